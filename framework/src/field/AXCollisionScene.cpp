@@ -832,7 +832,7 @@ bool AXCollisionScene::collectCell(std::vector<AXCollisionBody*>& out, const Vec
     return !out.empty();
 }
 
-void AXCollisionScene::ensureBroadPhaseBuilt() {
+void AXCollisionScene::buildOnce() {
     if (m_broadPhase == nullptr)
         return;
     for (;;) {
@@ -856,7 +856,7 @@ AXCollisionHit AXCollisionScene::castRay(const AXCollisionRay& ray, float length
     AXCollisionHit hit;
     if (length == 0.0f || m_broadPhase == nullptr)
         return hit;
-    ensureBroadPhaseBuilt();
+    buildOnce();
     vxgl::S_BP_SWEEP_QUERY query;
     query.origin = toCollPoint(ray.start);
     query.direction = vxgl::CollVector(ray.direction.getX(), ray.direction.getY(), ray.direction.getZ(), 0.0f);
@@ -875,7 +875,7 @@ AXCollisionHit AXCollisionScene::castRay(const AXCollisionRay& ray, float length
 float AXCollisionScene::findGroundHeight(float x, float z, uint64_t mask, float bottom, float top) {
     if (m_broadPhase == nullptr)
         return FLT_MAX;
-    ensureBroadPhaseBuilt();
+    buildOnce();
     return m_broadPhase->castRayDown(x, z, mask, bottom, top);
 }
 

@@ -53,6 +53,8 @@
 #include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
+#include "field/FMItemLog.h"
+#include "field/FMMarqueeManager.h"
 #include "field/FMPathTrackerSet.h"
 #include "field/FMPlayerOutfit.h"
 #include "field/FMCameraHelper.h"
@@ -62,6 +64,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorldEvent.h"
 #include "field/FMWorldEventBridge.h"
+#include "field/hud/FMFieldFeeling.h"
 #include "field/event/FMPictureEventExec.h"
 #include "field/sky/FMSkyManager.h"
 #include "ui/CalendarHud.h"
@@ -71,6 +74,7 @@
 #include "field/sound/FMFieldMusic.h"
 #include "field/sound/FMSoundCore.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "save/AchievementManager.h"
 #include "save/UserDataFMapEffect.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
@@ -206,8 +210,11 @@ FMWorld::FMWorld(Build) : m_full(true) {
     installEventPlayerPlacement();
     m_colorFade = std::make_unique<FMColorFadeCore>();
     FMGlobal::setColorFadeCore(m_colorFade.get());
-    m_pathTrackers = std::make_unique<FMPathTrackerSet>();
+    m_itemLog = std::make_unique<FMItemLog>();
     m_tweet = std::make_unique<FMTweet>();
+    m_pathTrackers = std::make_unique<FMPathTrackerSet>();
+    // The news queue takes back what the save data kept of it.
+    m_marquee = std::make_unique<FMMarqueeManager>();
     m_groundGrid = std::make_unique<FMGroundGrid>();
     m_sky = std::make_unique<FMSkyManager>();
     m_music = std::make_unique<FMFieldMusic>(*m_sky);
@@ -270,7 +277,9 @@ FMWorld::~FMWorld() {
         m_colorFade.reset();
         m_pathTrackers.reset();
         m_pathFinding.reset();
+        m_itemLog.reset();
         m_tweet.reset();
+        m_marquee.reset();
         m_groundGrid.reset();
         m_music->shutDown();
         m_music.reset();
@@ -321,6 +330,7 @@ void FMWorld::initialize() {
     if (!m_full || m_initialized)
         return;
     m_initialized = true;
+    m_itemLog->initialize();
     m_elementCore->setup();
     m_fieldCamera->create();
     m_cameraHelper->initialize();
@@ -339,10 +349,14 @@ void FMWorld::finalize() {
     if (!m_full || !m_initialized)
         return;
     m_initialized = false;
+    if (ambrix::RenderManager* render = m_stage->getRenderManager())
+        render->setListener(nullptr);
+    // A line the field's own voice channel still speaks ends with the world's parts.
     SoundUtil::stopVoice(kFieldVoiceChannel);
     unregisterJobs();
     m_calendar = nullptr;
     m_tweet->clear();
+    m_itemLog->clear();
     m_fieldCamera->destroy();
     m_elementCore->teardown();
     m_pathTrackers->clear();
@@ -388,9 +402,12 @@ void FMWorld::registerJobs() {
     addJobToSection(jobs, "PostAnimate", "animatePathFinder", &W::jobAnimatePathFinder);
     addJobToSection(jobs, "PostAnimate", "animatePortal", &W::jobAnimatePortal);
     addJobToSection(jobs, "PostAnimate", "animateContrast", &W::jobAnimateContrast);
+    addJobToSection(jobs, "PostAnimate", "animateIPU", &W::jobAnimateIPU);
+    addJobToSection(jobs, "PostAnimate", "animateSBG", &W::jobAnimateSBG);
     addJobToSection(jobs, "PostAnimate", "animateMiniMap", &W::jobAnimateMiniMap);
     addJobToSection(jobs, "PostAnimate", "animateSkyManager", &W::jobAnimateSkyManager);
     addJobToSection(jobs, "PostAnimate", "animateCalendar", &W::jobAnimateCalendar);
+    addJobToSection(jobs, "PostAnimate", "animateItemLog", &W::jobAnimateItemLog);
     addJobToSection(jobs, "PostAnimate", "animateTweet", &W::jobAnimateTweet);
     addJobToSection(jobs, "PostAnimate", "animateAdvertise", &W::jobAnimateAdvertise);
     addJobToSection(jobs, "PostAnimate", "animateLayout", &W::jobAnimateLayout);
@@ -530,7 +547,15 @@ bool FMWorld::jobAnimatePortal(const ambrix::Job::Arg& arg) {
 
 bool FMWorld::jobAnimateContrast(const ambrix::Job::Arg& arg) {
     m_contrast->update(arg.deltaTime);
+    return false;
+}
+
+bool FMWorld::jobAnimateIPU(const ambrix::Job::Arg& arg) {
     m_pictures->getPictures().update(arg.deltaTime);
+    return false;
+}
+
+bool FMWorld::jobAnimateSBG(const ambrix::Job::Arg& arg) {
     m_backgrounds->update(arg.deltaTime);
     return false;
 }
@@ -569,6 +594,15 @@ void FMWorld::setCalendarVisibility(int32_t) {
 bool FMWorld::jobAnimateAdvertise(const ambrix::Job::Arg& arg) {
     if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
         notices->update(arg.deltaTime);
+    return false;
+}
+
+// Obtained items wait for the notices while a numbered event runs.
+bool FMWorld::jobAnimateItemLog(const ambrix::Job::Arg& arg) {
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    if (events == nullptr || !events->isNumberedEventRunning())
+        m_itemLog->update(arg.deltaTime);
     return false;
 }
 
@@ -946,6 +980,7 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
         const bool titleAlive = isTitleModeAlive();
         const int32_t previous = m_stage->getMapId();
         FMCharacterCore* characters = FMGlobal::getCharacterCore();
+        FMSoundCore* sound = FMSoundCore::getInstance();
         // The NPC data switch to the map's tables before anything of the map is placed.
         FMDataNpcMgr* npcData = FMDataNpcMgr::getInstance();
         const bool npcTables = npcData != nullptr && npcData->setFieldMap(map);
@@ -955,21 +990,31 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             // Where the party left the departing map is stored before its scene goes.
             storePlayerPosition();
             clearWorldGimmicks(m_mapNo, m_inDungeon);
+            // The world starts over; the departing map's place sounds stop with the sound core's
+            // reset, before the field effects go.
             finalize();
+            if (sound != nullptr)
+                sound->reset();
             if (FMEffectCore* effects = fieldEffectCore()) {
                 effects->release();
                 effects->initialize();
             }
+            if (sound != nullptr)
+                sound->initialize();
             initialize();
             characters = FMGlobal::getCharacterCore();
-            if (!eventQueued) {
-                FieldTransition::setIndex(-1, 0);
-                FieldTransition::setIndex(-1, 1);
-            }
             // The new map's visibility set starts with its saved-flag groups.
             m_mapVisibility.clear();
             resetMapVisibleForMap(map);
             applyMapVisibleUnconditional(map, m_mapVisibility);
+            if (!eventQueued) {
+                FieldTransition::setIndex(-1, 0);
+                FieldTransition::setIndex(-1, 1);
+            }
+            // The departing map's environment sound goes, and a fade under way is forgotten: the
+            // new map's sky chooses its own below.
+            m_music->stopAmbient();
+            m_music->clearFadeFlags();
             const int32_t kind = ::getFieldMapKind(map);
             if (kind != m_mapKind)
                 m_mapKind = kind;
@@ -980,36 +1025,46 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 m_stage->setPostEffectOwner(mode->getPostEffectManager());
             if (m_stage->loadFieldById(map))
                 ++m_sceneLoads;
+            if (ambrix::RenderManager* render = m_stage->getRenderManager())
+                render->setListener(this);
+            m_mapNo = map;
+            if (AchievementManager* goals = AchievementManager::getInstance())
+                goals->notifyFieldEntered();
             // An event that starts with the map sees it without depth of field.
             if (eventQueued)
                 m_stage->setAperture(0.0f);
-            loadNavigation(map);
-            buildNavigationCollision();
-            sortOutFieldBodies();
-            buildGroundGrid();
-            m_mapNo = map;
             if (m_fieldCamera->getCamera() != nullptr) {
                 m_fieldCamera->setControllerType(kFieldMapController);
                 if (CameraCFieldMap* controller = m_fieldCamera->getFieldMapController())
                     controller->applyPreset(map);
             }
-        } else if (!eventQueued && characters != nullptr) {
-            characters->removeAllNpcs();
-            characters->removeAllEnemies();
-            clearWorldGimmicks(m_mapNo, m_inDungeon);
+            loadNavigation(map);
+            buildNavigationCollision();
+            sortOutFieldBodies();
+            buildGroundGrid();
+            m_sky->setup(m_stage->getField(), m_groundGrid.get(), fieldEffectCore(), m_stage->getRenderManager());
+            m_sky->loadForMap(map);
+            // The sky's preset is in force: the conditional groups are judged against it, and
+            // the environment sound of its weather plays (the same sound as the departing map's
+            // keeps playing and only moves to its new volume).
+            reapplyMapVisibility();
+            selectAmbient();
+        } else {
+            // The same map: the notices start over; the scene, camera data and navigation stay.
+            if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore()) {
+                notices->release();
+                notices->load();
+            }
+            if (!eventQueued && characters != nullptr) {
+                characters->removeAllNpcs();
+                characters->removeAllEnemies();
+                clearWorldGimmicks(m_mapNo, m_inDungeon);
+            }
+            selectAmbient();
         }
         placePlayer(entry);
-        m_sky->setup(m_stage->getField(), m_groundGrid.get(), fieldEffectCore(), m_stage->getRenderManager());
-        m_sky->loadForMap(map);
         // The player dries or gets wet with the weather of the map just entered.
         updatePlayerWetLevel(map, m_sky->getSkyId());
-        // The sky's preset is in force: the conditional groups are judged against it.
-        reapplyMapVisibility();
-        if (takeBgmReselect())
-            selectMusic(true, map);
-        selectAmbient();
-        if (FMSoundCore* sound = FMSoundCore::getInstance())
-            sound->setMap(map);
         if (const Camera* camera = m_fieldCamera->getCamera()) {
             const Vector3 eye = camera->getEyePosition();
             m_groundGrid->setCurrentCell(m_groundGrid->findCell(eye.getX(), eye.getZ()));
@@ -1038,11 +1093,39 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 characters->createNpcsForMap(map, 0);
             }
         }
+        if (map != previous) {
+            // The tints fade back on the new map's own objects.
+            if (const ambrix::AXField* field = m_stage->getField()) {
+                std::vector<FMFieldObjectRef> objects;
+                const std::vector<ambrix::AXFieldObject*>& placed = field->getObjects();
+                const std::vector<std::string>& names = field->getObjectNames();
+                for (size_t i = 0; i < placed.size() && i < names.size(); ++i)
+                    objects.push_back({names[i], placed[i]});
+                m_colorFade->onMapChanged(map, objects);
+            } else {
+                m_colorFade->onMapChanged(map, {});
+            }
+        }
         // The banner's text: the area name of the map whose elements were just set up.
         if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
             notices->setMapName(map);
-        if (!eventQueued && !titleAlive)
+        // The place sounds follow the map (a different one stops the old ones and looks at every
+        // emitter again); the collision scene's broad phase stands before the first frame; the
+        // map's music is chosen unless a command kept it for this change.
+        if (sound != nullptr)
+            sound->setMap(map);
+        if (ambrix::AXCollisionScene* scene = m_stage->getCollisionScene())
+            scene->buildOnce();
+        if (takeBgmReselect())
+            selectMusic(true, map);
+        // An event about to run, or the title still there, keeps the place silent; an ordinary
+        // visit makes the map known.
+        if (eventQueued || titleAlive) {
+            if (sound != nullptr)
+                sound->setActive(false, true);
+        } else {
             UserDataKnowledge::setFieldMapLevel(map, kVisitedMapLevel, false);
+        }
         if (FMStateCore* states = FMStateCore::getInstance())
             states->setReturned(true);
         if (FMCore* mode = FMCore::getInstance()) {

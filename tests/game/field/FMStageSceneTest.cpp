@@ -20,6 +20,8 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/field/FieldPathMap.h"
+#include "ambrix/render/RenderManager.h"
+#include "field/FMColorFadeCore.h"
 #include "field/FMFieldCameraData.h"
 #include "field/FMDataInformation.h"
 #include "field/FMFieldParamFile.h"
@@ -113,6 +115,37 @@ TEST_F(FMStageSceneTest, TheLoadSortsPlacedObjectsAndRegistersTheGround) {
     for (int32_t k = 0; k < FMStage::kObjectGroups; ++k)
         EXPECT_TRUE(m_stage.getLightObjectList(k).empty());
     EXPECT_TRUE(fades.cameraFadeList(0).empty());
+}
+
+// A full map load hands the new scene on: the tints' candidates are its "xGL_" objects, its render
+// manager calls the world before each frame, and its broad phase stands before the first frame.
+TEST_F(FMStageSceneTest, AFullMapLoadHandsTheNewSceneToTheTintsTheRenderManagerAndTheBroadPhase) {
+    const std::vector<fs::PlacedKind> kinds = {kind("S01_xGL_gate", 0, 2), kind("house", 0, 1)};
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(fs::buildSceneContainer({{ambrix::AXField::kPlacementSection, fs::buildPlacementSection(kinds)}}, 15,
+                                        packed));
+    const std::string folder = getFieldMapTag(0);
+    writeFile("Data/x64/" + fs::mainContainerPath(folder), packed);
+    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
+                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    {
+        FMWorld world(FMWorld::Build::Full);
+        world.initialize();
+        ambrix::markCollisionDirty();
+        FMMapEntry entry;
+        entry.mapNo = 0;
+        ASSERT_TRUE(world.loadMap(entry, false));
+        const FMStage& stage = *world.getStage();
+        ASSERT_NE(stage.getField(), nullptr);
+        ASSERT_EQ(stage.getField()->getObjects().size(), 3u);
+        ASSERT_NE(FMGlobal::getColorFadeCore(), nullptr);
+        EXPECT_EQ(FMGlobal::getColorFadeCore()->getFadeObjects().size(), 2u) << "the two gates";
+        ASSERT_NE(stage.getRenderManager(), nullptr);
+        EXPECT_EQ(stage.getRenderManager()->getListener(), &world);
+        EXPECT_EQ(ambrix::getCollisionDirtyState(), 2);
+        world.finalize();
+    }
+    FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
 // The camera data of the map the stage holds takes the whole parameter file: the camera areas,

@@ -33,6 +33,8 @@
 #include "field/FMWorldEvent.h"
 #include "field/brain/FMScriptCall.h"
 #include "field/sound/FMSoundCore.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
 
@@ -89,6 +91,9 @@ protected:
         FieldTransition::setStartKind(FIELD_START_NONE);
         // The player's first frame made the character data table, which lives in these heaps.
         CharaDataTable::destroy();
+        // Told of every map entered: the goals, made on first use in these heaps.
+        AchievementManager::release();
+        AchievementXml::release();
         modetest::GameModeTest::TearDown();
     }
 
@@ -372,13 +377,15 @@ TEST_F(FieldBootTest, TheNoticesAreLoadedWithEachMapAndForgetTheIconsOfTheMapBef
     notices->setGimmickIcon(4, 2);
     ASSERT_TRUE(notices->hasGimmickIcon(4));
 
-    // The same map keeps its elements; another map sets them up again without the old icons.
+    // Every entry sets them up again without the old icons: the same map as well as another.
     world.loadMap(entry, false);
-    EXPECT_TRUE(notices->hasGimmickIcon(4));
+    EXPECT_FALSE(notices->hasGimmickIcon(4)) << "the same map";
+    EXPECT_NE(notices->getMapName(), nullptr);
+    notices->setGimmickIcon(4, 2);
     entry.mapNo = 2;
     world.loadMap(entry, false);
     EXPECT_EQ(FMGlobal::getAdvertiseCore(), notices);
-    EXPECT_FALSE(notices->hasGimmickIcon(4));
+    EXPECT_FALSE(notices->hasGimmickIcon(4)) << "another map";
     EXPECT_NE(notices->getMapName(), nullptr);
     world.animate(kBootFrame);
     world.render();

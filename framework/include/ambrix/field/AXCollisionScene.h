@@ -201,8 +201,11 @@ public:
     AXCollisionHit castRay(const AXCollisionRay& ray, float length, uint64_t mask);
     // The y of the highest hit between bottom and top, or FLT_MAX.
     float findGroundHeight(float x, float z, uint64_t mask, float bottom = -1000000.0f, float top = 1000000.0f);
-    void ensureBroadPhaseBuilt();
-    // How many times a query rebuilt the broad phase.
+    // Builds the broad phase's grid when the process-wide collision state is stale: one caller
+    // builds while the others wait for it; once built, calls return at once until a body moves.
+    // The queries above run it first; a map load runs it once the scene stands.
+    void buildOnce();
+    // How many times the broad phase was rebuilt. the broad phase.
     uint64_t getRebuildCount() const { return m_rebuilds.load(std::memory_order_relaxed); }
 
     const std::vector<AXCollisionBody*>& getBodies() const { return m_bodies; }

@@ -128,6 +128,8 @@ public:
     // A placed object and its name; the field does not own it.
     void addObject(AXFieldObject* object, const std::string& name);
     const std::vector<AXFieldObject*>& getObjects() const { return m_objects; }
+    // The names of the placed objects, index for index with getObjects.
+    const std::vector<std::string>& getObjectNames() const { return m_objectNames; }
     // The placed objects whose names match the pattern, appended to out in scene order.
     void findObjects(const char* pattern, std::vector<AXFieldObject*>& out) const;
     // The placed objects registered under an id key (AXFieldObject::getIdKey), appended to out in

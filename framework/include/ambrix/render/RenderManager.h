@@ -323,6 +323,7 @@ public:
     void setField(AXField* field) { m_field = field; }
     AXField* getField() const { return m_field; }
     void setListener(RenderManagerListener* listener) { m_listener = listener; }
+    RenderManagerListener* getListener() const { return m_listener; }
     vxgl::CScene* getScene() const { return scene; }
 
     // ---- values the field's camera file sets ----

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "ambrix/render/RenderManager.h"
 #include "ambrix/task/JobHelper.h"
 #include "field/FMIState.h"
 #include "field/dungeon/FMDungeonSetup.h"
@@ -40,6 +41,8 @@ class FMSkyManager;
 class FMElementCore;
 class FMFieldCamera;
 class FMPathTrackerSet;
+class FMItemLog;
+class FMMarqueeManager;
 class FMTweet;
 class FMPictureEventExec;
 class FMCameraHelper;
@@ -50,7 +53,7 @@ class FMWorldEvent;
 class FMWorldEventBridge;
 struct EventQueryResult;
 
-class FMWorld : public ambrix::JobHelper {
+class FMWorld : public ambrix::JobHelper, public ambrix::RenderManagerListener {
 public:
     static constexpr int32_t kWorkerCount = 7;
     static constexpr uint32_t kWorkerStackBytes = 0x20000;
@@ -83,6 +86,8 @@ public:
     static FMWorld* getInstance();
 
     bool isValid() const { return m_valid; }
+    // The map's render manager calls it before each frame's jobs; the field has nothing to do then.
+    void preRender() override {}
     // The members set up (character core sections and jobs, camera), then the world's own jobs.
     void initialize();
     // The world's jobs out, members finalised, the stage's scene released.
@@ -271,6 +276,9 @@ private:
     bool jobAnimatePathFinder(const ambrix::Job::Arg& arg);
     bool jobAnimatePortal(const ambrix::Job::Arg& arg);
     bool jobAnimateContrast(const ambrix::Job::Arg& arg);
+    bool jobAnimateIPU(const ambrix::Job::Arg& arg);
+    bool jobAnimateSBG(const ambrix::Job::Arg& arg);
+    bool jobAnimateItemLog(const ambrix::Job::Arg& arg);
     bool jobAnimateMiniMap(const ambrix::Job::Arg& arg);
     bool jobAnimateLayout(const ambrix::Job::Arg& arg);
     bool jobAnimateSkyManager(const ambrix::Job::Arg& arg);
@@ -303,7 +311,9 @@ private:
     std::unique_ptr<ambrix::FieldPathMap> m_pathFinding;
     std::vector<ambrix::AXCollisionBody*> m_collisionObjects;
     int32_t m_activeRegions = 0;
+    std::unique_ptr<FMItemLog> m_itemLog;
     std::unique_ptr<FMTweet> m_tweet;
+    std::unique_ptr<FMMarqueeManager> m_marquee;
     std::unique_ptr<FMGroundGrid> m_groundGrid;
     std::unique_ptr<FMSkyManager> m_sky;
     CalendarHud* m_calendar = nullptr;

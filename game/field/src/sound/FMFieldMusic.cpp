@@ -166,6 +166,12 @@ void FMFieldMusic::stopAmbient() {
     m_ambient = -1;
 }
 
+void FMFieldMusic::clearFadeFlags() {
+    m_fadingOut.store(0);
+    m_fadeInPending = 0;
+    m_fadeTimer = 0.0f;
+}
+
 bool FMFieldMusic::animateFadeEnvSE(float dt) {
     if (m_fadingOut.load() == 0)
         return false;

@@ -16,6 +16,8 @@
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/gimmick/FMGimmickProperty.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataFMap.h"
 
@@ -45,6 +47,9 @@ protected:
         releaseFieldMapLists();
         createFieldMapLists();
         CharaDataTable::destroy();
+        // Told of every map entered: the goals, made on first use in these heaps.
+        AchievementManager::release();
+        AchievementXml::release();
         modetest::GameModeTest::TearDown();
     }
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <vector>
 
 #include "EventFileWriter.h"
@@ -12,6 +13,9 @@
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
+#include "core/IpuManager.h"
+#include "event/Contrast.h"
+#include "field/event/FMPictureEventExec.h"
 #include "core/EventManager.h"
 #include "event/EventConditionCodes.h"
 #include "field/FMFieldCamera.h"
@@ -19,6 +23,8 @@
 #include "ambrix/Model/AXModelBase.h"
 #include "field/FMColorFadeCore.h"
 #include "field/FMGlobal.h"
+#include "field/FMItemLog.h"
+#include "field/FMMarqueeManager.h"
 #include "field/FMSkyIds.h"
 #include "field/FMStateEvent.h"
 #include "field/sky/FMSkyManager.h"
@@ -87,6 +93,70 @@ TEST_F(FieldWorldPeripheryTest, TheWorldsJobsFadeFarObjects) {
     EXPECT_EQ(far.getFadeState(), FMStageFades::kFar);
     EXPECT_EQ(near.getFadeState(), FMStageFades::kShown);
     stage.getFades().clear();
+}
+
+// The world keeps the field's item log and the news queue; its frame hands the items obtained to the
+// notices' image log.
+TEST_F(FieldWorldPeripheryTest, TheWorldsFrameHandsObtainedItemsToTheNotices) {
+    struct Receiver final : FMItemLogReceiver {
+        void takeItems(std::deque<FMItemLogRecord>& queue) override {
+            for (const FMItemLogRecord& record : queue)
+                items.push_back(record.itemId);
+        }
+        std::vector<int32_t> items;
+    } receiver;
+    startField();
+    ASSERT_NE(FMMarqueeManager::getInstance(), nullptr);
+    FMItemLog* log = FMItemLog::getInstance();
+    ASSERT_NE(log, nullptr);
+    FMItemLog::setReceiver(&receiver);
+    log->add({12, 1});
+    log->add({30, 2});
+    EXPECT_TRUE(receiver.items.empty()) << "nothing moves before the frame";
+    frames(1);
+    EXPECT_EQ(receiver.items, (std::vector<int32_t>{12, 30}));
+    EXPECT_TRUE(log->entries().empty());
+    FMItemLog::setReceiver(nullptr);
+}
+
+// The world's drawing: the contrast lies over the field with the HUD pass; a shop that hides the
+// HUD turns that pass and the contrast off; an opaque picture covers the whole field.
+TEST_F(FieldWorldPeripheryTest, TheWorldDrawsItsContrastWithTheHudAndAnOpaquePictureCoversTheField) {
+    startField();
+    FMWorld& world = *field->getWorld();
+    Contrast& contrast = *world.getContrast();
+    IpuManager& pictures = world.getPictureExec()->getPictures();
+    world.startContrast(CONTRAST_MODE_BLACK_OUT, 0.0f);
+    struct Case {
+        const char* name;
+        bool hudHidden;
+        int32_t picture; // -1 none
+        bool hudPass;
+        bool pictureBusy;
+        bool contrastDrawn;
+        uint32_t pictureRenders;
+    };
+    const Case cases[] = {
+        {"plain field", false, -1, true, false, true, 0},
+        // The scene does not run under the picture, so the HUD pass stays as the frame before left it.
+        {"an opaque picture", false, IPU_BLACK_BG, true, true, false, 1},
+        {"a shop hides the HUD", true, -1, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        world.setCalendarHidden(c.hudHidden);
+        pictures.show(IPU_ERASE, true);
+        if (c.picture >= 0)
+            pictures.show(c.picture, true);
+        const uint32_t drawsBefore = contrast.getDrawCount();
+        const uint32_t picturesBefore = pictures.getRenderCount();
+        world.render();
+        EXPECT_EQ(world.isHudPass(), c.hudPass) << c.name;
+        EXPECT_EQ(world.isPictureBusy(), c.pictureBusy) << c.name;
+        EXPECT_EQ(contrast.getDrawCount() > drawsBefore, c.contrastDrawn) << c.name;
+        EXPECT_EQ(pictures.getRenderCount() - picturesBefore, c.pictureRenders) << c.name;
+    }
+    world.setCalendarHidden(false);
+    pictures.show(IPU_ERASE, true);
 }
 
 TEST_F(FieldWorldPeripheryTest, TheEventStateSwitchesTheApertureOffAndRestoresIt) {

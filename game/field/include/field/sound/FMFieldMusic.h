@@ -45,6 +45,9 @@ public:
     void selectAmbient(bool inDungeon, bool ambientReselect);
     void playAmbient(int32_t id, float volume);
     void stopAmbient();
+    // A map change: a fade under way is forgotten (its timer too), so the next map's sound is
+    // chosen afresh rather than by the fade's end.
+    void clearFadeFlags();
     // The fade job's step (any thread): answers true when the fade has just ended and the
     // environment sound is to be selected again (on the game thread).
     bool animateFadeEnvSE(float dt);
