@@ -3,6 +3,7 @@
 // camera's yaw behind a placed player and the wake-ups of collision objects near a moving body.
 #include "../core/GameModeTestSupport.h"
 #include "FieldCollisionSupport.h"
+#include "FieldModeFixture.h"
 #include "FieldSyncJobs.h"
 
 #include <algorithm>
@@ -72,30 +73,9 @@ private:
     std::vector<std::string>* m_log;
 };
 
-class FieldBootTest : public modetest::GameModeTest {
+class FieldBootTest : public fieldtest::FieldModeTest {
 protected:
-    void SetUp() override {
-        modetest::GameModeTest::SetUp();
-        FMWorld::setJobManagerSource(&makeBootJobs, &destroyBootJobs);
-        UserDataEvent::reset();
-        FieldTransition::setStartKind(FIELD_START_NONE);
-        FieldTransition::clearPendingAction();
-        FMCharacterCore::Factory factory;
-        factory.player = [](int32_t charaId) { return new FMICharacter(charaId, 0, 0, 0); };
-        FMCharacterCore::setFactory(factory);
-    }
-    void TearDown() override {
-        FMCharacterCore::setFactory(FMCharacterCore::defaultFactory());
-        FMWorld::setJobManagerSource(nullptr, nullptr);
-        UserDataEvent::reset();
-        FieldTransition::setStartKind(FIELD_START_NONE);
-        // The player's first frame made the character data table, which lives in these heaps.
-        CharaDataTable::destroy();
-        // Told of every map entered: the goals, made on first use in these heaps.
-        AchievementManager::release();
-        AchievementXml::release();
-        modetest::GameModeTest::TearDown();
-    }
+    FieldBootTest() : FieldModeTest(&makeBootJobs, &destroyBootJobs) {}
 
     ProbeState* push(FMStateCore& states, int32_t id, const std::string& name) {
         auto* state = createGameObject<ProbeState>(id, name, &updates);

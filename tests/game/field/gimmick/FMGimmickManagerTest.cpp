@@ -308,8 +308,9 @@ TEST_F(FMGimmickManagerTest, ElementCommandsActOnThePlacedGimmicks) {
         ASSERT_TRUE(executor.isMyQueryCommand(query));
         ASSERT_TRUE(executor.execQuery(query, answer));
         EXPECT_EQ(answer.object, static_cast<FMGimmickBase*>(expected)) << index;
-        if (expected != nullptr)
+        if (expected != nullptr) {
             EXPECT_FLOAT_EQ(answer.position.getX(), expected->getPosition().getX());
+        }
     }
     run({ECT_FIELDMAP_GIMMICK_ALL_NOT_VISIBLE});
     EXPECT_FALSE(first->isActive());

@@ -2,7 +2,7 @@
 // change takes the departing map's gimmicks away with their states saved, and the new map's list
 // is made.
 #include "../../core/GameModeTestSupport.h"
-#include "../FieldSyncJobs.h"
+#include "../FieldModeFixture.h"
 
 #include <memory>
 
@@ -23,34 +23,17 @@
 
 namespace {
 
-ambrix::IJobManager* makeMapChangeJobs() { return new FieldSyncJobs(); }
-void destroyMapChangeJobs(ambrix::IJobManager* jobs) { delete jobs; }
-
-class FMGimmickMapChangeTest : public modetest::GameModeTest {
+class FMGimmickMapChangeTest : public fieldtest::FieldModeTest {
 protected:
     void SetUp() override {
-        modetest::GameModeTest::SetUp();
-        FMWorld::setJobManagerSource(&makeMapChangeJobs, &destroyMapChangeJobs);
-        UserDataEvent::reset();
+        FieldModeTest::SetUp();
         releaseFieldMapLists();
         createFieldMapLists();
-        FieldTransition::setStartKind(FIELD_START_NONE);
-        FieldTransition::clearPendingAction();
-        FMCharacterCore::Factory factory;
-        factory.player = [](int32_t charaId) { return new FMICharacter(charaId, 0, 0, 0); };
-        FMCharacterCore::setFactory(factory);
     }
     void TearDown() override {
-        FMCharacterCore::setFactory(FMCharacterCore::defaultFactory());
-        FMWorld::setJobManagerSource(nullptr, nullptr);
-        UserDataEvent::reset();
         releaseFieldMapLists();
         createFieldMapLists();
-        CharaDataTable::destroy();
-        // Told of every map entered: the goals, made on first use in these heaps.
-        AchievementManager::release();
-        AchievementXml::release();
-        modetest::GameModeTest::TearDown();
+        FieldModeTest::TearDown();
     }
 };
 

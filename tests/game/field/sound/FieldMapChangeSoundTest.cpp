@@ -1,7 +1,7 @@
 // What a map change does to the place's sounds: the sound core follows the new map and stays off
 // while an event waits to run (or the title is still there), and the environment sound of the new
 // map's weather plays at once even when the departing map's sound was fading out.
-#include "FieldSyncJobs.h"
+#include "FieldModeFixture.h"
 #include "SmallModeTestSupport.h"
 
 #include <string>
@@ -24,30 +24,8 @@
 
 namespace {
 
-class FieldMapChangeSoundTest : public modetest::GameModeTest {
+class FieldMapChangeSoundTest : public fieldtest::FieldModeTest {
 protected:
-    void SetUp() override {
-        modetest::GameModeTest::SetUp();
-        FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
-                                     [](ambrix::IJobManager* jobs) { delete jobs; });
-        UserDataEvent::reset();
-        UserDataKnowledge::reset();
-        FieldTransition::setStartKind(FIELD_START_NONE);
-        FMCharacterCore::Factory factory;
-        factory.player = [](int32_t charaId) { return new FMICharacter(charaId, 0, 0, 0); };
-        FMCharacterCore::setFactory(factory);
-    }
-    void TearDown() override {
-        FMCharacterCore::setFactory(FMCharacterCore::defaultFactory());
-        FMWorld::setJobManagerSource(nullptr, nullptr);
-        UserDataEvent::reset();
-        UserDataKnowledge::reset();
-        CharaDataTable::destroy();
-        // Made on first use by the sky's changes: the goals they are told of.
-        AchievementManager::release();
-        AchievementXml::release();
-        modetest::GameModeTest::TearDown();
-    }
     void queueEvent(bool queued) {
         EventManager* events = manager->getEventManager();
         if (queued && !events->isEventRunning())
