@@ -212,13 +212,18 @@ void endStepTurn(S_FILE_DRIVE* drive) { drive->stepping.store(false, std::memory
 // slices and all), one at a time, so the requests keep their order. Once the caller's request is
 // done, or when another thread holds the turn, the caller goes back to waiting; the worker is
 // woken for whatever is still queued, the caller's request included when it never got the turn.
-void CFileDevice::waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive) {
+bool CFileDevice::waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive, int32_t* result) {
+    bool finished = false;
     if (drive != nullptr) {
         const bool turn = takeStepTurn(drive);
         if (turn && drive->running.load(std::memory_order_acquire) &&
             drive->queuedCount.load(std::memory_order_acquire) == 0) {
-            step(drive, nullptr, request);
+            S_FILE_DRIVE_STEP report;
+            step(drive, &report, request);
             afterStep(drive);
+            // A step that leaves bytes to move has queued the request again.
+            finished = report.result <= 0;
+            *result = report.result;
         } else {
             int32_t priority = 0;
             {
@@ -242,6 +247,7 @@ void CFileDevice::waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive) {
             wakeDrive(drive);
     }
     waitForDone(request);
+    return finished;
 }
 
 // ---- queues ----

@@ -105,14 +105,18 @@ uint64_t newHandle(const S_FILE_REQUEST* request) {
 
 // ---- slots and records ----
 
-S_FILE_REQUEST* CFileDevice::requestOf(uint64_t handle) {
+S_FILE_REQUEST* CFileDevice::recordOf(uint64_t handle) {
     if (handle < kSmallestHandle || m_requests == nullptr)
         return nullptr;
     const uint64_t index = (handle >> kHandleSequenceBits) - kHandleIndexBias;
     if (index >= uint64_t(m_requestCount))
         return nullptr;
-    S_FILE_REQUEST* request = &m_requests[index];
-    return request->handle == handle ? request : nullptr;
+    return &m_requests[index];
+}
+
+S_FILE_REQUEST* CFileDevice::requestOf(uint64_t handle) {
+    S_FILE_REQUEST* request = recordOf(handle);
+    return request != nullptr && request->handle == handle ? request : nullptr;
 }
 
 int32_t CFileDevice::takeSlots(S_FILE_COMMAND** command, S_FILE_REQUEST** request) {
@@ -198,7 +202,8 @@ int32_t CFileDevice::submit(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE
 }
 
 int32_t CFileDevice::waitFor(S_FILE_REQUEST* request, uint64_t handle, S_FILE_DRIVE* drive) {
-    waitOrStep(request, drive);
+    if (int32_t result = kFileOk; waitOrStep(request, drive, &result))
+        return result;
     CFileLockGuard guard(request->lock);
     if (request->handle != handle)
         return kFileErrInternal;
@@ -207,6 +212,14 @@ int32_t CFileDevice::waitFor(S_FILE_REQUEST* request, uint64_t handle, S_FILE_DR
     if (request->state == kRequestError)
         return request->error;
     return kFileErrInternal;
+}
+
+int32_t CFileDevice::liveRecord(uint64_t handle, S_FILE_REQUEST** request) {
+    *request = nullptr;
+    if (m_initialised == 0)
+        return kFileErrNoDevice;
+    *request = recordOf(handle);
+    return *request == nullptr ? kFileErrBadHandle : kFileOk;
 }
 
 int32_t CFileDevice::liveRequest(uint64_t handle, S_FILE_REQUEST** request) {
@@ -267,7 +280,12 @@ int32_t CFileDevice::awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint6
 }
 
 int32_t CFileDevice::awaitClosed(S_FILE_REQUEST* request, uint64_t releases, uint64_t* handle, S_FILE_DRIVE* drive) {
-    waitOrStep(request, drive);
+    if (int32_t result = kFileOk; waitOrStep(request, drive, &result)) {
+        // A close that succeeded released the record.
+        if (result == kFileOk)
+            *handle = 0;
+        return result;
+    }
     CFileLockGuard requestGuard(request->lock);
     if (request->releases != releases) {
         *handle = 0;
@@ -646,13 +664,16 @@ int32_t CFileDevice::readOrWrite(uint64_t handle, bool write, bool atOffset, uin
     S_FILE_REQUEST* request = nullptr;
     S_FILE_DRIVE* stepDrive = nullptr;
     {
-        CFileLockGuard guard(m_lock);
-        if (const int32_t live = liveRequest(handle, &request); live != kFileOk)
+        // Handles are issued and released under the request's lock as well as the device's, so the
+        // request's lock alone keeps the handle live here.
+        if (const int32_t live = liveRecord(handle, &request); live != kFileOk)
             return live;
         S_FILE_DRIVE* drive = nullptr;
         int32_t priority = 0;
         {
             CFileLockGuard requestGuard(request->lock);
+            if (request->handle != handle)
+                return kFileErrBadHandle;
             if (const int32_t gate = doneStateResult(request); gate != kFileOk)
                 return gate;
             if (request->kind != kRequestKindFile && request->kind != kRequestKindCallback)
@@ -783,14 +804,16 @@ int32_t CFileDevice::close(uint64_t* handle, bool noWait) {
     S_FILE_REQUEST* request = nullptr;
     S_FILE_DRIVE* stepDrive = nullptr;
     {
-        CFileLockGuard guard(m_lock);
-        if (const int32_t live = liveRequest(issued, &request); live != kFileOk)
+        // The request's lock keeps the handle live (see readOrWrite).
+        if (const int32_t live = liveRecord(issued, &request); live != kFileOk)
             return live;
         S_FILE_DRIVE* drive = nullptr;
         int32_t priority = 0;
         bool onCaller = false;
         {
             CFileLockGuard requestGuard(request->lock);
+            if (request->handle != issued)
+                return kFileErrBadHandle;
             if (request->state == kRequestIdle) {
                 *handle = 0;
                 return kFileOk;
@@ -807,20 +830,30 @@ int32_t CFileDevice::close(uint64_t* handle, bool noWait) {
             }
             onCaller = users >= 2 || !canWrite(drive);
             priority = request->priority;
+            // Read before the close can release the record.
+            releases = request->releases;
             if (!onCaller) {
                 if (const int32_t marked = markSubmitted(request, kRequestClosePending, drive); marked != kFileOk)
                     return marked;
             }
         }
         if (onCaller) {
+            // Released under the device lock, like every record; another close of the handle may
+            // have come first.
+            CFileLockGuard guard(m_lock);
+            {
+                CFileLockGuard requestGuard(request->lock);
+                if (request->handle != issued)
+                    return kFileErrBadHandle;
+                if (isPending(request->state))
+                    return kFileErrBusy;
+            }
             closeOnCaller(request);
             *handle = 0;
             return kFileOk;
         }
         stepDrive = callerSteps(drive, noWait);
         queueSubmitted(request, priority, drive, stepDrive == nullptr);
-        // The device lock keeps the record from being released before this is read.
-        releases = request->releases;
     }
     return noWait ? kFileOk : awaitClosed(request, releases, handle, stepDrive);
 }

@@ -11,6 +11,7 @@
 
 #include "platform/Threads.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace vxgl {
@@ -161,6 +162,8 @@ private:
 
     // Requests.
     S_FILE_REQUEST* requestOf(uint64_t handle);
+    // The record a handle names, live or not; null for a handle naming none.
+    S_FILE_REQUEST* recordOf(uint64_t handle);
     int32_t takeSlots(S_FILE_COMMAND** command, S_FILE_REQUEST** request);
     // Fills a taken request record and issues its handle. With a pending state other than idle it
     // is also marked submitted (see markSubmitted), whose answer it gives.
@@ -179,10 +182,15 @@ private:
     // Waits until a submitted request is done. With its drive given (the request was submitted for
     // the caller to run), the waiting thread runs the drive's steps itself (see waitOrStep).
     int32_t waitFor(S_FILE_REQUEST* request, uint64_t handle, S_FILE_DRIVE* drive = nullptr);
-    void waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive);
+    // True when the caller's own step finished the request, whose outcome result then receives
+    // (0 or an error code): the caller need not look at the record again.
+    bool waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive, int32_t* result);
     // The request of a live handle (device lock held): -12 without a device, -16 for a stale
     // or unknown handle.
     int32_t liveRequest(uint64_t handle, S_FILE_REQUEST** request);
+    // The record of a handle without the device lock: -12 without a device, -16 for a handle that
+    // names no record. The caller checks the handle under the record's lock.
+    int32_t liveRecord(uint64_t handle, S_FILE_REQUEST** request);
     // Resolves an open or find path unless the flags ask for a native path (device lock held);
     // resolved receives the resolver's answer. Fails only when a failed resolution may not fall
     // back to a native path.
@@ -224,7 +232,8 @@ private:
 
     S_FILE_DEVICE_CONFIG m_config;
     void* m_memory;
-    int32_t m_initialised = 0;
+    // Read without the device lock by the calls that only lock a request.
+    std::atomic<int32_t> m_initialised{0};
     S_FILE_COMMAND* m_commands = nullptr;
     S_FILE_REQUEST* m_requests = nullptr;
     int32_t m_requestCount = 0;
