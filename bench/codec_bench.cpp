@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "data/BitPairPermutation.h"
+#include "data/ByteOrder.h"
 #include "data/DataFileEncoder.h"
 #include "data/EncodedDataFile.h"
+#include "data/GammaCode.h"
 #include "data/TokenCompression.h"
 
 namespace {
@@ -95,6 +97,69 @@ void BM_DecompressIncompressible(benchmark::State& state) {
     }
     if (out != noise)
         state.SkipWithError("decoded bytes differ");
+    state.SetBytesProcessed(int64_t(state.iterations() * noise.size()));
+}
+
+// The least work any decoder of the incompressible stream above must do: read its control symbols
+// one after the other. A gamma code's length is only known from its own leading zeros, so each
+// symbol waits for the one before; this walk does nothing else (one count of leading zeros, one
+// shift and a refill per symbol, no tokens, no output). Its time against BM_Memcpy bounds from
+// below what a faster decoder of the same stream could reach. Counters: the control symbols and
+// the tokens they make.
+void BM_IncompressibleSymbolWalk(benchmark::State& state) {
+    Bytes noise(megabytes(state));
+    std::mt19937 generator(99);
+    for (uint8_t& b : noise)
+        b = uint8_t(generator());
+    Bytes stream(compressedBound(noise.size()));
+    size_t streamLength = 0;
+    if (!compressData(noise.data(), noise.size(), stream.data(), stream.size(), streamLength)) {
+        state.SkipWithError("compression failed");
+        return;
+    }
+    // Layout: decoded length, control length, then the control block (count word, codes).
+    const size_t controlLength = readBigEndian32(stream.data() + 4);
+    const uint8_t* control = stream.data() + 8;
+    const uint32_t count = readBigEndian32(control);
+    Bytes codes(control + kGammaCountBytes, control + controlLength);
+    codes.resize(codes.size() + 8, 0xFF);
+    for (auto _ : state) {
+        const uint8_t* next = codes.data();
+        uint64_t cache = 0;
+        int valid = 0;
+        uint32_t sum = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            if (valid < 15) {
+                uint64_t word;
+                std::memcpy(&word, next, 8);
+                word = __builtin_bswap64(word);
+                cache |= word >> valid;
+                next += (63 - valid) >> 3;
+                valid |= 56;
+            }
+            const int zeros = __builtin_clzll(cache | (uint64_t(1) << 55));
+            const int bits = zeros == 8 ? 8 : 2 * zeros + 1;
+            sum += uint32_t(cache >> (64 - bits));
+            cache <<= bits;
+            valid -= bits;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    Bytes symbols(count);
+    uint32_t decodedCount = 0;
+    if (!gammaDecodeBytes(control, controlLength, symbols.data(), symbols.size(), 1, decodedCount) ||
+        decodedCount != count) {
+        state.SkipWithError("control block does not decode");
+        return;
+    }
+    // Every token starts with its kind; the parameters that follow are skipped.
+    size_t tokens = 0;
+    for (size_t i = 0; i < symbols.size(); ++tokens) {
+        const uint8_t kind = symbols[i++];
+        i += kind == 2 || kind == 4 || kind == 6 ? 1 : kind == 3 || kind == 5 ? 2 : 0;
+    }
+    state.counters["symbols"] = double(count);
+    state.counters["tokens"] = double(tokens);
     state.SetBytesProcessed(int64_t(state.iterations() * noise.size()));
 }
 
@@ -221,6 +286,7 @@ BENCHMARK(BM_DecompressData)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_ZlibInflate)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecompressIncompressible)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IncompressibleSymbolWalk)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeDataFile)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PermuteBitPairs, permuteBitPairs)->Arg(128)->Arg(256)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_PermuteBitPairs, permuteBitPairsByTree)->Arg(128)->Arg(256)->Arg(2048)->Unit(benchmark::kMicrosecond);

@@ -1,12 +1,14 @@
 // The engine file device against plain host calls: a sequential read of a 256 MB file (device
 // reads of 1 MB, a pread loop, std::ifstream), and opening, reading and closing 10,000 2 KB
 // files (device against open/read/close, and against open/fstat/read/close, the host calls it
-// makes). The files live in a temporary folder made at start and removed at the end.
+// makes; the last benchmark runs the three in alternating batches and reports the ratios). The
+// files live in a temporary folder made at start and removed at the end.
 #include <benchmark/benchmark.h>
 
 #include "vxgl/file/FileDevice.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -176,6 +178,56 @@ void BM_SmallFiles_OpenStatReadClose(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kSmallFileCount);
 }
 
+// The three small-file loops above in alternating batches, so that the load of a shared machine
+// weighs on each alike: the counters are the device's time over each plain loop's.
+void BM_SmallFiles_DeviceRatio(benchmark::State& state) {
+    constexpr int kBatch = 250;
+    std::vector<char> buffer(kSmallFileBytes);
+    auto deviceFile = [&](int i) {
+        uint64_t handle = 0;
+        uint64_t count = 0;
+        g_setup.device->open(g_setup.smallDevicePaths[size_t(i)].c_str(), vxgl::kOpenRead, 2, &handle, 0, false);
+        g_setup.device->read(handle, buffer.data(), buffer.size(), &count, false);
+        g_setup.device->close(&handle, false);
+        return count;
+    };
+    auto plainFile = [&](int i) {
+        const int fd = ::open(g_setup.smallHostPaths[size_t(i)].c_str(), O_RDONLY);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        ::close(fd);
+        return n > 0 ? uint64_t(n) : 0;
+    };
+    auto statFile = [&](int i) {
+        const int fd = ::open(g_setup.smallHostPaths[size_t(i)].c_str(), O_RDONLY);
+        struct stat info;
+        const bool known = ::fstat(fd, &info) == 0;
+        const size_t wanted = known ? std::min<size_t>(buffer.size(), size_t(info.st_size)) : 0;
+        const ssize_t n = ::read(fd, buffer.data(), wanted);
+        ::close(fd);
+        return n > 0 ? uint64_t(n) : 0;
+    };
+    double seconds[3] = {};
+    uint64_t total = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        for (int start = 0; start < kSmallFileCount; start += kBatch, ++turn) {
+            // The order turns with each batch, so no loop always follows the same one.
+            for (int k = 0; k < 3; ++k) {
+                const int loop = (turn + k) % 3;
+                const auto begin = std::chrono::steady_clock::now();
+                for (int i = start; i < std::min(start + kBatch, kSmallFileCount); ++i)
+                    total += loop == 0 ? deviceFile(i) : loop == 1 ? plainFile(i) : statFile(i);
+                seconds[loop] += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            }
+        }
+    }
+    if (total != uint64_t(state.iterations()) * 3 * kSmallFileCount * kSmallFileBytes)
+        state.SkipWithError("short read");
+    state.counters["over_open_read_close"] = seconds[0] / seconds[1];
+    state.counters["over_open_stat_read_close"] = seconds[0] / seconds[2];
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSmallFileCount);
+}
+
 } // namespace
 
 BENCHMARK(BM_SequentialRead_Device)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -184,6 +236,7 @@ BENCHMARK(BM_SequentialRead_Ifstream)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_SmallFiles_Device)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallFiles_OpenReadClose)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallFiles_OpenStatReadClose)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmallFiles_DeviceRatio)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+// One allocation per open file: the host path is stored right after the object (see
+// newFileObject), since opening and closing small files is the loading path's common case.
 struct platform::FileObject {
     int fd = -1;
-    std::string hostPath;
+    const char* hostPath = "";
 };
 
 struct platform::FindObject {
@@ -83,9 +86,10 @@ bool failErrno() {
 
 // ---- UTF-8 / UTF-16 ----
 
-// Appends the UTF-8 form of text (n units, or up to the terminator for -1); false on a lone
+// Hands put the UTF-8 bytes of text (n units, or up to the terminator for -1); false on a lone
 // surrogate.
-bool appendUtf8(std::string& out, const WCHAR* text, int n) {
+template <typename Put>
+bool encodeUtf8(const WCHAR* text, int n, Put&& put) {
     for (int i = 0; n < 0 ? text[i] != 0 : i < n; ++i) {
         uint32_t c = text[i];
         if (c >= 0xD800 && c <= 0xDBFF) {
@@ -98,22 +102,28 @@ bool appendUtf8(std::string& out, const WCHAR* text, int n) {
             return false;
         }
         if (c < 0x80) {
-            out.push_back(char(c));
+            put(char(c));
         } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            put(char(0xC0 | (c >> 6)));
+            put(char(0x80 | (c & 0x3F)));
         } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            put(char(0xE0 | (c >> 12)));
+            put(char(0x80 | ((c >> 6) & 0x3F)));
+            put(char(0x80 | (c & 0x3F)));
         } else {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+            put(char(0xF0 | (c >> 18)));
+            put(char(0x80 | ((c >> 12) & 0x3F)));
+            put(char(0x80 | ((c >> 6) & 0x3F)));
+            put(char(0x80 | (c & 0x3F)));
         }
     }
     return true;
+}
+
+// Appends the UTF-8 form of text (n units, or up to the terminator for -1); false on a lone
+// surrogate.
+bool appendUtf8(std::string& out, const WCHAR* text, int n) {
+    return encodeUtf8(text, n, [&out](char c) { out.push_back(c); });
 }
 
 // Decodes one UTF-8 sequence at text[*i] (bounded by n); false on an invalid one.
@@ -211,6 +221,60 @@ bool toHostPath(const WCHAR* path, std::string& out) {
     std::replace(tail.begin(), tail.end(), '\\', '/');
     out += tail;
     return true;
+}
+
+// toHostPath into a caller's buffer (with its terminator), for the opens of the loading path: no
+// heap memory. Answers the length, or -1 with the error set as toHostPath sets it, or -2 when the
+// path does not fit (the caller then takes toHostPath, which has no such limit).
+int toHostPathIn(const WCHAR* path, char* out, int capacity) {
+    if (path == nullptr || path[0] == 0)
+        return fail(kErrorPathNotFound), -1;
+    if (isSeparator(path[0]) && isSeparator(path[1]))
+        return fail(kErrorBadNetPath), -1;
+    int length = 0;
+    const WCHAR* rest = path;
+    if (path[1] == u':') {
+        const int index = driveIndex(path[0]);
+        if (index < 0)
+            return fail(kErrorInvalidName), -1;
+        {
+            std::lock_guard lock(g_driveMutex);
+            ensureDrives();
+            if (!g_drives[index].mapped)
+                return fail(kErrorPathNotFound), -1;
+            const std::string& folder = g_drives[index].folder;
+            if (int(folder.size()) >= capacity)
+                return -2;
+            std::memcpy(out, folder.data(), folder.size());
+            length = int(folder.size());
+        }
+        rest = path + 2;
+        if (rest[0] == 0) {
+            if (length == 0)
+                out[length++] = '/';
+            out[length] = 0;
+            return length;
+        }
+        if (!isSeparator(rest[0])) {
+            if (length + 1 >= capacity)
+                return -2;
+            out[length++] = '/';
+        }
+    }
+    bool fits = true;
+    const bool encoded = encodeUtf8(rest, -1, [&](char c) {
+        if (length + 1 >= capacity) {
+            fits = false;
+            return;
+        }
+        out[length++] = c == '\\' ? '/' : c;
+    });
+    if (!encoded)
+        return fail(kErrorInvalidName), -1;
+    if (!fits)
+        return -2;
+    out[length] = 0;
+    return length;
 }
 
 char foldAscii(char c) {
@@ -434,6 +498,17 @@ int MultiByteToWideChar(uint32_t codePage, const char* source, int sourceLength,
     const auto* bytes = reinterpret_cast<const unsigned char*>(source);
     int written = 0;
     for (int i = 0; i < n;) {
+        // Paths are mostly ASCII: one unit per byte, without the sequence checks.
+        if (bytes[i] < 0x80) {
+            if (destinationCapacity > 0) {
+                if (written + 1 > destinationCapacity)
+                    return fail(kErrorInsufficientBuffer), 0;
+                destination[written] = char16_t(bytes[i]);
+            }
+            ++written;
+            ++i;
+            continue;
+        }
         uint32_t c = 0;
         if (!decodeUtf8(bytes, n, &i, &c))
             return fail(kErrorNoUnicodeTranslation), 0;
@@ -663,6 +738,28 @@ WCHAR* _wfullpath(WCHAR* absolute, const WCHAR* path, int size) {
 
 // ---- files ----
 
+namespace {
+
+// Room for a host path built on the stack; longer ones take a string.
+constexpr int kHostPathBytes = 1024;
+
+FileObject* newFileObject(int fd, const char* hostPath, size_t length) {
+    void* memory = ::operator new(sizeof(FileObject) + length + 1);
+    auto* file = new (memory) FileObject;
+    char* path = reinterpret_cast<char*>(file + 1);
+    std::memcpy(path, hostPath, length + 1);
+    file->fd = fd;
+    file->hostPath = path;
+    return file;
+}
+
+void deleteFileObject(FileObject* file) {
+    file->~FileObject();
+    ::operator delete(file);
+}
+
+} // namespace
+
 FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, uint32_t creation,
                        uint32_t attributes) {
     return CreateFileW(path, access, shareMode, creation, attributes, nullptr);
@@ -670,9 +767,22 @@ FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, u
 
 FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, uint32_t creation,
                        uint32_t attributes, BY_HANDLE_FILE_INFORMATION* opened) {
+    // The common open needs no heap memory for its path: it is built on the stack, and only a
+    // path too long for that, or a miss that needs the case fixed, goes through a string.
+    char direct[kHostPathBytes];
     std::string host;
-    if (!toHostPath(path, host))
+    const char* hostPath = direct;
+    size_t hostLength = 0;
+    if (const int length = toHostPathIn(path, direct, kHostPathBytes); length == -1) {
         return kInvalidFileHandle;
+    } else if (length < 0) {
+        if (!toHostPath(path, host))
+            return kInvalidFileHandle;
+        hostPath = host.c_str();
+        hostLength = host.size();
+    } else {
+        hostLength = size_t(length);
+    }
     int flags = O_CLOEXEC;
     const bool read = (access & kGenericRead) != 0;
     const bool write = (access & kGenericWrite) != 0;
@@ -701,12 +811,22 @@ FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, u
     }
     // Creating calls resolve the case first so an existing file of another case is reused as
     // Windows would; opening tries the exact name first since that is the common case.
+    auto fixedCase = [&]() {
+        if (hostPath == direct) {
+            host = direct;
+            hostPath = host.c_str();
+        }
+        const bool whole = fixCase(host);
+        hostPath = host.c_str();
+        hostLength = host.size();
+        return whole;
+    };
     if ((flags & O_CREAT) != 0)
-        fixCase(host);
+        fixedCase();
     const mode_t mode = (attributes & kFileAttributeReadOnly) != 0 ? 0444 : 0666;
-    int fd = ::open(host.c_str(), flags, mode);
-    if (fd < 0 && errno == ENOENT && (flags & O_CREAT) == 0 && fixCase(host))
-        fd = ::open(host.c_str(), flags, mode);
+    int fd = ::open(hostPath, flags, mode);
+    if (fd < 0 && errno == ENOENT && (flags & O_CREAT) == 0 && fixedCase())
+        fd = ::open(hostPath, flags, mode);
     if (fd < 0)
         return failErrno(), kInvalidFileHandle;
     struct stat info;
@@ -724,9 +844,7 @@ FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, u
         fillTimes(info, &opened->ftCreationTime, &opened->ftLastAccessTime, &opened->ftLastWriteTime);
         opened->fileSize = uint64_t(info.st_size);
     }
-    auto* file = new FileObject;
-    file->fd = fd;
-    file->hostPath = std::move(host);
+    FileObject* file = newFileObject(fd, hostPath, hostLength);
     t_lastError = kErrorSuccess;
     return file;
 }
@@ -735,7 +853,7 @@ bool CloseFileHandle(FileHandle file) {
     if (file == nullptr || file == kInvalidFileHandle)
         return fail(kErrorInvalidHandle);
     const int result = ::close(file->fd);
-    delete file;
+    deleteFileObject(file);
     return result == 0 ? true : failErrno();
 }
 
@@ -746,7 +864,7 @@ bool ReadFile(FileHandle file, void* buffer, uint32_t count, uint32_t* transferr
         return fail(kErrorInvalidHandle);
     const uint64_t offset = overlapped != nullptr ? overlapped->offset : 0;
     if (IFileFaultHook* hook = g_faultHook.load(std::memory_order_acquire)) {
-        if (const uint32_t error = hook->beforeTransfer(false, file->hostPath.c_str(), offset, &count))
+        if (const uint32_t error = hook->beforeTransfer(false, file->hostPath, offset, &count))
             return fail(error);
     }
     auto* bytes = static_cast<unsigned char*>(buffer);
@@ -775,7 +893,7 @@ bool WriteFile(FileHandle file, const void* buffer, uint32_t count, uint32_t* tr
         return fail(kErrorInvalidHandle);
     const uint64_t offset = overlapped != nullptr ? overlapped->offset : 0;
     if (IFileFaultHook* hook = g_faultHook.load(std::memory_order_acquire)) {
-        if (const uint32_t error = hook->beforeTransfer(true, file->hostPath.c_str(), offset, &count))
+        if (const uint32_t error = hook->beforeTransfer(true, file->hostPath, offset, &count))
             return fail(error);
     }
     const auto* bytes = static_cast<const unsigned char*>(buffer);
@@ -845,7 +963,7 @@ bool FlushFileBuffers(FileHandle file) {
     if (file == nullptr || file == kInvalidFileHandle)
         return fail(kErrorInvalidHandle);
     if (IFileFaultHook* hook = g_faultHook.load(std::memory_order_acquire)) {
-        if (const uint32_t error = hook->beforeOperation(FileOperation::Flush, file->hostPath.c_str()))
+        if (const uint32_t error = hook->beforeOperation(FileOperation::Flush, file->hostPath))
             return fail(error);
     }
     return ::fsync(file->fd) == 0 ? true : failErrno();

@@ -243,6 +243,31 @@ TEST_F(FilesTest, NamesThatMissExactlyAreFoundIgnoringCase) {
     EXPECT_FALSE(std::filesystem::exists(m_folder / "Data/Field/Map01.BIN"));
 }
 
+// Opens build their host path on the stack when it fits, and through a string when it does not;
+// either way the file and the fault hook get the whole path.
+TEST_F(FilesTest, ShortAndLongPathsOpenWithTheirWholeHostPath) {
+    std::string deep;
+    for (int i = 0; i < 5; ++i)
+        deep += std::string(250, 's') + "/";
+    const std::string names[] = {"short/\xC3\xA9t\xC3\xA9.bin", deep + "\xC3\xA9t\xC3\xA9.bin"};
+    ASSERT_GT(names[1].size(), 1024u);
+    for (const std::string& name : names) {
+        put(name, "whole");
+        FileFaultInjector faults;
+        faults.setPathFilter(name);
+        setFileFaultHook(&faults);
+        FileHandle file = CreateFileW(path(name).c_str(), kGenericRead, kFileShareRead, kOpenExisting, 0);
+        ASSERT_NE(file, kInvalidFileHandle) << name.size();
+        char buffer[8];
+        uint32_t moved = 0;
+        ASSERT_TRUE(ReadFile(file, buffer, 8, &moved, nullptr));
+        EXPECT_EQ(std::string(buffer, moved), "whole");
+        EXPECT_EQ(faults.transfers().size(), 1u) << "the hook matched the whole host path";
+        setFileFaultHook(nullptr);
+        EXPECT_TRUE(CloseFileHandle(file));
+    }
+}
+
 TEST_F(FilesTest, DirectoryCallsReportWindowsErrors) {
     put("dir/a.txt", "a");
     EXPECT_FALSE(CreateDirectoryW(path("dir").c_str()));

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace vxgl;
@@ -386,6 +387,47 @@ TEST_F(RequestTest, NoWaitStreamingReadFinishesAmongWaitingCallers) {
     for (auto& thread : callers)
         thread.join();
     EXPECT_EQ(failures.load(), 0);
+}
+
+// A waiting caller serves its own request at once when nothing is queued. A read of several chunks
+// then holds the head of its queue while its slices last, as it would have from the queue: a read
+// of the same priority queued during its first chunk waits for the whole of it.
+TEST_F(RequestTest, AReadServedByItsCallerKeepsItsTurnOverRequestsQueuedMeanwhile) {
+    const auto big = filetest::pattern(3u << 19, 7);
+    filetest::writeHostFile(host("big.bin"), big);
+    uint64_t small = openRead();
+    uint64_t large = openRead("ROOT:big.bin");
+    platform::FileFaultInjector faults;
+    faults.holdRead(1);
+    platform::setFileFaultHook(&faults);
+
+    std::vector<uint8_t> largeBuffer(big.size());
+    std::thread caller([&] {
+        uint64_t count = 0;
+        EXPECT_EQ(m_device->read(large, largeBuffer.data(), largeBuffer.size(), &count, false), kFileOk);
+        EXPECT_EQ(count, big.size());
+    });
+    ASSERT_TRUE(faults.waitUntilHeld()) << "the first chunk is under way";
+    std::vector<uint8_t> smallBuffer(1000);
+    uint64_t count = 0;
+    ASSERT_EQ(m_device->read(small, smallBuffer.data(), smallBuffer.size(), &count, true), kFileOk);
+    faults.release();
+    caller.join();
+    int32_t state = 0;
+    EXPECT_EQ(m_device->wait(small, &state), kFileOk);
+    EXPECT_EQ(state, kRequestDone);
+    platform::setFileFaultHook(nullptr);
+
+    const auto transfers = faults.transfers();
+    ASSERT_EQ(transfers.size(), 4u);
+    const uint64_t chunk = 0x80000;
+    const std::pair<uint64_t, uint32_t> expected[] = {{0, chunk}, {chunk, chunk}, {2 * chunk, chunk}, {0, 1000}};
+    for (size_t i = 0; i < transfers.size(); ++i)
+        EXPECT_EQ(std::make_pair(transfers[i].offset, transfers[i].count), expected[i]) << "transfer " << i;
+    EXPECT_TRUE(largeBuffer == big);
+    EXPECT_TRUE(smallBuffer == m_bytes);
+    EXPECT_EQ(m_device->close(&small, false), kFileOk);
+    EXPECT_EQ(m_device->close(&large, false), kFileOk);
 }
 
 namespace {

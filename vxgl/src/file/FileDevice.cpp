@@ -133,9 +133,7 @@ S_FILE_DATE_TIME toDateTime(const platform::FILETIME& time) {
 
 // ---- creation ----
 
-CFileDevice::CFileDevice(void* memory, const S_FILE_DEVICE_CONFIG& config) : m_config(config), m_memory(memory) {
-    platform::InitializeCriticalSection(&m_lock);
-}
+CFileDevice::CFileDevice(void* memory, const S_FILE_DEVICE_CONFIG& config) : m_config(config), m_memory(memory) {}
 
 uint64_t CFileDevice::requiredSize(const S_FILE_DEVICE_CONFIG& config) {
     uint64_t total = align64(sizeof(CFileDevice)) + kBlockSlack;
@@ -208,8 +206,7 @@ int32_t CFileDevice::start(uint8_t* records, uint64_t bytes, bool startWorkers) 
         m_requestCount = m_config.requestSlots;
         m_commands = reinterpret_cast<S_FILE_COMMAND*>(p);
         for (int32_t i = 0; i < m_requestCount; ++i) {
-            auto* command = new (p) S_FILE_COMMAND;
-            platform::InitializeCriticalSection(&command->lock);
+            new (p) S_FILE_COMMAND;
             p += align64(sizeof(S_FILE_COMMAND));
         }
         // Records are addressed by index, so their stride is the aligned size.
@@ -217,7 +214,6 @@ int32_t CFileDevice::start(uint8_t* records, uint64_t bytes, bool startWorkers) 
         for (int32_t i = 0; i < m_requestCount; ++i) {
             auto* request = new (p) S_FILE_REQUEST;
             request->index = uint32_t(i);
-            platform::InitializeCriticalSection(&request->lock);
             request->doneEvent = platform::CreateEvent(true, true);
             p += align64(sizeof(S_FILE_REQUEST));
         }
@@ -236,7 +232,6 @@ int32_t CFileDevice::start(uint8_t* records, uint64_t bytes, bool startWorkers) 
             if ((flags & kDriveFlags[kind]) == 0)
                 continue;
             auto* drive = new (p) S_FILE_DRIVE;
-            platform::InitializeCriticalSection(&drive->lock);
             drive->wakeEvent = platform::CreateEvent(false, false);
             p += align64(sizeof(S_FILE_DRIVE));
             m_drives[kind] = drive;
@@ -272,7 +267,6 @@ int32_t CFileDevice::start(uint8_t* records, uint64_t bytes, bool startWorkers) 
 void* CFileDevice::destroy() {
     teardown();
     void* memory = m_memory;
-    platform::DeleteCriticalSection(&m_lock);
     this->~CFileDevice();
     return memory;
 }
@@ -309,13 +303,10 @@ void CFileDevice::teardown() {
             releaseRequest(request);
         }
         platform::CloseHandle(request->doneEvent);
-        platform::DeleteCriticalSection(&request->lock);
         request->~S_FILE_REQUEST();
     }
-    for (int32_t i = 0; i < m_requestCount; ++i) {
-        platform::DeleteCriticalSection(&m_commands[i].lock);
+    for (int32_t i = 0; i < m_requestCount; ++i)
         m_commands[i].~S_FILE_COMMAND();
-    }
     m_requestCount = 0;
     for (int32_t i = 0; i < m_mountCount; ++i)
         m_mounts[i].~S_FILE_MOUNT();
@@ -326,7 +317,6 @@ void CFileDevice::teardown() {
         if (drive == nullptr)
             continue;
         platform::CloseHandle(drive->wakeEvent);
-        platform::DeleteCriticalSection(&drive->lock);
         drive->~S_FILE_DRIVE();
         drive = nullptr;
     }

@@ -5,12 +5,14 @@
 
 #include "vxgl/file/FileDevice.h"
 #include "vxgl/file/FileDeviceTypes.h"
+#include "vxgl/file/FileLock.h"
 
 #include "platform/Files.h"
 #include "platform/Threads.h"
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 namespace vxgl {
 
@@ -34,7 +36,7 @@ inline constexpr int32_t kCommandFinder = 2;
 inline constexpr int32_t kCommandCallback = 3;
 
 struct alignas(64) S_FILE_COMMAND {
-    platform::CRITICAL_SECTION lock;
+    CFileLock lock;
     int32_t kind = kCommandFree;
     uint32_t flags = 0;
     platform::FileHandle nativeHandle = platform::kInvalidFileHandle;
@@ -89,7 +91,7 @@ struct alignas(64) S_FILE_REQUEST {
     S_FILE_REQUEST* mountPrevious = nullptr;
     S_FILE_REQUEST* mountNext = nullptr;
     bool onMountList = false;
-    platform::CRITICAL_SECTION lock;
+    CFileLock lock;
     platform::Handle doneEvent = nullptr;
     // Mirrors doneEvent so a waiter can poll it without a system call. On a line of its own so
     // polling it does not slow the worker's work on the record.
@@ -143,21 +145,30 @@ struct alignas(64) S_FILE_DRIVE {
     std::atomic<bool> stepping{false};
     alignas(64) S_FILE_REQUEST* queueHead[kDriveQueueCount] = {};
     S_FILE_REQUEST* queueTail[kDriveQueueCount] = {};
-    platform::CRITICAL_SECTION lock;
+    CFileLock lock;
 };
 
-// Holds a critical section for a scope.
+// Holds a device lock, or a critical section, for a scope.
+template <typename Lock>
 class CFileLockGuard {
 public:
-    explicit CFileLockGuard(platform::CRITICAL_SECTION& section) : m_section(section) {
-        platform::EnterCriticalSection(&m_section);
+    explicit CFileLockGuard(Lock& lock) : m_lock(lock) {
+        if constexpr (std::is_same_v<Lock, platform::CRITICAL_SECTION>)
+            platform::EnterCriticalSection(&m_lock);
+        else
+            m_lock.lock();
     }
-    ~CFileLockGuard() { platform::LeaveCriticalSection(&m_section); }
+    ~CFileLockGuard() {
+        if constexpr (std::is_same_v<Lock, platform::CRITICAL_SECTION>)
+            platform::LeaveCriticalSection(&m_lock);
+        else
+            m_lock.unlock();
+    }
     CFileLockGuard(const CFileLockGuard&) = delete;
     CFileLockGuard& operator=(const CFileLockGuard&) = delete;
 
 private:
-    platform::CRITICAL_SECTION& m_section;
+    Lock& m_lock;
 };
 
 // The done event of a request and its mirror flag (the request's lock held). The event is only
@@ -173,6 +184,8 @@ void wakeDrive(S_FILE_DRIVE* drive);
 
 // Queue operations (the drive's lock held).
 void queueAppend(S_FILE_DRIVE* drive, S_FILE_REQUEST* request, int32_t queue);
+// Puts a request at the head of a queue: where a request served outside the queues stands.
+void queuePrepend(S_FILE_DRIVE* drive, S_FILE_REQUEST* request, int32_t queue);
 void queueRemove(S_FILE_REQUEST* request);
 bool drivesQueuesEmpty(const S_FILE_DRIVE* drive);
 

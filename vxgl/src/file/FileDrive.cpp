@@ -205,13 +205,36 @@ void endStepTurn(S_FILE_DRIVE* drive) { drive->stepping.store(false, std::memory
 
 // A caller waiting for its request runs the drive's steps itself while no other thread runs one:
 // each hand-over to the worker and back costs a wake-up of the other thread, which on a busy
-// processor takes far longer than opening or reading a small file. The request was queued
-// without waking the worker. The steps are the worker's own (the highest queue first, slices and
-// all), one at a time, so the requests keep their order. Once the caller's request is done, or
-// when another thread holds the turn, the caller goes back to waiting; the worker is woken for
-// whatever is still queued, the caller's request included when it never got the turn.
-void CFileDevice::waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive) {
+// processor takes far longer than opening or reading a small file. The request comes here
+// submitted but not yet queued. With the turn taken and the queues empty, the caller serves it at
+// once, as the worker would serve it from the head of the queues, without the queue's round trip.
+// Otherwise it is queued now, and the caller runs the worker's own steps (the highest queue first,
+// slices and all), one at a time, so the requests keep their order. Once the caller's request is
+// done, or when another thread holds the turn, the caller goes back to waiting; the worker is
+// woken for whatever is still queued, the caller's request included when it never got the turn.
+bool CFileDevice::waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive, int32_t* result) {
+    bool finished = false;
     if (drive != nullptr) {
+        const bool turn = takeStepTurn(drive);
+        if (turn && drive->running.load(std::memory_order_acquire) &&
+            drive->queuedCount.load(std::memory_order_acquire) == 0) {
+            S_FILE_DRIVE_STEP report;
+            step(drive, &report, request);
+            afterStep(drive);
+            // A step that leaves bytes to move has queued the request again.
+            finished = report.result <= 0;
+            *result = report.result;
+        } else {
+            int32_t priority = 0;
+            {
+                CFileLockGuard guard(request->lock);
+                priority = request->priority;
+            }
+            CFileLockGuard guard(drive->lock);
+            queueAppend(drive, request, priority);
+        }
+        if (turn)
+            endStepTurn(drive);
         while (!request->doneFlag.load(std::memory_order_acquire) && drive->running.load(std::memory_order_acquire) &&
                takeStepTurn(drive)) {
             const bool worked = step(drive, nullptr);
@@ -224,6 +247,7 @@ void CFileDevice::waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive) {
             wakeDrive(drive);
     }
     waitForDone(request);
+    return finished;
 }
 
 // ---- queues ----
@@ -236,6 +260,19 @@ void queueAppend(S_FILE_DRIVE* drive, S_FILE_REQUEST* request, int32_t queue) {
     else
         drive->queueHead[queue] = request;
     drive->queueTail[queue] = request;
+    request->queuedOn = drive;
+    request->queueIndex = queue;
+    drive->queuedCount.fetch_add(1, std::memory_order_release);
+}
+
+void queuePrepend(S_FILE_DRIVE* drive, S_FILE_REQUEST* request, int32_t queue) {
+    request->queuePrevious = nullptr;
+    request->queueNext = drive->queueHead[queue];
+    if (drive->queueHead[queue] != nullptr)
+        drive->queueHead[queue]->queuePrevious = request;
+    else
+        drive->queueTail[queue] = request;
+    drive->queueHead[queue] = request;
     request->queuedOn = drive;
     request->queueIndex = queue;
     drive->queuedCount.fetch_add(1, std::memory_order_release);
@@ -265,6 +302,24 @@ bool drivesQueuesEmpty(const S_FILE_DRIVE* drive) {
         if (head != nullptr)
             return false;
     return true;
+}
+
+// ---- the lock ----
+
+void CFileLock::lockContended() {
+    // Sections are short unless the holder is in a system call: spin about as long as one takes.
+    constexpr int kSpins = 2000;
+    for (int spin = 0; spin < kSpins; ++spin) {
+        uint32_t expected = kFree;
+        if (m_state.load(std::memory_order_relaxed) == kFree &&
+            m_state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire, std::memory_order_relaxed))
+            return;
+        __builtin_ia32_pause();
+    }
+    // Marked as slept on, so the release wakes a sleeper; taken with that mark it stays marked,
+    // which costs at most one needless wake.
+    while (m_state.exchange(kHeldWithSleepers, std::memory_order_acquire) != kFree)
+        m_state.wait(kHeldWithSleepers, std::memory_order_relaxed);
 }
 
 // ---- start and stop ----
@@ -375,14 +430,53 @@ bool CFileDevice::stepDrive(int32_t driveIndex, S_FILE_DRIVE_STEP* stepReport) {
 
 // ---- one step ----
 
-bool CFileDevice::step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* report) {
+bool CFileDevice::step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* report, S_FILE_REQUEST* given) {
     S_FILE_REQUEST* request = nullptr;
     int32_t state = 0;
     uint64_t handle = 0;
     uint64_t chunk = 0;
     int32_t slices = 0;
     int32_t kind = 0;
-    {
+    bool fromDiscCache = false;
+    uint32_t openFlags = 0;
+    int32_t priority = 0;
+    // What the step does with the request: its state, and for a transfer the chunk it moves.
+    auto readRequest = [&]() {
+        CFileLockGuard requestGuard(request->lock);
+        state = request->state;
+        handle = request->handle;
+        kind = request->kind;
+        fromDiscCache = request->fromDiscCache;
+        openFlags = request->openFlags;
+        priority = request->priority;
+        if ((state == kRequestReadPending || state == kRequestWritePending) && kind != kRequestKindFinder) {
+            const bool write = state == kRequestWritePending;
+            uint64_t first = write ? drive->writeFirst : drive->readFirst;
+            uint64_t next = write ? drive->writeNext : drive->readNext;
+            slices = write ? drive->writeSlices : drive->readSlices;
+            if (kind == kRequestKindCallback) {
+                const S_FILE_CALLBACKS& callbacks = request->command->callbacks;
+                const uint64_t givenFirst = write ? callbacks.writeFirst : callbacks.readFirst;
+                const uint64_t givenNext = write ? callbacks.writeNext : callbacks.readNext;
+                const int32_t givenSlices = write ? callbacks.writeSlices : callbacks.readSlices;
+                first = givenFirst != 0 ? givenFirst : first;
+                next = givenNext != 0 ? givenNext : next;
+                slices = givenSlices >= 1 ? givenSlices : slices;
+            }
+            if (handle == drive->lastHandle && drive->hasLastPosition && request->position == drive->lastPosition) {
+                chunk = next;
+                ++drive->streak;
+            } else {
+                chunk = first;
+                drive->streak = 1;
+                drive->lastHandle = handle;
+            }
+        }
+    };
+    if (given != nullptr) {
+        request = given;
+        readRequest();
+    } else {
         CFileLockGuard guard(drive->lock);
         // Requests whose priority changed move to the tail of their new queue. Only a priority
         // change moves a request off its queue's level, so without one there is nothing to do.
@@ -406,52 +500,33 @@ bool CFileDevice::step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* report) {
             request = drive->queueHead[queue];
         if (request == nullptr)
             return false;
-        {
-            CFileLockGuard requestGuard(request->lock);
-            state = request->state;
-            handle = request->handle;
-            kind = request->kind;
-            if ((state == kRequestReadPending || state == kRequestWritePending) && kind != kRequestKindFinder) {
-                const bool write = state == kRequestWritePending;
-                uint64_t first = write ? drive->writeFirst : drive->readFirst;
-                uint64_t next = write ? drive->writeNext : drive->readNext;
-                slices = write ? drive->writeSlices : drive->readSlices;
-                if (kind == kRequestKindCallback) {
-                    const S_FILE_CALLBACKS& callbacks = request->command->callbacks;
-                    const uint64_t givenFirst = write ? callbacks.writeFirst : callbacks.readFirst;
-                    const uint64_t givenNext = write ? callbacks.writeNext : callbacks.readNext;
-                    const int32_t givenSlices = write ? callbacks.writeSlices : callbacks.readSlices;
-                    first = givenFirst != 0 ? givenFirst : first;
-                    next = givenNext != 0 ? givenNext : next;
-                    slices = givenSlices >= 1 ? givenSlices : slices;
-                }
-                if (handle == drive->lastHandle && drive->hasLastPosition && request->position == drive->lastPosition) {
-                    chunk = next;
-                    ++drive->streak;
-                } else {
-                    chunk = first;
-                    drive->streak = 1;
-                    drive->lastHandle = handle;
-                }
-            }
-        }
+        readRequest();
     }
     if (report != nullptr) {
         report->handle = handle;
         report->state = state;
         report->chunk = chunk;
     }
+    // Takes the request off its queue with the step's bookkeeping. A request the caller handed in
+    // directly is in no queue, and the step turn keeps the bookkeeping from other threads.
+    auto unqueue = [&](auto&& bookkeeping) {
+        if (given != nullptr) {
+            bookkeeping();
+            return;
+        }
+        CFileLockGuard guard(drive->lock);
+        bookkeeping();
+        queueRemove(request);
+    };
     int32_t result = kFileOk;
     switch (state) {
     case kRequestOpenPending: {
         result = openOnWorker(request);
-        {
-            CFileLockGuard guard(drive->lock);
+        unqueue([&] {
             drive->lastHandle = handle;
             drive->streak = 0;
             drive->hasLastPosition = false;
-            queueRemove(request);
-        }
+        });
         finish(request, result);
         break;
     }
@@ -462,65 +537,65 @@ bool CFileDevice::step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* report) {
             if (command->users <= 1)
                 result = closeFileOf(command);
         }
-        {
-            CFileLockGuard requestGuard(request->lock);
-            request->base = request->size = request->position = 0;
-        }
-        {
-            CFileLockGuard guard(drive->lock);
+        unqueue([&] {
             drive->lastHandle = 0;
             drive->streak = 0;
             drive->hasLastPosition = false;
-            queueRemove(request);
-        }
-        if (result == kFileOk)
+        });
+        // A released record starts from zero; a failed close keeps its handle with nothing left.
+        if (result == kFileOk) {
             releaseRequest(request);
-        else
+        } else {
+            {
+                CFileLockGuard requestGuard(request->lock);
+                request->base = request->size = request->position = 0;
+            }
             finish(request, result);
+        }
         break;
     }
     case kRequestReadPending:
     case kRequestWritePending: {
         if (kind == kRequestKindFinder) {
             result = state == kRequestReadPending ? findNextOnWorker(request) : kFileErrWrongKind;
-            {
-                CFileLockGuard guard(drive->lock);
-                queueRemove(request);
-            }
+            unqueue([] {});
             finish(request, result);
             break;
         }
-        bool fromDiscCache = false;
-        uint32_t flags = 0;
-        {
-            CFileLockGuard requestGuard(request->lock);
-            fromDiscCache = request->fromDiscCache;
-            flags = request->openFlags;
-        }
+        const uint32_t flags = openFlags;
         result = fromDiscCache ? serveFromDiscCache(request, chunk)
                                : moveChunk(request, chunk, state == kRequestWritePending);
         if (fromDiscCache && result >= 0 && returnToOwnDrive(request, drive))
             break;
-        {
+        if (result > 0) {
             CFileLockGuard guard(drive->lock);
-            if (result > 0) {
-                {
-                    CFileLockGuard requestGuard(request->lock);
-                    drive->lastPosition = request->position;
-                }
-                drive->hasLastPosition = true;
+            {
+                CFileLockGuard requestGuard(request->lock);
+                drive->lastPosition = request->position;
+            }
+            drive->hasLastPosition = true;
+            if (given != nullptr) {
+                // Served directly, it was the head of its queue: it stays there while its slices
+                // last, and goes behind the requests queued meanwhile once they are spent.
                 if (drive->streak < slices) {
-                    // keeps the head of its queue
-                } else if (request->queueNext != nullptr) {
-                    const int32_t queue = request->queueIndex;
-                    queueRemove(request);
-                    queueAppend(drive, request, queue);
+                    queuePrepend(drive, request, priority);
+                } else if (drive->queueHead[priority] != nullptr) {
+                    queueAppend(drive, request, priority);
                 } else {
                     drive->streak = 0;
+                    queuePrepend(drive, request, priority);
                 }
-            } else {
+            } else if (drive->streak < slices) {
+                // keeps the head of its queue
+            } else if (request->queueNext != nullptr) {
+                const int32_t queue = request->queueIndex;
                 queueRemove(request);
+                queueAppend(drive, request, queue);
+            } else {
+                drive->streak = 0;
             }
+        } else {
+            unqueue([] {});
         }
         if (result <= 0) {
             // The caller's buffer must outlive the copies the disc cache makes of it.
@@ -548,28 +623,18 @@ bool CFileDevice::step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* report) {
         } else {
             result = kFileErrSystem;
         }
-        {
-            CFileLockGuard guard(drive->lock);
-            drive->lastHandle = 0;
-            queueRemove(request);
-        }
+        unqueue([&] { drive->lastHandle = 0; });
         finish(request, result);
         break;
     }
     case kRequestCancelRequested:
         result = kFileErrCancelled;
-        {
-            CFileLockGuard guard(drive->lock);
-            queueRemove(request);
-        }
+        unqueue([] {});
         finish(request, result);
         break;
     default:
         result = kFileErrInternal;
-        {
-            CFileLockGuard guard(drive->lock);
-            queueRemove(request);
-        }
+        unqueue([] {});
         finish(request, result);
         break;
     }
@@ -636,12 +701,14 @@ int32_t CFileDevice::openOnWorker(S_FILE_REQUEST* request) {
         // A file created afresh is empty whatever the host says.
         const bool createdEmpty = create && (flags & kOpenKeep) == 0;
         const int64_t size = createdEmpty ? 0 : int64_t(information.fileSize);
-        if (cancelled(request)) {
+        // One section for the cancel check and the results: the request's lock, then the command's.
+        CFileLockGuard guard(request->lock);
+        if (request->state == kRequestCancelRequested) {
             platform::CloseFileHandle(file);
             return kFileErrCancelled;
         }
         {
-            CFileLockGuard guard(command->lock);
+            CFileLockGuard commandGuard(command->lock);
             command->nativeHandle = file;
             command->hostTimes = true;
             command->hostCreated = information.ftCreationTime;
@@ -649,7 +716,6 @@ int32_t CFileDevice::openOnWorker(S_FILE_REQUEST* request) {
             command->hostWritten = information.ftLastWriteTime;
             command->fileSize = uint64_t(size);
         }
-        CFileLockGuard guard(request->lock);
         request->size = uint64_t(size);
         request->position = 0;
         return kFileOk;

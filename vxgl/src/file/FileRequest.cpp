@@ -44,6 +44,15 @@ bool canWrite(const S_FILE_DRIVE* drive) {
     return drive != nullptr && drive->writeFirst != 0;
 }
 
+// Whether a drive can take an open with these flags.
+int32_t openAccessResult(uint32_t flags, const S_FILE_DRIVE* drive) {
+    if ((flags & kOpenAccessMask) == 0)
+        return kFileErrInvalid;
+    if ((flags & kOpenWrite) != 0 && !canWrite(drive))
+        return kFileErrNoWriteAccess;
+    return kFileOk;
+}
+
 void attachToMount(S_FILE_REQUEST* request, S_FILE_MOUNT* mount) {
     request->mount = mount;
     if (mount == nullptr)
@@ -76,7 +85,7 @@ void detachFromMount(S_FILE_REQUEST* request) {
 }
 
 // Fills the fields every kind of command block shares for its first user (the command's lock
-// held).
+// held, or the block still free under the device lock).
 void bindCommand(S_FILE_COMMAND* command, int32_t kind, uint32_t flags, const WChar* path, S_FILE_MOUNT* mount,
                  uint32_t media) {
     command->kind = kind;
@@ -96,14 +105,18 @@ uint64_t newHandle(const S_FILE_REQUEST* request) {
 
 // ---- slots and records ----
 
-S_FILE_REQUEST* CFileDevice::requestOf(uint64_t handle) {
+S_FILE_REQUEST* CFileDevice::recordOf(uint64_t handle) {
     if (handle < kSmallestHandle || m_requests == nullptr)
         return nullptr;
     const uint64_t index = (handle >> kHandleSequenceBits) - kHandleIndexBias;
     if (index >= uint64_t(m_requestCount))
         return nullptr;
-    S_FILE_REQUEST* request = &m_requests[index];
-    return request->handle == handle ? request : nullptr;
+    return &m_requests[index];
+}
+
+S_FILE_REQUEST* CFileDevice::requestOf(uint64_t handle) {
+    S_FILE_REQUEST* request = recordOf(handle);
+    return request != nullptr && request->handle == handle ? request : nullptr;
 }
 
 int32_t CFileDevice::takeSlots(S_FILE_COMMAND** command, S_FILE_REQUEST** request) {
@@ -122,8 +135,9 @@ int32_t CFileDevice::takeSlots(S_FILE_COMMAND** command, S_FILE_REQUEST** reques
     return *request == nullptr ? kFileErrNoSlot : kFileOk;
 }
 
-void CFileDevice::prepareRequest(S_FILE_REQUEST* request, S_FILE_MOUNT* mount, S_FILE_COMMAND* command, uint32_t flags,
-                                 int32_t priority, int32_t kind, S_FILE_DRIVE* drive) {
+int32_t CFileDevice::prepareRequest(S_FILE_REQUEST* request, S_FILE_MOUNT* mount, S_FILE_COMMAND* command,
+                                    uint32_t flags, int32_t priority, int32_t kind, S_FILE_DRIVE* drive,
+                                    int32_t pending) {
     CFileLockGuard guard(request->lock);
     attachToMount(request, mount);
     request->openFlags = flags;
@@ -139,39 +153,57 @@ void CFileDevice::prepareRequest(S_FILE_REQUEST* request, S_FILE_MOUNT* mount, S
     request->drive = drive;
     request->cursor = nullptr;
     request->handle = newHandle(request);
-    signalDone(request);
+    if (pending == kRequestIdle)
+        signalDone(request);
+    else if (const int32_t marked = markSubmitted(request, pending, drive); marked != kFileOk)
+        return marked;
+    return kFileOk;
 }
 
 S_FILE_DRIVE* CFileDevice::callerSteps(S_FILE_DRIVE* drive, bool noWait) const {
     return !noWait && drive != nullptr && drive->hasWorker && m_discCache == nullptr ? drive : nullptr;
 }
 
-int32_t CFileDevice::submit(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE* drive, bool wakeWorker) {
-    int32_t priority = 0;
-    {
-        CFileLockGuard guard(request->lock);
-        priority = request->priority;
-        if (drive == nullptr || !drive->running || priority < 0 || priority >= kDriveQueueCount) {
-            request->state = kRequestError;
-            request->error = kFileErrInternal;
-            signalDone(request);
-            return kFileErrInternal;
-        }
-        request->state = state;
-        request->error = 0;
-        resetDone(request);
+int32_t CFileDevice::markSubmitted(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE* drive) {
+    const int32_t priority = request->priority;
+    if (drive == nullptr || !drive->running || priority < 0 || priority >= kDriveQueueCount) {
+        request->state = kRequestError;
+        request->error = kFileErrInternal;
+        signalDone(request);
+        return kFileErrInternal;
     }
+    request->state = state;
+    request->error = 0;
+    resetDone(request);
+    return kFileOk;
+}
+
+void CFileDevice::queueSubmitted(S_FILE_REQUEST* request, int32_t priority, S_FILE_DRIVE* drive, bool toWorker) {
+    if (!toWorker)
+        return;
     {
         CFileLockGuard guard(drive->lock);
         queueAppend(drive, request, priority);
     }
-    if (drive->hasWorker && wakeWorker)
+    if (drive->hasWorker)
         wakeDrive(drive);
+}
+
+int32_t CFileDevice::submit(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE* drive, bool toWorker) {
+    int32_t priority = 0;
+    {
+        CFileLockGuard guard(request->lock);
+        priority = request->priority;
+        if (const int32_t marked = markSubmitted(request, state, drive); marked != kFileOk)
+            return marked;
+    }
+    queueSubmitted(request, priority, drive, toWorker);
     return kFileOk;
 }
 
 int32_t CFileDevice::waitFor(S_FILE_REQUEST* request, uint64_t handle, S_FILE_DRIVE* drive) {
-    waitOrStep(request, drive);
+    if (int32_t result = kFileOk; waitOrStep(request, drive, &result))
+        return result;
     CFileLockGuard guard(request->lock);
     if (request->handle != handle)
         return kFileErrInternal;
@@ -180,6 +212,14 @@ int32_t CFileDevice::waitFor(S_FILE_REQUEST* request, uint64_t handle, S_FILE_DR
     if (request->state == kRequestError)
         return request->error;
     return kFileErrInternal;
+}
+
+int32_t CFileDevice::liveRecord(uint64_t handle, S_FILE_REQUEST** request) {
+    *request = nullptr;
+    if (m_initialised == 0)
+        return kFileErrNoDevice;
+    *request = recordOf(handle);
+    return *request == nullptr ? kFileErrBadHandle : kFileOk;
 }
 
 int32_t CFileDevice::liveRequest(uint64_t handle, S_FILE_REQUEST** request) {
@@ -212,14 +252,16 @@ int32_t CFileDevice::nativeMountOf(const WChar* path, WChar* relative, S_FILE_MO
     return kFileOk;
 }
 
-int32_t CFileDevice::submitOpen(S_FILE_REQUEST* request, uint32_t flags, S_FILE_DRIVE* drive, bool wakeWorker) {
-    int32_t result = kFileOk;
-    if ((flags & kOpenAccessMask) == 0)
-        result = kFileErrInvalid;
-    else if ((flags & kOpenWrite) != 0 && !canWrite(drive))
-        result = kFileErrNoWriteAccess;
-    else
-        result = submit(request, kRequestOpenPending, drive, wakeWorker);
+int32_t CFileDevice::submitOpen(S_FILE_REQUEST* request, uint32_t flags, S_FILE_DRIVE* drive, bool toWorker,
+                                const int32_t* marked) {
+    int32_t result = openAccessResult(flags, drive);
+    if (result == kFileOk && marked != nullptr) {
+        result = *marked;
+        if (result == kFileOk)
+            queueSubmitted(request, request->priority, drive, toWorker);
+    } else if (result == kFileOk) {
+        result = submit(request, kRequestOpenPending, drive, toWorker);
+    }
     if (result != kFileOk)
         releaseRequest(request);
     return result;
@@ -238,7 +280,12 @@ int32_t CFileDevice::awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint6
 }
 
 int32_t CFileDevice::awaitClosed(S_FILE_REQUEST* request, uint64_t releases, uint64_t* handle, S_FILE_DRIVE* drive) {
-    waitOrStep(request, drive);
+    if (int32_t result = kFileOk; waitOrStep(request, drive, &result)) {
+        // A close that succeeded released the record.
+        if (result == kFileOk)
+            *handle = 0;
+        return result;
+    }
     CFileLockGuard requestGuard(request->lock);
     if (request->releases != releases) {
         *handle = 0;
@@ -322,14 +369,18 @@ int32_t CFileDevice::open(const char* path, uint32_t flags, int32_t priority, ui
         if (const int32_t taken = takeSlots(&command, &request); taken != kFileOk)
             return taken;
         S_FILE_DRIVE* drive = mount->drive;
-        {
-            CFileLockGuard commandGuard(command->lock);
-            bindCommand(command, kCommandNative, flags, relative, mount, drive->media);
-            command->nativeHandle = platform::kInvalidFileHandle;
-        }
-        prepareRequest(request, mount, command, flags, priority, kRequestKindFile, drive);
+        // A free command block is reached by no request, and slots are only taken under the device
+        // lock: it is filled without its own lock. The drive's queue (or this thread, serving it)
+        // hands it on.
+        bindCommand(command, kCommandNative, flags, relative, mount, drive->media);
+        command->nativeHandle = platform::kInvalidFileHandle;
+        // An open the drive can take is prepared pending, in the same section of the request's lock.
+        const bool allowed = openAccessResult(flags, drive) == kFileOk;
+        const int32_t marked = prepareRequest(request, mount, command, flags, priority, kRequestKindFile, drive,
+                                              allowed ? kRequestOpenPending : kRequestIdle);
         stepDrive = callerSteps(drive, noWait);
-        if (const int32_t result = submitOpen(request, flags, drive, stepDrive == nullptr); result != kFileOk)
+        if (const int32_t result = submitOpen(request, flags, drive, stepDrive == nullptr, allowed ? &marked : nullptr);
+            result != kFileOk)
             return result;
         issued = request->handle;
         if (noWait)
@@ -613,12 +664,16 @@ int32_t CFileDevice::readOrWrite(uint64_t handle, bool write, bool atOffset, uin
     S_FILE_REQUEST* request = nullptr;
     S_FILE_DRIVE* stepDrive = nullptr;
     {
-        CFileLockGuard guard(m_lock);
-        if (const int32_t live = liveRequest(handle, &request); live != kFileOk)
+        // Handles are issued and released under the request's lock as well as the device's, so the
+        // request's lock alone keeps the handle live here.
+        if (const int32_t live = liveRecord(handle, &request); live != kFileOk)
             return live;
         S_FILE_DRIVE* drive = nullptr;
+        int32_t priority = 0;
         {
             CFileLockGuard requestGuard(request->lock);
+            if (request->handle != handle)
+                return kFileErrBadHandle;
             if (const int32_t gate = doneStateResult(request); gate != kFileOk)
                 return gate;
             if (request->kind != kRequestKindFile && request->kind != kRequestKindCallback)
@@ -654,12 +709,13 @@ int32_t CFileDevice::readOrWrite(uint64_t handle, bool write, bool atOffset, uin
                     request->fromDiscCache = true;
                 }
             }
+            priority = request->priority;
+            if (const int32_t marked = markSubmitted(request, write ? kRequestWritePending : kRequestReadPending, drive);
+                marked != kFileOk)
+                return marked;
         }
         stepDrive = callerSteps(drive, noWait);
-        if (const int32_t result =
-                submit(request, write ? kRequestWritePending : kRequestReadPending, drive, stepDrive == nullptr);
-            result != kFileOk)
-            return result;
+        queueSubmitted(request, priority, drive, stepDrive == nullptr);
     }
     return noWait ? kFileOk : waitFor(request, handle, stepDrive);
 }
@@ -748,13 +804,16 @@ int32_t CFileDevice::close(uint64_t* handle, bool noWait) {
     S_FILE_REQUEST* request = nullptr;
     S_FILE_DRIVE* stepDrive = nullptr;
     {
-        CFileLockGuard guard(m_lock);
-        if (const int32_t live = liveRequest(issued, &request); live != kFileOk)
+        // The request's lock keeps the handle live (see readOrWrite).
+        if (const int32_t live = liveRecord(issued, &request); live != kFileOk)
             return live;
         S_FILE_DRIVE* drive = nullptr;
-        int32_t users = 0;
+        int32_t priority = 0;
+        bool onCaller = false;
         {
             CFileLockGuard requestGuard(request->lock);
+            if (request->handle != issued)
+                return kFileErrBadHandle;
             if (request->state == kRequestIdle) {
                 *handle = 0;
                 return kFileOk;
@@ -764,20 +823,37 @@ int32_t CFileDevice::close(uint64_t* handle, bool noWait) {
             if (request->kind == kRequestKindFinder)
                 return kFileErrWrongKind;
             drive = request->drive;
-            CFileLockGuard commandGuard(request->command->lock);
-            users = request->command->users;
+            int32_t users = 0;
+            {
+                CFileLockGuard commandGuard(request->command->lock);
+                users = request->command->users;
+            }
+            onCaller = users >= 2 || !canWrite(drive);
+            priority = request->priority;
+            // Read before the close can release the record.
+            releases = request->releases;
+            if (!onCaller) {
+                if (const int32_t marked = markSubmitted(request, kRequestClosePending, drive); marked != kFileOk)
+                    return marked;
+            }
         }
-        if (users >= 2 || !canWrite(drive)) {
+        if (onCaller) {
+            // Released under the device lock, like every record; another close of the handle may
+            // have come first.
+            CFileLockGuard guard(m_lock);
+            {
+                CFileLockGuard requestGuard(request->lock);
+                if (request->handle != issued)
+                    return kFileErrBadHandle;
+                if (isPending(request->state))
+                    return kFileErrBusy;
+            }
             closeOnCaller(request);
             *handle = 0;
             return kFileOk;
         }
         stepDrive = callerSteps(drive, noWait);
-        if (const int32_t result = submit(request, kRequestClosePending, drive, stepDrive == nullptr);
-            result != kFileOk)
-            return result;
-        // The device lock keeps the record from being released before this is read.
-        releases = request->releases;
+        queueSubmitted(request, priority, drive, stepDrive == nullptr);
     }
     return noWait ? kFileOk : awaitClosed(request, releases, handle, stepDrive);
 }

@@ -6,10 +6,12 @@
 #pragma once
 
 #include "vxgl/file/FileDeviceTypes.h"
+#include "vxgl/file/FileLock.h"
 #include "vxgl/system/System.h"
 
 #include "platform/Threads.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace vxgl {
@@ -145,8 +147,6 @@ private:
 
     int32_t start(uint8_t* records, uint64_t bytes, bool startWorkers);
     void teardown();
-    void lock() { platform::EnterCriticalSection(&m_lock); }
-    void unlock() { platform::LeaveCriticalSection(&m_lock); }
 
     // Mount table and paths (device lock held).
     S_FILE_MOUNT* findMount(const WChar* name);
@@ -162,22 +162,35 @@ private:
 
     // Requests.
     S_FILE_REQUEST* requestOf(uint64_t handle);
+    // The record a handle names, live or not; null for a handle naming none.
+    S_FILE_REQUEST* recordOf(uint64_t handle);
     int32_t takeSlots(S_FILE_COMMAND** command, S_FILE_REQUEST** request);
-    void prepareRequest(S_FILE_REQUEST* request, S_FILE_MOUNT* mount, S_FILE_COMMAND* command, uint32_t flags,
-                        int32_t priority, int32_t kind, S_FILE_DRIVE* drive);
-    // Queues a request on its drive; the worker is woken unless the caller runs the steps itself
-    // (callerSteps), which then wakes it only for work it leaves behind.
-    int32_t submit(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE* drive, bool wakeWorker = true);
+    // Fills a taken request record and issues its handle. With a pending state other than idle it
+    // is also marked submitted (see markSubmitted), whose answer it gives.
+    int32_t prepareRequest(S_FILE_REQUEST* request, S_FILE_MOUNT* mount, S_FILE_COMMAND* command, uint32_t flags,
+                           int32_t priority, int32_t kind, S_FILE_DRIVE* drive, int32_t pending = kRequestIdle);
+    // Queues a request on its drive and wakes the worker, unless the caller runs the steps itself
+    // (callerSteps): then the request is left for waitOrStep, which queues or serves it.
+    int32_t submit(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE* drive, bool toWorker = true);
+    // submit's two halves: the request's new state (its lock held; a request its drive cannot take
+    // ends in error), and the queueing.
+    int32_t markSubmitted(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE* drive);
+    void queueSubmitted(S_FILE_REQUEST* request, int32_t priority, S_FILE_DRIVE* drive, bool toWorker);
     // The drive whose steps a caller that waits runs itself, or none: only drives with a worker
     // and no disc cache.
     S_FILE_DRIVE* callerSteps(S_FILE_DRIVE* drive, bool noWait) const;
-    // Waits until a queued request is done. With its drive given (the request was queued without
-    // waking the worker), the waiting thread runs the drive's steps itself (see waitOrStep).
+    // Waits until a submitted request is done. With its drive given (the request was submitted for
+    // the caller to run), the waiting thread runs the drive's steps itself (see waitOrStep).
     int32_t waitFor(S_FILE_REQUEST* request, uint64_t handle, S_FILE_DRIVE* drive = nullptr);
-    void waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive);
+    // True when the caller's own step finished the request, whose outcome result then receives
+    // (0 or an error code): the caller need not look at the record again.
+    bool waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive, int32_t* result);
     // The request of a live handle (device lock held): -12 without a device, -16 for a stale
     // or unknown handle.
     int32_t liveRequest(uint64_t handle, S_FILE_REQUEST** request);
+    // The record of a handle without the device lock: -12 without a device, -16 for a handle that
+    // names no record. The caller checks the handle under the record's lock.
+    int32_t liveRecord(uint64_t handle, S_FILE_REQUEST** request);
     // Resolves an open or find path unless the flags ask for a native path (device lock held);
     // resolved receives the resolver's answer. Fails only when a failed resolution may not fall
     // back to a native path.
@@ -186,8 +199,10 @@ private:
     // The private mount of the drive that serves a native path; relative receives the full path
     // with "/" separators.
     int32_t nativeMountOf(const WChar* path, WChar* relative, S_FILE_MOUNT** mount);
-    // Checks the access an open asks for and queues it; a refused open gives its slots back.
-    int32_t submitOpen(S_FILE_REQUEST* request, uint32_t flags, S_FILE_DRIVE* drive, bool wakeWorker = true);
+    // Checks the access an open asks for and queues it; a refused open gives its slots back. marked:
+    // the answer of a prepareRequest that already marked it submitted.
+    int32_t submitOpen(S_FILE_REQUEST* request, uint32_t flags, S_FILE_DRIVE* drive, bool toWorker = true,
+                       const int32_t* marked = nullptr);
     // Waits for a queued open or find-first (device lock released); a failed one gives its
     // slots back, a successful one hands out its handle.
     int32_t awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle, S_FILE_DRIVE* drive = nullptr);
@@ -204,7 +219,9 @@ private:
     S_FILE_DRIVE* driveForType(uint32_t driveType);
     int32_t startDrive(S_FILE_DRIVE* drive, int32_t index, bool startWorker);
     int32_t stopDrive(S_FILE_DRIVE* drive);
-    bool step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* step);
+    // One worker step: the head of the drive's queues, or given, a submitted request in no queue
+    // that the caller holding the step turn serves directly.
+    bool step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* step, S_FILE_REQUEST* given = nullptr);
     int32_t openOnWorker(S_FILE_REQUEST* request);
     int32_t moveChunk(S_FILE_REQUEST* request, uint64_t chunk, bool write);
     int32_t findNextOnWorker(S_FILE_REQUEST* request);
@@ -215,7 +232,8 @@ private:
 
     S_FILE_DEVICE_CONFIG m_config;
     void* m_memory;
-    int32_t m_initialised = 0;
+    // Read without the device lock by the calls that only lock a request.
+    std::atomic<int32_t> m_initialised{0};
     S_FILE_COMMAND* m_commands = nullptr;
     S_FILE_REQUEST* m_requests = nullptr;
     int32_t m_requestCount = 0;
@@ -230,7 +248,7 @@ private:
     S_FILE_BLOCK_CACHE* m_blockCache = nullptr;
     S_FILE_DISC_CACHE* m_discCache = nullptr;
     S_FILE_COMMAND* m_discCacheCommand = nullptr;
-    platform::CRITICAL_SECTION m_lock;
+    CFileLock m_lock;
 };
 
 } // namespace vxgl
