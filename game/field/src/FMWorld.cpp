@@ -878,7 +878,7 @@ bool FMWorld::isEventCommandWaiting(const EventCmdArgList& cmd, bool& done) {
     case kWaitFeelingGauge:
         // Held while the notices' gauge animates; without the notices the answer is left as it was.
         if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
-            notices != nullptr && (notices->getFeeling() == nullptr || !notices->getFeeling()->isAnimating()))
+            notices != nullptr && !notices->isFeelingAnimating())
             done = true;
         return true;
     default:
