@@ -135,8 +135,9 @@ TEST_F(SteamStoreTest, StoreFilesThatCannotBeReadAreRefusedAndKept) {
         platform::LocalAchievementStore store(m_file);
         EXPECT_FALSE(store.RequestCurrentStats());
         EXPECT_FALSE(store.StoreStats());
-        if (kind == 1)
+        if (kind == 1) {
             EXPECT_EQ(std::filesystem::file_size(m_file), oversized.size());
+        }
     }
 }
 

@@ -372,8 +372,9 @@ TEST_F(SeEngineTest, ChangesOfATickShareOneOperationSet) {
         platform::AudioVoiceSnapshot s;
         ASSERT_TRUE(platform::snapshotAudioVoice(i->voices->output.voice(), &s));
         volumes.push_back(s.volume);
-        if (i->handleIndex == (b & 0xFFFF))
+        if (i->handleIndex == (b & 0xFFFF)) {
             EXPECT_FLOAT_EQ(s.frequencyRatio, std::exp2(0.5f));
+        }
     }
     EXPECT_EQ(volumes, (std::vector<float>{0.25f, 1.0f}));
 }

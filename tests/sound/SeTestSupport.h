@@ -102,8 +102,9 @@ protected:
     // One device step, then `passes` audio passes of 10 ms.
     void tick(uint32_t passes = 1) {
         ASSERT_EQ(vxslDeviceUpdate(core, 0), 0);
-        if (passes != 0)
+        if (passes != 0) {
             ASSERT_EQ(platform::renderAudioPasses(passes), passes);
+        }
     }
 
     static S_SE_PLAY_REQUEST request(uint8_t sound, uint8_t group = 0, uint8_t slot = 0) {

@@ -93,8 +93,9 @@ class WmaStreamTest : public StreamFixture {
 protected:
     void attach(const std::vector<uint8_t>& bytes, uint32_t workBytes, bool onDisk) {
         m_work.assign(workBytes, 0);
-        if (workBytes != 0)
+        if (workBytes != 0) {
             ASSERT_EQ(m_source.setWorkMemory(m_work.data(), workBytes), S_OK);
+        }
         if (onDisk)
             ASSERT_EQ(m_file.openFileA(tempFile("wma_stream.bin", bytes).c_str()), 0);
         else
@@ -198,8 +199,9 @@ TEST_F(WmaStreamTest, TheRingFollowsTheTableInWorkMemoryAndMustHoldSixteenPacket
             ++sent;
         else
             ASSERT_TRUE(waitUntil([&] { return m_source.getBufferFill() > 0.0f; }));
-        if (hr == S_OK && sent < 37)
+        if (hr == S_OK && sent < 37) {
             EXPECT_EQ(desc.flags, 0) << sent;
+        }
     }
     EXPECT_EQ(desc.flags, VXSL_BUFFER_LAST);
     EXPECT_EQ(desc.endPosition, 20000u);

@@ -832,8 +832,9 @@ TEST_F(BtlMotionScriptTest, APartnerModelMirrorsItsCarrier) {
         EXPECT_EQ(member->getPartnerModel() == partner, c.mirrored) << c.charaId;
         EventCmdArgList out;
         ASSERT_EQ(member->fillPartnerArgument(motion, out), c.handsOnCommands) << c.charaId;
-        if (c.handsOnCommands)
+        if (c.handsOnCommands) {
             EXPECT_EQ(out.getIntOr(1, -1), partner->getCharaId()) << "word 1 names the partner";
+        }
         EXPECT_FALSE(member->fillPartnerArgument(other, out)) << "only motion and look commands are handed on";
     }
     member->setCharaId(1);

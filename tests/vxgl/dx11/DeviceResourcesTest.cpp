@@ -69,8 +69,9 @@ TEST_F(DeviceResourcesTest, ModesDecideWhatUnlockWritesBack) {
         ASSERT_NE(memory, nullptr);
         EXPECT_NE(buffer->getLockState().staging, nullptr) << "default usage goes through a staging copy";
         EXPECT_EQ(m_test->countCalls(Call::CopyResource), c.copiesIn ? 1 : 0) << c.mode;
-        if (c.copiesIn)
+        if (c.copiesIn) {
             EXPECT_EQ(static_cast<uint8_t*>(memory)[5], 6) << "old content copied in, mode " << c.mode;
+        }
         std::memset(memory, 0xAB, 64);
         buffer->unlock();
         EXPECT_EQ(buffer->getLockState().length, 0u);
@@ -138,8 +139,9 @@ TEST_F(DeviceResourcesTest, VertexStreamsByUsageAndTheirLocks) {
     EXPECT_EQ(m_test->countCalls(Call::CreateBuffer), 0);
     ASSERT_EQ(m_test->countCalls(Call::Map), 1);
     for (const platform::gpu::CallRecord& call : m_test->calls())
-        if (call.call == Call::Map)
+        if (call.call == Call::Map) {
             EXPECT_EQ(call.a, platform::gpu::kMapWriteDiscard);
+        }
     std::memset(memory, 0x11, 64);
     stream->unlock();
     EXPECT_EQ(m_test->countCalls(Call::CopySubresourceRegion), 0) << "unlock only unmaps";

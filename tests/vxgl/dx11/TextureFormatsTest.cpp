@@ -21,8 +21,9 @@ TEST(TextureFormatsTest, EveryMappedFormatIsOneTheSeamStoresAndItsSizeAgrees) {
         EXPECT_EQ(info.uavFormat, info.shaderViewFormat) << "code " << code;
         for (uint32_t format : {info.resourceFormat, info.shaderViewFormat, info.shaderViewFormatSrgb,
                                 info.targetFormat, info.targetFormatSrgb})
-            if (format != 0)
+            if (format != 0) {
                 EXPECT_NE(gpu::formatBytes(format), 0u) << "code " << code << " format " << format;
+            }
         const uint32_t bytes = gpu::formatBytes(info.resourceFormat);
         // A block is 16 pixels; anything else is one pixel.
         const uint32_t bits = gpu::isBlockCompressed(info.resourceFormat) ? bytes * 8 / 16 : bytes * 8;

@@ -53,8 +53,9 @@ protected:
                                           uint32_t capacity = 3) {
         vxgl::CStageProgramBinding* binding = vxgl::createStageProgramBinding(capacity, shader, &m_allocator);
         m_bindings.push_back(binding);
-        if (block != nullptr)
+        if (block != nullptr) {
             EXPECT_TRUE(binding->bindVertexRows(block, 0, ~uint64_t(0)));
+        }
         return binding;
     }
 

@@ -95,8 +95,9 @@ TEST_F(FMBrainNpcTest, ATalkStopsEveryChatterOfTheCoreAndTheTalkedToNpcStartsIts
             b.stopChatterForTalk();
         EXPECT_FALSE(b.isTalking()) << wholeCore;
         EXPECT_EQ(characters.getBalloon(fieldId), nullptr) << "the notice balloon goes";
-        if (!wholeCore)
+        if (!wholeCore) {
             EXPECT_EQ(b.getBalloonTime(), 0.0f);
+        }
         npc.setBrain(nullptr);
     }
     characters.remove(&npc);

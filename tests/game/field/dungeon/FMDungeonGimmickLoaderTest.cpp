@@ -41,13 +41,6 @@ FMDungeonFloor floorOf(int32_t map, int32_t t0, int32_t s0, int32_t t1, int32_t 
     return floor;
 }
 
-const FMGimmickProperty* doorTo(const std::vector<FMGimmickProperty>& records, int32_t map, int32_t nth = 0) {
-    for (const FMGimmickProperty& record : records)
-        if (record.gimmickTypeTag == kTypeFieldMapChangeEx && record.values[0] == map && nth-- == 0)
-            return &record;
-    return nullptr;
-}
-
 TEST(FMDungeonGimmickLoaderTest, TwoFloorsAreJoinedSideToSideWithTheArrivalOfTheOtherJoint) {
     FMDungeonSetup setup;
     // Side 0 of map 40 meets side 1 of map 41; side 1 of 40 meets side 0 of 41.
