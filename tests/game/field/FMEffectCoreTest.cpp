@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "FieldEffectCoreFixture.h"
 #include "HeapTestSupport.h"
 #include "ambrix/field/AXField.h"
 #include "camera/Camera.h"
@@ -21,36 +22,18 @@
 
 namespace {
 
-class FMEffectCoreTest : public ::testing::Test {
+class FMEffectCoreTest : public fieldtest::EffectCoreTest {
 protected:
     void SetUp() override {
-        m_effectTable.initialize(0);
-        m_stage.setField(&m_field);
-        m_characters.setPlayer(&m_player);
-        ASSERT_TRUE(m_camera.create());
+        setUpCore();
         m_camera.getCamera()->setEye(Vector3(0.0f, 0.0f, 0.0f));
-        FMGlobal::setWorld(&m_world);
-        FMGlobal::setStage(&m_stage);
-        FMGlobal::setCharacterCore(&m_characters);
-        FMGlobal::setPlayer(&m_player);
-        FMGlobal::setFieldCamera(&m_camera);
-        m_core = std::make_unique<FMEffectCore>();
-        m_core->initialize();
-        ASSERT_NE(m_core->getEffectManager(), nullptr);
-    }
-    void TearDown() override {
-        m_core.reset();
-        m_camera.destroy();
-        FMGlobal::clear();
     }
 
-    EffectManager& effects() { return *m_core->getEffectManager(); }
     Vector3 positionOf(int32_t handle) {
         Vector3 out(0.0f);
         EXPECT_TRUE(effects().getEffectPosition(out, handle)) << handle;
         return out;
     }
-    bool alive(int32_t handle) { return effects().getEffectObject(handle) != nullptr; }
     int32_t idOf(int32_t handle) {
         const EffectObject* effect = effects().getEffectObject(handle);
         return effect != nullptr ? effect->getEffectNumber() : -1;
@@ -65,16 +48,6 @@ protected:
         object.enabled = enabled;
         m_field.getEffectObjects().push_back(object);
     }
-
-    testsupport::SmallFrameworkHeaps m_heaps;
-    FMDataEffect m_effectTable;
-    ambrix::AXField m_field;
-    FMStage m_stage;
-    FMWorld m_world;
-    FMCharacterCore m_characters;
-    FMICharacter m_player{0, 0};
-    FMFieldCamera m_camera;
-    std::unique_ptr<FMEffectCore> m_core;
 };
 
 void expectVector(const Vector3& actual, float x, float y, float z) {

@@ -29,6 +29,13 @@ class EffectCoreTest : public ::testing::Test {
 protected:
     // The core set up, and the visual effect groups of the text parsed (groups many of them).
     void setUpEffectCore(const char* groupsText, size_t groups) {
+        setUpCore();
+        const std::string text = groupsText;
+        ASSERT_TRUE(FMVisualEffectTable::getInstance()->parse(text.data(), text.size()));
+        ASSERT_EQ(FMVisualEffectTable::getInstance()->getGroups().size(), groups);
+    }
+    // The core set up, without visual effect groups.
+    void setUpCore() {
         m_effectTable.initialize(0);
         m_stage.setField(&m_field);
         m_characters.setPlayer(&m_player);
@@ -41,9 +48,6 @@ protected:
         m_core = std::make_unique<FMEffectCore>();
         m_core->initialize();
         ASSERT_NE(m_core->getEffectManager(), nullptr);
-        const std::string text = groupsText;
-        ASSERT_TRUE(FMVisualEffectTable::getInstance()->parse(text.data(), text.size()));
-        ASSERT_EQ(FMVisualEffectTable::getInstance()->getGroups().size(), groups);
     }
     void TearDown() override {
         FMVisualEffectTable::destroyInstance();
