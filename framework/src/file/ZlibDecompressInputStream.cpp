@@ -178,6 +178,12 @@ uint32_t CZlibDecompressInputStream::startBlock(S_ZLIB_INFLATE_WORKER& worker, u
     return decodeLength(worker.input + length);
 }
 
+S_ZLIB_INFLATE_WORKER& CZlibDecompressInputStream::waitCurrent() {
+    S_ZLIB_INFLATE_WORKER& worker = m_workers[m_current];
+    waitZlibWorker(worker, m_workers, m_workerCount, m_current + 1 < m_workerCount ? m_current + 1 : 0);
+    return worker;
+}
+
 void CZlibDecompressInputStream::advance() {
     m_pending = startBlock(m_workers[m_current], m_pending);
     m_current = m_current + 1 < m_workerCount ? m_current + 1 : 0;
@@ -189,8 +195,7 @@ uint64_t CZlibDecompressInputStream::read(void* buffer, uint64_t offset, uint64_
     auto* bytes = static_cast<uint8_t*>(buffer) + offset;
     uint64_t copied = 0;
     while (copied < count) {
-        S_ZLIB_INFLATE_WORKER& worker = m_workers[m_current];
-        waitZlibWorker(worker);
+        S_ZLIB_INFLATE_WORKER& worker = waitCurrent();
         const uint64_t take = std::min(worker.usedUp() ? 0 : worker.end - worker.cursor, count - copied);
         if (take != 0)
             std::memcpy(bytes + copied, worker.output + worker.cursor, take);
@@ -231,8 +236,7 @@ uint64_t CZlibDecompressInputStream::skip(uint64_t count) {
     bool sourceEnded = false;
     while (skipped < count) {
         const uint64_t before = skipped;
-        S_ZLIB_INFLATE_WORKER& worker = m_workers[m_current];
-        waitZlibWorker(worker);
+        S_ZLIB_INFLATE_WORKER& worker = waitCurrent();
         const uint64_t take = std::min(worker.usedUp() ? 0 : worker.end - worker.cursor, count - skipped);
         worker.cursor += take;
         skipped += take;

@@ -132,18 +132,41 @@ bool pollZlibWorker(S_ZLIB_INFLATE_WORKER& worker) {
     return true;
 }
 
-void waitZlibWorker(S_ZLIB_INFLATE_WORKER& worker) {
+bool inflateRequestedBlock(S_ZLIB_INFLATE_WORKER& worker) {
+    // The inflater is used by one thread at a time: by whoever took the block.
+    if (worker.inflater == nullptr || !takeRequestedBlock(worker))
+        return false;
+    publishInflatedBlock(worker, inflateZlibBlockWith(worker.inflater, worker.input, worker.compressedLength,
+                                                      worker.output, worker.outputCapacity));
+    return true;
+}
+
+void waitZlibWorker(S_ZLIB_INFLATE_WORKER& worker, S_ZLIB_INFLATE_WORKER* others, uint32_t otherCount,
+                    uint32_t next) {
     // Without a thread nothing would ever change the state.
     while (!pollZlibWorker(worker) && worker.thread != nullptr) {
-        // The inflater is used by one thread at a time: by whoever took the block.
-        if (worker.inflater != nullptr && takeRequestedBlock(worker)) {
-            publishInflatedBlock(worker, inflateZlibBlockWith(worker.inflater, worker.input, worker.compressedLength,
-                                                              worker.output, worker.outputCapacity));
+        if (inflateRequestedBlock(worker))
             continue;
+        // While the worker inflates this block, a block requested further on that its own worker
+        // has not started is inflated here, the soonest needed first.
+        bool helped = false;
+        for (uint32_t k = 0; k < otherCount && !helped; ++k) {
+            const uint32_t index = next + k < otherCount ? next + k : next + k - otherCount;
+            helped = &others[index] != &worker && inflateRequestedBlock(others[index]);
         }
-        worker.thread->wake();
+        if (helped)
+            continue;
+        // A block being inflated needs no wake; a request or a quit that the thread has not seen
+        // yet does.
+        const int32_t state = worker.state.load(std::memory_order_acquire);
+        if (state == kZlibWorkerInflate || state == kZlibWorkerQuit)
+            worker.thread->wake();
         platform::Sleep(0);
     }
+}
+
+void waitZlibWorker(S_ZLIB_INFLATE_WORKER& worker) {
+    waitZlibWorker(worker, nullptr, 0, 0);
 }
 
 } // namespace vxgl

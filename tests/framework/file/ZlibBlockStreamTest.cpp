@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <thread>
 #include <vector>
 
 using vxgl::CZlibDecompressInputStream;
@@ -480,6 +483,63 @@ TEST_F(ZlibBlockTest, WaitingReaderInflatesABlockItsWorkerHasNotTaken) {
     EXPECT_EQ(worker.state.load(), vxgl::kZlibWorkerTaken);
 
     vxgl::releaseZlibBlockInflater(worker.inflater);
+    idle->release();
+}
+
+// While the block waited for is being inflated by its own worker, the waiting reader inflates a
+// block requested of another worker whose thread has not started it, and leaves that result for
+// the other worker's turn.
+TEST_F(ZlibBlockTest, WaitingReaderInflatesAnotherWorkersBlockMeanwhile) {
+    const auto data = payload(2 * kBlock);
+    const auto stream = blockStream(data);
+    auto lengthAt = [&](size_t at) {
+        return uint32_t(stream[at]) | uint32_t(stream[at + 1]) << 8 | uint32_t(stream[at + 2]) << 16 |
+               uint32_t(stream[at + 3]) << 24;
+    };
+    const uint32_t firstLength = lengthAt(0);
+    const uint32_t secondLength = lengthAt(4 + firstLength);
+    std::vector<uint8_t> secondInput(stream.begin() + 8 + firstLength, stream.begin() + 8 + firstLength + secondLength);
+    std::vector<uint8_t> firstOutput(kBlock);
+    std::vector<uint8_t> secondOutput(kBlock);
+    vxgl::CDX11SimpleThread* idle =
+        m_system->createThread([](vxgl::CDX11SimpleThread*, void*) -> uint32_t { return 0; }, nullptr, 0, 3, nullptr);
+    ASSERT_NE(idle, nullptr);
+    idle->wake();
+    idle->join();
+
+    vxgl::S_ZLIB_INFLATE_WORKER workers[2];
+    for (vxgl::S_ZLIB_INFLATE_WORKER& worker : workers) {
+        worker.thread = idle;
+        worker.outputCapacity = kBlock;
+        worker.inflater = vxgl::createZlibBlockInflater();
+        ASSERT_NE(worker.inflater, nullptr);
+    }
+    // Block 0 is in its worker's hands; block 1 waits for a thread that never comes.
+    workers[0].output = firstOutput.data();
+    workers[0].state.store(vxgl::kZlibWorkerTaken);
+    workers[1].input = secondInput.data();
+    workers[1].compressedLength = secondLength;
+    workers[1].output = secondOutput.data();
+    workers[1].state.store(vxgl::kZlibWorkerInflate);
+    // Stands in for worker 0's thread: it finishes block 0 once block 1 has been inflated (or, so
+    // that a reader that never helps fails rather than hangs, after ten seconds).
+    std::thread first([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (workers[1].state.load() != vxgl::kZlibWorkerInflated && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        std::memcpy(firstOutput.data(), data.data(), kBlock);
+        workers[0].end = kBlock;
+        workers[0].state.store(vxgl::kZlibWorkerInflated);
+    });
+    vxgl::waitZlibWorker(workers[0], workers, 2, 1);
+    first.join();
+    EXPECT_EQ(workers[0].state.load(), vxgl::kZlibWorkerIdle);
+    EXPECT_EQ(workers[1].state.load(), vxgl::kZlibWorkerInflated);
+    EXPECT_EQ(workers[1].end, kBlock);
+    EXPECT_TRUE(std::equal(secondOutput.begin(), secondOutput.end(), data.begin() + kBlock));
+
+    for (vxgl::S_ZLIB_INFLATE_WORKER& worker : workers)
+        vxgl::releaseZlibBlockInflater(worker.inflater);
     idle->release();
 }
 

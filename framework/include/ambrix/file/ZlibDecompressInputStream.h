@@ -100,6 +100,8 @@ private:
     // and sets it inflating. Answers the next block's length, or 0 when the block cannot be loaded
     // (the stream ends there). A used-up worker is left as it is.
     uint32_t startBlock(S_ZLIB_INFLATE_WORKER& worker, uint32_t length);
+    // Waits for the current worker, inflating blocks the other workers have not started meanwhile.
+    S_ZLIB_INFLATE_WORKER& waitCurrent();
     // Refills the used-up current worker with the pending block and moves on to the next worker.
     void advance();
     // Skips, in the source, whole blocks that lie entirely inside the count - skipped bytes still

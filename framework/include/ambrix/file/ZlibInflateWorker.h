@@ -68,12 +68,20 @@ uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument);
 // True when the worker's output may be used now (an inflated result is taken: its state goes back
 // to idle); false while its block waits or inflates, or while it is being asked to quit.
 bool pollZlibWorker(S_ZLIB_INFLATE_WORKER& worker);
+// Takes a block requested of the worker that its thread has not started, and inflates it on the
+// calling thread; false when there is none or the worker has no whole-buffer inflater.
+bool inflateRequestedBlock(S_ZLIB_INFLATE_WORKER& worker);
 // Waits until pollZlibWorker holds. A block its worker has not taken yet is taken and inflated
 // on the waiting thread, when the worker has a whole-buffer inflater: on busy processors a woken
-// worker may wait long for the scheduler, and the consumer would only wait with it. Otherwise the
-// wait wakes the thread and yields: a wake can reach a thread before it first waits, so it is
-// repeated until the worker answers. Blocking on an event instead was measured slower on two
+// worker may wait long for the scheduler, and the consumer would only wait with it. While the
+// worker inflates the block itself, the waiting thread inflates blocks requested of the others
+// (others[0..otherCount), starting at index next) that their threads have not started, so that
+// a reader on two processors works instead of waiting. Otherwise the wait wakes the thread while
+// a request or quit is unseen, and yields: a wake can reach a thread before it first waits, so it
+// is repeated until the worker answers. Blocking on an event instead was measured slower on two
 // loaded processors: a sleeping consumer or worker waits for the scheduler, a yielding one does not.
+void waitZlibWorker(S_ZLIB_INFLATE_WORKER& worker, S_ZLIB_INFLATE_WORKER* others, uint32_t otherCount,
+                    uint32_t next);
 void waitZlibWorker(S_ZLIB_INFLATE_WORKER& worker);
 
 } // namespace vxgl
