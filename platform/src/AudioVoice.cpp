@@ -629,7 +629,7 @@ public:
         if (b == nullptr || b->pAudioData == nullptr || b->AudioBytes == 0 || b->AudioBytes % unit != 0 ||
             m_queue.size() >= XAUDIO2_MAX_QUEUED_BUFFERS)
             return XAUDIO2_E_INVALID_CALL;
-        QueuedBuffer q{*b, b->PlayBegin, 0, 0, 0, 0, b->PlayBegin};
+        QueuedBuffer q{*b, b->PlayBegin, 0, 0, 0, 0, b->PlayBegin, false, {}};
         if (m_layout.xwma) {
             // One table entry a packet, never decreasing; the last entry is the buffer's decoded
             // length. Without a decoder the packets become that much silence.

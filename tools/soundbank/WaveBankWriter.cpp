@@ -296,11 +296,11 @@ bool buildWaveBank(const BankSpec& spec, BuiltBank* out, std::string* error) {
 
 namespace {
 std::vector<uint8_t> wrapFile(const std::vector<uint8_t>& payload, uint32_t magic) {
-    std::vector<uint8_t> out(12);
+    std::vector<uint8_t> out(12 + payload.size());
     putValue<uint32_t>(out, 0, magic);
     putValue<uint32_t>(out, 4, kWaveBankFileVersion);
     putValue<uint32_t>(out, 8, uint32_t(payload.size() + 12));
-    out.insert(out.end(), payload.begin(), payload.end());
+    std::copy(payload.begin(), payload.end(), out.begin() + 12);
     return out;
 }
 

@@ -137,8 +137,7 @@ bool writePatternMovie(const std::string& path, uint32_t width, uint32_t height,
             return fail(error, "no audio stream");
         state.audio->sample_rate = 22050;
         state.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        state.audio->channel_layout = AV_CH_LAYOUT_MONO;
-        state.audio->channels = 1;
+        av_channel_layout_default(&state.audio->ch_layout, 1);
         state.audio->bit_rate = 32000;
         state.audio->time_base = AVRational{1, state.audio->sample_rate};
         state.audio->flags |= AV_CODEC_FLAG_BITEXACT;
@@ -196,8 +195,8 @@ bool writePatternMovie(const std::string& path, uint32_t width, uint32_t height,
             av_frame_unref(state.frame);
             state.frame->format = state.audio->sample_fmt;
             state.frame->nb_samples = samples;
-            state.frame->channel_layout = state.audio->channel_layout;
-            state.frame->channels = 1;
+            if (av_channel_layout_copy(&state.frame->ch_layout, &state.audio->ch_layout) < 0)
+                return fail(error, "no audio layout");
             state.frame->sample_rate = state.audio->sample_rate;
             if (av_frame_get_buffer(state.frame, 0) < 0)
                 return fail(error, "no audio buffer");

@@ -61,7 +61,10 @@ protected:
     static std::vector<uint8_t> voiceWav() {
         constexpr uint32_t kFrames = 48000;
         std::vector<uint8_t> bytes;
-        auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+        auto text = [&](const char* four) {
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(uint8_t(four[i]));
+        };
         auto word = [&](uint32_t value, int size) {
             for (int i = 0; i < size; ++i)
                 bytes.push_back(uint8_t(value >> (8 * i)));

@@ -42,7 +42,7 @@ protected:
         for (auto& table : m_other)
             table = vxgl::CShaderParamBlock::create(&m_allocator, vxgl::getHairParameterDescription(), 0);
         // Warm the device's program caches.
-        vxgl::CScene* warm = load({0, "STD"});
+        vxgl::CScene* warm = load({0, "STD", {}});
         if (warm != nullptr)
             warm->release();
         m_baseline = m_allocator.liveBlocks();
@@ -93,7 +93,7 @@ TEST_F(SceneFileTest, SlotHashesAndTypeNames) {
     EXPECT_EQ(vxgl::CScene::hashSlotName("SMGRASS", 33), 0x4836BBD7u);
     EXPECT_EQ(vxgl::CScene::hashSlotName("CWATER2", 33), 0xB636B2A5u);
     for (const char* name : {"STD", "STD-body"}) {
-        vxgl::CScene* scene = load({7, name});
+        vxgl::CScene* scene = load({7, name, {}});
         ASSERT_NE(scene, nullptr) << name;
         vxgl::CShader* shader = scene->getShader(7);
         ASSERT_NE(shader, nullptr);
@@ -103,12 +103,12 @@ TEST_F(SceneFileTest, SlotHashesAndTypeNames) {
         scene->release();
     }
     // A 16-character name has no terminator in its field; it is hashed within the field.
-    vxgl::CScene* full = load({1, "STD-0123456789ab"});
+    vxgl::CScene* full = load({1, "STD-0123456789ab", {}});
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->getSlotName(1), 0x00202EF0u);
     full->release();
-    EXPECT_EQ(load({1, "NOPE"}), nullptr);
-    EXPECT_EQ(load({256, "STD"}), nullptr) << "slots stop at 255";
+    EXPECT_EQ(load({1, "NOPE", {}}), nullptr);
+    EXPECT_EQ(load({256, "STD", {}}), nullptr) << "slots stop at 255";
 }
 
 TEST_F(SceneFileTest, MapperKindsAndShadowTypes) {
@@ -130,8 +130,8 @@ TEST_F(SceneFileTest, MapperKindsAndShadowTypes) {
         }
         scene->release();
     }
-    EXPECT_EQ(load({0, "SM"}, 4), nullptr) << "a shadow type without a mapper";
-    vxgl::CScene* scene = load({0, "SMLEAF"}, 2, 0, {m_waving});
+    EXPECT_EQ(load({0, "SM", {}}, 4), nullptr) << "a shadow type without a mapper";
+    vxgl::CScene* scene = load({0, "SMLEAF", {}}, 2, 0, {m_waving});
     ASSERT_NE(scene, nullptr);
     vxgl::CShader* shader = scene->getShader(0);
     EXPECT_NE(dynamic_cast<vxgl::CWavingAnimationShadowMapShader*>(shader), nullptr);
@@ -142,25 +142,25 @@ TEST_F(SceneFileTest, MapperKindsAndShadowTypes) {
 }
 
 TEST_F(SceneFileTest, TablesReachTheirListsWithTheFlags) {
-    vxgl::CScene* scene = load({0, "CWATER"}, 9, 0, {m_other[0], m_waving, m_water});
+    vxgl::CScene* scene = load({0, "CWATER", {}}, 9, 0, {m_other[0], m_waving, m_water});
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(stageTables(scene->getShader(0)), std::vector<vxgl::CShaderParamBlock*>{m_water});
     scene->release();
     for (const char* name : {"CWATER", "STD", "LEAF"}) {
-        scene = load({0, name}, 9, 1, {m_other[0], m_waving, m_water});
+        scene = load({0, name, {}}, 9, 1, {m_other[0], m_waving, m_water});
         ASSERT_NE(scene, nullptr) << name;
         const auto tables = stageTables(scene->getShader(0));
         EXPECT_NE(std::find(tables.begin(), tables.end(), m_waving), tables.end()) << name << " with flag bit 0";
         scene->release();
     }
-    scene = load({0, "STD"}, 9, 3, {m_other[0], m_waving, m_water});
+    scene = load({0, "STD", {}}, 9, 3, {m_other[0], m_waving, m_water});
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(stageTables(scene->getShader(0)),
               (std::vector<vxgl::CShaderParamBlock*>{m_other[0], m_waving, m_water}));
     scene->release();
-    EXPECT_EQ(load({0, "STD"}, 9, 0, {m_other[0], m_other[1], m_other[2], m_other[3], m_other[4]}), nullptr)
+    EXPECT_EQ(load({0, "STD", {}}, 9, 0, {m_other[0], m_other[1], m_other[2], m_other[3], m_other[4]}), nullptr)
         << "five other tables are more than a shader holds";
-    scene = load({0, "LEAF"}, 9, 0, {m_other[0], m_other[1], m_other[2], m_other[3], m_other[4]});
+    scene = load({0, "LEAF", {}}, 9, 0, {m_other[0], m_other[1], m_other[2], m_other[3], m_other[4]});
     ASSERT_NE(scene, nullptr) << "the waving list holds none of them";
     scene->release();
 }

@@ -94,7 +94,7 @@ CDX11VertexStream* CDX11GraphicsDevice::makeVertexStream(const void* initialData
     platform::gpu::BufferDesc desc;
     desc.ByteWidth = size;
     desc.Usage = usage == 1 ? platform::gpu::kUsageDynamic : platform::gpu::kUsageDefault;
-    desc.CPUAccessFlags = usage == 1 ? platform::gpu::kCpuAccessWrite : 0;
+    desc.CPUAccessFlags = usage == 1 ? uint32_t(platform::gpu::kCpuAccessWrite) : 0u;
     desc.BindFlags = bindFlags;
     platform::gpu::SubresourceData data;
     data.pSysMem = initialData;
@@ -133,7 +133,7 @@ CDX11IndexStream* CDX11GraphicsDevice::createIndexStream(const void* initialData
     platform::gpu::BufferDesc desc;
     desc.ByteWidth = size;
     desc.Usage = usage == 1 ? platform::gpu::kUsageDynamic : platform::gpu::kUsageDefault;
-    desc.CPUAccessFlags = usage == 1 ? platform::gpu::kCpuAccessWrite : 0;
+    desc.CPUAccessFlags = usage == 1 ? uint32_t(platform::gpu::kCpuAccessWrite) : 0u;
     desc.BindFlags = platform::gpu::kBindIndexBuffer;
     platform::gpu::SubresourceData data;
     data.pSysMem = initialData;
@@ -170,7 +170,7 @@ CDX11Buffer* CDX11GraphicsDevice::createTypedBuffer(const void* initialData, uin
         return nullptr;
     const S_BUFFER_FORMAT& format = kBufferFormats[formatIndex];
     return makeGeneralBuffer(m_gpuDevice, getAllocator(), initialData,
-                             generalBufferDesc(size, usage, bindFlags, indirectArgs ? platform::gpu::kMiscDrawIndirectArgs : 0),
+                             generalBufferDesc(size, usage, bindFlags, indirectArgs ? uint32_t(platform::gpu::kMiscDrawIndirectArgs) : 0u),
                              format.format, size / format.bytes);
 }
 
@@ -207,7 +207,7 @@ CDX11Buffer* CDX11GraphicsDevice::createRawBuffer(const void* initialData, uint3
     if (usage < 0 || usage > 3)
         return nullptr;
     const uint32_t misc =
-        platform::gpu::kMiscBufferAllowRawViews | (indirectArgs ? platform::gpu::kMiscDrawIndirectArgs : 0);
+        platform::gpu::kMiscBufferAllowRawViews | (indirectArgs ? uint32_t(platform::gpu::kMiscDrawIndirectArgs) : 0u);
     // Raw views read 32-bit words.
     return makeGeneralBuffer(m_gpuDevice, getAllocator(), initialData, generalBufferDesc(size, usage, bindFlags, misc),
                              kRawViewFormat, size / 4);

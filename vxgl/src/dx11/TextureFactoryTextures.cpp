@@ -149,11 +149,11 @@ gpu::View* CDX11TextureFactory::makeTargetView(gpu::Texture2D* texture, uint32_t
     desc.Format = format;
     desc.MostDetailedMip = mipSlice;
     if (source.ArraySize == 1) {
-        desc.Dimension = depth ? (multisampled ? gpu::kDsvTexture2DMS : gpu::kDsvTexture2D)
-                               : (multisampled ? gpu::kViewTexture2DMS : gpu::kViewTexture2D);
+        desc.Dimension = depth ? uint32_t(multisampled ? gpu::kDsvTexture2DMS : gpu::kDsvTexture2D)
+                               : uint32_t(multisampled ? gpu::kViewTexture2DMS : gpu::kViewTexture2D);
     } else {
-        desc.Dimension = depth ? (multisampled ? gpu::kDsvTexture2DMSArray : gpu::kDsvTexture2DArray)
-                               : (multisampled ? gpu::kViewTexture2DMSArray : gpu::kViewTexture2DArray);
+        desc.Dimension = depth ? uint32_t(multisampled ? gpu::kDsvTexture2DMSArray : gpu::kDsvTexture2DArray)
+                               : uint32_t(multisampled ? gpu::kViewTexture2DMSArray : gpu::kViewTexture2DArray);
         desc.FirstArraySlice = firstSlice;
         desc.ArraySize = count;
     }

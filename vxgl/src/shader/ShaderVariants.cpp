@@ -333,7 +333,7 @@ bool CShader::selectTextureVariant(const S_MATERIAL_TEXTURE_LIST& L, CDX11TexCon
                 result = findStateBlock4(key);
             }
         }
-        m_flags = (m_flags & ~uint32_t(FLAG_RENDER_MODE)) | ((renderMode & 1) != 0 ? FLAG_RENDER_MODE : 0);
+        m_flags = (m_flags & ~uint32_t(FLAG_RENDER_MODE)) | ((renderMode & 1) != 0 ? uint32_t(FLAG_RENDER_MODE) : 0u);
     }
     if (m_manager == nullptr)
         return result;
