@@ -43,12 +43,6 @@ uint32_t listBenchFloat(float value) {
     return bits;
 }
 
-void listBenchHandle(std::vector<uint32_t>& words, const void* pointer) {
-    const uint64_t value = reinterpret_cast<uintptr_t>(pointer);
-    words.push_back(uint32_t(value));
-    words.push_back(uint32_t(value >> 32));
-}
-
 // A device, a context drawing into one 64x64 target, a vertex and a pixel program, a declaration
 // and a vertex stream.
 struct ListBenchScene {
