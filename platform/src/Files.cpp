@@ -1,6 +1,9 @@
 // The Windows file calls over POSIX: drive letters to host folders, separators, case-insensitive
 // fall-back lookup, positional transfers, errno to Windows error codes, file times and directory
 // enumeration; plus the fault-injection hook tests install under the transfers.
+//
+// The calls that opening, reading and closing a file passes through are marked hot, like the file
+// device's path above them, so that the linker keeps them in the same stretch of code.
 #include "platform/FileFaults.h"
 #include "platform/Files.h"
 
@@ -226,6 +229,7 @@ bool toHostPath(const WCHAR* path, std::string& out) {
 // toHostPath into a caller's buffer (with its terminator), for the opens of the loading path: no
 // heap memory. Answers the length, or -1 with the error set as toHostPath sets it, or -2 when the
 // path does not fit (the caller then takes toHostPath, which has no such limit).
+[[gnu::hot]]
 int toHostPathIn(const WCHAR* path, char* out, int capacity) {
     if (path == nullptr || path[0] == 0)
         return fail(kErrorPathNotFound), -1;
@@ -365,6 +369,7 @@ timespec timespecFromFileTime(const FILETIME& t) {
     return ts;
 }
 
+[[gnu::hot]]
 void fillTimes(const struct stat& info, FILETIME* created, FILETIME* accessed, FILETIME* written) {
     // The host keeps no creation time in stat; the earlier of change and modification time is
     // the closest it has.
@@ -743,6 +748,7 @@ namespace {
 // Room for a host path built on the stack; longer ones take a string.
 constexpr int kHostPathBytes = 1024;
 
+[[gnu::hot]]
 FileObject* newFileObject(int fd, const char* hostPath, size_t length) {
     void* memory = ::operator new(sizeof(FileObject) + length + 1);
     auto* file = new (memory) FileObject;
@@ -753,6 +759,7 @@ FileObject* newFileObject(int fd, const char* hostPath, size_t length) {
     return file;
 }
 
+[[gnu::hot]]
 void deleteFileObject(FileObject* file) {
     file->~FileObject();
     ::operator delete(file);
@@ -765,6 +772,7 @@ FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, u
     return CreateFileW(path, access, shareMode, creation, attributes, nullptr);
 }
 
+[[gnu::hot]]
 FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, uint32_t creation,
                        uint32_t attributes, BY_HANDLE_FILE_INFORMATION* opened) {
     // The common open needs no heap memory for its path: it is built on the stack, and only a
@@ -849,6 +857,7 @@ FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, u
     return file;
 }
 
+[[gnu::hot]]
 bool CloseFileHandle(FileHandle file) {
     if (file == nullptr || file == kInvalidFileHandle)
         return fail(kErrorInvalidHandle);
@@ -857,6 +866,7 @@ bool CloseFileHandle(FileHandle file) {
     return result == 0 ? true : failErrno();
 }
 
+[[gnu::hot]]
 bool ReadFile(FileHandle file, void* buffer, uint32_t count, uint32_t* transferred, OVERLAPPED* overlapped) {
     if (transferred != nullptr)
         *transferred = 0;

@@ -1,5 +1,8 @@
 // The file device's creation inside its block, start and teardown, the mount table, path
 // resolution and the path operations that need no worker.
+//
+// Functions marked hot are on the path of opening, reading and closing one file (see
+// FileRequest.cpp).
 #include "vxgl/file/FileDevice.h"
 
 #include "FileBlockCache.h"
@@ -52,6 +55,7 @@ bool configIsValid(const S_FILE_DEVICE_CONFIG& config) {
 
 // Joins path to base with separator, removing "." and ".." segments. A leading separator of
 // path is expected to come with an empty base. See the rules in resolve.
+[[gnu::hot]]
 int32_t joinNormalised(WChar* out, const WChar* base, const WChar* path, WChar separator) {
     int32_t length = filetext::copyWithSeparator(out, kFilePathCapacity, base, separator);
     if (length < 0)
@@ -337,6 +341,7 @@ void CFileDevice::teardown() {
 
 // ---- text ----
 
+[[gnu::hot]]
 int32_t CFileDevice::deviceText(const char* text, WChar* wide) {
     if (text == nullptr)
         return kFileErrInvalid;
@@ -537,6 +542,7 @@ int32_t CFileDevice::getAliasName(int32_t index, char* buffer, int32_t size) {
 
 // ---- paths ----
 
+[[gnu::hot]]
 int32_t CFileDevice::resolve(const WChar* path, S_FILE_MOUNT** mountOut, WChar* relative, WChar separator) {
     *mountOut = nullptr;
     relative[0] = 0;

@@ -1,4 +1,7 @@
 // The file device's text routines and date-time conversions.
+//
+// Functions marked hot are on the path of opening, reading and closing one file (see
+// FileRequest.cpp).
 #include "vxgl/file/FileDeviceText.h"
 
 #include <cwctype>
@@ -133,6 +136,7 @@ int32_t copyCount(WChar* destination, const WChar* source, int32_t count) {
     return count;
 }
 
+[[gnu::hot]]
 int32_t copyWithSeparator(WChar* destination, int32_t capacity, const WChar* source, WChar separator) {
     const int32_t n = length(source);
     if (n + 1 > capacity)
@@ -143,6 +147,7 @@ int32_t copyWithSeparator(WChar* destination, int32_t capacity, const WChar* sou
     return n;
 }
 
+[[gnu::hot]]
 int32_t copy(WChar* destination, int32_t capacity, const WChar* source) {
     const int32_t n = length(source);
     if (!copyRange(destination, capacity, source, source + n))
@@ -193,6 +198,7 @@ bool wildcardMatch(const WChar* name, const WChar* pattern) {
     return matchFrom(name, pattern);
 }
 
+[[gnu::hot]]
 bool equalsIgnoringCase(const WChar* a, const WChar* b) {
     for (; *a != 0 && *b != 0; ++a, ++b)
         if (*a != *b && upper(*a) != upper(*b))

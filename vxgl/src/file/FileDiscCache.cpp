@@ -1,5 +1,8 @@
 // The disc cache's entry table: lookups, copies offered chunk by chunk, free regions that merge
 // when given back, eviction of the least recently used copies, and the cache drive's pump.
+//
+// Functions marked hot are on the path of opening, reading and closing one file (see
+// FileRequest.cpp).
 #include "FileDiscCache.h"
 
 #include "FileBlockCache.h"
@@ -514,6 +517,7 @@ int32_t CFileDevice::serveFromDiscCache(S_FILE_REQUEST* request, uint64_t chunk)
     return int32_t(std::min<uint64_t>(request->remaining, INT32_MAX));
 }
 
+[[gnu::hot]]
 void CFileDevice::afterStep(S_FILE_DRIVE* drive) {
     if (m_discCache != nullptr)
         m_discCache->pump(this, drive);

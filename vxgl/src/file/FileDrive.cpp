@@ -1,6 +1,9 @@
 // The file device's drives: the worker thread of each enabled drive kind, its priority queues,
 // and the step that opens, closes or flushes a file or moves one chunk of a transfer before
 // deciding which request goes next.
+//
+// Functions marked hot are on the path of opening, reading and closing one file (see
+// FileRequest.cpp).
 #include "vxgl/file/FileDevice.h"
 
 #include "FileBlockCache.h"
@@ -56,6 +59,7 @@ int32_t positiveRemaining(uint64_t remaining) {
 }
 
 // The native path of a command: the mount root followed by its path with "\" separators.
+[[gnu::hot]]
 int32_t nativePathOfCommand(const S_FILE_COMMAND* command, WChar* native) {
     const WChar* root = command->mount != nullptr ? command->mount->nativeRoot : u"";
     if (filetext::copy(native, kFilePathCapacity, root) < 0)
@@ -110,6 +114,7 @@ int32_t fillFound(S_FILE_REQUEST* request, const S_FILE_COMMAND* command, const 
     return toDeviceText(path, info->path, kFilePathCapacity) < 0 ? kFileErrText : kFileOk;
 }
 
+[[gnu::hot]]
 void finish(S_FILE_REQUEST* request, int32_t result) {
     CFileLockGuard guard(request->lock);
     if (result == kFileOk) {
@@ -158,6 +163,7 @@ bool cancelled(S_FILE_REQUEST* request) {
 // The flag and sleeper counts pair up as in a two-sided handshake: each side publishes its own
 // word before reading the other's (sequentially consistent), so either the signaller sees the
 // sleeper and sets the event, or the sleeper sees the flag and never sleeps.
+[[gnu::hot]]
 void signalDone(S_FILE_REQUEST* request) {
     request->doneFlag.store(true, std::memory_order_seq_cst);
     if (request->doneSleepers.load(std::memory_order_seq_cst) > 0) {
@@ -166,6 +172,7 @@ void signalDone(S_FILE_REQUEST* request) {
     }
 }
 
+[[gnu::hot]]
 void resetDone(S_FILE_REQUEST* request) {
     request->doneFlag.store(false, std::memory_order_seq_cst);
     if (request->doneEventSet) {
@@ -174,6 +181,7 @@ void resetDone(S_FILE_REQUEST* request) {
     }
 }
 
+[[gnu::hot]]
 void waitForDone(S_FILE_REQUEST* request) {
     for (int poll = 0; poll < kEventPolls; ++poll) {
         if (request->doneFlag.load(std::memory_order_acquire))
@@ -212,6 +220,7 @@ void endStepTurn(S_FILE_DRIVE* drive) { drive->stepping.store(false, std::memory
 // slices and all), one at a time, so the requests keep their order. Once the caller's request is
 // done, or when another thread holds the turn, the caller goes back to waiting; the worker is
 // woken for whatever is still queued, the caller's request included when it never got the turn.
+[[gnu::hot]]
 bool CFileDevice::waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive, int32_t* result) {
     bool finished = false;
     if (drive != nullptr) {
@@ -430,6 +439,7 @@ bool CFileDevice::stepDrive(int32_t driveIndex, S_FILE_DRIVE_STEP* stepReport) {
 
 // ---- one step ----
 
+[[gnu::hot]]
 bool CFileDevice::step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* report, S_FILE_REQUEST* given) {
     S_FILE_REQUEST* request = nullptr;
     int32_t state = 0;
@@ -441,7 +451,7 @@ bool CFileDevice::step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* report, S_FILE_RE
     uint32_t openFlags = 0;
     int32_t priority = 0;
     // What the step does with the request: its state, and for a transfer the chunk it moves.
-    auto readRequest = [&]() {
+    auto readRequest = [&]() __attribute__((hot)) {
         CFileLockGuard requestGuard(request->lock);
         state = request->state;
         handle = request->handle;
@@ -509,7 +519,7 @@ bool CFileDevice::step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* report, S_FILE_RE
     }
     // Takes the request off its queue with the step's bookkeeping. A request the caller handed in
     // directly is in no queue, and the step turn keeps the bookkeeping from other threads.
-    auto unqueue = [&](auto&& bookkeeping) {
+    auto unqueue = [&](auto&& bookkeeping) __attribute__((hot)) {
         if (given != nullptr) {
             bookkeeping();
             return;
@@ -645,6 +655,7 @@ bool CFileDevice::step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* report, S_FILE_RE
 
 // ---- work on the worker ----
 
+[[gnu::hot]]
 int32_t CFileDevice::closeFileOf(S_FILE_COMMAND* command) {
     CFileLockGuard guard(command->lock);
     int32_t result = kFileOk;
@@ -665,6 +676,7 @@ int32_t CFileDevice::closeFileOf(S_FILE_COMMAND* command) {
     return result;
 }
 
+[[gnu::hot]]
 int32_t CFileDevice::openOnWorker(S_FILE_REQUEST* request) {
     S_FILE_COMMAND* command = request->command;
     WChar native[kFilePathCapacity];
@@ -777,6 +789,7 @@ int32_t CFileDevice::openOnWorker(S_FILE_REQUEST* request) {
     return kFileErrWrongKind;
 }
 
+[[gnu::hot]]
 int32_t CFileDevice::moveChunk(S_FILE_REQUEST* request, uint64_t chunk, bool write) {
     S_FILE_COMMAND* command = nullptr;
     uint8_t* buffer = nullptr;

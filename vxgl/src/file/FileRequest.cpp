@@ -1,6 +1,11 @@
 // The file device's request operations: taking slots, preparing and queueing request records,
 // waiting for them, and the state rules of open, sub-range, find, read, write, seek, flush,
 // close, cancel and abort.
+//
+// The functions that opening, reading and closing one file passes through are marked hot: the
+// linker keeps every hot function in one stretch of code, so that the code pages touched again
+// after each system call are few. Each costs an address translation on hosts whose system calls
+// drop them, and the small files of the loading path make one call after another.
 #include "vxgl/file/FileDevice.h"
 
 #include "FileBlockCache.h"
@@ -53,6 +58,7 @@ int32_t openAccessResult(uint32_t flags, const S_FILE_DRIVE* drive) {
     return kFileOk;
 }
 
+[[gnu::hot]]
 void attachToMount(S_FILE_REQUEST* request, S_FILE_MOUNT* mount) {
     request->mount = mount;
     if (mount == nullptr)
@@ -67,6 +73,7 @@ void attachToMount(S_FILE_REQUEST* request, S_FILE_MOUNT* mount) {
     request->onMountList = true;
 }
 
+[[gnu::hot]]
 void detachFromMount(S_FILE_REQUEST* request) {
     S_FILE_MOUNT* mount = request->mount;
     if (mount != nullptr && request->onMountList) {
@@ -86,6 +93,7 @@ void detachFromMount(S_FILE_REQUEST* request) {
 
 // Fills the fields every kind of command block shares for its first user (the command's lock
 // held, or the block still free under the device lock).
+[[gnu::hot]]
 void bindCommand(S_FILE_COMMAND* command, int32_t kind, uint32_t flags, const WChar* path, S_FILE_MOUNT* mount,
                  uint32_t media) {
     command->kind = kind;
@@ -96,6 +104,7 @@ void bindCommand(S_FILE_COMMAND* command, int32_t kind, uint32_t flags, const WC
     command->media = media;
 }
 
+[[gnu::hot]]
 uint64_t newHandle(const S_FILE_REQUEST* request) {
     const uint64_t sequence = g_handleSequence.fetch_add(1, std::memory_order_relaxed) & kHandleSequenceMask;
     return ((uint64_t(request->index) + kHandleIndexBias) << kHandleSequenceBits) | sequence;
@@ -105,6 +114,7 @@ uint64_t newHandle(const S_FILE_REQUEST* request) {
 
 // ---- slots and records ----
 
+[[gnu::hot]]
 S_FILE_REQUEST* CFileDevice::recordOf(uint64_t handle) {
     if (handle < kSmallestHandle || m_requests == nullptr)
         return nullptr;
@@ -119,6 +129,7 @@ S_FILE_REQUEST* CFileDevice::requestOf(uint64_t handle) {
     return request != nullptr && request->handle == handle ? request : nullptr;
 }
 
+[[gnu::hot]]
 int32_t CFileDevice::takeSlots(S_FILE_COMMAND** command, S_FILE_REQUEST** request) {
     *request = nullptr;
     if (command != nullptr) {
@@ -135,6 +146,7 @@ int32_t CFileDevice::takeSlots(S_FILE_COMMAND** command, S_FILE_REQUEST** reques
     return *request == nullptr ? kFileErrNoSlot : kFileOk;
 }
 
+[[gnu::hot]]
 int32_t CFileDevice::prepareRequest(S_FILE_REQUEST* request, S_FILE_MOUNT* mount, S_FILE_COMMAND* command,
                                     uint32_t flags, int32_t priority, int32_t kind, S_FILE_DRIVE* drive,
                                     int32_t pending) {
@@ -160,10 +172,12 @@ int32_t CFileDevice::prepareRequest(S_FILE_REQUEST* request, S_FILE_MOUNT* mount
     return kFileOk;
 }
 
+[[gnu::hot]]
 S_FILE_DRIVE* CFileDevice::callerSteps(S_FILE_DRIVE* drive, bool noWait) const {
     return !noWait && drive != nullptr && drive->hasWorker && m_discCache == nullptr ? drive : nullptr;
 }
 
+[[gnu::hot]]
 int32_t CFileDevice::markSubmitted(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE* drive) {
     const int32_t priority = request->priority;
     if (drive == nullptr || !drive->running || priority < 0 || priority >= kDriveQueueCount) {
@@ -178,6 +192,7 @@ int32_t CFileDevice::markSubmitted(S_FILE_REQUEST* request, int32_t state, S_FIL
     return kFileOk;
 }
 
+[[gnu::hot]]
 void CFileDevice::queueSubmitted(S_FILE_REQUEST* request, int32_t priority, S_FILE_DRIVE* drive, bool toWorker) {
     if (!toWorker)
         return;
@@ -201,6 +216,7 @@ int32_t CFileDevice::submit(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE
     return kFileOk;
 }
 
+[[gnu::hot]]
 int32_t CFileDevice::waitFor(S_FILE_REQUEST* request, uint64_t handle, S_FILE_DRIVE* drive) {
     if (int32_t result = kFileOk; waitOrStep(request, drive, &result))
         return result;
@@ -214,6 +230,7 @@ int32_t CFileDevice::waitFor(S_FILE_REQUEST* request, uint64_t handle, S_FILE_DR
     return kFileErrInternal;
 }
 
+[[gnu::hot]]
 int32_t CFileDevice::liveRecord(uint64_t handle, S_FILE_REQUEST** request) {
     *request = nullptr;
     if (m_initialised == 0)
@@ -230,6 +247,7 @@ int32_t CFileDevice::liveRequest(uint64_t handle, S_FILE_REQUEST** request) {
     return *request == nullptr ? kFileErrBadHandle : kFileOk;
 }
 
+[[gnu::hot]]
 int32_t CFileDevice::resolveForOpen(const WChar* path, uint32_t flags, S_FILE_MOUNT** mount, WChar* relative,
                                     int32_t* resolved) {
     *mount = nullptr;
@@ -252,6 +270,7 @@ int32_t CFileDevice::nativeMountOf(const WChar* path, WChar* relative, S_FILE_MO
     return kFileOk;
 }
 
+[[gnu::hot]]
 int32_t CFileDevice::submitOpen(S_FILE_REQUEST* request, uint32_t flags, S_FILE_DRIVE* drive, bool toWorker,
                                 const int32_t* marked) {
     int32_t result = openAccessResult(flags, drive);
@@ -267,6 +286,7 @@ int32_t CFileDevice::submitOpen(S_FILE_REQUEST* request, uint32_t flags, S_FILE_
     return result;
 }
 
+[[gnu::hot]]
 int32_t CFileDevice::awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle, S_FILE_DRIVE* drive) {
     const int32_t result = waitFor(request, issued, drive);
     if (result != kFileOk) {
@@ -279,6 +299,7 @@ int32_t CFileDevice::awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint6
     return kFileOk;
 }
 
+[[gnu::hot]]
 int32_t CFileDevice::awaitClosed(S_FILE_REQUEST* request, uint64_t releases, uint64_t* handle, S_FILE_DRIVE* drive) {
     if (int32_t result = kFileOk; waitOrStep(request, drive, &result)) {
         // A close that succeeded released the record.
@@ -294,6 +315,7 @@ int32_t CFileDevice::awaitClosed(S_FILE_REQUEST* request, uint64_t releases, uin
     return request->state == kRequestError ? request->error : kFileErrInternal;
 }
 
+[[gnu::hot]]
 void CFileDevice::releaseRequest(S_FILE_REQUEST* request) {
     CFileLockGuard deviceGuard(m_lock);
     if (S_FILE_DRIVE* drive = request->queuedOn) {
@@ -334,59 +356,72 @@ void CFileDevice::releaseRequest(S_FILE_REQUEST* request) {
 
 // ---- opening ----
 
-int32_t CFileDevice::open(const char* path, uint32_t flags, int32_t priority, uint64_t* handle, uint32_t, bool noWait) {
+[[gnu::hot]]
+int32_t CFileDevice::submitNativeOpen(const char* path, uint32_t flags, int32_t priority, bool noWait,
+                                      S_FILE_REQUEST** request, uint64_t* issued, S_FILE_DRIVE** stepDrive) {
     WChar wide[kFilePathCapacity];
     WChar relative[kFilePathCapacity];
+    CFileLockGuard guard(m_lock);
+    if (m_initialised == 0)
+        return kFileErrNoDevice;
+    if (deviceText(path, wide) != kFileOk)
+        return kFileErrText;
+    S_FILE_MOUNT* mount = nullptr;
+    int32_t resolved = kFileErrBadPath;
+    if (const int32_t failed = resolveForOpen(wide, flags, &mount, relative, &resolved); failed != kFileOk)
+        return failed;
+    if (mount == nullptr) {
+        if ((flags & kOpenNativePath) == 0 && !m_nativeAllowed)
+            return kFileErrBadPath;
+        if (wide[0] == u'\\' && wide[1] == u'\\') {
+            S_FILE_DRIVE* drive = m_drives[kDriveNetwork];
+            if (drive == nullptr)
+                return kFileErrBadPath;
+            filetext::copyWithSeparator(relative, kFilePathCapacity, wide, u'/');
+            mount = &drive->privateMount;
+        } else if (const int32_t native = nativeMountOf(wide, relative, &mount); native != kFileOk) {
+            return native;
+        }
+    }
+    S_FILE_COMMAND* command = nullptr;
+    if (const int32_t taken = takeSlots(&command, request); taken != kFileOk)
+        return taken;
+    S_FILE_DRIVE* drive = mount->drive;
+    // A free command block is reached by no request, and slots are only taken under the device
+    // lock: it is filled without its own lock. The drive's queue (or this thread, serving it)
+    // hands it on.
+    bindCommand(command, kCommandNative, flags, relative, mount, drive->media);
+    command->nativeHandle = platform::kInvalidFileHandle;
+    // An open the drive can take is prepared pending, in the same section of the request's lock.
+    const bool allowed = openAccessResult(flags, drive) == kFileOk;
+    const int32_t marked = prepareRequest(*request, mount, command, flags, priority, kRequestKindFile, drive,
+                                          allowed ? kRequestOpenPending : kRequestIdle);
+    *stepDrive = callerSteps(drive, noWait);
+    if (const int32_t result = submitOpen(*request, flags, drive, *stepDrive == nullptr, allowed ? &marked : nullptr);
+        result != kFileOk)
+        return result;
+    *issued = (*request)->handle;
+    return kFileOk;
+}
+
+[[gnu::hot]]
+int32_t CFileDevice::open(const char* path, uint32_t flags, int32_t priority, uint64_t* handle, uint32_t, bool noWait) {
     if (handle == nullptr || path == nullptr)
         return kFileErrInvalid;
     uint64_t issued = 0;
     S_FILE_REQUEST* request = nullptr;
     S_FILE_DRIVE* stepDrive = nullptr;
-    {
-        CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        if (deviceText(path, wide) != kFileOk)
-            return kFileErrText;
-        S_FILE_MOUNT* mount = nullptr;
-        int32_t resolved = kFileErrBadPath;
-        if (const int32_t failed = resolveForOpen(wide, flags, &mount, relative, &resolved); failed != kFileOk)
-            return failed;
-        if (mount == nullptr) {
-            if ((flags & kOpenNativePath) == 0 && !m_nativeAllowed)
-                return kFileErrBadPath;
-            if (wide[0] == u'\\' && wide[1] == u'\\') {
-                S_FILE_DRIVE* drive = m_drives[kDriveNetwork];
-                if (drive == nullptr)
-                    return kFileErrBadPath;
-                filetext::copyWithSeparator(relative, kFilePathCapacity, wide, u'/');
-                mount = &drive->privateMount;
-            } else if (const int32_t native = nativeMountOf(wide, relative, &mount); native != kFileOk) {
-                return native;
-            }
-        }
-        S_FILE_COMMAND* command = nullptr;
-        if (const int32_t taken = takeSlots(&command, &request); taken != kFileOk)
-            return taken;
-        S_FILE_DRIVE* drive = mount->drive;
-        // A free command block is reached by no request, and slots are only taken under the device
-        // lock: it is filled without its own lock. The drive's queue (or this thread, serving it)
-        // hands it on.
-        bindCommand(command, kCommandNative, flags, relative, mount, drive->media);
-        command->nativeHandle = platform::kInvalidFileHandle;
-        // An open the drive can take is prepared pending, in the same section of the request's lock.
-        const bool allowed = openAccessResult(flags, drive) == kFileOk;
-        const int32_t marked = prepareRequest(request, mount, command, flags, priority, kRequestKindFile, drive,
-                                              allowed ? kRequestOpenPending : kRequestIdle);
-        stepDrive = callerSteps(drive, noWait);
-        if (const int32_t result = submitOpen(request, flags, drive, stepDrive == nullptr, allowed ? &marked : nullptr);
-            result != kFileOk)
-            return result;
-        issued = request->handle;
-        if (noWait)
-            *handle = issued;
+    // The path buffers live in the submitting call's frame, which is gone before the open is
+    // served here: the serving calls reuse its stack instead of reaching pages further down, and
+    // after every system call each page touched again costs a translation.
+    if (const int32_t submitted = submitNativeOpen(path, flags, priority, noWait, &request, &issued, &stepDrive);
+        submitted != kFileOk)
+        return submitted;
+    if (noWait) {
+        *handle = issued;
+        return kFileOk;
     }
-    return noWait ? kFileOk : awaitOpened(request, issued, handle, stepDrive);
+    return awaitOpened(request, issued, handle, stepDrive);
 }
 
 int32_t CFileDevice::openWithCallbacks(const char* path, uint32_t flags, int32_t priority,
@@ -659,6 +694,7 @@ int32_t CFileDevice::findClose(uint64_t* handle, bool noWait) {
 
 // ---- transfers ----
 
+[[gnu::hot]]
 int32_t CFileDevice::readOrWrite(uint64_t handle, bool write, bool atOffset, uint64_t offset, void* buffer,
                                  uint64_t count, uint64_t* counted, bool noClamp, bool noWait) {
     S_FILE_REQUEST* request = nullptr;
@@ -720,6 +756,7 @@ int32_t CFileDevice::readOrWrite(uint64_t handle, bool write, bool atOffset, uin
     return noWait ? kFileOk : waitFor(request, handle, stepDrive);
 }
 
+[[gnu::hot]]
 int32_t CFileDevice::read(uint64_t handle, void* buffer, uint64_t count, uint64_t* countRead, bool noWait) {
     return readOrWrite(handle, false, false, 0, buffer, count, countRead, false, noWait);
 }
@@ -796,6 +833,7 @@ int32_t CFileDevice::flush(uint64_t handle, bool noWait) {
     return noWait ? kFileOk : waitFor(request, handle);
 }
 
+[[gnu::hot]]
 int32_t CFileDevice::close(uint64_t* handle, bool noWait) {
     if (handle == nullptr)
         return kFileErrInvalid;

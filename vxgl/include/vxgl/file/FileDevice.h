@@ -199,6 +199,12 @@ private:
     // The private mount of the drive that serves a native path; relative receives the full path
     // with "/" separators.
     int32_t nativeMountOf(const WChar* path, WChar* relative, S_FILE_MOUNT** mount);
+    // Resolves a path, takes the slots and submits the open of a native file (the device lock held
+    // inside); request, issued and stepDrive receive the request, its handle and the drive a
+    // waiting caller serves itself. Never inlined into open, so that its path buffers are gone
+    // from the stack before the open is served.
+    [[gnu::noinline]] int32_t submitNativeOpen(const char* path, uint32_t flags, int32_t priority, bool noWait,
+                                               S_FILE_REQUEST** request, uint64_t* issued, S_FILE_DRIVE** stepDrive);
     // Checks the access an open asks for and queues it; a refused open gives its slots back. marked:
     // the answer of a prepareRequest that already marked it submitted.
     int32_t submitOpen(S_FILE_REQUEST* request, uint32_t flags, S_FILE_DRIVE* drive, bool toWorker = true,

@@ -16,7 +16,7 @@ public:
     CFileLock(const CFileLock&) = delete;
     CFileLock& operator=(const CFileLock&) = delete;
 
-    void lock() {
+    [[gnu::hot]] void lock() {
         const void* self = ownerToken();
         if (m_owner.load(std::memory_order_relaxed) == self) {
             ++m_depth;
@@ -29,7 +29,7 @@ public:
         m_depth = 1;
     }
 
-    void unlock() {
+    [[gnu::hot]] void unlock() {
         if (--m_depth != 0)
             return;
         m_owner.store(nullptr, std::memory_order_relaxed);
