@@ -16,17 +16,19 @@
 
 namespace vxgl {
 
+// The texts come last, after the fields every open touches, and each text's used start lies
+// near the others': a resolution reads the start of each.
 struct alignas(64) S_FILE_MOUNT {
     uint32_t index = 0;
-    WChar name[kFileMountNameCapacity] = {};
-    WChar nativeRoot[kFilePathCapacity] = {};
-    WChar currentDirectory[kFilePathCapacity] = {};
     S_FILE_DRIVE* drive = nullptr;
     S_FILE_REQUEST* requests = nullptr;   // head of the requests opened through this entry
     S_FILE_REQUEST* requestsTail = nullptr;
     uint8_t flag = 0;
     S_FILE_MOUNT* previous = nullptr;
     S_FILE_MOUNT* next = nullptr;
+    WChar name[kFileMountNameCapacity] = {};
+    WChar nativeRoot[kFilePathCapacity] = {};
+    WChar currentDirectory[kFilePathCapacity] = {};
 };
 
 // Command block kinds.
@@ -41,7 +43,6 @@ struct alignas(64) S_FILE_COMMAND {
     uint32_t flags = 0;
     platform::FileHandle nativeHandle = platform::kInvalidFileHandle;
     platform::FindHandle findHandle = platform::kInvalidFindHandle;
-    WChar path[kFilePathCapacity] = {};
     S_FILE_DATE_TIME created;
     S_FILE_DATE_TIME written;
     S_FILE_DATE_TIME accessed;
@@ -60,6 +61,8 @@ struct alignas(64) S_FILE_COMMAND {
     uint64_t callbackHandle = 0;
     S_FILE_MOUNT* mount = nullptr;
     int32_t users = 0;
+    // Last, so that the fields an open, a read and a close touch share the path's first lines.
+    WChar path[kFilePathCapacity] = {};
 };
 
 struct alignas(64) S_FILE_REQUEST {
