@@ -71,34 +71,39 @@ void BM_DecompressData(benchmark::State& state) {
     state.counters["ratio"] = double(text.size()) / double(streamLength);
 }
 
-// Random bytes of the benchmark's size and their compressed stream; false (the benchmark marked
-// as failed) when compression fails.
-bool compressNoise(benchmark::State& state, Bytes& noise, Bytes& stream, size_t& streamLength) {
-    noise.resize(megabytes(state));
-    std::mt19937 generator(99);
-    for (uint8_t& b : noise)
-        b = uint8_t(generator());
-    stream.resize(compressedBound(noise.size()));
-    if (!compressData(noise.data(), noise.size(), stream.data(), stream.size(), streamLength)) {
-        state.SkipWithError("compression failed");
-        return false;
+// Random bytes of the benchmark's size and their compressed stream.
+struct NoiseStream {
+    Bytes noise;
+    Bytes stream;
+    size_t streamLength = 0;
+
+    // False, with the benchmark marked as failed, when compression fails.
+    bool make(benchmark::State& state) {
+        noise.resize(megabytes(state));
+        std::mt19937 generator(99);
+        for (uint8_t& b : noise)
+            b = uint8_t(generator());
+        stream.resize(compressedBound(noise.size()));
+        if (!compressData(noise.data(), noise.size(), stream.data(), stream.size(), streamLength)) {
+            state.SkipWithError("compression failed");
+            return false;
+        }
+        return true;
     }
-    return true;
-}
+};
 
 // Incompressible input, compared with BM_Memcpy of the same size: the stream is literal runs, cut
 // about every twelve bytes by a short copy wherever a byte repeats one of the seven before it, so
 // decoding is bound by its tokens rather than by copying.
 void BM_DecompressIncompressible(benchmark::State& state) {
-    Bytes noise;
-    Bytes stream;
-    size_t streamLength = 0;
-    if (!compressNoise(state, noise, stream, streamLength))
+    NoiseStream input;
+    if (!input.make(state))
         return;
+    const Bytes& noise = input.noise;
     Bytes out(noise.size());
     for (auto _ : state) {
         size_t decoded = 0;
-        if (!decompressDataInto(stream.data(), streamLength, out.data(), out.size(), decoded)) {
+        if (!decompressDataInto(input.stream.data(), input.streamLength, out.data(), out.size(), decoded)) {
             state.SkipWithError("decompression failed");
             return;
         }
@@ -117,11 +122,10 @@ void BM_DecompressIncompressible(benchmark::State& state) {
 // below what a faster decoder of the same stream could reach. Counters: the control symbols and
 // the tokens they make.
 void BM_IncompressibleSymbolWalk(benchmark::State& state) {
-    Bytes noise;
-    Bytes stream;
-    size_t streamLength = 0;
-    if (!compressNoise(state, noise, stream, streamLength))
+    NoiseStream input;
+    if (!input.make(state))
         return;
+    const Bytes& stream = input.stream;
     // Layout: decoded length, control length, then the control block (count word, codes).
     const size_t controlLength = readBigEndian32(stream.data() + 4);
     const uint8_t* control = stream.data() + 8;
@@ -165,7 +169,7 @@ void BM_IncompressibleSymbolWalk(benchmark::State& state) {
     }
     state.counters["symbols"] = double(count);
     state.counters["tokens"] = double(tokens);
-    state.SetBytesProcessed(int64_t(state.iterations() * noise.size()));
+    state.SetBytesProcessed(int64_t(state.iterations() * input.noise.size()));
 }
 
 void BM_DecodeDataFile(benchmark::State& state) {
