@@ -5,6 +5,7 @@
 // ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -264,20 +265,26 @@ TEST_F(TernAppRunTest, QuitWhileTheTitleWaitsForLoadingLeavesNoSequence) {
 // A step that gives up because the close was asked for is cut short, not failed; one that gives
 // up on its own still fails.
 TEST_F(TernAppRunTest, AStepThatStopsForTheCloseIsCutShortNotFailed) {
+    static std::atomic<bool> soundTablesEntered{false};
+    soundTablesEntered.store(false);
     setAppStep(APP_STEP_LOAD_FONTS, [] { return false; });
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, [] {
+        soundTablesEntered.store(true);
         waitForQuit();
         return false;
     });
     start();
+    // The close comes while the sound-table step waits, never before the loading thread reaches it.
     std::thread quitter([&] {
-        while (app.getStepOutcome(APP_STEP_LOAD_FONTS) == APP_STEP_NOT_REACHED)
+        while (!soundTablesEntered.load())
             platform::Sleep(1);
-        platform::Sleep(20);
         app.requestQuit();
     });
     runFrames([] { return false; });
     quitter.join();
+    // Shutting down joins the loading thread, so the cut-short step's outcome is recorded.
+    app.finalizeFramework();
+    m_initialized = false;
 
     EXPECT_EQ(app.getStepOutcome(APP_STEP_LOAD_FONTS), APP_STEP_FAILED);
     EXPECT_EQ(app.getStepOutcome(APP_STEP_LOAD_SOUND_TABLES), APP_STEP_ABANDONED);
