@@ -43,6 +43,12 @@ std::vector<uint8_t> blockStream(const std::vector<uint8_t>& data, uint32_t bloc
     return out;
 }
 
+// The little-endian length word at the given offset of a block stream.
+uint32_t blockLengthAt(const std::vector<uint8_t>& stream, size_t at) {
+    return uint32_t(stream[at]) | uint32_t(stream[at + 1]) << 8 | uint32_t(stream[at + 2]) << 16 |
+           uint32_t(stream[at + 3]) << 24;
+}
+
 // A byte-array source that remembers how it was used.
 class RecordingSource : public vxgl::IInputStream {
 public:
@@ -99,6 +105,17 @@ protected:
 
     // Sources live as long as the test, so a reader still attached at the end can close its own.
     RecordingSource& makeSource(const std::vector<uint8_t>& bytes) { return m_sources.emplace_back(bytes); }
+    // A worker thread that has already ended: a block left to it is never taken. The caller
+    // releases it.
+    vxgl::CDX11SimpleThread* endedThread() {
+        vxgl::CDX11SimpleThread* thread = m_system->createThread(
+            [](vxgl::CDX11SimpleThread*, void*) -> uint32_t { return 0; }, nullptr, 0, 3, nullptr);
+        if (thread != nullptr) {
+            thread->wake();
+            thread->join();
+        }
+        return thread;
+    }
 
     static constexpr uint64_t kEngineBytes = 4u << 20;
     static constexpr vxgl::S_SYSTEM_DESC kDesc{vxgl::S_FILE_DEVICE_CONFIG(0, 0, 0, 0, 0, 0), nullptr};
@@ -450,15 +467,11 @@ TEST_F(ZlibBlockTest, BlockHelpersSkipAndInflateSingleBlocks) {
 TEST_F(ZlibBlockTest, WaitingReaderInflatesABlockItsWorkerHasNotTaken) {
     const auto data = payload(kBlock);
     const auto stream = blockStream(data);
-    const uint32_t length = uint32_t(stream[0]) | uint32_t(stream[1]) << 8 | uint32_t(stream[2]) << 16 |
-                            uint32_t(stream[3]) << 24;
+    const uint32_t length = blockLengthAt(stream, 0);
     std::vector<uint8_t> input(stream.begin() + 4, stream.begin() + 4 + length);
     std::vector<uint8_t> output(kBlock);
-    vxgl::CDX11SimpleThread* idle =
-        m_system->createThread([](vxgl::CDX11SimpleThread*, void*) -> uint32_t { return 0; }, nullptr, 0, 3, nullptr);
+    vxgl::CDX11SimpleThread* idle = endedThread();
     ASSERT_NE(idle, nullptr);
-    idle->wake();
-    idle->join();
 
     vxgl::S_ZLIB_INFLATE_WORKER worker;
     worker.input = input.data();
@@ -492,20 +505,13 @@ TEST_F(ZlibBlockTest, WaitingReaderInflatesABlockItsWorkerHasNotTaken) {
 TEST_F(ZlibBlockTest, WaitingReaderInflatesAnotherWorkersBlockMeanwhile) {
     const auto data = payload(2 * kBlock);
     const auto stream = blockStream(data);
-    auto lengthAt = [&](size_t at) {
-        return uint32_t(stream[at]) | uint32_t(stream[at + 1]) << 8 | uint32_t(stream[at + 2]) << 16 |
-               uint32_t(stream[at + 3]) << 24;
-    };
-    const uint32_t firstLength = lengthAt(0);
-    const uint32_t secondLength = lengthAt(4 + firstLength);
+    const uint32_t firstLength = blockLengthAt(stream, 0);
+    const uint32_t secondLength = blockLengthAt(stream, 4 + firstLength);
     std::vector<uint8_t> secondInput(stream.begin() + 8 + firstLength, stream.begin() + 8 + firstLength + secondLength);
     std::vector<uint8_t> firstOutput(kBlock);
     std::vector<uint8_t> secondOutput(kBlock);
-    vxgl::CDX11SimpleThread* idle =
-        m_system->createThread([](vxgl::CDX11SimpleThread*, void*) -> uint32_t { return 0; }, nullptr, 0, 3, nullptr);
+    vxgl::CDX11SimpleThread* idle = endedThread();
     ASSERT_NE(idle, nullptr);
-    idle->wake();
-    idle->join();
 
     vxgl::S_ZLIB_INFLATE_WORKER workers[2];
     for (vxgl::S_ZLIB_INFLATE_WORKER& worker : workers) {
@@ -550,8 +556,7 @@ namespace {
 TEST(ZlibBlockInflaters, WholeBufferInflaterAnswersAsZlibDoes) {
     const auto data = payload(kBlock);
     const auto stream = blockStream(data);
-    const uint32_t length = uint32_t(stream[0]) | uint32_t(stream[1]) << 8 | uint32_t(stream[2]) << 16 |
-                            uint32_t(stream[3]) << 24;
+    const uint32_t length = blockLengthAt(stream, 0);
     const std::vector<uint8_t> block(stream.begin() + 4, stream.begin() + 4 + length);
     auto edited = [&](size_t at, uint8_t value) {
         std::vector<uint8_t> b = block;
