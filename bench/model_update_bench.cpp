@@ -15,7 +15,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXModelBase.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
 #include "ambrix/resource/ResourceLoader.h"

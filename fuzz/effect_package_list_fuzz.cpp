@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "FuzzFrameworkSupport.h"
-#include "ambrix/Model/AXEffectPackageList.h"
+#include "ambrix/model/AXEffectPackageList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::setUpFramework(false);

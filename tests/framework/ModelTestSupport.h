@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ResourceTestSupport.h"
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXModelBase.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "vxgl/model/ModelData.h"
 

@@ -8,7 +8,7 @@
 #include "ambrix/task/AXTaskRunner.h"
 #include "ambrix/system/CpuInfo.h"
 #include "ambrix/input/Input.h"
-#include "ambrix/Model/MotionEntry.h"
+#include "ambrix/model/MotionEntry.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "vxgl/shader/LPVParameter.h"

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include "ambrix/Model/AXEffectManager.h"
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXEffectManager.h"
+#include "ambrix/model/AXModelBase.h"
 #include "ambrix/camera/AXCamera.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/layout/AXLayoutSystem.h"

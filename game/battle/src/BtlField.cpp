@@ -8,7 +8,7 @@
 
 #include <tinyxml2.h>
 
-#include "ambrix/Model/AXLightSet.h"
+#include "ambrix/model/AXLightSet.h"
 #include "ambrix/env/EnvironmentTable.h"
 #include "ambrix/env/EnvironmentXml.h"
 #include "ambrix/field/AXField.h"

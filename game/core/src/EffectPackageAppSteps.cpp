@@ -2,7 +2,7 @@
 // packages at shut-down.
 #include "core/EffectPackageAppSteps.h"
 
-#include "ambrix/Model/AXEffectPackageList.h"
+#include "ambrix/model/AXEffectPackageList.h"
 #include "core/AppSteps.h"
 
 namespace {

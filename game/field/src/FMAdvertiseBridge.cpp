@@ -1,7 +1,7 @@
 // The running field as the notices see it.
 #include "field/FMAdvertiseBridge.h"
 
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXModelBase.h"
 #include "ambrix/core/GraphicsSettings.h"
 #include "camera/Camera.h"
 #include "camera/PositionTarget.h"

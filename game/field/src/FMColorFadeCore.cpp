@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXModelBase.h"
 #include "event/chara/Chara.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMGlobal.h"

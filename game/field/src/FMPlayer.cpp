@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ambrix/Model/AXLightSet.h"
+#include "ambrix/model/AXLightSet.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/render/RenderManager.h"
 #include "core/CurrentModeShortcuts.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ambrix/Model/AXClothModelObject.h"
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXClothModelObject.h"
+#include "ambrix/model/AXModelBase.h"
 #include "ambrix/curve/Easing.h"
 #include "vxgl/math/Quaternion.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ModelTestSupport.h"
-#include "ambrix/Model/AXEffectManager.h"
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXEffectManager.h"
+#include "ambrix/model/AXModelBase.h"
 #include "ambrix/camera/AXCamera.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"

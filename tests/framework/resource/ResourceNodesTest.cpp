@@ -4,10 +4,10 @@
 #include "HeapTestSupport.h"
 #include "PackArchiveTestSupport.h"
 
-#include "ambrix/Model/AXCreateModelDataCallBack.h"
-#include "ambrix/Model/AXNode.h"
+#include "ambrix/model/AXCreateModelDataCallBack.h"
+#include "ambrix/model/AXNode.h"
 #include "ambrix/resource/FontSetResources.h"
-#include "ambrix/Model/PartVisibilityBinding.h"
+#include "ambrix/model/PartVisibilityBinding.h"
 #include "ambrix/layout/TextImage.h"
 #include "ambrix/resource/TextTags.h"
 #include "vxgl/file/ByteArrayInputStream.h"

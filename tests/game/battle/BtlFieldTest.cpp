@@ -13,7 +13,7 @@
 #include "BattleTestSupport.h"
 #include "EnvironmentTableWriter.h"
 #include "FieldSceneWriter.h"
-#include "ambrix/Model/AXLightSet.h"
+#include "ambrix/model/AXLightSet.h"
 #include "ambrix/env/EnvironmentTable.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"

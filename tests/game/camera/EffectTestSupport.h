@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ResourceTestSupport.h"
-#include "ambrix/Model/AXEffectPackageList.h"
-#include "ambrix/Model/AXEffectService.h"
+#include "ambrix/model/AXEffectPackageList.h"
+#include "ambrix/model/AXEffectService.h"
 #include "ambrix/camera/AXCamera.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 

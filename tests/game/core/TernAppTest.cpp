@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "DemoDataSet.h"
-#include "ambrix/Model/AXEffectPackageList.h"
+#include "ambrix/model/AXEffectPackageList.h"
 #include "camera/CameraQuakeData.h"
 #include "core/CameraAppSteps.h"
 #include "core/EffectPackageAppSteps.h"

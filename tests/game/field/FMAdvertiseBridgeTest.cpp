@@ -3,7 +3,7 @@
 // unlock event, news of the music list, new missions, and no normal state without a field.
 #include <gtest/gtest.h>
 
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXModelBase.h"
 #include "field/FMAdvertiseBridge.h"
 #include "freespace/BgmListMgr.h"
 #include "freespace/FreeSpaceData.h"

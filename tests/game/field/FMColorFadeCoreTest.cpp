@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MountedRootSupport.h"
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXModelBase.h"
 #include "field/FMColorFadeCore.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "GameModeTestSupport.h"
-#include "ambrix/Model/AXClothModelObject.h"
+#include "ambrix/model/AXClothModelObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "core/EventManager.h"
 #include "event/chara/Chara.h"

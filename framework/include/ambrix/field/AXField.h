@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/Model/AXLightSet.h"
+#include "ambrix/model/AXLightSet.h"
 #include "ambrix/field/PatternMapProjector.h"
 #include "vxgl/math/Vector.h"
 

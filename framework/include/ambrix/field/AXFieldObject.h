@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ambrix/Model/AXCharacterBase.h"
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXCharacterBase.h"
+#include "ambrix/model/AXModelBase.h"
 #include "vxgl/math/Quaternion.h"
 #include "vxgl/math/Vector.h"
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/Model/AXLightSet.h"
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXLightSet.h"
+#include "ambrix/model/AXModelBase.h"
 #include "ambrix/render/LightObject.h"
 #include "ambrix/render/ScatteringParam.h"
 #include "vxgl/graphics/PassContext.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ambrix/Model/AXEffectPackageList.h"
+#include "ambrix/model/AXEffectPackageList.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"

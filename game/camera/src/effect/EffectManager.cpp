@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ambrix/Model/AXEffectPackageList.h"
-#include "ambrix/Model/AXEffectService.h"
-#include "ambrix/Model/AXNode.h"
-#include "ambrix/Model/AXClothModelObject.h"
+#include "ambrix/model/AXEffectPackageList.h"
+#include "ambrix/model/AXEffectService.h"
+#include "ambrix/model/AXNode.h"
+#include "ambrix/model/AXClothModelObject.h"
 #include "vxgl/graphics/PassContext.h"
 
 namespace {

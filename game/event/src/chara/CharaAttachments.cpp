@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ambrix/Model/AXClothModelObject.h"
+#include "ambrix/model/AXClothModelObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"

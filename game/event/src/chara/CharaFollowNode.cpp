@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "ambrix/Model/AXNode.h"
+#include "ambrix/model/AXNode.h"
 #include "vxgl/math/Quaternion.h"
 #include "vxgl/model/ModelObject.h"
 

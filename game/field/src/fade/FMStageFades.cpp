@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ambrix/Model/AXCharacterMatrix.h"
+#include "ambrix/model/AXCharacterMatrix.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "camera/Camera.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXModelBase.h"
 #include "core/EventManager.h"
 #include "event/chara/Chara.h"
 #include "field/FMCore.h"

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "ambrix/Model/AXNode.h"
+#include "ambrix/model/AXNode.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "CharaTables.h"
 #include "MountedRootSupport.h"
-#include "ambrix/Model/MotionEntry.h"
+#include "ambrix/model/MotionEntry.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "data/PartyData.h"
 #include "event/chara/CharaRegistry.h"

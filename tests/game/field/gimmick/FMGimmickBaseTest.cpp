@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "GimmickTestSupport.h"
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXModelBase.h"
 #include "field/FMDataGimmick.h"
 #include "field/gimmick/FMGimmickObjectDummy.h"
 #include "field/item/FMGimmickItemDMultiple.h"

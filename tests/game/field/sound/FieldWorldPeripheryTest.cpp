@@ -20,7 +20,7 @@
 #include "event/EventConditionCodes.h"
 #include "field/FMFieldCamera.h"
 #include "field/FMStage.h"
-#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/model/AXModelBase.h"
 #include "field/FMColorFadeCore.h"
 #include "field/FMGlobal.h"
 #include "field/FMItemLog.h"

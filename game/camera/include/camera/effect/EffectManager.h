@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "ambrix/Model/AXEffectManager.h"
+#include "ambrix/model/AXEffectManager.h"
 #include "camera/effect/EffectCreateParam.h"
 #include "camera/effect/EffectObject.h"
 #include "event/chara/CharaEffectSlot.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ambrix/Model/AXEffectObject.h"
+#include "ambrix/model/AXEffectObject.h"
 #include "camera/MoveData.h"
 #include "camera/effect/EffectCreateParam.h"
 #include "vxgl/math/Matrix4.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/Model/AXCharacterBase.h"
-#include "ambrix/Model/PartVisibilityBinding.h"
+#include "ambrix/model/AXCharacterBase.h"
+#include "ambrix/model/PartVisibilityBinding.h"
 #include "ambrix/curve/AXCurve.h"
 #include "data/SkinClothExtensionCore.h"
 #include "event/EventCmdArgList.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ambrix/Model/AXNode.h"
+#include "ambrix/model/AXNode.h"
 #include "event/EventCmdArgList.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"

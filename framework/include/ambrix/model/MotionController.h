@@ -1,0 +1,197 @@
+// A framework character's motion controller: the table of motions the character can play, one
+// main motion at a time with a timed cross-fade from the previous one, five layers of partial
+// motions, the face-part slots (brow, eye, mouth) and the blink timers. Once per frame update
+// advances the states and applyPose samples the motions into the model's pose.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ambrix/model/MotionEntry.h"
+#include "vxgl/model/ModelObject.h"
+
+namespace ambrix {
+
+struct FacePartSlot {
+    bool enabled = true;
+    vxgl::CMotionData* motion = nullptr;
+    float value0 = 0.0f;
+    float value1 = 1.0f;
+};
+
+// The face layers' own state, made when layer 0 first holds a loaded motion.
+struct FaceLayerState {
+    int32_t first = 0;
+    float values[4] = {};
+    int32_t flags[6] = {};
+    int32_t last0 = 1;
+    int32_t last1 = -1;
+};
+
+// Blinking: pauses of 2 to 4 seconds between blinks of 0.2 s while enabled.
+struct FaceState {
+    static constexpr float kBlinkSeconds = 0.2f;
+    static constexpr float kPauseSeconds = 3.0f;
+    static constexpr float kPauseJitterSeconds = 1.0f;
+    // The blink's weight ramps up over its first and down over its last this many seconds.
+    static constexpr float kBlinkRampSeconds = 0.066f;
+
+    int32_t enabled = 0;
+    float blinkTimer = -1.0f;    // the pause before the next blink
+    float blinkDuration = -1.0f; // what is left of the running blink
+
+    void update(float dt);
+    // Stopping turns blinking off and clears both timers; starting turns it on and schedules the
+    // first blink. Blinking that already runs goes on.
+    void setStopped(bool stop);
+    // The running blink's weight in [0, 1]; 0 when no blink runs.
+    float blinkWeight() const;
+};
+
+// A bone's target for blendBoneTransforms.
+struct BoneTransform {
+    int32_t bone;
+    Vector4 scale;
+    Quaternion rotation;
+    Vector4 translation;
+};
+
+using MotionTable = std::map<uint32_t, MotionEntry>;
+
+class MotionController {
+public:
+    static constexpr int kLayerCount = 5;
+    static constexpr float kKeepFadingBelow = 0.33f; // of the blend duration
+    static constexpr int kCrossFadeEasing = 11;      // in-out quartic
+    // Bones a pose buffer holds at most; a model with more keeps its bind pose.
+    static constexpr uint32_t kMaxPoseBones = 1024;
+    static constexpr float kLayerFadeSeconds = 0.3f;
+
+    MotionController() = default;
+    ~MotionController();
+    MotionController(const MotionController&) = delete;
+    MotionController& operator=(const MotionController&) = delete;
+
+    void setModel(vxgl::CModelObject* model) { m_model = model; }
+    void resetStates();
+    // Setting a table or an entry releases the resources of the entries it replaces (those the new
+    // entries do not hold too).
+    void setMotionTable(const MotionTable& table);
+    void addMotion(const MotionEntry& entry);
+    void setLayerTable(int layer, const std::map<int32_t, MotionEntry>& table);
+    void addLayerMotion(int layer, const MotionEntry& entry);
+    // Plays motion id of the layer's table on the layer (looping, speed 1, over the motion's
+    // length). Layers 0 and 3 cross-fade from the motion they played over kLayerFadeSeconds; the
+    // motion a layer already plays only stops its cross-fade. With reset the layer starts from its
+    // reset state; a negative id then leaves it stopped, without reset playing on.
+    void setLayerMotion(int layer, int32_t id, bool reset);
+    void setLayerSpeed(int layer, float speed);
+    void setAllLayerSpeeds(float speed);
+    void setLayerLoop(int layer, bool loop);
+    // The layer's state (0 to 4) takes its reset values.
+    void resetLayer(int layer);
+    void resetAllLayers();
+    void setBlinkStopped(bool stop) { m_faceState.setStopped(stop); }
+    // Layer 4 is sampled only while this process-wide switch is on (off at start).
+    static void setLayer4Enabled(bool enabled);
+    void setExpressionEntry(const MotionEntry& entry);
+
+    MotionEntry* findEntry(int32_t id, int32_t sub);
+    vxgl::CMotionData* findEntryData(int32_t id, int32_t sub);
+    vxgl::CMotionData* currentMotionData();
+    vxgl::CMotionData* previousMotionData();
+    int32_t currentMotionId() const { return m_current.id & 0xFFFF; }
+    std::string currentMotionName();
+    void getCurrentRange(float* start, float* end) const;
+    // The played range of the current motion (seconds; a negative start plays from 0, a negative
+    // end to the motion's end); a time outside it goes to its start.
+    void setCurrentRange(float start, float end);
+    Vector4 motionOffset(int32_t id) const { return Vector4(0.0f, 0.0f, 0.0f, 0.0f); }
+    float getMotionLength(int32_t id);
+
+    void play(int32_t id, float blend, float start, float end, bool loop, float speed);
+    void playWithSub(int32_t id, int32_t sub, float blend, float start, float end, bool loop, float speed);
+    void startDefault(int32_t id, float start, float end, bool loop, float speed);
+    void start(int32_t id, int32_t sub, float start, float end, bool loop, float speed);
+    void setSpeed(float speed) { m_current.speed = speed; }
+    // The current motion's loop flag; a motion that stops looping ends at its range's end.
+    void setLoop(bool loop) { m_current.loop = loop; }
+    void randomizeStartFrame();
+    void update(float dt);
+    void applyPose();
+
+    void loadEntry(int32_t id, int32_t sub, bool noWait);
+    void finishLoads();
+    bool areMotionsReady();
+    void releaseAll();
+    void unloadTemporary();
+    int32_t listMotionNames(std::vector<std::string>* names) const;
+    int32_t listTemporaryFlags(std::vector<bool>* flags) const;
+
+    void setFacePartCount(int32_t count);
+    void selectFacePart(const std::string& name);
+    // The model resources (by name) and their groups of face-part motions, set by the owner.
+    void setModelResources(std::vector<std::string> names,
+                           std::vector<std::vector<vxgl::CMotionData*>> groups);
+    int32_t findModelResource(const std::string& text) const;
+    void assignFacePartResource(const std::string& name, bool reset);
+    void setFaceLayerWeight(float weight) { m_faceLayerWeight = weight; }
+    void clampRanges();
+
+    const MotionState& current() const { return m_current; }
+    const MotionState& previous() const { return m_previous; }
+    const MotionState& layerState(int layer) const { return m_layerStates[layer]; }
+    float blendElapsed() const { return m_blendElapsed; }
+    float blendDuration() const { return m_blendDuration; }
+    const std::vector<FacePartSlot>& facePartSlots() const { return m_facePartSlots; }
+    const FaceState& faceState() const { return m_faceState; }
+    bool hasFaceLayerState() const { return m_faceLayerState != nullptr; }
+    int32_t defaultSub() const { return m_defaultSub; }
+    void setDefaultSub(int32_t sub) { m_defaultSub = sub; }
+
+private:
+    void loadTableEntries(MotionTable& table);
+    vxgl::CMotionData* layerMotion(int layer, int32_t id) const;
+    // Adds the fading-out layers, the layers and the blink to a pose that starts at the rest
+    // pose; nothing before the face-layer state exists.
+    void applyFaceLayers(vxgl::S_POSE_BONE* pose, uint32_t boneCount) const;
+    void createFaceLayerStateIfReady();
+    MotionEntry* currentEntry() { return findEntry(m_current.id, m_current.sub); }
+
+    int32_t m_defaultSub = -1;
+    float m_blendElapsed = 0.0f;
+    float m_blendDuration = 0.0f;
+    MotionState m_current;
+    MotionState m_previous;
+    MotionTable m_motions;
+    std::map<int32_t, MotionEntry> m_layers[kLayerCount];
+    MotionState m_layerStates[kLayerCount];
+    // Frozen copies of layers 0 and 3 taken when they change motion, faded out by timers A and B.
+    MotionState m_fadeOutLayer0;
+    MotionState m_fadeOutLayer3;
+    float m_timerA[2] = {-1.0f, -1.0f}; // elapsed, duration
+    float m_timerB[2] = {-1.0f, -1.0f};
+    FaceState m_faceState;
+    vxgl::CModelObject* m_model = nullptr;
+    MotionEntry m_expression;
+    std::optional<std::vector<std::string>> m_modelResourceNames;
+    std::vector<std::vector<vxgl::CMotionData*>> m_facePartGroups;
+    std::vector<FacePartSlot> m_facePartSlots;
+    std::unique_ptr<FaceLayerState> m_faceLayerState;
+    float m_faceLayerWeight = 0.75f;
+};
+
+// 0 for a name containing "_Brw_", 1 for "_Eye_", 2 for "_Mth_" (tested in that order), else -1.
+int32_t facePartIndex(const std::string& name);
+// start into [0, length]; end = length when negative or beyond; end = start when start > end.
+void clampMotionRange(MotionState* state, float length);
+// Moves each listed bone towards its transform by x: scale (x, y, z) and translation linearly,
+// rotation by slerp and normalisation.
+void blendBoneTransforms(vxgl::S_POSE_BONE* pose, uint32_t boneCount, const std::vector<BoneTransform>& list,
+                         float x);
+
+} // namespace ambrix

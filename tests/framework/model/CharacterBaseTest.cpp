@@ -1,0 +1,312 @@
+// The framework character: container extras, sub-model switches, motions, swing and cloth.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ModelTestSupport.h"
+#include "ambrix/model/AXCharacterBase.h"
+#include "ambrix/field/FieldWindSource.h"
+#include "ambrix/resource/AXResourceSwg.h"
+#include "vxgl/cloth/ClothObject.h"
+#include "vxgl/cloth/ClothObjectSet.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/model/ShapeData.h"
+
+using ambrix::AXCharacterBase;
+using modeltest::cacheContainer;
+using modeltest::cacheEntry;
+
+namespace {
+
+// The simple model with cloth records in the first (cloth), fifth (skinned) and sixth (Cloth2)
+// lists.
+vxgl::CModelData* clothModel() {
+    vxgl::S_MODEL_DATA_DESC desc = modeltest::simpleDesc();
+    desc.clothRecords[0] = 1;
+    desc.clothRecords[4] = 1;
+    desc.clothRecords[5] = 1;
+    return vxgl::CModelData::create(desc);
+}
+
+ambrix::AXResourceSwg* swingResource() {
+    std::vector<uint8_t> bytes(32, 0);
+    std::memcpy(bytes.data(), "SWGQ", 4);
+    std::memcpy(bytes.data() + 12, "def013", 6);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    return ambrix::createResourceSwg(&stream, bytes.size(), nullptr);
+}
+
+class CharacterBaseTest : public modeltest::ModelTest {
+protected:
+    // Loads the character from a container of a main model, a default sub-model and the extras.
+    void loadCharacter(AXCharacterBase& character, const std::string& prefix,
+                       std::vector<ambrix::AXResourceHandle*> extras) {
+        std::vector<ambrix::AXResourceHandle*> entries = {
+            cacheEntry(prefix + "body.g1m", clothModel()),
+            cacheEntry(prefix + "hair_default.g1m", clothModel()),
+            cacheEntry(prefix + "coat.g1m", clothModel()),
+        };
+        entries.insert(entries.end(), extras.begin(), extras.end());
+        ambrix::ModelResourceRequest request;
+        request.container = cacheContainer(prefix + "chara.ambrix", entries);
+        character.setModelRequest(request);
+        ASSERT_TRUE(character.isLoaded());
+        ASSERT_TRUE(character.load(nullptr));
+    }
+    static vxgl::ClothObjectSet* mainCloth(AXCharacterBase& character) {
+        return character.getCurrentModelObject()->getClothObjectSet();
+    }
+    static vxgl::ClothObjectSet* subCloth(AXCharacterBase& character, size_t i) {
+        return character.m_subModels[i].object->getClothObjectSet();
+    }
+};
+
+// Motions 1 to 4, each a pose of both nodes.
+class LoadedMotions {
+public:
+    explicit LoadedMotions(ambrix::MotionController& controller) {
+        for (int32_t id = 1; id <= 4; ++id) {
+            vxgl::CMotionData::Key key{0.0f, Vector4(1, 1, 1, 0), Quaternion(0, 0, 0, 1),
+                                       Vector4(float(id), 0, 0, 1)};
+            m_data.push_back(std::make_unique<vxgl::CMotionData>(
+                10.0f, std::vector<vxgl::CMotionData::Track>{{0, {key}}}));
+            ambrix::MotionEntry entry;
+            entry.id = id;
+            entry.motionData = m_data.back().get();
+            controller.addMotion(entry);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<vxgl::CMotionData>> m_data;
+};
+
+} // namespace
+
+TEST_F(CharacterBaseTest, ContainerExtrasGoByTheFirstMatchingNameTest) {
+    auto* binary = new restest::BytesResource("bin", {1, 2, 3});
+    auto* shape = new vxgl::CShapeData(3);
+    AXCharacterBase character;
+    loadCharacter(character, "a_",
+                  {cacheEntry("a_body.bin.g1h", binary), cacheEntry("a_face.g1h", shape),
+                   cacheEntry("a_hair.swg", swingResource())});
+    EXPECT_EQ(character.m_binary, binary) << "\".bin\" is tested first";
+    EXPECT_EQ(character.m_shape, shape);
+    // The shape goes to sub-model 0 (the default one) and its model data; one weight per shape.
+    ASSERT_EQ(character.m_subModels.size(), 2u);
+    EXPECT_EQ(character.m_subModels[0].object->getShapeData(), shape);
+    ASSERT_NE(character.m_subModels[0].object->getModelData()->getShapeTable(), nullptr);
+    EXPECT_EQ(character.m_subModels[0].object->getModelData()->getShapeTable()->getShapeCount(), 3u);
+    EXPECT_EQ(character.m_motion.facePartSlots().size(), 3u);
+    ASSERT_NE(character.m_swing, nullptr);
+    EXPECT_EQ(character.m_swing->modelObject, character.getCurrentModelObject());
+
+    AXCharacterBase plain;
+    loadCharacter(plain, "b_", {});
+    EXPECT_EQ(plain.m_shape, nullptr);
+    EXPECT_EQ(plain.m_swing, nullptr);
+    EXPECT_TRUE(plain.m_motion.facePartSlots().empty());
+    EXPECT_EQ(plain.m_subModels[0].object->getShapeData(), nullptr);
+}
+
+TEST_F(CharacterBaseTest, SubModelsAreFoundByTextAndSwitchedWithinRange) {
+    AXCharacterBase character;
+    loadCharacter(character, "c_", {});
+    EXPECT_EQ(character.findSubModel(nullptr), -1);
+    EXPECT_EQ(character.findSubModel(""), 0);
+    EXPECT_EQ(character.findSubModel("coat"), 1);
+    EXPECT_EQ(character.findSubModel("cape"), -1);
+
+    character.setVisible(false, "coat");
+    EXPECT_FALSE(character.isSubModelEnabled(1));
+    character.setSubModelVisibleIfShown(true, 1);
+    EXPECT_FALSE(character.isSubModelEnabled(1)) << "only a shown sub-model is switched";
+    character.setSubModelVisible(true, 5);
+    character.setSubModelVisible(true, -1);
+    EXPECT_FALSE(character.isSubModelEnabled(5));
+    EXPECT_FALSE(character.isSubModelEnabled(-1));
+
+    character.setVisibleIfShown(true, nullptr);
+    EXPECT_TRUE(character.m_drawEnabled);
+    character.m_drawEnabled = false;
+    character.setVisibleIfShown(true, nullptr);
+    EXPECT_FALSE(character.m_drawEnabled);
+
+    EXPECT_NE(character.findNodeMatrix(101), nullptr);
+    EXPECT_EQ(character.findNodeMatrix(999), nullptr);
+    EXPECT_EQ(character.getNodeWorldMatrix(2), nullptr);
+    EXPECT_TRUE(character.isBoneCountWithinLimit());
+}
+
+TEST_F(CharacterBaseTest, AnEarlyBlendKeepsItsSource) {
+    AXCharacterBase character;
+    loadCharacter(character, "d_", {});
+    LoadedMotions motions(character.m_motion);
+    character.playMotion(1, 0.0f, 0.0f, -1.0f, true, 1.0f);
+    EXPECT_EQ(character.getMotionNo(), 1);
+    character.playMotion(2, 1.0f, 0.0f, -1.0f, true, 1.0f);
+    EXPECT_EQ(character.m_motion.previous().id, 1);
+    EXPECT_TRUE(character.advanceMotion(0.2f));
+    EXPECT_EQ(character.m_lastDt, 0.2f);
+    character.playMotion(3, 1.0f, 0.0f, -1.0f, true, 1.0f);
+    EXPECT_EQ(character.m_motion.previous().id, 1) << "0.2 of 1 s done: the source stays";
+    character.advanceMotion(0.4f);
+    character.playMotion(4, 1.0f, 0.0f, -1.0f, true, 1.0f);
+    EXPECT_EQ(character.m_motion.previous().id, 3);
+    character.playMotion(2, 0.0f, 0.0f, -1.0f, true, 1.0f);
+    EXPECT_EQ(character.m_motion.previous().id, -1) << "no blend clears the source";
+
+    // The pose reaches the model object: motion 2 puts node 0 at x = 2.
+    character.animateIfActive(0.016f);
+    character.updateIfActive();
+    EXPECT_NEAR(character.getNodeWorldMatrix(0)->translation()[0], 2.0f, 1e-5f);
+    character.unlinkCharacter();
+    EXPECT_EQ(character.m_motion.current().id, -1);
+}
+
+TEST_F(CharacterBaseTest, ATimedRequestWarmsTheSwingUpAndResetsSwingAndCloth) {
+    AXCharacterBase character;
+    loadCharacter(character, "e_", {cacheEntry("e_hair.swg", swingResource())});
+    vxgl::CSwingStd* swing = character.m_swing;
+    ASSERT_NE(swing, nullptr);
+    character.m_lastDt = 0.02f;
+    character.setTimedRequest(2, 0.75f);
+
+    character.updateSwing(nullptr);
+    EXPECT_EQ(swing->markCount, 1u);
+    // 0.5 s in steps of 0.01, then the frame's own step with a reset.
+    EXPECT_EQ(swing->stepCount, 50u + 1u);
+    EXPECT_EQ(swing->resetNowCount, 1u);
+    EXPECT_EQ(swing->lastStepReset, 1u);
+    EXPECT_FLOAT_EQ(swing->lastStepTime, 0.02f);
+    EXPECT_FALSE(character.m_swingWarmUpPending);
+    EXPECT_TRUE(character.m_resetPending) << "the cloth update consumes it";
+
+    character.updateCloth(nullptr);
+    EXPECT_FALSE(character.m_resetPending);
+    vxgl::CClothBaseObject* cloth = mainCloth(character)->getObject(0, 0);
+    EXPECT_EQ(cloth->getLastServedResets(), vxgl::CClothBaseObject::kResetWithPreroll);
+    EXPECT_EQ(cloth->getResetTime(), 0.75f);
+
+    character.updateSwing(nullptr);
+    EXPECT_EQ(swing->stepCount, 52u);
+    EXPECT_EQ(swing->lastStepReset, 0u);
+}
+
+TEST_F(CharacterBaseTest, AFrameWithoutTimeStepsSwingAndClothByAThousandthWithAReset) {
+    AXCharacterBase character;
+    loadCharacter(character, "f_", {cacheEntry("f_hair.swg", swingResource())});
+    character.m_lastDt = 0.0f;
+    character.m_resetKind = 1;
+    character.updateSwing(nullptr);
+    EXPECT_FLOAT_EQ(character.m_swing->lastStepTime, 0.001f);
+    EXPECT_EQ(character.m_swing->lastStepReset, 1u);
+    character.updateCloth(nullptr);
+    vxgl::CClothBaseObject* cloth = mainCloth(character)->getObject(4, 0);
+    EXPECT_FLOAT_EQ(cloth->getLastStepTime(), 0.001f);
+    EXPECT_EQ(cloth->getLastServedResets(), vxgl::CClothBaseObject::kResetPending);
+
+    character.m_secondaryMotionOff = true;
+    character.updateCloth(nullptr);
+    EXPECT_EQ(cloth->getStepCount(), 1u);
+}
+
+TEST_F(CharacterBaseTest, ClothForceWindAndSettingsReachEveryClothSet) {
+    AXCharacterBase character;
+    loadCharacter(character, "g_", {});
+    std::vector<vxgl::ClothObjectSet*> sets = {mainCloth(character), subCloth(character, 0),
+                                               subCloth(character, 1)};
+    for (vxgl::ClothObjectSet* set : sets)
+        ASSERT_NE(set, nullptr);
+
+    character.setClothPairA(2.0f, 3.0f);
+    character.setClothPairB(2.0f, 3.0f);
+    character.setClothFlagA(true);
+    character.setClothElementPair(0.4f, 0.0f); // b must be positive: nothing changes
+    character.setClothElementPair(-1.0f, 0.5f);
+    for (vxgl::ClothObjectSet* set : sets) {
+        const vxgl::CClothBaseObject* object = set->getObject(4, 0);
+        EXPECT_EQ(object->getPairA()[1], 3.0f);
+        EXPECT_EQ(object->getPairB()[1], 9.0f) << "pair B is stored squared";
+        EXPECT_NE(object->getStateFlags() & vxgl::CClothBaseObject::kOwnTeleportLimits, 0u);
+        EXPECT_EQ(object->getElementPair()[0], 0.0f);
+    }
+    character.setClothElementPair(0.4f, 0.008f);
+    EXPECT_EQ(sets[1]->getObject(0, 0)->getElementPair()[1], 0.008f);
+    EXPECT_EQ(sets[1]->getObject(5, 0)->getElementPair()[1], 0.0f) << "the sixth list keeps its own";
+
+    character.m_clothForce = Vector4(1.0f, 0.0f, 0.0f, 0.5f);
+    ambrix::FieldWindSource wind{Vector4(0.0f, 0.0f, 1.0f, 0.25f), 2.0f};
+    character.setSubModelVisible(false, 1);
+    character.m_lastDt = 0.03f;
+    character.updateCloth(&wind);
+    for (vxgl::ClothObjectSet* set : sets) {
+        const Vector4& force = set->getObject(0, 0)->getExternalForce();
+        EXPECT_EQ(force[0], 1.0f);
+        EXPECT_EQ(force[2], -2.0f) << "wind pushes against its direction by its strength";
+        EXPECT_EQ(force[3], 0.75f) << "the fourth component is added unscaled";
+    }
+    EXPECT_EQ(sets[0]->getObject(0, 0)->getStepCount(), 1u);
+    EXPECT_EQ(sets[1]->getObject(0, 0)->getStepCount(), 1u);
+    EXPECT_EQ(sets[2]->getObject(0, 0)->getStepCount(), 0u) << "a hidden sub-model's cloth rests";
+}
+
+TEST_F(CharacterBaseTest, ClothIsSwitchedInEveryClothSet) {
+    AXCharacterBase character;
+    loadCharacter(character, "k_", {});
+    const auto switchedOff = [](vxgl::ClothObjectSet* set) {
+        const auto* cloth = dynamic_cast<const vxgl::CClothObject*>(set->getObject(0, 0));
+        return cloth != nullptr && cloth->isSwitchedOff();
+    };
+    character.setClothEnabled(false);
+    for (vxgl::ClothObjectSet* set : {mainCloth(character), subCloth(character, 0), subCloth(character, 1)})
+        EXPECT_TRUE(switchedOff(set));
+    subCloth(character, 1)->setClothEnabled(true);
+    character.updateCloth(nullptr);
+    EXPECT_EQ(mainCloth(character)->getObject(0, 0)->getStepCount(), 0u);
+    EXPECT_EQ(subCloth(character, 1)->getObject(0, 0)->getStepCount(), 1u) << "the one set switched back on";
+    character.setClothEnabled(true);
+    EXPECT_FALSE(switchedOff(mainCloth(character)));
+}
+
+TEST_F(CharacterBaseTest, SwingRecordsTheWindAndPreSimulationNeedsAPositiveStep) {
+    AXCharacterBase character;
+    loadCharacter(character, "h_", {cacheEntry("h_hair.swg", swingResource())});
+    ambrix::FieldWindSource wind{Vector4(1.0f, 0.0f, 0.0f, 0.0f), 3.0f};
+    character.m_lastDt = 0.06f;
+    character.updateSwing(&wind);
+    EXPECT_EQ(character.m_swing->windCount, 3u) << "one sample per 1/60 s";
+    EXPECT_EQ(character.m_swing->wind[0][0], 3.0f);
+
+    const uint32_t steps = character.m_swing->stepCount;
+    character.preSimulateSwing(0.5f, 0.0f);
+    character.preSimulateSwing(-1.0f, 0.01f);
+    EXPECT_EQ(character.m_swing->stepCount, steps);
+    character.disableSwingChains();
+    EXPECT_EQ(character.m_swing->chainsDisabled, 1u);
+}
+
+TEST_F(CharacterBaseTest, ReleasedCharacterLoadsAgain) {
+    AXCharacterBase character;
+    loadCharacter(character, "i_", {cacheEntry("i_hair.swg", swingResource())});
+    character.releaseResources();
+    EXPECT_EQ(character.m_swing, nullptr);
+    EXPECT_EQ(character.m_binary, nullptr);
+    EXPECT_FALSE(character.m_loaded);
+    loadCharacter(character, "j_", {});
+    EXPECT_TRUE(character.m_loaded);
+    EXPECT_EQ(character.m_subModels.size(), 2u);
+}
+
+TEST_F(CharacterBaseTest, AttachedEffectsAndAnUnavailableEffectPackageAreSeen) {
+    AXCharacterBase character;
+    loadCharacter(character, "k_", {});
+    EXPECT_FALSE(character.hasAttachedEffects());
+    character.m_attachedEffects.fetch_add(1);
+    EXPECT_TRUE(character.hasAttachedEffects());
+    character.m_effectPackage = 7; // no package list is loaded
+    EXPECT_FALSE(character.isLoaded());
+}

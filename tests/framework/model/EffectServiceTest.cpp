@@ -1,0 +1,195 @@
+// The effect service: start-up groups and blend tables, the slow-frame rule, the effect shader's
+// scene copy and colour, group updates, drawing and the gathered data counts.
+#include "TestTextures.h"
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CollisionHeapSupport.h"
+#include "ambrix/model/AXEffectService.h"
+#include "ambrix/camera/AXCamera.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/effect/EffectCollisionSystem.h"
+#include "vxgl/spatial/CollisionEngine.h"
+#include "vxgl/system/StandInLog.h"
+
+using namespace ambrix;
+
+namespace {
+
+class EffectServiceTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(m_device.get(), nullptr);
+        vxgl::standInLog().clear();
+    }
+    void TearDown() override {
+        stopEffectService();
+    }
+
+    testsupport::TestGraphicsDevice m_device;
+};
+
+void expectBlendTable(const vxgl::CEffectGroup& group, const vxgl::EffectBlendTable& table) {
+    vxgl::CEffectGroup& mutableGroup = const_cast<vxgl::CEffectGroup&>(group);
+    for (int kind = 0; kind < vxgl::kEffectBlendKinds; ++kind) {
+        EXPECT_EQ(mutableGroup.blendTable()[kind][0], table[kind][0]) << kind;
+        EXPECT_EQ(mutableGroup.blendTable()[kind][1], table[kind][1]) << kind;
+    }
+}
+
+TEST_F(EffectServiceTest, StartUpSetsTheEffectCollisionSystemUpOnceOnTheCollisionEngine) {
+    vxgl::CEffectCollisionSystem::reset();
+    ASSERT_TRUE(startEffectService());
+    EXPECT_TRUE(vxgl::CEffectCollisionSystem::isInitialized());
+    EXPECT_EQ(vxgl::CEffectCollisionSystem::getCollisionEngine(), nullptr) << "no engine at set-up";
+    stopEffectService();
+
+    vxgl::CEffectCollisionSystem::reset();
+    collisionheap::ThreadSafeTestHeap heap;
+    vxgl::CCollisionEngine* root = collisionheap::createTestRoot(heap);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(startEffectService());
+    EXPECT_EQ(vxgl::CEffectCollisionSystem::getCollisionEngine(), root);
+    stopEffectService();
+    root->release();
+    EXPECT_EQ(vxgl::CEffectCollisionSystem::getCollisionEngine(), nullptr) << "a released root is not kept";
+    vxgl::CEffectCollisionSystem::reset();
+}
+
+TEST_F(EffectServiceTest, StartUpMakesSevenGroupsInEightMiBWithTheServiceBlendSet) {
+    getEffectGroupTaken()[3] = true;
+    ASSERT_TRUE(startEffectService());
+    ASSERT_NE(getEffectSystem(), nullptr);
+    EXPECT_EQ(getEffectSystem()->getDesc().workBytes, 8u * 1024u * 1024u);
+    EXPECT_EQ(getEffectSystem()->getDesc().option, 1u);
+    const uint32_t capacities[] = {8192, 8192, 4096, 4096, 1312, 1312, 1312};
+    for (int32_t i = 0; i < kEffectGroupCount; ++i) {
+        vxgl::CEffectGroup* group = getEffectGroup(i);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->getCapacity(), capacities[i]);
+        EXPECT_EQ(group->getVertexCapacity(), 4 * capacities[i]);
+        EXPECT_EQ(group->getMode(), 2);
+        expectBlendTable(*group, kServiceEffectBlendTable);
+        EXPECT_FALSE(getEffectGroupTaken()[i]);
+    }
+    EXPECT_EQ(getEffectGroup(7), nullptr);
+    EXPECT_EQ(getEffectGroup(-1), nullptr);
+    EXPECT_EQ(getEffectFrameMode(), EFFECT_FRAME_BY_TIME);
+
+    applyEffectBlendTables(false);
+    expectBlendTable(*getEffectGroup(6), vxgl::CEffectSystem::defaultBlendTable());
+    EXPECT_EQ(vxgl::CEffectSystem::defaultBlendTable()[3][0], 0x114422u);
+    setEffectFrameMode(EFFECT_FRAME_ALWAYS_SLOW);
+    expectBlendTable(*getEffectGroup(0), kServiceEffectBlendTable);
+    applyDefaultEffectBlendTables(5); // groups 5 and 6 only
+    expectBlendTable(*getEffectGroup(4), kServiceEffectBlendTable);
+    expectBlendTable(*getEffectGroup(5), vxgl::CEffectSystem::defaultBlendTable());
+
+    stopEffectService();
+    EXPECT_EQ(getEffectSystem(), nullptr);
+    EXPECT_EQ(getEffectGroup(0), nullptr);
+}
+
+TEST_F(EffectServiceTest, WithoutAnEffectSystemNothingIsMadeOrDrawn) {
+    vxgl::CEffectSystem::refuseNextCreate();
+    EXPECT_FALSE(startEffectService());
+    EXPECT_EQ(getEffectGroup(0), nullptr);
+    AXCamera camera;
+    EXPECT_FALSE(beginEffectGroupDraw(0, &camera, nullptr, nullptr));
+    vxgl::CDX11PassContext context;
+    updateEffectGroup(context, 0, 1);
+    EXPECT_EQ(gatherEffectGroupData(nullptr, nullptr, nullptr, nullptr, 128), 0);
+}
+
+TEST_F(EffectServiceTest, SlowFrameRuleByMode) {
+    ASSERT_TRUE(startEffectService());
+    const struct {
+        int32_t mode;
+        float seconds;
+        bool slow;
+    } cases[] = {
+        {EFFECT_FRAME_BY_TIME, 0.0345f, true},        {EFFECT_FRAME_BY_TIME, 0.03448276f, false},
+        {EFFECT_FRAME_BY_TIME, 0.016f, false},        {EFFECT_FRAME_ALWAYS_SLOW, 0.0f, true},
+        {EFFECT_FRAME_NEVER_SLOW, 1.0f, false},       {7, 1.0f, false},
+    };
+    for (const auto& c : cases) {
+        setEffectFrameMode(c.mode);
+        EXPECT_EQ(isEffectFrameSlowAt(c.seconds), c.slow) << c.mode << " " << c.seconds;
+    }
+}
+
+TEST_F(EffectServiceTest, ShaderGetsOneSceneCopyPerNewShaderAndItsColour) {
+    testsupport::TestTexture depth(16, 16);
+    ASSERT_TRUE(startEffectService());
+    vxgl::CEffectShader shader;
+    setEffectShaderColor({0.5f, 0.5f, 0.5f}); // no shader yet: nothing
+    setEffectShader(&shader);
+    setEffectShader(&shader);
+    setEffectShader(nullptr);
+    vxgl::CDX11Texture* firstCopy = getEffectSceneCopy();
+    ASSERT_NE(firstCopy, nullptr);
+    // Held, so that the next copy cannot take its place in memory.
+    firstCopy->addRef();
+    EXPECT_EQ(getEffectSceneCopy()->getWidth(), m_device->getBackBufferWidth());
+    EXPECT_EQ(getEffectSceneCopy()->getHeight(), m_device->getBackBufferHeight());
+    EXPECT_EQ(shader.getTexture(1), getEffectSceneCopy());
+    EXPECT_EQ(shader.getTextureChanges(), 1);
+
+    vxgl::CEffectShader other;
+    setEffectShader(&other);
+    EXPECT_NE(getEffectSceneCopy(), firstCopy) << "a new shader gets a new scene copy";
+    firstCopy->release();
+    bindEffectTexture(depth.get());
+    EXPECT_EQ(other.getTexture(0), depth.get());
+    bindEffectSceneCopy();
+    EXPECT_EQ(other.getTexture(1), getEffectSceneCopy());
+    EXPECT_EQ(other.getTextureChanges(), 3);
+
+    setEffectShaderColor({0.25f, 0.5f, 0.75f});
+    EXPECT_EQ(other.colorConstant(), Vector4(0.25f, 0.5f, 0.75f, 1.0f));
+    setEffectShaderColor({-1.0f, 0.1f, 0.2f});
+    EXPECT_EQ(other.colorConstant(), Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+TEST_F(EffectServiceTest, GroupUpdateDrawAndDataGathering) {
+    ASSERT_TRUE(startEffectService());
+    vxgl::CEffectShader shader;
+    setEffectShader(&shader);
+    vxgl::CDX11PassContext context;
+    updateEffectGroup(context, 2, 9);
+    updateEffectGroup(context, 7, 9);
+    EXPECT_EQ(getEffectGroup(2)->updates, 1);
+    EXPECT_EQ(getEffectGroup(2)->lastUpdateValue, 9u);
+    EXPECT_EQ(getEffectGroup(2)->lastShader, &shader);
+    EXPECT_EQ(context.getPixelTexture(), getEffectSceneCopy());
+
+    AXCamera camera;
+    getEffectGroup(1)->drawable = false;
+    EXPECT_FALSE(beginEffectGroupDraw(1, &camera, nullptr, nullptr));
+    EXPECT_FALSE(beginEffectGroupDraw(9, &camera, nullptr, nullptr));
+    drawEngineEffect(reinterpret_cast<vxgl::CEffectObject*>(&camera)); // nothing pending: ignored
+    ASSERT_TRUE(beginEffectGroupDraw(0, &camera, nullptr, nullptr));
+    auto* token = reinterpret_cast<vxgl::CEffectObject*>(&shader);
+    drawEngineEffect(token);
+    drawEngineEffect(nullptr);
+    endEffectGroupDraw();
+    endEffectGroupDraw();
+    EXPECT_EQ(getEffectGroup(0)->drawn, std::vector<vxgl::CEffectObject*>{token});
+    EXPECT_EQ(getEffectGroup(0)->submits, 1);
+    EXPECT_EQ(getEffectGroup(1)->submits, 0);
+
+    const int32_t counts[] = {3, 0, 5, 0, 0, 1, 2};
+    for (int32_t i = 0; i < kEffectGroupCount; ++i)
+        getEffectGroup(i)->dataCount = counts[i];
+    vxgl::standInLog().clear();
+    EXPECT_EQ(gatherEffectGroupData(nullptr, nullptr, nullptr, nullptr, 128), 11);
+    EXPECT_EQ(vxgl::standInLog().lines(),
+              (std::vector<std::string>{"effectGroup.writeData(128)", "effectGroup.writeData(131)",
+                                        "effectGroup.writeData(131)", "effectGroup.writeData(136)",
+                                        "effectGroup.writeData(136)", "effectGroup.writeData(136)",
+                                        "effectGroup.writeData(137)"}));
+}
+
+} // namespace
