@@ -249,6 +249,7 @@ uint32_t openOutput(uint32_t channels, uint32_t sampleRate) {
         g_wav = std::fopen(path.c_str(), "wb");
         if (g_wav == nullptr) {
             std::fprintf(stderr, "nerith: audio: cannot write %s; the mix is not kept\n", path.c_str());
+            g_summary.outputFailed = true;
         } else {
             g_wavFrames = 0;
             g_wavChannels = channels;
@@ -288,7 +289,9 @@ void closeOutput(uint32_t output) {
     if (g_wav != nullptr) {
         std::fseek(g_wav, 0, SEEK_SET);
         writeWavHeader(g_wav, g_wavChannels, XAUDIO2_MIX_RATE, g_wavFrames);
-        std::fclose(g_wav);
+        const bool writeFailed = std::ferror(g_wav) != 0;
+        if (std::fclose(g_wav) != 0 || writeFailed)
+            g_summary.outputFailed = true;
         g_wav = nullptr;
     }
 }

@@ -2,12 +2,11 @@
 // (name= alone gives an absent section); -z writes it as a zlib block stream.
 #include "ContainerWriter.h"
 #include "GzBlockWriter.h"
+#include "ToolFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,14 +18,6 @@ int usage() {
                  "Writes a container of version 1 (or 0) with one section per argument; <name>= with\n"
                  "no file gives an absent section. -z compresses it as a zlib block stream.\n");
     return 2;
-}
-
-bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 } // namespace
@@ -59,10 +50,11 @@ int main(int argc, char** argv) {
         nerithcontainer::Section section;
         section.name = spec.substr(0, equals);
         const std::string file = spec.substr(equals + 1);
-        if (!file.empty() && !readFile(file, section.data)) {
-            std::fprintf(stderr, "nerith-container: cannot read %s\n", file.c_str());
-            return 1;
-        }
+        // A section records its size in 32 bits; an empty file is refused, since <name>= alone
+        // is how an absent section is asked for.
+        std::string error;
+        if (!file.empty() && !toolfiles::readInputFile(file, UINT32_MAX, section.data, &error))
+            return toolfiles::fail("nerith-container", error);
         sections.push_back(std::move(section));
     }
     std::vector<uint8_t> image;
@@ -79,11 +71,7 @@ int main(int argc, char** argv) {
         }
         image = std::move(packed);
     }
-    std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-    if (!out) {
-        std::fprintf(stderr, "nerith-container: cannot write %s\n", outputPath);
-        return 1;
-    }
+    if (!toolfiles::writeOutputFile(outputPath, image, &error))
+        return toolfiles::fail("nerith-container", error);
     return 0;
 }

@@ -41,6 +41,12 @@ bool buildContainer(const std::vector<Section>& sections, uint32_t version, std:
         }
         dataLength += section.data.size();
     }
+    // The header records the data's and the table's sizes in 32 bits.
+    if (dataLength + kHeaderBytes + uint64_t(sections.size()) * recordBytes > UINT32_MAX) {
+        if (error != nullptr)
+            *error = "the sections hold " + std::to_string(dataLength) + " bytes, more than a container holds";
+        return false;
+    }
     std::vector<uint8_t> image;
     appendU32(image, kMagic);
     appendU32(image, version);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DemoDataSet.h"
+#include "ToolFiles.h"
 
 // The file written last; its presence says the set is complete.
 constexpr const char* kStampName = "demodata.stamp";
@@ -15,10 +16,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = argv[1];
+    std::string error;
+    if (!toolfiles::checkOutputFolder(root, &error))
+        return toolfiles::fail("nerith-demodata", error);
     demodata::DemoDataSet set;
     for (const demodata::TableWriterEntry& entry : demodata::tableWriters())
         entry.writer(set);
-    std::string error;
     if (!set.write(root, &error)) {
         std::fprintf(stderr, "nerith-demodata: %s\n", error.c_str());
         return 1;

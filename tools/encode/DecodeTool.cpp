@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "ToolFiles.h"
+#include "data/ByteBuffer.h"
 #include "data/DataFileCodec.h"
 #include "data/EncodedDataFile.h"
 
@@ -15,9 +17,11 @@ int main(int argc, char** argv) {
         std::cerr << "usage: nerith-decode encoded-file [plain-file]\n";
         return 2;
     }
-    ByteBuffer encoded;
-    if (!readWholeFile(argv[1], encoded))
-        return 1;
+    // Nothing decodes to more than the reader's capacity, so no larger file can be one it reads.
+    std::vector<uint8_t> encoded;
+    std::string error;
+    if (!toolfiles::readInputFile(argv[1], kMaxDecodeCapacity, encoded, &error))
+        return toolfiles::fail("nerith-decode", error);
     const int version = getEncodedHeaderVersion(encoded.data(), encoded.size());
     std::cerr << argv[1] << ": " << encoded.size() << " bytes, header version " << version;
     if (version == kEncodedVersionSized)
@@ -30,8 +34,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cerr << "decoded " << decoded.size() << " bytes\n";
-    if (argc == 3)
-        return writeWholeFile(argv[2], decoded.data(), decoded.size()) ? 0 : 1;
+    if (argc == 3) {
+        if (!toolfiles::writeOutputFile(argv[2], decoded.data(), decoded.size(), &error))
+            return toolfiles::fail("nerith-decode", error);
+        return 0;
+    }
     std::fwrite(decoded.data(), 1, decoded.size(), stdout);
     return 0;
 }

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "ToolFiles.h"
+#include "data/ByteBuffer.h"
 #include "data/DataFileEncoder.h"
+#include "data/EncodedDataFile.h"
 
 namespace {
 
@@ -48,16 +51,18 @@ int main(int argc, char** argv) {
     if (pathCount != 2)
         return usage();
 
-    ByteBuffer plain;
-    if (!readWholeFile(paths[0], plain))
-        return 1;
+    // The reader decodes into at most its capacity, so a larger plain file could never be read back.
+    std::vector<uint8_t> plain;
+    std::string error;
+    if (!toolfiles::readInputFile(paths[0], kMaxDecodeCapacity, plain, &error))
+        return toolfiles::fail("nerith-encode", error);
     ByteBuffer encoded;
     if (!encodeDataFile(plain.data(), plain.size(), options, encoded)) {
         std::cerr << paths[0] << ": cannot encode (" << plain.size() << " bytes is beyond the reader's limit, or out of memory)\n";
         return 1;
     }
-    if (!writeWholeFile(paths[1], encoded.data(), encoded.size()))
-        return 1;
+    if (!toolfiles::writeOutputFile(paths[1], encoded.data(), encoded.size(), &error))
+        return toolfiles::fail("nerith-encode", error);
     std::cout << paths[1] << ": " << plain.size() << " -> " << encoded.size() << " bytes, header " << options.version
               << "\n";
     return 0;

@@ -31,6 +31,7 @@
 #include "ShaderFileWriter.h"
 #include "TextureFileWriter.h"
 #include "TgaWriter.h"
+#include "ToolFiles.h"
 #include "VideoStreamsetWriter.h"
 #include "WaveBankWriter.h"
 #include "vxsl/VovsHeader.h"
@@ -694,6 +695,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: nerith-fuzzseeds <folder>\n");
         return 2;
     }
+    std::string error;
+    if (!toolfiles::checkOutputFolder(argv[1], &error))
+        return toolfiles::fail("nerith-fuzzseeds", error);
     Corpus corpus;
     std::vector<Bytes> texts;
     if (!addCoreTables(corpus) || !addPeripheralTables(corpus) || !addDemoSetFiles(corpus, texts) ||

@@ -4,6 +4,7 @@
 // terminator is missing; its defaults are the game's (blocks of 20,480 bytes, a reader made for
 // blocks of up to 32,768).
 #include "GzBlockWriter.h"
+#include "ToolFiles.h"
 
 #include "ambrix/file/ZlibDecompressInputStream.h"
 #include "ambrix/file/ZlibInflateWorker.h"
@@ -13,8 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -87,20 +86,6 @@ int64_t checkBlocks(const std::vector<uint8_t>& input, uint32_t blockSize, uint3
     }
 }
 
-bool readFile(const char* path, std::vector<uint8_t>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool writeFile(const char* path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
-}
-
 bool parseNumber(const char* text, long minimum, long maximum, long* value) {
     char* end = nullptr;
     const long parsed = std::strtol(text, &end, 10);
@@ -151,10 +136,9 @@ int inflateStream(const std::vector<uint8_t>& input, uint32_t blockSize, uint32_
         }
     }
     system->release();
-    if (status == 0 && !writeFile(outputPath, output)) {
-        std::fprintf(stderr, "nerith-gzblock: cannot write %s\n", outputPath);
-        status = 1;
-    }
+    std::string error;
+    if (status == 0 && !toolfiles::writeOutputFile(outputPath, output, &error))
+        status = toolfiles::fail("nerith-gzblock", error);
     return status;
 }
 
@@ -186,11 +170,11 @@ int main(int argc, char** argv) {
     }
     if (argc - index != 2)
         return usage();
+    // Input and output are held in memory whole; 4 GiB bounds them.
     std::vector<uint8_t> input;
-    if (!readFile(argv[index], input)) {
-        std::fprintf(stderr, "nerith-gzblock: cannot read %s\n", argv[index]);
-        return 1;
-    }
+    std::string error;
+    if (!toolfiles::readInputFile(argv[index], UINT32_MAX, input, &error))
+        return toolfiles::fail("nerith-gzblock", error);
     if (decode)
         return inflateStream(input, uint32_t(blockSize), uint32_t(maxBlockSize), uint32_t(workers), argv[index + 1]);
 
@@ -199,9 +183,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "nerith-gzblock: compression failed\n");
         return 1;
     }
-    if (!writeFile(argv[index + 1], output)) {
-        std::fprintf(stderr, "nerith-gzblock: cannot write %s\n", argv[index + 1]);
-        return 1;
-    }
+    if (!toolfiles::writeOutputFile(argv[index + 1], output, &error))
+        return toolfiles::fail("nerith-gzblock", error);
     return 0;
 }

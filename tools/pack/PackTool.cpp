@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "PackWriter.h"
+#include "ToolFiles.h"
 
 namespace {
 
@@ -61,14 +60,12 @@ int main(int argc, char** argv) {
             else if (c >= 'A' && c <= 'Z')
                 c = char(c - 'A' + 'a');
         }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "nerith-pack: cannot read %s\n", file.string().c_str());
-            return 1;
-        }
+        // An entry records its size in 32 bits; an empty file is an entry like any other.
         nerithpack::PackInput input;
+        std::string error;
+        if (!toolfiles::readInputFile(file.string(), UINT32_MAX, input.data, &error, toolfiles::Empty::Allowed))
+            return toolfiles::fail("nerith-pack", error);
         input.name = name;
-        input.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         input.key = nerithpack::makeEntryKey(name, seed);
         inputs.push_back(std::move(input));
     }

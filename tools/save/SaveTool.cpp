@@ -1,7 +1,8 @@
 // nerith-save: looks into the game's save files and writes the system file's scrambled form.
 //   dump <file>                 the header stamp and the records of a game save file or a system
 //                               file (restored first when it is scrambled): each section with its
-//                               field records, their offsets and lengths; files are taken by the
+//                               field records, their offsets and lengths (or the size of the values
+//                               a section writes directly); files are taken by the
 //                               game's size rule (shorter than the fixed size: rejected; longer:
 //                               read as the first 768,000 or 51,200 bytes); non-zero when the game
 //                               would not read the file
@@ -10,11 +11,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "ToolFiles.h"
 #include "data/ByteBuffer.h"
 #include "data/CodecRandom.h"
 #include "data/SystemDataScrambler.h"
@@ -31,19 +31,7 @@ int usage() {
     return 2;
 }
 
-bool readFile(const char* path, Bytes& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-bool writeFile(const char* path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
-}
+constexpr const char* kTool = "nerith-save";
 
 bool scramble(Bytes& bytes, int direction) {
     if (bytes.size() != kSystemArchiveBytes) {
@@ -61,8 +49,23 @@ bool scramble(Bytes& bytes, int direction) {
     return true;
 }
 
-// Lists the records from at to limit, and one level below each when nested is set; false at a
-// malformed record.
+// True when the bytes from at to limit are a chain of well-formed records that ends at a zero
+// length or exactly at limit. A section's payload is either such a chain of field records or the
+// section's values written directly (a block of numbers), which seldom scans as one.
+bool isRecordChain(const Bytes& bytes, uint32_t at, uint32_t limit) {
+    while (limit - at >= kRecordLengthBytes) {
+        RecordHeader record;
+        const RecordScan scan = scanRecord(bytes.data(), at, limit, record);
+        if (scan != RecordScan::Record)
+            return scan == RecordScan::End;
+        at += record.length;
+    }
+    return at == limit;
+}
+
+// Lists the records from at to limit and, below each top-level record, its field records, or the
+// size of its directly written values. False at a malformed top-level record, which the game's
+// check of the archive refuses.
 bool listRecords(const Bytes& bytes, uint32_t at, uint32_t limit, int depth) {
     while (limit - at >= kRecordLengthBytes) {
         RecordHeader record;
@@ -73,11 +76,16 @@ bool listRecords(const Bytes& bytes, uint32_t at, uint32_t limit, int depth) {
             std::printf("%*smalformed record at %u\n", depth * 2, "", at);
             return false;
         }
+        const uint32_t end = at + record.length;
         std::printf("%*s%-20s at %7u, %6u bytes, payload %u\n", depth * 2, "", record.name, at, record.length,
-                    at + record.length - record.payload);
-        if (depth == 0 && !listRecords(bytes, record.payload, at + record.length, depth + 1))
-            return false;
-        at += record.length;
+                    end - record.payload);
+        if (depth == 0 && record.payload < end) {
+            if (isRecordChain(bytes, record.payload, end))
+                listRecords(bytes, record.payload, end, depth + 1);
+            else
+                std::printf("%*s(%u bytes of values)\n", (depth + 1) * 2, "", end - record.payload);
+        }
+        at = end;
     }
     return true;
 }
@@ -93,22 +101,23 @@ bool namedSystemFile(const char* path) {
 }
 
 int dump(const char* path) {
-    Bytes bytes;
-    if (!readFile(path, bytes)) {
-        std::fprintf(stderr, "nerith-save: cannot read %s\n", path);
-        return 1;
-    }
     // The game's size rule: shorter than the fixed size is refused, longer is read as its first
     // fixed-size bytes. A file named SYSTEM.DAT (or exactly the system size) is a system file.
-    const bool system = namedSystemFile(path) || bytes.size() == kSystemArchiveBytes;
+    Bytes bytes;
+    uint64_t fileSize = 0;
+    std::string error;
+    if (!toolfiles::readInputHead(path, kGameArchiveBytes, bytes, &fileSize, &error))
+        return toolfiles::fail(kTool, error);
+    const bool system = namedSystemFile(path) || fileSize == kSystemArchiveBytes;
     const uint32_t fixedSize = system ? kSystemArchiveBytes : kGameArchiveBytes;
-    if (bytes.size() < fixedSize) {
-        std::printf("%zu bytes, fewer than the %u of a %s: rejected (the game does not read it)\n", bytes.size(),
-                    fixedSize, system ? "system file" : "game save file");
+    if (fileSize < fixedSize) {
+        std::printf("%llu bytes, fewer than the %u of a %s: rejected (the game does not read it)\n",
+                    static_cast<unsigned long long>(fileSize), fixedSize, system ? "system file" : "game save file");
         return 1;
     }
-    if (bytes.size() > fixedSize) {
-        std::printf("%zu bytes: read as its first %u, the rest ignored, as the game does\n", bytes.size(), fixedSize);
+    if (fileSize > fixedSize) {
+        std::printf("%llu bytes: read as its first %u, the rest ignored, as the game does\n",
+                    static_cast<unsigned long long>(fileSize), fixedSize);
         bytes.resize(fixedSize);
     }
     ByteBuffer buffer;
@@ -143,15 +152,12 @@ int main(int argc, char** argv) {
     if (!toScrambled && std::strcmp(argv[1], "unscramble") != 0)
         return usage();
     Bytes bytes;
-    if (!readFile(argv[2], bytes)) {
-        std::fprintf(stderr, "nerith-save: cannot read %s\n", argv[2]);
-        return 1;
-    }
+    std::string error;
+    if (!toolfiles::readInputFile(argv[2], kSystemArchiveBytes, bytes, &error))
+        return toolfiles::fail(kTool, error);
     if (!scramble(bytes, toScrambled ? kScrambleDirectionScramble : kScrambleDirectionRestore))
         return 1;
-    if (!writeFile(argv[3], bytes)) {
-        std::fprintf(stderr, "nerith-save: cannot write %s\n", argv[3]);
-        return 1;
-    }
+    if (!toolfiles::writeOutputFile(argv[3], bytes, &error))
+        return toolfiles::fail(kTool, error);
     return 0;
 }

@@ -4,25 +4,33 @@
 //   nerith-shaderfile print FILE...
 //   nerith-shaderfile example VERSION NAME OUTPUT
 #include "ShaderFileWriter.h"
+#include "ToolFiles.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+namespace {
+
+constexpr const char* kTool = "nerith-shaderfile";
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "print") == 0) {
         int status = 0;
         for (int i = 2; i < argc; ++i) {
-            std::ifstream in(argv[i], std::ios::binary);
-            if (!in) {
-                std::fprintf(stderr, "nerith-shaderfile: cannot read %s\n", argv[i]);
-                status = 1;
+            // The header records the file's size in 32 bits.
+            std::vector<uint8_t> bytes;
+            std::string text;
+            if (!toolfiles::readInputFile(argv[i], UINT32_MAX, bytes, &text)) {
+                status = toolfiles::fail(kTool, text);
                 continue;
             }
-            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                             std::istreambuf_iterator<char>());
-            std::printf("%s:\n%s", argv[i], shaderfile::describeShaderFile(bytes).c_str());
+            if (!shaderfile::describeShaderFile(bytes, &text)) {
+                status = toolfiles::fail(kTool, std::string(argv[i]) + ": " + text);
+                continue;
+            }
+            std::printf("%s:\n%s", argv[i], text.c_str());
         }
         return status;
     }
@@ -38,10 +46,10 @@ int main(int argc, char** argv) {
         desc.programs[1].push_back(shaderfile::programContainer(1, {"vColor"}));
         desc.blocks.push_back({0, {{1, 0, 0, 0, "sStage0"}}});
         desc.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
-        const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(desc);
-        std::ofstream out(argv[4], std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return out ? 0 : 1;
+        std::string error;
+        if (!toolfiles::writeOutputFile(argv[4], shaderfile::writeShaderFile(desc), &error))
+            return toolfiles::fail(kTool, error);
+        return 0;
     }
     std::fprintf(stderr, "usage: nerith-shaderfile print FILE... | example VERSION NAME OUTPUT\n");
     return 2;

@@ -320,11 +320,23 @@ std::vector<uint8_t> writeShaderFile(const ShaderFileDesc& d) {
     return w.bytes;
 }
 
-std::string describeShaderFile(const std::vector<uint8_t>& bytes) {
+namespace {
+
+// Bytes of a header tag as text, with anything unprintable (a line break, a zero) shown as '?'.
+std::string printable(std::string tag) {
+    for (char& c : tag)
+        if (c < 0x20 || c > 0x7E)
+            c = '?';
+    return tag;
+}
+
+} // namespace
+
+bool describeShaderFile(const std::vector<uint8_t>& bytes, std::string* text) {
     std::ostringstream out;
     if (bytes.size() < 184) {
-        out << "not a shader file: " << bytes.size() << " bytes\n";
-        return out.str();
+        *text = "not a shader file: " + std::to_string(bytes.size()) + " bytes";
+        return false;
     }
     auto word = [&](uint32_t at) {
         uint32_t v = 0;
@@ -336,8 +348,8 @@ std::string describeShaderFile(const std::vector<uint8_t>& bytes) {
     const std::string version(reinterpret_cast<const char*>(bytes.data()) + 4, 4);
     const uint32_t c = headerSizeOf(version);
     if ((magic != "_S2G" && magic != "LHSV") || c == 0) {
-        out << "not a shader file: magic " << magic << " version " << version << "\n";
-        return out.str();
+        *text = "not a shader file: magic " + printable(magic) + " version " + printable(version);
+        return false;
     }
     out << "magic " << magic << " version " << version << " header " << c << " bytes, file " << word(8)
         << " bytes, target " << (word(12) >> 16) << "\n";
@@ -359,7 +371,8 @@ std::string describeShaderFile(const std::vector<uint8_t>& bytes) {
             << ", profile 0x" << std::hex << word(kProfileAt[s]) << std::dec << "\n";
     }
     out << "program section: " << word(176) << " + " << word(180) << " bytes\n";
-    return out.str();
+    *text = out.str();
+    return true;
 }
 
 } // namespace shaderfile

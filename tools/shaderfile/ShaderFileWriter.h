@@ -121,7 +121,8 @@ std::vector<uint8_t> wordRecord(std::vector<int32_t> words);
 // 4 geometry, 5 compute) with one constant buffer holding the named float4 variables.
 std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>& constants = {});
 
-// The file's header and tables as text; an error line for bytes that are no shader file.
-std::string describeShaderFile(const std::vector<uint8_t>& bytes);
+// The file's header and tables as text in *text; false, with the reason as *text, for bytes that
+// are no shader file.
+bool describeShaderFile(const std::vector<uint8_t>& bytes, std::string* text);
 
 } // namespace shaderfile

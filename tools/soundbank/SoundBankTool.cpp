@@ -6,31 +6,25 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "ToolFiles.h"
 #include "WaveBankWriter.h"
 
 namespace {
 
-bool readWhole(const std::filesystem::path& path, std::vector<uint8_t>* out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    out->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return true;
-}
+constexpr const char* kTool = "nerith-soundbank";
 
 int listOne(const std::filesystem::path& header) {
+    // Both files record their sizes in 32 bits.
     std::filesystem::path data = header;
     data.replace_extension(".wb2");
     std::vector<uint8_t> headerBytes, dataBytes;
-    if (!readWhole(header, &headerBytes) || !readWhole(data, &dataBytes)) {
-        std::fprintf(stderr, "nerith-soundbank: cannot read %s and %s\n", header.c_str(), data.c_str());
-        return 1;
-    }
+    std::string error;
+    if (!toolfiles::readInputFile(header.string(), UINT32_MAX, headerBytes, &error) ||
+        !toolfiles::readInputFile(data.string(), UINT32_MAX, dataBytes, &error))
+        return toolfiles::fail(kTool, error);
     std::string listing;
     const bool ok = soundbank::listWaveBank(headerBytes, dataBytes, &listing);
     std::printf("%s: %s%s", header.filename().c_str(), ok ? "" : "refused: ", listing.c_str());
@@ -48,6 +42,8 @@ int list(const std::vector<std::string>& paths) {
             for (const auto& entry : std::filesystem::directory_iterator(p, ec))
                 if (entry.path().extension() == ".wh2")
                     headers.push_back(entry.path());
+            if (headers.empty())
+                status = toolfiles::fail(kTool, p + ": no wave bank headers (.wh2) in this folder");
             std::sort(headers.begin(), headers.end());
             for (const auto& h : headers)
                 status |= listOne(h);
@@ -62,19 +58,31 @@ int write(const std::string& base, bool adpcm, const std::vector<std::string>& i
     soundbank::BankSpec spec;
     spec.names = true;
     for (const std::string& input : inputs) {
+        uint64_t size = 0;
+        std::string error;
+        if (!toolfiles::checkInputFile(input, UINT64_MAX, &size, &error))
+            return toolfiles::fail(kTool, error);
         SF_INFO info{};
         SNDFILE* file = sf_open(input.c_str(), SFM_READ, &info);
-        if (file == nullptr) {
-            std::fprintf(stderr, "nerith-soundbank: %s: %s\n", input.c_str(), sf_strerror(nullptr));
-            return 1;
+        if (file == nullptr)
+            return toolfiles::fail(kTool, input + ": " + sf_strerror(nullptr));
+        // A wave's 16-bit samples must fit the bank's 32-bit sizes.
+        const uint64_t sampleBytes = uint64_t(std::max<sf_count_t>(info.frames, 0)) * uint64_t(info.channels) * 2;
+        if (info.channels < 1 || info.frames < 1 || sampleBytes > UINT32_MAX) {
+            sf_close(file);
+            return toolfiles::fail(kTool, input + ": " + std::to_string(info.frames) + " frames of " +
+                                              std::to_string(info.channels) + " channels do not fit a wave");
         }
         soundbank::WaveSpec wave;
         wave.sampleRate = uint32_t(info.samplerate);
         wave.channels = uint32_t(info.channels);
         wave.adpcm = adpcm;
         wave.samples.resize(size_t(info.frames) * size_t(info.channels));
-        sf_readf_short(file, wave.samples.data(), info.frames);
+        const sf_count_t got = sf_readf_short(file, wave.samples.data(), info.frames);
         sf_close(file);
+        if (got != info.frames)
+            return toolfiles::fail(kTool, input + ": the sound ends after " + std::to_string(got) + " of its " +
+                                              std::to_string(info.frames) + " frames");
         soundbank::SoundSpec sound;
         sound.name = std::filesystem::path(input).stem().string();
         sound.waves.push_back(std::move(wave));

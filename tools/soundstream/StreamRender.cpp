@@ -88,6 +88,7 @@ bool renderStream(const std::string& streamPath, const std::string& wavPath, flo
             unsetenv("NERITH_AUDIO");
         platform::setAudioPacing(previousPacing);
     };
+    platform::resetAudioRunSummary(); // this render's own peak and output state
     platform::CoInitializeEx(nullptr, platform::COINIT_MULTITHREADED);
     const size_t coreSize = vxslDeviceGetMemorySize(nullptr);
     std::vector<std::max_align_t> coreMemory(coreSize / sizeof(std::max_align_t) + 1);
@@ -159,7 +160,12 @@ bool renderStream(const std::string& streamPath, const std::string& wavPath, flo
     }
     vxslDeviceRelease(core);
     platform::CoUninitialize();
-    result->peak = platform::audioRunSummary().peak;
+    const platform::AudioRunSummary summary = platform::audioRunSummary();
+    result->peak = summary.peak;
+    if (ok && summary.outputFailed) {
+        *error = "cannot write " + wavPath;
+        ok = false;
+    }
     restore();
     return ok;
 }

@@ -15,7 +15,8 @@ struct RenderResult {
     bool stoppedEarly = false; // the stream ended before the time was up
 };
 
-// loopCount -1 loops for ever. False with a message when the stream cannot be played.
+// loopCount -1 loops for ever. False with a message when the stream cannot be played or the WAV
+// file cannot be written.
 bool renderStream(const std::string& streamPath, const std::string& wavPath, float seconds, int32_t loopCount,
                   RenderResult* result, std::string* error);
 

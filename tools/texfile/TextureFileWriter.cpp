@@ -4,7 +4,6 @@
 #include "vxgl/dx11/TextureFactory.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <sstream>
 
@@ -152,12 +151,13 @@ Texture makeRgbaTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32
     return texture;
 }
 
-std::string describeTextureFile(const uint8_t* bytes, size_t size) {
-    std::ostringstream out;
+bool describeTextureFile(const uint8_t* bytes, size_t size, std::string* text, std::string* problem) {
+    text->clear();
     if (size < 20 || getWord(bytes) != vxgl::kTextureFileMagic) {
-        out << "not a texture file\n";
-        return out.str();
+        *problem = "not a texture file";
+        return false;
     }
+    std::ostringstream out;
     const uint32_t version = getWord(bytes + 4);
     const uint32_t headerSize = getWord(bytes + 12);
     const uint32_t count = getWord(bytes + 16);
@@ -169,16 +169,17 @@ std::string describeTextureFile(const uint8_t* bytes, size_t size) {
         out << ", attribute block " << attributeBytes << " bytes";
     }
     out << "\n";
+    problem->clear();
     const uint64_t table = headerSize;
     for (uint32_t i = 0; i < count; ++i) {
         if (table + 4 * uint64_t(i) + 4 > size) {
-            out << "offset table runs past the file\n";
+            *problem = "the offset table runs past the end of the file";
             break;
         }
         const uint64_t at = table + getWord(bytes + table + 4 * uint64_t(i));
         if (at + 8 > size) {
-            out << "texture " << i << ": record past the file\n";
-            continue;
+            *problem = "texture " + std::to_string(i) + ": its record lies past the end of the file";
+            break;
         }
         const uint32_t word0 = getWord(bytes + at);
         const uint32_t word1 = getWord(bytes + at + 4);
@@ -193,15 +194,8 @@ std::string describeTextureFile(const uint8_t* bytes, size_t size) {
         }
         out << "\n";
     }
-    return out.str();
-}
-
-bool writeBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
+    *text = out.str();
+    return problem->empty();
 }
 
 } // namespace texfile

@@ -58,8 +58,8 @@ std::vector<uint8_t> writeTextureFile(const File& file);
 // A single 2D texture (format code 0) with a full mip chain made by 2x2 box filtering of
 // width x height RGBA texels; both sizes powers of two.
 Texture makeRgbaTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, bool mips);
-// One line per header and texture; an error line for a file that cannot be read.
-std::string describeTextureFile(const uint8_t* bytes, size_t size);
-bool writeBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// One line per header and texture in *text. False, with the reason in *problem, for bytes that are
+// no texture file or whose tables run past its end (*text then holds what could be read before).
+bool describeTextureFile(const uint8_t* bytes, size_t size, std::string* text, std::string* problem);
 
 } // namespace texfile

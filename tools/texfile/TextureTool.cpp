@@ -3,28 +3,46 @@
 //   nerith-texture solid <out.g1t> <width> <height> <rrggbbaa>
 //   nerith-texture print <file.g1t>
 #include "TextureFileWriter.h"
+#include "ToolFiles.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 namespace {
 
-bool readPngRgba(const std::string& path, std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height) {
+constexpr const char* kTool = "nerith-texture";
+
+bool isPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0 && value <= 16384; }
+
+// Reads a PNG picture as RGBA texels; false with the reason. The sizes are checked before the
+// texels are allocated.
+bool readPngRgba(const std::string& path, std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height,
+                 std::string* error) {
+    uint64_t size = 0;
+    if (!toolfiles::checkInputFile(path, UINT32_MAX, &size, error))
+        return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        *error = path + ": not a PNG picture (" + image.message + ")";
         return false;
+    }
+    if (!isPowerOfTwo(image.width) || !isPowerOfTwo(image.height)) {
+        *error = path + ": picture sizes must be powers of two up to 16384, not " + std::to_string(image.width) +
+                 "x" + std::to_string(image.height);
+        png_image_free(&image);
+        return false;
+    }
     image.format = PNG_FORMAT_RGBA;
     rgba.resize(PNG_IMAGE_SIZE(image));
     if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        *error = path + ": the PNG picture does not read (" + image.message + ")";
         png_image_free(&image);
         return false;
     }
@@ -32,8 +50,6 @@ bool readPngRgba(const std::string& path, std::vector<uint8_t>& rgba, uint32_t& 
     height = image.height;
     return true;
 }
-
-bool isPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0 && value <= 16384; }
 
 int usage() {
     std::cerr << "usage: nerith-texture png <in.png> <out.g1t> [--no-mips] [--srgb]\n"
@@ -49,13 +65,15 @@ int main(int argc, char** argv) {
         return usage();
     const std::string command = argv[1];
     if (command == "print") {
-        std::ifstream in(argv[2], std::ios::binary);
-        if (!in) {
-            std::cerr << "cannot open " << argv[2] << "\n";
-            return 1;
-        }
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::cout << texfile::describeTextureFile(bytes.data(), bytes.size());
+        // The header records the file's size in 32 bits.
+        std::vector<uint8_t> bytes;
+        std::string text, problem;
+        if (!toolfiles::readInputFile(argv[2], UINT32_MAX, bytes, &problem))
+            return toolfiles::fail(kTool, problem);
+        const bool described = texfile::describeTextureFile(bytes.data(), bytes.size(), &text, &problem);
+        std::cout << text << std::flush;
+        if (!described)
+            return toolfiles::fail(kTool, std::string(argv[2]) + ": " + problem);
         return 0;
     }
     texfile::Texture texture;
@@ -63,14 +81,9 @@ int main(int argc, char** argv) {
     if (command == "png" && argc >= 4) {
         std::vector<uint8_t> rgba;
         uint32_t width = 0, height = 0;
-        if (!readPngRgba(argv[2], rgba, width, height)) {
-            std::cerr << "cannot read " << argv[2] << "\n";
-            return 1;
-        }
-        if (!isPowerOfTwo(width) || !isPowerOfTwo(height)) {
-            std::cerr << "picture sizes must be powers of two up to 16384\n";
-            return 1;
-        }
+        std::string error;
+        if (!readPngRgba(argv[2], rgba, width, height, &error))
+            return toolfiles::fail(kTool, error);
         bool mips = true, srgb = false;
         for (int i = 4; i < argc; ++i) {
             mips = mips && std::strcmp(argv[i], "--no-mips") != 0;
@@ -84,10 +97,8 @@ int main(int argc, char** argv) {
         const uint32_t width = uint32_t(std::strtoul(argv[3], nullptr, 10));
         const uint32_t height = uint32_t(std::strtoul(argv[4], nullptr, 10));
         const uint32_t colour = uint32_t(std::strtoul(argv[5], nullptr, 16));
-        if (!isPowerOfTwo(width) || !isPowerOfTwo(height)) {
-            std::cerr << "sizes must be powers of two up to 16384\n";
-            return 1;
-        }
+        if (!isPowerOfTwo(width) || !isPowerOfTwo(height))
+            return toolfiles::fail(kTool, "sizes must be powers of two up to 16384");
         std::vector<uint8_t> rgba(size_t(width) * height * 4);
         for (size_t i = 0; i < rgba.size(); ++i)
             rgba[i] = uint8_t(colour >> (24 - 8 * (i % 4)));
@@ -98,9 +109,8 @@ int main(int argc, char** argv) {
     }
     texfile::File file;
     file.textures.push_back(std::move(texture));
-    if (!texfile::writeBytesToFile(out, texfile::writeTextureFile(file))) {
-        std::cerr << "cannot write " << out << "\n";
-        return 1;
-    }
+    std::string error;
+    if (!toolfiles::writeOutputFile(out, texfile::writeTextureFile(file), &error))
+        return toolfiles::fail(kTool, error);
     return 0;
 }

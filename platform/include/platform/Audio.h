@@ -50,6 +50,7 @@ struct AudioRunSummary {
     uint32_t sampleRate = 0;
     uint64_t passes = 0;
     float peak = 0.0f; // largest absolute output sample
+    bool outputFailed = false; // the WAV file could not be created or written whole
 };
 AudioRunSummary audioRunSummary();
 void resetAudioRunSummary();
