@@ -50,4 +50,19 @@ TEST(StreamRenderTest, RefusesWhatNoReaderPlays) {
     EXPECT_FALSE(soundstream::renderStream(text, "x.wav", 0.0f, -1, &result, &error));
 }
 
+TEST(StreamRenderTest, FailsWhenTheWavFileCannotBeWritten) {
+    platform::resetAudioFaults();
+    unsetenv("NERITH_AUDIO");
+    const std::string stream = tempFile("render_short.vvs", soundstream::buildVovs(
+        soundstream::VovsSpec{0, 0, VXSL_VOVS_NO_LOOP, 0}, oggOf(soundstream::makeTone(4800, 1, 48000), 1, 48000)));
+    soundstream::RenderResult result;
+    std::string error;
+    const std::string wav = scratchFolder() + "no-such-folder/out.wav";
+    EXPECT_FALSE(soundstream::renderStream(stream, wav, 0.1f, 0, &result, &error));
+    EXPECT_EQ(error, "cannot write " + wav);
+    // The next render starts from a clean record of the output.
+    EXPECT_TRUE(soundstream::renderStream(stream, scratchFolder() + "render_short.wav", 0.1f, 0, &result, &error))
+        << error;
+}
+
 } // namespace

@@ -4,38 +4,28 @@
 
 #include <zlib.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "GzBlockWriter.h"
 #include "TempFolder.h"
+#include "ToolRun.h"
 #include "WaveBankWriter.h"
+#include "ambrix/file/PathAlias.h"
+#include "data/FriendData.h"
+#include "save/GameSaveSections.h"
 #include "save/SaveArchive.h"
+#include "save/SaveDataManager.h"
+#include "save/SaveFiles.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-struct ToolRun {
-    int status = -1;
-    std::string output; // standard output and standard error together
-};
-
-ToolRun runTool(const std::string& command) {
-    ToolRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return run;
-    std::array<char, 4096> chunk;
-    size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-        run.output.append(chunk.data(), got);
-    const int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
+using tooltest::runTool;
+using tooltest::ToolRun;
 
 void writeBytes(const std::string& path, const Bytes& bytes) {
     nerith_test::writeWholeFile(path, std::string(bytes.begin(), bytes.end()));
@@ -163,6 +153,70 @@ TEST(SaveToolTest, DumpTakesFilesByTheGamesSizeRule) {
     const ToolRun run = runTool(std::string(NERITH_SAVE_TOOL) + " dump " + system);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("fewer than the 51200 of a system file"), std::string::npos) << run.output;
+}
+
+// The save files of a new game, written by the game's own save-data manager and file writers
+// into a save folder of its own.
+class GameSaveFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ambrix::createPathAliasTable());
+        std::string drive = "Z:" + m_folder.path().string();
+        std::replace(drive.begin(), drive.end(), '/', '\\');
+        ambrix::reregisterPathAlias(drive.c_str(), ambrix::kAliasSaveData);
+        registerGameSaveSections();
+        setGameDataLoaded(true);
+        resetGameSections(true);
+    }
+    void TearDown() override {
+        unregisterGameSaveSections();
+        FriendData::releaseInstance(); // the new-game reset asked it for the friends' limits
+        ambrix::destroyPathAliasTable();
+    }
+    // The path of the file of that name the game wrote somewhere below the folder.
+    std::string written(const std::string& name) const {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.path()))
+            if (entry.path().filename() == name)
+                return entry.path().string();
+        return {};
+    }
+    nerith_test::TempFolder m_folder;
+};
+
+TEST_F(GameSaveFilesTest, DumpReadsEveryFileTheGameWrites) {
+    {
+        SaveDataManager manager;
+        ASSERT_EQ(manager.prepareGameSave(true), kArchiveDone);
+        ASSERT_TRUE(writeGameFile(0, manager.gameBuffer()));
+        ASSERT_TRUE(writeSystemFile(SaveFileObject{nullptr, &manager.systemBuffer()}));
+    }
+    const std::string game = written("GAMEDATA00.pcsave");
+    const std::string system = written("SYSTEM.DAT");
+    ASSERT_FALSE(game.empty());
+    ASSERT_FALSE(system.empty());
+    for (const std::string& path : {game, system}) {
+        SCOPED_TRACE(path);
+        const ToolRun run = runTool(std::string(NERITH_SAVE_TOOL) + " dump " + path);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("(accepted)"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("malformed"), std::string::npos) << run.output;
+    }
+    // Sections that write their values directly ("time", "Info") are shown as such, not as
+    // broken records.
+    const ToolRun gameRun = runTool(std::string(NERITH_SAVE_TOOL) + " dump " + game);
+    EXPECT_NE(gameRun.output.find("bytes of values"), std::string::npos) << gameRun.output;
+    EXPECT_NE(gameRun.output.find("Info"), std::string::npos) << gameRun.output;
+    EXPECT_NE(runTool(std::string(NERITH_SAVE_TOOL) + " dump " + system).output.find("scrambled system file"),
+              std::string::npos);
+
+    // A top-level record whose length runs past the archive is what the game refuses.
+    std::string damaged = nerith_test::readWholeFile(game);
+    damaged[kSaveArchiveHeaderBytes + 3] = char(0x7F);
+    const std::string copy = m_folder.file("GAMEDATA01.pcsave");
+    nerith_test::writeWholeFile(copy, damaged);
+    const ToolRun bad = runTool(std::string(NERITH_SAVE_TOOL) + " dump " + copy);
+    EXPECT_EQ(bad.status, 1) << bad.output;
+    EXPECT_NE(bad.output.find("malformed record at 32"), std::string::npos) << bad.output;
 }
 
 TEST(SoundBankToolTest, ListsBanksAndRefusesBrokenOnes) {
