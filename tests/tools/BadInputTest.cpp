@@ -147,7 +147,7 @@ TEST_F(ToolBadInputTest, PrintsFailOnFilesOfAnotherFormat) {
     EXPECT_NE(shown.output.find("magic _S2G version 1000"), std::string::npos) << shown.output;
 }
 
-TEST_F(ToolBadInputTest, TonesLongerThanAStreamFileHoldsAreRefused) {
+TEST_F(ToolBadInputTest, TonesNoStreamFileHoldsAreRefused) {
     const std::string file = out("tone");
     struct Case {
         const char* args;
@@ -158,6 +158,7 @@ TEST_F(ToolBadInputTest, TonesLongerThanAStreamFileHoldsAreRefused) {
         {"write-wav @ 44740 48000 1", "does not fit a stream file"}, // just over 4 GiB of samples
         {"write-ogg @ inf 48000 2", "does not fit a stream file"},
         {"write-wav @ 0.1 48000 1 4800", "the loop points must lie inside the tone's 4800 frames"},
+        {"write-wav @ 0.00001 48000 1", "is shorter than one frame"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);

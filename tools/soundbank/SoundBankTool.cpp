@@ -68,7 +68,11 @@ int write(const std::string& base, bool adpcm, const std::vector<std::string>& i
             return toolfiles::fail(kTool, input + ": " + sf_strerror(nullptr));
         // A wave's 16-bit samples must fit the bank's 32-bit sizes.
         const uint64_t sampleBytes = uint64_t(std::max<sf_count_t>(info.frames, 0)) * uint64_t(info.channels) * 2;
-        if (info.channels < 1 || info.frames < 1 || sampleBytes > UINT32_MAX) {
+        if (info.channels < 1 || info.frames < 1) {
+            sf_close(file);
+            return toolfiles::fail(kTool, input + ": the sound holds no frames");
+        }
+        if (sampleBytes > UINT32_MAX) {
             sf_close(file);
             return toolfiles::fail(kTool, input + ": " + std::to_string(info.frames) + " frames of " +
                                               std::to_string(info.channels) + " channels do not fit a wave");

@@ -109,7 +109,10 @@ int main(int argc, char** argv) {
         channels > 8 || rate > UINT32_MAX)
         return usage();
     const double frameCount = seconds * rate;
-    if (!(frameCount >= 1) || frameCount * channels * 2 > kMaxSampleBytes)
+    if (!(frameCount >= 1))
+        return toolfiles::fail(kTool, std::string("a tone of ") + argv[3] + " s at " + argv[4] +
+                                          " Hz is shorter than one frame");
+    if (frameCount * channels * 2 > kMaxSampleBytes)
         return toolfiles::fail(kTool, std::string("a tone of ") + argv[3] + " s at " + argv[4] + " Hz in " + argv[5] +
                                           " channels does not fit a stream file");
     const uint32_t frames = uint32_t(frameCount);
