@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
     }
     if (argc - index != 2)
         return usage();
-    // Input and output are held in memory whole; 4 GiB bounds them.
+    // The input and what it becomes are held in memory whole; inputs are taken up to 4 GiB.
     std::vector<uint8_t> input;
     std::string error;
     if (!toolfiles::readInputFile(argv[index], UINT32_MAX, input, &error))
