@@ -1,10 +1,12 @@
 // Pane base: placement tolerance, anchors, the translation fast path and the full rebuild,
-// hidden subtrees, effective alpha, animation values and bindings, re-parenting in place.
+// hidden subtrees, effective alpha, animation values and bindings, re-parenting in place, and
+// sub-texture coordinates.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "LayoutTestSupport.h"
+#include "screenlayout/BasicPanes.h"
 #include "screenlayout/FunctionCurve.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/PaneBase.h"
@@ -12,6 +14,8 @@
 using vxgl::scl::CFunctionCurve;
 using vxgl::scl::CLayout;
 using vxgl::scl::CPaneBase;
+using vxgl::scl::CPicturePane;
+using vxgl::scl::CWindowPane;
 using vxgl::scl::S_FLOAT_VECTOR4;
 
 namespace {
@@ -274,4 +278,53 @@ TEST_F(PaneFixture, OnlyFactoryMadePanesReleaseTheirContents) {
     child->releaseResources();
     EXPECT_EQ(grandchild->getRefCount(), childRefs - 1);
     EXPECT_EQ(child->getChildCount(), 0u);
+}
+
+TEST_F(PaneFixture, SubTexturesArrivingLastMapTheStagesThatWaitForThem) {
+    // Two stages wait for a pending name: stage 0 of a picture and stage 1 of a window's part 7;
+    // a third is bound to a sub-texture that the renderer maps, and keeps unit corners.
+    ASSERT_NE(layout->registerTextureHandle("Pending", nullptr, false), nullptr);
+    auto* sheet = new vxgl::scl::CTextureObject(nullptr);
+    sheet->addRef();
+    auto* atDraw = new vxgl::scl::CSpriteSheetSubTexture(0.0f, 0.0f, 0.5f, 0.5f, true, sheet);
+    atDraw->addRef();
+    ASSERT_NE(layout->registerSubTexture("AtDraw", atDraw, false), nullptr);
+    auto* picture = static_cast<CPicturePane*>(layout->createPane("Pic_wait", CPaneBase::KIND_PICTURE, 8, 8, 0));
+    auto* window = static_cast<CWindowPane*>(layout->createPane("Win_wait", CPaneBase::KIND_WINDOW, 64, 64, 0));
+    auto* drawMapped = static_cast<CPicturePane*>(layout->createPane("Pic_draw", CPaneBase::KIND_PICTURE, 8, 8, 0));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(drawMapped, nullptr);
+    picture->setTextureStageCount(1);
+    window->setTextureStageCount(2, 7);
+    drawMapped->setTextureStageCount(1);
+    picture->getTextureStageProperty(0, 0)->setTextureHandle(layout->findTexture("Pending"));
+    window->getTextureStageProperty(1, 7)->setTextureHandle(layout->findTexture("Pending"));
+    drawMapped->getTextureStageProperty(0, 0)->setTextureHandle(layout->findTexture("AtDraw"));
+    float u = 0.0f, v = 0.0f;
+    picture->getTexCoord(0, 3, 0, &u, &v);
+    EXPECT_FLOAT_EQ(u, 1.0f) << "nothing to map before the texture arrives";
+
+    auto* cell = new vxgl::scl::CSpriteSheetSubTexture(0.5f, 0.25f, 1.0f, 0.75f, false, sheet);
+    cell->addRef();
+    ASSERT_NE(layout->registerSubTexture("Pending", cell, false), nullptr);
+    struct Case {
+        CPaneBase* pane;
+        uint32_t stage, part, corner;
+        float u, v;
+    };
+    const Case cases[] = {
+        {picture, 0, 0, 0, 0.5f, 0.25f},    {picture, 0, 0, 3, 1.0f, 0.75f},
+        {window, 1, 7, 0, 0.5f, 0.25f},     {window, 1, 7, 3, 1.0f, 0.75f},
+        {window, 0, 7, 3, 1.0f, 1.0f},      // the part's other stage has no texture
+        {drawMapped, 0, 0, 3, 1.0f, 1.0f},  // mapped by the renderer instead
+    };
+    for (const Case& c : cases) {
+        c.pane->getTexCoord(c.stage, c.corner, c.part, &u, &v);
+        EXPECT_FLOAT_EQ(u, c.u) << c.pane->getName() << " stage " << c.stage << " corner " << c.corner;
+        EXPECT_FLOAT_EQ(v, c.v) << c.pane->getName() << " stage " << c.stage << " corner " << c.corner;
+    }
+    cell->release();
+    atDraw->release();
+    sheet->release();
 }
