@@ -40,7 +40,9 @@ public:
     void setThinkState(int32_t state) override { think = state; }
     int32_t getThinkState() const override { return think; }
     int32_t getEncountGroup() const override { return 40; }
+    bool isContactSuppressed() const override { return suppressed; }
     int32_t think = 0;
+    bool suppressed = false;
 };
 
 // A character that counts its frame steps.
@@ -321,6 +323,28 @@ TEST_F(FMEnemyPopulationTest, ContactIgnoresAnEnemyHighAboveThePlayer) {
     EXPECT_EQ(encount->enemyId, 510);
     EXPECT_EQ(encount->firstStrikeKind, 0);
     EXPECT_EQ(encount->encountRow, 40);
+}
+
+TEST_F(FMEnemyPopulationTest, APlayerBrainThatSuppressesContactsMeetsNoEnemyByTouch) {
+    load(0);
+    FMCore field(nullptr);
+    FMICharacter* player = core().createPlayer(0);
+    CoreTestBrain playerBrain;
+    player->setBrain(&playerBrain);
+    FMEnemyPlacement row;
+    row.placementId = 0;
+    ASSERT_TRUE(core().createEnemy(510, 0, &row, 0));
+    FMICharacter* enemy = core().getEnemyAt(0);
+    CoreTestBrain enemyBrain;
+    enemy->setBrain(&enemyBrain);
+    Chara model(-1, 0);
+    enemy->setModel(&model);
+    enemy->setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    playerBrain.suppressed = true;
+    EXPECT_FALSE(core().checkEncounter(false));
+    EXPECT_EQ(field.getStateCore().getStateCount(), 0u);
+    playerBrain.suppressed = false;
+    EXPECT_TRUE(core().checkEncounter(false)) << "the same touch meets the enemy once allowed";
 }
 
 TEST_F(FMEnemyPopulationTest, AFadedMapRefillsAfterOneAndAHalfSeconds) {
