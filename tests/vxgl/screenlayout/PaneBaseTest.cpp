@@ -183,6 +183,16 @@ TEST_F(PaneFixture, AnimationValuesFollowTheKindTable) {
     }
     child->applyAnimationValue(0, 1, 8, 33.9);
     EXPECT_EQ(child->getSize()[0], 33);
+    // Values a damaged curve gives truncate as the processor does: to INT32_MIN, whose low bits
+    // are 0 (a size of 0, hidden).
+    for (const double damaged : {std::nan(""), 1e12, -1e300}) {
+        child->applyAnimationValue(0, 1, 9, damaged);
+        EXPECT_EQ(child->getSize()[1], 0) << damaged;
+        child->setVisible(true);
+        child->applyAnimationValue(0, 6, 54, damaged);
+        EXPECT_FALSE(child->isVisible()) << damaged;
+    }
+    child->setVisible(true);
     child->applyAnimationValue(0, 2, 10, 2.0);
     EXPECT_EQ(child->getBlendInfo(0)->alpha, 255);
     child->applyAnimationValue(0, 2, 10, -1.0);
@@ -324,6 +334,12 @@ TEST_F(PaneFixture, SubTexturesArrivingLastMapTheStagesThatWaitForThem) {
         EXPECT_FLOAT_EQ(u, c.u) << c.pane->getName() << " stage " << c.stage << " corner " << c.corner;
         EXPECT_FLOAT_EQ(v, c.v) << c.pane->getName() << " stage " << c.stage << " corner " << c.corner;
     }
+    // A texture id binds the element of that id and maps the corners back out of the cell.
+    vxgl::scl::CTextureStageProperty* stage = picture->getTextureStageProperty(0, 0);
+    stage->setTextureHandleByID(layout->findTexture("AtDraw")->index);
+    EXPECT_EQ(stage->getTextureHandle(), layout->findTexture("AtDraw"));
+    picture->getTexCoord(0, 3, 0, &u, &v);
+    EXPECT_FLOAT_EQ(v, 1.0f);
     cell->release();
     atDraw->release();
     sheet->release();

@@ -31,6 +31,14 @@ constexpr int8_t kPaneKindGroups[kAnimationKindCount] = {
 
 bool paneValueDiffers(float a, float b) { return std::fabs(a - b) > kLayoutTolerance; }
 
+// A curve value truncated to an integer. NaN and values outside the 32-bit range (a damaged
+// curve) give INT32_MIN, the processor's answer, instead of an undefined conversion.
+int32_t paneTruncate(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return INT32_MIN;
+    return int32_t(value);
+}
+
 uint8_t paneColourByte(double value) {
     const double scaled = value * 255.0;
     if (scaled <= 0.0)
@@ -463,7 +471,7 @@ void CPaneBase::applyAnimationValue(int32_t part, int32_t group, int32_t kind, d
         }
         break;
     case 1:
-        m_size[kind - 8] = int16_t(int32_t(value));
+        m_size[kind - 8] = int16_t(paneTruncate(value));
         break;
     case 2:
         if (kind <= 11) {
@@ -504,7 +512,7 @@ void CPaneBase::applyAnimationValue(int32_t part, int32_t group, int32_t kind, d
             property->applyPattern(value);
         break;
     case 6:
-        setVisible(uint8_t(int32_t(value + kPaneVisibilityBias)) != 0);
+        setVisible(uint8_t(paneTruncate(value + kPaneVisibilityBias)) != 0);
         break;
     default:
         break;
