@@ -182,47 +182,19 @@ TEST_F(BtlTurnStatesTest, TheTurnChangeGivesActionsLeftAnotherGoOrStartsTheCount
     charas().setTurnChara(party);
     party->setActionsPerTurn(2);
     party->setActionsTaken(1);
+    party->setModelHomePosition(Vector3(0.0f, 0.0f, 100.0f));
+    party->setModelPosition(Vector3(500.0f, 0.0f, 0.0f));
+    party->setVar(36, 0);
     BtlStateChangeActiveChara again(battle);
     again.enter();
     EXPECT_EQ(charas().getActor(), party);
     EXPECT_EQ(charas().getLastPartyTurnChara(), party);
-    EXPECT_EQ(party->getActionsTaken(), 1);
-    EXPECT_EQ(requested(again), BtlStateChangeActiveChara::kNextState);
-
-    party->setActionsTaken(2);
-    charas().setActor(nullptr);
-    BtlStateChangeActiveChara done(battle);
-    done.enter();
-    EXPECT_EQ(charas().getActor(), nullptr);
-    EXPECT_EQ(party->getActionsTaken(), 0);
-    EXPECT_EQ(requested(done), BtlStateChangeActiveChara::kNextState);
-
-    // While the field-action phase runs, the battle waits for its action instead.
-    party->setActionsTaken(2);
-    battle->getFieldActMgr()->setRunning(true);
-    BtlStateChangeActiveChara fieldAction(battle);
-    fieldAction.enter();
-    EXPECT_EQ(requested(fieldAction), BtlStateChangeActiveChara::kFieldActionState);
-}
-
-TEST_F(BtlTurnStatesTest, AnotherGoStandsTheCharacterBackAndHoldsForItsTurnStartEvent) {
-    makeBattle();
-    BtlChara* party = addParty(0, 0, 10);
-    ASSERT_NE(party, nullptr);
-    charas().setTurnChara(party);
-    party->setActionsPerTurn(3);
-    party->setActionsTaken(1);
-    party->setModelHomePosition(Vector3(0.0f, 0.0f, 100.0f));
-    party->setModelPosition(Vector3(500.0f, 0.0f, 0.0f));
-    party->setVar(36, 0);
-    BtlStateChangeActiveChara plain(battle);
-    plain.enter();
     EXPECT_FLOAT_EQ(party->getModelPosition().getX(), 0.0f) << "back in its pose";
     EXPECT_FLOAT_EQ(party->getModelPosition().getZ(), 100.0f);
     EXPECT_EQ(party->getVar(36), 1) << "its turn start ran";
     EXPECT_EQ(party->getActionsTaken(), 1) << "the turn start leaves the count of actions";
-    EXPECT_FALSE(plain.isWaitingEvent());
-    EXPECT_EQ(requested(plain), BtlStateChangeActiveChara::kNextState);
+    EXPECT_FALSE(again.isWaitingEvent());
+    EXPECT_EQ(requested(again), BtlStateChangeActiveChara::kNextState);
 
     // A revival at the turn start answers true and plays the member's revival event: the state
     // holds until the event interpreter lets it go.
@@ -239,6 +211,21 @@ TEST_F(BtlTurnStatesTest, AnotherGoStandsTheCharacterBackAndHoldsForItsTurnStart
     held.setWaitingEvent(false);
     held.update(1.0f / 60.0f);
     EXPECT_EQ(requested(held), BtlStateChangeActiveChara::kNextState);
+
+    party->setActionsTaken(2);
+    charas().setActor(nullptr);
+    BtlStateChangeActiveChara done(battle);
+    done.enter();
+    EXPECT_EQ(charas().getActor(), nullptr);
+    EXPECT_EQ(party->getActionsTaken(), 0);
+    EXPECT_EQ(requested(done), BtlStateChangeActiveChara::kNextState);
+
+    // While the field-action phase runs, the battle waits for its action instead.
+    party->setActionsTaken(2);
+    battle->getFieldActMgr()->setRunning(true);
+    BtlStateChangeActiveChara fieldAction(battle);
+    fieldAction.enter();
+    EXPECT_EQ(requested(fieldAction), BtlStateChangeActiveChara::kFieldActionState);
 }
 
 TEST_F(BtlTurnStatesTest, ATurnStartThatQueuesNoEventIsNotWaitedFor) {

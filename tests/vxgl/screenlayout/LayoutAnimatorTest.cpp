@@ -285,21 +285,21 @@ TEST_F(TextureAnimationFixture, ScrollAndFlipBookChangeFrameByFrame) {
 }
 
 TEST_F(TextureAnimationFixture, StageWordBitsGateEachStagesTransformAndPattern) {
+    // Each animator shows one frame of the section with the stage word it was made with.
+    auto showFrame = [&](uint32_t stageWord, float frame) {
+        section->setAnimation(0, 10, kTextureGroups, stageWord);
+        CAnimatorBase* animator = layout->createAnimator("Tag_tex");
+        ASSERT_NE(animator, nullptr);
+        animator->setFrame(frame);
+        layout->update(0.0f);
+    };
     // Patterns of stage 0 only: the scroll and the window's stage keep their values.
-    section->setAnimation(0, 10, kTextureGroups, 0x10);
-    CAnimatorBase* animator = layout->createAnimator("Tag_tex");
-    ASSERT_NE(animator, nullptr);
-    animator->setFrame(5.0f);
-    layout->update(0.0f);
+    showFrame(0x10, 5.0f);
     EXPECT_EQ(boundFrame(), 1);
     EXPECT_FLOAT_EQ(picture->getTextureStage(0, 0)->transform.translateU, 0.0f);
     EXPECT_FLOAT_EQ(window->getTextureStage(0, kCentre)->transform.rotationDegrees, 0.0f);
     // Transforms of stage 0 only: the pattern stays where it was.
-    section->setAnimation(0, 10, kTextureGroups, 0x01);
-    CAnimatorBase* transforms = layout->createAnimator("Tag_tex");
-    ASSERT_NE(transforms, nullptr);
-    transforms->setFrame(8.0f);
-    layout->update(0.0f);
+    showFrame(0x01, 8.0f);
     EXPECT_EQ(boundFrame(), 1);
     EXPECT_NEAR(picture->getTextureStage(0, 0)->transform.translateU, 0.8f, 1e-4f);
 }
