@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 namespace platform::media {
@@ -52,14 +53,77 @@ std::string mediaNarrowPath(const char16_t* path) {
     return out;
 }
 
-// A filter standing for an audio renderer found by name.
+// A filter standing for an audio renderer found by name; it takes what arrives at its input.
 class AudioRendererFilter final : public BaseFilter {
 public:
     explicit AudioRendererFilter(const std::u16string& name) {
         m_name = name;
+        addPin(false);
         g_liveMediaObjects.fetch_add(1);
     }
     ~AudioRendererFilter() override { g_liveMediaObjects.fetch_sub(1); }
+};
+
+constexpr std::u16string_view kHiResOutputProperty = u"_HIRESOUTPUT";
+// The decoder's usual output: 16-bit samples, at most two channels.
+constexpr uint16_t kPlainOutputBits = 16;
+constexpr uint16_t kPlainOutputChannels = 2;
+
+// The DMO audio decoder between an audio stream and the audio renderer. Its output carries the
+// stream's own format when "_HIRESOUTPUT" was set before it connected, else 16-bit samples on at
+// most two channels; a connection keeps the type it was made with.
+class AudioDecoderFilter final : public BaseFilter, public PropertyBag {
+public:
+    explicit AudioDecoderFilter(const AudioFormat& stream) : m_stream(stream) {
+        m_name = u"WMAudio Decoder DMO";
+        addPin(false);
+        addPin(true);
+        g_liveMediaObjects.fetch_add(1);
+    }
+    ~AudioDecoderFilter() override { g_liveMediaObjects.fetch_sub(1); }
+
+    bool isDmoWrapper() const override { return true; }
+    HRESULT QueryPropertyBag(PropertyBag** bag) override {
+        if (bag == nullptr)
+            return E_POINTER;
+        BaseFilter::AddRef();
+        *bag = this;
+        return S_OK;
+    }
+    HRESULT Write(const char16_t* name, const Variant& value) override {
+        if (name == nullptr)
+            return E_POINTER;
+        if (name != kHiResOutputProperty || value.vt != kVariantBool)
+            return E_INVALIDARG;
+        m_hiRes = value.value != 0;
+        return S_OK;
+    }
+    HRESULT Read(const char16_t* name, Variant* value) override {
+        if (name == nullptr || value == nullptr)
+            return E_POINTER;
+        if (name != kHiResOutputProperty)
+            return E_INVALIDARG;
+        *value = Variant{kVariantBool, m_hiRes ? 1 : 0};
+        return S_OK;
+    }
+    uint32_t AddRef() override { return BaseFilter::AddRef(); }
+    uint32_t Release() override { return BaseFilter::Release(); }
+
+protected:
+    MediaType outputType() const override {
+        MediaType type;
+        type.majorType = kMajorTypeAudio;
+        type.audio = m_stream;
+        if (!m_hiRes) {
+            type.audio.channels = std::min(m_stream.channels, kPlainOutputChannels);
+            type.audio.bitsPerSample = kPlainOutputBits;
+        }
+        return type;
+    }
+
+private:
+    AudioFormat m_stream;
+    bool m_hiRes = false;
 };
 
 class ScriptedSource final : public MediaSource {
@@ -71,6 +135,7 @@ public:
     bool hasVideo() const override { return !m_movie.frames.empty() || m_movie.width != 0; }
     bool hasAudio() const override { return m_movie.audio; }
     bool allStreamsDecodable() const override { return m_movie.allDecodable; }
+    AudioFormat audioFormat() const override { return m_movie.audioFormat; }
     bool seek(int64_t time) override {
         m_next = 0;
         while (m_next < m_movie.frames.size() && m_movie.frames[m_next].end <= time)
@@ -98,6 +163,76 @@ uint32_t Object::Release() {
     if (left == 0)
         delete this;
     return left;
+}
+
+// ---- pins ----
+
+Pin::Pin(BaseFilter* filter, bool output) : m_filter(filter), m_output(output) { g_liveMediaObjects.fetch_add(1); }
+
+Pin::~Pin() { g_liveMediaObjects.fetch_sub(1); }
+
+HRESULT Pin::ConnectedTo(Pin** pin) {
+    if (pin == nullptr)
+        return E_POINTER;
+    *pin = m_peer;
+    if (m_peer == nullptr)
+        return kErrorNotConnected;
+    m_peer->AddRef();
+    return S_OK;
+}
+
+HRESULT Pin::ConnectionMediaType(MediaType* type) {
+    if (type == nullptr)
+        return E_POINTER;
+    *type = m_type;
+    return m_peer != nullptr ? S_OK : kErrorNotConnected;
+}
+
+namespace {
+
+// Each end of a connection holds a reference on the other end's pin.
+void breakPinEnd(Pin*& peer, MediaType& type) {
+    if (peer == nullptr)
+        return;
+    Pin* was = peer;
+    peer = nullptr;
+    type = MediaType{};
+    was->Release();
+}
+
+} // namespace
+
+HRESULT BaseFilter::FindPin(bool output, Pin** pin) {
+    if (pin == nullptr)
+        return E_POINTER;
+    *pin = m_pins[output ? 1 : 0];
+    if (*pin == nullptr)
+        return kErrorNotFound;
+    (*pin)->AddRef();
+    return S_OK;
+}
+
+HRESULT BaseFilter::QueryPropertyBag(PropertyBag** bag) {
+    if (bag != nullptr)
+        *bag = nullptr;
+    return E_NOINTERFACE;
+}
+
+void BaseFilter::addPin(bool output) {
+    Pin*& pin = m_pins[output ? 1 : 0];
+    if (pin == nullptr)
+        pin = new Pin(this, output);
+}
+
+BaseFilter::~BaseFilter() {
+    for (Pin*& pin : m_pins) {
+        if (pin == nullptr)
+            continue;
+        GraphBuilder::disconnectBoth(pin);
+        pin->m_filter = nullptr;
+        pin->Release();
+        pin = nullptr;
+    }
 }
 
 MediaTestControls& mediaTestControls() { return g_mediaControls; }
@@ -588,6 +723,54 @@ HRESULT GraphBuilder::AddFilter(BaseFilter* filter, const char16_t* name) {
     return S_OK;
 }
 
+void GraphBuilder::disconnectBoth(Pin* pin) {
+    if (pin == nullptr)
+        return;
+    if (Pin* peer = pin->m_peer; peer != nullptr && peer->m_peer == pin)
+        breakPinEnd(peer->m_peer, peer->m_type);
+    breakPinEnd(pin->m_peer, pin->m_type);
+}
+
+HRESULT GraphBuilder::connectPins(Pin* output, Pin* input, const MediaType* type) {
+    if (output == nullptr || input == nullptr)
+        return E_POINTER;
+    if (!output->m_output || input->m_output)
+        return E_INVALIDARG;
+    const auto inGraph = [this](const BaseFilter* filter) {
+        return filter != nullptr &&
+               std::find(m_impl->filters.begin(), m_impl->filters.end(), filter) != m_impl->filters.end();
+    };
+    if (!inGraph(output->m_filter) || !inGraph(input->m_filter))
+        return kErrorNotFound;
+    if (output->m_peer != nullptr || input->m_peer != nullptr)
+        return kErrorAlreadyConnected;
+    const MediaType offered = output->m_filter->outputType();
+    if (offered.majorType == kMajorTypeNone || (type != nullptr && type->majorType != offered.majorType))
+        return kErrorCannotRender;
+    output->m_peer = input;
+    input->AddRef();
+    input->m_peer = output;
+    output->AddRef();
+    output->m_type = offered;
+    input->m_type = offered;
+    return S_OK;
+}
+
+HRESULT GraphBuilder::ConnectDirect(Pin* output, Pin* input, const MediaType* type) {
+    std::lock_guard guard(m_impl->lock);
+    return connectPins(output, input, type);
+}
+
+HRESULT GraphBuilder::Disconnect(Pin* pin) {
+    if (pin == nullptr)
+        return E_POINTER;
+    std::lock_guard guard(m_impl->lock);
+    if (pin->m_peer == nullptr)
+        return S_FALSE;
+    breakPinEnd(pin->m_peer, pin->m_type);
+    return S_OK;
+}
+
 HRESULT GraphBuilder::RemoveFilter(BaseFilter* filter) {
     std::unique_lock guard(m_impl->lock);
     const auto found = std::find(m_impl->filters.begin(), m_impl->filters.end(), filter);
@@ -595,6 +778,9 @@ HRESULT GraphBuilder::RemoveFilter(BaseFilter* filter) {
         return E_FAIL;
     m_impl->waitIdle(guard);
     m_impl->filters.erase(found);
+    // A filter leaves the graph with its connections broken at both ends.
+    for (Pin* pin : filter->m_pins)
+        disconnectBoth(pin);
     if (filter->isVideoRenderer()) {
         m_impl->source.reset();
         m_impl->rendered = false;
@@ -629,14 +815,30 @@ HRESULT GraphBuilder::RenderFile(const char16_t* path) {
     const bool partial = !source->allStreamsDecodable();
     {
         std::lock_guard guard(m_impl->lock);
-        if (source->hasAudio()) {
-            bool hasAudioRenderer = false;
-            for (BaseFilter* filter : m_impl->filters)
-                hasAudioRenderer = hasAudioRenderer || !filter->isVideoRenderer();
-            if (!hasAudioRenderer) {
-                auto* audio = new AudioRendererFilter(kMediaDefaultAudioRenderer);
-                m_impl->filters.push_back(audio);
+        // A graph renders one file: the decoders of an earlier one leave with their connections.
+        for (auto it = m_impl->filters.begin(); it != m_impl->filters.end();) {
+            if (!(*it)->isDmoWrapper()) {
+                ++it;
+                continue;
             }
+            for (Pin* pin : (*it)->m_pins)
+                disconnectBoth(pin);
+            (*it)->Release();
+            it = m_impl->filters.erase(it);
+        }
+        if (source->hasAudio()) {
+            BaseFilter* audioRenderer = nullptr;
+            for (BaseFilter* filter : m_impl->filters)
+                if (audioRenderer == nullptr && !filter->isVideoRenderer())
+                    audioRenderer = filter;
+            if (audioRenderer == nullptr) {
+                audioRenderer = new AudioRendererFilter(kMediaDefaultAudioRenderer);
+                m_impl->filters.push_back(audioRenderer);
+            }
+            auto* decoder = new AudioDecoderFilter(source->audioFormat());
+            m_impl->filters.push_back(decoder);
+            disconnectBoth(audioRenderer->m_pins[0]);
+            connectPins(decoder->m_pins[1], audioRenderer->m_pins[0], nullptr);
         }
         m_impl->source = std::move(source);
         m_impl->rendered = true;

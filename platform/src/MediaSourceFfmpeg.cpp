@@ -9,9 +9,11 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/samplefmt.h>
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform::media {
@@ -62,6 +64,15 @@ public:
     bool hasVideo() const override { return m_video != nullptr; }
     bool hasAudio() const override { return m_audio != nullptr; }
     bool allStreamsDecodable() const override { return m_decodable; }
+    AudioFormat audioFormat() const override {
+        if (m_audio == nullptr)
+            return MediaSource::audioFormat();
+        // The coded sample depth where the stream records it, else that of the decoded samples.
+        const int bits = m_audio->bits_per_raw_sample > 0 ? m_audio->bits_per_raw_sample
+                                                          : av_get_bytes_per_sample(m_audio->sample_fmt) * 8;
+        return AudioFormat{uint16_t(std::max(m_audio->ch_layout.nb_channels, 0)), uint32_t(std::max(m_audio->sample_rate, 0)),
+                           uint16_t(std::max(bits, 0))};
+    }
 
     bool seek(int64_t time) override {
         if (m_video == nullptr)

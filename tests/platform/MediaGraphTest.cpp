@@ -1,6 +1,7 @@
-// The media graph on a scripted source and manual time: rendering results, states with their
-// intermediate answers, seeking in media time only, the end of the stream, the shared surface
-// aliased into a GPU texture, and the default movie playback built on the graph.
+// The media graph on a scripted source and manual time: rendering results, the audio decoder's
+// connection and its high-resolution output, states with their intermediate answers, seeking in
+// media time only, the end of the stream, the shared surface aliased into a GPU texture, and the
+// default movie playback built on the graph.
 #include "platform/MediaGraphTest.h"
 #include "platform/Movie.h"
 
@@ -72,13 +73,72 @@ TEST_F(MediaGraphTest, RenderFileAnswersByWhatItCouldConnect) {
     EXPECT_EQ(m_graph->RenderFile(u"b.wmv"), kPartialRender);
     EXPECT_TRUE(FAILED(m_graph->RenderFile(u"missing.wmv")));
     renderA();
-    // An audio stream brings the default audio renderer.
+    // An audio stream brings the default audio renderer and the decoder feeding it.
     BaseFilter* filters[4] = {};
     uint32_t count = 0;
     EXPECT_EQ(m_graph->EnumFilters(filters, 4, &count), S_OK);
-    ASSERT_EQ(count, 1u);
+    ASSERT_EQ(count, 2u);
     EXPECT_EQ(filters[0]->name(), u"Default DirectSound Device");
-    filters[0]->Release();
+    EXPECT_TRUE(filters[1]->isDmoWrapper());
+    for (uint32_t i = 0; i < count; ++i)
+        filters[i]->Release();
+}
+
+TEST_F(MediaGraphTest, TheAudioDecoderKeepsItsConnectionFormatUntilReconnected) {
+    ScriptedMovie surround = threeFrames(true);
+    surround.audioFormat = AudioFormat{6, 96000, 24};
+    setScriptedMovie("c.wmv", surround);
+    ASSERT_EQ(m_graph->RenderFile(u"c.wmv"), S_OK);
+    BaseFilter* filters[4] = {};
+    uint32_t count = 0;
+    m_graph->EnumFilters(filters, 4, &count);
+    ASSERT_EQ(count, 2u);
+    BaseFilter* renderer = filters[0];
+    BaseFilter* decoder = filters[1];
+    ASSERT_TRUE(decoder->isDmoWrapper());
+    Pin* output = nullptr;
+    Pin* input = nullptr;
+    ASSERT_EQ(decoder->FindPin(true, &output), S_OK);
+    ASSERT_EQ(renderer->FindPin(false, &input), S_OK);
+    Pin* none = nullptr;
+    EXPECT_EQ(renderer->FindPin(true, &none), kErrorNotFound) << "a renderer has no output";
+    PropertyBag* bag = nullptr;
+    EXPECT_EQ(renderer->QueryPropertyBag(&bag), E_NOINTERFACE);
+    ASSERT_EQ(decoder->QueryPropertyBag(&bag), S_OK);
+
+    MediaType type;
+    ASSERT_EQ(input->ConnectionMediaType(&type), S_OK);
+    EXPECT_EQ(type.majorType, uint32_t(kMajorTypeAudio));
+    EXPECT_EQ(type.audio, (AudioFormat{2, 96000, 16})) << "the plain output: 16-bit stereo";
+    EXPECT_EQ(bag->Write(u"_HIRESOUTPUT", Variant{kVariantBool, 1}), S_OK);
+    EXPECT_EQ(bag->Write(u"_OTHER", Variant{kVariantBool, 1}), E_INVALIDARG);
+    EXPECT_EQ(bag->Write(u"_HIRESOUTPUT", Variant{kVariantEmpty, 1}), E_INVALIDARG);
+    ASSERT_EQ(input->ConnectionMediaType(&type), S_OK);
+    EXPECT_EQ(type.audio.bitsPerSample, 16) << "a connection keeps the type it was made with";
+    EXPECT_EQ(m_graph->ConnectDirect(output, input, nullptr), kErrorAlreadyConnected);
+
+    // Both ends must go before the pins connect again.
+    EXPECT_EQ(m_graph->Disconnect(output), S_OK);
+    EXPECT_EQ(m_graph->Disconnect(output), S_FALSE);
+    EXPECT_EQ(m_graph->ConnectDirect(output, input, nullptr), kErrorAlreadyConnected);
+    EXPECT_EQ(m_graph->Disconnect(input), S_OK);
+    EXPECT_EQ(m_graph->ConnectDirect(input, output, nullptr), E_INVALIDARG) << "directions swapped";
+    ASSERT_EQ(m_graph->ConnectDirect(output, input, nullptr), S_OK);
+    ASSERT_EQ(input->ConnectionMediaType(&type), S_OK);
+    EXPECT_EQ(type.audio, (AudioFormat{6, 96000, 24})) << "the stream's own format";
+    Pin* peer = nullptr;
+    ASSERT_EQ(input->ConnectedTo(&peer), S_OK);
+    EXPECT_EQ(peer, output);
+    peer->Release();
+
+    // A filter leaves the graph disconnected.
+    ASSERT_EQ(m_graph->RemoveFilter(decoder), S_OK);
+    EXPECT_EQ(input->ConnectedTo(&peer), kErrorNotConnected);
+    bag->Release();
+    output->Release();
+    input->Release();
+    for (uint32_t i = 0; i < count; ++i)
+        filters[i]->Release();
 }
 
 TEST_F(MediaGraphTest, StatesSettleAfterTheirIntermediateAnswersAndTheStreamEndsAtItsStop) {

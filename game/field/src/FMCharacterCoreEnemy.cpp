@@ -309,25 +309,29 @@ bool FMCharacterCore::checkEncounter(bool playerFlashing) {
     bool firstStrike = true;
     if (found == nullptr && !playerFlashing) {
         firstStrike = false;
-        const float rp = player->getCollisionRadius() * 1.5f;
-        const Vector3 feet = player->getPosition();
-        const float top = feet[1] + player->getCollisionHeight();
-        for (FMICharacter* enemy : m_enemies) {
-            if (enemy->getBrain() == nullptr || !enemy->isModelReady() ||
-                enemy->getThinkState() != THINK_STATE_NORMAL)
-                continue;
-            const Vector3 p = enemy->getPosition();
-            const float bottom = p[1];
-            const float enemyTop = bottom + enemy->getCollisionHeight();
-            if (feet[1] - enemyTop > 10.0f || bottom - top > 10.0f)
-                continue;
-            const float r = rp + enemy->getCollisionRadius() * 1.1f;
-            const float dx = p[0] - feet[0];
-            const float dz = p[2] - feet[2];
-            const float d = std::sqrt(dx * dx + dz * dz);
-            if (d * d <= r * r && d < best) {
-                best = d;
-                found = enemy;
+        // While the player's brain suppresses contacts, touching an enemy meets nobody.
+        const FMBrainBase* playerBrain = player->getBrain();
+        if (playerBrain == nullptr || !playerBrain->isContactSuppressed()) {
+            const float rp = player->getCollisionRadius() * 1.5f;
+            const Vector3 feet = player->getPosition();
+            const float top = feet[1] + player->getCollisionHeight();
+            for (FMICharacter* enemy : m_enemies) {
+                if (enemy->getBrain() == nullptr || !enemy->isModelReady() ||
+                    enemy->getThinkState() != THINK_STATE_NORMAL)
+                    continue;
+                const Vector3 p = enemy->getPosition();
+                const float bottom = p[1];
+                const float enemyTop = bottom + enemy->getCollisionHeight();
+                if (feet[1] - enemyTop > 10.0f || bottom - top > 10.0f)
+                    continue;
+                const float r = rp + enemy->getCollisionRadius() * 1.1f;
+                const float dx = p[0] - feet[0];
+                const float dz = p[2] - feet[2];
+                const float d = std::sqrt(dx * dx + dz * dz);
+                if (d * d <= r * r && d < best) {
+                    best = d;
+                    found = enemy;
+                }
             }
         }
     }

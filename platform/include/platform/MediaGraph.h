@@ -24,6 +24,10 @@ namespace platform::media {
 constexpr HRESULT kStateIntermediate = HRESULT(0x00040237);
 constexpr HRESULT kPartialRender = HRESULT(0x00040242);
 constexpr HRESULT kErrorCannotRender = HRESULT(0x80040218u);
+// Pin connection errors.
+constexpr HRESULT kErrorAlreadyConnected = HRESULT(0x80040204u);
+constexpr HRESULT kErrorNotConnected = HRESULT(0x80040209u);
+constexpr HRESULT kErrorNotFound = HRESULT(0x80040216u);
 
 enum FilterState : int32_t { kStateStopped = 0, kStatePaused = 1, kStateRunning = 2 };
 enum TimeFormat : int32_t { kTimeFormatMediaTime = 0, kTimeFormatByte = 1 };
@@ -173,15 +177,84 @@ protected:
 // Monitor of display adapter 0.
 Monitor GetAdapterMonitor(uint32_t adapter);
 
+// What a pin connection carries: the major type, and for audio the PCM format.
+enum MajorType : uint32_t { kMajorTypeNone = 0, kMajorTypeVideo = 1, kMajorTypeAudio = 2 };
+struct AudioFormat {
+    uint16_t channels = 0;
+    uint32_t samplesPerSecond = 0;
+    uint16_t bitsPerSample = 0;
+    bool operator==(const AudioFormat&) const = default;
+};
+struct MediaType {
+    uint32_t majorType = kMajorTypeNone;
+    AudioFormat audio;
+};
+
+// A property value; only booleans are used.
+enum VariantType : uint16_t { kVariantEmpty = 0, kVariantBool = 11 };
+struct Variant {
+    uint16_t vt = kVariantEmpty;
+    int32_t value = 0;
+};
+
+// Named properties of a filter (a decoder's settings).
+class PropertyBag {
+public:
+    // E_INVALIDARG for a name the filter does not know or a value of the wrong type.
+    virtual HRESULT Write(const char16_t* name, const Variant& value) = 0;
+    virtual HRESULT Read(const char16_t* name, Variant* value) = 0;
+    virtual uint32_t AddRef() = 0;
+    virtual uint32_t Release() = 0;
+
+protected:
+    ~PropertyBag() = default;
+};
+
+class BaseFilter;
+
+// One end of a connection between two filters. A pin belongs to its filter, which outlives it
+// in the graph; a connection is made by the graph (ConnectDirect) and broken one end at a time
+// (Disconnect).
+class Pin final : public Object {
+public:
+    bool isOutput() const { return m_output; }
+    // The filter the pin belongs to (not counted; null once the filter is gone).
+    BaseFilter* filter() const { return m_filter; }
+    // The pin at the other end (one more reference); kErrorNotConnected when there is none.
+    HRESULT ConnectedTo(Pin** pin);
+    HRESULT ConnectionMediaType(MediaType* type);
+
+private:
+    friend class BaseFilter;
+    friend class GraphBuilder;
+    Pin(BaseFilter* filter, bool output);
+    ~Pin() override;
+    BaseFilter* m_filter;
+    bool m_output;
+    Pin* m_peer = nullptr;
+    MediaType m_type;
+};
+
 class BaseFilter : public Object {
 public:
     const std::u16string& name() const { return m_name; }
     // True for the video renderer, false for audio renderers.
     virtual bool isVideoRenderer() const { return false; }
+    // The filter's input or output pin (one more reference); kErrorNotFound when it has none.
+    HRESULT FindPin(bool output, Pin** pin);
+    // A filter that wraps a DMO decoder; its property bag holds the decoder's settings.
+    virtual bool isDmoWrapper() const { return false; }
+    virtual HRESULT QueryPropertyBag(PropertyBag** bag);
 
 protected:
     friend class GraphBuilder;
+    ~BaseFilter() override;
+    // Gives the filter an input or an output pin.
+    void addPin(bool output);
+    // The type the filter's output offers when it is connected.
+    virtual MediaType outputType() const { return {}; }
     std::u16string m_name;
+    Pin* m_pins[2] = {};  // input, output
 };
 
 // The renderless video renderer.
@@ -221,9 +294,17 @@ public:
     // Up to capacity filters with one reference each; the number through count.
     HRESULT EnumFilters(BaseFilter** filters, uint32_t capacity, uint32_t* count);
     // Opens the file and connects its streams: video to the graph's video renderer (or a null
-    // renderer), audio to its audio renderer (a default one is added). S_OK when every stream was
+    // renderer), audio through a DMO audio decoder to its audio renderer (a default one is added).
+    // The decoder's output is 16-bit with at most two channels unless its "_HIRESOUTPUT" property
+    // is set when it connects; then it carries the stream's own format. S_OK when every stream was
     // rendered, kPartialRender when one could not be, an error when the file cannot be opened.
     HRESULT RenderFile(const char16_t* path);
+    // Connects an output pin to an input pin of filters in the graph with the type the output's
+    // filter offers (type, when given, must have the same major type); kErrorAlreadyConnected when
+    // either end is connected.
+    HRESULT ConnectDirect(Pin* output, Pin* input, const MediaType* type);
+    // Breaks the connection at this end only; S_FALSE when it was not connected.
+    HRESULT Disconnect(Pin* pin);
     HRESULT QueryMediaControl(MediaControl** control);
     HRESULT QueryMediaSeeking(MediaSeeking** seeking);
     // The volume is recorded whether or not the file has sound.
@@ -233,9 +314,14 @@ public:
     Impl& impl() { return *m_impl; }
 
 private:
+    friend class BaseFilter;
     friend HRESULT CreateFilterGraph(GraphBuilder** graph);
     GraphBuilder();
     ~GraphBuilder() override;
+    // Under the graph's lock.
+    HRESULT connectPins(Pin* output, Pin* input, const MediaType* type);
+    // Breaks the connection at this pin and, when the other end still points here, there too.
+    static void disconnectBoth(Pin* pin);
     std::shared_ptr<Impl> m_impl;
 };
 // REGDB_E_CLASSNOTREG when no source backend is available.
@@ -309,6 +395,8 @@ public:
     virtual bool hasAudio() const = 0;
     // False when a stream of the file cannot be decoded (RenderFile then answers kPartialRender).
     virtual bool allStreamsDecodable() const { return true; }
+    // The audio stream's own format (channels, rate, bits per sample of its samples).
+    virtual AudioFormat audioFormat() const { return AudioFormat{2, 48000, 16}; }
     // The next frame starts at or after time.
     virtual bool seek(int64_t time) = 0;
     // The next picture in presentation order (audio met on the way is decoded and dropped);

@@ -29,6 +29,7 @@ struct ScriptedMovie {
     uint32_t height = 0;
     int64_t duration = 0;
     bool audio = false;
+    AudioFormat audioFormat{2, 48000, 16};
     bool allDecodable = true;
     std::vector<DecodedFrame> frames;
 };

@@ -21,7 +21,10 @@
 #include "battle/hud/BtlHudSkill.h"
 #include "battle/state/BtlStateSelectCharge.h"
 #include "battle/state/BtlStateSelectOverDrive.h"
+#include "battle/state/BtlStateSupportMacro.h"
 #include "core/GameModeFactory.h"
+#include "data/PartyData.h"
+#include "event/chara/Chara.h"
 #include "field/BattleSetupFactory.h"
 #include "platform/Input.h"
 #include "save/UserDataEvent.h"
@@ -360,6 +363,33 @@ TEST_F(BtlSupportEscapeTest, AMemberLeavesWithoutItsSceneWhenTheManagerHasNoRoom
     int32_t id = -1;
     escape->getTransition(action, id);
     EXPECT_EQ(id, BtlStateEscapeSupport::kCheckPowerState);
+}
+
+TEST_F(BtlSupportEscapeTest, AMemberMirroredByAPartnerModelPlaysItsMacroWithoutThePartner) {
+    // Support member 0 stands for a character that a partner model mirrors.
+    constexpr int32_t kMirroredChara = 146;
+    const_cast<SupportDataRecord*>(PartyData::getInstance()->getSupportData(0))->charaId = kMirroredChara;
+    BtlSupportChara* support = addSupport(first, 0);
+    ASSERT_EQ(support->getCharaId(), kMirroredChara);
+    BtlChara* shown = charas().findByBattleId(charas().createSupportChara(kMirroredChara, Vector3(), false));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(shown->getModel(), nullptr);
+    Chara* partner = btltest::recordChara(0, kMirroredChara, 0, nullptr, -1, false);
+    ASSERT_NE(partner, nullptr);
+    shown->getModel()->addWeaponChara(partner, nullptr);
+    ASSERT_EQ(shown->getPartnerModel(), partner);
+    shown->setModelVisible(false);
+    BtlStateEscapeSupport state(battle);
+    ASSERT_EQ(showSupportMacro(state, *support, support->getEscapeMacro()), shown);
+    EXPECT_TRUE(shown->getModel()->isShown()) << "the member's own model plays the macro";
+    EXPECT_FALSE(partner->isShown());
+    EXPECT_TRUE(state.isWaitingEvent());
+    // Without a partner model nothing is hidden.
+    BtlSupportChara* plain = addSupport(first, 1);
+    BtlChara* plainShown = showSupportMacro(state, *plain, plain->getEscapeMacro());
+    ASSERT_NE(plainShown, nullptr);
+    ASSERT_EQ(plainShown->getPartnerModel(), nullptr);
+    EXPECT_TRUE(plainShown->getModel()->isShown());
 }
 
 } // namespace

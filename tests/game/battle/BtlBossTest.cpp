@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "battle/BtlHudMgr.h"
 #include "TableXml.h"
 #include "battle/chara/BtlCharaMonster.h"
 #include "core/MonsterDataManager.h"
@@ -358,6 +361,34 @@ TEST_F(BtlBossStatesTest, ARevivedPartWithARepairMacroPlaysItAsItsTurn) {
         state.update(0.1f);
         EXPECT_EQ(resetTo(state), c.next) << c.what;
     }
+}
+
+TEST_F(BtlBossStatesTest, TheRepairWaitsForTheHudFrameToSlideOut) {
+    struct LayoutsRegistered {
+        LayoutsRegistered() { btlhudtest::addBasicLayout(); }
+        ~LayoutsRegistered() { ambrix::AXLayoutSystem::destroyInstance(); }
+    } layouts;
+    BtlHudMgr* hud = battle->getHudMgr();
+    ASSERT_NE(hud, nullptr);
+    if (!hud->isLoaded())
+        hud->load();
+    parts[0]->setFlag(BTL_FLAG_REVIVED, true);
+    charas().setActor(parts[0]);
+    BtlStateReviveBoss state(battle);
+    state.enter();
+    ASSERT_TRUE(hud->isBasicOutPlaying()) << "the frame slides out";
+    const int32_t before = queuedEvents();
+    int32_t frames = 0;
+    for (; frames < 120 && !state.isWaitingEvent(); ++frames) {
+        const bool hiding = hud->isBasicOutPlaying();
+        state.update(1.0f / 60.0f);
+        EXPECT_TRUE(!state.isWaitingEvent() || !hiding) << "frame " << frames;
+        hud->update(1.0f / 60.0f);
+    }
+    EXPECT_GT(frames, 1) << "the macro waited for the frame";
+    EXPECT_TRUE(state.isWaitingEvent());
+    EXPECT_EQ(queuedEvents(), before + 1);
+    EXPECT_EQ(state.getPhase(), 1);
 }
 
 TEST_F(BtlBossTest, WithoutABossOrItsBodyNoPhaseOperationRuns) {

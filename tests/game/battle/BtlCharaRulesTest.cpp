@@ -894,17 +894,21 @@ TEST_F(BtlMotionScriptTest, AModelJoinsTheSceneAtOnceOrWhenItIsSetUpAfterLoading
     EXPECT_FALSE(inScene(monster->getModel()));
     battle->setUpdateSuspended(false);
 
-    // hideModel and showModel reach the partner model that mirrors the character.
-    Chara* partner = createChara(member->getCharaId(), nullptr);
+    // hideModel and showModel switch the model itself, or the partner model instead when one
+    // mirrors the character.
+    member->hideModel();
+    EXPECT_FALSE(model->isShown());
+    member->showModel();
+    EXPECT_TRUE(model->isShown());
+    Chara* partner = btltest::recordChara(0, 1, 0, nullptr, -1, false);
     ASSERT_NE(partner, nullptr);
     model->addWeaponChara(partner, nullptr);
     member->setCharaId(1);
     ASSERT_EQ(member->getPartnerModel(), partner);
     member->hideModel();
-    EXPECT_FALSE(model->isShown());
+    EXPECT_TRUE(model->isShown());
     EXPECT_FALSE(partner->isShown());
     member->showModel();
-    EXPECT_TRUE(model->isShown());
     EXPECT_TRUE(partner->isShown());
 }
 

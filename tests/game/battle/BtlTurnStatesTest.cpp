@@ -20,10 +20,19 @@
 #include "battle/state/BtlStateStartWait.h"
 #include "battle/state/BtlStateWaitAction.h"
 #include "battle/BtlCmdSelect.h"
+#include "core/GameHost.h"
 #include "core/GameModeFactory.h"
 #include "field/BattleSetupFactory.h"
 
 namespace {
+
+// Counts the restarts of the loading indicator while it is installed.
+struct LoadingIconHost : IGameHost {
+    LoadingIconHost() { setGameHost(this); }
+    ~LoadingIconHost() override { setGameHost(nullptr); }
+    void restartNowLoading() override { ++restarts; }
+    int32_t restarts = 0;
+};
 
 class BtlTurnStatesTest : public btltest::BattleTest {
 protected:
@@ -65,6 +74,24 @@ TEST_F(BtlTurnStatesTest, TheEntryWaitsUntilItsStartMacrosHaveReportedBack) {
     EXPECT_LT(frames, 600);
     EXPECT_EQ(b->getStateMgr()->getPushTrace().at(1), 1);
     registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
+}
+
+TEST_F(BtlTurnStatesTest, TheEntryRestartsTheLoadingIconOnceTheBattleIsSetUp) {
+    makeBattle();
+    battle->start();
+    auto* enter = static_cast<BtlStateEnter*>(battle->getStateMgr()->getState(0));
+    ASSERT_NE(enter, nullptr);
+    LoadingIconHost host;
+    int32_t frames = 0;
+    for (; frames < 120 && !enter->isSetUp(); ++frames) {
+        EXPECT_EQ(host.restarts, 0) << "frame " << frames;
+        enter->update(1.0f / 60.0f);
+    }
+    ASSERT_TRUE(enter->isSetUp());
+    EXPECT_EQ(host.restarts, 1);
+    enter->update(1.0f / 60.0f);
+    EXPECT_EQ(host.restarts, 1) << "once per battle";
+    battle->finish();
 }
 
 TEST_F(BtlTurnStatesTest, TheEntryWaitsForTheIntroAnimationToPlayOut) {
@@ -155,12 +182,35 @@ TEST_F(BtlTurnStatesTest, TheTurnChangeGivesActionsLeftAnotherGoOrStartsTheCount
     charas().setTurnChara(party);
     party->setActionsPerTurn(2);
     party->setActionsTaken(1);
+    party->setModelHomePosition(Vector3(0.0f, 0.0f, 100.0f));
+    party->setModelPosition(Vector3(500.0f, 0.0f, 0.0f));
+    party->setVar(36, 0);
     BtlStateChangeActiveChara again(battle);
     again.enter();
     EXPECT_EQ(charas().getActor(), party);
     EXPECT_EQ(charas().getLastPartyTurnChara(), party);
-    EXPECT_EQ(party->getActionsTaken(), 1);
+    EXPECT_FLOAT_EQ(party->getModelPosition().getX(), 0.0f) << "back in its pose";
+    EXPECT_FLOAT_EQ(party->getModelPosition().getZ(), 100.0f);
+    EXPECT_EQ(party->getVar(36), 1) << "its turn start ran";
+    EXPECT_EQ(party->getActionsTaken(), 1) << "the turn start leaves the count of actions";
+    EXPECT_FALSE(again.isWaitingEvent());
     EXPECT_EQ(requested(again), BtlStateChangeActiveChara::kNextState);
+
+    // A revival at the turn start answers true and plays the member's revival event: the state
+    // holds until the event interpreter lets it go.
+    party->setParam(1, 0);
+    party->setFlag(BTL_FLAG_AUTO_REVIVE, true);
+    BtlStateChangeActiveChara held(battle);
+    held.enter();
+    EXPECT_GT(party->getParam(1), 0) << "revived";
+    EXPECT_TRUE(battle->isEventEndPending());
+    EXPECT_TRUE(held.isWaitingEvent());
+    EXPECT_EQ(requested(held), -1);
+    held.update(1.0f / 60.0f);
+    EXPECT_EQ(requested(held), -1);
+    held.setWaitingEvent(false);
+    held.update(1.0f / 60.0f);
+    EXPECT_EQ(requested(held), BtlStateChangeActiveChara::kNextState);
 
     party->setActionsTaken(2);
     charas().setActor(nullptr);
@@ -176,6 +226,24 @@ TEST_F(BtlTurnStatesTest, TheTurnChangeGivesActionsLeftAnotherGoOrStartsTheCount
     BtlStateChangeActiveChara fieldAction(battle);
     fieldAction.enter();
     EXPECT_EQ(requested(fieldAction), BtlStateChangeActiveChara::kFieldActionState);
+}
+
+TEST_F(BtlTurnStatesTest, ATurnStartThatQueuesNoEventIsNotWaitedFor) {
+    // A monster's revival answers true but plays no event: waiting would hold the battle for ever.
+    makeBattle();
+    BtlChara* monster = addMonster(10);
+    ASSERT_NE(monster, nullptr);
+    charas().setTurnChara(monster);
+    monster->setActionsPerTurn(2);
+    monster->setActionsTaken(1);
+    monster->setParam(1, 0);
+    monster->setFlag(BTL_FLAG_AUTO_REVIVE, true);
+    ASSERT_FALSE(battle->isEventEndPending());
+    BtlStateChangeActiveChara change(battle);
+    change.enter();
+    EXPECT_TRUE(monster->getFlag(BTL_FLAG_REVIVED)) << "the turn start ran and revived it";
+    EXPECT_FALSE(change.isWaitingEvent());
+    EXPECT_EQ(requested(change), BtlStateChangeActiveChara::kNextState);
 }
 
 TEST_F(BtlTurnStatesTest, TheExecuteStateReadsItsBattleVariablesOnce) {

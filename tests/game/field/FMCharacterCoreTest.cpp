@@ -40,7 +40,9 @@ public:
     void setThinkState(int32_t state) override { think = state; }
     int32_t getThinkState() const override { return think; }
     int32_t getEncountGroup() const override { return 40; }
+    bool isContactSuppressed() const override { return suppressed; }
     int32_t think = 0;
+    bool suppressed = false;
 };
 
 // A character that counts its frame steps.
@@ -242,8 +244,24 @@ protected:
                                           "number2=\"-1\" enemyLimit=\"" + std::to_string(limit) + "\"/>\n")));
         m_world->setMapNo(kMap);
     }
+    // The player and enemy 510 of placement 0 on the fixture's brains, the enemy's model ready.
+    FMICharacter* placePlayerAndEnemy() {
+        FMICharacter* player = core().createPlayer(0);
+        player->setBrain(&playerBrain);
+        FMEnemyPlacement row;
+        row.placementId = 0;
+        if (!core().createEnemy(510, 0, &row, 0))
+            return nullptr;
+        FMICharacter* enemy = core().getEnemyAt(0);
+        enemy->setBrain(&enemyBrain);
+        enemy->setModel(&enemyModel);
+        return enemy;
+    }
     FMDataEnemy m_enemies;
     FMDataInformation m_info;
+    CoreTestBrain playerBrain;
+    CoreTestBrain enemyBrain;
+    Chara enemyModel{-1, 0};
 };
 
 int g_rolls = 0;
@@ -298,17 +316,8 @@ TEST_F(FMEnemyPopulationTest, DefeatedEnemiesStayAwayUntilTheMapIsLeft) {
 TEST_F(FMEnemyPopulationTest, ContactIgnoresAnEnemyHighAboveThePlayer) {
     load(0);
     FMCore field(nullptr);
-    FMICharacter* player = core().createPlayer(0);
-    CoreTestBrain playerBrain;
-    player->setBrain(&playerBrain);
-    FMEnemyPlacement row;
-    row.placementId = 0;
-    ASSERT_TRUE(core().createEnemy(510, 0, &row, 0));
-    FMICharacter* enemy = core().getEnemyAt(0);
-    CoreTestBrain enemyBrain;
-    enemy->setBrain(&enemyBrain);
-    Chara model(-1, 0);
-    enemy->setModel(&model);
+    FMICharacter* enemy = placePlayerAndEnemy();
+    ASSERT_NE(enemy, nullptr);
     // Neither has a collision capsule here, so the player's top is its feet at 0 and the contact
     // radius is 0: an enemy straight above whose bottom is at 11 stands 11 above the player's top.
     for (const auto& [bottom, met] : std::vector<std::pair<float, bool>>{{11.0f, false}, {10.0f, true}}) {
@@ -321,6 +330,19 @@ TEST_F(FMEnemyPopulationTest, ContactIgnoresAnEnemyHighAboveThePlayer) {
     EXPECT_EQ(encount->enemyId, 510);
     EXPECT_EQ(encount->firstStrikeKind, 0);
     EXPECT_EQ(encount->encountRow, 40);
+}
+
+TEST_F(FMEnemyPopulationTest, APlayerBrainThatSuppressesContactsMeetsNoEnemyByTouch) {
+    load(0);
+    FMCore field(nullptr);
+    FMICharacter* enemy = placePlayerAndEnemy();
+    ASSERT_NE(enemy, nullptr);
+    enemy->setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    playerBrain.suppressed = true;
+    EXPECT_FALSE(core().checkEncounter(false));
+    EXPECT_EQ(field.getStateCore().getStateCount(), 0u);
+    playerBrain.suppressed = false;
+    EXPECT_TRUE(core().checkEncounter(false)) << "the same touch meets the enemy once allowed";
 }
 
 TEST_F(FMEnemyPopulationTest, AFadedMapRefillsAfterOneAndAHalfSeconds) {

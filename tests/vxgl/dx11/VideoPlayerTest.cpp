@@ -278,11 +278,49 @@ TEST_F(VideoPlayerTest, ChosenOutputDeviceAddsItsNamedRenderer) {
     platform::media::BaseFilter* filters[8] = {};
     uint32_t count = 0;
     m_player->getGraph()->EnumFilters(filters, 8, &count);
-    ASSERT_EQ(count, 2u);
+    ASSERT_EQ(count, 3u);
     EXPECT_EQ(filters[0]->name(), u"DirectSound: Software mix (null)");
     EXPECT_EQ(filters[1]->name(), u"VXGL_VMR9");
+    EXPECT_TRUE(filters[2]->isDmoWrapper()) << "the audio decoder feeding the chosen renderer";
     for (uint32_t i = 0; i < count; ++i)
         filters[i]->Release();
+}
+
+TEST_F(VideoPlayerTest, OpenReconnectsTheAudioDecoderWithItsHighResolutionOutput) {
+    ScriptedMovie surround = scriptedMovie(2, true);
+    surround.audioFormat = platform::media::AudioFormat{6, 96000, 24};
+    platform::media::setScriptedMovie("surround.wmv", surround);
+    vxgl::CVideoStreamset* set = readSetFrom(videoset::writeVideoStreamset({0}, {}), &m_allocator, "surround.wmv");
+    ASSERT_NE(set, nullptr);
+    FixedSoundDevice sound;
+    ASSERT_NE(makePlayer(&sound), nullptr);
+    ASSERT_TRUE(m_player->open(set, 0, 0));
+    platform::media::BaseFilter* filters[8] = {};
+    uint32_t count = 0;
+    m_player->getGraph()->EnumFilters(filters, 8, &count);
+    platform::media::MediaType type;
+    int32_t decoders = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (filters[i]->isDmoWrapper()) {
+            ++decoders;
+            platform::media::Pin* output = nullptr;
+            ASSERT_EQ(filters[i]->FindPin(true, &output), platform::S_OK);
+            EXPECT_EQ(output->ConnectionMediaType(&type), platform::S_OK) << "connected again";
+            output->Release();
+            platform::media::PropertyBag* bag = nullptr;
+            ASSERT_EQ(filters[i]->QueryPropertyBag(&bag), platform::S_OK);
+            platform::media::Variant hiRes;
+            EXPECT_EQ(bag->Read(u"_HIRESOUTPUT", &hiRes), platform::S_OK);
+            EXPECT_EQ(hiRes.value, 1);
+            bag->Release();
+        }
+        filters[i]->Release();
+    }
+    EXPECT_EQ(decoders, 1);
+    EXPECT_EQ(type.majorType, uint32_t(platform::media::kMajorTypeAudio));
+    EXPECT_EQ(type.audio, (platform::media::AudioFormat{6, 96000, 24})) << "six channels of 24-bit, not 16-bit stereo";
+    m_player->close();
+    set->release();
 }
 
 TEST_F(VideoPlayerTest, PresenterCapsSurfacesAndFetchesSlotZeroBeforeAnyFrame) {

@@ -1,11 +1,14 @@
 // Animators: once, looped and backwards stepping, the one-frame delay to the panes, enable bits
-// from the animation record, and the references animators hold on their targets.
+// from the animation record, the references animators hold on their targets, and texture
+// scrolling and flip-books on the stages of picture and window panes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "LayoutTestSupport.h"
 #include "screenlayout/AnimatorBase.h"
+#include "screenlayout/BasicPanes.h"
 #include "screenlayout/FunctionCurve.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/PaneBase.h"
@@ -14,6 +17,10 @@
 using vxgl::scl::CAnimatorBase;
 using vxgl::scl::CLayout;
 using vxgl::scl::CPaneBase;
+using vxgl::scl::CPicturePane;
+using vxgl::scl::CTextureStageProperty;
+using vxgl::scl::CWindowPane;
+using vxgl::scl::S_TEXTURE_STAGE;
 
 namespace {
 
@@ -167,4 +174,155 @@ TEST_F(AnimatorFixture, AnimatorsHoldTheirTargets) {
     EXPECT_EQ(layout->createAnimatorForGroups("Tag_0_10", missing, 1), nullptr);
     EXPECT_EQ(layout->createAnimator("Tag_none"), nullptr);
     EXPECT_EQ(layout->createAnimatorForPane("Tag_0_10", "Null_none"), nullptr);
+}
+
+namespace {
+
+// A UV scroll and a flip-book on a picture pane's stage 0, and a turning stage on the centre
+// part of a window pane, all played by one animator through their group.
+struct TextureAnimationFixture : ::testing::Test {
+    void SetUp() override {
+        layout = scltest::makeTestLayout(heap.get(), false, 4, 2, 2, 4);
+        ASSERT_NE(layout, nullptr);
+        frames[0] = layout->registerTextureHandle("Frame0", &handles[0], false);
+        frames[2] = layout->registerTextureHandle("Frame2", &handles[1], false);
+        auto* sheet = new vxgl::scl::CTextureObject(nullptr);
+        cell = new vxgl::scl::CSpriteSheetSubTexture(0.5f, 0.25f, 1.0f, 0.75f, false, sheet);
+        cell->addRef();
+        frames[1] = layout->registerSubTexture("Cell", cell, false);
+        ASSERT_NE(frames[1], nullptr);
+
+        picture = static_cast<CPicturePane*>(layout->createPane("Pic_scroll", CPaneBase::KIND_PICTURE, 32, 32, 0, 4));
+        window = static_cast<CWindowPane*>(layout->createPane("Win_turn", CPaneBase::KIND_WINDOW, 64, 64, 0, 4));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(window, nullptr);
+        picture->setTextureStageCount(1);
+        CTextureStageProperty* stage = picture->getTextureStageProperty(0, 0);
+        ASSERT_NE(stage, nullptr);
+        stage->setAllocator(layout->getAllocatorRes());
+        stage->reserveElements(3);
+        for (vxgl::scl::prvt::S_LAYOUT_TEXELEM* element : frames)
+            stage->addElement(element);
+        stage->setTextureHandle(frames[0]);
+        window->setTextureStageCount(1, kCentre);
+        ASSERT_NE(window->getTextureStage(0, kCentre), nullptr);
+
+        bind(picture, 36, 0, {{0.0f, 0.0f}, {10.0f, 1.0f}});   // scroll u by one width
+        bind(picture, 37, 0, {{0.0f, 0.0f}, {10.0f, -0.5f}});  // and v by half a height
+        bind(picture, 51, 0, {{0.0f, 0.0f}, {10.0f, 3.0f}});   // three cells; 3.0 is past the list
+        bind(window, 40, kCentre, {{0.0f, 0.0f}, {10.0f, 90.0f}});
+        bind(window, 38, kCentre, {{0.0f, 1.0f}, {10.0f, 2.0f}});
+
+        vxgl::scl::CPaneGroup* group = layout->createPaneGroup("G_tex", 2);
+        group->addPane(picture);
+        group->addPane(window);
+        section = layout->addAnimationSection("Tag_tex", 1);
+        section->addGroup(group);
+    }
+    void TearDown() override {
+        layout->release();
+        cell->release();
+    }
+
+    void bind(CPaneBase* pane, int32_t kind, int32_t part, std::initializer_list<std::pair<float, float>> keys) {
+        vxgl::scl::CFunctionCurve* curve = vxgl::scl::createFunctionCurve(layout->getAllocatorRes(), 2);
+        for (const auto& [frame, value] : keys)
+            curve->addKey({frame, value, 0.0f, 0.0f, 1, {}});
+        ASSERT_TRUE(pane->bindCurve(kind, curve, false, part));
+        curve->release();
+    }
+    int32_t boundFrame() const {
+        const auto* bound = picture->getTextureStageProperty(0, 0)->getTextureHandle();
+        for (int32_t i = 0; i < 3; ++i)
+            if (bound == frames[i])
+                return i;
+        return -1;
+    }
+
+    static constexpr uint32_t kCentre = 5;
+    static constexpr uint32_t kTextureGroups = vxgl::scl::S_ANIMATION_RECORD::kGroupTextureTransforms |
+                                               vxgl::scl::S_ANIMATION_RECORD::kGroupTexturePatterns;
+    scltest::TestHeap heap{4u << 20};
+    scltest::ScopedLayoutResources scope{heap.get()};
+    CLayout* layout = nullptr;
+    vxgl::scl::S_TEXTURE_HANDLE handles[2] = {};
+    vxgl::scl::CSpriteSheetSubTexture* cell = nullptr;
+    vxgl::scl::prvt::S_LAYOUT_TEXELEM* frames[3] = {};
+    CPicturePane* picture = nullptr;
+    CWindowPane* window = nullptr;
+    vxgl::scl::CAnimationSectionInfo* section = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextureAnimationFixture, ScrollAndFlipBookChangeFrameByFrame) {
+    section->setAnimation(0, 10, kTextureGroups, 0x11);  // stage 0's transform and pattern
+    CAnimatorBase* animator = layout->createAnimator("Tag_tex");
+    ASSERT_NE(animator, nullptr);
+    animator->playAtRate(CAnimatorBase::kPlayOnce, 1.0f, true);
+    const S_TEXTURE_STAGE* pictureStage = picture->getTextureStage(0, 0);
+    const S_TEXTURE_STAGE* windowStage = window->getTextureStage(0, kCentre);
+    std::vector<int32_t> shownFrames;
+    for (int step = 0; step < 11; ++step) {
+        const float frame = animator->getCurrentFrame();
+        layout->update(0.0f);  // the panes take the frame the animator stands on, then it steps
+        SCOPED_TRACE(frame);
+        EXPECT_NEAR(pictureStage->transform.translateU, frame / 10.0f, 1e-4f);
+        EXPECT_NEAR(pictureStage->transform.translateV, -frame / 20.0f, 1e-4f);
+        EXPECT_NEAR(windowStage->transform.rotationDegrees, frame * 9.0f, 1e-3f);
+        EXPECT_NEAR(windowStage->transform.scaleU, 1.0f + frame / 10.0f, 1e-4f);
+        EXPECT_FLOAT_EQ(windowStage->transform.scaleV, 1.0f) << "no curve drives it";
+        shownFrames.push_back(boundFrame());
+        // The cell of the sprite sheet is mapped into the stage's corners while it is shown.
+        float u = 0.0f, v = 0.0f;
+        picture->getTexCoord(0, 3, 0, &u, &v);
+        EXPECT_FLOAT_EQ(v, boundFrame() == 1 ? 0.75f : 1.0f);
+        picture->getTexCoord(0, 0, 0, &u, &v);
+        EXPECT_FLOAT_EQ(u, boundFrame() == 1 ? 0.5f : 0.0f);
+    }
+    // 0.3 per frame: frames 0-3 show cell 0, 4-6 cell 1, 7-9 cell 2; 3.0 selects nothing.
+    EXPECT_EQ(shownFrames, (std::vector<int32_t>{0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 2}));
+}
+
+TEST_F(TextureAnimationFixture, StageWordBitsGateEachStagesTransformAndPattern) {
+    // Each animator shows one frame of the section with the stage word it was made with.
+    auto showFrame = [&](uint32_t stageWord, float frame) {
+        section->setAnimation(0, 10, kTextureGroups, stageWord);
+        CAnimatorBase* animator = layout->createAnimator("Tag_tex");
+        ASSERT_NE(animator, nullptr);
+        animator->setFrame(frame);
+        layout->update(0.0f);
+    };
+    // Patterns of stage 0 only: the scroll and the window's stage keep their values.
+    showFrame(0x10, 5.0f);
+    EXPECT_EQ(boundFrame(), 1);
+    EXPECT_FLOAT_EQ(picture->getTextureStage(0, 0)->transform.translateU, 0.0f);
+    EXPECT_FLOAT_EQ(window->getTextureStage(0, kCentre)->transform.rotationDegrees, 0.0f);
+    // Transforms of stage 0 only: the pattern stays where it was.
+    showFrame(0x01, 8.0f);
+    EXPECT_EQ(boundFrame(), 1);
+    EXPECT_NEAR(picture->getTextureStage(0, 0)->transform.translateU, 0.8f, 1e-4f);
+}
+
+TEST_F(TextureAnimationFixture, ValuesForStagesAPaneLacksChangeNothing) {
+    // Stage 2 of the picture and stage 1 of the window part do not exist; kinds 53 and 46 on them,
+    // and a pattern of a text box's settings-only stage, are ignored.
+    picture->applyAnimationValue(0, 5, 53, 1.0);
+    picture->applyAnimationValue(0, 4, 46, 7.0);
+    window->applyAnimationValue(kCentre, 4, 41, 7.0);
+    EXPECT_EQ(boundFrame(), 0);
+    EXPECT_FLOAT_EQ(window->getTextureStage(0, kCentre)->transform.translateU, 0.0f);
+    CPaneBase* text = layout->createPane("Txt_none", CPaneBase::KIND_TEXT_BOX, 8, 8, 0, 1);
+    ASSERT_NE(text, nullptr);
+    text->applyAnimationValue(0, 5, 51, 0.0);
+    text->applyAnimationValue(0, 4, 36, 1.0);
+    // A NaN or far-off pattern value selects nothing.
+    picture->applyAnimationValue(0, 5, 51, std::nan(""));
+    picture->applyAnimationValue(0, 5, 51, 1e30);
+    picture->applyAnimationValue(0, 5, 51, -1.0);
+    EXPECT_EQ(boundFrame(), 0);
+    picture->applyAnimationValue(0, 5, 51, -0.5);
+    EXPECT_EQ(boundFrame(), 0) << "truncates to cell 0";
+    picture->applyAnimationValue(0, 5, 51, 2.9);
+    EXPECT_EQ(boundFrame(), 2);
 }

@@ -1,10 +1,12 @@
 // Pane base: placement tolerance, anchors, the translation fast path and the full rebuild,
-// hidden subtrees, effective alpha, animation values and bindings, re-parenting in place.
+// hidden subtrees, effective alpha, animation values and bindings, re-parenting in place, and
+// sub-texture coordinates.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "LayoutTestSupport.h"
+#include "screenlayout/BasicPanes.h"
 #include "screenlayout/FunctionCurve.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/PaneBase.h"
@@ -12,6 +14,8 @@
 using vxgl::scl::CFunctionCurve;
 using vxgl::scl::CLayout;
 using vxgl::scl::CPaneBase;
+using vxgl::scl::CPicturePane;
+using vxgl::scl::CWindowPane;
 using vxgl::scl::S_FLOAT_VECTOR4;
 
 namespace {
@@ -179,6 +183,16 @@ TEST_F(PaneFixture, AnimationValuesFollowTheKindTable) {
     }
     child->applyAnimationValue(0, 1, 8, 33.9);
     EXPECT_EQ(child->getSize()[0], 33);
+    // Values a damaged curve gives truncate as the processor does: to INT32_MIN, whose low bits
+    // are 0 (a size of 0, hidden).
+    for (const double damaged : {std::nan(""), 1e12, -1e300}) {
+        child->applyAnimationValue(0, 1, 9, damaged);
+        EXPECT_EQ(child->getSize()[1], 0) << damaged;
+        child->setVisible(true);
+        child->applyAnimationValue(0, 6, 54, damaged);
+        EXPECT_FALSE(child->isVisible()) << damaged;
+    }
+    child->setVisible(true);
     child->applyAnimationValue(0, 2, 10, 2.0);
     EXPECT_EQ(child->getBlendInfo(0)->alpha, 255);
     child->applyAnimationValue(0, 2, 10, -1.0);
@@ -274,4 +288,59 @@ TEST_F(PaneFixture, OnlyFactoryMadePanesReleaseTheirContents) {
     child->releaseResources();
     EXPECT_EQ(grandchild->getRefCount(), childRefs - 1);
     EXPECT_EQ(child->getChildCount(), 0u);
+}
+
+TEST_F(PaneFixture, SubTexturesArrivingLastMapTheStagesThatWaitForThem) {
+    // Two stages wait for a pending name: stage 0 of a picture and stage 1 of a window's part 7;
+    // a third is bound to a sub-texture that the renderer maps, and keeps unit corners.
+    ASSERT_NE(layout->registerTextureHandle("Pending", nullptr, false), nullptr);
+    auto* sheet = new vxgl::scl::CTextureObject(nullptr);
+    sheet->addRef();
+    auto* atDraw = new vxgl::scl::CSpriteSheetSubTexture(0.0f, 0.0f, 0.5f, 0.5f, true, sheet);
+    atDraw->addRef();
+    ASSERT_NE(layout->registerSubTexture("AtDraw", atDraw, false), nullptr);
+    auto* picture = static_cast<CPicturePane*>(layout->createPane("Pic_wait", CPaneBase::KIND_PICTURE, 8, 8, 0));
+    auto* window = static_cast<CWindowPane*>(layout->createPane("Win_wait", CPaneBase::KIND_WINDOW, 64, 64, 0));
+    auto* drawMapped = static_cast<CPicturePane*>(layout->createPane("Pic_draw", CPaneBase::KIND_PICTURE, 8, 8, 0));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(drawMapped, nullptr);
+    picture->setTextureStageCount(1);
+    window->setTextureStageCount(2, 7);
+    drawMapped->setTextureStageCount(1);
+    picture->getTextureStageProperty(0, 0)->setTextureHandle(layout->findTexture("Pending"));
+    window->getTextureStageProperty(1, 7)->setTextureHandle(layout->findTexture("Pending"));
+    drawMapped->getTextureStageProperty(0, 0)->setTextureHandle(layout->findTexture("AtDraw"));
+    float u = 0.0f, v = 0.0f;
+    picture->getTexCoord(0, 3, 0, &u, &v);
+    EXPECT_FLOAT_EQ(u, 1.0f) << "nothing to map before the texture arrives";
+
+    auto* cell = new vxgl::scl::CSpriteSheetSubTexture(0.5f, 0.25f, 1.0f, 0.75f, false, sheet);
+    cell->addRef();
+    ASSERT_NE(layout->registerSubTexture("Pending", cell, false), nullptr);
+    struct Case {
+        CPaneBase* pane;
+        uint32_t stage, part, corner;
+        float u, v;
+    };
+    const Case cases[] = {
+        {picture, 0, 0, 0, 0.5f, 0.25f},    {picture, 0, 0, 3, 1.0f, 0.75f},
+        {window, 1, 7, 0, 0.5f, 0.25f},     {window, 1, 7, 3, 1.0f, 0.75f},
+        {window, 0, 7, 3, 1.0f, 1.0f},      // the part's other stage has no texture
+        {drawMapped, 0, 0, 3, 1.0f, 1.0f},  // mapped by the renderer instead
+    };
+    for (const Case& c : cases) {
+        c.pane->getTexCoord(c.stage, c.corner, c.part, &u, &v);
+        EXPECT_FLOAT_EQ(u, c.u) << c.pane->getName() << " stage " << c.stage << " corner " << c.corner;
+        EXPECT_FLOAT_EQ(v, c.v) << c.pane->getName() << " stage " << c.stage << " corner " << c.corner;
+    }
+    // A texture id binds the element of that id and maps the corners back out of the cell.
+    vxgl::scl::CTextureStageProperty* stage = picture->getTextureStageProperty(0, 0);
+    stage->setTextureHandleByID(layout->findTexture("AtDraw")->index);
+    EXPECT_EQ(stage->getTextureHandle(), layout->findTexture("AtDraw"));
+    picture->getTexCoord(0, 3, 0, &u, &v);
+    EXPECT_FLOAT_EQ(v, 1.0f);
+    cell->release();
+    atDraw->release();
+    sheet->release();
 }

@@ -50,7 +50,7 @@ public:
     uint32_t* getInterpolationColours(uint32_t part) override { return part == 0 ? m_interpolation : nullptr; }
     S_BLEND_INFO* getBlendInfo(uint32_t part) override { return part == 0 ? &m_blend : nullptr; }
     float* getIndirectTextureScale(uint32_t part) override { return part == 0 ? m_indirectScale : nullptr; }
-    CTextureStageProperty* getTextureStageProperty(uint32_t stage, uint32_t part) const;
+    CTextureStageProperty* getTextureStageProperty(uint32_t stage, uint32_t part) const override;
     S_TEXTURE_STAGE* getTextureStage(uint32_t stage, uint32_t part) const override;
     uint32_t getTextureStageCount(uint32_t) const override { return m_stageCount; }
     // At most three stages; without a live layout (and before the containers exist) the stages are
@@ -214,6 +214,7 @@ public:
     void setTexCoord(uint32_t stage, uint32_t corner, float u, float v, uint32_t part) override;
     S_BLEND_INFO* getBlendInfo(uint32_t part) override;
     float* getIndirectTextureScale(uint32_t part) override;
+    CTextureStageProperty* getTextureStageProperty(uint32_t stage, uint32_t part) const override;
     S_TEXTURE_STAGE* getTextureStage(uint32_t stage, uint32_t part) const override;
     uint32_t getTextureStageCount(uint32_t part) const override;
     void setTextureStageCount(uint32_t count, uint32_t part);

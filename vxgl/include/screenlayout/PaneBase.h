@@ -19,6 +19,7 @@ namespace vxgl::scl {
 
 class CFunctionCurve;
 class CLayout;
+class CTextureStageMinConfigProperty;
 struct S_TEXTURE_STAGE;
 
 // Four floats, w = 1 when made from x, y, z.
@@ -123,8 +124,8 @@ public:
     // Sizes the children and bindings containers once after construction.
     virtual bool prepareContainers(prvt::CMemoryAllocatorRes* resource, uint32_t childCapacity,
                                    uint32_t bindingCapacity);
-    // A stage's texture changed: event names "TextureHandle" (old and new handles) and
-    // "TextureHandleByID" (old and new registered texture ids).
+    // A stage's texture changed: event names "TextureHandle" (the values address the old and new
+    // element pointers) and "TextureHandleByID" (they address the old and new texture ids).
     virtual void onTextureStageChanged(const char* propertyName, uint32_t stage, int32_t part, const void* oldValue,
                                        const void* newValue);
     virtual void applySubTextureCoords();
@@ -133,6 +134,10 @@ public:
     // ---- what draw information reads; the panes that draw answer their own ----
     // The stage record of a part's texture stage; null without one.
     virtual S_TEXTURE_STAGE* getTextureStage(uint32_t stage, uint32_t part) const { return nullptr; }
+    // The property of a part's texture stage (its bound texture and pattern list); null without one.
+    virtual CTextureStageMinConfigProperty* getTextureStageProperty(uint32_t stage, uint32_t part) const {
+        return nullptr;
+    }
     // The render targets a text box draws its text, shadow and outline into.
     virtual CDX11Texture* getTextTexture() const { return nullptr; }
     virtual CDX11Texture* getShadowTexture() const { return nullptr; }

@@ -149,7 +149,7 @@ public:
     bool getTexCoord(uint32_t stage, uint32_t corner, uint32_t part, float* u, float* v) const override;
     uint32_t* getInterpolationColours(uint32_t part) override { return part == 0 ? m_interpolation : nullptr; }
     S_BLEND_INFO* getBlendInfo(uint32_t part) override { return part == 0 ? &m_blend : nullptr; }
-    CTextureStageMinConfigProperty* getTextureStageProperty(uint32_t stage, uint32_t part) {
+    CTextureStageMinConfigProperty* getTextureStageProperty(uint32_t stage, uint32_t part) const override {
         return stage == 0 && part == 0 ? &m_stageProperty : nullptr;
     }
     S_TEXT_ATTRIBUTES* getTextAttributesRecord(uint32_t part) { return part == 0 ? &m_attributes : nullptr; }
@@ -237,7 +237,8 @@ private:
         ~uint64_t(15);
 
     uint32_t m_interpolation[2] = {0u, 0x01010101u};
-    CTextureStageMinConfigProperty m_stageProperty;
+    // Handed out from const queries as every pane's stage property is; it holds blend settings only.
+    mutable CTextureStageMinConfigProperty m_stageProperty;
     uint32_t m_vertexColours[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     prvt::S_SCL_ARRAY_EX<uint16_t> m_text;
     S_BLEND_INFO m_blend;

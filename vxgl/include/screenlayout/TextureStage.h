@@ -33,8 +33,8 @@ struct S_TEXTURE_ENTRY {
     S_TEXTURE_STAGE_SETTINGS settings;
 };
 
-// What a stage property tells its pane: values are element pointers for "TextureHandle" and
-// int32 texture indices for "TextureHandleByID".
+// What a stage property tells its pane: the values address element pointers for "TextureHandle"
+// and int32 texture indices for "TextureHandleByID".
 struct S_TEXTURE_STAGE_EVENT {
     uint32_t stage;
     int32_t part;
@@ -68,6 +68,10 @@ public:
     // Fills {texture null, colour blend mode, alpha blend mode}.
     virtual void getStageSettings(S_TEXTURE_ENTRY* out) const;
 
+    // Texture pattern animation: binds the element at the truncated value; outside the list
+    // nothing is selected (a property without elements ignores every value).
+    void applyPattern(double value);
+
     uint8_t colourBlendMode = 4;
     uint8_t alphaBlendMode = 0;
 };
@@ -89,10 +93,6 @@ public:
     void setAllocator(prvt::CMemoryAllocatorRes* resource) override;
     prvt::CMemoryAllocatorRes* getAllocator() const override { return m_elements.getPreferredRes(); }
     void reserveElements(uint32_t count) override { m_elements.expand(count); }
-
-    // Texture pattern animation: binds the element at the truncated value; outside the list
-    // nothing is selected.
-    void applyPattern(double value);
 
     CPaneBase* owner = nullptr;
     TextureStageChangedHandler handler = nullptr;

@@ -32,6 +32,39 @@ void releasePlayerMedia(T*& object) {
     object = nullptr;
 }
 
+// Switches the first DMO decoder whose output carries audio to its high-resolution output. A
+// connection keeps the format it was made with, so both ends are disconnected, the property is
+// written and the pins are connected again. A step that fails leaves the audio as it was.
+void enableHighResolutionAudio(platform::media::GraphBuilder* graph) {
+    namespace media = platform::media;
+    media::BaseFilter* filters[kMaxGraphFilters] = {};
+    uint32_t count = 0;
+    graph->EnumFilters(filters, kMaxGraphFilters, &count);
+    bool done = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        media::BaseFilter* filter = filters[i];
+        media::Pin* output = nullptr;
+        media::Pin* peer = nullptr;
+        media::MediaType type;
+        if (!done && filter->isDmoWrapper() && platform::SUCCEEDED(filter->FindPin(true, &output)) &&
+            platform::SUCCEEDED(output->ConnectedTo(&peer)) &&
+            platform::SUCCEEDED(output->ConnectionMediaType(&type)) && type.majorType == media::kMajorTypeAudio) {
+            done = true;
+            graph->Disconnect(output);
+            graph->Disconnect(peer);
+            media::PropertyBag* bag = nullptr;
+            if (platform::SUCCEEDED(filter->QueryPropertyBag(&bag))) {
+                bag->Write(u"_HIRESOUTPUT", media::Variant{media::kVariantBool, 1});
+                bag->Release();
+            }
+            graph->ConnectDirect(output, peer, nullptr);
+        }
+        releasePlayerMedia(peer);
+        releasePlayerMedia(output);
+        filter->Release();
+    }
+}
+
 } // namespace
 
 int32_t getVideoVolumeLevel(float volume) {
@@ -178,6 +211,7 @@ bool CDX11VideoPlayer::open(CVideoStreamset* set, int32_t index, int32_t audioOp
     // A file whose streams cannot all be rendered is refused.
     if (m_graph->RenderFile(set->getFileName()) != platform::S_OK)
         return false;
+    enableHighResolutionAudio(m_graph);
     if (platform::FAILED(m_graph->QueryMediaControl(&m_control)) ||
         platform::FAILED(m_graph->QueryMediaSeeking(&m_seeking)) ||
         (m_sound != nullptr && audioOption >= 0 && platform::FAILED(m_graph->QueryBasicAudio(&m_audio)))) {

@@ -537,6 +537,11 @@ float* CWindowPane::getIndirectTextureScale(uint32_t part) {
     return record != nullptr ? record->indirectScale : nullptr;
 }
 
+CTextureStageProperty* CWindowPane::getTextureStageProperty(uint32_t stage, uint32_t part) const {
+    S_TEXTURE_STAGE* record = getTextureStage(stage, part);
+    return record != nullptr ? record->property : nullptr;
+}
+
 S_TEXTURE_STAGE* CWindowPane::getTextureStage(uint32_t stage, uint32_t part) const {
     const CParts* record = getPart(part);
     return record != nullptr && stage < record->stageCount && stage < 3 ? record->stages[stage] : nullptr;

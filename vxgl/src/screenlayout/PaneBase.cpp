@@ -7,6 +7,7 @@
 #include "screenlayout/FunctionCurve.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/LayoutUtils.h"
+#include "screenlayout/TextureStage.h"
 #include "vxgl/math/Quaternion.h"
 
 namespace vxgl::scl {
@@ -29,6 +30,14 @@ constexpr int8_t kPaneKindGroups[kAnimationKindCount] = {
 };
 
 bool paneValueDiffers(float a, float b) { return std::fabs(a - b) > kLayoutTolerance; }
+
+// A curve value truncated to an integer. NaN and values outside the 32-bit range (a damaged
+// curve) give INT32_MIN, the processor's answer, instead of an undefined conversion.
+int32_t paneTruncate(double value) {
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return INT32_MIN;
+    return int32_t(value);
+}
 
 uint8_t paneColourByte(double value) {
     const double scaled = value * 255.0;
@@ -462,7 +471,7 @@ void CPaneBase::applyAnimationValue(int32_t part, int32_t group, int32_t kind, d
         }
         break;
     case 1:
-        m_size[kind - 8] = int16_t(int32_t(value));
+        m_size[kind - 8] = int16_t(paneTruncate(value));
         break;
     case 2:
         if (kind <= 11) {
@@ -488,14 +497,22 @@ void CPaneBase::applyAnimationValue(int32_t part, int32_t group, int32_t kind, d
         if (kind >= 55) {
             if (float* scale = getIndirectTextureScale(uint32_t(part)))
                 scale[kind - 55] = f;
+        } else if (S_TEXTURE_STAGE* stage = getTextureStage(uint32_t(kind - 36) / 5, uint32_t(part))) {
+            // Five values per stage: translation u and v, scale u and v, rotation in degrees.
+            S_TEXTURE_STAGE_TRANSFORM& transform = stage->transform;
+            float* const targets[5] = {&transform.translateU, &transform.translateV, &transform.scaleU,
+                                       &transform.scaleV, &transform.rotationDegrees};
+            *targets[(kind - 36) % 5] = f;
         }
-        // Stage transforms need texture stages; panes without them ignore the values.
         break;
     case 5:
-        // Texture patterns select among a stage's textures; panes without stages ignore them.
+        // The stage's property binds the pattern's texture and tells the pane, which remaps the
+        // corners when a sprite-sheet sub-texture comes or goes.
+        if (CTextureStageMinConfigProperty* property = getTextureStageProperty(uint32_t(kind - 51), uint32_t(part)))
+            property->applyPattern(value);
         break;
     case 6:
-        setVisible(uint8_t(int32_t(value + kPaneVisibilityBias)) != 0);
+        setVisible(uint8_t(paneTruncate(value + kPaneVisibilityBias)) != 0);
         break;
     default:
         break;
@@ -559,21 +576,50 @@ void CPaneBase::onTextureStageChanged(const char* propertyName, uint32_t stage, 
         stage >= getTextureStageCount(uint32_t(part)))
         return;
     if (std::strcmp(propertyName, "TextureHandle") == 0) {
-        const auto* newElement = static_cast<const prvt::S_LAYOUT_TEXELEM*>(newValue);
+        // The values address the property's old and new element pointers.
+        using ElementSlot = const prvt::S_LAYOUT_TEXELEM* const*;
+        const prvt::S_LAYOUT_TEXELEM* newElement = newValue != nullptr ? *static_cast<ElementSlot>(newValue) : nullptr;
+        const prvt::S_LAYOUT_TEXELEM* oldElement = oldValue != nullptr ? *static_cast<ElementSlot>(oldValue) : nullptr;
         if (newElement != nullptr && newElement->owner != m_layout)
             return;
-        remapTexCoords(newElement, static_cast<const prvt::S_LAYOUT_TEXELEM*>(oldValue), stage, uint32_t(part));
+        remapTexCoords(newElement, oldElement, stage, uint32_t(part));
     } else if (std::strcmp(propertyName, "TextureHandleByID") == 0 && m_layout != nullptr) {
         const int32_t oldId = oldValue != nullptr ? *static_cast<const int32_t*>(oldValue) : -1;
         const int32_t newId = newValue != nullptr ? *static_cast<const int32_t*>(newValue) : -1;
         if (newId >= int32_t(m_layout->getTextureCount()))
             return;
-        remapTexCoords(m_layout->getTextureElement(newId), m_layout->getTextureElement(oldId), stage, uint32_t(part));
+        prvt::S_LAYOUT_TEXELEM* resolved = m_layout->getTextureElement(newId);
+        remapTexCoords(resolved, m_layout->getTextureElement(oldId), stage, uint32_t(part));
+        // The property unbound itself when it asked; it now holds the element of the new id,
+        // without a second remap.
+        if (CTextureStageMinConfigProperty* property = getTextureStageProperty(stage, uint32_t(part))) {
+            setFlag(kFlagTextureEvents, false);
+            property->setTextureHandle(resolved);
+            setFlag(kFlagTextureEvents, true);
+        }
     }
 }
 
 void CPaneBase::applySubTextureCoords() {
-    // Panes with texture stages map each stage's corners through its sub-texture; the base has none.
+    // Every stage bound to a sub-texture that the renderer does not map takes its rectangle now
+    // that the layout's textures have arrived. Panes without stages answer no stage count.
+    for (uint32_t part = 0; part < m_partCount; ++part) {
+        const uint32_t stages = getTextureStageCount(part);
+        for (uint32_t stage = 0; stage < stages; ++stage) {
+            const CTextureStageMinConfigProperty* property = getTextureStageProperty(stage, part);
+            const prvt::S_LAYOUT_TEXELEM* element = property != nullptr ? property->getTextureHandle() : nullptr;
+            const CSpriteSheetSubTexture* sub = element != nullptr ? element->subTexture() : nullptr;
+            if (sub == nullptr || sub->isMappedAtDraw())
+                continue;
+            for (uint32_t corner = 0; corner < 4; ++corner) {
+                float u = 0.0f, v = 0.0f;
+                if (!getTexCoord(stage, corner, part, &u, &v))
+                    continue;
+                sub->mapToSheet(&u, &v);
+                setTexCoord(stage, corner, u, v, part);
+            }
+        }
+    }
 }
 
 bool CPaneBase::reserveChildren(uint32_t n) {

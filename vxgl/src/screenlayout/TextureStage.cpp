@@ -55,12 +55,11 @@ void CTextureStageProperty::addElement(prvt::S_LAYOUT_TEXELEM* element) { m_elem
 
 void CTextureStageProperty::setAllocator(prvt::CMemoryAllocatorRes* resource) { m_elements.setAllocator(resource); }
 
-void CTextureStageProperty::applyPattern(double value) {
-    const double truncated = value < 0.0 ? -static_cast<double>(static_cast<int64_t>(-value))
-                                         : static_cast<double>(static_cast<int64_t>(value));
-    if (truncated < 0.0 || truncated >= double(m_elements.getCount()))
+void CTextureStageMinConfigProperty::applyPattern(double value) {
+    // Values from -1 to the count truncate to an index in the list; NaN fails both tests.
+    if (!(value > -1.0) || !(value < double(getElementCount())))
         return;
-    setTextureHandle(m_elements[uint64_t(truncated)]);
+    setTextureHandle(getElement(uint32_t(static_cast<int64_t>(value))));
 }
 
 S_TEXTURE_STAGE* constructTextureStage(void* memory, IMemoryAllocator* recordAllocator,

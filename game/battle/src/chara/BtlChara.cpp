@@ -344,15 +344,14 @@ void BtlChara::createModel(int32_t charaNo, int32_t motion, bool hidden) {
 }
 
 void BtlChara::showModel() {
-    for (Chara* model : {m_model, getPartnerModel()})
-        if (model != nullptr)
-            model->setVisible(true);
+    // A character mirrored by a partner model shows through the partner.
+    if (Chara* model = getPartnerModel() != nullptr ? getPartnerModel() : m_model)
+        model->setVisible(true);
 }
 
 void BtlChara::hideModel() {
-    for (Chara* model : {m_model, getPartnerModel()})
-        if (model != nullptr)
-            model->setVisible(false);
+    if (Chara* model = getPartnerModel() != nullptr ? getPartnerModel() : m_model)
+        model->setVisible(false);
 }
 
 void BtlChara::rebuildModelAttachments() {

@@ -277,7 +277,8 @@ bool BtlChara::advanceTime(float units) {
 }
 
 bool BtlChara::onTurnStart() {
-    m_actionsTaken = 0;
+    // The count of actions is the timeline's and the turn change's to set: a second action of
+    // the same turn starts its turn again without earning a third.
     m_flags[BTL_FLAG_GUARDING] = false;
     m_flags[BTL_FLAG_ACTION_DONE] = false;
     m_flags[BTL_FLAG_REVIVED] = false;

@@ -17,7 +17,14 @@ void BtlStateChangeActiveChara::enter() {
             if (chara->getSide() == BTL_SIDE_PARTY)
                 charas->setLastPartyTurnChara(chara);
             charas->setActor(chara);
+            chara->resetPose(true);
             chara->decideAction();
+            // A revival or regeneration of the turn start plays as an event: the battle holds
+            // until it has ended. Nothing is waited for when no event was queued for it.
+            if (chara->onTurnStart() && battle->isEventEndPending()) {
+                setWaitingEvent(true);
+                return;
+            }
         } else {
             chara->setActionsTaken(0);
             if (battle->getFieldActMgr() != nullptr && battle->getFieldActMgr()->isRunning()) {

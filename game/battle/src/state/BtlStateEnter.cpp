@@ -13,6 +13,7 @@
 #include "battle/hud/BtlHudAnim.h"
 #include "battle/voice/BtlVoice.h"
 #include "camera/effect/PostEffectWave.h"
+#include "core/GameHost.h"
 #include "vxgl/math/Random.h"
 
 void BtlStateEnter::enter() {
@@ -95,6 +96,7 @@ bool BtlStateEnter::update(float) {
         setWaitingEvent(battle->isEventEndPending());
         m_setUp = true;
         battle->setDrawEnabled(true);
+        getGameHost().restartNowLoading();
     }
     if (isWaitingEvent() || btlhud::isPlaying(m_intro))
         return true;

@@ -4,6 +4,7 @@
 #include "battle/BtlBoss.h"
 #include "battle/BtlCameraMgr.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlSkillEffect.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
@@ -27,7 +28,9 @@ void BtlStateReviveBoss::enter() {
     chara->retargetCurrentAction(chara->getBattleId());
     if (BtlCmdSelect* select = battle->getCmdSelect())
         select->clearTargets();
-    // The HUD frame hides at once while the HUD draws nothing.
+    // The HUD frame slides out before the repair plays.
+    if (BtlHudMgr* hud = battle->getHudMgr())
+        hud->playBasicOut();
     m_phase = 0;
 }
 
@@ -36,6 +39,8 @@ bool BtlStateReviveBoss::update(float) {
         return true;
     GameModeBattle* battle = getBattle();
     if (m_phase == 0) {
+        if (const BtlHudMgr* hud = battle->getHudMgr(); hud != nullptr && hud->isBasicOutPlaying())
+            return true;
         if (BtlCameraMgr* camera = battle->getCameraMgr())
             camera->reset();
         btlskill::playMacro(battle, m_repairMacro, nullptr, true, false);

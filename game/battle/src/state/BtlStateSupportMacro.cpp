@@ -21,6 +21,10 @@ BtlChara* showSupportMacro(BtlState& state, const BtlSupportChara& member, int32
         return nullptr;
     chara->setModelVisible(true);
     chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    // The member plays its macro alone: a partner model that mirrors it stays out of the scene,
+    // while its own model stays shown.
+    if (chara->getPartnerModel() != nullptr)
+        chara->hideModel();
     battle->setRepeat(true);
     btlskill::playMacro(battle, macro, chara, true, true);
     state.setWaitingEvent(true);

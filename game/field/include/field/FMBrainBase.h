@@ -55,6 +55,8 @@ public:
     virtual bool isPathFinished() const { return true; }
     // The wand action for the player (1 while it runs), a constructor value for event brains.
     virtual int32_t getSubState() const { return -1; }
+    // Whether touching an enemy starts no encounter; only the player's brain can say so.
+    virtual bool isContactSuppressed() const { return false; }
 
     // ---- position, with the mover that may drive it ----
     const Vector3& getPosition() const { return m_move->getPosition(); }

@@ -389,3 +389,16 @@ TEST_F(FMBrainUserTest, TheRealWorldModeTakesThePlayersGroupAndTheFieldCamera) {
     owner.releaseCollisionBody();
     FMGlobal::unsetFieldCamera();
 }
+
+TEST_F(FMBrainUserTest, EitherRangeFlagOfTheScriptSuppressesContacts) {
+    struct Case {
+        bool isRange, judgeRange, suppressed;
+    };
+    const Case cases[] = {{false, true, false}, {true, true, true}, {false, false, true}, {true, false, true}};
+    for (const Case& c : cases) {
+        FMBrainUser& user = makeBrain(FMBrainUser::kModeAwakened);
+        user.setIsRange(c.isRange);
+        user.setIsJudgeRange(c.judgeRange);
+        EXPECT_EQ(user.isContactSuppressed(), c.suppressed) << c.isRange << c.judgeRange;
+    }
+}

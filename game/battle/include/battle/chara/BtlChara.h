@@ -213,7 +213,7 @@ public:
     // and invisible, and is placed by setupModel; otherwise it joins the battle's scene at once.
     // The model's two command executors run the character's executors first.
     void createModel(int32_t charaNo, int32_t motion, bool hidden);
-    // Visibility of the model and of the partner model mirroring it.
+    // Visibility of the model, or of the partner model instead when one mirrors the character.
     void showModel();
     void hideModel();
     // The model's carried models made again and registered with the battle's render manager.

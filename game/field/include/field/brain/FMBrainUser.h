@@ -61,6 +61,9 @@ public:
     // The mode's post-step, then the banner hints; true.
     bool update(float dt) override;
     int32_t getSubState() const override { return m_wandAction; }
+    // The player's character script switches contacts off through its two range flags: the
+    // is-range flag set, or the judge-range flag cleared.
+    bool isContactSuppressed() const override { return getIsRange() || !getIsJudgeRange(); }
 
     // The stick as a step: outStep is the step of this frame (field units, before the camera's
     // turn), outStick the stick as read (x, 0, -y), before the dead zone.
