@@ -37,6 +37,7 @@
 #include "ambrix/core/DX11GraphicsDevice.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
+#include "ambrix/sound/SoundFrontEnd.h"
 #include "vxgl/dx11/DebugConsole.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
@@ -332,11 +333,12 @@ private:
     }
 
     // A seeded run mixes the sound by frames, not by the clock: 1/60 s of passes per animated
-    // frame, so voices and music end in the same frame on every run.
+    // frame, each pass once the stream players have caught up with the passes before it, so
+    // voices and music start, fade and end in the same pass on every run.
     void paceAudio() {
         const uint64_t due = uint64_t(m_frames) * kAudioPassesPerSecond / 60;
         if (due > m_audioPasses)
-            m_audioPasses += platform::renderAudioPasses(uint32_t(due - m_audioPasses));
+            m_audioPasses += ambrix::renderSoundPasses(uint32_t(due - m_audioPasses));
     }
     static constexpr uint64_t kAudioPassesPerSecond = 100; // one pass mixes 10 ms
 
