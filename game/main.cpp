@@ -643,6 +643,13 @@ void printSettingsOutcome(const ambrix::AppProfile& profile, const std::string& 
                  path.empty() ? "(no settings path)" : path.c_str(), why);
 }
 
+// Adds a name to a comma-separated list.
+void appendName(std::string& list, const std::string& name) {
+    if (!list.empty())
+        list += ", ";
+    list += name;
+}
+
 const char* titleEntryName(int32_t item) {
     static constexpr const char* kNames[] = {"newgame", "loadgame", "config", "extrachannel", "endgame"};
     return item >= 0 && item < int32_t(std::size(kNames)) ? kNames[item] : "none";
@@ -755,7 +762,10 @@ void printRun(const LimitedRunApp& app) {
     int failed = 0;
     int skipped = 0;
     int abandoned = 0;
+    std::string unbuiltSteps;
     for (int32_t step = 0; step < APP_STEP_COUNT; ++step) {
+        if (app.getStepOutcome(AppStep(step)) == APP_STEP_NOT_INSTALLED)
+            appendName(unbuiltSteps, getAppStepName(AppStep(step)));
         switch (app.getStepOutcome(AppStep(step))) {
         case APP_STEP_DONE:
             ++done;
@@ -776,6 +786,8 @@ void printRun(const LimitedRunApp& app) {
     const std::string cutShort = abandoned > 0 ? ", " + std::to_string(abandoned) + " cut short by the close" : "";
     std::printf("nerith: application steps of other subsystems: %d done, %d failed%s, %d not built yet\n", done,
                 failed, cutShort.c_str(), skipped);
+    if (!unbuiltSteps.empty())
+        std::printf("nerith: application steps not built yet: %s\n", unbuiltSteps.c_str());
     // A seeded run prints no clock times: its lines repeat run for run.
     const int64_t loadMilliseconds = app.isSeeded() ? -1 : DataLoadTable::getLoadMilliseconds();
     const std::string loadTime =
@@ -783,6 +795,12 @@ void printRun(const LimitedRunApp& app) {
     std::printf("nerith: data-load table: %d of %d installed entries loaded%s, %d of %d not built yet\n",
                 DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount(), loadTime.c_str(),
                 DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(), DataLoadTable::kEntryCount);
+    std::string unbuiltEntries;
+    for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
+        if (!DataLoadTable::isEntryInstalled(entry))
+            appendName(unbuiltEntries, std::to_string(entry) + " " + DataLoadTable::getEntryName(entry));
+    if (!unbuiltEntries.empty())
+        std::printf("nerith: data-load entries not built yet: %s\n", unbuiltEntries.c_str());
     if (const CharaListCounts& charas = getCharaListCountsAtRelease(); charas.recorded)
         std::printf("nerith: characters: master %d, party %d, classmates %d, NPCs %d resident\n", charas.master,
                     charas.party, charas.classmates, charas.npcs);
