@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <functional>
 #include <vector>
 
+#include "DemoDataTables.h"
 #include "EventTestSupport.h"
+#include "TableFiles.h"
 #include "core/EventStateSeams.h"
 #include "data/BgmRequest.h"
 #include "event/SystemSaveQueue.h"
@@ -15,6 +18,8 @@
 #include "save/UserDataKnowledge.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataMoney.h"
+#include "data/DataFileSystem.h"
+#include "data/LocalizedPath.h"
 #include "data/PartyData.h"
 #include "save/UserDataParty.h"
 #include "ui/CalendarHud.h"
@@ -165,6 +170,52 @@ TEST_F(StateCommandTest, CodesWithoutAnEffectFinishAtOnce) {
         EXPECT_EQ(UserDataEvent::getFlagValue(60), int32_t(code & 0xff)) << std::hex << code;
         events->endEvent();
     }
+}
+
+// The party commands that name a character act on the member whose character it is (the demo
+// party tables: members 0, 1 and 2 are characters 0, 1 and 2).
+TEST_F(StateCommandTest, CharacterPartyCodesActOnTheCharactersMember) {
+    installDataFileSystemAccess(kLanguageEnglish);
+    FolderTableSink sink(m_root, {"Saves_EN"});
+    ASSERT_TRUE(writeDemoPartyTables(sink));
+    ASSERT_TRUE(PartyData::getInstance()->loadAll());
+    UserDataParty::reset();
+    PartyMember* first = UserDataParty::getMember(0);
+    PartyMember* second = UserDataParty::getMember(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const uint32_t lead = uint32_t(first->getCharaId());
+    const uint32_t chara = uint32_t(second->getCharaId());
+    ASSERT_NE(lead, chara);
+    UserDataEvent::setFlagValue(UserDataEvent::kFlagLead, int32_t(lead));
+    UserDataEvent::setExecuted(41, true, -1);
+    first->setLevel(5);
+    second->setLevel(3);
+    const std::function<int32_t()> active = [] { return int32_t(UserDataParty::isMemberActive(1)); };
+    const std::function<int32_t()> level = [second] { return second->getLevel(); };
+    const struct {
+        Words words;
+        std::function<int32_t()> read;
+        int32_t expected;
+    } rows[] = {
+        {{0x77110001u, chara}, active, 1},
+        {{0x77110002u, chara}, active, 0},
+        {{0x77110004u, 41, chara}, active, 1},
+        {{0x77110005u, 41, chara}, active, 0},
+        {{0x77110006u, 42, chara}, active, 1},
+        {{0x77110007u, 42, chara}, active, 0},
+        {{0x77110004u, 42, chara}, active, 0}, // event 42 has not run: no change
+        {{0x77110008u, chara, 2}, level, 5},
+        {{0x77110009u, chara, lead, 1}, level, 6},
+        {{0x7711000au, chara, 3}, level, 8},
+    };
+    for (const auto& row : rows) {
+        EXPECT_TRUE(Event(events).isMyCommand(EventCmdArgList(row.words))) << std::hex << row.words[0];
+        run(row.words);
+        EXPECT_EQ(row.read(), row.expected) << std::hex << row.words[0] << " " << std::dec << row.words[1];
+        events->endEvent();
+    }
+    uninstallDataFileSystemAccess();
 }
 
 TEST_F(StateCommandTest, TheEffectRingKeepsTheLastTenPlaysAndStopsTheLatestOfAnId) {
