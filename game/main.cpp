@@ -75,6 +75,7 @@
 #include "core/SystemMessage.h"
 #include "core/EffectPackageAppSteps.h"
 #include "core/PostEffectAppSteps.h"
+#include "core/SharedTextureSteps.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/BgmRequest.h"
@@ -986,6 +987,7 @@ int main() {
     installEventAppSteps();
     installEffectPackageAppSteps();
     installPostEffectAppSteps();
+    installSharedTextureStep();
     installCameraAppSteps();
     installCharaAppSteps();
     installFieldAppSteps();
