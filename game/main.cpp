@@ -37,6 +37,7 @@
 #include "ambrix/core/DX11GraphicsDevice.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
+#include "ambrix/sound/SoundFrontEnd.h"
 #include "vxgl/dx11/DebugConsole.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
@@ -74,6 +75,7 @@
 #include "core/SystemMessage.h"
 #include "core/EffectPackageAppSteps.h"
 #include "core/PostEffectAppSteps.h"
+#include "core/SharedTextureSteps.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/BgmRequest.h"
@@ -332,11 +334,12 @@ private:
     }
 
     // A seeded run mixes the sound by frames, not by the clock: 1/60 s of passes per animated
-    // frame, so voices and music end in the same frame on every run.
+    // frame, each pass once the stream players have caught up with the passes before it, so
+    // voices and music start, fade and end in the same pass on every run.
     void paceAudio() {
         const uint64_t due = uint64_t(m_frames) * kAudioPassesPerSecond / 60;
         if (due > m_audioPasses)
-            m_audioPasses += platform::renderAudioPasses(uint32_t(due - m_audioPasses));
+            m_audioPasses += ambrix::renderSoundPasses(uint32_t(due - m_audioPasses));
     }
     static constexpr uint64_t kAudioPassesPerSecond = 100; // one pass mixes 10 ms
 
@@ -641,6 +644,13 @@ void printSettingsOutcome(const ambrix::AppProfile& profile, const std::string& 
                  path.empty() ? "(no settings path)" : path.c_str(), why);
 }
 
+// Adds a name to a comma-separated list.
+void appendName(std::string& list, const std::string& name) {
+    if (!list.empty())
+        list += ", ";
+    list += name;
+}
+
 const char* titleEntryName(int32_t item) {
     static constexpr const char* kNames[] = {"newgame", "loadgame", "config", "extrachannel", "endgame"};
     return item >= 0 && item < int32_t(std::size(kNames)) ? kNames[item] : "none";
@@ -753,7 +763,10 @@ void printRun(const LimitedRunApp& app) {
     int failed = 0;
     int skipped = 0;
     int abandoned = 0;
+    std::string unbuiltSteps;
     for (int32_t step = 0; step < APP_STEP_COUNT; ++step) {
+        if (app.getStepOutcome(AppStep(step)) == APP_STEP_NOT_INSTALLED)
+            appendName(unbuiltSteps, getAppStepName(AppStep(step)));
         switch (app.getStepOutcome(AppStep(step))) {
         case APP_STEP_DONE:
             ++done;
@@ -774,6 +787,8 @@ void printRun(const LimitedRunApp& app) {
     const std::string cutShort = abandoned > 0 ? ", " + std::to_string(abandoned) + " cut short by the close" : "";
     std::printf("nerith: application steps of other subsystems: %d done, %d failed%s, %d not built yet\n", done,
                 failed, cutShort.c_str(), skipped);
+    if (!unbuiltSteps.empty())
+        std::printf("nerith: application steps not built yet: %s\n", unbuiltSteps.c_str());
     // A seeded run prints no clock times: its lines repeat run for run.
     const int64_t loadMilliseconds = app.isSeeded() ? -1 : DataLoadTable::getLoadMilliseconds();
     const std::string loadTime =
@@ -781,6 +796,12 @@ void printRun(const LimitedRunApp& app) {
     std::printf("nerith: data-load table: %d of %d installed entries loaded%s, %d of %d not built yet\n",
                 DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount(), loadTime.c_str(),
                 DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(), DataLoadTable::kEntryCount);
+    std::string unbuiltEntries;
+    for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
+        if (!DataLoadTable::isEntryInstalled(entry))
+            appendName(unbuiltEntries, std::to_string(entry) + " " + DataLoadTable::getEntryName(entry));
+    if (!unbuiltEntries.empty())
+        std::printf("nerith: data-load entries not built yet: %s\n", unbuiltEntries.c_str());
     if (const CharaListCounts& charas = getCharaListCountsAtRelease(); charas.recorded)
         std::printf("nerith: characters: master %d, party %d, classmates %d, NPCs %d resident\n", charas.master,
                     charas.party, charas.classmates, charas.npcs);
@@ -966,6 +987,7 @@ int main() {
     installEventAppSteps();
     installEffectPackageAppSteps();
     installPostEffectAppSteps();
+    installSharedTextureStep();
     installCameraAppSteps();
     installCharaAppSteps();
     installFieldAppSteps();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "platform/Com.h"
 #include "vxsl/CVxslDeviceCore.h"
@@ -21,22 +22,64 @@ constexpr float kPlayerSilence = 0.00001f;
 
 std::atomic<uint32_t> g_commandsInFlight{0};
 
+// The live players, linked through m_nextLive.
+std::mutex g_liveLock;
+CVxslStrPlayer* g_live = nullptr;
+
 } // namespace
 
 CVxslStrPlayer::CVxslStrPlayer(CVxslDeviceCore* device) : m_device(device) {
     InitializeCriticalSection(&m_lock);
     resetGlides();
     m_eventSemaphore = CreateSemaphore(0, int32_t(kPlayerEventRing));
+    m_glideWake = CreateEvent(false, false);
+    std::lock_guard<std::mutex> guard(g_liveLock);
+    m_nextLive = g_live;
+    g_live = this;
 }
 
 CVxslStrPlayer::~CVxslStrPlayer() {
+    {
+        std::lock_guard<std::mutex> guard(g_liveLock);
+        CVxslStrPlayer** link = &g_live;
+        while (*link != nullptr && *link != this)
+            link = &(*link)->m_nextLive;
+        if (*link == this)
+            *link = m_nextLive;
+    }
     terminate();
+    if (m_glideWake != nullptr)
+        CloseHandle(m_glideWake);
     if (m_eventSemaphore != nullptr)
         CloseHandle(m_eventSemaphore);
     DeleteCriticalSection(&m_lock);
 }
 
 uint32_t CVxslStrPlayer::commandsInFlight() { return g_commandsInFlight.load(std::memory_order_acquire); }
+
+bool CVxslStrPlayer::atRest() {
+    // The conditions first and the busy flag last: whatever the control thread takes up, it
+    // takes up while marked busy.
+    if (!m_running.load())
+        return true;
+    const bool eventsSeen = m_eventRead.load() == m_eventWrite.load();
+    const bool glidesStepped = !m_gliding.load() || m_glideClock.load() == now();
+    if (!glidesStepped && m_glideWake != nullptr)
+        SetEvent(m_glideWake);
+    const bool voiceAtRest = m_voice.atRest();
+    return eventsSeen && glidesStepped && voiceAtRest && !m_busy.load();
+}
+
+bool CVxslStrPlayer::allAtRest() {
+    if (commandsInFlight() != 0)
+        return false;
+    std::lock_guard<std::mutex> guard(g_liveLock);
+    bool rest = true;
+    // Every player is asked, so each one behind on its glides is woken in the same sweep.
+    for (CVxslStrPlayer* player = g_live; player != nullptr; player = player->m_nextLive)
+        rest = player->atRest() && rest;
+    return rest;
+}
 
 uint32_t CVxslStrPlayer::now() const { return m_device != nullptr ? m_device->callback.milliseconds() : 0; }
 
@@ -100,6 +143,8 @@ void CVxslStrPlayer::terminate() {
         m_thread = nullptr;
     }
     m_running.store(false);
+    m_gliding.store(false);
+    m_busy.store(false);
     // The streaming thread is joined here, so no voice event arrives after this.
     m_voice.shutdown();
     m_source.detach();
@@ -338,8 +383,11 @@ void CVxslStrPlayer::run() {
     bool gliding = false;
     bool quit = false;
     while (!quit) {
-        const Handle waits[2] = {m_commandEvent, m_eventSemaphore};
-        const uint32_t woke = WaitForMultipleObjects(2, waits, gliding ? kPlayerGlideStepMs : kInfinite);
+        // The glide wake is set by allAtRest when a caller-paced pass waits for the glides.
+        const Handle waits[3] = {m_commandEvent, m_eventSemaphore, m_glideWake};
+        m_busy.store(false);
+        const uint32_t woke = WaitForMultipleObjects(3, waits, gliding ? kPlayerGlideStepMs : kInfinite);
+        m_busy.store(true);
         EnterCriticalSection(&m_lock);
         m_notify = 0;
         if (woke == kWaitObject0) {
@@ -368,11 +416,13 @@ void CVxslStrPlayer::run() {
             }
             SetEvent(m_doneEvent);
         } else if (woke == kWaitObject0 + 1) {
-            const uint64_t event = m_events[m_eventRead];
-            m_eventRead = (m_eventRead + 1) % kPlayerEventRing;
+            const uint32_t slot = m_eventRead.load();
+            const uint64_t event = m_events[slot];
+            m_eventRead.store((slot + 1) % kPlayerEventRing);
             handleVoiceEvent(event);
         }
         gliding = stepGlides();
+        m_gliding.store(gliding);
         const Callback callback = m_callback;
         void* user = m_user;
         const uint32_t bits = m_notify & m_mask;
@@ -679,6 +729,7 @@ void CVxslStrPlayer::resumeNow() {
 
 bool CVxslStrPlayer::stepGlides() {
     const uint32_t t = now();
+    m_glideClock.store(t);
     bool volumeChanged = rampStep(&m_volumeA, t);
     if (!playing()) {
         fadeFinish(&m_fade);

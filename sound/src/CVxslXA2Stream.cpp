@@ -32,8 +32,10 @@ void CVxslXA2Stream::StreamingVoiceContext::OnBufferEnd(void* context) {
     // Only a buffer that started counts as finished; one that ends unplayed (flushed) stays
     // submitted, which the pump takes as a lost buffer.
     auto* desc = static_cast<S_STREAM_BUFFER_DESC*>(context);
-    if (desc != nullptr && desc->state == 2)
+    if (desc != nullptr && desc->state == 2) {
         desc->state = 3;
+        finishedUnseen.fetch_add(1);
+    }
     if (Handle s = semaphore.load())
         ReleaseSemaphore(s, 1, nullptr);
 }
@@ -215,11 +217,22 @@ uint32_t CVxslXA2Stream::threadMain(void* argument) {
     return 0;
 }
 
+bool CVxslXA2Stream::atRest() const {
+    // The conditions first and the busy flag last: whatever the thread takes up, it takes up
+    // while marked busy.
+    const uint32_t state = m_state.load();
+    const bool settled =
+        (state != kPlaying && state != kPaused) || (m_context.finishedUnseen.load() == 0 && !m_owing.load());
+    return settled && !m_busy.load();
+}
+
 void CVxslXA2Stream::run() {
     EnterCriticalSection(&m_commandLock);
     for (;;) {
         LeaveCriticalSection(&m_commandLock);
+        m_busy.store(false);
         WaitForSingleObject(m_workEvent, kInfinite);
+        m_busy.store(true);
         EnterCriticalSection(&m_commandLock);
         ResetEvent(m_workEvent);
         if (m_command.code == kQuit)
@@ -234,6 +247,7 @@ void CVxslXA2Stream::run() {
     if (m_output.hasVoice())
         endVoice();
     m_command.result = 0;
+    m_busy.store(false);
     SetEvent(m_idleEvent);
     LeaveCriticalSection(&m_commandLock);
 }
@@ -324,6 +338,8 @@ HRESULT CVxslXA2Stream::doPlay() {
         d = S_STREAM_BUFFER_DESC{};
     if (Handle old = m_context.semaphore.exchange(nullptr))
         CloseHandle(old);
+    m_context.finishedUnseen.store(0);
+    m_owing.store(false);
     m_context.semaphore.store(CreateSemaphore(0, kBufferSemaphoreMax));
 
     auto fail = [this](HRESULT error) {
@@ -487,8 +503,11 @@ void CVxslXA2Stream::pump() {
         // During the tail only stopping commands end the wait; the others wait for the end.
         const bool heldCommand = ending && WaitForSingleObject(m_workEvent, 0) == kWaitObject0 &&
                                  m_command.code != kPlay && m_command.code != kStop && m_command.code != kQuit;
+        m_owing.store(ending || missed != 0);
         LeaveCriticalSection(&m_commandLock);
+        m_busy.store(false);
         const uint32_t woke = WaitForMultipleObjects(heldCommand ? 1 : 2, waits, ending ? kStreamTailWaitMs : kStreamPumpWaitMs);
+        m_busy.store(true);
         EnterCriticalSection(&m_commandLock);
         XAUDIO2_VOICE_STATE voiceState;
         updatePosition(&voiceState);
@@ -529,6 +548,8 @@ void CVxslXA2Stream::pump() {
                 break;
             }
             done.state = 0;
+            // Counted off before its follow-up, which the busy flag covers until the next wait.
+            m_context.finishedUnseen.fetch_sub(1);
             if (!m_endOfData) {
                 const HRESULT hr = submitOne();
                 // Data that cannot be read any more end the stream instead of being retried for ever.

@@ -3,6 +3,7 @@
 // pending, and many start/stop cycles across the player's threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 
 #include "StreamTestSupport.h"
 #include "vxsl/CVxslStrPlayer.h"
+#include "vxsl/PacedMix.h"
 #include "vxsl/StreamRamps.h"
 
 namespace {
@@ -339,6 +341,62 @@ TEST_F(StreamPlayerTest, FailedStartSetsTheErrorBitAndKeepsNoFile) {
     EXPECT_TRUE(waitUntil([&] { return (m_player->getStateBits() & VXSL_STREAM_FAILED) != 0; }));
     EXPECT_EQ(m_player->getStateBits() & VXSL_STREAM_PLAYING, 0u);
     EXPECT_EQ(notAStream.getRefCount(), 0);
+}
+
+// Constant samples of half scale: a pass's tapped output is half the voice's volume throughout.
+std::vector<uint8_t> halfScaleWav(uint32_t frames) {
+    return wavOf(std::vector<int16_t>(size_t(frames) * 2, int16_t(16384)), 2, 48000);
+}
+
+// Passes run in one call, each once the players are at rest: a 200 ms fade-in rises by a
+// twentieth every pass, as the sound clock says, however late the control thread is scheduled.
+TEST_F(StreamPlayerTest, PacedPassesEachFollowTheFadeOnTheSoundClock) {
+    const std::vector<uint8_t> bytes = halfScaleWav(48000);
+    CVxslStrFile file;
+    ASSERT_EQ(file.openMemory(bytes.data(), uint32_t(bytes.size())), 0);
+    S_STREAM_COMMAND play = playCommand(0);
+    play.file = &file;
+    play.fadeInTime = 200;
+    play.fadeInCurve = VXSL_FADE_LINEAR;
+    ASSERT_EQ(m_player->post(play, nullptr, true), 0);
+    ASSERT_TRUE(vxslWaitForSoundRest(2000));
+    platform::IXAudio2SourceVoice* voice = m_player->voice()->sourceVoice();
+    ASSERT_NE(voice, nullptr);
+    platform::tapAudioVoice(voice);
+    uint32_t late = 0;
+    ASSERT_EQ(vxslRenderPacedPasses(30, 2000, &late), 30u);
+    EXPECT_EQ(late, 0u);
+    const std::vector<float> out = platform::takeAudioVoiceTap(voice);
+    constexpr size_t kPassSamples = 480 * 2;
+    ASSERT_EQ(out.size(), 30 * kPassSamples);
+    for (size_t pass = 0; pass < 30; ++pass) {
+        const float volume = std::min(float(pass) / 20.0f, 1.0f);
+        EXPECT_NEAR(out[pass * kPassSamples], 0.5f * volume, 1e-4f) << "pass " << pass;
+        EXPECT_EQ(out[pass * kPassSamples], out[pass * kPassSamples + kPassSamples - 1]) << "pass " << pass;
+    }
+    EXPECT_TRUE(m_notes.has(VXSL_NOTIFY_FADE_DONE)) << "reported before the pass after the fade's end";
+    m_player->terminate();
+}
+
+// A stream's end is seen in the pass that plays its last frame: the player reports it stopped
+// before the next paced pass, never some passes later.
+TEST_F(StreamPlayerTest, PacedPassesSeeTheStreamEndInThePassOfItsLastFrame) {
+    const std::vector<uint8_t> bytes = halfScaleWav(4800 * 3 + 240); // 30.5 passes
+    CVxslStrFile file;
+    ASSERT_EQ(file.openMemory(bytes.data(), uint32_t(bytes.size())), 0);
+    S_STREAM_COMMAND play = playCommand(0);
+    play.file = &file;
+    ASSERT_EQ(m_player->post(play, nullptr, true), 0);
+    ASSERT_TRUE(vxslWaitForSoundRest(2000));
+    ASSERT_EQ(vxslRenderPacedPasses(30, 2000, nullptr), 30u);
+    ASSERT_TRUE(vxslWaitForSoundRest(2000));
+    EXPECT_NE(m_player->getStateBits() & VXSL_STREAM_PLAYING, 0u) << "half a pass is left";
+    EXPECT_FALSE(m_notes.has(VXSL_NOTIFY_STOPPED));
+    ASSERT_EQ(vxslRenderPacedPasses(1, 2000, nullptr), 1u);
+    ASSERT_TRUE(vxslWaitForSoundRest(2000));
+    EXPECT_EQ(m_player->getStateBits() & VXSL_STREAM_PLAYING, 0u);
+    EXPECT_TRUE(m_notes.has(VXSL_NOTIFY_STOPPED));
+    m_player->terminate();
 }
 
 TEST_F(StreamPlayerTest, ManyStartStopCycles) {

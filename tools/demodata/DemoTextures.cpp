@@ -1,6 +1,7 @@
 // The demo set's texture files: the pictures the boot and the title show (the two logos and the
 // black cover) in every language's picture folder, the two textures the character shader
-// parameters name, and a 16 x 8 glyph font texture for the debug text console.
+// parameters name, the shared textures of the loading sequence, and a 16 x 8 glyph font texture
+// for the debug text console.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -87,6 +88,12 @@ void writeDemoTextures(DemoDataSet& set) {
         }
     set.addFile(kResourceArchive, "Data/x64/Shader/texture/demo_rim.g1t",
                 oneTextureFile(texfile::makeRgbaTexture(rim, 16, 16, true)));
+    // The shared textures the loading sequence holds: 4 x 4 plain white.
+    for (const char* shared : {"ui/sys_feed.g1t", "ui/sys_no_image.g1t", "ui/sys_white.g1t",
+                               "Shader/texture/lm_dummy_white.g1t", "Shader/texture/StreamWater.g1t",
+                               "Shader/texture/wave.g1t"})
+        set.addFile(kResourceArchive, std::string("Data/x64/") + shared,
+                    oneTextureFile(texfile::makeRgbaTexture(bandPicture(4, 4, 0xFFFFFFFF, 0xFFFFFFFF), 4, 4, false)));
     set.addFile(kResourceArchive, "Data/x64/Font/debug_font.g1t",
                 oneTextureFile(texfile::makeRgbaTexture(glyphGrid(), 128, 128, false)));
 }

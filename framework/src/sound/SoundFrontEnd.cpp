@@ -9,6 +9,7 @@
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 #include "vxsl/CVxslStrPlayer.h"
+#include "vxsl/PacedMix.h"
 #include "vxsl/SoundCalls.h"
 
 namespace ambrix {
@@ -51,10 +52,13 @@ struct SoundState {
 
 SoundState g_sound;
 
-// Stream commands are carried out on the players' own threads, a play only once its file is read.
-// A run that must repeat frame for frame waits for them, so that music starts in the same audio
-// pass every time.
-bool streamCommandsAtRest(void*) { return CVxslStrPlayer::commandsInFlight() == 0; }
+// Stream commands, glides and buffer follow-ups are carried out on the players' own threads, a play
+// only once its file is read. A run that must repeat frame for frame waits for them, so that
+// music starts and fades in the same audio passes every time.
+bool streamPlayersAtRest(void*) { return CVxslStrPlayer::allAtRest(); }
+
+// How long one caller-paced pass waits for the players before it runs all the same.
+constexpr uint32_t kPassRestLimitMs = 2000;
 
 void copy4(float* to, const float* from) {
     for (int i = 0; i < 4; ++i)
@@ -98,7 +102,7 @@ bool initSound(vxgl::IMemoryAllocator* heap) {
     g_sound.device = vxgl::createSoundDevice(kDeviceSlot, desc, heap);
     if (g_sound.device == nullptr)
         return false;
-    addBackgroundProbe(&streamCommandsAtRest, nullptr);
+    addBackgroundProbe(&streamPlayersAtRest, nullptr);
     g_sound.bgmPlayer.initialize(g_sound.device);
     g_sound.inMemoryPlayer = g_sound.device->createInMemoryStreamPlayer(kInMemoryTracks, nullptr);
     // The voice player plays its four channels on the in-memory player's tracks.
@@ -113,7 +117,7 @@ bool initSound(vxgl::IMemoryAllocator* heap) {
 }
 
 void terminateSound() {
-    removeBackgroundProbe(&streamCommandsAtRest, nullptr);
+    removeBackgroundProbe(&streamPlayersAtRest, nullptr);
     AXVoicePlayer::getInstance().release();
     g_sound.bgmPlayer.release();
     if (g_sound.inMemoryPlayer != nullptr)
@@ -129,6 +133,16 @@ void updateSound(float dt) {
         return;
     g_sound.bgmPlayer.update(dt);
     AXVoicePlayer::getInstance().update(dt);
+}
+
+uint32_t renderSoundPasses(uint32_t passes) {
+    uint32_t late = 0;
+    const uint32_t ran = vxslRenderPacedPasses(passes, kPassRestLimitMs, &late);
+    if (late != 0)
+        vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, "Sound",
+                       "%u audio passes ran before the stream players came to rest (waited %u ms each)\n",
+                       unsigned(late), unsigned(kPassRestLimitMs));
+    return ran;
 }
 
 void setListener(const float position[4], const float velocity[4], const float front[4], const float top[4]) {

@@ -148,10 +148,16 @@ void DataLoadTable::releaseAll() {
 int32_t DataLoadTable::getLoadedEntryCount() { return g_loadedEntries.load(); }
 
 int32_t DataLoadTable::getInstalledEntryCount() {
-    int32_t installed = 1;  // entry 0 is always there
-    for (int32_t index = 1; index < kEntryCount; ++index)
-        installed += g_entries[index].load() != nullptr ? 1 : 0;
+    int32_t installed = 0;
+    for (int32_t index = 0; index < kEntryCount; ++index)
+        installed += isEntryInstalled(index) ? 1 : 0;
     return installed;
+}
+
+bool DataLoadTable::isEntryInstalled(int32_t index) {
+    if (index == 0)
+        return true;
+    return index > 0 && index < kEntryCount && g_entries[index].load() != nullptr;
 }
 
 std::string DataLoadTable::getEntryName(int32_t index) {

@@ -120,6 +120,11 @@ public:
     // Commands posted to any player whose control thread has not finished carrying them out (a
     // play counts until its stream has started). A run that must repeat exactly waits for 0.
     static uint32_t commandsInFlight();
+    // Whether every player and its streaming voice has done all that is due at the current sound
+    // clock: no command, voice event or buffer follow-up outstanding, and the glides stepped to
+    // the clock (a player behind is woken to step them). A mix paced by the caller runs its next
+    // pass only then, so the sound of a pass never depends on thread timing.
+    static bool allAtRest();
     int32_t updatePositional(const S_EMITTER& positional);
     int32_t setMute(bool mute);
     int32_t getStatus(S_STREAM_STATUS* status, float* level);
@@ -159,6 +164,7 @@ private:
     void releaseHeldGlides();
     bool stepGlides();
     void handleVoiceEvent(uint64_t event);
+    bool atRest();
     void applyVolume();
     void applyPitch();
     void applyPan();
@@ -195,7 +201,13 @@ private:
     uint32_t m_mask = 3;
     uint32_t m_notify = 0;
     platform::Handle m_eventSemaphore = nullptr;
-    uint32_t m_eventRead = 0;
+    std::atomic<uint32_t> m_eventRead{0};
+    // Set while the control thread works between two waits; the glides' state as last stepped.
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_gliding{false};
+    std::atomic<uint32_t> m_glideClock{0};
+    platform::Handle m_glideWake = nullptr;
+    CVxslStrPlayer* m_nextLive = nullptr; // the list of live players that allAtRest walks
     std::atomic<uint32_t> m_eventWrite{0};
     uint64_t m_events[16] = {};
     std::atomic<uint32_t> m_status{0};

@@ -53,6 +53,11 @@ public:
     uint32_t getStatus(int32_t* loopCount, uint32_t* progress, uint64_t* samplesPlayed, float* level);
     uint32_t getPlayPosition(uint64_t* samplesPlayed);
     uint32_t getState() const { return m_state.load(); }
+    // Whether the streaming thread has done everything the passes so far left it: each finished
+    // buffer followed up and replaced, no submission waiting for a retry, no stream end under way.
+    // A mix paced by the caller runs its next pass only then, so it never depends on how soon the
+    // thread was scheduled.
+    bool atRest() const;
     // The source voice while one exists (for meters and taps; only the streaming thread drives it).
     platform::IXAudio2SourceVoice* sourceVoice();
 
@@ -124,6 +129,8 @@ private:
         void OnVoiceError(void*, platform::HRESULT) override {}
 
         std::atomic<platform::Handle> semaphore{nullptr};
+        // Buffers that played to their end and that the pump has not followed up yet.
+        std::atomic<int32_t> finishedUnseen{0};
     };
 
     platform::HRESULT post(Command& command);
@@ -167,6 +174,10 @@ private:
     bool m_loops = false;
     uint32_t m_startOffset = 0;
     Command m_command;
+    // Set while the thread works between two waits.
+    std::atomic<bool> m_busy{false};
+    // A submission waits for the reader's data, or the stream's end waits for its tail.
+    std::atomic<bool> m_owing{false};
     S_STREAM_BUFFER_DESC m_descs[kBufferCount];
     alignas(16) uint8_t m_buffers[kBufferCount][kBufferBytes];
 };

@@ -1,14 +1,25 @@
-// The event's state-changing commands run by a real event against the save sections: the sound
-// effect ring, money clamps, flags, the party's membership memory, the calendar and time of day,
-// the sky seam, the calendar HUD's switch and the wait on the system save.
+// The event's state-changing commands run by a real event against the save sections: every code
+// claimed by the event and changing what it names, the sound effect ring, money clamps, flags,
+// the party's membership memory, the calendar and time of day, the sky seam, the calendar HUD's
+// switch and the wait on the system save.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <functional>
 #include <vector>
 
+#include "DemoDataTables.h"
 #include "EventTestSupport.h"
+#include "TableFiles.h"
 #include "core/EventStateSeams.h"
+#include "data/BgmRequest.h"
+#include "event/SystemSaveQueue.h"
+#include "save/UserDataItem.h"
+#include "save/UserDataKnowledge.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataMoney.h"
+#include "data/DataFileSystem.h"
+#include "data/LocalizedPath.h"
 #include "data/PartyData.h"
 #include "save/UserDataParty.h"
 #include "ui/CalendarHud.h"
@@ -51,6 +62,161 @@ protected:
         return events->getRunningEvent();
     }
 };
+
+// What the sky and growth seams were asked, in order.
+struct RecordedSeams {
+    static inline std::vector<std::string> calls;
+
+    static void install() {
+        calls.clear();
+        EventSkyControl sky;
+        sky.exists = [] { return true; };
+        sky.currentSkyId = [] { return skyIdFor(1, 2); };
+        sky.setSky = [](int32_t id, int32_t mode) { note("sky", id, mode); };
+        sky.setSkyImmediate = [](int32_t id) { note("now", id, 0); };
+        sky.setOverrideWeather = [](int32_t id) { note("override", id, 0); };
+        sky.clearRequests = [] { note("clear", 0, 0); };
+        setEventSkyControl(sky);
+        EventGrowthUnlocks growth;
+        growth.unlockForEvent = [](int32_t event, int32_t n) { note("growth", event, n); };
+        growth.unlockedCount = [] { return 0; };
+        setEventGrowthUnlocks(growth);
+    }
+    static void note(const char* what, int32_t a, int32_t b) {
+        calls.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b));
+    }
+    static std::string take() {
+        std::string all;
+        for (const std::string& call : calls)
+            all += (all.empty() ? "" : ", ") + call;
+        calls.clear();
+        return all;
+    }
+};
+
+// Every state command is the event's own (no mode is offered it) and changes what it names; the
+// value read after the command, from a fresh section, is the one in the row.
+TEST_F(StateCommandTest, EachStateCodeReachesTheEventAndChangesWhatItNames) {
+    UserDataItem::reset();
+    UserDataKnowledge::reset();
+    RecordedSeams::install();
+    UserDataMoney::setMoney(0);
+    using Read = std::function<int32_t()>;
+    const Read money = [] { return UserDataMoney::getMoney(); };
+    const Read day = [] { return UserDataDate::getDay(); };
+    const Read seams = [] { return int32_t(RecordedSeams::calls.size()); };
+    const int32_t firstDay = UserDataDate::getDay();
+    const struct {
+        Words words;
+        Read read;
+        int32_t expected;
+        const char* seamCalls; // what the seams were asked (null: none looked at)
+    } rows[] = {
+        {{0x75000022u, 30, 3}, [] { return UserDataEvent::getFlagValue(30); }, 3, nullptr},
+        {{0x77130004u, 31, 4}, [] { return UserDataEvent::getFlagValue(31); }, 4, nullptr},
+        {{0x75000023u, 30, 6}, [] { return UserDataEvent::getFlagValue(30); }, 9, nullptr},
+        {{0x77130002u, 30, 1}, [] { return UserDataEvent::getFlagValue(30); }, 10, nullptr},
+        {{0x77130003u, 30, 4}, [] { return UserDataEvent::getFlagValue(30); }, 6, nullptr},
+        {{0x77130001u, 2}, [] { return UserDataEvent::getFlagValue(150); }, 2, nullptr},
+        {{0x77120001u, 41}, [] { return int32_t(UserDataEvent::isExecuted(41)); }, 1, nullptr},
+        {{0x75000024u, 41}, [] { return int32_t(UserDataEvent::isExecuted(41)); }, 0, nullptr},
+        {{0x75000029u, 50}, money, 50, nullptr},
+        {{0x77100001u, 25}, money, 75, nullptr},
+        {{0x77100002u, 5}, money, 70, nullptr},
+        {{0x77100003u, 1234}, money, 1234, nullptr},
+        {{0x77100005u, 3, 2}, [] { return UserDataItem::getCount(3); }, 2, nullptr},
+        {{0x77140001u, 4, 5}, [] { return UserDataKnowledge::getItemLevel(4); }, 5, nullptr},
+        {{0x77140003u, 7, 3}, [] { return UserDataKnowledge::getFieldMapLevel(7); }, 3, nullptr},
+        {{0x77140005u, 2, 4}, [] { return UserDataKnowledge::getRecipeLevel(2); }, 4, nullptr},
+        {{0x75000041u, 1}, [] { return int32_t(UserDataParty::isMemberActive(1)); }, 1, nullptr},
+        {{0x75000042u, 1}, [] { return int32_t(UserDataParty::isMemberActive(1)); }, 0, nullptr},
+        {{0x75000058u, 2}, day, firstDay + 2, nullptr},
+        {{0x77160004u, 1}, day, firstDay + 3, nullptr},
+        {{0x7716000cu, 1}, day, firstDay + 4, nullptr},
+        {{0x77160019u, 2}, [] { return UserDataDate::getTimeZone(); }, 2, nullptr},
+        {{0x7716001au}, [] { return UserDataDate::getTimeZone(); }, 3, nullptr},
+        {{0x75000069u}, [] { return int32_t(isSystemSaveQueued()); }, 1, nullptr},
+        {{0x77160016u, 3}, seams, 1, "sky 8 1"},
+        {{0x75000099u, 4}, seams, 1, "now 9 0"},
+        {{0x7500009au, 3}, seams, 1, "now 17 0"},
+        {{0x7500009eu, 0}, seams, 3, "now 5 0, override 5 0, clear 0 0"},
+        {{0x77160018u, 6}, seams, 1, "growth -1 6"},
+        // Music: the request reaches the BGM state, which marks the id heard.
+        {{0x75100003u, 1, 100}, [] { return int32_t(SoundUtil::isBgmHeard(1)); }, 1, nullptr},
+    };
+    for (const auto& row : rows) {
+        const EventCmdArgList command(row.words);
+        EXPECT_TRUE(Event(events).isMyCommand(command)) << std::hex << row.words[0];
+        run(row.words);
+        EXPECT_EQ(row.read(), row.expected) << std::hex << row.words[0];
+        if (row.seamCalls != nullptr) {
+            EXPECT_EQ(RecordedSeams::take(), row.seamCalls) << std::hex << row.words[0];
+        }
+        events->endEvent();
+    }
+    setSystemSaveQueued(false);
+    setEventGrowthUnlocks(EventGrowthUnlocks{});
+    UserDataItem::reset();
+    UserDataKnowledge::reset();
+}
+
+// Codes without an effect of their own, and those whose state nothing in the game holds yet, are
+// still the event's and finish where they start: the flag set after them runs in the same frame.
+TEST_F(StateCommandTest, CodesWithoutAnEffectFinishAtOnce) {
+    for (const uint32_t code : {0x77160012u, 0x77160013u, 0x77160007u, 0x7716000du, 0x7716000eu, 0x77160017u,
+                                0x75000084u, 0x7500009fu, 0x750000a0u, 0x750000a1u}) {
+        EXPECT_TRUE(Event(events).isMyCommand(EventCmdArgList({code, 1}))) << std::hex << code;
+        run({code, 1, 0x75000022u, 60, code & 0xffu});
+        EXPECT_EQ(UserDataEvent::getFlagValue(60), int32_t(code & 0xff)) << std::hex << code;
+        events->endEvent();
+    }
+}
+
+// The party commands that name a character act on the member whose character it is (the demo
+// party tables: members 0, 1 and 2 are characters 0, 1 and 2).
+TEST_F(StateCommandTest, CharacterPartyCodesActOnTheCharactersMember) {
+    installDataFileSystemAccess(kLanguageEnglish);
+    FolderTableSink sink(m_root, {"Saves_EN"});
+    ASSERT_TRUE(writeDemoPartyTables(sink));
+    ASSERT_TRUE(PartyData::getInstance()->loadAll());
+    UserDataParty::reset();
+    PartyMember* first = UserDataParty::getMember(0);
+    PartyMember* second = UserDataParty::getMember(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const uint32_t lead = uint32_t(first->getCharaId());
+    const uint32_t chara = uint32_t(second->getCharaId());
+    ASSERT_NE(lead, chara);
+    UserDataEvent::setFlagValue(UserDataEvent::kFlagLead, int32_t(lead));
+    UserDataEvent::setExecuted(41, true, -1);
+    first->setLevel(5);
+    second->setLevel(3);
+    const std::function<int32_t()> active = [] { return int32_t(UserDataParty::isMemberActive(1)); };
+    const std::function<int32_t()> level = [second] { return second->getLevel(); };
+    const struct {
+        Words words;
+        std::function<int32_t()> read;
+        int32_t expected;
+    } rows[] = {
+        {{0x77110001u, chara}, active, 1},
+        {{0x77110002u, chara}, active, 0},
+        {{0x77110004u, 41, chara}, active, 1},
+        {{0x77110005u, 41, chara}, active, 0},
+        {{0x77110006u, 42, chara}, active, 1},
+        {{0x77110007u, 42, chara}, active, 0},
+        {{0x77110004u, 42, chara}, active, 0}, // event 42 has not run: no change
+        {{0x77110008u, chara, 2}, level, 5},
+        {{0x77110009u, chara, lead, 1}, level, 6},
+        {{0x7711000au, chara, 3}, level, 8},
+    };
+    for (const auto& row : rows) {
+        EXPECT_TRUE(Event(events).isMyCommand(EventCmdArgList(row.words))) << std::hex << row.words[0];
+        run(row.words);
+        EXPECT_EQ(row.read(), row.expected) << std::hex << row.words[0] << " " << std::dec << row.words[1];
+        events->endEvent();
+    }
+    uninstallDataFileSystemAccess();
+}
 
 TEST_F(StateCommandTest, TheEffectRingKeepsTheLastTenPlaysAndStopsTheLatestOfAnId) {
     std::vector<uint32_t> words;

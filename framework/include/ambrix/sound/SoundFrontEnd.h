@@ -46,6 +46,10 @@ bool initSound(vxgl::IMemoryAllocator* heap);
 // device; runs with or without a device.
 void terminateSound();
 void updateSound(float dt);
+// Mixes passes of an output the caller paces (a run that must repeat), one at a time, each once
+// the sound library's threads have done all that the passes before it left them; answers the
+// passes that ran.
+uint32_t renderSoundPasses(uint32_t passes);
 
 void setListener(const float position[4], const float velocity[4], const float front[4], const float top[4]);
 void setDistanceFactor(float value);

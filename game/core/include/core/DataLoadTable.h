@@ -58,6 +58,8 @@ public:
     // reach or that failed.
     static int32_t getLoadedEntryCount();
     static int32_t getInstalledEntryCount();
+    // Whether entry 0..41 has a load function (entry 0 always has).
+    static bool isEntryInstalled(int32_t index);
     // Milliseconds the last loadAll took on its thread, start of the queue and pauses included;
     // -1 before one has run through or when it stopped early.
     static int64_t getLoadMilliseconds();

@@ -1,9 +1,11 @@
 // One story event while it runs: an executor that owns the event's script, knows which event it
 // is and which event manager runs it, hands its commands out one by one, and itself runs the
 // commands that concern the event as a whole: page control, labels and jumps, waits and opening
-// game modes. It also claims the commands that change saved game state, sound, time and weather;
-// until those are built they finish at once without effect, so they reach no other executor.
-// Every other command goes on to the executors of the game modes.
+// game modes. It also claims and carries out the commands that change saved game state, sound,
+// time and weather (EventStateCommands.cpp); each finishes at once, except the wait on a system
+// save. Four of them name state the game holds nowhere yet (the save-point mode's state words,
+// the scene's two switch bytes, a value of the field stage's environment block) and finish
+// without effect. Every other command goes on to the executors of the game modes.
 #pragma once
 
 #include <cstdint>
