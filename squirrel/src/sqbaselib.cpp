@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -245,37 +246,56 @@ SQInteger num_tochar(HSQUIRRELVM v)
 }
 
 const RegFn kNumberDelegate[] = {
-    {"tofloat", num_tofloat, 1, nullptr},   {"tointeger", num_tointeger, 1, nullptr},
-    {"tostring", obj_tostring, 1, nullptr}, {"tochar", num_tochar, 1, "n|b"},
+    {"tofloat", num_tofloat, 1, "n|b"},     {"tointeger", num_tointeger, 1, "n|b"},
+    {"tostring", obj_tostring, 1, "."}, {"tochar", num_tochar, 1, "n|b"},
     {"weakref", obj_weakref, 1, nullptr},   {nullptr, nullptr, 0, nullptr},
 };
 
 // ------------------------------------------------------------ strings
 
+// Reads a string as a number the way the language's conversions do: a string holding a '.' is read as a
+// float (so "1e3" is the integer 1 and "0x1F" the integer 0, while "1.5e3" is 1500.0), any other string
+// as a decimal integer. Leading white space is skipped and the first character that does not fit ends
+// the number. An integer too wide for 32 bits keeps its low bits as an integer and its value as a float.
+struct StrNumber {
+    bool isFloat = false;
+    double f = 0;
+    long long i = 0;
+};
+
+bool strToNumber(const SQString* str, StrNumber& out)
+{
+    const char* s = str->m_val;
+    char* end = nullptr;
+    out.isFloat = std::strchr(s, '.') != nullptr;
+    if (out.isFloat) {
+        out.f = std::strtod(s, &end);
+    } else {
+        out.i = std::strtoll(s, &end, 10);
+    }
+    return end != s;
+}
+
 SQInteger str_tointeger(HSQUIRRELVM v)
 {
-    const char* s = sqStr(arg(v, 1))->m_val;
-    char* end = nullptr;
-    long long n = std::strtoll(s, &end, 10);
-    if (end == s) return sq_throwerror(v, "cannot convert the string");
-    v->push(SQObjectPtr((SQInteger)n));
+    StrNumber n;
+    if (!strToNumber(sqStr(arg(v, 1)), n)) return sq_throwerror(v, "cannot convert the string");
+    v->push(SQObjectPtr(n.isFloat ? sqToInt(SQObjectPtr((SQFloat)n.f)) : (SQInteger)(uint32_t)n.i));
     return 1;
 }
 
 SQInteger str_tofloat(HSQUIRRELVM v)
 {
-    const char* s = sqStr(arg(v, 1))->m_val;
-    char* end = nullptr;
-    double d = std::strtod(s, &end);
-    if (end == s) return sq_throwerror(v, "cannot convert the string");
-    v->push(SQObjectPtr((SQFloat)d));
+    StrNumber n;
+    if (!strToNumber(sqStr(arg(v, 1)), n)) return sq_throwerror(v, "cannot convert the string");
+    v->push(SQObjectPtr(n.isFloat ? (SQFloat)n.f : (SQFloat)n.i));
     return 1;
 }
 
 // Resolves the start/end arguments of slice (negative values count from the end).
 bool sliceRange(HSQUIRRELVM v, SQInteger len, SQInteger& start, SQInteger& end)
 {
-    start = sqToInt(arg(v, 2));
+    start = sq_gettop(v) > 1 ? sqToInt(arg(v, 2)) : 0;
     end = sq_gettop(v) > 2 ? sqToInt(arg(v, 3)) : len;
     if (start < 0) start += len;
     if (end < 0) end += len;
@@ -326,7 +346,7 @@ SQInteger str_toupper(HSQUIRRELVM v) { return strCase(v, true); }
 
 const RegFn kStringDelegate[] = {
     {"len", obj_len, 1, "s"},           {"tointeger", str_tointeger, 1, "s"}, {"tofloat", str_tofloat, 1, "s"},
-    {"tostring", obj_tostring, 1, "s"}, {"slice", str_slice, -2, "snn"},     {"find", str_find, -2, "ssn"},
+    {"tostring", obj_tostring, 1, "."}, {"slice", str_slice, -1, "snn"},     {"find", str_find, -2, "ssn"},
     {"tolower", str_tolower, 1, "s"},   {"toupper", str_toupper, 1, "s"},    {"weakref", obj_weakref, 1, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
@@ -359,7 +379,7 @@ SQInteger tab_rawdelete(HSQUIRRELVM v)
 const RegFn kTableDelegate[] = {
     {"len", obj_len, 1, "t"},           {"rawget", tab_rawget, 2, "t"},    {"rawset", tab_rawset, 3, "t"},
     {"rawdelete", tab_rawdelete, 2, "t"}, {"rawin", obj_rawin, 2, "t"},    {"weakref", obj_weakref, 1, nullptr},
-    {"tostring", obj_tostring, 1, nullptr}, {"clear", obj_clear, 1, "t"}, {nullptr, nullptr, 0, nullptr},
+    {"tostring", obj_tostring, 1, "."}, {"clear", obj_clear, 1, "."}, {nullptr, nullptr, 0, nullptr},
 };
 
 // ------------------------------------------------------------ arrays
@@ -492,8 +512,8 @@ const RegFn kArrayDelegate[] = {
     {"len", obj_len, 1, "a"},           {"append", arr_append, 2, "a"},      {"push", arr_append, 2, "a"},
     {"extend", arr_extend, 2, "aa"},    {"pop", arr_pop, 1, "a"},            {"top", arr_top, 1, "a"},
     {"insert", arr_insert, 3, "an"},    {"remove", arr_remove, 2, "an"},     {"resize", arr_resize, -2, "an"},
-    {"sort", arr_sort, -1, "ac"},       {"reverse", arr_reverse, 1, "a"},    {"slice", arr_slice, -2, "ann"},
-    {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, nullptr}, {"clear", obj_clear, 1, "a"},
+    {"sort", arr_sort, -1, "ac"},       {"reverse", arr_reverse, 1, "a"},    {"slice", arr_slice, -1, "ann"},
+    {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, "."}, {"clear", obj_clear, 1, "."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -501,6 +521,8 @@ const RegFn kArrayDelegate[] = {
 
 SQInteger callWith(HSQUIRRELVM v, SQInteger firstArg, SQInteger count, bool raise)
 {
+    // call() and pcall() take any count, but the called function needs at least its 'this'.
+    if (count < 1) return sq_throwerror(v, "wrong number of parameters");
     SQObjectPtr fn = arg(v, 1);
     int32_t top = v->m_top;
     v->push(fn);
@@ -579,8 +601,8 @@ SQInteger fn_getinfos(HSQUIRRELVM v)
 }
 
 const RegFn kClosureDelegate[] = {
-    {"call", fn_call, -2, "c"},         {"pcall", fn_pcall, -2, "c"},         {"acall", fn_acall, 2, "ca"},
-    {"pacall", fn_pacall, 2, "ca"},     {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, nullptr},
+    {"call", fn_call, -1, "c"},         {"pcall", fn_pcall, -1, "c"},         {"acall", fn_acall, 2, "ca"},
+    {"pacall", fn_pacall, 2, "ca"},     {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, "."},
     {"bindenv", fn_bindenv, 2, "c x|y|t"}, {"getinfos", fn_getinfos, 1, "c"}, {nullptr, nullptr, 0, nullptr},
 };
 
@@ -599,14 +621,14 @@ SQInteger class_setattributes(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_setattribu
 const RegFn kClassDelegate[] = {
     {"instance", class_instance, 1, "y"},  {"getattributes", class_getattributes, -1, "y"},
     {"setattributes", class_setattributes, 3, "y"}, {"rawin", obj_rawin, 2, "y"},
-    {"weakref", obj_weakref, 1, nullptr},  {"tostring", obj_tostring, 1, nullptr}, {nullptr, nullptr, 0, nullptr},
+    {"weakref", obj_weakref, 1, nullptr},  {"tostring", obj_tostring, 1, "."}, {nullptr, nullptr, 0, nullptr},
 };
 
 SQInteger inst_getclass(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getclass(v, 1)) ? 1 : SQ_ERROR; }
 
 const RegFn kInstanceDelegate[] = {
     {"getclass", inst_getclass, 1, "x"},  {"rawin", obj_rawin, 2, "x"}, {"weakref", obj_weakref, 1, nullptr},
-    {"tostring", obj_tostring, 1, nullptr}, {nullptr, nullptr, 0, nullptr},
+    {"tostring", obj_tostring, 1, "."}, {nullptr, nullptr, 0, nullptr},
 };
 
 // ------------------------------------------------------------ generators, threads, weak references
@@ -620,7 +642,7 @@ SQInteger gen_getstatus(HSQUIRRELVM v)
 
 const RegFn kGeneratorDelegate[] = {
     {"getstatus", gen_getstatus, 1, "g"}, {"weakref", obj_weakref, 1, nullptr},
-    {"tostring", obj_tostring, 1, nullptr}, {nullptr, nullptr, 0, nullptr},
+    {"tostring", obj_tostring, 1, "."}, {nullptr, nullptr, 0, nullptr},
 };
 
 // Moves the result or error of a thread run back to the calling VM.
@@ -672,13 +694,13 @@ SQInteger thread_getstatus(HSQUIRRELVM v)
 
 const RegFn kThreadDelegate[] = {
     {"call", thread_call, -1, "v"},       {"wakeup", thread_wakeup, -1, "v"}, {"getstatus", thread_getstatus, 1, "v"},
-    {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, nullptr}, {nullptr, nullptr, 0, nullptr},
+    {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, "."}, {nullptr, nullptr, 0, nullptr},
 };
 
 SQInteger weak_ref(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getweakrefval(v, 1)) ? 1 : SQ_ERROR; }
 
 const RegFn kWeakRefDelegate[] = {
-    {"ref", weak_ref, 1, "r"}, {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, nullptr},
+    {"ref", weak_ref, 1, "r"}, {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, "."},
     {nullptr, nullptr, 0, nullptr},
 };
 

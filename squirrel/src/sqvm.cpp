@@ -370,6 +370,8 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         break;
     }
     case OT_CLASS: {
+        // Scripts change a class only through '<-'; only the host's raw set replaces a member.
+        if (!raw) break;
         SQClass* c = self._unVal.pClass;
         int32_t idx = c->memberIndex(key);
         if (idx >= 0) {
