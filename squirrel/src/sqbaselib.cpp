@@ -478,21 +478,54 @@ bool sortCompare(HSQUIRRELVM v, const SQObjectPtr& fn, const SQObject& a, const 
     return true;
 }
 
-bool mergeSort(HSQUIRRELVM v, const SQObjectPtr& fn, std::vector<SQObjectPtr>& a, std::vector<SQObjectPtr>& tmp,
-               size_t lo, size_t hi)
+// Sorts the array in place by partition exchange around each range's first element, the scheme of the
+// reference interpreter, so elements that compare equal end in the same order as there (the scheme is not
+// stable). Ranges wait on an explicit stack, left before right as a recursion would take them, so an
+// already sorted array costs time but no native stack depth. The compare function may change the array:
+// every index is checked against its current size.
+bool partitionSort(HSQUIRRELVM v, const SQObjectPtr& fn, SQArray* arr)
 {
-    if (hi - lo < 2) return true;
-    size_t mid = (lo + hi) / 2;
-    if (!mergeSort(v, fn, a, tmp, lo, mid) || !mergeSort(v, fn, a, tmp, mid, hi)) return false;
-    size_t i = lo, j = mid, k = lo;
-    while (i < mid && j < hi) {
-        SQInteger r = 0;
-        if (!sortCompare(v, fn, a[j], a[i], r)) return false;
-        tmp[k++] = r < 0 ? a[j++] : a[i++];
+    std::vector<SQObjectPtr>& a = arr->m_values;
+    auto compareToPivot = [&](SQInteger k, const SQObjectPtr& pivot, SQInteger& res) {
+        if (k >= (SQInteger)a.size()) return v->raise("the array was resized during sort");
+        const SQObjectPtr& x = a[(size_t)k];
+        if (sqType(fn) == OT_NULL && sqType(x) == OT_INTEGER && sqType(pivot) == OT_INTEGER) {
+            res = (sqInt(x) > sqInt(pivot)) - (sqInt(x) < sqInt(pivot));
+            return true;
+        }
+        return sortCompare(v, fn, x, pivot, res);
+    };
+    struct Range {
+        SQInteger l, r;
+    };
+    std::vector<Range> pending{{0, (SQInteger)a.size() - 1}};
+    SQObjectPtr pivot;
+    while (!pending.empty()) {
+        Range range = pending.back();
+        pending.pop_back();
+        SQInteger l = range.l, r = range.r;
+        if (l >= r) continue;
+        if (r >= (SQInteger)a.size()) return v->raise("the array was resized during sort");
+        pivot = a[(size_t)l];
+        SQInteger i = l, j = r + 1, res = 0;
+        for (;;) {
+            while (++i <= r) {
+                if (!compareToPivot(i, pivot, res)) return false;
+                if (res > 0) break;
+            }
+            do {
+                // a consistent compare function stops at the pivot itself at the latest
+                if (--j < l) return v->raise("the compare function orders no element before the pivot");
+                if (!compareToPivot(j, pivot, res)) return false;
+            } while (res > 0);
+            if (i >= j) break;
+            std::swap(a[(size_t)i], a[(size_t)j]);
+        }
+        if (r >= (SQInteger)a.size()) return v->raise("the array was resized during sort");
+        std::swap(a[(size_t)l], a[(size_t)j]);
+        pending.push_back({j + 1, r});
+        pending.push_back({l, j - 1});
     }
-    while (i < mid) tmp[k++] = a[i++];
-    while (j < hi) tmp[k++] = a[j++];
-    for (size_t n = lo; n < hi; n++) a[n] = tmp[n];
     return true;
 }
 
@@ -501,11 +534,7 @@ SQInteger arr_sort(HSQUIRRELVM v)
     SQObjectPtr fn;
     if (sq_gettop(v) > 1) fn = arg(v, 2);
     SQObjectPtr keep = arg(v, 1);
-    std::vector<SQObjectPtr> work = vals(v);
-    std::vector<SQObjectPtr> tmp(work.size());
-    if (!mergeSort(v, fn, work, tmp, 0, work.size())) return SQ_ERROR;
-    sqArray(keep)->m_values.swap(work);
-    return 0;
+    return partitionSort(v, fn, sqArray(keep)) ? 0 : SQ_ERROR;
 }
 
 const RegFn kArrayDelegate[] = {
