@@ -177,6 +177,13 @@ private:
             else
                 code[pc].d = target - (pc + 1);
         }
+        // A value moved into the register a return reads is returned from where it was: the move becomes
+        // the return (the old return stays for any jump that reaches it).
+        for (int pc = 0; pc + 1 < n; pc++) {
+            const SQInstruction& ret = code[pc + 1];
+            if (code[pc].op == OP_MOVE && ret.op == OP_RETURN && ret.b != 0 && ret.a == code[pc].a)
+                code[pc] = SQInstruction{OP_RETURN, code[pc].b, 1, 0, 0};
+        }
     }
 
     int emit(uint8_t op, int a, int b, int c, int32_t d)
