@@ -495,6 +495,12 @@ bool partitionSort(HSQUIRRELVM v, const SQObjectPtr& fn, SQArray* arr)
         }
         return sortCompare(v, fn, x, pivot, res);
     };
+    // exchanging two slots moves their references: no count changes
+    auto exchange = [&](SQInteger x, SQInteger y) {
+        SQObject t = a[(size_t)x];
+        static_cast<SQObject&>(a[(size_t)x]) = a[(size_t)y];
+        static_cast<SQObject&>(a[(size_t)y]) = t;
+    };
     struct Range {
         SQInteger l, r;
     };
@@ -519,10 +525,10 @@ bool partitionSort(HSQUIRRELVM v, const SQObjectPtr& fn, SQArray* arr)
                 if (!compareToPivot(j, pivot, res)) return false;
             } while (res > 0);
             if (i >= j) break;
-            std::swap(a[(size_t)i], a[(size_t)j]);
+            exchange(i, j);
         }
         if (r >= (SQInteger)a.size()) return v->raise("the array was resized during sort");
-        std::swap(a[(size_t)l], a[(size_t)j]);
+        exchange(l, j);
         pending.push_back({j + 1, r});
         pending.push_back({l, j - 1});
     }
