@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,30 @@ TEST(SaveToolTest, DumpTakesFilesByTheGamesSizeRule) {
     const ToolRun run = runTool(std::string(NERITH_SAVE_TOOL) + " dump " + system);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("fewer than the 51200 of a system file"), std::string::npos) << run.output;
+}
+
+TEST(SqRunToolTest, OnlyTheSystemFlagOffersGetenvRemoveAndRename) {
+    nerith_test::TempFolder folder;
+    const std::string from = folder.file("from.txt");
+    const std::string to = folder.file("to.txt");
+    nerith_test::writeWholeFile(from, "x");
+    const std::string script = folder.file("host.nut");
+    nerith_test::writeWholeFile(script, "print(getenv(\"SQRUN_PROBE\"));\n"
+                                        "rename(\"" + from + "\", \"" + to + "\");\n"
+                                        "remove(\"" + to + "\");\n"
+                                        "print(\" done\");\n");
+    const std::string tool = std::string("SQRUN_PROBE=seen ") + NERITH_SQRUN_TOOL;
+
+    const ToolRun plain = runTool(tool + " " + script);
+    EXPECT_EQ(plain.status, 1) << plain.output;
+    EXPECT_NE(plain.output.find("'getenv'"), std::string::npos) << plain.output;
+    EXPECT_TRUE(std::filesystem::exists(from)) << "nothing ran past the missing function";
+
+    const ToolRun allowed = runTool(tool + " -s " + script);
+    EXPECT_EQ(allowed.status, 0) << allowed.output;
+    EXPECT_EQ(allowed.output, "seen done");
+    EXPECT_FALSE(std::filesystem::exists(from));
+    EXPECT_FALSE(std::filesystem::exists(to));
 }
 
 TEST(SoundBankToolTest, ListsBanksAndRefusesBrokenOnes) {
