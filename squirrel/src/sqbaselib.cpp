@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -245,37 +246,56 @@ SQInteger num_tochar(HSQUIRRELVM v)
 }
 
 const RegFn kNumberDelegate[] = {
-    {"tofloat", num_tofloat, 1, nullptr},   {"tointeger", num_tointeger, 1, nullptr},
-    {"tostring", obj_tostring, 1, nullptr}, {"tochar", num_tochar, 1, "n|b"},
+    {"tofloat", num_tofloat, 1, "n|b"},     {"tointeger", num_tointeger, 1, "n|b"},
+    {"tostring", obj_tostring, 1, "."}, {"tochar", num_tochar, 1, "n|b"},
     {"weakref", obj_weakref, 1, nullptr},   {nullptr, nullptr, 0, nullptr},
 };
 
 // ------------------------------------------------------------ strings
 
+// Reads a string as a number the way the language's conversions do: a string holding a '.' is read as a
+// float (so "1e3" is the integer 1 and "0x1F" the integer 0, while "1.5e3" is 1500.0), any other string
+// as a decimal integer. Leading white space is skipped and the first character that does not fit ends
+// the number. An integer too wide for 32 bits keeps its low bits as an integer and its value as a float.
+struct StrNumber {
+    bool isFloat = false;
+    double f = 0;
+    long long i = 0;
+};
+
+bool strToNumber(const SQString* str, StrNumber& out)
+{
+    const char* s = str->m_val;
+    char* end = nullptr;
+    out.isFloat = std::strchr(s, '.') != nullptr;
+    if (out.isFloat) {
+        out.f = std::strtod(s, &end);
+    } else {
+        out.i = std::strtoll(s, &end, 10);
+    }
+    return end != s;
+}
+
 SQInteger str_tointeger(HSQUIRRELVM v)
 {
-    const char* s = sqStr(arg(v, 1))->m_val;
-    char* end = nullptr;
-    long long n = std::strtoll(s, &end, 10);
-    if (end == s) return sq_throwerror(v, "cannot convert the string");
-    v->push(SQObjectPtr((SQInteger)n));
+    StrNumber n;
+    if (!strToNumber(sqStr(arg(v, 1)), n)) return sq_throwerror(v, "cannot convert the string");
+    v->push(SQObjectPtr(n.isFloat ? sqToInt(SQObjectPtr((SQFloat)n.f)) : (SQInteger)(uint32_t)n.i));
     return 1;
 }
 
 SQInteger str_tofloat(HSQUIRRELVM v)
 {
-    const char* s = sqStr(arg(v, 1))->m_val;
-    char* end = nullptr;
-    double d = std::strtod(s, &end);
-    if (end == s) return sq_throwerror(v, "cannot convert the string");
-    v->push(SQObjectPtr((SQFloat)d));
+    StrNumber n;
+    if (!strToNumber(sqStr(arg(v, 1)), n)) return sq_throwerror(v, "cannot convert the string");
+    v->push(SQObjectPtr(n.isFloat ? (SQFloat)n.f : (SQFloat)n.i));
     return 1;
 }
 
 // Resolves the start/end arguments of slice (negative values count from the end).
 bool sliceRange(HSQUIRRELVM v, SQInteger len, SQInteger& start, SQInteger& end)
 {
-    start = sqToInt(arg(v, 2));
+    start = sq_gettop(v) > 1 ? sqToInt(arg(v, 2)) : 0;
     end = sq_gettop(v) > 2 ? sqToInt(arg(v, 3)) : len;
     if (start < 0) start += len;
     if (end < 0) end += len;
@@ -326,7 +346,7 @@ SQInteger str_toupper(HSQUIRRELVM v) { return strCase(v, true); }
 
 const RegFn kStringDelegate[] = {
     {"len", obj_len, 1, "s"},           {"tointeger", str_tointeger, 1, "s"}, {"tofloat", str_tofloat, 1, "s"},
-    {"tostring", obj_tostring, 1, "s"}, {"slice", str_slice, -2, "snn"},     {"find", str_find, -2, "ssn"},
+    {"tostring", obj_tostring, 1, "."}, {"slice", str_slice, -1, "snn"},     {"find", str_find, -2, "ssn"},
     {"tolower", str_tolower, 1, "s"},   {"toupper", str_toupper, 1, "s"},    {"weakref", obj_weakref, 1, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
@@ -359,7 +379,7 @@ SQInteger tab_rawdelete(HSQUIRRELVM v)
 const RegFn kTableDelegate[] = {
     {"len", obj_len, 1, "t"},           {"rawget", tab_rawget, 2, "t"},    {"rawset", tab_rawset, 3, "t"},
     {"rawdelete", tab_rawdelete, 2, "t"}, {"rawin", obj_rawin, 2, "t"},    {"weakref", obj_weakref, 1, nullptr},
-    {"tostring", obj_tostring, 1, nullptr}, {"clear", obj_clear, 1, "t"}, {nullptr, nullptr, 0, nullptr},
+    {"tostring", obj_tostring, 1, "."}, {"clear", obj_clear, 1, "."}, {nullptr, nullptr, 0, nullptr},
 };
 
 // ------------------------------------------------------------ arrays
@@ -458,21 +478,60 @@ bool sortCompare(HSQUIRRELVM v, const SQObjectPtr& fn, const SQObject& a, const 
     return true;
 }
 
-bool mergeSort(HSQUIRRELVM v, const SQObjectPtr& fn, std::vector<SQObjectPtr>& a, std::vector<SQObjectPtr>& tmp,
-               size_t lo, size_t hi)
+// Sorts the array in place by partition exchange around each range's first element, the scheme of the
+// reference interpreter, so elements that compare equal end in the same order as there (the scheme is not
+// stable). Ranges wait on an explicit stack, left before right as a recursion would take them, so an
+// already sorted array costs time but no native stack depth. The compare function may change the array:
+// every index is checked against its current size.
+bool partitionSort(HSQUIRRELVM v, const SQObjectPtr& fn, SQArray* arr)
 {
-    if (hi - lo < 2) return true;
-    size_t mid = (lo + hi) / 2;
-    if (!mergeSort(v, fn, a, tmp, lo, mid) || !mergeSort(v, fn, a, tmp, mid, hi)) return false;
-    size_t i = lo, j = mid, k = lo;
-    while (i < mid && j < hi) {
-        SQInteger r = 0;
-        if (!sortCompare(v, fn, a[j], a[i], r)) return false;
-        tmp[k++] = r < 0 ? a[j++] : a[i++];
+    std::vector<SQObjectPtr>& a = arr->m_values;
+    auto compareToPivot = [&](SQInteger k, const SQObjectPtr& pivot, SQInteger& res) {
+        if (k >= (SQInteger)a.size()) return v->raise("the array was resized during sort");
+        const SQObjectPtr& x = a[(size_t)k];
+        if (sqType(fn) == OT_NULL && sqType(x) == OT_INTEGER && sqType(pivot) == OT_INTEGER) {
+            res = (sqInt(x) > sqInt(pivot)) - (sqInt(x) < sqInt(pivot));
+            return true;
+        }
+        return sortCompare(v, fn, x, pivot, res);
+    };
+    // exchanging two slots moves their references: no count changes
+    auto exchange = [&](SQInteger x, SQInteger y) {
+        SQObject t = a[(size_t)x];
+        static_cast<SQObject&>(a[(size_t)x]) = a[(size_t)y];
+        static_cast<SQObject&>(a[(size_t)y]) = t;
+    };
+    struct Range {
+        SQInteger l, r;
+    };
+    std::vector<Range> pending{{0, (SQInteger)a.size() - 1}};
+    SQObjectPtr pivot;
+    while (!pending.empty()) {
+        Range range = pending.back();
+        pending.pop_back();
+        SQInteger l = range.l, r = range.r;
+        if (l >= r) continue;
+        if (r >= (SQInteger)a.size()) return v->raise("the array was resized during sort");
+        pivot = a[(size_t)l];
+        SQInteger i = l, j = r + 1, res = 0;
+        for (;;) {
+            while (++i <= r) {
+                if (!compareToPivot(i, pivot, res)) return false;
+                if (res > 0) break;
+            }
+            do {
+                // a consistent compare function stops at the pivot itself at the latest
+                if (--j < l) return v->raise("the compare function orders no element before the pivot");
+                if (!compareToPivot(j, pivot, res)) return false;
+            } while (res > 0);
+            if (i >= j) break;
+            exchange(i, j);
+        }
+        if (r >= (SQInteger)a.size()) return v->raise("the array was resized during sort");
+        exchange(l, j);
+        pending.push_back({j + 1, r});
+        pending.push_back({l, j - 1});
     }
-    while (i < mid) tmp[k++] = a[i++];
-    while (j < hi) tmp[k++] = a[j++];
-    for (size_t n = lo; n < hi; n++) a[n] = tmp[n];
     return true;
 }
 
@@ -481,19 +540,15 @@ SQInteger arr_sort(HSQUIRRELVM v)
     SQObjectPtr fn;
     if (sq_gettop(v) > 1) fn = arg(v, 2);
     SQObjectPtr keep = arg(v, 1);
-    std::vector<SQObjectPtr> work = vals(v);
-    std::vector<SQObjectPtr> tmp(work.size());
-    if (!mergeSort(v, fn, work, tmp, 0, work.size())) return SQ_ERROR;
-    sqArray(keep)->m_values.swap(work);
-    return 0;
+    return partitionSort(v, fn, sqArray(keep)) ? 0 : SQ_ERROR;
 }
 
 const RegFn kArrayDelegate[] = {
     {"len", obj_len, 1, "a"},           {"append", arr_append, 2, "a"},      {"push", arr_append, 2, "a"},
     {"extend", arr_extend, 2, "aa"},    {"pop", arr_pop, 1, "a"},            {"top", arr_top, 1, "a"},
     {"insert", arr_insert, 3, "an"},    {"remove", arr_remove, 2, "an"},     {"resize", arr_resize, -2, "an"},
-    {"sort", arr_sort, -1, "ac"},       {"reverse", arr_reverse, 1, "a"},    {"slice", arr_slice, -2, "ann"},
-    {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, nullptr}, {"clear", obj_clear, 1, "a"},
+    {"sort", arr_sort, -1, "ac"},       {"reverse", arr_reverse, 1, "a"},    {"slice", arr_slice, -1, "ann"},
+    {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, "."}, {"clear", obj_clear, 1, "."},
     {nullptr, nullptr, 0, nullptr},
 };
 
@@ -501,6 +556,8 @@ const RegFn kArrayDelegate[] = {
 
 SQInteger callWith(HSQUIRRELVM v, SQInteger firstArg, SQInteger count, bool raise)
 {
+    // call() and pcall() take any count, but the called function needs at least its 'this'.
+    if (count < 1) return sq_throwerror(v, "wrong number of parameters");
     SQObjectPtr fn = arg(v, 1);
     int32_t top = v->m_top;
     v->push(fn);
@@ -579,8 +636,8 @@ SQInteger fn_getinfos(HSQUIRRELVM v)
 }
 
 const RegFn kClosureDelegate[] = {
-    {"call", fn_call, -2, "c"},         {"pcall", fn_pcall, -2, "c"},         {"acall", fn_acall, 2, "ca"},
-    {"pacall", fn_pacall, 2, "ca"},     {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, nullptr},
+    {"call", fn_call, -1, "c"},         {"pcall", fn_pcall, -1, "c"},         {"acall", fn_acall, 2, "ca"},
+    {"pacall", fn_pacall, 2, "ca"},     {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, "."},
     {"bindenv", fn_bindenv, 2, "c x|y|t"}, {"getinfos", fn_getinfos, 1, "c"}, {nullptr, nullptr, 0, nullptr},
 };
 
@@ -599,14 +656,14 @@ SQInteger class_setattributes(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_setattribu
 const RegFn kClassDelegate[] = {
     {"instance", class_instance, 1, "y"},  {"getattributes", class_getattributes, -1, "y"},
     {"setattributes", class_setattributes, 3, "y"}, {"rawin", obj_rawin, 2, "y"},
-    {"weakref", obj_weakref, 1, nullptr},  {"tostring", obj_tostring, 1, nullptr}, {nullptr, nullptr, 0, nullptr},
+    {"weakref", obj_weakref, 1, nullptr},  {"tostring", obj_tostring, 1, "."}, {nullptr, nullptr, 0, nullptr},
 };
 
 SQInteger inst_getclass(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getclass(v, 1)) ? 1 : SQ_ERROR; }
 
 const RegFn kInstanceDelegate[] = {
     {"getclass", inst_getclass, 1, "x"},  {"rawin", obj_rawin, 2, "x"}, {"weakref", obj_weakref, 1, nullptr},
-    {"tostring", obj_tostring, 1, nullptr}, {nullptr, nullptr, 0, nullptr},
+    {"tostring", obj_tostring, 1, "."}, {nullptr, nullptr, 0, nullptr},
 };
 
 // ------------------------------------------------------------ generators, threads, weak references
@@ -620,7 +677,7 @@ SQInteger gen_getstatus(HSQUIRRELVM v)
 
 const RegFn kGeneratorDelegate[] = {
     {"getstatus", gen_getstatus, 1, "g"}, {"weakref", obj_weakref, 1, nullptr},
-    {"tostring", obj_tostring, 1, nullptr}, {nullptr, nullptr, 0, nullptr},
+    {"tostring", obj_tostring, 1, "."}, {nullptr, nullptr, 0, nullptr},
 };
 
 // Moves the result or error of a thread run back to the calling VM.
@@ -672,13 +729,13 @@ SQInteger thread_getstatus(HSQUIRRELVM v)
 
 const RegFn kThreadDelegate[] = {
     {"call", thread_call, -1, "v"},       {"wakeup", thread_wakeup, -1, "v"}, {"getstatus", thread_getstatus, 1, "v"},
-    {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, nullptr}, {nullptr, nullptr, 0, nullptr},
+    {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, "."}, {nullptr, nullptr, 0, nullptr},
 };
 
 SQInteger weak_ref(HSQUIRRELVM v) { return SQ_SUCCEEDED(sq_getweakrefval(v, 1)) ? 1 : SQ_ERROR; }
 
 const RegFn kWeakRefDelegate[] = {
-    {"ref", weak_ref, 1, "r"}, {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, nullptr},
+    {"ref", weak_ref, 1, "r"}, {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, "."},
     {nullptr, nullptr, 0, nullptr},
 };
 

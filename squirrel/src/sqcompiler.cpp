@@ -18,6 +18,7 @@ struct Exp {
     int reg = 0;  // value register or object register
     int key = 0;  // key register or literal index or outer index
     bool freeVar = false;  // a free variable's register: readable, never assignable
+    bool constant = false; // a constant loaded into a temporary: '=' refuses it, '++' and '+=' change the copy
 };
 
 struct LoopCtx {
@@ -68,8 +69,7 @@ public:
         m_lex.next();
         while (m_lex.token() != TK_EOF && ok()) {
             statement();
-            if (!ok()) break;
-            if (m_lex.token() == ';') m_lex.next();
+            if (ok() && m_lex.prevToken() != '}') optionalSemicolon();
         }
         if (!ok()) return false;
         emit(OP_RETURN, 0, 0, 0, 0);
@@ -176,6 +176,13 @@ private:
                 code[pc] = code[target];
             else
                 code[pc].d = target - (pc + 1);
+        }
+        // A value moved into the register a return reads is returned from where it was: the move becomes
+        // the return (the old return stays for any jump that reaches it).
+        for (int pc = 0; pc + 1 < n; pc++) {
+            const SQInstruction& ret = code[pc + 1];
+            if (code[pc].op == OP_MOVE && ret.op == OP_RETURN && ret.b != 0 && ret.a == code[pc].a)
+                code[pc] = SQInstruction{OP_RETURN, code[pc].b, 1, 0, 0};
         }
     }
 
@@ -449,16 +456,25 @@ private:
         case TK_MODEQ: break;
         default: return e;
         }
+        if (e.constant || e.freeVar) {
+            if (tok == '=' || tok == TK_NEWSLOT) {
+                error("free variables cannot be modified");
+                return e;
+            }
+            m_lex.next();
+            int t = readOnlyCopy(e);
+            Exp v = expression();
+            discharge(v);
+            emit(compoundOp(tok), t, t, v.reg, 0);
+            freeExp(v);
+            return regExp(t);
+        }
         if (e.k == EK_REG && isTemp(e.reg)) {
             error("can't assign expression");
             return e;
         }
         if (e.k == EK_VARGV || e.k == EK_NONE) {
             error("can't assign expression");
-            return e;
-        }
-        if (e.freeVar) {
-            error("free variables cannot be modified");
             return e;
         }
         m_lex.next();
@@ -498,8 +514,7 @@ private:
             return settleResult(e, vr);
         }
         // compound assignment
-        uint8_t op = tok == TK_PLUSEQ ? OP_ADD : tok == TK_MINUSEQ ? OP_SUB : tok == TK_MULEQ ? OP_MUL
-                   : tok == TK_DIVEQ ? OP_DIV : OP_MOD;
+        uint8_t op = compoundOp(tok);
         if (e.k == EK_REG) {
             Exp v = expression();
             discharge(v);
@@ -523,6 +538,21 @@ private:
         freeExp(v);
         store(cur, t);
         return settleResult(cur, t);
+    }
+
+    // The temporary that '++' or '+=' on a constant or a free variable changes in its place.
+    int readOnlyCopy(const Exp& e)
+    {
+        if (e.constant) return e.reg;
+        int t = pushTemp();
+        emit(OP_MOVE, t, e.reg, 0, 0);
+        return t;
+    }
+
+    static uint8_t compoundOp(int tok)
+    {
+        return tok == TK_PLUSEQ ? OP_ADD : tok == TK_MINUSEQ ? OP_SUB : tok == TK_MULEQ ? OP_MUL
+             : tok == TK_DIVEQ ? OP_DIV : OP_MOD;
     }
 
     // After a store the value register holds the result; release the object/key temporaries under it.
@@ -882,11 +912,11 @@ private:
     // ++x / x++ on any assignable expression; pre selects the value before or after.
     Exp increment(Exp& e, int delta, bool pre)
     {
-        if (e.freeVar) {
-            // the free variable keeps its value: the step applies to a copy
-            int t = pushTemp();
-            emit(OP_MOVE, t, e.reg, 0, 0);
-            if (pre) emit(OP_INC, t, t, 0, delta);
+        if (e.constant || e.freeVar) {
+            // the constant or free variable keeps its value: the step applies to a copy, and before or
+            // after, the expression gives the stepped value
+            int t = readOnlyCopy(e);
+            emit(OP_INC, t, t, 0, delta);
             return regExp(t);
         }
         if (e.k == EK_REG) {
@@ -962,7 +992,11 @@ private:
                 break;
             }
             case '[': {
-                if (m_lex.newlineBefore()) return e;  // an array literal on the next line starts a statement
+                if (m_lex.newlineBefore()) {
+                    // a '[' opening a line would be read as an index of the line before
+                    error("cannot brake deref/or comma needed after [exp]=exp slot declaration");
+                    return e;
+                }
                 m_lex.next();
                 discharge(e);
                 Exp k = expression();
@@ -1062,7 +1096,11 @@ private:
             return constantValue(val);
         }
         switch (sqType(v)) {
-        case OT_INTEGER: case OT_FLOAT: case OT_STRING: case OT_BOOL: case OT_NULL: return loadConstant(v);
+        case OT_INTEGER: case OT_FLOAT: case OT_STRING: case OT_BOOL: case OT_NULL: {
+            Exp e = loadConstant(v);
+            e.constant = true;
+            return e;
+        }
         default: error("invalid constant"); return Exp();
         }
     }
@@ -1179,7 +1217,7 @@ private:
         }
         case TK_FUNCTION: {
             m_lex.next();
-            return functionExpr(sqMakeString(m_ss, "unnamed"));
+            return functionExpr(SQObjectPtr()); // anonymous: no name
         }
         case TK_CLASS: {
             m_lex.next();
@@ -1274,7 +1312,8 @@ private:
             else
                 emit(OP_NEWSLOT, t, k, v, 0);
             setTop(attrs >= 0 ? attrs : k);
-            if (m_lex.token() == ',' || (isClass && m_lex.token() == ';')) m_lex.next();
+            // members of a table are parted by ',' and of a class by ';' (either may also be a line break)
+            if (m_lex.token() == (isClass ? ';' : ',')) m_lex.next();
         }
         if (terminator == '}') expect('}');
     }
@@ -1392,6 +1431,7 @@ private:
 
     // ------------------------------------------------------------ statements
 
+    // A statement ends at a ';' (which is read), a line break, a '}' or the end of the script.
     void optionalSemicolon()
     {
         if (m_lex.token() == ';') {
@@ -1399,8 +1439,18 @@ private:
             return;
         }
         if (m_lex.token() == '}' || m_lex.token() == TK_EOF || m_lex.newlineBefore()) return;
-        if (m_lex.token() == TK_CASE || m_lex.token() == TK_DEFAULT) return;
         error("end of statement expected (; or lf)");
+    }
+
+    // Statements of a block or a case: most statements leave their ending ';' to the list, which reads
+    // it unless the statement ended with '}' or ';'. At the top level of a script only a closing '}'
+    // spares the check, so there an empty statement or a 'const' (which reads its own ';') must be the
+    // last on its line.
+    void blockStatement()
+    {
+        statement();
+        int prev = m_lex.prevToken();
+        if (ok() && prev != '}' && prev != ';') optionalSemicolon();
     }
 
     void statement()
@@ -1423,7 +1473,7 @@ private:
             m_lex.next();
             int n = nLocals();
             while (m_lex.token() != '}' && m_lex.token() != TK_EOF && ok()) {
-                statement();
+                blockStatement();
             }
             expect('}');
             popLocalsTo(n);
@@ -1435,7 +1485,7 @@ private:
         case TK_FOR: forStatement(); break;
         case TK_FOREACH: foreachStatement(); break;
         case TK_SWITCH: switchStatement(); break;
-        case TK_LOCAL: localStatement(); optionalSemicolon(); break;
+        case TK_LOCAL: localStatement(); break;
         case TK_RETURN:
         case TK_YIELD: {
             bool isYield = m_lex.token() == TK_YIELD;
@@ -1453,7 +1503,6 @@ private:
             } else {
                 emit(isYield ? OP_YIELD : OP_RETURN, 0, 0, 0, 0);
             }
-            optionalSemicolon();
             break;
         }
         case TK_BREAK: {
@@ -1465,7 +1514,6 @@ private:
             LoopCtx& l = m_fs->loops.back();
             if (m_fs->trapDepth > l.trapDepth) emit(OP_POPTRAP, 0, m_fs->trapDepth - l.trapDepth, 0, 0);
             l.breaks.push_back(emitJump(OP_JMP));
-            optionalSemicolon();
             break;
         }
         case TK_CONTINUE: {
@@ -1482,7 +1530,6 @@ private:
             }
             if (m_fs->trapDepth > l->trapDepth) emit(OP_POPTRAP, 0, m_fs->trapDepth - l->trapDepth, 0, 0);
             l->continues.push_back(emitJump(OP_JMP));
-            optionalSemicolon();
             break;
         }
         case TK_FUNCTION: functionStatement(); break;
@@ -1493,7 +1540,6 @@ private:
             Exp e = commaExpr();
             discharge(e);
             emit(OP_THROW, e.reg, 0, 0, 0);
-            optionalSemicolon();
             break;
         }
         case TK_CONST: constStatement(); break;
@@ -1502,7 +1548,6 @@ private:
             Exp e = commaExpr();
             discharge(e);
             dropPostIncrementCopy(top);
-            optionalSemicolon();
             break;
         }
         }
@@ -1569,13 +1614,15 @@ private:
         expect('(');
         int jf = conditionJump();
         expect(')');
+        // Each branch reads the end of its statement itself, even after a '}'.
         statement();
-        if (m_lex.token() == ';' && false) m_lex.next();
+        if (ok() && m_lex.token() != TK_ELSE) optionalSemicolon();
         if (m_lex.token() == TK_ELSE) {
             m_lex.next();
             int je = emitJump(OP_JMP);
             patchHere(jf);
             statement();
+            if (ok()) optionalSemicolon();
             patchHere(je);
         } else {
             patchHere(jf);
@@ -1800,7 +1847,7 @@ private:
             }
             int ln = nLocals();
             while (m_lex.token() != TK_CASE && m_lex.token() != TK_DEFAULT && m_lex.token() != '}' && ok())
-                statement();
+                blockStatement();
             popLocalsTo(ln);
         }
         if (m_lex.token() == TK_DEFAULT) {
@@ -1814,7 +1861,7 @@ private:
                 patchHere(fallthrough);
             }
             int ln = nLocals();
-            while (m_lex.token() != '}' && ok()) statement();
+            while (m_lex.token() != '}' && ok()) blockStatement();
             popLocalsTo(ln);
         }
         (void)hadDefault;
@@ -1902,6 +1949,11 @@ private:
         SQObjectPtr name;
         declarationTarget('.', obj, key, name);
         if (!ok()) return;
+        // A plain name declares a slot of 'this'; a local of that name would hide it.
+        if (obj == 0 && findLocal(name) >= 0) {
+            error("cannot create a class in a local with the syntax(class <local>)");
+            return;
+        }
         int k = pushTemp();
         emit(OP_LOADK, k, 0, 0, key);
         Exp c = classExpr();
@@ -1932,24 +1984,15 @@ private:
         patchHere(jend);
     }
 
+    // The value of a constant or of an enumeration member: one integer, float or string literal (a
+    // sign makes it an expression, which is refused).
     bool constLiteral(SQObjectPtr& out)
     {
-        bool neg = false;
-        if (m_lex.token() == '-') {
-            neg = true;
-            m_lex.next();
-        }
         switch (m_lex.token()) {
-        case TK_INTEGER: out = SQObjectPtr(neg ? (SQInteger)(0u - (uint32_t)m_lex.intValue()) : m_lex.intValue()); break;
-        case TK_FLOAT: out = SQObjectPtr(neg ? -m_lex.floatValue() : m_lex.floatValue()); break;
-        case TK_STRING_LITERAL:
-            if (neg) {
-                error("scalar expected : integer, float or string");
-                return false;
-            }
-            out = sqMakeString(m_ss, m_lex.text().c_str(), (SQInteger)m_lex.text().size());
-            break;
-        default: error("scalar expected : integer, float or string"); return false;
+        case TK_INTEGER: out = SQObjectPtr(m_lex.intValue()); break;
+        case TK_FLOAT: out = SQObjectPtr(m_lex.floatValue()); break;
+        case TK_STRING_LITERAL: out = sqMakeString(m_ss, m_lex.text().c_str(), (SQInteger)m_lex.text().size()); break;
+        default: error("scalar expected : integer,float or string"); return false;
         }
         m_lex.next();
         return true;

@@ -85,7 +85,7 @@ const char* SQLexer::tokenName(int tok)
     return "operator";
 }
 
-int SQLexer::next()
+int SQLexer::scan()
 {
     if (hasError()) return m_token = TK_EOF;
     m_newlineBefore = false;

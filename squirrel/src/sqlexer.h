@@ -78,7 +78,11 @@ class SQLexer {
 public:
     SQLexer(SQLEXREADFUNC read, SQUserPointer up);
     // Reads the next token; returns it. After an error every token is TK_EOF.
-    int next();
+    int next()
+    {
+        m_prevToken = m_token;
+        return scan();
+    }
     int token() const { return m_token; }
     const std::string& text() const { return m_text; }
     SQInteger intValue() const { return m_int; }
@@ -86,6 +90,8 @@ public:
     SQInteger line() const { return m_tokenLine; }
     SQInteger column() const { return m_tokenColumn; }
     bool newlineBefore() const { return m_newlineBefore; }
+    // The token read before the current one, or '\n' when a line break separates them.
+    int prevToken() const { return m_newlineBefore ? '\n' : m_prevToken; }
     bool hasError() const { return !m_error.empty(); }
     const std::string& error() const { return m_error; }
     SQInteger errorLine() const { return m_errorLine; }
@@ -94,6 +100,7 @@ public:
     static const char* tokenName(int tok);
 
 private:
+    int scan();
     void advance();
     int lexNumber();
     int lexString(int delim, bool verbatim);
@@ -105,6 +112,7 @@ private:
     SQInteger m_line = 1;
     SQInteger m_column = 0;
     int m_token = TK_EOF;
+    int m_prevToken = TK_EOF;
     std::string m_text;
     SQInteger m_int = 0;
     SQFloat m_float = 0;

@@ -558,22 +558,20 @@ bool SQClass::getMember(const SQObject& key, SQObjectPtr& out) const
 
 bool SQClass::newSlot(const SQObject& key, const SQObject& val, bool isStatic)
 {
+    // Once an instance exists the class neither gains nor changes members.
+    if (m_locked) return false;
     int32_t i = memberIndex(key);
     bool isField = !isStatic && val._type != OT_CLOSURE && val._type != OT_NATIVECLOSURE;
     if (i >= 0) {
         SQClassMember& m = m_defs[i];
-        if (m.field == isField || !m_locked) {
-            if (m.field != isField) {
-                // kind changed before any instance exists: renumber
-                m.field = isField;
-                if (isField) m_fieldIndex[i] = m_nFields++;
-            }
-            m.val = val;
-            return true;
+        if (m.field != isField) {
+            // kind changed before any instance exists: renumber
+            m.field = isField;
+            if (isField) m_fieldIndex[i] = m_nFields++;
         }
-        return false;
+        m.val = val;
+        return true;
     }
-    if (m_locked) return false;
     SQClassMember m;
     m.val = val;
     m.field = isField;

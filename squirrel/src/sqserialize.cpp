@@ -22,6 +22,7 @@
 namespace {
 
 constexpr uint32_t kFuncMark = 0x434E5546;  // "FUNC"
+constexpr uint32_t kNoName = 0xFFFFFFFF;     // an anonymous function's name
 constexpr uint32_t kTailMark = 0x4C494154;  // "TAIL"
 constexpr char kFormatId[4] = {'N', 'S', 'Q', '1'};
 constexpr uint32_t kMaxStack = 256;
@@ -56,7 +57,11 @@ public:
     {
         u32(kFuncMark);
         str(p->m_sourceName);
-        str(p->m_name);
+        if (p->m_name._type == OT_STRING) {
+            str(p->m_name);
+        } else {
+            u32(kNoName);
+        }
         u32(p->m_nParams);
         u32(p->m_nDefaults);
         u32(p->m_stackSize);
@@ -145,7 +150,7 @@ public:
         SQFunctionProto* p = new SQFunctionProto();
         out = SQObjectPtr(p);
         uint8_t flags;
-        if (!str(p->m_sourceName) || !str(p->m_name) || !u32(p->m_nParams) || !u32(p->m_nDefaults) ||
+        if (!str(p->m_sourceName) || !name(p->m_name) || !u32(p->m_nParams) || !u32(p->m_nDefaults) ||
             !u32(p->m_stackSize) || !u8(flags))
             return false;
         p->m_varParams = (flags & 1) != 0;
@@ -261,6 +266,18 @@ private:
         if (!u32(n)) return false;
         if ((uint64_t)n * minBytes > left()) return fail("count larger than the data left");
         return true;
+    }
+    bool name(SQObjectPtr& out)
+    {
+        size_t start = m_pos;
+        uint32_t n;
+        if (!u32(n)) return false;
+        if (n == kNoName) {
+            out.setNull();
+            return true;
+        }
+        m_pos = start;
+        return str(out);
     }
     bool str(SQObjectPtr& out)
     {

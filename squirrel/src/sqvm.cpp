@@ -1,6 +1,7 @@
 // Interpreter loop and the value operations of the VM.
 #include "sqvm.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -62,9 +63,10 @@ std::string keyText(const SQObject& k)
 
 void sqFormatNumber(const SQObject& o, char* buf, size_t size)
 {
-    if (o._type == OT_INTEGER)
-        std::snprintf(buf, size, "%d", (int)o._unVal.nInteger);
-    else
+    if (o._type == OT_INTEGER) {
+        auto r = std::to_chars(buf, buf + size - 1, (int)o._unVal.nInteger);
+        *r.ptr = 0;
+    } else
         std::snprintf(buf, size, "%g", (double)o._unVal.fFloat);
 }
 
@@ -370,6 +372,8 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         break;
     }
     case OT_CLASS: {
+        // Scripts change a class only through '<-'; only the host's raw set replaces a member.
+        if (!raw) break;
         SQClass* c = self._unVal.pClass;
         int32_t idx = c->memberIndex(key);
         if (idx >= 0) {
@@ -595,15 +599,32 @@ bool SQVM::unaryMinus(const SQObject& a, SQObjectPtr& out)
 
 bool SQVM::concat(const SQObject& a, const SQObject& b, SQObjectPtr& out)
 {
-    SQObjectPtr sa, sb;
-    if (!toString(a, sa) || !toString(b, sb)) return false;
-    SQString* x = sqStr(sa);
-    SQString* y = sqStr(sb);
-    size_t len = (size_t)x->m_len + (size_t)y->m_len;
+    // A number's text goes straight into the result: only the joined string is interned.
+    struct Piece {
+        char number[64];
+        SQObjectPtr str;
+        const SQChar* text = nullptr;
+        size_t len = 0;
+    };
+    auto textOf = [this](const SQObject& o, Piece& p) {
+        if (o._type == OT_INTEGER || o._type == OT_FLOAT) {
+            sqFormatNumber(o, p.number, sizeof(p.number));
+            p.text = p.number;
+            p.len = std::strlen(p.number);
+            return true;
+        }
+        if (!toString(o, p.str)) return false;
+        p.text = sqStr(p.str)->m_val;
+        p.len = (size_t)sqStr(p.str)->m_len;
+        return true;
+    };
+    Piece x, y;
+    if (!textOf(a, x) || !textOf(b, y)) return false;
+    size_t len = x.len + y.len;
     std::vector<SQChar>& buf = m_shared->m_scratch;
     if (buf.size() < len + 1) buf.resize(len + 1);
-    std::memcpy(buf.data(), x->m_val, (size_t)x->m_len);
-    std::memcpy(buf.data() + x->m_len, y->m_val, (size_t)y->m_len);
+    std::memcpy(buf.data(), x.text, x.len);
+    std::memcpy(buf.data() + x.len, y.text, y.len);
     out = sqMakeString(m_shared, buf.data(), (SQInteger)len);
     return true;
 }

@@ -266,7 +266,7 @@ TEST_F(SquirrelApi, ClassWithNativeMethodsAndUserPointers)
     EXPECT_EQ(g_printed, "7 vector true 7");
     EXPECT_EQ(g_hookCalls, 2) << "each instance's hook runs when its last reference goes";
     // calling the method on another class's instance fails the type-tag check
-    ASSERT_TRUE(run("class Other { function get() {} } Other.get = Vec.get; try { Other().get(); } catch (e) print(e);"));
+    ASSERT_TRUE(run("class Other { function get() {} } Other.get <- Vec.get; try { Other().get(); } catch (e) print(e);"));
     EXPECT_NE(g_printed.find("not a Vec"), std::string::npos);
 
     // instances created from native code: no constructor runs; sq_call on the class runs it
@@ -617,8 +617,8 @@ TEST(SquirrelAllocator, EveryObjectIsServedAndReturnedThroughTheHooks)
     sq_setallocator(countingAlloc, countingRealloc, countingFree);
     HSQUIRRELVM v = sq_open(256);
     const char* src =
-        "local t = {}; for (local i = 0; i < 100; i++) t[i] <- { s = \"x\" + i, a = [i] };"
-        "class C { v = null; } local c = C(); c.v = c; local cyc = {}; cyc.me <- cyc;"
+        "local t = {}\nfor (local i = 0; i < 100; i++) t[i] <- { s = \"x\" + i, a = [i] }\n"
+        "class C { v = null; } local c = C(); c.v = c; local cyc = {}\ncyc.me <- cyc;"
         "local g = (function() { yield 1; })(); resume g;";
     ASSERT_TRUE(SQ_SUCCEEDED(sq_compilebuffer(v, src, (SQInteger)std::strlen(src), "alloc", SQTrue)));
     sq_pushroottable(v);

@@ -66,8 +66,18 @@ const SearchCase kSearchCases[] = {
     {"(a|b)*c", "xababc", 1, 6},
     {"(a*)*b", "aaab", 0, 4},
     {"(a*)+$", "aaa", 0, 3},
-    {"[]a]+", "x]a]", 1, 4},
-    {"[a-]+", "x-a-", 1, 4},
+    // Classes: '-' first or after a range stands for itself; a backwards range matches nothing; the
+    // end of a range may be an escape, which then stands for its letter (\d is 'd' there).
+    {"[-a]+", "x-a-", 1, 4},
+    {"[a-b-]+", "x-a-", 1, 4},
+    {"[a-b-d]+", "c-ad", 1, 4},
+    {"[z-a]", "zam", -1, -1},
+    {"[a-\\d]+", "xabcde", 1, 5},
+    {"[\\--a]", "A", 0, 1},
+    {"[a\\]]+", "x]a", 1, 3},
+    {"[\\t-\\n]", "a\n", 1, 2},
+    {"[\\b\\B]+", "abBc", 1, 3},
+    {"\\v[\\v]", "a\v\vb", 1, 3},
     {"\\[\\]", "a[]", 1, 3},
     {"a\\*", "aa*", 1, 3},
     {"colou?r", "my color", 3, 8},
@@ -134,12 +144,33 @@ TEST(StdlibRex, MatchRequiresTheWholeText)
 TEST(StdlibRex, InvalidPatternsReportAnError)
 {
     const char* bad[] = {"(",      "a)",     "[abc",  "*a",    "a{",     "a{3,2}", "a**",     "\\",
-                         "[z-a]",  "a{1001}", "(?:a", "a{x}",  "+",      "a|*",    "((a)"};
+                         "a{1001}", "(?:a", "a{x}",  "+",      "a|*",    "((a)"};
     for (const char* pattern : bad) {
         const SQChar* error = nullptr;
         SQRex* rex = sqstd_rex_compile(pattern, &error);
         EXPECT_EQ(rex, nullptr) << pattern;
         EXPECT_NE(error, nullptr) << pattern;
+        sqstd_rex_free(rex);
+    }
+}
+
+TEST(StdlibRex, MalformedClassesNameTheirFault)
+{
+    const struct {
+        const char* pattern;
+        const char* error;
+    } cases[] = {
+        {"[]a]", "empty class"},       {"[^]", "empty class"},
+        {"[a-]", "letter expected"},   {"[", "letter expected"},
+        {"[ab", "letter expected"},    {"[a-\\", "letter expected"},
+        {"[ab-", "invalid range"},     {"[\\d-z]", "cannot use character classes in ranges"},
+        {"[\\w-]", "cannot use character classes in ranges"},
+    };
+    for (const auto& c : cases) {
+        const SQChar* error = nullptr;
+        SQRex* rex = sqstd_rex_compile(c.pattern, &error);
+        EXPECT_EQ(rex, nullptr) << c.pattern;
+        EXPECT_STREQ(error ? error : "", c.error) << c.pattern;
         sqstd_rex_free(rex);
     }
 }

@@ -219,6 +219,30 @@ TEST_F(GameSaveFilesTest, DumpReadsEveryFileTheGameWrites) {
     EXPECT_NE(bad.output.find("malformed record at 32"), std::string::npos) << bad.output;
 }
 
+TEST(SqRunToolTest, OnlyTheSystemFlagOffersGetenvRemoveAndRename) {
+    nerith_test::TempFolder folder;
+    const std::string from = folder.file("from.txt");
+    const std::string to = folder.file("to.txt");
+    nerith_test::writeWholeFile(from, "x");
+    const std::string script = folder.file("host.nut");
+    nerith_test::writeWholeFile(script, "print(getenv(\"SQRUN_PROBE\"));\n"
+                                        "rename(\"" + from + "\", \"" + to + "\");\n"
+                                        "remove(\"" + to + "\");\n"
+                                        "print(\" done\");\n");
+    const std::string tool = std::string("SQRUN_PROBE=seen ") + NERITH_SQRUN_TOOL;
+
+    const ToolRun plain = runTool(tool + " " + script);
+    EXPECT_EQ(plain.status, 1) << plain.output;
+    EXPECT_NE(plain.output.find("'getenv'"), std::string::npos) << plain.output;
+    EXPECT_TRUE(std::filesystem::exists(from)) << "nothing ran past the missing function";
+
+    const ToolRun allowed = runTool(tool + " -s " + script);
+    EXPECT_EQ(allowed.status, 0) << allowed.output;
+    EXPECT_EQ(allowed.output, "seen done");
+    EXPECT_FALSE(std::filesystem::exists(from));
+    EXPECT_FALSE(std::filesystem::exists(to));
+}
+
 TEST(SoundBankToolTest, ListsBanksAndRefusesBrokenOnes) {
     nerith_test::TempFolder folder;
     soundbank::BankSpec spec;

@@ -1,5 +1,5 @@
 // Regular expression engine of the string library. Patterns use the documented syntax: \ quoting, ^ $
-// . | ( ) (?: ) [ ] with ranges and negation, greedy * + ? {n} {n,} {n,m}, the escapes \t \n \r \f,
+// . | ( ) (?: ) [ ] with ranges and negation, greedy * + ? {n} {n,} {n,m}, the escapes \t \n \r \f \v,
 // the classes \a \A \w \W \s \S \d \D \x \X \c \C \p \P \l (lower case) \u (upper case) and the word
 // boundaries \b \B. A pattern compiles to a small program run by a backtracking matcher that records
 // the (instruction, position) states it has tried, so no pattern takes more than linear work per
@@ -213,6 +213,20 @@ private:
         return add(std::move(rep));
     }
 
+    // The character an escape stands for when it names no class: \t \n \r \f \v are control
+    // characters, any other letter stands for itself.
+    static unsigned escapedChar(char e)
+    {
+        switch (e) {
+        case 't': return '\t';
+        case 'n': return '\n';
+        case 'r': return '\r';
+        case 'f': return '\f';
+        case 'v': return '\v';
+        default: return static_cast<unsigned char>(e);
+        }
+    }
+
     // Reads one character of a class or of an escape; sets *isClass when a predefined class was added.
     bool parseClassChar(CharSet& set, unsigned* out, bool* isClass)
     {
@@ -223,24 +237,21 @@ private:
                 return fail("trailing '\\'"), false;
             }
             char e = *m_p++;
-            switch (e) {
-            case 't': *out = '\t'; return true;
-            case 'n': *out = '\n'; return true;
-            case 'r': *out = '\r'; return true;
-            case 'f': *out = '\f'; return true;
-            default:
-                if (addPredefinedClass(set, e)) {
-                    *isClass = true;
-                    return true;
-                }
-                *out = static_cast<unsigned char>(e);
+            if (addPredefinedClass(set, e)) {
+                *isClass = true;
                 return true;
             }
+            *out = escapedChar(e);
+            return true;
         }
         *out = static_cast<unsigned char>(*m_p++);
         return true;
     }
 
+    // A class lists characters, escapes and ranges up to the first ']' (so "[]" is empty, not a literal
+    // ']'). A '-' after a single character makes a range whose end is a character or an escaped character;
+    // a range running backwards matches nothing. A '-' first in the class or right after a range stands
+    // for itself; after a predefined class it is refused.
     int parseClass()
     {
         CharSet set{};
@@ -249,35 +260,59 @@ private:
             negate = true;
             ++m_p;
         }
-        bool first = true;
-        while (*m_p && (*m_p != ']' || first)) {
-            first = false;
-            unsigned lo = 0;
-            bool isClass = false;
-            if (!parseClassChar(set, &lo, &isClass)) {
-                return -1;
+        if (*m_p == ']') {
+            return fail("empty class");
+        }
+        bool pending = false; // a single character read that may still start a range
+        bool afterClass = false;
+        unsigned lo = 0;
+        while (*m_p != ']') {
+            if (!*m_p) {
+                return fail("letter expected");
             }
-            if (isClass) {
-                continue;
-            }
-            if (m_p[0] == '-' && m_p[1] && m_p[1] != ']') {
-                ++m_p;
-                unsigned hi = 0;
-                if (!parseClassChar(set, &hi, &isClass)) {
-                    return -1;
+            if (*m_p == '-' && (pending || afterClass)) {
+                if (afterClass) {
+                    return fail("cannot use character classes in ranges");
                 }
-                if (isClass || hi < lo) {
-                    return fail("invalid range in character class");
+                ++m_p;
+                if (!*m_p) {
+                    return fail("invalid range");
+                }
+                if (*m_p == ']') {
+                    return fail("letter expected");
+                }
+                unsigned hi = 0;
+                if (*m_p == '\\') {
+                    ++m_p;
+                    if (!*m_p) {
+                        return fail("letter expected");
+                    }
+                    hi = escapedChar(*m_p++);
+                } else {
+                    hi = static_cast<unsigned char>(*m_p++);
                 }
                 for (unsigned c = lo; c <= hi; ++c) {
                     setAdd(set, c);
                 }
-            } else {
-                setAdd(set, lo);
+                pending = false;
+                continue;
             }
+            if (pending) {
+                setAdd(set, lo);
+                pending = false;
+            }
+            if (*m_p == '\\' && !m_p[1]) {
+                return fail("letter expected");
+            }
+            bool isClass = false;
+            if (!parseClassChar(set, &lo, &isClass)) {
+                return -1;
+            }
+            afterClass = isClass;
+            pending = !isClass;
         }
-        if (*m_p != ']') {
-            return fail("expected ']'");
+        if (pending) {
+            setAdd(set, lo);
         }
         ++m_p;
         if (negate) {

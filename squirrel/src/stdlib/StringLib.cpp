@@ -14,7 +14,7 @@ namespace {
 const char kRexTypeTag[] = "sqstd.regexp";
 
 // Width and precision take at most this many digits, which bounds every formatted piece.
-constexpr int kMaxFormatDigits = 3;
+constexpr int kMaxFormatDigits = 2;
 
 bool isFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
 

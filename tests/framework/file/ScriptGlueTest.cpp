@@ -78,7 +78,7 @@ TEST_F(ScriptGlueTest, TheVmAllocatesFromTheSystemHeap) {
     const int64_t systemBefore = getHeapAllocationCount(HEAP_KIND_SYSTEM);
     const int64_t userBefore = getHeapAllocationCount(HEAP_KIND_USER);
     openVm();
-    ASSERT_EQ(run("local t = {}; for (local i = 0; i < 200; ++i) t[i] <- \"s\" + i; print(t.len());"), "200");
+    ASSERT_EQ(run("local t = {}\nfor (local i = 0; i < 200; ++i) t[i] <- \"s\" + i; print(t.len());"), "200");
     EXPECT_GT(getHeapAllocationCount(HEAP_KIND_SYSTEM), systemBefore + 10);
     EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), userBefore);
     vxgl::IMemoryAllocator* system = getHeapByKind(HEAP_KIND_SYSTEM);

@@ -21,7 +21,7 @@ TEST_F(ScriptCoreTest, LoadsOnceRunsByNameAndReportsEachFailure) {
     EXPECT_EQ(m_core->loadScript("counter", false, true), kScriptLoadFailed) << "no file yet";
     EXPECT_FALSE(m_core->isCached("counter"));
 
-    writeScript("counter", "if (!(\"runs\" in this)) runs <- 0; ++runs;");
+    writeScript("counter", "if (!(\"runs\" in this)) runs <- 0;\n++runs;");
     EXPECT_EQ(m_core->loadScript("counter", false, true), kScriptOk) << "a later load finds the new file";
     EXPECT_EQ(eval("\"runs\" in this"), "false") << "loading does not run";
     EXPECT_EQ(m_core->runScript("counter"), kScriptOk);

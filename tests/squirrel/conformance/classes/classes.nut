@@ -20,7 +20,7 @@ try { Rect.added <- 1; } catch (e) { print("locked class: " + e + "\n"); }
 class Foo { testy = null; }
 Foo.stuff <- 10;
 function Foo::DoSomething(a, b) { return a + b; }
-Foo.testy = "I'm a string";
+Foo.testy <- "I'm a string";
 local f = Foo();
 print(f.stuff + " " + f.DoSomething(1, 2) + " " + f.testy + "\n");
 local noctor = Foo();

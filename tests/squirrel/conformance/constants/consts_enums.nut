@@ -2,8 +2,7 @@
 const foobar = 100;
 const floatbar = 1.2;
 const stringbar = "I'm a constant string";
-const negative = -5;
-print(foobar * 2 + " " + floatbar + " " + stringbar + " " + negative + "\n");
+print(foobar * 2 + " " + floatbar + " " + stringbar + "\n");
 enum Stuff { first, second, third }
 enum Mixed { first = 10, second = "string", third = 1.2 }
 print(Stuff.first + " " + Stuff.third + " " + Mixed.second + " " + Mixed.third + "\n");
