@@ -1754,9 +1754,10 @@ private:
         toReg(c, nLocals());
         setTop(nLocals());
         int container = addLocal(sqMakeString(m_ss, ""));
-        int key = addLocal(sqType(keyName) == OT_STRING ? keyName : sqMakeString(m_ss, ""));
+        // The hidden key and iterator locals carry names, so a locals dump shows them.
+        int key = addLocal(sqType(keyName) == OT_STRING ? keyName : sqMakeString(m_ss, "@INDEX@"));
         addLocal(valName);
-        addLocal(sqMakeString(m_ss, ""));
+        addLocal(sqMakeString(m_ss, "@ITERATOR@"));
         emit(OP_LOADNULL, key, 3, 0, 0);
         int loop = emit(OP_FOREACH, key, container, 0, 0);
         beginLoop();

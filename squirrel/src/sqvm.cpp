@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
+#include <new>
 #include <string>
 
 namespace {
@@ -48,13 +50,15 @@ SQ_INLINE bool intCmpHolds(unsigned kind, SQInteger a, SQInteger b)
     return (kCmpHolds[kind & 7] >> (rel + 1)) & 1;
 }
 
+// A value as error texts quote it: a string as it is, a number in full, anything else by its type name.
+// The texts show at most the first 50 characters of it ("%.50s").
 std::string keyText(const SQObject& k)
 {
     char buf[64];
     switch (k._type) {
     case OT_STRING: return k._unVal.pString->m_val;
-    case OT_INTEGER:
-    case OT_FLOAT: sqFormatNumber(k, buf, sizeof(buf)); return buf;
+    case OT_INTEGER: std::snprintf(buf, sizeof(buf), "%d", (int)k._unVal.nInteger); return buf;
+    case OT_FLOAT: std::snprintf(buf, sizeof(buf), "%.14g", (double)k._unVal.fFloat); return buf;
     default: return sqTypeName(k._type);
     }
 }
@@ -253,7 +257,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
         if (raw) break;
         if (SQTable* dd = defaultDelegate(self); dd && dd->get(key, out)) return true;
         SQObjectPtr mm;
-        if (t->m_delegate && getDelegateMeta(self, MT_GET, mm)) return callMeta(mm, self, 1, &key, out);
+        if (t->m_delegate && getDelegateMeta(self, MT_GET, mm) && callMeta(mm, self, 1, &key, out, false)) return true;
         break;
     }
     case OT_ARRAY: {
@@ -261,7 +265,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
             SQInteger i = sqToInt(key);
             auto& vals = self._unVal.pArray->m_values;
             if (i < 0 || (size_t)i >= vals.size()) {
-                if (!quiet) raise("index out of range");
+                if (!quiet) raise("the index '%.50s' does not exist", keyText(key).c_str());
                 return false;
             }
             out = derefWeak(vals[i]);
@@ -276,7 +280,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
             SQInteger i = sqToInt(key);
             SQString* s = self._unVal.pString;
             if (i < 0 || i >= s->m_len) {
-                if (!quiet) raise("index out of range");
+                if (!quiet) raise("the index '%.50s' does not exist", keyText(key).c_str());
                 return false;
             }
             out = SQObjectPtr((SQInteger)s->m_val[i]);
@@ -297,7 +301,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
         if (raw) break;
         if (SQTable* dd = defaultDelegate(self); dd && dd->get(key, out)) return true;
         SQObjectPtr mm;
-        if (c->getMember(m_shared->m_metaNames[MT_GET], mm)) return callMeta(mm, self, 1, &key, out);
+        if (c->getMember(m_shared->m_metaNames[MT_GET], mm) && callMeta(mm, self, 1, &key, out, false)) return true;
         break;
     }
     case OT_CLASS: {
@@ -313,7 +317,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
             if (d->get(key, out)) return true;
         if (raw) break;
         SQObjectPtr mm;
-        if (getDelegateMeta(self, MT_GET, mm)) return callMeta(mm, self, 1, &key, out);
+        if (getDelegateMeta(self, MT_GET, mm) && callMeta(mm, self, 1, &key, out, false)) return true;
         break;
     }
     default:
@@ -321,7 +325,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
         if (SQTable* dd = defaultDelegate(self); dd && dd->get(key, out)) return true;
         break;
     }
-    if (!quiet) raise("the index '%s' does not exist", keyText(key).c_str());
+    if (!quiet) raise("the index '%.50s' does not exist", keyText(key).c_str());
     return false;
 }
 
@@ -337,15 +341,15 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         if (getDelegateMeta(self, MT_SET, mm)) {
             SQObjectPtr args[2] = {SQObjectPtr(key), SQObjectPtr(val)};
             SQObjectPtr ignored;
-            return callMeta(mm, self, 2, args, ignored);
+            if (callMeta(mm, self, 2, args, ignored, false)) return true;
         }
         break;
     }
     case OT_ARRAY: {
-        if (!(key._type & SQOBJECT_NUMERIC)) return raise("indexing array with %s", sqTypeName(key._type));
+        if (!(key._type & SQOBJECT_NUMERIC)) break;
         SQInteger i = sqToInt(key);
         auto& vals = self._unVal.pArray->m_values;
-        if (i < 0 || (size_t)i >= vals.size()) return raise("index out of range");
+        if (i < 0 || (size_t)i >= vals.size()) break;
         vals[i] = val;
         return true;
     }
@@ -365,7 +369,7 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         if (c->getMember(m_shared->m_metaNames[MT_SET], mm)) {
             SQObjectPtr args[2] = {SQObjectPtr(key), SQObjectPtr(val)};
             SQObjectPtr ignored;
-            return callMeta(mm, self, 2, args, ignored);
+            if (callMeta(mm, self, 2, args, ignored, false)) return true;
         }
         break;
     }
@@ -385,13 +389,13 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         if (getDelegateMeta(self, MT_SET, mm)) {
             SQObjectPtr args[2] = {SQObjectPtr(key), SQObjectPtr(val)};
             SQObjectPtr ignored;
-            return callMeta(mm, self, 2, args, ignored);
+            if (callMeta(mm, self, 2, args, ignored, false)) return true;
         }
         break;
     }
-    default: return raise("trying to set '%s'", sqTypeName(self._type));
+    default: break;
     }
-    return raise("the index '%s' does not exist", keyText(key).c_str());
+    return raise("the index '%.50s' does not exist", keyText(key).c_str());
 }
 
 bool SQVM::newSlot(const SQObject& self, const SQObject& key, const SQObject& val, bool isStatic, bool raw)
@@ -424,7 +428,7 @@ bool SQVM::newSlot(const SQObject& self, const SQObject& key, const SQObject& va
         }
         return raise("class instances do not support the new slot operator");
     }
-    default: return raise("trying to create a slot in a '%s'", sqTypeName(self._type));
+    default: return raise("indexing %s with %s", sqTypeName(self._type), sqTypeName(key._type));
     }
 }
 
@@ -435,7 +439,10 @@ bool SQVM::deleteSlot(const SQObject& self, const SQObject& key, SQObjectPtr& ou
         if (!raw && getDelegateMeta(self, MT_DELSLOT, mm)) return callMeta(mm, self, 1, &key, out);
         return raise("cannot delete a slot from %s", sqTypeName(self._type));
     }
-    if (self._type != OT_TABLE) return raise("cannot delete a slot from %s", sqTypeName(self._type));
+    if (self._type != OT_TABLE) {
+        if (self._type == OT_USERDATA) return raise("cannot delete a slot from %s", sqTypeName(self._type));
+        return raise("attempt to delete a slot from a %s", sqTypeName(self._type));
+    }
     SQObjectPtr mm;
     if (!raw && getDelegateMeta(self, MT_DELSLOT, mm)) return callMeta(mm, self, 1, &key, out);
     SQTable* t = self._unVal.pTable;
@@ -445,7 +452,7 @@ bool SQVM::deleteSlot(const SQObject& self, const SQObject& key, SQObjectPtr& ou
             out.setNull();
             return true;
         }
-        return raise("the index '%s' does not exist", keyText(key).c_str());
+        return raise("the index '%.50s' does not exist", keyText(key).c_str());
     }
     out = (*n);
     t->remove(key);
@@ -495,7 +502,7 @@ bool SQVM::getVar(const SQObject& self, const SQObject& key, SQObjectPtr& out)
                 return true;
             }
     }
-    return raise("the index '%s' does not exist", keyText(key).c_str());
+    return raise("the index '%.50s' does not exist", keyText(key).c_str());
 }
 
 bool SQVM::setVar(const SQObject& self, const SQObject& key, const SQObject& val)
@@ -514,7 +521,7 @@ bool SQVM::setVar(const SQObject& self, const SQObject& key, const SQObject& val
     default: break;
     }
     if (sqType(m_roottable) == OT_TABLE && sqTable(m_roottable)->set(key, val)) return true;
-    return raise("the index '%s' does not exist", keyText(key).c_str());
+    return raise("the index '%.50s' does not exist", keyText(key).c_str());
 }
 
 // ---------------------------------------------------------------- arithmetic and comparison
@@ -571,8 +578,8 @@ bool SQVM::arith(SQOpcode op, const SQObject& a, const SQObject& b, SQObjectPtr&
     if (op >= OP_ADD && op <= OP_MOD) {
         SQObjectPtr mm;
         if ((a._type == OT_TABLE || a._type == OT_INSTANCE || a._type == OT_USERDATA) &&
-            getDelegateMeta(a, kMeta[op - OP_ADD], mm))
-            return callMeta(mm, a, 1, &b, out);
+            getDelegateMeta(a, kMeta[op - OP_ADD], mm) && callMeta(mm, a, 1, &b, out, false))
+            return true;
     }
     static const char kOps[] = "+-*/%";
     return raise("arith op %c on between '%s' and '%s'", kOps[op - OP_ADD], sqTypeName(a._type), sqTypeName(b._type));
@@ -589,7 +596,7 @@ bool SQVM::unaryMinus(const SQObject& a, SQObjectPtr& out)
         return true;
     }
     SQObjectPtr mm;
-    if (getDelegateMeta(a, MT_UNM, mm)) return callMeta(mm, a, 0, nullptr, out);
+    if (getDelegateMeta(a, MT_UNM, mm) && callMeta(mm, a, 0, nullptr, out, false)) return true;
     return raise("attempt to negate a %s", sqTypeName(a._type));
 }
 
@@ -651,11 +658,10 @@ bool SQVM::compare(const SQObject& a, const SQObject& b, SQInteger& res)
         case OT_TABLE:
         case OT_INSTANCE:
         case OT_USERDATA: {
-            SQObjectPtr mm;
-            if (getDelegateMeta(a, MT_CMP, mm)) {
-                SQObjectPtr r;
-                if (!callMeta(mm, a, 1, &b, r)) return false;
-                if (!(sqType(r) & SQOBJECT_NUMERIC)) return raise("_cmp must return an integer");
+            // a _cmp that fails leaves the two ordered by address; one that returns no number is refused
+            SQObjectPtr mm, r;
+            if (getDelegateMeta(a, MT_CMP, mm) && callMeta(mm, a, 1, &b, r, false)) {
+                if (!(sqType(r) & SQOBJECT_NUMERIC)) return compareError(a, b);
                 SQInteger v = sqToInt(r);
                 res = v < 0 ? -1 : v > 0 ? 1 : 0;
                 return true;
@@ -667,8 +673,16 @@ bool SQVM::compare(const SQObject& a, const SQObject& b, SQInteger& res)
             return true;
         default: break;
         }
+        // two distinct objects of one type without an order of their own order by their addresses
+        res = std::less<const void*>()(a._unVal.pRefCounted, b._unVal.pRefCounted) ? -1 : 1;
+        return true;
     }
-    return raise("comparison between '%s' and '%s'", sqTypeName(a._type), sqTypeName(b._type));
+    return compareError(a, b);
+}
+
+bool SQVM::compareError(const SQObject& a, const SQObject& b)
+{
+    return raise("comparsion between '%.50s' and '%.50s'", keyText(a).c_str(), keyText(b).c_str());
 }
 
 bool SQVM::cmpOp(int kind, const SQObject& a, const SQObject& b, bool& res)
@@ -707,9 +721,9 @@ bool SQVM::toString(const SQObject& o, SQObjectPtr& out)
     case OT_INSTANCE:
     case OT_USERDATA: {
         SQObjectPtr mm;
-        if (getDelegateMeta(o, MT_TOSTRING, mm)) {
-            SQObjectPtr r;
-            if (!callMeta(mm, o, 0, nullptr, r)) return false;
+        SQObjectPtr r;
+        // a _tostring that fails leaves the default text
+        if (getDelegateMeta(o, MT_TOSTRING, mm) && callMeta(mm, o, 0, nullptr, r, false)) {
             if (sqType(r) == OT_STRING) {
                 out = r;
                 return true;
@@ -735,7 +749,7 @@ bool SQVM::typeOf(const SQObject& o, SQObjectPtr& out)
 {
     if (o._type == OT_TABLE || o._type == OT_INSTANCE || o._type == OT_USERDATA) {
         SQObjectPtr mm;
-        if (getDelegateMeta(o, MT_TYPEOF, mm)) return callMeta(mm, o, 0, nullptr, out);
+        if (getDelegateMeta(o, MT_TYPEOF, mm) && callMeta(mm, o, 0, nullptr, out, false)) return true;
     }
     out = sqMakeString(m_shared, sqTypeName(o._type));
     return true;
@@ -749,7 +763,7 @@ bool SQVM::clone(const SQObject& o, SQObjectPtr& out)
         SQObjectPtr mm;
         if (getDelegateMeta(n, MT_CLONED, mm)) {
             SQObjectPtr ignored;
-            if (!callMeta(mm, n, 1, &o, ignored)) return false;
+            callMeta(mm, n, 1, &o, ignored, false);  // an error in _cloned leaves the copy as it is
         }
         out = n;
         return true;
@@ -769,7 +783,7 @@ bool SQVM::clone(const SQObject& o, SQObjectPtr& out)
         SQObjectPtr mm;
         if (getDelegateMeta(n, MT_CLONED, mm)) {
             SQObjectPtr ignored;
-            if (!callMeta(mm, n, 1, &o, ignored)) return false;
+            callMeta(mm, n, 1, &o, ignored, false);  // an error in _cloned leaves the copy as it is
         }
         out = n;
         return true;
@@ -826,7 +840,7 @@ bool SQVM::createClass(const SQObject& base, const SQObject& attrs, SQObjectPtr&
         SQObjectPtr mm;
         if (b->getMember(m_shared->m_metaNames[MT_INHERITED], mm)) {
             SQObjectPtr ignored;
-            if (!callMeta(mm, co, 1, &attrs, ignored)) return false;
+            callMeta(mm, co, 1, &attrs, ignored, false);  // an error in _inherited leaves the class as it is
         }
     }
     out = co;
@@ -974,7 +988,12 @@ bool SQVM::callNative(SQNativeClosure* nc, int32_t argsBase, int32_t nargs, SQOb
     m_top = argsBase + nargs + nouters;
     SQObjectPtr nativeRef(nc);
     m_nativeDepth++;
-    SQInteger ret = nc->m_function(this);
+    SQInteger ret = SQ_ERROR;
+    try {
+        ret = nc->m_function(this);
+    } catch (const std::bad_alloc&) {
+        raise("not enough memory");
+    }
     m_nativeDepth--;
     bool ok = true;
     if (ret == -666) {  // sq_suspendvm
@@ -1068,9 +1087,9 @@ bool SQVM::call(const SQObject& funcIn, int32_t argsBase, int32_t nargs, SQObjec
             m_stack[m_top++] = mm;
             m_stack[m_top++] = func;
             for (int32_t i = 0; i < nargs; i++) m_stack[m_top++] = m_stack[argsBase + i];
-            bool ok = call(mm, top + 1, nargs + 1, result, raiseError);
+            bool ok = call(mm, top + 1, nargs + 1, result, false);
             while (m_top > top) m_stack[--m_top].setNull();
-            return ok;
+            if (ok) return true;  // a failing _call reports the object as not callable
         }
         break;
     }
@@ -1146,9 +1165,47 @@ bool SQVM::execute(SQObjectPtr& result, bool raiseError, int32_t entry)
         return false;
     }
     m_executeDepth++;
-    bool ok = executeLoop(result, raiseError, entryFrame);
+    bool ok = false;
+    try {
+        ok = executeLoop(result, raiseError, entryFrame);
+    } catch (const std::bad_alloc&) {
+        // An allocation the script asked for failed: the memory it held is still held, but the frames of
+        // this invocation end with a script error, as any other error would end them.
+        m_executeDepth--;
+        return outOfMemory(raiseError, entryFrame);
+    }
     m_executeDepth--;
     return ok;
+}
+
+bool SQVM::outOfMemory(bool raiseError, uint32_t entryFrame)
+{
+    raise("not enough memory");
+    if (raiseError && !m_errorNotified) callErrorHandler(m_lastError);
+    dropFrames(entryFrame);
+    return false;
+}
+
+void SQVM::dropFrames(uint32_t entryFrame)
+{
+    while (m_frames.size() > entryFrame) {
+        SQCallInfo& f = m_frames.back();
+        if (f.generator) f.generator->m_state = SQGenerator::Dead;
+        while (m_traps.size() > f.trapsBase) m_traps.pop_back();
+        m_vargs.resize(f.vargsBase);
+        int32_t b = f.base;
+        bool root = f.root;
+        int32_t to = m_top;
+        if (f.func._type == OT_CLOSURE) {
+            int32_t e = b + (int32_t)f.func._unVal.pClosure->proto()->m_stackSize;
+            if (e > to) to = e;
+        }
+        m_frames.pop_back();
+        for (int32_t n = b; n < to && n < (int32_t)m_stack.size(); n++) m_stack[n].setNull();
+        m_top = b;
+        if (root) break;
+    }
+    if (m_frames.empty()) m_state = SQ_VMSTATE_IDLE;
 }
 
 bool SQVM::wakeup(SQObjectPtr& result, bool raiseError)
@@ -1972,7 +2029,10 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 if (getDelegateMeta(cont, MT_NEXTI, mm)) {
                     SQObjectPtr prev = R(i->a + 2), nextKey, val;
                     ci->ip = ip;
-                    if (!callMeta(mm, cont, 1, &prev, nextKey)) THROW();
+                    if (!callMeta(mm, cont, 1, &prev, nextKey, false)) {
+                        raise("_nexti failed");
+                        THROW();
+                    }
                     RESYNC();
                     if (nextKey._type == OT_NULL) {
                         ip += i->d;
@@ -2158,24 +2218,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             continue;
         }
         // no handler here: drop this invocation's frames
-        while (m_frames.size() > entryFrame) {
-            SQCallInfo& f = m_frames.back();
-            if (f.generator) f.generator->m_state = SQGenerator::Dead;
-            while (m_traps.size() > f.trapsBase) m_traps.pop_back();
-            m_vargs.resize(f.vargsBase);
-            int32_t b = f.base;
-            bool root = f.root;
-            int32_t to = m_top;
-            if (f.func._type == OT_CLOSURE) {
-                int32_t e = b + (int32_t)f.func._unVal.pClosure->proto()->m_stackSize;
-                if (e > to) to = e;
-            }
-            m_frames.pop_back();
-            for (int32_t n = b; n < to && n < (int32_t)m_stack.size(); n++) m_stack[n].setNull();
-            m_top = b;
-            if (root) break;
-        }
-        if (m_frames.empty()) m_state = SQ_VMSTATE_IDLE;
+        dropFrames(entryFrame);
         return false;
     }
     }

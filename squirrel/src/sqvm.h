@@ -155,6 +155,12 @@ struct SQVM : SQCollectable {
     bool callNative(SQNativeClosure* nc, int32_t argsBase, int32_t nargs, SQObjectPtr& result, bool& suspended);
     bool startClosureFrame(SQClosure* c, int32_t argsBase, int32_t nargs, int32_t target, bool root);
     bool execute(SQObjectPtr& result, bool raiseError, int32_t entry = -1);
+    // Ends the frames of an invocation whose allocation failed with the error "not enough memory".
+    bool outOfMemory(bool raiseError, uint32_t entryFrame);
+    // The error of an ordering comparison between two values that have none.
+    bool compareError(const SQObject& a, const SQObject& b);
+    // Pops the frames above entryFrame (up to a root frame), clearing their stack slots and traps.
+    void dropFrames(uint32_t entryFrame);
     bool executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame);
     bool resumeGenerator(SQGenerator* g, SQObjectPtr& result);
     bool wakeup(SQObjectPtr& result, bool raiseError);
