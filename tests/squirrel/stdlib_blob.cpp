@@ -54,8 +54,8 @@ TEST_F(StdlibBlobTest, IndexingIterationAndTypeof)
         print(typeof b);
     )"),
               "0=65 1=255 2=255 blob");
-    EXPECT_EQ(eval("local b = blob(3); print(b[3]);"), "ERROR: index out of range");
-    EXPECT_EQ(eval("local b = blob(3); b[-1] = 0;"), "ERROR: index out of range");
+    EXPECT_EQ(eval("local b = blob(3); print(b[3]);"), "ERROR: the index '3' does not exist");
+    EXPECT_EQ(eval("local b = blob(3); b[-1] = 0;"), "ERROR: the index '-1' does not exist");
     EXPECT_EQ(eval("local n = 0; foreach (v in blob(0)) n++; print(n);"), "0");
 }
 

@@ -44,9 +44,9 @@ TEST_F(StdlibStringTest, FormatLongStringIsNotTruncated)
 TEST_F(StdlibStringTest, FormatErrors)
 {
     EXPECT_EQ(eval("format(\"%d %d\", 1);"), "ERROR: not enough paramters for the given format string");
-    EXPECT_EQ(eval("format(\"%d\", \"x\");"), "ERROR: integer expected for the format");
-    EXPECT_EQ(eval("format(\"%f\", null);"), "ERROR: float expected for the format");
-    EXPECT_EQ(eval("format(\"%s\", 1);"), "ERROR: string expected for the format");
+    EXPECT_EQ(eval("format(\"%d\", \"x\");"), "ERROR: integer expected for the specified format");
+    EXPECT_EQ(eval("format(\"%f\", null);"), "ERROR: float expected for the specified format");
+    EXPECT_EQ(eval("format(\"%s\", 1);"), "ERROR: string expected for the specified format");
     EXPECT_EQ(eval("format(\"%*d\", 5, 1);"), "ERROR: invalid format");
     EXPECT_EQ(eval("format(\"%q\", 1);"), "ERROR: invalid format");
     EXPECT_EQ(eval("format(\"abc%\");"), "ERROR: invalid format");
