@@ -108,7 +108,7 @@ private:
         va_start(ap, fmt);
         std::vsnprintf(buf, sizeof(buf), fmt, ap);
         va_end(ap);
-        m_lex.setError(buf, m_lex.line(), m_lex.column());
+        m_lex.errorHere(buf);
     }
 
     bool expect(int tok)
@@ -128,7 +128,7 @@ private:
     SQObjectPtr expectIdentifier()
     {
         if (m_lex.token() != TK_IDENTIFIER) {
-            error("expected 'identifier'");
+            error("expected 'IDENTIFIER'");
             return SQObjectPtr();
         }
         SQObjectPtr s = sqMakeString(m_ss, m_lex.text().c_str(), (SQInteger)m_lex.text().size());
@@ -854,7 +854,7 @@ private:
             m_lex.next();
             Exp e = unary();
             if (e.k != EK_FIELD && e.k != EK_FIELDK && e.k != EK_VAR) {
-                error("can't delete an expression");
+                error(e.k == EK_REG && e.reg < nLocals() ? "cannot delete a local" : "can't delete an expression");
                 return e;
             }
             if (e.k == EK_FIELD) {
@@ -891,7 +891,8 @@ private:
         }
         if (e.k == EK_REG) {
             if (isTemp(e.reg)) {
-                error("can't '++' or '--' an expression");
+                // a prefix step on a plain value steps the value
+                emit(OP_INC, e.reg, e.reg, 0, delta);
                 return e;
             }
             if (pre) {
@@ -950,7 +951,7 @@ private:
                 } else if (m_lex.token() == TK_CONSTRUCTOR) {
                     name = "constructor";
                 } else {
-                    error("expected 'identifier'");
+                    error("expected 'IDENTIFIER'");
                     return e;
                 }
                 m_lex.next();
@@ -985,7 +986,9 @@ private:
             }
             case TK_PLUSPLUS:
             case TK_MINUSMINUS: {
-                if (m_lex.newlineBefore()) return e;
+                // a value that cannot be assigned ends the expression before a postfix step
+                if (m_lex.newlineBefore() || (e.k == EK_REG && isTemp(e.reg)) || e.k == EK_VARGV || e.k == EK_NONE)
+                    return e;
                 int delta = m_lex.token() == TK_PLUSPLUS ? 1 : -1;
                 m_lex.next();
                 return increment(e, delta, false);
@@ -1027,9 +1030,6 @@ private:
                     error("expression expected, found ')'");
                     break;
                 }
-            } else if (m_lex.token() != ')') {
-                error("expected ')' or ','");
-                break;
             }
         }
         expect(')');
@@ -1130,7 +1130,7 @@ private:
             } else if (m_lex.token() == TK_CONSTRUCTOR) {
                 name = "constructor";
             } else {
-                error("expected 'identifier'");
+                error("expected 'IDENTIFIER'");
                 return Exp();
             }
             m_lex.next();
@@ -1347,7 +1347,7 @@ private:
             expect('(');
             while (m_lex.token() != ')' && ok()) {
                 if (m_lex.token() != TK_IDENTIFIER) {
-                    error("expected 'identifier'");
+                    error("expected 'IDENTIFIER'");
                     break;
                 }
                 outerNames.push_back(sqMakeString(m_ss, m_lex.text().c_str(), (SQInteger)m_lex.text().size()));
@@ -1422,7 +1422,7 @@ private:
         case '{': {
             m_lex.next();
             int n = nLocals();
-            while (m_lex.token() != '}' && m_lex.token() != TK_EOF && ok()) {
+            while (m_lex.token() != '}' && ok()) {
                 statement();
             }
             expect('}');
@@ -1457,11 +1457,11 @@ private:
             break;
         }
         case TK_BREAK: {
-            m_lex.next();
             if (m_fs->loops.empty()) {
                 error("'break' has to be in a loop block");
                 return;
             }
+            m_lex.next();
             LoopCtx& l = m_fs->loops.back();
             if (m_fs->trapDepth > l.trapDepth) emit(OP_POPTRAP, 0, m_fs->trapDepth - l.trapDepth, 0, 0);
             l.breaks.push_back(emitJump(OP_JMP));
@@ -1469,7 +1469,6 @@ private:
             break;
         }
         case TK_CONTINUE: {
-            m_lex.next();
             LoopCtx* l = nullptr;
             for (int i = (int)m_fs->loops.size() - 1; i >= 0; i--)
                 if (!m_fs->loops[i].isSwitch) {
@@ -1480,6 +1479,7 @@ private:
                 error("'continue' has to be in a loop block");
                 return;
             }
+            m_lex.next();
             if (m_fs->trapDepth > l->trapDepth) emit(OP_POPTRAP, 0, m_fs->trapDepth - l->trapDepth, 0, 0);
             l->continues.push_back(emitJump(OP_JMP));
             optionalSemicolon();
@@ -1945,12 +1945,12 @@ private:
         case TK_FLOAT: out = SQObjectPtr(neg ? -m_lex.floatValue() : m_lex.floatValue()); break;
         case TK_STRING_LITERAL:
             if (neg) {
-                error("scalar expected : integer, float or string");
+                error("scalar expected : integer,float or string");
                 return false;
             }
             out = sqMakeString(m_ss, m_lex.text().c_str(), (SQInteger)m_lex.text().size());
             break;
-        default: error("scalar expected : integer, float or string"); return false;
+        default: error("scalar expected : integer,float or string"); return false;
         }
         m_lex.next();
         return true;

@@ -91,6 +91,10 @@ public:
     SQInteger errorLine() const { return m_errorLine; }
     SQInteger errorColumn() const { return m_errorColumn; }
     void setError(const std::string& msg, SQInteger line, SQInteger column);
+    // Sets an error at the place the reading has reached: the line of the character read last and, on
+    // the first line, the column before it (on later lines, its column). Comments and strings that span
+    // lines leave the column counting on.
+    void errorHere(const std::string& msg);
     static const char* tokenName(int tok);
 
 private:
@@ -110,6 +114,7 @@ private:
     SQFloat m_float = 0;
     SQInteger m_tokenLine = 1;
     SQInteger m_tokenColumn = 1;
+    SQInteger m_errorPos = -1;
     bool m_newlineBefore = false;
     std::string m_error;
     SQInteger m_errorLine = 0;

@@ -2142,7 +2142,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             SQObjectPtr g = R(i->b), out;
             ci->ip = ip;
             if (g._type != OT_GENERATOR) {
-                raise("trying to resume a '%s', only generators can be resumed", sqTypeName(g._type));
+                raise("trying to resume a '%s',only genenerator can be resumed", sqTypeName(g._type));
                 THROW();
             }
             if (!resumeGenerator(sqGenerator(g), out)) {
@@ -2163,6 +2163,11 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
         CASE(OP_VARGC) R(i->a).setInteger((SQInteger)ci->vargsCount); NEXT();
         CASE(OP_GETVARGV) {
             const SQObject& k = R(i->b);
+            if (ci->vargsCount == 0) {
+                ci->ip = ip;
+                raise("the function doesn't have var args");
+                THROW();
+            }
             if (!(k._type & SQOBJECT_NUMERIC)) {
                 ci->ip = ip;
                 raise("indexing 'vargv' with %s", sqTypeName(k._type));
