@@ -450,7 +450,8 @@ private:
         default: return e;
         }
         if (e.k == EK_REG && isTemp(e.reg)) {
-            error("can't assign expression");
+            bool parent = code() > 0 && instr(code() - 1).op == OP_GETPARENT && instr(code() - 1).a == e.reg;
+            error(parent ? "parent cannot be set" : "can't assign expression");
             return e;
         }
         if (e.k == EK_VARGV || e.k == EK_NONE) {

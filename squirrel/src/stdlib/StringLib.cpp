@@ -150,16 +150,17 @@ bool formatInto(HSQUIRRELVM v, SQInteger formatIdx, std::string& out)
                 return false;
             }
         }
+        // a missing argument is reported ahead of a missing or unknown conversion
+        if (nextArg > top) {
+            sq_throwerror(v, _SC("not enough paramters for the given format string"));
+            return false;
+        }
         if (i >= formatLen) {
             sq_throwerror(v, _SC("invalid format"));
             return false;
         }
         char conversion = format[i++];
         directive.push_back(conversion);
-        if (nextArg > top) {
-            sq_throwerror(v, _SC("not enough paramters for the given format string"));
-            return false;
-        }
         if (!appendFormatted(v, nextArg++, directive, conversion, out)) {
             return false;
         }
