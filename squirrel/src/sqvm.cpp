@@ -1166,13 +1166,20 @@ bool SQVM::execute(SQObjectPtr& result, bool raiseError, int32_t entry)
     }
     m_executeDepth++;
     bool ok = false;
-    try {
-        ok = executeLoop(result, raiseError, entryFrame);
-    } catch (const std::bad_alloc&) {
-        // An allocation the script asked for failed: the memory it held is still held, but the frames of
-        // this invocation end with a script error, as any other error would end them.
-        m_executeDepth--;
-        return outOfMemory(raiseError, entryFrame);
+    for (;;) {
+        try {
+            ok = executeLoop(result, raiseError, entryFrame);
+            break;
+        } catch (const std::bad_alloc&) {
+            // An allocation the running instruction asked for failed: that instruction raises "not enough
+            // memory", which a trap of the script catches like any other error.
+            raise("not enough memory");
+            m_errorOnEntry = m_frames.size() > entryFrame;
+            if (!m_errorOnEntry) {
+                ok = outOfMemory(raiseError, entryFrame);
+                break;
+            }
+        }
     }
     m_executeDepth--;
     return ok;
@@ -1272,6 +1279,11 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
 #endif
     // The running instruction is read in place, just behind ip (no copy to keep in a register).
 #define i (ip - 1)
+    // Re-entered after an allocation failed: the error unwinds as any raised by the running instruction.
+    if (m_errorOnEntry) {
+        m_errorOnEntry = false;
+        goto on_error;
+    }
     for (;;) {
         ip++;
         switch (i->op) {

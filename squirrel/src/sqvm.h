@@ -68,6 +68,8 @@ struct SQVM : SQCollectable {
     bool m_errorNotified = false;
     int m_nativeDepth = 0;
     int m_executeDepth = 0;
+    // Set when an allocation failed inside the interpreter: its next entry unwinds that error first.
+    bool m_errorOnEntry = false;
     uint32_t m_suspendEntry = 0;
     SQInteger m_state = SQ_VMSTATE_IDLE;
     SQUserPointer m_foreignPtr = nullptr;

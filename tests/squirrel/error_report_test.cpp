@@ -1,0 +1,306 @@
+// How failures reach the one who runs a script: the place the compiler reports an error at, a script
+// that exhausts the heap ending with an error it can catch, and sqrun run as a program on scripts that
+// fail (its output, the closing line and its exit status).
+#include "squirrel.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+// A named namespace: the test sources are compiled together in one unit.
+namespace error_report {
+
+std::string g_compileError;
+SQInteger g_compileLine = 0;
+SQInteger g_compileColumn = 0;
+
+void recordCompileError(HSQUIRRELVM, const SQChar* desc, const SQChar*, SQInteger line, SQInteger column)
+{
+    g_compileError = desc;
+    g_compileLine = line;
+    g_compileColumn = column;
+}
+
+struct CompileCase {
+    const char* source;
+    SQInteger line;
+    SQInteger column;
+    const char* error;
+};
+
+// The position is where the reading stopped: on the first line the column before the next character
+// read, on later lines its column; comments and strings that span lines keep counting the columns.
+TEST(SquirrelCompileErrors, PositionIsWhereTheReadingStopped)
+{
+    const CompileCase cases[] = {
+        {"break;", 1, 5, "'break' has to be in a loop block"},
+        {"  break  ;", 1, 7, "'break' has to be in a loop block"},
+        {"\nbreak;", 2, 6, "'break' has to be in a loop block"},
+        {"local\n", 2, 1, "expected 'IDENTIFIER'"},
+        {"\nlocal    1", 2, 11, "expected 'IDENTIFIER'"},
+        {"local    \"abc\"", 1, 14, "expected 'IDENTIFIER'"},
+        {"local a = 1    22222;", 1, 20, "end of statement expected (; or lf)"},
+        {"print(\"\\q\");", 1, 8, "unrecognised escaper char"},
+        {"local s = \"\\xZ\";", 1, 13, "hexadecimal number expected"},
+        {"local s = \"abc\n", 1, 14, "newline in a constant"},
+        {"local a = ..;", 1, 12, "invalid token '..'"},
+        {"local a = 1.e;", 1, 13, "exponent expected"},
+        {"local a = 0x1234567890123456789;", 1, 31, "too many digits for an Hex number"},
+        {"/* abc\n", 2, 7, "missing \"*/\" in comment"},
+        {"/* a\nb */ local 1", 2, 17, "expected 'IDENTIFIER'"},
+        {"local s = @\"a\nb\nc\" 1", 3, 20, "end of statement expected (; or lf)"},
+        {"function f(a = 1, ...) {}", 1, 21,
+         "function with default parameters cannot have variable number of parameters"},
+    };
+    HSQUIRRELVM v = sq_open(256);
+    sq_setcompilererrorhandler(v, recordCompileError);
+    for (const CompileCase& c : cases) {
+        g_compileError.clear();
+        EXPECT_TRUE(SQ_FAILED(sq_compilebuffer(v, c.source, (SQInteger)std::strlen(c.source), "case", SQTrue)))
+            << c.source;
+        EXPECT_EQ(g_compileError, c.error) << c.source;
+        EXPECT_EQ(g_compileLine, c.line) << c.source;
+        EXPECT_EQ(g_compileColumn, c.column) << c.source;
+        sq_settop(v, 0);
+    }
+    sq_close(v);
+}
+
+// Allocation hooks with a budget: past it they return nothing, as a full heap does.
+size_t g_budget = 0;
+size_t g_live = 0;
+
+SQUserPointer budgetAlloc(SQUnsignedInteger size)
+{
+    if (g_live + size > g_budget) return nullptr;
+    g_live += size;
+    return std::malloc(size);
+}
+
+SQUserPointer budgetRealloc(SQUserPointer p, SQUnsignedInteger oldSize, SQUnsignedInteger newSize)
+{
+    if (g_live - oldSize + newSize > g_budget) return nullptr;
+    void* r = std::realloc(p, newSize);
+    if (r) g_live = g_live - oldSize + newSize;
+    return r;
+}
+
+void budgetFree(SQUserPointer p, SQUnsignedInteger size)
+{
+    g_live -= size;
+    std::free(p);
+}
+
+std::string g_printed;
+
+void capturePrint(HSQUIRRELVM, const SQChar* fmt, ...)
+{
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    int n = std::vsnprintf(buf, sizeof(buf), fmt, ap);
+    va_end(ap);
+    if (n > 0) g_printed.append(buf, std::min<size_t>((size_t)n, sizeof(buf) - 1));
+}
+
+bool runSource(HSQUIRRELVM v, const char* src)
+{
+    if (SQ_FAILED(sq_compilebuffer(v, src, (SQInteger)std::strlen(src), "grow", SQFalse))) return false;
+    sq_pushroottable(v);
+    bool ok = SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQFalse));
+    sq_settop(v, 0);
+    return ok;
+}
+
+TEST(SquirrelMemory, ExhaustedHeapIsAnErrorTheScriptCanCatch)
+{
+    g_budget = 8u << 20;
+    g_live = 0;
+    sq_setallocator(budgetAlloc, budgetRealloc, budgetFree);
+    HSQUIRRELVM v = sq_open(256);
+    sq_setprintfunc(v, capturePrint);
+    g_printed.clear();
+    // the table's slots and the distinct strings grow until an allocation is refused
+    EXPECT_TRUE(runSource(v, "local t = {}, i = 0;\n"
+                             "try { while (true) { t[i] <- \"s\" + i; i++; } } catch (e) print(e);\n"
+                             "t = null; print(\" \" + (i > 1000));"));
+    EXPECT_EQ(g_printed, "not enough memory true");
+
+    // uncaught, it ends the call with that error, and the VM runs the next script as usual
+    EXPECT_FALSE(runSource(v, "local a = []; while (true) a.append(\"x\" + a.len());"));
+    sq_getlasterror(v);
+    const SQChar* err = nullptr;
+    ASSERT_TRUE(SQ_SUCCEEDED(sq_getstring(v, -1, &err)));
+    EXPECT_STREQ(err, "not enough memory");
+    sq_settop(v, 0);
+    sq_collectgarbage(v);
+    g_printed.clear();
+    EXPECT_TRUE(runSource(v, "print(\"still \" + [1, 2, 3].len());"));
+    EXPECT_EQ(g_printed, "still 3");
+    sq_close(v);
+    sq_setallocator(nullptr, nullptr, nullptr);
+    EXPECT_EQ(g_live, 0u) << "every block is given back";
+}
+
+// ------------------------------------------------------------ sqrun as a program
+#ifdef SQRUN_TOOL
+
+struct ToolRun {
+    int status = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+std::string readAll(const std::filesystem::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+class SqrunTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("sqrun_test_" + std::to_string(::getpid()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    void write(const std::string& name, const std::string& text) { std::ofstream(m_dir / name) << text; }
+
+    // Runs sqrun in the folder on a script named relative to it; `prefix` goes ahead of the command.
+    ToolRun run(const std::string& script, const std::string& prefix = "")
+    {
+        std::string command = "cd '" + m_dir.string() + "' && " + prefix + "exec '" SQRUN_TOOL "' " + script +
+                              " 2>stderr.txt </dev/null";
+        ToolRun r;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return r;
+        std::array<char, 4096> chunk;
+        size_t got = 0;
+        while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) r.out.append(chunk.data(), got);
+        int raw = pclose(pipe);
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.err = readAll(m_dir / "stderr.txt");
+        return r;
+    }
+
+    std::filesystem::path m_dir;
+};
+
+TEST_F(SqrunTool, UncaughtErrorPrintsStackAndLocalsThenClosingLine)
+{
+    write("fail.nut",
+          "print(\"before\\n\");\n"
+          "function inner(p, ...) {\n"
+          "  local x = 1.5;\n"
+          "  { local gone = 2; }\n"
+          "  foreach (v in [\"a\"]) {\n"
+          "    local t = {}, s = \"text\", n = null;\n"
+          "    return p < s;\n"
+          "  }\n"
+          "}\n"
+          "function outer() {\n"
+          "  local a = [1];\n"
+          "  local r = inner(3, 4);\n"
+          "  return r;\n"
+          "}\n"
+          "outer();\n");
+    ToolRun r = run("fail.nut");
+    EXPECT_EQ(r.out, "before\n"
+                     "\n"
+                     "AN ERROR HAS OCCURED [comparsion between '3' and 'text']\n"
+                     "\n"
+                     "CALLSTACK\n"
+                     "*FUNCTION [inner()] fail.nut line [7]\n"
+                     "*FUNCTION [outer()] fail.nut line [12]\n"
+                     "*FUNCTION [main()] fail.nut line [15]\n"
+                     "\n"
+                     "LOCALS\n"
+                     "[n] NULL\n"
+                     "[s] \"text\"\n"
+                     "[t] TABLE\n"
+                     "[@ITERATOR@] 1\n"
+                     "[v] \"a\"\n"
+                     "[@INDEX@] 0\n"
+                     "[x] 1.5\n"
+                     "[p] 3\n"
+                     "[this] TABLE\n"
+                     "[a] ARRAY\n"
+                     "[this] TABLE\n"
+                     "[this] TABLE\n"
+                     "Error [comparsion between '3' and 'text']\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1) << "a failed script is no success";
+}
+
+TEST_F(SqrunTool, DeepStackListsEveryFrameAndTheLocalsOfNine)
+{
+    write("deep.nut", "function f(n) { local a = n; if (n == 40) throw \"deep\"; return 1 + f(n + 1); }\nf(0);\n");
+    ToolRun r = run("deep.nut");
+    size_t frames = 0, locals = 0;
+    for (size_t at = 0; (at = r.out.find("*FUNCTION [", at)) != std::string::npos; ++at) ++frames;
+    for (size_t at = 0; (at = r.out.find("\n[a] ", at)) != std::string::npos; ++at) ++locals;
+    EXPECT_EQ(frames, 42u);
+    EXPECT_EQ(locals, 9u);
+    EXPECT_NE(r.out.find("LOCALS\n[a] 40\n[n] 40\n[this] TABLE\n[a] 39\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(SqrunTool, CompileErrorThrownTableAndMissingFile)
+{
+    write("bad.nut", "local ok = 1;\n  local = 2;\n");
+    ToolRun bad = run("bad.nut");
+    EXPECT_EQ(bad.out, "bad.nut line = (2) column = (10) : error expected 'IDENTIFIER'\n"
+                       "Error [expected 'IDENTIFIER']\n");
+    EXPECT_EQ(bad.status, 1);
+
+    // a thrown value that is no string has no text to show
+    write("table.nut", "throw { code = 1 };\n");
+    ToolRun table = run("table.nut");
+    EXPECT_EQ(table.out, "\nAN ERROR HAS OCCURED [unknown]\n\nCALLSTACK\n*FUNCTION [main()] table.nut line [1]\n\n"
+                         "LOCALS\n[this] TABLE\n");
+    EXPECT_EQ(table.status, 1);
+
+    ToolRun missing = run("missing.nut");
+    EXPECT_EQ(missing.out, "Error [cannot open the file]\n");
+    EXPECT_EQ(missing.status, 1);
+
+    write("fine.nut", "print(\"fine\\n\");\n");
+    ToolRun fine = run("fine.nut");
+    EXPECT_EQ(fine.out, "fine\n");
+    EXPECT_EQ(fine.status, 0);
+}
+
+TEST_F(SqrunTool, ScriptThatExhaustsMemoryEndsWithAnError)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address-space limit";
+#endif
+#endif
+    write("grow.nut", "local t = {}, i = 0;\nwhile (true) { t[i] <- array(100, i); i++; }\n");
+    ToolRun r = run("grow.nut", "ulimit -v 262144 && ");
+    EXPECT_NE(r.out.find("AN ERROR HAS OCCURED [not enough memory]\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nError [not enough memory]\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+}
+#endif  // SQRUN_TOOL
+
+}  // namespace error_report
