@@ -11,6 +11,8 @@
 namespace {
 constexpr size_t kMaxFrames = 20000;
 constexpr int kMaxNativeDepth = 180;
+// Calls the error handler may make beyond the limits above.
+constexpr int kHandlerHeadroom = 16;
 constexpr size_t kMaxStackSlots = 8u * 1024u * 1024u;
 
 inline const SQObject& derefWeak(const SQObject& o)
@@ -156,7 +158,10 @@ void SQVM::callErrorHandler(const SQObject& err)
     push(m_roottable);
     push(errCopy);
     SQObjectPtr ignored;
+    // the handler runs even when the error was the stack running out (a few calls past the limits)
+    m_limitHeadroom += kHandlerHeadroom;
     call(handler, top + 1, 2, ignored, false);
+    m_limitHeadroom -= kHandlerHeadroom;
     while (m_top > top) m_stack[--m_top].setNull();
     m_lastError = savedError;
     m_errorNotified = true;
@@ -867,7 +872,7 @@ bool SQVM::classNewMember(SQClass* c, const SQObject& key, const SQObject& val, 
 bool SQVM::startClosureFrame(SQClosure* c, int32_t argsBase, int32_t nargs, int32_t target, bool root)
 {
     SQFunctionProto* p = c->proto();
-    if (m_frames.size() >= kMaxFrames) return raise("stack overflow");
+    if (m_frames.size() >= kMaxFrames + m_limitHeadroom) return raise("stack overflow");
     int32_t nParams = (int32_t)p->m_nParams;
     uint32_t vargsBase = (uint32_t)m_vargs.size();
     uint32_t vargsCount = 0;
@@ -970,7 +975,8 @@ bool SQVM::callNative(SQNativeClosure* nc, int32_t argsBase, int32_t nargs, SQOb
             return raise("parameter %d has an invalid type '%s' ; expected: '%s'", (int)i,
                          maskTypeName(m_stack[argsBase + (int32_t)i]._type & 0xFFFFFF), maskTypeNames(mask).c_str());
     }
-    if (m_nativeDepth >= kMaxNativeDepth || m_frames.size() >= kMaxFrames) return raise("stack overflow");
+    if (m_nativeDepth >= kMaxNativeDepth + m_limitHeadroom || m_frames.size() >= kMaxFrames + m_limitHeadroom)
+        return raise("stack overflow");
     int32_t nouters = (int32_t)nc->m_outers.size();
     int32_t need = argsBase + nargs + nouters + 20;
     if (need > (int32_t)m_stack.size()) growStack(need);
@@ -1111,7 +1117,7 @@ bool SQVM::resumeGenerator(SQGenerator* g, SQObjectPtr& result)
     int32_t base = m_top + 1;
     int32_t need = base + (int32_t)p->m_stackSize + 1;
     if (need > (int32_t)m_stack.size()) growStack(need);
-    if (m_frames.size() >= kMaxFrames) return raise("stack overflow");
+    if (m_frames.size() >= kMaxFrames + m_limitHeadroom) return raise("stack overflow");
     m_stack[base - 1] = g->m_closure;
     for (uint32_t i = 0; i < p->m_stackSize; i++) m_stack[base + (int32_t)i] = std::move(g->m_stack[i]);
     SQCallInfo ci;
@@ -1150,7 +1156,7 @@ bool SQVM::resumeGenerator(SQGenerator* g, SQObjectPtr& result)
 bool SQVM::execute(SQObjectPtr& result, bool raiseError, int32_t entry)
 {
     uint32_t entryFrame = entry >= 0 ? (uint32_t)entry : (uint32_t)m_frames.size() - 1;
-    if (m_executeDepth >= kMaxNativeDepth) {
+    if (m_executeDepth >= kMaxNativeDepth + m_limitHeadroom) {
         // too many nested interpreter invocations (metamethods calling themselves): drop the new frame
         raise("stack overflow");
         while (m_frames.size() > entryFrame) {

@@ -70,6 +70,8 @@ struct SQVM : SQCollectable {
     int m_executeDepth = 0;
     // Set when an allocation failed inside the interpreter: its next entry unwinds that error first.
     bool m_errorOnEntry = false;
+    // Extra frames and nesting allowed while the error handler runs.
+    int m_limitHeadroom = 0;
     uint32_t m_suspendEntry = 0;
     SQInteger m_state = SQ_VMSTATE_IDLE;
     SQUserPointer m_foreignPtr = nullptr;

@@ -258,6 +258,14 @@ TEST_F(SqrunTool, DeepStackListsEveryFrameAndTheLocalsOfNine)
     EXPECT_EQ(locals, 9u);
     EXPECT_NE(r.out.find("LOCALS\n[a] 40\n[n] 40\n[this] TABLE\n[a] 39\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.status, 1);
+
+    // recursion without end: the report still comes, though the stack is full when the handler runs
+    write("endless.nut", "function f(n) { local a = n; return 1 + f(n + 1); }\nf(0);\n");
+    ToolRun endless = run("endless.nut");
+    EXPECT_EQ(endless.out.rfind("\nAN ERROR HAS OCCURED [stack overflow]\n\nCALLSTACK\n*FUNCTION [f()]", 0), 0u)
+        << endless.out.substr(0, 200);
+    EXPECT_NE(endless.out.find("[this] TABLE\nError [stack overflow]\n"), std::string::npos);
+    EXPECT_EQ(endless.status, 1);
 }
 
 TEST_F(SqrunTool, CompileErrorThrownTableAndMissingFile)
