@@ -367,7 +367,7 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
                 in->m_values[c->m_fieldIndex[idx]] = val;
                 return true;
             }
-            return raise("cannot set the method or static member '%s' of an instance", keyText(key).c_str());
+            return raise("the index '%.50s' does not exist", keyText(key).c_str());  // a method or static member
         }
         if (raw) break;
         SQObjectPtr mm;

@@ -85,7 +85,7 @@ TEST_F(StdlibBlobTest, ReadBlobAndWriteBlobCopyRanges)
     EXPECT_EQ(eval("local a = blob(2); a.seek(2); a.readblob(1);"), "ERROR: no data left to read");
     // A size far past the end (as corrupt data would give) reads what is there, without allocating it.
     EXPECT_EQ(eval("local a = blob(3); a.seek(1); print(a.readblob(0x7FFFFFFF).len());"), "2");
-    EXPECT_EQ(eval("blob(2).writeblob(3);"), "ERROR: invalid parameter: blob expected");
+    EXPECT_EQ(eval("blob(2).writeblob(3);"), "ERROR: parameter 1 has an invalid type 'integer' ; expected: 'instance'");
 }
 
 TEST_F(StdlibBlobTest, SwapsAndCasts)
