@@ -1202,23 +1202,28 @@ bool SQVM::outOfMemory(bool raiseError, uint32_t entryFrame)
 void SQVM::dropFrames(uint32_t entryFrame)
 {
     while (m_frames.size() > entryFrame) {
-        SQCallInfo& f = m_frames.back();
-        if (f.generator) f.generator->m_state = SQGenerator::Dead;
-        while (m_traps.size() > f.trapsBase) m_traps.pop_back();
-        m_vargs.resize(f.vargsBase);
-        int32_t b = f.base;
-        bool root = f.root;
-        int32_t to = m_top;
-        if (f.func._type == OT_CLOSURE) {
-            int32_t e = b + (int32_t)f.func._unVal.pClosure->proto()->m_stackSize;
-            if (e > to) to = e;
-        }
-        m_frames.pop_back();
-        for (int32_t n = b; n < to && n < (int32_t)m_stack.size(); n++) m_stack[n].setNull();
-        m_top = b;
+        while (m_traps.size() > m_frames.back().trapsBase) m_traps.pop_back();
+        bool root = m_frames.back().root;
+        popFrame();
         if (root) break;
     }
     if (m_frames.empty()) m_state = SQ_VMSTATE_IDLE;
+}
+
+void SQVM::popFrame()
+{
+    SQCallInfo& f = m_frames.back();
+    if (f.generator) f.generator->m_state = SQGenerator::Dead;
+    m_vargs.resize(f.vargsBase);
+    int32_t b = f.base;
+    int32_t to = m_top;
+    if (f.func._type == OT_CLOSURE) {
+        int32_t e = b + (int32_t)f.func._unVal.pClosure->proto()->m_stackSize;
+        if (e > to) to = e;
+    }
+    m_frames.pop_back();
+    for (int32_t n = b; n < to && n < (int32_t)m_stack.size(); n++) m_stack[n].setNull();
+    m_top = b;
 }
 
 bool SQVM::wakeup(SQObjectPtr& result, bool raiseError)
@@ -2220,20 +2225,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
         if (trapped) {
             SQExceptionTrap t = m_traps.back();
             m_traps.pop_back();
-            while (m_frames.size() - 1 > t.frameIndex) {
-                SQCallInfo& f = m_frames.back();
-                if (f.generator) f.generator->m_state = SQGenerator::Dead;
-                m_vargs.resize(f.vargsBase);
-                int32_t b = f.base;
-                int32_t to = m_top;
-                if (f.func._type == OT_CLOSURE) {
-                    int32_t e = b + (int32_t)f.func._unVal.pClosure->proto()->m_stackSize;
-                    if (e > to) to = e;
-                }
-                m_frames.pop_back();
-                for (int32_t n = b; n < to && n < (int32_t)m_stack.size(); n++) m_stack[n].setNull();
-                m_top = b;
-            }
+            while (m_frames.size() - 1 > t.frameIndex) popFrame();
             RELOAD();
             m_top = ci->base + (int32_t)cl->proto()->m_stackSize;
             ip = cl->proto()->m_code.data() + t.catchIp;

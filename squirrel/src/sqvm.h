@@ -165,6 +165,8 @@ struct SQVM : SQCollectable {
     bool compareError(const SQObject& a, const SQObject& b);
     // Pops the frames above entryFrame (up to a root frame), clearing their stack slots and traps.
     void dropFrames(uint32_t entryFrame);
+    // Pops the top frame: its generator ends, its variable arguments and stack slots are cleared.
+    void popFrame();
     bool executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame);
     bool resumeGenerator(SQGenerator* g, SQObjectPtr& result);
     bool wakeup(SQObjectPtr& result, bool raiseError);

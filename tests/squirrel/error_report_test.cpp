@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,25 +101,17 @@ void budgetFree(SQUserPointer p, SQUnsignedInteger size)
     std::free(p);
 }
 
-std::string g_printed;
-
-void capturePrint(HSQUIRRELVM, const SQChar* fmt, ...)
+// Runs source; returns the string it returns, or "ERROR: <message>" when it fails.
+std::string runSource(HSQUIRRELVM v, const char* src)
 {
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    int n = std::vsnprintf(buf, sizeof(buf), fmt, ap);
-    va_end(ap);
-    if (n > 0) g_printed.append(buf, std::min<size_t>((size_t)n, sizeof(buf) - 1));
-}
-
-bool runSource(HSQUIRRELVM v, const char* src)
-{
-    if (SQ_FAILED(sq_compilebuffer(v, src, (SQInteger)std::strlen(src), "grow", SQFalse))) return false;
+    if (SQ_FAILED(sq_compilebuffer(v, src, (SQInteger)std::strlen(src), "grow", SQFalse))) return "compile error";
     sq_pushroottable(v);
-    bool ok = SQ_SUCCEEDED(sq_call(v, 1, SQFalse, SQFalse));
+    bool ok = SQ_SUCCEEDED(sq_call(v, 1, SQTrue, SQFalse));
+    if (!ok) sq_getlasterror(v);
+    const SQChar* text = nullptr;
+    std::string result = SQ_SUCCEEDED(sq_getstring(v, -1, &text)) ? text : "no string";
     sq_settop(v, 0);
-    return ok;
+    return ok ? result : "ERROR: " + result;
 }
 
 TEST(SquirrelMemory, ExhaustedHeapIsAnErrorTheScriptCanCatch)
@@ -129,25 +120,16 @@ TEST(SquirrelMemory, ExhaustedHeapIsAnErrorTheScriptCanCatch)
     g_live = 0;
     sq_setallocator(budgetAlloc, budgetRealloc, budgetFree);
     HSQUIRRELVM v = sq_open(256);
-    sq_setprintfunc(v, capturePrint);
-    g_printed.clear();
     // the table's slots and the distinct strings grow until an allocation is refused
-    EXPECT_TRUE(runSource(v, "local t = {}, i = 0;\n"
-                             "try { while (true) { t[i] <- \"s\" + i; i++; } } catch (e) print(e);\n"
-                             "t = null; print(\" \" + (i > 1000));"));
-    EXPECT_EQ(g_printed, "not enough memory true");
+    EXPECT_EQ(runSource(v, "local t = {}, i = 0, caught = null;\n"
+                           "try { while (true) { t[i] <- \"s\" + i; i++; } } catch (e) caught = e;\n"
+                           "t = null; return caught + \" \" + (i > 1000);"),
+              "not enough memory true");
 
     // uncaught, it ends the call with that error, and the VM runs the next script as usual
-    EXPECT_FALSE(runSource(v, "local a = []; while (true) a.append(\"x\" + a.len());"));
-    sq_getlasterror(v);
-    const SQChar* err = nullptr;
-    ASSERT_TRUE(SQ_SUCCEEDED(sq_getstring(v, -1, &err)));
-    EXPECT_STREQ(err, "not enough memory");
-    sq_settop(v, 0);
+    EXPECT_EQ(runSource(v, "local a = []; while (true) a.append(\"x\" + a.len());"), "ERROR: not enough memory");
     sq_collectgarbage(v);
-    g_printed.clear();
-    EXPECT_TRUE(runSource(v, "print(\"still \" + [1, 2, 3].len());"));
-    EXPECT_EQ(g_printed, "still 3");
+    EXPECT_EQ(runSource(v, "return \"still \" + [1, 2, 3].len();"), "still 3");
     sq_close(v);
     sq_setallocator(nullptr, nullptr, nullptr);
     EXPECT_EQ(g_live, 0u) << "every block is given back";
