@@ -1180,7 +1180,7 @@ private:
         }
         case TK_FUNCTION: {
             m_lex.next();
-            return functionExpr(sqMakeString(m_ss, "unnamed"));
+            return functionExpr(SQObjectPtr());  // anonymous: no name
         }
         case TK_CLASS: {
             m_lex.next();
