@@ -38,7 +38,6 @@ SQLexer::SQLexer(SQLEXREADFUNC read, SQUserPointer up) : m_read(read), m_up(up)
             advance();
             if (m_ch == 0xBF) {
                 advance();
-                m_column = 1;
                 m_errorPos = 0;
                 return;
             }
@@ -52,7 +51,6 @@ void SQLexer::advance()
     SQInteger c = m_read(m_up);
     m_ch = (int)(c & 0xFF);
     if (c == 0) m_ch = 0;
-    m_column++;
     m_errorPos++;
 }
 
@@ -95,12 +93,10 @@ int SQLexer::next()
     m_newlineBefore = false;
     for (;;) {
         m_tokenLine = m_line;
-        m_tokenColumn = m_column;
         switch (m_ch) {
         case 0: return m_token = TK_EOF;
         case '\n':
             m_line++;
-            m_column = 0;
             m_errorPos = 0;
             m_newlineBefore = true;
             advance();
@@ -133,7 +129,6 @@ int SQLexer::next()
                     }
                     if (m_ch == '\n') {
                         m_line++;
-                        m_column = 0;
                         m_newlineBefore = true;
                     }
                     advance();
@@ -404,7 +399,6 @@ int SQLexer::lexString(int delim, bool verbatim)
                 return TK_EOF;
             }
             m_line++;
-            m_column = 0;
         }
         if (m_ch == delim) {
             advance();

@@ -84,7 +84,6 @@ public:
     SQInteger intValue() const { return m_int; }
     SQFloat floatValue() const { return m_float; }
     SQInteger line() const { return m_tokenLine; }
-    SQInteger column() const { return m_tokenColumn; }
     bool newlineBefore() const { return m_newlineBefore; }
     bool hasError() const { return !m_error.empty(); }
     const std::string& error() const { return m_error; }
@@ -107,13 +106,11 @@ private:
     SQUserPointer m_up;
     int m_ch = 0;
     SQInteger m_line = 1;
-    SQInteger m_column = 0;
     int m_token = TK_EOF;
     std::string m_text;
     SQInteger m_int = 0;
     SQFloat m_float = 0;
     SQInteger m_tokenLine = 1;
-    SQInteger m_tokenColumn = 1;
     SQInteger m_errorPos = -1;
     bool m_newlineBefore = false;
     std::string m_error;
