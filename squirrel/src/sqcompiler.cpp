@@ -464,11 +464,12 @@ private:
         }
         m_lex.next();
         if (tok == TK_NEWSLOT) {
+            Exp v = expression();
+            // refused once the value is read, so the error stands after it
             if (e.k != EK_FIELD && e.k != EK_FIELDK && e.k != EK_VAR) {
                 error("can't 'create' a local slot");
                 return e;
             }
-            Exp v = expression();
             int vr = toNextReg(v);
             if (e.k == EK_FIELD) {
                 emit(OP_NEWSLOT, e.reg, e.key, vr, 0);
