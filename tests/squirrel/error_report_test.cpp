@@ -257,6 +257,9 @@ TEST_F(SqrunTool, CompileErrorThrownTableAndMissingFile)
     EXPECT_EQ(bad.out, "bad.nut line = (2) column = (10) : error expected 'IDENTIFIER'\n"
                        "Error [expected 'IDENTIFIER']\n");
     EXPECT_EQ(bad.status, 1);
+    ToolRun compileOnly = run("-c bad.cnut bad.nut");
+    EXPECT_EQ(compileOnly.out, bad.out);
+    EXPECT_EQ(compileOnly.status, 1);
 
     // a thrown value that is no string has no text to show
     write("table.nut", "throw { code = 1 };\n");
