@@ -253,29 +253,31 @@ TEST_F(SqrunTool, DeepStackListsEveryFrameAndTheLocalsOfNine)
 TEST_F(SqrunTool, CompileErrorThrownTableAndMissingFile)
 {
     write("bad.nut", "local ok = 1;\n  local = 2;\n");
-    ToolRun bad = run("bad.nut");
-    EXPECT_EQ(bad.out, "bad.nut line = (2) column = (10) : error expected 'IDENTIFIER'\n"
-                       "Error [expected 'IDENTIFIER']\n");
-    EXPECT_EQ(bad.status, 1);
-    ToolRun compileOnly = run("-c bad.cnut bad.nut");
-    EXPECT_EQ(compileOnly.out, bad.out);
-    EXPECT_EQ(compileOnly.status, 1);
-
-    // a thrown value that is no string has no text to show
     write("table.nut", "throw { code = 1 };\n");
-    ToolRun table = run("table.nut");
-    EXPECT_EQ(table.out, "\nAN ERROR HAS OCCURED [unknown]\n\nCALLSTACK\n*FUNCTION [main()] table.nut line [1]\n\n"
-                         "LOCALS\n[this] TABLE\n");
-    EXPECT_EQ(table.status, 1);
-
-    ToolRun missing = run("missing.nut");
-    EXPECT_EQ(missing.out, "Error [cannot open the file]\n");
-    EXPECT_EQ(missing.status, 1);
-
     write("fine.nut", "print(\"fine\\n\");\n");
-    ToolRun fine = run("fine.nut");
-    EXPECT_EQ(fine.out, "fine\n");
-    EXPECT_EQ(fine.status, 0);
+    const std::string compileError = "bad.nut line = (2) column = (10) : error expected 'IDENTIFIER'\n"
+                                     "Error [expected 'IDENTIFIER']\n";
+    struct Case {
+        const char* arguments;
+        std::string out;
+        int status;
+    };
+    const Case cases[] = {
+        {"bad.nut", compileError, 1},
+        {"-c bad.cnut bad.nut", compileError, 1},
+        // a thrown value that is no string has no text to show, and no closing line
+        {"table.nut",
+         "\nAN ERROR HAS OCCURED [unknown]\n\nCALLSTACK\n*FUNCTION [main()] table.nut line [1]\n\nLOCALS\n[this] TABLE\n",
+         1},
+        {"missing.nut", "Error [cannot open the file]\n", 1},
+        {"fine.nut", "fine\n", 0},
+    };
+    for (const Case& c : cases) {
+        ToolRun r = run(c.arguments);
+        EXPECT_EQ(r.out, c.out) << c.arguments;
+        EXPECT_EQ(r.err, "") << c.arguments;
+        EXPECT_EQ(r.status, c.status) << c.arguments;
+    }
 }
 
 TEST_F(SqrunTool, ScriptThatExhaustsMemoryEndsWithAnError)
