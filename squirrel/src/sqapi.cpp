@@ -844,7 +844,14 @@ SQRESULT sq_call(HSQUIRRELVM v, SQInteger params, SQBool retval, SQBool raiseerr
     SQObjectPtr func = v->m_stack[argsBase - 1];
     SQObjectPtr res;
     int32_t savedBase = v->m_stackBase;
-    bool ok = v->call(func, argsBase, (int32_t)params, res, raiseerror != 0);
+    size_t savedFrames = v->m_frames.size();
+    bool ok = false;
+    try {
+        ok = v->call(func, argsBase, (int32_t)params, res, raiseerror != 0);
+    } catch (const std::bad_alloc&) {
+        // a native function called from here ran out of memory (scripts end theirs inside the VM)
+        ok = v->outOfMemory(raiseerror != 0, (uint32_t)savedFrames);
+    }
     v->m_stackBase = savedBase;
     if (v->m_state == SQ_VMSTATE_SUSPENDED) {
         if (retval) v->push(res);
@@ -891,7 +898,8 @@ const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
     std::vector<const SQLocalVarInfo*> active;
     for (const SQLocalVarInfo& l : p->m_localInfos)
         if (l.startOp <= pc && pc < l.endOp && sqStr(l.name)->m_len > 0) active.push_back(&l);
-    std::sort(active.begin(), active.end(), [](const SQLocalVarInfo* a, const SQLocalVarInfo* b) { return a->reg < b->reg; });
+    // The innermost (last declared) local comes first, 'this' last.
+    std::sort(active.begin(), active.end(), [](const SQLocalVarInfo* a, const SQLocalVarInfo* b) { return a->reg > b->reg; });
     if (idx >= active.size()) return nullptr;
     v->push(v->m_stack[ci->base + active[idx]->reg]);
     return sqStr(active[idx]->name)->m_val;

@@ -299,7 +299,11 @@ bool sliceRange(HSQUIRRELVM v, SQInteger len, SQInteger& start, SQInteger& end)
     end = sq_gettop(v) > 2 ? sqToInt(arg(v, 3)) : len;
     if (start < 0) start += len;
     if (end < 0) end += len;
-    if (start < 0 || end > len || start > end) {
+    if (start > end) {
+        sq_throwerror(v, "wrong indexes");
+        return false;
+    }
+    if (start < 0 || end > len) {
         sq_throwerror(v, "slice out of range");
         return false;
     }
@@ -356,14 +360,14 @@ const RegFn kStringDelegate[] = {
 SQInteger tab_rawget(HSQUIRRELVM v)
 {
     SQObjectPtr out;
-    if (!v->get(arg(v, 1), arg(v, 2), out, true)) return SQ_ERROR;
+    if (!v->get(arg(v, 1), arg(v, 2), out, true, true)) return sq_throwerror(v, "the index doesn't exist");
     v->push(out);
     return 1;
 }
 
 SQInteger tab_rawset(HSQUIRRELVM v)
 {
-    if (sqType(arg(v, 2)) == OT_NULL) return sq_throwerror(v, "null cannot be used as index");
+    if (sqType(arg(v, 2)) == OT_NULL) return sq_throwerror(v, "null key");
     sqTable(arg(v, 1))->newSlot(arg(v, 2), arg(v, 3));
     return 0;
 }
@@ -403,7 +407,7 @@ SQInteger arr_extend(HSQUIRRELVM v)
 SQInteger arr_pop(HSQUIRRELVM v)
 {
     auto& d = vals(v);
-    if (d.empty()) return sq_throwerror(v, "pop on a empty array");
+    if (d.empty()) return sq_throwerror(v, "empty array");
     SQObjectPtr last = d.back();
     d.pop_back();
     v->push(last);
@@ -422,7 +426,7 @@ SQInteger arr_insert(HSQUIRRELVM v)
 {
     auto& d = vals(v);
     SQInteger idx = sqToInt(arg(v, 2));
-    if (idx < 0 || (size_t)idx > d.size()) return sq_throwerror(v, "index out of range");
+    if (idx < 0 || (size_t)idx > d.size()) return sq_throwerror(v, "idx out of range");
     d.insert(d.begin() + idx, arg(v, 3));
     return 0;
 }
@@ -431,7 +435,7 @@ SQInteger arr_remove(HSQUIRRELVM v)
 {
     auto& d = vals(v);
     SQInteger idx = sqToInt(arg(v, 2));
-    if (idx < 0 || (size_t)idx >= d.size()) return sq_throwerror(v, "index out of range");
+    if (idx < 0 || (size_t)idx >= d.size()) return sq_throwerror(v, "idx out of range");
     SQObjectPtr val = d[idx];
     d.erase(d.begin() + idx);
     v->push(val);
@@ -472,7 +476,7 @@ bool sortCompare(HSQUIRRELVM v, const SQObjectPtr& fn, const SQObject& a, const 
     if (sqType(fn) == OT_NULL) return v->compare(a, b, res);
     SQObjectPtr out;
     SQObject args[2] = {a, b};
-    if (!v->callMeta(fn, v->m_roottable, 2, args, out)) return false;
+    if (!v->callMeta(fn, v->m_roottable, 2, args, out, false)) return v->raise("compare func failed");
     if (!(sqType(out) & SQOBJECT_NUMERIC)) return v->raise("compare function must return an integer");
     res = sqToInt(out);
     return true;
@@ -711,7 +715,8 @@ SQInteger thread_call(HSQUIRRELVM v)
 SQInteger thread_wakeup(HSQUIRRELVM v)
 {
     HSQUIRRELVM t = sqThread(arg(v, 1));
-    if (t->m_state != SQ_VMSTATE_SUSPENDED) return sq_throwerror(v, "cannot wakeup a thread that is not suspended");
+    if (t->m_state == SQ_VMSTATE_IDLE) return sq_throwerror(v, "cannot wakeup a idle thread");
+    if (t->m_state != SQ_VMSTATE_SUSPENDED) return sq_throwerror(v, "cannot wakeup a running thread");
     SQObjectPtr keep = arg(v, 1);
     SQObjectPtr val;
     if (sq_gettop(v) > 1) val = arg(v, 2);

@@ -108,7 +108,7 @@ private:
         va_start(ap, fmt);
         std::vsnprintf(buf, sizeof(buf), fmt, ap);
         va_end(ap);
-        m_lex.setError(buf, m_lex.line(), m_lex.column());
+        m_lex.errorHere(buf);
     }
 
     bool expect(int tok)
@@ -128,7 +128,7 @@ private:
     SQObjectPtr expectIdentifier()
     {
         if (m_lex.token() != TK_IDENTIFIER) {
-            error("expected 'identifier'");
+            error("expected 'IDENTIFIER'");
             return SQObjectPtr();
         }
         SQObjectPtr s = sqMakeString(m_ss, m_lex.text().c_str(), (SQInteger)m_lex.text().size());
@@ -470,7 +470,8 @@ private:
             return regExp(t);
         }
         if (e.k == EK_REG && isTemp(e.reg)) {
-            error("can't assign expression");
+            bool parent = code() > 0 && instr(code() - 1).op == OP_GETPARENT && instr(code() - 1).a == e.reg;
+            error(parent ? "parent cannot be set" : "can't assign expression");
             return e;
         }
         if (e.k == EK_VARGV || e.k == EK_NONE) {
@@ -479,11 +480,12 @@ private:
         }
         m_lex.next();
         if (tok == TK_NEWSLOT) {
+            Exp v = expression();
+            // refused once the value is read, so the error stands after it
             if (e.k != EK_FIELD && e.k != EK_FIELDK && e.k != EK_VAR) {
                 error("can't 'create' a local slot");
                 return e;
             }
-            Exp v = expression();
             int vr = toNextReg(v);
             if (e.k == EK_FIELD) {
                 emit(OP_NEWSLOT, e.reg, e.key, vr, 0);
@@ -884,7 +886,7 @@ private:
             m_lex.next();
             Exp e = unary();
             if (e.k != EK_FIELD && e.k != EK_FIELDK && e.k != EK_VAR) {
-                error("can't delete an expression");
+                error(e.k == EK_REG && e.reg < nLocals() ? "cannot delete a local" : "can't delete an expression");
                 return e;
             }
             if (e.k == EK_FIELD) {
@@ -921,7 +923,8 @@ private:
         }
         if (e.k == EK_REG) {
             if (isTemp(e.reg)) {
-                error("can't '++' or '--' an expression");
+                // a prefix step on a plain value steps the value
+                emit(OP_INC, e.reg, e.reg, 0, delta);
                 return e;
             }
             if (pre) {
@@ -980,7 +983,7 @@ private:
                 } else if (m_lex.token() == TK_CONSTRUCTOR) {
                     name = "constructor";
                 } else {
-                    error("expected 'identifier'");
+                    error("expected 'IDENTIFIER'");
                     return e;
                 }
                 m_lex.next();
@@ -1019,7 +1022,9 @@ private:
             }
             case TK_PLUSPLUS:
             case TK_MINUSMINUS: {
-                if (m_lex.newlineBefore()) return e;
+                // a value that cannot be assigned ends the expression before a postfix step
+                if (m_lex.newlineBefore() || (e.k == EK_REG && isTemp(e.reg)) || e.k == EK_VARGV || e.k == EK_NONE)
+                    return e;
                 int delta = m_lex.token() == TK_PLUSPLUS ? 1 : -1;
                 m_lex.next();
                 return increment(e, delta, false);
@@ -1061,9 +1066,6 @@ private:
                     error("expression expected, found ')'");
                     break;
                 }
-            } else if (m_lex.token() != ')') {
-                error("expected ')' or ','");
-                break;
             }
         }
         expect(')');
@@ -1168,7 +1170,7 @@ private:
             } else if (m_lex.token() == TK_CONSTRUCTOR) {
                 name = "constructor";
             } else {
-                error("expected 'identifier'");
+                error("expected 'IDENTIFIER'");
                 return Exp();
             }
             m_lex.next();
@@ -1386,7 +1388,7 @@ private:
             expect('(');
             while (m_lex.token() != ')' && ok()) {
                 if (m_lex.token() != TK_IDENTIFIER) {
-                    error("expected 'identifier'");
+                    error("expected 'IDENTIFIER'");
                     break;
                 }
                 outerNames.push_back(sqMakeString(m_ss, m_lex.text().c_str(), (SQInteger)m_lex.text().size()));
@@ -1472,7 +1474,7 @@ private:
         case '{': {
             m_lex.next();
             int n = nLocals();
-            while (m_lex.token() != '}' && m_lex.token() != TK_EOF && ok()) {
+            while (m_lex.token() != '}' && ok()) {
                 blockStatement();
             }
             expect('}');
@@ -1506,18 +1508,17 @@ private:
             break;
         }
         case TK_BREAK: {
-            m_lex.next();
             if (m_fs->loops.empty()) {
                 error("'break' has to be in a loop block");
                 return;
             }
+            m_lex.next();
             LoopCtx& l = m_fs->loops.back();
             if (m_fs->trapDepth > l.trapDepth) emit(OP_POPTRAP, 0, m_fs->trapDepth - l.trapDepth, 0, 0);
             l.breaks.push_back(emitJump(OP_JMP));
             break;
         }
         case TK_CONTINUE: {
-            m_lex.next();
             LoopCtx* l = nullptr;
             for (int i = (int)m_fs->loops.size() - 1; i >= 0; i--)
                 if (!m_fs->loops[i].isSwitch) {
@@ -1528,6 +1529,7 @@ private:
                 error("'continue' has to be in a loop block");
                 return;
             }
+            m_lex.next();
             if (m_fs->trapDepth > l->trapDepth) emit(OP_POPTRAP, 0, m_fs->trapDepth - l->trapDepth, 0, 0);
             l->continues.push_back(emitJump(OP_JMP));
             break;
@@ -1801,9 +1803,10 @@ private:
         toReg(c, nLocals());
         setTop(nLocals());
         int container = addLocal(sqMakeString(m_ss, ""));
-        int key = addLocal(sqType(keyName) == OT_STRING ? keyName : sqMakeString(m_ss, ""));
+        // The hidden key and iterator locals carry names, so a locals dump shows them.
+        int key = addLocal(sqType(keyName) == OT_STRING ? keyName : sqMakeString(m_ss, "@INDEX@"));
         addLocal(valName);
-        addLocal(sqMakeString(m_ss, ""));
+        addLocal(sqMakeString(m_ss, "@ITERATOR@"));
         emit(OP_LOADNULL, key, 3, 0, 0);
         int loop = emit(OP_FOREACH, key, container, 0, 0);
         beginLoop();

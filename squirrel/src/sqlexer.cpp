@@ -38,7 +38,7 @@ SQLexer::SQLexer(SQLEXREADFUNC read, SQUserPointer up) : m_read(read), m_up(up)
             advance();
             if (m_ch == 0xBF) {
                 advance();
-                m_column = 1;
+                m_errorPos = 0;
                 return;
             }
         }
@@ -51,8 +51,10 @@ void SQLexer::advance()
     SQInteger c = m_read(m_up);
     m_ch = (int)(c & 0xFF);
     if (c == 0) m_ch = 0;
-    m_column++;
+    m_errorPos++;
 }
+
+void SQLexer::errorHere(const std::string& msg) { setError(msg, m_line, m_errorPos); }
 
 void SQLexer::setError(const std::string& msg, SQInteger line, SQInteger column)
 {
@@ -74,10 +76,10 @@ const char* SQLexer::tokenName(int tok)
 {
     switch (tok) {
     case TK_EOF: return "end of script";
-    case TK_IDENTIFIER: return "identifier";
-    case TK_STRING_LITERAL: return "string";
-    case TK_INTEGER: return "integer";
-    case TK_FLOAT: return "float";
+    case TK_IDENTIFIER: return "IDENTIFIER";
+    case TK_STRING_LITERAL: return "STRING_LITERAL";
+    case TK_INTEGER: return "INTEGER";
+    case TK_FLOAT: return "FLOAT";
     default: break;
     }
     for (const Keyword& k : kKeywords)
@@ -91,12 +93,11 @@ int SQLexer::scan()
     m_newlineBefore = false;
     for (;;) {
         m_tokenLine = m_line;
-        m_tokenColumn = m_column;
         switch (m_ch) {
         case 0: return m_token = TK_EOF;
         case '\n':
             m_line++;
-            m_column = 0;
+            m_errorPos = 0;
             m_newlineBefore = true;
             advance();
             continue;
@@ -115,7 +116,7 @@ int SQLexer::scan()
                 advance();
                 for (;;) {
                     if (m_ch == 0) {
-                        setError("missing \"*/\" in comment", m_tokenLine, m_tokenColumn);
+                        errorHere("missing \"*/\" in comment");
                         return m_token = TK_EOF;
                     }
                     if (m_ch == '*') {
@@ -128,7 +129,6 @@ int SQLexer::scan()
                     }
                     if (m_ch == '\n') {
                         m_line++;
-                        m_column = 0;
                         m_newlineBefore = true;
                     }
                     advance();
@@ -199,7 +199,7 @@ int SQLexer::scan()
         case '@':
             advance();
             if (m_ch != '"') {
-                setError("expected '\"' after '@'", m_tokenLine, m_tokenColumn);
+                errorHere("string expected");
                 return m_token = TK_EOF;
             }
             return m_token = lexString('"', true);
@@ -217,7 +217,7 @@ int SQLexer::scan()
             if (m_ch != '.') return m_token = '.';
             advance();
             if (m_ch != '.') {
-                setError("invalid token '..'", m_tokenLine, m_tokenColumn);
+                errorHere("invalid token '..'");
                 return m_token = TK_EOF;
             }
             advance();
@@ -281,20 +281,24 @@ int SQLexer::scan()
             return m_token = '+';
         default:
             if (isDigit(m_ch)) return m_token = lexNumber();
-            if (isIdStart(m_ch) || m_ch >= 0x80) {
+            if (isIdStart(m_ch)) {
                 m_text.clear();
                 while (isIdStart(m_ch) || isDigit(m_ch)) {
                     m_text.push_back((char)m_ch);
                     advance();
                 }
-                if (m_text.empty()) {
-                    setError("unexpected character", m_tokenLine, m_tokenColumn);
-                    return m_token = TK_EOF;
-                }
                 return m_token = keyword(m_text);
             }
-            setError("unexpected character", m_tokenLine, m_tokenColumn);
-            return m_token = TK_EOF;
+            // any other character is a token of its own (which no rule accepts); control characters are refused
+            if (m_ch < 0x20 || m_ch == 0x7F) {
+                errorHere("unexpected character(control)");
+                return m_token = TK_EOF;
+            }
+            {
+                int c = m_ch;
+                advance();
+                return m_token = c;
+            }
         }
     }
 }
@@ -308,10 +312,6 @@ int SQLexer::lexNumber()
         advance();
         if (m_ch == 'x' || m_ch == 'X') {
             advance();
-            if (!isHex(m_ch)) {
-                setError("expected hexadecimal number", m_tokenLine, m_tokenColumn);
-                return TK_EOF;
-            }
             int digits = 0;
             while (isHex(m_ch)) {
                 value = value * 16 + (uint32_t)hexVal(m_ch);
@@ -319,7 +319,7 @@ int SQLexer::lexNumber()
                 advance();
             }
             if (digits > (int)(sizeof(SQInteger) * 2)) {
-                setError("too many digits for an Hex number", m_tokenLine, m_tokenColumn);
+                errorHere("too many digits for an Hex number");
                 return TK_EOF;
             }
             m_int = (SQInteger)value;
@@ -332,7 +332,7 @@ int SQLexer::lexNumber()
                 advance();
             }
             if (isDigit(m_ch)) {
-                setError("invalid octal number", m_tokenLine, m_tokenColumn);
+                errorHere("invalid octal number");
                 return TK_EOF;
             }
             m_int = (SQInteger)value;
@@ -357,7 +357,7 @@ int SQLexer::lexNumber()
     if (m_ch == 'e' || m_ch == 'E') {
         // an exponent belongs to a number with a decimal point: 1e5 is refused, 1.e5 is not
         if (!isFloat) {
-            setError("invalid numeric format", m_tokenLine, m_tokenColumn);
+            errorHere("invalid numeric format");
             return TK_EOF;
         }
         m_text.push_back('e');
@@ -367,7 +367,7 @@ int SQLexer::lexNumber()
             advance();
         }
         if (!isDigit(m_ch)) {
-            setError("exponent expected", m_tokenLine, m_tokenColumn);
+            errorHere("exponent expected");
             return TK_EOF;
         }
         while (isDigit(m_ch)) {
@@ -390,16 +390,15 @@ int SQLexer::lexString(int delim, bool verbatim)
     advance();
     for (;;) {
         if (m_ch == 0) {
-            setError("unfinished string", m_tokenLine, m_tokenColumn);
+            errorHere("unfinished string");
             return TK_EOF;
         }
         if (m_ch == '\n') {
             if (!verbatim) {
-                setError("newline in a constant", m_tokenLine, m_tokenColumn);
+                errorHere("newline in a constant");
                 return TK_EOF;
             }
             m_line++;
-            m_column = 0;
         }
         if (m_ch == delim) {
             advance();
@@ -425,7 +424,7 @@ int SQLexer::lexString(int delim, bool verbatim)
             case 'x': {
                 advance();
                 if (!isHex(m_ch)) {
-                    setError("hexadecimal number expected", m_line, m_column);
+                    errorHere("hexadecimal number expected");
                     return TK_EOF;
                 }
                 unsigned v = 0;
@@ -437,7 +436,7 @@ int SQLexer::lexString(int delim, bool verbatim)
                 break;
             }
             default:
-                setError("unrecognised escaper char", m_line, m_column);
+                errorHere("unrecognised escaper char");
                 return TK_EOF;
             }
             continue;
@@ -446,8 +445,12 @@ int SQLexer::lexString(int delim, bool verbatim)
         advance();
     }
     if (delim == '\'') {
+        if (m_text.empty()) {
+            errorHere("empty constant");
+            return TK_EOF;
+        }
         if (m_text.size() != 1) {
-            setError("invalid character", m_tokenLine, m_tokenColumn);
+            errorHere("constant too long");
             return TK_EOF;
         }
         m_int = (SQInteger)(unsigned char)m_text[0];

@@ -88,7 +88,6 @@ public:
     SQInteger intValue() const { return m_int; }
     SQFloat floatValue() const { return m_float; }
     SQInteger line() const { return m_tokenLine; }
-    SQInteger column() const { return m_tokenColumn; }
     bool newlineBefore() const { return m_newlineBefore; }
     // The token read before the current one, or '\n' when a line break separates them.
     int prevToken() const { return m_newlineBefore ? '\n' : m_prevToken; }
@@ -97,6 +96,10 @@ public:
     SQInteger errorLine() const { return m_errorLine; }
     SQInteger errorColumn() const { return m_errorColumn; }
     void setError(const std::string& msg, SQInteger line, SQInteger column);
+    // Sets an error at the place the reading has reached: the line of the character read last and, on
+    // the first line, the column before it (on later lines, its column). Comments and strings that span
+    // lines leave the column counting on.
+    void errorHere(const std::string& msg);
     static const char* tokenName(int tok);
 
 private:
@@ -110,14 +113,13 @@ private:
     SQUserPointer m_up;
     int m_ch = 0;
     SQInteger m_line = 1;
-    SQInteger m_column = 0;
     int m_token = TK_EOF;
     int m_prevToken = TK_EOF;
     std::string m_text;
     SQInteger m_int = 0;
     SQFloat m_float = 0;
     SQInteger m_tokenLine = 1;
-    SQInteger m_tokenColumn = 1;
+    SQInteger m_errorPos = -1;
     bool m_newlineBefore = false;
     std::string m_error;
     SQInteger m_errorLine = 0;

@@ -4,6 +4,7 @@
 #include "sqvm.h"
 
 #include <cstdlib>
+#include <new>
 
 namespace {
 SQALLOCFUNC g_alloc = nullptr;
@@ -21,14 +22,14 @@ void sq_setallocator(SQALLOCFUNC alloc, SQREALLOCFUNC realloc, SQFREEFUNC free)
 void* sqMalloc(size_t size)
 {
     void* p = g_alloc ? g_alloc((SQUnsignedInteger)size) : std::malloc(size);
-    if (!p) std::abort();  // the VM has no way to continue without memory
+    if (!p) throw std::bad_alloc();  // reported to the script as "not enough memory"
     return p;
 }
 
 void* sqRealloc(void* p, size_t oldSize, size_t newSize)
 {
     void* r = g_realloc ? g_realloc(p, (SQUnsignedInteger)oldSize, (SQUnsignedInteger)newSize) : std::realloc(p, newSize);
-    if (!r && newSize) std::abort();
+    if (!r && newSize) throw std::bad_alloc();
     return r;
 }
 

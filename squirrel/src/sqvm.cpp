@@ -5,11 +5,15 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <functional>
+#include <new>
 #include <string>
 
 namespace {
 constexpr size_t kMaxFrames = 20000;
 constexpr int kMaxNativeDepth = 180;
+// Calls the error handler may make beyond the limits above.
+constexpr int kHandlerHeadroom = 16;
 constexpr size_t kMaxStackSlots = 8u * 1024u * 1024u;
 
 inline const SQObject& derefWeak(const SQObject& o)
@@ -49,13 +53,15 @@ SQ_INLINE bool intCmpHolds(unsigned kind, SQInteger a, SQInteger b)
     return (kCmpHolds[kind & 7] >> (rel + 1)) & 1;
 }
 
+// A value as error texts quote it: a string as it is, a number in full, anything else by its type name.
+// The texts show at most the first 50 characters of it ("%.50s").
 std::string keyText(const SQObject& k)
 {
     char buf[64];
     switch (k._type) {
     case OT_STRING: return k._unVal.pString->m_val;
-    case OT_INTEGER:
-    case OT_FLOAT: sqFormatNumber(k, buf, sizeof(buf)); return buf;
+    case OT_INTEGER: std::snprintf(buf, sizeof(buf), "%d", (int)k._unVal.nInteger); return buf;
+    case OT_FLOAT: std::snprintf(buf, sizeof(buf), "%.14g", (double)k._unVal.fFloat); return buf;
     default: return sqTypeName(k._type);
     }
 }
@@ -154,7 +160,10 @@ void SQVM::callErrorHandler(const SQObject& err)
     push(m_roottable);
     push(errCopy);
     SQObjectPtr ignored;
+    // the handler runs even when the error was the stack running out (a few calls past the limits)
+    m_limitHeadroom += kHandlerHeadroom;
     call(handler, top + 1, 2, ignored, false);
+    m_limitHeadroom -= kHandlerHeadroom;
     while (m_top > top) m_stack[--m_top].setNull();
     m_lastError = savedError;
     m_errorNotified = true;
@@ -255,7 +264,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
         if (raw) break;
         if (SQTable* dd = defaultDelegate(self); dd && dd->get(key, out)) return true;
         SQObjectPtr mm;
-        if (t->m_delegate && getDelegateMeta(self, MT_GET, mm)) return callMeta(mm, self, 1, &key, out);
+        if (t->m_delegate && getDelegateMeta(self, MT_GET, mm) && callMeta(mm, self, 1, &key, out, false)) return true;
         break;
     }
     case OT_ARRAY: {
@@ -263,7 +272,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
             SQInteger i = sqToInt(key);
             auto& vals = self._unVal.pArray->m_values;
             if (i < 0 || (size_t)i >= vals.size()) {
-                if (!quiet) raise("index out of range");
+                if (!quiet) raise("the index '%.50s' does not exist", keyText(key).c_str());
                 return false;
             }
             out = derefWeak(vals[i]);
@@ -278,7 +287,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
             SQInteger i = sqToInt(key);
             SQString* s = self._unVal.pString;
             if (i < 0 || i >= s->m_len) {
-                if (!quiet) raise("index out of range");
+                if (!quiet) raise("the index '%.50s' does not exist", keyText(key).c_str());
                 return false;
             }
             out = SQObjectPtr((SQInteger)s->m_val[i]);
@@ -299,7 +308,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
         if (raw) break;
         if (SQTable* dd = defaultDelegate(self); dd && dd->get(key, out)) return true;
         SQObjectPtr mm;
-        if (c->getMember(m_shared->m_metaNames[MT_GET], mm)) return callMeta(mm, self, 1, &key, out);
+        if (c->getMember(m_shared->m_metaNames[MT_GET], mm) && callMeta(mm, self, 1, &key, out, false)) return true;
         break;
     }
     case OT_CLASS: {
@@ -315,7 +324,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
             if (d->get(key, out)) return true;
         if (raw) break;
         SQObjectPtr mm;
-        if (getDelegateMeta(self, MT_GET, mm)) return callMeta(mm, self, 1, &key, out);
+        if (getDelegateMeta(self, MT_GET, mm) && callMeta(mm, self, 1, &key, out, false)) return true;
         break;
     }
     default:
@@ -323,7 +332,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
         if (SQTable* dd = defaultDelegate(self); dd && dd->get(key, out)) return true;
         break;
     }
-    if (!quiet) raise("the index '%s' does not exist", keyText(key).c_str());
+    if (!quiet) raise("the index '%.50s' does not exist", keyText(key).c_str());
     return false;
 }
 
@@ -339,15 +348,15 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         if (getDelegateMeta(self, MT_SET, mm)) {
             SQObjectPtr args[2] = {SQObjectPtr(key), SQObjectPtr(val)};
             SQObjectPtr ignored;
-            return callMeta(mm, self, 2, args, ignored);
+            if (callMeta(mm, self, 2, args, ignored, false)) return true;
         }
         break;
     }
     case OT_ARRAY: {
-        if (!(key._type & SQOBJECT_NUMERIC)) return raise("indexing array with %s", sqTypeName(key._type));
+        if (!(key._type & SQOBJECT_NUMERIC)) break;
         SQInteger i = sqToInt(key);
         auto& vals = self._unVal.pArray->m_values;
-        if (i < 0 || (size_t)i >= vals.size()) return raise("index out of range");
+        if (i < 0 || (size_t)i >= vals.size()) break;
         vals[i] = val;
         return true;
     }
@@ -360,14 +369,14 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
                 in->m_values[c->m_fieldIndex[idx]] = val;
                 return true;
             }
-            return raise("cannot set the method or static member '%s' of an instance", keyText(key).c_str());
+            return raise("the index '%.50s' does not exist", keyText(key).c_str());  // a method or static member
         }
         if (raw) break;
         SQObjectPtr mm;
         if (c->getMember(m_shared->m_metaNames[MT_SET], mm)) {
             SQObjectPtr args[2] = {SQObjectPtr(key), SQObjectPtr(val)};
             SQObjectPtr ignored;
-            return callMeta(mm, self, 2, args, ignored);
+            if (callMeta(mm, self, 2, args, ignored, false)) return true;
         }
         break;
     }
@@ -389,13 +398,13 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         if (getDelegateMeta(self, MT_SET, mm)) {
             SQObjectPtr args[2] = {SQObjectPtr(key), SQObjectPtr(val)};
             SQObjectPtr ignored;
-            return callMeta(mm, self, 2, args, ignored);
+            if (callMeta(mm, self, 2, args, ignored, false)) return true;
         }
         break;
     }
-    default: return raise("trying to set '%s'", sqTypeName(self._type));
+    default: break;
     }
-    return raise("the index '%s' does not exist", keyText(key).c_str());
+    return raise("the index '%.50s' does not exist", keyText(key).c_str());
 }
 
 bool SQVM::newSlot(const SQObject& self, const SQObject& key, const SQObject& val, bool isStatic, bool raw)
@@ -428,7 +437,7 @@ bool SQVM::newSlot(const SQObject& self, const SQObject& key, const SQObject& va
         }
         return raise("class instances do not support the new slot operator");
     }
-    default: return raise("trying to create a slot in a '%s'", sqTypeName(self._type));
+    default: return raise("indexing %s with %s", sqTypeName(self._type), sqTypeName(key._type));
     }
 }
 
@@ -439,7 +448,10 @@ bool SQVM::deleteSlot(const SQObject& self, const SQObject& key, SQObjectPtr& ou
         if (!raw && getDelegateMeta(self, MT_DELSLOT, mm)) return callMeta(mm, self, 1, &key, out);
         return raise("cannot delete a slot from %s", sqTypeName(self._type));
     }
-    if (self._type != OT_TABLE) return raise("cannot delete a slot from %s", sqTypeName(self._type));
+    if (self._type != OT_TABLE) {
+        if (self._type == OT_USERDATA) return raise("cannot delete a slot from %s", sqTypeName(self._type));
+        return raise("attempt to delete a slot from a %s", sqTypeName(self._type));
+    }
     SQObjectPtr mm;
     if (!raw && getDelegateMeta(self, MT_DELSLOT, mm)) return callMeta(mm, self, 1, &key, out);
     SQTable* t = self._unVal.pTable;
@@ -449,7 +461,7 @@ bool SQVM::deleteSlot(const SQObject& self, const SQObject& key, SQObjectPtr& ou
             out.setNull();
             return true;
         }
-        return raise("the index '%s' does not exist", keyText(key).c_str());
+        return raise("the index '%.50s' does not exist", keyText(key).c_str());
     }
     out = (*n);
     t->remove(key);
@@ -499,7 +511,7 @@ bool SQVM::getVar(const SQObject& self, const SQObject& key, SQObjectPtr& out)
                 return true;
             }
     }
-    return raise("the index '%s' does not exist", keyText(key).c_str());
+    return raise("the index '%.50s' does not exist", keyText(key).c_str());
 }
 
 bool SQVM::setVar(const SQObject& self, const SQObject& key, const SQObject& val)
@@ -518,7 +530,7 @@ bool SQVM::setVar(const SQObject& self, const SQObject& key, const SQObject& val
     default: break;
     }
     if (sqType(m_roottable) == OT_TABLE && sqTable(m_roottable)->set(key, val)) return true;
-    return raise("the index '%s' does not exist", keyText(key).c_str());
+    return raise("the index '%.50s' does not exist", keyText(key).c_str());
 }
 
 // ---------------------------------------------------------------- arithmetic and comparison
@@ -575,8 +587,8 @@ bool SQVM::arith(SQOpcode op, const SQObject& a, const SQObject& b, SQObjectPtr&
     if (op >= OP_ADD && op <= OP_MOD) {
         SQObjectPtr mm;
         if ((a._type == OT_TABLE || a._type == OT_INSTANCE || a._type == OT_USERDATA) &&
-            getDelegateMeta(a, kMeta[op - OP_ADD], mm))
-            return callMeta(mm, a, 1, &b, out);
+            getDelegateMeta(a, kMeta[op - OP_ADD], mm) && callMeta(mm, a, 1, &b, out, false))
+            return true;
     }
     static const char kOps[] = "+-*/%";
     return raise("arith op %c on between '%s' and '%s'", kOps[op - OP_ADD], sqTypeName(a._type), sqTypeName(b._type));
@@ -593,7 +605,7 @@ bool SQVM::unaryMinus(const SQObject& a, SQObjectPtr& out)
         return true;
     }
     SQObjectPtr mm;
-    if (getDelegateMeta(a, MT_UNM, mm)) return callMeta(mm, a, 0, nullptr, out);
+    if (getDelegateMeta(a, MT_UNM, mm) && callMeta(mm, a, 0, nullptr, out, false)) return true;
     return raise("attempt to negate a %s", sqTypeName(a._type));
 }
 
@@ -672,11 +684,10 @@ bool SQVM::compare(const SQObject& a, const SQObject& b, SQInteger& res)
         case OT_TABLE:
         case OT_INSTANCE:
         case OT_USERDATA: {
-            SQObjectPtr mm;
-            if (getDelegateMeta(a, MT_CMP, mm)) {
-                SQObjectPtr r;
-                if (!callMeta(mm, a, 1, &b, r)) return false;
-                if (!(sqType(r) & SQOBJECT_NUMERIC)) return raise("_cmp must return an integer");
+            // a _cmp that fails leaves the two ordered by address; one that returns no number is refused
+            SQObjectPtr mm, r;
+            if (getDelegateMeta(a, MT_CMP, mm) && callMeta(mm, a, 1, &b, r, false)) {
+                if (!(sqType(r) & SQOBJECT_NUMERIC)) return compareError(a, b);
                 SQInteger v = sqToInt(r);
                 res = v < 0 ? -1 : v > 0 ? 1 : 0;
                 return true;
@@ -688,8 +699,16 @@ bool SQVM::compare(const SQObject& a, const SQObject& b, SQInteger& res)
             return true;
         default: break;
         }
+        // two distinct objects of one type without an order of their own order by their addresses
+        res = std::less<const void*>()(a._unVal.pRefCounted, b._unVal.pRefCounted) ? -1 : 1;
+        return true;
     }
-    return raise("comparison between '%s' and '%s'", sqTypeName(a._type), sqTypeName(b._type));
+    return compareError(a, b);
+}
+
+bool SQVM::compareError(const SQObject& a, const SQObject& b)
+{
+    return raise("comparsion between '%.50s' and '%.50s'", keyText(a).c_str(), keyText(b).c_str());
 }
 
 bool SQVM::cmpOp(int kind, const SQObject& a, const SQObject& b, bool& res)
@@ -728,9 +747,9 @@ bool SQVM::toString(const SQObject& o, SQObjectPtr& out)
     case OT_INSTANCE:
     case OT_USERDATA: {
         SQObjectPtr mm;
-        if (getDelegateMeta(o, MT_TOSTRING, mm)) {
-            SQObjectPtr r;
-            if (!callMeta(mm, o, 0, nullptr, r)) return false;
+        SQObjectPtr r;
+        // a _tostring that fails leaves the default text
+        if (getDelegateMeta(o, MT_TOSTRING, mm) && callMeta(mm, o, 0, nullptr, r, false)) {
             if (sqType(r) == OT_STRING) {
                 out = r;
                 return true;
@@ -756,7 +775,7 @@ bool SQVM::typeOf(const SQObject& o, SQObjectPtr& out)
 {
     if (o._type == OT_TABLE || o._type == OT_INSTANCE || o._type == OT_USERDATA) {
         SQObjectPtr mm;
-        if (getDelegateMeta(o, MT_TYPEOF, mm)) return callMeta(mm, o, 0, nullptr, out);
+        if (getDelegateMeta(o, MT_TYPEOF, mm) && callMeta(mm, o, 0, nullptr, out, false)) return true;
     }
     out = sqMakeString(m_shared, sqTypeName(o._type));
     return true;
@@ -770,7 +789,7 @@ bool SQVM::clone(const SQObject& o, SQObjectPtr& out)
         SQObjectPtr mm;
         if (getDelegateMeta(n, MT_CLONED, mm)) {
             SQObjectPtr ignored;
-            if (!callMeta(mm, n, 1, &o, ignored)) return false;
+            callMeta(mm, n, 1, &o, ignored, false);  // an error in _cloned leaves the copy as it is
         }
         out = n;
         return true;
@@ -790,7 +809,7 @@ bool SQVM::clone(const SQObject& o, SQObjectPtr& out)
         SQObjectPtr mm;
         if (getDelegateMeta(n, MT_CLONED, mm)) {
             SQObjectPtr ignored;
-            if (!callMeta(mm, n, 1, &o, ignored)) return false;
+            callMeta(mm, n, 1, &o, ignored, false);  // an error in _cloned leaves the copy as it is
         }
         out = n;
         return true;
@@ -847,7 +866,7 @@ bool SQVM::createClass(const SQObject& base, const SQObject& attrs, SQObjectPtr&
         SQObjectPtr mm;
         if (b->getMember(m_shared->m_metaNames[MT_INHERITED], mm)) {
             SQObjectPtr ignored;
-            if (!callMeta(mm, co, 1, &attrs, ignored)) return false;
+            callMeta(mm, co, 1, &attrs, ignored, false);  // an error in _inherited leaves the class as it is
         }
     }
     out = co;
@@ -874,7 +893,7 @@ bool SQVM::classNewMember(SQClass* c, const SQObject& key, const SQObject& val, 
 bool SQVM::startClosureFrame(SQClosure* c, int32_t argsBase, int32_t nargs, int32_t target, bool root)
 {
     SQFunctionProto* p = c->proto();
-    if (m_frames.size() >= kMaxFrames) return raise("stack overflow");
+    if (m_frames.size() >= kMaxFrames + m_limitHeadroom) return raise("stack overflow");
     int32_t nParams = (int32_t)p->m_nParams;
     uint32_t vargsBase = (uint32_t)m_vargs.size();
     uint32_t vargsCount = 0;
@@ -977,7 +996,8 @@ bool SQVM::callNative(SQNativeClosure* nc, int32_t argsBase, int32_t nargs, SQOb
             return raise("parameter %d has an invalid type '%s' ; expected: '%s'", (int)i,
                          maskTypeName(m_stack[argsBase + (int32_t)i]._type & 0xFFFFFF), maskTypeNames(mask).c_str());
     }
-    if (m_nativeDepth >= kMaxNativeDepth || m_frames.size() >= kMaxFrames) return raise("stack overflow");
+    if (m_nativeDepth >= kMaxNativeDepth + m_limitHeadroom || m_frames.size() >= kMaxFrames + m_limitHeadroom)
+        return raise("stack overflow");
     int32_t nouters = (int32_t)nc->m_outers.size();
     int32_t need = argsBase + nargs + nouters + 20;
     if (need > (int32_t)m_stack.size()) growStack(need);
@@ -995,7 +1015,12 @@ bool SQVM::callNative(SQNativeClosure* nc, int32_t argsBase, int32_t nargs, SQOb
     m_top = argsBase + nargs + nouters;
     SQObjectPtr nativeRef(nc);
     m_nativeDepth++;
-    SQInteger ret = nc->m_function(this);
+    SQInteger ret = SQ_ERROR;
+    try {
+        ret = nc->m_function(this);
+    } catch (const std::bad_alloc&) {
+        raise("not enough memory");
+    }
     m_nativeDepth--;
     bool ok = true;
     if (ret == -666) {  // sq_suspendvm
@@ -1089,9 +1114,9 @@ bool SQVM::call(const SQObject& funcIn, int32_t argsBase, int32_t nargs, SQObjec
             m_stack[m_top++] = mm;
             m_stack[m_top++] = func;
             for (int32_t i = 0; i < nargs; i++) m_stack[m_top++] = m_stack[argsBase + i];
-            bool ok = call(mm, top + 1, nargs + 1, result, raiseError);
+            bool ok = call(mm, top + 1, nargs + 1, result, false);
             while (m_top > top) m_stack[--m_top].setNull();
-            return ok;
+            if (ok) return true;  // a failing _call reports the object as not callable
         }
         break;
     }
@@ -1113,7 +1138,7 @@ bool SQVM::resumeGenerator(SQGenerator* g, SQObjectPtr& result)
     int32_t base = m_top + 1;
     int32_t need = base + (int32_t)p->m_stackSize + 1;
     if (need > (int32_t)m_stack.size()) growStack(need);
-    if (m_frames.size() >= kMaxFrames) return raise("stack overflow");
+    if (m_frames.size() >= kMaxFrames + m_limitHeadroom) return raise("stack overflow");
     m_stack[base - 1] = g->m_closure;
     for (uint32_t i = 0; i < p->m_stackSize; i++) m_stack[base + (int32_t)i] = std::move(g->m_stack[i]);
     SQCallInfo ci;
@@ -1152,7 +1177,7 @@ bool SQVM::resumeGenerator(SQGenerator* g, SQObjectPtr& result)
 bool SQVM::execute(SQObjectPtr& result, bool raiseError, int32_t entry)
 {
     uint32_t entryFrame = entry >= 0 ? (uint32_t)entry : (uint32_t)m_frames.size() - 1;
-    if (m_executeDepth >= kMaxNativeDepth) {
+    if (m_executeDepth >= kMaxNativeDepth + m_limitHeadroom) {
         // too many nested interpreter invocations (metamethods calling themselves): drop the new frame
         raise("stack overflow");
         while (m_frames.size() > entryFrame) {
@@ -1167,9 +1192,59 @@ bool SQVM::execute(SQObjectPtr& result, bool raiseError, int32_t entry)
         return false;
     }
     m_executeDepth++;
-    bool ok = executeLoop(result, raiseError, entryFrame);
+    bool ok = false;
+    for (;;) {
+        try {
+            ok = executeLoop(result, raiseError, entryFrame);
+            break;
+        } catch (const std::bad_alloc&) {
+            // An allocation the running instruction asked for failed: that instruction raises "not enough
+            // memory", which a trap of the script catches like any other error.
+            raise("not enough memory");
+            m_errorOnEntry = m_frames.size() > entryFrame;
+            if (!m_errorOnEntry) {
+                ok = outOfMemory(raiseError, entryFrame);
+                break;
+            }
+        }
+    }
     m_executeDepth--;
     return ok;
+}
+
+bool SQVM::outOfMemory(bool raiseError, uint32_t entryFrame)
+{
+    raise("not enough memory");
+    if (raiseError && !m_errorNotified) callErrorHandler(m_lastError);
+    dropFrames(entryFrame);
+    return false;
+}
+
+void SQVM::dropFrames(uint32_t entryFrame)
+{
+    while (m_frames.size() > entryFrame) {
+        while (m_traps.size() > m_frames.back().trapsBase) m_traps.pop_back();
+        bool root = m_frames.back().root;
+        popFrame();
+        if (root) break;
+    }
+    if (m_frames.empty()) m_state = SQ_VMSTATE_IDLE;
+}
+
+void SQVM::popFrame()
+{
+    SQCallInfo& f = m_frames.back();
+    if (f.generator) f.generator->m_state = SQGenerator::Dead;
+    m_vargs.resize(f.vargsBase);
+    int32_t b = f.base;
+    int32_t to = m_top;
+    if (f.func._type == OT_CLOSURE) {
+        int32_t e = b + (int32_t)f.func._unVal.pClosure->proto()->m_stackSize;
+        if (e > to) to = e;
+    }
+    m_frames.pop_back();
+    for (int32_t n = b; n < to && n < (int32_t)m_stack.size(); n++) m_stack[n].setNull();
+    m_top = b;
 }
 
 bool SQVM::wakeup(SQObjectPtr& result, bool raiseError)
@@ -1236,6 +1311,11 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
 #endif
     // The running instruction is read in place, just behind ip (no copy to keep in a register).
 #define i (ip - 1)
+    // Re-entered after an allocation failed: the error unwinds as any raised by the running instruction.
+    if (m_errorOnEntry) {
+        m_errorOnEntry = false;
+        goto on_error;
+    }
     for (;;) {
         ip++;
         switch (i->op) {
@@ -1993,7 +2073,10 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 if (getDelegateMeta(cont, MT_NEXTI, mm)) {
                     SQObjectPtr prev = R(i->a + 2), nextKey, val;
                     ci->ip = ip;
-                    if (!callMeta(mm, cont, 1, &prev, nextKey)) THROW();
+                    if (!callMeta(mm, cont, 1, &prev, nextKey, false)) {
+                        raise("_nexti failed");
+                        THROW();
+                    }
                     RESYNC();
                     if (nextKey._type == OT_NULL) {
                         ip += i->d;
@@ -2103,7 +2186,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             SQObjectPtr g = R(i->b), out;
             ci->ip = ip;
             if (g._type != OT_GENERATOR) {
-                raise("trying to resume a '%s', only generators can be resumed", sqTypeName(g._type));
+                raise("trying to resume a '%s',only genenerator can be resumed", sqTypeName(g._type));
                 THROW();
             }
             if (!resumeGenerator(sqGenerator(g), out)) {
@@ -2124,6 +2207,11 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
         CASE(OP_VARGC) R(i->a).setInteger((SQInteger)ci->vargsCount); NEXT();
         CASE(OP_GETVARGV) {
             const SQObject& k = R(i->b);
+            if (ci->vargsCount == 0) {
+                ci->ip = ip;
+                raise("the function doesn't have var args");
+                THROW();
+            }
             if (!(k._type & SQOBJECT_NUMERIC)) {
                 ci->ip = ip;
                 raise("indexing 'vargv' with %s", sqTypeName(k._type));
@@ -2158,20 +2246,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
         if (trapped) {
             SQExceptionTrap t = m_traps.back();
             m_traps.pop_back();
-            while (m_frames.size() - 1 > t.frameIndex) {
-                SQCallInfo& f = m_frames.back();
-                if (f.generator) f.generator->m_state = SQGenerator::Dead;
-                m_vargs.resize(f.vargsBase);
-                int32_t b = f.base;
-                int32_t to = m_top;
-                if (f.func._type == OT_CLOSURE) {
-                    int32_t e = b + (int32_t)f.func._unVal.pClosure->proto()->m_stackSize;
-                    if (e > to) to = e;
-                }
-                m_frames.pop_back();
-                for (int32_t n = b; n < to && n < (int32_t)m_stack.size(); n++) m_stack[n].setNull();
-                m_top = b;
-            }
+            while (m_frames.size() - 1 > t.frameIndex) popFrame();
             RELOAD();
             m_top = ci->base + (int32_t)cl->proto()->m_stackSize;
             ip = cl->proto()->m_code.data() + t.catchIp;
@@ -2179,24 +2254,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             continue;
         }
         // no handler here: drop this invocation's frames
-        while (m_frames.size() > entryFrame) {
-            SQCallInfo& f = m_frames.back();
-            if (f.generator) f.generator->m_state = SQGenerator::Dead;
-            while (m_traps.size() > f.trapsBase) m_traps.pop_back();
-            m_vargs.resize(f.vargsBase);
-            int32_t b = f.base;
-            bool root = f.root;
-            int32_t to = m_top;
-            if (f.func._type == OT_CLOSURE) {
-                int32_t e = b + (int32_t)f.func._unVal.pClosure->proto()->m_stackSize;
-                if (e > to) to = e;
-            }
-            m_frames.pop_back();
-            for (int32_t n = b; n < to && n < (int32_t)m_stack.size(); n++) m_stack[n].setNull();
-            m_top = b;
-            if (root) break;
-        }
-        if (m_frames.empty()) m_state = SQ_VMSTATE_IDLE;
+        dropFrames(entryFrame);
         return false;
     }
     }

@@ -68,6 +68,10 @@ struct SQVM : SQCollectable {
     bool m_errorNotified = false;
     int m_nativeDepth = 0;
     int m_executeDepth = 0;
+    // Set when an allocation failed inside the interpreter: its next entry unwinds that error first.
+    bool m_errorOnEntry = false;
+    // Extra frames and nesting allowed while the error handler runs.
+    int m_limitHeadroom = 0;
     uint32_t m_suspendEntry = 0;
     SQInteger m_state = SQ_VMSTATE_IDLE;
     SQUserPointer m_foreignPtr = nullptr;
@@ -155,6 +159,14 @@ struct SQVM : SQCollectable {
     bool callNative(SQNativeClosure* nc, int32_t argsBase, int32_t nargs, SQObjectPtr& result, bool& suspended);
     bool startClosureFrame(SQClosure* c, int32_t argsBase, int32_t nargs, int32_t target, bool root);
     bool execute(SQObjectPtr& result, bool raiseError, int32_t entry = -1);
+    // Ends the frames of an invocation whose allocation failed with the error "not enough memory".
+    bool outOfMemory(bool raiseError, uint32_t entryFrame);
+    // The error of an ordering comparison between two values that have none.
+    bool compareError(const SQObject& a, const SQObject& b);
+    // Pops the frames above entryFrame (up to a root frame), clearing their stack slots and traps.
+    void dropFrames(uint32_t entryFrame);
+    // Pops the top frame: its generator ends, its variable arguments and stack slots are cleared.
+    void popFrame();
     bool executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame);
     bool resumeGenerator(SQGenerator* g, SQObjectPtr& result);
     bool wakeup(SQObjectPtr& result, bool raiseError);

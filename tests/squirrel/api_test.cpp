@@ -466,7 +466,7 @@ TEST_F(SquirrelApi, CompileErrorsReportLineAndColumn)
     EXPECT_EQ(sq_gettop(v), 0) << "nothing pushed on failure";
     EXPECT_EQ(g_compileError, "expression expected");
     EXPECT_EQ(g_compileLine, 2);
-    EXPECT_EQ(g_compileColumn, 11);
+    EXPECT_EQ(g_compileColumn, 12);
     g_compileError.clear();
     EXPECT_TRUE(SQ_FAILED(sq_compilebuffer(v, "x = \"open", 9, "bad.nut", SQFalse)));
     EXPECT_TRUE(g_compileError.empty()) << "no handler call without raiseerror";

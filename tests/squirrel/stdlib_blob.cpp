@@ -54,8 +54,8 @@ TEST_F(StdlibBlobTest, IndexingIterationAndTypeof)
         print(typeof b);
     )"),
               "0=65 1=255 2=255 blob");
-    EXPECT_EQ(eval("local b = blob(3); print(b[3]);"), "ERROR: index out of range");
-    EXPECT_EQ(eval("local b = blob(3); b[-1] = 0;"), "ERROR: index out of range");
+    EXPECT_EQ(eval("local b = blob(3); print(b[3]);"), "ERROR: the index '3' does not exist");
+    EXPECT_EQ(eval("local b = blob(3); b[-1] = 0;"), "ERROR: the index '-1' does not exist");
     EXPECT_EQ(eval("local n = 0; foreach (v in blob(0)) n++; print(n);"), "0");
 }
 
@@ -85,7 +85,7 @@ TEST_F(StdlibBlobTest, ReadBlobAndWriteBlobCopyRanges)
     EXPECT_EQ(eval("local a = blob(2); a.seek(2); a.readblob(1);"), "ERROR: no data left to read");
     // A size far past the end (as corrupt data would give) reads what is there, without allocating it.
     EXPECT_EQ(eval("local a = blob(3); a.seek(1); print(a.readblob(0x7FFFFFFF).len());"), "2");
-    EXPECT_EQ(eval("blob(2).writeblob(3);"), "ERROR: invalid parameter: blob expected");
+    EXPECT_EQ(eval("blob(2).writeblob(3);"), "ERROR: parameter 1 has an invalid type 'integer' ; expected: 'instance'");
 }
 
 TEST_F(StdlibBlobTest, SwapsAndCasts)

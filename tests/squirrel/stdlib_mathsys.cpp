@@ -153,7 +153,7 @@ using StdlibAuxTest = StdlibTest;
 TEST_F(StdlibAuxTest, RuntimeErrorReportsMessageAndCallStack)
 {
     ASSERT_FALSE(run("function inner(x) { local y = x * 2; throw \"boom\"; }\nfunction outer() { inner(5); }\nouter();"));
-    EXPECT_NE(m_output.find("AN ERROR HAS OCCURRED [boom]"), std::string::npos) << m_output;
+    EXPECT_NE(m_output.find("AN ERROR HAS OCCURED [boom]"), std::string::npos) << m_output;
     EXPECT_NE(m_output.find("CALLSTACK"), std::string::npos) << m_output;
     EXPECT_NE(m_output.find("*FUNCTION [inner()] test line [1]"), std::string::npos) << m_output;
     EXPECT_NE(m_output.find("*FUNCTION [outer()] test line [2]"), std::string::npos) << m_output;

@@ -274,7 +274,7 @@ TEST_F(StdlibRexScript, CaptureSearchAndMatchFromScripts)
 
 TEST_F(StdlibRexScript, BadPatternOrStartRaisesAnError)
 {
-    EXPECT_EQ(eval("regexp(\"(ab\");"), "ERROR: expected ')'");
+    EXPECT_EQ(eval("regexp(\"(ab\");"), "ERROR: expected paren");
     EXPECT_EQ(eval("regexp(\"a\").search(\"abc\", 4);"), "ERROR: invalid starting position");
     EXPECT_EQ(eval("regexp(\"a\").capture(\"abc\", -1);"), "ERROR: invalid starting position");
 }

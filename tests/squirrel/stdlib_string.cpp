@@ -44,12 +44,13 @@ TEST_F(StdlibStringTest, FormatLongStringIsNotTruncated)
 TEST_F(StdlibStringTest, FormatErrors)
 {
     EXPECT_EQ(eval("format(\"%d %d\", 1);"), "ERROR: not enough paramters for the given format string");
-    EXPECT_EQ(eval("format(\"%d\", \"x\");"), "ERROR: integer expected for the format");
-    EXPECT_EQ(eval("format(\"%f\", null);"), "ERROR: float expected for the format");
-    EXPECT_EQ(eval("format(\"%s\", 1);"), "ERROR: string expected for the format");
+    EXPECT_EQ(eval("format(\"%d\", \"x\");"), "ERROR: integer expected for the specified format");
+    EXPECT_EQ(eval("format(\"%f\", null);"), "ERROR: float expected for the specified format");
+    EXPECT_EQ(eval("format(\"%s\", 1);"), "ERROR: string expected for the specified format");
     EXPECT_EQ(eval("format(\"%*d\", 5, 1);"), "ERROR: invalid format");
     EXPECT_EQ(eval("format(\"%q\", 1);"), "ERROR: invalid format");
-    EXPECT_EQ(eval("format(\"abc%\");"), "ERROR: invalid format");
+    EXPECT_EQ(eval("format(\"abc%\");"), "ERROR: not enough paramters for the given format string");
+    EXPECT_EQ(eval("format(\"abc%\", 1);"), "ERROR: invalid format");
     EXPECT_EQ(eval("format(\"%1000d\", 1);"), "ERROR: width format too long");
     EXPECT_EQ(eval("format(\"%.1000f\", 1.0);"), "ERROR: precision format too long");
 }

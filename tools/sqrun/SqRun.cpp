@@ -1,7 +1,9 @@
 // sqrun: command-line runner for script files. Runs a source or compiled script with every standard
-// library registered, reports compile and runtime errors (with the call stack) on stderr and exits
-// non-zero on error; with -c it compiles a source file to a compiled file instead of running it. With -s
-// the script also gets the system library's host functions (getenv, remove, rename).
+// library registered. A compile or runtime error is reported on standard output, in line with what the
+// script printed: the compiler's message or the error with its call stack and locals, then a closing
+// "Error [text]" line; the exit status is then non-zero. A script that runs out of memory ends with the
+// error "not enough memory". With -c it compiles a source file to a compiled file instead of running
+// it. With -s the script also gets the system library's host functions (getenv, remove, rename).
 #include "squirrel.h"
 #include "sqstdaux.h"
 #include "sqstdblob.h"
@@ -13,6 +15,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -21,36 +24,12 @@ constexpr int kExitOk = 0;
 constexpr int kExitScriptError = 1;
 constexpr int kExitUsage = 2;
 
-// Script output goes to stdout; the error handlers switch it to stderr while they report.
-FILE* g_output = stdout;
-// Set when the compile-error handler has already reported, so the failure is not reported twice.
-bool g_compileErrorReported = false;
-
 void printFunction(HSQUIRRELVM /*v*/, const SQChar* format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::vfprintf(g_output, format, args);
+    std::vfprintf(stdout, format, args);
     va_end(args);
-}
-
-SQInteger runtimeErrorToStderr(HSQUIRRELVM v)
-{
-    std::fflush(stdout);
-    g_output = stderr;
-    SQInteger result = sqstd_aux_printerror(v);
-    g_output = stdout;
-    return result;
-}
-
-void compileErrorToStderr(HSQUIRRELVM v, const SQChar* desc, const SQChar* source, SQInteger line,
-                          SQInteger column)
-{
-    std::fflush(stdout);
-    g_output = stderr;
-    sqstd_aux_compilererror(v, desc, source, line, column);
-    g_output = stdout;
-    g_compileErrorReported = true;
 }
 
 void printUsage()
@@ -61,21 +40,16 @@ void printUsage()
                  "  -s  give the script getenv, remove and rename (the host's environment and files)\n");
 }
 
-// The error the VM holds, as text (for failures the handlers do not report, such as a missing file).
-void printLastError(HSQUIRRELVM v, const char* what)
+// The closing line of a failed run: the error the VM holds when it is a string (a thrown table or
+// instance has no text to show).
+void printClosingError(HSQUIRRELVM v)
 {
-    if (g_compileErrorReported) {
-        return;
-    }
     sq_getlasterror(v);
-    sq_tostring(v, -1);
     const SQChar* message = nullptr;
     if (SQ_SUCCEEDED(sq_getstring(v, -1, &message)) && message) {
-        std::fprintf(stderr, "sqrun: %s: %s\n", what, message);
-    } else {
-        std::fprintf(stderr, "sqrun: %s\n", what);
+        std::printf("Error [%s]\n", message);
     }
-    sq_pop(v, 2);
+    sq_poptop(v);
 }
 
 bool registerLibraries(HSQUIRRELVM v)
@@ -85,23 +59,21 @@ bool registerLibraries(HSQUIRRELVM v)
               SQ_SUCCEEDED(sqstd_register_mathlib(v)) && SQ_SUCCEEDED(sqstd_register_systemlib(v)) &&
               SQ_SUCCEEDED(sqstd_register_stringlib(v));
     sq_poptop(v);
-    sq_setcompilererrorhandler(v, compileErrorToStderr);
-    sq_newclosure(v, runtimeErrorToStderr, 0);
-    sq_seterrorhandler(v);
+    sqstd_seterrorhandlers(v);
     return ok;
 }
 
 int compileToFile(HSQUIRRELVM v, const char* source, const char* output)
 {
     if (SQ_FAILED(sqstd_loadfile(v, source, SQTrue))) {
-        printLastError(v, source);
+        printClosingError(v);
         return kExitScriptError;
     }
     sqstd_setfilewriteaccess(SQTrue);
     SQRESULT written = sqstd_writeclosuretofile(v, output);
     sqstd_setfilewriteaccess(SQFalse);
     if (SQ_FAILED(written)) {
-        printLastError(v, output);
+        printClosingError(v);
         return kExitScriptError;
     }
     return kExitOk;
@@ -110,7 +82,7 @@ int compileToFile(HSQUIRRELVM v, const char* source, const char* output)
 int runScript(HSQUIRRELVM v, const char* script, int argc, char** argv)
 {
     if (SQ_FAILED(sqstd_loadfile(v, script, SQTrue))) {
-        printLastError(v, script);
+        printClosingError(v);
         return kExitScriptError;
     }
     sq_pushroottable(v);
@@ -118,6 +90,7 @@ int runScript(HSQUIRRELVM v, const char* script, int argc, char** argv)
         sq_pushstring(v, argv[i], -1);
     }
     if (SQ_FAILED(sq_call(v, argc + 1, SQFalse, SQTrue))) {
+        printClosingError(v);
         return kExitScriptError;
     }
     return kExitOk;
@@ -152,12 +125,18 @@ int main(int argc, char** argv)
     }
     sq_setprintfunc(v, printFunction);
     int result = kExitScriptError;
-    if (!registerLibraries(v)) {
-        std::fprintf(stderr, "sqrun: cannot register the standard libraries\n");
-    } else if (compile) {
-        result = compileToFile(v, argv[3], argv[2]);
-    } else {
-        result = runScript(v, argv[1], argc - 2, argv + 2);
+    try {
+        if (!registerLibraries(v)) {
+            std::fprintf(stderr, "sqrun: cannot register the standard libraries\n");
+        } else if (compile) {
+            result = compileToFile(v, argv[3], argv[2]);
+        } else {
+            result = runScript(v, argv[1], argc - 2, argv + 2);
+        }
+    } catch (const std::bad_alloc&) {
+        // out of memory outside a running script (compiling, or reporting an error)
+        std::printf("Error [not enough memory]\n");
+        result = kExitScriptError;
     }
     sq_close(v);
     std::fflush(stdout);

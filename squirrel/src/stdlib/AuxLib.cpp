@@ -4,9 +4,8 @@
 
 namespace {
 
-// Stack levels and locals shown by the dump; deep recursion would otherwise flood the output.
-constexpr SQInteger kMaxDumpLevels = 32;
-constexpr SQInteger kMaxLocalsLevels = 10;
+// Frames whose locals the dump shows (the innermost ones); every frame is listed in the call stack.
+constexpr SQInteger kMaxLocalsLevels = 9;
 
 const SQChar* orUnknown(const SQChar* s) { return s ? s : _SC("unknown"); }
 
@@ -65,12 +64,9 @@ void sqstd_printcallstack(HSQUIRRELVM v)
     SQStackInfos si;
     pf(v, _SC("\nCALLSTACK\n"));
     SQInteger level = 1;
-    for (; level <= kMaxDumpLevels && SQ_SUCCEEDED(sq_stackinfos(v, level, &si)); ++level) {
+    for (; SQ_SUCCEEDED(sq_stackinfos(v, level, &si)); ++level) {
         pf(v, _SC("*FUNCTION [%s()] %s line [%d]\n"), orUnknown(si.funcname), orUnknown(si.source),
            static_cast<int>(si.line));
-    }
-    if (level > kMaxDumpLevels && SQ_SUCCEEDED(sq_stackinfos(v, level, &si))) {
-        pf(v, _SC("...\n"));
     }
     pf(v, _SC("\nLOCALS\n"));
     for (level = 1; level <= kMaxLocalsLevels; ++level) {
@@ -94,15 +90,12 @@ SQInteger sqstd_aux_printerror(HSQUIRRELVM v)
     if (!pf) {
         return 0;
     }
-    const SQChar* message = _SC("unknown");
-    if (sq_gettop(v) >= 2) {
-        sq_tostring(v, 2);
-        sq_getstring(v, -1, &message);
+    // Only a string is shown as it is; any other thrown value reports as unknown.
+    const SQChar* message = nullptr;
+    if (sq_gettop(v) < 2 || SQ_FAILED(sq_getstring(v, 2, &message))) {
+        message = _SC("unknown");
     }
-    pf(v, _SC("\nAN ERROR HAS OCCURRED [%s]\n"), message);
-    if (sq_gettop(v) >= 2) {
-        sq_poptop(v);
-    }
+    pf(v, _SC("\nAN ERROR HAS OCCURED [%s]\n"), message);
     sqstd_printcallstack(v);
     return 0;
 }

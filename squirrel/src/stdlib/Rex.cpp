@@ -91,7 +91,7 @@ public:
     {
         int root = parseAlt();
         if (root >= 0 && *m_p) {
-            fail("unexpected ')'");
+            fail("unexpected character");
             return -1;
         }
         return root;
@@ -182,7 +182,7 @@ private:
         case '{':
             ++m_p;
             if (!parseNumber(&min)) {
-                return fail("invalid repeat count");
+                return fail("number expected");
             }
             max = min;
             if (*m_p == ',') {
@@ -193,7 +193,7 @@ private:
                 }
             }
             if (*m_p != '}') {
-                return fail("expected '}'");
+                return fail(", or } expected");
             }
             ++m_p;
             if (max >= 0 && max < min) {
@@ -343,7 +343,7 @@ private:
                 return -1;
             }
             if (*m_p != ')') {
-                return fail("expected ')'");
+                return fail("expected paren");
             }
             ++m_p;
             Node n(NodeType::Group);

@@ -253,7 +253,7 @@ SQInteger streamFlush(HSQUIRRELVM v)
 const SQRegFunction kStreamMethods[] = {
     {_SC("readblob"), streamReadBlob, 2, _SC("xn")},
     {_SC("readn"), streamReadN, 2, _SC("xn")},
-    {_SC("writeblob"), streamWriteBlob, 2, _SC("x.")},
+    {_SC("writeblob"), streamWriteBlob, 2, _SC("xx")},
     {_SC("writen"), streamWriteN, 3, _SC("xnn")},
     {_SC("seek"), streamSeek, -2, _SC("xnn")},
     {_SC("tell"), streamTell, 1, _SC("x")},

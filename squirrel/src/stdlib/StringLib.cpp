@@ -41,7 +41,7 @@ bool appendFormatted(HSQUIRRELVM v, SQInteger idx, std::string directive, char c
             sq_getfloat(v, idx, &f);
             value = static_cast<SQInteger>(f);
         } else {
-            sq_throwerror(v, _SC("integer expected for the format"));
+            sq_throwerror(v, _SC("integer expected for the specified format"));
             return false;
         }
         if (conversion == 'd' || conversion == 'i' || conversion == 'c') {
@@ -66,7 +66,7 @@ bool appendFormatted(HSQUIRRELVM v, SQInteger idx, std::string directive, char c
             sq_getinteger(v, idx, &i);
             value = static_cast<SQFloat>(i);
         } else {
-            sq_throwerror(v, _SC("float expected for the format"));
+            sq_throwerror(v, _SC("float expected for the specified format"));
             return false;
         }
         written = std::snprintf(piece, sizeof(piece), directive.c_str(), static_cast<double>(value));
@@ -75,7 +75,7 @@ bool appendFormatted(HSQUIRRELVM v, SQInteger idx, std::string directive, char c
     case 's': {
         const SQChar* s = nullptr;
         if (SQ_FAILED(sq_getstring(v, idx, &s))) {
-            sq_throwerror(v, _SC("string expected for the format"));
+            sq_throwerror(v, _SC("string expected for the specified format"));
             return false;
         }
         // The string may be longer than the piece buffer: format it straight into the output.
@@ -150,16 +150,17 @@ bool formatInto(HSQUIRRELVM v, SQInteger formatIdx, std::string& out)
                 return false;
             }
         }
+        // a missing argument is reported ahead of a missing or unknown conversion
+        if (nextArg > top) {
+            sq_throwerror(v, _SC("not enough paramters for the given format string"));
+            return false;
+        }
         if (i >= formatLen) {
             sq_throwerror(v, _SC("invalid format"));
             return false;
         }
         char conversion = format[i++];
         directive.push_back(conversion);
-        if (nextArg > top) {
-            sq_throwerror(v, _SC("not enough paramters for the given format string"));
-            return false;
-        }
         if (!appendFormatted(v, nextArg++, directive, conversion, out)) {
             return false;
         }

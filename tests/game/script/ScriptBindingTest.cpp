@@ -95,8 +95,9 @@ TEST_F(ScriptBindingTest, MathClassesCopyValuesAndHaveNoMembers) {
     EXPECT_EQ(eval("b.getY()"), "2.5");
     EXPECT_EQ(eval("SQ.Vector4().equal(SQ.Vector4()).getZ()"), "0");
     EXPECT_EQ(eval("typeof SQ.Matrix4().equal(SQ.Matrix4())"), "instance");
-    EXPECT_EQ(eval("SQ.Vector3().x"), "ERROR: Member Variable not found");
-    EXPECT_EQ(eval("SQ.Vector3().x = 1"), "ERROR: Member Variable not found");
+    // the binding's _get and _set refuse the name; the interpreter reports it as a missing index
+    EXPECT_EQ(eval("SQ.Vector3().x"), "ERROR: the index 'x' does not exist");
+    EXPECT_EQ(eval("SQ.Vector3().x = 1"), "ERROR: the index 'x' does not exist");
     EXPECT_EQ(eval("(function() { local v = SQ.Vector3(); return v.weakref() == v; })()"), "true");
     EXPECT_EQ(eval("\"getW\" in SQ.Vector4"), "false");
 }
