@@ -1023,7 +1023,7 @@ private:
             case TK_PLUSPLUS:
             case TK_MINUSMINUS: {
                 // a value that cannot be assigned ends the expression before a postfix step
-                if (m_lex.newlineBefore() || (e.k == EK_REG && isTemp(e.reg)) || e.k == EK_VARGV || e.k == EK_NONE)
+                if (m_lex.newlineBefore() || (e.k == EK_REG && isTemp(e.reg) && !e.constant && !e.freeVar) || e.k == EK_VARGV || e.k == EK_NONE)
                     return e;
                 int delta = m_lex.token() == TK_PLUSPLUS ? 1 : -1;
                 m_lex.next();

@@ -484,6 +484,8 @@ struct SQSharedState {
     SQObjectPtr m_consts;
     SQObjectPtr m_metaNames[MT_COUNT];
     SQObjectPtr m_constructorName;
+    // Made up front: raising "not enough memory" must not need an allocation of its own.
+    SQObjectPtr m_outOfMemoryText;
     SQObjectPtr m_tableDelegate, m_arrayDelegate, m_stringDelegate, m_numberDelegate, m_closureDelegate,
         m_generatorDelegate, m_threadDelegate, m_classDelegate, m_instanceDelegate, m_weakRefDelegate;
     SQObjectPtr m_errorHandler;

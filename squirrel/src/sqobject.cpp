@@ -656,6 +656,7 @@ SQSharedState::SQSharedState()
                                                 "_delslot", "_tostring", "_newmember", "_inherited"};
     for (int i = 0; i < MT_COUNT; i++) m_metaNames[i] = sqMakeString(this, kMeta[i]);
     m_constructorName = sqMakeString(this, "constructor");
+    m_outOfMemoryText = sqMakeString(this, "not enough memory");
     m_refs = SQObjectPtr(SQTable::create(nullptr));
     m_registry = SQObjectPtr(SQTable::create(this));
     m_consts = SQObjectPtr(SQTable::create(this));
@@ -693,6 +694,7 @@ SQSharedState::~SQSharedState()
     m_gcHead.m_gcNext = nullptr;
     for (auto& m : m_metaNames) m.setNull();
     m_constructorName.setNull();
+    m_outOfMemoryText.setNull();
     sqFree(m_strings, sizeof(SQString*) * m_stringCap);
     m_strings = nullptr;
 }

@@ -129,6 +129,12 @@ bool SQVM::raise(const char* fmt, ...)
     return false;
 }
 
+void SQVM::raiseOutOfMemory()
+{
+    m_lastError = m_shared->m_outOfMemoryText;
+    m_errorNotified = false;
+}
+
 SQRESULT SQVM::raiseApi(const char* fmt, ...)
 {
     char buf[512];
@@ -1019,7 +1025,7 @@ bool SQVM::callNative(SQNativeClosure* nc, int32_t argsBase, int32_t nargs, SQOb
     try {
         ret = nc->m_function(this);
     } catch (const std::bad_alloc&) {
-        raise("not enough memory");
+        raiseOutOfMemory();
     }
     m_nativeDepth--;
     bool ok = true;
@@ -1200,7 +1206,7 @@ bool SQVM::execute(SQObjectPtr& result, bool raiseError, int32_t entry)
         } catch (const std::bad_alloc&) {
             // An allocation the running instruction asked for failed: that instruction raises "not enough
             // memory", which a trap of the script catches like any other error.
-            raise("not enough memory");
+            raiseOutOfMemory();
             m_errorOnEntry = m_frames.size() > entryFrame;
             if (!m_errorOnEntry) {
                 ok = outOfMemory(raiseError, entryFrame);
@@ -1214,7 +1220,7 @@ bool SQVM::execute(SQObjectPtr& result, bool raiseError, int32_t entry)
 
 bool SQVM::outOfMemory(bool raiseError, uint32_t entryFrame)
 {
-    raise("not enough memory");
+    raiseOutOfMemory();
     if (raiseError && !m_errorNotified) callErrorHandler(m_lastError);
     dropFrames(entryFrame);
     return false;

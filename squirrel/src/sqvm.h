@@ -121,6 +121,8 @@ struct SQVM : SQCollectable {
 
     // errors
     bool raise(const char* fmt, ...);
+    // Raises "not enough memory" without allocating.
+    void raiseOutOfMemory();
     // Sets the error like raise and returns SQ_ERROR, for API functions.
     SQRESULT raiseApi(const char* fmt, ...);
     bool raiseValue(const SQObject& o);
