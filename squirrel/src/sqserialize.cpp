@@ -153,7 +153,6 @@ public:
         if (!str(p->m_sourceName) || !name(p->m_name) || !u32(p->m_nParams) || !u32(p->m_nDefaults) ||
             !u32(p->m_stackSize) || !u8(flags))
             return false;
-        if (sqStr(p->m_name)->m_len == 0) p->m_name.setNull();  // an anonymous function has no name
         p->m_varParams = (flags & 1) != 0;
         p->m_generator = (flags & 2) != 0;
         if (flags & ~3u) return fail("invalid function flags");

@@ -229,7 +229,7 @@ TEST(SqRunToolTest, OnlyTheSystemFlagOffersGetenvRemoveAndRename) {
                                         "rename(\"" + from + "\", \"" + to + "\");\n"
                                         "remove(\"" + to + "\");\n"
                                         "print(\" done\");\n");
-    const std::string tool = std::string("SQRUN_PROBE=seen ") + NERITH_SQRUN_TOOL;
+    const std::string tool = std::string("env SQRUN_PROBE=seen ") + NERITH_SQRUN_TOOL;
 
     const ToolRun plain = runTool(tool + " " + script);
     EXPECT_EQ(plain.status, 1) << plain.output;
