@@ -17,8 +17,12 @@
 #include "field/FMDataNpcPartsConfigXml.h"
 #include "field/FMDataSimpleEventXml.h"
 #include "field/FMVisualEffectTable.h"
+#include "core/GameObjectHeap.h"
 #include "field/FMStage.h"
+#include "field/FMStateEvent.h"
 #include "field/FMWorld.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataFMapEffect.h"
 
@@ -278,6 +282,13 @@ TEST_F(FieldXmlTablesTest, TheWorldShowsAndHidesTheObjectsOfVisibilityGroups) {
     EXPECT_TRUE(saved.isDrawEnabled());
     world.applyMapVisibility();
     EXPECT_FALSE(saved.isDrawEnabled()) << "the set hides it again";
+    // An event may show a part without storing it; its end puts the set back.
+    world.setMapVisible(0, true, false);
+    destroyGameObject(createGameObject<FMStateEvent>(1, false, 0, true));
+    EXPECT_FALSE(saved.isDrawEnabled()) << "the event's end applies the set";
+    // The map's knowledge level raised at the event's end made the goals in this test's heaps.
+    AchievementManager::release();
+    AchievementXml::release();
 
     struct Case {
         bool eventRan;

@@ -23,6 +23,7 @@
 #include "ambrix/model/AXModelBase.h"
 #include "field/FMColorFadeCore.h"
 #include "field/FMGlobal.h"
+#include "event/chara/Chara.h"
 #include "field/FMItemLog.h"
 #include "field/FMMarqueeManager.h"
 #include "field/FMSkyIds.h"
@@ -192,6 +193,26 @@ TEST_F(FieldWorldPeripheryTest, AnEventTakesTintsOffAndItsEndPutsTheCalendarsSky
     EXPECT_EQ(sky->getSkyId(), 7);
     destroyGameObject(event);
     EXPECT_EQ(sky->getSkyId(), asked);
+}
+
+TEST_F(FieldWorldPeripheryTest, AnEventsEndPutsThePlayersTintBack) {
+    startField();
+    // The player's own model when it has one, else a model lent for the test.
+    Chara lent{-1, -1};
+    const bool lend = player()->getModel() == nullptr;
+    if (lend)
+        player()->setModel(&lent);
+    Chara& model = *player()->getModel();
+    model.fadeTintFlush(0.0f);
+    ASSERT_FLOAT_EQ(model.getTintMover().getColor().getY(), 0.27f);
+    FMStateEvent* event = createGameObject<FMStateEvent>(1, false, 0, true);
+    event->initialize();
+    EXPECT_FLOAT_EQ(model.getTintMover().getColor().getY(), 0.27f) << "the tint stays for the event";
+    destroyGameObject(event);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(model.getTintMover().getColor()[i], 1.0f) << i;
+    if (lend)
+        player()->setModel(nullptr);
 }
 
 // A completed mission's follow-up keys start one per call, oldest first. The event check is asked
