@@ -1,6 +1,9 @@
 // The field world's side of its event executor.
 #include "field/FMWorldEventBridge.h"
 
+#include <string>
+
+#include "data/DungeonData.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
@@ -8,6 +11,11 @@
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMWorld.h"
+#include "field/dungeon/FMDungeonSetup.h"
+#include "field/dungeon/FMGimmickServices.h"
+#include "menu/MissionManager.h"
+#include "save/UserDataParty.h"
+#include "vxgl/system/Log.h"
 
 namespace {
 
@@ -44,14 +52,40 @@ void FMWorldEventBridge::setMapVisible(int32_t group, bool visible, bool store) 
     m_world.setMapVisible(group, visible, store);
 }
 
+void FMWorldEventBridge::setCurrentMission(int32_t mission) { MissionManager::getInstance().setCurrent(mission); }
+
+// The run of the dungeon set is built into the world's record and its floors' gimmicks replace the
+// current ones; refused data leaves the record empty and is reported.
+void FMWorldEventBridge::enterDungeonRecord(int32_t dungeon, int32_t mission) {
+    FMDungeonSetup& setup = m_world.getDungeonSetup();
+    std::string failure;
+    bool built = buildDungeonRun(setup, mission, dungeon, &failure);
+    const auto load = fieldGimmickServices().loadDungeonGimmicks;
+    if (built && load != nullptr && !load(setup, nullptr, &failure)) {
+        setup.clear();
+        built = false;
+    }
+    if (!built)
+        debugPrintf("field: the event's dungeon entry has no run: %s\n", failure.c_str());
+}
+
 void FMWorldEventBridge::setReturnMap(int32_t map) { m_world.setReturnMap(map); }
 
 void FMWorldEventBridge::setInDungeon(bool inDungeon) { m_world.setInDungeon(inDungeon); }
+
+void FMWorldEventBridge::resetPartyModifiers() { UserDataParty::clearTempUpParams(); }
+
+void FMWorldEventBridge::setDungeonStateFlag() { ::setDungeonStateFlag(1); }
 
 void FMWorldEventBridge::requestEncounter(int32_t encountRecord) {
     if (FMCore* mode = FMCore::getInstance())
         mode->setRepeat(true);
     m_world.setPendingEncounterRecord(encountRecord);
+}
+
+void FMWorldEventBridge::setModeEventFlag() {
+    if (FMCore* mode = FMCore::getInstance())
+        mode->setEventFlag();
 }
 
 void FMWorldEventBridge::deleteAllCharacters() { resetNpcsAndEnemies(true); }

@@ -1,7 +1,8 @@
 // What the field world's event executor reaches of the world: map changes and the dungeon values
 // go to the world, lights and the field colour to the stage, character questions to the character
-// core. Parts of the field that do not exist yet (missions, the notices' feeling
-// gauge, the sky's environment) take their commands without effect.
+// core, missions, the party's temporary modifiers and the dungeon record to their owners. Group
+// animations, character shadows, joint projections and the sky's environment block take their
+// commands without effect.
 #pragma once
 
 #include "field/FMWorldEventHost.h"
@@ -18,14 +19,14 @@ public:
     void resetNpcsAndEnemies(bool sync) override;
     void setMapVisible(int32_t group, bool visible, bool store) override;
     bool startGroupAnimation(int32_t, float, float, float, bool, bool) override { return false; }
-    void setCurrentMission(int32_t) override {}
-    void enterDungeonRecord(int32_t, int32_t) override {}
+    void setCurrentMission(int32_t mission) override;
+    void enterDungeonRecord(int32_t dungeon, int32_t mission) override;
     void setReturnMap(int32_t map) override;
     void setInDungeon(bool inDungeon) override;
-    void resetPartyModifiers() override {}
-    void setDungeonStateFlag() override {}
+    void resetPartyModifiers() override;
+    void setDungeonStateFlag() override;
     void requestEncounter(int32_t encountRecord) override;
-    void setModeEventFlag() override {}
+    void setModeEventFlag() override;
 
     void deleteAllCharacters() override;
     void stopEnemies(bool stop) override;
