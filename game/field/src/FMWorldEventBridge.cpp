@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "camera/Camera.h"
 #include "data/DungeonData.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
 #include "field/FMEffectCore.h"
+#include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMWorld.h"
@@ -113,6 +115,23 @@ bool FMWorldEventBridge::getCharacterRotation(int32_t character, Vector3& out) c
 
 bool FMWorldEventBridge::getCharacterMovePosition(int32_t character, Vector3& out) const {
     return getCharacterPosition(character, out);
+}
+
+bool FMWorldEventBridge::projectCharacterJoint(int32_t character, int32_t joint, const Vector3& offset,
+                                               Vector3& projected) const {
+    const FMICharacter* chara = findFieldCharacter(character);
+    const FMFieldCamera* fieldCamera = m_world.getFieldCamera();
+    Camera* camera = fieldCamera != nullptr ? fieldCamera->getCamera() : nullptr;
+    if (chara == nullptr || camera == nullptr)
+        return false;
+    Vector4 clip;
+    Matrix4::transformVector4(&clip, camera->getViewProjection(),
+                              Vector4::fromPoint(chara->getJointPosition(joint) + offset));
+    // A point in the camera's plane has no projection.
+    if (clip[3] == 0.0f)
+        return false;
+    projected = Vector3(clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3]);
+    return true;
 }
 
 const FMStage& FMWorldEventBridge::getLoadedStage() const { return *m_world.getStage(); }

@@ -1,7 +1,7 @@
 // What the field world's event executor reaches of the world: map changes and the dungeon values
 // go to the world, lights and the field colour to the stage, character questions to the character
-// core, missions, the party's temporary modifiers and the dungeon record to their owners. Group
-// animations, character shadows, joint projections and the sky's environment block take their
+// core and the field camera, missions, the party's temporary modifiers and the dungeon record to
+// their owners. Group animations, character shadows and the sky's environment block take their
 // commands without effect.
 #pragma once
 
@@ -34,7 +34,9 @@ public:
     bool getCharacterPosition(int32_t character, Vector3& out) const override;
     bool getCharacterRotation(int32_t character, Vector3& out) const override;
     bool getCharacterMovePosition(int32_t character, Vector3& out) const override;
-    bool projectCharacterJoint(int32_t, int32_t, const Vector3&, Vector3&) const override { return false; }
+    // By the field camera's view and projection; false without the character or the camera.
+    bool projectCharacterJoint(int32_t character, int32_t joint, const Vector3& offset,
+                               Vector3& projected) const override;
     float getScreenWidth() const override { return kScreenWidth; }
     float getScreenHeight() const override { return kScreenHeight; }
 
