@@ -2,7 +2,10 @@
 #include "field/FMWorldEventBridge.h"
 
 #include <string>
+#include <vector>
 
+#include "ambrix/field/AXField.h"
+#include "ambrix/field/AXFieldObject.h"
 #include "camera/Camera.h"
 #include "data/DungeonData.h"
 #include "field/FMAdvertiseCore.h"
@@ -52,6 +55,21 @@ void FMWorldEventBridge::resetNpcsAndEnemies(bool) {
 
 void FMWorldEventBridge::setMapVisible(int32_t group, bool visible, bool store) {
     m_world.setMapVisible(group, visible, store);
+}
+
+bool FMWorldEventBridge::startGroupAnimation(int32_t group, float start, float end, float speed, bool flag,
+                                             bool loop) {
+    const FMStage* stage = m_world.getStage();
+    const ambrix::AXField* field = stage != nullptr ? stage->getField() : nullptr;
+    if (field == nullptr)
+        return false;
+    std::vector<ambrix::AXFieldObject*> objects;
+    field->findObjectsByKey(group, objects);
+    for (ambrix::AXFieldObject* object : objects) {
+        object->setMotionRange(start, end, speed, flag ? 1 : 0, loop);
+        object->replayMotion();
+    }
+    return !objects.empty();
 }
 
 void FMWorldEventBridge::setCurrentMission(int32_t mission) { MissionManager::getInstance().setCurrent(mission); }

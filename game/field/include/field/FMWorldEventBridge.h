@@ -1,8 +1,8 @@
 // What the field world's event executor reaches of the world: map changes and the dungeon values
 // go to the world, lights and the field colour to the stage, character questions to the character
 // core and the field camera, missions, the party's temporary modifiers and the dungeon record to
-// their owners. Group animations, character shadows and the sky's environment block take their
-// commands without effect.
+// their owners, group animations to the framework field's objects. Character shadows and the sky's
+// environment block take their commands without effect.
 #pragma once
 
 #include "field/FMWorldEventHost.h"
@@ -18,7 +18,8 @@ public:
     void clearMapChangeFlags() override;
     void resetNpcsAndEnemies(bool sync) override;
     void setMapVisible(int32_t group, bool visible, bool store) override;
-    bool startGroupAnimation(int32_t, float, float, float, bool, bool) override { return false; }
+    // Every object of the group takes the motion range (start, end, speed, flag, loop) and plays it.
+    bool startGroupAnimation(int32_t group, float start, float end, float speed, bool flag, bool loop) override;
     void setCurrentMission(int32_t mission) override;
     void enterDungeonRecord(int32_t dungeon, int32_t mission) override;
     void setReturnMap(int32_t map) override;
