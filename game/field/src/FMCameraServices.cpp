@@ -113,12 +113,16 @@ float FMCameraServices::getPlayerYaw() {
 
 bool FMCameraServices::castRay(const Vector3& from, const Vector3& direction, float length, int32_t mask,
                                Vector3& hit) {
+    return castStageRay(from, direction, length, uint32_t(mask), hit);
+}
+
+bool FMCameraServices::castStageRay(const Vector3& from, const Vector3& direction, float length, uint32_t mask,
+                                    Vector3& hit) {
     const FMStage* stage = FMGlobal::getStage();
     ambrix::AXCollisionScene* scene = stage != nullptr ? stage->collisionScene : nullptr;
     if (scene == nullptr || !(length > 0.0f))
         return false;
-    const ambrix::AXCollisionHit found =
-        scene->castRay(ambrix::AXCollisionRay{from, direction}, length, uint64_t(uint32_t(mask)));
+    const ambrix::AXCollisionHit found = scene->castRay(ambrix::AXCollisionRay{from, direction}, length, uint64_t(mask));
     if (found.hit == 0)
         return false;
     hit = found.position;

@@ -16,6 +16,7 @@
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/IpuManager.h"
+#include "event/chara/CharaActionEffectTrack.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMEffectCore.h"
 #include "field/FMElementHelper.h"
@@ -81,6 +82,8 @@ FMCore::FMCore(GameModeManager* manager, const FMMapEntry& entry, bool startValu
     SimpleMenuCtrl::setInputPauseQuery(isMessageLogOpen);
     IpuManager::setFieldWorldQuery(hasFieldWorld);
     setFieldCameraServices(&m_cameraServices);
+    // Effects that follow a character's node on the field stand on the stage's ground.
+    CharaActionEffectTrack::setGroundRay(&FMCameraServices::castStageRay);
 }
 
 FMCore::~FMCore() {
@@ -93,6 +96,7 @@ FMCore::~FMCore() {
         SimpleMenuCtrl::setInputPauseQuery(nullptr);
         IpuManager::setFieldWorldQuery(nullptr);
         setFieldCameraServices(nullptr);
+        CharaActionEffectTrack::setGroundRay(nullptr);
     }
 }
 

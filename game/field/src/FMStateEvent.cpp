@@ -50,10 +50,17 @@ FMStateEvent::~FMStateEvent() {
         UserDataKnowledge::setFieldMapLevel(map, kMapKnowledgeAfterEvent, false);
 }
 
-// The sky the calendar asks for now (an event may have moved the time or the weather).
+// The player's tint goes back to its normal colour (an event may have left it flushed), then the
+// sky the calendar asks for now (an event may have moved the time or the weather) and the map
+// parts the world keeps shown or hidden.
 void FMStateEvent::finalize() {
+    FMICharacter* player = FMGlobal::getPlayer();
+    if (Chara* model = player != nullptr ? player->getModel() : nullptr)
+        model->resetTint();
     if (FMSkyManager* sky = FMSkyManager::getInstance())
         sky->restoreAfterEvent();
+    if (FMWorld* world = FMWorld::getInstance())
+        world->applyMapVisibility();
 }
 
 void FMStateEvent::initialize() {

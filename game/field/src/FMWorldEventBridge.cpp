@@ -1,13 +1,26 @@
 // The field world's side of its event executor.
 #include "field/FMWorldEventBridge.h"
 
+#include <string>
+#include <vector>
+
+#include "ambrix/field/AXField.h"
+#include "ambrix/field/AXFieldObject.h"
+#include "camera/Camera.h"
+#include "data/DungeonData.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
 #include "field/FMEffectCore.h"
+#include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMWorld.h"
+#include "field/dungeon/FMDungeonSetup.h"
+#include "field/dungeon/FMGimmickServices.h"
+#include "menu/MissionManager.h"
+#include "save/UserDataParty.h"
+#include "vxgl/system/Log.h"
 
 namespace {
 
@@ -44,14 +57,55 @@ void FMWorldEventBridge::setMapVisible(int32_t group, bool visible, bool store) 
     m_world.setMapVisible(group, visible, store);
 }
 
+bool FMWorldEventBridge::startGroupAnimation(int32_t group, float start, float end, float speed, bool flag,
+                                             bool loop) {
+    const FMStage* stage = m_world.getStage();
+    const ambrix::AXField* field = stage != nullptr ? stage->getField() : nullptr;
+    if (field == nullptr)
+        return false;
+    std::vector<ambrix::AXFieldObject*> objects;
+    field->findObjectsByKey(group, objects);
+    for (ambrix::AXFieldObject* object : objects) {
+        object->setMotionRange(start, end, speed, flag ? 1 : 0, loop);
+        object->replayMotion();
+    }
+    return !objects.empty();
+}
+
+void FMWorldEventBridge::setCurrentMission(int32_t mission) { MissionManager::getInstance().setCurrent(mission); }
+
+// The run of the dungeon set is built into the world's record and its floors' gimmicks replace the
+// current ones; refused data leaves the record empty and is reported.
+void FMWorldEventBridge::enterDungeonRecord(int32_t dungeon, int32_t mission) {
+    FMDungeonSetup& setup = m_world.getDungeonSetup();
+    std::string failure;
+    bool built = buildDungeonRun(setup, mission, dungeon, &failure);
+    const auto load = fieldGimmickServices().loadDungeonGimmicks;
+    if (built && load != nullptr && !load(setup, nullptr, &failure)) {
+        setup.clear();
+        built = false;
+    }
+    if (!built)
+        debugPrintf("field: the event's dungeon entry has no run: %s\n", failure.c_str());
+}
+
 void FMWorldEventBridge::setReturnMap(int32_t map) { m_world.setReturnMap(map); }
 
 void FMWorldEventBridge::setInDungeon(bool inDungeon) { m_world.setInDungeon(inDungeon); }
+
+void FMWorldEventBridge::resetPartyModifiers() { UserDataParty::clearTempUpParams(); }
+
+void FMWorldEventBridge::setDungeonStateFlag() { ::setDungeonStateFlag(1); }
 
 void FMWorldEventBridge::requestEncounter(int32_t encountRecord) {
     if (FMCore* mode = FMCore::getInstance())
         mode->setRepeat(true);
     m_world.setPendingEncounterRecord(encountRecord);
+}
+
+void FMWorldEventBridge::setModeEventFlag() {
+    if (FMCore* mode = FMCore::getInstance())
+        mode->setEventFlag();
 }
 
 void FMWorldEventBridge::deleteAllCharacters() { resetNpcsAndEnemies(true); }
@@ -79,6 +133,23 @@ bool FMWorldEventBridge::getCharacterRotation(int32_t character, Vector3& out) c
 
 bool FMWorldEventBridge::getCharacterMovePosition(int32_t character, Vector3& out) const {
     return getCharacterPosition(character, out);
+}
+
+bool FMWorldEventBridge::projectCharacterJoint(int32_t character, int32_t joint, const Vector3& offset,
+                                               Vector3& projected) const {
+    const FMICharacter* chara = findFieldCharacter(character);
+    const FMFieldCamera* fieldCamera = m_world.getFieldCamera();
+    Camera* camera = fieldCamera != nullptr ? fieldCamera->getCamera() : nullptr;
+    if (chara == nullptr || camera == nullptr)
+        return false;
+    Vector4 clip;
+    Matrix4::transformVector4(&clip, camera->getViewProjection(),
+                              Vector4::fromPoint(chara->getJointPosition(joint) + offset));
+    // A point in the camera's plane has no projection.
+    if (clip[3] == 0.0f)
+        return false;
+    projected = Vector3(clip[0] / clip[3], clip[1] / clip[3], clip[2] / clip[3]);
+    return true;
 }
 
 const FMStage& FMWorldEventBridge::getLoadedStage() const { return *m_world.getStage(); }

@@ -47,6 +47,7 @@ TEST_F(FMCoreTest, TheFieldOwnsItsEffectCoreAndStepsItEveryFrame) {
 #include "camera/PositionTarget.h"
 #include "field/FMBrainBase.h"
 #include "field/FMFieldCameraData.h"
+#include "event/chara/CharaActionEffectTrack.h"
 #include "field/FMCameraServices.h"
 #include "FieldCollisionSupport.h"
 #include "field/FMCharacterCore.h"
@@ -105,6 +106,24 @@ TEST_F(FMCoreTest, TheFieldServesItsCameraAndAnswersPositionAndYawQueries) {
     FMGlobal::setCharacterCore(nullptr);
     FieldCameraCharacter none;
     EXPECT_FALSE(getFieldCameraServices().getCharacter(0, none)) << "outside the field nothing is served";
+}
+
+// Character effects that follow their node onto the ground cast their ray into the stage's
+// collision while the field lives.
+TEST_F(FMCoreTest, TheFieldGivesFollowingEffectsTheStagesGround) {
+    fieldtest::FieldCollisionWorld world;
+    ASSERT_TRUE(world.ready());
+    world.addGround(-20.0f);
+    {
+        FMCore field(manager);
+        const CharaActionEffectTrack::GroundRay ray = CharaActionEffectTrack::getGroundRay();
+        ASSERT_NE(ray, nullptr);
+        Vector3 hit;
+        ASSERT_TRUE(ray(Vector3(10.0f, 100.0f, 30.0f), Vector3(0.0f, -1.0f, 0.0f), 1000.0f, 7, hit));
+        EXPECT_NEAR(hit.getY(), -20.0f, 1e-2f);
+        EXPECT_FALSE(ray(Vector3(10.0f, 100.0f, 30.0f), Vector3(0.0f, -1.0f, 0.0f), 50.0f, 7, hit)) << "too short";
+    }
+    EXPECT_EQ(CharaActionEffectTrack::getGroundRay(), nullptr) << "gone with the field";
 }
 
 TEST(FMCameraServicesTest, RaysFindTheNearestHitOfTheStageCollision) {

@@ -17,8 +17,13 @@
 #include "field/FMDataNpcPartsConfigXml.h"
 #include "field/FMDataSimpleEventXml.h"
 #include "field/FMVisualEffectTable.h"
+#include "core/GameObjectHeap.h"
 #include "field/FMStage.h"
+#include "field/FMStateEvent.h"
 #include "field/FMWorld.h"
+#include "field/FMWorldEventBridge.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataFMapEffect.h"
 
@@ -249,6 +254,42 @@ TEST_F(FieldXmlTablesTest, NpcCostumePartRows) {
     EXPECT_EQ(table->getPartsConfig(109), nullptr);
 }
 
+// A field object that writes down the motion range it is given and when it plays.
+class MotionRecordingObject final : public ambrix::AXFieldObject {
+public:
+    void setMotionRange(float start, float end, float speed, uint8_t flag, bool loop) override {
+        calls.push_back("range " + std::to_string(int(start)) + " " + std::to_string(int(end)) + " " +
+                        std::to_string(int(speed)) + " " + std::to_string(flag) + " " + std::to_string(loop));
+    }
+    void replayMotion() override { calls.push_back("play"); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(FieldXmlTablesTest, TheEventBridgeStartsTheMotionOfEveryObjectOfAnAnimationGroup) {
+    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
+                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    FMWorld world(FMWorld::Build::Full);
+    FMWorldEventBridge bridge(world);
+    EXPECT_FALSE(bridge.startGroupAnimation(makeMapPartId(3, 1), 0.0f, 10.0f, 1.0f, false, true)) << "no field";
+    ambrix::AXField field;
+    MotionRecordingObject first, second, other;
+    first.setIdPair(3, 1);
+    second.setIdPair(3, 1);
+    other.setIdPair(3, 2);
+    field.addObject(&first, "first");
+    field.addObject(&second, "second");
+    field.addObject(&other, "other");
+    world.getStage()->setField(&field);
+    EXPECT_TRUE(bridge.startGroupAnimation(makeMapPartId(3, 1), 5.0f, 20.0f, 2.0f, true, false));
+    const std::vector<std::string> expected = {"range 5 20 2 1 0", "play"};
+    EXPECT_EQ(first.calls, expected);
+    EXPECT_EQ(second.calls, expected);
+    EXPECT_TRUE(other.calls.empty()) << "another group";
+    EXPECT_FALSE(bridge.startGroupAnimation(makeMapPartId(4, 1), 0.0f, 0.0f, 1.0f, false, false)) << "no such group";
+    world.getStage()->setField(nullptr);
+    FMWorld::setJobManagerSource(nullptr, nullptr);
+}
+
 // The world shows and hides the placed objects of a visibility group: row 0 follows a saved flag,
 // row 1 shows its part only while event 40 has run.
 TEST_F(FieldXmlTablesTest, TheWorldShowsAndHidesTheObjectsOfVisibilityGroups) {
@@ -278,6 +319,13 @@ TEST_F(FieldXmlTablesTest, TheWorldShowsAndHidesTheObjectsOfVisibilityGroups) {
     EXPECT_TRUE(saved.isDrawEnabled());
     world.applyMapVisibility();
     EXPECT_FALSE(saved.isDrawEnabled()) << "the set hides it again";
+    // An event may show a part without storing it; its end puts the set back.
+    world.setMapVisible(0, true, false);
+    destroyGameObject(createGameObject<FMStateEvent>(1, false, 0, true));
+    EXPECT_FALSE(saved.isDrawEnabled()) << "the event's end applies the set";
+    // The map's knowledge level raised at the event's end made the goals in this test's heaps.
+    AchievementManager::release();
+    AchievementXml::release();
 
     struct Case {
         bool eventRan;

@@ -44,6 +44,8 @@ void CharaActionEffectTrack::setGroundRay(GroundRay ray) {
     g_actionGroundRay = ray;
 }
 
+CharaActionEffectTrack::GroundRay CharaActionEffectTrack::getGroundRay() { return g_actionGroundRay; }
+
 Chara* CharaActionEffectTrack::findCarrier(int32_t charaId) const {
     for (const std::vector<Chara*>* list : {&m_owner->getWeaponCharas(), &m_owner->getNodeCharas(),
                                             &m_owner->getChildCharas()})

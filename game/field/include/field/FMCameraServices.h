@@ -45,6 +45,9 @@ public:
     float getPlayerYaw() override;
     // The nearest hit in the stage's collision scene.
     bool castRay(const Vector3& from, const Vector3& direction, float length, int32_t mask, Vector3& hit) override;
+    // The same for any caller: false without a stage, a collision scene or a positive length.
+    static bool castStageRay(const Vector3& from, const Vector3& direction, float length, uint32_t mask,
+                             Vector3& hit);
     // The near-plane probe: a camera body in the stage's collision scene. A map change brings a new
     // scene, which the probe follows: it is made again there with the same size, group and mask.
     bool createProbe(float size, int32_t group, int32_t mask) override;

@@ -77,6 +77,11 @@ public:
     void setGimmickSelectionHold(bool hold) { m_gimmickSelectionHold = hold ? 1 : 0; }
     bool isGimmickSelectionHeld() const { return m_gimmickSelectionHold != 0; }
 
+    // The mode's event flag: set by an event command, cleared by nothing; nothing of the field
+    // reads it yet.
+    void setEventFlag() { m_eventFlag = 1; }
+    bool isEventFlagSet() const { return m_eventFlag != 0; }
+
 private:
     void pauseField();
     void resumeField();
@@ -93,4 +98,5 @@ private:
     // Set once event flag 5 has had its extra update pass in the current frame.
     bool m_extraPassUsed = false;
     uint8_t m_gimmickSelectionHold = 0;
+    uint8_t m_eventFlag = 0;
 };

@@ -1,7 +1,8 @@
 // What the field world's event executor reaches of the world: map changes and the dungeon values
 // go to the world, lights and the field colour to the stage, character questions to the character
-// core. Parts of the field that do not exist yet (missions, the notices' feeling
-// gauge, the sky's environment) take their commands without effect.
+// core and the field camera, missions, the party's temporary modifiers and the dungeon record to
+// their owners, group animations to the framework field's objects. Character shadows and the sky's
+// environment block take their commands without effect.
 #pragma once
 
 #include "field/FMWorldEventHost.h"
@@ -17,15 +18,16 @@ public:
     void clearMapChangeFlags() override;
     void resetNpcsAndEnemies(bool sync) override;
     void setMapVisible(int32_t group, bool visible, bool store) override;
-    bool startGroupAnimation(int32_t, float, float, float, bool, bool) override { return false; }
-    void setCurrentMission(int32_t) override {}
-    void enterDungeonRecord(int32_t, int32_t) override {}
+    // Every object of the group takes the motion range (start, end, speed, flag, loop) and plays it.
+    bool startGroupAnimation(int32_t group, float start, float end, float speed, bool flag, bool loop) override;
+    void setCurrentMission(int32_t mission) override;
+    void enterDungeonRecord(int32_t dungeon, int32_t mission) override;
     void setReturnMap(int32_t map) override;
     void setInDungeon(bool inDungeon) override;
-    void resetPartyModifiers() override {}
-    void setDungeonStateFlag() override {}
+    void resetPartyModifiers() override;
+    void setDungeonStateFlag() override;
     void requestEncounter(int32_t encountRecord) override;
-    void setModeEventFlag() override {}
+    void setModeEventFlag() override;
 
     void deleteAllCharacters() override;
     void stopEnemies(bool stop) override;
@@ -33,7 +35,9 @@ public:
     bool getCharacterPosition(int32_t character, Vector3& out) const override;
     bool getCharacterRotation(int32_t character, Vector3& out) const override;
     bool getCharacterMovePosition(int32_t character, Vector3& out) const override;
-    bool projectCharacterJoint(int32_t, int32_t, const Vector3&, Vector3&) const override { return false; }
+    // By the field camera's view and projection; false without the character or the camera.
+    bool projectCharacterJoint(int32_t character, int32_t joint, const Vector3& offset,
+                               Vector3& projected) const override;
     float getScreenWidth() const override { return kScreenWidth; }
     float getScreenHeight() const override { return kScreenHeight; }
 

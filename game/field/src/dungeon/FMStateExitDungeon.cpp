@@ -15,11 +15,10 @@
 #include "field/dungeon/FMDungeonEvents.h"
 #include "field/dungeon/FMStateEnterDungeon.h"
 #include "menu/MissionManager.h"
+#include "save/UserDataParty.h"
 #include "ui/NowLoadingIcon.h"
 
 namespace {
-
-FMStateExitDungeon::PartyModifierReset g_partyModifierReset = nullptr;
 
 bool isExitEventOver() {
     FMCore* mode = FMCore::getInstance();
@@ -29,8 +28,6 @@ bool isExitEventOver() {
 }
 
 } // namespace
-
-void FMStateExitDungeon::setPartyModifierReset(PartyModifierReset reset) { g_partyModifierReset = reset; }
 
 FMStateExitDungeon::FMStateExitDungeon(bool skipQuestion)
     : m_runner(std::make_unique<UtilMode<FMStateExitDungeon>>(this)), m_skipQuestion(skipQuestion) {
@@ -113,8 +110,7 @@ int32_t FMStateExitDungeon::updateLoadingIcon(float) {
 
 void FMStateExitDungeon::enterReturn() {
     MissionManager::getInstance().setCurrent(-1);
-    if (g_partyModifierReset != nullptr)
-        g_partyModifierReset();
+    UserDataParty::clearTempUpParams();
     setDungeonStateFlag(1);
 }
 

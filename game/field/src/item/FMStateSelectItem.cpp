@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/SaveMessageBalloon.h"
+#include "data/ItemData.h"
 #include "event/Balloon.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMBrainBase.h"
@@ -21,15 +22,13 @@ constexpr int32_t kSelectNoText = 0x2E0021;
 constexpr int32_t kSelectCaptionText = 0x40003E;
 constexpr int32_t kSelectMenuPlacement = 2;
 
-FMStateSelectItem::CategoryLookup g_selectCategoryLookup = nullptr;
-
+// The category of the item's status record; -1 for an item without one.
 int32_t selectCategoryOf(int32_t itemId) {
-    return g_selectCategoryLookup != nullptr ? g_selectCategoryLookup(itemId) : -1;
+    const ItemStatusRecord* record = ItemStatusData::find(itemId);
+    return record != nullptr ? record->category : -1;
 }
 
 } // namespace
-
-void FMStateSelectItem::setCategoryLookup(CategoryLookup lookup) { g_selectCategoryLookup = lookup; }
 
 void FMStateSelectItem::filterCandidates(std::vector<int32_t>& items, int32_t categoryFilter) {
     std::erase_if(items, [categoryFilter](int32_t item) {
@@ -69,6 +68,9 @@ void FMStateSelectItem::initialize() {
         player->setMotion(0, -1, 0.9f, true, false);
     }
     setStateId(kStateId);
+    // No notice balloon talks over the selection.
+    if (FMCharacterCore* characters = FMGlobal::getCharacterCore())
+        characters->stopAllChatter();
     m_candidates.clear();
     m_choice->reset();
     m_choice->setItems(std::vector<int32_t>{kSelectYesText, kSelectNoText}, kSelectCaptionText, true);

@@ -26,6 +26,10 @@
 #include "field/dungeon/FMGimmickServices.h"
 #include "field/dungeon/FMStateEnterDungeon.h"
 #include "field/dungeon/FMStateExitDungeon.h"
+#include "field/FMWorldEventBridge.h"
+#include "menu/MissionManager.h"
+#include "data/PartyData.h"
+#include "save/UserDataParty.h"
 #include "field/hud/MissionDetailWindow.h"
 #include "platform/Input.h"
 #include "data/BonusData.h"
@@ -62,6 +66,8 @@ protected:
         // entry reads the dungeon data, each on first use.
         ambrix::AXLayoutSystem::destroyInstance();
         DungeonData::releaseInstance();
+        // The party's parameters are recomputed with the party table, read on first use.
+        PartyData::releaseInstance();
         SystemMessage::releaseInstance();
         TextDataXml::releaseInstance();
         setFieldGimmickServices(defaultFieldGimmickServices());
@@ -233,6 +239,7 @@ TEST_F(DungeonStatesTest, TheExitWithoutItsQuestionGoesBackToTheStoredMap) {
     world.setMapNo(40);
     world.setInDungeon(true);
     world.setReturnMap(5);
+    UserDataParty::setTempUpParam(1, 4, 9);
     {
         FMCore field(manager);
         ASSERT_TRUE(field.getStateCore().requestNormal());
@@ -244,8 +251,37 @@ TEST_F(DungeonStatesTest, TheExitWithoutItsQuestionGoesBackToTheStoredMap) {
         EXPECT_FALSE(world.isInDungeon());
         EXPECT_EQ(world.getReturnMap(), -1);
         EXPECT_EQ(getDungeonStateFlag(), 1);
+        EXPECT_EQ(UserDataParty::getTempUpParam(1, 4), 0) << "the dungeon's temporary modifiers go";
     }
     setDungeonStateFlag(0);
+}
+
+// The world's side of the event commands that enter and leave a dungeon.
+TEST_F(DungeonStatesTest, TheEventCommandsDungeonStepsReachTheMissionThePartyAndTheDungeonRecord) {
+    FMWorld world;
+    world.setMapNo(4);
+    FMWorldEventBridge bridge(world);
+    bridge.setCurrentMission(6);
+    EXPECT_EQ(MissionManager::getInstance().getCurrent(), 6);
+    // The record is rebuilt from the dungeon data: a set the data lacks leaves no run behind.
+    world.getDungeonSetup().setId = 3;
+    world.getDungeonSetup().startMap = 200;
+    bridge.enterDungeonRecord(kDungeonSetCount + 5, 6);
+    EXPECT_EQ(world.getDungeonSetup().setId, -1);
+    EXPECT_EQ(world.getDungeonSetup().startMap, -1);
+
+    UserDataParty::setTempUpParam(2, 16, 7);
+    bridge.resetPartyModifiers();
+    EXPECT_EQ(UserDataParty::getTempUpParam(2, 16), 0);
+    setDungeonStateFlag(0);
+    bridge.setDungeonStateFlag();
+    EXPECT_EQ(getDungeonStateFlag(), 1);
+    setDungeonStateFlag(0);
+    bridge.setCurrentMission(-1);
+    FMCore field(manager);
+    EXPECT_FALSE(field.isEventFlagSet());
+    bridge.setModeEventFlag();
+    EXPECT_TRUE(field.isEventFlagSet());
 }
 
 TEST(FMDungeonEventsTest, TheTurnBeforeTheWalkDependsOnTheAngleLeftToTurn) {

@@ -8,7 +8,12 @@
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "core/SaveMessageBalloon.h"
 #include "core/SystemMessage.h"
+#include "data/ItemData.h"
 #include "data/TextDataXml.h"
+#include "field/FMBrainBase.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
 #include "field/FMItemLog.h"
 #include "field/FMStateCore.h"
 #include "field/item/FMStateGetItem.h"
@@ -40,7 +45,7 @@ protected:
     void TearDown() override {
         states.reset();
         log.reset();
-        FMStateSelectItem::setCategoryLookup(nullptr);
+        ItemStatusData::clear();
         // The message and its balloon made the message table, the text table and the layout
         // system in the test heaps.
         SystemMessage::releaseInstance();
@@ -127,16 +132,48 @@ TEST_F(FieldItemTest, ASelectionWithNothingToOfferShowsItsMessageAndLeavesTheRes
 }
 
 TEST_F(FieldItemTest, CategoryTwentyNineIsNeverOfferedWhateverTheFilter) {
-    FMStateSelectItem::setCategoryLookup([](int32_t item) { return item < 10 ? 29 : item < 20 ? 3 : 4; });
+    // The categories come from the item status table; item 40 has no record (category -1).
+    for (const auto [item, category] : {std::pair{5, 29}, std::pair{12, 3}, std::pair{25, 4}}) {
+        ItemStatusRecord record;
+        record.category = category;
+        ItemStatusData::setRecord(item, record);
+    }
     struct Case {
         int32_t filter;
         std::vector<int32_t> expected;
     };
-    for (const Case& c : {Case{-1, {12, 25}}, Case{3, {12}}, Case{29, {}}}) {
-        std::vector<int32_t> items = {5, 12, 25};
+    for (const Case& c : {Case{-1, {12, 25, 40}}, Case{3, {12}}, Case{29, {}}}) {
+        std::vector<int32_t> items = {5, 12, 25, 40};
         FMStateSelectItem::filterCandidates(items, c.filter);
         EXPECT_EQ(items, c.expected) << c.filter;
     }
+}
+
+class ChatterBrain final : public FMBrainBase {
+public:
+    void stopChatter() override { ++stops; }
+    int stops = 0;
+};
+
+TEST_F(FieldItemTest, ASelectionSilencesTheChatterOfEveryCharacter) {
+    FMCharacterCore characters;
+    FMGlobal::setCharacterCore(&characters);
+    FMICharacter npcs[2] = {FMICharacter{5, 300}, FMICharacter{6, 301}};
+    ChatterBrain brains[2];
+    for (int i = 0; i < 2; ++i) {
+        npcs[i].setBrain(&brains[i]);
+        characters.addNpc(&npcs[i]);
+    }
+    std::vector<int32_t> result;
+    ASSERT_TRUE(states->requestSelectItem(&result, FMSelectItemRequest{}));
+    EXPECT_EQ(brains[0].stops, 1);
+    EXPECT_EQ(brains[1].stops, 1);
+    states.reset();
+    for (FMICharacter& npc : npcs) {
+        characters.remove(&npc);
+        npc.setBrain(nullptr);
+    }
+    FMGlobal::setCharacterCore(nullptr);
 }
 
 } // namespace

@@ -23,10 +23,13 @@
 #include "ambrix/model/AXModelBase.h"
 #include "field/FMColorFadeCore.h"
 #include "field/FMGlobal.h"
+#include "event/chara/Chara.h"
 #include "field/FMItemLog.h"
 #include "field/FMMarqueeManager.h"
 #include "field/FMSkyIds.h"
 #include "field/FMStateEvent.h"
+#include "field/FMWorldEvent.h"
+#include "ambrix/core/GraphicsSettings.h"
 #include "field/sky/FMSkyManager.h"
 #include "field/fade/FMStageFades.h"
 #include "field/grid/FMGroundGrid.h"
@@ -192,6 +195,52 @@ TEST_F(FieldWorldPeripheryTest, AnEventTakesTintsOffAndItsEndPutsTheCalendarsSky
     EXPECT_EQ(sky->getSkyId(), 7);
     destroyGameObject(event);
     EXPECT_EQ(sky->getSkyId(), asked);
+}
+
+TEST_F(FieldWorldPeripheryTest, AnEventsEndPutsThePlayersTintBack) {
+    startField();
+    // The player's own model when it has one, else a model lent for the test.
+    Chara lent{-1, -1};
+    const bool lend = player()->getModel() == nullptr;
+    if (lend)
+        player()->setModel(&lent);
+    Chara& model = *player()->getModel();
+    model.fadeTintFlush(0.0f);
+    ASSERT_FLOAT_EQ(model.getTintMover().getColor().getY(), 0.27f);
+    FMStateEvent* event = createGameObject<FMStateEvent>(1, false, 0, true);
+    event->initialize();
+    EXPECT_FLOAT_EQ(model.getTintMover().getColor().getY(), 0.27f) << "the tint stays for the event";
+    destroyGameObject(event);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(model.getTintMover().getColor()[i], 1.0f) << i;
+    if (lend)
+        player()->setModel(nullptr);
+}
+
+TEST_F(FieldWorldPeripheryTest, AJointPositionQueryIsAnsweredWithTheFieldCamerasProjection) {
+    startField();
+    FMWorld& world = *field->getWorld();
+    Camera* camera = world.getFieldCamera()->getCamera();
+    ASSERT_NE(camera, nullptr);
+    struct Case {
+        std::vector<uint32_t> words;
+        Vector3 offset;
+    };
+    // Offsets in hundredths: (0, 150, 0) is 1.5 field units up.
+    for (const Case& c : {Case{{0x76000009, 0, 2}, Vector3(0.0f)},
+                          Case{{0x76000013, 0, 2, 0, 150, 0}, Vector3(0.0f, 1.5f, 0.0f)}}) {
+        EventQueryResult result;
+        ASSERT_TRUE(world.getWorldEvent()->execQuery(EventCmdArgList(c.words), result)) << c.words[0];
+        // The camera's own projection, given for the configured screen, scaled to the 1280 x 720
+        // layout the query answers in.
+        const Vector3 screen = camera->projectToScreenDepth(player()->getJointPosition(2) + c.offset);
+        EXPECT_NEAR(result.position.getX(), screen.getX() * 1280.0f / float(ambrix::getScreenWidth()), 0.01f);
+        EXPECT_NEAR(result.position.getY(), screen.getY() * 720.0f / float(ambrix::getScreenHeight()), 0.01f);
+        EXPECT_NEAR(result.position.getZ(), screen.getZ(), 1e-5f);
+    }
+    EventQueryResult missing;
+    EXPECT_FALSE(world.getWorldEvent()->execQuery(EventCmdArgList({0x76000009, 999, 2}), missing))
+        << "no such character: not answered";
 }
 
 // A completed mission's follow-up keys start one per call, oldest first. The event check is asked

@@ -50,6 +50,7 @@ public:
     using GroundRay = bool (*)(const Vector3& start, const Vector3& direction, float length, uint32_t mask,
                                Vector3& hit);
     static void setGroundRay(GroundRay ray);
+    static GroundRay getGroundRay();
 
     explicit CharaActionEffectTrack(Chara* owner) : m_owner(owner) {}
     ~CharaActionEffectTrack() = default;

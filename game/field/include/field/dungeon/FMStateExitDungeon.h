@@ -30,11 +30,6 @@ public:
 
     int32_t getMode() const { return m_runner->currentMode(); }
 
-    // Clears the party's temporary parameter modifiers and recomputes the members; installed by
-    // the party side (nothing happens without it).
-    using PartyModifierReset = void (*)();
-    static void setPartyModifierReset(PartyModifierReset reset);
-
 private:
     void enterQuestion();
     int32_t updateQuestion(float dt);

@@ -1,7 +1,8 @@
-// The select-item state: lets the player pick an item from a filtered list in the item panel and
-// confirm it with a Yes/No choice under a balloon; with nothing to choose from it shows the
-// request's system message instead and ends. Nothing in the game fills the candidate list yet, so
-// the state always takes the message path. Items of category 29 are never offered.
+// The select-item state: silences every character's chatter, lets the player pick an item from a
+// filtered list in the item panel and confirm it with a Yes/No choice under a balloon; with
+// nothing to choose from it shows the request's system message instead and ends. Nothing in the
+// game fills the candidate list yet, so the state always takes the message path. Items of
+// category 29 are never offered.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +34,8 @@ public:
 
     enum Mode : int32_t { MODE_MESSAGE = 0, MODE_ITEMS = 1, MODE_CONFIRM = 2, MODE_FINISH = 3 };
 
-    // The category of an item (-1 unknown); installed by whoever holds the item table.
-    using CategoryLookup = int32_t (*)(int32_t itemId);
-    static void setCategoryLookup(CategoryLookup lookup);
-    // Drops the items of category 29 and, unless the filter is -1, those of another category.
+    // Drops the items whose status record has category 29 and, unless the filter is -1, those of
+    // another category (an item without a status record counts as category -1).
     static void filterCandidates(std::vector<int32_t>& items, int32_t categoryFilter);
 
     FMStateSelectItem(std::vector<int32_t>* result, const FMSelectItemRequest& request);
