@@ -211,6 +211,15 @@ void PostEffectManager::setCamera(ambrix::AXCamera* camera) {
         m_hdrDofBackground->setCamera(camera);
 }
 
+void PostEffectManager::forgetCamera(const ambrix::AXCamera* camera) {
+    if (camera == nullptr)
+        return;
+    for (PostEffectSimHDRAndDOF* effect : {static_cast<PostEffectSimHDRAndDOF*>(m_hdrDof),
+                                           static_cast<PostEffectSimHDRAndDOF*>(m_hdrDofBackground)})
+        if (effect != nullptr && effect->getCamera() == camera)
+            effect->setCamera(nullptr);
+}
+
 void PostEffectManager::setLightShaftSource(ambrix::AXSceneArrays* source) {
     if (m_hdrDof != nullptr)
         m_hdrDof->setLightShaftSource(source);

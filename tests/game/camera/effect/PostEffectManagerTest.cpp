@@ -15,6 +15,8 @@
 #include "camera/effect/PostEffectCrossFade.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/effect/PostEffectFade.h"
+#include "camera/effect/PostEffectSimHDRAndDOF.h"
+#include "ambrix/camera/AXCamera.h"
 #include "event/EventCmdArgList.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -286,3 +288,18 @@ TEST_F(PostEffectManagerTest, FinishingTheScenePassEarlyClosesItOnce) {
 }
 
 } // namespace
+
+// A mode whose camera goes (the field at a return to the title) takes it back from the scene
+// effects; another camera they hold stays theirs.
+TEST_F(PostEffectManagerTest, ForgettingACameraClearsItOnlyWhereTheSceneEffectsHoldIt) {
+    ambrix::AXCamera field, battle;
+    ASSERT_NE(manager.getHdrDof(), nullptr);
+    ASSERT_NE(manager.getHdrDofBackground(), nullptr);
+    manager.setCamera(&field);
+    manager.forgetCamera(&battle);
+    EXPECT_EQ(manager.getHdrDof()->getCamera(), &field);
+    manager.forgetCamera(&field);
+    EXPECT_EQ(manager.getHdrDof()->getCamera(), nullptr);
+    EXPECT_EQ(manager.getHdrDofBackground()->getCamera(), nullptr);
+    manager.update(1.0f / 60.0f);
+}
