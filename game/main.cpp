@@ -708,8 +708,6 @@ std::string musicName(int32_t id) {
     return name;
 }
 
-// What the audio output did over the run (nothing opens with NERITH_AUDIO=off): the music the
-// stream player played at the end and the loudest sample of the mix.
 // The framework heaps' bytes in use at frame 10000 and at the end, for runs that got that far.
 void printHeaps(const HeapFigures& atFrame, const HeapFigures& atEnd) {
     if (!atFrame.taken || !atEnd.taken)
@@ -722,6 +720,8 @@ void printHeaps(const HeapFigures& atFrame, const HeapFigures& atEnd) {
     std::printf("\n");
 }
 
+// What the audio output did over the run (nothing opens with NERITH_AUDIO=off): the music the
+// stream player played at the end and the loudest sample of the mix.
 void printSound(const LimitedRunApp& app) {
     const platform::AudioRunSummary sound = platform::audioRunSummary();
     if (!sound.opened) {
