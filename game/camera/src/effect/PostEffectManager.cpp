@@ -218,6 +218,10 @@ void PostEffectManager::forgetCamera(const ambrix::AXCamera* camera) {
                                            static_cast<PostEffectSimHDRAndDOF*>(m_hdrDofBackground)})
         if (effect != nullptr && effect->getCamera() == camera)
             effect->setCamera(nullptr);
+    for (int32_t list = 0; list < kLists; ++list)
+        for (ambrix::AXPostEffectObject* object : getList(list))
+            if (auto* dof = dynamic_cast<PostEffectSoftDOF*>(object); dof != nullptr && dof->getCamera() == camera)
+                dof->setCamera(nullptr);
 }
 
 void PostEffectManager::setLightShaftSource(ambrix::AXSceneArrays* source) {

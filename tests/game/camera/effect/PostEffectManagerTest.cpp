@@ -16,6 +16,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "camera/effect/PostEffectFade.h"
 #include "camera/effect/PostEffectSimHDRAndDOF.h"
+#include "camera/effect/PostEffectSoftDOF.h"
 #include "ambrix/camera/AXCamera.h"
 #include "event/EventCmdArgList.h"
 #include "vxgl/graphics/PassContext.h"
@@ -296,10 +297,16 @@ TEST_F(PostEffectManagerTest, ForgettingACameraClearsItOnlyWhereTheSceneEffectsH
     ASSERT_NE(manager.getHdrDof(), nullptr);
     ASSERT_NE(manager.getHdrDofBackground(), nullptr);
     manager.setCamera(&field);
+    auto* dof = dynamic_cast<PostEffectSoftDOF*>(manager.createPostEffect(POST_EFFECT_SOFT_DOF, 0, -1.0f, 1,
+                                                                          nullptr, nullptr));
+    ASSERT_NE(dof, nullptr);
+    dof->setCamera(&field);
     manager.forgetCamera(&battle);
     EXPECT_EQ(manager.getHdrDof()->getCamera(), &field);
+    EXPECT_EQ(dof->getCamera(), &field);
     manager.forgetCamera(&field);
     EXPECT_EQ(manager.getHdrDof()->getCamera(), nullptr);
     EXPECT_EQ(manager.getHdrDofBackground()->getCamera(), nullptr);
+    EXPECT_EQ(dof->getCamera(), nullptr);
     manager.update(1.0f / 60.0f);
 }

@@ -104,7 +104,8 @@ public:
     bool isScenePassDone() const { return isPostPassDone(); }
 
     void setCamera(ambrix::AXCamera* camera);
-    // The scene effects let go of camera (borrowed from a mode whose camera is about to go).
+    // The scene effects and the listed soft depth-of-field effects let go of camera (borrowed
+    // from a mode whose camera is about to go).
     void forgetCamera(const ambrix::AXCamera* camera);
     void setLightShaftSource(ambrix::AXSceneArrays* source);
     void setHdrDofMode(bool on) { m_hdrDofMode = on; }
