@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "ambrix/core/DX11GraphicsDevice.h"
+#include "ambrix/memory/Memory.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
 #include "ambrix/sound/SoundFrontEnd.h"
@@ -111,6 +112,7 @@
 #include "ambrix/core/WinMain.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "platform/Environment.h"
+#include "platform/Gpu.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "platform/Signals.h"
@@ -220,6 +222,22 @@ struct NoticeRecord {
     int32_t accessKind = -1;
 };
 
+// Bytes in use in each framework heap (kinds 1 to 6) at one moment; -1 where there is no heap.
+// A run that keeps its heaps flat shows the same figures long after start-up as at the end.
+struct HeapFigures {
+    static constexpr int32_t kFrame = 10000; // the frame of the early figures
+    bool taken = false;
+    int64_t used[ambrix::HEAP_KIND_COUNT] = {};
+
+    void take() {
+        taken = true;
+        for (int kind = ambrix::HEAP_KIND_VXGL_SYSTEM; kind < ambrix::HEAP_KIND_COUNT; ++kind) {
+            vxgl::IMemoryAllocator* heap = getHeapByKind(kind);
+            used[kind] = heap != nullptr ? int64_t(heap->getUsedSize()) : -1;
+        }
+    }
+};
+
 // The game's application with the executable's frame limit, seed and battle start on top.
 class LimitedRunApp final : public TernApp {
 public:
@@ -254,6 +272,8 @@ public:
         bool font = false;
     };
     const OverlayFigures& getOverlayFigures() const { return m_overlay; }
+    const HeapFigures& getHeapsAtFrame() const { return m_heapsAtFrame; }
+    const HeapFigures& getHeapsAtEnd() const { return m_heapsAtEnd; }
 
     // Runs under the render lock: the loading screen's thread cannot be printing meanwhile.
     int renderFrame(ambrix::AXGraphicsDevice* device) override {
@@ -263,6 +283,8 @@ public:
     }
 
     int finalize() override {
+        // The game's objects are all still there: these are the heaps as the last frame left them.
+        m_heapsAtEnd.take();
         if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
             device != nullptr && device->getInfoConsole() == &m_console)
             device->setInfoPrinter(nullptr, 0);
@@ -289,6 +311,8 @@ public:
     int animate(float dt) override {
         const int result = TernApp::animate(dt);
         ++m_frames;
+        if (m_frames == HeapFigures::kFrame)
+            m_heapsAtFrame.take();
         if (m_seed >= 0)
             paceAudio();
         trackMusic();
@@ -557,6 +581,8 @@ private:
     vxgl::S_DEBUG_CONSOLE m_console;
     ambrix::AXResourceHandle* m_fontHandle = nullptr;
     OverlayFigures m_overlay;
+    HeapFigures m_heapsAtFrame;
+    HeapFigures m_heapsAtEnd;
     uint64_t m_audioPasses = 0; // mixed so far by a seeded run
     int32_t m_battleRow = -1;
     bool m_battleRequested = false;
@@ -690,6 +716,18 @@ std::string musicName(int32_t id) {
     if (dot != std::string::npos)
         name.resize(dot);
     return name;
+}
+
+// The framework heaps' bytes in use at frame 10000 and at the end, for runs that got that far.
+void printHeaps(const HeapFigures& atFrame, const HeapFigures& atEnd) {
+    if (!atFrame.taken || !atEnd.taken)
+        return;
+    std::printf("nerith: heaps in use at frame %d / at the end (bytes):", HeapFigures::kFrame);
+    for (int kind = ambrix::HEAP_KIND_VXGL_SYSTEM; kind < ambrix::HEAP_KIND_COUNT; ++kind)
+        std::printf("%s %s %lld / %lld", kind == ambrix::HEAP_KIND_VXGL_SYSTEM ? "" : ",",
+                    ambrix::kHeapInfo[kind].shortName, static_cast<long long>(atFrame.used[kind]),
+                    static_cast<long long>(atEnd.used[kind]));
+    std::printf("\n");
 }
 
 // What the audio output did over the run (nothing opens with NERITH_AUDIO=off): the music the
@@ -957,12 +995,15 @@ void printRun(const LimitedRunApp& app) {
                     static_cast<unsigned long long>(layouts.packetsDrawn),
                     layouts.shader ? "" : " (no layout shader: nothing is drawn)");
     printSound(app);
+    printHeaps(app.getHeapsAtFrame(), app.getHeapsAtEnd());
 }
 
 } // namespace
 
 int main() {
     platform::setWindowTrace(numberOption("NERITH_HEADLESS", 1) == 0);
+    // The device's records of calls and draws serve tests only and would grow as long as the game runs.
+    platform::gpu::setDeviceRecords(false);
     applyScreenOption();
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
     g_app.setSeed(numberOption("NERITH_SEED", -1));

@@ -196,6 +196,13 @@ Texture3D::Texture3D(const Texture3DDesc& desc)
 int Shader::stage() const { return int(m_image->stage); }
 uint64_t Shader::signature() const { return programSignatureOf(*m_image); }
 
+namespace {
+std::atomic<bool> g_deviceRecords{true};
+} // namespace
+
+void setDeviceRecords(bool keep) { g_deviceRecords.store(keep); }
+bool deviceRecordsByDefault() { return g_deviceRecords.load(); }
+
 Device::Device() : Object(Kind::Device), m_internals(std::make_unique<Internals>()) {}
 
 Device::~Device() {

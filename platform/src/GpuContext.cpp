@@ -258,8 +258,9 @@ int32_t DeviceContext::BeginEvent(const char16_t* name) {
     if (!m_replaying)
         internals.log(Call::BeginEvent, this, -1, int64_t(text.size()), 0);
     std::lock_guard guard(internals.lock);
-    internals.eventNames.push_back(text);
-    return int32_t(internals.eventNames.size());
+    if (internals.records)
+        internals.eventNames.push_back(text);
+    return ++internals.eventsBegun;
 }
 
 int32_t DeviceContext::EndEvent() {
@@ -891,13 +892,14 @@ void DeviceContext::recordDraw(int call, const uint32_t* counts) {
         const uint32_t start = call == int(Call::Draw) ? counts[2] : counts[2];
         const uint64_t begin = uint64_t(state.offsets[0]) + uint64_t(start) * state.strides[0];
         const uint64_t end = begin + uint64_t(counts[0]) * state.strides[0];
-        if (end <= bytes.size())
-            draw.slot0Vertices.assign(bytes.begin() + std::ptrdiff_t(begin), bytes.begin() + std::ptrdiff_t(end));
-        else
+        if (end > bytes.size())
             m_device->internals().invalid("draw reads past the end of vertex buffer 0");
+        else if (m_device->internals().records)
+            draw.slot0Vertices.assign(bytes.begin() + std::ptrdiff_t(begin), bytes.begin() + std::ptrdiff_t(end));
     }
     std::lock_guard guard(m_device->internals().lock);
-    m_device->internals().draws.push_back(std::move(draw));
+    if (m_device->internals().records)
+        m_device->internals().draws.push_back(std::move(draw));
 }
 
 #define PLATFORM_GPU_DRAW(callKind, name, params, args, countsInit, extraCheck)                               \

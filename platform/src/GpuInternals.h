@@ -12,9 +12,15 @@
 
 namespace platform::gpu {
 
+// Whether devices made now keep the records below (setDeviceRecords).
+bool deviceRecordsByDefault();
+
 struct Device::Internals {
     std::mutex lock;
-    bool logging = true;
+    // The call log, the draws and the event names are kept only while records are on; the log
+    // also follows GpuTest::setLogging.
+    const bool records = deviceRecordsByDefault();
+    bool logging = records;
     std::vector<CallRecord> calls;
     int failNext[int(Call::Count)] = {};
     int passFirst[int(Call::Count)] = {};
@@ -32,6 +38,7 @@ struct Device::Internals {
     // the work ended so far. Without a swap chain, tests drive the timeline.
     bool completeOnFlush = false;
     std::vector<std::u16string> eventNames;
+    int32_t eventsBegun = 0;
     // Multithread protection of the immediate context: its calls hold this lock while it is on.
     std::atomic<bool> multithreadProtected{false};
     std::recursive_mutex immediateLock;

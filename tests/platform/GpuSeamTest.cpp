@@ -159,6 +159,49 @@ TEST_F(GpuSeamTest, CommandListsReplayInOrderAndLeaveBothContextsDefault) {
     program->Release();
 }
 
+// A device made after records were switched off keeps no log of calls, draws or event names (a
+// long run would grow them without end) but still validates; devices made after they are
+// switched on again keep them.
+TEST(GpuDeviceRecords, ADeviceMadeWithoutRecordsKeepsNoneButStillValidates) {
+    setDeviceRecords(false);
+    Device* device = nullptr;
+    ASSERT_EQ(CreateDevice(&device), kOk);
+    setDeviceRecords(true);
+    DeviceContext* immediate = nullptr;
+    device->GetImmediateContext(&immediate);
+    GpuTest test(device);
+    const std::vector<uint8_t> vertexBytes = ProgramBuilder(0).build();
+    Shader* vertex = nullptr;
+    ASSERT_EQ(device->CreateVertexShader(vertexBytes.data(), vertexBytes.size(), nullptr, &vertex), kOk);
+    immediate->VSSetShader(vertex);
+    immediate->IASetPrimitiveTopology(kTopologyTriangleList);
+    Annotation* annotation = nullptr;
+    ASSERT_EQ(immediate->QueryAnnotation(&annotation), kOk);
+    ASSERT_NE(annotation, nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(annotation->BeginEvent(u"frame"), frame + 1) << "begun events are still counted";
+        immediate->Draw(3, 0);
+        annotation->EndEvent();
+    }
+    EXPECT_TRUE(test.calls().empty());
+    EXPECT_TRUE(test.draws().empty());
+    EXPECT_TRUE(test.eventNames().empty());
+    ASSERT_EQ(test.validationErrors().size(), 3u);
+    EXPECT_NE(test.validationErrors()[0].find("no render target"), std::string::npos);
+    immediate->ClearState();
+    vertex->Release();
+    immediate->Release();
+    device->Release();
+
+    Device* recorded = nullptr;
+    ASSERT_EQ(CreateDevice(&recorded), kOk);
+    Shader* other = nullptr;
+    ASSERT_EQ(recorded->CreateVertexShader(vertexBytes.data(), vertexBytes.size(), nullptr, &other), kOk);
+    EXPECT_EQ(GpuTest(recorded).countCalls(Call::CreateShader), 1);
+    other->Release();
+    recorded->Release();
+}
+
 TEST_F(GpuSeamTest, ClearsPackTheColourIntoTheViewFormat) {
     struct Case {
         uint32_t format;

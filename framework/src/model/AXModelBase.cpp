@@ -78,6 +78,9 @@ DrawGroupFunction getDrawGroupFunction() {
 AXModelBase::AXModelBase() = default;
 
 AXModelBase::~AXModelBase() {
+    // Each manager's removal takes itself off the list.
+    while (!m_registeredIn.empty())
+        m_registeredIn.back()->removeObject(this);
     AXModelBase::releaseResources();
     // Neither the parent nor the children may keep a pointer to a model that is gone.
     if (m_parent != nullptr)
@@ -355,6 +358,14 @@ void AXModelBase::addToRenderer(RenderManager* renderManager) {
 void AXModelBase::removeFromRenderer(RenderManager* renderManager) {
     if (renderManager != nullptr)
         renderManager->removeObject(this);
+}
+
+void AXModelBase::noteRegistration(RenderManager* renderManager, bool listed) {
+    const auto found = std::find(m_registeredIn.begin(), m_registeredIn.end(), renderManager);
+    if (listed && found == m_registeredIn.end())
+        m_registeredIn.push_back(renderManager);
+    else if (!listed && found != m_registeredIn.end())
+        m_registeredIn.erase(found);
 }
 
 // ---- frame ----

@@ -278,6 +278,10 @@ RenderManager::RenderManager() {
 RenderManager::~RenderManager() {
     if (m_field != nullptr && m_field->getRenderManager() == this)
         m_field->detachFromRenderManager();
+    // Models that outlive the manager no longer name it.
+    for (std::vector<AXModelBase*>& objects : m_objectLists)
+        for (AXModelBase* model : objects)
+            model->noteRegistration(this, false);
     for (std::unique_ptr<AXSceneCoordinator>& coordinator : m_groupCoordinators)
         if (coordinator != nullptr)
             coordinator->releaseBuffers();
@@ -739,6 +743,7 @@ void RenderManager::addObject(AXModelBase* model, int32_t list) {
     std::vector<AXModelBase*>& objects = m_objectLists[list];
     if (std::find(objects.begin(), objects.end(), model) == objects.end())
         objects.push_back(model);
+    model->noteRegistration(this, true);
 }
 
 void RenderManager::removeObject(AXModelBase* model) {
@@ -750,6 +755,7 @@ void RenderManager::removeObject(AXModelBase* model) {
         std::replace(m_snapshot.begin(), m_snapshot.end(), model, static_cast<AXModelBase*>(nullptr));
     for (std::vector<AXModelBase*>& objects : m_objectLists)
         std::erase(objects, model);
+    model->noteRegistration(this, false);
 }
 
 std::vector<AXModelBase*> RenderManager::getObjects(int32_t list) {

@@ -357,6 +357,10 @@ void FMWorld::finalize() {
     m_calendar = nullptr;
     m_tweet->clear();
     m_itemLog->clear();
+    // The scene effects borrow the field camera (resume hands it back to them after a battle).
+    const FMCore* mode = FMCore::getInstance();
+    if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr)
+        effects->forgetCamera(m_fieldCamera->getCamera());
     m_fieldCamera->destroy();
     m_elementCore->teardown();
     m_pathTrackers->clear();

@@ -723,4 +723,9 @@ private:
 // A new device with its immediate context.
 Result CreateDevice(Device** device);
 
+// Devices made from now on keep (true, the default) or leave out the records the test aids read:
+// the log of calls, the draws executed and the debug-event names (GpuTest.h). Those records only
+// grow, so a program that runs for hours switches them off before it makes its device.
+void setDeviceRecords(bool keep);
+
 } // namespace platform::gpu

@@ -2,6 +2,7 @@
 // parameters and the render manager's lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -478,4 +479,37 @@ TEST_F(ModelBaseTest, RenderManagerListsModelsOnceAndItsVisibilityPassUpdatesThe
     near.removeFromRenderer(&manager);
     manager.removeObject(nullptr);
     EXPECT_EQ(manager.getObjects(0), std::vector<AXModelBase*>{&hidden});
+}
+
+TEST_F(ModelBaseTest, ADestroyedModelLeavesEveryRenderManagerEvenDuringAFrame) {
+    ambrix::RenderManager first, second;
+    auto gone = std::make_unique<AXModelBase>();
+    AXModelBase kept;
+    loadSimple(*gone, "unlisted_gone.g1m");
+    loadSimple(kept, "unlisted_kept.g1m");
+    gone->addToRenderer(&first);
+    kept.addToRenderer(&first);
+    first.addObject(gone.get(), 1);
+    gone->addToRenderer(&second);
+
+    // The frame's snapshot holds the model when its owner destroys it.
+    first.prepareFrame();
+    const AXModelBase* address = gone.get();
+    ASSERT_TRUE(first.isSnapshotTaken());
+    ASSERT_NE(std::find(first.getSnapshot().begin(), first.getSnapshot().end(), address), first.getSnapshot().end());
+    gone.reset();
+    EXPECT_EQ(std::find(first.getSnapshot().begin(), first.getSnapshot().end(), address), first.getSnapshot().end());
+    EXPECT_EQ(first.getObjects(0), std::vector<AXModelBase*>{&kept});
+    EXPECT_TRUE(first.getObjects(1).empty());
+    EXPECT_TRUE(second.getObjects(0).empty());
+    first.prepareFrame();
+    EXPECT_EQ(first.getSnapshot(), std::vector<AXModelBase*>{&kept});
+
+    // A manager that goes first leaves nothing for the model to call at its end.
+    auto late = std::make_unique<AXModelBase>();
+    {
+        ambrix::RenderManager shortLived;
+        late->addToRenderer(&shortLived);
+    }
+    late.reset();
 }

@@ -29,6 +29,8 @@
 #   --documents DIR   the Documents folder (settings and saves) to use and keep, instead of a
 #                     temporary one
 #   --env NAME=VALUE  one more variable in the game's environment (repeatable)
+#   --heaps-flat N    the summary's heap line must be there, and no framework heap may hold more
+#                     than N bytes more in use at the end than at frame 10000
 #   --system-heaps    in builds that serve the framework heaps from the system allocator
 #                     (sanitizer builds), keeps them so (every block visible to the sanitizers);
 #                     without it such builds run over the real heaps (NERITH_REAL_HEAPS=1), as
@@ -63,6 +65,7 @@ fps=""
 stdout_to=""
 documents=""
 extra_env=()
+heaps_flat=""
 
 while [ $# -gt 0 ]; do
   option=$1
@@ -94,6 +97,7 @@ while [ $# -gt 0 ]; do
     --stdout-to) stdout_to=$value ;;
     --documents) documents=$value ;;
     --env) extra_env+=("$value") ;;
+    --heaps-flat) heaps_flat=$value ;;
     *) echo "run-game: unknown option $option" >&2; exit 2 ;;
   esac
 done
@@ -194,6 +198,14 @@ if [ ${#expect_errors[@]} = 0 ] && [ $settings_unwritten = 0 ] &&
 fi
 if grep -qE 'blocks are still in the [A-Za-z-]+ heap as it is taken down' "$err"; then
   fail "shut-down reports blocks left in a framework heap"
+fi
+if [ -n "$heaps_flat" ]; then
+  heaps=$(grep -E '^nerith: heaps in use at frame [0-9]+ / at the end \(bytes\):' "$out") ||
+    fail "the summary's heap line is missing"
+  # "Name A / B" per heap: B may exceed A by at most the allowance.
+  grown=$(echo "${heaps#*:*:}" | tr ',' '\n' |
+          awk -v allowed="$heaps_flat" 'NF == 4 && $4 - $2 > allowed { print $1 " grew by " $4 - $2 " bytes" }')
+  [ -z "$grown" ] || fail "heaps grew between frame 10000 and the end: $grown"
 fi
 [ -n "$stdout_to" ] && cp "$out" "$stdout_to"
 echo "run-game: exit status $status; $(grep -E '^nerith: [0-9]+ frames' "$out" || true)"

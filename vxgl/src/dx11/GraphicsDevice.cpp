@@ -51,8 +51,11 @@ CDX11GraphicsDevice::~CDX11GraphicsDevice() {
         m_swapChain->Release();
     }
     m_swapChain = nullptr;
-    // The recording context's destructor runs after this body: its GPU context goes first.
+    // The recording context's destructor runs after this body: its GPU context goes first, and
+    // the services it would call go with this object's bases before it (its resources were
+    // released above).
     adoptGpuContext(nullptr);
+    detachServices();
     if (m_gpuDevice != nullptr)
         m_gpuDevice->Release();
     m_gpuDevice = nullptr;

@@ -109,6 +109,8 @@ public:
     virtual bool load(vxgl::CScene* scene);
     virtual void addToRenderer(RenderManager* renderManager);
     virtual void removeFromRenderer(RenderManager* renderManager);
+    // Called by a render manager as it lists (true) or unlists (false) this model.
+    void noteRegistration(RenderManager* renderManager, bool listed);
     virtual void animateIfActive(float dt);
     virtual void animate(float dt);
     virtual void updateIfActive();
@@ -201,6 +203,9 @@ public:
     int32_t m_currentModel = 0;
     std::atomic<float> m_cameraDistance{0.0f};
     int32_t m_renderList = 0;
+    // The render managers whose lists hold this model (kept by the managers): the model leaves
+    // them when destroyed, so no frame sees a model whose owner is gone.
+    std::vector<RenderManager*> m_registeredIn;
     void* m_materialCopies[kMainModels] = {};
     int32_t m_nameFlags = 0;
     int32_t m_drawKind = -1;

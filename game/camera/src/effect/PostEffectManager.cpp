@@ -211,6 +211,19 @@ void PostEffectManager::setCamera(ambrix::AXCamera* camera) {
         m_hdrDofBackground->setCamera(camera);
 }
 
+void PostEffectManager::forgetCamera(const ambrix::AXCamera* camera) {
+    if (camera == nullptr)
+        return;
+    for (PostEffectSimHDRAndDOF* effect : {static_cast<PostEffectSimHDRAndDOF*>(m_hdrDof),
+                                           static_cast<PostEffectSimHDRAndDOF*>(m_hdrDofBackground)})
+        if (effect != nullptr && effect->getCamera() == camera)
+            effect->setCamera(nullptr);
+    for (int32_t list = 0; list < kLists; ++list)
+        for (ambrix::AXPostEffectObject* object : getList(list))
+            if (auto* dof = dynamic_cast<PostEffectSoftDOF*>(object); dof != nullptr && dof->getCamera() == camera)
+                dof->setCamera(nullptr);
+}
+
 void PostEffectManager::setLightShaftSource(ambrix::AXSceneArrays* source) {
     if (m_hdrDof != nullptr)
         m_hdrDof->setLightShaftSource(source);

@@ -15,6 +15,9 @@
 #include "camera/effect/PostEffectCrossFade.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/effect/PostEffectFade.h"
+#include "camera/effect/PostEffectSimHDRAndDOF.h"
+#include "camera/effect/PostEffectSoftDOF.h"
+#include "ambrix/camera/AXCamera.h"
 #include "event/EventCmdArgList.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -286,3 +289,24 @@ TEST_F(PostEffectManagerTest, FinishingTheScenePassEarlyClosesItOnce) {
 }
 
 } // namespace
+
+// A mode whose camera goes (the field at a return to the title) takes it back from the scene
+// effects; another camera they hold stays theirs.
+TEST_F(PostEffectManagerTest, ForgettingACameraClearsItOnlyWhereTheSceneEffectsHoldIt) {
+    ambrix::AXCamera field, battle;
+    ASSERT_NE(manager.getHdrDof(), nullptr);
+    ASSERT_NE(manager.getHdrDofBackground(), nullptr);
+    manager.setCamera(&field);
+    auto* dof = dynamic_cast<PostEffectSoftDOF*>(manager.createPostEffect(POST_EFFECT_SOFT_DOF, 0, -1.0f, 1,
+                                                                          nullptr, nullptr));
+    ASSERT_NE(dof, nullptr);
+    dof->setCamera(&field);
+    manager.forgetCamera(&battle);
+    EXPECT_EQ(manager.getHdrDof()->getCamera(), &field);
+    EXPECT_EQ(dof->getCamera(), &field);
+    manager.forgetCamera(&field);
+    EXPECT_EQ(manager.getHdrDof()->getCamera(), nullptr);
+    EXPECT_EQ(manager.getHdrDofBackground()->getCamera(), nullptr);
+    EXPECT_EQ(dof->getCamera(), nullptr);
+    manager.update(1.0f / 60.0f);
+}

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "CharaTestSupport.h"
 #include "ambrix/core/Framework.h"
+#include "ambrix/render/RenderManager.h"
 #include "event/chara/CharaSpeakers.h"
 
 namespace {
@@ -85,6 +87,32 @@ TEST_F(CharaRegistryTest, RegisteredIdsShareOneObjectAndOthersAreBuiltEachTime) 
     EXPECT_EQ(findChara(200), npc);
     Chara* none = nullptr;
     destroyChara(none);
+}
+
+// A field battle's enemy is destroyed during the frame that removes it: the frame being prepared
+// and every later one must not reach its model. A character given back to its list stays drawn.
+TEST_F(CharaRegistryTest, ACharacterDestroyedDuringAFrameLeavesTheRenderer) {
+    ambrix::RenderManager renderer;
+    Chara* enemy = createChara(300, nullptr);
+    Chara* npc = createChara(200, nullptr);
+    ASSERT_TRUE(isCharaRegistered(200));
+    enemy->addToRenderer(&renderer);
+    npc->addToRenderer(&renderer);
+    ASSERT_EQ(renderer.getObjects(0).size(), 2u);
+
+    renderer.prepareFrame();
+    const ambrix::AXModelBase* enemyModel = enemy;
+    destroyChara(enemy);
+    EXPECT_EQ(enemy, nullptr);
+    const std::vector<ambrix::AXModelBase*>& snapshot = renderer.getSnapshot();
+    EXPECT_EQ(std::find(snapshot.begin(), snapshot.end(), enemyModel), snapshot.end());
+    EXPECT_EQ(renderer.getObjects(0), std::vector<ambrix::AXModelBase*>{npc});
+    renderer.prepareFrame();
+
+    Chara* user = npc;
+    destroyChara(user);
+    EXPECT_EQ(renderer.getObjects(0), std::vector<ambrix::AXModelBase*>{npc});
+    npc->removeFromRenderer(&renderer);
 }
 
 TEST_F(CharaRegistryTest, ListKindsFollowTheMasterThePartyTheClassmatesAndTheRange) {

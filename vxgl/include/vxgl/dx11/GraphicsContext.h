@@ -359,6 +359,9 @@ protected:
     // Takes over one reference of a new GPU context (the device's immediate one once it exists),
     // releasing the previous one.
     void adoptGpuContext(platform::gpu::DeviceContext* context);
+    // Forgets the services after releaseResources, for an owner whose services are destroyed
+    // before this context's own destructor runs (a device that serves itself).
+    void detachServices() { m_services = nullptr; }
     // Draws a pending 2D batch before a change that would alter it.
     void flushPrimitive2D() { flushPrimitives(); }
 

@@ -104,6 +104,9 @@ public:
     bool isScenePassDone() const { return isPostPassDone(); }
 
     void setCamera(ambrix::AXCamera* camera);
+    // The scene effects and the listed soft depth-of-field effects let go of camera (borrowed
+    // from a mode whose camera is about to go).
+    void forgetCamera(const ambrix::AXCamera* camera);
     void setLightShaftSource(ambrix::AXSceneArrays* source);
     void setHdrDofMode(bool on) { m_hdrDofMode = on; }
     bool isHdrDofMode() const { return m_hdrDofMode; }

@@ -23,6 +23,7 @@ public:
     void loadShader() override;
     void setParameters(float dt) override;
     void setCamera(ambrix::AXCamera* camera) { m_camera = camera; }
+    ambrix::AXCamera* getCamera() const { return m_camera; }
 
     float getAperture() const { return m_aperture; }
     float getFocusDistance() const { return m_focus.getValue(); }

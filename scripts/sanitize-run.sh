@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the game and the demo-data writer with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan, a Debug build) and plays the README's playthrough on a fresh demo data set. Any
+# sanitizer report ends the run with a non-zero status, and so does a missed milestone, an
+# error-looking line on standard error or a block left in a framework heap (run-game.sh).
+# Usage: scripts/sanitize-run.sh [--engine-heaps] [ninja option...]
+#   --engine-heaps  runs over the framework's own heaps (NERITH_REAL_HEAPS=1) instead of heaps
+#                   served by the system allocator, where the sanitizers see every block
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+heaps=(--system-heaps)
+if [ "${1:-}" = --engine-heaps ]; then
+  heaps=()
+  shift
+fi
+
+build_dir=$(NERITH_SANITIZE=1 bash "$root/scripts/build.sh" "$@" nerith nerith-demodata)
+data_dir="$build_dir/demodata"
+rm -rf "$data_dir"
+"$build_dir/tools/demodata/nerith-demodata" "$data_dir" > /dev/null
+
+# A Debug build under both sanitizers runs several times slower than the normal build.
+bash "$root/tests/game/run/run-game.sh" --game "$build_dir/game/nerith" --data "$data_dir" \
+  --seed 7 --fps 0 --timeout 900 "${heaps[@]}" --input "$root/data/scenario/playthrough.txt" \
+  --expect-match "^nerith: playthrough: 11 of 11 milestones reached$"
