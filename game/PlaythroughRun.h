@@ -10,13 +10,15 @@
 
 #include "core/PlaythroughTracker.h"
 #include "core/TernApp.h"
+#include "platform/Input.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataItem.h"
 
 class PlaythroughRun {
 public:
     // Reads the milestone lines of the input script named by NERITH_INPUT_SCRIPT (nothing to watch
-    // without one, or when it names no milestone).
+    // without one, or when it names no milestone). The script's wait lines may then wait for any
+    // milestone it expects: the wait ends once that milestone is reached or missed.
     void readScenarioFrom(const std::string& scriptPath);
     bool isActive() const { return m_tracker.isActive(); }
     // One look at the game after a frame; true once every expected milestone is settled.
@@ -26,6 +28,8 @@ public:
     bool allReached() const { return m_tracker.allReached(); }
 
 private:
+    static platform::InputWait answerWait(const char* condition, void* context);
+
     // What the save data held when the save was written. Kept in place: the framework's heaps
     // are gone by the time the run is printed.
     struct Snapshot {
