@@ -1,5 +1,6 @@
 // Debugger output and breaks. A debugger counts as attached when the host reports a tracer.
 #include "platform/Debug.h"
+#include "platform/Environment.h"
 
 #include <atomic>
 #include <csignal>
@@ -30,6 +31,8 @@ bool detectTracer() {
 bool outputSilenced() {
     static const bool silenced = [] {
         const char* value = std::getenv("NERITH_DEBUG_OUTPUT");
+        if (value != nullptr && *value != '\0' && std::strcmp(value, "off") != 0 && std::strcmp(value, "on") != 0)
+            reportReplacedSetting("NERITH_DEBUG_OUTPUT", value, "on or off", "on");
         return value != nullptr && std::strcmp(value, "off") == 0;
     }();
     return silenced;

@@ -1,7 +1,10 @@
 // Environment variables through the C library.
 #include "platform/Environment.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 
 namespace platform {
 
@@ -14,6 +17,35 @@ bool SetEnvironmentVariableA(const char* name, const char* value) {
     if (!name || !*name)
         return false;
     return (value ? setenv(name, value, 1) : unsetenv(name)) == 0;
+}
+
+namespace {
+
+// The variables already reported, by their names' literals: no allocation, so a report made
+// while the framework's heaps serve operator new leaves nothing in them.
+constexpr size_t kReportedCapacity = 32;
+std::mutex g_reportedLock;
+const char* g_reported[kReportedCapacity] = {};
+size_t g_reportedCount = 0;
+
+} // namespace
+
+void reportReplacedSetting(const char* name, const std::string& value, const std::string& expected,
+                           const std::string& used) {
+    {
+        std::lock_guard guard(g_reportedLock);
+        for (size_t i = 0; i < g_reportedCount; ++i)
+            if (std::strcmp(g_reported[i], name) == 0)
+                return;
+        if (g_reportedCount < kReportedCapacity)
+            g_reported[g_reportedCount++] = name;
+    }
+    std::fprintf(stderr, "nerith: %s=%s is not %s; using %s\n", name, value.c_str(), expected.c_str(), used.c_str());
+}
+
+void resetReportedSettings() {
+    std::lock_guard guard(g_reportedLock);
+    g_reportedCount = 0;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 
 #include "TempFolder.h"
@@ -287,6 +288,9 @@ TEST_F(ScriptedInputTest, ScriptFilesThatCannotBeReadAreRefusedWithAReason) {
         manySteps += std::to_string(frame) + "\n";
     const std::string many = folder.file("many.txt");
     nerith_test::writeWholeFile(many, manySteps);
+    // A named pipe nothing writes to: refused at once rather than waited on.
+    const std::string pipe = folder.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         std::string path;
         const char* message;
@@ -295,6 +299,7 @@ TEST_F(ScriptedInputTest, ScriptFilesThatCannotBeReadAreRefusedWithAReason) {
         {folder.file("missing.txt"), "the file does not exist"},
         {folder.path().string(), "it is a folder, not a file"},
         {"/dev/zero", "it is not a regular file"},
+        {pipe, "it is a named pipe, not a regular file"},
         {large, "more than the 1048576 allowed"},
         {many, "line 100001: more than 100000 steps"},
     };

@@ -31,7 +31,12 @@ static AXHeap* heap(int kind) { return g_heaps[kind]; }
 
 bool usesSystemHeaps() {
 #if defined(NERITH_SYSTEM_HEAPS)
-    static const bool system = platform::GetEnvironmentVariableA("NERITH_REAL_HEAPS") != "1";
+    static const bool system = [] {
+        const std::string choice = platform::GetEnvironmentVariableA("NERITH_REAL_HEAPS");
+        if (!choice.empty() && choice != "0" && choice != "1")
+            platform::reportReplacedSetting("NERITH_REAL_HEAPS", choice, "0 or 1", "the system-served heaps");
+        return choice != "1";
+    }();
     return system;
 #else
     return false;

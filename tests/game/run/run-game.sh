@@ -7,6 +7,7 @@
 # Usage: run-game.sh --game <nerith> --data <demo data folder> [option...]
 #   --frames N        NERITH_FRAMES (default 0: the run ends only when closed)
 #   --input FILE      NERITH_INPUT_SCRIPT (format at the top of platform/include/platform/Input.h)
+#   --input-pipe      NERITH_INPUT_SCRIPT names a named pipe that nothing writes to
 #   --save-slot N     puts an empty game save file (768,000 zero bytes) into slot N of the
 #                     SAVEDATA folder, so the title offers to continue
 #   --term-on TEXT    sends SIGTERM once the game's diagnostics (standard error) show TEXT
@@ -63,6 +64,7 @@ fps=""
 stdout_to=""
 documents=""
 extra_env=()
+input_pipe=0
 
 while [ $# -gt 0 ]; do
   option=$1
@@ -71,6 +73,7 @@ while [ $# -gt 0 ]; do
     --settings-folder) settings_folder=1; shift; continue ;;
     --documents-file) documents_file=1; shift; continue ;;
     --settings-unwritten) settings_unwritten=1; shift; continue ;;
+    --input-pipe) input_pipe=1; shift; continue ;;
   esac
   [ $# -ge 2 ] || { echo "run-game: $option needs a value" >&2; exit 2; }
   value=$2
@@ -115,6 +118,10 @@ fi
 if [ $documents_file = 1 ]; then
   rm -rf "$temp/documents"
   : > "$temp/documents"
+fi
+if [ $input_pipe = 1 ]; then
+  input="$temp/input.fifo"
+  mkfifo "$input"
 fi
 if [ -n "$save_slot" ]; then
   saves="$temp/documents/MarlQuint/NERITH/SAVEDATA"
