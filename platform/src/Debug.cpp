@@ -52,6 +52,8 @@ void OutputDebugStringA(const char* text) {
         std::fputs(text, stderr);
 }
 
+void noticeUser(const std::string& text) { std::fprintf(stderr, "nerith: %s\n", text.c_str()); }
+
 bool IsDebuggerPresent() {
     static const bool present = detectTracer();
     return present;

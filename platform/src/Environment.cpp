@@ -1,10 +1,11 @@
 // Environment variables through the C library.
 #include "platform/Environment.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "platform/Debug.h"
 
 namespace platform {
 
@@ -40,7 +41,7 @@ void reportReplacedSetting(const char* name, const std::string& value, const std
         if (g_reportedCount < kReportedCapacity)
             g_reported[g_reportedCount++] = name;
     }
-    std::fprintf(stderr, "nerith: %s=%s is not %s; using %s\n", name, value.c_str(), expected.c_str(), used.c_str());
+    noticeUser(std::string(name) + "=" + value + " is not " + expected + "; using " + used);
 }
 
 void resetReportedSettings() {
