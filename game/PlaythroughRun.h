@@ -1,7 +1,9 @@
 // The executable's watch over a scripted playthrough: each frame it looks at the title, the field
 // and the save data for the milestones the input script expects (core/PlaythroughTracker.h) and
 // notes those it sees. At the save it keeps where the player stood and what the save data held,
-// and after Continue it compares the field it finds with that.
+// and after Continue it compares the field it finds with that. A milestone's "by" frame counts the
+// input script's own frames, which stop while a wait line holds the script; the frames it prints
+// are the run's.
 #pragma once
 
 #include <array>

@@ -1,6 +1,5 @@
 // Debugger output and breaks. A debugger counts as attached when the host reports a tracer.
 #include "platform/Debug.h"
-#include "platform/Environment.h"
 
 #include <atomic>
 #include <csignal>
@@ -31,8 +30,10 @@ bool detectTracer() {
 bool outputSilenced() {
     static const bool silenced = [] {
         const char* value = std::getenv("NERITH_DEBUG_OUTPUT");
+        // Printed in place: this runs under the output lock, which a string's allocation could
+        // reach again through a heap's own log line.
         if (value != nullptr && *value != '\0' && std::strcmp(value, "off") != 0 && std::strcmp(value, "on") != 0)
-            reportReplacedSetting("NERITH_DEBUG_OUTPUT", value, "on or off", "on");
+            std::fprintf(stderr, "nerith: NERITH_DEBUG_OUTPUT=%s is not on or off; using on\n", value);
         return value != nullptr && std::strcmp(value, "off") == 0;
     }();
     return silenced;

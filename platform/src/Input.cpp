@@ -78,6 +78,8 @@ struct XInputSlot {
     uint32_t packet = 0;
 };
 
+constexpr size_t kNoWait = SIZE_MAX;
+
 struct Backend {
     bool directInputAvailable = true;
     bool keyboardAvailable = true;
@@ -93,12 +95,11 @@ struct Backend {
     size_t nextStep = 0;
     int scriptController = -1;
     // The wait line the script is held at (kNoWait: none) and the frame the wait began.
-    size_t waitIndex = SIZE_MAX;
+    size_t waitIndex = kNoWait;
     int64_t waitBegan = 0;
     InputWaitCheck waitCheck = nullptr;
     void* waitContext = nullptr;
 };
-constexpr size_t kNoWait = SIZE_MAX;
 
 Backend g_backend;
 bool g_environmentRead = false;
@@ -556,8 +557,8 @@ bool stepWait() {
     const InputScriptStep& wait = g_backend.steps[g_backend.waitIndex];
     const bool over = askWait(wait.waitFor) != InputWait::waiting;
     if (!over && g_backend.frame - g_backend.waitBegan >= wait.waitLimit) {
-        std::fprintf(stderr, "nerith: input script: the wait for %s at frame %lld gave up after %lld frames\n",
-                     wait.waitFor, static_cast<long long>(wait.frame), static_cast<long long>(wait.waitLimit));
+        noticeUser(std::string("input script: the wait for ") + wait.waitFor + " at frame " +
+                   std::to_string(wait.frame) + " gave up after " + std::to_string(wait.waitLimit) + " frames");
     } else if (!over) {
         if (wait.waitRepeat > 0) {
             // Play the frames before the wait line again: the step in force at the replayed frame.

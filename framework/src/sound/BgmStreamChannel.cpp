@@ -48,7 +48,7 @@ void noticeSoundFile(const char* name, const char* problem) {
         if (count < std::size(said))
             said[count++] = hash;
     }
-    platform::noticeUser(std::string("the sound file ") + name + " " + problem + "; it is not played");
+    platform::noticeUser(std::string("the sound file ") + name + " " + problem + "; it stays silent");
 }
 
 void buildListHead(uint8_t* head) {
@@ -86,13 +86,10 @@ bool BgmStreamChannel::load(const char* name) {
         return false;
     }
     // The stream's head is read now, so a damaged file is named here rather than going silent on
-    // the reader thread.
+    // the reader thread without a word. It stays loaded: a play of it is silence, as before.
     S_STREAM_INFO info;
-    if (CVxslStrSource::queryStreamInfo(m_streamList->getFile(), m_streamList->getStreamOffset(0), &info) != 0) {
+    if (CVxslStrSource::queryStreamInfo(m_streamList->getFile(), m_streamList->getStreamOffset(0), &info) != 0)
         noticeSoundFile(name, "is damaged (no stream reader takes its head)");
-        unload();
-        return false;
-    }
     m_loaded = 1;
     return true;
 }

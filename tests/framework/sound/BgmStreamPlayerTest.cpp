@@ -182,20 +182,22 @@ TEST_F(BgmStreamPlayerTest, LoadIntoALoadedChannelIsRefused) {
     EXPECT_EQ(physical(3).getStreamList()->getFile()->getSize(), a.size());
 }
 
-// A music file that is missing, or whose head no stream reader takes, is not loaded, and one
-// line says so for each file, however often it is asked for.
-TEST_F(BgmStreamPlayerTest, AMissingOrDamagedFileIsRefusedWithOneLine) {
+// A music file that is missing, or whose head no stream reader takes, is named by one line for
+// each file, however often it is asked for; a good file says nothing.
+TEST_F(BgmStreamPlayerTest, AMissingOrDamagedFileIsNamedOnce) {
     m_system.writeRootFile("junk.wav", std::vector<uint8_t>(300, 1));
     testing::internal::CaptureStderr();
     for (int round = 0; round < 2; ++round) {
         EXPECT_FALSE(m_player.load("ROOT:gone.wav", 3));
-        EXPECT_FALSE(m_player.load("ROOT:junk.wav", 3));
         EXPECT_FALSE(physical(3).isLoaded());
+        m_player.load("ROOT:junk.wav", 3);
+        physical(3).unload();
+        EXPECT_TRUE(m_player.load("ROOT:field01.wav", 3));
+        physical(3).unload();
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "nerith: the sound file ROOT:gone.wav cannot be opened; it is not played\n"
-              "nerith: the sound file ROOT:junk.wav is damaged (no stream reader takes its head); it is not played\n");
-    EXPECT_TRUE(m_player.load("ROOT:field01.wav", 3));
+              "nerith: the sound file ROOT:gone.wav cannot be opened; it stays silent\n"
+              "nerith: the sound file ROOT:junk.wav is damaged (no stream reader takes its head); it stays silent\n");
 }
 
 TEST_F(BgmStreamPlayerTest, VolumeChangesSendTheProductOfTheFactors) {
