@@ -194,9 +194,12 @@ done
 for text in "${expect_errors[@]}"; do
   grep -qF -- "$text" "$err" || fail "standard error lacks \"$text\""
 done
-# A normal run says nothing on standard error that looks like a problem.
+# A normal run says nothing on standard error that looks like a problem. The demo set carries the
+# title music only: the lines naming the other music and ambient sound files a run asks for are
+# not taken as problems.
 if [ ${#expect_errors[@]} = 0 ] && [ $settings_unwritten = 0 ] &&
-   grep -qiE 'err[12]_|war[123]_|error|warning|fail|could not|cannot|not found|missing' "$err"; then
+   grep -vE '^nerith: the sound file .*[.]vvs cannot be opened; it stays silent$' "$err" |
+   grep -qiE 'err[12]_|war[123]_|error|warning|fail|could not|cannot|not found|missing'; then
   fail "standard error holds lines that look like errors"
 fi
 if grep -qE 'blocks are still in the [A-Za-z-]+ heap as it is taken down' "$err"; then
