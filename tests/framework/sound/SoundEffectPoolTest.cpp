@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PackArchiveTestSupport.h"
-#include "WaveBankWriter.h"
+#include "WaveBankSupport.h"
 #include "ambrix/sound/AXSoundEffectPool.h"
 #include "ambrix/file/PathAlias.h"
 
@@ -150,13 +150,7 @@ protected:
 };
 
 TEST_F(SoundBankTest, BanksTakeFreeSlotsAndMissingOrDamagedFilesAreRefusedWithALine) {
-    soundbank::BankSpec spec;
-    spec.sounds.resize(1);
-    spec.sounds[0].waves.resize(1);
-    spec.sounds[0].waves[0].samples.assign(480, 100);
-    soundbank::BuiltBank bank;
-    std::string error;
-    ASSERT_TRUE(soundbank::buildWaveBank(spec, &bank, &error)) << error;
+    soundbank::BuiltBank bank = soundtest::smallWaveBank();
     writeFile("a.wh2", soundbank::wrapHeaderFile(bank.header));
     writeFile("a.wb2", soundbank::wrapDataFile(bank.data));
     writeFile("empty.wb2", {});

@@ -10,7 +10,7 @@
 #include "../../sound/SoundTestSupport.h"
 #include "PackArchiveTestSupport.h"
 #include "VoiceSeriesListSupport.h"
-#include "WaveBankWriter.h"
+#include "WaveBankSupport.h"
 #include "ambrix/sound/AXVoicePlayer.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/sound/SoundFrontEnd.h"
@@ -51,13 +51,7 @@ protected:
     }
     // The three start-up banks, each one sound of a short wave (the effect pool checks the files).
     void writeSeBanks(bool withSecond = true) {
-        soundbank::BankSpec spec;
-        spec.sounds.resize(1);
-        spec.sounds[0].waves.resize(1);
-        spec.sounds[0].waves[0].samples.assign(480, 100);
-        soundbank::BuiltBank bank;
-        std::string error;
-        ASSERT_TRUE(soundbank::buildWaveBank(spec, &bank, &error)) << error;
+        const soundbank::BuiltBank bank = smallWaveBank();
         for (const char* name : {"bank_se", "bank_se02", "bank_se03"}) {
             if (!withSecond && std::string(name) == "bank_se02")
                 continue;
