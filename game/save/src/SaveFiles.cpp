@@ -182,8 +182,8 @@ bool loadGameSlot(const SaveFileObject& files, int slot) {
 void noticeRefusedGameLoad(const char* archiveProblem) {
     const SaveSlotActivity& activity = g_slotActivity;
     const std::string reason = activity.lastLoadReadWhole ? archiveProblem : lastSaveFileProblem();
-    platform::noticeUser("the save file " + gameFileText(activity.lastLoadSlot) + " was refused (" + reason +
-                         "); nothing was loaded");
+    const std::string file = activity.lastLoadSlot >= 0 ? gameFileText(activity.lastLoadSlot) : "of the load";
+    platform::noticeUser("the save file " + file + " was refused (" + reason + "); nothing was loaded");
 }
 
 void readSystemFile(const SaveFileObject& files) {
