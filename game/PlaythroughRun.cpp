@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -27,13 +26,12 @@
 #include "field/item/FMStateGimmickExec.h"
 #include "field/item/FMStateGimmickReactMainStream.h"
 #include "field/talk/FMStateTalk.h"
+#include "platform/Folders.h"
 #include "save/SaveFiles.h"
 #include "save/UserDataGlobal.h"
 
 namespace {
 
-// The largest input script the run reads (the input layer refuses longer ones as well).
-constexpr std::streamoff kLargestScript = 1 << 20;
 // How far (field units) the player may stand from the saved place after Continue.
 constexpr float kPositionTolerance = 1.0f;
 
@@ -73,14 +71,22 @@ std::string placeText(int32_t map, const float position[3]) {
 void PlaythroughRun::readScenarioFrom(const std::string& scriptPath) {
     if (scriptPath.empty())
         return;
-    std::ifstream file(scriptPath, std::ios::binary);
-    if (!file)
-        return; // the input layer says why it refused the script
+    // Read the way the input layer reads it: only a regular file, never waiting on a pipe or a
+    // device. The input layer says why it refused one.
     std::string text;
-    text.resize(size_t(kLargestScript));
-    file.read(text.data(), kLargestScript);
-    text.resize(size_t(file.gcount()));
+    if (platform::readWholeFile(scriptPath, platform::kMaxInputScriptBytes, text) != platform::WholeFileRead::Read)
+        return;
     m_tracker.readScenario(text);
+    if (isActive())
+        platform::setInputWaitCheck(&PlaythroughRun::answerWait, this);
+}
+
+platform::InputWait PlaythroughRun::answerWait(const char* condition, void* context) {
+    const PlaythroughTracker& tracker = static_cast<const PlaythroughRun*>(context)->m_tracker;
+    const int32_t milestone = PlaythroughTracker::find(condition);
+    if (!tracker.isExpected(milestone))
+        return platform::InputWait::unknown;
+    return tracker.isOpen(milestone) ? platform::InputWait::waiting : platform::InputWait::over;
 }
 
 PlaythroughRun::Snapshot PlaythroughRun::takeSnapshot() {
@@ -141,7 +147,8 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     watchSave(frame);
     watchAfterSave(frame);
     watchContinue(frame);
-    m_tracker.step(frame);
+    // The milestones' frames count the script's frames, which stop while the script waits.
+    m_tracker.step(frame - int32_t(platform::currentInputFrame() - platform::currentScriptFrame()));
     return m_tracker.isSettled();
 }
 

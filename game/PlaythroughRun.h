@@ -1,7 +1,9 @@
 // The executable's watch over a scripted playthrough: each frame it looks at the title, the field
 // and the save data for the milestones the input script expects (core/PlaythroughTracker.h) and
 // notes those it sees. At the save it keeps where the player stood and what the save data held,
-// and after Continue it compares the field it finds with that.
+// and after Continue it compares the field it finds with that. A milestone's "by" frame counts the
+// input script's own frames, which stop while a wait line holds the script; the frames it prints
+// are the run's.
 #pragma once
 
 #include <array>
@@ -10,13 +12,15 @@
 
 #include "core/PlaythroughTracker.h"
 #include "core/TernApp.h"
+#include "platform/Input.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataItem.h"
 
 class PlaythroughRun {
 public:
     // Reads the milestone lines of the input script named by NERITH_INPUT_SCRIPT (nothing to watch
-    // without one, or when it names no milestone).
+    // without one, or when it names no milestone). The script's wait lines may then wait for any
+    // milestone it expects: the wait ends once that milestone is reached or missed.
     void readScenarioFrom(const std::string& scriptPath);
     bool isActive() const { return m_tracker.isActive(); }
     // One look at the game after a frame; true once every expected milestone is settled.
@@ -26,6 +30,8 @@ public:
     bool allReached() const { return m_tracker.allReached(); }
 
 private:
+    static platform::InputWait answerWait(const char* condition, void* context);
+
     // What the save data held when the save was written. Kept in place: the framework's heaps
     // are gone by the time the run is printed.
     struct Snapshot {

@@ -83,6 +83,7 @@
 #include "vxsl/VxslTypes.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
+#include "field/EncountTable.h"
 #include "field/battle/FMFieldBattleLog.h"
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
@@ -606,15 +607,22 @@ private:
 // The application object: constructed before main, destroyed after it returns.
 LimitedRunApp g_app;
 
-// A whole number from the environment; the fallback when unset, malformed or out of range.
-long numberOption(const char* name, long fallback) {
+// A whole number from low to high from the environment; the fallback when unset. A malformed or
+// out-of-range value is replaced by the fallback with one line that names what is used
+// (`fallbackText`).
+long numberOption(const char* name, long fallback, long low, long high, const char* fallbackText) {
     const std::string text = platform::GetEnvironmentVariableA(name);
     if (text.empty())
         return fallback;
     char* end = nullptr;
+    errno = 0;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || value < 0 || value > kMaxOptionValue) {
-        std::fprintf(stderr, "nerith: ignoring %s=%s (expected a whole number)\n", name, text.c_str());
+    if (end == text.c_str() || *end != '\0' || errno == ERANGE || value < low || value > high) {
+        platform::reportReplacedSetting(name, text,
+                                        high - low == 1 ? std::to_string(low) + " or " + std::to_string(high)
+                                                        : "a whole number from " + std::to_string(low) + " to " +
+                                                              std::to_string(high),
+                                        fallbackText);
         return fallback;
     }
     return value;
@@ -630,7 +638,7 @@ void applyScreenOption() {
     if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &extra) == 2 && width > 0 && height > 0)
         platform::setScreenSize(width, height);
     else
-        std::fprintf(stderr, "nerith: ignoring NERITH_SCREEN=%s (expected WIDTHxHEIGHT)\n", text.c_str());
+        platform::reportReplacedSetting("NERITH_SCREEN", text, "WIDTHxHEIGHT", "1920x1080");
 }
 
 // The file system makes the save folder at start-up; until it exists, the executable makes the
@@ -1001,16 +1009,17 @@ void printRun(const LimitedRunApp& app) {
 } // namespace
 
 int main() {
-    platform::setWindowTrace(numberOption("NERITH_HEADLESS", 1) == 0);
+    platform::setWindowTrace(numberOption("NERITH_HEADLESS", 1, 0, 1, "1") == 0);
     // The device's records of calls and draws serve tests only and would grow as long as the game runs.
     platform::gpu::setDeviceRecords(false);
     applyScreenOption();
-    g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
-    g_app.setSeed(numberOption("NERITH_SEED", -1));
-    g_app.setGpuInfoLevel(int32_t(numberOption("NERITH_GPU_INFO", -1)));
+    g_app.setFrameLimit(
+        int32_t(numberOption("NERITH_FRAMES", kDefaultFrames, 0, kMaxOptionValue, std::to_string(kDefaultFrames).c_str())));
+    g_app.setSeed(numberOption("NERITH_SEED", -1, 0, kMaxOptionValue, "no seed (frames follow the clock)"));
+    g_app.setGpuInfoLevel(int32_t(numberOption("NERITH_GPU_INFO", -1, 0, 2, "no overlay")));
     if (g_app.isSeeded())
         platform::setAudioPacing(platform::AudioPacing::manual);
-    g_app.setBattleRow(int32_t(numberOption("NERITH_BATTLE", -1)));
+    g_app.setBattleRow(int32_t(numberOption("NERITH_BATTLE", -1, 0, kEncountRowCount - 1, "no battle")));
     GameModeBattle::registerCreator();
     installBattleEncountSource();
     installBattleStageServices();

@@ -1,5 +1,6 @@
 // The audio output (null or a WAV file), the pacing choice, the run summary and the test aids.
 #include "platform/Audio.h"
+#include "platform/Environment.h"
 
 #include <algorithm>
 #include <atomic>
@@ -73,6 +74,7 @@ AudioOutputKind audioOutputKind(std::string* wavPath) {
             *wavPath = value + 4;
         return AudioOutputKind::wav;
     }
+    reportReplacedSetting("NERITH_AUDIO", value, "null, off or wav:<file>", "null");
     return AudioOutputKind::null;
 }
 
@@ -86,6 +88,8 @@ AudioDeviceShape audioDeviceShape() {
     uint32_t channels = 2;
     if (value != nullptr && (std::strcmp(value, "6") == 0 || std::strcmp(value, "8") == 0))
         channels = uint32_t(std::atoi(value));
+    else if (value != nullptr && *value != '\0' && std::strcmp(value, "2") != 0)
+        reportReplacedSetting("NERITH_AUDIO_CHANNELS", value, "2, 6 or 8", "2");
     return {channels, maskForChannels(channels)};
 }
 

@@ -30,6 +30,10 @@ bool detectTracer() {
 bool outputSilenced() {
     static const bool silenced = [] {
         const char* value = std::getenv("NERITH_DEBUG_OUTPUT");
+        // Printed in place: this runs under the output lock, which a string's allocation could
+        // reach again through a heap's own log line.
+        if (value != nullptr && *value != '\0' && std::strcmp(value, "off") != 0 && std::strcmp(value, "on") != 0)
+            std::fprintf(stderr, "nerith: NERITH_DEBUG_OUTPUT=%s is not on or off; using on\n", value);
         return value != nullptr && std::strcmp(value, "off") == 0;
     }();
     return silenced;
@@ -48,6 +52,8 @@ void OutputDebugStringA(const char* text) {
     if (!outputSilenced())
         std::fputs(text, stderr);
 }
+
+void noticeUser(const std::string& text) { std::fprintf(stderr, "nerith: %s\n", text.c_str()); }
 
 bool IsDebuggerPresent() {
     static const bool present = detectTracer();

@@ -2,6 +2,10 @@
 #include "platform/Environment.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "platform/Debug.h"
 
 namespace platform {
 
@@ -14,6 +18,35 @@ bool SetEnvironmentVariableA(const char* name, const char* value) {
     if (!name || !*name)
         return false;
     return (value ? setenv(name, value, 1) : unsetenv(name)) == 0;
+}
+
+namespace {
+
+// The variables already reported, by their names' literals: no allocation, so a report made
+// while the framework's heaps serve operator new leaves nothing in them.
+constexpr size_t kReportedCapacity = 32;
+std::mutex g_reportedLock;
+const char* g_reported[kReportedCapacity] = {};
+size_t g_reportedCount = 0;
+
+} // namespace
+
+void reportReplacedSetting(const char* name, const std::string& value, const std::string& expected,
+                           const std::string& used) {
+    {
+        std::lock_guard guard(g_reportedLock);
+        for (size_t i = 0; i < g_reportedCount; ++i)
+            if (std::strcmp(g_reported[i], name) == 0)
+                return;
+        if (g_reportedCount < kReportedCapacity)
+            g_reported[g_reportedCount++] = name;
+    }
+    noticeUser(std::string(name) + "=" + value + " is not " + expected + "; using " + used);
+}
+
+void resetReportedSettings() {
+    std::lock_guard guard(g_reportedLock);
+    g_reportedCount = 0;
 }
 
 } // namespace platform

@@ -185,6 +185,8 @@ WholeFileRead readWholeFile(const std::string& path, uint64_t maxBytes, std::str
         return refuse(hostErrorText(errno));
     if (S_ISDIR(info.st_mode))
         return refuse("it is a folder, not a file");
+    if (S_ISFIFO(info.st_mode))
+        return refuse("it is a named pipe, not a regular file (it is read whole before the run, never waited on)");
     if (!S_ISREG(info.st_mode))
         return refuse("it is not a regular file");
     if (static_cast<uint64_t>(info.st_size) > maxBytes)

@@ -2,6 +2,7 @@
 #include "platform/Gpu.h"
 
 #include "GpuInternals.h"
+#include "platform/Environment.h"
 #include "platform/GpuProgram.h"
 
 #include <algorithm>
@@ -214,9 +215,11 @@ Device::~Device() {
 Result CreateDevice(Device** device) {
     if (device == nullptr)
         return kErrorInvalidArg;
-    // NERITH_FAIL_DEVICE: the machine has no usable GPU.
-    if (const char* fail = std::getenv("NERITH_FAIL_DEVICE"); fail != nullptr && std::atoi(fail) != 0)
+    // NERITH_FAIL_DEVICE=1: the machine has no usable GPU.
+    if (const char* fail = std::getenv("NERITH_FAIL_DEVICE"); fail != nullptr && std::strcmp(fail, "1") == 0)
         return kErrorFail;
+    else if (fail != nullptr && *fail != '\0' && std::strcmp(fail, "0") != 0)
+        reportReplacedSetting("NERITH_FAIL_DEVICE", fail, "0 or 1", "0 (the device is created)");
     auto* made = new Device();
     made->m_immediate = new DeviceContext(made, false);
     *device = made;

@@ -35,7 +35,11 @@ uint32_t configuredFramesPerSecond() {
         return kDefaultFramesPerSecond;
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    return end != text.c_str() && *end == 0 && value >= 0 && value <= 1000 ? uint32_t(value) : kDefaultFramesPerSecond;
+    if (end != text.c_str() && *end == 0 && value >= 0 && value <= 1000)
+        return uint32_t(value);
+    reportReplacedSetting("NERITH_FPS", text, "a whole number from 0 to 1000",
+                          std::to_string(kDefaultFramesPerSecond));
+    return kDefaultFramesPerSecond;
 }
 
 void configuredScreenSize(uint32_t* width, uint32_t* height) {

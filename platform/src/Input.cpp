@@ -3,6 +3,7 @@
 // memory, so nothing here holds blocks of the framework heaps that operator new may be bound to.
 #include "platform/Input.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,8 @@ struct XInputSlot {
     uint32_t packet = 0;
 };
 
+constexpr size_t kNoWait = SIZE_MAX;
+
 struct Backend {
     bool directInputAvailable = true;
     bool keyboardAvailable = true;
@@ -85,11 +88,17 @@ struct Backend {
     ControllerSlot controllers[kMaxScriptedControllers];
     XInputSlot xinput[kXUserMaxCount];
     int64_t frame = -1;
+    int64_t scriptFrame = -1;
     // The installed script, in malloc memory.
     InputScriptStep* steps = nullptr;
     size_t stepCount = 0;
     size_t nextStep = 0;
     int scriptController = -1;
+    // The wait line the script is held at (kNoWait: none) and the frame the wait began.
+    size_t waitIndex = kNoWait;
+    int64_t waitBegan = 0;
+    InputWaitCheck waitCheck = nullptr;
+    void* waitContext = nullptr;
 };
 
 Backend g_backend;
@@ -108,6 +117,8 @@ void installScript(const InputScript& script) {
         detachScriptedController(g_backend.scriptController);
     g_backend.scriptController = -1;
     g_backend.frame = -1;
+    g_backend.scriptFrame = -1;
+    g_backend.waitIndex = kNoWait;
     if (script.steps.empty())
         return;
     void* memory = std::malloc(sizeof(InputScriptStep) * script.steps.size());
@@ -349,6 +360,59 @@ bool parseNumber(const std::string& text, bool allowSign, int64_t low, int64_t h
     return true;
 }
 
+InputWait askWait(const char* condition) {
+    return g_backend.waitCheck != nullptr ? g_backend.waitCheck(condition, g_backend.waitContext) : InputWait::unknown;
+}
+
+// The words after "<frame> wait": the condition, then "repeat <frames>" and "max <frames>" in any
+// order. The step keeps the controls of the step before it (none at the start).
+bool parseWait(std::istringstream& tokens, const std::vector<InputScriptStep>& before, InputScriptStep* step,
+               std::string* why) {
+    std::string condition;
+    if (!(tokens >> condition)) {
+        *why = "a wait names no condition";
+        return false;
+    }
+    if (condition.size() >= kMaxInputWaitNameBytes) {
+        *why = "wait condition '" + condition + "' is longer than " + std::to_string(kMaxInputWaitNameBytes - 1) +
+               " characters";
+        return false;
+    }
+    if (askWait(condition.c_str()) == InputWait::unknown) {
+        *why = "unknown wait condition '" + condition + "'";
+        return false;
+    }
+    std::memcpy(step->waitFor, condition.c_str(), condition.size() + 1);
+    step->waitLimit = kDefaultInputWaitFrames;
+    std::string word;
+    while (tokens >> word) {
+        std::string number;
+        int64_t value = 0;
+        if ((word != "repeat" && word != "max") || !(tokens >> number) ||
+            !parseNumber(number, false, 1, kMaxScriptFrame, &value)) {
+            *why = "a wait takes 'repeat <frames>' and 'max <frames>' after its condition, not '" + word + "'";
+            return false;
+        }
+        (word == "repeat" ? step->waitRepeat : step->waitLimit) = value;
+    }
+    if (step->waitRepeat > step->frame) {
+        *why = "repeat " + std::to_string(step->waitRepeat) + " reaches back before frame 0";
+        return false;
+    }
+    for (auto it = before.rbegin(); it != before.rend() && it->frame >= step->frame - step->waitRepeat; ++it) {
+        if (step->waitRepeat > 0 && it->waitFor[0] != '\0') {
+            *why = "repeat " + std::to_string(step->waitRepeat) + " reaches back over the wait at frame " +
+                   std::to_string(it->frame);
+            return false;
+        }
+    }
+    if (!before.empty()) {
+        std::memcpy(step->keys, before.back().keys, kKeyStateBytes);
+        step->pad = before.back().pad;
+    }
+    return true;
+}
+
 bool parseControl(const std::string& token, InputScriptStep* step, bool* usesPad, std::string* why) {
     const int key = findKeyName(token.c_str());
     if (key >= 0) {
@@ -432,9 +496,17 @@ bool parseInputScript(const std::string& text, InputScript* script, std::string*
             return fail("frame " + std::to_string(step.frame) + " is not after frame " +
                         std::to_string(parsed.steps.back().frame));
         std::string why;
-        while (tokens >> token)
+        bool first = true;
+        while (tokens >> token) {
+            if (first && token == "wait") {
+                if (!parseWait(tokens, parsed.steps, &step, &why))
+                    return fail(why);
+                break;
+            }
+            first = false;
             if (!parseControl(token, &step, &parsed.usesPad, &why))
                 return fail(why);
+        }
         parsed.steps.push_back(step);
     }
     *script = std::move(parsed);
@@ -464,21 +536,80 @@ bool loadInputScriptFile(const char* path, std::string* error) {
 
 void setInputScript(const InputScript& script) { installScript(script); }
 
+namespace {
+
+void applyStep(const InputScriptStep& step) {
+    std::memcpy(g_backend.keys, step.keys, kKeyStateBytes);
+    if (validController(g_backend.scriptController))
+        g_backend.controllers[g_backend.scriptController].state = step.pad;
+}
+
+// Everything let go: the state before a script's first step.
+void applyNoStep() {
+    InputScriptStep released;
+    for (uint32_t& pov : released.pad.rgdwPOV)
+        pov = kPovCentred;
+    applyStep(released);
+}
+
+// One frame of the wait the script is held at; true when the wait is over (or gave up).
+bool stepWait() {
+    const InputScriptStep& wait = g_backend.steps[g_backend.waitIndex];
+    const bool over = askWait(wait.waitFor) != InputWait::waiting;
+    if (!over && g_backend.frame - g_backend.waitBegan >= wait.waitLimit) {
+        noticeUser(std::string("input script: the wait for ") + wait.waitFor + " at frame " +
+                   std::to_string(wait.frame) + " gave up after " + std::to_string(wait.waitLimit) + " frames");
+    } else if (!over) {
+        if (wait.waitRepeat > 0) {
+            // Play the frames before the wait line again: the step in force at the replayed frame.
+            if (++g_backend.scriptFrame >= wait.frame)
+                g_backend.scriptFrame = wait.frame - wait.waitRepeat;
+            size_t index = g_backend.waitIndex;
+            while (index > 0 && g_backend.steps[index - 1].frame > g_backend.scriptFrame)
+                --index;
+            if (index > 0)
+                applyStep(g_backend.steps[index - 1]);
+            else
+                applyNoStep();
+        }
+        return false;
+    }
+    g_backend.waitIndex = kNoWait;
+    g_backend.scriptFrame = wait.frame;
+    applyStep(wait);
+    return true;
+}
+
+} // namespace
+
 void beginInputFrame() {
     ensureEnvironment();
     ++g_backend.frame;
-    // The last step due at this frame wins; earlier ones were passed over in skipped frames.
-    const InputScriptStep* due = nullptr;
-    while (g_backend.nextStep < g_backend.stepCount && g_backend.steps[g_backend.nextStep].frame <= g_backend.frame)
-        due = &g_backend.steps[g_backend.nextStep++];
-    if (due == nullptr)
+    if (g_backend.waitIndex != kNoWait && !stepWait())
         return;
-    std::memcpy(g_backend.keys, due->keys, kKeyStateBytes);
-    if (validController(g_backend.scriptController))
-        g_backend.controllers[g_backend.scriptController].state = due->pad;
+    ++g_backend.scriptFrame;
+    // The last step due at this frame wins; earlier ones were passed over in skipped frames. A
+    // wait line due stops there: when its condition has not happened yet, the script waits.
+    while (g_backend.nextStep < g_backend.stepCount &&
+           g_backend.steps[g_backend.nextStep].frame <= g_backend.scriptFrame) {
+        const size_t index = g_backend.nextStep++;
+        const InputScriptStep& step = g_backend.steps[index];
+        applyStep(step);
+        if (step.waitFor[0] != '\0' && askWait(step.waitFor) == InputWait::waiting) {
+            g_backend.waitIndex = index;
+            g_backend.waitBegan = g_backend.frame;
+            return;
+        }
+    }
 }
 
 int64_t currentInputFrame() { return g_backend.frame; }
+int64_t currentScriptFrame() { return g_backend.scriptFrame; }
+
+void setInputWaitCheck(InputWaitCheck check, void* context) {
+    g_backend.waitCheck = check;
+    g_backend.waitContext = context;
+}
 
 void resetScriptedInput() {
     g_environmentRead = true;

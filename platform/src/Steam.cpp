@@ -2,6 +2,7 @@
 // achievements store.
 #include "platform/Steam.h"
 
+#include "platform/Environment.h"
 #include "platform/Folders.h"
 
 #include <algorithm>
@@ -156,6 +157,8 @@ ISteamUserStats* SteamUserStats() {
 bool SteamAPI_Init() {
     const char* choice = std::getenv(kSteamServiceVariable);
     const bool off = choice && (std::strcmp(choice, "off") == 0 || std::strcmp(choice, "null") == 0);
+    if (!off && choice != nullptr && *choice != '\0')
+        reportReplacedSetting(kSteamServiceVariable, choice, "off", "the local achievements file");
     return SteamAPI_InitService(off ? SteamServiceKind::Null : SteamServiceKind::Local);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 
 #include "TempFolder.h"
@@ -115,6 +116,126 @@ TEST_F(ScriptedInputTest, ScriptStepsTakeEffectAtTheirFramesThroughTheKeyboard) 
     input->Release();
 }
 
+namespace {
+
+// The wait check of the tests below: "ready" is over once `ready` is set; "gone" never ends.
+struct WaitConditions {
+    bool ready = false;
+    static InputWait answer(const char* condition, void* context) {
+        const auto* self = static_cast<const WaitConditions*>(context);
+        if (std::string(condition) == "ready")
+            return self->ready ? InputWait::over : InputWait::waiting;
+        if (std::string(condition) == "gone")
+            return InputWait::waiting;
+        return InputWait::unknown;
+    }
+};
+
+// Runs `frames` input frames and records, per frame, the script frame and whether ENTER was down
+// ('E') or up ('.'); `readyAt` is the run frame from which the condition "ready" holds.
+std::string runScript(const char* text, WaitConditions& conditions, int frames, int readyAt,
+                      std::vector<int64_t>* scriptFrames) {
+    InputScript script;
+    std::string error;
+    EXPECT_TRUE(parseInputScript(text, &script, &error)) << error;
+    setInputScript(script);
+    std::string keys;
+    for (int frame = 0; frame < frames; ++frame) {
+        conditions.ready = frame >= readyAt;
+        beginInputFrame();
+        uint8_t state[kKeyStateBytes] = {};
+        IDirectInput8* input = nullptr;
+        IDirectInputDevice8* keyboard = nullptr;
+        EXPECT_EQ(DirectInput8Create(nullptr, kDirectInputVersion, &input), kDiOk);
+        EXPECT_EQ(input->CreateDevice(GUID_SysKeyboard, &keyboard), kDiOk);
+        keyboard->SetDataFormat(&c_dfDIKeyboard);
+        keyboard->Acquire();
+        keyboard->GetDeviceState(kKeyStateBytes, state);
+        keyboard->Release();
+        input->Release();
+        keys += (state[kKeyEnter] & kKeyDownBit) != 0 ? 'E' : '.';
+        if (scriptFrames != nullptr)
+            scriptFrames->push_back(currentScriptFrame());
+    }
+    return keys;
+}
+
+} // namespace
+
+TEST_F(ScriptedInputTest, WaitLinesAreReadWithTheirOptionsAndKeepTheControlsBefore) {
+    WaitConditions conditions;
+    setInputWaitCheck(&WaitConditions::answer, &conditions);
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(parseInputScript("2 ENTER\n4 wait ready\n6\n9 wait gone max 50 repeat 3\n", &script, &error)) << error;
+    ASSERT_EQ(script.steps.size(), 4u);
+    EXPECT_STREQ(script.steps[1].waitFor, "ready");
+    EXPECT_EQ(script.steps[1].waitRepeat, 0);
+    EXPECT_EQ(script.steps[1].waitLimit, kDefaultInputWaitFrames);
+    EXPECT_EQ(script.steps[1].keys[kKeyEnter], kKeyDownBit);
+    EXPECT_STREQ(script.steps[3].waitFor, "gone");
+    EXPECT_EQ(script.steps[3].waitRepeat, 3);
+    EXPECT_EQ(script.steps[3].waitLimit, 50);
+    EXPECT_EQ(script.steps[3].keys[kKeyEnter], 0);
+
+    const BadScript cases[] = {
+        {"5 wait\n", "line 1: a wait names no condition"},
+        {"5 wait later\n", "line 1: unknown wait condition 'later'"},
+        {"5 wait ready ENTER\n", "line 1: a wait takes 'repeat <frames>' and 'max <frames>' after its condition, not 'ENTER'"},
+        {"5 wait ready max 0\n", "line 1: a wait takes 'repeat <frames>' and 'max <frames>' after its condition, not 'max'"},
+        {"5 wait ready repeat\n", "line 1: a wait takes 'repeat <frames>' and 'max <frames>' after its condition, not 'repeat'"},
+        {"5 wait ready repeat 6\n", "line 1: repeat 6 reaches back before frame 0"},
+        {"5 wait gone\n8 wait ready repeat 3\n", "line 2: repeat 3 reaches back over the wait at frame 5"},
+        {"5 wait readyreadyreadyreadyreadyreadyre\n",
+         "line 1: wait condition 'readyreadyreadyreadyreadyreadyre' is longer than 31 characters"},
+    };
+    for (const BadScript& bad : cases) {
+        EXPECT_FALSE(parseInputScript(bad.text, &script, &error)) << bad.text;
+        EXPECT_EQ(error, bad.message) << bad.text;
+    }
+    // Without a wait check the program has no conditions at all.
+    setInputWaitCheck(nullptr, nullptr);
+    EXPECT_FALSE(parseInputScript("5 wait ready\n", &script, &error));
+    EXPECT_EQ(error, "line 1: unknown wait condition 'ready'");
+}
+
+TEST_F(ScriptedInputTest, AWaitHoldsTheScriptUntilItsConditionAndCostsNothingWhenItHasHappened) {
+    WaitConditions conditions;
+    setInputWaitCheck(&WaitConditions::answer, &conditions);
+    const char* script = "2 ENTER\n4 wait ready\n6\n";
+    std::vector<int64_t> scriptFrames;
+    // Ready from frame 8: the script stands at its frame 4 (ENTER still held) for frames 4 to 7
+    // and lets go two script frames after the wait, at run frame 9.
+    EXPECT_EQ(runScript(script, conditions, 11, 8, &scriptFrames), "..EEEEEEE..");
+    EXPECT_EQ(scriptFrames, (std::vector<int64_t>{0, 1, 2, 3, 4, 4, 4, 4, 5, 6, 7}));
+    // Ready before the script gets there: it runs as if the line were not there.
+    scriptFrames.clear();
+    EXPECT_EQ(runScript(script, conditions, 8, 0, &scriptFrames), "..EEEE..");
+    EXPECT_EQ(scriptFrames, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(ScriptedInputTest, AWaitWithRepeatPlaysTheFramesBeforeItAgainUntilItsCondition) {
+    WaitConditions conditions;
+    setInputWaitCheck(&WaitConditions::answer, &conditions);
+    std::vector<int64_t> scriptFrames;
+    // A press every three frames goes on while waiting; once ready (frame 11), the released
+    // controls before the wait line hold, and the next step comes two script frames later.
+    EXPECT_EQ(runScript("0 ENTER\n1\n3 wait ready repeat 3\n5 ENTER\n", conditions, 14, 11, &scriptFrames),
+              "E...E..E..E.EE");
+    EXPECT_EQ(scriptFrames, (std::vector<int64_t>{0, 1, 2, 3, 0, 1, 2, 0, 1, 2, 0, 4, 5, 6}));
+}
+
+TEST_F(ScriptedInputTest, AWaitThatLastsItsLimitGivesUpWithALineAndTheScriptGoesOn) {
+    WaitConditions conditions;
+    setInputWaitCheck(&WaitConditions::answer, &conditions);
+    testing::internal::CaptureStderr();
+    std::vector<int64_t> scriptFrames;
+    EXPECT_EQ(runScript("1 wait gone max 3\n2 ENTER\n", conditions, 7, 0, &scriptFrames), "....EEE");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "nerith: input script: the wait for gone at frame 1 gave up after 3 frames\n");
+    EXPECT_EQ(scriptFrames, (std::vector<int64_t>{0, 1, 1, 1, 2, 3, 4}));
+}
+
 TEST_F(ScriptedInputTest, ScriptFileWithPadControlsAttachesAController) {
     nerith_test::TempFolder folder;
     const std::string path = folder.file("input.txt");
@@ -167,6 +288,9 @@ TEST_F(ScriptedInputTest, ScriptFilesThatCannotBeReadAreRefusedWithAReason) {
         manySteps += std::to_string(frame) + "\n";
     const std::string many = folder.file("many.txt");
     nerith_test::writeWholeFile(many, manySteps);
+    // A named pipe nothing writes to: refused at once rather than waited on.
+    const std::string pipe = folder.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         std::string path;
         const char* message;
@@ -175,6 +299,7 @@ TEST_F(ScriptedInputTest, ScriptFilesThatCannotBeReadAreRefusedWithAReason) {
         {folder.file("missing.txt"), "the file does not exist"},
         {folder.path().string(), "it is a folder, not a file"},
         {"/dev/zero", "it is not a regular file"},
+        {pipe, "it is a named pipe, not a regular file"},
         {large, "more than the 1048576 allowed"},
         {many, "line 100001: more than 100000 steps"},
     };

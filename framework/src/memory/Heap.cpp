@@ -1,11 +1,11 @@
 // AXHeap and the creation, memory and destruction of the six framework heaps.
 #include "ambrix/memory/Heap.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "ambrix/memory/Memory.h"
-#include "platform/Environment.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {
@@ -31,7 +31,14 @@ static AXHeap* heap(int kind) { return g_heaps[kind]; }
 
 bool usesSystemHeaps() {
 #if defined(NERITH_SYSTEM_HEAPS)
-    static const bool system = platform::GetEnvironmentVariableA("NERITH_REAL_HEAPS") != "1";
+    // Read without allocating anything: operator new asks this while it serves a block, so the
+    // line for a value that cannot be used is printed here rather than built as a string.
+    static const bool system = [] {
+        const char* choice = std::getenv("NERITH_REAL_HEAPS");
+        if (choice != nullptr && choice[0] != '\0' && std::strcmp(choice, "0") != 0 && std::strcmp(choice, "1") != 0)
+            std::fprintf(stderr, "nerith: NERITH_REAL_HEAPS=%s is not 0 or 1; using the system-served heaps\n", choice);
+        return choice == nullptr || std::strcmp(choice, "1") != 0;
+    }();
     return system;
 #else
     return false;

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/sound/SoundFrontEnd.h"
+#include "platform/Debug.h"
 #include "vxsl/SoundCallLog.h"
+#include "vxsl/WaveBank.h"
 
 namespace ambrix {
 
@@ -32,12 +35,27 @@ template <class Request> Request prepared(const Request& request, float masterVo
     return copy;
 }
 
-// Opens a file whole; kLoadOk, or the pool's error for a file that is missing or empty.
-int32_t openBankFile(const char* path) {
-    AXBufferedFileInputStreamMemory file;
-    if (path == nullptr || path[0] == '\0' || !file.open(path))
-        return file.isOpened() ? AXSoundEffectPool::kLoadRefused : AXSoundEffectPool::kLoadCannotOpen;
-    return file.getSize() == 0 ? AXSoundEffectPool::kLoadRefused : AXSoundEffectPool::kLoadOk;
+// A bank file read whole and unwrapped from its container; the pool's error, with one line for
+// the user, when the file is missing, empty or not a bank file of its kind.
+int32_t openBankFile(const char* path, uint32_t magic, AXBufferedFileInputStreamMemory& file, const uint8_t** payload,
+                     size_t* payloadSize) {
+    const char* name = path != nullptr ? path : "";
+    if (name[0] == '\0' || !file.open(name)) {
+        // Opened but without data: an empty file.
+        const bool empty = file.isOpened();
+        platform::noticeUser(std::string("the sound bank file ") + name +
+                             (empty ? " is damaged (it is empty)" : " cannot be opened") +
+                             "; the sound effects of its bank are silent");
+        return empty ? AXSoundEffectPool::kLoadRefused : AXSoundEffectPool::kLoadCannotOpen;
+    }
+    std::string reason = "it is empty";
+    if (file.getSize() == 0 ||
+        !openWaveBankFile(file.getData(), size_t(file.getSize()), magic, payload, payloadSize, &reason)) {
+        platform::noticeUser(std::string("the sound bank file ") + name + " is damaged (" + reason +
+                             "); the sound effects of its bank are silent");
+        return AXSoundEffectPool::kLoadRefused;
+    }
+    return AXSoundEffectPool::kLoadOk;
 }
 
 } // namespace
@@ -280,10 +298,22 @@ int32_t AXSoundEffectPool::countPlaying3DSe() const {
 }
 
 int32_t AXSoundEffectPool::loadBank(const char* headerPath, const char* dataPath, int32_t* slot) {
-    for (const char* path : {headerPath, dataPath}) {
-        const int32_t result = openBankFile(path);
-        if (result != kLoadOk)
-            return result;
+    AXBufferedFileInputStreamMemory headerFile;
+    AXBufferedFileInputStreamMemory dataFile;
+    const uint8_t* header = nullptr;
+    const uint8_t* data = nullptr;
+    size_t headerSize = 0;
+    size_t dataSize = 0;
+    int32_t result = openBankFile(headerPath, kWaveBankHeaderFileMagic, headerFile, &header, &headerSize);
+    if (result == kLoadOk)
+        result = openBankFile(dataPath, kWaveBankDataFileMagic, dataFile, &data, &dataSize);
+    if (result != kLoadOk)
+        return result;
+    std::string reason;
+    if (!validateWaveBank(header, headerSize, dataSize, &reason)) {
+        platform::noticeUser(std::string("the sound bank ") + headerPath + " is damaged (" + reason +
+                             "); the sound effects of its bank are silent");
+        return kLoadRefused;
     }
     for (int32_t i = 0; i < kBankSlotCount; ++i) {
         if (!m_bankLoaded[i]) {

@@ -3,9 +3,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <mutex>
+#include <string>
 
 #include "ambrix/core/Framework.h"
+#include "platform/Debug.h"
+#include "vxgl/SoundStreamset.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxsl/CVxslStrSource.h"
 #include "vxsl/SoundCalls.h"
 
 namespace ambrix {
@@ -24,6 +30,25 @@ constexpr uint8_t kPlayOutputBus = 1;
 bool frameworkQuitting() {
     const AXFramework* framework = AXFramework::getInstance();
     return framework != nullptr && framework->isQuitRequested();
+}
+
+// A music file that is missing or damaged is said once per file (it is asked for again each time
+// its scene comes back). Names are kept as hashes in place, so nothing holds a heap block.
+void noticeSoundFile(const char* name, const char* problem) {
+    static std::mutex lock;
+    static uint64_t said[32] = {};
+    static size_t count = 0;
+    uint64_t hash = 1469598103934665603ull;
+    for (const char* c = name; *c != '\0'; ++c)
+        hash = (hash ^ uint8_t(*c)) * 1099511628211ull;
+    {
+        std::lock_guard guard(lock);
+        if (std::find(said, said + count, hash) != said + count)
+            return;
+        if (count < std::size(said))
+            said[count++] = hash;
+    }
+    platform::noticeUser(std::string("the sound file ") + name + " " + problem + "; it stays silent");
 }
 
 void buildListHead(uint8_t* head) {
@@ -56,8 +81,15 @@ bool BgmStreamChannel::load(const char* name) {
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(head, 0, sizeof(head));
     m_streamList = m_device->createStreamSetFromPath(&stream, name, 0, nullptr);
-    if (m_streamList == nullptr)
+    if (m_streamList == nullptr) {
+        noticeSoundFile(name, "cannot be opened");
         return false;
+    }
+    // The stream's head is read now, so a damaged file is named here rather than going silent on
+    // the reader thread without a word. It stays loaded: a play of it is silence, as before.
+    S_STREAM_INFO info;
+    if (CVxslStrSource::queryStreamInfo(m_streamList->getFile(), m_streamList->getStreamOffset(0), &info) != 0)
+        noticeSoundFile(name, "is damaged (no stream reader takes its head)");
     m_loaded = 1;
     return true;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "data/TextTable.h"
 #include "save/PlatformAchievement.h"
@@ -272,7 +273,13 @@ int SaveDataManager::poll() {
     }
     if (flags.gameFileRead) {
         flags.gameFileRead = 0;
-        return finishGameLoad() == kArchiveRejected ? kSavePollGameRejected : kSavePollGameLoaded;
+        if (finishGameLoad() != kArchiveRejected)
+            return kSavePollGameLoaded;
+        const uint32_t version = readArchiveVersion(m_gameBuffer);
+        noticeRefusedGameLoad(isAcceptedArchiveVersion(version)
+                                  ? "its records are damaged"
+                                  : ("it is not a save of this game: version stamp " + std::to_string(version)).c_str());
+        return kSavePollGameRejected;
     }
     if (flags.systemFileRead) {
         flags.systemFileRead = 0;

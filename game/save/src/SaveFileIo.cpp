@@ -1,6 +1,8 @@
 // Durable writes and exact reads of save files over the platform file calls.
 #include "save/SaveFileIo.h"
 
+#include <cstdio>
+
 #include "platform/Files.h"
 #include "vxgl/system/Log.h"
 
@@ -15,10 +17,16 @@ std::string narrow(const std::u16string& text) {
     return out;
 }
 
+// The last failure's text, in place: a string kept until the process ends would hold a block of
+// whichever heap served it.
+char g_lastProblem[256] = {};
+
 void reportFailure(const char* what, const std::u16string& path) {
     const uint32_t error = platform::GetLastError();
+    const std::string reason = platform::describeError(error);
     vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kSaveFileIoLogTag, "%s failed for %s: %s\n", what,
-                   narrow(path).c_str(), platform::describeError(error).c_str());
+                   narrow(path).c_str(), reason.c_str());
+    std::snprintf(g_lastProblem, sizeof g_lastProblem, "%s failed: %s", what, reason.c_str());
 }
 
 // Moves all size bytes; a transfer that moves nothing or fails stops it.
@@ -90,6 +98,8 @@ bool readFileExactly(const std::u16string& path, uint8_t* dest, uint32_t size) {
         vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kSaveFileIoLogTag,
                        "%s holds %lld bytes, fewer than %u: not read\n", narrow(path).c_str(), (long long)fileSize,
                        size);
+        std::snprintf(g_lastProblem, sizeof g_lastProblem, "it holds %lld bytes, fewer than the %u of a whole file",
+                      (long long)fileSize, size);
     } else {
         if (fileSize > int64_t(size))
             vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kSaveFileIoLogTag,
@@ -105,6 +115,8 @@ bool readFileExactly(const std::u16string& path, uint8_t* dest, uint32_t size) {
     platform::CloseFileHandle(file);
     return ok;
 }
+
+const char* lastSaveFileProblem() { return g_lastProblem; }
 
 bool saveFileExists(const std::u16string& path) {
     const uint32_t attributes = platform::GetFileAttributesW(path.c_str());

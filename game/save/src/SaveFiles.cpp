@@ -8,6 +8,7 @@
 #include "data/ByteBuffer.h"
 #include "data/CodecRandom.h"
 #include "data/SystemDataScrambler.h"
+#include "platform/Debug.h"
 #include "platform/Files.h"
 #include "save/SaveArchive.h"
 #include "save/SaveFileIo.h"
@@ -41,10 +42,18 @@ std::u16string joinWithin(const std::u16string& folder, const std::u16string& na
 }
 
 // The file name of a slot; only the name is formatted, never the folder.
-std::u16string gameFileName(int slot) {
+std::string gameFileText(int slot) {
     char name[32];
     std::snprintf(name, sizeof name, kGameFileNamePattern, slot);
-    return widen(name);
+    return name;
+}
+
+std::u16string gameFileName(int slot) { return widen(gameFileText(slot).c_str()); }
+
+// A write that failed leaves the earlier file as it was (the write goes to a temporary first).
+void noticeFailedSave(const char* what, const std::string& file) {
+    platform::noticeUser(std::string(what) + " could not be saved to " + file + " (" + lastSaveFileProblem() +
+                         "); an earlier file of that name is kept as it was");
 }
 
 bool isGameFileName(const std::u16string& name) {
@@ -136,6 +145,7 @@ bool writeGameFile(int slot, const ByteBuffer& buffer) {
     if (!createSaveFolder(getSaveDataFolder()) || !writeFileDurably(path, buffer.data(), kGameArchiveBytes)) {
         ++g_slotActivity.failedWrites;
         g_slotActivity.lastFailedSlot = slot;
+        noticeFailedSave("the game", gameFileText(slot));
         return false;
     }
     ++g_slotActivity.written;
@@ -158,6 +168,8 @@ bool loadGameSlot(const SaveFileObject& files, int slot) {
         ++g_slotActivity.read;
         g_slotActivity.lastReadSlot = slot;
     }
+    g_slotActivity.lastLoadSlot = slot;
+    g_slotActivity.lastLoadReadWhole = read;
     // A zero archive is reported as rejected by the load; a buffer that could not even be sized
     // would read as empty (a success), so that load is abandoned instead.
     if (files.game->size() == kGameArchiveBytes)
@@ -165,6 +177,13 @@ bool loadGameSlot(const SaveFileObject& files, int slot) {
     else
         saveRequestFlags().loadCancelled = 1;
     return read;
+}
+
+void noticeRefusedGameLoad(const char* archiveProblem) {
+    const SaveSlotActivity& activity = g_slotActivity;
+    const std::string reason = activity.lastLoadReadWhole ? archiveProblem : lastSaveFileProblem();
+    const std::string file = activity.lastLoadSlot >= 0 ? gameFileText(activity.lastLoadSlot) : "of the load";
+    platform::noticeUser("the save file " + file + " was refused (" + reason + "); nothing was loaded");
 }
 
 void readSystemFile(const SaveFileObject& files) {
@@ -199,6 +218,8 @@ bool writeSystemFile(const SaveFileObject& files) {
         else
             written = !path.empty() && createSaveFolder(getSaveDataFolder()) &&
                       writeFileDurably(path, buffer.data(), kSystemArchiveBytes);
+        if (!written && !path.empty())
+            noticeFailedSave("the system data", "SYSTEM.DAT");
     }
     (written ? saveRequestFlags().saveWritten : saveRequestFlags().saveCancelled) = 1;
     return written;

@@ -10,4 +10,13 @@ std::string GetEnvironmentVariableA(const char* name);
 // Sets a variable for this process and the children it starts; a null value removes it.
 bool SetEnvironmentVariableA(const char* name, const char* value);
 
+// Says on standard error, once per variable, that the value of one of the program's settings
+// cannot be used and what the run uses instead:
+//   nerith: NERITH_AUDIO_CHANNELS=3 is not 2, 6 or 8; using 2
+// `name` is a string that lives as long as the program (the variable's literal name).
+void reportReplacedSetting(const char* name, const std::string& value, const std::string& expected,
+                           const std::string& used);
+// Forgets which variables were reported (tests).
+void resetReportedSettings();
+
 } // namespace platform

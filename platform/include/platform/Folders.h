@@ -38,8 +38,9 @@ bool ReplaceFileContents(const std::string& path, const std::string& content,
 enum class WholeFileRead { Read, Missing, Refused };
 // Reads a whole regular file of at most maxBytes into content (files the platform reads whole
 // are capped, so a huge or endless file cannot exhaust memory). Missing: nothing at that path
-// (content empty). Refused: a folder or other non-file, a file over maxBytes, or one that cannot
-// be read; content is empty and problem (when given) says which, as text for the user.
+// (content empty). Refused: a folder, a named pipe (opened without waiting for a writer) or
+// other non-file, a file over maxBytes, or one that cannot be read; content is empty and problem
+// (when given) says which, as text for the user.
 WholeFileRead readWholeFile(const std::string& path, uint64_t maxBytes, std::string& content,
                             std::string* problem = nullptr);
 

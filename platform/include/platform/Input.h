@@ -19,11 +19,27 @@
 //     value -128..127 (unnamed axes rest at 0);
 //   - POV=<value>: its first hat in hundredths of a degree, 0..35999 (centred when not named).
 // A script that names any PAD, axis or POV control attaches one game controller at start.
+//
+// A wait line holds the script until something the program watches has happened, for the parts
+// of a run whose length varies (a battle, a load):
+//   <frame> wait <condition> [repeat <frames>] [max <frames>]
+// The condition is a name the program answers for (setInputWaitCheck); a name it does not know
+// rejects the script. The script counts its own frames: while it waits, its count stops, so
+// every later frame of the script comes that much later in the run. Without repeat the controls
+// of the step before stay held; with repeat the script plays its steps of the frames before the
+// wait line again, over and over (a press that must go on until a battle is won), and when the
+// wait ends the controls of the step before the wait line are held again. A condition that has
+// already happened when the script reaches the line costs no frame. A wait that lasts `max`
+// frames (default kDefaultInputWaitFrames) gives up with a line on standard error, and the script
+// goes on.
+//
 // A malformed script is rejected whole with a message naming the line; the run then has no
 // script. Example:
 //   60 ENTER
 //   62
 //   70 DOWN_ARROW PAD2 Y=-128
+//   72
+//   90 wait battle-won repeat 20
 #pragma once
 
 #include <cstddef>
@@ -225,10 +241,19 @@ uint32_t XInputSetState(uint32_t userIndex, XInputVibration* vibration);
 
 // ---- input script ----
 
+constexpr size_t kMaxInputWaitNameBytes = 32; // terminator included
+constexpr int64_t kDefaultInputWaitFrames = 3600;
+
 struct InputScriptStep {
     int64_t frame = 0;
     uint8_t keys[kKeyStateBytes] = {}; // kKeyDownBit for held keys
     DiJoyState2 pad;                   // the scripted game controller
+    // A wait line: the condition (empty for a step of controls), the frames it plays again while
+    // waiting (0: it holds) and the most frames it waits. Its keys and pad are those of the step
+    // before it.
+    char waitFor[kMaxInputWaitNameBytes] = {};
+    int64_t waitRepeat = 0;
+    int64_t waitLimit = 0;
 };
 
 struct InputScript {
@@ -251,9 +276,19 @@ bool parseInputScript(const std::string& text, InputScript* script, std::string*
 void beginInputFrame();
 // Frames begun since the start or the last reset, minus one (-1 before the first).
 int64_t currentInputFrame();
+// The script's own frame count: equal to currentInputFrame until a wait line holds the script,
+// behind it by the frames spent waiting after that (-1 before the first frame).
+int64_t currentScriptFrame();
+
+// What the program answers about a wait line's condition.
+enum class InputWait { unknown, waiting, over };
+using InputWaitCheck = InputWait (*)(const char* condition, void* context);
+// The program's answer to wait lines, asked when a script is parsed (an unknown condition
+// rejects it) and at every frame of a wait. Null: no script may wait.
+void setInputWaitCheck(InputWaitCheck check, void* context);
 
 // Back to the start: DirectInput available, keyboard present, every key up, no game controller,
-// no XInput pad, no script, frame -1. The environment's script is not read again.
+// no XInput pad, no script, no wait check, frame -1. The environment's script is not read again.
 void resetScriptedInput();
 // Replaces the script (frame numbering restarts). An empty script removes it.
 void setInputScript(const InputScript& script);

@@ -170,12 +170,34 @@ TEST_F(BgmStreamPlayerTest, PlayHandsTheVoiceTheRequestsDescriptor) {
 }
 
 TEST_F(BgmStreamPlayerTest, LoadIntoALoadedChannelIsRefused) {
-    m_system.writeRootFile("a.wav", std::vector<uint8_t>(300, 1));
-    m_system.writeRootFile("b.wav", std::vector<uint8_t>(500, 1));
-    EXPECT_FALSE(m_player.load("ROOT:missing.wav", 3));
+    soundstream::WavSpec spec;
+    spec.channels = 1;
+    spec.data = soundstream::pcmBytes(soundstream::makeTone(1000, 1, 48000));
+    const std::vector<uint8_t> a = soundstream::buildWav(spec);
+    spec.data = soundstream::pcmBytes(soundstream::makeTone(2000, 1, 48000));
+    m_system.writeRootFile("a.wav", a);
+    m_system.writeRootFile("b.wav", soundstream::buildWav(spec));
     EXPECT_TRUE(m_player.load("ROOT:a.wav", 3));
     EXPECT_FALSE(m_player.load("ROOT:b.wav", 3));
-    EXPECT_EQ(physical(3).getStreamList()->getFile()->getSize(), 300u);
+    EXPECT_EQ(physical(3).getStreamList()->getFile()->getSize(), a.size());
+}
+
+// A music file that is missing, or whose head no stream reader takes, is named by one line for
+// each file, however often it is asked for; a good file says nothing.
+TEST_F(BgmStreamPlayerTest, AMissingOrDamagedFileIsNamedOnce) {
+    m_system.writeRootFile("junk.wav", std::vector<uint8_t>(300, 1));
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_FALSE(m_player.load("ROOT:gone.wav", 3));
+        EXPECT_FALSE(physical(3).isLoaded());
+        m_player.load("ROOT:junk.wav", 3);
+        physical(3).unload();
+        EXPECT_TRUE(m_player.load("ROOT:field01.wav", 3));
+        physical(3).unload();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "nerith: the sound file ROOT:gone.wav cannot be opened; it stays silent\n"
+              "nerith: the sound file ROOT:junk.wav is damaged (no stream reader takes its head); it stays silent\n");
 }
 
 TEST_F(BgmStreamPlayerTest, VolumeChangesSendTheProductOfTheFactors) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PackArchiveTestSupport.h"
+#include "WaveBankSupport.h"
 #include "ambrix/sound/AXSoundEffectPool.h"
 #include "ambrix/file/PathAlias.h"
 
@@ -148,13 +149,36 @@ protected:
     AXSoundEffectPool m_pool;
 };
 
-TEST_F(SoundBankTest, BanksTakeFreeSlotsAndMissingOrEmptyFilesAreRefused) {
-    writeFile("a.wh2", {1, 2, 3});
-    writeFile("a.wb2", {4});
+TEST_F(SoundBankTest, BanksTakeFreeSlotsAndMissingOrDamagedFilesAreRefusedWithALine) {
+    soundbank::BuiltBank bank = soundtest::smallWaveBank();
+    writeFile("a.wh2", soundbank::wrapHeaderFile(bank.header));
+    writeFile("a.wb2", soundbank::wrapDataFile(bank.data));
     writeFile("empty.wb2", {});
+    writeFile("junk.wb2", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    // A data file too short for the wave the header places in it.
+    bank.data.resize(bank.data.size() / 2);
+    writeFile("short.wb2", soundbank::wrapDataFile(bank.data));
+    const struct {
+        const char* data;
+        int32_t result;
+        const char* line;
+    } refused[] = {
+        {"ROOT:/missing.wb2", AXSoundEffectPool::kLoadCannotOpen,
+         "nerith: the sound bank file ROOT:/missing.wb2 cannot be opened; the sound effects of its bank are silent\n"},
+        {"ROOT:/empty.wb2", AXSoundEffectPool::kLoadRefused,
+         "nerith: the sound bank file ROOT:/empty.wb2 is damaged (it is empty); the sound effects of its bank are silent\n"},
+        {"ROOT:/junk.wb2", AXSoundEffectPool::kLoadRefused, "nerith: the sound bank file ROOT:/junk.wb2 is damaged ("},
+        {"ROOT:/short.wb2", AXSoundEffectPool::kLoadRefused, "nerith: the sound bank ROOT:/a.wh2 is damaged ("},
+    };
     int32_t slot = -1;
-    EXPECT_EQ(m_pool.loadBank("ROOT:/a.wh2", "ROOT:/missing.wb2", &slot), AXSoundEffectPool::kLoadCannotOpen);
-    EXPECT_EQ(m_pool.loadBank("ROOT:/a.wh2", "ROOT:/empty.wb2", &slot), AXSoundEffectPool::kLoadRefused);
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.data);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m_pool.loadBank("ROOT:/a.wh2", c.data, &slot), c.result);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind(c.line, 0), 0u) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    }
     EXPECT_EQ(slot, -1);
     for (int32_t i = 0; i < AXSoundEffectPool::kBankSlotCount; ++i) {
         ASSERT_EQ(m_pool.loadBank("ROOT:/a.wh2", "ROOT:/a.wb2", &slot), AXSoundEffectPool::kLoadOk);

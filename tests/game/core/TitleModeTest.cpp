@@ -378,12 +378,15 @@ TEST_F(TitleModeTest, TheLoaderStartsALoadedGameOrResetsTheGameForARejectedSave)
         int32_t eventFlag1;
         std::vector<std::string> calls;
         int32_t startKind;
+        bool playerCloses = false; // the rejected save's message: closed by the player, or left alone
     } cases[] = {
         {3, 0, {"startLoadedGame"}, FIELD_START_LOADED},
         {3, 2, {"startLoadedGame"}, FIELD_START_LOADED_CLEAR_DATA},
-        {4, 0, {"resetGameSections playTime", "joinSquad 0"}, FIELD_START_NONE},
+        {4, 0, {"resetGameSections playTime", "joinSquad 0"}, FIELD_START_NONE, true},
+        {4, 0, {"resetGameSections playTime", "joinSquad 0"}, FIELD_START_NONE, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE("slot " + std::to_string(c.slot) + (c.playerCloses ? ", closed by the player" : ""));
         g_calls.clear();
         g_loadSlot = c.slot;
         g_titleEventFlag1 = c.eventFlag1;
@@ -391,12 +394,19 @@ TEST_F(TitleModeTest, TheLoaderStartsALoadedGameOrResetsTheGameForARejectedSave)
         TitleLoader loader(manager, false);
         EXPECT_FALSE(loader.update(0.5f)) << "nothing is requested during the first 0.5 s";
         EXPECT_EQ(g_screenRequests, 0);
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(loader.update(0.01f));
         EXPECT_EQ(g_screenRequests, 1);
         bool done = false;
         for (int i = 0; i < 3 && !done; ++i)
             done = loader.update(kTitleModeDt);
+        const std::string said = testing::internal::GetCapturedStderr();
         if (c.slot == 4) {
+            // 0x5A5A5A5A where the version stamp belongs.
+            EXPECT_NE(said.find("nerith: the save file GAMEDATA04.pcsave was refused (it is not a save of this game: "
+                                "version stamp 1515870810); nothing was loaded\n"),
+                      std::string::npos)
+                << said;
             // The rejected save is reported in the balloon until the player closes it.
             EXPECT_FALSE(done);
             EXPECT_EQ(loader.getState(), TitleLoader::STATE_ERROR);
@@ -405,9 +415,20 @@ TEST_F(TitleModeTest, TheLoaderStartsALoadedGameOrResetsTheGameForARejectedSave)
                 << "shown and not closed: state " << shown;
             ASSERT_EQ(loader.getBalloon()->getMessages().size(), 1u);
             EXPECT_EQ(loader.getBalloon()->getMessages()[0].textId, 0x440105);
-            loader.getBalloon()->setState(Balloon::STATE_CLOSING);
-            done = loader.update(kTitleModeDt);
+            if (c.playerCloses) {
+                loader.getBalloon()->setState(Balloon::STATE_CLOSING);
+                done = loader.update(kTitleModeDt);
+            } else {
+                // Nobody presses: the message closes by itself and the title gets its menu back.
+                int frames = 0;
+                for (; frames < 1000 && !done; ++frames)
+                    done = loader.update(kTitleModeDt);
+                EXPECT_GE((frames + 3) * kTitleModeDt, TitleLoader::kRejectedMessageSeconds);
+                EXPECT_LE(frames * kTitleModeDt, TitleLoader::kRejectedMessageSeconds + 0.1f);
+            }
             EXPECT_EQ(loader.getPictures()->getPictureCount(), 0u);
+        } else {
+            EXPECT_EQ(said.find("refused"), std::string::npos) << said;
         }
         EXPECT_TRUE(done);
         EXPECT_EQ(loader.getState(), TitleLoader::STATE_DONE);

@@ -10,6 +10,7 @@
 #include "../../sound/SoundTestSupport.h"
 #include "PackArchiveTestSupport.h"
 #include "VoiceSeriesListSupport.h"
+#include "WaveBankSupport.h"
 #include "ambrix/sound/AXVoicePlayer.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/sound/SoundFrontEnd.h"
@@ -48,12 +49,14 @@ protected:
     void writeResource(const std::string& relative, const std::vector<uint8_t>& bytes) {
         writeFile("Data/x64/" + relative, bytes);
     }
+    // The three start-up banks, each one sound of a short wave (the effect pool checks the files).
     void writeSeBanks(bool withSecond = true) {
+        const soundbank::BuiltBank bank = smallWaveBank();
         for (const char* name : {"bank_se", "bank_se02", "bank_se03"}) {
             if (!withSecond && std::string(name) == "bank_se02")
                 continue;
-            writeResource(std::string("Sound/SE/") + name + ".wh2", {1});
-            writeResource(std::string("Sound/SE/") + name + ".wb2", {2});
+            writeResource(std::string("Sound/SE/") + name + ".wh2", soundbank::wrapHeaderFile(bank.header));
+            writeResource(std::string("Sound/SE/") + name + ".wb2", soundbank::wrapDataFile(bank.data));
         }
     }
     // A voice: a second of 8-bit mono WAV at 48 kHz, so a voice the tests start is still playing

@@ -7,6 +7,7 @@
 # Usage: run-game.sh --game <nerith> --data <demo data folder> [option...]
 #   --frames N        NERITH_FRAMES (default 0: the run ends only when closed)
 #   --input FILE      NERITH_INPUT_SCRIPT (format at the top of platform/include/platform/Input.h)
+#   --input-pipe      NERITH_INPUT_SCRIPT names a named pipe that nothing writes to
 #   --save-slot N     puts an empty game save file (768,000 zero bytes) into slot N of the
 #                     SAVEDATA folder, so the title offers to continue
 #   --term-on TEXT    sends SIGTERM once the game's diagnostics (standard error) show TEXT
@@ -66,6 +67,7 @@ stdout_to=""
 documents=""
 extra_env=()
 heaps_flat=""
+input_pipe=0
 
 while [ $# -gt 0 ]; do
   option=$1
@@ -74,6 +76,7 @@ while [ $# -gt 0 ]; do
     --settings-folder) settings_folder=1; shift; continue ;;
     --documents-file) documents_file=1; shift; continue ;;
     --settings-unwritten) settings_unwritten=1; shift; continue ;;
+    --input-pipe) input_pipe=1; shift; continue ;;
   esac
   [ $# -ge 2 ] || { echo "run-game: $option needs a value" >&2; exit 2; }
   value=$2
@@ -119,6 +122,10 @@ fi
 if [ $documents_file = 1 ]; then
   rm -rf "$temp/documents"
   : > "$temp/documents"
+fi
+if [ $input_pipe = 1 ]; then
+  input="$temp/input.fifo"
+  mkfifo "$input"
 fi
 if [ -n "$save_slot" ]; then
   saves="$temp/documents/MarlQuint/NERITH/SAVEDATA"
@@ -191,9 +198,12 @@ done
 for text in "${expect_errors[@]}"; do
   grep -qF -- "$text" "$err" || fail "standard error lacks \"$text\""
 done
-# A normal run says nothing on standard error that looks like a problem.
+# A normal run says nothing on standard error that looks like a problem. The demo set carries the
+# title music only: the lines naming the other music and ambient sound files a run asks for are
+# not taken as problems.
 if [ ${#expect_errors[@]} = 0 ] && [ $settings_unwritten = 0 ] &&
-   grep -qiE 'err[12]_|war[123]_|error|warning|fail|could not|cannot|not found|missing' "$err"; then
+   grep -vE '^nerith: the sound file .*[.]vvs cannot be opened; it stays silent$' "$err" |
+   grep -qiE 'err[12]_|war[123]_|error|warning|fail|could not|cannot|not found|missing'; then
   fail "standard error holds lines that look like errors"
 fi
 if grep -qE 'blocks are still in the [A-Za-z-]+ heap as it is taken down' "$err"; then

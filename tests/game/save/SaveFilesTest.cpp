@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "SaveTestSupport.h"
 #include "TempFolder.h"
 #include "ambrix/file/PathAlias.h"
 #include "platform/Debug.h"
+#include "platform/ErrorCodes.h"
 #include "platform/FileFaults.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveFileIo.h"
@@ -129,12 +131,14 @@ TEST_F(SaveFilesTest, FilesThatCannotBeReadWholeAreRejectedAndChangeNothing) {
         const char* what;
         std::string bytes;
         bool failRead;
+        const char* reason; // in the line that says the file was refused
     };
     const Case cases[] = {
-        {"cut short", good.substr(0, kGameArchiveBytes - 1), false},
-        {"only its records", good.substr(0, 4000), false},
-        {"empty", std::string(), false},
-        {"a read that fails", good, true},
+        {"cut short", good.substr(0, kGameArchiveBytes - 1), false,
+         "(it holds 767999 bytes, fewer than the 768000 of a whole file)"},
+        {"only its records", good.substr(0, 4000), false, "(it holds 4000 bytes, fewer than the 768000 of a whole file)"},
+        {"empty", std::string(), false, "(it holds 0 bytes, fewer than the 768000 of a whole file)"},
+        {"a read that fails", good, true, "(reading failed: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,15 +154,36 @@ TEST_F(SaveFilesTest, FilesThatCannotBeReadWholeAreRejectedAndChangeNothing) {
         EXPECT_FALSE(loadGameSlot(loader.fileObject(), 3));
         platform::setFileFaultHook(nullptr);
         EXPECT_EQ(loader.gameBuffer().size(), kGameArchiveBytes);
+        testing::internal::CaptureStderr();
         EXPECT_EQ(loader.poll(), kSavePollGameRejected);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.rfind(std::string("nerith: the save file GAMEDATA03.pcsave was refused ") + c.reason, 0), 0u)
+            << said;
+        EXPECT_NE(said.find("; nothing was loaded\n"), std::string::npos) << said;
         EXPECT_EQ(probeStates()["money"].reads, 0);
         EXPECT_EQ(probeStates()["money"].value, 1000 * 63 + 7);
     }
-    // A missing slot is rejected the same way.
+    // A missing slot is rejected the same way; a file read whole whose archive fails its checks
+    // is named with what is wrong with it.
     SaveDataManager loader;
     loader.loadGameSilent();
     EXPECT_FALSE(loadGameSlot(loader.fileObject(), 42));
+    testing::internal::CaptureStderr();
     EXPECT_EQ(loader.poll(), kSavePollGameRejected);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("the save file GAMEDATA42.pcsave was refused (opening failed: "),
+              std::string::npos);
+    std::string damaged = good;
+    damaged.replace(kSaveArchiveHeaderBytes, 8, 8, '\xFF');
+    for (const auto& [bytes, reason] : {std::pair{std::string(kGameArchiveBytes, '\0'), "(it is not a save of this game: "
+                                                                                      "version stamp 0)"},
+                                        std::pair{damaged, "(its records are damaged)"}}) {
+        putSlot(3, bytes);
+        ASSERT_TRUE(loadGameSlot(loader.fileObject(), 3));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(loader.poll(), kSavePollGameRejected);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("nerith: the save file GAMEDATA03.pcsave was refused ") + reason + "; nothing was loaded\n");
+    }
 }
 
 // Trailing bytes after the fixed size (a later version, a copy tool) are ignored with one log line;
@@ -214,19 +239,25 @@ TEST_F(SaveFilesTest, FailedWritesAreReportedAndKeepTheOldSave) {
     struct Case {
         const char* what;
         void (*arm)(platform::FileFaultInjector&);
+        const char* step; // the step the line on standard error names
+        uint32_t error;
     };
     const Case cases[] = {
         {"the disk fills during the write",
-         [](platform::FileFaultInjector& f) { f.failWritesFrom(1, platform::kErrorDiskFull); }},
+         [](platform::FileFaultInjector& f) { f.failWritesFrom(1, platform::kErrorDiskFull); }, "writing",
+         platform::kErrorDiskFull},
         {"a short write then a failing one",
          [](platform::FileFaultInjector& f) {
              f.shortenWrite(1, 1000);
              f.failWritesFrom(2, platform::kErrorWriteFault);
-         }},
+         },
+         "writing", platform::kErrorWriteFault},
         {"the flush to the disk fails",
-         [](platform::FileFaultInjector& f) { f.failOperationsFrom(platform::FileOperation::Flush, 1, platform::kErrorWriteFault); }},
+         [](platform::FileFaultInjector& f) { f.failOperationsFrom(platform::FileOperation::Flush, 1, platform::kErrorWriteFault); },
+         "flushing", platform::kErrorWriteFault},
         {"the rename fails",
-         [](platform::FileFaultInjector& f) { f.failOperationsFrom(platform::FileOperation::Move, 1, platform::kErrorAccessDenied); }},
+         [](platform::FileFaultInjector& f) { f.failOperationsFrom(platform::FileOperation::Move, 1, platform::kErrorAccessDenied); },
+         "replacing", platform::kErrorAccessDenied},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -234,7 +265,12 @@ TEST_F(SaveFilesTest, FailedWritesAreReportedAndKeepTheOldSave) {
         injector.setPathFilter("GAMEDATA02");
         c.arm(injector);
         platform::setFileFaultHook(&injector);
+        platform::DebugOutputCapture log; // the log's own line stays off standard error
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(saveGameSlot(saver.fileObject(), 2));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("nerith: the game could not be saved to GAMEDATA02.pcsave (") + c.step +
+                      " failed: " + platform::describeError(c.error) + "); an earlier file of that name is kept as it was\n");
         platform::setFileFaultHook(nullptr);
         EXPECT_EQ(saver.poll(), kSavePollSaveAbandoned); // never reported as saved
         EXPECT_EQ(saver.poll(), kSavePollPending);
@@ -348,7 +384,14 @@ TEST_F(SaveFilesTest, SystemFileIsScrambledAndRestored) {
     injector.setPathFilter("SYSTEM.DAT");
     injector.failWritesFrom(1, platform::kErrorDiskFull);
     platform::setFileFaultHook(&injector);
-    saver.saveSystemData();
+    {
+        platform::DebugOutputCapture log;
+        testing::internal::CaptureStderr();
+        saver.saveSystemData();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "nerith: the system data could not be saved to SYSTEM.DAT (writing failed: " +
+                      platform::describeError(platform::kErrorDiskFull) + "); an earlier file of that name is kept as it was\n");
+    }
     platform::setFileFaultHook(nullptr);
     EXPECT_EQ(saver.poll(), kSavePollSaveAbandoned);
     EXPECT_EQ(readWholeFile(path), stored);

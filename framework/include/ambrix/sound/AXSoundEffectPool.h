@@ -169,7 +169,9 @@ public:
 
     // Opens the bank's header and data files (archives first, then the disk) and registers them
     // in the first free bank slot, written to *slot. kLoadCannotOpen when a file cannot be opened,
-    // kLoadRefused for an empty file; with every slot taken answers kLoadOk and writes nothing.
+    // kLoadRefused for an empty file or one that is not a sound bank of its kind, or whose records
+    // do not fit its files; each of those says so in a line on standard error. With every slot
+    // taken answers kLoadOk and writes nothing.
     int32_t loadBank(const char* headerPath, const char* dataPath, int32_t* slot);
     // Frees a bank slot 0..15 and sets *slot to -1.
     void releaseBank(int32_t* slot);

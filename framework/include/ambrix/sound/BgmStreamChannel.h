@@ -45,7 +45,9 @@ public:
     // Releases the voice and the stream list.
     void release();
 
-    // Refused when loaded already, when the framework is quitting or without a voice.
+    // Refused when loaded already, when the framework is quitting or without a voice. A file that
+    // cannot be opened (refused) or whose head no stream reader takes (loaded, silent) is named
+    // once on standard error.
     bool load(const char* name);
     void unload();
     // Plays an entry of the loaded list; nothing without voice or list, for an entry beyond the

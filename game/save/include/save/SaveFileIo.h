@@ -22,3 +22,6 @@ bool writeFileDurably(const std::u16string& path, const uint8_t* data, uint32_t 
 bool readFileExactly(const std::u16string& path, uint8_t* dest, uint32_t size);
 // True when path names an existing file (not a folder).
 bool saveFileExists(const std::u16string& path);
+// Why the last of the calls above failed, as text for the user ("writing failed: No space left on
+// device"); empty before the first failure.
+const char* lastSaveFileProblem();

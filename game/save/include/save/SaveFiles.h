@@ -48,7 +48,8 @@ int removeStaleSaveTemporaries();
 // and the answer is false.
 bool readGameFile(const std::u16string& path, ByteBuffer& buffer);
 // Writes the 768,000-byte game buffer as the slot's file (creating the save folder first); false
-// for another buffer size, a bad slot or a failed write, with the old file left intact.
+// for another buffer size, a bad slot or a failed write, with the old file left intact. A failed
+// write is said on standard error.
 bool writeGameFile(int slot, const ByteBuffer& buffer);
 
 // The file screen's completion of a request: writes (or reads) the slot through the file object's
@@ -66,12 +67,19 @@ struct SaveSlotActivity {
     int lastFailedSlot = -1;
     int read = 0;
     int lastReadSlot = -1;
+    // The slot of the last load and whether its file was read whole.
+    int lastLoadSlot = -1;
+    bool lastLoadReadWhole = false;
 };
 const SaveSlotActivity& saveSlotActivity();
+// Says on standard error that the last load's file was refused: why it could not be read, or
+// (read whole) `archiveProblem`.
+void noticeRefusedGameLoad(const char* archiveProblem);
 
 // Sizes the system buffer to 51,200 bytes; when SYSTEM.DAT exists, reads it whole and unscrambles
 // it in place (a damaged file leaves zeros). Raises the system-file-read and ready flags.
 void readSystemFile(const SaveFileObject& files);
 // Sizes the system buffer to 51,200 bytes, scrambles it in place (it stays scrambled) and writes
-// SYSTEM.DAT. Raises save written on success; on failure raises save cancelled and answers false.
+// SYSTEM.DAT. Raises save written on success; on failure raises save cancelled and answers false
+// (a failed write is said on standard error).
 bool writeSystemFile(const SaveFileObject& files);
