@@ -4,6 +4,8 @@
 #include <cstring>
 
 #if NERITH_WITH_FFMPEG
+#include "platform/Library.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -55,7 +57,45 @@ void patternColor(uint32_t frame, uint32_t x, uint32_t, uint32_t width, uint8_t 
 
 namespace {
 
+// The FFmpeg functions the writer calls, each with the library that exports it. The libraries are
+// opened at the first movie written, not with every start of the programs that link this library.
+#define NERITH_FFMPEG_ENCODE_CALLS(X) \
+    X(avformat, avformat_alloc_output_context2) X(avformat, avformat_new_stream) \
+    X(avformat, avformat_write_header) X(avformat, av_interleaved_write_frame) \
+    X(avformat, av_write_trailer) X(avformat, avio_open) X(avformat, avio_closep) \
+    X(avformat, avformat_free_context) X(avcodec, avcodec_find_encoder) \
+    X(avcodec, avcodec_alloc_context3) X(avcodec, avcodec_open2) \
+    X(avcodec, avcodec_parameters_from_context) X(avcodec, avcodec_free_context) \
+    X(avcodec, avcodec_send_frame) X(avcodec, avcodec_receive_packet) X(avcodec, av_packet_alloc) \
+    X(avcodec, av_packet_free) X(avcodec, av_packet_rescale_ts) X(avutil, av_frame_alloc) \
+    X(avutil, av_frame_free) X(avutil, av_frame_unref) X(avutil, av_frame_get_buffer) \
+    X(avutil, av_channel_layout_default) X(avutil, av_channel_layout_copy)
+
+struct FfmpegEncodeCalls {
+#define NERITH_FFMPEG_DECLARE(library, name) decltype(&::name) name = nullptr;
+    NERITH_FFMPEG_ENCODE_CALLS(NERITH_FFMPEG_DECLARE)
+#undef NERITH_FFMPEG_DECLARE
+};
+
+// The libraries of the major versions the build compiled against, opened once; null when one of
+// them or one of its functions is missing.
+const FfmpegEncodeCalls* ffmpegEncodeCalls() {
+    static const FfmpegEncodeCalls* const loaded = []() -> const FfmpegEncodeCalls* {
+        static FfmpegEncodeCalls calls;
+        void* const avformat = platform::LoadLibraryA("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR));
+        void* const avcodec = platform::LoadLibraryA("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR));
+        void* const avutil = platform::LoadLibraryA("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR));
+        bool complete = true;
+#define NERITH_FFMPEG_RESOLVE(library, name) complete = platform::GetProcAddress(library, #name, calls.name) && complete;
+        NERITH_FFMPEG_ENCODE_CALLS(NERITH_FFMPEG_RESOLVE)
+#undef NERITH_FFMPEG_RESOLVE
+        return complete ? &calls : nullptr;
+    }();
+    return loaded;
+}
+
 struct EncoderState {
+    const FfmpegEncodeCalls& ff;
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
@@ -65,28 +105,29 @@ struct EncoderState {
     AVPacket* packet = nullptr;
 
     ~EncoderState() {
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
+        ff.av_packet_free(&packet);
+        ff.av_frame_free(&frame);
+        ff.avcodec_free_context(&video);
+        ff.avcodec_free_context(&audio);
         if (format != nullptr) {
             if (format->pb != nullptr)
-                avio_closep(&format->pb);
-            avformat_free_context(format);
+                ff.avio_closep(&format->pb);
+            ff.avformat_free_context(format);
         }
     }
 };
 
 bool drain(EncoderState& state, AVCodecContext* codec, AVStream* stream) {
+    const FfmpegEncodeCalls& ff = state.ff;
     for (;;) {
-        const int received = avcodec_receive_packet(codec, state.packet);
+        const int received = ff.avcodec_receive_packet(codec, state.packet);
         if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
             return true;
         if (received < 0)
             return false;
-        av_packet_rescale_ts(state.packet, codec->time_base, stream->time_base);
+        ff.av_packet_rescale_ts(state.packet, codec->time_base, stream->time_base);
         state.packet->stream_index = stream->index;
-        if (av_interleaved_write_frame(state.format, state.packet) < 0)
+        if (ff.av_interleaved_write_frame(state.format, state.packet) < 0)
             return false;
     }
 }
@@ -101,14 +142,18 @@ bool fail(std::string* error, const char* what) {
 
 bool writePatternMovie(const std::string& path, uint32_t width, uint32_t height, uint32_t framesPerSecond,
                        uint32_t frameCount, bool withAudio, std::string* error) {
-    EncoderState state;
-    if (avformat_alloc_output_context2(&state.format, nullptr, "asf", path.c_str()) < 0 || state.format == nullptr)
+    const FfmpegEncodeCalls* calls = ffmpegEncodeCalls();
+    if (calls == nullptr)
+        return fail(error, "FFmpeg's libraries could not be loaded");
+    const FfmpegEncodeCalls& ff = *calls;
+    EncoderState state{ff};
+    if (ff.avformat_alloc_output_context2(&state.format, nullptr, "asf", path.c_str()) < 0 || state.format == nullptr)
         return fail(error, "no ASF muxer");
-    const AVCodec* videoCodec = avcodec_find_encoder(AV_CODEC_ID_WMV2);
+    const AVCodec* videoCodec = ff.avcodec_find_encoder(AV_CODEC_ID_WMV2);
     if (videoCodec == nullptr)
         return fail(error, "no WMV2 encoder");
-    state.videoStream = avformat_new_stream(state.format, nullptr);
-    state.video = avcodec_alloc_context3(videoCodec);
+    state.videoStream = ff.avformat_new_stream(state.format, nullptr);
+    state.video = ff.avcodec_alloc_context3(videoCodec);
     if (state.videoStream == nullptr || state.video == nullptr)
         return fail(error, "no video stream");
     state.video->width = int(width);
@@ -122,49 +167,49 @@ bool writePatternMovie(const std::string& path, uint32_t width, uint32_t height,
     state.video->flags |= AV_CODEC_FLAG_BITEXACT;
     if (state.format->oformat->flags & AVFMT_GLOBALHEADER)
         state.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(state.video, videoCodec, nullptr) < 0 ||
-        avcodec_parameters_from_context(state.videoStream->codecpar, state.video) < 0)
+    if (ff.avcodec_open2(state.video, videoCodec, nullptr) < 0 ||
+        ff.avcodec_parameters_from_context(state.videoStream->codecpar, state.video) < 0)
         return fail(error, "WMV2 encoder refused the settings");
     state.videoStream->time_base = state.video->time_base;
 
     if (withAudio) {
-        const AVCodec* audioCodec = avcodec_find_encoder(AV_CODEC_ID_WMAV2);
+        const AVCodec* audioCodec = ff.avcodec_find_encoder(AV_CODEC_ID_WMAV2);
         if (audioCodec == nullptr)
             return fail(error, "no WMA2 encoder");
-        state.audioStream = avformat_new_stream(state.format, nullptr);
-        state.audio = avcodec_alloc_context3(audioCodec);
+        state.audioStream = ff.avformat_new_stream(state.format, nullptr);
+        state.audio = ff.avcodec_alloc_context3(audioCodec);
         if (state.audioStream == nullptr || state.audio == nullptr)
             return fail(error, "no audio stream");
         state.audio->sample_rate = 22050;
         state.audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        av_channel_layout_default(&state.audio->ch_layout, 1);
+        ff.av_channel_layout_default(&state.audio->ch_layout, 1);
         state.audio->bit_rate = 32000;
         state.audio->time_base = AVRational{1, state.audio->sample_rate};
         state.audio->flags |= AV_CODEC_FLAG_BITEXACT;
         if (state.format->oformat->flags & AVFMT_GLOBALHEADER)
             state.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(state.audio, audioCodec, nullptr) < 0 ||
-            avcodec_parameters_from_context(state.audioStream->codecpar, state.audio) < 0)
+        if (ff.avcodec_open2(state.audio, audioCodec, nullptr) < 0 ||
+            ff.avcodec_parameters_from_context(state.audioStream->codecpar, state.audio) < 0)
             return fail(error, "WMA2 encoder refused the settings");
         state.audioStream->time_base = state.audio->time_base;
     }
 
     state.format->flags |= AVFMT_FLAG_BITEXACT;
-    if (avio_open(&state.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
+    if (ff.avio_open(&state.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
         return fail(error, "cannot create the file");
-    if (avformat_write_header(state.format, nullptr) < 0)
+    if (ff.avformat_write_header(state.format, nullptr) < 0)
         return fail(error, "cannot write the header");
-    state.frame = av_frame_alloc();
-    state.packet = av_packet_alloc();
+    state.frame = ff.av_frame_alloc();
+    state.packet = ff.av_packet_alloc();
     if (state.frame == nullptr || state.packet == nullptr)
         return fail(error, "no memory");
 
     for (uint32_t f = 0; f < frameCount; ++f) {
-        av_frame_unref(state.frame);
+        ff.av_frame_unref(state.frame);
         state.frame->format = AV_PIX_FMT_YUV420P;
         state.frame->width = int(width);
         state.frame->height = int(height);
-        if (av_frame_get_buffer(state.frame, 0) < 0)
+        if (ff.av_frame_get_buffer(state.frame, 0) < 0)
             return fail(error, "no frame buffer");
         for (uint32_t y = 0; y < height; ++y) {
             for (uint32_t x = 0; x < width; ++x) {
@@ -181,10 +226,10 @@ bool writePatternMovie(const std::string& path, uint32_t width, uint32_t height,
             }
         }
         state.frame->pts = f;
-        if (avcodec_send_frame(state.video, state.frame) < 0 || !drain(state, state.video, state.videoStream))
+        if (ff.avcodec_send_frame(state.video, state.frame) < 0 || !drain(state, state.video, state.videoStream))
             return fail(error, "video encoding failed");
     }
-    avcodec_send_frame(state.video, nullptr);
+    ff.avcodec_send_frame(state.video, nullptr);
     if (!drain(state, state.video, state.videoStream))
         return fail(error, "video encoding failed");
 
@@ -192,24 +237,24 @@ bool writePatternMovie(const std::string& path, uint32_t width, uint32_t height,
         const int samples = state.audio->frame_size > 0 ? state.audio->frame_size : 1024;
         const int64_t total = int64_t(state.audio->sample_rate) * frameCount / framesPerSecond;
         for (int64_t at = 0; at < total; at += samples) {
-            av_frame_unref(state.frame);
+            ff.av_frame_unref(state.frame);
             state.frame->format = state.audio->sample_fmt;
             state.frame->nb_samples = samples;
-            if (av_channel_layout_copy(&state.frame->ch_layout, &state.audio->ch_layout) < 0)
+            if (ff.av_channel_layout_copy(&state.frame->ch_layout, &state.audio->ch_layout) < 0)
                 return fail(error, "no audio layout");
             state.frame->sample_rate = state.audio->sample_rate;
-            if (av_frame_get_buffer(state.frame, 0) < 0)
+            if (ff.av_frame_get_buffer(state.frame, 0) < 0)
                 return fail(error, "no audio buffer");
             std::memset(state.frame->data[0], 0, size_t(samples) * sizeof(float));
             state.frame->pts = at;
-            if (avcodec_send_frame(state.audio, state.frame) < 0 || !drain(state, state.audio, state.audioStream))
+            if (ff.avcodec_send_frame(state.audio, state.frame) < 0 || !drain(state, state.audio, state.audioStream))
                 return fail(error, "audio encoding failed");
         }
-        avcodec_send_frame(state.audio, nullptr);
+        ff.avcodec_send_frame(state.audio, nullptr);
         if (!drain(state, state.audio, state.audioStream))
             return fail(error, "audio encoding failed");
     }
-    if (av_write_trailer(state.format) < 0)
+    if (ff.av_write_trailer(state.format) < 0)
         return fail(error, "cannot finish the file");
     return true;
 }

@@ -84,7 +84,8 @@ TEST(GlobalNew, NothrowNewAnswersNullWhenTheHeapIsExhausted) {
 
 TEST(GlobalNewDeathTest, ThrowingNewEndsTheProcessWithAClearMessageInsteadOfAnsweringNull) {
     SKIP_WITH_SYSTEM_HEAPS();
-    EXPECT_DEATH({ [[maybe_unused]] void* p = ::operator new(size_t(1) << 30); }, "out of memory");
+    // Kept in a volatile so the compiler cannot drop the unused allocation, as it may for ::operator new.
+    EXPECT_DEATH({ [[maybe_unused]] void* volatile p = ::operator new(size_t(1) << 30); }, "out of memory");
 }
 
 // Must stay the last test: it retires the heap for the rest of the process.

@@ -50,6 +50,10 @@ protected:
         effects.getEffectObject(handle)->getEngineEffect()->emitter(0).active = false;
     }
 
+    // A point and node that effects started on them follow; they outlive the managers, which are
+    // cleared in TearDown.
+    EffectManagerTestPoint m_point;
+    const ambrix::EffectParentNode m_node{&m_point, 3, nullptr};
     std::vector<std::unique_ptr<EffectManager>> m_managers;
 };
 
@@ -149,8 +153,7 @@ TEST_F(EffectManagerTest, ResidentGroupsAreSharedAndFreeGroupsGoOneManagerAtATim
 TEST_F(EffectManagerTest, StartsOnANodeCheckTheKindAndMendZeroScales) {
     EffectManager& effects = make();
     effects.acquireResidentGroups();
-    EffectManagerTestPoint point;
-    const ambrix::EffectParentNode node{&point, 3, nullptr};
+    const ambrix::EffectParentNode& node = m_node;
     const Vector3 at(1.0f, 2.0f, 3.0f);
     const Vector4 colour(0.0f, 0.0f, 0.0f, 0.5f);
     EXPECT_EQ(effects.createEffectOnNode(&node, 1, kFireEffect, 0.0f, 0.0f, at, Vector3(0.0f), Vector3(1.0f), colour, -1),
