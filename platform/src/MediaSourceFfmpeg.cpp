@@ -33,6 +33,7 @@ namespace {
     X(avcodec, avcodec_send_packet) X(avcodec, avcodec_find_decoder) X(avcodec, avcodec_alloc_context3) \
     X(avcodec, avcodec_parameters_to_context) X(avcodec, avcodec_open2) X(avcodec, avcodec_free_context) \
     X(avutil, av_frame_alloc) X(avutil, av_frame_free) X(avutil, av_frame_unref) X(avutil, av_rescale_q) \
+    X(avutil, av_get_bytes_per_sample) \
     X(swscale, sws_getCachedContext) X(swscale, sws_scale) X(swscale, sws_freeContext)
 
 struct FfmpegCalls {
@@ -110,7 +111,7 @@ public:
             return MediaSource::audioFormat();
         // The coded sample depth where the stream records it, else that of the decoded samples.
         const int bits = m_audio->bits_per_raw_sample > 0 ? m_audio->bits_per_raw_sample
-                                                          : av_get_bytes_per_sample(m_audio->sample_fmt) * 8;
+                                                          : m_ff.av_get_bytes_per_sample(m_audio->sample_fmt) * 8;
         return AudioFormat{uint16_t(std::max(m_audio->ch_layout.nb_channels, 0)), uint32_t(std::max(m_audio->sample_rate, 0)),
                            uint16_t(std::max(bits, 0))};
     }
