@@ -2,14 +2,18 @@
 // the scene slot bindings.
 #include "ambrix/shader/ShaderTable.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/layout/AXPrimShaders2D.h"
 #include "ambrix/render/EffectRendererShader.h"
 #include "ambrix/resource/ResourceLoader.h"
+#include "ambrix/shader/ShaderCreateArgs.h"
 #include "ambrix/shader/ShaderTypes.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/shader/ShaderAccessory.h"
@@ -44,36 +48,41 @@ Tables& tables() {
     return instance;
 }
 
-// The load request's parameter block: which Type's class creates the file (-1: the outline shader).
-struct S_SHADER_TABLE_LOAD {
-    int32_t type;
-    vxgl::CShadowMapper* mapper;
-};
+// The outline shaders' class is not part of this build yet: their loads settle without a shader.
 constexpr int32_t kOutlineLoad = -1;
 
-// The outline shaders' class is not part of this build yet: their loads settle without a shader.
-const ShaderTypeClass* classOfLoad(int32_t type) { return type == kOutlineLoad ? nullptr : getShaderTypeClass(type); }
-
+template <int32_t Type>
 vxgl::CResource* createTableShader(vxgl::IInputStream* stream, AXResourceHandle*, uint32_t length,
                                    const void* params) {
-    S_SHADER_TABLE_LOAD load;
-    if (stream == nullptr || params == nullptr || length < sizeof load)
+    ShaderCreateArgs args;
+    const ShaderTypeClass* type = Type == kOutlineLoad ? nullptr : getShaderTypeClass(Type);
+    if (stream == nullptr || type == nullptr || !ShaderCreateArgs::read(params, length, args))
         return nullptr;
-    std::memcpy(&load, params, sizeof load);
-    const ShaderTypeClass* type = classOfLoad(load.type);
-    return type != nullptr ? type->create(stream, load.mapper) : nullptr;
+    return type->create(stream, args);
 }
+
+template <size_t... Types>
+constexpr std::array<ResourceCreateFunc, sizeof...(Types)> makeCreateFuncs(std::index_sequence<Types...>) {
+    return {&createTableShader<int32_t(Types)>...};
+}
+
+// One creation callback per Type: the callback names the class, the argument block the rest.
+constexpr std::array<ResourceCreateFunc, kShaderTypeCount> kCreateFuncs =
+    makeCreateFuncs(std::make_index_sequence<kShaderTypeCount>());
 
 bool quitRequested() {
     const AXFramework* framework = AXFramework::getInstance();
     return framework != nullptr && framework->isQuitRequested();
 }
 
-// Queues the file on channel 1 and waits for it; null when the loader refuses the request.
-AXResourceHandle* loadAndWait(const std::string& path, int32_t type) {
-    const S_SHADER_TABLE_LOAD load{type, nullptr};
-    AXResourceHandle* handle =
-        requestResource(path.c_str(), kShaderTableLoadChannel, &createTableShader, &load, sizeof load);
+// Queues the file on channel 1 with the framework's device and heap 1 and waits for it; null when
+// the loader refuses the request.
+AXResourceHandle* loadAndWait(const std::string& path, ResourceCreateFunc create, void* attached) {
+    const AXFramework* framework = AXFramework::getInstance();
+    ShaderCreateArgs args;
+    args.build(vxgl::getGraphicsDevice(), attached, framework != nullptr ? framework->getHeap1() : nullptr, nullptr, 0,
+               nullptr, true);
+    AXResourceHandle* handle = requestResource(path.c_str(), kShaderTableLoadChannel, create, &args, args.getSize());
     if (handle != nullptr)
         handle->waitUntilSettled();
     return handle;
@@ -240,7 +249,7 @@ bool loadShaderTable(const std::vector<ShaderManager::TableRow>& rows) {
         if (isShaderTypeNotBuilt(row.type))
             ++summary.typesNotBuilt;
         else if (getShaderTypeClass(row.type) != nullptr)
-            entry.handle = loadAndWait("Shader/" + row.file, row.type);
+            entry.handle = loadAndWait("Shader/" + row.file, kCreateFuncs[size_t(row.type)], nullptr);
         if (quitRequested()) {
             if (entry.handle != nullptr)
                 entry.handle->release();
@@ -256,7 +265,8 @@ bool loadShaderTable(const std::vector<ShaderManager::TableRow>& rows) {
     fillWellKnownShaders();
     for (int32_t i = 0; i < 2; ++i) {
         if (tables().outline[i] == nullptr)
-            tables().outline[i] = loadAndWait(i == 0 ? kOutlineShaderPath : kOutlineCShaderPath, kOutlineLoad);
+            tables().outline[i] =
+                loadAndWait(i == 0 ? kOutlineShaderPath : kOutlineCShaderPath, &createTableShader<kOutlineLoad>, nullptr);
     }
     buildRefractionGroups();
     countShaders();

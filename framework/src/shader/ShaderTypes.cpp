@@ -3,8 +3,10 @@
 
 #include <array>
 
+#include "ambrix/shader/ShaderCreateArgs.h"
 #include "screenlayout/LayoutShader.h"
 #include "vxgl/material/MaterialShaders.h"
+#include "vxgl/material/ReflectiveShadowMapShader.h"
 #include "vxgl/material/ShadowMapShader.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/shader/ShaderFile.h"
@@ -24,25 +26,51 @@ template <class T> vxgl::CShaderAccessory* accessoriesOf(vxgl::CShader* shader) 
     return decorated != nullptr ? decorated->getAccessoryHead() : nullptr;
 }
 
-template <class T> vxgl::CShader* createPlainOrDecorated(vxgl::IInputStream* stream, vxgl::CShadowMapper*) {
-    return vxgl::loadShader<T>(vxgl::getGraphicsDevice(), stream, 0, nullptr, nullptr, true, nullptr, nullptr);
+vxgl::CDX11SynergisticGraphicsContext* deviceOf(const ShaderCreateArgs& args) {
+    vxgl::CDX11SynergisticGraphicsContext* device = args.getDevice();
+    return device != nullptr ? device : vxgl::getGraphicsDevice();
 }
 
-template <class T> vxgl::CShader* createWithMapper(vxgl::IInputStream* stream, vxgl::CShadowMapper* mapper) {
-    return vxgl::loadShadowMapShader<T>(vxgl::getGraphicsDevice(), stream, mapper, 0, nullptr, nullptr, true,
-                                        nullptr, nullptr);
+// The block's external tables; false when one it counts is missing.
+bool tablesOf(const ShaderCreateArgs& args, vxgl::CShaderParamBlock* (&tables)[ShaderCreateArgs::kSlotCount],
+              uint32_t& count) {
+    count = args.getTableCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        tables[i] = args.getTable(i);
+        if (tables[i] == nullptr)
+            return false;
+    }
+    return true;
 }
 
-// The layout shader is made and set up by its own class (it reads no accessories).
-vxgl::CShader* createLayoutShader(vxgl::IInputStream* stream, vxgl::CShadowMapper*) {
-    vxgl::IMemoryAllocator* allocator = engineAllocator();
+template <class T> vxgl::CShader* createPlainOrDecorated(vxgl::IInputStream* stream, const ShaderCreateArgs& args) {
+    vxgl::CShaderParamBlock* tables[ShaderCreateArgs::kSlotCount] = {};
+    uint32_t count = 0;
+    if (!tablesOf(args, tables, count))
+        return nullptr;
+    return vxgl::loadShader<T>(deviceOf(args), stream, count, tables, args.getAllocator(), args.createsResources(),
+                               nullptr, nullptr);
+}
+
+template <class T> vxgl::CShader* createWithMapper(vxgl::IInputStream* stream, const ShaderCreateArgs& args) {
+    vxgl::CShaderParamBlock* tables[ShaderCreateArgs::kSlotCount] = {};
+    uint32_t count = 0;
+    if (!tablesOf(args, tables, count))
+        return nullptr;
+    return vxgl::loadShadowMapShader<T>(deviceOf(args), stream, static_cast<vxgl::CShadowMapper*>(args.getAttached()),
+                                        count, tables, args.getAllocator(), args.createsResources(), nullptr, nullptr);
+}
+
+// The layout shader is made and set up by its own class (it reads no accessories nor tables).
+vxgl::CShader* createLayoutShader(vxgl::IInputStream* stream, const ShaderCreateArgs& args) {
+    vxgl::IMemoryAllocator* allocator = args.getAllocator() != nullptr ? args.getAllocator() : engineAllocator();
     if (allocator == nullptr || stream == nullptr)
         return nullptr;
     vxgl::CShaderFile* file = vxgl::CShaderFile::load(stream, allocator, nullptr);
     if (file == nullptr)
         return nullptr;
     vxgl::scl::CLayoutShader* shader = file->hasShaderMagic() ? vxgl::scl::CLayoutShader::create(allocator) : nullptr;
-    if (shader != nullptr && !shader->initialize(vxgl::getGraphicsDevice(), file, nullptr)) {
+    if (shader != nullptr && !shader->initialize(deviceOf(args), file, nullptr)) {
         shader->release();
         shader = nullptr;
     }
@@ -63,6 +91,8 @@ const ShaderTypeClass kCalmWater2 = plainOrDecorated<vxgl::CCalmWaterShader2>();
 const ShaderTypeClass kShadowMap = {&createWithMapper<vxgl::CShadowMapShader>, &accessoriesOf<vxgl::CShadowMapShader>};
 const ShaderTypeClass kFrameworkGeneral = plainOrDecorated<AXShaderBase>();
 const ShaderTypeClass kLayout = {&createLayoutShader, &noAccessories};
+const ShaderTypeClass kReflectiveShadowMap = {&createWithMapper<vxgl::CReflectiveShadowMapShader>,
+                                              &accessoriesOf<vxgl::CReflectiveShadowMapShader>};
 
 // Indexed by Type; null where the Type's class is not built yet (and for Type 30, which has none).
 const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
@@ -74,6 +104,7 @@ const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
     classes[kShaderTypeShadowMap] = &kShadowMap;
     classes[kShaderTypeFormatVariant] = &kFrameworkGeneral;
     classes[kShaderTypeLayout] = &kLayout;
+    classes[kShaderTypeReflectiveShadowMap] = &kReflectiveShadowMap;
     return classes;
 }();
 

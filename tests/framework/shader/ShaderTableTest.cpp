@@ -4,6 +4,8 @@
 #include "ResourceTestSupport.h"
 #include "ShaderFileWriter.h"
 
+#include "ambrix/layout/AXPrimShaders2D.h"
+#include "ambrix/render/EffectRendererShader.h"
 #include "ambrix/shader/ShaderTable.h"
 #include "ambrix/shader/ShaderTypes.h"
 #include "platform/GpuDisplay.h"
@@ -68,10 +70,15 @@ protected:
             writeResource(std::string("Shader/") + name, shaderFile());
         writeResource("Shader/glassA.g1s", shaderFile({{"Refraction", 0, {}}, {"RefractionPrePass", 0, {}}}));
         writeResource("Shader/glassB.g1s", shaderFile({{"Refraction", 0, {}}}));
+        writeResource("Shader/optional.g1s", shaderFile({{"NoSuchAccessory", 0, {}}}));
+        writeResource("Shader/required.g1s", shaderFile({{"NoSuchAccessory", 2, {}}}));
     }
     void TearDown() override {
         destroyShaderTables();
         releaseOutlineShaders();
+        // The published and handed-over pointers outlive the tables; clear them for later tests.
+        fillWellKnownShaders();
+        setPrimShaders2D(nullptr, nullptr, nullptr);
         if (m_device != nullptr)
             m_device->release();
         ResourceLoaderTest::TearDown();
@@ -104,13 +111,15 @@ std::vector<Row> tableRows() {
     rows.push_back(row(99, 10, "Odd", "toon.g1s"));                 // 10 unknown Type
     rows.push_back(row(7, 11, "General", "general.g1s", 0));        // 11 RSM name on a Type other than 5
     rows.back().rsmName = "CharaToon";
+    rows.push_back(row(0, 12, "Unknown", "optional.g1s", 0));       // 12 only unknown optional accessories
+    rows.push_back(row(0, 13, "Required", "required.g1s", 0));      // 13 an unknown required accessory
     return rows;
 }
 
 TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
     ASSERT_TRUE(loadShaderTable(tableRows()));
     const std::vector<ShaderTableEntry>& entries = shaderTableEntries();
-    ASSERT_EQ(entries.size(), 12u);
+    ASSERT_EQ(entries.size(), 14u);
     for (size_t i = 0; i < entries.size(); ++i)
         EXPECT_EQ(entries[i].position, int32_t(i));
 
@@ -130,10 +139,15 @@ TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
     EXPECT_EQ(findResourceByName("CharaToon"), toon) << "the first of two rows of one name";
     EXPECT_NE(at(7), nullptr);
     EXPECT_NE(at(7), toon);
+    EXPECT_NE(dynamic_cast<CCorvaneToonShaderFU_2Pass*>(at(12)), nullptr);
+    EXPECT_EQ(dynamic_cast<vxgl::CShaderDecorator<CCorvaneToonShaderFU_2Pass>*>(at(12)), nullptr)
+        << "unknown optional accessories build the plain class";
+    EXPECT_NE(entries[13].handle, nullptr);
+    EXPECT_EQ(at(13), nullptr) << "an unknown required accessory refuses the shader";
 
     const ShaderTableSummary& summary = getShaderTableSummary();
-    EXPECT_EQ(summary.rows, 12);
-    EXPECT_EQ(summary.shaders, 8);     // rows 0, 3, 4, 5, 6, 7, 9, 11
+    EXPECT_EQ(summary.rows, 14);
+    EXPECT_EQ(summary.shaders, 9);     // rows 0, 3, 4, 5, 6, 7, 9, 11, 12
     EXPECT_EQ(summary.decorated, 2);   // the two glass rows
     EXPECT_EQ(summary.accessories, 3);
     EXPECT_EQ(summary.typesNotBuilt, 1);
@@ -142,7 +156,7 @@ TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
 
     std::vector<vxgl::CResource*> toons;
     collectToonShaders(toons);
-    EXPECT_EQ(toons, (std::vector<vxgl::CResource*>{at(0), at(4), at(5), at(6), at(7)}));
+    EXPECT_EQ(toons, (std::vector<vxgl::CResource*>{at(0), at(4), at(5), at(6), at(7), at(12), nullptr}));
     std::vector<vxgl::CResource*> all;
     collectAllShaders(all);
     EXPECT_EQ(all.size(), entries.size());
@@ -170,7 +184,7 @@ TEST_F(ShaderTableTest, BindingsFollowTheRowsAndNeverLeaveTheSlotRange) {
     std::vector<int32_t> groups;
     for (size_t i = 0; i < shaderTableEntries().size(); ++i)
         groups.push_back(getRefractionGroup(i));
-    EXPECT_EQ(groups, (std::vector<int32_t>{0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(groups, (std::vector<int32_t>{0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0}));
 
     bindShaderEntry(scene, 7);
     EXPECT_EQ(scene.getShader(7), at(7));
@@ -201,6 +215,28 @@ TEST_F(ShaderTableTest, BindingsFollowTheRowsAndNeverLeaveTheSlotRange) {
         for (const auto& [slot, shader] : step.expected)
             EXPECT_EQ(scene.getShader(slot), shader) << "slot " << slot;
     }
+}
+
+TEST_F(ShaderTableTest, TwoDRowsAreHandedOverAndPublished) {
+    for (const char* name : {"2d_tex.g1s", "2d_tex_hdr_off.g1s", "2d_color.g1s"})
+        writeResource(std::string("Shader/") + name, shaderFile());
+    std::vector<Row> rows = {row(7, 0, "VERTEX_COLOR_ONLY_2D", "2d_color.g1s"),
+                             row(7, 1, "VERTEX_COLOR_MOD_TEX_2D", "2d_tex.g1s"),
+                             row(1, 2, "G1E", "toon.g1s"),
+                             row(7, 3, "VERTEX_COLOR_MOD_TEX_HDR_OFF_2D", "2d_tex_hdr_off.g1s"),
+                             row(0, 4, "WID", "toon.g1s")};
+    ASSERT_TRUE(loadShaderTable(rows));
+    ASSERT_NE(at(0), nullptr);
+    EXPECT_NE(dynamic_cast<AXShaderBase*>(at(1)), nullptr);
+    EXPECT_EQ(getPrimShader2D(kPrimShaderTextured), at(1));
+    EXPECT_EQ(getPrimShader2D(kPrimShaderTexturedHdrOff), at(3));
+    EXPECT_EQ(getPrimShader2D(kPrimShaderUntextured), at(0));
+    EXPECT_EQ(getPrimShaderParams2D(kPrimShaderTextured).materialColor, -1) << "the file declares none";
+    EXPECT_EQ(getEffectRendererShader(), nullptr) << "the effect shader's class is not built: nothing handed over";
+    EXPECT_TRUE(are2DShadersReady());
+    EXPECT_EQ(getWellKnownShader(kShaderVertexColorOnly2D), at(0));
+    EXPECT_EQ(getWellKnownShader(kShaderWid), at(4));
+    EXPECT_EQ(getWellKnownShader(kShaderDsCll), nullptr) << "a missing row publishes null";
 }
 
 } // namespace

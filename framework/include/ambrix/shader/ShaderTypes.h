@@ -61,10 +61,13 @@ public:
     const uint8_t* getReserved() const { return m_reserved; }
 };
 
+class ShaderCreateArgs;
+
 struct ShaderTypeClass {
-    // Reads the file from stream and answers the shader with one reference, or null. mapper is
-    // the shadow mapper the Types that draw shadows attach (null for the others).
-    vxgl::CShader* (*create)(vxgl::IInputStream* stream, vxgl::CShadowMapper* mapper);
+    // Reads the file from stream and answers the shader with one reference, or null, with the
+    // request's device (null: the default one), allocator (null: the engine's), external tables and
+    // create-resources flag; the shadow-map Types attach the block's attached object, a shadow mapper.
+    vxgl::CShader* (*create)(vxgl::IInputStream* stream, const ShaderCreateArgs& args);
     // The first accessory of a shader this Type created; null for a plain one.
     vxgl::CShaderAccessory* (*accessoriesOf)(vxgl::CShader* shader);
 };
