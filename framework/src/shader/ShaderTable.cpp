@@ -75,13 +75,13 @@ bool quitRequested() {
     return framework != nullptr && framework->isQuitRequested();
 }
 
-// Queues the file on channel 1 with the framework's device and heap 1 and waits for it; null when
-// the loader refuses the request.
+// Queues the file on channel 1 with the framework's device and waits for it; null when the loader
+// refuses the request. The shaders come from the engine's allocator: the first shader made also
+// makes the process-wide shader state manager from its allocator, and that manager outlives the
+// framework heaps.
 AXResourceHandle* loadAndWait(const std::string& path, ResourceCreateFunc create, void* attached) {
-    const AXFramework* framework = AXFramework::getInstance();
     ShaderCreateArgs args;
-    args.build(vxgl::getGraphicsDevice(), attached, framework != nullptr ? framework->getHeap1() : nullptr, nullptr, 0,
-               nullptr, true);
+    args.build(vxgl::getGraphicsDevice(), attached, nullptr, nullptr, 0, nullptr, true);
     AXResourceHandle* handle = requestResource(path.c_str(), kShaderTableLoadChannel, create, &args, args.getSize());
     if (handle != nullptr)
         handle->waitUntilSettled();
