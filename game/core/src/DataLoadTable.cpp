@@ -76,8 +76,7 @@ bool readShaderParams(std::vector<DataLoadTable::ShaderParamRecord>& records) {
 }
 
 // Decimal text as the table writes it: leading blanks, an optional sign, digits; no digits read 0.
-// The leading decimal integer of the text (0 when there is none), held to the int32 range so a
-// huge value cannot wrap into a valid one.
+// Values beyond the int32 range are held to it, so a huge value cannot wrap into a valid slot.
 int32_t intAttribute(const tinyxml2::XMLElement* row, const char* name) {
     const long long value = std::strtoll(textAttribute(row, name), nullptr, 10);
     return int32_t(std::clamp<long long>(value, INT32_MIN, INT32_MAX));

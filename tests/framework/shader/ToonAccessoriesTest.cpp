@@ -35,18 +35,18 @@ TEST(ToonAccessoriesTest, CreatorsAreRegisteredOnceAndAddNoRows) {
         vxgl::CShaderAccessoryCreator* creator = findCreator(name);
         ASSERT_NE(creator, nullptr);
         EXPECT_EQ(findCreator(name) , creator);
-        EXPECT_EQ(creator->getParameterSize(nullptr), 0u);
+        EXPECT_EQ(creator->getParameterCount(nullptr), 0u);
         EXPECT_EQ(creator->getAccessorySize(nullptr), 64u);
         alignas(16) uint8_t memory[64];
         vxgl::CShaderAccessory* accessory = creator->construct(memory, nullptr, nullptr);
         ASSERT_NE(accessory, nullptr);
         // The record continues the chain's numbering without adding rows.
         const vxgl::S_PARAM_SET_DESC parent{nullptr, 4, 3, nullptr};
-        const vxgl::S_PARAM_SET_DESC* own = accessory->chainParameterDescription(&parent);
+        const vxgl::S_PARAM_SET_DESC* own = accessory->declareParameters(&parent);
         EXPECT_EQ(own->parent, &parent);
         EXPECT_EQ(own->firstRow, 7u);
         EXPECT_EQ(own->rowCount, 0u);
-        EXPECT_EQ(accessory->chainParameterDescription(nullptr)->firstRow, 0u);
+        EXPECT_EQ(accessory->declareParameters(nullptr)->firstRow, 0u);
         accessory->~CShaderAccessory();
     }
     int count = 0;

@@ -31,6 +31,8 @@ inline constexpr uint32_t kRefractionTextureKindB = 35;
 // What one load did, for the run's summary line.
 struct ShaderTableSummary {
     int32_t rows = 0;
+    // Rows that have a shader (two rows sharing one file count twice), how many of those are
+    // decorated, and the accessories those carry.
     int32_t shaders = 0;
     int32_t decorated = 0;
     int32_t accessories = 0;

@@ -48,6 +48,7 @@ public:
     uint32_t getBlendWord() const { return m_blendWord; }
     uint32_t getBlendCount() const { return m_blendCount; }
     bool isBlendEnabled() const { return m_blendEnable != 0; }
+    const uint8_t* getReserved() const { return m_reserved; }
 
 private:
     uint8_t m_blendOverride = 0;
@@ -56,9 +57,6 @@ private:
     uint32_t m_blendCount = 3;
     uint8_t m_blendEnable = 1;
     uint8_t m_reserved[2] = {};
-
-public:
-    const uint8_t* getReserved() const { return m_reserved; }
 };
 
 class ShaderCreateArgs;
