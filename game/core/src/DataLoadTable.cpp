@@ -270,6 +270,8 @@ void DataLoadTable::resetShaderParams() {
     // Give the storage back now: it came from the game's heaps, which shut down before exit.
     std::vector<DataLoadTable::ShaderParamRecord>().swap(g_shaderParams);
     std::vector<std::string>().swap(g_textureSlots);
+    // The table's shaders go while the resource loader that holds their handles still runs.
+    ambrix::destroyShaderTables();
 }
 
 const std::vector<DataLoadTable::ShaderParamRecord>& DataLoadTable::getShaderParams() { return g_shaderParams; }

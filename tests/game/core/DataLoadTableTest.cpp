@@ -18,6 +18,7 @@
 #include "core/DataLoadQueue.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
+#include "ambrix/resource/ShaderTableLookups.h"
 #include "data/EnemyXml.h"
 #include "event/chara/CharaDataTable.h"
 #include "data/LayoutList.h"
@@ -57,6 +58,10 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
     EXPECT_TRUE(isShaderTableLoaded());
     const ShaderManager* shaders = ShaderManager::getInstance();
     ASSERT_EQ(shaders->getRows().size(), 12u);
+    // Every row has its entry in the shader table, in file order, whether or not a shader was made.
+    ASSERT_EQ(ambrix::shaderTableEntries().size(), 12u);
+    EXPECT_EQ(ambrix::shaderTableEntries()[1].name, "Layout");
+    EXPECT_EQ(ambrix::shaderTableEntries()[11].position, 11);
     ASSERT_NE(shaders->findRow("CharaToon"), nullptr);
     EXPECT_EQ(shaders->findRow("CharaToon")->file, "demo_chara_toon.g1s");
     EXPECT_EQ(shaders->findRow("None")->id, -1);
@@ -67,6 +72,8 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
     ASSERT_EQ(slots.size(), 5u);
     EXPECT_EQ(slots[0], "Shader/texture/demo_toon_ramp.g1t");
     EXPECT_EQ(slots[4], "Shader/texture/School_Chara_Highlight.g1t");
+    DataLoadTable::resetShaderParams();
+    EXPECT_TRUE(ambrix::shaderTableEntries().empty());
 }
 
 TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShutDown) {

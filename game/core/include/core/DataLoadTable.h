@@ -67,7 +67,8 @@ public:
     // Entry 0; runs once (later calls answer true). False when a file cannot be read or holds a
     // malformed row, or on a quit request.
     static bool loadShaderParams();
-    // Forgets entry 0's records and lets it run again (shut-down and tests).
+    // Forgets entry 0's records and the shader table's shaders, and lets it run again (shut-down
+    // and tests).
     static void resetShaderParams();
 
     struct ShaderParamRecord {
