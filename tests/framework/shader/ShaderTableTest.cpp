@@ -3,6 +3,7 @@
 // variant names that name no row, refraction accessories), then every scene binding over them.
 #include "ResourceTestSupport.h"
 #include "ShaderFileWriter.h"
+#include "TestTextures.h"
 
 #include "ambrix/layout/AXPrimShaders2D.h"
 #include "ambrix/render/EffectRendererShader.h"
@@ -22,7 +23,23 @@ using Row = ShaderManager::TableRow;
 
 namespace {
 
-class PlainAccessory final : public vxgl::CShaderAccessory {};
+// The textures set on the refraction accessories: shader, usage kind, binding, texture.
+struct TextureSet {
+    vxgl::CShader* shader;
+    int32_t kind;
+    const vxgl::S_TEXTURE_DATA* binding;
+    vxgl::CResource* texture;
+    bool operator==(const TextureSet&) const = default;
+};
+std::vector<TextureSet> g_texturesSet;
+
+class PlainAccessory final : public vxgl::CShaderAccessory {
+public:
+    void setTexture(int32_t kind, const vxgl::S_TEXTURE_DATA* binding, vxgl::CResource* texture,
+                    vxgl::CShader* shader) override {
+        g_texturesSet.push_back({shader, kind, binding, texture});
+    }
+};
 
 // Stands in for the refraction accessories the table looks for by name.
 class NamedCreator final : public vxgl::CShaderAccessoryCreator {
@@ -237,6 +254,30 @@ TEST_F(ShaderTableTest, TwoDRowsAreHandedOverAndPublished) {
     EXPECT_EQ(getWellKnownShader(kShaderVertexColorOnly2D), at(0));
     EXPECT_EQ(getWellKnownShader(kShaderWid), at(4));
     EXPECT_EQ(getWellKnownShader(kShaderDsCll), nullptr) << "a missing row publishes null";
+}
+
+TEST_F(ShaderTableTest, RefractionShadersTakeTheTwoSceneTargets) {
+    ASSERT_TRUE(loadShaderTable(tableRows()));
+    vxgl::CShader* glassA = at(5);
+    vxgl::CShader* glassB = at(6);
+    testsupport::TestTexture targetA(4, 4);
+    testsupport::TestTexture targetB(4, 4);
+    vxgl::CScene scene;
+    g_texturesSet.clear();
+    setRefractionTextures(scene, targetA.get(), targetB.get());
+    // glassA carries two accessories, each told of both kinds; the shaders without a refraction
+    // accessory are left alone.
+    const std::vector<TextureSet> expected = {
+        {glassA, 34, &targetA->getData(), targetA.get()}, {glassA, 34, &targetA->getData(), targetA.get()},
+        {glassA, 35, &targetB->getData(), targetB.get()}, {glassA, 35, &targetB->getData(), targetB.get()},
+        {glassB, 34, &targetA->getData(), targetA.get()}, {glassB, 35, &targetB->getData(), targetB.get()},
+    };
+    EXPECT_EQ(g_texturesSet, expected);
+    g_texturesSet.clear();
+    setTargetTexture(glassB, 34, nullptr);
+    EXPECT_EQ(g_texturesSet, (std::vector<TextureSet>{{glassB, 34, nullptr, nullptr}})) << "a null target clears the kind";
+    setTargetTexture(nullptr, 34, targetA.get());
+    EXPECT_EQ(g_texturesSet.size(), 1u);
 }
 
 } // namespace
