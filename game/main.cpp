@@ -65,6 +65,7 @@
 #include "core/Ipu.h"
 #include "core/RunningBattles.h"
 #include "core/DataLoadTable.h"
+#include "ambrix/shader/ShaderTable.h"
 #include "core/EventAppSteps.h"
 #include "ambrix/field/AXField.h"
 #include "camera/Camera.h"
@@ -848,6 +849,11 @@ void printRun(const LimitedRunApp& app) {
             appendName(unbuiltEntries, std::to_string(entry) + " " + DataLoadTable::getEntryName(entry));
     if (!unbuiltEntries.empty())
         std::printf("nerith: data-load entries not built yet: %s\n", unbuiltEntries.c_str());
+    if (const ambrix::ShaderTableSummary& shaders = ambrix::getShaderTableSummary(); shaders.rows > 0)
+        std::printf("nerith: shader table: %d rows, %d shaders (%d decorated, %d accessories), %d types not built yet, "
+                    "%d outline shaders, 2D shaders %s\n",
+                    shaders.rows, shaders.shaders, shaders.decorated, shaders.accessories, shaders.typesNotBuilt,
+                    shaders.outlineShaders, shaders.ready2D ? "ready" : "not ready");
     if (const CharaListCounts& charas = getCharaListCountsAtRelease(); charas.recorded)
         std::printf("nerith: characters: master %d, party %d, classmates %d, NPCs %d resident\n", charas.master,
                     charas.party, charas.classmates, charas.npcs);

@@ -1,10 +1,11 @@
 // The shader files the demo set's shader table names ("Shader/" + its File attribute, and
-// Shader/Outline.g1s for the entries with the outline flag): the newest layout, one pass with a
+// Shader/Outline.g1s and Shader/OutlineC.g1s for the entries with the outline flag): the newest layout, one pass with a
 // vertex and a pixel program as program containers, and a texture-slot block naming the stage
 // textures. The layout shader's file also holds its seven parameters and four parameter sets, one
 // for each pair of its two selectors, and a general section with the two interpolation colours
 // start values and its stage texture as a texture item. The character shader names the tone-map
-// accessory (type 2, exposure mode 0) and the light-propagation accessory.
+// accessory (type 2, exposure mode 0) and the light-propagation accessory; the other material
+// files name the optional accessories their rows are about.
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,12 +81,32 @@ std::vector<uint8_t> charaToonShaderFile() {
     return shaderfile::writeShaderFile(desc);
 }
 
+// A one-pass file naming optional accessories without options.
+std::vector<uint8_t> accessoryShaderFile(const std::string& name, const std::vector<std::string>& accessories) {
+    shaderfile::ShaderFileDesc desc = demoShaderDesc(name, {"sStage0"}, {"cDiff"});
+    for (const std::string& accessory : accessories)
+        desc.accessories.push_back({accessory, 0, {}});
+    return shaderfile::writeShaderFile(desc);
+}
+
 } // namespace
 
 void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon.g1s", charaToonShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_layout.g1s", layoutShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/Outline.g1s", demoShaderFile("Outline", {}, {"cDiff"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/OutlineC.g1s", demoShaderFile("OutlineC", {}, {"cDiff"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb.g1s",
+                accessoryShaderFile("PBB-Mm0N-demo", {"IndexedRamp", "IndexedRim", "GBuffer"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", demoShaderFile("DS-Cll", {}, {"cDiff"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_hl.g1s",
+                accessoryShaderFile("CharaToonHighLight", {"cvHighLight"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect.g1s", demoShaderFile("G1E", {}, {"HdrRangeInv"}));
+    for (const char* name : {"demo_2d_tex.g1s", "demo_2d_tex_hdr_off.g1s", "demo_2d_color.g1s"})
+        set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name,
+                    demoShaderFile(name, {"sStage0"}, {"materialColor", "maskFlag", "ignoreVtxColorFlag"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_gb.g1s", demoShaderFile("CharaToonGb", {}, {"cDiff"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_rrahp.g1s", accessoryShaderFile("Rrahp-demo", {"Refraction"}));
 }
 
 } // namespace demodata

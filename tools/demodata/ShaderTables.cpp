@@ -19,6 +19,21 @@ void writeShaderTables(DemoDataSet& set) {
                  "File=\"demo_chara_toon.g1s\"/>\n"
                  "  <Shader Type=\"26\" Id=\"1\" String=\"Layout\" OutlineFlg=\"0\" File=\"demo_layout.g1s\"/>\n"
                  "  <Shader Type=\"30\" Id=\"-1\" String=\"None\" OutlineFlg=\"0\" File=\"none.g1s\"/>\n"
+                 "  <Shader Type=\"8\" Id=\"2\" String=\"PBB-Mm0N-demo\" Autoload=\"1\" OutlineFlg=\"2\" "
+                 "GbString=\"CharaToonGb\" File=\"demo_pbb.g1s\"/>\n"
+                 "  <Shader Type=\"14\" Id=\"3\" String=\"DS-Cll\" OutlineFlg=\"0\" File=\"demo_ds_cll.g1s\"/>\n"
+                 "  <Shader Type=\"0\" Id=\"4\" String=\"CharaToonHighLight\" Autoload=\"1\" OutlineFlg=\"1\" "
+                 "GbString=\"CharaToonGb\" File=\"demo_chara_toon_hl.g1s\"/>\n"
+                 "  <Shader Type=\"1\" Id=\"5\" String=\"G1E\" OutlineFlg=\"0\" File=\"demo_effect.g1s\"/>\n"
+                 "  <Shader Type=\"7\" Id=\"6\" String=\"VERTEX_COLOR_MOD_TEX_2D\" OutlineFlg=\"0\" "
+                 "File=\"demo_2d_tex.g1s\"/>\n"
+                 "  <Shader Type=\"7\" Id=\"7\" String=\"VERTEX_COLOR_MOD_TEX_HDR_OFF_2D\" OutlineFlg=\"0\" "
+                 "File=\"demo_2d_tex_hdr_off.g1s\"/>\n"
+                 "  <Shader Type=\"7\" Id=\"8\" String=\"VERTEX_COLOR_ONLY_2D\" OutlineFlg=\"0\" "
+                 "File=\"demo_2d_color.g1s\"/>\n"
+                 "  <Shader Type=\"0\" Id=\"9\" String=\"CharaToonGb\" OutlineFlg=\"0\" File=\"demo_chara_toon_gb.g1s\"/>\n"
+                 "  <Shader Type=\"0\" Id=\"10\" String=\"Rrahp-demo\" Autoload=\"1\" OutlineFlg=\"0\" "
+                 "File=\"demo_rrahp.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

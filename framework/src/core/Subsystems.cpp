@@ -8,6 +8,8 @@
 #include "ambrix/task/AXTaskRunner.h"
 #include "ambrix/system/CpuInfo.h"
 #include "ambrix/input/Input.h"
+#include "ambrix/shader/ShaderTable.h"
+#include "ambrix/shader/ToonAccessories.h"
 #include "ambrix/model/MotionEntry.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/resource/ResourceLoader.h"
@@ -56,9 +58,13 @@ void AXSubsystems::endResourceLoader() {
 }
 void AXSubsystems::startShaderTables() {
     vxgl::registerShaderAccessories();
+    registerToonAccessories();
+    createShaderTables();
 }
 
 void AXSubsystems::endShaderTables() {
+    destroyShaderTables();
+    releaseOutlineShaders();
     if (vxgl::CLPVParameter* parameter = vxgl::getLPVParameter()) {
         vxgl::setLPVParameter(nullptr);
         parameter->release();

@@ -1,10 +1,14 @@
 // The data-load pass and entry 0: the character shader parameter records and the shader table.
 #include "core/DataLoadTable.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstring>
 #include <cstdlib>
 
 #include "ambrix/file/AXXMLDocument.h"
+#include "ambrix/shader/ShaderTable.h"
 #include "core/DataLoadQueue.h"
 #include "core/GameHost.h"
 #include "data/DataFileProblem.h"
@@ -72,8 +76,10 @@ bool readShaderParams(std::vector<DataLoadTable::ShaderParamRecord>& records) {
 }
 
 // Decimal text as the table writes it: leading blanks, an optional sign, digits; no digits read 0.
+// Values beyond the int32 range are held to it, so a huge value cannot wrap into a valid slot.
 int32_t intAttribute(const tinyxml2::XMLElement* row, const char* name) {
-    return int32_t(std::strtol(textAttribute(row, name), nullptr, 10));
+    const long long value = std::strtoll(textAttribute(row, name), nullptr, 10);
+    return int32_t(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
 
 bool readShaderTable(std::vector<ShaderManager::TableRow>& rows) {
@@ -99,17 +105,30 @@ bool DataLoadTable::parseShaderParamRecords(const void* text, uint64_t length, s
 
 bool DataLoadTable::readShaderTableRows(const tinyxml2::XMLElement* root, std::vector<ShaderManager::TableRow>& rows) {
     int32_t index = 0;
-    for (const tinyxml2::XMLElement* element = root->FirstChildElement(); element != nullptr;
-         element = element->NextSiblingElement(), ++index) {
+    for (const tinyxml2::XMLNode* node = root->FirstChild(); node != nullptr; node = node->NextSibling(), ++index) {
+        const std::string where = std::string("data: ") + DataLoadTable::kShaderTableFile + ": row " +
+                                  std::to_string(index) + " (line " + std::to_string(node->GetLineNum()) + ")";
+        const tinyxml2::XMLElement* element = node->ToElement();
+        if (element == nullptr) {
+            debugPrintf("%s is not an element; skipped\n", where.c_str());
+            continue;
+        }
+        const char* missing = nullptr;
         for (const char* required : {"Type", "Id", "String", "OutlineFlg", "File"}) {
-            if (element->Attribute(required) == nullptr) {
-                noteDataFileProblem(DataLoadTable::kShaderTableFile, "row " + std::to_string(index) + " (line " +
-                                                                         std::to_string(element->GetLineNum()) +
-                                                                         ") has no \"" + required + "\"");
-                return false;
-            }
+            if (missing == nullptr && element->Attribute(required) == nullptr)
+                missing = required;
+        }
+        if (missing != nullptr) {
+            debugPrintf("%s has no \"%s\"; skipped\n", where.c_str(), missing);
+            continue;
         }
         ShaderManager::TableRow row;
+        row.file = textAttribute(element, "File");
+        if (std::strlen(kShaderFolder) + row.file.size() > kShaderPathLimit) {
+            debugPrintf("%s names a shader path of %zu characters, over the %zu allowed; skipped\n", where.c_str(),
+                        std::strlen(kShaderFolder) + row.file.size(), kShaderPathLimit);
+            continue;
+        }
         row.type = intAttribute(element, "Type");
         row.id = intAttribute(element, "Id");
         row.name = textAttribute(element, "String");
@@ -118,7 +137,6 @@ bool DataLoadTable::readShaderTableRows(const tinyxml2::XMLElement* root, std::v
         row.autoload = intAttribute(element, "Autoload");
         row.outline = intAttribute(element, "OutlineFlg");
         row.shadowExcluded = intAttribute(element, "Scm");
-        row.file = textAttribute(element, "File");
         rows.push_back(std::move(row));
     }
     return true;
@@ -235,6 +253,9 @@ bool DataLoadTable::loadShaderParams() {
     std::vector<ShaderManager::TableRow> rows;
     if (!readShaderTable(rows) || quitRequested())
         return false;
+    // Creates every row's shader, one at a time, on the resource loader's channel 1.
+    if (!ambrix::loadShaderTable(rows))
+        return false;
     manager->setTable(std::move(rows));
 
     // The textures themselves are loaded and bound by the resource loader once it exists; the
@@ -255,6 +276,8 @@ void DataLoadTable::resetShaderParams() {
     // Give the storage back now: it came from the game's heaps, which shut down before exit.
     std::vector<DataLoadTable::ShaderParamRecord>().swap(g_shaderParams);
     std::vector<std::string>().swap(g_textureSlots);
+    // The table's shaders go while the resource loader that holds their handles still runs.
+    ambrix::destroyShaderTables();
 }
 
 const std::vector<DataLoadTable::ShaderParamRecord>& DataLoadTable::getShaderParams() { return g_shaderParams; }

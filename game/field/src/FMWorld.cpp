@@ -38,7 +38,10 @@
 #include "event/EventCheck.h"
 #include "event/SbgManager.h"
 #include "event/chara/Chara.h"
+#include "ambrix/resource/ShaderTableLookups.h"
 #include "field/FMAdvertiseCore.h"
+#include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderParamBlock.h"
 #include "field/FMCameraHelper.h"
 #include "field/FMCharacterEvent.h"
 #include "field/FMCharacterCore.h"
@@ -222,6 +225,8 @@ FMWorld::FMWorld(Build) : m_full(true) {
     m_pictures = std::make_unique<FMPictureEventExec>();
     m_backgrounds = std::make_unique<SbgManager>();
     SbgManager::setAmbientStop(&stopWorldAmbient);
+    m_effectShader = dynamic_cast<vxgl::CShader*>(ambrix::findResourceByName("G1E"));
+    m_hdrRangeInvRow = m_effectShader != nullptr ? m_effectShader->getParamIndex("HdrRangeInv") : -1;
     addSections();
     // Free movement's gimmick steps: the gimmick in reach fires its behaviours, and the access
     // target is chosen among the gimmicks.
@@ -464,6 +469,11 @@ bool FMWorld::renderHud() {
     return true;
 }
 
+void FMWorld::setHdrRangeInv(float value) {
+    if (m_effectShader != nullptr && m_hdrRangeInvRow >= 0)
+        m_effectShader->setParam(uint32_t(m_hdrRangeInvRow), vxgl::PARAM_TYPE_FLOAT, 1, &value, "HdrRangeInv");
+}
+
 bool FMWorld::renderScene() {
     // The HUD shows unless a shop hides it or a numbered event runs.
     m_hudPass = !m_calendarHidden && !worldEventRunning();
@@ -479,8 +489,10 @@ bool FMWorld::renderScene() {
     } else if (manager->getField() == nullptr && field != nullptr) {
         field->attachToRenderManager(manager);
     }
+    setHdrRangeInv(0.5f);
     if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
         m_stage->renderScene(device->getContext());
+    setHdrRangeInv(1.0f);
     return true;
 }
 

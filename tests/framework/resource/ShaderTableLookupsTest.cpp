@@ -22,8 +22,15 @@ TEST(ShaderTableLookupsTest, ListLookupsAndWellKnownSlots) {
     rlrHandle.setResource(&rlr);
     widHandle.setResource(&wid);
     typedHandle.setResource(&typed);
-    shaderTableEntries() = {{&rlrHandle, 8, "RLR"}, {&widHandle, 3, "WID"}, {&typedHandle, 14, "X"},
-                            {&emptyHandle, 8, "EMPTY"}, {&widHandle, 8, "WID"}};
+    auto entry = [](AXResourceHandle* handle, int32_t kind, const char* name) {
+        ShaderTableEntry made;
+        made.handle = handle;
+        made.kind = kind;
+        made.name = name;
+        return made;
+    };
+    shaderTableEntries() = {entry(&rlrHandle, 8, "RLR"), entry(&widHandle, 3, "WID"), entry(&typedHandle, 14, "X"),
+                            entry(&emptyHandle, 8, "EMPTY"), entry(&widHandle, 8, "WID")};
     EXPECT_EQ(getResourceByIndex(1), &wid);
     EXPECT_EQ(findResourceByName("WID"), &wid);
     EXPECT_EQ(findResourceByName("wid"), nullptr);

@@ -3,7 +3,9 @@
 // missing tables fail without raising the shader table's loaded flag, and quits end the pass.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DataLoadTestSupport.h"
@@ -16,6 +18,7 @@
 #include "core/DataLoadQueue.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
+#include "ambrix/resource/ShaderTableLookups.h"
 #include "data/EnemyXml.h"
 #include "event/chara/CharaDataTable.h"
 #include "data/LayoutList.h"
@@ -54,7 +57,11 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
     ASSERT_TRUE(DataLoadTable::loadAll());
     EXPECT_TRUE(isShaderTableLoaded());
     const ShaderManager* shaders = ShaderManager::getInstance();
-    ASSERT_EQ(shaders->getRows().size(), 3u);
+    ASSERT_EQ(shaders->getRows().size(), 12u);
+    // Every row has its entry in the shader table, in file order, whether or not a shader was made.
+    ASSERT_EQ(ambrix::shaderTableEntries().size(), 12u);
+    EXPECT_EQ(ambrix::shaderTableEntries()[1].name, "Layout");
+    EXPECT_EQ(ambrix::shaderTableEntries()[11].position, 11);
     ASSERT_NE(shaders->findRow("CharaToon"), nullptr);
     EXPECT_EQ(shaders->findRow("CharaToon")->file, "demo_chara_toon.g1s");
     EXPECT_EQ(shaders->findRow("None")->id, -1);
@@ -65,6 +72,8 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
     ASSERT_EQ(slots.size(), 5u);
     EXPECT_EQ(slots[0], "Shader/texture/demo_toon_ramp.g1t");
     EXPECT_EQ(slots[4], "Shader/texture/School_Chara_Highlight.g1t");
+    DataLoadTable::resetShaderParams();
+    EXPECT_TRUE(ambrix::shaderTableEntries().empty());
 }
 
 TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShutDown) {
@@ -144,10 +153,6 @@ TEST_F(DataLoadTableTest, BrokenTablesFailTheEntryAndEndThePass) {
         {"parameter file not encoded", 2, goodRow, "chara_shader_param.xml.e: does not decode"},
         {"no shader table", 1, "", "shader.xml: the file is missing or cannot be read"},
         {"XML error", 1, goodRow + "\n<S Type=\"1\">\n", "shader.xml: XML error at line 2: XML_ERROR_MISMATCHED_ELEMENT (XMLElement name=S)"},
-        {"row without File", 1, "<S Type=\"7\" Id=\"3\" String=\"a\" OutlineFlg=\"0\"/>",
-         "shader.xml: row 0 (line 1) has no \"File\""},
-        {"row without Type", 1, goodRow + "<S Id=\"3\" String=\"a\" OutlineFlg=\"0\" File=\"a.g1s\"/>",
-         "shader.xml: row 1 (line 1) has no \"Type\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -176,6 +181,47 @@ TEST_F(DataLoadTableTest, BrokenTablesFailTheEntryAndEndThePass) {
             << text;
     }
     DataLoadTable::setEntry(20, nullptr);
+}
+
+TEST_F(DataLoadTableTest, ShaderTableRowsLackingAttributesOrWithOverlongPathsAreSkippedAndTheRestLoad) {
+    const std::string longFile(252, 'f');  // "Shader/" + 252 characters: exactly the 259 allowed
+    const std::string text =
+        "<ShaderTable>\n"
+        "<!-- a comment -->\n"
+        "<S Type=\"7\" Id=\"3\" String=\"first\" OutlineFlg=\"0\" File=\"a.g1s\"/>\n"
+        "<S Id=\"3\" String=\"noType\" OutlineFlg=\"0\" File=\"a.g1s\"/>\n"
+        "<S Type=\"7\" String=\"noId\" OutlineFlg=\"0\" File=\"a.g1s\"/>\n"
+        "<S Type=\"7\" Id=\"3\" OutlineFlg=\"0\" File=\"a.g1s\"/>\n"
+        "<S Type=\"7\" Id=\"3\" String=\"noOutline\" File=\"a.g1s\"/>\n"
+        "<S Type=\"7\" Id=\"3\" String=\"noFile\" OutlineFlg=\"0\"/>\n"
+        "<S Type=\"x\" Id=\"4294967297\" String=\"longest\" OutlineFlg=\"-1\" File=\"" + longFile + "\"/>\n"
+        "<S Type=\"1\" Id=\"1\" String=\"tooLong\" OutlineFlg=\"0\" File=\"" + longFile + "g\"/>\n"
+        "<S Type=\"8\" Id=\"-5\" String=\"last\" OutlineFlg=\"2\" Autoload=\"1\" Scm=\"3\" GbString=\"g\" "
+        "RsmString=\"r\" File=\"b.g1s\"/>\n"
+        "</ShaderTable>";
+    ambrix::AXXMLDocument document;
+    ASSERT_EQ(document.parseMemory(text.data(), text.size()), ambrix::AX_XML_SUCCESS);
+    std::vector<ShaderManager::TableRow> rows;
+    platform::DebugOutputCapture log;
+    EXPECT_TRUE(DataLoadTable::readShaderTableRows(document.RootElement(), rows));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].name, "first");
+    EXPECT_EQ(rows[1].name, "longest");
+    EXPECT_EQ(rows[1].type, 0) << "no leading digits";
+    EXPECT_EQ(rows[1].id, INT32_MAX) << "held to the int32 range, not wrapped to slot 1";
+    EXPECT_EQ(rows[1].outline, -1);
+    EXPECT_EQ(rows[1].autoload, 0);
+    const ShaderManager::TableRow& last = rows[2];
+    EXPECT_EQ(std::make_tuple(last.type, last.id, last.outline, last.autoload, last.shadowExcluded, last.gbufferName,
+                              last.rsmName, last.file),
+              std::make_tuple(8, -5, 2, 1, 3, std::string("g"), std::string("r"), std::string("b.g1s")));
+    const std::string logged = log.text();
+    for (const char* line : {"shader.xml: row 0 (line 2) is not an element; skipped",
+                             "row 2 (line 4) has no \"Type\"", "row 3 (line 5) has no \"Id\"",
+                             "row 4 (line 6) has no \"String\"", "row 5 (line 7) has no \"OutlineFlg\"",
+                             "row 6 (line 8) has no \"File\"",
+                             "row 8 (line 10) names a shader path of 260 characters, over the 259 allowed"})
+        EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
 }
 
 TEST_F(DataLoadTableTest, EntriesRunInOrderUntilOneFailsOrAQuitArrives) {

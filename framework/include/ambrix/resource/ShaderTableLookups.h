@@ -1,6 +1,5 @@
-// Lookups over the shader table's entry list (one entry per table row: its resource handle, kind
-// number and name), the ten well-known shader slots other code draws with, and the path of a
-// file's "neo" variant. The shader table loader fills the list and the slots.
+// Lookups over the shader table's entry list (one entry per table row), the ten well-known shader
+// slots other code draws with, and the path of a file's "neo" variant. The shader table loader fills the list and the slots.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +10,19 @@
 
 namespace ambrix {
 
+// One row of the shader table: the handle of the row's shader (null for rows without one; the
+// entry holds one reference), its Type, names, scene slot and flags, and its place in the list.
 struct ShaderTableEntry {
     AXResourceHandle* handle = nullptr;
     int32_t kind = 0;
     std::string name;
+    std::string gbufferName;
+    std::string rsmName;
+    int32_t slot = -1;
+    int32_t autoload = 0;
+    int32_t position = 0;
+    int32_t outline = 0;
+    int32_t scm = 0;
 };
 
 // Kinds collectTypedResources gathers.

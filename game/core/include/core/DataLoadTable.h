@@ -20,6 +20,9 @@ public:
     static constexpr int32_t kEntryCount = 42;
     static constexpr const char* kShaderParamFile = "Saves/shader/chara_shader_param.xml";
     static constexpr const char* kShaderTableFile = "Saves/shader/shader.xml";
+    // A row's shader file is "Shader/" + its "File"; longer paths refuse the row.
+    static constexpr const char* kShaderFolder = "Shader/";
+    static constexpr size_t kShaderPathLimit = 259;
     // Entry 0 keeps its textures in 16 slots: one per parameter record, then the three shared
     // character textures, so at most 13 records fit.
     static constexpr int32_t kShaderTextureSlots = 16;
@@ -66,7 +69,8 @@ public:
     // Entry 0; runs once (later calls answer true). False when a file cannot be read or holds a
     // malformed row, or on a quit request.
     static bool loadShaderParams();
-    // Forgets entry 0's records and lets it run again (shut-down and tests).
+    // Forgets entry 0's records and the shader table's shaders, and lets it run again (shut-down
+    // and tests).
     static void resetShaderParams();
 
     struct ShaderParamRecord {
@@ -79,7 +83,9 @@ public:
 
     // The readers of entry 0's documents: one record or row per child element of the document
     // element. Parameter records ("Name", "TexFile") beyond 13 are left out (and logged); false
-    // when the text does not parse. A table row missing a required attribute fails the table.
+    // when the text does not parse. Table rows missing a required attribute ("Type", "Id",
+    // "String", "OutlineFlg", "File"), rows whose shader path ("Shader/" + "File") is over 259
+    // characters and child nodes that are not elements are skipped and logged; the others load.
     static bool parseShaderParamRecords(const void* text, uint64_t length, std::vector<ShaderParamRecord>& records);
     static bool readShaderTableRows(const tinyxml2::XMLElement* root, std::vector<ShaderManager::TableRow>& rows);
 

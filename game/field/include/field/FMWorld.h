@@ -22,6 +22,10 @@
 #include "field/dungeon/FMDungeonSetup.h"
 #include "field/movement/FMFreeMovementHooks.h"
 
+namespace vxgl {
+class CShader;
+}
+
 namespace ambrix {
 class AXCollisionBody;
 class FieldPathMap;
@@ -253,6 +257,8 @@ public:
     int32_t getSceneLoadCount() const { return m_sceneLoads; }
 
 private:
+    // Writes the effect shader's "HdrRangeInv" (nothing without the shader or the row).
+    void setHdrRangeInv(float value);
     // Shows or hides the placed objects of one map part (mainID x 65536 + subID).
     void showMapPart(int32_t part, bool visible);
 
@@ -327,6 +333,10 @@ private:
     std::unique_ptr<Contrast> m_contrast;
     std::unique_ptr<FMPictureEventExec> m_pictures;
     std::unique_ptr<SbgManager> m_backgrounds;
+    // The shader table's effect shader ("G1E") and the row of its "HdrRangeInv", which the scene
+    // pass halves while the scene draws; null and -1 when the table has none.
+    vxgl::CShader* m_effectShader = nullptr;
+    int32_t m_hdrRangeInvRow = -1;
     bool m_initialized = false;
     bool m_paused = false;
     bool m_hudPass = false;

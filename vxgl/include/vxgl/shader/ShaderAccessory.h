@@ -40,6 +40,13 @@ public:
     // True when hash is the record's name hash and name equals the record's name.
     virtual bool isNamed(const char* name, uint32_t hash) const;
 
+    // The names the framework's shader registry calls these operations by: declareParameters is
+    // chainParameterDescription, apply is applyTextures, onBindVertexElements is
+    // onTextureSlotsRegistered.
+    const S_PARAM_SET_DESC* declareParameters(const S_PARAM_SET_DESC* chain) { return chainParameterDescription(chain); }
+    void apply(CShader* shader) { applyTextures(shader); }
+    void onBindVertexElements(CShader* shader) { onTextureSlotsRegistered(shader); }
+
     CShaderAccessory* getNext() const { return m_next; }
     const S_SHADER_ACCESSORY_RECORD* getRecord() const { return m_record; }
     void link(CShaderAccessory* next, const S_SHADER_ACCESSORY_RECORD* record) {

@@ -24,6 +24,8 @@ public:
 
     // Parameter rows the accessory appends to the shader's own table.
     virtual uint32_t getParameterSize(const S_SHADER_ACCESSORY_RECORD* record) const;
+    // The name the framework's shader registry calls getParameterSize by.
+    uint32_t getParameterCount(const S_SHADER_ACCESSORY_RECORD* record) const { return getParameterSize(record); }
     // Bytes of the accessory object; 0: no accessory is made for the record.
     virtual uint32_t getAccessorySize(const S_SHADER_ACCESSORY_RECORD* record) const;
     virtual CShaderAccessory* create(void* memory, const S_SHADER_ACCESSORY_RECORD* record, const CShaderFile* file);

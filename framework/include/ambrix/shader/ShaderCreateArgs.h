@@ -1,0 +1,58 @@
+// The argument block a shader load request carries to its creation callback: a 32-bit header
+// word and up to seven 8-byte slots, slot k at byte 8 * k (slot 0 is the header's own place). The
+// header says which slot holds what:
+//   bits 0-7   size of the block in bytes, 8 * (slots used + 1)
+//   bit 8      create the shader's device resources right after set-up
+//   bits 9-11  slot of the graphics device (0: none, the default device is used)
+//   bits 12-14 slot of the allocator (0: none)
+//   bits 15-17 number of external parameter tables
+//   bits 18-20 slot of the first external table (the tables take consecutive slots)
+//   bits 21-23 slot of the attached object (a shadow mapper; 0: none)
+//   bits 24-26 slot of the set-up extra (0: none)
+// The builder fills the slots in the order graphics device, attached object, allocator, set-up
+// extra, then the tables, each only when it is given.
+#pragma once
+
+#include <cstdint>
+
+namespace vxgl {
+class CDX11SynergisticGraphicsContext;
+class CShaderParamBlock;
+class IMemoryAllocator;
+} // namespace vxgl
+
+namespace ambrix {
+
+class ShaderCreateArgs {
+public:
+    static constexpr uint32_t kSlotCount = 8;
+    static constexpr uint32_t kCreateResourcesBit = 1u << 8;
+
+    // An empty block: only the flag and a size of 8.
+    ShaderCreateArgs();
+    // False (the block left empty) when the values need more than seven slots or a table is null.
+    bool build(vxgl::CDX11SynergisticGraphicsContext* device, void* attached, vxgl::IMemoryAllocator* allocator,
+               void* setupExtra, uint32_t tableCount, vxgl::CShaderParamBlock* const* tables, bool createResources);
+
+    uint32_t getHeader() const { return uint32_t(m_words[0]); }
+    uint32_t getSize() const { return getHeader() & 0xFF; }
+    bool createsResources() const { return (getHeader() & kCreateResourcesBit) != 0; }
+    vxgl::CDX11SynergisticGraphicsContext* getDevice() const;
+    vxgl::IMemoryAllocator* getAllocator() const;
+    void* getAttached() const;
+    void* getSetupExtra() const;
+    uint32_t getTableCount() const;
+    // Table i (below getTableCount), else null.
+    vxgl::CShaderParamBlock* getTable(uint32_t i) const;
+    // The value of slot k, or 0 for a slot outside the block's size.
+    uint64_t getSlot(uint32_t k) const;
+    // Copies a block received from a load request; false when length is shorter than its size
+    // field says or the size is not a whole number of slots.
+    static bool read(const void* bytes, uint32_t length, ShaderCreateArgs& out);
+
+private:
+    uint32_t field(uint32_t shift) const { return (getHeader() >> shift) & 7u; }
+    uint64_t m_words[kSlotCount] = {};
+};
+
+} // namespace ambrix

@@ -1,0 +1,79 @@
+// The shader classes of the shader table's Types: for each Type, the creation of its shader
+// from a shader file (decorated when the file asks for accessories, plain otherwise) and the
+// framework classes that are defined with the table.
+#pragma once
+
+#include <cstdint>
+
+#include "vxgl/shader/GeneralShader.h"
+
+namespace vxgl {
+class CShaderAccessory;
+class CShadowMapper;
+class IInputStream;
+} // namespace vxgl
+
+namespace ambrix {
+
+inline constexpr int32_t kShaderTypeCount = 35;
+// The Type whose rows hold no shader.
+inline constexpr int32_t kShaderTypeNone = 30;
+inline constexpr int32_t kShaderTypeToon = 0;
+inline constexpr int32_t kShaderTypeEffect = 1;
+inline constexpr int32_t kShaderTypeShadowMap = 5;
+inline constexpr int32_t kShaderTypeFormatVariant = 7;
+inline constexpr int32_t kShaderTypeStandard = 8;
+inline constexpr int32_t kShaderTypeGrass = 10;
+inline constexpr int32_t kShaderTypeDeferredShading = 14;
+inline constexpr int32_t kShaderTypeEye = 25;
+inline constexpr int32_t kShaderTypeLayout = 26;
+inline constexpr int32_t kShaderTypeReflectiveShadowMap = 33;
+
+// The toon shader: a general shader whose objects are drawn through all passes before the next
+// object (flag bit 0).
+class CCorvaneToonShaderFU_2Pass : public vxgl::CGeneralShader {
+public:
+    static constexpr uint32_t kFlagAllPassesPerObject = 0x1;
+    CCorvaneToonShaderFU_2Pass() { setFlags(getFlags() | kFlagAllPassesPerObject); }
+};
+
+// The framework's own general shader, with the fields of a blend override: off at construction,
+// alpha blending as its blend word, blending enabled.
+class AXShaderBase : public vxgl::CGeneralShader {
+public:
+    static constexpr uint32_t kAlphaBlendWord = 0x554400;
+
+    bool isBlendOverridden() const { return m_blendOverride != 0; }
+    uint32_t getBlendArgument() const { return m_blendArgument; }
+    uint32_t getBlendWord() const { return m_blendWord; }
+    uint32_t getBlendCount() const { return m_blendCount; }
+    bool isBlendEnabled() const { return m_blendEnable != 0; }
+    const uint8_t* getReserved() const { return m_reserved; }
+
+private:
+    uint8_t m_blendOverride = 0;
+    uint32_t m_blendArgument = 2;
+    uint32_t m_blendWord = kAlphaBlendWord;
+    uint32_t m_blendCount = 3;
+    uint8_t m_blendEnable = 1;
+    uint8_t m_reserved[2] = {};
+};
+
+class ShaderCreateArgs;
+
+struct ShaderTypeClass {
+    // Reads the file from stream and answers the shader with one reference, or null, with the
+    // request's device (null: the default one), allocator (null: the engine's), external tables and
+    // create-resources flag; the shadow-map Types attach the block's attached object, a shadow mapper.
+    vxgl::CShader* (*create)(vxgl::IInputStream* stream, const ShaderCreateArgs& args);
+    // The first accessory of a shader this Type created; null for a plain one.
+    vxgl::CShaderAccessory* (*accessoriesOf)(vxgl::CShader* shader);
+};
+
+// The class of a Type; null for Type 30, Types outside 0-34 and Types whose class this build
+// does not have yet.
+const ShaderTypeClass* getShaderTypeClass(int32_t type);
+// True for the Types 0-34 other than 30 that have no class yet: their rows stay without shader.
+bool isShaderTypeNotBuilt(int32_t type);
+
+} // namespace ambrix

@@ -1,0 +1,121 @@
+// The Type table of the shader table.
+#include "ambrix/shader/ShaderTypes.h"
+
+#include <array>
+
+#include "ambrix/shader/ShaderCreateArgs.h"
+#include "screenlayout/LayoutShader.h"
+#include "vxgl/material/MaterialShaders.h"
+#include "vxgl/material/ReflectiveShadowMapShader.h"
+#include "vxgl/material/ShadowMapShader.h"
+#include "vxgl/shader/ShaderCreation.h"
+#include "vxgl/shader/ShaderFile.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/system/System.h"
+
+namespace ambrix {
+
+namespace {
+
+vxgl::IMemoryAllocator* engineAllocator() {
+    return vxgl::getSystem() != nullptr ? vxgl::getSystem()->getAllocator() : nullptr;
+}
+
+template <class T> vxgl::CShaderAccessory* accessoriesOf(vxgl::CShader* shader) {
+    auto* decorated = dynamic_cast<vxgl::CShaderDecorator<T>*>(shader);
+    return decorated != nullptr ? decorated->getAccessoryHead() : nullptr;
+}
+
+vxgl::CDX11SynergisticGraphicsContext* deviceOf(const ShaderCreateArgs& args) {
+    vxgl::CDX11SynergisticGraphicsContext* device = args.getDevice();
+    return device != nullptr ? device : vxgl::getGraphicsDevice();
+}
+
+// The block's external tables; false when one it counts is missing.
+bool tablesOf(const ShaderCreateArgs& args, vxgl::CShaderParamBlock* (&tables)[ShaderCreateArgs::kSlotCount],
+              uint32_t& count) {
+    count = args.getTableCount();
+    for (uint32_t i = 0; i < count; ++i) {
+        tables[i] = args.getTable(i);
+        if (tables[i] == nullptr)
+            return false;
+    }
+    return true;
+}
+
+template <class T> vxgl::CShader* createPlainOrDecorated(vxgl::IInputStream* stream, const ShaderCreateArgs& args) {
+    vxgl::CShaderParamBlock* tables[ShaderCreateArgs::kSlotCount] = {};
+    uint32_t count = 0;
+    if (!tablesOf(args, tables, count))
+        return nullptr;
+    return vxgl::loadShader<T>(deviceOf(args), stream, count, tables, args.getAllocator(), args.createsResources(),
+                               nullptr, nullptr);
+}
+
+template <class T> vxgl::CShader* createWithMapper(vxgl::IInputStream* stream, const ShaderCreateArgs& args) {
+    vxgl::CShaderParamBlock* tables[ShaderCreateArgs::kSlotCount] = {};
+    uint32_t count = 0;
+    if (!tablesOf(args, tables, count))
+        return nullptr;
+    return vxgl::loadShadowMapShader<T>(deviceOf(args), stream, static_cast<vxgl::CShadowMapper*>(args.getAttached()),
+                                        count, tables, args.getAllocator(), args.createsResources(), nullptr, nullptr);
+}
+
+// The layout shader is made and set up by its own class (it reads no accessories nor tables).
+vxgl::CShader* createLayoutShader(vxgl::IInputStream* stream, const ShaderCreateArgs& args) {
+    vxgl::IMemoryAllocator* allocator = args.getAllocator() != nullptr ? args.getAllocator() : engineAllocator();
+    if (allocator == nullptr || stream == nullptr)
+        return nullptr;
+    vxgl::CShaderFile* file = vxgl::CShaderFile::load(stream, allocator, nullptr);
+    if (file == nullptr)
+        return nullptr;
+    vxgl::scl::CLayoutShader* shader = file->hasShaderMagic() ? vxgl::scl::CLayoutShader::create(allocator) : nullptr;
+    if (shader != nullptr && !shader->initialize(deviceOf(args), file, nullptr)) {
+        shader->release();
+        shader = nullptr;
+    }
+    file->release();
+    return shader;
+}
+
+vxgl::CShaderAccessory* noAccessories(vxgl::CShader*) { return nullptr; }
+
+template <class T> constexpr ShaderTypeClass plainOrDecorated() {
+    return {&createPlainOrDecorated<T>, &accessoriesOf<T>};
+}
+
+const ShaderTypeClass kToon = plainOrDecorated<CCorvaneToonShaderFU_2Pass>();
+const ShaderTypeClass kStreamWater = plainOrDecorated<vxgl::CStreamWaterShader>();
+const ShaderTypeClass kCalmWater = plainOrDecorated<vxgl::CCalmWaterShader>();
+const ShaderTypeClass kCalmWater2 = plainOrDecorated<vxgl::CCalmWaterShader2>();
+const ShaderTypeClass kShadowMap = {&createWithMapper<vxgl::CShadowMapShader>, &accessoriesOf<vxgl::CShadowMapShader>};
+const ShaderTypeClass kFrameworkGeneral = plainOrDecorated<AXShaderBase>();
+const ShaderTypeClass kLayout = {&createLayoutShader, &noAccessories};
+const ShaderTypeClass kReflectiveShadowMap = {&createWithMapper<vxgl::CReflectiveShadowMapShader>,
+                                              &accessoriesOf<vxgl::CReflectiveShadowMapShader>};
+
+// Indexed by Type; null where the Type's class is not built yet (and for Type 30, which has none).
+const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
+    std::array<const ShaderTypeClass*, kShaderTypeCount> classes{};
+    classes[kShaderTypeToon] = &kToon;
+    classes[2] = &kStreamWater;
+    classes[3] = &kCalmWater;
+    classes[4] = &kCalmWater2;
+    classes[kShaderTypeShadowMap] = &kShadowMap;
+    classes[kShaderTypeFormatVariant] = &kFrameworkGeneral;
+    classes[kShaderTypeLayout] = &kLayout;
+    classes[kShaderTypeReflectiveShadowMap] = &kReflectiveShadowMap;
+    return classes;
+}();
+
+} // namespace
+
+const ShaderTypeClass* getShaderTypeClass(int32_t type) {
+    return type >= 0 && type < kShaderTypeCount ? kTypeClasses[type] : nullptr;
+}
+
+bool isShaderTypeNotBuilt(int32_t type) {
+    return type >= 0 && type < kShaderTypeCount && type != kShaderTypeNone && getShaderTypeClass(type) == nullptr;
+}
+
+} // namespace ambrix
