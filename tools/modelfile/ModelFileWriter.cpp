@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "vxgl/model/ModelFile.h"
+
 namespace modelfile {
 
 namespace {
@@ -10,21 +12,6 @@ namespace {
 uint32_t readWord(const std::vector<uint8_t>& bytes, size_t at) {
     return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
            uint32_t(bytes[at + 3]) << 24;
-}
-
-uint32_t countsBytes(uint32_t version) {
-    switch (version) {
-    case word("0200"):
-        return 128;
-    case word("1200"):
-        return 132;
-    case word("2200"):
-        return 148;
-    case word("3200"):
-        return 192;
-    default:
-        return 248;
-    }
 }
 
 std::string tagText(uint32_t tag) {
@@ -66,7 +53,7 @@ Bytes& Bytes::raw(const std::vector<uint8_t>& value) {
 
 std::vector<uint8_t> writeModelFile(const ModelFile& file) {
     Bytes chunks;
-    const uint32_t recordBytes = countsBytes(file.countsVersion);
+    const uint32_t recordBytes = vxgl::modelCountsRecordBytes(file.countsVersion);
     chunks.u32(word("FM1G")).u32(file.countsVersion).u32(12 + recordBytes);
     for (uint32_t i = 0; i < recordBytes / 4; ++i)
         chunks.u32(file.counts[i]);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "vxgl/model/ModelFile.h"
+
 namespace modelfile {
 
 // A little-endian byte sink for chunk bodies.
@@ -26,10 +28,7 @@ private:
     std::vector<uint8_t> m_data;
 };
 
-constexpr uint32_t word(const char (&text)[5]) {
-    return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
-           uint32_t(uint8_t(text[3])) << 24;
-}
+constexpr uint32_t word(const char (&text)[5]) { return vxgl::modelFileWord(text); }
 
 struct Chunk {
     uint32_t tag = 0;

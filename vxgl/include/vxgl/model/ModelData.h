@@ -149,9 +149,9 @@ public:
     static CModelData* createInstance(CModelData* source);
     // Reads a model file from the stream (positioned at its first byte) into one zero-filled block
     // from allocator (null: the engine system's allocator) that holds this object and every table.
-    // callback (null: the interface's defaults) makes the device buffers on device and hashes the
-    // mesh names. Null for a refused file, with nothing of it left allocated. The answer holds one
-    // reference.
+    // device and callback serve the buffer and mesh-group sections, which are not read yet (a file
+    // carrying them is refused). Null for a refused file, with nothing of it left allocated. The
+    // answer holds one reference.
     static CModelData* CreateModelData(IInputStream& stream, CDX11GraphicsDevice* device, IMemoryAllocator* allocator,
                                        ICreateModelDataCallBack* callback);
 
