@@ -12,9 +12,14 @@ constexpr uint64_t kBlockAlignment = 16;
 
 uint64_t roundUp16(uint64_t value) { return (value + kBlockAlignment - 1) & ~(kBlockAlignment - 1); }
 
-// Records of these kinds take their data from the end of the data area downwards; all others
-// from its start upwards.
-bool placedFromTop(int32_t kind) { return kind == 4 || kind == 7; }
+// The record's word at byte 12 is a 16-bit value type (low half) and a 16-bit value count (high
+// half). Values of types 4 and 7 take their place from the end of the data area downwards, all
+// others from its start upwards, as the model reader places them; the count does not matter (a
+// record with a non-zero count used to be compared whole and so went to the bottom).
+bool placedFromTop(int32_t typeAndCount) {
+    const uint16_t type = uint16_t(uint32_t(typeAndCount) & 0xFFFFu);
+    return type == 4 || type == 7;
+}
 
 template <class T>
 T* rebase(T* pointer, const uint8_t* from, uint8_t* to) {

@@ -45,7 +45,9 @@ struct TableFixture {
 TEST(ModelTableConsolidation, PlacesKindsFourAndSevenFromTheTopAndRebasesPointers) {
     testsupport::SmallFrameworkHeaps heaps;
     ASSERT_TRUE(heaps.ok());
-    TableFixture fixture({{1, 16}, {4, 32}, {2, 24}, {7, 8}});
+    // The word holds the value type in its low half and the value count in its high half: the
+    // type alone decides the place.
+    TableFixture fixture({{1 | 4 << 16, 16}, {4 | 4 << 16, 32}, {2, 24}, {7 | 1 << 16, 8}});
     const auto* original = fixture.model.getDataTable();
 
     void* block = nullptr;

@@ -25,6 +25,10 @@ TEST(ModelDataCallBackTest, NamesMapToIdentifiers) {
     };
     const Case cases[] = {
         {"@1A2b", 5, 0x1A2Bu},
+        {"@1F", 33, 31u},
+        {"@1G2", 33, 1u},                           // the number ends at the first non-hex digit
+        {"@1F", 0, '@'},                            // maximum length 0: the plain hash
+        {"", 33, 0u},
         {"@ffffffff", 9, 0xFFFFFFFFu},
         {"A", 0, 'A'},                              // count 0: the first character's value
         {"AB", 2, 'A' + 'A' * 31u + 'B' * 961u},    // c0 + c0*31 + c1*31^2
@@ -33,7 +37,7 @@ TEST(ModelDataCallBackTest, NamesMapToIdentifiers) {
         {"\xff", 1, uint32_t(-1) + uint32_t(-31)},  // signed characters
     };
     for (const Case& c : cases)
-        EXPECT_EQ(callback.nameToId(c.name, c.count), c.id) << c.name;
+        EXPECT_EQ(callback.hashName(c.name, c.count), c.id) << c.name;
 }
 
 TEST(NodeTest, ChildListsAndWorldMatrices) {

@@ -1,5 +1,5 @@
-// Model data built from a description, its per-instance copies, the parameter table layout, the
-// model reader's callback defaults and the engine's name hash.
+// Model data built from a description, its per-instance copies, the parameter table layout and the
+// model reader's callback defaults.
 #include "vxgl/model/ModelData.h"
 
 #include <cstring>
@@ -8,21 +8,11 @@
 
 namespace vxgl {
 
-uint32_t hashModelName(const char* name, uint32_t count) {
-    if (name == nullptr || name[0] == '\0')
-        return 0;
-    uint32_t hash = uint32_t(int32_t(static_cast<signed char>(name[0])));
-    uint32_t power = 31;
-    for (uint32_t i = 0; i < count && name[i] != '\0'; ++i) {
-        hash += uint32_t(int32_t(static_cast<signed char>(name[i]))) * power;
-        power *= 31;
-    }
-    return hash;
+uint32_t ICreateModelDataCallBack::hashName(const char* name, uint32_t maxLength) {
+    return vxgl::hashName(name, maxLength);
 }
 
-uint32_t ICreateModelDataCallBack::nameToId(const char* name, uint32_t count) { return hashModelName(name, count); }
-
-int32_t ICreateModelDataCallBack::compareNames(const char* a, const char* b) { return std::strcmp(a, b); }
+bool ICreateModelDataCallBack::isSameName(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
 namespace {
 
@@ -118,11 +108,11 @@ CModelData* CModelData::create(const S_MODEL_DATA_DESC& desc) {
     shared->nodes = desc.nodes;
     shared->groups = desc.groups;
     shared->paletteSets = desc.paletteSets;
-    shared->boxMin = desc.boxMin;
-    shared->boxMax = desc.boxMax;
     std::memcpy(shared->clothRecords, desc.clothRecords, sizeof shared->clothRecords);
     data->m_table = buildParameterTable(desc.parameterBlocks, shared->tableStorage, desc.materialGroups);
     data->m_shared = std::move(shared);
+    data->m_boundsMin = desc.boxMin;
+    data->m_boundsMax = desc.boxMax;
     data->addRef();
     return data;
 }
@@ -134,6 +124,8 @@ CModelData* CModelData::createInstance(CModelData* source) {
     instance->m_shared = source->m_shared;
     instance->m_table = source->m_table;
     instance->m_source = source;
+    instance->m_boundsMin = source->m_boundsMin;
+    instance->m_boundsMax = source->m_boundsMax;
     source->addRef();
     instance->addRef();
     return instance;

@@ -10,7 +10,7 @@ namespace ambrix {
 
 class AXCreateModelDataCallBack final : public vxgl::ICreateModelDataCallBack {
 public:
-    uint32_t nameToId(const char* name, uint32_t count) override;
+    uint32_t hashName(const char* name, uint32_t maxLength) override;
 };
 
 } // namespace ambrix

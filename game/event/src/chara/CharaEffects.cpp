@@ -23,7 +23,7 @@ int32_t Chara::findNodeIndex(const char* name) const {
     const ambrix::AXClothModelObject* object = getCurrentModelObject();
     if (name == nullptr || object == nullptr || object->getModelData() == nullptr)
         return -1;
-    return object->getModelData()->findNodeIndex(vxgl::hashModelName(name, uint32_t(std::strlen(name))));
+    return object->getModelData()->findNodeIndex(vxgl::hashName(name, uint32_t(std::strlen(name))));
 }
 
 void Chara::buildEffectSlots() {

@@ -97,7 +97,7 @@ inline vxgl::S_MODEL_DATA_DESC namedNodeModel(const std::vector<std::string>& na
     for (const std::string& name : names) {
         vxgl::S_MODEL_NODE node;
         node.parent = 0;
-        node.id = vxgl::hashModelName(name.c_str(), uint32_t(name.size()));
+        node.id = vxgl::hashName(name.c_str(), uint32_t(name.size()));
         desc.nodes.push_back(node);
     }
     vxgl::S_MODEL_GROUP group;

@@ -7,9 +7,12 @@
 // into one block and hand the model the copy, so per-instance parameter changes never touch the
 // shared data.
 //
-// The model file reader fills this from ".g1m" files and grows here with the model library;
-// until then models are described in memory (S_MODEL_DATA_DESC), and create checks every index
-// and count of the description against the data it describes.
+// CreateModelData reads a model file (".g1m", ModelFile.h) into one block that holds this object
+// and every table: so far the bounds and the geometry chunk's section-1 records, materials,
+// parameter sets (as the data table), bone palettes and submeshes; a file carrying chunks or
+// sections it does not read yet is refused. The framework's models are still described in memory
+// (S_MODEL_DATA_DESC), and create checks every index and count of the description against the
+// data it describes.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "vxgl/model/ModelNames.h"
 #include "vxgl/model/ModelSkeleton.h"
+#include "vxgl/model/ModelTables.h"
 #include "vxgl/model/MotionData.h"
 #include "vxgl/system/Resource.h"
 
@@ -59,9 +64,9 @@ constexpr size_t modelTableHeaderSize(uint32_t groupCount, uint32_t recordCount)
            size_t(recordCount) * sizeof(S_MODEL_TABLE_RECORD);
 }
 
-// Told by the model reader as it builds model data. Slot 5 maps a name (up to count characters
-// or its first zero) to a 32-bit identifier, slot 6 compares two names; the other slots belong to
-// the model reader and grow with it.
+// Told by the model reader as it builds model data. Slot 5 maps a mesh name (up to maxLength
+// characters or its terminating zero) to a 32-bit identifier, slot 6 compares two names; the
+// buffer slots belong to the geometry reader and grow with it.
 class ICreateModelDataCallBack {
 public:
     virtual ~ICreateModelDataCallBack() = default;
@@ -69,13 +74,11 @@ public:
     virtual void slot2() {}
     virtual void slot3() {}
     virtual void slot4() {}
-    // The engine's name hash: c0 + sum of ci x 31^(i+1) over the name's signed characters.
-    virtual uint32_t nameToId(const char* name, uint32_t count);
-    virtual int32_t compareNames(const char* a, const char* b);
+    // The engine's name hash (hashName).
+    virtual uint32_t hashName(const char* name, uint32_t maxLength);
+    // True when the two NUL-terminated names are equal byte for byte.
+    virtual bool isSameName(const char* a, const char* b);
 };
-
-// The name hash of nameToId.
-uint32_t hashModelName(const char* name, uint32_t count);
 
 // One node of the skeleton. Parents come before their children (parent < own index, -1 root).
 struct S_MODEL_NODE {
@@ -126,6 +129,9 @@ struct S_MODEL_DATA_DESC {
 };
 
 class CShapeTable;
+class CDX11GraphicsDevice;
+class IInputStream;
+class IMemoryAllocator;
 
 class CModelData : public CResource {
 public:
@@ -141,8 +147,16 @@ public:
     // of this data (holding a reference on it) until the owner hands it a table of its own. Null
     // for a null source.
     static CModelData* createInstance(CModelData* source);
+    // Reads a model file from the stream (positioned at its first byte) into one zero-filled block
+    // from allocator (null: the engine system's allocator) that holds this object and every table.
+    // device and callback serve the buffer and mesh-group sections, which are not read yet (a file
+    // carrying them is refused). Null for a refused file, with nothing of it left allocated. The
+    // answer holds one reference.
+    static CModelData* CreateModelData(IInputStream& stream, CDX11GraphicsDevice* device, IMemoryAllocator* allocator,
+                                       ICreateModelDataCallBack* callback);
 
-    void destroySelf() override { delete this; }
+    // Model data read from a file lives in its block and goes back to the block's allocator.
+    void destroySelf() override;
 
     ModelDataTable* getDataTable() const { return m_table; }
     // The material list: the parameter table, one group per material, its first word the count.
@@ -160,8 +174,19 @@ public:
     const std::vector<int32_t>* getPaletteSet(int32_t index) const;
     // Node index of a node identifier, -1 when the skeleton has none.
     int32_t findNodeIndex(uint32_t id) const;
-    const Vector4& getBoxMin() const { return m_shared->boxMin; }
-    const Vector4& getBoxMax() const { return m_shared->boxMax; }
+    // The bounding box corners; the fourth component is 1 for model data read from a file.
+    const Vector4& getBoxMin() const { return m_boundsMin; }
+    const Vector4& getBoxMax() const { return m_boundsMax; }
+    // The allocator that owns the block of model data read from a file; null otherwise.
+    IMemoryAllocator* getBlockAllocator() const { return m_pAllocator; }
+    // Bytes of the block (object and tables) of model data read from a file; 0 otherwise.
+    uint64_t getBlockBytes() const { return m_blockBytes; }
+    // The geometry tables of model data read from a file; null when the file lacks them. The
+    // shader parameter sets are the data table (getDataTable).
+    const S_MODEL_SECTION1_TABLE* getSection1Records() const { return m_pSection1Records; }
+    const S_MODEL_MATERIAL_TABLE* getMaterials() const { return m_pMaterials; }
+    const S_MODEL_PALETTE_TABLE* getBonePalettes() const { return m_pBonePalettes; }
+    const S_MODEL_SUBMESH_TABLE* getSubmeshes() const { return m_pSubmeshes; }
     uint32_t getClothRecordCount(int kind) const {
         return m_shared && kind >= 0 && kind < kClothKindCount ? m_shared->clothRecords[kind] : 0;
     }
@@ -182,17 +207,26 @@ public:
     CShapeTable* getShapeTable() const { return m_shapeTable; }
 
 private:
+    friend struct ModelFileReader;
+
     struct Shared {
         std::vector<S_MODEL_NODE> nodes;
         std::vector<S_MODEL_GROUP> groups;
         std::vector<std::vector<int32_t>> paletteSets;
-        Vector4 boxMin, boxMax;
         uint32_t clothRecords[kClothKindCount] = {};
         std::vector<uint8_t> tableStorage;
     };
 
     ModelDataTable* m_table = nullptr;
     std::shared_ptr<Shared> m_shared;
+    IMemoryAllocator* m_pAllocator = nullptr;
+    uint64_t m_blockBytes = 0;
+    Vector4 m_boundsMin{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 m_boundsMax{0.0f, 0.0f, 0.0f, 0.0f};
+    S_MODEL_SECTION1_TABLE* m_pSection1Records = nullptr;
+    S_MODEL_MATERIAL_TABLE* m_pMaterials = nullptr;
+    S_MODEL_PALETTE_TABLE* m_pBonePalettes = nullptr;
+    S_MODEL_SUBMESH_TABLE* m_pSubmeshes = nullptr;
     CModelData* m_source = nullptr;
     CShapeTable* m_shapeTable = nullptr;
     std::vector<std::vector<const S_MODEL_SKELETON*>> m_skeletonRows;
