@@ -18,8 +18,12 @@ namespace {
 
 class TextBenchHeap final : public vxgl::IMemoryAllocator {
 public:
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG&) override { return std::malloc(size); }
     void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
         return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    }
+    void* reallocate(void* pointer, uint64_t size, const vxgl::S_ALLOC_TAG&) override {
+        return std::realloc(pointer, size);
     }
     void free(void* pointer) override { std::free(pointer); }
 };

@@ -1,6 +1,6 @@
-// The text records that travel from text boxes to the renderer: the text attributes a text box
-// keeps, the text format (draw parameters) made from them with the text pointer, and the font
-// render commands of laid-out glyphs. Text conversion itself belongs to the text subsystem.
+// The text records that travel from text boxes to the converter and the renderer: the font render
+// commands, the parameters of one conversion, the text attributes a text box keeps and the draw
+// parameters made from them with the text pointer.
 #pragma once
 
 #include <cstdint>

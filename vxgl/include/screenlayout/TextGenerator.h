@@ -121,6 +121,8 @@ public:
         S_LINE_FORMAT m_current;
         int32_t m_glyphCount = 0;
         int32_t m_fixedWidth = 0;
+        // The scaled advances of the line's glyphs, kept as glyphs come and go.
+        int32_t m_advanceSum = 0;
         char16_t m_units[kLineGlyphs + 1] = {};
         int32_t m_fonts[kLineGlyphs] = {};
         S_TEXT_FORMAT m_format;

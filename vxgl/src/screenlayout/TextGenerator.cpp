@@ -110,11 +110,8 @@ int32_t CFormatting::advanceOf(char16_t unit, int32_t font) const {
 }
 
 int32_t CFormatting::measureLine() const {
-    int32_t width = m_fixedWidth;
-    int32_t n = 0;
-    for (; n < m_glyphCount && m_units[n] != 0; ++n)
-        width += advanceOf(m_units[n], m_fonts[n]);
-    return n > 0 ? width + m_format.spacing * (n - 1) : width;
+    const int32_t width = m_fixedWidth + m_advanceSum;
+    return m_glyphCount > 0 ? width + m_format.spacing * (m_glyphCount - 1) : width;
 }
 
 int32_t CFormatting::glyphHeight(char16_t unit) const {
@@ -145,6 +142,9 @@ int32_t CFormatting::addChar(char16_t unit, int32_t font) {
     m_units[m_glyphCount] = unit;
     m_fonts[m_glyphCount] = font;
     ++m_glyphCount;
+    m_units[m_glyphCount] = 0;
+    const int32_t advance = advanceOf(unit, font);
+    m_advanceSum += advance;
     const int32_t width = measureLine();
     const bool unbounded = m_format.wrapMode == 2;
     const int32_t hanging = rule(kTextRuleHanging) ? m_hangingAllowance : 0;
@@ -153,6 +153,7 @@ int32_t CFormatting::addChar(char16_t unit, int32_t font) {
     if (!fits) {
         --m_glyphCount;
         m_units[m_glyphCount] = 0;
+        m_advanceSum -= advance;
         return m_glyphCount == 0 ? kTooWide : kNoFit;
     }
     m_current.width = uint16_t(width);
@@ -228,7 +229,8 @@ void CFormatting::closeLine() {
     m_current = S_LINE_FORMAT{};
     m_glyphCount = 0;
     m_fixedWidth = 0;
-    std::fill(std::begin(m_units), std::end(m_units), char16_t(0));
+    m_advanceSum = 0;
+    m_units[0] = 0;
     m_elements.push_back(DISP_ELEMENT{kElementBreak, 0, 0});
     pushStatus();
     m_extraHeight = 0;
@@ -256,8 +258,11 @@ bool CFormatting::undoElement(DISP_ELEMENT* out) {
     m_elements.pop_back();
     switch (element.kind) {
     case kElementGlyph:
-        if (m_glyphCount > 0)
-            m_units[--m_glyphCount] = 0;
+        if (m_glyphCount > 0) {
+            --m_glyphCount;
+            m_advanceSum -= advanceOf(m_units[m_glyphCount], m_fonts[m_glyphCount]);
+            m_units[m_glyphCount] = 0;
+        }
         m_current.width = uint16_t(measureLine());
         break;
     case kElementAdvance:
@@ -274,11 +279,14 @@ bool CFormatting::undoElement(DISP_ELEMENT* out) {
         m_glyphCount = m_current.glyphCount;
         m_fixedWidth = m_current.fixedWidth;
         int32_t place = m_glyphCount;
+        m_units[place] = 0;
+        m_advanceSum = 0;
         for (auto it = m_elements.rbegin(); it != m_elements.rend() && place > 0; ++it) {
             if (it->kind == kElementGlyph) {
                 --place;
                 m_units[place] = char16_t(it->a);
                 m_fonts[place] = int32_t(it->b);
+                m_advanceSum += advanceOf(m_units[place], m_fonts[place]);
             }
         }
         break;
