@@ -400,8 +400,8 @@ TEST_F(BlockFixture, MismatchedEarlyAndUserBlocksInsertNothing) {
     EXPECT_EQ(open.words[3], 0u);
     ASSERT_TRUE(convert(u"^FE~LEFT~i^FF~LEFT~"));
     EXPECT_EQ(kinds(), (std::vector<uint32_t>{3, 4, 3, 19, 0, 5, 20}));
-    EXPECT_EQ(converter->convertText({&commands, &bytes}, u"^FE~USER~", format, 100, 100), true)
-        << "an open block without close";
+    ASSERT_TRUE(convert(u"^FE~LEFT~i"));
+    EXPECT_EQ(kinds(), (std::vector<uint32_t>{3, 19, 0})) << "a block never closed gets nothing";
 }
 
 TEST_F(BlockFixture, LongBlocksAreMeasuredWholeAndNestingShiftsInsertions) {
