@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FontsetTestSupport.h"
 #include "screenlayout/BasicPanes.h"
 #include "screenlayout/Fontset.h"
 #include "screenlayout/Layout.h"
@@ -53,17 +54,6 @@ public:
     uint64_t getLargestFreeSize() override { return uint64_t(1) << 40; }
 };
 
-std::vector<uint8_t> benchFontset() {
-    const uint64_t fontBytes = 65536u * 2u + 12u;
-    std::vector<uint8_t> set(36 + fontBytes, 0);
-    const uint32_t count = 1, offset = 36;
-    std::memcpy(set.data() + 28, &count, 4);
-    std::memcpy(set.data() + 32, &offset, 4);
-    const uint8_t glyph[5] = {10, 20, 0, 20, 10};
-    std::memcpy(set.data() + offset + 65536u * 2u, glyph, 5);
-    return set;
-}
-
 struct FrameBenchScene {
     FrameBenchHeap heap;
     vxgl::CDX11GraphicsDevice* device = nullptr;
@@ -97,7 +87,7 @@ struct FrameBenchScene {
             std::fprintf(stderr, "system\n");
             return false;
         }
-        const std::vector<uint8_t> bytes = benchFontset();
+        const std::vector<uint8_t> bytes = scltext::makeUniformFontset();
         fontset = vxgl::CFontset::create(bytes.data(), bytes.size());
         system->setFontSystem(fontset, nullptr, nullptr);
         list = system->createDisplayList(2, 1 << 20, 1 << 18, 1024, 1 << 20, 16, nullptr, nullptr);
@@ -218,20 +208,20 @@ void BM_TextBoxSetTextAndGenerate(benchmark::State& state) {
     const std::u16string text = benchText();
     vxgl::scl::CTextConverter* converter = scene.system->getTextConverter();
     vxgl::scl::prvt::CMemoryAllocatorRes* resource = vxgl::scl::prvt::sclCreateAllocatorRes(&scene.heap, &scene.heap);
-    vxgl::scl::CTextConverter::CommandList commands;
-    vxgl::scl::CTextConverter::CharList chars;
+    vxgl::scl::prvt::S_SCL_QUEUE<vxgl::S_SCL_FONT_RENDER_CMD> commands;
+    vxgl::scl::prvt::S_SCL_ARRAY_EX<char> chars;
     commands.setAllocator(resource);
     chars.setAllocator(resource);
     commands.reserve(kTextUnits);
     chars.reserve(kTextUnits);
     vxgl::scl::S_TEXT_ATTRIBUTES attributes;
     box->getTextAttributes(&attributes);
+    const vxgl::scl::S_TEXT_FORMAT format = vxgl::scl::textFormatOf(vxgl::scl::textAttributesToFormat(attributes));
     for (auto _ : state) {
         box->setText(text.c_str(), 0);
         commands.clear();
         chars.clear();
-        benchmark::DoNotOptimize(
-            converter->generate(&commands, &chars, box->getText(), attributes.format, 2000, 40));
+        benchmark::DoNotOptimize(converter->convertText({&commands, &chars}, box->getText(), format, 2000, 40));
     }
     commands.release();
     chars.release();
@@ -241,7 +231,7 @@ void BM_TextBoxSetTextAndGenerate(benchmark::State& state) {
 BENCHMARK(BM_TextBoxSetTextAndGenerate);
 
 void BM_TextPeerGlyphAdvanceSum(benchmark::State& state) {
-    const std::vector<uint8_t> bytes = benchFontset();
+    const std::vector<uint8_t> bytes = scltext::makeUniformFontset();
     const vxgl::scl::S_FONTSET_HOLDER holder{bytes.data(), bytes.size()};
     const std::u16string text = benchText();
     for (auto _ : state)

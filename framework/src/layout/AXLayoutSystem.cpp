@@ -8,6 +8,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/resource/FontSetResources.h"
+#include "ambrix/resource/TextTags.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/LayoutDisplayList.h"
@@ -17,6 +18,7 @@
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/PaneGroup.h"
+#include "screenlayout/TextConverter.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
 namespace ambrix {
@@ -125,6 +127,9 @@ bool AXLayoutSystem::setupDrawing(vxgl::CDX11GraphicsDevice* device, vxgl::scl::
         return false;
     }
     m_hasShader = shader != nullptr;
+    // The framework's inline tags (line breaks, colours, icons) are laid out inside every conversion.
+    if (vxgl::scl::CTextConverter* converter = m_system->getTextConverter())
+        converter->setTagCallback(handleTextTag, false);
     const LayoutRendererFonts& fonts = layoutRendererFonts();
     if (fonts.fontset != nullptr)
         m_system->setFontSystem(fonts.fontset, fonts.mapper, fonts.writer);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "ambrix/layout/TextImage.h"
 
@@ -26,39 +27,38 @@ float iconWidth(const vxgl::CDX11Texture& icon, float scaleX) {
 
 } // namespace
 
-void formatTextTag(vxgl::TextFormatter& formatter, int32_t kind, const char16_t* text, uint32_t length) {
-    switch (kind) {
-    case kTextTagColorEnd:
-        formatter.colourEnd();
-        return;
+bool handleTextTag(vxgl::scl::CFontRenderCmdGenarateWithFormatting* generator, uint8_t code, const char16_t* argument) {
+    const std::u16string_view text(argument != nullptr ? argument : u"");
+    switch (code) {
+    case kTextTagLineBreak:
+        return generator->newLine();
     case kTextTagColor:
         for (const TextColorName& color : kTextColors) {
-            if (length == 2 && text[0] == color.name[0] && text[1] == color.name[1]) {
-                formatter.colour(0xFF000000u | uint32_t(color.blue) << 16 | uint32_t(color.green) << 8 | color.red);
-                return;
-            }
+            if (text == std::u16string_view(color.name, 2))
+                return generator->setColor(0xFF000000u | uint32_t(color.blue) << 16 | uint32_t(color.green) << 8 |
+                                           color.red);
         }
-        return;
-    case kTextTagText:
-        formatter.kind2Text(text, length);
-        return;
+        return false;
+    case kTextTagColorReset:
+        return generator->resetColor();
     case kTextTagIcon: {
         std::string digits;
-        for (uint32_t i = 0; i < length && text[i] >= u'0' && text[i] <= u'9' && digits.size() < 9; ++i)
+        for (size_t i = 0; i < text.size() && text[i] >= u'0' && text[i] <= u'9' && digits.size() < 9; ++i)
             digits.push_back(char(text[i]));
         if (digits.empty())
-            return;
+            return false;
         const vxgl::CDX11Texture* icon = TextImage::get().iconTexture(std::stoi(digits));
         if (icon == nullptr || icon->getHeight() == 0)
-            return;
-        const InlineIcon object{icon, formatter.scaleX, formatter.scaleY};
-        formatter.inlineObject(&object);
-        formatter.inlineDrawer(drawInlineIcon);
-        formatter.penAdvance(int32_t(iconWidth(*icon, formatter.scaleX)));
-        return;
+            return false;
+        const float scaleX = generator->getFormat().scaleX;
+        const InlineIcon object{icon, scaleX, generator->getFormat().scaleY};
+        const InlineDrawer drawer = drawInlineIcon;
+        return generator->setUserData(&object, sizeof(object)) &&
+               generator->addObjectCallback(reinterpret_cast<uint64_t>(drawer), 0) &&
+               generator->addAdvance(int32_t(iconWidth(*icon, scaleX)));
     }
     default:
-        return;
+        return false;
     }
 }
 

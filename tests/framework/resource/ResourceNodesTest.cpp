@@ -11,6 +11,11 @@
 #include "ambrix/layout/TextImage.h"
 #include "ambrix/resource/TextTags.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "FontsetTestSupport.h"
+#include "screenlayout/Fontset.h"
+#include "screenlayout/MemoryAllocatorRes.h"
+#include "screenlayout/QueueStack.h"
+#include "screenlayout/TextConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -117,29 +122,88 @@ TEST(PartVisibilityTest, AnimatedValueSwitchesThePart) {
     EXPECT_EQ(model.shown.size(), 2u) << "no part, nothing applied";
 }
 
-TEST(TextTagTest, ColourNamesPassThroughTextAndIcons) {
-    vxgl::TextFormatter formatter;
-    formatTextTag(formatter, kTextTagColor, u"BL", 2);
-    formatTextTag(formatter, kTextTagColor, u"BR", 2);
-    formatTextTag(formatter, kTextTagColor, u"XX", 2);
-    formatTextTag(formatter, kTextTagColor, u"BLU", 3);
-    formatTextTag(formatter, kTextTagColorEnd, nullptr, 0);
-    formatTextTag(formatter, kTextTagText, u"abc", 3);
-    EXPECT_EQ(formatter.colours, (std::vector<uint32_t>{0xFFF05050u, 0xFFCBF4F7u})) << "unknown names change nothing";
-    EXPECT_EQ(formatter.commands, (std::vector<std::string>{"colour", "colour", "colourEnd", "kind2"}));
-    EXPECT_EQ(formatter.texts[0], u"abc");
+namespace {
 
+// A converter over a font set whose every unit is 10 wide, with the framework's tag handler.
+class TextTagTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        heap.init(memory.data(), memory.size() * sizeof(uint64_t), 4, 4, 8);
+        const std::vector<uint8_t> bytes = scltext::makeUniformFontset();
+        fontset = vxgl::CFontset::create(bytes.data(), bytes.size());
+        converter = vxgl::scl::CTextConverter::create(&heap);
+        converter->initialize(&heap, fontset);
+        converter->setTagCallback(handleTextTag, false);
+        format.alignment = 0x00;
+    }
+    void TearDown() override {
+        converter->release();
+        fontset->release();
+        EXPECT_EQ(heap.getUsedBlockCount(), 0);
+    }
+    // The commands of a text, as kinds with their first word.
+    std::vector<std::pair<uint32_t, uint32_t>> convert(const char16_t* text) {
+        vxgl::scl::prvt::CMemoryAllocatorRes* resource = vxgl::scl::prvt::sclCreateAllocatorRes(&heap, &heap);
+        vxgl::scl::prvt::S_SCL_QUEUE<vxgl::S_SCL_FONT_RENDER_CMD> commands;
+        commands.setAllocator(resource);
+        bytes.setAllocator(resource);
+        bytes.reserve(8);
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        if (converter->convertText({&commands, &bytes}, text, format, 400, 100)) {
+            for (uint32_t i = 0; i < commands.getCount(); ++i)
+                out.emplace_back(commands.at(i)->words[0], commands.at(i)->words[1]);
+            for (uint32_t i = 0; i < commands.getCount(); ++i)
+                if (commands.at(i)->words[0] == vxgl::kFontCmdObject)
+                    drawer = reinterpret_cast<InlineDrawer>(uint64_t(commands.at(i)->words[1]) |
+                                                            uint64_t(commands.at(i)->words[2]) << 32);
+        }
+        userBytes.assign(bytes.getCount() > 0 ? bytes.at(0) : nullptr,
+                         bytes.getCount() > 0 ? bytes.at(0) + bytes.getCount() : nullptr);
+        commands.release();
+        commands.setAllocator(nullptr);
+        bytes.release();
+        bytes.setAllocator(nullptr);
+        vxgl::scl::prvt::sclReleaseRes(resource);
+        return out;
+    }
+
+    std::vector<uint64_t> memory = std::vector<uint64_t>(1 << 17);
+    vxgl::CMemoryAllocator heap;
+    vxgl::CFontset* fontset = nullptr;
+    vxgl::scl::CTextConverter* converter = nullptr;
+    vxgl::scl::S_TEXT_FORMAT format;
+    vxgl::scl::prvt::S_SCL_ARRAY_EX<char> bytes;
+    std::vector<char> userBytes;
+    InlineDrawer drawer = nullptr;
+};
+
+using Cmds = std::vector<std::pair<uint32_t, uint32_t>>;
+
+} // namespace
+
+TEST_F(TextTagTest, LineBreaksColoursAndTheirReset) {
+    // ^00 breaks the line: two set-positions, no line feed reaches the output.
+    EXPECT_EQ(convert(u"AB^00XY"), (Cmds{{3, 0}, {0, u'A'}, {0, u'B'}, {3, 0}, {0, u'X'}, {0, u'Y'}}));
+    EXPECT_EQ(convert(u"^01~BL~a^01~BR~^01~XX~^01~BLU~^02b"),
+              (Cmds{{3, 0}, {6, 0xFFF05050u}, {0, u'a'}, {6, 0xFFCBF4F7u}, {7, 0}, {0, u'b'}}))
+        << "unknown names change nothing";
+}
+
+TEST_F(TextTagTest, IconsAreAnObjectWithItsDrawerAndAnAdvance) {
     vxgl::CDX11Texture* icon = testsupport::makeTestTexture(64, 32);
     TextImage::get().setIconTexture(3, icon);
-    formatter.scaleX = 0.5f;
-    formatter.scaleY = 2.0f;
-    formatTextTag(formatter, kTextTagIcon, u"3", 1);
-    formatTextTag(formatter, kTextTagIcon, u"4", 1);
-    EXPECT_EQ(formatter.advances, std::vector<int32_t>{57}) << "57 x 0.5 x 64 / 32; no icon 4";
-    ASSERT_EQ(formatter.lastDrawer, &drawInlineIcon);
+    format.scaleX = 0.5f;
+    format.scaleY = 2.0f;
+    const Cmds commands = convert(u"^B1~3~^B1~4~");
+    ASSERT_EQ(commands.size(), 4u) << "no icon 4";
+    EXPECT_EQ(commands[1], (std::pair<uint32_t, uint32_t>{9, 0})) << "the icon's bytes at offset 0";
+    EXPECT_EQ(commands[2].first, 10u);
+    EXPECT_EQ(commands[3], (std::pair<uint32_t, uint32_t>{2, 57})) << "57 x 0.5 x 64 / 32";
+    ASSERT_EQ(drawer, &drawInlineIcon);
+    ASSERT_EQ(userBytes.size(), sizeof(InlineIcon));
 
     vxgl::CDX11PassContext context;
-    formatter.lastDrawer(&context, formatter.lastInline, 100.0f, 10.0f, 0.5f);
+    drawer(&context, userBytes.data(), 100.0f, 10.0f, 0.5f);
     const auto& rect = context.getLastRect();
     EXPECT_EQ(rect.texture, icon);
     EXPECT_EQ(rect.destination[0], 100.0f);
@@ -156,15 +220,25 @@ namespace {
 class FontSetTest : public packtest::FileSystemTest {};
 } // namespace
 
+namespace {
+// A font set of no fonts: its header alone, declaring the given size.
+std::vector<uint8_t> emptyFontset(uint8_t size) {
+    std::vector<uint8_t> bytes(size, 0);
+    std::memcpy(bytes.data(), "_N1G0000", 8);
+    bytes[8] = size;
+    return bytes;
+}
+} // namespace
+
 TEST_F(FontSetTest, PagesMappersAndWriter) {
-    writeFile("Data/x64/font/main.fnt", packtest::bytesOf("font-bytes"));
+    writeFile("Data/x64/font/main.fnt", emptyFontset(40));
     testsupport::TestGraphicsDevice device;
     ASSERT_NE(device.get(), nullptr);
     FontSetResources fonts;
     EXPECT_FALSE(fonts.create("RES:font/missing.fnt"));
     EXPECT_EQ(fonts.getLargePage(0), nullptr) << "released again";
     ASSERT_TRUE(fonts.create("RES:font/main.fnt"));
-    EXPECT_EQ(fonts.getFontset()->getFileSize(), 10u);
+    EXPECT_EQ(fonts.getFontset()->getFileSize(), 40u);
     EXPECT_EQ(fonts.getLargePage(11)->getWidth(), 1024);
     EXPECT_EQ(fonts.getSmallPage(5)->getHeight(), 512);
     // Bits 10-15 of the sampler key's first word; the filter bits below stay.
@@ -184,9 +258,9 @@ TEST_F(FontSetTest, PagesMappersAndWriter) {
 }
 
 TEST(FontSetMapperTest, LaterPagesOnlyWhileAllEarlierOnesArePresent) {
-    const uint8_t bytes[1] = {1};
+    const std::vector<uint8_t> bytes = emptyFontset(32);
     vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(bytes, 0, 1);
+    stream.setBuffer(bytes.data(), 0, bytes.size());
     vxgl::CFontset* fontset = vxgl::CFontset::load(&stream, nullptr);
     ASSERT_NE(fontset, nullptr);
     vxgl::CDX11Texture* pages[6] = {};

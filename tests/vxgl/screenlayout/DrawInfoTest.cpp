@@ -121,7 +121,7 @@ TEST(DrawInfoCopyTest, TextBoxCopyDrawsFromItsTargetsAndIsNotCopiedAgain) {
     vxgl::scl::S_TEXTURE_ENTRY entry;
     copy->getTexture(2, &entry);
     EXPECT_EQ(entry.texture, text.texture);
-    vxgl::scl::S_TEXT_FORMAT format;
+    vxgl::scl::S_TEXT_DRAW_PARAMS format;
     copy->getTextDrawParameters(&format);
     EXPECT_EQ(format.text, words);
     // Scroll edges apply only while a marquee scrolls.
@@ -181,7 +181,7 @@ TEST(TextDrawInfoTest, CopyKeepsCommandsCharsTextAndPlacement) {
     EXPECT_EQ(height, 100);
     EXPECT_TRUE(copy->usesMask());
     EXPECT_EQ(copy->getMaskIndex(), 4);
-    vxgl::scl::S_TEXT_FORMAT format;
+    vxgl::scl::S_TEXT_DRAW_PARAMS format;
     copy->getTextFormat(&format);
     EXPECT_EQ(format.text, copy->getText());
 }

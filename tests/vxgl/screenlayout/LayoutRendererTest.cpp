@@ -40,17 +40,17 @@ public:
         ++begins;
         return true;
     }
-    bool prepareGlyphs(const vxgl::scl::S_TEXT_FORMAT&, const vxgl::S_SCL_FONT_RENDER_CMD*, uint32_t) override {
+    bool prepareGlyphs(const vxgl::scl::S_TEXT_DRAW_PARAMS&, const vxgl::S_SCL_FONT_RENDER_CMD*, uint32_t) override {
         return prepared++ < preparable;
     }
-    bool drawTextElement(vxgl::CFontsetCacheMapper*, const vxgl::scl::S_TEXT_FORMAT&, const vxgl::scl::S_GLYPH_RECORD&,
+    bool drawTextElement(vxgl::CFontsetCacheMapper*, const vxgl::scl::S_TEXT_DRAW_PARAMS&, const vxgl::scl::S_GLYPH_RECORD&,
                          int32_t, int32_t, const float translation[4], uint32_t, float alpha) override {
         elementX.push_back(translation[0]);
         alphas.push_back(alpha);
         return true;
     }
     bool drawTextPass(int32_t kind, vxgl::CFontsetCacheMapper*, vxgl::CDX11Texture*, uint8_t primary,
-                      const vxgl::scl::S_TEXT_FORMAT&, const vxgl::scl::S_GLYPH_RECORD&) override {
+                      const vxgl::scl::S_TEXT_DRAW_PARAMS&, const vxgl::scl::S_GLYPH_RECORD&) override {
         passes.push_back(kind * 10 + primary);
         return true;
     }
@@ -423,12 +423,12 @@ TEST_F(RendererFixture, TextRequestsDrawTheirPassesAndRefuseIncompleteParameters
     m_renderer->setFontRenderer(&m_fonts, nullptr);
     BoundTexture text, shadow;
     const char16_t words[] = u"ok";
-    vxgl::scl::S_TEXT_FORMAT format;
+    vxgl::scl::S_TEXT_DRAW_PARAMS format;
     format.text = words;
     format.format.shadow = 1;
     vxgl::scl::S_GLYPH_RECORD glyphs;
     EXPECT_FALSE(m_renderer->addTextRequest(text.texture, nullptr, nullptr, 1, format, glyphs));
-    vxgl::scl::S_TEXT_FORMAT both = format;
+    vxgl::scl::S_TEXT_DRAW_PARAMS both = format;
     both.format.outline = 1;
     both.format.flags = vxgl::scl::kTextFlagNoOutlinePass;
     EXPECT_FALSE(m_renderer->addTextRequest(text.texture, shadow.texture, nullptr, 1, both, glyphs));
@@ -590,8 +590,10 @@ TEST_F(RendererFixture, MasksPastTheEightStencilBitsAreLoggedAndTestNothing) {
 
 namespace {
 
+// A font set of no fonts whose unread header bytes hold the fill.
 vxgl::CFontset* loadTinyFontset(uint8_t fill) {
-    const uint8_t bytes[8] = {fill, fill, fill, fill, fill, fill, fill, fill};
+    uint8_t bytes[32] = {'_', 'N', '1', 'G', '0', '0', '0', '0', 32};
+    std::memset(bytes + 12, fill, 8);
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(bytes, 0, sizeof(bytes));
     return vxgl::CFontset::load(&stream, nullptr);

@@ -193,24 +193,26 @@ TEST(DeleteGraphicsResourceJobTest, WaitsThreePassesThenForTheLastHolder) {
     EXPECT_EQ(vxgl::scl::prvt::getJobCreator(2), nullptr);
 }
 
-// A converter that places one glyph per text unit.
+// A converter that places one glyph per text unit and fits by halving the scale.
 class GlyphPerUnitConverter final : public vxgl::scl::CTextConverter {
 public:
-    bool generateRenderCommands(vxgl::scl::prvt::S_SCL_QUEUE<vxgl::S_SCL_FONT_RENDER_CMD>* commands,
-                                vxgl::scl::prvt::S_SCL_ARRAY_EX<char>* chars, vxgl::scl::S_TEXT_FORMAT* adjusted,
-                                const vxgl::scl::S_TEXT_FORMAT& format, int32_t boxWidth, int32_t) override {
+    bool convertText(const vxgl::scl::S_RENDER_CMD_OUTPUT& output, const char16_t* text,
+                     const vxgl::scl::S_TEXT_FORMAT&, int32_t boxWidth, int32_t) override {
         lastBoxWidth = boxWidth;
-        *adjusted = format;
-        adjusted->format.scaleX = 0.5f;
-        if (format.text == nullptr)
-            return true;
         if (refuse)
             return false;
-        for (const char16_t* unit = format.text; *unit != 0; ++unit) {
-            commands->enqueue(vxgl::S_SCL_FONT_RENDER_CMD{{3, 0, 0, uint32_t(*unit), 0}});
-            chars->add(char(*unit));
+        for (const char16_t* unit = text; *unit != 0; ++unit) {
+            output.commands->add(vxgl::S_SCL_FONT_RENDER_CMD{{vxgl::kFontCmdGlyph, uint32_t(*unit), 0, 0, 0}});
+            output.bytes->add(char(*unit));
         }
         return true;
+    }
+    bool convertTextToFit(const vxgl::scl::S_RENDER_CMD_OUTPUT& output, vxgl::scl::S_TEXT_FORMAT* working,
+                          const char16_t* text, const vxgl::scl::S_TEXT_FORMAT& format, int32_t boxWidth,
+                          int32_t boxHeight, bool) override {
+        *working = format;
+        working->scaleX = 0.5f;
+        return convertText(output, text, format, boxWidth, boxHeight);
     }
     int32_t lastBoxWidth = 0;
     bool refuse = false;
@@ -221,8 +223,9 @@ TEST(DrawTextJobTest, JobLaysTheTextOutForItsTargetAndKeepsItsOwnCopy) {
     GlyphPerUnitConverter converter;
     vxgl::CDX11Texture* target = testsupport::makeTestTexture(128, 32);
     char16_t words[] = u"Go^a1~";
-    vxgl::scl::S_TEXT_FORMAT format;
+    vxgl::scl::S_TEXT_DRAW_PARAMS format;
     format.text = words;
+    format.fitMode = 1; // the fitted form hands its reduced scale back
     vxgl::scl::prvt::S_DRAW_TEXT_JOB_CREATE_CTX context;
     context.rendererIndex = 1;
     context.primary = 0;

@@ -175,7 +175,7 @@ TEST_F(TextBoxPaneFixture, DirectModeDrawsCommandsAtTheTextOrigin) {
     EXPECT_EQ(recordFrame(), 1u);
     const prvt::CTextDrawInfo* info = box->getTextDrawInfo();
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->getCommandCount(), 2u);
+    EXPECT_EQ(info->getCommandCount(), 3u) << "the line's position and two glyphs";
     // Centred pivot and alignment: origin = screen centre + translation - half the box.
     const Matrix4* transform = info->getWorldMatrix();
     EXPECT_FLOAT_EQ(transform->at(3, 0), 320.0f + 10.0f - 30.0f);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "FontsetTestSupport.h"
 #include "LayoutDeviceTestSupport.h"
 #include "LayoutTestSupport.h"
 #include "screenlayout/Fontset.h"
@@ -15,18 +16,6 @@
 #include "screenlayout/TextBoxPane.h"
 
 namespace scltext {
-
-// One font; every unit maps to glyph 0: width 10, height 20, advance 10.
-inline std::vector<uint8_t> makeUniformFontset() {
-    const uint64_t fontBytes = 65536u * 2u + 12u;
-    std::vector<uint8_t> set(36 + fontBytes, 0);
-    const uint32_t count = 1, offset = 36;
-    std::memcpy(set.data() + 28, &count, 4);
-    std::memcpy(set.data() + 32, &offset, 4);
-    const uint8_t glyph[5] = {10, 20, 0, 20, 10};
-    std::memcpy(set.data() + offset + 65536u * 2u, glyph, 5);
-    return set;
-}
 
 class TextBoxFixture : public scldraw::LayoutDeviceFixture {
 protected:

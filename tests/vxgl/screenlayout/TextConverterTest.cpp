@@ -1,127 +1,487 @@
-// The text converter over a font set: measuring lines and tags, placing glyphs by alignment and
-// offset, and fitting a one-line text into a narrower box.
+// Text conversion over a synthetic font set: the line formatter's fit and position rules, the
+// break corrections, control sequences and blocks, the assembled output and shrink-to-fit.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "FontsetTestSupport.h"
 #include "LayoutTestSupport.h"
-#include "TextBoxTestSupport.h"
 #include "screenlayout/FontRenderer.h"
+#include "screenlayout/Fontset.h"
+#include "screenlayout/MemoryAllocatorRes.h"
 #include "screenlayout/TextConverter.h"
 
 using namespace vxgl::scl;
+using CFormatting = CFontRenderCmdGenarateWithFormatting::CFormatting;
 
 namespace {
+
+scltext::SynthGlyph glyph(uint8_t width, int8_t advance) {
+    scltext::SynthGlyph g;
+    g.width = width;
+    g.height = 20;
+    g.top = 20;
+    g.advance = advance;
+    return g;
+}
+
+// Glyph 0 (every unit not listed): 30 wide. ',' 10 wide; 'W' 95; 'n' 0 (zero width); 'i' advance 10;
+// 'w' advance 99.
+std::vector<uint8_t> testFontset() {
+    return scltext::makeFontset({scltext::SynthFont{
+        {glyph(30, 30), glyph(10, 10), glyph(95, 95), glyph(0, 0), glyph(10, 10), glyph(99, 99)},
+        {{u',', 1}, {u'W', 2}, {u'n', 3}, {u'i', 4}, {u'w', 5}}}});
+}
+
+float asFloat(uint32_t bits) {
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
 
 class TextConverterFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::vector<uint8_t> bytes = scltext::makeUniformFontset();
-        fontset = vxgl::CFontset::create(bytes.data(), bytes.size());
-        converter = CTextConverter::create(&heap);
-        converter->setFontset(fontset);
-        resource = prvt::sclCreateAllocatorRes(&heap, &heap);
+        const std::vector<uint8_t> file = testFontset();
+        fontset = vxgl::CFontset::create(file.data(), file.size());
+        ASSERT_NE(fontset, nullptr);
+        converter = CTextConverter::create(heap.get());
+        converter->initialize(heap.get(), fontset);
+        resource = prvt::sclCreateAllocatorRes(heap.get(), heap.get());
         commands.setAllocator(resource);
-        chars.setAllocator(resource);
-        chars.reserve(8);
+        bytes.setAllocator(resource);
+        commands.reserve(16);
+        bytes.reserve(8);
+        format.alignment = 0x00;
+        format.lineAlignment = 0;
     }
     void TearDown() override {
         commands.release();
-        chars.release();
+        bytes.release();
         commands.setAllocator(nullptr);
-        chars.setAllocator(nullptr);
+        bytes.setAllocator(nullptr);
         prvt::sclReleaseRes(resource);
         converter->release();
         fontset->release();
         EXPECT_EQ(heap.usedBlocks(), 0);
     }
-    float glyphX(uint32_t i) {
-        float x;
-        std::memcpy(&x, &commands.at(i)->words[1], sizeof(x));
-        return x;
+    void list(CTextConverter::CharList& chars, const char16_t* units) {
+        for (; *units != 0; ++units)
+            chars.add(uint16_t(*units));
     }
-    float glyphY(uint32_t i) {
-        float y;
-        std::memcpy(&y, &commands.at(i)->words[2], sizeof(y));
-        return y;
+    bool convert(const char16_t* text, int32_t boxWidth = 100, int32_t boxHeight = 100) {
+        commands.clear();
+        bytes.clear();
+        return converter->convertText({&commands, &bytes}, text, format, boxWidth, boxHeight);
+    }
+    // The output as one string per line: glyphs as themselves, other commands as [kind].
+    std::vector<std::string> lines() {
+        std::vector<std::string> out;
+        for (uint32_t i = 0; i < commands.getCount(); ++i) {
+            const vxgl::S_SCL_FONT_RENDER_CMD& cmd = *commands.at(i);
+            if (cmd.words[0] == vxgl::kFontCmdSetPosition && cmd.words[3] == (1u | 1u << 8))
+                out.emplace_back();
+            else if (cmd.words[0] == vxgl::kFontCmdGlyph)
+                out.back() += char(cmd.words[1]);
+            else
+                out.back() += "[" + std::to_string(cmd.words[0]) + "]";
+        }
+        return out;
+    }
+    std::vector<uint32_t> kinds() {
+        std::vector<uint32_t> out;
+        for (uint32_t i = 0; i < commands.getCount(); ++i)
+            out.push_back(commands.at(i)->words[0]);
+        return out;
     }
 
-    scltest::SystemTestAllocator heap;
+    scltest::TestHeap heap{1 << 22};
     vxgl::CFontset* fontset = nullptr;
     CTextConverter* converter = nullptr;
     prvt::CMemoryAllocatorRes* resource = nullptr;
-    CTextConverter::CommandList commands;
-    CTextConverter::CharList chars;
+    prvt::S_SCL_ARRAY_EX<vxgl::S_SCL_FONT_RENDER_CMD> commands;
+    prvt::S_SCL_ARRAY_EX<char> bytes;
+    S_TEXT_FORMAT format;
 };
 
-} // namespace
+using Lines = std::vector<std::string>;
 
-TEST_F(TextConverterFixture, MeasuresLinesWithoutTagsAndCountsCrLfOnce) {
-    S_TEXT_GENERATOR_FORMAT format;
-    format.spacing = 2;
-    format.lineSpacing = 4;
+// ---- line formatter ----
+
+class FormatterFixture : public TextConverterFixture {
+protected:
+    CFormatting& start(int32_t wrapMode, uint32_t rules, const char16_t* hanging = u"") {
+        format.wrapMode = wrapMode;
+        hangingUnits.assign(hanging, hanging + std::char_traits<char16_t>::length(hanging));
+        generator = std::make_unique<CFontRenderCmdGenarateWithFormatting>(
+            fontset, format, 100, 100,
+            S_TEXT_CHAR_LISTS{{}, {}, {}, {hangingUnits.data(), uint32_t(hangingUnits.size())}});
+        generator->getFormatting().setRules(rules);
+        return generator->getFormatting();
+    }
+    std::vector<uint16_t> hangingUnits;
+    std::unique_ptr<CFontRenderCmdGenarateWithFormatting> generator;
+};
+
+TEST_F(FormatterFixture, WidthLimitsHangingAndUnboundedLines) {
+    CFormatting& f = start(0, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(f.addChar(u'A', 0), CFormatting::kAccepted);
+    EXPECT_EQ(f.addChar(u'A', 0), CFormatting::kNoFit);
+    EXPECT_EQ(f.getCurrentLine().width, 90) << "the refused glyph is taken out again";
+    EXPECT_EQ(f.getGlyphCount(), 3);
+
+    CFormatting& h = start(0, kTextRuleHanging, u",");
+    EXPECT_EQ(h.getHangingAllowance(), 10);
+    EXPECT_EQ(h.addChar(u'W', 0), CFormatting::kTooWide) << "95 alone is past the limit 90";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(h.addChar(u'A', 0), CFormatting::kAccepted);
+    EXPECT_EQ(h.addChar(u'i', 0), CFormatting::kNoFit) << "an ordinary glyph stops at 90";
+    EXPECT_EQ(h.addChar(u',', 0), CFormatting::kAccepted);
+    EXPECT_EQ(h.addChar(u',', 0), CFormatting::kAccepted) << "hanging characters go past the box";
+    EXPECT_EQ(h.getCurrentLine().width, 110);
+
+    CFormatting& u = start(2, 0);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(u.addChar(u'A', 0), CFormatting::kAccepted);
+    EXPECT_TRUE(u.addAdvance(500));
+    EXPECT_TRUE(u.addObject(500, 10, 0));
+    EXPECT_EQ(u.getCurrentLine().width, 1300);
+}
+
+TEST_F(FormatterFixture, NoBreakSpaceAtALineStartAndBreakRefusals) {
+    CFormatting& f = start(0, 0);
+    EXPECT_EQ(f.addChar(0xA0, 0), CFormatting::kAccepted) << "the first line may start with it";
+    EXPECT_EQ(f.breakLine(), CFormatting::kBreakRefused) << "a line ending in a no-break space";
+    EXPECT_TRUE(f.undoElement(nullptr));
+    EXPECT_EQ(f.breakLine(), CFormatting::kAccepted) << "an empty line breaks";
+    EXPECT_EQ(f.addChar(0xA0, 0), CFormatting::kNoLineStart) << "even with the rule off";
+    std::vector<uint16_t> drop = {0xA0};
+    format.wrapMode = 0;
+    CFontRenderCmdGenarateWithFormatting dropping(fontset, format, 100, 100,
+                                                  S_TEXT_CHAR_LISTS{{}, {drop.data(), 1}, {}, {}});
+    CFormatting& d = dropping.getFormatting();
+    EXPECT_EQ(d.breakLine(), CFormatting::kAccepted);
+    EXPECT_EQ(d.addChar(0xA0, 0), CFormatting::kDropAtLineStart);
+}
+
+TEST_F(FormatterFixture, TheLineBuffersEndAt1024Glyphs) {
+    CFormatting& f = start(2, 0);
+    for (int i = 0; i < CFormatting::kLineGlyphs; ++i)
+        ASSERT_EQ(f.addChar(u'n', 0), CFormatting::kAccepted) << i;
+    EXPECT_EQ(f.addChar(u'n', 0), CFormatting::kLineFull);
+    format.wrapMode = 2;
+    std::u16string zeros(1025, u'n');
+    EXPECT_FALSE(convert(zeros.c_str())) << "the 1,025th glyph fails the conversion";
+    EXPECT_EQ(commands.getCount(), 0u);
+    zeros.pop_back();
+    EXPECT_TRUE(convert(zeros.c_str()));
+}
+
+TEST_F(FormatterFixture, UndoingABreakRestoresTheLineExactly) {
+    CFormatting& f = start(0, 0);
+    f.addChar(u'A', 0);
+    f.addChar(u'7', 0);
+    ASSERT_TRUE(f.addObject(20, 40, 2));
+    const CFormatting::S_LINE_FORMAT before = f.getCurrentLine();
+    const int32_t state = f.getWordState();
+    ASSERT_EQ(f.breakLine(), CFormatting::kAccepted);
+    f.addChar(u'B', 0);
+    CFormatting::DISP_ELEMENT element;
+    ASSERT_TRUE(f.undoElement(&element));
+    ASSERT_TRUE(f.undoElement(&element));
+    EXPECT_EQ(element.kind, CFormatting::kElementBreak);
+    EXPECT_TRUE(f.getLines().empty());
+    EXPECT_EQ(f.getGlyphCount(), 2);
+    EXPECT_EQ(std::u16string(f.getLineUnits()), u"A7");
+    EXPECT_EQ(f.getCurrentLine().width, before.width);
+    EXPECT_EQ(f.getCurrentLine().fixedWidth, 20);
+    EXPECT_EQ(f.getWordState(), state);
+    ASSERT_EQ(f.breakLine(), CFormatting::kAccepted);
+    EXPECT_EQ(f.getLines()[0].lineHeight, 20);
+    EXPECT_EQ(f.getLines()[0].extraHeight, 24) << "a bottom-aligned object 20 over the glyphs: 20 + 4 above";
+}
+
+TEST_F(TextConverterFixture, LinePositionsInTheBox) {
+    struct Case {
+        uint8_t alignment;
+        uint8_t lineAlignment;
+        const char16_t* text;
+        std::vector<std::pair<float, float>> positions;
+    } const cases[] = {
+        {0x01, 0, u"A\nA\nA", {{0, 20}, {0, 40}, {0, 60}}},
+        {0x02, 0, u"A\nA\nA", {{0, 39}, {0, 59}, {0, 79}}},
+        {0x20, 0, u"iiii\niiii\niiii\niiii", {{59, 0}, {59, 20}, {59, 40}, {59, 60}}},
+        {0x00, 2, u"iiiiiiiiii\niiiiii", {{0, 0}, {20, 20}}},
+        {0x00, 3, u"iiiiiiiiii\niiiiii", {{0, 0}, {40, 20}}},
+    };
+    for (const Case& c : cases) {
+        format.alignment = c.alignment;
+        format.lineAlignment = c.lineAlignment;
+        ASSERT_TRUE(convert(c.text, 100, 100));
+        std::vector<std::pair<float, float>> got;
+        for (uint32_t i = 0; i < commands.getCount(); ++i)
+            if (commands.at(i)->words[0] == vxgl::kFontCmdSetPosition)
+                got.emplace_back(asFloat(commands.at(i)->words[1]), asFloat(commands.at(i)->words[2]));
+        EXPECT_EQ(got, c.positions) << int(c.alignment) << " " << int(c.lineAlignment);
+    }
+}
+
+// ---- break corrections ----
+
+TEST_F(TextConverterFixture, BreakCorrections) {
+    list(converter->getNoLineStartChars(), u". ");
+    list(converter->getDropAtLineStartChars(), u" ");
+    list(converter->getNoLineEndChars(), u"(");
+    struct Case {
+        const char16_t* text;
+        int32_t wrapMode;
+        uint32_t options;
+        bool ok;
+        Lines lines;
+    } const cases[] = {
+        {u"ABXY", 0, 0, true, {"ABX", "Y"}},
+        {u"ABX.", 0, kTextRuleNoLineStart, true, {"AB", "X."}},
+        {u"ABX.", 0, 0, true, {"ABX", "."}},
+        {u"ABX Y", 0, kTextRuleNoLineStart, true, {"ABX", "Y"}},
+        {u"AB(X", 0, kTextRuleNoLineEnd, true, {"AB", "(X"}},
+        {u"A BXY", 1, 0, true, {"A ", "BXY"}},
+        {u"ABXYZ", 1, 0, false, {}},
+        {u"A 123", 0, kTextRuleKeepDigits, true, {"A ", "123"}},
+        {u"A 1234", 0, kTextRuleKeepDigits, false, {}},
+        // A no-line-start character right after a forced break moves that break back a glyph.
+        {u"AB\n.C", 0, kTextRuleNoLineStart, true, {"A", "B.C"}},
+        // A forced break ends the word, so the next word starts freely and wraps as a whole.
+        {u"AB\nCD", 1, 0, true, {"AB", "CD"}},
+        {u"AB\nC DE", 1, 0, true, {"AB", "C ", "DE"}},
+    };
+    for (const Case& c : cases) {
+        format.wrapMode = c.wrapMode;
+        format.options = c.options;
+        const std::string name(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+        EXPECT_EQ(convert(c.text), c.ok) << name;
+        if (c.ok)
+            EXPECT_EQ(lines(), c.lines) << name;
+        else
+            EXPECT_EQ(commands.getCount(), 0u) << name;
+    }
+}
+
+TEST_F(TextConverterFixture, CommandsTakenBackComeBackInOrder) {
+    converter->setTagCallback(
+        [](CFontRenderCmdGenarateWithFormatting* generator, uint8_t code, const char16_t*) {
+            return code == 0x01 && generator->setColor(0xFF0000FFu);
+        },
+        false);
+    list(converter->getNoLineStartChars(), u".");
+    format.options = kTextRuleNoLineStart;
+    ASSERT_TRUE(convert(u"ABX^01."));
+    EXPECT_EQ(lines(), (Lines{"AB", "X[6]."}));
+}
+
+// ---- control sequences and output ----
+
+TEST_F(TextConverterFixture, ControlSequences) {
+    std::vector<std::pair<uint32_t, std::u16string>> seen;
+    static std::vector<std::pair<uint32_t, std::u16string>>* record;
+    record = &seen;
+    converter->setTagCallback(
+        [](CFontRenderCmdGenarateWithFormatting* generator, uint8_t code, const char16_t* argument) {
+            record->emplace_back(code, argument);
+            return code == 0 && generator->newLine();
+        },
+        false);
+    format.wrapMode = 2;
+    struct Case {
+        const char16_t* text;
+        Lines lines;
+    } const cases[] = {
+        {u"AB^00XY", {"AB", "XY"}},
+        {u"^G1x", {"x"}},
+        {u"^fe~LEFT~", {"~LEFT~"}},
+        {u"^FE~MIDDLE~ab", {"ab"}},
+        {u"ab^01~RE", {"ab"}},
+        {u"ab^0", {"ab"}},
+        {u"a\r\nb", {"a", "b"}},
+        {u"a\nb", {"a", "b"}},
+        {u"a\r", {"a", ""}},
+        {u"", {""}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(convert(c.text));
+        EXPECT_EQ(lines(), c.lines) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+    }
+    EXPECT_EQ(seen.front(), (std::pair<uint32_t, std::u16string>{0, u""}));
+
+    seen.clear();
+    std::u16string longArgument = u"^05~" + std::u16string(256, u'a') + u"b~c";
+    ASSERT_TRUE(convert(longArgument.c_str()));
+    EXPECT_TRUE(seen.empty()) << "a 256-unit argument drops the sequence";
+    EXPECT_EQ(lines(), (Lines{"b~c"})) << "parsing goes on at the 257th unit";
+    longArgument = u"^05~" + std::u16string(255, u'a') + u"~c";
+    ASSERT_TRUE(convert(longArgument.c_str()));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].second.size(), 255u);
+}
+
+TEST_F(TextConverterFixture, EmptyTextAndOffsets) {
+    int32_t lineCount = 0;
+    S_TEXT_EXTENT size;
+    ASSERT_TRUE(converter->generateCommands({&commands, &bytes}, u"", format, 100, 100, &lineCount, &size, nullptr));
+    EXPECT_EQ(kinds(), std::vector<uint32_t>{vxgl::kFontCmdSetPosition});
+    EXPECT_EQ(lineCount, 1);
+    EXPECT_EQ(size.width, 0);
+    EXPECT_EQ(size.height, 20) << "the base line height";
+    EXPECT_TRUE(converter->convertText({&commands, &bytes}, nullptr, format, 100, 100));
+
+    format.offsetX = -2.25f;
+    format.offsetY = 1.5f;
+    ASSERT_TRUE(convert(u"A"));
+    EXPECT_EQ(asFloat(commands.at(0)->words[1]), -2.75f);
+    EXPECT_EQ(asFloat(commands.at(0)->words[2]), 1.5f);
+
+    CTextConverter* bare = CTextConverter::create(heap.get());
+    EXPECT_FALSE(bare->convertText({&commands, &bytes}, u"A", format, 100, 100)) << "not initialised";
+    bare->release();
+}
+
+TEST_F(TextConverterFixture, MeasureGivesWidestLineHeightAndCount) {
     S_TEXT_EXTENT extent;
-    ASSERT_TRUE(converter->measure(&extent, u"ab^c1~p~cd\r\nxyz", format, 100, 100));
-    EXPECT_EQ(extent.width, 4 * 10 + 3 * 2) << "the tag takes no room";
-    EXPECT_EQ(extent.lineCount, 2);
-    EXPECT_EQ(extent.height, 20 + 4 + 20);
-    format.fontIndex = 1;
-    extent = S_TEXT_EXTENT{7, 7, 7};
-    EXPECT_FALSE(converter->measure(&extent, u"ab", format, 100, 100)) << "a font beyond the set";
-    EXPECT_EQ(extent.width, 7) << "a failed measure writes nothing";
+    ASSERT_TRUE(converter->measureText(&extent, u"AB\nAAAAA", format, 100, 100));
+    EXPECT_EQ(extent.width, 90);
+    EXPECT_EQ(extent.height, 60);
+    EXPECT_EQ(extent.lineCount, 3);
 }
 
-TEST_F(TextConverterFixture, PlacesGlyphsByAlignmentAndOffset) {
-    S_TEXT_GENERATOR_FORMAT format;
-    format.alignment = 0x21;  // right, middle
-    ASSERT_TRUE(converter->generate(&commands, &chars, u"abc", format, 100, 40, 0.5f, -1.0f));
-    ASSERT_EQ(commands.getCount(), 3u);
-    EXPECT_EQ(commands.at(0)->words[0], kFontRenderCmdGlyph);
-    EXPECT_FLOAT_EQ(glyphX(0), 70.5f);
-    EXPECT_FLOAT_EQ(glyphX(2), 90.5f);
-    EXPECT_FLOAT_EQ(glyphY(1), 10.0f - 1.0f);
-    EXPECT_EQ(chars.getCount(), 3u);
-    EXPECT_TRUE(converter->generate(&commands, &chars, nullptr, format, 100, 40)) << "no text, nothing to do";
-    EXPECT_EQ(commands.getCount(), 3u);
+// ---- alignment blocks ----
+
+class BlockFixture : public TextConverterFixture {
+protected:
+    void SetUp() override {
+        TextConverterFixture::SetUp();
+        format.spacing = 2;
+        format.wrapMode = 2;
+    }
+};
+
+TEST_F(BlockFixture, BlocksAreAlignedInTheBox) {
+    ASSERT_TRUE(convert(u"^FE~CENTER~ii^FF~CENTER~"));
+    EXPECT_EQ(kinds(), (std::vector<uint32_t>{3, 4, 3, 19, 0, 0, 5, 20}));
+    EXPECT_EQ(asFloat(commands.at(2)->words[1]), 39.0f) << "(100 - 22) / 2";
+    EXPECT_EQ(commands.at(2)->words[3], 1u) << "x only";
+    EXPECT_EQ(commands.at(1)->words[3], 1u | 1u << 8) << "push keeps both";
+
+    ASSERT_TRUE(convert(u"^FE~RIGHT~ii^FF~RIGHT~"));
+    EXPECT_EQ(asFloat(commands.at(2)->words[1]), 78.0f);
+
+    ASSERT_TRUE(convert(u"^FE~CENTER=ab~i^FF~CENTER~"));
+    ASSERT_EQ(bytes.getCount(), 4u);
+    EXPECT_EQ(std::string(bytes.at(0), 4), std::string("a\0b\0", 4));
+    const vxgl::S_SCL_FONT_RENDER_CMD& open = *commands.at(3);
+    EXPECT_EQ(open.words[0], 19u);
+    EXPECT_EQ(open.words[1], 2u);
+    EXPECT_EQ(open.words[2], 1u);
+    EXPECT_EQ(open.words[3], 0u);
+    EXPECT_EQ(open.words[4], 4u);
 }
 
-TEST_F(TextConverterFixture, FittingScalesOneLineIntoTheBox) {
-    S_TEXT_GENERATOR_FORMAT format;
-    format.alignment = 0x00;
-    format.spacing = 10;
-    S_TEXT_GENERATOR_FORMAT adjusted;
-    // Ten units: 100 of glyphs and 90 of spacing in a box of 145; the spacing is the fixed part.
-    ASSERT_TRUE(converter->generateFitted(&commands, &chars, &adjusted, u"abcdefghij", format, 145, 40, true));
-    const float g = 0.99f * (145.0f - 90.0f) / (190.0f - 90.0f);
-    EXPECT_FLOAT_EQ(adjusted.scaleX, g);
-    EXPECT_FLOAT_EQ(adjusted.scaleY, 1.0f) << "the vertical scale is kept";
-    EXPECT_EQ(adjusted.spacing, int16_t(10.0f * g));
-    EXPECT_EQ(commands.getCount(), 10u);
-    EXPECT_FALSE(converter->generateFitted(&commands, &chars, &adjusted, u"ab\ncd", format, 145, 40, false))
-        << "two lines are not fitted";
-    EXPECT_FALSE(converter->generateFitted(&commands, &chars, &adjusted, u"abcdefghij", format, 90, 40, false))
-        << "the spacing alone fills the box";
-    ASSERT_TRUE(converter->generateFitted(&commands, &chars, &adjusted, u"ab", format, 145, 40, false));
-    EXPECT_FLOAT_EQ(adjusted.scaleX, 1.0f) << "a text that fits keeps its format";
+TEST_F(BlockFixture, MismatchedEarlyAndUserBlocksInsertNothing) {
+    for (const char16_t* text : {u"^FE~RIGHT~ii^FF~LEFT~", u"^FE~LEFT~i^FF~LEFT~^FF~LEFT~i"}) {
+        ASSERT_TRUE(convert(text));
+        for (uint32_t kind : kinds())
+            EXPECT_TRUE(kind != 4 && kind != 5) << "no insertions at all";
+    }
+    ASSERT_TRUE(convert(u"^FE~USER=ab~i^FF~USER~"));
+    EXPECT_EQ(kinds(), (std::vector<uint32_t>{3, 19, 0, 20}));
+    const vxgl::S_SCL_FONT_RENDER_CMD& open = *commands.at(1);
+    EXPECT_EQ(open.words[1], 0u);
+    EXPECT_EQ(open.words[3], 0u);
+    ASSERT_TRUE(convert(u"^FE~LEFT~i^FF~LEFT~"));
+    EXPECT_EQ(kinds(), (std::vector<uint32_t>{3, 4, 3, 19, 0, 5, 20}));
+    ASSERT_TRUE(convert(u"^FE~LEFT~i"));
+    EXPECT_EQ(kinds(), (std::vector<uint32_t>{3, 19, 0})) << "a block never closed gets nothing";
+}
+
+TEST_F(BlockFixture, LongBlocksAreMeasuredWholeAndNestingShiftsInsertions) {
+    format.spacing = 0;
+    format.scaleX = 0.1f; // advance 10 becomes 1
+    const std::u16string run(300, u'i');
+    const std::u16string text = u"^FE~RIGHT~" + run + u"^FF~RIGHT~";
+    ASSERT_TRUE(convert(text.c_str(), 1000));
+    EXPECT_EQ(asFloat(commands.at(2)->words[1]), 700.0f) << "all 300 glyphs count";
+
+    format.scaleX = 1.0f;
+    ASSERT_TRUE(convert(u"^FE~LEFT~i^FE~RIGHT~i^FF~RIGHT~^FF~LEFT~"));
+    // The inner block's insertions land at indexes the outer ones have already shifted.
+    EXPECT_EQ(kinds(), (std::vector<uint32_t>{3, 4, 3, 4, 3, 19, 0, 5, 19, 0, 20, 5, 20}));
+}
+
+// ---- shrink to fit ----
+
+TEST_F(TextConverterFixture, ShrinkToFit) {
+    format.spacing = 2;
+    format.alignment = 0x11;
+    S_TEXT_FORMAT working;
+    for (bool keepHeight : {false, true}) {
+        commands.clear();
+        ASSERT_TRUE(converter->convertTextToFit({&commands, &bytes}, &working, u"ww", format, 100, 100, keepHeight));
+        EXPECT_FLOAT_EQ(working.scaleX, 0.495f);
+        EXPECT_FLOAT_EQ(working.scaleY, keepHeight ? 1.0f : 0.495f);
+        EXPECT_EQ(working.spacing, 0);
+        EXPECT_EQ(kinds(), (std::vector<uint32_t>{3, 0, 0}));
+        // Re-measured: two glyphs of trunc(99 x 0.495) = 49.
+        EXPECT_FLOAT_EQ(asFloat(commands.at(0)->words[1]), 1.0f);
+        const float height = keepHeight ? 20.0f : 20.0f * 0.495f;
+        EXPECT_FLOAT_EQ(asFloat(commands.at(0)->words[2]), (100.0f - height) * 0.5f);
+    }
+    format.spacing = 0;
+    commands.clear();
+    ASSERT_TRUE(converter->convertTextToFit({&commands, &bytes}, &working, u"iiiiiiii", format, 100, 100, false));
+    EXPECT_EQ(working.scaleX, 1.0f) << "80 fits";
+    EXPECT_EQ(asFloat(commands.at(0)->words[1]), 10.0f);
+    commands.clear();
+    ASSERT_TRUE(converter->convertTextToFit({&commands, &bytes}, &working, u"ii\nii", format, 100, 100, false));
+    EXPECT_EQ(kinds(), (std::vector<uint32_t>{3, 0, 0, 0, 0})) << "the LF is removed";
+}
+
+TEST_F(TextConverterFixture, ShrinkToFitFailures) {
+    converter->setTagCallback(
+        [](CFontRenderCmdGenarateWithFormatting* generator, uint8_t code, const char16_t*) {
+            return code == 0 ? generator->newLine() : generator->addObjectCallback(0, 120);
+        },
+        false);
+    S_TEXT_FORMAT working;
+    format.scaleX = 3.0f;
+    for (const char16_t* text : {u"i^00i", u"^01i"}) {
+        EXPECT_FALSE(converter->convertTextToFit({&commands, &bytes}, &working, text, format, 100, 100, false));
+        EXPECT_EQ(commands.getCount(), 0u);
+        EXPECT_EQ(working.scaleX, 3.0f) << "left a copy of the format";
+    }
+    EXPECT_TRUE(converter->convertTextToFit({&commands, &bytes}, &working, nullptr, format, 100, 100, false));
 }
 
 TEST_F(TextConverterFixture, FontRendererKeepsGlyphsWithinTheCacheCells) {
     vxgl::CFontsetCacheMapper* mapper = vxgl::CFontsetCacheMapper::create(fontset, 2, nullptr, 1);
     vxgl::CFontsetWriter* writer = vxgl::CFontsetWriter::create(4, nullptr);
-    prvt::CFontRenderer* renderer = prvt::createFontRenderer(nullptr, writer, &heap);
+    prvt::CFontRenderer* renderer = prvt::createFontRenderer(nullptr, writer, heap.get());
     ASSERT_NE(renderer, nullptr);
-    EXPECT_FALSE(renderer->prepareGlyphs(S_TEXT_FORMAT{}, nullptr, 0)) << "not begun";
+    EXPECT_FALSE(renderer->prepareGlyphs(S_TEXT_DRAW_PARAMS{}, nullptr, 0)) << "not begun";
     ASSERT_TRUE(renderer->begin(mapper));
     EXPECT_FALSE(renderer->begin(mapper)) << "already begun";
-    const vxgl::S_SCL_FONT_RENDER_CMD two[3] = {{{kFontRenderCmdGlyph, 0, 0, u'a', 0}},
-                                          {{kFontRenderCmdGlyph, 0, 0, u'b', 0}},
-                                          {{kFontRenderCmdGlyph, 0, 0, u'a', 0}}};
-    EXPECT_TRUE(renderer->prepareGlyphs(S_TEXT_FORMAT{}, two, 3)) << "two distinct glyphs fill two cells";
-    const vxgl::S_SCL_FONT_RENDER_CMD third = {{kFontRenderCmdGlyph, 0, 0, u'c', 0}};
-    EXPECT_FALSE(renderer->prepareGlyphs(S_TEXT_FORMAT{}, &third, 1)) << "the cache is full";
+    const vxgl::S_SCL_FONT_RENDER_CMD two[4] = {{{vxgl::kFontCmdGlyph, u'a', 0, 0, 0}},
+                                                {{vxgl::kFontCmdSetPosition, 0, 0, 0x101, 0}},
+                                                {{vxgl::kFontCmdGlyph, u'b', 0, 0, 0}},
+                                                {{vxgl::kFontCmdGlyph, u'a', 0, 0, 0}}};
+    EXPECT_TRUE(renderer->prepareGlyphs(S_TEXT_DRAW_PARAMS{}, two, 4)) << "two distinct glyphs fill two cells";
+    const vxgl::S_SCL_FONT_RENDER_CMD third = {{vxgl::kFontCmdGlyph, u'c', 0, 0, 0}};
+    EXPECT_FALSE(renderer->prepareGlyphs(S_TEXT_DRAW_PARAMS{}, &third, 1)) << "the cache is full";
     renderer->end();
     EXPECT_EQ(mapper->getRefCount(), 1) << "end gives the mapper back";
     renderer->release();
     writer->release();
     mapper->release();
 }
+
+} // namespace

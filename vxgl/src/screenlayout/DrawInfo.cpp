@@ -88,7 +88,7 @@ void CPaneDrawInfo::getTexture(uint32_t stage, S_TEXTURE_ENTRY* out) const {
         out->texture = texture;
 }
 
-void CPaneDrawInfo::getTextDrawParameters(S_TEXT_FORMAT* out) const {
+void CPaneDrawInfo::getTextDrawParameters(S_TEXT_DRAW_PARAMS* out) const {
     if (out == nullptr)
         return;
     S_TEXT_ATTRIBUTES attributes;
@@ -226,7 +226,7 @@ void CSpriteTextDrawInfo::getTexture(uint32_t, S_TEXTURE_ENTRY* out) const {
     if (out != nullptr)
         *out = texture;
 }
-void CSpriteTextDrawInfo::getTextDrawParameters(S_TEXT_FORMAT* out) const {
+void CSpriteTextDrawInfo::getTextDrawParameters(S_TEXT_DRAW_PARAMS* out) const {
     if (out != nullptr)
         *out = textDrawParameters;
 }
@@ -302,7 +302,7 @@ void CTextDrawInfo::getBlendInfo(S_DRAW_BLEND_INFO* out) const {
     out->alpha = blendBlock.alpha;
 }
 
-void CTextDrawInfo::getTextFormat(S_TEXT_FORMAT* out) const {
+void CTextDrawInfo::getTextFormat(S_TEXT_DRAW_PARAMS* out) const {
     if (out == nullptr)
         return;
     *out = textAttributesToFormat(textAttributes);

@@ -37,14 +37,14 @@ public:
         m_begun = true;
         return true;
     }
-    bool prepareGlyphs(const S_TEXT_FORMAT&, const S_SCL_FONT_RENDER_CMD* commands, uint32_t count) override {
+    bool prepareGlyphs(const S_TEXT_DRAW_PARAMS&, const S_SCL_FONT_RENDER_CMD* commands, uint32_t count) override {
         if (!m_begun)
             return false;
         const uint32_t cells = m_mapper->getCellCount();
         for (uint32_t i = 0; i < count; ++i) {
-            if (commands[i].words[0] != kFontRenderCmdGlyph)
+            if (commands[i].words[0] != kFontCmdGlyph)
                 continue;
-            const uint64_t key = uint64_t(commands[i].words[4]) << 16 | (commands[i].words[3] & 0xFFFFu);
+            const uint64_t key = uint64_t(commands[i].words[2]) << 16 | (commands[i].words[1] & 0xFFFFu);
             if (m_cached.count(key) != 0)
                 continue;
             if (m_cached.size() >= cells)
@@ -53,11 +53,11 @@ public:
         }
         return true;
     }
-    bool drawTextElement(CFontsetCacheMapper*, const S_TEXT_FORMAT&, const S_GLYPH_RECORD&, int32_t, int32_t,
+    bool drawTextElement(CFontsetCacheMapper*, const S_TEXT_DRAW_PARAMS&, const S_GLYPH_RECORD&, int32_t, int32_t,
                          const float[4], uint32_t, float) override {
         return m_begun;
     }
-    bool drawTextPass(int32_t, CFontsetCacheMapper*, CDX11Texture* target, uint8_t, const S_TEXT_FORMAT&,
+    bool drawTextPass(int32_t, CFontsetCacheMapper*, CDX11Texture* target, uint8_t, const S_TEXT_DRAW_PARAMS&,
                       const S_GLYPH_RECORD&) override {
         return m_begun && target != nullptr;
     }

@@ -259,7 +259,7 @@ bool CLayoutRenderer::beginFontRenderer() {
 }
 
 bool CLayoutRenderer::addTextRequest(CDX11Texture* textTarget, CDX11Texture* shadowTarget,
-                                     CDX11Texture* outlineTarget, uint8_t primary, const S_TEXT_FORMAT& parameters,
+                                     CDX11Texture* outlineTarget, uint8_t primary, const S_TEXT_DRAW_PARAMS& parameters,
                                      const S_GLYPH_RECORD& glyphs) {
     if (m_textRequests.getCount() >= m_textRequests.getCapacity())
         return false;
@@ -440,7 +440,7 @@ void CLayoutRenderer::prepareTextElements(CLayoutDisplayListMaster* master) {
         if (info->getDrawType() != kDrawTypeText)
             continue;
         const auto* text = static_cast<const ITextDrawInfo*>(info);
-        S_TEXT_FORMAT format;
+        S_TEXT_DRAW_PARAMS format;
         text->getTextFormat(&format);
         if (!beginFontRenderer())
             return;
@@ -686,7 +686,7 @@ bool CLayoutRenderer::drawBatch(CLayoutDisplayListMaster* master, uint32_t first
 }
 
 uint32_t CLayoutRenderer::drawSpriteText(CLayoutDisplayListMaster* master, const ISpriteDrawInfo* element) {
-    S_TEXT_FORMAT format;
+    S_TEXT_DRAW_PARAMS format;
     element->getTextDrawParameters(&format);
     const Matrix4* world = element->getWorldMatrix();
     if (world == nullptr)
@@ -734,7 +734,7 @@ int32_t CLayoutRenderer::drawTextRun(CLayoutDisplayListMaster* master, uint32_t 
             break;
         const auto* text = static_cast<const ITextDrawInfo*>(info);
         applyMask(text);
-        S_TEXT_FORMAT format;
+        S_TEXT_DRAW_PARAMS format;
         text->getTextFormat(&format);
         S_DRAW_BLEND_INFO blend;
         text->getBlendInfo(&blend);

@@ -590,7 +590,7 @@ void CLayoutSystem::setFontSystem(CFontset* fontset, CFontsetCacheMapper* mapper
     if (m_heaps[kHeapFont] == nullptr)
         (void)createHeap(kHeapFont, m_fontHeapSize);
     if (m_textConverter != nullptr)
-        m_textConverter->setFontAllocator(m_heaps[kHeapFont], fontset);
+        m_textConverter->initialize(m_heaps[kHeapFont], fontset);
     for (uint32_t i = 0; i < m_renderers.getCount(); ++i) {
         CLayoutRenderer* renderer = *m_renderers.at(i);
         prvt::CFontRenderer* fonts = makeFontRenderer();

@@ -242,15 +242,15 @@ CPerformReliablyDrawTextJob* CPerformReliablyDrawTextJob::allocate(IMemoryAlloca
     if (allocator == nullptr)
         return nullptr;
     const uint32_t units = textUnitsWithTags(text);
-    const uint64_t parametersAt = alignUp(sizeof(CPerformReliablyDrawTextJob), alignof(S_TEXT_FORMAT));
-    const uint64_t textAt = alignUp(parametersAt + sizeof(S_TEXT_FORMAT), alignof(char16_t));
+    const uint64_t parametersAt = alignUp(sizeof(CPerformReliablyDrawTextJob), alignof(S_TEXT_DRAW_PARAMS));
+    const uint64_t textAt = alignUp(parametersAt + sizeof(S_TEXT_DRAW_PARAMS), alignof(char16_t));
     const uint64_t size = textAt + 2 * (uint64_t(units) + 1);
     void* memory = allocator->allocateAlignedZero(size, 16, layoutAllocTag());
     if (memory == nullptr)
         return nullptr;
     auto* job = new (memory) CPerformReliablyDrawTextJob();
     auto* bytes = static_cast<uint8_t*>(memory);
-    job->m_parameters = new (bytes + parametersAt) S_TEXT_FORMAT();
+    job->m_parameters = new (bytes + parametersAt) S_TEXT_DRAW_PARAMS();
     job->m_text = reinterpret_cast<char16_t*>(bytes + textAt);
     job->m_textUnits = units;
     job->m_parameters->text = job->m_text;
@@ -267,13 +267,13 @@ CPerformReliablyDrawTextJob* CPerformReliablyDrawTextJob::allocate(IMemoryAlloca
 }
 
 bool CPerformReliablyDrawTextJob::init(int32_t rendererIndex, CDX11Texture* textTexture, CDX11Texture* shadowTexture,
-                                       CDX11Texture* outlineTexture, uint8_t primary, const S_TEXT_FORMAT& format,
+                                       CDX11Texture* outlineTexture, uint8_t primary, const S_TEXT_DRAW_PARAMS& format,
                                        CTextConverter* converter) {
     if (converter == nullptr || textTexture == nullptr)
         return false;
-    S_TEXT_FORMAT adjusted = format;
-    if (!converter->generateRenderCommands(&m_commands, &m_chars, &adjusted, format, textTexture->getWidth(),
-                                           textTexture->getHeight()))
+    S_TEXT_DRAW_PARAMS adjusted = format;
+    if (!convertDrawText(converter, S_RENDER_CMD_OUTPUT{&m_commands, &m_chars}, &adjusted, format,
+                         textTexture->getWidth(), textTexture->getHeight()))
         return false;
     m_textTexture = textTexture;
     m_shadowTexture = shadowTexture;

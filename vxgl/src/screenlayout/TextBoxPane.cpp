@@ -207,8 +207,8 @@ void CTextBoxPane::measureText(CTextConverter* converter) {
     const char16_t* text = m_text.isEmpty() ? nullptr : reinterpret_cast<const char16_t*>(m_text.data());
     S_TEXT_EXTENT extent;
     if (text != nullptr && countTextUnits(text, -1, true) > 0) {
-        S_TEXT_GENERATOR_FORMAT format = m_attributes.format;
-        if (!converter->measure(&extent, text, format, getSize()[0], getSize()[1]))
+        S_TEXT_DRAW_PARAMS params = textAttributesToFormat(m_attributes);
+        if (!converter->measureText(&extent, text, textFormatOf(params), getSize()[0], getSize()[1]))
             extent = S_TEXT_EXTENT{};
     }
     m_extent = extent;
@@ -247,7 +247,7 @@ bool CTextBoxPane::drawSelf(CLayoutDisplayListMaster* master) {
     return drawTextureMode(master);
 }
 
-bool CTextBoxPane::postDrawTextJob(const S_TEXT_FORMAT& format, CTextConverter* converter, CDX11Texture* target0,
+bool CTextBoxPane::postDrawTextJob(const S_TEXT_DRAW_PARAMS& format, CTextConverter* converter, CDX11Texture* target0,
                                    CDX11Texture* target1, CDX11Texture* target2, uint8_t primary) {
     const S_LAYOUT_SYSTEM_LINK& link = getLayoutSystemLink();
     if (link.jobCreators == nullptr || link.jobs == nullptr)
@@ -281,7 +281,7 @@ bool CTextBoxPane::drawTextureMode(CLayoutDisplayListMaster* master) {
         return false;
     const bool redraw = testFlag(kFlagRedrawText);
     if (redraw) {
-        S_TEXT_FORMAT format = textAttributesToFormat(m_attributes);
+        S_TEXT_DRAW_PARAMS format = textAttributesToFormat(m_attributes);
         format.text = m_committedText;
         const S_TEXT_MARQUEE* marquee = getMarquee();
         if (marquee == nullptr || !marquee->isRunning(false))
@@ -347,30 +347,22 @@ bool CTextBoxPane::drawDirectMode(CLayoutDisplayListMaster* master) {
         std::memset(info.textAttributes.scrollEdges, 0, sizeof(info.textAttributes.scrollEdges));
     const int32_t fit = m_attributes.fitMode;
     if (testFlag(kFlagRedrawText) || fit == 1 || fit == 2) {
-        S_TEXT_FORMAT format;
+        S_TEXT_DRAW_PARAMS format;
         info.getTextFormat(&format);
         format.text = reinterpret_cast<const char16_t*>(m_text.data());
         m_renderLists->commands.clear();
         m_renderLists->chars.clear();
         CTextConverter* converter = getLayoutSystemLink().textConverter;
-        S_TEXT_FORMAT adjusted;
+        S_TEXT_DRAW_PARAMS adjusted;
+        const S_RENDER_CMD_OUTPUT output{&m_renderLists->commands, &m_renderLists->chars};
         if (converter == nullptr ||
-            !converter->generateRenderCommands(&m_renderLists->commands, &m_renderLists->chars, &adjusted, format,
-                                               getSize()[0], getSize()[1]))
+            !convertDrawText(converter, output, &adjusted, format, getSize()[0], getSize()[1]))
             return false;
         if (fit == 1 || fit == 2) {
             S_TEXT_GENERATOR_FORMAT& kept = info.textAttributes.format;
             kept.scaleX = adjusted.format.scaleX;
             kept.scaleY = adjusted.format.scaleY;
             kept.spacing = adjusted.format.spacing;
-            kept.lineSpacing = adjusted.format.lineSpacing;
-            kept.shadowOffsetX = adjusted.format.shadowOffsetX;
-            kept.shadowOffsetY = adjusted.format.shadowOffsetY;
-            kept.fontIndex = adjusted.format.fontIndex;
-            kept.shadow = adjusted.format.shadow;
-            kept.outline = adjusted.format.outline;
-            kept.alignment = adjusted.format.alignment;
-            kept.flags = adjusted.format.flags;
         }
     }
     S_SCL_FONT_RENDER_CMD* commands =
@@ -389,7 +381,7 @@ bool CTextBoxPane::drawDirectMode(CLayoutDisplayListMaster* master) {
         auto move = [&](float sign) {
             for (uint32_t i = 0; i < commandCount; ++i) {
                 S_SCL_FONT_RENDER_CMD& command = commands[i];
-                if (command.words[0] != kFontRenderCmdGlyph)
+                if (command.words[0] != kFontCmdSetPosition)
                     continue;
                 float x, y;
                 std::memcpy(&x, &command.words[1], sizeof(x));

@@ -1,8 +1,10 @@
-// Text layout over a font set's glyph metrics: measuring, generating and fitting.
+// The text converter: conversion runs, measuring and shrink-to-fit.
 #include "screenlayout/TextConverter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "screenlayout/Fontset.h"
@@ -14,84 +16,25 @@ namespace vxgl::scl {
 
 namespace {
 
-// One drawn unit of a laid-out line.
-struct S_PLACED_UNIT {
-    char16_t unit;
-    int32_t advance;
-};
-
-struct S_TEXT_LINES {
-    std::vector<std::vector<S_PLACED_UNIT>> lines;
-    std::vector<int32_t> widths;
-    int32_t lineHeight = 0;
-};
-
-// Splits the text into lines of drawn units (tags take no room) with their advances.
-bool splitTextLines(const char16_t* text, const S_FONTSET_HOLDER& holder, const S_TEXT_GENERATOR_FORMAT& format,
-                    S_TEXT_LINES* out) {
-    out->lines.assign(1, {});
-    const char16_t* cursor = text;
-    while (cursor != nullptr && *cursor != 0) {
-        if (*cursor == u'^') {
-            if (skipTextTag(&cursor))
-                continue;
-        }
-        if (*cursor == u'\n' || *cursor == u'\r') {
-            const bool crlf = cursor[0] == u'\r' && cursor[1] == u'\n';
-            cursor += crlf ? 2 : 1;
-            out->lines.emplace_back();
-            continue;
-        }
-        const uint8_t* glyph = findGlyphRecord(holder, format.fontIndex, *cursor);
-        const int32_t advance = glyph != nullptr ? int32_t(float(int8_t(glyph[4])) * format.scaleX) : 0;
-        out->lines.back().push_back(S_PLACED_UNIT{*cursor, advance});
-        ++cursor;
-    }
-    for (const std::vector<S_PLACED_UNIT>& line : out->lines) {
-        int32_t width = 0;
-        for (const S_PLACED_UNIT& unit : line)
-            width += unit.advance;
-        if (line.size() > 1)
-            width += int32_t(format.spacing) * int32_t(line.size() - 1);
-        out->widths.push_back(width);
-    }
-    out->lineHeight = getLineHeight(holder, format.fontIndex, format.scaleY, 0.0f);
-    return true;
+S_CHAR_LIST viewOf(const CTextConverter::CharList& list) {
+    return S_CHAR_LIST{list.getCount() > 0 ? list.at(0) : nullptr, list.getCount()};
 }
 
-int32_t textBlockHeight(const S_TEXT_LINES& lines, const S_TEXT_GENERATOR_FORMAT& format) {
-    const int32_t count = int32_t(lines.lines.size());
-    return count * lines.lineHeight + (count > 1 ? (count - 1) * int32_t(format.lineSpacing) : 0);
-}
-
-float alignedStart(uint32_t nibble, int32_t box, int32_t size) {
-    if (nibble == 1)
-        return float(box - size) * 0.5f;
-    if (nibble == 2)
-        return float(box - size);
-    return 0.0f;
-}
-
-void appendUtf8(prvt::S_SCL_ARRAY_EX<char>* chars, char16_t unit) {
-    if (unit < 0x80) {
-        chars->add(char(unit));
-    } else if (unit < 0x800) {
-        chars->add(char(0xC0 | (unit >> 6)));
-        chars->add(char(0x80 | (unit & 0x3F)));
-    } else {
-        chars->add(char(0xE0 | (unit >> 12)));
-        chars->add(char(0x80 | ((unit >> 6) & 0x3F)));
-        chars->add(char(0x80 | (unit & 0x3F)));
-    }
-}
-
-uint32_t floatWord(float value) {
-    uint32_t word;
-    std::memcpy(&word, &value, sizeof(word));
-    return word;
+float positionOf(int32_t line, float offset) {
+    const float sum = float(line) + offset;
+    return sum < 0.0f ? sum - 0.5f : sum;
 }
 
 } // namespace
+
+// The outcome of one conversion run: the assembled commands and bytes and the out values.
+struct CTextConverter::S_RUN {
+    std::vector<S_SCL_FONT_RENDER_CMD> commands;
+    std::vector<char> bytes;
+    int32_t lineCount = 0;
+    S_TEXT_EXTENT size;
+    int32_t fixedWidth = 0;
+};
 
 CTextConverter* CTextConverter::create(IMemoryAllocator* allocator) {
     if (allocator == nullptr && getSystem() != nullptr)
@@ -108,11 +51,19 @@ CTextConverter* CTextConverter::create(IMemoryAllocator* allocator) {
     return converter;
 }
 
-CTextConverter::~CTextConverter() {
+CTextConverter::~CTextConverter() { finalize(); }
+
+void CTextConverter::finalize() {
+    for (CharList* list : {&m_noLineStartChars, &m_dropAtLineStartChars, &m_noLineEndChars, &m_hangingChars}) {
+        list->release();
+        list->setAllocator(nullptr);
+    }
     setFontset(nullptr);
-    if (m_fontResource != nullptr)
-        prvt::sclReleaseRes(m_fontResource);
-    m_fontResource = nullptr;
+    if (m_resource != nullptr)
+        prvt::sclReleaseRes(m_resource);
+    m_resource = nullptr;
+    m_tagCallback = nullptr;
+    m_initialized = false;
 }
 
 void CTextConverter::destroySelf() {
@@ -122,16 +73,21 @@ void CTextConverter::destroySelf() {
         owner->free(this);
 }
 
-void CTextConverter::setFontAllocator(IMemoryAllocator* allocator, CFontset* fontset) {
+void CTextConverter::initialize(IMemoryAllocator* allocator, CFontset* fontset) {
     setFontset(fontset);
     if (allocator == nullptr)
         return;
     prvt::CMemoryAllocatorRes* resource = prvt::sclCreateAllocatorRes(allocator, allocator);
     if (resource == nullptr)
         return;
-    if (m_fontResource != nullptr)
-        prvt::sclReleaseRes(m_fontResource);
-    m_fontResource = resource;
+    if (m_resource != nullptr)
+        prvt::sclReleaseRes(m_resource);
+    m_resource = resource;
+    for (CharList* list : {&m_noLineStartChars, &m_dropAtLineStartChars, &m_noLineEndChars, &m_hangingChars}) {
+        list->setAllocator(resource);
+        list->reserve(10);
+    }
+    m_initialized = true;
 }
 
 void CTextConverter::setFontset(CFontset* fontset) {
@@ -142,93 +98,159 @@ void CTextConverter::setFontset(CFontset* fontset) {
     m_fontset = fontset;
 }
 
-bool CTextConverter::measure(S_TEXT_EXTENT* out, const char16_t* text, const S_TEXT_GENERATOR_FORMAT& format,
-                             int32_t, int32_t) {
-    if (out == nullptr || m_fontset == nullptr || format.fontIndex >= m_fontset->getFontCount())
+void CTextConverter::setTagCallback(TagCallback callback, bool replace) {
+    if (m_tagCallback == nullptr || replace)
+        m_tagCallback = callback;
+}
+
+bool CTextConverter::run(S_RUN* out, const char16_t* text, const S_TEXT_FORMAT& format, int32_t boxWidth,
+                         int32_t boxHeight) {
+    if (!m_initialized)
         return false;
-    S_TEXT_LINES lines;
-    if (!splitTextLines(text, m_fontset->getHolder(), format, &lines))
+    const S_TEXT_CHAR_LISTS lists{viewOf(m_noLineStartChars), viewOf(m_dropAtLineStartChars),
+                                  viewOf(m_noLineEndChars), viewOf(m_hangingChars)};
+    CFontRenderCmdGenarateWithFormatting generator(m_fontset, format, boxWidth, boxHeight, lists);
+    if (!generator.parseText(text, m_tagCallback))
         return false;
-    S_TEXT_EXTENT extent;
-    for (int32_t width : lines.widths)
-        extent.width = width > extent.width ? width : extent.width;
-    extent.height = textBlockHeight(lines, format);
-    extent.lineCount = int32_t(lines.lines.size());
-    *out = extent;
+    const std::vector<S_SCL_FONT_RENDER_CMD>& commands = generator.getCommands();
+    const auto& lines = generator.getFormatting().getLines();
+    out->commands.reserve(commands.size() + lines.size());
+    size_t next = 0;
+    for (const auto& line : lines) {
+        out->commands.push_back(CFontRenderCmdGenarateWithFormatting::command(
+            kFontCmdSetPosition, fontCmdFloatWord(positionOf(line.x, format.offsetX)),
+            fontCmdFloatWord(positionOf(line.y, format.offsetY)), 1u | 1u << 8));
+        for (; next < commands.size(); ++next) {
+            if (commands[next].words[0] == kFontCmdLineFeed) {
+                ++next;
+                break;
+            }
+            out->commands.push_back(commands[next]);
+        }
+        out->size.width = std::max<int32_t>(out->size.width, line.width);
+        out->size.height += line.lineHeight + line.extraHeight;
+        out->fixedWidth = std::max<int32_t>(out->fixedWidth, line.fixedWidth);
+    }
+    out->bytes = generator.getBytes();
+    out->lineCount = int32_t(lines.size());
+    out->size.lineCount = out->lineCount;
     return true;
 }
 
-bool CTextConverter::generate(CommandList* commands, CharList* chars, const char16_t* text,
-                              const S_TEXT_GENERATOR_FORMAT& format, int32_t boxWidth, int32_t boxHeight,
-                              float offsetX, float offsetY) {
+bool CTextConverter::generateCommands(const S_RENDER_CMD_OUTPUT& output, const char16_t* text,
+                                      const S_TEXT_FORMAT& format, int32_t boxWidth, int32_t boxHeight,
+                                      int32_t* lineCount, S_TEXT_EXTENT* size, int32_t* fixedWidth) {
+    S_RUN result;
+    if (!run(&result, text, format, boxWidth, boxHeight))
+        return false;
+    if (output.commands != nullptr) {
+        for (const S_SCL_FONT_RENDER_CMD& cmd : result.commands)
+            output.commands->add(cmd);
+    }
+    if (output.bytes != nullptr) {
+        for (char byte : result.bytes)
+            output.bytes->add(byte);
+    }
+    if (lineCount != nullptr)
+        *lineCount = result.lineCount;
+    if (size != nullptr)
+        *size = result.size;
+    if (fixedWidth != nullptr)
+        *fixedWidth = result.fixedWidth;
+    return true;
+}
+
+bool CTextConverter::convertText(const S_RENDER_CMD_OUTPUT& output, const char16_t* text,
+                                 const S_TEXT_FORMAT& format, int32_t boxWidth, int32_t boxHeight) {
     if (text == nullptr)
         return true;
-    if (commands == nullptr || chars == nullptr || m_fontset == nullptr ||
-        format.fontIndex >= m_fontset->getFontCount())
+    return generateCommands(output, text, format, boxWidth, boxHeight, nullptr, nullptr, nullptr);
+}
+
+bool CTextConverter::measureText(S_TEXT_EXTENT* out, const char16_t* text, const S_TEXT_FORMAT& format,
+                                 int32_t boxWidth, int32_t boxHeight) {
+    S_RUN result;
+    if (out == nullptr || !run(&result, text, format, boxWidth, boxHeight))
         return false;
-    S_TEXT_LINES lines;
-    if (!splitTextLines(text, m_fontset->getHolder(), format, &lines))
+    *out = result.size;
+    return true;
+}
+
+bool CTextConverter::convertTextToFit(const S_RENDER_CMD_OUTPUT& output, S_TEXT_FORMAT* working,
+                                      const char16_t* text, const S_TEXT_FORMAT& format, int32_t boxWidth,
+                                      int32_t boxHeight, bool keepHeight) {
+    if (text == nullptr)
+        return true;
+    if (working == nullptr)
         return false;
-    const float top = alignedStart(format.alignment & 0x0Fu, boxHeight, textBlockHeight(lines, format));
-    for (size_t line = 0; line < lines.lines.size(); ++line) {
-        float x = alignedStart(format.alignment >> 4, boxWidth, lines.widths[line]) + offsetX;
-        const float y = top + float(line) * float(lines.lineHeight + format.lineSpacing) + offsetY;
-        for (const S_PLACED_UNIT& unit : lines.lines[line]) {
-            const uint32_t before = commands->getCount();
-            commands->enqueue(S_SCL_FONT_RENDER_CMD{
-                {kFontRenderCmdGlyph, floatWord(x), floatWord(y), uint32_t(unit.unit), uint32_t(format.fontIndex)}});
-            if (commands->getCount() == before)
-                return false;
-            appendUtf8(chars, unit.unit);
-            x += float(unit.advance + format.spacing);
+    *working = format;
+    const size_t length = std::char_traits<char16_t>::length(text);
+    std::vector<char16_t> copy(length + 1, 0);
+    copyTextWithoutBreaks(copy.data(), text, copy.size() * sizeof(char16_t));
+    S_RUN result;
+    if (!run(&result, copy.data(), format, kUnboundedTextBox, kUnboundedTextBox) || result.lineCount != 1)
+        return false;
+    int32_t width = result.size.width;
+    const int32_t fixed = result.fixedWidth;
+    std::vector<char16_t> stripped(length + 1, 0);
+    copyTextWithoutTags(stripped.data(), copy.data(), stripped.size() * sizeof(char16_t));
+    if (width > boxWidth) {
+        if (fixed >= boxWidth)
+            return false;
+        const float g = (float(boxWidth - fixed) / float(width - fixed)) * 0.99f;
+        working->scaleX *= g;
+        if (!keepHeight)
+            working->scaleY *= g;
+        working->spacing = int16_t(float(format.spacing) * g);
+        const S_FONTSET_HOLDER holder = m_fontset != nullptr ? m_fontset->getHolder() : S_FONTSET_HOLDER{};
+        const int32_t units = int32_t(std::char_traits<char16_t>::length(stripped.data()));
+        width = fixed + sumGlyphAdvances(holder, working->fontIndex, working->scaleX, stripped.data(), units) +
+                (units > 0 ? working->spacing * (units - 1) : 0);
+    }
+    float referenceWidth = 0.0f;
+    float referenceHeight = 0.0f;
+    getReferenceGlyphSize(m_fontset != nullptr ? m_fontset->getHolder() : S_FONTSET_HOLDER{}, working->fontIndex,
+                          working->scaleX, working->scaleY, &referenceWidth, &referenceHeight);
+    const uint32_t horizontal = format.alignment >> 4;
+    const uint32_t vertical = format.alignment & 0x0Fu;
+    const float x = horizontal == 1 ? float(boxWidth - width) * 0.5f
+                    : horizontal == 2 ? float(boxWidth - width)
+                                      : 0.0f;
+    const float y = vertical == 1 ? (float(boxHeight) - referenceHeight) * 0.5f
+                    : vertical == 2 ? float(boxHeight) - referenceHeight
+                                    : 0.0f;
+    if (output.commands != nullptr) {
+        output.commands->add(
+            CFontRenderCmdGenarateWithFormatting::command(kFontCmdSetPosition, fontCmdFloatWord(x), fontCmdFloatWord(y), 1u | 1u << 8));
+        for (const S_SCL_FONT_RENDER_CMD& cmd : result.commands) {
+            if (cmd.words[0] != kFontCmdSetPosition)
+                output.commands->add(cmd);
         }
+    }
+    if (output.bytes != nullptr) {
+        for (char byte : result.bytes)
+            output.bytes->add(byte);
     }
     return true;
 }
 
-bool CTextConverter::generateFitted(CommandList* commands, CharList* chars, S_TEXT_GENERATOR_FORMAT* adjusted,
-                                    const char16_t* text, const S_TEXT_GENERATOR_FORMAT& format, int32_t boxWidth,
-                                    int32_t boxHeight, bool keepVerticalScale, float offsetX, float offsetY) {
-    if (adjusted == nullptr)
-        return false;
-    *adjusted = format;
-    if (m_fontset == nullptr || format.fontIndex >= m_fontset->getFontCount())
-        return false;
-    S_TEXT_LINES lines;
-    if (!splitTextLines(text, m_fontset->getHolder(), format, &lines) || lines.lines.size() != 1)
-        return false;
-    const int32_t lineWidth = lines.widths[0];
-    if (lineWidth > boxWidth) {
-        const int32_t units = int32_t(lines.lines[0].size());
-        const int32_t fixed = units > 1 ? int32_t(format.spacing) * (units - 1) : 0;
-        if (fixed >= boxWidth)
-            return false;
-        const float g = 0.99f * float(boxWidth - fixed) / float(lineWidth - fixed);
-        adjusted->scaleX *= g;
-        if (!keepVerticalScale)
-            adjusted->scaleY *= g;
-        adjusted->spacing = int16_t(float(adjusted->spacing) * g);
-    }
-    return generate(commands, chars, text, *adjusted, boxWidth, boxHeight, offsetX, offsetY);
-}
-
-bool CTextConverter::generateRenderCommands(CommandList* commands, CharList* chars, S_TEXT_FORMAT* adjusted,
-                                            const S_TEXT_FORMAT& format, int32_t boxWidth, int32_t boxHeight) {
-    if (adjusted != nullptr)
-        *adjusted = format;
-    if (format.text == nullptr)
+bool convertDrawText(CTextConverter* converter, const S_RENDER_CMD_OUTPUT& output, S_TEXT_DRAW_PARAMS* adjusted,
+                     const S_TEXT_DRAW_PARAMS& params, int32_t boxWidth, int32_t boxHeight) {
+    *adjusted = params;
+    if (params.text == nullptr)
         return true;
-    if (format.fitMode == 1 || format.fitMode == 2) {
-        S_TEXT_GENERATOR_FORMAT fitted;
-        if (!generateFitted(commands, chars, &fitted, format.text, format.format, boxWidth, boxHeight,
-                            format.fitMode == 2, format.offsetX, format.offsetY))
-            return false;
-        if (adjusted != nullptr)
-            adjusted->format = fitted;
-        return true;
-    }
-    return generate(commands, chars, format.text, format.format, boxWidth, boxHeight, format.offsetX,
-                    format.offsetY);
+    if (converter == nullptr)
+        return false;
+    const S_TEXT_FORMAT format = textFormatOf(params);
+    if (params.fitMode != 1 && params.fitMode != 2)
+        return converter->convertText(output, params.text, format, boxWidth, boxHeight);
+    S_TEXT_FORMAT working;
+    if (!converter->convertTextToFit(output, &working, params.text, format, boxWidth, boxHeight, params.fitMode == 2))
+        return false;
+    adjusted->format.scaleX = working.scaleX;
+    adjusted->format.scaleY = working.scaleY;
+    adjusted->format.spacing = working.spacing;
+    return true;
 }
 
 } // namespace vxgl::scl

@@ -1,10 +1,10 @@
-// Inline text tags of the framework's layouts: colour names, pass-through text, and pad-button
-// icons drawn inside the text at its scale.
+// Inline text tags of the framework's layouts: line breaks, colour names and their reset, and
+// pad-button icons drawn inside the text at its scale. The handler runs inside a text conversion.
 #pragma once
 
 #include <cstdint>
 
-#include "screenlayout/TextFormatter.h"
+#include "screenlayout/TextGenerator.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/dx11/Texture.h"
 
@@ -19,10 +19,10 @@ struct TextColorName {
 inline constexpr int kTextColorCount = 12;
 extern const TextColorName kTextColors[kTextColorCount];
 
-enum TextTagKind : int32_t {
-    kTextTagColorEnd = 0,
+enum TextTagKind : uint8_t {
+    kTextTagLineBreak = 0,
     kTextTagColor = 1,
-    kTextTagText = 2,
+    kTextTagColorReset = 2,
     kTextTagIcon = 0xB1,
 };
 
@@ -32,10 +32,13 @@ struct InlineIcon {
     float scaleX;
     float scaleY;
 };
-static_assert(sizeof(InlineIcon) == vxgl::TextFormatter::kInlineObjectBytes);
+// The drawer of an inline object in a text.
+using InlineDrawer = void (*)(void* context, const void* object, float penX, float penY, float alpha);
 
-// Handles one inline tag of the given kind; an unknown colour name or icon number changes nothing.
-void formatTextTag(vxgl::TextFormatter& formatter, int32_t kind, const char16_t* text, uint32_t length);
+// The text converter's tag callback: handles one inline tag with its argument; an unknown code,
+// colour name or icon number changes nothing. An icon is its object bytes, a zero-size object
+// with its drawer, and an advance of the icon's width.
+bool handleTextTag(vxgl::scl::CFontRenderCmdGenarateWithFormatting* generator, uint8_t code, const char16_t* argument);
 // Draws an inline icon (context: the recording graphics context) at the pen with the text's alpha.
 void drawInlineIcon(void* context, const void* object, float penX, float penY, float alpha);
 
