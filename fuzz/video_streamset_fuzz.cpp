@@ -15,9 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         stream.setBuffer(data, 0, size);
         if (vxgl::CVideoStreamset* set = vxgl::readVideoStreamset(&stream, &heap)) {
             // Every entry and the last data byte are read, so a table or data past the block shows.
-            volatile int64_t sink = 0;
+            volatile uint64_t sink = 0;
             for (uint32_t i = 0; i < set->getCount(); ++i)
-                sink = sink + set->getEntry(i);
+                sink = sink + uint64_t(set->getEntry(i));
             if (set->getDataSize() != 0)
                 sink = sink + set->getData()[set->getDataSize() - 1];
             set->release();

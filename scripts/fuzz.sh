@@ -7,7 +7,8 @@
 # a different quarter each hour (NERITH_FUZZ_TURN picks one), so every target gets its longer runs
 # in turn. Each target starts from a seed corpus of valid inputs that nerith-fuzzseeds (built with
 # the main build) writes afresh for the run, so the time goes past the header checks. Exits
-# non-zero when a target finds a crash, after every target has run.
+# non-zero when a target finds a crash, after every target has run. With --configure it only
+# configures build-fuzz and prints its path.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="$root/build-fuzz"
@@ -16,11 +17,19 @@ jobs=${NERITH_FUZZ_JOBS:-$(nproc)}
 turn=${NERITH_FUZZ_TURN:-$(($(date +%s) / 3600))}
 
 # -O1 and line tables only: a crash report still names files and lines, for less compile time
-# than -O2 and full debug information.
+# than -O2 and full debug information. Every library is compiled with AddressSanitizer and
+# UndefinedBehaviorSanitizer (and the framework heaps can be served by the system allocator), so
+# the same tree also builds the game for the sanitizer playthrough (scripts/sanitize-run.sh
+# --fuzz-tree) without compiling the sources a third time.
 flags="-O1 -gline-tables-only -DNDEBUG"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DNERITH_FUZZ=ON \
+  -DNERITH_SANITIZE=ON -DNERITH_SYSTEM_HEAPS=ON \
   -DNERITH_BUILD_TESTS=OFF -DNERITH_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" >/dev/null
+if [ "${1:-}" = --configure ]; then
+  echo "$build_dir"
+  exit 0
+fi
 
 targets=()
 for source in "$root"/fuzz/*_fuzz.cpp; do

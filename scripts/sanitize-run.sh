@@ -1,21 +1,36 @@
 #!/usr/bin/env bash
 # Builds the game and the demo-data writer with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan, a Debug build) and plays the README's playthrough on a fresh demo data set. Any
-# sanitizer report ends the run with a non-zero status, and so does a missed milestone, an
-# error-looking line on standard error or a block left in a framework heap (run-game.sh).
-# Usage: scripts/sanitize-run.sh [--engine-heaps] [ninja option...]
+# (build-asan, a Debug build, or with --fuzz-tree the fuzz targets' build) and plays the README's
+# playthrough on a fresh demo data set. Any sanitizer report ends the run with a non-zero status,
+# and so does a missed milestone, an error-looking line on standard error or a block left in a
+# framework heap (run-game.sh).
+# Usage: scripts/sanitize-run.sh [--engine-heaps] [--fuzz-tree] [ninja option...]
 #   --engine-heaps  runs over the framework's own heaps (NERITH_REAL_HEAPS=1) instead of heaps
 #                   served by the system allocator, where the sanitizers see every block
+#   --fuzz-tree     builds the game in the fuzz targets' clang tree (build-fuzz, configured by
+#                   scripts/fuzz.sh with both sanitizers and system-served heaps) instead of
+#                   build-asan, so a run after scripts/fuzz.sh (as in CI) compiles only what the
+#                   fuzz targets did not link
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 heaps=(--system-heaps)
-if [ "${1:-}" = --engine-heaps ]; then
-  heaps=()
+fuzz_tree=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --engine-heaps) heaps=() ;;
+    --fuzz-tree) fuzz_tree=1 ;;
+    *) break ;;
+  esac
   shift
-fi
+done
 
-build_dir=$(NERITH_SANITIZE=1 bash "$root/scripts/build.sh" "$@" nerith nerith-demodata)
+if [ $fuzz_tree = 1 ]; then
+  build_dir=$(bash "$root/scripts/fuzz.sh" --configure)
+  cmake --build "$build_dir" --target nerith nerith-demodata -- "$@" >&2
+else
+  build_dir=$(NERITH_SANITIZE=1 bash "$root/scripts/build.sh" "$@" nerith nerith-demodata)
+fi
 data_dir="$build_dir/demodata"
 rm -rf "$data_dir"
 "$build_dir/tools/demodata/nerith-demodata" "$data_dir" > /dev/null

@@ -9,7 +9,9 @@ build_dir=$(bash "$root/scripts/build.sh" )
 if [ "${CI:-}" = true ] || [ "${NERITH_FUZZ_SMOKE:-0}" = 1 ]; then
   bash "$root/scripts/fuzz.sh"
 fi
-if [ "${CI:-}" = true ]; then bash "$root/scripts/sanitize-run.sh"; fi
+# CI plays the sanitizer playthrough with the game built in the fuzz targets' tree, which is
+# already compiled with both sanitizers.
+if [ "${CI:-}" = true ]; then bash "$root/scripts/sanitize-run.sh" --fuzz-tree; fi
 cd "$build_dir"
 # Diagnostics of the code under test go to the test log only when a test fails.
 NERITH_DEBUG_OUTPUT=${NERITH_DEBUG_OUTPUT:-off} ctest --output-on-failure -j "$(nproc)" --timeout 300

@@ -194,7 +194,8 @@ int32_t CSeEngine::getSoundLength(uint32_t group, uint32_t slot, uint32_t sound,
     const S_WAVE_BANK_SOUND* record = findSound(group, slot, sound);
     if (record == nullptr || ms == nullptr)
         return -5;
-    *ms = int32_t(getSoundSeconds(record) * 1000.0);
+    // A wave length from the bank can exceed what an int holds in milliseconds: the answer saturates.
+    *ms = int32_t(std::min(getSoundSeconds(record) * 1000.0, double(INT32_MAX)));
     return 0;
 }
 

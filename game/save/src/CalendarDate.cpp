@@ -1,8 +1,11 @@
 // Calendar arithmetic of CalendarDate and its code page 932 text.
 #include "save/CalendarDate.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -63,9 +66,12 @@ void CalendarDate::set(int day) {
 
 void CalendarDate::setDate(int year, int month, int day, bool withCycle) {
     const bool beforeTurn = month < kSchoolYearFirstMonth || (month == kSchoolYearFirstMonth && day <= 0);
-    const int calendarYear = beforeTurn ? year + 1 : year;
+    const int64_t calendarYear = beforeTurn ? int64_t(year) + 1 : year;
     // d = D + 360 Y' + 30 M - 391: day 1 of month 1 of calendar year 1 is day index 360.
-    m_day = day + kDaysPerYear * calendarYear + kDaysPerMonth * month - (kDaysPerYear + kDaysPerMonth + 1);
+    // Computed wide: a date from data far outside the calendar saturates instead of overflowing.
+    const int64_t index = int64_t(day) + int64_t(kDaysPerYear) * calendarYear + int64_t(kDaysPerMonth) * month -
+                          (kDaysPerYear + kDaysPerMonth + 1);
+    m_day = int(std::clamp<int64_t>(index, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     if (withCycle)
         m_dayCycle = cycleOf(m_day);
 }

@@ -2,6 +2,7 @@
 // the event check tool's full-width text.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "save/CalendarDate.h"
@@ -32,6 +33,17 @@ TEST(CalendarDate, SchoolYearMonthAndDayConvertBothWays) {
     kept.setDate(1, 4, 1, false); // the cycle is left as it was
     EXPECT_EQ(kept.getDay(), 90);
     EXPECT_EQ(kept.getDayCycle(), 2);
+}
+
+TEST(CalendarDate, DatesFarOutsideTheCalendarSaturate) {
+    // Years and days from event data can be any int: the day index stops at the int range.
+    CalendarDate date;
+    date.setDate(std::numeric_limits<int>::max(), 1, std::numeric_limits<int>::max(), true);
+    EXPECT_EQ(date.getDay(), std::numeric_limits<int>::max());
+    date.setDate(std::numeric_limits<int>::min(), 5, std::numeric_limits<int>::min(), true);
+    EXPECT_EQ(date.getDay(), std::numeric_limits<int>::min());
+    date.setDate(2, 4, 1, true);
+    EXPECT_EQ(date.getDay(), 450);
 }
 
 TEST(CalendarDate, AddingDaysMovesTheCycleAndStopsAtZero) {

@@ -15,6 +15,7 @@
 #include "platform/GpuDisplay.h"
 #include "platform/MediaGraphTest.h"
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -123,6 +124,26 @@ TEST(VideoStreamset, FileNameFormHoldsTheNameInUtf16) {
     ASSERT_NE(set, nullptr);
     EXPECT_FALSE(set->holdsData());
     EXPECT_EQ(std::u16string(set->getFileName()), u"Movie/caf\u00E9.wmv");
+    EXPECT_EQ(set->getEntry(0), 7);
+    set->release();
+    EXPECT_EQ(allocator.liveBlocks(), 0u);
+}
+
+TEST(VideoStreamset, FileNameStaysAlignedBehindAnOddHeadSize) {
+    // One byte more of head moves the entry table to an odd offset; the name behind it must still
+    // start where its UTF-16 units can be read in place.
+    std::vector<uint8_t> bytes = videoset::writeVideoStreamset({7}, {});
+    vxgl::S_VIDEO_STREAMSET_HEAD head;
+    std::memcpy(&head, bytes.data(), sizeof head);
+    bytes.insert(bytes.begin() + head.headSize, uint8_t(0));
+    ++head.headSize;
+    ++head.totalSize;
+    std::memcpy(bytes.data(), &head, sizeof head);
+    dx11test::CountingAllocator allocator;
+    vxgl::CVideoStreamset* set = readSetFrom(bytes, &allocator, "Movie/a.wmv");
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(set->getFileName()) % alignof(char16_t), 0u);
+    EXPECT_EQ(std::u16string(set->getFileName()), u"Movie/a.wmv");
     EXPECT_EQ(set->getEntry(0), 7);
     set->release();
     EXPECT_EQ(allocator.liveBlocks(), 0u);

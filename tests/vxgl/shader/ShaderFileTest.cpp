@@ -153,6 +153,11 @@ TEST_F(ShaderFileTest, DamagedFilesAreRefusedWithNothingAllocated) {
         {"program index past the stage's table", [&](std::vector<uint8_t>& b) { b[word(b, 148)] = 5; }},
         {"texture-slot block past the image",
          [&](std::vector<uint8_t>& b) { put(b, word(b, 148) + 4, 0x7FFFFFF0); }},
+        // Records read in place must start at a 4-byte boundary.
+        {"technique table off a 4-byte boundary", [&](std::vector<uint8_t>& b) { put(b, 148, word(b, 148) + 2); }},
+        {"program table off a 4-byte boundary", [&](std::vector<uint8_t>& b) { put(b, 152, word(b, 152) + 2); }},
+        {"texture-slot block off a 4-byte boundary",
+         [&](std::vector<uint8_t>& b) { put(b, word(b, 148) + 4, word(b, word(b, 148) + 4) + 1); }},
         {"texture-slot name past the image",
          [&](std::vector<uint8_t>& b) { put(b, word(b, word(b, 148) + 4) - 0 + 12, 0x7FFFFFF0); }},
         {"name without terminator",

@@ -62,14 +62,17 @@ CVideoStreamset* readVideoStreamsetHead(IInputStream* stream, IMemoryAllocator* 
     if (head.headSize < kVideoStreamsetHeadBytes || head.totalSize < tableEnd)
         return nullptr;
     const uint64_t data = roomFromFile ? head.totalSize - tableEnd : dataRoom;
-    void* memory = allocator->allocateZero(sizeof(CVideoStreamset) + tableEnd + data, movieTag());
+    // The data (a UTF-16 file name in the file-name form) starts at an 8-byte boundary behind the
+    // table, whatever head size the file gives.
+    const uint64_t dataAt = (tableEnd + 7) & ~uint64_t(7);
+    void* memory = allocator->allocateZero(sizeof(CVideoStreamset) + dataAt + data, movieTag());
     if (memory == nullptr)
         return nullptr;
     auto* set = new (memory) CVideoStreamset();
     set->m_allocator = allocator;
     auto* block = reinterpret_cast<uint8_t*>(set + 1);
     set->m_head = reinterpret_cast<S_VIDEO_STREAMSET_HEAD*>(block);
-    set->m_data = block + tableEnd;
+    set->m_data = block + dataAt;
     set->m_dataSize = data;
     std::memcpy(block, &head, sizeof head);
     const uint64_t rest = tableEnd - sizeof head;

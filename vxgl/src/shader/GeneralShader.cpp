@@ -2,6 +2,8 @@
 #include "vxgl/shader/GeneralShader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -35,6 +37,14 @@ float generalFloatAt(const uint8_t* value, uint32_t n) {
     return f;
 }
 
+// An int or bool stored as a float: truncated, saturated to the int range, NaN as 0.
+int32_t generalIntAt(const uint8_t* value, uint32_t n) {
+    const float f = generalFloatAt(value, n);
+    if (std::isnan(f))
+        return 0;
+    return int32_t(std::clamp(double(f), double(INT32_MIN), double(INT32_MAX)));
+}
+
 // The floats of a record's value, as the setters take them (unaligned in the file).
 std::vector<float> generalFloats(const uint8_t* value, uint64_t count) {
     std::vector<float> floats(count);
@@ -49,7 +59,7 @@ void setGeneralInitialValue(CShaderParamBlock* table, uint32_t row, uint32_t typ
         if (type == PARAM_TYPE_INT || type == PARAM_TYPE_BOOL) {
             std::vector<int32_t> words(count);
             for (uint32_t i = 0; i < count; ++i)
-                words[i] = int32_t(generalFloatAt(value, i));
+                words[i] = generalIntAt(value, i);
             if (type == PARAM_TYPE_INT)
                 table->setIntArray(row, 0, count, words.data());
             else
@@ -75,10 +85,10 @@ void setGeneralInitialValue(CShaderParamBlock* table, uint32_t row, uint32_t typ
         table->setVector4(row, f.data());
         break;
     case PARAM_TYPE_INT:
-        table->setInt(row, int32_t(f[0]));
+        table->setInt(row, generalIntAt(value, 0));
         break;
     case PARAM_TYPE_BOOL:
-        table->setBool(row, uint32_t(int32_t(f[0])));
+        table->setBool(row, uint32_t(generalIntAt(value, 0)));
         break;
     default: {
         // A single matrix takes the first four floats in each of its rows.

@@ -70,6 +70,12 @@ bool shaderRangeFits(uint64_t offset, uint64_t count, uint64_t size, uint64_t li
     return true;
 }
 
+// Whether count records read in place (through a pointer of their type, whose fields need 4-byte
+// alignment) start at a 4-byte boundary and end inside the first limit bytes.
+bool shaderRecordsFit(uint64_t offset, uint64_t count, uint64_t size, uint64_t limit) {
+    return offset % 4 == 0 && shaderRangeFits(offset, count, size, limit);
+}
+
 // Whether a zero-terminated string starts at offset inside the image.
 bool shaderStringFits(const uint8_t* image, uint64_t offset, uint64_t limit) {
     if (offset >= limit)
@@ -217,7 +223,7 @@ CShaderFile* CShaderFile::readWith(Source& source, IMemoryAllocator* allocator) 
     uint64_t oldRecords = 0;
     if (old) {
         oldRecords = getTechniqueRecordCount(h);
-        if (!shaderRangeFits(h.techniqueOffset, oldRecords, 8, d))
+        if (!shaderRecordsFit(h.techniqueOffset, oldRecords, 8, d))
             return nullptr;
     }
     const uint64_t imageBytes = d + 16 * oldRecords;
@@ -262,7 +268,7 @@ bool CShaderFile::convert(uint32_t version, uint64_t oldRecords, uint32_t g) {
         h->techniqueOffset = uint32_t(d);
     }
     const uint64_t records = getTechniqueRecordCount(*h);
-    if (!shaderRangeFits(h->techniqueOffset, records, 16, m_imageSize))
+    if (!shaderRecordsFit(h->techniqueOffset, records, 16, m_imageSize))
         return false;
     auto* passes = reinterpret_cast<S_SHADER_PASS_RECORD*>(image + h->techniqueOffset);
     // The blocks lie in the part of the file read after the header: only there may they be touched.
@@ -274,7 +280,7 @@ bool CShaderFile::convert(uint32_t version, uint64_t oldRecords, uint32_t g) {
             continue;
         record.textureBlockOffset += g;
         const uint64_t at = record.textureBlockOffset;
-        if (!shaderRangeFits(at, 1, 4, d))
+        if (!shaderRecordsFit(at, 1, 4, d))
             return false;
         auto* block = reinterpret_cast<S_TEXTURE_SLOT_BLOCK*>(image + at);
         if (!shaderRangeFits(at + 4, block->entryCount, 12, d))
@@ -291,7 +297,7 @@ bool CShaderFile::convert(uint32_t version, uint64_t oldRecords, uint32_t g) {
         const uint64_t at = passes[i].textureBlockOffset;
         if (at == 0)
             continue;
-        if (!shaderRangeFits(at, 1, 4, d))
+        if (!shaderRecordsFit(at, 1, 4, d))
             return false;
         auto* block = reinterpret_cast<S_TEXTURE_SLOT_BLOCK*>(image + at);
         if (!shaderRangeFits(at + 4, block->entryCount, 12, d))
@@ -326,7 +332,7 @@ bool CShaderFile::validate() const {
     for (int s = 0; s < kShaderFileStageCount; ++s) {
         counts[s] = getProgramCount(s);
         const uint32_t table = shaderFileWord(img, uint32_t(kStageTableOffsets[s]));
-        if (!shaderRangeFits(table, counts[s], 8, limit))
+        if (!shaderRecordsFit(table, counts[s], 8, limit))
             return false;
         for (uint32_t n = 0; n < counts[s]; ++n) {
             const S_SHADER_PROGRAM_ENTRY* entry = getProgramEntry(s, n);
@@ -335,7 +341,7 @@ bool CShaderFile::validate() const {
         }
     }
     const uint64_t records = getTechniqueRecordCount(h);
-    if (!shaderRangeFits(h.techniqueOffset, records, 16, limit))
+    if (!shaderRecordsFit(h.techniqueOffset, records, 16, limit))
         return false;
     const auto* passes = reinterpret_cast<const S_SHADER_PASS_RECORD*>(img + h.techniqueOffset);
     for (uint64_t i = 0; i < records; ++i) {
@@ -347,7 +353,7 @@ bool CShaderFile::validate() const {
         const uint32_t at = passes[i].textureBlockOffset;
         if (at == 0)
             continue;
-        if (!shaderRangeFits(at, 1, 4, limit))
+        if (!shaderRecordsFit(at, 1, 4, limit))
             return false;
         const S_TEXTURE_SLOT_BLOCK* block = getTextureBlock(at);
         if (!shaderRangeFits(uint64_t(at) + 4, block->entryCount, 12, limit))
@@ -363,7 +369,7 @@ bool CShaderFile::validate() const {
     for (uint32_t n = 0; n < h.accessoryCount; ++n) {
         const uint64_t at =
             uint64_t(h.accessoryTableOffset) + shaderFileWord(img, h.accessoryTableOffset + 4 * n);
-        if (!shaderRangeFits(at, 1, 12, limit))
+        if (!shaderRecordsFit(at, 1, 12, limit))
             return false;
         const uint32_t options = shaderFileWord(img, uint32_t(at) + 8);
         if (!shaderRangeFits(at + 12, options, 8, limit) ||
@@ -371,7 +377,7 @@ bool CShaderFile::validate() const {
             return false;
     }
     if (h.defaultsOffset != 0) {
-        if (!shaderRangeFits(h.defaultsOffset, 1, sizeof(S_SHADER_DEFAULTS_BLOCK), limit))
+        if (!shaderRecordsFit(h.defaultsOffset, 1, sizeof(S_SHADER_DEFAULTS_BLOCK), limit))
             return false;
         if (const S_SHADER_DEFAULTS_BLOCK* defaults = getDefaults()) {
             const uint64_t table = uint64_t(h.defaultsOffset) + defaults->entryTableOffset;
@@ -379,7 +385,7 @@ bool CShaderFile::validate() const {
                 return false;
             for (uint32_t n = 0; n < defaults->entryCount; ++n) {
                 const uint64_t at = table + shaderFileWord(img, uint32_t(table) + 4 * n);
-                if (!shaderRangeFits(at, 1, sizeof(S_SHADER_DEFAULT_ENTRY), limit))
+                if (!shaderRecordsFit(at, 1, sizeof(S_SHADER_DEFAULT_ENTRY), limit))
                     return false;
                 S_SHADER_DEFAULT_ENTRY entry;
                 std::memcpy(&entry, img + at, sizeof entry);
@@ -404,7 +410,7 @@ bool CShaderFile::validate() const {
                     return false;
                 for (uint32_t n = 0; n < defaults->textureCount; ++n) {
                     const uint64_t at = items + shaderFileWord(img, uint32_t(items) + 4 * n);
-                    if (!shaderRangeFits(at, 1, sizeof(S_SHADER_TEXTURE_ITEM), limit) ||
+                    if (!shaderRecordsFit(at, 1, sizeof(S_SHADER_TEXTURE_ITEM), limit) ||
                         !shaderStringFits(img, at + shaderFileWord(img, uint32_t(at) + 28), limit))
                         return false;
                 }
