@@ -142,8 +142,9 @@ TEST(FontsetTest, DecodesOnePage932Character) {
     for (const Case& c : cases) {
         char16_t unit = 0xFFFF;
         EXPECT_EQ(vxgl::decodeAnsiChar(c.bytes.c_str(), &unit), c.consumed) << int(uint8_t(c.bytes[0]));
-        if (c.unit != 0)
+        if (c.unit != 0) {
             EXPECT_EQ(unit, c.unit) << int(uint8_t(c.bytes[0]));
+        }
     }
     char16_t unit = 0xFFFF;
     EXPECT_EQ(vxgl::decodeAnsiChar("\x82\x01", &unit), 2) << "an invalid pair still takes two bytes";

@@ -133,7 +133,7 @@ TEST_F(FieldItemTest, ASelectionWithNothingToOfferShowsItsMessageAndLeavesTheRes
 
 TEST_F(FieldItemTest, CategoryTwentyNineIsNeverOfferedWhateverTheFilter) {
     // The categories come from the item status table; item 40 has no record (category -1).
-    for (const auto [item, category] : {std::pair{5, 29}, std::pair{12, 3}, std::pair{25, 4}}) {
+    for (const auto& [item, category] : {std::pair{5, 29}, std::pair{12, 3}, std::pair{25, 4}}) {
         ItemStatusRecord record;
         record.category = category;
         ItemStatusData::setRecord(item, record);
