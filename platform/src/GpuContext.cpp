@@ -206,6 +206,21 @@ void copyVolumeRegion(Texture3D& destination, uint32_t destinationMip, uint32_t 
                          rowBytes);
 }
 
+// Repeats one texel over every whole texel of a subresource (a tail shorter than a texel is left
+// as it is): the texel is written once, then the filled part is copied onto the rest, doubling each
+// time, so a full-screen clear costs a few large copies rather than one call per texel.
+void fillTexels(std::vector<uint8_t>& bytes, const void* texel, size_t size) {
+    const size_t total = size == 0 ? 0 : bytes.size() / size * size;
+    if (total == 0)
+        return;
+    std::memcpy(bytes.data(), texel, size);
+    for (size_t filled = size; filled < total;) {
+        const size_t step = std::min(filled, total - filled);
+        std::memcpy(bytes.data() + filled, bytes.data(), step);
+        filled += step;
+    }
+}
+
 } // namespace
 
 DeviceContext::DeviceContext(Device* device, bool deferred)
@@ -778,9 +793,7 @@ void DeviceContext::ClearRenderTargetView(View* view, const float color[4]) {
     }
     Resource* resource = view->resource();
     for (uint32_t index : gpuViewSubresources(view)) {
-        std::vector<uint8_t>& bytes = resource->bytes(index);
-        for (size_t at = 0; at + texel.size() <= bytes.size(); at += texel.size())
-            std::memcpy(bytes.data() + at, texel.data(), texel.size());
+        fillTexels(resource->bytes(index), texel.data(), texel.size());
     }
 }
 
@@ -802,7 +815,10 @@ void DeviceContext::ClearDepthStencilView(View* view, uint32_t flags, float dept
     const float clamped = std::clamp(depth, 0.0f, 1.0f);
     for (uint32_t index : gpuViewSubresources(view)) {
         std::vector<uint8_t>& bytes = view->resource()->bytes(index);
-        if (format == kFormatD24UnormS8Uint) {
+        if (format == kFormatD24UnormS8Uint && (flags & kClearDepth) && (flags & kClearStencil)) {
+            const uint32_t word = uint32_t(std::lround(clamped * 16777215.0f)) | uint32_t(stencil) << 24;
+            fillTexels(bytes, &word, 4);
+        } else if (format == kFormatD24UnormS8Uint) {
             for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
                 uint32_t word;
                 std::memcpy(&word, bytes.data() + at, 4);
@@ -813,12 +829,10 @@ void DeviceContext::ClearDepthStencilView(View* view, uint32_t flags, float dept
                 std::memcpy(bytes.data() + at, &word, 4);
             }
         } else if (format == kFormatD32Float && (flags & kClearDepth)) {
-            for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
-                std::memcpy(bytes.data() + at, &clamped, 4);
+            fillTexels(bytes, &clamped, 4);
         } else if (format == kFormatD16Unorm && (flags & kClearDepth)) {
             const uint16_t value = uint16_t(std::lround(clamped * 65535.0f));
-            for (size_t at = 0; at + 2 <= bytes.size(); at += 2)
-                std::memcpy(bytes.data() + at, &value, 2);
+            fillTexels(bytes, &value, 2);
         }
     }
 }

@@ -220,7 +220,9 @@ TEST_F(GpuSeamTest, ClearsPackTheColourIntoTheViewFormat) {
         View* view = nullptr;
         ASSERT_EQ(m_device->CreateRenderTargetView(texture, nullptr, &view), kOk);
         m_immediate->ClearRenderTargetView(view, c.color);
-        EXPECT_EQ(m_test->texel(texture, 0, 3, 3), c.texel) << c.format;
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 4; ++x)
+                EXPECT_EQ(m_test->texel(texture, 0, x, y), c.texel) << c.format << " at " << x << "," << y;
         // Only the view's mip is cleared.
         EXPECT_EQ(m_test->texel(texture, 1, 0, 0), std::vector<uint8_t>(c.texel.size(), 0)) << c.format;
         view->Release();
