@@ -216,7 +216,7 @@ void BM_TextBoxSetTextAndGenerate(benchmark::State& state) {
     chars.reserve(kTextUnits);
     vxgl::scl::S_TEXT_ATTRIBUTES attributes;
     box->getTextAttributes(&attributes);
-    const vxgl::scl::S_TEXT_FORMAT format = vxgl::scl::textFormatOf(vxgl::scl::textAttributesToFormat(attributes));
+    const vxgl::scl::S_TEXT_FORMAT format = vxgl::scl::textFormatOf(attributes.toStyle());
     for (auto _ : state) {
         box->setText(text.c_str(), 0);
         commands.clear();

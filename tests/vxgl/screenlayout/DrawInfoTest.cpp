@@ -110,7 +110,7 @@ TEST(DrawInfoCopyTest, TextBoxCopyDrawsFromItsTargetsAndIsNotCopiedAgain) {
     pane.outlineTexture = outline.texture;
     const char16_t words[] = u"Hi";
     pane.text = words;
-    pane.attributes.scrollEdges[0] = 7;
+    pane.attributes.fadeWidths[0] = 7;
 
     CPaneDrawInfo info(&pane);
     DrawInfoScratch scratch;
@@ -121,14 +121,14 @@ TEST(DrawInfoCopyTest, TextBoxCopyDrawsFromItsTargetsAndIsNotCopiedAgain) {
     vxgl::scl::S_TEXTURE_ENTRY entry;
     copy->getTexture(2, &entry);
     EXPECT_EQ(entry.texture, text.texture);
-    vxgl::scl::S_TEXT_DRAW_PARAMS format;
+    vxgl::scl::S_TEXT_STYLE format;
     copy->getTextDrawParameters(&format);
     EXPECT_EQ(format.text, words);
     // Scroll edges apply only while a marquee scrolls.
-    EXPECT_EQ(format.scrollEdges[0], 0);
+    EXPECT_EQ(format.fadeWidths[0], 0);
     pane.marquee = true;
     info.getTextDrawParameters(&format);
-    EXPECT_EQ(format.scrollEdges[0], 7);
+    EXPECT_EQ(format.fadeWidths[0], 7);
     DrawInfoScratch second;
     EXPECT_EQ(copy->copyTo(&second), nullptr);
 }
@@ -181,7 +181,7 @@ TEST(TextDrawInfoTest, CopyKeepsCommandsCharsTextAndPlacement) {
     EXPECT_EQ(height, 100);
     EXPECT_TRUE(copy->usesMask());
     EXPECT_EQ(copy->getMaskIndex(), 4);
-    vxgl::scl::S_TEXT_DRAW_PARAMS format;
+    vxgl::scl::S_TEXT_STYLE format;
     copy->getTextFormat(&format);
     EXPECT_EQ(format.text, copy->getText());
 }

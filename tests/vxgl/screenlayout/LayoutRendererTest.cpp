@@ -40,17 +40,17 @@ public:
         ++begins;
         return true;
     }
-    bool prepareGlyphs(const vxgl::scl::S_TEXT_DRAW_PARAMS&, const vxgl::S_SCL_FONT_RENDER_CMD*, uint32_t) override {
+    bool prepareGlyphs(const vxgl::scl::S_TEXT_STYLE&, const vxgl::S_SCL_FONT_RENDER_CMD*, uint32_t) override {
         return prepared++ < preparable;
     }
-    bool drawTextElement(vxgl::CFontsetCacheMapper*, const vxgl::scl::S_TEXT_DRAW_PARAMS&, const vxgl::scl::S_GLYPH_RECORD&,
+    bool drawTextElement(vxgl::CFontsetCacheMapper*, const vxgl::scl::S_TEXT_STYLE&, const vxgl::scl::S_GLYPH_RECORD&,
                          int32_t, int32_t, const float translation[4], uint32_t, float alpha) override {
         elementX.push_back(translation[0]);
         alphas.push_back(alpha);
         return true;
     }
     bool drawTextPass(int32_t kind, vxgl::CFontsetCacheMapper*, vxgl::CDX11Texture*, uint8_t primary,
-                      const vxgl::scl::S_TEXT_DRAW_PARAMS&, const vxgl::scl::S_GLYPH_RECORD&) override {
+                      const vxgl::scl::S_TEXT_STYLE&, const vxgl::scl::S_GLYPH_RECORD&) override {
         passes.push_back(kind * 10 + primary);
         return true;
     }
@@ -224,10 +224,10 @@ TEST_F(RendererFixture, SpriteTextWithShadowAndOutlineDrawsTenTimesOverSixIndice
     element.shadowTexture = shadow.texture;
     element.outlineTexture = outline.texture;
     element.shaderParameters = 0;
-    element.textDrawParameters.format.shadow = 1;
-    element.textDrawParameters.format.outline = 1;
-    element.textDrawParameters.format.outlineWidth = 2;
-    element.textDrawParameters.format.shadowOffsetX = 1.5f;
+    element.textDrawParameters.shadowEnabled = 1;
+    element.textDrawParameters.edgeEnabled = 1;
+    element.textDrawParameters.edgeWidth = 2.0f;
+    element.textDrawParameters.shadowOffsetX = 1.5f;
     CSpriteDrawInfo after = spriteOf(0);
     CLayoutDisplayListMaster* master = recordMaster({&element, &after});
     std::vector<RecordedCommand> commands = renderAndRead(master);
@@ -243,7 +243,7 @@ TEST_F(RendererFixture, SpriteTextWithShadowAndOutlineDrawsTenTimesOverSixIndice
         EXPECT_EQ(firstIndices[i], 0u) << i;
     EXPECT_EQ(firstIndices[10], 6u);  // the element took six indices only
     // Without the outline passes: shadow and text only.
-    element.textDrawParameters.format.flags = vxgl::scl::kTextFlagNoOutlinePass;
+    element.textDrawParameters.edgeMode = 1;
     commands = renderAndRead(recordMaster({&element}));
     EXPECT_EQ(scldraw::countCommands(commands, vxgl::DLCMD_DRAW_INDEXED), 2u);
 }
@@ -284,7 +284,7 @@ TEST_F(RendererFixture, EachDrawBindsItsStageTexturesThroughTheirDeviceRecords) 
         element.shadowTexture = a.texture;
         element.outlineTexture = outline.texture;
         element.shaderParameters = 0;
-        element.textDrawParameters.format.shadow = 1;
+        element.textDrawParameters.shadowEnabled = 1;
         const auto bindings = pixelBindings(renderAndRead(recordMaster({&element})));
         ASSERT_GE(bindings.size(), 2u);
         EXPECT_EQ(bindings[bindings.size() - 2], std::make_pair(0u, viewOf(a.texture)));
@@ -423,14 +423,14 @@ TEST_F(RendererFixture, TextRequestsDrawTheirPassesAndRefuseIncompleteParameters
     m_renderer->setFontRenderer(&m_fonts, nullptr);
     BoundTexture text, shadow;
     const char16_t words[] = u"ok";
-    vxgl::scl::S_TEXT_DRAW_PARAMS format;
+    vxgl::scl::S_TEXT_STYLE format;
     format.text = words;
-    format.format.shadow = 1;
+    format.shadowEnabled = 1;
     vxgl::scl::S_GLYPH_RECORD glyphs;
     EXPECT_FALSE(m_renderer->addTextRequest(text.texture, nullptr, nullptr, 1, format, glyphs));
-    vxgl::scl::S_TEXT_DRAW_PARAMS both = format;
-    both.format.outline = 1;
-    both.format.flags = vxgl::scl::kTextFlagNoOutlinePass;
+    vxgl::scl::S_TEXT_STYLE both = format;
+    both.edgeEnabled = 1;
+    both.edgeMode = 1;
     EXPECT_FALSE(m_renderer->addTextRequest(text.texture, shadow.texture, nullptr, 1, both, glyphs));
     ASSERT_TRUE(m_renderer->addTextRequest(text.texture, shadow.texture, nullptr, 0, format, glyphs));
     m_renderer->setTextRequestLimit(1);

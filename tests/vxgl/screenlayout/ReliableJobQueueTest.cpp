@@ -223,7 +223,7 @@ TEST(DrawTextJobTest, JobLaysTheTextOutForItsTargetAndKeepsItsOwnCopy) {
     GlyphPerUnitConverter converter;
     vxgl::CDX11Texture* target = testsupport::makeTestTexture(128, 32);
     char16_t words[] = u"Go^a1~";
-    vxgl::scl::S_TEXT_DRAW_PARAMS format;
+    vxgl::scl::S_TEXT_STYLE format;
     format.text = words;
     format.fitMode = 1; // the fitted form hands its reduced scale back
     vxgl::scl::prvt::S_DRAW_TEXT_JOB_CREATE_CTX context;
@@ -231,7 +231,7 @@ TEST(DrawTextJobTest, JobLaysTheTextOutForItsTargetAndKeepsItsOwnCopy) {
     context.primary = 0;
     context.textConverter = &converter;
     context.textTexture = target;
-    context.format = &format;
+    context.style = &format;
     auto* job = static_cast<vxgl::scl::prvt::CPerformReliablyDrawTextJob*>(
         vxgl::scl::prvt::createDrawTextJob(&heap, context));
     ASSERT_NE(job, nullptr);
@@ -239,7 +239,7 @@ TEST(DrawTextJobTest, JobLaysTheTextOutForItsTargetAndKeepsItsOwnCopy) {
     EXPECT_EQ(converter.lastBoxWidth, 128);
     EXPECT_EQ(job->getCommandCount(), 6u);
     EXPECT_EQ(std::u16string(job->getParameters()->text), u"Go^a1~");
-    EXPECT_EQ(job->getParameters()->format.scaleX, 0.5f);
+    EXPECT_EQ(job->getParameters()->scaleX, 0.5f);
     EXPECT_EQ(job->getRendererIndex(), 1);
     EXPECT_EQ(job->getPrimary(), 0);
     EXPECT_EQ(job->getPriority(), 2);

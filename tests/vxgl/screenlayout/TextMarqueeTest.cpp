@@ -10,7 +10,7 @@ namespace {
 
 struct MarqueeRig {
     MarqueeRig(uint32_t text, uint32_t box, uint16_t gap = 0) {
-        attributes.format.alignment = 0x00;
+        attributes.alignment = 0x00;
         marquee.attributes = &attributes;
         marquee.gap = gap;
         marquee.setTextSize(text, 20);

@@ -61,7 +61,7 @@ public:
     virtual void getInterpolationColours(uint32_t out[2]) const {}
     virtual void getBlendInfo(S_DRAW_BLEND_INFO* out) const {}
     virtual void getTexture(uint32_t stage, S_TEXTURE_ENTRY* out) const {}
-    virtual void getTextDrawParameters(S_TEXT_DRAW_PARAMS* out) const {}
+    virtual void getTextDrawParameters(S_TEXT_STYLE* out) const {}
     virtual void getShaderVector(float out[2]) const {}
     virtual bool isMaskInverted() const { return false; }
     virtual bool isPrimary() const { return false; }
@@ -71,7 +71,7 @@ class ITextDrawInfo : public IDrawInfo {
 public:
     virtual void getTextBoxSize(int32_t* width, int32_t* height) const {}
     virtual void getBlendInfo(S_DRAW_BLEND_INFO* out) const {}
-    virtual void getTextFormat(S_TEXT_DRAW_PARAMS* out) const {}
+    virtual void getTextFormat(S_TEXT_STYLE* out) const {}
     virtual const S_SCL_FONT_RENDER_CMD* getCommands() const { return nullptr; }
     virtual uint32_t getCommandCount() const { return 0; }
     virtual const char* getChars() const { return nullptr; }
@@ -111,7 +111,7 @@ public:
     void getInterpolationColours(uint32_t out[2]) const override;
     void getBlendInfo(S_DRAW_BLEND_INFO* out) const override;
     void getTexture(uint32_t stage, S_TEXTURE_ENTRY* out) const override;
-    void getTextDrawParameters(S_TEXT_DRAW_PARAMS* out) const override;
+    void getTextDrawParameters(S_TEXT_STYLE* out) const override;
     void getShaderVector(float out[2]) const override;
     bool isMaskInverted() const override { return false; }
     bool isPrimary() const override;
@@ -187,14 +187,14 @@ public:
     void getInterpolationColours(uint32_t out[2]) const override;
     void getBlendInfo(S_DRAW_BLEND_INFO* out) const override;
     void getTexture(uint32_t stage, S_TEXTURE_ENTRY* out) const override;
-    void getTextDrawParameters(S_TEXT_DRAW_PARAMS* out) const override;
+    void getTextDrawParameters(S_TEXT_STYLE* out) const override;
     bool isPrimary() const override { return primary != 0; }
 
     Matrix4& matrix() { return m_matrix; }
 
     uint32_t interpolationColours[2] = {0u, 0u};
     S_DRAW_BLEND_INFO blendInfo;
-    S_TEXT_DRAW_PARAMS textDrawParameters;
+    S_TEXT_STYLE textDrawParameters;
     S_TEXTURE_ENTRY texture;
     CDX11Texture* textTexture = nullptr;
     CDX11Texture* shadowTexture = nullptr;
@@ -230,7 +230,7 @@ public:
     uint64_t getCopySize() const override;
     void getTextBoxSize(int32_t* w, int32_t* h) const override;
     void getBlendInfo(S_DRAW_BLEND_INFO* out) const override;
-    void getTextFormat(S_TEXT_DRAW_PARAMS* out) const override;
+    void getTextFormat(S_TEXT_STYLE* out) const override;
     const S_SCL_FONT_RENDER_CMD* getCommands() const override { return m_commands; }
     uint32_t getCommandCount() const override { return m_commandCount; }
     const char* getChars() const override { return m_chars; }

@@ -39,17 +39,17 @@ public:
     // False when not ready or already begun; holds a reference to the mapper until end.
     virtual bool begin(CFontsetCacheMapper* mapper) { return false; }
     // Caches one text element's glyphs; false when the glyph cache is full.
-    virtual bool prepareGlyphs(const S_TEXT_DRAW_PARAMS& format, const S_SCL_FONT_RENDER_CMD* commands, uint32_t count) {
+    virtual bool prepareGlyphs(const S_TEXT_STYLE& format, const S_SCL_FONT_RENDER_CMD* commands, uint32_t count) {
         return false;
     }
-    virtual bool drawTextElement(CFontsetCacheMapper* mapper, const S_TEXT_DRAW_PARAMS& format,
+    virtual bool drawTextElement(CFontsetCacheMapper* mapper, const S_TEXT_STYLE& format,
                                  const S_GLYPH_RECORD& glyphs, int32_t boxWidth, int32_t boxHeight,
                                  const float translation[4], uint32_t blendDescription, float alpha) {
         return false;
     }
     // Draws one pass into target, cleared first (flags 15) when primary is 1.
     virtual bool drawTextPass(int32_t kind, CFontsetCacheMapper* mapper, CDX11Texture* target, uint8_t primary,
-                              const S_TEXT_DRAW_PARAMS& format, const S_GLYPH_RECORD& glyphs) {
+                              const S_TEXT_STYLE& format, const S_GLYPH_RECORD& glyphs) {
         return false;
     }
     virtual void end() {}

@@ -44,7 +44,7 @@ public:
         CDX11Texture* shadowTarget;
         CDX11Texture* outlineTarget;
         uint64_t primary;
-        S_TEXT_DRAW_PARAMS parameters;
+        S_TEXT_STYLE parameters;
         S_GLYPH_RECORD glyphs;
     };
     struct S_DESTRUCTION_JOB_DATA {
@@ -76,7 +76,7 @@ public:
             if (out != nullptr)
                 *out = m_texture;
         }
-        void getTextDrawParameters(S_TEXT_DRAW_PARAMS* out) const override { m_element->getTextDrawParameters(out); }
+        void getTextDrawParameters(S_TEXT_STYLE* out) const override { m_element->getTextDrawParameters(out); }
         void getShaderVector(float out[2]) const override { m_element->getShaderVector(out); }
         bool isMaskInverted() const override { return false; }
         bool isPrimary() const override { return m_element->isPrimary(); }
@@ -105,7 +105,7 @@ public:
     void updateCamera();
     // Queues a text request (called by the draw-text job while the renderer performs its jobs).
     bool addTextRequest(CDX11Texture* textTarget, CDX11Texture* shadowTarget, CDX11Texture* outlineTarget,
-                        uint8_t primary, const S_TEXT_DRAW_PARAMS& parameters, const S_GLYPH_RECORD& glyphs);
+                        uint8_t primary, const S_TEXT_STYLE& parameters, const S_GLYPH_RECORD& glyphs);
     // Draws the master with the given shader or the default one; true at once, drawing nothing,
     // when the renderer is rendering elsewhere or held.
     bool render(CLayoutDisplayListMaster* master, CLayoutShader* shader);

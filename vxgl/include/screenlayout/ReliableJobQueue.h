@@ -120,7 +120,7 @@ struct S_DRAW_TEXT_JOB_CREATE_CTX : S_CREATE_CONTEXT_BASE {
     CDX11Texture* textTexture = nullptr;
     CDX11Texture* shadowTexture = nullptr;
     CDX11Texture* outlineTexture = nullptr;
-    const S_TEXT_DRAW_PARAMS* format = nullptr;
+    const S_TEXT_STYLE* style = nullptr;
 };
 
 struct S_RESET_FONT_SYSTEM_JOB_CREATE_CTX : S_CREATE_CONTEXT_BASE {
@@ -143,7 +143,7 @@ public:
     static CPerformReliablyDrawTextJob* allocate(IMemoryAllocator* allocator, const char16_t* text);
     // Lays the text out for the text texture's size; false when that fails.
     bool init(int32_t rendererIndex, CDX11Texture* textTexture, CDX11Texture* shadowTexture,
-              CDX11Texture* outlineTexture, uint8_t primary, const S_TEXT_DRAW_PARAMS& format, CTextConverter* converter);
+              CDX11Texture* outlineTexture, uint8_t primary, const S_TEXT_STYLE& format, CTextConverter* converter);
 
     int32_t getJobKind() const override { return kJobDrawText; }
     int32_t getRendererIndex() const override { return m_rendererIndex; }
@@ -151,7 +151,7 @@ public:
     int32_t perform(CLayoutRenderer* renderer) override;
     void destroy() override;
 
-    const S_TEXT_DRAW_PARAMS* getParameters() const { return m_parameters; }
+    const S_TEXT_STYLE* getParameters() const { return m_parameters; }
     CDX11Texture* getTextTexture() const { return m_textTexture; }
     uint32_t getCommandCount() const { return m_commands.getCount(); }
     int32_t getPrimary() const { return m_primary; }
@@ -165,7 +165,7 @@ private:
     CDX11Texture* m_textTexture = nullptr;
     CDX11Texture* m_shadowTexture = nullptr;
     CDX11Texture* m_outlineTexture = nullptr;
-    S_TEXT_DRAW_PARAMS* m_parameters = nullptr;
+    S_TEXT_STYLE* m_parameters = nullptr;
     char16_t* m_text = nullptr;
     uint32_t m_textUnits = 0;
     IMemoryAllocator* m_allocator = nullptr;

@@ -11,6 +11,7 @@
 #include "screenlayout/DrawInfo.h"
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/QueueStack.h"
+#include "screenlayout/TextAttributes.h"
 #include "screenlayout/TextConverter.h"
 #include "screenlayout/TextFormat.h"
 #include "screenlayout/TextureStage.h"
@@ -191,7 +192,7 @@ public:
     // The layout system's converter while the pane belongs to a layout; null otherwise.
     CTextConverter* getTextConverter() const;
 
-    bool postDrawTextJob(const S_TEXT_DRAW_PARAMS& format, CTextConverter* converter, CDX11Texture* target0,
+    bool postDrawTextJob(const S_TEXT_STYLE& style, CTextConverter* converter, CDX11Texture* target0,
                          CDX11Texture* target1, CDX11Texture* target2, uint8_t primary);
     // Drops this pane's pending draw-text jobs and hands the targets to delete jobs.
     void releaseRenderTargets();

@@ -103,9 +103,9 @@ private:
 };
 
 // Converts drawn text as a text box does: shrunk to fit for fit modes 1 and 2 (2 keeping the
-// height), laid out plainly otherwise. adjusted receives the parameters with the scales and spacing
-// the commands were made with. A null text succeeds with nothing appended.
-bool convertDrawText(CTextConverter* converter, const S_RENDER_CMD_OUTPUT& output, S_TEXT_DRAW_PARAMS* adjusted,
-                     const S_TEXT_DRAW_PARAMS& params, int32_t boxWidth, int32_t boxHeight);
+// height), laid out plainly otherwise. adjusted receives the style with the scales and spacing the
+// commands were made with. A null text succeeds with nothing appended.
+bool convertDrawText(CTextConverter* converter, const S_RENDER_CMD_OUTPUT& output, S_TEXT_STYLE* adjusted,
+                     const S_TEXT_STYLE& style, int32_t boxWidth, int32_t boxHeight);
 
 } // namespace vxgl::scl

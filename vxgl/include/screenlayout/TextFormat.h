@@ -1,10 +1,11 @@
 // The text records that travel from text boxes to the converter and the renderer: the font render
-// commands, the parameters of one conversion, the text attributes a text box keeps and the draw
-// parameters made from them with the text pointer.
+// commands and the parameters of one conversion, made from a text style.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+
+#include "screenlayout/TextAttributes.h"
 
 namespace vxgl {
 
@@ -84,85 +85,21 @@ struct S_TEXT_FORMAT {
     uint32_t options = 0; // kTextRule* bits, read in wrap modes 0 and 1
 };
 
-// The generator format of a text.
-struct S_TEXT_GENERATOR_FORMAT {
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    int16_t spacing = 0;
-    int16_t lineSpacing = 0;
-    // The shadow offset in text pixels.
-    float shadowOffsetX = 0.0f;
-    float shadowOffsetY = 0.0f;
-    uint8_t fontIndex = 0;
-    uint8_t shadow = 0;
-    uint8_t outline = 0;
-    // High nibble horizontal (0 left, 1 centre, 2 right), low nibble vertical.
-    uint8_t alignment = 0x11;
-    // Bit 0: outlines are drawn without the eight offset passes.
-    uint8_t flags = 0;
-    uint8_t reserved[3] = {};
-    int32_t outlineWidth = 0;
-};
-
-inline constexpr uint8_t kTextFlagNoOutlinePass = 1;
-
-// How a text box lays its text out (line alignment, wrap mode and rule bits as S_TEXT_FORMAT
-// reads them). Until a layout or a text setter asks for wrapping, lines end only where the text
-// breaks them.
-struct S_TEXT_LAYOUT_RULES {
-    uint8_t lineAlignment = 1;
-    int8_t lineBreakMode = 2;
-    uint32_t formattingFlags = 0;
-};
-
-struct S_TEXT_ATTRIBUTES {
-    S_TEXT_GENERATOR_FORMAT format;
-    uint8_t scrollEdges[4] = {};
-    int32_t fitMode = 0;
-    float offsetX = 0.0f;
-    float offsetY = 0.0f;
-    S_TEXT_LAYOUT_RULES rules;
-};
-
-// The text draw parameters.
-struct S_TEXT_DRAW_PARAMS {
-    const char16_t* text = nullptr;
-    S_TEXT_GENERATOR_FORMAT format;
-    uint8_t scrollEdges[4] = {};
-    int32_t fitMode = 0;
-    // Added to the text position when the text is laid out.
-    float offsetX = 0.0f;
-    float offsetY = 0.0f;
-    S_TEXT_LAYOUT_RULES rules;
-};
-
-// The conversion parameters of drawn text.
-inline S_TEXT_FORMAT textFormatOf(const S_TEXT_DRAW_PARAMS& params) {
+// The conversion parameters a text style gives.
+inline S_TEXT_FORMAT textFormatOf(const S_TEXT_STYLE& style) {
     S_TEXT_FORMAT format;
-    format.scaleX = params.format.scaleX;
-    format.scaleY = params.format.scaleY;
-    format.spacing = params.format.spacing;
-    format.lineSpacing = params.format.lineSpacing;
-    format.offsetX = params.offsetX;
-    format.offsetY = params.offsetY;
-    format.fontIndex = params.format.fontIndex;
-    format.lineAlignment = params.rules.lineAlignment;
-    format.alignment = params.format.alignment;
-    format.wrapMode = params.rules.lineBreakMode;
-    format.options = params.rules.formattingFlags;
-    return format;
-}
-
-// The conversion leaves the text pointer null; the caller sets it.
-inline S_TEXT_DRAW_PARAMS textAttributesToFormat(const S_TEXT_ATTRIBUTES& attributes) {
-    S_TEXT_DRAW_PARAMS format;
-    format.format = attributes.format;
-    for (int i = 0; i < 4; ++i)
-        format.scrollEdges[i] = attributes.scrollEdges[i];
-    format.fitMode = attributes.fitMode;
-    format.offsetX = attributes.offsetX;
-    format.offsetY = attributes.offsetY;
-    format.rules = attributes.rules;
+    format.scaleX = style.scaleX;
+    format.scaleY = style.scaleY;
+    format.spacing = style.charSpacing;
+    format.lineSpacing = style.lineSpacing;
+    format.offsetX = style.offsetX;
+    format.offsetY = style.offsetY;
+    format.fontIndex = style.fontIndex;
+    format.paletteIndex = style.paletteIndex;
+    format.lineAlignment = style.lineAlignment;
+    format.alignment = style.alignment;
+    format.wrapMode = style.lineBreakMode;
+    format.options = style.formattingFlags;
     return format;
 }
 

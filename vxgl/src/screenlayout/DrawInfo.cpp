@@ -88,15 +88,15 @@ void CPaneDrawInfo::getTexture(uint32_t stage, S_TEXTURE_ENTRY* out) const {
         out->texture = texture;
 }
 
-void CPaneDrawInfo::getTextDrawParameters(S_TEXT_DRAW_PARAMS* out) const {
+void CPaneDrawInfo::getTextDrawParameters(S_TEXT_STYLE* out) const {
     if (out == nullptr)
         return;
     S_TEXT_ATTRIBUTES attributes;
     m_pane->getTextAttributes(&attributes);
-    *out = textAttributesToFormat(attributes);
+    attributes.toStyle(out);
     out->text = m_pane->getDrawText();
     if (!(m_pane->getKind() == CPaneBase::KIND_TEXT_BOX && m_pane->isMarqueeScrolling()))
-        std::memset(out->scrollEdges, 0, sizeof(out->scrollEdges));
+        std::memset(out->fadeWidths, 0, sizeof(out->fadeWidths));
 }
 
 void CPaneDrawInfo::getShaderVector(float out[2]) const {
@@ -226,7 +226,7 @@ void CSpriteTextDrawInfo::getTexture(uint32_t, S_TEXTURE_ENTRY* out) const {
     if (out != nullptr)
         *out = texture;
 }
-void CSpriteTextDrawInfo::getTextDrawParameters(S_TEXT_DRAW_PARAMS* out) const {
+void CSpriteTextDrawInfo::getTextDrawParameters(S_TEXT_STYLE* out) const {
     if (out != nullptr)
         *out = textDrawParameters;
 }
@@ -302,10 +302,10 @@ void CTextDrawInfo::getBlendInfo(S_DRAW_BLEND_INFO* out) const {
     out->alpha = blendBlock.alpha;
 }
 
-void CTextDrawInfo::getTextFormat(S_TEXT_DRAW_PARAMS* out) const {
+void CTextDrawInfo::getTextFormat(S_TEXT_STYLE* out) const {
     if (out == nullptr)
         return;
-    *out = textAttributesToFormat(textAttributes);
+    textAttributes.toStyle(out);
     out->text = m_text;
 }
 

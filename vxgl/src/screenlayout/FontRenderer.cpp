@@ -37,7 +37,7 @@ public:
         m_begun = true;
         return true;
     }
-    bool prepareGlyphs(const S_TEXT_DRAW_PARAMS&, const S_SCL_FONT_RENDER_CMD* commands, uint32_t count) override {
+    bool prepareGlyphs(const S_TEXT_STYLE&, const S_SCL_FONT_RENDER_CMD* commands, uint32_t count) override {
         if (!m_begun)
             return false;
         const uint32_t cells = m_mapper->getCellCount();
@@ -53,11 +53,11 @@ public:
         }
         return true;
     }
-    bool drawTextElement(CFontsetCacheMapper*, const S_TEXT_DRAW_PARAMS&, const S_GLYPH_RECORD&, int32_t, int32_t,
+    bool drawTextElement(CFontsetCacheMapper*, const S_TEXT_STYLE&, const S_GLYPH_RECORD&, int32_t, int32_t,
                          const float[4], uint32_t, float) override {
         return m_begun;
     }
-    bool drawTextPass(int32_t, CFontsetCacheMapper*, CDX11Texture* target, uint8_t, const S_TEXT_DRAW_PARAMS&,
+    bool drawTextPass(int32_t, CFontsetCacheMapper*, CDX11Texture* target, uint8_t, const S_TEXT_STYLE&,
                       const S_GLYPH_RECORD&) override {
         return m_begun && target != nullptr;
     }

@@ -259,13 +259,13 @@ bool CLayoutRenderer::beginFontRenderer() {
 }
 
 bool CLayoutRenderer::addTextRequest(CDX11Texture* textTarget, CDX11Texture* shadowTarget,
-                                     CDX11Texture* outlineTarget, uint8_t primary, const S_TEXT_DRAW_PARAMS& parameters,
+                                     CDX11Texture* outlineTarget, uint8_t primary, const S_TEXT_STYLE& parameters,
                                      const S_GLYPH_RECORD& glyphs) {
     if (m_textRequests.getCount() >= m_textRequests.getCapacity())
         return false;
     if (m_textRequestLimit > 0 && int64_t(m_textRequests.getCount()) >= m_textRequestLimit)
         return false;
-    if (parameters.format.outline != 0 && (parameters.format.flags & kTextFlagNoOutlinePass) != 0)
+    if (parameters.edgeEnabled != 0 && parameters.edgeMode != 0)
         return false;
     if (parameters.text == nullptr || textTarget == nullptr || shadowTarget == nullptr)
         return false;
@@ -282,12 +282,12 @@ void CLayoutRenderer::drawTextRequests() {
     for (uint32_t i = 0; i < count && m_fontRenderer != nullptr; ++i) {
         const S_DRAW_TEXT_REQUEST& request = *m_textRequests.at(i);
         const uint8_t primary = uint8_t(request.primary);
-        const S_TEXT_GENERATOR_FORMAT& format = request.parameters.format;
-        if (format.shadow != 0 &&
+        const S_TEXT_STYLE& style = request.parameters;
+        if (style.shadowEnabled != 0 &&
             !m_fontRenderer->drawTextPass(prvt::kTextPassShadow, m_mapper, request.shadowTarget, primary,
                                           request.parameters, request.glyphs))
             continue;
-        if (format.outline != 0 &&
+        if (style.edgeEnabled != 0 &&
             !m_fontRenderer->drawTextPass(prvt::kTextPassOutline, m_mapper, request.outlineTarget, primary,
                                           request.parameters, request.glyphs))
             continue;
@@ -440,7 +440,7 @@ void CLayoutRenderer::prepareTextElements(CLayoutDisplayListMaster* master) {
         if (info->getDrawType() != kDrawTypeText)
             continue;
         const auto* text = static_cast<const ITextDrawInfo*>(info);
-        S_TEXT_DRAW_PARAMS format;
+        S_TEXT_STYLE format;
         text->getTextFormat(&format);
         if (!beginFontRenderer())
             return;
@@ -686,12 +686,12 @@ bool CLayoutRenderer::drawBatch(CLayoutDisplayListMaster* master, uint32_t first
 }
 
 uint32_t CLayoutRenderer::drawSpriteText(CLayoutDisplayListMaster* master, const ISpriteDrawInfo* element) {
-    S_TEXT_DRAW_PARAMS format;
+    S_TEXT_STYLE format;
     element->getTextDrawParameters(&format);
     const Matrix4* world = element->getWorldMatrix();
     if (world == nullptr)
         return 0;
-    const S_TEXT_GENERATOR_FORMAT& f = format.format;
+    const S_TEXT_STYLE& f = format;
     const auto pass = [&](CDX11Texture* texture, float x, float y) {
         CTextElementDrawInfo info(element, texture);
         info.world() = translatedWorld(*world, x, y);
@@ -709,13 +709,13 @@ uint32_t CLayoutRenderer::drawSpriteText(CLayoutDisplayListMaster* master, const
     m_shader->selectSkinningVariant(0, 0, 0, 0);
     if (CShaderStateManager* manager = m_shader->getStateManager())
         manager->setParamRange(0, 1);
-    if (f.shadow != 0)
+    if (f.shadowEnabled != 0)
         pass(element->getShadowTexture(), roundHalfAwayF(f.shadowOffsetX * f.scaleX),
              -roundHalfAwayF(f.shadowOffsetY * f.scaleY));
-    if (f.outline != 0 && (f.flags & kTextFlagNoOutlinePass) == 0) {
+    if (f.edgeEnabled != 0 && f.edgeMode == 0) {
         for (const S_OUTLINE_OFFSET& o : kOutlineOffsets)
-            pass(element->getOutlineTexture(), roundHalfAwayF(o.scale * float(f.outlineWidth) * f.scaleX * o.dx),
-                 roundHalfAwayF(o.scale * float(f.outlineWidth) * f.scaleY * o.dy));
+            pass(element->getOutlineTexture(), roundHalfAwayF(o.scale * f.edgeWidth * f.scaleX * o.dx),
+                 roundHalfAwayF(o.scale * f.edgeWidth * f.scaleY * o.dy));
     }
     pass(element->getTextTexture(), 0.0f, 0.0f);
     return 6;
@@ -734,7 +734,7 @@ int32_t CLayoutRenderer::drawTextRun(CLayoutDisplayListMaster* master, uint32_t 
             break;
         const auto* text = static_cast<const ITextDrawInfo*>(info);
         applyMask(text);
-        S_TEXT_DRAW_PARAMS format;
+        S_TEXT_STYLE format;
         text->getTextFormat(&format);
         S_DRAW_BLEND_INFO blend;
         text->getBlendInfo(&blend);

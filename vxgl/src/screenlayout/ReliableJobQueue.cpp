@@ -242,15 +242,15 @@ CPerformReliablyDrawTextJob* CPerformReliablyDrawTextJob::allocate(IMemoryAlloca
     if (allocator == nullptr)
         return nullptr;
     const uint32_t units = textUnitsWithTags(text);
-    const uint64_t parametersAt = alignUp(sizeof(CPerformReliablyDrawTextJob), alignof(S_TEXT_DRAW_PARAMS));
-    const uint64_t textAt = alignUp(parametersAt + sizeof(S_TEXT_DRAW_PARAMS), alignof(char16_t));
+    const uint64_t parametersAt = alignUp(sizeof(CPerformReliablyDrawTextJob), alignof(S_TEXT_STYLE));
+    const uint64_t textAt = alignUp(parametersAt + sizeof(S_TEXT_STYLE), alignof(char16_t));
     const uint64_t size = textAt + 2 * (uint64_t(units) + 1);
     void* memory = allocator->allocateAlignedZero(size, 16, layoutAllocTag());
     if (memory == nullptr)
         return nullptr;
     auto* job = new (memory) CPerformReliablyDrawTextJob();
     auto* bytes = static_cast<uint8_t*>(memory);
-    job->m_parameters = new (bytes + parametersAt) S_TEXT_DRAW_PARAMS();
+    job->m_parameters = new (bytes + parametersAt) S_TEXT_STYLE();
     job->m_text = reinterpret_cast<char16_t*>(bytes + textAt);
     job->m_textUnits = units;
     job->m_parameters->text = job->m_text;
@@ -267,11 +267,11 @@ CPerformReliablyDrawTextJob* CPerformReliablyDrawTextJob::allocate(IMemoryAlloca
 }
 
 bool CPerformReliablyDrawTextJob::init(int32_t rendererIndex, CDX11Texture* textTexture, CDX11Texture* shadowTexture,
-                                       CDX11Texture* outlineTexture, uint8_t primary, const S_TEXT_DRAW_PARAMS& format,
+                                       CDX11Texture* outlineTexture, uint8_t primary, const S_TEXT_STYLE& format,
                                        CTextConverter* converter) {
     if (converter == nullptr || textTexture == nullptr)
         return false;
-    S_TEXT_DRAW_PARAMS adjusted = format;
+    S_TEXT_STYLE adjusted = format;
     if (!convertDrawText(converter, S_RENDER_CMD_OUTPUT{&m_commands, &m_chars}, &adjusted, format,
                          textTexture->getWidth(), textTexture->getHeight()))
         return false;
@@ -319,13 +319,13 @@ void CPerformReliablyDrawTextJob::destroy() {
 
 IPerformReliablyJob* createDrawTextJob(IMemoryAllocator* allocator, const S_CREATE_CONTEXT_BASE& context) {
     const auto& ctx = static_cast<const S_DRAW_TEXT_JOB_CREATE_CTX&>(context);
-    if (ctx.format == nullptr)
+    if (ctx.style == nullptr)
         return nullptr;
-    CPerformReliablyDrawTextJob* job = CPerformReliablyDrawTextJob::allocate(allocator, ctx.format->text);
+    CPerformReliablyDrawTextJob* job = CPerformReliablyDrawTextJob::allocate(allocator, ctx.style->text);
     if (job == nullptr)
         return nullptr;
     if (!job->init(ctx.rendererIndex, ctx.textTexture, ctx.shadowTexture, ctx.outlineTexture, ctx.primary,
-                   *ctx.format, ctx.textConverter)) {
+                   *ctx.style, ctx.textConverter)) {
         job->destroy();
         return nullptr;
     }

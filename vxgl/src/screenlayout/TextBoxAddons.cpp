@@ -42,7 +42,7 @@ void S_TEXT_MARQUEE::recompute() {
     const uint32_t box = horizontal() ? boxWidth : boxHeight;
     alignOffset = 0.0f;
     if (text > box && attributes != nullptr) {
-        const uint32_t alignment = attributes->format.alignment;
+        const uint32_t alignment = attributes->alignment;
         const uint32_t nibble = horizontal() ? alignment >> 4 : alignment & 0x0Fu;
         const float excess = float(text - box);
         if (forward())

@@ -36,6 +36,12 @@ CTextBoxPane::CTextBoxPane(const prvt::S_OBJECT_MEMORY_OWNER& owner, const char*
     : CPaneBase(owner, name, KIND_TEXT_BOX, world, local, growable, 1, layout) {
     // Not yet factory-made: the release only zeroes the fields.
     setFlag(kFlagFactoryMade, false);
+    // A text box made in code draws at scale 1 and breaks lines only where its text does until a
+    // layout file or a text setter gives it its settings.
+    m_attributes.initialize();
+    m_attributes.scaleX = 1.0f;
+    m_attributes.scaleY = 1.0f;
+    m_attributes.lineBreakMode = 2;
     releaseOwnResources();
     bindDrawResources();
     setFlag(kFlagFactoryMade, true);
@@ -207,8 +213,8 @@ void CTextBoxPane::measureText(CTextConverter* converter) {
     const char16_t* text = m_text.isEmpty() ? nullptr : reinterpret_cast<const char16_t*>(m_text.data());
     S_TEXT_EXTENT extent;
     if (text != nullptr && countTextUnits(text, -1, true) > 0) {
-        S_TEXT_DRAW_PARAMS params = textAttributesToFormat(m_attributes);
-        if (!converter->measureText(&extent, text, textFormatOf(params), getSize()[0], getSize()[1]))
+        if (!converter->measureText(&extent, text, textFormatOf(m_attributes.toStyle()), getSize()[0],
+                                    getSize()[1]))
             extent = S_TEXT_EXTENT{};
     }
     m_extent = extent;
@@ -247,7 +253,7 @@ bool CTextBoxPane::drawSelf(CLayoutDisplayListMaster* master) {
     return drawTextureMode(master);
 }
 
-bool CTextBoxPane::postDrawTextJob(const S_TEXT_DRAW_PARAMS& format, CTextConverter* converter, CDX11Texture* target0,
+bool CTextBoxPane::postDrawTextJob(const S_TEXT_STYLE& style, CTextConverter* converter, CDX11Texture* target0,
                                    CDX11Texture* target1, CDX11Texture* target2, uint8_t primary) {
     const S_LAYOUT_SYSTEM_LINK& link = getLayoutSystemLink();
     if (link.jobCreators == nullptr || link.jobs == nullptr)
@@ -259,7 +265,7 @@ bool CTextBoxPane::postDrawTextJob(const S_TEXT_DRAW_PARAMS& format, CTextConver
     context.textTexture = target0;
     context.shadowTexture = target1;
     context.outlineTexture = target2;
-    context.format = &format;
+    context.style = &style;
     prvt::IPerformReliablyJob* job = link.jobCreators->create(prvt::kJobDrawText, context);
     if (job == nullptr)
         return false;
@@ -281,17 +287,17 @@ bool CTextBoxPane::drawTextureMode(CLayoutDisplayListMaster* master) {
         return false;
     const bool redraw = testFlag(kFlagRedrawText);
     if (redraw) {
-        S_TEXT_DRAW_PARAMS format = textAttributesToFormat(m_attributes);
-        format.text = m_committedText;
+        S_TEXT_STYLE style = m_attributes.toStyle();
+        style.text = m_committedText;
         const S_TEXT_MARQUEE* marquee = getMarquee();
         if (marquee == nullptr || !marquee->isRunning(false))
-            std::memset(format.scrollEdges, 0, sizeof(format.scrollEdges));
+            std::memset(style.fadeWidths, 0, sizeof(style.fadeWidths));
         CTextConverter* converter = getLayoutSystemLink().textConverter;
-        if (!postDrawTextJob(format, converter, m_targets[0], m_targets[1], m_targets[2], 1))
+        if (!postDrawTextJob(style, converter, m_targets[0], m_targets[1], m_targets[2], 1))
             return false;
         if (marquee != nullptr && marquee->isWrapCopyVisible()) {
-            marquee->getWrapCopyOffset(&format.offsetX, &format.offsetY);
-            if (!postDrawTextJob(format, converter, m_targets[0], m_targets[1], m_targets[2], 0))
+            marquee->getWrapCopyOffset(&style.offsetX, &style.offsetY);
+            if (!postDrawTextJob(style, converter, m_targets[0], m_targets[1], m_targets[2], 0))
                 return false;
         }
     } else {
@@ -308,8 +314,8 @@ void CTextBoxPane::getTextOrigin(float out[2], const float scale[2]) const {
     const float h = float(getSize()[1]);
     const int32_t hp = alignmentNibble(getOrigin() >> 4u);
     const int32_t vp = alignmentNibble(getOrigin() & 0x0Fu);
-    const int32_t ha = alignmentNibble(m_attributes.format.alignment >> 4u);
-    const int32_t va = alignmentNibble(m_attributes.format.alignment & 0x0Fu);
+    const int32_t ha = alignmentNibble(m_attributes.alignment >> 4u);
+    const int32_t va = alignmentNibble(m_attributes.alignment & 0x0Fu);
     const float px = hp == 1 ? -w * 0.5f : (hp == 2 ? -w : 0.0f);
     const float py = vp == 1 ? -h * 0.5f : (vp == 2 ? -h : 0.0f);
     const float sw = m_renderLists != nullptr ? float(m_renderLists->screenSize[0]) : 0.0f;
@@ -344,25 +350,25 @@ bool CTextBoxPane::drawDirectMode(CLayoutDisplayListMaster* master) {
     info.maskIndex = getMaskIndex();
     const S_TEXT_MARQUEE* marquee = getMarquee();
     if (marquee == nullptr || !marquee->isRunning(true))
-        std::memset(info.textAttributes.scrollEdges, 0, sizeof(info.textAttributes.scrollEdges));
+        std::memset(info.textAttributes.fadeWidths, 0, sizeof(info.textAttributes.fadeWidths));
     const int32_t fit = m_attributes.fitMode;
     if (testFlag(kFlagRedrawText) || fit == 1 || fit == 2) {
-        S_TEXT_DRAW_PARAMS format;
-        info.getTextFormat(&format);
-        format.text = reinterpret_cast<const char16_t*>(m_text.data());
+        S_TEXT_STYLE style;
+        info.getTextFormat(&style);
+        style.text = reinterpret_cast<const char16_t*>(m_text.data());
         m_renderLists->commands.clear();
         m_renderLists->chars.clear();
         CTextConverter* converter = getLayoutSystemLink().textConverter;
-        S_TEXT_DRAW_PARAMS adjusted;
+        S_TEXT_STYLE adjusted;
         const S_RENDER_CMD_OUTPUT output{&m_renderLists->commands, &m_renderLists->chars};
         if (converter == nullptr ||
-            !convertDrawText(converter, output, &adjusted, format, getSize()[0], getSize()[1]))
+            !convertDrawText(converter, output, &adjusted, style, getSize()[0], getSize()[1]))
             return false;
         if (fit == 1 || fit == 2) {
-            S_TEXT_GENERATOR_FORMAT& kept = info.textAttributes.format;
-            kept.scaleX = adjusted.format.scaleX;
-            kept.scaleY = adjusted.format.scaleY;
-            kept.spacing = adjusted.format.spacing;
+            S_TEXT_ATTRIBUTES& kept = info.textAttributes;
+            kept.scaleX = adjusted.scaleX;
+            kept.scaleY = adjusted.scaleY;
+            kept.charSpacing = adjusted.charSpacing;
         }
     }
     S_SCL_FONT_RENDER_CMD* commands =

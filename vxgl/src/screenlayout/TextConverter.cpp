@@ -234,22 +234,22 @@ bool CTextConverter::convertTextToFit(const S_RENDER_CMD_OUTPUT& output, S_TEXT_
     return true;
 }
 
-bool convertDrawText(CTextConverter* converter, const S_RENDER_CMD_OUTPUT& output, S_TEXT_DRAW_PARAMS* adjusted,
-                     const S_TEXT_DRAW_PARAMS& params, int32_t boxWidth, int32_t boxHeight) {
-    *adjusted = params;
-    if (params.text == nullptr)
+bool convertDrawText(CTextConverter* converter, const S_RENDER_CMD_OUTPUT& output, S_TEXT_STYLE* adjusted,
+                     const S_TEXT_STYLE& style, int32_t boxWidth, int32_t boxHeight) {
+    *adjusted = style;
+    if (style.text == nullptr)
         return true;
     if (converter == nullptr)
         return false;
-    const S_TEXT_FORMAT format = textFormatOf(params);
-    if (params.fitMode != 1 && params.fitMode != 2)
-        return converter->convertText(output, params.text, format, boxWidth, boxHeight);
+    const S_TEXT_FORMAT format = textFormatOf(style);
+    if (style.fitMode != 1 && style.fitMode != 2)
+        return converter->convertText(output, style.text, format, boxWidth, boxHeight);
     S_TEXT_FORMAT working;
-    if (!converter->convertTextToFit(output, &working, params.text, format, boxWidth, boxHeight, params.fitMode == 2))
+    if (!converter->convertTextToFit(output, &working, style.text, format, boxWidth, boxHeight, style.fitMode == 2))
         return false;
-    adjusted->format.scaleX = working.scaleX;
-    adjusted->format.scaleY = working.scaleY;
-    adjusted->format.spacing = working.spacing;
+    adjusted->scaleX = working.scaleX;
+    adjusted->scaleY = working.scaleY;
+    adjusted->charSpacing = working.spacing;
     return true;
 }
 

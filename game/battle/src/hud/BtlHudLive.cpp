@@ -150,11 +150,11 @@ void BtlHudLive::fitWindow() {
         return;
     vxgl::scl::S_TEXT_ATTRIBUTES attributes;
     m_text->getTextAttributes(&attributes);
-    const float sx = attributes.format.scaleX;
-    const float sy = attributes.format.scaleY;
+    const float sx = attributes.scaleX;
+    const float sy = attributes.scaleY;
     const int32_t charW = int32_t(48.0f * sx);
-    const int32_t spaceX = int32_t(float(attributes.format.spacing) * sx);
-    const int32_t spaceY = int32_t(float(attributes.format.lineSpacing) * sy);
+    const int32_t spaceX = int32_t(float(attributes.charSpacing) * sx);
+    const int32_t spaceY = int32_t(float(attributes.lineSpacing) * sy);
     const int32_t pitchX = charW + spaceX;
     // The row pitch is taken from the character width as well.
     const int32_t pitchY = charW + spaceY;
