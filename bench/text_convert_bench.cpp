@@ -30,20 +30,15 @@ public:
 
 // One font: letters 14 wide, digits 10, punctuation and spaces 6.
 std::vector<uint8_t> benchFontset() {
-    auto glyph = [](uint8_t width) {
-        scltext::SynthGlyph g;
-        g.width = width;
-        g.height = 20;
-        g.top = 16;
-        g.advance = int8_t(width);
-        return g;
-    };
-    scltext::SynthFont font{{glyph(14), glyph(10), glyph(6)}, {}};
+    auto glyph = [](uint8_t width) { return scltext::metricGlyph(width, 20, 16, int8_t(width)); };
+    fontsetfile::Font font{{glyph(14), glyph(10), glyph(6)}, {}, 0};
     for (char16_t c = u'0'; c <= u'9'; ++c)
         font.map.emplace_back(c, 1);
     for (char16_t c : std::u16string(u" .,()!?"))
         font.map.emplace_back(c, 2);
-    return scltext::makeFontset({font});
+    fontsetfile::File file;
+    file.fonts.push_back(std::move(font));
+    return fontsetfile::writeFontset(file);
 }
 
 std::u16string benchText() {

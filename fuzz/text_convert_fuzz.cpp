@@ -23,17 +23,13 @@ using Generator = vxgl::scl::CFontRenderCmdGenarateWithFormatting;
 vxgl::CFontset* fixedFontset() {
     static vxgl::CFontset* fontset = [] {
         auto glyph = [](uint8_t width, uint8_t height) {
-            scltext::SynthGlyph g;
-            g.width = width;
-            g.height = height;
-            g.top = int8_t(height * 4 / 5);
-            g.advance = int8_t(width);
-            return g;
+            return scltext::metricGlyph(width, height, int8_t(height * 4 / 5), int8_t(width));
         };
-        scltext::SynthFont font{{glyph(12, 20), glyph(8, 20), glyph(0, 0), glyph(60, 30)}, {{u'|', 2}, {u'W', 3}}};
+        fontsetfile::File file;
+        file.fonts.push_back({{glyph(12, 20), glyph(8, 20), glyph(0, 0), glyph(60, 30)}, {{u'|', 2}, {u'W', 3}}, 0});
         for (char16_t digit = u'0'; digit <= u'9'; ++digit)
-            font.map.emplace_back(digit, 1);
-        const std::vector<uint8_t> bytes = scltext::makeFontset({font});
+            file.fonts[0].map.emplace_back(digit, 1);
+        const std::vector<uint8_t> bytes = fontsetfile::writeFontset(file);
         return vxgl::CFontset::create(bytes.data(), bytes.size());
     }();
     return fontset;

@@ -39,6 +39,7 @@ constexpr const char* kEmpty = "the file is empty";
 constexpr const char* kDevice = "it is not a regular file";
 constexpr const char* kTooLarge = "bytes; at most";
 constexpr const char* kNotAFolder = "it is not a folder";
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class ToolBadInputTest : public testing::Test {
 protected:
@@ -74,6 +75,8 @@ TEST_F(ToolBadInputTest, EveryToolRefusesWhatIsNoInputFile) {
         {std::string(NERITH_SHADERFILE_TOOL) + " print @", {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_TEXTURE_TOOL) + " print @", {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_TEXTURE_TOOL) + " png @ " + o, {kFolder, kEmpty, kDevice, kTooLarge}},
+        {std::string(NERITH_FONTSET_TOOL) + " print @", {kFolder, kEmpty, kDevice, kTooLarge}},
+        {std::string(NERITH_FONTSET_TOOL) + " font " + o + " @ 16", {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_SOUNDBANK_TOOL) + " --list @",
          {"no wave bank headers (.wh2) in this folder", kEmpty, kDevice, kTooLarge}},
         // Sound files and streams are read as they play, so their size is not held against them.
@@ -110,6 +113,7 @@ TEST_F(ToolBadInputTest, OutputsThatCannotBeWrittenFail) {
         std::string(NERITH_GZBLOCK_TOOL) + " " + plain + " @",
         std::string(NERITH_CONTAINER_TOOL) + " @ a=" + plain,
         std::string(NERITH_TEXTURE_TOOL) + " solid @ 4 4 ff0000ff",
+        std::string(NERITH_FONTSET_TOOL) + " font @ " + kDejaVuSans + " 16",
         std::string(NERITH_SHADERFILE_TOOL) + " example 1000 sample @",
         std::string(NERITH_SOUNDSTREAM_TOOL) + " write-wav @ 0.1 48000 1",
         std::string(NERITH_SOUNDSTREAM_TOOL) + " render " + tone + " @ 0.1",
@@ -128,6 +132,9 @@ TEST_F(ToolBadInputTest, PrintsFailOnFilesOfAnotherFormat) {
     expectOneLineFailure(runTool(std::string(NERITH_TEXTURE_TOOL) + " print " + plain), plain, "not a texture file");
     expectOneLineFailure(runTool(std::string(NERITH_SHADERFILE_TOOL) + " print " + plain), plain,
                          "not a shader file: magic plai version n te");
+    expectOneLineFailure(runTool(std::string(NERITH_FONTSET_TOOL) + " print " + plain), plain, "no font set");
+    expectOneLineFailure(runTool(std::string(NERITH_FONTSET_TOOL) + " font " + out("f.g1n") + " " + plain + " 16"),
+                         plain, "not a font FreeType reads");
 
     // A texture file cut inside its offset table.
     const std::string texture = out("solid.g1t");
@@ -145,6 +152,32 @@ TEST_F(ToolBadInputTest, PrintsFailOnFilesOfAnotherFormat) {
     const ToolRun shown = runTool(std::string(NERITH_SHADERFILE_TOOL) + " print " + shader);
     EXPECT_EQ(shown.status, 0) << shown.output;
     EXPECT_NE(shown.output.find("magic _S2G version 1000"), std::string::npos) << shown.output;
+}
+
+TEST_F(ToolBadInputTest, FontSetsAreWrittenFromAFontAndPrintedUntilCut) {
+    const std::string file = out("two.g1n");
+    const ToolRun made = runTool(std::string(NERITH_FONTSET_TOOL) + " font " + file + " " + kDejaVuSans + " 16 " +
+                                 kDejaVuSans + " 24");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const ToolRun shown = runTool(std::string(NERITH_FONTSET_TOOL) + " print " + file + " 41 3042");
+    EXPECT_EQ(shown.status, 0) << shown.output;
+    EXPECT_NE(shown.output.find("2 fonts"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("palettes: 2"), std::string::npos) << shown.output;
+    // The box, then 0x20-0x7E and 0xA0-0xFF: DejaVu Sans draws every one of them.
+    EXPECT_NE(shown.output.find("192 glyphs, 191 units on their own glyphs"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("U+0041: glyph 34,"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("U+3042: glyph 0, 8x16"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("@"), std::string::npos) << "the glyphs are drawn: " << shown.output;
+    EXPECT_EQ(runTool(std::string(NERITH_FONTSET_TOOL) + " print " + file + " 1F600").status, 1) << "not one unit";
+
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 1);
+    const ToolRun cut = runTool(std::string(NERITH_FONTSET_TOOL) + " print " + file);
+    EXPECT_EQ(cut.status, 1) << cut.output;
+    EXPECT_NE(cut.output.find("declares " + std::to_string(std::filesystem::file_size(file) + 1) + " bytes but holds"),
+              std::string::npos)
+        << cut.output;
+    expectOneLineFailure(runTool(std::string(NERITH_FONTSET_TOOL) + " font " + file + " " + kDejaVuSans + " 97"),
+                         "97", "not a pixel height");
 }
 
 TEST_F(ToolBadInputTest, TonesNoStreamFileHoldsAreRefused) {

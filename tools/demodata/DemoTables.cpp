@@ -29,6 +29,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"streamed effects", &writeStreamedEffects},
         {"battle skill files", &writeBattleSkillFiles},
         {"texture files", &writeDemoTextures},
+        {"layout font set", &writeDemoFontsets},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},

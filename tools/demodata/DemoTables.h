@@ -62,6 +62,8 @@ void writeStreamedEffects(DemoDataSet& set);
 void writeBattleSkillFiles(DemoDataSet& set);
 // Texture files: the boot's pictures, the character shader textures and the console font.
 void writeDemoTextures(DemoDataSet& set);
+// The layout font set in every language's layout folder.
+void writeDemoFontsets(DemoDataSet& set);
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);
 // The opening movie, loose under Movie/.

@@ -19,6 +19,7 @@
 
 #include "CollisionImageWriter.h"
 #include "EnvironmentTableWriter.h"
+#include "FontsetFileWriter.h"
 #include "ContainerWriter.h"
 #include "DemoDataSet.h"
 #include "DemoDataTables.h"
@@ -515,6 +516,27 @@ void addTextureFiles(Corpus& corpus) {
             corpus.add("texture_file_fuzz", prefixed(first, texfile::writeTextureFile(file)));
 }
 
+// A font set from the writer: two fonts, glyphs in both bitmap encodings and without pixels, two
+// palettes; the loader then reads past its header and table checks.
+void addFontsets(Corpus& corpus) {
+    fontsetfile::Glyph packed;
+    packed.width = 3;
+    packed.height = 2;
+    packed.top = 2;
+    packed.advance = 4;
+    packed.encoding = fontsetfile::kPacked;
+    packed.pixels = {1, 2, 3, 4, 5, 6};
+    fontsetfile::Glyph runs = packed;
+    runs.encoding = fontsetfile::kRunLength;
+    fontsetfile::Glyph blank;
+    blank.advance = 5;
+    fontsetfile::File file;
+    file.fonts.push_back({{blank, packed, runs}, {{u'A', 1}, {u'\u3042', 2}}, 0});
+    file.fonts.push_back({{runs}, {}, 0});
+    file.palettes = {fontsetfile::whiteRamp(), fontsetfile::blackRamp()};
+    corpus.add("text_convert_fuzz", fontsetfile::writeFontset(file));
+}
+
 // Shader files from the writer in each layout: two passes sharing a texture-slot block, two light
 // configurations, programs of three stages, an accessory record and parameter defaults.
 void addShaderFiles(Corpus& corpus) {
@@ -711,6 +733,7 @@ int main(int argc, char** argv) {
     addGpuPrograms(corpus);
     addBattleStageSettings(corpus);
     addTextureFiles(corpus);
+    addFontsets(corpus);
     addTgaImages(corpus);
     addShaderFiles(corpus);
     addModelImages(corpus);

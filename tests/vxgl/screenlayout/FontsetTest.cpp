@@ -13,10 +13,7 @@
 
 namespace {
 
-using scltext::makeFontset;
-using scltext::putU32;
-using scltext::SynthFont;
-using scltext::SynthGlyph;
+void putU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
 
 // Counts bulk reads, so a header-only file can be seen to need no second one.
 class CountingStream final : public vxgl::CByteArrayInputStream {
@@ -28,20 +25,20 @@ public:
     int reads = 0;
 };
 
-SynthGlyph advanceGlyph(int8_t advance, int8_t vertical = 0) {
-    SynthGlyph glyph;
-    glyph.width = 8;
-    glyph.height = 16;
-    glyph.advance = advance;
+fontsetfile::Glyph advanceGlyph(int8_t advance, int8_t vertical = 0) {
+    fontsetfile::Glyph glyph = scltext::metricGlyph(8, 16, 0, advance);
     glyph.vadvance = vertical;
     return glyph;
 }
 
 // Glyph 0 the fallback, 'a' 10, 'b' 11, 'c' 12 (vertical 20); U+3042 maps to 'a'.
 std::vector<uint8_t> threeGlyphSet() {
-    return makeFontset({SynthFont{{advanceGlyph(4), advanceGlyph(10), advanceGlyph(11), advanceGlyph(12, 20)},
-                                  {{u'a', 1}, {u'b', 2}, {u'c', 3}, {u'\u3042', 1}}}},
-                       2);
+    fontsetfile::File file;
+    file.fonts.push_back({{advanceGlyph(4), advanceGlyph(10), advanceGlyph(11), advanceGlyph(12, 20)},
+                          {{u'a', 1}, {u'b', 2}, {u'c', 3}, {u'\u3042', 1}},
+                          0});
+    file.palettes.resize(2);
+    return fontsetfile::writeFontset(file);
 }
 
 vxgl::CFontset* loadBytes(const std::vector<uint8_t>& bytes, vxgl::IMemoryAllocator* allocator) {
@@ -101,7 +98,7 @@ TEST(FontsetTest, RejectsBadHeadersSizesAndTablesAndReturnsTheMemory) {
 }
 
 TEST(FontsetTest, AHeaderOnlyFileNeedsNoSecondRead) {
-    std::vector<uint8_t> bytes = makeFontset({});
+    std::vector<uint8_t> bytes = fontsetfile::writeFontset({});
     ASSERT_EQ(bytes.size(), 32u);
     bytes.push_back(0xEE);
     CountingStream stream;

@@ -18,21 +18,16 @@ using CFormatting = CFontRenderCmdGenarateWithFormatting::CFormatting;
 
 namespace {
 
-scltext::SynthGlyph glyph(uint8_t width, int8_t advance) {
-    scltext::SynthGlyph g;
-    g.width = width;
-    g.height = 20;
-    g.top = 20;
-    g.advance = advance;
-    return g;
-}
+fontsetfile::Glyph glyph(uint8_t width, int8_t advance) { return scltext::metricGlyph(width, 20, 20, advance); }
 
 // Glyph 0 (every unit not listed): 30 wide. ',' 10 wide; 'W' 95; 'n' 0 (zero width); 'i' advance 10;
 // 'w' advance 99.
 std::vector<uint8_t> testFontset() {
-    return scltext::makeFontset({scltext::SynthFont{
-        {glyph(30, 30), glyph(10, 10), glyph(95, 95), glyph(0, 0), glyph(10, 10), glyph(99, 99)},
-        {{u',', 1}, {u'W', 2}, {u'n', 3}, {u'i', 4}, {u'w', 5}}}});
+    fontsetfile::File file;
+    file.fonts.push_back({{glyph(30, 30), glyph(10, 10), glyph(95, 95), glyph(0, 0), glyph(10, 10), glyph(99, 99)},
+                          {{u',', 1}, {u'W', 2}, {u'n', 3}, {u'i', 4}, {u'w', 5}},
+                          0});
+    return fontsetfile::writeFontset(file);
 }
 
 float asFloat(uint32_t bits) {
