@@ -3,9 +3,11 @@
 
 #include <array>
 
+#include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/ShaderCreateArgs.h"
 #include "screenlayout/LayoutShader.h"
 #include "vxgl/material/MaterialShaders.h"
+#include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/material/ReflectiveShadowMapShader.h"
 #include "vxgl/material/ShadowMapShader.h"
 #include "vxgl/shader/ShaderCreation.h"
@@ -90,6 +92,13 @@ const ShaderTypeClass kCalmWater = plainOrDecorated<vxgl::CCalmWaterShader>();
 const ShaderTypeClass kCalmWater2 = plainOrDecorated<vxgl::CCalmWaterShader2>();
 const ShaderTypeClass kShadowMap = {&createWithMapper<vxgl::CShadowMapShader>, &accessoriesOf<vxgl::CShadowMapShader>};
 const ShaderTypeClass kFrameworkGeneral = plainOrDecorated<AXShaderBase>();
+const ShaderTypeClass kEffect = plainOrDecorated<AXEffectShader>();
+const ShaderTypeClass kStandard = plainOrDecorated<vxgl::AXPhysicallyBasedStandardShader>();
+const ShaderTypeClass kDeferredShading = plainOrDecorated<vxgl::CPhysicallyBasedDeferredShadingShader>();
+const ShaderTypeClass kMerge = plainOrDecorated<vxgl::CPhysicallyBasedMergeRLR2Shader>();
+const ShaderTypeClass kEye = plainOrDecorated<AXEyeTShader>();
+const ShaderTypeClass kS4Skin = plainOrDecorated<AXS4SkinShader>();
+const ShaderTypeClass kOutline = plainOrDecorated<AXOutlineShader>();
 const ShaderTypeClass kLayout = {&createLayoutShader, &noAccessories};
 const ShaderTypeClass kReflectiveShadowMap = {&createWithMapper<vxgl::CReflectiveShadowMapShader>,
                                               &accessoriesOf<vxgl::CReflectiveShadowMapShader>};
@@ -98,12 +107,18 @@ const ShaderTypeClass kReflectiveShadowMap = {&createWithMapper<vxgl::CReflectiv
 const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
     std::array<const ShaderTypeClass*, kShaderTypeCount> classes{};
     classes[kShaderTypeToon] = &kToon;
+    classes[kShaderTypeEffect] = &kEffect;
     classes[2] = &kStreamWater;
     classes[3] = &kCalmWater;
     classes[4] = &kCalmWater2;
     classes[kShaderTypeShadowMap] = &kShadowMap;
     classes[kShaderTypeFormatVariant] = &kFrameworkGeneral;
+    classes[kShaderTypeStandard] = &kStandard;
+    classes[kShaderTypeDeferredShading] = &kDeferredShading;
+    classes[kShaderTypeMerge] = &kMerge;
+    classes[kShaderTypeEye] = &kEye;
     classes[kShaderTypeLayout] = &kLayout;
+    classes[kShaderTypeS4Skin] = &kS4Skin;
     classes[kShaderTypeReflectiveShadowMap] = &kReflectiveShadowMap;
     return classes;
 }();
@@ -113,6 +128,8 @@ const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
 const ShaderTypeClass* getShaderTypeClass(int32_t type) {
     return type >= 0 && type < kShaderTypeCount ? kTypeClasses[type] : nullptr;
 }
+
+const ShaderTypeClass& getOutlineShaderClass() { return kOutline; }
 
 bool isShaderTypeNotBuilt(int32_t type) {
     return type >= 0 && type < kShaderTypeCount && type != kShaderTypeNone && getShaderTypeClass(type) == nullptr;

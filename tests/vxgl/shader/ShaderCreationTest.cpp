@@ -6,6 +6,7 @@
 
 #include "../dx11/RecorderTestSupport.h"
 
+#include "vxgl/material/EffectShader.h"
 #include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/ShadowMapShader.h"
 #include "vxgl/shader/ConcreteShaders.h"
@@ -254,6 +255,24 @@ TEST_F(ShaderCreationTest, DecoratorRunsAccessoriesAroundTheShadersOwnWork) {
     shader->setTexture(6, nullptr, nullptr);
     EXPECT_EQ(m_log, (Lines{"ab.apply", "bG.apply", "ab.setTexture(6)", "bG.setTexture(6)"}));
     shader->release();
+}
+
+TEST_F(ShaderCreationTest, EffectShadersWorkThroughTheirSecondBase) {
+    RecordingCreator lit("lit", 40, &m_log);
+    vxgl::CShader* decorated = make<vxgl::CVXGLPhysicallyBasedEffectShader>({{"lit", 0, {}}});
+    vxgl::CShader* plain = make<vxgl::CVXGLPhysicallyBasedEffectShader>();
+    ASSERT_NE(decorated, nullptr);
+    ASSERT_NE(plain, nullptr);
+    auto* effect = dynamic_cast<vxgl::IEffectShader*>(decorated);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(static_cast<void*>(effect), static_cast<void*>(decorated)) << "the shader part is the second base";
+    EXPECT_NE(decorated->findAccessory("lit"), nullptr);
+    EXPECT_EQ(plain->findAccessory("lit"), nullptr);
+    EXPECT_EQ(decorated->getParamIndex("vAmbParam"), 11) << "the ambient rows follow the effect rows";
+    EXPECT_EQ(plain->getParameterTable()->rowCount, 17u);
+    // Both blocks go back whole (the fixture counts the live blocks).
+    decorated->release();
+    plain->release();
 }
 
 TEST_F(ShaderCreationTest, EnvironmentMapShadersTakeTheirTextureOfKindSix) {
