@@ -254,6 +254,10 @@ TEST_F(ShaderCreationTest, DecoratorRunsAccessoriesAroundTheShadersOwnWork) {
     EXPECT_EQ(shader->getFlags() & vxgl::CShader::FLAG_PARAMETER_SET_EDITED, 0u) << "committed before the accessories";
     shader->setTexture(6, nullptr, nullptr);
     EXPECT_EQ(m_log, (Lines{"ab.apply", "bG.apply", "ab.setTexture(6)", "bG.setTexture(6)"}));
+    m_log.clear();
+    vxgl::S_TEXTURE_REGISTER_MAP map{};
+    shader->bindVertexElements(map);
+    EXPECT_EQ(m_log, (Lines{"ab.registered", "bG.registered"})) << "the registry's name reaches the accessories";
     shader->release();
 }
 
