@@ -6,10 +6,12 @@
 #include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/ShaderCreateArgs.h"
 #include "screenlayout/LayoutShader.h"
+#include "vxgl/material/GrassShaders.h"
 #include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/material/ReflectiveShadowMapShader.h"
 #include "vxgl/material/ShadowMapShader.h"
+#include "vxgl/material/TerrainShaders.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/shader/ShaderFile.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -96,6 +98,9 @@ const ShaderTypeClass kEffect = plainOrDecorated<AXEffectShader>();
 const ShaderTypeClass kStandard = plainOrDecorated<vxgl::AXPhysicallyBasedStandardShader>();
 const ShaderTypeClass kDeferredShading = plainOrDecorated<vxgl::CPhysicallyBasedDeferredShadingShader>();
 const ShaderTypeClass kMerge = plainOrDecorated<vxgl::CPhysicallyBasedMergeRLR2Shader>();
+const ShaderTypeClass kGrass = plainOrDecorated<vxgl::CGrassShader>();
+const ShaderTypeClass kPhysicallyBasedGrass = plainOrDecorated<vxgl::AXPhysicallyBasedGrassShader>();
+const ShaderTypeClass kTerrain = plainOrDecorated<vxgl::CPhysicallyBasedBlendMapTerrainShader>();
 const ShaderTypeClass kEye = plainOrDecorated<AXEyeTShader>();
 const ShaderTypeClass kS4Skin = plainOrDecorated<AXS4SkinShader>();
 const ShaderTypeClass kOutline = plainOrDecorated<AXOutlineShader>();
@@ -114,8 +119,11 @@ const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
     classes[kShaderTypeShadowMap] = &kShadowMap;
     classes[kShaderTypeFormatVariant] = &kFrameworkGeneral;
     classes[kShaderTypeStandard] = &kStandard;
+    classes[kShaderTypeFieldGrass] = &kGrass;
+    classes[kShaderTypeGrass] = &kPhysicallyBasedGrass;
     classes[kShaderTypeDeferredShading] = &kDeferredShading;
     classes[kShaderTypeMerge] = &kMerge;
+    classes[kShaderTypeTerrain] = &kTerrain;
     classes[kShaderTypeEye] = &kEye;
     classes[kShaderTypeLayout] = &kLayout;
     classes[kShaderTypeS4Skin] = &kS4Skin;

@@ -57,34 +57,6 @@ public:
     }
 };
 
-// Declares the grass shader's three clip rows, so a shader of a built class carries them.
-const vxgl::S_PARAM_ROW_DESC kClipRows[] = {
-    {"g_fFarClipBegin", 0x01, vxgl::PARAM_TYPE_FLOAT, 0, 0},
-    {"g_fFarClipEnd", 0x01, vxgl::PARAM_TYPE_FLOAT, 0, 0},
-    {"g_fNearClip", 0x01, vxgl::PARAM_TYPE_FLOAT, 0, 0},
-};
-class ClipRowsAccessory final : public vxgl::CShaderAccessory {
-public:
-    const vxgl::S_PARAM_SET_DESC* chainParameterDescription(const vxgl::S_PARAM_SET_DESC* chain) override {
-        return chainRows(m_rows, chain, 3, kClipRows);
-    }
-
-private:
-    vxgl::S_PARAM_SET_DESC m_rows{};
-};
-class ClipRowsCreator final : public vxgl::CShaderAccessoryCreator {
-public:
-    ClipRowsCreator() : vxgl::CShaderAccessoryCreator("ClipRows") {}
-    uint32_t getParameterSize(const vxgl::S_SHADER_ACCESSORY_RECORD*) const override { return 3; }
-    uint32_t getAccessorySize(const vxgl::S_SHADER_ACCESSORY_RECORD*) const override {
-        return sizeof(ClipRowsAccessory);
-    }
-    vxgl::CShaderAccessory* construct(void* memory, const vxgl::S_SHADER_ACCESSORY_RECORD*,
-                                      const vxgl::CShaderFile*) override {
-        return memory != nullptr ? new (memory) ClipRowsAccessory() : nullptr;
-    }
-};
-
 // The float in a named row of the shader's own table; NaN when the row is absent.
 float ownFloat(vxgl::CShader* shader, const char* name) {
     vxgl::CShaderParamBlock* table = shader->getParamTable();
@@ -163,7 +135,7 @@ std::vector<Row> tableRows() {
     rows.back().gbufferName = "GbToon";
     rows.back().outline = 1;
     rows.push_back(row(30, 1, "Thirty", "none.g1s"));               // 1 no shader by Type
-    rows.push_back(row(9, 2, "Grass", "toon.g1s"));                 // 2 class not built: no request
+    rows.push_back(row(6, 2, "WriteDepth", "toon.g1s"));            // 2 class not built: no request
     rows.push_back(row(7, 3, "Shared", "other/toon.g1s"));          // 3 same file name as row 0
     rows.push_back(row(0, 300, "GbToon", "gb.g1s"));                // 4 slot out of range
     rows.push_back(row(0, 5, "Rrahp-glass", "glassA.g1s"));         // 5 refraction group 0
@@ -360,21 +332,17 @@ TEST_F(ShaderTableTest, LoadAdjustmentsFollowTheRowType) {
     EXPECT_EQ(ownFloat(eye, "mTwinkleAlphaScale"), 1.0f);
     EXPECT_EQ(eye->getParamIndex("cvColor"), 5) << "the eye shader's colour follows its base's five rows";
 
-    // The grass class is not built: its adjustment is shown on a shader that carries the three rows.
-    ClipRowsCreator clipRows;
-    writeResource("Shader/grass.g1s", shaderFile({{"ClipRows", 0, {}}}));
-    ASSERT_TRUE(loadShaderTable({row(0, 0, "Grass", "grass.g1s")}));
+    // The grass clip distances are written only when they differ.
+    writeResource("Shader/grass.g1s", shaderFile());
+    ASSERT_TRUE(loadShaderTable({row(10, 0, "GrassPBS", "grass.g1s")}));
     vxgl::CShader* grass = at(0);
     ASSERT_NE(grass, nullptr);
-    vxgl::CShaderParamBlock* table = grass->getParamTable();
-    ASSERT_NE(table, nullptr);
-    EXPECT_NE(ownFloat(grass, "g_fFarClipBegin"), 2500.0f) << "a Type 0 row is not adjusted";
-    applyShaderLoadAdjustment(kShaderTypeGrass, grass);
+    EXPECT_EQ(grass->getParamIndex("g_fFarClipBegin"), 3);
     EXPECT_EQ(ownFloat(grass, "g_fFarClipBegin"), 2500.0f);
     EXPECT_EQ(ownFloat(grass, "g_fFarClipEnd"), 5000.0f);
     EXPECT_EQ(ownFloat(grass, "g_fNearClip"), 10.0f);
-    const int32_t nearRow = table->findRow("g_fNearClip");
-    EXPECT_TRUE(table->isDirty(uint32_t(nearRow)));
+    vxgl::CShaderParamBlock* table = grass->getParamTable();
+    EXPECT_TRUE(table->isDirty(5));
     table->dirtyMask = 0;
     applyShaderLoadAdjustment(kShaderTypeGrass, grass);
     EXPECT_EQ(table->dirtyMask, 0u) << "the same values again mark nothing changed";

@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "vxgl/material/GrassShaders.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
+#include "vxgl/material/TerrainShaders.h"
 #include "vxgl/material/ReflectiveShadowMapShader.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,8 @@ TEST(ShaderTypesTest, TypesWithoutClassYieldNoCreation) {
     } cases[] = {
         {0, true, false},  {7, true, false},  {26, true, false}, {33, true, false}, {5, true, false},
         {1, true, false},  {8, true, false},  {14, true, false}, {16, true, false}, {25, true, false},
-        {27, true, false}, {9, false, true},  {10, false, true}, {34, false, true},
+        {27, true, false}, {9, true, false},  {10, true, false}, {18, true, false}, {6, false, true},
+        {34, false, true},
         {30, false, false}, {-1, false, false}, {35, false, false},
     };
     for (const auto& c : cases) {
@@ -90,6 +93,15 @@ TEST(ShaderTypesTest, DefaultRecordsFollowTheirBasesRows) {
         {"framework effect", AXEffectShader::getParameterDescription(), "HdrRangeInv", 17, 18},
         {"eye", AXEyeTShader::getParameterDescription(), "cvColor", 5, 6},
         {"S4 skin", AXS4SkinShader::getParameterDescription(), "vTexcoordOfs", 7, 8},
+        {"grass", vxgl::CGrassShader::getParameterDescription(), "g_fNearClip", 5, 20},
+        {"physically based grass", vxgl::CPhysicallyBasedGrassShader::getParameterDescription(), "vAmbParam", 20, 26},
+        {"framework grass", vxgl::AXPhysicallyBasedGrassShader::getParameterDescription(), "cvColor", 26, 27},
+        {"blend-map terrain", vxgl::CBlendMapTerrainShader::getParameterDescription(), "heightmapScale", 10, 11},
+        {"physically based terrain", vxgl::CPhysicallyBasedBlendMapTerrainShader::getParameterDescription(),
+         "nTessSMPosType", 22, 23},
+        {"terrain shadow map",
+         vxgl::CBlendMapTerrainShadowMapShaderBase<vxgl::CShadowMapShader>::getParameterDescription(), "gMrpRng", 1,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
