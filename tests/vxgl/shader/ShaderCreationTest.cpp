@@ -119,6 +119,30 @@ TEST_F(ShaderCreationTest, PlainWithoutAccessoriesDecoratedWithThem) {
     EXPECT_EQ(m_log, Lines{"lit.destroy"});
 }
 
+TEST_F(ShaderCreationTest, ParameterSetImagesCloseTheBlockOnce) {
+    vxgl::CShader* hair = make<vxgl::CHairShader>();
+    ASSERT_NE(hair, nullptr);
+    // Object, own table of two rows, one program pointer per stage used (two), then both images.
+    const auto round16 = [](uint64_t n) { return (n + 15) & ~uint64_t(15); };
+    const uint64_t offset = round16(sizeof(vxgl::CHairShader)) +
+                            round16(sizeof(vxgl::CShaderParamBlock) + 2 * sizeof(vxgl::S_PARAM_ROW)) +
+                            round16(2 * sizeof(vxgl::CStageProgramBinding*));
+    const auto* block = reinterpret_cast<const uint8_t*>(hair);
+    EXPECT_EQ(hair->getWorkingParameterSet(), block + offset);
+    EXPECT_EQ(hair->getLiveParameterSet(), block + offset + 16) << "the two 16-byte images, one after the other";
+    hair->release();
+
+    shaderfile::ShaderFileDesc noSets = creationDesc();
+    noSets.parameterSetSize = 0;
+    noSets.parameterSets.clear();
+    vxgl::CShader* plain = vxgl::createShader<vxgl::CHairShader>(
+        m_recorder, shadertest::loadShaderFile(shaderfile::writeShaderFile(noSets), &m_allocator), 0, nullptr,
+        &m_allocator, false, m_manager);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getWorkingParameterSet(), nullptr) << "no sets: no region";
+    plain->release();
+}
+
 TEST_F(ShaderCreationTest, BuiltInRowsComeFirstAndAccessoryRowsFollow) {
     vxgl::CShader* hair = make<vxgl::CHairShader>();
     ASSERT_NE(hair, nullptr);
