@@ -164,7 +164,16 @@ void countShaders() {
         if (shader == nullptr)
             continue;
         ++summary.shaders;
-        const ShaderTypeClass* type = getShaderTypeClass(entry.kind);
+        // A row that shares another's file holds the shader the first of them created, of that
+        // row's class.
+        const ShaderTableEntry* creator = &entry;
+        for (const ShaderTableEntry& other : shaderTableEntries()) {
+            if (other.handle == entry.handle) {
+                creator = &other;
+                break;
+            }
+        }
+        const ShaderTypeClass* type = getShaderTypeClass(creator->kind);
         vxgl::CShaderAccessory* head = type != nullptr ? type->accessoriesOf(shader) : nullptr;
         summary.decorated += head != nullptr ? 1 : 0;
         for (; head != nullptr; head = head->getNext())

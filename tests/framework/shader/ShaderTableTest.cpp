@@ -151,13 +151,14 @@ std::vector<Row> tableRows() {
     rows.back().rsmName = "CharaToon";
     rows.push_back(row(0, 12, "Unknown", "optional.g1s", 0));       // 12 only unknown optional accessories
     rows.push_back(row(0, 13, "Required", "required.g1s", 0));      // 13 an unknown required accessory
+    rows.push_back(row(7, 14, "SharedGlass", "glassB.g1s", 0));     // 14 a Type 7 row on row 6's decorated file
     return rows;
 }
 
 TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
     ASSERT_TRUE(loadShaderTable(tableRows()));
     const std::vector<ShaderTableEntry>& entries = shaderTableEntries();
-    ASSERT_EQ(entries.size(), 14u);
+    ASSERT_EQ(entries.size(), 15u);
     for (size_t i = 0; i < entries.size(); ++i)
         EXPECT_EQ(entries[i].position, int32_t(i));
 
@@ -184,10 +185,10 @@ TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
     EXPECT_EQ(at(13), nullptr) << "an unknown required accessory refuses the shader";
 
     const ShaderTableSummary& summary = getShaderTableSummary();
-    EXPECT_EQ(summary.rows, 14);
-    EXPECT_EQ(summary.shaders, 9);     // rows 0, 3, 4, 5, 6, 7, 9, 11, 12
-    EXPECT_EQ(summary.decorated, 2);   // the two glass rows
-    EXPECT_EQ(summary.accessories, 3);
+    EXPECT_EQ(summary.rows, 15);
+    EXPECT_EQ(summary.shaders, 10);    // rows 0, 3, 4, 5, 6, 7, 9, 11, 12, 14
+    EXPECT_EQ(summary.decorated, 3);   // the two glass rows and the Type 7 row sharing the second
+    EXPECT_EQ(summary.accessories, 4);
     EXPECT_EQ(summary.typesNotBuilt, 1);
     EXPECT_EQ(summary.outlineShaders, 2);
     EXPECT_TRUE(summary.ready2D);
@@ -227,7 +228,7 @@ TEST_F(ShaderTableTest, BindingsFollowTheRowsAndNeverLeaveTheSlotRange) {
     std::vector<int32_t> groups;
     for (size_t i = 0; i < shaderTableEntries().size(); ++i)
         groups.push_back(getRefractionGroup(i));
-    EXPECT_EQ(groups, (std::vector<int32_t>{0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(groups, (std::vector<int32_t>{0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
 
     bindShaderEntry(scene, 7);
     EXPECT_EQ(scene.getShader(7), at(7));
