@@ -48,14 +48,14 @@ Tables& tables() {
     return instance;
 }
 
-// The outline shaders' class is not part of this build yet: their loads settle without a shader.
+// The creation callback of the outline shader files.
 constexpr int32_t kOutlineLoad = -1;
 
 template <int32_t Type>
 vxgl::CResource* createTableShader(vxgl::IInputStream* stream, AXResourceHandle*, uint32_t length,
                                    const void* params) {
     ShaderCreateArgs args;
-    const ShaderTypeClass* type = Type == kOutlineLoad ? nullptr : getShaderTypeClass(Type);
+    const ShaderTypeClass* type = Type == kOutlineLoad ? &getOutlineShaderClass() : getShaderTypeClass(Type);
     if (stream == nullptr || type == nullptr || !ShaderCreateArgs::read(params, length, args))
         return nullptr;
     return type->create(stream, args);
@@ -104,8 +104,9 @@ void setFloatParameter(vxgl::CShader* shader, const char* name, float value) {
     shader->setParameterByName(name, vxgl::PARAM_TYPE_FLOAT, 1, &value);
 }
 
-// What a row's Type asks of its shader once it is created.
-void applyLoadAdjustment(int32_t type, vxgl::CShader* shader) {
+} // namespace
+
+void applyShaderLoadAdjustment(int32_t type, vxgl::CShader* shader) {
     if (shader == nullptr)
         return;
     switch (type) {
@@ -127,6 +128,8 @@ void applyLoadAdjustment(int32_t type, vxgl::CShader* shader) {
         break;
     }
 }
+
+namespace {
 
 void buildVariantTables() {
     Tables& t = tables();
@@ -161,7 +164,16 @@ void countShaders() {
         if (shader == nullptr)
             continue;
         ++summary.shaders;
-        const ShaderTypeClass* type = getShaderTypeClass(entry.kind);
+        // A row that shares another's file holds the shader the first of them created, of that
+        // row's class.
+        const ShaderTableEntry* creator = &entry;
+        for (const ShaderTableEntry& other : shaderTableEntries()) {
+            if (other.handle == entry.handle) {
+                creator = &other;
+                break;
+            }
+        }
+        const ShaderTypeClass* type = getShaderTypeClass(creator->kind);
         vxgl::CShaderAccessory* head = type != nullptr ? type->accessoriesOf(shader) : nullptr;
         summary.decorated += head != nullptr ? 1 : 0;
         for (; head != nullptr; head = head->getNext())
@@ -256,7 +268,7 @@ bool loadShaderTable(const std::vector<ShaderManager::TableRow>& rows) {
             summary.rows = int32_t(entries.size());
             return false;
         }
-        applyLoadAdjustment(row.type, shaderOf(entry));
+        applyShaderLoadAdjustment(row.type, shaderOf(entry));
         entries.push_back(std::move(entry));
     }
     summary.rows = int32_t(entries.size());

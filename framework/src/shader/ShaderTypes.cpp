@@ -3,11 +3,15 @@
 
 #include <array>
 
+#include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/ShaderCreateArgs.h"
 #include "screenlayout/LayoutShader.h"
+#include "vxgl/material/GrassShaders.h"
 #include "vxgl/material/MaterialShaders.h"
+#include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/material/ReflectiveShadowMapShader.h"
 #include "vxgl/material/ShadowMapShader.h"
+#include "vxgl/material/TerrainShaders.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/shader/ShaderFile.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -90,6 +94,16 @@ const ShaderTypeClass kCalmWater = plainOrDecorated<vxgl::CCalmWaterShader>();
 const ShaderTypeClass kCalmWater2 = plainOrDecorated<vxgl::CCalmWaterShader2>();
 const ShaderTypeClass kShadowMap = {&createWithMapper<vxgl::CShadowMapShader>, &accessoriesOf<vxgl::CShadowMapShader>};
 const ShaderTypeClass kFrameworkGeneral = plainOrDecorated<AXShaderBase>();
+const ShaderTypeClass kEffect = plainOrDecorated<AXEffectShader>();
+const ShaderTypeClass kStandard = plainOrDecorated<vxgl::AXPhysicallyBasedStandardShader>();
+const ShaderTypeClass kDeferredShading = plainOrDecorated<vxgl::CPhysicallyBasedDeferredShadingShader>();
+const ShaderTypeClass kMerge = plainOrDecorated<vxgl::CPhysicallyBasedMergeRLR2Shader>();
+const ShaderTypeClass kGrass = plainOrDecorated<vxgl::CGrassShader>();
+const ShaderTypeClass kPhysicallyBasedGrass = plainOrDecorated<vxgl::AXPhysicallyBasedGrassShader>();
+const ShaderTypeClass kTerrain = plainOrDecorated<vxgl::CPhysicallyBasedBlendMapTerrainShader>();
+const ShaderTypeClass kEye = plainOrDecorated<AXEyeTShader>();
+const ShaderTypeClass kS4Skin = plainOrDecorated<AXS4SkinShader>();
+const ShaderTypeClass kOutline = plainOrDecorated<AXOutlineShader>();
 const ShaderTypeClass kLayout = {&createLayoutShader, &noAccessories};
 const ShaderTypeClass kReflectiveShadowMap = {&createWithMapper<vxgl::CReflectiveShadowMapShader>,
                                               &accessoriesOf<vxgl::CReflectiveShadowMapShader>};
@@ -98,12 +112,21 @@ const ShaderTypeClass kReflectiveShadowMap = {&createWithMapper<vxgl::CReflectiv
 const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
     std::array<const ShaderTypeClass*, kShaderTypeCount> classes{};
     classes[kShaderTypeToon] = &kToon;
+    classes[kShaderTypeEffect] = &kEffect;
     classes[2] = &kStreamWater;
     classes[3] = &kCalmWater;
     classes[4] = &kCalmWater2;
     classes[kShaderTypeShadowMap] = &kShadowMap;
     classes[kShaderTypeFormatVariant] = &kFrameworkGeneral;
+    classes[kShaderTypeStandard] = &kStandard;
+    classes[kShaderTypeFieldGrass] = &kGrass;
+    classes[kShaderTypeGrass] = &kPhysicallyBasedGrass;
+    classes[kShaderTypeDeferredShading] = &kDeferredShading;
+    classes[kShaderTypeMerge] = &kMerge;
+    classes[kShaderTypeTerrain] = &kTerrain;
+    classes[kShaderTypeEye] = &kEye;
     classes[kShaderTypeLayout] = &kLayout;
+    classes[kShaderTypeS4Skin] = &kS4Skin;
     classes[kShaderTypeReflectiveShadowMap] = &kReflectiveShadowMap;
     return classes;
 }();
@@ -113,6 +136,8 @@ const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
 const ShaderTypeClass* getShaderTypeClass(int32_t type) {
     return type >= 0 && type < kShaderTypeCount ? kTypeClasses[type] : nullptr;
 }
+
+const ShaderTypeClass& getOutlineShaderClass() { return kOutline; }
 
 bool isShaderTypeNotBuilt(int32_t type) {
     return type >= 0 && type < kShaderTypeCount && type != kShaderTypeNone && getShaderTypeClass(type) == nullptr;

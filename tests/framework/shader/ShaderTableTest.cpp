@@ -8,6 +8,7 @@
 #include "ambrix/layout/AXPrimShaders2D.h"
 #include "ambrix/render/EffectRendererShader.h"
 #include "ambrix/shader/ShaderTable.h"
+#include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/ShaderTypes.h"
 #include "platform/GpuDisplay.h"
 #include "screenlayout/LayoutShader.h"
@@ -17,6 +18,10 @@
 #include "vxgl/shader/ShaderDecorator.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
 
 using namespace ambrix;
 using Row = ShaderManager::TableRow;
@@ -52,12 +57,26 @@ public:
     }
 };
 
-std::vector<uint8_t> shaderFile(std::vector<shaderfile::Accessory> accessories = {}) {
+// The float in a named row of the shader's own table; NaN when the row is absent.
+float ownFloat(vxgl::CShader* shader, const char* name) {
+    vxgl::CShaderParamBlock* table = shader->getParamTable();
+    const int32_t row = table != nullptr ? table->findRow(name) : -1;
+    if (row < 0)
+        return std::numeric_limits<float>::quiet_NaN();
+    float value = 0;
+    std::memcpy(&value, table->row(uint32_t(row)).value, sizeof value);
+    return value;
+}
+
+std::vector<uint8_t> shaderFile(std::vector<shaderfile::Accessory> accessories = {},
+                                std::vector<std::vector<uint8_t>> formats = {}) {
     shaderfile::ShaderFileDesc desc;
     desc.name = "table";
     desc.programs[0].push_back(shaderfile::programContainer(0));
     desc.programs[1].push_back(shaderfile::programContainer(1));
-    desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+    desc.states[3] = std::move(formats);
+    for (size_t i = 0; i < std::max<size_t>(desc.states[3].size(), 1); ++i)
+        desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
     desc.parameterSetSize = 16;
     desc.parameterSets.push_back(std::vector<uint8_t>(16, 0));
     desc.accessories = std::move(accessories);
@@ -89,6 +108,8 @@ protected:
         writeResource("Shader/glassB.g1s", shaderFile({{"Refraction", 0, {}}}));
         writeResource("Shader/optional.g1s", shaderFile({{"NoSuchAccessory", 0, {}}}));
         writeResource("Shader/required.g1s", shaderFile({{"NoSuchAccessory", 2, {}}}));
+        writeResource("Shader/Outline.g1s", shaderFile());
+        writeResource("Shader/OutlineC.g1s", shaderFile({{"Refraction", 0, {}}}));
     }
     void TearDown() override {
         destroyShaderTables();
@@ -114,7 +135,7 @@ std::vector<Row> tableRows() {
     rows.back().gbufferName = "GbToon";
     rows.back().outline = 1;
     rows.push_back(row(30, 1, "Thirty", "none.g1s"));               // 1 no shader by Type
-    rows.push_back(row(8, 2, "PBB", "toon.g1s"));                   // 2 class not built: no request
+    rows.push_back(row(6, 2, "WriteDepth", "toon.g1s"));            // 2 class not built: no request
     rows.push_back(row(7, 3, "Shared", "other/toon.g1s"));          // 3 same file name as row 0
     rows.push_back(row(0, 300, "GbToon", "gb.g1s"));                // 4 slot out of range
     rows.push_back(row(0, 5, "Rrahp-glass", "glassA.g1s"));         // 5 refraction group 0
@@ -130,13 +151,14 @@ std::vector<Row> tableRows() {
     rows.back().rsmName = "CharaToon";
     rows.push_back(row(0, 12, "Unknown", "optional.g1s", 0));       // 12 only unknown optional accessories
     rows.push_back(row(0, 13, "Required", "required.g1s", 0));      // 13 an unknown required accessory
+    rows.push_back(row(7, 14, "SharedGlass", "glassB.g1s", 0));     // 14 a Type 7 row on row 6's decorated file
     return rows;
 }
 
 TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
     ASSERT_TRUE(loadShaderTable(tableRows()));
     const std::vector<ShaderTableEntry>& entries = shaderTableEntries();
-    ASSERT_EQ(entries.size(), 14u);
+    ASSERT_EQ(entries.size(), 15u);
     for (size_t i = 0; i < entries.size(); ++i)
         EXPECT_EQ(entries[i].position, int32_t(i));
 
@@ -163,12 +185,17 @@ TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
     EXPECT_EQ(at(13), nullptr) << "an unknown required accessory refuses the shader";
 
     const ShaderTableSummary& summary = getShaderTableSummary();
-    EXPECT_EQ(summary.rows, 14);
-    EXPECT_EQ(summary.shaders, 9);     // rows 0, 3, 4, 5, 6, 7, 9, 11, 12
-    EXPECT_EQ(summary.decorated, 2);   // the two glass rows
-    EXPECT_EQ(summary.accessories, 3);
+    EXPECT_EQ(summary.rows, 15);
+    EXPECT_EQ(summary.shaders, 10);    // rows 0, 3, 4, 5, 6, 7, 9, 11, 12, 14
+    EXPECT_EQ(summary.decorated, 3);   // the two glass rows and the Type 7 row sharing the second
+    EXPECT_EQ(summary.accessories, 4);
     EXPECT_EQ(summary.typesNotBuilt, 1);
+    EXPECT_EQ(summary.outlineShaders, 2);
     EXPECT_TRUE(summary.ready2D);
+    ASSERT_NE(dynamic_cast<AXOutlineShader*>(getOutlineShader()), nullptr);
+    EXPECT_EQ(getOutlineShader()->getParamIndex("cvColor"), 13) << "the colour follows the outline base's rows";
+    EXPECT_NE(dynamic_cast<vxgl::CShaderDecorator<AXOutlineShader>*>(getOutlineCShader()), nullptr)
+        << "an outline file that asks for accessories is decorated";
     EXPECT_TRUE(are2DShadersReady());
 
     std::vector<vxgl::CResource*> toons;
@@ -201,7 +228,7 @@ TEST_F(ShaderTableTest, BindingsFollowTheRowsAndNeverLeaveTheSlotRange) {
     std::vector<int32_t> groups;
     for (size_t i = 0; i < shaderTableEntries().size(); ++i)
         groups.push_back(getRefractionGroup(i));
-    EXPECT_EQ(groups, (std::vector<int32_t>{0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(groups, (std::vector<int32_t>{0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0}));
 
     bindShaderEntry(scene, 7);
     EXPECT_EQ(scene.getShader(7), at(7));
@@ -239,7 +266,7 @@ TEST_F(ShaderTableTest, TwoDRowsAreHandedOverAndPublished) {
         writeResource(std::string("Shader/") + name, shaderFile());
     std::vector<Row> rows = {row(7, 0, "VERTEX_COLOR_ONLY_2D", "2d_color.g1s"),
                              row(7, 1, "VERTEX_COLOR_MOD_TEX_2D", "2d_tex.g1s"),
-                             row(1, 2, "G1E", "toon.g1s"),
+                             row(1, 2, "G1E", "glassB.g1s"),
                              row(7, 3, "VERTEX_COLOR_MOD_TEX_HDR_OFF_2D", "2d_tex_hdr_off.g1s"),
                              row(0, 4, "WID", "toon.g1s")};
     ASSERT_TRUE(loadShaderTable(rows));
@@ -249,7 +276,12 @@ TEST_F(ShaderTableTest, TwoDRowsAreHandedOverAndPublished) {
     EXPECT_EQ(getPrimShader2D(kPrimShaderTexturedHdrOff), at(3));
     EXPECT_EQ(getPrimShader2D(kPrimShaderUntextured), at(0));
     EXPECT_EQ(getPrimShaderParams2D(kPrimShaderTextured).materialColor, -1) << "the file declares none";
-    EXPECT_EQ(getEffectRendererShader(), nullptr) << "the effect shader's class is not built: nothing handed over";
+    auto* effect = dynamic_cast<vxgl::CShaderDecorator<AXEffectShader>*>(at(2));
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(at(2)->findAccessory("Refraction"), nullptr) << "found through the shader part";
+    EXPECT_EQ(getEffectRendererShader(), at(2)) << "the effect shader hands over its shader part";
+    EXPECT_NE(static_cast<void*>(getEffectRendererShader()), static_cast<void*>(effect))
+        << "the shader part is not where the effect shader starts";
     EXPECT_TRUE(are2DShadersReady());
     EXPECT_EQ(getWellKnownShader(kShaderVertexColorOnly2D), at(0));
     EXPECT_EQ(getWellKnownShader(kShaderWid), at(4));
@@ -278,6 +310,44 @@ TEST_F(ShaderTableTest, RefractionShadersTakeTheTwoSceneTargets) {
     EXPECT_EQ(g_texturesSet, (std::vector<TextureSet>{{glassB, 34, nullptr, nullptr}})) << "a null target clears the kind";
     setTargetTexture(nullptr, 34, targetA.get());
     EXPECT_EQ(g_texturesSet.size(), 1u);
+}
+
+TEST_F(ShaderTableTest, LoadAdjustmentsFollowTheRowType) {
+    const std::vector<std::vector<uint8_t>> formats = {shaderfile::recordBytes(vxgl::S_VERTEX_FORMAT_RECORD{0, 0}),
+                                                       shaderfile::recordBytes(vxgl::S_VERTEX_FORMAT_RECORD{0, 0x1111})};
+    writeResource("Shader/format7.g1s", shaderFile({}, formats));
+    writeResource("Shader/format0.g1s", shaderFile({}, formats));
+    writeResource("Shader/eye.g1s", shaderFile());
+    ASSERT_TRUE(loadShaderTable({row(7, 0, "Format", "format7.g1s"), row(0, 1, "SameFileAsToon", "format0.g1s"),
+                                 row(25, 2, "Eye", "eye.g1s")}));
+
+    ASSERT_NE(at(0), nullptr);
+    EXPECT_EQ(at(0)->getVertexFormat().mask, 0x1111u) << "Type 7 selects the 0x1111 format variant";
+    EXPECT_EQ(at(0)->getSelection(3), 1);
+    ASSERT_NE(at(1), nullptr);
+    EXPECT_EQ(at(1)->getVertexFormat().mask, 0u) << "another Type keeps the file's first format";
+
+    auto* eye = dynamic_cast<AXEyeTShader*>(at(2));
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(ownFloat(eye, "mTwinkleRGBScale"), 5.0f);
+    EXPECT_EQ(ownFloat(eye, "mTwinkleAlphaScale"), 1.0f);
+    EXPECT_EQ(eye->getParamIndex("cvColor"), 5) << "the eye shader's colour follows its base's five rows";
+
+    // The grass clip distances are written only when they differ.
+    writeResource("Shader/grass.g1s", shaderFile());
+    ASSERT_TRUE(loadShaderTable({row(10, 0, "GrassPBS", "grass.g1s")}));
+    vxgl::CShader* grass = at(0);
+    ASSERT_NE(grass, nullptr);
+    EXPECT_EQ(grass->getParamIndex("g_fFarClipBegin"), 3);
+    EXPECT_EQ(ownFloat(grass, "g_fFarClipBegin"), 2500.0f);
+    EXPECT_EQ(ownFloat(grass, "g_fFarClipEnd"), 5000.0f);
+    EXPECT_EQ(ownFloat(grass, "g_fNearClip"), 10.0f);
+    vxgl::CShaderParamBlock* table = grass->getParamTable();
+    EXPECT_TRUE(table->isDirty(5));
+    table->dirtyMask = 0;
+    applyShaderLoadAdjustment(kShaderTypeGrass, grass);
+    EXPECT_EQ(table->dirtyMask, 0u) << "the same values again mark nothing changed";
+    applyShaderLoadAdjustment(kShaderTypeGrass, nullptr);
 }
 
 } // namespace

@@ -1,13 +1,16 @@
 // One-block creation of concrete shaders over a real recording context, and the decorator's
 // operations around the shader's own: plain or decorated, built-in and accessory rows, stage
-// tables, every failure path leaving nothing behind, the shadow-map loader.
+// tables, every failure path leaving nothing behind, the shadow-map loader, the effect shaders'
+// second base and the terrain shaders' layer state.
 #include "ShaderAccessorySupport.h"
 #include "ShaderTestSupport.h"
 
 #include "../dx11/RecorderTestSupport.h"
 
+#include "vxgl/material/EffectShader.h"
 #include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/ShadowMapShader.h"
+#include "vxgl/material/TerrainShaders.h"
 #include "vxgl/shader/ConcreteShaders.h"
 #include "vxgl/shader/MotionBlurShader.h"
 #include "vxgl/shader/ShaderCreation.h"
@@ -36,9 +39,10 @@ public:
     bool refuseBegin = false;
 };
 
-shaderfile::ShaderFileDesc creationDesc(std::vector<shaderfile::Accessory> accessories = {}) {
+shaderfile::ShaderFileDesc creationDesc(std::vector<shaderfile::Accessory> accessories = {},
+                                        const char* name = "made") {
     shaderfile::ShaderFileDesc desc;
-    desc.name = "made";
+    desc.name = name;
     desc.parameterSetSize = 16;
     desc.parameterSets.push_back(std::vector<uint8_t>(16, 0));
     desc.parameterSets.push_back(std::vector<uint8_t>(16, 1));
@@ -74,8 +78,8 @@ protected:
         m_manager->release();
         RecorderFixture::TearDown();
     }
-    vxgl::CShaderFile* file(std::vector<shaderfile::Accessory> accessories = {}) {
-        return shadertest::loadShaderFile(shaderfile::writeShaderFile(creationDesc(std::move(accessories))),
+    vxgl::CShaderFile* file(std::vector<shaderfile::Accessory> accessories = {}, const char* name = "made") {
+        return shadertest::loadShaderFile(shaderfile::writeShaderFile(creationDesc(std::move(accessories), name)),
                                           &m_allocator);
     }
     template <class T>
@@ -113,6 +117,30 @@ TEST_F(ShaderCreationTest, PlainWithoutAccessoriesDecoratedWithThem) {
     m_log.clear();
     decorated->release();
     EXPECT_EQ(m_log, Lines{"lit.destroy"});
+}
+
+TEST_F(ShaderCreationTest, ParameterSetImagesCloseTheBlockOnce) {
+    vxgl::CShader* hair = make<vxgl::CHairShader>();
+    ASSERT_NE(hair, nullptr);
+    // Object, own table of two rows, one program pointer per stage used (two), then both images.
+    const auto round16 = [](uint64_t n) { return (n + 15) & ~uint64_t(15); };
+    const uint64_t offset = round16(sizeof(vxgl::CHairShader)) +
+                            round16(sizeof(vxgl::CShaderParamBlock) + 2 * sizeof(vxgl::S_PARAM_ROW)) +
+                            round16(2 * sizeof(vxgl::CStageProgramBinding*));
+    const auto* block = reinterpret_cast<const uint8_t*>(hair);
+    EXPECT_EQ(hair->getWorkingParameterSet(), block + offset);
+    EXPECT_EQ(hair->getLiveParameterSet(), block + offset + 16) << "the two 16-byte images, one after the other";
+    hair->release();
+
+    shaderfile::ShaderFileDesc noSets = creationDesc();
+    noSets.parameterSetSize = 0;
+    noSets.parameterSets.clear();
+    vxgl::CShader* plain = vxgl::createShader<vxgl::CHairShader>(
+        m_recorder, shadertest::loadShaderFile(shaderfile::writeShaderFile(noSets), &m_allocator), 0, nullptr,
+        &m_allocator, false, m_manager);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getWorkingParameterSet(), nullptr) << "no sets: no region";
+    plain->release();
 }
 
 TEST_F(ShaderCreationTest, BuiltInRowsComeFirstAndAccessoryRowsFollow) {
@@ -253,7 +281,29 @@ TEST_F(ShaderCreationTest, DecoratorRunsAccessoriesAroundTheShadersOwnWork) {
     EXPECT_EQ(shader->getFlags() & vxgl::CShader::FLAG_PARAMETER_SET_EDITED, 0u) << "committed before the accessories";
     shader->setTexture(6, nullptr, nullptr);
     EXPECT_EQ(m_log, (Lines{"ab.apply", "bG.apply", "ab.setTexture(6)", "bG.setTexture(6)"}));
+    m_log.clear();
+    vxgl::S_TEXTURE_REGISTER_MAP map{};
+    shader->bindVertexElements(map);
+    EXPECT_EQ(m_log, (Lines{"ab.registered", "bG.registered"})) << "the registry's name reaches the accessories";
     shader->release();
+}
+
+TEST_F(ShaderCreationTest, EffectShadersWorkThroughTheirSecondBase) {
+    RecordingCreator lit("lit", 40, &m_log);
+    vxgl::CShader* decorated = make<vxgl::CVXGLPhysicallyBasedEffectShader>({{"lit", 0, {}}});
+    vxgl::CShader* plain = make<vxgl::CVXGLPhysicallyBasedEffectShader>();
+    ASSERT_NE(decorated, nullptr);
+    ASSERT_NE(plain, nullptr);
+    auto* effect = dynamic_cast<vxgl::IEffectShader*>(decorated);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(static_cast<void*>(effect), static_cast<void*>(decorated)) << "the shader part is the second base";
+    EXPECT_NE(decorated->findAccessory("lit"), nullptr);
+    EXPECT_EQ(plain->findAccessory("lit"), nullptr);
+    EXPECT_EQ(decorated->getParamIndex("vAmbParam"), 11) << "the ambient rows follow the effect rows";
+    EXPECT_EQ(plain->getParameterTable()->rowCount, 17u);
+    // Both blocks go back whole (the fixture counts the live blocks).
+    decorated->release();
+    plain->release();
 }
 
 TEST_F(ShaderCreationTest, EnvironmentMapShadersTakeTheirTextureOfKindSix) {
@@ -283,4 +333,107 @@ TEST_F(ShaderCreationTest, EnvironmentMapShadersTakeTheirTextureOfKindSix) {
     EXPECT_NE(shader->getFlags() & vxgl::CShader::FLAG_PARAMETER_SET_EDITED, 0u) << "the value changed";
     shader->release();
     EXPECT_EQ(texture.getRefCount(), 1) << "the template lets go of its texture";
+}
+
+TEST_F(ShaderCreationTest, TerrainLayerStateFollowsTheLayerModeAndTheNamedTargets) {
+    using Terrain = vxgl::CPhysicallyBasedBlendMapTerrainShader;
+    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = m_recorder->getRecordCache();
+    struct Case {
+        const char* name;
+        bool second;
+        bool third;
+    };
+    for (const Case& c : {Case{"terrain", false, false}, Case{"terrainRtt2", true, false},
+                          Case{"terrainTss", false, false}, Case{"terrainRtt2Tss", true, true}}) {
+        SCOPED_TRACE(c.name);
+        vxgl::CShader* shader =
+            vxgl::createShader<Terrain>(m_recorder, file({}, c.name), 0, nullptr, &m_allocator, false, m_manager);
+        ASSERT_NE(shader, nullptr);
+        auto* terrain = static_cast<Terrain*>(shader);
+        EXPECT_EQ(shader->getParamIndex("vTessCullParams"), 17) << "behind the terrain's and the ambient rows";
+        EXPECT_EQ(terrain->slot59(), 1);
+        EXPECT_EQ(terrain->slot60(), c.second ? 2 : 1);
+        EXPECT_EQ(terrain->slot61(0), 1);
+        EXPECT_EQ(terrain->slot61(1), c.second ? 0 : 2);
+        EXPECT_EQ(terrain->slot61(7), 2);
+
+        m_recorder->setBlendEnable(2, false);
+        EXPECT_EQ(terrain->getLayerMode(), vxgl::ITerrainRenderer::kNoLayerMode);
+        const bool depthBefore = cache.depthWrite;
+        EXPECT_TRUE(terrain->applyLayerState(m_recorder, nullptr, !depthBefore));
+        EXPECT_EQ(cache.depthWrite, depthBefore) << "outside the blended layer mode nothing changes";
+
+        terrain->setLayerMode(vxgl::ITerrainRenderer::kBlendedLayerMode);
+        EXPECT_TRUE(terrain->applyLayerState(m_recorder, nullptr, true));
+        EXPECT_TRUE(cache.alphaTest);
+        EXPECT_FALSE(cache.depthWrite);
+        EXPECT_EQ(cache.blendEnable[0], true);
+        EXPECT_EQ(cache.blendEnable[1], c.second);
+        EXPECT_EQ(cache.blendEnable[2], c.third);
+        EXPECT_EQ(terrain->getStateSwitch(), 0);
+        EXPECT_TRUE(terrain->applyLayerState(m_recorder, nullptr, false));
+        EXPECT_FALSE(cache.alphaTest);
+        EXPECT_TRUE(cache.depthWrite);
+        EXPECT_FALSE(cache.blendEnable[0] || cache.blendEnable[1] || cache.blendEnable[2]);
+        EXPECT_EQ(terrain->getStateSwitch(), 1);
+
+        EXPECT_TRUE(shader->begin());
+        EXPECT_EQ(terrain->getLayerMode(), vxgl::ITerrainRenderer::kNoLayerMode) << "begin resets the layer mode";
+        EXPECT_EQ(terrain->getStateSwitch(), 0);
+        shader->end();
+        shader->release();
+    }
+}
+
+TEST_F(ShaderCreationTest, TerrainStateSwitchAppliesOneTableOnEachChange) {
+    vxgl::CShader* shader = vxgl::createShader<vxgl::CPhysicallyBasedBlendMapTerrainShader>(
+        m_recorder, file(), 0, nullptr, &m_allocator, false, m_manager);
+    ASSERT_NE(shader, nullptr);
+    auto* terrain = static_cast<vxgl::CBlendMapTerrainShader*>(shader);
+    vxgl::S_SHADER_STATE_TABLE first{}, second{}, other{};
+    terrain->setLayerStateTables(&first, &second);
+    const struct {
+        uint8_t value;
+        const vxgl::S_SHADER_STATE_TABLE* applied;
+    } steps[] = {{0, &other}, {1, &first}, {1, &other}, {0, &second}};
+    for (const auto& step : steps) {
+        m_manager->setStateTable(&other);
+        terrain->setStateSwitch(step.value);
+        EXPECT_EQ(m_manager->getStateTable(), step.applied) << "to " << int(step.value);
+        EXPECT_EQ(terrain->getStateSwitch(), step.value);
+    }
+    m_manager->setStateTable(nullptr);
+    shader->release();
+}
+
+TEST_F(ShaderCreationTest, TerrainShadowMapBeginClearsTheFirstParameterWord) {
+    using TerrainShadow = vxgl::CBlendMapTerrainShadowMapShaderBase<vxgl::CShadowMapShader>;
+    vxgl::CShadowMapper* mapper = vxgl::CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    ASSERT_NE(mapper, nullptr);
+    const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(creationDesc());
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    vxgl::CShader* shader = vxgl::loadShadowMapShader<TerrainShadow>(m_recorder, &stream, mapper, 0, nullptr,
+                                                                     &m_allocator, true, m_manager, nullptr);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_NE(dynamic_cast<vxgl::ITerrainRenderer*>(shader), nullptr);
+    EXPECT_EQ(shader->getParamIndex("gMrpRng"), 1);
+
+    m_recorder->setBlendEnable(0, true);
+    m_recorder->setAlphaTestEnable(true);
+    shader->getLiveParameterSet()[0] = 3;
+    shader->setFlags(shader->getFlags() & ~vxgl::CShader::FLAG_PARAMETER_SET_EDITED);
+    ASSERT_TRUE(shader->begin());
+    EXPECT_FALSE(m_recorder->getRecordCache().blendEnable[0]);
+    EXPECT_FALSE(m_recorder->getRecordCache().alphaTest);
+    EXPECT_EQ(shader->getLiveParameterSet()[0], 0);
+    EXPECT_NE(shader->getFlags() & vxgl::CShader::FLAG_PARAMETER_SET_EDITED, 0u) << "the cleared word is to commit";
+    shader->end();
+
+    shader->setFlags(shader->getFlags() & ~vxgl::CShader::FLAG_PARAMETER_SET_EDITED);
+    ASSERT_TRUE(shader->begin());
+    EXPECT_EQ(shader->getFlags() & vxgl::CShader::FLAG_PARAMETER_SET_EDITED, 0u) << "a zero word stays as it is";
+    shader->end();
+    shader->release();
+    mapper->release();
 }

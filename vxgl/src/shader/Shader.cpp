@@ -90,9 +90,12 @@ CShader::~CShader() {
 
 void CShader::destroySelf() {
     IMemoryAllocator* allocator = m_blockAllocator;
+    // The block starts with the whole object, which is not where the shader part sits when the
+    // class has another base first (the effect shaders).
+    void* block = dynamic_cast<void*>(this);
     this->~CShader();
     if (allocator != nullptr)
-        allocator->free(this);
+        allocator->free(block);
 }
 
 void CShader::releaseShaderFile() {

@@ -46,6 +46,9 @@ CShader* createShaderOfClass(const S_SHADER_CLASS& type, CDX11SynergisticGraphic
     for (int stage = 0; stage < kShaderFileStageCount; ++stage)
         programs += file->getProgramCount(stage);
     const uint64_t bindingBytes = roundCreationSize(programs * sizeof(CStageProgramBinding*));
+    // The last region holds the two parameter-set images (requested and committed). Counted as
+    // 16-bit values it is the file's parameter-set size of them, which is how the per-type creation
+    // sizes its "16-bit table": one region, present when the file has parameter sets of a size.
     const uint64_t setBytes = file->getParameterSetCount() != 0 && file->getParameterSetSize() != 0
                                   ? roundCreationSize(2 * uint64_t(file->getParameterSetSize()))
                                   : 0;

@@ -57,6 +57,11 @@ bool loadShaderTable(const std::vector<ShaderManager::TableRow>& rows);
 // What the last load did; kept after the tables are destroyed, for the run's summary.
 const ShaderTableSummary& getShaderTableSummary();
 
+// What a row's Type asks of its shader once it is created: Type 7 selects the format variant
+// 0x1111, Type 10 sets the grass clip distances (2500, 5000, 10), Type 25 the twinkle scales (5, 1).
+// Nothing for the other Types or a null shader.
+void applyShaderLoadAdjustment(int32_t type, vxgl::CShader* shader);
+
 // Hands the "G1E" shader to the effect renderer and the three 2D rows to the 2D primitives, then
 // raises the ready flag.
 void setup2DShaders();

@@ -23,10 +23,14 @@ inline constexpr int32_t kShaderTypeEffect = 1;
 inline constexpr int32_t kShaderTypeShadowMap = 5;
 inline constexpr int32_t kShaderTypeFormatVariant = 7;
 inline constexpr int32_t kShaderTypeStandard = 8;
+inline constexpr int32_t kShaderTypeFieldGrass = 9;
 inline constexpr int32_t kShaderTypeGrass = 10;
 inline constexpr int32_t kShaderTypeDeferredShading = 14;
+inline constexpr int32_t kShaderTypeMerge = 16;
+inline constexpr int32_t kShaderTypeTerrain = 18;
 inline constexpr int32_t kShaderTypeEye = 25;
 inline constexpr int32_t kShaderTypeLayout = 26;
+inline constexpr int32_t kShaderTypeS4Skin = 27;
 inline constexpr int32_t kShaderTypeReflectiveShadowMap = 33;
 
 // The toon shader: a general shader whose objects are drawn through all passes before the next
@@ -73,6 +77,8 @@ struct ShaderTypeClass {
 // The class of a Type; null for Type 30, Types outside 0-34 and Types whose class this build
 // does not have yet.
 const ShaderTypeClass* getShaderTypeClass(int32_t type);
+// The class of the two outline shader files, which no Type names.
+const ShaderTypeClass& getOutlineShaderClass();
 // True for the Types 0-34 other than 30 that have no class yet: their rows stay without shader.
 bool isShaderTypeNotBuilt(int32_t type);
 

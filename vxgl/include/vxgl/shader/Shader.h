@@ -164,6 +164,9 @@ public:
     }
     virtual bool prepareTextureSlots() { return true; }
     virtual void registerTextureSlots(S_TEXTURE_REGISTER_MAP& map);
+    // The name the framework's shader registry calls registerTextureSlots by (a decorated shader
+    // then tells every accessory, in chain order).
+    void bindVertexElements(S_TEXTURE_REGISTER_MAP& map) { registerTextureSlots(map); }
     virtual void onParameterSetCommitted() {}
     virtual bool isParameterSetEqual(const uint8_t* a, const uint8_t* b);
     virtual bool selectStateBlock0(uint32_t n);

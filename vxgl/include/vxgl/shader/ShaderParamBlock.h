@@ -55,6 +55,10 @@ enum ShaderParamSource : int16_t {
     PARAM_SOURCE_LIGHTS = 5,
 };
 
+// Stage mask bits of a row description (0: read on the processor side only).
+inline constexpr uint8_t PARAM_STAGE_MASK_VERTEX = 0x01;
+inline constexpr uint8_t PARAM_STAGE_MASK_PIXEL = 0x02;
+
 struct S_PARAM_ROW_DESC {
     const char* name;
     uint8_t stageMask;
@@ -69,6 +73,13 @@ struct S_PARAM_SET_DESC {
     uint32_t rowCount;
     const S_PARAM_ROW_DESC* rows;
 };
+
+// A class's record of rows linked behind its base's record: its first row follows the base's
+// rows (0 without a base).
+template <uint32_t N>
+constexpr S_PARAM_SET_DESC chainParamSetDesc(const S_PARAM_SET_DESC* parent, const S_PARAM_ROW_DESC (&rows)[N]) {
+    return {parent, parent != nullptr ? parent->firstRow + parent->rowCount : 0, N, rows};
+}
 
 struct S_PARAM_ROW {
     uint32_t location[kParamStageCount];
