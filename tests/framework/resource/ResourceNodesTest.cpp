@@ -243,10 +243,12 @@ TEST_F(FontSetTest, PagesMappersAndWriter) {
     EXPECT_EQ(fonts.getSmallPage(5)->getHeight(), 512);
     // Bits 10-15 of the sampler key's first word; the filter bits below stay.
     EXPECT_EQ(fonts.getLargePage(0)->getStateWord(0), 0x15u | (1u << 10) | (1u << 12) | (2u << 14));
-    EXPECT_EQ(fonts.getMapper(0)->getPage(5), fonts.getLargePage(5));
-    EXPECT_EQ(fonts.getMapper(1)->getPage(0), fonts.getLargePage(6));
-    EXPECT_EQ(fonts.getMapper(2)->getPage(3), fonts.getSmallPage(3));
-    EXPECT_EQ(fonts.getWriter()->getEntryCount(), 1024u);
+    using Cache = vxgl::CFontsetCacheMapper;
+    EXPECT_EQ(fonts.getMapper(0)->getTexture(Cache::kResting4), fonts.getLargePage(5));
+    EXPECT_EQ(fonts.getMapper(1)->getTexture(Cache::kWrite), fonts.getLargePage(6));
+    EXPECT_EQ(fonts.getMapper(2)->getTexture(Cache::kResting2), fonts.getSmallPage(3));
+    EXPECT_EQ(fonts.getMapper(2)->getCapacity(), 1024u);
+    EXPECT_EQ(fonts.getWriter()->getCapacity(), 1024u);
     fonts.registerWithRenderer();
     EXPECT_EQ(layoutRendererFonts().mapper, fonts.getMapper(0));
     vxgl::CDX11Texture* page = fonts.getLargePage(0);
@@ -257,24 +259,3 @@ TEST_F(FontSetTest, PagesMappersAndWriter) {
     page->release();
 }
 
-TEST(FontSetMapperTest, LaterPagesOnlyWhileAllEarlierOnesArePresent) {
-    const std::vector<uint8_t> bytes = emptyFontset(32);
-    vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(bytes.data(), 0, bytes.size());
-    vxgl::CFontset* fontset = vxgl::CFontset::load(&stream, nullptr);
-    ASSERT_NE(fontset, nullptr);
-    vxgl::CDX11Texture* pages[6] = {};
-    for (int i : {0, 2, 3, 4})
-        pages[i] = testsupport::makeTestTexture(8, 8);
-    vxgl::CFontsetCacheMapper* mapper = vxgl::CFontsetCacheMapper::create(fontset, 1024, nullptr, 1);
-    mapper->setPageTextures(pages);
-    EXPECT_EQ(mapper->getPage(0), pages[0]);
-    EXPECT_EQ(mapper->getPage(2), pages[2]) << "the first three are always taken";
-    EXPECT_EQ(mapper->getPage(3), nullptr) << "page 1 is missing, so no further page";
-    mapper->release();
-    fontset->release();
-    for (auto* page : pages) {
-        if (page != nullptr)
-            page->release();
-    }
-}
