@@ -10,6 +10,7 @@
 #include "ambrix/model/PartVisibilityBinding.h"
 #include "ambrix/layout/TextImage.h"
 #include "ambrix/resource/TextTags.h"
+#include "vxgl/dx11/DisplayList.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "FontsetTestSupport.h"
 #include "screenlayout/Fontset.h"
@@ -202,16 +203,23 @@ TEST_F(TextTagTest, IconsAreAnObjectWithItsDrawerAndAnAdvance) {
     ASSERT_EQ(drawer, &drawInlineIcon);
     ASSERT_EQ(userBytes.size(), sizeof(InlineIcon));
 
-    vxgl::CDX11PassContext context;
-    drawer(&context, userBytes.data(), 100.0f, 10.0f, 0.5f);
-    const auto& rect = context.getLastRect();
-    EXPECT_EQ(rect.texture, icon);
-    EXPECT_EQ(rect.destination[0], 100.0f);
-    EXPECT_EQ(rect.destination[1], 16.0f);
-    EXPECT_EQ(rect.destination[2], 157.0f);
-    EXPECT_EQ(rect.destination[3], 130.0f);
-    EXPECT_EQ(rect.source[2], 1.0f);
-    EXPECT_EQ(rect.color, 0x80FFFFFFu);
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    const uint32_t* from = device->getCursor();
+    const vxgl::scl::prvt::S_INLINE_OBJECT_PARAMS parameters{1, 0, 0.5f, {}};
+    drawer(device.get(), userBytes.data(), 100.0f, 10.0f, vxgl::S_INT_CLIP_RECT{0, 0, 400, 100}, parameters);
+    std::vector<uint32_t> words(from, static_cast<const uint32_t*>(device->getCursor()));
+    ASSERT_GE(words.size(), 11u);
+    words.erase(words.begin(), words.end() - 11); // the rectangle after the texture binding
+    EXPECT_EQ(words[0], uint32_t(vxgl::DLCMD_2D_RECT));
+    float rect[8];
+    std::memcpy(rect, words.data() + 1, sizeof rect);
+    EXPECT_EQ(rect[0], 100.0f);
+    EXPECT_EQ(rect[1], 16.0f);
+    EXPECT_EQ(rect[2], 157.0f);
+    EXPECT_EQ(rect[3], 130.0f);
+    EXPECT_EQ(rect[6], 1.0f);
+    EXPECT_EQ(words[9], 0x80FFFFFFu) << "white at the text's opacity";
     TextImage::get().clear();
     icon->release();
 }
