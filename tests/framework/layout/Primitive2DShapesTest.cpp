@@ -5,12 +5,17 @@
 #include <cmath>
 #include <vector>
 
+#include "../../vxgl/shader/ShaderTestSupport.h"
 #include "HeapTestSupport.h"
 #include "TestTextures.h"
 #include "ambrix/layout/AXPrim9Slice2D.h"
 #include "ambrix/layout/AXPrimBufferManager2D.h"
+#include "ambrix/layout/AXPrimShaders2D.h"
 #include "ambrix/layout/AXPrimShapes2D.h"
+#include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+
+#include "platform/GpuTest.h"
 
 using namespace ambrix;
 
@@ -248,6 +253,86 @@ TEST_F(PrimitiveShapesTest, NineSliceCellsWrapOrStretchTheMiddle) {
     stretch.draw(device.get());
     EXPECT_EQ(stretch.getVertexColor(5), 0x80FF0000u);
     texture->release();
+}
+
+// A one-pass shader installed as the three built-in 2D shaders, and the draws a primitive records.
+class PrimitiveDrawTest : public PrimitiveShapesTest {
+protected:
+    void SetUp() override {
+        PrimitiveShapesTest::SetUp();
+        m_manager = vxgl::CShaderStateManager::create(device.get(), &m_heap);
+        ASSERT_NE(m_manager, nullptr);
+        shaderfile::ShaderFileDesc desc;
+        desc.name = "prim2d";
+        desc.parameterSetSize = 16;
+        desc.parameterSets.push_back(std::vector<uint8_t>(16, 0));
+        desc.programs[0].push_back(shaderfile::programContainer(0));
+        desc.programs[1].push_back(shaderfile::programContainer(1));
+        desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+        vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_heap);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(m_shader.setUp(device.get(), &m_heap, file, m_manager));
+        file->release();
+        setPrimShaders2D(&m_shader, &m_shader, &m_shader);
+    }
+    void TearDown() override {
+        setPrimShaders2D(nullptr, nullptr, nullptr);
+        m_manager->bindShader(nullptr);
+        if (m_manager != nullptr)
+            m_manager->release();
+        PrimitiveShapesTest::TearDown();
+    }
+    // The draw commands one primitive draw records.
+    size_t draws(AXPrimBase2D& prim, int32_t* result = nullptr) {
+        const uint32_t* from = device->getCursor();
+        const int32_t drawn = prim.draw(device.get());
+        if (result != nullptr)
+            *result = drawn;
+        size_t count = 0;
+        const std::vector<std::string> names =
+            shadertest::commandNames(std::vector<uint32_t>(from, static_cast<const uint32_t*>(device->getCursor())));
+        for (const std::string& name : names)
+            count += name == "DRAW" ? 1 : 0;
+        return count;
+    }
+
+    testsupport::TestTextureHeap m_heap;
+    vxgl::CShaderStateManager* m_manager = nullptr;
+    shadertest::FileShader m_shader;
+};
+
+TEST_F(PrimitiveDrawTest, ShadowBoldAndMainPassesEachRecordOneDraw) {
+    AXPrimSprite2D sprite;
+    sprite.setRect(Vector3(0, 0, 0), Vector2(10, 10));
+    int32_t result = 0;
+    EXPECT_EQ(draws(sprite, &result), 1u);
+    EXPECT_EQ(result, 1);
+    sprite.setDropShadow(true);
+    EXPECT_EQ(draws(sprite), 2u);
+    sprite.setBoldSize(0.4f);
+    EXPECT_EQ(draws(sprite), 2u + 9u);
+    sprite.setBoldColorRGBA8(0x00FFFFFFu);
+    EXPECT_EQ(draws(sprite), 2u) << "a bold colour without alpha draws no bold passes";
+    sprite.setShaderKind(2);
+    EXPECT_EQ(draws(sprite, &result), 0u) << "no shader for kind 2";
+    EXPECT_EQ(result, 0);
+    sprite.setShaderKind(0);
+    sprite.setVisible(false);
+    EXPECT_EQ(draws(sprite), 0u);
+}
+
+TEST_F(PrimitiveDrawTest, AStreamThatNeverLocksSkipsTheDrawAndRetriesNextTime) {
+    AXPrimSprite2D sprite;
+    sprite.setRect(Vector3(0, 0, 0), Vector2(10, 10));
+    platform::gpu::GpuTest gpu(device->getGpuDevice());
+    gpu.failNext(platform::gpu::Call::Map, 1000);
+    int32_t result = -1;
+    EXPECT_EQ(draws(sprite, &result), 0u);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(sprite.areVerticesDirty()) << "the upload is tried again";
+    gpu.failNext(platform::gpu::Call::Map, 0);
+    EXPECT_EQ(draws(sprite), 1u);
+    EXPECT_FALSE(sprite.areVerticesDirty());
 }
 
 } // namespace
