@@ -178,7 +178,7 @@ int32_t AXPrimBase2D::draw(vxgl::CDX11SynergisticGraphicsContext* context) {
             if (!m_uploadFailureLogged) {
                 m_uploadFailureLogged = true;
                 vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, kLogTag,
-                               "2D primitive vertices could not be uploaded; the draw is skipped");
+                               "2D primitive vertices could not be uploaded; the draw is skipped\n");
             }
             return 0;
         }
