@@ -170,6 +170,22 @@ TEST_F(GlyphCacheTest, SetTexturesStopsAtTheFirstMissingRingMember) {
 TEST_F(GlyphCacheTest, PackedAndRunBitmapsReadBackTexelByTexelWithTheGapCleared) {
     CFontsetCacheMapper* cache = makeCache(16, 8, 16, 1);
     vxgl::CDX11Texture* target = cache->getTexture(CFontsetCacheMapper::kWrite);
+    // Another cache without a gap fills the same texture first, so stale texels lie where the
+    // gaps will be: 3-wide glyphs at x 0, 3, 6, 9, 12 and a second shelf from y 2.
+    CFontsetCacheMapper* tight = CFontsetCacheMapper::create(m_fontset, 16, nullptr, 0);
+    ASSERT_NE(tight, nullptr);
+    tight->setTextures(target, makeTexture(16, 8), makeTexture(16, 8));
+    ASSERT_TRUE(tight->beginUpdate());
+    for (uint32_t palette = 0; palette < 2; ++palette) {
+        tight->selectPalette(palette);
+        for (char16_t code : {u'p', u'r', u'l'})
+            ASSERT_NE(tight->mapGlyph(code), nullptr);
+    }
+    tight->endUpdate();
+    tight->release();
+    ASSERT_NE(texel(target, 3, 0), 0u);
+    ASSERT_NE(texel(target, 0, 2), 0u);
+
     ASSERT_TRUE(cache->beginUpdate());
     ASSERT_NE(cache->mapGlyph(u'p'), nullptr); // x 0
     cache->selectPalette(1);
