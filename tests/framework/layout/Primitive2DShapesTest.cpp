@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "../../vxgl/shader/ShaderTestSupport.h"
@@ -11,7 +12,9 @@
 #include "ambrix/layout/AXPrim9Slice2D.h"
 #include "ambrix/layout/AXPrimBufferManager2D.h"
 #include "ambrix/layout/AXPrimShaders2D.h"
+#include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/layout/AXPrimShapes2D.h"
+#include "ambrix/system/IAppProfile.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
@@ -44,6 +47,24 @@ protected:
 };
 
 using F = std::vector<float>;
+
+// A settings profile that answers only the screen height.
+class ScreenHeightProfile final : public IAppProfile {
+public:
+    explicit ScreenHeightProfile(int32_t height) : m_height(height) {}
+    int load() override { return 1; }
+    void save() override {}
+    void clear() override {}
+    int32_t getInt(const char*, const char* key, int32_t defaultValue) override {
+        return std::string(key) == "ScreenHeight" ? m_height : defaultValue;
+    }
+    const char* getString(const char*, const char*, const char* defaultValue) override { return defaultValue; }
+    void setInt(const char*, const char*, int32_t) override {}
+    void setString(const char*, const char*, const char*) override {}
+
+private:
+    int32_t m_height;
+};
 
 TEST_F(PrimitiveShapesTest, SetColorAndSetAlphaSkipWhenVertexZeroAlreadyHasThem) {
     AXPrimQuads2D quads(1, nullptr);
@@ -170,6 +191,16 @@ TEST_F(PrimitiveShapesTest, FansStartUpwardsEndExactlyAtTheSweepAndReadScreenSiz
     EXPECT_EQ(fan.draw(device.get()), 0);
     fan.setFan(Vector3(0, 0, 0), 10.0f, Vector2(0, 0), 64.0f, 64.0f, -3, 0.0f, pi);
     EXPECT_EQ(fan.getVertexCapacity(), 0u);
+
+    // At a screen height of 1080 the texels are read with r' = 1.5 x radius; positions keep it.
+    ScreenHeightProfile tall(1080);
+    setGraphicsSettingsProfile(&tall);
+    fan.setFan(Vector3(100, 100, 0), 10.0f, Vector2(0, 0), 64.0f, 64.0f, 4, 0.0f, pi);
+    setGraphicsSettingsProfile(nullptr);
+    EXPECT_TRUE(near(uv(fan, 0), F({15.0f / 64, 15.0f / 64})));
+    EXPECT_TRUE(near(uv(fan, 1), F({15.0f / 64, 0.0f})));
+    EXPECT_TRUE(near(uv(fan, 5), F({30.0f / 64, 15.0f / 64})));
+    EXPECT_TRUE(near(xy(fan, 5), F({110, 100})));
 }
 
 // Quad cell sizes of a panel: widths of the first row, heights of the first column.
