@@ -44,6 +44,12 @@ bool AXPrimBase2D::create(uint32_t primitiveType, uint32_t vertexCount, vxgl::CD
     AXPrimBufferManager2D* pool = getPrimBufferManager2D();
     if (pool == nullptr)
         return false;
+    if (m_block != nullptr) {
+        // A second block without releasing the first: the first goes back to the pool.
+        const uint64_t used = m_used;
+        releaseVertices();
+        m_used = used;
+    }
     m_declaration = pool->getVertexDeclaration();
     auto* block = new AXPrimVertexBuffer2D;
     if (!pool->createBuffer(block, vertexCount)) {
@@ -150,7 +156,8 @@ void AXPrimBase2D::getBounds(Vector3* position, Vector2* size) const {
     }
     const AXPrimVertex2D* first = getVertex(0);
     float minX = first->position[0], minY = first->position[1], maxX = minX, maxY = minY;
-    for (uint32_t i = 1; i < m_used; ++i) {
+    const uint64_t used = std::min(m_used, m_capacity);
+    for (uint32_t i = 1; i < used; ++i) {
         const AXPrimVertex2D* v = getVertex(i);
         minX = std::min(minX, v->position[0]);
         minY = std::min(minY, v->position[1]);
@@ -265,7 +272,9 @@ int32_t AXPrimBase2D::drawPass(vxgl::CDX11SynergisticGraphicsContext* context) {
             }
             context->setVertexDeclaration(m_declaration);
             context->setVertexStream(0, m_block->getGpuStream(), kPrimVertexSize2D, 0);
-            context->drawPrimitive(m_primitiveType, m_block->getFirstVertex(), uint32_t(m_used));
+            // A block made smaller under a kept count draws only what it holds.
+            context->drawPrimitive(m_primitiveType, m_block->getFirstVertex(),
+                                   uint32_t(std::min(m_used, m_capacity)));
         }
         shader->clearPass();
     }
