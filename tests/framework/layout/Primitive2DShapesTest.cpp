@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../vxgl/shader/ShaderTestSupport.h"
@@ -286,6 +287,18 @@ TEST_F(PrimitiveShapesTest, NineSliceCellsWrapOrStretchTheMiddle) {
     texture->release();
 }
 
+// A one-pass file shader that notes the world translation each pass applies with.
+class TranslationNotingShader final : public shadertest::FileShader {
+public:
+    void apply() override {
+        const float* rows = m_noted->getMatrixRegisters(0);
+        translations.push_back({rows[3], rows[7]});
+        FileShader::apply();
+    }
+    vxgl::CShaderStateManager* m_noted = nullptr;
+    std::vector<std::pair<float, float>> translations;
+};
+
 // A one-pass shader installed as the three built-in 2D shaders, and the draws a primitive records.
 class PrimitiveDrawTest : public PrimitiveShapesTest {
 protected:
@@ -303,6 +316,7 @@ protected:
         vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_heap);
         ASSERT_NE(file, nullptr);
         ASSERT_TRUE(m_shader.setUp(device.get(), &m_heap, file, m_manager));
+        m_shader.m_noted = m_manager;
         file->release();
         setPrimShaders2D(&m_shader, &m_shader, &m_shader);
     }
@@ -329,7 +343,7 @@ protected:
 
     testsupport::TestTextureHeap m_heap;
     vxgl::CShaderStateManager* m_manager = nullptr;
-    shadertest::FileShader m_shader;
+    TranslationNotingShader m_shader;
 };
 
 TEST_F(PrimitiveDrawTest, ShadowBoldAndMainPassesEachRecordOneDraw) {
@@ -350,6 +364,26 @@ TEST_F(PrimitiveDrawTest, ShadowBoldAndMainPassesEachRecordOneDraw) {
     sprite.setShaderKind(0);
     sprite.setVisible(false);
     EXPECT_EQ(draws(sprite), 0u);
+}
+
+TEST_F(PrimitiveDrawTest, TheShadowDrawsFirstThreeUnitsAwayThenTheBoldCopiesThenTheShape) {
+    AXPrimSprite2D sprite;
+    sprite.setRect(Vector3(0, 0, 0), Vector2(10, 10));
+    Matrix4 world = Matrix4::identity();
+    world.setTranslation(Vector3(100.0f, 50.0f, 0.0f));
+    sprite.setMatrix(world);
+    sprite.setDropShadow(true);
+    sprite.setBoldSize(1.0f);
+    ASSERT_EQ(draws(sprite), 1u + 9u + 1u);
+    const auto& noted = m_shader.translations;
+    ASSERT_EQ(noted.size(), 11u);
+    EXPECT_EQ(noted[0], (std::pair<float, float>{103.0f, 53.0f})) << "the shadow, moved in the primitive's space";
+    EXPECT_EQ(noted[1], (std::pair<float, float>{99.0f, 49.0f})) << "bold copies from (-1, -1)";
+    EXPECT_EQ(noted[2], (std::pair<float, float>{99.0f, 50.0f}));
+    EXPECT_EQ(noted[9], (std::pair<float, float>{101.0f, 51.0f}));
+    EXPECT_EQ(noted[10], (std::pair<float, float>{100.0f, 50.0f})) << "the shape last, where it stands";
+    EXPECT_EQ(sprite.getMatrix().at(3, 0), 100.0f) << "the world matrix is restored";
+    EXPECT_EQ(sprite.getMaterialColorRGBA8(), 0xFFFFFFFFu) << "and the material colour";
 }
 
 TEST_F(PrimitiveDrawTest, AStreamThatNeverLocksSkipsTheDrawAndRetriesNextTime) {
