@@ -18,7 +18,8 @@ constexpr uint32_t kMaskStencilAlways = 7;
 constexpr uint32_t kMaskStencilKeep = 0;
 constexpr uint32_t kMaskStencilReplace = 2;
 
-// Only the low eight bits of a bit beyond the stencil reach the reference and read mask: zero.
+// The write mask of a mask index (none outside 0..31). The stencil keeps its low eight bits, so
+// from the ninth mask on the write mask, reference and read mask are all 0.
 uint32_t maskWriteBits(int32_t index) { return index >= 0 && index < 32 ? 1u << index : 0u; }
 } // namespace
 
