@@ -63,18 +63,21 @@ void AXPrimVertexBuffer2D::release() {
     }
 }
 
-void AXPrimVertexBuffer2D::upload() {
+bool AXPrimVertexBuffer2D::upload() {
     if (m_gpuStream == nullptr || m_cpuVertices == nullptr)
-        return;
+        return false;
     void* memory = nullptr;
     m_gpuStream->lock(&memory, vxgl::GPU_LOCK_READ_WRITE);
-    while (memory == nullptr) {
+    for (uint32_t attempt = 1; memory == nullptr && attempt < kLockAttempts; ++attempt) {
         sleepMs(kLockRetryMilliseconds);
         m_gpuStream->lock(&memory, vxgl::GPU_LOCK_READ_WRITE);
     }
+    if (memory == nullptr)
+        return false;
     std::memcpy(static_cast<uint8_t*>(memory) + size_t(m_firstVertex) * kPrimVertexSize2D, m_cpuVertices,
                 size_t(m_vertexCount) * kPrimVertexSize2D);
     m_gpuStream->unlock();
+    return true;
 }
 
 } // namespace ambrix

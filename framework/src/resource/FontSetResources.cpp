@@ -28,14 +28,14 @@ FontSetResources::~FontSetResources() { release(); }
 
 bool FontSetResources::create(const char* path) {
     release();
-    // Glyph pages are drawn into: render targets of four 8-bit channels (code 1).
+    // Glyph pages are written by the CPU: dynamic textures of four 8-bit channels (code 1).
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     for (auto& page : m_large) {
-        page = device != nullptr ? device->createRenderTarget(kLargePageSize, kLargePageSize, 1, 1, 0, 0) : nullptr;
+        page = device != nullptr ? device->createTexture(kLargePageSize, kLargePageSize, 1, 1, kDynamicUsage) : nullptr;
         vxgl::packStateBits(page, 1, 1, 2);
     }
     for (auto& page : m_small) {
-        page = device != nullptr ? device->createRenderTarget(kSmallPageSize, kSmallPageSize, 1, 1, 0, 0) : nullptr;
+        page = device != nullptr ? device->createTexture(kSmallPageSize, kSmallPageSize, 1, 1, kDynamicUsage) : nullptr;
         vxgl::packStateBits(page, 1, 1, 2);
     }
     vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_SCREEN_LAYOUT);
@@ -48,11 +48,21 @@ bool FontSetResources::create(const char* path) {
         return false;
     }
     for (auto& mapper : m_mappers)
-        mapper = vxgl::CFontsetCacheMapper::create(m_fontset, kCacheCells, heap, 1);
-    m_mappers[0]->setPageTextures(m_large);
-    m_mappers[1]->setPageTextures(m_large + vxgl::CFontsetCacheMapper::kPageCount);
-    m_mappers[2]->setPageTextures(m_small);
+        mapper = vxgl::CFontsetCacheMapper::create(m_fontset, kCacheCells, heap, kCacheGap);
+    vxgl::CDX11Texture* const* rings[kMappers] = {m_large, m_large + kRingTextures, m_small};
+    for (int i = 0; i < kMappers; ++i) {
+        if (m_mappers[i] == nullptr) {
+            release();
+            return false;
+        }
+        vxgl::CDX11Texture* const* ring = rings[i];
+        m_mappers[i]->setTextures(ring[0], ring[1], ring[2], ring[3], ring[4], ring[5]);
+    }
     m_writer = vxgl::CFontsetWriter::create(kWriterEntries, heap);
+    if (m_writer == nullptr) {
+        release();
+        return false;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ambrix/layout/TextImage.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 
 namespace ambrix {
 
@@ -62,17 +63,18 @@ bool handleTextTag(vxgl::scl::CFontRenderCmdGenarateWithFormatting* generator, u
     }
 }
 
-void drawInlineIcon(void* context, const void* object, float penX, float penY, float alpha) {
-    auto* graphics = static_cast<vxgl::CDX11PassContext*>(context);
+void drawInlineIcon(vxgl::CDX11SynergisticGraphicsContext* graphics, const void* object, float penX, float penY,
+                    const vxgl::S_INT_CLIP_RECT&, const vxgl::scl::prvt::S_INLINE_OBJECT_PARAMS& parameters) {
     const auto* icon = static_cast<const InlineIcon*>(object);
     if (graphics == nullptr || icon == nullptr || icon->texture == nullptr)
         return;
-    graphics->setPixelTexture(0, icon->texture);
+    const float alpha = parameters.opacity;
+    graphics->setPixelTexture(0, &icon->texture->getData());
     const float destination[4] = {penX, penY + kIconTop * icon->scaleY, penX + iconWidth(*icon->texture, icon->scaleX),
                                   penY + kIconBottom * icon->scaleY};
     static constexpr float kSource[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     const uint32_t alphaByte = uint32_t(std::lround(std::fmin(std::fmax(alpha, 0.0f), 1.0f) * 255.0f));
-    graphics->fillRect(destination, kSource, alphaByte << 24 | 0x00FFFFFFu, 0);
+    graphics->fillRect(destination, kSource, alphaByte << 24 | 0x00FFFFFFu, 0.0f);
 }
 
 } // namespace ambrix

@@ -105,7 +105,7 @@ TEST_F(Primitive2DTest, UploadCopiesExactlyTheCpuCopyAndRetriesRefusedLocks) {
     gpu().setLogging(true);
     gpu().clearCalls();
     gpu().failNext(platform::gpu::Call::Map, 3);
-    buffer.upload();
+    EXPECT_TRUE(buffer.upload());
     EXPECT_EQ(gpu().countCalls(platform::gpu::Call::Map), 4);
     EXPECT_EQ(gpu().countCalls(platform::gpu::Call::Unmap), 1);
     EXPECT_FALSE(stream->isLocked());
@@ -116,6 +116,17 @@ TEST_F(Primitive2DTest, UploadCopiesExactlyTheCpuCopyAndRetriesRefusedLocks) {
     buffer.upload();
     EXPECT_EQ(gpuBytes(stream), cpuBytes(buffer));
     EXPECT_EQ(gpu().countCalls(platform::gpu::Call::Map), 5);
+
+    // A stream that never locks: the upload gives up after its attempts and copies nothing.
+    const std::vector<uint8_t> before = gpuBytes(stream);
+    buffer.getVertex(2)->setColor(9, 9, 9, 9);
+    gpu().clearCalls();
+    gpu().failNext(platform::gpu::Call::Map, 1000);
+    EXPECT_FALSE(buffer.upload());
+    EXPECT_EQ(gpu().countCalls(platform::gpu::Call::Map), int(AXPrimVertexBuffer2D::kLockAttempts));
+    EXPECT_EQ(gpu().countCalls(platform::gpu::Call::Unmap), 0);
+    gpu().failNext(platform::gpu::Call::Map, 0);
+    EXPECT_EQ(gpuBytes(stream), before);
     gpu().setLogging(false);
 }
 

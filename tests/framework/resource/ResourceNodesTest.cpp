@@ -10,6 +10,7 @@
 #include "ambrix/model/PartVisibilityBinding.h"
 #include "ambrix/layout/TextImage.h"
 #include "ambrix/resource/TextTags.h"
+#include "vxgl/dx11/DisplayList.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "FontsetTestSupport.h"
 #include "screenlayout/Fontset.h"
@@ -202,16 +203,23 @@ TEST_F(TextTagTest, IconsAreAnObjectWithItsDrawerAndAnAdvance) {
     ASSERT_EQ(drawer, &drawInlineIcon);
     ASSERT_EQ(userBytes.size(), sizeof(InlineIcon));
 
-    vxgl::CDX11PassContext context;
-    drawer(&context, userBytes.data(), 100.0f, 10.0f, 0.5f);
-    const auto& rect = context.getLastRect();
-    EXPECT_EQ(rect.texture, icon);
-    EXPECT_EQ(rect.destination[0], 100.0f);
-    EXPECT_EQ(rect.destination[1], 16.0f);
-    EXPECT_EQ(rect.destination[2], 157.0f);
-    EXPECT_EQ(rect.destination[3], 130.0f);
-    EXPECT_EQ(rect.source[2], 1.0f);
-    EXPECT_EQ(rect.color, 0x80FFFFFFu);
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    const uint32_t* from = device->getCursor();
+    const vxgl::scl::prvt::S_INLINE_OBJECT_PARAMS parameters{1, 0, 0.5f, {}};
+    drawer(device.get(), userBytes.data(), 100.0f, 10.0f, vxgl::S_INT_CLIP_RECT{0, 0, 400, 100}, parameters);
+    std::vector<uint32_t> words(from, static_cast<const uint32_t*>(device->getCursor()));
+    ASSERT_GE(words.size(), 11u);
+    words.erase(words.begin(), words.end() - 11); // the rectangle after the texture binding
+    EXPECT_EQ(words[0], uint32_t(vxgl::DLCMD_2D_RECT));
+    float rect[8];
+    std::memcpy(rect, words.data() + 1, sizeof rect);
+    EXPECT_EQ(rect[0], 100.0f);
+    EXPECT_EQ(rect[1], 16.0f);
+    EXPECT_EQ(rect[2], 157.0f);
+    EXPECT_EQ(rect[3], 130.0f);
+    EXPECT_EQ(rect[6], 1.0f);
+    EXPECT_EQ(words[9], 0x80FFFFFFu) << "white at the text's opacity";
     TextImage::get().clear();
     icon->release();
 }
@@ -243,10 +251,12 @@ TEST_F(FontSetTest, PagesMappersAndWriter) {
     EXPECT_EQ(fonts.getSmallPage(5)->getHeight(), 512);
     // Bits 10-15 of the sampler key's first word; the filter bits below stay.
     EXPECT_EQ(fonts.getLargePage(0)->getStateWord(0), 0x15u | (1u << 10) | (1u << 12) | (2u << 14));
-    EXPECT_EQ(fonts.getMapper(0)->getPage(5), fonts.getLargePage(5));
-    EXPECT_EQ(fonts.getMapper(1)->getPage(0), fonts.getLargePage(6));
-    EXPECT_EQ(fonts.getMapper(2)->getPage(3), fonts.getSmallPage(3));
-    EXPECT_EQ(fonts.getWriter()->getEntryCount(), 1024u);
+    using Cache = vxgl::CFontsetCacheMapper;
+    EXPECT_EQ(fonts.getMapper(0)->getTexture(Cache::kResting4), fonts.getLargePage(5));
+    EXPECT_EQ(fonts.getMapper(1)->getTexture(Cache::kWrite), fonts.getLargePage(6));
+    EXPECT_EQ(fonts.getMapper(2)->getTexture(Cache::kResting2), fonts.getSmallPage(3));
+    EXPECT_EQ(fonts.getMapper(2)->getCapacity(), 1024u);
+    EXPECT_EQ(fonts.getWriter()->getCapacity(), 1024u);
     fonts.registerWithRenderer();
     EXPECT_EQ(layoutRendererFonts().mapper, fonts.getMapper(0));
     vxgl::CDX11Texture* page = fonts.getLargePage(0);
@@ -257,24 +267,3 @@ TEST_F(FontSetTest, PagesMappersAndWriter) {
     page->release();
 }
 
-TEST(FontSetMapperTest, LaterPagesOnlyWhileAllEarlierOnesArePresent) {
-    const std::vector<uint8_t> bytes = emptyFontset(32);
-    vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(bytes.data(), 0, bytes.size());
-    vxgl::CFontset* fontset = vxgl::CFontset::load(&stream, nullptr);
-    ASSERT_NE(fontset, nullptr);
-    vxgl::CDX11Texture* pages[6] = {};
-    for (int i : {0, 2, 3, 4})
-        pages[i] = testsupport::makeTestTexture(8, 8);
-    vxgl::CFontsetCacheMapper* mapper = vxgl::CFontsetCacheMapper::create(fontset, 1024, nullptr, 1);
-    mapper->setPageTextures(pages);
-    EXPECT_EQ(mapper->getPage(0), pages[0]);
-    EXPECT_EQ(mapper->getPage(2), pages[2]) << "the first three are always taken";
-    EXPECT_EQ(mapper->getPage(3), nullptr) << "page 1 is missing, so no further page";
-    mapper->release();
-    fontset->release();
-    for (auto* page : pages) {
-        if (page != nullptr)
-            page->release();
-    }
-}

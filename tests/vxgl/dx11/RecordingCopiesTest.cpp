@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -84,6 +85,28 @@ TEST_F(RecordingCopiesTest, IntegerCornersRecordAsTheirFloatForms) {
         EXPECT_EQ(std::vector<uint32_t>(words.begin(), words.begin() + half),
                   std::vector<uint32_t>(words.begin() + half, words.end()));
     }
+}
+
+TEST_F(RecordingCopiesTest, TexturedQuadsCarryTheirModeWordWhereColouredQuadsCarryDepth) {
+    ASSERT_TRUE(startRecorder());
+    const int32_t corners[8] = {-3, 4, 12, 4, -3, 20, 12, 20};
+    const float uv[8] = {0.25f, 0, 0.5f, 0, 0.25f, 1, 0.5f, 1};
+    const uint32_t colors[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0x80FFFFFFu};
+    const uint32_t* from = m_recorder->getCursor();
+    m_recorder->drawTexturedQuad(corners, uv, colors, 0xC0DE0001u);
+    const std::vector<uint32_t> words = wordsSince(from);
+    ASSERT_EQ(words.size(), 22u);
+    EXPECT_EQ(words[0], uint32_t(vxgl::DLCMD_2D_QUAD_COLORS));
+    for (int i = 0; i < 8; ++i) {
+        float corner, coordinate;
+        std::memcpy(&corner, &words[1 + i], 4);
+        std::memcpy(&coordinate, &words[9 + i], 4);
+        EXPECT_EQ(corner, float(corners[i])) << i;
+        EXPECT_EQ(coordinate, uv[i]) << i;
+    }
+    EXPECT_EQ(std::vector<uint32_t>(words.begin() + 17, words.begin() + 21),
+              std::vector<uint32_t>(colors, colors + 4));
+    EXPECT_EQ(words[21], 0xC0DE0001u) << "the mode word travels unconverted";
 }
 
 TEST_F(RecordingCopiesTest, CopiesDefaultToWholeSurfacesAndReadBackSeesRecordedWork) {

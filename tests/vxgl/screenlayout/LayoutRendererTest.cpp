@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LayoutDeviceTestSupport.h"
+#include "GlyphTestSupport.h"
 #include "LayoutDrawTestSupport.h"
 #include "screenlayout/LayoutRenderer.h"
 #include "screenlayout/LayoutShader.h"
@@ -370,6 +371,62 @@ TEST_F(RendererFixture, TextPacketsWithoutPreparedGlyphsAreSkipped) {
     EXPECT_EQ(m_fonts.elementX[0], 7.0f);
     EXPECT_FLOAT_EQ(m_fonts.alphas[0], 0.2f);
     EXPECT_FALSE(m_fonts.begun);
+}
+
+TEST_F(RendererFixture, TextElementsRecordTheirGlyphQuadsThroughTheFontRenderer) {
+    vxgl::CFontset* fontset = glyphtest::loadGlyphFontset();
+    ASSERT_NE(fontset, nullptr);
+    vxgl::CDX11Texture* ring[3];
+    for (auto*& texture : ring)
+        texture = m_device->createTexture(128, 64, 1, 1, 1);
+    vxgl::CFontsetCacheMapper* cache = vxgl::CFontsetCacheMapper::create(fontset, 64, nullptr, 1);
+    cache->setTextures(ring[0], ring[1], ring[2]);
+    vxgl::CFontsetWriter* writer = vxgl::CFontsetWriter::create(64, nullptr);
+    vxgl::scl::prvt::CGlyphFontRenderer* fonts = vxgl::scl::prvt::createFontRenderer(m_device, writer, &m_allocator);
+    m_renderer->setFontRenderer(fonts, cache);
+
+    alignas(16) unsigned char block[1024];
+    ASSERT_LE(vxgl::scl::prvt::CTextDrawInfo::blockSize(3, 1, 0), sizeof block);
+    vxgl::scl::prvt::CTextDrawInfo* text = vxgl::scl::prvt::CTextDrawInfo::build(block, 3, 1, 0);
+    text->commands()[0] = {{vxgl::kFontCmdGlyph, u'a', 0, 0, 0}};
+    text->commands()[1] = {{vxgl::kFontCmdAdvance, 6, 0, 0, 0}};
+    text->commands()[2] = {{vxgl::kFontCmdGlyph, u'p', 0, 0, 0}};
+    // As a text box sets them up: initialised attributes at scale 1, aligned to the top left.
+    text->textAttributes.initialize();
+    text->textAttributes.scaleX = text->textAttributes.scaleY = 1.0f;
+    text->textAttributes.alignment = 0x00;
+    text->transform()->at(3, 0) = 30.0f;
+    text->transform()->at(3, 1) = 40.0f;
+    ASSERT_TRUE(m_device->beginFrame());
+    CLayoutDisplayListMaster* master = recordMaster({text});
+    bool result = false;
+    const std::vector<RecordedCommand> commands = renderAndRead(master, &result);
+    m_device->endFrame();
+    m_device->finishFrame();
+    EXPECT_TRUE(result);
+    EXPECT_EQ(m_renderer->getPreparedTextCount(), 1);
+    std::vector<std::pair<float, float>> corners;
+    for (const RecordedCommand& command : commands) {
+        if (command.number != vxgl::DLCMD_2D_QUAD_COLORS)
+            continue;
+        float corner[2];
+        std::memcpy(corner, command.words.data() + 1, sizeof corner);
+        corners.emplace_back(corner[0], corner[1]);
+    }
+    // 'a' at offset 1, 'p' after its advance of 10 and the 6 more; both below the baseline of the
+    // reference glyph's height (20) less their tops.
+    ASSERT_EQ(corners.size(), 2u) << "the text box's glyphs reach the display list";
+    EXPECT_EQ(corners[0], (std::pair<float, float>{31.0f, 50.0f}));
+    EXPECT_EQ(corners[1], (std::pair<float, float>{46.0f, 58.0f}));
+    EXPECT_NE(cache->findGlyph(u'p'), nullptr) << "the pre-pass cached the glyphs";
+
+    m_renderer->setFontRenderer(nullptr, nullptr);
+    fonts->release();
+    writer->release();
+    cache->release();
+    for (auto* texture : ring)
+        texture->release();
+    fontset->release();
 }
 
 // A job that answers a fixed value and counts its performs and its destruction.

@@ -8,7 +8,6 @@
 
 #include "FontsetTestSupport.h"
 #include "LayoutTestSupport.h"
-#include "screenlayout/FontRenderer.h"
 #include "screenlayout/Fontset.h"
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "screenlayout/TextConverter.h"
@@ -455,28 +454,6 @@ TEST_F(TextConverterFixture, ShrinkToFitFailures) {
         EXPECT_EQ(working.scaleX, 3.0f) << "left a copy of the format";
     }
     EXPECT_TRUE(converter->convertTextToFit({&commands, &bytes}, &working, nullptr, format, 100, 100, false));
-}
-
-TEST_F(TextConverterFixture, FontRendererKeepsGlyphsWithinTheCacheCells) {
-    vxgl::CFontsetCacheMapper* mapper = vxgl::CFontsetCacheMapper::create(fontset, 2, nullptr, 1);
-    vxgl::CFontsetWriter* writer = vxgl::CFontsetWriter::create(4, nullptr);
-    prvt::CFontRenderer* renderer = prvt::createFontRenderer(nullptr, writer, heap.get());
-    ASSERT_NE(renderer, nullptr);
-    EXPECT_FALSE(renderer->prepareGlyphs(S_TEXT_STYLE{}, nullptr, 0)) << "not begun";
-    ASSERT_TRUE(renderer->begin(mapper));
-    EXPECT_FALSE(renderer->begin(mapper)) << "already begun";
-    const vxgl::S_SCL_FONT_RENDER_CMD two[4] = {{{vxgl::kFontCmdGlyph, u'a', 0, 0, 0}},
-                                                {{vxgl::kFontCmdSetPosition, 0, 0, 0x101, 0}},
-                                                {{vxgl::kFontCmdGlyph, u'b', 0, 0, 0}},
-                                                {{vxgl::kFontCmdGlyph, u'a', 0, 0, 0}}};
-    EXPECT_TRUE(renderer->prepareGlyphs(S_TEXT_STYLE{}, two, 4)) << "two distinct glyphs fill two cells";
-    const vxgl::S_SCL_FONT_RENDER_CMD third = {{vxgl::kFontCmdGlyph, u'c', 0, 0, 0}};
-    EXPECT_FALSE(renderer->prepareGlyphs(S_TEXT_STYLE{}, &third, 1)) << "the cache is full";
-    renderer->end();
-    EXPECT_EQ(mapper->getRefCount(), 1) << "end gives the mapper back";
-    renderer->release();
-    writer->release();
-    mapper->release();
 }
 
 } // namespace

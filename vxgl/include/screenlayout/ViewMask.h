@@ -23,12 +23,15 @@ inline constexpr int32_t kViewMaskStencilBits = 8;
 inline uint32_t viewMaskStencilBit(int32_t index) {
     return index >= 0 && index < kViewMaskStencilBits ? 1u << index : 0u;
 }
-// Records the states under which the next draws write the mask's stencil bit (depth off, colour
-// blending off, alpha test on, the bit replaced wherever a pixel is drawn). Each setter records
-// only a change.
+// Records the states under which the next draws write the mask's stencil bit (depth off, blending
+// of target 0 on, alpha test off, the bit replaced wherever a pixel passes). The write mask is
+// 1 << index; a mask from the ninth on writes with reference and read mask 0. Each setter records
+// only a change, so a second set-up of the same bit records nothing.
 void setupViewMaskStencilWrite(CDX11SynergisticGraphicsContext* context, int32_t index);
-// Records the stencil test of the mask's bit: draws land inside the mask or, inverted, outside it.
-void setupViewMaskStencilTest(CDX11SynergisticGraphicsContext* context, int32_t index, bool inverted);
+// Records the stencil test of the mask's bit: draws land inside the mask (comparison equal) or
+// outside it (not equal), and leave the stencil unchanged. A draw information's "mask inverted"
+// flag asks for the inside test.
+void setupViewMaskStencilTest(CDX11SynergisticGraphicsContext* context, int32_t index, bool inside);
 
 class CViewMask final : public IDrawingObject, public CResource {
 public:
@@ -41,7 +44,8 @@ public:
 
     void setEnabled(uint8_t enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled != 0; }
-    // Inverted masks let later panes draw outside the rectangle.
+    // Panes under an inverted mask are tested for the inside of the rectangle (see
+    // setupViewMaskStencilTest).
     void setInverted(bool inverted) { m_inverted = inverted; }
     bool isInverted() const { return m_inverted; }
     void setParentMatrix(const Matrix4& matrix) { m_parent = matrix; }

@@ -806,6 +806,20 @@ void CDX11SynergisticGraphicsContext::drawQuad(const int32_t corners[8], const f
     drawQuad(values, uv, colors, z);
 }
 
+void CDX11SynergisticGraphicsContext::drawTexturedQuad(const int32_t corners[8], const float uv[8],
+                                                       const uint32_t colors[4], uint32_t mode) {
+    if (!reserveWords(22))
+        return;
+    float values[8];
+    recordIntegerCorners(corners, values);
+    writeWord(DLCMD_2D_QUAD_COLORS);
+    copyWords(values, 8);
+    copyWords(uv, 8);
+    copyWords(colors, 4);
+    writeWord(mode);
+    endBatch();
+}
+
 void CDX11SynergisticGraphicsContext::fillTriangle(const int32_t corners[6], const float uv[6], uint32_t color,
                                                    float z) {
     float values[6];

@@ -63,14 +63,14 @@ public:
     void free(void* pointer) override { ::operator delete(pointer, std::align_val_t(16)); }
 };
 
+} // namespace
+
 IMemoryAllocator* fontsetAllocator(IMemoryAllocator* allocator) {
     static CProcessHeapAllocator heap;
     if (allocator == nullptr && getSystem() != nullptr)
         allocator = getSystem()->getAllocator();
     return allocator != nullptr ? allocator : &heap;
 }
-
-} // namespace
 
 bool CFontset::isVersionMismatch(const uint8_t* header) { return readU32(header + 4) != kFontsetVersion; }
 
@@ -183,55 +183,6 @@ int32_t decodeAnsiChar(const char* bytes, char16_t* out) {
         code = ((u[0] & 0x1Fu) << 6) | (u[1] & 0x3Fu);
     *out = code > 0xFFFF ? char16_t(0xD800 + ((code - 0x10000) >> 10)) : char16_t(code);
     return length;
-}
-
-CFontsetCacheMapper* CFontsetCacheMapper::create(CFontset* fontset, uint32_t cells, IMemoryAllocator*, int32_t) {
-    if (fontset == nullptr)
-        return nullptr;
-    auto* mapper = new CFontsetCacheMapper;
-    mapper->m_fontset = fontset;
-    mapper->m_cells = cells;
-    fontset->addRef();
-    mapper->addRef();
-    return mapper;
-}
-
-void CFontsetCacheMapper::setFontset(CFontset* fontset) {
-    if (fontset != nullptr)
-        fontset->addRef();
-    if (m_fontset != nullptr)
-        m_fontset->release();
-    m_fontset = fontset;
-}
-
-void CFontsetCacheMapper::destroySelf() {
-    for (CDX11Texture* page : m_pages) {
-        if (page != nullptr)
-            page->release();
-    }
-    if (m_fontset != nullptr)
-        m_fontset->release();
-    delete this;
-}
-
-void CFontsetCacheMapper::setPageTextures(CDX11Texture* const pages[kPageCount]) {
-    bool allPresent = true;
-    for (int i = 0; i < kPageCount; ++i) {
-        if (i >= kAlwaysTakenPages && !allPresent)
-            break;
-        allPresent = allPresent && pages[i] != nullptr;
-        if (pages[i] != nullptr) {
-            pages[i]->addRef();
-            m_pages[i] = pages[i];
-        }
-    }
-}
-
-CFontsetWriter* CFontsetWriter::create(uint32_t entries, IMemoryAllocator*) {
-    auto* writer = new CFontsetWriter;
-    writer->m_entries = entries;
-    writer->addRef();
-    return writer;
 }
 
 } // namespace vxgl

@@ -17,25 +17,31 @@ constexpr uint32_t kMaskStencilNotEqual = 5;
 constexpr uint32_t kMaskStencilAlways = 7;
 constexpr uint32_t kMaskStencilKeep = 0;
 constexpr uint32_t kMaskStencilReplace = 2;
+
+// The write mask of a mask index (none outside 0..31). The stencil keeps its low eight bits, so
+// from the ninth mask on the write mask, reference and read mask are all 0.
+uint32_t maskWriteBits(int32_t index) { return index >= 0 && index < 32 ? 1u << index : 0u; }
 } // namespace
 
 void setupViewMaskStencilWrite(CDX11SynergisticGraphicsContext* context, int32_t index) {
-    const uint32_t bit = viewMaskStencilBit(index);
+    const uint32_t bits = maskWriteBits(index);
     context->setDepthTestEnable(false);
     context->setDepthWriteEnable(false);
     context->setRenderState25(true);
-    context->setRenderState27(kMaskStencilKeep, kMaskStencilKeep, kMaskStencilReplace);
-    context->setBlendEnable(0, false);
-    context->setAlphaTestEnable(true);
-    context->setRenderState28(bit);
-    context->setRenderState26(kMaskStencilAlways, bit, bit);
+    context->setRenderState27(kMaskStencilKeep, kMaskStencilReplace, kMaskStencilReplace);
+    context->setBlendEnable(0, true);
+    context->setAlphaTestEnable(false);
+    context->setRenderState28(bits);
+    context->setRenderState26(kMaskStencilAlways, bits & 0xFFu, bits & 0xFFu);
 }
 
-void setupViewMaskStencilTest(CDX11SynergisticGraphicsContext* context, int32_t index, bool inverted) {
+void setupViewMaskStencilTest(CDX11SynergisticGraphicsContext* context, int32_t index, bool inside) {
     const uint32_t bit = viewMaskStencilBit(index);
-    context->setRenderState26(inverted ? kMaskStencilEqual : kMaskStencilNotEqual, bit, bit);
-    context->setRenderState28(bit);
     context->setRenderState25(true);
+    context->setRenderState26(inside ? kMaskStencilEqual : kMaskStencilNotEqual, bit, bit);
+    context->setRenderState28(bit);
+    // The write set-up replaces on pass; tested draws must leave the bits alone.
+    context->setRenderState27(kMaskStencilKeep, kMaskStencilKeep, kMaskStencilKeep);
 }
 
 CViewMask* CViewMask::create(IMemoryAllocator* allocator) {

@@ -12,8 +12,9 @@ namespace ambrix {
 
 class AXPrimVertexBuffer2D {
 public:
-    // How long an upload waits before locking a busy stream again.
+    // How long an upload waits before locking a busy stream again, and how often it tries.
     static constexpr uint32_t kLockRetryMilliseconds = 1;
+    static constexpr uint32_t kLockAttempts = 32;
 
     AXPrimVertexBuffer2D() = default;
     ~AXPrimVertexBuffer2D() { release(); }
@@ -25,9 +26,9 @@ public:
     bool create(uint32_t n);
     // Frees both copies; a released buffer finds nothing to free.
     void release();
-    // Copies the whole CPU copy into the stream, waiting while the stream cannot be locked.
-    // Nothing without a stream.
-    void upload();
+    // Copies the whole CPU copy into the stream, retrying a refused lock up to kLockAttempts times.
+    // False (nothing copied) without a stream or when every lock was refused.
+    bool upload();
 
     uint32_t getFirstVertex() const { return m_firstVertex; }
     uint32_t getVertexCount() const { return m_vertexCount; }

@@ -1,5 +1,6 @@
 // The font set of the framework's layouts with everything it draws through: twelve 1024 x 1024 and
-// six 512 x 512 glyph page textures, three glyph cache mappers over them and a glyph writer.
+// six 512 x 512 CPU-written glyph textures, three glyph caches with a ring of six of them each and
+// a glyph writer.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,10 @@ public:
     static constexpr uint16_t kLargePageSize = 1024;
     static constexpr uint16_t kSmallPageSize = 512;
     static constexpr int kMappers = 3;
+    static constexpr int kRingTextures = 6;
     static constexpr uint32_t kCacheCells = 1024;
+    static constexpr uint32_t kCacheGap = 1;
+    static constexpr int32_t kDynamicUsage = 1;
     static constexpr uint32_t kWriterEntries = 1024;
 
     FontSetResources() = default;
@@ -34,8 +38,8 @@ public:
     FontSetResources(const FontSetResources&) = delete;
     FontSetResources& operator=(const FontSetResources&) = delete;
 
-    // Pages, the font set from path, the mappers and the writer; false (everything released)
-    // when the font set cannot be loaded.
+    // Pages, the font set from path, the caches and the writer; false (everything released)
+    // when the font set cannot be loaded or a cache or the writer cannot be made.
     bool create(const char* path);
     // Hands the font set, the first mapper and the writer to the layout renderer.
     void registerWithRenderer() const;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "screenlayout/FontRenderer.h"
 #include "screenlayout/TextGenerator.h"
-#include "vxgl/graphics/PassContext.h"
 #include "vxgl/dx11/Texture.h"
 
 namespace ambrix {
@@ -32,14 +32,15 @@ struct InlineIcon {
     float scaleX;
     float scaleY;
 };
-// The drawer of an inline object in a text.
-using InlineDrawer = void (*)(void* context, const void* object, float penX, float penY, float alpha);
+// The drawer of an inline object in a text, as the font renderer calls it.
+using InlineDrawer = vxgl::scl::prvt::FontInlineObjectDrawer;
 
 // The text converter's tag callback: handles one inline tag with its argument; an unknown code,
 // colour name or icon number changes nothing. An icon is its object bytes, a zero-size object
 // with its drawer, and an advance of the icon's width.
 bool handleTextTag(vxgl::scl::CFontRenderCmdGenarateWithFormatting* generator, uint8_t code, const char16_t* argument);
-// Draws an inline icon (context: the recording graphics context) at the pen with the text's alpha.
-void drawInlineIcon(void* context, const void* object, float penX, float penY, float alpha);
+// Records an inline icon at the pen with the text's opacity.
+void drawInlineIcon(vxgl::CDX11SynergisticGraphicsContext* context, const void* object, float penX, float penY,
+                    const vxgl::S_INT_CLIP_RECT& textRect, const vxgl::scl::prvt::S_INLINE_OBJECT_PARAMS& parameters);
 
 } // namespace ambrix

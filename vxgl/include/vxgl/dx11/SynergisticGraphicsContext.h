@@ -213,6 +213,9 @@ public:
     void drawQuad(const int32_t corners[8], const float uv[8], const uint32_t colors[4], float z);
     void fillTriangle(const int32_t corners[6], const float uv[6], uint32_t color, float z);
     void drawTriangle(const int32_t corners[6], const float uv[6], const uint32_t colors[3], float z);
+    // A textured quad of integer corners (top-left, top-right, bottom-left, bottom-right) as
+    // command 75, the mode word in the place of the depth.
+    void drawTexturedQuad(const int32_t corners[8], const float uv[8], const uint32_t colors[4], uint32_t mode);
 
     // ---- draws ----
     void drawPrimitive(uint32_t type, uint32_t firstVertex, uint32_t count);
