@@ -16,12 +16,14 @@ budget=${NERITH_FUZZ_BUDGET:-240}
 jobs=${NERITH_FUZZ_JOBS:-$(nproc)}
 turn=${NERITH_FUZZ_TURN:-$(($(date +%s) / 3600))}
 
-# -O1 and line tables only: a crash report still names files and lines, for less compile time
-# than -O2 and full debug information. Every library is compiled with AddressSanitizer and
-# UndefinedBehaviorSanitizer (and the framework heaps can be served by the system allocator), so
-# the same tree also builds the game for the sanitizer playthrough (scripts/sanitize-run.sh
-# --fuzz-tree) without compiling the sources a third time.
-flags="-O1 -gline-tables-only -DNDEBUG"
+# -O0 and line tables only: a crash report still names files and lines. With both sanitizers,
+# clang takes about twice as long at -O1 (the interpreter's dispatch loop alone eight times as
+# long), and the fuzzing has a fixed budget of time either way; the sanitizer playthrough runs
+# about a third slower at -O0, far less than the compile time saved. Every library is compiled
+# with AddressSanitizer and UndefinedBehaviorSanitizer (and the framework heaps can be served by
+# the system allocator), so the same tree also builds the game for the sanitizer playthrough
+# (scripts/sanitize-run.sh --fuzz-tree) without compiling the sources a third time.
+flags="-O0 -gline-tables-only -DNDEBUG"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DNERITH_FUZZ=ON \
   -DNERITH_SANITIZE=ON -DNERITH_SYSTEM_HEAPS=ON \
   -DNERITH_BUILD_TESTS=OFF -DNERITH_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
