@@ -284,6 +284,37 @@ TEST_F(PostEffectLoadTest, CheckedPushAcceptsOneCommonListedFormat) {
     EXPECT_FALSE(vxgl::CPostEffectShader::pushRenderTargetsChecked(device(), none, nullptr, 1));
 }
 
+TEST_F(PostEffectLoadTest, TheTextureCreatorSharesPoolsAndMakesTargetsByKind) {
+    vxgl::CPostEffectTextureCreator* creator = m_runtime->creator;
+    creator->beginEffect(nullptr);
+    // Two equal pooled requests in one build are two targets; the next build reuses them.
+    vxgl::CDX11Texture* first = creator->getTexture(32, 16, 1, true, 1, 0, 3);
+    vxgl::CDX11Texture* second = creator->getTexture(32, 16, 1, true, 1, 0, 3);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    const size_t pooled = creator->getPoolSize();
+    creator->beginEffect(nullptr);
+    vxgl::CDX11Texture* again = creator->getTexture(32, 16, 1, true, 1, 0, 3);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(creator->getPoolSize(), pooled);
+    // Kind 4 is new every time and never pooled.
+    vxgl::CDX11Texture* own = creator->getTexture(32, 16, 1, true, 1, 0, 4);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, first);
+    EXPECT_EQ(own->getRefCount(), 1);
+    // Kinds 0-2 answer the installed texture; other kinds and impossible sizes nothing.
+    EXPECT_EQ(creator->getTexture(32, 16, 1, true, 1, 0, 0), nullptr);
+    creator->setSharedTexture(0, own);
+    vxgl::CDX11Texture* shared = creator->getTexture(8, 8, 7, false, 0, 0, 0);
+    EXPECT_EQ(shared, own);
+    EXPECT_EQ(creator->getTexture(32, 16, 1, true, 1, 0, 6), nullptr);
+    EXPECT_EQ(creator->getTexture(0, 16, 1, true, 1, 0, 3), nullptr);
+    creator->setSharedTexture(0, nullptr);
+    for (vxgl::CDX11Texture* texture : {first, second, again, own, shared})
+        texture->release();
+}
+
 // ---- functors ----
 
 TEST_F(PostEffectLoadTest, OnceRunsOncePerResetAndTheBaseDoesNothing) {

@@ -89,14 +89,14 @@ void CPostEffectShader::destroySelf() {
     if (m_device != nullptr)
         m_device->release();
     m_device = nullptr;
-    for (CDX11Texture*& texture : m_passTextures) {
+    for (CDX11Texture*& texture : m_passState.textures) {
         if (texture != nullptr)
             texture->release();
         texture = nullptr;
     }
-    if (m_currentFunctor != nullptr)
-        m_currentFunctor->release();
-    m_currentFunctor = nullptr;
+    if (m_passState.functor != nullptr)
+        m_passState.functor->release();
+    m_passState.functor = nullptr;
     IMemoryAllocator* allocator = m_allocator;
     if (m_body != nullptr)
         allocator->free(m_body);

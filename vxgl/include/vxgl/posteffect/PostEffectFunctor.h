@@ -129,9 +129,10 @@ public:
     uint32_t getTargetCount() const { return m_targetCount; }
     int32_t getTargetKey(uint32_t i) const { return i < kMaxTargets - 1 ? m_keys[i] : kPostEffectUnsetIndex; }
 
-private:
+protected:
     uint32_t m_targetCount = 0;
     int32_t m_keys[kMaxTargets - 1] = {kPostEffectUnsetIndex, 0, 0};
+    // The colour write masks of targets 0-3, kept while the pass writes all four.
     uint32_t m_savedWriteMasks[kMaxTargets] = {};
 };
 
@@ -139,7 +140,7 @@ class CPostEffectFunctorDOFMerge : public CPostEffectFunctorDefault {
 public:
     ~CPostEffectFunctorDOFMerge() override;
 
-private:
+protected:
     uint32_t m_value = 0;
     CResource* m_held[2] = {};
 };

@@ -90,6 +90,15 @@ struct S_PE_PASS_DESC {
 
 class CPostEffectShader : public CResource {
 public:
+    // What the pass code keeps while a pass runs: the pass, the textures and the functor it holds
+    // (released with the package) and its state word.
+    struct PassState {
+        int32_t currentPass = -1;
+        CDX11Texture* textures[4] = {};
+        CPostEffectFunctor* functor = nullptr;
+        uint32_t stateWord = 0x00554400;
+    };
+
     // Reads the header and body from stream into a new package (one reference) made from
     // allocator, holding device (may be null for a package that is only inspected). Null when the
     // read or an allocation fails or the file is malformed; *error (when given) then names why.
@@ -168,6 +177,7 @@ public:
     const S_PE_PARAMETER_BINDING* getParameterBinding(uint32_t globalPass, uint32_t index) const;
     const S_PE_SAMPLER_BINDING* getSamplerBinding(uint32_t globalPass, uint32_t index) const;
     CDX11Texture** getTextureSlots() const { return m_textureSlots; }
+    PassState& getPassState() { return m_passState; }
 
     // Holds the shaders of pass k (either may be null), releasing what the record held.
     void setPassShaders(uint32_t globalPass, CPostEffectVertexShader* vertexShader, CDX11HLPixelShader* pixelShader);
@@ -220,11 +230,7 @@ private:
     const S_PE_USAGE* m_parameterUsage = nullptr;
     const S_PE_USAGE* m_samplerUsage = nullptr;
 
-    // State of the pass code: the pass being run, the textures it holds and its functor.
-    int32_t m_currentPass = -1;
-    CDX11Texture* m_passTextures[4] = {};
-    CPostEffectFunctor* m_currentFunctor = nullptr;
-    uint32_t m_passStateWord = 0x00554400;
+    PassState m_passState;
 
     bool m_hasSizeOverride = false;
     int32_t m_overrideWidth = 0;

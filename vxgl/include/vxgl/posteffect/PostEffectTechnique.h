@@ -52,7 +52,6 @@ private:
     IMemoryAllocator* m_owner;
     uint32_t m_count;
     TextureListEntry* m_entries;
-    uint32_t m_spare = 0;
 };
 
 // The render state a technique run may change, taken before its functors run and set back after.
