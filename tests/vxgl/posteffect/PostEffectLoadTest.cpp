@@ -402,10 +402,12 @@ TEST_F(PostEffectLoadTest, SwitchTexSwapsTheContainerTargetsAfterEveryRun) {
 TEST_F(PostEffectLoadTest, ContainersHoldDefaultsAndCheckWrites) {
     vxgl::CPostEffect* effect = load(switchingPackage());
     ASSERT_NE(effect, nullptr);
-    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(80);
+    // Extra bytes that are no multiple of 8 still leave the targets' bindings aligned.
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(83);
     ASSERT_NE(container, nullptr);
     EXPECT_EQ(effect->getRefCount(), 2);
     ASSERT_EQ(container->getNodeCount(), 3u) << "two parameters and the input";
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(container->getBinding(0)) % alignof(vxgl::S_PE_RENDER_TARGET_BINDING), 0u);
     // The first of two equal names.
     EXPECT_EQ(container->getParameterIndex("g_vTint"), 0);
     EXPECT_EQ(container->getParameterIndexBySemantic("TINT"), 0);

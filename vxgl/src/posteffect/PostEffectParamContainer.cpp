@@ -47,14 +47,15 @@ CPostEffectParamContainer* CPostEffectParamContainer::create(IMemoryAllocator* a
         container->release();
         return nullptr;
     }
+    // The bindings sit at the end, on an 8-byte boundary; the nodes fill the space in front.
+    const uint64_t bindingStart = (nodeSpaceSize - bindingBytes) / 8 * 8;
     container->m_bindingCount = bindings;
     container->m_bindings =
-        bindings != 0 ? reinterpret_cast<S_PE_RENDER_TARGET_BINDING*>(space + nodeSpaceSize - bindingBytes) : nullptr;
+        bindings != 0 ? reinterpret_cast<S_PE_RENDER_TARGET_BINDING*>(space + bindingStart) : nullptr;
     for (uint32_t i = 0; i < bindings; ++i)
         container->m_bindings[i].key = kPostEffectUnsetIndex;
     container->m_space = space;
-    // The bindings sit at the end; the node space keeps 8-byte steps in front of them.
-    container->m_capacity = uint32_t((nodeSpaceSize - bindingBytes) / 8 * 8);
+    container->m_capacity = uint32_t(bindingStart);
     if (!container->buildNodes() || (bindings != 0 && !container->createRenderTargets())) {
         container->release();
         return nullptr;
