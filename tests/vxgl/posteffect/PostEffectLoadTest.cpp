@@ -108,7 +108,23 @@ TEST_F(PostEffectLoadTest, APostEffectLivesInOneBlockWithItsTechniquesAndFunctor
     EXPECT_EQ(effect->getFunctor(1, 1), nullptr);
     EXPECT_EQ(effect->getFunctor(2, 0), nullptr);
     // The texture list has room for every texture but the input.
-    EXPECT_EQ(effect->getTextureList()->getCapacity(), 3u);
+    vxgl::CPostEffectTextureList* list = effect->getTextureList();
+    EXPECT_EQ(list->getCapacity(), 3u);
+    EXPECT_EQ(effect->getTechnique(0)->getRefCount(), 1);
+    // Replacing a texture hands back the one held; a key without an entry changes nothing.
+    vxgl::CDX11Texture* scene = list->findTexture(0);
+    ASSERT_NE(scene, nullptr);
+    scene->addRef();
+    vxgl::CDX11Texture* other = device()->createRenderTarget(8, 8, 1, 1, 0, 0);
+    EXPECT_EQ(list->replaceTexture(0, other), scene);
+    EXPECT_EQ(list->findTexture(0), other);
+    EXPECT_EQ(other->getRefCount(), 2);
+    EXPECT_EQ(list->replaceTexture(7, other), nullptr);
+    EXPECT_EQ(list->replaceTexture(0, scene), other);
+    EXPECT_EQ(other->getRefCount(), 1);
+    scene->release();
+    other->release();
+    EXPECT_EQ(list->findTexture(1), nullptr) << "container targets arrive with a render";
     EXPECT_EQ(effect->getCurrentTechnique(), 0x7FFFFFFF);
     effect->release();
 }
@@ -134,7 +150,7 @@ TEST_F(PostEffectLoadTest, RenderTargetsAreSizedFromTheBackBufferOrTheOverride) 
         ASSERT_NE(effect, nullptr);
         const Size expected[3] = {c.half, c.fixed, c.full};
         for (int32_t key = 1; key <= 3; ++key) {
-            const vxgl::CDX11Texture* target = effect->getTextureList()->findTextureByKey(key);
+            const vxgl::CDX11Texture* target = effect->getTextureList()->findTexture(key);
             ASSERT_NE(target, nullptr) << key;
             EXPECT_EQ(target->getWidth(), expected[key - 1].width) << key;
             EXPECT_EQ(target->getHeight(), expected[key - 1].height) << key;
@@ -377,10 +393,10 @@ TEST_F(PostEffectLoadTest, SwitchTexSwapsTheContainerTargetsAfterEveryRun) {
     vxgl::CDX11Texture* scene = device()->createRenderTarget(16, 16, 1, 1, 0, 0);
     ASSERT_TRUE(effect->render(scene, 0, container));
     // The run saw texture 1 as a, and the keys are exchanged after it.
-    EXPECT_EQ(effect->getTextureList()->findTextureByKey(1), a);
+    EXPECT_EQ(effect->getTextureList()->findTexture(1), a);
     EXPECT_EQ(container->getBindingKey(0), 2);
     ASSERT_TRUE(effect->render(scene, 0, container));
-    EXPECT_EQ(effect->getTextureList()->findTextureByKey(1), b);
+    EXPECT_EQ(effect->getTextureList()->findTexture(1), b);
     EXPECT_EQ(container->getBindingKey(0), 1);
 
     // A key without a binding exchanges nothing; the pass still answers true.
@@ -582,6 +598,15 @@ TEST_F(PostEffectLoadTest, SharedVertexShadersByKindAndProfile) {
     EXPECT_EQ(user1->getRefCount(), 1);
     EXPECT_EQ(cache.acquire(4, 9, code.data(), uint32_t(code.size()), device(), &m_runtime->heap), nullptr);
     EXPECT_EQ(cache.acquire(4, 255, code.data(), uint32_t(code.size()), device(), &m_runtime->heap), nullptr);
+
+    // Applying binds the program, the quad declaration and the quad stream in slot 0.
+    a->apply(device());
+    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& bound = device()->getRecordCache();
+    EXPECT_EQ(bound.shaders[0], reinterpret_cast<uint64_t>(a->getDeviceShader()));
+    ASSERT_NE(a->getVertexDeclaration(), nullptr);
+    EXPECT_EQ(bound.declaration, reinterpret_cast<uint64_t>(a->getVertexDeclaration()));
+    EXPECT_EQ(bound.streams[0], a->getVertexStream());
+    EXPECT_EQ(bound.strides[0], 24u);
 
     // Sixteen taps in eight registers: offsets past them are dropped, and the commit writes the
     // placing constants and the eight registers.

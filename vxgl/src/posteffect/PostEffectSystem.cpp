@@ -345,7 +345,6 @@ CPostEffect* CPostEffect::create(IMemoryAllocator* allocator, CDX11GraphicsDevic
     effect->m_techniques = reinterpret_cast<CPostEffectTechnique**>(at);
     at += alignBlock(techniqueCount * sizeof(CPostEffectTechnique*));
     effect->m_textureList = CPostEffectTextureList::construct(at, listEntries, nullptr);
-    effect->m_textureList->addRef();
     if (!effect->build(error)) {
         effect->release();
         return nullptr;
@@ -360,7 +359,6 @@ bool CPostEffect::build(const char** error) {
     for (uint32_t t = 0; t < m_techniqueCount; ++t) {
         const uint32_t passes = m_package->getTechniquePassCount(t);
         CPostEffectTechnique* technique = CPostEffectTechnique::construct(at, int32_t(t), passes, nullptr);
-        technique->addRef();
         m_techniques[t] = technique;
         at += alignBlock(CPostEffectTechnique::sizeFor(passes));
         for (uint32_t p = 0; p < passes; ++p) {

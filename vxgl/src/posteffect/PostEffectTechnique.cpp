@@ -36,7 +36,9 @@ CPostEffectTextureList* CPostEffectTextureList::construct(void* memory, uint32_t
     if (memory == nullptr)
         return nullptr;
     auto* entries = reinterpret_cast<TextureListEntry*>(static_cast<uint8_t*>(memory) + sizeof(CPostEffectTextureList));
-    return new (memory) CPostEffectTextureList(capacity, entries, owner);
+    auto* list = new (memory) CPostEffectTextureList(capacity, entries, owner);
+    list->m_refCount.store(1, std::memory_order_relaxed);
+    return list;
 }
 
 CPostEffectTextureList::~CPostEffectTextureList() {
@@ -90,10 +92,21 @@ CDX11Texture* CPostEffectTextureList::findTextureBySemantic(const char* semantic
     return entry != nullptr ? entry->texture : nullptr;
 }
 
-CDX11Texture* CPostEffectTextureList::findTextureByKey(int32_t key) const {
+CDX11Texture* CPostEffectTextureList::findTexture(int32_t key) const {
     for (uint32_t i = 0; i < m_count; ++i)
-        if (m_entries[i].key == key && key != kPostEffectUnsetIndex)
+        if (m_entries[i].key == key)
             return m_entries[i].texture;
+    return nullptr;
+}
+
+CDX11Texture* CPostEffectTextureList::replaceTexture(int32_t key, CDX11Texture* texture) {
+    for (uint32_t i = 0; i < m_count; ++i) {
+        if (m_entries[i].key != key)
+            continue;
+        CDX11Texture* previous = m_entries[i].texture;
+        holdTexture(m_entries[i].texture, texture);
+        return previous;
+    }
     return nullptr;
 }
 
@@ -147,7 +160,9 @@ CPostEffectTechnique* CPostEffectTechnique::construct(void* memory, int32_t inde
     auto* slots = reinterpret_cast<CPostEffectFunctor**>(static_cast<uint8_t*>(memory) + sizeof(CPostEffectTechnique));
     for (uint32_t i = 0; i < passCount; ++i)
         slots[i] = nullptr;
-    return new (memory) CPostEffectTechnique(index, passCount, slots, owner);
+    auto* technique = new (memory) CPostEffectTechnique(index, passCount, slots, owner);
+    technique->m_refCount.store(1, std::memory_order_relaxed);
+    return technique;
 }
 
 CPostEffectTechnique::~CPostEffectTechnique() {

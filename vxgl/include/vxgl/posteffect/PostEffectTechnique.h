@@ -28,8 +28,8 @@ struct TextureListEntry {
 class CPostEffectTextureList : public CResource {
 public:
     static size_t sizeFor(uint32_t capacity) { return sizeof(CPostEffectTextureList) + capacity * sizeof(TextureListEntry); }
-    // Constructs a list of capacity empty entries in memory (sizeFor bytes); owner null when the
-    // memory belongs to someone else.
+    // Constructs a list of capacity empty entries in memory (sizeFor bytes) with one reference;
+    // owner null when the memory belongs to someone else.
     static CPostEffectTextureList* construct(void* memory, uint32_t capacity, IMemoryAllocator* owner);
     void destroySelf() override;
 
@@ -39,7 +39,12 @@ public:
     // Holds texture in the first entry whose semantic is "INPUT_SCENE"; false without one.
     bool setInputScene(CDX11Texture* texture);
     CDX11Texture* findTextureBySemantic(const char* semantic) const;
-    CDX11Texture* findTextureByKey(int32_t key) const;
+    // The texture of the first entry with key (may be null); null without one.
+    CDX11Texture* findTexture(int32_t key) const;
+    // Holds texture in the entry of key, releasing the one it held, and answers that one (a caller
+    // that puts it back later holds its own reference meanwhile); null (nothing changes) without
+    // an entry of key.
+    CDX11Texture* replaceTexture(int32_t key, CDX11Texture* texture);
     const TextureListEntry* findEntryBySemanticHash(uint32_t hash) const;
 
     uint32_t getCapacity() const { return m_count; }
@@ -79,6 +84,7 @@ public:
     static constexpr size_t sizeFor(uint32_t passCount) {
         return sizeof(CPostEffectTechnique) + passCount * sizeof(CPostEffectFunctor*);
     }
+    // Constructs the technique in memory (sizeFor bytes) with one reference and empty slots.
     static CPostEffectTechnique* construct(void* memory, int32_t index, uint32_t passCount, IMemoryAllocator* owner);
     void destroySelf() override;
 
