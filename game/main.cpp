@@ -983,6 +983,10 @@ void printRun(const LimitedRunApp& app) {
     if (const PostEffectRunSummary& postEffects = PostEffectManager::getLastRunSummary(); postEffects.recorded)
         std::printf("nerith: post effects: %s; %d frames through the scene pass; %d effects listed at the end\n",
                     postEffects.enabled ? "enabled" : "disabled", postEffects.sceneFrames, postEffects.listed);
+    if (const PostEffectPackageSummary& packages = getPostEffectPackageSummary(); packages.recorded)
+        std::printf("nerith: post-effect packages: %d loaded (%d techniques, %d passes, %d functor creators), "
+                    "%d refused\n",
+                    packages.loaded, packages.techniques, packages.passes, packages.functorCreators, packages.refused);
     std::printf("nerith: %d frames\n", app.getAnimatedFrames());
     std::printf("nerith: picture textures: %d loaded, %d missing\n", Ipu::getTexturesLoaded(),
                 Ipu::getTexturesMissing());

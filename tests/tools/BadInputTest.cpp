@@ -73,6 +73,7 @@ TEST_F(ToolBadInputTest, EveryToolRefusesWhatIsNoInputFile) {
         {std::string(NERITH_SAVE_TOOL) + " scramble @ " + o, {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_SAVE_TOOL) + " unscramble @ " + o, {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_SHADERFILE_TOOL) + " print @", {kFolder, kEmpty, kDevice, kTooLarge}},
+        {std::string(NERITH_VPS_TOOL) + " print @", {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_TEXTURE_TOOL) + " print @", {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_TEXTURE_TOOL) + " png @ " + o, {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_FONTSET_TOOL) + " print @", {kFolder, kEmpty, kDevice, kTooLarge}},
@@ -115,6 +116,7 @@ TEST_F(ToolBadInputTest, OutputsThatCannotBeWrittenFail) {
         std::string(NERITH_TEXTURE_TOOL) + " solid @ 4 4 ff0000ff",
         std::string(NERITH_FONTSET_TOOL) + " font @ " + kDejaVuSans + " 16",
         std::string(NERITH_SHADERFILE_TOOL) + " example 1000 sample @",
+        std::string(NERITH_VPS_TOOL) + " example base 4100 @",
         std::string(NERITH_SOUNDSTREAM_TOOL) + " write-wav @ 0.1 48000 1",
         std::string(NERITH_SOUNDSTREAM_TOOL) + " render " + tone + " @ 0.1",
     };
@@ -146,6 +148,25 @@ TEST_F(ToolBadInputTest, PrintsFailOnFilesOfAnotherFormat) {
     const ToolRun cut = runTool(std::string(NERITH_TEXTURE_TOOL) + " print " + texture);
     EXPECT_EQ(cut.status, 1) << cut.output;
     EXPECT_NE(cut.output.find("the offset table runs past the end of the file"), std::string::npos) << cut.output;
+
+    expectOneLineFailure(runTool(std::string(NERITH_VPS_TOOL) + " print " + plain), plain,
+                         "not a post-effect package");
+
+    // Both versions of a package print the same technique, pass, functor and bindings.
+    for (const char* version : {"4100", "3100"}) {
+        const std::string package = out(std::string("color") + version + ".vps");
+        ASSERT_EQ(runTool(std::string(NERITH_VPS_TOOL) + " example color " + version + " " + package).status, 0);
+        const ToolRun printed = runTool(std::string(NERITH_VPS_TOOL) + " print " + package);
+        EXPECT_EQ(printed.status, 0) << printed.output;
+        EXPECT_NE(printed.output.find(std::string("version ") + version + ", 2 parameters"), std::string::npos)
+            << printed.output;
+        EXPECT_NE(printed.output.find("pass 0 BrightnessAndContrast: vs 0, ps 0, functor BrightnessAndContrast\n"
+                                      "    parameters g_fBrightness g_fContrast\n    samplers sScene"),
+                  std::string::npos)
+            << printed.output;
+        std::filesystem::resize_file(package, 120);
+        expectOneLineFailure(runTool(std::string(NERITH_VPS_TOOL) + " print " + package), package, "short body");
+    }
 
     const std::string shader = out("sample.g1s");
     ASSERT_EQ(runTool(std::string(NERITH_SHADERFILE_TOOL) + " example 1000 sample " + shader).status, 0);

@@ -1,18 +1,20 @@
-// The post-effect pack of the demo set: a block-compressed framework container whose one entry is
-// the base package that presents every frame, under RES:PostEffect/.
+// The post-effect pack of the demo set: a block-compressed framework container of post-effect
+// packages under RES:PostEffect/: the base package that presents every frame (one technique
+// copying the scene through the default functor) and a colour-correction package.
 #include <string>
 #include <vector>
 
 #include "ContainerWriter.h"
 #include "DemoTables.h"
 #include "GzBlockWriter.h"
+#include "PostEffectWriter.h"
 
 namespace demodata {
 
 void writePostEffectPack(DemoDataSet& set) {
-    const std::string body = "post-effect package PostEffectBase";
     const std::vector<nerithcontainer::Section> sections = {
-        {"PostEffectBase.vps", std::vector<uint8_t>(body.begin(), body.end())},
+        {"PostEffectBase.vps", posteffectfile::writePackage(posteffectfile::basePackage())},
+        {"PostEffectColorCorrection.vps", posteffectfile::writePackage(posteffectfile::colorCorrectionPackage())},
     };
     std::vector<uint8_t> image;
     std::string error;

@@ -29,6 +29,7 @@
 #include "PeripheralTables.h"
 #include "TableFiles.h"
 #include "StreamWriters.h"
+#include "PostEffectWriter.h"
 #include "ShaderFileWriter.h"
 #include "TextureFileWriter.h"
 #include "TgaWriter.h"
@@ -537,6 +538,32 @@ void addFontsets(Corpus& corpus) {
     corpus.add("text_convert_fuzz", fontsetfile::writeFontset(file));
 }
 
+// Post-effect packages from the writer in both versions: the demo set's two, and one with a
+// hidden parameter, an annotation, container targets, an input and a second technique.
+void addPostEffectPackages(Corpus& corpus) {
+    posteffectfile::PackageDesc rich = posteffectfile::colorCorrectionPackage();
+    rich.parameters.push_back({"g_fHidden", "HIDDEN", 1, 0, false, 0, posteffectfile::floatBytes({2.0f})});
+    rich.annotations.push_back({{"UIName", "", "Range"}, {1, 2, 3}});
+    rich.renderTargets.push_back({2, 64, 32, 0.0f, 0.0f, 1, 0, 1});
+    rich.textures.push_back({"texWork", "", 4, 1});
+    rich.textures.push_back({"texInput", "", 5, -1});
+    rich.samplers.push_back({"sWork", "", 1});
+    posteffectfile::Pass once;
+    once.name = "Once";
+    once.functor = "PostEffectFunctorOnce";
+    once.parameters = {1, 2};
+    once.samplers = {0, 1};
+    once.samplingParameter = 0;
+    rich.techniques.push_back({"Second", {once, posteffectfile::Pass{}}});
+    for (const char* version : {"4100", "3100"}) {
+        for (posteffectfile::PackageDesc desc :
+             {posteffectfile::basePackage(), posteffectfile::colorCorrectionPackage(), rich}) {
+            desc.version = version;
+            corpus.add("post_effect_package_fuzz", posteffectfile::writePackage(desc));
+        }
+    }
+}
+
 // Shader files from the writer in each layout: two passes sharing a texture-slot block, two light
 // configurations, programs of three stages, an accessory record and parameter defaults.
 void addShaderFiles(Corpus& corpus) {
@@ -736,6 +763,7 @@ int main(int argc, char** argv) {
     addFontsets(corpus);
     addTgaImages(corpus);
     addShaderFiles(corpus);
+    addPostEffectPackages(corpus);
     addModelImages(corpus);
     addWaveBanks(corpus);
     addStreams(corpus);

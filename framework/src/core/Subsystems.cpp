@@ -13,6 +13,11 @@
 #include "ambrix/model/MotionEntry.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/resource/ResourceLoader.h"
+#include "ambrix/resource/TypedLoaders.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/posteffect/PostEffectSystem.h"
+#include "vxgl/posteffect/PostEffectTextureCreator.h"
+#include "vxgl/system/Log.h"
 #include "vxgl/shader/LPVParameter.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "ambrix/sound/SoundFrontEnd.h"
@@ -69,6 +74,26 @@ void AXSubsystems::endShaderTables() {
         vxgl::setLPVParameter(nullptr);
         parameter->release();
     }
+}
+
+void AXSubsystems::startPostEffectRegistry() {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CPostEffectSystem* system = device != nullptr ? vxgl::CPostEffectSystem::create(nullptr, device) : nullptr;
+    if (system == nullptr) {
+        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "posteffect",
+                       "no post-effect system: post effects will not load\n");
+        return;
+    }
+    vxgl::CPostEffectTextureCreator* creator = vxgl::CPostEffectTextureCreator::create(device);
+    system->setTextureCreator(creator);
+    creator->release();
+    setFrameworkPostEffectSystem(system);
+}
+
+void AXSubsystems::endPostEffectRegistry() {
+    setFrameworkPostEffectSystem(nullptr);
+    if (vxgl::CPostEffectSystem* system = vxgl::CPostEffectSystem::getInstance())
+        system->release();
 }
 
 void AXSubsystems::startTaskLists() { initTaskLists(); }

@@ -3,6 +3,7 @@
 
 #include "ambrix/render/PostEffectPack.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/posteffect/PostEffectParamContainer.h"
 #include "vxgl/posteffect/PostEffectSystem.h"
 #include "vxgl/system/Resource.h"
 
@@ -14,25 +15,38 @@ AXPostEffectObject::AXPostEffectObject(float duration, std::string name)
 AXPostEffectObject::~AXPostEffectObject() {
     if (m_extraResource != nullptr)
         m_extraResource->release();
-    // The parameters are the package's own instance; the pack keeps them.
-    m_parameters = nullptr;
+    loadPackage(nullptr);
 }
 
 void AXPostEffectObject::loadPackage(const char* name) {
-    m_package = findPostEffectInPack(name);
-    m_parameters = m_package != nullptr ? m_package->getParameterInstance(0) : nullptr;
+    // Both are held, so a reload of the pack does not pull them away from a live object.
+    vxgl::CPostEffect* package = findPostEffectInPack(name);
+    vxgl::CPostEffectParamContainer* parameters = findPostEffectParametersInPack(name);
+    if (package != nullptr)
+        package->addRef();
+    if (parameters != nullptr)
+        parameters->addRef();
+    if (m_package != nullptr)
+        m_package->release();
+    if (m_parameters != nullptr)
+        m_parameters->release();
+    m_package = package;
+    m_parameters = parameters;
 }
 
 int32_t AXPostEffectObject::findParameter(const char* name) const {
-    return m_parameters != nullptr ? m_parameters->getHandle(name) : -1;
+    if (m_parameters == nullptr)
+        return -1;
+    const int32_t index = m_parameters->getParameterIndex(name);
+    return index >= 0 ? index : m_parameters->getParameterIndexBySemantic(name);
 }
 
 bool AXPostEffectObject::setParameter(const char* name, const float* values, uint32_t count) {
-    return m_parameters != nullptr && m_parameters->setValues(name, values, count);
+    return setParameterAt(findParameter(name), values, count);
 }
 
-bool AXPostEffectObject::setParameterAt(int32_t handle, const float* values, uint32_t count) {
-    return m_parameters != nullptr && m_parameters->setValues(handle, values, count);
+bool AXPostEffectObject::setParameterAt(int32_t index, const float* values, uint32_t count) {
+    return m_parameters != nullptr && index >= 0 && m_parameters->setValueAt(index, values, count * sizeof(float));
 }
 
 float AXPostEffectObject::getProgress(float dt) {
@@ -53,12 +67,12 @@ void AXPostEffectObject::render(const vxgl::CDX11Texture* source) {
         return;
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     if (device == nullptr) {
-        m_package->run(source, m_technique, m_parameters);
+        m_package->render(source, m_technique, m_parameters);
         return;
     }
     vxgl::CDX11PassContext& context = device->getContext();
     context.beginEventf("%s", m_name.c_str());
-    m_package->run(source, m_technique, m_parameters);
+    m_package->render(source, m_technique, m_parameters);
     context.endEvent();
 }
 

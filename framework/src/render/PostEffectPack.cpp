@@ -6,6 +6,7 @@
 
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
+#include "vxgl/posteffect/PostEffectParamContainer.h"
 #include "vxgl/posteffect/PostEffectSystem.h"
 
 namespace ambrix {
@@ -43,6 +44,11 @@ const PostEffectPackEntry* findPostEffectPackEntry(const char* name) {
 } // namespace
 
 void setPostEffectPack(std::vector<PostEffectPackEntry> entries) {
+    for (PostEffectPackEntry& old : postEffectPackEntries())
+        if (old.parameters != nullptr)
+            old.parameters->release();
+    for (PostEffectPackEntry& entry : entries)
+        entry.parameters = entry.package != nullptr ? entry.package->createParamContainer(0) : nullptr;
     std::sort(entries.begin(), entries.end(), [](const PostEffectPackEntry& a, const PostEffectPackEntry& b) {
         return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
     });
@@ -52,6 +58,25 @@ void setPostEffectPack(std::vector<PostEffectPackEntry> entries) {
 vxgl::CPostEffect* findPostEffectInPack(const char* name) {
     const PostEffectPackEntry* entry = findPostEffectPackEntry(name);
     return entry != nullptr ? entry->package : nullptr;
+}
+
+vxgl::CPostEffectParamContainer* findPostEffectParametersInPack(const char* name) {
+    const PostEffectPackEntry* entry = findPostEffectPackEntry(name);
+    return entry != nullptr ? entry->parameters : nullptr;
+}
+
+PostEffectPackTotals getPostEffectPackTotals() {
+    PostEffectPackTotals totals;
+    for (const PostEffectPackEntry& entry : postEffectPackEntries()) {
+        if (entry.package == nullptr) {
+            ++totals.refused;
+            continue;
+        }
+        ++totals.loaded;
+        totals.techniques += int32_t(entry.package->getTechniqueCount());
+        totals.passes += int32_t(entry.package->getPackage()->getPassCount());
+    }
+    return totals;
 }
 
 bool hasPostEffectPackEntry(const char* name) {
@@ -71,7 +96,7 @@ bool loadPostEffectPack(const char* path) {
     for (AXResourceHandle* child : handle->children()) {
         if (child == nullptr)
             continue;
-        entries.push_back({child->getName(), dynamic_cast<vxgl::CPostEffect*>(child->getResource())});
+        entries.push_back({child->getName(), dynamic_cast<vxgl::CPostEffect*>(child->getResource()), nullptr});
     }
     setPostEffectPack(std::move(entries));
     if (g_postEffectPackHandle != nullptr)

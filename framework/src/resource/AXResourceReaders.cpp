@@ -5,9 +5,11 @@
 
 #include "ambrix/render/AXTerrainShader.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/posteffect/PostEffectSystem.h"
 #include "vxgl/spatial/BvhResource.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/spatial/CollisionObjectList.h"
+#include "vxgl/system/Log.h"
 
 namespace ambrix {
 
@@ -41,6 +43,16 @@ vxgl::CResource* AXResourceReaders::readCollisionData(vxgl::IInputStream* stream
 vxgl::CResource* AXResourceReaders::readBvh(vxgl::IInputStream* stream, void*) {
     vxgl::CCollisionEngine* root = vxgl::getBvhContext();
     return root != nullptr ? root->loadBvhResource(stream) : nullptr;
+}
+
+vxgl::CResource* AXResourceReaders::readPostEffect(vxgl::IInputStream* stream, void* postEffectSystem) {
+    auto* system = static_cast<vxgl::CPostEffectSystem*>(postEffectSystem);
+    const char* error = "no post-effect system";
+    vxgl::CPostEffect* effect = system != nullptr ? system->loadPostEffect(stream, nullptr, &error) : nullptr;
+    if (effect == nullptr)
+        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource",
+                       "post-effect package refused: %s\n", error);
+    return effect;
 }
 
 AXResourceReaders* getResourceReaders() { return g_readers; }

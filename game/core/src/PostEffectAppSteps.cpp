@@ -7,12 +7,21 @@
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/PostEffectPack.h"
 #include "core/AppSteps.h"
+#include "vxgl/posteffect/PostEffectSystem.h"
 
 namespace {
 
+PostEffectPackageSummary g_summary;
+
 bool loadPostEffectPackStep() {
-    return ambrix::loadPostEffectPack(ambrix::kPostEffectPackPath) &&
-           ambrix::hasPostEffectPackEntry(ambrix::AXPostEffectManager::kBasePackage);
+    const bool loaded = ambrix::loadPostEffectPack(ambrix::kPostEffectPackPath) &&
+                        ambrix::hasPostEffectPackEntry(ambrix::AXPostEffectManager::kBasePackage);
+    const ambrix::PostEffectPackTotals totals = ambrix::getPostEffectPackTotals();
+    g_summary = {true, totals.loaded, totals.refused, totals.techniques, totals.passes, 0};
+    if (const vxgl::CPostEffectSystem* system = vxgl::CPostEffectSystem::getInstance())
+        for (const vxgl::IPostEffectFunctorCreator* walk = system->getHead(); walk != nullptr; walk = walk->getNext())
+            ++g_summary.functorCreators;
+    return loaded;
 }
 
 bool releasePostEffectPackStep() {
@@ -21,6 +30,8 @@ bool releasePostEffectPackStep() {
 }
 
 } // namespace
+
+const PostEffectPackageSummary& getPostEffectPackageSummary() { return g_summary; }
 
 void installPostEffectAppSteps() {
     setAppStep(APP_STEP_LOAD_POST_EFFECT_PACKAGE, &loadPostEffectPackStep);

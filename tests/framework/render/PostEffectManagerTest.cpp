@@ -1,5 +1,6 @@
 // Post-effect objects and their manager: progress and lifetimes, package lookup and parameters,
 // and the scene and post passes against the recording context's render-target stack.
+#include "PostEffectRuntime.h"
 #include "TestTextures.h"
 #include <gtest/gtest.h>
 
@@ -11,7 +12,9 @@
 #include "ambrix/render/SharedRenderTargets.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/posteffect/PostEffectParamContainer.h"
 #include "vxgl/posteffect/PostEffectSystem.h"
+#include "vxgl/posteffect/PostEffectTechnique.h"
 #include "vxgl/system/StandInLog.h"
 
 using namespace ambrix;
@@ -37,8 +40,14 @@ protected:
     void SetUp() override {
         vxgl::CDX11Texture* targets[kSharedRenderTargets] = {m_target0.get(), m_target1.get(), m_target2.get()};
         setSharedRenderTargets(targets, m_sharedDepth.get());
-        m_base.getParameterInstance(0)->declare("g_gain", 2);
-        setPostEffectPack({{"glow.vps", &m_glow}, {"PostEffectBase.vps", &m_base}, {"blur.vps", &m_blur}});
+        m_base = m_runtime.keep(testsupport::packageWithParameters({{"g_gain", 2}}));
+        m_glow = m_runtime.keep(posteffectfile::basePackage());
+        m_blur = m_runtime.keep(posteffectfile::basePackage());
+        ASSERT_NE(m_base, nullptr);
+        ASSERT_NE(m_glow, nullptr);
+        ASSERT_NE(m_blur, nullptr);
+        setPostEffectPack({{"glow.vps", m_glow, nullptr}, {"PostEffectBase.vps", m_base, nullptr},
+                           {"blur.vps", m_blur, nullptr}});
         m_context.setDepthTarget(m_contextDepth.get());
         m_manager.initialize();
         vxgl::standInLog().clear();
@@ -52,7 +61,15 @@ protected:
 
     testsupport::TestTexture m_target0{64, 64}, m_target1{64, 64}, m_target2{64, 64};
     testsupport::TestTexture m_sharedDepth{64, 64}, m_contextDepth{64, 64};
-    vxgl::CPostEffect m_base{"base"}, m_glow{"glow"}, m_blur{"blur"};
+    // The scene input each post effect last rendered with.
+    static const vxgl::CDX11Texture* lastSource(const vxgl::CPostEffect* effect) {
+        return effect->getTextureList()->findTextureBySemantic("INPUT_SCENE");
+    }
+
+    testsupport::PostEffectRuntime m_runtime;
+    vxgl::CPostEffect* m_base = nullptr;
+    vxgl::CPostEffect* m_glow = nullptr;
+    vxgl::CPostEffect* m_blur = nullptr;
     vxgl::CDX11PassContext m_context;
     AXPostEffectManager m_manager;
     std::vector<std::string> m_log;
@@ -82,19 +99,26 @@ TEST(PostEffectObject, ProgressFinishesAfterTheDurationAndUnlimitedNeverDoes) {
 
 TEST_F(PostEffectPasses, PackagesAreFoundByNameAndGiveTheirParameters) {
     ASSERT_NE(m_manager.getBaseEffect(), nullptr);
-    EXPECT_EQ(m_manager.getBaseEffect()->getPackage(), &m_base);
-    EXPECT_EQ(findPostEffectInPack("blur.vps"), &m_blur);
-    EXPECT_EQ(findPostEffectInPack("glow.vps"), &m_glow);
+    EXPECT_EQ(m_manager.getBaseEffect()->getPackage(), m_base);
+    EXPECT_EQ(findPostEffectInPack("blur.vps"), m_blur);
+    EXPECT_EQ(findPostEffectInPack("glow.vps"), m_glow);
     EXPECT_EQ(findPostEffectInPack("missing.vps"), nullptr);
     EXPECT_EQ(findPostEffectInPack(nullptr), nullptr);
 
     AXPostEffectObject& base = *m_manager.getBaseEffect();
     const float gain[] = {0.5f, 1.5f, 9.0f};
-    EXPECT_TRUE(base.setParameter("g_gain", gain, 3));
-    EXPECT_EQ(*m_base.getParameterInstance(0)->getValues("g_gain"), (std::vector<float>{0.5f, 1.5f}));
+    // A write of another size than the parameter's changes nothing.
+    EXPECT_FALSE(base.setParameter("g_gain", gain, 3));
+    EXPECT_TRUE(base.setParameter("g_gain", gain, 2));
+    uint32_t size = 0;
+    const auto* held = static_cast<const float*>(
+        findPostEffectParametersInPack("PostEffectBase.vps")->getValue("g_gain", &size, nullptr, nullptr));
+    ASSERT_EQ(size, 8u);
+    EXPECT_EQ(std::vector<float>(held, held + 2), (std::vector<float>{0.5f, 1.5f}));
     EXPECT_EQ(base.findParameter("g_gain"), 0);
     EXPECT_FALSE(base.setParameter("g_none", gain, 1));
-    EXPECT_TRUE(base.setParameterAt(0, gain + 1, 1));
+    EXPECT_TRUE(base.setParameterAt(0, gain + 1, 2));
+    EXPECT_EQ(std::vector<float>(held, held + 2), (std::vector<float>{1.5f, 9.0f}));
 
     // Without a package an object draws nothing and has no parameters.
     AXPostEffectObject orphan(1.0f, "orphan");
@@ -190,20 +214,23 @@ TEST_F(PostEffectPasses, RenderListChainsEffectsThroughSwappedTargetsAndPresentD
     vxgl::standInLog().clear();
     m_manager.renderList(m_context, 1);
     // glow reads target 2 and writes target 1, which becomes 2; blur then reads it.
-    EXPECT_EQ(m_glow.getLastSource(), m_target2.get());
-    EXPECT_EQ(m_blur.getLastSource(), m_target1.get());
+    EXPECT_EQ(lastSource(m_glow), m_target2.get());
+    EXPECT_EQ(lastSource(m_blur), m_target1.get());
+    EXPECT_EQ(m_glow->getCurrentTechnique(), 0);
+    EXPECT_EQ(m_blur->getCurrentTechnique(), 0);
     EXPECT_EQ(m_context.getPushHistory()[0].colors[0], m_target1.get());
     EXPECT_EQ(m_context.getPushHistory()[0].clearFlags, 15u);
     EXPECT_EQ(m_context.getPushHistory()[1].colors[0], m_target2.get());
     EXPECT_EQ(getSharedRenderTarget(2), m_target2.get());
     EXPECT_EQ(m_manager.getSource(), m_target2.get());
     EXPECT_EQ(vxgl::standInLog().lines(),
-              (std::vector<std::string>{"context.pushRenderTargets(1,15)", "postEffect.run(glow,0)",
-                                        "context.popRenderTargets(0)", "context.pushRenderTargets(1,15)",
-                                        "postEffect.run(blur,0)", "context.popRenderTargets(0)"}));
+              (std::vector<std::string>{"context.pushRenderTargets(1,15)", "context.beginEvent(glowEffect)",
+                                        "context.endEvent", "context.popRenderTargets(0)",
+                                        "context.pushRenderTargets(1,15)", "context.beginEvent(blurEffect)",
+                                        "context.endEvent", "context.popRenderTargets(0)"}));
 
     m_manager.present();
-    EXPECT_EQ(m_base.getLastSource(), m_target2.get());
+    EXPECT_EQ(lastSource(m_base), m_target2.get());
 }
 
 TEST_F(PostEffectPasses, DisabledManagerDoesNothingAndKeepsItsSource) {

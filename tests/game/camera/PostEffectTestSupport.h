@@ -1,11 +1,11 @@
 // A loaded post-effect pack for the game's post effects: each package declares the parameters a
-// test names (float counts; 0 for a texture slot), so a test reads back what an effect uploaded.
-// Also installs the three shared render targets and a depth target, and clears the post-effect
-// services before and after.
+// test names (float counts; 0 for an input texture), so a test reads back what an effect wrote
+// into the pack's container. Also installs the three shared render targets and a depth target,
+// and clears the post-effect services before and after.
 #pragma once
 
+#include "PostEffectRuntime.h"
 #include "TestTextures.h"
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +14,7 @@
 #include "ambrix/render/SharedRenderTargets.h"
 #include "camera/effect/PostEffectServices.h"
 #include "vxgl/dx11/Texture.h"
-#include "vxgl/posteffect/PostEffectSystem.h"
+#include "vxgl/posteffect/PostEffectParamContainer.h"
 
 namespace testsupport {
 
@@ -38,38 +38,36 @@ public:
 
     // Declares a package; install() makes the pack of every package declared so far.
     void add(const char* file, const Params& params) {
-        auto package = std::make_unique<vxgl::CPostEffect>(file);
-        for (const auto& [name, count] : params)
-            package->getParameterInstance(0)->declare(name, count);
-        m_packages.emplace_back(file, std::move(package));
+        m_packages.emplace_back(file, runtime.keep(packageWithParameters(params)));
     }
     void install() {
         std::vector<ambrix::PostEffectPackEntry> entries;
         for (const auto& [file, package] : m_packages)
-            entries.push_back({file, package.get()});
+            entries.push_back({file, package, nullptr});
         ambrix::setPostEffectPack(std::move(entries));
     }
-    // What a package's parameter holds; empty when either is missing.
+    // What the pack's container of a package holds for a parameter; empty when either is missing.
     std::vector<float> values(const std::string& file, const char* name) const {
-        for (const auto& [packageFile, package] : m_packages) {
-            if (packageFile != file)
-                continue;
-            const std::vector<float>* held = package->getParameterInstance(0)->getValues(name);
-            return held != nullptr ? *held : std::vector<float>();
-        }
-        return {};
+        const vxgl::CPostEffectParamContainer* container = ambrix::findPostEffectParametersInPack(file.c_str());
+        uint32_t size = 0;
+        const void* held = container != nullptr ? container->getValue(name, &size, nullptr, nullptr) : nullptr;
+        if (held == nullptr)
+            return {};
+        std::vector<float> floats(size / sizeof(float));
+        std::memcpy(floats.data(), held, floats.size() * sizeof(float));
+        return floats;
     }
     const vxgl::CDX11Texture* texture(const std::string& file, const char* name) const {
-        for (const auto& [packageFile, package] : m_packages)
-            if (packageFile == file)
-                return package->getParameterInstance(0)->getTexture(name);
-        return nullptr;
+        const vxgl::CPostEffectParamContainer* container = ambrix::findPostEffectParametersInPack(file.c_str());
+        return container != nullptr ? container->getTextureAt(container->getParameterIndex(name)) : nullptr;
     }
+    vxgl::CPostEffect* effect(const std::string& file) const { return ambrix::findPostEffectInPack(file.c_str()); }
 
+    PostEffectRuntime runtime;
     testsupport::TestTexture target0{64, 64}, target1{64, 64}, target2{64, 64}, depth{64, 64};
 
 private:
-    std::vector<std::pair<std::string, std::unique_ptr<vxgl::CPostEffect>>> m_packages;
+    std::vector<std::pair<std::string, vxgl::CPostEffect*>> m_packages;
 };
 
 } // namespace testsupport

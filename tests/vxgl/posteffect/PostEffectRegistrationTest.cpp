@@ -1,5 +1,7 @@
 // Post-effect functor type ids, the post-effect system's creator chain, and the domain shader's
 // excluded constants: the start-up registrations of the graphics library.
+#include "PostEffectRuntime.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -70,19 +72,25 @@ TEST(PostEffectCreatorTest, AnswersOnlyForItsOwnId) {
 }
 
 TEST(PostEffectSystemTest, LinksEachCreatorOnceAndFindsThemById) {
-    vxgl::CPostEffectSystem system;
-    system.initialize();
-    system.initialize(); // a second start finds every creator in the chain
-    int length = 0;
-    for (vxgl::IPostEffectFunctorCreator* walk = system.getHead(); walk != nullptr; walk = walk->getNext())
-        ++length;
-    EXPECT_EQ(length, 12);
-    EXPECT_EQ(system.getHead(), vxgl::getBuiltInPostEffectCreators()[0]);
-    EXPECT_EQ(system.findCreator(computePostEffectTypeId("ImageBasedColorCorrect")), nullptr);
-    EXPECT_EQ(system.findCreator(computePostEffectTypeId("ImabeBasedColorCorrect")),
-              vxgl::getBuiltInPostEffectCreators()[7]);
-    system.release();
-    EXPECT_EQ(system.getHead(), nullptr);
+    {
+        testsupport::PostEffectRuntime runtime;
+        vxgl::CPostEffectSystem* system = runtime.system;
+        ASSERT_NE(system, nullptr);
+        // A second start answers the running system and a second registration links nothing.
+        EXPECT_EQ(vxgl::CPostEffectSystem::create(&runtime.heap, runtime.device), system);
+        system->registerFunctorCreator(vxgl::getBuiltInPostEffectCreators()[3]);
+        int length = 0;
+        for (vxgl::IPostEffectFunctorCreator* walk = system->getHead(); walk != nullptr; walk = walk->getNext())
+            ++length;
+        EXPECT_EQ(length, 12);
+        EXPECT_EQ(system->getHead(), vxgl::getBuiltInPostEffectCreators()[0]);
+        EXPECT_EQ(system->findCreator(computePostEffectTypeId("ImageBasedColorCorrect")), nullptr);
+        EXPECT_EQ(system->findCreator(computePostEffectTypeId("ImabeBasedColorCorrect")),
+                  vxgl::getBuiltInPostEffectCreators()[7]);
+        EXPECT_EQ(system->getFunctorSize("ImageBasedColorCorrect"), 0u);
+        EXPECT_EQ(system->getFunctorSize("PostEffectFunctorOnce"), sizeof(vxgl::CPostEffectFunctorOnce));
+    }
+    EXPECT_EQ(vxgl::CPostEffectSystem::getInstance(), nullptr);
     for (int i = 0; i < vxgl::kBuiltInPostEffectCreatorCount; ++i)
         EXPECT_EQ(vxgl::getBuiltInPostEffectCreators()[i]->getNext(), nullptr);
 }

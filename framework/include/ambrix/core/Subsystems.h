@@ -46,7 +46,9 @@ public:
     // The collision engine root over heap, with entries collision objects per pool block.
     virtual void createSpatialContext(vxgl::IMemoryAllocator* heap, uint32_t entries);
     virtual void start2D() {}
-    virtual void startPostEffectRegistry() {}
+    // The post-effect system over the graphics device with its texture creator, handed to the
+    // post-effect loaders; nothing without a device.
+    virtual void startPostEffectRegistry();
     virtual void startEffectSystem() {}
     virtual void steamSetup();
     virtual void createCpuInfo();
@@ -67,7 +69,8 @@ public:
 
     // ---- shut-down, in call order (main thread) ----
     virtual void endTaskLists();
-    virtual void endPostEffectRegistry() {}
+    // Takes the system from the loaders and releases it.
+    virtual void endPostEffectRegistry();
     virtual void endEffectSystem() {}
     virtual void end2D() {}
     // Shuts the scene rendering object down and releases it, when it exists.

@@ -1,5 +1,5 @@
-// One screen-space effect: a named package from the post-effect pack with its parameter block, a
-// duration (negative: no limit) and its elapsed time. The game's effects derive from it and fill
+// One screen-space effect: a named post effect from the post-effect pack with the pack's parameter
+// container for it, a duration (negative: no limit) and its elapsed time. The game's effects derive from it and fill
 // the empty slots.
 #pragma once
 
@@ -9,7 +9,7 @@
 namespace vxgl {
 class CDX11Texture;
 class CPostEffect;
-class CPostEffectParameters;
+class CPostEffectParamContainer;
 class CResource;
 } // namespace vxgl
 
@@ -26,16 +26,17 @@ public:
     virtual void stop() {}
     virtual void preUpdate(float dt) {}
     virtual void animate(float dt) {}
-    // Runs the package on source (nothing without a package), inside a debug event named after
-    // the object.
+    // Renders the post effect's technique with source as the scene input (nothing without a post
+    // effect), inside a debug event named after the object.
     virtual void render(const vxgl::CDX11Texture* source);
 
-    // Finds the package in the pack; its parameters are the package's instance 0.
+    // Finds the post effect in the pack (null: none) and holds it with the pack's container for it.
     void loadPackage(const char* name);
-    // The parameter's handle; -1 without parameters or for an unknown name.
+    // The parameter's index by name, else by semantic; -1 without parameters or for an unknown one.
     int32_t findParameter(const char* name) const;
+    // Writes count floats when the parameter holds exactly that many bytes.
     bool setParameter(const char* name, const float* values, uint32_t count);
-    bool setParameterAt(int32_t handle, const float* values, uint32_t count);
+    bool setParameterAt(int32_t index, const float* values, uint32_t count);
     // Adds dt and answers elapsed / duration in [0, 1]; finished once elapsed passes the duration.
     // No time limit: 0, nothing changes.
     float getProgress(float dt);
@@ -52,7 +53,7 @@ protected:
     // Released at destruction when set.
     vxgl::CResource* m_extraResource = nullptr;
     vxgl::CPostEffect* m_package = nullptr;
-    vxgl::CPostEffectParameters* m_parameters = nullptr;
+    vxgl::CPostEffectParamContainer* m_parameters = nullptr;
     bool m_finished = false;
     float m_duration;
     float m_elapsed = 0.0f;

@@ -1,14 +1,18 @@
-// The loaded post-effect pack: its packages by name, sorted byte-wise so a name is found by
-// bisection. The pack is a framework container of post-effect packages (one per entry, named
-// like "PostEffectBase.vps") loaded during the application's resource loading. Game thread only.
+// The loaded post-effect pack: its post effects by name, sorted byte-wise so a name is found by
+// bisection, each with the one parameter container the pack makes for it (the post-effect objects
+// of that name share it). The pack is a framework container of post-effect packages (one per
+// entry, named like "PostEffectBase.vps") loaded during the application's resource loading.
+// Game thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace vxgl {
 class CPostEffect;
-}
+class CPostEffectParamContainer;
+} // namespace vxgl
 
 namespace ambrix {
 
@@ -17,12 +21,26 @@ inline constexpr const char* kPostEffectPackPath = "PostEffect/pe_pack.ambrix.gz
 struct PostEffectPackEntry {
     std::string name;
     vxgl::CPostEffect* package = nullptr;
+    // Made by the pack for each entry with a post effect and released when the pack changes.
+    vxgl::CPostEffectParamContainer* parameters = nullptr;
 };
 
-// Takes the pack's entries (sorted here; the packages stay the caller's). An empty list unloads.
+// Takes the pack's entries (sorted here; the post effects stay the caller's) and makes their
+// containers. An empty list unloads.
 void setPostEffectPack(std::vector<PostEffectPackEntry> entries);
-// The package of that name, or null.
+// The post effect of that name, or null.
 vxgl::CPostEffect* findPostEffectInPack(const char* name);
+// The pack's container of that post effect, or null.
+vxgl::CPostEffectParamContainer* findPostEffectParametersInPack(const char* name);
+// What the loaded pack holds: its post effects with their techniques and passes, and the entries
+// whose package could not be read.
+struct PostEffectPackTotals {
+    int32_t loaded = 0;
+    int32_t refused = 0;
+    int32_t techniques = 0;
+    int32_t passes = 0;
+};
+PostEffectPackTotals getPostEffectPackTotals();
 // Whether the loaded pack has an entry of that name (its package may not have been readable).
 bool hasPostEffectPackEntry(const char* name);
 

@@ -63,7 +63,9 @@ public:
     }
     // A texture created on the graphics device given by pointer (an effect set's texture).
     virtual vxgl::CResource* readTextureOnDevice(vxgl::IInputStream* stream, void* device, uint8_t a, uint8_t b);
-    virtual vxgl::CResource* readPostEffect(vxgl::IInputStream* stream, void* postEffectSystem) { return nullptr; }
+    // A post effect loaded by the post-effect system given by pointer; null (the reason logged)
+    // without a system or for a package the system refuses.
+    virtual vxgl::CResource* readPostEffect(vxgl::IInputStream* stream, void* postEffectSystem);
     // A collision file's object list, read by the collision engine root (null without one).
     virtual vxgl::CResource* readCollisionData(vxgl::IInputStream* stream, void* collisionWorld);
     // A hierarchy image as a mesh resource over the root's allocator, with its plane setting.

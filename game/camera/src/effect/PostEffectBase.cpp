@@ -2,7 +2,7 @@
 #include "camera/effect/PostEffectBase.h"
 
 #include "event/EventCmdArgList.h"
-#include "vxgl/posteffect/PostEffectSystem.h"
+#include "vxgl/posteffect/PostEffectParamContainer.h"
 
 namespace {
 
@@ -29,9 +29,8 @@ const Vector4& PostEffectBase::getColorParam(int32_t index) const {
 }
 
 bool PostEffectBase::writeParam(int32_t index, const float* values, uint32_t count) {
-    if (m_parameters == nullptr || index < 0 || m_parameters->getCount(index) != count)
-        return false;
-    return m_parameters->setValues(index, values, count);
+    // The container refuses a write whose size is not the parameter's.
+    return setParameterAt(index, values, count);
 }
 
 bool PostEffectBase::writeParam(const char* name, const float* values, uint32_t count) {
@@ -48,7 +47,7 @@ bool PostEffectBase::writeVector4(const char* name, const Vector4& value) {
 }
 
 bool PostEffectBase::bindTexture(int32_t index, const vxgl::CDX11Texture* texture) {
-    return m_parameters != nullptr && m_parameters->bindTexture(index, texture);
+    return m_parameters != nullptr && index >= 0 && m_parameters->setTextureAt(index, texture);
 }
 
 int32_t PostEffectCommand::readInt(int32_t fallback) const {

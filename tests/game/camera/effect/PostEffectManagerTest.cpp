@@ -21,6 +21,7 @@
 #include "event/EventCmdArgList.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/posteffect/PostEffectTechnique.h"
 #include "vxgl/system/StandInLog.h"
 
 namespace {
@@ -33,11 +34,16 @@ void managerTestAddCapture(vxgl::CDX11Texture* target) { g_capturesAdded.push_ba
 void managerTestRemoveCapture(vxgl::CDX11Texture* target) { g_capturesRemoved.push_back(target); }
 bool managerTestQuit() { return g_managerTestQuitting; }
 
-int32_t managerTestRuns(const std::string& package) {
-    const std::vector<std::string> lines = vxgl::standInLog().lines();
-    return int32_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.rfind("postEffect.run(" + package + ",", 0) == 0;
-    }));
+// Whether the pack's post effect has rendered its technique 0 since it was loaded.
+bool managerTestRan(const char* package) {
+    const vxgl::CPostEffect* effect = ambrix::findPostEffectInPack(package);
+    return effect != nullptr && effect->getCurrentTechnique() == 0;
+}
+
+// The scene input the post effect last rendered with.
+const vxgl::CDX11Texture* managerTestSource(const char* package) {
+    const vxgl::CPostEffect* effect = ambrix::findPostEffectInPack(package);
+    return effect != nullptr ? effect->getTextureList()->findTextureBySemantic("INPUT_SCENE") : nullptr;
 }
 
 EventCmdArgList managerTestCommand(std::vector<uint32_t> words) { return EventCmdArgList(std::move(words)); }
@@ -112,7 +118,7 @@ TEST_F(PostEffectManagerTest, IdsBuildTheirClassesAndGapsBuildNothing) {
     const auto* blur = manager.createPostEffect(1, 0, 1.0f, 1, nullptr, nullptr);
     const auto* oldBlur = manager.createPostEffect(12, 0, 1.0f, 1, nullptr, nullptr);
     ASSERT_NE(blur->getPackage(), nullptr);
-    EXPECT_EQ(blur->getPackage()->getName(), "PostEffectBlur.vps");
+    EXPECT_EQ(blur->getPackage(), pack.effect("PostEffectBlur.vps"));
     EXPECT_EQ(oldBlur->getPackage(), nullptr); // "PostEffectBlurOld.vps" is not loaded here
     // A list outside the three is refused and nothing leaks into any list.
     EXPECT_EQ(manager.createPostEffect(0, 0, 1.0f, 3, nullptr, nullptr), nullptr);
@@ -132,7 +138,7 @@ TEST_F(PostEffectManagerTest, BareSetCommandMakesAnInstantFadeThatIsNeverDrawn) 
     manager.update(0.016f);
     drawFrameLists();
     EXPECT_EQ(manager.getListedCount(), 0);
-    EXPECT_EQ(managerTestRuns("PostEffectFade.vps"), 0);
+    EXPECT_FALSE(managerTestRan("PostEffectFade.vps"));
     EXPECT_TRUE(waitDone());
 }
 
@@ -205,7 +211,7 @@ TEST_F(PostEffectManagerTest, AnEffectFinishingInItsStepIsStillDrawnThatFrame) {
     manager.update(0.2f);
     EXPECT_TRUE(manager.getList(1).front()->isFinished());
     drawFrameLists();
-    EXPECT_EQ(managerTestRuns("PostEffectFade.vps"), 1);
+    EXPECT_TRUE(managerTestRan("PostEffectFade.vps"));
     manager.update(0.016f);
     EXPECT_EQ(manager.getListedCount(), 0);
 }
@@ -224,22 +230,22 @@ TEST_F(PostEffectManagerTest, PassesClearTheirTargetsAndTheSceneEffectReadsByMod
     EXPECT_EQ(pushes[0].clearColor, 0xff000000u);
     EXPECT_EQ(pushes[1].clearFlags, 15u);
     EXPECT_EQ(pushes[1].clearColor, 0u);
-    EXPECT_EQ(ambrix::findPostEffectInPack("PostEffectSimHDRAndDOF.vps")->getLastSource(), pack.target0.get());
-    EXPECT_EQ(managerTestRuns("PostEffectSimHDRAndDOF.vps"), 1);
+    EXPECT_EQ(managerTestSource("PostEffectSimHDRAndDOF.vps"), pack.target0.get());
+    EXPECT_TRUE(managerTestRan("PostEffectSimHDRAndDOF.vps"));
     // Each pass's output became target 2 and the next source.
     EXPECT_EQ(manager.getSource(), ambrix::getSceneRenderTarget(2));
 
     // The background variant replaces it while the flag is set.
     manager.setUseBackgroundVariant(true);
     manager.renderHDR(context, pack.target0.get());
-    EXPECT_EQ(managerTestRuns("PostEffectSimHDRAndDOF_sbg.vps"), 1);
+    EXPECT_TRUE(managerTestRan("PostEffectSimHDRAndDOF_sbg.vps"));
 
     // Glow mode reads the current source.
     manager.setEnvironment(nullptr);
     EXPECT_FALSE(manager.isHdrDofMode());
     const vxgl::CDX11Texture* current = manager.getSource();
     manager.renderList(context, 1);
-    EXPECT_EQ(ambrix::findPostEffectInPack("PostEffectGlow.vps")->getLastSource(), current);
+    EXPECT_EQ(managerTestSource("PostEffectGlow.vps"), current);
     ambrix::EnvironmentParamBlock environment;
     manager.setEnvironment(&environment);
     EXPECT_TRUE(manager.isHdrDofMode());
@@ -254,6 +260,8 @@ TEST_F(PostEffectManagerTest, DisabledNothingIsAgedOrDrawnButEffectsAreStillList
     ASSERT_EQ(manager.getListedCount(), 1);
     EXPECT_EQ(manager.getList(1).front()->getElapsed(), 0.0f);
     EXPECT_TRUE(vxgl::standInLog().lines().empty());
+    EXPECT_FALSE(managerTestRan("PostEffectFade.vps"));
+    EXPECT_FALSE(managerTestRan("PostEffectSimHDRAndDOF.vps"));
     manager.setEnabled(true);
     manager.update(1.0f);
     manager.update(0.0f);

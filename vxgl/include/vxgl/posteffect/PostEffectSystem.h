@@ -1,85 +1,125 @@
-// The post-effect system's creator chain: the built-in functor creators linked in table order when
-// the system starts, unlinked when it is released, and looked up by type id when a package asks
-// for a functor. Post-effect packages and their parameter containers stand in for the package
-// reader: a package runs by logging itself to the stand-in log, and its parameters keep the values
-// written to them.
+// The post-effect system and the post effects it loads. The system (one at a time) keeps the
+// creator chain of functor classes, the shared post-effect vertex shaders and the texture
+// creator; loading a package makes a post effect: the loaded package, one technique per package
+// technique with the functors of its passes, and the texture list, all in one block. A post effect
+// renders one technique with a parameter container and the scene picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
+#include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/posteffect/PostEffectFunctorCreator.h"
+#include "vxgl/posteffect/PostEffectShader.h"
+#include "vxgl/posteffect/PostEffectVertexShader.h"
 #include "vxgl/system/Resource.h"
 
 namespace vxgl {
 
+class CDX11GraphicsDevice;
 class CDX11Texture;
+class CPostEffectParamContainer;
+class CPostEffectTechnique;
+class CPostEffectTextureCreator;
+class CPostEffectTextureList;
+class IInputStream;
 
-// A package's named float parameters.
-class CPostEffectParameters {
-public:
-    // Declares a parameter of count floats (zeros); answers its handle.
-    int32_t declare(const std::string& name, uint32_t count);
-    // -1 when the name is not declared.
-    int32_t getHandle(const char* name) const;
-    // Writes up to the parameter's size; false for an unknown name or handle.
-    bool setValues(const char* name, const float* values, uint32_t count);
-    bool setValues(int32_t handle, const float* values, uint32_t count);
-    const std::vector<float>* getValues(const char* name) const;
-    // The parameter's declared float count; 0 for an unknown handle.
-    uint32_t getCount(int32_t handle) const;
-    // Binds a texture to the parameter (null unbinds); false for an unknown handle.
-    bool bindTexture(int32_t handle, const CDX11Texture* texture);
-    // The bound texture; null when none is bound or the name is not declared.
-    const CDX11Texture* getTexture(const char* name) const;
-    // The resource bound to parameter entry i; null when none is bound or i is not an entry.
-    const CDX11Texture* getEntryResource(uint32_t i) const {
-        return i < m_entries.size() ? m_entries[i].texture : nullptr;
-    }
-
-private:
-    struct Entry {
-        std::string name;
-        std::vector<float> values;
-        const CDX11Texture* texture = nullptr;
-    };
-    std::vector<Entry> m_entries;
+struct S_PE_SIZE {
+    int32_t width;
+    int32_t height;
 };
 
-// A post-effect package: a named shader set with its parameter instances.
 class CPostEffect : public CResource {
 public:
-    explicit CPostEffect(std::string name) : m_name(std::move(name)) {}
-    void destroySelf() override { delete this; }
+    // Reads the package and builds techniques, functors and the texture list (no render targets,
+    // no shaders yet). Null on any failure, *error naming it.
+    static CPostEffect* create(IMemoryAllocator* allocator, CDX11GraphicsDevice* device, IInputStream* stream,
+                               const S_PE_SIZE* sizeOverride, const char** error = nullptr);
+    void destroySelf() override;
 
-    // Draws the effect from source into the current target.
-    void run(const CDX11Texture* source, int32_t technique, CPostEffectParameters* parameters);
-    // Parameter instance i; null outside the instances (one here).
-    CPostEffectParameters* getParameterInstance(int32_t i) { return i == 0 ? &m_parameters : nullptr; }
-    const std::string& getName() const { return m_name; }
-    const CDX11Texture* getLastSource() const { return m_lastSource; }
+    // Runs technique with the container; input (when given) becomes the scene input. False when
+    // there is no scene input, the technique does not exist or the technique fails.
+    bool render(const CDX11Texture* input, int32_t technique, CPostEffectParamContainer* container);
+    CPostEffectParamContainer* createParamContainer(uint32_t extraBytes);
+    // Node space of a container: kind-4 bindings, kind-5 input nodes and exposed value nodes.
+    uint32_t getParamContainerSize() const;
+    CPostEffectFunctor* getFunctor(int32_t technique, int32_t pass) const;
+    CPostEffectTechnique* getTechnique(int32_t technique) const;
+
+    CPostEffectShader* getPackage() const { return m_package; }
+    CPostEffectTextureList* getTextureList() const { return m_textureList; }
+    CDX11GraphicsDevice* getDevice() const { return m_device; }
+    IMemoryAllocator* getAllocator() const { return m_allocator; }
+    uint32_t getTechniqueCount() const { return m_techniqueCount; }
+    int32_t getCurrentTechnique() const { return m_currentTechnique; }
+    // Bytes of the one block holding the post effect, its techniques, functors and texture list.
+    size_t getBlockSize() const { return m_blockSize; }
+    uint32_t getParameterCount() const { return m_package->getParameterCount(); }
+    uint32_t getTextureCount() const { return m_package->getTextureCount(); }
+    bool getParameterDesc(uint32_t i, S_PE_PARAMETER_DESC* desc) const { return m_package->getParameterDesc(i, desc); }
+    const void* getParameterValue(uint32_t i, uint32_t* size) const { return m_package->getParameterValue(i, size); }
+    bool getTextureDesc(uint32_t i, S_PE_TEXTURE_DESC* desc) const { return m_package->getTextureDesc(i, desc); }
+    bool getTechniqueDesc(uint32_t i, S_PE_TECHNIQUE_DESC* desc) const { return m_package->getTechniqueDesc(i, desc); }
 
 private:
-    std::string m_name;
-    CPostEffectParameters m_parameters;
-    const CDX11Texture* m_lastSource = nullptr;
+    CPostEffect() = default;
+    ~CPostEffect() override;
+    bool build(const char** error);
+
+    IMemoryAllocator* m_allocator = nullptr;
+    CDX11GraphicsDevice* m_device = nullptr;
+    CPostEffectShader* m_package = nullptr;
+    uint32_t m_techniqueCount = 0;
+    int32_t m_currentTechnique = 0x7FFFFFFF;
+    CPostEffectTechnique** m_techniques = nullptr;
+    CPostEffectTextureList* m_textureList = nullptr;
+    size_t m_blockSize = 0;
 };
 
-class CPostEffectSystem {
+class CPostEffectSystem : public CResource {
 public:
-    // Links each built-in creator, in table order, at the tail of the chain unless it is in the
-    // chain already (so a second start links nothing twice).
-    void initialize();
-    // Unlinks the built-in creators (next = null) and empties the chain.
-    void release();
+    // The one system: an existing one unchanged, else a new one from allocator (the engine
+    // system's when null) over device with one reference. Null when initialisation fails.
+    static CPostEffectSystem* create(IMemoryAllocator* allocator, CDX11GraphicsDevice* device);
+    static CPostEffectSystem* getInstance();
+    void destroySelf() override;
 
-    IPostEffectFunctorCreator* getHead() const { return m_head; }
+    // Appends the creator at the tail unless it is in the chain already.
+    void registerFunctorCreator(IPostEffectFunctorCreator* creator);
+    IPostEffectFunctorCreator* getHead() const { return m_functorCreators; }
     // The first creator of the chain that answers a size for the id; null when none does.
     IPostEffectFunctorCreator* findCreator(int32_t typeId) const;
+    // Builds the functor of the type name in memory (one reference); *size its size. Null when no
+    // creator knows the name.
+    CPostEffectFunctor* createFunctor(void* memory, const char* typeName, size_t* size);
+    size_t getFunctorSize(const char* typeName) const;
+
+    // Holds creator, releasing the one held.
+    void setTextureCreator(CPostEffectTextureCreator* creator);
+    CPostEffectTextureCreator* getTextureCreator() const { return m_textureCreator; }
+    PostEffectVertexShaderCache& getVertexShaders() { return m_vertexShaders; }
+
+    // A post effect with one reference, or null (*error naming the fault).
+    CPostEffect* loadPostEffect(IInputStream* stream, const S_PE_SIZE* sizeOverride, const char** error = nullptr);
+    bool createResources(CPostEffect* effect);
+    // The render target of texture record index, held for the caller; null without one.
+    CDX11Texture* createRenderTarget(CPostEffect* effect, uint32_t index);
+    bool recreateResources(CPostEffect* effect, CPostEffectParamContainer* container);
+
+    IMemoryAllocator* getAllocator() const { return m_allocator; }
+    CDX11GraphicsDevice* getDevice() const { return m_device; }
 
 private:
-    IPostEffectFunctorCreator* m_head = nullptr;
+    CPostEffectSystem() = default;
+    ~CPostEffectSystem() override;
+    bool initialize();
+    bool readShaderSection(CPostEffect* effect, IInputStream* stream, const char** error);
+
+    IMemoryAllocator* m_allocator = nullptr;
+    CDX11GraphicsDevice* m_device = nullptr;
+    CPostEffectTextureCreator* m_textureCreator = nullptr;
+    IPostEffectFunctorCreator* m_functorCreators = nullptr;
+    PostEffectVertexShaderCache m_vertexShaders;
 };
 
 } // namespace vxgl

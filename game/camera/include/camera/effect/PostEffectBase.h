@@ -44,12 +44,12 @@ public:
 
     int32_t getPreset() const { return m_preset; }
     const Vector4& getColorParam(int32_t index) const;
-    // The object's parameter block (null without a package).
-    vxgl::CPostEffectParameters* getParameterBlock() const { return m_parameters; }
+    // The object's parameter container (null without a package).
+    vxgl::CPostEffectParamContainer* getParameterBlock() const { return m_parameters; }
 
 protected:
-    // Index of a declared parameter; -1 when the package lacks it or nothing is bound. Names in
-    // upper case are semantics, which this package format declares as the names themselves.
+    // Index of a declared parameter, by name and then by semantic; -1 when the package lacks it or
+    // nothing is bound.
     int32_t findParam(const char* name) const { return findParameter(name); }
     // Writes count floats through an index when the parameter is declared with that size.
     bool writeParam(int32_t index, const float* values, uint32_t count);

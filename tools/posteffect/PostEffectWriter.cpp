@@ -1,0 +1,370 @@
+// Writer and printer of post-effect packages.
+#include "PostEffectWriter.h"
+
+#include "platform/GpuProgram.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/posteffect/PostEffectShader.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+namespace posteffectfile {
+
+namespace {
+
+constexpr uint32_t kAbsent = 0xFFFFFFFF;
+constexpr int kTables = 14;
+
+class Bytes {
+public:
+    std::vector<uint8_t> data;
+    void append(const void* p, size_t n) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        data.insert(data.end(), b, b + n);
+    }
+    template <typename T> void put(T value) { append(&value, sizeof value); }
+    void zeros(size_t n) { data.insert(data.end(), n, 0); }
+};
+
+class StringBlock {
+public:
+    uint32_t add(const std::string& s) {
+        if (s.empty())
+            return kAbsent;
+        auto found = m_offsets.find(s);
+        if (found != m_offsets.end())
+            return found->second;
+        const uint32_t offset = uint32_t(m_bytes.size());
+        m_bytes.insert(m_bytes.end(), s.begin(), s.end());
+        m_bytes.push_back(0);
+        m_offsets[s] = offset;
+        return offset;
+    }
+    const std::vector<uint8_t>& bytes() const { return m_bytes; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    std::map<std::string, uint32_t> m_offsets;
+};
+
+uint32_t hashOf(const std::string& s) { return vxgl::postEffectNameHash(s.c_str()); }
+
+class MallocHeap final : public vxgl::IMemoryAllocator {
+public:
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG&) override { return std::malloc(size_t(size)); }
+    void free(void* pointer) override { std::free(pointer); }
+};
+
+} // namespace
+
+void put32(std::vector<uint8_t>& bytes, uint32_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
+void put16(std::vector<uint8_t>& bytes, uint32_t at, uint16_t value) { std::memcpy(bytes.data() + at, &value, 2); }
+
+std::vector<uint8_t> writePackage(const PackageDesc& d) {
+    const bool old = d.version == "3100";
+    StringBlock strings;
+    // Names first, in record order, so offsets are stable for tests.
+    Bytes parameters, annotations, values, textures, targets, samplers, states, techniques, parameterUsage,
+        samplerUsage, passes, functors, passStates;
+    for (const Parameter& p : d.parameters) {
+        while (values.data.size() % 4 != 0)
+            values.put<uint8_t>(0);
+        parameters.put(strings.add(p.name));
+        parameters.put(strings.add(p.semantic));
+        parameters.put(hashOf(p.name));
+        parameters.put(hashOf(p.semantic));
+        parameters.put<uint32_t>(0);
+        parameters.put(p.typeCode);
+        parameters.put<uint8_t>(0);
+        parameters.put<uint8_t>(0);
+        parameters.put(p.elementCount);
+        parameters.put<uint8_t>(0);
+        parameters.put<uint8_t>(p.exposed ? 1 : 0);
+        parameters.put<uint8_t>(0);
+        parameters.put<uint16_t>(0);
+        parameters.put<uint16_t>(p.annotation < 0 ? 0xFFFF : uint16_t(p.annotation));
+        parameters.put<uint16_t>(0);
+        parameters.put(uint32_t(p.value.size()));
+        parameters.put(uint32_t(values.data.size()));
+        values.append(p.value.data(), p.value.size());
+    }
+    for (const Annotation& a : d.annotations) {
+        uint32_t flags = 0;
+        for (int s = 0; s < 3; ++s) {
+            annotations.put(a.strings[size_t(s)].empty() ? 0u : strings.add(a.strings[size_t(s)]));
+            flags |= a.strings[size_t(s)].empty() ? 0u : 1u << s;
+        }
+        for (uint32_t v : a.values)
+            annotations.put(v);
+        annotations.put(flags);
+    }
+    for (const Texture& t : d.textures) {
+        textures.put(strings.add(t.name));
+        textures.put(strings.add(t.semantic));
+        textures.put(hashOf(t.name));
+        textures.put(hashOf(t.semantic));
+        textures.put(t.kind);
+        textures.put<uint16_t>(t.renderTarget < 0 ? 0xFFFF : uint16_t(t.renderTarget));
+        textures.put<uint16_t>(0);
+    }
+    for (const RenderTarget& r : d.renderTargets) {
+        targets.put(r.format);
+        targets.put(r.width);
+        targets.put(r.height);
+        targets.put(r.widthScale);
+        targets.put(r.heightScale);
+        targets.put(r.optionA);
+        targets.put(r.optionB);
+        targets.put(r.notFlag);
+        targets.put<uint8_t>(0);
+    }
+    for (size_t i = 0; i < d.samplers.size(); ++i) {
+        const Sampler& s = d.samplers[i];
+        samplers.put(strings.add(s.name));
+        samplers.put(strings.add(s.secondName));
+        samplers.put(hashOf(s.name));
+        samplers.put<uint32_t>(0);
+        samplers.put(uint16_t(i));
+        samplers.put<uint16_t>(0);
+        states.put(s.texture);
+        states.put(s.filters[0]);
+        states.put(s.filters[1]);
+        states.put(s.addresses[0]);
+        states.put(s.addresses[1]);
+    }
+    uint32_t firstPass = 0, passCount = 0;
+    for (const Technique& t : d.techniques) {
+        techniques.put(strings.add(t.name));
+        techniques.put(hashOf(t.name));
+        techniques.put(uint16_t(firstPass));
+        techniques.put(uint16_t(t.passes.size()));
+        firstPass += uint32_t(t.passes.size());
+        auto writeUsage = [&](Bytes& table, size_t count, bool sampler) {
+            for (size_t k = 0; k < count; ++k) {
+                uint32_t mask[3] = {};
+                for (size_t p = 0; p < t.passes.size() && p < 96; ++p) {
+                    const std::vector<uint32_t>& used = sampler ? t.passes[p].samplers : t.passes[p].parameters;
+                    if (std::find(used.begin(), used.end(), uint32_t(k)) != used.end())
+                        mask[p / 32] |= 1u << (p % 32);
+                }
+                table.put<uint8_t>(1);
+                table.zeros(3);
+                table.put(mask[0]);
+                if (!old) {
+                    table.put(mask[1]);
+                    table.put(mask[2]);
+                }
+            }
+        };
+        writeUsage(parameterUsage, d.parameters.size(), false);
+        writeUsage(samplerUsage, d.samplers.size(), true);
+        for (const Pass& p : t.passes) {
+            passes.put(strings.add(p.name));
+            passes.put(hashOf(p.name));
+            passes.put<uint32_t>(0);
+            passes.put(p.vertexShader);
+            passes.put(p.pixelShader);
+            passes.put(p.value);
+            passes.put<uint16_t>(p.functor.empty() ? 0xFFFF : uint16_t(passCount));
+            passes.put<uint32_t>(0);
+            functors.put(strings.add(p.functor));
+            for (float a : p.arguments)
+                functors.put(a);
+            functors.put(p.targetKey);
+            functors.put(p.sourceKey);
+            functors.put<uint32_t>(0);
+            functors.put<uint8_t>(0);
+            functors.put<uint8_t>(0);
+            functors.put<uint16_t>(0);
+            functors.zeros(8);
+            functors.put(p.samplingParameter);
+            functors.append(p.options, 4);
+            passStates.put<uint8_t>(0);
+            passStates.put<uint8_t>(0);
+            passStates.put<uint8_t>(0);
+            passStates.put<uint8_t>(0);
+            passStates.put<uint32_t>(0);
+            passStates.put<uint32_t>(7);
+            ++passCount;
+        }
+    }
+    Bytes body;
+    body.append(strings.bytes().data(), strings.bytes().size());
+    for (const Bytes* table : {&parameters, &annotations, &values, &textures, &targets, &samplers, &states,
+                               &techniques, &parameterUsage, &samplerUsage, &passes, &functors, &passStates})
+        body.append(table->data.data(), table->data.size());
+
+    uint32_t maxShader = 0;
+    Bytes shaders;
+    for (const std::vector<uint8_t>& code : d.pixelShaders) {
+        shaders.put(uint32_t(code.size()));
+        shaders.append(code.data(), code.size());
+        maxShader = std::max(maxShader, uint32_t(code.size()));
+    }
+    for (const VertexShader& v : d.vertexShaders) {
+        shaders.put(v.profile);
+        shaders.put(v.kind);
+        shaders.put(uint32_t(v.code.size()));
+        shaders.append(v.code.data(), v.code.size());
+        maxShader = std::max(maxShader, uint32_t(v.code.size()));
+    }
+
+    Bytes file;
+    file.append("_SPV", 4);
+    uint32_t version = 0;
+    std::memcpy(&version, d.version.data(), std::min<size_t>(4, d.version.size()));
+    file.put(version);
+    file.zeros(8);
+    file.put(d.headerSize);
+    file.zeros(32);
+    for (size_t count : {d.parameters.size(), d.textures.size(), d.samplers.size(), size_t(passCount),
+                         d.techniques.size(), d.annotations.size(), d.renderTargets.size(), size_t(passCount),
+                         size_t(0), size_t(passCount)})
+        file.put(uint16_t(count));
+    file.put<uint32_t>(0);
+    file.put(uint32_t(d.vertexShaders.size()));
+    file.put(uint32_t(d.pixelShaders.size()));
+    file.put(uint32_t(d.headerSize + body.data.size()));
+    file.put(uint32_t(strings.bytes().size()));
+    file.put(uint32_t(values.data.size()));
+    file.put(maxShader);
+    file.append(body.data.data(), body.data.size());
+    file.append(shaders.data.data(), shaders.data.size());
+    return file.data;
+}
+
+uint32_t tableOffset(const std::vector<uint8_t>& bytes, int table) {
+    auto u16 = [&](uint32_t at) { uint16_t v; std::memcpy(&v, bytes.data() + at, 2); return uint32_t(v); };
+    auto u32 = [&](uint32_t at) { uint32_t v; std::memcpy(&v, bytes.data() + at, 4); return v; };
+    uint32_t version = u32(4);
+    const uint32_t usage = std::memcmp(&version, "3100", 4) == 0 ? 8 : 16;
+    const uint32_t parameters = u16(52), textures = u16(54), samplers = u16(56), passes = u16(58),
+                   techniques = u16(60), annotations = u16(62), targets = u16(64), functors = u16(66);
+    const uint32_t sizes[kTables] = {u32(88), 44 * parameters, 68 * annotations, u32(92), 24 * textures,
+                                     24 * targets, 20 * samplers, 20 * samplers, 12 * techniques,
+                                     usage * parameters * techniques, usage * samplers * techniques, 28 * passes,
+                                     48 * functors, 12 * u16(70)};
+    uint32_t at = 100;
+    for (int t = 0; t < table && t < kTables; ++t)
+        at += sizes[t];
+    return at;
+}
+
+std::vector<uint8_t> floatBytes(const std::vector<float>& values) {
+    std::vector<uint8_t> bytes(values.size() * sizeof(float));
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+std::vector<uint8_t> quadVertexProgram(bool withSampling) {
+    platform::gpu::ProgramBuilder builder(0);
+    builder.constantBuffer("PostEffectVertex", withSampling ? 32 + 16 * 8 : 32, 0);
+    builder.variable("g_vPosOffset", 0, 16);
+    builder.variable("g_vTexParam", 16, 16);
+    if (withSampling)
+        builder.variable("g_vUVOffsetSampling", 32, 16, 8);
+    builder.input("POSITION", 0, 0);
+    builder.input("TEXCOORD", 0, 1, 3, 0x3);
+    return builder.build();
+}
+
+std::vector<uint8_t> pixelProgram(const std::vector<std::string>& constants, const std::vector<std::string>& samplers) {
+    platform::gpu::ProgramBuilder builder(4);
+    if (!constants.empty()) {
+        builder.constantBuffer("PostEffectPixel", uint32_t(16 * constants.size()), 0);
+        for (size_t i = 0; i < constants.size(); ++i)
+            builder.variable(constants[i], uint32_t(16 * i), 16);
+    }
+    for (size_t i = 0; i < samplers.size(); ++i) {
+        builder.resource(samplers[i], platform::gpu::kInputTexture, uint32_t(i));
+        builder.resource(samplers[i], platform::gpu::kInputSampler, uint32_t(i));
+    }
+    return builder.build();
+}
+
+namespace {
+
+// The scene input (a pooled screen-size target the render replaces with the scene picture) and
+// the sampler reading it.
+void addSceneInput(PackageDesc& d) {
+    d.renderTargets.push_back({});
+    d.textures.push_back({"texScene", "INPUT_SCENE", 3, 0});
+    d.samplers.push_back({"sScene", "", 0});
+    d.vertexShaders.push_back({4, 0, quadVertexProgram()});
+}
+
+} // namespace
+
+PackageDesc basePackage() {
+    PackageDesc d;
+    addSceneInput(d);
+    d.pixelShaders.push_back(pixelProgram({}, {"sScene"}));
+    Pass copy;
+    copy.name = "Copy";
+    copy.functor = "PostEffectFunctorDefault";
+    copy.samplers = {0};
+    d.techniques.push_back({"Base", {copy}});
+    return d;
+}
+
+PackageDesc colorCorrectionPackage() {
+    PackageDesc d;
+    addSceneInput(d);
+    d.parameters.push_back({"g_fBrightness", "", 1, 0, true, -1, floatBytes({0.0f})});
+    d.parameters.push_back({"g_fContrast", "", 1, 0, true, -1, floatBytes({1.0f})});
+    d.pixelShaders.push_back(pixelProgram({"g_fBrightness", "g_fContrast"}, {"sScene"}));
+    Pass pass;
+    pass.name = "BrightnessAndContrast";
+    pass.functor = "BrightnessAndContrast";
+    pass.parameters = {0, 1};
+    pass.samplers = {0};
+    d.techniques.push_back({"ColorCorrection", {pass}});
+    return d;
+}
+
+bool describePackage(const std::vector<uint8_t>& bytes, std::string* text) {
+    MallocHeap heap;
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    const char* error = nullptr;
+    vxgl::CPostEffectShader* package = vxgl::CPostEffectShader::create(&heap, nullptr, &stream, &error);
+    if (package == nullptr) {
+        *text = error != nullptr ? error : "unreadable";
+        return false;
+    }
+    const vxgl::S_PE_HEADER& h = package->getHeader();
+    std::ostringstream out;
+    auto name = [](const char* s) { return s != nullptr ? std::string(s) : std::string("-"); };
+    out << "version " << (package->isVersion3100() ? "3100" : "4100") << ", " << h.parameterCount << " parameters, "
+        << h.textureCount << " textures, " << h.samplerCount << " samplers, " << h.pixelShaderCount
+        << " pixel and " << h.vertexShaderCount << " vertex shaders\n";
+    for (uint32_t t = 0; t < package->getTechniqueCount(); ++t) {
+        vxgl::S_PE_TECHNIQUE_DESC technique;
+        package->getTechniqueDesc(t, &technique);
+        out << "technique " << t << " " << name(technique.name) << ": " << technique.passCount << " passes\n";
+        for (uint32_t p = 0; p < technique.passCount; ++p) {
+            const uint32_t global = uint32_t(package->getGlobalPassNumber(t, p));
+            vxgl::S_PE_PASS_DESC pass;
+            package->getPassDesc(global, &pass);
+            const vxgl::S_PE_PASS* record = package->getPass(global);
+            out << "  pass " << p << " " << name(pass.name) << ": vs " << record->vertexShader << ", ps "
+                << record->pixelShader << ", functor " << name(package->getFunctorTypeName(t, p)) << "\n";
+            const vxgl::S_PE_PASS_BINDING* binding = package->getPassBinding(global);
+            out << "    parameters";
+            for (uint32_t i = 0; i < binding->parameterCount; ++i)
+                out << " " << name(package->getString(package->getParameter(binding->parameters[i].parameter)->name));
+            out << "\n    samplers";
+            for (uint32_t i = 0; i < binding->samplerCount; ++i)
+                out << " " << name(package->getString(package->getSampler(binding->samplers[i].sampler)->name));
+            out << "\n";
+        }
+    }
+    package->release();
+    *text = out.str();
+    return true;
+}
+
+} // namespace posteffectfile

@@ -1,0 +1,124 @@
+// Writer of post-effect packages (".vps"): a package described as techniques of passes, each pass
+// naming its shaders, functor and the parameters and samplers it uses, written as version "4100"
+// or "3100" (whose usage masks keep passes 0-31 only). Offsets, hashes, first passes and usage
+// masks are derived; fields the tests want wrong can be overridden after writing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace posteffectfile {
+
+struct Parameter {
+    std::string name;
+    std::string semantic;
+    uint32_t typeCode = 4; // float 1 x 4
+    uint8_t elementCount = 0;
+    bool exposed = true;
+    int32_t annotation = -1;
+    std::vector<uint8_t> value; // the default value; its size is the value size
+};
+
+struct Annotation {
+    std::array<std::string, 3> strings; // an empty string is absent (its flag bit clear)
+    std::array<uint32_t, 13> values{};
+};
+
+struct Texture {
+    std::string name;
+    std::string semantic;
+    uint32_t kind = 3;
+    int32_t renderTarget = -1;
+};
+
+struct RenderTarget {
+    uint32_t format = 1;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    float widthScale = 1.0f;
+    float heightScale = 1.0f;
+    uint8_t optionA = 1;
+    uint8_t optionB = 0;
+    uint8_t notFlag = 0;
+};
+
+struct Sampler {
+    std::string name;
+    std::string secondName;
+    uint32_t texture = 0;
+    uint32_t filters[2] = {1, 1};
+    uint32_t addresses[2] = {0, 0};
+};
+
+struct Pass {
+    std::string name;
+    uint32_t vertexShader = 0;
+    uint32_t pixelShader = 0;
+    uint16_t value = 0;
+    std::string functor; // empty: the pass has no functor
+    float arguments[4] = {};
+    uint16_t targetKey = 0xFFFF;
+    uint16_t sourceKey = 0xFFFF;
+    uint32_t samplingParameter = 0x7FFFFFFF;
+    uint8_t options[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    std::vector<uint32_t> parameters; // parameter indices the pass uses
+    std::vector<uint32_t> samplers;
+};
+
+struct Technique {
+    std::string name;
+    std::vector<Pass> passes;
+};
+
+struct VertexShader {
+    int32_t profile = 4;
+    int32_t kind = 0;
+    std::vector<uint8_t> code;
+};
+
+struct PackageDesc {
+    std::string version = "4100";
+    uint32_t headerSize = 100;
+    std::vector<Parameter> parameters;
+    std::vector<Annotation> annotations;
+    std::vector<Texture> textures;
+    std::vector<RenderTarget> renderTargets;
+    std::vector<Sampler> samplers;
+    std::vector<Technique> techniques;
+    std::vector<std::vector<uint8_t>> pixelShaders;
+    std::vector<VertexShader> vertexShaders;
+};
+
+std::vector<uint8_t> writePackage(const PackageDesc& desc);
+
+// Offsets of header fields and body tables of a written package, for tests that break one.
+inline constexpr uint32_t kHeaderSizeOffset = 16;
+inline constexpr uint32_t kTableSectionEndOffset = 84;
+inline constexpr uint32_t kStringBlockSizeOffset = 88;
+inline constexpr uint32_t kMaxShaderSizeOffset = 96;
+void put32(std::vector<uint8_t>& bytes, uint32_t at, uint32_t value);
+void put16(std::vector<uint8_t>& bytes, uint32_t at, uint16_t value);
+// Byte offset in the file of the first record of a body table (0 strings, 1 parameters, ...,
+// 13 pass render states, in file order).
+uint32_t tableOffset(const std::vector<uint8_t>& bytes, int table);
+
+// The bytes of float values, as default values are stored.
+std::vector<uint8_t> floatBytes(const std::vector<float>& values);
+
+// Program containers for post-effect passes: a quad vertex program with the placing constants,
+// and a pixel program with the named float4 constants and samplers.
+std::vector<uint8_t> quadVertexProgram(bool withSampling = false);
+std::vector<uint8_t> pixelProgram(const std::vector<std::string>& constants, const std::vector<std::string>& samplers);
+
+// The demo set's packages: "base" copies the scene through the default functor; "color" runs a
+// brightness-and-contrast pass with its two exposed parameters.
+PackageDesc basePackage();
+PackageDesc colorCorrectionPackage();
+
+// A package's techniques, passes, functors and bindings as text in *text; false, with the reason
+// as *text, for bytes the reader refuses.
+bool describePackage(const std::vector<uint8_t>& bytes, std::string* text);
+
+} // namespace posteffectfile
