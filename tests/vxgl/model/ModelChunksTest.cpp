@@ -687,4 +687,119 @@ TEST_F(ModelChunksTest, DefaultCallbackBuffers) {
     EXPECT_EQ(callback.hashName("@1F", 33), vxgl::hashName("@1F", 33));
 }
 
+// Extra vertex streams: once, at most four streams, nothing changed on a refusal.
+TEST_F(ModelChunksTest, ExtraVertexStreamsRebuildTheLayoutsOnce) {
+    modelfile::ModelFile file;
+    modelfile::Geometry geometry;
+    addBuffers(geometry);
+    modelfile::addGeometry(file, geometry);
+    vxgl::CModelData* data = load(modelfile::writeModelFile(file));
+    ASSERT_NE(data, nullptr);
+    const vxgl::S_MODEL_LAYOUT_TABLE* before = data->getVertexLayouts();
+    vxgl::CDX11VertexDeclaration* declaration = before->items()[0]->declaration;
+
+    std::vector<vxgl::S_VERTEX_ELEMENT> five;
+    for (uint16_t stream : {1, 3, 5, 7, 9})
+        five.push_back({stream, 0, 0, 0, 5, 1});
+    EXPECT_FALSE(data->addVertexStreams(m_device, five.data(), 5, 8));
+    EXPECT_FALSE(data->hasExtraStreams());
+    EXPECT_EQ(data->getVertexLayouts(), before);
+    EXPECT_EQ(declaration->getRefCount(), 1);
+    const vxgl::S_VERTEX_ELEMENT badType{2, 0, 31, 0, 5, 1};
+    EXPECT_FALSE(data->addVertexStreams(m_device, &badType, 1, 8));
+
+    // Stream 2 reaches byte 12 + 16, stream 3 byte 4 + 8.
+    const vxgl::S_VERTEX_ELEMENT extra[] = {{2, 0, 3, 0, 5, 1}, {3, 4, 1, 0, 5, 2}, {2, 12, 3, 0, 5, 3}};
+    ASSERT_TRUE(data->addVertexStreams(m_device, extra, 3, 8));
+    EXPECT_TRUE(data->hasExtraStreams());
+    EXPECT_EQ(data->getExtraStreamCount(), 2u);
+    EXPECT_EQ(data->getExtraStream(0), 2);
+    EXPECT_EQ(data->getExtraStride(0), 28);
+    EXPECT_EQ(data->getExtraStream(1), 3);
+    EXPECT_EQ(data->getExtraStride(1), 12);
+    EXPECT_EQ(data->getExtraStream(2), 0xFF);
+    EXPECT_EQ(data->getInstanceCount(), 8);
+    const vxgl::S_MODEL_LAYOUT_TABLE* after = data->getVertexLayouts();
+    ASSERT_NE(after, before);
+    EXPECT_EQ(after->items()[0]->declaration->getElementCount(), 5u);
+    EXPECT_EQ(after->items()[0]->declaration->getRefCount(), 2) << "the rebuilt table's and the one in use";
+    EXPECT_EQ(after->items()[0]->bufferIndices()[1], 1u);
+    EXPECT_FALSE(data->addVertexStreams(m_device, extra, 1, 8)) << "only once";
+    data->release();
+    EXPECT_EQ(m_device->getDeclarationCount(), 0u);
+}
+
+TEST_F(ModelChunksTest, TableCopiesOwnTheirBuffers) {
+    modelfile::ModelFile file;
+    modelfile::Geometry geometry;
+    addBuffers(geometry);
+    geometry.materials = {modelfile::Material{3, 4, {}}};
+    geometry.section1 = {std::array<uint8_t, 64>{9}};
+    modelfile::addGeometry(file, geometry);
+    vxgl::CModelData* data = load(modelfile::writeModelFile(file));
+    ASSERT_NE(data, nullptr);
+    const vxgl::S_MODEL_VERTEX_BUFFER_TABLE* shared = data->getVertexBuffers();
+    const uint32_t second = 1;
+    vxgl::S_MODEL_VERTEX_BUFFER_TABLE* copy =
+        vxgl::CModelData::copySelectedVertexBuffers(shared, &m_heap, m_device, &second, 1);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->entries()[0].buffer, shared->entries()[0].buffer) << "not listed: shared";
+    EXPECT_EQ(shared->entries()[0].buffer->getRefCount(), 2);
+    ASSERT_NE(copy->entries()[1].buffer, shared->entries()[1].buffer);
+    EXPECT_EQ(gpuBytes(copy->entries()[1].buffer->getBuffer()), sequence(8, 0x80));
+    EXPECT_TRUE(copy->entries()[1].buffer->isDynamic());
+    EXPECT_EQ(copy->entries()[1].stride, 4u);
+    vxgl::CModelData::releaseVertexBufferCopy(copy, &m_heap);
+    EXPECT_EQ(shared->entries()[0].buffer->getRefCount(), 1);
+    const uint32_t outside = 2;
+    EXPECT_EQ(vxgl::CModelData::copySelectedVertexBuffers(shared, &m_heap, m_device, &outside, 1), nullptr);
+    copy = vxgl::CModelData::copyVertexBuffers(shared, &m_heap, m_device);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->entries()[0].buffer, shared->entries()[0].buffer);
+    EXPECT_EQ(gpuBytes(copy->entries()[0].buffer->getBuffer()), sequence(48, 1));
+    vxgl::CModelData::releaseVertexBufferCopy(copy, &m_heap);
+
+    vxgl::S_MODEL_MATERIAL_TABLE* materials = vxgl::CModelData::copyMaterials(data->getMaterials(), &m_heap);
+    ASSERT_NE(materials, nullptr);
+    EXPECT_EQ(materials->materials()[0].second, 4);
+    EXPECT_EQ(m_heap.getBlockSize(materials) >= 204u, true);
+    m_heap.free(materials);
+    vxgl::S_MODEL_SECTION1_TABLE* records = vxgl::CModelData::copySection1Records(data->getSection1Records(), &m_heap);
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(records->records()[0].bytes[0], 9);
+    m_heap.free(records);
+    data->release();
+}
+
+// Each table size, less its fixed head, is what the block size formula adds for the same counts.
+TEST(ModelTableSizeTest, SizesMatchTheBlockWeights) {
+    namespace size = vxgl::model_table_size;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, uint32_t>> words; // counts word offset, value (multiples of 16)
+        uint64_t tableBytes;
+        uint64_t head;
+    };
+    const Case cases[] = {
+        {"vertex buffers", {{40, 16}}, size::buffers(16), 8},
+        {"materials", {{20, 16}}, size::materials(16), 4},
+        {"palettes", {{52, 16}, {56, 32}}, size::bonePalettes(16, 32), 8},
+        {"layouts", {{44, 16}, {48, 32}}, size::vertexLayouts(16, 32), 8},
+        {"submeshes", {{64, 16}, {68, 16}}, size::submeshes(16, 16), 8},
+        {"mesh groups", {{72, 16}, {76, 16}, {80, 32}}, size::meshGroups(16, 16, 32), 32},
+        {"cloth springs", {{92, 16}, {96, 16}}, size::clothSprings(16, 16), 8},
+        {"cloth vertices", {{132, 16}, {136, 16}, {140, 16}}, size::clothV(16, 16, 16) + 16 * 16, 8},
+        {"third cloth kind", {{228, 16}, {232, 16}, {236, 16}, {244, 32}}, size::clothType3(16, 16, 16, 32) + 16 * 16, 8},
+    };
+    const uint64_t empty = vxgl::modelBlockSize(vxgl::S_MODEL_COUNTS{});
+    for (const Case& c : cases) {
+        vxgl::S_MODEL_COUNTS counts;
+        for (const auto& [offset, value] : c.words)
+            counts.words[offset / 4] = value;
+        EXPECT_EQ(vxgl::modelBlockSize(counts) - empty, c.tableBytes - c.head) << c.what;
+    }
+    EXPECT_EQ(size::hair(0, 5, 5, 5), 0u);
+    EXPECT_EQ(size::softBodies(0, 1, 1, 1, 1, 1, 1, 1, 1), 0u);
+}
+
 } // namespace

@@ -184,6 +184,7 @@ CModelData::~CModelData() {
             if (entry.buffer != nullptr && entry.buffer->release() == 0)
                 entry.buffer = nullptr;
         }
+    releaseVertexLayoutCopy(m_pExtraLayouts, m_pExtraLayoutsAllocator);
     if (m_pSharedObject != nullptr)
         m_pSharedObject->release();
     if (m_shapeTable != nullptr)

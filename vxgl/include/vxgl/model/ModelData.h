@@ -145,6 +145,7 @@ struct S_MODEL_DATA_DESC {
 
 class CShapeTable;
 class IMemoryAllocator;
+struct S_VERTEX_ELEMENT;
 
 class CModelData : public CResource {
 public:
@@ -176,6 +177,43 @@ public:
     // third cloth table are not shared. Model data read from a file takes its block from this
     // one's allocator; null when no memory is given.
     CModelData* clone();
+    // ---- copies of tables, extra vertex streams, table replacement ----
+    // Copies into one allocation of allocator (tag category 7); null when it gives no memory.
+    static S_MODEL_SECTION1_TABLE* copySection1Records(const S_MODEL_SECTION1_TABLE* table, IMemoryAllocator* allocator);
+    static S_MODEL_MATERIAL_TABLE* copyMaterials(const S_MODEL_MATERIAL_TABLE* table, IMemoryAllocator* allocator);
+    // A copy whose buffers are new dynamic device buffers holding the old ones' bytes (or, for
+    // copySelectedVertexBuffers, only the listed buffers are new and the others shared with one
+    // more reference). Null, with nothing left, when a buffer cannot be read or made or an index
+    // is outside the table. releaseVertexBufferCopy releases the buffers and frees the copy.
+    static S_MODEL_VERTEX_BUFFER_TABLE* copyVertexBuffers(const S_MODEL_VERTEX_BUFFER_TABLE* table,
+                                                          IMemoryAllocator* allocator, CDX11GraphicsDevice* device);
+    static S_MODEL_VERTEX_BUFFER_TABLE* copySelectedVertexBuffers(const S_MODEL_VERTEX_BUFFER_TABLE* table,
+                                                                  IMemoryAllocator* allocator,
+                                                                  CDX11GraphicsDevice* device,
+                                                                  const uint32_t* indices, uint32_t indexCount);
+    static void releaseVertexBufferCopy(S_MODEL_VERTEX_BUFFER_TABLE* copy, IMemoryAllocator* allocator);
+    // A copy of the layouts whose declarations carry the extra elements after their own (one
+    // reference each); null, with nothing left, when a declaration cannot be made.
+    // releaseVertexLayoutCopy releases the declarations and frees the copy.
+    static S_MODEL_LAYOUT_TABLE* copyVertexLayouts(const S_MODEL_LAYOUT_TABLE* layouts, IMemoryAllocator* allocator,
+                                                   CDX11GraphicsDevice* device, const S_VERTEX_ELEMENT* elements,
+                                                   uint32_t elementCount);
+    static void releaseVertexLayoutCopy(S_MODEL_LAYOUT_TABLE* copy, IMemoryAllocator* allocator);
+    // Once per model data: rebuilds the vertex layouts with the elements appended (streams 0-31,
+    // types 0-30, at most four distinct streams, each stream's stride the furthest element end) and
+    // draws with them from then on; stores the streams, their strides and the instance count.
+    // False, with nothing changed, otherwise.
+    bool addVertexStreams(CDX11GraphicsDevice* device, const S_VERTEX_ELEMENT* elements, uint32_t elementCount,
+                          uint32_t instanceCount);
+    bool hasExtraStreams() const { return m_extraStreams[0] != 0xFF; }
+    uint32_t getExtraStreamCount() const { return m_extraStreamCount; }
+    uint8_t getExtraStream(uint32_t i) const { return i < 4 ? m_extraStreams[i] : 0xFF; }
+    uint16_t getExtraStride(uint32_t i) const { return i < 4 ? m_extraStrides[i] : 0; }
+    // Each vector that is given replaces its corner.
+    void setBounds(const Vector4* boundsMin, const Vector4* boundsMax);
+    // The table of one palette of one entry (0, 0, 0) that a model without palettes draws with.
+    static const S_MODEL_PALETTE_TABLE* getDefaultBonePalettes();
+
     // Sets palette starts and palette totals of the mesh groups (and, for geometry versions up to
     // "1400", their range words); kind-1 groups copy the palette starts of their kind-0 partners.
     // False when an entry names a submesh or palette the model lacks, or a kind-1 group has no
@@ -281,6 +319,9 @@ private:
     S_MODEL_INDEX_BUFFER_TABLE* m_pIndexBuffers = nullptr;
     S_MODEL_VERTEX_BUFFER_TABLE* m_pVertexBuffers = nullptr;
     S_MODEL_LAYOUT_TABLE* m_pVertexLayouts = nullptr;
+    // Layouts rebuilt with extra streams, allocated apart from the block.
+    S_MODEL_LAYOUT_TABLE* m_pExtraLayouts = nullptr;
+    IMemoryAllocator* m_pExtraLayoutsAllocator = nullptr;
     S_MODEL_MATRIX_TABLE* m_pMatrices = nullptr;
     S_MODEL_COLLISION_TABLE* m_pCollision = nullptr;
     S_MODEL_CLOTH_SPRING_TABLE* m_pClothSprings = nullptr;

@@ -332,4 +332,38 @@ using S_MODEL_CLOTH_V_TABLE = S_MODEL_ENTRY_TABLE<S_MODEL_CLOTH_V_RECORD>;
 using S_MODEL_HAIR_TABLE = S_MODEL_ENTRY_TABLE<S_MODEL_HAIR_RECORD>;
 using S_MODEL_SOFT_BODY_TABLE = S_MODEL_ENTRY_TABLE<S_MODEL_SOFT_BODY_RECORD>;
 
+// Byte sizes of the tables from their counts, as the model block's size formula weighs them (the
+// weights there are these sizes without each table's fixed head).
+namespace model_table_size {
+constexpr uint64_t buffers(uint64_t n) { return 16 * n + 8; }
+constexpr uint64_t section1OrMatrices(uint64_t n) { return 64 * n + 16; }
+constexpr uint64_t materials(uint64_t n) { return 200 * n + 4; }
+constexpr uint64_t bonePalettes(uint64_t palettes, uint64_t entries) { return 12 * palettes + 12 * entries + 8; }
+constexpr uint64_t vertexLayouts(uint64_t layouts, uint64_t references) { return 20 * layouts + 4 * references + 8; }
+constexpr uint64_t parameterSets(uint64_t sets, uint64_t parameters) { return 16 * sets + 32 * parameters + 8; }
+constexpr uint64_t submeshes(uint64_t n, uint64_t ranges) { return 44 * n + 20 * ranges + 8; }
+constexpr uint64_t meshGroups(uint64_t groups, uint64_t entries, uint64_t indices) {
+    return 56 * groups + 28 * entries + 4 * indices + 32;
+}
+constexpr uint64_t collisionPrimitives(uint64_t n) { return 96 * n; }
+constexpr uint64_t cloth(uint64_t n, uint64_t points, uint64_t indexWords) { return 160 * n + 24 * points + 4 * indexWords + 8; }
+constexpr uint64_t clothSprings(uint64_t n, uint64_t indices) { return 96 * n + 4 * indices + 8; }
+constexpr uint64_t clothType3(uint64_t n, uint64_t points, uint64_t indices, uint64_t ranges) {
+    return 256 * n + 24 * points + 4 * indices + 8 * (ranges > n ? ranges : n) + 8;
+}
+constexpr uint64_t clothS(uint64_t n, uint64_t list1, uint64_t points, uint64_t list2, uint64_t list3, uint64_t ranges) {
+    return 256 * n + 4 * list1 + 36 * points + 48 * list2 + 16 * list3 + 8 * (ranges > n ? ranges : n) + 8;
+}
+constexpr uint64_t clothV(uint64_t n, uint64_t indices, uint64_t points) { return 152 * n + 24 * points + 4 * indices + 8; }
+constexpr uint64_t hair(uint64_t n, uint64_t segments, uint64_t indices, uint64_t points) {
+    return n == 0 ? 0 : 104 * n + 44 * segments + 4 * indices + 12 * points + 8;
+}
+constexpr uint64_t softBodies(uint64_t n, uint64_t nodes, uint64_t links, uint64_t groups, uint64_t groupIndices,
+                              uint64_t list1, uint64_t list2, uint64_t list3, uint64_t entries) {
+    return n == 0 ? 0
+                  : 160 * n + 80 * nodes + 40 * links + 16 * groups + 4 * (groupIndices > groups ? groupIndices - groups : 0) +
+                        4 * (list1 + list2 + list3) + 12 * entries + 8;
+}
+} // namespace model_table_size
+
 } // namespace vxgl
