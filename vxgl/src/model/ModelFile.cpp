@@ -295,18 +295,18 @@ struct ModelFileReader {
 
     bool readSkeleton();
     bool readMatrices();
-    bool readCollision(uint32_t chunkBytes);
+    bool readCollision();
     // The block protocol: a block count, then blocks of a type word, a size word (type and size
     // included) and their contents. block reads a known type's contents (its record count read)
     // and answers false on failure; other types are skipped. The rest of each block is skipped.
     template <typename Block>
-    bool readBlocks(uint32_t chunkBytes, Block&& block);
-    bool readExtra(uint32_t chunkBytes);
-    bool readCloth(uint32_t version, uint32_t chunkBytes);
-    bool readClothS(uint32_t chunkBytes);
-    bool readClothV(uint32_t version, uint32_t chunkBytes);
-    bool readHair(uint32_t version, uint32_t chunkBytes);
-    bool readSoftBodies(uint32_t chunkBytes);
+    bool readBlocks(Block&& block);
+    bool readExtra();
+    bool readCloth(uint32_t version);
+    bool readClothS();
+    bool readClothV(uint32_t version);
+    bool readHair(uint32_t version);
+    bool readSoftBodies();
 };
 
 bool ModelFileReader::readSection1() {
@@ -753,7 +753,7 @@ bool ModelFileReader::readMatrices() {
     return true;
 }
 
-bool ModelFileReader::readCollision(uint32_t chunkBytes) {
+bool ModelFileReader::readCollision() {
     uint32_t presence = 0;
     if (!word(presence))
         return false;
@@ -795,13 +795,11 @@ bool ModelFileReader::readCollision(uint32_t chunkBytes) {
             }
         }
     }
-    (void)chunkBytes;
     return true;
 }
 
 template <typename Block>
-bool ModelFileReader::readBlocks(uint32_t chunkBytes, Block&& block) {
-    (void)chunkBytes;
+bool ModelFileReader::readBlocks(Block&& block) {
     uint32_t blockCount = 0;
     if (!word(blockCount))
         return false;
@@ -821,9 +819,9 @@ bool ModelFileReader::readBlocks(uint32_t chunkBytes, Block&& block) {
     return true;
 }
 
-bool ModelFileReader::readExtra(uint32_t chunkBytes) {
+bool ModelFileReader::readExtra() {
     bool seen = false;
-    return readBlocks(chunkBytes, [&](uint32_t type, uint32_t count) {
+    return readBlocks([&](uint32_t type, uint32_t count) {
         if (type != 1)
             return true;
         if (seen)
@@ -853,9 +851,9 @@ uint32_t headWord(const uint8_t* head, uint32_t offset) { return wordAt(head + o
 
 } // namespace
 
-bool ModelFileReader::readCloth(uint32_t version, uint32_t chunkBytes) {
+bool ModelFileReader::readCloth(uint32_t version) {
     uint32_t seen = 0;
-    return readBlocks(chunkBytes, [&](uint32_t type, uint32_t count) {
+    return readBlocks([&](uint32_t type, uint32_t count) {
         if (type < 1 || type > 3)
             return true;
         if ((seen & (1u << type)) != 0)
@@ -928,9 +926,9 @@ bool ModelFileReader::readCloth(uint32_t version, uint32_t chunkBytes) {
     });
 }
 
-bool ModelFileReader::readClothS(uint32_t chunkBytes) {
+bool ModelFileReader::readClothS() {
     bool seen = false;
-    return readBlocks(chunkBytes, [&](uint32_t type, uint32_t count) {
+    return readBlocks([&](uint32_t type, uint32_t count) {
         if (type != 1)
             return true;
         if (seen)
@@ -970,9 +968,9 @@ bool ModelFileReader::readClothS(uint32_t chunkBytes) {
     });
 }
 
-bool ModelFileReader::readClothV(uint32_t version, uint32_t chunkBytes) {
+bool ModelFileReader::readClothV(uint32_t version) {
     bool seen = false;
-    return readBlocks(chunkBytes, [&](uint32_t type, uint32_t count) {
+    return readBlocks([&](uint32_t type, uint32_t count) {
         if (type != 1)
             return true;
         if (seen)
@@ -1001,7 +999,7 @@ bool ModelFileReader::readClothV(uint32_t version, uint32_t chunkBytes) {
     });
 }
 
-bool ModelFileReader::readHair(uint32_t version, uint32_t chunkBytes) {
+bool ModelFileReader::readHair(uint32_t version) {
     uint32_t headBytes = 0;
     switch (version) {
     case modelFileWord("0100"):
@@ -1017,7 +1015,7 @@ bool ModelFileReader::readHair(uint32_t version, uint32_t chunkBytes) {
         break;
     }
     bool seen = false;
-    return readBlocks(chunkBytes, [&](uint32_t type, uint32_t count) {
+    return readBlocks([&](uint32_t type, uint32_t count) {
         if (type != 1)
             return true;
         if (seen || (count != 0 && headBytes == 0))
@@ -1090,9 +1088,9 @@ bool ModelFileReader::readHair(uint32_t version, uint32_t chunkBytes) {
     });
 }
 
-bool ModelFileReader::readSoftBodies(uint32_t chunkBytes) {
+bool ModelFileReader::readSoftBodies() {
     bool seen = false;
-    return readBlocks(chunkBytes, [&](uint32_t type, uint32_t count) {
+    return readBlocks([&](uint32_t type, uint32_t count) {
         if (type != 1)
             return true;
         if (seen)
@@ -1244,31 +1242,31 @@ CModelData* CModelData::CreateModelData(IInputStream& input, CDX11GraphicsDevice
             break;
         case kModelChunkCollision:
             kindBit = 1u << 2;
-            read = reader.readCollision(header.size);
+            read = reader.readCollision();
             break;
         case kModelChunkExtra:
             kindBit = 1u << 3;
-            read = reader.readExtra(header.size);
+            read = reader.readExtra();
             break;
         case kModelChunkCloth:
             kindBit = 1u << 4;
-            read = reader.readCloth(header.version, header.size);
+            read = reader.readCloth(header.version);
             break;
         case kModelChunkClothS:
             kindBit = 1u << 5;
-            read = reader.readClothS(header.size);
+            read = reader.readClothS();
             break;
         case kModelChunkClothV:
             kindBit = 1u << 6;
-            read = reader.readClothV(header.version, header.size);
+            read = reader.readClothV(header.version);
             break;
         case kModelChunkHair:
             kindBit = 1u << 7;
-            read = reader.readHair(header.version, header.size);
+            read = reader.readHair(header.version);
             break;
         case kModelChunkSoftBody:
             kindBit = 1u << 8;
-            read = reader.readSoftBodies(header.size);
+            read = reader.readSoftBodies();
             break;
         case kModelChunkCounts:
             // A second counts record has no place in a file.
