@@ -24,11 +24,12 @@ constexpr uint32_t kStride = 32;
 
 class ModelBenchHeap final : public vxgl::IMemoryAllocator {
 public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG&) override { return std::aligned_alloc(16, (size + 15) & ~uint64_t(15)); }
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
     void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
         return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
     }
     void free(void* pointer) override { std::free(pointer); }
+    bool isThreadSafe() override { return true; }
 };
 
 std::vector<uint8_t> benchModel() {

@@ -771,6 +771,53 @@ TEST_F(ModelChunksTest, TableCopiesOwnTheirBuffers) {
     data->release();
 }
 
+// Mesh groups copied with their last group repeated or kind 0's in place of a missing kind; a
+// parameter set copied with the extra parameters it lacks.
+TEST_F(ModelChunksTest, MeshGroupAndParameterSetCopies) {
+    modelfile::ModelFile file = meshFile(word("4400"));
+    modelfile::Geometry geometry = meshGeometry(word("4400"));
+    geometry.meshGroups.pop_back();
+    geometry.parameterSets = {{{"colour", 0, 1, 4, sequence(16, 1)}}};
+    file.chunks.pop_back();
+    modelfile::addGeometry(file, geometry);
+    vxgl::CModelData* data = load(modelfile::writeModelFile(file));
+    ASSERT_NE(data, nullptr);
+    const vxgl::S_MODEL_MESH_GROUP_TABLE* groups = data->getMeshGroups();
+    for (const bool fill : {false, true}) {
+        vxgl::S_MODEL_MESH_GROUP_TABLE* copy = vxgl::CModelData::copyMeshGroups(groups, &m_heap, 2, fill);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->kindCounts[0], 3u);
+        EXPECT_EQ(copy->kindCounts[1], fill ? 3u : 0u);
+        EXPECT_EQ(copy->count, fill ? 6u : 3u);
+        const vxgl::S_MODEL_MESH_GROUP* first = copy->groupOfKind(0, 0);
+        EXPECT_NE(first, groups->groupOfKind(0, 0)) << "a copy, not the loaded group";
+        EXPECT_EQ(copy->groupOfKind(0, 2), first) << "the last group repeated";
+        ASSERT_EQ(first->entryCount(), 3u);
+        EXPECT_EQ(first->entries()[1]->paletteStart, 2u);
+        EXPECT_EQ(first->entries()[1]->submeshIndices()[1], 2u);
+        if (fill)
+            EXPECT_EQ(copy->groupOfKind(1, 0)->entries()[0]->nameHash, vxgl::hashName("A", 33));
+        m_heap.free(copy);
+    }
+
+    vxgl::S_MODEL_TABLE_GROUP* set = data->getDataTable()->groups[0];
+    uint8_t value[4] = {9, 9, 9, 9};
+    char same[] = "colour", other[] = "mask";
+    vxgl::S_MODEL_TABLE_RECORD extra[2] = {{4, 7, 0, 1, reinterpret_cast<uint8_t*>(same), value},
+                                           {4, 5, 0, 1, reinterpret_cast<uint8_t*>(other), value}};
+    vxgl::S_MODEL_TABLE_GROUP* copy = vxgl::CModelData::copyParameterSet(set, &m_heap, extra, 2);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->recordCount, 2u) << "\"colour\" is held already";
+    EXPECT_STREQ(reinterpret_cast<const char*>(copy->records()[1].inner), "mask");
+    EXPECT_NE(copy->records()[0].data, set->records()[0].data);
+    EXPECT_EQ(copy->records()[0].data[15], 16);
+    EXPECT_EQ(copy->records()[1].data[0], 9);
+    m_heap.free(copy);
+    std::vector<vxgl::S_MODEL_TABLE_RECORD> many(33, extra[1]);
+    EXPECT_EQ(vxgl::CModelData::copyParameterSet(set, &m_heap, many.data(), 33), nullptr);
+    data->release();
+}
+
 // Each table size, less its fixed head, is what the block size formula adds for the same counts.
 TEST(ModelTableSizeTest, SizesMatchTheBlockWeights) {
     namespace size = vxgl::model_table_size;

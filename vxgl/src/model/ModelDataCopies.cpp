@@ -204,14 +204,8 @@ bool CModelData::addVertexStreams(CDX11GraphicsDevice* device, const S_VERTEX_EL
     }
     // The layouts in use hold a reference of their own on each declaration, beside the rebuilt
     // table's; the ones in use before give theirs up.
-    for (uint32_t i = 0; i < rebuilt->count; ++i)
-        rebuilt->items()[i]->declaration->addRef();
-    for (uint32_t i = 0; i < m_pVertexLayouts->count; ++i) {
-        S_MODEL_VERTEX_LAYOUT* layout = m_pVertexLayouts->items()[i];
-        if (layout->declaration != nullptr && layout->declaration->release() == 0)
-            layout->declaration = nullptr;
-    }
-    m_pVertexLayouts = rebuilt;
+    setVertexLayouts(rebuilt);
+    releaseVertexLayoutCopy(m_pExtraLayouts, m_pExtraLayoutsAllocator);
     m_pExtraLayouts = rebuilt;
     m_pExtraLayoutsAllocator = allocator;
     std::memcpy(m_extraStreams, streams, sizeof streams);
@@ -244,6 +238,151 @@ const S_MODEL_PALETTE_TABLE* CModelData::getDefaultBonePalettes() {
         return p;
     }();
     return &palettes.table;
+}
+
+S_MODEL_MESH_GROUP_TABLE* CModelData::copyMeshGroups(const S_MODEL_MESH_GROUP_TABLE* groups,
+                                                     IMemoryAllocator* allocator, uint32_t extraCount, bool fill) {
+    if (groups == nullptr || allocator == nullptr)
+        return nullptr;
+    // The groups each kind takes: its own (the last repeated up to extraCount + 1), or kind 0's.
+    uint64_t outCounts[2] = {};
+    uint32_t sourceKind[2] = {0, 1};
+    for (uint32_t kind = 0; kind < 2; ++kind) {
+        if (groups->kindCounts[kind] == 0 && fill && kind == 1)
+            sourceKind[kind] = 0;
+        const uint32_t own = groups->kindCounts[sourceKind[kind]];
+        outCounts[kind] = own == 0 ? 0 : std::max<uint64_t>(own, uint64_t(extraCount) + 1);
+    }
+    const auto groupBytes = [](const S_MODEL_MESH_GROUP* group) {
+        uint64_t bytes = sizeof(S_MODEL_MESH_GROUP) + uint64_t(group->entryCount()) * sizeof(void*);
+        for (uint32_t e = 0; e < group->entryCount(); ++e)
+            bytes += (sizeof(S_MODEL_MESH_ENTRY) + uint64_t(group->entries()[e]->submeshCount) * 4 + 7) & ~uint64_t(7);
+        return bytes;
+    };
+    uint64_t bytes = sizeof(S_MODEL_MESH_GROUP_TABLE) + (outCounts[0] + outCounts[1]) * sizeof(void*);
+    for (uint32_t kind = 0; kind < 2; ++kind)
+        for (uint32_t g = 0; g < groups->kindCounts[sourceKind[kind]]; ++g)
+            bytes += groupBytes(groups->firstOfKind[sourceKind[kind]][g]);
+    auto* copy = static_cast<S_MODEL_MESH_GROUP_TABLE*>(allocator->allocateZero(bytes, kModelTag));
+    if (copy == nullptr)
+        return nullptr;
+    auto* place = reinterpret_cast<uint8_t*>(copy->groups() + outCounts[0] + outCounts[1]);
+    uint32_t slot = 0;
+    for (uint32_t kind = 0; kind < 2; ++kind) {
+        const uint32_t own = groups->kindCounts[sourceKind[kind]];
+        copy->kindCounts[kind] = uint32_t(outCounts[kind]);
+        copy->firstOfKind[kind] = outCounts[kind] != 0 ? &copy->groups()[slot] : nullptr;
+        for (uint64_t g = 0; g < outCounts[kind]; ++g, ++slot) {
+            if (g >= own) {
+                copy->groups()[slot] = copy->groups()[slot - 1]; // the last group again
+                continue;
+            }
+            const S_MODEL_MESH_GROUP* from = groups->firstOfKind[sourceKind[kind]][g];
+            auto* group = reinterpret_cast<S_MODEL_MESH_GROUP*>(place);
+            std::memcpy(group, from, sizeof(S_MODEL_MESH_GROUP));
+            place += sizeof(S_MODEL_MESH_GROUP) + uint64_t(from->entryCount()) * sizeof(void*);
+            for (uint32_t e = 0; e < from->entryCount(); ++e) {
+                const S_MODEL_MESH_ENTRY* entry = from->entries()[e];
+                const uint64_t entryBytes = sizeof(S_MODEL_MESH_ENTRY) + uint64_t(entry->submeshCount) * 4;
+                std::memcpy(place, entry, entryBytes);
+                group->entries()[e] = reinterpret_cast<S_MODEL_MESH_ENTRY*>(place);
+                place += (entryBytes + 7) & ~uint64_t(7);
+            }
+            copy->groups()[slot] = group;
+        }
+    }
+    copy->count = slot;
+    return copy;
+}
+
+S_MODEL_TABLE_GROUP* CModelData::copyParameterSet(const S_MODEL_TABLE_GROUP* set, IMemoryAllocator* allocator,
+                                                  const S_MODEL_TABLE_RECORD* extra, uint32_t extraCount) {
+    constexpr uint32_t kMaxExtraParameters = 32;
+    if (set == nullptr || allocator == nullptr || extraCount > kMaxExtraParameters || (extra == nullptr && extraCount != 0))
+        return nullptr;
+    const auto* records = reinterpret_cast<const S_MODEL_TABLE_RECORD*>(set + 1);
+    const auto held = [&](const S_MODEL_TABLE_RECORD& candidate) {
+        for (uint32_t r = 0; r < set->recordCount; ++r)
+            if (records[r].extraSize == candidate.extraSize &&
+                (records[r].inner == candidate.inner ||
+                 (records[r].inner != nullptr && candidate.inner != nullptr &&
+                  std::memcmp(records[r].inner, candidate.inner, candidate.extraSize) == 0)))
+                return true;
+        return false;
+    };
+    std::vector<const S_MODEL_TABLE_RECORD*> all;
+    for (uint32_t r = 0; r < set->recordCount; ++r)
+        all.push_back(&records[r]);
+    for (uint32_t r = 0; r < extraCount; ++r)
+        if (!held(extra[r]))
+            all.push_back(&extra[r]);
+    const auto rounded = [](uint64_t n) { return (n + 7) & ~uint64_t(7); };
+    uint64_t bytes = sizeof(S_MODEL_TABLE_GROUP) + all.size() * sizeof(S_MODEL_TABLE_RECORD);
+    for (const S_MODEL_TABLE_RECORD* record : all)
+        bytes += rounded(record->extraSize) + rounded(record->dataSize);
+    auto* copy = static_cast<S_MODEL_TABLE_GROUP*>(allocator->allocateZero(bytes, kModelTag));
+    if (copy == nullptr)
+        return nullptr;
+    copy->recordCount = uint32_t(all.size());
+    copy->materialGroup = set->materialGroup;
+    auto* place = reinterpret_cast<uint8_t*>(copy->records() + all.size());
+    for (size_t r = 0; r < all.size(); ++r) {
+        S_MODEL_TABLE_RECORD& record = copy->records()[r];
+        record = *all[r];
+        if (record.inner != nullptr) {
+            std::memcpy(place, all[r]->inner, record.extraSize);
+            record.inner = place;
+            place += rounded(record.extraSize);
+        }
+        if (record.data != nullptr) {
+            std::memcpy(place, all[r]->data, record.dataSize);
+            record.data = place;
+            place += rounded(record.dataSize);
+        }
+    }
+    return copy;
+}
+
+void CModelData::setIndexBuffers(S_MODEL_INDEX_BUFFER_TABLE* table) {
+    if (table == m_pIndexBuffers)
+        return;
+    if (table != nullptr)
+        for (uint32_t i = 0; i < table->count; ++i)
+            if (table->entries()[i].buffer != nullptr)
+                table->entries()[i].buffer->addRef();
+    if (m_pIndexBuffers != nullptr)
+        for (uint32_t i = 0; i < m_pIndexBuffers->count; ++i) {
+            S_MODEL_INDEX_BUFFER& entry = m_pIndexBuffers->entries()[i];
+            if (entry.buffer != nullptr && entry.buffer->release() == 0)
+                entry.buffer = nullptr;
+        }
+    m_pIndexBuffers = table;
+}
+
+void CModelData::setVertexLayouts(S_MODEL_LAYOUT_TABLE* table) {
+    if (table == m_pVertexLayouts)
+        return;
+    if (table != nullptr)
+        for (uint32_t i = 0; i < table->count; ++i)
+            if (table->items()[i]->declaration != nullptr)
+                table->items()[i]->declaration->addRef();
+    if (m_pVertexLayouts != nullptr)
+        for (uint32_t i = 0; i < m_pVertexLayouts->count; ++i) {
+            S_MODEL_VERTEX_LAYOUT* layout = m_pVertexLayouts->items()[i];
+            if (layout->declaration != nullptr && layout->declaration->release() == 0)
+                layout->declaration = nullptr;
+        }
+    m_pVertexLayouts = table;
+}
+
+void CModelData::setSharedObject(CResource* object) {
+    if (object == m_pSharedObject)
+        return;
+    if (object != nullptr)
+        object->addRef();
+    if (m_pSharedObject != nullptr)
+        m_pSharedObject->release();
+    m_pSharedObject = object;
 }
 
 } // namespace vxgl

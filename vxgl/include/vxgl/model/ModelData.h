@@ -213,6 +213,54 @@ public:
     void setBounds(const Vector4* boundsMin, const Vector4* boundsMax);
     // The table of one palette of one entry (0, 0, 0) that a model without palettes draws with.
     static const S_MODEL_PALETTE_TABLE* getDefaultBonePalettes();
+    // The mesh groups with every group and entry in one allocation of allocator (null when it
+    // gives none): a kind's last group is repeated until the kind has extraCount + 1 groups, and a
+    // kind without groups takes the kind-0 groups when fill is set. freed with allocator->free.
+    static S_MODEL_MESH_GROUP_TABLE* copyMeshGroups(const S_MODEL_MESH_GROUP_TABLE* groups, IMemoryAllocator* allocator,
+                                                    uint32_t extraCount, bool fill);
+    // A parameter set with its names and values in one allocation, followed by each of the extra
+    // parameters (at most 32; names and values copied too) that the set does not hold yet (one of
+    // the same name length and name). Null for more than 32 extras or when no memory is given.
+    static S_MODEL_TABLE_GROUP* copyParameterSet(const S_MODEL_TABLE_GROUP* set, IMemoryAllocator* allocator,
+                                                 const S_MODEL_TABLE_RECORD* extra, uint32_t extraCount);
+    // Replace a counted table (or the shared object): the held references go, the new table's
+    // device objects gain one. The caller keeps the tables' memory alive while the model uses it.
+    void setIndexBuffers(S_MODEL_INDEX_BUFFER_TABLE* table);
+    void setVertexLayouts(S_MODEL_LAYOUT_TABLE* table);
+    void setSharedObject(CResource* object);
+    CResource* getSharedObject() const { return m_pSharedObject; }
+    // Plain replacements of tables the model counts nothing in.
+    void setSection1Records(S_MODEL_SECTION1_TABLE* table) { m_pSection1Records = table; }
+    void setMatrices(S_MODEL_MATRIX_TABLE* table) { m_pMatrices = table; }
+    void setBonePalettes(S_MODEL_PALETTE_TABLE* table) { m_pBonePalettes = table; }
+    void setSubmeshes(S_MODEL_SUBMESH_TABLE* table) { m_pSubmeshes = table; }
+    void setMaterials(S_MODEL_MATERIAL_TABLE* table) { m_pMaterials = table; }
+    void setCollision(S_MODEL_COLLISION_TABLE* table) { m_pCollision = table; }
+    void setExtra(S_MODEL_EXTRA_TABLE* table) { m_pExtra = table; }
+    void setCloth(S_MODEL_CLOTH_TABLE* table) { m_pCloth = table; }
+    void setSoftBodies(S_MODEL_SOFT_BODY_TABLE* table) { m_pSoftBodies = table; }
+    void setMeshGroups(S_MODEL_MESH_GROUP_TABLE* table) { m_pMeshGroups = table; }
+
+    // Elements of the tables; null when the table lacks the element.
+    const S_MODEL_MESH_GROUP_TABLE* getModelPartTable() const { return m_pMeshGroups; }
+    const S_MODEL_VERTEX_BUFFER* getVertexBufferEntry(uint32_t i) const {
+        return m_pVertexBuffers != nullptr && i < m_pVertexBuffers->count ? &m_pVertexBuffers->entries()[i] : nullptr;
+    }
+    const S_MODEL_INDEX_BUFFER* getIndexBufferEntry(uint32_t i) const {
+        return m_pIndexBuffers != nullptr && i < m_pIndexBuffers->count ? &m_pIndexBuffers->entries()[i] : nullptr;
+    }
+    const S_MODEL_VERTEX_LAYOUT* getVertexLayout(uint32_t i) const {
+        return m_pVertexLayouts != nullptr && i < m_pVertexLayouts->count ? m_pVertexLayouts->items()[i] : nullptr;
+    }
+    const S_MODEL_HAIR_RECORD* getHairRecord(uint32_t i) const {
+        return m_pHair != nullptr && i < m_pHair->count ? &m_pHair->entries()[i] : nullptr;
+    }
+    const S_MODEL_CLOTH_V_RECORD* getClothVertexRecord(uint32_t i) const {
+        return m_pClothV != nullptr && i < m_pClothV->count ? &m_pClothV->entries()[i] : nullptr;
+    }
+    const S_MODEL_CLOTH3_RECORD* getClothRecord3(uint32_t i) const {
+        return m_pClothType3 != nullptr && i < m_pClothType3->count ? &m_pClothType3->entries()[i] : nullptr;
+    }
 
     // Sets palette starts and palette totals of the mesh groups (and, for geometry versions up to
     // "1400", their range words); kind-1 groups copy the palette starts of their kind-0 partners.
