@@ -163,27 +163,41 @@ ModelDataTable* buildParameterTable(const std::vector<std::vector<S_MODEL_PARAME
     return table;
 }
 
+namespace {
+
+// Each device object of a table gains a reference (addRefs) or gives one up (releases); the slot
+// of one that is gone is cleared (a clone and its source share the tables, the source outliving
+// the clone).
+template <typename Table, typename Object>
+void addRefs(Table* table, Object*& (*slot)(Table*, uint32_t)) {
+    if (table != nullptr)
+        for (uint32_t i = 0; i < table->count; ++i)
+            if (Object* object = slot(table, i); object != nullptr)
+                object->addRef();
+}
+
+template <typename Table, typename Object>
+void releases(Table* table, Object*& (*slot)(Table*, uint32_t)) {
+    if (table != nullptr)
+        for (uint32_t i = 0; i < table->count; ++i)
+            if (Object*& object = slot(table, i); object != nullptr && object->release() == 0)
+                object = nullptr;
+}
+
+CDX11IndexStream*& indexBufferSlot(S_MODEL_INDEX_BUFFER_TABLE* table, uint32_t i) { return table->entries()[i].buffer; }
+CDX11VertexStream*& vertexBufferSlot(S_MODEL_VERTEX_BUFFER_TABLE* table, uint32_t i) {
+    return table->entries()[i].buffer;
+}
+CDX11VertexDeclaration*& declarationSlot(S_MODEL_LAYOUT_TABLE* table, uint32_t i) {
+    return table->items()[i]->declaration;
+}
+
+} // namespace
+
 CModelData::~CModelData() {
-    // Each device object this model data counted goes; the slot of one that is gone is cleared
-    // (a clone and its source share the tables, the source outliving the clone).
-    if (m_pIndexBuffers != nullptr)
-        for (uint32_t i = 0; i < m_pIndexBuffers->count; ++i) {
-            S_MODEL_INDEX_BUFFER& entry = m_pIndexBuffers->entries()[i];
-            if (entry.buffer != nullptr && entry.buffer->release() == 0)
-                entry.buffer = nullptr;
-        }
-    if (m_pVertexLayouts != nullptr)
-        for (uint32_t i = 0; i < m_pVertexLayouts->count; ++i) {
-            S_MODEL_VERTEX_LAYOUT* layout = m_pVertexLayouts->items()[i];
-            if (layout->declaration != nullptr && layout->declaration->release() == 0)
-                layout->declaration = nullptr;
-        }
-    if (m_pVertexBuffers != nullptr)
-        for (uint32_t i = 0; i < m_pVertexBuffers->count; ++i) {
-            S_MODEL_VERTEX_BUFFER& entry = m_pVertexBuffers->entries()[i];
-            if (entry.buffer != nullptr && entry.buffer->release() == 0)
-                entry.buffer = nullptr;
-        }
+    releases(m_pIndexBuffers, indexBufferSlot);
+    releases(m_pVertexLayouts, declarationSlot);
+    releases(m_pVertexBuffers, vertexBufferSlot);
     releaseVertexLayoutCopy(m_pExtraLayouts, m_pExtraLayoutsAllocator);
     if (m_pSharedObject != nullptr)
         m_pSharedObject->release();
@@ -230,20 +244,11 @@ CModelData* CModelData::clone() {
     copy->m_boundsMax = m_boundsMax;
     copy->m_pMeshGroups = m_pMeshGroups;
     copy->m_pIndexBuffers = m_pIndexBuffers;
-    if (m_pIndexBuffers != nullptr)
-        for (uint32_t i = 0; i < m_pIndexBuffers->count; ++i)
-            if (m_pIndexBuffers->entries()[i].buffer != nullptr)
-                m_pIndexBuffers->entries()[i].buffer->addRef();
+    addRefs(m_pIndexBuffers, indexBufferSlot);
     copy->m_pVertexBuffers = m_pVertexBuffers;
-    if (m_pVertexBuffers != nullptr)
-        for (uint32_t i = 0; i < m_pVertexBuffers->count; ++i)
-            if (m_pVertexBuffers->entries()[i].buffer != nullptr)
-                m_pVertexBuffers->entries()[i].buffer->addRef();
+    addRefs(m_pVertexBuffers, vertexBufferSlot);
     copy->m_pVertexLayouts = m_pVertexLayouts;
-    if (m_pVertexLayouts != nullptr)
-        for (uint32_t i = 0; i < m_pVertexLayouts->count; ++i)
-            if (m_pVertexLayouts->items()[i]->declaration != nullptr)
-                m_pVertexLayouts->items()[i]->declaration->addRef();
+    addRefs(m_pVertexLayouts, declarationSlot);
     copy->m_pMatrices = m_pMatrices;
     copy->m_pBonePalettes = m_pBonePalettes;
     copy->m_pSection1Records = m_pSection1Records;
@@ -262,6 +267,32 @@ CModelData* CModelData::clone() {
     addRef();
     copy->addRef();
     return copy;
+}
+
+void CModelData::setIndexBuffers(S_MODEL_INDEX_BUFFER_TABLE* table) {
+    if (table == m_pIndexBuffers)
+        return;
+    addRefs(table, indexBufferSlot);
+    releases(m_pIndexBuffers, indexBufferSlot);
+    m_pIndexBuffers = table;
+}
+
+void CModelData::setVertexLayouts(S_MODEL_LAYOUT_TABLE* table) {
+    if (table == m_pVertexLayouts)
+        return;
+    addRefs(table, declarationSlot);
+    releases(m_pVertexLayouts, declarationSlot);
+    m_pVertexLayouts = table;
+}
+
+void CModelData::setSharedObject(CResource* object) {
+    if (object == m_pSharedObject)
+        return;
+    if (object != nullptr)
+        object->addRef();
+    if (m_pSharedObject != nullptr)
+        m_pSharedObject->release();
+    m_pSharedObject = object;
 }
 
 bool CModelData::finalizeMeshGroups(uint32_t geometryVersion) {

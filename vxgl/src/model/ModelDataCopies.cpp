@@ -343,46 +343,4 @@ S_MODEL_TABLE_GROUP* CModelData::copyParameterSet(const S_MODEL_TABLE_GROUP* set
     return copy;
 }
 
-void CModelData::setIndexBuffers(S_MODEL_INDEX_BUFFER_TABLE* table) {
-    if (table == m_pIndexBuffers)
-        return;
-    if (table != nullptr)
-        for (uint32_t i = 0; i < table->count; ++i)
-            if (table->entries()[i].buffer != nullptr)
-                table->entries()[i].buffer->addRef();
-    if (m_pIndexBuffers != nullptr)
-        for (uint32_t i = 0; i < m_pIndexBuffers->count; ++i) {
-            S_MODEL_INDEX_BUFFER& entry = m_pIndexBuffers->entries()[i];
-            if (entry.buffer != nullptr && entry.buffer->release() == 0)
-                entry.buffer = nullptr;
-        }
-    m_pIndexBuffers = table;
-}
-
-void CModelData::setVertexLayouts(S_MODEL_LAYOUT_TABLE* table) {
-    if (table == m_pVertexLayouts)
-        return;
-    if (table != nullptr)
-        for (uint32_t i = 0; i < table->count; ++i)
-            if (table->items()[i]->declaration != nullptr)
-                table->items()[i]->declaration->addRef();
-    if (m_pVertexLayouts != nullptr)
-        for (uint32_t i = 0; i < m_pVertexLayouts->count; ++i) {
-            S_MODEL_VERTEX_LAYOUT* layout = m_pVertexLayouts->items()[i];
-            if (layout->declaration != nullptr && layout->declaration->release() == 0)
-                layout->declaration = nullptr;
-        }
-    m_pVertexLayouts = table;
-}
-
-void CModelData::setSharedObject(CResource* object) {
-    if (object == m_pSharedObject)
-        return;
-    if (object != nullptr)
-        object->addRef();
-    if (m_pSharedObject != nullptr)
-        m_pSharedObject->release();
-    m_pSharedObject = object;
-}
-
 } // namespace vxgl

@@ -301,6 +301,50 @@ struct ModelFileReader {
     // and answers false on failure; other types are skipped. The rest of each block is skipped.
     template <typename Block>
     bool readBlocks(Block&& block);
+    // readBlocks for chunks that read only blocks of type 1 (at most one): records reads a block's
+    // records when it has any.
+    template <typename Records>
+    bool readTypeOneBlocks(Records&& records);
+    // A table head and count elements of elementBytes from the cursor, count read first; stored
+    // in slot. Null for a short read or a table that does not fit.
+    template <typename Table>
+    Table* countedTable(uint32_t& count, uint64_t elementBytes, Table*& slot) {
+        if (!word(count))
+            return nullptr;
+        auto* table = up<Table>(sizeof(Table) + uint64_t(count) * elementBytes);
+        if (table != nullptr)
+            slot = table;
+        return table;
+    }
+    // The table of count records (each sizeof(Record)) from the cursor, stored in slot.
+    template <typename Table>
+    Table* recordTable(uint32_t count, Table*& slot) {
+        auto* table = up<Table>(sizeof(Table) + uint64_t(count) * sizeof(*static_cast<Table*>(nullptr)->entries()));
+        if (table != nullptr) {
+            table->count = count;
+            slot = table;
+        }
+        return table;
+    }
+    // The point, point weight and constraint arrays that cloth records share (counts at head
+    // words 4 and 8).
+    template <typename Record>
+    void readPointArrays(Record& record, bool& failed) {
+        const uint32_t points = wordAt(record.head + 4);
+        record.points = array<uint8_t>(points, 16, true, failed);
+        record.pointWeights = array<uint8_t>(points, 24, false, failed);
+        record.constraints = array<uint8_t>(wordAt(record.head + 8), 48, true, failed);
+    }
+    // The one range (0, count - 1) a record without ranges of its own takes; null when it does
+    // not fit.
+    const uint32_t* wholeRange(uint32_t count) {
+        auto* range = up<uint32_t>(8, 4);
+        if (range != nullptr) {
+            range[0] = 0;
+            range[1] = count - 1;
+        }
+        return range;
+    }
     bool readExtra();
     bool readCloth(uint32_t version);
     bool readClothS();
@@ -422,13 +466,9 @@ bool ModelFileReader::readParameterSets() {
 
 bool ModelFileReader::readVertexBuffers(uint32_t version) {
     uint32_t count = 0;
-    if (!word(count))
-        return false;
-    auto* table = up<S_MODEL_VERTEX_BUFFER_TABLE>(sizeof(S_MODEL_VERTEX_BUFFER_TABLE) +
-                                                  uint64_t(count) * sizeof(S_MODEL_VERTEX_BUFFER));
+    auto* table = countedTable(count, sizeof(S_MODEL_VERTEX_BUFFER), data.m_pVertexBuffers);
     if (table == nullptr)
         return false;
-    data.m_pVertexBuffers = table;
     // Heads before "0500" have no creation flags.
     const uint32_t headWords = version <= modelFileWord("0400") ? 3 : 4;
     for (uint32_t i = 0; i < count; ++i) {
@@ -455,12 +495,9 @@ bool ModelFileReader::readVertexBuffers(uint32_t version) {
 
 bool ModelFileReader::readVertexLayouts() {
     uint32_t count = 0;
-    if (!word(count))
-        return false;
-    auto* table = up<S_MODEL_LAYOUT_TABLE>(sizeof(S_MODEL_LAYOUT_TABLE) + uint64_t(count) * sizeof(void*));
+    auto* table = countedTable(count, sizeof(void*), data.m_pVertexLayouts);
     if (table == nullptr)
         return false;
-    data.m_pVertexLayouts = table;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t bufferCount = 0, elementCount = 0;
         if (!word(bufferCount))
@@ -488,12 +525,9 @@ bool ModelFileReader::readVertexLayouts() {
 
 bool ModelFileReader::readPalettes() {
     uint32_t count = 0;
-    if (!word(count))
-        return false;
-    auto* table = up<S_MODEL_PALETTE_TABLE>(sizeof(S_MODEL_PALETTE_TABLE) + uint64_t(count) * sizeof(void*));
+    auto* table = countedTable(count, sizeof(void*), data.m_pBonePalettes);
     if (table == nullptr)
         return false;
-    data.m_pBonePalettes = table;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t entryCount = 0;
         if (!word(entryCount))
@@ -513,13 +547,9 @@ bool ModelFileReader::readPalettes() {
 
 bool ModelFileReader::readIndexBuffers(uint32_t version) {
     uint32_t count = 0;
-    if (!word(count))
-        return false;
-    auto* table = up<S_MODEL_INDEX_BUFFER_TABLE>(sizeof(S_MODEL_INDEX_BUFFER_TABLE) +
-                                                 uint64_t(count) * sizeof(S_MODEL_INDEX_BUFFER));
+    auto* table = countedTable(count, sizeof(S_MODEL_INDEX_BUFFER), data.m_pIndexBuffers);
     if (table == nullptr)
         return false;
-    data.m_pIndexBuffers = table;
     const uint32_t headWords = version <= modelFileWord("0400") ? 2 : 3;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t words[3] = {};
@@ -548,12 +578,9 @@ bool ModelFileReader::readIndexBuffers(uint32_t version) {
 
 bool ModelFileReader::readSubmeshes() {
     uint32_t count = 0;
-    if (!word(count))
-        return false;
-    auto* table = up<S_MODEL_SUBMESH_TABLE>(sizeof(S_MODEL_SUBMESH_TABLE) + uint64_t(count) * sizeof(void*));
+    auto* table = countedTable(count, sizeof(void*), data.m_pSubmeshes);
     if (table == nullptr)
         return false;
-    data.m_pSubmeshes = table;
     for (uint32_t i = 0; i < count; ++i) {
         S_MODEL_SUBMESH head;
         if (!read(head.words, sizeof head.words))
@@ -573,12 +600,9 @@ bool ModelFileReader::readSubmeshes() {
 
 bool ModelFileReader::readMeshGroups(uint32_t version) {
     uint32_t count = 0;
-    if (!word(count))
-        return false;
-    auto* table = up<S_MODEL_MESH_GROUP_TABLE>(sizeof(S_MODEL_MESH_GROUP_TABLE) + uint64_t(count) * sizeof(void*));
+    auto* table = countedTable(count, sizeof(void*), data.m_pMeshGroups);
     if (table == nullptr)
         return false;
-    data.m_pMeshGroups = table;
     const uint32_t headBytes = version <= modelFileWord("1400") ? kGroupHeadOldBytes : kGroupHeadBytes;
     int32_t lastKind = -1;
     for (uint32_t g = 0; g < count; ++g) {
@@ -819,7 +843,8 @@ bool ModelFileReader::readBlocks(Block&& block) {
     return true;
 }
 
-bool ModelFileReader::readExtra() {
+template <typename Records>
+bool ModelFileReader::readTypeOneBlocks(Records&& records) {
     bool seen = false;
     return readBlocks([&](uint32_t type, uint32_t count) {
         if (type != 1)
@@ -827,8 +852,12 @@ bool ModelFileReader::readExtra() {
         if (seen)
             return false;
         seen = true;
-        if (count == 0)
-            return true;
+        return count == 0 || records(count);
+    });
+}
+
+bool ModelFileReader::readExtra() {
+    return readTypeOneBlocks([&](uint32_t count) {
         auto* table = up<S_MODEL_EXTRA_TABLE>(sizeof(S_MODEL_EXTRA_TABLE));
         bool failed = table == nullptr;
         const uint8_t* records = array<uint8_t>(count, kExtraRecordBytes, true, failed);
@@ -863,30 +892,22 @@ bool ModelFileReader::readCloth(uint32_t version) {
             return true;
         bool failed = false;
         if (type == 1) {
-            auto* table = up<S_MODEL_CLOTH_TABLE>(sizeof(S_MODEL_CLOTH_TABLE) + uint64_t(count) * sizeof(S_MODEL_CLOTH_RECORD));
+            auto* table = recordTable(count, data.m_pCloth);
             if (table == nullptr)
                 return false;
-            table->count = count;
-            data.m_pCloth = table;
             const uint32_t headBytes = version <= modelFileWord("3200") ? 84 : version <= modelFileWord("4200") ? 100 : 116;
             for (uint32_t r = 0; r < count && !failed; ++r) {
                 S_MODEL_CLOTH_RECORD& record = table->entries()[r];
                 if (!read(record.head, headBytes))
                     return false;
-                const uint32_t points = headWord(record.head, 4);
-                record.points = array<uint8_t>(points, 16, true, failed);
-                record.pointWeights = array<uint8_t>(points, 24, false, failed);
-                record.constraints = array<uint8_t>(headWord(record.head, 8), 48, true, failed);
+                readPointArrays(record, failed);
                 record.indexList1 = array<uint32_t>(uint64_t(headWord(record.head, 12)) + headWord(record.head, 16), 4, false, failed);
                 record.indexList2 = array<uint32_t>(headWord(record.head, 20), 4, false, failed);
             }
         } else if (type == 2) {
-            auto* table = up<S_MODEL_CLOTH_SPRING_TABLE>(sizeof(S_MODEL_CLOTH_SPRING_TABLE) +
-                                                         uint64_t(count) * sizeof(S_MODEL_CLOTH_SPRING_RECORD));
+            auto* table = recordTable(count, data.m_pClothSprings);
             if (table == nullptr)
                 return false;
-            table->count = count;
-            data.m_pClothSprings = table;
             const uint32_t headBytes = version <= modelFileWord("3200") ? 64 : 80;
             for (uint32_t r = 0; r < count && !failed; ++r) {
                 S_MODEL_CLOTH_SPRING_RECORD& record = table->entries()[r];
@@ -896,30 +917,18 @@ bool ModelFileReader::readCloth(uint32_t version) {
                 record.indices = array<uint32_t>(headWord(record.head, 12), 4, false, failed);
             }
         } else {
-            auto* table = up<S_MODEL_CLOTH3_TABLE>(sizeof(S_MODEL_CLOTH3_TABLE) + uint64_t(count) * sizeof(S_MODEL_CLOTH3_RECORD));
+            auto* table = recordTable(count, data.m_pClothType3);
             if (table == nullptr)
                 return false;
-            table->count = count;
-            data.m_pClothType3 = table;
             for (uint32_t r = 0; r < count && !failed; ++r) {
                 S_MODEL_CLOTH3_RECORD& record = table->entries()[r];
                 if (!read(record.head, sizeof record.head))
                     return false;
-                const uint32_t points = headWord(record.head, 4);
-                record.points = array<uint8_t>(points, 16, true, failed);
-                record.pointWeights = array<uint8_t>(points, 24, false, failed);
-                record.constraints = array<uint8_t>(headWord(record.head, 8), 48, true, failed);
+                readPointArrays(record, failed);
                 record.indices = array<uint32_t>(headWord(record.head, 12), 4, false, failed);
                 record.ranges = array<uint32_t>(headWord(record.head, 20), 8, false, failed);
-                if (!failed && record.ranges == nullptr) {
-                    // No ranges: one over all the points.
-                    auto* range = up<uint32_t>(8, 4);
-                    if (range == nullptr)
-                        return false;
-                    range[0] = 0;
-                    range[1] = points - 1;
-                    record.ranges = range;
-                }
+                if (!failed && record.ranges == nullptr)
+                    failed = (record.ranges = wholeRange(headWord(record.head, 4))) == nullptr;
             }
         }
         return !failed;
@@ -927,20 +936,10 @@ bool ModelFileReader::readCloth(uint32_t version) {
 }
 
 bool ModelFileReader::readClothS() {
-    bool seen = false;
-    return readBlocks([&](uint32_t type, uint32_t count) {
-        if (type != 1)
-            return true;
-        if (seen)
-            return false;
-        seen = true;
-        if (count == 0)
-            return true;
-        auto* table = up<S_MODEL_CLOTH_S_TABLE>(sizeof(S_MODEL_CLOTH_S_TABLE) + uint64_t(count) * sizeof(S_MODEL_CLOTH_S_RECORD));
+    return readTypeOneBlocks([&](uint32_t count) {
+        auto* table = recordTable(count, data.m_pClothS);
         if (table == nullptr)
             return false;
-        table->count = count;
-        data.m_pClothS = table;
         bool failed = false;
         for (uint32_t r = 0; r < count && !failed; ++r) {
             S_MODEL_CLOTH_S_RECORD& record = table->entries()[r];
@@ -955,44 +954,25 @@ bool ModelFileReader::readClothS() {
             record.list3 = array<uint8_t>(headWord(record.head, 20), 16, false, failed);
             record.rawBytes = array<uint8_t>(headWord(record.head, 24), 1, true, failed);
             record.ranges = array<uint32_t>(headWord(record.head, 28), 8, false, failed);
-            if (!failed && record.ranges == nullptr) {
-                auto* range = up<uint32_t>(8, 4);
-                if (range == nullptr)
-                    return false;
-                range[0] = 0;
-                range[1] = headWord(record.head, 8) - 1;
-                record.ranges = range;
-            }
+            if (!failed && record.ranges == nullptr)
+                failed = (record.ranges = wholeRange(headWord(record.head, 8))) == nullptr;
         }
         return !failed;
     });
 }
 
 bool ModelFileReader::readClothV(uint32_t version) {
-    bool seen = false;
-    return readBlocks([&](uint32_t type, uint32_t count) {
-        if (type != 1)
-            return true;
-        if (seen)
-            return false;
-        seen = true;
-        if (count == 0)
-            return true;
-        auto* table = up<S_MODEL_CLOTH_V_TABLE>(sizeof(S_MODEL_CLOTH_V_TABLE) + uint64_t(count) * sizeof(S_MODEL_CLOTH_V_RECORD));
+    return readTypeOneBlocks([&](uint32_t count) {
+        auto* table = recordTable(count, data.m_pClothV);
         if (table == nullptr)
             return false;
-        table->count = count;
-        data.m_pClothV = table;
         const uint32_t headBytes = version <= modelFileWord("0200") ? 100 : 116;
         bool failed = false;
         for (uint32_t r = 0; r < count && !failed; ++r) {
             S_MODEL_CLOTH_V_RECORD& record = table->entries()[r];
             if (!read(record.head, headBytes))
                 return false;
-            const uint32_t points = headWord(record.head, 4);
-            record.points = array<uint8_t>(points, 16, true, failed);
-            record.pointWeights = array<uint8_t>(points, 24, false, failed);
-            record.constraints = array<uint8_t>(headWord(record.head, 8), 48, true, failed);
+            readPointArrays(record, failed);
             record.indices = array<uint32_t>(headWord(record.head, 12), 4, false, failed);
         }
         return !failed;
@@ -1014,20 +994,12 @@ bool ModelFileReader::readHair(uint32_t version) {
     default:
         break;
     }
-    bool seen = false;
-    return readBlocks([&](uint32_t type, uint32_t count) {
-        if (type != 1)
-            return true;
-        if (seen || (count != 0 && headBytes == 0))
+    return readTypeOneBlocks([&](uint32_t count) {
+        if (headBytes == 0)
             return false;
-        seen = true;
-        if (count == 0)
-            return true;
-        auto* table = up<S_MODEL_HAIR_TABLE>(sizeof(S_MODEL_HAIR_TABLE) + uint64_t(count) * sizeof(S_MODEL_HAIR_RECORD));
+        auto* table = recordTable(count, data.m_pHair);
         if (table == nullptr)
             return false;
-        table->count = count;
-        data.m_pHair = table;
         for (uint32_t r = 0; r < count; ++r) {
             S_MODEL_HAIR_RECORD& record = table->entries()[r];
             uint8_t* head = record.head;
@@ -1089,21 +1061,10 @@ bool ModelFileReader::readHair(uint32_t version) {
 }
 
 bool ModelFileReader::readSoftBodies() {
-    bool seen = false;
-    return readBlocks([&](uint32_t type, uint32_t count) {
-        if (type != 1)
-            return true;
-        if (seen)
-            return false;
-        seen = true;
-        if (count == 0)
-            return true;
-        auto* table = up<S_MODEL_SOFT_BODY_TABLE>(sizeof(S_MODEL_SOFT_BODY_TABLE) +
-                                                  uint64_t(count) * sizeof(S_MODEL_SOFT_BODY_RECORD));
+    return readTypeOneBlocks([&](uint32_t count) {
+        auto* table = recordTable(count, data.m_pSoftBodies);
         if (table == nullptr)
             return false;
-        table->count = count;
-        data.m_pSoftBodies = table;
         bool failed = false;
         for (uint32_t r = 0; r < count && !failed; ++r) {
             S_MODEL_SOFT_BODY_RECORD& record = table->entries()[r];
