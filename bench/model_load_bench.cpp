@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <string>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ModelFileWriter.h"
@@ -24,7 +24,9 @@ constexpr uint32_t kStride = 32;
 
 class ModelBenchHeap final : public vxgl::IMemoryAllocator {
 public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override {
+        return allocateAligned(size, 16, tag);
+    }
     void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
         return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
     }
@@ -67,7 +69,8 @@ std::vector<uint8_t> benchModel() {
 vxgl::CDX11GraphicsDevice* benchDevice(ModelBenchHeap& heap) {
     platform::gpu::displayControls().noPacing = true;
     vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &heap);
-    if (device != nullptr && device->createDevice(vxgl::S_DISPLAY_MODE(64, 64, 2, 1, 5, 0, 8, 0, 64, 64, false, 0))) {
+    if (device != nullptr &&
+        device->createDevice(vxgl::S_DISPLAY_MODE(64, 64, 2, 1, 5, 0, 8, 0, 64, 64, false, 0))) {
         platform::gpu::GpuTest(device->getGpuDevice()).setLogging(false);
         return device;
     }
@@ -86,7 +89,8 @@ double copyNanoseconds(const std::vector<uint8_t>& bytes) {
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / kRounds;
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+           kRounds;
 }
 
 void BM_ModelLoad(benchmark::State& state) {

@@ -7,8 +7,8 @@
 
 #include "ContainerWriter.h"
 #include "DemoTables.h"
-#include "ModelFileWriter.h"
 #include "GzBlockWriter.h"
+#include "ModelFileWriter.h"
 
 namespace demodata {
 
@@ -21,7 +21,9 @@ constexpr uint8_t kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
 constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2;
 constexpr uint32_t kBodyStride = 20;
 
-std::array<float, 12> bone(float y) { return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f}; }
+std::array<float, 12> bone(float y) {
+    return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
+}
 
 // A box of half width 0.3 from the feet to 1.6 m, its lower corners on bone 0, its upper ones on
 // bone 2.
@@ -29,14 +31,17 @@ void addBody(modelfile::Geometry& geometry) {
     modelfile::Bytes vertices;
     for (int corner = 0; corner < 8; ++corner) {
         const bool upper = (corner & 4) != 0;
-        vertices.f32((corner & 1) != 0 ? 0.3f : -0.3f).f32(upper ? 1.6f : 0.0f).f32((corner & 2) != 0 ? 0.3f : -0.3f);
+        vertices.f32((corner & 1) != 0 ? 0.3f : -0.3f)
+            .f32(upper ? 1.6f : 0.0f)
+            .f32((corner & 2) != 0 ? 0.3f : -0.3f);
         vertices.u8(upper ? 2 : 0).u8(1).u8(0).u8(0);
         vertices.u8(upper ? 192 : 255).u8(upper ? 63 : 0).u8(0).u8(0);
     }
     geometry.vertexBuffers = {{kBodyStride, 0, vertices.data()}};
     modelfile::VertexLayout layout;
     layout.buffers = {0};
-    layout.elements = {{0, 0, kFloat3, 0, kPosition, 0}, {0, 12, kUbyte4, 0, kBlendIndices, 0},
+    layout.elements = {{0, 0, kFloat3, 0, kPosition, 0},
+                       {0, 12, kUbyte4, 0, kBlendIndices, 0},
                        {0, 16, kUbyte4N, 0, kBlendWeight, 0}};
     geometry.layouts = {layout};
     geometry.indexBuffers = {{16, 0, {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
@@ -80,7 +85,8 @@ std::vector<uint8_t> demoCharacterModel() {
     cape0.constraints = {{}};
     cape0.indexList1 = {0, 1};
     const std::vector<uint8_t> record = modelfile::clothRecordBytes(file, cape0);
-    modelfile::addBlockChunk(file, modelfile::word("ONUN"), modelfile::word("5200"), {modelfile::Block{1, {record}, 0}});
+    modelfile::addBlockChunk(file, modelfile::word("ONUN"), modelfile::word("5200"),
+                             {modelfile::Block{1, {record}, 0}});
     return modelfile::writeModelFile(file);
 }
 

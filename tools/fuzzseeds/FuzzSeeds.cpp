@@ -1,12 +1,11 @@
 // nerith-fuzzseeds: writes a seed corpus for the libFuzzer targets in fuzz/, one folder per target
 // named after it, every seed a valid input made by the project's own writers: the demo data set's
-// tables (plain and encoded), environment table sections, pack archives, zlib block streams, containers, save archives written
-// by the save sections, collision and height-field images, the event, choice, path, camera-shake,
-// effect-list and character files of the demo set, small model and motion images, model files of
-// every chunk kind, input scripts
-// and regular expressions, and the project's scripts as source and compiled. Each seed carries the
-// leading bytes its target reads to pick an entry point.
-// Usage: nerith-fuzzseeds <folder>
+// tables (plain and encoded), environment table sections, pack archives, zlib block streams, containers, save
+// archives written by the save sections, collision and height-field images, the event, choice, path,
+// camera-shake, effect-list and character files of the demo set, small model and motion images, model files
+// of every chunk kind, input scripts and regular expressions, and the project's scripts as source and
+// compiled. Each seed carries the leading bytes its target reads to pick an entry point. Usage:
+// nerith-fuzzseeds <folder>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,24 +18,23 @@
 #include <vector>
 
 #include "CollisionImageWriter.h"
-#include "EnvironmentTableWriter.h"
 #include "ContainerWriter.h"
 #include "DemoDataSet.h"
 #include "DemoDataTables.h"
+#include "EnvironmentTableWriter.h"
 #include "GzBlockWriter.h"
 #include "HeightFieldImageWriter.h"
 #include "ModelFileWriter.h"
 #include "PackWriter.h"
 #include "PeripheralTables.h"
-#include "TableFiles.h"
-#include "StreamWriters.h"
 #include "ShaderFileWriter.h"
+#include "StreamWriters.h"
+#include "TableFiles.h"
 #include "TextureFileWriter.h"
 #include "TgaWriter.h"
 #include "ToolFiles.h"
 #include "VideoStreamsetWriter.h"
 #include "WaveBankWriter.h"
-#include "vxsl/VovsHeader.h"
 #include "data/ByteBuffer.h"
 #include "data/DataFileCodec.h"
 #include "data/EncodedDataFile.h"
@@ -47,6 +45,7 @@
 #include "save/SaveDataManager.h"
 #include "squirrel.h"
 #include "vxgl/dx11/Primitive2DPrograms.h"
+#include "vxsl/VovsHeader.h"
 
 namespace {
 
@@ -538,11 +537,13 @@ void addModelFiles(Corpus& corpus) {
     const Bytes first = modelfile::clothRecordBytes(cloth, record);
     const Bytes spring = join({wordsAt(80, {{8, 1}, {12, 1}}), Bytes(32, 3), Bytes(4, 0)});
     const Bytes third = join({wordsAt(216, {{4, 2}}), Bytes(32, 0), Bytes(48, 0)});
-    modelfile::addBlockChunk(cloth, word("ONUN"), word("5200"),
-                             {modelfile::Block{1, {first}, 0}, modelfile::Block{2, {spring}, 0},
-                              modelfile::Block{3, {third}, 0}});
-    modelfile::addBlockChunk(cloth, word("SNUN"), word("0100"),
-                             {modelfile::Block{1, {join({wordsAt(192, {{4, 1}, {8, 1}, {24, 2}}), Bytes(52, 0), Bytes(2, 9)})}, 0}});
+    modelfile::addBlockChunk(
+        cloth, word("ONUN"), word("5200"),
+        {modelfile::Block{1, {first}, 0}, modelfile::Block{2, {spring}, 0}, modelfile::Block{3, {third}, 0}});
+    modelfile::addBlockChunk(
+        cloth, word("SNUN"), word("0100"),
+        {modelfile::Block{
+            1, {join({wordsAt(192, {{4, 1}, {8, 1}, {24, 2}}), Bytes(52, 0), Bytes(2, 9)})}, 0}});
     modelfile::addBlockChunk(cloth, word("VNUN"), word("0200"),
                              {modelfile::Block{1, {join({wordsAt(100, {{4, 1}}), Bytes(40, 0)})}, 0}});
     corpus.add("model_file_fuzz", modelfile::writeModelFile(cloth));
@@ -553,8 +554,10 @@ void addModelFiles(Corpus& corpus) {
         const size_t headBytes = version == word("2100") ? 76 : 52;
         const size_t segmentBytes = version == word("2100") ? 44 : 28;
         const Bytes points = wordsAt(24, {{0, 0}, {12, 0x3F800000u}});
-        modelfile::addBlockChunk(hair, word("RIAH"), version,
-                                 {modelfile::Block{1, {join({wordsAt(headBytes, {{4, 1}, {12, 2}}), Bytes(segmentBytes, 0), points})}, 0}});
+        modelfile::addBlockChunk(
+            hair, word("RIAH"), version,
+            {modelfile::Block{
+                1, {join({wordsAt(headBytes, {{4, 1}, {12, 2}}), Bytes(segmentBytes, 0), points})}, 0}});
         corpus.add("model_file_fuzz", modelfile::writeModelFile(hair));
     }
 
@@ -564,7 +567,10 @@ void addModelFiles(Corpus& corpus) {
     const Bytes link = {0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0};
     const Bytes group = join({wordsAt(8, {{4, 1}}), Bytes(4, 0)});
     modelfile::addBlockChunk(soft, word("TFOS"), word("0100"),
-                             {modelfile::Block{1, {join({wordsAt(104, {{4, 1}, {8, 1}, {12, 1}, {24, 1}}), node, link, group, Bytes(12, 7)})}, 0}});
+                             {modelfile::Block{1,
+                                               {join({wordsAt(104, {{4, 1}, {8, 1}, {12, 1}, {24, 1}}), node,
+                                                      link, group, Bytes(12, 7)})},
+                                               0}});
     corpus.add("model_file_fuzz", modelfile::writeModelFile(soft));
 
     modelfile::ModelFile drawable;

@@ -119,7 +119,7 @@ struct MeshEntry {
 
 struct MeshGroup {
     int32_t skeleton = 0;
-    uint32_t kind = 0; // bit 31 the group's flag
+    uint32_t kind = 0;                // bit 31 the group's flag
     std::array<uint32_t, 4> ranges{}; // written for geometry versions above "1400"
     std::vector<MeshEntry> lists[2];
 };

@@ -25,8 +25,8 @@ std::atomic<uint32_t> g_modelIndexBuffers{0};
 std::atomic<uint32_t> g_modelsRefused{0};
 } // namespace
 
-vxgl::CResource* AXResourceReaders::readModel(vxgl::IInputStream* stream, uint8_t, vxgl::IMemoryAllocator* allocator,
-                                              bool withCallback) {
+vxgl::CResource* AXResourceReaders::readModel(vxgl::IInputStream* stream, uint8_t,
+                                              vxgl::IMemoryAllocator* allocator, bool withCallback) {
     if (stream == nullptr)
         return nullptr;
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();

@@ -48,7 +48,8 @@ protected:
         platform::gpu::resetDisplayControls();
     }
 
-    vxgl::CModelData* load(const std::vector<uint8_t>& bytes, vxgl::ICreateModelDataCallBack* callback = nullptr) {
+    vxgl::CModelData* load(const std::vector<uint8_t>& bytes,
+                           vxgl::ICreateModelDataCallBack* callback = nullptr) {
         vxgl::CByteArrayInputStream stream;
         stream.setBuffer(bytes.data(), 0, bytes.size());
         return vxgl::CModelData::CreateModelData(stream, m_device, &m_heap, callback);
@@ -61,7 +62,9 @@ protected:
         EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_liveAfterSetUp) << what;
     }
 
-    std::vector<uint8_t> gpuBytes(platform::gpu::Buffer* buffer) { return m_test->subresourceBytes(buffer, 0); }
+    std::vector<uint8_t> gpuBytes(platform::gpu::Buffer* buffer) {
+        return m_test->subresourceBytes(buffer, 0);
+    }
 
     int64_t m_baseline = 0;
     int64_t m_liveAfterSetUp = 0;
@@ -84,7 +87,8 @@ modelfile::Skeleton sampleSkeleton(uint32_t bones) {
     // Node 1 has no bone; node 2 is the last bone.
     skeleton.first = {0, 0xFFFF, uint16_t(bones - 1)};
     for (uint32_t b = 0; b < bones; ++b) {
-        std::array<float, 12> bone{1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, float(b), 0.0f, 0.0f, 1.0f};
+        std::array<float, 12> bone{1.0f, 1.0f, 1.0f,     0.0f, 0.0f, 0.0f,
+                                   0.0f, 1.0f, float(b), 0.0f, 0.0f, 1.0f};
         skeleton.bones.push_back(bone);
     }
     return skeleton;
@@ -164,7 +168,8 @@ TEST_F(ModelChunksTest, GeometryBuffersAndLayoutsLiveOnTheDevice) {
         ASSERT_EQ(indices->count, 2u);
         EXPECT_EQ(indices->entries()[0].buffer->getIndexCount(), 3u);
         EXPECT_EQ(indices->entries()[0].buffer->getFormat(), 57u);
-        EXPECT_EQ(gpuBytes(indices->entries()[0].buffer->getBuffer()), (std::vector<uint8_t>{0, 0, 1, 0, 2, 0}));
+        EXPECT_EQ(gpuBytes(indices->entries()[0].buffer->getBuffer()),
+                  (std::vector<uint8_t>{0, 0, 1, 0, 2, 0}));
         EXPECT_EQ(gpuBytes(indices->entries()[1].buffer->getBuffer())[0], 3) << "read after the padding";
 
         const vxgl::S_MODEL_LAYOUT_TABLE* layouts = data->getVertexLayouts();
@@ -223,9 +228,11 @@ TEST_F(ModelChunksTest, BrokenFilesLeaveNoDeviceObject) {
         {"skeleton not read", [](modelfile::Geometry& g) { g.meshGroups[1].skeleton = 2; }},
         {"negative skeleton", [](modelfile::Geometry& g) { g.meshGroups[1].skeleton = -1; }},
         {"kinds apart", [](modelfile::Geometry& g) { g.meshGroups.push_back(g.meshGroups[0]); }},
-        {"submesh index beyond the submeshes", [](modelfile::Geometry& g) { g.meshGroups[0].lists[0][0].submeshes[1] = 3; }},
+        {"submesh index beyond the submeshes",
+         [](modelfile::Geometry& g) { g.meshGroups[0].lists[0][0].submeshes[1] = 3; }},
         {"palette beyond the palettes", [](modelfile::Geometry& g) { g.submeshes[2].words[2] = 2; }},
-        {"kind-1 entry beyond its partner", [](modelfile::Geometry& g) { g.meshGroups[1].lists[0][0].entryIndex = 3; }},
+        {"kind-1 entry beyond its partner",
+         [](modelfile::Geometry& g) { g.meshGroups[1].lists[0][0].entryIndex = 3; }},
         {"kind-1 group without partner",
          [](modelfile::Geometry& g) { g.meshGroups.push_back(g.meshGroups[1]); }},
     };
@@ -276,9 +283,11 @@ TEST_F(ModelChunksTest, MeshGroupsFinaliseTheirPalettes) {
         EXPECT_EQ(group0->paletteTotal, 5u);
         EXPECT_EQ(group1->paletteTotal, 5u);
         for (int e = 0; e < 3; ++e)
-            EXPECT_EQ(entryOf(group0, uint32_t(e))->paletteStart, c.starts[e]) << std::hex << c.version << " " << e;
+            EXPECT_EQ(entryOf(group0, uint32_t(e))->paletteStart, c.starts[e])
+                << std::hex << c.version << " " << e;
         for (int e = 0; e < 2; ++e)
-            EXPECT_EQ(entryOf(group1, uint32_t(e))->paletteStart, c.kind1Starts[e]) << std::hex << c.version << " " << e;
+            EXPECT_EQ(entryOf(group1, uint32_t(e))->paletteStart, c.kind1Starts[e])
+                << std::hex << c.version << " " << e;
         for (int r = 0; r < 4; ++r)
             EXPECT_EQ(group0->ranges[r], c.ranges[r]) << std::hex << c.version << " range " << r;
         EXPECT_EQ(group0->flag, 0u);
@@ -391,7 +400,8 @@ TEST_F(ModelChunksTest, SkeletonsMatricesCollisionAndExtra) {
     modelfile::ModelFile empty;
     modelfile::Chunk absent{word("LLOC"), word("0100"), std::vector<uint8_t>(20, 0)};
     empty.chunks.push_back(absent);
-    modelfile::addBlockChunk(empty, word("RTXE"), word("0100"), {modelfile::Block{1, {}, 16}, modelfile::Block{7, {{1, 2}}, 0}});
+    modelfile::addBlockChunk(empty, word("RTXE"), word("0100"),
+                             {modelfile::Block{1, {}, 16}, modelfile::Block{7, {{1, 2}}, 0}});
     data = load(modelfile::writeModelFile(empty));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->getCollision(), nullptr);
@@ -436,7 +446,9 @@ std::vector<uint8_t> join(std::initializer_list<std::vector<uint8_t>> parts) {
 }
 
 // Enough room for every table of the records below.
-void roomy(modelfile::ModelFile& file) { modelfile::setCount(file, 168, 8192); }
+void roomy(modelfile::ModelFile& file) {
+    modelfile::setCount(file, 168, 8192);
+}
 
 uint32_t wordIn(const uint8_t* bytes, size_t at) {
     uint32_t value;
@@ -455,10 +467,11 @@ TEST_F(ModelChunksTest, ClothRecordsByKindAndVersion) {
         roomy(file);
         // Type 1: 2 points, 1 constraint, index lists of 1 + 1 and 1 words; head word 80 marks the end.
         const std::vector<uint8_t> record1 =
-            join({head(c.head1, {{4, 2}, {8, 1}, {12, 1}, {16, 1}, {20, 1}, {c.head1 - 4, 0xABCD}}), sequence(32, 1),
-                  sequence(48, 2), sequence(48, 3), head(8, {{0, 11}, {4, 12}}), head(4, {{0, 13}})});
-        const std::vector<uint8_t> record2 =
-            join({head(c.head2, {{8, 1}, {12, 2}, {c.head2 - 4, 0x77}}), sequence(32, 5), head(8, {{0, 21}, {4, 22}})});
+            join({head(c.head1, {{4, 2}, {8, 1}, {12, 1}, {16, 1}, {20, 1}, {c.head1 - 4, 0xABCD}}),
+                  sequence(32, 1), sequence(48, 2), sequence(48, 3), head(8, {{0, 11}, {4, 12}}),
+                  head(4, {{0, 13}})});
+        const std::vector<uint8_t> record2 = join({head(c.head2, {{8, 1}, {12, 2}, {c.head2 - 4, 0x77}}),
+                                                   sequence(32, 5), head(8, {{0, 21}, {4, 22}})});
         // Type 3 with 10 points and no ranges.
         const std::vector<uint8_t> record3 =
             join({head(216, {{4, 10}, {12, 1}}), sequence(160, 0), sequence(240, 0), head(4, {{0, 31}})});
@@ -506,8 +519,9 @@ TEST_F(ModelChunksTest, ClothRecordsByKindAndVersion) {
     EXPECT_EQ(data->getCloth()->entries()[0].indexList1[0], 5u);
     data->release();
     file.chunks.pop_back();
-    modelfile::addBlockChunk(file, word("VNUN"), word("0200"),
-                             {modelfile::Block{1, {join({head(100, {{4, 1}, {96, 9}}), sequence(40, 0)})}, 0}});
+    modelfile::addBlockChunk(
+        file, word("VNUN"), word("0200"),
+        {modelfile::Block{1, {join({head(100, {{4, 1}, {96, 9}}), sequence(40, 0)})}, 0}});
     data = load(modelfile::writeModelFile(file));
     ASSERT_NE(data, nullptr);
     ASSERT_NE(data->getClothV(), nullptr);
@@ -527,14 +541,17 @@ TEST_F(ModelChunksTest, SoftBodiesAndSecondClothFamily) {
     const std::vector<uint8_t> link1 = {9, 9, 9, 9, 0, 0, 0, 0};
     const std::vector<uint8_t> group = join({head(8, {{4, 2}}), head(8, {{0, 3}, {4, 4}})});
     const std::vector<uint8_t> record =
-        join({head(104, {{4, 2}, {8, 2}, {12, 1}, {16, 1}, {20, 1}, {24, 1}, {32, 1}}), node0, node1, link0, link1,
-              group, head(4, {{0, 51}}), head(4, {{0, 52}}), head(4, {{0, 53}}), sequence(12, 0x60)});
+        join({head(104, {{4, 2}, {8, 2}, {12, 1}, {16, 1}, {20, 1}, {24, 1}, {32, 1}}), node0, node1, link0,
+              link1, group, head(4, {{0, 51}}), head(4, {{0, 52}}), head(4, {{0, 53}}), sequence(12, 0x60)});
     modelfile::addBlockChunk(file, word("TFOS"), word("0100"), {modelfile::Block{1, {record}, 0}});
     // The second cloth family: one point, no list 1, one 48-byte list-2 entry, 3 raw bytes and no
     // ranges (one over head word 8's count).
-    const std::vector<uint8_t> clothS =
-        join({head(192, {{4, 1}, {8, 6}, {16, 1}, {24, 3}}), sequence(16, 0), sequence(32, 0), head(4, {{0, 77}}),
-              sequence(48, 0x10), {0xA, 0xB, 0xC}});
+    const std::vector<uint8_t> clothS = join({head(192, {{4, 1}, {8, 6}, {16, 1}, {24, 3}}),
+                                              sequence(16, 0),
+                                              sequence(32, 0),
+                                              head(4, {{0, 77}}),
+                                              sequence(48, 0x10),
+                                              {0xA, 0xB, 0xC}});
     modelfile::addBlockChunk(file, word("SNUN"), word("0100"), {modelfile::Block{1, {clothS}, 0}});
     vxgl::CModelData* data = load(modelfile::writeModelFile(file));
     ASSERT_NE(data, nullptr);
@@ -591,9 +608,9 @@ TEST_F(ModelChunksTest, HairVersionsDefaultsAndFrames) {
         std::vector<uint8_t> segment0 = head(c.segmentBytes, {{24, 0}});
         segment1[24] = 2;
         segment1[25] = segment1[26] = segment1[27] = 0;
-        const std::vector<uint8_t> record = join(
-            {head(c.headBytes, {{4, 2}, {8, 1}, {12, 3}, {16, 0x16}, {20, 0x20}, {24, 0x24}}), segment0, segment1,
-             head(4, {{0, 99}}), points});
+        const std::vector<uint8_t> record =
+            join({head(c.headBytes, {{4, 2}, {8, 1}, {12, 3}, {16, 0x16}, {20, 0x20}, {24, 0x24}}), segment0,
+                  segment1, head(4, {{0, 99}}), points});
         modelfile::addBlockChunk(file, word("RIAH"), c.version, {modelfile::Block{1, {record}, 0}});
         vxgl::CModelData* data = load(modelfile::writeModelFile(file));
         ASSERT_NE(data, nullptr) << std::hex << c.version;
@@ -681,7 +698,8 @@ TEST_F(ModelChunksTest, DefaultCallbackBuffers) {
     EXPECT_EQ(byteCount, 12u);
     EXPECT_EQ(index.buffer->getFormat(), 42u);
     index.buffer->release();
-    EXPECT_FALSE(callback.createIndexBuffer(&index, &byteCount, {1, 16, 0}, stream, m_device)) << "stream at its end";
+    EXPECT_FALSE(callback.createIndexBuffer(&index, &byteCount, {1, 16, 0}, stream, m_device))
+        << "stream at its end";
     EXPECT_TRUE(callback.isSameName("abc", "abc"));
     EXPECT_FALSE(callback.isSameName("abc", "abd"));
     EXPECT_EQ(callback.hashName("@1F", 33), vxgl::hashName("@1F", 33));
@@ -764,7 +782,8 @@ TEST_F(ModelChunksTest, TableCopiesOwnTheirBuffers) {
     EXPECT_EQ(materials->materials()[0].second, 4);
     EXPECT_EQ(m_heap.getBlockSize(materials) >= 204u, true);
     m_heap.free(materials);
-    vxgl::S_MODEL_SECTION1_TABLE* records = vxgl::CModelData::copySection1Records(data->getSection1Records(), &m_heap);
+    vxgl::S_MODEL_SECTION1_TABLE* records =
+        vxgl::CModelData::copySection1Records(data->getSection1Records(), &m_heap);
     ASSERT_NE(records, nullptr);
     EXPECT_EQ(records->records()[0].bytes[0], 9);
     m_heap.free(records);
@@ -836,7 +855,10 @@ TEST(ModelTableSizeTest, SizesMatchTheBlockWeights) {
         {"mesh groups", {{72, 16}, {76, 16}, {80, 32}}, size::meshGroups(16, 16, 32), 32},
         {"cloth springs", {{92, 16}, {96, 16}}, size::clothSprings(16, 16), 8},
         {"cloth vertices", {{132, 16}, {136, 16}, {140, 16}}, size::clothV(16, 16, 16) + 16 * 16, 8},
-        {"third cloth kind", {{228, 16}, {232, 16}, {236, 16}, {244, 32}}, size::clothType3(16, 16, 16, 32) + 16 * 16, 8},
+        {"third cloth kind",
+         {{228, 16}, {232, 16}, {236, 16}, {244, 32}},
+         size::clothType3(16, 16, 16, 32) + 16 * 16,
+         8},
     };
     const uint64_t empty = vxgl::modelBlockSize(vxgl::S_MODEL_COUNTS{});
     for (const Case& c : cases) {

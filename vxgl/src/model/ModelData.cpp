@@ -16,8 +16,8 @@
 namespace vxgl {
 
 bool ICreateModelDataCallBack::createVertexBuffer(S_MODEL_VERTEX_BUFFER* entry, uint32_t* byteCount,
-                                                  const S_MODEL_VERTEX_BUFFER_HEAD& head, IInputStream& stream,
-                                                  CDX11GraphicsDevice* device) {
+                                                  const S_MODEL_VERTEX_BUFFER_HEAD& head,
+                                                  IInputStream& stream, CDX11GraphicsDevice* device) {
     *byteCount = 0;
     const uint64_t bytes = uint64_t(head.stride) * head.vertexCount;
     if (device == nullptr || bytes > UINT32_MAX)
@@ -48,8 +48,8 @@ bool ICreateModelDataCallBack::createIndexBuffer(S_MODEL_INDEX_BUFFER* entry, ui
     const uint64_t bytes = uint64_t(head.bitsPerIndex / 8) * head.indexCount;
     if (device == nullptr || bytes > UINT32_MAX)
         return false;
-    CDX11IndexStream* buffer =
-        device->createIndexStream(nullptr, uint32_t(bytes), int32_t(head.bitsPerIndex / 16), int32_t(head.flags));
+    CDX11IndexStream* buffer = device->createIndexStream(
+        nullptr, uint32_t(bytes), int32_t(head.bitsPerIndex / 16), int32_t(head.flags));
     if (buffer == nullptr)
         return false;
     void* place = nullptr;
@@ -76,7 +76,9 @@ bool ICreateModelDataCallBack::lockBuffer(void** out, int32_t mode, CDX11VertexS
     return *out != nullptr;
 }
 
-void ICreateModelDataCallBack::unlockBuffer(CDX11VertexStream* buffer) { buffer->unlock(); }
+void ICreateModelDataCallBack::unlockBuffer(CDX11VertexStream* buffer) {
+    buffer->unlock();
+}
 
 uint32_t ICreateModelDataCallBack::hashName(const char* name, uint32_t maxLength) {
     return vxgl::hashName(name, maxLength);
@@ -168,23 +170,23 @@ namespace {
 // Each device object of a table gains a reference (addRefs) or gives one up (releases); the slot
 // of one that is gone is cleared (a clone and its source share the tables, the source outliving
 // the clone).
-template <typename Table, typename Object>
-void addRefs(Table* table, Object*& (*slot)(Table*, uint32_t)) {
+template <typename Table, typename Object> void addRefs(Table* table, Object*& (*slot)(Table*, uint32_t)) {
     if (table != nullptr)
         for (uint32_t i = 0; i < table->count; ++i)
             if (Object* object = slot(table, i); object != nullptr)
                 object->addRef();
 }
 
-template <typename Table, typename Object>
-void releases(Table* table, Object*& (*slot)(Table*, uint32_t)) {
+template <typename Table, typename Object> void releases(Table* table, Object*& (*slot)(Table*, uint32_t)) {
     if (table != nullptr)
         for (uint32_t i = 0; i < table->count; ++i)
             if (Object*& object = slot(table, i); object != nullptr && object->release() == 0)
                 object = nullptr;
 }
 
-CDX11IndexStream*& indexBufferSlot(S_MODEL_INDEX_BUFFER_TABLE* table, uint32_t i) { return table->entries()[i].buffer; }
+CDX11IndexStream*& indexBufferSlot(S_MODEL_INDEX_BUFFER_TABLE* table, uint32_t i) {
+    return table->entries()[i].buffer;
+}
 CDX11VertexStream*& vertexBufferSlot(S_MODEL_VERTEX_BUFFER_TABLE* table, uint32_t i) {
     return table->entries()[i].buffer;
 }
@@ -224,7 +226,9 @@ CModelData* CModelData::create(const S_MODEL_DATA_DESC& desc) {
     return data;
 }
 
-CModelData* CModelData::createInstance(CModelData* source) { return source != nullptr ? source->clone() : nullptr; }
+CModelData* CModelData::createInstance(CModelData* source) {
+    return source != nullptr ? source->clone() : nullptr;
+}
 
 CModelData* CModelData::clone() {
     CModelData* copy = nullptr;

@@ -20,12 +20,11 @@ constexpr S_ALLOC_TAG kModelTag{7, 0, nullptr};
 
 // Byte sizes of the vertex element types 0 to 30.
 constexpr uint8_t kElementTypeBytes[31] = {4, 8, 12, 16, 2, 4, 4, 8, 8, 16, 4, 8, 4, 4, 4, 1,
-                                           2, 2, 4, 3, 6, 2, 2, 2, 3, 6, 3, 6, 9, 6, 4};
+                                           2, 2, 4,  3,  6, 2, 2, 2, 3, 6,  3, 6, 9, 6, 4};
 constexpr uint32_t kMaxExtraStreams = 4;
 constexpr uint32_t kStreamSlots = 32;
 
-template <typename T>
-T* copyBytes(const T* table, uint64_t bytes, IMemoryAllocator* allocator) {
+template <typename T> T* copyBytes(const T* table, uint64_t bytes, IMemoryAllocator* allocator) {
     if (table == nullptr || allocator == nullptr)
         return nullptr;
     void* copy = allocator->allocate(bytes, kModelTag);
@@ -56,12 +55,15 @@ S_MODEL_SECTION1_TABLE* CModelData::copySection1Records(const S_MODEL_SECTION1_T
                             : copyBytes(table, model_table_size::section1OrMatrices(table->count), allocator);
 }
 
-S_MODEL_MATERIAL_TABLE* CModelData::copyMaterials(const S_MODEL_MATERIAL_TABLE* table, IMemoryAllocator* allocator) {
-    return table == nullptr ? nullptr : copyBytes(table, model_table_size::materials(table->count), allocator);
+S_MODEL_MATERIAL_TABLE* CModelData::copyMaterials(const S_MODEL_MATERIAL_TABLE* table,
+                                                  IMemoryAllocator* allocator) {
+    return table == nullptr ? nullptr
+                            : copyBytes(table, model_table_size::materials(table->count), allocator);
 }
 
 S_MODEL_VERTEX_BUFFER_TABLE* CModelData::copyVertexBuffers(const S_MODEL_VERTEX_BUFFER_TABLE* table,
-                                                           IMemoryAllocator* allocator, CDX11GraphicsDevice* device) {
+                                                           IMemoryAllocator* allocator,
+                                                           CDX11GraphicsDevice* device) {
     if (table == nullptr)
         return nullptr;
     std::vector<uint32_t> all(table->count);
@@ -73,7 +75,8 @@ S_MODEL_VERTEX_BUFFER_TABLE* CModelData::copyVertexBuffers(const S_MODEL_VERTEX_
 S_MODEL_VERTEX_BUFFER_TABLE* CModelData::copySelectedVertexBuffers(const S_MODEL_VERTEX_BUFFER_TABLE* table,
                                                                    IMemoryAllocator* allocator,
                                                                    CDX11GraphicsDevice* device,
-                                                                   const uint32_t* indices, uint32_t indexCount) {
+                                                                   const uint32_t* indices,
+                                                                   uint32_t indexCount) {
     if (table == nullptr || (indices == nullptr && indexCount != 0))
         return nullptr;
     for (uint32_t i = 0; i < indexCount; ++i)
@@ -111,15 +114,17 @@ void CModelData::releaseVertexBufferCopy(S_MODEL_VERTEX_BUFFER_TABLE* copy, IMem
     allocator->free(copy);
 }
 
-S_MODEL_LAYOUT_TABLE* CModelData::copyVertexLayouts(const S_MODEL_LAYOUT_TABLE* layouts, IMemoryAllocator* allocator,
-                                                    CDX11GraphicsDevice* device, const S_VERTEX_ELEMENT* elements,
-                                                    uint32_t elementCount) {
-    if (layouts == nullptr || allocator == nullptr || device == nullptr || (elements == nullptr && elementCount != 0))
+S_MODEL_LAYOUT_TABLE* CModelData::copyVertexLayouts(const S_MODEL_LAYOUT_TABLE* layouts,
+                                                    IMemoryAllocator* allocator, CDX11GraphicsDevice* device,
+                                                    const S_VERTEX_ELEMENT* elements, uint32_t elementCount) {
+    if (layouts == nullptr || allocator == nullptr || device == nullptr ||
+        (elements == nullptr && elementCount != 0))
         return nullptr;
     // One allocation: the table, the record pointers, then the records.
     uint64_t bytes = sizeof(S_MODEL_LAYOUT_TABLE) + uint64_t(layouts->count) * sizeof(void*);
     for (uint32_t i = 0; i < layouts->count; ++i)
-        bytes += (S_MODEL_VERTEX_LAYOUT::kHeadBytes + uint64_t(layouts->items()[i]->bufferCount) * 4 + 7) & ~uint64_t(7);
+        bytes += (S_MODEL_VERTEX_LAYOUT::kHeadBytes + uint64_t(layouts->items()[i]->bufferCount) * 4 + 7) &
+                 ~uint64_t(7);
     auto* copy = static_cast<S_MODEL_LAYOUT_TABLE*>(allocator->allocateZero(bytes, kModelTag));
     if (copy == nullptr)
         return nullptr;
@@ -171,7 +176,8 @@ bool CModelData::addVertexStreams(CDX11GraphicsDevice* device, const S_VERTEX_EL
         if (element.stream >= kStreamSlots || element.type >= std::size(kElementTypeBytes))
             return false;
         marked[element.stream] = true;
-        strides[element.stream] = std::max(strides[element.stream], uint32_t(element.offset) + kElementTypeBytes[element.type]);
+        strides[element.stream] =
+            std::max(strides[element.stream], uint32_t(element.offset) + kElementTypeBytes[element.type]);
     }
     uint8_t streams[kMaxExtraStreams] = {0xFF, 0xFF, 0xFF, 0xFF};
     uint16_t streamStrides[kMaxExtraStreams] = {};
@@ -188,7 +194,8 @@ bool CModelData::addVertexStreams(CDX11GraphicsDevice* device, const S_VERTEX_EL
     IMemoryAllocator* allocator = m_pAllocator;
     if (allocator == nullptr && getSystem() != nullptr)
         allocator = getSystem()->getAllocator();
-    S_MODEL_LAYOUT_TABLE* rebuilt = copyVertexLayouts(m_pVertexLayouts, allocator, device, elements, elementCount);
+    S_MODEL_LAYOUT_TABLE* rebuilt =
+        copyVertexLayouts(m_pVertexLayouts, allocator, device, elements, elementCount);
     if (rebuilt == nullptr)
         return false;
     // Every rebuilt declaration must read every added stream.
@@ -196,7 +203,8 @@ bool CModelData::addVertexStreams(CDX11GraphicsDevice* device, const S_VERTEX_EL
         const CDX11VertexDeclaration* declaration = rebuilt->items()[i]->declaration;
         for (uint32_t s = 0; s < streamCount; ++s) {
             const uint8_t* begin = declaration->getStreams();
-            if (std::find(begin, begin + declaration->getStreamCount(), streams[s]) == begin + declaration->getStreamCount()) {
+            if (std::find(begin, begin + declaration->getStreamCount(), streams[s]) ==
+                begin + declaration->getStreamCount()) {
                 releaseVertexLayoutCopy(rebuilt, allocator);
                 return false;
             }
@@ -241,7 +249,8 @@ const S_MODEL_PALETTE_TABLE* CModelData::getDefaultBonePalettes() {
 }
 
 S_MODEL_MESH_GROUP_TABLE* CModelData::copyMeshGroups(const S_MODEL_MESH_GROUP_TABLE* groups,
-                                                     IMemoryAllocator* allocator, uint32_t extraCount, bool fill) {
+                                                     IMemoryAllocator* allocator, uint32_t extraCount,
+                                                     bool fill) {
     if (groups == nullptr || allocator == nullptr)
         return nullptr;
     // The groups each kind takes: its own (the last repeated up to extraCount + 1), or kind 0's.
@@ -256,7 +265,8 @@ S_MODEL_MESH_GROUP_TABLE* CModelData::copyMeshGroups(const S_MODEL_MESH_GROUP_TA
     const auto groupBytes = [](const S_MODEL_MESH_GROUP* group) {
         uint64_t bytes = sizeof(S_MODEL_MESH_GROUP) + uint64_t(group->entryCount()) * sizeof(void*);
         for (uint32_t e = 0; e < group->entryCount(); ++e)
-            bytes += (sizeof(S_MODEL_MESH_ENTRY) + uint64_t(group->entries()[e]->submeshCount) * 4 + 7) & ~uint64_t(7);
+            bytes += (sizeof(S_MODEL_MESH_ENTRY) + uint64_t(group->entries()[e]->submeshCount) * 4 + 7) &
+                     ~uint64_t(7);
         return bytes;
     };
     uint64_t bytes = sizeof(S_MODEL_MESH_GROUP_TABLE) + (outCounts[0] + outCounts[1]) * sizeof(void*);
@@ -298,7 +308,8 @@ S_MODEL_MESH_GROUP_TABLE* CModelData::copyMeshGroups(const S_MODEL_MESH_GROUP_TA
 S_MODEL_TABLE_GROUP* CModelData::copyParameterSet(const S_MODEL_TABLE_GROUP* set, IMemoryAllocator* allocator,
                                                   const S_MODEL_TABLE_RECORD* extra, uint32_t extraCount) {
     constexpr uint32_t kMaxExtraParameters = 32;
-    if (set == nullptr || allocator == nullptr || extraCount > kMaxExtraParameters || (extra == nullptr && extraCount != 0))
+    if (set == nullptr || allocator == nullptr || extraCount > kMaxExtraParameters ||
+        (extra == nullptr && extraCount != 0))
         return nullptr;
     const auto* records = reinterpret_cast<const S_MODEL_TABLE_RECORD*>(set + 1);
     const auto held = [&](const S_MODEL_TABLE_RECORD& candidate) {

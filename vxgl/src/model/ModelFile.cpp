@@ -186,8 +186,12 @@ float floatAt(const uint8_t* bytes) {
     return value;
 }
 
-void putWord(uint8_t* bytes, uint32_t value) { std::memcpy(bytes, &value, sizeof value); }
-void putFloat(uint8_t* bytes, float value) { std::memcpy(bytes, &value, sizeof value); }
+void putWord(uint8_t* bytes, uint32_t value) {
+    std::memcpy(bytes, &value, sizeof value);
+}
+void putFloat(uint8_t* bytes, float value) {
+    std::memcpy(bytes, &value, sizeof value);
+}
 
 void crossProduct(const float a[3], const float b[3], float out[3]) {
     out[0] = a[1] * b[2] - a[2] * b[1];
@@ -259,22 +263,18 @@ struct ModelFileReader {
         value = wordAt(bytes);
         return true;
     }
-    template <typename T>
-    T* up(uint64_t bytes, uint64_t alignment = 8) {
+    template <typename T> T* up(uint64_t bytes, uint64_t alignment = 8) {
         return reinterpret_cast<T*>(place.up(bytes, alignment));
     }
-    template <typename T>
-    T* down(uint64_t bytes) {
-        return reinterpret_cast<T*>(place.down(bytes));
-    }
+    template <typename T> T* down(uint64_t bytes) { return reinterpret_cast<T*>(place.down(bytes)); }
     // count elements of elementBytes from the file into a place from the cursor (or the limit);
     // null when count is 0 (nothing read), failed set when the place or the read fails.
-    template <typename T>
-    T* array(uint64_t count, uint64_t elementBytes, bool fromLimit, bool& failed) {
+    template <typename T> T* array(uint64_t count, uint64_t elementBytes, bool fromLimit, bool& failed) {
         if (count == 0 || failed)
             return nullptr;
         const uint64_t bytes = count * elementBytes;
-        uint8_t* place = fromLimit ? this->place.down(bytes, elementBytes == 1 ? 1 : 16) : this->place.up(bytes, 4);
+        uint8_t* place =
+            fromLimit ? this->place.down(bytes, elementBytes == 1 ? 1 : 16) : this->place.up(bytes, 4);
         if (place == nullptr || !read(place, bytes)) {
             failed = true;
             return nullptr;
@@ -299,16 +299,13 @@ struct ModelFileReader {
     // The block protocol: a block count, then blocks of a type word, a size word (type and size
     // included) and their contents. block reads a known type's contents (its record count read)
     // and answers false on failure; other types are skipped. The rest of each block is skipped.
-    template <typename Block>
-    bool readBlocks(Block&& block);
+    template <typename Block> bool readBlocks(Block&& block);
     // readBlocks for chunks that read only blocks of type 1 (at most one): records reads a block's
     // records when it has any.
-    template <typename Records>
-    bool readTypeOneBlocks(Records&& records);
+    template <typename Records> bool readTypeOneBlocks(Records&& records);
     // A table head and count elements of elementBytes from the cursor, count read first; stored
     // in slot. Null for a short read or a table that does not fit.
-    template <typename Table>
-    Table* countedTable(uint32_t& count, uint64_t elementBytes, Table*& slot) {
+    template <typename Table> Table* countedTable(uint32_t& count, uint64_t elementBytes, Table*& slot) {
         if (!word(count))
             return nullptr;
         auto* table = up<Table>(sizeof(Table) + uint64_t(count) * elementBytes);
@@ -317,9 +314,9 @@ struct ModelFileReader {
         return table;
     }
     // The table of count records (each sizeof(Record)) from the cursor, stored in slot.
-    template <typename Table>
-    Table* recordTable(uint32_t count, Table*& slot) {
-        auto* table = up<Table>(sizeof(Table) + uint64_t(count) * sizeof(*static_cast<Table*>(nullptr)->entries()));
+    template <typename Table> Table* recordTable(uint32_t count, Table*& slot) {
+        auto* table =
+            up<Table>(sizeof(Table) + uint64_t(count) * sizeof(*static_cast<Table*>(nullptr)->entries()));
         if (table != nullptr) {
             table->count = count;
             slot = table;
@@ -328,8 +325,7 @@ struct ModelFileReader {
     }
     // The point, point weight and constraint arrays that cloth records share (counts at head
     // words 4 and 8).
-    template <typename Record>
-    void readPointArrays(Record& record, bool& failed) {
+    template <typename Record> void readPointArrays(Record& record, bool& failed) {
         const uint32_t points = wordAt(record.head + 4);
         record.points = array<uint8_t>(points, 16, true, failed);
         record.pointWeights = array<uint8_t>(points, 24, false, failed);
@@ -502,8 +498,10 @@ bool ModelFileReader::readVertexLayouts() {
         uint32_t bufferCount = 0, elementCount = 0;
         if (!word(bufferCount))
             return false;
-        auto* layout = up<S_MODEL_VERTEX_LAYOUT>(S_MODEL_VERTEX_LAYOUT::kHeadBytes + uint64_t(bufferCount) * 4);
-        if (layout == nullptr || !read(layout->bufferIndices(), uint64_t(bufferCount) * 4) || !word(elementCount))
+        auto* layout =
+            up<S_MODEL_VERTEX_LAYOUT>(S_MODEL_VERTEX_LAYOUT::kHeadBytes + uint64_t(bufferCount) * 4);
+        if (layout == nullptr || !read(layout->bufferIndices(), uint64_t(bufferCount) * 4) ||
+            !word(elementCount))
             return false;
         layout->bufferCount = bufferCount;
         if (elementCount > CDX11VertexDeclaration::kMaxElements)
@@ -514,7 +512,8 @@ bool ModelFileReader::readVertexLayouts() {
         for (uint32_t e = 0; e < elementCount; ++e)
             if (elements[e].type > kMaxVertexElementType)
                 return false;
-        layout->declaration = device != nullptr ? device->getVertexDeclaration(elements, elementCount) : nullptr;
+        layout->declaration =
+            device != nullptr ? device->getVertexDeclaration(elements, elementCount) : nullptr;
         if (layout->declaration == nullptr)
             return false;
         table->items()[i] = layout;
@@ -733,7 +732,8 @@ bool ModelFileReader::readSkeleton() {
     const uint64_t listsEnd = kModelChunkHeaderBytes + sizeof head + paddedListBytes;
     if (boneTableOffset < listsEnd)
         return false;
-    auto* header = down<S_MODEL_SKELETON_HEADER>((sizeof(S_MODEL_SKELETON_HEADER) + listBytes + 15) & ~uint64_t(15));
+    auto* header =
+        down<S_MODEL_SKELETON_HEADER>((sizeof(S_MODEL_SKELETON_HEADER) + listBytes + 15) & ~uint64_t(15));
     if (header == nullptr)
         return false;
     auto* lists = reinterpret_cast<uint8_t*>(header + 1);
@@ -797,8 +797,8 @@ bool ModelFileReader::readCollision() {
         if (!word(group.value) || !word(group.primitiveCount))
             return false;
         bool failed = false;
-        group.primitives = array<S_MODEL_COLLISION_PRIMITIVE>(group.primitiveCount,
-                                                              sizeof(S_MODEL_COLLISION_PRIMITIVE), true, failed);
+        group.primitives = array<S_MODEL_COLLISION_PRIMITIVE>(
+            group.primitiveCount, sizeof(S_MODEL_COLLISION_PRIMITIVE), true, failed);
         if (failed)
             return false;
         for (uint32_t p = 0; p < group.primitiveCount; ++p) {
@@ -822,8 +822,7 @@ bool ModelFileReader::readCollision() {
     return true;
 }
 
-template <typename Block>
-bool ModelFileReader::readBlocks(Block&& block) {
+template <typename Block> bool ModelFileReader::readBlocks(Block&& block) {
     uint32_t blockCount = 0;
     if (!word(blockCount))
         return false;
@@ -843,8 +842,7 @@ bool ModelFileReader::readBlocks(Block&& block) {
     return true;
 }
 
-template <typename Records>
-bool ModelFileReader::readTypeOneBlocks(Records&& records) {
+template <typename Records> bool ModelFileReader::readTypeOneBlocks(Records&& records) {
     bool seen = false;
     return readBlocks([&](uint32_t type, uint32_t count) {
         if (type != 1)
@@ -867,7 +865,8 @@ bool ModelFileReader::readExtra() {
         table->records = records;
         table->hasSigned = 0;
         for (uint32_t i = 0; i < count; ++i)
-            if (int32_t(wordAt(records + kExtraRecordBytes * i)) < 0 || int32_t(wordAt(records + kExtraRecordBytes * i + 4)) < 0)
+            if (int32_t(wordAt(records + kExtraRecordBytes * i)) < 0 ||
+                int32_t(wordAt(records + kExtraRecordBytes * i + 4)) < 0)
                 table->hasSigned = 1;
         data.m_pExtra = table;
         return true;
@@ -876,7 +875,9 @@ bool ModelFileReader::readExtra() {
 
 namespace {
 
-uint32_t headWord(const uint8_t* head, uint32_t offset) { return wordAt(head + offset); }
+uint32_t headWord(const uint8_t* head, uint32_t offset) {
+    return wordAt(head + offset);
+}
 
 } // namespace
 
@@ -895,13 +896,16 @@ bool ModelFileReader::readCloth(uint32_t version) {
             auto* table = recordTable(count, data.m_pCloth);
             if (table == nullptr)
                 return false;
-            const uint32_t headBytes = version <= modelFileWord("3200") ? 84 : version <= modelFileWord("4200") ? 100 : 116;
+            const uint32_t headBytes = version <= modelFileWord("3200")   ? 84
+                                       : version <= modelFileWord("4200") ? 100
+                                                                          : 116;
             for (uint32_t r = 0; r < count && !failed; ++r) {
                 S_MODEL_CLOTH_RECORD& record = table->entries()[r];
                 if (!read(record.head, headBytes))
                     return false;
                 readPointArrays(record, failed);
-                record.indexList1 = array<uint32_t>(uint64_t(headWord(record.head, 12)) + headWord(record.head, 16), 4, false, failed);
+                record.indexList1 = array<uint32_t>(
+                    uint64_t(headWord(record.head, 12)) + headWord(record.head, 16), 4, false, failed);
                 record.indexList2 = array<uint32_t>(headWord(record.head, 20), 4, false, failed);
             }
         } else if (type == 2) {
@@ -1147,8 +1151,8 @@ void CModelData::destroySelf() {
     allocator->free(this);
 }
 
-CModelData* CModelData::CreateModelData(IInputStream& input, CDX11GraphicsDevice* device, IMemoryAllocator* allocator,
-                                        ICreateModelDataCallBack* callback) {
+CModelData* CModelData::CreateModelData(IInputStream& input, CDX11GraphicsDevice* device,
+                                        IMemoryAllocator* allocator, ICreateModelDataCallBack* callback) {
     uint32_t chunkCount = 0;
     S_MODEL_COUNTS counts;
     if (!checkModelHeader(input, &chunkCount) || !readModelCounts(input, counts))
@@ -1171,9 +1175,9 @@ CModelData* CModelData::CreateModelData(IInputStream& input, CDX11GraphicsDevice
     ICreateModelDataCallBack defaults;
     CountingStream stream(input);
     uint8_t* const base = static_cast<uint8_t*>(block);
-    ModelFileReader reader{stream,  {base + kObjectBytes, base + kObjectBytes + tableBytes},
-                           *data,   counts,
-                           device,  callback != nullptr ? *callback : defaults};
+    ModelFileReader reader{stream, {base + kObjectBytes, base + kObjectBytes + tableBytes},
+                           *data,  counts,
+                           device, callback != nullptr ? *callback : defaults};
     uint32_t geometryVersion = 0;
     uint32_t seen = 0; // chunk kinds read, by their bit below
     bool read = true;

@@ -38,7 +38,8 @@ vxgl::S_MODEL_DATA_DESC materialDesc() {
 TEST(CharaMaterialTables, KindsMatchByValueTypeWhateverTheCount) {
     std::vector<uint8_t> storage;
     vxgl::ModelDataTable* table = vxgl::buildParameterTable(
-        {{{"ccrMCol", 3 | 1 << 16, {0.1f, 0.2f, 0.3f}}, {"ccrMCol", 2 | 1 << 16, {0.5f, 0.5f, 0.0f}}}}, storage);
+        {{{"ccrMCol", 3 | 1 << 16, {0.1f, 0.2f, 0.3f}}, {"ccrMCol", 2 | 1 << 16, {0.5f, 0.5f, 0.0f}}}},
+        storage);
     std::vector<float> seen;
     forEachMaterialParameter(table, kAnyMaterialGroup, "ccrMCol", kMaterialKindFloat3, false,
                              [&](int32_t, float* values) { seen.push_back(values[2]); });

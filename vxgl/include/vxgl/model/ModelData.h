@@ -179,32 +179,34 @@ public:
     CModelData* clone();
     // ---- copies of tables, extra vertex streams, table replacement ----
     // Copies into one allocation of allocator (tag category 7); null when it gives no memory.
-    static S_MODEL_SECTION1_TABLE* copySection1Records(const S_MODEL_SECTION1_TABLE* table, IMemoryAllocator* allocator);
-    static S_MODEL_MATERIAL_TABLE* copyMaterials(const S_MODEL_MATERIAL_TABLE* table, IMemoryAllocator* allocator);
+    static S_MODEL_SECTION1_TABLE* copySection1Records(const S_MODEL_SECTION1_TABLE* table,
+                                                       IMemoryAllocator* allocator);
+    static S_MODEL_MATERIAL_TABLE* copyMaterials(const S_MODEL_MATERIAL_TABLE* table,
+                                                 IMemoryAllocator* allocator);
     // A copy whose buffers are new dynamic device buffers holding the old ones' bytes (or, for
     // copySelectedVertexBuffers, only the listed buffers are new and the others shared with one
     // more reference). Null, with nothing left, when a buffer cannot be read or made or an index
     // is outside the table. releaseVertexBufferCopy releases the buffers and frees the copy.
     static S_MODEL_VERTEX_BUFFER_TABLE* copyVertexBuffers(const S_MODEL_VERTEX_BUFFER_TABLE* table,
-                                                          IMemoryAllocator* allocator, CDX11GraphicsDevice* device);
-    static S_MODEL_VERTEX_BUFFER_TABLE* copySelectedVertexBuffers(const S_MODEL_VERTEX_BUFFER_TABLE* table,
-                                                                  IMemoryAllocator* allocator,
-                                                                  CDX11GraphicsDevice* device,
-                                                                  const uint32_t* indices, uint32_t indexCount);
+                                                          IMemoryAllocator* allocator,
+                                                          CDX11GraphicsDevice* device);
+    static S_MODEL_VERTEX_BUFFER_TABLE*
+    copySelectedVertexBuffers(const S_MODEL_VERTEX_BUFFER_TABLE* table, IMemoryAllocator* allocator,
+                              CDX11GraphicsDevice* device, const uint32_t* indices, uint32_t indexCount);
     static void releaseVertexBufferCopy(S_MODEL_VERTEX_BUFFER_TABLE* copy, IMemoryAllocator* allocator);
     // A copy of the layouts whose declarations carry the extra elements after their own (one
     // reference each); null, with nothing left, when a declaration cannot be made.
     // releaseVertexLayoutCopy releases the declarations and frees the copy.
-    static S_MODEL_LAYOUT_TABLE* copyVertexLayouts(const S_MODEL_LAYOUT_TABLE* layouts, IMemoryAllocator* allocator,
-                                                   CDX11GraphicsDevice* device, const S_VERTEX_ELEMENT* elements,
-                                                   uint32_t elementCount);
+    static S_MODEL_LAYOUT_TABLE* copyVertexLayouts(const S_MODEL_LAYOUT_TABLE* layouts,
+                                                   IMemoryAllocator* allocator, CDX11GraphicsDevice* device,
+                                                   const S_VERTEX_ELEMENT* elements, uint32_t elementCount);
     static void releaseVertexLayoutCopy(S_MODEL_LAYOUT_TABLE* copy, IMemoryAllocator* allocator);
     // Once per model data: rebuilds the vertex layouts with the elements appended (streams 0-31,
     // types 0-30, at most four distinct streams, each stream's stride the furthest element end) and
     // draws with them from then on; stores the streams, their strides and the instance count.
     // False, with nothing changed, otherwise.
-    bool addVertexStreams(CDX11GraphicsDevice* device, const S_VERTEX_ELEMENT* elements, uint32_t elementCount,
-                          uint32_t instanceCount);
+    bool addVertexStreams(CDX11GraphicsDevice* device, const S_VERTEX_ELEMENT* elements,
+                          uint32_t elementCount, uint32_t instanceCount);
     bool hasExtraStreams() const { return m_extraStreams[0] != 0xFF; }
     uint32_t getExtraStreamCount() const { return m_extraStreamCount; }
     uint8_t getExtraStream(uint32_t i) const { return i < 4 ? m_extraStreams[i] : 0xFF; }
@@ -216,8 +218,9 @@ public:
     // The mesh groups with every group and entry in one allocation of allocator (null when it
     // gives none): a kind's last group is repeated until the kind has extraCount + 1 groups, and a
     // kind without groups takes the kind-0 groups when fill is set. freed with allocator->free.
-    static S_MODEL_MESH_GROUP_TABLE* copyMeshGroups(const S_MODEL_MESH_GROUP_TABLE* groups, IMemoryAllocator* allocator,
-                                                    uint32_t extraCount, bool fill);
+    static S_MODEL_MESH_GROUP_TABLE* copyMeshGroups(const S_MODEL_MESH_GROUP_TABLE* groups,
+                                                    IMemoryAllocator* allocator, uint32_t extraCount,
+                                                    bool fill);
     // A parameter set with its names and values in one allocation, followed by each of the extra
     // parameters (at most 32; names and values copied too) that the set does not hold yet (one of
     // the same name length and name). Null for more than 32 extras or when no memory is given.
@@ -244,13 +247,16 @@ public:
     // Elements of the tables; null when the table lacks the element.
     const S_MODEL_MESH_GROUP_TABLE* getModelPartTable() const { return m_pMeshGroups; }
     const S_MODEL_VERTEX_BUFFER* getVertexBufferEntry(uint32_t i) const {
-        return m_pVertexBuffers != nullptr && i < m_pVertexBuffers->count ? &m_pVertexBuffers->entries()[i] : nullptr;
+        return m_pVertexBuffers != nullptr && i < m_pVertexBuffers->count ? &m_pVertexBuffers->entries()[i]
+                                                                          : nullptr;
     }
     const S_MODEL_INDEX_BUFFER* getIndexBufferEntry(uint32_t i) const {
-        return m_pIndexBuffers != nullptr && i < m_pIndexBuffers->count ? &m_pIndexBuffers->entries()[i] : nullptr;
+        return m_pIndexBuffers != nullptr && i < m_pIndexBuffers->count ? &m_pIndexBuffers->entries()[i]
+                                                                        : nullptr;
     }
     const S_MODEL_VERTEX_LAYOUT* getVertexLayout(uint32_t i) const {
-        return m_pVertexLayouts != nullptr && i < m_pVertexLayouts->count ? m_pVertexLayouts->items()[i] : nullptr;
+        return m_pVertexLayouts != nullptr && i < m_pVertexLayouts->count ? m_pVertexLayouts->items()[i]
+                                                                          : nullptr;
     }
     const S_MODEL_HAIR_RECORD* getHairRecord(uint32_t i) const {
         return m_pHair != nullptr && i < m_pHair->count ? &m_pHair->entries()[i] : nullptr;

@@ -85,8 +85,7 @@ struct S_MODEL_SUBMESH_TABLE {
 };
 
 // A table of fixed-size entries: the count, four bytes of padding, then the entries.
-template <typename Entry>
-struct S_MODEL_ENTRY_TABLE {
+template <typename Entry> struct S_MODEL_ENTRY_TABLE {
     uint32_t count;
     uint32_t reserved;
     Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
@@ -94,8 +93,7 @@ struct S_MODEL_ENTRY_TABLE {
 };
 
 // A table of variable-size elements: the count, four bytes of padding, then a pointer per element.
-template <typename Element>
-struct S_MODEL_POINTER_TABLE {
+template <typename Element> struct S_MODEL_POINTER_TABLE {
     uint32_t count;
     uint32_t reserved;
     Element** items() { return reinterpret_cast<Element**>(this + 1); }
@@ -140,7 +138,9 @@ struct S_MODEL_VERTEX_LAYOUT {
     static constexpr uint32_t kHeadBytes = 12;
     CDX11VertexDeclaration* declaration;
     uint32_t bufferCount;
-    uint32_t* bufferIndices() { return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(this) + kHeadBytes); }
+    uint32_t* bufferIndices() {
+        return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(this) + kHeadBytes);
+    }
     const uint32_t* bufferIndices() const {
         return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(this) + kHeadBytes);
     }
@@ -179,7 +179,9 @@ struct S_MODEL_MESH_GROUP {
     uint32_t ranges[4];
     uint32_t entryCount() const { return listCounts[0] + listCounts[1]; }
     S_MODEL_MESH_ENTRY** entries() { return reinterpret_cast<S_MODEL_MESH_ENTRY**>(this + 1); }
-    const S_MODEL_MESH_ENTRY* const* entries() const { return reinterpret_cast<const S_MODEL_MESH_ENTRY* const*>(this + 1); }
+    const S_MODEL_MESH_ENTRY* const* entries() const {
+        return reinterpret_cast<const S_MODEL_MESH_ENTRY* const*>(this + 1);
+    }
 };
 static_assert(sizeof(S_MODEL_MESH_GROUP) == 48);
 
@@ -191,7 +193,9 @@ struct S_MODEL_MESH_GROUP_TABLE {
     uint32_t reserved;
     S_MODEL_MESH_GROUP** firstOfKind[2];
     S_MODEL_MESH_GROUP** groups() { return reinterpret_cast<S_MODEL_MESH_GROUP**>(this + 1); }
-    const S_MODEL_MESH_GROUP* const* groups() const { return reinterpret_cast<const S_MODEL_MESH_GROUP* const*>(this + 1); }
+    const S_MODEL_MESH_GROUP* const* groups() const {
+        return reinterpret_cast<const S_MODEL_MESH_GROUP* const*>(this + 1);
+    }
     // Group i of a kind; null outside its groups.
     const S_MODEL_MESH_GROUP* groupOfKind(uint32_t kind, uint32_t i) const {
         return kind < 2 && i < kindCounts[kind] ? firstOfKind[kind][i] : nullptr;
@@ -314,8 +318,8 @@ static_assert(sizeof(S_MODEL_HAIR_RECORD) == 104);
 
 struct S_MODEL_SOFT_BODY_RECORD { // 160 bytes
     uint8_t head[104];
-    const uint8_t* nodes; // 80 bytes: 40 from the file, four (index, value) slots, unused (-1, 0)
-    const uint8_t* links; // 40 bytes: 8 from the file, eight slots, unused -1
+    const uint8_t* nodes;          // 80 bytes: 40 from the file, four (index, value) slots, unused (-1, 0)
+    const uint8_t* links;          // 40 bytes: 8 from the file, eight slots, unused -1
     const uint32_t* const* groups; // each: 8 bytes (word 1 the index count), then the indices
     const uint32_t* list1;
     const uint32_t* list2;
@@ -335,33 +339,58 @@ using S_MODEL_SOFT_BODY_TABLE = S_MODEL_ENTRY_TABLE<S_MODEL_SOFT_BODY_RECORD>;
 // Byte sizes of the tables from their counts, as the model block's size formula weighs them (the
 // weights there are these sizes without each table's fixed head).
 namespace model_table_size {
-constexpr uint64_t buffers(uint64_t n) { return 16 * n + 8; }
-constexpr uint64_t section1OrMatrices(uint64_t n) { return 64 * n + 16; }
-constexpr uint64_t materials(uint64_t n) { return 200 * n + 4; }
-constexpr uint64_t bonePalettes(uint64_t palettes, uint64_t entries) { return 12 * palettes + 12 * entries + 8; }
-constexpr uint64_t vertexLayouts(uint64_t layouts, uint64_t references) { return 20 * layouts + 4 * references + 8; }
-constexpr uint64_t parameterSets(uint64_t sets, uint64_t parameters) { return 16 * sets + 32 * parameters + 8; }
-constexpr uint64_t submeshes(uint64_t n, uint64_t ranges) { return 44 * n + 20 * ranges + 8; }
+constexpr uint64_t buffers(uint64_t n) {
+    return 16 * n + 8;
+}
+constexpr uint64_t section1OrMatrices(uint64_t n) {
+    return 64 * n + 16;
+}
+constexpr uint64_t materials(uint64_t n) {
+    return 200 * n + 4;
+}
+constexpr uint64_t bonePalettes(uint64_t palettes, uint64_t entries) {
+    return 12 * palettes + 12 * entries + 8;
+}
+constexpr uint64_t vertexLayouts(uint64_t layouts, uint64_t references) {
+    return 20 * layouts + 4 * references + 8;
+}
+constexpr uint64_t parameterSets(uint64_t sets, uint64_t parameters) {
+    return 16 * sets + 32 * parameters + 8;
+}
+constexpr uint64_t submeshes(uint64_t n, uint64_t ranges) {
+    return 44 * n + 20 * ranges + 8;
+}
 constexpr uint64_t meshGroups(uint64_t groups, uint64_t entries, uint64_t indices) {
     return 56 * groups + 28 * entries + 4 * indices + 32;
 }
-constexpr uint64_t collisionPrimitives(uint64_t n) { return 96 * n; }
-constexpr uint64_t cloth(uint64_t n, uint64_t points, uint64_t indexWords) { return 160 * n + 24 * points + 4 * indexWords + 8; }
-constexpr uint64_t clothSprings(uint64_t n, uint64_t indices) { return 96 * n + 4 * indices + 8; }
+constexpr uint64_t collisionPrimitives(uint64_t n) {
+    return 96 * n;
+}
+constexpr uint64_t cloth(uint64_t n, uint64_t points, uint64_t indexWords) {
+    return 160 * n + 24 * points + 4 * indexWords + 8;
+}
+constexpr uint64_t clothSprings(uint64_t n, uint64_t indices) {
+    return 96 * n + 4 * indices + 8;
+}
 constexpr uint64_t clothType3(uint64_t n, uint64_t points, uint64_t indices, uint64_t ranges) {
     return 256 * n + 24 * points + 4 * indices + 8 * (ranges > n ? ranges : n) + 8;
 }
-constexpr uint64_t clothS(uint64_t n, uint64_t list1, uint64_t points, uint64_t list2, uint64_t list3, uint64_t ranges) {
+constexpr uint64_t clothS(uint64_t n, uint64_t list1, uint64_t points, uint64_t list2, uint64_t list3,
+                          uint64_t ranges) {
     return 256 * n + 4 * list1 + 36 * points + 48 * list2 + 16 * list3 + 8 * (ranges > n ? ranges : n) + 8;
 }
-constexpr uint64_t clothV(uint64_t n, uint64_t indices, uint64_t points) { return 152 * n + 24 * points + 4 * indices + 8; }
+constexpr uint64_t clothV(uint64_t n, uint64_t indices, uint64_t points) {
+    return 152 * n + 24 * points + 4 * indices + 8;
+}
 constexpr uint64_t hair(uint64_t n, uint64_t segments, uint64_t indices, uint64_t points) {
     return n == 0 ? 0 : 104 * n + 44 * segments + 4 * indices + 12 * points + 8;
 }
-constexpr uint64_t softBodies(uint64_t n, uint64_t nodes, uint64_t links, uint64_t groups, uint64_t groupIndices,
-                              uint64_t list1, uint64_t list2, uint64_t list3, uint64_t entries) {
+constexpr uint64_t softBodies(uint64_t n, uint64_t nodes, uint64_t links, uint64_t groups,
+                              uint64_t groupIndices, uint64_t list1, uint64_t list2, uint64_t list3,
+                              uint64_t entries) {
     return n == 0 ? 0
-                  : 160 * n + 80 * nodes + 40 * links + 16 * groups + 4 * (groupIndices > groups ? groupIndices - groups : 0) +
+                  : 160 * n + 80 * nodes + 40 * links + 16 * groups +
+                        4 * (groupIndices > groups ? groupIndices - groups : 0) +
                         4 * (list1 + list2 + list3) + 12 * entries + 8;
 }
 } // namespace model_table_size

@@ -32,9 +32,10 @@ void forEachMaterialParameter(vxgl::ModelDataTable* table, int32_t group, const 
         for (uint32_t p = 0; p < material->recordCount; ++p) {
             vxgl::S_MODEL_TABLE_RECORD& record = material->records()[p];
             const auto* own = reinterpret_cast<const char*>(record.inner);
-            if (own == nullptr || int32_t(uint32_t(record.kind) & 0xFFFFu) != kind || (record.reserved & 0xFFFFu) != 0 ||
-                strnlen(own, record.extraSize) != length || std::memcmp(own, name, length) != 0 ||
-                record.data == nullptr || record.dataSize < uint32_t(kind) * sizeof(float))
+            if (own == nullptr || int32_t(uint32_t(record.kind) & 0xFFFFu) != kind ||
+                (record.reserved & 0xFFFFu) != 0 || strnlen(own, record.extraSize) != length ||
+                std::memcmp(own, name, length) != 0 || record.data == nullptr ||
+                record.dataSize < uint32_t(kind) * sizeof(float))
                 continue;
             visit(id, reinterpret_cast<float*>(record.data));
             if (firstPerMaterial)
