@@ -482,8 +482,9 @@ TEST_F(ModelChunksTest, ClothRecordsByKindAndVersion) {
         ASSERT_NE(data, nullptr) << std::hex << c.version;
         const vxgl::S_MODEL_CLOTH_RECORD& cloth = data->getCloth()->entries()[0];
         EXPECT_EQ(wordIn(cloth.head, c.head1 - 4), 0xABCDu);
-        if (c.head1 < 116)
+        if (c.head1 < 116) {
             EXPECT_EQ(wordIn(cloth.head, c.head1), 0u) << "words past a short head read as 0";
+        }
         EXPECT_EQ(cloth.points[0], 1);
         EXPECT_EQ(cloth.pointWeights[47], 2 + 47);
         EXPECT_EQ(cloth.constraints[0], 3);
@@ -814,8 +815,9 @@ TEST_F(ModelChunksTest, MeshGroupAndParameterSetCopies) {
         ASSERT_EQ(first->entryCount(), 3u);
         EXPECT_EQ(first->entries()[1]->paletteStart, 2u);
         EXPECT_EQ(first->entries()[1]->submeshIndices()[1], 2u);
-        if (fill)
+        if (fill) {
             EXPECT_EQ(copy->groupOfKind(1, 0)->entries()[0]->nameHash, vxgl::hashName("A", 33));
+        }
         m_heap.free(copy);
     }
 

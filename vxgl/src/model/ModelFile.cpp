@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/Stream.h"
@@ -316,7 +318,7 @@ struct ModelFileReader {
     // The table of count records (each sizeof(Record)) from the cursor, stored in slot.
     template <typename Table> Table* recordTable(uint32_t count, Table*& slot) {
         auto* table =
-            up<Table>(sizeof(Table) + uint64_t(count) * sizeof(*static_cast<Table*>(nullptr)->entries()));
+            up<Table>(sizeof(Table) + uint64_t(count) * sizeof(std::remove_pointer_t<decltype(std::declval<Table&>().entries())>));
         if (table != nullptr) {
             table->count = count;
             slot = table;

@@ -75,8 +75,9 @@ public:
     virtual ~ICreateModelDataCallBack() = default;
     // A vertex buffer of stride x vertex count bytes with the head's flags as usage, filled from
     // the stream; *byteCount receives the bytes read and entry {stride, 0, buffer}. False when the
-    // device refuses the buffer or the stream ends early (the entry then holds the buffer, if one
-    // was made, for the caller to release).
+    // device refuses the buffer or the stream ends early; a buffer made then is released again
+    // and the entry keeps no buffer. (The reader releases a buffer an override leaves in a
+    // failed entry.)
     virtual bool createVertexBuffer(S_MODEL_VERTEX_BUFFER* entry, uint32_t* byteCount,
                                     const S_MODEL_VERTEX_BUFFER_HEAD& head, IInputStream& stream,
                                     CDX11GraphicsDevice* device);
