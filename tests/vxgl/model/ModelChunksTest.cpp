@@ -124,11 +124,12 @@ modelfile::Geometry meshGeometry(uint32_t version) {
     return geometry;
 }
 
-modelfile::ModelFile meshFile(uint32_t version) {
+// The two skeletons the groups name, then the geometry.
+modelfile::ModelFile meshFile(const modelfile::Geometry& geometry) {
     modelfile::ModelFile file;
     modelfile::addSkeleton(file, sampleSkeleton(2));
     modelfile::addSkeleton(file, sampleSkeleton(1));
-    modelfile::addGeometry(file, meshGeometry(version));
+    modelfile::addGeometry(file, geometry);
     return file;
 }
 
@@ -143,13 +144,15 @@ void addBuffers(modelfile::Geometry& geometry) {
     geometry.indexBuffers = {{16, 0, {0, 1, 2}}, {32, 0, {3, 2, 1, 0}}};
 }
 
+modelfile::Geometry drawableGeometry(uint32_t version) {
+    modelfile::Geometry geometry = meshGeometry(version);
+    addBuffers(geometry);
+    return geometry;
+}
+
 TEST_F(ModelChunksTest, GeometryBuffersAndLayoutsLiveOnTheDevice) {
     for (const uint32_t version : {word("0400"), word("0500")}) {
-        modelfile::ModelFile file = meshFile(version);
-        modelfile::Geometry geometry = meshGeometry(version);
-        addBuffers(geometry);
-        file.chunks.pop_back();
-        modelfile::addGeometry(file, geometry);
+        const modelfile::ModelFile file = meshFile(drawableGeometry(version));
         vxgl::CModelData* data = load(modelfile::writeModelFile(file));
         ASSERT_NE(data, nullptr) << std::hex << version;
 
@@ -193,11 +196,8 @@ TEST_F(ModelChunksTest, GeometryBuffersAndLayoutsLiveOnTheDevice) {
 // Cutting the file at every byte after the counts, and lowering each count the file needs: null,
 // with no block and no buffer left.
 TEST_F(ModelChunksTest, BrokenFilesLeaveNoDeviceObject) {
-    modelfile::ModelFile file = meshFile(word("0500"));
-    modelfile::Geometry geometry = meshGeometry(word("0500"));
-    addBuffers(geometry);
-    file.chunks.pop_back();
-    modelfile::addGeometry(file, geometry);
+    const modelfile::Geometry geometry = drawableGeometry(word("0500"));
+    modelfile::ModelFile file = meshFile(geometry);
     modelfile::addMatrices(file, {std::array<float, 16>{}});
     const std::vector<uint8_t> bytes = modelfile::writeModelFile(file);
     for (size_t cut = modelfile::chunkBoundaries(bytes)[1]; cut < bytes.size(); ++cut)
@@ -237,12 +237,9 @@ TEST_F(ModelChunksTest, BrokenFilesLeaveNoDeviceObject) {
          [](modelfile::Geometry& g) { g.meshGroups.push_back(g.meshGroups[1]); }},
     };
     for (const Case& c : cases) {
-        modelfile::ModelFile changed = meshFile(word("0500"));
         modelfile::Geometry broken = geometry;
         c.change(broken);
-        changed.chunks.pop_back();
-        modelfile::addGeometry(changed, broken);
-        expectRefused(modelfile::writeModelFile(changed), c.what);
+        expectRefused(modelfile::writeModelFile(meshFile(broken)), c.what);
     }
     // The whole file still loads.
     vxgl::CModelData* data = load(bytes);
@@ -270,7 +267,7 @@ TEST_F(ModelChunksTest, MeshGroupsFinaliseTheirPalettes) {
         {word("4400"), {0, 2, 5}, {2, 0}, {7, 8, 9, 10}},
     };
     for (const Case& c : cases) {
-        vxgl::CModelData* data = load(modelfile::writeModelFile(meshFile(c.version)));
+        vxgl::CModelData* data = load(modelfile::writeModelFile(meshFile(meshGeometry(c.version))));
         ASSERT_NE(data, nullptr) << std::hex << c.version;
         const vxgl::S_MODEL_MESH_GROUP_TABLE* groups = data->getMeshGroups();
         ASSERT_NE(groups, nullptr);
@@ -305,13 +302,10 @@ TEST_F(ModelChunksTest, MeshGroupsFinaliseTheirPalettes) {
     EXPECT_TRUE(vxgl::setModelNameRegistry(false, 0, nullptr));
 
     // A model of kind-0 groups only finalises; a range without second-kind entries is (~0, 0).
-    modelfile::ModelFile file = meshFile(word("1400"));
     modelfile::Geometry geometry = meshGeometry(word("1400"));
     geometry.meshGroups.pop_back();
     geometry.palettes[1][0].index = 4;
-    file.chunks.pop_back();
-    modelfile::addGeometry(file, geometry);
-    vxgl::CModelData* data = load(modelfile::writeModelFile(file));
+    vxgl::CModelData* data = load(modelfile::writeModelFile(meshFile(geometry)));
     ASSERT_NE(data, nullptr);
     const vxgl::S_MODEL_MESH_GROUP* group = data->getMeshGroups()->groupOfKind(0, 0);
     EXPECT_EQ(data->getMeshGroups()->firstOfKind[1], nullptr);
@@ -646,11 +640,7 @@ TEST_F(ModelChunksTest, HairVersionsDefaultsAndFrames) {
 }
 
 TEST_F(ModelChunksTest, ClonesShareTablesAndKeepTheSourceAlive) {
-    modelfile::ModelFile file = meshFile(word("0500"));
-    modelfile::Geometry geometry = meshGeometry(word("0500"));
-    addBuffers(geometry);
-    file.chunks.pop_back();
-    modelfile::addGeometry(file, geometry);
+    modelfile::ModelFile file = meshFile(drawableGeometry(word("0500")));
     modelfile::addMatrices(file, {std::array<float, 16>{}});
     vxgl::CModelData* source = load(modelfile::writeModelFile(file));
     ASSERT_NE(source, nullptr);
@@ -794,13 +784,10 @@ TEST_F(ModelChunksTest, TableCopiesOwnTheirBuffers) {
 // Mesh groups copied with their last group repeated or kind 0's in place of a missing kind; a
 // parameter set copied with the extra parameters it lacks.
 TEST_F(ModelChunksTest, MeshGroupAndParameterSetCopies) {
-    modelfile::ModelFile file = meshFile(word("4400"));
     modelfile::Geometry geometry = meshGeometry(word("4400"));
     geometry.meshGroups.pop_back();
     geometry.parameterSets = {{{"colour", 0, 1, 4, sequence(16, 1)}}};
-    file.chunks.pop_back();
-    modelfile::addGeometry(file, geometry);
-    vxgl::CModelData* data = load(modelfile::writeModelFile(file));
+    vxgl::CModelData* data = load(modelfile::writeModelFile(meshFile(geometry)));
     ASSERT_NE(data, nullptr);
     const vxgl::S_MODEL_MESH_GROUP_TABLE* groups = data->getMeshGroups();
     for (const bool fill : {false, true}) {
