@@ -37,6 +37,7 @@
 #include "ambrix/core/DX11GraphicsDevice.h"
 #include "ambrix/memory/Memory.h"
 #include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/AXResourceReaders.h"
 #include "ambrix/resource/TypedLoaders.h"
 #include "ambrix/sound/SoundFrontEnd.h"
 #include "vxgl/dx11/DebugConsole.h"
@@ -857,6 +858,9 @@ void printRun(const LimitedRunApp& app) {
     if (const CharaListCounts& charas = getCharaListCountsAtRelease(); charas.recorded)
         std::printf("nerith: characters: master %d, party %d, classmates %d, NPCs %d resident\n", charas.master,
                     charas.party, charas.classmates, charas.npcs);
+    if (const ambrix::ModelReadCounts models = ambrix::getModelReadCounts(); models.files + models.refused > 0)
+        std::printf("nerith: models: %u files read (%u vertex buffers, %u index buffers), %u refused\n", models.files,
+                    models.vertexBuffers, models.indexBuffers, models.refused);
     if (app.getTitleFrame() >= 0) {
         std::printf("nerith: title reached at frame %d (GAME_MODE_TYPE_INFO_TITLE on layer 0)\n",
                     app.getTitleFrame());

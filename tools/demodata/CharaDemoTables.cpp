@@ -1,6 +1,7 @@
 // The character database of the demo set: rows for the player, the party, the classmates and the
 // school NPCs (character ids 0 to 247), one base model and motion set each, the base motions and
-// a few emissive groups. No model files exist yet, so the other tables are empty.
+// a few emissive groups. Only character 0's model set exists (DemoModels.cpp), so the other tables
+// are empty.
 #include <cstdio>
 #include <string>
 

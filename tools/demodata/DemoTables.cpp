@@ -20,6 +20,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"field scenes", &writeFieldScenes},
         {"field environments", &writeFieldEnvironments},
         {"character database", &writeCharaTables},
+        {"model files", &writeDemoModels},
         {"field sound maps", &writeFieldSoundMaps},
         {"field override environment", &writeFieldOverrideEnvironment},
         {"field data tables", &writeFieldDataTables},

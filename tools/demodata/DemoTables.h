@@ -43,6 +43,8 @@ void writeFieldScenes(DemoDataSet& set);
 void writeFieldEnvironments(DemoDataSet& set);
 // The fifteen character tables ("chara/...").
 void writeCharaTables(DemoDataSet& set);
+// The demo character's model set (RES:Chara000/chara000.ambrix.gz).
+void writeDemoModels(DemoDataSet& set);
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").
 void writeFieldSoundMaps(DemoDataSet& set);
 void writeFieldOverrideEnvironment(DemoDataSet& set);

@@ -1,11 +1,11 @@
 // nerith-fuzzseeds: writes a seed corpus for the libFuzzer targets in fuzz/, one folder per target
 // named after it, every seed a valid input made by the project's own writers: the demo data set's
-// tables (plain and encoded), environment table sections, pack archives, zlib block streams, containers, save archives written
-// by the save sections, collision and height-field images, the event, choice, path, camera-shake,
-// effect-list and character files of the demo set, small model and motion images, input scripts
-// and regular expressions, and the project's scripts as source and compiled. Each seed carries the
-// leading bytes its target reads to pick an entry point.
-// Usage: nerith-fuzzseeds <folder>
+// tables (plain and encoded), environment table sections, pack archives, zlib block streams, containers, save
+// archives written by the save sections, collision and height-field images, the event, choice, path,
+// camera-shake, effect-list and character files of the demo set, small model and motion images, model files
+// of every chunk kind, input scripts and regular expressions, and the project's scripts as source and
+// compiled. Each seed carries the leading bytes its target reads to pick an entry point. Usage:
+// nerith-fuzzseeds <folder>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -18,25 +18,25 @@
 #include <vector>
 
 #include "CollisionImageWriter.h"
-#include "EnvironmentTableWriter.h"
-#include "FontsetFileWriter.h"
 #include "ContainerWriter.h"
 #include "DemoDataSet.h"
 #include "DemoDataTables.h"
+#include "EnvironmentTableWriter.h"
+#include "FontsetFileWriter.h"
 #include "GzBlockWriter.h"
 #include "HeightFieldImageWriter.h"
+#include "ModelFileWriter.h"
 #include "PackWriter.h"
 #include "PeripheralTables.h"
-#include "TableFiles.h"
-#include "StreamWriters.h"
 #include "PostEffectWriter.h"
 #include "ShaderFileWriter.h"
+#include "StreamWriters.h"
+#include "TableFiles.h"
 #include "TextureFileWriter.h"
 #include "TgaWriter.h"
 #include "ToolFiles.h"
 #include "VideoStreamsetWriter.h"
 #include "WaveBankWriter.h"
-#include "vxsl/VovsHeader.h"
 #include "data/ByteBuffer.h"
 #include "data/DataFileCodec.h"
 #include "data/EncodedDataFile.h"
@@ -47,6 +47,7 @@
 #include "save/SaveDataManager.h"
 #include "squirrel.h"
 #include "vxgl/dx11/Primitive2DPrograms.h"
+#include "vxsl/VovsHeader.h"
 
 namespace {
 
@@ -473,6 +474,116 @@ void addModelImages(Corpus& corpus) {
     corpus.add("model_image_fuzz", motion);
 }
 
+// Model files of every chunk kind: skeletons and mesh groups over palettes and submeshes (the old
+// and the new group heads), matrices, collision and extra records, the three cloth kinds and the
+// two further cloth families, hair of the old and the new version, a soft body, and a geometry
+// chunk with buffers (which the fuzz target, having no device, refuses at the first buffer).
+void addModelFiles(Corpus& corpus) {
+    using modelfile::word;
+    const auto wordsAt = [](size_t bytes, std::initializer_list<std::pair<size_t, uint32_t>> words) {
+        Bytes head(bytes, 0);
+        for (const auto& [at, value] : words)
+            for (int i = 0; i < 4; ++i)
+                head[at + size_t(i)] = uint8_t(value >> (8 * i));
+        return head;
+    };
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& part : parts)
+            out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    for (const uint32_t version : {word("1400"), word("4400")}) {
+        modelfile::ModelFile file;
+        modelfile::Skeleton skeleton;
+        skeleton.flags = 2;
+        skeleton.first = {0, 1};
+        skeleton.second = {0, 0xFFFE, 0xFFFD};
+        skeleton.bones.resize(2);
+        skeleton.gap = 4;
+        modelfile::addSkeleton(file, skeleton);
+        modelfile::Geometry geometry;
+        geometry.version = version;
+        geometry.palettes = {{{0, 0, 0}, {0x80000001u, 0, 0}}, {{1, 0, 0}}};
+        geometry.submeshes.resize(2);
+        geometry.submeshes[1].words[2] = 1;
+        geometry.submeshes[1].ranges = {{0, 1, 2, 3, 4}};
+        geometry.parameterSets = {{{"fBW", 0, 4, 1, Bytes(4, 1)}, {"colour", 0, 1, 4, Bytes(16, 2)}}};
+        geometry.materials = {modelfile::Material{1, 2, {std::array<uint8_t, 12>{}}}};
+        modelfile::MeshGroup group;
+        modelfile::MeshEntry entry;
+        entry.name = "body";
+        entry.submeshes = {0, 1};
+        group.lists[0] = {entry, entry};
+        modelfile::MeshGroup partner = group;
+        partner.kind = 1;
+        geometry.meshGroups = {group, partner};
+        modelfile::addGeometry(file, geometry);
+        corpus.add("model_file_fuzz", modelfile::writeModelFile(file));
+    }
+    modelfile::ModelFile tables;
+    modelfile::addMatrices(tables, {std::array<float, 16>{1.0f}});
+    std::array<uint32_t, 24> box{};
+    box[4] = box[5] = box[6] = 0x40000000u; // extents 2.0
+    box[8] = box[13] = box[18] = 0x3F800000u;
+    modelfile::addCollision(tables, {{1, {box}}});
+    modelfile::addExtra(tables, {std::array<uint8_t, 48>{0xFF, 0xFF, 0xFF, 0xFF}});
+    corpus.add("model_file_fuzz", modelfile::writeModelFile(tables));
+
+    modelfile::ModelFile cloth;
+    modelfile::setCount(cloth, 168, 4096);
+    modelfile::ClothRecord record;
+    record.points = {{0.0f, 1.0f, 0.0f, 1.0f}};
+    record.weights = {{1.0f}};
+    record.indexList1 = {0};
+    const Bytes first = modelfile::clothRecordBytes(cloth, record);
+    const Bytes spring = join({wordsAt(80, {{8, 1}, {12, 1}}), Bytes(32, 3), Bytes(4, 0)});
+    const Bytes third = join({wordsAt(216, {{4, 2}}), Bytes(32, 0), Bytes(48, 0)});
+    modelfile::addBlockChunk(
+        cloth, word("ONUN"), word("5200"),
+        {modelfile::Block{1, {first}, 0}, modelfile::Block{2, {spring}, 0}, modelfile::Block{3, {third}, 0}});
+    modelfile::addBlockChunk(
+        cloth, word("SNUN"), word("0100"),
+        {modelfile::Block{
+            1, {join({wordsAt(192, {{4, 1}, {8, 1}, {24, 2}}), Bytes(52, 0), Bytes(2, 9)})}, 0}});
+    modelfile::addBlockChunk(cloth, word("VNUN"), word("0200"),
+                             {modelfile::Block{1, {join({wordsAt(100, {{4, 1}}), Bytes(40, 0)})}, 0}});
+    corpus.add("model_file_fuzz", modelfile::writeModelFile(cloth));
+
+    for (const uint32_t version : {word("1100"), word("2100")}) {
+        modelfile::ModelFile hair;
+        modelfile::setCount(hair, 168, 4096);
+        const size_t headBytes = version == word("2100") ? 76 : 52;
+        const size_t segmentBytes = version == word("2100") ? 44 : 28;
+        const Bytes points = wordsAt(24, {{0, 0}, {12, 0x3F800000u}});
+        modelfile::addBlockChunk(
+            hair, word("RIAH"), version,
+            {modelfile::Block{
+                1, {join({wordsAt(headBytes, {{4, 1}, {12, 2}}), Bytes(segmentBytes, 0), points})}, 0}});
+        corpus.add("model_file_fuzz", modelfile::writeModelFile(hair));
+    }
+
+    modelfile::ModelFile soft;
+    modelfile::setCount(soft, 168, 4096);
+    const Bytes node = join({wordsAt(40, {{36, 1}}), Bytes(8, 1)});
+    const Bytes link = {0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0};
+    const Bytes group = join({wordsAt(8, {{4, 1}}), Bytes(4, 0)});
+    modelfile::addBlockChunk(soft, word("TFOS"), word("0100"),
+                             {modelfile::Block{1,
+                                               {join({wordsAt(104, {{4, 1}, {8, 1}, {12, 1}, {24, 1}}), node,
+                                                      link, group, Bytes(12, 7)})},
+                                               0}});
+    corpus.add("model_file_fuzz", modelfile::writeModelFile(soft));
+
+    modelfile::ModelFile drawable;
+    modelfile::Geometry geometry;
+    geometry.vertexBuffers = {{12, 0, Bytes(36, 0)}};
+    geometry.layouts = {{{0}, {{0, 0, 2, 0, 0, 0}}}};
+    geometry.indexBuffers = {{16, 0, {0, 1, 2}}};
+    modelfile::addGeometry(drawable, geometry);
+    corpus.add("model_file_fuzz", modelfile::writeModelFile(drawable));
+}
+
 // The 2D drawing's built-in GPU programs as their containers (first byte 0: the bytes as they are).
 void addGpuPrograms(Corpus& corpus) {
     corpus.add("gpu_program_fuzz", prefixed(0, vxgl::buildPrimitiveVertexProgram()));
@@ -765,6 +876,7 @@ int main(int argc, char** argv) {
     addShaderFiles(corpus);
     addPostEffectPackages(corpus);
     addModelImages(corpus);
+    addModelFiles(corpus);
     addWaveBanks(corpus);
     addStreams(corpus);
     addEnvironmentTables(corpus);

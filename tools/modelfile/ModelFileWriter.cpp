@@ -119,6 +119,35 @@ void addGeometry(ModelFile& file, const Geometry& geometry) {
         section(3, content);
         count(24, geometry.parameterSets.size());
     }
+    if (!geometry.vertexBuffers.empty()) {
+        Bytes content;
+        content.u32(uint32_t(geometry.vertexBuffers.size()));
+        const bool old = geometry.version <= word("0400");
+        for (const VertexBuffer& buffer : geometry.vertexBuffers) {
+            const uint32_t vertices = buffer.stride != 0 ? uint32_t(buffer.bytes.size() / buffer.stride) : 0;
+            content.u32(0).u32(buffer.stride).u32(vertices);
+            if (!old)
+                content.u32(buffer.flags);
+            content.raw(buffer.bytes);
+        }
+        section(4, content);
+        count(40, geometry.vertexBuffers.size());
+    }
+    if (!geometry.layouts.empty()) {
+        Bytes content;
+        content.u32(uint32_t(geometry.layouts.size()));
+        for (const VertexLayout& layout : geometry.layouts) {
+            content.u32(uint32_t(layout.buffers.size()));
+            for (uint32_t buffer : layout.buffers)
+                content.u32(buffer);
+            content.u32(uint32_t(layout.elements.size()));
+            for (const VertexElement& e : layout.elements)
+                content.u16(e.stream).u16(e.offset).u8(e.type).u8(e.method).u8(e.usage).u8(e.usageIndex);
+            count(48, layout.buffers.size());
+        }
+        section(5, content);
+        count(44, geometry.layouts.size());
+    }
     if (!geometry.palettes.empty()) {
         Bytes content;
         content.u32(uint32_t(geometry.palettes.size()));
@@ -130,6 +159,28 @@ void addGeometry(ModelFile& file, const Geometry& geometry) {
         }
         section(6, content);
         count(52, geometry.palettes.size());
+    }
+    if (!geometry.indexBuffers.empty()) {
+        Bytes content;
+        content.u32(uint32_t(geometry.indexBuffers.size()));
+        const bool old = geometry.version <= word("0400");
+        for (const IndexBuffer& buffer : geometry.indexBuffers) {
+            content.u32(uint32_t(buffer.indices.size())).u32(buffer.bits);
+            if (!old)
+                content.u32(buffer.flags);
+            for (uint32_t index : buffer.indices) {
+                if (buffer.bits == 8)
+                    content.u8(uint8_t(index));
+                else if (buffer.bits == 16)
+                    content.u16(uint16_t(index));
+                else
+                    content.u32(index);
+            }
+            const size_t bytes = buffer.indices.size() * (buffer.bits / 8);
+            content.text("", (4 - bytes % 4) % 4);
+        }
+        section(7, content);
+        count(60, geometry.indexBuffers.size());
     }
     if (!geometry.submeshes.empty()) {
         Bytes content;
@@ -146,8 +197,136 @@ void addGeometry(ModelFile& file, const Geometry& geometry) {
         section(8, content);
         count(64, geometry.submeshes.size());
     }
+    if (!geometry.meshGroups.empty()) {
+        Bytes content;
+        content.u32(uint32_t(geometry.meshGroups.size()));
+        const bool old = geometry.version <= word("1400");
+        for (const MeshGroup& group : geometry.meshGroups) {
+            content.u32(uint32_t(group.skeleton)).u32(group.kind).u32(0);
+            content.u32(uint32_t(group.lists[0].size())).u32(uint32_t(group.lists[1].size()));
+            if (!old)
+                for (uint32_t value : group.ranges)
+                    content.u32(value);
+            for (const auto& list : group.lists)
+                for (const MeshEntry& entry : list) {
+                    content.text(entry.name, 16).u16(entry.kind).u8(entry.value8).u8(entry.entryIndex);
+                    content.u16(entry.value16).u16(0).u32(uint32_t(entry.submeshes.size()));
+                    for (uint32_t submesh : entry.submeshes)
+                        content.u32(submesh);
+                    count(76, 1);
+                    count(80, entry.submeshes.size());
+                }
+        }
+        section(9, content);
+        count(72, geometry.meshGroups.size());
+    }
     body.u32(sectionCount).raw(sections.data());
     file.chunks.push_back(Chunk{word("GM1G"), geometry.version, body.data()});
+}
+
+void addSkeleton(ModelFile& file, const Skeleton& skeleton) {
+    Bytes body;
+    const size_t listBytes = 2 * (skeleton.first.size() + skeleton.second.size());
+    const size_t padded = (listBytes + 3) & ~size_t(3);
+    body.u32(uint32_t(12 + 16 + padded + skeleton.gap)).u32(skeleton.flags);
+    body.u16(uint16_t(skeleton.bones.size())).u16(uint16_t(skeleton.first.size()));
+    body.u16(uint16_t(skeleton.second.size())).u16(0);
+    for (uint16_t value : skeleton.first)
+        body.u16(value);
+    for (uint16_t value : skeleton.second)
+        body.u16(value);
+    body.text("", padded - listBytes + skeleton.gap);
+    for (const auto& bone : skeleton.bones)
+        for (float value : bone)
+            body.f32(value);
+    file.chunks.push_back(Chunk{word("SM1G"), word("0200"), body.data()});
+    // Bones are counted as skeletons times the largest skeleton.
+    file.counts[4 / 4] += 1;
+    if (file.counts[8 / 4] < skeleton.bones.size())
+        file.counts[8 / 4] = uint32_t(skeleton.bones.size());
+    file.counts[0] += uint32_t(skeleton.first.size());
+    file.counts[124 / 4] += uint32_t(skeleton.second.size());
+}
+
+void addMatrices(ModelFile& file, const std::vector<std::array<float, 16>>& matrices) {
+    Bytes body;
+    body.u32(uint32_t(matrices.size()));
+    for (const auto& matrix : matrices)
+        for (float value : matrix)
+            body.f32(value);
+    file.chunks.push_back(Chunk{word("MM1G"), word("0100"), body.data()});
+    file.counts[12 / 4] += uint32_t(matrices.size());
+}
+
+void addCollision(ModelFile& file, const std::vector<CollisionGroup>& groups) {
+    Bytes body;
+    body.u32(1).u32(0).u32(0).u32(uint32_t(groups.size()));
+    for (const CollisionGroup& group : groups) {
+        body.u32(group.value).u32(uint32_t(group.primitives.size()));
+        for (const auto& primitive : group.primitives)
+            for (uint32_t value : primitive)
+                body.u32(value);
+        file.counts[88 / 4] += uint32_t(group.primitives.size());
+    }
+    file.chunks.push_back(Chunk{word("LLOC"), word("0100"), body.data()});
+    file.counts[84 / 4] += uint32_t(groups.size());
+}
+
+void addExtra(ModelFile& file, const std::vector<std::array<uint8_t, 48>>& records) {
+    Block block;
+    for (const auto& record : records)
+        block.records.emplace_back(record.begin(), record.end());
+    addBlockChunk(file, word("RTXE"), word("0100"), {block});
+    file.counts[128 / 4] += uint32_t(records.size());
+}
+
+void addBlockChunk(ModelFile& file, uint32_t tag, uint32_t version, const std::vector<Block>& blocks) {
+    Bytes body;
+    body.u32(uint32_t(blocks.size()));
+    for (const Block& block : blocks) {
+        size_t bytes = 12 + block.extraBytes;
+        for (const auto& record : block.records)
+            bytes += record.size();
+        body.u32(block.type).u32(uint32_t(bytes)).u32(uint32_t(block.records.size()));
+        for (const auto& record : block.records)
+            body.raw(record);
+        body.text("", block.extraBytes);
+    }
+    file.chunks.push_back(Chunk{tag, version, body.data()});
+}
+
+std::vector<uint8_t> clothRecordBytes(ModelFile& file, const ClothRecord& record) {
+    std::vector<uint8_t> head = record.head;
+    const auto put = [&head](size_t at, size_t value) {
+        for (int i = 0; i < 4; ++i)
+            head[at + size_t(i)] = uint8_t(value >> (8 * i));
+    };
+    put(4, record.points.size());
+    put(8, record.constraints.size());
+    put(12, record.splitFirst);
+    put(16, record.indexList1.size() - record.splitFirst);
+    put(20, record.indexList2.size());
+    Bytes bytes;
+    bytes.raw(head);
+    for (const auto& point : record.points)
+        for (float value : point)
+            bytes.f32(value);
+    for (const auto& weight : record.weights)
+        for (float value : weight)
+            bytes.f32(value);
+    for (const auto& constraint : record.constraints)
+        for (float value : constraint)
+            bytes.f32(value);
+    for (uint32_t index : record.indexList1)
+        bytes.u32(index);
+    for (uint32_t index : record.indexList2)
+        bytes.u32(index);
+    file.counts[104 / 4] += 1;
+    file.counts[108 / 4] += uint32_t(record.indexList1.size());
+    file.counts[112 / 4] += uint32_t(record.points.size());
+    file.counts[116 / 4] += uint32_t(record.constraints.size());
+    file.counts[120 / 4] += uint32_t(record.indexList2.size());
+    return bytes.data();
 }
 
 std::vector<size_t> chunkBoundaries(const std::vector<uint8_t>& bytes) {

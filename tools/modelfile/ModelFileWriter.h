@@ -79,6 +79,51 @@ struct Submesh {
     std::vector<std::array<uint32_t, 5>> ranges;
 };
 
+// A vertex buffer: its stride, creation flags (the device usage) and bytes (a whole number of
+// vertices).
+struct VertexBuffer {
+    uint32_t stride = 0;
+    uint32_t flags = 0;
+    std::vector<uint8_t> bytes;
+};
+
+struct VertexElement {
+    uint16_t stream = 0;
+    uint16_t offset = 0;
+    uint8_t type = 0;
+    uint8_t method = 0;
+    uint8_t usage = 0;
+    uint8_t usageIndex = 0;
+};
+
+struct VertexLayout {
+    std::vector<uint32_t> buffers;
+    std::vector<VertexElement> elements;
+};
+
+// An index buffer of 8, 16 or 32 bits per index (padded to whole words in the file).
+struct IndexBuffer {
+    uint32_t bits = 16;
+    uint32_t flags = 0;
+    std::vector<uint32_t> indices;
+};
+
+struct MeshEntry {
+    std::string name; // at most 16 bytes
+    uint16_t kind = 0;
+    uint8_t value8 = 0;
+    uint8_t entryIndex = 0;
+    uint16_t value16 = 0;
+    std::vector<uint32_t> submeshes;
+};
+
+struct MeshGroup {
+    int32_t skeleton = 0;
+    uint32_t kind = 0;                // bit 31 the group's flag
+    std::array<uint32_t, 4> ranges{}; // written for geometry versions above "1400"
+    std::vector<MeshEntry> lists[2];
+};
+
 struct Geometry {
     uint32_t version = word("0500");
     float boundsMin[3] = {};
@@ -86,13 +131,65 @@ struct Geometry {
     std::vector<std::array<uint8_t, 64>> section1;
     std::vector<Material> materials;
     std::vector<std::vector<Parameter>> parameterSets;
+    std::vector<VertexBuffer> vertexBuffers;
+    std::vector<VertexLayout> layouts;
     std::vector<std::vector<PaletteEntry>> palettes;
+    std::vector<IndexBuffer> indexBuffers;
     std::vector<Submesh> submeshes;
+    std::vector<MeshGroup> meshGroups;
 };
 
 // Appends the geometry chunk and adds its elements to the counts record, so the written file
-// asks for exactly the block its tables need.
+// asks for the block its tables need.
 void addGeometry(ModelFile& file, const Geometry& geometry);
+
+// A skeleton chunk: flags, the two index lists, 48-byte bones (scale, rotation, position groups
+// of four floats) and gap bytes between the lists and the bones.
+struct Skeleton {
+    uint32_t flags = 0;
+    std::vector<uint16_t> first;
+    std::vector<uint16_t> second;
+    std::vector<std::array<float, 12>> bones;
+    uint32_t gap = 0;
+};
+void addSkeleton(ModelFile& file, const Skeleton& skeleton);
+
+void addMatrices(ModelFile& file, const std::vector<std::array<float, 16>>& matrices);
+
+// Collision primitives (24 words: kind, extents as floats 4-6, axes as floats 8-19) by group.
+struct CollisionGroup {
+    uint32_t value = 0;
+    std::vector<std::array<uint32_t, 24>> primitives;
+};
+void addCollision(ModelFile& file, const std::vector<CollisionGroup>& groups);
+
+// The extra records (48 bytes each).
+void addExtra(ModelFile& file, const std::vector<std::array<uint8_t, 48>>& records);
+
+// A block of a block-protocol chunk: its type and its records as the file holds them (each a head
+// followed by its arrays); extra bytes follow the records inside the block.
+struct Block {
+    uint32_t type = 1;
+    std::vector<std::vector<uint8_t>> records;
+    uint32_t extraBytes = 0;
+};
+// Appends a chunk of blocks; the caller sets the counts its records need.
+void addBlockChunk(ModelFile& file, uint32_t tag, uint32_t version, const std::vector<Block>& blocks);
+
+// A cloth record of the first kind: its head (116 bytes for chunk versions above "4200"; words 4,
+// 8, 12, 16 and 20 are set from the arrays), points (16 bytes each) with their weights (24 bytes
+// each), constraints (48 bytes each) and the two index lists (the first split at splitFirst).
+struct ClothRecord {
+    std::vector<uint8_t> head = std::vector<uint8_t>(116);
+    std::vector<std::array<float, 4>> points;
+    std::vector<std::array<float, 6>> weights;
+    std::vector<std::array<float, 12>> constraints;
+    std::vector<uint32_t> indexList1;
+    uint32_t splitFirst = 0;
+    std::vector<uint32_t> indexList2;
+};
+// The record's bytes as an "ONUN" block holds them; adds its counts to file.
+std::vector<uint8_t> clothRecordBytes(ModelFile& file, const ClothRecord& record);
 
 // Offsets (from the file's start) of every chunk frame, the counts chunk first, followed by the
 // file's end: the places where a truncated copy of the file stops at a chunk boundary.

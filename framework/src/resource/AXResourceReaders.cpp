@@ -3,8 +3,12 @@
 // nothing until its subsystem exists.
 #include "ambrix/resource/AXResourceReaders.h"
 
+#include <atomic>
+
+#include "ambrix/model/AXCreateModelDataCallBack.h"
 #include "ambrix/render/AXTerrainShader.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/model/ModelData.h"
 #include "vxgl/posteffect/PostEffectSystem.h"
 #include "vxgl/spatial/BvhResource.h"
 #include "vxgl/spatial/CollisionEngine.h"
@@ -16,7 +20,37 @@ namespace ambrix {
 namespace {
 AXResourceReaders g_defaultReaders;
 AXResourceReaders* g_readers = &g_defaultReaders;
+// Models load on the loader threads.
+std::atomic<uint32_t> g_modelFiles{0};
+std::atomic<uint32_t> g_modelVertexBuffers{0};
+std::atomic<uint32_t> g_modelIndexBuffers{0};
+std::atomic<uint32_t> g_modelsRefused{0};
 } // namespace
+
+vxgl::CResource* AXResourceReaders::readModel(vxgl::IInputStream* stream, uint8_t,
+                                              vxgl::IMemoryAllocator* allocator, bool withCallback) {
+    if (stream == nullptr)
+        return nullptr;
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device != nullptr && !device->isDeviceCreated())
+        device = nullptr;
+    AXCreateModelDataCallBack callback;
+    vxgl::CModelData* model =
+        vxgl::CModelData::CreateModelData(*stream, device, allocator, withCallback ? &callback : nullptr);
+    if (model == nullptr) {
+        ++g_modelsRefused;
+        return nullptr;
+    }
+    ++g_modelFiles;
+    g_modelVertexBuffers += model->getVertexBuffers() != nullptr ? model->getVertexBuffers()->count : 0;
+    g_modelIndexBuffers += model->getIndexBuffers() != nullptr ? model->getIndexBuffers()->count : 0;
+    return model;
+}
+
+ModelReadCounts getModelReadCounts() {
+    return ModelReadCounts{g_modelFiles.load(), g_modelVertexBuffers.load(), g_modelIndexBuffers.load(),
+                           g_modelsRefused.load()};
+}
 
 vxgl::CResource* AXResourceReaders::readTerrainShader(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator,
                                                       bool physicallyBased) {

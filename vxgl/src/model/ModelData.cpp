@@ -4,9 +4,81 @@
 
 #include <cstring>
 
+#include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/file/Stream.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/model/ModelFile.h"
 #include "vxgl/model/ShapeData.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
+
+bool ICreateModelDataCallBack::createVertexBuffer(S_MODEL_VERTEX_BUFFER* entry, uint32_t* byteCount,
+                                                  const S_MODEL_VERTEX_BUFFER_HEAD& head,
+                                                  IInputStream& stream, CDX11GraphicsDevice* device) {
+    *byteCount = 0;
+    const uint64_t bytes = uint64_t(head.stride) * head.vertexCount;
+    if (device == nullptr || bytes > UINT32_MAX)
+        return false;
+    CDX11VertexStream* buffer = device->createVertexStream(nullptr, uint32_t(bytes), int32_t(head.flags));
+    if (buffer == nullptr)
+        return false;
+    void* place = nullptr;
+    if (!lockBuffer(&place, 1, buffer)) {
+        buffer->release();
+        return false;
+    }
+    const uint64_t got = stream.read(place, 0, bytes);
+    unlockBuffer(buffer);
+    *byteCount = uint32_t(got);
+    if (got != bytes) {
+        buffer->release();
+        return false;
+    }
+    *entry = S_MODEL_VERTEX_BUFFER{head.stride, 0, buffer};
+    return true;
+}
+
+bool ICreateModelDataCallBack::createIndexBuffer(S_MODEL_INDEX_BUFFER* entry, uint32_t* byteCount,
+                                                 const S_MODEL_INDEX_BUFFER_HEAD& head, IInputStream& stream,
+                                                 CDX11GraphicsDevice* device) {
+    *byteCount = 0;
+    const uint64_t bytes = uint64_t(head.bitsPerIndex / 8) * head.indexCount;
+    if (device == nullptr || bytes > UINT32_MAX)
+        return false;
+    CDX11IndexStream* buffer = device->createIndexStream(
+        nullptr, uint32_t(bytes), int32_t(head.bitsPerIndex / 16), int32_t(head.flags));
+    if (buffer == nullptr)
+        return false;
+    void* place = nullptr;
+    buffer->lock(&place, 1);
+    if (place == nullptr) {
+        buffer->release();
+        return false;
+    }
+    const uint64_t got = stream.read(place, 0, bytes);
+    buffer->unlock();
+    *byteCount = buffer->getByteSize();
+    // A buffer whose bytes did not all come is refused (and released) like one the device refused.
+    if (got != bytes) {
+        buffer->release();
+        return false;
+    }
+    *entry = S_MODEL_INDEX_BUFFER{0, 0, buffer};
+    return true;
+}
+
+bool ICreateModelDataCallBack::lockBuffer(void** out, int32_t mode, CDX11VertexStream* buffer) {
+    *out = nullptr;
+    buffer->lock(out, mode);
+    return *out != nullptr;
+}
+
+void ICreateModelDataCallBack::unlockBuffer(CDX11VertexStream* buffer) {
+    buffer->unlock();
+}
 
 uint32_t ICreateModelDataCallBack::hashName(const char* name, uint32_t maxLength) {
     return vxgl::hashName(name, maxLength);
@@ -93,7 +165,44 @@ ModelDataTable* buildParameterTable(const std::vector<std::vector<S_MODEL_PARAME
     return table;
 }
 
+namespace {
+
+// Each device object of a table gains a reference (addRefs) or gives one up (releases); the slot
+// of one that is gone is cleared (a clone and its source share the tables, the source outliving
+// the clone).
+template <typename Table, typename Object> void addRefs(Table* table, Object*& (*slot)(Table*, uint32_t)) {
+    if (table != nullptr)
+        for (uint32_t i = 0; i < table->count; ++i)
+            if (Object* object = slot(table, i); object != nullptr)
+                object->addRef();
+}
+
+template <typename Table, typename Object> void releases(Table* table, Object*& (*slot)(Table*, uint32_t)) {
+    if (table != nullptr)
+        for (uint32_t i = 0; i < table->count; ++i)
+            if (Object*& object = slot(table, i); object != nullptr && object->release() == 0)
+                object = nullptr;
+}
+
+CDX11IndexStream*& indexBufferSlot(S_MODEL_INDEX_BUFFER_TABLE* table, uint32_t i) {
+    return table->entries()[i].buffer;
+}
+CDX11VertexStream*& vertexBufferSlot(S_MODEL_VERTEX_BUFFER_TABLE* table, uint32_t i) {
+    return table->entries()[i].buffer;
+}
+CDX11VertexDeclaration*& declarationSlot(S_MODEL_LAYOUT_TABLE* table, uint32_t i) {
+    return table->items()[i]->declaration;
+}
+
+} // namespace
+
 CModelData::~CModelData() {
+    releases(m_pIndexBuffers, indexBufferSlot);
+    releases(m_pVertexLayouts, declarationSlot);
+    releases(m_pVertexBuffers, vertexBufferSlot);
+    releaseVertexLayoutCopy(m_pExtraLayouts, m_pExtraLayoutsAllocator);
+    if (m_pSharedObject != nullptr)
+        m_pSharedObject->release();
     if (m_shapeTable != nullptr)
         m_shapeTable->release();
     if (m_source != nullptr)
@@ -118,17 +227,155 @@ CModelData* CModelData::create(const S_MODEL_DATA_DESC& desc) {
 }
 
 CModelData* CModelData::createInstance(CModelData* source) {
-    if (source == nullptr)
-        return nullptr;
-    auto* instance = new CModelData();
-    instance->m_shared = source->m_shared;
-    instance->m_table = source->m_table;
-    instance->m_source = source;
-    instance->m_boundsMin = source->m_boundsMin;
-    instance->m_boundsMax = source->m_boundsMax;
-    source->addRef();
-    instance->addRef();
-    return instance;
+    return source != nullptr ? source->clone() : nullptr;
+}
+
+CModelData* CModelData::clone() {
+    CModelData* copy = nullptr;
+    if (m_pAllocator != nullptr) {
+        void* block = m_pAllocator->allocateZero(sizeof(CModelData), S_ALLOC_TAG{7, 0, nullptr});
+        if (block == nullptr)
+            return nullptr;
+        copy = new (block) CModelData();
+        copy->m_pAllocator = m_pAllocator;
+        copy->m_blockBytes = sizeof(CModelData);
+    } else {
+        copy = new CModelData();
+    }
+    copy->m_shared = m_shared;
+    copy->m_table = m_table;
+    copy->m_boundsMin = m_boundsMin;
+    copy->m_boundsMax = m_boundsMax;
+    copy->m_pMeshGroups = m_pMeshGroups;
+    copy->m_pIndexBuffers = m_pIndexBuffers;
+    addRefs(m_pIndexBuffers, indexBufferSlot);
+    copy->m_pVertexBuffers = m_pVertexBuffers;
+    addRefs(m_pVertexBuffers, vertexBufferSlot);
+    copy->m_pVertexLayouts = m_pVertexLayouts;
+    addRefs(m_pVertexLayouts, declarationSlot);
+    copy->m_pMatrices = m_pMatrices;
+    copy->m_pBonePalettes = m_pBonePalettes;
+    copy->m_pSection1Records = m_pSection1Records;
+    copy->m_pMaterials = m_pMaterials;
+    copy->m_pSubmeshes = m_pSubmeshes;
+    copy->m_pCollision = m_pCollision;
+    copy->m_pClothSprings = m_pClothSprings;
+    copy->m_pCloth = m_pCloth;
+    copy->m_pExtra = m_pExtra;
+    copy->m_pClothV = m_pClothV;
+    copy->m_pClothS = m_pClothS;
+    copy->m_pSharedObject = m_pSharedObject;
+    if (m_pSharedObject != nullptr)
+        m_pSharedObject->addRef();
+    copy->m_source = this;
+    addRef();
+    copy->addRef();
+    return copy;
+}
+
+void CModelData::setIndexBuffers(S_MODEL_INDEX_BUFFER_TABLE* table) {
+    if (table == m_pIndexBuffers)
+        return;
+    addRefs(table, indexBufferSlot);
+    releases(m_pIndexBuffers, indexBufferSlot);
+    m_pIndexBuffers = table;
+}
+
+void CModelData::setVertexLayouts(S_MODEL_LAYOUT_TABLE* table) {
+    if (table == m_pVertexLayouts)
+        return;
+    addRefs(table, declarationSlot);
+    releases(m_pVertexLayouts, declarationSlot);
+    m_pVertexLayouts = table;
+}
+
+void CModelData::setSharedObject(CResource* object) {
+    if (object == m_pSharedObject)
+        return;
+    if (object != nullptr)
+        object->addRef();
+    if (m_pSharedObject != nullptr)
+        m_pSharedObject->release();
+    m_pSharedObject = object;
+}
+
+bool CModelData::finalizeMeshGroups(uint32_t geometryVersion) {
+    S_MODEL_MESH_GROUP_TABLE* groups = m_pMeshGroups;
+    if (groups == nullptr)
+        return true;
+    // Versions up to "1400" carry no range words: they come from scanning the palettes.
+    const bool computeRanges = geometryVersion <= modelFileWord("1400");
+    for (uint32_t g = 0; g < groups->kindCounts[0]; ++g) {
+        S_MODEL_MESH_GROUP* group = groups->firstOfKind[0][g];
+        uint32_t total = 0;
+        int64_t lastPalette = -1;
+        uint32_t low[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
+        uint32_t high[2] = {0, 0};
+        bool seen[2] = {false, false};
+        for (uint32_t e = 0; e < group->entryCount(); ++e) {
+            S_MODEL_MESH_ENTRY* entry = group->entries()[e];
+            entry->paletteStart = total;
+            if (!computeRanges && entry->meshKind == S_MODEL_MESH_ENTRY::kKindNoPalette)
+                continue;
+            for (uint32_t j = 0; j < entry->submeshCount; ++j) {
+                const uint32_t k = entry->submeshIndices()[j];
+                if (m_pSubmeshes == nullptr || k >= m_pSubmeshes->count)
+                    return false;
+                const uint32_t p = m_pSubmeshes->submeshes()[k]->words[S_MODEL_SUBMESH::kPaletteWord];
+                if (m_pBonePalettes == nullptr || p >= m_pBonePalettes->count)
+                    return false;
+                const S_MODEL_PALETTE* palette = m_pBonePalettes->palettes()[p];
+                if (int64_t(p) != lastPalette) {
+                    total += palette->entryCount;
+                    lastPalette = p;
+                } else if (j == 0) {
+                    // The entry goes on with the palette the one before it ended with.
+                    entry->paletteStart = total - palette->entryCount;
+                }
+                if (!computeRanges)
+                    continue;
+                for (uint32_t i = 0; i < palette->entryCount; ++i) {
+                    const uint32_t index = palette->entries()[i].index;
+                    const int kind = (index & S_MODEL_PALETTE_ENTRY::kSecondKind) != 0 ? 1 : 0;
+                    const uint32_t value = index & ~S_MODEL_PALETTE_ENTRY::kSecondKind;
+                    low[kind] = seen[kind] && low[kind] < value ? low[kind] : value;
+                    high[kind] = seen[kind] && high[kind] > value ? high[kind] : value;
+                    seen[kind] = true;
+                }
+            }
+        }
+        group->paletteTotal = total;
+        if (computeRanges)
+            for (int kind = 0; kind < 2; ++kind) {
+                group->ranges[2 * kind] = low[kind];
+                group->ranges[2 * kind + 1] = seen[kind] ? high[kind] - low[kind] + 1 : 0;
+            }
+    }
+    // Kind-1 groups draw with the palettes of their kind-0 partner.
+    for (uint32_t g = 0; g < groups->kindCounts[1]; ++g) {
+        if (g >= groups->kindCounts[0])
+            return false;
+        S_MODEL_MESH_GROUP* group = groups->firstOfKind[1][g];
+        const S_MODEL_MESH_GROUP* partner = groups->firstOfKind[0][g];
+        group->paletteTotal = partner->paletteTotal;
+        for (uint32_t e = 0; e < group->entryCount(); ++e) {
+            S_MODEL_MESH_ENTRY* entry = group->entries()[e];
+            if (entry->entryIndex >= partner->entryCount())
+                return false;
+            entry->paletteStart = partner->entries()[entry->entryIndex]->paletteStart;
+        }
+    }
+    return true;
+}
+
+uint32_t CModelData::getFileSkeletonCount() const {
+    return m_skeletonCount == 0 && m_source != nullptr ? m_source->getFileSkeletonCount() : m_skeletonCount;
+}
+
+const S_MODEL_SKELETON_ENTRY* CModelData::getFileSkeleton(uint32_t index) const {
+    if (m_skeletonCount == 0 && m_source != nullptr)
+        return m_source->getFileSkeleton(index);
+    return index < m_skeletonCount ? &m_skeletonList[index] : nullptr;
 }
 
 const S_MODEL_GROUP* CModelData::getGroup(int32_t index) const {
@@ -163,6 +410,8 @@ void CModelData::setShapeTable(CShapeTable* table) {
 }
 
 const S_MODEL_SKELETON* CModelData::getSkeletonAt(int32_t row, uint32_t index) const {
+    if (m_skeletonRows.empty() && m_skeletonCount != 0)
+        return row == 0 && index < m_skeletonCount ? &m_skeletonViews[index] : nullptr;
     if (m_skeletonRows.empty() && m_source != nullptr)
         return m_source->getSkeletonAt(row, index);
     if (row < 0 || size_t(row) >= m_skeletonRows.size() || index >= m_skeletonRows[size_t(row)].size())

@@ -33,11 +33,11 @@ public:
     virtual void setFieldTextureStates(vxgl::CResource* texture) {}
     // The float sampler value -2.0 on every texture of a model set's ".g1t" section.
     virtual void setModelSetTextureStates(vxgl::CResource* texture) {}
-    // One model file; withCallback selects the framework's model-data callback.
+    // One model file as model data, its buffers on the graphics device (a file with buffers is
+    // refused without a created device); withCallback selects the framework's model-data callback
+    // ('@' names are written-out identifiers). Counted in getModelReadCounts.
     virtual vxgl::CResource* readModel(vxgl::IInputStream* stream, uint8_t deviceIndex,
-                                       vxgl::IMemoryAllocator* allocator, bool withCallback) {
-        return nullptr;
-    }
+                                       vxgl::IMemoryAllocator* allocator, bool withCallback);
     // Sets bit 0 of the first word of every entry in row 0 of a model-set model's part table.
     virtual void markModelSetParts(vxgl::CResource* model) {}
     virtual vxgl::CResource* readShape(vxgl::IInputStream* stream, vxgl::CResource* model, uint8_t deviceIndex,
@@ -77,6 +77,16 @@ public:
         return nullptr;
     }
 };
+
+// What the default model reader has read since start-up: files read, the vertex and index
+// buffers they made, and files refused.
+struct ModelReadCounts {
+    uint32_t files = 0;
+    uint32_t vertexBuffers = 0;
+    uint32_t indexBuffers = 0;
+    uint32_t refused = 0;
+};
+ModelReadCounts getModelReadCounts();
 
 // The table the loaders call; never null (a table of empty hooks serves until one is set).
 AXResourceReaders* getResourceReaders();

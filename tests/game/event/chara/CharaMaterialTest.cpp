@@ -2,6 +2,7 @@
 // at the build and put back on release, the emissive ranges set, reset, set for all and moved,
 // and the body tint.
 #include "event/chara/CharaEmissiveParam.h"
+#include "event/chara/CharaMaterialTables.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,19 @@ vxgl::S_MODEL_DATA_DESC materialDesc() {
     };
     desc.materialGroups = {20, 20, 21, 5, 3, 9};
     return desc;
+}
+
+// A parameter read from a model file carries its value count in the high half of its kind word:
+// it matches by the value type in the low half.
+TEST(CharaMaterialTables, KindsMatchByValueTypeWhateverTheCount) {
+    std::vector<uint8_t> storage;
+    vxgl::ModelDataTable* table = vxgl::buildParameterTable(
+        {{{"ccrMCol", 3 | 1 << 16, {0.1f, 0.2f, 0.3f}}, {"ccrMCol", 2 | 1 << 16, {0.5f, 0.5f, 0.0f}}}},
+        storage);
+    std::vector<float> seen;
+    forEachMaterialParameter(table, kAnyMaterialGroup, "ccrMCol", kMaterialKindFloat3, false,
+                             [&](int32_t, float* values) { seen.push_back(values[2]); });
+    EXPECT_EQ(seen, std::vector<float>{0.3f});
 }
 
 class CharaMaterialTest : public CharaModelTest {

@@ -8,11 +8,11 @@
 // shared data.
 //
 // CreateModelData reads a model file (".g1m", ModelFile.h) into one block that holds this object
-// and every table: so far the bounds and the geometry chunk's section-1 records, materials,
-// parameter sets (as the data table), bone palettes and submeshes; a file carrying chunks or
-// sections it does not read yet is refused. The framework's models are still described in memory
-// (S_MODEL_DATA_DESC), and create checks every index and count of the description against the
-// data it describes.
+// and every table: geometry (bounds, section-1 records, materials, parameter sets as the data
+// table, vertex and index buffers made through the creation callback, vertex layouts, bone
+// palettes, submeshes, mesh groups), skeletons, matrices, collision primitives, extra records,
+// cloth, hair and soft-body records. The description form (S_MODEL_DATA_DESC) stays for models
+// built in memory; create checks every index and count of a description against its data.
 #pragma once
 
 #include <cstddef>
@@ -64,16 +64,32 @@ constexpr size_t modelTableHeaderSize(uint32_t groupCount, uint32_t recordCount)
            size_t(recordCount) * sizeof(S_MODEL_TABLE_RECORD);
 }
 
-// Told by the model reader as it builds model data. Slot 5 maps a mesh name (up to maxLength
-// characters or its terminating zero) to a 32-bit identifier, slot 6 compares two names; the
-// buffer slots belong to the geometry reader and grow with it.
+class CDX11GraphicsDevice;
+class IInputStream;
+
+// Told by the model reader as it builds model data: it makes the vertex and index buffers (reading
+// their bytes from the stream straight into the device buffer) and names the mesh entries. The
+// base class's operations are the defaults the reader uses when it is given no callback.
 class ICreateModelDataCallBack {
 public:
     virtual ~ICreateModelDataCallBack() = default;
-    virtual void slot1() {}
-    virtual void slot2() {}
-    virtual void slot3() {}
-    virtual void slot4() {}
+    // A vertex buffer of stride x vertex count bytes with the head's flags as usage, filled from
+    // the stream; *byteCount receives the bytes read and entry {stride, 0, buffer}. False when the
+    // device refuses the buffer or the stream ends early; a buffer made then is released again
+    // and the entry keeps no buffer. (The reader releases a buffer an override leaves in a
+    // failed entry.)
+    virtual bool createVertexBuffer(S_MODEL_VERTEX_BUFFER* entry, uint32_t* byteCount,
+                                    const S_MODEL_VERTEX_BUFFER_HEAD& head, IInputStream& stream,
+                                    CDX11GraphicsDevice* device);
+    // An index buffer of bits / 8 x index count bytes in index format bits / 16, filled from the
+    // stream; *byteCount receives the buffer's size (0 when it is refused), entry {0, buffer}.
+    // False when the device refuses the buffer or the stream ends early.
+    virtual bool createIndexBuffer(S_MODEL_INDEX_BUFFER* entry, uint32_t* byteCount,
+                                   const S_MODEL_INDEX_BUFFER_HEAD& head, IInputStream& stream,
+                                   CDX11GraphicsDevice* device);
+    // Forward to the buffer's lock (true when *out is set) and unlock.
+    virtual bool lockBuffer(void** out, int32_t mode, CDX11VertexStream* buffer);
+    virtual void unlockBuffer(CDX11VertexStream* buffer);
     // The engine's name hash (hashName).
     virtual uint32_t hashName(const char* name, uint32_t maxLength);
     // True when the two NUL-terminated names are equal byte for byte.
@@ -129,9 +145,8 @@ struct S_MODEL_DATA_DESC {
 };
 
 class CShapeTable;
-class CDX11GraphicsDevice;
-class IInputStream;
 class IMemoryAllocator;
+struct S_VERTEX_ELEMENT;
 
 class CModelData : public CResource {
 public:
@@ -143,20 +158,122 @@ public:
     // entry beyond its group's nodes, a bone-set entry naming no palette set, a parameter whose
     // value is not 1, 3 or 4 floats. The answer holds one reference.
     static CModelData* create(const S_MODEL_DATA_DESC& desc);
-    // A per-instance copy for one model object: shares the skeleton, groups and parameter table
-    // of this data (holding a reference on it) until the owner hands it a table of its own. Null
-    // for a null source.
+    // A per-instance copy for one model object (source->clone()): shares the skeleton, groups and
+    // tables of the source (holding a reference on it) until the owner hands it a table of its
+    // own. Null for a null source.
     static CModelData* createInstance(CModelData* source);
     // Reads a model file from the stream (positioned at its first byte) into one zero-filled block
     // from allocator (null: the engine system's allocator) that holds this object and every table.
-    // device and callback serve the buffer and mesh-group sections, which are not read yet (a file
-    // carrying them is refused). Null for a refused file, with nothing of it left allocated. The
+    // The buffers are made on device through callback (null: the default operations). Null for a
+    // refused file, with nothing of it left allocated and no device object alive. The
     // answer holds one reference.
     static CModelData* CreateModelData(IInputStream& stream, CDX11GraphicsDevice* device, IMemoryAllocator* allocator,
                                        ICreateModelDataCallBack* callback);
 
     // Model data read from a file lives in its block and goes back to the block's allocator.
     void destroySelf() override;
+
+    // A new model data (one reference) that shares this one's tables and keeps this one alive
+    // while it lives: the buffers and layouts gain a reference each. Hair, soft bodies and the
+    // third cloth table are not shared. Model data read from a file takes its block from this
+    // one's allocator; null when no memory is given.
+    CModelData* clone();
+    // ---- copies of tables, extra vertex streams, table replacement ----
+    // Copies into one allocation of allocator (tag category 7); null when it gives no memory.
+    static S_MODEL_SECTION1_TABLE* copySection1Records(const S_MODEL_SECTION1_TABLE* table,
+                                                       IMemoryAllocator* allocator);
+    static S_MODEL_MATERIAL_TABLE* copyMaterials(const S_MODEL_MATERIAL_TABLE* table,
+                                                 IMemoryAllocator* allocator);
+    // A copy whose buffers are new dynamic device buffers holding the old ones' bytes (or, for
+    // copySelectedVertexBuffers, only the listed buffers are new and the others shared with one
+    // more reference). Null, with nothing left, when a buffer cannot be read or made or an index
+    // is outside the table. releaseVertexBufferCopy releases the buffers and frees the copy.
+    static S_MODEL_VERTEX_BUFFER_TABLE* copyVertexBuffers(const S_MODEL_VERTEX_BUFFER_TABLE* table,
+                                                          IMemoryAllocator* allocator,
+                                                          CDX11GraphicsDevice* device);
+    static S_MODEL_VERTEX_BUFFER_TABLE*
+    copySelectedVertexBuffers(const S_MODEL_VERTEX_BUFFER_TABLE* table, IMemoryAllocator* allocator,
+                              CDX11GraphicsDevice* device, const uint32_t* indices, uint32_t indexCount);
+    static void releaseVertexBufferCopy(S_MODEL_VERTEX_BUFFER_TABLE* copy, IMemoryAllocator* allocator);
+    // A copy of the layouts whose declarations carry the extra elements after their own (one
+    // reference each); null, with nothing left, when a declaration cannot be made.
+    // releaseVertexLayoutCopy releases the declarations and frees the copy.
+    static S_MODEL_LAYOUT_TABLE* copyVertexLayouts(const S_MODEL_LAYOUT_TABLE* layouts,
+                                                   IMemoryAllocator* allocator, CDX11GraphicsDevice* device,
+                                                   const S_VERTEX_ELEMENT* elements, uint32_t elementCount);
+    static void releaseVertexLayoutCopy(S_MODEL_LAYOUT_TABLE* copy, IMemoryAllocator* allocator);
+    // Once per model data: rebuilds the vertex layouts with the elements appended (streams 0-31,
+    // types 0-30, at most four distinct streams, each stream's stride the furthest element end) and
+    // draws with them from then on; stores the streams, their strides and the instance count.
+    // False, with nothing changed, otherwise.
+    bool addVertexStreams(CDX11GraphicsDevice* device, const S_VERTEX_ELEMENT* elements,
+                          uint32_t elementCount, uint32_t instanceCount);
+    bool hasExtraStreams() const { return m_extraStreams[0] != 0xFF; }
+    uint32_t getExtraStreamCount() const { return m_extraStreamCount; }
+    uint8_t getExtraStream(uint32_t i) const { return i < 4 ? m_extraStreams[i] : 0xFF; }
+    uint16_t getExtraStride(uint32_t i) const { return i < 4 ? m_extraStrides[i] : 0; }
+    // Each vector that is given replaces its corner.
+    void setBounds(const Vector4* boundsMin, const Vector4* boundsMax);
+    // The table of one palette of one entry (0, 0, 0) that a model without palettes draws with.
+    static const S_MODEL_PALETTE_TABLE* getDefaultBonePalettes();
+    // The mesh groups with every group and entry in one allocation of allocator (null when it
+    // gives none): a kind's last group is repeated until the kind has extraCount + 1 groups, and a
+    // kind without groups takes the kind-0 groups when fill is set. freed with allocator->free.
+    static S_MODEL_MESH_GROUP_TABLE* copyMeshGroups(const S_MODEL_MESH_GROUP_TABLE* groups,
+                                                    IMemoryAllocator* allocator, uint32_t extraCount,
+                                                    bool fill);
+    // A parameter set with its names and values in one allocation, followed by each of the extra
+    // parameters (at most 32; names and values copied too) that the set does not hold yet (one of
+    // the same name length and name). Null for more than 32 extras or when no memory is given.
+    static S_MODEL_TABLE_GROUP* copyParameterSet(const S_MODEL_TABLE_GROUP* set, IMemoryAllocator* allocator,
+                                                 const S_MODEL_TABLE_RECORD* extra, uint32_t extraCount);
+    // Replace a counted table (or the shared object): the held references go, the new table's
+    // device objects gain one. The caller keeps the tables' memory alive while the model uses it.
+    void setIndexBuffers(S_MODEL_INDEX_BUFFER_TABLE* table);
+    void setVertexLayouts(S_MODEL_LAYOUT_TABLE* table);
+    void setSharedObject(CResource* object);
+    CResource* getSharedObject() const { return m_pSharedObject; }
+    // Plain replacements of tables the model counts nothing in.
+    void setSection1Records(S_MODEL_SECTION1_TABLE* table) { m_pSection1Records = table; }
+    void setMatrices(S_MODEL_MATRIX_TABLE* table) { m_pMatrices = table; }
+    void setBonePalettes(S_MODEL_PALETTE_TABLE* table) { m_pBonePalettes = table; }
+    void setSubmeshes(S_MODEL_SUBMESH_TABLE* table) { m_pSubmeshes = table; }
+    void setMaterials(S_MODEL_MATERIAL_TABLE* table) { m_pMaterials = table; }
+    void setCollision(S_MODEL_COLLISION_TABLE* table) { m_pCollision = table; }
+    void setExtra(S_MODEL_EXTRA_TABLE* table) { m_pExtra = table; }
+    void setCloth(S_MODEL_CLOTH_TABLE* table) { m_pCloth = table; }
+    void setSoftBodies(S_MODEL_SOFT_BODY_TABLE* table) { m_pSoftBodies = table; }
+    void setMeshGroups(S_MODEL_MESH_GROUP_TABLE* table) { m_pMeshGroups = table; }
+
+    // Elements of the tables; null when the table lacks the element.
+    const S_MODEL_MESH_GROUP_TABLE* getModelPartTable() const { return m_pMeshGroups; }
+    const S_MODEL_VERTEX_BUFFER* getVertexBufferEntry(uint32_t i) const {
+        return m_pVertexBuffers != nullptr && i < m_pVertexBuffers->count ? &m_pVertexBuffers->entries()[i]
+                                                                          : nullptr;
+    }
+    const S_MODEL_INDEX_BUFFER* getIndexBufferEntry(uint32_t i) const {
+        return m_pIndexBuffers != nullptr && i < m_pIndexBuffers->count ? &m_pIndexBuffers->entries()[i]
+                                                                        : nullptr;
+    }
+    const S_MODEL_VERTEX_LAYOUT* getVertexLayout(uint32_t i) const {
+        return m_pVertexLayouts != nullptr && i < m_pVertexLayouts->count ? m_pVertexLayouts->items()[i]
+                                                                          : nullptr;
+    }
+    const S_MODEL_HAIR_RECORD* getHairRecord(uint32_t i) const {
+        return m_pHair != nullptr && i < m_pHair->count ? &m_pHair->entries()[i] : nullptr;
+    }
+    const S_MODEL_CLOTH_V_RECORD* getClothVertexRecord(uint32_t i) const {
+        return m_pClothV != nullptr && i < m_pClothV->count ? &m_pClothV->entries()[i] : nullptr;
+    }
+    const S_MODEL_CLOTH3_RECORD* getClothRecord3(uint32_t i) const {
+        return m_pClothType3 != nullptr && i < m_pClothType3->count ? &m_pClothType3->entries()[i] : nullptr;
+    }
+
+    // Sets palette starts and palette totals of the mesh groups (and, for geometry versions up to
+    // "1400", their range words); kind-1 groups copy the palette starts of their kind-0 partners.
+    // False when an entry names a submesh or palette the model lacks, or a kind-1 group has no
+    // kind-0 partner or names an entry it lacks.
+    bool finalizeMeshGroups(uint32_t geometryVersion);
 
     ModelDataTable* getDataTable() const { return m_table; }
     // The material list: the parameter table, one group per material, its first word the count.
@@ -187,6 +304,26 @@ public:
     const S_MODEL_MATERIAL_TABLE* getMaterials() const { return m_pMaterials; }
     const S_MODEL_PALETTE_TABLE* getBonePalettes() const { return m_pBonePalettes; }
     const S_MODEL_SUBMESH_TABLE* getSubmeshes() const { return m_pSubmeshes; }
+    const S_MODEL_MESH_GROUP_TABLE* getMeshGroups() const { return m_pMeshGroups; }
+    const S_MODEL_VERTEX_BUFFER_TABLE* getVertexBuffers() const { return m_pVertexBuffers; }
+    const S_MODEL_INDEX_BUFFER_TABLE* getIndexBuffers() const { return m_pIndexBuffers; }
+    const S_MODEL_LAYOUT_TABLE* getVertexLayouts() const { return m_pVertexLayouts; }
+    const S_MODEL_MATRIX_TABLE* getMatrices() const { return m_pMatrices; }
+    const S_MODEL_COLLISION_TABLE* getCollision() const { return m_pCollision; }
+    const S_MODEL_EXTRA_TABLE* getExtra() const { return m_pExtra; }
+    const S_MODEL_CLOTH_TABLE* getCloth() const { return m_pCloth; }
+    const S_MODEL_CLOTH_SPRING_TABLE* getClothSprings() const { return m_pClothSprings; }
+    const S_MODEL_CLOTH3_TABLE* getClothType3() const { return m_pClothType3; }
+    const S_MODEL_CLOTH_S_TABLE* getClothS() const { return m_pClothS; }
+    const S_MODEL_CLOTH_V_TABLE* getClothV() const { return m_pClothV; }
+    const S_MODEL_HAIR_TABLE* getHair() const { return m_pHair; }
+    const S_MODEL_SOFT_BODY_TABLE* getSoftBodies() const { return m_pSoftBodies; }
+    // The skeletons a file carried, in file order (at most kModelMaxSkeletons); a clone answers
+    // its source's.
+    uint32_t getFileSkeletonCount() const;
+    const S_MODEL_SKELETON_ENTRY* getFileSkeleton(uint32_t index) const;
+    // 1 after loading.
+    int32_t getInstanceCount() const { return m_instanceCount; }
     uint32_t getClothRecordCount(int kind) const {
         return m_shared && kind >= 0 && kind < kClothKindCount ? m_shared->clothRecords[kind] : 0;
     }
@@ -230,6 +367,34 @@ private:
     CModelData* m_source = nullptr;
     CShapeTable* m_shapeTable = nullptr;
     std::vector<std::vector<const S_MODEL_SKELETON*>> m_skeletonRows;
+
+    // The tables of model data read from a file (all inside the block, or the source's block for
+    // a clone). The buffer and layout tables hold a reference on each device object.
+    S_MODEL_MESH_GROUP_TABLE* m_pMeshGroups = nullptr;
+    S_MODEL_INDEX_BUFFER_TABLE* m_pIndexBuffers = nullptr;
+    S_MODEL_VERTEX_BUFFER_TABLE* m_pVertexBuffers = nullptr;
+    S_MODEL_LAYOUT_TABLE* m_pVertexLayouts = nullptr;
+    // Layouts rebuilt with extra streams, allocated apart from the block.
+    S_MODEL_LAYOUT_TABLE* m_pExtraLayouts = nullptr;
+    IMemoryAllocator* m_pExtraLayoutsAllocator = nullptr;
+    S_MODEL_MATRIX_TABLE* m_pMatrices = nullptr;
+    S_MODEL_COLLISION_TABLE* m_pCollision = nullptr;
+    S_MODEL_CLOTH_SPRING_TABLE* m_pClothSprings = nullptr;
+    S_MODEL_CLOTH_TABLE* m_pCloth = nullptr;
+    S_MODEL_EXTRA_TABLE* m_pExtra = nullptr;
+    S_MODEL_CLOTH_V_TABLE* m_pClothV = nullptr;
+    S_MODEL_CLOTH_S_TABLE* m_pClothS = nullptr;
+    S_MODEL_HAIR_TABLE* m_pHair = nullptr;
+    S_MODEL_SOFT_BODY_TABLE* m_pSoftBodies = nullptr;
+    S_MODEL_CLOTH3_TABLE* m_pClothType3 = nullptr;
+    CResource* m_pSharedObject = nullptr;
+    uint8_t m_extraStreams[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    uint16_t m_extraStrides[4] = {};
+    int16_t m_instanceCount = 1;
+    uint8_t m_extraStreamCount = 0;
+    uint32_t m_skeletonCount = 0;
+    S_MODEL_SKELETON_ENTRY m_skeletonList[kModelMaxSkeletons] = {};
+    S_MODEL_SKELETON m_skeletonViews[kModelMaxSkeletons];
 };
 
 // Builds a parameter table for the blocks into storage (which then owns it): per parameter one

@@ -1,6 +1,8 @@
 // Walking the material parameter tables of a character's model objects: the parameters of one
 // name and element kind (2 two floats, 3 three floats) whose 16-bit field is 0, in the materials of
-// one material group. Values are written in place, where the renderer reads them.
+// one material group. Values are written in place, where the renderer reads them. A record's kind
+// word holds the value type in its low half and the value count in its high half (as model files
+// carry it); the element kind is the value type, whatever the count.
 #pragma once
 
 #include <cstdint>
@@ -30,9 +32,10 @@ void forEachMaterialParameter(vxgl::ModelDataTable* table, int32_t group, const 
         for (uint32_t p = 0; p < material->recordCount; ++p) {
             vxgl::S_MODEL_TABLE_RECORD& record = material->records()[p];
             const auto* own = reinterpret_cast<const char*>(record.inner);
-            if (own == nullptr || record.kind != kind || (record.reserved & 0xFFFFu) != 0 ||
-                strnlen(own, record.extraSize) != length || std::memcmp(own, name, length) != 0 ||
-                record.data == nullptr || record.dataSize < uint32_t(kind) * sizeof(float))
+            if (own == nullptr || int32_t(uint32_t(record.kind) & 0xFFFFu) != kind ||
+                (record.reserved & 0xFFFFu) != 0 || strnlen(own, record.extraSize) != length ||
+                std::memcmp(own, name, length) != 0 || record.data == nullptr ||
+                record.dataSize < uint32_t(kind) * sizeof(float))
                 continue;
             visit(id, reinterpret_cast<float*>(record.data));
             if (firstPerMaterial)
