@@ -71,7 +71,7 @@ private:
 };
 
 // A section in the layout's object memory; count 1, or null.
-CAnimationSectionInfo* createAnimationSection(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory, CLayout* layout,
+CAnimationSectionInfo* createAnimationSection(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory, CLayout* layout,
                                               bool growable);
 
 } // namespace vxgl::scl

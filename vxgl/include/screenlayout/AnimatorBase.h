@@ -128,15 +128,15 @@ private:
 };
 
 // Animators from the layout's object memory, counted once; null when memory runs out.
-CPaneAnimator* createPaneAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
+CPaneAnimator* createPaneAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
                                   const S_ANIMATION_RECORD& record, CPaneBase* pane);
-CPaneGroupAnimator* createPaneGroupAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
+CPaneGroupAnimator* createPaneGroupAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
                                             const S_ANIMATION_RECORD& record, CPaneGroup* group);
-CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory,
+CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory,
                                                       prvt::CMemoryAllocatorRes* resource,
                                                       const S_ANIMATION_RECORD& record);
 // Null as well when a name names no group of the record's layout.
-CPaneGroupArrayAnimator* createPaneGroupArrayAnimatorByNames(prvt::S_LAYOUT_OBJECT_MEMORY* memory,
+CPaneGroupArrayAnimator* createPaneGroupArrayAnimatorByNames(prvt::S_SHARED_MEMORY_ALLOCATOR* memory,
                                                              prvt::CMemoryAllocatorRes* resource,
                                                              const S_ANIMATION_RECORD& record,
                                                              const char* const* names, uint32_t count);

@@ -76,7 +76,7 @@ public:
     uint32_t getFlags() const { return m_flags; }
     void setFlags(uint32_t flags) { m_flags = flags; }
     int32_t getLayoutMode() const { return m_layoutMode; }
-    prvt::S_LAYOUT_OBJECT_MEMORY& getObjectMemory() { return m_objectMemory; }
+    prvt::S_SHARED_MEMORY_ALLOCATOR& getObjectMemory() { return m_objectMemory; }
 
     // ---- panes ----
     uint32_t getPaneCount() const { return m_panes.getCount(); }
@@ -165,7 +165,7 @@ private:
     prvt::S_SCL_ARRAY_EX<CAnimationSectionInfo*> m_sections;
     prvt::S_SCL_ARRAY_EX<CPaneGroup*> m_groups;
     prvt::S_SCL_ARRAY_EX<CAnimatorBase*> m_animators;
-    prvt::S_LAYOUT_OBJECT_MEMORY m_objectMemory;
+    prvt::S_SHARED_MEMORY_ALLOCATOR m_objectMemory;
     prvt::CMemoryAllocatorRes* m_allocatorRes = nullptr;
     prvt::CSharedMemory* m_sharedMemory = nullptr;
     uint32_t m_resolvedTextureCount = 0;

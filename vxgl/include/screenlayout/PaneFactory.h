@@ -17,7 +17,7 @@ class CLayout;
 class CPaneBase;
 
 struct S_PANE_CREATION_CONTEXT {
-    prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory = nullptr;
+    prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory = nullptr;
     int32_t layoutMode = 0;
     // Where text boxes make their render targets; null: the layout system's device.
     CDX11GraphicsDevice* device = nullptr;

@@ -57,6 +57,6 @@ private:
 };
 
 // A group in the layout's object memory with a back reference on the layout; count 1, or null.
-CPaneGroup* allocatePaneGroup(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory, CLayout* layout, bool growable);
+CPaneGroup* allocatePaneGroup(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory, CLayout* layout, bool growable);
 
 } // namespace vxgl::scl

@@ -77,7 +77,7 @@ S_ANIMATION_RECORD CAnimationSectionInfo::makeRecord() const {
     return record;
 }
 
-CAnimationSectionInfo* createAnimationSection(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory, CLayout* layout,
+CAnimationSectionInfo* createAnimationSection(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory, CLayout* layout,
                                               bool growable) {
     if (objectMemory == nullptr)
         return nullptr;

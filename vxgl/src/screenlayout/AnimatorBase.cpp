@@ -35,7 +35,7 @@ uint32_t animatorEnableBitsOfRecord(const S_ANIMATION_RECORD& record) {
 }
 
 template <typename A, typename... Args>
-A* buildLayoutAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
+A* buildLayoutAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
                  const S_ANIMATION_RECORD& record, Args... args) {
     if (memory == nullptr)
         return nullptr;
@@ -270,7 +270,7 @@ void CPaneGroupArrayAnimator::showTargets() {
         m_groups[i]->setVisible(true, true);
 }
 
-CPaneAnimator* createPaneAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
+CPaneAnimator* createPaneAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
                                   const S_ANIMATION_RECORD& record, CPaneBase* pane) {
     CPaneAnimator* animator = buildLayoutAnimator<CPaneAnimator>(memory, resource, record, pane);
     if (animator != nullptr)
@@ -278,7 +278,7 @@ CPaneAnimator* createPaneAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CM
     return animator;
 }
 
-CPaneGroupAnimator* createPaneGroupAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
+CPaneGroupAnimator* createPaneGroupAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
                                             const S_ANIMATION_RECORD& record, CPaneGroup* group) {
     CPaneGroupAnimator* animator = buildLayoutAnimator<CPaneGroupAnimator>(memory, resource, record, group);
     if (animator != nullptr)
@@ -286,7 +286,7 @@ CPaneGroupAnimator* createPaneGroupAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory
     return animator;
 }
 
-CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory,
+CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory,
                                                       prvt::CMemoryAllocatorRes* resource,
                                                       const S_ANIMATION_RECORD& record) {
     CPaneGroupArrayAnimator* animator = buildLayoutAnimator<CPaneGroupArrayAnimator>(memory, resource, record);
@@ -300,7 +300,7 @@ CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_LAYOUT_OBJECT_MEMO
     return animator;
 }
 
-CPaneGroupArrayAnimator* createPaneGroupArrayAnimatorByNames(prvt::S_LAYOUT_OBJECT_MEMORY* memory,
+CPaneGroupArrayAnimator* createPaneGroupArrayAnimatorByNames(prvt::S_SHARED_MEMORY_ALLOCATOR* memory,
                                                              prvt::CMemoryAllocatorRes* resource,
                                                              const S_ANIMATION_RECORD& record,
                                                              const char* const* names, uint32_t count) {

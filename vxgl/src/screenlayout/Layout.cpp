@@ -71,10 +71,14 @@ CLayout* CLayout::create(IMemoryAllocator* allocator, int32_t layoutMode, uint64
     if (allocator == nullptr || extraBytes > UINT64_MAX - getObjectSize())
         return nullptr;
     prvt::CSharedMemory* block =
-        prvt::createSharedMemory(allocator, getObjectSize() + extraBytes, kLayoutBlockAlignment);
+        prvt::CSharedMemory::create(allocator, getObjectSize() + extraBytes, kLayoutBlockAlignment);
     if (block == nullptr)
         return nullptr;
-    void* memory = block->carve(getObjectSize(), kLayoutBlockAlignment);
+    void* memory = block->allocate(getObjectSize(), kLayoutBlockAlignment);
+    if (memory == nullptr) {
+        block->release();
+        return nullptr;
+    }
     auto* layout = new (memory) CLayout(block, allocator, layoutMode, growable);
     // The layout holds its own reference on the block.
     block->release();
@@ -95,7 +99,7 @@ CLayout::~CLayout() {
     m_paneBit9Clear = 1;
     m_fileSettings[0] = m_fileSettings[1] = 0;
     m_flags = 0;
-    m_objectMemory.dissolve();
+    m_objectMemory.release();
 }
 
 void CLayout::destroyInPlace() {

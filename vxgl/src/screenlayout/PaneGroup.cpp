@@ -117,7 +117,7 @@ bool CPaneGroup::copyAnimationBindings(CPaneGroup* other, bool overwrite, bool s
     return copied && m_panes.getCount() == other->m_panes.getCount();
 }
 
-CPaneGroup* allocatePaneGroup(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory, CLayout* layout, bool growable) {
+CPaneGroup* allocatePaneGroup(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory, CLayout* layout, bool growable) {
     if (objectMemory == nullptr)
         return nullptr;
     prvt::S_OBJECT_MEMORY_OWNER owner;

@@ -516,7 +516,7 @@ void CTextBoxPane::layoutText() {
         updateScrollExtent(m_addons->scrollExtent, true, true);
 }
 
-CTextBoxPane* createTextBoxPane(CDX11GraphicsDevice* device, prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory,
+CTextBoxPane* createTextBoxPane(CDX11GraphicsDevice* device, prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory,
                                 const char* name, int16_t width, int16_t height, bool growable) {
     S_PANE_CREATION_CONTEXT context;
     context.objectMemory = objectMemory;
