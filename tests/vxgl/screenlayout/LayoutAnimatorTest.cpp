@@ -116,9 +116,7 @@ TEST_F(AnimatorFixture, PlayWhilePlayingKeepsFrameAndSpeed) {
 }
 
 TEST_F(AnimatorFixture, AStepReachesThePanesOneUpdateLater) {
-    vxgl::scl::CFunctionCurve* curve = vxgl::scl::createFunctionCurve(layout->getAllocatorRes(), 2);
-    curve->addKey({0.0f, 0.0f, 0.0f, 0.0f, 1, {}});
-    curve->addKey({10.0f, 10.0f, 0.0f, 0.0f, 1, {}});
+    vxgl::scl::CFunctionCurve* curve = scltest::makeLinearCurve(layout, {{0.0f, 0.0f}, {10.0f, 10.0f}});
     pane->bindCurve(0, curve, false, 0);
     curve->release();
     CAnimatorBase* animator = animatorOn("Tag_0_10");
@@ -187,8 +185,7 @@ struct TextureAnimationFixture : ::testing::Test {
         frames[0] = layout->registerTextureHandle("Frame0", &handles[0], false);
         frames[2] = layout->registerTextureHandle("Frame2", &handles[1], false);
         auto* sheet = new vxgl::scl::CTextureObject(nullptr);
-        cell = new vxgl::scl::CSpriteSheetSubTexture(0.5f, 0.25f, 1.0f, 0.75f, false, sheet);
-        cell->addRef();
+        cell = scltest::makeSubTexture(0.5f, 0.25f, 1.0f, 0.75f, false, sheet);
         frames[1] = layout->registerSubTexture("Cell", cell, false);
         ASSERT_NE(frames[1], nullptr);
 
@@ -225,9 +222,7 @@ struct TextureAnimationFixture : ::testing::Test {
     }
 
     void bind(CPaneBase* pane, int32_t kind, int32_t part, std::initializer_list<std::pair<float, float>> keys) {
-        vxgl::scl::CFunctionCurve* curve = vxgl::scl::createFunctionCurve(layout->getAllocatorRes(), 2);
-        for (const auto& [frame, value] : keys)
-            curve->addKey({frame, value, 0.0f, 0.0f, 1, {}});
+        vxgl::scl::CFunctionCurve* curve = scltest::makeLinearCurve(layout, keys);
         ASSERT_TRUE(pane->bindCurve(kind, curve, false, part));
         curve->release();
     }

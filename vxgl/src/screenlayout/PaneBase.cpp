@@ -438,8 +438,13 @@ bool CPaneBase::copyBindings(CPaneBase* source, bool overwrite, bool share, int3
         if (share) {
             curve->addRef();
         } else {
-            prvt::CMemoryAllocatorRes* resource = m_layout != nullptr ? m_layout->getAllocatorRes() : nullptr;
-            curve = cloneFunctionCurve(curve, resource);
+            if (m_layout == nullptr)
+                return false;
+            // The clone lives in this pane's layout, not in the source's.
+            prvt::S_FUNCTION_CURVE_MAKER maker;
+            maker.init(&m_layout->getObjectMemory());
+            curve = maker.cloneFunctionCurve(curve, m_layout->getAllocatorRes());
+            maker.clear();
             if (curve == nullptr)
                 return false;
         }
