@@ -557,9 +557,9 @@ void CPaneBase::remapTexCoords(const prvt::S_LAYOUT_TEXELEM* newElement, const p
         return;
     const CSpriteSheetSubTexture* oldSub = oldElement != nullptr ? oldElement->subTexture() : nullptr;
     const CSpriteSheetSubTexture* newSub = newElement != nullptr ? newElement->subTexture() : nullptr;
-    if (oldSub != nullptr && oldSub->isMappedAtDraw())
+    if (oldSub != nullptr && oldSub->isNoRemap())
         oldSub = nullptr;
-    if (newSub != nullptr && newSub->isMappedAtDraw())
+    if (newSub != nullptr && newSub->isNoRemap())
         newSub = nullptr;
     if (oldSub == nullptr && newSub == nullptr)
         return;
@@ -614,7 +614,7 @@ void CPaneBase::applySubTextureCoords() {
             const CTextureStageMinConfigProperty* property = getTextureStageProperty(stage, part);
             const prvt::S_LAYOUT_TEXELEM* element = property != nullptr ? property->getTextureHandle() : nullptr;
             const CSpriteSheetSubTexture* sub = element != nullptr ? element->subTexture() : nullptr;
-            if (sub == nullptr || sub->isMappedAtDraw())
+            if (sub == nullptr || sub->isNoRemap())
                 continue;
             for (uint32_t corner = 0; corner < 4; ++corner) {
                 float u = 0.0f, v = 0.0f;
