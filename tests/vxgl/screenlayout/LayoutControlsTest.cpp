@@ -96,7 +96,9 @@ TEST_F(LayoutControlsFixture, InstantiatedLayoutCopiesPanesTreesTexturesGroupsAn
     CPaneGroup* group = source->createPaneGroup("G", 2);
     group->addPane(picture);
     CAnimationSectionInfo* section = source->addAnimationSection("In", 1);
-    section->setAnimation(0, 30, 1, 0);
+    section->setFrames(0, 30);
+    section->setOptionBits(1);
+    section->setTargetBits(0);
     section->addGroup(group);
     source->setFlags(source->getFlags() | CLayout::kFlagSortPanesByDepth);
     source->setFileSettings(11, 12);
@@ -143,7 +145,7 @@ TEST_F(LayoutControlsFixture, InstantiatedLayoutCopiesPanesTreesTexturesGroupsAn
     ASSERT_NE(copySection, nullptr);
     ASSERT_EQ(copySection->getGroups().getCount(), 1u);
     EXPECT_EQ(copySection->getGroups()[0], copyGroup);
-    EXPECT_EQ(copySection->makeRecord().endFrame, 30);
+    EXPECT_EQ(copySection->getEndFrame(), 30);
     EXPECT_NE(copy->getFlags() & CLayout::kFlagSortPanesByDepth, 0u);
     EXPECT_EQ(copy->getFileSettings()[1], 12u);
 

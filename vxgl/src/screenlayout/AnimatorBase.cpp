@@ -13,27 +13,6 @@ namespace vxgl::scl {
 
 namespace {
 
-// The enable bits (5 to 16) an animation record asks for.
-uint32_t animatorEnableBitsOfRecord(const S_ANIMATION_RECORD& record) {
-    const uint32_t g = record.groupWord;
-    const uint32_t s = record.stageWord;
-    uint32_t bits = 0;
-    auto set = [&bits](int bit, bool on) {
-        if (on)
-            bits |= 1u << bit;
-    };
-    set(5, (g & 1u) != 0);
-    set(6, true);  // size is always animated
-    set(7, (g >> 2 & 1u) != 0);
-    set(8, (g >> 3 & 1u) != 0);
-    for (int stage = 0; stage < 4; ++stage)
-        set(9 + stage, (g >> 4 & 1u) != 0 && (s >> stage & 1u) != 0);
-    for (int stage = 0; stage < 3; ++stage)
-        set(13 + stage, (g >> 5 & 1u) != 0 && (s >> (4 + stage) & 1u) != 0);
-    set(16, (g >> 6 & 1u) != 0);
-    return bits;
-}
-
 template <typename A, typename... Args>
 A* buildLayoutAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
                  const S_ANIMATION_RECORD& record, Args... args) {
@@ -57,7 +36,7 @@ CAnimatorBase::CAnimatorBase(const prvt::S_OBJECT_MEMORY_OWNER& owner, prvt::CMe
       m_endFrame(float(record.endFrame)) {
     if (m_resource != nullptr)
         m_resource->addRef();
-    m_flags = animatorEnableBitsOfRecord(record);
+    m_flags = animatorFlagsOfSection(record.optionBits, record.targetBits);
 }
 
 CAnimatorBase::~CAnimatorBase() { CAnimatorBase::releaseTargets(); }
@@ -318,6 +297,42 @@ CPaneGroupArrayAnimator* createPaneGroupArrayAnimatorByNames(prvt::S_SHARED_MEMO
     for (uint32_t i = 0; i < count; ++i)
         animator->addGroup(record.layout->findPaneGroup(names[i]));
     return animator;
+}
+
+void prvt::S_ANIMATOR_MAKER::init(prvt::S_SHARED_MEMORY_ALLOCATOR* allocator, prvt::CMemoryAllocatorRes* resource) {
+    objectAllocator = allocator;
+    if (resource != nullptr)
+        resource->addRef();
+    allocatorRes = resource;
+}
+
+void prvt::S_ANIMATOR_MAKER::release() {
+    prvt::sclReleaseRes(allocatorRes);
+    allocatorRes = nullptr;
+    objectAllocator = nullptr;
+}
+
+CPaneAnimator* prvt::S_ANIMATOR_MAKER::createPaneAnimator(const CAnimationSectionInfo* section, CPaneBase* pane) {
+    return section != nullptr ? vxgl::scl::createPaneAnimator(objectAllocator, allocatorRes, section->makeRecord(), pane)
+                              : nullptr;
+}
+
+CPaneGroupAnimator* prvt::S_ANIMATOR_MAKER::createGroupAnimator(const CAnimationSectionInfo* section, CPaneGroup* group) {
+    return section != nullptr
+               ? createPaneGroupAnimator(objectAllocator, allocatorRes, section->makeRecord(), group)
+               : nullptr;
+}
+
+CPaneGroupArrayAnimator* prvt::S_ANIMATOR_MAKER::createSectionAnimator(const CAnimationSectionInfo* section) {
+    return section != nullptr ? createPaneGroupArrayAnimator(objectAllocator, allocatorRes, section->makeRecord())
+                              : nullptr;
+}
+
+CPaneGroupArrayAnimator* prvt::S_ANIMATOR_MAKER::createGroupArrayAnimator(const CAnimationSectionInfo* section,
+                                                                    const char* const* names, uint32_t count) {
+    return section != nullptr ? createPaneGroupArrayAnimatorByNames(objectAllocator, allocatorRes,
+                                                                    section->makeRecord(), names, count)
+                              : nullptr;
 }
 
 void showAnimatorPanes(CAnimatorBase* animator) {

@@ -130,7 +130,7 @@ void CLayout::releaseContents() {
         CAnimationSectionInfo* section = m_sections[i];
         m_sections[i] = nullptr;
         if (section != nullptr) {
-            section->releaseGroups();
+            section->clear();
             section->release();
         }
     }
@@ -464,8 +464,9 @@ bool CLayout::copyContentsFrom(CLayout* source) {
         CAnimationSectionInfo* section = addAnimationSection(from->getName(), groupCount);
         if (section == nullptr)
             return false;
-        const S_ANIMATION_RECORD record = from->makeRecord();
-        section->setAnimation(record.startFrame, record.endFrame, record.groupWord, record.stageWord);
+        section->setFrames(from->getStartFrame(), from->getEndFrame());
+        section->setOptionBits(from->getOptionBits());
+        section->setTargetBits(from->getTargetBits());
         for (uint32_t i = 0; i < groupCount; ++i) {
             CPaneGroup* group = from->getGroups()[i];
             for (uint32_t g = 0; g < source->m_groups.getCount(); ++g)
@@ -541,7 +542,10 @@ void CLayout::getResourceCounts(S_RESOURCE_COUNTS* out) const {
 CPaneGroup* CLayout::createPaneGroup(const char* name, uint32_t paneCapacity) {
     if (m_groups.getMode() != prvt::S_SCL_ARRAY_EX<CPaneGroup*>::kModeAllocated && m_groups.isFull())
         return nullptr;
-    CPaneGroup* group = allocatePaneGroup(&m_objectMemory, this, (m_flags & kFlagGrowableContainers) != 0);
+    prvt::S_PANE_GROUP_MAKER maker;
+    maker.init(&m_objectMemory);
+    CPaneGroup* group = maker.createPaneGroup(this, (m_flags & kFlagGrowableContainers) != 0);
+    maker.clear();
     if (group == nullptr)
         return nullptr;
     if (!group->setupContainers(m_allocatorRes, paneCapacity)) {
@@ -579,10 +583,10 @@ CAnimationSectionInfo* CLayout::addAnimationSection(const char* name, uint32_t g
     if (m_sections.getMode() != prvt::S_SCL_ARRAY_EX<CAnimationSectionInfo*>::kModeAllocated && m_sections.isFull())
         return nullptr;
     CAnimationSectionInfo* section =
-        createAnimationSection(&m_objectMemory, this, (m_flags & kFlagGrowableContainers) != 0);
+        CAnimationSectionInfo::create(&m_objectMemory, this, (m_flags & kFlagGrowableContainers) != 0);
     if (section == nullptr)
         return nullptr;
-    if (!section->setupContainers(m_allocatorRes, groupCapacity)) {
+    if (!section->reserve(m_allocatorRes, groupCapacity)) {
         section->release();
         return nullptr;
     }
@@ -636,11 +640,25 @@ CAnimatorBase* keepLayoutAnimator(CLayout* layout, CAnimatorBase* animator) {
 
 } // namespace
 
+namespace {
+
+// Runs make with an animator maker over layout's memory and keeps the animator it makes.
+template <typename Make>
+CAnimatorBase* makeLayoutAnimator(CLayout* layout, Make&& make) {
+    prvt::S_ANIMATOR_MAKER maker;
+    maker.init(&layout->getObjectMemory(), layout->getAllocatorRes());
+    CAnimatorBase* animator = make(maker);
+    maker.release();
+    return keepLayoutAnimator(layout, animator);
+}
+
+} // namespace
+
 CAnimatorBase* CLayout::createAnimator(const char* sectionName) {
     CAnimationSectionInfo* section = findAnimationSection(sectionName);
     if (section == nullptr)
         return nullptr;
-    return keepLayoutAnimator(this, createPaneGroupArrayAnimator(&m_objectMemory, m_allocatorRes, section->makeRecord()));
+    return makeLayoutAnimator(this, [&](prvt::S_ANIMATOR_MAKER& maker) { return maker.createSectionAnimator(section); });
 }
 
 CAnimatorBase* CLayout::createAnimatorForPane(const char* sectionName, const char* paneName) {
@@ -648,7 +666,8 @@ CAnimatorBase* CLayout::createAnimatorForPane(const char* sectionName, const cha
     CPaneBase* pane = findPane(paneName);
     if (section == nullptr || pane == nullptr)
         return nullptr;
-    return keepLayoutAnimator(this, createPaneAnimator(&m_objectMemory, m_allocatorRes, section->makeRecord(), pane));
+    return makeLayoutAnimator(this,
+                              [&](prvt::S_ANIMATOR_MAKER& maker) { return maker.createPaneAnimator(section, pane); });
 }
 
 CAnimatorBase* CLayout::createAnimatorForGroup(const char* sectionName, const char* groupName) {
@@ -656,8 +675,8 @@ CAnimatorBase* CLayout::createAnimatorForGroup(const char* sectionName, const ch
     CPaneGroup* group = findPaneGroup(groupName);
     if (section == nullptr || group == nullptr)
         return nullptr;
-    return keepLayoutAnimator(this,
-                        createPaneGroupAnimator(&m_objectMemory, m_allocatorRes, section->makeRecord(), group));
+    return makeLayoutAnimator(this,
+                              [&](prvt::S_ANIMATOR_MAKER& maker) { return maker.createGroupAnimator(section, group); });
 }
 
 CAnimatorBase* CLayout::createAnimatorForGroups(const char* sectionName, const char* const* groupNames,
@@ -665,8 +684,9 @@ CAnimatorBase* CLayout::createAnimatorForGroups(const char* sectionName, const c
     CAnimationSectionInfo* section = findAnimationSection(sectionName);
     if (section == nullptr)
         return nullptr;
-    return keepLayoutAnimator(this, createPaneGroupArrayAnimatorByNames(&m_objectMemory, m_allocatorRes,
-                                                                  section->makeRecord(), groupNames, count));
+    return makeLayoutAnimator(this, [&](prvt::S_ANIMATOR_MAKER& maker) {
+        return maker.createGroupArrayAnimator(section, groupNames, count);
+    });
 }
 
 void CLayout::update(float dt) {
