@@ -256,9 +256,4 @@ private:
     alignas(16) unsigned char m_resourceStorage[sizeof(prvt::CPaneGraphicsResource)];
 };
 
-// A text box from object memory with three render targets of its size on the device (null: the
-// published one); a target that cannot be made stays null. Null when memory runs out.
-CTextBoxPane* createTextBoxPane(CDX11GraphicsDevice* device, prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory,
-                                const char* name, int16_t width, int16_t height, bool growable);
-
 } // namespace vxgl::scl
