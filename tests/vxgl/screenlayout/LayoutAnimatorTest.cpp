@@ -289,8 +289,8 @@ TEST_F(TextureAnimationFixture, ScrollAndFlipBookChangeFrameByFrame) {
 
 TEST_F(TextureAnimationFixture, StageWordBitsGateEachStagesTransformAndPattern) {
     // Each animator shows one frame of the section with the stage word it was made with.
-    auto showFrame = [&](uint32_t stageWord, float frame) {
-        setAnimation(0, 10, kTextureGroups, stageWord);
+    auto showFrame = [&](uint32_t targetBits, float frame) {
+        setAnimation(0, 10, kTextureGroups, targetBits);
         CAnimatorBase* animator = layout->createAnimator("Tag_tex");
         ASSERT_NE(animator, nullptr);
         animator->setFrame(frame);
