@@ -41,7 +41,7 @@ TEST(LayoutObjectMemory, SizesAndAlignmentsThatCannotMakeABlockAreRefused) {
     EXPECT_EQ(CSharedMemory::create(&system, 100, 0), nullptr);
     EXPECT_EQ(CSharedMemory::create(&system, 100, 24), nullptr) << "not a power of two";
     EXPECT_EQ(CSharedMemory::create(&system, UINT64_MAX, 16), nullptr) << "the rounding overflows";
-    EXPECT_EQ(CSharedMemory::create(&system, UINT64_MAX - 200, 16), nullptr) << "header plus data overflows";
+    EXPECT_EQ(CSharedMemory::create(&system, UINT64_MAX - 20, 16), nullptr) << "header plus data overflows";
     EXPECT_EQ(system.usedBlocks(), 0);
     scltest::TestHeap heap(1u << 16);
     EXPECT_EQ(CSharedMemory::create(heap.get(), 1u << 20, 16), nullptr) << "the allocator refuses";

@@ -83,9 +83,10 @@ public:
     // The section's animation over its own groups.
     S_ANIMATION_RECORD makeRecord() const;
 
-private:
+    // Sections are made through create.
     CAnimationSectionInfo(const prvt::S_OBJECT_MEMORY_OWNER& owner, CLayout* layout, bool growable);
 
+private:
     prvt::S_SCL_ARRAY_EX<char> m_name;
     prvt::S_SCL_ARRAY_EX<CPaneGroup*> m_groups;
     uint32_t m_targetBits = kTargetMask;

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
+#include <utility>
 
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
@@ -87,6 +89,17 @@ struct S_SHARED_MEMORY_ALLOCATOR {
     // from: the arena gains a reference for an arena object. Null when nothing can serve.
     void* allocateAligned(uint64_t size, uint64_t alignment, S_OBJECT_MEMORY_OWNER* owner);
     void* allocate(uint64_t size, S_OBJECT_MEMORY_OWNER* owner);
+    // A T constructed (owner, args...) in memory aligned 16, with count 1; null when none is left.
+    template <typename T, typename... Args>
+    T* constructObject(Args&&... args) {
+        S_OBJECT_MEMORY_OWNER owner;
+        void* memory = allocateAligned(sizeof(T), 16, &owner);
+        if (memory == nullptr)
+            return nullptr;
+        T* object = new (memory) T(owner, std::forward<Args>(args)...);
+        object->addRef();
+        return object;
+    }
     // Arena: capacity - used; general: the allocator's total minus used size.
     uint64_t getFreeSize() const;
     // One zeroed part record owned by the arena (counted) or the allocator; null on failure.

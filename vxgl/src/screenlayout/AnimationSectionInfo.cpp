@@ -21,15 +21,8 @@ CAnimationSectionInfo::CAnimationSectionInfo(const prvt::S_OBJECT_MEMORY_OWNER& 
 
 CAnimationSectionInfo* CAnimationSectionInfo::create(prvt::S_SHARED_MEMORY_ALLOCATOR* objectAllocator,
                                                      CLayout* layout, bool growable) {
-    if (objectAllocator == nullptr)
-        return nullptr;
-    prvt::S_OBJECT_MEMORY_OWNER owner;
-    void* memory = objectAllocator->allocateAligned(sizeof(CAnimationSectionInfo), 16, &owner);
-    if (memory == nullptr)
-        return nullptr;
-    auto* section = new (memory) CAnimationSectionInfo(owner, layout, growable);
-    section->addRef();
-    return section;
+    return objectAllocator != nullptr ? objectAllocator->constructObject<CAnimationSectionInfo>(layout, growable)
+                                      : nullptr;
 }
 
 uint64_t CAnimationSectionInfo::getObjectSize() { return sizeof(CAnimationSectionInfo); }

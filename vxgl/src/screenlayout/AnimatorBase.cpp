@@ -13,16 +13,11 @@ namespace vxgl::scl {
 
 namespace {
 
+// An animator of kind A in the layout's object memory; count 1, or null.
 template <typename A, typename... Args>
 A* buildLayoutAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
-                 const S_ANIMATION_RECORD& record, Args... args) {
-    if (memory == nullptr)
-        return nullptr;
-    prvt::S_OBJECT_MEMORY_OWNER owner;
-    void* block = memory->allocateAligned(sizeof(A), 16, &owner);
-    if (block == nullptr)
-        return nullptr;
-    return new (block) A(owner, resource, record, args...);
+                       const S_ANIMATION_RECORD& record, Args... args) {
+    return memory != nullptr ? memory->constructObject<A>(resource, record, args...) : nullptr;
 }
 
 } // namespace
@@ -251,18 +246,12 @@ void CPaneGroupArrayAnimator::showTargets() {
 
 CPaneAnimator* createPaneAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
                                   const S_ANIMATION_RECORD& record, CPaneBase* pane) {
-    CPaneAnimator* animator = buildLayoutAnimator<CPaneAnimator>(memory, resource, record, pane);
-    if (animator != nullptr)
-        animator->addRef();
-    return animator;
+    return buildLayoutAnimator<CPaneAnimator>(memory, resource, record, pane);
 }
 
 CPaneGroupAnimator* createPaneGroupAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
                                             const S_ANIMATION_RECORD& record, CPaneGroup* group) {
-    CPaneGroupAnimator* animator = buildLayoutAnimator<CPaneGroupAnimator>(memory, resource, record, group);
-    if (animator != nullptr)
-        animator->addRef();
-    return animator;
+    return buildLayoutAnimator<CPaneGroupAnimator>(memory, resource, record, group);
 }
 
 CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory,
@@ -271,7 +260,6 @@ CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_SHARED_MEMORY_ALLO
     CPaneGroupArrayAnimator* animator = buildLayoutAnimator<CPaneGroupArrayAnimator>(memory, resource, record);
     if (animator == nullptr)
         return nullptr;
-    animator->addRef();
     if (record.groupCount != 0)
         animator->reserveGroups(record.groupCount);
     for (uint32_t i = 0; i < record.groupCount; ++i)
@@ -291,7 +279,6 @@ CPaneGroupArrayAnimator* createPaneGroupArrayAnimatorByNames(prvt::S_SHARED_MEMO
     CPaneGroupArrayAnimator* animator = buildLayoutAnimator<CPaneGroupArrayAnimator>(memory, resource, record);
     if (animator == nullptr)
         return nullptr;
-    animator->addRef();
     if (count != 0)
         animator->reserveGroups(count);
     for (uint32_t i = 0; i < count; ++i)

@@ -212,15 +212,7 @@ void CFunctionCurve::clear() {
 namespace prvt {
 
 CFunctionCurve* S_FUNCTION_CURVE_MAKER::createFunctionCurve(uint8_t keyStorage) {
-    if (objectAllocator == nullptr)
-        return nullptr;
-    S_OBJECT_MEMORY_OWNER owner;
-    void* memory = objectAllocator->allocateAligned(sizeof(CFunctionCurve), 16, &owner);
-    if (memory == nullptr)
-        return nullptr;
-    auto* curve = new (memory) CFunctionCurve(owner, keyStorage);
-    curve->addRef();
-    return curve;
+    return objectAllocator != nullptr ? objectAllocator->constructObject<CFunctionCurve>(keyStorage) : nullptr;
 }
 
 CFunctionCurve* S_FUNCTION_CURVE_MAKER::cloneFunctionCurve(const CFunctionCurve* source, CMemoryAllocatorRes* resource) {

@@ -164,7 +164,8 @@ uint64_t S_SHARED_MEMORY_ALLOCATOR::getFreeSize() const {
 
 S_PART_RECORD* S_SHARED_MEMORY_ALLOCATOR::allocatePart() {
     S_OBJECT_MEMORY_OWNER owner;
-    void* memory = allocate(sizeof(S_PART_RECORD), &owner);
+    // Aligned for its pointer and words: the arena's bump pointer may stand anywhere.
+    void* memory = allocateAligned(sizeof(S_PART_RECORD), alignof(S_PART_RECORD), &owner);
     if (memory == nullptr)
         return nullptr;
     auto* part = new (memory) S_PART_RECORD;

@@ -118,15 +118,7 @@ bool CPaneGroup::copyAnimationBindings(CPaneGroup* other, bool overwrite, bool s
 }
 
 CPaneGroup* allocatePaneGroup(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory, CLayout* layout, bool growable) {
-    if (objectMemory == nullptr)
-        return nullptr;
-    prvt::S_OBJECT_MEMORY_OWNER owner;
-    void* memory = objectMemory->allocateAligned(sizeof(CPaneGroup), 16, &owner);
-    if (memory == nullptr)
-        return nullptr;
-    auto* group = new (memory) CPaneGroup(owner, layout, growable);
-    group->addRef();
-    return group;
+    return objectMemory != nullptr ? objectMemory->constructObject<CPaneGroup>(layout, growable) : nullptr;
 }
 
 } // namespace vxgl::scl

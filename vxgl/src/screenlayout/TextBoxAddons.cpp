@@ -14,7 +14,8 @@ T* createAddonRecord(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory) {
     if (objectMemory == nullptr)
         return nullptr;
     prvt::S_OBJECT_MEMORY_OWNER owner;
-    void* memory = objectMemory->allocate(sizeof(T), &owner);
+    // Aligned for the record's own fields: the arena's bump pointer may stand anywhere.
+    void* memory = objectMemory->allocateAligned(sizeof(T), alignof(T), &owner);
     if (memory == nullptr)
         return nullptr;
     T* record = new (memory) T();
