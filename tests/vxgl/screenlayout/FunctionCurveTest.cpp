@@ -61,15 +61,17 @@ TEST_F(FunctionCurveFixture, AKeylessCurveAnswersItsDefaultInsideItsBounds) {
 }
 
 TEST_F(FunctionCurveFixture, SegmentsFollowTheirStartKeysInterpolation) {
-    CFunctionCurve* linear = make({key(0, 0, 1, CFunctionCurve::kInterpolationLinear), key(10, 3, 3, 2)}, 10.0f);
-    CFunctionCurve* constant = make({key(0, 0, 1, CFunctionCurve::kInterpolationConstant), key(10, 3, 3, 1)}, 10.0f);
+    CFunctionCurve* linear =
+        make({key(0, 0, 1, CFunctionCurve::kInterpolationLinear), key(10, 3, 3, 2)}, 10.0f);
+    CFunctionCurve* constant =
+        make({key(0, 0, 1, CFunctionCurve::kInterpolationConstant), key(10, 3, 3, 1)}, 10.0f);
     struct Case {
         CFunctionCurve* curve;
         double frame, value;
     };
     for (const Case& c : {Case{linear, 5, 2}, Case{linear, 10, 3}, Case{linear, -4, 1}, Case{linear, 25, 3},
-                          Case{linear, 2.5, 1.5}, Case{constant, 0, 1}, Case{constant, 9.99, 1}, Case{constant, 10, 3},
-                          Case{constant, -1, 1}})
+                          Case{linear, 2.5, 1.5}, Case{constant, 0, 1}, Case{constant, 9.99, 1},
+                          Case{constant, 10, 3}, Case{constant, -1, 1}})
         EXPECT_NEAR(c.curve->evaluate(c.frame), c.value, 1e-9) << c.frame;
     linear->release();
     constant->release();
@@ -125,12 +127,13 @@ TEST(LayoutFunctionCurveBezier, TheTimeSolveTakesEachBranch) {
     double g = 0.0;
     double value = 0.0;
     EXPECT_FALSE(CFunctionCurve::interpolate(k0, k1, 5.0, &g, &value));
-    EXPECT_TRUE(CFunctionCurve::interpolate(k0, k1, 0.0, &g, &value)) << "at the start key no segment is needed";
+    EXPECT_TRUE(CFunctionCurve::interpolate(k0, k1, 0.0, &g, &value))
+        << "at the start key no segment is needed";
 }
 
 TEST_F(FunctionCurveFixture, ClonesShareNothingWithTheirSource) {
-    CFunctionCurve* source =
-        make({key(0, 0, 0, 3, 1.0f), key(10, 4, 4, 2, 0.0f, -1.0f), key(20, 6, 6, 1)}, 20.0f, -100.0f, 100.0f);
+    CFunctionCurve* source = make({key(0, 0, 0, 3, 1.0f), key(10, 4, 4, 2, 0.0f, -1.0f), key(20, 6, 6, 1)},
+                                  20.0f, -100.0f, 100.0f);
     source->setDefaultValue(2.0f);
     vxgl::scl::prvt::S_FUNCTION_CURVE_MAKER other;
     vxgl::scl::CLayout* target = scltest::makeTestLayout(heap.get(), false, 1);

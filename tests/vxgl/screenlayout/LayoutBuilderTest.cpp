@@ -35,13 +35,15 @@ struct LayoutBuilderFixture : ::testing::Test {
 TEST_F(LayoutBuilderFixture, MadeLayoutsHaveTheirArenaAndContainers) {
     CLayout* made = builder.makeLayout(nullptr, 5000, false);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->getArenaDataSize(), CLayout::getObjectSize() + 5008) << "rounded to the arena's alignment";
+    EXPECT_EQ(made->getArenaDataSize(), CLayout::getObjectSize() + 5008)
+        << "rounded to the arena's alignment";
     EXPECT_EQ(made->getFlags() & CLayout::kFlagGrowableContainers, 0u);
     made->release();
 
     CLayout* withArena = builder.makeLayoutWithArena(nullptr, 2, 3, 1, 1);
     ASSERT_NE(withArena, nullptr);
-    EXPECT_EQ(withArena->getArenaDataSize(), CLayout::getObjectSize() + S_LAYOUT_BUILDER::kDefaultObjectBytes);
+    EXPECT_EQ(withArena->getArenaDataSize(),
+              CLayout::getObjectSize() + S_LAYOUT_BUILDER::kDefaultObjectBytes);
     EXPECT_NE(withArena->getFlags() & CLayout::kFlagGrowableContainers, 0u);
     EXPECT_EQ(withArena->getContainerResBytes(), S_LAYOUT_BUILDER::kDefaultContainerBytes);
     EXPECT_NE(withArena->getAllocatorRes(), nullptr);
@@ -56,7 +58,8 @@ TEST_F(LayoutBuilderFixture, ACloneRefersToItsOwnPanesGroupsAndSections) {
     CLayout* source = builder.makeLayoutWithArena(nullptr, 0, 4, 2, 1);
     CPaneBase* root = source->createPane("Root", CPaneBase::KIND_NULL, 100, 100, 2);
     CPaneBase* a = source->createPane("Null_a", CPaneBase::KIND_NULL, 0, 0, 0);
-    auto* text = vxgl::scl::CTextBoxPane::asTextBoxPane(source->createPane("Txt", CPaneBase::KIND_TEXT_BOX, 40, 10, 0));
+    auto* text = vxgl::scl::CTextBoxPane::asTextBoxPane(
+        source->createPane("Txt", CPaneBase::KIND_TEXT_BOX, 40, 10, 0));
     CPaneBase::attachTo(root, a, false);
     CPaneBase::attachTo(root, text, false);
     CPaneGroup* first = source->createPaneGroup("G_first", 1);
@@ -115,7 +118,8 @@ TEST_F(LayoutBuilderFixture, AGroupNamingAPaneTheSourceDoesNotHoldFailsTheClone)
 TEST_F(LayoutBuilderFixture, TheDesignSizeIsTheScreensUnlessATextBoxDrawsDirectly) {
     CLayout* layout = builder.makeLayoutWithArena(nullptr, 0, 2, 0, 0);
     CPaneBase* plain = layout->createPane("Txt_plain", CPaneBase::KIND_TEXT_BOX, 10, 10, 0);
-    auto* direct = vxgl::scl::CTextBoxPane::asTextBoxPane(layout->createPane("Txt_direct", CPaneBase::KIND_TEXT_BOX, 10, 10, 0));
+    auto* direct = vxgl::scl::CTextBoxPane::asTextBoxPane(
+        layout->createPane("Txt_direct", CPaneBase::KIND_TEXT_BOX, 10, 10, 0));
     ASSERT_TRUE(direct->switchToDirectText(1280, 720, true));
     int32_t size[2] = {};
     S_LAYOUT_BUILDER::getDesignSize(plain, size);

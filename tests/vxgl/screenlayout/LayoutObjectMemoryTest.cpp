@@ -19,8 +19,8 @@ TEST(LayoutObjectMemory, TheDataAreaFollowsTheHeaderUnitsAndCoversTheSize) {
     struct Case {
         uint64_t size, alignment, dataOffset, dataSize;
     };
-    for (const Case& c : {Case{100, 16, 64, 112}, Case{100, 1, 64, 100}, Case{1, 64, 64, 64}, Case{100, 128, 128, 128},
-                          Case{16, 32, 64, 32}}) {
+    for (const Case& c : {Case{100, 16, 64, 112}, Case{100, 1, 64, 100}, Case{1, 64, 64, 64},
+                          Case{100, 128, 128, 128}, Case{16, 32, 64, 32}}) {
         CSharedMemory* arena = CSharedMemory::create(heap.get(), c.size, c.alignment);
         ASSERT_NE(arena, nullptr) << c.size << " at " << c.alignment;
         const auto* block = reinterpret_cast<const uint8_t*>(arena);

@@ -115,7 +115,8 @@ TEST_F(PaneMakerFixture, APictureCloneCopiesItsSourceFieldByField) {
     EXPECT_FLOAT_EQ(clone->getIndirectTextureScale(0)[0], 3.0f);
     EXPECT_TRUE(clone->testFlag(CPaneBase::kFlagBlendOff));
     EXPECT_FALSE(clone->isVisible());
-    EXPECT_FALSE(clone->testFlag(CPaneBase::kFlagLayoutMode)) << "the source's flag 7 over the maker's option";
+    EXPECT_FALSE(clone->testFlag(CPaneBase::kFlagLayoutMode))
+        << "the source's flag 7 over the maker's option";
     EXPECT_TRUE(clone->testFlag(CPaneBase::kFlagTextureEvents));
     EXPECT_EQ(clone->getMaskWord(), 3u) << "only the two low bits of the secondary word";
     EXPECT_EQ(clone->getMaskIndex(), 5);
@@ -143,8 +144,8 @@ TEST_F(PaneMakerFixture, APositionWithinTheToleranceLeavesFlag4AsItWas) {
 }
 
 TEST_F(PaneMakerFixture, AWindowCloneCopiesItsFrameWidths) {
-    auto* window =
-        static_cast<vxgl::scl::CWindowPane*>(source->createPane("Win_src", CPaneBase::KIND_WINDOW, 100, 80, 0));
+    auto* window = static_cast<vxgl::scl::CWindowPane*>(
+        source->createPane("Win_src", CPaneBase::KIND_WINDOW, 100, 80, 0));
     *window->getWindowFrame() = {4.0f, 5.0f, 6.0f, 7.0f, 1};
     window->getPart(5)->colours[3] = 0x55667788u;
     auto* clone = static_cast<vxgl::scl::CWindowPane*>(cloneIntoTarget(window, "Win_copy"));
@@ -167,9 +168,8 @@ TEST_F(PaneMakerTextFixture, ATextBoxCloneKeepsItsOwnOffsetsEdgeModeAndFormattin
         layout->createPane("Txt_src", CPaneBase::KIND_TEXT_BOX, 40, 40, 0));
     ASSERT_NE(box, nullptr);
     box->setText(u"scrolling", 0);
-    vxgl::scl::S_TEXT_MARQUEE* marquee = box->ensureTextAddonOfLayout(vxgl::scl::CTextBoxPane::kAddonMarquee)
-                                             ? box->getMarquee()
-                                             : nullptr;
+    vxgl::scl::S_TEXT_MARQUEE* marquee =
+        box->ensureTextAddonOfLayout(vxgl::scl::CTextBoxPane::kAddonMarquee) ? box->getMarquee() : nullptr;
     ASSERT_NE(marquee, nullptr);
     marquee->setDirection(2);
     marquee->speed = -3.0f;

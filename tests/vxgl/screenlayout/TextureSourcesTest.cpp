@@ -56,7 +56,8 @@ TEST(LayoutSubTexture, OnlyACountedSourceIsReleased) {
     sheet->addRef();
 
     // A handle given directly is the caller's: the sub-texture never counts it.
-    CSpriteSheetSubTexture* fromHandle = CSpriteSheetSubTexture::create(&system, "h", sheet->getHandle(), corners, true);
+    CSpriteSheetSubTexture* fromHandle =
+        CSpriteSheetSubTexture::create(&system, "h", sheet->getHandle(), corners, true);
     ASSERT_NE(fromHandle, nullptr);
     EXPECT_TRUE(fromHandle->isExternal());
     EXPECT_TRUE(fromHandle->isNoRemap());
@@ -65,7 +66,8 @@ TEST(LayoutSubTexture, OnlyACountedSourceIsReleased) {
     fromHandle->release();
     EXPECT_EQ(sheet->getRefCount(), 1);
 
-    CSpriteSheetSubTexture* fromResource = CSpriteSheetSubTexture::create(&system, "r", sheet, corners, false);
+    CSpriteSheetSubTexture* fromResource =
+        CSpriteSheetSubTexture::create(&system, "r", sheet, corners, false);
     EXPECT_FALSE(fromResource->isExternal());
     EXPECT_EQ(fromResource->getHandle(), sheet->getHandle());
     EXPECT_EQ(sheet->getRefCount(), 2);
@@ -81,7 +83,7 @@ TEST(LayoutSubTexture, OnlyACountedSourceIsReleased) {
 
     vxgl::scl::prvt::S_LAYOUT_TEXELEM subElement;
     subElement.kind = vxgl::scl::prvt::kTexElemSubTexture;
-    subElement.source = fromResource;  // takes over the creation reference
+    subElement.source = fromResource; // takes over the creation reference
     subElement.release();
     EXPECT_EQ(sheet->getRefCount(), 1) << "the sub-texture went and gave its sheet back";
     EXPECT_EQ(system.usedBlocks(), 0);

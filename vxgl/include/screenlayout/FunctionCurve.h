@@ -26,7 +26,7 @@ public:
         float inValueOffset;
         float leavingValue;
         float arrivingValue;
-        uint8_t interpolation;  // of the segment that starts here
+        uint8_t interpolation; // of the segment that starts here
         uint8_t reserved[7];
     };
     static_assert(sizeof(S_KEY_DATA) == 36);
@@ -46,7 +46,9 @@ public:
     // Appends at the end; keys are kept in ascending frame order by their writer.
     void addKey(const S_KEY_DATA& key) { m_keys.add(key); }
     uint32_t getKeyCount() const { return m_keys.getCount(); }
-    const S_KEY_DATA* getKey(uint32_t index) const { return index < m_keys.getCount() ? m_keys.at(index) : nullptr; }
+    const S_KEY_DATA* getKey(uint32_t index) const {
+        return index < m_keys.getCount() ? m_keys.at(index) : nullptr;
+    }
     // Nothing happens when either index is 0xFFFFFFFF or past the keys.
     void swapKeys(uint32_t i, uint32_t j) { m_keys.swap(i, j); }
     uint8_t getKeyStorage() const { return m_keyStorage; }
@@ -79,7 +81,7 @@ private:
     prvt::S_OBJECT_MEMORY_OWNER m_owner;
     uint8_t m_keyStorage;
     void* m_fixedKeys = nullptr;
-    prvt::CMemoryAllocatorRes* m_fixedKeysRes = nullptr;  // counted while the fixed keys live
+    prvt::CMemoryAllocatorRes* m_fixedKeysRes = nullptr; // counted while the fixed keys live
 };
 
 namespace prvt {

@@ -52,8 +52,8 @@ private:
 
 // Where one object's memory came from; giveBack returns it there.
 struct S_OBJECT_MEMORY_OWNER {
-    CSharedMemory* shared = nullptr;        // counted
-    IMemoryAllocator* allocator = nullptr;  // not counted
+    CSharedMemory* shared = nullptr;       // counted
+    IMemoryAllocator* allocator = nullptr; // not counted
 
     bool isSet() const { return shared != nullptr || allocator != nullptr; }
     bool isArena() const { return shared != nullptr; }
@@ -64,7 +64,7 @@ struct S_OBJECT_MEMORY_OWNER {
 // A part record of a text box: three words in the layout's object memory.
 struct S_PART_RECORD {
     enum : int32_t { kOwnerAllocator = 0, kOwnerArena = 1 };
-    void* owner = nullptr;  // CSharedMemory (counted) or IMemoryAllocator
+    void* owner = nullptr; // CSharedMemory (counted) or IMemoryAllocator
     uint64_t words[3] = {};
     int32_t ownerKind = kOwnerAllocator;
 
@@ -76,7 +76,7 @@ struct S_SHARED_MEMORY_ALLOCATOR {
     enum : int32_t { kModeArena = 0, kModeGeneral = 1 };
 
     IMemoryAllocator* allocator = nullptr;
-    CSharedMemory* arena = nullptr;  // counted
+    CSharedMemory* arena = nullptr; // counted
     int32_t mode = kModeArena;
 
     // Keeps allocator; with an arena takes a reference to it (arena mode), else general mode.
@@ -90,8 +90,7 @@ struct S_SHARED_MEMORY_ALLOCATOR {
     void* allocateAligned(uint64_t size, uint64_t alignment, S_OBJECT_MEMORY_OWNER* owner);
     void* allocate(uint64_t size, S_OBJECT_MEMORY_OWNER* owner);
     // A T constructed (owner, args...) in memory aligned 16, with count 1; null when none is left.
-    template <typename T, typename... Args>
-    T* constructObject(Args&&... args) {
+    template <typename T, typename... Args> T* constructObject(Args&&... args) {
         S_OBJECT_MEMORY_OWNER owner;
         void* memory = allocateAligned(sizeof(T), 16, &owner);
         if (memory == nullptr)

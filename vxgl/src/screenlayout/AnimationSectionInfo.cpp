@@ -9,7 +9,8 @@
 
 namespace vxgl::scl {
 
-CAnimationSectionInfo::CAnimationSectionInfo(const prvt::S_OBJECT_MEMORY_OWNER& owner, CLayout* layout, bool growable)
+CAnimationSectionInfo::CAnimationSectionInfo(const prvt::S_OBJECT_MEMORY_OWNER& owner, CLayout* layout,
+                                             bool growable)
     : m_owner(owner), m_layout(layout) {
     if (owner.isArena())
         m_flags |= kFlagInArena;
@@ -21,11 +22,14 @@ CAnimationSectionInfo::CAnimationSectionInfo(const prvt::S_OBJECT_MEMORY_OWNER& 
 
 CAnimationSectionInfo* CAnimationSectionInfo::create(prvt::S_SHARED_MEMORY_ALLOCATOR* objectAllocator,
                                                      CLayout* layout, bool growable) {
-    return objectAllocator != nullptr ? objectAllocator->constructObject<CAnimationSectionInfo>(layout, growable)
-                                      : nullptr;
+    return objectAllocator != nullptr
+               ? objectAllocator->constructObject<CAnimationSectionInfo>(layout, growable)
+               : nullptr;
 }
 
-uint64_t CAnimationSectionInfo::getObjectSize() { return sizeof(CAnimationSectionInfo); }
+uint64_t CAnimationSectionInfo::getObjectSize() {
+    return sizeof(CAnimationSectionInfo);
+}
 
 CAnimationSectionInfo::~CAnimationSectionInfo() {
     reset();

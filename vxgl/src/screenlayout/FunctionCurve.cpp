@@ -15,7 +15,9 @@ constexpr float kScaleThreshold = 1.1920929e-05f;
 constexpr double kThirdTurn = 2.0943951023931953;
 constexpr double kTwoThirdsTurn = 4.1887902047863905;
 
-bool inUnitRange(double root) { return root >= 0.0 && root <= 1.0; }
+bool inUnitRange(double root) {
+    return root >= 0.0 && root <= 1.0;
+}
 
 // The smaller of two roots in 0..1; fallback when neither is.
 double smallerRootInRange(double r1, double r2, double fallback) {
@@ -83,7 +85,9 @@ double solveBezierTime(double p0, double p1, double p2, double p3, double t) {
 CFunctionCurve::CFunctionCurve(const prvt::S_OBJECT_MEMORY_OWNER& owner, uint8_t keyStorage)
     : m_owner(owner), m_keyStorage(keyStorage) {}
 
-CFunctionCurve::~CFunctionCurve() { clear(); }
+CFunctionCurve::~CFunctionCurve() {
+    clear();
+}
 
 void CFunctionCurve::destroySelf() {
     prvt::S_OBJECT_MEMORY_OWNER owner = m_owner;
@@ -100,7 +104,8 @@ void CFunctionCurve::allocateKeys(prvt::CMemoryAllocatorRes* resource, uint32_t 
     if (n == 0 || m_fixedKeys != nullptr)
         return;
     const uint64_t bytes = uint64_t(n) * sizeof(S_KEY_DATA);
-    prvt::CMemoryAllocatorRes* holder = pickAllocatorResForSize(resource, prvt::sclGetSharedLayoutAllocatorRes(), bytes);
+    prvt::CMemoryAllocatorRes* holder =
+        pickAllocatorResForSize(resource, prvt::sclGetSharedLayoutAllocatorRes(), bytes);
     if (holder == nullptr)
         return;
     m_fixedKeys = holder->getAllocator()->allocateZero(bytes, prvt::layoutAllocTag());
@@ -111,7 +116,8 @@ void CFunctionCurve::allocateKeys(prvt::CMemoryAllocatorRes* resource, uint32_t 
     m_keys.attachBuffer(m_fixedKeys, bytes);
 }
 
-bool CFunctionCurve::interpolate(const S_KEY_DATA& k0, const S_KEY_DATA& k1, double t, double* g, double* value) {
+bool CFunctionCurve::interpolate(const S_KEY_DATA& k0, const S_KEY_DATA& k1, double t, double* g,
+                                 double* value) {
     const double f0 = k0.frame;
     const double f1 = k1.frame;
     const double v0 = k0.leavingValue;
@@ -212,10 +218,12 @@ void CFunctionCurve::clear() {
 namespace prvt {
 
 CFunctionCurve* S_FUNCTION_CURVE_MAKER::createFunctionCurve(uint8_t keyStorage) {
-    return objectAllocator != nullptr ? objectAllocator->constructObject<CFunctionCurve>(keyStorage) : nullptr;
+    return objectAllocator != nullptr ? objectAllocator->constructObject<CFunctionCurve>(keyStorage)
+                                      : nullptr;
 }
 
-CFunctionCurve* S_FUNCTION_CURVE_MAKER::cloneFunctionCurve(const CFunctionCurve* source, CMemoryAllocatorRes* resource) {
+CFunctionCurve* S_FUNCTION_CURVE_MAKER::cloneFunctionCurve(const CFunctionCurve* source,
+                                                           CMemoryAllocatorRes* resource) {
     if (source == nullptr)
         return nullptr;
     CFunctionCurve* curve = createFunctionCurve(source->getKeyStorage());

@@ -20,8 +20,9 @@ uint32_t containerBytesOf(const CLayout* source) {
     if (source->getContainerResBytes() != 0)
         return source->getContainerResBytes();
     const CMemoryAllocatorRes* resource = source->getAllocatorRes();
-    const uint64_t total =
-        resource != nullptr && resource->getAllocator() != nullptr ? resource->getAllocator()->getTotalSize() : 0;
+    const uint64_t total = resource != nullptr && resource->getAllocator() != nullptr
+                               ? resource->getAllocator()->getTotalSize()
+                               : 0;
     return total != 0 && total <= UINT32_MAX ? uint32_t(total) : S_LAYOUT_BUILDER::kDefaultContainerBytes;
 }
 
@@ -39,7 +40,8 @@ bool cloneTextures(CLayout* layout, const CLayout* source) {
     return true;
 }
 
-bool clonePanes(const S_LAYOUT_BUILDER& builder, CLayout* layout, CLayout* source, CMemoryAllocatorRes* resource) {
+bool clonePanes(const S_LAYOUT_BUILDER& builder, CLayout* layout, CLayout* source,
+                CMemoryAllocatorRes* resource) {
     S_PANE_MAKER maker;
     CLayoutSystem* system = source->getLayoutSystem();
     maker.init(builder.device, &layout->getObjectMemory(),
@@ -48,7 +50,8 @@ bool clonePanes(const S_LAYOUT_BUILDER& builder, CLayout* layout, CLayout* sourc
     bool cloned = true;
     for (uint32_t i = 0; i < source->getPaneCount() && cloned; ++i) {
         CPaneBase* from = source->getPane(i);
-        CPaneBase* pane = from != nullptr ? maker.clonePane(resource, from, layout, from->getName()) : nullptr;
+        CPaneBase* pane =
+            from != nullptr ? maker.clonePane(resource, from, layout, from->getName()) : nullptr;
         cloned = pane != nullptr && layout->addPane(pane);
         if (cloned && from->testFlag(CTextBoxPane::kFlagDirectText)) {
             if (CTextBoxPane* box = CTextBoxPane::asTextBoxPane(pane)) {
@@ -67,7 +70,8 @@ bool clonePanes(const S_LAYOUT_BUILDER& builder, CLayout* layout, CLayout* sourc
 // The copy's pane at the position source's pane has in source's list; null when there is none.
 CPaneBase* paneOfCopy(CLayout* layout, const CLayout* source, const CPaneBase* sourcePane) {
     const int32_t index = source->findPaneIndex(sourcePane);
-    return index >= 0 && uint32_t(index) < layout->getPaneCount() ? layout->getPane(uint32_t(index)) : nullptr;
+    return index >= 0 && uint32_t(index) < layout->getPaneCount() ? layout->getPane(uint32_t(index))
+                                                                  : nullptr;
 }
 
 bool cloneGroups(CLayout* layout, const CLayout* source) {
@@ -87,7 +91,9 @@ bool cloneGroups(CLayout* layout, const CLayout* source) {
 }
 
 // Bits 0-6 of from copied into to, the other bits of to kept.
-uint32_t withLowSevenBits(uint32_t to, uint32_t from) { return (to & ~0x7Fu) | (from & 0x7Fu); }
+uint32_t withLowSevenBits(uint32_t to, uint32_t from) {
+    return (to & ~0x7Fu) | (from & 0x7Fu);
+}
 
 bool cloneSections(CLayout* layout, const CLayout* source) {
     for (uint32_t s = 0; s < source->getAnimationSectionCount(); ++s) {
@@ -138,7 +144,8 @@ CLayout* S_LAYOUT_BUILDER::makeLayoutWithArena(CLayoutSystem* system, uint32_t t
     if (layout == nullptr)
         return nullptr;
     CMemoryAllocatorRes* resource = sclCreateHeapAllocatorRes(layoutAllocator, kDefaultContainerBytes);
-    const bool ready = resource != nullptr && layout->setupMemory(resource, textures, panes, groups, sections);
+    const bool ready =
+        resource != nullptr && layout->setupMemory(resource, textures, panes, groups, sections);
     sclReleaseRes(resource);
     if (!ready) {
         layout->release();
@@ -167,7 +174,8 @@ CLayout* S_LAYOUT_BUILDER::cloneLayout(CLayout* source) const {
                          (source->getFlags() & CLayout::kFlagSortPanesByDepth));
         layout->setFileSettings(source->getFileSettings()[0], source->getFileSettings()[1]);
         cloned = cloneTextures(layout, source) && clonePanes(*this, layout, source, resource) &&
-                 cloneGroups(layout, source) && cloneSections(layout, source) && cloneHierarchy(layout, source);
+                 cloneGroups(layout, source) && cloneSections(layout, source) &&
+                 cloneHierarchy(layout, source);
     }
     sclReleaseRes(resource);
     if (!cloned) {
@@ -182,8 +190,9 @@ CLayout* S_LAYOUT_BUILDER::cloneLayout(CLayout* source) const {
 void S_LAYOUT_BUILDER::getDesignSize(const CPaneBase* pane, int32_t out[2]) {
     out[0] = kDesignWidth;
     out[1] = kDesignHeight;
-    const CTextBoxPane* box =
-        pane != nullptr && pane->getKind() == CPaneBase::KIND_TEXT_BOX ? static_cast<const CTextBoxPane*>(pane) : nullptr;
+    const CTextBoxPane* box = pane != nullptr && pane->getKind() == CPaneBase::KIND_TEXT_BOX
+                                  ? static_cast<const CTextBoxPane*>(pane)
+                                  : nullptr;
     if (box != nullptr && box->isDirectText() && box->getRenderLists() != nullptr) {
         out[0] = box->getRenderLists()->screenSize[0];
         out[1] = box->getRenderLists()->screenSize[1];

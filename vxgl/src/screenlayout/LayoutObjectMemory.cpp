@@ -9,7 +9,9 @@ namespace vxgl::scl::prvt {
 
 namespace {
 
-bool isPowerOfTwo(uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
+bool isPowerOfTwo(uint64_t value) {
+    return value != 0 && (value & (value - 1)) == 0;
+}
 
 // Header and data units of an arena: the header takes the units that cover 64 bytes, the data
 // the units that cover size. False when the block size does not fit 64 bits.
@@ -26,10 +28,12 @@ bool arenaUnits(uint64_t size, uint64_t alignment, uint64_t* headerUnits, uint64
 
 } // namespace
 
-static_assert(sizeof(CSharedMemory) <= CSharedMemory::kHeaderBytes, "the arena object fits in front of its data");
+static_assert(sizeof(CSharedMemory) <= CSharedMemory::kHeaderBytes,
+              "the arena object fits in front of its data");
 
 CSharedMemory::CSharedMemory(IMemoryAllocator* allocator, uint8_t* dataArea, uint64_t capacity)
-    : m_start(dataArea), m_capacity(capacity), m_allocator(allocator), m_dataArea(dataArea), m_dataSize(capacity) {}
+    : m_start(dataArea), m_capacity(capacity), m_allocator(allocator), m_dataArea(dataArea),
+      m_dataSize(capacity) {}
 
 CSharedMemory::~CSharedMemory() {
     m_dataArea = nullptr;
@@ -42,10 +46,12 @@ CSharedMemory* CSharedMemory::create(IMemoryAllocator* allocator, uint64_t size,
     if (allocator == nullptr || size == 0 || !arenaUnits(size, alignment, &headerUnits, &dataUnits))
         return nullptr;
     const uint64_t blockBytes = alignment * (headerUnits + dataUnits);
-    auto* block = static_cast<uint8_t*>(allocator->allocateAlignedZero(blockBytes, alignment, layoutAllocTag()));
+    auto* block =
+        static_cast<uint8_t*>(allocator->allocateAlignedZero(blockBytes, alignment, layoutAllocTag()));
     if (block == nullptr)
         return nullptr;
-    auto* arena = new (block) CSharedMemory(allocator, block + alignment * headerUnits, alignment * dataUnits);
+    auto* arena =
+        new (block) CSharedMemory(allocator, block + alignment * headerUnits, alignment * dataUnits);
     arena->addRef();
     return arena;
 }
@@ -129,7 +135,8 @@ void S_SHARED_MEMORY_ALLOCATOR::release() {
         held->release();
 }
 
-void* S_SHARED_MEMORY_ALLOCATOR::allocateAligned(uint64_t size, uint64_t alignment, S_OBJECT_MEMORY_OWNER* owner) {
+void* S_SHARED_MEMORY_ALLOCATOR::allocateAligned(uint64_t size, uint64_t alignment,
+                                                 S_OBJECT_MEMORY_OWNER* owner) {
     *owner = S_OBJECT_MEMORY_OWNER{};
     if (mode == kModeArena && arena != nullptr) {
         if (void* memory = arena->allocate(size, alignment)) {

@@ -16,7 +16,9 @@ namespace vxgl::scl::prvt {
 
 namespace {
 
-constexpr uint64_t roundUpPaneBlockBytes(uint64_t value) { return (value + 15u) & ~uint64_t(15); }
+constexpr uint64_t roundUpPaneBlockBytes(uint64_t value) {
+    return (value + 15u) & ~uint64_t(15);
+}
 
 template <typename P>
 CPaneBase* buildLayoutPane(S_SHARED_MEMORY_ALLOCATOR* objectAllocator, const char* name, bool growable) {
@@ -24,8 +26,8 @@ CPaneBase* buildLayoutPane(S_SHARED_MEMORY_ALLOCATOR* objectAllocator, const cha
     const uint64_t objectBytes = roundUpPaneBlockBytes(sizeof(P));
     const uint64_t matrixBytes = sizeof(Matrix4);
     S_OBJECT_MEMORY_OWNER owner;
-    auto* block =
-        static_cast<uint8_t*>(objectAllocator->allocateAligned(objectBytes + 2 * matrixBytes + nameBytes, 16, &owner));
+    auto* block = static_cast<uint8_t*>(
+        objectAllocator->allocateAligned(objectBytes + 2 * matrixBytes + nameBytes, 16, &owner));
     if (block == nullptr)
         return nullptr;
     auto* world = reinterpret_cast<Matrix4*>(block + objectBytes);
@@ -43,7 +45,8 @@ S_LAYOUT_TEXELEM* mapLayoutElement(S_LAYOUT_TEXELEM* element, CLayout* target) {
     return target->getTextureElement(element->index);
 }
 
-void copyLayoutStage(S_TEXTURE_STAGE* to, const S_TEXTURE_STAGE* from, CLayout* target, CMemoryAllocatorRes* resource) {
+void copyLayoutStage(S_TEXTURE_STAGE* to, const S_TEXTURE_STAGE* from, CLayout* target,
+                     CMemoryAllocatorRes* resource) {
     if (to == nullptr || from == nullptr || to->property == nullptr || from->property == nullptr)
         return;
     CTextureStageProperty* property = to->property;
@@ -123,8 +126,7 @@ void copyPartRecords(CPaneBase* pane, CPaneBase* source) {
 }
 
 // The parts of a pane that carry texture stages: part 0 of a picture, parts 1 to 9 of a window.
-template <typename F>
-void forEachStagePart(CPaneBase* pane, F&& visit) {
+template <typename F> void forEachStagePart(CPaneBase* pane, F&& visit) {
     if (pane->getKind() == CPaneBase::KIND_PICTURE)
         visit(0u);
     else if (pane->getKind() == CPaneBase::KIND_WINDOW)
@@ -160,7 +162,8 @@ void copyTextControls(S_PANE_MAKER& maker, CTextBoxPane* box, CTextBoxPane* sour
                 to->start(false);
         }
     }
-    auto* fromPolicy = static_cast<const S_TEXT_OVERFLOW_POLICY*>(source->getTextAddon(CTextBoxPane::kAddonOverflowPolicy));
+    auto* fromPolicy =
+        static_cast<const S_TEXT_OVERFLOW_POLICY*>(source->getTextAddon(CTextBoxPane::kAddonOverflowPolicy));
     if (fromPolicy == nullptr)
         return;
     auto* policy = static_cast<S_TEXT_OVERFLOW_POLICY*>(
@@ -202,7 +205,8 @@ void S_PANE_MAKER::clear() {
     layoutOption = -1;
 }
 
-CPaneBase* S_PANE_MAKER::createPane(uint8_t kind, const char* name, int16_t width, int16_t height, bool growable) {
+CPaneBase* S_PANE_MAKER::createPane(uint8_t kind, const char* name, int16_t width, int16_t height,
+                                    bool growable) {
     if (objectAllocator == nullptr || name == nullptr)
         return nullptr;
     CPaneBase* pane = nullptr;
@@ -262,7 +266,8 @@ CPaneBase* S_PANE_MAKER::clonePane(CMemoryAllocatorRes* resource, CPaneBase* sou
     copyPartRecords(pane, source);
     forEachStagePart(pane, [&](uint32_t part) {
         for (uint32_t stage = 0; stage < source->getTextureStageCount(part); ++stage)
-            copyLayoutStage(pane->getTextureStage(stage, part), source->getTextureStage(stage, part), layout, resource);
+            copyLayoutStage(pane->getTextureStage(stage, part), source->getTextureStage(stage, part), layout,
+                            resource);
     });
     if (auto* window = asWindowPane(pane))
         copyWindowFrame(window, asWindowPane(source));
