@@ -80,12 +80,7 @@ void CAnimationSectionInfo::clear() {
 
 void CAnimationSectionInfo::reset() {
     clear();
-    prvt::CMemoryAllocatorRes* holder = m_groups.getPreferredRes();
-    m_groups.release();
-    m_name.release();
-    if (m_fixedBlock != nullptr && holder != nullptr)
-        holder->getAllocator()->free(m_fixedBlock);
-    m_fixedBlock = nullptr;
+    releaseNamedPointerList(m_groups, m_name, m_fixedBlock);
     if (CLayout* layout = m_layout) {
         m_layout = nullptr;
         layout->releaseCircularRef();

@@ -26,12 +26,7 @@ void CPaneGroup::releaseContents() {
             if (pane != nullptr)
                 pane->release();
         }
-        prvt::CMemoryAllocatorRes* holder = m_panes.getPreferredRes();
-        m_panes.release();
-        m_name.release();
-        if (m_fixedBlock != nullptr && holder != nullptr)
-            holder->getAllocator()->free(m_fixedBlock);
-        m_fixedBlock = nullptr;
+        releaseNamedPointerList(m_panes, m_name, m_fixedBlock);
         if (CLayout* layout = m_layout) {
             m_layout = nullptr;
             layout->releaseCircularRef();
