@@ -38,9 +38,6 @@ constexpr uint64_t kSharedBytesPerAnimation = 512;
 // Private heap of a layout's containers.
 constexpr uint32_t kContainerHeapBytesPerEntry = 96;
 constexpr uint32_t kContainerHeapBaseBytes = 4096;
-// A catalogue animation drives every attribute group of every stage.
-constexpr uint32_t kAllAttributeGroups = 0x7D;
-constexpr uint32_t kAllStages = 0x7F;
 constexpr int32_t kLayoutMode = 1;
 
 // The layout library's fallback and shared resources over the layout heap, where none is installed.
@@ -376,7 +373,8 @@ vxgl::scl::CLayout* AXLayoutSystem::buildLayout(const AXLayoutDescription& descr
             layout->addAnimationSection(tag.name.c_str(), tag.panes.empty() ? 0 : 1);
         if (section == nullptr)
             continue;
-        section->setAnimation(tag.startFrame, tag.endFrame, kAllAttributeGroups, kAllStages);
+        // A fresh section drives every attribute of every stage, as a catalogue animation does.
+        section->setFrames(tag.startFrame, tag.endFrame);
         if (tag.panes.empty())
             continue;
         vxgl::scl::CPaneGroup* group = layout->createPaneGroup(tag.name.c_str(), uint32_t(tag.panes.size()));

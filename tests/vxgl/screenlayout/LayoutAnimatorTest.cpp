@@ -38,7 +38,7 @@ struct AnimatorFixture : ::testing::Test {
     void addSection(const char* name, uint16_t start, uint16_t end) {
         vxgl::scl::CAnimationSectionInfo* section = layout->addAnimationSection(name, 0);
         ASSERT_NE(section, nullptr);
-        section->setAnimation(start, end, 0x7D, 0x7F);
+        section->setFrames(start, end);
     }
     CAnimatorBase* animatorOn(const char* section) { return layout->createAnimatorForPane(section, "Null_anim"); }
 
@@ -116,9 +116,7 @@ TEST_F(AnimatorFixture, PlayWhilePlayingKeepsFrameAndSpeed) {
 }
 
 TEST_F(AnimatorFixture, AStepReachesThePanesOneUpdateLater) {
-    vxgl::scl::CFunctionCurve* curve = vxgl::scl::createFunctionCurve(layout->getAllocatorRes(), 2);
-    curve->addKey({0.0f, 0.0f, 0.0f, 0.0f, 1, {}});
-    curve->addKey({10.0f, 10.0f, 0.0f, 0.0f, 1, {}});
+    vxgl::scl::CFunctionCurve* curve = scltest::makeLinearCurve(layout, {{0.0f, 0.0f}, {10.0f, 10.0f}});
     pane->bindCurve(0, curve, false, 0);
     curve->release();
     CAnimatorBase* animator = animatorOn("Tag_0_10");
@@ -132,29 +130,32 @@ TEST_F(AnimatorFixture, AStepReachesThePanesOneUpdateLater) {
     EXPECT_NEAR(pane->getPosition().x, 1.0f, 1e-3f);
 }
 
-TEST_F(AnimatorFixture, EnableBitsComeFromTheGroupAndStageWords) {
+TEST_F(AnimatorFixture, AnimatorFlagsComeFromTheSectionsOptionAndTargetBits) {
     struct Case {
-        uint32_t groupWord;
-        uint32_t stageWord;
-        uint32_t enableBits;
+        uint32_t optionBits;
+        uint32_t targetBits;
+        uint32_t animatorFlags;
     };
     const Case cases[] = {
-        {0x00, 0x7F, 1u << 6},                            // size is always on
-        {0x01, 0x00, 1u << 5 | 1u << 6},                  // transform
-        {0x02, 0x00, 1u << 6},                            // bit 1 is not consulted
-        {0x10, 0x0A, 1u << 6 | 1u << 10 | 1u << 12},      // stage 1 transform, indirect scale
-        {0x20, 0x50, 1u << 6 | 1u << 13 | 1u << 15},      // patterns of stages 0 and 2
-        {0x4C, 0x00, 1u << 6 | 1u << 7 | 1u << 8 | 1u << 16},
+        {0x00, 0x7F, 0},                                   // targets only count under options 4 and 5
+        {0x01, 0x00, 1u << 5},                             // transform
+        {0x02, 0x00, 1u << 6},                             // size
+        {0x12, 0x0A, 1u << 6 | 1u << 10 | 1u << 12},       // stage 1 transform, indirect scale
+        {0x22, 0x50, 1u << 6 | 1u << 13 | 1u << 15},       // patterns of stages 0 and 2
+        {0x4E, 0x00, 1u << 6 | 1u << 7 | 1u << 8 | 1u << 16},
+        {0x7F, 0x7F, 0xFFFu << 5},                         // a fresh section drives everything
     };
     int index = 0;
     for (const Case& c : cases) {
         const std::string name = "Tag_bits_" + std::to_string(index++);
         vxgl::scl::CAnimationSectionInfo* section = layout->addAnimationSection(name.c_str(), 0);
         ASSERT_NE(section, nullptr);
-        section->setAnimation(0, 1, c.groupWord, c.stageWord);
+        section->setFrames(0, 1);
+        section->setOptionBits(c.optionBits);
+        section->setTargetBits(c.targetBits);
         CAnimatorBase* animator = layout->createAnimator(name.c_str());
         ASSERT_NE(animator, nullptr);
-        EXPECT_EQ(animator->getFlags(), c.enableBits) << name;
+        EXPECT_EQ(animator->getFlags(), c.animatorFlags) << name;
     }
 }
 
@@ -187,8 +188,7 @@ struct TextureAnimationFixture : ::testing::Test {
         frames[0] = layout->registerTextureHandle("Frame0", &handles[0], false);
         frames[2] = layout->registerTextureHandle("Frame2", &handles[1], false);
         auto* sheet = new vxgl::scl::CTextureObject(nullptr);
-        cell = new vxgl::scl::CSpriteSheetSubTexture(0.5f, 0.25f, 1.0f, 0.75f, false, sheet);
-        cell->addRef();
+        cell = scltest::makeSubTexture(0.5f, 0.25f, 1.0f, 0.75f, false, sheet);
         frames[1] = layout->registerSubTexture("Cell", cell, false);
         ASSERT_NE(frames[1], nullptr);
 
@@ -225,9 +225,7 @@ struct TextureAnimationFixture : ::testing::Test {
     }
 
     void bind(CPaneBase* pane, int32_t kind, int32_t part, std::initializer_list<std::pair<float, float>> keys) {
-        vxgl::scl::CFunctionCurve* curve = vxgl::scl::createFunctionCurve(layout->getAllocatorRes(), 2);
-        for (const auto& [frame, value] : keys)
-            curve->addKey({frame, value, 0.0f, 0.0f, 1, {}});
+        vxgl::scl::CFunctionCurve* curve = scltest::makeLinearCurve(layout, keys);
         ASSERT_TRUE(pane->bindCurve(kind, curve, false, part));
         curve->release();
     }
@@ -240,8 +238,13 @@ struct TextureAnimationFixture : ::testing::Test {
     }
 
     static constexpr uint32_t kCentre = 5;
-    static constexpr uint32_t kTextureGroups = vxgl::scl::S_ANIMATION_RECORD::kGroupTextureTransforms |
-                                               vxgl::scl::S_ANIMATION_RECORD::kGroupTexturePatterns;
+    static constexpr uint32_t kTextureGroups = vxgl::scl::CAnimationSectionInfo::kOptionTextureTransforms |
+                                               vxgl::scl::CAnimationSectionInfo::kOptionTexturePatterns;
+    void setAnimation(uint16_t start, uint16_t end, uint32_t optionBits, uint32_t targetBits) {
+        section->setFrames(start, end);
+        section->setOptionBits(optionBits);
+        section->setTargetBits(targetBits);
+    }
     scltest::TestHeap heap{4u << 20};
     scltest::ScopedLayoutResources scope{heap.get()};
     CLayout* layout = nullptr;
@@ -256,7 +259,7 @@ struct TextureAnimationFixture : ::testing::Test {
 } // namespace
 
 TEST_F(TextureAnimationFixture, ScrollAndFlipBookChangeFrameByFrame) {
-    section->setAnimation(0, 10, kTextureGroups, 0x11);  // stage 0's transform and pattern
+    setAnimation(0, 10, kTextureGroups, 0x11);  // stage 0's transform and pattern
     CAnimatorBase* animator = layout->createAnimator("Tag_tex");
     ASSERT_NE(animator, nullptr);
     animator->playAtRate(CAnimatorBase::kPlayOnce, 1.0f, true);
@@ -286,8 +289,8 @@ TEST_F(TextureAnimationFixture, ScrollAndFlipBookChangeFrameByFrame) {
 
 TEST_F(TextureAnimationFixture, StageWordBitsGateEachStagesTransformAndPattern) {
     // Each animator shows one frame of the section with the stage word it was made with.
-    auto showFrame = [&](uint32_t stageWord, float frame) {
-        section->setAnimation(0, 10, kTextureGroups, stageWord);
+    auto showFrame = [&](uint32_t targetBits, float frame) {
+        setAnimation(0, 10, kTextureGroups, targetBits);
         CAnimatorBase* animator = layout->createAnimator("Tag_tex");
         ASSERT_NE(animator, nullptr);
         animator->setFrame(frame);

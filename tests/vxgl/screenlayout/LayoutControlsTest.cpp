@@ -73,7 +73,7 @@ using ScrollViewPtr = std::unique_ptr<ctrl::CScrollView, ViewRelease>;
 
 } // namespace
 
-TEST_F(LayoutControlsFixture, InstantiatedLayoutCopiesPanesTreesTexturesGroupsAndSections) {
+TEST_F(LayoutControlsFixture, ClonedLayoutCopiesPanesTreesTexturesGroupsAndSections) {
     CLayout* source = scltest::makeTestLayout(&heap, false, 4, 2, 2, 4);
     layouts.push_back(source);
     S_TEXTURE_HANDLE other{};
@@ -96,12 +96,14 @@ TEST_F(LayoutControlsFixture, InstantiatedLayoutCopiesPanesTreesTexturesGroupsAn
     CPaneGroup* group = source->createPaneGroup("G", 2);
     group->addPane(picture);
     CAnimationSectionInfo* section = source->addAnimationSection("In", 1);
-    section->setAnimation(0, 30, 1, 0);
+    section->setFrames(0, 30);
+    section->setOptionBits(1);
+    section->setTargetBits(0);
     section->addGroup(group);
     source->setFlags(source->getFlags() | CLayout::kFlagSortPanesByDepth);
     source->setFileSettings(11, 12);
 
-    CLayout* copy = system->instantiateLayout(source);
+    CLayout* copy = system->cloneLayout(source);
     ASSERT_NE(copy, nullptr);
     layouts.push_back(copy);
     ASSERT_EQ(copy->getPaneCount(), 2u);
@@ -143,7 +145,7 @@ TEST_F(LayoutControlsFixture, InstantiatedLayoutCopiesPanesTreesTexturesGroupsAn
     ASSERT_NE(copySection, nullptr);
     ASSERT_EQ(copySection->getGroups().getCount(), 1u);
     EXPECT_EQ(copySection->getGroups()[0], copyGroup);
-    EXPECT_EQ(copySection->makeRecord().endFrame, 30);
+    EXPECT_EQ(copySection->getEndFrame(), 30);
     EXPECT_NE(copy->getFlags() & CLayout::kFlagSortPanesByDepth, 0u);
     EXPECT_EQ(copy->getFileSettings()[1], 12u);
 
@@ -152,10 +154,24 @@ TEST_F(LayoutControlsFixture, InstantiatedLayoutCopiesPanesTreesTexturesGroupsAn
     EXPECT_FLOAT_EQ(picture->getPosition().x, 3.0f);
 }
 
-TEST_F(LayoutControlsFixture, InstantiatingAnEmptyOrUnsetLayoutFails) {
-    EXPECT_EQ(system->instantiateLayout(nullptr), nullptr);
+TEST_F(LayoutControlsFixture, ALayoutWithoutPanesClonesToItsTexturesAndAnEmptyPaneList) {
+    EXPECT_EQ(system->cloneLayout(nullptr), nullptr);
+    CLayout* source = scltest::makeTestLayout(&heap, false, 4);
+    layouts.push_back(source);
+    source->registerTextureHandle("Only", &iconHandle, false);
+    CLayout* copy = system->cloneLayout(source);
+    ASSERT_NE(copy, nullptr);
+    layouts.push_back(copy);
+    EXPECT_EQ(copy->getPaneCount(), 0u);
+    ASSERT_EQ(copy->getTextureCount(), 1u);
+    EXPECT_EQ(copy->findTexture("Only")->handle(), &iconHandle);
+
+    // A layout never set up has nothing to copy either.
     CLayout* unset = CLayout::create(&heap, 0, 0, false);
-    EXPECT_EQ(system->instantiateLayout(unset), nullptr) << "a layout without memory set-up";
+    CLayout* unsetCopy = system->cloneLayout(unset);
+    ASSERT_NE(unsetCopy, nullptr);
+    EXPECT_EQ(unsetCopy->getPaneCount(), 0u);
+    unsetCopy->release();
     unset->release();
 }
 

@@ -11,6 +11,7 @@
 
 #include "LayoutDeviceTestSupport.h"
 #include "LayoutDrawTestSupport.h"
+#include "LayoutTestSupport.h"
 #include "screenlayout/LayoutDisplayList.h"
 #include "screenlayout/ViewMask.h"
 
@@ -460,8 +461,7 @@ TEST_F(DisplayListFixture, SubTexturesMappedAtDrawTimeAreMappedInLiveAndCopiedQu
     makeList(1, 8, 4096);
     auto* sheet = new vxgl::scl::CTextureObject(nullptr);
     sheet->addRef();
-    auto* sub = new vxgl::scl::CSpriteSheetSubTexture(0.5f, 0.25f, 1.0f, 0.75f, true, sheet);
-    sub->addRef();
+    auto* sub = scltest::makeSubTexture(0.5f, 0.25f, 1.0f, 0.75f, true, sheet);
     vxgl::scl::prvt::S_LAYOUT_TEXELEM element;
     element.kind = vxgl::scl::prvt::kTexElemSubTexture;
     element.source = sub;

@@ -8,6 +8,11 @@
 #include <cstring>
 #include <memory>
 
+#include <cfloat>
+#include <initializer_list>
+#include <utility>
+
+#include "screenlayout/FunctionCurve.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -115,6 +120,37 @@ inline vxgl::scl::CLayout* makeTestLayout(vxgl::IMemoryAllocator* heap, bool gro
     layout->setupMemory(containers, textures, panes, groups, sections);
     vxgl::scl::prvt::sclReleaseRes(containers);
     return layout;
+}
+
+// A sub-texture over the rectangle (left, top) .. (right, bottom) of sheet; count 1.
+inline vxgl::scl::CSpriteSheetSubTexture* makeSubTexture(float left, float top, float right, float bottom,
+                                                         bool noRemap, vxgl::scl::CTextureObject* sheet) {
+    using vxgl::scl::CSpriteSheetSubTexture;
+    static SystemTestAllocator allocator;
+    CSpriteSheetSubTexture::S_CORNER corners[CSpriteSheetSubTexture::kCornerCount];
+    CSpriteSheetSubTexture::rectCorners(left, top, right, bottom, corners);
+    return CSpriteSheetSubTexture::create(&allocator, "cell", sheet, corners, noRemap);
+}
+
+// A linear curve through (frame, value) keys in layout's memory, its end frame at the last key and
+// bounds wide open; count 1.
+inline vxgl::scl::CFunctionCurve* makeLinearCurve(vxgl::scl::CLayout* layout,
+                                                  std::initializer_list<std::pair<float, float>> keys) {
+    using vxgl::scl::CFunctionCurve;
+    vxgl::scl::prvt::S_FUNCTION_CURVE_MAKER maker;
+    maker.init(&layout->getObjectMemory());
+    CFunctionCurve* curve = maker.createFunctionCurve(CFunctionCurve::kKeysGrowable);
+    maker.clear();
+    if (curve == nullptr)
+        return nullptr;
+    curve->allocateKeys(layout->getAllocatorRes(), uint32_t(keys.size()));
+    for (const auto& [frame, value] : keys) {
+        curve->addKey({frame, 0.0f, 0.0f, 0.0f, 0.0f, value, value, CFunctionCurve::kInterpolationLinear, {}});
+        curve->setEndFrame(frame);
+    }
+    curve->setLowerBound(-FLT_MAX);
+    curve->setUpperBound(FLT_MAX);
+    return curve;
 }
 
 } // namespace scltest

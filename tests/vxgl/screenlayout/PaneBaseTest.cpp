@@ -70,10 +70,7 @@ struct PaneFixture : ::testing::Test {
     void TearDown() override { layout->release(); }
 
     CFunctionCurve* curve(std::initializer_list<std::pair<float, float>> keys) {
-        CFunctionCurve* made = vxgl::scl::createFunctionCurve(layout->getAllocatorRes(), uint32_t(keys.size()));
-        for (const auto& [frame, value] : keys)
-            made->addKey(CFunctionCurve::S_KEY_DATA{frame, value, 0.0f, 0.0f, 1, {}});
-        return made;
+        return scltest::makeLinearCurve(layout, keys);
     }
 
     scltest::TestHeap heap{4u << 20};
@@ -253,8 +250,7 @@ TEST_F(PaneFixture, TextureIdEventsRemapCornersIntoAndOutOfSubTextures) {
     OneStagePane pane("Pic_stage");
     pane.setLayout(layout);
     auto* sheet = new vxgl::scl::CTextureObject(nullptr);
-    auto* sub = new vxgl::scl::CSpriteSheetSubTexture(0.5f, 0.25f, 1.0f, 0.75f, false, sheet);
-    sub->addRef();
+    auto* sub = scltest::makeSubTexture(0.5f, 0.25f, 1.0f, 0.75f, false, sheet);
     ASSERT_NE(layout->registerSubTexture("sub", sub, false), nullptr);
     const int32_t none = -1, subId = 0, pastEnd = 5;
     pane.onTextureStageChanged("TextureHandleByID", 0, 0, &none, &pastEnd);
@@ -296,8 +292,7 @@ TEST_F(PaneFixture, SubTexturesArrivingLastMapTheStagesThatWaitForThem) {
     ASSERT_NE(layout->registerTextureHandle("Pending", nullptr, false), nullptr);
     auto* sheet = new vxgl::scl::CTextureObject(nullptr);
     sheet->addRef();
-    auto* atDraw = new vxgl::scl::CSpriteSheetSubTexture(0.0f, 0.0f, 0.5f, 0.5f, true, sheet);
-    atDraw->addRef();
+    auto* atDraw = scltest::makeSubTexture(0.0f, 0.0f, 0.5f, 0.5f, true, sheet);
     ASSERT_NE(layout->registerSubTexture("AtDraw", atDraw, false), nullptr);
     auto* picture = static_cast<CPicturePane*>(layout->createPane("Pic_wait", CPaneBase::KIND_PICTURE, 8, 8, 0));
     auto* window = static_cast<CWindowPane*>(layout->createPane("Win_wait", CPaneBase::KIND_WINDOW, 64, 64, 0));
@@ -315,8 +310,7 @@ TEST_F(PaneFixture, SubTexturesArrivingLastMapTheStagesThatWaitForThem) {
     picture->getTexCoord(0, 3, 0, &u, &v);
     EXPECT_FLOAT_EQ(u, 1.0f) << "nothing to map before the texture arrives";
 
-    auto* cell = new vxgl::scl::CSpriteSheetSubTexture(0.5f, 0.25f, 1.0f, 0.75f, false, sheet);
-    cell->addRef();
+    auto* cell = scltest::makeSubTexture(0.5f, 0.25f, 1.0f, 0.75f, false, sheet);
     ASSERT_NE(layout->registerSubTexture("Pending", cell, false), nullptr);
     struct Case {
         CPaneBase* pane;

@@ -87,8 +87,7 @@ TEST_F(GroupFixture, CopyingBindingsReportsDifferentPaneCounts) {
     from->addPane(a);
     from->addPane(b);
     to->addPane(loose);
-    vxgl::scl::CFunctionCurve* curve = vxgl::scl::createFunctionCurve(layout->getAllocatorRes(), 1);
-    curve->addKey({0.0f, 3.0f, 0.0f, 0.0f, 1, {}});
+    vxgl::scl::CFunctionCurve* curve = scltest::makeLinearCurve(layout, {{0.0f, 3.0f}});
     a->bindCurve(0, curve, false, 0);
     curve->release();
     EXPECT_FALSE(to->copyAnimationBindings(from, false, false)) << "pane counts differ";

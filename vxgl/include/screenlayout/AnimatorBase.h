@@ -128,18 +128,38 @@ private:
 };
 
 // Animators from the layout's object memory, counted once; null when memory runs out.
-CPaneAnimator* createPaneAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
+CPaneAnimator* createPaneAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
                                   const S_ANIMATION_RECORD& record, CPaneBase* pane);
-CPaneGroupAnimator* createPaneGroupAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
+CPaneGroupAnimator* createPaneGroupAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
                                             const S_ANIMATION_RECORD& record, CPaneGroup* group);
-CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory,
+CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory,
                                                       prvt::CMemoryAllocatorRes* resource,
                                                       const S_ANIMATION_RECORD& record);
 // Null as well when a name names no group of the record's layout.
-CPaneGroupArrayAnimator* createPaneGroupArrayAnimatorByNames(prvt::S_LAYOUT_OBJECT_MEMORY* memory,
+CPaneGroupArrayAnimator* createPaneGroupArrayAnimatorByNames(prvt::S_SHARED_MEMORY_ALLOCATOR* memory,
                                                              prvt::CMemoryAllocatorRes* resource,
                                                              const S_ANIMATION_RECORD& record,
                                                              const char* const* names, uint32_t count);
+
+namespace prvt {
+
+// Makes a layout's animators for its sections: set up over the layout's object allocator and
+// container resource (a reference) for one operation, then released.
+struct S_ANIMATOR_MAKER {
+    S_SHARED_MEMORY_ALLOCATOR* objectAllocator = nullptr;
+    CMemoryAllocatorRes* allocatorRes = nullptr;  // counted
+
+    void init(S_SHARED_MEMORY_ALLOCATOR* allocator, CMemoryAllocatorRes* resource);
+    void release();
+    // Each is null for a null section or when memory runs out; count 1.
+    CPaneAnimator* createPaneAnimator(const CAnimationSectionInfo* section, CPaneBase* pane);
+    CPaneGroupAnimator* createGroupAnimator(const CAnimationSectionInfo* section, CPaneGroup* group);
+    CPaneGroupArrayAnimator* createSectionAnimator(const CAnimationSectionInfo* section);
+    CPaneGroupArrayAnimator* createGroupArrayAnimator(const CAnimationSectionInfo* section, const char* const* names,
+                                                      uint32_t count);
+};
+
+} // namespace prvt
 
 // Shows every pane the animator drives; nothing for null.
 void showAnimatorPanes(CAnimatorBase* animator);

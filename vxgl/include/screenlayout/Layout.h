@@ -14,7 +14,7 @@
 #include "screenlayout/ArrayEx.h"
 #include "screenlayout/LayoutObjectMemory.h"
 #include "screenlayout/List.h"
-#include "screenlayout/PaneFactory.h"
+#include "screenlayout/PaneMaker.h"
 #include "screenlayout/ResourceForCircularRef.h"
 #include "screenlayout/TextureSources.h"
 #include "vxgl/math/Vector.h"
@@ -22,6 +22,7 @@
 namespace vxgl::scl {
 
 class CAnimatorBase;
+class CLayoutSystem;
 class CPaneBase;
 class CPaneGroup;
 class CNullPane;
@@ -62,8 +63,13 @@ public:
     // null when the block cannot be had.
     static CLayout* create(IMemoryAllocator* allocator, int32_t layoutMode, uint64_t extraBytes, bool growable);
     static uint64_t getObjectSize();
-    // Bytes of the shared block used after the layout object (panes, groups, sections, animators).
-    uint64_t getSharedBytesUsed() const;
+    // Bytes of the arena's data area (the layout object and what was made after it).
+    uint64_t getArenaDataSize() const;
+    CLayoutSystem* getLayoutSystem() const { return m_layoutSystem; }
+    void setLayoutSystem(CLayoutSystem* system) { m_layoutSystem = system; }
+    // The size the container resource was made with by the layout builder; 0 when unknown.
+    uint32_t getContainerResBytes() const { return m_containerResBytes; }
+    void setContainerResBytes(uint32_t bytes) { m_containerResBytes = bytes; }
 
     ~CLayout() override;
     void releaseContents() override;
@@ -76,7 +82,7 @@ public:
     uint32_t getFlags() const { return m_flags; }
     void setFlags(uint32_t flags) { m_flags = flags; }
     int32_t getLayoutMode() const { return m_layoutMode; }
-    prvt::S_LAYOUT_OBJECT_MEMORY& getObjectMemory() { return m_objectMemory; }
+    prvt::S_SHARED_MEMORY_ALLOCATOR& getObjectMemory() { return m_objectMemory; }
 
     // ---- panes ----
     uint32_t getPaneCount() const { return m_panes.getCount(); }
@@ -90,14 +96,12 @@ public:
     // A copy of source (kind, size, placement, visibility, flags and shared curve bindings) under a
     // new name, directly after source in the pane list; null when the list is full.
     CPaneBase* clonePane(const char* name, CPaneBase* source);
-    // Fills this layout, set up and still empty, as a copy of source: its settings, its textures
-    // (same names, parameters and order; pending ones stay pending), its panes with their contents
-    // linked into the same trees, its groups and its sections; animators are not copied. False
-    // when a container is too small or memory runs out (what was copied stays until release).
-    bool copyContentsFrom(CLayout* source);
+    // The position of pane in the pane list; -1 when it is not there.
+    int32_t findPaneIndex(const CPaneBase* pane) const;
     void updatePanes(const Vector3* eye);
     void applyAnimationsAt(double time);
     void setPaneBit9Clear(uint32_t value);
+    uint32_t getPaneBit9Clear() const { return m_paneBit9Clear; }
     void getResourceCounts(S_RESOURCE_COUNTS* out) const;
     void setFileSettings(uint32_t a, uint32_t b) {
         m_fileSettings[0] = a;
@@ -142,6 +146,9 @@ public:
     prvt::S_LAYOUT_TEXELEM* findTexture(const char* name) const;
     const prvt::S_LAYOUT_TEXELEM* findTextureBySource(const prvt::S_LAYOUT_TEXELEM* element, const char* name) const;
     uint32_t getTextureCount() const { return m_textures.getCount(); }
+    const S_TEXTURE_REGISTER_INFO* getTextureRegistration(uint32_t index) const {
+        return index < m_textures.getCount() ? &m_textures[index] : nullptr;
+    }
     // The element of registered texture id; null for -1 or an id past the count.
     prvt::S_LAYOUT_TEXELEM* getTextureElement(int32_t id) const;
     bool getTextureInfo(uint32_t index, S_TEXTURE_INFO* out) const;
@@ -156,8 +163,6 @@ public:
 private:
     CLayout(prvt::CSharedMemory* sharedMemory, IMemoryAllocator* allocator, int32_t layoutMode, bool growable);
     bool paneListFull() const;
-    // The pane of this layout at the place in its list where sourcePane is in source's list.
-    CPaneBase* paneAtSamePlace(const CLayout* source, const CPaneBase* sourcePane) const;
 
     prvt::S_SCL_LIST<CPaneBase*> m_panes;
     prvt::S_SCL_ARRAY_EX<S_TEXTURE_REGISTER_INFO> m_textures;
@@ -165,9 +170,11 @@ private:
     prvt::S_SCL_ARRAY_EX<CAnimationSectionInfo*> m_sections;
     prvt::S_SCL_ARRAY_EX<CPaneGroup*> m_groups;
     prvt::S_SCL_ARRAY_EX<CAnimatorBase*> m_animators;
-    prvt::S_LAYOUT_OBJECT_MEMORY m_objectMemory;
+    prvt::S_SHARED_MEMORY_ALLOCATOR m_objectMemory;
     prvt::CMemoryAllocatorRes* m_allocatorRes = nullptr;
     prvt::CSharedMemory* m_sharedMemory = nullptr;
+    CLayoutSystem* m_layoutSystem = nullptr;
+    uint32_t m_containerResBytes = 0;
     uint32_t m_resolvedTextureCount = 0;
     uint32_t m_pendingTextureCount = 0;
     int32_t m_layoutMode = 0;

@@ -285,10 +285,6 @@ public:
     CLayout* build(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, bool option);
     // Empties the caches and closes the reader.
     void clear();
-    // A new layout made from the template: the same counts, settings and textures, its panes,
-    // groups and sections copied, its shared block planned from the template's; count 1, or null
-    // (nothing left behind) when memory runs out.
-    CLayout* instantiateLayout(CLayout* templateLayout);
 
     CVSCLFileSequentialReader<IInputStream>& reader() { return *m_reader; }
     prvt::CLoaderCache<RES_TEXTURE_DATA_CACHE>& textures() { return *m_textures; }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "screenlayout/LayoutBuilder.h"
 #include "screenlayout/List.h"
 #include "screenlayout/ReliableJobQueue.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -128,9 +129,8 @@ public:
     CLayout* loadLayoutRelative(IInputStream* stream, int32_t loaderOption, int32_t a, int32_t b, int32_t c,
                                 int32_t d, bool buildOption, IMemoryAllocator* allocator);
 
-    // A copy of a loaded layout, made by a layout-file loader over the system's allocator; null
-    // when memory runs out.
-    CLayout* instantiateLayout(CLayout* templateLayout);
+    // A copy of a built layout through the system's layout builder; null when it cannot be made.
+    CLayout* cloneLayout(CLayout* source);
 
     // ---- font system and render-side work ----
     void setFontSystem(CFontset* fontset, CFontsetCacheMapper* mapper, CFontsetWriter* writer);
@@ -198,6 +198,7 @@ private:
     CLayoutShader* m_layoutShader = nullptr;
     CDX11VertexDeclaration* m_vertexDeclaration = nullptr;
     int32_t m_layoutMode = 0;
+    prvt::S_LAYOUT_BUILDER m_layoutBuilder;
     int32_t m_rendererCount = 0;
     uint32_t m_mainHeapSize = 0;
     uint32_t m_fontHeapSize = 0;

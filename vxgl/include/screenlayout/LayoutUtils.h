@@ -112,4 +112,16 @@ bool setupNamedPointerList(prvt::CMemoryAllocatorRes* resource, uint32_t capacit
     return true;
 }
 
+// Frees what setupNamedPointerList gave both containers (the fixed block through the resource it
+// came from); the list's elements must have been released already.
+template <class PointerList, class NameString>
+void releaseNamedPointerList(PointerList& list, NameString& name, void*& fixedBlock) {
+    prvt::CMemoryAllocatorRes* holder = list.getPreferredRes();
+    list.release();
+    name.release();
+    if (fixedBlock != nullptr && holder != nullptr)
+        holder->getAllocator()->free(fixedBlock);
+    fixedBlock = nullptr;
+}
+
 } // namespace vxgl::scl

@@ -233,6 +233,9 @@ public:
     bool findBinding(int32_t kind, int32_t part) const;
     CFunctionCurve* getBoundCurve(int32_t kind, int32_t part) const;
     uint32_t getBindingCount() const { return m_bindings.getCount(); }
+    const S_ANIMATION_BOUND_INFO* getBinding(uint32_t index) const {
+        return index < m_bindings.getCount() ? m_bindings.at(index) : nullptr;
+    }
     void remapTexCoords(const prvt::S_LAYOUT_TEXELEM* newElement, const prvt::S_LAYOUT_TEXELEM* oldElement,
                         uint32_t stage, uint32_t part);
 

@@ -57,6 +57,21 @@ private:
 };
 
 // A group in the layout's object memory with a back reference on the layout; count 1, or null.
-CPaneGroup* allocatePaneGroup(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory, CLayout* layout, bool growable);
+CPaneGroup* allocatePaneGroup(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory, CLayout* layout, bool growable);
+
+namespace prvt {
+
+// Makes pane groups in a layout's object memory for one operation.
+struct S_PANE_GROUP_MAKER {
+    S_SHARED_MEMORY_ALLOCATOR* objectAllocator = nullptr;
+
+    void init(S_SHARED_MEMORY_ALLOCATOR* allocator) { objectAllocator = allocator; }
+    void clear() { objectAllocator = nullptr; }
+    CPaneGroup* createPaneGroup(CLayout* layout, bool growable) {
+        return allocatePaneGroup(objectAllocator, layout, growable);
+    }
+};
+
+} // namespace prvt
 
 } // namespace vxgl::scl

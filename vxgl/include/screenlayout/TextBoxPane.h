@@ -99,11 +99,11 @@ struct S_TEXT_OVERFLOW_POLICY {
     CTextBoxPane* pane = nullptr;
 };
 
-S_TEXT_MARQUEE* createMarquee(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory);
+S_TEXT_MARQUEE* createMarquee(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory);
 void destroyMarquee(S_TEXT_MARQUEE* marquee);
-S_TEXT_SCROLL_EXTENT* createScrollExtent(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory);
+S_TEXT_SCROLL_EXTENT* createScrollExtent(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory);
 void destroyScrollExtent(S_TEXT_SCROLL_EXTENT* extent);
-S_TEXT_OVERFLOW_POLICY* createOverflowPolicy(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory, CTextBoxPane* pane);
+S_TEXT_OVERFLOW_POLICY* createOverflowPolicy(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory, CTextBoxPane* pane);
 void destroyOverflowPolicy(S_TEXT_OVERFLOW_POLICY* policy);
 
 struct S_TEXT_BOX_ADDONS {
@@ -208,9 +208,9 @@ public:
     // ---- add-ons ----
     void* getTextAddon(int32_t kind) const;
     bool hasTextAddon(int32_t kind) const { return getTextAddon(kind) != nullptr; }
-    void* ensureTextAddon(int32_t kind, prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory);
+    void* ensureTextAddon(int32_t kind, prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory);
     void* ensureTextAddonOfLayout(int32_t kind);
-    S_TEXT_MARQUEE* ensureMarquee(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory);
+    S_TEXT_MARQUEE* ensureMarquee(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory);
     S_TEXT_MARQUEE* getMarquee() const { return m_addons != nullptr ? m_addons->marquee : nullptr; }
     void updateScrollExtent(S_TEXT_SCROLL_EXTENT* record, bool setView, bool setContent);
     static void refreshMarqueeSizes(CTextBoxPane* pane, S_TEXT_MARQUEE* marquee, bool setText, bool setBox);
@@ -256,10 +256,5 @@ private:
     alignas(16) unsigned char m_drawInfoStorage[kDrawInfoBytes];
     alignas(16) unsigned char m_resourceStorage[sizeof(prvt::CPaneGraphicsResource)];
 };
-
-// A text box from object memory with three render targets of its size on the device (null: the
-// published one); a target that cannot be made stays null. Null when memory runs out.
-CTextBoxPane* createTextBoxPane(CDX11GraphicsDevice* device, prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory,
-                                const char* name, int16_t width, int16_t height, bool growable);
 
 } // namespace vxgl::scl

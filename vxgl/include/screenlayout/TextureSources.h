@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
 
 namespace vxgl {
@@ -34,24 +35,63 @@ private:
     S_TEXTURE_HANDLE m_handle;
 };
 
+// One region of a sprite-sheet texture: four corner coordinates inside the sheet. Pane stages
+// bound to it keep coordinates in the region's own 0..1 space and map them onto the sheet (unless
+// the no-remap flag is set, in which case the renderer maps at draw time). One allocation holds
+// the object and its name.
 class CSpriteSheetSubTexture : public CResource {
 public:
-    CSpriteSheetSubTexture(float left, float top, float right, float bottom, bool mappedAtDraw,
-                           CTextureObject* sheet);
+    struct S_CORNER {
+        float u, v;
+    };
+    enum : uint32_t { kTopLeft = 0, kTopRight = 1, kBottomLeft = 2, kBottomRight = 3, kCornerCount = 4 };
+
+    // From a handle given directly (not owned) or a counted texture resource; count 1. Null when
+    // the allocation fails or the corners span no width or no height (they could not be mapped back).
+    static CSpriteSheetSubTexture* create(IMemoryAllocator* allocator, const char* name, S_TEXTURE_HANDLE* handle,
+                                          const S_CORNER corners[kCornerCount], bool noRemap);
+    static CSpriteSheetSubTexture* create(IMemoryAllocator* allocator, const char* name, CTextureObject* resource,
+                                          const S_CORNER corners[kCornerCount], bool noRemap);
+    // The object's bytes with room for name and its terminator.
+    static uint64_t getAllocationSize(const char* name);
+    // Corners of the axis-aligned rectangle (left, top) .. (right, bottom).
+    static void rectCorners(float left, float top, float right, float bottom, S_CORNER out[kCornerCount]);
+
     ~CSpriteSheetSubTexture() override;
-    void destroySelf() override { delete this; }
+    // Runs the destructor, then frees the object through its allocator.
+    void destroySelf() override;
 
     void mapToSheet(float* u, float* v) const;
     void mapFromSheet(float* u, float* v) const;
-    // Non-zero: the renderer maps at draw time and the panes keep unit coordinates.
-    bool isMappedAtDraw() const { return m_mappedAtDraw != 0; }
-    S_TEXTURE_HANDLE* getHandle() const { return m_sheet != nullptr ? m_sheet->getHandle() : nullptr; }
-    CTextureObject* getTextureObject() const { return m_sheet; }
+    const S_CORNER& getCorner(uint32_t index) const { return m_corners[index & 3u]; }
+    // Refused (false) when the corners would span no width or no height.
+    bool setCorner(uint32_t index, const S_CORNER& corner);
+    const char* getName() const { return m_name != nullptr ? m_name : ""; }
+    // Copies name into the name storage (cut to the storage's length).
+    void setName(const char* name);
+    bool isNoRemap() const { return m_noRemap != 0; }
+    bool isExternal() const { return m_external != 0; }
+    // The drawing handle: the resource's when one is held, else the one given.
+    S_TEXTURE_HANDLE* getHandle() const { return m_resource != nullptr ? m_resource->getHandle() : m_handle; }
+    CTextureObject* getTextureObject() const { return m_resource; }
+    void setResource(CTextureObject* resource);
+    void setHandle(S_TEXTURE_HANDLE* handle);
+    // Drops the resource; corners back to the unit square; name, handle and flags cleared.
+    void reset();
 
 private:
-    float m_left, m_top, m_right, m_bottom;
-    uint8_t m_mappedAtDraw;
-    CTextureObject* m_sheet;  // counted
+    CSpriteSheetSubTexture(IMemoryAllocator* allocator, char* name, uint64_t nameCapacity);
+    static CSpriteSheetSubTexture* allocate(IMemoryAllocator* allocator, const char* name,
+                                            const S_CORNER corners[kCornerCount], bool noRemap);
+
+    char* m_name;
+    uint64_t m_nameCapacity;
+    S_CORNER m_corners[kCornerCount];
+    S_TEXTURE_HANDLE* m_handle = nullptr;
+    CTextureObject* m_resource = nullptr;  // counted
+    IMemoryAllocator* m_allocator;
+    uint8_t m_noRemap = 0;
+    uint8_t m_external = 0;
 };
 
 namespace prvt {

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "screenlayout/Layout.h"
 #include "screenlayout/LayoutUtils.h"
 #include "screenlayout/PaneGroup.h"
 
@@ -10,16 +11,29 @@ namespace vxgl::scl {
 
 CAnimationSectionInfo::CAnimationSectionInfo(const prvt::S_OBJECT_MEMORY_OWNER& owner, CLayout* layout,
                                              bool growable)
-    : m_owner(owner), m_layout(layout), m_growable(growable ? 1 : 0) {}
+    : m_owner(owner), m_layout(layout) {
+    if (owner.isArena())
+        m_flags |= kFlagInArena;
+    if (growable)
+        m_flags |= kFlagGrowable;
+    if (m_layout != nullptr)
+        m_layout->addCircularRef();
+}
+
+CAnimationSectionInfo* CAnimationSectionInfo::create(prvt::S_SHARED_MEMORY_ALLOCATOR* objectAllocator,
+                                                     CLayout* layout, bool growable) {
+    return objectAllocator != nullptr
+               ? objectAllocator->constructObject<CAnimationSectionInfo>(layout, growable)
+               : nullptr;
+}
+
+uint64_t CAnimationSectionInfo::getObjectSize() {
+    return sizeof(CAnimationSectionInfo);
+}
 
 CAnimationSectionInfo::~CAnimationSectionInfo() {
-    releaseGroups();
-    prvt::CMemoryAllocatorRes* holder = m_groups.getPreferredRes();
-    m_groups.release();
-    m_name.release();
-    if (m_fixedBlock != nullptr && holder != nullptr)
-        holder->getAllocator()->free(m_fixedBlock);
-    m_fixedBlock = nullptr;
+    reset();
+    m_flags |= kOptionMask;
 }
 
 void CAnimationSectionInfo::destroySelf() {
@@ -28,14 +42,14 @@ void CAnimationSectionInfo::destroySelf() {
     owner.giveBack(this);
 }
 
-bool CAnimationSectionInfo::setupContainers(prvt::CMemoryAllocatorRes* resource, uint32_t groupCapacity) {
-    return setupNamedPointerList(resource, groupCapacity, m_growable != 0, m_groups, m_name, kFixedNameBytes,
-                                 m_fixedBlock);
+bool CAnimationSectionInfo::reserve(prvt::CMemoryAllocatorRes* resource, uint32_t groupCount) {
+    return setupNamedPointerList(resource, groupCount, (m_flags & kFlagGrowable) != 0, m_groups, m_name,
+                                 kFixedNameBytes, m_fixedBlock);
 }
 
 void CAnimationSectionInfo::setName(const char* name) {
     if (name != nullptr)
-        assignCharString(&m_name, name, 0, m_growable == 0);
+        assignCharString(&m_name, name, 0, (m_flags & kFlagGrowable) == 0);
 }
 
 void CAnimationSectionInfo::addGroup(CPaneGroup* group) {
@@ -47,7 +61,13 @@ void CAnimationSectionInfo::addGroup(CPaneGroup* group) {
         group->addRef();
 }
 
-void CAnimationSectionInfo::releaseGroups() {
+void CAnimationSectionInfo::clear() {
+    m_flags |= kOptionMask;
+    m_startFrame = 0;
+    m_endFrame = 0;
+    m_sectionValue = 1;
+    if (!m_owner.isSet())
+        return;
     for (uint32_t i = 0; i < m_groups.getCount(); ++i) {
         CPaneGroup* group = m_groups[i];
         m_groups[i] = nullptr;
@@ -55,39 +75,49 @@ void CAnimationSectionInfo::releaseGroups() {
             group->release();
     }
     m_groups.clear();
+    m_name.clear();
 }
 
-void CAnimationSectionInfo::setAnimation(uint16_t startFrame, uint16_t endFrame, uint32_t groupWord,
-                                         uint32_t stageWord) {
-    m_startFrame = startFrame;
-    m_endFrame = endFrame;
-    m_groupWord = groupWord;
-    m_stageWord = stageWord;
+void CAnimationSectionInfo::reset() {
+    clear();
+    releaseNamedPointerList(m_groups, m_name, m_fixedBlock);
+    if (CLayout* layout = m_layout) {
+        m_layout = nullptr;
+        layout->releaseCircularRef();
+    }
+    m_flags |= kFlagGrowable;
 }
 
 S_ANIMATION_RECORD CAnimationSectionInfo::makeRecord() const {
     S_ANIMATION_RECORD record;
     record.startFrame = m_startFrame;
     record.endFrame = m_endFrame;
-    record.groupWord = m_groupWord;
-    record.stageWord = m_stageWord;
+    record.optionBits = getOptionBits();
+    record.targetBits = m_targetBits & kTargetMask;
     record.groups = m_groups.data();
     record.groupCount = m_groups.getCount();
     record.layout = m_layout;
     return record;
 }
 
-CAnimationSectionInfo* createAnimationSection(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory, CLayout* layout,
-                                              bool growable) {
-    if (objectMemory == nullptr)
-        return nullptr;
-    prvt::S_OBJECT_MEMORY_OWNER owner;
-    void* memory = objectMemory->allocateAligned(sizeof(CAnimationSectionInfo), 16, &owner);
-    if (memory == nullptr)
-        return nullptr;
-    auto* section = new (memory) CAnimationSectionInfo(owner, layout, growable);
-    section->addRef();
-    return section;
+uint32_t animatorFlagsOfSection(uint32_t optionBits, uint32_t targetBits) {
+    uint32_t flags = 0;
+    auto set = [&flags](int bit, bool on) {
+        if (on)
+            flags |= 1u << bit;
+    };
+    set(5, (optionBits & 1u) != 0);
+    set(6, (optionBits >> 1 & 1u) != 0);
+    set(7, (optionBits >> 2 & 1u) != 0);
+    set(8, (optionBits >> 3 & 1u) != 0);
+    for (int target = 0; target < 4; ++target)
+        set(9 + target, (optionBits & CAnimationSectionInfo::kOptionTextureTransforms) != 0 &&
+                            (targetBits >> target & 1u) != 0);
+    for (int target = 4; target < 7; ++target)
+        set(9 + target, (optionBits & CAnimationSectionInfo::kOptionTexturePatterns) != 0 &&
+                            (targetBits >> target & 1u) != 0);
+    set(16, (optionBits >> 6 & 1u) != 0);
+    return flags;
 }
 
 } // namespace vxgl::scl

@@ -13,37 +13,11 @@ namespace vxgl::scl {
 
 namespace {
 
-// The enable bits (5 to 16) an animation record asks for.
-uint32_t animatorEnableBitsOfRecord(const S_ANIMATION_RECORD& record) {
-    const uint32_t g = record.groupWord;
-    const uint32_t s = record.stageWord;
-    uint32_t bits = 0;
-    auto set = [&bits](int bit, bool on) {
-        if (on)
-            bits |= 1u << bit;
-    };
-    set(5, (g & 1u) != 0);
-    set(6, true);  // size is always animated
-    set(7, (g >> 2 & 1u) != 0);
-    set(8, (g >> 3 & 1u) != 0);
-    for (int stage = 0; stage < 4; ++stage)
-        set(9 + stage, (g >> 4 & 1u) != 0 && (s >> stage & 1u) != 0);
-    for (int stage = 0; stage < 3; ++stage)
-        set(13 + stage, (g >> 5 & 1u) != 0 && (s >> (4 + stage) & 1u) != 0);
-    set(16, (g >> 6 & 1u) != 0);
-    return bits;
-}
-
+// An animator of kind A in the layout's object memory; count 1, or null.
 template <typename A, typename... Args>
-A* buildLayoutAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
-                 const S_ANIMATION_RECORD& record, Args... args) {
-    if (memory == nullptr)
-        return nullptr;
-    prvt::S_OBJECT_MEMORY_OWNER owner;
-    void* block = memory->allocateAligned(sizeof(A), 16, &owner);
-    if (block == nullptr)
-        return nullptr;
-    return new (block) A(owner, resource, record, args...);
+A* buildLayoutAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
+                       const S_ANIMATION_RECORD& record, Args... args) {
+    return memory != nullptr ? memory->constructObject<A>(resource, record, args...) : nullptr;
 }
 
 } // namespace
@@ -57,7 +31,7 @@ CAnimatorBase::CAnimatorBase(const prvt::S_OBJECT_MEMORY_OWNER& owner, prvt::CMe
       m_endFrame(float(record.endFrame)) {
     if (m_resource != nullptr)
         m_resource->addRef();
-    m_flags = animatorEnableBitsOfRecord(record);
+    m_flags = animatorFlagsOfSection(record.optionBits, record.targetBits);
 }
 
 CAnimatorBase::~CAnimatorBase() { CAnimatorBase::releaseTargets(); }
@@ -270,29 +244,22 @@ void CPaneGroupArrayAnimator::showTargets() {
         m_groups[i]->setVisible(true, true);
 }
 
-CPaneAnimator* createPaneAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
+CPaneAnimator* createPaneAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
                                   const S_ANIMATION_RECORD& record, CPaneBase* pane) {
-    CPaneAnimator* animator = buildLayoutAnimator<CPaneAnimator>(memory, resource, record, pane);
-    if (animator != nullptr)
-        animator->addRef();
-    return animator;
+    return buildLayoutAnimator<CPaneAnimator>(memory, resource, record, pane);
 }
 
-CPaneGroupAnimator* createPaneGroupAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
+CPaneGroupAnimator* createPaneGroupAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory, prvt::CMemoryAllocatorRes* resource,
                                             const S_ANIMATION_RECORD& record, CPaneGroup* group) {
-    CPaneGroupAnimator* animator = buildLayoutAnimator<CPaneGroupAnimator>(memory, resource, record, group);
-    if (animator != nullptr)
-        animator->addRef();
-    return animator;
+    return buildLayoutAnimator<CPaneGroupAnimator>(memory, resource, record, group);
 }
 
-CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory,
+CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_SHARED_MEMORY_ALLOCATOR* memory,
                                                       prvt::CMemoryAllocatorRes* resource,
                                                       const S_ANIMATION_RECORD& record) {
     CPaneGroupArrayAnimator* animator = buildLayoutAnimator<CPaneGroupArrayAnimator>(memory, resource, record);
     if (animator == nullptr)
         return nullptr;
-    animator->addRef();
     if (record.groupCount != 0)
         animator->reserveGroups(record.groupCount);
     for (uint32_t i = 0; i < record.groupCount; ++i)
@@ -300,7 +267,7 @@ CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_LAYOUT_OBJECT_MEMO
     return animator;
 }
 
-CPaneGroupArrayAnimator* createPaneGroupArrayAnimatorByNames(prvt::S_LAYOUT_OBJECT_MEMORY* memory,
+CPaneGroupArrayAnimator* createPaneGroupArrayAnimatorByNames(prvt::S_SHARED_MEMORY_ALLOCATOR* memory,
                                                              prvt::CMemoryAllocatorRes* resource,
                                                              const S_ANIMATION_RECORD& record,
                                                              const char* const* names, uint32_t count) {
@@ -312,12 +279,47 @@ CPaneGroupArrayAnimator* createPaneGroupArrayAnimatorByNames(prvt::S_LAYOUT_OBJE
     CPaneGroupArrayAnimator* animator = buildLayoutAnimator<CPaneGroupArrayAnimator>(memory, resource, record);
     if (animator == nullptr)
         return nullptr;
-    animator->addRef();
     if (count != 0)
         animator->reserveGroups(count);
     for (uint32_t i = 0; i < count; ++i)
         animator->addGroup(record.layout->findPaneGroup(names[i]));
     return animator;
+}
+
+void prvt::S_ANIMATOR_MAKER::init(prvt::S_SHARED_MEMORY_ALLOCATOR* allocator, prvt::CMemoryAllocatorRes* resource) {
+    objectAllocator = allocator;
+    if (resource != nullptr)
+        resource->addRef();
+    allocatorRes = resource;
+}
+
+void prvt::S_ANIMATOR_MAKER::release() {
+    prvt::sclReleaseRes(allocatorRes);
+    allocatorRes = nullptr;
+    objectAllocator = nullptr;
+}
+
+CPaneAnimator* prvt::S_ANIMATOR_MAKER::createPaneAnimator(const CAnimationSectionInfo* section, CPaneBase* pane) {
+    return section != nullptr ? vxgl::scl::createPaneAnimator(objectAllocator, allocatorRes, section->makeRecord(), pane)
+                              : nullptr;
+}
+
+CPaneGroupAnimator* prvt::S_ANIMATOR_MAKER::createGroupAnimator(const CAnimationSectionInfo* section, CPaneGroup* group) {
+    return section != nullptr
+               ? createPaneGroupAnimator(objectAllocator, allocatorRes, section->makeRecord(), group)
+               : nullptr;
+}
+
+CPaneGroupArrayAnimator* prvt::S_ANIMATOR_MAKER::createSectionAnimator(const CAnimationSectionInfo* section) {
+    return section != nullptr ? createPaneGroupArrayAnimator(objectAllocator, allocatorRes, section->makeRecord())
+                              : nullptr;
+}
+
+CPaneGroupArrayAnimator* prvt::S_ANIMATOR_MAKER::createGroupArrayAnimator(const CAnimationSectionInfo* section,
+                                                                    const char* const* names, uint32_t count) {
+    return section != nullptr ? createPaneGroupArrayAnimatorByNames(objectAllocator, allocatorRes,
+                                                                    section->makeRecord(), names, count)
+                              : nullptr;
 }
 
 void showAnimatorPanes(CAnimatorBase* animator) {

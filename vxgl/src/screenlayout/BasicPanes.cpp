@@ -290,7 +290,7 @@ bool CWindowPartGraphicsResource::writeVertices(CLayoutDisplayListMaster* master
             const S_LAYOUT_TEXELEM* element =
                 record != nullptr && record->property != nullptr ? record->property->getTextureHandle() : nullptr;
             const CSpriteSheetSubTexture* sub = element != nullptr ? element->subTexture() : nullptr;
-            if (sub != nullptr && sub->isMappedAtDraw())
+            if (sub != nullptr && sub->isNoRemap())
                 for (S_UV& uv : coords[stage])
                     sub->mapToSheet(&uv.u, &uv.v);
         }

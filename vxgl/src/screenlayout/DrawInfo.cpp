@@ -338,7 +338,7 @@ void readPaneCoords(const CPaneBase* pane, uint32_t stage, bool flip, bool mapSu
     const S_LAYOUT_TEXELEM* element =
         record != nullptr && record->property != nullptr ? record->property->getTextureHandle() : nullptr;
     const CSpriteSheetSubTexture* sub = element != nullptr ? element->subTexture() : nullptr;
-    if (sub == nullptr || !sub->isMappedAtDraw())
+    if (sub == nullptr || !sub->isNoRemap())
         return;
     for (uint32_t corner = 0; corner < 4; ++corner)
         sub->mapToSheet(&out[corner].u, &out[corner].v);

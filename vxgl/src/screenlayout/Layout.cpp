@@ -7,6 +7,7 @@
 
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/BasicPanes.h"
+#include "screenlayout/LayoutSystemLink.h"
 #include "screenlayout/LayoutUtils.h"
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/PaneGroup.h"
@@ -61,20 +62,20 @@ bool sameLayoutTexture(const prvt::S_LAYOUT_TEXELEM* a, const prvt::S_LAYOUT_TEX
 
 uint64_t CLayout::getObjectSize() { return (sizeof(CLayout) + 15u) & ~uint64_t(15); }
 
-uint64_t CLayout::getSharedBytesUsed() const {
-    if (m_sharedMemory == nullptr || m_sharedMemory->getUsed() < getObjectSize())
-        return 0;
-    return m_sharedMemory->getUsed() - getObjectSize();
-}
+uint64_t CLayout::getArenaDataSize() const { return m_sharedMemory != nullptr ? m_sharedMemory->getDataSize() : 0; }
 
 CLayout* CLayout::create(IMemoryAllocator* allocator, int32_t layoutMode, uint64_t extraBytes, bool growable) {
     if (allocator == nullptr || extraBytes > UINT64_MAX - getObjectSize())
         return nullptr;
     prvt::CSharedMemory* block =
-        prvt::createSharedMemory(allocator, getObjectSize() + extraBytes, kLayoutBlockAlignment);
+        prvt::CSharedMemory::create(allocator, getObjectSize() + extraBytes, kLayoutBlockAlignment);
     if (block == nullptr)
         return nullptr;
-    void* memory = block->carve(getObjectSize(), kLayoutBlockAlignment);
+    void* memory = block->allocate(getObjectSize(), kLayoutBlockAlignment);
+    if (memory == nullptr) {
+        block->release();
+        return nullptr;
+    }
     auto* layout = new (memory) CLayout(block, allocator, layoutMode, growable);
     // The layout holds its own reference on the block.
     block->release();
@@ -95,7 +96,7 @@ CLayout::~CLayout() {
     m_paneBit9Clear = 1;
     m_fileSettings[0] = m_fileSettings[1] = 0;
     m_flags = 0;
-    m_objectMemory.dissolve();
+    m_objectMemory.release();
 }
 
 void CLayout::destroyInPlace() {
@@ -126,7 +127,7 @@ void CLayout::releaseContents() {
         CAnimationSectionInfo* section = m_sections[i];
         m_sections[i] = nullptr;
         if (section != nullptr) {
-            section->releaseGroups();
+            section->clear();
             section->release();
         }
     }
@@ -256,11 +257,10 @@ CPaneBase* CLayout::createPane(const char* name, uint8_t kind, int16_t width, in
                                uint32_t bindingCapacity) {
     if (name == nullptr || paneListFull())
         return nullptr;
-    S_PANE_CREATION_CONTEXT context;
-    context.objectMemory = &m_objectMemory;
-    context.layoutMode = m_layoutMode;
-    CPaneBase* pane = vxgl::scl::createPane(context, kind, name, width, height,
-                                            (m_flags & kFlagGrowableContainers) != 0);
+    prvt::S_PANE_MAKER maker;
+    maker.init(nullptr, &m_objectMemory, getLayoutSystemLink().textConverter, m_layoutMode);
+    CPaneBase* pane = maker.createPane(kind, name, width, height, (m_flags & kFlagGrowableContainers) != 0);
+    maker.clear();
     if (pane == nullptr)
         return nullptr;
     if (!pane->prepareContainers(m_allocatorRes, childCapacity, bindingCapacity) || !addPane(pane)) {
@@ -273,131 +273,13 @@ CPaneBase* CLayout::createPane(const char* name, uint8_t kind, int16_t width, in
     return pane;
 }
 
-namespace {
-
-// The element of target that stands where element stands in its own layout: the same element
-// within one layout, the element of the same registration index across layouts.
-prvt::S_LAYOUT_TEXELEM* mapLayoutElement(prvt::S_LAYOUT_TEXELEM* element, CLayout* target) {
-    if (element == nullptr || element->owner == target)
-        return element;
-    return target->getTextureElement(element->index);
-}
-
-void copyLayoutStage(S_TEXTURE_STAGE* to, const S_TEXTURE_STAGE* from, CLayout* target) {
-    if (to == nullptr || from == nullptr || to->property == nullptr || from->property == nullptr)
-        return;
-    CTextureStageProperty* property = to->property;
-    property->colourBlendMode = from->property->colourBlendMode;
-    property->alphaBlendMode = from->property->alphaBlendMode;
-    if (property->getAllocator() == nullptr)
-        property->setAllocator(target->getAllocatorRes());
-    property->reserveElements(from->property->getElementCount());
-    for (uint32_t i = 0; i < from->property->getElementCount(); ++i)
-        property->addElement(mapLayoutElement(from->property->getElement(i), target));
-    if (prvt::S_LAYOUT_TEXELEM* bound = from->property->getTextureHandle())
-        property->setTextureHandle(mapLayoutElement(bound, target));
-    // After the binding, which may have moved the corners onto a sheet.
-    for (int corner = 0; corner < 4; ++corner)
-        to->corners[corner] = from->corners[corner];
-    to->transform = from->transform;
-}
-
-// The parts of a pane that carry texture stages: part 0 of a picture, parts 1 to 9 of a window.
-template <typename F>
-void forEachStagePart(CPaneBase* pane, F&& visit) {
-    if (pane->getKind() == CPaneBase::KIND_PICTURE)
-        visit(0u);
-    else if (pane->getKind() == CPaneBase::KIND_WINDOW)
-        for (uint32_t part = 1; part <= CWindowPane::kFrameParts; ++part)
-            visit(part);
-}
-
-// A new pane of source's kind and size under name in target's memory, with source's contents:
-// placement, flags, colours, blend blocks, texture stages (bound to target's elements), window
-// frame, text and attributes, and shared curve bindings. Not yet in target's pane list and
-// without children; count 1, or null when memory runs out.
-CPaneBase* makeLayoutPaneCopy(CLayout* target, const char* name, CPaneBase* source) {
-    S_PANE_CREATION_CONTEXT context;
-    context.objectMemory = &target->getObjectMemory();
-    context.layoutMode = target->getLayoutMode();
-    CPaneBase* pane = vxgl::scl::createPane(context, source->getKind(), name, source->getSize()[0],
-                                            source->getSize()[1],
-                                            (target->getFlags() & CLayout::kFlagGrowableContainers) != 0);
-    if (pane == nullptr)
-        return nullptr;
-    // Stage counts first: fixed storage holds the stage records.
-    if (auto* picture = asPicturePane(pane))
-        picture->setTextureStageCount(source->getTextureStageCount(0));
-    if (auto* window = asWindowPane(pane))
-        for (uint32_t part = 1; part <= CWindowPane::kFrameParts; ++part)
-            window->setTextureStageCount(source->getTextureStageCount(part), part);
-    if (!pane->prepareContainers(target->getAllocatorRes(), source->getChildCount(), source->getBindingCount())) {
-        pane->release();
-        return nullptr;
-    }
-    // Texture events stay off while the copy is made.
-    pane->setFlag(CPaneBase::kFlagTextureEvents, false);
-    pane->setPosition(source->getPosition());
-    pane->setRotation(source->getRotation());
-    pane->setScale(source->getScale()[0], source->getScale()[1]);
-    pane->setOrigin(source->getOrigin());
-    pane->setAnchor(source->getAnchor());
-    pane->setMaskWord(source->getMaskWord());
-    for (int32_t bit : {CPaneBase::kFlagAlphaToChildren, CPaneBase::kFlagBlendOff, CPaneBase::kFlagHidden,
-                        CPaneBase::kFlagLayoutMode, CPaneBase::kFlagFullRebuild, CPaneBase::kFlagDrawAlways})
-        pane->setFlag(bit, source->testFlag(bit));
-    for (uint32_t corner = 0; corner < pane->getVertexColourCount(); ++corner)
-        pane->setVertexColour(corner, source->getVertexColour(corner));
-    for (uint32_t part = 0; part < pane->getPartCount(); ++part) {
-        if (S_BLEND_INFO* blend = pane->getBlendInfo(part))
-            if (S_BLEND_INFO* sourceBlend = source->getBlendInfo(part))
-                *blend = *sourceBlend;
-        if (uint32_t* colours = pane->getInterpolationColours(part))
-            if (uint32_t* sourceColours = source->getInterpolationColours(part))
-                std::memcpy(colours, sourceColours, 2 * sizeof(uint32_t));
-        if (float* scale = pane->getIndirectTextureScale(part))
-            if (float* sourceScale = source->getIndirectTextureScale(part))
-                std::memcpy(scale, sourceScale, 2 * sizeof(float));
-        pane->copyBindings(source, true, true, int32_t(part));
-    }
-    forEachStagePart(pane, [&](uint32_t part) {
-        for (uint32_t stage = 0; stage < source->getTextureStageCount(part); ++stage)
-            copyLayoutStage(pane->getTextureStage(stage, part), source->getTextureStage(stage, part), target);
-    });
-    if (auto* window = asWindowPane(pane)) {
-        auto* sourceWindow = asWindowPane(source);
-        *window->getWindowFrame() = *sourceWindow->getWindowFrame();
-        for (uint32_t part = 1; part <= CWindowPane::kFrameParts; ++part) {
-            CWindowPane::CParts* to = window->getPart(part);
-            const CWindowPane::CParts* from = sourceWindow->getPart(part);
-            if (to == nullptr || from == nullptr)
-                continue;
-            std::memcpy(to->colours, from->colours, sizeof(to->colours));
-            to->blend = from->blend;
-            std::memcpy(to->indirectScale, from->indirectScale, sizeof(to->indirectScale));
-        }
-    }
-    if (auto* box = asTextBoxPane(pane)) {
-        auto* sourceBox = asTextBoxPane(source);
-        if (S_TEXT_ATTRIBUTES* attributes = box->getTextAttributesRecord(0))
-            *attributes = *sourceBox->getTextAttributesRecord(0);
-        if (sourceBox->isDirectText() && sourceBox->getRenderLists() != nullptr)
-            box->switchToDirectText(sourceBox->getRenderLists()->screenSize[0],
-                                    sourceBox->getRenderLists()->screenSize[1], true);
-    }
-    if (pane->getText() != nullptr && source->getText() != nullptr)
-        pane->setText(source->getText(), 0xFFFFFFFFu);
-    pane->setFlag(CPaneBase::kFlagWorldValid, false);
-    pane->setFlag(CPaneBase::kFlagTextureEvents, true);
-    return pane;
-}
-
-} // namespace
-
 CPaneBase* CLayout::clonePane(const char* name, CPaneBase* source) {
     if (name == nullptr || source == nullptr || source->getLayout() != this || paneListFull())
         return nullptr;
-    CPaneBase* pane = makeLayoutPaneCopy(this, name, source);
+    prvt::S_PANE_MAKER maker;
+    maker.init(nullptr, &m_objectMemory, getLayoutSystemLink().textConverter, m_layoutMode);
+    CPaneBase* pane = maker.clonePane(m_allocatorRes, source, this, name);
+    maker.clear();
     if (pane == nullptr)
         return nullptr;
     if (!insertPaneNextTo(pane, source, true)) {
@@ -408,78 +290,12 @@ CPaneBase* CLayout::clonePane(const char* name, CPaneBase* source) {
     return pane;
 }
 
-bool CLayout::copyContentsFrom(CLayout* source) {
-    if (source == nullptr || source == this || m_allocatorRes == nullptr || m_panes.getCount() != 0 ||
-        m_textures.getCount() != 0)
-        return false;
-    m_fileSettings[0] = source->m_fileSettings[0];
-    m_fileSettings[1] = source->m_fileSettings[1];
-    m_flags = (m_flags & kFlagGrowableContainers) | (source->m_flags & kFlagSortPanesByDepth);
-    m_paneBit9Clear = source->m_paneBit9Clear;
-    // Textures in registration order, so elements keep their indices; pending names stay pending.
-    for (uint32_t i = 0; i < source->m_textures.getCount(); ++i) {
-        const S_TEXTURE_REGISTER_INFO& info = source->m_textures[i];
-        prvt::S_TEXTURE_SOURCE texture = prvt::S_TEXTURE_SOURCE::fromElement(*info.element);
-        prvt::S_LAYOUT_TEXELEM* element = registerTexture(info.name, texture, info.parameters, false);
-        texture.clear();
-        if (element == nullptr || element->index != info.element->index)
-            return false;
-    }
-    // Panes in list order, then the trees, linked as the source links them.
-    for (auto* node = source->m_panes.firstNode(); node != source->m_panes.tailNode(); node = node->next) {
-        if (node->value == nullptr || paneListFull())
-            return false;
-        CPaneBase* pane = makeLayoutPaneCopy(this, node->value->getName(), node->value);
-        if (pane == nullptr)
-            return false;
-        const bool added = addPane(pane);
-        pane->release();
-        if (!added)
-            return false;
-    }
-    for (auto* from = source->m_panes.firstNode(); from != source->m_panes.tailNode(); from = from->next) {
-        CPaneBase* parent = paneAtSamePlace(source, from->value);
-        for (uint32_t c = 0; c < from->value->getChildCount(); ++c) {
-            CPaneBase* child = paneAtSamePlace(source, from->value->getChild(c));
-            if (parent == nullptr || child == nullptr || CPaneBase::attachTo(parent, child, false) == nullptr)
-                return false;
-        }
-    }
-    for (uint32_t g = 0; g < source->m_groups.getCount(); ++g) {
-        CPaneGroup* from = source->m_groups[g];
-        CPaneGroup* group = createPaneGroup(from->getName(), from->getPaneCount());
-        if (group == nullptr)
-            return false;
-        for (uint32_t i = 0; i < from->getPaneCount(); ++i)
-            if (CPaneBase* pane = paneAtSamePlace(source, from->getPane(i)))
-                group->addPane(pane);
-    }
-    for (uint32_t s = 0; s < source->m_sections.getCount(); ++s) {
-        CAnimationSectionInfo* from = source->m_sections[s];
-        const uint32_t groupCount = from->getGroups().getCount();
-        CAnimationSectionInfo* section = addAnimationSection(from->getName(), groupCount);
-        if (section == nullptr)
-            return false;
-        const S_ANIMATION_RECORD record = from->makeRecord();
-        section->setAnimation(record.startFrame, record.endFrame, record.groupWord, record.stageWord);
-        for (uint32_t i = 0; i < groupCount; ++i) {
-            CPaneGroup* group = from->getGroups()[i];
-            for (uint32_t g = 0; g < source->m_groups.getCount(); ++g)
-                if (source->m_groups[g] == group && g < m_groups.getCount())
-                    section->addGroup(m_groups[g]);
-        }
-    }
-    applyAnimationsAt(0.0);
-    return true;
-}
-
-CPaneBase* CLayout::paneAtSamePlace(const CLayout* source, const CPaneBase* sourcePane) const {
-    auto* mine = m_panes.firstNode();
-    for (auto* node = source->m_panes.firstNode(); node != source->m_panes.tailNode() && mine != m_panes.tailNode();
-         node = node->next, mine = mine->next)
-        if (node->value == sourcePane)
-            return mine->value;
-    return nullptr;
+int32_t CLayout::findPaneIndex(const CPaneBase* pane) const {
+    int32_t index = 0;
+    for (auto* node = m_panes.firstNode(); node != m_panes.tailNode(); node = node->next, ++index)
+        if (node->value == pane)
+            return index;
+    return -1;
 }
 
 void CLayout::updatePanes(const Vector3* eye) {
@@ -537,7 +353,10 @@ void CLayout::getResourceCounts(S_RESOURCE_COUNTS* out) const {
 CPaneGroup* CLayout::createPaneGroup(const char* name, uint32_t paneCapacity) {
     if (m_groups.getMode() != prvt::S_SCL_ARRAY_EX<CPaneGroup*>::kModeAllocated && m_groups.isFull())
         return nullptr;
-    CPaneGroup* group = allocatePaneGroup(&m_objectMemory, this, (m_flags & kFlagGrowableContainers) != 0);
+    prvt::S_PANE_GROUP_MAKER maker;
+    maker.init(&m_objectMemory);
+    CPaneGroup* group = maker.createPaneGroup(this, (m_flags & kFlagGrowableContainers) != 0);
+    maker.clear();
     if (group == nullptr)
         return nullptr;
     if (!group->setupContainers(m_allocatorRes, paneCapacity)) {
@@ -575,10 +394,10 @@ CAnimationSectionInfo* CLayout::addAnimationSection(const char* name, uint32_t g
     if (m_sections.getMode() != prvt::S_SCL_ARRAY_EX<CAnimationSectionInfo*>::kModeAllocated && m_sections.isFull())
         return nullptr;
     CAnimationSectionInfo* section =
-        createAnimationSection(&m_objectMemory, this, (m_flags & kFlagGrowableContainers) != 0);
+        CAnimationSectionInfo::create(&m_objectMemory, this, (m_flags & kFlagGrowableContainers) != 0);
     if (section == nullptr)
         return nullptr;
-    if (!section->setupContainers(m_allocatorRes, groupCapacity)) {
+    if (!section->reserve(m_allocatorRes, groupCapacity)) {
         section->release();
         return nullptr;
     }
@@ -632,11 +451,25 @@ CAnimatorBase* keepLayoutAnimator(CLayout* layout, CAnimatorBase* animator) {
 
 } // namespace
 
+namespace {
+
+// Runs make with an animator maker over layout's memory and keeps the animator it makes.
+template <typename Make>
+CAnimatorBase* makeLayoutAnimator(CLayout* layout, Make&& make) {
+    prvt::S_ANIMATOR_MAKER maker;
+    maker.init(&layout->getObjectMemory(), layout->getAllocatorRes());
+    CAnimatorBase* animator = make(maker);
+    maker.release();
+    return keepLayoutAnimator(layout, animator);
+}
+
+} // namespace
+
 CAnimatorBase* CLayout::createAnimator(const char* sectionName) {
     CAnimationSectionInfo* section = findAnimationSection(sectionName);
     if (section == nullptr)
         return nullptr;
-    return keepLayoutAnimator(this, createPaneGroupArrayAnimator(&m_objectMemory, m_allocatorRes, section->makeRecord()));
+    return makeLayoutAnimator(this, [&](prvt::S_ANIMATOR_MAKER& maker) { return maker.createSectionAnimator(section); });
 }
 
 CAnimatorBase* CLayout::createAnimatorForPane(const char* sectionName, const char* paneName) {
@@ -644,7 +477,8 @@ CAnimatorBase* CLayout::createAnimatorForPane(const char* sectionName, const cha
     CPaneBase* pane = findPane(paneName);
     if (section == nullptr || pane == nullptr)
         return nullptr;
-    return keepLayoutAnimator(this, createPaneAnimator(&m_objectMemory, m_allocatorRes, section->makeRecord(), pane));
+    return makeLayoutAnimator(this,
+                              [&](prvt::S_ANIMATOR_MAKER& maker) { return maker.createPaneAnimator(section, pane); });
 }
 
 CAnimatorBase* CLayout::createAnimatorForGroup(const char* sectionName, const char* groupName) {
@@ -652,8 +486,8 @@ CAnimatorBase* CLayout::createAnimatorForGroup(const char* sectionName, const ch
     CPaneGroup* group = findPaneGroup(groupName);
     if (section == nullptr || group == nullptr)
         return nullptr;
-    return keepLayoutAnimator(this,
-                        createPaneGroupAnimator(&m_objectMemory, m_allocatorRes, section->makeRecord(), group));
+    return makeLayoutAnimator(this,
+                              [&](prvt::S_ANIMATOR_MAKER& maker) { return maker.createGroupAnimator(section, group); });
 }
 
 CAnimatorBase* CLayout::createAnimatorForGroups(const char* sectionName, const char* const* groupNames,
@@ -661,8 +495,9 @@ CAnimatorBase* CLayout::createAnimatorForGroups(const char* sectionName, const c
     CAnimationSectionInfo* section = findAnimationSection(sectionName);
     if (section == nullptr)
         return nullptr;
-    return keepLayoutAnimator(this, createPaneGroupArrayAnimatorByNames(&m_objectMemory, m_allocatorRes,
-                                                                  section->makeRecord(), groupNames, count));
+    return makeLayoutAnimator(this, [&](prvt::S_ANIMATOR_MAKER& maker) {
+        return maker.createGroupArrayAnimator(section, groupNames, count);
+    });
 }
 
 void CLayout::update(float dt) {

@@ -283,7 +283,7 @@ bool CListView::addSlotLayouts(uint32_t count) {
         if (m_bound == 0 || m_system == nullptr)
             return false;
         const uint32_t k = m_slotCount;
-        CLayout* slot = m_system->instantiateLayout(m_itemLayout);
+        CLayout* slot = m_system->cloneLayout(m_itemLayout);
         if (slot == nullptr)
             return false;
         const uint32_t before = m_slots.getCount();

@@ -226,25 +226,6 @@ CLayout* CVSCLFileLoader::build(int32_t, int32_t, int32_t, int32_t, int32_t, int
     return nullptr;
 }
 
-CLayout* CVSCLFileLoader::instantiateLayout(CLayout* templateLayout) {
-    if (templateLayout == nullptr || templateLayout->getAllocatorRes() == nullptr || m_allocator == nullptr)
-        return nullptr;
-    const uint64_t groupBytes = uint64_t(templateLayout->getPaneGroupCount()) * CPaneGroup::getObjectSize();
-    const uint64_t used = templateLayout->getSharedBytesUsed();
-    CLayout* layout = CLayout::create(m_allocator, templateLayout->getLayoutMode(), used > groupBytes ? used : groupBytes,
-                                      (templateLayout->getFlags() & CLayout::kFlagGrowableContainers) != 0);
-    if (layout == nullptr)
-        return nullptr;
-    if (!layout->setupMemory(templateLayout->getAllocatorRes(), templateLayout->getTextureCount(),
-                             templateLayout->getPaneCount(), templateLayout->getPaneGroupCount(),
-                             templateLayout->getAnimationSectionCount()) ||
-        !layout->copyContentsFrom(templateLayout)) {
-        layout->release();
-        return nullptr;
-    }
-    return layout;
-}
-
 void CVSCLFileLoader::clear() {
     m_animationTags->clear();
     m_groups->clear();

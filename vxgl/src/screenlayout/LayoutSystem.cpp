@@ -91,6 +91,9 @@ CLayoutSystem::CLayoutSystem(CDX11GraphicsDevice* device, IMemoryAllocator* allo
     m_device = device;
     m_allocator = allocator;
     m_layoutMode = layoutMode;
+    m_layoutBuilder.layoutAllocator = allocator;
+    m_layoutBuilder.device = device;
+    m_layoutBuilder.layoutOption = layoutMode;
     m_jobCreators = prvt::S_JOB_CREATOR_REGISTRY{};
 }
 
@@ -336,6 +339,7 @@ void CLayoutSystem::terminate() {
     m_jobCreators.allocator = nullptr;
     m_device = nullptr;
     m_layoutMode = 0;
+    m_layoutBuilder = prvt::S_LAYOUT_BUILDER{};
     m_rendererCount = 0;
     m_mainHeapSize = 0;
     m_fontHeapSize = 0;
@@ -567,10 +571,7 @@ CLayout* CLayoutSystem::loadLayoutAt(IInputStream* stream, int32_t a, int32_t b,
     return layout;
 }
 
-CLayout* CLayoutSystem::instantiateLayout(CLayout* templateLayout) {
-    CVSCLFileLoader loader(m_device, this, m_allocator, m_heaps[kHeapLoad]);
-    return loader.instantiateLayout(templateLayout);
-}
+CLayout* CLayoutSystem::cloneLayout(CLayout* source) { return m_layoutBuilder.cloneLayout(source); }
 
 void CLayoutSystem::setFontSystem(CFontset* fontset, CFontsetCacheMapper* mapper, CFontsetWriter* writer) {
     if (fontset != nullptr)

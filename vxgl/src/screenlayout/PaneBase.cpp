@@ -438,8 +438,13 @@ bool CPaneBase::copyBindings(CPaneBase* source, bool overwrite, bool share, int3
         if (share) {
             curve->addRef();
         } else {
-            prvt::CMemoryAllocatorRes* resource = m_layout != nullptr ? m_layout->getAllocatorRes() : nullptr;
-            curve = cloneFunctionCurve(curve, resource);
+            if (m_layout == nullptr)
+                return false;
+            // The clone lives in this pane's layout, not in the source's.
+            prvt::S_FUNCTION_CURVE_MAKER maker;
+            maker.init(&m_layout->getObjectMemory());
+            curve = maker.cloneFunctionCurve(curve, m_layout->getAllocatorRes());
+            maker.clear();
             if (curve == nullptr)
                 return false;
         }
@@ -552,9 +557,9 @@ void CPaneBase::remapTexCoords(const prvt::S_LAYOUT_TEXELEM* newElement, const p
         return;
     const CSpriteSheetSubTexture* oldSub = oldElement != nullptr ? oldElement->subTexture() : nullptr;
     const CSpriteSheetSubTexture* newSub = newElement != nullptr ? newElement->subTexture() : nullptr;
-    if (oldSub != nullptr && oldSub->isMappedAtDraw())
+    if (oldSub != nullptr && oldSub->isNoRemap())
         oldSub = nullptr;
-    if (newSub != nullptr && newSub->isMappedAtDraw())
+    if (newSub != nullptr && newSub->isNoRemap())
         newSub = nullptr;
     if (oldSub == nullptr && newSub == nullptr)
         return;
@@ -609,7 +614,7 @@ void CPaneBase::applySubTextureCoords() {
             const CTextureStageMinConfigProperty* property = getTextureStageProperty(stage, part);
             const prvt::S_LAYOUT_TEXELEM* element = property != nullptr ? property->getTextureHandle() : nullptr;
             const CSpriteSheetSubTexture* sub = element != nullptr ? element->subTexture() : nullptr;
-            if (sub == nullptr || sub->isMappedAtDraw())
+            if (sub == nullptr || sub->isNoRemap())
                 continue;
             for (uint32_t corner = 0; corner < 4; ++corner) {
                 float u = 0.0f, v = 0.0f;

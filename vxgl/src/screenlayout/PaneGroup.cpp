@@ -26,12 +26,7 @@ void CPaneGroup::releaseContents() {
             if (pane != nullptr)
                 pane->release();
         }
-        prvt::CMemoryAllocatorRes* holder = m_panes.getPreferredRes();
-        m_panes.release();
-        m_name.release();
-        if (m_fixedBlock != nullptr && holder != nullptr)
-            holder->getAllocator()->free(m_fixedBlock);
-        m_fixedBlock = nullptr;
+        releaseNamedPointerList(m_panes, m_name, m_fixedBlock);
         if (CLayout* layout = m_layout) {
             m_layout = nullptr;
             layout->releaseCircularRef();
@@ -117,16 +112,8 @@ bool CPaneGroup::copyAnimationBindings(CPaneGroup* other, bool overwrite, bool s
     return copied && m_panes.getCount() == other->m_panes.getCount();
 }
 
-CPaneGroup* allocatePaneGroup(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory, CLayout* layout, bool growable) {
-    if (objectMemory == nullptr)
-        return nullptr;
-    prvt::S_OBJECT_MEMORY_OWNER owner;
-    void* memory = objectMemory->allocateAligned(sizeof(CPaneGroup), 16, &owner);
-    if (memory == nullptr)
-        return nullptr;
-    auto* group = new (memory) CPaneGroup(owner, layout, growable);
-    group->addRef();
-    return group;
+CPaneGroup* allocatePaneGroup(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory, CLayout* layout, bool growable) {
+    return objectMemory != nullptr ? objectMemory->constructObject<CPaneGroup>(layout, growable) : nullptr;
 }
 
 } // namespace vxgl::scl

@@ -10,11 +10,12 @@ namespace vxgl::scl {
 namespace {
 
 template <class T>
-T* createAddonRecord(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory) {
+T* createAddonRecord(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory) {
     if (objectMemory == nullptr)
         return nullptr;
     prvt::S_OBJECT_MEMORY_OWNER owner;
-    void* memory = objectMemory->allocate(sizeof(T), &owner);
+    // Aligned for the record's own fields: the arena's bump pointer may stand anywhere.
+    void* memory = objectMemory->allocateAligned(sizeof(T), alignof(T), &owner);
     if (memory == nullptr)
         return nullptr;
     T* record = new (memory) T();
@@ -265,19 +266,19 @@ int32_t S_TEXT_MARQUEE::step() {
     return 1;
 }
 
-S_TEXT_MARQUEE* createMarquee(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory) {
+S_TEXT_MARQUEE* createMarquee(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory) {
     return createAddonRecord<S_TEXT_MARQUEE>(objectMemory);
 }
 
 void destroyMarquee(S_TEXT_MARQUEE* marquee) { destroyAddonRecord(marquee); }
 
-S_TEXT_SCROLL_EXTENT* createScrollExtent(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory) {
+S_TEXT_SCROLL_EXTENT* createScrollExtent(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory) {
     return createAddonRecord<S_TEXT_SCROLL_EXTENT>(objectMemory);
 }
 
 void destroyScrollExtent(S_TEXT_SCROLL_EXTENT* extent) { destroyAddonRecord(extent); }
 
-S_TEXT_OVERFLOW_POLICY* createOverflowPolicy(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory, CTextBoxPane* pane) {
+S_TEXT_OVERFLOW_POLICY* createOverflowPolicy(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory, CTextBoxPane* pane) {
     S_TEXT_OVERFLOW_POLICY* policy = createAddonRecord<S_TEXT_OVERFLOW_POLICY>(objectMemory);
     if (policy != nullptr)
         policy->pane = pane;
@@ -303,7 +304,7 @@ void* CTextBoxPane::getTextAddon(int32_t kind) const {
     }
 }
 
-S_TEXT_MARQUEE* CTextBoxPane::ensureMarquee(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory) {
+S_TEXT_MARQUEE* CTextBoxPane::ensureMarquee(prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory) {
     if (m_addons == nullptr)
         return nullptr;
     if (m_addons->marquee != nullptr)
@@ -319,7 +320,7 @@ S_TEXT_MARQUEE* CTextBoxPane::ensureMarquee(prvt::S_LAYOUT_OBJECT_MEMORY* object
     return marquee;
 }
 
-void* CTextBoxPane::ensureTextAddon(int32_t kind, prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory) {
+void* CTextBoxPane::ensureTextAddon(int32_t kind, prvt::S_SHARED_MEMORY_ALLOCATOR* objectMemory) {
     if (kind < kAddonMarquee || kind > kAddonOverflowPolicy)
         return nullptr;
     if (m_addons == nullptr) {

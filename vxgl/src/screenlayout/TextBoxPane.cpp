@@ -11,7 +11,6 @@
 #include "screenlayout/LayoutSystemLink.h"
 #include "screenlayout/LayoutUtils.h"
 #include "screenlayout/MemoryAllocatorRes.h"
-#include "screenlayout/PaneFactory.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
 
@@ -520,14 +519,6 @@ void CTextBoxPane::layoutText() {
     }
     if (m_addons != nullptr && m_addons->scrollExtent != nullptr)
         updateScrollExtent(m_addons->scrollExtent, true, true);
-}
-
-CTextBoxPane* createTextBoxPane(CDX11GraphicsDevice* device, prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory,
-                                const char* name, int16_t width, int16_t height, bool growable) {
-    S_PANE_CREATION_CONTEXT context;
-    context.objectMemory = objectMemory;
-    context.device = device;
-    return CTextBoxPane::asTextBoxPane(createPane(context, CPaneBase::KIND_TEXT_BOX, name, width, height, growable));
 }
 
 } // namespace vxgl::scl

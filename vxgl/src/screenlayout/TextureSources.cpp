@@ -1,30 +1,150 @@
 // Texture sources and text elements of layouts.
 #include "screenlayout/TextureSources.h"
 
+#include <cstring>
+#include <new>
+
+#include "screenlayout/MemoryAllocatorRes.h"
+
 namespace vxgl::scl {
 
-CSpriteSheetSubTexture::CSpriteSheetSubTexture(float left, float top, float right, float bottom, bool mappedAtDraw,
-                                               CTextureObject* sheet)
-    : m_left(left), m_top(top), m_right(right), m_bottom(bottom), m_mappedAtDraw(mappedAtDraw ? 1 : 0), m_sheet(sheet) {
-    if (m_sheet != nullptr)
-        m_sheet->addRef();
+namespace {
+
+constexpr CSpriteSheetSubTexture::S_CORNER kUnitCorners[CSpriteSheetSubTexture::kCornerCount] = {
+    {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
+
+// Mapping back from the sheet divides by the width and the height the corners span.
+bool cornersSpanArea(const CSpriteSheetSubTexture::S_CORNER corners[CSpriteSheetSubTexture::kCornerCount]) {
+    return corners[CSpriteSheetSubTexture::kTopRight].u != corners[CSpriteSheetSubTexture::kTopLeft].u &&
+           corners[CSpriteSheetSubTexture::kBottomLeft].v != corners[CSpriteSheetSubTexture::kTopLeft].v;
 }
 
-CSpriteSheetSubTexture::~CSpriteSheetSubTexture() {
-    if (m_sheet != nullptr)
-        m_sheet->release();
+} // namespace
+
+CSpriteSheetSubTexture::CSpriteSheetSubTexture(IMemoryAllocator* allocator, char* name, uint64_t nameCapacity)
+    : m_name(name), m_nameCapacity(nameCapacity), m_allocator(allocator) {
+    std::memcpy(m_corners, kUnitCorners, sizeof(m_corners));
+}
+
+CSpriteSheetSubTexture::~CSpriteSheetSubTexture() { reset(); }
+
+void CSpriteSheetSubTexture::destroySelf() {
+    IMemoryAllocator* allocator = m_allocator;
+    this->~CSpriteSheetSubTexture();
+    if (allocator != nullptr)
+        allocator->free(this);
+}
+
+uint64_t CSpriteSheetSubTexture::getAllocationSize(const char* name) {
+    return sizeof(CSpriteSheetSubTexture) + (name != nullptr ? std::strlen(name) : 0) + 1;
+}
+
+void CSpriteSheetSubTexture::rectCorners(float left, float top, float right, float bottom, S_CORNER out[kCornerCount]) {
+    out[kTopLeft] = {left, top};
+    out[kTopRight] = {right, top};
+    out[kBottomLeft] = {left, bottom};
+    out[kBottomRight] = {right, bottom};
+}
+
+CSpriteSheetSubTexture* CSpriteSheetSubTexture::allocate(IMemoryAllocator* allocator, const char* name,
+                                                         const S_CORNER corners[kCornerCount], bool noRemap) {
+    if (allocator == nullptr || corners == nullptr || !cornersSpanArea(corners))
+        return nullptr;
+    const uint64_t bytes = getAllocationSize(name);
+    auto* block = static_cast<uint8_t*>(allocator->allocateZero(bytes, prvt::layoutAllocTag()));
+    if (block == nullptr)
+        return nullptr;
+    const uint64_t nameBytes = bytes - sizeof(CSpriteSheetSubTexture);
+    char* storedName = reinterpret_cast<char*>(block + sizeof(CSpriteSheetSubTexture));
+    auto* sub = new (block) CSpriteSheetSubTexture(allocator, storedName, nameBytes);
+    if (name != nullptr)
+        std::memcpy(storedName, name, nameBytes);
+    std::memcpy(sub->m_corners, corners, sizeof(sub->m_corners));
+    sub->m_noRemap = noRemap ? 1 : 0;
+    sub->addRef();
+    return sub;
+}
+
+CSpriteSheetSubTexture* CSpriteSheetSubTexture::create(IMemoryAllocator* allocator, const char* name,
+                                                       S_TEXTURE_HANDLE* handle, const S_CORNER corners[kCornerCount],
+                                                       bool noRemap) {
+    CSpriteSheetSubTexture* sub = allocate(allocator, name, corners, noRemap);
+    if (sub != nullptr)
+        sub->setHandle(handle);
+    return sub;
+}
+
+CSpriteSheetSubTexture* CSpriteSheetSubTexture::create(IMemoryAllocator* allocator, const char* name,
+                                                       CTextureObject* resource, const S_CORNER corners[kCornerCount],
+                                                       bool noRemap) {
+    CSpriteSheetSubTexture* sub = allocate(allocator, name, corners, noRemap);
+    if (sub != nullptr)
+        sub->setResource(resource);
+    return sub;
 }
 
 void CSpriteSheetSubTexture::mapToSheet(float* u, float* v) const {
-    *u = m_left + (m_right - m_left) * *u;
-    *v = m_top + (m_bottom - m_top) * *v;
+    const S_CORNER& topLeft = m_corners[kTopLeft];
+    *u = topLeft.u + *u * (m_corners[kTopRight].u - topLeft.u);
+    *v = topLeft.v + *v * (m_corners[kBottomLeft].v - topLeft.v);
 }
 
 void CSpriteSheetSubTexture::mapFromSheet(float* u, float* v) const {
-    const float width = m_right - m_left;
-    const float height = m_bottom - m_top;
-    *u = width != 0.0f ? (*u - m_left) / width : 0.0f;
-    *v = height != 0.0f ? (*v - m_top) / height : 0.0f;
+    const S_CORNER& topLeft = m_corners[kTopLeft];
+    const float width = m_corners[kTopRight].u - topLeft.u;
+    const float height = m_corners[kBottomLeft].v - topLeft.v;
+    // Creation and setCorner keep both non-zero; a reset object maps the unit square.
+    *u = width != 0.0f ? (*u - topLeft.u) / width : 0.0f;
+    *v = height != 0.0f ? (*v - topLeft.v) / height : 0.0f;
+}
+
+bool CSpriteSheetSubTexture::setCorner(uint32_t index, const S_CORNER& corner) {
+    if (index >= kCornerCount)
+        return false;
+    S_CORNER changed[kCornerCount];
+    std::memcpy(changed, m_corners, sizeof(changed));
+    changed[index] = corner;
+    if (!cornersSpanArea(changed))
+        return false;
+    m_corners[index] = corner;
+    return true;
+}
+
+void CSpriteSheetSubTexture::setName(const char* name) {
+    if (m_name == nullptr || m_nameCapacity == 0)
+        return;
+    std::strncpy(m_name, name != nullptr ? name : "", m_nameCapacity - 1);
+    m_name[m_nameCapacity - 1] = '\0';
+}
+
+void CSpriteSheetSubTexture::setResource(CTextureObject* resource) {
+    if (resource != nullptr)
+        resource->addRef();
+    if (m_resource != nullptr)
+        m_resource->release();
+    m_resource = resource;
+    m_handle = resource != nullptr ? resource->getHandle() : nullptr;
+    m_external = 0;
+}
+
+void CSpriteSheetSubTexture::setHandle(S_TEXTURE_HANDLE* handle) {
+    if (m_resource != nullptr)
+        m_resource->release();
+    m_resource = nullptr;
+    m_handle = handle;
+    m_external = 1;
+}
+
+void CSpriteSheetSubTexture::reset() {
+    if (m_allocator != nullptr && m_resource != nullptr)
+        m_resource->release();
+    m_resource = nullptr;
+    std::memcpy(m_corners, kUnitCorners, sizeof(m_corners));
+    m_name = nullptr;
+    m_nameCapacity = 0;
+    m_handle = nullptr;
+    m_noRemap = 0;
+    m_external = 0;
 }
 
 namespace prvt {
