@@ -178,14 +178,14 @@ TEST_F(PaneMakerTextFixture, ATextBoxCloneKeepsItsOwnOffsetsEdgeModeAndFormattin
     marquee->onlyWhenOverflowing = 0;
     ASSERT_TRUE(marquee->start(true));
     vxgl::scl::S_TEXT_ATTRIBUTES* attributes = box->getTextAttributesRecord(0);
-    attributes->format.scaleX = 2.0f;
-    attributes->format.spacing = 2;
-    attributes->format.outlineWidth = 2;
-    attributes->format.flags = vxgl::scl::kTextFlagNoOutlinePass;
+    attributes->scaleX = 2.0f;
+    attributes->charSpacing = 2;
+    attributes->edgeWidth = 2.0f;
+    attributes->edgeMode = 1;
     attributes->fitMode = 1;
     attributes->offsetX = 12.0f;
-    attributes->rules.lineAlignment = 2;
-    attributes->rules.formattingFlags = 0x1F;
+    attributes->lineAlignment = 2;
+    attributes->formattingFlags = 0x1F;
 
     auto* clone = vxgl::scl::CTextBoxPane::asTextBoxPane(
         maker.clonePane(target->getAllocatorRes(), box, target, "Txt_copy"));
@@ -193,13 +193,13 @@ TEST_F(PaneMakerTextFixture, ATextBoxCloneKeepsItsOwnOffsetsEdgeModeAndFormattin
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(std::u16string(clone->getText()), u"scrolling");
     const vxgl::scl::S_TEXT_ATTRIBUTES* copied = clone->getTextAttributesRecord(0);
-    EXPECT_EQ(copied->format.scaleX, 2.0f);
-    EXPECT_EQ(copied->format.spacing, 2);
-    EXPECT_EQ(copied->format.outlineWidth, 2);
+    EXPECT_EQ(copied->scaleX, 2.0f);
+    EXPECT_EQ(copied->charSpacing, 2);
+    EXPECT_EQ(copied->edgeWidth, 2.0f);
     EXPECT_EQ(copied->fitMode, 1);
-    EXPECT_EQ(copied->rules.lineAlignment, 2);
-    EXPECT_EQ(copied->format.flags, 0) << "the edge mode stays the clone's";
-    EXPECT_EQ(copied->rules.formattingFlags, 0u);
+    EXPECT_EQ(copied->lineAlignment, 2);
+    EXPECT_EQ(copied->edgeMode, 0) << "the edge mode stays the clone's";
+    EXPECT_EQ(copied->formattingFlags, 0u);
     EXPECT_EQ(copied->offsetX, 0.0f);
     const vxgl::scl::S_TEXT_MARQUEE* copiedMarquee = clone->getMarquee();
     ASSERT_NE(copiedMarquee, nullptr);

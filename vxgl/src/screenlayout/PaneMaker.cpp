@@ -181,13 +181,13 @@ void copyTextControls(S_PANE_MAKER& maker, CTextBoxPane* box, CTextBoxPane* sour
 void copyClonedTextAttributes(S_TEXT_ATTRIBUTES* to, const S_TEXT_ATTRIBUTES& from) {
     const float offsetX = to->offsetX;
     const float offsetY = to->offsetY;
-    const uint8_t edgeMode = to->format.flags;
-    const uint32_t formattingFlags = to->rules.formattingFlags;
+    const int32_t edgeMode = to->edgeMode;
+    const uint32_t formattingFlags = to->formattingFlags;
     *to = from;
     to->offsetX = offsetX;
     to->offsetY = offsetY;
-    to->format.flags = edgeMode;
-    to->rules.formattingFlags = formattingFlags;
+    to->edgeMode = edgeMode;
+    to->formattingFlags = formattingFlags;
 }
 
 void S_PANE_MAKER::init(CDX11GraphicsDevice* graphics, S_SHARED_MEMORY_ALLOCATOR* allocator,
