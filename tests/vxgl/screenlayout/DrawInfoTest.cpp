@@ -171,6 +171,7 @@ TEST(TextDrawInfoTest, CopyKeepsCommandsCharsTextAndPlacement) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(std::u16string(copy->getText()), std::u16string(words));
     EXPECT_NE(copy->getText(), info->getText());
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(copy->getText()) % alignof(char16_t), 0u) << "after an odd count of chars";
     EXPECT_EQ(copy->getCommandCount(), 2u);
     EXPECT_EQ(copy->getCommands()[1].words[2], 2u);
     EXPECT_EQ(std::string(copy->getChars(), 3), "xyz");

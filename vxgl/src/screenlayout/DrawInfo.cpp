@@ -235,7 +235,8 @@ void CSpriteTextDrawInfo::getTextDrawParameters(S_TEXT_STYLE* out) const {
 
 uint64_t CTextDrawInfo::blockSize(uint32_t commandCount, uint32_t charCount, uint32_t textUnits) {
     const uint64_t commands = commandCount > 0 ? commandCount : 1;
-    const uint64_t chars = charCount > 0 ? charCount : 1;
+    // The character bytes are padded to an even count so the UTF-16 text after them is aligned.
+    const uint64_t chars = (uint64_t(charCount > 0 ? charCount : 1) + 1) & ~uint64_t(1);
     return roundUp16(sizeof(CTextDrawInfo)) + sizeof(Matrix4) + commands * sizeof(S_SCL_FONT_RENDER_CMD) + chars +
            2 * (uint64_t(textUnits) + 1);
 }
@@ -250,7 +251,7 @@ CTextDrawInfo* CTextDrawInfo::build(void* memory, uint32_t commandCount, uint32_
     info->m_commands = reinterpret_cast<S_SCL_FONT_RENDER_CMD*>(cursor);
     cursor += uint64_t(commandCount > 0 ? commandCount : 1) * sizeof(S_SCL_FONT_RENDER_CMD);
     info->m_chars = reinterpret_cast<char*>(cursor);
-    cursor += charCount > 0 ? charCount : 1;
+    cursor += (uint64_t(charCount > 0 ? charCount : 1) + 1) & ~uint64_t(1);
     info->m_text = textUnits > 0 ? reinterpret_cast<char16_t*>(cursor) : nullptr;
     info->m_commandCount = commandCount;
     info->m_charCount = charCount;
