@@ -228,6 +228,27 @@ TEST_F(GlyphWriterTest, TheWriterStopsAtItsCapacityAndCutsFormattedOutput) {
     large->release();
 }
 
+TEST_F(GlyphWriterTest, AWriterOverTheCallersBufferWritesThereAndLetsGoOfItsCacheWhenDestroyed) {
+    vxgl::S_FONTSET_WRITER_QUAD quads[2] = {};
+    const int32_t cacheReferences = m_cache->getRefCount();
+    {
+        CFontsetWriter writer(quads, 2);
+        EXPECT_EQ(writer.getRefCount(), 0);
+        EXPECT_EQ(writer.getCapacity(), 2u);
+        ASSERT_TRUE(writer.begin(m_cache, true));
+        writer.setClip(kWideClip, false);
+        writer.writeText(u"aaa", -1);
+        EXPECT_EQ(writer.getQuadCount(), 2u) << "the caller's buffer is the capacity";
+        EXPECT_EQ(&writer.getQuad(1), &quads[1]);
+        EXPECT_NE(quads[1].slot, nullptr);
+        writer.end();
+        EXPECT_EQ(m_cache->getRefCount(), cacheReferences + 1) << "held as the drawing cache";
+    }
+    EXPECT_EQ(m_cache->getRefCount(), cacheReferences);
+    CFontsetWriter empty(nullptr, 8);
+    EXPECT_EQ(empty.getCapacity(), 0u);
+}
+
 TEST_F(GlyphWriterTest, BeginAndEndHandTheCacheOverOnlyOnce) {
     m_writer->end(); // nothing attached: nothing happens
     EXPECT_EQ(m_writer->getDrawingCache(), nullptr);

@@ -201,6 +201,11 @@ public:
 
     // Room for capacity quads in the writer's own block; null when the allocation fails.
     static CFontsetWriter* create(uint32_t capacity, IMemoryAllocator* allocator);
+    // The second form: a writer over the caller's buffer of capacity quads, with reference count 0.
+    // The caller owns the writer and the buffer; destroying the writer ends it and lets go of its
+    // caches. A null buffer gives a writer with no room.
+    CFontsetWriter(S_FONTSET_WRITER_QUAD* quads, uint32_t capacity);
+    ~CFontsetWriter() override;
     void destroySelf() override;
 
     // Attaches the cache (referenced), selects the writer's font and palette in it and empties the

@@ -53,9 +53,18 @@ CFontsetWriter* CFontsetWriter::create(uint32_t capacity, IMemoryAllocator* allo
     return writer;
 }
 
-void CFontsetWriter::destroySelf() {
+CFontsetWriter::CFontsetWriter(S_FONTSET_WRITER_QUAD* quads, uint32_t capacity)
+    : m_capacity(quads != nullptr ? capacity : 0), m_quads(quads) {}
+
+CFontsetWriter::~CFontsetWriter() {
     end();
     dropCache(m_drawing);
+}
+
+void CFontsetWriter::destroySelf() {
+    // A writer over a caller's buffer belongs to the caller, who destroys it.
+    if (m_allocator == nullptr)
+        return;
     IMemoryAllocator* allocator = m_allocator;
     this->~CFontsetWriter();
     allocator->free(this);
