@@ -358,6 +358,8 @@ TEST(ParticleExpressionTest, CheckerRefusesWhatEvaluationWouldTrust) {
         {"truncated", [](ExprWords& w) { w.op(SCALAR_ADD).op(SCALAR_CONST).f(1); }, ExprKind::Scalar},
         {"call of 9", [](ExprWords& w) { w.op(SCALAR_CALL).u(9); for (int i = 0; i < 10; ++i) w.op(SCALAR_CONST).f(0); }, ExprKind::Scalar},
         {"wave of 0", [](ExprWords& w) { w.op(SCALAR_WAVE).op(SCALAR_CONST).f(0).f(1).u(0).f(1).f(1); }, ExprKind::Scalar},
+        {"wave of 33", [](ExprWords& w) { w.op(SCALAR_WAVE).op(SCALAR_CONST).f(0).f(1).u(33).f(1).f(1); }, ExprKind::Scalar},
+        {"noise of 2^32-1", [](ExprWords& w) { w.op(SCALAR_NOISE).op(SCALAR_CONST).f(0).f(1).u(0xFFFFFFFFu); }, ExprKind::Scalar},
         {"huge count", [](ExprWords& w) { w.op(SCALAR_LINEAR_TABLE).op(SCALAR_CONST).f(0).u(0x80000000u).f(0).f(0); }, ExprKind::Scalar},
         {"segment length lies", [](ExprWords& w) { w.op(SCALAR_SELECT).op(SCALAR_CONST).f(0).u(1).u(6).f(1).u(3).op(SCALAR_CONST).f(1).op(SCALAR_CONST).f(2); }, ExprKind::Scalar},
         {"block length lies", [](ExprWords& w) { w.op(SCALAR_SELECT).op(SCALAR_CONST).f(0).u(0).u(1).op(SCALAR_CONST).f(2); }, ExprKind::Scalar},

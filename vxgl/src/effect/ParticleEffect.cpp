@@ -30,7 +30,7 @@ uint32_t read32(const uint8_t* p) {
 }
 
 void refuse(const std::string& reason) {
-    logPrint(kLogLevelError1R, false, __FILE__, __LINE__, "particle", "particle record refused: %s", reason.c_str());
+    logPrint(kLogLevelError1R, false, __FILE__, __LINE__, "particle", "particle record refused: %s\n", reason.c_str());
 }
 
 // The stream's bytes after what was already read.

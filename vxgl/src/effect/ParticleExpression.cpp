@@ -895,7 +895,11 @@ private:
             return skip(c, 2);
         case SCALAR_NOISE:
         case SCALAR_NOISE_SIGNED:
-            return node(S, c, depth, size, outer) && skip(c, 2);
+            if (!node(S, c, depth, size, outer) || !skip(c, 1) || !take(c, &n))
+                return false;
+            if (n > kMaxExpressionOctaves)
+                return fail("noise of " + std::to_string(n) + " octaves");
+            return true;
         case SCALAR_WITH_VALUE:
             return node(S, c, depth, size, outer) && node(S, c, depth, sizeof(float), false);
         case SCALAR_CALL:
@@ -980,8 +984,8 @@ private:
         case SCALAR_WAVE:
             if (!node(S, c, depth, size, outer) || !skip(c, 1) || !take(c, &n))
                 return false;
-            if (n == 0)
-                return fail("wave without octaves");
+            if (n == 0 || n > kMaxExpressionOctaves)
+                return fail("wave of " + std::to_string(n) + " octaves");
             return skip(c, 2);
         default:
             return fail("scalar opcode " + std::to_string(op) + " outside its table");

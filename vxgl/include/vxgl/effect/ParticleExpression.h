@@ -92,10 +92,13 @@ struct S_EXPR_CHECK {
 
 inline constexpr int32_t kMaxExpressionDepth = 32;
 inline constexpr uint32_t kMaxCallArguments = 8;
+// Noise and wave octaves beyond this add nothing a float can hold, and would only stall a frame.
+inline constexpr uint32_t kMaxExpressionOctaves = 32;
 
 // Checks one node of kind at words: opcodes in their tables, counts and stored lengths that match
-// the words, nesting of at most kMaxExpressionDepth, at most eight call arguments, at least one
-// wave octave, field reads inside the block and pointer or link reads only at the offsets given.
+// the words, nesting of at most kMaxExpressionDepth, at most eight call arguments, 1 to
+// kMaxExpressionOctaves wave octaves and at most as many noise octaves, field reads inside the
+// block and pointer or link reads only at the offsets given.
 // On success answers true and the word count of the node; on failure false and a message.
 bool checkExpression(ExprKind kind, const uint32_t* words, const S_EXPR_CHECK& check, uint32_t* wordCount,
                      std::string* error);
