@@ -342,6 +342,62 @@ TEST(ParticleExpressionTest, AnglesAndReferences) {
     EXPECT_EQ(evalReference(cursor, block.bytes()), block.bytes() + 24);
 }
 
+// An object whose second pointer-sized field is its operation table; entry 2 writes a vector.
+struct alignas(16) Shape {
+    const void* self = nullptr;
+    const void* table = nullptr;
+    float radius = 2.0f;
+};
+
+void shapePoint(const void* object, float* out) {
+    const float r = static_cast<const Shape*>(object)->radius;
+    out[0] = r;
+    out[1] = -r;
+    out[2] = 0.0f;
+    out[3] = 1.0f;
+}
+
+TEST(ParticleExpressionTest, PlacedPointersLeadToObjectsAndBlocks) {
+    static void (*const kShapeOps[3])(const void*, float*) = {nullptr, nullptr, shapePoint};
+    Shape shape;
+    shape.table = kShapeOps;
+    Block block;
+    const void* pointer = &shape;
+    std::memcpy(&block.f[8], &pointer, sizeof pointer); // byte 32
+    const uint32_t pointers[1] = {32};
+
+    ExprWords object;
+    object.op(VECTOR_FROM_OBJECT).op(REF_POINTER).u(32);
+    S_EXPR_CHECK check = checkOver(object);
+    check.pointerOffsets = pointers;
+    check.pointerCount = 1;
+    ASSERT_TRUE(checkExpression(ExprKind::Vector, object.words.data(), check, nullptr, nullptr));
+    ExprCursor cursor = object.words.data();
+    alignas(16) float out[4];
+    const float* v = evalVector(cursor, block.bytes(), out);
+    EXPECT_EQ(v[0], 2.0f);
+    EXPECT_EQ(v[1], -2.0f);
+
+    // The radius read through the pointer, as the inner block's field 16.
+    ExprWords inner;
+    inner.op(SCALAR_IN_POINTER).u(32).op(SCALAR_FIELD).u(16);
+    check = checkOver(inner);
+    check.pointerOffsets = pointers;
+    check.pointerCount = 1;
+    check.nestedBlockSize = sizeof(Shape);
+    ASSERT_TRUE(checkExpression(ExprKind::Scalar, inner.words.data(), check, nullptr, nullptr));
+    cursor = inner.words.data();
+    EXPECT_EQ(evalScalar(cursor, block.bytes()), 2.0f);
+    // A pointer read inside the pointed-to block was not placed by the binder.
+    ExprWords twice;
+    twice.op(SCALAR_IN_POINTER).u(32).op(SCALAR_IN_POINTER).u(32).op(SCALAR_CONST).f(0);
+    check = checkOver(twice);
+    check.pointerOffsets = pointers;
+    check.pointerCount = 1;
+    check.nestedBlockSize = sizeof(Shape);
+    EXPECT_FALSE(checkExpression(ExprKind::Scalar, twice.words.data(), check, nullptr, nullptr));
+}
+
 TEST(ParticleExpressionTest, CheckerRefusesWhatEvaluationWouldTrust) {
     struct Case {
         const char* name;
