@@ -8,9 +8,13 @@
 #include "FuzzTrackingHeap.h"
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/Log.h"
 #include "vxgl/system/StandInLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Refusals log a line each; the log would cost more than the verifier.
+    static const bool quiet = (vxgl::setLogFlags(0), true);
+    (void)quiet;
     if (size < 1)
         return 0;
     fuzzsupport::TrackingHeap heap;

@@ -1,6 +1,7 @@
 // The effect generator sequence, its tables, the lattice functions and the shared GPU tables.
 #include "vxgl/effect/EffectNoise.h"
 
+#include "EngineSystemSupport.h"
 #include "dx11/Dx11TestSupport.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -149,10 +150,22 @@ TEST(EffectNoiseTest, TableBuffersLiveWhileUsersHoldThem) {
     platform::gpu::resetDisplayControls();
 }
 
-TEST(EffectNoiseTest, LockNeedsAnEngineSystem) {
+class EffectNoiseLockTest : public enginetest::EngineTest {};
+
+TEST_F(EffectNoiseLockTest, LockLivesWhileItsHoldersDo) {
     // Without an engine system there is no lock object to count; draws still serialise.
     EXPECT_FALSE(vxgl::acquireNoiseLock());
     EXPECT_EQ(vxgl::releaseNoiseLock(), 0);
+
+    ASSERT_NE(createOverBlock(), nullptr);
+    ASSERT_TRUE(vxgl::acquireNoiseLock());
+    ASSERT_TRUE(vxgl::acquireNoiseLock());
+    vxgl::setNoiseSeed(1);
+    EXPECT_FLOAT_EQ(vxgl::randomUnit(), 1.0f / 65535.0f); // drawn under the engine's lock
+    EXPECT_EQ(vxgl::releaseNoiseLock(), 1);
+    EXPECT_EQ(vxgl::releaseNoiseLock(), 0);
+    EXPECT_EQ(vxgl::releaseNoiseLock(), 0);
+    EXPECT_EQ(vxgl::getNoiseState(), 69070u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The effect generator, its noise tables and the GPU copies of the tables.
 #include "vxgl/effect/EffectNoise.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -20,15 +21,16 @@ constexpr float kLatticeScale = 16.0f;
 constexpr float kStepScale = 1.0f / 65535.0f;
 
 struct NoiseState {
-    CDX11CriticalSection* lock = nullptr;
+    std::atomic<CDX11CriticalSection*> lock{nullptr};
     // Serialises the generator while no engine lock object exists (tools and tests without an
     // engine system), so the sequence is never torn.
     std::mutex fallback;
     LcgRandom random{1};
     float values[kTableSize] = {};
-    bool valuesGenerated = false;
+    // Set once, under the lock, after the table is filled; read without it by the noise functions.
+    std::atomic<bool> valuesGenerated{false};
     Vector4 vectors[kTableSize] = {};
-    bool vectorsGenerated = false;
+    std::atomic<bool> vectorsGenerated{false};
     int32_t bufferUsers = 0;
     CDX11Buffer* permutationBuffer = nullptr;
     CDX11Buffer* valueBuffer = nullptr;
@@ -136,23 +138,24 @@ void releaseBuffer(CDX11Buffer*& buffer) {
 
 bool acquireNoiseLock() {
     NoiseState& s = noise();
-    if (s.lock != nullptr) {
-        s.lock->addRef();
+    if (CDX11CriticalSection* lock = s.lock.load()) {
+        lock->addRef();
         return true;
     }
     if (getSystem() != nullptr)
-        s.lock = createCriticalSection(getSystem());
-    return s.lock != nullptr;
+        s.lock.store(createCriticalSection(getSystem()));
+    return s.lock.load() != nullptr;
 }
 
 int32_t releaseNoiseLock() {
     NoiseState& s = noise();
-    if (s.lock == nullptr)
+    CDX11CriticalSection* lock = s.lock.load();
+    if (lock == nullptr)
         return 0;
-    int32_t left = int32_t(s.lock->release());
-    if (left == 0)
-        s.lock = nullptr;
-    return left;
+    // Forgotten before the last release frees it, so no draw picks up a dead lock.
+    if (lock->getRefCount() == 1)
+        s.lock.store(nullptr);
+    return int32_t(lock->release());
 }
 
 bool acquireNoiseTextures(CDX11GraphicsDevice* device) {
