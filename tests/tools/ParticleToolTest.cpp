@@ -2,6 +2,7 @@
 // cut records fail with a message.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "TempFolder.h"
@@ -38,6 +39,16 @@ TEST(ParticleToolTest, AssemblesAndDisassemblesRecords) {
     const auto cut = runTool(tool + " dis " + folder.file("cut.prec"));
     EXPECT_NE(cut.status, 0);
     EXPECT_EQ(runTool(tool).status, 2);
+
+    // Expression words: a sum of a field and a constant vector's length, the constant behind them.
+    nerith_test::writeWholeFile(folder.file("expr.txt"), "SCALAR_ADD SCALAR_FIELD 4 SCALAR_LENGTH VECTOR_CONST { 3 0 4 0 }\n");
+    const auto words = runTool(tool + " expr " + folder.file("expr.txt") + " " + folder.file("expr.words"));
+    ASSERT_EQ(words.status, 0) << words.output;
+    EXPECT_EQ(std::filesystem::file_size(folder.file("expr.words")), 4u * (6 + 4));
+    nerith_test::writeWholeFile(folder.file("typo.txt"), "SCALAR_ADD\nSCALAR_FEILD 4\n");
+    const auto typo = runTool(tool + " expr " + folder.file("typo.txt") + " " + folder.file("typo.words"));
+    EXPECT_NE(typo.status, 0);
+    EXPECT_NE(typo.output.find("line 2: unknown operation \"SCALAR_FEILD\""), std::string::npos) << typo.output;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // nerith-particle: particle effect records from their text form and back.
 //   nerith-particle asm <in.txt> <out.prec>
 //   nerith-particle dis <in.prec>
+//   nerith-particle expr <in.txt> <out.words>
 #include "ParticleWriter.h"
 #include "ToolFiles.h"
 
@@ -16,7 +17,8 @@ constexpr uint64_t kMaxInputBytes = 64u << 20;
 
 int usage() {
     std::cerr << "usage: nerith-particle asm <in.txt> <out.prec>\n"
-                 "       nerith-particle dis <in.prec>\n";
+                 "       nerith-particle dis <in.prec>\n"
+                 "       nerith-particle expr <in.txt> <out.words>\n";
     return 2;
 }
 
@@ -28,7 +30,8 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     std::vector<uint8_t> bytes;
     std::string error;
-    if ((command == "asm" && argc != 4) || (command == "dis" && argc != 3) || (command != "asm" && command != "dis"))
+    const bool writes = command == "asm" || command == "expr";
+    if ((writes && argc != 4) || (command == "dis" && argc != 3) || (!writes && command != "dis"))
         return usage();
     if (!toolfiles::readInputFile(argv[2], kMaxInputBytes, bytes, &error))
         return toolfiles::fail(kTool, error);
@@ -37,6 +40,14 @@ int main(int argc, char** argv) {
         if (!particlefile::assembleParticleBlock(std::string(bytes.begin(), bytes.end()), &block, &error))
             return toolfiles::fail(kTool, std::string(argv[2]) + ": " + error);
         if (!toolfiles::writeOutputFile(argv[3], particlefile::buildParticleRecord(block), &error))
+            return toolfiles::fail(kTool, error);
+        return 0;
+    }
+    if (command == "expr") {
+        particlefile::ExprWords words;
+        if (!particlefile::assembleExpression(std::string(bytes.begin(), bytes.end()), &words, &error))
+            return toolfiles::fail(kTool, std::string(argv[2]) + ": " + error);
+        if (!toolfiles::writeOutputFile(argv[3], words.bytes(), &error))
             return toolfiles::fail(kTool, error);
         return 0;
     }

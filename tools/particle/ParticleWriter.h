@@ -66,6 +66,11 @@ ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes = 16);
 // "fieldset <kind>", "fade <mode> <duration>", "warmup <steps> <length>"), one statement a line,
 // '#' starting a comment. Answers false and a message naming the line on a bad statement.
 bool assembleParticleBlock(const std::string& text, ParticleBlock* out, std::string* error);
+// Expression words from text: operation names, numbers (with a point or exponent: floats;
+// otherwise 32-bit words), "[ ... ]" for a stored length (the words inside it), and
+// "{ x y z w }" or sixteen floats for a vector or matrix constant, stored behind the expression
+// with its byte offset in place. '#' starts a comment.
+bool assembleExpression(const std::string& text, ExprWords* out, std::string* error);
 // The text of a particle record, or a message when the record does not verify structurally.
 bool disassembleParticleRecord(const std::vector<uint8_t>& record, std::string* text, std::string* error);
 

@@ -398,6 +398,31 @@ TEST(ParticleExpressionTest, PlacedPointersLeadToObjectsAndBlocks) {
     EXPECT_FALSE(checkExpression(ExprKind::Scalar, twice.words.data(), check, nullptr, nullptr));
 }
 
+TEST(ParticleExpressionTest, TextFormAssemblesTheSameWords) {
+    ExprWords built;
+    select(built, false, {1.0f, 2.0f});
+    ExprWords text;
+    std::string error;
+    ASSERT_TRUE(particlefile::assembleExpression(
+        "SCALAR_SELECT SCALAR_FIELD 0 2 [ 1.0 [ SCALAR_CONST 100.0 ] 2.0 [ SCALAR_CONST 200.0 ]\n"
+        "  SCALAR_CONST -1.0 ]  # default\n",
+        &text, &error))
+        << error;
+    EXPECT_EQ(text.words, built.words);
+
+    ASSERT_TRUE(particlefile::assembleExpression("VECTOR_CROSS VECTOR_CONST { 1 0 0 7 } VECTOR_CONST { 0 1 0 9 }", &text,
+                                                 &error))
+        << error;
+    Block block;
+    expectVec(vectorOf(text, block), {0, 0, 1, 0}, "assembled cross");
+
+    for (const char* bad : {"SCALAR_NOPE 1", "SCALAR_CONST 1x", "[ SCALAR_CONST 1.0", "]", "VECTOR_CONST { 1 2 }"}) {
+        error.clear();
+        EXPECT_FALSE(particlefile::assembleExpression(bad, &text, &error)) << bad;
+        EXPECT_NE(error.find("line 1"), std::string::npos) << bad << ": " << error;
+    }
+}
+
 TEST(ParticleExpressionTest, CheckerRefusesWhatEvaluationWouldTrust) {
     struct Case {
         const char* name;
