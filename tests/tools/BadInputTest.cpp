@@ -77,6 +77,8 @@ TEST_F(ToolBadInputTest, EveryToolRefusesWhatIsNoInputFile) {
         {std::string(NERITH_TEXTURE_TOOL) + " print @", {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_TEXTURE_TOOL) + " png @ " + o, {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_FONTSET_TOOL) + " print @", {kFolder, kEmpty, kDevice, kTooLarge}},
+        {std::string(NERITH_PARTICLE_TOOL) + " asm @ " + o, {kFolder, kEmpty, kDevice, kTooLarge}},
+        {std::string(NERITH_PARTICLE_TOOL) + " dis @", {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_FONTSET_TOOL) + " font " + o + " @ 16", {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_SOUNDBANK_TOOL) + " --list @",
          {"no wave bank headers (.wh2) in this folder", kEmpty, kDevice, kTooLarge}},

@@ -27,6 +27,7 @@
 #include "HeightFieldImageWriter.h"
 #include "ModelFileWriter.h"
 #include "PackWriter.h"
+#include "ParticleWriter.h"
 #include "PeripheralTables.h"
 #include "PostEffectWriter.h"
 #include "ShaderFileWriter.h"
@@ -47,6 +48,7 @@
 #include "save/SaveDataManager.h"
 #include "squirrel.h"
 #include "vxgl/dx11/Primitive2DPrograms.h"
+#include "vxgl/effect/ParticleExpression.h"
 #include "vxsl/VovsHeader.h"
 
 namespace {
@@ -848,6 +850,53 @@ void addEnvironmentTables(Corpus& corpus) {
     corpus.add("environment_table_fuzz", head);
 }
 
+// Particle records from the writer (first byte even: from memory, odd: from a stream), with every
+// list filled, warm-up steps and an exponential fade; and expressions of every result kind (first
+// byte the kind) with selections, links, pointers and registers.
+void addParticleSeeds(Corpus& corpus) {
+    particlefile::ParticleBlock block;
+    block.emitters = {{0, Bytes(8, 0)}, {1, Bytes(8, 0)}};
+    block.generators = {{0, Bytes(8, 0)}};
+    block.nodes = {particlefile::makeNode(0, 0), particlefile::makeNode(10, 0x200, 32)};
+    block.fieldSets = {{0, Bytes(8, 0)}};
+    block.warmUpSteps = 3;
+    block.warmUpStep = 0.1f;
+    const Bytes record = particlefile::buildParticleRecord(block);
+    corpus.add("particle_record_fuzz", prefixed(0, record));
+    corpus.add("particle_record_fuzz", prefixed(1, record));
+    block.fadeMode = 2;
+    block.nodes.clear();
+    corpus.add("particle_record_fuzz", prefixed(0, particlefile::buildParticleRecord(block)));
+
+    auto expression = [&corpus](vxgl::ExprKind kind, const particlefile::ExprWords& words) {
+        corpus.add("particle_expression_fuzz", prefixed(uint8_t(kind), words.bytes()));
+    };
+    particlefile::ExprWords select;
+    select.op(vxgl::SCALAR_SELECT).op(vxgl::SCALAR_FIELD).u(0).u(1);
+    size_t length = select.hole();
+    select.f(1.0f);
+    size_t segment = select.hole();
+    select.op(vxgl::SCALAR_WAVE).op(vxgl::SCALAR_FIELD).u(4).f(2.0f).u(3).f(1.0f).f(0.5f);
+    select.close(segment);
+    select.op(vxgl::SCALAR_IN_RELATIVE).u(72).op(vxgl::SCALAR_FIELD).u(0);
+    select.close(length);
+    expression(vxgl::ExprKind::Scalar, select);
+    particlefile::ExprWords vector;
+    vector.op(vxgl::VECTOR_AFTER_ACTION).op(vxgl::ACTION_STORE_VECTOR1).op(vxgl::VECTOR_FROM_OBJECT);
+    vector.op(vxgl::REF_POINTER).u(64);
+    vector.op(vxgl::VECTOR_ROTATE).op(vxgl::VECTOR_REGISTER0 + 1).op(vxgl::VECTOR_CONST);
+    size_t axis = vector.hole();
+    vector.op(vxgl::ANGLE_RADIANS).op(vxgl::SCALAR_FIELD).u(8);
+    vector.placeConstant(axis, {0.0f, 1.0f, 0.0f, 0.0f});
+    expression(vxgl::ExprKind::Vector, vector);
+    particlefile::ExprWords matrix;
+    matrix.op(vxgl::MATRIX_MUL).op(vxgl::MATRIX_ROWS);
+    for (int row = 0; row < 4; ++row)
+        matrix.op(vxgl::VECTOR_COPY).op(vxgl::VECTOR_FIELD).u(16 * uint32_t(row));
+    matrix.op(vxgl::MATRIX_IN_POINTER).u(64).op(vxgl::MATRIX_INVERSE).op(vxgl::MATRIX_IDENTITY);
+    expression(vxgl::ExprKind::Matrix, matrix);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -880,6 +929,7 @@ int main(int argc, char** argv) {
     addWaveBanks(corpus);
     addStreams(corpus);
     addEnvironmentTables(corpus);
+    addParticleSeeds(corpus);
     if (!corpus.write(argv[1]))
         return 1;
     std::printf("nerith-fuzzseeds: %zu seeds written to %s\n", corpus.count(), argv[1]);

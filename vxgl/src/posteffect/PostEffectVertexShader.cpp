@@ -13,6 +13,7 @@
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/memory/AllocCategory.h"
+#include "vxgl/posteffect/PostEffectFile.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {

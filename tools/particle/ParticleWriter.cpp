@@ -1,0 +1,396 @@
+// Particle expression and record builders and the text form of particle records.
+#include "ParticleWriter.h"
+
+#include <bit>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "vxgl/effect/ParticleExpression.h"
+
+namespace particlefile {
+namespace {
+
+void put32(std::vector<uint8_t>& out, size_t at, uint32_t value) { std::memcpy(out.data() + at, &value, 4); }
+void put16(std::vector<uint8_t>& out, size_t at, uint16_t value) { std::memcpy(out.data() + at, &value, 2); }
+
+uint32_t get32(const std::vector<uint8_t>& in, size_t at) {
+    uint32_t value;
+    std::memcpy(&value, in.data() + at, 4);
+    return value;
+}
+
+struct OpName {
+    const char* name;
+    int32_t code;
+};
+
+// Every opcode name; the kind a position needs decides which table a code is read in.
+const OpName kOpNames[] = {
+    {"SCALAR_CONST", vxgl::SCALAR_CONST},
+    {"SCALAR_FIELD", vxgl::SCALAR_FIELD},
+    {"SCALAR_RANDOM", vxgl::SCALAR_RANDOM},
+    {"SCALAR_NOISE", vxgl::SCALAR_NOISE},
+    {"SCALAR_NOISE_SIGNED", vxgl::SCALAR_NOISE_SIGNED},
+    {"SCALAR_WITH_VALUE", vxgl::SCALAR_WITH_VALUE},
+    {"SCALAR_CALL", vxgl::SCALAR_CALL},
+    {"SCALAR_NEGATE", vxgl::SCALAR_NEGATE},
+    {"SCALAR_WRAP", vxgl::SCALAR_WRAP},
+    {"SCALAR_WRAP_CONST", vxgl::SCALAR_WRAP_CONST},
+    {"SCALAR_ADD", vxgl::SCALAR_ADD},
+    {"SCALAR_ADD_CONST", vxgl::SCALAR_ADD_CONST},
+    {"SCALAR_SUB", vxgl::SCALAR_SUB},
+    {"SCALAR_MUL", vxgl::SCALAR_MUL},
+    {"SCALAR_MUL_CONST", vxgl::SCALAR_MUL_CONST},
+    {"SCALAR_DIV", vxgl::SCALAR_DIV},
+    {"SCALAR_SUM", vxgl::SCALAR_SUM},
+    {"SCALAR_PRODUCT", vxgl::SCALAR_PRODUCT},
+    {"SCALAR_SQUARE", vxgl::SCALAR_SQUARE},
+    {"SCALAR_CUBE", vxgl::SCALAR_CUBE},
+    {"SCALAR_POLYNOMIAL", vxgl::SCALAR_POLYNOMIAL},
+    {"SCALAR_SQRT", vxgl::SCALAR_SQRT},
+    {"SCALAR_SIN", vxgl::SCALAR_SIN},
+    {"SCALAR_COS", vxgl::SCALAR_COS},
+    {"SCALAR_TAN", vxgl::SCALAR_TAN},
+    {"SCALAR_EXP", vxgl::SCALAR_EXP},
+    {"SCALAR_LOG", vxgl::SCALAR_LOG},
+    {"SCALAR_IF_NOT_NEGATIVE", vxgl::SCALAR_IF_NOT_NEGATIVE},
+    {"SCALAR_SELECT", vxgl::SCALAR_SELECT},
+    {"SCALAR_SELECT_BY_EXPR", vxgl::SCALAR_SELECT_BY_EXPR},
+    {"SCALAR_LINEAR_TABLE", vxgl::SCALAR_LINEAR_TABLE},
+    {"SCALAR_CUBIC_SEGMENTS", vxgl::SCALAR_CUBIC_SEGMENTS},
+    {"SCALAR_FIELD_RATIO3", vxgl::SCALAR_FIELD_RATIO3},
+    {"SCALAR_FIELD_RATIO5", vxgl::SCALAR_FIELD_RATIO5},
+    {"SCALAR_FIELD_RATIO7", vxgl::SCALAR_FIELD_RATIO7},
+    {"SCALAR_MAX", vxgl::SCALAR_MAX},
+    {"SCALAR_MAX_CONST", vxgl::SCALAR_MAX_CONST},
+    {"SCALAR_MIN", vxgl::SCALAR_MIN},
+    {"SCALAR_MIN_CONST", vxgl::SCALAR_MIN_CONST},
+    {"SCALAR_LENGTH", vxgl::SCALAR_LENGTH},
+    {"SCALAR_LENGTH_SQ", vxgl::SCALAR_LENGTH_SQ},
+    {"SCALAR_DOT", vxgl::SCALAR_DOT},
+    {"SCALAR_DISTANCE", vxgl::SCALAR_DISTANCE},
+    {"SCALAR_DISTANCE_SQ", vxgl::SCALAR_DISTANCE_SQ},
+    {"SCALAR_AFTER_ACTION", vxgl::SCALAR_AFTER_ACTION},
+    {"SCALAR_IN_RELATIVE", vxgl::SCALAR_IN_RELATIVE},
+    {"SCALAR_WAVE", vxgl::SCALAR_WAVE},
+    {"SCALAR_IN_POINTER", vxgl::SCALAR_IN_POINTER},
+    {"VECTOR_COPY", vxgl::VECTOR_COPY},
+    {"VECTOR_CONST", vxgl::VECTOR_CONST},
+    {"VECTOR_FIELD", vxgl::VECTOR_FIELD},
+    {"VECTOR_NORMALIZE", vxgl::VECTOR_NORMALIZE},
+    {"VECTOR_ADD", vxgl::VECTOR_ADD},
+    {"VECTOR_SUB", vxgl::VECTOR_SUB},
+    {"VECTOR_WEIGHTED_SUM", vxgl::VECTOR_WEIGHTED_SUM},
+    {"VECTOR_WEIGHTED_SUM_BY_EXPR", vxgl::VECTOR_WEIGHTED_SUM_BY_EXPR},
+    {"VECTOR_SCALE", vxgl::VECTOR_SCALE},
+    {"VECTOR_SCALE_CONST", vxgl::VECTOR_SCALE_CONST},
+    {"VECTOR_CROSS", vxgl::VECTOR_CROSS},
+    {"VECTOR_TRANSFORM", vxgl::VECTOR_TRANSFORM},
+    {"VECTOR_PROJECT_ON_AXIS", vxgl::VECTOR_PROJECT_ON_AXIS},
+    {"VECTOR_PROJECT_ON_LINE", vxgl::VECTOR_PROJECT_ON_LINE},
+    {"VECTOR_PROJECT_ON_PLANE", vxgl::VECTOR_PROJECT_ON_PLANE},
+    {"VECTOR_PROJECT_ON_PLANE_AT", vxgl::VECTOR_PROJECT_ON_PLANE_AT},
+    {"VECTOR_MUL", vxgl::VECTOR_MUL},
+    {"VECTOR_ROTATE", vxgl::VECTOR_ROTATE},
+    {"VECTOR_ROTATE_ABOUT_POINT", vxgl::VECTOR_ROTATE_ABOUT_POINT},
+    {"VECTOR_COMPOSE", vxgl::VECTOR_COMPOSE},
+    {"VECTOR_SPHERICAL", vxgl::VECTOR_SPHERICAL},
+    {"VECTOR_CYLINDRICAL", vxgl::VECTOR_CYLINDRICAL},
+    {"VECTOR_SELECT", vxgl::VECTOR_SELECT},
+    {"VECTOR_SELECT_BY_EXPR", vxgl::VECTOR_SELECT_BY_EXPR},
+    {"VECTOR_REGISTER0", vxgl::VECTOR_REGISTER0},
+    {"VECTOR_REGISTER1", vxgl::VECTOR_REGISTER0 + 1},
+    {"VECTOR_REGISTER2", vxgl::VECTOR_REGISTER0 + 2},
+    {"VECTOR_REGISTER3", vxgl::VECTOR_REGISTER0 + 3},
+    {"VECTOR_REGISTER4", vxgl::VECTOR_REGISTER0 + 4},
+    {"VECTOR_REGISTER5", vxgl::VECTOR_REGISTER0 + 5},
+    {"VECTOR_REGISTER6", vxgl::VECTOR_REGISTER0 + 6},
+    {"VECTOR_REGISTER7", vxgl::VECTOR_REGISTER0 + 7},
+    {"VECTOR_REGISTER8", vxgl::VECTOR_REGISTER0 + 8},
+    {"VECTOR_REGISTER9", vxgl::VECTOR_REGISTER0 + 9},
+    {"VECTOR_REGISTER10", vxgl::VECTOR_REGISTER0 + 10},
+    {"VECTOR_REGISTER11", vxgl::VECTOR_REGISTER11},
+    {"VECTOR_AFTER_ACTION", vxgl::VECTOR_AFTER_ACTION},
+    {"VECTOR_IN_RELATIVE", vxgl::VECTOR_IN_RELATIVE},
+    {"VECTOR_FROM_OBJECT", vxgl::VECTOR_FROM_OBJECT},
+    {"VECTOR_IN_POINTER", vxgl::VECTOR_IN_POINTER},
+    {"MATRIX_COPY", vxgl::MATRIX_COPY},
+    {"MATRIX_CONST", vxgl::MATRIX_CONST},
+    {"MATRIX_FIELD", vxgl::MATRIX_FIELD},
+    {"MATRIX_IDENTITY", vxgl::MATRIX_IDENTITY},
+    {"MATRIX_MUL", vxgl::MATRIX_MUL},
+    {"MATRIX_SCALE_COLUMNS", vxgl::MATRIX_SCALE_COLUMNS},
+    {"MATRIX_ROTATE", vxgl::MATRIX_ROTATE},
+    {"MATRIX_TRANSLATE", vxgl::MATRIX_TRANSLATE},
+    {"MATRIX_SCALING", vxgl::MATRIX_SCALING},
+    {"MATRIX_ROTATION", vxgl::MATRIX_ROTATION},
+    {"MATRIX_INVERSE", vxgl::MATRIX_INVERSE},
+    {"MATRIX_TRANSPOSE", vxgl::MATRIX_TRANSPOSE},
+    {"MATRIX_ROWS", vxgl::MATRIX_ROWS},
+    {"MATRIX_SELECT", vxgl::MATRIX_SELECT},
+    {"MATRIX_SELECT_BY_EXPR", vxgl::MATRIX_SELECT_BY_EXPR},
+    {"MATRIX_REGISTER_A", vxgl::MATRIX_REGISTER_A},
+    {"MATRIX_REGISTER_B", vxgl::MATRIX_REGISTER_B},
+    {"MATRIX_AFTER_ACTION", vxgl::MATRIX_AFTER_ACTION},
+    {"MATRIX_IN_RELATIVE", vxgl::MATRIX_IN_RELATIVE},
+    {"MATRIX_IN_POINTER", vxgl::MATRIX_IN_POINTER},
+    {"ANGLE_CONST", vxgl::ANGLE_CONST},
+    {"ANGLE_RADIANS", vxgl::ANGLE_RADIANS},
+    {"ANGLE_BETWEEN", vxgl::ANGLE_BETWEEN},
+    {"ANGLE_BETWEEN_UNIT", vxgl::ANGLE_BETWEEN_UNIT},
+    {"ACTION_STORE_VECTOR0", vxgl::ACTION_STORE_VECTOR0},
+    {"ACTION_STORE_VECTOR1", vxgl::ACTION_STORE_VECTOR1},
+    {"ACTION_STORE_VECTOR2", vxgl::ACTION_STORE_VECTOR2},
+    {"ACTION_STORE_VECTOR3", vxgl::ACTION_STORE_VECTOR3},
+    {"ACTION_STORE_MATRIX_A", vxgl::ACTION_STORE_MATRIX_A},
+    {"ACTION_STORE_MATRIX_B", vxgl::ACTION_STORE_MATRIX_B},
+    {"REF_POINTER", vxgl::REF_POINTER},
+    {"REF_FIELD_ADDRESS", vxgl::REF_FIELD_ADDRESS},
+    {"REF_IN_RELATIVE", vxgl::REF_IN_RELATIVE},
+    {"REF_IN_POINTER", vxgl::REF_IN_POINTER},
+    {"REF_RELATIVE_ADDRESS", vxgl::REF_RELATIVE_ADDRESS},
+};
+
+bool parseNumber(const std::string& token, ExprWords* words) {
+    const bool hex = token.find_first_of("xX") != std::string::npos;
+    const bool isFloat = token.find('.') != std::string::npos || (!hex && token.find_first_of("eE") != std::string::npos);
+    char* end = nullptr;
+    if (isFloat) {
+        const float value = std::strtof(token.c_str(), &end);
+        if (end == token.c_str() || *end != '\0')
+            return false;
+        words->f(value);
+        return true;
+    }
+    const long long value = std::strtoll(token.c_str(), &end, 0);
+    if (end == token.c_str() || *end != '\0' || value < INT32_MIN || value > int64_t(UINT32_MAX))
+        return false;
+    words->u(uint32_t(value));
+    return true;
+}
+
+uint32_t elementBytes(const ParticleElement& element) { return uint32_t(8 + ((element.payload.size() + 3) & ~size_t(3))); }
+
+} // namespace
+
+ExprWords& ExprWords::f(float value) { return word(std::bit_cast<uint32_t>(value)); }
+
+void ExprWords::placeConstant(size_t at, const std::vector<float>& values) {
+    words[at] = uint32_t((words.size() - at) * 4);
+    for (float v : values)
+        f(v);
+}
+
+std::vector<uint8_t> ExprWords::bytes() const {
+    std::vector<uint8_t> out(words.size() * 4);
+    if (!words.empty())
+        std::memcpy(out.data(), words.data(), out.size());
+    return out;
+}
+
+ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes) {
+    ParticleElement node{kind, std::vector<uint8_t>(bytes > 8 ? bytes - 8 : 4, 0)};
+    std::memcpy(node.payload.data(), &flags, 4);
+    return node;
+}
+
+std::vector<uint8_t> buildParticleBlock(const ParticleBlock& block) {
+    const std::vector<ParticleElement>* lists[4] = {&block.emitters, &block.generators, &block.nodes, &block.fieldSets};
+    size_t tableStart[4];
+    size_t size = kParticleHeaderBytes;
+    for (int l = 0; l < 4; ++l) {
+        tableStart[l] = size;
+        size += lists[l]->size() * 4;
+    }
+    std::vector<uint8_t> out(size, 0);
+    for (int l = 0; l < 4; ++l) {
+        put32(out, 8 + 4 * l, uint32_t(lists[l]->size()));
+        put32(out, 24 + 4 * l, uint32_t(int32_t(tableStart[l]) - (24 + 4 * l)));
+        for (size_t i = 0; i < lists[l]->size(); ++i) {
+            const ParticleElement& element = (*lists[l])[i];
+            size_t at = out.size();
+            out.resize(at + elementBytes(element), 0);
+            put32(out, at, elementBytes(element));
+            put32(out, at + 4, uint32_t(element.kind));
+            if (!element.payload.empty())
+                std::memcpy(out.data() + at + 8, element.payload.data(), element.payload.size());
+            size_t entry = tableStart[l] + 4 * i;
+            put32(out, entry, uint32_t(int32_t(at) - int32_t(entry)));
+        }
+    }
+    put32(out, 0, uint32_t(out.size()));
+    put32(out, 4, block.word4);
+    put16(out, 42, block.fadeMode);
+    float level = 1.0f;
+    std::memcpy(out.data() + 44, &block.fadeDuration, 4);
+    std::memcpy(out.data() + 52, &level, 4);
+    put32(out, 64, block.warmUpSteps);
+    std::memcpy(out.data() + 68, &block.warmUpStep, 4);
+    return out;
+}
+
+std::vector<uint8_t> buildParticleRecord(const ParticleBlock& block, uint32_t version, uint32_t flags) {
+    std::vector<uint8_t> out(4 + kEffectBaseRecordBytes, 0);
+    put32(out, 0, version);
+    put32(out, 4 + 76, flags);
+    std::vector<uint8_t> body = buildParticleBlock(block);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+bool assembleParticleBlock(const std::string& text, ParticleBlock* out, std::string* error) {
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    ParticleBlock block;
+    while (std::getline(lines, line)) {
+        ++number;
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string statement;
+        if (!(words >> statement))
+            continue;
+        bool ok = true;
+        if (statement == "emitter" || statement == "generator" || statement == "fieldset") {
+            int32_t kind = 0;
+            ok = bool(words >> kind);
+            std::vector<ParticleElement>& list = statement == "emitter"     ? block.emitters
+                                                 : statement == "generator" ? block.generators
+                                                                            : block.fieldSets;
+            list.push_back({kind, std::vector<uint8_t>(8, 0)});
+        } else if (statement == "node") {
+            int32_t kind = 0;
+            uint32_t flags = 0;
+            ok = bool(words >> kind >> std::hex >> flags);
+            block.nodes.push_back(makeNode(kind, flags));
+        } else if (statement == "fade") {
+            ok = bool(words >> block.fadeMode >> block.fadeDuration);
+        } else if (statement == "warmup") {
+            ok = bool(words >> block.warmUpSteps >> block.warmUpStep);
+        } else {
+            ok = false;
+        }
+        std::string rest;
+        if (!ok || (words >> rest)) {
+            *error = "line " + std::to_string(number) + ": cannot read \"" + line + "\"";
+            return false;
+        }
+    }
+    *out = std::move(block);
+    return true;
+}
+
+bool assembleExpression(const std::string& text, ExprWords* out, std::string* error) {
+    std::istringstream lines(text);
+    std::string line;
+    ExprWords words;
+    std::vector<size_t> lengths;
+    std::vector<std::pair<size_t, std::vector<float>>> constants;
+    std::vector<float>* constant = nullptr;
+    int number = 0;
+    auto fail = [&](const std::string& message) {
+        *error = "line " + std::to_string(number) + ": " + message;
+        return false;
+    };
+    while (std::getline(lines, line)) {
+        ++number;
+        std::istringstream tokens(line.substr(0, line.find('#')));
+        std::string token;
+        while (tokens >> token) {
+            if (constant != nullptr) {
+                if (token == "}") {
+                    if (constant->size() != 4 && constant->size() != 16)
+                        return fail("a constant holds 4 or 16 floats");
+                    constant = nullptr;
+                    continue;
+                }
+                char* end = nullptr;
+                const float value = std::strtof(token.c_str(), &end);
+                if (end == token.c_str() || *end != '\0')
+                    return fail("\"" + token + "\" is not a float");
+                constant->push_back(value);
+            } else if (token == "[") {
+                lengths.push_back(words.hole());
+            } else if (token == "]") {
+                if (lengths.empty())
+                    return fail("\"]\" without \"[\"");
+                words.close(lengths.back());
+                lengths.pop_back();
+            } else if (token == "{") {
+                constants.push_back({words.hole(), {}});
+                constant = &constants.back().second;
+            } else if (token[0] == '-' || token[0] == '+' || (token[0] >= '0' && token[0] <= '9') || token[0] == '.') {
+                if (!parseNumber(token, &words))
+                    return fail("\"" + token + "\" is not a number");
+            } else {
+                const OpName* found = nullptr;
+                for (const OpName& op : kOpNames)
+                    if (token == op.name)
+                        found = &op;
+                if (found == nullptr)
+                    return fail("unknown operation \"" + token + "\"");
+                words.op(found->code);
+            }
+        }
+    }
+    if (constant != nullptr || !lengths.empty())
+        return fail("unclosed \"{\" or \"[\"");
+    for (auto& [at, values] : constants)
+        words.placeConstant(at, values);
+    *out = std::move(words);
+    return true;
+}
+
+bool disassembleParticleRecord(const std::vector<uint8_t>& record, std::string* text, std::string* error) {
+    const size_t head = 4 + kEffectBaseRecordBytes;
+    if (record.size() < head + kParticleHeaderBytes) {
+        *error = "record shorter than its headers";
+        return false;
+    }
+    if (get32(record, 0) != kParticleRecordVersion) {
+        *error = "record version " + std::to_string(get32(record, 0)) + " is not 1";
+        return false;
+    }
+    const uint32_t length = get32(record, head);
+    if (length < kParticleHeaderBytes || length > record.size() - head) {
+        *error = "block length " + std::to_string(length) + " does not fit the record";
+        return false;
+    }
+    std::ostringstream o;
+    uint16_t mode;
+    float duration, stepLength;
+    std::memcpy(&mode, record.data() + head + 42, 2);
+    std::memcpy(&duration, record.data() + head + 44, 4);
+    std::memcpy(&stepLength, record.data() + head + 68, 4);
+    o << "fade " << mode << ' ' << duration << '\n';
+    uint32_t steps = get32(record, head + 64);
+    if (steps != 0)
+        o << "warmup " << steps << ' ' << stepLength << '\n';
+    static const char* const kNames[4] = {"emitter", "generator", "node", "fieldset"};
+    for (int l = 0; l < 4; ++l) {
+        uint32_t count = get32(record, head + 8 + 4 * l);
+        int64_t table = int64_t(24 + 4 * l) + int32_t(get32(record, head + 24 + 4 * l));
+        for (uint32_t i = 0; i < count; ++i) {
+            int64_t entry = table + 4 * int64_t(i);
+            if (entry < 0 || entry + 4 > int64_t(length)) {
+                *error = std::string(kNames[l]) + " table outside the block";
+                return false;
+            }
+            int64_t at = entry + int32_t(get32(record, head + size_t(entry)));
+            if (at < 0 || at + 12 > int64_t(length)) {
+                *error = std::string(kNames[l]) + " " + std::to_string(i) + " outside the block";
+                return false;
+            }
+            o << kNames[l] << ' ' << int32_t(get32(record, head + size_t(at) + 4));
+            if (l == 2)
+                o << ' ' << std::hex << get32(record, head + size_t(at) + 8) << std::dec;
+            o << '\n';
+        }
+    }
+    *text = o.str();
+    return true;
+}
+
+} // namespace particlefile

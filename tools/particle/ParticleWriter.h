@@ -1,0 +1,77 @@
+// Builders for particle data: expression word streams (with stored lengths and constant offsets
+// filled in) and particle effect records of version 1 with their self-relative block. Tests, fuzz
+// seeds and the nerith-particle tool build their data with these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace particlefile {
+
+// Words of one or more expressions. hole() reserves a word that close() later fills with the
+// number of words written after it (a stored length); constantHole()/placeConstant() do the same
+// for the byte offset of a constant stored behind the expression.
+class ExprWords {
+public:
+    ExprWords& op(int32_t code) { return word(uint32_t(code)); }
+    ExprWords& f(float value);
+    ExprWords& u(uint32_t value) { return word(value); }
+    ExprWords& word(uint32_t value) {
+        words.push_back(value);
+        return *this;
+    }
+    size_t hole() {
+        words.push_back(0);
+        return words.size() - 1;
+    }
+    void close(size_t at) { words[at] = uint32_t(words.size() - at - 1); }
+    // Appends floats and points the offset word at `at` to them.
+    void placeConstant(size_t at, const std::vector<float>& values);
+    std::vector<uint8_t> bytes() const;
+
+    std::vector<uint32_t> words;
+};
+
+// One element of a particle block: the writer stores its byte size at +0 and its kind at +4; the
+// payload follows from +8.
+struct ParticleElement {
+    int32_t kind = 0;
+    std::vector<uint8_t> payload;
+};
+
+inline constexpr uint32_t kParticleHeaderBytes = 72;
+inline constexpr uint32_t kParticleRecordVersion = 1;
+inline constexpr uint32_t kEffectBaseRecordBytes = 80;
+
+struct ParticleBlock {
+    std::vector<ParticleElement> emitters, generators, nodes, fieldSets;
+    uint32_t word4 = 0;
+    uint16_t fadeMode = 1;
+    float fadeDuration = 1.0f;
+    uint32_t warmUpSteps = 0;
+    float warmUpStep = 0.0f;
+};
+
+// The block image: header, the four offset tables, then the elements in list order.
+std::vector<uint8_t> buildParticleBlock(const ParticleBlock& block);
+// u32 version, the 80-byte base record (zeros but for its flag word), then the block.
+std::vector<uint8_t> buildParticleRecord(const ParticleBlock& block, uint32_t version = kParticleRecordVersion,
+                                         uint32_t flags = 1);
+
+// A node payload: flags at +8 of the element, then zero padding up to `bytes` in all.
+ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes = 16);
+
+// Text form of a block ("emitter <kind>", "generator <kind>", "node <kind> <flags>",
+// "fieldset <kind>", "fade <mode> <duration>", "warmup <steps> <length>"), one statement a line,
+// '#' starting a comment. Answers false and a message naming the line on a bad statement.
+bool assembleParticleBlock(const std::string& text, ParticleBlock* out, std::string* error);
+// Expression words from text: operation names, numbers (with a point or exponent: floats;
+// otherwise 32-bit words), "[ ... ]" for a stored length (the words inside it), and
+// "{ x y z w }" or sixteen floats for a vector or matrix constant, stored behind the expression
+// with its byte offset in place. '#' starts a comment.
+bool assembleExpression(const std::string& text, ExprWords* out, std::string* error);
+// The text of a particle record, or a message when the record does not verify structurally.
+bool disassembleParticleRecord(const std::vector<uint8_t>& record, std::string* text, std::string* error);
+
+} // namespace particlefile

@@ -1,0 +1,104 @@
+// The base of the effect kinds an effect container plays: the allocator that made the instance,
+// the 64-byte parameter block and the 16-byte clock record copied from the effect data, and 35
+// virtual operations in a fixed slot order. The base bodies do nothing (or answer 0, false or
+// null) except loading the record and the messages addressed to the effect itself; the particle
+// effect gives the others their meaning.
+#pragma once
+
+#include <cstdint>
+
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/math/Vector.h"
+#include "vxgl/memory/MemoryAllocator.h"
+
+namespace vxgl {
+
+class IInputStream;
+class CEffectData;
+
+inline constexpr uint32_t kEffectParameterBytes = 64;
+inline constexpr uint32_t kEffectClockBytes = 16;
+inline constexpr uint32_t kEffectRecordBytes = kEffectParameterBytes + kEffectClockBytes;
+// The effect data's allocation category.
+inline constexpr int16_t kEffectAllocCategory = 9;
+// Bit 0 of the clock record's flag word: the effect plays.
+inline constexpr uint32_t kEffectFlagPlaying = 1u;
+
+// Message codes: bits 0-7 the command, 8-15 the target list, 24-31 the element index.
+inline constexpr uint32_t kEffectMessageTargetSelf = 128;
+inline constexpr uint32_t kEffectMessageAllElements = 255;
+
+// A request to create particles at a place (flag bit 0: at the position, bit 1: at the transform).
+struct S_EMIT_REQUEST {
+    uint32_t flags = 0;
+    int32_t count = 0;
+    Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+    Matrix4 transform = Matrix4::identity();
+};
+
+class CEffect {
+public:
+    explicit CEffect(int32_t type = 1);
+    CEffect(const CEffect&) = default;
+    CEffect& operator=(const CEffect&) = default;
+
+    // 0: records the allocator, reads the parameter block and the clock record; true when both
+    // reads were whole.
+    virtual bool loadFromStream(IInputStream* stream, IMemoryAllocator* allocator);
+    // 1: copies the same 80 bytes and answers the cursor behind them.
+    virtual const uint8_t* loadFromMemory(const uint8_t* cursor, IMemoryAllocator* allocator);
+    // 2
+    virtual ~CEffect() = default;
+    // 3: stops the clock's started state and clears its time.
+    virtual void restart();
+    virtual void warmUp() {}
+    virtual void setNodeResource(void* resource) {}
+    virtual void release() {}
+    virtual void update(float dt) {}
+    virtual void prepareDraw(void* first, void* second) {}
+    virtual void getParticleCounts(int32_t* live, int32_t* capacity) {}
+    // 10: the base handles messages to the effect itself (command 0 plays or pauses by the value,
+    // 1 restarts).
+    virtual void sendMessage(uint32_t code, uint64_t value);
+    virtual void reserved11() {}
+    virtual void reserved12() {}
+    virtual void emitBurst(float count) {}
+    virtual void emitAt(const S_EMIT_REQUEST& request) {}
+    virtual void reserved15() {}
+    virtual void stop() {}
+    virtual void setFadeLevel(float level) {}
+    virtual bool isAlive() { return false; }
+    virtual bool isGpuAlive() { return false; }
+    // 20
+    virtual int32_t getLiveCount() { return 0; }
+    virtual void commitPendingEmission() {}
+    virtual void commitCurrentEmission() {}
+    virtual bool simulateGpu(void* context, float dt, bool keepBuffers, int32_t pass) { return false; }
+    virtual bool recordGpu(void* displayList, float dt, bool keepBuffers, int32_t pass) { return false; }
+    virtual bool drawGpuNodesForPass(void* context, int32_t pass) { return false; }
+    virtual void drawGpuNodes(void* context) {}
+    virtual void bindParticleManager(void* manager) {}
+    virtual int32_t countKind10Draws(void* target, void* out, int32_t base) { return 0; }
+    virtual int32_t recordKind10Draws(void* list, void* out, int32_t base) { return 0; }
+    // 30
+    virtual int32_t countKind11Draws(void* target, void* out, int32_t base) { return 0; }
+    virtual int32_t recordKind11Draws(void* list, void* out, int32_t base) { return 0; }
+    virtual int32_t getKind10NodeCount() { return 0; }
+    virtual int32_t getKind11NodeCount() { return 0; }
+    virtual CEffect* clone(CEffectData* effectData, IMemoryAllocator* allocator, void* shaderOps) { return nullptr; }
+
+    IMemoryAllocator* getAllocator() const { return m_allocator; }
+    const uint8_t* getParameters() const { return m_parameters; }
+    uint32_t getFlags() const { return m_clock[3]; }
+    void setFlags(uint32_t flags) { m_clock[3] = flags; }
+    int32_t getType() const { return m_type; }
+
+protected:
+    IMemoryAllocator* m_allocator = nullptr;
+    uint8_t m_parameters[kEffectParameterBytes] = {};
+    // Time, start delay, end time and the flag word.
+    uint32_t m_clock[4] = {};
+    int32_t m_type;
+};
+
+} // namespace vxgl

@@ -1,0 +1,147 @@
+// The particle effect: one allocation holding the object and, directly behind it, its private copy
+// of the particle system block. The block links its four element lists (emitters, particle
+// generators, effect nodes, field sets) by self-relative offsets, so a byte copy of it works
+// wherever it lands. Each frame the effect fades, moves the emitters' locators, steps the field
+// sets and the nodes, then emits.
+//
+// The block comes from an effect file: it is verified once before it is bound (every length,
+// count and offset inside the block, node kinds inside their table); a bad block gives no
+// instance and one log line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "vxgl/effect/Effect.h"
+
+namespace vxgl {
+
+class CDX11Buffer;
+class CParticleEffect;
+class CResource;
+class IInputStream;
+
+inline constexpr uint32_t kParticleSystemHeaderBytes = 72;
+inline constexpr uint32_t kParticleRecordVersion = 1;
+// Larger blocks are refused before anything is allocated.
+inline constexpr uint32_t kMaxParticleBlockBytes = 64u << 20;
+// Warm-up runs this many steps at most; more would stall the frame that creates the effect.
+inline constexpr uint32_t kMaxParticleWarmUpSteps = 10000;
+// Below this fade level the fade is over; below kParticleNothingLevel emitters stop counting.
+inline constexpr float kParticleFadeEndLevel = 1.1920929e-05f;
+inline constexpr float kParticleNothingLevel = 1.1920929e-3f;
+
+// Message targets (bits 8-15 of a message code).
+inline constexpr uint32_t kParticleMessageEmitters = 145;
+inline constexpr uint32_t kParticleMessageGenerators = 146;
+inline constexpr uint32_t kParticleMessageNodes = 147;
+inline constexpr uint32_t kParticleMessageFieldSets = 148;
+inline constexpr uint32_t kParticleMessageNodesAlt = 149;
+
+struct S_PARTICLE_SYSTEM {
+    uint32_t length;
+    uint32_t word4;
+    uint32_t emitterCount;
+    uint32_t generatorCount;
+    uint32_t nodeCount;
+    uint32_t fieldSetCount;
+    int32_t emitterTable;
+    int32_t generatorTable;
+    int32_t nodeTable;
+    int32_t fieldSetTable;
+    uint16_t fading;
+    uint16_t fadeMode;
+    float fadeDuration;
+    float fadeElapsed;
+    float fadeLevel;
+    CParticleEffect* owner;
+    uint32_t warmUpSteps;
+    float warmUpStep;
+};
+static_assert(sizeof(S_PARTICLE_SYSTEM) == kParticleSystemHeaderBytes);
+
+enum class ParticleList : int32_t { Emitters, Generators, Nodes, FieldSets };
+
+// The elements of a verified block.
+uint32_t particleListCount(const S_PARTICLE_SYSTEM* system, ParticleList list);
+uint8_t* particleElement(S_PARTICLE_SYSTEM* system, ParticleList list, uint32_t index);
+
+// Checks a block image of `available` bytes: the stored length, the four tables and every
+// element (its byte size at +0 within the block, behind the header, 4-byte aligned; node kinds
+// 0 to 12), the fade and the warm-up. On failure answers false and the reason.
+bool verifyParticleSystem(const uint8_t* block, size_t available, std::string* error);
+
+class CParticleEffect final : public CEffect {
+public:
+    CParticleEffect();
+
+    // A particle effect record: u32 version (only 1 makes an instance), the 80-byte effect record,
+    // then the block. `available` bytes may be read from cursor.
+    static CParticleEffect* createFromRecord(const uint8_t* cursor, size_t available, IMemoryAllocator* allocator,
+                                             CEffectData* effectData, void* shaderOps);
+    static CParticleEffect* createFromRecordStream(IInputStream* stream, IMemoryAllocator* allocator,
+                                                   CEffectData* effectData, void* shaderOps);
+    // From behind the version word: the effect record, then the block.
+    static CParticleEffect* createFromMemory(const uint8_t* cursor, size_t available, IMemoryAllocator* allocator,
+                                             CEffectData* effectData, void* shaderOps);
+    static CParticleEffect* createFromStream(IInputStream* stream, IMemoryAllocator* allocator,
+                                             CEffectData* effectData, void* shaderOps);
+
+    ~CParticleEffect() override;
+    void restart() override;
+    void warmUp() override;
+    void setNodeResource(void* resource) override;
+    void release() override;
+    void update(float dt) override;
+    void prepareDraw(void* first, void* second) override;
+    void getParticleCounts(int32_t* live, int32_t* capacity) override;
+    void sendMessage(uint32_t code, uint64_t value) override;
+    void emitBurst(float count) override;
+    void emitAt(const S_EMIT_REQUEST& request) override;
+    void stop() override;
+    void setFadeLevel(float level) override;
+    bool isAlive() override;
+    bool isGpuAlive() override;
+    int32_t getLiveCount() override { return m_liveCount < 0 ? 0 : m_liveCount; }
+    void commitPendingEmission() override;
+    void commitCurrentEmission() override;
+    bool drawGpuNodesForPass(void* context, int32_t pass) override;
+    void drawGpuNodes(void* context) override;
+    int32_t getKind10NodeCount() override { return countNodesOfKind(10); }
+    int32_t getKind11NodeCount() override { return countNodesOfKind(11); }
+    CEffect* clone(CEffectData* effectData, IMemoryAllocator* allocator, void* shaderOps) override;
+
+    S_PARTICLE_SYSTEM* getSystem() const { return m_pSystem; }
+    int32_t getRawLiveCount() const { return m_liveCount; }
+    void setRawLiveCount(int32_t count) { m_liveCount = count; }
+    uint8_t getReadbackCountdown() const { return m_readbackCountdown; }
+    // An emitter that emits into a GPU node keeps the GPU side alive for three buffer flips.
+    void armReadbackCountdown() { m_readbackCountdown = 3; }
+
+private:
+    enum class Fill { Memory, Stream, Clone };
+    static CParticleEffect* create(const CEffect& base, uint32_t length, Fill fill, const void* source,
+                                   size_t available, IMemoryAllocator* allocator, void* shaderOps);
+    void bindBlock(bool clone);
+    bool createNodeResources(IMemoryAllocator* allocator, void* shaderOps);
+    void step(float dt);
+    void stepFade(float dt);
+    bool aliveWithoutGpu();
+    bool gpuSideAlive() const;
+    bool emittersActive(bool gpuOnly);
+    int32_t countNodesOfKind(int32_t kind);
+    template <typename Fn>
+    void forEach(ParticleList list, Fn fn);
+
+    S_PARTICLE_SYSTEM* m_pSystem = nullptr;
+    CDX11Buffer* m_pBlockBuffer[2] = {};
+    CDX11Buffer* m_pCounterBuffer = nullptr;
+    CDX11Buffer* m_pCountReadBuffer[2] = {};
+    CResource* m_pCountResetShader = nullptr;
+    int32_t m_liveCount = -3;
+    uint8_t m_bufferIndex = 0;
+    uint8_t m_readbackCountdown = 0;
+};
+
+} // namespace vxgl
