@@ -1,10 +1,12 @@
-// The default reader table: texture files through the graphics device; collision files and
+// The default reader table: texture files through the graphics device; motion files of both
+// formats through the model library; collision files and
 // hierarchy images through the collision engine root; every other graphics file kind reads as
 // nothing until its subsystem exists.
 #include "ambrix/resource/AXResourceReaders.h"
 
 #include "ambrix/render/AXTerrainShader.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/model/MotionFile.h"
 #include "vxgl/spatial/BvhResource.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/spatial/CollisionObjectList.h"
@@ -21,6 +23,10 @@ vxgl::CResource* AXResourceReaders::readTerrainShader(vxgl::IInputStream* stream
     if (physicallyBased)
         return nullptr;
     return createTerrainShader(vxgl::getGraphicsDevice(), stream, allocator, true, nullptr, nullptr);
+}
+
+vxgl::CResource* AXResourceReaders::readMotion(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
+    return stream != nullptr ? vxgl::readMotionFile(*stream, allocator) : nullptr;
 }
 
 vxgl::CResource* AXResourceReaders::readTexture(vxgl::IInputStream* stream, uint8_t, uint8_t, uint8_t) {

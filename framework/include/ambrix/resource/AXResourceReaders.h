@@ -44,9 +44,8 @@ public:
                                        vxgl::IMemoryAllocator* allocator) {
         return nullptr;
     }
-    virtual vxgl::CResource* readMotion(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
-        return nullptr;
-    }
+    // A motion file of either format ("_A1G" or "_A2G", by its magic).
+    virtual vxgl::CResource* readMotion(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
     virtual vxgl::CResource* readTerrain(vxgl::IInputStream* stream, uint8_t deviceIndex, int32_t kind) {
         return nullptr;
     }

@@ -14,6 +14,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/MotionData.h"
+#include "vxgl/model/PoseBuffer.h"
 
 namespace vxgl {
 
@@ -92,6 +93,11 @@ public:
     const std::vector<S_POSE_BONE>& getPose() const { return m_pose; }
     // The skeleton's rest records, one per bone.
     const std::vector<S_POSE_BONE>& getBindPose() const { return m_bindPose; }
+    // The skeleton a pose buffer for this object is laid out for: the bind records, the model
+    // data's bone ids (local indices without model data) and the record-layout flag.
+    SkeletonView getSkeletonView() const {
+        return SkeletonView{m_bindPose.data(), getBoneCount(), nullptr, m_modelData, m_scaledBindPose};
+    }
     // The bind-pose height (translation y) of a bone; 0 outside the skeleton.
     float getBoneHeight(uint32_t bone) const {
         return bone < m_bindPose.size() ? m_bindPose[bone].translation[1] : 0.0f;
