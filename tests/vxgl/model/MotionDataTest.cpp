@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "MotionFileWriter.h"
+#include "SkeletonImage.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/model/Curve.h"
@@ -205,21 +206,8 @@ TEST(CurveMotionTest, BoneKindsSampleTheirCurvesAndKeepBindValuesElsewhere) {
     }
 }
 
-// A skeleton image: node table (bone count, node-id count, node -> bone) at 0, bone records at 64.
-std::vector<uint8_t> skeletonBytes(const std::vector<int16_t>& nodeBones, uint32_t bones) {
-    std::vector<uint8_t> image(64 + 48 * bones, 0);
-    const int16_t counts[2] = {int16_t(bones), int16_t(nodeBones.size())};
-    std::memcpy(image.data() + 4, counts, 4);
-    std::memcpy(image.data() + 12, nodeBones.data(), nodeBones.size() * 2);
-    for (uint32_t b = 0; b < bones; ++b) {
-        const float record[12] = {1, 1, 1, 0, 0, 0, 0, 1, float(b), 0, 0, 1};
-        std::memcpy(image.data() + 64 + 48 * b, record, sizeof record);
-    }
-    return image;
-}
-
 TEST(CurveMotionTest, FindBonePoseGoesThroughTheSkeletonMap) {
-    const std::vector<uint8_t> image = skeletonBytes({-1, 1, 0}, 2); // ids 1 and 2 name bones 1 and 0
+    const std::vector<uint8_t> image = skeletonimage::build({-1, 1, 0}, {-1, -1}); // ids 1, 2: bones 1, 0
     vxgl::S_MODEL_SKELETON skeleton;
     ASSERT_TRUE(skeleton.bind(image.data(), image.size(), 0, 64));
     vxgl::S_MODEL_DATA_DESC desc;
