@@ -236,10 +236,19 @@ TEST(ModelObjectBonesTest, ReleasingTwiceAndRebindingKeepTheCounts) {
     EXPECT_EQ(data->getRefCount(), 2);
     ASSERT_TRUE(object.setup(nullptr, data, nullptr));
     EXPECT_EQ(data->getRefCount(), 2);
+    vxgl::CModelObject base;
+    object.parentNodeId = 4;
+    object.attachMatrix = &Matrix4::identity();
+    object.setBaseObject(&base);
+    EXPECT_EQ(object.parentNodeId, -1);
+    EXPECT_EQ(object.attachMatrix, nullptr);
+    object.attachMatrix = &Matrix4::identity();
     object.releaseModelData();
     object.releaseModelData();
     EXPECT_EQ(data->getRefCount(), 1);
     EXPECT_EQ(object.getModelData(), nullptr);
+    EXPECT_EQ(object.parent, nullptr) << "the base link goes with the data";
+    EXPECT_EQ(object.attachMatrix, nullptr);
     data->release();
 }
 

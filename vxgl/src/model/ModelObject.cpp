@@ -105,6 +105,15 @@ void CModelObject::releaseModelData() {
     m_nodeCapacity = 0;
     palette = nullptr;
     paletteBytes = 0;
+    // The links into other objects go with the data; they are set again after re-binding.
+    parent = nullptr;
+    attachMatrix = nullptr;
+}
+
+void CModelObject::setBaseObject(CModelObject* base) {
+    parent = base;
+    parentNodeId = -1;
+    attachMatrix = nullptr;
 }
 
 void CModelObject::setShapeData(CShapeData* shape) {
@@ -288,6 +297,54 @@ void CModelObject::computeBindPoseWorldMatrix(uint32_t local, Matrix4* out) cons
         Matrix4::multiply(&m, m, bind);
     }
     *out = m;
+}
+
+void CModelObject::writePalette(uint32_t rows) {
+    if (palette == nullptr || m_modelData == nullptr)
+        return;
+    const S_MODEL_GROUP* group = m_modelData->getGroup(groupIndex);
+    if (group == nullptr)
+        return;
+    const uint32_t entryBytes = rows * 16;
+    const uint32_t capacity = std::min(group->paletteEntryCount, paletteBytes / entryBytes);
+    uint32_t entry = 0;
+    for (uint32_t set = 0; set < m_modelData->getPaletteSetCount() && entry < capacity; ++set) {
+        for (const int32_t node : *m_modelData->getPaletteSet(int32_t(set))) {
+            if (entry >= capacity)
+                break;
+            const Matrix4* matrix = getNodeMatrix(node);
+            auto* out = reinterpret_cast<float*>(palette + size_t(entry) * entryBytes);
+            ++entry;
+            if (matrix == nullptr)
+                continue;
+            // Transposed rows: each row holds one output coordinate (x, y, z) with its offset.
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c)
+                    out[r * 4 + c] = matrix->at(c, r);
+            if (rows == kPaletteRowsWithNormals) {
+                Matrix4 normal;
+                Matrix4::inverse3x3(&normal, *matrix);
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < 4; ++c)
+                        out[12 + r * 4 + c] = c < 3 ? normal.at(r, c) : 0.0f;
+            }
+        }
+    }
+    ++workCounter;
+}
+
+void CModelObject::updateSkinningFirst() { writePalette(kPaletteRows); }
+
+void CModelObject::updateSkinningSecond() { writePalette(kPaletteRows); }
+
+void CModelObject::updateSkinningThird() { writePalette(kPaletteRowsWithNormals); }
+
+void CModelObject::setAnimatedValue(int32_t index, float value) {
+    if (index < 0)
+        return;
+    if (size_t(index) >= m_animatedValues.size())
+        m_animatedValues.resize(size_t(index) + 1, 0.0f);
+    m_animatedValues[size_t(index)] = value;
 }
 
 int32_t CModelObject::baseBoneOf(uint32_t root) const {

@@ -93,7 +93,8 @@ public:
     // already has only re-binds; other data replaces the old (released), and the skeleton's bind
     // pose becomes the object's. False for null data.
     virtual bool setup(IMemoryAllocator* allocator, CModelData* model, CResource* texture);
-    // Lets go of the model data (and the texture) and of everything that points into them.
+    // Lets go of the model data (and the texture) and of everything that points into them, the
+    // base object and the root matrix included.
     virtual void releaseModelData();
     CModelData* getModelData() const { return m_modelData; }
     CResource* getTexture() const { return m_texture; }
@@ -114,6 +115,9 @@ public:
     // matrix of the attachment; null without a parent, or when the bone cannot be found or lies
     // outside the parent's bone matrices.
     const Matrix4* getParentMatrix() const;
+    // Hangs this object on a base object (null: none): the attach bone becomes -1 and the root
+    // matrix (attachMatrix) null.
+    void setBaseObject(CModelObject* base);
 
     // ---- skeleton and pose ----
     uint32_t getBoneCount() const { return static_cast<uint32_t>(m_bindPose.size()); }
