@@ -214,6 +214,20 @@ TEST(ModelObjectBonesTest, RestPoseChainsBindTransformsIntoTheBase) {
     EXPECT_FLOAT_EQ(out.translation()[0], 7.0f);
 }
 
+TEST(ModelObjectBonesTest, BonePositionBoundsFromTheStartBoneOn) {
+    Posed posed({node(-1, 0), node(0, 1), node(1, 2), node(2, 3)});
+    const Vector3 positions[4] = {Vector3(-50, 50, 0), Vector3(1, -2, 3), Vector3(-1, 4, 0), Vector3(2, 0, -5)};
+    for (size_t k = 0; k < 4; ++k)
+        Matrix4::makeTranslation(&posed.matrices[k], positions[k]);
+    posed.matrices[1].at(3, 3) = 0.5f;
+    Vector4 lo(9, 9, 9, 9), hi(9, 9, 9, 9);
+    ASSERT_TRUE(posed.object.getBonePositionBounds(1, &lo, &hi));
+    EXPECT_TRUE(lo == Vector4(-1, -2, -5, 0.5f)) << "bone 0 lies before the start";
+    EXPECT_TRUE(hi == Vector4(2, 4, 3, 0.5f));
+    EXPECT_FALSE(posed.object.getBonePositionBounds(4, &lo, &hi));
+    EXPECT_TRUE(hi == Vector4(2, 4, 3, 0.5f));
+}
+
 TEST(ModelObjectBonesTest, AnInterfaceOnlyObjectAnswersNothing) {
     vxgl::IModelAttachment plain;
     Matrix4 out = Matrix4::identity();

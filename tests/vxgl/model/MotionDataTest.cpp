@@ -198,10 +198,12 @@ TEST(CurveMotionTest, BoneKindsSampleTheirCurvesAndKeepBindValuesElsewhere) {
         } else if (r) {
             EXPECT_FLOAT_EQ(sample.rotation[0], rotationFirst) << c.kind;
         }
-        if (s)
+        if (s) {
             EXPECT_FLOAT_EQ(sample.scale[2], 12.0f);
-        if (t)
+        }
+        if (t) {
             EXPECT_FLOAT_EQ(sample.translation[0], rotationFirst + (c.quaternion ? 4.0f : 3.0f)) << c.kind;
+        }
         motion->release();
     }
 }

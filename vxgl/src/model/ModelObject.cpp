@@ -566,6 +566,23 @@ void CModelObject::applyBoneMatrixOperationToAll(uint8_t operation, const Matrix
         applyMatrixOperation(&m_boneMatrices[k], operation, matrices[k]);
 }
 
+bool CModelObject::getBonePositionBounds(uint32_t start, Vector4* min, Vector4* max) const {
+    const uint32_t count = boneMatrixCount();
+    if (start >= count)
+        return false;
+    const Matrix4& first = m_boneMatrices[start];
+    Vector4 lo = first.row(3), hi = first.row(3);
+    for (uint32_t k = start + 1; k < count; ++k)
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], m_boneMatrices[k].at(3, i));
+            hi[i] = std::max(hi[i], m_boneMatrices[k].at(3, i));
+        }
+    lo[3] = hi[3] = first.at(3, 3);
+    *min = lo;
+    *max = hi;
+    return true;
+}
+
 bool CModelObject::canApplyMotion(uint32_t index, const CMotionData& motion) const {
     const uint32_t entries = motion.getEntryCount(index);
     for (uint32_t e = 0; e < entries; ++e)

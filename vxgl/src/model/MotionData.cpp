@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "vxgl/file/ByteRead.h"
 #include "vxgl/file/Stream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/model/Curve.h"
@@ -29,23 +30,9 @@ constexpr size_t kAddressWord = 24;
 // The object follows its data in the block, at this alignment.
 constexpr size_t kObjectAlignment = 16;
 
-uint32_t readU32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-uint16_t readU16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-float readF32(const uint8_t* p) {
-    float v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+uint32_t readU32(const uint8_t* p) { return readUnaligned<uint32_t>(p); }
+uint16_t readU16(const uint8_t* p) { return readUnaligned<uint16_t>(p); }
+float readF32(const uint8_t* p) { return readUnaligned<float>(p); }
 
 bool curveSpanFits(uint64_t offset, uint64_t bytes, uint64_t size) { return offset <= size && bytes <= size - offset; }
 
@@ -432,8 +419,8 @@ bool CMotionData::findBonePose(BoneTransform* out, const CModelData& model, int3
     const uint8_t* channel = findChannel(object, boneId);
     if (channel == nullptr)
         return false;
-    BoneTransform bind;
-    std::memcpy(&bind, skeleton->boneRecords + size_t(slot) * S_MODEL_SKELETON::kBoneRecordBytes, sizeof bind);
+    const auto bind =
+        readUnaligned<BoneTransform>(skeleton->boneRecords + size_t(slot) * S_MODEL_SKELETON::kBoneRecordBytes);
     MotionSample sample;
     sample.bone = slot;
     evaluateBonePose(&sample, channel, bind, std::clamp(time, 0.0f, getLength()));

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/file/ByteRead.h"
 #include "vxgl/file/Stream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/System.h"
@@ -30,17 +31,8 @@ constexpr int32_t kLoopLimitByBoneId = 0x7FFFFFFF;
 constexpr uint64_t kMaxBlockBytes = 1ull << 30;
 constexpr float kFrameOne = 65536.0f;
 
-uint32_t u32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-uint16_t u16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+uint32_t u32(const uint8_t* p) { return readUnaligned<uint32_t>(p); }
+uint16_t u16(const uint8_t* p) { return readUnaligned<uint16_t>(p); }
 
 // Bytes of a channel with n keys: the header and the key frames padded to 4 bytes.
 uint32_t channelBytes(uint32_t keys) { return uint32_t(kChannelHeaderBytes + (keys * 2 + 3) / 4 * 4); }
@@ -74,8 +66,7 @@ CMotionData2* CMotionData2::createMotionData2(IInputStream& stream, IMemoryAlloc
     if (stream.read(head, kHeadBytes, infoBytes) != infoBytes)
         return nullptr;
     const uint8_t* info = head + kHeadBytes;
-    float framesPerSecond;
-    std::memcpy(&framesPerSecond, info + 4, sizeof framesPerSecond);
+    const float framesPerSecond = readUnaligned<float>(info + 4);
     uint16_t boneWord = u16(info + 10);
     if (version == kVersion0100 || version == kVersion0200)
         boneWord = uint16_t(boneWord << 4);
@@ -227,9 +218,7 @@ void CMotionData2::evaluateChannel(const uint8_t* channel, uint32_t frame, float
     const uint64_t* record = m_keyTable + size_t(firstKey + k) * 4;
     float w[4][3];
     for (int i = 0; i < 4; ++i) {
-        uint64_t word;
-        std::memcpy(&word, record + i, sizeof word);
-        decodeKeyWord(word, w[i]);
+        decodeKeyWord(readUnaligned<uint64_t>(record + i), w[i]);
     }
     for (int part = 0; part < 3; ++part)
         out[part] = ((w[3][part] * u + w[2][part]) * u + w[1][part]) * u + w[0][part];

@@ -209,6 +209,11 @@ public:
     // Every bone id of the motion's part exists in the skeleton.
     bool canApplyMotion(uint32_t index, const CMotionData& motion) const;
 
+    // The box of the bone positions (translation rows) from bone start to the last bone; both
+    // corners carry bone start's M33 as w. False, and nothing written, when start is not a bone
+    // with a matrix.
+    bool getBonePositionBounds(uint32_t start, Vector4* min, Vector4* max) const;
+
     // ---- world, hierarchy and skinning ----
     // Takes a matrix (null = identity) as the world matrix and re-evaluates the hierarchy.
     void setWorldMatrix(const Matrix4* matrix);
