@@ -195,6 +195,13 @@ const Matrix4* CModelObject::findBaseBone(uint32_t root) {
 void CModelObject::runHierarchy(const Matrix4* root, bool attached, const Vector4* scales) {
     const uint32_t count = boneMatrixCount();
     Matrix4* m = m_boneMatrices;
+    const S_MODEL_NODE* nodes = m_modelData != nullptr ? m_modelData->getNodes() : nullptr;
+    const uint32_t nodeCount = nodes != nullptr ? m_modelData->getNodeCount() : 0;
+    // getBoneParent with the node table looked up once.
+    auto parentOf = [&](uint32_t k) {
+        const int32_t p = k < nodeCount ? nodes[k].parent : -1;
+        return p >= 0 && uint32_t(p) < k ? p : -1;
+    };
     auto rootOf = [&](uint32_t k) -> const Matrix4* { return attached ? findBaseBone(k) : root; };
     auto scaleOffset = [&](uint32_t k, int32_t p) {
         if (scales != nullptr)
@@ -203,7 +210,7 @@ void CModelObject::runHierarchy(const Matrix4* root, bool attached, const Vector
     };
     if (scaleMode != 1) {
         for (uint32_t k = 0; k < count; ++k) {
-            const int32_t p = getBoneParent(k);
+            const int32_t p = parentOf(k);
             if (p >= 0) {
                 scaleOffset(k, p);
                 Matrix4::multiply(&m[k], m[k], m[p]);
@@ -216,11 +223,10 @@ void CModelObject::runHierarchy(const Matrix4* root, bool attached, const Vector
     // Scale-compensated: per root group (the root and the bones up to the next root) the axes are
     // normalised with their scales accumulated in the w column, the products taken without shear,
     // and the scales put back into the axes at the end.
-    const S_MODEL_NODE* nodes = m_modelData != nullptr ? m_modelData->getNodes() : nullptr;
     const int32_t noParents[1] = {-1};
     for (uint32_t first = 0; first < count;) {
         uint32_t end = first + 1;
-        while (end < count && getBoneParent(end) >= 0)
+        while (end < count && parentOf(end) >= 0)
             ++end;
         const Matrix4* r = rootOf(first);
         Matrix4 t = r != nullptr ? *r : Matrix4::identity();
@@ -230,7 +236,7 @@ void CModelObject::runHierarchy(const Matrix4* root, bool attached, const Vector
             Matrix4::normalizeAxesAccumulateScale(m, first, 1, noParents, 0, &t);
         Matrix4::multiplyScaleCompensated(&m[first], m[first], t);
         for (uint32_t k = first + 1; k < end; ++k) {
-            const int32_t p = getBoneParent(k);
+            const int32_t p = parentOf(k);
             scaleOffset(k, p);
             Matrix4::multiplyScaleCompensated(&m[k], m[k], m[p]);
         }
