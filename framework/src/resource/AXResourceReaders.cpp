@@ -4,8 +4,11 @@
 // nothing until its subsystem exists.
 #include "ambrix/resource/AXResourceReaders.h"
 
+#include <atomic>
+
 #include "ambrix/render/AXTerrainShader.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/model/MotionData.h"
 #include "vxgl/model/MotionFile.h"
 #include "vxgl/spatial/BvhResource.h"
 #include "vxgl/spatial/CollisionEngine.h"
@@ -16,6 +19,10 @@ namespace ambrix {
 namespace {
 AXResourceReaders g_defaultReaders;
 AXResourceReaders* g_readers = &g_defaultReaders;
+// Motions load on the loader threads.
+std::atomic<uint32_t> g_curveMotions{0};
+std::atomic<uint32_t> g_packedMotions{0};
+std::atomic<uint32_t> g_motionsRefused{0};
 } // namespace
 
 vxgl::CResource* AXResourceReaders::readTerrainShader(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator,
@@ -26,7 +33,18 @@ vxgl::CResource* AXResourceReaders::readTerrainShader(vxgl::IInputStream* stream
 }
 
 vxgl::CResource* AXResourceReaders::readMotion(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
-    return stream != nullptr ? vxgl::readMotionFile(*stream, allocator) : nullptr;
+    vxgl::CResource* motion = stream != nullptr ? vxgl::readMotionFile(*stream, allocator) : nullptr;
+    if (motion == nullptr)
+        ++g_motionsRefused;
+    else if (dynamic_cast<vxgl::CMotionData*>(motion) != nullptr)
+        ++g_curveMotions;
+    else
+        ++g_packedMotions;
+    return motion;
+}
+
+MotionReadCounts getMotionReadCounts() {
+    return MotionReadCounts{g_curveMotions.load(), g_packedMotions.load(), g_motionsRefused.load()};
 }
 
 vxgl::CResource* AXResourceReaders::readTexture(vxgl::IInputStream* stream, uint8_t, uint8_t, uint8_t) {
