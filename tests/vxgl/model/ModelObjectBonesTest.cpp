@@ -228,6 +228,31 @@ TEST(ModelObjectBonesTest, BonePositionBoundsFromTheStartBoneOn) {
     EXPECT_TRUE(hi == Vector4(2, 4, 3, 0.5f));
 }
 
+TEST(ModelObjectBonesTest, PoseBuffersBecomeBoneMatrices) {
+    Posed posed({node(-1, 0, 1), node(0, 1, 2)});
+    std::vector<vxgl::BoneTransform> records(2);
+    vxgl::PoseBuffer pose(posed.object.getSkeletonView(), records.data());
+    pose.setFromBindPose();
+    const float half = 0.5f * kHalfPi;
+    records[1].rotation = Quaternion(0, 0, std::sin(half), std::cos(half));
+    records[1].scale = Vector4(2, 3, 4, 0);
+    posed.object.setPose(pose);
+    Matrix4 expected;
+    Matrix4::composeScaleRotationTranslation(&expected, Vector3(2, 3, 4), records[1].rotation, Vector3(2, 0, 0));
+    expectMatrixNear(posed.matrices[1], expected, 1e-6f, "quaternion buffer");
+
+    // The rotation-vector form: R x diag(scale), then the translation row.
+    pose.setFromBindPoseRotationVectors();
+    records[1].rotation = Quaternion(0, 0, kHalfPi, 0);
+    records[1].scale = Vector4(2, 3, 4, 0);
+    posed.object.setPoseFromRotationVectors(pose);
+    Matrix4 turn;
+    Matrix4::rotationAxis(&turn, Vector3(0, 0, 1), kHalfPi);
+    Matrix4::scale(&expected, turn, Vector3(2, 3, 4));
+    expected.setTranslation(Vector3(2, 0, 0));
+    expectMatrixNear(posed.matrices[1], expected, 1e-6f, "rotation-vector buffer");
+}
+
 TEST(ModelObjectBonesTest, AnInterfaceOnlyObjectAnswersNothing) {
     vxgl::IModelAttachment plain;
     Matrix4 out = Matrix4::identity();
