@@ -855,6 +855,9 @@ void printRun(const LimitedRunApp& app) {
                     "%d outline shaders, 2D shaders %s\n",
                     shaders.rows, shaders.shaders, shaders.decorated, shaders.accessories, shaders.typesNotBuilt,
                     shaders.outlineShaders, shaders.ready2D ? "ready" : "not ready");
+    if (const ambrix::MotionReadCounts motions = ambrix::getMotionReadCounts(); motions.curves + motions.packed > 0)
+        std::printf("nerith: motions: %u read (%u of cubic curves, %u of packed keys), %u refused\n",
+                    motions.curves + motions.packed, motions.curves, motions.packed, motions.refused);
     if (const CharaListCounts& charas = getCharaListCountsAtRelease(); charas.recorded)
         std::printf("nerith: characters: master %d, party %d, classmates %d, NPCs %d resident\n", charas.master,
                     charas.party, charas.classmates, charas.npcs);

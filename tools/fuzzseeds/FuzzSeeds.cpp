@@ -26,6 +26,7 @@
 #include "GzBlockWriter.h"
 #include "HeightFieldImageWriter.h"
 #include "ModelFileWriter.h"
+#include "MotionFileWriter.h"
 #include "PackWriter.h"
 #include "ParticleWriter.h"
 #include "PeripheralTables.h"
@@ -49,6 +50,7 @@
 #include "squirrel.h"
 #include "vxgl/dx11/Primitive2DPrograms.h"
 #include "vxgl/effect/ParticleExpression.h"
+#include "vxgl/model/MotionData.h"
 #include "vxsl/VovsHeader.h"
 
 namespace {
@@ -586,6 +588,35 @@ void addModelFiles(Corpus& corpus) {
     corpus.add("model_file_fuzz", modelfile::writeModelFile(drawable));
 }
 
+// Motion files of both formats: a cubic-curve motion with bone, camera and light channels, and a
+// packed motion with all three channel kinds over several keys.
+void addMotionFiles(Corpus& corpus) {
+    modelfile::CurveMotionFile curves;
+    curves.duration = 2.0f;
+    modelfile::MotionChannel bone{3, vxgl::CMotionData::kKindScaleQuaternionPosition, {}};
+    for (int i = 0; i < 10; ++i)
+        bone.curves.push_back(modelfile::linearCurve(float(i), float(i + 1), 2.5f));
+    modelfile::MotionChannel camera{0, vxgl::CMotionData::kKindCamera, {}};
+    for (int i = 0; i < 8; ++i)
+        camera.curves.push_back(modelfile::MotionCurve{{{0, 0, 1, float(i)}, {0, 0, -1, 1}}, {1.0f, 2.5f}});
+    modelfile::MotionChannel spot{0, vxgl::CMotionData::kKindSpotLight, {}};
+    for (int i = 0; i < 18; ++i)
+        spot.curves.push_back(modelfile::constantCurve(0.5f, 2.5f));
+    curves.objects = {{bone}, {camera, spot}};
+    corpus.add("motion_file_fuzz", modelfile::writeCurveMotion(curves));
+
+    modelfile::PackedMotionFile packed;
+    packed.mode = 1;
+    for (uint32_t b = 0; b < 3; ++b) {
+        modelfile::PackedBone entry{b, {}};
+        for (uint16_t kind = 0; kind < 3; ++kind)
+            entry.channels.push_back(modelfile::PackedChannel{
+                kind, {0, 10}, {modelfile::linearKey({0, 0, 0}, {1, 2, 3}), modelfile::constantKey(1, 2, 3)}});
+        packed.bones.push_back(entry);
+    }
+    corpus.add("motion_file_fuzz", modelfile::writePackedMotion(packed));
+}
+
 // The 2D drawing's built-in GPU programs as their containers (first byte 0: the bytes as they are).
 void addGpuPrograms(Corpus& corpus) {
     corpus.add("gpu_program_fuzz", prefixed(0, vxgl::buildPrimitiveVertexProgram()));
@@ -926,6 +957,7 @@ int main(int argc, char** argv) {
     addPostEffectPackages(corpus);
     addModelImages(corpus);
     addModelFiles(corpus);
+    addMotionFiles(corpus);
     addWaveBanks(corpus);
     addStreams(corpus);
     addEnvironmentTables(corpus);

@@ -9,6 +9,7 @@
 #include "platform/Threads.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/math/Random.h"
+#include "vxgl/model/PoseBuffer.h"
 
 namespace ambrix {
 
@@ -312,7 +313,7 @@ void MotionController::applyFaceLayers(vxgl::S_POSE_BONE* pose, uint32_t boneCou
         if (state.id < 0)
             return;
         if (const vxgl::CMotionData* data = layerMotion(layer, state.id))
-            data->addToPose(pose, rest, boneCount, frame, weight);
+            data->addToPose(pose, rest, boneCount, frame, weight, m_model->getModelData());
     };
     const bool fadingA = m_timerA[0] >= 0.0f, fadingB = m_timerB[0] >= 0.0f;
     const float progressA = fadingA ? fadeProgress(m_timerA) : 1.0f;
@@ -508,12 +509,13 @@ void MotionController::applyPose() {
     vxgl::S_POSE_BONE* pose = poseScratch();
     std::copy(m_model->getPose().begin(), m_model->getPose().end(), pose);
     applyFaceLayers(pose, boneCount);
-    current->sample(pose, boneCount, m_current.frame, 1.0f);
+    vxgl::PoseBuffer buffer(m_model->getSkeletonView(), pose);
+    buffer.blendMotion(0, *current, m_current.frame, 1.0f);
     if (const vxgl::CMotionData* previous = previousMotionData()) {
         const float f =
             m_blendDuration > 0.0f ? std::clamp(m_blendElapsed / m_blendDuration, 0.0f, 1.0f) : 1.0f;
         const float w = evaluateEasing(kCrossFadeEasing, f, 0.0f, 1.0f, 1.0f);
-        previous->sample(pose, boneCount, m_previous.frame, 1.0f - w);
+        buffer.blendMotion(0, *previous, m_previous.frame, 1.0f - w);
     }
     const MotionEntry* entry = currentEntry();
     if (entry != nullptr && entry->referenceHeight > 0.0f && boneCount > kHeightBone)

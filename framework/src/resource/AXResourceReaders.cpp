@@ -1,4 +1,5 @@
-// The default reader table: texture files through the graphics device; collision files and
+// The default reader table: texture files through the graphics device; motion files of both
+// formats through the model library; collision files and
 // hierarchy images through the collision engine root; every other graphics file kind reads as
 // nothing until its subsystem exists.
 #include "ambrix/resource/AXResourceReaders.h"
@@ -9,6 +10,8 @@
 #include "ambrix/render/AXTerrainShader.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/model/ModelData.h"
+#include "vxgl/model/MotionData.h"
+#include "vxgl/model/MotionFile.h"
 #include "vxgl/posteffect/PostEffectSystem.h"
 #include "vxgl/spatial/BvhResource.h"
 #include "vxgl/spatial/CollisionEngine.h"
@@ -25,6 +28,10 @@ std::atomic<uint32_t> g_modelFiles{0};
 std::atomic<uint32_t> g_modelVertexBuffers{0};
 std::atomic<uint32_t> g_modelIndexBuffers{0};
 std::atomic<uint32_t> g_modelsRefused{0};
+// Motions load on the loader threads.
+std::atomic<uint32_t> g_curveMotions{0};
+std::atomic<uint32_t> g_packedMotions{0};
+std::atomic<uint32_t> g_motionsRefused{0};
 } // namespace
 
 vxgl::CResource* AXResourceReaders::readModel(vxgl::IInputStream* stream, uint8_t,
@@ -57,6 +64,21 @@ vxgl::CResource* AXResourceReaders::readTerrainShader(vxgl::IInputStream* stream
     if (physicallyBased)
         return nullptr;
     return createTerrainShader(vxgl::getGraphicsDevice(), stream, allocator, true, nullptr, nullptr);
+}
+
+vxgl::CResource* AXResourceReaders::readMotion(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
+    vxgl::CResource* motion = stream != nullptr ? vxgl::readMotionFile(*stream, allocator) : nullptr;
+    if (motion == nullptr)
+        ++g_motionsRefused;
+    else if (dynamic_cast<vxgl::CMotionData*>(motion) != nullptr)
+        ++g_curveMotions;
+    else
+        ++g_packedMotions;
+    return motion;
+}
+
+MotionReadCounts getMotionReadCounts() {
+    return MotionReadCounts{g_curveMotions.load(), g_packedMotions.load(), g_motionsRefused.load()};
 }
 
 vxgl::CResource* AXResourceReaders::readTexture(vxgl::IInputStream* stream, uint8_t, uint8_t, uint8_t) {

@@ -64,7 +64,7 @@ protected:
     }
 };
 
-// Motions 1 to 4, each a pose of both nodes.
+// Motions 1 to 4, each a pose of the root node (bone id 100).
 class LoadedMotions {
 public:
     explicit LoadedMotions(ambrix::MotionController& controller) {
@@ -72,7 +72,7 @@ public:
             vxgl::CMotionData::Key key{0.0f, Vector4(1, 1, 1, 0), Quaternion(0, 0, 0, 1),
                                        Vector4(float(id), 0, 0, 1)};
             m_data.push_back(std::make_unique<vxgl::CMotionData>(
-                10.0f, std::vector<vxgl::CMotionData::Track>{{0, {key}}}));
+                10.0f, std::vector<vxgl::CMotionData::Track>{{100, {key}}}));
             ambrix::MotionEntry entry;
             entry.id = id;
             entry.motionData = m_data.back().get();

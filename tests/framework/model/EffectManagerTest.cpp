@@ -31,14 +31,12 @@ public:
     bool ready = true;
     int32_t lastIndex = -99;
 
-    Matrix4 getWorldMatrix(int32_t i) override {
+    Matrix4* getWorldMatrix(int32_t i, Matrix4* out) override {
         lastIndex = i;
-        return matrix;
+        *out = matrix;
+        return out;
     }
-    Matrix4 getInverseWorldMatrix(int32_t) override { return Matrix4::identity(); }
-    void multiplyWorldMatrix(int32_t, Matrix4*) override {}
-    const Matrix4* getMatrixEx(int32_t) override { return &matrix; }
-    const Matrix4* getWorldMatrixPtr(int32_t) override { return &matrix; }
+    const Matrix4* getWorldMatrixPointer(int32_t) override { return &matrix; }
     bool isAttachmentReady() override { return ready; }
 };
 

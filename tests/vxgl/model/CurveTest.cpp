@@ -37,6 +37,27 @@ TEST(CurveTest, SegmentSearchAnswersTheSegmentAfterEachEndTime) {
     }
 }
 
+TEST(CurveTest, SegmentsOfNoLengthGiveUZeroNotADivisionByZero) {
+    struct Case {
+        std::vector<float> ends;
+        float t;
+        uint32_t segment;
+        float u;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f}, 0.0f, 1, 0.0f},        // every end time 0
+        {{0.0f}, 0.0f, 0, 0.0f},              // a first end time of 0
+        {{2.0f, 2.0f}, 3.0f, 1, 0.0f},        // past the end of equal end times
+        {{1.0f, 1.0f, 2.0f}, 1.5f, 2, 0.5f},  // equal end times before the segment are skipped
+    };
+    for (const Case& c : cases) {
+        uint32_t segment = 99;
+        const float u = vxgl::findCurveSegment(c.ends.data(), uint32_t(c.ends.size()), c.t, &segment);
+        EXPECT_EQ(segment, c.segment) << "t " << c.t;
+        EXPECT_EQ(u, c.u) << "t " << c.t;
+    }
+}
+
 TEST(CurveTest, CurveValueComesFromItsChannel) {
     const float cubic[4] = {1.0f, -2.0f, 3.0f, 0.5f};
     EXPECT_FLOAT_EQ(vxgl::evaluateCubic(cubic, 2.0f), ((1.0f * 2 - 2.0f) * 2 + 3.0f) * 2 + 0.5f);

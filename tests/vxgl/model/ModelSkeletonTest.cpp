@@ -129,8 +129,7 @@ TEST(ModelSkeleton, MotionTrackListsAreReadWithinTheImage) {
     vxgl::CModelData* model = vxgl::CModelData::create(desc);
     ASSERT_NE(model, nullptr);
     model->setSkeletonRows({{&skeleton}});
-    vxgl::CMotionData motion(10.0f, {});
-    motion.setFileImage(image.data(), image.size());
+    vxgl::CMotionData motion(10.0f, {{0, {}}, {1, {}}, {7, {}}});
     vxgl::S_MOTION_BINDING bound;
     motion.bindSkeleton(bound, *model, 0, 0);
     EXPECT_EQ(bound.skeleton, &skeleton);

@@ -3,6 +3,7 @@
 #include "vxgl/math/Matrix4.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "vxgl/math/Quaternion.h"
 
@@ -262,6 +263,138 @@ void Matrix4::composeScaleRotationTranslation(Matrix4* out, const Vector3& s, co
 void Matrix4::composeRotationTranslation(Matrix4* out, const Quaternion& q, const Vector3& t) {
     Quaternion::toMatrix(out, q);
     out->setTranslation(t);
+}
+
+void Matrix4::composeScaleEulerTranslation(Matrix4* out, const Vector3& s, const Vector3& angles, const Vector3& t) {
+    float r[3][3];
+    eulerRotation(r, angles);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            r[row][col] *= s[row];
+    *out = affineFrom3x3(r, t);
+}
+
+void Matrix4::composeBlended(Matrix4* out, const Vector3& s0, const Vector3& s1, const Quaternion& q0,
+                             const Quaternion& q1, const Vector3& t0, const Vector3& t1, float w) {
+    Quaternion q;
+    slerpQuaternion(&q, q0, q1, w);
+    const float x = q.x(), y = q.y(), z = q.z(), qw = q.w();
+    const float k = 2.0f / (x * x + y * y + z * z + qw * qw);
+    float r[3][3] = {{1.0f - k * (y * y + z * z), k * (x * y + qw * z), k * (x * z - qw * y)},
+                     {k * (x * y - qw * z), 1.0f - k * (x * x + z * z), k * (y * z + qw * x)},
+                     {k * (x * z + qw * y), k * (y * z - qw * x), 1.0f - k * (x * x + y * y)}};
+    const float u = 1.0f - w;
+    Vector3 t;
+    for (int i = 0; i < 3; ++i) {
+        const float scale = u * s0[i] + w * s1[i];
+        for (int col = 0; col < 3; ++col)
+            r[i][col] *= scale;
+        t[i] = u * t0[i] + w * t1[i];
+    }
+    *out = affineFrom3x3(r, t);
+}
+
+void Matrix4::composeBlendedEuler(Matrix4* out, const Vector3& s0, const Vector3& s1, const Vector3& e0,
+                                  const Vector3& e1, const Vector3& t0, const Vector3& t1, float w) {
+    const float u = 1.0f - w;
+    Vector3 s, e, t;
+    for (int i = 0; i < 3; ++i) {
+        s[i] = u * s0[i] + w * s1[i];
+        e[i] = u * e0[i] + w * e1[i];
+        t[i] = u * t0[i] + w * t1[i];
+    }
+    composeScaleEulerTranslation(out, s, e, t);
+}
+
+void Matrix4::rotationAxis(Matrix4* out, const Vector3& axis, float angle) {
+    const float length = axis.length();
+    if (!(length > 0.0f)) {
+        *out = kIdentity;
+        return;
+    }
+    const float x = axis[0] / length, y = axis[1] / length, z = axis[2] / length;
+    const float s = std::sin(angle), c = std::cos(angle), d = 1.0f - c;
+    float r[3][3] = {{d * x * x + c, d * x * y + s * z, d * x * z - s * y},
+                     {d * x * y - s * z, d * y * y + c, d * y * z + s * x},
+                     {d * x * z + s * y, d * y * z - s * x, d * z * z + c}};
+    *out = affineFrom3x3(r, Vector3(0.0f));
+}
+
+void Matrix4::fromRotationVector(Matrix4* out, const Vector3& v) {
+    const float length = v.length();
+    if (length <= kRotationVectorEpsilon) {
+        *out = kIdentity;
+        return;
+    }
+    rotationAxis(out, v, length);
+}
+
+namespace {
+
+float rowLength(const Matrix4& m, int row) {
+    return std::sqrt(m.at(row, 0) * m.at(row, 0) + m.at(row, 1) * m.at(row, 1) + m.at(row, 2) * m.at(row, 2));
+}
+
+// Normalises the axis rows of m and stores their lengths times factor[i] in its w column. A zero
+// row stays zero (its length 0 is kept).
+void normalizeAxes(Matrix4& m, const float factor[3]) {
+    for (int row = 0; row < 3; ++row) {
+        const float length = rowLength(m, row);
+        if (length > 0.0f)
+            for (int col = 0; col < 3; ++col)
+                m.at(row, col) /= length;
+        m.at(row, 3) = length * factor[row];
+    }
+}
+
+} // namespace
+
+void Matrix4::normalizeAxesAccumulateScale(Matrix4* bones, uint32_t first, uint32_t count, const int32_t* parents,
+                                           size_t parentStride, Matrix4* root) {
+    if (count == 0)
+        return;
+    const float ones[3] = {1.0f, 1.0f, 1.0f};
+    float rootScale[3] = {1.0f, 1.0f, 1.0f};
+    if (root != nullptr) {
+        normalizeAxes(*root, ones);
+        for (int i = 0; i < 3; ++i)
+            rootScale[i] = root->at(i, 3);
+    }
+    normalizeAxes(bones[first], rootScale);
+    for (uint32_t k = first + 1; k < first + count; ++k) {
+        int32_t parent;
+        std::memcpy(&parent, reinterpret_cast<const uint8_t*>(parents) + size_t(k) * parentStride, sizeof parent);
+        float factor[3] = {1.0f, 1.0f, 1.0f};
+        if (parent >= 0 && uint32_t(parent) < k)
+            for (int i = 0; i < 3; ++i)
+                factor[i] = bones[parent].at(i, 3);
+        normalizeAxes(bones[k], factor);
+    }
+}
+
+void Matrix4::multiplyScaleCompensated(Matrix4* out, const Matrix4& child, const Matrix4& parent) {
+    Matrix4 p = parent;
+    Matrix4 k = child;
+    const float childW[3] = {child.at(0, 3), child.at(1, 3), child.at(2, 3)};
+    for (int i = 0; i < 3; ++i) {
+        p.at(i, 3) = 0.0f;
+        k.at(i, 3) = 0.0f;
+        k.at(3, i) *= parent.at(i, 3);
+    }
+    multiply(out, k, p);
+    for (int i = 0; i < 3; ++i)
+        out->at(i, 3) = childW[i];
+}
+
+void Matrix4::restoreAxisScales(Matrix4* matrices, uint32_t count) {
+    for (uint32_t n = 0; n < count; ++n) {
+        Matrix4& m = matrices[n];
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col)
+                m.at(row, col) *= m.at(row, 3);
+            m.at(row, 3) = 0.0f;
+        }
+    }
 }
 
 void Matrix4::fromAxes(Matrix4* out, const Vector3& forward, const Vector3& up, const Vector3& position) {

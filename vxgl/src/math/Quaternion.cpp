@@ -1,6 +1,7 @@
 // Quaternion operations, spherical interpolation and vector rotation.
 #include "vxgl/math/Quaternion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vxgl/math/Matrix4.h"
@@ -100,6 +101,27 @@ void Quaternion::multiply(Quaternion* out, const Quaternion& a, const Quaternion
 void Quaternion::normalize(Quaternion* out, const Quaternion& q) {
     float inv = 1.0f / std::sqrt(dot(q, q));
     *out = Quaternion(q.x() * inv, q.y() * inv, q.z() * inv, q.w() * inv);
+}
+
+void Quaternion::toRotationVector(Vector4* out, const Quaternion& q) {
+    // The shorter of the two turns: q and -q are the same rotation.
+    const float sign = q.w() < 0.0f ? -1.0f : 1.0f;
+    const float x = q.x() * sign, y = q.y() * sign, z = q.z() * sign, w = std::min(q.w() * sign, 1.0f);
+    const float sinHalf = std::sqrt(x * x + y * y + z * z);
+    // Near the identity angle / sin(angle / 2) tends to 2.
+    const float k = sinHalf > kArcParallelEps ? 2.0f * std::atan2(sinHalf, w) / sinHalf : 2.0f;
+    *out = Vector4(x * k, y * k, z * k, 0.0f);
+}
+
+void Quaternion::fromRotationVector(Quaternion* out, const Vector3& v) {
+    const float angle = v.length();
+    const float c = std::cos(angle * 0.5f);
+    if (angle <= kArcParallelEps) {
+        *out = Quaternion(v[0] * 0.5f, v[1] * 0.5f, v[2] * 0.5f, c);
+        return;
+    }
+    const float k = std::sin(angle * 0.5f) / angle;
+    *out = Quaternion(v[0] * k, v[1] * k, v[2] * k, c);
 }
 
 void slerpQuaternion(Quaternion* out, const Quaternion& a, const Quaternion& b, float t) {

@@ -31,9 +31,11 @@ float findCurveSegment(const float* endTimes, uint32_t count, float t, uint32_t*
     const float* found = std::upper_bound(endTimes, endTimes + count, t);
     const uint32_t k = std::min(uint32_t(found - endTimes), count - 1);
     *segment = k;
-    if (k == 0)
-        return t / endTimes[0];
-    return (t - endTimes[k - 1]) / (endTimes[k] - endTimes[k - 1]);
+    // An empty span (equal end times, or a first end time of 0) gives u = 0 rather than a
+    // division by zero.
+    const float start = k == 0 ? 0.0f : endTimes[k - 1];
+    const float span = endTimes[k] - start;
+    return span > 0.0f ? (t - start) / span : 0.0f;
 }
 
 const float* curveSegmentRecord(const uint8_t* channel, uint32_t curve, uint32_t k) {

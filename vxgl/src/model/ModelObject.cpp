@@ -2,6 +2,7 @@
 #include "vxgl/model/ModelObject.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "vxgl/model/ShapeData.h"
@@ -19,21 +20,46 @@ void poseMatrix(Matrix4* out, const S_POSE_BONE& bone, bool scaled) {
 
 CModelObject::~CModelObject() { releaseModelData(); }
 
-Matrix4 CModelObject::getWorldMatrix(int32_t i) {
-    const Matrix4* node = getNodeMatrix(i);
-    return node != nullptr ? *node : m_world;
+Matrix4* CModelObject::getWorldMatrix(int32_t boneId, Matrix4* out) {
+    const Matrix4* bone = findBoneMatrix(boneId);
+    if (bone == nullptr)
+        return nullptr;
+    *out = *bone;
+    return out;
 }
 
-Matrix4 CModelObject::getInverseWorldMatrix(int32_t i) {
-    Matrix4 inverse;
-    if (!Matrix4::inverse(&inverse, getWorldMatrix(i)))
-        return Matrix4::identity();
-    return inverse;
+Matrix4* CModelObject::getInverseWorldMatrix(int32_t boneId, Matrix4* out) {
+    const Matrix4* bone = findBoneMatrix(boneId);
+    if (bone == nullptr)
+        return nullptr;
+    Matrix4::invertAffine(out, *bone);
+    return out;
 }
 
-void CModelObject::multiplyWorldMatrix(int32_t i, Matrix4* m) {
-    const Matrix4 world = getWorldMatrix(i);
-    Matrix4::multiply(m, *m, world);
+Matrix4* CModelObject::multiplyWorldMatrix(int32_t boneId, Matrix4* out, const Matrix4& m) {
+    const Matrix4* bone = findBoneMatrix(boneId);
+    if (bone == nullptr)
+        return nullptr;
+    Matrix4::multiply(out, m, *bone);
+    return out;
+}
+
+int32_t CModelObject::findLocalBone(int32_t id) const {
+    int32_t local = id;
+    if (m_modelData != nullptr && m_modelData->getNodes() != nullptr)
+        local = id < 0 ? -1 : m_modelData->findNodeIndex(uint32_t(id));
+    return local >= 0 && uint32_t(local) < getBoneCount() ? local : -1;
+}
+
+Matrix4* CModelObject::findOwnBoneMatrix(int32_t id) {
+    const int32_t local = findLocalBone(id);
+    return local >= 0 ? getNodeMatrix(local) : nullptr;
+}
+
+Matrix4* CModelObject::findBoneMatrix(int32_t boneId) {
+    if ((uint32_t(boneId) & kBaseSkeletonBit) == 0)
+        return findOwnBoneMatrix(boneId);
+    return parent != nullptr ? parent->findOwnBoneMatrix(int32_t(uint32_t(boneId) & ~kBaseSkeletonBit)) : nullptr;
 }
 
 bool CModelObject::setup(IMemoryAllocator*, CModelData* model, CResource* texture) {
@@ -79,6 +105,15 @@ void CModelObject::releaseModelData() {
     m_nodeCapacity = 0;
     palette = nullptr;
     paletteBytes = 0;
+    // The links into other objects go with the data; they are set again after re-binding.
+    parent = nullptr;
+    attachMatrix = nullptr;
+}
+
+void CModelObject::setBaseObject(CModelObject* base) {
+    parent = base;
+    parentNodeId = -1;
+    attachMatrix = nullptr;
 }
 
 void CModelObject::setShapeData(CShapeData* shape) {
@@ -119,17 +154,11 @@ Matrix4* CModelObject::getNodeMatrix(int32_t i) {
 void CModelObject::evaluateNodes() {
     if (m_boneMatrices == nullptr)
         return;
-    const Matrix4& root = attachMatrix != nullptr ? *attachMatrix : m_world;
     const S_MODEL_NODE* nodes = m_modelData != nullptr ? m_modelData->getNodes() : nullptr;
     const size_t count = std::min<size_t>(m_pose.size(), m_nodeCapacity);
-    for (size_t i = 0; i < count; ++i) {
-        Matrix4 local;
-        poseMatrix(&local, m_pose[i], m_scaledBindPose);
-        const int32_t parent = nodes != nullptr ? nodes[i].parent : -1;
-        // Parents come first (the model data checks it), so the parent's matrix is final.
-        const Matrix4& base = parent >= 0 ? m_boneMatrices[parent] : root;
-        Matrix4::multiply(&m_boneMatrices[i], local, base);
-    }
+    for (size_t i = 0; i < count; ++i)
+        poseMatrix(&m_boneMatrices[i], m_pose[i], m_scaledBindPose);
+    runHierarchy(attachMatrix != nullptr ? attachMatrix : &m_world, false, nullptr);
     if (followed == nullptr || nodes == nullptr || followed->getModelData() == nullptr)
         return;
     for (size_t i = 0; i < count; ++i) {
@@ -137,6 +166,143 @@ void CModelObject::evaluateNodes() {
         if (const Matrix4* node = other >= 0 ? followed->getNodeMatrix(other) : nullptr)
             m_boneMatrices[i] = *node;
     }
+}
+
+uint32_t CModelObject::boneMatrixCount() const {
+    return m_boneMatrices != nullptr ? std::min<uint32_t>(getBoneCount(), m_nodeCapacity) : 0;
+}
+
+int32_t CModelObject::getBoneParent(uint32_t bone) const {
+    const S_MODEL_NODE* nodes = m_modelData != nullptr ? m_modelData->getNodes() : nullptr;
+    if (nodes == nullptr || bone >= m_modelData->getNodeCount())
+        return -1;
+    const int32_t p = nodes[bone].parent;
+    // A parent not before its bone (the model data refuses them) is taken as none.
+    return p >= 0 && uint32_t(p) < bone ? p : -1;
+}
+
+void CModelObject::getBindTransform(uint32_t bone, Matrix4* out) const {
+    poseMatrix(out, m_bindPose[bone], m_scaledBindPose);
+}
+
+const Matrix4* CModelObject::findBaseBone(uint32_t root) {
+    if (explicitParentMatrix != nullptr)
+        return explicitParentMatrix;
+    const int32_t bone = baseBoneOf(root);
+    return bone >= 0 ? parent->getNodeMatrix(bone) : nullptr;
+}
+
+void CModelObject::runHierarchy(const Matrix4* root, bool attached, const Vector4* scales) {
+    const uint32_t count = boneMatrixCount();
+    Matrix4* m = m_boneMatrices;
+    const S_MODEL_NODE* nodes = m_modelData != nullptr ? m_modelData->getNodes() : nullptr;
+    const uint32_t nodeCount = nodes != nullptr ? m_modelData->getNodeCount() : 0;
+    // getBoneParent with the node table looked up once.
+    auto parentOf = [&](uint32_t k) {
+        const int32_t p = k < nodeCount ? nodes[k].parent : -1;
+        return p >= 0 && uint32_t(p) < k ? p : -1;
+    };
+    auto rootOf = [&](uint32_t k) -> const Matrix4* { return attached ? findBaseBone(k) : root; };
+    auto scaleOffset = [&](uint32_t k, int32_t p) {
+        if (scales != nullptr)
+            for (int i = 0; i < 3; ++i)
+                m[k].at(3, i) *= scales[p][i];
+    };
+    if (scaleMode != 1) {
+        for (uint32_t k = 0; k < count; ++k) {
+            const int32_t p = parentOf(k);
+            if (p >= 0) {
+                scaleOffset(k, p);
+                Matrix4::multiply(&m[k], m[k], m[p]);
+            } else if (const Matrix4* r = rootOf(k)) {
+                Matrix4::multiply(&m[k], m[k], *r);
+            }
+        }
+        return;
+    }
+    // Scale-compensated: per root group (the root and the bones up to the next root) the axes are
+    // normalised with their scales accumulated in the w column, the products taken without shear,
+    // and the scales put back into the axes at the end.
+    const int32_t noParents[1] = {-1};
+    for (uint32_t first = 0; first < count;) {
+        uint32_t end = first + 1;
+        while (end < count && parentOf(end) >= 0)
+            ++end;
+        const Matrix4* r = rootOf(first);
+        Matrix4 t = r != nullptr ? *r : Matrix4::identity();
+        if (nodes != nullptr)
+            Matrix4::normalizeAxesAccumulateScale(m, first, end - first, &nodes[0].parent, sizeof(S_MODEL_NODE), &t);
+        else
+            Matrix4::normalizeAxesAccumulateScale(m, first, 1, noParents, 0, &t);
+        Matrix4::multiplyScaleCompensated(&m[first], m[first], t);
+        for (uint32_t k = first + 1; k < end; ++k) {
+            const int32_t p = parentOf(k);
+            scaleOffset(k, p);
+            Matrix4::multiplyScaleCompensated(&m[k], m[k], m[p]);
+        }
+        first = end;
+    }
+    Matrix4::restoreAxisScales(m, count);
+}
+
+void CModelObject::updateWorldMatrices(const Matrix4* world) {
+    if (parent != nullptr)
+        runHierarchy(nullptr, true, nullptr);
+    else
+        runHierarchy(attachMatrix != nullptr ? attachMatrix : world != nullptr ? world : &Matrix4::identity(), false,
+                     nullptr);
+}
+
+void CModelObject::updateWorldMatricesScaled(const Matrix4* world, const Vector4* scales) {
+    if (parent != nullptr)
+        runHierarchy(nullptr, true, scales);
+    else
+        runHierarchy(attachMatrix != nullptr ? attachMatrix : world != nullptr ? world : &Matrix4::identity(), false,
+                     scales);
+    applyBoneScales(scales);
+}
+
+void CModelObject::applyBoneScales(const Vector4* scales) {
+    if (scales == nullptr)
+        return;
+    const uint32_t count = boneMatrixCount();
+    for (uint32_t k = 0; k < count; ++k)
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                m_boneMatrices[k].at(row, col) *= scales[k][row];
+}
+
+Matrix4* CModelObject::getBindPoseWorldMatrix(int32_t boneId, Matrix4* out) {
+    CModelObject* object = this;
+    int32_t id = boneId;
+    if ((uint32_t(boneId) & kBaseSkeletonBit) != 0) {
+        object = parent;
+        id = int32_t(uint32_t(boneId) & ~kBaseSkeletonBit);
+    }
+    const int32_t local = object != nullptr ? object->findLocalBone(id) : -1;
+    if (local < 0)
+        return nullptr;
+    object->computeBindPoseWorldMatrix(uint32_t(local), out);
+    return out;
+}
+
+void CModelObject::computeBindPoseWorldMatrix(uint32_t local, Matrix4* out) const {
+    Matrix4 m, bind;
+    uint32_t i = local;
+    getBindTransform(i, &m);
+    for (int32_t p = getBoneParent(i); p >= 0; p = getBoneParent(i)) {
+        i = uint32_t(p);
+        getBindTransform(i, &bind);
+        Matrix4::multiply(&m, m, bind);
+    }
+    // On a base object, the rest pose of the base bone the topmost bone follows (as the attached
+    // pass resolves it).
+    const int32_t base = baseBoneOf(i);
+    if (base >= 0 && uint32_t(base) < parent->getBoneCount()) {
+        parent->computeBindPoseWorldMatrix(uint32_t(base), &bind);
+        Matrix4::multiply(&m, m, bind);
+    }
+    *out = m;
 }
 
 void CModelObject::writePalette(uint32_t rows) {
@@ -187,24 +353,248 @@ void CModelObject::setAnimatedValue(int32_t index, float value) {
     m_animatedValues[size_t(index)] = value;
 }
 
-const Matrix4* CModelObject::getParentMatrix() const {
-    if (explicitParentMatrix != nullptr)
-        return explicitParentMatrix;
+int32_t CModelObject::baseBoneOf(uint32_t root) const {
     if (parent == nullptr || parent->m_modelData == nullptr)
-        return nullptr;
+        return -1;
     const S_MODEL_SKELETON* parentSkeleton = parent->m_modelData->getSkeleton(int32_t(parent->skeletonIndex));
     if (parentSkeleton == nullptr)
-        return nullptr;
+        return -1;
     int32_t bone = -1;
     if (parentNodeId >= 0) {
         bone = parentSkeleton->getNodeBone(parentNodeId);
     } else if (m_modelData != nullptr) {
         const S_MODEL_SKELETON* own = m_modelData->getSkeleton(int32_t(skeletonIndex));
-        bone = own != nullptr ? own->getParentBone(0, parentSkeleton) : -1;
+        bone = own != nullptr ? own->getParentBone(int32_t(root), parentSkeleton) : -1;
     }
-    if (bone < 0 || parent->m_boneMatrices == nullptr || bone >= parentSkeleton->getBoneCount())
-        return nullptr;
-    return &parent->m_boneMatrices[bone];
+    return bone < parentSkeleton->getBoneCount() ? bone : -1;
+}
+
+const Matrix4* CModelObject::getParentMatrix() const {
+    if (explicitParentMatrix != nullptr)
+        return explicitParentMatrix;
+    const int32_t bone = baseBoneOf(0);
+    // The parent's storage may hold fewer matrices than its skeleton has bones.
+    return bone >= 0 ? parent->getNodeMatrix(bone) : nullptr;
+}
+
+// ---- poses and motions ----
+
+namespace modelmotion {
+
+Vector3 xyz(const float* v) { return Vector3(v[0], v[1], v[2]); }
+
+Quaternion sampleQuaternion(const MotionSample& sample) {
+    const float* r = sample.rotation;
+    if (sample.quaternion)
+        return Quaternion(r[0], r[1], r[2], r[3]);
+    Quaternion q;
+    Quaternion::setEulerAngles(&q, xyz(r));
+    return q;
+}
+
+// B's Euler angles, or their alternative triple (the same rotation) when it lies nearer A's.
+Vector3 unwrapAngles(const Vector3& a, const Vector3& b) {
+    Vector3 alt;
+    alt[0] = b[0] >= 0.0f ? b[0] - kPi : b[0] + kPi;
+    alt[1] = b[1] >= 0.0f ? kPi - b[1] : -kPi - b[1];
+    alt[2] = b[2] >= 0.0f ? b[2] - kPi : b[2] + kPi;
+    float dAlt = 0.0f, dB = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        dAlt += std::fabs(alt[i] - a[i]);
+        dB += std::fabs(b[i] - a[i]);
+    }
+    return dAlt < dB ? alt : b;
+}
+
+} // namespace modelmotion
+
+using namespace modelmotion;
+
+void CModelObject::setPose(const PoseBuffer& pose) {
+    const uint32_t count = std::min(boneMatrixCount(), pose.skeleton().boneCount);
+    for (uint32_t i = 0; i < count; ++i)
+        poseMatrix(&m_boneMatrices[i], pose.records()[i], m_scaledBindPose);
+}
+
+void CModelObject::setPoseFromRotationVectors(const PoseBuffer& pose) {
+    const uint32_t count = std::min(boneMatrixCount(), pose.skeleton().boneCount);
+    for (uint32_t i = 0; i < count; ++i) {
+        const BoneTransform& r = pose.records()[i];
+        Matrix4& m = m_boneMatrices[i];
+        Matrix4::fromRotationVector(&m, Vector3(r.rotation.x(), r.rotation.y(), r.rotation.z()));
+        if (m_scaledBindPose)
+            Matrix4::scale(&m, m, Vector3::fromVector4(r.scale));
+        m.setTranslation(Vector3::fromVector4(r.translation));
+    }
+}
+
+namespace modelmotion {
+
+// A sample composed into a local matrix, with its scale when the layout or the channel has one.
+void composeSample(Matrix4* out, const MotionSample& sample, bool scaled) {
+    const Vector3 s = scaled ? xyz(sample.scale) : Vector3(1.0f, 1.0f, 1.0f);
+    if (sample.quaternion)
+        Matrix4::composeScaleRotationTranslation(out, s, sampleQuaternion(sample), xyz(sample.translation));
+    else
+        Matrix4::composeScaleEulerTranslation(out, s, xyz(sample.rotation), xyz(sample.translation));
+}
+
+} // namespace modelmotion
+
+void CModelObject::applyMotion(const CMotionData& motion, uint32_t part, float time) {
+    time = std::clamp(time, 0.0f, motion.getLength());
+    const uint32_t entries = motion.getEntryCount(part);
+    for (uint32_t e = 0; e < entries; ++e) {
+        const int32_t bone = findLocalBone(motion.getEntryKey(part, e));
+        Matrix4* m = bone >= 0 ? getNodeMatrix(bone) : nullptr;
+        if (m == nullptr)
+            continue;
+        MotionSample sample;
+        CMotionData::evaluateBonePose(&sample, motion.getChannel(part, e), m_bindPose[size_t(bone)], time);
+        composeSample(m, sample, m_scaledBindPose || sample.scale != m_bindPose[size_t(bone)].scale.raw());
+    }
+}
+
+void CModelObject::blendMotion(uint32_t partA, uint32_t partB, const CMotionData& motionA, const CMotionData& motionB,
+                               float timeA, float timeB, float weight, bool unwrap) {
+    blendMotionSelected(partA, partB, nullptr, 0, motionA, motionB, timeA, timeB, weight, unwrap);
+}
+
+void CModelObject::blendMotionSelected(uint32_t partA, uint32_t partB, const uint8_t* selection,
+                                       size_t selectionCount, const CMotionData& motionA, const CMotionData& motionB,
+                                       float timeA, float timeB, float weight, bool unwrap) {
+    timeA = std::clamp(timeA, 0.0f, motionA.getLength());
+    timeB = std::clamp(timeB, 0.0f, motionB.getLength());
+    const uint32_t entries = std::min(motionA.getEntryCount(partA), motionB.getEntryCount(partB));
+    constexpr uint8_t kOnlyA = 1, kOnlyB = 2, kBoth = 3;
+    for (uint32_t e = 0; e < entries; ++e) {
+        const int32_t keyA = motionA.getEntryKey(partA, e);
+        uint8_t select = kBoth;
+        if (selection != nullptr)
+            select = keyA >= 0 && size_t(keyA) < selectionCount ? selection[keyA] : 0;
+        if (select == kOnlyB) {
+            const int32_t boneB = findLocalBone(motionB.getEntryKey(partB, e));
+            if (Matrix4* m = boneB >= 0 ? getNodeMatrix(boneB) : nullptr) {
+                MotionSample b;
+                CMotionData::evaluateBonePose(&b, motionB.getChannel(partB, e), m_bindPose[size_t(boneB)], timeB);
+                composeSample(m, b, true);
+            }
+            continue;
+        }
+        if (select != kOnlyA && select != kBoth)
+            continue;
+        const int32_t bone = findLocalBone(keyA);
+        Matrix4* m = bone >= 0 ? getNodeMatrix(bone) : nullptr;
+        if (m == nullptr)
+            continue;
+        const BoneTransform& bind = m_bindPose[size_t(bone)];
+        MotionSample a, b;
+        CMotionData::evaluateBonePose(&a, motionA.getChannel(partA, e), bind, timeA);
+        if (select == kOnlyA) {
+            composeSample(m, a, true);
+            continue;
+        }
+        CMotionData::evaluateBonePose(&b, motionB.getChannel(partB, e), bind, timeB);
+        if (a.quaternion || b.quaternion) {
+            Matrix4::composeBlended(m, xyz(a.scale), xyz(b.scale), sampleQuaternion(a), sampleQuaternion(b),
+                                    xyz(a.translation), xyz(b.translation), weight);
+        } else {
+            const Vector3 anglesA = xyz(a.rotation);
+            const Vector3 anglesB = unwrap ? unwrapAngles(anglesA, xyz(b.rotation)) : xyz(b.rotation);
+            Matrix4::composeBlendedEuler(m, xyz(a.scale), xyz(b.scale), anglesA, anglesB, xyz(a.translation),
+                                         xyz(b.translation), weight);
+        }
+    }
+}
+
+void CModelObject::applyMotion2(const CMotionData2& motion, float time) {
+    const uint32_t frame = motion.toFrame(time);
+    const SkeletonView view = getSkeletonView();
+    walkPackedMotion(motion, view, [&](uint32_t bone, uint32_t entry) {
+        if (Matrix4* m = getNodeMatrix(int32_t(bone)))
+            motion.evaluateBoneMatrix(m, entry, frame);
+    });
+}
+
+void CModelObject::blendMotion2(const CMotionData2& motionA, const CMotionData2& motionB, float timeA, float timeB,
+                                float weight) {
+    const uint32_t frameA = motionA.toFrame(timeA), frameB = motionB.toFrame(timeB);
+    const uint32_t entriesB = motionB.getBoneEntryCount();
+    const SkeletonView view = getSkeletonView();
+    walkPackedMotion(motionA, view, [&](uint32_t bone, uint32_t entry) {
+        Matrix4* m = getNodeMatrix(int32_t(bone));
+        if (m == nullptr || entry >= entriesB)
+            return;
+        BoneTransform r = m_bindPose[bone];
+        motionA.evaluateRotationVectorPose(&r, entry, frameA, &m_bindPose[bone]);
+        motionB.blendIntoRotationVectorPose(&r, entry, frameB, weight, &m_bindPose[bone]);
+        Matrix4::fromRotationVector(m, Vector3(r.rotation.x(), r.rotation.y(), r.rotation.z()));
+        Matrix4::scale(m, *m, Vector3::fromVector4(r.scale));
+        m->setTranslation(Vector3::fromVector4(r.translation));
+    });
+}
+
+void CModelObject::applyMatrixOperation(Matrix4* m, uint8_t operation, const Matrix4& x) {
+    switch (operation) {
+    case 0:
+        Matrix4::multiply(m, *m, x);
+        break;
+    case 1:
+        // Upper 3x3 = M's x X's; the translation is dropped.
+        Matrix4::multiply3x3(m, x, *m);
+        break;
+    case 2:
+        Matrix4::multiply(m, x, *m);
+        break;
+    case 3:
+        *m = x;
+        break;
+    case 4:
+        for (int i = 0; i < 4; ++i)
+            m->at(3, i) *= x.at(3, i);
+        break;
+    default:
+        break;
+    }
+}
+
+void CModelObject::applyBoneMatrixOperations(const BoneMatrixOperation* operations, uint32_t count) {
+    for (uint32_t n = 0; n < count; ++n) {
+        const BoneMatrixOperation& op = operations[n];
+        if (Matrix4* m = op.matrix != nullptr ? findOwnBoneMatrix(op.boneId) : nullptr)
+            applyMatrixOperation(m, op.operation, *op.matrix);
+    }
+}
+
+void CModelObject::applyBoneMatrixOperationToAll(uint8_t operation, const Matrix4* matrices) {
+    const uint32_t count = boneMatrixCount();
+    for (uint32_t k = 0; k < count; ++k)
+        applyMatrixOperation(&m_boneMatrices[k], operation, matrices[k]);
+}
+
+bool CModelObject::getBonePositionBounds(uint32_t start, Vector4* min, Vector4* max) const {
+    const uint32_t count = boneMatrixCount();
+    if (start >= count)
+        return false;
+    const Matrix4& first = m_boneMatrices[start];
+    Vector4 lo = first.row(3), hi = first.row(3);
+    for (uint32_t k = start + 1; k < count; ++k)
+        for (int i = 0; i < 3; ++i) {
+            lo[i] = std::min(lo[i], m_boneMatrices[k].at(3, i));
+            hi[i] = std::max(hi[i], m_boneMatrices[k].at(3, i));
+        }
+    lo[3] = hi[3] = first.at(3, 3);
+    *min = lo;
+    *max = hi;
+    return true;
+}
+
+bool CModelObject::canApplyMotion(uint32_t index, const CMotionData& motion) const {
+    const uint32_t entries = motion.getEntryCount(index);
+    for (uint32_t e = 0; e < entries; ++e)
+        if (findLocalBone(motion.getEntryKey(index, e)) < 0)
+            return false;
+    return true;
 }
 
 } // namespace vxgl

@@ -44,9 +44,9 @@ public:
                                        vxgl::IMemoryAllocator* allocator) {
         return nullptr;
     }
-    virtual vxgl::CResource* readMotion(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
-        return nullptr;
-    }
+    // A motion file of either format ("_A1G" or "_A2G", by its magic). Counted in
+    // getMotionReadCounts.
+    virtual vxgl::CResource* readMotion(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
     virtual vxgl::CResource* readTerrain(vxgl::IInputStream* stream, uint8_t deviceIndex, int32_t kind) {
         return nullptr;
     }
@@ -87,6 +87,15 @@ struct ModelReadCounts {
     uint32_t refused = 0;
 };
 ModelReadCounts getModelReadCounts();
+
+// What the default motion reader has read since start-up: files of cubic curves ("_A1G"), of
+// packed keys ("_A2G"), and files refused.
+struct MotionReadCounts {
+    uint32_t curves = 0;
+    uint32_t packed = 0;
+    uint32_t refused = 0;
+};
+MotionReadCounts getMotionReadCounts();
 
 // The table the loaders call; never null (a table of empty hooks serves until one is set).
 AXResourceReaders* getResourceReaders();

@@ -26,11 +26,11 @@ constexpr float kHalfPi = 1.5707963f;
 // A model point that always stands at one matrix.
 class EffectManagerTestPoint : public vxgl::IModelAttachment {
 public:
-    Matrix4 getWorldMatrix(int32_t) override { return Matrix4::identity(); }
-    Matrix4 getInverseWorldMatrix(int32_t) override { return Matrix4::identity(); }
-    void multiplyWorldMatrix(int32_t, Matrix4*) override {}
-    const Matrix4* getMatrixEx(int32_t) override { return &Matrix4::identity(); }
-    const Matrix4* getWorldMatrixPtr(int32_t) override { return &Matrix4::identity(); }
+    Matrix4* getWorldMatrix(int32_t, Matrix4* out) override {
+        *out = Matrix4::identity();
+        return out;
+    }
+    const Matrix4* getWorldMatrixPointer(int32_t) override { return &Matrix4::identity(); }
     bool isAttachmentReady() override { return true; }
 };
 

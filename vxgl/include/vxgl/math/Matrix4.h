@@ -5,6 +5,9 @@
 // Every operation reads all its inputs before it writes its output, so out may be an input.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "vxgl/math/Vector.h"
 
 class Quaternion;
@@ -82,6 +85,39 @@ public:
     static void fromAxes(Matrix4* out, const Vector3& forward, const Vector3& up, const Vector3& position);
     void orthonormalize();
     static void orthonormalize(Matrix4* out, const Matrix4& m);
+    // out = S x R(angles) with row 3 = (t, 1): the rotation rows of setEulerAngles, row i scaled by
+    // s component i.
+    static void composeScaleEulerTranslation(Matrix4* out, const Vector3& s, const Vector3& angles, const Vector3& t);
+    // The pose between two: q = slerpQuaternion(q0, q1, w), scale and translation (1 - w) a + w b.
+    // The rotation rows use 2 / |q|^2 in place of 2, so a quaternion not of unit length still
+    // gives a pure rotation; rows scaled by s, row 3 = t.
+    static void composeBlended(Matrix4* out, const Vector3& s0, const Vector3& s1, const Quaternion& q0,
+                               const Quaternion& q1, const Vector3& t0, const Vector3& t1, float w);
+    // The same with Euler angles blended linearly.
+    static void composeBlendedEuler(Matrix4* out, const Vector3& s0, const Vector3& s1, const Vector3& e0,
+                                    const Vector3& e1, const Vector3& t0, const Vector3& t1, float w);
+    // Rotation by angle (radians) about axis (normalised here), translation 0. A zero axis gives
+    // the identity. Uses the exact sine and cosine.
+    static void rotationAxis(Matrix4* out, const Vector3& axis, float angle);
+    // Rotation about v / |v| by |v|; the identity when |v| is at most kRotationVectorEpsilon.
+    static void fromRotationVector(Matrix4* out, const Vector3& v);
+    static constexpr float kRotationVectorEpsilon = 1.1920929e-05f;
+
+    // Scale compensation of a bone hierarchy. During the pass each matrix keeps its axis rows
+    // normalised and its accumulated axis scales in its w column (elements [0..2][3]).
+    // normalizeAxesAccumulateScale: when root is given its axis rows are normalised and their
+    // lengths stored in its w column (else the factors are 1); bones[first] is normalised and its w
+    // column set to its own lengths times root's; every following bone k (first + 1 .. first +
+    // count - 1) gets its own lengths times its parent's w column. parentOf(k) reads an int32 at
+    // parents + k x parentStride bytes; a parent that is not before k counts as none (factors 1).
+    static void normalizeAxesAccumulateScale(Matrix4* bones, uint32_t first, uint32_t count, const int32_t* parents,
+                                             size_t parentStride, Matrix4* root);
+    // out = K' x P', P' = parent with w column cleared, K' = child with w column cleared and row 3
+    // scaled by the parent's w column; out's w column becomes the child's on entry.
+    static void multiplyScaleCompensated(Matrix4* out, const Matrix4& child, const Matrix4& parent);
+    // Axis row i of every matrix times its w element i; the w column becomes 0.
+    static void restoreAxisScales(Matrix4* matrices, uint32_t count);
+
     // The Euler angles of a rotation matrix, so that setEulerAngles gives the matrix back.
     static void toEulerAngles(Vector3* out, const Matrix4& m);
 

@@ -36,6 +36,11 @@ public:
     // q over its length; no zero test.
     static void normalize(Quaternion* out, const Quaternion& q);
 
+    // Rotation vector (axis times angle, w 0) of a unit quaternion and back. fromRotationVector of a
+    // vector no longer than 1.1920929e-05 gives (v / 2, cos(|v| / 2)).
+    static void toRotationVector(Vector4* out, const Quaternion& q);
+    static void fromRotationVector(Quaternion* out, const Vector3& v);
+
     static float dot(const Quaternion& a, const Quaternion& b) {
         return a.m_f[0] * b.m_f[0] + a.m_f[1] * b.m_f[1] + a.m_f[2] * b.m_f[2] + a.m_f[3] * b.m_f[3];
     }

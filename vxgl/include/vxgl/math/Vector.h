@@ -219,6 +219,11 @@ public:
         *out = Vector4(c * in.m_f[0] - s * in.m_f[1], s * in.m_f[0] + c * in.m_f[1], in.m_f[2], in.m_f[3]);
     }
     static void copy(Vector4* dst, const Vector4& src) { *dst = src; }
+    // out.xyz = (1 - t) a.xyz + t b.xyz, out.w = a.w.
+    static void lerpXYZ(Vector4* out, const Vector4& a, const Vector4& b, float t) {
+        const float u = 1.0f - t;
+        *out = Vector4(u * a.m_f[0] + t * b.m_f[0], u * a.m_f[1] + t * b.m_f[1], u * a.m_f[2] + t * b.m_f[2], a.m_f[3]);
+    }
 
     // Exact per component; a NaN component is never equal.
     friend bool operator==(const Vector4& a, const Vector4& b) {

@@ -15,7 +15,7 @@ float evaluateCubic(const float* segment, float u);
 // The first segment k whose end time is greater than t, in *segment, and the position u of t
 // inside it: (t - end(k - 1)) / (end(k) - end(k - 1)), or t / end(0) for k = 0. A t on end time k
 // is segment k + 1 at u 0. A t at or past the last end time (callers keep it below) answers the
-// last segment; a curve without segments answers segment 0 at u 0.
+// last segment; a curve without segments, or a segment of no length, answers u 0.
 float findCurveSegment(const float* endTimes, uint32_t count, float t, uint32_t* segment);
 
 // Segment k of a curve of the channel, and the curve's end times.

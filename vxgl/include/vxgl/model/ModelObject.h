@@ -14,23 +14,38 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/MotionData.h"
+#include "vxgl/model/MotionData2.h"
+#include "vxgl/model/PoseBuffer.h"
 
 namespace vxgl {
 
 class CShapeData;
 
-// Something a model or effect can hang on: the world matrix of attachment index i.
+// Something other objects follow: the world matrix of an element (a bone of a model object, a
+// camera, an effect). The interface's own operations write nothing and answer null.
 class IModelAttachment {
 public:
     virtual ~IModelAttachment() = default;
-    virtual Matrix4 getWorldMatrix(int32_t i) = 0;
-    virtual Matrix4 getInverseWorldMatrix(int32_t i) = 0;
-    virtual void multiplyWorldMatrix(int32_t i, Matrix4* m) = 0;
-    // Negative i names the attach point (a node of the followed object).
-    virtual const Matrix4* getMatrixEx(int32_t i) = 0;
-    virtual const Matrix4* getWorldMatrixPtr(int32_t i) = 0;
+    // The element's world matrix into out; answers out, or null when nothing was written.
+    virtual Matrix4* getWorldMatrix(int32_t id, Matrix4* out) { return nullptr; }
+    // Its inverse into out.
+    virtual Matrix4* getInverseWorldMatrix(int32_t id, Matrix4* out) { return nullptr; }
+    // A product of m with the element's world matrix into out.
+    virtual Matrix4* multiplyWorldMatrix(int32_t id, Matrix4* out, const Matrix4& m) { return nullptr; }
+    // The element's rest-pose world matrix into out.
+    virtual Matrix4* getBindPoseWorldMatrix(int32_t id, Matrix4* out) { return nullptr; }
+    // The element's stored world matrix, or null when the implementation keeps none.
+    virtual const Matrix4* getWorldMatrixPointer(int32_t id) { return nullptr; }
     // Whether the matrices can be read yet (a model still loading answers false).
     virtual bool isAttachmentReady() { return true; }
+
+    // The world matrix by value: the identity when the element writes none.
+    Matrix4 getWorldMatrix(int32_t id) {
+        Matrix4 out = Matrix4::identity();
+        getWorldMatrix(id, &out);
+        return out;
+    }
+    const Matrix4* getWorldMatrixPtr(int32_t id) { return getWorldMatrixPointer(id); }
 };
 
 class CModelObject : public IModelAttachment {
@@ -48,19 +63,38 @@ public:
     CModelObject(const CModelObject&) = delete;
     CModelObject& operator=(const CModelObject&) = delete;
 
-    // ---- attachment ----
-    Matrix4 getWorldMatrix(int32_t i) override;
-    Matrix4 getInverseWorldMatrix(int32_t i) override;
-    void multiplyWorldMatrix(int32_t i, Matrix4* m) override;
-    const Matrix4* getMatrixEx(int32_t i) override { return getNodeMatrix(i); }
-    const Matrix4* getWorldMatrixPtr(int32_t i) override { return getNodeMatrix(i); }
+    // ---- attachment, by bone id (findBoneMatrix); an id the skeleton lacks leaves out untouched
+    // and answers null ----
+    using IModelAttachment::getWorldMatrix;
+    Matrix4* getWorldMatrix(int32_t boneId, Matrix4* out) override;
+    // out = the affine inverse of the bone matrix.
+    Matrix4* getInverseWorldMatrix(int32_t boneId, Matrix4* out) override;
+    // out = m x the bone matrix.
+    Matrix4* multiplyWorldMatrix(int32_t boneId, Matrix4* out, const Matrix4& m) override;
+    // The bone's rest pose: its bind transform times every ancestor's, then, on a base object, the
+    // base bone's rest pose (the bone the roots follow: the attach bone, else the root record's
+    // base bone id).
+    Matrix4* getBindPoseWorldMatrix(int32_t boneId, Matrix4* out) override;
+    const Matrix4* getWorldMatrixPointer(int32_t boneId) override { return findBoneMatrix(boneId); }
+
+    // ---- bones by id ----
+    // Bit 31 of a bone id selects the base object's skeleton (parent); the low 31 bits are the id.
+    static constexpr uint32_t kBaseSkeletonBit = 0x80000000u;
+    // The local bone of an id of this skeleton (the model data's node ids; local indices without
+    // model data); -1 when the skeleton lacks it.
+    int32_t findLocalBone(int32_t id) const;
+    // The bone matrix of a bone id: this object's, or with bit 31 the base object's. Null when the
+    // skeleton lacks the id, there is no base object or no matrix storage.
+    Matrix4* findBoneMatrix(int32_t boneId);
+    Matrix4* findOwnBoneMatrix(int32_t id);
 
     // ---- model data ----
     // Binds the object to its model data (one reference taken) and texture. The model data it
     // already has only re-binds; other data replaces the old (released), and the skeleton's bind
     // pose becomes the object's. False for null data.
     virtual bool setup(IMemoryAllocator* allocator, CModelData* model, CResource* texture);
-    // Lets go of the model data (and the texture) and of everything that points into them.
+    // Lets go of the model data (and the texture) and of everything that points into them, the
+    // base object and the root matrix included.
     virtual void releaseModelData();
     CModelData* getModelData() const { return m_modelData; }
     CResource* getTexture() const { return m_texture; }
@@ -81,6 +115,9 @@ public:
     // matrix of the attachment; null without a parent, or when the bone cannot be found or lies
     // outside the parent's bone matrices.
     const Matrix4* getParentMatrix() const;
+    // Hangs this object on a base object (null: none): the attach bone becomes -1 and the root
+    // matrix (attachMatrix) null.
+    void setBaseObject(CModelObject* base);
 
     // ---- skeleton and pose ----
     uint32_t getBoneCount() const { return static_cast<uint32_t>(m_bindPose.size()); }
@@ -92,6 +129,11 @@ public:
     const std::vector<S_POSE_BONE>& getPose() const { return m_pose; }
     // The skeleton's rest records, one per bone.
     const std::vector<S_POSE_BONE>& getBindPose() const { return m_bindPose; }
+    // The skeleton a pose buffer for this object is laid out for: the bind records, the model
+    // data's bone ids (local indices without model data) and the record-layout flag.
+    SkeletonView getSkeletonView() const {
+        return SkeletonView{m_bindPose.data(), getBoneCount(), nullptr, m_modelData, m_scaledBindPose};
+    }
     // The bind-pose height (translation y) of a bone; 0 outside the skeleton.
     float getBoneHeight(uint32_t bone) const {
         return bone < m_bindPose.size() ? m_bindPose[bone].translation[1] : 0.0f;
@@ -109,6 +151,68 @@ public:
         return m_boneMatrices != nullptr && bone >= 0 && uint32_t(bone) < m_bindPose.size() &&
                uint32_t(bone) < m_nodeCapacity;
     }
+
+    // ---- hierarchy: bone matrices hold local transforms in and world matrices out ----
+    // The record-layout flag: bind transforms carry a scale.
+    bool hasScaledBindPose() const { return m_scaledBindPose; }
+    // The parent of a local bone; -1 for a root (no parent, or a parent not before the bone).
+    int32_t getBoneParent(uint32_t bone) const;
+    // The bind transform of a local bone (with its scale by the layout flag).
+    void getBindTransform(uint32_t bone, Matrix4* out) const;
+    // The per-frame hierarchy update. With a base object (parent) the roots follow its bones
+    // (explicitParentMatrix when set; else the attach bone parentNodeId when 0 or above, else the
+    // base bone each root record's parent word names in the skeleton images); a root whose base
+    // bone resolves to nothing stays unmultiplied.
+    // Otherwise the roots take attachMatrix when set, else world (identity when null). With scale
+    // mode 1 the scale-compensated passes run: a parent's scale stretches its children's offsets
+    // but never shears their rotations.
+    void updateWorldMatrices(const Matrix4* world);
+    // The same with one scale per bone: each child's translation row is scaled by its parent's,
+    // and applyBoneScales runs afterwards.
+    void updateWorldMatricesScaled(const Matrix4* world, const Vector4* scales);
+    // Axis row i of every bone matrix times component i of the bone's scale.
+    void applyBoneScales(const Vector4* scales);
+    uint8_t scaleMode = 0;
+
+    // ---- poses and motions into bone matrices (local transforms) ----
+    // From a quaternion pose buffer (with the scale by the layout flag), or from a rotation-vector
+    // buffer (R x diag(scale) with the scale, then the translation row).
+    void setPose(const PoseBuffer& pose);
+    void setPoseFromRotationVectors(const PoseBuffer& pose);
+    // An "_A1G" motion's part at time (clamped to [0, duration]).
+    void applyMotion(const CMotionData& motion, uint32_t part, float time);
+    // Channel i of part A of motion A with channel i of part B of motion B, for the bone of A's
+    // channel, blended with weight w (composeBlended, or composeBlendedEuler for Euler channels).
+    // With unwrap, B's Euler angles are replaced by their alternative triple (the same rotation)
+    // when it lies nearer A's.
+    void blendMotion(uint32_t partA, uint32_t partB, const CMotionData& motionA, const CMotionData& motionB,
+                     float timeA, float timeB, float weight, bool unwrap);
+    // As blendMotion with a selection byte per bone id (selectionCount of them): 1 motion A only, 2
+    // motion B only (into the bone of B's channel), 3 blended, anything else skips the bone.
+    void blendMotionSelected(uint32_t partA, uint32_t partB, const uint8_t* selection, size_t selectionCount,
+                             const CMotionData& motionA, const CMotionData& motionB, float timeA, float timeB,
+                             float weight, bool unwrap);
+    // "_A2G" motions; the blend takes bones from A's entries over min(A, B) entries.
+    void applyMotion2(const CMotionData2& motion, float time);
+    void blendMotion2(const CMotionData2& motionA, const CMotionData2& motionB, float timeA, float timeB,
+                      float weight);
+    // Matrix operations on bones, in order; unknown ids and operations are skipped. 0 M = M x X,
+    // 1 upper 3x3 = M's x X's with row 3 (0, 0, 0, 1), 2 M = X x M, 3 M = X, 4 row 3 times X's row 3.
+    struct BoneMatrixOperation {
+        uint16_t boneId;
+        uint8_t operation;
+        const Matrix4* matrix;
+    };
+    void applyBoneMatrixOperations(const BoneMatrixOperation* operations, uint32_t count);
+    // One operation on every bone k with matrices[k].
+    void applyBoneMatrixOperationToAll(uint8_t operation, const Matrix4* matrices);
+    // Every bone id of the motion's part exists in the skeleton.
+    bool canApplyMotion(uint32_t index, const CMotionData& motion) const;
+
+    // The box of the bone positions (translation rows) from bone start to the last bone; both
+    // corners carry bone start's M33 as w. False, and nothing written, when start is not a bone
+    // with a matrix.
+    bool getBonePositionBounds(uint32_t start, Vector4* min, Vector4* max) const;
 
     // ---- world, hierarchy and skinning ----
     // Takes a matrix (null = identity) as the world matrix and re-evaluates the hierarchy.
@@ -151,6 +255,16 @@ public:
 protected:
     // Evaluates the node matrices under the root.
     void evaluateNodes();
+    // The root, attached and scale-compensated passes over the bone matrices.
+    void runHierarchy(const Matrix4* root, bool attached, const Vector4* scales);
+    // The base object's bone (local index) that root follows: the attach bone (parentNodeId) when
+    // 0 or above, else the one the root record's parent word names; -1 when it resolves to none.
+    int32_t baseBoneOf(uint32_t root) const;
+    // Its matrix (explicitParentMatrix when set); null when it resolves to nothing.
+    const Matrix4* findBaseBone(uint32_t root);
+    void computeBindPoseWorldMatrix(uint32_t local, Matrix4* out) const;
+    uint32_t boneMatrixCount() const;
+    void applyMatrixOperation(Matrix4* m, uint8_t operation, const Matrix4& x);
     void writePalette(uint32_t rows);
 
 private:
