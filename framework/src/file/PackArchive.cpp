@@ -68,6 +68,23 @@ SplitPath splitPath(const char* path) {
     return parts;
 }
 
+// Hash of a name for the look-up index: eight bytes at a time, each word folded in by a multiply.
+uint64_t hashName(const char* name, size_t length) {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, name + i, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    }
+    uint64_t tail = 0;
+    for (size_t k = 0; i + k < length; ++k)
+        tail |= uint64_t(static_cast<unsigned char>(name[i + k])) << (8 * k);
+    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+}
+
 vxgl::IMemoryAllocator* archiveDataHeap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
 
 AXPackArchive* g_slots[kArchiveSlotCount] = {};
@@ -99,6 +116,8 @@ void AXPackArchive::unmount() {
     m_entries.shrink_to_fit();
     m_nodes.clear();
     m_nodes.shrink_to_fit();
+    m_index.clear();
+    m_index.shrink_to_fit();
     m_mounted = false;
     m_flags = 0;
 }
@@ -228,6 +247,22 @@ void AXPackArchive::buildNameTable() {
             m_buckets[bucket] = int32_t(m_nodes.size() - 1);
         }
     }
+    buildIndex();
+}
+
+void AXPackArchive::buildIndex() {
+    size_t capacity = 16;
+    while (capacity < 2 * m_nodes.size())
+        capacity *= 2;
+    m_index.assign(capacity, IndexSlot{0, 0});
+    const size_t mask = capacity - 1;
+    for (uint32_t n = 0; n < m_nodes.size(); ++n) {
+        const uint64_t h = hashName(m_entries[m_nodes[n].entry].name, size_t(m_nodes[n].length));
+        size_t slot = size_t(h) & mask;
+        while (m_index[slot].node != 0)
+            slot = (slot + 1) & mask;
+        m_index[slot] = IndexSlot{uint32_t(h >> 32), n + 1};
+    }
 }
 
 const PackEntry* AXPackArchive::findEntry(const char* key) const {
@@ -236,12 +271,21 @@ const PackEntry* AXPackArchive::findEntry(const char* key) const {
     const size_t length = fastStrlen(key);
     if (length == 0)
         return nullptr;
-    for (int32_t node = m_buckets[bucketOf(key, length)]; node >= 0; node = m_nodes[node].next) {
-        const PackEntry& entry = m_entries[m_nodes[node].entry];
-        if (size_t(m_nodes[node].length) == length && fastStrcmp(entry.name, key) == 0)
-            return &entry;
+    // The index holds every node of the name table, so a name it lacks is not in the table.
+    const uint64_t h = hashName(key, length);
+    const uint32_t tag = uint32_t(h >> 32);
+    const size_t mask = m_index.size() - 1;
+    for (size_t slot = size_t(h) & mask;; slot = (slot + 1) & mask) {
+        const IndexSlot& s = m_index[slot];
+        if (s.node == 0)
+            return nullptr;
+        const NameNode& node = m_nodes[s.node - 1];
+        if (s.hash == tag && size_t(node.length) == length) {
+            const PackEntry& entry = m_entries[node.entry];
+            if (std::memcmp(entry.name, key, length) == 0)
+                return &entry;
+        }
     }
-    return nullptr;
 }
 
 bool AXPackArchive::buildLookupKey(const char* name, char* key, size_t capacity) {
