@@ -68,20 +68,37 @@ SplitPath splitPath(const char* path) {
     return parts;
 }
 
-// Hash of a name for the look-up index: eight bytes at a time, each word folded in by a multiply.
+uint64_t loadWord(const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// Hash of a name for the look-up index: sixteen bytes a round, two words folded in by independent
+// multiplies so the rounds do not wait on each other's products. The last bytes are read as the
+// name's last eight (overlapping bytes already taken) rather than one at a time.
 uint64_t hashName(const char* name, size_t length) {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
+    uint64_t a = 0x9E3779B97F4A7C15ull ^ length;
+    uint64_t b = 0xD6E8FEB86659FD93ull;
     size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, name + i, 8);
-        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 32;
+    for (; i + 16 <= length; i += 16) {
+        a = (a ^ loadWord(name + i)) * 0xFF51AFD7ED558CCDull;
+        b = (b ^ loadWord(name + i + 8)) * 0xC4CEB9FE1A85EC53ull;
+        a ^= a >> 32;
+        b ^= b >> 29;
     }
-    uint64_t tail = 0;
-    for (size_t k = 0; i + k < length; ++k)
-        tail |= uint64_t(static_cast<unsigned char>(name[i + k])) << (8 * k);
-    h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+    uint64_t first = 0, second = 0;
+    if (length >= 8) {
+        if (length - i > 8)
+            first = loadWord(name + i);
+        second = loadWord(name + length - 8);
+    } else {
+        for (size_t k = 0; k < length; ++k)
+            second |= uint64_t(static_cast<unsigned char>(name[k])) << (8 * k);
+    }
+    a = (a ^ first) * 0xFF51AFD7ED558CCDull;
+    b = (b ^ second) * 0xC4CEB9FE1A85EC53ull;
+    const uint64_t h = (a ^ (b >> 31) ^ (b << 17)) * 0x9E3779B97F4A7C15ull;
     return h ^ (h >> 29);
 }
 
@@ -259,9 +276,9 @@ void AXPackArchive::buildIndex() {
     for (uint32_t n = 0; n < m_nodes.size(); ++n) {
         const uint64_t h = hashName(m_entries[m_nodes[n].entry].name, size_t(m_nodes[n].length));
         size_t slot = size_t(h) & mask;
-        while (m_index[slot].node != 0)
+        while (m_index[slot].entry != 0)
             slot = (slot + 1) & mask;
-        m_index[slot] = IndexSlot{uint32_t(h >> 32), n + 1};
+        m_index[slot] = IndexSlot{uint32_t(h >> 32), m_nodes[n].entry + 1};
     }
 }
 
@@ -269,7 +286,8 @@ const PackEntry* AXPackArchive::findEntry(const char* key) const {
     if (!m_mounted || key == nullptr)
         return nullptr;
     const size_t length = fastStrlen(key);
-    if (length == 0)
+    // A stored name ends within its field.
+    if (length == 0 || length >= kPackNameSize)
         return nullptr;
     // The index holds every node of the name table, so a name it lacks is not in the table.
     const uint64_t h = hashName(key, length);
@@ -277,12 +295,12 @@ const PackEntry* AXPackArchive::findEntry(const char* key) const {
     const size_t mask = m_index.size() - 1;
     for (size_t slot = size_t(h) & mask;; slot = (slot + 1) & mask) {
         const IndexSlot& s = m_index[slot];
-        if (s.node == 0)
+        if (s.entry == 0)
             return nullptr;
-        const NameNode& node = m_nodes[s.node - 1];
-        if (s.hash == tag && size_t(node.length) == length) {
-            const PackEntry& entry = m_entries[node.entry];
-            if (std::memcmp(entry.name, key, length) == 0)
+        if (s.hash == tag) {
+            // Names end within their field, so comparing the terminator as well compares lengths.
+            const PackEntry& entry = m_entries[s.entry - 1];
+            if (std::memcmp(entry.name, key, length + 1) == 0)
                 return &entry;
         }
     }

@@ -108,11 +108,11 @@ private:
         int32_t length;
         int32_t next;
     };
-    // One slot of the look-up index: the upper half of the name's hash and its node plus one (0 for
-    // an empty slot).
+    // One slot of the look-up index: the upper half of the name's hash and the entry the name
+    // table holds for it, plus one (0 for an empty slot).
     struct IndexSlot {
         uint32_t hash;
-        uint32_t node;
+        uint32_t entry;
     };
     // Rebuilds the name table from the entries; a later entry of the same name replaces the node's
     // entry, an entry without a name is left out. Then builds the look-up index over its nodes.
