@@ -68,6 +68,40 @@ SplitPath splitPath(const char* path) {
     return parts;
 }
 
+uint64_t loadWord(const char* p) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// Hash of a name for the look-up index: sixteen bytes a round, two words folded in by independent
+// multiplies so the rounds do not wait on each other's products. The last bytes are read as the
+// name's last eight (overlapping bytes already taken) rather than one at a time.
+uint64_t hashName(const char* name, size_t length) {
+    uint64_t a = 0x9E3779B97F4A7C15ull ^ length;
+    uint64_t b = 0xD6E8FEB86659FD93ull;
+    size_t i = 0;
+    for (; i + 16 <= length; i += 16) {
+        a = (a ^ loadWord(name + i)) * 0xFF51AFD7ED558CCDull;
+        b = (b ^ loadWord(name + i + 8)) * 0xC4CEB9FE1A85EC53ull;
+        a ^= a >> 32;
+        b ^= b >> 29;
+    }
+    uint64_t first = 0, second = 0;
+    if (length >= 8) {
+        if (length - i > 8)
+            first = loadWord(name + i);
+        second = loadWord(name + length - 8);
+    } else {
+        for (size_t k = 0; k < length; ++k)
+            second |= uint64_t(static_cast<unsigned char>(name[k])) << (8 * k);
+    }
+    a = (a ^ first) * 0xFF51AFD7ED558CCDull;
+    b = (b ^ second) * 0xC4CEB9FE1A85EC53ull;
+    const uint64_t h = (a ^ (b >> 31) ^ (b << 17)) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
 vxgl::IMemoryAllocator* archiveDataHeap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
 
 AXPackArchive* g_slots[kArchiveSlotCount] = {};
@@ -99,6 +133,8 @@ void AXPackArchive::unmount() {
     m_entries.shrink_to_fit();
     m_nodes.clear();
     m_nodes.shrink_to_fit();
+    m_index.clear();
+    m_index.shrink_to_fit();
     m_mounted = false;
     m_flags = 0;
 }
@@ -228,20 +264,46 @@ void AXPackArchive::buildNameTable() {
             m_buckets[bucket] = int32_t(m_nodes.size() - 1);
         }
     }
+    buildIndex();
+}
+
+void AXPackArchive::buildIndex() {
+    size_t capacity = 16;
+    while (capacity < 2 * m_nodes.size())
+        capacity *= 2;
+    m_index.assign(capacity, IndexSlot{0, 0});
+    const size_t mask = capacity - 1;
+    for (uint32_t n = 0; n < m_nodes.size(); ++n) {
+        const uint64_t h = hashName(m_entries[m_nodes[n].entry].name, size_t(m_nodes[n].length));
+        size_t slot = size_t(h) & mask;
+        while (m_index[slot].entry != 0)
+            slot = (slot + 1) & mask;
+        m_index[slot] = IndexSlot{uint32_t(h >> 32), m_nodes[n].entry + 1};
+    }
 }
 
 const PackEntry* AXPackArchive::findEntry(const char* key) const {
     if (!m_mounted || key == nullptr)
         return nullptr;
     const size_t length = fastStrlen(key);
-    if (length == 0)
+    // A stored name ends within its field.
+    if (length == 0 || length >= kPackNameSize)
         return nullptr;
-    for (int32_t node = m_buckets[bucketOf(key, length)]; node >= 0; node = m_nodes[node].next) {
-        const PackEntry& entry = m_entries[m_nodes[node].entry];
-        if (size_t(m_nodes[node].length) == length && fastStrcmp(entry.name, key) == 0)
-            return &entry;
+    // The index holds every node of the name table, so a name it lacks is not in the table.
+    const uint64_t h = hashName(key, length);
+    const uint32_t tag = uint32_t(h >> 32);
+    const size_t mask = m_index.size() - 1;
+    for (size_t slot = size_t(h) & mask;; slot = (slot + 1) & mask) {
+        const IndexSlot& s = m_index[slot];
+        if (s.entry == 0)
+            return nullptr;
+        if (s.hash == tag) {
+            // Names end within their field, so comparing the terminator as well compares lengths.
+            const PackEntry& entry = m_entries[s.entry - 1];
+            if (std::memcmp(entry.name, key, length + 1) == 0)
+                return &entry;
+        }
     }
-    return nullptr;
 }
 
 bool AXPackArchive::buildLookupKey(const char* name, char* key, size_t capacity) {

@@ -173,6 +173,10 @@ TEST_F(PackArchiveTest, NameFillingItsFieldUpToTheLastByteIsServed) {
     ASSERT_TRUE(mountArchive(0, "ROOT:/long.pak"));
     EXPECT_EQ(std::strlen(getArchiveSlot(0)->getEntry(0).name), 127u);
     EXPECT_NE(getArchiveSlot(0)->findEntry(longName.c_str()), nullptr);
+    // A key as long as the field or longer names nothing stored, and finding so is no over-read.
+    EXPECT_EQ(getArchiveSlot(0)->findEntry((longName + "n").c_str()), nullptr);
+    EXPECT_EQ(getArchiveSlot(0)->findEntry((longName + std::string(200, 'n')).c_str()), nullptr);
+    EXPECT_EQ(getArchiveSlot(0)->findEntry(longName.substr(0, 120).c_str()), nullptr);
 }
 
 TEST_F(PackArchiveTest, EmptyMissingAndWholeImageRequests) {

@@ -566,6 +566,25 @@ TEST(CollisionRayRoutines, SlabTests) {
     const S_COLL_RAY still{CollVector(0, 0, 0, 0), CollVector(0, 0, 0, 0)};
     ASSERT_TRUE(hitBoundsSlabs(slab, box, still));
     expectNear(slab.normal, CollVector(0, 0, 0, 0));
+    // The answer alone agrees with the full test: origins inside, on faces and outside, directions
+    // along the axes, diagonal, below the epsilon and away from the box.
+    const float places[] = {-5.0f, -1.0f, 0.0f, 0.5f, 1.0f, 5.0f};
+    const float ways[] = {-1.0f, -0.3f, -1e-4f, 0.0f, 1e-4f, 0.7f, 1.0f};
+    int crossings = 0;
+    for (float x : places)
+        for (float y : places)
+            for (float z : {-5.0f, 0.0f, 1.0f})
+                for (float dx : ways)
+                    for (float dy : ways)
+                        for (float dz : {-1.0f, 0.0f, 0.2f}) {
+                            const S_COLL_RAY ray = makeRay(CollVector(x, y, z, 0), CollVector(dx, dy, dz, 0));
+                            const bool full = hitBoundsSlabs(slab, box, ray);
+                            ASSERT_EQ(crossesBoundsSlabs(box, ray), full)
+                                << x << " " << y << " " << z << " towards " << dx << " " << dy << " " << dz;
+                            crossings += full ? 1 : 0;
+                        }
+    EXPECT_GT(crossings, 0);
+    EXPECT_LT(crossings, 6 * 6 * 3 * 7 * 7 * 3);
 
     S_COLL_OBB obb;
     boundsToObb(box, obb);

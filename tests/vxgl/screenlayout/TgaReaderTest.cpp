@@ -118,6 +118,32 @@ TEST_F(TgaReaderTest, OutputFormatsOrderTheBytesAndUnknownFormatsAreRefused) {
     EXPECT_FALSE(decode(file, 3).ok);
     EXPECT_FALSE(decode(file, -1).ok);
     EXPECT_EQ(vxgl::scl::prvt::bytesPerOutputPixel(3), 0);
+
+    // 32-bit rows go four pixels at a time and then one by one: five pixels take both ways, in
+    // each output format, left to right and mirrored.
+    for (const uint8_t descriptor : {uint8_t(0x20), uint8_t(0x30)}) {
+        tgawriter::TgaImage wide;
+        wide.width = 5;
+        wide.height = 1;
+        wide.pixelDepth = 32;
+        wide.descriptor = descriptor;
+        for (uint8_t i = 0; i < 20; ++i)
+            wide.pixels.push_back(uint8_t(10 * (i / 4) + i % 4 + 1)); // blue, green, red, alpha
+        const Bytes wideFile = tgawriter::writeTga(wide);
+        for (int32_t format = 0; format <= 2; ++format) {
+            const TgaDecodeResult result = decode(wideFile, format);
+            ASSERT_TRUE(result.ok);
+            for (int at = 0; at < 5; ++at) {
+                const int from = descriptor == 0x30 ? 4 - at : at;
+                const uint8_t b = wide.pixels[size_t(4 * from)], g = wide.pixels[size_t(4 * from + 1)],
+                              r = wide.pixels[size_t(4 * from + 2)], a = wide.pixels[size_t(4 * from + 3)];
+                const Bytes expected = format == 0 ? Bytes{b, g, r, a} : format == 1 ? Bytes{r, g, b, a}
+                                                                                     : Bytes{a, r, g, b};
+                EXPECT_EQ(pixel(result.texels, at), expected)
+                    << "format " << format << " descriptor " << int(descriptor) << " pixel " << at;
+            }
+        }
+    }
 }
 
 TEST_F(TgaReaderTest, EveryKindDecodesAsStbImageReadsIt) {

@@ -32,8 +32,7 @@ template <bool kAny> void walkMesh(S_COLL_MESH_RAY_QUERY& query, const S_COLL_ME
 }
 
 int visitMeshNode(S_COLL_MESH_RAY_QUERY& query, const S_COLL_MESH& mesh, const S_BVH_NODE& node, bool any) {
-    S_COLL_SLAB_HIT slab;
-    if (!hitBoundsSlabs(slab, getMeshNodeBounds(node), *query.ray))
+    if (!crossesBoundsSlabs(getMeshNodeBounds(node), *query.ray))
         return MESH_WALK_SKIP;
     if (!isMeshLeaf(node))
         return MESH_WALK_DESCEND;

@@ -381,8 +381,11 @@ struct SlabState {
 
 } // namespace
 
-bool hitBoundsSlabs(S_COLL_SLAB_HIT& out, const S_COLL_BOUNDS& bounds, const S_COLL_RAY& ray) {
-    SlabState state;
+namespace {
+
+// The slab walk of an axis-aligned box: per axis the early refusals, then the two slab distances
+// (lo first) handed to `take`, which answers false once the slabs no longer overlap.
+template <class Take> bool walkBoundsSlabs(const S_COLL_BOUNDS& bounds, const S_COLL_RAY& ray, Take take) {
     for (int k = 0; k < 3; ++k) {
         const float o = getComponent(ray.origin, k);
         const float d = getComponent(ray.direction, k);
@@ -394,17 +397,44 @@ bool hitBoundsSlabs(S_COLL_SLAB_HIT& out, const S_COLL_BOUNDS& bounds, const S_C
             return false;
         if (isWithinAbs(d, COLL_EPSILON))
             continue;
+        if (!take(k, (lo - o) / d, (hi - o) / d))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool hitBoundsSlabs(S_COLL_SLAB_HIT& out, const S_COLL_BOUNDS& bounds, const S_COLL_RAY& ray) {
+    SlabState state;
+    const bool hit = walkBoundsSlabs(bounds, ray, [&state](int k, float lo, float hi) {
         CollVector minusAxis(0.0f, 0.0f, 0.0f, 0.0f), plusAxis(0.0f, 0.0f, 0.0f, 0.0f);
         getComponent(minusAxis, k) = -1.0f;
         getComponent(plusAxis, k) = 1.0f;
-        const S_COLL_SLAB_HIT a{(lo - o) / d, minusAxis};
-        const S_COLL_SLAB_HIT b{(hi - o) / d, plusAxis};
+        const S_COLL_SLAB_HIT a{lo, minusAxis};
+        const S_COLL_SLAB_HIT b{hi, plusAxis};
         const bool aFirst = a.t <= b.t;
-        if (!state.add(aFirst ? a : b, aFirst ? b : a))
-            return false;
-    }
-    state.output(out);
-    return true;
+        return state.add(aFirst ? a : b, aFirst ? b : a);
+    });
+    if (hit)
+        state.output(out);
+    return hit;
+}
+
+bool crossesBoundsSlabs(const S_COLL_BOUNDS& bounds, const S_COLL_RAY& ray) {
+    // The distances of SlabState alone: the same comparisons, without the entry and exit records.
+    float tmin = -FLT_MAX;
+    float tmax = FLT_MAX;
+    return walkBoundsSlabs(bounds, ray, [&](int, float lo, float hi) {
+        const bool loFirst = lo <= hi;
+        const float near = loFirst ? lo : hi;
+        const float far = loFirst ? hi : lo;
+        if (near > tmin)
+            tmin = near;
+        if (far < tmax)
+            tmax = far;
+        return !(tmin > tmax);
+    });
 }
 
 bool hitObbSlabs(S_COLL_SLAB_HIT& out, const S_COLL_OBB& obb, const S_COLL_RAY& ray) {

@@ -10,11 +10,73 @@ namespace vxgl {
 
 using namespace pathgeom;
 
-void CDijkstraProcessor::attach(CPathEngine* engine, S_PATH_SEARCH_NODE* nodes, int32_t nodeCount) {
+void CDijkstraProcessor::attach(CPathEngine* engine, S_PATH_SEARCH_NODE* nodes, int32_t nodeCount,
+                                int32_t* scratch) {
     m_engine = engine;
     m_nodes = nodes;
     m_nodeCount = nodeCount;
+    m_heap = scratch;
+    m_heapIndex = scratch + nodeCount;
+    m_pairEntry = scratch + 2 * nodeCount;
+    for (int32_t i = 0; i < nodeCount; ++i)
+        m_pairEntry[i] = -1;
+    m_heapSize = 0;
     m_task = nullptr;
+}
+
+void CDijkstraProcessor::lowerCost(int32_t node, float cost) {
+    m_nodes[node].cost = cost;
+    if (m_nodes[node].done != 0)
+        return;
+    int32_t at = m_heapIndex[node];
+    if (at < 0)
+        at = m_heapSize++;
+    while (at > 0) {
+        const int32_t parent = (at - 1) / 2;
+        if (!before(node, m_heap[parent]))
+            break;
+        place(at, m_heap[parent]);
+        at = parent;
+    }
+    place(at, node);
+}
+
+void CDijkstraProcessor::gatherPairs(int32_t link) {
+    int32_t count = 0;
+    const S_LINK_PARTNER* partners = m_engine->linkPartners(link, count);
+    for (int32_t p = 0; p < count; ++p)
+        m_pairEntry[partners[p].link] = partners[p].entry;
+}
+
+void CDijkstraProcessor::releasePairs(int32_t link) {
+    int32_t count = 0;
+    const S_LINK_PARTNER* partners = m_engine->linkPartners(link, count);
+    for (int32_t p = 0; p < count; ++p)
+        m_pairEntry[partners[p].link] = -1;
+}
+
+int32_t CDijkstraProcessor::popLeast() {
+    if (m_heapSize == 0)
+        return -1;
+    const int32_t least = m_heap[0];
+    m_heapIndex[least] = -1;
+    const int32_t last = m_heap[--m_heapSize];
+    if (m_heapSize == 0)
+        return least;
+    int32_t at = 0;
+    for (;;) {
+        int32_t child = 2 * at + 1;
+        if (child >= m_heapSize)
+            break;
+        if (child + 1 < m_heapSize && before(m_heap[child + 1], m_heap[child]))
+            ++child;
+        if (!before(m_heap[child], last))
+            break;
+        place(at, m_heap[child]);
+        at = child;
+    }
+    place(at, last);
+    return least;
 }
 
 int32_t CDijkstraProcessor::linkCell(int32_t link, int32_t side) const {
@@ -46,10 +108,13 @@ bool CDijkstraProcessor::prepare(S_PATH_FIND_TASK& task, CPathTracker* holder, S
 
 void CDijkstraProcessor::begin(S_PATH_FIND_TASK* task) {
     m_task = task;
-    for (int32_t i = 0; i < m_nodeCount; ++i)
+    for (int32_t i = 0; i < m_nodeCount; ++i) {
         m_nodes[i] = {0.0f, FLT_MAX, -1, kNoSide, 0};
+        m_heapIndex[i] = -1;
+    }
+    m_heapSize = 0;
     if (task != nullptr)
-        m_nodes[task->startNode].cost = 0.0f;
+        lowerCost(task->startNode, 0.0f);
 }
 
 void CDijkstraProcessor::step() {
@@ -85,15 +150,9 @@ bool CDijkstraProcessor::expand() {
     const CPathMesh& mesh = m_engine->mesh();
     const int32_t startNode = m_task->startNode;
     const int32_t goalNode = m_task->goalNode;
-    // 1. The open node of least cost; strictly smaller replaces, so the lowest index wins ties.
-    int32_t a = -1;
-    float least = FLT_MAX;
-    for (int32_t i = 0; i < m_nodeCount; ++i) {
-        if (m_nodes[i].done == 0 && m_nodes[i].cost < least) {
-            least = m_nodes[i].cost;
-            a = i;
-        }
-    }
+    // 1. The open node of least cost, the lowest index on ties. Only nodes given a cost below
+    // FLT_MAX enter the heap.
+    const int32_t a = popLeast();
     if (a < 0)
         return true;
     m_nodes[a].done = 1;
@@ -111,9 +170,13 @@ bool CDijkstraProcessor::expand() {
     }
     const int32_t corridor = mesh.cellCorridor(entryCell);
     if (corridor < 0) {
-        const int32_t partner = mesh.link(a).partner;
-        if (a != startNode && mesh.isLink(partner))
+        // A warp: only a link has a partner to cross to.
+        const int32_t partner = a != startNode ? mesh.link(a).partner : -1;
+        if (mesh.isLink(partner)) {
+            gatherPairs(a);
             relax(-1, a, partner, 1);
+            releasePairs(a);
+        }
         return false;
     }
     // 4. The goal, when it lies in this corridor.
@@ -121,20 +184,27 @@ bool CDijkstraProcessor::expand() {
         const float base = m_engine->corridorCost(corridor, entry, {m_task->goalX, m_task->goalY}, entryCell,
                                                   m_task->goalCell, m_task->holder->getRadius(), false);
         if (base != FLT_MAX && m_nodes[a].cost + base < m_nodes[goalNode].cost) {
-            m_nodes[goalNode].cost = m_nodes[a].cost + base;
+            lowerCost(goalNode, m_nodes[a].cost + base);
             m_nodes[goalNode].previous = int16_t(a);
             m_nodes[goalNode].side = kNoSide;
             m_nodes[goalNode].distance = m_nodes[a].distance + base;
         }
     }
-    // 5. Every other passable link of the corridor.
+    // 5. Every other passable link of the corridor, the pair distances looked up through the
+    // partner list of the expanded link.
+    if (a != startNode)
+        gatherPairs(a);
     const S_PATH_CORRIDOR& co = mesh.corridor(corridor);
     for (int32_t r = 0; r < co.linkRefCount; ++r) {
         const S_PATH_LINK_REF& ref = mesh.linkRef(co.firstLinkRef + r);
         const uint8_t side = ref.side & 1;
-        if (ref.link != a && m_engine->isLinkOpen(ref.link) && m_engine->isLinkPassable(ref.link, side))
+        // A link without a distance from the expanded one is never reached from it.
+        if (ref.link != a && (a == startNode || m_pairEntry[ref.link] >= 0) && m_engine->isLinkOpen(ref.link) &&
+            m_engine->isLinkPassable(ref.link, side))
             relax(corridor, a, ref.link, side);
     }
+    if (a != startNode)
+        releasePairs(a);
     return false;
 }
 
@@ -146,31 +216,22 @@ void CDijkstraProcessor::relax(int32_t corridor, int32_t from, int32_t to, uint8
         d = m_engine->corridorCost(corridor, {m_task->startX, m_task->startY},
                                    {mesh.link(to).x, mesh.link(to).y}, m_task->startCell, linkCell(to, side),
                                    radius, true);
-    } else {
-        const int32_t i = from < to ? from : to;
-        const int32_t j = from < to ? to : from;
-        const int32_t begin = mesh.link(i).firstDistance;
-        const int32_t end =
-            i + 1 < mesh.linkCount() ? mesh.link(i + 1).firstDistance : mesh.header().linkDistances;
-        for (int32_t e = begin; e < end; ++e) {
-            const S_PATH_LINK_DISTANCE& entry = mesh.linkDistance(e);
-            if (entry.other != j)
-                continue;
-            if (m_engine->wideClearance())
-                d = entry.clearance - radius > 0.0f ? entry.distance : FLT_MAX;
-            else
-                d = radius <= entry.clearance ? entry.distance : FLT_MAX;
-            break;
-        }
+    } else if (m_pairEntry[to] >= 0) {
+        // The first entry of the pair under its lower link, as gathered for the expanded node.
+        const S_PATH_LINK_DISTANCE& entry = mesh.linkDistance(m_pairEntry[to]);
+        if (m_engine->wideClearance())
+            d = entry.clearance - radius > 0.0f ? entry.distance : FLT_MAX;
+        else
+            d = radius <= entry.clearance ? entry.distance : FLT_MAX;
     }
     if (d == FLT_MAX)
         return;
     float extra = 0.0f;
-    if (corridor != -1 || m_engine->costOnWarps())
+    if ((corridor != -1 || m_engine->costOnWarps()) && m_engine->costCallback() != nullptr)
         extra = callbackCost(from, to, side, d);
     const float total = m_nodes[from].cost + d + extra;
     if (total < m_nodes[to].cost) {
-        m_nodes[to].cost = total;
+        lowerCost(to, total);
         m_nodes[to].previous = int16_t(from);
         m_nodes[to].side = side;
         m_nodes[to].distance = m_nodes[from].distance + d;

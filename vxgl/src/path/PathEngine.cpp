@@ -208,12 +208,82 @@ bool CPathEngine::initialise(uint8_t* block, uint64_t blockSize) {
     std::memset(m_cellObstacles, 0, sizeof(S_CELL_OBSTACLES) * size_t(cells));
     m_linkStates = reinterpret_cast<S_LINK_STATE*>(states);
     std::memset(m_linkStates, 0, sizeof(S_LINK_STATE) * size_t(links));
-    m_syncProcessor.attach(this, reinterpret_cast<S_PATH_SEARCH_NODE*>(syncNodes), links + 2);
-    m_asyncProcessor.attach(this, reinterpret_cast<S_PATH_SEARCH_NODE*>(asyncNodes), links + 2);
+    if (!buildSearchBlock())
+        return false;
+    const size_t nodes = size_t(links) + 2;
+    int32_t* scratch = m_searchScratch;
+    m_syncProcessor.attach(this, reinterpret_cast<S_PATH_SEARCH_NODE*>(syncNodes), links + 2, scratch);
+    m_asyncProcessor.attach(this, reinterpret_cast<S_PATH_SEARCH_NODE*>(asyncNodes), links + 2,
+                            scratch + CDijkstraProcessor::kScratchPerNode * nodes);
     if (!m_fragments.initialize(block + at, blockSize - at, CFragmentAllocator::kEnginePayload,
                                 CFragmentAllocator::kEngineMostPerChunk))
         return false;
     m_queue.clear();
+    return true;
+}
+
+bool CPathEngine::buildSearchBlock() {
+    const int32_t links = m_mesh.linkCount();
+    const int32_t entries = m_mesh.header().linkDistances;
+    const size_t nodes = size_t(links) + 2;
+    if (entries < 0 || entries > INT32_MAX / 2)
+        return false;
+    // Each distance entry gives at most one partner to each of its two links. A first pass counts
+    // into an upper bound; the lists are then filled without repeats.
+    const size_t bytes = (size_t(links) + 1) * sizeof(int32_t) + 2 * size_t(entries) * sizeof(S_LINK_PARTNER) +
+                         2 * CDijkstraProcessor::kScratchPerNode * nodes * sizeof(int32_t);
+    m_searchBlock = m_allocator->allocate(bytes, kPathTag);
+    if (m_searchBlock == nullptr)
+        return false;
+    auto* start = static_cast<int32_t*>(m_searchBlock);
+    auto* partners = reinterpret_cast<S_LINK_PARTNER*>(start + (size_t(links) + 1));
+    auto* scratch = reinterpret_cast<int32_t*>(partners + 2 * size_t(entries));
+    // Upper bounds per link, turned into starts; each list is filled at its start, then the lists
+    // are closed up.
+    auto* bound = scratch; // links + 1 counters
+    auto* seen = scratch + nodes; // the lower link of the last pair taken for each link
+    for (int32_t l = 0; l <= links; ++l)
+        bound[l] = 0;
+    auto listEnd = [&](int32_t i) {
+        return i + 1 < links ? m_mesh.link(i + 1).firstDistance : entries;
+    };
+    for (int32_t i = 0; i < links; ++i)
+        for (int32_t e = m_mesh.link(i).firstDistance; e < listEnd(i); ++e) {
+            ++bound[i];
+            ++bound[m_mesh.linkDistance(e).other];
+        }
+    int32_t total = 0;
+    for (int32_t l = 0; l < links; ++l) {
+        const int32_t count = bound[l];
+        bound[l] = total;
+        total += count;
+    }
+    auto* fill = seen + nodes; // next free place of each link's list
+    for (int32_t l = 0; l < links; ++l) {
+        fill[l] = bound[l];
+        seen[l] = -1;
+    }
+    // A pair (i, j), i < j, is found by scanning i's entries for the first whose other link is j;
+    // the lower link's scan runs in ascending order, so the first entry of a pair wins.
+    for (int32_t i = 0; i < links; ++i)
+        for (int32_t e = m_mesh.link(i).firstDistance; e < listEnd(i); ++e) {
+            const int32_t j = m_mesh.linkDistance(e).other;
+            if (j <= i || seen[j] == i)
+                continue;
+            seen[j] = i;
+            partners[fill[i]++] = {j, e};
+            partners[fill[j]++] = {i, e};
+        }
+    int32_t at = 0;
+    for (int32_t l = 0; l < links; ++l) {
+        start[l] = at;
+        for (int32_t k = bound[l]; k < fill[l]; ++k)
+            partners[at++] = partners[k];
+    }
+    start[links] = at;
+    m_partnerStart = start;
+    m_partners = partners;
+    m_searchScratch = scratch;
     return true;
 }
 
@@ -230,6 +300,9 @@ CPathEngine::~CPathEngine() {
     m_asyncProcessor.reset();
     IMemoryAllocator* allocator = m_allocator;
     m_mesh.unbind();
+    if (m_searchBlock != nullptr && allocator != nullptr)
+        allocator->free(m_searchBlock);
+    m_searchBlock = nullptr;
     if (m_data != nullptr && allocator != nullptr)
         allocator->free(m_data);
     m_data = nullptr;

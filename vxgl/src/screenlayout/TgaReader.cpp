@@ -2,6 +2,7 @@
 #include "screenlayout/TgaReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "vxgl/file/Stream.h"
@@ -73,9 +74,43 @@ inline void writeTgaOutputPixel(uint8_t* out, uint8_t red, uint8_t green, uint8_
 using TgaSpanConverter = void (*)(const uint8_t* pixels, int32_t count, uint8_t* out, int32_t step,
                                   const uint8_t* palette, uint32_t entries);
 
+// A 4-byte true-colour pixel (blue, green, red, alpha in memory) moved into an output format as one
+// little-endian word, by shifts and masks that work the same on a single word and on a vector of four.
+template <int Format, typename Word> inline Word swizzleTgaWord(Word w) {
+    if constexpr (Format == TGA_OUTPUT_BGRA)
+        return w;
+    else if constexpr (Format == TGA_OUTPUT_RGBA)
+        return (w & 0xFF00FF00u) | ((w >> 16) & 0xFFu) | ((w & 0xFFu) << 16);
+    else
+        return (w << 24) | ((w << 8) & 0xFF0000u) | ((w >> 8) & 0xFF00u) | (w >> 24);
+}
+static_assert(std::endian::native == std::endian::little, "the TGA word shuffles read little-endian words");
+
+// Four pixels at once.
+typedef uint32_t TgaQuad __attribute__((vector_size(16)));
+
 template <uint8_t Kind, int Bpp, int EntryBytes, int Format>
 void convertTgaSpan(const uint8_t* pixels, int32_t count, uint8_t* out, int32_t step, const uint8_t* palette,
                     uint32_t entries) {
+    if constexpr (Kind == kTgaTrueColor && Bpp == 4) {
+        if (step == 1) {
+            // Four pixels at a time in a vector register, the rest one by one.
+            int32_t i = 0;
+            for (; i + 4 <= count; i += 4) {
+                TgaQuad q;
+                std::memcpy(&q, pixels + 4 * i, sizeof q);
+                q = swizzleTgaWord<Format>(q);
+                std::memcpy(out + 4 * i, &q, sizeof q);
+            }
+            for (; i < count; ++i) {
+                uint32_t w;
+                std::memcpy(&w, pixels + 4 * i, 4);
+                w = swizzleTgaWord<Format>(w);
+                std::memcpy(out + 4 * i, &w, 4);
+            }
+            return;
+        }
+    }
     for (int32_t i = 0; i < count; ++i, pixels += Bpp, out += 4 * step) {
         uint8_t red, green, blue, alpha;
         fetchTgaPixel<Kind, Bpp, EntryBytes>(pixels, palette, entries, red, green, blue, alpha);

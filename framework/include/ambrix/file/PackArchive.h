@@ -108,12 +108,22 @@ private:
         int32_t length;
         int32_t next;
     };
+    // One slot of the look-up index: the upper half of the name's hash and the entry the name
+    // table holds for it, plus one (0 for an empty slot).
+    struct IndexSlot {
+        uint32_t hash;
+        uint32_t entry;
+    };
     // Rebuilds the name table from the entries; a later entry of the same name replaces the node's
-    // entry, an entry without a name is left out.
+    // entry, an entry without a name is left out. Then builds the look-up index over its nodes.
     void buildNameTable();
+    void buildIndex();
 
     std::vector<PackEntry> m_entries;
     std::vector<NameNode> m_nodes;
+    // Open-addressed hash index over the name table's nodes, a power of two at least twice their
+    // count, so a look-up hashes the whole name once and mostly compares a single entry.
+    std::vector<IndexSlot> m_index;
     int32_t m_buckets[kPackNameBuckets] = {};
     bool m_mounted = false;
     uint64_t m_refusedEntries = 0;

@@ -87,6 +87,8 @@ bool isParallelUnit(const CollVector& a, const CollVector& b, float tolerance);
 
 // From outside the entry face, from inside the exit face.
 bool hitBoundsSlabs(S_COLL_SLAB_HIT& out, const S_COLL_BOUNDS& bounds, const S_COLL_RAY& ray);
+// Whether hitBoundsSlabs would answer true, without working out where the ray enters.
+bool crossesBoundsSlabs(const S_COLL_BOUNDS& bounds, const S_COLL_RAY& ray);
 bool hitObbSlabs(S_COLL_SLAB_HIT& out, const S_COLL_OBB& obb, const S_COLL_RAY& ray);
 
 } // namespace vxgl

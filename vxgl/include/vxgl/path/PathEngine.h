@@ -50,6 +50,13 @@ private:
     S_PATH_FIND_TASK* m_current = nullptr;
 };
 
+// One entry of a link's partner list: another link of a shared corridor and the distance-table
+// entry of the pair, the first stored under the lower link of the two.
+struct S_LINK_PARTNER {
+    int32_t link;
+    int32_t entry;
+};
+
 struct S_LINK_STATE {
     uint8_t closed;
     uint8_t oneWay;
@@ -171,11 +178,17 @@ public:
                             const S_CELL_OBSTACLES* list, S_BASE_OBSTACLE** scratch) const;
 
     IMemoryAllocator* allocator() const { return m_allocator; }
+    // The partners of a link in the distance table (each other link once), and their count.
+    const S_LINK_PARTNER* linkPartners(int32_t link, int32_t& count) const {
+        count = m_partnerStart[link + 1] - m_partnerStart[link];
+        return m_partners + m_partnerStart[link];
+    }
 
 private:
     CPathEngine() = default;
     ~CPathEngine() override;
     bool initialise(uint8_t* block, uint64_t blockSize);
+    bool buildSearchBlock();
     void linkObstacle(S_BASE_OBSTACLE* obstacle);
     void registerObstacle(S_BASE_OBSTACLE* obstacle);
     void unregisterObstacle(S_BASE_OBSTACLE* obstacle);
@@ -186,6 +199,12 @@ private:
     std::recursive_mutex m_lock;
     IMemoryAllocator* m_allocator = nullptr;
     void* m_data = nullptr;
+    // Built at creation in one block beside the engine's: the link partner lists (start offsets,
+    // then entries) and the two processors' search scratch (open list and partner entries).
+    void* m_searchBlock = nullptr;
+    const int32_t* m_partnerStart = nullptr;
+    const S_LINK_PARTNER* m_partners = nullptr;
+    int32_t* m_searchScratch = nullptr;
     CPathMesh m_mesh;
     CPathTaskQueue m_queue;
     CFragmentAllocator m_fragments;
