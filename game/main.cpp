@@ -90,6 +90,7 @@
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
 #include "menu/FragmentUtil.h"
+#include "menu/MenuTableEntries.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMFieldCameraData.h"
 #include "field/FMCharacterCore.h"
@@ -844,6 +845,12 @@ void printRun(const LimitedRunApp& app) {
     std::printf("nerith: data-load table: %d of %d installed entries loaded%s, %d of %d not built yet\n",
                 DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount(), loadTime.c_str(),
                 DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(), DataLoadTable::kEntryCount);
+    if (const MenuTableCounts& menus = getMenuTableCountsAtRelease(); menus.recorded)
+        std::printf("nerith: menu tables: library %d/%d/%d/%d/%d/%d, craft recipes %d (%d with a result), "
+                    "support-member fields %d, music catalogue %d targets / %d packs\n",
+                    menus.library[0], menus.library[1], menus.library[2], menus.library[3], menus.library[4],
+                    menus.library[5], menus.recipes, menus.recipesWithResult, menus.supportFields, menus.musicTargets,
+                    menus.musicPacks);
     std::string unbuiltEntries;
     for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
         if (!DataLoadTable::isEntryInstalled(entry))
@@ -1046,6 +1053,7 @@ int main() {
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
     installPeripheralTableEntries();
+    installMenuTableEntries();
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);
     SystemMessage::installDataLoadEntry(true);

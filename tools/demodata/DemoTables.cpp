@@ -34,6 +34,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},
+        {"menu tables", &writeMenuTableFiles},
     };
     return writers;
 }

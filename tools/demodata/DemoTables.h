@@ -72,5 +72,8 @@ void writeDemoShaderFiles(DemoDataSet& set);
 void writeDemoMovies(DemoDataSet& set);
 // The selection list's UI scenes ("ui/...": style, template, row format, fades).
 void writeMenuScenes(DemoDataSet& set);
+// The library, craft recipe and support-member field tables, and the downloadable music
+// catalogue loose under DLC/bgm/.
+void writeMenuTableFiles(DemoDataSet& set);
 
 } // namespace demodata

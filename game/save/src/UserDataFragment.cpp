@@ -62,6 +62,8 @@ void UserDataFragment::reset() {
 }
 
 void UserDataFragment::write() {
+    if (saveServices().beforeFragmentsWritten != nullptr)
+        saveServices().beforeFragmentsWritten();
     writeField("version", &kVersion, 2, 2);
     writeArray("data", g_fragmentState.records, sizeof g_fragmentState.records, 2);
     writeBitSetField("have", g_fragmentState.owned);
@@ -74,5 +76,7 @@ bool UserDataFragment::read() {
     readArray("data", g_fragmentState.records, sizeof g_fragmentState.records, 2, nullptr);
     readBitSetField("have", g_fragmentState.owned);
     readBitSetField("new", g_fragmentState.newMarks);
+    if (saveServices().afterFragmentsRead != nullptr)
+        saveServices().afterFragmentsRead();
     return true;
 }

@@ -50,7 +50,12 @@ struct SaveSectionServices {
     int32_t (*fragmentEffectOf)(int32_t fragment) = nullptr; // 0 when absent
     // Overrides the friend table's point records (null: the friend table answers).
     bool (*friendLimits)(int32_t friendId, FriendLimits& out) = nullptr;
-    bool (*isDownloadableMusic)(int32_t musicId) = nullptr;
+    // Whether the downloadable-music catalogue holds a pack of that number.
+    bool (*isDownloadableMusic)(int32_t packNumber) = nullptr;
+    // The reinforcement board data's hooks around the "Fragment" record: before it is written and
+    // after it was read.
+    void (*beforeFragmentsWritten)() = nullptr;
+    void (*afterFragmentsRead)() = nullptr;
 
     // ---- party members (growth data of the main menu) ----
     // The sum of the character's fragment effect values with effect code 389 + stat (stats 0..5).

@@ -1,0 +1,221 @@
+#include "MenuTables.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "DemoTableNames.h"
+#include "TableXml.h"
+#include "data/ItemTagTable.h"
+#include "data/TextNameTable.h"
+
+namespace {
+
+constexpr int kWordKind = 4;
+constexpr int kHelpKind = 5;
+
+// Sets the attribute unless the value is empty.
+void setIf(TableXml& xml, const char* name, const std::string& value) {
+    if (!value.empty())
+        xml.set(name, value);
+}
+
+std::string attribute(const char* name, const std::string& value) {
+    return value.empty() ? std::string() : std::string(" ") + name + "=\"" + escapeXmlAttribute(value) + "\"";
+}
+std::string attribute(const char* name, int value) { return attribute(name, std::to_string(value)); }
+
+// The n-th name (counting round) of the STR_ group with that prefix; empty when there is none.
+std::string demoTextName(const char* prefix, int n) {
+    const TextNameGroup* groups = getTextNameGroups();
+    for (int g = 0; g < kTextNameGroupCount; ++g)
+        if (std::strcmp(groups[g].prefix, prefix) == 0 && groups[g].count > 0)
+            return std::string(prefix) + groups[g].entries[n % groups[g].count].suffix;
+    return std::string();
+}
+
+std::string itemTag(int item) {
+    const char* name = ItemTagTable::itemName(item);
+    return name != nullptr ? name : "";
+}
+
+} // namespace
+
+std::string libraryTablePath(int kind) {
+    return kind >= 0 && kind < 6 ? std::string("Saves/library/") + kLibraryTableFiles[kind] : std::string();
+}
+
+bool writeLibraryTable(TableSink& sink, int kind, const std::vector<LibraryFileRow>& rows) {
+    const std::string path = libraryTablePath(kind);
+    if (path.empty())
+        return false;
+    const bool paged = kind == kWordKind || kind == kHelpKind;
+    TableXml xml("library", "data");
+    for (const LibraryFileRow& row : rows) {
+        xml.row();
+        setIf(xml, "tag", row.tag);
+        setIf(xml, "note_id", row.noteId);
+        xml.set("permit", row.permit ? "TRUE" : "FALSE");
+        if (!paged)
+            continue;
+        setIf(xml, "startEv", row.startEvent);
+        setIf(xml, "endEv", row.endEvent);
+        for (size_t page = 0; page < row.images.size(); ++page) {
+            setIf(xml, ("img" + std::to_string(page)).c_str(), row.images[page]);
+            setIf(xml, ("text" + std::to_string(page)).c_str(), row.pageTexts[page]);
+        }
+        setIf(xml, "tab", row.tab);
+    }
+    return sink.addTable(path, xml.text(), true);
+}
+
+bool writeCraftRecipeTable(TableSink& sink, const std::vector<CraftFileRecipe>& recipes) {
+    TableXml xml("craft_recipe", "recipe");
+    for (const CraftFileRecipe& recipe : recipes) {
+        const size_t rows = recipe.materials.empty() ? 1 : recipe.materials.size();
+        for (size_t r = 0; r < rows; ++r) {
+            xml.row();
+            if (r == 0) {
+                setIf(xml, "result_item", recipe.resultItem);
+                setIf(xml, "ev_start", recipe.eventStart);
+            }
+            if (r < recipe.materials.size())
+                xml.set("material_item", recipe.materials[r].first).set("need_num", recipe.materials[r].second);
+        }
+    }
+    return sink.addTable(kCraftRecipeFile, xml.text(), true);
+}
+
+bool writeSupportMemberFieldTable(TableSink& sink, const std::vector<SupportFieldFileRecord>& fields) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SupportMemberFragmentField>\n";
+    for (const SupportFieldFileRecord& field : fields) {
+        text += "  <Field" + attribute("SupportTag", field.supportTag) + ">\n";
+        for (const SupportFieldFileSlot& slot : field.slots)
+            text += "    <Slot" + attribute("IndexX", slot.x) + attribute("IndexY", slot.y) +
+                    attribute("FragmentBaseTag", slot.fragment) + "/>\n";
+        text += "  </Field>\n";
+    }
+    text += "</SupportMemberFragmentField>\n";
+    return sink.addTable(kSupportMemberFieldFile, text, true);
+}
+
+std::string dlcBgmPackPath(int number) {
+    char path[32];
+    std::snprintf(path, sizeof path, "DLC/bgm/pack%02d.xml", number);
+    return path;
+}
+
+bool writeDlcBgmTargets(TableSink& sink, const std::vector<DlcBgmFileTarget>& targets) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<bgm_target>\n";
+    for (const DlcBgmFileTarget& target : targets) {
+        text += "  <target" + attribute("event", target.event) + attribute("category", target.category) +
+                attribute("explain", target.explain) + attribute("title", target.title) + ">\n";
+        for (const std::string& file : target.files)
+            text += "    <file" + attribute("name", file) + "/>\n";
+        text += "  </target>\n";
+    }
+    text += "</bgm_target>\n";
+    return sink.addTable(kDlcBgmTargetFile, text, false);
+}
+
+bool writeDlcBgmPack(TableSink& sink, int number, const DlcBgmFilePack& pack) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<bgm_pack>\n";
+    if (!pack.name.empty())
+        text += "  <package" + attribute("name", pack.name) + "/>\n";
+    for (const DlcBgmFileTrack& track : pack.tracks)
+        text += "  <bgm" + attribute("device", track.device) + attribute("loop", track.loop) +
+                attribute("event", track.event) + attribute("order", track.order) + attribute("icon", track.icon) +
+                attribute("image", track.image) + attribute("title", track.title) +
+                attribute("product", track.product) + attribute("file", track.file) +
+                attribute("category", track.category) + "/>\n";
+    text += "</bgm_pack>\n";
+    return sink.addTable(dlcBgmPackPath(number), text, false);
+}
+
+bool writeDemoMenuTables(TableSink& sink) {
+    // Library: every table at its full size, two entries of three permitted.
+    static constexpr TagGroup kTagGroups[4] = {TagGroup::Fragment, TagGroup::FragmentBase, TagGroup::Monster,
+                                               TagGroup::Event};
+    static constexpr const char* kNotePrefixes[6] = {"STR_LIBRARY_FRAGEPI", "STR_LIBRARY_EFF_DETAIL",
+                                                     "STR_LIBRARY_MONSTER", "STR_LIBRARY_ITEM",
+                                                     "STR_LIBRARY_WORD",    "STR_LIBRARY_HELP"};
+    for (int kind = 0; kind < 6; ++kind) {
+        std::vector<LibraryFileRow> rows(size_t(kLibraryTableSizes[kind]));
+        for (int i = 0; i < kLibraryTableSizes[kind]; ++i) {
+            LibraryFileRow& row = rows[size_t(i)];
+            row.noteId = demoTextName(kNotePrefixes[kind], i);
+            row.permit = i % 3 != 2;
+            if (kind < 3)
+                row.tag = demoTagName(kTagGroups[kind], i);
+            else if (kind == 3)
+                row.tag = itemTag(i);
+            if (kind < kWordKind)
+                continue;
+            // Words under the five word tabs, help topics under the six help tabs; the first
+            // entries of each unlock from the start, the later ones after an event of the story.
+            row.tab = demoTagName(TagGroup::LibraryTab, kind == kWordKind ? i % 5 : 6 + i % 6);
+            if (i >= 6)
+                row.startEvent = demoTagName(TagGroup::Event, 10 + i);
+            row.pageTexts[0] = demoTextName(kNotePrefixes[kind], i + 1);
+            row.pageTexts[1] = demoTextName(kNotePrefixes[kind], i + 2);
+            row.images[0] = demoTagName(TagGroup::Ipu, i);
+        }
+        if (!writeLibraryTable(sink, kind, rows))
+            return false;
+    }
+
+    // Craft recipes: the first twelve mixing results, each from two or three materials; the
+    // later ones unlock with an event.
+    constexpr int kFirstMixResult = 47;    // ITEM_MIX_REC_00
+    constexpr int kFirstCommonMaterial = 73;  // ITEM_MAT_CMN_00
+    std::vector<CraftFileRecipe> recipes;
+    for (int r = 0; r < kDemoCraftRecipes; ++r) {
+        CraftFileRecipe recipe;
+        recipe.resultItem = itemTag(kFirstMixResult + r);
+        if (r >= 4)
+            recipe.eventStart = demoTagName(TagGroup::Event, 20 + r);
+        recipe.materials.push_back({itemTag(r % 2), 1 + r % 3});
+        recipe.materials.push_back({itemTag(kFirstCommonMaterial + r % 4), 2});
+        if (r % 2 == 1)
+            recipe.materials.push_back({itemTag(kFirstCommonMaterial + (r + 1) % 4), 1});
+        recipes.push_back(recipe);
+    }
+    if (!writeCraftRecipeTable(sink, recipes))
+        return false;
+
+    // Fields: each support member's field holds the fragments it owns in the demo fragment table
+    // (fragment f belongs to member f % 12), one to a column down the lines.
+    std::vector<SupportFieldFileRecord> fields;
+    for (int member = 0; member < 12; ++member) {
+        SupportFieldFileRecord field;
+        field.supportTag = demoTagName(TagGroup::Support, member);
+        for (int k = 0; k < 11; ++k)
+            field.slots.push_back({k % 3, k / 3 % 6, demoTagName(TagGroup::Fragment, member + 12 * k)});
+        fields.push_back(field);
+    }
+    return writeSupportMemberFieldTable(sink, fields);
+}
+
+bool writeDemoMusicCatalogue(TableSink& sink) {
+    std::vector<DlcBgmFileTarget> targets;
+    for (int t = 0; t < kDemoMusicTargets; ++t)
+        targets.push_back({t == 0 ? std::string() : demoTagName(TagGroup::Event, 30), demoTextName("STR_DLC_BGM", 0),
+                           demoTextName("STR_DLC_BGM", 1 + t), demoTextName("STR_DLC_BGM", 3 + t),
+                           {t == 0 ? "sy_title01" : "sy_field01"}});
+    if (!writeDlcBgmTargets(sink, targets))
+        return false;
+    DlcBgmFilePack pack;
+    pack.name = demoTextName("STR_DLC_BGM", 5);
+    for (int k = 0; k < 3; ++k) {
+        DlcBgmFileTrack track;
+        track.device = "DLC";
+        track.loop = 1;
+        track.order = k;
+        track.icon = k;
+        track.title = demoTextName("STR_DLC_BGM", 6 + k);
+        track.product = demoTextName("STR_DLC_BGM", 9);
+        track.file = "bgm/pack00_" + std::to_string(k) + ".ogg";
+        track.category = demoTextName("STR_DLC_BGM", 3 + k % kDemoMusicTargets);
+        pack.tracks.push_back(track);
+    }
+    return writeDlcBgmPack(sink, 0, pack);
+}

@@ -1,0 +1,95 @@
+// Writers of the menus' start-up tables: the six library tables under "Saves/library/", the craft
+// recipes, the support members' fragment fields and the downloadable music catalogue (plain files
+// under "DLC/bgm/", outside "Saves/"). Rows name everything by tag and STR_ name, as the files do;
+// empty values are left out of their element. False when the sink cannot store a file.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "TableFiles.h"
+
+// The library files by table kind (0 episodes, 1 fragment effects, 2 monsters, 3 items, 4 words,
+// 5 help topics) and their fixed sizes.
+inline constexpr const char* kLibraryTableFiles[6] = {
+    "LibraryFragmentEpisode.xml", "LibraryFragmentBase.xml", "LibraryMonster.xml",
+    "LibraryItem.xml",            "LibraryWord.xml",         "LibraryHelp.xml",
+};
+inline constexpr int kLibraryTableSizes[6] = {132, 224, 143, 265, 43, 58};
+std::string libraryTablePath(int kind);
+
+struct LibraryFileRow {
+    std::string tag;
+    std::string noteId;
+    bool permit = false;
+    // Word and help rows only.
+    std::string startEvent;
+    std::string endEvent;
+    std::array<std::string, 5> images;
+    std::array<std::string, 5> pageTexts;
+    std::string tab;
+};
+// permit is written "TRUE" or "FALSE"; the word and help attributes only for kinds 4 and 5.
+bool writeLibraryTable(TableSink& sink, int kind, const std::vector<LibraryFileRow>& rows);
+
+struct CraftFileRecipe {
+    std::string resultItem;
+    std::string eventStart;
+    // {ITEM_ tag, count per crafted item}
+    std::vector<std::pair<std::string, int>> materials;
+};
+inline constexpr const char* kCraftRecipeFile = "Saves/Craft/craft_recipe.xml";
+// One row per material: the recipe's first row carries its result and event, the rows after it
+// leave the result empty. A recipe without materials is one row without a material.
+bool writeCraftRecipeTable(TableSink& sink, const std::vector<CraftFileRecipe>& recipes);
+
+struct SupportFieldFileSlot {
+    int x = 0;
+    int y = 0;
+    std::string fragment;  // FRAGMENT_ tag
+};
+struct SupportFieldFileRecord {
+    std::string supportTag;  // SUPPORT_ tag; empty leaves the attribute out
+    std::vector<SupportFieldFileSlot> slots;
+};
+inline constexpr const char* kSupportMemberFieldFile = "Saves/Reinforcement/SupportMemberFragmentField.xml";
+bool writeSupportMemberFieldTable(TableSink& sink, const std::vector<SupportFieldFileRecord>& fields);
+
+struct DlcBgmFileTarget {
+    std::string event;
+    std::string category;
+    std::string explain;
+    std::string title;
+    std::vector<std::string> files;
+};
+struct DlcBgmFileTrack {
+    std::string device;  // without its ":"
+    int loop = 0;
+    std::string event;
+    int order = 0;
+    int icon = 0;
+    int image = 0;
+    std::string title;
+    std::string product;
+    std::string file;
+    std::string category;
+};
+struct DlcBgmFilePack {
+    std::string name;  // empty: no "package" element
+    std::vector<DlcBgmFileTrack> tracks;
+};
+inline constexpr const char* kDlcBgmTargetFile = "DLC/bgm/target_a.xml";
+std::string dlcBgmPackPath(int number);
+bool writeDlcBgmTargets(TableSink& sink, const std::vector<DlcBgmFileTarget>& targets);
+bool writeDlcBgmPack(TableSink& sink, int number, const DlcBgmFilePack& pack);
+
+// The demo data set's content: the six library tables at their full sizes (about two thirds of
+// the entries permitted, the first words and help topics unlocked from the start), twelve craft
+// recipes of mixing results from materials, the twelve support members' fields; and the music
+// catalogue: two targets and pack 00 with three tracks of one source.
+bool writeDemoMenuTables(TableSink& sink);
+bool writeDemoMusicCatalogue(TableSink& sink);
+inline constexpr int kDemoCraftRecipes = 12;
+inline constexpr int kDemoMusicTargets = 2;
+inline constexpr int kDemoMusicPacks = 1;
