@@ -37,8 +37,14 @@ TEST_F(JukeboxDataTableTest, LoadAllReadsTheTracksAndReportsAMissingFile) {
     EXPECT_EQ(first.sec, 95);
     EXPECT_EQ(first.useTag, 1);
     EXPECT_FLOAT_EQ(first.volume, 0.75f);
-    EXPECT_EQ(table->getRecords()[1].sec, 0) << "absent: the default";
-    EXPECT_FLOAT_EQ(table->getRecords()[1].volume, 0.0f);
+    // Absent attributes: the defaults (0, 0.0 and the empty text).
+    const JukeboxRecord& second = table->getRecords()[1];
+    EXPECT_EQ(second.viewImage, 0);
+    EXPECT_EQ(second.sec, 0);
+    EXPECT_EQ(second.useTag, 0);
+    EXPECT_FLOAT_EQ(second.volume, 0.0f);
+    EXPECT_EQ(second.refBgmTag, "");
+    EXPECT_EQ(second.startEventTag, "");
 }
 
 TEST(ArticleEventTagTest, NamesAreFoundByRowAndEmptyOrUnknownNamesGiveNone) {

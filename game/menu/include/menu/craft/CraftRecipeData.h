@@ -11,6 +11,7 @@
 struct CraftMaterial {
     int32_t item = -1;   // ITEM_ tag index
     int32_t count = 0;   // needed per crafted item
+    bool operator==(const CraftMaterial&) const = default;
 };
 
 struct CraftRecipe {
