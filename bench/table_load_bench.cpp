@@ -1,9 +1,12 @@
 // Loading the largest data table, the monster data (nine encoded files: every monster with three
 // modes, 19 skills a mode, drops, 92 treasures, part layouts), through the game's pipeline (read,
 // decode, parse, bind, resolve tags, build) against the bare peer: a tinyxml2 parse of the same
-// nine XML texts. The decoding of the nine files alone is measured beside them.
+// nine XML texts. The decoding of the nine files alone is measured beside them. Likewise the six
+// library tables at their full sizes (every attribute given), their decoding alone and a tinyxml2
+// parse of their texts.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,10 +14,13 @@
 #include <tinyxml2.h>
 
 #include "DemoTableNames.h"
+#include "MenuTables.h"
 #include "TableXml.h"
 #include "data/DataFileEncoder.h"
 #include "data/EncodedDataFile.h"
 #include "data/EnemyXml.h"
+#include "data/ItemTagTable.h"
+#include "menu/library/LibraryData.h"
 
 namespace {
 
@@ -65,11 +71,53 @@ const std::vector<std::pair<std::string, std::string>>& enemyTexts() {
     return texts;
 }
 
+using NamedTexts = std::vector<std::pair<std::string, std::string>>;
+
+// The six library files, every entry with its tag, note, permit and (words and help topics) both
+// events, five pictures, five page texts and a tab.
+const NamedTexts& libraryTexts() {
+    static const NamedTexts texts = [] {
+        class Capture final : public TableSink {
+        public:
+            NamedTexts files;
+            bool addTable(const std::string& path, const std::string& text, bool) override {
+                files.emplace_back("ROOT:" + path + ".e", text);
+                return true;
+            }
+        } capture;
+        const auto textName = [](const char* group, int n) {
+            char name[48];
+            std::snprintf(name, sizeof name, "%s_%03d", group, n);
+            return std::string(name);
+        };
+        for (int kind = 0; kind < 6; ++kind) {
+            std::vector<LibraryFileRow> rows(static_cast<size_t>(kLibraryTableSizes[kind]));
+            for (int i = 0; i < kLibraryTableSizes[kind]; ++i) {
+                LibraryFileRow& row = rows[size_t(i)];
+                static constexpr TagGroup kGroups[] = {TagGroup::Fragment, TagGroup::FragmentBase, TagGroup::Monster};
+                row.tag = kind < 3 ? demoTagName(kGroups[kind], i) : kind == 3 ? ItemTagTable::itemName(i) : "";
+                row.noteId = textName("STR_LIBRARY_HELP", i);
+                row.permit = i % 3 != 0;
+                row.startEvent = demoTagName(TagGroup::Event, i);
+                row.endEvent = demoTagName(TagGroup::Event, 1000 + i);
+                for (int page = 0; page < 5; ++page) {
+                    row.images[size_t(page)] = demoTagName(TagGroup::Ipu, 5 * i + page);
+                    row.pageTexts[size_t(page)] = textName("STR_LIBRARY_HELP", i + page);
+                }
+                row.tab = demoTagName(TagGroup::LibraryTab, i % 15);
+            }
+            writeLibraryTable(capture, kind, rows);
+        }
+        return capture.files;
+    }();
+    return texts;
+}
+
 // Serves the encoded files from memory.
 class MemoryFiles final : public IDataFileReader {
 public:
-    MemoryFiles() {
-        for (const auto& [name, text] : enemyTexts()) {
+    explicit MemoryFiles(const NamedTexts& texts = enemyTexts()) {
+        for (const auto& [name, text] : texts) {
             ByteBuffer encoded;
             encodeDataFile(reinterpret_cast<const uint8_t*>(text.data()), text.size(), DataFileEncodeOptions{}, encoded);
             m_files[name].assign(encoded.data(), encoded.data() + encoded.size());
@@ -138,8 +186,58 @@ void BM_Tinyxml2ParseOfTheSameXml(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(totalTextBytes()));
 }
 
+size_t libraryTextBytes() {
+    size_t bytes = 0;
+    for (const auto& entry : libraryTexts())
+        bytes += entry.second.size();
+    return bytes;
+}
+
+void BM_LibraryDataLoadAll(benchmark::State& state) {
+    ItemTagTable::install();
+    MemoryFiles files(libraryTexts());
+    setDataFileReader(&files);
+    for (auto _ : state) {
+        if (!LibraryData::loadAll())
+            state.SkipWithError("the library tables did not load");
+        benchmark::DoNotOptimize(library::getHelpEntry(LibraryData::kHelpCount - 1));
+        LibraryData::releaseInstance();
+    }
+    setDataFileReader(nullptr);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(libraryTextBytes()));
+}
+
+// The decoding share of the library load.
+void BM_DecodeTheLibraryFiles(benchmark::State& state) {
+    MemoryFiles files(libraryTexts());
+    for (auto _ : state) {
+        for (const auto& entry : libraryTexts()) {
+            ByteBuffer encoded;
+            encoded.resize(files.getFileSize(entry.first.c_str()));
+            files.readFile(entry.first.c_str(), encoded.data(), encoded.size());
+            ByteBuffer decoded;
+            benchmark::DoNotOptimize(decodeEncodedDataBytes(encoded.data(), encoded.size(), decoded));
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(libraryTextBytes()));
+}
+
+void BM_Tinyxml2ParseOfTheLibraryXml(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const auto& entry : libraryTexts()) {
+            tinyxml2::XMLDocument document(true);
+            document.Parse(entry.second.data(), entry.second.size());
+            benchmark::DoNotOptimize(document.FirstChildElement());
+        }
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(libraryTextBytes()));
+}
+
 } // namespace
 
+BENCHMARK(BM_LibraryDataLoadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeTheLibraryFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tinyxml2ParseOfTheLibraryXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnemyXmlLoadAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeTheSameFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tinyxml2ParseOfTheSameXml)->Unit(benchmark::kMillisecond);

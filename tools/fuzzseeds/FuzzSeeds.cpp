@@ -29,6 +29,7 @@
 #include "MotionFileWriter.h"
 #include "PackWriter.h"
 #include "ParticleWriter.h"
+#include "MenuTables.h"
 #include "PeripheralTables.h"
 #include "PostEffectWriter.h"
 #include "ShaderFileWriter.h"
@@ -155,6 +156,16 @@ bool addPeripheralTables(Corpus& corpus) {
     const bool written = writeDemoPeripheralTables(sink) && writeDemoSkinFolders(sink);
     for (const std::string& text : sink.texts)
         corpus.add("peripheral_tables_fuzz", bytesOf(text));
+    return written;
+}
+
+// The menus' tables: the library files, the craft recipes, the fragment fields and the music
+// catalogue's target and pack files.
+bool addMenuTables(Corpus& corpus) {
+    CapturingSink sink;
+    const bool written = writeDemoMenuTables(sink) && writeDemoMusicCatalogue(sink);
+    for (const std::string& text : sink.texts)
+        corpus.add("menu_tables_fuzz", bytesOf(text));
     return written;
 }
 
@@ -940,7 +951,8 @@ int main(int argc, char** argv) {
         return toolfiles::fail("nerith-fuzzseeds", error);
     Corpus corpus;
     std::vector<Bytes> texts;
-    if (!addCoreTables(corpus) || !addPeripheralTables(corpus) || !addDemoSetFiles(corpus, texts) ||
+    if (!addCoreTables(corpus) || !addPeripheralTables(corpus) || !addMenuTables(corpus) ||
+        !addDemoSetFiles(corpus, texts) ||
         texts.empty() || !addCodecSeeds(corpus, texts) || !addPackArchives(corpus, texts) ||
         !addBlockStreams(corpus, texts.front()) || !addContainers(corpus) || !addSaveArchives(corpus) ||
         !addCollisionImages(corpus) || !addHeightFields(corpus)) {

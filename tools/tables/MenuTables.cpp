@@ -139,7 +139,7 @@ bool writeDemoMenuTables(TableSink& sink) {
                                                      "STR_LIBRARY_MONSTER", "STR_LIBRARY_ITEM",
                                                      "STR_LIBRARY_WORD",    "STR_LIBRARY_HELP"};
     for (int kind = 0; kind < 6; ++kind) {
-        std::vector<LibraryFileRow> rows(size_t(kLibraryTableSizes[kind]));
+        std::vector<LibraryFileRow> rows(static_cast<size_t>(kLibraryTableSizes[kind]));
         for (int i = 0; i < kLibraryTableSizes[kind]; ++i) {
             LibraryFileRow& row = rows[size_t(i)];
             row.noteId = demoTextName(kNotePrefixes[kind], i);
