@@ -42,12 +42,13 @@ protected:
         UserDataDLCBgm::reset();
     }
     void TearDown() override {
+        // Everything the tests made lives in the fixture's heaps: it goes before them.
         runAppStep(APP_STEP_RELEASE_DLC_BGM);
         runAppStep(APP_STEP_RELEASE_EVENT_RUNNER_AND_REINFORCEMENT);
-        removeMenuTableEntries();
-        DataLoadFileTest::TearDown();
         LibraryData::releaseInstance();
         CraftRecipeData::release();
+        removeMenuTableEntries();
+        DataLoadFileTest::TearDown();
         setItemTagLookups({});
         UserDataLibrary::reset();
         UserDataKnowledge::reset();
