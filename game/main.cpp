@@ -90,6 +90,7 @@
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
 #include "menu/FragmentUtil.h"
+#include "menu/MenuDataTables.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMFieldCameraData.h"
 #include "field/FMCharacterCore.h"
@@ -1045,6 +1046,7 @@ int main() {
     // The subsystems that exist install their parts of the application's start-up and shut-down.
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
+    installMenuDataTables(true);
     installPeripheralTableEntries();
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);
