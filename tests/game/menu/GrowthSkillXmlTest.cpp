@@ -11,7 +11,9 @@
 #include "TableTestSupport.h"
 #include "menu/FragmentUtil.h"
 #include "menu/GrowthSkillXml.h"
+#include "core/SkillQueries.h"
 #include "save/PartyMember.h"
+#include "save/UserDataFragment.h"
 #include "save/UserDataParty.h"
 
 namespace {
@@ -161,6 +163,27 @@ TEST_F(GrowthSkillXmlTest, TheSlotCountComesFromThePartyTableThenTheGrowthTable)
     EXPECT_EQ(FragmentUtil::getSlotCount(0, kAttackTen), 2);
     EXPECT_EQ(FragmentUtil::getSlotCount(0, kUntaught), 0) << "listed by neither table";
     EXPECT_EQ(FragmentUtil::getSlotCount(1, kAttackTen), 0) << "another member's growth table";
+}
+
+TEST_F(GrowthSkillXmlTest, FragmentsLeaveSkillsTheMemberHasNotLearned) {
+    ASSERT_TRUE(writeDemoSkillTable(demoSink()));
+    ASSERT_TRUE(SkillData::getInstance()->loadAll());
+    UserDataFragment::reset();
+    PartyMember& member = *UserDataParty::getMember(0);
+    member.rebuildSkillLists();
+    // Of the member's own skills, the first is learned at level 1 and the fourth only by events.
+    const int32_t learned = member.getSkillIdAt(0);
+    const int32_t unlearned = member.getSkillIdAt(3);
+    ASSERT_TRUE(member.isSkillUsable(0));
+    ASSERT_FALSE(member.isSkillUsable(3));
+    ASSERT_NE(getSkillTarget(unlearned), 0);
+    FragmentUtil::attach(-1, 4, member.getCharaId(), learned, 0);
+    FragmentUtil::attach(-1, 5, member.getCharaId(), unlearned, 1);
+    FragmentUtil::detachUnlearnedFragments(member);
+    EXPECT_EQ(FragmentUtil::getSkill(4), learned);
+    EXPECT_EQ(FragmentUtil::getSkill(5), -1);
+    EXPECT_EQ(FragmentUtil::getOwner(5), -1);
+    UserDataFragment::reset();
 }
 
 } // namespace
