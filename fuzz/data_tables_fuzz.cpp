@@ -1,6 +1,7 @@
 // The game's data tables fed one fuzzed XML text as every table file: each table's rows, tag
 // resolution and build (row counts, indices, cell codes, nesting of the hand-read files) must
-// cope with whatever the text holds.
+// cope with whatever the text holds. The item tables are looked up and their action lists built
+// over every id; the mission and rank tables parse the text itself.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "data/EncodedDataFile.h"
 #include "data/EnemyXml.h"
 #include "data/FragmentData.h"
+#include "data/ItemStatusData.h"
+#include "data/MissionXml.h"
 #include "data/PartyData.h"
 #include "data/ResidentEffectData.h"
 #include "data/SchoolMapData.h"
@@ -66,6 +69,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DungeonData::getInstance()->getCollectPtnList(collected, 0);
     DungeonData::getInstance()->findJointPtn(0);
     SchoolMapData::getInstance()->loadAll();
+    ItemStatusData::getInstance()->loadAll();
+    std::vector<ItemAction> actions;
+    for (int32_t item = -1; item <= kItemIdCount; ++item) {
+        buildItemActions(item, actions);
+        getItemKind(item);
+    }
+    for (int32_t potential = -1; potential <= kItemPotentialIdCount; ++potential)
+        potentialRoll(potential, 0);
+    MissionXml* missions = MissionXml::getInstance();
+    const char* text = reinterpret_cast<const char*>(data);
+    missions->parseMissions(text, size);
+    missions->parseRanks(text, size);
+    for (int32_t id = -1; id <= kMissionIdCount; ++id) {
+        missions->hasIcon(id, id & 31);
+        missions->getDungeonSet(id);
+    }
+    missions->getRankForPoints(int32_t(size));
 
     EnemyXml::releaseInstance();
     SkillData::releaseInstance();
@@ -76,6 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WrenActionList::releaseInstance();
     DungeonData::releaseInstance();
     SchoolMapData::releaseInstance();
+    ItemStatusData::releaseInstance();
+    MissionXml::release();
     setCharaBaseModelQuery(nullptr);
     setDataFileReader(nullptr);
     return 0;

@@ -91,6 +91,7 @@
 #include "field/FieldDataTableEntries.h"
 #include "menu/FragmentUtil.h"
 #include "menu/MenuTableEntries.h"
+#include "menu/MenuDataTables.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMFieldCameraData.h"
 #include "field/FMCharacterCore.h"
@@ -1052,6 +1053,7 @@ int main() {
     // The subsystems that exist install their parts of the application's start-up and shut-down.
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
+    installMenuDataTables(true);
     installPeripheralTableEntries();
     installMenuTableEntries();
     installFieldSoundMapEntry(true);

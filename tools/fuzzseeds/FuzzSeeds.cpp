@@ -21,6 +21,7 @@
 #include "ContainerWriter.h"
 #include "DemoDataSet.h"
 #include "DemoDataTables.h"
+#include "MenuDataTables.h"
 #include "EnvironmentTableWriter.h"
 #include "FontsetFileWriter.h"
 #include "GzBlockWriter.h"
@@ -137,7 +138,13 @@ bool addCoreTables(Corpus& corpus) {
         corpus.add("data_tables_fuzz", bytesOf(text));
         corpus.add("xml_records_fuzz", bytesOf(text));
     }
-    return written;
+    // The main menu's tables: the item, mission and rank tables for the data tables target, the
+    // growth skill files for the growth skill target.
+    CapturingSink menu;
+    const bool menuWritten = writeDemoMenuDataTables(menu);
+    for (const std::string& text : menu.texts)
+        corpus.add(contains(text, "learn_chara") ? "growth_skill_fuzz" : "data_tables_fuzz", bytesOf(text));
+    return written && menuWritten;
 }
 
 // A battle stage's settings file with every element it reads.

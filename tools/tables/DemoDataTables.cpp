@@ -6,6 +6,7 @@
 
 #include "ChannelTables.h"
 #include "DemoTableNames.h"
+#include "MenuDataTables.h"
 #include "PeripheralTables.h"
 #include "TableFiles.h"
 #include "TableXml.h"
@@ -584,5 +585,5 @@ bool writeDemoTables(TableSink& sink) {
            writeDemoFragmentTables(sink) && writeDemoLayoutLists(sink) && writeDemoBattleVoiceTables(sink) &&
            writeDemoResidentEffects(sink) && writeDemoActionList(sink) && writeDemoDungeonTables(sink) &&
            writeDemoBattleFieldTable(sink) && writeDemoBattleBossTable(sink) && writeDemoBattleLiveTables(sink) && writeDemoSchoolMap(sink) && writeDemoPeripheralTables(sink) &&
-           writeDemoChannelTables(sink);
+           writeDemoChannelTables(sink) && writeDemoMenuDataTables(sink);
 }

@@ -34,6 +34,6 @@ inline constexpr int kDemoLiveTextBase = 0x550001;
 bool writeDemoBattleLiveTables(TableSink& sink);
 bool writeDemoSchoolMap(TableSink& sink);
 
-// Every table above, the peripheral tables (PeripheralTables.h) and the chat channels
-// (ChannelTables.h).
+// Every table above, the peripheral tables (PeripheralTables.h), the chat channels
+// (ChannelTables.h) and the main menu's tables (MenuTables.h).
 bool writeDemoTables(TableSink& sink);

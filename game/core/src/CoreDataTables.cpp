@@ -7,6 +7,7 @@
 #include "data/DungeonData.h"
 #include "data/EnemyXml.h"
 #include "data/FragmentData.h"
+#include "data/ItemStatusData.h"
 #include "data/ItemTagTable.h"
 #include "data/TagForwarders.h"
 #include "data/LayoutList.h"
@@ -16,6 +17,7 @@
 #include "data/SkillData.h"
 #include "data/WrenActionList.h"
 #include "event/chara/CharaDataTable.h"
+#include "event/chara/CharaRegistry.h"
 
 namespace {
 
@@ -37,17 +39,26 @@ bool charaBaseModel(int32_t charaId, int32_t* baseModel) {
     return true;
 }
 
+// The action list asks a base's record (after the costume mapping) for the base whose actions it
+// uses.
+int32_t charaActionBase(int32_t charaBase) {
+    const CharaBaseRow* row = CharaDataTable::getInstance() != nullptr ? getCharaDataRecord(charaBase) : nullptr;
+    return row != nullptr ? row->motionSets[kCharaActionBaseSlot] : -1;
+}
+
 // Entry 1: the character database.
 bool loadCharaDatabase() {
     CharaDataTable* table = CharaDataTable::getInstance();
     if (table == nullptr || !table->loadAll())
         return false;
     setCharaBaseModelQuery(&charaBaseModel);
+    setCharaActionBaseQuery(&charaActionBase);
     return true;
 }
 
 void releaseCharaDatabase() {
     setCharaBaseModelQuery(nullptr);
+    setCharaActionBaseQuery(nullptr);
     CharaDataTable::destroy();
 }
 
@@ -59,6 +70,7 @@ struct CoreTableEntry {
 
 constexpr CoreTableEntry kCoreTables[] = {
     {1, &loadCharaDatabase, &releaseCharaDatabase},
+    {3, &loadTable<ItemStatusData, &ItemStatusData::loadAll>, &ItemStatusData::releaseInstance},
     {19, &loadTable<PartyData, &PartyData::loadAll>, &PartyData::releaseInstance},
     {20, &loadTable<EnemyXml, &EnemyXml::readAll>, &EnemyXml::releaseInstance},
     {21, &loadTable<SkillData, &SkillData::loadAll>, &SkillData::releaseInstance},

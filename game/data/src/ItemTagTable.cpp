@@ -120,6 +120,14 @@ const char* ItemTagTable::itemName(int32_t index) {
     return index >= 0 && index < store.count ? store.names[index] : nullptr;
 }
 
+const char* ItemTagTable::categoryName(int32_t index) {
+    return index >= 0 && index < kCategoryTagCount ? kCategoryNames[index] : nullptr;
+}
+
+const char* ItemTagTable::useName(int32_t index) {
+    return index >= 0 && index < kUseTagCount ? kUseNames[index] : nullptr;
+}
+
 void ItemTagTable::install() {
     setItemTagLookups(ItemTagLookups{&ItemTagTable::findItem, &ItemTagTable::findCategory, &ItemTagTable::findUse});
 }

@@ -17,6 +17,7 @@ namespace {
 
 DataTableHolder<WrenActionList> g_wrenActionList;
 std::atomic<CharaBaseModelQuery> g_baseModelQuery{nullptr};
+std::atomic<CharaActionBaseQuery> g_actionBaseQuery{nullptr};
 
 const Vector3 kZero3(0.0f, 0.0f, 0.0f);
 const Vector4 kIdentityQuaternion(0.0f, 0.0f, 0.0f, 1.0f);
@@ -107,6 +108,7 @@ std::string upperCase(std::string text) {
 } // namespace
 
 void setCharaBaseModelQuery(CharaBaseModelQuery query) { g_baseModelQuery.store(query); }
+void setCharaActionBaseQuery(CharaActionBaseQuery query) { g_actionBaseQuery.store(query); }
 
 bool WrenActionXmlLoader::parseDocument(const void* text, uint64_t length, std::vector<WrenActionChara>& list) {
     ambrix::AXXMLDocument document;
@@ -158,10 +160,12 @@ const std::vector<WrenAction>* WrenActionList::findActions(int32_t charaId) cons
     return nullptr;
 }
 
-const WrenAction* WrenActionList::findAction(int32_t charaId, int32_t actNo) const {
-    int32_t key = -1;
-    if (!lookupKey(charaId, &key))
-        return nullptr;
+const WrenAction* WrenActionList::findAction(int32_t charaBase, int32_t actNo) const {
+    int32_t key = charaBase;
+    const CharaActionBaseQuery query = g_actionBaseQuery.load();
+    const int32_t actionBase = query != nullptr ? query(charaBase) : -1;
+    if (actionBase >= 0 && actionBase < kCharaBaseCount)
+        key = actionBase;
     for (const WrenActionChara& chara : m_list) {
         if (chara.charaBaseId != key)
             continue;

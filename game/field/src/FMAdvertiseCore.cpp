@@ -8,6 +8,7 @@
 #include "field/FMGlobal.h"
 #include "field/FMMarqueeManager.h"
 #include "field/hud/MissionDetailWindow.h"
+#include "menu/MissionManager.h"
 #include "save/AchievementServices.h"
 #include "save/SaveSectionServices.h"
 
@@ -73,12 +74,27 @@ void queueGoalOnNotices(int32_t goal) {
         cards->addTargetAdvanced(goal);
 }
 
+// The mission manager issued or completed a mission: its card joins the mission notices.
+void queueMissionIssued(int32_t mission) {
+    FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    if (FMMissionNoticeList* cards = notices != nullptr ? notices->getMissionNotices() : nullptr)
+        cards->addMissionIssued(mission);
+}
+
+void queueMissionCompleted(int32_t mission) {
+    FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    if (FMMissionNoticeList* cards = notices != nullptr ? notices->getMissionNotices() : nullptr)
+        cards->addMissionCleared(mission);
+}
+
 } // namespace
 
 FMAdvertiseCore::FMAdvertiseCore(FMAdvertiseHost* host, FMMarqueeHost* marqueeHost)
     : m_host(host), m_marqueeHost(marqueeHost) {
     saveServices().copyItemLog = &copyNoticeItemLog;
     achievementServices().queueGoalOnItemLog = &queueGoalOnNotices;
+    MissionManager::fieldHooks().missionIssued = &queueMissionIssued;
+    MissionManager::fieldHooks().missionCompleted = &queueMissionCompleted;
 }
 
 FMAdvertiseCore::~FMAdvertiseCore() {
@@ -87,6 +103,10 @@ FMAdvertiseCore::~FMAdvertiseCore() {
         saveServices().copyItemLog = nullptr;
     if (achievementServices().queueGoalOnItemLog == &queueGoalOnNotices)
         achievementServices().queueGoalOnItemLog = nullptr;
+    if (MissionManager::fieldHooks().missionIssued == &queueMissionIssued)
+        MissionManager::fieldHooks().missionIssued = nullptr;
+    if (MissionManager::fieldHooks().missionCompleted == &queueMissionCompleted)
+        MissionManager::fieldHooks().missionCompleted = nullptr;
 }
 
 void FMAdvertiseCore::load() {

@@ -54,7 +54,8 @@ void FMCharacterCore::setPercentRoll(PercentRoll roll) { enemyRoll() = roll != n
 
 void FMCharacterCore::collectEnemyCandidates(int32_t group) {
     const int32_t map = getCurrentFieldMapId();
-    const int32_t mission = MissionManager::getInstance().getCurrent();
+    const MissionManager* missions = MissionManager::peekInstance();
+    const int32_t mission = missions != nullptr ? missions->getCurrentMission() : -1;
     m_enemyStates[map];
     m_enemyCandidates.clear();
     const FMDataInformation* info = FMDataInformation::getInstance();

@@ -60,6 +60,7 @@
 #include "field/FMMarqueeManager.h"
 #include "field/FMPathTrackerSet.h"
 #include "field/FMPlayerOutfit.h"
+#include "menu/MissionManager.h"
 #include "field/FMCameraHelper.h"
 #include "field/FMCameraHelperBridge.h"
 #include "field/FMStage.h"
@@ -84,6 +85,12 @@
 #include "save/UserDataKnowledge.h"
 
 namespace {
+
+// A completed mission's event waits in the field world's queue, once.
+void queueMissionEvent(int32_t event) {
+    if (FMWorld* world = FMWorld::getInstance())
+        world->pushMissionKey(event);
+}
 
 struct WorldSectionDef {
     const char* name;
@@ -245,7 +252,14 @@ FMWorld::FMWorld(Build) : m_full(true) {
         if (FMSoundCore* sound = FMSoundCore::getInstance())
             sound->setActive(true, false);
     };
+    // The missions are evaluated when something asked for it; a completion's event waits in the
+    // world's queue of mission keys.
+    m_freeMovementHooks.updateMissions = []() {
+        if (MissionManager* missions = MissionManager::peekInstance())
+            missions->update();
+    };
     m_freeMovementHooks.startPendingMissionEvent = [this]() { return startPendingMissionEvent(); };
+    MissionManager::fieldHooks().queueEvent = &queueMissionEvent;
     // The talk trigger: an NPC the player faces and may address is talked to.
     m_freeMovementHooks.checkTalk = []() {
         FMCharacterCore* characters = FMGlobal::getCharacterCore();
@@ -254,6 +268,8 @@ FMWorld::FMWorld(Build) : m_full(true) {
 }
 
 FMWorld::~FMWorld() {
+    if (MissionManager::fieldHooks().queueEvent == &queueMissionEvent)
+        MissionManager::fieldHooks().queueEvent = nullptr;
     if (m_full) {
         finalize();
         removeSections();

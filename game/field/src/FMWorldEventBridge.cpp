@@ -72,7 +72,10 @@ bool FMWorldEventBridge::startGroupAnimation(int32_t group, float start, float e
     return !objects.empty();
 }
 
-void FMWorldEventBridge::setCurrentMission(int32_t mission) { MissionManager::getInstance().setCurrent(mission); }
+void FMWorldEventBridge::setCurrentMission(int32_t mission) {
+    if (MissionManager* missions = MissionManager::getInstance())
+        missions->setCurrentMission(mission);
+}
 
 // The run of the dungeon set is built into the world's record and its floors' gimmicks replace the
 // current ones; refused data leaves the record empty and is reported.

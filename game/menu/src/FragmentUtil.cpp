@@ -7,8 +7,15 @@
 #include "core/SkillGrowth.h"
 #include "core/SkillQueries.h"
 #include "data/FragmentData.h"
+#include "data/PartyData.h"
 #include "data/RandomRange.h"
+#include "menu/GrowthSkillXml.h"
+#include "save/PartyMember.h"
+#include "save/PlatformAchievement.h"
+#include "save/SaveSectionServices.h"
 #include "save/UserDataFragment.h"
+#include "save/UserDataLibrary.h"
+#include "save/UserDataParty.h"
 
 namespace {
 
@@ -21,6 +28,59 @@ bool isOwnerNo(int32_t owner) { return owner >= 0 && owner < kFragmentOwnerCount
 const FragmentBaseRecord* baseRecord(int32_t base) {
     const FragmentData* data = FragmentData::getInstance();
     return data != nullptr && isBaseNo(base) ? data->getFragmentBase(base) : nullptr;
+}
+
+const FragmentRecord* fragmentRecord(int32_t fragment) {
+    const FragmentData* data = FragmentData::getInstance();
+    return data != nullptr && isFragmentNo(fragment) ? data->getFragment(fragment) : nullptr;
+}
+
+FragmentLibraryLookups g_library;
+
+// Skill-table positions 18 to 43 hold the shared skills, which take no fragments.
+constexpr int32_t kFirstFixedPosition = 18;
+constexpr int32_t kLastFixedPosition = 43;
+bool isSelectableSkillPosition(int32_t position) {
+    return position < kFirstFixedPosition || position > kLastFixedPosition;
+}
+
+// Effect types of common effects that grant a passive, and the passive ids they grant.
+constexpr int32_t kPassiveEffectFirstType = 398;
+constexpr int32_t kPassiveIds[] = {19, 23, 27, 31};
+
+// The slot count the party's skill table gives the skill; -1 when it does not list it.
+int32_t partySkillSlotCount(int32_t partySlot, int32_t skill) {
+    const PartyData* party = PartyData::getInstance();
+    if (party == nullptr || partySlot < 0 || partySlot >= kPartyMemberCount)
+        return -1;
+    for (const PartySkillRecord& record : party->getSkillList(partySlot))
+        if (record.skillId == skill)
+            return record.fragmentSlot;
+    return -1;
+}
+
+// Registers a library entry that is not noticed yet: noticed and new. False when it already was
+// or there is no entry.
+bool registerEpisode(int32_t fragment) {
+    const int32_t entry = g_library.findEpisode != nullptr ? g_library.findEpisode(fragment) : -1;
+    if (entry < 0 || entry >= int32_t(UserDataLibrary::EpisodeBits::kBits) ||
+        UserDataLibrary::episodeNotice().test(entry))
+        return false;
+    UserDataLibrary::setEpisodeNotice(entry, true);  // noticed and new
+    return true;
+}
+
+void registerFragmentEffect(int32_t base) {
+    const int32_t entry = g_library.findFragmentEffect != nullptr ? g_library.findFragmentEffect(base) : -1;
+    if (entry < 0 || entry >= int32_t(UserDataLibrary::FragmentEffBits::kBits) ||
+        UserDataLibrary::fragmentEffNotice().test(entry))
+        return;
+    UserDataLibrary::setFragmentEffNotice(entry, true);  // noticed and new
+}
+
+void unlockOnce(int32_t achievement) {
+    if (!PlatformAchievement::isMarked(achievement))
+        PlatformAchievement::unlock(achievement);
 }
 
 SkillGrowth::Slots growthSlots(int32_t charaId, int32_t skillId) { return FragmentUtil::getSkillSlots(charaId, skillId); }
@@ -41,6 +101,107 @@ int32_t FragmentUtil::getBaseKind(int32_t base) {
     const FragmentBaseRecord* record = baseRecord(base);
     return record != nullptr ? record->type : -1;
 }
+
+void FragmentUtil::setBase(int32_t fragment, int32_t base) {
+    if (!isFragmentNo(fragment))
+        return;
+    UserDataFragment::setEffect(fragment, base);
+    registerFragmentEffect(base);
+}
+
+int32_t FragmentUtil::getNameText(int32_t fragment) {
+    const FragmentRecord* record = fragmentRecord(fragment);
+    return record != nullptr ? record->nameTextId : -1;
+}
+
+int32_t FragmentUtil::getSupportId(int32_t fragment) {
+    const FragmentRecord* record = fragmentRecord(fragment);
+    return record != nullptr ? record->supportIndex : -1;
+}
+
+int32_t FragmentUtil::getBaseNameText(int32_t base) {
+    const FragmentBaseRecord* record = baseRecord(base);
+    return record != nullptr ? record->nameTextId : -1;
+}
+
+int32_t FragmentUtil::getBaseInfoText(int32_t base) {
+    const FragmentBaseRecord* record = baseRecord(base);
+    return record != nullptr ? record->noteTextId : -1;
+}
+
+void FragmentUtil::getBaseEffects(int32_t base, std::vector<int32_t>& out) {
+    out.clear();
+    if (const FragmentBaseRecord* record = baseRecord(base))
+        out.assign(record->effects.begin(), record->effects.end());
+}
+
+int32_t FragmentUtil::getMadeBase(int32_t record) {
+    const FragmentData* data = FragmentData::getInstance();
+    const MakeFragmentRecord* make = data != nullptr && isBaseNo(record) ? data->getMakeFragment(record) : nullptr;
+    return make != nullptr ? make->make1 : -1;
+}
+
+const std::vector<MakeFragmentMaterialRecord>& FragmentUtil::getMakeMaterials() {
+    static const std::vector<MakeFragmentMaterialRecord> none;
+    const FragmentData* data = FragmentData::getInstance();
+    return data != nullptr ? data->getMakeMaterials() : none;
+}
+
+bool FragmentUtil::isNew(int32_t fragment) { return isFragmentNo(fragment) && UserDataFragment::newMarks().test(fragment); }
+
+void FragmentUtil::setNew(int32_t fragment, bool flag) {
+    if (isFragmentNo(fragment))
+        UserDataFragment::newMarks().set(fragment, flag);
+}
+
+bool FragmentUtil::hasNewFragment() {
+    for (int32_t f = 0; f < kFragmentCount; ++f)
+        if (isNew(f))
+            return true;
+    return false;
+}
+
+void FragmentUtil::collectOwned(std::vector<int32_t>& out) {
+    out.clear();
+    for (int32_t f = 0; f < kFragmentCount; ++f)
+        if (UserDataFragment::owned().test(f))
+            out.push_back(f);
+}
+
+void FragmentUtil::obtain(int32_t fragment) {
+    if (!isFragmentNo(fragment))
+        return;
+    UserDataFragment::owned().set(fragment);
+    UserDataFragment::newMarks().set(fragment);
+    if (!registerEpisode(fragment))
+        return;
+    if (const FragmentRecord* record = fragmentRecord(fragment))
+        registerFragmentEffect(record->baseIndex);
+}
+
+void FragmentUtil::grantByEvent(int32_t event, int32_t pattern) {
+    if (event == -1)
+        return;
+    for (int32_t f = 0; f < kFragmentCount; ++f) {
+        const FragmentRecord* record = fragmentRecord(f);
+        if (record == nullptr || UserDataFragment::owned().test(f))
+            continue;
+        for (int32_t k = 0; k < kFragmentEventCount; ++k)
+            if (record->events[size_t(k)] == event && record->patterns[size_t(k)] == pattern) {
+                obtain(f);
+                break;
+            }
+    }
+    const int32_t owned = int32_t(UserDataFragment::owned().count());
+    if (owned > 0)
+        unlockOnce(kGrantAchievementFirst);
+    if (owned > 24)
+        unlockOnce(kGrantAchievementTwentyFive);
+    if (owned >= 50)
+        unlockOnce(kGrantAchievementFifty);
+}
+
+void FragmentUtil::setLibraryLookups(const FragmentLibraryLookups& lookups) { g_library = lookups; }
 
 void FragmentUtil::attach(int32_t old, int32_t fragment, int32_t owner, int32_t skill, int32_t slot) {
     if (old != -1)
@@ -90,6 +251,15 @@ bool FragmentUtil::isUsableOnSkill(int32_t fragment, int32_t skill) {
     return isFragmentNo(fragment) && isBaseUsable(getBase(fragment), getSkillKind(skill));
 }
 
+int32_t FragmentUtil::getSlotCount(int32_t partySlot, int32_t skill) {
+    const int32_t fromParty = partySkillSlotCount(partySlot, skill);
+    if (fromParty >= 0)
+        return fromParty;
+    const GrowthSkillXml* growth = GrowthSkillXml::getInstance();
+    const int32_t fromGrowth = growth != nullptr ? growth->getFragmentSlots(partySlot, skill) : -1;
+    return fromGrowth >= 0 ? fromGrowth : 0;
+}
+
 void FragmentUtil::appendEffects(int32_t fragment, int32_t kind, std::vector<RandomRange>& out) {
     const int32_t base = getBase(fragment);
     const FragmentBaseRecord* record = baseRecord(base);
@@ -108,6 +278,71 @@ void FragmentUtil::collectSkillEffects(int32_t owner, int32_t skill, std::vector
     const int32_t kind = getSkillKind(skill);
     for (int32_t fragment : getSkillSlots(owner, skill))
         appendEffects(fragment, kind, out);
+}
+
+void FragmentUtil::collectCommonEffects(int32_t owner, std::vector<RandomRange>& out) {
+    out.clear();
+    if (!isOwnerNo(owner))
+        return;
+    for (int32_t f = 0; f < kFragmentCount; ++f)
+        if (getOwner(f) == owner)
+            appendEffects(f, kKindCommon, out);
+}
+
+void FragmentUtil::collectPassiveEffects(int32_t owner, std::vector<int32_t>& out) {
+    std::vector<RandomRange> effects;
+    collectCommonEffects(owner, effects);
+    for (const RandomRange& effect : effects) {
+        const int32_t index = effect.act - kPassiveEffectFirstType;
+        if (index >= 0 && index < int32_t(std::size(kPassiveIds)))
+            out.push_back(kPassiveIds[index]);
+    }
+}
+
+void FragmentUtil::detachUnlearnedFragments(PartyMember& member) {
+    for (int32_t position = 0; position < member.getSkillCount(); ++position) {
+        const int32_t skill = member.getSkillIdAt(position);
+        if (member.isSkillUsable(position) || !isSelectableSkillPosition(position) || getSkillTarget(skill) == 0)
+            continue;
+        for (int32_t fragment : getSkillSlots(member.getCharaId(), skill))
+            if (fragment != -1)
+                detach(fragment);
+    }
+    member.recalcParams();
+}
+
+namespace {
+
+int32_t growthSlotOf(int32_t charaId) { return UserDataParty::findSlot(charaId); }
+
+void growthSkillsOf(int32_t charaId, std::vector<int32_t>& skills) {
+    const GrowthSkillXml* growth = GrowthSkillXml::getInstance();
+    if (growth == nullptr)
+        return;
+    std::vector<int32_t> found;
+    growth->collectSkills(growthSlotOf(charaId), found);
+    skills.insert(skills.end(), found.begin(), found.end());
+}
+
+bool isGrowthSkillUnlocked(int32_t charaId, int32_t position) {
+    const GrowthSkillXml* growth = GrowthSkillXml::getInstance();
+    const PartyMember* member = UserDataParty::getMemberByChara(charaId);
+    return growth != nullptr && member != nullptr &&
+           growth->isSkillLearned(growthSlotOf(charaId), member->getSkillIdAt(position));
+}
+
+void addPassiveEffects(int32_t charaId, std::vector<int32_t>& list) { FragmentUtil::collectPassiveEffects(charaId, list); }
+
+void detachFromUnlearned(PartyMember& member) { FragmentUtil::detachUnlearnedFragments(member); }
+
+} // namespace
+
+void installGrowthServices(bool install) {
+    SaveSectionServices& services = saveServices();
+    services.growthSkillsOf = install ? &growthSkillsOf : nullptr;
+    services.isGrowthSkillUnlocked = install ? &isGrowthSkillUnlocked : nullptr;
+    services.addGrowthEffects = install ? &addPassiveEffects : nullptr;
+    services.dropUnusableSkillChoices = install ? &detachFromUnlearned : nullptr;
 }
 
 void installSkillGrowthSource() { SkillGrowth::setSource({&growthSlots, &growthEffects}); }

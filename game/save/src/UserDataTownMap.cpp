@@ -33,6 +33,9 @@ void UserDataTownMap::write() { writeField("m_isVisited", g_visited, sizeof g_vi
 
 bool UserDataTownMap::read() {
     clear();
-    readField("m_isVisited", g_visited, sizeof g_visited, 4);
+    // A field shorter than the table would leave part of it read; only a whole one is taken.
+    int32_t stored[kMarkCount] = {};
+    if (readField("m_isVisited", stored, sizeof stored, 4))
+        std::memcpy(g_visited, stored, sizeof g_visited);
     return true;
 }

@@ -17,6 +17,7 @@
 #include "ambrix/curve/CurveData.h"
 #include "core/DataLoadQueue.h"
 #include "core/CoreDataTables.h"
+#include "data/ItemStatusData.h"
 #include "core/DataLoadTable.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "data/EnemyXml.h"
@@ -82,8 +83,13 @@ TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShu
     installCoreDataTables();
     ASSERT_TRUE(DataLoadTable::loadAll());
     DataLoadQueue::finish(); // as the loading sequence does: every queued build has run
-    EXPECT_EQ(DataLoadTable::getInstalledEntryCount(), 12);
-    EXPECT_EQ(DataLoadTable::getLoadedEntryCount(), 12);
+    EXPECT_EQ(DataLoadTable::getInstalledEntryCount(), 13);
+    EXPECT_EQ(DataLoadTable::getLoadedEntryCount(), 13);
+    // The item tables of entry 3: every item and its status, the effects and the potentials.
+    EXPECT_EQ(ItemStatusData::getInstance()->getItemCount(), kItemIdCount);
+    EXPECT_EQ(ItemStatusData::getInstance()->getStatusCount(), kItemIdCount);
+    EXPECT_EQ(ItemStatusData::getInstance()->getEffectCount(), kItemEffectIdCount);
+    EXPECT_EQ(ItemStatusData::getInstance()->getPotentialCount(), kItemPotentialIdCount);
     // The character database of entry 1: the school NPCs have rows and bases.
     EXPECT_EQ(CharaDataTable::getInstance()->getCharaRows()[247].baseId, 247);
     EXPECT_EQ(CharaDataTable::getInstance()->getBaseRows()[247].Directory, "Chara247");
@@ -93,6 +99,7 @@ TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShu
     EXPECT_NE(LayoutList::getInstance()->findPath("frag_owner", 0), nullptr);
 
     DataLoadTable::releaseAll();
+    EXPECT_EQ(ItemStatusData::find(0), nullptr);  // released with its entry
     EXPECT_EQ(PartyData::getInstance()->getPartyCount(), 0);  // a fresh, empty table
     PartyData::releaseInstance();
     removeCoreDataTables();

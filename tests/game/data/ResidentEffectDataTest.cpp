@@ -1,6 +1,8 @@
 // The resident effect groups and the action list, both read by hand from encoded files.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "DemoDataTables.h"
 #include "TableTestSupport.h"
 
@@ -143,8 +145,9 @@ TEST_F(WrenActionListTest, ActionsAreFoundByCharacterAndNumber) {
     EXPECT_EQ(wave.cameras[0].animationData, "cam");
     EXPECT_EQ(wave.cameras[0].keys[0].second, 6);
 
-    // findAction also looks through the second entry of the same base.
+    // findAction takes a base and looks through the second entry of the same base as well.
     ASSERT_NE(list->findAction(3, 6), nullptr);
+    EXPECT_EQ(list->findAction(3, 4)->BMotNo, 9);
     EXPECT_EQ(list->findAction(3, 5), nullptr);
     // A base model outside the table: the character's own id is the key.
     for (const int32_t base : {737, -1}) {
@@ -157,6 +160,46 @@ TEST_F(WrenActionListTest, ActionsAreFoundByCharacterAndNumber) {
     EXPECT_EQ(list->findActions(600), nullptr);
     setCharaBaseModelQuery(nullptr);
     EXPECT_EQ(list->findActions(3), nullptr);
+}
+
+// Base b's record names the action base g_actionBases[b] (-1 for bases not listed).
+std::map<int32_t, int32_t> g_actionBases;
+int32_t fakeActionBase(int32_t base) {
+    const auto found = g_actionBases.find(base);
+    return found != g_actionBases.end() ? found->second : -1;
+}
+
+TEST_F(WrenActionListTest, AnActionBaseInRangeRedirectsTheLookupAndTheFirstActionInFileOrderIsFound) {
+    auto entry = [](int32_t base, const std::string& actions) {
+        return "<C CharaName=\"" + tag(TagGroup::CharaBase, base).substr(11) + "\">" + actions + "</C>";
+    };
+    writeTableText(WrenActionList::kPath,
+                   "<root>" + entry(5, "<A ActNo=\"1\" BMotNo=\"10\"/><A ActNo=\"1\" BMotNo=\"11\"/>") +
+                       entry(8, "<A ActNo=\"1\" BMotNo=\"20\"/>") + entry(5, "<A ActNo=\"2\" BMotNo=\"12\"/>") +
+                       "</root>");
+    WrenActionList* list = WrenActionList::getInstance();
+    ASSERT_TRUE(list->loadAll());
+    setCharaActionBaseQuery(&fakeActionBase);
+    g_actionBases = {{8, 5}, {9, 737}, {10, -1}};
+    struct Case {
+        int32_t base, actNo, motion;  // -1: no action
+    };
+    const Case cases[] = {
+        {5, 1, 10},  // two actions of one number: the first in the file
+        {5, 2, 12},  // missing from the first entry of base 5, found in its later one
+        {8, 1, 10},  // base 8 uses base 5's actions, never its own entry
+        {8, 2, 12},
+        {9, 1, -1},  // an action base of 737 is outside: its own actions (none)
+        {10, 1, -1},
+        {5, 3, -1},
+    };
+    for (const Case& c : cases) {
+        const WrenAction* action = list->findAction(c.base, c.actNo);
+        EXPECT_EQ(action != nullptr ? action->BMotNo : -1, c.motion) << c.base << " " << c.actNo;
+    }
+    setCharaActionBaseQuery(nullptr);
+    EXPECT_EQ(list->findAction(8, 1)->BMotNo, 20) << "without the character database every base is its own";
+    g_actionBases.clear();
 }
 
 TEST_F(WrenActionListTest, ABrokenFileLeavesTheListEmpty) {

@@ -10,7 +10,9 @@
 #include "core/SkillQueries.h"
 #include "data/RandomRange.h"
 #include "menu/FragmentUtil.h"
+#include "save/PlatformAchievement.h"
 #include "save/UserDataFragment.h"
+#include "save/UserDataLibrary.h"
 
 namespace {
 
@@ -142,6 +144,126 @@ TEST_F(FragmentUtilTest, TheInstalledSourceIsTheGrowthTheBattleReads) {
         EXPECT_EQ(list[i].min1, expected[i].min1);
         EXPECT_EQ(list[i].max2, expected[i].max2);
     }
+}
+
+// The library lists fragment f's episode at f and base b's effect at b + 1 (base 223: none).
+int32_t episodeOf(int32_t fragment) { return fragment; }
+int32_t effectOf(int32_t base) { return base < kFragmentBaseCount - 1 ? base + 1 : -1; }
+
+TEST_F(FragmentUtilTest, AnEventGrantsEveryFragmentOfItsPairInOrderThenCountsTheOwnedOnes) {
+    // Fragments 3 (third pair) and 7 (first pair) answer event 500 with pattern 2; fragment 5
+    // answers it with pattern 1.
+    TableXml fragments;
+    for (int32_t f = 0; f < kFragmentCount; ++f) {
+        fragments.row().set("base_tag", tabletest::tag(TagGroup::FragmentBase, f));
+        if (f == 7)
+            fragments.set("event_tag0", tabletest::tag(TagGroup::Event, 500)).set("pattern_tag0", tabletest::tag(TagGroup::FragmentPattern, 2));
+        if (f == 3)
+            fragments.set("event_tag2", tabletest::tag(TagGroup::Event, 500)).set("pattern_tag2", tabletest::tag(TagGroup::FragmentPattern, 2));
+        if (f == 5)
+            fragments.set("event_tag0", tabletest::tag(TagGroup::Event, 500)).set("pattern_tag0", tabletest::tag(TagGroup::FragmentPattern, 1));
+    }
+    writeTable("Saves/Reinforcement/Fragment.xml", fragments);
+    ASSERT_TRUE(FragmentData::getInstance()->loadFragment());
+    PlatformAchievement::bindServiceForTest(nullptr);
+    UserDataLibrary::reset();
+    FragmentUtil::setLibraryLookups({&episodeOf, &effectOf});
+    // 23 owned already (40 to 62); the grant makes 25.
+    for (int32_t f = 40; f < 63; ++f)
+        UserDataFragment::owned().set(f);
+
+    FragmentUtil::grantByEvent(-1, 2);
+    FragmentUtil::grantByEvent(500, 3);
+    EXPECT_FALSE(PlatformAchievement::isMarked(FragmentUtil::kGrantAchievementTwentyFive));
+    FragmentUtil::grantByEvent(500, 2);
+    std::vector<int32_t> owned;
+    FragmentUtil::collectOwned(owned);
+    EXPECT_EQ(owned.size(), 25u);
+    EXPECT_EQ(owned.front(), 3);
+    EXPECT_EQ(owned[1], 7);
+    EXPECT_FALSE(UserDataFragment::owned().test(5));
+    EXPECT_TRUE(FragmentUtil::isNew(3));
+    EXPECT_TRUE(FragmentUtil::isNew(7));
+    EXPECT_FALSE(FragmentUtil::isNew(40));
+    EXPECT_TRUE(FragmentUtil::hasNewFragment());
+    EXPECT_TRUE(PlatformAchievement::isMarked(FragmentUtil::kGrantAchievementFirst));
+    EXPECT_TRUE(PlatformAchievement::isMarked(FragmentUtil::kGrantAchievementTwentyFive)) << "counted after both";
+    EXPECT_FALSE(PlatformAchievement::isMarked(FragmentUtil::kGrantAchievementFifty));
+    // Both episodes and the effects of their initial bases (3 and 7) were registered, new.
+    EXPECT_TRUE(UserDataLibrary::episodeNotice().test(7));
+    EXPECT_TRUE(UserDataLibrary::episodeNew().test(3));
+    EXPECT_TRUE(UserDataLibrary::fragmentEffNotice().test(4));
+    EXPECT_TRUE(UserDataLibrary::fragmentEffNotice().test(8));
+
+    FragmentUtil::setNew(3, false);
+    FragmentUtil::setNew(7, false);
+    EXPECT_FALSE(FragmentUtil::hasNewFragment());
+    EXPECT_FALSE(FragmentUtil::isNew(-1));
+    FragmentUtil::setNew(kFragmentCount, true);  // ignored
+    EXPECT_FALSE(FragmentUtil::hasNewFragment());
+
+    // A fragment whose episode is already noticed registers nothing more in the library.
+    UserDataLibrary::reset();
+    UserDataLibrary::setEpisodeNotice(9, true);
+    FragmentUtil::obtain(9);
+    EXPECT_TRUE(UserDataFragment::owned().test(9));
+    EXPECT_FALSE(UserDataLibrary::fragmentEffNotice().test(10));
+    // A new base registers its effect entry; a base the library does not list registers none.
+    FragmentUtil::setBase(9, 20);
+    EXPECT_EQ(FragmentUtil::getBase(9), 20);
+    EXPECT_TRUE(UserDataLibrary::fragmentEffNew().test(21));
+    FragmentUtil::setBase(9, kFragmentBaseCount - 1);
+    EXPECT_EQ(UserDataLibrary::fragmentEffNotice().count(), 1u);
+
+    FragmentUtil::setLibraryLookups({});
+    UserDataLibrary::reset();
+    PlatformAchievement::reset();
+}
+
+TEST_F(FragmentUtilTest, CommonBasesGiveTheirEffectsWhereverTheFragmentSitsAndTheirPassives) {
+    giveBase(1, FragmentUtil::kKindCommon);
+    giveBase(2, FragmentUtil::kKindAttack);
+    FragmentUtil::attach(-1, 1, kOwner, m_helpSkill, 0);
+    FragmentUtil::attach(-1, 2, kOwner, m_attackSkill, 0);
+    std::vector<RandomRange> common{RandomRange{}};
+    FragmentUtil::collectCommonEffects(kOwner, common);
+    const std::vector<RandomRange> expected = baseEffects(1);
+    ASSERT_EQ(common.size(), expected.size()) << "emptied first; only the common base counts";
+    FragmentUtil::collectCommonEffects(-1, common);
+    EXPECT_TRUE(common.empty());
+
+    // A help-kind fragment in a slot of an attack skill adds nothing there.
+    giveBase(3, FragmentUtil::kKindHelp);
+    FragmentUtil::attach(-1, 3, kOwner, m_attackSkill, 1);
+    std::vector<RandomRange> attack;
+    FragmentUtil::collectSkillEffects(kOwner, m_attackSkill, attack);
+    EXPECT_EQ(attack.size(), baseEffects(2).size());
+
+    std::vector<int32_t> passives{99};
+    FragmentUtil::collectPassiveEffects(kOwner, passives);
+    std::vector<int32_t> expectedPassives{99};
+    for (const RandomRange& effect : expected)
+        if (effect.act >= 398 && effect.act <= 401)
+            expectedPassives.push_back(19 + 4 * (effect.act - 398));
+    EXPECT_EQ(passives, expectedPassives);
+}
+
+TEST_F(FragmentUtilTest, RecordWordsAnswerNoneOutsideTheirTables) {
+    EXPECT_EQ(FragmentUtil::getSupportId(13), 1);
+    EXPECT_EQ(FragmentUtil::getSupportId(kFragmentCount), -1);
+    EXPECT_EQ(FragmentUtil::getNameText(-1), -1);
+    EXPECT_EQ(FragmentUtil::getBaseNameText(kFragmentBaseCount), -1);
+    EXPECT_EQ(FragmentUtil::getBaseInfoText(-1), -1);
+    std::vector<int32_t> effects{5};
+    FragmentUtil::getBaseEffects(0, effects);
+    EXPECT_EQ(effects.size(), 3u);
+    FragmentUtil::getBaseEffects(-1, effects);
+    EXPECT_TRUE(effects.empty());
+    EXPECT_EQ(FragmentUtil::getMadeBase(2), 3);
+    EXPECT_EQ(FragmentUtil::getMadeBase(kFragmentBaseCount), -1);
+    EXPECT_EQ(FragmentUtil::getMakeMaterials().size(), size_t(kFragmentBaseCount));
+    FragmentUtil::setBase(kFragmentCount, 3);  // ignored
+    EXPECT_EQ(FragmentUtil::getBase(kFragmentCount), -1);
 }
 
 } // namespace

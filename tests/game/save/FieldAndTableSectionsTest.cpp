@@ -113,6 +113,44 @@ TEST_F(SectionTest, TownMapPlace99UsesMark15) {
     EXPECT_FALSE(UserDataTownMap::isVisited(15));
 }
 
+TEST_F(SectionTest, ARestoreClearsTheVisitedMarksBeforeReadingThem) {
+    // Save A: places 2 and 99 visited.
+    UserDataTownMap::clear();
+    UserDataTownMap::setVisited(2, true);
+    UserDataTownMap::setVisited(99, true);
+    UserDataTownMap section;
+    ByteBuffer saveA;
+    writeSection(section, saveA);
+    // Save B: place 7 only.
+    UserDataTownMap::clear();
+    UserDataTownMap::setVisited(7, true);
+    ByteBuffer saveB;
+    writeSection(section, saveB);
+
+    ASSERT_TRUE(readSection(section, saveA));
+    EXPECT_TRUE(UserDataTownMap::isVisited(99)) << "place 99 is mark 15 through a save and a load";
+    EXPECT_TRUE(UserDataTownMap::isVisited(2));
+    ASSERT_TRUE(readSection(section, saveB));
+    EXPECT_FALSE(UserDataTownMap::isVisited(2)) << "a second load is never a union with the first";
+    EXPECT_FALSE(UserDataTownMap::isVisited(99));
+    EXPECT_TRUE(UserDataTownMap::isVisited(7));
+
+    // A save without the field, or with a short one, loads (successfully) with every mark clear.
+    for (uint32_t bytes : {0u, 60u}) {
+        UserDataTownMap::setVisited(3, true);
+        ByteBuffer save;
+        buildSectionRecord(save, "townmap", [bytes](UserDataBase& out) {
+            if (bytes > 0) {
+                const std::vector<int32_t> marks(bytes / 4, 1);
+                out.writeField("m_isVisited", marks.data(), bytes, 4);
+            }
+        });
+        EXPECT_TRUE(readSection(section, save)) << bytes;
+        for (int32_t place : {0, 3, 14, 99})
+            EXPECT_FALSE(UserDataTownMap::isVisited(place)) << bytes << " " << place;
+    }
+}
+
 TEST_F(SectionTest, MissionStatesNotifyOnCompletionAndKeepTheItemLog) {
     UserDataMission::setState(5, 3);
     UserDataMission::setState(6, 2);

@@ -8,7 +8,7 @@
 #include "battle/BtlBuiltInSkills.h"
 #include "battle/hud/BtlHudAnim.h"
 #include "core/SkillQueries.h"
-#include "data/ItemData.h"
+#include "data/ItemStatusData.h"
 #include "data/TextTable.h"
 #include "screenlayout/PaneBase.h"
 
@@ -73,7 +73,7 @@ void BtlHudMessage::fillTextPlaceholder(const char* format, const char* argument
 void BtlHudMessage::showItemMessage(int32_t item) {
     char text[kTextBufferSize];
     fillTextPlaceholder(TextTable::getText(kItemMessageText),
-                        TextTable::getText(ItemData::getNameTextId(item)), text, sizeof(text));
+                        TextTable::getText(getItemNameTextId(item)), text, sizeof(text));
     showText(text);
 }
 
@@ -90,7 +90,7 @@ void BtlHudMessage::showTextId(int32_t textId) {
 }
 
 void BtlHudMessage::showItemName(int32_t item) {
-    showTextId(ItemData::getNameTextId(item));
+    showTextId(getItemNameTextId(item));
 }
 
 void BtlHudMessage::showSkillName(int32_t skill) {

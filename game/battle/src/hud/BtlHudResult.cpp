@@ -7,7 +7,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/GameModeBattle.h"
 #include "battle/hud/BtlHudAnim.h"
-#include "data/ItemData.h"
+#include "data/ItemStatusData.h"
 #include "data/LayoutList.h"
 #include "data/TextTable.h"
 #include "screenlayout/PaneBase.h"
@@ -106,7 +106,7 @@ void BtlHudResult::showItems(const std::vector<int32_t>& items) {
             continue;
         }
         btlhud::setVisible(rowPane, true);
-        const ItemStatusRecord* status = ItemStatusData::find(pairs[size_t(i)].first);
+        const ItemDataRecord* status = ItemStatusData::find(pairs[size_t(i)].first);
         const char* name = TextTable::getText(status != nullptr ? status->nameTextId : -1);
         ambrix::setPaneText(row->findPane("Txt_itemname0"), name, true);
         ambrix::setPaneText(row->findPane("Txt_itemname1"), name, true);
@@ -114,7 +114,7 @@ void BtlHudResult::showItems(const std::vector<int32_t>& items) {
         ambrix::setPaneNumber(row->findPane("Num_itemstock1"), pairs[size_t(i)].second);
         const LayoutList* lists = LayoutList::getInstance();
         const char* path = status != nullptr && lists != nullptr
-                               ? lists->findPath("item_icon", status->iconNumber)
+                               ? lists->findPath("item_icon", status->imageNumber)
                                : nullptr;
         if (path != nullptr) {
             vxgl::scl::prvt::S_LAYOUT_TEXELEM* current = row->findTexture("item_icon");

@@ -1,4 +1,4 @@
-// The data-load entries of the core data tables (party, monsters, skills, school map, fragments,
+// The data-load entries of the core data tables (items, party, monsters, skills, school map, fragments,
 // layout lists, actions, resident effects, dungeons, battle voices), each with the release of its
 // singleton at shut-down. The executable installs them before the application starts.
 #pragma once

@@ -17,6 +17,8 @@ int32_t findCategory(const char* tag);
 int32_t findUse(const char* tag);
 // The name at a position; null outside the table.
 const char* itemName(int32_t index);
+const char* categoryName(int32_t index);
+const char* useName(int32_t index);
 
 // Installs the three lookups behind findItemTag, findItemCategoryTag and findItemUseTag.
 void install();

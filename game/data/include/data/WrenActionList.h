@@ -57,6 +57,11 @@ struct WrenActionChara {
 // database; with none installed no character has a record.
 using CharaBaseModelQuery = bool (*)(int32_t charaId, int32_t* baseModel);
 void setCharaBaseModelQuery(CharaBaseModelQuery query);
+// The action base of a character base's record after the active costume mapping: the base whose
+// actions it uses (-1 none). Installed by the character database; with none installed every base
+// uses its own actions.
+using CharaActionBaseQuery = int32_t (*)(int32_t charaBase);
+void setCharaActionBaseQuery(CharaActionBaseQuery query);
 
 class WrenActionXmlLoader : public FileXmlLoader {
 public:
@@ -82,8 +87,10 @@ public:
     // The actions of the first character entry whose base value is the character's key; null when
     // the character has no database record or no entry matches.
     const std::vector<WrenAction>* findActions(int32_t charaId) const;
-    // The first action with this number in any entry with the character's key.
-    const WrenAction* findAction(int32_t charaId, int32_t actNo) const;
+    // The action of a character base (0 to 736) by its number: the base's record may name an
+    // action base (used when it lies in 0 to 736); the first action with the number in the entries
+    // of that base, in file order and through every entry of it. Null when none has it.
+    const WrenAction* findAction(int32_t charaBase, int32_t actNo) const;
     const std::vector<WrenActionChara>& getList() const { return m_list; }
 
 private:

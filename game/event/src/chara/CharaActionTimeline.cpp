@@ -3,34 +3,10 @@
 
 #include "data/WrenActionList.h"
 #include "event/chara/Chara.h"
-#include "event/chara/CharaDataTable.h"
-
-namespace {
-// Slot of the base row's motion sets that holds its action base.
-constexpr size_t kActionBaseSlot = 5;
-} // namespace
 
 const WrenAction* CharaActionTimeline::findAction(int32_t baseId, int32_t actNo) {
     const WrenActionList* list = WrenActionList::findInstance();
-    if (list == nullptr)
-        return nullptr;
-    int32_t group = baseId;
-    if (const CharaDataTable* table = CharaDataTable::getInstance()) {
-        if (const CharaBaseRow* row = table->findBaseRow(baseId)) {
-            const int32_t actionBase = row->motionSets[kActionBaseSlot];
-            if (actionBase >= 0 && actionBase < kCharaBaseIdCount)
-                group = actionBase;
-        }
-    }
-    for (const WrenActionChara& chara : list->getList()) {
-        if (chara.charaBaseId != group)
-            continue;
-        for (const WrenAction& action : chara.actions)
-            if (action.ActNo == actNo)
-                return &action;
-        return nullptr;
-    }
-    return nullptr;
+    return list != nullptr ? list->findAction(baseId, actNo) : nullptr;
 }
 
 void CharaActionTimeline::start(const WrenAction* action, float startTime, float endTime, float blendTime,

@@ -7,7 +7,7 @@
 #include "core/EventManager.h"
 #include "data/PadCaptions.h"
 #include "event/Contrast.h"
-#include "data/MissionData.h"
+#include "data/MissionXml.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMCore.h"
 #include "field/FMGlobal.h"
@@ -70,10 +70,11 @@ void FMStateEnterDungeon::setMissionDungeonLookup(MissionDungeonLookup lookup) {
 bool FMStateEnterDungeon::findMissionDungeon(int32_t missionNo, int32_t& dungeonSetNo) {
     if (g_missionDungeonLookup != nullptr)
         return g_missionDungeonLookup(missionNo, dungeonSetNo);
-    const MissionRecord* mission = MissionData::find(missionNo);
+    const MissionXml* missions = MissionXml::getInstance();
+    const MissionData* mission = missions != nullptr ? missions->getMission(missionNo) : nullptr;
     if (mission == nullptr)
         return false;
-    dungeonSetNo = mission->dungeonSetNo;
+    dungeonSetNo = mission->dungeonSet;
     return true;
 }
 
@@ -247,7 +248,10 @@ int32_t FMStateEnterDungeon::updateLoadingIcon(float) {
     return 0;
 }
 
-void FMStateEnterDungeon::enterChangeMap() { MissionManager::getInstance().setCurrent(m_missionNo); }
+void FMStateEnterDungeon::enterChangeMap() {
+    if (MissionManager* missions = MissionManager::getInstance())
+        missions->setCurrentMission(m_missionNo);
+}
 
 int32_t FMStateEnterDungeon::updateChangeMap(float) {
     if (!isDone())

@@ -109,7 +109,8 @@ int32_t FMStateExitDungeon::updateLoadingIcon(float) {
 }
 
 void FMStateExitDungeon::enterReturn() {
-    MissionManager::getInstance().setCurrent(-1);
+    if (MissionManager* missions = MissionManager::peekInstance())
+        missions->resetCurrentMission();
     UserDataParty::clearTempUpParams();
     setDungeonStateFlag(1);
 }

@@ -6,7 +6,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/ItemData.h"
+#include "data/ItemStatusData.h"
 #include "data/TextTable.h"
 #include "screenlayout/PaneBase.h"
 
@@ -44,7 +44,7 @@ void FMItemImageLog::LogView::in() {
 }
 
 void FMItemImageLog::LogView::setEntry(const FMItemLogRecord& entry, float delay) {
-    const ItemStatusRecord* item = ItemStatusData::find(entry.itemId);
+    const ItemDataRecord* item = ItemStatusData::find(entry.itemId);
     if (item == nullptr)
         return;
     std::string name;

@@ -7,10 +7,10 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/MissionData.h"
+#include "data/MissionXml.h"
 #include "data/SeRequest.h"
 #include "data/TextTable.h"
-#include "event/chara/CharaDataTable.h"
+#include "event/chara/CharaSpeakers.h"
 #include "field/FMStateCore.h"
 #include "field/hud/FMHudElementBase.h"
 #include "save/AchievementBase.h"
@@ -87,18 +87,17 @@ void FMMissionNotice::setContent(int32_t id) {
 void FMMissionNotice::fillMission() {
     if (m_id < 0 || m_id > kMissionIdMax)
         return;
-    const MissionRecord* mission = MissionData::find(m_id);
+    const MissionXml* missions = MissionXml::getInstance();
+    const MissionData* mission = missions != nullptr ? missions->getMission(m_id) : nullptr;
     if (mission == nullptr)
         return;
-    const CharaDataTable* charas = CharaDataTable::getInstance();
-    const CharaDataRow* client = charas != nullptr ? charas->findCharaRow(mission->clientCharaId) : nullptr;
-    setTextOf(fmhud::findPane(m_layout, "Txt_msn_cntr_name0"), client != nullptr ? client->nameTextId : -1);
+    setTextOf(fmhud::findPane(m_layout, "Txt_msn_cntr_name0"), getSpeakerNameTextIdAt(mission->clientName));
     setTextOf(fmhud::findPane(m_layout, "Txt_msn_title0"), mission->titleTextId);
     ambrix::setPaneNumber(fmhud::findPane(m_layout, "Num_msn_pt0"), mission->points);
     // The reward icons fill the icon panes from the first; the panes left over are hidden.
     int32_t shown = 0;
     for (int32_t i = 0; i < 4; ++i) {
-        if (!mission->rewardIcons[size_t(i)])
+        if (!missions->hasIcon(m_id, i))
             continue;
         vxgl::scl::CPaneBase* pane = fmhud::findPane(m_layout, noticeName("Tex_msn_icn0_%02d", shown).c_str());
         // The icon's texture "msn_icn_%02d" comes from the mission menu's sheet, which has no

@@ -8,7 +8,7 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/ItemData.h"
+#include "data/ItemStatusData.h"
 #include "data/SeRequest.h"
 #include "data/TextTable.h"
 #include "data/VoiceRequest.h"
@@ -268,7 +268,7 @@ bool FMTweet::tweetEnemies(const FMPartySpeakers& party) {
 bool FMTweet::tweetItem(const FMPartySpeakers& party, int32_t itemId) {
     if (logBusy())
         return false;
-    const ItemStatusRecord* item = ItemStatusData::find(itemId);
+    const ItemDataRecord* item = ItemStatusData::find(itemId);
     const FMDataTweet* table = FMDataTweet::getInstance();
     if (table == nullptr)
         return false;
@@ -276,7 +276,7 @@ bool FMTweet::tweetItem(const FMPartySpeakers& party, int32_t itemId) {
     collectCandidates(kTriggerItem, party, &candidates, nullptr, true);
     for (const Candidate& c : candidates) {
         const FMTweetCondition* kind = table->getCondition(table->getTweet(c.id)->condition);
-        if (item != nullptr && kind->parameter >= 0 && kind->parameter == item->category && kind->spare[0] <= 0)
+        if (item != nullptr && kind->parameter >= 0 && kind->parameter == item->categories[0] && kind->spare[0] <= 0)
             filtered.push_back(c);
     }
     return chooseAndQueue(filtered);

@@ -9,9 +9,9 @@
 #include "ambrix/layout/PaneText.h"
 #include "data/BonusData.h"
 #include "data/LayoutList.h"
-#include "data/MissionData.h"
+#include "data/MissionXml.h"
 #include "data/TextTable.h"
-#include "event/chara/CharaDataTable.h"
+#include "event/chara/CharaSpeakers.h"
 #include "field/hud/FMHudElementBase.h"
 #include "field/hud/FMMissionNotice.h"
 #include "save/AchievementBase.h"
@@ -55,16 +55,22 @@ void setDetailTexture(const ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane
 }
 
 // The set icon bits of a mission, lowest first.
-int32_t collectIconBits(const MissionRecord& mission, int32_t (&bits)[4]) {
+int32_t collectIconBits(const MissionData& mission, int32_t (&bits)[4]) {
     int32_t count = 0;
-    for (int32_t bit = 0; bit < 4; ++bit)
-        if (mission.rewardIcons[size_t(bit)])
+    for (int32_t bit = 0; bit < kMissionIconCount; ++bit)
+        if (MissionXml::getInstance()->hasIcon(mission.id, bit))
             bits[count++] = bit;
     return count;
 }
 
+// The mission's record; null without the table or a record.
+const MissionData* findMission(int32_t id) {
+    const MissionXml* missions = MissionXml::getInstance();
+    return missions != nullptr ? missions->getMission(id) : nullptr;
+}
+
 // The description of the first target goal whose bonus has one; -1 when none has.
-int32_t findRewardText(const MissionRecord& mission) {
+int32_t findRewardText(const MissionData& mission) {
     const AchievementXml* goals = AchievementXml::getInstance();
     const BonusData* bonuses = BonusData::getInstance();
     if (goals == nullptr || bonuses == nullptr)
@@ -137,7 +143,7 @@ void MissionDetailWindow::setMission(int32_t mission) {
 }
 
 void MissionDetailWindow::fillDetails() {
-    const MissionRecord* mission = MissionData::find(m_mission);
+    const MissionData* mission = findMission(m_mission);
     if (mission == nullptr) {
         setDetailText(m_title, -1);
         setDetailText(m_description, -1);
@@ -164,7 +170,7 @@ void MissionDetailWindow::fillDetails() {
 }
 
 void MissionDetailWindow::fillTargets() {
-    const MissionRecord* mission = MissionData::find(m_mission);
+    const MissionData* mission = findMission(m_mission);
     if (mission == nullptr) {
         for (TargetPanes& target : m_targets) {
             fmhud::setVisible(target.icon, false);
@@ -200,17 +206,12 @@ void MissionDetailWindow::fillTargets() {
 }
 
 void MissionDetailWindow::fillClient() {
-    const MissionRecord* mission = MissionData::find(m_mission);
+    const MissionData* mission = findMission(m_mission);
     const int32_t portrait = mission != nullptr ? mission->portraitIndex : kNoMissionPortrait;
     const LayoutList* lists = LayoutList::getInstance();
     setDetailTexture(m_layout, m_portrait, lists != nullptr ? lists->findPath(kPortraitList, portrait) : nullptr);
     fmhud::setVisible(m_fromIcon, mission != nullptr);
-    int32_t nameTextId = -1;
-    if (mission != nullptr)
-        if (const CharaDataTable* charas = CharaDataTable::getInstance())
-            if (const CharaDataRow* client = charas->findCharaRow(mission->clientCharaId))
-                nameTextId = client->nameTextId;
-    setDetailText(m_clientName, nameTextId);
+    setDetailText(m_clientName, mission != nullptr ? getSpeakerNameTextIdAt(mission->clientName) : -1);
 }
 
 void MissionDetailWindow::fillTotal() {

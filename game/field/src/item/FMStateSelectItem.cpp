@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/SaveMessageBalloon.h"
-#include "data/ItemData.h"
+#include "data/ItemStatusData.h"
 #include "event/Balloon.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMBrainBase.h"
@@ -22,10 +22,10 @@ constexpr int32_t kSelectNoText = 0x2E0021;
 constexpr int32_t kSelectCaptionText = 0x40003E;
 constexpr int32_t kSelectMenuPlacement = 2;
 
-// The category of the item's status record; -1 for an item without one.
+// The first category of the item's record; -1 for an item without one.
 int32_t selectCategoryOf(int32_t itemId) {
-    const ItemStatusRecord* record = ItemStatusData::find(itemId);
-    return record != nullptr ? record->category : -1;
+    const ItemDataRecord* record = ItemStatusData::find(itemId);
+    return record != nullptr ? record->categories[0] : -1;
 }
 
 } // namespace

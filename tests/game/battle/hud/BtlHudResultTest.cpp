@@ -8,7 +8,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/hud/BtlHudChain.h"
 #include "battle/hud/BtlHudResult.h"
-#include "data/ItemData.h"
+#include "data/ItemStatusData.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 
@@ -26,7 +26,7 @@ protected:
         ASSERT_EQ(list->getSlotCount(), 4);
     }
     void TearDown() override {
-        ItemStatusData::clear();
+        ItemStatusData::releaseInstance();
         BattleTest::TearDown();
         ambrix::AXLayoutSystem::destroyInstance();
     }

@@ -13,7 +13,9 @@
 #include "data/TextDataXml.h"
 #include "data/DungeonData.h"
 #include "data/LayoutList.h"
-#include "data/MissionData.h"
+#include "MenuDataTables.h"
+#include "data/MissionXml.h"
+#include "data/TagTables.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
@@ -70,6 +72,8 @@ protected:
         PartyData::releaseInstance();
         SystemMessage::releaseInstance();
         TextDataXml::releaseInstance();
+        // An entry sets the current mission, which makes the mission manager.
+        MissionManager::release();
         setFieldGimmickServices(defaultFieldGimmickServices());
         characters.setPlayer(nullptr);
         FMGlobal::setCharacterCore(nullptr);
@@ -126,9 +130,10 @@ TEST_F(DungeonStatesTest, AMissionEntryShowsItsDetailWindowUntilTheAnswerAndTake
     layout.animationTags.push_back({"Tag_missionmenu_in", 0, 6, {}});
     layout.animationTags.push_back({"Tag_missionmenu_out", 0, 6, {}});
     ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(MissionDetailWindow::kDefaultLayout, layout);
-    MissionRecord mission;
-    mission.dungeonSetNo = 2;
-    MissionData::setRecord(12, mission);
+    std::vector<MissionTableRow> rows(13);
+    rows[12].dungeonSet = getTagName(TagGroup::DungeonSet, 2, "");
+    const std::string missionText = missionTableXml(rows).text();
+    ASSERT_TRUE(MissionXml::getInstance()->parseMissions(missionText.data(), missionText.size()));
     FMAdvertiseCore notices(nullptr);
     FMGlobal::setAdvertiseCore(&notices);
     ambrix::AppProfile profile{nullptr};
@@ -191,7 +196,7 @@ TEST_F(DungeonStatesTest, AMissionEntryShowsItsDetailWindowUntilTheAnswerAndTake
     ambrix::setInputProfile(nullptr);
     platform::resetScriptedInput();
     FMGlobal::setAdvertiseCore(nullptr);
-    MissionData::clear();
+    MissionXml::release();
     LayoutList::releaseInstance();
     BonusData::releaseInstance();
     AchievementManager::release();
@@ -262,7 +267,7 @@ TEST_F(DungeonStatesTest, TheEventCommandsDungeonStepsReachTheMissionThePartyAnd
     world.setMapNo(4);
     FMWorldEventBridge bridge(world);
     bridge.setCurrentMission(6);
-    EXPECT_EQ(MissionManager::getInstance().getCurrent(), 6);
+    EXPECT_EQ(MissionManager::getInstance()->getCurrentMission(), 6);
     // The record is rebuilt from the dungeon data: a set the data lacks leaves no run behind.
     world.getDungeonSetup().setId = 3;
     world.getDungeonSetup().startMap = 200;

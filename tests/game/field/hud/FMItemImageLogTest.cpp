@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "HudLayoutFixtures.h"
-#include "data/ItemData.h"
+#include "MenuDataTables.h"
+#include "data/ItemStatusData.h"
 #include "field/hud/FMItemImageLog.h"
 
 using hudtest::kFrame;
@@ -22,13 +23,14 @@ protected:
                            {{"Null_slot_00", 0}, {"Null_slot_01", 0}, {"Null_slot_02", 0}, {"Null_slot_03", 0},
                             {"Null_slot_04", 0}},
                            {});
-        for (int32_t item = 1; item <= 9; ++item)
-            ItemStatusData::setRecord(item, ItemStatusRecord{0x10000 + item, item, 0});
+        // Items 0 to 9 have records.
+        const std::string items = itemTableXml(std::vector<ItemTableRow>(10)).text();
+        ASSERT_TRUE(ItemStatusData::getInstance()->parseItems(items.data(), items.size()));
         log = std::make_unique<FMItemImageLog>();
     }
     void TearDown() override {
         log.reset();
-        ItemStatusData::clear();
+        ItemStatusData::releaseInstance();
         hudtest::HudTest::TearDown();
     }
     // The frame (from now) at which each view first comes in, within the frames given.

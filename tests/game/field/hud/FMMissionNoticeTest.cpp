@@ -5,7 +5,8 @@
 
 #include "HudLayoutFixtures.h"
 #include "ambrix/layout/AXLayout.h"
-#include "data/MissionData.h"
+#include "MenuDataTables.h"
+#include "data/MissionXml.h"
 #include "event/chara/CharaDataTable.h"
 #include "save/AchievementManager.h"
 #include "save/AchievementXml.h"
@@ -33,14 +34,16 @@ protected:
                             {"Tag_mission_slot_clear_out", 6},
                             {"Tag_mission_target_in", 6},
                             {"Tag_mission_target_out", 6}});
-        MissionRecord mission;
-        mission.points = 30;
-        mission.rewardIcons = {false, true, false, true};
-        MissionData::setRecord(12, mission);
+        // Mission 12 of a short table: 30 points, icons 1 and 3.
+        std::vector<MissionTableRow> rows(13);
+        rows[12].points = 30;
+        rows[12].iconMask = 0b1010;
+        const std::string text = missionTableXml(rows).text();
+        ASSERT_TRUE(MissionXml::getInstance()->parseMissions(text.data(), text.size()));
     }
     void TearDown() override {
         list.reset();
-        MissionData::clear();
+        MissionXml::release();
         // The cards make the goals, their table and the character table on first use, in the
         // test's heaps.
         AchievementManager::release();

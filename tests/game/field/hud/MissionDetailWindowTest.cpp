@@ -5,11 +5,14 @@
 #include <string>
 
 #include "HudLayoutFixtures.h"
+#include "MenuDataTables.h"
 #include "ambrix/layout/AXLayout.h"
 #include "data/BonusData.h"
 #include "data/LayoutList.h"
-#include "data/MissionData.h"
+#include "data/MissionXml.h"
+#include "data/TagTables.h"
 #include "event/chara/CharaDataTable.h"
+#include "event/chara/CharaSpeakers.h"
 #include "field/hud/MissionDetailWindow.h"
 #include "save/AchievementBase.h"
 #include "save/AchievementManager.h"
@@ -21,6 +24,10 @@
 using hudtest::kFrame;
 
 namespace {
+
+constexpr int32_t kClientName = 5;
+constexpr int32_t kClientText = 0x40001;
+constexpr int32_t kTitleText = 0x150003;
 
 class MissionDetailWindowTest : public hudtest::HudTest {
 protected:
@@ -36,17 +43,26 @@ protected:
                             {"chek_mark_02", 1},       {"Root_right3", 0},        {"Txt_msn_cntr_name", 2},
                             {"Tex_msn_char_img", 1},   {"msn_icn_from", 1},       {"Num_total_pt", 2}},
                            {{"Tag_missionmenu_in", 6}, {"Tag_missionmenu_out", 9}, {"Tag_detail_reload", 4}});
-        MissionRecord mission;
-        mission.points = 30;
-        mission.rewardIcons = {false, true, false, true};
-        mission.targets = {40, -1, 41};
-        MissionData::setRecord(12, mission);
+        // Mission 12 of a short table: 30 points, icons 1 and 3, targets 40 and 41, client name 5
+        // (the speaker table names it).
+        std::vector<MissionTableRow> rows(13);
+        rows[12].points = 30;
+        rows[12].iconMask = 0b1010;
+        rows[12].title = kTitleText;
+        rows[12].targets = {getTagName(TagGroup::Achievement, 40, ""), "", getTagName(TagGroup::Achievement, 41, "")};
+        rows[12].clientName = getTagName(TagGroup::Name, kClientName, "");
+        const std::string text = missionTableXml(rows).text();
+        ASSERT_TRUE(MissionXml::getInstance()->parseMissions(text.data(), text.size()));
+        std::vector<SpeakerEntry> speakers(kClientName + 1);
+        speakers[kClientName].nameTextId = kClientText;
+        setSpeakerTable(speakers, {});
         UserDataMission::reset();
         UserDataAchievement::reset();
     }
     void TearDown() override {
         window.reset();
-        MissionData::clear();
+        MissionXml::release();
+        setSpeakerTable({}, {});
         UserDataMission::reset();
         UserDataAchievement::reset();
         // The panel makes the goals, their table, the bonus table, the layout lists and the

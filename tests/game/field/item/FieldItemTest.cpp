@@ -8,7 +8,10 @@
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "core/SaveMessageBalloon.h"
 #include "core/SystemMessage.h"
-#include "data/ItemData.h"
+#include "MenuDataTables.h"
+#include "data/ItemStatusData.h"
+#include "data/ItemTagTable.h"
+#include "data/TagForwarders.h"
 #include "data/TextDataXml.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCharacterCore.h"
@@ -45,7 +48,7 @@ protected:
     void TearDown() override {
         states.reset();
         log.reset();
-        ItemStatusData::clear();
+        ItemStatusData::releaseInstance();
         // The message and its balloon made the message table, the text table and the layout
         // system in the test heaps.
         SystemMessage::releaseInstance();
@@ -132,12 +135,15 @@ TEST_F(FieldItemTest, ASelectionWithNothingToOfferShowsItsMessageAndLeavesTheRes
 }
 
 TEST_F(FieldItemTest, CategoryTwentyNineIsNeverOfferedWhateverTheFilter) {
-    // The categories come from the item status table; item 40 has no record (category -1).
-    for (const auto& [item, category] : {std::pair{5, 29}, std::pair{12, 3}, std::pair{25, 4}}) {
-        ItemStatusRecord record;
-        record.category = category;
-        ItemStatusData::setRecord(item, record);
-    }
+    // The categories come from the item table's first category; item 40 lies past the short
+    // table's records (category -1).
+    ItemTagTable::install();
+    std::vector<ItemTableRow> rows(26);
+    for (const auto& [item, category] : {std::pair{5, 29}, std::pair{12, 3}, std::pair{25, 4}})
+        rows[size_t(item)].categories[0] = ItemTagTable::categoryName(category);
+    const std::string text = itemTableXml(rows).text();
+    ASSERT_TRUE(ItemStatusData::getInstance()->parseItems(text.data(), text.size()));
+    setItemTagLookups({});
     struct Case {
         int32_t filter;
         std::vector<int32_t> expected;

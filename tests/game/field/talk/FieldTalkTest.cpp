@@ -4,6 +4,7 @@
 // the field mode receives recorded word for word.
 #include "data/BonusData.h"
 #include "data/LayoutList.h"
+#include "data/MissionXml.h"
 #include "event/chara/CharaDataTable.h"
 #include "save/AchievementManager.h"
 #include "save/AchievementXml.h"
@@ -23,6 +24,7 @@
 #include "event/EventConditionCodes.h"
 #include "event/SbgManager.h"
 #include "event/chara/Chara.h"
+#include "menu/MissionManager.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCharacterEvent.h"
 #include "field/FMDataNpcMgr.h"
@@ -86,7 +88,10 @@ protected:
         m_data.reset();
         FMDataNpcXml::destroyInstance();
         FMStateTalk::setOnScreenCheck(nullptr);
-        // A mission's dungeon entry opens the mission window, which makes these tables on first use.
+        // A mission's dungeon entry opens the mission window, which makes these tables on first use,
+        // and sets the current mission, which makes the mission manager.
+        MissionManager::release();
+        MissionXml::release();
         LayoutList::releaseInstance();
         BonusData::releaseInstance();
         AchievementManager::release();

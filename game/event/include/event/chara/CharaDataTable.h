@@ -56,9 +56,11 @@ struct CharaBaseRow {
     float FMslp = 0.0f;
     int32_t stageLight = 0;
     std::vector<CharaBaseDivision> divisions;
-    // 0-3 motion sets, 4 the override facial motion set, 5 the action base id; -1 none.
+    // 0-3 motion sets, 4 the override facial motion set, 5 the action base id
+    // (kCharaActionBaseSlot); -1 none.
     std::array<int32_t, 6> motionSets{-1, -1, -1, -1, -1, -1};
 };
+inline constexpr size_t kCharaActionBaseSlot = 5;
 
 struct CharaMotionSetRow {
     std::string modelPathPrefix; // "Character/<Directory>/<BaseName>_"
