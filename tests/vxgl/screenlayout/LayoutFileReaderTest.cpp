@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "LayoutTestSupport.h"
+#include "screenlayout/LayoutFileLoader.h"
 #include "screenlayout/LayoutFileReader.h"
 
 using namespace vxgl::scl;
@@ -54,7 +56,7 @@ TEST_F(LayoutFileReaderFixture, OpensTheAskedSectionAndReadsItWhole) {
     ASSERT_NE(reader.getSectionBuffer(), nullptr);
     EXPECT_EQ(reader.getSectionBuffer()[0], 1);
     EXPECT_EQ(reader.getSectionBuffer()[3], 4);
-    EXPECT_TRUE(reader.bufferedReader().isOpen());
+    EXPECT_TRUE(reader.bufferedReader().isReady());
 }
 
 TEST_F(LayoutFileReaderFixture, SectionsThatLieAboutTheirSizeAreRefusedBeforeAllocating) {
@@ -87,9 +89,9 @@ TEST_F(LayoutFileReaderFixture, NotALayoutFileFailsTheOpen) {
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(bytes, 0, sizeof(bytes));
     CVSCLFileLoader loader(nullptr, nullptr, &heap, &heap);
-    EXPECT_FALSE(loader.open(&stream, 0, sizeof(bytes)));
-    EXPECT_EQ(loader.build(0, 0, 0, 0, 0, 0, true), nullptr);
-    loader.clear();
+    EXPECT_FALSE(loader.open(&stream, nullptr, sizeof(bytes)));
+    EXPECT_EQ(loader.load(0, 0, 0, 0, 0, 0, 1), nullptr);
+    loader.reset();
     EXPECT_EQ(loader.getCachedRecordCount(), 0u);
 }
 
@@ -102,21 +104,32 @@ TEST_F(LayoutFileReaderFixture, CloseOnAnUnopenedReaderDropsItsResource) {
     EXPECT_FALSE(reader.open(0, nullptr)) << "a closed reader is not opened again";
 }
 
-TEST_F(LayoutFileReaderFixture, SectionReaderFreesOnlyTheBuffersItHas) {
+TEST_F(LayoutFileReaderFixture, SectionReaderFreesTheDictionaryTablesItRead) {
+    // One dictionary of two entries and one empty dictionary after a 4-byte record area.
+    std::vector<uint8_t> data(4, 0xAB);
+    auto put = [&data](uint32_t word) {
+        for (int i = 0; i < 4; ++i)
+            data.push_back(uint8_t(word >> (8 * i)));
+    };
+    put(7), put(2), put(0), put(0), put(5), put(1), data.push_back('x'), put(2), data.push_back('y'), data.push_back('z');
+    put(9), put(0), put(0);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(data.data(), 0, data.size());
+    vxgl::scl::vscl::S_VSCL_SECTION_HEADER header{1, uint32_t(28 + data.size()), 4, uint32_t(data.size() - 4), 2, 1, 28, 32};
     prvt::CMemoryAllocatorRes* resource = prvt::sclCreateAllocatorRes(&heap, &heap);
-    prvt::CSectionReader<int, vxgl::CByteArrayInputStream> reader;
-    reader.setup(resource, nullptr);
+    prvt::CSectionReader<char, vxgl::CByteArrayInputStream> reader;
+    EXPECT_TRUE(reader.setup(resource, &stream, 0, header, data.size()));
     prvt::sclReleaseRes(resource);
-    const vxgl::S_ALLOC_TAG tag{};
-    using Info = prvt::CSectionReader<int, vxgl::CByteArrayInputStream>::S_DICTIONARY_INFO;
-    reader.dictionaries().reserve(3);
-    reader.dictionaries().add(Info{{1, 2}, {heap.allocate(8, tag), nullptr}});
-    reader.dictionaries().add(Info{{3, 4}, {nullptr, heap.allocate(16, tag)}});
-    reader.dictionaries().add(Info{{5, 6}, {nullptr, nullptr}});
-    reader.release();
+    ASSERT_EQ(reader.getDictionaryCount(), 2u);
+    EXPECT_EQ(reader.getEntrySize(7, 1), 2u);
+    EXPECT_EQ(reader.getEntrySize(9, 0), 0xFFFFFFFFu) << "an empty dictionary has no entry 0";
+    char yz[2] = {};
+    EXPECT_TRUE(reader.readEntry(yz, 7, 1, sizeof(yz)));
+    EXPECT_EQ(std::string(yz, 2), "yz");
+    reader.reset();
     EXPECT_EQ(heap.usedBlocks(), 0);
-    EXPECT_FALSE(reader.isOpen());
-    reader.release();
+    EXPECT_FALSE(reader.isReady());
+    reader.reset();
 }
 
 TEST_F(LayoutFileReaderFixture, CacheRecordCopiesOwnTheirArrays) {
@@ -129,9 +142,9 @@ TEST_F(LayoutFileReaderFixture, CacheRecordCopiesOwnTheirArrays) {
         source->name.reserve(5);
         for (char c : {'P', 'a', 'n', 'e', '\0'})
             source->name.add(c);
-        source->indices.setAllocator(resource);
-        source->indices.reserve(1);
-        source->indices.add(7);
+        source->text.setAllocator(resource);
+        source->text.reserve(1);
+        source->text.add(7);
         source->stages[2].setAllocator(resource);
         source->stages[2].reserve(1);
         source->stages[2].add(&stage);
@@ -140,7 +153,7 @@ TEST_F(LayoutFileReaderFixture, CacheRecordCopiesOwnTheirArrays) {
         delete source;
         CVSCLFileLoader::PANE_DATA_CACHE& copy = cache[0];
         EXPECT_STREQ(copy.name.data(), "Pane");
-        EXPECT_EQ(copy.indices[0], 7);
+        EXPECT_EQ(copy.text[0], 7);
         EXPECT_EQ(copy.stages[2][0], &stage) << "stage pointers are shared";
         EXPECT_EQ(copy.pane, reinterpret_cast<CPaneBase*>(0x1234));
         for (int i = 0; i < 20; ++i)
