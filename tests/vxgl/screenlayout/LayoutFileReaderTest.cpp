@@ -75,13 +75,31 @@ TEST_F(LayoutFileReaderFixture, SectionsThatLieAboutTheirSizeAreRefusedBeforeAll
         EXPECT_EQ(reader.getSectionBuffer(), nullptr) << c.what;
         EXPECT_LE(heap.usedBlocks(), before + 1) << c.what << ": only the section table may grow";
     }
-    // Without a known length the short read still fails and keeps nothing.
-    const std::vector<uint8_t> file = makeLayoutFile({{0, 28 + 9, 8}});
-    vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(file.data(), 0, file.size());
-    CVSCLFileSequentialReader<vxgl::IInputStream> reader(&heap);
-    EXPECT_FALSE(reader.open(0, &stream));
-    EXPECT_EQ(reader.getSectionBuffer(), nullptr);
+    // Without a known length the short read still fails and keeps nothing, and a section that
+    // claims far more than arrives costs no more than the first step of its reading.
+    struct LargestRequest final : vxgl::IMemoryAllocator {
+        vxgl::IMemoryAllocator* base;
+        uint64_t largest = 0;
+        explicit LargestRequest(vxgl::IMemoryAllocator* heap) : base(heap) {}
+        void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override {
+            largest = size > largest ? size : largest;
+            return base->allocate(size, tag);
+        }
+        void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) override {
+            largest = size > largest ? size : largest;
+            return base->allocateAligned(size, alignment, tag);
+        }
+        void free(void* pointer) override { base->free(pointer); }
+    } counting(&heap);
+    for (uint32_t size : {28u + 9u, 0x7FFFFFF0u}) {
+        const std::vector<uint8_t> file = makeLayoutFile({{0, size, 8}});
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(file.data(), 0, file.size());
+        CVSCLFileSequentialReader<vxgl::IInputStream> reader(&counting);
+        EXPECT_FALSE(reader.open(0, &stream));
+        EXPECT_EQ(reader.getSectionBuffer(), nullptr);
+    }
+    EXPECT_LE(counting.largest, 64u * 1024);
 }
 
 TEST_F(LayoutFileReaderFixture, NotALayoutFileFailsTheOpen) {

@@ -153,6 +153,8 @@ public:
 
 private:
     bool readExact(void* buffer, uint64_t count);
+    // Reads the section's bytes into a new section buffer.
+    bool readSectionBytes(uint64_t bytes);
     bool moveTo(uint64_t target);
     void releaseSection();
 

@@ -168,7 +168,9 @@ uint32_t CVSCLFileLoader::getCachedRecordCount() const {
 }
 
 bool CVSCLFileLoader::open(IInputStream* stream, void* extra, uint64_t streamLength) {
-    if (m_version != 0 || !m_reader.open(kSectionTextures, stream, streamLength)) {
+    if (m_version != 0)
+        return false;
+    if (!m_reader.open(kSectionTextures, stream, streamLength)) {
         m_reader.close();
         return false;
     }

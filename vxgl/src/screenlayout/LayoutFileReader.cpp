@@ -24,6 +24,9 @@ template <typename S> bool seekStream(S* stream, uint64_t position) {
         return false;
 }
 
+// Sections of a stream of unknown length are read in steps of this many bytes at first.
+constexpr uint64_t kSectionReadStep = 64 * 1024;
+
 template <typename S> bool skipStream(S* stream, uint64_t count) {
     return count == 0 || stream->skip(count) == count;
 }
@@ -333,6 +336,32 @@ bool CVSCLFileReaderTemplate<T, S>::open(uint32_t sectionId, S* stream, uint64_t
     return false;
 }
 
+template <typename T, typename S> bool CVSCLFileReaderTemplate<T, S>::readSectionBytes(uint64_t bytes) {
+    IMemoryAllocator* allocator = m_resource->getAllocator();
+    // With the stream's length unknown the buffer grows with the bytes that really arrive, so a
+    // section that claims more than the stream holds costs no more memory than the stream has.
+    uint64_t capacity = m_streamLength != UINT64_MAX || bytes <= kSectionReadStep ? bytes : kSectionReadStep;
+    m_sectionBuffer = static_cast<uint8_t*>(allocator->allocateAligned(capacity, 16, layoutAllocTag()));
+    if (m_sectionBuffer == nullptr)
+        return false;
+    uint64_t have = 0;
+    while (true) {
+        if (!readExact(m_sectionBuffer + have, capacity - have))
+            return false;
+        have = capacity;
+        if (have == bytes)
+            return true;
+        const uint64_t grown = bytes - have > have ? have * 2 : bytes;
+        auto* larger = static_cast<uint8_t*>(allocator->allocateAligned(grown, 16, layoutAllocTag()));
+        if (larger == nullptr)
+            return false;
+        std::memcpy(larger, m_sectionBuffer, have);
+        allocator->free(m_sectionBuffer);
+        m_sectionBuffer = larger;
+        capacity = grown;
+    }
+}
+
 template <typename T, typename S> bool CVSCLFileReaderTemplate<T, S>::beginSection(const S_SECTION_INFO& info) {
     releaseSection();
     m_current = S_SECTION_INFO{};
@@ -352,11 +381,7 @@ template <typename T, typename S> bool CVSCLFileReaderTemplate<T, S>::beginSecti
         return false;
     if (m_inMemory != 0) {
         if (bytes != 0) {
-            m_sectionBuffer =
-                static_cast<uint8_t*>(m_resource->getAllocator()->allocateAligned(bytes, 16, layoutAllocTag()));
-            if (m_sectionBuffer == nullptr)
-                return false;
-            if (!readExact(m_sectionBuffer, bytes)) {
+            if (!readSectionBytes(bytes)) {
                 releaseSection();
                 return false;
             }
