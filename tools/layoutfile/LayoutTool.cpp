@@ -64,7 +64,11 @@ int info(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         std::vector<uint8_t> bytes;
         std::string text;
-        if (!toolfiles::readInputFile(argv[i], kMaxInputBytes, bytes, &text) || !layoutfile::describeLayout(bytes, &text)) {
+        if (!toolfiles::readInputFile(argv[i], kMaxInputBytes, bytes, &text)) {
+            status = toolfiles::fail(kTool, text);
+            continue;
+        }
+        if (!layoutfile::describeLayout(bytes, &text)) {
             status = toolfiles::fail(kTool, std::string(argv[i]) + ": " + text);
             continue;
         }
