@@ -79,6 +79,8 @@ TEST_F(ToolBadInputTest, EveryToolRefusesWhatIsNoInputFile) {
         {std::string(NERITH_FONTSET_TOOL) + " print @", {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_PARTICLE_TOOL) + " asm @ " + o, {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_PARTICLE_TOOL) + " dis @", {kFolder, kEmpty, kDevice, kTooLarge}},
+        {std::string(NERITH_LAYOUT_TOOL) + " info @", {kFolder, kEmpty, kDevice, kTooLarge}},
+        {std::string(NERITH_LAYOUT_TOOL) + " build @ " + o, {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_FONTSET_TOOL) + " font " + o + " @ 16", {kFolder, kEmpty, kDevice, kTooLarge}},
         {std::string(NERITH_SOUNDBANK_TOOL) + " --list @",
          {"no wave bank headers (.wh2) in this folder", kEmpty, kDevice, kTooLarge}},
@@ -111,6 +113,7 @@ TEST_F(ToolBadInputTest, OutputsThatCannotBeWrittenFail) {
     nerith_test::writeWholeFile(plain, "plain text\n");
     const std::string tone = out("tone.wav");
     ASSERT_EQ(runTool(std::string(NERITH_SOUNDSTREAM_TOOL) + " write-wav " + tone + " 0.1 48000 1").status, 0);
+    nerith_test::writeWholeFile(out("layout.xml"), "<layout><pane name=\"Root\"/></layout>\n");
     const std::string commands[] = {
         std::string(NERITH_ENCODE_TOOL) + " " + plain + " @",
         std::string(NERITH_GZBLOCK_TOOL) + " " + plain + " @",
@@ -119,6 +122,7 @@ TEST_F(ToolBadInputTest, OutputsThatCannotBeWrittenFail) {
         std::string(NERITH_FONTSET_TOOL) + " font @ " + kDejaVuSans + " 16",
         std::string(NERITH_SHADERFILE_TOOL) + " example 1000 sample @",
         std::string(NERITH_VPS_TOOL) + " example base 4100 @",
+        std::string(NERITH_LAYOUT_TOOL) + " build " + out("layout.xml") + " @",
         std::string(NERITH_SOUNDSTREAM_TOOL) + " write-wav @ 0.1 48000 1",
         std::string(NERITH_SOUNDSTREAM_TOOL) + " render " + tone + " @ 0.1",
     };

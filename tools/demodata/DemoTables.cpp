@@ -31,6 +31,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"battle skill files", &writeBattleSkillFiles},
         {"texture files", &writeDemoTextures},
         {"layout font set", &writeDemoFontsets},
+        {"layout files", &writeDemoLayouts},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},

@@ -5,7 +5,12 @@
 
 #include <cstdint>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "DemoDataSet.h"
+#include "ambrix/layout/AXLayoutDescription.h"
 
 namespace demodata {
 
@@ -66,6 +71,10 @@ void writeBattleSkillFiles(DemoDataSet& set);
 void writeDemoTextures(DemoDataSet& set);
 // The layout font set in every language's layout folder.
 void writeDemoFontsets(DemoDataSet& set);
+// The layout files of the landed screens in every language's layout folder, and the descriptions
+// they are written from (by layout name).
+void writeDemoLayouts(DemoDataSet& set);
+const std::vector<std::pair<std::string, ambrix::AXLayoutDescription>>& demoLayoutDescriptions();
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);
 // The opening movie, loose under Movie/.

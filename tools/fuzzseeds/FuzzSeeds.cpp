@@ -21,11 +21,13 @@
 #include "ContainerWriter.h"
 #include "DemoDataSet.h"
 #include "DemoDataTables.h"
+#include "DemoTables.h"
 #include "MenuDataTables.h"
 #include "EnvironmentTableWriter.h"
 #include "FontsetFileWriter.h"
 #include "GzBlockWriter.h"
 #include "HeightFieldImageWriter.h"
+#include "LayoutFileWriter.h"
 #include "ModelFileWriter.h"
 #include "MotionFileWriter.h"
 #include "PackWriter.h"
@@ -946,6 +948,59 @@ void addParticleSeeds(Corpus& corpus) {
     expression(vxgl::ExprKind::Matrix, matrix);
 }
 
+// Layout files from the writer: the demo set's layouts, and one of every pane kind with stages,
+// frame lists, text, curves, groups and tags in the newest form, the old-header form and the oldest
+// form with a framework section; first bytes known length and growable (0x81) or fixed (0x80).
+void addLayoutFiles(Corpus& corpus) {
+    demodata::DemoDataSet set;
+    demodata::writeDemoLayouts(set);
+    for (const demodata::DemoDataSet::Entry& entry : set.entries())
+        if (contains(entry.input.name, "res_en"))
+            corpus.add("layout_file_reader_fuzz", prefixed(0x81, entry.input.data));
+    layoutfile::Layout layout;
+    layout.textures = {{"bg.tga", 0}, {"icons.tga", 1}};
+    layoutfile::Pane root;
+    root.name = "Root";
+    layoutfile::Pane picture;
+    picture.name = "Pic_a";
+    picture.kind = layoutfile::kPicture;
+    picture.parent = 0;
+    picture.stages[0] = {layoutfile::Stage{0, 1, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {1, 0}}};
+    layoutfile::Pane text;
+    text.name = "Txt_a";
+    text.kind = layoutfile::kTextBox;
+    text.parent = 0;
+    text.hasText = true;
+    text.text = u"Seed";
+    text.textSettings.scrollEnabled = 1;
+    text.textSettings.secondControlEnabled = 1;
+    layoutfile::Pane window;
+    window.name = "Win_a";
+    window.kind = layoutfile::kWindow;
+    window.parent = 0;
+    window.stages[5] = {layoutfile::Stage{}};
+    layout.panes = {root, picture, text, window};
+    layoutfile::Curve curve;
+    curve.pane = 1;
+    curve.keys = {{0.0, 0, 0, 0, 0, 1.0, 1.0, 3}, {5.0, 1, 1, -1, -1, 2.0, 2.0, 2}};
+    layout.curves = {curve};
+    layout.groups = {{"G_a", {1, 2}}};
+    layoutfile::Tag tag;
+    tag.name = "Tag_a";
+    tag.endFrame = 5;
+    tag.groups = {0};
+    layout.tags = {tag};
+    for (const char* version : {"8300", "0300", "4200"}) {
+        layout.version = version;
+        layout.framework = version[0] == '4' ? layoutfile::FrameworkSection::AfterLayout : layoutfile::FrameworkSection::None;
+        layout.spriteSheet = Bytes(16, 0x5A);
+        std::string error;
+        const Bytes bytes = layoutfile::writeLayout(layout, &error);
+        corpus.add("layout_file_reader_fuzz", prefixed(0x81, bytes));
+        corpus.add("layout_file_reader_fuzz", prefixed(0x80, bytes));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -981,6 +1036,7 @@ int main(int argc, char** argv) {
     addStreams(corpus);
     addEnvironmentTables(corpus);
     addParticleSeeds(corpus);
+    addLayoutFiles(corpus);
     if (!corpus.write(argv[1]))
         return 1;
     std::printf("nerith-fuzzseeds: %zu seeds written to %s\n", corpus.count(), argv[1]);

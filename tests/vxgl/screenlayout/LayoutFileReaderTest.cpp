@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "LayoutTestSupport.h"
+#include "screenlayout/LayoutFileLoader.h"
 #include "screenlayout/LayoutFileReader.h"
 
 using namespace vxgl::scl;
@@ -54,7 +56,7 @@ TEST_F(LayoutFileReaderFixture, OpensTheAskedSectionAndReadsItWhole) {
     ASSERT_NE(reader.getSectionBuffer(), nullptr);
     EXPECT_EQ(reader.getSectionBuffer()[0], 1);
     EXPECT_EQ(reader.getSectionBuffer()[3], 4);
-    EXPECT_TRUE(reader.bufferedReader().isOpen());
+    EXPECT_TRUE(reader.bufferedReader().isReady());
 }
 
 TEST_F(LayoutFileReaderFixture, SectionsThatLieAboutTheirSizeAreRefusedBeforeAllocating) {
@@ -73,13 +75,31 @@ TEST_F(LayoutFileReaderFixture, SectionsThatLieAboutTheirSizeAreRefusedBeforeAll
         EXPECT_EQ(reader.getSectionBuffer(), nullptr) << c.what;
         EXPECT_LE(heap.usedBlocks(), before + 1) << c.what << ": only the section table may grow";
     }
-    // Without a known length the short read still fails and keeps nothing.
-    const std::vector<uint8_t> file = makeLayoutFile({{0, 28 + 9, 8}});
-    vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(file.data(), 0, file.size());
-    CVSCLFileSequentialReader<vxgl::IInputStream> reader(&heap);
-    EXPECT_FALSE(reader.open(0, &stream));
-    EXPECT_EQ(reader.getSectionBuffer(), nullptr);
+    // Without a known length the short read still fails and keeps nothing, and a section that
+    // claims far more than arrives costs no more than the first step of its reading.
+    struct LargestRequest final : vxgl::IMemoryAllocator {
+        vxgl::IMemoryAllocator* base;
+        uint64_t largest = 0;
+        explicit LargestRequest(vxgl::IMemoryAllocator* heap) : base(heap) {}
+        void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override {
+            largest = size > largest ? size : largest;
+            return base->allocate(size, tag);
+        }
+        void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) override {
+            largest = size > largest ? size : largest;
+            return base->allocateAligned(size, alignment, tag);
+        }
+        void free(void* pointer) override { base->free(pointer); }
+    } counting(&heap);
+    for (uint32_t size : {28u + 9u, 0x7FFFFFF0u}) {
+        const std::vector<uint8_t> file = makeLayoutFile({{0, size, 8}});
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(file.data(), 0, file.size());
+        CVSCLFileSequentialReader<vxgl::IInputStream> reader(&counting);
+        EXPECT_FALSE(reader.open(0, &stream));
+        EXPECT_EQ(reader.getSectionBuffer(), nullptr);
+    }
+    EXPECT_LE(counting.largest, 64u * 1024);
 }
 
 TEST_F(LayoutFileReaderFixture, NotALayoutFileFailsTheOpen) {
@@ -87,9 +107,9 @@ TEST_F(LayoutFileReaderFixture, NotALayoutFileFailsTheOpen) {
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(bytes, 0, sizeof(bytes));
     CVSCLFileLoader loader(nullptr, nullptr, &heap, &heap);
-    EXPECT_FALSE(loader.open(&stream, 0, sizeof(bytes)));
-    EXPECT_EQ(loader.build(0, 0, 0, 0, 0, 0, true), nullptr);
-    loader.clear();
+    EXPECT_FALSE(loader.open(&stream, nullptr, sizeof(bytes)));
+    EXPECT_EQ(loader.load(0, 0, 0, 0, 0, 0, 1), nullptr);
+    loader.reset();
     EXPECT_EQ(loader.getCachedRecordCount(), 0u);
 }
 
@@ -102,21 +122,32 @@ TEST_F(LayoutFileReaderFixture, CloseOnAnUnopenedReaderDropsItsResource) {
     EXPECT_FALSE(reader.open(0, nullptr)) << "a closed reader is not opened again";
 }
 
-TEST_F(LayoutFileReaderFixture, SectionReaderFreesOnlyTheBuffersItHas) {
+TEST_F(LayoutFileReaderFixture, SectionReaderFreesTheDictionaryTablesItRead) {
+    // One dictionary of two entries and one empty dictionary after a 4-byte record area.
+    std::vector<uint8_t> data(4, 0xAB);
+    auto put = [&data](uint32_t word) {
+        for (int i = 0; i < 4; ++i)
+            data.push_back(uint8_t(word >> (8 * i)));
+    };
+    put(7), put(2), put(0), put(0), put(5), put(1), data.push_back('x'), put(2), data.push_back('y'), data.push_back('z');
+    put(9), put(0), put(0);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(data.data(), 0, data.size());
+    vxgl::scl::vscl::S_VSCL_SECTION_HEADER header{1, uint32_t(28 + data.size()), 4, uint32_t(data.size() - 4), 2, 1, 28, 32};
     prvt::CMemoryAllocatorRes* resource = prvt::sclCreateAllocatorRes(&heap, &heap);
-    prvt::CSectionReader<int, vxgl::CByteArrayInputStream> reader;
-    reader.setup(resource, nullptr);
+    prvt::CSectionReader<char, vxgl::CByteArrayInputStream> reader;
+    EXPECT_TRUE(reader.setup(resource, &stream, 0, header, data.size()));
     prvt::sclReleaseRes(resource);
-    const vxgl::S_ALLOC_TAG tag{};
-    using Info = prvt::CSectionReader<int, vxgl::CByteArrayInputStream>::S_DICTIONARY_INFO;
-    reader.dictionaries().reserve(3);
-    reader.dictionaries().add(Info{{1, 2}, {heap.allocate(8, tag), nullptr}});
-    reader.dictionaries().add(Info{{3, 4}, {nullptr, heap.allocate(16, tag)}});
-    reader.dictionaries().add(Info{{5, 6}, {nullptr, nullptr}});
-    reader.release();
+    ASSERT_EQ(reader.getDictionaryCount(), 2u);
+    EXPECT_EQ(reader.getEntrySize(7, 1), 2u);
+    EXPECT_EQ(reader.getEntrySize(9, 0), 0xFFFFFFFFu) << "an empty dictionary has no entry 0";
+    char yz[2] = {};
+    EXPECT_TRUE(reader.readEntry(yz, 7, 1, sizeof(yz)));
+    EXPECT_EQ(std::string(yz, 2), "yz");
+    reader.reset();
     EXPECT_EQ(heap.usedBlocks(), 0);
-    EXPECT_FALSE(reader.isOpen());
-    reader.release();
+    EXPECT_FALSE(reader.isReady());
+    reader.reset();
 }
 
 TEST_F(LayoutFileReaderFixture, CacheRecordCopiesOwnTheirArrays) {
@@ -129,9 +160,9 @@ TEST_F(LayoutFileReaderFixture, CacheRecordCopiesOwnTheirArrays) {
         source->name.reserve(5);
         for (char c : {'P', 'a', 'n', 'e', '\0'})
             source->name.add(c);
-        source->indices.setAllocator(resource);
-        source->indices.reserve(1);
-        source->indices.add(7);
+        source->text.setAllocator(resource);
+        source->text.reserve(1);
+        source->text.add(7);
         source->stages[2].setAllocator(resource);
         source->stages[2].reserve(1);
         source->stages[2].add(&stage);
@@ -140,7 +171,7 @@ TEST_F(LayoutFileReaderFixture, CacheRecordCopiesOwnTheirArrays) {
         delete source;
         CVSCLFileLoader::PANE_DATA_CACHE& copy = cache[0];
         EXPECT_STREQ(copy.name.data(), "Pane");
-        EXPECT_EQ(copy.indices[0], 7);
+        EXPECT_EQ(copy.text[0], 7);
         EXPECT_EQ(copy.stages[2][0], &stage) << "stage pointers are shared";
         EXPECT_EQ(copy.pane, reinterpret_cast<CPaneBase*>(0x1234));
         for (int i = 0; i < 20; ++i)
@@ -148,4 +179,163 @@ TEST_F(LayoutFileReaderFixture, CacheRecordCopiesOwnTheirArrays) {
         EXPECT_STREQ(cache[20].name.data(), "Pane");
     }
     prvt::sclReleaseRes(resource);
+}
+
+namespace {
+
+// A current-form file of one section: 4 bytes of records (2 records) and one dictionary (id 3) of
+// entries with the given data, their offsets as stored laid out back to back.
+std::vector<uint8_t> makeDictionaryFile(const std::vector<std::vector<uint8_t>>& entries, uint32_t sectionId = 0) {
+    std::vector<uint8_t> dictionary;
+    auto put = [](std::vector<uint8_t>& to, uint32_t word) {
+        for (int i = 0; i < 4; ++i)
+            to.push_back(uint8_t(word >> (8 * i)));
+    };
+    put(dictionary, 3);
+    put(dictionary, uint32_t(entries.size()));
+    put(dictionary, 0);
+    uint32_t offset = 0;
+    for (const auto& entry : entries) {
+        put(dictionary, offset);
+        offset += 4 + uint32_t(entry.size());
+    }
+    for (const auto& entry : entries) {
+        put(dictionary, uint32_t(entry.size()));
+        dictionary.insert(dictionary.end(), entry.begin(), entry.end());
+    }
+    std::vector<uint8_t> file(prvt::kLayoutHeaderBytes, 0);
+    std::memcpy(file.data(), "LCSV8300", 8);
+    file[12] = 1;
+    const uint32_t header[7] = {sectionId, uint32_t(28 + 4 + dictionary.size()), 4, uint32_t(dictionary.size()),
+                                1u | 2u << 16, 28, 32};
+    const size_t at = file.size();
+    file.resize(at + 28);
+    std::memcpy(file.data() + at, header, 28);
+    for (uint8_t b : {0x11, 0x22, 0x33, 0x44})
+        file.push_back(b);
+    file.insert(file.end(), dictionary.begin(), dictionary.end());
+    return file;
+}
+
+} // namespace
+
+TEST_F(LayoutFileReaderFixture, EntriesAreFoundThroughTheirOffsetsAndSizes) {
+    // Offsets 0, 10 and 30: entry data at block offsets 28, 38 and 58.
+    const std::vector<std::vector<uint8_t>> entries = {
+        {1, 2, 3, 4, 5, 6}, std::vector<uint8_t>(16, 7), {}, std::vector<uint8_t>(32, 9)};
+    const std::vector<uint8_t> file = makeDictionaryFile(entries);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(file.data(), 0, file.size());
+    CVSCLFileSequentialReader<vxgl::IInputStream> reader(&heap);
+    ASSERT_TRUE(reader.open(0, &stream, file.size()));
+    const auto& dictionary = reader.bufferedReader().getDictionary(0);
+    EXPECT_EQ(dictionary.blockStart + 16 + dictionary.positions[0], dictionary.blockStart + 32u);
+    const uint8_t* block = reader.getSectionBuffer() + 4;
+    EXPECT_EQ(block[32], 1) << "entry 0";
+    EXPECT_EQ(dictionary.blockStart + 16 + dictionary.positions[1] - dictionary.blockStart, 42u);
+    // The Part's table for three entries: offsets 0, 10 and 30 start their data at 28, 38 and 58.
+    const std::vector<uint8_t> three = makeDictionaryFile({{1, 2, 3, 4, 5, 6}, std::vector<uint8_t>(16, 7), {8}});
+    vxgl::CByteArrayInputStream threeStream;
+    threeStream.setBuffer(three.data(), 0, three.size());
+    CVSCLFileSequentialReader<vxgl::IInputStream> threeReader(&heap);
+    ASSERT_TRUE(threeReader.open(0, &threeStream, three.size()));
+    const auto& d3 = threeReader.bufferedReader().getDictionary(0);
+    EXPECT_EQ(16 + d3.positions[0], 28u);
+    EXPECT_EQ(16 + d3.positions[1], 38u);
+    EXPECT_EQ(16 + d3.positions[2], 58u);
+
+    EXPECT_EQ(reader.getEntrySize(3, 0), 6u);
+    EXPECT_EQ(reader.getEntrySize(3, 2), 0u) << "an empty entry";
+    EXPECT_EQ(reader.getEntrySize(3, 0x8000), 0xFFFFFFFFu);
+    EXPECT_EQ(reader.getEntrySize(3, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(reader.getEntrySize(4, 0), 0xFFFFFFFFu) << "no dictionary has that id";
+    // Any order from memory.
+    uint8_t last[32] = {}, first[6] = {};
+    EXPECT_TRUE(reader.readEntry(last, 3, 3, sizeof(last)));
+    EXPECT_TRUE(reader.readEntry(first, 3, 0, sizeof(first)));
+    EXPECT_EQ(last[31], 9);
+    EXPECT_EQ(first[5], 6);
+    // An entry larger than the room offered reads nothing.
+    uint8_t small[24];
+    std::memset(small, 0xEE, sizeof(small));
+    EXPECT_FALSE(reader.readEntry(small, 3, 3, sizeof(small)));
+    EXPECT_EQ(small[0], 0xEE);
+    uint16_t record = 0;
+    EXPECT_EQ(reader.getRecordSize(), 2u);
+    EXPECT_TRUE(reader.readRecord(&record, 1, sizeof(record)));
+    EXPECT_EQ(record, 0x4433);
+    EXPECT_FALSE(reader.readRecord(&record, 2, sizeof(record))) << "past the record count";
+    EXPECT_FALSE(reader.readRecord(&record, 0, 1)) << "less room than a record";
+}
+
+TEST_F(LayoutFileReaderFixture, StreamingReadsGoForwardOnlyOnAStreamThatCannotSeek) {
+    const std::vector<uint8_t> file = makeDictionaryFile({{1, 2}, {3, 4}, {5, 6}});
+    // A stream that can only skip: the dictionary table is read when the section begins, so a read
+    // of an earlier byte fails instead of answering the bytes where the stream happens to be.
+    struct ForwardStream final : vxgl::IInputStream {
+        vxgl::CByteArrayInputStream bytes;
+        int32_t readByte(uint8_t* byte) override { return bytes.readByte(byte); }
+        uint64_t read(void* buffer, uint64_t offset, uint64_t count) override { return bytes.read(buffer, offset, count); }
+        uint64_t skip(uint64_t count) override { return bytes.skip(count); }
+    } forward;
+    forward.bytes.setBuffer(file.data(), 0, file.size());
+    CVSCLFileSequentialReader<vxgl::IInputStream> streaming(&heap);
+    ASSERT_TRUE(streaming.open(0, &forward, file.size(), false));
+    EXPECT_FALSE(streaming.isInMemory());
+    EXPECT_EQ(streaming.getSectionBuffer(), nullptr);
+    EXPECT_EQ(streaming.getEntrySize(3, 2), 2u);
+    uint8_t entry[2] = {};
+    EXPECT_FALSE(streaming.readEntry(entry, 3, 2, sizeof(entry)));
+    EXPECT_EQ(entry[0], 0);
+    // A stream that can seek is served in any order.
+    vxgl::CByteArrayInputStream seekable;
+    seekable.setBuffer(file.data(), 0, file.size());
+    CVSCLFileSequentialReader<vxgl::CByteArrayInputStream> random(&heap);
+    ASSERT_TRUE(random.open(0, &seekable, file.size(), false));
+    EXPECT_TRUE(random.readEntry(entry, 3, 2, sizeof(entry)));
+    EXPECT_EQ(entry[1], 6);
+    EXPECT_TRUE(random.readEntry(entry, 3, 0, sizeof(entry)));
+    EXPECT_EQ(entry[1], 2);
+    EXPECT_EQ(random.getPosition(), prvt::kLayoutHeaderBytes + 28u + 4 + 12 + 12 + 4 + 2)
+        << "just after entry 0's data";
+}
+
+TEST_F(LayoutFileReaderFixture, ASectionOfOnlyItsHeaderHasNoBufferAndNothingToRead) {
+    const std::vector<uint8_t> file = makeLayoutFile({{0, 28, 0}});
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(file.data(), 0, file.size());
+    CVSCLFileSequentialReader<vxgl::IInputStream> reader(&heap);
+    ASSERT_TRUE(reader.open(0, &stream, file.size()));
+    EXPECT_EQ(reader.getSectionBuffer(), nullptr);
+    uint8_t byte = 0;
+    EXPECT_FALSE(reader.readRecord(&byte, 0, 1));
+    EXPECT_FALSE(reader.readEntry(&byte, 0, 0, 1));
+    EXPECT_FALSE(reader.nextSection()) << "nothing follows";
+}
+
+TEST_F(LayoutFileReaderFixture, TheScanSkipsSectionsUpToTheHeadersCount) {
+    // Section 0 third: found when the header counts three sections, not with two.
+    std::vector<uint8_t> file = makeLayoutFile({{7, 28 + 3, 3}, {8, 28 + 5, 5}, {0, 28 + 2, 2}});
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(file.data(), 0, file.size());
+    CVSCLFileSequentialReader<vxgl::IInputStream> reader(&heap);
+    ASSERT_TRUE(reader.open(0, &stream, file.size()));
+    EXPECT_EQ(reader.getCurrentSection().start, 76u + 31 + 33);
+    file[12] = 2;
+    vxgl::CByteArrayInputStream shortStream;
+    shortStream.setBuffer(file.data(), 0, file.size());
+    CVSCLFileSequentialReader<vxgl::IInputStream> shortReader(&heap);
+    EXPECT_FALSE(shortReader.open(0, &shortStream, file.size()));
+    // An old version: the 100-byte header puts the first section at 100.
+    std::vector<uint8_t> old(100, 0);
+    std::memcpy(old.data(), "LCSV0300", 8);
+    old[12] = 1;
+    const uint32_t header[7] = {0, 28, 0, 0, 0, 28, 28};
+    old.insert(old.end(), reinterpret_cast<const uint8_t*>(header), reinterpret_cast<const uint8_t*>(header) + 28);
+    vxgl::CByteArrayInputStream oldStream;
+    oldStream.setBuffer(old.data(), 0, old.size());
+    CVSCLFileSequentialReader<vxgl::IInputStream> oldReader(&heap);
+    ASSERT_TRUE(oldReader.open(0, &oldStream, old.size()));
+    EXPECT_EQ(oldReader.getHeaderSize(), 100u);
+    EXPECT_EQ(oldReader.getCurrentSection().start, 100u);
 }

@@ -2,8 +2,15 @@
 // utility, the font system and its reset jobs, holding renderers, loading and failed creation.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "LayoutFileWriter.h"
+
 #include "TextBoxTestSupport.h"
+#include "screenlayout/Layout.h"
 #include "screenlayout/LayoutRenderUtil.h"
+#include "screenlayout/PaneBase.h"
 #include "screenlayout/LayoutRenderer.h"
 #include "screenlayout/LayoutRenderSettings.h"
 #include "vxgl/dx11/VertexDeclaration.h"
@@ -193,6 +200,45 @@ TEST_F(LayoutSystemFixture, LoadingAStreamThatIsNotALayoutAnswersNull) {
     EXPECT_EQ(system->loadLayout(&stream), nullptr);
     EXPECT_EQ(system->getHeapAllocator(CLayoutSystem::kHeapLoad)->getUsedSize(), loadUsed)
         << "the loader left nothing in its heap";
+    system->release();
+}
+
+TEST_F(LayoutSystemFixture, TheThreeLoadsSizeTheirContainersAsAsked) {
+    S_LAYOUT_SYSTEM_CREATE_PARAM param;
+    param.layoutMode = 1;
+    CLayoutSystem* system = make(param);
+    layoutfile::Layout description;
+    for (const char* name : {"Root", "Null_a", "Null_b"}) {
+        layoutfile::Pane pane;
+        pane.name = name;
+        pane.parent = description.panes.empty() ? -1 : 0;
+        description.panes.push_back(pane);
+    }
+    std::string error;
+    const std::vector<uint8_t> bytes = layoutfile::writeLayout(description, &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    CLayout* plain = system->loadLayout(&stream, bytes.size());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getPaneCount(), 3u);
+    EXPECT_TRUE(plain->getPane(1)->testFlag(vxgl::scl::CPaneBase::kFlagLayoutMode)) << "a mode-1 system's panes";
+    EXPECT_NE(plain->getFlags() & CLayout::kFlagGrowableContainers, 0u);
+    plain->release();
+    // Two more panes than the file's in fixed containers: exactly two fit.
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    CLayout* relative = system->loadLayoutRelative(&stream, nullptr, 0, 2, 0, 0, 0, nullptr, bytes.size());
+    ASSERT_NE(relative, nullptr);
+    EXPECT_EQ(relative->getFlags() & CLayout::kFlagGrowableContainers, 0u);
+    EXPECT_NE(relative->createPane("Extra_0", 0, 0, 0, 0), nullptr);
+    EXPECT_NE(relative->createPane("Extra_1", 0, 0, 0, 0), nullptr);
+    EXPECT_EQ(relative->createPane("Extra_2", 0, 0, 0, 0), nullptr);
+    relative->release();
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    CLayout* at = system->loadLayoutAt(&stream, 0, 10, 0, 0, nullptr, bytes.size());
+    ASSERT_NE(at, nullptr);
+    EXPECT_EQ(at->getPaneCount(), 3u);
+    at->release();
     system->release();
 }
 

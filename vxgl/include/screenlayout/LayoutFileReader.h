@@ -1,107 +1,110 @@
-// Reading layout files forward only: the sequential reader reads the file header, walks the
-// section headers to the section asked for and reads that section whole into a buffer, parsed
-// from memory by its section reader; the loader keeps what it parses in five caches of records
-// (texture references, panes, function curves, groups, animation tags), each record owning copies
-// of its names and index lists. The records' contents and the building of a layout belong to the
-// layout file loader; until it reads the format, opening a file succeeds at most up to the header
-// and building answers null.
+// Reading the container structure of layout files: the reader checks and converts the file
+// header, walks the section headers to a section, begins it and hands it to a section reader that
+// serves its fixed records, its pane records (by offset) and its dictionary entries. In in-memory
+// mode a section is read whole into a buffer and served from there in any order; in streaming mode
+// the section reader reads the file stream itself, so a stream that can only skip is read in file
+// order and a read that would have to go back fails.
+//
+// Sizes, counts and offsets from the file are checked before use: a section must lie inside the
+// data, a dictionary's entry count and entry offsets inside the dictionary area, and every read
+// inside the section, so a damaged file fails its reads instead of reaching other memory.
 #pragma once
 
 #include <cstdint>
 #include <new>
 
 #include "screenlayout/ArrayEx.h"
+#include "screenlayout/LayoutFileFormat.h"
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/file/Stream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
-namespace vxgl {
-class CDX11GraphicsDevice;
-}
-
 namespace vxgl::scl {
-
-class CLayout;
-class CLayoutSystem;
-class CPaneBase;
-class CPaneGroup;
-struct S_TEXTURE_STAGE;
 
 namespace prvt {
 
-inline constexpr uint32_t kLayoutFileMagic = 0x5653434Cu;  // "LCSV"
-inline constexpr uint32_t kLayoutVersion1300 = 0x30303331u;
-inline constexpr uint32_t kSectionHeaderBytes = 28;
-inline constexpr uint32_t kLayoutHeaderBytes = 76;
-inline constexpr uint32_t kOldLayoutHeaderBytes = 100;
+inline constexpr uint32_t kLayoutFileMagic = vscl::kMagic;
+inline constexpr uint32_t kLayoutVersion1300 = vscl::kVersion1300;
+inline constexpr uint32_t kSectionHeaderBytes = vscl::kSectionHeaderBytes;
+inline constexpr uint32_t kLayoutHeaderBytes = vscl::kHeaderBytes;
+inline constexpr uint32_t kOldLayoutHeaderBytes = vscl::kOldHeaderBytes;
 
-// A section header as stored (id, size with the header, record area size, dictionary area size,
-// counts, offsets) and the stream position of the header.
+// A section header as read and the file position of its first byte.
 struct S_SECTION_INFO {
-    uint32_t words[7];
+    vscl::S_VSCL_SECTION_HEADER header;
     uint32_t start;
-    uint32_t id() const { return words[0]; }
-    uint32_t size() const { return words[1]; }
+    uint32_t id() const { return header.id; }
+    uint32_t size() const { return header.size; }
 };
 
-// Parses one section; both instances share the layout.
+// Serves one section's records and dictionary entries from a stream positioned at the section
+// data (the first byte after its header).
 template <typename T, typename S>
 class CSectionReader {
 public:
     struct S_DICTIONARY_INFO {
-        uint64_t description[2];
-        void* buffers[2];
+        uint32_t id;
+        uint32_t blockStart; // offset of the dictionary block in the section data
+        uint32_t entryCount;
+        uint32_t* sizes;
+        // Entry i's data starts at blockStart + 16 + positions[i].
+        uint32_t* positions;
     };
 
     CSectionReader() = default;
-    ~CSectionReader() { release(); }
+    ~CSectionReader() { reset(); }
     CSectionReader(const CSectionReader&) = delete;
     CSectionReader& operator=(const CSectionReader&) = delete;
 
-    // Takes a reference to the resource the dictionaries' buffers come from.
-    void setup(CMemoryAllocatorRes* resource, S* stream) {
-        release();
-        if (resource != nullptr)
-            resource->addRef();
-        m_resource = resource;
-        m_dictionaries.setAllocator(resource);
-        m_stream = stream;
-        m_open = 1;
-    }
-    // Frees each dictionary's buffers (null ones skipped), the table and the resource.
-    void release() {
-        if (m_resource != nullptr) {
-            IMemoryAllocator* allocator = m_resource->getAllocator();
-            for (uint32_t i = 0; i < m_dictionaries.getCount(); ++i)
-                for (void* buffer : m_dictionaries[i].buffers)
-                    if (buffer != nullptr && allocator != nullptr)
-                        allocator->free(buffer);
-            m_dictionaries.release();
-            m_dictionaries.setAllocator(nullptr);
-            CMemoryAllocatorRes* resource = m_resource;
-            m_resource = nullptr;
-            sclReleaseRes(resource);
-        }
-        m_stream = nullptr;
-        m_position[0] = m_position[1] = 0;
-        m_open = 0;
-    }
-    S_SCL_ARRAY_EX<S_DICTIONARY_INFO>& dictionaries() { return m_dictionaries; }
-    CMemoryAllocatorRes* getResource() const { return m_resource; }
-    S* getStream() const { return m_stream; }
-    bool isOpen() const { return m_open != 0; }
+    // Keeps the stream (positioned at the data start, dataStart being that position), reads the
+    // dictionary table and marks the reader ready. dataBytes bounds every read. False when the
+    // table cannot be read whole; the dictionaries read before stay.
+    bool setup(CMemoryAllocatorRes* resource, S* stream, uint64_t dataStart, const vscl::S_VSCL_SECTION_HEADER& header,
+               uint64_t dataBytes);
+    // Frees every dictionary's arrays and forgets the section.
+    void reset();
+
+    // The size of an entry; 0xFFFFFFFF when no dictionary has the id, the index has bit 15 set
+    // or is not below the dictionary's entry count. The first dictionary with the id wins.
+    uint32_t getEntrySize(uint32_t dictionaryId, uint32_t index) const;
+    bool seekEntry(uint32_t dictionaryId, uint32_t index);
+    // Reads the whole entry; false (nothing read) when it is missing or larger than capacity.
+    bool readEntry(void* buffer, uint32_t dictionaryId, uint32_t index, uint64_t capacity);
+    // Record area size / record count; 0 without records.
+    uint32_t getRecordSize() const;
+    uint32_t getRecordCount() const { return m_header.recordCount; }
+    bool seekRecord(uint32_t index);
+    // False when capacity is below the record size or the index is not below the record count.
+    bool readRecord(void* buffer, uint32_t index, uint64_t capacity);
+    // size bytes at offset from the start of the record area.
+    bool readAt(void* buffer, uint64_t offset, uint64_t size, uint64_t capacity);
+
+    uint32_t getConsumed() const { return uint32_t(m_consumed); }
+    uint32_t getDictionaryCount() const { return m_dictionaries.getCount(); }
+    const S_DICTIONARY_INFO& getDictionary(uint32_t i) const { return m_dictionaries[i]; }
+    const vscl::S_VSCL_SECTION_HEADER& getHeader() const { return m_header; }
+    bool isReady() const { return m_ready != 0; }
+    bool isOpen() const { return m_ready != 0; }
 
 private:
+    const S_DICTIONARY_INFO* findDictionary(uint32_t id) const;
+    bool moveTo(uint64_t target);
+    bool readBytes(void* buffer, uint64_t count);
+    bool readDictionaryTable();
+    void freeDictionary(S_DICTIONARY_INFO& dictionary);
+
     CMemoryAllocatorRes* m_resource = nullptr;
     S* m_stream = nullptr;
-    uint32_t m_position[2] = {};
+    uint64_t m_consumed = 0;
+    uint64_t m_dataStart = 0;
+    uint64_t m_dataBytes = 0;
     S_SCL_ARRAY_EX<S_DICTIONARY_INFO> m_dictionaries;
-    uint32_t m_state[7] = {};
-    uint8_t m_open = 0;
+    vscl::S_VSCL_SECTION_HEADER m_header{};
+    uint8_t m_ready = 0;
 };
 
-// Reads a layout file forward: header, section walk, sections read whole.
+// Reads a layout file: header, section walk, sections begun one after the other.
 template <typename T, typename S>
 class CVSCLFileReaderTemplate {
 public:
@@ -111,201 +114,73 @@ public:
     CVSCLFileReaderTemplate(const CVSCLFileReaderTemplate&) = delete;
     CVSCLFileReaderTemplate& operator=(const CVSCLFileReaderTemplate&) = delete;
 
-    // Reads the header and walks to the section with that id, then opens it. The stream's length,
-    // when known, bounds the sections: one that claims more bytes than are left is refused.
-    bool open(uint32_t sectionId, S* stream, uint64_t streamLength = UINT64_MAX);
-    // Skips forward to the section's data and reads it whole. False for a section smaller than its
-    // header or larger than the data left, before anything is allocated.
-    bool openSection(const S_SECTION_INFO& info);
-    // Resets the reader; afterwards it holds no allocator resource and is not opened again.
+    // Reads the header, walks to the section with that id and begins it. The stream's length, when
+    // known, bounds the sections: one that claims more bytes than are left is refused before
+    // anything is allocated. inMemory false serves the sections from the stream itself.
+    bool open(uint32_t sectionId, S* stream, uint64_t streamLength = UINT64_MAX, bool inMemory = true);
+    bool readHeader();
+    // Positions on the section and sets up its section reader. False for a section smaller than
+    // its header, behind the reader or larger than the data left.
+    bool beginSection(const S_SECTION_INFO& info);
+    // Begins the section after the current one.
+    bool nextSection();
+    // Frees the section and forgets the stream; the reader also lets its allocator resource go
+    // and is not opened again.
     void close();
 
     CMemoryAllocatorRes* getAllocatorRes() const { return m_resource; }
     void replaceAllocatorRes(CMemoryAllocatorRes* resource);
-    const uint8_t* getHeader() const { return m_header; }
+    const vscl::S_VSCL_HEADER& getHeader() const { return m_header; }
     uint32_t getHeaderSize() const { return m_headerSize; }
+    uint32_t getVersion() const { return m_header.version; }
     const S_SECTION_INFO& getCurrentSection() const { return m_current; }
+    uint32_t getRecordCount() const { return m_current.header.recordCount; }
+    // The file position of the next byte the reader would read from the stream.
+    uint64_t getPosition() const;
     const uint8_t* getSectionBuffer() const { return m_sectionBuffer; }
-    bool isSectionOpen() const { return m_sectionOpen != 0; }
-    CSectionReader<int, CByteArrayInputStream>& bufferedReader() { return m_bufferedReader; }
-    CSectionReader<char, S>& streamingReader() { return m_streamingReader; }
+    bool isOpen() const { return m_open != 0; }
+    bool isInMemory() const { return m_inMemory != 0; }
+
+    // Served by the section reader of the current mode; 0xFFFFFFFF or false while not open.
+    uint32_t getEntrySize(uint32_t dictionaryId, uint32_t index) const;
+    bool readEntry(void* buffer, uint32_t dictionaryId, uint32_t index, uint64_t capacity);
+    uint32_t getRecordSize() const;
+    bool readRecord(void* buffer, uint32_t index, uint64_t capacity);
+    bool readAt(void* buffer, uint64_t offset, uint64_t size, uint64_t capacity);
+
+    CSectionReader<T, CByteArrayInputStream>& bufferedReader() { return m_bufferedReader; }
+    CSectionReader<T, S>& streamingReader() { return m_streamingReader; }
 
 private:
     bool readExact(void* buffer, uint64_t count);
+    // Reads the section's bytes into a new section buffer.
+    bool readSectionBytes(uint64_t bytes);
+    bool moveTo(uint64_t target);
     void releaseSection();
 
     CMemoryAllocatorRes* m_resource = nullptr;
     S* m_stream = nullptr;
     uint8_t* m_sectionBuffer = nullptr;
-    S_SCL_ARRAY_EX<S_SECTION_INFO> m_sections;
     S_SECTION_INFO m_current{};
-    uint64_t m_consumed = 0;
+    uint64_t m_position = 0;
     uint64_t m_streamLength = UINT64_MAX;
-    uint8_t m_header[kLayoutHeaderBytes] = {};
+    vscl::S_VSCL_HEADER m_header{};
     uint32_t m_headerSize = 0;
-    uint8_t m_sectionOpen = 0;
-    uint8_t m_readWhole = 0;
-    uint8_t m_extraFlag = 0;
+    uint8_t m_open = 0;
+    uint8_t m_inMemory = 0;
+    uint8_t m_headerRead = 0;
     CByteArrayInputStream m_byteStream;
-    CSectionReader<char, S> m_streamingReader;
-    CSectionReader<int, CByteArrayInputStream> m_bufferedReader;
-};
-
-// A growable list of records of one kind in memory from an allocator resource; each record is
-// copied in and destroyed on the way out.
-template <typename R>
-class CLoaderCache {
-public:
-    explicit CLoaderCache(CMemoryAllocatorRes* resource) : m_resource(resource) {
-        if (m_resource != nullptr)
-            m_resource->addRef();
-    }
-    ~CLoaderCache() {
-        clear();
-        if (m_records != nullptr && m_resource != nullptr)
-            m_resource->getAllocator()->free(m_records);
-        if (m_resource != nullptr)
-            sclReleaseRes(m_resource);
-    }
-    CLoaderCache(const CLoaderCache&) = delete;
-    CLoaderCache& operator=(const CLoaderCache&) = delete;
-
-    bool add(const R& record) {
-        if (m_count == m_capacity) {
-            // The record may be one of ours: copy it before the records move.
-            R held(record);
-            if (!grow())
-                return false;
-            new (m_records + m_count) R(held);
-        } else {
-            new (m_records + m_count) R(record);
-        }
-        ++m_count;
-        return true;
-    }
-    void clear() {
-        for (uint32_t i = m_count; i > 0; --i)
-            m_records[i - 1].~R();
-        m_count = 0;
-    }
-    uint32_t getCount() const { return m_count; }
-    R& operator[](uint32_t index) { return m_records[index]; }
-
-private:
-    bool grow() {
-        if (m_resource == nullptr || m_resource->getAllocator() == nullptr)
-            return false;
-        const uint32_t capacity = m_capacity == 0 ? 8 : m_capacity * 2;
-        auto* grown = static_cast<R*>(
-            m_resource->getAllocator()->allocateAligned(uint64_t(capacity) * sizeof(R), alignof(R), layoutAllocTag()));
-        if (grown == nullptr)
-            return false;
-        for (uint32_t i = 0; i < m_count; ++i) {
-            new (grown + i) R(m_records[i]);
-            m_records[i].~R();
-        }
-        if (m_records != nullptr)
-            m_resource->getAllocator()->free(m_records);
-        m_records = grown;
-        m_capacity = capacity;
-        return true;
-    }
-
-    CMemoryAllocatorRes* m_resource;
-    R* m_records = nullptr;
-    uint32_t m_count = 0;
-    uint32_t m_capacity = 0;
+    CSectionReader<T, S> m_streamingReader;
+    CSectionReader<T, CByteArrayInputStream> m_bufferedReader;
 };
 
 } // namespace prvt
 
+// The loader's reader: walks the sections of a stream one after the other.
 template <typename S>
 class CVSCLFileSequentialReader final : public prvt::CVSCLFileReaderTemplate<char, S> {
 public:
     explicit CVSCLFileSequentialReader(IMemoryAllocator* allocator) : prvt::CVSCLFileReaderTemplate<char, S>(allocator) {}
-};
-
-// A function curve key as stored: copied as raw bytes.
-struct S_VSCL_FCURVE_KEY_DATA {
-    uint8_t bytes[36];
-};
-
-class CVSCLFileLoader {
-public:
-    struct RES_TEXTURE_DATA_CACHE {
-        prvt::S_SCL_ARRAY_EX<char> name;
-        uint8_t value = 0;
-    };
-    struct PANE_DATA_CACHE {
-        struct TEX_STAGE {
-            uint32_t words[4];
-        };
-        static constexpr int kStageSets = 10;
-        CPaneBase* pane = nullptr;
-        prvt::S_SCL_ARRAY_EX<char> name;
-        prvt::S_SCL_ARRAY_EX<TEX_STAGE*> stages[kStageSets];
-        prvt::S_SCL_ARRAY_EX<uint16_t> indices;
-        uint16_t a = 0, b = 0, c = 0;
-        int16_t d = 0;
-        uint8_t bytes[5] = {};
-        uint32_t e = 0;
-        int16_t f = 0;
-        uint16_t g = 0;
-        int16_t h = 0;
-    };
-    struct FCURVE_DATA_CACHE {
-        prvt::S_SCL_ARRAY_EX<S_VSCL_FCURVE_KEY_DATA> keys;
-        uint32_t a = 0, b = 0;
-        int16_t c = 0;
-        uint64_t d = 0;
-    };
-    struct GROUP_DATA_CACHE {
-        prvt::S_SCL_ARRAY_EX<char> name;
-        prvt::S_SCL_ARRAY_EX<uint16_t> members;
-        CPaneGroup* group = nullptr;
-    };
-    struct ANIMTAG_DATA_CACHE {
-        prvt::S_SCL_ARRAY_EX<char> name;
-        prvt::S_SCL_ARRAY_EX<uint16_t> indices;
-        uint64_t value = 0;
-    };
-
-    // The reader and the caches take their memory from the load allocator (null: the allocator).
-    CVSCLFileLoader(CDX11GraphicsDevice* device, CLayoutSystem* system, IMemoryAllocator* allocator,
-                    IMemoryAllocator* loadAllocator);
-    // Clears itself, then the caches go in the order animation tags, groups, curves, panes,
-    // textures, then the reader.
-    ~CVSCLFileLoader();
-    CVSCLFileLoader(const CVSCLFileLoader&) = delete;
-    CVSCLFileLoader& operator=(const CVSCLFileLoader&) = delete;
-
-    // Reads and checks the header (section 0); false for a stream that is not a layout file.
-    bool open(IInputStream* stream, int32_t option, uint64_t streamLength = UINT64_MAX);
-    // The layout the file describes; null until the layout format is read.
-    CLayout* build(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, bool option);
-    // Empties the caches and closes the reader.
-    void clear();
-
-    CVSCLFileSequentialReader<IInputStream>& reader() { return *m_reader; }
-    prvt::CLoaderCache<RES_TEXTURE_DATA_CACHE>& textures() { return *m_textures; }
-    prvt::CLoaderCache<PANE_DATA_CACHE>& panes() { return *m_panes; }
-    prvt::CLoaderCache<FCURVE_DATA_CACHE>& curves() { return *m_curves; }
-    prvt::CLoaderCache<GROUP_DATA_CACHE>& groups() { return *m_groups; }
-    prvt::CLoaderCache<ANIMTAG_DATA_CACHE>& animationTags() { return *m_animationTags; }
-    uint32_t getCachedRecordCount() const;
-
-private:
-    CDX11GraphicsDevice* m_device;
-    CLayoutSystem* m_system;
-    IMemoryAllocator* m_allocator;
-    alignas(16) unsigned char m_readerStorage[sizeof(CVSCLFileSequentialReader<IInputStream>)];
-    alignas(16) unsigned char m_cacheStorage[5][sizeof(prvt::CLoaderCache<PANE_DATA_CACHE>)];
-    CVSCLFileSequentialReader<IInputStream>* m_reader;
-    prvt::CLoaderCache<RES_TEXTURE_DATA_CACHE>* m_textures;
-    prvt::CLoaderCache<PANE_DATA_CACHE>* m_panes;
-    prvt::CLoaderCache<FCURVE_DATA_CACHE>* m_curves;
-    prvt::CLoaderCache<GROUP_DATA_CACHE>* m_groups;
-    prvt::CLoaderCache<ANIMTAG_DATA_CACHE>* m_animationTags;
 };
 
 } // namespace vxgl::scl

@@ -122,12 +122,17 @@ public:
     static constexpr int32_t kTgaTextureFormat = 1;
     CDX11Texture* createTextureFromTga(IInputStream* stream);
 
-    // Layout files: answered null until their format is read (the caches are always cleared).
-    CLayout* loadLayout(IInputStream* stream);
-    CLayout* loadLayoutAt(IInputStream* stream, int32_t a, int32_t b, int32_t c, int32_t d,
-                          IMemoryAllocator* allocator);
-    CLayout* loadLayoutRelative(IInputStream* stream, int32_t loaderOption, int32_t a, int32_t b, int32_t c,
-                                int32_t d, bool buildOption, IMemoryAllocator* allocator);
+    // Layout files (".vscl"): the layout with one reference, or null. The first load sizes the
+    // containers for the file's objects; loadLayoutAt gives each container at least the given
+    // capacity; loadLayoutRelative room for the given numbers beyond the file's own, in the given
+    // container mode (1 growable, 0 fixed). The last two may take the layout's memory from a
+    // caller's allocator. A known stream length bounds what the file may claim.
+    CLayout* loadLayout(IInputStream* stream, uint64_t streamLength = UINT64_MAX);
+    CLayout* loadLayoutAt(IInputStream* stream, uint32_t textures, uint32_t panes, uint32_t groups, uint32_t sections,
+                          IMemoryAllocator* allocator, uint64_t streamLength = UINT64_MAX);
+    CLayout* loadLayoutRelative(IInputStream* stream, void* extra, uint32_t textures, uint32_t panes, uint32_t groups,
+                                uint32_t sections, int32_t mode, IMemoryAllocator* allocator,
+                                uint64_t streamLength = UINT64_MAX);
 
     // A copy of a built layout through the system's layout builder; null when it cannot be made.
     CLayout* cloneLayout(CLayout* source);

@@ -9,7 +9,7 @@
 #include "screenlayout/Layer.h"
 #include "screenlayout/LayoutControls.h"
 #include "screenlayout/LayoutDisplayList.h"
-#include "screenlayout/LayoutFileReader.h"
+#include "screenlayout/LayoutFileLoader.h"
 #include "screenlayout/LayoutRenderSettings.h"
 #include "screenlayout/LayoutRenderUtil.h"
 #include "screenlayout/LayoutRenderer.h"
@@ -548,26 +548,38 @@ ctrl::CListView* CLayoutSystem::createListView() {
     return createMaskedControl<ctrl::CListView>(this, m_allocator, this);
 }
 
-CLayout* CLayoutSystem::loadLayout(IInputStream* stream) { return loadLayoutAt(stream, 0, 0, 0, 0, nullptr); }
-
-CLayout* CLayoutSystem::loadLayoutRelative(IInputStream* stream, int32_t loaderOption, int32_t a, int32_t b,
-                                           int32_t c, int32_t d, bool buildOption, IMemoryAllocator* allocator) {
-    CVSCLFileLoader loader(m_device, this, allocator != nullptr ? allocator : m_allocator, m_heaps[kHeapLoad]);
+CLayout* CLayoutSystem::loadLayout(IInputStream* stream, uint64_t streamLength) {
+    CVSCLFileLoader loader(m_device, this, m_allocator, m_heaps[kHeapLoad]);
     CLayout* layout = nullptr;
-    // The four numbers are added to the header's values by the build once it reads them.
-    if (loader.open(stream, loaderOption))
-        layout = loader.build(a, b, c, d, 0, 0, buildOption);
-    loader.clear();
+    if (loader.open(stream, nullptr, streamLength))
+        layout = loader.load(0, 0, 0, 0, 0, 0, 1);
+    loader.reset();
     return layout;
 }
 
-CLayout* CLayoutSystem::loadLayoutAt(IInputStream* stream, int32_t a, int32_t b, int32_t c, int32_t d,
-                                     IMemoryAllocator* allocator) {
+CLayout* CLayoutSystem::loadLayoutAt(IInputStream* stream, uint32_t textures, uint32_t panes, uint32_t groups,
+                                     uint32_t sections, IMemoryAllocator* allocator, uint64_t streamLength) {
     CVSCLFileLoader loader(m_device, this, allocator != nullptr ? allocator : m_allocator, m_heaps[kHeapLoad]);
     CLayout* layout = nullptr;
-    if (loader.open(stream, 0))
-        layout = loader.build(a, b, c, d, 0, 0, true);
-    loader.clear();
+    if (loader.open(stream, nullptr, streamLength))
+        layout = loader.load(textures, panes, groups, sections, 0, 0, 1);
+    loader.reset();
+    return layout;
+}
+
+CLayout* CLayoutSystem::loadLayoutRelative(IInputStream* stream, void* extra, uint32_t textures, uint32_t panes,
+                                           uint32_t groups, uint32_t sections, int32_t mode,
+                                           IMemoryAllocator* allocator, uint64_t streamLength) {
+    CVSCLFileLoader loader(m_device, this, allocator != nullptr ? allocator : m_allocator, m_heaps[kHeapLoad]);
+    CLayout* layout = nullptr;
+    if (loader.open(stream, extra, streamLength)) {
+        // Room for the given number of objects beyond the file's own.
+        const vscl::S_VSCL_HEADER& header = loader.getHeader();
+        layout = loader.load(uint32_t(header.textureCount) + textures, uint32_t(header.paneCount) + panes,
+                             uint32_t(header.groupCount) + groups, uint32_t(header.animationTagCount) + sections, 0,
+                             0, mode);
+    }
+    loader.reset();
     return layout;
 }
 

@@ -1,0 +1,102 @@
+// The demo set's layout files in every language's layout folder: the layouts the landed screens
+// load, with the panes and animation tags they look up — the title screen, the shared dialog
+// window, the two button-help bars and the short loading icon.
+#include <string>
+#include <vector>
+
+#include "DemoTables.h"
+#include "LayoutFromDescription.h"
+
+namespace demodata {
+
+namespace {
+
+constexpr const char* kLayoutArchive = "PACK00_01.PAK";
+constexpr const char* kLanguageLayoutFolders[kLanguageCount] = {"Res_EN/", "Res_CH/", "Res_JP/"};
+
+ambrix::AXLayoutDescription titleLayout() {
+    ambrix::AXLayoutDescription d;
+    d.panes = {{"Root_title", 0, false}, {"Txt_ver", 2, false}, {"fnt_press_any_btn", 2, false}};
+    const char* entries[] = {"newgame", "loadgame", "config", "extrachannel", "endgame"};
+    for (const char* entry : entries)
+        for (int list = 0; list < 2; ++list)
+            d.panes.push_back({std::string("fnt_") + entry + std::to_string(list), 2, false});
+    d.animationTags = {{"Tag_title_in", 0, 30, {"Root_title"}},
+                       {"Tag_title_in_00", 0, 30, {"Root_title"}},
+                       {"Tag_title_in_03", 0, 30, {"Root_title"}},
+                       {"Tag_title_out", 0, 10, {"Root_title"}},
+                       {"Tag_press_any_btn_in", 0, 10, {"fnt_press_any_btn"}},
+                       {"Tag_press_any_btn_loop", 0, 60, {"fnt_press_any_btn"}},
+                       {"Tag_press_any_btn_enter", 0, 10, {"fnt_press_any_btn"}},
+                       {"Tag_title_menu_in_loadgame_ghost", 0, 10, {}},
+                       {"Tag_title_menu_in", 0, 10, {}}};
+    for (const char* entry : entries)
+        for (const char* state : {"on", "off", "enter"})
+            d.animationTags.push_back({std::string("Tag_menu_sel_") + entry + "_" + state, 0, 5,
+                                       {std::string("fnt_") + entry + "0", std::string("fnt_") + entry + "1"}});
+    return d;
+}
+
+ambrix::AXLayoutDescription dialogLayout() {
+    ambrix::AXLayoutDescription d;
+    d.panes.push_back({"Root_cmn_dialog_a", 0, false});
+    for (int f = 0; f < 3; ++f) {
+        const std::string n = "0" + std::to_string(f);
+        d.panes.push_back({"Null_cmn_dialog_a_" + n, 0, false});
+        d.panes.push_back({"Txt_msg_" + n, 2, false});
+        d.parents.push_back({"Txt_msg_" + n, "Null_cmn_dialog_a_" + n});
+        d.animationTags.push_back({"Tag_cmn_dialog_a_" + n + "_in", 0, 5, {"Null_cmn_dialog_a_" + n}});
+        d.animationTags.push_back({"Tag_cmn_dialog_a_" + n + "_out", 0, 5, {"Null_cmn_dialog_a_" + n}});
+    }
+    d.panes.push_back({"Txt_yes_01", 2, false});
+    d.panes.push_back({"Txt_no_01", 2, false});
+    d.animationTags.push_back({"Tag_cmn_dialog_a_01_yes_in", 0, 3, {"Txt_yes_01"}});
+    d.animationTags.push_back({"Tag_cmn_dialog_a_01_no_in", 0, 3, {"Txt_no_01"}});
+    for (int i = 0; i < 3; ++i) {
+        const std::string pane = "Txt_sel_0" + std::to_string(i) + "_02";
+        d.panes.push_back({pane, 2, false});
+        d.animationTags.push_back({"Tag_cmn_dialog_a_02_sel" + std::to_string(i) + "_in", 0, 3, {pane}});
+    }
+    return d;
+}
+
+ambrix::AXLayoutDescription buttonHelpLayout() {
+    ambrix::AXLayoutDescription d;
+    d.panes = {{"Root_btn_help", 0, false}, {"Txt_btn_help", 2, false}};
+    return d;
+}
+
+ambrix::AXLayoutDescription shortLoadingLayout() {
+    ambrix::AXLayoutDescription d;
+    d.panes = {{"Root_short_loading", 0, false}, {"Pic_short_loading", 1, false}};
+    d.animationTags = {{"Tag_short_loading", 0, 30, {"Pic_short_loading"}}};
+    return d;
+}
+
+} // namespace
+
+const std::vector<std::pair<std::string, ambrix::AXLayoutDescription>>& demoLayoutDescriptions() {
+    static const std::vector<std::pair<std::string, ambrix::AXLayoutDescription>> layouts = {
+        {"12_title", titleLayout()},
+        {"99_cmn_dialog_a", dialogLayout()},
+        {"99_cmn_btn_help", buttonHelpLayout()},
+        {"99_cmn_btn_help_ivent", buttonHelpLayout()},
+        {"99_cmn_short_loading", shortLoadingLayout()},
+    };
+    return layouts;
+}
+
+void writeDemoLayouts(DemoDataSet& set) {
+    for (const auto& [name, description] : demoLayoutDescriptions()) {
+        std::string error;
+        const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(description), &error);
+        if (bytes.empty()) {
+            set.fail("layout " + name + ": " + error);
+            return;
+        }
+        for (const char* language : kLanguageLayoutFolders)
+            set.addFile(kLayoutArchive, std::string("Data/x64/") + language + "Layout/" + name + ".vscl", bytes);
+    }
+}
+
+} // namespace demodata

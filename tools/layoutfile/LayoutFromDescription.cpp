@@ -1,0 +1,67 @@
+// Descriptions into layout file descriptions.
+#include "LayoutFromDescription.h"
+
+namespace layoutfile {
+
+namespace {
+
+// The first pane of that name among the first count panes; -1 when there is none.
+int32_t findPane(const Layout& layout, const std::string& name, size_t count) {
+    for (size_t i = 0; i < count && i < layout.panes.size(); ++i)
+        if (layout.panes[i].name == name)
+            return int32_t(i);
+    return -1;
+}
+
+} // namespace
+
+Layout fromDescription(const ambrix::AXLayoutDescription& description) {
+    Layout layout;
+    for (size_t i = 0; i < description.panes.size(); ++i) {
+        const ambrix::AXLayoutPaneDescription& from = description.panes[i];
+        Pane pane;
+        pane.name = from.name;
+        pane.kind = int8_t(from.kind);
+        pane.visible = !from.hidden;
+        if (pane.kind == kPicture)
+            pane.stages[0].push_back(Stage{});
+        if (i != 0) {
+            const std::string* parentName = description.findParent(from.name);
+            const int32_t parent = parentName != nullptr ? findPane(layout, *parentName, i) : -1;
+            pane.parent = int16_t(parent >= 0 ? parent : 0);
+        }
+        layout.panes.push_back(pane);
+    }
+    // A picture pane draws one stage of a texture: the file names a placeholder the framework
+    // leaves unbound.
+    for (const Pane& pane : layout.panes)
+        if (pane.kind == kPicture) {
+            layout.textures.push_back({"placeholder", 0});
+            break;
+        }
+    for (const ambrix::AXLayoutAnimationDescription& animation : description.animationTags) {
+        Tag tag;
+        tag.name = animation.name;
+        tag.startFrame = animation.startFrame;
+        tag.endFrame = animation.endFrame;
+        tag.hasGroups = false;
+        if (!animation.panes.empty()) {
+            Group group;
+            group.name = animation.name;
+            for (const std::string& paneName : animation.panes) {
+                const int32_t pane = findPane(layout, paneName, layout.panes.size());
+                if (pane >= 0)
+                    group.panes.push_back(uint16_t(pane));
+            }
+            if (!group.panes.empty()) {
+                tag.hasGroups = true;
+                tag.groups.push_back(uint16_t(layout.groups.size()));
+                layout.groups.push_back(group);
+            }
+        }
+        layout.tags.push_back(tag);
+    }
+    return layout;
+}
+
+} // namespace layoutfile
