@@ -101,15 +101,10 @@ bool CModelObject::setup(IMemoryAllocator*, CModelData* model, CResource* textur
 }
 
 void CModelObject::bindFileSkeleton(const CModelData& model) {
-    const S_MODEL_MESH_GROUP_TABLE* groups = model.getMeshGroups();
-    const S_MODEL_MESH_GROUP* group =
-        groups != nullptr && groupIndex >= 0 ? groups->groupOfKind(0, uint32_t(groupIndex)) : nullptr;
-    if (group == nullptr || group->skeletonHeader == nullptr)
-        return;
-    for (uint32_t s = 0; s < model.getFileSkeletonCount(); ++s) {
+    const int32_t found = model.findMeshGroupSkeleton(groupIndex);
+    if (found >= 0) {
+        const uint32_t s = uint32_t(found);
         const S_MODEL_SKELETON_ENTRY* entry = model.getFileSkeleton(s);
-        if (entry == nullptr || reinterpret_cast<const uint8_t*>(entry->header) != group->skeletonHeader)
-            continue;
         skeletonIndex = s;
         m_fileSkeleton = model.getSkeleton(int32_t(s));
         // Bones past the stored records (the counted total may name more) have no bind pose.
@@ -127,7 +122,6 @@ void CModelObject::bindFileSkeleton(const CModelData& model) {
             m_boneParents[k] = p >= 0 && uint32_t(p) < k ? p : -1;
         }
         m_scaledBindPose = (entry->header->flags & 1u) != 0;
-        return;
     }
 }
 
