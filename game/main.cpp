@@ -863,15 +863,15 @@ void printRun(const LimitedRunApp& app) {
                     "%d outline shaders, 2D shaders %s\n",
                     shaders.rows, shaders.shaders, shaders.decorated, shaders.accessories, shaders.typesNotBuilt,
                     shaders.outlineShaders, shaders.ready2D ? "ready" : "not ready");
-    if (const ambrix::MotionReadCounts motions = ambrix::getMotionReadCounts(); motions.curves + motions.packed > 0)
-        std::printf("nerith: motions: %u read (%u of cubic curves, %u of packed keys), %u refused\n",
-                    motions.curves + motions.packed, motions.curves, motions.packed, motions.refused);
     if (const CharaListCounts& charas = getCharaListCountsAtRelease(); charas.recorded)
         std::printf("nerith: characters: master %d, party %d, classmates %d, NPCs %d resident\n", charas.master,
                     charas.party, charas.classmates, charas.npcs);
-    if (const ambrix::ModelReadCounts models = ambrix::getModelReadCounts(); models.files + models.refused > 0)
-        std::printf("nerith: models: %u files read (%u vertex buffers, %u index buffers), %u refused\n", models.files,
-                    models.vertexBuffers, models.indexBuffers, models.refused);
+    if (const ambrix::ModelReadCounts models = ambrix::getModelReadCounts(); models.files + models.refused > 0) {
+        const ambrix::MotionReadCounts motions = ambrix::getMotionReadCounts();
+        std::printf("nerith: models: %u files read (%u vertex buffers, %u index buffers), %u refused, %u motions read\n",
+                    models.files, models.vertexBuffers, models.indexBuffers, models.refused,
+                    motions.curves + motions.packed);
+    }
     if (app.getTitleFrame() >= 0) {
         std::printf("nerith: title reached at frame %d (GAME_MODE_TYPE_INFO_TITLE on layer 0)\n",
                     app.getTitleFrame());

@@ -1,7 +1,10 @@
 // The demo set's model files: the demo character's model set "RES:Chara000/chara000.ambrix.gz"
 // (the path its character base row names), a container whose "default.g1m" section is a skinned
-// box body on two skeletons with one cloth record.
+// box body on two skeletons with one cloth record; and the demo character's motions in the
+// motion set its character row names (motion set 0, "Character/Motion00/motion00_<number>"): an
+// idle of cubic curves (motion 0) and a walk of packed keys (motion 11).
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "DemoTables.h"
 #include "GzBlockWriter.h"
 #include "ModelFileWriter.h"
+#include "MotionFileWriter.h"
 
 namespace demodata {
 
@@ -16,6 +20,10 @@ namespace {
 
 constexpr const char* kModelArchive = "PACK00_01.PAK";
 constexpr const char* kDemoCharacterModelSet = "Data/x64/Chara000/chara000.ambrix.gz";
+constexpr const char* kDemoIdleMotion = "Data/x64/Character/Motion00/motion00_000.ambrix.gz";
+constexpr const char* kDemoWalkMotion = "Data/x64/Character/Motion00/motion00_011.ambrix.gz";
+// The body skeleton's bones (ids 0 to 2) stand at these heights over bone 0.
+constexpr float kBoneHeights[3] = {0.0f, 0.8f, 1.5f};
 // Vertex element types and usages of the body's layout.
 constexpr uint8_t kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
 constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2;
@@ -65,11 +73,13 @@ void addBody(modelfile::Geometry& geometry) {
     geometry.boundsMax[1] = 1.6f;
 }
 
+} // namespace
+
 std::vector<uint8_t> demoCharacterModel() {
     modelfile::ModelFile file;
     modelfile::Skeleton body;
     body.first = {0, 1, 2};
-    body.bones = {bone(0.0f), bone(0.8f), bone(1.5f)};
+    body.bones = {bone(kBoneHeights[0]), bone(kBoneHeights[1]), bone(kBoneHeights[2])};
     modelfile::addSkeleton(file, body);
     modelfile::Skeleton cape;
     cape.first = {0, 1};
@@ -90,6 +100,84 @@ std::vector<uint8_t> demoCharacterModel() {
     return modelfile::writeModelFile(file);
 }
 
+namespace {
+
+// A curve from a at time 0 to b at half the duration and back to a at its end.
+modelfile::MotionCurve thereAndBack(float a, float b, float duration) {
+    return modelfile::MotionCurve{{{0.0f, 0.0f, b - a, a}, {0.0f, 0.0f, a - b, b}}, {duration * 0.5f, duration}};
+}
+
+} // namespace
+
+// Half a second of breathing: the chest (bone 1) rises 2 cm and the head (bone 2) tips forward by
+// 0.05 rad about x and back; the root keeps its bind pose (channel kind 0). The field's waits on
+// the player's motion (the item box's reaction) end after one pass of the looping idle, so a
+// short breath keeps them as short as the set's missing gestures would.
+std::vector<uint8_t> demoIdleMotion() {
+    constexpr float kDuration = 0.5f;
+    const float halfTip = 0.025f; // half the angle: the quaternion's x
+    modelfile::CurveMotionFile file;
+    file.duration = kDuration;
+    std::vector<modelfile::MotionChannel> channels(3);
+    channels[0] = {0, 0, {}};
+    // Kind 4: quaternion curves 0-3, position curves 4-6.
+    channels[1] = {1, 4,
+                   {modelfile::constantCurve(0.0f, kDuration), modelfile::constantCurve(0.0f, kDuration),
+                    modelfile::constantCurve(0.0f, kDuration), modelfile::constantCurve(1.0f, kDuration),
+                    modelfile::constantCurve(0.0f, kDuration),
+                    thereAndBack(kBoneHeights[1], kBoneHeights[1] + 0.02f, kDuration),
+                    modelfile::constantCurve(0.0f, kDuration)}};
+    channels[2] = {2, 4,
+                   {thereAndBack(0.0f, std::sin(halfTip), kDuration), modelfile::constantCurve(0.0f, kDuration),
+                    modelfile::constantCurve(0.0f, kDuration), thereAndBack(1.0f, std::cos(halfTip), kDuration),
+                    modelfile::constantCurve(0.0f, kDuration), modelfile::constantCurve(kBoneHeights[2], kDuration),
+                    modelfile::constantCurve(0.0f, kDuration)}};
+    file.objects = {channels};
+    return modelfile::writeCurveMotion(file);
+}
+
+// One second of walking at 30 frames a second: the body sways 0.15 rad about y to each side and
+// bobs 3 cm; chest and head keep their heights and turn against the sway.
+std::vector<uint8_t> demoWalkMotion() {
+    constexpr uint16_t kFrames = 30;
+    auto swing = [](float angle) {
+        modelfile::PackedChannel channel;
+        channel.kind = 0; // rotation vector
+        channel.frames = {0, kFrames / 4, 3 * kFrames / 4};
+        channel.keys = {modelfile::linearKey({0, 0, 0}, {0, angle, 0}),
+                        modelfile::linearKey({0, angle, 0}, {0, -angle, 0}),
+                        modelfile::linearKey({0, -angle, 0}, {0, 0, 0})};
+        return channel;
+    };
+    auto height = [](float y, float bob) {
+        modelfile::PackedChannel channel;
+        channel.kind = 1; // position
+        channel.frames = {0, kFrames / 2};
+        channel.keys = {modelfile::linearKey({0, y, 0}, {0, y + bob, 0}), modelfile::linearKey({0, y + bob, 0}, {0, y, 0})};
+        return channel;
+    };
+    modelfile::PackedMotionFile file;
+    file.framesPerSecond = 30.0f;
+    file.frameCount = kFrames;
+    file.bones = {{0, {swing(0.15f), height(kBoneHeights[0], 0.03f)}},
+                  {1, {swing(-0.1f), height(kBoneHeights[1], 0.0f)}},
+                  {2, {swing(-0.05f), height(kBoneHeights[2], 0.0f)}}};
+    return modelfile::writePackedMotion(file);
+}
+
+namespace {
+
+// A one-section container file, packed as the game reads it.
+bool addContainer(DemoDataSet& set, const char* path, const char* section, const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> image;
+    std::vector<uint8_t> packed;
+    if (!nerithcontainer::buildContainer({{section, bytes}}, 1, image) ||
+        !gzblock::writeUnpackableContainer(packed, image.data(), image.size()))
+        return false;
+    set.addFile(kModelArchive, path, packed);
+    return true;
+}
+
 } // namespace
 
 void writeDemoModels(DemoDataSet& set) {
@@ -101,6 +189,9 @@ void writeDemoModels(DemoDataSet& set) {
         return;
     }
     set.addFile(kModelArchive, kDemoCharacterModelSet, packed);
+    if (!addContainer(set, kDemoIdleMotion, "idle.g1a", demoIdleMotion()) ||
+        !addContainer(set, kDemoWalkMotion, "walk.g2a", demoWalkMotion()))
+        set.fail("the demo character's motions could not be built");
 }
 
 } // namespace demodata

@@ -48,8 +48,13 @@ void writeFieldScenes(DemoDataSet& set);
 void writeFieldEnvironments(DemoDataSet& set);
 // The fifteen character tables ("chara/...").
 void writeCharaTables(DemoDataSet& set);
-// The demo character's model set (RES:Chara000/chara000.ambrix.gz).
+// The demo character's model set (RES:Chara000/chara000.ambrix.gz) and its motions (motion set
+// 0: an idle, motion 0, and a walk, motion 11).
 void writeDemoModels(DemoDataSet& set);
+// The model file of the set and the motion files inside the idle's and the walk's containers.
+std::vector<uint8_t> demoCharacterModel();
+std::vector<uint8_t> demoIdleMotion();
+std::vector<uint8_t> demoWalkMotion();
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").
 void writeFieldSoundMaps(DemoDataSet& set);
 void writeFieldOverrideEnvironment(DemoDataSet& set);

@@ -135,9 +135,9 @@ void AXClothModelObject::detach() {
 
 void AXClothModelObject::updateSkinning() {
     if (skinningMode == 0)
-        updateSkinningFirst();
+        buildSkinningMatrices();
     else if (skinningMode == 1)
-        secondSkinningFlag == 0 ? updateSkinningSecond() : updateSkinningThird();
+        secondSkinningFlag == 0 ? buildSkinningDualQuaternions() : buildSkinningDualQuaternionsScaled();
 }
 
 void AXClothModelObject::getModelBox(Vector4* min, Vector4* max) const {

@@ -97,11 +97,15 @@ TEST(FieldCharacterTest, TheModelPlaysTheMotionsAtTheCharactersSpeedAndTakesItsL
     EXPECT_FALSE(character.isEndMotin());
     character.runFrame(0.3f);
     EXPECT_TRUE(character.isEndMotin()) << "one second at twice the speed";
-    // The next motion keeps the character's speed and loops.
+    // The next motion keeps the character's speed and loops; it counts as ended once it has
+    // wrapped (a wait on a character looping its wait motion ends after one pass).
     character.setMotion(4, -1, 0.0f, true, false);
     EXPECT_FLOAT_EQ(model.m_motion.current().speed, 2.0f);
-    character.runFrame(0.75f);
+    character.runFrame(0.25f);
     EXPECT_FALSE(character.isEndMotin());
+    character.runFrame(0.5f);
+    EXPECT_TRUE(character.isEndMotin()) << "wrapped after one pass";
+    EXPECT_NEAR(model.m_motion.current().frame, 0.5f, 1e-5f) << "and loops on";
 
     character.setPosition(Vector3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(model.getPosition().getZ(), 3.0f);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ModelFileWriter.h"
 #include "MotionFileWriter.h"
 #include "SkeletonImage.h"
 #include "vxgl/file/ByteArrayInputStream.h"
@@ -232,6 +233,40 @@ TEST(CurveMotionTest, FindBonePoseGoesThroughTheSkeletonMap) {
     EXPECT_FALSE(motion->findBonePose(&out, *model, 0, 0, 1.0f, 2)) << "no channel for id 2";
     EXPECT_FALSE(motion->findBonePose(&out, *model, 0, 0, 1.0f, 9)) << "id beyond the map";
     EXPECT_FALSE(motion->findBonePose(&out, *model, 1, 0, 1.0f, 1)) << "no such group";
+    motion->release();
+    model->release();
+}
+
+TEST(CurveMotionTest, FindBonePoseOfAModelFileTakesTheMeshGroupsSkeleton) {
+    // Skeleton 0 maps id 1 to no bone; skeleton 1 maps id 1 to its bone 0 (at x = 7). Kind-0 mesh
+    // group 0 draws with skeleton 1.
+    modelfile::ModelFile modelFile;
+    modelfile::Skeleton first, second;
+    first.first = {0, 0xFFFF};
+    first.bones = {{1, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1}};
+    second.first = {0xFFFF, 0};
+    second.bones = {{1, 1, 1, 0, 0, 0, 0, 1, 7, 0, 0, 1}};
+    modelfile::addSkeleton(modelFile, first);
+    modelfile::addSkeleton(modelFile, second);
+    modelfile::Geometry geometry;
+    modelfile::MeshGroup group;
+    group.skeleton = 1;
+    geometry.meshGroups = {group};
+    modelfile::addGeometry(modelFile, geometry);
+    const std::vector<uint8_t> bytes = modelfile::writeModelFile(modelFile);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    Heap modelHeap;
+    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(stream, nullptr, &modelHeap.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+
+    Heap heap;
+    vxgl::CMotionData* motion = loadCurve(writeCurveMotion(oneChannel(vxgl::CMotionData::kKindEuler, 1)), &heap.allocator);
+    ASSERT_NE(motion, nullptr);
+    vxgl::BoneTransform out{};
+    ASSERT_TRUE(motion->findBonePose(&out, *model, 0, 0, 1.0f, 1));
+    EXPECT_EQ(out.translation[0], 7.0f) << "the bind translation of skeleton 1's bone";
+    EXPECT_FALSE(motion->findBonePose(&out, *model, 1, 0, 1.0f, 1)) << "no mesh group 1";
     motion->release();
     model->release();
 }

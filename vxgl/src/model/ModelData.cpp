@@ -409,6 +409,20 @@ void CModelData::setShapeTable(CShapeTable* table) {
     m_shapeTable = table;
 }
 
+int32_t CModelData::findMeshGroupSkeleton(int32_t meshGroup) const {
+    const S_MODEL_MESH_GROUP_TABLE* groups = getMeshGroups();
+    const S_MODEL_MESH_GROUP* group =
+        groups != nullptr && meshGroup >= 0 ? groups->groupOfKind(0, uint32_t(meshGroup)) : nullptr;
+    if (group == nullptr || group->skeletonHeader == nullptr)
+        return -1;
+    for (uint32_t s = 0; s < getFileSkeletonCount(); ++s) {
+        const S_MODEL_SKELETON_ENTRY* entry = getFileSkeleton(s);
+        if (entry != nullptr && reinterpret_cast<const uint8_t*>(entry->header) == group->skeletonHeader)
+            return int32_t(s);
+    }
+    return -1;
+}
+
 const S_MODEL_SKELETON* CModelData::getSkeletonAt(int32_t row, uint32_t index) const {
     if (m_skeletonRows.empty() && m_skeletonCount != 0)
         return row == 0 && index < m_skeletonCount ? &m_skeletonViews[index] : nullptr;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "vxgl/dx11/TextureSet.h"
 #include "vxgl/model/ShapeData.h"
 
 namespace vxgl {
@@ -45,10 +46,7 @@ Matrix4* CModelObject::multiplyWorldMatrix(int32_t boneId, Matrix4* out, const M
 }
 
 int32_t CModelObject::findLocalBone(int32_t id) const {
-    int32_t local = id;
-    if (m_modelData != nullptr && m_modelData->getNodes() != nullptr)
-        local = id < 0 ? -1 : m_modelData->findNodeIndex(uint32_t(id));
-    return local >= 0 && uint32_t(local) < getBoneCount() ? local : -1;
+    return getSkeletonView().localBone(id);
 }
 
 Matrix4* CModelObject::findOwnBoneMatrix(int32_t id) {
@@ -79,8 +77,17 @@ bool CModelObject::setup(IMemoryAllocator*, CModelData* model, CResource* textur
         m_modelData->release();
     m_modelData = model;
     m_bindPose.clear();
-    for (uint32_t i = 0; i < model->getNodeCount(); ++i)
-        m_bindPose.push_back(model->getNodes()[i].bind);
+    m_boneParents.clear();
+    m_fileSkeleton = nullptr;
+    if (model->getNodes() != nullptr) {
+        for (uint32_t i = 0; i < model->getNodeCount(); ++i) {
+            m_bindPose.push_back(model->getNodes()[i].bind);
+            const int32_t p = model->getNodes()[i].parent;
+            m_boneParents.push_back(p >= 0 && uint32_t(p) < i ? p : -1);
+        }
+    } else {
+        bindFileSkeleton(*model);
+    }
     m_pose = m_bindPose;
     m_boneMatrices = nullptr;
     m_nodeCapacity = 0;
@@ -91,6 +98,31 @@ bool CModelObject::setup(IMemoryAllocator*, CModelData* model, CResource* textur
     const S_MODEL_GROUP* group = model->getGroup(0);
     skinningMode = uint8_t(group != nullptr ? group->skinningMode() : 0);
     return true;
+}
+
+void CModelObject::bindFileSkeleton(const CModelData& model) {
+    const int32_t found = model.findMeshGroupSkeleton(groupIndex);
+    if (found >= 0) {
+        const uint32_t s = uint32_t(found);
+        const S_MODEL_SKELETON_ENTRY* entry = model.getFileSkeleton(s);
+        skeletonIndex = s;
+        m_fileSkeleton = model.getSkeleton(int32_t(s));
+        // Bones past the stored records (the counted total may name more) have no bind pose.
+        const uint32_t count = entry->bones != nullptr ? std::min<uint32_t>(entry->header->countedTotal,
+                                                                             entry->header->boneCount)
+                                                       : 0;
+        m_bindPose.resize(count);
+        m_boneParents.resize(count);
+        for (uint32_t k = 0; k < count; ++k) {
+            std::memcpy(&m_bindPose[k], entry->bones + size_t(k) * sizeof(S_POSE_BONE), sizeof(S_POSE_BONE));
+            int32_t p;
+            std::memcpy(&p, entry->bones + size_t(k) * sizeof(S_POSE_BONE) + S_MODEL_SKELETON::kBoneParentOffset,
+                        sizeof p);
+            // A base-skeleton parent (bit 31) makes the bone a root of this skeleton.
+            m_boneParents[k] = p >= 0 && uint32_t(p) < k ? p : -1;
+        }
+        m_scaledBindPose = (entry->header->flags & 1u) != 0;
+    }
 }
 
 void CModelObject::releaseModelData() {
@@ -173,12 +205,8 @@ uint32_t CModelObject::boneMatrixCount() const {
 }
 
 int32_t CModelObject::getBoneParent(uint32_t bone) const {
-    const S_MODEL_NODE* nodes = m_modelData != nullptr ? m_modelData->getNodes() : nullptr;
-    if (nodes == nullptr || bone >= m_modelData->getNodeCount())
-        return -1;
-    const int32_t p = nodes[bone].parent;
-    // A parent not before its bone (the model data refuses them) is taken as none.
-    return p >= 0 && uint32_t(p) < bone ? p : -1;
+    // A parent not before its bone (the model data refuses them) was taken as none at binding.
+    return bone < m_boneParents.size() ? m_boneParents[bone] : -1;
 }
 
 void CModelObject::getBindTransform(uint32_t bone, Matrix4* out) const {
@@ -195,13 +223,9 @@ const Matrix4* CModelObject::findBaseBone(uint32_t root) {
 void CModelObject::runHierarchy(const Matrix4* root, bool attached, const Vector4* scales) {
     const uint32_t count = boneMatrixCount();
     Matrix4* m = m_boneMatrices;
-    const S_MODEL_NODE* nodes = m_modelData != nullptr ? m_modelData->getNodes() : nullptr;
-    const uint32_t nodeCount = nodes != nullptr ? m_modelData->getNodeCount() : 0;
-    // getBoneParent with the node table looked up once.
-    auto parentOf = [&](uint32_t k) {
-        const int32_t p = k < nodeCount ? nodes[k].parent : -1;
-        return p >= 0 && uint32_t(p) < k ? p : -1;
-    };
+    const int32_t* parents = m_boneParents.data();
+    const uint32_t parentCount = uint32_t(m_boneParents.size());
+    auto parentOf = [&](uint32_t k) { return k < parentCount ? parents[k] : -1; };
     auto rootOf = [&](uint32_t k) -> const Matrix4* { return attached ? findBaseBone(k) : root; };
     auto scaleOffset = [&](uint32_t k, int32_t p) {
         if (scales != nullptr)
@@ -230,8 +254,8 @@ void CModelObject::runHierarchy(const Matrix4* root, bool attached, const Vector
             ++end;
         const Matrix4* r = rootOf(first);
         Matrix4 t = r != nullptr ? *r : Matrix4::identity();
-        if (nodes != nullptr)
-            Matrix4::normalizeAxesAccumulateScale(m, first, end - first, &nodes[0].parent, sizeof(S_MODEL_NODE), &t);
+        if (end <= parentCount)
+            Matrix4::normalizeAxesAccumulateScale(m, first, end - first, parents, sizeof(int32_t), &t);
         else
             Matrix4::normalizeAxesAccumulateScale(m, first, 1, noParents, 0, &t);
         Matrix4::multiplyScaleCompensated(&m[first], m[first], t);
@@ -305,45 +329,262 @@ void CModelObject::computeBindPoseWorldMatrix(uint32_t local, Matrix4* out) cons
     *out = m;
 }
 
-void CModelObject::writePalette(uint32_t rows) {
+// ---- skinning palettes ----
+
+namespace modelpalette {
+
+constexpr uint32_t kIndexMask = 0x7FFFFFFFu;
+
+void writeColumns(float* out, const Matrix4& m) {
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 4; ++r)
+            out[c * 4 + r] = m.at(r, c);
+}
+
+void writeQuaternion(float* out, const Quaternion& q) {
+    out[0] = q.x();
+    out[1] = q.y();
+    out[2] = q.z();
+    out[3] = q.w();
+}
+
+// The rotation of m's upper 3x3 and the dual part (t / 2, 0) q of its translation t.
+void writeDualQuaternion(float* out, const Matrix4& m) {
+    Quaternion q, dual;
+    Quaternion::fromRotationMatrix(&q, m);
+    Quaternion::multiply(&dual, Quaternion(0.5f * m.at(3, 0), 0.5f * m.at(3, 1), 0.5f * m.at(3, 2), 0.0f), q);
+    writeQuaternion(out, q);
+    writeQuaternion(out + 4, dual);
+}
+
+// One element of a format from the bone matrix and the entry's inverse-bind matrix (null: the
+// direct slot, the bone matrix alone).
+void writeElement(float* out, CModelObject::PaletteFormat format, const Matrix4& bone, const Matrix4* inverseBind) {
+    using Format = CModelObject::PaletteFormat;
+    if (format != Format::ScaledDualQuaternions) {
+        Matrix4 m = bone;
+        if (inverseBind != nullptr)
+            Matrix4::multiply(&m, *inverseBind, bone);
+        if (format == Format::Matrices) {
+            writeColumns(out, m);
+            return;
+        }
+        writeDualQuaternion(out, m);
+        for (int c = 0; c < 4; ++c)
+            out[8 + c] = m.at(3, c);
+        return;
+    }
+    // The bone's axis scales come out of the rotation and go to the scale matrix, expressed in
+    // bind space when an inverse bind comes first. A zero axis keeps its row.
+    Matrix4 normalised = bone;
+    Matrix4 scale = Matrix4::identity();
+    for (int r = 0; r < 3; ++r) {
+        const float length = std::sqrt(bone.at(r, 0) * bone.at(r, 0) + bone.at(r, 1) * bone.at(r, 1) +
+                                       bone.at(r, 2) * bone.at(r, 2));
+        scale.at(r, r) = length;
+        if (length > 0.0f)
+            for (int c = 0; c < 3; ++c)
+                normalised.at(r, c) /= length;
+    }
+    if (inverseBind != nullptr) {
+        Matrix4 back;
+        Matrix4::invertOrthonormal(&back, *inverseBind);
+        Matrix4::multiply(&scale, *inverseBind, scale);
+        Matrix4::multiply(&scale, scale, back);
+        Matrix4::multiply(&normalised, *inverseBind, normalised);
+    }
+    writeDualQuaternion(out, normalised);
+    writeColumns(out + 8, scale);
+    for (int c = 0; c < 4; ++c)
+        out[20 + c] = normalised.at(3, c);
+}
+
+} // namespace modelpalette
+
+void CModelObject::buildPalette(PaletteFormat format) {
+    using namespace modelpalette;
     if (palette == nullptr || m_modelData == nullptr)
         return;
-    const S_MODEL_GROUP* group = m_modelData->getGroup(groupIndex);
-    if (group == nullptr)
-        return;
-    const uint32_t entryBytes = rows * 16;
-    const uint32_t capacity = std::min(group->paletteEntryCount, paletteBytes / entryBytes);
-    uint32_t entry = 0;
-    for (uint32_t set = 0; set < m_modelData->getPaletteSetCount() && entry < capacity; ++set) {
-        for (const int32_t node : *m_modelData->getPaletteSet(int32_t(set))) {
-            if (entry >= capacity)
-                break;
-            const Matrix4* matrix = getNodeMatrix(node);
-            auto* out = reinterpret_cast<float*>(palette + size_t(entry) * entryBytes);
-            ++entry;
-            if (matrix == nullptr)
+    const uint32_t rows = format == PaletteFormat::ScaledDualQuaternions ? kScaledDualQuaternionElementRows
+                                                                          : kMatrixElementRows;
+    const uint32_t elementFloats = rows * 4;
+    const bool history = format == PaletteFormat::Matrices ? paletteHistoryMode == 2 : paletteHistoryMode != 0;
+    const bool skipKind3 = format == PaletteFormat::Matrices;
+    const uint32_t capacity = paletteBytes / (rows * 16);
+    auto* out = reinterpret_cast<float*>(palette);
+    uint32_t written = 0; // elements, gaps not counted
+    size_t position = 0;  // elements and gaps
+    // Starts a palette of n elements; false (and the walk ends) when the output has no room.
+    auto begin = [&](uint32_t n) { return n <= capacity - written; };
+    auto put = [&](const Matrix4* bone, const Matrix4* inverseBind) {
+        writeElement(out + position * elementFloats, format, bone != nullptr ? *bone : Matrix4::identity(),
+                     bone != nullptr ? inverseBind : nullptr);
+        ++position;
+        ++written;
+    };
+    auto end = [&](uint32_t n) {
+        if (history)
+            position += n;
+    };
+
+    if (const S_MODEL_MESH_GROUP_TABLE* groups = m_modelData->getMeshGroups()) {
+        const S_MODEL_MESH_GROUP* group = groupIndex >= 0 ? groups->groupOfKind(0, uint32_t(groupIndex)) : nullptr;
+        const S_MODEL_SUBMESH_TABLE* submeshes = m_modelData->getSubmeshes();
+        const S_MODEL_PALETTE_TABLE* palettes = m_modelData->getBonePalettes();
+        if (group == nullptr || submeshes == nullptr || palettes == nullptr)
+            return;
+        const S_MODEL_MATRIX_TABLE* ownMatrices = m_modelData->getMatrices();
+        const S_MODEL_MATRIX_TABLE* baseMatrices =
+            parent != nullptr && parent->m_modelData != nullptr ? parent->m_modelData->getMatrices() : nullptr;
+        auto boneOf = [&](uint32_t slot) -> const Matrix4* {
+            const CModelObject* owner = (slot & kBaseSkeletonBit) != 0 ? parent : this;
+            const uint32_t k = slot & kIndexMask;
+            return owner != nullptr && k < owner->boneMatrixCount() ? &owner->m_boneMatrices[k] : nullptr;
+        };
+        uint64_t last = ~uint64_t(0);
+        for (uint32_t e = 0; e < group->entryCount(); ++e) {
+            const S_MODEL_MESH_ENTRY* entry = group->entries()[e];
+            if (entry == nullptr || (skipKind3 && entry->meshKind == S_MODEL_MESH_ENTRY::kKindNoPalette))
                 continue;
-            // Transposed rows: each row holds one output coordinate (x, y, z) with its offset.
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 4; ++c)
-                    out[r * 4 + c] = matrix->at(c, r);
-            if (rows == kPaletteRowsWithNormals) {
-                Matrix4 normal;
-                Matrix4::inverse3x3(&normal, *matrix);
-                for (int r = 0; r < 3; ++r)
-                    for (int c = 0; c < 4; ++c)
-                        out[12 + r * 4 + c] = c < 3 ? normal.at(r, c) : 0.0f;
+            for (uint32_t k = 0; k < entry->submeshCount; ++k) {
+                const uint32_t s = entry->submeshIndices()[k];
+                if (s >= submeshes->count)
+                    continue;
+                const uint32_t p = submeshes->submeshes()[s]->words[S_MODEL_SUBMESH::kPaletteWord];
+                if (p == last)
+                    continue;
+                last = p;
+                if (p >= palettes->count)
+                    continue;
+                const S_MODEL_PALETTE* bonePalette = palettes->palettes()[p];
+                if (!begin(bonePalette->entryCount))
+                    return;
+                for (uint32_t i = 0; i < bonePalette->entryCount; ++i) {
+                    const S_MODEL_PALETTE_ENTRY& item = bonePalette->entries()[i];
+                    const Matrix4* bone = boneOf(item.second);
+                    if (item.first == item.second) {
+                        put(bone, nullptr);
+                        continue;
+                    }
+                    const S_MODEL_MATRIX_TABLE* table =
+                        (item.index & kBaseSkeletonBit) != 0 ? baseMatrices : ownMatrices;
+                    const uint32_t m = item.index & kIndexMask;
+                    Matrix4 inverseBind;
+                    if (table == nullptr || m >= table->count) {
+                        put(nullptr, nullptr);
+                        continue;
+                    }
+                    const float* stored = table->matrix(m);
+                    for (int r = 0; r < 4; ++r)
+                        for (int c = 0; c < 4; ++c)
+                            inverseBind.at(r, c) = stored[r * 4 + c];
+                    put(bone, &inverseBind);
+                }
+                end(bonePalette->entryCount);
+            }
+        }
+    } else if (const S_MODEL_GROUP* group = m_modelData->getGroup(groupIndex)) {
+        bool any = false;
+        int32_t last = 0;
+        for (const S_MODEL_MESH& mesh : group->meshes) {
+            if (skipKind3 && mesh.kind == S_MODEL_MESH::kKindNoPalette)
+                continue;
+            for (const int32_t set : mesh.boneSets) {
+                if (any && set == last)
+                    continue;
+                any = true;
+                last = set;
+                const std::vector<int32_t>* nodes = m_modelData->getPaletteSet(set);
+                if (nodes == nullptr)
+                    continue;
+                if (!begin(uint32_t(nodes->size())))
+                    return;
+                for (const int32_t node : *nodes)
+                    put(getNodeMatrix(node), nullptr);
+                end(uint32_t(nodes->size()));
             }
         }
     }
     ++workCounter;
 }
 
-void CModelObject::updateSkinningFirst() { writePalette(kPaletteRows); }
+void CModelObject::buildSkinningMatrices() { buildPalette(PaletteFormat::Matrices); }
 
-void CModelObject::updateSkinningSecond() { writePalette(kPaletteRows); }
+void CModelObject::buildSkinningDualQuaternions() { buildPalette(PaletteFormat::DualQuaternions); }
 
-void CModelObject::updateSkinningThird() { writePalette(kPaletteRowsWithNormals); }
+void CModelObject::buildSkinningDualQuaternionsScaled() { buildPalette(PaletteFormat::ScaledDualQuaternions); }
+
+void CModelObject::updateBonePairFades() {
+    const S_MODEL_EXTRA_TABLE* table = m_modelData != nullptr ? m_modelData->getExtra() : nullptr;
+    if (bonePairFades == nullptr || table == nullptr || table->records == nullptr)
+        return;
+    if (table->hasSigned != 0 && parent == nullptr)
+        return;
+    constexpr size_t kPairBytes = 48;
+    for (uint32_t i = 0; i < table->count; ++i) {
+        const uint8_t* record = table->records + size_t(i) * kPairBytes;
+        int32_t ids[2];
+        float words[8]; // point a, point b, far, near
+        std::memcpy(ids, record, sizeof ids);
+        std::memcpy(words, record + 8, sizeof words);
+        const Matrix4* a = findBoneMatrix(ids[0]);
+        const Matrix4* b = findBoneMatrix(ids[1]);
+        if (a == nullptr || b == nullptr)
+            continue;
+        Vector4 pa, pb;
+        Matrix4::transformVector4(&pa, *a, Vector4(words[0], words[1], words[2], 1.0f));
+        Matrix4::transformVector4(&pb, *b, Vector4(words[3], words[4], words[5], 1.0f));
+        float distance2 = 0.0f;
+        for (int c = 0; c < 3; ++c) {
+            const float d = pb[c] / pb[3] - pa[c] / pa[3];
+            distance2 += d * d;
+        }
+        const float farDistance = words[6], nearDistance = words[7];
+        const float range = farDistance - nearDistance;
+        const float d = std::sqrt(distance2) - nearDistance;
+        float fade;
+        if (range > 0.0f)
+            fade = (range - std::clamp(d, 0.0f, range)) / range;
+        else // no fading band: in or out
+            fade = d <= 0.0f ? 1.0f : 0.0f;
+        bonePairFades[i] = Vector4(fade, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+bool CModelObject::checkTextureRange(int32_t meshGroupIndex, const CDX11TexContext* textures) const {
+    if (m_modelData == nullptr || textures == nullptr)
+        return false;
+    const S_MODEL_MESH_GROUP_TABLE* groups = m_modelData->getMeshGroups();
+    if (groups == nullptr)
+        return true; // described model data draws no materials
+    const S_MODEL_MESH_GROUP* group = meshGroupIndex >= 0 ? groups->groupOfKind(0, uint32_t(meshGroupIndex)) : nullptr;
+    const S_MODEL_SUBMESH_TABLE* submeshes = m_modelData->getSubmeshes();
+    const S_MODEL_MATERIAL_TABLE* materials = m_modelData->getMaterials();
+    if (group == nullptr)
+        return false;
+    constexpr uint32_t kMaterialWord = 6;
+    const uint32_t textureCount = uint32_t(std::max(textures->getCount(), 0));
+    for (uint32_t e = 0; e < group->entryCount(); ++e) {
+        const S_MODEL_MESH_ENTRY* entry = group->entries()[e];
+        for (uint32_t k = 0; entry != nullptr && k < entry->submeshCount; ++k) {
+            const uint32_t s = entry->submeshIndices()[k];
+            if (submeshes == nullptr || s >= submeshes->count)
+                return false;
+            const uint32_t m = submeshes->submeshes()[s]->words[kMaterialWord];
+            if (materials == nullptr || m >= materials->count)
+                return false;
+            const S_MODEL_MATERIAL& material = materials->materials()[m];
+            if (material.textureCount > S_MODEL_MATERIAL::kMaxTextures)
+                return false;
+            for (uint32_t t = 0; t < material.textureCount; ++t) {
+                const uint32_t index = uint32_t(material.textures[t][0]) | uint32_t(material.textures[t][1]) << 8;
+                if (index >= textureCount)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
 
 void CModelObject::setAnimatedValue(int32_t index, float value) {
     if (index < 0)

@@ -410,7 +410,11 @@ bool CMotionData::evaluateBonePose(MotionSample* out, const uint8_t* channel, co
 
 bool CMotionData::findBonePose(BoneTransform* out, const CModelData& model, int32_t group, uint32_t object,
                                float time, int32_t boneId) const {
-    const S_MODEL_SKELETON* skeleton = model.getSkeleton(group);
+    // Model data read from a file: the skeleton of the kind-0 mesh group; described model data:
+    // the skeleton directory's.
+    const S_MODEL_SKELETON* skeleton = model.getMeshGroups() != nullptr
+                                           ? model.getSkeleton(model.findMeshGroupSkeleton(group))
+                                           : model.getSkeleton(group);
     if (skeleton == nullptr || boneId < 0)
         return false;
     const int32_t slot = skeleton->getNodeBone(boneId);

@@ -40,7 +40,8 @@ public:
 
     AXClothModelObject() = default;
 
-    // Float4 rows per palette entry: 6 for skinning mode 1 with the second flag 1, else 3.
+    // Float4 rows per palette element: 6 for skinning mode 1 with the second flag 1 (scaled dual
+    // quaternions), else 3.
     uint32_t paletteRows() const;
     // nodes x 64 + k x P for a main object (k = 2 with a palette history, P = the group's palette
     // entries x rows x 16); 0 for a group the model data does not have.
@@ -57,8 +58,8 @@ public:
     void setAttachMatrix(const Matrix4* matrix);
     // No followed object, no attach matrix; the cloth set is reset.
     void detach();
-    // Mode 0 the first skinning update, mode 1 the second or third (second flag 0 or 1), other
-    // modes none.
+    // Mode 0 the matrix palette, mode 1 the dual-quaternion palette (scaled with the second flag
+    // 1), other modes none.
     void updateSkinning();
     void getModelBox(Vector4* min, Vector4* max) const;
 

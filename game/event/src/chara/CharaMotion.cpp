@@ -139,8 +139,10 @@ bool Chara::isMotionEnd() const {
     if (m_motionTableSize == 0)
         return true;
     const ambrix::MotionState& state = m_motion.current();
-    // The controller marks a looping motion ended at each wrap; only one that stopped counts.
-    return state.id < 0 || (state.ended && !state.loop);
+    // The controller's finished flag: a motion that stopped at its end, or a looping one that
+    // has wrapped at least once. (Waits on a character that loops its wait motion, such as the
+    // field's item-box reaction, end after one pass instead of never.)
+    return state.id < 0 || state.ended;
 }
 
 void Chara::setMotionLoop(bool loop) {

@@ -338,6 +338,9 @@ public:
     const S_MODEL_SKELETON* getSkeleton(int32_t index) const {
         return index < 0 ? nullptr : getSkeletonAt(0, uint32_t(index));
     }
+    // The index in the file's skeleton list of the skeleton of kind-0 mesh group meshGroup; -1
+    // when the model has no such group or the group names no skeleton of the list.
+    int32_t findMeshGroupSkeleton(int32_t meshGroup) const;
 
     // Takes a merged shape table (one reference held; a previous one is released).
     void setShapeTable(CShapeTable* table);

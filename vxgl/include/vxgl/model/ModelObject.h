@@ -1,10 +1,10 @@
-// One posed instance of a model: its skeleton's bind pose, the pose last applied by the motion
-// code, its model data and texture, and the per-instance work data its owner lays out (node
-// matrices, the skinning palette). Setting the world matrix evaluates the node hierarchy under
-// the root (the attach matrix when one is set, else the world matrix); a model object that follows
-// another takes the followed object's node matrices for the nodes they share; the skinning updates
-// write the palette rows from the node matrices. Drawing, instance contexts and the full skinning
-// variants belong to the model library and join as it grows.
+// One posed instance of a model: its skeleton's bind pose (from described model data's nodes, or
+// from the skeleton of its mesh group in model data read from a file), the pose last applied by
+// the motion code, its model data and texture, and the per-instance work data its owner lays out
+// (bone matrices, the skinning palette). Setting the world matrix evaluates the bone hierarchy
+// under the root (the attach matrix when one is set, else the world matrix); a model object that
+// follows another takes the followed object's node matrices for the nodes they share; the palette
+// builders turn the world matrices into skinning palettes in three formats.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@
 
 namespace vxgl {
 
+class CDX11TexContext;
 class CShapeData;
 
 // Something other objects follow: the world matrix of an element (a bone of a model object, a
@@ -50,7 +51,8 @@ public:
 
 class CModelObject : public IModelAttachment {
 public:
-    // Float4 rows per palette entry of the plain skinning variants.
+    // Float4 rows per palette element: the matrix and dual-quaternion formats, the scaled
+    // dual-quaternion format.
     static constexpr uint32_t kPaletteRows = 3;
     static constexpr uint32_t kPaletteRowsWithNormals = 6;
 
@@ -132,7 +134,7 @@ public:
     // The skeleton a pose buffer for this object is laid out for: the bind records, the model
     // data's bone ids (local indices without model data) and the record-layout flag.
     SkeletonView getSkeletonView() const {
-        return SkeletonView{m_bindPose.data(), getBoneCount(), nullptr, m_modelData, m_scaledBindPose};
+        return SkeletonView{m_bindPose.data(), getBoneCount(), m_fileSkeleton, m_modelData, m_scaledBindPose};
     }
     // The bind-pose height (translation y) of a bone; 0 outside the skeleton.
     float getBoneHeight(uint32_t bone) const {
@@ -221,11 +223,48 @@ public:
     // Node i of this object for i >= 0; for i < 0 node (i without the sign bit) of the followed
     // object. Null without work data, without a followed object or outside the node table.
     Matrix4* getNodeMatrix(int32_t i);
-    // The skinning variants: palette rows from the node matrices (the third also writes the
-    // normal rows).
-    void updateSkinningFirst();
-    void updateSkinningSecond();
-    void updateSkinningThird();
+
+    // ---- skinning palettes and derived bone data ----
+    // The palette builders walk the mesh entries of the object's mesh group (groupIndex) and, for
+    // each run of submeshes on one bone palette, write every entry of that palette once as one
+    // element into the palette output. An entry names a bone (bit 31: the base object's bone
+    // matrices), a direct slot (equal to the bone: the bone matrix alone) and an inverse-bind
+    // matrix (bit 31: the base object's model data's table) that goes before the bone matrix.
+    // An entry whose bone or matrix is not there (bit 31 without a base object, an index beyond
+    // its table) writes the identity element. With history on, each palette is followed by a gap
+    // of its size that keeps the previous frame's elements. At most paletteBytes of elements are
+    // written (gaps not counted: the owner lays out twice that with history).
+    // Model data built from a description names bones by node (negative: the followed object's
+    // node) and has no inverse-bind matrices.
+    // Format 0: three float4, the columns of the 4x3 part of the matrix (a skinned position is the
+    // dot products of (x, y, z, 1) with them). Mesh entries of kind 3 are skipped. History at
+    // paletteHistoryMode 2.
+    void buildSkinningMatrices();
+    // Format 1: the rotation quaternion, the dual part ((t / 2, 0) times it) and the translation
+    // row. History at any non-zero paletteHistoryMode.
+    void buildSkinningDualQuaternions();
+    // Format 1 with scale: the rotation quaternion and dual part of the bone matrix with its axes
+    // normalised (after the inverse bind), the bone's axis scales as a matrix in bind space (three
+    // columns as in format 0) and that normalised matrix's translation row: six float4.
+    void buildSkinningDualQuaternionsScaled();
+    enum class PaletteFormat { Matrices, DualQuaternions, ScaledDualQuaternions };
+    // Float4 rows per element of each builder.
+    static constexpr uint32_t kMatrixElementRows = 3;
+    static constexpr uint32_t kDualQuaternionElementRows = 3;
+    static constexpr uint32_t kScaledDualQuaternionElementRows = 6;
+
+    // One float4 per bone pair of the model data's extra table into bonePairFades: (f, 0, 0, 0)
+    // with f 1 while the pair's two points are within the near distance, falling linearly to 0 at
+    // the far distance (far equal to near: 1 within, 0 beyond). Nothing without output or table,
+    // or when the table names base bones and there is no base object; a pair whose bone is not
+    // found keeps its output.
+    void updateBonePairFades();
+    Vector4* bonePairFades = nullptr;
+
+    // False without model data or texture set, or as soon as a texture index of a material drawn
+    // by the mesh group's submeshes is at or beyond the set's count (a submesh or material the
+    // model lacks counts as out of range too).
+    bool checkTextureRange(int32_t meshGroupIndex, const CDX11TexContext* textures) const;
 
     // ---- fields the framework lays out and reads ----
     int32_t groupIndex = 0;
@@ -265,11 +304,18 @@ protected:
     void computeBindPoseWorldMatrix(uint32_t local, Matrix4* out) const;
     uint32_t boneMatrixCount() const;
     void applyMatrixOperation(Matrix4* m, uint8_t operation, const Matrix4& x);
-    void writePalette(uint32_t rows);
+    // The palette walk of the builders with the element writer of their format.
+    void buildPalette(PaletteFormat format);
+    // Binds the skeleton of the file mesh group groupIndex: bind pose, parents, id map, layout.
+    void bindFileSkeleton(const CModelData& model);
 
 private:
     std::vector<S_POSE_BONE> m_bindPose;
     std::vector<S_POSE_BONE> m_pose;
+    // The parent of each bone (-1: a root, or a parent not before its bone).
+    std::vector<int32_t> m_boneParents;
+    // The skeleton of model data read from a file (its id map); null for described model data.
+    const S_MODEL_SKELETON* m_fileSkeleton = nullptr;
     bool m_scaledBindPose = true;
     Matrix4* m_boneMatrices = nullptr;
     uint32_t m_nodeCapacity = 0;

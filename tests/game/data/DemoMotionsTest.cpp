@@ -1,0 +1,114 @@
+// The demo character's motions: the set carries them where motion set 0 lists its files, the idle
+// reads as cubic curves and the walk as packed keys, and both pose the demo model's skeleton as
+// described (the chest breathes, the head tips, the body sways and bobs).
+#include "DemoDataSet.h"
+#include "DemoTables.h"
+
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/model/ModelData.h"
+#include "vxgl/model/ModelObject.h"
+#include "vxgl/model/MotionData2.h"
+#include "vxgl/model/MotionFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The graphics device asks for an allocator that any thread may use.
+class DeviceHeap final : public vxgl::IMemoryAllocator {
+public:
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
+    }
+    void free(void* pointer) override { std::free(pointer); }
+    bool isThreadSafe() override { return true; }
+};
+
+struct Heap {
+    Heap() : memory(1u << 20) { allocator.init(memory.data(), memory.size(), 4, 4, 16); }
+    std::vector<uint8_t> memory;
+    vxgl::CMemoryAllocator allocator;
+};
+
+vxgl::CResource* readMotion(const std::vector<uint8_t>& bytes, Heap& heap) {
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    return vxgl::readMotionFile(stream, &heap.allocator);
+}
+
+TEST(DemoMotionsTest, TheSetCarriesAnIdleAndAWalkInMotionSetZero) {
+    demodata::DemoDataSet set;
+    demodata::writeDemoModels(set);
+    std::set<std::string> names;
+    for (const demodata::DemoDataSet::Entry& entry : set.entries())
+        names.insert(entry.input.name);
+    EXPECT_EQ(names.count("\\data\\x64\\character\\motion00\\motion00_000.ambrix.gz"), 1u) << "idle, motion 0";
+    EXPECT_EQ(names.count("\\data\\x64\\character\\motion00\\motion00_011.ambrix.gz"), 1u) << "walk, motion 11";
+}
+
+TEST(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
+    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel();
+    vxgl::CByteArrayInputStream modelStream;
+    modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
+    Heap modelHeap;
+    DeviceHeap deviceHeap;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    vxgl::CModelData* model = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
+    ASSERT_NE(model, nullptr);
+    vxgl::CModelObject object;
+    object.setup(nullptr, model, nullptr);
+    ASSERT_EQ(object.getBoneCount(), 3u);
+    std::vector<Matrix4> bones(3);
+    object.setBoneMatrices(bones.data());
+
+    Heap heap;
+    vxgl::CResource* idleResource = readMotion(demodata::demoIdleMotion(), heap);
+    auto* idle = dynamic_cast<vxgl::CMotionData*>(idleResource);
+    ASSERT_NE(idle, nullptr) << "the idle is a motion of cubic curves";
+    EXPECT_TRUE(object.canApplyMotion(0, *idle));
+    EXPECT_FLOAT_EQ(idle->getLength(), 0.5f - 1.1920929e-05f);
+    object.resetBindPose();
+    object.applyMotion(*idle, 0, 0.25f);
+    object.updateWorldMatrices(nullptr);
+    EXPECT_NEAR(bones[1].at(3, 1), 0.82f, 1e-5f) << "the chest at the top of its breath";
+    EXPECT_NEAR(std::asin(bones[2].at(1, 2)), 0.05f, 1e-4f) << "the head tipped about x";
+    EXPECT_NEAR(bones[2].at(3, 1), 1.5f, 1e-5f);
+    object.resetBindPose();
+    object.applyMotion(*idle, 0, 0.0f);
+    object.updateWorldMatrices(nullptr);
+    EXPECT_NEAR(bones[1].at(3, 1), 0.8f, 1e-5f) << "the breath starts at the bind height";
+
+    vxgl::CResource* walkResource = readMotion(demodata::demoWalkMotion(), heap);
+    auto* walk = dynamic_cast<vxgl::CMotionData2*>(walkResource);
+    ASSERT_NE(walk, nullptr) << "the walk is a motion of packed keys";
+    EXPECT_EQ(walk->getBoneEntryCount(), 3u);
+    object.resetBindPose();
+    object.applyMotion2(*walk, 0.5f); // frame 15: the bob's top
+    object.updateWorldMatrices(nullptr);
+    EXPECT_NEAR(bones[0].at(3, 1), 0.03f, 1e-4f) << "the body at the top of its bob";
+    EXPECT_NEAR(bones[1].at(3, 1), 0.83f, 1e-4f) << "the chest rides on the body";
+    object.resetBindPose();
+    object.applyMotion2(*walk, 7.0f / 30.0f); // the sway's turning point
+    object.updateWorldMatrices(nullptr);
+    EXPECT_NEAR(std::acos(std::min(bones[0].at(0, 0), 1.0f)), 0.15f, 2e-3f) << "the body swayed about y";
+
+    idleResource->release();
+    walkResource->release();
+    object.releaseModelData();
+    model->release();
+    device->release();
+}
+
+} // namespace
