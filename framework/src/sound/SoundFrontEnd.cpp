@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ambrix/core/BackgroundRest.h"
+#include "ambrix/sound/AXSoundEffectPool.h"
 #include "ambrix/sound/AXVoicePlayer.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/math/Matrix4.h"
@@ -103,6 +104,8 @@ bool initSound(vxgl::IMemoryAllocator* heap) {
     if (g_sound.device == nullptr)
         return false;
     addBackgroundProbe(&streamPlayersAtRest, nullptr);
+    // The effect pool's manager before the stream players.
+    AXSoundEffectPool::getInstance().initialize(g_sound.device);
     g_sound.bgmPlayer.initialize(g_sound.device);
     g_sound.inMemoryPlayer = g_sound.device->createInMemoryStreamPlayer(kInMemoryTracks, nullptr);
     // The voice player plays its four channels on the in-memory player's tracks.
@@ -123,6 +126,7 @@ void terminateSound() {
     if (g_sound.inMemoryPlayer != nullptr)
         g_sound.inMemoryPlayer->release();
     g_sound.inMemoryPlayer = nullptr;
+    AXSoundEffectPool::getInstance().finalize();
     if (g_sound.device != nullptr)
         g_sound.device->release();
     g_sound.device = nullptr;
@@ -132,6 +136,9 @@ void updateSound(float dt) {
     if (g_sound.device == nullptr)
         return;
     g_sound.bgmPlayer.update(dt);
+    // Delayed effects start, ended ones give their voices back and this frame's effects are
+    // forgotten.
+    AXSoundEffectPool::getInstance().update(dt);
     AXVoicePlayer::getInstance().update(dt);
 }
 
