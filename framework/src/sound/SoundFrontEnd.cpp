@@ -6,6 +6,7 @@
 #include "ambrix/core/BackgroundRest.h"
 #include "ambrix/sound/AXSoundEffectPool.h"
 #include "ambrix/sound/AXVoicePlayer.h"
+#include "vxgl/dx11/VideoPlayer.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
@@ -91,7 +92,26 @@ Vector4 normalise4(const Vector4& v) {
     return Vector4(v[0] / length, v[1] / length, v[2] / length, v[3] / length);
 }
 
+// Movies play their sound on the output the device uses.
+class MovieSoundOutput final : public vxgl::IVideoSoundDevice {
+public:
+    bool usesDefaultOutputDevice() override {
+        return g_sound.device == nullptr || vxslDeviceUsesDefaultDevice(g_sound.device->getCore()) != 0;
+    }
+    platform::HRESULT getOutputDeviceDetails(platform::XAUDIO2_DEVICE_DETAILS* details) override {
+        if (g_sound.device == nullptr)
+            return platform::E_FAIL;
+        return vxslDeviceGetDeviceDetails(g_sound.device->getCore(), details);
+    }
+};
+
+MovieSoundOutput g_movieSoundOutput;
+
 } // namespace
+
+vxgl::IVideoSoundDevice* getMovieSoundOutput() {
+    return &g_movieSoundOutput;
+}
 
 bool initSound(vxgl::IMemoryAllocator* heap) {
     g_sound.heap = heap;
