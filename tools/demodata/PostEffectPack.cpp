@@ -16,13 +16,15 @@ namespace demodata {
 
 void writePostEffectPack(DemoDataSet& set) {
     std::vector<nerithcontainer::Section> sections = {
-        {"PostEffectColorCorrection.vps", posteffectfile::writePackage(posteffectfile::colorCorrectionPackage())},
+        {"PostEffectColorCorrection.vps",
+         posteffectfile::writePackage(posteffectfile::colorCorrectionPackage())},
         {"PostEffectBase.vps", posteffectfile::writePackage(posteffectfile::basePackage())},
         {"PostEffectAdjust.vps", posteffectfile::writePackage(posteffectfile::colorCorrectionPackage())},
     };
-    std::sort(sections.begin(), sections.end(), [](const nerithcontainer::Section& a, const nerithcontainer::Section& b) {
-        return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
-    });
+    std::sort(sections.begin(), sections.end(),
+              [](const nerithcontainer::Section& a, const nerithcontainer::Section& b) {
+                  return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
+              });
     std::vector<uint8_t> image;
     std::string error;
     if (!nerithcontainer::buildContainer(sections, 1, image, &error)) {

@@ -24,7 +24,9 @@ constexpr float kMinPitch = -2.0f;
 constexpr float kMaxPitch = 1.0f;
 
 // This frame's effects are told apart by bank and cue together.
-uint32_t effectKey(uint8_t bank, uint8_t cue) { return (uint32_t(bank) << 8) | cue; }
+uint32_t effectKey(uint8_t bank, uint8_t cue) {
+    return (uint32_t(bank) << 8) | cue;
+}
 
 bool playsEffect(const AXSoundBuffer& buffer, int32_t cue, int32_t bank) {
     return buffer.getState() != AXSoundBuffer::kIdle && buffer.getCue() == cue && buffer.getBank() == bank;
@@ -41,8 +43,8 @@ template <class Request> Request prepared(const Request& request, float masterVo
 
 // A bank file read whole and unwrapped from its container; the pool's error, with one line for
 // the user, when the file is missing, empty or not a bank file of its kind.
-int32_t openBankFile(const char* path, uint32_t magic, AXBufferedFileInputStreamMemory& file, const uint8_t** payload,
-                     size_t* payloadSize) {
+int32_t openBankFile(const char* path, uint32_t magic, AXBufferedFileInputStreamMemory& file,
+                     const uint8_t** payload, size_t* payloadSize) {
     const char* name = path != nullptr ? path : "";
     if (name[0] == '\0' || !file.open(name)) {
         // Opened but without data: an empty file.
@@ -78,9 +80,13 @@ constexpr vxsl::impl::se::S_SE_MANAGER_DESC kManagerDesc{0, 64, 16, 96, 96, 32};
 // Banks go into this group of the manager.
 constexpr uint32_t kBankGroup = 0;
 
-float clampPitch(float pitch) { return std::clamp(pitch, kMinPitch, kMaxPitch); }
+float clampPitch(float pitch) {
+    return std::clamp(pitch, kMinPitch, kMaxPitch);
+}
 
-int32_t fadeMilliseconds(float seconds) { return int32_t(seconds * 1000.0f); }
+int32_t fadeMilliseconds(float seconds) {
+    return int32_t(seconds * 1000.0f);
+}
 
 } // namespace
 
@@ -293,8 +299,12 @@ bool AXSoundBuffer3D::setPosition(const float position[4]) {
            vxslSeManagerSetPosition(manager, m_handle, position[0], position[1], position[2]) == 0;
 }
 
-float AXSoundBuffer3D::getMinDistance() const { return std::min(m_request3D.distanceA, m_request3D.distanceB); }
-float AXSoundBuffer3D::getMaxDistance() const { return std::max(m_request3D.distanceA, m_request3D.distanceB); }
+float AXSoundBuffer3D::getMinDistance() const {
+    return std::min(m_request3D.distanceA, m_request3D.distanceB);
+}
+float AXSoundBuffer3D::getMaxDistance() const {
+    return std::max(m_request3D.distanceA, m_request3D.distanceB);
+}
 
 // ---- pool ----
 
@@ -463,13 +473,15 @@ AXSoundBuffer3D* AXSoundEffectPool::get3DBuffer(int32_t index) {
 }
 
 int32_t AXSoundEffectPool::countPlayingSe() const {
-    return int32_t(std::count_if(std::begin(m_buffers), std::end(m_buffers),
-                                 [](const AXSoundBuffer& b) { return b.getState() != AXSoundBuffer::kIdle; }));
+    return int32_t(std::count_if(std::begin(m_buffers), std::end(m_buffers), [](const AXSoundBuffer& b) {
+        return b.getState() != AXSoundBuffer::kIdle;
+    }));
 }
 
 int32_t AXSoundEffectPool::countPlaying3DSe() const {
-    return int32_t(std::count_if(std::begin(m_buffers3D), std::end(m_buffers3D),
-                                 [](const AXSoundBuffer3D& b) { return b.getState() != AXSoundBuffer::kIdle; }));
+    return int32_t(
+        std::count_if(std::begin(m_buffers3D), std::end(m_buffers3D),
+                      [](const AXSoundBuffer3D& b) { return b.getState() != AXSoundBuffer::kIdle; }));
 }
 
 int32_t AXSoundEffectPool::loadBank(const char* headerPath, const char* dataPath, int32_t* slot) {
@@ -558,7 +570,9 @@ void AXSoundEffectPool::playEnvironmentSound(const StreamSoundRecord& record) {
     playStream(record, kEnvironmentChannel, kEnvironmentKind);
 }
 
-void AXSoundEffectPool::stopEnvironmentSound() { getBgmStreamPlayer()->stop(kEnvironmentChannel, 0.0f); }
+void AXSoundEffectPool::stopEnvironmentSound() {
+    getBgmStreamPlayer()->stop(kEnvironmentChannel, 0.0f);
+}
 
 void AXSoundEffectPool::fadeStreamVolume(int32_t channel, float volume, float seconds) {
     BgmStreamPlayer* player = getBgmStreamPlayer();
@@ -594,13 +608,17 @@ void AXSoundEffectPool::fadeStreamSeVolume(float volume, float seconds) {
     fadeStreamVolume(kStreamSeChannel, volume, seconds);
 }
 
-void AXSoundEffectPool::setStreamSeOptionVolume(float volume) { setStreamOptionVolume(kStreamSeChannel, volume); }
+void AXSoundEffectPool::setStreamSeOptionVolume(float volume) {
+    setStreamOptionVolume(kStreamSeChannel, volume);
+}
 
 void AXSoundEffectPool::playStreamSe(const StreamSoundRecord& record) {
     playStream(record, kStreamSeChannel, kStreamSeKind);
 }
 
-void AXSoundEffectPool::stopStreamSe() { getBgmStreamPlayer()->stop(kStreamSeChannel, kStreamSeStopFadeSeconds); }
+void AXSoundEffectPool::stopStreamSe() {
+    getBgmStreamPlayer()->stop(kStreamSeChannel, kStreamSeStopFadeSeconds);
+}
 
 void AXSoundEffectPool::setStreamPitch(float pitch) {
     const float clamped = std::clamp(pitch, kMinPitch, kMaxPitch);

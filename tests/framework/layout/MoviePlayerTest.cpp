@@ -109,7 +109,9 @@ protected:
             m_player = std::make_unique<AXMoviePlayer>(&m_sound);
         return *m_player;
     }
-    void advance(int64_t ticks) { platform::media::advanceMediaTime(player().getEnginePlayer()->getGraph(), ticks); }
+    void advance(int64_t ticks) {
+        platform::media::advanceMediaTime(player().getEnginePlayer()->getGraph(), ticks);
+    }
     int32_t audioLevel() {
         int32_t level = 1;
         player().getEnginePlayer()->getAudio()->get_Volume(&level);

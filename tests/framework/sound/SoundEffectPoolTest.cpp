@@ -415,11 +415,15 @@ TEST_F(SoundEffectPoolTest, BanksTakeFreeSlotsAndMissingDamagedOrUnplacedFilesAr
         const char* line;
     } refused[] = {
         {"ROOT:/missing.wb2", AXSoundEffectPool::kLoadCannotOpen,
-         "nerith: the sound bank file ROOT:/missing.wb2 cannot be opened; the sound effects of its bank are silent\n"},
+         "nerith: the sound bank file ROOT:/missing.wb2 cannot be opened; the sound effects of its bank are "
+         "silent\n"},
         {"ROOT:/empty.wb2", AXSoundEffectPool::kLoadRefused,
-         "nerith: the sound bank file ROOT:/empty.wb2 is damaged (it is empty); the sound effects of its bank are silent\n"},
-        {"ROOT:/junk.wb2", AXSoundEffectPool::kLoadRefused, "nerith: the sound bank file ROOT:/junk.wb2 is damaged ("},
-        {"ROOT:/short.wb2", AXSoundEffectPool::kLoadRefused, "nerith: the sound bank ROOT:/a.wh2 is damaged ("},
+         "nerith: the sound bank file ROOT:/empty.wb2 is damaged (it is empty); the sound effects of its "
+         "bank are silent\n"},
+        {"ROOT:/junk.wb2", AXSoundEffectPool::kLoadRefused,
+         "nerith: the sound bank file ROOT:/junk.wb2 is damaged ("},
+        {"ROOT:/short.wb2", AXSoundEffectPool::kLoadRefused,
+         "nerith: the sound bank ROOT:/a.wh2 is damaged ("},
     };
     int32_t slot = -1;
     for (const auto& c : refused) {
@@ -464,10 +468,12 @@ TEST_F(SoundEffectPoolTest, StreamedEffectsGoToChannelsTwoAndThreeWithTheirFadeI
     EXPECT_FALSE(ambrix::getBgmStreamPlayer()->getChannel(3)->isLoaded());
     pool().setEnvironmentSoundOptionVolume(0.5f);
     pool().setStreamSeOptionVolume(0.25f);
-    EXPECT_FLOAT_EQ(ambrix::getBgmStreamPlayer()->getChannel(2)->getFactor(ambrix::BgmStreamChannel::kFactorOption),
-                    0.5f);
-    EXPECT_FLOAT_EQ(ambrix::getBgmStreamPlayer()->getChannel(3)->getFactor(ambrix::BgmStreamChannel::kFactorOption),
-                    0.25f);
+    EXPECT_FLOAT_EQ(
+        ambrix::getBgmStreamPlayer()->getChannel(2)->getFactor(ambrix::BgmStreamChannel::kFactorOption),
+        0.5f);
+    EXPECT_FLOAT_EQ(
+        ambrix::getBgmStreamPlayer()->getChannel(3)->getFactor(ambrix::BgmStreamChannel::kFactorOption),
+        0.25f);
 
     ambrix::BgmStreamRequest request;
     ambrix::setFadeInAndStart(request, 1.2345f, 0, 0.0f);

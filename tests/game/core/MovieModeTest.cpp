@@ -139,7 +139,8 @@ protected:
         Movie* movie = top<Movie>(0);
         frame(1.0f / 60.0f);
         if (movie != nullptr && manager->findMode(GAME_MODE_TYPE_MOVIE, 0) == movie &&
-            player(movie).getEnginePlayer() != nullptr && player(movie).getEnginePlayer()->getGraph() != nullptr)
+            player(movie).getEnginePlayer() != nullptr &&
+            player(movie).getEnginePlayer()->getGraph() != nullptr)
             platform::media::advanceMediaTime(player(movie).getEnginePlayer()->getGraph(), kFrameTicks);
     }
     // Frames until the movie mode is gone (at most limit); answers how many ran.
@@ -262,7 +263,8 @@ TEST_F(MovieModeTest, StopCommandEndsTheMovieAndTheHoldCommandNeverCompletes) {
     movieFrame();
     manager->processRequests();
     EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_MOVIE, kGameModeAllLayers), nullptr);
-    EXPECT_EQ(ambrix::getMovieRunSummary().lastState, ambrix::AXMoviePlayer::kStateNone) << "stopped and closed";
+    EXPECT_EQ(ambrix::getMovieRunSummary().lastState, ambrix::AXMoviePlayer::kStateNone)
+        << "stopped and closed";
 }
 
 TEST_F(MovieModeTest, RefusedIdsAndMissingDecodingEndTheModeAtItsFirstUpdate) {

@@ -30,9 +30,9 @@ namespace ambrix {
 
 // A plain effect request; the pool copies it into the buffer that plays it.
 struct SoundRequest {
-    uint8_t cue = 0;    // cue index within its bank
-    uint8_t bank = 0;   // bank slot 0..15
-    uint8_t group = 0;  // 255: none, sent as 0
+    uint8_t cue = 0;   // cue index within its bank
+    uint8_t bank = 0;  // bank slot 0..15
+    uint8_t group = 0; // 255: none, sent as 0
     float volume = 1.0f;
     float pitch = 0.0f; // octaves, clamped to -2..1 when sent
     float delay = 0.0f; // seconds; 0 starts at once
