@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/Debug.h"
 #include "platform/GpuDisplay.h"
 #include "platform/MediaGraphTest.h"
+#include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/VideoPlayer.h"
 #include "vxgl/system/System.h"
@@ -200,8 +202,24 @@ TEST_F(MoviePlayerTest, TheNewestFrameIsDrawnInTheTintOverTheScreen) {
     advance(15000);
     player().animate();
     ASSERT_TRUE(m_device->beginFrame());
+    const uint32_t* from = m_device->getCursor();
     EXPECT_TRUE(player().render());
+    const std::string recorded = vxgl::disassembleDisplayList(from, m_device->getCursor());
     m_device->endFrame();
+    // Inside a saved render state: the textured 2D program, the frame in pixel slot 0, one
+    // rectangle over the configured 1280 x 720 screen with texture corners (0, 0) and (1, 1) in the
+    // tint (alpha 0x80: half of the frame over what lies behind), then the default program.
+    std::vector<std::string> lines;
+    std::istringstream text(recorded);
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 6u) << recorded;
+    EXPECT_EQ(lines[0], "PUSH_RENDER_STATE");
+    EXPECT_EQ(lines[1].rfind("2D_PIXEL_SHADER(0x1)", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("SHADER_RESOURCE(0x4) ", 0), 0u);
+    EXPECT_EQ(lines[3], "2D_RECT 0x0 0x0 0x44A00000 0x44340000 0x0 0x0 0x3F800000 0x3F800000 0x80FFFFFF 0x0");
+    EXPECT_EQ(lines[4].rfind("2D_PIXEL_SHADER(0x4)", 0), 0u);
+    EXPECT_EQ(lines[5], "POP_RENDER_STATE");
     EXPECT_EQ(player().getDrawCount(), 1u);
     EXPECT_EQ(player().getStatus().color, 0x80FFFFFFu);
 }
