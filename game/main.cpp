@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "ambrix/core/DX11GraphicsDevice.h"
+#include "ambrix/layout/AXMoviePlayer.h"
 #include "ambrix/memory/Memory.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/AXResourceReaders.h"
@@ -1002,6 +1003,9 @@ void printRun(const LimitedRunApp& app) {
         std::printf("nerith: post-effect packages: %d loaded (%d techniques, %d passes, %d functor creators), "
                     "%d refused\n",
                     packages.loaded, packages.techniques, packages.passes, packages.functorCreators, packages.refused);
+    if (const ambrix::MovieRunSummary& movie = ambrix::getMovieRunSummary(); movie.recorded)
+        std::printf("nerith: movie: opened %s, %u frames drawn, ended at state %d\n", movie.path.c_str(),
+                    unsigned(movie.framesDrawn), int(movie.lastState));
     std::printf("nerith: %d frames\n", app.getAnimatedFrames());
     std::printf("nerith: picture textures: %d loaded, %d missing\n", Ipu::getTexturesLoaded(),
                 Ipu::getTexturesMissing());

@@ -139,16 +139,19 @@ bool CSoundEffectManager::loadBank(uint32_t group, uint32_t slot, CSoundBankHead
     return true;
 }
 
-bool CSoundEffectManager::unloadBank(uint32_t group, uint32_t slot) {
+int32_t CSoundEffectManager::unloadBank(uint32_t group, uint32_t slot) {
     CSoundBankHeaderData* header = nullptr;
     CSoundBankData* data = nullptr;
     slotResources(group, slot, &header, &data);
-    vxslSeManagerUnloadBank(m_manager, group, slot);
+    const int32_t answer = vxslSeManagerUnloadBank(m_manager, group, slot);
+    // A slot the library keeps (its voices did not let go in time) keeps its payloads.
+    if (answer != 0)
+        return answer;
     if (header != nullptr)
         header->release();
     if (data != nullptr)
         data->release();
-    return true;
+    return 0;
 }
 
 void CSoundEffectManager::unloadAllBanks() {

@@ -1,9 +1,7 @@
 // The media graph on a scripted source and manual time: rendering results, the audio decoder's
 // connection and its high-resolution output, states with their intermediate answers, seeking in
-// media time only, the end of the stream, the shared surface aliased into a GPU texture, and the
-// default movie playback built on the graph.
+// media time only, the end of the stream, and the shared surface aliased into a GPU texture.
 #include "platform/MediaGraphTest.h"
-#include "platform/Movie.h"
 
 #include <gtest/gtest.h>
 
@@ -229,29 +227,6 @@ TEST_F(MediaGraphTest, SharedRenderTargetIsTheGpuTexturesBytes) {
     EXPECT_EQ(OpenSharedTexture(gpuDevice, handle, &texture), E_INVALIDARG) << "the surface is gone";
     device->Release();
     gpuDevice->Release();
-}
-
-TEST_F(MediaGraphTest, DefaultMoviePlaybackPlaysForTheMoviesLength) {
-    std::unique_ptr<IMoviePlayback> playback = createMoviePlayback();
-    ASSERT_NE(playback, nullptr);
-    EXPECT_FALSE(playback->open("missing.wmv", true));
-    ASSERT_TRUE(playback->open("a.wmv", true));
-    MovieStatus status = kMovieStatusNone;
-    ASSERT_TRUE(playback->queryStatus(status));
-    EXPECT_EQ(status, kMovieStatusPlaying);
-    playback->pause();
-    ASSERT_TRUE(playback->queryStatus(status));
-    EXPECT_EQ(status, kMovieStatusPaused);
-    playback->resume();
-    playback->setVolume(0.5f);
-    // The playback's graph runs on manual time too; it is not reachable from here, so a second
-    // open of a movie with no frames left shows the end instead.
-    ScriptedMovie empty;
-    empty.width = empty.height = 2;
-    setScriptedMovie("empty.wmv", empty);
-    ASSERT_TRUE(playback->open("empty.wmv", false));
-    ASSERT_TRUE(playback->queryStatus(status));
-    EXPECT_EQ(status, kMovieStatusNone) << "a movie of length 0 has ended at once";
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The post-effect pack of the demo set: a block-compressed framework container of post-effect
 // packages under RES:PostEffect/: the base package that presents every frame (one technique
-// copying the scene through the default functor) and a colour-correction package.
+// copying the scene through the default functor) and colour-correction packages on either side of
+// it in name order. The game finds entries by bisection, so they are written sorted by name.
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,10 +15,16 @@
 namespace demodata {
 
 void writePostEffectPack(DemoDataSet& set) {
-    const std::vector<nerithcontainer::Section> sections = {
+    std::vector<nerithcontainer::Section> sections = {
+        {"PostEffectColorCorrection.vps",
+         posteffectfile::writePackage(posteffectfile::colorCorrectionPackage())},
         {"PostEffectBase.vps", posteffectfile::writePackage(posteffectfile::basePackage())},
-        {"PostEffectColorCorrection.vps", posteffectfile::writePackage(posteffectfile::colorCorrectionPackage())},
+        {"PostEffectAdjust.vps", posteffectfile::writePackage(posteffectfile::colorCorrectionPackage())},
     };
+    std::sort(sections.begin(), sections.end(),
+              [](const nerithcontainer::Section& a, const nerithcontainer::Section& b) {
+                  return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
+              });
     std::vector<uint8_t> image;
     std::string error;
     if (!nerithcontainer::buildContainer(sections, 1, image, &error)) {

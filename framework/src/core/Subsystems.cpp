@@ -4,7 +4,6 @@
 #include "ambrix/core/DX11GraphicsDevice.h"
 
 #include "ambrix/file/AXFileObject.h"
-#include "ambrix/sound/AXSoundEffectPool.h"
 #include "ambrix/task/AXTaskRunner.h"
 #include "ambrix/system/CpuInfo.h"
 #include "ambrix/input/Input.h"
@@ -105,11 +104,7 @@ void AXSubsystems::updatePadVibration(float rawDelta) { ::ambrix::updatePadVibra
 void AXSubsystems::inputRenderHook() { renderInput(); }
 void AXSubsystems::endInput() { shutdownInput(); }
 void AXSubsystems::startSound(vxgl::IMemoryAllocator* heap) { initSound(heap); }
-void AXSubsystems::stepSound(float delta) {
-    updateSound(delta);
-    // Delayed effects start and this frame's effects are forgotten, with or without a device.
-    AXSoundEffectPool::getInstance().update(delta);
-}
+void AXSubsystems::stepSound(float delta) { updateSound(delta); }
 void AXSubsystems::stepSoundDevice() {
     if (vxgl::CSoundDevice* device = vxgl::getSoundDevice(0))
         device->step();

@@ -20,7 +20,7 @@ AXPostEffectObject::~AXPostEffectObject() {
 
 void AXPostEffectObject::loadPackage(const char* name) {
     // Both are held, so a reload of the pack does not pull them away from a live object.
-    vxgl::CPostEffect* package = findPostEffectInPack(name);
+    vxgl::CPostEffect* package = findPostEffect(name);
     vxgl::CPostEffectParamContainer* parameters = findPostEffectParametersInPack(name);
     if (package != nullptr)
         package->addRef();

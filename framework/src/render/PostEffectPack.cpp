@@ -1,4 +1,4 @@
-// Post-effect pack lookup.
+// The post-effect package registry.
 #include "ambrix/render/PostEffectPack.h"
 
 #include <algorithm>
@@ -22,40 +22,51 @@ AXResourceHandle* g_postEffectPackHandle = nullptr;
 // Channel of the application's resource loading.
 constexpr int32_t kPostEffectPackChannel = 0;
 
+// Bisection over the entries as they stand, both ends inclusive.
 const PostEffectPackEntry* findPostEffectPackEntry(const char* name) {
     if (name == nullptr)
         return nullptr;
     const std::vector<PostEffectPackEntry>& entries = postEffectPackEntries();
-    size_t low = 0;
-    size_t high = entries.size();
-    while (low < high) {
-        const size_t middle = low + (high - low) / 2;
-        const int order = std::strcmp(entries[middle].name.c_str(), name);
+    int32_t low = 0;
+    int32_t high = int32_t(entries.size()) - 1;
+    while (low <= high) {
+        const int32_t middle = low + (high - low) / 2;
+        const int order = std::strcmp(entries[size_t(middle)].name.c_str(), name);
         if (order == 0)
-            return &entries[middle];
+            return &entries[size_t(middle)];
         if (order < 0)
             low = middle + 1;
         else
-            high = middle;
+            high = middle - 1;
     }
     return nullptr;
 }
 
-} // namespace
-
-void setPostEffectPack(std::vector<PostEffectPackEntry> entries) {
+// Makes the containers of new entries after releasing those of the old ones.
+void installPostEffectPack(std::vector<PostEffectPackEntry> entries) {
     for (PostEffectPackEntry& old : postEffectPackEntries())
         if (old.parameters != nullptr)
             old.parameters->release();
     for (PostEffectPackEntry& entry : entries)
         entry.parameters = entry.package != nullptr ? entry.package->createParamContainer(0) : nullptr;
-    std::sort(entries.begin(), entries.end(), [](const PostEffectPackEntry& a, const PostEffectPackEntry& b) {
-        return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
-    });
     postEffectPackEntries() = std::move(entries);
 }
 
-vxgl::CPostEffect* findPostEffectInPack(const char* name) {
+} // namespace
+
+void setPostEffectPack(std::vector<PostEffectPackEntry> entries) {
+    std::sort(entries.begin(), entries.end(), [](const PostEffectPackEntry& a, const PostEffectPackEntry& b) {
+        return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
+    });
+    installPostEffectPack(std::move(entries));
+}
+
+vxgl::CPostEffect* getPostEffect(int32_t index) {
+    const std::vector<PostEffectPackEntry>& entries = postEffectPackEntries();
+    return index >= 0 && size_t(index) < entries.size() ? entries[size_t(index)].package : nullptr;
+}
+
+vxgl::CPostEffect* findPostEffect(const char* name) {
     const PostEffectPackEntry* entry = findPostEffectPackEntry(name);
     return entry != nullptr ? entry->package : nullptr;
 }
@@ -83,7 +94,7 @@ bool hasPostEffectPackEntry(const char* name) {
     return findPostEffectPackEntry(name) != nullptr;
 }
 
-bool loadPostEffectPack(const char* path) {
+bool loadPostEffectPackage(const char* path) {
     AXResourceHandle* handle = loadPostEffectSet(path, kPostEffectPackChannel, 0);
     if (handle == nullptr)
         return false;
@@ -98,15 +109,15 @@ bool loadPostEffectPack(const char* path) {
             continue;
         entries.push_back({child->getName(), dynamic_cast<vxgl::CPostEffect*>(child->getResource()), nullptr});
     }
-    setPostEffectPack(std::move(entries));
+    installPostEffectPack(std::move(entries));
     if (g_postEffectPackHandle != nullptr)
         g_postEffectPackHandle->release();
     g_postEffectPackHandle = handle;
     return true;
 }
 
-void releasePostEffectPack() {
-    setPostEffectPack({});
+void releasePostEffectPackage() {
+    installPostEffectPack({});
     if (g_postEffectPackHandle != nullptr) {
         g_postEffectPackHandle->release();
         g_postEffectPackHandle = nullptr;

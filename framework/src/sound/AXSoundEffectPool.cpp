@@ -8,7 +8,11 @@
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/sound/SoundFrontEnd.h"
 #include "platform/Debug.h"
+#include "vxgl/SoundBank.h"
+#include "vxgl/SoundDevice.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxsl/SoundCallLog.h"
+#include "vxsl/SoundCalls.h"
 #include "vxsl/WaveBank.h"
 
 namespace ambrix {
@@ -20,7 +24,9 @@ constexpr float kMinPitch = -2.0f;
 constexpr float kMaxPitch = 1.0f;
 
 // This frame's effects are told apart by bank and cue together.
-uint32_t effectKey(uint8_t bank, uint8_t cue) { return (uint32_t(bank) << 8) | cue; }
+uint32_t effectKey(uint8_t bank, uint8_t cue) {
+    return (uint32_t(bank) << 8) | cue;
+}
 
 bool playsEffect(const AXSoundBuffer& buffer, int32_t cue, int32_t bank) {
     return buffer.getState() != AXSoundBuffer::kIdle && buffer.getCue() == cue && buffer.getBank() == bank;
@@ -37,8 +43,8 @@ template <class Request> Request prepared(const Request& request, float masterVo
 
 // A bank file read whole and unwrapped from its container; the pool's error, with one line for
 // the user, when the file is missing, empty or not a bank file of its kind.
-int32_t openBankFile(const char* path, uint32_t magic, AXBufferedFileInputStreamMemory& file, const uint8_t** payload,
-                     size_t* payloadSize) {
+int32_t openBankFile(const char* path, uint32_t magic, AXBufferedFileInputStreamMemory& file,
+                     const uint8_t** payload, size_t* payloadSize) {
     const char* name = path != nullptr ? path : "";
     if (name[0] == '\0' || !file.open(name)) {
         // Opened but without data: an empty file.
@@ -58,55 +64,154 @@ int32_t openBankFile(const char* path, uint32_t magic, AXBufferedFileInputStream
     return AXSoundEffectPool::kLoadOk;
 }
 
-} // namespace
+// The library's status word of a voice: bit 0 while it plays (or its play is still pending).
+constexpr uint32_t kVoiceActive = 0x1;
+// Stop modes of the library: at once, or with a fade of the given milliseconds.
+constexpr int32_t kStopAtOnce = 0;
+constexpr int32_t kStopFaded = 2;
+// Play flags: a positioned play gives its distances.
+constexpr uint32_t kPlayPlain = 0;
+constexpr uint32_t kPlayWithDistances = 1;
+// Routing byte of a positioned play.
+constexpr uint8_t kPositionedRouting = 1;
+// Manager configuration: not interpreted, 64 groups of 16 bank slots, 96 voices, 96 plain and 32
+// positioned handles.
+constexpr vxsl::impl::se::S_SE_MANAGER_DESC kManagerDesc{0, 64, 16, 96, 96, 32};
+// Banks go into this group of the manager.
+constexpr uint32_t kBankGroup = 0;
 
-bool AXSoundBuffer::setVolume(float volume) {
-    if (!(volume >= 0.0f && volume <= 1.0f))
-        return false;
-    m_outputVolume = volume;
-    return true;
+float clampPitch(float pitch) {
+    return std::clamp(pitch, kMinPitch, kMaxPitch);
 }
 
-void AXSoundBuffer::play(const SoundRequest& request) {
-    if (m_state != kIdle)
+int32_t fadeMilliseconds(float seconds) {
+    return int32_t(seconds * 1000.0f);
+}
+
+} // namespace
+
+// ---- plain buffer ----
+
+CVxslSeManager* AXSoundBuffer::library() const {
+    return m_manager != nullptr ? m_manager->getManager() : nullptr;
+}
+
+void AXSoundBuffer::bind(vxgl::CSoundEffectManager* manager) {
+    m_manager = manager;
+    m_handle = 0;
+    m_pending = false;
+    m_request = SoundRequest{};
+}
+
+bool AXSoundBuffer::play(const SoundRequest& request) {
+    CVxslSeManager* manager = library();
+    if (manager == nullptr)
+        return false;
+    if (m_handle != 0)
         stop(0.0f);
     m_request = request;
-    start();
+    S_SE_PLAY_REQUEST record{};
+    record.group = request.group;
+    record.slot = request.bank;
+    record.sound = request.cue;
+    record.note = kRecordedNote;
+    record.volume = request.volume * kOutputScale;
+    record.pitch = clampPitch(request.pitch);
+    record.pan = request.pan;
+    uint32_t handle = 0;
+    const bool played = vxslSeManagerPlay(manager, kPlayPlain, &record, &handle) == 0;
+    m_handle = played ? handle : 0;
+    m_pending = false;
+    return played;
 }
 
 void AXSoundBuffer::queue(const SoundRequest& request) {
     m_request = request;
-    m_state = kWaiting;
+    m_pending = true;
 }
 
-void AXSoundBuffer::start() {
-    m_outputVolume = m_request.volume * kOutputScale;
-    m_outputPitch = std::clamp(m_request.pitch, kMinPitch, kMaxPitch);
-    m_state = kPlaying;
+void AXSoundBuffer::releaseVoice(float fadeSeconds) {
+    CVxslSeManager* manager = library();
+    if (manager == nullptr || m_handle == 0)
+        return;
+    if (fadeSeconds > 0.0f)
+        vxslSeManagerStop(manager, m_handle, kStopFaded, fadeMilliseconds(fadeSeconds));
+    else
+        vxslSeManagerStop(manager, m_handle, kStopAtOnce, 0);
+    vxslSeManagerReleaseHandle(manager, m_handle);
+    m_handle = 0;
 }
 
 void AXSoundBuffer::stop(float fadeSeconds) {
     m_request = SoundRequest{};
-    m_state = kIdle;
-    m_lastStopFade = fadeSeconds > 0.0f ? fadeSeconds : 0.0f;
+    m_pending = false;
+    releaseVoice(fadeSeconds);
 }
 
 void AXSoundBuffer::update(float dt) {
-    if (m_state != kWaiting || m_request.delay < 0.0f)
-        return;
-    m_request.delay -= dt;
-    if (m_request.delay < 0.0f) {
-        m_request.delay = 0.0f;
-        start();
+    if (m_pending) {
+        // A negative delay would never count down to its start: it starts now.
+        m_request.delay = m_request.delay < 0.0f ? -1.0f : m_request.delay - dt;
+        if (m_request.delay < 0.0f) {
+            m_request.delay = 0.0f;
+            const SoundRequest request = m_request;
+            play(request);
+        }
+    } else if (m_handle != 0 && getState() == kIdle) {
+        stop(0.0f);
     }
 }
 
-void AXSoundBuffer3D::play3D(const SoundRequest3D& request) {
-    if (m_state != kIdle)
+AXSoundBuffer::State AXSoundBuffer::getState() const {
+    CVxslSeManager* manager = library();
+    if (manager == nullptr)
+        return kIdle;
+    if (m_pending)
+        return kWaiting;
+    if (m_handle == 0)
+        return kIdle;
+    uint32_t status = 0;
+    if (vxslSeManagerGetHandleState(manager, m_handle, &status) != 0)
+        return kIdle;
+    return (status & kVoiceActive) != 0 ? kPlaying : kIdle;
+}
+
+bool AXSoundBuffer::setVolume(float volume) {
+    CVxslSeManager* manager = library();
+    return manager != nullptr && m_handle != 0 && vxslSeManagerSetVolume(manager, m_handle, volume) == 0;
+}
+
+// ---- positioned buffer ----
+
+bool AXSoundBuffer3D::play3D(const SoundRequest3D& request) {
+    CVxslSeManager* manager = library();
+    if (manager == nullptr)
+        return false;
+    if (m_handle != 0)
         stop(0.0f);
-    m_request3D = request;
+    S_SE_PLAY_REQUEST_3D record{};
+    record.group = request.group;
+    record.slot = request.bank;
+    record.sound = request.cue;
+    record.note = kRecordedNote;
+    record.volume = request.volume * kOutputScale;
+    record.pitch = clampPitch(request.pitch);
+    record.routing = kPositionedRouting;
+    for (int i = 0; i < 3; ++i) {
+        record.position[i] = request.position[i];
+        record.velocity[i] = request.velocity[i];
+    }
+    record.position[3] = 1.0f;
+    record.velocity[3] = 1.0f;
+    record.minDistance = std::min(request.distanceA, request.distanceB);
+    record.maxDistance = std::max(request.distanceA, request.distanceB);
+    uint32_t handle = 0;
+    const bool played = vxslSeManagerPlay3d(manager, kPlayWithDistances, &record, &handle) == 0;
+    m_handle = played ? handle : 0;
     m_request = request;
-    start();
+    m_request3D = request;
+    m_pending = false;
+    return played;
 }
 
 void AXSoundBuffer3D::queue3D(const SoundRequest3D& request) {
@@ -118,62 +223,135 @@ void AXSoundBuffer3D::stop(float fadeSeconds) {
     AXSoundBuffer::stop(fadeSeconds);
     m_request3D = SoundRequest3D{};
     m_request3D.position[3] = 0.0f;
+    // A fade belongs to the voice it was started on, not to the next one the buffer plays.
     m_fadingIn = false;
-    m_fadingOut = fadeSeconds > 0.0f;
-    m_positionPending = false;
-}
-
-void AXSoundBuffer3D::fadeIn(float from, float to, float seconds) {
-    m_fadeFrom = from;
-    m_fadeTo = to;
-    m_fadeSeconds = seconds;
-    m_fadeElapsed = 0.0f;
-    m_fadingIn = seconds > 0.0f;
-    m_outputVolume = (m_fadingIn ? from : to) * kOutputScale;
-}
-
-void AXSoundBuffer3D::updateFade(float dt) {
-    // The library ends a fade-out on its own; the buffer only reports it for one step.
     m_fadingOut = false;
-    if (m_positionPending) {
-        std::copy(std::begin(m_pendingPosition), std::end(m_pendingPosition), std::begin(m_request3D.position));
-        m_positionPending = false;
+    m_fadeRemaining = 0.0f;
+    m_fadeTarget = 0.0f;
+}
+
+void AXSoundBuffer3D::sendFadeVolume() {
+    if (CVxslSeManager* manager = library(); manager != nullptr && m_handle != 0)
+        vxslSeManagerSetVolume(manager, m_handle, m_fadeVolume * kOutputScale);
+}
+
+void AXSoundBuffer3D::update(float dt) {
+    // A step never goes past its end: with a frame longer than the time left the volume lands on
+    // the target instead of beyond it, and a fade of no time lands there at once.
+    if (m_fadingIn) {
+        const float share = m_fadeRemaining > 0.0f ? std::min(dt / m_fadeRemaining, 1.0f) : 1.0f;
+        m_fadeVolume += (m_fadeTarget - m_fadeVolume) * share;
+        sendFadeVolume();
+        m_fadeRemaining -= dt;
+        if (m_fadeRemaining <= 0.0f || m_fadeVolume >= m_fadeTarget) {
+            m_fadingIn = false;
+            m_fadeRemaining = 0.0f;
+            m_fadeTarget = 0.0f;
+        }
+    } else if (m_fadingOut) {
+        const float share = m_fadeRemaining > 0.0f ? std::min(dt / m_fadeRemaining, 1.0f) : 1.0f;
+        m_fadeVolume -= m_fadeVolume * share;
+        sendFadeVolume();
+        m_fadeRemaining -= dt;
+        if (m_fadeRemaining <= 0.0f || m_fadeVolume <= 0.0f) {
+            m_fadingOut = false;
+            m_fadeRemaining = 0.0f;
+            stop(0.0f);
+        }
     }
-    if (!m_fadingIn)
+    if (isPending()) {
+        m_request.delay = m_request.delay < 0.0f ? -1.0f : m_request.delay - dt;
+        if (m_request.delay < 0.0f) {
+            SoundRequest3D request = m_request3D;
+            request.delay = 0.0f;
+            play3D(request);
+        }
+    } else if (m_handle != 0 && getState() == kIdle) {
+        stop(0.0f);
+    }
+}
+
+void AXSoundBuffer3D::startFadeIn(float seconds, float targetVolume) {
+    if (m_fadingIn)
         return;
-    m_fadeElapsed = std::min(m_fadeElapsed + dt, m_fadeSeconds);
-    const float t = m_fadeElapsed / m_fadeSeconds;
-    m_outputVolume = (m_fadeFrom + (m_fadeTo - m_fadeFrom) * t) * kOutputScale;
-    if (m_fadeElapsed >= m_fadeSeconds)
-        m_fadingIn = false;
-}
-
-void AXSoundBuffer3D::setPosition(const float position[4]) {
-    std::copy(position, position + 4, std::begin(m_pendingPosition));
-    m_positionPending = true;
-}
-
-void AXSoundBuffer3D::start() {
-    AXSoundBuffer::start();
-    m_fadingIn = false;
+    m_fadingIn = true;
+    m_fadeRemaining = seconds;
+    m_fadeVolume = 0.0f;
+    m_fadeTarget = targetVolume;
     m_fadingOut = false;
-    m_outputVolume = m_request.volume * kOutputScale;
-    m_minDistance = std::min(m_request3D.distanceA, m_request3D.distanceB);
-    m_maxDistance = std::max(m_request3D.distanceA, m_request3D.distanceB);
 }
+
+void AXSoundBuffer3D::startFadeOut(float seconds, float startVolume) {
+    if (m_fadingOut)
+        return;
+    m_fadingOut = true;
+    m_fadeRemaining = seconds;
+    m_fadeVolume = startVolume;
+    m_fadingIn = false;
+    m_fadeTarget = 0.0f;
+}
+
+bool AXSoundBuffer3D::setPosition(const float position[4]) {
+    for (int i = 0; i < 3; ++i)
+        m_request3D.position[i] = position[i];
+    CVxslSeManager* manager = library();
+    return manager != nullptr && m_handle != 0 &&
+           vxslSeManagerSetPosition(manager, m_handle, position[0], position[1], position[2]) == 0;
+}
+
+float AXSoundBuffer3D::getMinDistance() const {
+    return std::min(m_request3D.distanceA, m_request3D.distanceB);
+}
+float AXSoundBuffer3D::getMaxDistance() const {
+    return std::max(m_request3D.distanceA, m_request3D.distanceB);
+}
+
+// ---- pool ----
 
 AXSoundEffectPool& AXSoundEffectPool::getInstance() {
     static AXSoundEffectPool pool;
     return pool;
 }
 
-void AXSoundEffectPool::reset() {
+void AXSoundEffectPool::bindBuffers(vxgl::CSoundEffectManager* manager) {
+    SpinLockGuard guard(&m_lock);
     for (AXSoundBuffer& buffer : m_buffers)
-        buffer.stop(0.0f);
+        buffer.bind(manager);
     for (AXSoundBuffer3D& buffer : m_buffers3D)
-        buffer.stop(0.0f);
-    std::fill(std::begin(m_recent), std::end(m_recent), -1);
-    std::fill(std::begin(m_bankLoaded), std::end(m_bankLoaded), false);
+        buffer.bind(manager);
+}
+
+bool AXSoundEffectPool::initialize(vxgl::CSoundDevice* device) {
+    m_device = device;
+    if (device != nullptr && m_manager == nullptr)
+        m_manager = device->createSoundEffectManager(kManagerDesc, nullptr);
+    bindBuffers(m_manager);
+    return m_manager != nullptr;
+}
+
+void AXSoundEffectPool::finalize() {
+    reset();
+    bindBuffers(nullptr);
+    if (m_manager != nullptr)
+        m_manager->release();
+    m_manager = nullptr;
+    m_device = nullptr;
+}
+
+void AXSoundEffectPool::reset() {
+    {
+        SpinLockGuard guard(&m_lock);
+        for (AXSoundBuffer& buffer : m_buffers)
+            buffer.stop(0.0f);
+        for (AXSoundBuffer3D& buffer : m_buffers3D)
+            buffer.stop(0.0f);
+        std::fill(std::begin(m_recent), std::end(m_recent), -1);
+    }
+    for (int32_t i = 0; i < kBankSlotCount; ++i) {
+        int32_t slot = i;
+        if (m_bankLoaded[i] && releaseBank(&slot) != kLoadOk)
+            m_bankLoaded[i] = false;
+    }
     m_masterVolume = 1.0f;
 }
 
@@ -188,10 +366,8 @@ void AXSoundEffectPool::update(float dt) {
     SpinLockGuard guard(&m_lock);
     for (AXSoundBuffer& buffer : m_buffers)
         buffer.update(dt);
-    for (AXSoundBuffer3D& buffer : m_buffers3D) {
+    for (AXSoundBuffer3D& buffer : m_buffers3D)
         buffer.update(dt);
-        buffer.updateFade(dt);
-    }
     std::fill(std::begin(m_recent), std::end(m_recent), -1);
 }
 
@@ -206,7 +382,8 @@ void AXSoundEffectPool::remember(uint32_t key) {
 }
 
 int32_t AXSoundEffectPool::playSe(const SoundRequest& request) {
-    const bool delayed = request.delay != 0.0f;
+    // A negative delay starts at once like no delay.
+    const bool delayed = request.delay > 0.0f;
     const uint32_t key = effectKey(request.bank, request.cue);
     // The check, the choice of a free buffer and its claim are one step, so that two callers
     // never take the same buffer.
@@ -219,10 +396,12 @@ int32_t AXSoundEffectPool::playSe(const SoundRequest& request) {
             index = i;
     if (index < 0)
         return -1;
-    const SoundRequest copy = prepared(request, m_masterVolume);
+    m_buffers[index].stop(0.0f);
+    SoundRequest copy = prepared(request, m_masterVolume);
     if (delayed) {
         m_buffers[index].queue(copy);
     } else {
+        copy.delay = 0.0f;
         m_buffers[index].play(copy);
         remember(key);
     }
@@ -240,22 +419,27 @@ int32_t AXSoundEffectPool::play3DSe(const SoundRequest3D& request) {
             index = i;
     if (index < 0)
         return -1;
-    const SoundRequest3D copy = prepared(request, m_masterVolume);
-    if (copy.delay != 0.0f)
+    m_buffers3D[index].stop(0.0f);
+    SoundRequest3D copy = prepared(request, m_masterVolume);
+    if (copy.delay > 0.0f) {
         m_buffers3D[index].queue3D(copy);
-    else
+    } else {
+        copy.delay = 0.0f;
         m_buffers3D[index].play3D(copy);
+    }
     remember(key);
     return index;
 }
 
 void AXSoundEffectPool::stopSeByCue(int32_t cue, int32_t bank) {
+    SpinLockGuard guard(&m_lock);
     for (AXSoundBuffer& buffer : m_buffers)
         if (cue < 0 || playsEffect(buffer, cue, bank))
             buffer.stop(kStopFadeSeconds);
 }
 
 void AXSoundEffectPool::stop3DSe(int32_t index) {
+    SpinLockGuard guard(&m_lock);
     if (index >= 0 && index < kBuffer3DCount) {
         m_buffers3D[index].stop(kStopFadeSeconds);
         return;
@@ -265,6 +449,7 @@ void AXSoundEffectPool::stop3DSe(int32_t index) {
 }
 
 void AXSoundEffectPool::stop3DSeByCue(int32_t cue, int32_t bank) {
+    SpinLockGuard guard(&m_lock);
     for (AXSoundBuffer3D& buffer : m_buffers3D)
         if (playsEffect(buffer, cue, bank))
             buffer.stop(kStopFadeSeconds);
@@ -288,13 +473,15 @@ AXSoundBuffer3D* AXSoundEffectPool::get3DBuffer(int32_t index) {
 }
 
 int32_t AXSoundEffectPool::countPlayingSe() const {
-    return int32_t(std::count_if(std::begin(m_buffers), std::end(m_buffers),
-                                 [](const AXSoundBuffer& b) { return b.getState() != AXSoundBuffer::kIdle; }));
+    return int32_t(std::count_if(std::begin(m_buffers), std::end(m_buffers), [](const AXSoundBuffer& b) {
+        return b.getState() != AXSoundBuffer::kIdle;
+    }));
 }
 
 int32_t AXSoundEffectPool::countPlaying3DSe() const {
-    return int32_t(std::count_if(std::begin(m_buffers3D), std::end(m_buffers3D),
-                                 [](const AXSoundBuffer3D& b) { return b.getState() != AXSoundBuffer::kIdle; }));
+    return int32_t(
+        std::count_if(std::begin(m_buffers3D), std::end(m_buffers3D),
+                      [](const AXSoundBuffer3D& b) { return b.getState() != AXSoundBuffer::kIdle; }));
 }
 
 int32_t AXSoundEffectPool::loadBank(const char* headerPath, const char* dataPath, int32_t* slot) {
@@ -315,22 +502,51 @@ int32_t AXSoundEffectPool::loadBank(const char* headerPath, const char* dataPath
                              "); the sound effects of its bank are silent");
         return kLoadRefused;
     }
-    for (int32_t i = 0; i < kBankSlotCount; ++i) {
-        if (!m_bankLoaded[i]) {
-            m_bankLoaded[i] = true;
-            if (slot != nullptr)
-                *slot = i;
-            break;
+    if (m_device == nullptr || m_manager == nullptr)
+        return kLoadNotRegistered;
+    // The device reads each file into a bank resource of its own.
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(headerFile.getData(), 0, headerFile.getSize());
+    vxgl::CSoundBankHeaderData* headerData = m_device->loadBankHeader(&stream, nullptr);
+    stream.setBuffer(dataFile.getData(), 0, dataFile.getSize());
+    vxgl::CSoundBankData* bankData = m_device->loadBankData(&stream, nullptr);
+    result = kLoadRefused;
+    if (headerData != nullptr && bankData != nullptr) {
+        // Only the first free slot is tried.
+        const bool* free = std::find(std::begin(m_bankLoaded), std::end(m_bankLoaded), false);
+        if (free == std::end(m_bankLoaded)) {
+            result = kLoadNoFreeSlot;
+        } else {
+            const int32_t index = int32_t(free - std::begin(m_bankLoaded));
+            if (m_manager->loadBank(kBankGroup, uint32_t(index), headerData, bankData)) {
+                m_bankLoaded[index] = true;
+                if (slot != nullptr)
+                    *slot = index;
+                result = kLoadOk;
+            } else {
+                result = kLoadNotRegistered;
+            }
         }
     }
-    return kLoadOk;
+    // The manager holds its own references to a registered bank.
+    if (headerData != nullptr)
+        headerData->release();
+    if (bankData != nullptr)
+        bankData->release();
+    return result;
 }
 
-void AXSoundEffectPool::releaseBank(int32_t* slot) {
+int32_t AXSoundEffectPool::releaseBank(int32_t* slot) {
     if (slot == nullptr || *slot < 0 || *slot >= kBankSlotCount)
-        return;
+        return kLoadOk;
+    if (m_manager != nullptr) {
+        const int32_t answer = m_manager->unloadBank(kBankGroup, uint32_t(*slot));
+        if (answer != 0)
+            return answer;
+    }
     m_bankLoaded[*slot] = false;
     *slot = -1;
+    return kLoadOk;
 }
 
 bool AXSoundEffectPool::isBankLoaded(int32_t slot) const {
@@ -354,20 +570,55 @@ void AXSoundEffectPool::playEnvironmentSound(const StreamSoundRecord& record) {
     playStream(record, kEnvironmentChannel, kEnvironmentKind);
 }
 
-void AXSoundEffectPool::stopEnvironmentSound() { getBgmStreamPlayer()->stop(kEnvironmentChannel, 0.0f); }
+void AXSoundEffectPool::stopEnvironmentSound() {
+    getBgmStreamPlayer()->stop(kEnvironmentChannel, 0.0f);
+}
+
+void AXSoundEffectPool::fadeStreamVolume(int32_t channel, float volume, float seconds) {
+    BgmStreamPlayer* player = getBgmStreamPlayer();
+    const BgmStreamChannel* stream = player->getChannel(channel);
+    const float option = stream != nullptr ? stream->getFactor(BgmStreamChannel::kFactorOption) : 1.0f;
+    player->setVolumeFaded(seconds, volume * option, channel);
+}
+
+void AXSoundEffectPool::setStreamOptionVolume(int32_t channel, float volume) {
+    if (BgmStreamChannel* stream = getBgmStreamPlayer()->getChannel(channel))
+        stream->setOptionVolume(volume);
+}
+
+void AXSoundEffectPool::setEnvironmentSoundVolume(float volume) {
+    getBgmStreamPlayer()->setVolume(volume, kEnvironmentChannel);
+}
 
 void AXSoundEffectPool::fadeEnvironmentSoundVolume(float volume, float seconds) {
-    BgmStreamPlayer* player = getBgmStreamPlayer();
-    const BgmStreamChannel* channel = player->getChannel(kEnvironmentChannel);
-    const float option = channel != nullptr ? channel->getFactor(BgmStreamChannel::kFactorOption) : 1.0f;
-    player->setVolumeFaded(seconds, volume * option, kEnvironmentChannel);
+    fadeStreamVolume(kEnvironmentChannel, volume, seconds);
+}
+
+void AXSoundEffectPool::setEnvironmentSoundOptionVolume(float volume) {
+    setStreamOptionVolume(kEnvironmentChannel, volume);
+}
+
+void AXSoundEffectPool::setStreamSeVolume(float volume) {
+    const BgmStreamChannel* stream = getBgmStreamPlayer()->getChannel(kStreamSeChannel);
+    if (stream != nullptr && stream->isPlaying())
+        getBgmStreamPlayer()->setVolume(volume, kStreamSeChannel);
+}
+
+void AXSoundEffectPool::fadeStreamSeVolume(float volume, float seconds) {
+    fadeStreamVolume(kStreamSeChannel, volume, seconds);
+}
+
+void AXSoundEffectPool::setStreamSeOptionVolume(float volume) {
+    setStreamOptionVolume(kStreamSeChannel, volume);
 }
 
 void AXSoundEffectPool::playStreamSe(const StreamSoundRecord& record) {
     playStream(record, kStreamSeChannel, kStreamSeKind);
 }
 
-void AXSoundEffectPool::stopStreamSe() { getBgmStreamPlayer()->stop(kStreamSeChannel, kStreamSeStopFadeSeconds); }
+void AXSoundEffectPool::stopStreamSe() {
+    getBgmStreamPlayer()->stop(kStreamSeChannel, kStreamSeStopFadeSeconds);
+}
 
 void AXSoundEffectPool::setStreamPitch(float pitch) {
     const float clamped = std::clamp(pitch, kMinPitch, kMaxPitch);

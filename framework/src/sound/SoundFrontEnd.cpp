@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "ambrix/core/BackgroundRest.h"
+#include "ambrix/sound/AXSoundEffectPool.h"
 #include "ambrix/sound/AXVoicePlayer.h"
+#include "vxgl/dx11/VideoPlayer.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
@@ -90,7 +92,26 @@ Vector4 normalise4(const Vector4& v) {
     return Vector4(v[0] / length, v[1] / length, v[2] / length, v[3] / length);
 }
 
+// Movies play their sound on the output the device uses.
+class MovieSoundOutput final : public vxgl::IVideoSoundDevice {
+public:
+    bool usesDefaultOutputDevice() override {
+        return g_sound.device == nullptr || vxslDeviceUsesDefaultDevice(g_sound.device->getCore()) != 0;
+    }
+    platform::HRESULT getOutputDeviceDetails(platform::XAUDIO2_DEVICE_DETAILS* details) override {
+        if (g_sound.device == nullptr)
+            return platform::E_FAIL;
+        return vxslDeviceGetDeviceDetails(g_sound.device->getCore(), details);
+    }
+};
+
+MovieSoundOutput g_movieSoundOutput;
+
 } // namespace
+
+vxgl::IVideoSoundDevice* getMovieSoundOutput() {
+    return &g_movieSoundOutput;
+}
 
 bool initSound(vxgl::IMemoryAllocator* heap) {
     g_sound.heap = heap;
@@ -103,6 +124,8 @@ bool initSound(vxgl::IMemoryAllocator* heap) {
     if (g_sound.device == nullptr)
         return false;
     addBackgroundProbe(&streamPlayersAtRest, nullptr);
+    // The effect pool's manager before the stream players.
+    AXSoundEffectPool::getInstance().initialize(g_sound.device);
     g_sound.bgmPlayer.initialize(g_sound.device);
     g_sound.inMemoryPlayer = g_sound.device->createInMemoryStreamPlayer(kInMemoryTracks, nullptr);
     // The voice player plays its four channels on the in-memory player's tracks.
@@ -123,6 +146,7 @@ void terminateSound() {
     if (g_sound.inMemoryPlayer != nullptr)
         g_sound.inMemoryPlayer->release();
     g_sound.inMemoryPlayer = nullptr;
+    AXSoundEffectPool::getInstance().finalize();
     if (g_sound.device != nullptr)
         g_sound.device->release();
     g_sound.device = nullptr;
@@ -132,6 +156,9 @@ void updateSound(float dt) {
     if (g_sound.device == nullptr)
         return;
     g_sound.bgmPlayer.update(dt);
+    // Delayed effects start, ended ones give their voices back and this frame's effects are
+    // forgotten.
+    AXSoundEffectPool::getInstance().update(dt);
     AXVoicePlayer::getInstance().update(dt);
 }
 

@@ -61,7 +61,7 @@ bool Movie::render() {
     if (m_pPictures != nullptr)
         m_pPictures->render();
     if (m_pPlayback != nullptr)
-        m_pPlayback->draw();
+        m_pPlayback->render();
     if (m_overlayKind >= 0)
         m_overlay->render(0, 0);
     return true;

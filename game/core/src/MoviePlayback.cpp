@@ -23,11 +23,9 @@ bool MoviePlayback::open(int32_t movieId, int32_t language, int32_t volumeOption
 }
 
 void MoviePlayback::pause() {
-    if (m_pPlayer->getStatus() == platform::kMovieStatusPlaying)
-        m_pPlayer->pause();
+    m_pPlayer->pause();
 }
 
 void MoviePlayback::resume() {
-    if (m_pPlayer->getStatus() == platform::kMovieStatusPaused)
-        m_pPlayer->resume();
+    m_pPlayer->resume();
 }

@@ -14,7 +14,7 @@ namespace {
 PostEffectPackageSummary g_summary;
 
 bool loadPostEffectPackStep() {
-    const bool loaded = ambrix::loadPostEffectPack(ambrix::kPostEffectPackPath) &&
+    const bool loaded = ambrix::loadPostEffectPackage(ambrix::kPostEffectPackPath) &&
                         ambrix::hasPostEffectPackEntry(ambrix::AXPostEffectManager::kBasePackage);
     const ambrix::PostEffectPackTotals totals = ambrix::getPostEffectPackTotals();
     g_summary = {true, totals.loaded, totals.refused, totals.techniques, totals.passes, 0};
@@ -25,7 +25,7 @@ bool loadPostEffectPackStep() {
 }
 
 bool releasePostEffectPackStep() {
-    ambrix::releasePostEffectPack();
+    ambrix::releasePostEffectPackage();
     return true;
 }
 

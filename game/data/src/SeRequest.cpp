@@ -5,6 +5,7 @@
 #include "data/SoundPlacement.h"
 #include "data/VoiceRequest.h"
 #include "FrameworkQuit.h"
+#include "vxgl/system/Log.h"
 
 namespace SoundUtil {
 
@@ -72,8 +73,11 @@ bool loadSeBanks() {
         if (source.loadMode != kSeLoadAtStartup)
             continue;
         int32_t slot = -1;
-        if (getSePlayer()->loadBank(source.headerPath, source.dataPath, &slot) == ambrix::AXSoundEffectPool::kLoadOk)
+        const int32_t result = getSePlayer()->loadBank(source.headerPath, source.dataPath, &slot);
+        if (result == ambrix::AXSoundEffectPool::kLoadOk)
             g_bankSlots[kind] = slot;
+        else
+            debugPrintf("loadSeBanks() : bank %s was not loaded (%d).\n", source.headerPath, int(result));
     }
     computeSeRunTable();
     return true;

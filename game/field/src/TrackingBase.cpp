@@ -28,18 +28,18 @@ bool TrackingBase::update(float, Vector3&, bool&) {
     return false;
 }
 
-bool TrackingBase::start() {
+bool TrackingBase::restart() {
     return m_pathTracker.start(m_obstacleAware, false);
 }
 
-bool TrackingBase::goTo(const Vector3& target) {
+bool TrackingBase::setDestination(const Vector3& destination) {
     const Vector3 from = m_character != nullptr ? m_character->getPosition() : Vector3();
-    const bool accepted = m_pathTracker.findPath(from, 0, target, 0, false);
-    m_pathTracker.setSmoothing(kSmoothingPasses);
+    const bool accepted = m_pathTracker.findPath(from, 0, destination, 0, false);
+    m_pathTracker.setSmoothing(kLookAhead);
     return accepted && m_pathTracker.start(m_obstacleAware, false);
 }
 
-bool TrackingBase::isReady() const {
+bool TrackingBase::isTracking() const {
     return m_pathTracker.hasPath() && m_pathTracker.isFinished();
 }
 
@@ -49,15 +49,17 @@ bool TrackingNormal::update(float dt, Vector3& position, bool& outFlag) {
     const Vector3 here = m_character->getPosition();
     position = here;
     const float distance = m_character->getMoveSpeed() * dt;
-    if (isReady() && m_pathTracker.isSmoothed()) {
-        m_pathTracker.setRadius(m_character->getRadius());
-        m_lastStep = m_pathTracker.step(position, distance);
+    if (isTracking() && m_pathTracker.isSmoothed()) {
+        // A character without a model has no extent to take the radius from: it keeps the one set.
+        if (m_character->getModel() != nullptr)
+            m_pathTracker.setRadius(m_character->getRadius());
+        m_status = m_pathTracker.step(position, distance);
         const Vector3& rotation = m_character->getRotation();
         const Vector3 facing(rotation.getX(), yawToward(here, position), rotation.getZ());
-        if (m_lastStep == vxgl::PATH_STEP_MOVING || m_lastStep == vxgl::PATH_STEP_ARRIVED)
+        if (m_status == vxgl::PATH_STEP_MOVING || m_status == vxgl::PATH_STEP_ARRIVED)
             m_character->moveRotation(facing, kTurnSeconds);
-        if (m_lastStep == vxgl::PATH_STEP_ARRIVED || m_lastStep == vxgl::PATH_STEP_INVALID) {
-            outFlag = m_lastStep != vxgl::PATH_STEP_ARRIVED;
+        if (m_status == vxgl::PATH_STEP_ARRIVED || m_status == vxgl::PATH_STEP_INVALID) {
+            outFlag = m_status == vxgl::PATH_STEP_INVALID;
             return false;
         }
         return true;

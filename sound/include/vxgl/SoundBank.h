@@ -58,7 +58,8 @@ public:
     // played first); the resources of the bank it replaces are released afterwards. False (and the
     // new references given back) when the manager refuses the bank.
     bool loadBank(uint32_t group, uint32_t slot, CSoundBankHeaderData* header, CSoundBankData* data);
-    bool unloadBank(uint32_t group, uint32_t slot);
+    // The library's answer (0 on success); a slot it refuses keeps its bank and references.
+    int32_t unloadBank(uint32_t group, uint32_t slot);
     void unloadAllBanks();
     // Unloads every bank, releases the manager and frees the allocation.
     void destroySelf() override;

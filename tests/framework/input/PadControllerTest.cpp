@@ -1,6 +1,8 @@
+#include <memory>
 #include <vector>
 
 #include "InputTestSupport.h"
+#include "SoundFrontEndScope.h"
 #include "ambrix/input/AXPadController.h"
 #include "ambrix/input/AXPadControllerNo.h"
 #include "ambrix/sound/SoundUtil.h"
@@ -10,8 +12,9 @@ using inputtest::InputLayerTest;
 
 namespace {
 
-// The cursor's sounds as the process-wide effect player holds them: buffers stay busy until they
-// are stopped, so the busy buffers in index order are the sounds played so far.
+// The cursor's sounds as the process-wide effect player holds them: with the device never stepped
+// buffers stay busy until they are stopped, so the busy buffers in index order are the sounds
+// played so far.
 struct PlayedSounds {
     ambrix::AXSoundEffectPool& pool = *SoundUtil::getSePlayer();
     std::vector<ambrix::SoundRequest> requests() const {
@@ -29,6 +32,8 @@ class PadControllerTest : public InputLayerTest {
 protected:
     void SetUp() override {
         InputLayerTest::SetUp();
+        m_sound = std::make_unique<testsupport::SoundFrontEndScope>();
+        ASSERT_TRUE(m_sound->ok);
         m_sounds.pool.reset();
         AXPadController::setPadControllerSound(0, 256);
         AXPadController::setPadControllerSound(1, 257);
@@ -37,7 +42,7 @@ protected:
         start();
     }
     void TearDown() override {
-        m_sounds.pool.reset();
+        m_sound.reset();
         InputLayerTest::TearDown();
     }
     // One frame with `code` held (0: nothing held): input update, then the controller's.
@@ -50,6 +55,7 @@ protected:
         return controller.update(dt);
     }
 
+    std::unique_ptr<testsupport::SoundFrontEndScope> m_sound;
     PlayedSounds m_sounds;
 };
 

@@ -100,10 +100,10 @@ TEST(PostEffectObject, ProgressFinishesAfterTheDurationAndUnlimitedNeverDoes) {
 TEST_F(PostEffectPasses, PackagesAreFoundByNameAndGiveTheirParameters) {
     ASSERT_NE(m_manager.getBaseEffect(), nullptr);
     EXPECT_EQ(m_manager.getBaseEffect()->getPackage(), m_base);
-    EXPECT_EQ(findPostEffectInPack("blur.vps"), m_blur);
-    EXPECT_EQ(findPostEffectInPack("glow.vps"), m_glow);
-    EXPECT_EQ(findPostEffectInPack("missing.vps"), nullptr);
-    EXPECT_EQ(findPostEffectInPack(nullptr), nullptr);
+    EXPECT_EQ(findPostEffect("blur.vps"), m_blur);
+    EXPECT_EQ(findPostEffect("glow.vps"), m_glow);
+    EXPECT_EQ(findPostEffect("missing.vps"), nullptr);
+    EXPECT_EQ(findPostEffect(nullptr), nullptr);
 
     AXPostEffectObject& base = *m_manager.getBaseEffect();
     const float gain[] = {0.5f, 1.5f, 9.0f};

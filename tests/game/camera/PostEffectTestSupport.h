@@ -61,7 +61,7 @@ public:
         const vxgl::CPostEffectParamContainer* container = ambrix::findPostEffectParametersInPack(file.c_str());
         return container != nullptr ? container->getTextureAt(container->getParameterIndex(name)) : nullptr;
     }
-    vxgl::CPostEffect* effect(const std::string& file) const { return ambrix::findPostEffectInPack(file.c_str()); }
+    vxgl::CPostEffect* effect(const std::string& file) const { return ambrix::findPostEffect(file.c_str()); }
 
     PostEffectRuntime runtime;
     testsupport::TestTexture target0{64, 64}, target1{64, 64}, target2{64, 64}, depth{64, 64};

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "InputTestSupport.h"
+#include "SoundFrontEndScope.h"
 #include "ambrix/sound/SoundUtil.h"
 
 namespace {
@@ -20,15 +22,18 @@ class RFSTPadConStrIDTest : public inputtest::InputLayerTest {
 protected:
     void SetUp() override {
         InputLayerTest::SetUp();
+        m_sound = std::make_unique<testsupport::SoundFrontEndScope>();
+        ASSERT_TRUE(m_sound->ok);
         pool().reset();
         for (int kind = 0; kind < AXPadController::kSoundKindCount; ++kind)
             AXPadController::setPadControllerSound(kind, 256 + kind);
         start();
     }
     void TearDown() override {
-        pool().reset();
+        m_sound.reset();
         InputLayerTest::TearDown();
     }
+    std::unique_ptr<testsupport::SoundFrontEndScope> m_sound;
     static ambrix::AXSoundEffectPool& pool() { return *SoundUtil::getSePlayer(); }
     static int32_t soundsPlayed() {
         int32_t busy = 0;

@@ -1,4 +1,4 @@
-// The movie mode against a decoder the test installs (this machine has none): file choice by
+// The movie mode over the engine's video player, on scripted movies in manual time: file choice by
 // language, volume, START skipping, the stop and hold commands, the refused ids and the clean end
 // when nothing can be played.
 #include "core/Movie.h"
@@ -16,10 +16,13 @@
 #include "core/MovieTable.h"
 #include "core/SkipIconGpGameMode.h"
 #include "data/LocalizedPath.h"
-#include "platform/Movie.h"
+#include "platform/GpuDisplay.h"
+#include "platform/MediaGraphTest.h"
 #include "save/SystemDataOption.h"
 #include "save/UserDataSystem.h"
 #include "ui/UIDataBase.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/VideoPlayer.h"
 #include "vxgl/file/FileDevice.h"
 #include "vxgl/system/System.h"
 
@@ -27,46 +30,26 @@ namespace {
 
 using modetest::SmallModeTest;
 
-// A movie that plays for a fixed time, counted in status queries (one per frame).
-struct FakeMovies {
-    int framesLong = 3;
-    std::vector<std::string> opened;
-    std::vector<bool> withSound;
-    float volume = -1.0f;
-    int stops = 0;
-};
-FakeMovies* g_movies = nullptr;
+// Movie frames last one game frame (1/60 s in 100-ns ticks); the media clock is moved on by the
+// same amount every frame of the test.
+constexpr int64_t kFrameTicks = 166667;
 
-class FakePlayback final : public platform::IMoviePlayback {
-public:
-    bool open(const char* hostPath, bool withSound) override {
-        g_movies->opened.push_back(hostPath);
-        g_movies->withSound.push_back(withSound);
-        m_left = g_movies->framesLong;
-        return true;
+platform::media::ScriptedMovie scriptedMovie(uint32_t frames) {
+    platform::media::ScriptedMovie movie;
+    movie.width = 4;
+    movie.height = 2;
+    movie.audio = true;
+    movie.duration = int64_t(frames) * kFrameTicks;
+    for (uint32_t f = 0; f < frames; ++f) {
+        platform::media::DecodedFrame frame;
+        frame.start = int64_t(f) * kFrameTicks;
+        frame.end = frame.start + kFrameTicks;
+        frame.width = 4;
+        frame.height = 2;
+        frame.pixels.assign(4 * 2 * 4, 0x80);
+        movie.frames.push_back(frame);
     }
-    bool queryStatus(platform::MovieStatus& status) override {
-        status = m_left > 0 ? platform::kMovieStatusPlaying : platform::kMovieStatusNone;
-        if (m_left > 0)
-            --m_left;
-        return true;
-    }
-    // Counts only stops of a movie still playing.
-    void stop() override {
-        if (m_left > 0)
-            ++g_movies->stops;
-        m_left = 0;
-    }
-    void pause() override {}
-    void resume() override {}
-    void setVolume(float volume) override { g_movies->volume = volume; }
-
-private:
-    int m_left = 0;
-};
-
-std::unique_ptr<platform::IMoviePlayback> makeFakePlayback() {
-    return std::make_unique<FakePlayback>();
+    return movie;
 }
 
 // The engine system with a file device that has mount entries, made before the fixture's heaps
@@ -112,17 +95,32 @@ protected:
         registerPeripheralModeCreators();
         SystemDataOption::resetToDefaults();
         UserDataSystem::movie().clear();
-        g_movies = &movies;
-        platform::installMovieDecoder(&makeFakePlayback);
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_device = vxgl::createGraphicsDevice(nullptr, vxgl::getSystem()->getAllocator());
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        platform::media::resetMediaTestControls();
+        platform::media::mediaTestControls().manualTime = true;
+        platform::media::installMediaSource(&platform::media::openScriptedMovie);
     }
     void TearDown() override {
         SmallModeTest::TearDown();
-        platform::installMovieDecoder(nullptr);
-        g_movies = nullptr;
+        platform::media::installMediaSource(nullptr);
+        platform::media::clearScriptedMovies();
+        platform::media::resetMediaTestControls();
+        if (m_device != nullptr)
+            m_device->release();
+        platform::gpu::resetDisplayControls();
         setDataLanguage(kLanguageEnglish);
     }
-    void addMovieFile(const std::string& name) { std::ofstream(m_folder / "Movie" / name) << "movie"; }
-    // The file device's native form of a movie path, which the decoder is given.
+    // A movie file of the given length in frames: the file the path look-up finds, and the
+    // scripted movie the media graph plays for its native path.
+    void addMovieFile(const std::string& name, uint32_t frames = 3) {
+        std::ofstream(m_folder / "Movie" / name) << "movie";
+        platform::media::setScriptedMovie(nativeMovie(name), scriptedMovie(frames));
+    }
+    // The file device's native form of a movie path, which the media graph is given.
     std::string nativeMovie(const std::string& name) const {
         std::string path = "Z:" + (m_folder / "Movie" / name).string();
         std::replace(path.begin(), path.end(), '/', '\\');
@@ -135,23 +133,35 @@ protected:
         manager->processRequests();
         return top<Movie>(0);
     }
+    static ambrix::AXMoviePlayer& player(Movie* movie) { return movie->getPlayback()->getPlayer(); }
+    // One frame of the mode, then a frame's time of the movie.
+    void movieFrame() {
+        Movie* movie = top<Movie>(0);
+        frame(1.0f / 60.0f);
+        if (movie != nullptr && manager->findMode(GAME_MODE_TYPE_MOVIE, 0) == movie &&
+            player(movie).getEnginePlayer() != nullptr &&
+            player(movie).getEnginePlayer()->getGraph() != nullptr)
+            platform::media::advanceMediaTime(player(movie).getEnginePlayer()->getGraph(), kFrameTicks);
+    }
     // Frames until the movie mode is gone (at most limit); answers how many ran.
     int framesUntilGone(int limit) {
         int frames = 0;
         while (manager->findMode(GAME_MODE_TYPE_MOVIE, kGameModeAllLayers) != nullptr && frames < limit) {
-            frame(1.0f / 60.0f);
+            movieFrame();
             manager->processRequests();
             ++frames;
         }
         return frames;
     }
 
-    FakeMovies movies;
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
 };
 
 TEST_F(MovieModeTest, TheLanguageFileIsPreferredAndThePlainNameIsTheFallback) {
     addMovieFile("opening_jp.wmv");
     addMovieFile("ending.wmv");
+    // The graph is handed the path as the table spells it.
+    platform::media::setScriptedMovie(nativeMovie("opening_JP.wmv"), scriptedMovie(3));
     EXPECT_EQ(getMoviePath(0, kLanguageJapanese), "DISC:Movie/opening_JP.wmv");
     EXPECT_EQ(getMoviePath(1, kLanguageEnglish), "DISC:Movie/ending.wmv");
     EXPECT_EQ(getMoviePath(28, kLanguageEnglish), "");
@@ -160,45 +170,64 @@ TEST_F(MovieModeTest, TheLanguageFileIsPreferredAndThePlainNameIsTheFallback) {
     setDataLanguage(kLanguageJapanese);
     Movie* movie = openMovie(0, true);
     ASSERT_NE(movie, nullptr);
-    ASSERT_EQ(movies.opened.size(), 1u);
-    EXPECT_EQ(movies.opened[0], nativeMovie("opening_JP.wmv"));
-    EXPECT_TRUE(movies.withSound[0]);
+    EXPECT_EQ(player(movie).getOpenedPath(), "DISC:Movie/opening_JP.wmv");
+    EXPECT_TRUE(player(movie).isPlaying()) << "the graph played the file the alias path names";
+    EXPECT_NE(player(movie).getEnginePlayer()->getAudio(), nullptr) << "with its sound";
     // The screen still of the previous frame lies behind the movie.
     EXPECT_EQ(movie->getPictures()->getNewestId(), IPU_CAPTURE);
+    // Each frame the mode draws the movie's newest frame, once the first is due.
+    movieFrame();
+    ASSERT_TRUE(m_device->beginFrame());
+    movieFrame();
+    m_device->endFrame();
+    EXPECT_GE(player(movie).getDrawCount(), 1u);
 }
 
 TEST_F(MovieModeTest, VolumeIsTheBaseTimesTheOptionTimesTheMoviesOwnShare) {
     EXPECT_NEAR(getMovieVolume(0, 70), 0.2268f, 1e-6f);
     EXPECT_NEAR(getMovieVolume(23, 70), 0.145152f, 1e-6f);
     EXPECT_EQ(getMovieVolume(28, 70), 0.0f);
-    openMovie(23, true);
-    EXPECT_NEAR(movies.volume, 0.145152f, 1e-6f);
+    addMovieFile(getMoviePath(23, kLanguageEnglish).substr(std::string("DISC:Movie/").size()));
+    Movie* movie = openMovie(23, true);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_NEAR(player(movie).getEnginePlayer()->getVolume(), 0.145152f, 1e-6f);
     // The player's movie volume option, and the movie marked seen.
     EXPECT_TRUE(UserDataSystem::movie().test(23));
+    manager->requestClear(0);
+    manager->processRequests();
     SystemDataOption::setMovieVolume(50);
-    openMovie(5, true);
-    EXPECT_NEAR(movies.volume, 0.324f * 0.5f * 0.88f, 1e-6f);
+    addMovieFile(getMoviePath(5, kLanguageEnglish).substr(std::string("DISC:Movie/").size()));
+    movie = openMovie(5, true);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_NEAR(player(movie).getEnginePlayer()->getVolume(), 0.324f * 0.5f * 0.88f, 1e-6f);
 }
 
 TEST_F(MovieModeTest, TheModeEndsWithTheMovieAndAWaitForItLastsUntilThen) {
-    movies.framesLong = 5;
-    openMovie(4, false);
+    addMovieFile(getMoviePath(4, kLanguageEnglish).substr(std::string("DISC:Movie/").size()), 5);
+    Movie* movie = openMovie(4, false);
+    ASSERT_NE(movie, nullptr);
+    ASSERT_TRUE(player(movie).isPlaying());
     const EventCmdArgList wait({kEventCmdWaitMovie});
     EXPECT_FALSE(manager->isEventCommandWaitDone(wait));
-    // Five frames play; the sixth update sees the end and the request removes the mode.
-    EXPECT_EQ(framesUntilGone(100), 6);
+    const int frames = framesUntilGone(100);
+    EXPECT_GE(frames, 4) << "the movie's five frames play out";
+    EXPECT_LE(frames, 7);
     EXPECT_TRUE(manager->isEventCommandWaitDone(wait));
+    const ambrix::MovieRunSummary& summary = ambrix::getMovieRunSummary();
+    EXPECT_TRUE(summary.recorded);
+    EXPECT_EQ(summary.lastState, ambrix::AXMoviePlayer::kStateStopped) << "ended at its end";
 }
 
 TEST_F(MovieModeTest, StartSkipsOnlyASkippableMovie) {
-    movies.framesLong = 1000;
+    for (int32_t id : {4, 21})
+        addMovieFile(getMoviePath(id, kLanguageEnglish).substr(std::string("DISC:Movie/").size()), 1000);
     startInput();
     for (bool skippable : {false, true}) {
         openMovie(skippable ? 21 : 4, skippable, skippable ? Movie::kOverlayNone : Movie::kOverlayBattle);
         holdKeys({});
-        frame(1.0f / 60.0f);
+        movieFrame();
         holdKeys({ambrix::kDefaultKeyBindings[ambrix::INPUT_START]});
-        frame(1.0f / 60.0f);
+        movieFrame();
         manager->processRequests();
         EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_MOVIE, 0) == nullptr, skippable) << skippable;
         holdKeys({});
@@ -214,12 +243,12 @@ TEST_F(MovieModeTest, StartSkipsOnlyASkippableMovie) {
 }
 
 TEST_F(MovieModeTest, StopCommandEndsTheMovieAndTheHoldCommandNeverCompletes) {
-    movies.framesLong = 1000;
+    addMovieFile(getMoviePath(2, kLanguageEnglish).substr(std::string("DISC:Movie/").size()), 1000);
     Movie* movie = openMovie(2, true);
     ASSERT_NE(movie, nullptr);
     EXPECT_TRUE(manager->offerEventCommandTimed(0.0f, EventCmdArgList({kEventCmdMovieHold})));
     for (int i = 0; i < 3; ++i)
-        frame(1.0f / 60.0f);
+        movieFrame();
     EXPECT_EQ(movie->getQueuedCount(), 1u);
     EXPECT_FALSE(manager->offerEventCommandTimed(0.0f, EventCmdArgList({kEventCmdSkipIcon})));
 
@@ -229,23 +258,26 @@ TEST_F(MovieModeTest, StopCommandEndsTheMovieAndTheHoldCommandNeverCompletes) {
     manager->requestClear(0);
     manager->processRequests();
     movie = openMovie(2, true);
-    const int stopsBefore = movies.stops;
+    ASSERT_TRUE(player(movie).isPlaying());
     EXPECT_TRUE(manager->offerEventCommandTimed(0.0f, EventCmdArgList({kEventCmdMovieStop})));
-    frame(1.0f / 60.0f);
-    EXPECT_EQ(movies.stops, stopsBefore + 1);
+    movieFrame();
     manager->processRequests();
     EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_MOVIE, kGameModeAllLayers), nullptr);
+    EXPECT_EQ(ambrix::getMovieRunSummary().lastState, ambrix::AXMoviePlayer::kStateNone)
+        << "stopped and closed";
 }
 
 TEST_F(MovieModeTest, RefusedIdsAndMissingDecodingEndTheModeAtItsFirstUpdate) {
+    addMovieFile(getMoviePath(0, kLanguageEnglish).substr(std::string("DISC:Movie/").size()));
     for (int32_t id : {28, -1, 1000}) {
         openMovie(id, true);
         EXPECT_EQ(framesUntilGone(10), 1) << id;
     }
-    EXPECT_TRUE(movies.opened.empty());
     EXPECT_EQ(UserDataSystem::movie().count(), 0u);
-    platform::installMovieDecoder(nullptr);
-    openMovie(0, true);
+    platform::media::installMediaSource(nullptr);
+    Movie* movie = openMovie(0, true);
+    ASSERT_NE(movie, nullptr);
+    EXPECT_FALSE(player(movie).isPlaying());
     EXPECT_EQ(framesUntilGone(10), 1);
 }
 

@@ -1,6 +1,8 @@
 // Sound-effect requests by id against the framework's effect pool, and the sound start-up.
 #include "SoundRequestTestSupport.h"
 #include "ambrix/core/Framework.h"
+#include "vxgl/SoundBank.h"
+#include "vxsl/SoundCalls.h"
 
 using ambrix::AXSoundBuffer;
 
@@ -136,11 +138,18 @@ TEST_F(SeRequestTest, PlacedEffectsAnswerTheirBufferAndStopByTheirOwnEffect) {
 TEST_F(SeRequestTest, SetSeVolumeSetsTheFirstBufferOfThatEffect) {
     SoundUtil::playSe(5);
     SoundUtil::playSe(133);
+    auto volume = [&](int32_t buffer) {
+        S_SE_HANDLE_INFO info{};
+        EXPECT_EQ(vxslSeManagerGetHandleInfo(pool().getManager()->getManager(), pool().getBuffer(buffer)->getHandle(),
+                                             &info),
+                  0);
+        return info.volume;
+    };
     SoundUtil::setSeVolume(133, 0.3f);
-    EXPECT_FLOAT_EQ(pool().getBuffer(1)->getOutputVolume(), 0.3f);
-    EXPECT_FLOAT_EQ(pool().getBuffer(0)->getOutputVolume(), 0.1575f);
-    SoundUtil::setSeVolume(133, 2.0f); // refused by the device
-    EXPECT_FLOAT_EQ(pool().getBuffer(1)->getOutputVolume(), 0.3f);
+    EXPECT_FLOAT_EQ(volume(1), 0.3f);
+    EXPECT_FLOAT_EQ(volume(0), 0.1575f);
+    SoundUtil::setSeVolume(133, 2.0f); // refused by the library
+    EXPECT_FLOAT_EQ(volume(1), 0.3f);
 }
 
 TEST_F(SeStartUpTest, AFailedBankLeavesItsEffectsSilentInsteadOfPlayingFromBankZero) {

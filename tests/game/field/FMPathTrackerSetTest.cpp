@@ -124,7 +124,7 @@ TEST_F(FMPathTrackerSetTest, TheWalkerStepsItsCharacterAlongThePath) {
     ASSERT_NE(walker, nullptr);
 
     // Queued: not started yet, so a frame walks straight ahead along the facing (yaw 0: +z).
-    EXPECT_FALSE(walker->goTo(Vector3(550, 0, 150)));
+    EXPECT_FALSE(walker->setDestination(Vector3(550, 0, 150)));
     Vector3 position;
     bool ended = false;
     EXPECT_FALSE(walker->update(0.1f, position, ended));
@@ -132,8 +132,8 @@ TEST_F(FMPathTrackerSetTest, TheWalkerStepsItsCharacterAlongThePath) {
     EXPECT_FLOAT_EQ(position.getX(), 50.0f);
 
     set.update(0.01f);
-    ASSERT_TRUE(walker->isReady());
-    ASSERT_TRUE(walker->start());
+    ASSERT_TRUE(walker->isTracking());
+    ASSERT_TRUE(walker->restart());
     int frames = 0;
     bool walking = true;
     while (walking && frames < 200) {
@@ -141,7 +141,7 @@ TEST_F(FMPathTrackerSetTest, TheWalkerStepsItsCharacterAlongThePath) {
         npc.setPosition(position);
         ++frames;
     }
-    EXPECT_EQ(walker->getLastStep(), 2);
+    EXPECT_EQ(walker->getStatus(), 2);
     EXPECT_FALSE(ended) << "arrived";
     EXPECT_NEAR(position.getX(), 550.0f, 1e-3f);
     EXPECT_NEAR(position.getZ(), 150.0f, 1e-3f);
@@ -151,9 +151,69 @@ TEST_F(FMPathTrackerSetTest, TheWalkerStepsItsCharacterAlongThePath) {
     set.update(0.01f);
     EXPECT_EQ(set.getSlot(0), nullptr);
 
-    // Without a character there is nothing to walk.
+    // Without a character there is nothing to walk, and the outputs are left as they were.
     TrackingNormal lonely(&map, nullptr, false);
+    position = Vector3(7, 8, 9);
+    ended = true;
     EXPECT_FALSE(lonely.update(0.1f, position, ended));
+    EXPECT_FLOAT_EQ(position.getX(), 7.0f);
+    EXPECT_FLOAT_EQ(position.getZ(), 9.0f);
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(FMPathTrackerSetTest, WithoutAPathTheWalkerStepsStraightAlongItsFacing) {
+    set.bind(&map);
+    WalkingBrain brain;
+    FMICharacter npc(1, 1);
+    npc.setBrain(&brain);
+    npc.setPosition(Vector3(50, 5, 50));
+    TrackingBase* walker = set.add(0, &npc, true);
+    ASSERT_NE(walker, nullptr);
+    const struct {
+        float yawDegrees;
+        float dx, dz;
+    } cases[] = {{0.0f, 0.0f, 10.0f}, {90.0f, 10.0f, 0.0f}, {180.0f, 0.0f, -10.0f}, {-90.0f, -10.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.yawDegrees);
+        npc.setRotation(Vector3(0.0f, c.yawDegrees * 3.14159265f / 180.0f, 0.0f));
+        Vector3 position;
+        bool ended = true;
+        EXPECT_FALSE(walker->update(0.1f, position, ended)) << "speed 100 for 0.1 s";
+        EXPECT_NEAR(position.getX(), 50.0f + c.dx, 1e-3f);
+        EXPECT_FLOAT_EQ(position.getY(), 5.0f);
+        EXPECT_NEAR(position.getZ(), 50.0f + c.dz, 1e-3f);
+        EXPECT_TRUE(ended) << "not written";
+    }
+
+    // A destination off the map: no path, and the walker keeps stepping straight ahead.
+    npc.setRotation(Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(walker->setDestination(Vector3(5000, 0, 5000)));
+    set.update(0.01f);
+    EXPECT_FALSE(walker->restart());
+    Vector3 position;
+    bool ended = false;
+    EXPECT_FALSE(walker->update(0.1f, position, ended));
+    EXPECT_NEAR(position.getZ(), 60.0f, 1e-3f);
+    EXPECT_EQ(walker->getStatus(), -1) << "no tracking step ran";
+}
+
+TEST_F(FMPathTrackerSetTest, AWalkerWithoutAModelKeepsItsAgentRadius) {
+    set.bind(&map);
+    WalkingBrain brain;
+    FMICharacter npc(1, 1);
+    npc.setBrain(&brain);
+    npc.setPosition(Vector3(50, 0, 50));
+    TrackingBase* walker = set.add(0, &npc, true);
+    walker->getPathTracker().setRadius(30.0f);
+    walker->setDestination(Vector3(550, 0, 150));
+    set.update(0.01f);
+    ASSERT_TRUE(walker->restart());
+    Vector3 position;
+    bool ended = false;
+    EXPECT_TRUE(walker->update(0.1f, position, ended));
+    EXPECT_EQ(walker->getStatus(), 1) << "moving";
+    EXPECT_FLOAT_EQ(walker->getPathTracker().getRadius(), 30.0f);
+    EXPECT_GT(position.getX(), 50.0f);
 }
 
 TEST_F(FMPathTrackerSetTest, TheDemoMapsBindWithWalls) {

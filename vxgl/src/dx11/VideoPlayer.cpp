@@ -1,6 +1,8 @@
 // The video player over the media graph.
 #include "vxgl/dx11/VideoPlayer.h"
 
+#include "platform/Clock.h"
+
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/VMRAllocator.h"
 #include "vxgl/system/CriticalSection.h"
@@ -335,15 +337,23 @@ bool CDX11VideoPlayer::getStatus(int32_t* state, int64_t* position) {
     return true;
 }
 
-bool CDX11VideoPlayer::waitUntilSettled() {
+bool CDX11VideoPlayer::waitUntilSettled(uint32_t limitMs) {
     if (m_control == nullptr)
         return true;
+    int64_t frequency = 0;
+    int64_t start = 0;
+    const bool timed = platform::QueryPerformanceFrequency(&frequency) && frequency > 0 &&
+                       platform::QueryPerformanceCounter(&start);
     for (;;) {
         int32_t state = 0;
         const platform::HRESULT hr = m_control->GetState(0, &state);
         if (hr == platform::S_OK)
             return true;
         if (hr != platform::media::kStateIntermediate)
+            return false;
+        // A graph that never leaves its transition does not hold the caller for good.
+        int64_t now = 0;
+        if (timed && platform::QueryPerformanceCounter(&now) && (now - start) * 1000 >= int64_t(limitMs) * frequency)
             return false;
         platform::Sleep(0);
     }

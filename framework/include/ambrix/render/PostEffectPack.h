@@ -1,7 +1,8 @@
-// The loaded post-effect pack: its post effects by name, sorted byte-wise so a name is found by
-// bisection, each with the one parameter container the pack makes for it (the post-effect objects
-// of that name share it). The pack is a framework container of post-effect packages (one per
-// entry, named like "PostEffectBase.vps") loaded during the application's resource loading.
+// The loaded post-effect package: its post effects by index and by name, each with the one
+// parameter container the package makes for it (the post-effect objects of that name share it).
+// The package is a framework container of post-effect packages (one per entry, named like
+// "PostEffectBase.vps", standing in ascending byte order of their names, so a name is found by
+// bisection over the container's own order) loaded during the application's resource loading.
 // Game thread only.
 #pragma once
 
@@ -25,11 +26,13 @@ struct PostEffectPackEntry {
     vxgl::CPostEffectParamContainer* parameters = nullptr;
 };
 
-// Takes the pack's entries (sorted here; the post effects stay the caller's) and makes their
-// containers. An empty list unloads.
+// Takes entries the caller gathered (sorted here by name; the post effects stay the caller's) and
+// makes their containers. An empty list unloads.
 void setPostEffectPack(std::vector<PostEffectPackEntry> entries);
-// The post effect of that name, or null.
-vxgl::CPostEffect* findPostEffectInPack(const char* name);
+// The post effect of entry index, or null outside the entries or for an entry without one.
+vxgl::CPostEffect* getPostEffect(int32_t index);
+// The post effect of that name, found by bisection, or null.
+vxgl::CPostEffect* findPostEffect(const char* name);
 // The pack's container of that post effect, or null.
 vxgl::CPostEffectParamContainer* findPostEffectParametersInPack(const char* name);
 // What the loaded pack holds: its post effects with their techniques and passes, and the entries
@@ -44,10 +47,11 @@ PostEffectPackTotals getPostEffectPackTotals();
 // Whether the loaded pack has an entry of that name (its package may not have been readable).
 bool hasPostEffectPackEntry(const char* name);
 
-// Loads the pack container and waits until it settles; the entries replace the pack and the
-// handle replaces the one held. False when the container does not load.
-bool loadPostEffectPack(const char* path);
-// Empties the pack and releases the held container.
-void releasePostEffectPack();
+// Loads the package container and waits until it settles; its entries, in the container's order,
+// replace the package's, and the handle replaces (and releases) the one held. False when the
+// container does not load.
+bool loadPostEffectPackage(const char* path);
+// Empties the package and releases the held container.
+void releasePostEffectPackage();
 
 } // namespace ambrix

@@ -1,13 +1,17 @@
-// The framework's sound-effect player: 96 plain and 32 positioned effect buffers, 16 bank slots, a
-// master effect volume and the short list of effects started in the current frame (an effect that
-// already started this frame is not started again unless it asks to repeat or waits for a delay).
+// The framework's sound-effect player: 96 plain and 32 positioned effect buffers over the sound
+// library's sound-effect manager, 16 bank slots, a master effect volume and the short list of
+// effects started in the current frame (an effect that already started this frame is not started
+// again unless it asks to repeat or, for a plain effect, waits for a delay). The two streamed
+// effect channels (environment loops and stream effects) are forwarded to the stream player.
 //
-// This is the least form the game's sound requests need until the sound library's effect manager
-// is wired beneath it: a buffer that plays stays busy until it is stopped, and keeps the values it
-// would hand to the library (volume scaled by the master volume and the plain or positioned output
-// scale, pitch clamped, group 255 sent as 0), so callers and tests can see what plays where.
-// Effects are told apart by bank slot and cue together: equal cues of different banks neither
-// block nor stop each other.
+// A buffer holds one voice handle of the manager: it can hold a request back until its delay has
+// passed, stops with an optional fade, and gives its handle back once the library reports the
+// sound ended (at the next update). Effects are told apart by bank slot and cue together: equal
+// cues of different banks neither block nor stop each other.
+//
+// Threads: taking a buffer (playSe, play3DSe) and the per-frame update run under the pool's spin
+// lock, so effects may be started from any thread while the game thread steps the pool. The
+// other operations are the game thread's.
 #pragma once
 
 #include <cstdint>
@@ -15,13 +19,20 @@
 
 #include "vxgl/system/SpinLock.h"
 
+class CVxslSeManager;
+
+namespace vxgl {
+class CSoundDevice;
+class CSoundEffectManager;
+} // namespace vxgl
+
 namespace ambrix {
 
 // A plain effect request; the pool copies it into the buffer that plays it.
 struct SoundRequest {
-    uint8_t cue = 0;    // cue index within its bank
-    uint8_t bank = 0;   // bank slot 0..15
-    uint8_t group = 0;  // 255: none, sent as 0
+    uint8_t cue = 0;   // cue index within its bank
+    uint8_t bank = 0;  // bank slot 0..15
+    uint8_t group = 0; // 255: none, sent as 0
     float volume = 1.0f;
     float pitch = 0.0f; // octaves, clamped to -2..1 when sent
     float delay = 0.0f; // seconds; 0 starts at once
@@ -51,76 +62,91 @@ struct StreamSoundRecord {
 
 class AXSoundBuffer {
 public:
-    virtual ~AXSoundBuffer() = default;
     enum State : int32_t { kIdle = 1, kWaiting = 2, kPlaying = 3 };
     static constexpr float kOutputScale = 0.1575f;
+    // Note of the play record: the sound at its recorded pitch.
+    static constexpr uint8_t kRecordedNote = 60;
 
-    State getState() const { return m_state; }
+    AXSoundBuffer() = default;
+    virtual ~AXSoundBuffer() = default;
+    AXSoundBuffer(const AXSoundBuffer&) = delete;
+    AXSoundBuffer& operator=(const AXSoundBuffer&) = delete;
+
+    // Binds the manager (null unbinds), forgets the handle and resets the request.
+    void bind(vxgl::CSoundEffectManager* manager);
+    // Stops a voice still held, sends the request and keeps the new handle; false (the buffer
+    // stays idle) without a manager or when the library refuses.
+    bool play(const SoundRequest& request);
+    // Keeps the request to start once its delay has passed.
+    void queue(const SoundRequest& request);
+    // Resets the request and stops the voice: with a fade of fadeSeconds when above 0, else at
+    // once; the handle is given back to the library (which lets a fade run to its end).
+    virtual void stop(float fadeSeconds);
+    // Counts a waiting request's delay down and starts it once the delay has gone below 0 (a
+    // negative delay starts at once); gives back the handle of a sound that ended.
+    virtual void update(float dt);
+
+    // Idle: no voice, the voice ended, or no manager; waiting: a delayed request; playing: the
+    // library reports the voice active.
+    State getState() const;
     const SoundRequest& getRequest() const { return m_request; }
     uint8_t getCue() const { return m_request.cue; }
     uint8_t getBank() const { return m_request.bank; }
-    // The volume and pitch the buffer plays with (after scaling and clamping).
-    float getOutputVolume() const { return m_outputVolume; }
-    float getOutputPitch() const { return m_outputPitch; }
-    // The last fade the buffer was stopped with, in seconds.
-    float getLastStopFade() const { return m_lastStopFade; }
-    // Sets the output volume directly; a volume outside 0..1 is refused and nothing changes.
+    uint32_t getHandle() const { return m_handle; }
+    // Sets the voice's volume directly (no scaling); false without a voice or when the library
+    // refuses it (a volume outside 0..1).
     bool setVolume(float volume);
 
-    void play(const SoundRequest& request);
-    void queue(const SoundRequest& request);
-    virtual void stop(float fadeSeconds);
-    void update(float dt);
-
 protected:
-    virtual void start();
+    CVxslSeManager* library() const;
+    // Stops and gives back the voice without touching the request.
+    void releaseVoice(float fadeSeconds);
+    bool isPending() const { return m_pending; }
 
+    vxgl::CSoundEffectManager* m_manager = nullptr;
+    uint32_t m_handle = 0;
+    bool m_pending = false;
     SoundRequest m_request;
-    State m_state = kIdle;
-    float m_outputVolume = 0.0f;
-    float m_outputPitch = 0.0f;
-    float m_lastStopFade = 0.0f;
 };
 
 class AXSoundBuffer3D : public AXSoundBuffer {
 public:
     static constexpr float kOutputScale = 0.18f;
 
-    const SoundRequest3D& getRequest3D() const { return m_request3D; }
-    float getMinDistance() const { return m_minDistance; }
-    float getMaxDistance() const { return m_maxDistance; }
-
-    void play3D(const SoundRequest3D& request);
+    // As play, with the positioned record (distances sent smaller first).
+    bool play3D(const SoundRequest3D& request);
     void queue3D(const SoundRequest3D& request);
-    // Also resets the positioned request (position and second point zero, distances 1 and 0).
+    // Also resets the positioned request (position and velocity zero, distances 1 and 0) and
+    // ends a running fade.
     void stop(float fadeSeconds) override;
+    // The running fade first, then the delay and the freeing of an ended sound.
+    void update(float dt) override;
 
-    // Moves the request volume from `from` to `to` over seconds (the output volume follows),
-    // stepped by updateFade; a new play or a stop ends it.
-    void fadeIn(float from, float to, float seconds);
+    // Fades the voice's volume from 0 to targetVolume over seconds (ignored while a fade-in runs;
+    // ends a fade-out). A fade of no time jumps to the target at the next update.
+    void startFadeIn(float seconds, float targetVolume);
+    // Fades the voice's volume from startVolume to 0 over seconds and then stops it (ignored while
+    // a fade-out runs; ends a fade-in). A fade of no time stops at the next update.
+    void startFadeOut(float seconds, float startVolume);
     bool isFadingIn() const { return m_fadingIn; }
-    // Set by a stop with a fade: the sound is going away.
     bool isFadingOut() const { return m_fadingOut; }
-    void updateFade(float dt);
-    // The position the buffer takes over at its next update.
-    void setPosition(const float position[4]);
-    bool hasPendingPosition() const { return m_positionPending; }
+    float getFadeVolume() const { return m_fadeVolume; }
+    // Moves the voice (and the kept request) to position.
+    bool setPosition(const float position[4]);
 
-protected:
-    void start() override;
+    const SoundRequest3D& getRequest3D() const { return m_request3D; }
+    float getMinDistance() const;
+    float getMaxDistance() const;
 
 private:
+    void sendFadeVolume();
+
     SoundRequest3D m_request3D;
-    float m_minDistance = 0.0f;
-    float m_maxDistance = 0.0f;
     bool m_fadingIn = false;
     bool m_fadingOut = false;
-    bool m_positionPending = false;
-    float m_fadeFrom = 0.0f;
-    float m_fadeTo = 0.0f;
-    float m_fadeSeconds = 0.0f;
-    float m_fadeElapsed = 0.0f;
-    float m_pendingPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    float m_fadeVolume = 0.0f;
+    float m_fadeRemaining = 0.0f;
+    float m_fadeTarget = 0.0f;
 };
 
 class AXSoundEffectPool {
@@ -133,15 +159,32 @@ public:
     static constexpr int32_t kLoadOk = 0;
     static constexpr int32_t kLoadCannotOpen = 10;
     static constexpr int32_t kLoadRefused = 23;
+    // No bank slot was free.
+    static constexpr int32_t kLoadNoFreeSlot = 24;
+    // The library did not register the bank (no manager, or it refused the slot).
+    static constexpr int32_t kLoadNotRegistered = 25;
     // The fade of a stop by cue and of a positioned buffer's stop.
     static constexpr float kStopFadeSeconds = 1.0f;
+
+    AXSoundEffectPool() = default;
+    ~AXSoundEffectPool() = default;
+    AXSoundEffectPool(const AXSoundEffectPool&) = delete;
+    AXSoundEffectPool& operator=(const AXSoundEffectPool&) = delete;
 
     // The one pool of the process.
     static AXSoundEffectPool& getInstance();
 
-    // Stops every buffer, frees every bank slot and forgets this frame's effects.
+    // Creates the sound-effect manager on the device and binds every buffer to it; false when the
+    // manager cannot be made (the buffers then stay idle and nothing plays).
+    bool initialize(vxgl::CSoundDevice* device);
+    // Stops every buffer, unbinds it and releases the manager with its banks.
+    void finalize();
+    vxgl::CSoundEffectManager* getManager() const { return m_manager; }
+
+    // Stops every buffer, unregisters every bank, forgets this frame's effects and sets the master
+    // volume back to 1.
     void reset();
-    // Steps delayed buffers, then forgets this frame's effects.
+    // Steps the plain, then the positioned buffers, then forgets this frame's effects.
     void update(float dt);
 
     // The buffer index, or -1 when the effect already started this frame or every buffer is busy.
@@ -150,7 +193,7 @@ public:
     // Stops every busy plain buffer playing cue of bank with a one-second fade; a negative cue
     // stops every plain buffer.
     void stopSeByCue(int32_t cue, int32_t bank);
-    // Stops positioned buffer index; outside 0..31 stops all 32.
+    // Stops positioned buffer index with a one-second fade; outside 0..31 stops all 32.
     void stop3DSe(int32_t index);
     // Stops every busy positioned buffer playing cue of bank.
     void stop3DSeByCue(int32_t cue, int32_t bank);
@@ -167,14 +210,16 @@ public:
     void setMasterSeVolume(float volume) { m_masterVolume = volume; }
     float getMasterSeVolume() const { return m_masterVolume; }
 
-    // Opens the bank's header and data files (archives first, then the disk) and registers them
-    // in the first free bank slot, written to *slot. kLoadCannotOpen when a file cannot be opened,
-    // kLoadRefused for an empty file or one that is not a sound bank of its kind, or whose records
-    // do not fit its files; each of those says so in a line on standard error. With every slot
-    // taken answers kLoadOk and writes nothing.
+    // Opens the bank's header and data files (archives first, then the disk), has the device read
+    // them and registers them in the first free bank slot (group 0 of the manager), written to
+    // *slot. kLoadCannotOpen when a file cannot be opened, kLoadRefused for an empty file or one
+    // that is not a sound bank of its kind, or whose records do not fit its files (each of those
+    // says so in a line on standard error); kLoadNoFreeSlot with every slot taken and
+    // kLoadNotRegistered when the library does not take the bank: then nothing is written.
     int32_t loadBank(const char* headerPath, const char* dataPath, int32_t* slot);
-    // Frees a bank slot 0..15 and sets *slot to -1.
-    void releaseBank(int32_t* slot);
+    // Unregisters a bank slot 0..15: on success frees it and sets *slot to -1; otherwise keeps the
+    // slot and answers the library's code.
+    int32_t releaseBank(int32_t* slot);
     bool isBankLoaded(int32_t slot) const;
 
     // Environment loops play on stream channel 2, streamed effects on stream channel 3.
@@ -183,20 +228,35 @@ public:
     static constexpr int32_t kEnvironmentKind = 2;
     static constexpr int32_t kStreamSeKind = 3;
     static constexpr float kStreamSeStopFadeSeconds = 0.1f;
+    // Plays the record (nothing for an empty name); the fade-in goes in whole milliseconds, and
+    // only when above 0.
     void playEnvironmentSound(const StreamSoundRecord& record);
     void stopEnvironmentSound();
-    // Moves the environment channel's volume to volume times the channel's option volume.
+    void setEnvironmentSoundVolume(float volume);
+    // Moves the channel's volume to volume times the channel's option volume over seconds.
     void fadeEnvironmentSoundVolume(float volume, float seconds);
+    // The player's environment-sound option (0..1), kept by the channel.
+    void setEnvironmentSoundOptionVolume(float volume);
     void playStreamSe(const StreamSoundRecord& record);
+    // Stops with a 0.1 s fade.
     void stopStreamSe();
+    // Only while the channel plays.
+    void setStreamSeVolume(float volume);
+    void fadeStreamSeVolume(float volume, float seconds);
+    void setStreamSeOptionVolume(float volume);
     // Clamped to -2..1, applied to both channels.
     void setStreamPitch(float pitch);
 
 private:
     static void playStream(const StreamSoundRecord& record, int32_t channel, int32_t kind);
+    static void fadeStreamVolume(int32_t channel, float volume, float seconds);
+    static void setStreamOptionVolume(int32_t channel, float volume);
     bool startedThisFrame(uint32_t key) const;
     void remember(uint32_t key);
+    void bindBuffers(vxgl::CSoundEffectManager* manager);
 
+    vxgl::CSoundDevice* m_device = nullptr;
+    vxgl::CSoundEffectManager* m_manager = nullptr;
     AXSoundBuffer m_buffers[kBufferCount];
     AXSoundBuffer3D m_buffers3D[kBuffer3DCount];
     float m_masterVolume = 1.0f;

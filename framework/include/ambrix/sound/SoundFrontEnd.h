@@ -10,6 +10,10 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/SoundDevice.h"
 
+namespace vxgl {
+class IVideoSoundDevice;
+}
+
 namespace ambrix {
 
 // Listener update flags: which parts of the record the device takes.
@@ -64,6 +68,10 @@ int32_t setMasterEffect(float* v6, float v1, float v2, float v3, float v4, float
 void getEqualizerBand(float* a, float* b, float* c, int32_t* kind);
 void setEqualizerBand(float a, float b, float c, int32_t kind);
 bool isInListenerRange(float x, float y, float z);
+
+// The movie player's connection to sound device 0: whether it plays on the default output and the
+// details of the output it chose (a failure while no device exists).
+vxgl::IVideoSoundDevice* getMovieSoundOutput();
 
 // Process-wide state, for the players' users and for tests.
 vxgl::CSoundDevice* getSoundDevice();

@@ -19,7 +19,7 @@ public:
     void animate() { m_pPlayer->animate(); }
     bool isPlaying() const { return m_pPlayer->isPlaying(); }
     void stop() { m_pPlayer->stop(); }
-    bool draw() { return m_pPlayer->draw(); }
+    bool render() { return m_pPlayer->render(); }
     // Pauses a playing movie; resumes a paused one.
     void pause();
     void resume();

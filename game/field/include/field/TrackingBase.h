@@ -20,28 +20,30 @@ public:
     TrackingBase(const TrackingBase&) = delete;
     TrackingBase& operator=(const TrackingBase&) = delete;
 
-    // One frame of walking: the position to place the character at, and whether the walk ended
-    // without arriving. The base does nothing and answers false.
+    // One frame of walking: the position to place the character at, and at the end of a walk
+    // whether its last step found no way on (the tracker's status 0). The base does nothing and
+    // answers false.
     virtual bool update(float dt, Vector3& position, bool& outFlag);
 
-    // Starts the tracker's path (obstacle-aware as made, without height following).
-    bool start();
-    // Asks for a path from the character's position to target on floor 0 (queued), then starts it
-    // when the request was accepted.
-    bool goTo(const Vector3& target);
+    // Starts the tracker's current path again (obstacle-aware as made, without height following).
+    bool restart();
+    // Asks for a path from the character's position to destination on floor 0 (queued), sets the
+    // look-ahead and starts the path when the request was accepted; true only when both succeed.
+    bool setDestination(const Vector3& destination);
     // A finished request with a path.
-    bool isReady() const;
+    bool isTracking() const;
 
     ambrix::AXPathTracker& getPathTracker() { return m_pathTracker; }
     const ambrix::AXPathTracker& getPathTracker() const { return m_pathTracker; }
     FMICharacter* getCharacter() const { return m_character; }
-    int32_t getLastStep() const { return m_lastStep; }
+    // The last tracking step's status (-1 before the first).
+    int32_t getStatus() const { return m_status; }
 
 protected:
-    static constexpr int32_t kSmoothingPasses = 10;
+    static constexpr int32_t kLookAhead = 10;
 
     ambrix::AXPathTracker m_pathTracker;
     FMICharacter* m_character;
-    int32_t m_lastStep = -1;
+    int32_t m_status = -1;
     bool m_obstacleAware;
 };

@@ -36,7 +36,7 @@ void FMBrainNpc::setScreenTest(ScreenTest test) { g_npcScreenTest = test != null
 FMBrainNpc::FMBrainNpc(FMICharacter& owner) : FMBrainBase(&owner), m_owner(owner) { owner.setCollisionEnabled(true); }
 
 bool FMBrainNpc::isPathFinished() const {
-    return m_tracker == nullptr || m_tracker->getLastStep() == vxgl::PATH_STEP_ARRIVED;
+    return m_tracker == nullptr || m_tracker->getStatus() == vxgl::PATH_STEP_ARRIVED;
 }
 
 FMBrainNpc::~FMBrainNpc() { release(); }
@@ -81,7 +81,7 @@ void FMBrainNpc::bind(const Vector3& position, const Vector3& rotation, const Ve
         const FMWorld* world = FMWorld::getInstance();
         if (FMPathTrackerSet* trackers = world != nullptr ? world->getPathTrackers() : nullptr)
             if ((m_tracker = trackers->add(0, &m_owner, false)) != nullptr)
-                m_tracker->start();
+                m_tracker->restart();
     }
     m_alwaysMove = m_people != nullptr && m_people->alwaysMove;
     m_needMove = m_needMove || m_alwaysMove;
@@ -181,7 +181,7 @@ void FMBrainNpc::scriptAndRouteStep(float dt) {
         if (getTimer() > 0.0f)
             return;
         // A route that cannot be found now is asked for again after a pause.
-        m_routeActive = m_tracker->goTo(m_objective);
+        m_routeActive = m_tracker->setDestination(m_objective);
         setTimer(m_routeActive ? kRouteWait : kRouteRetry);
         if (!m_routeActive)
             return;
@@ -189,7 +189,7 @@ void FMBrainNpc::scriptAndRouteStep(float dt) {
     Vector3 to = from;
     bool endedShort = false;
     m_routeActive = m_tracker->update(dt, to, endedShort);
-    if (m_tracker->getLastStep() == vxgl::PATH_STEP_ARRIVED)
+    if (m_tracker->getStatus() == vxgl::PATH_STEP_ARRIVED)
         m_needMove = false;
     setMoveDelta(to - from);
     setPosition(to);

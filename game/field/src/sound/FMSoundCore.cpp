@@ -179,7 +179,7 @@ void FMSoundCore::updatePointSounds() {
                 soundCoreRequest(point.seNumber, point.volume, offset, point.maxDistance, point.minDistance).play();
             if (handle != -1) {
                 m_pointSoundHandles.push_back({handle, index});
-                SoundUtil::getSePlayer()->get3DBuffer(handle)->fadeIn(0.0f, point.volume, kPointFadeInSeconds);
+                SoundUtil::getSePlayer()->get3DBuffer(handle)->startFadeIn(kPointFadeInSeconds, point.volume);
             }
             continue;
         }

@@ -36,13 +36,13 @@ bool managerTestQuit() { return g_managerTestQuitting; }
 
 // Whether the pack's post effect has rendered its technique 0 since it was loaded.
 bool managerTestRan(const char* package) {
-    const vxgl::CPostEffect* effect = ambrix::findPostEffectInPack(package);
+    const vxgl::CPostEffect* effect = ambrix::findPostEffect(package);
     return effect != nullptr && effect->getCurrentTechnique() == 0;
 }
 
 // The scene input the post effect last rendered with.
 const vxgl::CDX11Texture* managerTestSource(const char* package) {
-    const vxgl::CPostEffect* effect = ambrix::findPostEffectInPack(package);
+    const vxgl::CPostEffect* effect = ambrix::findPostEffect(package);
     return effect != nullptr ? effect->getTextureList()->findTextureBySemantic("INPUT_SCENE") : nullptr;
 }
 

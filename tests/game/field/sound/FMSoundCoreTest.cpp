@@ -11,6 +11,7 @@
 
 #include "FieldSoundTables.h"
 #include "MountedRootSupport.h"
+#include "SoundFrontEndScope.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "data/SoundUtil.h"
@@ -28,6 +29,8 @@ class FMSoundCoreTest : public testsupport::MountedRootTest {
 protected:
     void SetUp() override {
         MountedRootTest::SetUp();
+        m_sound = std::make_unique<testsupport::SoundFrontEndScope>();
+        ASSERT_TRUE(m_sound->ok);
         SoundUtil::getSePlayer()->reset();
         SoundUtil::computeSeRunTable();
         for (int32_t kind = 0; kind < 3; ++kind)
@@ -48,7 +51,7 @@ protected:
         stage.setField(nullptr);
         for (int32_t kind = 0; kind < 3; ++kind)
             SoundUtil::setSeBankSlot(kind, -1);
-        SoundUtil::getSePlayer()->reset();
+        m_sound.reset();
         MountedRootTest::TearDown();
     }
     FolderTableSink& sink() {
@@ -79,6 +82,7 @@ protected:
     std::vector<std::string> bankTags;
     int32_t map = -1;
     std::unique_ptr<FolderTableSink> m_sink;
+    std::unique_ptr<testsupport::SoundFrontEndScope> m_sound;
 };
 
 TEST_F(FMSoundCoreTest, APointSoundFadesInKeepsPlayingAndRestartsTheFrameAfterItEnds) {
@@ -111,10 +115,10 @@ TEST_F(FMSoundCoreTest, AFadingOutPointSoundGetsANewInstanceAtOnce) {
     core.setMap(map);
     frame();
     ASSERT_EQ(core.getPointSoundHandles().size(), 1u);
-    buffer(core.getPointSoundHandles()[0].handle)->stop(1.0f);
+    buffer(core.getPointSoundHandles()[0].handle)->startFadeOut(1.0f, 1.0f);
     frame();
     ASSERT_EQ(core.getPointSoundHandles().size(), 2u);
-    EXPECT_EQ(SoundUtil::count3dSeInUse(), 1);
+    EXPECT_EQ(SoundUtil::count3dSeInUse(), 2) << "the old one plays on while it fades";
 }
 
 TEST_F(FMSoundCoreTest, PlainAndObjectBoundPointSounds) {
@@ -195,10 +199,12 @@ TEST_F(FMSoundCoreTest, LineGroupsPlayUpToTheFirstMissingNumber) {
     const ambrix::AXSoundBuffer3D* second = buffer(core.getLineSoundHandles()[1].handle);
     EXPECT_FLOAT_EQ(second->getRequest3D().position[0], 200.0f);
     EXPECT_FLOAT_EQ(second->getRequest3D().position[2], 0.0f);
-    // Playing sounds are moved (at the buffer's next update), not started again.
+    // Playing sounds are moved, not started again.
+    const int32_t first = core.getLineSoundHandles()[0].handle;
     core.update(1.0f / 60.0f);
-    EXPECT_EQ(core.getLineSoundHandles().size(), 2u);
-    EXPECT_TRUE(buffer(core.getLineSoundHandles()[0].handle)->hasPendingPosition());
+    ASSERT_EQ(core.getLineSoundHandles().size(), 2u);
+    EXPECT_EQ(core.getLineSoundHandles()[0].handle, first);
+    EXPECT_EQ(SoundUtil::count3dSeInUse(), 2);
 }
 
 TEST(FMSoundCoreLineTest, LinePositionUsesAtMostTenSegments) {

@@ -58,7 +58,10 @@ public:
     bool getState(int32_t* state);
     // Position in microseconds from the newest frame handed out.
     bool getStatus(int32_t* state, int64_t* position);
-    bool waitUntilSettled();
+    // Waits while the graph reports a transition, yielding between polls; false when the graph
+    // fails or is still in its transition after limitMs.
+    static constexpr uint32_t kSettleLimitMs = 5000;
+    bool waitUntilSettled(uint32_t limitMs = kSettleLimitMs);
     // The newest frame while playing, pausing or paused; null otherwise.
     const S_TEXTURE_DATA* getFrame();
     bool setVolume(float volume);
