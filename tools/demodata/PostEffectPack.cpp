@@ -1,6 +1,7 @@
 // The post-effect pack of the demo set: a block-compressed framework container of post-effect
 // packages under RES:PostEffect/: the base package that presents every frame (one technique
-// copying the scene through the default functor) and a colour-correction package.
+// copying the scene through the default functor), a colour-correction package and a lens package
+// (depth-of-field merge, star and multi-level blur on the built-in functors).
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ void writePostEffectPack(DemoDataSet& set) {
     const std::vector<nerithcontainer::Section> sections = {
         {"PostEffectBase.vps", posteffectfile::writePackage(posteffectfile::basePackage())},
         {"PostEffectColorCorrection.vps", posteffectfile::writePackage(posteffectfile::colorCorrectionPackage())},
+        {"PostEffectLens.vps", posteffectfile::writePackage(posteffectfile::lensPackage())},
     };
     std::vector<uint8_t> image;
     std::string error;
