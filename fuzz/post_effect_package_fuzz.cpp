@@ -69,6 +69,8 @@ void walkPackage(const vxgl::CPostEffectShader& package) {
             touch(package.getFunctorArguments(t, p), vxgl::kPostEffectFunctorArgumentBytes);
             touch(package.getPassFunctorRecord(t, p), sizeof(vxgl::S_PE_FUNCTOR));
             touch(package.getPassState(uint32_t(global)), sizeof(vxgl::S_PE_PASS_STATE));
+            g_postEffectFuzzSink = g_postEffectFuzzSink + uint32_t(package.getTargetKey(int32_t(t), int32_t(p))) +
+                                   uint32_t(package.getSamplerTextureIndex(0, int32_t(t), int32_t(p)));
             const vxgl::S_PE_PASS_BINDING* binding = package.getPassBinding(uint32_t(global));
             for (uint32_t i = 0; i < binding->parameterCount; ++i)
                 touchName(package.getString(package.getParameter(binding->parameters[i].parameter)->name));

@@ -34,6 +34,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ambrix/render/FrameworkPostEffects.h"
 #include "ambrix/core/DX11GraphicsDevice.h"
 #include "ambrix/layout/AXMoviePlayer.h"
 #include "ambrix/memory/Memory.h"
@@ -999,6 +1000,9 @@ void printRun(const LimitedRunApp& app) {
     if (const PostEffectRunSummary& postEffects = PostEffectManager::getLastRunSummary(); postEffects.recorded)
         std::printf("nerith: post effects: %s; %d frames through the scene pass; %d effects listed at the end\n",
                     postEffects.enabled ? "enabled" : "disabled", postEffects.sceneFrames, postEffects.listed);
+    if (const ambrix::PostEffectSetupSummary& setup = ambrix::getPostEffectSetupSummary(); setup.recorded)
+        std::printf("nerith: post-effect set-up: %d functor creators; %d scene targets %dx%d\n", setup.functorCreators,
+                    setup.sceneTargets, setup.width, setup.height);
     if (const PostEffectPackageSummary& packages = getPostEffectPackageSummary(); packages.recorded)
         std::printf("nerith: post-effect packages: %d loaded (%d techniques, %d passes, %d functor creators), "
                     "%d refused\n",

@@ -194,8 +194,8 @@ void copyVolumeRegion(Texture3D& destination, uint32_t destinationMip, uint32_t 
     const uint32_t bytes = formatBytes(format);
     const size_t rowBytes = size_t(region.right - region.left + unit - 1) / unit * bytes;
     const uint32_t rows = (region.bottom - region.top + unit - 1) / unit;
-    std::vector<uint8_t>& to = destination.bytes(destinationMip);
-    const std::vector<uint8_t>& from = source.bytes(sourceMip);
+    DeviceBytes& to = destination.bytes(destinationMip);
+    const DeviceBytes& from = source.bytes(sourceMip);
     for (uint32_t slice = 0; slice < region.back - region.front; ++slice)
         for (uint32_t row = 0; row < rows; ++row)
             std::memmove(to.data() + size_t(z + slice) * destination.depthPitch(destinationMip) +
@@ -209,7 +209,7 @@ void copyVolumeRegion(Texture3D& destination, uint32_t destinationMip, uint32_t 
 // Repeats one texel over every whole texel of a subresource (a tail shorter than a texel is left
 // as it is): the texel is written once, then the filled part is copied onto the rest, doubling each
 // time, so a full-screen clear costs a few large copies rather than one call per texel.
-void fillTexels(std::vector<uint8_t>& bytes, const void* texel, size_t size) {
+void fillTexels(DeviceBytes& bytes, const void* texel, size_t size) {
     const size_t total = size == 0 ? 0 : bytes.size() / size * size;
     if (total == 0)
         return;
@@ -610,7 +610,7 @@ Result DeviceContext::Map(Resource* resource, uint32_t subresource, uint32_t typ
         if (type == kMapWriteDiscard && std::find(m_discardedInList.begin(), m_discardedInList.end(),
                                                   resource->id()) == m_discardedInList.end())
             m_discardedInList.push_back(resource->id());
-        std::vector<uint8_t>& shadow = m_listShadows[{resource->id(), subresource}];
+        DeviceBytes& shadow = m_listShadows[{resource->id(), subresource}];
         if (type == kMapWriteDiscard || shadow.empty())
             shadow.assign(resource->bytes(subresource).size(), uint8_t(0));
         mapped->pData = shadow.data();
@@ -618,7 +618,7 @@ Result DeviceContext::Map(Resource* resource, uint32_t subresource, uint32_t typ
         mapped->DepthPitch = resource->depthPitch(subresource);
         return kOk;
     }
-    std::vector<uint8_t>& bytes = resource->bytes(subresource);
+    DeviceBytes& bytes = resource->bytes(subresource);
     mapped->pData = bytes.data();
     mapped->RowPitch = resource->rowPitch(subresource);
     mapped->DepthPitch = resource->depthPitch(subresource);
@@ -696,8 +696,8 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
         });
         return;
     }
-    std::vector<uint8_t>& to = destination->bytes(destinationSubresource);
-    const std::vector<uint8_t>& from = source->bytes(sourceSubresource);
+    DeviceBytes& to = destination->bytes(destinationSubresource);
+    const DeviceBytes& from = source->bytes(sourceSubresource);
     if (source->isBuffer()) {
         const uint64_t left = box ? box->left : 0;
         const uint64_t right = box ? box->right : from.size();
@@ -754,7 +754,7 @@ void DeviceContext::UpdateSubresource(Resource* destination, uint32_t subresourc
         m_device->internals().invalid("UpdateSubresource: needs a default-usage resource and whole subresources");
         return;
     }
-    std::vector<uint8_t> copy(destination->bytes(subresource).size());
+    DeviceBytes copy(destination->bytes(subresource).size());
     const uint32_t pitch = destination->rowPitch(subresource);
     const uint32_t rows = destination->rowCount(subresource);
     for (uint32_t slice = 0; slice < destination->depthCount(subresource); ++slice)
@@ -814,7 +814,7 @@ void DeviceContext::ClearDepthStencilView(View* view, uint32_t flags, float dept
     const uint32_t format = view->desc().Format;
     const float clamped = std::clamp(depth, 0.0f, 1.0f);
     for (uint32_t index : gpuViewSubresources(view)) {
-        std::vector<uint8_t>& bytes = view->resource()->bytes(index);
+        DeviceBytes& bytes = view->resource()->bytes(index);
         if (format == kFormatD24UnormS8Uint && (flags & kClearDepth) && (flags & kClearStencil)) {
             const uint32_t word = uint32_t(std::lround(clamped * 16777215.0f)) | uint32_t(stencil) << 24;
             fillTexels(bytes, &word, 4);
@@ -902,7 +902,7 @@ void DeviceContext::recordDraw(int call, const uint32_t* counts) {
     Buffer* slot0 = state.vertexBuffers[0].get();
     if ((call == int(Call::Draw) || call == int(Call::DrawInstanced)) && slot0 != nullptr &&
         slot0->usage() == kUsageDynamic) {
-        const std::vector<uint8_t>& bytes = slot0->bytes(0);
+        const DeviceBytes& bytes = slot0->bytes(0);
         const uint32_t start = call == int(Call::Draw) ? counts[2] : counts[2];
         const uint64_t begin = uint64_t(state.offsets[0]) + uint64_t(start) * state.strides[0];
         const uint64_t end = begin + uint64_t(counts[0]) * state.strides[0];

@@ -79,8 +79,8 @@ public:
         return system->loadPostEffect(&stream, size, error);
     }
     // Loaded and kept until the runtime ends.
-    vxgl::CPostEffect* keep(const posteffectfile::PackageDesc& desc) {
-        vxgl::CPostEffect* effect = load(posteffectfile::writePackage(desc));
+    vxgl::CPostEffect* keep(const posteffectfile::PackageDesc& desc, const vxgl::S_PE_SIZE* size = nullptr) {
+        vxgl::CPostEffect* effect = load(posteffectfile::writePackage(desc), size);
         if (effect != nullptr)
             m_loaded.push_back(effect);
         return effect;

@@ -1,7 +1,8 @@
 // The post-effect pack of the demo set: a block-compressed framework container of post-effect
 // packages under RES:PostEffect/: the base package that presents every frame (one technique
 // copying the scene through the default functor) and colour-correction packages on either side of
-// it in name order. The game finds entries by bisection, so they are written sorted by name.
+// it in name order, and a lens package (depth-of-field merge, star and multi-level blur on the
+// built-in functors). The game finds entries by bisection, so they are written sorted by name.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@ void writePostEffectPack(DemoDataSet& set) {
          posteffectfile::writePackage(posteffectfile::colorCorrectionPackage())},
         {"PostEffectBase.vps", posteffectfile::writePackage(posteffectfile::basePackage())},
         {"PostEffectAdjust.vps", posteffectfile::writePackage(posteffectfile::colorCorrectionPackage())},
+        {"PostEffectLens.vps", posteffectfile::writePackage(posteffectfile::lensPackage())},
     };
     std::sort(sections.begin(), sections.end(),
               [](const nerithcontainer::Section& a, const nerithcontainer::Section& b) {

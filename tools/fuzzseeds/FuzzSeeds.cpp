@@ -702,7 +702,7 @@ void addFontsets(Corpus& corpus) {
     corpus.add("text_convert_fuzz", fontsetfile::writeFontset(file));
 }
 
-// Post-effect packages from the writer in both versions: the demo set's two, and one with a
+// Post-effect packages from the writer in both versions: the demo set's three, and one with a
 // hidden parameter, an annotation, container targets, an input and a second technique.
 void addPostEffectPackages(Corpus& corpus) {
     posteffectfile::PackageDesc rich = posteffectfile::colorCorrectionPackage();
@@ -721,7 +721,8 @@ void addPostEffectPackages(Corpus& corpus) {
     rich.techniques.push_back({"Second", {once, posteffectfile::Pass{}}});
     for (const char* version : {"4100", "3100"}) {
         for (posteffectfile::PackageDesc desc :
-             {posteffectfile::basePackage(), posteffectfile::colorCorrectionPackage(), rich}) {
+             {posteffectfile::basePackage(), posteffectfile::colorCorrectionPackage(), posteffectfile::lensPackage(),
+              rich}) {
             desc.version = version;
             corpus.add("post_effect_package_fuzz", posteffectfile::writePackage(desc));
         }

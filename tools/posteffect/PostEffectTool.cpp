@@ -2,12 +2,13 @@
 // version.
 //
 //   nerith-vps print FILE...
-//   nerith-vps example base|color 4100|3100 OUTPUT
+//   nerith-vps example base|color|lens 4100|3100 OUTPUT
 #include "PostEffectWriter.h"
 #include "ToolFiles.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -31,19 +32,21 @@ int main(int argc, char** argv) {
         return status;
     }
     if (argc == 5 && std::strcmp(argv[1], "example") == 0) {
-        const bool base = std::strcmp(argv[2], "base") == 0;
-        if ((!base && std::strcmp(argv[2], "color") != 0) ||
+        const std::string which = argv[2];
+        if ((which != "base" && which != "color" && which != "lens") ||
             (std::strcmp(argv[3], "4100") != 0 && std::strcmp(argv[3], "3100") != 0)) {
             std::fprintf(stderr, "%s: unknown package or version\n", kTool);
             return 2;
         }
-        posteffectfile::PackageDesc desc = base ? posteffectfile::basePackage() : posteffectfile::colorCorrectionPackage();
+        posteffectfile::PackageDesc desc = which == "base"    ? posteffectfile::basePackage()
+                                           : which == "color" ? posteffectfile::colorCorrectionPackage()
+                                                              : posteffectfile::lensPackage();
         desc.version = argv[3];
         std::string error;
         if (!toolfiles::writeOutputFile(argv[4], posteffectfile::writePackage(desc), &error))
             return toolfiles::fail(kTool, error);
         return 0;
     }
-    std::fprintf(stderr, "usage: nerith-vps print FILE... | example base|color 4100|3100 OUTPUT\n");
+    std::fprintf(stderr, "usage: nerith-vps print FILE... | example base|color|lens 4100|3100 OUTPUT\n");
     return 2;
 }

@@ -168,26 +168,29 @@ std::vector<uint8_t> writePackage(const PackageDesc& d) {
             passes.put(p.vertexShader);
             passes.put(p.pixelShader);
             passes.put(p.value);
-            passes.put<uint16_t>(p.functor.empty() ? 0xFFFF : uint16_t(passCount));
+            passes.put<uint16_t>(p.functor.empty() && !p.record ? 0xFFFF : uint16_t(passCount));
             passes.put<uint32_t>(0);
             functors.put(strings.add(p.functor));
             for (float a : p.arguments)
                 functors.put(a);
             functors.put(p.targetKey);
             functors.put(p.sourceKey);
-            functors.put<uint32_t>(0);
-            functors.put<uint8_t>(0);
-            functors.put<uint8_t>(0);
+            functors.put(p.clearColor);
+            functors.put(p.clear);
+            functors.put(p.clearOnce);
             functors.put<uint16_t>(0);
-            functors.zeros(8);
+            for (int16_t margin : p.targetMargin)
+                functors.put(margin);
+            for (int16_t margin : p.sourceMargin)
+                functors.put(margin);
             functors.put(p.samplingParameter);
             functors.append(p.options, 4);
+            passStates.put(p.blendEnable);
+            passStates.put(p.alphaTest);
+            passStates.put(p.alphaReference);
             passStates.put<uint8_t>(0);
-            passStates.put<uint8_t>(0);
-            passStates.put<uint8_t>(0);
-            passStates.put<uint8_t>(0);
-            passStates.put<uint32_t>(0);
-            passStates.put<uint32_t>(7);
+            passStates.put(p.blendWord);
+            passStates.put(p.alphaFunction);
             ++passCount;
         }
     }
@@ -272,11 +275,25 @@ std::vector<uint8_t> quadVertexProgram(bool withSampling) {
 }
 
 std::vector<uint8_t> pixelProgram(const std::vector<std::string>& constants, const std::vector<std::string>& samplers) {
+    std::vector<std::pair<std::string, uint32_t>> single;
+    for (const std::string& name : constants)
+        single.emplace_back(name, 0);
+    return pixelProgramArrays(single, samplers);
+}
+
+std::vector<uint8_t> pixelProgramArrays(const std::vector<std::pair<std::string, uint32_t>>& constants,
+                                        const std::vector<std::string>& samplers) {
     platform::gpu::ProgramBuilder builder(4);
     if (!constants.empty()) {
-        builder.constantBuffer("PostEffectPixel", uint32_t(16 * constants.size()), 0);
-        for (size_t i = 0; i < constants.size(); ++i)
-            builder.variable(constants[i], uint32_t(16 * i), 16);
+        uint32_t bytes = 0;
+        for (const auto& [name, elements] : constants)
+            bytes += 16 * std::max<uint32_t>(elements, 1);
+        builder.constantBuffer("PostEffectPixel", bytes, 0);
+        uint32_t offset = 0;
+        for (const auto& [name, elements] : constants) {
+            builder.variable(name, offset, 16, elements);
+            offset += 16 * std::max<uint32_t>(elements, 1);
+        }
     }
     for (size_t i = 0; i < samplers.size(); ++i) {
         builder.resource(samplers[i], platform::gpu::kInputTexture, uint32_t(i));
@@ -322,6 +339,89 @@ PackageDesc colorCorrectionPackage() {
     pass.parameters = {0, 1};
     pass.samplers = {0};
     d.techniques.push_back({"ColorCorrection", {pass}});
+    return d;
+}
+
+PackageDesc lensPackage() {
+    PackageDesc d;
+    addSceneInput(d);
+    // Render-target descriptions: 0 the screen (addSceneInput), 1 the one-row weight table, 2 half
+    // the screen.
+    d.renderTargets.push_back({24, 256, 1, 0.0f, 0.0f, 1, 0, 0});
+    d.renderTargets.push_back({1, 0, 0, 0.5f, 0.5f, 1, 0, 0});
+    d.textures.push_back({"texWeight", "", 5, 1});
+    d.textures.push_back({"texBright", "", 3, 2});
+    d.textures.push_back({"texStar", "", 3, 2});
+    d.textures.push_back({"texLevel", "", 3, 2});
+    d.textures.push_back({"texBlurA", "", 3, 2});
+    d.textures.push_back({"texBloom", "", 3, 2});
+    enum { SCENE, WEIGHT, BRIGHT, STAR, LEVEL, BLUR_A, BLOOM };
+    d.samplers.push_back({"sWeight", "", WEIGHT});
+    d.samplers.push_back({"sBright", "", BRIGHT});
+    d.samplers.push_back({"sLevel", "", LEVEL});
+    d.samplers.push_back({"sBlurA", "", BLUR_A});
+    enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A };
+
+    Parameter weights{"g_vStarWeight", "", 4, 8, false, -1, std::vector<uint8_t>(128, 0)};
+    d.parameters.push_back(weights);
+    d.parameters.push_back({"g_fStarMergeWeight", "", 21, 0, false, -1, floatBytes({1.0f})});
+    const std::pair<const char*, float> camera[] = {{"CAMERA_PARAM_EYE_TO_AT_LENGTH", 10.0f},
+                                                    {"CAMERA_PARAM_FOV", 0.8f},
+                                                    {"CAMERA_PARAM_APERTURE", 0.05f},
+                                                    {"CAMERA_PARAM_NEAR", 0.1f},
+                                                    {"CAMERA_PARAM_FAR", 1000.0f}};
+    for (const auto& [semantic, value] : camera)
+        d.parameters.push_back({std::string("g_f") + semantic, semantic, 21, 0, true, -1, floatBytes({value})});
+
+    d.vertexShaders.push_back({4, 2, quadVertexProgram(true)});
+    d.pixelShaders.push_back(pixelProgram({}, {"sScene", "sWeight"}));
+    d.pixelShaders.push_back(pixelProgramArrays({{"g_vStarWeight", 8}, {"g_fStarMergeWeight", 0}}, {"sBright"}));
+    d.pixelShaders.push_back(pixelProgram({}, {"sScene"}));
+    d.pixelShaders.push_back(pixelProgram({}, {"sLevel"}));
+    d.pixelShaders.push_back(pixelProgram({}, {"sBlurA"}));
+
+    Pass merge;
+    merge.name = "Merge";
+    merge.functor = "PostEffectFunctorDOFMerge";
+    merge.samplers = {S_SCENE, S_WEIGHT};
+    d.techniques.push_back({"DepthOfFieldMerge", {merge}});
+
+    Pass star;
+    star.name = "Star";
+    star.functor = "PostEffectFunctorRenderStar";
+    star.arguments[0] = 4.0f;
+    star.arguments[1] = float(BRIGHT);
+    star.targetKey = STAR;
+    star.clear = 1;
+    star.vertexShader = 1;
+    star.pixelShader = 1;
+    star.parameters = {0, 1};
+    star.samplers = {S_BRIGHT};
+    d.techniques.push_back({"Star", {star}});
+
+    // The blur's own pass reduces the scene into texLevel; the three passes its options name blur
+    // there and back and gather into texBloom.
+    Pass reduce;
+    reduce.name = "Reduce";
+    reduce.functor = "PostEffectFunctorMGF";
+    reduce.options[0] = 1;
+    reduce.options[1] = 2;
+    reduce.options[2] = 3;
+    reduce.targetKey = LEVEL;
+    reduce.pixelShader = 2;
+    reduce.samplers = {S_SCENE};
+    auto filter = [](const char* name, uint16_t target, uint32_t shader, uint32_t sampler) {
+        Pass pass;
+        pass.name = name;
+        pass.record = true;
+        pass.targetKey = target;
+        pass.pixelShader = shader;
+        pass.samplers = {sampler};
+        return pass;
+    };
+    d.techniques.push_back({"MultiLevelBlur",
+                            {reduce, filter("BlurA", BLUR_A, 3, S_LEVEL), filter("BlurB", LEVEL, 4, S_BLUR_A),
+                             filter("Gather", BLOOM, 3, S_LEVEL)}});
     return d;
 }
 

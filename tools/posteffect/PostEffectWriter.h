@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace posteffectfile {
@@ -63,6 +64,19 @@ struct Pass {
     uint16_t sourceKey = 0xFFFF;
     uint32_t samplingParameter = 0x7FFFFFFF;
     uint8_t options[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    // A functor record even without a functor (a pass another pass's functor runs).
+    bool record = false;
+    uint32_t clearColor = 0;
+    uint8_t clear = 0;
+    uint8_t clearOnce = 0;
+    int16_t targetMargin[2] = {0, 0};
+    int16_t sourceMargin[2] = {0, 0};
+    // The pass's render-state record.
+    uint8_t blendEnable = 0;
+    uint32_t blendWord = 0;
+    uint8_t alphaTest = 0;
+    uint8_t alphaReference = 0;
+    uint32_t alphaFunction = 7;
     std::vector<uint32_t> parameters; // parameter indices the pass uses
     std::vector<uint32_t> samplers;
 };
@@ -111,11 +125,16 @@ std::vector<uint8_t> floatBytes(const std::vector<float>& values);
 // and a pixel program with the named float4 constants and samplers.
 std::vector<uint8_t> quadVertexProgram(bool withSampling = false);
 std::vector<uint8_t> pixelProgram(const std::vector<std::string>& constants, const std::vector<std::string>& samplers);
+// The same with an element count per constant (float4 arrays).
+std::vector<uint8_t> pixelProgramArrays(const std::vector<std::pair<std::string, uint32_t>>& constants,
+                                        const std::vector<std::string>& samplers);
 
 // The demo set's packages: "base" copies the scene through the default functor; "color" runs a
-// brightness-and-contrast pass with its two exposed parameters.
+// brightness-and-contrast pass with its two exposed parameters; "lens" holds a depth-of-field
+// merge, a star and a multi-level blur technique on the built-in functors.
 PackageDesc basePackage();
 PackageDesc colorCorrectionPackage();
+PackageDesc lensPackage();
 
 // A package's techniques, passes, functors and bindings as text in *text; false, with the reason
 // as *text, for bytes the reader refuses.

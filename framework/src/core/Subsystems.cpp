@@ -16,6 +16,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/posteffect/PostEffectSystem.h"
 #include "vxgl/posteffect/PostEffectTextureCreator.h"
+#include "ambrix/render/FrameworkPostEffects.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/shader/LPVParameter.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
@@ -76,23 +77,19 @@ void AXSubsystems::endShaderTables() {
 }
 
 void AXSubsystems::startPostEffectRegistry() {
-    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
-    vxgl::CPostEffectSystem* system = device != nullptr ? vxgl::CPostEffectSystem::create(nullptr, device) : nullptr;
-    if (system == nullptr) {
+    initializeFrameworkPostEffects();
+    vxgl::CPostEffectSystem* system = getFrameworkPostEffects();
+    if (system == nullptr || system->getTextureCreator() == nullptr) {
         vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "posteffect",
-                       "no post-effect system: post effects will not load\n");
+                       "post-effect set-up incomplete: post effects will not load\n");
         return;
     }
-    vxgl::CPostEffectTextureCreator* creator = vxgl::CPostEffectTextureCreator::create(device);
-    system->setTextureCreator(creator);
-    creator->release();
     setFrameworkPostEffectSystem(system);
 }
 
 void AXSubsystems::endPostEffectRegistry() {
     setFrameworkPostEffectSystem(nullptr);
-    if (vxgl::CPostEffectSystem* system = vxgl::CPostEffectSystem::getInstance())
-        system->release();
+    terminateFrameworkPostEffects();
 }
 
 void AXSubsystems::startTaskLists() { initTaskLists(); }

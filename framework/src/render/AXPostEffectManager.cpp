@@ -110,7 +110,7 @@ int32_t AXPostEffectManager::renderList(vxgl::CDX11PassContext& context, int32_t
             context.popRenderTargets(0);
         }
         // The target just written becomes target 2, the next effect's source.
-        swapSharedRenderTargets();
+        swapSceneTargets();
         m_source = getSceneRenderTarget(2);
     }
     return 0;

@@ -1,37 +1,43 @@
-// The shared render-target table.
+// The scene render-target table.
 #include "ambrix/render/SharedRenderTargets.h"
+
+#include "vxgl/dx11/Texture.h"
 
 namespace ambrix {
 
 namespace {
 
-vxgl::CDX11Texture* g_sharedTargets[kSharedRenderTargets] = {};
-vxgl::CDX11Texture* g_sharedDepth = nullptr;
+vxgl::CDX11Texture* g_sceneTargets[kSceneRenderTargets] = {};
+vxgl::CDX11Texture* g_sceneDepth = nullptr;
+
+void hold(vxgl::CDX11Texture*& slot, vxgl::CDX11Texture* texture) {
+    if (texture != nullptr)
+        texture->addRef();
+    if (slot != nullptr)
+        slot->release();
+    slot = texture;
+}
 
 } // namespace
 
-void setSharedRenderTargets(vxgl::CDX11Texture* const (&targets)[kSharedRenderTargets], vxgl::CDX11Texture* depth) {
-    for (int32_t i = 0; i < kSharedRenderTargets; ++i)
-        g_sharedTargets[i] = targets[i];
-    g_sharedDepth = depth;
+void setSceneRenderTargets(vxgl::CDX11Texture* const* targets, int32_t count, vxgl::CDX11Texture* depth) {
+    for (int32_t i = 0; i < kSceneRenderTargets; ++i)
+        hold(g_sceneTargets[i], targets != nullptr && i < count ? targets[i] : nullptr);
+    hold(g_sceneDepth, depth);
 }
 
 vxgl::CDX11Texture* getSharedRenderTarget(int32_t i) {
-    return i >= 0 && i < kSharedRenderTargets ? g_sharedTargets[i] : nullptr;
+    return i >= 0 && i < kSceneRenderTargets ? g_sceneTargets[i] : nullptr;
 }
 
-vxgl::CDX11Texture* getSceneRenderTarget(int32_t i) {
-    return getSharedRenderTarget(i);
-}
+vxgl::CDX11Texture* getSceneRenderTarget(int32_t i) { return getSharedRenderTarget(i); }
 
-vxgl::CDX11Texture* getSharedDepthTarget() {
-    return g_sharedDepth;
-}
+vxgl::CDX11Texture* getSharedDepthTarget() { return g_sceneDepth; }
 
-void swapSharedRenderTargets() {
-    vxgl::CDX11Texture* const held = g_sharedTargets[1];
-    g_sharedTargets[1] = g_sharedTargets[2];
-    g_sharedTargets[2] = held;
+void swapSceneTargets() {
+    vxgl::CDX11Texture* const held = g_sceneTargets[1];
+    g_sceneTargets[1] = g_sceneTargets[2];
+    g_sceneTargets[2] = held;
 }
 
 } // namespace ambrix

@@ -32,11 +32,13 @@ bool FontSetResources::create(const char* path) {
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     for (auto& page : m_large) {
         page = device != nullptr ? device->createTexture(kLargePageSize, kLargePageSize, 1, 1, kDynamicUsage) : nullptr;
-        vxgl::packStateBits(page, 1, 1, 2);
+        if (page != nullptr)
+            page->setFilters(1, 1, 2);
     }
     for (auto& page : m_small) {
         page = device != nullptr ? device->createTexture(kSmallPageSize, kSmallPageSize, 1, 1, kDynamicUsage) : nullptr;
-        vxgl::packStateBits(page, 1, 1, 2);
+        if (page != nullptr)
+            page->setFilters(1, 1, 2);
     }
     vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_SCREEN_LAYOUT);
     AXBufferedFileInputStreamMemory stream;

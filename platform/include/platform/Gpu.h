@@ -9,9 +9,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,23 @@ struct Box {
     uint32_t left, top, front, right, bottom, back;
 };
 
+// Allocator of the bytes resources keep: the system allocator directly, since they stand for video
+// memory and take no room from (and are not counted in) the program's own heaps.
+template <class T> struct DeviceMemoryAllocator {
+    using value_type = T;
+    DeviceMemoryAllocator() = default;
+    template <class U> DeviceMemoryAllocator(const DeviceMemoryAllocator<U>&) {}
+    T* allocate(size_t count) {
+        void* memory = std::malloc(count * sizeof(T));
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* memory, size_t) { std::free(memory); }
+    bool operator==(const DeviceMemoryAllocator&) const { return true; }
+};
+using DeviceBytes = std::vector<uint8_t, DeviceMemoryAllocator<uint8_t>>;
+
 // A buffer, a 2D texture (with mips and array slices) or a volume texture (with mips), kept as
 // bytes per subresource.
 class Resource : public Object {
@@ -287,7 +306,7 @@ public:
     uint32_t cpuAccess() const { return m_cpu; }
     uint32_t subresourceCount() const { return uint32_t(m_subresources.size()); }
     // Bytes of subresource i (a buffer has one); its rows are rowPitch(i) bytes apart.
-    std::vector<uint8_t>& bytes(uint32_t subresource) { return m_subresources[subresource]; }
+    DeviceBytes& bytes(uint32_t subresource) { return m_subresources[subresource]; }
     uint32_t rowPitch(uint32_t subresource) const { return m_rowPitch[subresource]; }
     uint32_t rowCount(uint32_t subresource) const { return m_rows[subresource]; }
     // Depth slices of subresource i (1 but for volumes), depthPitch(i) bytes apart.
@@ -302,7 +321,7 @@ protected:
     uint32_t m_usage;
     uint32_t m_bind;
     uint32_t m_cpu;
-    std::vector<std::vector<uint8_t>> m_subresources;
+    std::vector<DeviceBytes> m_subresources;
     std::vector<uint32_t> m_rowPitch;
     std::vector<uint32_t> m_rows;
     std::vector<uint32_t> m_depths;
@@ -672,7 +691,7 @@ private:
     std::unique_ptr<PipelineState> m_state;
     std::unique_ptr<CommandList> m_pending;
     std::vector<uint64_t> m_discardedInList; // resources discarded in the open command list
-    std::map<std::pair<uint64_t, uint32_t>, std::vector<uint8_t>> m_listShadows;
+    std::map<std::pair<uint64_t, uint32_t>, DeviceBytes> m_listShadows;
     std::atomic<uint32_t> m_busyThread{0};
     int m_depth = 0;
 };

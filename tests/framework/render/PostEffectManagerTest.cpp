@@ -38,8 +38,8 @@ private:
 class PostEffectPasses : public testing::Test {
 protected:
     void SetUp() override {
-        vxgl::CDX11Texture* targets[kSharedRenderTargets] = {m_target0.get(), m_target1.get(), m_target2.get()};
-        setSharedRenderTargets(targets, m_sharedDepth.get());
+        vxgl::CDX11Texture* targets[3] = {m_target0.get(), m_target1.get(), m_target2.get()};
+        setSceneRenderTargets(targets, 3, m_sharedDepth.get());
         m_base = m_runtime.keep(testsupport::packageWithParameters({{"g_gain", 2}}));
         m_glow = m_runtime.keep(posteffectfile::basePackage());
         m_blur = m_runtime.keep(posteffectfile::basePackage());
@@ -55,8 +55,7 @@ protected:
     void TearDown() override {
         m_manager.finalize();
         setPostEffectPack({});
-        vxgl::CDX11Texture* none[kSharedRenderTargets] = {};
-        setSharedRenderTargets(none, nullptr);
+        setSceneRenderTargets(nullptr, 0, nullptr);
     }
 
     testsupport::TestTexture m_target0{64, 64}, m_target1{64, 64}, m_target2{64, 64};

@@ -23,14 +23,13 @@ public:
     using Params = std::vector<std::pair<std::string, uint32_t>>;
 
     PostEffectPackFixture() {
-        vxgl::CDX11Texture* targets[ambrix::kSharedRenderTargets] = {target0.get(), target1.get(), target2.get()};
-        ambrix::setSharedRenderTargets(targets, depth.get());
+        vxgl::CDX11Texture* targets[3] = {target0.get(), target1.get(), target2.get()};
+        ambrix::setSceneRenderTargets(targets, 3, depth.get());
         setPostEffectServices({});
     }
     ~PostEffectPackFixture() {
         ambrix::setPostEffectPack({});
-        vxgl::CDX11Texture* none[ambrix::kSharedRenderTargets] = {};
-        ambrix::setSharedRenderTargets(none, nullptr);
+        ambrix::setSceneRenderTargets(nullptr, 0, nullptr);
         setPostEffectServices({});
     }
     PostEffectPackFixture(const PostEffectPackFixture&) = delete;

@@ -63,7 +63,7 @@ TEST_F(TextureObjectsTest, TexturesCarryTheirRecordViewsAndSamplerKey) {
     EXPECT_EQ(data.unorderedView, nullptr);
     EXPECT_EQ(texture->getSurfaceCount(), 0u);
     // The state words are views of the sampler key.
-    vxgl::packStateBits(texture, 1, 1, 2);
+    texture->setFilters(1, 1, 2);
     EXPECT_EQ(texture->getStateWord(0), 0x15u | 1u << 10 | 1u << 12 | 2u << 14);
     EXPECT_EQ(texture->getStateWord(1), 0x30u);
     texture->setLodBias(-1.5f);
@@ -83,6 +83,34 @@ TEST_F(TextureObjectsTest, TexturesCarryTheirRecordViewsAndSamplerKey) {
         EXPECT_EQ(array->getMipUnorderedView(mip)->desc().MostDetailedMip, mip);
     }
     array->release();
+}
+
+// The sampler-word setters touch only their own fields and keep the low two bits of each value;
+// the format code is the description's low seven bits whatever the attribute bits hold.
+TEST(TextureSamplerWord, SettersWriteOnlyTheirFields) {
+    struct Case {
+        uint16_t word;
+        bool address;
+        uint32_t a, b, c;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {0xFFFF, true, 1, 1, 0, 0xFFF5},  {0xFFFF, true, 0, 0, 0, 0xFFF0},  {0x0000, true, 5, 6, 0, 0x0009},
+        {0xFFFF, false, 1, 1, 0, 0x17FF}, {0x0000, false, 5, 2, 7, 0xE400}, {0x1415, false, 2, 2, 2, 0xA815},
+    };
+    for (const Case& c : cases) {
+        vxgl::S_TEXTURE_DATA data{};
+        data.samplerKey = 0x12345678'00300000ull | c.word;
+        if (c.address)
+            data.setAddressModes(c.a, c.b);
+        else
+            data.setFilters(c.a, c.b, c.c);
+        EXPECT_EQ(data.getSamplerWord(), c.expected) << std::hex << c.word << " " << c.a << c.b << c.c;
+        EXPECT_EQ(data.samplerKey >> 16, 0x12345678'0030ull) << "the rest of the sampler key stays";
+    }
+    vxgl::S_TEXTURE_DATA data{};
+    data.description = 0x8C6C;
+    EXPECT_EQ(data.getFormatCode(), 0x6Cu);
 }
 
 TEST_F(TextureObjectsTest, SingleViewModeMakesOnlyTheSelectedView) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -340,12 +341,27 @@ TEST_F(PostEffectLoadTest, OnceRunsOncePerResetAndTheBaseDoesNothing) {
     ASSERT_NE(once, nullptr);
     EXPECT_EQ(size, sizeof(vxgl::CPostEffectFunctorOnce));
     EXPECT_EQ(once->getRefCount(), 1);
-    EXPECT_TRUE(once->execute(nullptr, nullptr, nullptr));
-    EXPECT_FALSE(once->execute(nullptr, nullptr, nullptr));
-    once->reset();
-    EXPECT_TRUE(once->execute(nullptr, nullptr, nullptr));
-    EXPECT_FALSE(once->execute(nullptr, nullptr, nullptr));
     once->release();
+
+    // In a package, its pass draws on the first run after loading or a reset only.
+    PackageDesc desc = posteffectfile::basePackage();
+    desc.techniques[0].passes[0].functor = "PostEffectFunctorOnce";
+    vxgl::CPostEffect* effect = load(desc);
+    ASSERT_NE(effect, nullptr);
+    vxgl::CDX11Texture* scene = device()->createRenderTarget(16, 16, 1, 1, 0, 0);
+    auto draws = [&] {
+        const uint32_t* from = device()->getCursor();
+        EXPECT_TRUE(effect->render(scene, 0, nullptr));
+        const Names names = commandNames(from, device()->getCursor());
+        return std::count(names.begin(), names.end(), "DRAW");
+    };
+    EXPECT_EQ(draws(), 1);
+    EXPECT_EQ(draws(), 0);
+    effect->getFunctor(0, 0)->reset();
+    EXPECT_EQ(draws(), 1);
+    EXPECT_EQ(draws(), 0);
+    effect->release();
+    scene->release();
 
     vxgl::CPostEffectFunctor base;
     EXPECT_FALSE(base.execute(nullptr, nullptr, nullptr));
@@ -377,7 +393,7 @@ TEST_F(PostEffectLoadTest, MrtTakesItsTargetKeysAndRefusesCountsOutsideOneToFour
         EXPECT_EQ(mrt.getTargetKey(0), c.keys[0]) << c.words[0];
         EXPECT_EQ(mrt.getTargetKey(1), c.keys[1]) << c.words[0];
         // A refused count makes the pass do nothing.
-        EXPECT_EQ(mrt.execute(nullptr, nullptr, nullptr), c.count != 0) << c.words[0];
+        EXPECT_EQ(mrt.preRender(nullptr, nullptr, nullptr), c.count != 0) << c.words[0];
     }
 }
 
@@ -399,13 +415,13 @@ TEST_F(PostEffectLoadTest, SwitchTexSwapsTheContainerTargetsAfterEveryRun) {
     EXPECT_EQ(effect->getTextureList()->findTexture(1), b);
     EXPECT_EQ(container->getBindingKey(0), 1);
 
-    // A key without a binding exchanges nothing; the pass still answers true.
+    // A key without a binding exchanges nothing; the switch still answers true.
     vxgl::CPostEffectFunctorSwitchTex lonely;
     const float words[4] = {1.0f, 7.0f, 0, 0};
     uint8_t arguments[vxgl::kPostEffectFunctorArgumentBytes] = {};
     std::memcpy(arguments, words, sizeof words);
     lonely.setArguments(arguments);
-    EXPECT_TRUE(lonely.execute(container, nullptr, nullptr));
+    EXPECT_TRUE(lonely.postRender(container, nullptr, nullptr));
     EXPECT_EQ(container->getBindingKey(0), 1);
     EXPECT_EQ(container->getBindingKey(1), 2);
     container->release();

@@ -583,6 +583,14 @@ void CDX11SynergisticGraphicsContext::setViewports(uint32_t count, const S_VIEWP
     }
     if (set != nullptr)
         set->viewportCount = count;
+    m_viewportDepth[0] = viewports[0].minDepth;
+    m_viewportDepth[1] = viewports[0].maxDepth;
+}
+
+S_VIEWPORT CDX11SynergisticGraphicsContext::getViewport() const {
+    const S_RENDER_TARGET_SET* set = getRenderTargetSet();
+    const S_SURFACE_VIEWPORT rect = set != nullptr ? set->viewports[0] : S_SURFACE_VIEWPORT{};
+    return {rect.width, rect.height, rect.x, rect.y, m_viewportDepth[0], m_viewportDepth[1]};
 }
 
 void CDX11SynergisticGraphicsContext::setScissorRects(uint32_t count, const S_SURFACE_VIEWPORT* rects) {

@@ -245,11 +245,4 @@ void CDX11VolumeTexture::unlock(uint32_t mip) {
     lock = S_VOLUME_LOCK{nullptr, 0};
 }
 
-void packStateBits(CDX11Texture* texture, uint32_t a, uint32_t b, uint32_t c) {
-    if (texture == nullptr)
-        return;
-    const uint16_t word = texture->getStateWord(0);
-    texture->setStateWord(0, uint16_t((word & 0x03FFu) | (a & 3u) << 10 | (b & 3u) << 12 | (c & 3u) << 14));
-}
-
 } // namespace vxgl

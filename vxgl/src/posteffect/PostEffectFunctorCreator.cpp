@@ -2,6 +2,12 @@
 // are spelled as the package files name the functors (index 7 is "Imabe", not "Image").
 #include "vxgl/posteffect/PostEffectFunctorCreator.h"
 
+#include "vxgl/posteffect/PostEffectFunctorDOFMerge.h"
+#include "vxgl/posteffect/PostEffectFunctorHexDOF.h"
+#include "vxgl/posteffect/PostEffectFunctorLensFlare.h"
+#include "vxgl/posteffect/PostEffectFunctorMGF.h"
+#include "vxgl/posteffect/PostEffectFunctorStar.h"
+
 namespace vxgl {
 
 namespace {

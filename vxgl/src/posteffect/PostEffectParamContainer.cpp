@@ -192,6 +192,13 @@ S_PE_VALUE_NODE* CPostEffectParamContainer::nodeAt(int32_t index) const {
     return nullptr;
 }
 
+S_PE_VALUE_NODE* CPostEffectParamContainer::findIndexNode(int32_t index, bool texture) const {
+    for (S_PE_VALUE_NODE* node = m_first; node != nullptr; node = node->next)
+        if (node->index == index && (node->typeCode == kPostEffectTextureTypeCode) == texture)
+            return node;
+    return nullptr;
+}
+
 int32_t CPostEffectParamContainer::getParameterIndex(const char* name) const {
     const uint32_t hash = postEffectNameHash(name);
     int32_t at = 0;

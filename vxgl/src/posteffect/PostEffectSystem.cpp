@@ -81,10 +81,12 @@ CPostEffectSystem::~CPostEffectSystem() {
 }
 
 void CPostEffectSystem::destroySelf() {
-    // Unlinked so that a later system links the built-ins again.
-    IPostEffectFunctorCreator* const* creators = getBuiltInPostEffectCreators();
-    for (int i = 0; i < kBuiltInPostEffectCreatorCount; ++i)
-        creators[i]->setNext(nullptr);
+    // Every creator of the chain is unlinked, so that a later system links them again.
+    for (IPostEffectFunctorCreator* walk = m_functorCreators; walk != nullptr;) {
+        IPostEffectFunctorCreator* next = walk->getNext();
+        walk->setNext(nullptr);
+        walk = next;
+    }
     m_functorCreators = nullptr;
     IMemoryAllocator* allocator = m_allocator;
     if (g_system == this)

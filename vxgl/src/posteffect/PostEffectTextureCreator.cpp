@@ -6,8 +6,9 @@
 
 namespace vxgl {
 
-CPostEffectTextureCreator* CPostEffectTextureCreator::create(CDX11GraphicsDevice* device) {
+CPostEffectTextureCreator* CPostEffectTextureCreator::create(CDX11GraphicsDevice* device, uint32_t capacity) {
     auto* creator = new CPostEffectTextureCreator();
+    creator->m_capacity = capacity;
     if (device != nullptr)
         device->addRef();
     creator->m_device = device;
@@ -55,23 +56,38 @@ CDX11Texture* CPostEffectTextureCreator::getTexture(uint32_t width, uint32_t hei
     }
     if (m_device == nullptr || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF)
         return nullptr;
-    if (kind == uint32_t(kPooledKind)) {
-        for (Pooled& pooled : m_pool) {
-            if (!pooled.used && pooled.width == width && pooled.height == height && pooled.format == format &&
-                pooled.flag == flag) {
-                pooled.used = true;
-                pooled.texture->addRef();
-                return pooled.texture;
-            }
-        }
-    } else if (kind != uint32_t(kOwnKind)) {
+    if (kind == uint32_t(kPooledKind))
+        return takePooled(width, height, format, 0, flag);
+    if (kind != uint32_t(kOwnKind))
         return nullptr;
+    return m_device->createRenderTarget(width, height, 1, int32_t(format), 0, 0);
+}
+
+CDX11Texture* CPostEffectTextureCreator::createTexture(uint32_t width, uint32_t height, uint32_t format,
+                                                       uint32_t samples, bool flagA, bool, uint32_t kind) {
+    if (kind != uint32_t(kPooledKind) || m_device == nullptr || width == 0 || height == 0 || width > 0xFFFF ||
+        height > 0xFFFF || samples > 2)
+        return nullptr;
+    return takePooled(width, height, format, samples, flagA);
+}
+
+CDX11Texture* CPostEffectTextureCreator::takePooled(uint32_t width, uint32_t height, uint32_t format,
+                                                    uint32_t samples, bool flag) {
+    for (Pooled& pooled : m_pool) {
+        if (!pooled.used && pooled.width == width && pooled.height == height && pooled.format == format &&
+            pooled.samples == samples && pooled.flag == flag) {
+            pooled.used = true;
+            pooled.texture->addRef();
+            return pooled.texture;
+        }
     }
-    CDX11Texture* made = m_device->createRenderTarget(width, height, 1, int32_t(format), 0, 0);
-    if (made == nullptr || kind == uint32_t(kOwnKind))
-        return made;
+    if (m_capacity != 0 && m_pool.size() >= m_capacity)
+        return nullptr;
+    CDX11Texture* made = m_device->createRenderTarget(width, height, 1, int32_t(format), int32_t(samples), 0);
+    if (made == nullptr)
+        return nullptr;
     made->addRef();
-    m_pool.push_back({made, width, height, format, flag, true});
+    m_pool.push_back({made, width, height, format, samples, flag, true});
     return made;
 }
 

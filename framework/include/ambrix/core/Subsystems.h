@@ -46,8 +46,10 @@ public:
     // The collision engine root over heap, with entries collision objects per pool block.
     virtual void createSpatialContext(vxgl::IMemoryAllocator* heap, uint32_t entries);
     virtual void start2D() {}
-    // The post-effect system over the graphics device with its texture creator, handed to the
-    // post-effect loaders; nothing without a device.
+    // The framework's post-effect set-up (the post-effect system with the project's functor
+    // creators, its texture creator, the scene targets, the tone map and the effect buffers); the
+    // system goes to the post-effect loaders once its texture creator exists. Nothing without a
+    // graphics device.
     virtual void startPostEffectRegistry();
     virtual void startEffectSystem() {}
     virtual void steamSetup();
@@ -69,7 +71,7 @@ public:
 
     // ---- shut-down, in call order (main thread) ----
     virtual void endTaskLists();
-    // Takes the system from the loaders and releases it.
+    // Takes the system from the loaders and releases everything the set-up made.
     virtual void endPostEffectRegistry();
     virtual void endEffectSystem() {}
     virtual void end2D() {}

@@ -1,6 +1,9 @@
-// The framework's shared render targets: three colour targets the scene and post passes draw
-// through (entries 1 and 2 swap after every post effect, so the latest output is always entry 2)
-// and the shared depth target. Made by the render manager's set-up; game thread only.
+// The framework's scene render targets: seven screen-size colour targets (0 the scene colour,
+// 1 and 2 the post-effect pair that swaps after every post effect, so the latest output is always
+// entry 2, 3 a second scene colour, 4 the final composite's target, 5 and 6 spare) and the scene
+// depth target. The framework's post-effect set-up fills the table at start-up and empties it at
+// shut-down; its readers are the render manager's frame, the post-effect managers and the scene
+// effects. Game thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +14,16 @@ class CDX11Texture;
 
 namespace ambrix {
 
-inline constexpr int32_t kSharedRenderTargets = 3;
+inline constexpr int32_t kSceneRenderTargets = 7;
 
-// Takes the table (no references are taken; the owner keeps the targets alive while set).
-void setSharedRenderTargets(vxgl::CDX11Texture* const (&targets)[kSharedRenderTargets], vxgl::CDX11Texture* depth);
-// Target i of the table; null outside it or before set-up.
+// Holds count targets (entries from count on are emptied) and the depth target; a reference is
+// taken on each and the ones held before are released. Null entries stay empty.
+void setSceneRenderTargets(vxgl::CDX11Texture* const* targets, int32_t count, vxgl::CDX11Texture* depth);
+// Target i of the table; null outside it, before set-up or when its creation failed.
 vxgl::CDX11Texture* getSharedRenderTarget(int32_t i);
-// The table's raw entry i (the same table; kept apart for the callers that read it as such).
 vxgl::CDX11Texture* getSceneRenderTarget(int32_t i);
 vxgl::CDX11Texture* getSharedDepthTarget();
-void swapSharedRenderTargets();
+// Exchanges targets 1 and 2.
+void swapSceneTargets();
 
 } // namespace ambrix

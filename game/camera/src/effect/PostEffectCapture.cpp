@@ -24,7 +24,7 @@ void PostEffectCapture::create() {
                                           kCaptureLevels, kCaptureFormat, 0, 0);
     if (m_target == nullptr)
         return;
-    vxgl::packStateBits(m_target, kCaptureSampling & 3, (kCaptureSampling >> 2) & 3, (kCaptureSampling >> 4) & 3);
+    m_target->setFilters(kCaptureSampling & 3, (kCaptureSampling >> 2) & 3, (kCaptureSampling >> 4) & 3);
     addPostEffectCaptureTarget(m_target);
 }
 

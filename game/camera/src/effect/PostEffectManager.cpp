@@ -177,7 +177,7 @@ void PostEffectManager::renderHDR(vxgl::CDX11PassContext& context, const vxgl::C
             scene->render(source);
         context.popRenderTargets(0);
     }
-    ambrix::swapSharedRenderTargets();
+    ambrix::swapSceneTargets();
     setSource(ambrix::getSceneRenderTarget(2));
     context.endEvent();
 }

@@ -175,6 +175,9 @@ public:
     bool hasRenderTargets() const { return m_top >= 0; }
     void setViewport(const S_VIEWPORT& viewport) { setViewports(1, &viewport); }
     void setViewports(uint32_t count, const S_VIEWPORT* viewports);
+    // Viewport 0 of the current set (an empty rectangle without one) with the depth range last
+    // recorded (0 to 1 until a viewport is set).
+    S_VIEWPORT getViewport() const;
     void setScissorRect(const S_SURFACE_VIEWPORT& rect) { setScissorRects(1, &rect); }
     void setScissorRects(uint32_t count, const S_SURFACE_VIEWPORT* rects);
     // Clears the current set (flags as ClearFlag); an area smaller than the target is cleared by
@@ -455,6 +458,7 @@ private:
     const platform::gpu::Resource* m_boundResources[kStages][kPixelSlots] = {};
 
     S_RECORD_CACHE m_cache;
+    float m_viewportDepth[2] = {0.0f, 1.0f};
     bool m_markersOn = false;
 
     S_DISPLAY_LIST_STATS m_stats;

@@ -89,6 +89,13 @@ public:
         m_data.samplerKey = (m_data.samplerKey & 0xFFFFFFFFu) | uint64_t(bits) << 32;
     }
 
+    // The texture's sampler word (TextureData.h) and its setters.
+    uint16_t getSamplerWord() const { return m_data.getSamplerWord(); }
+    void setAddressModes(uint32_t u, uint32_t v) { m_data.setAddressModes(u, v); }
+    void setFilters(uint32_t magnification, uint32_t minification, uint32_t mip) {
+        m_data.setFilters(magnification, minification, mip);
+    }
+
     bool findAttribute(uint16_t id, const void** data, uint32_t* size) const {
         return findTextureAttribute(m_data, id, data, size);
     }
@@ -207,8 +214,5 @@ private:
     S_VOLUME_LOCK* m_volumeLocks = nullptr;
     platform::gpu::View** m_mipViews = nullptr;
 };
-
-// Packs three 2-bit values into bits 10-11, 12-13 and 14-15 of the first state word.
-void packStateBits(CDX11Texture* texture, uint32_t a, uint32_t b, uint32_t c);
 
 } // namespace vxgl

@@ -36,6 +36,22 @@ struct S_TEXTURE_DATA {
         return (description & kTextureSrgbSelected) ? srgbView : linearView;
     }
     uint32_t getFormatCode() const { return description & 0x7F; }
+
+    // The 16-bit sampler word (the low half of the sampler key): address modes U, V and W in
+    // bits 0-1, 2-3 and 4-5 (0 wrap, 1 clamp, 2 mirror, 3 border), the minimum mip level in bits
+    // 6-9, then the magnification, minification and mip filters in bits 10-11, 12-13 and 14-15
+    // (0 point, 1 linear, 2 anisotropic; mip 0 none). A change shows at the next binding.
+    uint16_t getSamplerWord() const { return uint16_t(samplerKey); }
+    void setSamplerWord(uint16_t word) { samplerKey = (samplerKey & ~uint64_t(0xFFFF)) | word; }
+    // Writes address modes U and V; only the low two bits of each value count.
+    void setAddressModes(uint32_t u, uint32_t v) {
+        setSamplerWord(uint16_t((getSamplerWord() & 0xFFF0u) | (v & 3u) << 2 | (u & 3u)));
+    }
+    // Writes the three filters; only the low two bits of each value count.
+    void setFilters(uint32_t magnification, uint32_t minification, uint32_t mip) {
+        setSamplerWord(uint16_t((getSamplerWord() & 0x03FFu) | (mip & 3u) << 14 | (minification & 3u) << 12 |
+                                (magnification & 3u) << 10));
+    }
 };
 
 // The default sampler key of a texture with `mips` mip levels.

@@ -55,6 +55,9 @@ public:
     // The node's outputs and its dirty flag.
     const void* getNodeValue(const S_PE_VALUE_NODE* node, uint32_t* size, int32_t* type, int32_t* count,
                              bool* dirty) const;
+    // The first node of that parameter index (texture: of that texture index), or null; the pass
+    // code reads its value and clears its dirty flag.
+    S_PE_VALUE_NODE* findIndexNode(int32_t index, bool texture) const;
     // Copies size bytes when the node's parameter is exposed and its value size is size.
     bool setValue(const char* name, const void* data, uint32_t size);
     bool setValueBySemantic(const char* semantic, const void* data, uint32_t size);

@@ -17,6 +17,8 @@ class CDX11HLPixelShader;
 class CDX11SynergisticGraphicsContext;
 class CDX11Texture;
 class CPostEffectFunctor;
+class CPostEffectParamContainer;
+class CPostEffectTextureList;
 class CPostEffectVertexShader;
 class IInputStream;
 
@@ -79,6 +81,11 @@ struct S_PE_SAMPLER_DESC {
     const char* secondName;
     const S_PE_SAMPLER_STATE* state;
 };
+// A rectangle in pixels: left, top, right, bottom.
+struct S_PE_RECT {
+    int32_t x0, y0, x1, y1;
+};
+
 struct S_PE_TECHNIQUE_DESC {
     const char* name;
     uint32_t passCount;
@@ -90,13 +97,24 @@ struct S_PE_PASS_DESC {
 
 class CPostEffectShader : public CResource {
 public:
-    // What the pass code keeps while a pass runs: the pass, the textures and the functor it holds
-    // (released with the package) and its state word.
+    // What the pass code keeps while a pass runs: the open pass and the context it records on,
+    // the functor that opened it and the targets it pushed (both held), whether it turned the
+    // scissor test on, and the blend and alpha-test overrides the next pass takes in place of its
+    // render-state record.
     struct PassState {
         int32_t currentPass = -1;
-        CDX11Texture* textures[4] = {};
+        CDX11SynergisticGraphicsContext* context = nullptr;
         CPostEffectFunctor* functor = nullptr;
-        uint32_t stateWord = 0x00554400;
+        uint32_t targetCount = 0;
+        CDX11Texture* textures[4] = {};
+        bool scissorSet = false;
+        bool blendOverride = false;
+        uint8_t blendEnable = 0;
+        uint32_t blendWord = 0x00554400;
+        bool alphaOverride = false;
+        uint8_t alphaEnable = 0;
+        uint8_t alphaReference = 0;
+        uint32_t alphaFunction = 0;
     };
 
     // Reads the header and body from stream into a new package (one reference) made from
@@ -179,6 +197,58 @@ public:
     CDX11Texture** getTextureSlots() const { return m_textureSlots; }
     PassState& getPassState() { return m_passState; }
 
+    // ---- running a pass: begin, parameters and textures, rectangles, commit, draw, end ----
+    // Opens pass `pass` of `technique` for functor on the context: pushes the targets (1 to 4,
+    // none null; null or a count of 0 keeps the current target), clearing them when the functor
+    // record asks for it and clearAllowed (a clear-once record clears on its first use only),
+    // records blend and alpha-test state, binds the pass's shaders. False for a null functor or
+    // context, a pass that does not exist, bad targets or a refused push (nothing stays bound then).
+    bool beginPass(CDX11SynergisticGraphicsContext* context, CPostEffectFunctor* functor, int32_t technique,
+                   int32_t pass, CDX11Texture* const* targets, uint32_t count, bool clearAllowed);
+    // The target of the pass's target key in the functor's texture list, or none.
+    bool beginFunctorPass(CDX11SynergisticGraphicsContext* context, CPostEffectFunctor* functor, int32_t technique,
+                          int32_t pass);
+    bool beginPassWithTarget(CDX11SynergisticGraphicsContext* context, CPostEffectFunctor* functor,
+                             int32_t technique, int32_t pass, CDX11Texture* target, bool clearAllowed);
+    // Copies the container's dirty values and textures into the package (clearing their flags).
+    void uploadParameters(CPostEffectParamContainer* container);
+    // Binds the list's texture of each texture index (but external inputs) that has one. True.
+    bool bindListTextures(const CPostEffectTextureList* list);
+    // Scales the pass's sampling offsets (pixels) by the size into texture units for its vertex
+    // shader; nothing without a sampling-offset parameter.
+    void setSamplingScale(uint32_t width, uint32_t height);
+    // The quad's texture-coordinate rectangle and scissor from the given rectangles or the functor
+    // record's margins.
+    void setDrawRectangles(const S_PE_RECT* target, const S_PE_RECT* source);
+    // Records the vertex shader's constants, the pass's constants and its textures.
+    void commitPass();
+    void drawPass();
+    // Turns its scissor off, pops its targets, unbinds its textures and clears the overrides. True.
+    bool endPass();
+    // Copies length bytes into every parameter whose name (semantic) hash matches and whose value
+    // holds at least length bytes; true when one did.
+    bool setParameterByName(const char* name, const void* data, uint32_t length);
+    bool setParameterBySemantic(const char* semantic, const void* data, uint32_t length);
+    // -1 when the pass has no functor record.
+    int32_t getTargetKey(int32_t technique, int32_t pass) const;
+    // The texture index behind the pass's sampler binding n; -1 without one.
+    int32_t getSamplerTextureIndex(uint32_t binding, int32_t technique, int32_t pass) const;
+    // Texture slot index (not held); false out of range.
+    bool setBoundTexture(uint32_t index, CDX11Texture* texture);
+    CDX11Texture* getBoundTexture(uint32_t index) const {
+        return index < m_textureCount && m_textureSlots != nullptr ? m_textureSlots[index] : nullptr;
+    }
+    // count float4 registers of tap offsets for the open pass's vertex shader.
+    void setSamplingOffsets(const float (*offsets)[4], uint32_t count);
+    void setBlendOverride(uint8_t enable, uint32_t word);
+    void setAlphaOverride(uint8_t enable, uint8_t reference, uint32_t function);
+    // Records value as constants of the pixel (stage 1) or vertex (stage 0) program at location:
+    // integer types as 4-byte words, 4x4 floats (code 41) as 64-byte elements, other float types
+    // as one element per row of 4 x columns bytes (16 from four columns on); count elements of the
+    // type. Bytes past valueBytes are recorded as zeros. False for a type code without a layout.
+    static bool writeConstants(CDX11SynergisticGraphicsContext* context, int stage, uint32_t location,
+                               const void* value, uint32_t valueBytes, uint32_t typeCode, uint32_t count);
+
     // Holds the shaders of pass k (either may be null), releasing what the record held.
     void setPassShaders(uint32_t globalPass, CPostEffectVertexShader* vertexShader, CDX11HLPixelShader* pixelShader);
     // Resolves every pass binding's constant locations and sampler slots on its shaders.
@@ -197,6 +267,12 @@ private:
     bool buildPassBindings(const char** error);
     template <typename T> const T* findByName(const T* records, uint32_t count, const char* name,
                                               uint32_t* index) const;
+    // The package's own copies of file data that running passes change (value block, functor
+    // records); the tables live in the package's block.
+    uint8_t* writableValue(uint32_t parameter, uint32_t* size);
+    S_PE_FUNCTOR* writableFunctorRecord(int32_t technique, int32_t pass);
+    const S_PE_FUNCTOR* currentFunctorRecord() const;
+    void releasePassTargets();
 
     IMemoryAllocator* m_allocator = nullptr;
     CDX11GraphicsDevice* m_device = nullptr;

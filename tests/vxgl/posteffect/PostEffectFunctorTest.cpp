@@ -1,0 +1,545 @@
+// The functors that run their own passes: the multi-level Gaussian filter, the depth-of-field
+// merge, the lens flare, the star and anamorphic streaks and the hexagonal depth of field, each
+// over a package written by the package writer; and the texture creator's pooled work targets.
+#include "PassRecording.h"
+
+#include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/posteffect/PostEffectFunctorDOFMerge.h"
+#include "vxgl/posteffect/PostEffectFunctorHexDOF.h"
+#include "vxgl/posteffect/PostEffectFunctorLensFlare.h"
+#include "vxgl/posteffect/PostEffectFunctorMGF.h"
+#include "vxgl/posteffect/PostEffectFunctorStar.h"
+#include "vxgl/posteffect/PostEffectTextureCreator.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+using passtest::Command;
+using passtest::only;
+using posteffectfile::floatBytes;
+using posteffectfile::PackageDesc;
+using posteffectfile::Parameter;
+using posteffectfile::Pass;
+
+class PostEffectFunctorTest : public passtest::PassFixture {};
+
+std::vector<uint8_t> intBytes(int32_t value) {
+    std::vector<uint8_t> bytes(4);
+    std::memcpy(bytes.data(), &value, 4);
+    return bytes;
+}
+
+// Degrees of the direction (x, y) with x scaled by w and y by h, in [0, 360).
+double angleOf(float x, float y, float w, float h) {
+    double degrees = std::atan2(double(x) * w, double(y) * h) * 180.0 / std::numbers::pi;
+    if (degrees < -1e-3)
+        degrees += 360.0;
+    return degrees;
+}
+
+// ---- multi-level Gaussian filter ----
+
+// The reduction pass reads the scene into texLevel (w x h); the filter passes blur it into
+// texBlurA, back into texLevel (or nowhere) and gather it into texBloom.
+PackageDesc mgfPackage(uint32_t w, uint32_t h, bool secondFilterWrites = true) {
+    PackageDesc d = posteffectfile::basePackage();
+    d.renderTargets.push_back({1, w, h, 0.0f, 0.0f, 1, 0, 0});
+    d.textures.push_back({"texLevel", "", 3, 1});
+    d.textures.push_back({"texBlurA", "", 3, 1});
+    d.textures.push_back({"texBloom", "", 3, 1});
+    d.samplers.push_back({"sLevel", "", 1});
+    d.samplers.push_back({"sBlurA", "", 2});
+    d.pixelShaders.push_back(posteffectfile::pixelProgram({}, {"sLevel"}));
+    d.pixelShaders.push_back(posteffectfile::pixelProgram({}, {"sBlurA"}));
+    Pass& reduce = d.techniques[0].passes[0];
+    reduce.functor = "PostEffectFunctorMGF";
+    reduce.targetKey = 1;
+    for (uint8_t i = 0; i < 3; ++i)
+        reduce.options[i] = uint8_t(i + 1);
+    auto filter = [](uint16_t target, uint32_t shader, uint32_t sampler) {
+        Pass pass;
+        pass.record = true;
+        pass.targetKey = target;
+        pass.pixelShader = shader;
+        pass.samplers = {sampler};
+        return pass;
+    };
+    d.techniques[0].passes.push_back(filter(2, 1, 1));
+    d.techniques[0].passes.push_back(filter(secondFilterWrites ? 1 : 0xFFFF, 2, 2));
+    d.techniques[0].passes.push_back(filter(3, 1, 1));
+    return d;
+}
+
+struct Size {
+    int32_t w, h;
+};
+Size sizeOf(const vxgl::CDX11Texture* texture) {
+    return texture != nullptr ? Size{texture->getWidth(), texture->getHeight()} : Size{0, 0};
+}
+
+TEST_F(PostEffectFunctorTest, LevelsHalveUntilASideRunsOut) {
+    const struct {
+        uint32_t w, h;
+        Size firsts[4], lasts[4];
+    } cases[] = {
+        {10, 10, {{6, 6}, {4, 4}, {3, 3}, {0, 0}}, {{4, 4}, {2, 2}, {1, 1}, {0, 0}}},
+        {1920, 1080, {{961, 541}, {481, 271}, {241, 136}, {121, 69}}, {{959, 539}, {479, 269}, {239, 134}, {119, 67}}},
+    };
+    for (const auto& c : cases) {
+        vxgl::CPostEffect* effect = load(mgfPackage(c.w, c.h));
+        ASSERT_NE(effect, nullptr);
+        auto* mgf = dynamic_cast<vxgl::CPostEffectFunctorMGF*>(effect->getFunctor(0, 0));
+        ASSERT_NE(mgf, nullptr);
+        for (int level = 0; level < 4; ++level) {
+            const Size w1 = sizeOf(mgf->getEntry(4 * level + 4).output);
+            const Size w2 = sizeOf(mgf->getEntry(4 * level + 5).output);
+            const Size w3 = sizeOf(mgf->getEntry(4 * level + 7).output);
+            EXPECT_EQ(w1.w, c.firsts[level].w) << c.w << " level " << level;
+            EXPECT_EQ(w1.h, c.firsts[level].h) << c.w << " level " << level;
+            EXPECT_EQ(w2.w, w1.w);
+            EXPECT_EQ(w3.w, c.lasts[level].w) << c.w << " level " << level;
+            EXPECT_EQ(w3.h, c.lasts[level].h) << c.w << " level " << level;
+            // W1 and W2 are read and written in turn: two different targets.
+            if (w1.w != 0) {
+                EXPECT_NE(mgf->getEntry(4 * level + 4).output, mgf->getEntry(4 * level + 5).output);
+            }
+        }
+        EXPECT_EQ(mgf->getFinalOutput(), effect->getTextureList()->findTexture(3));
+        EXPECT_EQ(sizeOf(mgf->getEntry(3).output).w, int32_t(c.w)) << "the copy of the third filter's output";
+    }
+}
+
+TEST_F(PostEffectFunctorTest, TheFilterRunsEveryMadeLevelAndAddsTheResultsUp) {
+    vxgl::CPostEffect* effect = load(mgfPackage(10, 10));
+    ASSERT_NE(effect, nullptr);
+    vxgl::CPostEffectTextureList* list = effect->getTextureList();
+    vxgl::CDX11Texture* before[3] = {list->findTexture(1), list->findTexture(2), list->findTexture(3)};
+    const std::vector<Command> commands = run(effect);
+    // Three levels: the reduction runs 1 + 3 times and the filters 3 x 4 times; the empty fourth
+    // level runs nothing.
+    EXPECT_EQ(only(commands, "DRAW").size(), 16u);
+    const std::vector<Command> fills = only(commands, "2D_RECT");
+    ASSERT_EQ(fills.size(), 4u) << "one fill per existing copy (entries 3, 7, 11, 15)";
+    const float sizes[4] = {10, 4, 2, 1};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(fills[i].floatAt(2), sizes[i]) << i;
+        EXPECT_EQ(fills[i].floatAt(6), 1.0f) << "the whole source";
+        EXPECT_EQ(fills[i].words.at(8), 0xFFFFFFFFu);
+    }
+    const std::vector<Command> pushes = only(commands, "PUSH_RENDER_TARGETS");
+    ASSERT_FALSE(pushes.empty());
+    EXPECT_EQ(pushes.back().words.at(0) >> 16 & 0xFF, 15u) << "the sum clears its output";
+    EXPECT_EQ(only(commands, "2D_PIXEL_SHADER").at(0).high, 3u);
+    bool additive = false;
+    for (const Command& blend : only(commands, "BLEND_MODE"))
+        additive = additive || blend.words.at(0) == 0x111100;
+    EXPECT_TRUE(additive);
+    for (uint32_t key = 1; key <= 3; ++key)
+        EXPECT_EQ(list->findTexture(int32_t(key)), before[key - 1]) << "the list holds its own textures again";
+}
+
+TEST_F(PostEffectFunctorTest, TheSumClearsItsOutputEvenWithNothingToAdd) {
+    // A 3 x 3 level makes no smaller level, and without the second filter's output there is no
+    // copy either.
+    vxgl::CPostEffect* effect = load(mgfPackage(3, 3, false));
+    ASSERT_NE(effect, nullptr);
+    const std::vector<Command> commands = run(effect);
+    EXPECT_EQ(only(commands, "DRAW").size(), 4u);
+    EXPECT_TRUE(only(commands, "2D_RECT").empty());
+    const std::vector<Command> pushes = only(commands, "PUSH_RENDER_TARGETS");
+    ASSERT_FALSE(pushes.empty());
+    EXPECT_EQ(pushes.back().words.at(0) >> 16 & 0xFF, 15u);
+    EXPECT_EQ(pushes.back().words.at(1), 0u);
+}
+
+// ---- depth-of-field merge ----
+
+PackageDesc dofPackage(bool withWeights, uint32_t weightWidth = 256, uint32_t weightFormat = 24) {
+    PackageDesc d = posteffectfile::basePackage();
+    if (withWeights) {
+        d.renderTargets.push_back({weightFormat, weightWidth, 1, 0.0f, 0.0f, 1, 0, 0});
+        d.textures.push_back({"texWeight", "", 5, 1});
+    }
+    const std::pair<const char*, float> camera[] = {{"CAMERA_PARAM_EYE_TO_AT_LENGTH", 10.0f},
+                                                    {"CAMERA_PARAM_FOV", 0.8f},
+                                                    {"CAMERA_PARAM_APERTURE", 0.05f},
+                                                    {"CAMERA_PARAM_NEAR", 0.1f},
+                                                    {"CAMERA_PARAM_FAR", 1000.0f}};
+    for (const auto& [semantic, value] : camera)
+        d.parameters.push_back({std::string("g_f") + semantic, semantic, 21, 0, true, -1, floatBytes({value})});
+    d.techniques[0].passes[0].functor = "PostEffectFunctorDOFMerge";
+    return d;
+}
+
+std::vector<uint8_t> readRow(vxgl::CDX11Texture* texture, uint32_t bytes) {
+    void* bits = nullptr;
+    if (texture->lock(&bits, 0, vxgl::GPU_LOCK_READ) == 0 || bits == nullptr)
+        return {};
+    std::vector<uint8_t> row(static_cast<const uint8_t*>(bits), static_cast<const uint8_t*>(bits) + bytes);
+    texture->unlock(0);
+    return row;
+}
+
+TEST_F(PostEffectFunctorTest, TheWeightTableRisesThroughTheFocusDistance) {
+    vxgl::CPostEffect* effect = load(dofPackage(true));
+    ASSERT_NE(effect, nullptr);
+    auto* merge = dynamic_cast<vxgl::CPostEffectFunctorDOFMerge*>(effect->getFunctor(0, 0));
+    ASSERT_NE(merge, nullptr);
+    vxgl::CDX11Texture* weights = merge->getWeightTexture(0);
+    ASSERT_NE(weights, nullptr);
+    EXPECT_EQ(weights->getFormatCode(), 15u) << "format 24 is made as 15, one byte per texel";
+    EXPECT_EQ(weights->getWidth(), 256);
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    run(effect, 0, container);
+    EXPECT_EQ(merge->getBufferIndex(), 1);
+    EXPECT_EQ(container->getTextureAt(int32_t(container->getNodeCount()) - 1), weights);
+    const std::vector<uint8_t> row = readRow(weights, 256);
+    ASSERT_EQ(row.size(), 256u);
+    // Near texels map near the near plane (values below 127), the last near the far plane
+    // (above); the focus distance (10 of 0.1 to 1000) gets 127 and the table never falls.
+    EXPECT_LT(row.front(), 10);
+    EXPECT_GT(row.back(), 200);
+    bool atFocus = false;
+    for (size_t i = 1; i < row.size(); ++i) {
+        EXPECT_GE(row[i], row[i - 1]) << i;
+        atFocus = atFocus || row[i] == 127;
+    }
+    EXPECT_TRUE(atFocus);
+    EXPECT_EQ(merge->getWeightTexture(1)->getFormatCode(), 15u);
+    container->release();
+}
+
+TEST_F(PostEffectFunctorTest, TheWeightBuffersAlternateOnlyAfterAGoodRender) {
+    vxgl::CPostEffect* effect = load(dofPackage(true));
+    ASSERT_NE(effect, nullptr);
+    auto* merge = dynamic_cast<vxgl::CPostEffectFunctorDOFMerge*>(effect->getFunctor(0, 0));
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    const std::vector<Command> commands = run(effect, 0, container);
+    // Alpha only for the pass into the scene input (never cleared), then all channels again.
+    const std::vector<Command> masks = only(commands, "COLOR_WRITE_MASK");
+    ASSERT_EQ(masks.size(), 2u);
+    EXPECT_EQ(masks[0].high, 0x1000u);
+    EXPECT_EQ(masks[1].high, 0x1700u);
+    EXPECT_EQ(only(commands, "PUSH_RENDER_TARGETS").at(0).words.at(0) >> 16 & 0xFF, 0u);
+    EXPECT_EQ(merge->getBufferIndex(), 1);
+    // A scene input that cannot be a target fails the render: the index stays, and so does the
+    // alpha-only mask.
+    vxgl::CDX11Texture* plain = device()->createTexture(16, 16, 1, 1, 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_TRUE(effect->render(plain, 0, container));
+    EXPECT_EQ(merge->getBufferIndex(), 1);
+    EXPECT_EQ(device()->getRecordCache().writeMask[0], 0x8);
+    device()->setColorWriteMask(0, true, true, true, true);
+    // A missing camera value fails the preparation.
+    vxgl::CPostEffect* noCamera = load(dofPackage(true));
+    ASSERT_NE(noCamera, nullptr);
+    EXPECT_TRUE(only(run(noCamera), "DRAW").empty());
+    EXPECT_EQ(dynamic_cast<vxgl::CPostEffectFunctorDOFMerge*>(noCamera->getFunctor(0, 0))->getBufferIndex(), 0);
+    plain->release();
+    container->release();
+}
+
+TEST_F(PostEffectFunctorTest, WithoutAWeightDescriptionTheMergeStillRendersAlphaOnly) {
+    vxgl::CPostEffect* effect = load(dofPackage(false));
+    ASSERT_NE(effect, nullptr);
+    auto* merge = dynamic_cast<vxgl::CPostEffectFunctorDOFMerge*>(effect->getFunctor(0, 0));
+    EXPECT_EQ(merge->getWeightTexture(0), nullptr);
+    const std::vector<Command> commands = run(effect);
+    EXPECT_EQ(only(commands, "DRAW").size(), 1u);
+    EXPECT_EQ(only(commands, "COLOR_WRITE_MASK").at(0).high, 0x1000u);
+}
+
+TEST_F(PostEffectFunctorTest, AOneTexelWeightTableStandsForDepthZero) {
+    vxgl::CPostEffect* effect = load(dofPackage(true, 1, 24));
+    ASSERT_NE(effect, nullptr);
+    auto* merge = dynamic_cast<vxgl::CPostEffectFunctorDOFMerge*>(effect->getFunctor(0, 0));
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    run(effect, 0, container);
+    EXPECT_EQ(merge->getBufferIndex(), 1);
+    const std::vector<uint8_t> row = readRow(merge->getWeightTexture(0), 1);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0], 0) << "the near plane, far in front of the focus";
+    container->release();
+}
+
+// ---- lens flare ----
+
+PackageDesc flarePackage(float sourceKey) {
+    PackageDesc d = posteffectfile::basePackage();
+    d.renderTargets.push_back({1, 64, 32, 0.0f, 0.0f, 1, 0, 0});
+    d.renderTargets.push_back({1, 1280, 720, 0.0f, 0.0f, 1, 0, 0});
+    d.textures.push_back({"texBright", "", 3, 1});
+    d.textures.push_back({"texFlare", "", 3, 2});
+    Pass& pass = d.techniques[0].passes[0];
+    pass.functor = "PostEffectFunctorRenderLensFlare";
+    pass.arguments[0] = sourceKey;
+    pass.targetKey = 2;
+    return d;
+}
+
+TEST_F(PostEffectFunctorTest, TheFlareAddsThirteenCopiesAroundTheCentre) {
+    vxgl::CPostEffect* effect = load(flarePackage(1));
+    ASSERT_NE(effect, nullptr);
+    const std::vector<Command> commands = run(effect);
+    const std::vector<Command> pushes = only(commands, "PUSH_RENDER_TARGETS");
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0].words.at(0) >> 16 & 0xFF, 15u);
+    EXPECT_EQ(pushes[0].words.at(1), 0u) << "cleared to 0 before the flare is added";
+    const std::vector<Command> fills = only(commands, "2D_RECT");
+    ASSERT_EQ(fills.size(), 13u);
+    const struct {
+        size_t element;
+        float rect[4];
+    } cases[] = {{0, {192, 108, 1088, 612}}, {6, {1088, 612, 192, 108}}, {12, {4480, 2520, -3200, -1800}}};
+    for (const auto& c : cases) {
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(fills[c.element].floatAt(i), c.rect[i]) << c.element << " " << i;
+        EXPECT_EQ(fills[c.element].words.at(8), vxgl::kLensFlareTable[c.element].color);
+    }
+    EXPECT_EQ(only(commands, "BLEND_MODE").at(0).words.at(0), 0x114400u);
+    EXPECT_EQ(only(commands, "2D_PIXEL_SHADER").at(0).high, 3u);
+    EXPECT_EQ(only(commands, "POP_RENDER_TARGETS").at(0).words.at(0), 1u);
+    EXPECT_EQ(effect->getTextureList()->findTexture(1)->getSamplerWord() & 0xF, 0xFu) << "border addressing";
+    // The same picture again on the next run: the target is cleared first every time.
+    EXPECT_EQ(only(run(effect), "2D_RECT").size(), 13u);
+}
+
+TEST_F(PostEffectFunctorTest, AFlareWithoutItsSourcePushesNothing) {
+    vxgl::CPostEffect* effect = load(flarePackage(7));
+    ASSERT_NE(effect, nullptr);
+    const std::vector<Command> commands = run(effect);
+    EXPECT_TRUE(only(commands, "PUSH_RENDER_TARGETS").empty());
+    EXPECT_TRUE(only(commands, "2D_RECT").empty());
+}
+
+// ---- star and anamorphic streak ----
+
+// Source texture 1 and output texture 2, both w x h; the star's four settings as container values.
+PackageDesc starPackage(uint32_t w, uint32_t h, float lineArgument, int32_t lines, float attenuation,
+                        float inclination) {
+    PackageDesc d = posteffectfile::basePackage();
+    d.renderTargets.push_back({1, w, h, 0.0f, 0.0f, 1, 0, 0});
+    d.textures.push_back({"texBright", "", 3, 1});
+    d.textures.push_back({"texStar", "", 3, 1});
+    d.samplers.push_back({"sBright", "", 1});
+    d.vertexShaders[0] = {4, 2, posteffectfile::quadVertexProgram(true)};
+    d.pixelShaders[0] = posteffectfile::pixelProgramArrays({{"g_vStarWeight", 8}, {"g_fStarMergeWeight", 0}}, {"sBright"});
+    d.parameters.push_back({"g_vStarWeight", "", 4, 8, false, -1, std::vector<uint8_t>(128, 0)});
+    d.parameters.push_back({"g_fStarMergeWeight", "", 21, 0, false, -1, floatBytes({1})});
+    d.parameters.push_back({"g_iLines", "STAR_PARAM_LINE_NUM", 42, 0, true, -1, intBytes(lines)});
+    d.parameters.push_back({"g_fLength", "STAR_PARAM_LENGTH", 21, 0, true, -1, floatBytes({1.0f})});
+    d.parameters.push_back({"g_fAttenuation", "STAR_PARAM_ATTENUATION", 21, 0, true, -1, floatBytes({attenuation})});
+    d.parameters.push_back({"g_fInclination", "STAR_PARAM_INCLINATION", 21, 0, true, -1, floatBytes({inclination})});
+    Pass& pass = d.techniques[0].passes[0];
+    pass.functor = "PostEffectFunctorRenderStar";
+    pass.arguments[0] = lineArgument;
+    pass.arguments[1] = 1;
+    pass.targetKey = 2;
+    pass.clear = 1;
+    pass.parameters = {0, 1};
+    pass.samplers = {1};
+    return d;
+}
+
+TEST_F(PostEffectFunctorTest, FourStarLinesFollowTheInclinationAndShareTheOutput) {
+    vxgl::CPostEffect* effect = load(starPackage(256, 128, 0, 4, 0.95f, 25.0f));
+    ASSERT_NE(effect, nullptr);
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    const std::vector<Command> commands = run(effect, 0, container);
+    const std::vector<Command> offsets = only(commands, "CONSTANT_ARRAY_VS");
+    const std::vector<Command> constants = only(commands, "CONSTANT_ARRAY_PS");
+    const std::vector<Command> pushes = only(commands, "PUSH_RENDER_TARGETS");
+    ASSERT_EQ(offsets.size(), 12u) << "three passes for each of four lines";
+    ASSERT_EQ(constants.size(), 24u);
+    ASSERT_EQ(pushes.size(), 12u);
+    vxgl::CDX11Texture* output = effect->getTextureList()->findTexture(2);
+    const double angles[4] = {25, 115, 205, 295};
+    for (size_t d = 0; d < 4; ++d) {
+        // Sample 1 of the line's first pass points along the line.
+        const Command& first = offsets[3 * d];
+        EXPECT_NEAR(angleOf(first.floatAt(4), first.floatAt(5), 256, 128), angles[d], 1e-3) << d;
+        for (size_t j = 0; j < 3; ++j) {
+            const float merge = constants[2 * (3 * d + j) + 1].floatAt(2);
+            EXPECT_FLOAT_EQ(merge, j == 2 ? 0.25f : 1.0f) << d << " " << j;
+            // Work passes clear as their record asks; only line 0 clears the shared output.
+            const bool clears = j < 2 || d == 0;
+            EXPECT_EQ(pushes[3 * d + j].words.at(0) >> 16 & 0xFF, clears ? 15u : 0u) << d << " " << j;
+        }
+        // The first colour target's handle follows the push word, the clear values and the depth.
+        EXPECT_EQ(pushes[3 * d + 2].words.at(5), uint32_t(reinterpret_cast<uintptr_t>(output->getSurface(0)))) << d;
+    }
+    container->release();
+}
+
+TEST_F(PostEffectFunctorTest, SamplesBeyondTheSourceAreDropped) {
+    // 256 x 128, length 1, inclination 0: the third pass of line 0 steps 64 x 0.3 / 128 = 0.15 in
+    // v, so samples 6 and 7 (0.9 and 1.05) fall outside.
+    vxgl::CPostEffect* effect = load(starPackage(256, 128, 0, 4, 0.95f, 0.0f));
+    ASSERT_NE(effect, nullptr);
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    const std::vector<Command> commands = run(effect, 0, container);
+    const Command third = only(commands, "CONSTANT_ARRAY_VS").at(2);
+    EXPECT_NEAR(third.floatAt(2 + 11), 0.75f, 1e-6f) << "sample 5 stays";
+    for (size_t i = 12; i < 16; ++i)
+        EXPECT_EQ(third.floatAt(2 + i), 0.0f) << i;
+    const Command weights = only(commands, "CONSTANT_ARRAY_PS").at(4);
+    ASSERT_EQ(weights.words.size(), 2u + 32u);
+    EXPECT_GT(weights.floatAt(2 + 5 * 4), 0.0f);
+    for (size_t i = 6 * 4; i < 32; ++i)
+        EXPECT_EQ(weights.floatAt(2 + i), 0.0f) << i;
+    container->release();
+}
+
+TEST_F(PostEffectFunctorTest, InvalidStarSettingsDrawNothing) {
+    const struct {
+        const char* what;
+        float lineArgument;
+        int32_t lines;
+        float attenuation;
+        size_t draws;
+    } cases[] = {
+        {"four lines", 0, 4, 0.95f, 12},
+        {"six lines above the maximum", 0, 6, 0.95f, 0},
+        {"six lines raised by the argument", 6, 6, 0.95f, 18},
+        {"no lines", 0, 0, 0.95f, 0},
+        {"attenuation above 1", 0, 4, 1.1f, 0},
+        {"attenuation 0", 0, 4, 0.0f, 12},
+    };
+    for (const auto& c : cases) {
+        vxgl::CPostEffect* effect = load(starPackage(64, 32, c.lineArgument, c.lines, c.attenuation, 25.0f));
+        ASSERT_NE(effect, nullptr) << c.what;
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        ASSERT_NE(container, nullptr);
+        const std::vector<Command> commands = run(effect, 0, container);
+        EXPECT_EQ(only(commands, "DRAW").size(), c.draws) << c.what;
+        EXPECT_EQ(only(commands, "PUSH_RENDER_TARGETS").size(), c.draws) << c.what << ": every push popped";
+        EXPECT_EQ(only(commands, "POP_RENDER_TARGETS").size(), c.draws) << c.what;
+        if (c.attenuation == 0.0f && c.draws != 0) {
+            // 0 raised to a positive power: full weight at sample 0 only.
+            const Command weights = only(commands, "CONSTANT_ARRAY_PS").at(0);
+            EXPECT_GT(weights.floatAt(2), 0.0f);
+
+            EXPECT_EQ(weights.floatAt(2 + 4), 0.0f);
+        }
+        container->release();
+    }
+}
+
+TEST_F(PostEffectFunctorTest, TheAnamorphicStreakDrawsTwoHalfLines) {
+    PackageDesc desc = starPackage(200, 100, 0, 4, 0.95f, 0.0f);
+    Pass& pass = desc.techniques[0].passes[0];
+    pass.functor = "PostEffectFunctorRenderAnamorphicStar";
+    pass.arguments[0] = 1;
+    vxgl::CPostEffect* effect = load(desc);
+    ASSERT_NE(effect, nullptr);
+    const std::vector<Command> commands = run(effect);
+    const std::vector<Command> offsets = only(commands, "CONSTANT_ARRAY_VS");
+    ASSERT_EQ(offsets.size(), 6u);
+    EXPECT_NEAR(offsets[0].floatAt(4), 0.3f / 200, 1e-7f);
+    EXPECT_NEAR(offsets[3].floatAt(4), -0.3f / 200, 1e-7f);
+    EXPECT_EQ(offsets[0].floatAt(5), 0.0f);
+    const std::vector<Command> constants = only(commands, "CONSTANT_ARRAY_PS");
+    ASSERT_EQ(constants.size(), 12u);
+    EXPECT_FLOAT_EQ(constants[5].floatAt(2), 0.5f) << "each half-line merges with half the weight";
+    EXPECT_FLOAT_EQ(constants[0].floatAt(2), 0.63f) << "sample 0 of the first pass";
+    EXPECT_EQ(constants[0].floatAt(2 + 3), 0.0f) << "no fourth channel";
+}
+
+// ---- hexagonal depth of field ----
+
+PackageDesc hexPackage(uint32_t w, uint32_t h, float secondOutput, float inclination, float scale) {
+    PackageDesc d = posteffectfile::basePackage();
+    d.renderTargets.push_back({1, w, h, 0.0f, 0.0f, 1, 0, 0});
+    for (const char* name : {"texNear", "texFar", "texOutNear", "texOutFar"})
+        d.textures.push_back({name, "", 3, 1});
+    d.vertexShaders[0] = {4, 2, posteffectfile::quadVertexProgram(true)};
+    d.pixelShaders[0] = posteffectfile::pixelProgram({"g_fWeight"}, {"sScene"});
+    d.parameters.push_back({"g_fWeight", "HEX_DOF_PARAM_RENDER_WEIGHT", 21, 0, false, -1, floatBytes({0})});
+    d.parameters.push_back({"g_fIncline", "HEX_DOF_PARAM_INCLINATION", 21, 0, true, -1, floatBytes({inclination})});
+    d.parameters.push_back({"g_fScale", "HEX_DOF_PARAM_SCALE", 21, 0, true, -1, floatBytes({scale})});
+    Pass& pass = d.techniques[0].passes[0];
+    pass.functor = "PostEffectFunctorRenderHexDOF";
+    pass.arguments[0] = secondOutput;
+    pass.arguments[1] = 1;
+    pass.arguments[2] = 2;
+    pass.targetKey = 3;
+    pass.clear = 1;
+    pass.parameters = {0};
+    return d;
+}
+
+TEST_F(PostEffectFunctorTest, HexagonDirectionsStepByAThirdOfATurn) {
+    vxgl::CPostEffect* effect = load(hexPackage(64, 32, 4, 0, 1));
+    ASSERT_NE(effect, nullptr);
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    const std::vector<Command> commands = run(effect, 0, container);
+    const std::vector<Command> offsets = only(commands, "CONSTANT_ARRAY_VS");
+    const std::vector<Command> weights = only(commands, "CONSTANT_ARRAY_PS");
+    const std::vector<Command> pushes = only(commands, "PUSH_RENDER_TARGETS");
+    ASSERT_EQ(offsets.size(), 6u);
+    ASSERT_EQ(weights.size(), 6u);
+    ASSERT_EQ(pushes.size(), 6u);
+    const double angles[6] = {0, 120, 120, 240, 240, 0};
+    for (size_t p = 0; p < 6; ++p) {
+        const size_t i = p / 2, j = p % 2;
+        EXPECT_NEAR(angleOf(offsets[p].floatAt(2), offsets[p].floatAt(3), 64, 32), angles[p], 1e-3) << p;
+        EXPECT_FLOAT_EQ(weights[p].floatAt(2), j == 0 ? 1.0f : 0.33333334f) << p;
+        EXPECT_EQ(pushes[p].words.at(0) & 0xFF, 2u) << "two targets at once";
+        EXPECT_EQ(pushes[p].words.at(0) >> 16 & 0xFF, j == 1 && i > 0 ? 0u : 15u) << p;
+        EXPECT_EQ(only(commands, "POP_RENDER_TARGETS").at(p).words.at(0), 3u);
+    }
+    container->release();
+}
+
+TEST_F(PostEffectFunctorTest, HexagonOffsetsScaleWithTheSource) {
+    // Scale 2 on a 1000-pixel-wide source along 90 degrees: 0.5 x 2 / 1000 to 7.5 x 2 / 1000.
+    vxgl::CPostEffect* effect = load(hexPackage(1000, 10, 4, 90, 2));
+    ASSERT_NE(effect, nullptr);
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    const Command first = only(run(effect, 0, container), "CONSTANT_ARRAY_VS").at(0);
+    EXPECT_NEAR(first.floatAt(2), 0.001f, 1e-7f);
+    EXPECT_NEAR(first.floatAt(2 + 14), 0.015f, 1e-7f);
+    EXPECT_NEAR(first.floatAt(3), 0.0f, 1e-6f);
+    container->release();
+}
+
+TEST_F(PostEffectFunctorTest, AMissingSecondOutputStopsTheHexagonBeforeAnyPass) {
+    vxgl::CPostEffect* effect = load(hexPackage(64, 32, 9, 0, 1));
+    ASSERT_NE(effect, nullptr);
+    const std::vector<Command> commands = run(effect);
+    EXPECT_TRUE(only(commands, "PUSH_RENDER_TARGETS").empty());
+    EXPECT_TRUE(only(commands, "DRAW").empty());
+}
+
+// ---- work targets ----
+
+TEST_F(PostEffectFunctorTest, PooledWorkTargetsAreDistinctWithinABuildAndBoundedByTheCapacity) {
+    vxgl::CPostEffectTextureCreator* creator = vxgl::CPostEffectTextureCreator::create(device(), 2);
+    ASSERT_NE(creator, nullptr);
+    EXPECT_EQ(creator->getCapacity(), 2u);
+    creator->beginEffect(nullptr);
+    vxgl::CDX11Texture* a = creator->createTexture(16, 8, 1, 0, true, false, 3);
+    vxgl::CDX11Texture* b = creator->createTexture(16, 8, 1, 0, true, false, 3);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(creator->createTexture(16, 8, 1, 0, true, false, 3), nullptr) << "the pool is full";
+    EXPECT_EQ(creator->createTexture(16, 8, 1, 0, true, false, 4), nullptr) << "kind 3 only";
+    creator->beginEffect(nullptr);
+    vxgl::CDX11Texture* again = creator->createTexture(16, 8, 1, 0, true, false, 3);
+    EXPECT_EQ(again, a) << "the next build reuses the pool";
+    for (vxgl::CDX11Texture* texture : {a, b, again})
+        texture->release();
+    creator->release();
+}
+
+} // namespace
