@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "vxgl/math/ScalarMath.h"
 
@@ -78,6 +79,101 @@ TEST(CCameraTest, AViewWithoutDirectionKeepsItsPreviousMatrix) {
     EXPECT_TRUE(Matrix4::isEqual(camera.getView(), view));
     for (int i = 0; i < 16; ++i)
         EXPECT_TRUE(std::isfinite(camera.getViewProjection().raw()[i]));
+}
+
+TEST(CCameraTest, ReversedDepthPutsOneAtTheNearPlane) {
+    ASSERT_EQ(vxgl::CCamera::getProjectionFlags(), vxgl::CCamera::kProjectionZeroToOne) << "the start value";
+    vxgl::CCamera camera;
+    lookDownZ(camera, 0.0f);
+    camera.setFlags(vxgl::S_CAMERA::kReversedDepth, true);
+    EXPECT_FALSE(camera.isProjectionDirty()) << "the flag setter marks nothing";
+    camera.updateMatrices(false, true);
+    EXPECT_TRUE(camera.isReversedDepth());
+    EXPECT_NEAR(project(camera, Vector3(0.0f, 0.0f, 9.0f))[2], 1.0f, 1e-5f);
+    EXPECT_NEAR(project(camera, Vector3(0.0f, 0.0f, -90.0f))[2], 0.0f, 1e-5f);
+}
+
+TEST(CCameraTest, RollZeroKeepsTheBaseViewBitForBitAndForcedUpdatesRebuild) {
+    vxgl::CCamera camera;
+    lookDownZ(camera, 0.0f);
+    EXPECT_EQ(std::memcmp(camera.getView().raw(), camera.getBaseView().raw(), 64), 0);
+    // A block copied before the update carries the old matrices.
+    camera.setEye(Vector4(0.0f, 5.0f, 10.0f, 1.0f));
+    const vxgl::S_CAMERA stale = camera.getBlock();
+    EXPECT_EQ(std::memcmp(stale.view.raw(), camera.getView().raw(), 64), 0);
+    camera.updateMatrices(false, false);
+    EXPECT_NE(std::memcmp(stale.view.raw(), camera.getView().raw(), 64), 0);
+    // Forcing the view rebuilds it and the product though nothing is dirty.
+    vxgl::S_CAMERA& block = camera;
+    block.viewProjection = Matrix4::identity();
+    camera.updateMatrices(true, false);
+    EXPECT_FALSE(Matrix4::isEqual(camera.getViewProjection(), Matrix4::identity()));
+    // A block copied into a new camera is marked dirty both ways.
+    vxgl::CCamera copy(camera.getBlock());
+    EXPECT_TRUE(copy.isViewDirty());
+    EXPECT_TRUE(copy.isProjectionDirty());
+}
+
+TEST(CCameraTest, UnusableProjectionValuesKeepThePreviousProjection) {
+    const struct {
+        const char* what;
+        void (*edit)(vxgl::CCamera&);
+    } cases[] = {
+        {"field of view 0", [](vxgl::CCamera& c) { c.setFov(0.0f); }},
+        {"aspect 0", [](vxgl::CCamera& c) { c.setAspect(0.0f); }},
+        {"near equal to far", [](vxgl::CCamera& c) { c.setClip(5.0f, 5.0f); }},
+        {"orthographic eye on target", [](vxgl::CCamera& c) {
+             c.setProjectionMode(true);
+             c.setEye(Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+         }},
+    };
+    for (const auto& c : cases) {
+        vxgl::CCamera camera;
+        lookDownZ(camera, 0.0f);
+        const Matrix4 before = camera.getProjection();
+        c.edit(camera);
+        camera.updateMatrices(false, true);
+        EXPECT_EQ(std::memcmp(camera.getProjection().raw(), before.raw(), 64), 0) << c.what;
+    }
+}
+
+TEST(CCameraTest, DollyDragsTheTargetOnlyWhenMovingPastIt) {
+    vxgl::CCamera camera;
+    lookDownZ(camera, 0.0f);
+    camera.dolly(4.0f);
+    EXPECT_NEAR(camera.getEye()[2], 6.0f, 1e-5f);
+    EXPECT_NEAR(camera.getTarget()[2], 0.0f, 1e-6f) << "short of the target";
+    camera.dolly(-20.0f);
+    EXPECT_NEAR(camera.getEye()[2], 26.0f, 1e-5f);
+    EXPECT_NEAR(camera.getTarget()[2], 0.0f, 1e-6f) << "backwards never moves the target";
+    camera.dolly(30.0f);
+    EXPECT_NEAR(camera.getEye()[2], -4.0f, 1e-4f);
+    EXPECT_NEAR(camera.getTarget()[2], -30.0f, 1e-4f) << "dragged along";
+    EXPECT_TRUE(camera.isViewDirty());
+
+    camera.truck(2.0f, 3.0f);
+    EXPECT_NEAR(camera.getEye()[0], 2.0f, 1e-5f);
+    EXPECT_NEAR(camera.getEye()[1], 3.0f, 1e-5f);
+    EXPECT_NEAR(camera.getTarget()[0], 2.0f, 1e-5f);
+}
+
+TEST(CCameraTest, TheCameraFrameIsItsAttachmentMatrix) {
+    vxgl::CCamera camera;
+    camera.setLookAt(Vector4(3.0f, 4.0f, 10.0f, 1.0f), Vector3(3.0f, 4.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
+                     degToRad(60.0f), 1.0f, 100.0f, 1.0f, 0.0f);
+    Matrix4 world, product;
+    ASSERT_EQ(camera.getWorldMatrix(7, &world), &world);
+    Matrix4::multiply(&product, world, camera.getView());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(product.raw()[i], Matrix4::identity().raw()[i], 1e-5f) << "camera-to-world undoes the view";
+    EXPECT_EQ(world.at(3, 0), 3.0f);
+    EXPECT_EQ(world.at(3, 3), 1.0f);
+    Matrix4 inverse;
+    camera.getInverseWorldMatrix(0, &inverse);
+    EXPECT_TRUE(Matrix4::isEqual(inverse, camera.getView()));
+    EXPECT_EQ(camera.getWorldMatrixPointer(0), nullptr);
+    vxgl::IModelAttachment& attachment = camera;
+    EXPECT_TRUE(Matrix4::isEqual(attachment.getWorldMatrix(0), world));
 }
 
 } // namespace
