@@ -348,4 +348,51 @@ TEST_F(PrimitiveSetTest, SortedListsDrawInShaderRuns) {
     quiet->release();
 }
 
+TEST(MaterialHandOver, LayoutWordsDecideEqualityAndTheBaseWraps) {
+    vxgl::S_MATERIAL_TEXTURE_LIST a{};
+    a.totalCount = 3;
+    a.primaryCount = 2;
+    a.entries[1].coordinateSet = 1;
+    a.entries[2].firstCode = 9;
+    vxgl::S_MATERIAL_TEXTURE_LIST b = a;
+    for (auto& entry : b.entries)
+        entry.textureIndex = 77;
+    EXPECT_TRUE(vxgl::materialsEqual(a, b)) << "texture indices never count";
+    b.entries[2].firstCode = 8;
+    EXPECT_FALSE(vxgl::materialsEqual(a, b)) << "a code past the primary entries";
+    b = a;
+    b.entries[1].firstBlend = 4;
+    EXPECT_FALSE(vxgl::materialsEqual(a, b)) << "a blend of a primary entry";
+    b = a;
+    b.entries[0].firstCode = 4;
+    EXPECT_TRUE(vxgl::materialsEqual(a, b)) << "entry 0 compares its usage code only";
+
+    LoggingShader shader(nullptr, "s");
+    a.entries[0].textureIndex = 0xFFFF;
+    a.entries[2].textureIndex = 5;
+    a.entries[3].textureIndex = 5; // past the material's count
+    ASSERT_TRUE(shader.setMaterial(a, nullptr, 2));
+    EXPECT_EQ(shader.getTextureList().entries[0].textureIndex, 1) << "16-bit wrap";
+    EXPECT_EQ(shader.getTextureList().entries[2].textureIndex, 7);
+    EXPECT_EQ(shader.getTextureList().entries[3].textureIndex, 5);
+    EXPECT_EQ(shader.getPixelTexture(0), vxgl::CShader::unchangedTexture()) << "every slot bound again";
+    ASSERT_TRUE(shader.setMaterial(a, nullptr, 0));
+    EXPECT_EQ(shader.getTextureList().entries[0].textureIndex, 0xFFFF) << "base 0 leaves the indices";
+    a.totalCount = 40;
+    shader.setMaterial(a, nullptr, 0);
+    EXPECT_EQ(shader.getTextureList().totalCount, 16) << "counts clamped to the 16 entries";
+
+    // The draw-side cache hands a material over once per material, texture set and base.
+    vxgl::CModelObject object;
+    vxgl::S_SG_PRIMSET_DRAW_STATE state;
+    state.modelObject = &object;
+    vxgl::setMaterialCached(state, &shader, &b);
+    shader.setMaterial(a, nullptr, 0);
+    vxgl::setMaterialCached(state, &shader, &b);
+    EXPECT_EQ(shader.getTextureList().totalCount, 16) << "unchanged: no hand-over";
+    object.textureBase = 1;
+    vxgl::setMaterialCached(state, &shader, &b);
+    EXPECT_EQ(shader.getTextureList().totalCount, 3) << "a new texture base hands it over";
+}
+
 } // namespace
