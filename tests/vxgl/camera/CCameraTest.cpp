@@ -5,11 +5,28 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
+#include "MotionFileWriter.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/math/ScalarMath.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/model/MotionData.h"
+#include "vxgl/model/MotionData2.h"
 
 namespace {
+
+// Blocks from the C heap for the motion data.
+class CameraTestHeap final : public vxgl::IMemoryAllocator {
+public:
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
+        return std::aligned_alloc(size_t(alignment), size_t((size + alignment - 1) / alignment * alignment));
+    }
+    void free(void* pointer) override { std::free(pointer); }
+};
+CameraTestHeap s_heap;
 
 Vector4 project(const vxgl::CCamera& camera, const Vector3& p) {
     Vector4 v;
@@ -174,6 +191,54 @@ TEST(CCameraTest, TheCameraFrameIsItsAttachmentMatrix) {
     EXPECT_EQ(camera.getWorldMatrixPointer(0), nullptr);
     vxgl::IModelAttachment& attachment = camera;
     EXPECT_TRUE(Matrix4::isEqual(attachment.getWorldMatrix(0), world));
+}
+
+TEST(CCameraTest, CameraChannelsOfBothMotionFormats) {
+    modelfile::CurveMotionFile curves;
+    modelfile::MotionChannel channel;
+    channel.kind = vxgl::CMotionData::kKindCameraExtra;
+    const float values[9] = {1, 2, 3, 4, 5, 6, 0.25f, 0.5f, 9};
+    for (float value : values)
+        channel.curves.push_back(modelfile::constantCurve(value, 4.0f));
+    curves.duration = 4.0f;
+    curves.objects = {{channel}};
+    const std::vector<uint8_t> curveBytes = modelfile::writeCurveMotion(curves);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(curveBytes.data(), 0, curveBytes.size());
+    vxgl::CMotionData* first = vxgl::CMotionData::createMotionData(stream, &s_heap);
+    ASSERT_NE(first, nullptr);
+    vxgl::CCamera camera;
+    camera.updateMatrices(true, true);
+    camera.applyMotion(*first, 0, 0, 99.0f);
+    EXPECT_EQ(camera.getEye()[0], 1.0f);
+    EXPECT_EQ(camera.getTarget()[2], 6.0f);
+    EXPECT_EQ(camera.getRoll(), 0.25f);
+    EXPECT_EQ(camera.getFov(), 0.5f);
+    EXPECT_EQ(camera.getUserValue(), 9.0f);
+    EXPECT_TRUE(camera.isViewDirty() && camera.isProjectionDirty());
+    first->release();
+
+    modelfile::PackedMotionFile packed;
+    modelfile::PackedBone bone;
+    bone.channels = {{0, {0}, {modelfile::constantKey(0, 0, -4)}, -1},
+                     {1, {0}, {modelfile::constantKey(7, 8, 9)}, -1},
+                     {2, {0}, {modelfile::constantKey(0.5f, 1.0f, 2.0f)}, -1}};
+    packed.bones = {bone};
+    const std::vector<uint8_t> packedBytes = modelfile::writePackedMotion(packed);
+    vxgl::CMotionData2* second =
+        vxgl::CMotionData2::createMotionData2FromMemory(packedBytes.data(), packedBytes.size(), &s_heap);
+    ASSERT_NE(second, nullptr);
+    camera.updateMatrices(false, false);
+    camera.applyMotion2(*second, 0, 0.5f);
+    EXPECT_NEAR(camera.getEye()[1], 8.0f, 1e-3f);
+    EXPECT_NEAR(camera.getTarget()[2], -4.0f, 1e-3f);
+    EXPECT_NEAR(camera.getFov(), 1.0f, 1e-3f);
+    EXPECT_NEAR(camera.getUserValue(), 2.0f, 1e-3f);
+    EXPECT_TRUE(camera.isViewDirty() && camera.isProjectionDirty());
+    camera.updateMatrices(false, false);
+    camera.applyMotion2(*second, 5, 0.5f);
+    EXPECT_FALSE(camera.isViewDirty()) << "an entry outside the motion changes nothing";
+    second->release();
 }
 
 } // namespace
