@@ -55,7 +55,7 @@ bool AXLightSet::setAmbient(const Vector4& color, int32_t index) {
     if (index < 0)
         ++m_ambientCount;
     if (m_sceneContext != nullptr)
-        m_sceneContext->setAmbientColor(color);
+        m_sceneContext->setAmbient(color);
     return true;
 }
 
@@ -84,17 +84,17 @@ bool AXLightSet::setPointLight(const AXPointLight& light, int32_t index) {
 void AXLightSet::uploadDirectional(const AXDirectionalLight* lights) {
     if (m_sceneContext == nullptr)
         return;
-    vxgl::CSceneContext::DirectionalRecord records[kDirectionalSlots];
+    vxgl::S_DIRECTIONAL_LIGHT records[kDirectionalSlots];
     const int32_t count = m_directionalCount < kDirectionalSlots ? m_directionalCount : kDirectionalSlots;
     for (int32_t i = 0; i < count; ++i)
         records[i] = {lights[i].direction, lights[i].color};
-    m_sceneContext->setDirectionalLights(count, records);
+    m_sceneContext->setDirLights(count, records);
 }
 
 void AXLightSet::uploadPointLights() {
     if (m_sceneContext == nullptr)
         return;
-    vxgl::CSceneContext::PointRecord records[kPointSlots];
+    vxgl::S_POINT_LIGHT records[kPointSlots];
     int32_t count = 0;
     const int32_t inUse = m_pointCount < kPointSlots ? m_pointCount : kPointSlots;
     for (int32_t i = 0; i < inUse; ++i) {
@@ -123,7 +123,7 @@ int32_t AXLightSet::setPointLightsEnabled(const char* pattern, bool enabled) {
 void AXLightSet::upload() {
     if (m_sceneContext == nullptr)
         return;
-    m_sceneContext->setAmbientColor(m_ambient[0]);
+    m_sceneContext->setAmbient(m_ambient[0]);
     uploadDirectional(m_directional);
 }
 
@@ -133,7 +133,7 @@ void AXLightSet::uploadScaled(const float scales[3]) {
     AXDirectionalLight scaled[kDirectionalSlots] = {m_directional[0], m_directional[1]};
     scaled[1].color = lightSetScaled(m_directional[1].color, scales[0]);
     scaled[0].color = lightSetScaled(m_directional[0].color, scales[2]);
-    m_sceneContext->setAmbientColor(lightSetScaled(m_ambient[0], scales[1]));
+    m_sceneContext->setAmbient(lightSetScaled(m_ambient[0], scales[1]));
     uploadDirectional(scaled);
 }
 
@@ -177,15 +177,15 @@ void AXLightSet::setHemisphereLight(const HemisphereLightRecord& record) {
         first.set(0.0f, 0.0f, 0.0f, 1.0f);
         second.set(0.0f, 0.0f, 0.0f, 1.0f);
     }
-    vxgl::CSceneContext::HemisphereRecord light;
+    // The record: direction, half the difference of the two colours, their middle.
+    vxgl::S_HEMISPHERE_LIGHT light;
     light.direction.set(0.0f, 0.0f, 0.0f, 0.0f);
     vxgl::lightDirectionFromAngles(light.direction, record.azimuth, record.elevation);
     for (int i = 0; i < 4; ++i) {
-        light.halfDifference[i] = (first[i] - second[i]) * 0.5f;
-        light.middle[i] = (first[i] + second[i]) * 0.5f;
+        light.color[i] = (first[i] - second[i]) * 0.5f;
+        light.ambient[i] = (first[i] + second[i]) * 0.5f;
     }
-    const int32_t count = m_sceneContext->setHemisphereLightCount(1);
-    m_sceneContext->setHemisphereLights(count, &light);
+    m_sceneContext->setHemiLights(1, &light);
 }
 
 } // namespace ambrix

@@ -319,15 +319,13 @@ bool AXModelBase::load(vxgl::CScene* scene) {
 void AXModelBase::bindToScene(vxgl::CScene* scene) {
     if (scene == nullptr)
         return;
+    // Sub-models bind their first mesh groups; the model's own objects every group.
     for (SubModelEntry& entry : m_subModels)
         if (entry.object != nullptr)
-            scene->bindMaterials(entry.object, false);
-    for (AXClothModelObject* object : m_modelObjects) {
-        if (object == nullptr)
-            continue;
-        scene->bindMaterials(object, false);
-        scene->bindMaterials(object, true);
-    }
+            scene->bindModelData(entry.object->getModelData(), false);
+    for (AXClothModelObject* object : m_modelObjects)
+        if (object != nullptr)
+            scene->bindModelData(object->getModelData(), true);
 }
 
 void AXModelBase::releaseResources() {

@@ -72,6 +72,10 @@ bool AXSceneCoordinator::takes(const SceneCoordinatorEntry& entry, int32_t group
     return false;
 }
 
+void AXSceneCoordinator::draw(const std::vector<const void*>& objects) {
+    vxgl::standInLog().add("coordinator(" + m_name + ").draw(" + std::to_string(objects.size()) + ")");
+}
+
 int32_t AXSceneCoordinator::drawGroup(vxgl::CScene* scene, int32_t group) {
     if (group < 0 || group > kGroupOutline)
         return 0;

@@ -54,7 +54,7 @@ bool RenderManager::renderSemiTransZSort(vxgl::CDX11PassContext& context, int32_
     context.setDepthFunc(kSemiTransDepthFunc);
     context.beginEvent(kSemiTransEventName);
     applyLightingBlockA();
-    if (scene != nullptr && scene->beginScene(semiTransCoordinator, cameraBlock)) {
+    if (beginScene()) {
         context.setAlphaTestEnable(passValue);
         if (!drawLists[kSemiTransGroup].empty() && coordinators[kSemiTransGroup] != nullptr)
             coordinators[kSemiTransGroup]->draw(drawLists[kSemiTransGroup]);
@@ -291,6 +291,12 @@ RenderManager::~RenderManager() {
         m_ownedScene->release();
         m_ownedScene = nullptr;
     }
+    if (m_ownedSceneContext != nullptr) {
+        if (sceneContext == m_ownedSceneContext)
+            sceneContext = nullptr;
+        m_ownedSceneContext->release();
+        m_ownedSceneContext = nullptr;
+    }
 }
 
 void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
@@ -298,6 +304,12 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
     if (scene == nullptr && m_ownedScene == nullptr) {
         m_ownedScene = vxgl::CScene::create(vxgl::getGraphicsDevice(), nullptr);
         scene = m_ownedScene;
+    }
+    if (sceneContext == nullptr && m_ownedSceneContext == nullptr) {
+        m_ownedSceneContext = vxgl::CSceneContext::create(
+            vxgl::CSceneContext::descriptor(AXLightSet::kDirectionalSlots, AXLightSet::kPointSlots, 0, 1, true),
+            nullptr);
+        sceneContext = m_ownedSceneContext;
     }
     {
         SpinLockGuard guard(&m_objectLock);
@@ -334,7 +346,12 @@ bool RenderManager::getDeferredSwitch(int32_t index) const {
     return index >= 0 && index < int32_t(std::size(m_deferredSwitches)) && m_deferredSwitches[index];
 }
 
-bool RenderManager::beginScene() { return scene != nullptr && scene->beginScene(nullptr, cameraBlock); }
+bool RenderManager::beginScene() {
+    const vxgl::S_CAMERA* view = cameraBlock;
+    if (view == nullptr && camera != nullptr)
+        view = &camera->getCamera().getBlock();
+    return scene != nullptr && scene->beginScene(view, nullptr, sceneContext);
+}
 
 void RenderManager::render(vxgl::CDX11PassContext& context) {
     if (environment == nullptr)

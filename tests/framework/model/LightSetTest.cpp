@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "ambrix/model/AXLightSet.h"
 #include "ambrix/curve/ColorConversion.h"
 #include "ambrix/render/LightObject.h"
 #include "ambrix/render/ScatteringParam.h"
+#include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/system/StandInLog.h"
 
@@ -67,6 +69,30 @@ TEST(HsvToRgb, ZeroSaturationIsGreyWhateverTheHueAndSourceMayBeTheDestination) {
     expectVector(out, 1.0f, 0.0f, 0.0f, 1.0f);
 }
 
+// Blocks from the C heap.
+class CHeapBlocks final : public vxgl::IMemoryAllocator {
+public:
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
+        return std::aligned_alloc(size_t(alignment), size_t((size + alignment - 1) / alignment * alignment));
+    }
+    void free(void* pointer) override { std::free(pointer); }
+};
+
+// A scene context of the engine with those capacities, released at the end of the test.
+struct SceneLights {
+    SceneLights(bool ambient, uint32_t directional, uint32_t point, uint32_t hemisphere)
+        : context(vxgl::CSceneContext::create(vxgl::CSceneContext::descriptor(directional, point, 0, hemisphere, ambient),
+                                              &allocator)) {}
+    ~SceneLights() {
+        if (context != nullptr)
+            context->release();
+    }
+    vxgl::CSceneContext* operator->() const { return context; }
+    CHeapBlocks allocator;
+    vxgl::CSceneContext* context;
+};
+
 AXPointLight lightSetPoint(float x, float range, float red) {
     AXPointLight light;
     light.position.set(x, 0.0f, 0.0f, 1.0f);
@@ -76,13 +102,13 @@ AXPointLight lightSetPoint(float x, float range, float red) {
 }
 
 TEST(LightSet, SettersAppendOverwriteRefuseAndUploadEnabledPointLights) {
-    vxgl::CSceneContext context(true, 2, 4, 1);
-    AXLightSet set(&context);
+    SceneLights context(true, 2, 4, 1);
+    AXLightSet set(context.context);
     EXPECT_TRUE(set.setAmbient(Vector4(0.1f, 0.2f, 0.3f, 1.0f), -1));
     EXPECT_FALSE(set.setAmbient(Vector4(0.9f, 0.9f, 0.9f, 1.0f), -1)); // one ambient entry
     EXPECT_FALSE(set.setAmbient(Vector4(0.9f, 0.9f, 0.9f, 1.0f), 1));
     EXPECT_EQ(set.getAmbientCount(), 1);
-    expectVector(context.getAmbientColor(), 0.1f, 0.2f, 0.3f, 1.0f);
+    expectVector(context->getAmbientColor(), 0.1f, 0.2f, 0.3f, 1.0f);
 
     AXDirectionalLight sun;
     sun.direction.set(0.0f, -1.0f, 0.0f, 0.0f);
@@ -90,7 +116,7 @@ TEST(LightSet, SettersAppendOverwriteRefuseAndUploadEnabledPointLights) {
     EXPECT_TRUE(set.setDirectional(sun, -1));
     EXPECT_TRUE(set.setDirectional(sun, -1));
     EXPECT_FALSE(set.setDirectional(sun, -1));
-    EXPECT_EQ(context.getDirectionalLights().size(), 2u);
+    EXPECT_EQ(context->getDirLightCount(), 2);
 
     for (int i = 0; i < AXLightSet::kPointSlots; ++i)
         EXPECT_TRUE(set.setPointLight(lightSetPoint(float(i), 1.0f, float(i)), -1));
@@ -98,28 +124,27 @@ TEST(LightSet, SettersAppendOverwriteRefuseAndUploadEnabledPointLights) {
     EXPECT_FALSE(set.setPointLight(lightSetPoint(99.0f, 1.0f, 0.0f), 8));
     EXPECT_EQ(set.getPointCount(), AXLightSet::kPointSlots);
     // The context keeps its own capacity of four.
-    EXPECT_EQ(context.getPointLights().size(), 4u);
+    EXPECT_EQ(context->getPointLightCount(), 4);
 
     set.getPointInfo(0).name = "torch_left";
     set.getPointInfo(2).name = "torch_right";
     EXPECT_EQ(set.setPointLightsEnabled("torch", false), 2);
-    ASSERT_EQ(context.getPointLights().size(), 4u);
+    ASSERT_EQ(context->getPointLightCount(), 4);
     const float expectedRed[] = {1.0f, 3.0f, 4.0f, 5.0f};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(context.getPointLights()[i].color[0], expectedRed[i]);
+        EXPECT_EQ(context->getPointLights()[i].color[0], expectedRed[i]);
 
     // Overwriting an entry keeps the count; a pattern matching nothing still re-uploads.
     EXPECT_TRUE(set.setPointLight(lightSetPoint(0.0f, 1.0f, 42.0f), 1));
     EXPECT_EQ(set.getPointCount(), AXLightSet::kPointSlots);
-    vxgl::standInLog().clear();
     EXPECT_EQ(set.setPointLightsEnabled("lamp", true), 0);
-    EXPECT_EQ(vxgl::standInLog().lines(), std::vector<std::string>{"sceneContext.setPointLights(4)"});
-    EXPECT_EQ(context.getPointLights()[0].color[0], 42.0f);
+    EXPECT_EQ(context->getPointLightCount(), 4);
+    EXPECT_EQ(context->getPointLights()[0].color[0], 42.0f);
 }
 
 TEST(LightSet, UploadScaledScalesColoursOnlyAndUploadRestores) {
-    vxgl::CSceneContext context(true, 2, 8, 1);
-    AXLightSet set(&context);
+    SceneLights context(true, 2, 8, 1);
+    AXLightSet set(context.context);
     set.setAmbient(Vector4(1.0f, 1.0f, 1.0f, 0.5f), -1);
     AXDirectionalLight light;
     light.direction.set(0.0f, -1.0f, 0.0f, 0.25f);
@@ -129,22 +154,23 @@ TEST(LightSet, UploadScaledScalesColoursOnlyAndUploadRestores) {
 
     const float scales[3] = {2.0f, 3.0f, 4.0f};
     set.uploadScaled(scales);
-    expectVector(context.getAmbientColor(), 3.0f, 3.0f, 3.0f, 0.5f);
-    ASSERT_EQ(context.getDirectionalLights().size(), 2u);
-    expectVector(context.getDirectionalLights()[0].color, 4.0f, 8.0f, 12.0f, 0.75f);
-    expectVector(context.getDirectionalLights()[1].color, 2.0f, 4.0f, 6.0f, 0.75f);
-    expectVector(context.getDirectionalLights()[1].direction, 0.0f, -1.0f, 0.0f, 0.25f);
+    expectVector(context->getAmbientColor(), 3.0f, 3.0f, 3.0f, 0.5f);
+    ASSERT_EQ(context->getDirLightCount(), 2);
+    expectVector(context->getDirLights()[0].color, 4.0f, 8.0f, 12.0f, 0.75f);
+    expectVector(context->getDirLights()[1].color, 2.0f, 4.0f, 6.0f, 0.75f);
+    expectVector(context->getDirLights()[1].direction, 0.0f, -1.0f, 0.0f, 0.25f);
 
     set.upload();
-    expectVector(context.getAmbientColor(), 1.0f, 1.0f, 1.0f, 0.5f);
-    expectVector(context.getDirectionalLights()[0].color, 1.0f, 2.0f, 3.0f, 0.75f);
-    expectVector(context.getDirectionalLights()[1].color, 1.0f, 2.0f, 3.0f, 0.75f);
+    expectVector(context->getAmbientColor(), 1.0f, 1.0f, 1.0f, 0.5f);
+    expectVector(context->getDirLights()[0].color, 1.0f, 2.0f, 3.0f, 0.75f);
+    expectVector(context->getDirLights()[1].color, 1.0f, 2.0f, 3.0f, 0.75f);
 
     // A context without an ambient slot is never written.
-    vxgl::CSceneContext noAmbient(false, 2, 8, 1);
-    set.setSceneContext(&noAmbient);
+    SceneLights noAmbient(false, 2, 8, 1);
+    set.setSceneContext(noAmbient.context);
     set.upload();
-    expectVector(noAmbient.getAmbientColor(), 0.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_FALSE(noAmbient->hasAmbient());
+    expectVector(noAmbient->getAmbientColor(), 0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 TEST(LightSet, NearestPointLightsByTruncatedSurfaceDistanceInIndexOrder) {
@@ -181,35 +207,33 @@ TEST(LightSet, NearestPointLightsByTruncatedSurfaceDistanceInIndexOrder) {
 }
 
 TEST(LightSet, HemisphereLightFromColoursAndAngles) {
-    vxgl::CSceneContext context(false, 2, 8, 0);
-    AXLightSet set(&context);
+    SceneLights context(false, 2, 8, 0);
+    AXLightSet set(context.context);
     HemisphereLightRecord record;
     record.first[0] = 1.0f;
     record.first[1] = 0.5f;
     record.second[2] = 1.0f;
     record.elevation = 90.0f;
     set.setHemisphereLight(record);
-    EXPECT_EQ(context.getHemisphereCount(), 0); // the context has no room
-    EXPECT_TRUE(context.getHemisphereLights().empty());
+    EXPECT_EQ(context->getHemiLightCount(), 0); // the context has no room
 
-    vxgl::CSceneContext roomy(false, 2, 8, 2);
-    set.setSceneContext(&roomy);
+    SceneLights roomy(false, 2, 8, 2);
+    set.setSceneContext(roomy.context);
     set.setHemisphereLight(record);
-    EXPECT_EQ(roomy.getHemisphereCount(), 1);
-    ASSERT_EQ(roomy.getHemisphereLights().size(), 1u);
-    const auto& light = roomy.getHemisphereLights()[0];
+    ASSERT_EQ(roomy->getHemiLightCount(), 1);
+    const auto& light = roomy->getHemiLights()[0];
     EXPECT_NEAR(light.direction[1], -1.0f, 1e-6f);
-    expectVector(light.halfDifference, 0.5f, 0.25f, -0.5f, 0.0f);
-    expectVector(light.middle, 0.5f, 0.25f, 0.5f, 1.0f);
+    expectVector(light.color, 0.5f, 0.25f, -0.5f, 0.0f);
+    expectVector(light.ambient, 0.5f, 0.25f, 0.5f, 1.0f);
 
     record.kind = 2;
     record.azimuth = 0.0f;
     record.elevation = 0.0f;
     set.setHemisphereLight(record);
-    const auto& dark = roomy.getHemisphereLights()[0];
+    const auto& dark = roomy->getHemiLights()[0];
     expectVector(dark.direction, 0.0f, 0.0f, -1.0f, 0.0f);
-    expectVector(dark.halfDifference, 0.0f, 0.0f, 0.0f, 0.0f);
-    expectVector(dark.middle, 0.0f, 0.0f, 0.0f, 1.0f);
+    expectVector(dark.color, 0.0f, 0.0f, 0.0f, 0.0f);
+    expectVector(dark.ambient, 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 TEST(LightObject, RecordsAppliedWithAndWithoutHsvConversion) {

@@ -17,6 +17,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/model/Scene.h"
+#include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/StandInLog.h"
 
 namespace {
@@ -68,6 +69,9 @@ class RenderFrameTest : public modeltest::ModelTest {
 protected:
     void SetUp() override {
         modeltest::ModelTest::SetUp();
+        // The passes open the scene, which needs the shader state manager.
+        m_stateManager = vxgl::CShaderStateManager::create(nullptr, nullptr);
+        ASSERT_NE(m_stateManager, nullptr);
         // Eye on +z looking at the origin; 1 to 1000 units deep.
         camera.setView(Vector3(0.0f, 0.0f, 100.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f, 0.8f,
                        1.0f, 1000.0f, 16.0f / 9.0f);
@@ -76,6 +80,12 @@ protected:
         manager.initialize(&camera, 1024);
         manager.environment = &environment;
         vxgl::standInLog().clear();
+    }
+
+    void TearDown() override {
+        if (m_stateManager != nullptr)
+            m_stateManager->release();
+        modeltest::ModelTest::TearDown();
     }
 
     // A loaded model whose culling box is a unit box at (x, y, z).
@@ -103,6 +113,7 @@ protected:
     ambrix::EnvironmentParamBlock environment;
     RenderManager manager;
     vxgl::CDX11PassContext context;
+    vxgl::CShaderStateManager* m_stateManager = nullptr;
 };
 
 TEST_F(RenderFrameTest, WithoutAnEnvironmentNothingIsRecordedAndTheFrameStateStays) {

@@ -4,12 +4,15 @@
 #include "HeapTestSupport.h"
 
 #include "ShaderFileWriter.h"
+#include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/AXTerrainShader.h"
 #include "ambrix/render/RenderManager.h"
+#include "vxgl/camera/Camera.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "vxgl/shader/ShaderDecorator.h"
 #include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/StandInLog.h"
 
 #include <gtest/gtest.h>
@@ -216,10 +219,16 @@ TEST_F(TerrainShaderTest, CreationFromAStreamTakesProgramsFromTheSecondAllocator
 }
 
 TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
+    vxgl::CShaderStateManager* stateManager = vxgl::CShaderStateManager::create(nullptr, heap());
+    ASSERT_NE(stateManager, nullptr);
+    vxgl::CSceneContext* lights = vxgl::CSceneContext::create(vxgl::CSceneContext::descriptor(2, 8, 0, 1, true), heap());
+    ASSERT_NE(lights, nullptr);
+    vxgl::CCamera camera;
+    camera.updateMatrices(true, true);
     vxgl::CDX11PassContext context;
     vxgl::CScene scene;
-    vxgl::CSceneCoordinator semiTrans("semiTrans");
-    vxgl::CSceneCoordinator group6("group6");
+    ambrix::AXSceneCoordinator semiTrans("semiTrans", ambrix::SceneCoordinatorKind::SemiTransZSort);
+    ambrix::AXSceneCoordinator group6("group6", ambrix::SceneCoordinatorKind::Opaque);
     EnvironmentParamBlock environment;
     for (int i = 0; i < EnvironmentParamBlock::kLightingValues; ++i) {
         environment.lightingA[i] = float(i);
@@ -228,34 +237,40 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     PhysicallyBasedShaderParameter parameters;
     RenderManager manager;
     manager.scene = &scene;
+    manager.sceneContext = lights;
+    manager.cameraBlock = &camera.getBlock();
     manager.semiTransCoordinator = &semiTrans;
     manager.coordinators[RenderManager::kSemiTransGroup] = &group6;
     manager.drawLists[RenderManager::kSemiTransGroup] = {&manager, &scene};
     manager.environment = &environment;
     manager.physicallyBasedParameters = &parameters;
-    scene.setCurrentShaderForTest(&manager);
 
     EXPECT_TRUE(manager.renderSemiTransZSort(context, 7)) << "the answer of ending the current shader";
     EXPECT_EQ(logged(), (Lines{"renderManager.prepareDrawRecord", "context.resetRenderStates", "context.setCullMode(2)",
                                "context.setDepthFunc(3)", "context.beginEvent(renderSemiTransZSort)",
-                               "lightSet.applyBlockA", "scene.beginScene(semiTrans)", "context.setAlphaTest(7)",
-                               "coordinator(group6).draw(2)", "renderManager.drawRemainingObjects", "scene.endScene",
-                               "context.endEvent", "lightSet.restore", "scene.endCurrentShader"}));
+                               "lightSet.applyBlockA", "context.setAlphaTest(7)", "coordinator(group6).draw(2)",
+                               "renderManager.drawRemainingObjects", "context.endEvent", "lightSet.restore"}));
+    EXPECT_FALSE(scene.isOpen()) << "the pass closes the scene it opened";
+    EXPECT_EQ(lights->getRefCount(), 1);
     EXPECT_EQ(parameters.calls(), (Lines{"value0=0", "color0=2,3,4,1", "value1=1", "color1=5,6,7,1", "value2=8", "value3=9"}));
     EXPECT_EQ(manager.activeResourceValue, 10.0f);
     EXPECT_EQ(context.getOpenEvents(), 0);
 
+    // Without a view the scene does not open: nothing is drawn, and nothing is closed.
     vxgl::standInLog().clear();
-    scene.setBeginResult(false);
-    manager.drawLists[RenderManager::kSemiTransGroup].clear();
-    EXPECT_FALSE(manager.renderSemiTransZSort(context, 0));
+    manager.cameraBlock = nullptr;
+    manager.renderSemiTransZSort(context, 0);
     const Lines lines = logged();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "scene.endScene"), 0) << "a scene that did not begin is not ended";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "coordinator(group6).draw(2)"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "renderManager.drawRemainingObjects"), 0);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.endEvent"), 1);
+    manager.drawLists[RenderManager::kSemiTransGroup].clear();
 
     vxgl::standInLog().clear();
     manager.applyLightingBlockB();
     EXPECT_EQ(logged(), Lines{"lightSet.applyBlockB(second list)"});
     EXPECT_EQ(parameters.calls().back(), "value3=109");
     EXPECT_EQ(manager.activeResourceValue, 110.0f);
+    lights->release();
+    stateManager->release();
 }

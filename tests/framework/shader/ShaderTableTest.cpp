@@ -13,6 +13,7 @@
 #include "platform/GpuDisplay.h"
 #include "screenlayout/LayoutShader.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/model/ModelNames.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "vxgl/shader/ShaderDecorator.h"
@@ -221,9 +222,9 @@ TEST_F(ShaderTableTest, BindingsFollowTheRowsAndNeverLeaveTheSlotRange) {
 
     bindAutoloadShaders(scene);
     EXPECT_EQ(scene.getShader(0), toon);
-    EXPECT_EQ(scene.getSlotName(0), vxgl::CScene::hashSlotName("CharaToon", vxgl::CScene::kSlotNameLength));
+    EXPECT_EQ(scene.getSlotHash(0), vxgl::hashName("CharaToon", vxgl::CScene::kSlotNameLength));
     EXPECT_EQ(scene.getShader(2), nullptr) << "a row without handle is not bound";
-    EXPECT_EQ(scene.getSlotName(2), 0u);
+    EXPECT_EQ(scene.getSlotHash(2), 0u);
     EXPECT_EQ(scene.getShader(7), nullptr) << "not autoloaded";
     std::vector<int32_t> groups;
     for (size_t i = 0; i < shaderTableEntries().size(); ++i)

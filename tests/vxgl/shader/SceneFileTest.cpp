@@ -6,6 +6,7 @@
 
 #include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/ShadowMapShader.h"
+#include "vxgl/model/ModelNames.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/shader/SceneFile.h"
 #include "vxgl/shader/ShaderCreation.h"
@@ -89,23 +90,23 @@ protected:
 } // namespace
 
 TEST_F(SceneFileTest, SlotHashesAndTypeNames) {
-    EXPECT_EQ(vxgl::CScene::hashSlotName("STD", 33), 0x00202EF0u);
-    EXPECT_EQ(vxgl::CScene::hashSlotName("SMGRASS", 33), 0x4836BBD7u);
-    EXPECT_EQ(vxgl::CScene::hashSlotName("CWATER2", 33), 0xB636B2A5u);
+    EXPECT_EQ(vxgl::hashName("STD", 33), 0x00202EF0u);
+    EXPECT_EQ(vxgl::hashName("SMGRASS", 33), 0x4836BBD7u);
+    EXPECT_EQ(vxgl::hashName("CWATER2", 33), 0xB636B2A5u);
     for (const char* name : {"STD", "STD-body"}) {
         vxgl::CScene* scene = load({7, name, {}});
         ASSERT_NE(scene, nullptr) << name;
         vxgl::CShader* shader = scene->getShader(7);
         ASSERT_NE(shader, nullptr);
         EXPECT_NE(dynamic_cast<vxgl::CStandardShader*>(shader), nullptr);
-        EXPECT_EQ(scene->getSlotName(7), 0x00202EF0u) << name;
+        EXPECT_EQ(scene->getSlotHash(7), 0x00202EF0u) << name;
         EXPECT_EQ(shader->getRefCount(), 1) << "the scene's reference only";
         scene->release();
     }
     // A 16-character name has no terminator in its field; it is hashed within the field.
     vxgl::CScene* full = load({1, "STD-0123456789ab", {}});
     ASSERT_NE(full, nullptr);
-    EXPECT_EQ(full->getSlotName(1), 0x00202EF0u);
+    EXPECT_EQ(full->getSlotHash(1), 0x00202EF0u);
     full->release();
     EXPECT_EQ(load({1, "NOPE", {}}), nullptr);
     EXPECT_EQ(load({256, "STD", {}}), nullptr) << "slots stop at 255";

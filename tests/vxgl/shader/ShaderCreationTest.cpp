@@ -7,6 +7,9 @@
 
 #include "../dx11/RecorderTestSupport.h"
 
+#include "vxgl/material/MaterialShaders.h"
+#include "vxgl/shader/ModelShaderCreators.h"
+#include "vxgl/shader/MotionBlurShader.h"
 #include "vxgl/material/EffectShader.h"
 #include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/ShadowMapShader.h"
@@ -437,3 +440,45 @@ TEST_F(ShaderCreationTest, TerrainShadowMapBeginClearsTheFirstParameterWord) {
     shader->release();
     mapper->release();
 }
+
+namespace {
+
+TEST_F(ShaderCreationTest, EveryNamedModelShaderCreatorMakesItsClass) {
+    struct Named {
+        const char* name;
+        vxgl::ModelShaderCreator create;
+        bool (*isClass)(vxgl::CShader*);
+    };
+#define VXGL_NAMED_CREATOR(Name)                                                                                      \
+    Named{#Name, &vxgl::create##Name, [](vxgl::CShader* s) { return dynamic_cast<vxgl::C##Name*>(s) != nullptr; }},
+    const Named creators[] = {VXGL_MODEL_SHADER_CREATORS(VXGL_NAMED_CREATOR)};
+#undef VXGL_NAMED_CREATOR
+    EXPECT_EQ(std::size(creators), 23u);
+    const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(creationDesc());
+    for (const Named& named : creators) {
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        vxgl::CShader* shader = named.create(m_recorder, &stream, 1, m_tables, &m_allocator, false, m_manager, nullptr);
+        ASSERT_NE(shader, nullptr) << named.name;
+        EXPECT_TRUE(named.isClass(shader)) << named.name;
+        EXPECT_EQ(shader->getBinding(0, 0), nullptr) << named.name << ": createResources false makes no programs";
+        EXPECT_EQ(vxgl::CMotionBlurShader::isExactType(shader), std::string(named.name) == "MotionBlurShader");
+        shader->release();
+    }
+    // A decorated motion-blur shader is not exactly one.
+    RecordingCreator accessory("blurAccessory", 32, nullptr);
+    vxgl::CShader* decorated = make<vxgl::CMotionBlurShader>({{"blurAccessory", 0, {}}});
+    ASSERT_NE(decorated, nullptr);
+    EXPECT_FALSE(vxgl::CMotionBlurShader::isExactType(decorated));
+    decorated->release();
+
+    // Another magic gives nothing and leaves nothing.
+    std::vector<uint8_t> other = bytes;
+    other[0] ^= 0x20;
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(other.data(), 0, other.size());
+    EXPECT_EQ(vxgl::createCalmWaterShader(m_recorder, &stream, 0, nullptr, &m_allocator, true, m_manager, nullptr),
+              nullptr);
+}
+
+} // namespace

@@ -71,10 +71,10 @@ protected:
         keep(vxgl::createVertexShader(m_services.get(), vs.data(), vs.size()));
         keep(vxgl::createPixelShader(m_services.get(), ps.data(), ps.size()));
         m_camera.eye = Vector4(1, 2, 3, 1);
-        m_camera.nearZ = 1.0f;
-        m_camera.farZ = 11.0f;
-        m_camera.worldToView = Matrix4::identity();
-        m_camera.worldToView.at(3, 0) = 4.0f;
+        m_camera.nearPlane = 1.0f;
+        m_camera.farPlane = 11.0f;
+        m_camera.view = Matrix4::identity();
+        m_camera.view.at(3, 0) = 4.0f;
         m_camera.viewProjection = Matrix4::identity();
         m_camera.viewProjection.at(0, 3) = 2.0f;
         m_table.camera = &m_camera;
@@ -113,7 +113,7 @@ protected:
 
     CShaderStateManager* m_manager = nullptr;
     vxgl::CDX11GraphicsContext* m_executing = nullptr;
-    vxgl::S_CAMERA_RECORD m_camera{};
+    vxgl::S_CAMERA m_camera{};
     vxgl::S_SHADER_STATE_TABLE m_table{};
 };
 
@@ -188,7 +188,7 @@ TEST_F(ShaderStateManagerTest, AStateTableSetsCameraMatricesAndAmbient) {
     m_manager->setStateTable(&m_table);
     EXPECT_FALSE(transform->isDirty(Manager::ROW_W2P)) << "the same matrix is not sent again";
 
-    m_camera.farZ = m_camera.nearZ;
+    m_camera.farPlane = m_camera.nearPlane;
     m_manager->setStateTable(&m_table);
     EXPECT_TRUE(std::isinf(shadertest::floatAt(camera->row(Manager::ROW_CAM_D), 0)));
 }
@@ -480,13 +480,20 @@ TEST_F(ShaderStateManagerTest, CommitReachesTheExecutingShadowAtTheProgramsLocat
 }
 
 TEST_F(ShaderStateManagerTest, ASceneInstallsItsStateTableUntilItGoes) {
+    vxgl::CSceneContext* lights =
+        vxgl::CSceneContext::create(vxgl::CSceneContext::descriptor(0, 0, 0, 0, true), &m_allocator);
+    ASSERT_NE(lights, nullptr);
+    lights->setAmbient(Vector4(0.5f, 0, 0, 1));
     {
         vxgl::CScene scene;
-        scene.getStateTable().ambient = Vector4(0.5f, 0, 0, 1);
-        ASSERT_TRUE(scene.beginScene(nullptr, nullptr));
+        const vxgl::S_CAMERA view = m_camera;
+        ASSERT_TRUE(scene.beginScene(&view, nullptr, lights));
         EXPECT_EQ(m_manager->getStateTable(), &scene.getStateTable());
         EXPECT_FLOAT_EQ(shadertest::floatAt(block(Manager::BLOCK_LIGHTING)->row(0), 0), 0.5f);
+        scene.endScene();
     }
+    EXPECT_EQ(lights->getRefCount(), 1) << "the scene let go of its context";
+    lights->release();
     EXPECT_NE(m_manager->getStateTable(), nullptr);
     EXPECT_EQ(m_manager->getStateTable()->camera != nullptr, true) << "back on the internal table";
 }

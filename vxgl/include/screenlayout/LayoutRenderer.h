@@ -117,7 +117,7 @@ public:
     int32_t getRenderState() const { return m_renderState.load(); }
 
     CCamera& getCamera() { return m_camera; }
-    const S_CAMERA_RECORD& getCameraRecord() const { return m_cameraRecord; }
+    const S_CAMERA& getCameraRecord() const { return m_cameraRecord; }
     int32_t getRendererNumber() const { return m_rendererNumber; }
     bool hasFontRenderer() const { return m_fontRenderer != nullptr; }
     int32_t getPreparedTextCount() const { return m_preparedText; }
@@ -180,7 +180,7 @@ private:
         bool depthWrite;
     } m_saved{};
     CCamera m_camera;
-    S_CAMERA_RECORD m_cameraRecord{};
+    S_CAMERA m_cameraRecord{};
     int32_t m_projectionMode = PROJECTION_ORTHOGRAPHIC;
     int32_t m_viewWidth = 640;
     int32_t m_viewHeight = 480;

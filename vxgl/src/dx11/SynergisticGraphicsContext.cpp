@@ -858,6 +858,15 @@ void CDX11SynergisticGraphicsContext::drawIndexedPrimitive(uint32_t type, uint32
     endBatch();
 }
 
+void CDX11SynergisticGraphicsContext::drawIndexedInstancedPrimitive(uint32_t type, uint32_t firstIndex,
+                                                                     uint32_t count, uint32_t instances) {
+    if (!reserveWords(4))
+        return;
+    writeWords(DLCMD_DRAW_INDEXED_INSTANCED | type << 16, firstIndex, count);
+    writeWord(instances);
+    endBatch();
+}
+
 uint32_t CDX11SynergisticGraphicsContext::drawInlineVertices(uint32_t type, uint32_t count, const void* vertices,
                                                              uint32_t stride) {
     if (vertices == nullptr || count == 0 || stride == 0 || stride > 0xFF || type > 0xFF)

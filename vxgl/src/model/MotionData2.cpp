@@ -196,6 +196,14 @@ const uint8_t* CMotionData2::findChannel(uint32_t entry, uint16_t kind) const {
     return nullptr;
 }
 
+bool CMotionData2::evaluateEntryChannel(uint32_t entry, uint16_t kind, uint32_t frame, float out[3]) const {
+    const uint8_t* channel = findChannel(entry, kind);
+    if (channel == nullptr)
+        return false;
+    evaluateChannel(channel, frame, out);
+    return true;
+}
+
 void CMotionData2::evaluateChannel(const uint8_t* channel, uint32_t frame, float out[3]) const {
     const uint32_t keys = u16(channel + 2);
     const uint32_t firstKey = u32(channel + 4);

@@ -225,26 +225,13 @@ void CLayoutRenderer::updateProjection() {
         projection.at(2, 2) = 1.0f / (0.001f - 10000.0f);
         projection.at(3, 2) = 0.001f / (0.001f - 10000.0f);
         m_cameraRecord.projection = projection;
-        Matrix4::multiply(&m_cameraRecord.viewProjection, m_cameraRecord.worldToView, projection);
+        Matrix4::multiply(&m_cameraRecord.viewProjection, m_cameraRecord.view, projection);
     }
 }
 
 void CLayoutRenderer::updateCamera() {
     m_camera.updateMatrices(false, false);
-    const Vector4& eye = m_camera.getEye();
-    const Vector3& target = m_camera.getTarget();
-    const Vector3& up = m_camera.getUp();
-    m_cameraRecord.eye = eye;
-    m_cameraRecord.lookAt = Vector4(target[0], target[1], target[2], 1.0f);
-    m_cameraRecord.up = Vector4(up[0], up[1], up[2], 0.0f);
-    m_cameraRecord.lookAtMatrix = m_camera.getBaseView();
-    m_cameraRecord.worldToView = m_camera.getView();
-    m_cameraRecord.projection = m_camera.getProjection();
-    m_cameraRecord.viewProjection = m_camera.getViewProjection();
-    m_cameraRecord.nearZ = m_camera.getNear();
-    m_cameraRecord.farZ = m_camera.getFar();
-    m_cameraRecord.fovY = m_camera.getFov();
-    m_cameraRecord.aspect = m_camera.getAspect();
+    m_cameraRecord = m_camera.getBlock();
 }
 
 // ---- text requests ----

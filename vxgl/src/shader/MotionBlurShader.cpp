@@ -2,6 +2,7 @@
 #include "vxgl/shader/MotionBlurShader.h"
 
 #include <cstring>
+#include <typeinfo>
 
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/TextureData.h"
@@ -82,10 +83,14 @@ void CMotionBlurShader::setPreviousBoneMatrices(const float* vectors, uint32_t b
     m_ownTable->markRangeDirty(ROW_PREV_BONES, 0, 3 * bones);
 }
 
-void CMotionBlurShader::setCameras(const S_CAMERA_RECORD& current, const S_CAMERA_RECORD& previous) {
+bool CMotionBlurShader::isExactType(const CResource* object) {
+    return object != nullptr && typeid(*object) == typeid(CMotionBlurShader);
+}
+
+void CMotionBlurShader::setCameras(const S_CAMERA& current, const S_CAMERA& previous) {
     std::memcpy(m_previousViewProjection, &previous.viewProjection, 64);
-    std::memcpy(m_currentWorldToView, &current.worldToView, 64);
-    std::memcpy(m_previousWorldToView, &previous.worldToView, 64);
+    std::memcpy(m_currentWorldToView, &current.view, 64);
+    std::memcpy(m_previousWorldToView, &previous.view, 64);
     if (m_ownTable != nullptr) {
         for (uint32_t row = ROW_PREV_W2P; row <= ROW_PREV_W2V; ++row)
             m_ownTable->markRangeDirty(row, 0, 1);

@@ -6,6 +6,7 @@
 #include "vxgl/file/Stream.h"
 #include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/ShadowMapShader.h"
+#include "vxgl/model/ModelNames.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/shader/ConcreteShaders.h"
 #include "vxgl/shader/MotionBlurShader.h"
@@ -121,7 +122,7 @@ bool loadSceneEntry(IInputStream* stream, CDX11SynergisticGraphicsContext* conte
     std::memcpy(name, head + 4, 16);
     if (char* dash = std::strchr(name, '-'))
         *dash = '\0';
-    const SceneShaderType* type = findSceneShaderType(CScene::hashSlotName(name, CScene::kSlotNameLength));
+    const SceneShaderType* type = findSceneShaderType(hashName(name, CScene::kSlotNameLength));
     if (type == nullptr)
         return false;
     CShadowMapper* mapper = scene->getShadowMapper();
@@ -174,6 +175,19 @@ CShadowMapper* createCubeShadowMapper(IMemoryAllocator* allocator) {
 }
 CShadowMapper* createCascadeLSPShadowMapper(IMemoryAllocator* allocator) {
     return CCascadeLSPShadowMapper::create(allocator, getShadowMapParameterDescription());
+}
+
+CShadowMapper* createShadowMapper(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description) {
+    return CShadowMapper::create(allocator, description);
+}
+CShadowMapper* createLSPShadowMapper(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description) {
+    return CLSPShadowMapper::create(allocator, description);
+}
+CShadowMapper* createCubeShadowMapper(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description) {
+    return CCubeShadowMapper::create(allocator, description);
+}
+CShadowMapper* createCascadeLSPShadowMapper(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description) {
+    return CCascadeLSPShadowMapper::create(allocator, description);
 }
 
 CShadowMapper* createShadowMapper(uint32_t kind, IMemoryAllocator* allocator) {

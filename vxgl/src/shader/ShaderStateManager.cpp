@@ -94,6 +94,7 @@ struct CShaderStateManager::Storage {
     alignas(16) uint8_t general[sizeof(S_PARAM_ROW_SELECTION) + plainBlockBytes(44)];
     alignas(16) uint8_t structures[plainBlockBytes(5)];
     alignas(16) float localToWorld[384 * 4];
+    alignas(16) float localToWorldPrevious[384 * 4];
     alignas(16) float localToProjection[16];
     alignas(16) float localToWorldInverse[16];
     alignas(16) float worldToProjection[16];
@@ -155,22 +156,22 @@ CShaderStateManager::CShaderStateManager(CDX11SynergisticGraphicsContext* contex
     const uintptr_t aligned = (reinterpret_cast<uintptr_t>(behind) + 15) & ~uintptr_t(15);
     m_storage = new (reinterpret_cast<void*>(aligned)) Storage();
 
-    S_CAMERA_RECORD& camera = m_internalCamera;
+    S_CAMERA& camera = m_internalCamera;
     camera.eye = Vector4(0, 0, 0, 1);
-    camera.lookAt = Vector4(0, 0, 1, 0);
+    camera.target = Vector4(0, 0, 1, 0);
     camera.up = Vector4(0, 1, 0, 0);
-    camera.nearZ = 0.01f;
-    camera.farZ = 1.0f;
-    camera.fovY = 0.7853982f;
+    camera.nearPlane = 0.01f;
+    camera.farPlane = 1.0f;
+    camera.fov = 0.7853982f;
     camera.aspect = 1.0f;
-    camera.extra[0] = 0.0f;
-    camera.extra[1] = 1.0f;
-    camera.extra[2] = 0.0f;
-    camera.extra[3] = 2.0f;
-    Matrix4::lookAtRH(&camera.lookAtMatrix, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0));
-    camera.worldToView = camera.lookAtMatrix;
-    Matrix4::perspectiveFovRH(&camera.projection, camera.fovY, camera.aspect, camera.nearZ, camera.farZ);
-    Matrix4::multiply(&camera.viewProjection, camera.worldToView, camera.projection);
+    camera.roll = 0.0f;
+    camera.zoom = 1.0f;
+    camera.flags = 0;
+    camera.userValue = 2.0f;
+    Matrix4::lookAtRH(&camera.baseView, Vector3(0, 0, 0), Vector3(0, 0, 1), Vector3(0, 1, 0));
+    camera.view = camera.baseView;
+    Matrix4::perspectiveFovRH(&camera.projection, camera.fov, camera.aspect, camera.nearPlane, camera.farPlane);
+    Matrix4::multiply(&camera.viewProjection, camera.view, camera.projection);
     m_internalTable.camera = &m_internalCamera;
     m_stateTable = &m_internalTable;
     m_occlusionSource = &m_internalTable;
@@ -193,6 +194,7 @@ void CShaderStateManager::buildBlocks() {
 
     CShaderParamBlock* transform = m_slots[BLOCK_TRANSFORM];
     transform->bindArraySource(ROW_L2W, s.localToWorld, sizeof s.localToWorld);
+    transform->bindArraySource(ROW_L2W_PREV, s.localToWorldPrevious, sizeof s.localToWorldPrevious);
     transform->bindArraySource(ROW_W2P, s.worldToProjection, sizeof s.worldToProjection);
     transform->bindArraySource(ROW_W2S, s.worldToShadow, sizeof s.worldToShadow);
     transform->bindBufferSource(ROW_P2S, s.projectionToShadow, sizeof s.projectionToShadow);
@@ -305,15 +307,15 @@ void CShaderStateManager::applyStateTable() {
         refreshLights(kind);
     const S_SHADER_STATE_TABLE& table = *m_stateTable;
     m_slots[BLOCK_LIGHTING]->setVector4(ROW_AMB_LIT, table.ambient.raw());
-    if (const S_CAMERA_RECORD* camera = table.camera) {
+    if (const S_CAMERA* camera = table.camera) {
         CShaderParamBlock* cameraBlock = m_slots[BLOCK_CAMERA];
         cameraBlock->setVector4(ROW_EYE, camera->eye.raw());
-        const float n = camera->nearZ;
-        const float f = camera->farZ;
+        const float n = camera->nearPlane;
+        const float f = camera->farPlane;
         const float depth[4] = {1.0f / (f - n), -n / (f - n), f - n, n};
         cameraBlock->setVector4(ROW_CAM_D, depth);
         setWorldToProjection(camera->viewProjection);
-        setViewMatrix(camera->worldToView);
+        setViewMatrix(camera->view);
     }
     setFog(table.fog);
 }
@@ -623,6 +625,19 @@ bool CShaderStateManager::setMatrix(uint32_t slot, const Matrix4& world) {
             registers[4 * column + row] = world.at(row, column);
     m_slots[BLOCK_TRANSFORM]->markRangeDirty(ROW_L2W, 3 * slot, 3);
     return true;
+}
+
+void CShaderStateManager::setPaletteRows(uint32_t rows, const float* data, bool previous) {
+    constexpr uint32_t kRows = sizeof(Storage::localToWorld) / (4 * sizeof(float));
+    rows = std::min(rows, kRows);
+    if (rows == 0 || data == nullptr)
+        return;
+    std::memcpy(previous ? m_storage->localToWorldPrevious : m_storage->localToWorld, data, rows * 4 * sizeof(float));
+    m_slots[BLOCK_TRANSFORM]->markRangeDirty(previous ? ROW_L2W_PREV : ROW_L2W, 0, rows);
+}
+
+const float* CShaderStateManager::getPaletteRows(bool previous) const {
+    return previous ? m_storage->localToWorldPrevious : m_storage->localToWorld;
 }
 
 const float* CShaderStateManager::getMatrixRegisters(uint32_t slot) const {

@@ -296,6 +296,13 @@ void CShaderStateManager::setMaterialBaseColor(const float* color) {
     std::memcpy(m_materialBase, color, sizeof m_materialBase);
 }
 
+bool CShaderStateManager::setMaterialColour(const float colour[4]) {
+    if (std::memcmp(m_materialColour, colour, sizeof m_materialColour) == 0)
+        return false;
+    std::memcpy(m_materialColour, colour, sizeof m_materialColour);
+    return true;
+}
+
 void CShaderStateManager::setBoneInfluenceCount(uint32_t n) {
     CShaderParamBlock* general = m_slots[BLOCK_GENERAL];
     int32_t current;

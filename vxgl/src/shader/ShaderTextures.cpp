@@ -125,34 +125,58 @@ void CShader::rebuildTextureSlotNames() {
     }
 }
 
-bool CShader::setTextureList(const S_MATERIAL_TEXTURE_LIST& list, CDX11TexContext* textures,
-                             int32_t indexOffset) {
+bool materialsEqual(const S_MATERIAL_TEXTURE_LIST& a, const S_MATERIAL_TEXTURE_LIST& b) {
+    if (a.totalCount != b.totalCount || a.primaryCount != b.primaryCount || a.specialIndex != b.specialIndex ||
+        a.entries[0].secondCode != b.entries[0].secondCode)
+        return false;
+    const uint32_t total = std::min<uint32_t>(a.totalCount, S_MATERIAL_TEXTURE_LIST::kMaxEntries);
+    const uint32_t primary = std::min<uint32_t>(a.primaryCount, total);
+    for (uint32_t i = 1; i < primary; ++i) {
+        const S_MATERIAL_TEXTURE_LIST_ENTRY& x = a.entries[i];
+        const S_MATERIAL_TEXTURE_LIST_ENTRY& y = b.entries[i];
+        if (x.coordinateSet != y.coordinateSet || x.secondCode != y.secondCode || x.firstBlend != y.firstBlend ||
+            x.secondBlend != y.secondBlend)
+            return false;
+    }
+    for (uint32_t i = std::max<uint32_t>(primary, 1); i < total; ++i) {
+        const S_MATERIAL_TEXTURE_LIST_ENTRY& x = a.entries[i];
+        const S_MATERIAL_TEXTURE_LIST_ENTRY& y = b.entries[i];
+        if (x.coordinateSet != y.coordinateSet || x.firstCode != y.firstCode || x.secondCode != y.secondCode)
+            return false;
+    }
+    return true;
+}
+
+void CShader::markTexturesDirty() {
     std::fill(m_pixelTextures, m_pixelTextures + kPixelTextureSlots, unchangedTexture());
-    const bool changed = std::memcmp(&list, &m_textureList, sizeof list) != 0;
-    m_textureList = list;
+}
+
+bool CShader::setMaterial(const S_MATERIAL_TEXTURE_LIST& material, CDX11TexContext* textures, int32_t textureBase) {
+    markTexturesDirty();
+    S_MATERIAL_TEXTURE_LIST copy = material;
     // Counts from the model data never reach past the list's 16 entries.
-    m_textureList.totalCount =
-        uint16_t(std::min<uint32_t>(list.totalCount, S_MATERIAL_TEXTURE_LIST::kMaxEntries));
-    m_textureList.primaryCount = uint16_t(std::min<uint32_t>(list.primaryCount, m_textureList.totalCount));
+    copy.totalCount = uint16_t(std::min<uint32_t>(material.totalCount, S_MATERIAL_TEXTURE_LIST::kMaxEntries));
+    copy.primaryCount = uint16_t(std::min<uint32_t>(material.primaryCount, copy.totalCount));
+    const bool layouts = m_file != nullptr && m_file->getStateCount(4) != 0;
+    if (layouts && m_file->getStateCount(4) > 1 && (m_flags & FLAG_LAYOUT_VARIANT) == 0 &&
+        !materialsEqual(copy, m_textureList))
+        m_flags |= FLAG_LAYOUT_VARIANT;
+    m_textureList = copy;
     if (textures != nullptr)
         textures->addRef();
     if (m_texContext != nullptr)
         m_texContext->release();
     m_texContext = textures;
-    if (indexOffset != 0) {
-        for (S_MATERIAL_TEXTURE_LIST_ENTRY& entry : m_textureList.entries)
-            entry.textureIndex = uint16_t(entry.textureIndex + indexOffset);
+    if (textureBase != 0) {
+        for (uint32_t i = 0; i < m_textureList.totalCount; ++i)
+            m_textureList.entries[i].textureIndex = uint16_t(m_textureList.entries[i].textureIndex + textureBase);
     }
     m_flags |= FLAG_TEXTURES | FLAG_REGISTER_MAP;
     if (m_lightConfiguration.words[8] != 0)
         m_flags |= FLAG_SHADOW_TEXTURES;
     else
         m_flags &= ~uint32_t(FLAG_SHADOW_TEXTURES);
-    if (m_file == nullptr || m_file->getStateCount(4) == 0)
-        return true;
-    if (m_file->getStateCount(4) > 1 && (m_flags & FLAG_LAYOUT_VARIANT) == 0 && changed)
-        m_flags |= FLAG_LAYOUT_VARIANT;
-    if ((m_flags & FLAG_LAYOUT_AWARE) == 0)
+    if (layouts && (m_flags & FLAG_LAYOUT_AWARE) == 0)
         return selectTextureVariant(m_textureList, m_texContext);
     return true;
 }

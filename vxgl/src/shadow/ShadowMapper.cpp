@@ -50,22 +50,40 @@ void CShadowMapper::destroySelf() {
         allocator->free(this);
 }
 
+bool CShadowMapper::beginPass(CDX11SynergisticGraphicsContext* context, int32_t argument) {
+    if (m_passCount == 0 && !beginRender(context, argument))
+        return false;
+    ++m_passCount;
+    m_active = this;
+    return true;
+}
+
+void CShadowMapper::endPass() {
+    if (m_passCount <= 0)
+        return;
+    if (--m_passCount == 0) {
+        endRender();
+        m_active = nullptr;
+    }
+}
+
 void* CShadowMapper::allocateMapper(IMemoryAllocator** allocator, uint64_t objectBytes,
                                     const S_PARAM_SET_DESC* description) {
     if (*allocator == nullptr && getSystem() != nullptr)
         *allocator = getSystem()->getAllocator();
-    if (*allocator == nullptr || description == nullptr ||
-        CShaderParamBlock::getDescriptionRowCount(description) > CShaderParamBlock::kMaxRows)
+    if (*allocator == nullptr ||
+        (description != nullptr && CShaderParamBlock::getDescriptionRowCount(description) > CShaderParamBlock::kMaxRows))
         return nullptr;
     S_ALLOC_TAG tag;
     tag.category = ALLOC_CATEGORY_SHADER;
-    return (*allocator)->allocateAlignedZero(roundMapperSize(objectBytes) + CShaderParamBlock::getBlockSize(description),
-                                             16, tag);
+    // The table: a head and one slot per parameter of the description.
+    const uint64_t tableBytes = description != nullptr ? CShaderParamBlock::getBlockSize(description) : 0;
+    return (*allocator)->allocateAlignedZero(roundMapperSize(objectBytes) + tableBytes, 16, tag);
 }
 
 void CShadowMapper::attachTable(IMemoryAllocator* allocator, void* tableMemory, const S_PARAM_SET_DESC* description) {
     m_blockAllocator = allocator;
-    m_parameterTable = CShaderParamBlock::construct(tableMemory, description);
+    m_parameterTable = description != nullptr ? CShaderParamBlock::construct(tableMemory, description) : nullptr;
     m_refCount.store(1, std::memory_order_relaxed);
 }
 

@@ -32,7 +32,7 @@ public:
     float getAspect() const { return m_camera.getAspect(); }
     float getNear() const { return m_camera.getNear(); }
     Vector3 getEyePosition() const { return Vector3::fromVector4(m_camera.getEye()); }
-    const Vector3& getTarget() const { return m_camera.getTarget(); }
+    Vector3 getTarget() const { return m_camera.getTarget(); }
     void updateMatrices(bool forceView, bool forceProjection) {
         m_camera.updateMatrices(forceView, forceProjection);
     }

@@ -30,7 +30,7 @@ struct SceneCoordinatorEntry {
     uint32_t flags = 0;
 };
 
-class AXSceneCoordinator : public vxgl::CSceneCoordinator {
+class AXSceneCoordinator {
 public:
     // The draw groups the passes ask for: opaque, blend, outline.
     static constexpr int32_t kGroupOpaque = 0;
@@ -40,7 +40,10 @@ public:
     // handed), so it is drawn whatever its alpha.
     static constexpr uint32_t kOwnGroupEntry = 1;
 
-    AXSceneCoordinator(std::string name, SceneCoordinatorKind kind) : CSceneCoordinator(std::move(name)), m_kind(kind) {}
+    AXSceneCoordinator(std::string name, SceneCoordinatorKind kind) : m_name(std::move(name)), m_kind(kind) {}
+    const std::string& getName() const { return m_name; }
+    // Draws a draw list of the render manager (logged until the passes' lists exist).
+    void draw(const std::vector<const void*>& objects);
 
     // Reserves the entry storage for capacity sets; a frame takes at most limit sets. False, with
     // the coordinator left unset, for a capacity or limit of 0.
@@ -74,6 +77,7 @@ public:
 private:
     bool takes(const SceneCoordinatorEntry& entry, int32_t group) const;
 
+    std::string m_name;
     SceneCoordinatorKind m_kind;
     uint32_t m_keySlots = 0;
     uint32_t m_capacity = 0;

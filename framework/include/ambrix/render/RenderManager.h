@@ -390,10 +390,13 @@ public:
     // ---- what the pass uses ----
     AXCamera* camera = nullptr;
     vxgl::CScene* scene = nullptr;
-    vxgl::CSceneCoordinator* semiTransCoordinator = nullptr;
-    vxgl::CSceneCoordinator* coordinators[kDrawGroups] = {};
+    AXSceneCoordinator* semiTransCoordinator = nullptr;
+    AXSceneCoordinator* coordinators[kDrawGroups] = {};
     std::vector<const void*> drawLists[kDrawGroups];
-    const void* cameraBlock = nullptr;
+    // The view the passes open the scene with; null: the camera's.
+    const vxgl::S_CAMERA* cameraBlock = nullptr;
+    // The lights the scene opens with; the manager makes its own at initialize when none is set.
+    vxgl::CSceneContext* sceneContext = nullptr;
     EnvironmentParamBlock* environment = nullptr;
     // The start and target of a blend between environments; a block taken over whole is copied
     // into both, so that no blend leads back to older values.
@@ -421,6 +424,7 @@ private:
     std::array<std::unique_ptr<AXSceneCoordinator>, kGroupCoordinators> m_groupCoordinators;
     std::array<std::unique_ptr<AXSceneCoordinator>, kShadowFaces> m_faceCoordinators;
     vxgl::CScene* m_ownedScene = nullptr;
+    vxgl::CSceneContext* m_ownedSceneContext = nullptr;
     std::vector<AXModelBase*> m_snapshot;
     bool m_snapshotTaken = false;
     // The frame's box that holds every shadow caster: centre, axes (rows), half extents.

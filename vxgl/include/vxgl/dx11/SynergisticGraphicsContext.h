@@ -223,6 +223,7 @@ public:
     // ---- draws ----
     void drawPrimitive(uint32_t type, uint32_t firstVertex, uint32_t count);
     void drawIndexedPrimitive(uint32_t type, uint32_t firstIndex, uint32_t count);
+    void drawIndexedInstancedPrimitive(uint32_t type, uint32_t firstIndex, uint32_t count, uint32_t instances);
     // Answers the bytes written (0 when the data cannot be recorded).
     uint32_t drawInlineVertices(uint32_t type, uint32_t count, const void* vertices, uint32_t stride);
     void dispatchCompute(uint32_t x, uint32_t y, uint32_t z);

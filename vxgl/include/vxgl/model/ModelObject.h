@@ -12,6 +12,7 @@
 
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/model/ModelAttachment.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/MotionData.h"
 #include "vxgl/model/MotionData2.h"
@@ -20,34 +21,8 @@
 namespace vxgl {
 
 class CDX11TexContext;
+class CModelInstanceContext;
 class CShapeData;
-
-// Something other objects follow: the world matrix of an element (a bone of a model object, a
-// camera, an effect). The interface's own operations write nothing and answer null.
-class IModelAttachment {
-public:
-    virtual ~IModelAttachment() = default;
-    // The element's world matrix into out; answers out, or null when nothing was written.
-    virtual Matrix4* getWorldMatrix(int32_t id, Matrix4* out) { return nullptr; }
-    // Its inverse into out.
-    virtual Matrix4* getInverseWorldMatrix(int32_t id, Matrix4* out) { return nullptr; }
-    // A product of m with the element's world matrix into out.
-    virtual Matrix4* multiplyWorldMatrix(int32_t id, Matrix4* out, const Matrix4& m) { return nullptr; }
-    // The element's rest-pose world matrix into out.
-    virtual Matrix4* getBindPoseWorldMatrix(int32_t id, Matrix4* out) { return nullptr; }
-    // The element's stored world matrix, or null when the implementation keeps none.
-    virtual const Matrix4* getWorldMatrixPointer(int32_t id) { return nullptr; }
-    // Whether the matrices can be read yet (a model still loading answers false).
-    virtual bool isAttachmentReady() { return true; }
-
-    // The world matrix by value: the identity when the element writes none.
-    Matrix4 getWorldMatrix(int32_t id) {
-        Matrix4 out = Matrix4::identity();
-        getWorldMatrix(id, &out);
-        return out;
-    }
-    const Matrix4* getWorldMatrixPtr(int32_t id) { return getWorldMatrixPointer(id); }
-};
 
 class CModelObject : public IModelAttachment {
 public:
@@ -268,6 +243,10 @@ public:
 
     // ---- fields the framework lays out and reads ----
     int32_t groupIndex = 0;
+    // Added to the texture indices of the materials drawn with this object's texture set.
+    int32_t textureBase = 0;
+    // The per-instance streams of an instanced draw; null for a plain object.
+    CModelInstanceContext* instanceContext = nullptr;
     // Node matrices in work data, with room for this many nodes.
     void setNodeMatrices(Matrix4* matrices, uint32_t capacity) {
         m_boneMatrices = matrices;

@@ -76,6 +76,10 @@ public:
     void blendIntoRotationVectorPose(BoneTransform* out, uint32_t entry, uint32_t frame, float w,
                                      const BoneTransform* bind) const;
 
+    // The value of bone entry i's channel of a kind at a 16.16 frame into out; false (out
+    // untouched) when the entry has no such channel.
+    bool evaluateEntryChannel(uint32_t entry, uint16_t kind, uint32_t frame, float out[3]) const;
+
     // One packed key word: parts x, y, z (signed 20 bits each) times 2^(exponent - 15).
     static void decodeKeyWord(uint64_t word, float out[3]);
 

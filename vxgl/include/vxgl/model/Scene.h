@@ -1,145 +1,193 @@
-// The scene and its coordinators as far as the render passes call them: a scene begins with a
-// coordinator and a camera block, a coordinator draws a list of objects, the scene's current
-// shader is set and ended; a scene context takes the light lists the shaders read. Until the model
-// subsystem exists, each call is logged to the stand-in
-// log and answers what the test asked for.
+// The drawing context of one pass: the view the shaders see (a copy of a camera's view block), the
+// base scene context with the lights, the state table the shader state manager reads, the pass's
+// fog, a shadow mapper and 256 named slots of shaders that models refer to by name hash. A scene
+// coordinator opens the scene (beginScene), picks a shader from the slots, makes it current
+// (setCurrentShader), draws primitive sets and closes the scene (endScene). A shadow pass
+// (beginShadowPass / endShadowPass) redirects drawing into a shadow mapper.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "vxgl/math/Vector.h"
+#include "vxgl/camera/ViewBlock.h"
+#include "vxgl/model/SceneContext.h"
 #include "vxgl/shader/ShaderStateTable.h"
 #include "vxgl/system/Resource.h"
 
 namespace vxgl {
 
-// The light lists of a scene, as uploaded; each list is truncated to the context's capacity.
-class CSceneContext {
-public:
-    struct DirectionalRecord {
-        Vector4 direction;
-        Vector4 color;
-    };
-    struct PointRecord {
-        Vector4 position;
-        Vector4 color;
-        Vector4 secondColor;
-        Vector4 attenuation;
-    };
-    struct HemisphereRecord {
-        Vector4 direction;
-        Vector4 halfDifference;
-        Vector4 middle;
-    };
-    static_assert(sizeof(DirectionalRecord) == 32 && sizeof(PointRecord) == 64 && sizeof(HemisphereRecord) == 48);
-
-    CSceneContext(bool ambientSlot, int32_t directionalCapacity, int32_t pointCapacity, int32_t hemisphereCapacity);
-
-    bool hasAmbientSlot() const { return m_hasAmbient; }
-    // Written only when the context has an ambient slot.
-    void setAmbientColor(const Vector4& color);
-    void setDirectionalLights(int32_t count, const DirectionalRecord* records);
-    void setPointLights(int32_t count, const PointRecord* records);
-    // Answers the count kept.
-    int32_t setHemisphereLightCount(int32_t count);
-    void setHemisphereLights(int32_t count, const HemisphereRecord* records);
-
-    int32_t getDirectionalCapacity() const { return m_directionalCapacity; }
-    int32_t getPointCapacity() const { return m_pointCapacity; }
-    int32_t getHemisphereCapacity() const { return m_hemisphereCapacity; }
-    const Vector4& getAmbientColor() const { return m_ambient; }
-    const std::vector<DirectionalRecord>& getDirectionalLights() const { return m_directional; }
-    const std::vector<PointRecord>& getPointLights() const { return m_point; }
-    int32_t getHemisphereCount() const { return m_hemisphereCount; }
-    const std::vector<HemisphereRecord>& getHemisphereLights() const { return m_hemisphere; }
-
-private:
-    bool m_hasAmbient;
-    int32_t m_directionalCapacity;
-    int32_t m_pointCapacity;
-    int32_t m_hemisphereCapacity;
-    Vector4 m_ambient{0.0f, 0.0f, 0.0f, 0.0f};
-    std::vector<DirectionalRecord> m_directional;
-    std::vector<PointRecord> m_point;
-    int32_t m_hemisphereCount = 0;
-    std::vector<HemisphereRecord> m_hemisphere;
-};
-
-class CSceneCoordinator {
-public:
-    explicit CSceneCoordinator(std::string name) : m_name(std::move(name)) {}
-    // Draws the objects of a draw list.
-    void draw(const std::vector<const void*>& objects);
-    const std::string& getName() const { return m_name; }
-
-private:
-    std::string m_name;
-};
-
-class CModelObject;
 class CDX11SynergisticGraphicsContext;
+class CModelData;
 class CShader;
+class CShaderParamBlock;
+class CShaderStateManager;
 class CShadowMapper;
+class IInputStream;
 class IMemoryAllocator;
+class CScene;
+struct S_MODEL_MESH_GROUP;
+struct S_SG_PRIMITIVE_ENTRY;
+struct S_SG_PRIMSET_DRAW_STATE;
 
-class CScene : public CResource {
+// Draws the sorted primitive sets of a frame into a scene.
+class ISceneCoordinator {
+public:
+    virtual ~ISceneCoordinator() = default;
+    virtual void coordinate(CScene* scene) {}
+};
+
+// Asked for a shader when a mesh's name hash has no slot: (hash, group kind, user pointer).
+using SceneNameResolver = void (*)(uint32_t hash, int32_t pass, void* user);
+
+class CScene : public CSafeResource {
 public:
     static constexpr uint32_t kSlotCount = 256;
     static constexpr uint32_t kSlotNameLength = 33;
+    // The slot the selection pair (0, 256) names: a shadow pass's object or the scene parameter
+    // object.
+    static constexpr uint32_t kBoundSlot = 256;
+    // contextOverride while a shadow pass runs.
+    static constexpr uintptr_t kShadowPassOverride = ~uintptr_t(0);
 
-    CScene() = default;
-    // Takes its state table back out of the shader state manager when it is installed there, and
-    // drops its shaders, its shadow mapper and its context.
+    // A scene not made by create (no context, nothing freed by destroySelf).
+    CScene();
     ~CScene() override;
-    // A scene of reference count 1 over the context (a reference) from the allocator (null: the
-    // engine's); null when the allocation fails.
+    // A zero-filled scene of reference count 1 over the context (a reference) from the allocator
+    // (null: the engine's); null when the allocation fails.
     static CScene* create(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator);
+    // Releases the shadow mapper, the slot and auxiliary objects and the context, then frees the
+    // scene through its allocator.
     void destroySelf() override;
+    // The scene file reader's scene (the count shared tables handed to its shaders); null when it
+    // fails.
+    static CScene* loadSceneFile(IInputStream* reader, CDX11SynergisticGraphicsContext* context,
+                                 IMemoryAllocator* allocator, uint32_t count, CShaderParamBlock* const* tables);
 
-    // Drops the mapper held before and keeps a reference on the new one (may be null).
-    void setShadowMapper(CShadowMapper* mapper);
-    CShadowMapper* getShadowMapper() const { return m_shadowMapper; }
-    // Names slot index (below kSlotCount; others are ignored) by the slot-name hash of name.
-    void setNamedSlot(uint32_t index, const char* name);
-    uint32_t getSlotName(uint32_t index) const { return index < kSlotCount ? m_slotNames[index] : 0; }
-    // h = c0 + the sum of c_k * 31^(k+1) over at most maxLength characters (signed bytes, 32-bit
-    // wrap-around), stopping at a zero.
-    static uint32_t hashSlotName(const char* name, uint32_t maxLength);
-    // Ends the current shader's link, drops slot index's shader and keeps a reference on the new one.
-    void setShader(uint32_t index, CShader* shader);
-    CShader* getShader(uint32_t index) const { return index < kSlotCount ? m_shaders[index] : nullptr; }
-    CDX11SynergisticGraphicsContext* getContext() const { return m_context; }
-    // Binds each mesh of the object to its shader in the scene (asking the scene's shader-request
-    // callback once for a missing one); with perInstance, the object's per-instance parameter
-    // blocks are registered with those shaders too. False when a shader stays missing.
-    bool bindMaterials(CModelObject* object, bool perInstance);
-    // False when the scene cannot begin (answer set by tests through setBeginResult). A scene that
-    // begins installs its state table in the shader state manager, when there is one.
-    bool beginScene(CSceneCoordinator* coordinator, const void* cameraBlock);
-    // The scene's environment as shaders read it: light lists, ambient colour, fog, camera, shadow
-    // provider and, with occlusion, the per-light occlusion values.
-    S_SHADER_STATE_TABLE& getStateTable() { return m_stateTable; }
-    void setUsesOcclusion(bool on) { m_usesOcclusion = on; }
+    // ---- opening and closing ----
+    // False, with nothing changed, when a scene is open, view or context is null, the context is
+    // not a base context or there is no shader state manager. Otherwise copies the view, fills and
+    // installs the state table from the context, takes the fog (none: fog kind 0) and tells the
+    // shadow mapper.
+    bool beginScene(const S_CAMERA* view, const S_FOG_RECORD* fog, CSceneContext* context);
+    // Ends the current shader, takes an overlay's lights back and lets go of the context and the
+    // state manager. Nothing happens when no scene is open.
     void endScene();
-    // Sets (null: ends) the scene's current shader; answers whether a shader was current.
-    bool setCurrentShader(const void* shader);
+    bool isOpen() const { return m_baseContext != nullptr; }
+    // False while a shadow pass runs or when the mapper cannot begin rendering. Outside an open
+    // scene the mapper's own view becomes the scene's. With slotObject, slot 256 binds it and the
+    // selection pair becomes (0, 256); without, (1, column).
+    bool beginShadowPass(CShadowMapper* mapper, CResource* slotObject, int32_t mapperArgument, int32_t column);
+    // Nothing when no shadow pass runs.
+    void endShadowPass();
+    bool isShadowPass() const { return m_shadowPassMapper != nullptr; }
 
-    void setBeginResult(bool result) { m_beginResult = result; }
-    void setCurrentShaderForTest(const void* shader) { m_currentShader = shader; }
+    // ---- current shader ----
+    // The same shader answers true at once; otherwise the current one ends, the new one begins
+    // and becomes current even when its begin fails (its answer is returned; true for null).
+    bool setCurrentShader(CShader* shader);
+    CShader* getCurrentShader() const { return m_currentShader; }
+
+    // ---- slots ----
+    void setShadowMapper(CShadowMapper* mapper);
+    CShadowMapper* getShadowMapper() const { return m_stateTable.shadowProvider; }
+    // Names slot index (below kSlotCount; others are ignored) by hashName over 33 characters.
+    void setNamedSlot(uint32_t index, const char* name);
+    void setSlotHash(uint32_t index, uint32_t hash);
+    uint32_t getSlotHash(uint32_t index) const { return index < kSlotCount ? m_slotHashes[index] : 0; }
+    // The lowest slot of that hash; -1 when none.
+    int32_t findSlot(uint32_t hash) const;
+    // Ends the current shader, releases the old object and keeps a reference on the new one.
+    void setSlotObject(uint32_t index, CResource* object);
+    // Slot 256 answers the bound object.
+    CResource* getSlotObject(uint32_t index) const;
+    // The slot object when it is a shader.
+    CShader* getShader(uint32_t index) const;
+    void setShader(uint32_t index, CShader* shader);
+    void setAuxiliaryObject(uint32_t index, CResource* object);
+    CResource* getAuxiliaryObject(uint32_t index) const { return index < kSlotCount ? m_auxiliary[index] : nullptr; }
+    // Takes the other scene's slot objects, hashes and shadow mapper (nothing for null).
+    void copySlotsFrom(const CScene* other);
+    // Stores each mesh entry's slot (0xFFFF when its hash has none, after asking the name
+    // resolver) and hands each found shader the parameter sets of the entry's submeshes (kind-1
+    // groups only with allGroups, and never their hair entries). False when an entry stays
+    // without a slot or its slot is empty.
+    bool bindModelData(CModelData* model, bool allGroups);
+    // The slot object of mesh-group entry kind x (the group's first-list count) + column of group
+    // at its stored slot plus offset; null when anything lies outside.
+    CResource* getMeshShader(const CModelData* model, uint32_t list, uint32_t group, uint32_t kind, uint32_t column,
+                             int32_t offset) const;
+    void setNameResolver(SceneNameResolver resolver, void* user) {
+        m_nameResolver = resolver;
+        m_nameResolverUser = user;
+    }
+
+    // ---- scene parameter object ----
+    // False when no scene is open, object is null or one is set already; else it binds as slot
+    // 256 with the pair (0, 256).
+    bool setSceneParameterObject(CResource* object);
+    void clearSceneParameterObject();
+
+    // ---- contexts and fog ----
+    // False during a shadow pass or outside an open scene. Switches to context (null: the base
+    // context) and, when the pass has fog, suppresses it (kind 4: words 7 and 11, else the colour)
+    // or puts it back.
+    bool setContextOverride(CSceneContext* context, bool suppressFog);
+    // Switches only while no override is set.
+    void switchSceneContextIfFree(CSceneContext* context);
+    void switchSceneContext(CSceneContext* next);
+
+    // ---- what the coordinators and the drawing read ----
+    CDX11SynergisticGraphicsContext* getContext() const { return m_context; }
+    const S_CAMERA& getView() const { return m_view; }
+    S_SHADER_STATE_TABLE& getStateTable() { return m_stateTable; }
+    const S_SHADER_STATE_TABLE& getStateTable() const { return m_stateTable; }
+    CShaderStateManager* getStateManager() const { return m_stateManager; }
+    CSceneContext* getBaseContext() const { return m_baseContext; }
+    CSceneContext* getAppliedContext() const { return m_appliedContext; }
+    uintptr_t getContextOverride() const { return m_contextOverride; }
+    int32_t getSelectRow() const { return m_selectRow; }
+    int32_t getSelectColumn() const { return m_selectColumn; }
+    bool suppressesObjectColour() const { return m_suppressObjectColour != 0; }
+    bool suppressesObjectFlags() const { return m_suppressObjectFlags != 0; }
+    bool isFogSuppressed() const { return m_fogSuppressed != 0; }
+    int32_t getSavedCullMode() const { return m_savedCullMode; }
+    void setSavedCullMode(int32_t mode) { m_savedCullMode = mode; }
+
+    // Draws count sorted entries (last to first with reverse) with the slot shaders: runs of one
+    // shader under one activation, per entry state before each draw; the cull mode is restored.
+    void drawPrimitiveList(uint32_t count, const S_SG_PRIMITIVE_ENTRY* entries, S_SG_PRIMSET_DRAW_STATE& state,
+                           bool reverse);
 
 private:
-    bool m_beginResult = true;
-    const void* m_currentShader = nullptr;
-    S_SHADER_STATE_TABLE m_stateTable{};
-    bool m_usesOcclusion = false;
-    CDX11SynergisticGraphicsContext* m_context = nullptr;
+    void endCurrentShader();
+    void installTable(bool withFactors);
+    void setBoundSlot(CResource* object, bool counted);
+
+    uint32_t m_savedFog[4] = {};
     IMemoryAllocator* m_allocator = nullptr;
+    CDX11SynergisticGraphicsContext* m_context = nullptr;
+    uint32_t m_slotHashes[kSlotCount] = {};
+    CResource* m_slotObjects[kSlotCount] = {};
+    CResource* m_boundSlot = nullptr;
+    bool m_boundSlotCounted = false;
+    CResource* m_parameterObject = nullptr;
+    CShader* m_currentShader = nullptr;
+    CResource* m_auxiliary[kSlotCount] = {};
+    int32_t m_savedCullMode = 0;
+    int32_t m_selectRow = 1;
+    int32_t m_selectColumn = 0;
+    S_CAMERA m_view{};
+    CSceneContext* m_baseContext = nullptr;
+    S_SHADER_STATE_TABLE m_stateTable{};
+    uintptr_t m_contextOverride = 0;
+    uint8_t m_suppressObjectColour = 0;
+    uint8_t m_suppressObjectFlags = 0;
+    uint8_t m_fogSuppressed = 0;
+    CShadowMapper* m_shadowPassMapper = nullptr;
+    CShaderStateManager* m_stateManager = nullptr;
+    CSceneContext* m_appliedContext = nullptr;
+    SceneNameResolver m_nameResolver = nullptr;
+    void* m_nameResolverUser = nullptr;
     bool m_allocated = false;
-    CShadowMapper* m_shadowMapper = nullptr;
-    CShader* m_shaders[kSlotCount] = {};
-    uint32_t m_slotNames[kSlotCount] = {};
 };
 
 } // namespace vxgl

@@ -11,7 +11,7 @@
 
 namespace vxgl {
 
-struct S_CAMERA_RECORD;
+struct S_CAMERA;
 
 class CMotionBlurShader : public CShader {
 public:
@@ -23,6 +23,8 @@ public:
     static const S_PARAM_SET_DESC* getParameterDescription() { return getMotionBlurParameterDescription(); }
 
     CMotionBlurShader() { m_flags &= ~uint32_t(FLAG_CLASS_OPTION); }
+    // True only for a plain motion-blur shader: a decorated one (or any other class) answers false.
+    static bool isExactType(const CResource* object);
 
     void destroySelf() override;
     // Unbinds the bound pixel slots, saves the blend state and sets the blur's; one pass.
@@ -34,7 +36,7 @@ public:
     bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override;
 
     void setPreviousBoneMatrices(const float* vectors, uint32_t bones);
-    void setCameras(const S_CAMERA_RECORD& current, const S_CAMERA_RECORD& previous);
+    void setCameras(const S_CAMERA& current, const S_CAMERA& previous);
     // Takes a reference on owner (the texture) and sets the record's sampler bits for the blur.
     void setBlurTexture(CResource* owner, S_TEXTURE_DATA* record);
     // Kept in 1-8; marks the parameter set pending when it changes the live set's first word.

@@ -15,6 +15,7 @@ class CShaderParamBlock;
 class CShadowMapper;
 class IInputStream;
 class IMemoryAllocator;
+struct S_PARAM_SET_DESC;
 
 inline constexpr uint32_t kSceneFileMagic = 0x47315343u;   // "CS1G"
 inline constexpr uint32_t kSceneFileVersion = 0x30303131u; // "1100"
@@ -33,6 +34,12 @@ CShadowMapper* createPlainShadowMapper(IMemoryAllocator* allocator);
 CShadowMapper* createLSPShadowMapper(IMemoryAllocator* allocator);
 CShadowMapper* createCubeShadowMapper(IMemoryAllocator* allocator);
 CShadowMapper* createCascadeLSPShadowMapper(IMemoryAllocator* allocator);
+// The mapper creators by class, each with the parameter description its table is made from
+// (null: no table); createShadowMapper with an allocator first is the plain mapper's.
+CShadowMapper* createShadowMapper(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description);
+CShadowMapper* createLSPShadowMapper(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description);
+CShadowMapper* createCubeShadowMapper(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description);
+CShadowMapper* createCascadeLSPShadowMapper(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description);
 // Writes the kind of each table into kinds.
 void classifySceneTables(uint32_t count, CShaderParamBlock* const* tables, int32_t* kinds);
 

@@ -50,6 +50,10 @@ struct S_MATERIAL_TEXTURE_LIST {
 };
 static_assert(sizeof(S_MATERIAL_TEXTURE_LIST) == 200);
 
+// Whether two materials give the same texture layout: their counts, special index and the words
+// that select stages and blends agree; texture indices are never compared.
+bool materialsEqual(const S_MATERIAL_TEXTURE_LIST& a, const S_MATERIAL_TEXTURE_LIST& b);
+
 // Register codes of texture-list entries to pixel slots and coordinate-set value slots.
 struct S_TEXTURE_REGISTER_ENTRY {
     int32_t slot;
@@ -202,8 +206,31 @@ public:
     int32_t getRegisterCount(int stage) const;
 
     // ---- texture binding ----
-    // The model code's setter of the next draws' textures (a reference on the context is held).
-    bool setTextureList(const S_MATERIAL_TEXTURE_LIST& list, CDX11TexContext* textures, int32_t indexOffset);
+    // Hands the shader a model material for the next draws: every pixel texture slot is marked to
+    // be bound again, the material is copied (counts above the 16 entries clamped), the texture
+    // set replaces the held one (a reference kept), textureBase is added (16-bit wrap) to the
+    // texture index of each of the material's entries, and a layout change is noted for shaders
+    // with several texture layouts; a shader that is not layout aware then runs its texture
+    // variant selection and answers its result, else true.
+    bool setMaterial(const S_MATERIAL_TEXTURE_LIST& material, CDX11TexContext* textures, int32_t textureBase);
+    // The same hand-over under the name the texture code uses.
+    bool setTextureList(const S_MATERIAL_TEXTURE_LIST& list, CDX11TexContext* textures, int32_t indexOffset) {
+        return setMaterial(list, textures, indexOffset);
+    }
+    // Every pixel texture slot is bound again at the next apply.
+    void markTexturesDirty();
+    // A texture parameter of a mesh's parameter set (the shader's index, the value, its name); the
+    // base shader has none.
+    virtual void setTextureParameter(uint32_t index, const void* value, const char* name) {}
+    // Hair batches: a shader that draws hair strands takes them pass by pass and layer by layer;
+    // no shader of the system does, so hair entries are prepared but not drawn.
+    virtual bool beginHairBatch() { return false; }
+    virtual bool beginHairPass(uint32_t pass) { return false; }
+    virtual bool beginHairLayer(uint32_t layer) { return false; }
+    virtual void drawHairRecord(const void* record) {}
+    virtual void endHairLayer() {}
+    virtual void endHairPass() {}
+    virtual void endHairBatch() {}
     void updateTextureBindings();
     int32_t bindListTextures(const S_MATERIAL_TEXTURE_LIST& list, CDX11TexContext* textures, float* values,
                              const S_TEXTURE_DATA** slots);
@@ -250,6 +277,10 @@ public:
     IMemoryAllocator* getAllocator() const { return m_allocator; }
     uint32_t getFlags() const { return m_flags; }
     void setFlags(uint32_t flags) { m_flags = flags; }
+    // Drawing flags of sorted lists: bit 0 draws each entry with all passes before the next.
+    static constexpr uint32_t kDrawEntryByEntry = 1;
+    uint32_t getDrawingFlags() const { return m_drawingFlags; }
+    void setDrawingFlags(uint32_t flags) { m_drawingFlags = flags; }
     uint32_t getTablePresence() const { return m_tablePresence; }
     int32_t getSelection(int k) const { return m_selections[k]; }
     int32_t getCurrentPass() const { return m_currentPass; }
@@ -350,6 +381,7 @@ protected:
     const S_SHADER_PASS_RECORD* m_technique = nullptr;
     int32_t m_currentPass = -1;
     uint32_t m_flags = 0;
+    uint32_t m_drawingFlags = 0;
     uint64_t m_usageMask = 0;
 };
 

@@ -136,6 +136,10 @@ public:
     // Writes world-matrix slot i of the local-to-world row as three registers, the first three
     // columns of the matrix, and marks them dirty; false past the row's slots.
     bool setMatrix(uint32_t slot, const Matrix4& world);
+    // The palette as float4 rows (three per entry) into the current or the previous palette row,
+    // marked dirty over the rows written (cut to the row's 384).
+    void setPaletteRows(uint32_t rows, const float* data, bool previous);
+    const float* getPaletteRows(bool previous) const;
     // The three registers of a slot; null past the row's slots.
     const float* getMatrixRegisters(uint32_t slot) const;
     // The six switches a scene's begin sets, and the per-stage change bytes.
@@ -209,6 +213,13 @@ public:
     void setMaterialSpecular(const float* color);
     void setMaterialEmissive(const float* color);
     void setMaterialBaseColor(const float* color);
+    // The colour of the object being drawn (stored only when it changes; answers whether it did)
+    // and its blend kind (four bits).
+    bool setMaterialColour(const float colour[4]);
+    const float* getMaterialColour() const { return m_materialColour; }
+    void setBlendKind(uint32_t kind) { m_blendKind = kind & 0xFu; }
+    uint32_t getBlendKind() const { return m_blendKind; }
+    bool isFogEnabled() const { return m_fogEnabled; }
     void setBoneInfluenceCount(uint32_t count);
     void setPaletteFlag(bool on);
     // The colour a drawer sets for everything it draws next (the layout renderer's is white).
@@ -271,7 +282,7 @@ private:
     uint8_t m_uploadedLightCounts[kLightKindCount] = {};
     uint16_t m_textureStageModes[kTextureBlendStages + 1][2] = {};
     S_SHADER_STATE_TABLE m_internalTable{};
-    S_CAMERA_RECORD m_internalCamera{};
+    S_CAMERA m_internalCamera{};
     Storage* m_storage = nullptr;
     CStageProgramBinding* m_stagePrograms[6] = {};
     uint8_t m_stageChanged[6] = {1, 1, 1, 1, 1, 1};
@@ -281,6 +292,8 @@ private:
     float m_lastAmbient[4] = {1, 1, 1, 1};
     float m_materialBase[4] = {1, 1, 1, 1};
     float m_globalColour[4] = {1, 1, 1, 1};
+    float m_materialColour[4] = {1, 1, 1, 1};
+    uint32_t m_blendKind = 0;
     uint32_t m_localToWorldUsed = 384;
 
     void attachStageRows(int stage, CStageProgramBinding* binding, bool changed);

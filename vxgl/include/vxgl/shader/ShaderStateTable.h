@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "vxgl/camera/ViewBlock.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 
@@ -64,22 +65,6 @@ struct S_FOG_RECORD {
 };
 static_assert(sizeof(S_FOG_RECORD) == 88);
 
-struct S_CAMERA_RECORD {
-    Vector4 eye;
-    Vector4 lookAt;
-    Vector4 up;
-    Matrix4 lookAtMatrix;
-    Matrix4 worldToView;
-    Matrix4 projection;
-    // worldToView times projection.
-    Matrix4 viewProjection;
-    float nearZ;
-    float farZ;
-    float fovY;
-    float aspect;
-    float extra[4];
-};
-
 struct S_SHADER_STATE_TABLE {
     // Directional, point, spot, hemisphere.
     int32_t lightCounts[kLightKindCount];
@@ -89,7 +74,8 @@ struct S_SHADER_STATE_TABLE {
     const S_HEMISPHERE_LIGHT* hemisphereLights;
     Vector4 ambient;
     S_FOG_RECORD fog;
-    const S_CAMERA_RECORD* camera;
+    // The view of the pass (a scene points it at its own copy).
+    const S_CAMERA* camera;
     CShadowMapper* shadowProvider;
     // Per-light occlusion values of directional, point and spot lights (tables installed with
     // occlusion only); null: none for that kind.

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 
+#include "vxgl/camera/ViewBlock.h"
 #include "vxgl/system/Resource.h"
 
 namespace vxgl {
 
+class CDX11SynergisticGraphicsContext;
 class CShader;
 class CShaderParamBlock;
 class IMemoryAllocator;
@@ -31,10 +33,30 @@ public:
     // The texture of the jitter object; null without one.
     virtual const S_TEXTURE_DATA* getJitterTexture() const { return nullptr; }
 
+    // ---- passes: scenes count the shadow passes drawn into the mapper ----
+    // The first pass begins rendering (false: the pass does not start); each pass counts and
+    // marks the mapper active.
+    bool beginPass(CDX11SynergisticGraphicsContext* context, int32_t argument);
+    // The last pass ends rendering and clears the active mark; nothing without a pass.
+    void endPass();
+    int32_t getPassCount() const { return m_passCount; }
+    CShadowMapper* getActive() const { return m_active; }
+    // The mapper's rendering into its targets; the shadow code fills them in.
+    virtual bool beginRender(CDX11SynergisticGraphicsContext* context, int32_t argument) { return true; }
+    virtual void endRender() {}
+    // A scene holding the mapper opened or closed.
+    virtual void onSceneBegin() {}
+    virtual void onSceneEnd() {}
+    // The light's view.
+    const S_CAMERA& getView() const { return m_view; }
+    void setView(const S_CAMERA& view) { m_view = view; }
+
     CShaderParamBlock* getParameterTable() const { return m_parameterTable; }
     // The creation's kind (0: plain, 1: light-space perspective, 2: cube, 6: cascaded).
     virtual int32_t getMapperKind() const { return 0; }
 
+    // A mapper of reference count 1 with, for a description, its parameter table behind it
+    // (allocator null: the engine's); null when the allocation fails.
     static CShadowMapper* create(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description);
 
 protected:
@@ -44,6 +66,9 @@ protected:
     void attachTable(IMemoryAllocator* allocator, void* tableMemory, const S_PARAM_SET_DESC* description);
 
 private:
+    S_CAMERA m_view{};
+    int32_t m_passCount = 0;
+    CShadowMapper* m_active = nullptr;
     CShaderParamBlock* m_parameterTable = nullptr;
     IMemoryAllocator* m_blockAllocator = nullptr;
 };
