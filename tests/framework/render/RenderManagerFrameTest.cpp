@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ protected:
     }
 
     void TearDown() override {
+        // The manager gives its own scene context back to the engine's allocator, which the base
+        // fixture's tear-down takes away.
+        m_managerStore.reset();
         if (m_stateManager != nullptr)
             m_stateManager->release();
         modeltest::ModelTest::TearDown();
@@ -111,7 +115,8 @@ protected:
     ambrix::AXCamera camera;
     vxgl::CScene scene;
     ambrix::EnvironmentParamBlock environment;
-    RenderManager manager;
+    std::optional<RenderManager> m_managerStore;
+    RenderManager& manager = m_managerStore.emplace();
     vxgl::CDX11PassContext context;
     vxgl::CShaderStateManager* m_stateManager = nullptr;
 };
