@@ -259,9 +259,11 @@ TEST_F(FontRendererTest, DrawingIntoATextureClearsOneTargetAndDrawsEveryPassUnmo
     m_device->endFrame();
     m_device->finishFrame();
     ASSERT_EQ(countCommands(over, vxgl::DLCMD_PUSH_RENDER_TARGETS), 1u);
-    for (const RecordedCommand& recorded : over)
-        if (recorded.number == vxgl::DLCMD_PUSH_RENDER_TARGETS)
+    for (const RecordedCommand& recorded : over) {
+        if (recorded.number == vxgl::DLCMD_PUSH_RENDER_TARGETS) {
             EXPECT_EQ((recorded.words[1] >> 16) & 0xFFu, 0u) << "drawn over the contents";
+        }
+    }
 }
 
 } // namespace
