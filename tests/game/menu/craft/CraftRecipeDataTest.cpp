@@ -11,9 +11,13 @@
 #include "MenuTables.h"
 #include "TableTestSupport.h"
 #include "TableXml.h"
+#include "data/ItemStatusData.h"
 #include "data/ItemTagTable.h"
 #include "data/TagForwarders.h"
+#include "data/TextTable.h"
 #include "menu/craft/CraftRecipeData.h"
+#include "menu/craft/CraftRecipeItems.h"
+#include "save/UserDataKnowledge.h"
 
 namespace {
 
@@ -27,6 +31,8 @@ protected:
     }
     void TearDown() override {
         CraftRecipeData::release();
+        ItemStatusData::releaseInstance();
+        UserDataKnowledge::reset();
         setItemTagLookups({});
         TableFileTest::TearDown();
     }
@@ -132,6 +138,44 @@ TEST_F(CraftRecipeDataTest, AFileThatCannotBeReadKeepsTheRecipesAsTheyWere) {
     writeTableText(kCraftRecipeFile, "<root><row result_item=");
     EXPECT_FALSE(data->load()) << "not XML";
     EXPECT_EQ(data->getResultItem(0), 50);
+}
+
+// The made item's kind and name come from the item tables; knowledge above level 2 makes a
+// recipe known. A made item without a record has kind -1; a recipe that makes nothing matches no
+// kind at all.
+TEST_F(CraftRecipeDataTest, RecipeItemsAnswerThroughTheItemTablesAndTheRecipeKnowledge) {
+    load({{item(50), "", {{item(1), 1}}}, {item(51), "", {{item(1), 1}}}, {item(52), "", {{item(1), 1}}},
+          {item(60), "", {{item(1), 1}}}});
+    std::vector<ItemTableRow> rows(53);
+    rows[50].kind = rows[52].kind = tabletest::tag(TagGroup::ItemKind, 1);
+    rows[51].kind = tabletest::tag(TagGroup::ItemKind, 2);
+    rows[52].name = "STR_LIBRARY_ITEM_002";
+    const std::string text = itemTableXml(rows).text();
+    ASSERT_TRUE(ItemStatusData::getInstance()->parseItems(text.data(), text.size()));
+    ASSERT_TRUE(UserDataKnowledge::setRecipeLevel(0, 2, true));
+    ASSERT_TRUE(UserDataKnowledge::setRecipeLevel(2, 3, true));
+
+    EXPECT_EQ(getRecipeItem(2), 52);
+    EXPECT_EQ(getRecipeItem(4), -1) << "a recipe that makes nothing";
+    EXPECT_EQ(getRecipeItem(33), -1);
+    EXPECT_EQ(getRecipeItemNameTextId(2), TextTable::findTextId("STR_LIBRARY_ITEM_002"));
+    EXPECT_NE(getRecipeItemNameTextId(2), -1);
+    for (int32_t recipe : {3, 4, 33, -1})
+        EXPECT_EQ(getRecipeItemNameTextId(recipe), -1) << "item 60 has no record; the others no item: " << recipe;
+
+    struct Case {
+        int32_t kind;
+        bool knownOnly;
+        std::vector<int32_t> expected;
+    };
+    for (const Case& c : {Case{1, false, {0, 2}}, Case{1, true, {2}}, Case{2, false, {1}}, Case{2, true, {}},
+                          Case{-1, false, {3}}, Case{0, false, {}}}) {
+        std::vector<int32_t> recipes = {99};
+        collectRecipesOfKind(c.kind, c.knownOnly, recipes);
+        std::vector<int32_t> expected = {99};
+        expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+        EXPECT_EQ(recipes, expected) << "kind " << c.kind << " known only " << c.knownOnly;
+    }
 }
 
 } // namespace
