@@ -100,6 +100,7 @@ bool isFriend(int32_t friendId) { return friendId >= 0 && friendId < kFriendCoun
 } // namespace
 
 FriendData* FriendData::getInstance() { return g_friendTable.get(); }
+FriendData* FriendData::findInstance() { return g_friendTable.peek(); }
 void FriendData::releaseInstance() { g_friendTable.release(); }
 
 FriendData::FriendData() : m_tables(std::make_unique<KeyedTables>()) {}

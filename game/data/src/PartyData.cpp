@@ -113,6 +113,7 @@ const std::vector<PartySkillRecord> kNoSkills;
 } // namespace
 
 PartyData* PartyData::getInstance() { return g_partyData.get(); }
+PartyData* PartyData::findInstance() { return g_partyData.peek(); }
 void PartyData::releaseInstance() { g_partyData.release(); }
 
 PartyData::PartyData() = default;

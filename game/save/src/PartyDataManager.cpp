@@ -12,14 +12,14 @@ namespace {
 const PartyDataRecord* recordOf(int32_t slot) {
     if (!PartyDataManager::isValidSlot(slot))
         return nullptr;
-    const PartyData* data = PartyData::getInstance();
+    const PartyData* data = PartyData::findInstance();
     return data != nullptr ? data->getPartyData(slot) : nullptr;
 }
 
 const std::vector<PartySkillRecord>* skillsOf(int32_t slot) {
     if (!PartyDataManager::isValidSlot(slot))
         return nullptr;
-    const PartyData* data = PartyData::getInstance();
+    const PartyData* data = PartyData::findInstance();
     return data != nullptr ? &data->getSkillList(slot) : nullptr;
 }
 
@@ -76,7 +76,7 @@ int32_t PartyDataManager::findPartySlot(int32_t charaId) {
 int32_t PartyDataManager::getGrowthValue(int32_t slot, int32_t level, int32_t index) {
     if (!isValidSlot(slot) || level < 1 || level > kGrowthLevels || index < 2 || index > 7)
         return 0;
-    const PartyData* data = PartyData::getInstance();
+    const PartyData* data = PartyData::findInstance();
     const PartyParamTable* table = data != nullptr ? data->getPartyParam(slot) : nullptr;
     if (table == nullptr)
         return 0;
@@ -92,7 +92,7 @@ void PartyDataManager::getGrowthRow(int32_t slot, int32_t level, std::vector<int
 
 void PartyDataManager::computeBranchBonus(int32_t slot, const int32_t branches[4], int32_t out[6]) {
     std::fill(out, out + 6, 0);
-    const PartyData* data = isValidSlot(slot) ? PartyData::getInstance() : nullptr;
+    const PartyData* data = isValidSlot(slot) ? PartyData::findInstance() : nullptr;
     const PartyGrowthTable* table = data != nullptr ? data->getGrowthTable(slot) : nullptr;
     if (table == nullptr)
         return;

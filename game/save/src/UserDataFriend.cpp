@@ -41,7 +41,7 @@ FriendLimits limitsOf(int32_t f) {
     }
     if (!isGameDataLoaded())
         return limits;
-    FriendData* data = FriendData::getInstance();
+    FriendData* data = FriendData::findInstance();
     if (data == nullptr)
         return limits;
     const FriendPointRecord& record = data->getPoint(f);

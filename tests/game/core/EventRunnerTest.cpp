@@ -29,6 +29,8 @@ protected:
     ExecMode* taker = nullptr;
     void SetUp() override {
         EventTest::SetUp();
+        // The display flags are process-wide; an event another test left running may have set them.
+        ambrix::setEventDisplayFlags(0);
         taker = addExecMode(0, GAME_MODE_TYPE_FIELDMAP);
         taker->commands = {kA, kB, kC, kD};
         take();

@@ -48,10 +48,11 @@ protected:
         resetSavedPlayerPosition();
         UserDataMoney::reset();
         UserDataDate::reset();
-        EventTest::TearDown();
+        // The party lists and table may have been made in this fixture's heaps: they go back
+        // before the heaps are counted and taken down.
         releasePartyLists();
-        // The party table was made on first use in this fixture's heaps, which go with it.
         PartyData::releaseInstance();
+        EventTest::TearDown();
     }
     // Runs the words, then holds the event on a long wait so its state can be looked at.
     Event* run(std::vector<uint32_t> words) {

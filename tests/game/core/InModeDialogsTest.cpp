@@ -132,19 +132,22 @@ TEST_F(InModeDialogsTest, YesNoEndsOneFrameAfterTheAnswer) {
     }
 }
 
+// The stack frees the picker when it finishes, so its calls go to a list the test owns.
 struct Picker : LocalGameModeCommonBalloonSelect {
-    using LocalGameModeCommonBalloonSelect::LocalGameModeCommonBalloonSelect;
-    std::vector<std::string> calls;
-    void onCursorMoved(int32_t value) override { calls.push_back("moved " + std::to_string(value)); }
+    Picker(LocalGameModeBase* parent, std::vector<std::string>* calls)
+        : LocalGameModeCommonBalloonSelect(parent), calls(calls) {}
+    std::vector<std::string>* calls;
+    void onCursorMoved(int32_t value) override { calls->push_back("moved " + std::to_string(value)); }
     void onDecide(int32_t value) override {
-        calls.push_back("decide " + std::to_string(value));
+        calls->push_back("decide " + std::to_string(value));
         finish();
     }
 };
 
 TEST_F(InModeDialogsTest, SelectionReportsMovesAndDecisionsAndEndsOnlyWhenFinished) {
     LocalGameModeManager stack(nullptr);
-    auto* picker = createGameObject<Picker>(nullptr);
+    std::vector<std::string> calls;
+    auto* picker = createGameObject<Picker>(nullptr, &calls);
     picker->init();
     const char* const texts[] = {"a", "b", "c", nullptr};
     picker->setItemsByString(texts, "title");
@@ -154,7 +157,7 @@ TEST_F(InModeDialogsTest, SelectionReportsMovesAndDecisionsAndEndsOnlyWhenFinish
     step(stack, {"DOWN_ARROW"});
     step(stack);
     step(stack, {"ENTER"});
-    EXPECT_EQ(picker->calls, (std::vector<std::string>{"moved 1", "decide 1"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"moved 1", "decide 1"}));
     EXPECT_EQ(stack.getStackSize(), 0u);
 }
 

@@ -75,6 +75,8 @@ public:
     static constexpr const char* kMessageFile = "Saves/Friend/mess.xml";
 
     static FriendData* getInstance();
+    // The table when it exists; never creates it.
+    static FriendData* findInstance();
     static void releaseInstance();
 
     FriendData();

@@ -59,6 +59,9 @@ struct SupportDataRecord {
 class PartyData {
 public:
     static PartyData* getInstance();
+    // The tables when they exist; never creates them (queries of tables nobody loaded answer
+    // nothing and leave no empty tables behind).
+    static PartyData* findInstance();
     static void releaseInstance();
 
     PartyData();
