@@ -3,7 +3,8 @@
 // phases, the lookups around every row's phase list), the monster sizes the placement grid
 // turns into footprints, a battle stage's settings file (read by a stage as it sets up), the
 // commentary's lines and entries (their tags, the 72 slots, the lookups around them) and the chat
-// channels with their articles must cope with whatever the text holds.
+// channels with their articles (read whole by the chat channel's article reader, then checked and
+// applied) must cope with whatever the text holds.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "data/EnemyXml.h"
 #include "data/DataFileEncoder.h"
 #include "data/EncodedDataFile.h"
+#include "freespace/channel/ChannelArticleReader.h"
 
 namespace {
 
@@ -69,15 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BtlLiveData::release();
 
     // Both chat-channel files read the same text: channels first, then articles by channel tag.
+    installChannelArticleReader();
     if (ChannelTable* channels = ChannelTable::get()) {
         channels->load();
         channels->load();
         for (int32_t i = -1; i <= channels->getEntryCount(); ++i)
             if (const ChannelTableEntry* entry = channels->getEntry(i))
-                (void)entry->articles.size();
+                for (const std::unique_ptr<ChArticleData>& article : entry->articles) {
+                    if (article->checkConditions(0, 0))
+                        article->applyResults(0);
+                    for (const std::unique_ptr<ChannelArticlePane>& pane : article->panes)
+                        if (pane != nullptr)
+                            (void)pane->paneName.size();
+                }
         channels->visitEntries([](const ChannelTableEntry& entry) { (void)entry.fieldMapTag; });
     }
     ChannelTable::destroy();
+    uninstallChannelArticleReader();
 
     EnemyXml::getInstance()->loadAll();
     BtlPlacementGrid grid;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "ChannelTables.h"
 #include "CollisionImageWriter.h"
 #include "ContainerWriter.h"
 #include "DemoDataSet.h"
@@ -160,6 +161,26 @@ void addBattleStageSettings(Corpus& corpus) {
                        "<param type=\"SPOT\" pos=\"1,1,1\" inner=\"5\"/></light></field>"));
 }
 
+// The chat channel's two files in one text, since the target serves one text as both: the demo
+// channels followed by the demo articles, so that the articles find their channels and are read.
+bool addChannelTables(Corpus& corpus) {
+    CapturingSink sink;
+    if (!writeDemoChannelTables(sink) || sink.texts.size() != 2)
+        return false;
+    const std::string& channels = sink.texts[0];
+    const std::string& articles = sink.texts[1];
+    const size_t channelsEnd = channels.rfind("</root>");
+    const size_t articlesStart = articles.find("<root>");
+    const size_t articlesEnd = articles.rfind("</root>");
+    if (channelsEnd == std::string::npos || articlesStart == std::string::npos || articlesEnd == std::string::npos)
+        return false;
+    const size_t rowsStart = articlesStart + std::string("<root>").size();
+    corpus.add("battle_tables_fuzz", bytesOf(channels.substr(0, channelsEnd) +
+                                             articles.substr(rowsStart, articlesEnd - rowsStart) +
+                                             channels.substr(channelsEnd)));
+    return true;
+}
+
 bool addPeripheralTables(Corpus& corpus) {
     CapturingSink sink;
     const bool written = writeDemoPeripheralTables(sink) && writeDemoSkinFolders(sink);
@@ -270,7 +291,8 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("effect_package_list_fuzz", text);
         else if (contains(name, "\\chara\\"))
             corpus.add("chara_tables_fuzz", text);
-        else if (contains(name, "\\btlfield\\") || contains(name, "\\btlboss\\"))
+        else if (contains(name, "\\btlfield\\") || contains(name, "\\btlboss\\") ||
+                 contains(name, "\\channel\\channel.xml") || contains(name, "\\channel\\ch_article.xml"))
             corpus.add("battle_tables_fuzz", text);
         if (contains(name, "\\shader\\"))
             corpus.add("shader_tables_fuzz", text);
@@ -1014,7 +1036,7 @@ int main(int argc, char** argv) {
         return toolfiles::fail("nerith-fuzzseeds", error);
     Corpus corpus;
     std::vector<Bytes> texts;
-    if (!addCoreTables(corpus) || !addPeripheralTables(corpus) || !addMenuTables(corpus) ||
+    if (!addCoreTables(corpus) || !addPeripheralTables(corpus) || !addMenuTables(corpus) || !addChannelTables(corpus) ||
         !addDemoSetFiles(corpus, texts) ||
         texts.empty() || !addCodecSeeds(corpus, texts) || !addPackArchives(corpus, texts) ||
         !addBlockStreams(corpus, texts.front()) || !addContainers(corpus) || !addSaveArchives(corpus) ||

@@ -12,6 +12,7 @@
 namespace {
 
 ChannelTable* g_channelTable = nullptr;
+ChArticleData::Reader g_articleReader = nullptr;
 // Made with plain new when the program has no framework heaps (tools, fuzz targets).
 bool g_channelTableOnHeap = false;
 
@@ -31,21 +32,50 @@ const char* channelAttribute(const tinyxml2::XMLElement& element, const char* na
     return value != nullptr ? value : "";
 }
 
+// The update kinds by value + 1: the first name stands for -1.
+constexpr const char* kChannelUpdateNames[] = {"CHANNEL_UPDATE_NONE",   "CHANNEL_UPDATE_GLOBAL",
+                                               "CHANNEL_UPDATE_PRIVATE", "CHANNEL_UPDATE_SCHOOL",
+                                               "CHANNEL_UPDATE_TOWN",   "CHANNEL_UPDATE_LOCAL"};
+constexpr int32_t kChannelUpdateNameCount = int32_t(std::size(kChannelUpdateNames));
+
 } // namespace
 
 int32_t findChannelUpdateKind(const char* name) {
-    static constexpr const char* kNames[] = {"CHANNEL_UPDATE_GLOBAL", "CHANNEL_UPDATE_PRIVATE",
-                                             "CHANNEL_UPDATE_SCHOOL", "CHANNEL_UPDATE_TOWN",
-                                             "CHANNEL_UPDATE_LOCAL"};
     if (name == nullptr)
         return -1;
-    for (int32_t i = 0; i < int32_t(std::size(kNames)); ++i)
-        if (std::strcmp(name, kNames[i]) == 0)
-            return i;
+    for (int32_t i = 0; i < kChannelUpdateNameCount; ++i)
+        if (std::strcmp(name, kChannelUpdateNames[i]) == 0)
+            return i - 1;
     return -1;
 }
 
-void ChArticleData::read(const tinyxml2::XMLElement&) {}
+const char* getChannelUpdateName(int32_t kind) {
+    return kind >= -1 && kind + 1 < kChannelUpdateNameCount ? kChannelUpdateNames[kind + 1] : "";
+}
+
+int32_t ChArticleConditionData::readArguments(const tinyxml2::XMLElement&, int32_t) { return 0; }
+bool ChArticleConditionData::evaluate(int32_t, int32_t) const { return false; }
+void ChArticleConditionData::finish(ChArticleData&) {}
+
+int32_t ChArticleResultData::readArguments(const tinyxml2::XMLElement&, int32_t) { return 0; }
+int32_t ChArticleResultData::apply(int32_t) { return 0; }
+void ChArticleResultData::finish(ChArticleData&) {}
+
+void setChArticleReader(ChArticleData::Reader reader) { g_articleReader = reader; }
+
+ChArticleData::~ChArticleData() {
+    for (std::unique_ptr<ChArticleConditionData>& condition : conditions)
+        condition.reset();
+    for (std::unique_ptr<ChArticleResultData>& result : results)
+        result.reset();
+    for (std::unique_ptr<ChannelArticlePane>& pane : panes)
+        pane.reset();
+}
+
+void ChArticleData::read(const tinyxml2::XMLElement& element) {
+    if (g_articleReader != nullptr)
+        g_articleReader(*this, element);
+}
 
 void ChArticleData::finish() {
     for (std::unique_ptr<ChArticleConditionData>& condition : conditions)
@@ -54,6 +84,20 @@ void ChArticleData::finish() {
     for (std::unique_ptr<ChArticleResultData>& result : results)
         if (result != nullptr)
             result->finish(*this);
+}
+
+bool ChArticleData::checkConditions(int32_t a, int32_t b) const {
+    for (const std::unique_ptr<ChArticleConditionData>& condition : conditions)
+        if (condition != nullptr && !condition->evaluate(a, b))
+            return false;
+    return true;
+}
+
+void ChArticleData::applyResults(int32_t a) {
+    finish();
+    for (std::unique_ptr<ChArticleResultData>& result : results)
+        if (result != nullptr)
+            result->apply(a);
 }
 
 ChannelTable::~ChannelTable() { clear(); }

@@ -1,13 +1,15 @@
 // The chat channels and their articles ("Saves/channel/channel.xml" and
 // "Saves/channel/ch_article.xml"): one process-wide table, created on first request, filled by two
-// load steps and destroyed on request. An entry owns its articles; an article owns the condition
-// and result slots its element filled (none yet: the article's contents are read by the chat
-// channel itself, so every slot stays empty here).
+// load steps and destroyed on request. An entry owns its articles; an article owns its condition
+// and result slots and its two pane entries. What an article element holds is read by a reader the
+// chat channel installs (setChArticleReader): the condition and result kinds live above this
+// library. Without one every article stays empty.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tinyxml2 {
@@ -16,33 +18,86 @@ class XMLElement;
 
 class ChArticleData;
 
-// A filled condition slot of an article; finished once both files are read.
+// A filled condition slot of an article. The kinds derive from it; this base holds nothing.
 class ChArticleConditionData {
 public:
+    explicit ChArticleConditionData(int32_t kind) : m_kind(kind) {}
     virtual ~ChArticleConditionData() = default;
-    virtual void finish(ChArticleData& article) = 0;
+    ChArticleConditionData(const ChArticleConditionData&) = delete;
+    ChArticleConditionData& operator=(const ChArticleConditionData&) = delete;
+
+    // Reads the kind's arguments of condition slot from element; answers 0.
+    virtual int32_t readArguments(const tinyxml2::XMLElement& element, int32_t slot);
+    // Whether the condition holds now; a and b are the caller's and no kind reads them.
+    virtual bool evaluate(int32_t a, int32_t b) const;
+    // Runs once both files are read; no kind has anything to do.
+    virtual void finish(ChArticleData& article);
+
+    int32_t getKind() const { return m_kind; }
+
+private:
+    int32_t m_kind;
 };
 
-// A filled result slot of an article; finished after the article's conditions.
+// A filled result slot of an article.
 class ChArticleResultData {
 public:
+    explicit ChArticleResultData(int32_t kind) : m_kind(kind) {}
     virtual ~ChArticleResultData() = default;
-    virtual void finish(ChArticleData& article) = 0;
+    ChArticleResultData(const ChArticleResultData&) = delete;
+    ChArticleResultData& operator=(const ChArticleResultData&) = delete;
+
+    virtual int32_t readArguments(const tinyxml2::XMLElement& element, int32_t slot);
+    // Changes the game as the result says; answers 0. a is the caller's and no kind reads it.
+    virtual int32_t apply(int32_t a);
+    virtual void finish(ChArticleData& article);
+
+    int32_t getKind() const { return m_kind; }
+
+private:
+    int32_t m_kind;
+};
+
+// One of an article's two screen entries: a layout pane and the text shown in it.
+struct ChannelArticlePane {
+    std::string paneName;
+    int32_t textId = -1;
 };
 
 class ChArticleData {
 public:
     static constexpr int32_t kSlotCount = 5;
+    static constexpr int32_t kPaneCount = 2;
+
+    // Fills an article from its element.
+    using Reader = void (*)(ChArticleData& article, const tinyxml2::XMLElement& element);
+
+    ChArticleData() = default;
+    // Frees the conditions (slots 0 to 4), then the results, then the pane entries.
+    ~ChArticleData();
+    ChArticleData(const ChArticleData&) = delete;
+    ChArticleData& operator=(const ChArticleData&) = delete;
 
     std::array<std::unique_ptr<ChArticleConditionData>, kSlotCount> conditions;
     std::array<std::unique_ptr<ChArticleResultData>, kSlotCount> results;
+    std::array<std::unique_ptr<ChannelArticlePane>, kPaneCount> panes;
+    // The article's name text, -1 for none.
+    int32_t nameTextId = -1;
 
-    // Reads the article from its element. The slots are the chat channel's own records; none is
-    // filled from the element here.
+    // Reads the article from its element through the installed reader; without one the article
+    // stays empty.
     void read(const tinyxml2::XMLElement& element);
     // Each filled condition slot, then each filled result slot, gets its finishing step.
     void finish();
+    // False at the first filled condition slot (in slot order) that does not hold; true when none
+    // fails, so an article without conditions passes. a and b go to every condition unchanged.
+    bool checkConditions(int32_t a, int32_t b) const;
+    // The finishing steps, then every filled result slot in order.
+    void applyResults(int32_t a);
 };
+
+// Installs the article reader (null removes it).
+void setChArticleReader(ChArticleData::Reader reader);
 
 struct ChannelTableEntry {
     std::vector<std::unique_ptr<ChArticleData>> articles;
@@ -57,6 +112,8 @@ struct ChannelTableEntry {
 // "CHANNEL_UPDATE_NONE" -1, "CHANNEL_UPDATE_GLOBAL" 0 ... "CHANNEL_UPDATE_LOCAL" 4; any other
 // name (an empty one too) -1.
 int32_t findChannelUpdateKind(const char* name);
+// The name of update kind -1..4; the empty name for any other value.
+const char* getChannelUpdateName(int32_t kind);
 
 class ChannelTable {
 public:
