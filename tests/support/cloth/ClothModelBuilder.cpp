@@ -33,13 +33,14 @@ void CountingAllocator::free(void* pointer) {
 // ---- TestBoneSource ----
 
 TestBoneSource::TestBoneSource(uint32_t bones)
-    : current(bones, Matrix4::identity()), rest(bones, Matrix4::identity()), secondCurrent(bones, Matrix4::identity()),
-      secondRest(bones, Matrix4::identity()) {}
+    : current(bones, Matrix4::identity()), rest(bones, Matrix4::identity()),
+      secondCurrent(bones, Matrix4::identity()), secondRest(bones, Matrix4::identity()) {}
 
 const Matrix4* TestBoneSource::find(int32_t id, bool restPose) const {
     const bool second = (uint32_t(id) & kClothSecondSkeletonBit) != 0;
     const uint32_t index = uint32_t(id) & ~kClothSecondSkeletonBit;
-    const std::vector<Matrix4>& list = second ? (restPose ? secondRest : secondCurrent) : (restPose ? rest : current);
+    const std::vector<Matrix4>& list =
+        second ? (restPose ? secondRest : secondCurrent) : (restPose ? rest : current);
     return index < list.size() ? &list[index] : nullptr;
 }
 
@@ -76,11 +77,15 @@ Matrix4* TestBoneSource::getBindPoseWorldMatrix(int32_t id, Matrix4* out) {
     return out;
 }
 
-const Matrix4* TestBoneSource::getWorldMatrixPointer(int32_t id) { return find(id, false); }
+const Matrix4* TestBoneSource::getWorldMatrixPointer(int32_t id) {
+    return find(id, false);
+}
 
 // ---- ClothRecordSpec ----
 
-void ClothRecordSpec::setWord(uint32_t offset, uint32_t value) { std::memcpy(head.data() + offset, &value, 4); }
+void ClothRecordSpec::setWord(uint32_t offset, uint32_t value) {
+    std::memcpy(head.data() + offset, &value, 4);
+}
 
 uint32_t ClothRecordSpec::word(uint32_t offset) const {
     uint32_t v;
@@ -125,7 +130,8 @@ template <typename T> T* ClothModelBuilder::keep(const std::vector<T>& v) {
     return p;
 }
 
-uint32_t ClothModelBuilder::addVariant(std::vector<int16_t> boneMap, std::vector<std::pair<uint16_t, uint16_t>> meshes) {
+uint32_t ClothModelBuilder::addVariant(std::vector<int16_t> boneMap,
+                                       std::vector<std::pair<uint16_t, uint16_t>> meshes) {
     m_variants.push_back({std::move(boneMap), std::move(meshes)});
     return uint32_t(m_variants.size() - 1);
 }
@@ -140,7 +146,8 @@ int32_t ClothModelBuilder::addPalette(std::vector<std::array<int32_t, 3>> entrie
     return int32_t(m_palettes.size()) - 1;
 }
 
-ClothRecordSpec& ClothModelBuilder::addCloth(uint32_t rootBone, uint32_t points, std::vector<uint32_t> groups) {
+ClothRecordSpec& ClothModelBuilder::addCloth(uint32_t rootBone, uint32_t points,
+                                             std::vector<uint32_t> groups) {
     ClothRecordSpec& spec = m_records.emplace_back();
     spec.kind = kClothKindCloth;
     spec.setWord(0x00, rootBone);
@@ -152,7 +159,8 @@ ClothRecordSpec& ClothModelBuilder::addCloth(uint32_t rootBone, uint32_t points,
     return spec;
 }
 
-ClothRecordSpec& ClothModelBuilder::addVerletCloth(uint32_t rootBone, uint32_t points, std::vector<uint32_t> groups) {
+ClothRecordSpec& ClothModelBuilder::addVerletCloth(uint32_t rootBone, uint32_t points,
+                                                   std::vector<uint32_t> groups) {
     ClothRecordSpec& spec = m_records.emplace_back();
     spec.kind = kClothKindVerletCloth;
     spec.setWord(0x00, rootBone);
@@ -194,7 +202,8 @@ ClothRecordSpec& ClothModelBuilder::addSkinned(uint32_t rootBone, std::vector<in
     return spec;
 }
 
-ClothRecordSpec& ClothModelBuilder::addCloth2(uint32_t rootBone, uint32_t points, std::vector<uint32_t> groups) {
+ClothRecordSpec& ClothModelBuilder::addCloth2(uint32_t rootBone, uint32_t points,
+                                              std::vector<uint32_t> groups) {
     ClothRecordSpec& spec = m_records.emplace_back();
     spec.kind = kClothKindCloth2;
     spec.setWord(0, rootBone);
@@ -205,8 +214,8 @@ ClothRecordSpec& ClothModelBuilder::addCloth2(uint32_t rootBone, uint32_t points
     return spec;
 }
 
-S_CLOTH_COLLIDER_DESC ClothModelBuilder::shape(uint32_t type, uint32_t bone, const Matrix4& local, float radius,
-                                               float halfLength) {
+S_CLOTH_COLLIDER_DESC ClothModelBuilder::shape(uint32_t type, uint32_t bone, const Matrix4& local,
+                                               float radius, float halfLength) {
     S_CLOTH_COLLIDER_DESC desc{};
     desc.type = type;
     desc.bone = bone;
@@ -222,9 +231,12 @@ CModelData* ClothModelBuilder::build(uint32_t nodes) {
     for (uint32_t i = 1; i < nodes; ++i)
         desc.nodes[i].parent = int32_t(i) - 1;
     CModelData* model = CModelData::create(desc);
-    if (model == nullptr)
-        return nullptr;
+    if (model != nullptr)
+        install(model);
+    return model;
+}
 
+void ClothModelBuilder::install(CModelData* model) {
     // Records of each kind: fill the counts and pointers, then the table.
     for (int kind = 0; kind < kClothListCount; ++kind) {
         std::vector<ClothRecordSpec*> specs;
@@ -348,7 +360,8 @@ CModelData* ClothModelBuilder::build(uint32_t nodes) {
 
     if (!m_variants.empty()) {
         const size_t n = m_variants.size();
-        auto* table = reinterpret_cast<S_MODEL_MESH_GROUP_TABLE*>(bytes(sizeof(S_MODEL_MESH_GROUP_TABLE) + 8 * n));
+        auto* table =
+            reinterpret_cast<S_MODEL_MESH_GROUP_TABLE*>(bytes(sizeof(S_MODEL_MESH_GROUP_TABLE) + 8 * n));
         table->count = uint32_t(n);
         table->kindCounts[0] = uint32_t(n);
         table->firstOfKind[0] = table->groups();
@@ -358,7 +371,8 @@ CModelData* ClothModelBuilder::build(uint32_t nodes) {
             header->boneCount = uint16_t(variant.map.size());
             header->firstLength = int16_t(variant.map.size());
             std::memcpy(reinterpret_cast<uint8_t*>(header) + 12, variant.map.data(), 2 * variant.map.size());
-            auto* group = reinterpret_cast<S_MODEL_MESH_GROUP*>(bytes(sizeof(S_MODEL_MESH_GROUP) + 8 * variant.meshes.size()));
+            auto* group = reinterpret_cast<S_MODEL_MESH_GROUP*>(
+                bytes(sizeof(S_MODEL_MESH_GROUP) + 8 * variant.meshes.size()));
             group->skeletonHeader = reinterpret_cast<const uint8_t*>(header);
             group->listCounts[0] = uint32_t(variant.meshes.size());
             for (size_t m = 0; m < variant.meshes.size(); ++m) {
@@ -371,7 +385,6 @@ CModelData* ClothModelBuilder::build(uint32_t nodes) {
         }
         model->setMeshGroups(table);
     }
-    return model;
 }
 
 Matrix4 translation(float x, float y, float z) {
@@ -387,8 +400,8 @@ Matrix4 rotationY(float radians, const Vector3& t) {
 }
 
 Matrix4 scaled(float sx, float sy, float sz, const Vector3& t) {
-    return Matrix4(Vector4(sx, 0.0f, 0.0f, 0.0f), Vector4(0.0f, sy, 0.0f, 0.0f), Vector4(0.0f, 0.0f, sz, 0.0f),
-                   Vector4(t[0], t[1], t[2], 1.0f));
+    return Matrix4(Vector4(sx, 0.0f, 0.0f, 0.0f), Vector4(0.0f, sy, 0.0f, 0.0f),
+                   Vector4(0.0f, 0.0f, sz, 0.0f), Vector4(t[0], t[1], t[2], 1.0f));
 }
 
 } // namespace clothtest

@@ -102,16 +102,21 @@ public:
     // listing its collider groups; the answer can be changed until build().
     ClothRecordSpec& addCloth(uint32_t rootBone, uint32_t points, std::vector<uint32_t> groups = {});
     ClothRecordSpec& addVerletCloth(uint32_t rootBone, uint32_t points, std::vector<uint32_t> groups = {});
-    ClothRecordSpec& addPonytail(uint32_t rootBone, std::vector<int32_t> jointBones, std::vector<uint32_t> groups = {});
-    ClothRecordSpec& addSkinned(uint32_t rootBone, std::vector<int32_t> drivenBones, std::vector<uint32_t> groups = {});
+    ClothRecordSpec& addPonytail(uint32_t rootBone, std::vector<int32_t> jointBones,
+                                 std::vector<uint32_t> groups = {});
+    ClothRecordSpec& addSkinned(uint32_t rootBone, std::vector<int32_t> drivenBones,
+                                std::vector<uint32_t> groups = {});
     ClothRecordSpec& addCloth2(uint32_t rootBone, uint32_t points, std::vector<uint32_t> groups = {});
 
     // Model data (one reference) with nodes bones and every table added so far.
     vxgl::CModelData* build(uint32_t nodes = 8);
+    // Gives existing model data the tables (each call lays out new ones).
+    void install(vxgl::CModelData* model);
 
     // A shape of a type on a bone with a local placement (identity unless given).
-    static vxgl::S_CLOTH_COLLIDER_DESC shape(uint32_t type, uint32_t bone, const Matrix4& local = Matrix4::identity(),
-                                              float radius = 0.0f, float halfLength = 0.0f);
+    static vxgl::S_CLOTH_COLLIDER_DESC shape(uint32_t type, uint32_t bone,
+                                             const Matrix4& local = Matrix4::identity(), float radius = 0.0f,
+                                             float halfLength = 0.0f);
 
 private:
     template <typename T> T* keep(const std::vector<T>& v);

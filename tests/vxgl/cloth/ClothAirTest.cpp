@@ -18,9 +18,9 @@ TEST(ClothParticleNormals, GridNeighboursMakeTheNormalAndMissingOnesStandInForTh
     // and a straight row of three.
     const Vector4 positions[] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1},
                                  {5, 5, 5, 1}, {0, 3, 0, 1}, {1, 3, 0, 1}, {2, 3, 0, 1}};
-    const S_CLOTH_NEIGHBOR records[] = {
-        {-1, 1, -1, 2, 0, 0}, {0, -1, -1, 3, 0, 0}, {-1, 3, 0, -1, 0, 0}, {2, -1, 1, -1, 0, 0},
-        {-1, -1, -1, -1, 0, 0}, {-1, 6, -1, -1, 0, 0}, {5, 7, -1, -1, 0, 0}, {6, -1, -1, -1, 0, 0}};
+    const S_CLOTH_NEIGHBOR records[] = {{-1, 1, -1, 2, 0, 0}, {0, -1, -1, 3, 0, 0},   {-1, 3, 0, -1, 0, 0},
+                                        {2, -1, 1, -1, 0, 0}, {-1, -1, -1, -1, 0, 0}, {-1, 6, -1, -1, 0, 0},
+                                        {5, 7, -1, -1, 0, 0}, {6, -1, -1, -1, 0, 0}};
     Vector4 normals[8];
     computeParticleNormals(0, 8, normals, positions, records, sizeof(S_CLOTH_NEIGHBOR));
     for (int i = 0; i < 4; ++i)
@@ -43,7 +43,8 @@ TEST(ClothNoise, ZeroOnTheLatticeAndTheFixedTableBetween) {
     EXPECT_EQ(gradientNoise3(0.5f, 0.5f, 0.5f), noise3(fixed, 0.5f, 0.5f, 0.5f));
     bool differs = false;
     for (float x : {0.25f, 1.5f, 7.75f, 40.5f})
-        differs = differs || gradientNoise3(x, 0.5f, 0.25f) != noise3(defaultNoisePermutation(), x, 0.5f, 0.25f);
+        differs =
+            differs || gradientNoise3(x, 0.5f, 0.25f) != noise3(defaultNoisePermutation(), x, 0.5f, 0.25f);
     EXPECT_TRUE(differs) << "not the seeded table";
     // At the cell centre every offset is +-0.5, so the value is a sum of eight +-0.5 +-0.5 terms
     // blended by 1/8: a multiple of 1/8 within [-1, 1].
@@ -101,9 +102,11 @@ TEST(ClothAirAcceleration, TurbulenceScalesTheWindByTheNoiseWithNegativeNoiseCap
         const float n = gradientNoise3(p[0] * 0.1f, p[1] * 0.1f, p[2] * 0.1f);
         const float factor = n >= 0.0f ? 3.0f : 1.0f;
         Vector4 out;
-        computeAirAcceleration(0, 1, &out, &p, &velocity, &normal, motion, airParams(1.0f, 0.0f, 3.0f), Uniform(1.0f));
+        computeAirAcceleration(0, 1, &out, &p, &velocity, &normal, motion, airParams(1.0f, 0.0f, 3.0f),
+                               Uniform(1.0f));
         EXPECT_NEAR(out[1], 10.0f * (1.0f + n * factor), 1e-4f) << n;
-        computeAirAcceleration(0, 1, &out, &p, &velocity, &normal, motion, airParams(1.0f, 0.0f, 0.0f), Uniform(1.0f));
+        computeAirAcceleration(0, 1, &out, &p, &velocity, &normal, motion, airParams(1.0f, 0.0f, 0.0f),
+                               Uniform(1.0f));
         EXPECT_EQ(out[1], 10.0f) << "no turbulence: the wind as it is";
     }
 }

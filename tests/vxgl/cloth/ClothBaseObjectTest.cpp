@@ -32,8 +32,8 @@ protected:
                                               ClothModelBuilder::shape(kClothShapePlane, 3)});
         groupB = builder.addColliderGroup(2, {ClothModelBuilder::shape(kClothShapeCapsule, 4)});
         builder.addPonytail(1, {});
-        builder.addVariant({0, 1, 2});         // bones 0-2
-        builder.addVariant({0, 1, -1, 3, 4});  // lacks bone 2
+        builder.addVariant({0, 1, 2});        // bones 0-2
+        builder.addVariant({0, 1, -1, 3, 4}); // lacks bone 2
         model = builder.build();
         instance.primary.modelData = model;
         set = createClothObjectSet(&instance, &bones, &heap, 0, false, false);
@@ -50,7 +50,8 @@ protected:
     // An object whose block has room for extra entries beyond its groups' shapes.
     BareObject* make(uint32_t groupCount, uint32_t extra, bool doubleBuffered = false) {
         const uint32_t head = clothRoundUp16(sizeof(BareObject));
-        const uint32_t size = head + CClothBaseObject::colliderAreaSize(groupCount, groups, model, extra, doubleBuffered);
+        const uint32_t size =
+            head + CClothBaseObject::colliderAreaSize(groupCount, groups, model, extra, doubleBuffered);
         void* block = heap.allocate(size, S_ALLOC_TAG{});
         auto* object = new (block) BareObject(size, head, set, model, &bones, 1, nullptr, doubleBuffered);
         object->attachColliderGroups(groupCount, groups);
@@ -74,7 +75,8 @@ TEST(ClothColliderCapacity, TheLargestCountThatFits) {
     for (uint32_t buffers : {1u, 2u}) {
         EXPECT_EQ(CClothBaseObject::colliderCapacityFor(area(0, buffers) - 1, buffers), 0u);
         for (uint32_t n : {0u, 1u, 2u, 7u, 16u, 100u}) {
-            EXPECT_EQ(CClothBaseObject::colliderCapacityFor(area(n, buffers), buffers), n) << n << " " << buffers;
+            EXPECT_EQ(CClothBaseObject::colliderCapacityFor(area(n, buffers), buffers), n)
+                << n << " " << buffers;
             EXPECT_EQ(CClothBaseObject::colliderCapacityFor(area(n + 1, buffers) - 1, buffers), n);
         }
     }
@@ -161,12 +163,14 @@ TEST_F(ClothBaseObjectTest, ColliderMatricesComeFromTheRestPose) {
     bones.rest[2] = clothtest::translation(5.0f, 10.0f, 0.0f); // the ellipsoid's bone
     bones.rest[3] = clothtest::rotationY(1.5707964f);          // the plane's bone
     BareObject* object = make(0, 4);
-    const S_CLOTH_COLLIDER_DESC ellipsoid = ClothModelBuilder::shape(kClothShapeEllipsoid, 2, clothtest::scaled(2, 3, 4));
+    const S_CLOTH_COLLIDER_DESC ellipsoid =
+        ClothModelBuilder::shape(kClothShapeEllipsoid, 2, clothtest::scaled(2, 3, 4));
     // A plane whose local axes are neither unit nor square to each other.
     const Matrix4 skew(Vector4(3, 0, 0, 0), Vector4(1, 2, 0, 0), Vector4(0, 0, 5, 0), Vector4(1, 2, 3, 1));
     const S_CLOTH_COLLIDER_DESC plane = ClothModelBuilder::shape(kClothShapePlane, 3, skew);
     ASSERT_NE(object->addCollider(&ellipsoid, &bones), nullptr);
-    EXPECT_TRUE(Matrix4::isEqual(object->getCollider(0)->stored, Matrix4::identity())) << "a pending reset computes nothing";
+    EXPECT_TRUE(Matrix4::isEqual(object->getCollider(0)->stored, Matrix4::identity()))
+        << "a pending reset computes nothing";
 
     object->markReady();
     object->refreshColliderMatrices();

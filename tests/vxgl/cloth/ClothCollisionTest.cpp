@@ -35,8 +35,8 @@ struct Swept {
         state.shape = &desc;
         state.enabled = enabled ? 1 : 0;
         state.stored = start;
-        buildSkinnedCollider(&state, subSteps, 1.0f / float(subSteps), float(subSteps), Matrix4::identity(), end,
-                             &collider, int32_t(type));
+        buildSkinnedCollider(&state, subSteps, 1.0f / float(subSteps), float(subSteps), Matrix4::identity(),
+                             end, &collider, int32_t(type));
         collider.params[0] = radius;
         collider.params[1] = halfLength;
     }
@@ -51,7 +51,8 @@ TEST(ClothColliderSweep, AdvancingLandsExactlyOnTheTarget) {
     const Matrix4 start = translation(0, 0, 0);
     const Matrix4 end = rotationY(kPi / 2, Vector3(3.0f, 0.0f, 0.0f));
     Swept three(kClothShapeEllipsoid, start, end, 3);
-    EXPECT_TRUE(Matrix4::isEqual(three.state.stored, end)) << "the state remembers the target for the next step";
+    EXPECT_TRUE(Matrix4::isEqual(three.state.stored, end))
+        << "the state remembers the target for the next step";
     advanceCollider(&three.collider);
     const Matrix4& first = three.collider.placement[three.collider.slot];
     EXPECT_NEAR(first.at(3, 0), 1.0f, 1e-5f);
@@ -59,7 +60,8 @@ TEST(ClothColliderSweep, AdvancingLandsExactlyOnTheTarget) {
     advanceCollider(&three.collider);
     advanceCollider(&three.collider);
     EXPECT_EQ(three.collider.subStepsLeft, 0);
-    EXPECT_TRUE(Matrix4::isEqual(three.collider.placement[three.collider.slot], end)) << "exactly, not accumulated";
+    EXPECT_TRUE(Matrix4::isEqual(three.collider.placement[three.collider.slot], end))
+        << "exactly, not accumulated";
 
     Swept two(kClothShapeEllipsoid, start, end, 2);
     advanceCollider(&two.collider);
@@ -139,7 +141,8 @@ TEST(ClothCylinder, EnteringThroughTheCap) {
     Swept s(kClothShapeCylinder, Matrix4::identity(), Matrix4::identity());
     advanceCollider(&s.collider);
     S_CLOTH_CONTACT contact = freshContact();
-    ASSERT_TRUE(collideCylinder(&contact, Vector4(2, 0.5f, 0, 1), Vector4(0.5f, 0.2f, 0, 1), 1.0f, s.collider));
+    ASSERT_TRUE(
+        collideCylinder(&contact, Vector4(2, 0.5f, 0, 1), Vector4(0.5f, 0.2f, 0, 1), 1.0f, s.collider));
     expectNear(contact.normal, Vector4(1, 0, 0, 2.0f / 3.0f));
     EXPECT_NEAR(contact.resolved[0], 1.0f, 1e-5f);
     // A point outside both the side and the caps is no contact.
@@ -166,7 +169,8 @@ TEST(ClothCapsule, InsideEscapeAndMotionWeight) {
     advanceCollider(&s.collider);
     // Both positions inside: exactly on the surface, fraction 0.01.
     S_CLOTH_CONTACT inside = freshContact();
-    ASSERT_TRUE(collideCapsule(&inside, Vector4(0.3f, 0, 0, 1), Vector4(0.2f, 0, 0, 1), 1.0f, s.collider, 0.0f));
+    ASSERT_TRUE(
+        collideCapsule(&inside, Vector4(0.3f, 0, 0, 1), Vector4(0.2f, 0, 0, 1), 1.0f, s.collider, 0.0f));
     expectNear(inside.resolved, Vector4(0.5f, 0, 0, 1));
     EXPECT_EQ(inside.normal[3], 0.01f);
 
@@ -178,7 +182,8 @@ TEST(ClothCapsule, InsideEscapeAndMotionWeight) {
 
     // At rest next to the centre: straight up the axis until outside the end sphere.
     S_CLOTH_CONTACT centre = freshContact();
-    ASSERT_TRUE(collideCapsule(&centre, Vector4(0.01f, 0, 0, 1), Vector4(0.01f, 0, 0, 1), 1.0f, s.collider, 0.0f));
+    ASSERT_TRUE(
+        collideCapsule(&centre, Vector4(0.01f, 0, 0, 1), Vector4(0.01f, 0, 0, 1), 1.0f, s.collider, 0.0f));
     expectNear(centre.resolved, Vector4(0.01f, 1.5f, 0, 1));
 
     // A moving capsule: with motion weight 0 the particle's own motion does not enter.
@@ -189,8 +194,8 @@ TEST(ClothCapsule, InsideEscapeAndMotionWeight) {
                                moving.collider, 0.0f));
     expectNear(weightless.displacement, Vector4(0.2f, 0, 0, 0));
     S_CLOTH_CONTACT weighted = freshContact();
-    ASSERT_TRUE(collideCapsule(&weighted, Vector4(0.6f, 0, 0, 1), Vector4(0.5f, 0.3f, 0, 1), 1.0f, moving.collider,
-                               1.0f));
+    ASSERT_TRUE(collideCapsule(&weighted, Vector4(0.6f, 0, 0, 1), Vector4(0.5f, 0.3f, 0, 1), 1.0f,
+                               moving.collider, 1.0f));
     // With weight 1 its sliding motion survives (halved: it approaches at 45 degrees).
     EXPECT_NEAR(weighted.displacement[1], 0.15f, 1e-5f);
 }
@@ -210,7 +215,8 @@ TEST(ClothCollisionPass, WritesBackSkipsDisabledShapesAndCanKeepThePrevious) {
     EXPECT_EQ(current[1], Vector4(5, 4, 5, 1));
     EXPECT_EQ(contacts[1].resolved[3], 0.0f);
 
-    S_CLOTH_COLLIDER again[] = {Swept(kClothShapeEllipsoid, Matrix4::identity(), Matrix4::identity()).collider};
+    S_CLOTH_COLLIDER again[] = {
+        Swept(kClothShapeEllipsoid, Matrix4::identity(), Matrix4::identity()).collider};
     Vector4 kept[] = {{-2, 0, 0, 1}};
     Vector4 moved[] = {{0, 0, 0, 1}};
     collideParticles(0, 1, kept, moved, 1, again, 1.0f, contacts, true, true, 0.0f);

@@ -212,7 +212,8 @@ TEST_F(ClothObjectSetTest, BroadcastsReachEveryObject) {
         EXPECT_FALSE(object->usesOwnTeleportLimits());
         EXPECT_EQ(object->getInertiaAngularSq(), 9.0f);
         EXPECT_EQ(object->getWind(), Vector4(1, 0, 0, 0));
-        EXPECT_EQ(object->getFlags() & CClothBaseObject::kResetWithPreroll, CClothBaseObject::kResetWithPreroll);
+        EXPECT_EQ(object->getFlags() & CClothBaseObject::kResetWithPreroll,
+                  CClothBaseObject::kResetWithPreroll);
         EXPECT_EQ(object->getPrerollScale(), 2.0f);
         EXPECT_EQ(object->getElementPair()[0], list == kClothKindCloth2 ? 0.0f : 0.4f);
     }

@@ -16,7 +16,9 @@ using clothtest::ClothModelBuilder;
 constexpr float kDt = 1.0f / 60.0f;
 constexpr float kPi = 3.14159265358979f;
 
-float length3(const Vector4& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+float length3(const Vector4& v) {
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
 
 // One ponytail on root bone 1, driven through the base's root operations.
 class ClothRootMotionTest : public ::testing::Test {
@@ -138,8 +140,8 @@ TEST(ClothRotationMeasure, ThreeBranches) {
     CClothBaseObject::rotationVectorOfMatrix(&v, half);
     EXPECT_EQ(v, Vector4(0.0f, kPi, 0.0f, 0.0f));
     // Nearly a half turn about z with a little antisymmetric part left: pi along it.
-    const Matrix4 nearHalf(Vector4(-0.9999997f, 8e-4f, 0, 0), Vector4(-8e-4f, -0.9999997f, 0, 0), Vector4(0, 0, 1, 0),
-                           Vector4(0, 0, 0, 1));
+    const Matrix4 nearHalf(Vector4(-0.9999997f, 8e-4f, 0, 0), Vector4(-8e-4f, -0.9999997f, 0, 0),
+                           Vector4(0, 0, 1, 0), Vector4(0, 0, 0, 1));
     CClothBaseObject::rotationVectorOfMatrix(&v, nearHalf);
     EXPECT_NEAR(v[2], kPi, 1e-5f);
 }

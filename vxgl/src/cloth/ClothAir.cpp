@@ -48,7 +48,8 @@ void computeAirAcceleration(uint32_t first, uint32_t end, Vector4* out, const Ve
             Matrix4::transformVector4(&sample, params.noiseSpace, positions[i]);
             sample = scale4(add4(sample, offset), frequency);
             const float n = gradientNoise3(sample[0], sample[1], sample[2]);
-            const float factor = n >= 0.0f ? params.turbulenceStrength : std::fmin(params.turbulenceStrength, 1.0f);
+            const float factor =
+                n >= 0.0f ? params.turbulenceStrength : std::fmin(params.turbulenceStrength, 1.0f);
             w = scale4(w, 1.0f + dot3(normal, w) / windLength * n * factor);
         }
         const float k = influence.influence(i);

@@ -28,7 +28,8 @@ uint64_t areaBytes(uint64_t n, uint32_t buffers) {
 
 bool shapeInGroup(const S_CLOTH_COLLIDER_DESC* shape, const S_MODEL_COLLISION_GROUP* group) {
     const S_CLOTH_COLLIDER_DESC* first = clothGroupShapes(group);
-    return group->primitiveCount != 0 && first != nullptr && shape >= first && shape < first + group->primitiveCount;
+    return group->primitiveCount != 0 && first != nullptr && shape >= first &&
+           shape < first + group->primitiveCount;
 }
 
 // Holds an object's lock for a scope (nothing for single-buffered objects).
@@ -55,7 +56,8 @@ uint32_t CClothBaseObject::colliderCapacityFor(uint32_t available, uint32_t buff
 }
 
 uint32_t CClothBaseObject::colliderAreaSize(uint32_t groupCount, const uint32_t* groupIndices,
-                                            const CModelData* modelData, uint32_t extraEntries, bool doubleBuffered) {
+                                            const CModelData* modelData, uint32_t extraEntries,
+                                            bool doubleBuffered) {
     uint64_t n = extraEntries;
     for (uint32_t i = 0; i < groupCount && groupIndices != nullptr; ++i)
         if (const S_MODEL_COLLISION_GROUP* group = clothColliderGroup(modelData, groupIndices[i]))
@@ -64,9 +66,9 @@ uint32_t CClothBaseObject::colliderAreaSize(uint32_t groupCount, const uint32_t*
     return bytes > 0xFFFFFFF0ull ? 0xFFFFFFF0u : uint32_t(bytes);
 }
 
-CClothBaseObject::CClothBaseObject(uint32_t blockSize, uint32_t headSize, ClothObjectSet* set, CModelData* modelData,
-                                   IModelAttachment* boneSource, int32_t rootBone, CModelData* secondModelData,
-                                   bool doubleBuffered)
+CClothBaseObject::CClothBaseObject(uint32_t blockSize, uint32_t headSize, ClothObjectSet* set,
+                                   CModelData* modelData, IModelAttachment* boneSource, int32_t rootBone,
+                                   CModelData* secondModelData, bool doubleBuffered)
     : m_blockSize(blockSize), m_rootBone(rootBone), m_boneSource(boneSource), m_modelData(modelData),
       m_secondModelData(secondModelData), m_set(set) {
     addRef();
@@ -127,7 +129,9 @@ CClothBaseObject::~CClothBaseObject() {
     m_lock = nullptr;
 }
 
-IMemoryAllocator* CClothBaseObject::getAllocator() const { return m_set != nullptr ? m_set->getAllocator() : nullptr; }
+IMemoryAllocator* CClothBaseObject::getAllocator() const {
+    return m_set != nullptr ? m_set->getAllocator() : nullptr;
+}
 
 S_CLOTH_ARENA_HANDLE* CClothBaseObject::getArenaHandle() const {
     return m_set != nullptr ? m_set->getArenaHandle() : nullptr;
@@ -164,7 +168,9 @@ void CClothBaseObject::stepFrame(float dt, const ClothPoseSnapshot* snapshot) {
         trackRootOnly(dt, snapshot);
 }
 
-void CClothBaseObject::restartRoot() { captureRoot(nullptr); }
+void CClothBaseObject::restartRoot() {
+    captureRoot(nullptr);
+}
 
 void CClothBaseObject::setFlag(uint32_t bit, bool on) {
     ObjectLock guard(this);
@@ -257,8 +263,8 @@ bool CClothBaseObject::appendCollider(const S_CLOTH_COLLIDER_DESC* shape, IModel
         if (m_colliders[i].shape == shape && m_colliders[i].boneSource == boneSource)
             return false;
     if (m_colliderCount == m_colliderCapacity) {
-        const uint32_t want = m_colliderCapacity * 2 <= kMinimumColliderBlock ? kMinimumColliderBlock
-                                                                              : m_colliderCapacity * 2;
+        const uint32_t want =
+            m_colliderCapacity * 2 <= kMinimumColliderBlock ? kMinimumColliderBlock : m_colliderCapacity * 2;
         if (!reserveColliders(want))
             return false;
     }
@@ -358,7 +364,8 @@ template <typename Match> void removeMatching(CClothBaseObject* object, Match ma
 
 void CClothBaseObject::removeCollidersOfSource(const IModelAttachment* boneSource) {
     ObjectLock guard(this);
-    removeMatching(this, [boneSource](const S_CLOTH_COLLIDER_STATE& e) { return e.boneSource == boneSource; });
+    removeMatching(this,
+                   [boneSource](const S_CLOTH_COLLIDER_STATE& e) { return e.boneSource == boneSource; });
 }
 
 void CClothBaseObject::removeCollidersOfShape(const S_CLOTH_COLLIDER_DESC* shape) {
@@ -371,7 +378,8 @@ void CClothBaseObject::removeColliderGroupsOfKind(uint32_t kind) {
     for (uint32_t g = 0; g < m_groupCount; ++g) {
         const S_MODEL_COLLISION_GROUP* group = clothColliderGroup(m_modelData, m_groupIndices[g]);
         if (group != nullptr && group->value == kind)
-            removeMatching(this, [group](const S_CLOTH_COLLIDER_STATE& e) { return shapeInGroup(e.shape, group); });
+            removeMatching(this,
+                           [group](const S_CLOTH_COLLIDER_STATE& e) { return shapeInGroup(e.shape, group); });
     }
 }
 
@@ -442,8 +450,8 @@ void CClothBaseObject::releaseColliders() {
     publishColliderBones();
 }
 
-void CClothBaseObject::buildColliderShapes(uint32_t count, S_CLOTH_COLLIDER* out, float time, uint32_t subSteps,
-                                           const ClothPoseSnapshot* snapshot) {
+void CClothBaseObject::buildColliderShapes(uint32_t count, S_CLOTH_COLLIDER* out, float time,
+                                           uint32_t subSteps, const ClothPoseSnapshot* snapshot) {
     if (count > m_colliderCount)
         count = m_colliderCount;
     if (subSteps == 0)
@@ -500,7 +508,9 @@ void CClothBaseObject::setActive(bool active) {
     m_flags &= ~kSuspended;
 }
 
-void CClothBaseObject::requestReset() { setFlag(kResetPending, true); }
+void CClothBaseObject::requestReset() {
+    setFlag(kResetPending, true);
+}
 
 void CClothBaseObject::requestRootRebase(float scale) {
     ObjectLock guard(this);
@@ -514,8 +524,12 @@ void CClothBaseObject::requestResetWithPreroll(float scale) {
     m_prerollScale = scale;
 }
 
-void CClothBaseObject::beginReset() { setFlag(kResetting, true); }
-void CClothBaseObject::endReset() { setFlag(kResetting, false); }
+void CClothBaseObject::beginReset() {
+    setFlag(kResetting, true);
+}
+void CClothBaseObject::endReset() {
+    setFlag(kResetting, false);
+}
 
 void CClothBaseObject::setSecondModelData(CModelData* modelData) {
     ObjectLock guard(this);
@@ -539,8 +553,9 @@ void CClothBaseObject::publishColliderBones() {
     const Matrix4** slots = target->colliderBones();
     for (uint32_t i = 0; i < m_colliderCount; ++i) {
         const S_CLOTH_COLLIDER_STATE& entry = m_colliders[i];
-        slots[i] = entry.boneSource != nullptr ? entry.boneSource->getWorldMatrixPointer(int32_t(entry.shape->bone))
-                                               : nullptr;
+        slots[i] = entry.boneSource != nullptr
+                       ? entry.boneSource->getWorldMatrixPointer(int32_t(entry.shape->bone))
+                       : nullptr;
     }
 }
 
@@ -572,8 +587,9 @@ void CClothBaseObject::publishSnapshot(IClothModelInstance* instance) {
     const Matrix4** slots = buffer->colliderBones();
     for (uint32_t i = 0; i < m_colliderCount; ++i) {
         const S_CLOTH_COLLIDER_STATE& entry = m_colliders[i];
-        slots[i] = entry.boneSource != nullptr ? entry.boneSource->getWorldMatrixPointer(int32_t(entry.shape->bone))
-                                               : nullptr;
+        slots[i] = entry.boneSource != nullptr
+                       ? entry.boneSource->getWorldMatrixPointer(int32_t(entry.shape->bone))
+                       : nullptr;
     }
 }
 

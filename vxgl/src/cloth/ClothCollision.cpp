@@ -81,7 +81,9 @@ Vector4 toLocal(const Vector4& p, const Matrix4& inverse) {
     return r;
 }
 
-float sign1(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+float sign1(float v) {
+    return v < 0.0f ? -1.0f : 1.0f;
+}
 
 // A direction of unit length; fallback when v has none.
 Vector4 unitOr(const Vector4& v, const Vector4& fallback) {
@@ -300,7 +302,8 @@ bool collideShape(S_CLOTH_CONTACT* contact, const Vector4& previous, const Vecto
     const Vector4 normal = plane ? normalize3(collider.placement[k].row(2))
                                  : normalize3(transformDirection(local.normal, collider.normalMatrix));
     const Vector4 r = sub4(sub4(current, previous), s);
-    writeContact(contact, hadContact, c1, normal, local.fraction, slideDisplacement(s, r, normal, slide), false);
+    writeContact(contact, hadContact, c1, normal, local.fraction, slideDisplacement(s, r, normal, slide),
+                 false);
     return true;
 }
 
@@ -319,7 +322,8 @@ void capsuleProject(const Vector4& x, const CapsuleFrame& f, LocalContact* out) 
         axis = Vector4(0.0f, x[1] > f.halfLength ? f.halfLength : -f.halfLength, 0.0f, 1.0f);
         const Vector4 offset = sub4(x, axis);
         const float l = std::sqrt(lengthSq3(offset));
-        c = l > 0.0f ? madd4(axis, offset, f.radius / l) : Vector4(0.0f, axis[1] + sign1(axis[1]) * f.radius, 0.0f, 1.0f);
+        c = l > 0.0f ? madd4(axis, offset, f.radius / l)
+                     : Vector4(0.0f, axis[1] + sign1(axis[1]) * f.radius, 0.0f, 1.0f);
     } else {
         axis = Vector4(0.0f, x[1], 0.0f, 1.0f);
         const float rho = std::sqrt(x[0] * x[0] + x[2] * x[2]);
@@ -368,7 +372,8 @@ float capsuleEntryFraction(const Vector4& p, const Vector4& q, const CapsuleFram
     const Vector4 e = sub4(p, q);
     const float r2 = f.radius * f.radius;
     float t = 0.0f;
-    bool found = enteringRoot(e[0] * e[0] + e[2] * e[2], q[0] * e[0] + q[2] * e[2], q[0] * q[0] + q[2] * q[2] - r2, &t);
+    bool found = enteringRoot(e[0] * e[0] + e[2] * e[2], q[0] * e[0] + q[2] * e[2],
+                              q[0] * q[0] + q[2] * q[2] - r2, &t);
     const float y = q[1] + t * e[1];
     if (!found || std::fabs(y) >= f.halfLength) {
         const float side = found ? y : p[1];
@@ -402,9 +407,9 @@ float capsuleSegmentDistanceSq(const Vector4& p, float halfLength) {
 
 // ---- building and moving colliders ----
 
-void buildCollider(S_CLOTH_COLLIDER_STATE* state, uint32_t a, float b, float rate, const Matrix4& objectMatrix,
-                   const Matrix4& shapePlacement, S_CLOTH_COLLIDER* out, int32_t type, const Matrix4& correction,
-                   const float* params) {
+void buildCollider(S_CLOTH_COLLIDER_STATE* state, uint32_t a, float b, float rate,
+                   const Matrix4& objectMatrix, const Matrix4& shapePlacement, S_CLOTH_COLLIDER* out,
+                   int32_t type, const Matrix4& correction, const float* params) {
     out->subStepsLeft = int32_t(a);
     out->slot = 0;
     out->type = type;
@@ -554,15 +559,16 @@ bool collideCapsule(S_CLOTH_CONTACT* contact, const Vector4& previous, const Vec
     const Vector4 normal = normalize3(transformDirection(local.normal, collider.normalMatrix));
     const Vector4 s = sub4(collider.placement[k].row(3), collider.placement[kp].row(3));
     const Vector4 r = sub4(scale4(sub4(current, previous), motionWeight), s);
-    writeContact(contact, hadContact, c1, normal, fraction, slideDisplacement(s, r, normal, slide), placeExactly);
+    writeContact(contact, hadContact, c1, normal, fraction, slideDisplacement(s, r, normal, slide),
+                 placeExactly);
     return true;
 }
 
 // ---- the passes ----
 
-void collideParticles(uint32_t first, uint32_t end, Vector4* previous, Vector4* current, uint32_t colliderCount,
-                      S_CLOTH_COLLIDER* colliders, float slideFactor, S_CLOTH_CONTACT* contacts, bool advance,
-                      bool keepPrevious, float motionWeight) {
+void collideParticles(uint32_t first, uint32_t end, Vector4* previous, Vector4* current,
+                      uint32_t colliderCount, S_CLOTH_COLLIDER* colliders, float slideFactor,
+                      S_CLOTH_CONTACT* contacts, bool advance, bool keepPrevious, float motionWeight) {
     for (uint32_t i = first; i < end; ++i)
         contacts[i].resolved = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
     for (uint32_t c = 0; c < colliderCount; ++c) {

@@ -15,14 +15,22 @@ inline Vector4 add4(const Vector4& a, const Vector4& b) {
 inline Vector4 sub4(const Vector4& a, const Vector4& b) {
     return Vector4(a[0] - b[0], a[1] - b[1], a[2] - b[2], a[3] - b[3]);
 }
-inline Vector4 scale4(const Vector4& v, float s) { return Vector4(v[0] * s, v[1] * s, v[2] * s, v[3] * s); }
+inline Vector4 scale4(const Vector4& v, float s) {
+    return Vector4(v[0] * s, v[1] * s, v[2] * s, v[3] * s);
+}
 // a + b * s over four components.
 inline Vector4 madd4(const Vector4& a, const Vector4& b, float s) {
     return Vector4(a[0] + b[0] * s, a[1] + b[1] * s, a[2] + b[2] * s, a[3] + b[3] * s);
 }
-inline float dot3(const Vector4& a, const Vector4& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-inline float lengthSq3(const Vector4& v) { return dot3(v, v); }
-inline Vector4 cross3(const Vector4& a, const Vector4& b) { return Vector4::cross(a, b); }
+inline float dot3(const Vector4& a, const Vector4& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+inline float lengthSq3(const Vector4& v) {
+    return dot3(v, v);
+}
+inline Vector4 cross3(const Vector4& a, const Vector4& b) {
+    return Vector4::cross(a, b);
+}
 // x, y, z scaled to unit length, w 0; zero stays zero.
 inline Vector4 normalize3(const Vector4& v) {
     const float l = std::sqrt(lengthSq3(v));

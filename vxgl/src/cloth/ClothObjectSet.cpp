@@ -20,8 +20,9 @@ namespace vxgl {
 namespace {
 
 constexpr S_ALLOC_TAG kSetTag{kClothAllocCategory, 0, nullptr};
-constexpr int kListOrder[kClothListCount] = {kClothKindCloth,          kClothKindPonytail, kClothKindVerletCloth,
-                                             kClothKindVerletPonytail, kClothKindSkinned,  kClothKindCloth2};
+constexpr int kListOrder[kClothListCount] = {kClothKindCloth,       kClothKindPonytail,
+                                             kClothKindVerletCloth, kClothKindVerletPonytail,
+                                             kClothKindSkinned,     kClothKindCloth2};
 
 // Without an engine system (tools, tests) sets and objects come from the process heap.
 class ClothHeapAllocator final : public IMemoryAllocator {
@@ -45,7 +46,8 @@ bool writesBones(int list) {
 }
 
 CClothBaseObject* createObject(int kind, ClothObjectSet* set, const void* record, CModelData* model,
-                               IModelAttachment* boneSource, CModelData* second, uint32_t extra, bool doubleBuffered) {
+                               IModelAttachment* boneSource, CModelData* second, uint32_t extra,
+                               bool doubleBuffered) {
     switch (kind) {
     case kClothKindCloth:
         return createClothObject(set, record, model, boneSource, second, extra, doubleBuffered);
@@ -237,8 +239,8 @@ bool ClothObjectSet::jointMatrixInModel(const CClothBaseObject* object, uint32_t
     return true;
 }
 
-void ClothObjectSet::computeMeshSkipMask(const CModelData* modelData, uint32_t index, CClothBaseObject* object,
-                                         int32_t base) {
+void ClothObjectSet::computeMeshSkipMask(const CModelData* modelData, uint32_t index,
+                                         CClothBaseObject* object, int32_t base) {
     const int32_t number = base + int32_t(int16_t(uint16_t(index)));
     const uint32_t variants = clothVariantCount(modelData);
     for (uint32_t v = 0; v < variants; ++v) {
@@ -280,8 +282,8 @@ void ClothObjectSet::releaseObjects() {
 // ---- creation and release ----
 
 ClothObjectSet* createClothObjectSet(IClothModelInstance* instance, IModelAttachment* boneSource,
-                                     IMemoryAllocator* allocator, uint32_t extraColliders, bool doubleBuffered,
-                                     bool meshMasks) {
+                                     IMemoryAllocator* allocator, uint32_t extraColliders,
+                                     bool doubleBuffered, bool meshMasks) {
     if (instance == nullptr)
         return nullptr;
     CModelData* model = instance->getClothInstance(false).modelData;
@@ -294,8 +296,8 @@ ClothObjectSet* createClothObjectSet(IClothModelInstance* instance, IModelAttach
     if (allocator == nullptr)
         allocator = defaultAllocator();
     // The set, then the lists in block order: cloth, Verlet cloth, skinned, ponytail, Cloth2.
-    constexpr int kBlockOrder[] = {kClothKindCloth, kClothKindVerletCloth, kClothKindSkinned, kClothKindPonytail,
-                                   kClothKindCloth2};
+    constexpr int kBlockOrder[] = {kClothKindCloth, kClothKindVerletCloth, kClothKindSkinned,
+                                   kClothKindPonytail, kClothKindCloth2};
     uint64_t bytes = clothRoundUp16(uint32_t(sizeof(ClothObjectSet)));
     for (int kind : kBlockOrder)
         bytes += (uint64_t(records[kind]) * sizeof(void*) + 15) & ~uint64_t(15);
@@ -318,8 +320,8 @@ ClothObjectSet* createClothObjectSet(IClothModelInstance* instance, IModelAttach
     set->m_instance = instance;
     CModelData* second = instance->getClothInstance(true).modelData;
 
-    constexpr int kCreationOrder[] = {kClothKindCloth, kClothKindVerletCloth, kClothKindPonytail, kClothKindSkinned,
-                                      kClothKindCloth2};
+    constexpr int kCreationOrder[] = {kClothKindCloth, kClothKindVerletCloth, kClothKindPonytail,
+                                      kClothKindSkinned, kClothKindCloth2};
     for (int kind : kCreationOrder) {
         for (uint32_t i = 0; i < records[kind]; ++i) {
             const void* record = clothRecord(model, kind, i);
@@ -327,9 +329,11 @@ ClothObjectSet* createClothObjectSet(IClothModelInstance* instance, IModelAttach
             CClothBaseObject* object = nullptr;
             if (!checkClothRecord(model, kind, record, &reason)) {
                 logPrint(kLogLevelWarn1R, false, __FILE__, __LINE__, "cloth",
-                         "cloth record %u of kind %d refused: %s\n", i, kind, reason != nullptr ? reason : "");
+                         "cloth record %u of kind %d refused: %s\n", i, kind,
+                         reason != nullptr ? reason : "");
             } else {
-                object = createObject(kind, set, record, model, boneSource, second, extraColliders, doubleBuffered);
+                object = createObject(kind, set, record, model, boneSource, second, extraColliders,
+                                      doubleBuffered);
                 if (object == nullptr) {
                     destroyClothObjectSet(set);
                     return nullptr;

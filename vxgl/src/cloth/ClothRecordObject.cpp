@@ -63,10 +63,11 @@ uint32_t CClothRecordObject::headBytes(uint32_t classBytes, uint32_t count) {
 }
 
 CClothRecordObject::CClothRecordObject(uint32_t blockSize, uint32_t headSize, ClothObjectSet* set, int kind,
-                                       const void* record, CModelData* modelData, IModelAttachment* boneSource,
-                                       CModelData* secondModelData, bool doubleBuffered)
-    : CClothBaseObject(blockSize, headSize, set, modelData, boneSource, clothRecordRootBone(record), secondModelData,
-                       doubleBuffered),
+                                       const void* record, CModelData* modelData,
+                                       IModelAttachment* boneSource, CModelData* secondModelData,
+                                       bool doubleBuffered)
+    : CClothBaseObject(blockSize, headSize, set, modelData, boneSource, clothRecordRootBone(record),
+                       secondModelData, doubleBuffered),
       m_kind(kind), m_record(record), m_drivenCount(drivenCountOf(kind, record)) {
     // The class decides how big the head is; its frames follow the class fields.
     m_frames = reinterpret_cast<Matrix4*>(reinterpret_cast<uint8_t*>(this) + headSize -
@@ -104,7 +105,8 @@ void CClothRecordObject::followDrivenBones(const ClothPoseSnapshot* snapshot) {
             if (found == nullptr)
                 continue;
             matrix = *found;
-        } else if (m_boneSource == nullptr || m_boneSource->getWorldMatrix(int32_t(bone), &matrix) == nullptr) {
+        } else if (m_boneSource == nullptr ||
+                   m_boneSource->getWorldMatrix(int32_t(bone), &matrix) == nullptr) {
             continue;
         }
         Matrix4::multiply(&m_frames[i], matrix, m_rootInverse);
@@ -123,7 +125,9 @@ void CClothRecordObject::resetObject(const ClothPoseSnapshot* snapshot) {
     followDrivenBones(snapshot);
 }
 
-void CClothRecordObject::restartRoot() { captureRoot(nullptr); }
+void CClothRecordObject::restartRoot() {
+    captureRoot(nullptr);
+}
 
 void CClothRecordObject::stepFrame(float dt, const ClothPoseSnapshot* snapshot) {
     if (!isActive() || m_simulationSwitch == 0 || !(dt > 0.0f)) {
@@ -163,15 +167,19 @@ T* createClothRecordObject(int kind, ClothObjectSet* set, const void* record, CM
     if (allocator == nullptr || record == nullptr)
         return nullptr;
     const ClothGroupList groups = clothRecordGroups(kind, record);
-    const uint32_t head = CClothRecordObject::headBytes(sizeof(T), CClothRecordObject::drivenCountOf(kind, record));
-    const uint32_t area =
-        CClothBaseObject::colliderAreaSize(groups.count, groups.indices, modelData, extraColliders, doubleBuffered);
-    const uint32_t blockSize = head + area;
+    // Counts come from the file: a block they would make too big for 32 bits is refused.
+    const uint64_t driven = CClothRecordObject::drivenCountOf(kind, record);
+    const uint64_t head = clothRoundUp16(uint32_t(sizeof(T))) + driven * sizeof(Matrix4);
+    const uint64_t area = CClothBaseObject::colliderAreaSize(groups.count, groups.indices, modelData,
+                                                             extraColliders, doubleBuffered);
+    if (head + area > 0x7FFFFFFFull)
+        return nullptr;
+    const uint32_t blockSize = uint32_t(head + area);
     void* block = allocator->allocate(blockSize, S_ALLOC_TAG{kClothAllocCategory, 0, nullptr});
     if (block == nullptr)
         return nullptr;
-    T* object = new (block)
-        T(blockSize, head, set, kind, record, modelData, boneSource, secondModelData, doubleBuffered);
+    T* object = new (block) T(blockSize, uint32_t(head), set, kind, record, modelData, boneSource,
+                              secondModelData, doubleBuffered);
     object->attachColliderGroups(groups.count, groups.indices);
     object->reserveArenaNeedForRecord();
     object->updateVariantSkipMask();
@@ -179,15 +187,15 @@ T* createClothRecordObject(int kind, ClothObjectSet* set, const void* record, CM
 }
 
 CClothObject* createClothObject(ClothObjectSet* set, const void* record, CModelData* modelData,
-                                IModelAttachment* boneSource, CModelData* secondModelData, uint32_t extraColliders,
-                                bool doubleBuffered) {
+                                IModelAttachment* boneSource, CModelData* secondModelData,
+                                uint32_t extraColliders, bool doubleBuffered) {
     return createClothRecordObject<CClothObject>(kClothKindCloth, set, record, modelData, boneSource,
                                                  secondModelData, extraColliders, doubleBuffered);
 }
 
 CPonytailObject* createPonytail(ClothObjectSet* set, const void* record, CModelData* modelData,
-                                IModelAttachment* boneSource, CModelData* secondModelData, uint32_t extraColliders,
-                                bool doubleBuffered) {
+                                IModelAttachment* boneSource, CModelData* secondModelData,
+                                uint32_t extraColliders, bool doubleBuffered) {
     return createClothRecordObject<CPonytailObject>(kClothKindPonytail, set, record, modelData, boneSource,
                                                     secondModelData, extraColliders, doubleBuffered);
 }
@@ -195,8 +203,9 @@ CPonytailObject* createPonytail(ClothObjectSet* set, const void* record, CModelD
 CVerletClothObject* createVerletClothObject(ClothObjectSet* set, const void* record, CModelData* modelData,
                                             IModelAttachment* boneSource, CModelData* secondModelData,
                                             uint32_t extraColliders, bool doubleBuffered) {
-    return createClothRecordObject<CVerletClothObject>(kClothKindVerletCloth, set, record, modelData, boneSource,
-                                                       secondModelData, extraColliders, doubleBuffered);
+    return createClothRecordObject<CVerletClothObject>(kClothKindVerletCloth, set, record, modelData,
+                                                       boneSource, secondModelData, extraColliders,
+                                                       doubleBuffered);
 }
 
 CVerletPonytailObject* createVerletPonytail(ClothObjectSet* set, const void* record, CModelData* modelData,
@@ -215,8 +224,8 @@ CSkinnedClothObject* createSkinnedCloth(ClothObjectSet* set, const void* record,
 }
 
 CCloth2Object* createCloth2(ClothObjectSet* set, const void* record, CModelData* modelData,
-                            IModelAttachment* boneSource, CModelData* secondModelData, uint32_t extraColliders,
-                            bool doubleBuffered) {
+                            IModelAttachment* boneSource, CModelData* secondModelData,
+                            uint32_t extraColliders, bool doubleBuffered) {
     return createClothRecordObject<CCloth2Object>(kClothKindCloth2, set, record, modelData, boneSource,
                                                   secondModelData, extraColliders, doubleBuffered);
 }

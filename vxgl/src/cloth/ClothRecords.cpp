@@ -8,7 +8,9 @@
 namespace vxgl {
 namespace {
 
-template <typename Table> uint32_t countOf(const Table* table) { return table != nullptr ? table->count : 0; }
+template <typename Table> uint32_t countOf(const Table* table) {
+    return table != nullptr ? table->count : 0;
+}
 
 // Where each kind keeps its root bone, group count and group index pointer.
 struct GroupFields {
@@ -24,9 +26,16 @@ constexpr GroupFields kGroupFields[kClothListCount] = {
     {12, 240},    // Cloth2
 };
 
-bool inRange(int32_t index, uint32_t count) { return index >= 0 && uint32_t(index) < count; }
+// More particles, joints or groups than any object's block could hold.
+constexpr uint32_t kMaxCount = 1u << 20;
+
+bool inRange(int32_t index, uint32_t count) {
+    return index >= 0 && uint32_t(index) < count;
+}
 // -1 (or any negative index) means "none".
-bool noneOrInRange(int32_t index, uint32_t count) { return index < 0 || uint32_t(index) < count; }
+bool noneOrInRange(int32_t index, uint32_t count) {
+    return index < 0 || uint32_t(index) < count;
+}
 
 struct Checker {
     const CModelData* model;
@@ -41,6 +50,8 @@ struct Checker {
         const ClothGroupList list = clothRecordGroups(kind, record);
         if (list.count == 0)
             return true;
+        if (list.count > kMaxCount)
+            return fail("too many collider groups");
         if (list.indices == nullptr)
             return fail("collider group list missing");
         const uint32_t groupCount = countOf(model->getCollision());
@@ -122,13 +133,18 @@ struct Checker {
 
     bool ponytail(const void* r) {
         const uint32_t joints = clothRecordWord(r, 8);
+        if (joints > kMaxCount)
+            return fail("too many joints");
         if (joints != 0 && clothRecordPointer<S_PONYTAIL_JOINT>(r, 80) == nullptr)
             return fail("joint entries missing");
         return groups(kClothKindPonytail, r);
     }
 
     bool skinned(const void* r) {
-        const uint32_t n = clothRecordWord(r, 4), skins = clothRecordWord(r, 16), ranges = clothRecordWord(r, 28);
+        const uint32_t n = clothRecordWord(r, 4), skins = clothRecordWord(r, 16),
+                       ranges = clothRecordWord(r, 28);
+        if (n > kMaxCount)
+            return fail("too many particles");
         if (!rest(clothRecordPointer<void>(r, 192), n))
             return false;
         const auto* particles = clothRecordPointer<S_SKINNED_CLOTH_PARTICLE>(r, 200);
@@ -136,8 +152,8 @@ struct Checker {
             return fail("particle records missing");
         for (uint32_t i = 0; i < n; ++i) {
             const S_SKINNED_CLOTH_PARTICLE& p = particles[i];
-            if (!noneOrInRange(p.acrossNext, n) || !noneOrInRange(p.acrossPrev, n) || !noneOrInRange(p.parent, n) ||
-                !noneOrInRange(p.child, n))
+            if (!noneOrInRange(p.acrossNext, n) || !noneOrInRange(p.acrossPrev, n) ||
+                !noneOrInRange(p.parent, n) || !noneOrInRange(p.child, n))
                 return fail("particle link outside the particles");
         }
         const auto* skin = clothRecordPointer<S_SKINNED_CLOTH_SKIN>(r, 224);

@@ -37,7 +37,9 @@ bool chooseLimits(bool globalOn, float globalLinear, float globalAngular, bool o
     return true;
 }
 
-float softening(float s, float limit) { return limit > 0.0f ? 1.0f / (std::sqrt(s / limit) + 1.0f) : 1.0f; }
+float softening(float s, float limit) {
+    return limit > 0.0f ? 1.0f / (std::sqrt(s / limit) + 1.0f) : 1.0f;
+}
 
 } // namespace
 
@@ -134,14 +136,16 @@ void CClothBaseObject::trackRootOnly(float dt, const ClothPoseSnapshot* snapshot
 }
 
 void CClothBaseObject::frameAcceleration(const ClothFrameMotion& motion, Vector4* acceleration,
-                                         const Vector4& position, const Vector4& velocity, Vector4* pointVelocity) {
+                                         const Vector4& position, const Vector4& velocity,
+                                         Vector4* pointVelocity) {
     const Vector4& w = motion.angularVelocity;
     const Vector4 wr = cross3(w, position);
     const Vector4 a = motion.gravityTerm;
     const Vector4 alphaR = cross3(motion.angularAcceleration, position);
     const Vector4 wwr = cross3(w, wr);
     const Vector4 coriolis = cross3(w, velocity);
-    *acceleration = Vector4(a[0] - alphaR[0] - wwr[0] - 2.0f * coriolis[0], a[1] - alphaR[1] - wwr[1] - 2.0f * coriolis[1],
+    *acceleration = Vector4(a[0] - alphaR[0] - wwr[0] - 2.0f * coriolis[0],
+                            a[1] - alphaR[1] - wwr[1] - 2.0f * coriolis[1],
                             a[2] - alphaR[2] - wwr[2] - 2.0f * coriolis[2], a[3]);
     *pointVelocity = Vector4(wr[0] + velocity[0], wr[1] + velocity[1], wr[2] + velocity[2], velocity[3]);
 }

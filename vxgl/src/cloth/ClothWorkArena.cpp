@@ -99,7 +99,9 @@ bool reserveArena(S_CLOTH_ARENA_HANDLE* handle, uint32_t bytes) {
     return true;
 }
 
-bool renewArenaReservation(S_CLOTH_ARENA_HANDLE* handle, uint32_t bytes) { return reserve(handle, bytes); }
+bool renewArenaReservation(S_CLOTH_ARENA_HANDLE* handle, uint32_t bytes) {
+    return reserve(handle, bytes);
+}
 
 void releaseArenaUse(S_CLOTH_ARENA_HANDLE* handle) {
     if (handle->users > 0)

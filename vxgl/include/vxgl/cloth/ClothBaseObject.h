@@ -111,8 +111,8 @@ public:
     ~CClothBaseObject() override;
 
     // Bytes of the collider area for the shapes of the listed groups plus extra entries.
-    static uint32_t colliderAreaSize(uint32_t groupCount, const uint32_t* groupIndices, const CModelData* modelData,
-                                     uint32_t extraEntries, bool doubleBuffered);
+    static uint32_t colliderAreaSize(uint32_t groupCount, const uint32_t* groupIndices,
+                                     const CModelData* modelData, uint32_t extraEntries, bool doubleBuffered);
     // Collider entries that fit in available bytes of collider area.
     static uint32_t colliderCapacityFor(uint32_t available, uint32_t buffers);
 
@@ -133,7 +133,8 @@ public:
     void removeCollidersOfSource(const IModelAttachment* boneSource);
     void removeCollidersOfShape(const S_CLOTH_COLLIDER_DESC* shape);
     void removeColliderGroupsOfKind(uint32_t kind);
-    S_CLOTH_COLLIDER_STATE* findCollider(const S_CLOTH_COLLIDER_DESC* shape, const IModelAttachment* boneSource);
+    S_CLOTH_COLLIDER_STATE* findCollider(const S_CLOTH_COLLIDER_DESC* shape,
+                                         const IModelAttachment* boneSource);
     bool hasCollider(const S_CLOTH_COLLIDER_DESC* shape, const IModelAttachment* boneSource) {
         return findCollider(shape, boneSource) != nullptr;
     }
@@ -163,12 +164,16 @@ public:
     void setOwnTeleportLimitsEnabled(bool on) { setFlag(kOwnTeleportLimits, on); }
     void setOwnInertiaLimitsEnabled(bool on) { setFlag(kOwnInertiaLimits, on); }
     void setStepDistanceLimitEnabled(bool on) { setFlag(kStepDistanceLimit, on); }
-    void setTeleportLimits(float linear, float angular) { setTeleportLimitsSquared(linear * linear, angular * angular); }
+    void setTeleportLimits(float linear, float angular) {
+        setTeleportLimitsSquared(linear * linear, angular * angular);
+    }
     void setTeleportLimitsSquared(float linearSq, float angularSq) {
         m_teleportLinearSq = linearSq;
         m_teleportAngularSq = angularSq;
     }
-    void setInertiaLimits(float linear, float angular) { setInertiaLimitsSquared(linear * linear, angular * angular); }
+    void setInertiaLimits(float linear, float angular) {
+        setInertiaLimitsSquared(linear * linear, angular * angular);
+    }
     void setInertiaLimitsSquared(float linearSq, float angularSq) {
         m_inertiaLinearSq = linearSq;
         m_inertiaAngularSq = angularSq;
@@ -204,7 +209,9 @@ public:
     S_CLOTH_COLLIDER_STATE* getColliders() const { return m_colliders; }
     uint32_t getColliderCount() const { return m_colliderCount; }
     uint32_t getColliderCapacity() const { return m_colliderCapacity; }
-    S_CLOTH_COLLIDER_STATE* getCollider(uint32_t i) const { return i < m_colliderCount ? &m_colliders[i] : nullptr; }
+    S_CLOTH_COLLIDER_STATE* getCollider(uint32_t i) const {
+        return i < m_colliderCount ? &m_colliders[i] : nullptr;
+    }
     uint32_t getGroupCount() const { return m_groupCount; }
     int32_t getGroup(uint32_t i) const {
         return i < m_groupCount && m_groupIndices != nullptr ? int32_t(m_groupIndices[i]) : -1;
@@ -243,8 +250,8 @@ public:
     void trackRootOnly(float dt, const ClothPoseSnapshot* snapshot);
     // The root bone's current matrix.
     void currentRootMatrix(Matrix4* out, const ClothPoseSnapshot* snapshot) const;
-    static void frameAcceleration(const ClothFrameMotion& motion, Vector4* acceleration, const Vector4& position,
-                                  const Vector4& velocity, Vector4* pointVelocity);
+    static void frameAcceleration(const ClothFrameMotion& motion, Vector4* acceleration,
+                                  const Vector4& position, const Vector4& velocity, Vector4* pointVelocity);
     static void advanceFrameMotion(ClothFrameMotion* motion, float h);
     static void rotationVectorOfMatrix(Vector4* out, const Matrix4& m);
 
@@ -302,9 +309,13 @@ protected:
 };
 
 // Bytes of a snapshot buffer for n collider entries.
-constexpr uint32_t clothSnapshotBytes(uint32_t n) { return (8u * n + 56u + 15u) & ~15u; }
+constexpr uint32_t clothSnapshotBytes(uint32_t n) {
+    return (8u * n + 56u + 15u) & ~15u;
+}
 
 // Multiple of 16 at or above n.
-constexpr uint32_t clothRoundUp16(uint32_t n) { return (n + 15u) & ~15u; }
+constexpr uint32_t clothRoundUp16(uint32_t n) {
+    return (n + 15u) & ~15u;
+}
 
 } // namespace vxgl

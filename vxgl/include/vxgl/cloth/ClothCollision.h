@@ -23,7 +23,7 @@ struct S_CLOTH_COLLIDER {
     int32_t subStepsLeft;
     int32_t slot; // the slot holding the current placement; the other holds the one a sub-step before
     int32_t type;
-    float rate;   // sub-steps / step time; negative for a disabled shape, which both passes skip
+    float rate; // sub-steps / step time; negative for a disabled shape, which both passes skip
     Matrix4 placement[2];
     Matrix4 inverse[2];
     Matrix4 normalMatrix; // carries local normals to simulation space
@@ -44,18 +44,18 @@ static_assert(sizeof(S_CLOTH_CONTACT) == 48);
 
 // Sub-steps a, fraction b = 1 / a, rate; P the object (root inverse) matrix, Q the shape's
 // placement in model space, K a correction of the previous placement.
-void buildCollider(S_CLOTH_COLLIDER_STATE* state, uint32_t a, float b, float rate, const Matrix4& objectMatrix,
-                   const Matrix4& shapePlacement, S_CLOTH_COLLIDER* out, int32_t type, const Matrix4& correction,
-                   const float* params);
+void buildCollider(S_CLOTH_COLLIDER_STATE* state, uint32_t a, float b, float rate,
+                   const Matrix4& objectMatrix, const Matrix4& shapePlacement, S_CLOTH_COLLIDER* out,
+                   int32_t type, const Matrix4& correction, const float* params);
 void buildSkinnedCollider(S_CLOTH_COLLIDER_STATE* state, uint32_t a, float b, float rate,
                           const Matrix4& objectMatrix, const Matrix4& shapePlacement, S_CLOTH_COLLIDER* out,
                           int32_t type);
 void advanceCollider(S_CLOTH_COLLIDER* collider);
 void rebindCollider(S_CLOTH_COLLIDER_STATE* state, const S_CLOTH_COLLIDER_DESC* shape);
 
-void collideParticles(uint32_t first, uint32_t end, Vector4* previous, Vector4* current, uint32_t colliderCount,
-                      S_CLOTH_COLLIDER* colliders, float slideFactor, S_CLOTH_CONTACT* contacts, bool advance,
-                      bool keepPrevious, float motionWeight);
+void collideParticles(uint32_t first, uint32_t end, Vector4* previous, Vector4* current,
+                      uint32_t colliderCount, S_CLOTH_COLLIDER* colliders, float slideFactor,
+                      S_CLOTH_CONTACT* contacts, bool advance, bool keepPrevious, float motionWeight);
 void pushParticlesOut(uint32_t first, uint32_t end, Vector4* positions, const Vector4* directions,
                       uint32_t colliderCount, S_CLOTH_COLLIDER* colliders);
 

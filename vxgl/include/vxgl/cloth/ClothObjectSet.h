@@ -70,7 +70,8 @@ public:
     // instance; a bone its variant's map lacks, or beyond the instance's matrices, is not written.
     void writeDrivenBones(const CClothBaseObject* object, IClothModelInstance* instance) const;
     // The same through a snapshot's maps and bone matrices.
-    void writeDrivenBonesThroughSnapshot(const CClothBaseObject* object, const ClothPoseSnapshot& snapshot) const;
+    void writeDrivenBonesThroughSnapshot(const CClothBaseObject* object,
+                                         const ClothPoseSnapshot& snapshot) const;
     // Joint index of a ponytail times its root matrix; false outside its joints.
     bool jointMatrixInModel(const CClothBaseObject* object, uint32_t index, Matrix4* out) const;
     // Marks the variants that show no kind-1 mesh with cloth number base + index.
@@ -82,8 +83,8 @@ public:
     void releaseObjects();
 
 private:
-    friend ClothObjectSet* createClothObjectSet(IClothModelInstance*, IModelAttachment*, IMemoryAllocator*, uint32_t,
-                                                bool, bool);
+    friend ClothObjectSet* createClothObjectSet(IClothModelInstance*, IModelAttachment*, IMemoryAllocator*,
+                                                uint32_t, bool, bool);
     friend void destroyClothObjectSet(ClothObjectSet*);
     template <typename F> void forEach(F f);
     void stepList(int list, uint32_t variant, float dt, bool snapshots);
@@ -101,8 +102,8 @@ private:
 // makes none (its entry stays null, and the refusal is logged); an object that cannot be made
 // undoes the whole set.
 ClothObjectSet* createClothObjectSet(IClothModelInstance* instance, IModelAttachment* boneSource,
-                                     IMemoryAllocator* allocator, uint32_t extraColliders, bool doubleBuffered,
-                                     bool meshMasks);
+                                     IMemoryAllocator* allocator, uint32_t extraColliders,
+                                     bool doubleBuffered, bool meshMasks);
 void destroyClothObjectSet(ClothObjectSet* set);
 
 } // namespace vxgl

@@ -13,9 +13,9 @@ namespace vxgl {
 
 class CClothRecordObject : public CClothBaseObject {
 public:
-    CClothRecordObject(uint32_t blockSize, uint32_t headSize, ClothObjectSet* set, int kind, const void* record,
-                       CModelData* modelData, IModelAttachment* boneSource, CModelData* secondModelData,
-                       bool doubleBuffered);
+    CClothRecordObject(uint32_t blockSize, uint32_t headSize, ClothObjectSet* set, int kind,
+                       const void* record, CModelData* modelData, IModelAttachment* boneSource,
+                       CModelData* secondModelData, bool doubleBuffered);
 
     void destroySelf() override { destroyInBlock(); }
     void updateVariantSkipMask() override;

@@ -112,7 +112,9 @@ template <typename T> inline const T* clothRecordPointer(const void* record, uin
 uint32_t clothRecordCount(const CModelData* model, int kind);
 const void* clothRecord(const CModelData* model, int kind, uint32_t index);
 // The root bone of a record.
-inline int32_t clothRecordRootBone(const void* record) { return int32_t(clothRecordWord(record, 0)); }
+inline int32_t clothRecordRootBone(const void* record) {
+    return int32_t(clothRecordWord(record, 0));
+}
 
 struct ClothGroupList {
     uint32_t count;

@@ -39,7 +39,9 @@ struct ClothSettings {
 // The process-wide settings. The application sets the defaults while loading, before any model.
 ClothSettings& clothSettings();
 // The defaults the cloth objects read.
-inline ClothLimits& clothDefaultLimits() { return clothSettings().defaults; }
+inline ClothLimits& clothDefaultLimits() {
+    return clothSettings().defaults;
+}
 
 // Store the squares of linear and angular as the default teleport (inertia) limits and the switch
 // as the default of an object's own-limits flag; objects built afterwards copy them.

@@ -59,7 +59,9 @@ void releaseArenaUse(S_CLOTH_ARENA_HANDLE* handle);
 void releaseArenaHandle(S_CLOTH_ARENA_HANDLE* handle);
 
 // Bytes a push of n takes: n plus the 8-byte back link, brought up to a multiple of 16.
-constexpr uint32_t clothArenaPushBytes(uint32_t n) { return (n + 23u) & ~15u; }
+constexpr uint32_t clothArenaPushBytes(uint32_t n) {
+    return (n + 23u) & ~15u;
+}
 // Takes n bytes at the cursor (16-byte aligned when the block is); null, with nothing moved, when
 // the block has no room for them.
 void* clothArenaPush(S_CLOTH_WORK_ARENA* arena, uint32_t n);

@@ -1,5 +1,5 @@
-// The skinned cloth (skinned cloth records), driving the bones of its particles. For now it follows its root and keeps what every record object keeps
-// (ClothRecordObject.h); its own simulation grows here.
+// The skinned cloth (skinned cloth records), driving the bones of its particles. For now it follows its root
+// and keeps what every record object keeps (ClothRecordObject.h); its own simulation grows here.
 #pragma once
 
 #include "vxgl/cloth/ClothRecordObject.h"
@@ -12,7 +12,8 @@ public:
 };
 
 // One object for a record of the model data; null when no block can be had.
-CSkinnedClothObject* createSkinnedCloth(ClothObjectSet* set, const void* record, CModelData* modelData, IModelAttachment* boneSource,
-             CModelData* secondModelData, uint32_t extraColliders, bool doubleBuffered);
+CSkinnedClothObject* createSkinnedCloth(ClothObjectSet* set, const void* record, CModelData* modelData,
+                                        IModelAttachment* boneSource, CModelData* secondModelData,
+                                        uint32_t extraColliders, bool doubleBuffered);
 
 } // namespace vxgl

@@ -1,5 +1,5 @@
-// The Verlet cloth sheet (Verlet cloth records). For now it follows its root and keeps what every record object keeps
-// (ClothRecordObject.h); its own simulation grows here.
+// The Verlet cloth sheet (Verlet cloth records). For now it follows its root and keeps what every record
+// object keeps (ClothRecordObject.h); its own simulation grows here.
 #pragma once
 
 #include "vxgl/cloth/ClothRecordObject.h"
@@ -12,7 +12,8 @@ public:
 };
 
 // One object for a record of the model data; null when no block can be had.
-CVerletClothObject* createVerletClothObject(ClothObjectSet* set, const void* record, CModelData* modelData, IModelAttachment* boneSource,
-             CModelData* secondModelData, uint32_t extraColliders, bool doubleBuffered);
+CVerletClothObject* createVerletClothObject(ClothObjectSet* set, const void* record, CModelData* modelData,
+                                            IModelAttachment* boneSource, CModelData* secondModelData,
+                                            uint32_t extraColliders, bool doubleBuffered);
 
 } // namespace vxgl
