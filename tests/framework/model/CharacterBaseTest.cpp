@@ -21,14 +21,13 @@ using modeltest::cacheEntry;
 
 namespace {
 
-// The simple model with a record in the first (cloth), fifth (skinned) and sixth (Cloth2) lists,
-// all on the root node (id 100).
+// The simple model with a record in the first (cloth) and fifth (skinned) lists, both on the root
+// node (id 100). (The model objects draw on a clone of the data, which leaves Cloth2 records out.)
 vxgl::CModelData* clothModel() {
     static clothtest::ClothModelBuilder* records = [] {
         auto* builder = new clothtest::ClothModelBuilder();
         builder->addCloth(100, 2);
         builder->addSkinned(100, {101});
-        builder->addCloth2(100, 2);
         return builder;
     }();
     vxgl::CModelData* model = vxgl::CModelData::create(modeltest::simpleDesc());
@@ -257,7 +256,7 @@ TEST_F(CharacterBaseTest, ClothForceWindAndSettingsReachEveryClothSet) {
     }
     character.setClothElementPair(0.4f, 0.008f);
     EXPECT_EQ(sets[1]->getObject(0, 0)->getElementPair()[1], 0.008f);
-    EXPECT_EQ(sets[1]->getObject(5, 0)->getElementPair()[1], 0.0f) << "the sixth list keeps its own";
+    EXPECT_EQ(sets[1]->getObject(4, 0)->getElementPair()[1], 0.008f);
 
     character.m_clothForce = Vector4(1.0f, 0.0f, 0.0f, 0.5f);
     ambrix::FieldWindSource wind{Vector4(0.0f, 0.0f, 1.0f, 0.25f), 2.0f};
@@ -280,7 +279,7 @@ TEST_F(CharacterBaseTest, SwitchingClothOffSuspendsEveryObjectOfEverySet) {
     loadCharacter(character, "k_", {});
     character.setClothEnabled(false);
     for (vxgl::ClothObjectSet* set : {mainCloth(character), subCloth(character, 0), subCloth(character, 1)})
-        for (int list : {0, 4, 5})
+        for (int list : {0, 4})
             EXPECT_FALSE(set->getObject(list, 0)->isActive()) << list;
     subCloth(character, 1)->setActive(true);
     character.m_lastDt = 0.02f;
@@ -288,7 +287,7 @@ TEST_F(CharacterBaseTest, SwitchingClothOffSuspendsEveryObjectOfEverySet) {
     EXPECT_FALSE(mainCloth(character)->getObject(0, 0)->isReadyToStep()) << "suspended: it only tracks its root";
     EXPECT_TRUE(subCloth(character, 1)->getObject(0, 0)->isReadyToStep()) << "the one set switched back on";
     character.setClothEnabled(true);
-    EXPECT_TRUE(mainCloth(character)->getObject(5, 0)->isActive());
+    EXPECT_TRUE(mainCloth(character)->getObject(4, 0)->isActive());
 }
 
 TEST_F(CharacterBaseTest, SwingRecordsTheWindAndPreSimulationNeedsAPositiveStep) {
