@@ -13,7 +13,6 @@
 #include "data/SkinStringChain.h"
 #include "data/SkinStringController.h"
 #include "data/TagTables.h"
-#include "vxgl/cloth/ClothObject.h"
 #include "vxgl/model/ModelObject.h"
 
 namespace {
@@ -96,11 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SkinStringXml::createInstance()->addController(&owner);
         SkinStringXml::getInstance()->loadAll();
         owner.step();
-        vxgl::CClothObject cloth(4);
+        // The registry only keys on the cloth object; no object is needed to drive it.
         SkinClothExtensionCore* core = SkinClothExtensionCore::createInstance();
         core->loadAll();
-        core->registerCloth(&owner, 0, &cloth);
-        core->findResetPowers(&cloth);
+        core->registerCloth(&owner, 0, nullptr);
+        core->findResetPowers(nullptr);
         core->unregisterCharacter(&owner);
         SkinStringXml::getInstance()->removeController(&owner);
     }

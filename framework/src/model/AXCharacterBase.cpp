@@ -301,25 +301,25 @@ std::vector<vxgl::ClothObjectSet*> AXCharacterBase::gatherClothSets() const {
 
 void AXCharacterBase::resetClothTimed(float time) {
     for (vxgl::ClothObjectSet* set : gatherClothSets())
-        set->requestTimedReset(0, time);
+        set->requestRootRebase(time);
     resetSwingNow();
 }
 
 void AXCharacterBase::setClothEnabled(bool on) {
     for (vxgl::ClothObjectSet* set : gatherClothSets())
-        set->setClothEnabled(on);
+        set->setActive(on);
 }
 
 void AXCharacterBase::clearClothMotion() {
     if (AXClothModelObject* current = getCurrentModelObject())
         if (vxgl::ClothObjectSet* set = current->getClothObjectSet())
-            set->reset();
+            set->restartRoot();
 }
 
 void AXCharacterBase::setClothRunning(bool on) {
     if (AXClothModelObject* current = getCurrentModelObject())
         if (vxgl::ClothObjectSet* set = current->getClothObjectSet())
-            set->setClothEnabled(on);
+            set->setActive(on);
     m_clothOff = !on;
 }
 
@@ -330,27 +330,27 @@ void AXCharacterBase::resetCloth() {
 
 void AXCharacterBase::resetClothTimed2(float time) {
     for (vxgl::ClothObjectSet* set : gatherClothSets())
-        set->requestTimedReset(2, time);
+        set->requestResetWithPreroll(time);
 }
 
 void AXCharacterBase::setClothFlagA(bool on) {
     for (vxgl::ClothObjectSet* set : gatherClothSets())
-        set->setFlagA(on);
+        set->setOwnTeleportLimitsEnabled(on);
 }
 
 void AXCharacterBase::setClothFlagB(bool on) {
     for (vxgl::ClothObjectSet* set : gatherClothSets())
-        set->setFlagB(on);
+        set->setOwnInertiaLimitsEnabled(on);
 }
 
 void AXCharacterBase::setClothPairA(float a, float b) {
     for (vxgl::ClothObjectSet* set : gatherClothSets())
-        set->setPairA(a, b);
+        set->setTeleportLimits(a, b);
 }
 
 void AXCharacterBase::setClothPairB(float a, float b) {
     for (vxgl::ClothObjectSet* set : gatherClothSets())
-        set->setPairB(a, b);
+        set->setInertiaLimits(a, b);
 }
 
 void AXCharacterBase::setClothElementPair(float a, float b) {
@@ -395,7 +395,7 @@ void AXCharacterBase::updateCloth(const FieldWindSource* wind) {
     }
     const std::vector<vxgl::ClothObjectSet*> sets = gatherClothSets();
     for (vxgl::ClothObjectSet* set : sets)
-        set->setExternalForce(force);
+        set->setWind(Vector3(force[0], force[1], force[2]));
     AXClothModelObject* current = getCurrentModelObject();
     if (current != nullptr && current->getClothObjectSet() != nullptr)
         current->getClothObjectSet()->stepAll(dt);

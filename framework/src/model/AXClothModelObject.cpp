@@ -117,7 +117,7 @@ void AXClothModelObject::follow(vxgl::CModelObject* target) {
     cachedAttachIndex = -1;
     attachMatrix = nullptr;
     if (vxgl::ClothObjectSet* set = getClothObjectSet())
-        set->rebind(this);
+        set->adoptSecondModelData();
 }
 
 void AXClothModelObject::setAttachMatrix(const Matrix4* matrix) {
@@ -130,7 +130,7 @@ void AXClothModelObject::detach() {
     cachedAttachIndex = -1;
     attachMatrix = nullptr;
     if (vxgl::ClothObjectSet* set = getClothObjectSet())
-        set->reset();
+        set->requestReset();
 }
 
 void AXClothModelObject::updateSkinning() {

@@ -29,12 +29,17 @@
 #include "platform/Threads.h"
 #include "save/SaveDataManager.h"
 #include "ui/CalendarHud.h"
+#include "vxgl/cloth/ClothSettings.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/shader/ShaderManager.h"
 
 namespace {
 
 constexpr uint32_t kWaitMilliseconds = 1;
+// The cloth objects' own teleport and inertia limits: a linear limit (per second squared, in
+// field units) and an angular one.
+constexpr float kClothLinearLimit = 10800.0f;
+constexpr float kClothAngularLimit = 565.4867f;
 constexpr uint32_t kYieldMilliseconds = 0;
 // Logical buttons and directions the boot listens to.
 constexpr int kDirectionDecide = 4;
@@ -188,6 +193,9 @@ bool TernApp::waitForBootPastSystemData() {
 
 int TernApp::loadResources() {
     debugPrintf("Loading Start\n");
+    // Every cloth object made from here on tests teleports and softens inertia with its own limits.
+    vxgl::setDefaultTeleportLimits(true, kClothLinearLimit, kClothAngularLimit);
+    vxgl::setDefaultInertiaLimits(true, kClothLinearLimit, kClothAngularLimit);
     ambrix::registerPathAliases();
     m_language.store(readLanguageSetting(getProfile()));
     // Data tables and XML documents read the current language's "Saves/" folder from here on.

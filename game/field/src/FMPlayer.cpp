@@ -185,7 +185,7 @@ void FMPlayer::attachToScene(bool keepColour) {
     if (m_model->getCharaId() == kSkirtOnlyClothChara) {
         m_model->setClothEnabled(false);
         if (m_skirtCloth != nullptr)
-            m_skirtCloth->setClothEnabled(true);
+            m_skirtCloth->setActive(true);
     } else {
         m_model->setClothEnabled(true);
     }

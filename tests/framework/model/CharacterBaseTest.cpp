@@ -10,6 +10,7 @@
 #include "ambrix/field/FieldWindSource.h"
 #include "ambrix/resource/AXResourceSwg.h"
 #include "vxgl/cloth/ClothObject.h"
+#include "cloth/ClothModelBuilder.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/model/ShapeData.h"
@@ -20,14 +21,23 @@ using modeltest::cacheEntry;
 
 namespace {
 
-// The simple model with cloth records in the first (cloth), fifth (skinned) and sixth (Cloth2)
-// lists.
+// The simple model with a record in the first (cloth) and fifth (skinned) lists, both on the root
+// node (id 100). (The model objects draw on a clone of the data, which leaves Cloth2 records out.)
 vxgl::CModelData* clothModel() {
-    vxgl::S_MODEL_DATA_DESC desc = modeltest::simpleDesc();
-    desc.clothRecords[0] = 1;
-    desc.clothRecords[4] = 1;
-    desc.clothRecords[5] = 1;
-    return vxgl::CModelData::create(desc);
+    static clothtest::ClothModelBuilder* records = [] {
+        auto* builder = new clothtest::ClothModelBuilder();
+        builder->addCloth(100, 2);
+        builder->addSkinned(100, {101});
+        return builder;
+    }();
+    vxgl::CModelData* model = vxgl::CModelData::create(modeltest::simpleDesc());
+    records->install(model);
+    return model;
+}
+
+// The reset a step served leaves the root just captured.
+bool justReset(const vxgl::CClothBaseObject* object) {
+    return (object->getFlags() & vxgl::CClothBaseObject::kRootCaptured) != 0;
 }
 
 ambrix::AXResourceSwg* swingResource() {
@@ -185,11 +195,18 @@ TEST_F(CharacterBaseTest, ATimedRequestWarmsTheSwingUpAndResetsSwingAndCloth) {
     EXPECT_FALSE(character.m_swingWarmUpPending);
     EXPECT_TRUE(character.m_resetPending) << "the cloth update consumes it";
 
+    vxgl::CClothBaseObject* cloth = mainCloth(character)->getObject(0, 0);
+    cloth->requestRootRebase(0.0f); // the first steps: reset, then an ordinary step
+    cloth->stepFrame(0.02f, nullptr);
+    cloth->stepFrame(0.02f, nullptr);
+    ASSERT_FALSE(justReset(cloth));
+    character.resetClothTimed2(0.75f);
+    EXPECT_EQ(cloth->getPrerollScale(), 0.75f);
+    EXPECT_NE(cloth->getFlags() & vxgl::CClothBaseObject::kResetWithPreroll, 0u);
     character.updateCloth(nullptr);
     EXPECT_FALSE(character.m_resetPending);
-    vxgl::CClothBaseObject* cloth = mainCloth(character)->getObject(0, 0);
-    EXPECT_EQ(cloth->getLastServedResets(), vxgl::CClothBaseObject::kResetWithPreroll);
-    EXPECT_EQ(cloth->getResetTime(), 0.75f);
+    EXPECT_TRUE(justReset(cloth)) << "the frame's step served the reset with pre-roll";
+    EXPECT_EQ(cloth->getFlags() & vxgl::CClothBaseObject::kResetWithPreroll, 0u);
 
     character.updateSwing(nullptr);
     EXPECT_EQ(swing->stepCount, 52u);
@@ -204,14 +221,17 @@ TEST_F(CharacterBaseTest, AFrameWithoutTimeStepsSwingAndClothByAThousandthWithAR
     character.updateSwing(nullptr);
     EXPECT_FLOAT_EQ(character.m_swing->lastStepTime, 0.001f);
     EXPECT_EQ(character.m_swing->lastStepReset, 1u);
-    character.updateCloth(nullptr);
     vxgl::CClothBaseObject* cloth = mainCloth(character)->getObject(4, 0);
-    EXPECT_FLOAT_EQ(cloth->getLastStepTime(), 0.001f);
-    EXPECT_EQ(cloth->getLastServedResets(), vxgl::CClothBaseObject::kResetPending);
+    ASSERT_FALSE(cloth->isReadyToStep());
+    character.updateCloth(nullptr);
+    // A step of no time would only follow the root and leave the reset pending.
+    EXPECT_TRUE(cloth->isReadyToStep());
+    EXPECT_TRUE(justReset(cloth));
 
     character.m_secondaryMotionOff = true;
+    cloth->requestReset();
     character.updateCloth(nullptr);
-    EXPECT_EQ(cloth->getStepCount(), 1u);
+    EXPECT_FALSE(cloth->isReadyToStep()) << "no step while secondary motion is off";
 }
 
 TEST_F(CharacterBaseTest, ClothForceWindAndSettingsReachEveryClothSet) {
@@ -229,14 +249,14 @@ TEST_F(CharacterBaseTest, ClothForceWindAndSettingsReachEveryClothSet) {
     character.setClothElementPair(-1.0f, 0.5f);
     for (vxgl::ClothObjectSet* set : sets) {
         const vxgl::CClothBaseObject* object = set->getObject(4, 0);
-        EXPECT_EQ(object->getPairA()[1], 3.0f);
-        EXPECT_EQ(object->getPairB()[1], 9.0f) << "pair B is stored squared";
-        EXPECT_NE(object->getStateFlags() & vxgl::CClothBaseObject::kOwnTeleportLimits, 0u);
+        EXPECT_EQ(object->getTeleportAngularSq(), 9.0f) << "pair A: the teleport limits, squared";
+        EXPECT_EQ(object->getInertiaAngularSq(), 9.0f) << "pair B: the inertia limits, squared";
+        EXPECT_NE(object->getFlags() & vxgl::CClothBaseObject::kOwnTeleportLimits, 0u);
         EXPECT_EQ(object->getElementPair()[0], 0.0f);
     }
     character.setClothElementPair(0.4f, 0.008f);
     EXPECT_EQ(sets[1]->getObject(0, 0)->getElementPair()[1], 0.008f);
-    EXPECT_EQ(sets[1]->getObject(5, 0)->getElementPair()[1], 0.0f) << "the sixth list keeps its own";
+    EXPECT_EQ(sets[1]->getObject(4, 0)->getElementPair()[1], 0.008f);
 
     character.m_clothForce = Vector4(1.0f, 0.0f, 0.0f, 0.5f);
     ambrix::FieldWindSource wind{Vector4(0.0f, 0.0f, 1.0f, 0.25f), 2.0f};
@@ -244,32 +264,30 @@ TEST_F(CharacterBaseTest, ClothForceWindAndSettingsReachEveryClothSet) {
     character.m_lastDt = 0.03f;
     character.updateCloth(&wind);
     for (vxgl::ClothObjectSet* set : sets) {
-        const Vector4& force = set->getObject(0, 0)->getExternalForce();
+        const Vector4& force = set->getObject(0, 0)->getWind();
         EXPECT_EQ(force[0], 1.0f);
         EXPECT_EQ(force[2], -2.0f) << "wind pushes against its direction by its strength";
-        EXPECT_EQ(force[3], 0.75f) << "the fourth component is added unscaled";
+        EXPECT_EQ(force[3], 0.0f) << "the objects' wind is a direction";
     }
-    EXPECT_EQ(sets[0]->getObject(0, 0)->getStepCount(), 1u);
-    EXPECT_EQ(sets[1]->getObject(0, 0)->getStepCount(), 1u);
-    EXPECT_EQ(sets[2]->getObject(0, 0)->getStepCount(), 0u) << "a hidden sub-model's cloth rests";
+    EXPECT_TRUE(sets[0]->getObject(0, 0)->isReadyToStep());
+    EXPECT_TRUE(sets[1]->getObject(0, 0)->isReadyToStep());
+    EXPECT_FALSE(sets[2]->getObject(0, 0)->isReadyToStep()) << "a hidden sub-model's cloth rests";
 }
 
-TEST_F(CharacterBaseTest, ClothIsSwitchedInEveryClothSet) {
+TEST_F(CharacterBaseTest, SwitchingClothOffSuspendsEveryObjectOfEverySet) {
     AXCharacterBase character;
     loadCharacter(character, "k_", {});
-    const auto switchedOff = [](vxgl::ClothObjectSet* set) {
-        const auto* cloth = dynamic_cast<const vxgl::CClothObject*>(set->getObject(0, 0));
-        return cloth != nullptr && cloth->isSwitchedOff();
-    };
     character.setClothEnabled(false);
     for (vxgl::ClothObjectSet* set : {mainCloth(character), subCloth(character, 0), subCloth(character, 1)})
-        EXPECT_TRUE(switchedOff(set));
-    subCloth(character, 1)->setClothEnabled(true);
+        for (int list : {0, 4})
+            EXPECT_FALSE(set->getObject(list, 0)->isActive()) << list;
+    subCloth(character, 1)->setActive(true);
+    character.m_lastDt = 0.02f;
     character.updateCloth(nullptr);
-    EXPECT_EQ(mainCloth(character)->getObject(0, 0)->getStepCount(), 0u);
-    EXPECT_EQ(subCloth(character, 1)->getObject(0, 0)->getStepCount(), 1u) << "the one set switched back on";
+    EXPECT_FALSE(mainCloth(character)->getObject(0, 0)->isReadyToStep()) << "suspended: it only tracks its root";
+    EXPECT_TRUE(subCloth(character, 1)->getObject(0, 0)->isReadyToStep()) << "the one set switched back on";
     character.setClothEnabled(true);
-    EXPECT_FALSE(switchedOff(mainCloth(character)));
+    EXPECT_TRUE(mainCloth(character)->getObject(4, 0)->isActive());
 }
 
 TEST_F(CharacterBaseTest, SwingRecordsTheWindAndPreSimulationNeedsAPositiveStep) {

@@ -6,10 +6,35 @@
 
 #include "PeripheralTableTestSupport.h"
 #include "data/SkinStringController.h"
+#include "cloth/ClothModelBuilder.h"
 #include "vxgl/cloth/ClothObject.h"
+#include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/math/ScalarMath.h"
 
 namespace {
+
+// Three cloth objects of a real cloth set, as the registry receives them.
+struct ClothObjects {
+    ClothObjects() {
+        for (int i = 0; i < 3; ++i)
+            records.addCloth(0, 1);
+        model = records.build();
+        instance.primary.modelData = model;
+        set = vxgl::createClothObjectSet(&instance, &bones, nullptr, 0, false, false);
+    }
+    ~ClothObjects() {
+        vxgl::destroyClothObjectSet(set);
+        model->release();
+    }
+    vxgl::CClothObject* operator[](uint32_t i) const {
+        return dynamic_cast<vxgl::CClothObject*>(set->getObject(vxgl::kClothKindCloth, i));
+    }
+    clothtest::ClothModelBuilder records;
+    clothtest::TestBoneSource bones;
+    clothtest::TestInstance instance;
+    vxgl::CModelData* model = nullptr;
+    vxgl::ClothObjectSet* set = nullptr;
+};
 
 using peripheraltest::PeripheralTableTest;
 using peripheraltest::tagName;
@@ -196,7 +221,10 @@ TEST_F(PeripheralTableTest, ClothFoldersAssignParameterSetsToMotions) {
     EXPECT_EQ(data->findParamSet(findCharaMotionTag("MOTION_DAMAGE")), nullptr);
 
     TestCharacter dancer(kBase, wait), stranger(kBase + 1, wait);
-    vxgl::CClothObject skirtFront(4), skirtBack(2), cape(1);
+    ClothObjects cloth;
+    vxgl::CClothObject& skirtFront = *cloth[0];
+    vxgl::CClothObject& skirtBack = *cloth[1];
+    vxgl::CClothObject& cape = *cloth[2];
     core->registerCloth(&dancer, 0, &skirtFront);
     core->registerCloth(&dancer, 1, &skirtBack);
     core->registerCloth(&stranger, 0, &cape);
@@ -220,7 +248,10 @@ TEST_F(PeripheralTableTest, ClothFoldersAssignParameterSetsToMotions) {
 TEST(SkinClothRegistry, RegisteringAgainMovesTheEntryAndUnregisteringIsPerObjectOrCharacter) {
     SkinClothExtensionCore core;
     TestCharacter a(0, 0), b(1, 0);
-    vxgl::CClothObject x(1), y(1), z(1);
+    ClothObjects cloth;
+    vxgl::CClothObject& x = *cloth[0];
+    vxgl::CClothObject& y = *cloth[1];
+    vxgl::CClothObject& z = *cloth[2];
     core.registerCloth(&a, 0, &x);
     core.registerCloth(&a, 1, &y);
     core.registerCloth(&b, 2, &x);

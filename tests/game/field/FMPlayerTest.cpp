@@ -22,6 +22,7 @@
 #include "field/FMPlayer.h"
 #include "field/FMStage.h"
 #include "vxgl/cloth/ClothObject.h"
+#include "cloth/ClothModelBuilder.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/model/ModelData.h"
 #include "field/FMWorld.h"
@@ -394,13 +395,11 @@ TEST_F(PlayerTest, AGonePlayerLeavesNoTimedRequestOnItsModel) {
 // The model with the skirt outfit (model 3) simulates only its skirt's cloth; any other model
 // all of its cloth.
 TEST_F(PlayerTest, OnlyTheSkirtOutfitSwitchesItsOtherClothOff) {
-    vxgl::S_MODEL_DATA_DESC desc;
-    desc.nodes.resize(1);
-    desc.clothRecords[0] = 1;
+    clothtest::ClothModelBuilder records;
+    records.addCloth(0, 1);
     for (int32_t charaId : {3, 0}) {
         Chara model{charaId, 0};
-        vxgl::CModelData* data[3] = {vxgl::CModelData::create(desc), vxgl::CModelData::create(desc),
-                                     vxgl::CModelData::create(desc)};
+        vxgl::CModelData* data[3] = {records.build(1), records.build(1), records.build(1)};
         ambrix::AXClothModelObject objects[3];
         for (int i = 0; i < 3; ++i)
             ASSERT_TRUE(objects[i].setup(nullptr, data[i], nullptr));
@@ -413,11 +412,7 @@ TEST_F(PlayerTest, OnlyTheSkirtOutfitSwitchesItsOtherClothOff) {
             FMPlayer player(0, 0, 0, 0, 0);
             player.setModel(&model);
             player.attachToScene(false);
-            const auto on = [&](int i) {
-                const auto* cloth = dynamic_cast<const vxgl::CClothObject*>(
-                    objects[i].getClothObjectSet()->getObject(0, 0));
-                return cloth != nullptr && !cloth->isSwitchedOff();
-            };
+            const auto on = [&](int i) { return objects[i].getClothObjectSet()->getObject(0, 0)->isActive(); };
             EXPECT_EQ(on(0), charaId != 3) << charaId;
             EXPECT_EQ(on(1), charaId != 3) << charaId;
             EXPECT_TRUE(on(2)) << charaId;

@@ -1,6 +1,4 @@
-// The model object's bind pose and bone range, the 16-bit index tables of model data, and the
-// cloth object's particle and flag accessors.
-#include "vxgl/cloth/ClothObject.h"
+// The model object's bind pose and bone range, and the 16-bit index tables of model data.
 #include "vxgl/model/ModelObject.h"
 #include "vxgl/math/Quaternion.h"
 #include "vxgl/model/ShortIndexTable.h"
@@ -67,24 +65,6 @@ TEST(ShortIndexTable, EntriesAreSignedAndCountedByTheHeader) {
     EXPECT_EQ(vxgl::ShortIndexTable::get(table, 3), -1);  // beyond the count, though a word is there
     EXPECT_EQ(vxgl::ShortIndexTable::get(table, -1), -1);
     EXPECT_EQ(vxgl::ShortIndexTable::get(nullptr, 0), -1);
-}
-
-TEST(ClothObject, ParticlesAndFlagBits) {
-    vxgl::CClothObject cloth(2);
-    EXPECT_EQ(cloth.getParticleCount(), 2u);
-    EXPECT_TRUE(cloth.setParticlePosition(1, Vector3(4.0f, 5.0f, 6.0f)));
-    EXPECT_EQ(cloth.getParticlePositions()[1], Vector4(4.0f, 5.0f, 6.0f, 1.0f));
-    EXPECT_FALSE(cloth.setParticlePosition(2, Vector3(1.0f)));
-    EXPECT_FALSE(cloth.setParticlePosition(-1, Vector3(1.0f)));
-    EXPECT_EQ(cloth.getParticlePositions()[0], Vector4(0.0f, 0.0f, 0.0f, 1.0f));
-
-    cloth.setFlag(0, true);
-    cloth.setFlag(5, true);
-    EXPECT_TRUE(cloth.isSwitchedOff());
-    cloth.setFlag(0, false);
-    cloth.setFlag(40, true);
-    EXPECT_FALSE(cloth.isSwitchedOff());
-    EXPECT_EQ(cloth.getFlags(), 1u << 5);
 }
 
 } // namespace

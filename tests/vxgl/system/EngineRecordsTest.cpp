@@ -77,7 +77,7 @@ TEST(StaticRecordsTest, AccessoryAndEffectRecordsStartZeroed) {
 }
 
 TEST(ClothSettingsTest, DefaultLimitsAreTheSquaresTheyStandFor) {
-    const vxgl::ClothLimits& limits = vxgl::clothDefaultLimits();
+    const vxgl::ClothLimits& limits = vxgl::kClothDefaultLimits;
     const double pi = 3.14159265358979;
     EXPECT_EQ(limits.teleportLinearSq, float(360000.0 * 360000.0));
     EXPECT_EQ(limits.teleportLinearSq, 129599995904.0f);

@@ -217,7 +217,6 @@ CModelData* CModelData::create(const S_MODEL_DATA_DESC& desc) {
     shared->nodes = desc.nodes;
     shared->groups = desc.groups;
     shared->paletteSets = desc.paletteSets;
-    std::memcpy(shared->clothRecords, desc.clothRecords, sizeof shared->clothRecords);
     data->m_table = buildParameterTable(desc.parameterBlocks, shared->tableStorage, desc.materialGroups);
     data->m_shared = std::move(shared);
     data->m_boundsMin = desc.boxMin;

@@ -91,13 +91,16 @@ public:
     void resetClothTimed(float time);
     void resetCloth();
     void resetClothTimed2(float time);
+    // Flag A: the objects use their own teleport limits; flag B: their own inertia limits.
     void setClothFlagA(bool on);
     void setClothFlagB(bool on);
+    // Pair A: the teleport limits (linear, angular); pair B: the inertia limits. Stored squared.
     void setClothPairA(float a, float b);
     void setClothPairB(float a, float b);
     // Nothing when a < 0 or b <= 0.
     void setClothElementPair(float a, float b);
-    // Switches the cloth objects of every cloth set on or off.
+    // Suspends (off) or resumes every object of every cloth set; a suspended object only tracks
+    // its root.
     void setClothEnabled(bool on);
     // The current model object's cloth set only: every object drops its motion state; its cloth
     // objects run or pause, and the cloth step is skipped while paused (m_clothOff).

@@ -4,6 +4,8 @@
 // effect manager and sound sink.
 #include <gtest/gtest.h>
 
+#include "cloth/ClothModelBuilder.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -428,28 +430,32 @@ TEST_F(CharaLooksModelTest, NodeOffsetsAdjustThePoseWithoutAddingUp) {
 }
 
 TEST_F(CharaLooksModelTest, ClothCommandsClearAndPauseTheModelsClothSet) {
-    vxgl::S_MODEL_DATA_DESC desc = namedNodeModel({});
-    desc.clothRecords[0] = 1;
-    Chara* chara = buildOnModel(kLooksCharaId, 0, desc);
+    clothtest::ClothModelBuilder records;
+    records.addCloth(0, 2);
+    Chara* chara = buildOnModel(kLooksCharaId, 0, namedNodeModel({}),
+                                [&](vxgl::CModelData* model) { records.install(model); });
     vxgl::ClothObjectSet* set = chara->getCurrentModelObject()->getClothObjectSet();
     ASSERT_NE(set, nullptr);
-    run(chara, {0x73000077u, w(kLooksCharaId)});
-    EXPECT_EQ(set->getResetCount(), 1u);
-
-    const auto* cloth = dynamic_cast<const vxgl::CClothObject*>(set->getObject(0, 0));
+    vxgl::CClothBaseObject* cloth = set->getObject(0, 0);
     ASSERT_NE(cloth, nullptr);
+    cloth->stepFrame(0.02f, nullptr); // the first reset
+    cloth->stepFrame(0.02f, nullptr); // an ordinary step: the root is no longer just captured
+    ASSERT_EQ(cloth->getFlags() & vxgl::CClothBaseObject::kRootCaptured, 0u);
+    run(chara, {0x73000077u, w(kLooksCharaId)});
+    EXPECT_NE(cloth->getFlags() & vxgl::CClothBaseObject::kRootCaptured, 0u) << "the motion state was dropped";
+
     run(chara, {0x73000078u, w(kLooksCharaId), 0});
-    EXPECT_TRUE(cloth->isSwitchedOff());
+    EXPECT_FALSE(cloth->isActive());
     EXPECT_TRUE(chara->m_clothOff);
-    const uint32_t steps = cloth->getStepCount();
+    cloth->requestReset();
     chara->update(1.0f / 30.0f);
     chara->updatePhysics(nullptr);
-    EXPECT_EQ(cloth->getStepCount(), steps) << "paused cloth is not stepped";
+    EXPECT_FALSE(cloth->isReadyToStep()) << "paused cloth is not stepped";
     run(chara, {0x73000078u, w(kLooksCharaId)}); // the default flag runs it
-    EXPECT_FALSE(cloth->isSwitchedOff());
+    EXPECT_TRUE(cloth->isActive());
     chara->update(1.0f / 30.0f);
     chara->updatePhysics(nullptr);
-    EXPECT_GT(cloth->getStepCount(), steps);
+    EXPECT_TRUE(cloth->isReadyToStep());
 }
 
 TEST_F(CharaLooksModelTest, FollowCommandsSetAndClearTheFollowersTargetOnASlotsNode) {

@@ -3,6 +3,8 @@
 // reset around each test.
 #pragma once
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,11 +125,16 @@ protected:
         CharaFixtureTest::TearDown();
     }
     // A character of the ids built on the model (the test keeps it until its end).
-    Chara* buildOnModel(int32_t charaId, int32_t baseId, const vxgl::S_MODEL_DATA_DESC& desc) {
+    // prepare (when given) completes the model data before the character is built on it.
+    Chara* buildOnModel(int32_t charaId, int32_t baseId, const vxgl::S_MODEL_DATA_DESC& desc,
+                        const std::function<void(vxgl::CModelData*)>& prepare = {}) {
         Chara* chara = new Chara(charaId, baseId);
         m_built.push_back(chara);
         const std::string name = "model" + std::to_string(m_built.size()) + ".g1m";
-        chara->m_request.model[0] = ambrix::registerResource(name.c_str(), vxgl::CModelData::create(desc), 0);
+        vxgl::CModelData* model = vxgl::CModelData::create(desc);
+        if (prepare)
+            prepare(model);
+        chara->m_request.model[0] = ambrix::registerResource(name.c_str(), model, 0);
         chara->build(nullptr);
         return chara;
     }

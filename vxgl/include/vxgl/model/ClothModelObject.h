@@ -4,6 +4,7 @@
 // model object with it.
 #pragma once
 
+#include "vxgl/cloth/ClothModelInstance.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/model/ModelObject.h"
 
@@ -20,7 +21,7 @@ public:
         destroyClothSet();
         if (!Base::setup(allocator, model, texture))
             return false;
-        m_clothSet = createClothObjectSet(model, this);
+        m_clothSet = createClothObjectSet(&m_clothInstance, this, allocator, 0, false, true);
         return true;
     }
     void releaseModelData() override {
@@ -35,6 +36,7 @@ public:
     }
 
 private:
+    CModelObjectClothInstance m_clothInstance{this};
     ClothObjectSet* m_clothSet = nullptr;
 };
 

@@ -1,6 +1,6 @@
 // Model data as far as the framework's model objects use it: the skeleton (nodes with parents,
 // identifiers and bind pose), the mesh groups with their node and palette counts and skinning
-// flags, the palette sets, the model-space box, the counts of cloth records per cloth kind, and
+// flags, the palette sets, the model-space box, the cloth record tables (ModelTables.h), and
 // the material parameter table. The table lists the parameters by block (a block per material
 // parameter set): each record names its parameter (inner, a NUL-terminated name inside the table)
 // and points at its value (data, dataSize bytes). The framework may copy the table and the values
@@ -128,9 +128,6 @@ struct S_MODEL_PARAMETER_DESC {
     std::vector<float> values; // 1 (int or float), 3 or 4 floats
 };
 
-// Cloth record kinds, in the cloth set's list order.
-inline constexpr int kClothKindCount = 6;
-
 struct S_MODEL_DATA_DESC {
     std::vector<S_MODEL_NODE> nodes;
     std::vector<S_MODEL_GROUP> groups;
@@ -138,7 +135,6 @@ struct S_MODEL_DATA_DESC {
     std::vector<std::vector<int32_t>> paletteSets;
     Vector4 boxMin{0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 boxMax{0.0f, 0.0f, 0.0f, 0.0f};
-    uint32_t clothRecords[kClothKindCount] = {};
     std::vector<std::vector<S_MODEL_PARAMETER_DESC>> parameterBlocks;
     // The material group id of each block; blocks past the list are group 0.
     std::vector<int32_t> materialGroups;
@@ -242,6 +238,10 @@ public:
     void setCollision(S_MODEL_COLLISION_TABLE* table) { m_pCollision = table; }
     void setExtra(S_MODEL_EXTRA_TABLE* table) { m_pExtra = table; }
     void setCloth(S_MODEL_CLOTH_TABLE* table) { m_pCloth = table; }
+    void setClothSprings(S_MODEL_CLOTH_SPRING_TABLE* table) { m_pClothSprings = table; }
+    void setClothV(S_MODEL_CLOTH_V_TABLE* table) { m_pClothV = table; }
+    void setClothS(S_MODEL_CLOTH_S_TABLE* table) { m_pClothS = table; }
+    void setClothType3(S_MODEL_CLOTH3_TABLE* table) { m_pClothType3 = table; }
     void setSoftBodies(S_MODEL_SOFT_BODY_TABLE* table) { m_pSoftBodies = table; }
     void setMeshGroups(S_MODEL_MESH_GROUP_TABLE* table) { m_pMeshGroups = table; }
 
@@ -324,9 +324,6 @@ public:
     const S_MODEL_SKELETON_ENTRY* getFileSkeleton(uint32_t index) const;
     // 1 after loading.
     int32_t getInstanceCount() const { return m_instanceCount; }
-    uint32_t getClothRecordCount(int kind) const {
-        return m_shared && kind >= 0 && kind < kClothKindCount ? m_shared->clothRecords[kind] : 0;
-    }
     bool isInstance() const { return m_source != nullptr; }
     CModelData* getSource() const { return m_source; }
 
@@ -353,7 +350,6 @@ private:
         std::vector<S_MODEL_NODE> nodes;
         std::vector<S_MODEL_GROUP> groups;
         std::vector<std::vector<int32_t>> paletteSets;
-        uint32_t clothRecords[kClothKindCount] = {};
         std::vector<uint8_t> tableStorage;
     };
 

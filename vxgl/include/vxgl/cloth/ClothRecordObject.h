@@ -1,0 +1,52 @@
+// What every cloth object class made from a cloth record does until its own simulation takes over:
+// it keeps its record, follows its root bone (reset, teleport test and root motion), builds its
+// swept colliders on the work arena each step, and keeps the frames of the bones it drives (a
+// ponytail's joints, the bones of a skinned cloth's particles) in its root's space, so the set can
+// write them back into the model instance.
+#pragma once
+
+#include <cstdint>
+
+#include "vxgl/cloth/ClothBaseObject.h"
+
+namespace vxgl {
+
+class CClothRecordObject : public CClothBaseObject {
+public:
+    CClothRecordObject(uint32_t blockSize, uint32_t headSize, ClothObjectSet* set, int kind,
+                       const void* record, CModelData* modelData, IModelAttachment* boneSource,
+                       CModelData* secondModelData, bool doubleBuffered);
+
+    void destroySelf() override { destroyInBlock(); }
+    void updateVariantSkipMask() override;
+    void stepFrame(float dt, const ClothPoseSnapshot* snapshot) override;
+    void restartRoot() override;
+
+    int getKind() const { return m_kind; }
+    const void* getRecord() const { return m_record; }
+    // The bones the object drives and their frames in the root's space.
+    uint32_t getDrivenBoneCount() const { return m_drivenCount; }
+    int32_t getDrivenBone(uint32_t i) const;
+    const Matrix4& getDrivenFrame(uint32_t i) const { return m_frames[i]; }
+    // Frame i times the root matrix: the bone's matrix in the model.
+    void drivenMatrixInModel(uint32_t i, Matrix4* out) const;
+
+    // Reserves the object's per-step need on the work arena (its swept colliders).
+    void reserveArenaNeedForRecord() { reserveArenaNeed(0); }
+
+    // Head bytes of a class object of size classBytes that drives count bones.
+    static uint32_t headBytes(uint32_t classBytes, uint32_t count);
+    // The driven bones a record lists.
+    static uint32_t drivenCountOf(int kind, const void* record);
+
+protected:
+    void resetObject(const ClothPoseSnapshot* snapshot);
+    void followDrivenBones(const ClothPoseSnapshot* snapshot);
+
+    int m_kind;
+    const void* m_record;
+    uint32_t m_drivenCount;
+    Matrix4* m_frames;
+};
+
+} // namespace vxgl

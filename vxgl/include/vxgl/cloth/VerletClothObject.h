@@ -1,0 +1,19 @@
+// The Verlet cloth sheet (Verlet cloth records). For now it follows its root and keeps what every record
+// object keeps (ClothRecordObject.h); its own simulation grows here.
+#pragma once
+
+#include "vxgl/cloth/ClothRecordObject.h"
+
+namespace vxgl {
+
+class CVerletClothObject : public CClothRecordObject {
+public:
+    using CClothRecordObject::CClothRecordObject;
+};
+
+// One object for a record of the model data; null when no block can be had.
+CVerletClothObject* createVerletClothObject(ClothObjectSet* set, const void* record, CModelData* modelData,
+                                            IModelAttachment* boneSource, CModelData* secondModelData,
+                                            uint32_t extraColliders, bool doubleBuffered);
+
+} // namespace vxgl

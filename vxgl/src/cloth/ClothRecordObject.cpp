@@ -1,0 +1,233 @@
+// Record objects: root following, collider building on the arena, driven bone frames, and the
+// creators of the six classes.
+#include "vxgl/cloth/ClothRecordObject.h"
+
+#include <new>
+
+#include "ClothMath.h"
+#include "vxgl/cloth/Cloth2Object.h"
+#include "vxgl/cloth/ClothCollision.h"
+#include "vxgl/cloth/ClothObject.h"
+#include "vxgl/cloth/ClothObjectSet.h"
+#include "vxgl/cloth/ClothWorkArena.h"
+#include "vxgl/cloth/PonytailObject.h"
+#include "vxgl/cloth/SkinnedClothObject.h"
+#include "vxgl/cloth/VerletClothObject.h"
+#include "vxgl/cloth/VerletPonytailObject.h"
+#include "vxgl/memory/MemoryAllocator.h"
+
+namespace vxgl {
+
+namespace {
+
+// Where a record lists the bones its object drives: count word, array pointer, entry stride.
+struct DrivenFields {
+    uint32_t countOffset;
+    uint32_t pointerOffset;
+    uint32_t stride;
+};
+
+bool drivenFields(int kind, DrivenFields* out) {
+    if (kind == kClothKindPonytail) {
+        *out = {8, 80, uint32_t(sizeof(S_PONYTAIL_JOINT))};
+        return true;
+    }
+    if (kind == kClothKindSkinned) {
+        *out = {4, 208, 4};
+        return true;
+    }
+    return false;
+}
+
+// The matrix of a model bone (bit 31: the secondary skeleton) in a snapshot; null when the map
+// lacks it.
+const Matrix4* snapshotBone(const ClothPoseSnapshot& snapshot, uint32_t bone) {
+    const bool second = (bone & kClothSecondSkeletonBit) != 0;
+    ClothBoneMap map;
+    map.entries = second ? snapshot.secondaryMap : snapshot.primaryMap;
+    map.length = second ? snapshot.secondaryLength : snapshot.primaryLength;
+    const Matrix4* bones = second ? snapshot.secondaryBones : snapshot.primaryBones;
+    const int32_t local = clothLocalBone(map, bone);
+    return local >= 0 && bones != nullptr ? &bones[local] : nullptr;
+}
+
+} // namespace
+
+uint32_t CClothRecordObject::drivenCountOf(int kind, const void* record) {
+    DrivenFields f;
+    return record != nullptr && drivenFields(kind, &f) ? clothRecordWord(record, f.countOffset) : 0;
+}
+
+uint32_t CClothRecordObject::headBytes(uint32_t classBytes, uint32_t count) {
+    return clothRoundUp16(classBytes) + count * uint32_t(sizeof(Matrix4));
+}
+
+CClothRecordObject::CClothRecordObject(uint32_t blockSize, uint32_t headSize, ClothObjectSet* set, int kind,
+                                       const void* record, CModelData* modelData,
+                                       IModelAttachment* boneSource, CModelData* secondModelData,
+                                       bool doubleBuffered)
+    : CClothBaseObject(blockSize, headSize, set, modelData, boneSource, clothRecordRootBone(record),
+                       secondModelData, doubleBuffered),
+      m_kind(kind), m_record(record), m_drivenCount(drivenCountOf(kind, record)) {
+    // The class decides how big the head is; its frames follow the class fields.
+    m_frames = reinterpret_cast<Matrix4*>(reinterpret_cast<uint8_t*>(this) + headSize -
+                                          m_drivenCount * uint32_t(sizeof(Matrix4)));
+    for (uint32_t i = 0; i < m_drivenCount; ++i)
+        m_frames[i] = Matrix4::identity();
+}
+
+int32_t CClothRecordObject::getDrivenBone(uint32_t i) const {
+    DrivenFields f;
+    if (i >= m_drivenCount || !drivenFields(m_kind, &f))
+        return -1;
+    const auto* entries = clothRecordPointer<uint8_t>(m_record, f.pointerOffset);
+    int32_t bone;
+    __builtin_memcpy(&bone, entries + size_t(i) * f.stride, sizeof bone);
+    return bone;
+}
+
+void CClothRecordObject::drivenMatrixInModel(uint32_t i, Matrix4* out) const {
+    Matrix4::multiply(out, m_frames[i], m_rootMatrix);
+}
+
+void CClothRecordObject::updateVariantSkipMask() {
+    CClothBaseObject::updateVariantSkipMask();
+    for (uint32_t i = 0; i < m_drivenCount; ++i)
+        markVariantsLackingBone(uint32_t(getDrivenBone(i)));
+}
+
+void CClothRecordObject::followDrivenBones(const ClothPoseSnapshot* snapshot) {
+    for (uint32_t i = 0; i < m_drivenCount; ++i) {
+        const uint32_t bone = uint32_t(getDrivenBone(i));
+        Matrix4 matrix = Matrix4::identity();
+        if (snapshot != nullptr) {
+            const Matrix4* found = snapshotBone(*snapshot, bone);
+            if (found == nullptr)
+                continue;
+            matrix = *found;
+        } else if (m_boneSource == nullptr ||
+                   m_boneSource->getWorldMatrix(int32_t(bone), &matrix) == nullptr) {
+            continue;
+        }
+        Matrix4::multiply(&m_frames[i], matrix, m_rootInverse);
+    }
+}
+
+void CClothRecordObject::resetObject(const ClothPoseSnapshot* snapshot) {
+    beginReset();
+    captureRoot(snapshot);
+    lock();
+    m_flags &= ~(kResetPending | kResetWithPreroll);
+    m_prerollScale = -1.0f;
+    unlock();
+    refreshColliderMatrices();
+    endReset();
+    followDrivenBones(snapshot);
+}
+
+void CClothRecordObject::restartRoot() {
+    captureRoot(nullptr);
+}
+
+void CClothRecordObject::stepFrame(float dt, const ClothPoseSnapshot* snapshot) {
+    if (!isActive() || m_simulationSwitch == 0 || !(dt > 0.0f)) {
+        trackRootOnly(dt, snapshot);
+        followDrivenBones(snapshot);
+        return;
+    }
+    if ((m_flags & (kResetPending | kResetWithPreroll)) != 0) {
+        resetObject(snapshot);
+        return;
+    }
+    ClothFrameMotion motion;
+    bool rebased = false;
+    if (!evaluateRootMotion(&motion, dt, 1.0f / dt, snapshot, &rebased)) {
+        resetObject(snapshot);
+        return;
+    }
+    if (m_collisionSwitch != 0 && m_colliderCount != 0) {
+        S_CLOTH_WORK_ARENA* arena = getArena();
+        lock();
+        auto* shapes = static_cast<S_CLOTH_COLLIDER*>(
+            clothArenaPush(arena, m_colliderCount * uint32_t(sizeof(S_CLOTH_COLLIDER))));
+        if (shapes != nullptr) {
+            buildColliderShapes(m_colliderCount, shapes, dt, 1, snapshot);
+            clothArenaPop(arena);
+        }
+        unlock();
+    }
+    followDrivenBones(snapshot);
+}
+
+template <class T>
+T* createClothRecordObject(int kind, ClothObjectSet* set, const void* record, CModelData* modelData,
+                           IModelAttachment* boneSource, CModelData* secondModelData, uint32_t extraColliders,
+                           bool doubleBuffered) {
+    IMemoryAllocator* allocator = set != nullptr ? set->getAllocator() : nullptr;
+    if (allocator == nullptr || record == nullptr)
+        return nullptr;
+    const ClothGroupList groups = clothRecordGroups(kind, record);
+    // Counts come from the file: a block they would make too big for 32 bits is refused.
+    const uint64_t driven = CClothRecordObject::drivenCountOf(kind, record);
+    const uint64_t head = clothRoundUp16(uint32_t(sizeof(T))) + driven * sizeof(Matrix4);
+    const uint64_t area = CClothBaseObject::colliderAreaSize(groups.count, groups.indices, modelData,
+                                                             extraColliders, doubleBuffered);
+    if (head + area > 0x7FFFFFFFull)
+        return nullptr;
+    const uint32_t blockSize = uint32_t(head + area);
+    void* block = allocator->allocate(blockSize, S_ALLOC_TAG{kClothAllocCategory, 0, nullptr});
+    if (block == nullptr)
+        return nullptr;
+    T* object = new (block) T(blockSize, uint32_t(head), set, kind, record, modelData, boneSource,
+                              secondModelData, doubleBuffered);
+    object->attachColliderGroups(groups.count, groups.indices);
+    object->reserveArenaNeedForRecord();
+    object->updateVariantSkipMask();
+    return object;
+}
+
+CClothObject* createClothObject(ClothObjectSet* set, const void* record, CModelData* modelData,
+                                IModelAttachment* boneSource, CModelData* secondModelData,
+                                uint32_t extraColliders, bool doubleBuffered) {
+    return createClothRecordObject<CClothObject>(kClothKindCloth, set, record, modelData, boneSource,
+                                                 secondModelData, extraColliders, doubleBuffered);
+}
+
+CPonytailObject* createPonytail(ClothObjectSet* set, const void* record, CModelData* modelData,
+                                IModelAttachment* boneSource, CModelData* secondModelData,
+                                uint32_t extraColliders, bool doubleBuffered) {
+    return createClothRecordObject<CPonytailObject>(kClothKindPonytail, set, record, modelData, boneSource,
+                                                    secondModelData, extraColliders, doubleBuffered);
+}
+
+CVerletClothObject* createVerletClothObject(ClothObjectSet* set, const void* record, CModelData* modelData,
+                                            IModelAttachment* boneSource, CModelData* secondModelData,
+                                            uint32_t extraColliders, bool doubleBuffered) {
+    return createClothRecordObject<CVerletClothObject>(kClothKindVerletCloth, set, record, modelData,
+                                                       boneSource, secondModelData, extraColliders,
+                                                       doubleBuffered);
+}
+
+CVerletPonytailObject* createVerletPonytail(ClothObjectSet* set, const void* record, CModelData* modelData,
+                                            IModelAttachment* boneSource, CModelData* secondModelData,
+                                            uint32_t extraColliders, bool doubleBuffered) {
+    return createClothRecordObject<CVerletPonytailObject>(kClothKindVerletPonytail, set, record, modelData,
+                                                          boneSource, secondModelData, extraColliders,
+                                                          doubleBuffered);
+}
+
+CSkinnedClothObject* createSkinnedCloth(ClothObjectSet* set, const void* record, CModelData* modelData,
+                                        IModelAttachment* boneSource, CModelData* secondModelData,
+                                        uint32_t extraColliders, bool doubleBuffered) {
+    return createClothRecordObject<CSkinnedClothObject>(kClothKindSkinned, set, record, modelData, boneSource,
+                                                        secondModelData, extraColliders, doubleBuffered);
+}
+
+CCloth2Object* createCloth2(ClothObjectSet* set, const void* record, CModelData* modelData,
+                            IModelAttachment* boneSource, CModelData* secondModelData,
+                            uint32_t extraColliders, bool doubleBuffered) {
+    return createClothRecordObject<CCloth2Object>(kClothKindCloth2, set, record, modelData, boneSource,
+                                                  secondModelData, extraColliders, doubleBuffered);
+}
+
+} // namespace vxgl
