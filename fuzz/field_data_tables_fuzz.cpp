@@ -27,7 +27,7 @@
 #include "field/FMVisualEffectTable.h"
 #include "field/SkyWeatherTable.h"
 #include "field/sky/SkyEffectSet.h"
-#include "vxgl/shader/PointLightList.h"
+#include "ambrix/shader/RenderResources.h"
 
 namespace {
 
@@ -126,9 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         FMFieldCameraData camera;
         FMStage stage;
-        PointLightList clustered;
-        if (FMFieldParamFile::load(0, camera, stage, clustered) &&
-            clustered.getLights().size() > size_t(PointLightList::kMaxLights))
+        if (FMFieldParamFile::load(0, camera, stage) && ambrix::getListedLightCount() > ambrix::kListedPointLights)
             __builtin_trap();
         for (const Vector3& at : {Vector3(0.0f), Vector3(-1e30f, 0.0f, 1e30f), Vector3(250.0f, 10.0f, -75.0f)}) {
             camera.getCameraPoint(at);

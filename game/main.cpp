@@ -80,6 +80,7 @@
 #include "core/SystemMessage.h"
 #include "core/EffectPackageAppSteps.h"
 #include "core/PostEffectAppSteps.h"
+#include "core/RenderResourceAppSteps.h"
 #include "core/SharedTextureSteps.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
@@ -1007,6 +1008,11 @@ void printRun(const LimitedRunApp& app) {
         std::printf("nerith: post-effect packages: %d loaded (%d techniques, %d passes, %d functor creators), "
                     "%d refused\n",
                     packages.loaded, packages.techniques, packages.passes, packages.functorCreators, packages.refused);
+    if (const ambrix::RenderResourceSummary& resources = getRenderResourceStepSummary(); resources.created)
+        std::printf("nerith: render resources: %d targets (%dx%d), %d mip views, %d utility programs, "
+                    "cluster grid %ux%ux%u\n",
+                    resources.targets, resources.width, resources.height, resources.mipViews, resources.utilityPrograms,
+                    resources.tilesX, resources.tilesY, resources.slices);
     if (const ambrix::MovieRunSummary& movie = ambrix::getMovieRunSummary(); movie.recorded)
         std::printf("nerith: movie: opened %s, %u frames drawn, ended at state %d\n", movie.path.c_str(),
                     unsigned(movie.framesDrawn), int(movie.lastState));
@@ -1072,6 +1078,7 @@ int main() {
     installEventAppSteps();
     installEffectPackageAppSteps();
     installPostEffectAppSteps();
+    installRenderResourceAppSteps();
     installSharedTextureStep();
     installCameraAppSteps();
     installCharaAppSteps();

@@ -89,6 +89,47 @@ std::vector<uint8_t> accessoryShaderFile(const std::string& name, const std::vec
     return shaderfile::writeShaderFile(desc);
 }
 
+// A physically based material or deferred shading file: the ambient specular map (kind 26) and
+// the multi maps (kind 27) beside its stage texture, and the multi map options (two maps, the
+// program looping over the live ones); deferred files also read the depth (kind 8) and two
+// G-buffer inputs (kinds 128, 129). Sets of 4 bytes: word 0 the deferred flag.
+std::vector<uint8_t> physicallyBasedShaderFile(const std::string& name, const std::vector<std::string>& accessories,
+                                               bool deferred) {
+    shaderfile::ShaderFileDesc desc = demoShaderDesc(name, {"sStage0"}, {"cDiff", "vAmbParam"});
+    std::vector<shaderfile::TextureSlotEntry>& slots = desc.blocks.front().entries;
+    slots.push_back({26, 0, 1, 8, "AmbientSpecularMap"});
+    slots.push_back({27, 0, 2, 8, "MultiAmbientSpecularMap"});
+    if (deferred) {
+        slots.push_back({8, 0, 4, 8, "sDepth"});
+        slots.push_back({128, 0, 5, 8, "sGBuffer0"});
+        slots.push_back({129, 0, 6, 8, "sGBuffer1"});
+    }
+    for (const std::string& accessory : accessories)
+        desc.accessories.push_back({accessory, 0, {}});
+    desc.accessories.push_back(
+        {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 2}, {demoOptionHash("Branch"), 1}}});
+    desc.parameterSetSize = 4;
+    desc.parameterSets = {shaderfile::wordRecord({0}), shaderfile::wordRecord({1})};
+    desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
+    return shaderfile::writeShaderFile(desc);
+}
+
+// The cluster light culling file: two compute passes and 48-byte sets of program target 44 (its
+// sets carry the projection word 10): bind flags 3, tiles of 64 pixels, 16 slices, 16-bit
+// indices, the light pre-pass, for a perspective and an orthographic camera.
+std::vector<uint8_t> clusterLightCullingShaderFile() {
+    shaderfile::ShaderFileDesc desc;
+    desc.name = "CLC";
+    desc.targetCode = 44;
+    desc.passCount = 2;
+    desc.programs[5].push_back(shaderfile::programContainer(5, {"vScrnSize"}));
+    desc.parameterSetSize = 48;
+    for (int32_t orthographic : {0, 1})
+        desc.parameterSets.push_back(shaderfile::wordRecord({3, 64, 16, 0, 0, 1, 0, 0, 0, 0, orthographic, 0}));
+    desc.techniques.assign(desc.passCount * desc.parameterSets.size(), {-1, -1, -1, -1, -1, 0, -1});
+    return shaderfile::writeShaderFile(desc);
+}
+
 } // namespace
 
 void writeDemoShaderFiles(DemoDataSet& set) {
@@ -97,8 +138,12 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/Outline.g1s", demoShaderFile("Outline", {}, {"cDiff"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/OutlineC.g1s", demoShaderFile("OutlineC", {}, {"cDiff"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb.g1s",
-                accessoryShaderFile("PBB-Mm0N-demo", {"IndexedRamp", "IndexedRim", "GBuffer"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", demoShaderFile("DS-Cll", {}, {"cDiff"}));
+                physicallyBasedShaderFile("PBB-Mm0N-demo", {"IndexedRamp", "IndexedRim", "GBuffer"}, false));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", physicallyBasedShaderFile("DS-Cll", {}, true));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_clc.g1s", clusterLightCullingShaderFile());
+    // The utility pixel programs of the render resources.
+    for (const char* name : {"CopyDepthToColor.fpo", "CopyDepthToDepth.fpo", "alpha_channel.fpo"})
+        set.addFile(kShaderArchive, std::string("Data/x64/ShaderOriginal/") + name, shaderfile::programContainer(1));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_hl.g1s",
                 accessoryShaderFile("CharaToonHighLight", {"cvHighLight"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect.g1s", demoShaderFile("G1E", {}, {"HdrRangeInv"}));

@@ -34,6 +34,7 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"0\" Id=\"9\" String=\"CharaToonGb\" OutlineFlg=\"0\" File=\"demo_chara_toon_gb.g1s\"/>\n"
                  "  <Shader Type=\"0\" Id=\"10\" String=\"Rrahp-demo\" Autoload=\"1\" OutlineFlg=\"0\" "
                  "File=\"demo_rrahp.g1s\"/>\n"
+                 "  <Shader Type=\"12\" Id=\"11\" String=\"CLC\" OutlineFlg=\"0\" File=\"demo_clc.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

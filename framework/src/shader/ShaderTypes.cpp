@@ -8,6 +8,7 @@
 #include "screenlayout/LayoutShader.h"
 #include "vxgl/material/GrassShaders.h"
 #include "vxgl/material/MaterialShaders.h"
+#include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/material/ReflectiveShadowMapShader.h"
 #include "vxgl/material/ShadowMapShader.h"
@@ -98,6 +99,7 @@ const ShaderTypeClass kEffect = plainOrDecorated<AXEffectShader>();
 const ShaderTypeClass kStandard = plainOrDecorated<vxgl::AXPhysicallyBasedStandardShader>();
 const ShaderTypeClass kDeferredShading = plainOrDecorated<vxgl::CPhysicallyBasedDeferredShadingShader>();
 const ShaderTypeClass kMerge = plainOrDecorated<vxgl::CPhysicallyBasedMergeRLR2Shader>();
+const ShaderTypeClass kClusterLightCulling = plainOrDecorated<vxgl::CClusterLightCullingShader>();
 const ShaderTypeClass kGrass = plainOrDecorated<vxgl::CGrassShader>();
 const ShaderTypeClass kPhysicallyBasedGrass = plainOrDecorated<vxgl::AXPhysicallyBasedGrassShader>();
 const ShaderTypeClass kTerrain = plainOrDecorated<vxgl::CPhysicallyBasedBlendMapTerrainShader>();
@@ -121,6 +123,7 @@ const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
     classes[kShaderTypeStandard] = &kStandard;
     classes[kShaderTypeFieldGrass] = &kGrass;
     classes[kShaderTypeGrass] = &kPhysicallyBasedGrass;
+    classes[kShaderTypeClusterLightCulling] = &kClusterLightCulling;
     classes[kShaderTypeDeferredShading] = &kDeferredShading;
     classes[kShaderTypeMerge] = &kMerge;
     classes[kShaderTypeTerrain] = &kTerrain;

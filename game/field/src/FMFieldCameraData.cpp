@@ -12,8 +12,6 @@
 #include "field/FMFieldParamFile.h"
 #include "field/FMGlobal.h"
 #include "field/FMStage.h"
-#include "vxgl/shader/PointLightList.h"
-#include "vxgl/shader/ShaderManager.h"
 
 namespace {
 
@@ -269,14 +267,10 @@ FMFieldCameraData::FMFieldCameraData(int32_t mapNumber) : m_mapNumber(mapNumber)
 
 bool FMFieldCameraData::load() {
     // With the map's stage loaded the whole file applies: its other sections go to the stage and
-    // the clustered lights to the shader manager's list (nowhere without a shader manager).
+    // the clustered lights to the frame's point-light list of the render resources.
     FMStage* stage = FMGlobal::getStage();
-    if (stage != nullptr && stage->getMapId() == m_mapNumber) {
-        ShaderManager* shaders = ShaderManager::getInstance();
-        PointLightList unused;
-        return FMFieldParamFile::load(m_mapNumber, *this, *stage,
-                                      shaders != nullptr ? shaders->getClusteredLights() : unused);
-    }
+    if (stage != nullptr && stage->getMapId() == m_mapNumber)
+        return FMFieldParamFile::load(m_mapNumber, *this, *stage);
     reset();
     tinyxml2::XMLDocument document;
     if (!FMFieldParamFile::readDocument(m_mapNumber, document))

@@ -2,6 +2,7 @@
 #include "field/FMFieldParamFile.h"
 
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/shader/RenderResources.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -18,7 +19,6 @@
 #include "data/XmlElementUtil.h"
 #include "field/FMFieldCameraData.h"
 #include "field/FMStage.h"
-#include "vxgl/shader/PointLightList.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ void applyLight(const XMLElement* light, FMStage& stage) {
     }
 }
 
-void applyClustered(const XMLElement* section, const FMStage& stage, PointLightList& clustered) {
+void applyClustered(const XMLElement* section, const FMStage& stage) {
     static const char* const kTargets[] = {"xCS0_", "xCS1_", "xCS2_", "xCS3_", "xCS4_"};
     for (const XMLElement* p = section != nullptr ? section->FirstChildElement("point") : nullptr; p != nullptr;
          p = p->NextSiblingElement("point")) {
@@ -137,11 +137,11 @@ void applyClustered(const XMLElement* section, const FMStage& stage, PointLightL
             if (std::strcmp(target, kTargets[i]) == 0)
                 group = i;
         if (group < 0) {
-            clustered.add(position, radius, rgb, -1.0f, -1.0f);
+            ambrix::addPointLight(position, radius, rgb, -1.0f, -1.0f);
             continue;
         }
         for (const Vector3& object : stage.objectGroups[size_t(group)])
-            clustered.add(position + object, radius, rgb, -1.0f, -1.0f);
+            ambrix::addPointLight(position + object, radius, rgb, -1.0f, -1.0f);
     }
 }
 
@@ -230,8 +230,7 @@ std::string FMFieldParamFile::fileName(int32_t mapNumber) {
     return "Saves/field/" + (tag.size() > kFieldMapTagPrefix ? tag.substr(kFieldMapTagPrefix) : tag) + ".xml";
 }
 
-void FMFieldParamFile::apply(const XMLElement* root, FMFieldCameraData& camera, FMStage& stage,
-                             PointLightList& clustered) {
+void FMFieldParamFile::apply(const XMLElement* root, FMFieldCameraData& camera, FMStage& stage) {
     if (const XMLElement* section = root->FirstChildElement("camera")) {
         camera.readCameraSection(section);
         stage.render.bbScale = camera.getBbScale();
@@ -252,9 +251,11 @@ void FMFieldParamFile::apply(const XMLElement* root, FMFieldCameraData& camera, 
         if (const XMLElement* light = root->FirstChildElement("light"))
             applyLight(light, stage);
     if (noDirectional) {
-        clustered.begin();
-        applyClustered(root->FirstChildElement("clustered_forward_light"), stage, clustered);
-        clustered.end();
+        // Without the render resources the list does not open and the lights are dropped.
+        if (ambrix::beginLightList()) {
+            applyClustered(root->FirstChildElement("clustered_forward_light"), stage);
+            ambrix::endLightList();
+        }
     }
     applyRest(root, stage);
     camera.readUserZoomSection(root->FirstChildElement("user_zoom"));
@@ -273,7 +274,7 @@ bool FMFieldParamFile::readDocument(int32_t mapNumber, tinyxml2::XMLDocument& do
            document.RootElement() != nullptr;
 }
 
-bool FMFieldParamFile::load(int32_t mapNumber, FMFieldCameraData& camera, FMStage& stage, PointLightList& clustered) {
+bool FMFieldParamFile::load(int32_t mapNumber, FMFieldCameraData& camera, FMStage& stage) {
     camera.reset();
     stage.directionalLights.clear();
     stage.pointLights.clear();
@@ -283,6 +284,6 @@ bool FMFieldParamFile::load(int32_t mapNumber, FMFieldCameraData& camera, FMStag
         return false;
     stage.attachedLight = -1;
     camera.setMapNumber(mapNumber);
-    apply(document.RootElement(), camera, stage, clustered);
+    apply(document.RootElement(), camera, stage);
     return true;
 }

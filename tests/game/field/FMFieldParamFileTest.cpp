@@ -7,20 +7,70 @@
 #include "field/FMFieldCameraData.h"
 #include "field/FMFieldParamFile.h"
 #include "field/FMStage.h"
-#include "vxgl/shader/PointLightList.h"
+#include "ambrix/shader/RenderResources.h"
+#include "platform/GpuDisplay.h"
+#include "platform/GpuTest.h"
+#include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/memory/MemoryAllocator.h"
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
 struct ParamFixture {
     FMFieldCameraData camera;
     FMStage stage;
-    PointLightList clustered;
     tinyxml2::XMLDocument document;
 
     void apply(const char* text) {
         ASSERT_EQ(document.Parse(text), tinyxml2::XML_SUCCESS);
-        FMFieldParamFile::apply(document.RootElement(), camera, stage, clustered);
+        FMFieldParamFile::apply(document.RootElement(), camera, stage);
     }
+};
+
+class ParamLightHeap final : public vxgl::IMemoryAllocator {
+public:
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
+    }
+    void free(void* pointer) override { std::free(pointer); }
+    bool isThreadSafe() override { return true; }
+};
+
+// A graphics device with the shared render resources, whose light buffers the clustered section
+// writes; the listed lights are read back from the position and attribute buffers.
+class ClusteredLightScope {
+public:
+    ClusteredLightScope() {
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_device = vxgl::createGraphicsDevice(nullptr, &m_heap);
+        if (m_device != nullptr && m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)))
+            m_ready = ambrix::initRenderResources(m_device);
+    }
+    ~ClusteredLightScope() {
+        ambrix::releaseRenderResources();
+        if (m_device != nullptr)
+            m_device->release();
+        vxgl::setGraphicsDevice(nullptr);
+    }
+    bool ready() const { return m_ready; }
+    // Floats of the buffer (positions: 4 per light, attributes: 8 per light).
+    std::vector<float> floats(vxgl::CDX11Buffer* buffer) const {
+        platform::gpu::GpuTest gpu(m_device->getGpuDevice());
+        const std::vector<uint8_t> bytes = gpu.subresourceBytes(buffer->getBuffer(), 0);
+        std::vector<float> values(bytes.size() / 4);
+        std::memcpy(values.data(), bytes.data(), values.size() * 4);
+        return values;
+    }
+
+private:
+    ParamLightHeap m_heap;
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    bool m_ready = false;
 };
 
 TEST(FMFieldParamFileTest, LightsAndTheirRules) {
@@ -61,25 +111,32 @@ TEST(FMFieldParamFileTest, TheEnvironmentsLightsCloseTheGatedSections) {
     const char* text = "<p><fog start=\"2\"/><light><param type=\"POINT\"/></light>"
                        "<clustered_forward_light><point pos=\"1,0,0\" radius=\"3\"/></clustered_forward_light>"
                        "<hdr threshold=\"0.5\"/><disp_range shadow=\"2\"/></p>";
+    ClusteredLightScope lights;
+    ASSERT_TRUE(lights.ready());
     ParamFixture open;
     open.apply(text);
     EXPECT_FLOAT_EQ(open.stage.scattering.start, 200.0f);
     EXPECT_EQ(open.stage.pointLights.size(), 1u);
-    ASSERT_EQ(open.clustered.getLights().size(), 1u);
-    EXPECT_FLOAT_EQ(open.clustered.getLights()[0].range, 300.0f);
+    ASSERT_EQ(ambrix::getListedLightCount(), 1);
+    EXPECT_FLOAT_EQ(lights.floats(ambrix::getLightPositionBuffer())[3], 300.0f) << "the radius";
 
+    // An empty list first: the lit field must not open it again.
+    ASSERT_TRUE(ambrix::beginLightList());
+    ambrix::endLightList();
     ParamFixture lit;
     lit.stage.render.directionalLightCount = 1;
     lit.apply(text);
     EXPECT_FLOAT_EQ(lit.stage.scattering.start, 0.0f) << "fog left alone";
     EXPECT_TRUE(lit.stage.pointLights.empty());
-    EXPECT_TRUE(lit.clustered.getLights().empty());
+    EXPECT_EQ(ambrix::getListedLightCount(), 0);
     EXPECT_FLOAT_EQ(lit.stage.hdrThreshold, 0.5f) << "the later sections still apply";
     EXPECT_FLOAT_EQ(lit.stage.render.beginFadeShadow, 0.0f);
     EXPECT_FLOAT_EQ(lit.stage.render.endFadeShadow, 200.0f);
 }
 
 TEST(FMFieldParamFileTest, ClusteredLightsFollowObjectGroupsUpTo128) {
+    ClusteredLightScope scope;
+    ASSERT_TRUE(scope.ready());
     ParamFixture f;
     f.stage.objectGroups[2] = {Vector3(10.0f, 0.0f, 0.0f), Vector3(20.0f, 0.0f, 0.0f)};
     std::string text = "<p><clustered_forward_light>"
@@ -88,14 +145,17 @@ TEST(FMFieldParamFileTest, ClusteredLightsFollowObjectGroupsUpTo128) {
     for (int i = 0; i < 200; ++i)
         text += "<point/>";
     f.apply((text + "</clustered_forward_light></p>").c_str());
-    const auto& lights = f.clustered.getLights();
-    ASSERT_EQ(lights.size(), 128u);
-    EXPECT_FLOAT_EQ(lights[0].position[0], 10.0f) << "one light per object of group 2";
-    EXPECT_FLOAT_EQ(lights[0].position[1], 100.0f);
-    EXPECT_FLOAT_EQ(lights[1].position[0], 20.0f);
-    EXPECT_FLOAT_EQ(lights[2].position[0], 0.0f) << "group 4 is empty; xCS5_ is no group and adds one light";
-    EXPECT_FLOAT_EQ(lights[0].exponent, 4.0f);
-    EXPECT_FALSE(f.clustered.isOpen());
+    ASSERT_EQ(ambrix::getListedLightCount(), 128);
+    const std::vector<float> positions = scope.floats(ambrix::getLightPositionBuffer());
+    const std::vector<float> attributes = scope.floats(ambrix::getLightAttributeBuffer());
+    EXPECT_FLOAT_EQ(positions[0], 10.0f) << "one light per object of group 2";
+    EXPECT_FLOAT_EQ(positions[1], 100.0f);
+    EXPECT_FLOAT_EQ(positions[4], 20.0f);
+    EXPECT_FLOAT_EQ(positions[8], 0.0f) << "group 4 is empty; xCS5_ is no group and adds one light";
+    EXPECT_FLOAT_EQ(attributes[0], 1.0f) << "rgb 1, 0, 0";
+    EXPECT_FLOAT_EQ(attributes[1], 0.0f);
+    EXPECT_FLOAT_EQ(attributes[5], 4.0f) << "exponent -1: 3, plus 1";
+    EXPECT_FALSE(ambrix::isLightListOpen());
 }
 
 TEST(FMFieldParamFileTest, LaterSectionsAndFileNames) {
@@ -118,7 +178,7 @@ TEST(FMFieldParamFileTest, LaterSectionsAndFileNames) {
     EXPECT_EQ(FMFieldParamFile::fileName(11), "Saves/field/S12_M_HAP_PLAIN_02.xml");
     EXPECT_EQ(FMFieldParamFile::fileName(368), "");
     f.stage.charaLightDir = Vector3(9.0f, 9.0f, 9.0f);
-    EXPECT_FALSE(FMFieldParamFile::load(368, f.camera, f.stage, f.clustered));
+    EXPECT_FALSE(FMFieldParamFile::load(368, f.camera, f.stage));
     EXPECT_FALSE(f.camera.hasAreas()) << "the reset runs before the map number is checked";
     EXPECT_FLOAT_EQ(f.stage.charaLightDir[0], 2.0f);
 }

@@ -12,7 +12,6 @@
 #include "field/FMFieldParamFile.h"
 #include "field/FMStage.h"
 #include "vxgl/graphics/PassContext.h"
-#include "vxgl/shader/PointLightList.h"
 
 namespace {
 
@@ -49,7 +48,6 @@ TEST(FMStageRenderTest, TheParameterFileReachesTheRenderManager) {
     ambrix::RenderManager& manager = *stage.getRenderManager();
     const int32_t ambientsBefore = manager.getLightSet().getAmbientCount();
     FMFieldCameraData camera;
-    PointLightList clustered;
     tinyxml2::XMLDocument document;
     ASSERT_EQ(document.Parse("<p><light ambient=\"0.5,0.5,0.5,1\">"
                              "<param type=\"PARALLEL\" dir=\"0,-1,0\" color=\"1,0.5,0.25,1\"/>"
@@ -64,7 +62,7 @@ TEST(FMStageRenderTest, TheParameterFileReachesTheRenderManager) {
                              "<ssao enable=\"true\" radius=\"20\" rayNum=\"8\" blurSize=\"7\"/>"
                              "</p>"),
               tinyxml2::XML_SUCCESS);
-    FMFieldParamFile::apply(document.RootElement(), camera, stage, clustered);
+    FMFieldParamFile::apply(document.RootElement(), camera, stage);
 
     EXPECT_EQ(manager.getSemiTransOrderMode(), 1u);
     EXPECT_TRUE(manager.getFieldSemiTransWriteDepth());

@@ -883,6 +883,19 @@ uint32_t CDX11SynergisticGraphicsContext::drawInlineVertices(uint32_t type, uint
     return uint32_t(bytes);
 }
 
+void CDX11SynergisticGraphicsContext::setComputeUnorderedView(uint32_t slot, platform::gpu::View* view) {
+    if (slot > 0xFFFF || !reserveWords(3))
+        return;
+    writeWordAndValue(DLCMD_COMPUTE_UAV | slot << 16, uint64_t(reinterpret_cast<uintptr_t>(view)));
+}
+
+void CDX11SynergisticGraphicsContext::setShaderResourceBuffer(int stage, uint32_t slot, const CDX11Buffer* buffer) {
+    if (stage < 0 || stage > 0xFF || slot > 0xFF || !reserveWords(3))
+        return;
+    writeWordAndValue(DLCMD_SHADER_RESOURCE_OBJECT | uint32_t(stage) << 16 | slot << 24,
+                      uint64_t(reinterpret_cast<uintptr_t>(buffer)));
+}
+
 void CDX11SynergisticGraphicsContext::dispatchCompute(uint32_t x, uint32_t y, uint32_t z) {
     if (!reserveWords(4))
         return;

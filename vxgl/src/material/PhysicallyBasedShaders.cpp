@@ -1,5 +1,14 @@
-// Parameter records of the physically based shader family.
+// The physically based shader family: parameter records, the multi map options, the standard
+// shader's parameter-set words and the deferred shading shader.
 #include "vxgl/material/PhysicallyBasedShaders.h"
+
+#include <cstring>
+
+#include "vxgl/camera/ViewBlock.h"
+#include "vxgl/dx11/TextureSet.h"
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/shader/ShaderStateTable.h"
 
 namespace vxgl {
 
@@ -20,16 +29,189 @@ const S_PARAM_ROW_DESC kDeferredRows[] = {
 const S_PARAM_ROW_DESC kMergeRows[] = {{"vMerge", PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT4, 0, 0}};
 const S_PARAM_ROW_DESC kColorRows[] = {{"cvColor", PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT4, 0, 0}};
 
+constexpr const char* kMultiAmbientBlock = "MultiAmbientSpecularMap";
+constexpr uint32_t kDeferredRowProjectionToWorld = 6;
+constexpr uint32_t kDeferredRowViewToWorld = 7;
+
 } // namespace
 
 S_PARAM_SET_DESC makePhysicallyBasedDescription(const S_PARAM_SET_DESC* parent) {
     return chainParamSetDesc(parent, kAmbientRows);
 }
 
+S_MULTI_AMBIENT_OPTIONS readMultiAmbientOptions(const CShaderFile* file, S_MULTI_AMBIENT_OPTIONS defaults) {
+    if (file == nullptr)
+        return defaults;
+    const uint32_t hash = hashShaderName(kMultiAmbientBlock);
+    for (uint32_t n = 0; n < file->getAccessoryCount(); ++n) {
+        const S_SHADER_ACCESSORY_RECORD* record = file->getAccessory(n);
+        if (record == nullptr || record->nameHash != hash || std::strcmp(record->name(), kMultiAmbientBlock) != 0)
+            continue;
+        // Counts from the file are kept to the eight maps the shader holds.
+        if (const int32_t* count = findShaderParameter(record, "Count"))
+            defaults.count = count[1] < 0 ? 0 : count[1] > 8 ? 8 : count[1];
+        if (const int32_t* branch = findShaderParameter(record, "Branch"))
+            defaults.branch = branch[1] != 0;
+        break;
+    }
+    return defaults;
+}
+
+void ambientSourceOfBinding(const S_TEXTURE_DATA* binding, float* mipsMinusOne, float* inverseWidth) {
+    if (binding == nullptr) {
+        *mipsMinusOne = 0.0f;
+        *inverseWidth = 0.0f;
+        return;
+    }
+    *mipsMinusOne = float(int32_t(getTextureMipCount(*binding)) - 1);
+    *inverseWidth = binding->width != 0 ? 1.0f / float(binding->width) : 0.0f;
+}
+
+// ---- standard shader ----
+
+int32_t CPhysicallyBasedStandardShader::getWord(uint32_t index) const {
+    if (m_liveSet == nullptr || 4 * (index + 1) > parameterSetBytes())
+        return 0;
+    int32_t value;
+    std::memcpy(&value, m_liveSet + 4 * index, 4);
+    return value;
+}
+
+void CPhysicallyBasedStandardShader::setWord(uint32_t index, int32_t value) {
+    if (m_liveSet == nullptr || 4 * (index + 1) > parameterSetBytes())
+        return;
+    int32_t current;
+    std::memcpy(&current, m_liveSet + 4 * index, 4);
+    if (current == value)
+        return;
+    std::memcpy(m_liveSet + 4 * index, &value, 4);
+    m_flags |= FLAG_PARAMETER_SET_EDITED;
+}
+
+bool CPhysicallyBasedStandardShader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {
+    if (!CShader::isParameterSetEqual(a, b))
+        return false;
+    // Words 0 to 3, then 4 and 5 where the sets are long enough; never past the set's end.
+    const uint32_t bytes = parameterSetBytes();
+    for (uint32_t word = 0; word < 6; ++word) {
+        if (4 * (word + 1) > bytes)
+            break;
+        if (std::memcmp(a + 4 * word, b + 4 * word, 4) != 0)
+            return false;
+    }
+    return true;
+}
+
+// ---- deferred shading shader ----
+
 const S_PARAM_SET_DESC* CPhysicallyBasedDeferredShadingShader::getParameterDescription() {
     static const S_PARAM_SET_DESC description =
         chainParamSetDesc(CPhysicallyBasedStandardShader::getParameterDescription(), kDeferredRows);
     return &description;
+}
+
+CPhysicallyBasedDeferredShadingShader::~CPhysicallyBasedDeferredShadingShader() {
+    for (uint32_t n = 0; n < 9; ++n) {
+        exchange(m_inputTextures[n], nullptr);
+        m_inputBindings[n] = nullptr;
+    }
+}
+
+void CPhysicallyBasedDeferredShadingShader::setDeferredFlag(bool flag) {
+    if (parameterSetBytes() >= 4)
+        setWord(0, flag ? 1 : 0);
+}
+
+void CPhysicallyBasedDeferredShadingShader::setDepthInput(CDX11Texture* resource) {
+    setTextureImpl(kUsageDepthInput, resource != nullptr ? &resource->getData() : nullptr, resource);
+}
+
+void CPhysicallyBasedDeferredShadingShader::setDepthInputTexture(const S_TEXTURE_DATA* binding, CResource* texture) {
+    setTextureImpl(kUsageDepthInput, binding, texture);
+}
+
+void CPhysicallyBasedDeferredShadingShader::setGBufferInputs(CDX11Texture* const* resources, uint32_t count) {
+    for (uint32_t i = 0; i < kGBufferInputs; ++i) {
+        CDX11Texture* resource = resources != nullptr && i < count ? resources[i] : nullptr;
+        setTextureImpl(kUsageGBufferInput + i, resource != nullptr ? &resource->getData() : nullptr, resource);
+    }
+}
+
+void CPhysicallyBasedDeferredShadingShader::setGBufferInputTextures(const S_TEXTURE_DATA* const* bindings,
+                                                                    CResource* const* textures, uint32_t count) {
+    for (uint32_t i = 0; i < kGBufferInputs; ++i) {
+        const bool given = i < count;
+        setTextureImpl(kUsageGBufferInput + i, given && bindings != nullptr ? bindings[i] : nullptr,
+                       given && textures != nullptr ? textures[i] : nullptr);
+    }
+}
+
+bool CPhysicallyBasedDeferredShadingShader::begin() {
+    if (!CPhysicallyBasedStandardShader::begin())
+        return false;
+    // apply writes the entries of the declared inputs; every other slot stays as it is.
+    markTexturesDirty();
+    return true;
+}
+
+void CPhysicallyBasedDeferredShadingShader::apply() {
+    commitAndRefresh();
+    const int32_t depth = getRegisterEntry(kUsageDepthInput);
+    if (depth >= 0 && depth < int32_t(kSinkSlot))
+        setPixelTextureEntry(uint32_t(depth), m_inputBindings[0]);
+    for (uint32_t i = 0; i < kGBufferInputs; ++i) {
+        const int32_t entry = getRegisterEntry(kUsageGBufferInput + i);
+        if (entry >= 0 && entry < int32_t(kSinkSlot))
+            setPixelTextureEntry(uint32_t(entry), m_inputBindings[1 + i]);
+    }
+    const S_SHADER_STATE_TABLE* state = m_manager != nullptr ? m_manager->getStateTable() : nullptr;
+    if (state != nullptr && state->camera != nullptr && m_ownTable != nullptr) {
+        // A singular matrix leaves the previous inverse in place.
+        Matrix4 inverse;
+        if (Matrix4::inverse(&inverse, state->camera->viewProjection))
+            std::memcpy(m_projectionToWorld, inverse.raw(), sizeof m_projectionToWorld);
+        if (Matrix4::inverse(&inverse, state->camera->view))
+            std::memcpy(m_viewToWorld, inverse.raw(), sizeof m_viewToWorld);
+        const uint32_t base = getParameterDescription()->firstRow - kDeferredRowProjectionToWorld;
+        m_ownTable->markRangeDirty(base + kDeferredRowProjectionToWorld, 0, 1);
+        m_ownTable->markRangeDirty(base + kDeferredRowViewToWorld, 0, 1);
+    }
+    writeAmbientEntries();
+    CShader::apply();
+}
+
+void CPhysicallyBasedDeferredShadingShader::setTextureImpl(uint32_t usageKind, const S_TEXTURE_DATA* binding,
+                                                           CResource* texture) {
+    uint32_t n = 9;
+    if (usageKind == kUsageDepthInput)
+        n = 0;
+    else if (usageKind >= kUsageGBufferInput && usageKind < kUsageGBufferInput + kGBufferInputs)
+        n = 1 + (usageKind - kUsageGBufferInput);
+    if (n == 9) {
+        CPhysicallyBasedStandardShader::setTextureImpl(usageKind, binding, texture);
+        return;
+    }
+    exchange(m_inputTextures[n], texture);
+    m_inputBindings[n] = binding;
+}
+
+bool CPhysicallyBasedDeferredShadingShader::prepareTextureSlots() {
+    if (!CPhysicallyBasedStandardShader::prepareTextureSlots())
+        return false;
+    if (m_ownTable != nullptr) {
+        const uint32_t base = getParameterDescription()->firstRow - kDeferredRowProjectionToWorld;
+        if (base + kDeferredRowViewToWorld < m_ownTable->rowCount) {
+            m_ownTable->bindBufferSource(base + kDeferredRowProjectionToWorld, m_projectionToWorld, 64);
+            m_ownTable->bindBufferSource(base + kDeferredRowViewToWorld, m_viewToWorld, 64);
+        }
+    }
+    return true;
+}
+
+bool CPhysicallyBasedDeferredShadingShader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {
+    if (parameterSetBytes() < 4)
+        return true;
+    return std::memcmp(a, b, 4) == 0;
 }
 
 const S_PARAM_SET_DESC* CPhysicallyBasedMergeRLR2Shader::getParameterDescription() {

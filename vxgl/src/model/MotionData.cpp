@@ -459,7 +459,7 @@ void CMotionData::evaluateDirectionalLight(uint32_t channel, S_MOTION_DIRECTIONA
         return;
     float v[6];
     curves(v, data, 0, 6, std::clamp(time, 0.0f, getLength()));
-    normalize3(v);
+    curvemotion::normalize3(v);
     out->direction = vec3(v, 0.0f);
     out->colour = vec3(v + 3, 1.0f);
 }
@@ -483,7 +483,7 @@ void CMotionData::evaluateSpotLight(uint32_t channel, S_MOTION_SPOT_LIGHT* out, 
         return;
     float v[18];
     curves(v, data, 0, 18, std::clamp(time, 0.0f, getLength()));
-    normalize3(v + 3);
+    curvemotion::normalize3(v + 3);
     out->position = vec3(v, 1.0f);
     out->direction = vec3(v + 3, 0.0f);
     out->colours[0] = vec3(v + 6, 1.0f);

@@ -3,12 +3,19 @@
 // pass that asks for its group. Drawing goes through the scene's stand-in, which logs one line per
 // call ("coordinator(<name>).drawGroup<g>(<count>)"); the sets drawn last are kept per group so
 // that the passes can be checked without a GPU.
+//
+// Beside those logged entries each coordinator holds the frame's primitive sets in two
+// partitions (solid sub-meshes first, translucent ones second), each with a drawing window, and
+// five numbered draw groups that draw one partition under one fixed render state through the
+// scene's primitive-list drawing. The state rows per kind are the table in
+// AXSceneCoordinator.cpp; a group whose window is empty records nothing at all.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "vxgl/model/PrimitiveSet.h"
 #include "vxgl/model/Scene.h"
 
 namespace ambrix {
@@ -19,6 +26,27 @@ enum class SceneCoordinatorKind : int32_t {
     AlphaSub,       // group 2 (every set)
     SemiTransZSort, // group 2 (its own sets and the semi-transparent ones, far to near)
     ShadowMap,      // the casters of one shadow face
+    Normal,         // light volumes: groups 0 and 2 under plain alpha blending
+};
+
+// What the render manager hands a draw group: itself and a blend word that replaces the group's
+// own (-1: none).
+struct S_AX_DRAW_GROUP_OVERRIDE {
+    const void* renderManager = nullptr;
+    int32_t blendWord = -1;
+};
+
+// The depth-sorted group's link to its render manager: the physically based parameter blocks it
+// loads per run kind, the scene it opens and ends around each run and the field's setting of depth
+// writes for semi-transparent sets.
+class ISemiTransRunHost {
+public:
+    virtual ~ISemiTransRunHost() = default;
+    virtual void loadCharacterParameters() = 0;
+    virtual void loadFieldParameters() = 0;
+    virtual void beginRunScene(vxgl::CScene* scene) = 0;
+    virtual void endRunScene(vxgl::CScene* scene) = 0;
+    virtual bool writesFieldSemiTransDepth() const = 0;
 };
 
 // One primitive set handed to a coordinator for the frame.
@@ -74,8 +102,47 @@ public:
     // The models drawn by the last drawGroup of the group (0 .. 4), or by the last coordinate.
     const std::vector<const void*>& getDrawn(int32_t group) const;
 
+    // ---- primitive-set partitions and the numbered draw groups ----
+    // Blend words of the graphics context.
+    static constexpr uint32_t kBlendAlpha = 0x554400;
+    static constexpr uint32_t kBlendAdd = 0x114400;
+    static constexpr uint32_t kBlendSubtract = 0x114422;
+    // Replaces the frame's primitive sets: the solid partition, then the translucent one.
+    void setPrimitiveSets(std::vector<vxgl::S_SG_PRIMITIVE_ENTRY> first, std::vector<vxgl::S_SG_PRIMITIVE_ENTRY> second);
+    // The drawing window {start, length} of partition 0 or 1; setup opens both to (0, capacity).
+    void setWindow(int32_t partition, uint32_t start, uint32_t length);
+    // min(partition size - start, length); 0 when start lies at or past the partition's end.
+    uint32_t windowCount(int32_t partition) const;
+    uint32_t getPartitionSize(int32_t partition) const { return uint32_t(m_partitions[partition & 1].size()); }
+
+    // Draw group n (0 .. 4) of the coordinator's kind; groups the kind does not fill do nothing.
+    void drawGroup0(vxgl::CScene* scene, const S_AX_DRAW_GROUP_OVERRIDE* override);
+    void drawGroup1(vxgl::CScene* scene, const S_AX_DRAW_GROUP_OVERRIDE* override);
+    void drawGroup2(vxgl::CScene* scene, const S_AX_DRAW_GROUP_OVERRIDE* override);
+    void drawGroup3(vxgl::CScene* scene, const S_AX_DRAW_GROUP_OVERRIDE* override);
+    void drawGroup4(vxgl::CScene* scene, const S_AX_DRAW_GROUP_OVERRIDE* override);
+    void drawNumberedGroup(vxgl::CScene* scene, int32_t group, const S_AX_DRAW_GROUP_OVERRIDE* override);
+    // Group 0, then group 2, without override; the shadow-map kind draws its first partition only.
+    void coordinatePartitions(vxgl::CScene* scene);
+    // The opaque kind's translucent partition with depth writes (called by the render manager).
+    void drawTranslucentWithDepthWrite(vxgl::CScene* scene, const S_AX_DRAW_GROUP_OVERRIDE* override);
+    // The depth-sorted kind's runs; the host may be null (no parameter blocks, no run scenes).
+    void setSemiTransHost(ISemiTransRunHost* host) { m_semiTransHost = host; }
+    // 0 none selected, 1 the field block, 2 the character block (lives for one group-2 call).
+    int32_t getParameterBlockState() const { return m_blockState; }
+    // The depth-sorted kind's per-run state of a semi-transparency kind (0 .. 5; others change
+    // nothing) and the parameter block the run selects.
+    void beginSemiTransRun(vxgl::CScene* scene, int32_t kind);
+    void endSemiTransRun(vxgl::CScene* scene);
+    static void applySemiTransState(vxgl::CDX11SynergisticGraphicsContext* context, int32_t kind,
+                                    bool fieldDepthWrite);
+
+    struct StateRow;
+
 private:
     bool takes(const SceneCoordinatorEntry& entry, int32_t group) const;
+    void drawRow(vxgl::CScene* scene, const StateRow& row, const S_AX_DRAW_GROUP_OVERRIDE* override);
+    void drawSortedPrimSets(vxgl::CScene* scene);
 
     std::string m_name;
     SceneCoordinatorKind m_kind;
@@ -85,6 +152,11 @@ private:
     uint32_t m_dropped = 0;
     std::vector<SceneCoordinatorEntry> m_entries;
     std::vector<const void*> m_drawn[5];
+    std::vector<vxgl::S_SG_PRIMITIVE_ENTRY> m_partitions[2];
+    uint32_t m_windowStart[2] = {};
+    uint32_t m_windowLength[2] = {};
+    ISemiTransRunHost* m_semiTransHost = nullptr;
+    int32_t m_blockState = 0;
 };
 
 } // namespace ambrix

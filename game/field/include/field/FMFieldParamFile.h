@@ -1,6 +1,7 @@
 // A field map's parameter file, "Saves/field/<map tag without FIELDMAP_>.xml" (stored encoded):
 // its camera sections go into the map's camera data, every other section into the stage, its
-// render values and the clustered light list. Sections are applied in a fixed order; the fog,
+// render values and the frame's point-light list of the shared render resources (its lights go
+// nowhere while those resources do not exist). Sections are applied in a fixed order; the fog,
 // light and clustered-light sections only when the environment gave the field no lights of its
 // own. A missing section leaves its destinations as they were; a missing attribute its default.
 #pragma once
@@ -10,7 +11,6 @@
 
 class FMFieldCameraData;
 class FMStage;
-class PointLightList;
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -28,8 +28,7 @@ public:
     // Resets the camera areas, the stage's lights and character-shader values, then reads the
     // map's file; false (after the reset only) when the map number is out of range or the file
     // is missing, undecodable or not XML.
-    static bool load(int32_t mapNumber, FMFieldCameraData& camera, FMStage& stage, PointLightList& clustered);
+    static bool load(int32_t mapNumber, FMFieldCameraData& camera, FMStage& stage);
     // The sections of a parsed document's root.
-    static void apply(const tinyxml2::XMLElement* root, FMFieldCameraData& camera, FMStage& stage,
-                      PointLightList& clustered);
+    static void apply(const tinyxml2::XMLElement* root, FMFieldCameraData& camera, FMStage& stage);
 };

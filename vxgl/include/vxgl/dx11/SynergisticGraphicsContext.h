@@ -150,6 +150,11 @@ public:
     // Binds a constant buffer to a stage's slot; when its shadow was written since its last upload
     // the shadow travels with the command and counts as uploaded.
     void setConstantBuffer(int stage, uint32_t slot, CDX11ConstantBuffer* buffer);
+    // The compute stage's unordered-access view at slot (null unbinds; command 32) and a buffer's
+    // shader view at a stage's slot (stages 0 vertex, 4 pixel, 5 compute; null unbinds; command
+    // 33). Both are recorded every time: the compute passes bind and unbind around each dispatch.
+    void setComputeUnorderedView(uint32_t slot, platform::gpu::View* view);
+    void setShaderResourceBuffer(int stage, uint32_t slot, const CDX11Buffer* buffer);
     // Unbinds every slot that shows the resource, so no surface is a target and a source at once.
     void unbindTexture(const platform::gpu::Resource* resource);
 

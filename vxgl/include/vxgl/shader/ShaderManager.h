@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "vxgl/shader/PointLightList.h"
 
 class ShaderManager {
 public:
@@ -40,11 +39,7 @@ public:
     // The row of that name, or null.
     const TableRow* findRow(const char* name) const;
 
-    // The clustered point lights the forward shaders light with (a map's parameter file fills it).
-    PointLightList& getClusteredLights() { return m_clusteredLights; }
-
 private:
-    PointLightList m_clusteredLights;
     std::vector<TableRow> m_rows;
     std::atomic<bool> m_isTableLoaded{false};
 };

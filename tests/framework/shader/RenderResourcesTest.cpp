@@ -1,0 +1,245 @@
+// The shared render resources: the two target tables, the utility programs read from RES:, the
+// cluster buffers and slice distances, the per-frame light list written into the mapped light
+// buffers, the stencil state and the full-screen copies, on a graphics device.
+#include "ResourceTestSupport.h"
+#include "ShaderFileWriter.h"
+
+#include "ambrix/render/RenderManager.h"
+#include "ambrix/shader/RenderResources.h"
+#include "platform/GpuTest.h"
+#include "vxgl/camera/ViewBlock.h"
+#include "vxgl/dx11/DisplayList.h"
+#include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/TextureMipView.h"
+#include "vxgl/material/ClusterLightCulling.h"
+#include "vxgl/system/System.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+using namespace ambrix;
+
+namespace {
+
+class RenderResourcesTest : public restest::ResourceLoaderTest {
+protected:
+    void SetUp() override {
+        ResourceLoaderTest::SetUp();
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_device = vxgl::createGraphicsDevice(nullptr, vxgl::getSystem()->getAllocator());
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    }
+    void TearDown() override {
+        releaseRenderResources();
+        if (m_device != nullptr)
+            m_device->release();
+        vxgl::setGraphicsDevice(nullptr);
+        ResourceLoaderTest::TearDown();
+    }
+    void writePrograms(int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::string path = std::string(kUtilityProgramPaths[i]).substr(4);
+            writeResource(path, shaderfile::programContainer(1));
+        }
+    }
+    std::vector<std::string> commandsSince(const uint32_t* from) const {
+        std::istringstream lines(vxgl::disassembleDisplayList(from, static_cast<const uint32_t*>(m_device->getCursor())));
+        std::vector<std::string> names;
+        for (std::string line; std::getline(lines, line);)
+            names.push_back(line.substr(0, line.find_first_of(" (")));
+        return names;
+    }
+    std::vector<uint8_t> bufferBytes(vxgl::CDX11Buffer* buffer) {
+        platform::gpu::GpuTest gpu(m_device->getGpuDevice());
+        return gpu.subresourceBytes(buffer->getBuffer(), 0);
+    }
+
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+};
+
+TEST_F(RenderResourcesTest, TablesProgramsAndClusterBuffersOfTheScreen) {
+    writePrograms(3);
+    ASSERT_TRUE(initRenderResources(m_device));
+    EXPECT_FALSE(initRenderResources(m_device)) << "made once";
+    const RenderResourceSummary& s = getRenderResourceSummary();
+    EXPECT_EQ(s.targets, 15);
+    EXPECT_EQ(s.width, 1280);
+    EXPECT_EQ(s.height, 720);
+    EXPECT_EQ(s.mipViews, 6);
+    EXPECT_EQ(s.utilityPrograms, 3);
+    EXPECT_EQ(s.tilesX, 20u);
+    EXPECT_EQ(s.tilesY, 12u);
+    EXPECT_EQ(s.slices, 16u);
+
+    struct TargetCase {
+        int32_t entry;
+        uint32_t width;
+        uint32_t format;
+        uint32_t mips;
+    };
+    const uint32_t colour = uint32_t(m_device->getDisplayMode().colorFormat);
+    for (const TargetCase& c : {TargetCase{0, 1280, colour, 1}, TargetCase{2, 1280, 65, 1}, TargetCase{3, 1280, 3, 1},
+                                TargetCase{4, 1280, 1, 1}, TargetCase{7, 1280, 65, 1}, TargetCase{9, 640, 2, 1},
+                                TargetCase{10, 640, 3, 6}, TargetCase{11, 1, 1, 1}}) {
+        vxgl::CDX11Texture* target = getRenderTargetA(c.entry);
+        ASSERT_NE(target, nullptr) << c.entry;
+        EXPECT_EQ(target->getWidth(), c.width) << c.entry;
+        EXPECT_EQ(target->getFormatCode(), c.format) << c.entry;
+        EXPECT_EQ(target->getMipCount(), c.mips) << c.entry;
+    }
+    EXPECT_NE(getRenderTargetA(0)->getData().unorderedView, nullptr) << "entry 0 with unordered access";
+    EXPECT_EQ(getRenderTargetA(10)->getSamplerWord() & 0x3F, 1u | 1u << 2 | 2u << 4) << "addressing (1, 1, 2)";
+    EXPECT_FLOAT_EQ(getRenderTargetA(10)->getLodBias(), -16.0f);
+    for (int32_t mip = 0; mip < 6; ++mip) {
+        auto* view = dynamic_cast<vxgl::CTextureMipView*>(getRenderTargetB(mip));
+        ASSERT_NE(view, nullptr) << mip;
+        EXPECT_EQ(view->getData().width, 640u >> mip);
+        EXPECT_EQ(view->getMip(), uint32_t(mip));
+    }
+    EXPECT_NE(getUtilityProgram(2), nullptr);
+    EXPECT_EQ(getRenderTargetB(13), nullptr) << "left for the passes";
+
+    ASSERT_NE(getClusterIndexBuffer(), nullptr);
+    EXPECT_EQ(getClusterIndexBuffer()->getSize(), (20u * 12u * 16u * 4u + 1000000u) * 2u);
+    EXPECT_EQ(vxgl::getClusterLightIndexBuffer(), getClusterIndexBuffer());
+    EXPECT_EQ(getLightPositionBuffer()->getSize(), 32768u);
+    EXPECT_EQ(getLightAttributeBuffer()->getSize(), 65536u);
+    EXPECT_EQ(getLightExAttributeBuffer()->getSize(), 2048u);
+    EXPECT_EQ(vxgl::getClusterLightExAttributeBuffer(), getLightExAttributeBuffer());
+    EXPECT_EQ(getLightListCount(), 512);
+    prepareLightCount();
+    EXPECT_EQ(getLightListCount(), 128);
+
+    releaseRenderResources();
+    EXPECT_EQ(vxgl::getClusterLightIndexBuffer(), nullptr);
+    EXPECT_EQ(getRenderTargetA(0), nullptr);
+    EXPECT_EQ(getRenderTargetB(3), nullptr);
+    EXPECT_EQ(getClusterSliceDistances(), nullptr);
+}
+
+TEST_F(RenderResourcesTest, AMissingProgramEndsTheReadsButNotTheTargets) {
+    // Only the first program is there: the second read fails and the third is never tried.
+    writePrograms(1);
+    writeResource(std::string(kUtilityProgramPaths[2]).substr(4), shaderfile::programContainer(1));
+    ASSERT_TRUE(initRenderResources(m_device));
+    EXPECT_EQ(getRenderResourceSummary().utilityPrograms, 1);
+    EXPECT_EQ(getUtilityProgram(2), nullptr);
+    EXPECT_EQ(getRenderResourceSummary().targets, 15) << "every target is still made";
+
+    // The depth copy then falls back to the default program.
+    vxgl::CDX11Surface* surface = m_device->createDepthSurface(64, 32, 5, 0, 0);
+    ASSERT_NE(surface, nullptr);
+    const uint32_t* from = static_cast<const uint32_t*>(m_device->getCursor());
+    copyDepthToDepthSurface(surface);
+    const std::vector<std::string> names = commandsSince(from);
+    EXPECT_NE(std::find(names.begin(), names.end(), "2D_PIXEL_SHADER"), names.end());
+    EXPECT_EQ(m_device->getRecordCache().pixelKind2D, 3u) << "the default program";
+    surface->release();
+}
+
+TEST_F(RenderResourcesTest, LightListWritesTheMappedBuffersUpTo128) {
+    EXPECT_FALSE(beginLightList()) << "no buffers yet";
+    EXPECT_FALSE(addPointLight(Vector3(0.0f), 1.0f, Vector3(1.0f), 1.0f, 1.0f)) << "outside a list";
+    ASSERT_TRUE(initRenderResources(m_device));
+    EXPECT_FALSE(addPointLight(Vector3(0.0f), 1.0f, Vector3(1.0f), 1.0f, 1.0f)) << "outside a list";
+    ASSERT_TRUE(beginLightList());
+    EXPECT_FALSE(beginLightList()) << "already open";
+    clearLightList();
+    EXPECT_TRUE(addPointLight(Vector3(1.0f, 2.0f, 3.0f), 10.0f, Vector3(0.5f, 0.25f, 1.0f), -1.0f, -1.0f));
+    EXPECT_TRUE(addPointLight(Vector3(4.0f, 5.0f, 6.0f), 2.0f, Vector3(1.0f), 1.0f, 0.5f));
+    for (int i = 2; i < 128; ++i)
+        EXPECT_TRUE(addPointLight(Vector3(0.0f), 1.0f, Vector3(1.0f), 0.0f, 1.0f));
+    EXPECT_FALSE(addPointLight(Vector3(9.0f), 1.0f, Vector3(1.0f), 0.0f, 1.0f)) << "the 129th is dropped";
+    EXPECT_EQ(getListedLightCount(), 128);
+    endLightList();
+    EXPECT_FALSE(isLightListOpen());
+
+    const std::vector<uint8_t> positions = bufferBytes(getLightPositionBuffer());
+    const std::vector<uint8_t> attributes = bufferBytes(getLightAttributeBuffer());
+    const std::vector<uint8_t> extra = bufferBytes(getLightExAttributeBuffer());
+    ASSERT_GE(positions.size(), 32u);
+    float p[8], a[16];
+    std::memcpy(p, positions.data(), sizeof p);
+    std::memcpy(a, attributes.data(), sizeof a);
+    EXPECT_EQ(p[3], 10.0f);
+    EXPECT_EQ(p[4], 4.0f);
+    EXPECT_EQ(a[1], 0.25f);
+    EXPECT_EQ(a[3], 0.0f);
+    const float scale = std::sqrt(1.0f / 6.0f) * 10.0f;
+    EXPECT_FLOAT_EQ(a[4], 1.0f / (scale * scale)) << "a negative scale means sqrt(1/6)";
+    EXPECT_EQ(a[5], 4.0f) << "a negative exponent means 3, plus 1";
+    EXPECT_EQ(a[6], 0.0f);
+    EXPECT_FLOAT_EQ(a[12], 1.0f / (1.0f * 1.0f)) << "scale 0.5 of radius 2";
+    EXPECT_EQ(a[13], 2.0f);
+    EXPECT_EQ(extra[0], 2u) << "the curve byte";
+    EXPECT_EQ(extra[127], 2u);
+
+    float x = -1, y = -1, z = -1;
+    EXPECT_FALSE(computeLightAttenuation(4, 1.0f, &x, &y, &z, 0.0f, 1.0f));
+    EXPECT_EQ(x, -1.0f);
+    EXPECT_TRUE(computeLightAttenuation(1, 2.0f, &x, &y, &z, 0.0f, 1.0f));
+    EXPECT_FLOAT_EQ(z, 0.25f);
+}
+
+TEST_F(RenderResourcesTest, ClusterDepthRangeFromTheCamera) {
+    ASSERT_TRUE(initRenderResources(m_device));
+    vxgl::S_CAMERA camera{};
+    camera.nearPlane = 10.0f;
+    camera.farPlane = 2.0e9f;
+    const float nearSlice = updateClusterDepthRange(camera);
+    EXPECT_FLOAT_EQ(nearSlice, 10.0f + 1.1920929e-05f);
+    const float* slices = getClusterSliceDistances();
+    EXPECT_EQ(slices[0], 10.0f);
+    EXPECT_EQ(slices[16], 1.0e9f) << "a far distance above 1e9 is clamped";
+    float n = 0, f = 0;
+    vxgl::getClusterLightDepthRange(&n, &f);
+    EXPECT_EQ(f, 1.0e9f);
+    vxgl::getClusterDecalDepthRange(&n, &f);
+    EXPECT_EQ(n, nearSlice);
+    camera.nearPlane = -5.0f;
+    camera.farPlane = 100.0f;
+    EXPECT_EQ(updateClusterDepthRange(camera), 0.0f) << "a negative near end becomes 0";
+    EXPECT_EQ(getClusterSliceDistances()[16], 100.0f);
+    vxgl::setClusterLightDepthRange(500.0f, 50000.0f);
+    vxgl::setClusterDecalDepthRange(500.0f, 50000.0f);
+}
+
+TEST_F(RenderResourcesTest, StencilStateAndTheColourCopy) {
+    EXPECT_FALSE(getStencilEnable());
+    EXPECT_EQ(getStencilValueB(), 7u);
+    setStencilState(m_device, true, 3, 0x80, 0xF0, 2);
+    const auto& cache = m_device->getRecordCache();
+    EXPECT_TRUE(cache.stencil);
+    EXPECT_EQ(cache.stencilFunc, 3u);
+    EXPECT_EQ(cache.stencilReference, 0x80u);
+    EXPECT_EQ(cache.stencilReadMask, 0xF0u);
+    EXPECT_EQ(cache.stencilOps[2], 2u);
+    EXPECT_EQ(getStencilValueC(), 0x80u);
+    EXPECT_EQ(getStencilValueD(), 0xF0u);
+    setStencilState(m_device, false, 0, 0, 0, 0);
+    EXPECT_FALSE(cache.stencil);
+    EXPECT_EQ(cache.stencilWriteMask, 255u);
+    setStencilState(nullptr, true, 3, 1, 2, 4);
+    reapplyStencilState(m_device);
+    EXPECT_TRUE(cache.stencil) << "the last values again";
+
+    writePrograms(3);
+    ASSERT_TRUE(initRenderResources(m_device));
+    vxgl::CDX11Texture* target = getRenderTargetA(1);
+    const uint32_t* from = static_cast<const uint32_t*>(m_device->getCursor());
+    copyDepthToColor(target->getSurface(0));
+    EXPECT_EQ(m_device->getRecordCache().pixelKind2D, 5u) << "CopyDepthToColor";
+    const std::vector<std::string> names = commandsSince(from);
+    EXPECT_FALSE(names.empty());
+    EXPECT_FALSE(m_device->hasRenderTargets()) << "the target is popped again";
+    EXPECT_TRUE(isDeferredRendering());
+}
+
+} // namespace
