@@ -146,6 +146,31 @@ TEST(ChoppyWaterFftTest, OneDimensionalTransformMatchesFftw) {
     }
 }
 
+TEST(ChoppyWaterFftTest, ColumnsSideBySideGiveEachColumnsTransform) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    const uint32_t n = 32;
+    const uint32_t width = 12;
+    std::vector<float> cosTable(n / 2), msinTable(n / 2);
+    vxgl::buildChoppyTwiddles(cosTable.data(), msinTable.data(), n);
+    std::vector<float> re(n * width), im(n * width);
+    for (size_t i = 0; i < re.size(); ++i) {
+        re[i] = value(random);
+        im[i] = value(random);
+    }
+    std::vector<float> oneRe = re, oneIm = im;
+    // Columns 3 to 8 together; the others stay untouched.
+    vxgl::choppyFftColumns(re.data(), im.data(), n, width, 3, 6, cosTable.data(), msinTable.data());
+    for (uint32_t c = 3; c < 9; ++c)
+        vxgl::choppyFft(oneRe.data() + c, oneIm.data() + c, n, width, cosTable.data(), msinTable.data());
+    for (size_t i = 0; i < re.size(); ++i) {
+        ASSERT_NEAR(re[i], oneRe[i], 1e-5f) << i;
+        ASSERT_NEAR(im[i], oneIm[i], 1e-5f) << i;
+        if (i % width < 3 || i % width >= 9)
+            ASSERT_EQ(re[i], oneRe[i]) << "column " << i % width << " is not one of the six";
+    }
+}
+
 // FFTW's 2D forward transform of one field of the tile (rows of X along z), in place.
 void fftw2d(float* re, float* im, uint32_t X, uint32_t Z) {
     fftwf_complex* data = fftwf_alloc_complex(size_t(X) * Z);

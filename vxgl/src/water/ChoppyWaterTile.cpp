@@ -360,9 +360,11 @@ void CDX11ChoppyWaterTile::TransformRows(uint32_t firstRow, uint32_t endRow) {
 void CDX11ChoppyWaterTile::TransformColumns(uint32_t firstColumn, uint32_t endColumn) {
     const uint32_t X = m_resolutionX;
     const uint32_t Z = m_resolutionZ;
-    for (uint32_t k = firstColumn; k < endColumn; ++k)
-        for (uint32_t field = 0; field < CHOPPY_FIELD_COUNT; ++field)
-            choppyFft(m_fields[2 * field] + k, m_fields[2 * field + 1] + k, Z, X, m_cosZ, m_msinZ);
+    if (endColumn <= firstColumn)
+        return;
+    for (uint32_t field = 0; field < CHOPPY_FIELD_COUNT; ++field)
+        choppyFftColumns(m_fields[2 * field], m_fields[2 * field + 1], Z, X, firstColumn, endColumn - firstColumn,
+                         m_cosZ, m_msinZ);
 }
 
 void CDX11ChoppyWaterTile::FinaliseRows(uint32_t firstRow, uint32_t endRow, ChoppyWaterVertex* grid,

@@ -16,4 +16,10 @@ void buildChoppyTwiddles(float* cosTable, float* minusSinTable, uint32_t n);
 void choppyFft(float* real, float* imag, uint32_t n, uint32_t stride, const float* cosTable,
                const float* minusSinTable);
 
+// The same transform down `count` adjacent columns at once: column c (firstColumn ≤ c < firstColumn +
+// count) holds the n elements real[k·rowStride + c]. Each column gets exactly the arithmetic of
+// choppyFft; walking the columns side by side keeps the memory access along rows.
+void choppyFftColumns(float* real, float* imag, uint32_t n, uint32_t rowStride, uint32_t firstColumn, uint32_t count,
+                      const float* cosTable, const float* minusSinTable);
+
 } // namespace vxgl
