@@ -166,8 +166,9 @@ TEST(ChoppyWaterFftTest, ColumnsSideBySideGiveEachColumnsTransform) {
     for (size_t i = 0; i < re.size(); ++i) {
         ASSERT_NEAR(re[i], oneRe[i], 1e-5f) << i;
         ASSERT_NEAR(im[i], oneIm[i], 1e-5f) << i;
-        if (i % width < 3 || i % width >= 9)
+        if (i % width < 3 || i % width >= 9) {
             ASSERT_EQ(re[i], oneRe[i]) << "column " << i % width << " is not one of the six";
+        }
     }
 }
 
