@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the benchmarks need (Lua, glm, Bullet, libccd, Recast and Embree
-# are benchmark peers only; nothing in the program links them).
+# are benchmark peers only, FFTW a test and benchmark reference; nothing in the program links them).
 # Safe to run again: packages already present are left alone and apt is not asked.
 set -euo pipefail
 
@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   liblua5.4-dev libglm-dev libbullet-dev libccd-dev librecast-dev libembree-dev
+  libfftw3-dev
 )
 
 missing=()

@@ -78,7 +78,14 @@ inline void addScaled(float* frame, const float* column, float x, uint32_t width
 // One source channel into eight output channels, the most common send (a mono voice into the
 // 7.1 mix). It is built for the baseline processor and again for processors with 256-bit vectors,
 // and the loader picks one; both add the same products in the same order, so the mix is the same.
-__attribute__((target_clones("avx", "default"))) void mixMonoIntoEight(float* target, const float* column,
+// Under ThreadSanitizer the loader would run the clones' resolver before the sanitizer's runtime
+// is up (the program dies while loading), so that build has the baseline version only.
+#if defined(NERITH_TSAN)
+#define NERITH_MIX_CLONES
+#else
+#define NERITH_MIX_CLONES __attribute__((target_clones("avx", "default")))
+#endif
+NERITH_MIX_CLONES void mixMonoIntoEight(float* target, const float* column,
                                                                         const float* samples, uint32_t frames) {
     using Float8 = float __attribute__((vector_size(32)));
     Float8 levels;

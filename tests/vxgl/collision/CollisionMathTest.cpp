@@ -240,4 +240,33 @@ TEST(CollisionMath, ComposeRotationTranslation) {
     EXPECT_EQ(m.at(3, 3), 1.0f);
 }
 
+TEST(CollisionMathTest, PointInTriangleVerticalDecidesInTheGroundPlaneForEitherWinding) {
+    S_COLL_TRIANGLE t{};
+    t.vertex[0] = CollVector(0.0f, 5.0f, 0.0f, 1.0f);
+    t.vertex[1] = CollVector(0.0f, 9.0f, 10.0f, 1.0f);
+    t.vertex[2] = CollVector(10.0f, -3.0f, 0.0f, 1.0f);
+    struct Case {
+        float x, z;
+        bool inside;
+    } cases[] = {{2.0f, 2.0f, true}, {0.0f, 5.0f, true}, {5.0f, 5.0f, true}, {6.0f, 6.0f, false},
+                 {-0.1f, 1.0f, false}, {3.0f, -0.5f, false}, {10.0f, 0.0f, true}};
+    for (bool swapped : {false, true}) {
+        S_COLL_TRIANGLE u = t;
+        if (swapped)
+            std::swap(u.vertex[1], u.vertex[2]);
+        computeTrianglePlane(u);
+        for (const Case& c : cases)
+            // The point's own height plays no part: it is moved along the vertical.
+            EXPECT_EQ(isPointInTriangleVertical(u, CollVector(c.x, 100.0f, c.z, 1.0f)), c.inside)
+                << c.x << ", " << c.z << (swapped ? " swapped" : "");
+    }
+    // A wall has no point above it.
+    S_COLL_TRIANGLE wall{};
+    wall.vertex[0] = CollVector(0.0f, 0.0f, 0.0f, 1.0f);
+    wall.vertex[1] = CollVector(10.0f, 0.0f, 0.0f, 1.0f);
+    wall.vertex[2] = CollVector(0.0f, 10.0f, 0.0f, 1.0f);
+    computeTrianglePlane(wall);
+    EXPECT_FALSE(isPointInTriangleVertical(wall, CollVector(1.0f, 1.0f, 0.0f, 1.0f)));
+}
+
 } // namespace

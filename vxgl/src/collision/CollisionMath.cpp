@@ -53,6 +53,22 @@ void computeTrianglePlane(S_COLL_TRIANGLE& t) {
     planeFromPoints(t.plane, t.vertex[0], t.vertex[1], t.vertex[2]);
 }
 
+bool isPointInTriangleVertical(const S_COLL_TRIANGLE& t, const CollVector& p) {
+    // Moving along the vertical keeps x and z, so containment is decided in the x-z plane; the
+    // plane's y component says which way round the corners run there.
+    if (t.plane.b == 0.0f)
+        return false;
+    const float sign = t.plane.b > 0.0f ? 1.0f : -1.0f;
+    for (int k = 0; k < 3; ++k) {
+        const CollVector& a = t.vertex[k];
+        const CollVector& b = t.vertex[(k + 1) % 3];
+        const float side = (b.z() - a.z()) * (p.x() - a.x()) - (b.x() - a.x()) * (p.z() - a.z());
+        if (side * sign < 0.0f)
+            return false;
+    }
+    return true;
+}
+
 void normalizePlane(S_COLL_PLANE& out, const S_COLL_PLANE& plane) {
     const float length = std::sqrt(plane.a * plane.a + plane.b * plane.b + plane.c * plane.c);
     // A plane without a normal stays as it is rather than turning into NaN.

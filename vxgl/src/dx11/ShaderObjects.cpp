@@ -331,4 +331,33 @@ CDX11HLComputeShader* createComputeShader(CDX11DeviceServices* services, const v
     return static_cast<CDX11HLComputeShader*>(ShaderObjectBuilder::create(services, 5, bytecode, length));
 }
 
+CDX11HLGeometryShader* createStreamOutGeometryShader(CDX11DeviceServices* services, const void* bytecode, size_t length,
+                                                     const S_STREAM_OUT_ENTRY* entries, uint32_t entryCount,
+                                                     const uint32_t* strides, uint32_t strideCount) {
+    if (entries == nullptr || entryCount == 0 || entryCount > kStreamOutMaxEntries || strides == nullptr ||
+        strideCount == 0 || strideCount > kStreamOutSlotCount)
+        return nullptr;
+    for (uint32_t i = 0; i < strideCount; ++i)
+        if (strides[i] == 0 || strides[i] % 4 != 0)
+            return nullptr;
+    bool rasterised = false;
+    for (uint32_t i = 0; i < entryCount; ++i) {
+        const S_STREAM_OUT_ENTRY& e = entries[i];
+        if (e.semanticName >= kStreamOutSemanticCount || kStreamOutSemanticNames[e.semanticName][0] == '\0' ||
+            e.stream >= kStreamOutSlotCount || e.outputSlot >= strideCount || e.componentCount == 0 ||
+            e.startComponent + e.componentCount > 4)
+            return nullptr;
+        rasterised = rasterised || e.semanticName == 0;
+    }
+    auto* shader = static_cast<CDX11HLGeometryShader*>(ShaderObjectBuilder::create(services, 3, bytecode, length));
+    if (shader == nullptr)
+        return nullptr;
+    std::copy(entries, entries + entryCount, shader->m_streamOutEntries);
+    shader->m_streamOutCount = entryCount;
+    std::copy(strides, strides + strideCount, shader->m_streamOutStrides);
+    shader->m_streamOutStrideCount = strideCount;
+    shader->m_rasterizedStream = rasterised ? 0 : kNoRasterizedStream;
+    return shader;
+}
+
 } // namespace vxgl

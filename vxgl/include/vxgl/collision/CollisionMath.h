@@ -217,6 +217,9 @@ inline void planeFromPointNormal(S_COLL_PLANE& out, const CollVector& p, const C
 S_COLL_PLANE* planeFromPoints(S_COLL_PLANE& out, const CollVector& p0, const CollVector& p1,
                               const CollVector& p2);
 void computeTrianglePlane(S_COLL_TRIANGLE& t);
+// True when p, moved along the vertical onto the triangle's plane, lies inside the triangle or on
+// its edges. A triangle whose plane is vertical (no point above it) contains nothing.
+bool isPointInTriangleVertical(const S_COLL_TRIANGLE& t, const CollVector& p);
 void normalizePlane(S_COLL_PLANE& out, const S_COLL_PLANE& plane);
 // The plane moved by t; answers the new d.
 float translatePlane(S_COLL_PLANE& plane, const CollVector& t);

@@ -237,6 +237,16 @@ static_assert(sizeof(Vector4) == 16);
 
 inline Vector3 Vector3::fromVector4(const Vector4& v) { return Vector3(v[0], v[1], v[2]); }
 
+// Component-wise maximum and minimum of all four floats; destination may be a or b.
+inline void float4Max(Vector4* destination, const Vector4& a, const Vector4& b) {
+    *destination = Vector4(a[0] > b[0] ? a[0] : b[0], a[1] > b[1] ? a[1] : b[1], a[2] > b[2] ? a[2] : b[2],
+                           a[3] > b[3] ? a[3] : b[3]);
+}
+inline void float4Min(Vector4* destination, const Vector4& a, const Vector4& b) {
+    *destination = Vector4(a[0] < b[0] ? a[0] : b[0], a[1] < b[1] ? a[1] : b[1], a[2] < b[2] ? a[2] : b[2],
+                           a[3] < b[3] ? a[3] : b[3]);
+}
+
 // Screen and layout positions.
 class Vector2 {
 public:
