@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "vxgl/math/FixedPermutation.h"
+
 namespace vxgl {
 namespace {
 
@@ -15,6 +17,15 @@ constexpr NoisePermutation makeDefaultTable() {
 
 // Built at compile time, so noise used during static initialisation already sees it.
 constexpr NoisePermutation kDefaultTable = makeDefaultTable();
+
+constexpr NoisePermutation makeFixedTable() {
+    NoisePermutation table{};
+    for (int i = 0; i < 256; ++i)
+        table.p[i] = uint8_t(kFixedPermutation[i]);
+    return table;
+}
+
+constexpr NoisePermutation kFixedTable = makeFixedTable();
 
 // Flips the sign bit when flip is set (exactly what negation does, also for 0 and NaN).
 inline float signFlip(float v, bool flip) {
@@ -76,6 +87,8 @@ float noise3(const NoisePermutation& table, float x, float y, float z) {
                                     noiseGrad3(p(bb + 1), x - 1, y - 1, z - 1)));
     return noiseLerp(fz, zLow, zHigh);
 }
+
+float gradientNoise3(float x, float y, float z) { return noise3(kFixedTable, x, y, z); }
 
 float noise4(const NoisePermutation& table, float x, float y, float z, float w) {
     auto p = [&table](int i) { return int(table.p[i & 255]); };

@@ -48,6 +48,10 @@ float noiseGrad4(int hash, float x, float y, float z, float w);
 float noise3(const NoisePermutation& table, float x, float y, float z);
 float noise4(const NoisePermutation& table, float x, float y, float z, float w);
 
+// noise3 over the fixed permutation (FixedPermutation.h), which never changes with a seed: the
+// cloth and the swing bones modulate their stiffness with it.
+float gradientNoise3(float x, float y, float z);
+
 // Sum over octaves of noise * amplitude, the coordinates doubling and the amplitude multiplied by
 // persistence from one octave to the next.
 float fractalNoise3(const NoisePermutation& table, float x, float y, float z, int octaves, float persistence);
