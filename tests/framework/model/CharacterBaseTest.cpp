@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ModelTestSupport.h"
+#include "ShapeFileWriter.h"
 #include "SwingFileWriter.h"
 #include "ambrix/model/AXCharacterBase.h"
 #include "ambrix/field/FieldWindSource.h"
@@ -97,7 +98,13 @@ private:
 
 TEST_F(CharacterBaseTest, ContainerExtrasGoByTheFirstMatchingNameTest) {
     auto* binary = new restest::BytesResource("bin", {1, 2, 3});
-    auto* shape = new vxgl::CShapeData(3);
+    modelfile::ShapeFile shapeFile;
+    shapeFile.parts.resize(3); // three parts without targets
+    const std::vector<uint8_t> shapeBytes = modelfile::writeShapeFile(shapeFile);
+    vxgl::CByteArrayInputStream shapeStream;
+    shapeStream.setBuffer(shapeBytes.data(), 0, shapeBytes.size());
+    vxgl::CShapeData* shape = vxgl::CShapeData::createShapeData(shapeStream, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(shape, nullptr);
     AXCharacterBase character;
     loadCharacter(character, "a_",
                   {cacheEntry("a_body.bin.g1h", binary), cacheEntry("a_face.g1h", shape),

@@ -11,7 +11,7 @@ namespace vxgl {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kSwingPi = 3.1415927f;
 constexpr float kBoostMatch = 0.0001f;
 constexpr float kBoostLimitFactor = 5.0f;
 constexpr float kBoostDecay = 0.25f;
@@ -22,17 +22,17 @@ constexpr float kType0Reach = 2.5f;
 constexpr float kType0Keep = 0.1f;
 constexpr float kType0Pull = 0.01f;
 
-Vector4 add(const Vector4& a, const Vector4& b) { return {a.x() + b.x(), a.y() + b.y(), a.z() + b.z(), a.w() + b.w()}; }
-Vector4 sub(const Vector4& a, const Vector4& b) { return {a.x() - b.x(), a.y() - b.y(), a.z() - b.z(), a.w() - b.w()}; }
-Vector4 scale(const Vector4& a, float s) { return {a.x() * s, a.y() * s, a.z() * s, a.w() * s}; }
-float dot3(const Vector4& a, const Vector4& b) { return a.x() * b.x() + a.y() * b.y() + a.z() * b.z(); }
-float length3(const Vector4& a) { return std::sqrt(dot3(a, a)); }
-Vector4 normalized3(const Vector4& a) {
-    const float l = length3(a);
+Vector4 swAdd(const Vector4& a, const Vector4& b) { return {a.x() + b.x(), a.y() + b.y(), a.z() + b.z(), a.w() + b.w()}; }
+Vector4 swSub(const Vector4& a, const Vector4& b) { return {a.x() - b.x(), a.y() - b.y(), a.z() - b.z(), a.w() - b.w()}; }
+Vector4 swScale(const Vector4& a, float s) { return {a.x() * s, a.y() * s, a.z() * s, a.w() * s}; }
+float swDot3(const Vector4& a, const Vector4& b) { return a.x() * b.x() + a.y() * b.y() + a.z() * b.z(); }
+float swLength3(const Vector4& a) { return std::sqrt(swDot3(a, a)); }
+Vector4 swNormalized3(const Vector4& a) {
+    const float l = swLength3(a);
     return l > 0.0f ? Vector4(a.x() / l, a.y() / l, a.z() / l, 0.0f) : Vector4(0.0f, 0.0f, 0.0f, 0.0f);
 }
 // The four-component row vector v times m.
-Vector4 times(const Vector4& v, const Matrix4& m) {
+Vector4 swTimes(const Vector4& v, const Matrix4& m) {
     Vector4 out(0.0f, 0.0f, 0.0f, 0.0f);
     for (int c = 0; c < 4; ++c)
         out.raw()[c] = v.x() * m.at(0, c) + v.y() * m.at(1, c) + v.z() * m.at(2, c) + v.w() * m.at(3, c);
@@ -40,7 +40,7 @@ Vector4 times(const Vector4& v, const Matrix4& m) {
 }
 
 bool angleLimitApplies(float limit) { return limit >= 0.0f && limit < 180.0f; }
-float toRadians(float degrees) { return degrees * kPi / 180.0f; }
+float toRadians(float degrees) { return degrees * kSwingPi / 180.0f; }
 
 // Cosine of the angle of (a, b) from the first axis; a zero vector counts as angle 0.
 float cosineOf(float a, float b) {
@@ -60,36 +60,36 @@ void damp(Vector4& v, float dt, const CSwingParamStd& p) {
     const float rate = kDampingNumerator / dt;
     if (!std::isfinite(rate))
         return;
-    v = scale(v, rate * dampingFactor(p));
+    v = swScale(v, rate * dampingFactor(p));
 }
 
 // A frame of three unit axes and an origin.
-struct Frame {
+struct SwingFrame {
     Vector4 axes[3];
     Vector4 origin;
     float w; // the frame matrix's [3][3]
 };
 
-Frame unitFrame(const Matrix4& m) {
-    Frame f;
+SwingFrame unitFrame(const Matrix4& m) {
+    SwingFrame f;
     for (int i = 0; i < 3; ++i)
-        f.axes[i] = normalized3(m.row(i));
+        f.axes[i] = swNormalized3(m.row(i));
     f.origin = m.row(3);
     f.w = m.at(3, 3);
     return f;
 }
 
-struct Components {
+struct SwingComponents {
     float c[3];
     float length;
 };
 
-Components componentsIn(const Frame& f, const Vector4& q) {
-    const Vector4 d = sub(q, f.origin);
-    return {{dot3(d, f.axes[0]), dot3(d, f.axes[1]), dot3(d, f.axes[2])}, length3(d)};
+SwingComponents componentsIn(const SwingFrame& f, const Vector4& q) {
+    const Vector4 d = swSub(q, f.origin);
+    return {{swDot3(d, f.axes[0]), swDot3(d, f.axes[1]), swDot3(d, f.axes[2])}, swLength3(d)};
 }
 
-Vector4 pointOf(const Frame& f, const Components& k) {
+Vector4 pointOf(const SwingFrame& f, const SwingComponents& k) {
     Vector4 p = f.origin;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
@@ -98,9 +98,9 @@ Vector4 pointOf(const Frame& f, const Components& k) {
 }
 
 // The point moved along its direction from the frame's origin to the rest distance.
-Vector4 fixLength(const Frame& f, Vector4 point, float restDistance) {
-    const Vector4 d = sub(point, f.origin);
-    const float s = length3(d);
+Vector4 fixLength(const SwingFrame& f, Vector4 point, float restDistance) {
+    const Vector4 d = swSub(point, f.origin);
+    const float s = swLength3(d);
     if (s > 0.0f) {
         const float k = restDistance / s;
         point = Vector4(f.origin.x() + d.x() * k, f.origin.y() + d.y() * k, f.origin.z() + d.z() * k, f.w);
@@ -187,23 +187,23 @@ void limitAnglesImpl(CSwingParamStd& p, float& c0, float& c1, float& c2, float l
 }
 
 // What every solver step derives from the parent and the rest pose.
-struct Rest {
+struct SwingRest {
     Matrix4 R;     // rest world matrix
-    Frame restFrame;
-    Frame parentFrame;
+    SwingFrame restFrame;
+    SwingFrame parentFrame;
     Vector4 Tr;    // rest position of the bone
     Vector4 Tt;    // rest tip
     float tipDistance;
 };
 
-Rest restOf(const CSwingParamStd& p, const Matrix4& A, const Vector4& r, const Matrix4& Lr) {
-    Rest rest;
+SwingRest restOf(const CSwingParamStd& p, const Matrix4& A, const Vector4& r, const Matrix4& Lr) {
+    SwingRest rest;
     Matrix4::multiply(&rest.R, Lr, A);
     rest.restFrame = unitFrame(rest.R);
     rest.parentFrame = unitFrame(A);
-    rest.Tr = times(Vector4(r.x(), r.y(), r.z(), 1.0f), A);
+    rest.Tr = swTimes(Vector4(r.x(), r.y(), r.z(), 1.0f), A);
     rest.tipDistance = p.tipLength > 0.0f ? p.tipLength * kSwingTipUnits : kSwingTipUnits;
-    rest.Tt = add(rest.R.row(3), scale(rest.R.row(0), rest.tipDistance));
+    rest.Tt = swAdd(rest.R.row(3), swScale(rest.R.row(0), rest.tipDistance));
     return rest;
 }
 
@@ -213,38 +213,38 @@ void addGravity(const CSwingParamStd& p, Vector4& V, float dt, float gravityScal
 
 // Types 1 and 2: the bone position under the parent's angle limits at a fixed distance.
 void solveParentLimited(CSwingParamStd& p, float dt, float g, Matrix4& O, const Matrix4& A, Vector4& X, Vector4& V,
-                        const Rest& rest, bool full) {
+                        const SwingRest& rest, bool full) {
     addGravity(p, V, dt, g);
     Vector4 windX = X;
     applyWind(p, windX, dt);
     const float k = noiseStiffnessFactor(p, float(p.stiffness));
-    V = add(V, scale(sub(rest.Tr, X), k));
-    const Vector4 q = add(windX, scale(V, dt));
+    V = swAdd(V, swScale(swSub(rest.Tr, X), k));
+    const Vector4 q = swAdd(windX, swScale(V, dt));
     if (!full) {
         const bool wideA = p.angleLimits[0] + p.angleLimits[1] > 180.0f;
         const bool wideB = p.angleLimits[2] + p.angleLimits[3] > 180.0f;
         if (wideA != wideB)
             return;
     }
-    Components k3 = componentsIn(rest.parentFrame, q);
+    SwingComponents k3 = componentsIn(rest.parentFrame, q);
     limitAnglesImpl(p, k3.c[0], k3.c[1], k3.c[2], k3.length, full);
-    const float restDistance = length3(sub(A.row(3), rest.Tr));
+    const float restDistance = swLength3(swSub(A.row(3), rest.Tr));
     const Vector4 point = fixLength(rest.parentFrame, pointOf(rest.parentFrame, k3), restDistance);
     V = Vector4(point.x() - X.x(), point.y() - X.y(), point.z() - X.z(), point.w());
     O.row(3) = point;
 }
 
-void solveOffsetBox(CSwingParamStd& p, float dt, float g, Matrix4& O, Vector4& X, Vector4& V, const Rest& rest,
+void solveOffsetBox(CSwingParamStd& p, float dt, float g, Matrix4& O, Vector4& X, Vector4& V, const SwingRest& rest,
                     bool damped) {
     if (dt > 0.0f) {
         addGravity(p, V, dt, g);
         Vector4 windX = X;
         applyWind(p, windX, dt);
         const float k = noiseStiffnessFactor(p, float(p.stiffness));
-        V = add(V, scale(sub(rest.R.row(3), X), k));
-        const Vector4 q = add(windX, scale(V, dt));
+        V = swAdd(V, swScale(swSub(rest.R.row(3), X), k));
+        const Vector4 q = swAdd(windX, swScale(V, dt));
         O = rest.R;
-        Components k3 = componentsIn(rest.restFrame, q);
+        SwingComponents k3 = componentsIn(rest.restFrame, q);
         clampOffsets(p, k3.c[0], k3.c[1], k3.c[2]);
         const Vector4 point = pointOf(rest.restFrame, k3);
         V = Vector4(point.x() - X.x(), point.y() - X.y(), point.z() - X.z(), 1.0f);
@@ -255,7 +255,7 @@ void solveOffsetBox(CSwingParamStd& p, float dt, float g, Matrix4& O, Vector4& X
     O.row(3) = X;
 }
 
-void solveTip(CSwingParamStd& p, float dt, float g, Matrix4& O, Vector4& X, Vector4& V, const Rest& rest,
+void solveTip(CSwingParamStd& p, float dt, float g, Matrix4& O, Vector4& X, Vector4& V, const SwingRest& rest,
               bool damped) {
     addGravity(p, V, dt, g);
     Vector4 point = X;
@@ -266,15 +266,15 @@ void solveTip(CSwingParamStd& p, float dt, float g, Matrix4& O, Vector4& X, Vect
         float kBoosted = std::max(p.limitBoost, 1.0f) * k;
         if (damped)
             kBoosted *= dt;
-        V = add(V, scale(sub(rest.Tt, X), kBoosted));
+        V = swAdd(V, swScale(swSub(rest.Tt, X), kBoosted));
         p.limitBoost = p.limitBoost > 1.0f ? p.limitBoost - kBoostDecay : 1.0f;
         if (k == 0.0f)
             p.limitBoost = 1.0f;
         O.row(3) = rest.R.row(3);
-        const Vector4 q = add(windX, scale(V, dt));
-        Components k3 = componentsIn(rest.restFrame, q);
+        const Vector4 q = swAdd(windX, swScale(V, dt));
+        SwingComponents k3 = componentsIn(rest.restFrame, q);
         limitAngles(p, k3.c[0], k3.c[1], k3.c[2], k3.length);
-        const float restDistance = length3(sub(rest.R.row(3), rest.Tt));
+        const float restDistance = swLength3(swSub(rest.R.row(3), rest.Tt));
         point = fixLength(rest.restFrame, pointOf(rest.restFrame, k3), restDistance);
         V = Vector4(point.x() - X.x(), point.y() - X.y(), point.z() - X.z(), point.w());
         if (damped)
@@ -284,7 +284,7 @@ void solveTip(CSwingParamStd& p, float dt, float g, Matrix4& O, Vector4& X, Vect
     X = point;
 }
 
-void solveExtension(CSwingParamStd& p, float dt, float g, Matrix4& O, Vector4& X, Vector4& V, const Rest& rest,
+void solveExtension(CSwingParamStd& p, float dt, float g, Matrix4& O, Vector4& X, Vector4& V, const SwingRest& rest,
                     bool damped) {
     if (dt > 0.0f) {
         const Vector4 extensionBefore = p.extensionPoint;
@@ -292,27 +292,27 @@ void solveExtension(CSwingParamStd& p, float dt, float g, Matrix4& O, Vector4& X
         const float k = noiseStiffnessFactor(p, float(p.stiffness));
         Vector4 windX = X;
         applyWind(p, windX, dt);
-        V = add(V, scale(sub(rest.R.row(3), X), k));
+        V = swAdd(V, swScale(swSub(rest.R.row(3), X), k));
 
         applyWind(p, p.extensionPoint, dt);
         p.extensionVelocity =
-            add(p.extensionVelocity, scale(sub(rest.Tt, p.extensionPoint), float(p.extensionStiffness)));
-        p.extensionPoint = add(p.extensionPoint, scale(p.extensionVelocity, dt));
+            swAdd(p.extensionVelocity, swScale(swSub(rest.Tt, p.extensionPoint), float(p.extensionStiffness)));
+        p.extensionPoint = swAdd(p.extensionPoint, swScale(p.extensionVelocity, dt));
 
-        const Vector4 q = add(windX, scale(V, dt));
-        Components k3 = componentsIn(rest.restFrame, q);
+        const Vector4 q = swAdd(windX, swScale(V, dt));
+        SwingComponents k3 = componentsIn(rest.restFrame, q);
         clampOffsets(p, k3.c[0], k3.c[1], k3.c[2]);
         const Vector4 n = pointOf(rest.restFrame, k3);
         V = Vector4(n.x() - X.x(), n.y() - X.y(), n.z() - X.z(), 1.0f);
         X = Vector4(n.x(), n.y(), n.z(), 1.0f);
         O.row(3) = X;
 
-        Components e3 = componentsIn(rest.restFrame, p.extensionPoint);
+        SwingComponents e3 = componentsIn(rest.restFrame, p.extensionPoint);
         limitAngles(p, e3.c[0], e3.c[1], e3.c[2], e3.length);
-        const float restDistance = length3(sub(rest.R.row(3), rest.Tt));
+        const float restDistance = swLength3(swSub(rest.R.row(3), rest.Tt));
         p.extensionPoint = fixLength(rest.restFrame, pointOf(rest.restFrame, e3), restDistance);
 
-        p.extensionVelocity = sub(extensionBefore, p.extensionPoint);
+        p.extensionVelocity = swSub(extensionBefore, p.extensionPoint);
         p.extensionVelocity.w() = extensionBefore.w();
         if (damped) {
             damp(V, dt, p);
@@ -325,17 +325,17 @@ void solveExtension(CSwingParamStd& p, float dt, float g, Matrix4& O, Vector4& X
 }
 
 void solveDampedPoint(const CSwingParamStd& p, float dt, int32_t flag, Matrix4& O, Vector4& X, Vector4& V,
-                      const Rest& rest) {
+                      const SwingRest& rest) {
     const bool zero = X.x() == 0.0f && X.y() == 0.0f && X.z() == 0.0f && X.w() == 0.0f;
     if (zero || flag != 0) {
         X = O.row(3);
         return;
     }
     if (dt > 0.0f) {
-        Vector4 d = sub(rest.Tr, X);
-        const float l = length3(d);
+        Vector4 d = swSub(rest.Tr, X);
+        const float l = swLength3(d);
         if (l > kType0Reach) {
-            d = scale(d, kType0Reach / l);
+            d = swScale(d, kType0Reach / l);
             const Vector4& bone = O.row(3);
             X = Vector4(bone.x() - d.x(), bone.y() - d.y(), bone.z() - d.z(), bone.w());
         }
@@ -382,8 +382,8 @@ void aimAxisX(const Vector4& target, const Matrix4& R, Matrix4& O) {
         O = R;
         return;
     }
-    const Vector4 local = times(target, inverse);
-    const Vector4 u = normalized3(local);
+    const Vector4 local = swTimes(target, inverse);
+    const Vector4 u = swNormalized3(local);
     if (u.x() == 0.0f && u.y() == 0.0f && u.z() == 0.0f) {
         O = R;
         return;
@@ -418,13 +418,13 @@ float noiseStiffnessFactor(CSwingParamStd& p, float value) {
 void swingSolve(CSwingParamStd& p, float dt, float gravityScale, int32_t flag, Matrix4& O, const Matrix4& A,
                 Vector4& X, const Vector4& r, Vector4& V, bool firstFrame, const Matrix4& Lr) {
     if (p.rebasePending != 0) {
-        X = times(X, A);
-        V = times(V, A);
-        p.extensionPoint = times(p.extensionPoint, A);
-        p.extensionVelocity = times(p.extensionVelocity, A);
+        X = swTimes(X, A);
+        V = swTimes(V, A);
+        p.extensionPoint = swTimes(p.extensionPoint, A);
+        p.extensionVelocity = swTimes(p.extensionVelocity, A);
         p.rebasePending = 0;
     }
-    const Rest rest = restOf(p, A, r, Lr);
+    const SwingRest rest = restOf(p, A, r, Lr);
     const uint8_t type = p.solverType;
     if (type == 0) {
         solveDampedPoint(p, dt, flag, O, X, V, rest);

@@ -18,14 +18,14 @@ namespace {
 
 constexpr S_ALLOC_TAG kSwingTag{ALLOC_CATEGORY_RAW, 0, nullptr};
 
-Vector4 rowTimes(const Vector4& v, const Matrix4& m) {
+Vector4 swingRowTimes(const Vector4& v, const Matrix4& m) {
     Vector4 out(0.0f, 0.0f, 0.0f, 0.0f);
     for (int c = 0; c < 4; ++c)
         out.raw()[c] = v.x() * m.at(0, c) + v.y() * m.at(1, c) + v.z() * m.at(2, c) + v.w() * m.at(3, c);
     return out;
 }
 
-void composePose(Matrix4* out, const BoneTransform& record) {
+void swingComposePose(Matrix4* out, const BoneTransform& record) {
     Matrix4::composeScaleRotationTranslation(
         out, Vector3(record.scale.x(), record.scale.y(), record.scale.z()), record.rotation,
         Vector3(record.translation.x(), record.translation.y(), record.translation.z()));
@@ -33,7 +33,7 @@ void composePose(Matrix4* out, const BoneTransform& record) {
 
 // Scale, rotation and translation of a solved matrix back into a pose record (the fourth scale
 // word stays).
-void decomposeInto(BoneTransform* record, const Matrix4& m) {
+void swingDecomposeInto(BoneTransform* record, const Matrix4& m) {
     Matrix4 axes = m;
     for (int i = 0; i < 3; ++i) {
         const Vector4& row = m.row(i);
@@ -49,13 +49,13 @@ void decomposeInto(BoneTransform* record, const Matrix4& m) {
     Quaternion::normalize(&record->rotation, q);
 }
 
-IMemoryAllocator* orDefault(IMemoryAllocator* allocator) {
+IMemoryAllocator* swingAllocatorOrDefault(IMemoryAllocator* allocator) {
     if (allocator == nullptr && getSystem() != nullptr)
         allocator = getSystem()->getAllocator();
     return allocator;
 }
 
-template <typename Visit> void forEachSwing(SwingSet* set, Visit visit) {
+template <typename Visit> void forEachSwingOf(SwingSet* set, Visit visit) {
     if (set == nullptr || set->swings == nullptr)
         return;
     for (int32_t i = 0; i < set->count; ++i)
@@ -111,10 +111,10 @@ template <class Param> void CSwingTemplateStd<Param>::rebase(const Matrix4& pare
     Matrix4 inverse;
     if (!Matrix4::inverse(&inverse, parent))
         return;
-    m_previous = rowTimes(m_previous, inverse);
-    m_velocity = rowTimes(m_velocity, inverse);
-    this->m_param.extensionPoint = rowTimes(this->m_param.extensionPoint, inverse);
-    this->m_param.extensionVelocity = rowTimes(this->m_param.extensionVelocity, inverse);
+    m_previous = swingRowTimes(m_previous, inverse);
+    m_velocity = swingRowTimes(m_velocity, inverse);
+    this->m_param.extensionPoint = swingRowTimes(this->m_param.extensionPoint, inverse);
+    this->m_param.extensionVelocity = swingRowTimes(this->m_param.extensionVelocity, inverse);
     this->m_param.rebasePending = 1;
 }
 
@@ -158,10 +158,10 @@ void CSwingTemplateStd<Param>::updateWithPoseScaled(float dt, BoneTransform* pos
     if (m_enabled == 0 || pose == nullptr || !findBones(skeleton, &bone, &parent))
         return;
     Matrix4 out, parentMatrix;
-    composePose(&out, pose[bone]);
-    composePose(&parentMatrix, pose[parent]);
+    swingComposePose(&out, pose[bone]);
+    swingComposePose(&parentMatrix, pose[parent]);
     solve(dt, gravityScale, flag, out, parentMatrix);
-    decomposeInto(&pose[bone], out);
+    swingDecomposeInto(&pose[bone], out);
 }
 
 template class CSwingTemplateStd<CSwingParamStd>;
@@ -220,7 +220,7 @@ bool CSwingStd::initialize(const S_SWING_RECORD& record, CModelObject* modelObje
         Matrix4 inverse;
         if (Matrix4::inverse(&inverse, matrices[parent])) {
             Matrix4::multiply(&m_restLocal, matrices[bone], inverse);
-            m_restOffset = rowTimes(Vector4(0.0f, 0.0f, 0.0f, 1.0f), m_restLocal);
+            m_restOffset = swingRowTimes(Vector4(0.0f, 0.0f, 0.0f, 1.0f), m_restLocal);
         }
     }
     m_firstFrame = 1;
@@ -253,7 +253,7 @@ CSwingStd* createSwings(const ISwingRecordReader& reader, CModelObject* modelObj
     const int32_t n = records > uint32_t(INT32_MAX) ? INT32_MAX : int32_t(records);
     if (count != nullptr)
         *count = n;
-    allocator = orDefault(allocator);
+    allocator = swingAllocatorOrDefault(allocator);
     if (n == 0 || allocator == nullptr)
         return nullptr;
     void* block = allocator->allocateZero(uint64_t(n) * sizeof(CSwingStd), kSwingTag);
@@ -278,7 +278,7 @@ bool createSwingSet(SwingSet* set, const ISwingRecordReader& reader, CModelObjec
                     IMemoryAllocator* allocator) {
     if (set == nullptr)
         return false;
-    allocator = orDefault(allocator);
+    allocator = swingAllocatorOrDefault(allocator);
     int32_t count = 0;
     CSwingStd* swings = createSwings(reader, modelObject, &count, allocator);
     if (swings == nullptr && count != 0)
@@ -286,7 +286,7 @@ bool createSwingSet(SwingSet* set, const ISwingRecordReader& reader, CModelObjec
     set->swings = swings;
     set->count = swings != nullptr ? count : 0;
     set->allocator = allocator;
-    forEachSwing(set, [set](CSwingStd& swing) {
+    forEachSwingOf(set, [set](CSwingStd& swing) {
         swing.param().windRing = set->windRing;
         swing.param().windRingSize = SwingSet::kWindRingSize;
     });
@@ -312,46 +312,46 @@ void recordWind(SwingSet* set, const Vector4& wind, float dt, bool keepSign) {
         set->windRing[set->windWriteIndex] = entry;
         set->windWriteIndex = set->windWriteIndex + 1 >= SwingSet::kWindRingSize ? 0 : set->windWriteIndex + 1;
     }
-    forEachSwing(set, [set](CSwingStd& swing) {
+    forEachSwingOf(set, [set](CSwingStd& swing) {
         swing.param().windRingSize = SwingSet::kWindRingSize;
         swing.param().windRing = set->windRing;
     });
 }
 
 void stepAllSwings(SwingSet* set, float dt, int32_t flag) {
-    forEachSwing(set, [&](CSwingStd& swing) { swing.step(dt, flag); });
+    forEachSwingOf(set, [&](CSwingStd& swing) { swing.step(dt, flag); });
 }
 
 void updateAllSwings(SwingSet* set, float dt, float gravityScale, int32_t flag) {
-    forEachSwing(set, [&](CSwingStd& swing) { swing.update(dt, gravityScale, flag); });
+    forEachSwingOf(set, [&](CSwingStd& swing) { swing.update(dt, gravityScale, flag); });
 }
 
 void updateAllSwingsWithMatrices(SwingSet* set, float dt, Matrix4* matrices, const CModelObject* skeleton,
                                  float gravityScale, int32_t flag) {
-    forEachSwing(set, [&](CSwingStd& swing) { swing.updateWithMatrices(dt, matrices, skeleton, gravityScale, flag); });
+    forEachSwingOf(set, [&](CSwingStd& swing) { swing.updateWithMatrices(dt, matrices, skeleton, gravityScale, flag); });
 }
 
 void updateAllSwingsWithPose(SwingSet* set, float dt, BoneTransform* pose, const CModelObject* skeleton,
                              int32_t flag) {
-    forEachSwing(set, [&](CSwingStd& swing) { swing.updateWithPose(dt, pose, skeleton, flag); });
+    forEachSwingOf(set, [&](CSwingStd& swing) { swing.updateWithPose(dt, pose, skeleton, flag); });
 }
 
 void updateAllSwingsWithPoseScaled(SwingSet* set, float dt, BoneTransform* pose, const CModelObject* skeleton,
                                    float gravityScale, int32_t flag) {
-    forEachSwing(set, [&](CSwingStd& swing) { swing.updateWithPoseScaled(dt, pose, skeleton, gravityScale, flag); });
+    forEachSwingOf(set, [&](CSwingStd& swing) { swing.updateWithPoseScaled(dt, pose, skeleton, gravityScale, flag); });
 }
 
 // ---- controls ----
 
 void resetAllSwings(SwingSet* set) {
-    forEachSwing(set, [](CSwingStd& swing) {
+    forEachSwingOf(set, [](CSwingStd& swing) {
         swing.markFirstFrame();
         swing.clearVelocity();
     });
 }
 
 void rebaseAllSwings(SwingSet* set) {
-    forEachSwing(set, [](CSwingStd& swing) {
+    forEachSwingOf(set, [](CSwingStd& swing) {
         if (const Matrix4* parent = swing.getParentMatrix())
             swing.rebase(*parent);
     });
@@ -360,7 +360,7 @@ void rebaseAllSwings(SwingSet* set) {
 void rebaseAllSwingsWithMatrices(SwingSet* set, const Matrix4* matrices, const CModelObject* skeleton) {
     if (matrices == nullptr || skeleton == nullptr)
         return;
-    forEachSwing(set, [&](CSwingStd& swing) {
+    forEachSwingOf(set, [&](CSwingStd& swing) {
         const int32_t bone = skeleton->findLocalBone(swing.getBoneId());
         const int32_t parent = bone >= 0 ? skeleton->getBoneParent(uint32_t(bone)) : -1;
         if (parent >= 0)
@@ -371,40 +371,40 @@ void rebaseAllSwingsWithMatrices(SwingSet* set, const Matrix4* matrices, const C
 void rebaseAllSwingsWithPose(SwingSet* set, const BoneTransform* pose, const CModelObject* skeleton) {
     if (pose == nullptr || skeleton == nullptr)
         return;
-    forEachSwing(set, [&](CSwingStd& swing) {
+    forEachSwingOf(set, [&](CSwingStd& swing) {
         const int32_t bone = skeleton->findLocalBone(swing.getBoneId());
         const int32_t parent = bone >= 0 ? skeleton->getBoneParent(uint32_t(bone)) : -1;
         if (parent < 0)
             return;
         Matrix4 m;
-        composePose(&m, pose[parent]);
+        swingComposePose(&m, pose[parent]);
         swing.rebase(m);
     });
 }
 
 void enableSwingsById(SwingSet* set, uint16_t swingId) {
-    forEachSwing(set, [&](CSwingStd& s) { if (s.getSwingId() == swingId) s.setEnabled(true); });
+    forEachSwingOf(set, [&](CSwingStd& s) { if (s.getSwingId() == swingId) s.setEnabled(true); });
 }
 void disableSwingsById(SwingSet* set, uint16_t swingId) {
-    forEachSwing(set, [&](CSwingStd& s) { if (s.getSwingId() == swingId) s.setEnabled(false); });
+    forEachSwingOf(set, [&](CSwingStd& s) { if (s.getSwingId() == swingId) s.setEnabled(false); });
 }
 void enableSwingsByBone(SwingSet* set, int32_t boneId) {
-    forEachSwing(set, [&](CSwingStd& s) { if (s.getBoneId() == boneId) s.setEnabled(true); });
+    forEachSwingOf(set, [&](CSwingStd& s) { if (s.getBoneId() == boneId) s.setEnabled(true); });
 }
 void disableSwingsByBone(SwingSet* set, int32_t boneId) {
-    forEachSwing(set, [&](CSwingStd& s) { if (s.getBoneId() == boneId) s.setEnabled(false); });
+    forEachSwingOf(set, [&](CSwingStd& s) { if (s.getBoneId() == boneId) s.setEnabled(false); });
 }
 void enableSwingsByGroup(SwingSet* set, uint8_t group) {
-    forEachSwing(set, [&](CSwingStd& s) { if (s.param().group == group) s.setEnabled(true); });
+    forEachSwingOf(set, [&](CSwingStd& s) { if (s.param().group == group) s.setEnabled(true); });
 }
 void disableSwingsByGroup(SwingSet* set, uint8_t group) {
-    forEachSwing(set, [&](CSwingStd& s) { if (s.param().group == group) s.setEnabled(false); });
+    forEachSwingOf(set, [&](CSwingStd& s) { if (s.param().group == group) s.setEnabled(false); });
 }
 void enableAllSwings(SwingSet* set) {
-    forEachSwing(set, [](CSwingStd& s) { s.setEnabled(true); });
+    forEachSwingOf(set, [](CSwingStd& s) { s.setEnabled(true); });
 }
 void disableAllSwings(SwingSet* set) {
-    forEachSwing(set, [](CSwingStd& s) { s.setEnabled(false); });
+    forEachSwingOf(set, [](CSwingStd& s) { s.setEnabled(false); });
 }
 
 } // namespace vxgl
