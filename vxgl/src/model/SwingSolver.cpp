@@ -360,8 +360,7 @@ void applyWind(CSwingParamStd& p, Vector4& point, float dt) {
     const uint32_t steps = swingWindSteps(dt);
     if (p.windRing == nullptr || p.windRingSize == 0)
         return;
-    for (uint32_t i = 0; i < steps; ++i)
-        p.windReadIndex = p.windReadIndex + 1 >= p.windRingSize ? 0 : p.windReadIndex + 1;
+    p.windReadIndex = uint32_t((uint64_t(p.windReadIndex % p.windRingSize) + steps) % p.windRingSize);
     // The delay comes from the swing file: any value lands inside the ring.
     const int64_t size = p.windRingSize;
     int64_t index = (int64_t(p.windReadIndex % p.windRingSize) - int64_t(p.windDelaySteps)) % size;
@@ -409,7 +408,7 @@ void clampOffsets(const CSwingParamStd& p, float& c0, float& c1, float& c2) {
 }
 
 float noiseStiffnessFactor(CSwingParamStd& p, float value) {
-    p.noisePhase += p.noiseRate > 0.0f ? uint32_t(p.noiseRate) : 0u;
+    p.noisePhase += p.noiseRate > 0.0f ? uint32_t(swingWholeSteps(p.noiseRate)) : 0u;
     const float q = p.noiseRate > 0.0f ? gradientNoise3(p.noiseSeed * 100.0f, 0.456f, float(p.noisePhase) / 1000.0f)
                                        : 0.0f;
     return value * (std::fabs(q) + 1.0f);

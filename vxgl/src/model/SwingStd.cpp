@@ -306,8 +306,13 @@ void destroySwingSet(SwingSet* set) {
 void recordWind(SwingSet* set, const Vector4& wind, float dt, bool keepSign) {
     if (set == nullptr)
         return;
-    const uint32_t steps = swingWindSteps(dt);
+    uint32_t steps = swingWindSteps(dt);
     const Vector4 entry = keepSign ? wind : Vector4(-wind.x(), -wind.y(), -wind.z(), -wind.w());
+    // More steps than the ring holds overwrite it whole: only the index moves further.
+    if (steps > SwingSet::kWindRingSize) {
+        set->windWriteIndex = (set->windWriteIndex + (steps - SwingSet::kWindRingSize)) % SwingSet::kWindRingSize;
+        steps = SwingSet::kWindRingSize;
+    }
     for (uint32_t i = 0; i < steps; ++i) {
         set->windRing[set->windWriteIndex] = entry;
         set->windWriteIndex = set->windWriteIndex + 1 >= SwingSet::kWindRingSize ? 0 : set->windWriteIndex + 1;

@@ -20,6 +20,18 @@ namespace vxgl {
 
 class CModelObject;
 
+// A float truncated toward zero into an int32, saturating (NaN gives 0): swing files carry the
+// floats that become step counts.
+inline int32_t swingWholeSteps(float value) {
+    if (!(value == value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return INT32_MAX;
+    if (value <= -2147483648.0f)
+        return INT32_MIN;
+    return int32_t(value);
+}
+
 // One swing record as the swing file stores it (little-endian).
 struct S_SWING_RECORD {
     uint16_t swingId;
@@ -143,7 +155,7 @@ public:
     const Matrix4& getRestLocalMatrix() const { return m_restLocal; }
     void setDelay(float delay, float spare, float tipLength) {
         this->m_param.windDelay = delay;
-        this->m_param.windDelaySteps = int32_t(delay);
+        this->m_param.windDelaySteps = swingWholeSteps(delay);
         this->m_param.spare = spare;
         this->m_param.tipLength = tipLength;
     }
@@ -216,10 +228,10 @@ struct SwingSet {
     uint32_t windWriteIndex = 0;
 };
 
-// Whole 1/60 s steps in a frame of dt seconds (a millisecond of slack).
+// Whole 1/60 s steps in a frame of dt seconds (a millisecond of slack); 0 for none or NaN.
 inline uint32_t swingWindSteps(float dt) {
     const float steps = (dt + 0.001f) * SwingSet::kWindStepsPerSecond;
-    return steps > 0.0f ? uint32_t(steps) : 0u;
+    return steps > 0.0f ? uint32_t(swingWholeSteps(steps)) : 0u;
 }
 
 // Builds the swings of reader's records for the model object (allocator null: the engine's) and
