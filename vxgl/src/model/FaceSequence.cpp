@@ -191,6 +191,9 @@ void CFaceSequenceData::evaluateTrack(uint32_t track, S_FACE_CURSOR& cursor, con
         const S_FACE_KEY& b = keys[j];
         const S_FACE_TARGET* ta = targets->getTarget(a.target);
         const S_FACE_TARGET* tb = targets->getTarget(b.target);
+        // Keys naming targets the set lacks pose nothing.
+        if (base == nullptr || ta == nullptr || tb == nullptr)
+            return;
         // A key of no duration is reached at once.
         const float f = duration(j) == 0 ? 1.0f : (x - float(d - duration(j))) / float(duration(j));
         gatherBones(bones, ta);
@@ -207,6 +210,8 @@ void CFaceSequenceData::evaluateTrack(uint32_t track, S_FACE_CURSOR& cursor, con
     } else {
         const S_FACE_KEY& k = keys[j];
         const S_FACE_TARGET* tk = targets->getTarget(k.target);
+        if (base == nullptr || tk == nullptr)
+            return;
         gatherBones(bones, tk);
         for (uint16_t id : bones) {
             FacePose p{};

@@ -102,8 +102,8 @@ public:
 
     // The three tracks at time (seconds) into pose records (rotation and position; the scale and
     // the position's fourth word stay) or into bone matrices (rotation rows and position row).
-    // A track without keys, a target the set lacks and a bone the skeleton lacks leave the bones
-    // as they are.
+    // A track without keys, a track whose base or current keys name a target the set lacks, and
+    // a bone the skeleton lacks leave the bones as they are.
     void apply(S_FACE_CURSOR cursors[kTrackCount], BoneTransform* pose, const SkeletonView& skeleton,
                const CFaceTargetSet* targets, float time) const;
     void applyToMatrices(S_FACE_CURSOR cursors[kTrackCount], Matrix4* matrices, const SkeletonView& skeleton,
