@@ -1,6 +1,9 @@
 // The demo set's model files: the demo character's model set "RES:Chara000/chara000.ambrix.gz"
 // (the path its character base row names), a container whose "default.g1m" section is a skinned
-// box body on two skeletons with one cloth record; and the demo character's motions in the
+// box body on two skeletons with one cloth record, followed by its shape file "face.g1h" (one part
+// of two targets: a wider top and a forward lean) and its swing file "hair.swg" (one hair swing
+// on the top bone); beside it the face sequence "Chara000/chara000_face.ambrix.gz" (section
+// "face00.pac": a blink on track 0, a nod on track 1); and the demo character's motions in the
 // motion set its character row names (motion set 0, "Character/Motion00/motion00_<number>"): an
 // idle of cubic curves (motion 0) and a walk of packed keys (motion 11).
 #include <array>
@@ -13,6 +16,8 @@
 #include "GzBlockWriter.h"
 #include "ModelFileWriter.h"
 #include "MotionFileWriter.h"
+#include "ShapeFileWriter.h"
+#include "SwingFileWriter.h"
 
 namespace demodata {
 
@@ -22,6 +27,7 @@ constexpr const char* kModelArchive = "PACK00_01.PAK";
 constexpr const char* kDemoCharacterModelSet = "Data/x64/Chara000/chara000.ambrix.gz";
 constexpr const char* kDemoIdleMotion = "Data/x64/Character/Motion00/motion00_000.ambrix.gz";
 constexpr const char* kDemoWalkMotion = "Data/x64/Character/Motion00/motion00_011.ambrix.gz";
+constexpr const char* kDemoFaceSequence = "Data/x64/Chara000/chara000_face.ambrix.gz";
 // The body skeleton's bones (ids 0 to 2) stand at these heights over bone 0.
 constexpr float kBoneHeights[3] = {0.0f, 0.8f, 1.5f};
 // Vertex element types and usages of the body's layout.
@@ -180,10 +186,69 @@ bool addContainer(DemoDataSet& set, const char* path, const char* section, const
 
 } // namespace
 
+namespace {
+
+// A target model for the body's layout: the eight corners' offsets (positions only).
+std::vector<uint8_t> bodyTarget(float (*offset)(int corner, int axis)) {
+    modelfile::Bytes vertices;
+    for (int corner = 0; corner < 8; ++corner)
+        vertices.f32(offset(corner, 0)).f32(offset(corner, 1)).f32(offset(corner, 2));
+    modelfile::Geometry geometry;
+    geometry.vertexBuffers = {{12, 0, vertices.data()}};
+    modelfile::VertexLayout layout;
+    layout.buffers = {0};
+    layout.elements = {{0, 0, kFloat3, 0, kPosition, 0}};
+    geometry.layouts = {layout};
+    modelfile::ModelFile file;
+    modelfile::addGeometry(file, geometry);
+    return modelfile::writeModelFile(file);
+}
+
+std::vector<uint8_t> demoCharacterShape() {
+    modelfile::ShapePart part;
+    // Target 0 widens the top corners by 0.1 each side; target 1 leans them 0.2 forward.
+    part.targets = {bodyTarget([](int corner, int axis) {
+                        return (corner & 4) != 0 && axis == 0 ? ((corner & 1) != 0 ? 0.1f : -0.1f) : 0.0f;
+                    }),
+                    bodyTarget([](int corner, int axis) { return (corner & 4) != 0 && axis == 2 ? 0.2f : 0.0f; })};
+    modelfile::ShapeFile file;
+    file.parts = {part};
+    return modelfile::writeShapeFile(file);
+}
+
+std::vector<uint8_t> demoCharacterSwing() {
+    modelfile::SwingFile file;
+    vxgl::S_SWING_RECORD hair = modelfile::swingRecord(1, 2, 4); // a tip swing on the top bone
+    hair.angleLimits[0] = hair.angleLimits[1] = hair.angleLimits[2] = hair.angleLimits[3] = 45.0f;
+    hair.tipLength = 0.01f;
+    hair.stiffness = 30;
+    hair.gravity = -2;
+    hair.windDelay = 3.0f;
+    hair.windResistance = 0.5f;
+    hair.noiseRate = 2.0f;
+    hair.limitSmoothing = 1;
+    file.records = {hair};
+    return modelfile::writeSwingFile(file);
+}
+
+std::vector<uint8_t> demoCharacterFace() {
+    modelfile::FaceSequenceFile file;
+    file.lengthFrames = 60;
+    file.tracks[0] = {{0, 0, 0}, {1, 127, 4}, {0, 0, 4}};    // a blink
+    file.tracks[1] = {{0, 0, 0}, {2, 90, 20}, {0, 0, 20}};   // a nod
+    file.baseTargets = {0, 0, 0};
+    return modelfile::writeFaceSequence(file);
+}
+
+} // namespace
+
 void writeDemoModels(DemoDataSet& set) {
     std::vector<uint8_t> image;
     std::vector<uint8_t> packed;
-    if (!nerithcontainer::buildContainer({{"default.g1m", demoCharacterModel()}}, 1, image) ||
+    if (!nerithcontainer::buildContainer({{"default.g1m", demoCharacterModel()},
+                                          {"face.g1h", demoCharacterShape()},
+                                          {"hair.swg", demoCharacterSwing()}},
+                                         1, image) ||
         !gzblock::writeUnpackableContainer(packed, image.data(), image.size())) {
         set.fail("the demo character's model set could not be built");
         return;
@@ -192,6 +257,8 @@ void writeDemoModels(DemoDataSet& set) {
     if (!addContainer(set, kDemoIdleMotion, "idle.g1a", demoIdleMotion()) ||
         !addContainer(set, kDemoWalkMotion, "walk.g2a", demoWalkMotion()))
         set.fail("the demo character's motions could not be built");
+    if (!addContainer(set, kDemoFaceSequence, "face00.pac", demoCharacterFace()))
+        set.fail("the demo character's face sequence could not be built");
 }
 
 } // namespace demodata

@@ -3,7 +3,7 @@
 // tables (plain and encoded), environment table sections, pack archives, zlib block streams, containers, save
 // archives written by the save sections, collision and height-field images, the event, choice, path,
 // camera-shake, effect-list and character files of the demo set, small model and motion images, model files
-// of every chunk kind, input scripts and regular expressions, and the project's scripts as source and
+// of every chunk kind, shape files and face sequences, input scripts and regular expressions, and the project's scripts as source and
 // compiled. Each seed carries the leading bytes its target reads to pick an entry point. Usage:
 // nerith-fuzzseeds <folder>
 #include <algorithm>
@@ -31,6 +31,7 @@
 #include "LayoutFileWriter.h"
 #include "ModelFileWriter.h"
 #include "MotionFileWriter.h"
+#include "ShapeFileWriter.h"
 #include "PackWriter.h"
 #include "ParticleWriter.h"
 #include "MenuTables.h"
@@ -659,6 +660,31 @@ void addMotionFiles(Corpus& corpus) {
     corpus.add("motion_file_fuzz", modelfile::writePackedMotion(packed));
 }
 
+// A shape file of two parts (two small target models, a gap, and a part without targets), and a
+// face sequence with keys on two tracks.
+void addShapeAndFaceFiles(Corpus& corpus) {
+    modelfile::Geometry geometry;
+    geometry.vertexBuffers = {{12, 1, Bytes(36, 0)}};
+    modelfile::VertexLayout layout;
+    layout.buffers = {0};
+    layout.elements = {{0, 0, 2, 0, 0, 0}};
+    geometry.layouts = {layout};
+    modelfile::ModelFile target;
+    modelfile::addGeometry(target, geometry);
+    modelfile::ShapeFile shape;
+    modelfile::ShapePart part;
+    part.targets = {modelfile::writeModelFile(target), modelfile::writeModelFile(target)};
+    part.gap = 8;
+    shape.parts = {part, modelfile::ShapePart{}};
+    corpus.add("shape_file_fuzz", modelfile::writeShapeFile(shape));
+
+    modelfile::FaceSequenceFile face;
+    face.tracks[0] = {{1, 127, 0}, {0, 64, 10}, {1, 127, 5}};
+    face.tracks[2] = {{0, 30, 0}, {1, 0, 0}};
+    face.baseTargets = {0, 0, 1};
+    corpus.add("face_sequence_fuzz", modelfile::writeFaceSequence(face));
+}
+
 // The 2D drawing's built-in GPU programs as their containers (first byte 0: the bytes as they are).
 void addGpuPrograms(Corpus& corpus) {
     corpus.add("gpu_program_fuzz", prefixed(0, vxgl::buildPrimitiveVertexProgram()));
@@ -1055,6 +1081,7 @@ int main(int argc, char** argv) {
     addModelImages(corpus);
     addModelFiles(corpus);
     addMotionFiles(corpus);
+    addShapeAndFaceFiles(corpus);
     addWaveBanks(corpus);
     addStreams(corpus);
     addEnvironmentTables(corpus);

@@ -43,6 +43,7 @@ std::vector<uint8_t> writeCurveMotion(const CurveMotionFile& file) {
         out.u32(0);
     out.put32(0, vxgl::modelFileWord("_A1G"));
     out.put32(4, file.version);
+    out.put32(12, uint32_t(file.kind) | uint32_t(file.shapePart) << 8);
     out.put32(16, std::bit_cast<uint32_t>(file.duration));
     // The object table, padded to a whole unit.
     const size_t table = 32;
@@ -134,7 +135,7 @@ std::vector<uint8_t> writePackedMotion(const PackedMotionFile& file) {
     Sink out;
     out.u32(vxgl::modelFileWord("_A2G"));
     out.u32(file.version);
-    out.u32(0);
+    out.u32(uint32_t(file.kind) | uint32_t(file.shapePart) << 8);
     out.f32(file.framesPerSecond);
     out.u16(file.frameCount);
     const uint32_t entries = uint32_t(file.bones.size());

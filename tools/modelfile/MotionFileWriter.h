@@ -31,6 +31,9 @@ struct MotionChannel {
 struct CurveMotionFile {
     uint32_t version = vxgl::modelFileWord("5400");
     float duration = 1.0f; // as stored; the reader takes its margin off
+    // Bytes 12 and 13: the motion kind (4 drives shape weights) and the shape part it drives.
+    uint8_t kind = 0;
+    uint8_t shapePart = 0;
     std::vector<std::vector<MotionChannel>> objects;
     // The header's size word (16-byte units) when set; otherwise the real size.
     int64_t sizeOverride = -1;
@@ -69,6 +72,10 @@ struct PackedMotionFile {
     uint16_t frameCount = 30;
     uint16_t mode = 0; // written for "0300" and "0400" only
     uint32_t flags = 0;
+    // The information block's first two bytes: the motion kind (2 drives shape weights) and the
+    // shape part it drives.
+    uint8_t kind = 0;
+    uint8_t shapePart = 0;
     std::vector<PackedBone> bones;
 };
 

@@ -223,13 +223,11 @@ void AXCharacterBase::clearTimedRequests() {
 // ---- swing ----
 
 void AXCharacterBase::resetSwingNow() {
-    if (m_swing != nullptr)
-        m_swing->resetNow();
+    vxgl::rebaseAllSwings(m_swing);
 }
 
 void AXCharacterBase::requestSwingReset() {
-    if (m_swing != nullptr)
-        m_swing->markForReset();
+    vxgl::resetAllSwings(m_swing);
 }
 
 void AXCharacterBase::preSimulateSwing(float duration, float step) {
@@ -241,17 +239,15 @@ void AXCharacterBase::preSimulateSwing(float duration, float step) {
     const double exact = double(duration) / double(step);
     const auto steps = uint32_t(std::ceil(exact - 1e-6 * exact));
     for (uint32_t i = 0; i < steps; ++i)
-        m_swing->step(step, false);
+        vxgl::stepAllSwings(m_swing, step, 0);
 }
 
 void AXCharacterBase::enableSwingChains() {
-    if (m_swing != nullptr)
-        m_swing->setChainsEnabled(true);
+    vxgl::enableAllSwings(m_swing);
 }
 
 void AXCharacterBase::disableSwingChains() {
-    if (m_swing != nullptr)
-        m_swing->setChainsEnabled(false);
+    vxgl::disableAllSwings(m_swing);
 }
 
 void AXCharacterBase::updateSwing(const FieldWindSource* wind) {
@@ -274,16 +270,13 @@ void AXCharacterBase::updateSwing(const FieldWindSource* wind) {
         Vector4 w = wind->direction;
         for (int i = 0; i < 3; ++i)
             w[i] *= wind->strength;
-        m_swing->recordWind(w, dt, false);
+        vxgl::recordWind(m_swing, w, dt, false);
     }
     if (m_swing == nullptr)
         return;
-    if (reset) {
+    if (reset)
         resetSwingNow();
-        m_swing->step(dt, true);
-    } else {
-        m_swing->step(dt, false);
-    }
+    vxgl::stepAllSwings(m_swing, dt, reset ? 1 : 0);
 }
 
 // ---- cloth ----

@@ -1,5 +1,5 @@
-// The default reader table: texture files through the graphics device; motion files of both
-// formats through the model library; collision files and
+// The default reader table: texture files through the graphics device; model, shape and motion
+// files of both formats through the model library; collision files and
 // hierarchy images through the collision engine root; every other graphics file kind reads as
 // nothing until its subsystem exists.
 #include "ambrix/resource/AXResourceReaders.h"
@@ -12,6 +12,7 @@
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/MotionData.h"
 #include "vxgl/model/MotionFile.h"
+#include "vxgl/model/ShapeData.h"
 #include "vxgl/posteffect/PostEffectSystem.h"
 #include "vxgl/spatial/BvhResource.h"
 #include "vxgl/spatial/CollisionEngine.h"
@@ -52,6 +53,18 @@ vxgl::CResource* AXResourceReaders::readModel(vxgl::IInputStream* stream, uint8_
     g_modelVertexBuffers += model->getVertexBuffers() != nullptr ? model->getVertexBuffers()->count : 0;
     g_modelIndexBuffers += model->getIndexBuffers() != nullptr ? model->getIndexBuffers()->count : 0;
     return model;
+}
+
+vxgl::CResource* AXResourceReaders::readShape(vxgl::IInputStream* stream, vxgl::CResource* model, uint8_t,
+                                              vxgl::IMemoryAllocator* allocator) {
+    auto* base = dynamic_cast<vxgl::CModelData*>(model);
+    if (stream == nullptr || base == nullptr)
+        return nullptr;
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device != nullptr && !device->isDeviceCreated())
+        device = nullptr;
+    AXCreateModelDataCallBack callback;
+    return vxgl::CShapeData::createShapeData(*stream, base, device, allocator, &callback);
 }
 
 ModelReadCounts getModelReadCounts() {

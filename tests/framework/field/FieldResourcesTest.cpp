@@ -9,6 +9,8 @@
 #include "vxgl/spatial/CollisionEngine.h"
 #include "ambrix/resource/AXResourceData.h"
 #include "ambrix/resource/AXResourceSwg.h"
+#include "SwingFileWriter.h"
+#include "vxgl/model/ModelObject.h"
 #include "ambrix/field/FieldResources.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
@@ -214,16 +216,13 @@ TEST_F(FieldResourcesTest, SwingDataAndRawData) {
     Held<AXResourceSwg> unaccepted(createResourceSwg(over(wrong), wrong.size(), nullptr));
     ASSERT_NE(unaccepted, nullptr);
     EXPECT_FALSE(unaccepted->isLoaded());
-    static void* resetModel = nullptr;
-    setSkinStringReset([](void* model) { resetModel = model; });
-    int model = 0;
-    vxgl::CSwingStd* controller = swg->createController(&model);
+    static vxgl::CModelObject* resetModel = nullptr;
+    setSkinStringReset([](vxgl::CModelObject* model) { resetModel = model; });
+    vxgl::CModelObject model;
+    vxgl::SwingSet* controller = swg->createController(&model);
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(resetModel, &model) << "skin strings reset first";
-    EXPECT_EQ(controller->modelObject, &model);
-    EXPECT_EQ(controller->length, swing.size() - vxgl::CSwingStd::kHeadBytes);
-    EXPECT_EQ(controller->data, swg->getData() + vxgl::CSwingStd::kHeadBytes);
-    EXPECT_EQ(controller->allocator, swg->getAllocator());
+    EXPECT_EQ(controller->count, 0) << "the header counts no records";
     AXResourceSwg::destroyController(controller);
     EXPECT_EQ(unaccepted->createController(&model), nullptr) << "no controller from unloaded data";
     setSkinStringReset(nullptr);
@@ -236,4 +235,40 @@ TEST_F(FieldResourcesTest, SwingDataAndRawData) {
     EXPECT_EQ(data->getSize(), 3u);
     EXPECT_EQ(data->getData()[2], 3);
     EXPECT_EQ(readResourceData(over({1, 2, 3}), 1u << 30, nullptr), nullptr);
+}
+
+// The header's first-record offset and count find the records; counts beyond the data and a record
+// cut by the data's end are read only as far as the data goes.
+TEST_F(FieldResourcesTest, SwingRecordsAreReadWithinTheData) {
+    modelfile::SwingFile file;
+    file.records = {modelfile::swingRecord(1, 101, 3), modelfile::swingRecord(2, 102, 4)};
+    file.records[1].stiffness = 9;
+    file.records[1].dampingPercent = 40;
+    std::vector<uint8_t> bytes = modelfile::writeSwingFile(file);
+    Held<AXResourceSwg> swg(createResourceSwg(over(bytes), bytes.size(), nullptr));
+    ASSERT_NE(swg, nullptr);
+    ASSERT_EQ(swg->getRecordCount(), 2u);
+    vxgl::S_SWING_RECORD record{};
+    ASSERT_TRUE(swg->readRecord(1, &record));
+    EXPECT_EQ(record.boneId, 102);
+    EXPECT_EQ(record.stiffness, 9);
+    EXPECT_EQ(record.dampingPercent, 40);
+    EXPECT_FALSE(swg->readRecord(2, &record));
+
+    file.countOverride = 500;
+    bytes = modelfile::writeSwingFile(file);
+    bytes.resize(bytes.size() - 4); // the second record loses its last four bytes
+    Held<AXResourceSwg> cut(createResourceSwg(over(bytes), bytes.size(), nullptr));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->getRecordCount(), 2u) << "only records that start inside the data";
+    ASSERT_TRUE(cut->readRecord(1, &record));
+    EXPECT_EQ(record.stiffness, 9);
+    EXPECT_EQ(record.dampingPercent, 0) << "bytes past the data read as zero";
+
+    file.firstRecord = 4000;
+    bytes = modelfile::writeSwingFile(file);
+    bytes.resize(200);
+    Held<AXResourceSwg> far(createResourceSwg(over(bytes), bytes.size(), nullptr));
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->getRecordCount(), 0u) << "records starting past the data";
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ModelTestSupport.h"
+#include "ShapeFileWriter.h"
+#include "SwingFileWriter.h"
 #include "ambrix/model/AXCharacterBase.h"
 #include "ambrix/field/FieldWindSource.h"
 #include "ambrix/resource/AXResourceSwg.h"
@@ -40,14 +42,22 @@ bool justReset(const vxgl::CClothBaseObject* object) {
     return (object->getFlags() & vxgl::CClothBaseObject::kRootCaptured) != 0;
 }
 
+// One tip swing (solver type 4) on node 101, whose noise phase counts its simulated steps (a step
+// that only places the tip at rest leaves it).
 ambrix::AXResourceSwg* swingResource() {
-    std::vector<uint8_t> bytes(32, 0);
-    std::memcpy(bytes.data(), "SWGQ", 4);
-    std::memcpy(bytes.data() + 12, "def013", 6);
+    modelfile::SwingFile file;
+    vxgl::S_SWING_RECORD record = modelfile::swingRecord(7, 101, 4);
+    record.stiffness = 10;
+    record.gravity = -10;
+    record.noiseRate = 1.0f;
+    file.records = {record};
+    const std::vector<uint8_t> bytes = modelfile::writeSwingFile(file);
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(bytes.data(), 0, bytes.size());
     return ambrix::createResourceSwg(&stream, bytes.size(), nullptr);
 }
+
+const vxgl::CSwingStd& onlySwing(const AXCharacterBase& character) { return character.m_swing->swings[0]; }
 
 class CharacterBaseTest : public modeltest::ModelTest {
 protected:
@@ -98,7 +108,13 @@ private:
 
 TEST_F(CharacterBaseTest, ContainerExtrasGoByTheFirstMatchingNameTest) {
     auto* binary = new restest::BytesResource("bin", {1, 2, 3});
-    auto* shape = new vxgl::CShapeData(3);
+    modelfile::ShapeFile shapeFile;
+    shapeFile.parts.resize(3); // three parts without targets
+    const std::vector<uint8_t> shapeBytes = modelfile::writeShapeFile(shapeFile);
+    vxgl::CByteArrayInputStream shapeStream;
+    shapeStream.setBuffer(shapeBytes.data(), 0, shapeBytes.size());
+    vxgl::CShapeData* shape = vxgl::CShapeData::createShapeData(shapeStream, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(shape, nullptr);
     AXCharacterBase character;
     loadCharacter(character, "a_",
                   {cacheEntry("a_body.bin.g1h", binary), cacheEntry("a_face.g1h", shape),
@@ -112,7 +128,8 @@ TEST_F(CharacterBaseTest, ContainerExtrasGoByTheFirstMatchingNameTest) {
     EXPECT_EQ(character.m_subModels[0].object->getModelData()->getShapeTable()->getShapeCount(), 3u);
     EXPECT_EQ(character.m_motion.facePartSlots().size(), 3u);
     ASSERT_NE(character.m_swing, nullptr);
-    EXPECT_EQ(character.m_swing->modelObject, character.getCurrentModelObject());
+    ASSERT_EQ(character.m_swing->count, 1);
+    EXPECT_EQ(onlySwing(character).getModelObject(), character.getCurrentModelObject());
 
     AXCharacterBase plain;
     loadCharacter(plain, "b_", {});
@@ -180,18 +197,18 @@ TEST_F(CharacterBaseTest, AnEarlyBlendKeepsItsSource) {
 TEST_F(CharacterBaseTest, ATimedRequestWarmsTheSwingUpAndResetsSwingAndCloth) {
     AXCharacterBase character;
     loadCharacter(character, "e_", {cacheEntry("e_hair.swg", swingResource())});
-    vxgl::CSwingStd* swing = character.m_swing;
-    ASSERT_NE(swing, nullptr);
+    ASSERT_NE(character.m_swing, nullptr);
+    ASSERT_EQ(character.m_swing->count, 1);
+    const vxgl::CSwingStd& swing = onlySwing(character);
     character.m_lastDt = 0.02f;
     character.setTimedRequest(2, 0.75f);
 
     character.updateSwing(nullptr);
-    EXPECT_EQ(swing->markCount, 1u);
-    // 0.5 s in steps of 0.01, then the frame's own step with a reset.
-    EXPECT_EQ(swing->stepCount, 50u + 1u);
-    EXPECT_EQ(swing->resetNowCount, 1u);
-    EXPECT_EQ(swing->lastStepReset, 1u);
-    EXPECT_FLOAT_EQ(swing->lastStepTime, 0.02f);
+    // 0.5 s in steps of 0.01: the first only places the tip (the reset), 49 simulate; then the
+    // frame's own step with a reset, which places the tip again.
+    EXPECT_EQ(swing.param().noisePhase, 49u);
+    EXPECT_FALSE(swing.isFirstFrame());
+    EXPECT_EQ(swing.getVelocity().y(), 0.0f) << "the reset step clears the velocity";
     EXPECT_FALSE(character.m_swingWarmUpPending);
     EXPECT_TRUE(character.m_resetPending) << "the cloth update consumes it";
 
@@ -209,18 +226,23 @@ TEST_F(CharacterBaseTest, ATimedRequestWarmsTheSwingUpAndResetsSwingAndCloth) {
     EXPECT_EQ(cloth->getFlags() & vxgl::CClothBaseObject::kResetWithPreroll, 0u);
 
     character.updateSwing(nullptr);
-    EXPECT_EQ(swing->stepCount, 52u);
-    EXPECT_EQ(swing->lastStepReset, 0u);
+    EXPECT_EQ(swing.param().noisePhase, 50u) << "a plain step simulates";
+    EXPECT_LT(swing.getVelocity().y(), 0.0f) << "gravity pulls the tip down";
 }
 
 TEST_F(CharacterBaseTest, AFrameWithoutTimeStepsSwingAndClothByAThousandthWithAReset) {
     AXCharacterBase character;
     loadCharacter(character, "f_", {cacheEntry("f_hair.swg", swingResource())});
+    const vxgl::CSwingStd& swing = onlySwing(character);
+    character.m_lastDt = 0.02f;
+    character.updateSwing(nullptr); // the first step places the tip
+    character.updateSwing(nullptr);
+    ASSERT_NE(swing.getVelocity().y(), 0.0f);
     character.m_lastDt = 0.0f;
     character.m_resetKind = 1;
     character.updateSwing(nullptr);
-    EXPECT_FLOAT_EQ(character.m_swing->lastStepTime, 0.001f);
-    EXPECT_EQ(character.m_swing->lastStepReset, 1u);
+    EXPECT_EQ(swing.getVelocity().y(), 0.0f) << "stepped with the reset flag";
+    EXPECT_EQ(swing.param().noisePhase, 1u);
     vxgl::CClothBaseObject* cloth = mainCloth(character)->getObject(4, 0);
     ASSERT_FALSE(cloth->isReadyToStep());
     character.updateCloth(nullptr);
@@ -296,15 +318,21 @@ TEST_F(CharacterBaseTest, SwingRecordsTheWindAndPreSimulationNeedsAPositiveStep)
     ambrix::FieldWindSource wind{Vector4(1.0f, 0.0f, 0.0f, 0.0f), 3.0f};
     character.m_lastDt = 0.06f;
     character.updateSwing(&wind);
-    EXPECT_EQ(character.m_swing->windCount, 3u) << "one sample per 1/60 s";
-    EXPECT_EQ(character.m_swing->wind[0][0], 3.0f);
+    // One entry per whole 1/60 s (3.66 steps), the wind against its direction.
+    EXPECT_EQ(character.m_swing->windWriteIndex, 3u);
+    EXPECT_EQ(character.m_swing->windRing[2].x(), -3.0f);
+    EXPECT_EQ(character.m_swing->windRing[3].x(), 0.0f);
 
-    const uint32_t steps = character.m_swing->stepCount;
+    const uint32_t phase = onlySwing(character).param().noisePhase;
     character.preSimulateSwing(0.5f, 0.0f);
     character.preSimulateSwing(-1.0f, 0.01f);
-    EXPECT_EQ(character.m_swing->stepCount, steps);
+    EXPECT_EQ(onlySwing(character).param().noisePhase, phase) << "no step taken";
     character.disableSwingChains();
-    EXPECT_EQ(character.m_swing->chainsDisabled, 1u);
+    EXPECT_FALSE(onlySwing(character).isEnabled());
+    character.preSimulateSwing(0.1f, 0.01f);
+    EXPECT_EQ(onlySwing(character).param().noisePhase, phase) << "a disabled swing rests";
+    character.enableSwingChains();
+    EXPECT_TRUE(onlySwing(character).isEnabled());
 }
 
 TEST_F(CharacterBaseTest, ReleasedCharacterLoadsAgain) {

@@ -398,6 +398,18 @@ int32_t CModelData::findNodeIndex(uint32_t id) const {
     return -1;
 }
 
+void CModelData::setVertexBufferTable(S_MODEL_VERTEX_BUFFER_TABLE* table) {
+    releases(m_pVertexBuffers, vertexBufferSlot);
+    m_pVertexBuffers = table;
+    addRefs(m_pVertexBuffers, vertexBufferSlot);
+}
+
+void CModelData::addVertexBufferReferences(S_MODEL_VERTEX_BUFFER_TABLE* table) { addRefs(table, vertexBufferSlot); }
+
+void CModelData::releaseVertexBufferReferences(S_MODEL_VERTEX_BUFFER_TABLE* table) {
+    releases(table, vertexBufferSlot);
+}
+
 void CModelData::setShapeTable(CShapeTable* table) {
     if (table == m_shapeTable)
         return;

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/model/ShapeData.h"
 
@@ -126,6 +128,7 @@ void CModelObject::bindFileSkeleton(const CModelData& model) {
 }
 
 void CModelObject::releaseModelData() {
+    // A shape clone goes first, so the reference on the data it replaced is dropped below.
     setShapeData(nullptr);
     if (m_modelData != nullptr)
         m_modelData->release();
@@ -149,13 +152,106 @@ void CModelObject::setBaseObject(CModelObject* base) {
 }
 
 void CModelObject::setShapeData(CShapeData* shape) {
-    if (shape == m_shape)
-        return;
     if (shape != nullptr)
         shape->addRef();
-    if (m_shape != nullptr)
+    if (m_shape != nullptr) {
+        if (m_shapeClone)
+            restoreShapeClone();
+        m_shape->releaseShapeVertexBuffers(m_shapeBinding);
+        m_shapeBinding = nullptr;
         m_shape->release();
+    }
     m_shape = shape;
+    if (m_shape != nullptr && m_modelData != nullptr)
+        m_shapeBinding = m_shape->cloneShapeVertexBuffers(m_modelData);
+}
+
+void CModelObject::applyShapeWeights(uint32_t part, const float* weights, uint32_t count) {
+    CShapePartData* data = m_shape != nullptr ? m_shape->getPart(part) : nullptr;
+    S_MODEL_VERTEX_BUFFER_TABLE* drawn = m_modelData != nullptr ? m_modelData->getVertexBufferTable() : nullptr;
+    if (data == nullptr || m_shapeBinding == nullptr || drawn == nullptr)
+        return;
+    const int32_t slot = data->getPositionBuffer();
+    if (slot < 0 || uint32_t(slot) >= m_shapeBinding->count || uint32_t(slot) >= drawn->count)
+        return;
+    data->applyWeights(m_shapeBinding, weights, count);
+    std::swap(drawn->entries()[slot].buffer, m_shapeBinding->entries()[slot].buffer);
+}
+
+void CModelObject::applyShapeMotion(uint32_t part, const CMotionData& motion, float time) {
+    if (motion.getMotionKind() != CMotionData::kShapeWeightKind)
+        return;
+    const float duration = motion.getLength();
+    time = std::clamp(time, 0.0f, duration > 0.0f ? duration : 0.0f);
+    float weights[kShapeMotionWeights] = {};
+    const uint32_t count = std::min(motion.getEntryCount(0), kShapeMotionWeights);
+    for (uint32_t i = 0; i < count; ++i)
+        motion.evaluateValue(&weights[i], i, time);
+    applyShapeWeights(part, weights, count);
+}
+
+void CModelObject::applyShapeMotion2(uint32_t part, const CMotionData2& motion, float time) {
+    if (motion.getMotionKind() != CMotionData2::kShapeWeightKind)
+        return;
+    CShapePartData* data = m_shape != nullptr ? m_shape->getPart(part) : nullptr;
+    if (data == nullptr)
+        return;
+    const uint32_t count = motion.getChannelCount();
+    std::vector<float> vectors(size_t(count) * 3, 0.0f);
+    motion.evaluateVectors(reinterpret_cast<float(*)[3]>(vectors.data()), count, motion.toFrame(time));
+    std::vector<float> weights(size_t(std::max(data->getTargetCount(), 0)), 0.0f);
+    for (size_t i = 0; i < weights.size() && i < count; ++i)
+        weights[i] = vectors[i * 3];
+    applyShapeWeights(part, weights.data(), uint32_t(weights.size()));
+}
+
+void CModelObject::playShapeMotion(const CMotionData& motion, float time) {
+    if (m_shape != nullptr)
+        applyShapeMotion(motion.getShapePart(), motion, time);
+}
+
+void CModelObject::playShapeMotion2(const CMotionData2& motion, float time) {
+    if (m_shape != nullptr)
+        applyShapeMotion2(motion.getShapePart(), motion, time);
+}
+
+void CModelObject::useShapeClone() {
+    if (m_shape == nullptr || m_modelData == nullptr || m_modelData->isInstance())
+        return;
+    CModelData* clone = m_modelData->clone();
+    if (clone == nullptr)
+        return;
+    S_MODEL_VERTEX_BUFFER_TABLE* table = m_shape->cloneShapeVertexBuffers(clone);
+    if (table == nullptr) {
+        clone->release();
+        return;
+    }
+    clone->setVertexBufferTable(table);
+    m_modelData = clone;
+    m_shapeClone = true;
+}
+
+void CModelObject::restoreShapeClone() {
+    S_MODEL_VERTEX_BUFFER_TABLE* drawn = m_modelData != nullptr ? m_modelData->getVertexBufferTable() : nullptr;
+    if (drawn != nullptr && m_shapeBinding != nullptr) {
+        const uint32_t count = std::min(drawn->count, m_shapeBinding->count);
+        for (uint32_t i = 0; i < count; ++i) {
+            CDX11VertexStream*& a = drawn->entries()[i].buffer;
+            CDX11VertexStream*& b = m_shapeBinding->entries()[i].buffer;
+            if (a != b && b != nullptr && b->getRefCount() != 1)
+                std::swap(a, b);
+        }
+    }
+    if (!m_shapeClone || m_modelData == nullptr)
+        return;
+    CModelData* clone = m_modelData;
+    S_MODEL_VERTEX_BUFFER_TABLE* table = clone->getVertexBufferTable();
+    clone->setVertexBufferTable(nullptr);
+    if (m_shape != nullptr)
+        m_shape->releaseShapeVertexBuffers(table);
+    m_modelData = clone->getSource();
+    m_shapeClone = false;
+    clone->release();
 }
 
 void CModelObject::resetBindPose() {

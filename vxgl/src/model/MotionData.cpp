@@ -71,7 +71,7 @@ void normalize4(float* q) {
             q[i] /= length;
 }
 
-void normalize3(float* v) {
+void normalizeLightVector3(float* v) {
     const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     if (length > 0.0f)
         for (int i = 0; i < 3; ++i)
@@ -459,7 +459,7 @@ void CMotionData::evaluateDirectionalLight(uint32_t channel, S_MOTION_DIRECTIONA
         return;
     float v[6];
     curves(v, data, 0, 6, std::clamp(time, 0.0f, getLength()));
-    curvemotion::normalize3(v);
+    normalizeLightVector3(v);
     out->direction = vec3(v, 0.0f);
     out->colour = vec3(v + 3, 1.0f);
 }
@@ -483,7 +483,7 @@ void CMotionData::evaluateSpotLight(uint32_t channel, S_MOTION_SPOT_LIGHT* out, 
         return;
     float v[18];
     curves(v, data, 0, 18, std::clamp(time, 0.0f, getLength()));
-    curvemotion::normalize3(v + 3);
+    normalizeLightVector3(v + 3);
     out->position = vec3(v, 1.0f);
     out->direction = vec3(v + 3, 0.0f);
     out->colours[0] = vec3(v + 6, 1.0f);

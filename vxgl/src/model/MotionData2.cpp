@@ -98,6 +98,8 @@ CMotionData2* CMotionData2::createMotionData2(IInputStream& stream, IMemoryAlloc
     motion->m_boneEntryCount = uint16_t(boneEntries);
     motion->m_loopLimit = motion->m_mode != 0 ? kLoopLimitByBoneId : 0;
     motion->m_flags = version == kVersion0400 ? uint16_t(u32(info + 20) & 0xFF) : 0;
+    motion->m_kind = info[0];
+    motion->m_shapePart = info[1];
     motion->m_boneTable = reinterpret_cast<const uint32_t*>(base + objectBytes);
     motion->m_channelTable = base + objectBytes + uint64_t(boneEntries) * 4;
     motion->m_channelTableBytes = channelTableBytes;
@@ -194,6 +196,26 @@ const uint8_t* CMotionData2::findChannel(uint32_t entry, uint16_t kind) const {
         offset += channelBytes(u16(channel + 2));
     }
     return nullptr;
+}
+
+uint32_t CMotionData2::getChannelCount() const {
+    uint32_t count = 0;
+    for (uint32_t e = 0; e < m_boneEntryCount; ++e)
+        count += m_boneTable[e] & 0xF;
+    return count;
+}
+
+void CMotionData2::evaluateVectors(float (*out)[3], uint32_t count, uint32_t frame) const {
+    uint32_t written = 0;
+    for (uint32_t e = 0; e < m_boneEntryCount && written < count; ++e) {
+        const uint32_t word = m_boneTable[e];
+        uint32_t offset = (word >> 16) * 4;
+        for (uint32_t c = 0; c < (word & 0xF) && written < count; ++c) {
+            const uint8_t* channel = m_channelTable + offset;
+            evaluateChannel(channel, frame, out[written++]);
+            offset += channelBytes(u16(channel + 2));
+        }
+    }
 }
 
 bool CMotionData2::evaluateEntryChannel(uint32_t entry, uint16_t kind, uint32_t frame, float out[3]) const {

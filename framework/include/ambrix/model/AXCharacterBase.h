@@ -140,7 +140,7 @@ public:
     int32_t m_resetKind = -1;
     float m_resetTime = -1.0f;
     Vector4 m_clothForce{0.0f, 0.0f, 0.0f, 0.0f};
-    vxgl::CSwingStd* m_swing = nullptr;
+    vxgl::SwingSet* m_swing = nullptr;
     bool m_swingWarmUpPending = false;
     float m_swingTimeScale = 1.0f;
     bool m_stageLight = false;

@@ -40,10 +40,10 @@ public:
                                        vxgl::IMemoryAllocator* allocator, bool withCallback);
     // Sets bit 0 of the first word of every entry in row 0 of a model-set model's part table.
     virtual void markModelSetParts(vxgl::CResource* model) {}
+    // A shape file (".g1h") whose parts deform the model (a model data; anything else reads as
+    // nothing), its target models read with the framework's model-data callback.
     virtual vxgl::CResource* readShape(vxgl::IInputStream* stream, vxgl::CResource* model, uint8_t deviceIndex,
-                                       vxgl::IMemoryAllocator* allocator) {
-        return nullptr;
-    }
+                                       vxgl::IMemoryAllocator* allocator);
     // A motion file of either format ("_A1G" or "_A2G", by its magic). Counted in
     // getMotionReadCounts.
     virtual vxgl::CResource* readMotion(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);

@@ -1,5 +1,6 @@
 // Swing-bone data ("SWGQ" files, the ".swg" sections of model sets): the file's bytes and its
-// accepted header, from which the swing controller builds a model object's swing chains.
+// accepted header. The header's words name the first record's offset (bytes 4-7) and the record
+// count (bytes 8-9); the resource hands the 72-byte records to the engine's swing set builder.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +13,10 @@ namespace ambrix {
 
 // Clears a model object's skin-string (hair and cloth chain) state; installed by the event
 // characters' code, which owns that state.
-using SkinStringReset = void (*)(void* modelObject);
+using SkinStringReset = void (*)(vxgl::CModelObject* modelObject);
 void setSkinStringReset(SkinStringReset reset);
 
-class AXResourceSwg final : public AXAllocatedResource {
+class AXResourceSwg final : public AXAllocatedResource, public vxgl::ISwingRecordReader {
 public:
     static constexpr char kMagic[4] = {'S', 'W', 'G', 'Q'};
     static constexpr uint32_t kHeaderBytes = 12;
@@ -23,6 +24,8 @@ public:
     static constexpr uint32_t kDataStart = 72;
     // Sections of this size or less yield no resource.
     static constexpr uint32_t kMinimumSize = 20;
+    static constexpr uint32_t kFirstRecordOffset = 4;
+    static constexpr uint32_t kRecordCountOffset = 8;
 
     ~AXResourceSwg() override;
 
@@ -35,11 +38,16 @@ public:
     // Where the swing controller reads next (0 until it starts).
     uint32_t getReadPosition() const { return m_position; }
 
-    // Resets the model object's skin strings, then builds a zeroed swing controller (User heap)
-    // from the data, the model object and this resource's allocator. Null when the data is not
-    // loaded or memory runs out. The caller frees it with destroyController.
-    vxgl::CSwingStd* createController(void* modelObject) const;
-    static void destroyController(vxgl::CSwingStd* controller);
+    // The records the header counts, as far as they start inside the data (a record cut by the
+    // data's end reads as zeros past it); 0 when the data is not loaded.
+    uint32_t getRecordCount() const override;
+    bool readRecord(uint32_t index, vxgl::S_SWING_RECORD* out) const override;
+
+    // Resets the model object's skin strings, then builds a zeroed swing set (User heap) with one
+    // swing per record for the model object, through this resource's allocator. Null when the
+    // data is not loaded or memory runs out. The caller frees it with destroyController.
+    vxgl::SwingSet* createController(vxgl::CModelObject* modelObject) const;
+    static void destroyController(vxgl::SwingSet* controller);
 
 private:
     friend AXResourceSwg* createResourceSwg(vxgl::IInputStream* stream, uint64_t size,

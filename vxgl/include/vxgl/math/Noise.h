@@ -48,8 +48,9 @@ float noiseGrad4(int hash, float x, float y, float z, float w);
 float noise3(const NoisePermutation& table, float x, float y, float z);
 float noise4(const NoisePermutation& table, float x, float y, float z, float w);
 
-// noise3 over the fixed permutation (FixedPermutation.h) that the cloth wind and the effect
-// noise share: the same value for the same point in every run.
+// noise3 over the fixed permutation (FixedPermutation.h), which never changes with a seed: the
+// same value for the same point in every run. The cloth wind, the swing bones' stiffness and the
+// effect noise share it.
 float gradientNoise3(float x, float y, float z);
 
 // Sum over octaves of noise * amplitude, the coordinates doubling and the amplitude multiplied by

@@ -1,41 +1,88 @@
 // A model object with cloth support: it creates its cloth set when it is given model data with
 // cloth records (and anew when the data changes), destroys it with the data, and offers the set to
 // its owner. The template adds this to any model object class; CClothModelObject is the plain
-// model object with it.
+// model object with it, CClothExpressiveModelObject the one with a face. Releasing the model data
+// destroys the cloth set first, then runs the base class's release (for the expressive class:
+// face targets, face sequence, then the model object's references).
 #pragma once
 
 #include "vxgl/cloth/ClothModelInstance.h"
 #include "vxgl/cloth/ClothObjectSet.h"
+#include "vxgl/model/ExpressiveModelObject.h"
 #include "vxgl/model/ModelObject.h"
 
 namespace vxgl {
 
+class CModelInstanceContext;
+
 template <class Base> class CClothModelObjectTemplate : public Base {
 public:
     using Base::Base;
-    ~CClothModelObjectTemplate() override { destroyClothSet(); }
+    ~CClothModelObjectTemplate() override { destroyCloth(); }
 
     bool setup(IMemoryAllocator* allocator, CModelData* model, CResource* texture) override {
         if (model != nullptr && model == this->getModelData())
             return Base::setup(allocator, model, texture);
-        destroyClothSet();
+        destroyCloth();
         if (!Base::setup(allocator, model, texture))
             return false;
-        m_clothSet = createClothObjectSet(&m_clothInstance, this, allocator, 0, false, true);
+        createCloth(allocator);
         return true;
     }
     void releaseModelData() override {
-        destroyClothSet();
+        destroyCloth();
         Base::releaseModelData();
     }
 
-    ClothObjectSet* getClothObjectSet() const { return m_clothSet; }
-    void destroyClothSet() {
+    // Destroys any cloth set and makes one from the model data's cloth tables; false when the
+    // data has none (no set then). A null allocator means the engine system's.
+    bool createCloth(IMemoryAllocator* allocator = nullptr) {
+        destroyCloth();
+        m_clothSet = createClothFor(allocator);
+        return m_clothSet != nullptr;
+    }
+    // A cloth set for the object (its model data, bones and variant), not stored; null when its
+    // model data has no cloth tables.
+    ClothObjectSet* createClothFor(IMemoryAllocator* allocator = nullptr) {
+        return createClothObjectSet(&m_clothInstance, this, allocator, 0, false, true);
+    }
+    void destroyCloth() {
         destroyClothObjectSet(m_clothSet);
         m_clothSet = nullptr;
     }
+    ClothObjectSet* getClothObjectSet() const { return m_clothSet; }
 
-private:
+    // Binds model data, texture and instance context with the cloth. The model data already bound
+    // keeps its cloth set and re-binds (without the instance context on the plain model object);
+    // other data loses the old set before the new one is made. A missing set is not reported.
+    void setModelDataWithCloth(IMemoryAllocator* allocator, CModelData* model, CResource* texture,
+                               CModelInstanceContext* instance) {
+        if (model != nullptr && model == this->getModelData()) {
+            Base::setup(allocator, model, texture);
+            this->instanceContext = nullptr;
+            return;
+        }
+        destroyCloth();
+        if (Base::setup(allocator, model, texture))
+            createCloth(allocator);
+        this->instanceContext = instance;
+    }
+    // As setModelDataWithCloth; the model data already bound answers true, other data without a
+    // cloth set is released again and answers false.
+    bool setModelDataWithClothChecked(IMemoryAllocator* allocator, CModelData* model, CResource* texture,
+                                      CModelInstanceContext* instance) {
+        if (model != nullptr && model == this->getModelData()) {
+            setModelDataWithCloth(allocator, model, texture, instance);
+            return true;
+        }
+        setModelDataWithCloth(allocator, model, texture, instance);
+        if (m_clothSet != nullptr)
+            return true;
+        this->releaseModelData();
+        return false;
+    }
+
+protected:
     CModelObjectClothInstance m_clothInstance{this};
     ClothObjectSet* m_clothSet = nullptr;
 };
@@ -43,6 +90,18 @@ private:
 class CClothModelObject : public CClothModelObjectTemplate<CModelObject> {
 public:
     using CClothModelObjectTemplate<CModelObject>::CClothModelObjectTemplate;
+};
+
+class CClothExpressiveModelObject : public CClothModelObjectTemplate<CExpressiveModelObject> {
+public:
+    // Binds as setModelDataWithCloth with the face targets; the instance context is kept on both
+    // paths (the model data already bound included).
+    void setModelDataWithCloth(IMemoryAllocator* allocator, CModelData* model, CResource* texture,
+                               CModelInstanceContext* instance, CFaceTargetSet* targets) {
+        // setModelData binds through setup, which keeps or rebuilds the cloth set.
+        CExpressiveModelObject::setModelData(allocator, model, texture, targets);
+        instanceContext = instance;
+    }
 };
 
 } // namespace vxgl

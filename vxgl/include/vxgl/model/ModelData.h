@@ -228,6 +228,13 @@ public:
     void setIndexBuffers(S_MODEL_INDEX_BUFFER_TABLE* table);
     void setVertexLayouts(S_MODEL_LAYOUT_TABLE* table);
     void setSharedObject(CResource* object);
+    // Drops a reference on every buffer of the current vertex-buffer table (a buffer that goes
+    // has its slot cleared), then uses the given table (null: none) and takes a reference on each
+    // of its buffers. The caller keeps the table's memory alive while the model uses it.
+    void setVertexBufferTable(S_MODEL_VERTEX_BUFFER_TABLE* table);
+    S_MODEL_VERTEX_BUFFER_TABLE* getVertexBufferTable() { return m_pVertexBuffers; }
+    static void addVertexBufferReferences(S_MODEL_VERTEX_BUFFER_TABLE* table);
+    static void releaseVertexBufferReferences(S_MODEL_VERTEX_BUFFER_TABLE* table);
     CResource* getSharedObject() const { return m_pSharedObject; }
     // Plain replacements of tables the model counts nothing in.
     void setSection1Records(S_MODEL_SECTION1_TABLE* table) { m_pSection1Records = table; }

@@ -75,9 +75,38 @@ public:
     virtual void releaseModelData();
     CModelData* getModelData() const { return m_modelData; }
     CResource* getTexture() const { return m_texture; }
-    // Takes a shape data (one reference; the previous one is released).
+    // ---- shapes (ShapeData.h) ----
+    // Hands the binding of the shape data bound so far back to it and drops it (a shape clone in
+    // use is given up first); then takes the new one (one reference) and, when it is not null,
+    // creates its binding for the current model data: a copy of the model data's vertex-buffer
+    // table with private copies of the buffers the parts write. The same shape data again makes
+    // new copies. A failed binding leaves none, and the weight operations then do nothing.
     void setShapeData(CShapeData* shape);
     CShapeData* getShapeData() const { return m_shape; }
+    const S_MODEL_VERTEX_BUFFER_TABLE* getShapeBinding() const { return m_shapeBinding; }
+    // Part writes its blend into the binding's buffer of its slot, which is then exchanged with
+    // the model data's buffer of that slot: the written buffer is drawn and the drawn one is
+    // written next time, so a frame never writes what the previous frame's draw reads.
+    void applyShapeWeights(uint32_t part, const float* weights, uint32_t count);
+    // An "_A1G" shape-weight motion (kind 4; others are ignored): the value channels of its object
+    // 0 at time (clamped to [0, duration]) are the weights, at most 64 of them.
+    static constexpr uint32_t kShapeMotionWeights = 64;
+    void applyShapeMotion(uint32_t part, const CMotionData& motion, float time);
+    // An "_A2G" shape-weight motion (kind 2; others are ignored): the first value of each channel
+    // at time is a weight.
+    void applyShapeMotion2(uint32_t part, const CMotionData2& motion, float time);
+    // The same on the shape part the motion names; nothing without a shape data.
+    void playShapeMotion(const CMotionData& motion, float time);
+    void playShapeMotion2(const CMotionData2& motion, float time);
+    // Switches to a private clone of the model data whose vertex-buffer table is a binding of its
+    // own, so the shapes morph without touching the table other objects draw. The replaced model
+    // data stays referenced until restoreShapeClone. Nothing without a shape data or when the
+    // model data is already a clone.
+    void useShapeClone();
+    // Puts the model data's shared buffers back in the slots the weight applications exchanged;
+    // then gives up a shape clone in use and returns to its source.
+    void restoreShapeClone();
+    bool isUsingShapeClone() const { return m_shapeClone; }
 
     // ---- parent ----
     // The index of this object's skeleton in row 0 of its model data's directory.
@@ -302,6 +331,8 @@ private:
     CModelData* m_modelData = nullptr;
     CResource* m_texture = nullptr;
     CShapeData* m_shape = nullptr;
+    S_MODEL_VERTEX_BUFFER_TABLE* m_shapeBinding = nullptr;
+    bool m_shapeClone = false;
     std::vector<float> m_animatedValues;
 };
 

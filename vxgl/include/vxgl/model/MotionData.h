@@ -142,6 +142,12 @@ public:
     const uint8_t* getData() const { return m_data; }
     size_t getDataSize() const { return m_size; }
 
+    // Byte 12 of the header: the motion's kind (kShapeWeightKind: its object 0's value channels
+    // are shape weights); byte 13: the shape part those weights drive.
+    static constexpr uint8_t kShapeWeightKind = 4;
+    uint8_t getMotionKind() const { return m_size > 13 ? m_data[12] : 0; }
+    uint8_t getShapePart() const { return m_size > 13 ? m_data[13] : 0; }
+
     uint32_t getObjectCount() const { return m_objectCount; }
     // Entries of an object; 0 outside the objects.
     uint32_t getEntryCount(uint32_t object) const;

@@ -43,6 +43,15 @@ public:
     uint16_t getMode() const { return m_mode; }
     uint16_t getBoneEntryCount() const { return m_boneEntryCount; }
     uint16_t getFlags() const { return m_flags; }
+    // The information block's first two bytes: the motion's kind (kShapeWeightKind: its channels
+    // are shape weights) and the shape part those weights drive.
+    static constexpr uint8_t kShapeWeightKind = 2;
+    uint8_t getMotionKind() const { return m_kind; }
+    uint8_t getShapePart() const { return m_shapePart; }
+    // Channels of every bone entry together.
+    uint32_t getChannelCount() const;
+    // One value per channel, in bone-table order, at a 16.16 frame; at most count.
+    void evaluateVectors(float (*out)[3], uint32_t count, uint32_t frame) const;
     // Entries name bone ids (a mode other than 0) rather than local bone indices.
     bool isByBoneId() const { return m_loopLimit != 0; }
     // Bits 4-15 of bone entry i (0 outside the table).
@@ -107,6 +116,8 @@ private:
     uint16_t m_boneEntryCount = 0;
     int32_t m_loopLimit = 0;
     uint16_t m_flags = 0;
+    uint8_t m_kind = 0;
+    uint8_t m_shapePart = 0;
     const uint32_t* m_boneTable = nullptr;
     const uint8_t* m_channelTable = nullptr;
     uint32_t m_channelTableBytes = 0;
