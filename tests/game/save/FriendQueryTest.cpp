@@ -14,6 +14,7 @@
 #include "data/ItemStatusData.h"
 #include "data/ItemTagTable.h"
 #include "data/LocalizedPath.h"
+#include "data/PartyData.h"
 #include "save/FriendQuery.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
@@ -54,6 +55,8 @@ protected:
         setGameDataLoaded(false);
         ItemStatusData::releaseInstance();
         FriendData::releaseInstance();
+        // The party's reset made its table on this test's heaps.
+        PartyData::releaseInstance();
         uninstallDataFileSystemAccess();
         packtest::FileSystemTest::TearDown();
     }
