@@ -1,7 +1,8 @@
 // The peripheral data tables fed one fuzzed XML text as every one of their files, read through
 // the real file system from a temporary game folder: the friend, bonus, day-event, effect-pack
 // and shadow tables, the system messages, the skin-string folders with chains built from them on
-// a small model, and the skin-cloth folders with a registered cloth object. Indices and counts
+// a small model, the skin-cloth folders with a registered cloth object, and the dynamics validity
+// folder with its answers for every motion it read. Indices and counts
 // from the text must never reach past the model or force huge allocations.
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              SystemMessageXml::kFile})
         sink.addTable(path, text, true);
     for (const std::string& path : {std::string(BonusData::kFile), skinString + "collision.xml", skinString + "param.xml",
-                                    skinCloth + "cloth.xml", skinCloth + "assign.xml"})
+                                    skinCloth + "cloth.xml", skinCloth + "assign.xml",
+                                    std::string(DynamicsValidityXml::kFolder) + "/" + kSkinFolder + ".xml"})
         sink.addTable(path, text, false);
 
     EventShadowParamTable::getInstance()->loadAll();
@@ -102,6 +104,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         core->findResetPowers(nullptr);
         core->unregisterCharacter(&owner);
         SkinStringXml::getInstance()->removeController(&owner);
+    }
+
+    {
+        DynamicsValidityXml* validity = DynamicsValidityXml::createInstance();
+        validity->load();
+        if (const DynamicsMotionMap* map = validity->findModel(findCharaBaseTag((std::string("CHARA_BASE_") + kSkinFolder).c_str())))
+            for (const auto& [motion, values] : *map)
+                for (int32_t n = -1; n <= kDynamicsSlots; ++n) {
+                    DynamicsValidityXml::clothValidity(values, n);
+                    DynamicsValidityXml::swingValidity(values, n);
+                }
+        DynamicsValidityXml::releaseInstance();
     }
 
     EventShadowParamTable::releaseInstance();

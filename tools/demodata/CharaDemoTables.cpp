@@ -1,11 +1,12 @@
 // The character database of the demo set: rows for the player, the party, the classmates and the
 // school NPCs (character ids 0 to 247), one base model and motion set each, the base motions and
 // a few emissive groups. Only character 0's model set exists (DemoModels.cpp), so the other tables
-// are empty.
+// are empty. Beside them, the player base's dynamics validity file, loose in each language folder.
 #include <cstdio>
 #include <string>
 
 #include "CharaTables.h"
+#include "PeripheralTables.h"
 #include "DemoSetTableSink.h"
 #include "DemoTables.h"
 #include "data/TagTables.h"
@@ -29,6 +30,27 @@ std::string numbered(const char* format, int value) {
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
+
+// Keeps plain tables as loose files in every language's "Saves" folder: the game lists some
+// folders on disk, where an archive's files do not show.
+class LooseSavesSink final : public TableSink {
+public:
+    explicit LooseSavesSink(DemoDataSet& set) : m_set(set) {}
+    bool addTable(const std::string& path, const std::string& text, bool encoded) override {
+        static constexpr const char* kSaves = "Saves/";
+        if (encoded || path.rfind(kSaves, 0) != 0) {
+            m_set.fail("the loose table " + path + " must be plain and under Saves/");
+            return false;
+        }
+        for (const char* folder : {"Saves_EN/", "Saves_CH/", "Saves_JP/"})
+            m_set.addLooseFile(folder + path.substr(std::char_traits<char>::length(kSaves)),
+                               std::vector<uint8_t>(text.begin(), text.end()));
+        return true;
+    }
+
+private:
+    DemoDataSet& m_set;
+};
 
 } // namespace
 
@@ -59,6 +81,10 @@ void writeCharaTables(DemoDataSet& set) {
     DemoSetTableSink sink(set);
     if (!tables.writeTo(sink))
         set.fail("the character tables could not all be stored");
+    // The player's base model (character 0's) switches its cloth and swing per motion.
+    LooseSavesSink loose(set);
+    if (!writeDemoDynamicsValidity(loose, baseTagOf(0)))
+        set.fail("the dynamics validity file could not be stored");
 }
 
 } // namespace demodata

@@ -184,7 +184,8 @@ bool addChannelTables(Corpus& corpus) {
 
 bool addPeripheralTables(Corpus& corpus) {
     CapturingSink sink;
-    const bool written = writeDemoPeripheralTables(sink) && writeDemoSkinFolders(sink);
+    const bool written = writeDemoPeripheralTables(sink) && writeDemoSkinFolders(sink) &&
+                         writeDemoDynamicsValidity(sink, "PC00_SCL");
     for (const std::string& text : sink.texts)
         corpus.add("peripheral_tables_fuzz", bytesOf(text));
     return written;

@@ -204,6 +204,35 @@ bool writeSkinClothFolder(TableSink& sink, const std::string& folder, const std:
     return sink.addTable(path + SkinClothCharaData::kAssignFile, xml.text(), false);
 }
 
+bool writeDynamicsValidityFile(TableSink& sink, const std::string& baseName,
+                               const std::vector<DynamicsValidityRow>& rows) {
+    TableXml xml;
+    for (const DynamicsValidityRow& row : rows) {
+        xml.row().set("motion_tag", row.motionTag);
+        const std::pair<const char*, const std::vector<int32_t>*> lists[] = {
+            {"enable_cno_%02d", &row.enableCloth},
+            {"disable_cno_%02d", &row.disableCloth},
+            {"enable_sno_%02d", &row.enableSwing},
+            {"disable_sno_%02d", &row.disableSwing}};
+        for (const auto& [format, numbers] : lists) {
+            if (numbers->size() > size_t(kDynamicsSlots))
+                return false;
+            for (size_t i = 0; i < numbers->size(); ++i)
+                xml.set(indexed(format, int(i)), (*numbers)[i]);
+        }
+    }
+    return sink.addTable(std::string(DynamicsValidityXml::kFolder) + "/" + baseName + ".xml", xml.text(), false);
+}
+
+bool writeDemoDynamicsValidity(TableSink& sink, const std::string& baseName) {
+    // The skirt cloth (0) rests while waiting and the hair swing (1) is held still; running frees
+    // the hair and stiffens the second skirt piece.
+    std::vector<DynamicsValidityRow> rows(2);
+    rows[0] = {"WAIT", {0}, {1}, {}, {1}};
+    rows[1] = {"B_RUN", {}, {1}, {1, 0}, {}};
+    return writeDynamicsValidityFile(sink, baseName, rows);
+}
+
 // ---- demo content ----
 
 namespace {

@@ -11,6 +11,7 @@
 #include "TableFiles.h"
 #include "data/BonusData.h"
 #include "data/DayEventData.h"
+#include "data/DynamicsValidityXml.h"
 #include "data/EffectPackData.h"
 #include "data/EventShadowParamTable.h"
 #include "data/FriendData.h"
@@ -69,6 +70,18 @@ struct SkinClothAssignRow {
 // "Saves/chara/SkinClothExtension/" + folder: the parameter files and "assign.xml".
 bool writeSkinClothFolder(TableSink& sink, const std::string& folder, const std::vector<SkinClothParamFile>& files,
                           const std::vector<SkinClothAssignRow>& assign);
+
+// One record of a dynamics validity file: the motion tag without "MOTION_" and up to ten numbers
+// in each list (slots left out read as unset).
+struct DynamicsValidityRow {
+    std::string motionTag;
+    std::vector<int32_t> enableCloth, disableCloth, enableSwing, disableSwing;
+};
+// "Saves/chara/dynamics_validity/" + baseName + ".xml", plain. False for a list of more than ten.
+bool writeDynamicsValidityFile(TableSink& sink, const std::string& baseName,
+                               const std::vector<DynamicsValidityRow>& rows);
+// The demo file of the base model: the cloth and swing switches of its wait and run motions.
+bool writeDemoDynamicsValidity(TableSink& sink, const std::string& baseName);
 
 // The demo data set's content for the event shadow, day-event, bonus, effect-pack and friend
 // tables.

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/GameModeType.h"
-#include "core/SystemMessageDialog.h"
+#include "core/YesNoPrompt.h"
 #include "save/SaveDataManager.h"
 #include "save/SystemData.h"
 #include "save/UserDataEvent.h"
@@ -36,8 +36,8 @@ ClearSaveGameMode::ClearSaveGameMode(GameModeManager* manager)
 
 ClearSaveGameMode::~ClearSaveGameMode() {
     m_saveManager.reset();
-    // The dialog has no other user yet; it goes with the mode that showed it.
-    releaseSystemMessage();
+    // A question still shown goes with the mode that asked it.
+    YesNoPrompt::close();
     std::vector<ClearSaveGameMode*>& modes = clearSaveShared().registry;
     if (auto it = std::find(modes.begin(), modes.end(), this); it != modes.end())
         modes.erase(it);
@@ -104,25 +104,25 @@ bool ClearSaveGameMode::update(float dt) {
     int32_t& step = clearSaveShared().step;
     switch (step) {
     case STEP_ASK_SAVE:
-        showSystemMessage(kAskSave, kSystemMessageYesNo);
+        YesNoPrompt::open(kAskSave, 0);
         step = STEP_WAIT_SAVE_ANSWER;
         break;
     case STEP_WAIT_SAVE_ANSWER:
-        if (updateSystemMessage(dt))
-            step = isSystemMessageYes() ? STEP_OPEN_SAVE_SCREEN : STEP_ASK_SURE;
+        if (YesNoPrompt::update(dt))
+            step = YesNoPrompt::isFirstChoice() ? STEP_OPEN_SAVE_SCREEN : STEP_ASK_SURE;
         break;
     case STEP_ASK_SURE:
-        showSystemMessage(kAskSure, kSystemMessageYesNo);
+        YesNoPrompt::open(kAskSure, 0);
         step = STEP_WAIT_SURE_ANSWER;
         break;
     case STEP_ASK_AFTER_LEAVING:
-        showSystemMessage(kAskAfterLeaving, kSystemMessageYesNo);
+        YesNoPrompt::open(kAskAfterLeaving, 0);
         step = STEP_WAIT_LEAVING_ANSWER;
         break;
     case STEP_WAIT_SURE_ANSWER:
     case STEP_WAIT_LEAVING_ANSWER:
-        if (updateSystemMessage(dt)) {
-            if (isSystemMessageYes()) {
+        if (YesNoPrompt::update(dt)) {
+            if (YesNoPrompt::isFirstChoice()) {
                 takeMarksBack();
                 step = STEP_DONE;
             } else {
@@ -157,6 +157,6 @@ bool ClearSaveGameMode::update(float dt) {
 
 bool ClearSaveGameMode::render() {
     if (m_saveManager != nullptr)
-        renderSystemMessage();
+        YesNoPrompt::render();
     return true;
 }

@@ -106,7 +106,15 @@ void FriendData::releaseInstance() { g_friendTable.release(); }
 FriendData::FriendData() : m_tables(std::make_unique<KeyedTables>()) {}
 FriendData::~FriendData() = default;
 
-bool FriendData::load() { return loadFluctuation(); }
+bool FriendData::load() {
+    // Every file is read even after one fails, so one bad file does not empty the others.
+    bool ok = loadPoint();
+    ok = loadPresentBase() && ok;
+    ok = loadSpecialPresents() && ok;
+    ok = loadReturn() && ok;
+    ok = loadFluctuation() && ok;
+    return loadMessage() && ok;
+}
 
 bool FriendData::loadPoint() {
     m_tables->points.clear();

@@ -95,7 +95,8 @@ bool SchoolMapData::isOpen(int32_t index) const {
     const SchoolMapEntry* entry = getEntry(index);
     if (entry == nullptr)
         return false;
-    // An event the place does not name never holds it shut.
+    // An event the place does not name never holds it shut. The window is tested also when both
+    // its events are set: a place whose story has not reached it, or has passed it, stays shut.
     const bool begun = entry->ev_begin == -1 || schoolMapEventHasRun(entry->ev_begin);
     const bool ended = entry->ev_end != -1 && schoolMapEventHasRun(entry->ev_end);
     if (!begun || ended)
@@ -106,12 +107,20 @@ bool SchoolMapData::isOpen(int32_t index) const {
     return zone < 0 || zone >= kSchoolMapTimeZoneCount || entry->time_zone[size_t(zone)] == 0;
 }
 
+bool SchoolMapData::isAnyPlaceOpen() const {
+    for (const SchoolMapEntry& entry : m_entries)
+        if (isOpen(entry.index))
+            return true;
+    return false;
+}
+
 bool SchoolMapData::hasEventFlag(int32_t index) const {
     if (getEntry(index) == nullptr || g_schoolMapServices.placeHasEvent == nullptr)
         return false;
     bool notFound = true;
     const int32_t fieldMap = getLinkedFieldMap(index, &notFound);
-    return g_schoolMapServices.placeHasEvent(index, notFound ? -1 : fieldMap);
+    // A place that leads nowhere has nothing to wait for: its link question would ask about map 0.
+    return !notFound && g_schoolMapServices.placeHasEvent(index, fieldMap);
 }
 
 bool SchoolMapData::hasPersonFlag(int32_t index) const {

@@ -23,6 +23,7 @@
 #include "field/TownMapManager.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/schoolmap/SchoolMapMenuController.h"
+#include "field/schoolmap/SchoolMapPlaceEvents.h"
 #include "freespace/BgmListMgr.h"
 #include "save/SaveSectionServices.h"
 #include "save/UserDataDate.h"
@@ -134,11 +135,11 @@ bool schoolMapHasPeople(int32_t fieldMap) {
     return !entries.empty();
 }
 
-// The place's own start check has no event data of its own here: what qualifies is a mission
-// NPC standing on its destination now.
-bool schoolMapHasEvent(int32_t, int32_t fieldMap) {
-    const FMDataNpcMgr* npcs = npcDataForSchoolMap();
-    return fieldMap >= 0 && npcs != nullptr && npcs->hasMissionEntryOnMap(fieldMap);
+// A place's event mark: an event that starts on the way to it, or a talk event waiting on its
+// destination map.
+bool schoolMapHasEvent(int32_t index, int32_t fieldMap) {
+    return schoolmapevents::hasLinkEvent(GameModeSchoolMap::kLinkKeyKind, index) ||
+           schoolmapevents::hasNpcEvent(fieldMap);
 }
 
 // The school map screen's travel while the field runs: a map change from the current map.

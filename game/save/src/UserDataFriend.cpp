@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/FriendData.h"
+#include "save/FriendQuery.h"
 #include "save/GameSaveSections.h"
 #include "save/SaveSectionServices.h"
 #include "save/UserDataEvent.h"
@@ -30,28 +31,33 @@ FriendState g_friendState;
 
 bool isFriend(int32_t f) { return f >= 0 && f < kFriends; }
 
-// The friend's limits: from the installed service, else, once the game's data tables are loaded,
-// from the friend table's point record (a zero record while its point table is not loaded, so no
-// points can be added). Before that the table is not asked, so it is never made here.
-FriendLimits limitsOf(int32_t f) {
-    FriendLimits limits;
+// The friend's starting points and current maximum: from the installed service, else, once the
+// game's data tables are loaded, from the friendship queries (zero while the point table is not
+// loaded, so no points can be added). Before that the table is not asked, so it is never made here.
+struct FriendBounds {
+    float initialValue = 0.0f;
+    float maximum = FriendLimits().defaultMaximum;
+};
+
+FriendBounds boundsOf(int32_t f) {
+    FriendBounds bounds;
     if (saveServices().friendLimits != nullptr) {
+        FriendLimits limits;
         saveServices().friendLimits(f, limits);
-        return limits;
+        bounds.initialValue = limits.initialValue;
+        bounds.maximum = limits.defaultMaximum;
+        for (int32_t i = 4; i >= 0; --i)
+            if (limits.events[i] >= 0 && UserDataEvent::isExecuted(limits.events[i])) {
+                bounds.maximum = limits.maxima[i];
+                break;
+            }
+        return bounds;
     }
-    if (!isGameDataLoaded())
-        return limits;
-    FriendData* data = FriendData::findInstance();
-    if (data == nullptr)
-        return limits;
-    const FriendPointRecord& record = data->getPoint(f);
-    limits.initialValue = float(record.defaultPoints);
-    limits.defaultMaximum = float(record.limitDefault);
-    for (int32_t k = 0; k < kFriendPassEventCount; ++k) {
-        limits.events[k] = record.passEvents[k];
-        limits.maxima[k] = float(record.limitPoints[k]);
-    }
-    return limits;
+    if (!isGameDataLoaded() || FriendData::findInstance() == nullptr)
+        return bounds;
+    bounds.initialValue = FriendQuery::get().getDefaultPoints(f);
+    bounds.maximum = FriendQuery::get().getPointLimit(f);
+    return bounds;
 }
 
 // The dates are stored as their two 32-bit words; reading takes the day and recomputes the cycle.
@@ -78,13 +84,7 @@ float UserDataFriend::getFriendship(int32_t f) {
     return sum;
 }
 
-float UserDataFriend::getMaximum(int32_t f) {
-    const FriendLimits limits = limitsOf(f);
-    for (int32_t i = 4; i >= 0; --i)
-        if (limits.events[i] >= 0 && UserDataEvent::isExecuted(limits.events[i]))
-            return limits.maxima[i];
-    return limits.defaultMaximum;
-}
+float UserDataFriend::getMaximum(int32_t f) { return boundsOf(f).maximum; }
 
 void UserDataFriend::addPoints(int32_t f, float amount, int32_t category) {
     if (!isFriend(f) || category < 0 || category >= kCategoryCount)
@@ -112,7 +112,7 @@ CalendarDate UserDataFriend::getFurtherDate() { return g_friendState.furtherDate
 void UserDataFriend::reset() {
     g_friendState = FriendState();
     for (int32_t f = 0; f < kFriends; ++f)
-        addPoints(f, limitsOf(f).initialValue, 3);
+        addPoints(f, boundsOf(f).initialValue, 3);
 }
 
 void UserDataFriend::write() {

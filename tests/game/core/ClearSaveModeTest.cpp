@@ -1,13 +1,14 @@
-// The clear-save mode: its phase table driven by dt with the dialog answered through scripted
+// The clear-save mode: its phase table driven by dt with the yes/no prompt answered through scripted
 // keys and the save screen's outcome set on the save flags, the marks taken back or kept, the
 // counter and the commands' waits.
 #include "EventTestSupport.h"
+#include "MenuFilesSupport.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
 #include "core/ClearSaveGameMode.h"
 #include "core/EventModeCreators.h"
 #include "core/GameModeType.h"
-#include "core/SystemMessageDialog.h"
+#include "core/YesNoPrompt.h"
 #include "data/TextDataXml.h"
 #include "platform/Input.h"
 #include "save/SaveDataManager.h"
@@ -16,7 +17,7 @@
 #include "save/SystemData.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
-#include "ui/CommonDialogWindow.h"
+#include "ui/SimpleMenuCtrl.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ class ClearSaveModeTest : public eventtest::EventTest {
 protected:
     void SetUp() override {
         eventtest::EventTest::SetUp();
+        m_menuFiles.install();
         registerEventModeCreators();
         // Saves go to a temporary Documents folder.
         std::string drive = "Z:" + (m_root / "Documents").string();
@@ -77,23 +79,28 @@ protected:
         mode->update(kDt);
         mode->render();
     }
-    // Answers the open question (yes: the first choice, no: cancel) and steps until it has closed.
+    // Answers the open question (yes: up to the first choice and decide, no: cancel) and steps
+    // until it has finished; the mode has then taken the answer.
     void answer(bool yes) {
         step();
-        step({yes ? "ENTER" : "ESC"});
-        for (int i = 0; i < 10 && getSystemMessageWindow()->isOpen(); ++i)
+        if (yes) {
+            step({"UP_ARROW"});
             step();
-        step();
+        }
+        step({yes ? "ENTER" : "ESC"});
+        for (int i = 0; i < 10 && YesNoPrompt::isActive(); ++i)
+            step();
+        EXPECT_FALSE(YesNoPrompt::isActive());
     }
     void start(int32_t keepFlag) {
         ASSERT_TRUE(send({ClearSaveGameMode::kStart, uint32_t(keepFlag), ECT_END}));
         ASSERT_TRUE(send({ClearSaveGameMode::kWaitSaved, ECT_END}));
         step();
     }
-    const std::string& question() { return getSystemMessageWindow()->getMessage(); }
 
     static constexpr float kDt = 1.0f / 60.0f;
     ambrix::AppProfile m_profile{nullptr};
+    modetest::MenuFiles m_menuFiles;
     ClearSaveGameMode* mode = nullptr;
 };
 
@@ -102,7 +109,8 @@ TEST_F(ClearSaveModeTest, NoThenYesTakesTheMarksBackButFlag2Stays) {
     EXPECT_TRUE(SystemData::getFlagRecord0());
     EXPECT_EQ(UserDataEvent::getFlagValue(1), 2);
     EXPECT_EQ(ClearSaveGameMode::getStep(), Step::STEP_WAIT_SAVE_ANSWER);
-    EXPECT_EQ(getSystemMessageWindow()->getEntryCount(), 2u) << "a yes/no question";
+    ASSERT_TRUE(YesNoPrompt::isActive());
+    EXPECT_EQ(YesNoPrompt::getMenu()->getEntryCount(), 2u) << "a yes/no question";
     answer(false);
     step();
     EXPECT_EQ(ClearSaveGameMode::getStep(), Step::STEP_WAIT_SURE_ANSWER);

@@ -31,7 +31,12 @@ TEST_F(PeripheralTableEntriesTest, TheDemoSetsPeripheralTablesLoadWithTheDataLoa
     installPeripheralTableEntries();
     ASSERT_TRUE(DataLoadTable::loadAll());
     EXPECT_EQ(FriendData::getInstance()->findReactionLevel(90.0f), 0);
-    EXPECT_EQ(FriendData::getInstance()->getPoint(0).defaultPoints, 0);  // only the levels load
+    // All six friend files load, so the point, present, return and message queries have records.
+    EXPECT_EQ(FriendData::getInstance()->getPoint(3).defaultPoints, 13);
+    EXPECT_EQ(FriendData::getInstance()->getPresentBase(3).points[3], 5.0f);
+    EXPECT_EQ(FriendData::getInstance()->getSpecialPresents(0).size(), 1u);
+    EXPECT_EQ(FriendData::getInstance()->getReturnEntry(3, 4).friendPoints, 200);
+    EXPECT_EQ(FriendData::getInstance()->getMessageRow(3).messages[10], 10);
     EXPECT_EQ(BonusData::getInstance()->getRecords().size(), size_t(kBonusTagCount));
     EXPECT_EQ(DayEventData::getInstance()->getRecords().size(), 6u);
     EXPECT_EQ(EventShadowParamTable::getInstance()->size(), 2u);

@@ -113,6 +113,24 @@ TEST_F(SaveMessagesTest, PortraitInMotionHoldsTheMessage) {
     EXPECT_EQ(message.getState(), 3);
 }
 
+TEST_F(SaveMessagesTest, StepSetterRestartsOrEndsTheMessageThroughItsSeam) {
+    SaveMessageBalloon balloon;
+    SaveLoadMessage& message = balloon;
+    balloon.balloon().setState(Balloon::STATE_CLOSING);
+    message.setStep(3);
+    EXPECT_TRUE(balloon.step(0.01f)) << "step 3 is done";
+    BalloonMessageRecord record;
+    record.textId = BalloonMessageRecord::kInlineTextMark;
+    record.text = "next";
+    balloon.showRecord(record);
+    message.setStep(0);
+    EXPECT_EQ(balloon.getState(), 0);
+    EXPECT_FALSE(balloon.step(0.01f)) << "a new message starts over from its balloon";
+    message.setStep(2);
+    balloon.step(0.01f);
+    EXPECT_EQ(balloon.getState(), 3) << "no portrait to wait for";
+}
+
 TEST_F(SaveMessagesTest, CaptionsAndDetails) {
     SaveSlotInfo info;
     info.year = 2016;

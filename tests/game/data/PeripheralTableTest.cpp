@@ -250,14 +250,17 @@ TEST_F(FriendTableTest, ReactionLevelsIncludeTheirUpperLimit) {
     writeTable(FriendData::kFluctuationFile, xml, true);
 
     FriendData* table = FriendData::getInstance();
-    ASSERT_TRUE(table->load());
+    ASSERT_TRUE(table->loadFluctuation());
     EXPECT_EQ(table->findReactionLevel(-50.0f), 0);
     EXPECT_EQ(table->findReactionLevel(-49.5f), 1);
     EXPECT_EQ(table->findReactionLevel(-1000.0f), 10);  // the lower limit is exclusive
     EXPECT_EQ(table->findReactionLevel(5000.0f), 10);
     EXPECT_EQ(table->getFluctuation(10).upperLimit, 70.0f);  // the twelfth row is refused
     EXPECT_EQ(table->getFluctuation(11).upperLimit, 0.0f);
-    EXPECT_EQ(table->getPoint(0).defaultPoints, 0);  // load reads the levels only
+    // load reads all six files: with only the levels there it answers false, the levels read.
+    EXPECT_FALSE(table->load());
+    EXPECT_EQ(table->getFluctuation(10).upperLimit, 70.0f);
+    EXPECT_EQ(table->getPoint(0).defaultPoints, 0);
 }
 
 TEST_F(FriendTableTest, PointsAndPresentsByFriend) {

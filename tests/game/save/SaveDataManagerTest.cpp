@@ -10,6 +10,7 @@
 #include "data/ByteOrder.h"
 #include "save/SaveDataManager.h"
 #include "save/PlatformAchievement.h"
+#include "save/SaveRequestFlags.h"
 #include "save/SaveScreenRequest.h"
 
 using namespace savetest;
@@ -252,6 +253,50 @@ TEST_F(SaveDataManagerTest, PollAnswersOneStatusPerOutcome) {
     flags.systemFileRead = 1;
     EXPECT_EQ(manager.poll(), kSavePollSystemNotRestored);
     EXPECT_EQ(manager.applyOptions(), kOptionsNotApplied);
+}
+
+TEST_F(SaveDataManagerTest, PollReportsEachRequestOutcomeOnceAndClearsItsFlags) {
+    struct Case {
+        const char* name;
+        SaveRequestFlags before;
+        int expected;
+        SaveRequestFlags after;
+    };
+    SaveRequestFlags none;
+    SaveRequestFlags cancelledSave;
+    cancelledSave.saveCancelled = 1;
+    SaveRequestFlags cancelledWritten = cancelledSave;
+    cancelledWritten.saveWritten = 1;
+    SaveRequestFlags written;
+    written.saveWritten = 1;
+    SaveRequestFlags loadWithoutFile;
+    loadWithoutFile.loadCancelled = 1;
+    loadWithoutFile.gameFileRead = 1;
+    loadWithoutFile.systemFileRead = 1;
+    SaveRequestFlags writtenAndLoad = written;
+    writtenAndLoad.loadCancelled = 1;
+    SaveRequestFlags loadLeft;
+    loadLeft.loadCancelled = 1;
+    const Case cases[] = {
+        {"cancelled save", cancelledSave, kSavePollSaveAbandoned, none},
+        {"cancel wins over a write", cancelledWritten, kSavePollSaveAbandoned, none},
+        {"written save", written, kSavePollSaved, none},
+        {"load without a file", loadWithoutFile, kSavePollLoadAbandoned, none},
+        {"save first, load on the next poll", writtenAndLoad, kSavePollSaved, loadLeft},
+    };
+    SaveDataManager manager;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveRequestFlags() = c.before;
+        EXPECT_EQ(manager.poll(), c.expected);
+        const SaveRequestFlags& flags = saveRequestFlags();
+        EXPECT_EQ(flags.saveWritten, c.after.saveWritten);
+        EXPECT_EQ(flags.saveCancelled, c.after.saveCancelled);
+        EXPECT_EQ(flags.loadCancelled, c.after.loadCancelled);
+        EXPECT_EQ(flags.gameFileRead, c.after.gameFileRead);
+        EXPECT_EQ(flags.systemFileRead, c.after.systemFileRead);
+    }
+    saveRequestFlags() = SaveRequestFlags{};
 }
 
 struct RecordedRequests {

@@ -1,6 +1,6 @@
 // The clear-save mode (type 10, render priority 1000): once the story is complete, an event marks
-// the game as cleared in the system data and the event flags, asks through the system-message
-// dialog whether to save, runs the save screen and writes the system data. A player who declines
+// the game as cleared in the system data and the event flags, asks through the yes/no prompt
+// whether to save, runs the save screen and writes the system data. A player who declines
 // twice, or leaves the save screen and then declines, gets the marks taken back (event flag 2
 // stays 1). The step of the sequence and the values taken back are shared by every instance.
 #pragma once

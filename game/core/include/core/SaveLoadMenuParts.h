@@ -48,6 +48,9 @@ public:
     virtual void draw() {}
     virtual void openBalloon() {}
     virtual int32_t getBalloonState() const { return kBalloonClosed; }
+    // The message's step: 0 balloon shown, 1 portrait fade asked, 2 waiting for the portrait,
+    // 3 done (update advances it). Owners set 0 after a new message so it starts over.
+    virtual void setStep(int32_t step) {}
 };
 
 // One save or load as the screen starts and polls it (the save-data manager underneath).

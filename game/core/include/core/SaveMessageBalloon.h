@@ -35,8 +35,10 @@ public:
     // The message closes when the player decides.
     void openBalloon() override { m_balloon->setAdvanceMode(1); }
     int32_t getBalloonState() const override { return m_balloon->getState(); }
+    void setStep(int32_t step) override { m_state = step; }
 
     void setNoPortraitWait(bool flag) { m_noPortraitWait = flag; }
+    // The step setStep sets and update advances.
     int32_t getState() const { return m_state; }
     Balloon& balloon() { return *m_balloon; }
     BucManager& portraits() { return *m_portraits; }

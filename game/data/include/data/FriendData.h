@@ -4,9 +4,8 @@
 // messages; beside them the eleven reaction levels. Read from up to six encoded tables under
 // "Saves/Friend/".
 //
-// The game's loading runs only load (the reaction levels). The five other loads exist for the
-// friend logic; until they run, the point, present and return getters answer zero records, the
-// present lists are empty and the message rows name no message.
+// The game's loading runs load, which reads all six; until a file is read its getters answer zero
+// records, empty present lists or rows that name no message.
 #pragma once
 
 #include <array>
@@ -82,7 +81,7 @@ public:
     FriendData();
     ~FriendData();
 
-    // The data-load table's entry: loadFluctuation.
+    // The data-load table's entry: the six files; false when any of them cannot be read.
     bool load();
 
     // Each reads its file and answers false when it cannot be read or parsed. The first four

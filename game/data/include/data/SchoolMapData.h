@@ -39,8 +39,8 @@ public:
         bool (*linkedFieldMap)(int32_t index, int32_t* fieldMap) = nullptr;
         // An NPC of the field map passes its date, event-window and condition checks.
         bool (*mapHasPeople)(int32_t fieldMap) = nullptr;
-        // The place's link entry passes its start check here, or an NPC state of its destination
-        // (-1 for none) qualifies.
+        // An event waits for the place, whose link leads to the field map: one that starts on the
+        // way there, or an NPC's talk event on that map.
         bool (*placeHasEvent)(int32_t index, int32_t fieldMap) = nullptr;
     };
     static void setServices(const Services& services);
@@ -67,9 +67,13 @@ public:
     int32_t getLinkedFieldMap(int32_t index, bool* notFound) const;
     // Open: inside the list, its begin event has run (or it has none) and its end event has not
     // (or it has none), its exclusion event has not run, and it is not closed in the current part
-    // of the day.
+    // of the day (a part outside 0..5 closes nothing).
     bool isOpen(int32_t index) const;
+    // Some place of the list is open.
+    bool isAnyPlaceOpen() const;
+    // The event mark: false for a place without a link, else the installed event question.
     bool hasEventFlag(int32_t index) const;
+    // The NPC mark: false for a place without a link, else whether people stand on its map now.
     bool hasPersonFlag(int32_t index) const;
 
 private:

@@ -321,6 +321,7 @@ void Chara::animate(float dt) {
     onAnimate(dt);
     // Following effects take the node matrices of this frame.
     m_timeline.follow();
+    updateResidentEffects(dt);
 }
 
 Vector3 Chara::lookTurnedForB0(const Vector3& angles) {
@@ -620,6 +621,10 @@ void Chara::releaseAll() {
     m_timeline.stop();
     killTimelineEffects();
     m_timelineEffects.clear();
+    // The resident effects go with the character unless their manager is no longer its own.
+    if (m_residentEffects.getManager() != nullptr && m_residentEffects.getManager() == getEffectManager())
+        m_residentEffects.stopAll();
+    m_residentEffects.unbind();
     m_effectNode.reset();
     detachAllChildren();
     detachFromParent();

@@ -99,6 +99,16 @@ void Chara::fadeOutNodeEffect(int32_t slot, CharaEffectHost* manager) {
         manager->fadeOutEffect(handle);
 }
 
+void Chara::updateResidentEffects(float dt) {
+    CharaEffectHost* manager = getEffectManager();
+    if (manager != m_residentEffects.getManager()) {
+        m_residentEffects.unbind();
+        if (manager != nullptr)
+            m_residentEffects.bind(manager);
+    }
+    m_residentEffects.update(dt);
+}
+
 bool Chara::execEffectCommand(const EventCmdArgList& cmd, int32_t& cursor) {
     CharaEffectHost* manager = getEffectManager();
     return manager == nullptr || manager->execEffectCommand(cmd, cursor);

@@ -10,7 +10,7 @@
 #include "data/TextTable.h"
 #include "field/hud/FMHudElementBase.h"
 #include "field/schoolmap/SchoolMapPlaceWindow.h"
-#include "field/schoolmap/SchoolMapTopWindow.h"
+#include "field/schoolmap/SchoolMapTopSelect.h"
 #include "screenlayout/AnimatorBase.h"
 #include "ui/CommonDialogWindow.h"
 
@@ -72,7 +72,7 @@ SchoolMapMenuController::~SchoolMapMenuController() {
     for (SchoolMapPlaceWindow* window : m_placeWindows)
         destroyGameObject(window);
     m_placeWindows.clear();
-    m_topWindow.reset();
+    m_topSelect.reset();
     destroyGameObject(m_dialog);
     ambrix::deleteLayout(m_markerLayout);
     ambrix::deleteLayout(m_layout);
@@ -86,11 +86,11 @@ void SchoolMapMenuController::buildWindows() {
     for (const SchoolMapEntry& entry : data->getEntries())
         if (entry.parent == -1)
             topAreas.push_back(entry.index);
-    m_topWindow = std::make_unique<SchoolMapTopWindow>(m_layout, topAreas);
+    m_topSelect = std::make_unique<SchoolMapTopSelect>(m_layout, topAreas);
     build(topAreas);
     for (size_t i = 0; i < topAreas.size(); ++i)
         if (SchoolMapPlaceWindow* window = findWindowOf(topAreas[i]))
-            m_topWindow->addSummaryMarker(m_markerLayout, int32_t(i), window->getPersonFlag(),
+            m_topSelect->addMark(m_markerLayout, int32_t(i), window->getPersonFlag(),
                                           window->getEventFlag());
 }
 
@@ -197,7 +197,7 @@ void SchoolMapMenuController::closeScreen(uint8_t finished) {
         m_open = 0;
         fmhud::playOnce(m_outAnim);
         m_screenAnimation = kAnimationOut;
-        m_topWindow->close(m_chosenTopRow == -1);
+        m_topSelect->setTopPicVisible(m_chosenTopRow == -1);
         for (size_t i = 0; i < m_placeWindows.size(); ++i)
             m_placeWindows[i]->closeWithSelection(int32_t(i) == m_chosenTopRow);
     }
@@ -208,8 +208,8 @@ void SchoolMapMenuController::closeScreen(uint8_t finished) {
 
 void SchoolMapMenuController::enterOpen() {
     openScreen();
-    m_topWindow->open();
-    showComment(m_topWindow->getCurrentRecord());
+    m_topSelect->open();
+    showComment(m_topSelect->getSelectedEntry());
 }
 
 int32_t SchoolMapMenuController::updateOpen(float) {
@@ -218,7 +218,7 @@ int32_t SchoolMapMenuController::updateOpen(float) {
 }
 
 int32_t SchoolMapMenuController::updateWaitOpen(float) {
-    if (!fmhud::isPlaying(m_inAnim) && !m_topWindow->isAnimating())
+    if (!fmhud::isPlaying(m_inAnim) && !m_topSelect->isAnimating())
         m_modes.changeMode(4);
     return 0;
 }
@@ -240,27 +240,27 @@ void SchoolMapMenuController::enterTopList() {
 }
 
 int32_t SchoolMapMenuController::updateTopList(float dt) {
-    if (!m_topWindow->areMarkersShown() && !m_topWindow->isAnimating())
-        m_topWindow->showMarkers();
-    m_topWindow->update(dt);
-    const int32_t result = m_topWindow->getLastResult();
+    if (!m_topSelect->areMarksShown() && !m_topSelect->isAnimating())
+        m_topSelect->showMarks();
+    m_topSelect->updateInput(dt);
+    const int32_t result = m_topSelect->getResult();
     if (result == kSchoolMapResultDecided) {
-        m_chosenTopRecord = m_topWindow->getCurrentRecord();
+        m_chosenTopRecord = m_topSelect->getSelectedEntry();
         if (m_chosenTopRecord != nullptr) {
-            m_chosenTopRow = m_topWindow->getCursorRow();
+            m_chosenTopRow = m_topSelect->getCursor();
             m_modes.changeMode(5);
         }
     } else if (result == kSchoolMapResultCancelled) {
         m_modes.changeMode(23);
     }
-    showComment(m_topWindow->getCurrentRecord());
+    showComment(m_topSelect->getSelectedEntry());
     return 0;
 }
 
 void SchoolMapMenuController::enterPlace() {
     SchoolMapPlaceWindow* window = m_chosenTopRecord != nullptr ? findWindowOf(*m_chosenTopRecord) : nullptr;
     if (window != nullptr) {
-        m_topWindow->enter();
+        m_topSelect->enter();
         window->open();
     }
     m_current = window;
@@ -416,7 +416,7 @@ int32_t SchoolMapMenuController::updateAskClosing(float) {
 void SchoolMapMenuController::enterBackToTop() {
     if (m_current != nullptr)
         m_current->close();
-    m_topWindow->leave();
+    m_topSelect->back();
 }
 
 int32_t SchoolMapMenuController::updateBackToTop(float) {

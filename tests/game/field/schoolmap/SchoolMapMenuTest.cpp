@@ -15,7 +15,7 @@
 #include "field/schoolmap/SchoolMapIcon.h"
 #include "field/schoolmap/SchoolMapMenuController.h"
 #include "field/schoolmap/SchoolMapPlaceWindow.h"
-#include "field/schoolmap/SchoolMapTopWindow.h"
+#include "field/schoolmap/SchoolMapTopSelect.h"
 #include "save/UserDataEvent.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
@@ -234,7 +234,7 @@ TEST_F(SchoolMapMenuTest, WindowsFollowThePlaceTreeAndMarksSumUpwards) {
     EXPECT_TRUE(floor->getPersonFlag());
     EXPECT_TRUE(building->getPersonFlag());
     EXPECT_TRUE(building->getEventFlag());
-    const std::vector<SchoolMapIcon*>& top = menu.getTopWindow()->getMarkers();
+    const std::vector<SchoolMapIcon*>& top = menu.getTopSelect()->getMarks();
     ASSERT_EQ(top.size(), size_t(1)) << "only the building has something to show";
     EXPECT_EQ(top[0]->getRecordIndex(), 0);
     EXPECT_EQ(top[0]->getParentKind(), -1);
@@ -306,11 +306,11 @@ TEST_F(SchoolMapMenuTest, MarkersOfOnePlaceShareOneClone) {
 TEST_F(SchoolMapMenuTest, DownToAFloorAndBackUpOneLevelAtATime) {
     SchoolMapMenuController& menu = open();
     settleIn(4);
-    EXPECT_TRUE(menu.getTopWindow()->areMarkersShown() || menu.getTopWindow()->getMarkers().empty());
+    EXPECT_TRUE(menu.getTopSelect()->areMarksShown() || menu.getTopSelect()->getMarks().empty());
     press("ENTER", 7);  // the building
     SchoolMapPlaceWindow* building = menu.findWindowOf(0);
     ASSERT_EQ(menu.getCurrentWindow(), building);
-    EXPECT_EQ(menu.getTopWindow()->getPhase(), SchoolMapTopWindow::kPhaseEntering);
+    EXPECT_EQ(menu.getTopSelect()->getPhase(), SchoolMapTopSelect::kPhaseEntering);
     EXPECT_EQ(press("ENTER", 7), (std::vector<int32_t>{12, 13, 7})) << "row 0 is the first floor";
     EXPECT_EQ(menu.getCurrentWindow(), menu.findWindowOf(4));
     EXPECT_EQ(menu.getParentWindow(), building);

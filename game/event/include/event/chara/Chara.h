@@ -23,6 +23,7 @@
 #include "event/chara/CharaEffectSlot.h"
 #include "event/chara/CharaEmissiveParam.h"
 #include "event/chara/CharaFollowNode.h"
+#include "event/chara/CharaResidentEffects.h"
 #include "event/chara/CharaWeaponSwitch.h"
 #include "event/chara/TintMover.h"
 #include "ui/NodeOffsetSet.h"
@@ -190,6 +191,10 @@ public:
     void stopNodeEffect(int32_t slot, CharaEffectHost* manager);
     void killNodeEffect(int32_t slot, CharaEffectHost* manager);
     void killAllNodeEffects(CharaEffectHost* manager);
+    // The resident effects: bound to the character's effect manager as soon as it has one (again
+    // when it changes) and stepped each frame after the animation.
+    CharaResidentEffects& getResidentEffects() { return m_residentEffects; }
+    void updateResidentEffects(float dt);
     // ---- appearance ----
     // The part a mesh-group name names ("P_" and the part name; empty without "_P_"): from
     // position 1 on the first "." ends the name, and a digit just before it goes too.
@@ -629,6 +634,7 @@ private:
     std::vector<uint8_t> m_hiddenNodes;
     CharaActionTimeline m_timeline{this};
     std::vector<int32_t> m_timelineEffects;
+    CharaResidentEffects m_residentEffects{this};
     int32_t m_buildFlags = 0;
     bool m_buildEnded = false;
     int32_t m_motionTableSize = 0;

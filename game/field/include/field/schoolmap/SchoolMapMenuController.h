@@ -14,7 +14,7 @@
 
 class CommonDialogWindow;
 class SchoolMapPlaceWindow;
-class SchoolMapTopWindow;
+class SchoolMapTopSelect;
 
 namespace ambrix {
 class AXLayout;
@@ -56,7 +56,7 @@ public:
     int32_t getLastPlaceResult() const { return m_lastPlaceResult; }
 
     int32_t getMode() const { return m_modes.currentMode(); }
-    SchoolMapTopWindow* getTopWindow() const { return m_topWindow.get(); }
+    SchoolMapTopSelect* getTopSelect() const { return m_topSelect.get(); }
     const std::vector<SchoolMapPlaceWindow*>& getPlaceWindows() const { return m_placeWindows; }
     SchoolMapPlaceWindow* getCurrentWindow() const { return m_current; }
     SchoolMapPlaceWindow* getParentWindow() const { return m_parent; }
@@ -116,7 +116,7 @@ private:
     vxgl::scl::CAnimatorBase* m_outAnim = nullptr;
     uint8_t m_open = 0;
     uint8_t m_finished = 0;
-    std::unique_ptr<SchoolMapTopWindow> m_topWindow;
+    std::unique_ptr<SchoolMapTopSelect> m_topSelect;
     std::vector<SchoolMapPlaceWindow*> m_placeWindows;
     SchoolMapPlaceWindow* m_current = nullptr;
     SchoolMapPlaceWindow* m_parent = nullptr;
