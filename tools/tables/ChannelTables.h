@@ -13,6 +13,9 @@ struct ChannelRowSpec {
     // Attribute values; nullopt leaves the attribute out.
     std::optional<std::string> updateTag;
     std::optional<std::string> fieldTag;
+    // The free-space app's title text name and the event that opens it.
+    std::optional<std::string> nameText;
+    std::optional<std::string> startEvent;
 };
 
 struct ChannelArticleSpec {
@@ -25,5 +28,6 @@ bool writeChannelTables(TableSink& sink, const std::vector<ChannelRowSpec>& rows
                         const std::vector<ChannelArticleSpec>& articles);
 
 // The demo channels: one kept channel per channel tag, in tag order, with update kinds in turn,
-// and a few articles on the first channels.
+// and a few articles on the first channels. Every app opens from the start but the train game
+// (app 3), which opens with the demo's first event.
 bool writeDemoChannelTables(TableSink& sink);

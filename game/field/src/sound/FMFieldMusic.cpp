@@ -4,7 +4,7 @@
 #include "data/SoundUtil.h"
 #include "field/FMDataInformation.h"
 #include "field/sky/FMSkyManager.h"
-#include "freespace/BgmListMgr.h"
+#include "freespace/music/BgmListMgr.h"
 #include "save/UserDataDLCBgm.h"
 #include "save/UserDataEvent.h"
 
