@@ -272,6 +272,8 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("chara_tables_fuzz", text);
         else if (contains(name, "\\btlfield\\") || contains(name, "\\btlboss\\"))
             corpus.add("battle_tables_fuzz", text);
+        else if (contains(name, "\\channel\\") || contains(name, "\\summary\\"))
+            corpus.add("freespace_tables_fuzz", text);
         if (contains(name, "\\shader\\"))
             corpus.add("shader_tables_fuzz", text);
         else if (contains(name, "\\semap\\"))
