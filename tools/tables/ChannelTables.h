@@ -13,9 +13,9 @@ struct ChannelRowSpec {
     // Attribute values; nullopt leaves the attribute out.
     std::optional<std::string> updateTag;
     std::optional<std::string> fieldTag;
-    // The free-space app's title text name and the event that opens it.
-    std::optional<std::string> nameText;
-    std::optional<std::string> startEvent;
+    // The free-space app's title text name and the event that opens it (left out unless given).
+    std::optional<std::string> nameText = std::nullopt;
+    std::optional<std::string> startEvent = std::nullopt;
 };
 
 struct ChannelArticleSpec {

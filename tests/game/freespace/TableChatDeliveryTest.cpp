@@ -22,7 +22,7 @@ protected:
         saveServices().onEventExecuted = nullptr;
         FreeTimeTest::TearDown();
     }
-    // The chat record spec of the first chat of a chat list.
+    // The written row of the first chat of a chat list.
     ChatSpec& firstChat(int32_t chatList) {
         const int32_t id = Chat::findTag(set.chatLists[size_t(chatList)].startChat.c_str());
         return set.chats[size_t(Chat::getSlotOfId(id))];
