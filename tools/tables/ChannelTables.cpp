@@ -43,7 +43,7 @@ bool writeDemoChannelTables(TableSink& sink) {
     std::vector<ChannelRowSpec> rows;
     for (int32_t c = 0; c < kChannelTagCount; ++c)
         rows.push_back({kUpdateKinds[c % 5], c % 2 == 0 ? demoTagName(TagGroup::FieldMap, c) : std::string(),
-                        std::string(), c == 3 ? demoTagName(TagGroup::Event, 0) : std::string()});
+                        std::string(), c == 3 ? demoTagName(TagGroup::Event, 1) : std::string()});
     // Three articles on the first channel, two on the second, one on the third.
     std::vector<ChannelArticleSpec> articles;
     for (int32_t c = 0; c < 3; ++c)

@@ -29,5 +29,5 @@ bool writeChannelTables(TableSink& sink, const std::vector<ChannelRowSpec>& rows
 
 // The demo channels: one kept channel per channel tag, in tag order, with update kinds in turn,
 // and a few articles on the first channels. Every app opens from the start but the train game
-// (app 3), which opens with the demo's first event.
+// (app 3), which opens with the demo's opener event (event 1).
 bool writeDemoChannelTables(TableSink& sink);

@@ -1,6 +1,6 @@
 // What the notices read of the game through the field's bridge: gimmicks in the view volume by
 // their bounding box or their point; for the news header, apps open from the start or after their
-// unlock event, news of the music list, new missions, and no normal state without a field.
+// channel's start event, news of the music list, new missions, and no normal state without a field.
 #include <gtest/gtest.h>
 
 #include "ChannelTables.h"
