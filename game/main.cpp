@@ -92,6 +92,7 @@
 #include "field/battle/FMFieldBattleLog.h"
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
+#include "freespace/FreeTimeServices.h"
 #include "menu/FragmentUtil.h"
 #include "menu/MenuTableEntries.h"
 #include "menu/MenuDataTables.h"
@@ -855,6 +856,11 @@ void printRun(const LimitedRunApp& app) {
                     menus.library[0], menus.library[1], menus.library[2], menus.library[3], menus.library[4],
                     menus.library[5], menus.recipes, menus.recipesWithResult, menus.supportFields, menus.musicTargets,
                     menus.musicPacks);
+    if (const FreeTimeCounts& freeTime = getFreeTimeCountsAtRelease(); freeTime.recorded)
+        std::printf("nerith: free time: music list %d (%d in use, %d in playlist), table chats %d (%d delivered), "
+                    "talk topics %d (%d revealed)\n",
+                    freeTime.musicEntries, freeTime.musicInUse, freeTime.musicInPlaylist, freeTime.tableChats,
+                    freeTime.delivered, freeTime.talkTopics, freeTime.revealed);
     std::string unbuiltEntries;
     for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
         if (!DataLoadTable::isEntryInstalled(entry))
@@ -1072,6 +1078,7 @@ int main() {
     installMenuTableEntries();
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);
+    installFreeTimeServices(true);
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();

@@ -24,6 +24,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"field sound maps", &writeFieldSoundMaps},
         {"field override environment", &writeFieldOverrideEnvironment},
         {"field data tables", &writeFieldDataTables},
+        {"free-time tables", &writeFreeTimeTables},
         {"voice series", &writeVoiceSeries},
         {"sound-effect banks", &writeSoundEffectBanks},
         {"title music", &writeTitleMusic},

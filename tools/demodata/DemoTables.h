@@ -58,6 +58,9 @@ std::vector<uint8_t> demoWalkMotion();
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").
 void writeFieldSoundMaps(DemoDataSet& set);
 void writeFieldOverrideEnvironment(DemoDataSet& set);
+// The free-time tables: the free-space files beside channel.xml, the talk topics, the story
+// summary and the jukebox tracks.
+void writeFreeTimeTables(DemoDataSet& set);
 // The field data tables: map controls, simple events, visual effects, NPC costume parts and the
 // NPC cache ("FieldMap/...").
 void writeFieldDataTables(DemoDataSet& set);

@@ -296,6 +296,8 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
         else if (contains(name, "\\btlfield\\") || contains(name, "\\btlboss\\") ||
                  contains(name, "\\channel\\channel.xml") || contains(name, "\\channel\\ch_article.xml"))
             corpus.add("battle_tables_fuzz", text);
+        else if (contains(name, "\\channel\\") || contains(name, "\\summary\\"))
+            corpus.add("freespace_tables_fuzz", text);
         if (contains(name, "\\shader\\"))
             corpus.add("shader_tables_fuzz", text);
         else if (contains(name, "\\semap\\"))

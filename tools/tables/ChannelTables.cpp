@@ -12,6 +12,10 @@ std::string channelTableXml(const std::vector<ChannelRowSpec>& rows) {
             xml.set("update_tag", *row.updateTag);
         if (row.fieldTag)
             xml.set("field_tag", *row.fieldTag);
+        if (row.nameText)
+            xml.set("name_str_id", *row.nameText);
+        if (row.startEvent)
+            xml.set("st_ev_tag", *row.startEvent);
     }
     return xml.text();
 }
@@ -66,7 +70,8 @@ bool writeDemoChannelTables(TableSink& sink) {
                                                    "CHANNEL_UPDATE_LOCAL"};
     std::vector<ChannelRowSpec> rows;
     for (int32_t c = 0; c < kChannelTagCount; ++c)
-        rows.push_back({kUpdateKinds[c % 5], c % 2 == 0 ? demoTagName(TagGroup::FieldMap, c) : std::string()});
+        rows.push_back({kUpdateKinds[c % 5], c % 2 == 0 ? demoTagName(TagGroup::FieldMap, c) : std::string(),
+                        std::string(), c == 3 ? demoTagName(TagGroup::Event, 1) : std::string()});
     // Three articles on the first channel, two on the second, one on the third.
     std::vector<ChannelArticleSpec> articles;
     for (int32_t c = 0; c < 3; ++c)

@@ -15,6 +15,9 @@ struct ChannelRowSpec {
     // Attribute values; nullopt leaves the attribute out.
     std::optional<std::string> updateTag;
     std::optional<std::string> fieldTag;
+    // The free-space app's title text name and the event that opens it (left out unless given).
+    std::optional<std::string> nameText = std::nullopt;
+    std::optional<std::string> startEvent = std::nullopt;
 };
 
 // A condition or result slot: the kind name ("condition<n>" / "result<n>") and its arguments
@@ -52,5 +55,7 @@ bool writeChannelTables(TableSink& sink, const std::vector<ChannelRowSpec>& rows
                         const std::vector<ChannelArticleSpec>& articles);
 
 // The demo channels: one kept channel per channel tag, in tag order, with update kinds in turn,
-// and a few articles on the first channels, some with conditions, results and pane entries.
+// and a few articles on the first channels, some with conditions, results and pane entries. Every
+// app opens from the start but the train game (app 3), which opens with the demo's opener event
+// (event 1).
 bool writeDemoChannelTables(TableSink& sink);

@@ -6,6 +6,7 @@
 namespace {
 
 std::atomic<AppStepFunction> g_steps[APP_STEP_COUNT];
+std::atomic<AppFrameFunction> g_frameSteps[APP_FRAME_STEP_COUNT];
 
 const char* const kStepNames[APP_STEP_COUNT] = {
     "reset field transition",
@@ -41,7 +42,8 @@ const char* const kStepNames[APP_STEP_COUNT] = {
     "load event data",
     "preload scripts",
     "reset party",
-    "create achievement manager and music list",
+    "create achievement manager",
+    "create music list",
     "create downloadable music",
     "release music list",
     "release utility shaders",
@@ -80,6 +82,19 @@ AppStepFunction getAppStep(AppStep step) { return isStep(step) ? g_steps[step].l
 void clearAppSteps() {
     for (auto& step : g_steps)
         step.store(nullptr);
+    for (auto& step : g_frameSteps)
+        step.store(nullptr);
+}
+
+void setAppFrameStep(AppFrameStep step, AppFrameFunction function) {
+    if (step >= 0 && step < APP_FRAME_STEP_COUNT)
+        g_frameSteps[step].store(function);
+}
+
+void runAppFrameSteps(float dt) {
+    for (auto& step : g_frameSteps)
+        if (const AppFrameFunction function = step.load())
+            function(dt);
 }
 
 const char* getAppStepName(AppStep step) { return isStep(step) ? kStepNames[step] : "unknown step"; }

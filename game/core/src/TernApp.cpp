@@ -280,6 +280,7 @@ int TernApp::loadResources() {
     yieldThread();
     step(APP_STEP_RESET_PARTY);
     step(APP_STEP_CREATE_ACHIEVEMENT_MANAGER);
+    step(APP_STEP_CREATE_MUSIC_LIST);
     if (!quitCheck())
         step(APP_STEP_CREATE_DLC_BGM);
     debugPrintf("loading: done\n");
@@ -306,6 +307,7 @@ int TernApp::animate(float dt) {
     // sequence asks to be popped that way); the frame loop itself runs no update pass.
     ambrix::runTaskUpdate(dt);
     ambrix::runTaskAnimate(dt);
+    runAppFrameSteps(dt);
     if (const Title* title = getTitle(); title != nullptr && title->isStarted()) {
         if (m_titleFrame < 0) {
             m_titleFrame = getFrameCount();

@@ -45,10 +45,10 @@ bool JukeboxDataTable::loadAll() {
 }
 
 bool JukeboxDataTable::loadRecords() {
-    m_records.clear();
     std::vector<JukeboxRow> rows;
     if (!loadTableRows(kFile, rows))
         return false;
+    m_records.clear();
     m_records.reserve(rows.size());
     for (JukeboxRow& row : rows)
         m_records.push_back({std::move(row.strTag), std::move(row.refBgmTag), row.viewImage,

@@ -20,11 +20,11 @@
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
-#include "freespace/BgmListMgr.h"
-#include "freespace/FreeSpaceData.h"
+#include "freespace/music/BgmListMgr.h"
+#include "freespace/tablechat/TableChatRules.h"
+#include "freespace/tables/FreeSpaceXml.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataMission.h"
-#include "save/UserDataSNS.h"
 #include "vxgl/collision/Frustum.h"
 
 namespace {
@@ -153,46 +153,23 @@ bool FMAdvertiseBridge::isNormalFieldState() const {
 }
 
 bool FMAdvertiseBridge::isAppUnlocked(int32_t app) const {
-    if (app < 0 || app >= FreeSpaceData::kAppCount)
-        return false;
-    const int32_t event = FreeSpaceData::getUnlockEvent(app);
-    return event == -1 || UserDataEvent::isExecuted(event);
+    // The app's channel record: -1 opens it from the start; without the tables no app shows.
+    const freespace::FreeSpaceXml* tables = freespace::FreeSpaceXml::peekInstance();
+    const freespace::FreeSpaceChannelRecord* channel = tables != nullptr ? tables->getChannel(app) : nullptr;
+    return channel != nullptr && (channel->startEvent == -1 || UserDataEvent::isExecuted(channel->startEvent));
 }
 
 namespace {
 
 constexpr int32_t kChatApp = 0;
 constexpr int32_t kMusicApp = 1;
-// The music list's mark of a track not listened to yet.
-constexpr int32_t kNewTrack = 1;
-
-bool hasUnreadChat() {
-    for (int32_t group = 0; group < UserDataSNS::kGroupCount; ++group) {
-        const TableChatGroup* lines = UserDataSNS::getGroupAt(group);
-        if (lines == nullptr)
-            continue;
-        for (int16_t tag : lines->m_lines)
-            if (const ChatLineEntry* line = UserDataSNS::getChatEntry(tag); line != nullptr && !line->read)
-                return true;
-    }
-    return false;
-}
-
-bool hasNewTrack() {
-    if (!BgmListMgr::exists())
-        return false;
-    const BgmListMgr* music = BgmListMgr::get();
-    for (int32_t i = 0; i < music->getEntryCount(); ++i)
-        if (const BgmListEntry* entry = music->getEntry(i); entry != nullptr && entry->state == kNewTrack)
-            return true;
-    return false;
-}
+bool hasNewTrack() { return BgmListMgr::exists() && BgmListMgr::get()->hasNewEntry(); }
 
 } // namespace
 
 bool FMAdvertiseBridge::appHasNews(int32_t app) const {
     if (app == kChatApp)
-        return hasUnreadChat();
+        return TableChat::anyHasNews();
     if (app == kMusicApp)
         return hasNewTrack();
     return false;

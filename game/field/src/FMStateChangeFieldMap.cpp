@@ -8,7 +8,7 @@
 #include "data/BgmRequest.h"
 #include "event/Contrast.h"
 #include "event/EventCheck.h"
-#include "freespace/BgmListMgr.h"
+#include "freespace/music/BgmListMgr.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
 #include "field/FMElementHelper.h"

@@ -1,5 +1,6 @@
 // The field world: its members, jobs, event-command chain and map loads.
 #include "field/FMWorld.h"
+#include "freespace/tablechat/TableChatRules.h"
 #include "field/battle/FMBattleHooks.h"
 
 #include <algorithm>
@@ -1166,6 +1167,8 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             mode->setRepeat(true);
         }
         setCalendarVisibility(map);
+        // Last: the table chat counts the days its conversations wait.
+        TableChat::onFieldMapEntered(map);
     }
     restartLoadingIcon();
     return true;

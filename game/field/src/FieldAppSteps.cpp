@@ -24,7 +24,10 @@
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/schoolmap/SchoolMapMenuController.h"
 #include "field/schoolmap/SchoolMapPlaceEvents.h"
-#include "freespace/BgmListMgr.h"
+#include "field/FMMarqueeManager.h"
+#include "field/item/FMGimmickTalkMatter.h"
+#include "freespace/FreeTimeServices.h"
+#include "freespace/talktopic/TalkMatterStatus.h"
 #include "save/SaveSectionServices.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
@@ -56,8 +59,6 @@ bool loadFieldData() {
 }
 
 bool releaseFieldData() {
-    // The music list the field music made on first use goes with the field's data.
-    BgmListMgr::release();
     FMDataManager* manager = FMDataManager::getGlobal();
     FMDataManager::setGlobal(nullptr);
     if (manager != nullptr) {
@@ -182,6 +183,28 @@ void resetFieldGimmicks() {
         gimmicks->reloadGimmicks(-1, false);
 }
 
+// The free-time services' marquee messages and the talk-topic gimmick's questions.
+bool addFieldMarqueeEntry(int32_t kind, int32_t value) {
+    FMMarqueeManager* marquee = FMMarqueeManager::getInstance();
+    return marquee != nullptr && marquee->addEntry(kind, value);
+}
+bool isTalkTopicFindable(int32_t topic) {
+    return TalkMatterStatus::isGimmickTopic(topic) && TalkMatterStatus::isUnseen(topic) &&
+           TalkMatterStatus::canAppearNow(topic);
+}
+
+void setFieldFreeTimeServices(bool install) {
+    FreeTimeServices services = freeTimeServices();
+    services.addMarqueeEntry = install ? &addFieldMarqueeEntry : nullptr;
+    setFreeTimeServices(services);
+    FMTalkTopicServices topics;
+    if (install) {
+        topics.isFindable = &isTalkTopicFindable;
+        topics.onFound = &TalkMatterStatus::onGimmickUsed;
+    }
+    FMGimmickTalkMatter::setTopicServices(topics);
+}
+
 } // namespace
 
 void installFieldAppSteps() {
@@ -194,6 +217,7 @@ void installFieldAppSteps() {
     setFieldEventCheckServices(true);
     setSchoolMapServices(true);
     setGoalRewardServices({&resetFieldGimmicks});
+    setFieldFreeTimeServices(true);
     TitleServices title = getTitleServices();
     title.startLoadedGame = &startLoadedGameOnField;
     setTitleServices(title);
@@ -209,6 +233,7 @@ void removeFieldAppSteps() {
     setFieldEventCheckServices(false);
     setSchoolMapServices(false);
     setGoalRewardServices({});
+    setFieldFreeTimeServices(false);
     TitleServices title = getTitleServices();
     title.startLoadedGame = nullptr;
     setTitleServices(title);

@@ -21,6 +21,7 @@ struct SnsState {
     uint8_t stuffed[UserDataSNS::kStuffedBytes] = {};
     uint8_t gameState = 0;
     uint8_t mapChangeCount = 0;
+    uint8_t newChat = 0;
     int32_t monsterParam[UserDataSNS::kMonsterValues] = {};
     int32_t skin = 0;
     int32_t monsterParamSum[UserDataSNS::kMonsterValues] = {};
@@ -176,6 +177,7 @@ void UserDataSNS::reset() {
     std::memset(g_snsState.monsterParamSum, 0, sizeof g_snsState.monsterParamSum);
     g_snsState.gameState = 0;
     g_snsState.mapChangeCount = 0;
+    g_snsState.newChat = 0;
 }
 
 void UserDataSNS::releaseLists() {
@@ -284,6 +286,14 @@ void UserDataSNS::takeWaitingLine(int32_t groupTag) {
     group->m_waitLine = -1;
     if (isWaitLine(line))
         group->m_lines.push_back(line);
+}
+
+void UserDataSNS::setNewChatFlag() { g_snsState.newChat = 1; }
+
+bool UserDataSNS::takeNewChatFlag() {
+    const bool set = g_snsState.newChat != 0;
+    g_snsState.newChat = 0;
+    return set;
 }
 
 void UserDataSNS::write() {

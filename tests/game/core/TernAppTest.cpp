@@ -142,6 +142,10 @@ TEST_F(TernAppRunTest, BootAndLoadingMeetAndTheTitleFollows) {
         modelsLoadedAtBootState.store(TernApp::getInstance()->getBootState());
         return true;
     });
+    // A subsystem's frame step runs once in each frame's animate.
+    static std::atomic<int> frameSteps{0};
+    frameSteps = 0;
+    setAppFrameStep(APP_FRAME_STEP_MUSIC_LIST, [](float) { ++frameSteps; });
     start();
     const int frames = runFrames([&] { return app.getTitleFrame() >= 0; });
     ASSERT_GE(app.getTitleFrame(), 0) << "after " << frames << " frames, boot state " << app.getBootState()
@@ -159,6 +163,9 @@ TEST_F(TernAppRunTest, BootAndLoadingMeetAndTheTitleFollows) {
     EXPECT_GT(modelsLoadedAtBootState.load(), BOOT_STATE_READ_SYSTEM_DATA);
     EXPECT_EQ(app.getStepOutcome(APP_STEP_LOAD_SHARED_MODELS), APP_STEP_DONE);
     EXPECT_EQ(app.getStepOutcome(APP_STEP_CREATE_DLC_BGM), APP_STEP_NOT_INSTALLED);
+    EXPECT_GT(frameSteps.load(), 0);
+    EXPECT_LE(frameSteps.load(), app.getFrameCount());
+    EXPECT_GE(frameSteps.load(), app.getFrameCount() - 1);
     ASSERT_NE(app.getInstallUtil(), nullptr);
     EXPECT_TRUE(app.getInstallUtil()->isArchivesMounted());
     EXPECT_TRUE(app.getInstallUtil()->isDataReady());

@@ -1,50 +1,75 @@
 // What the notices read of the game through the field's bridge: gimmicks in the view volume by
 // their bounding box or their point; for the news header, apps open from the start or after their
-// unlock event, news of the music list, new missions, and no normal state without a field.
+// channel's start event, news of the music list, new missions, and no normal state without a field.
 #include <gtest/gtest.h>
 
+#include "ChannelTables.h"
+#include "PackArchiveTestSupport.h"
+#include "TableFiles.h"
 #include "ambrix/model/AXModelBase.h"
+#include "data/DataFileSystem.h"
+#include "data/JukeboxDataTable.h"
+#include "data/LocalizedPath.h"
+#include "data/TagTables.h"
 #include "field/FMAdvertiseBridge.h"
-#include "freespace/BgmListMgr.h"
-#include "freespace/FreeSpaceData.h"
+#include "freespace/music/BgmListMgr.h"
+#include "freespace/tables/FreeSpaceXml.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataMission.h"
+#include "save/UserDataSNS.h"
 
 namespace {
 
-class FMAdvertiseBridgeTest : public ::testing::Test {
+class FMAdvertiseBridgeTest : public packtest::FileSystemTest {
 protected:
+    void SetUp() override {
+        packtest::FileSystemTest::SetUp();
+        installDataFileSystemAccess(kLanguageEnglish);
+    }
     void TearDown() override {
-        FreeSpaceData::reset();
+        freespace::FreeSpaceXml::release();
+        BgmListMgr::release();
+        JukeboxDataTable::releaseInstance();
+        for (int32_t k = 0; k < UserDataSNS::kJukeBoxCount; ++k)
+            UserDataSNS::setJukeBoxState(k, 0);
         UserDataEvent::reset();
         UserDataMission::reset();
-        BgmListMgr::release();
+        uninstallDataFileSystemAccess();
+        packtest::FileSystemTest::TearDown();
     }
     FMAdvertiseBridge bridge;
 };
 
 } // namespace
 
-TEST_F(FMAdvertiseBridgeTest, AppsOpenFromTheStartOrOnceTheirUnlockEventHasRun) {
+TEST_F(FMAdvertiseBridgeTest, AppsOpenFromTheStartOrOnceTheirChannelsStartEventHasRun) {
+    EXPECT_FALSE(bridge.isAppUnlocked(0)) << "no free-space tables: no app";
+    // Channels 0..4: app 3 opens with event 120, the others from the start.
+    std::vector<ChannelRowSpec> rows(5);
+    rows[3].startEvent = getTagName(TagGroup::Event, 120, "");
+    ASSERT_TRUE(writeTableFor(m_folder, "Saves_EN", "Saves/channel/channel.xml", channelTableXml(rows), true));
+    // The files after channel.xml are missing: the load fails with the channels read.
+    EXPECT_FALSE(freespace::FreeSpaceXml::getInstance()->load());
     EXPECT_TRUE(bridge.isAppUnlocked(0));
     EXPECT_FALSE(bridge.isAppUnlocked(5));
     EXPECT_FALSE(bridge.isAppUnlocked(-1));
-    FreeSpaceData::setUnlockEvent(3, 120);
     EXPECT_FALSE(bridge.isAppUnlocked(3));
     UserDataEvent::setExecuted(120, true, 0);
     EXPECT_TRUE(bridge.isAppUnlocked(3));
     EXPECT_FALSE(bridge.isNormalFieldState()) << "no field states";
+    EXPECT_FALSE(bridge.appHasNews(0)) << "no table chat records";
 }
 
 TEST_F(FMAdvertiseBridgeTest, ANewTrackAndANewMissionAreNews) {
     EXPECT_FALSE(bridge.appHasNews(1)) << "no music list";
-    BgmListEntry track;
-    track.inUse = true;
-    track.state = 3;  // known
-    ASSERT_TRUE(BgmListMgr::get()->setEntry(4, track));
+    JukeboxRecord track;
+    track.useTag = 1;
+    JukeboxDataTable::getInstance()->setRecords(std::vector<JukeboxRecord>(6, track));
+    UserDataSNS::setJukeBoxState(4, BgmListEntry::kKnown);
+    BgmListMgr::get();
     EXPECT_FALSE(bridge.appHasNews(1));
-    track.state = 1;
-    ASSERT_TRUE(BgmListMgr::get()->setEntry(5, track));
+    UserDataSNS::setJukeBoxState(5, BgmListEntry::kNew);
+    BgmListMgr::get()->initialize();
     EXPECT_TRUE(bridge.appHasNews(1));
     EXPECT_FALSE(bridge.appHasNews(2)) << "the news app keeps no news state";
 

@@ -45,6 +45,7 @@ enum AppStep : int32_t {
     APP_STEP_PRELOAD_SCRIPTS,
     APP_STEP_RESET_PARTY,
     APP_STEP_CREATE_ACHIEVEMENT_MANAGER,
+    APP_STEP_CREATE_MUSIC_LIST,
     APP_STEP_CREATE_DLC_BGM,
     // TernApp::finalize, in its order; each tolerates what was never created.
     APP_STEP_RELEASE_MUSIC_LIST,
@@ -95,3 +96,15 @@ enum AppStepOutcome : int32_t {
 
 // Runs the step when it is installed and answers its outcome.
 AppStepOutcome runAppStep(AppStep step);
+
+// Work a subsystem above the application does once per frame on the game thread (in the
+// application's animate, unless a quit is requested), in this order.
+enum AppFrameStep : int32_t {
+    APP_FRAME_STEP_MUSIC_LIST,
+    APP_FRAME_STEP_COUNT,
+};
+using AppFrameFunction = void (*)(float dt);
+// Installs (null: removes) a frame step's function.
+void setAppFrameStep(AppFrameStep step, AppFrameFunction function);
+// Runs the installed frame steps in order.
+void runAppFrameSteps(float dt);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct JukeboxRecord {
@@ -31,9 +32,12 @@ public:
     // Runs the load table's loaders in order; false at the first that fails (what was read
     // stays).
     bool loadAll();
-    // The one loader: empties the records and reads the file; false when it is missing or not XML.
+    // The one loader: reads the file and replaces the records; false when it is missing or not
+    // XML, which keeps the records the table held.
     bool loadRecords();
     const std::vector<JukeboxRecord>& getRecords() const { return m_records; }
+    // Replaces the records (tools and tests that hold the tracks in memory).
+    void setRecords(std::vector<JukeboxRecord> records) { m_records = std::move(records); }
 
 private:
     std::vector<JukeboxRecord> m_records;

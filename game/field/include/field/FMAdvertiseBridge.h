@@ -35,10 +35,11 @@ public:
 
     // ---- the news header ----
     bool isNormalFieldState() const override;
-    // Open once the app's unlock event has run (or from the start).
+    // Open once the start event of the app's channel record has run (or from the start); no app
+    // without the free-space tables.
     bool isAppUnlocked(int32_t app) const override;
-    // The chat: a table-chat line not read yet; the music: a track marked new. The news, the
-    // train game and the daily item keep no news state in this game yet and answer false.
+    // The table chat: news in any table chat; the jukebox: a track marked new. The journal, the
+    // train game and the hide-and-seek list keep no news here and answer false.
     bool appHasNews(int32_t app) const override;
     bool hasNewMission() const override;
     void playSe(int32_t id) override;

@@ -19,7 +19,8 @@ public:
     // The field state core exists and its front state is the normal state.
     virtual bool isNormalFieldState() const = 0;
     virtual int32_t getCurrentAreaKind() const = 0;
-    // App k (0 chat, 1 music, 2 news, 3 train game, 4 daily item): unlocked, and has news.
+    // App k (0 table chat, 1 jukebox, 2 journal, 3 train game, 4 hide-and-seek): unlocked, and has
+    // news.
     virtual bool isAppUnlocked(int32_t app) const = 0;
     virtual bool appHasNews(int32_t app) const = 0;
     // Any mission with status 1.

@@ -4,11 +4,14 @@
 #include "data/SoundUtil.h"
 #include "field/FMDataInformation.h"
 #include "field/sky/FMSkyManager.h"
-#include "freespace/BgmListMgr.h"
+#include "freespace/music/BgmListMgr.h"
 #include "save/UserDataDLCBgm.h"
 #include "save/UserDataEvent.h"
 
 namespace {
+
+// The music list the loading sequence made; none (tests, tools) plays as an empty playlist.
+BgmListMgr* existingMusicList() { return BgmListMgr::exists() ? BgmListMgr::get() : nullptr; }
 
 constexpr int32_t kFieldMusicSkyWeathers = 5;
 constexpr int32_t kFieldMusicSpecialWeather = 4;
@@ -43,10 +46,11 @@ bool FMFieldMusic::musicListMayPlay(bool inDungeon) const {
 }
 
 void FMFieldMusic::selectMusic(bool allowMusicList, int32_t map, bool inDungeon) {
-    BgmListMgr* list = BgmListMgr::get();
+    BgmListMgr* list = existingMusicList();
     if (eventRan(kStoryMusicStart) && !eventRan(kStoryMusicEnd)) {
         m_musicRequest = kStoryBgm;
-        list->setHold();
+        if (list != nullptr)
+            list->setHold();
         m_musicListFlag = 0;
         return;
     }
@@ -56,21 +60,24 @@ void FMFieldMusic::selectMusic(bool allowMusicList, int32_t map, bool inDungeon)
         return;
     }
     if (musicListMayPlay(inDungeon) && allowMusicList) {
-        list->clearHold();
-        if (list->countInPlaylist() > 0) {
+        if (list != nullptr)
+            list->clearHold();
+        if (list != nullptr && list->countInPlaylist() > 0) {
             m_musicListFlag = SoundUtil::isBgmPlaying(SoundUtil::kMusicListChannel) ? 0 : 1;
             m_musicRequest = -1;
             return;
         }
         m_musicListFlag = 0;
     } else {
-        list->setHold();
+        if (list != nullptr)
+            list->setHold();
         m_musicListFlag = 0;
         if (SoundUtil::isBgmPlaying(SoundUtil::kMusicListChannel))
             SoundUtil::fadeOutBgm(kMusicListFadeOut, SoundUtil::kMusicListChannel);
     }
     if (eventRan(kMusicListClosed) && map > kLastMapWithMusicAfterClose) {
-        list->setHold();
+        if (list != nullptr)
+            list->setHold();
         m_musicRequest = -1;
         return;
     }
@@ -87,7 +94,7 @@ void FMFieldMusic::selectMusic(bool allowMusicList, int32_t map, bool inDungeon)
 }
 
 void FMFieldMusic::updateBgm(bool inDungeon) {
-    BgmListMgr* list = BgmListMgr::get();
+    BgmListMgr* list = existingMusicList();
     if (m_musicRequest >= 0) {
         const bool same = SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel) &&
                           comparableBgm(SoundUtil::getCurrentBgm(SoundUtil::kFieldBgmChannel)) ==
@@ -100,8 +107,9 @@ void FMFieldMusic::updateBgm(bool inDungeon) {
         }
         if (SoundUtil::isBgmPlaying(SoundUtil::kMusicListChannel))
             SoundUtil::stopBgm(SoundUtil::kMusicListChannel);
-        list->stop(false);
-    } else if (m_musicListFlag != 0 && !inDungeon && list->countInPlaylist() > 0) {
+        if (list != nullptr)
+            list->stop(false);
+    } else if (m_musicListFlag != 0 && !inDungeon && list != nullptr && list->countInPlaylist() > 0) {
         if (SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel))
             SoundUtil::stopBgm(SoundUtil::kFieldBgmChannel);
         list->playNext(kMusicListFadeIn);
@@ -187,8 +195,8 @@ bool FMFieldMusic::animateFadeEnvSE(float dt) {
 void FMFieldMusic::prepareForEvent(int32_t runningEvent, int32_t map, bool inDungeon) {
     if (runningEvent < 0 || isMusicKeepingEvent(runningEvent))
         return;
-    BgmListMgr* list = BgmListMgr::get();
-    if (!musicListMayPlay(inDungeon) || list->countInPlaylist() <= 0)
+    BgmListMgr* list = existingMusicList();
+    if (!musicListMayPlay(inDungeon) || list == nullptr || list->countInPlaylist() <= 0)
         return;
     const bool listWasIdle = !SoundUtil::isBgmPlaying(SoundUtil::kMusicListChannel);
     if (!listWasIdle)
@@ -205,8 +213,8 @@ void FMFieldMusic::prepareForEvent(int32_t runningEvent, int32_t map, bool inDun
 void FMFieldMusic::restoreAfterEvent(int32_t map, bool inDungeon, bool ambientReselect) {
     m_musicRequest = -1;
     if (m_musicListResume != 0) {
-        BgmListMgr* list = BgmListMgr::get();
-        if (list->countInPlaylist() > 0 && musicListMayPlay(inDungeon) && m_musicListFlag == 0) {
+        BgmListMgr* list = existingMusicList();
+        if (list != nullptr && list->countInPlaylist() > 0 && musicListMayPlay(inDungeon) && m_musicListFlag == 0) {
             list->clearHold();
             if (SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel))
                 SoundUtil::fadeOutBgm(kMusicListFadeOut, SoundUtil::kFieldBgmChannel);

@@ -71,4 +71,8 @@ public:
     static void setWaitingLine(int32_t groupTag, int32_t lineId);
     static void advanceWaitTimes(int32_t n);
     static void takeWaitingLine(int32_t groupTag);
+    // The new-chat flag: set when a poll delivers a chat list, taken (and cleared) by its reader;
+    // kept beside the section's values and not written to the save file.
+    static void setNewChatFlag();
+    static bool takeNewChatFlag();
 };

@@ -11,10 +11,13 @@
 #include "field/FMDataInformation.h"
 #include "field/FMStateChangeFieldMap.h"
 #include "field/sky/FMSkyManager.h"
-#include "freespace/BgmListMgr.h"
+#include "data/JukeboxDataTable.h"
+#include "data/TagTables.h"
+#include "freespace/music/BgmListMgr.h"
 #include "save/AchievementManager.h"
 #include "save/AchievementXml.h"
 #include "save/UserDataEvent.h"
+#include "save/UserDataSNS.h"
 
 namespace {
 
@@ -41,6 +44,8 @@ protected:
     }
     void TearDown() override {
         BgmListMgr::release();
+        JukeboxDataTable::releaseInstance();
+        UserDataSNS::setJukeBoxState(0, BgmListEntry::kNotListed);
         // Made on first use by the sky's changes: the goals they are told of.
         AchievementManager::release();
         AchievementXml::release();
@@ -56,14 +61,17 @@ protected:
         return SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel) ? SoundUtil::getCurrentBgm(SoundUtil::kFieldBgmChannel)
                                                                      : -1;
     }
-    // Entry 0 of the music list in the playlist, BGM 40.
+    // Entry 0 of the music list in the playlist, BGM 40: one jukebox track and its state in the
+    // game's unlock table.
     static void fillMusicList() {
-        BgmListEntry entry;
-        entry.bgmId = 40;
-        entry.seconds = 100;
-        entry.inUse = true;
-        entry.state = 2;
-        BgmListMgr::get()->setEntry(0, entry);
+        JukeboxRecord track;
+        track.refBgmTag = getTagName(TagGroup::Bgm, 40, "");
+        track.sec = 100;
+        track.useTag = 1;
+        track.volume = 1.0f;
+        JukeboxDataTable::getInstance()->setRecords({track});
+        UserDataSNS::setJukeBoxState(0, BgmListEntry::kInPlaylist);
+        BgmListMgr::get()->initialize();
     }
 
     modetest::SoundPlayers sound;

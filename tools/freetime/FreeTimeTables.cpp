@@ -1,0 +1,259 @@
+// The free-time table writers and the demo set's free-time tables.
+#include "FreeTimeTables.h"
+
+#include "DemoTableNames.h"
+#include "TableXml.h"
+#include "freespace/tables/ChatIdTables.h"
+
+namespace {
+
+// Sets the attribute unless the value is empty.
+void put(TableXml& xml, const std::string& name, const std::string& value) {
+    if (!value.empty())
+        xml.set(name, value);
+}
+
+std::string eventTag(int32_t event) { return demoTagName(TagGroup::Event, event); }
+
+} // namespace
+
+std::string tableChatGroupXml(const std::vector<TableChatGroupSpec>& rows) {
+    TableXml xml("root", "table_chat");
+    for (const TableChatGroupSpec& row : rows) {
+        xml.row();
+        put(xml, "tag", row.tag);
+        put(xml, "name_str_id", row.name);
+        put(xml, "begin_event_tag", row.beginEvent);
+        put(xml, "end_event_tag", row.endEvent);
+        for (size_t b = 0; b < row.blockStart.size(); ++b) {
+            put(xml, "BlockStartEv" + std::to_string(b + 1), row.blockStart[b]);
+            put(xml, "BlockEndEv" + std::to_string(b + 1), row.blockEnd[b]);
+        }
+        put(xml, "finEv", row.finishEvent);
+        put(xml, "finChatListTag", row.finishChatList);
+        put(xml, "iconNo", row.iconNo);
+        put(xml, "infoStrID", row.info);
+        for (size_t m = 0; m < row.members.size(); ++m)
+            put(xml, "chara_tag" + std::to_string(m), row.members[m]);
+    }
+    return xml.text();
+}
+
+std::string chatListXml(const std::vector<ChatListSpec>& rows) {
+    TableXml xml("root", "chat_list");
+    for (const ChatListSpec& row : rows) {
+        xml.row();
+        put(xml, "chatListTag", row.tag);
+        put(xml, "table_chat_tag", row.tableChat);
+        put(xml, "talk_matter_tag", row.talkTopic);
+        put(xml, "startChatTag", row.startChat);
+        put(xml, "begin_event_tag", row.beginEvent);
+        put(xml, "end_event_tag", row.endEvent);
+    }
+    return xml.text();
+}
+
+std::string chatXml(const std::vector<ChatSpec>& rows) {
+    TableXml xml("root", "chat");
+    for (const ChatSpec& row : rows) {
+        xml.row();
+        put(xml, "chatTag", row.tag);
+        put(xml, "chara_tag", row.speaker);
+        put(xml, "chat_str_id", row.text);
+        put(xml, "emotion_no", row.emotion);
+        put(xml, "stamp_no", row.stamp);
+        put(xml, "waitMaxDay", row.waitDays);
+        put(xml, "normalAddTag", row.normal);
+        put(xml, "waitAddTag", row.wait);
+        put(xml, "addWaitTime", row.waitTime);
+    }
+    return xml.text();
+}
+
+std::string freeSpaceEntryXml(const std::vector<FreeSpaceEntrySpec>& rows) {
+    TableXml xml("root", "entry");
+    for (const FreeSpaceEntrySpec& row : rows) {
+        xml.row();
+        put(xml, "name_str_id", row.name);
+        put(xml, "desc_str_id", row.description);
+        put(xml, "start_ev", row.startEvent);
+    }
+    return xml.text();
+}
+
+std::string channelSkinXml(const std::vector<ChannelSkinSpec>& rows) {
+    TableXml xml("root", "skin");
+    for (const ChannelSkinSpec& row : rows) {
+        xml.row();
+        put(xml, "name_str_id", row.name);
+        put(xml, "ref_skin", row.wallpaper);
+    }
+    return xml.text();
+}
+
+std::string talkMatterXml(const std::vector<TalkMatterSpec>& rows) {
+    TableXml xml("root", "talk_matter");
+    for (const TalkMatterSpec& row : rows) {
+        xml.row();
+        put(xml, "name_str_id", row.name);
+        put(xml, "desc_str_id", row.description);
+        put(xml, "talk_matter_tag", row.topic);
+        put(xml, "category", row.category);
+        put(xml, "event_start", row.start);
+        put(xml, "event_end", row.end);
+        for (size_t b = 0; b < row.blockStart.size(); ++b) {
+            put(xml, "disabled_event_start_" + std::to_string(b + 1), row.blockStart[b]);
+            put(xml, "disabled_event_end_" + std::to_string(b + 1), row.blockEnd[b]);
+        }
+    }
+    return xml.text();
+}
+
+std::string storySummaryXml(const std::vector<StorySummarySpec>& rows) {
+    TableXml xml("root", "summary");
+    for (const StorySummarySpec& row : rows) {
+        xml.row();
+        put(xml, "evStart", row.start);
+        put(xml, "evEnd", row.end);
+        put(xml, "str_title", row.title);
+        put(xml, "str_text", row.text);
+    }
+    return xml.text();
+}
+
+std::string jukeboxXml(const std::vector<JukeboxSpec>& rows) {
+    TableXml xml("root", "jukebox");
+    for (const JukeboxSpec& row : rows) {
+        xml.row();
+        put(xml, "str_tag", row.name);
+        put(xml, "ref_bgm_tag", row.bgm);
+        put(xml, "view_image", row.viewImage);
+        put(xml, "st_evTag", row.startEvent);
+        put(xml, "sec", row.seconds);
+        put(xml, "use_tag", row.useTag);
+        put(xml, "volume", row.volume);
+    }
+    return xml.text();
+}
+
+bool writeFreeSpaceTables(TableSink& sink, const FreeSpaceTableSet& set) {
+    return sink.addTable("Saves/channel/table_chat_list.xml", tableChatGroupXml(set.groups), true) &&
+           sink.addTable("Saves/channel/chat_list.xml", chatListXml(set.chatLists), true) &&
+           sink.addTable("Saves/channel/chat.xml", chatXml(set.chats), true) &&
+           sink.addTable("Saves/channel/journal.xml", freeSpaceEntryXml(set.journal), true) &&
+           sink.addTable("Saves/channel/stuffed.xml", freeSpaceEntryXml(set.stuffed), true) &&
+           sink.addTable("Saves/channel/channel_skin.xml", channelSkinXml(set.skins), true);
+}
+
+bool writeTalkMatterTable(TableSink& sink, const std::vector<TalkMatterSpec>& rows) {
+    return sink.addTable("Saves/channel/talk_matter.xml", talkMatterXml(rows), true);
+}
+bool writeStorySummaryTable(TableSink& sink, const std::vector<StorySummarySpec>& rows) {
+    return sink.addTable("Saves/summary/summary.xml", storySummaryXml(rows), true);
+}
+bool writeJukeboxTable(TableSink& sink, const std::vector<JukeboxSpec>& rows) {
+    return sink.addTable("Saves/channel/jukebox_data.xml", jukeboxXml(rows), true);
+}
+
+void fillChatIdTableSet(FreeSpaceTableSet& set) {
+    set.chatLists.clear();
+    set.chats.clear();
+    // Chats in row order; a chat list's chats are the rows that share its name.
+    for (int32_t row = 0; row < Chat::kCount; ++row)
+        set.chats.push_back({Chat::getTagName(Chat::getIdOfSlot(row)), "", "", "", "", "", "", "", ""});
+    for (int32_t id = 0; id < ChatList::kCount; ++id) {
+        const std::string list = ChatList::getTagName(id);
+        // "CHAT_L_PRIVATE_01_001" -> table chat "TABLE_CHAT_PRIVATE_01", chats "CHAT_PRIVATE_01_001_*".
+        const std::string kind = list.substr(7, list.size() - 7 - 4);
+        const std::string prefix = "CHAT_" + list.substr(7) + "_";
+        ChatListSpec spec;
+        spec.tag = list;
+        spec.tableChat = "TABLE_CHAT_" + kind;
+        ChatSpec* previous = nullptr;
+        for (ChatSpec& chat : set.chats) {
+            if (chat.tag.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            if (previous == nullptr)
+                spec.startChat = chat.tag;
+            else
+                previous->normal = chat.tag;
+            previous = &chat;
+        }
+        if (previous != nullptr)
+            previous->normal = "CHAT_END";
+        set.chatLists.push_back(spec);
+    }
+}
+
+bool writeDemoFreeTimeTables(TableSink& sink) {
+    // The demo's events: the opener (1) and its follow-up (2).
+    const std::string opener = eventTag(1);
+    const std::string followUp = eventTag(2);
+    const std::string never = eventTag(1700);
+
+    FreeSpaceTableSet set;
+    fillChatIdTableSet(set);
+    for (int32_t row = 0; row < TableChat::kCount; ++row) {
+        TableChatGroupSpec group;
+        group.tag = TableChat::getChatTagName(TableChat::getTableChatIdOfRow(row));
+        group.iconNo = std::to_string(row);
+        group.members = {demoTagName(TagGroup::Chara, 1 + row % 3)};
+        set.groups.push_back(group);
+    }
+    // Private chats 1 to 5 receive their first chat list when the opener runs (its "finEv"); the
+    // lists of 4 and 5 wait two days at the heroine's room before they complete by themselves.
+    for (int32_t p = 0; p < 5; ++p) {
+        set.groups[size_t(p)].finishEvent = opener;
+        set.groups[size_t(p)].finishChatList = ChatList::getTagName(p * 35);
+        if (p >= 3)
+            set.chats[size_t(Chat::getSlotOfId(Chat::findTag(set.chatLists[size_t(p * 35)].startChat.c_str())))].waitDays = "2";
+    }
+    // Private chat 6 waits behind a block the follow-up opens and no event closes.
+    set.groups[5].blockStart[0] = followUp;
+    // Later lists arrive from the follow-up on, by the polls.
+    for (int32_t p = 0; p < 14; ++p)
+        set.chatLists[size_t(p * 35 + 1)].beginEvent = followUp;
+    // Talk-topic lists: the third list of the first ten private chats.
+    for (int32_t topic = 0; topic < 10; ++topic)
+        set.chatLists[size_t(topic * 35 + 2)].talkTopic = demoTagName(TagGroup::TalkMatter, topic);
+    for (int32_t n = 0; n < 11; ++n)
+        set.journal.push_back({"", "", n < 3 ? opener : (n < 5 ? "" : never)});
+    for (int32_t n = 0; n < 7; ++n)
+        set.stuffed.push_back({"", "", n < 2 ? followUp : never});
+    for (int32_t n = 0; n < 9; ++n)
+        set.skins.push_back({"", std::to_string(n)});
+
+    // Topics 0-9 come up with the opener, 10-19 through field gimmicks, 20-29 late in the story.
+    std::vector<TalkMatterSpec> topics;
+    for (int32_t topic = 0; topic < kTalkMatterTagCount; ++topic) {
+        TalkMatterSpec spec;
+        spec.topic = demoTagName(TagGroup::TalkMatter, topic);
+        spec.category = demoTagName(TagGroup::TalkMatterCategory, topic >= 10 && topic < 20 ? 1 : 0);
+        spec.start = topic < 10 ? opener : (topic < 20 ? "" : never);
+        if (topic == 9)
+            spec.blockStart[0] = followUp;
+        topics.push_back(spec);
+    }
+
+    const std::vector<StorySummarySpec> summary = {
+        {opener, followUp, "", ""},
+        {followUp, "", "", ""},
+        {"", "", "", ""},
+    };
+
+    // 63 tracks: the first 40 in use, three of them unlocked by the opener.
+    std::vector<JukeboxSpec> tracks;
+    for (int32_t n = 0; n < 63; ++n) {
+        JukeboxSpec track;
+        track.name = demoTagName(TagGroup::JukeboxMusic, n);
+        track.bgm = demoTagName(TagGroup::Bgm, n % kBgmTagCount);
+        track.viewImage = std::to_string(n % 8);
+        track.startEvent = n < 3 ? opener : (n < 40 ? never : "");
+        track.seconds = std::to_string(90 + n);
+        track.useTag = n < 40 ? "1" : "0";
+        track.volume = "1.0";
+        tracks.push_back(track);
+    }
+    return writeFreeSpaceTables(sink, set) && writeTalkMatterTable(sink, topics) &&
+           writeStorySummaryTable(sink, summary) && writeJukeboxTable(sink, tracks);
+}
