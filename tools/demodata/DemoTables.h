@@ -79,6 +79,8 @@ void writeDemoFontsets(DemoDataSet& set);
 // The layout files of the landed screens in every language's layout folder, and the descriptions
 // they are written from (by layout name).
 void writeDemoLayouts(DemoDataSet& set);
+// The common sprite sheet and the "External/" sheets in every language's layout folder.
+void writeDemoSpriteSheets(DemoDataSet& set);
 const std::vector<std::pair<std::string, ambrix::AXLayoutDescription>>& demoLayoutDescriptions();
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);

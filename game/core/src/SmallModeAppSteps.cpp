@@ -2,9 +2,13 @@
 // fixed places; registering the small modes' creators.
 #include "core/SmallModeAppSteps.h"
 
+#include <cstdio>
+
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "core/AppSteps.h"
 #include "core/GameObjectHeap.h"
+#include "core/IpuPictureTable.h"
+#include "data/LocalizedPath.h"
 #include "core/SmallModeCreators.h"
 #include "ui/ButtonHelp.h"
 
@@ -17,6 +21,19 @@ bool createButtonHelp() {
 }
 
 bool createLayoutSystem() { return ambrix::AXLayoutSystem::getInstance() != nullptr; }
+
+// The layout system's root folder is the language's layout folder; the common sheet and the font
+// set are read from it.
+bool initLayoutSystem() {
+    ambrix::AXLayoutSystem* system = ambrix::AXLayoutSystem::getInstance();
+    if (system == nullptr)
+        return false;
+    char folder[256];
+    std::snprintf(folder, sizeof folder, "RES:%sLayout/", getIpuLanguageFolder(getDataLanguage()));
+    system->initialize(nullptr, folder, ambrix::AXLayoutSystem::kCommonSheetName,
+                       ambrix::AXLayoutSystem::kFontSetName);
+    return system->isInitialized();
+}
 
 bool loadButtonHelp() {
     ButtonHelp* bar = ButtonHelp::getInstance();
@@ -42,6 +59,7 @@ void installSmallModeAppSteps() {
     registerSmallModeCreators();
     setAppStep(APP_STEP_CREATE_BUTTON_HELP, &createButtonHelp);
     setAppStep(APP_STEP_CREATE_LAYOUT_SYSTEM, &createLayoutSystem);
+    setAppStep(APP_STEP_INIT_LAYOUT_SYSTEM, &initLayoutSystem);
     setAppStep(APP_STEP_LOAD_BUTTON_HELP, &loadButtonHelp);
     setAppStep(APP_STEP_RELEASE_BUTTON_HELP, &releaseButtonHelp);
     setAppStep(APP_STEP_RELEASE_LAYOUT_SYSTEM, &releaseLayoutSystem);
