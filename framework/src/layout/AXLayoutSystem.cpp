@@ -181,9 +181,12 @@ void AXLayoutSystem::applyTextSettings() {
     // The framework's inline tags (line breaks, colours, icons) are laid out inside every
     // conversion; a handler installed before stays.
     converter->setTagCallback(handleTextTag, false);
-    for (char16_t c : kNoLineStartChars)
-        converter->getNoLineStartChars().add(uint16_t(c));
-    m_textSettingsApplied = true;
+    // The character lists take entries once the converter has its font set.
+    vxgl::scl::CTextConverter::CharList& list = converter->getNoLineStartChars();
+    if (list.getCount() == 0 && list.reserve(kNoLineStartCount))
+        for (char16_t c : kNoLineStartChars)
+            list.add(uint16_t(c));
+    m_textSettingsApplied = list.getCount() != 0;
 }
 
 AXLayout* AXLayoutSystem::createLayout() {
@@ -220,10 +223,10 @@ bool AXLayoutSystem::setupDrawing(vxgl::CDX11GraphicsDevice* device, vxgl::scl::
     }
     m_hasShader = shader != nullptr;
     m_textSettingsApplied = false;
-    applyTextSettings();
     const LayoutRendererFonts& fonts = layoutRendererFonts();
     if (fonts.fontset != nullptr)
         m_system->setFontSystem(fonts.fontset, fonts.mapper, fonts.writer);
+    applyTextSettings();
     for (int32_t i = 0; i < kDrawListCount; ++i) {
         const DrawListSetup& setup = kDrawListSetups[i];
         vxgl::CFontsetCacheMapper* mapper = setup.mapper >= 0 ? fonts.listMappers[setup.mapper] : nullptr;
@@ -251,6 +254,7 @@ bool AXLayoutSystem::ensureDrawing() {
         const LayoutRendererFonts& fonts = layoutRendererFonts();
         if (!m_system->isFontSystemReady() && fonts.fontset != nullptr)
             m_system->setFontSystem(fonts.fontset, fonts.mapper, fonts.writer);
+        applyTextSettings();
         return true;
     }
     if (m_drawingTried)

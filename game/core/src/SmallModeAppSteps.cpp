@@ -2,13 +2,10 @@
 // fixed places; registering the small modes' creators.
 #include "core/SmallModeAppSteps.h"
 
-#include <cstdio>
-
+#include "ambrix/language/LanguageSetting.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "core/AppSteps.h"
 #include "core/GameObjectHeap.h"
-#include "core/IpuPictureTable.h"
-#include "data/LocalizedPath.h"
 #include "core/SmallModeCreators.h"
 #include "ui/ButtonHelp.h"
 
@@ -28,9 +25,7 @@ bool initLayoutSystem() {
     ambrix::AXLayoutSystem* system = ambrix::AXLayoutSystem::getInstance();
     if (system == nullptr)
         return false;
-    char folder[256];
-    std::snprintf(folder, sizeof folder, "RES:%sLayout/", getIpuLanguageFolder(getDataLanguage()));
-    system->initialize(nullptr, folder, ambrix::AXLayoutSystem::kCommonSheetName,
+    system->initialize(nullptr, ambrix::getLayoutFolder(), ambrix::AXLayoutSystem::kCommonSheetName,
                        ambrix::AXLayoutSystem::kFontSetName);
     return system->isInitialized();
 }

@@ -25,7 +25,7 @@
 #include "core/TitleMenuCtrl.h"
 #include "data/DataFileSystem.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "platform/Threads.h"
 #include "save/SaveDataManager.h"
 #include "ui/CalendarHud.h"
@@ -189,7 +189,7 @@ bool TernApp::waitForBootPastSystemData() {
 int TernApp::loadResources() {
     debugPrintf("Loading Start\n");
     ambrix::registerPathAliases();
-    m_language.store(readLanguageSetting(getProfile()));
+    m_language.store(ambrix::readLanguageSetting(getProfile()));
     // Data tables and XML documents read the current language's "Saves/" folder from here on.
     installDataFileSystemAccess(m_language.load());
     mountArchives();
