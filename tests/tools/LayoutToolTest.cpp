@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutFromDescription.h"
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 #include "TempFolder.h"
@@ -63,9 +64,9 @@ TEST(LayoutToolTest, TheDemoSetHasEveryScreensLayoutInEveryLanguage) {
             EXPECT_EQ(entry.input.name, std::string("\\data\\x64\\") + language + "\\layout\\" + name + ".vscl");
             vxgl::scl::CLayout* layout = loadLayout(entry.input.data, &heap);
             ASSERT_NE(layout, nullptr) << name;
-            for (const ambrix::AXLayoutPaneDescription& pane : description.panes)
+            for (const layoutfile::LayoutPaneDescription& pane : description.panes)
                 EXPECT_NE(layout->findPane(pane.name.c_str()), nullptr) << name << " " << pane.name;
-            for (const ambrix::AXLayoutAnimationDescription& tag : description.animationTags)
+            for (const layoutfile::LayoutAnimationDescription& tag : description.animationTags)
                 EXPECT_NE(layout->findAnimationSection(tag.name.c_str()), nullptr) << name << " " << tag.name;
             layout->release();
         }

@@ -18,8 +18,8 @@ namespace {
 constexpr const char* kLayoutArchive = "PACK00_01.PAK";
 constexpr const char* kLanguageLayoutFolders[kLanguageCount] = {"Res_EN/", "Res_CH/", "Res_JP/"};
 
-ambrix::AXLayoutDescription titleLayout() {
-    ambrix::AXLayoutDescription d;
+layoutfile::LayoutDescription titleLayout() {
+    layoutfile::LayoutDescription d;
     d.panes = {{"Root_title", 0, false}, {"Txt_ver", 2, false}, {"fnt_press_any_btn", 2, false}};
     const char* entries[] = {"newgame", "loadgame", "config", "extrachannel", "endgame"};
     for (const char* entry : entries)
@@ -41,8 +41,8 @@ ambrix::AXLayoutDescription titleLayout() {
     return d;
 }
 
-ambrix::AXLayoutDescription dialogLayout() {
-    ambrix::AXLayoutDescription d;
+layoutfile::LayoutDescription dialogLayout() {
+    layoutfile::LayoutDescription d;
     d.panes.push_back({"Root_cmn_dialog_a", 0, false});
     for (int f = 0; f < 3; ++f) {
         const std::string n = "0" + std::to_string(f);
@@ -64,14 +64,14 @@ ambrix::AXLayoutDescription dialogLayout() {
     return d;
 }
 
-ambrix::AXLayoutDescription buttonHelpLayout() {
-    ambrix::AXLayoutDescription d;
+layoutfile::LayoutDescription buttonHelpLayout() {
+    layoutfile::LayoutDescription d;
     d.panes = {{"Root_btn_help", 0, false}, {"Txt_btn_help", 2, false}};
     return d;
 }
 
-ambrix::AXLayoutDescription shortLoadingLayout() {
-    ambrix::AXLayoutDescription d;
+layoutfile::LayoutDescription shortLoadingLayout() {
+    layoutfile::LayoutDescription d;
     d.panes = {{"Root_short_loading", 0, false}, {"Pic_short_loading", 1, false}};
     d.animationTags = {{"Tag_short_loading", 0, 30, {"Pic_short_loading"}}};
     return d;
@@ -106,8 +106,8 @@ constexpr const char* kExternalSheets[] = {"x0_cmn_btn", "x0_cmn_item_icon", "x0
 
 } // namespace
 
-const std::vector<std::pair<std::string, ambrix::AXLayoutDescription>>& demoLayoutDescriptions() {
-    static const std::vector<std::pair<std::string, ambrix::AXLayoutDescription>> layouts = {
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLayoutDescriptions() {
+    static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
         {"12_title", titleLayout()},
         {"99_cmn_dialog_a", dialogLayout()},
         {"99_cmn_btn_help", buttonHelpLayout()},

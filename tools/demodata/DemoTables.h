@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DemoDataSet.h"
-#include "ambrix/layout/AXLayoutDescription.h"
+#include "LayoutFromDescription.h"
 
 namespace demodata {
 
@@ -81,7 +81,7 @@ void writeDemoFontsets(DemoDataSet& set);
 void writeDemoLayouts(DemoDataSet& set);
 // The common sprite sheet and the "External/" sheets in every language's layout folder.
 void writeDemoSpriteSheets(DemoDataSet& set);
-const std::vector<std::pair<std::string, ambrix::AXLayoutDescription>>& demoLayoutDescriptions();
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLayoutDescriptions();
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);
 // The opening movie, loose under Movie/.

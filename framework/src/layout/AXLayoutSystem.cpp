@@ -36,16 +36,9 @@ namespace {
 AXLayoutSystem* g_instance = nullptr;
 AXLayoutRunSummary g_lastRunSummary;
 
-// Bytes the layouts of the catalogue may hold together.
+// Bytes the loaded layouts may hold together.
 constexpr uint64_t kLayoutMemoryBudget = 32ull << 20;
 constexpr int kLayoutHeapSizeClasses = 16;
-// Shared block per pane and per animation (objects, matrices and names); objects beyond it are
-// served by the allocator.
-constexpr uint64_t kSharedBytesPerPane = 512;
-constexpr uint64_t kSharedBytesPerAnimation = 512;
-// Private heap of a layout's containers.
-constexpr uint32_t kContainerHeapBytesPerEntry = 96;
-constexpr uint32_t kContainerHeapBaseBytes = 4096;
 constexpr int32_t kLayoutMode = 1;
 
 // The layout library's fallback and shared resources over the layout heap, where none is installed.
@@ -58,7 +51,7 @@ void installLayoutHeapResources(vxgl::IMemoryAllocator* heap) {
     vxgl::scl::prvt::sclReleaseRes(resource);
 }
 
-// The heap every catalogue layout lives in, locked because the loading thread builds layouts while
+// The heap every loaded layout lives in, locked because the loading thread builds layouts while
 // the game thread updates others. Process-wide and never freed: a layout may outlive the system
 // that built it (a handle released after the system's shut-down gives its layout back itself).
 vxgl::IMemoryAllocator* layoutAllocator() {
@@ -298,29 +291,6 @@ vxgl::scl::CLayoutDisplayList* AXLayoutSystem::getDisplayList(int32_t list) cons
     return list >= 0 && list < kDrawListCount ? m_displayLists[list] : nullptr;
 }
 
-void AXLayoutSystem::addLayoutDefinition(const char* name, const AXLayoutDescription& definition) {
-    if (name == nullptr)
-        return;
-    SpinLockGuard guard(&m_lock);
-    m_definitions[name] = definition;
-}
-
-void AXLayoutSystem::removeLayoutDefinition(const char* name) {
-    if (name == nullptr)
-        return;
-    SpinLockGuard guard(&m_lock);
-    auto found = m_definitions.find(name);
-    if (found != m_definitions.end())
-        m_definitions.erase(found);
-}
-
-bool AXLayoutSystem::hasLayoutDefinition(const char* name) const {
-    if (name == nullptr)
-        return false;
-    SpinLockGuard guard(&m_lock);
-    return m_definitions.find(name) != m_definitions.end();
-}
-
 void AXLayoutSystem::update(float) {
     SpinLockGuard guard(&m_lock);
     if (!m_pendingReleases.empty())
@@ -434,10 +404,6 @@ vxgl::scl::CLayout* AXLayoutSystem::load(AXLayout*, std::vector<vxgl::scl::CText
     std::vector<uint8_t> held;
     const std::vector<uint8_t>* file = fileBytes(m_layoutFiles, name, ".vscl", held);
     if (file == nullptr) {
-        // No file: a description registered under the name (test fixtures) is built instead.
-        auto found = m_definitions.find(name);
-        if (found != m_definitions.end())
-            return buildLayout(found->second);
         ++m_loadStats.missing;
         return nullptr;
     }
@@ -632,70 +598,6 @@ bool AXLayoutSystem::releaseSpriteSheetFile(const char* name) { return forget(m_
 size_t AXLayoutSystem::getSharedTextureCount() const {
     SpinLockGuard guard(&m_lock);
     return m_sharedTextures.size();
-}
-
-vxgl::scl::CLayout* AXLayoutSystem::buildLayout(const AXLayoutDescription& description) {
-    using vxgl::scl::CLayout;
-    using vxgl::scl::CPaneBase;
-    if (description.panes.empty() || description.panes.size() > vxgl::scl::prvt::kListMaxNodes)
-        return nullptr;
-    vxgl::IMemoryAllocator* allocator = layoutAllocator();
-    const uint32_t paneCount = uint32_t(description.panes.size());
-    const uint32_t animationCount = uint32_t(description.animationTags.size());
-    uint32_t groupCount = 0;
-    for (const AXLayoutAnimationDescription& tag : description.animationTags)
-        if (!tag.panes.empty())
-            ++groupCount;
-    CLayout* layout = CLayout::create(allocator, kLayoutMode,
-                                      paneCount * kSharedBytesPerPane + animationCount * kSharedBytesPerAnimation,
-                                      true);
-    if (layout == nullptr)
-        return nullptr;
-    vxgl::scl::prvt::CMemoryAllocatorRes* heap = vxgl::scl::prvt::sclCreateHeapAllocatorRes(
-        allocator, kContainerHeapBaseBytes + (paneCount + 2 * animationCount) * kContainerHeapBytesPerEntry);
-    const bool ready = heap != nullptr && layout->setupMemory(heap, 0, paneCount, groupCount, animationCount);
-    vxgl::scl::prvt::sclReleaseRes(heap);
-    if (!ready) {
-        layout->release();
-        return nullptr;
-    }
-    CPaneBase* root = nullptr;
-    for (const AXLayoutPaneDescription& paneDescription : description.panes) {
-        // Room for every pane that names this one as its parent (the root: for all the others).
-        uint32_t children = root == nullptr ? paneCount - 1 : 0;
-        for (const auto& [child, parentName] : description.parents)
-            children += root != nullptr && parentName == paneDescription.name ? 1 : 0;
-        CPaneBase* pane = layout->createPane(paneDescription.name.c_str(), paneDescription.kind, 0, 0, children);
-        if (pane == nullptr) {
-            layout->release();
-            return nullptr;
-        }
-        pane->setVisible(!paneDescription.hidden);
-        const std::string* parentName = description.findParent(paneDescription.name);
-        CPaneBase* parent = parentName != nullptr ? layout->findPane(parentName->c_str()) : root;
-        if (root == nullptr)
-            root = pane;
-        else
-            CPaneBase::attachTo(parent != nullptr ? parent : root, pane, false);
-    }
-    for (const AXLayoutAnimationDescription& tag : description.animationTags) {
-        vxgl::scl::CAnimationSectionInfo* section =
-            layout->addAnimationSection(tag.name.c_str(), tag.panes.empty() ? 0 : 1);
-        if (section == nullptr)
-            continue;
-        // A fresh section drives every attribute of every stage, as a catalogue animation does.
-        section->setFrames(tag.startFrame, tag.endFrame);
-        if (tag.panes.empty())
-            continue;
-        vxgl::scl::CPaneGroup* group = layout->createPaneGroup(tag.name.c_str(), uint32_t(tag.panes.size()));
-        if (group == nullptr)
-            continue;
-        for (const std::string& paneName : tag.panes)
-            group->addPane(layout->findPane(paneName.c_str()));
-        section->addGroup(group);
-    }
-    layout->applyAnimationsAt(0.0);
-    return layout;
 }
 
 bool AXLayoutSystem::unload(AXLayout* layout, vxgl::scl::CLayout* loaded,

@@ -8,8 +8,7 @@
 // the layout's own sprite sheet; textures the file marks as shared come from the common sheet
 // through a cache of textures shared by every layout that names them. Layouts take their memory from
 // one process-wide allocator, which also backs the layout library's global and shared allocator
-// resources. Descriptions registered in the catalogue are built where no file has the name (the
-// test fixtures still register theirs).
+// resources.
 //
 // Drawing goes through the layout library's system once a graphics device exists: one system
 // (layout mode 1, gamma and instanced drawing, 64-bone batches), five display lists and one
@@ -23,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/layout/AXLayoutDescription.h"
 #include "vxgl/system/SpinLock.h"
 
 namespace vxgl {
@@ -91,11 +89,6 @@ public:
     virtual ~AXLayoutSystem();
     AXLayoutSystem(const AXLayoutSystem&) = delete;
     AXLayoutSystem& operator=(const AXLayoutSystem&) = delete;
-
-    // ---- catalogue of layout descriptions ----
-    void addLayoutDefinition(const char* name, const AXLayoutDescription& definition);
-    void removeLayoutDefinition(const char* name);
-    bool hasLayoutDefinition(const char* name) const;
 
     // ---- set-up ----
     // Root folder (the language's layout folder), common sheet path, the font set loaded from the
@@ -181,8 +174,6 @@ public:
     bool releaseLayoutFile(const char* name);
     bool releaseSpriteSheetFile(const char* name);
     size_t getSharedTextureCount() const;
-    // Builds a layout from a description; null when memory runs out or it has no pane.
-    static vxgl::scl::CLayout* buildLayout(const AXLayoutDescription& description);
     // Takes the handle off the first draw list holding it, queues its layout reference (possibly
     // null) for release at the next update and drops the shared textures nobody else uses; false
     // for a null handle.
@@ -205,7 +196,6 @@ private:
     void bindTextures(vxgl::scl::CLayout* layout, const std::vector<uint8_t>& file,
                       std::vector<vxgl::scl::CTextureObject*>* sharedTextures);
 
-    std::map<std::string, AXLayoutDescription, std::less<>> m_definitions;
     std::vector<AXLayout*> m_drawLists[kDrawListCount];
     std::vector<vxgl::scl::CLayout*> m_pendingReleases;
     vxgl::scl::CLayoutSystem* m_system = nullptr;
