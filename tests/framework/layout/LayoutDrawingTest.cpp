@@ -1,5 +1,5 @@
 // The framework's layout drawing: the layout library's system with its five display lists and
-// renderer, a catalogue layout's frame recorded and drawn into command words, and the release of
+// renderer, a layout file's frame recorded and drawn into command words, and the release of
 // layouts after the lists forget their recordings.
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ TEST_F(LayoutDrawingTest, SetupMakesFiveListsAndAPerspectiveRenderer) {
     EXPECT_EQ(library->getRendererListCount(), 1u);
 }
 
-TEST_F(LayoutDrawingTest, ACatalogueLayoutsFrameReadsBackAsCommandWords) {
+TEST_F(LayoutDrawingTest, ALayoutFilesFrameReadsBackAsCommandWords) {
     AXLayoutSystem* system = AXLayoutSystem::getInstance();
     ASSERT_TRUE(system->setupDrawing(m_device, shader));
     AXLayout handle;

@@ -159,7 +159,7 @@ TEST(BalloonFrameTest, AFrameWithoutAnAnimationOfItsOwnOpensAndClosesAtOnce) {
     EXPECT_FALSE(frame.isAnimating());
 }
 
-// A field window built from the layout catalogue: fitting the window to its text sizes the text and
+// A field window built from a cached layout file: fitting the window to its text sizes the text and
 // body panes and puts the page arrow at the text's lower right corner.
 class BalloonWindowTest : public ::testing::Test {
 protected:

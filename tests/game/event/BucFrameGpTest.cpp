@@ -1,4 +1,4 @@
-// The portrait balloon frame over a catalogue layout: the newest frame is the current one, open
+// The portrait balloon frame over a cached layout file: the newest frame is the current one, open
 // and close jump to the end for short times and otherwise play at 1 / seconds, the texts clear
 // only once the out-animation has stopped, and its commands act at once.
 #include "LayoutFromDescription.h"
