@@ -16,7 +16,7 @@
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/TagTables.h"
 #include "field/FMDataNpcXml.h"
 #include "vxgl/system/System.h"
@@ -78,7 +78,7 @@ bool npcBenchReady() {
             c = c == '/' ? '\\' : c;
         ambrix::registerPathAlias(drive.c_str(), ambrix::kAliasRoot);
         ambrix::setupArchiveSlots();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
 
         FMDataNpcXml& owner = *FMDataNpcXml::getInstance();
         const FMDataNpcTables mission = benchNpcTables(0, 61);

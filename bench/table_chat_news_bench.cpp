@@ -13,7 +13,7 @@
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "freespace/tablechat/TableChatRules.h"
 #include "freespace/tables/ChatIdTables.h"
 #include "freespace/tables/FreeSpaceXml.h"
@@ -41,7 +41,7 @@ struct ReadTables {
         for (char& c : drive)
             c = c == '/' ? '\\' : c;
         ambrix::registerPathAlias(drive.c_str(), ambrix::kAliasRoot);
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
         installChatIdTables(true);
 
         FreeSpaceTableSet set;

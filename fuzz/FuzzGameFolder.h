@@ -14,7 +14,7 @@
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "vxgl/system/System.h"
 
 namespace fuzzsupport {
@@ -41,7 +41,7 @@ public:
         if (resAlias)
             ambrix::registerPathAlias(drive.c_str(), ambrix::kAliasRes);
         ambrix::setupArchiveSlots();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
     }
     ~TempGameFolder() {
         std::error_code ignored;

@@ -1042,6 +1042,12 @@ void printRun(const LimitedRunApp& app) {
         std::printf("nerith: overlay: level %d, %s; CPU %.3f ms, GPU %.3f ms, draw calls 2D %u, 3D %u\n",
                     app.getGpuInfoLevel(), overlay.shown ? (overlay.font ? "font loaded" : "no font") : "never shown",
                     double(overlay.cpuMs), double(overlay.gpuMs), overlay.draws2D, overlay.draws3D);
+    if (const ambrix::AXLayoutRunSummary& layouts = ambrix::AXLayoutSystem::getLastRunSummary(); layouts.recorded) {
+        std::printf("nerith: layouts: %u loaded from files (%s), %u missing; %u textures bound, %u from the common "
+                    "sheet; font set %s\n",
+                    layouts.layoutsLoaded, layouts.loadedNames, layouts.missing, layouts.texturesBound,
+                    layouts.sharedBound, layouts.fontSet[0] != '\0' ? layouts.fontSet : "none");
+    }
     if (const ambrix::AXLayoutRunSummary& layouts = ambrix::AXLayoutSystem::getLastRunSummary(); layouts.recorded)
         std::printf("nerith: layout: %d display lists, %llu frames rendered, %llu packets%s\n", layouts.displayLists,
                     static_cast<unsigned long long>(layouts.framesRendered),

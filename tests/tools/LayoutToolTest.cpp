@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutFromDescription.h"
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 #include "TempFolder.h"
@@ -63,9 +64,9 @@ TEST(LayoutToolTest, TheDemoSetHasEveryScreensLayoutInEveryLanguage) {
             EXPECT_EQ(entry.input.name, std::string("\\data\\x64\\") + language + "\\layout\\" + name + ".vscl");
             vxgl::scl::CLayout* layout = loadLayout(entry.input.data, &heap);
             ASSERT_NE(layout, nullptr) << name;
-            for (const ambrix::AXLayoutPaneDescription& pane : description.panes)
+            for (const layoutfile::LayoutPaneDescription& pane : description.panes)
                 EXPECT_NE(layout->findPane(pane.name.c_str()), nullptr) << name << " " << pane.name;
-            for (const ambrix::AXLayoutAnimationDescription& tag : description.animationTags)
+            for (const layoutfile::LayoutAnimationDescription& tag : description.animationTags)
                 EXPECT_NE(layout->findAnimationSection(tag.name.c_str()), nullptr) << name << " " << tag.name;
             layout->release();
         }
@@ -79,13 +80,15 @@ TEST(LayoutToolTest, TheDemoSetHasEveryScreensLayoutInEveryLanguage) {
         EXPECT_TRUE(found) << name;
     }
 
-    // The tool lists one: sections 0 to 5, its panes and its tags.
+    // The tool lists one: sections 0 to 5, the framework section with its sprite sheet, its panes
+    // and its tags.
     nerith_test::TempFolder folder;
     const std::vector<uint8_t>& dialog = set.entries()[3].input.data;
     nerith_test::writeWholeFile(folder.file("dialog.vscl"), std::string(dialog.begin(), dialog.end()));
     const auto listed = runTool(std::string(NERITH_LAYOUT_TOOL) + " info " + folder.file("dialog.vscl"));
     ASSERT_EQ(listed.status, 0) << listed.output;
-    for (const char* line : {"version 8300, header 76 bytes, 6 sections", "section 0 (textures)", "section 1 (panes): 12 records",
+    for (const char* line : {"version 8300, header 76 bytes, 7 sections", "section 0 (textures)",
+                             "section 256 (framework): 1 records of 68 bytes, 2 dictionaries", "section 1 (panes): 12 records",
                              "section 5 (layout values)", "pane 2 Txt_msg_00 (text box) parent 1",
                              "tag 0 Tag_cmn_dialog_a_00_in frames 0-5: groups 0"})
         EXPECT_NE(listed.output.find(line), std::string::npos) << line << "\n" << listed.output;

@@ -1,11 +1,15 @@
 // The demo set's layout files in every language's layout folder: the layouts the landed screens
 // load, with the panes and animation tags they look up — the title screen, the shared dialog
-// window, the two button-help bars and the short loading icon.
+// window, the two button-help bars and the short loading icon. Each file carries its own sprite
+// sheet in its framework section and names textures of the common sheet "SLECommonTextures.vslt";
+// the "External/" sheets screens add to their layouts sit beside them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "DemoTables.h"
 #include "LayoutFromDescription.h"
+#include "SpriteSheetWriter.h"
 
 namespace demodata {
 
@@ -14,8 +18,8 @@ namespace {
 constexpr const char* kLayoutArchive = "PACK00_01.PAK";
 constexpr const char* kLanguageLayoutFolders[kLanguageCount] = {"Res_EN/", "Res_CH/", "Res_JP/"};
 
-ambrix::AXLayoutDescription titleLayout() {
-    ambrix::AXLayoutDescription d;
+layoutfile::LayoutDescription titleLayout() {
+    layoutfile::LayoutDescription d;
     d.panes = {{"Root_title", 0, false}, {"Txt_ver", 2, false}, {"fnt_press_any_btn", 2, false}};
     const char* entries[] = {"newgame", "loadgame", "config", "extrachannel", "endgame"};
     for (const char* entry : entries)
@@ -37,8 +41,8 @@ ambrix::AXLayoutDescription titleLayout() {
     return d;
 }
 
-ambrix::AXLayoutDescription dialogLayout() {
-    ambrix::AXLayoutDescription d;
+layoutfile::LayoutDescription dialogLayout() {
+    layoutfile::LayoutDescription d;
     d.panes.push_back({"Root_cmn_dialog_a", 0, false});
     for (int f = 0; f < 3; ++f) {
         const std::string n = "0" + std::to_string(f);
@@ -60,23 +64,50 @@ ambrix::AXLayoutDescription dialogLayout() {
     return d;
 }
 
-ambrix::AXLayoutDescription buttonHelpLayout() {
-    ambrix::AXLayoutDescription d;
+layoutfile::LayoutDescription buttonHelpLayout() {
+    layoutfile::LayoutDescription d;
     d.panes = {{"Root_btn_help", 0, false}, {"Txt_btn_help", 2, false}};
     return d;
 }
 
-ambrix::AXLayoutDescription shortLoadingLayout() {
-    ambrix::AXLayoutDescription d;
+layoutfile::LayoutDescription shortLoadingLayout() {
+    layoutfile::LayoutDescription d;
     d.panes = {{"Root_short_loading", 0, false}, {"Pic_short_loading", 1, false}};
     d.animationTags = {{"Tag_short_loading", 0, 30, {"Pic_short_loading"}}};
     return d;
 }
 
+// Pictures of the demo sheets: small solid squares, each colour telling which sheet it came from.
+struct DemoTextures {
+    std::vector<std::string> own;     // in the layout's own sheet
+    std::vector<std::string> shared;  // named from the common sheet
+};
+
+DemoTextures texturesOf(const std::string& layout) {
+    if (layout == "12_title")
+        return {{"title_bg", "title_logo", "title_menu_frame"}, {"cmn_cursor", "cmn_frame_a", "cmn_gradation"}};
+    if (layout == "99_cmn_dialog_a")
+        return {{"dialog_window", "dialog_sel_frame"}, {"cmn_cursor", "cmn_frame_a", "cmn_btn_base"}};
+    if (layout == "99_cmn_btn_help" || layout == "99_cmn_btn_help_ivent")
+        return {{"btn_help_bar"}, {"cmn_btn_base", "cmn_gradation"}};
+    if (layout == "99_cmn_short_loading")
+        return {{"short_loading_ring"}, {"cmn_loading_dot"}};
+    return {};
+}
+
+std::vector<uint8_t> sheetOf(const std::vector<std::string>& names, uint32_t colour, std::string* error) {
+    spritesheet::Sheet sheet;
+    for (const std::string& name : names)
+        sheet.entries.push_back(spritesheet::solidEntry(name, 8, 8, colour));
+    return spritesheet::writeSheet(sheet, error);
+}
+
+constexpr const char* kExternalSheets[] = {"x0_cmn_btn", "x0_cmn_item_icon", "x0_cmn_skl_icon"};
+
 } // namespace
 
-const std::vector<std::pair<std::string, ambrix::AXLayoutDescription>>& demoLayoutDescriptions() {
-    static const std::vector<std::pair<std::string, ambrix::AXLayoutDescription>> layouts = {
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLayoutDescriptions() {
+    static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
         {"12_title", titleLayout()},
         {"99_cmn_dialog_a", dialogLayout()},
         {"99_cmn_btn_help", buttonHelpLayout()},
@@ -89,13 +120,55 @@ const std::vector<std::pair<std::string, ambrix::AXLayoutDescription>>& demoLayo
 void writeDemoLayouts(DemoDataSet& set) {
     for (const auto& [name, description] : demoLayoutDescriptions()) {
         std::string error;
-        const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(description), &error);
+        layoutfile::Layout layout = layoutfile::fromDescription(description);
+        const DemoTextures textures = texturesOf(name);
+        std::vector<std::string> own = textures.own;
+        // The picture panes' placeholder texture is the layout's own.
+        for (const layoutfile::Texture& texture : layout.textures)
+            own.push_back(texture.name);
+        for (const std::string& texture : textures.own)
+            layout.textures.push_back({texture + ".tga", 0});
+        for (const std::string& texture : textures.shared)
+            layout.textures.push_back({texture + ".tga", 1});
+        layout.spriteSheet = sheetOf(own, 0xFF808080u, &error);
+        layout.framework = layoutfile::FrameworkSection::AfterLayout;
+        const std::vector<uint8_t> bytes = layout.spriteSheet.empty() ? std::vector<uint8_t>{}
+                                                                      : layoutfile::writeLayout(layout, &error);
         if (bytes.empty()) {
             set.fail("layout " + name + ": " + error);
             return;
         }
         for (const char* language : kLanguageLayoutFolders)
             set.addFile(kLayoutArchive, std::string("Data/x64/") + language + "Layout/" + name + ".vscl", bytes);
+    }
+}
+
+void writeDemoSpriteSheets(DemoDataSet& set) {
+    std::vector<std::string> common;
+    for (const auto& [name, description] : demoLayoutDescriptions())
+        for (const std::string& texture : texturesOf(name).shared)
+            if (std::find(common.begin(), common.end(), texture) == common.end())
+                common.push_back(texture);
+    std::string error;
+    const std::vector<uint8_t> commonSheet = sheetOf(common, 0xFFC0C0C0u, &error);
+    if (commonSheet.empty()) {
+        set.fail("common sprite sheet: " + error);
+        return;
+    }
+    for (const char* language : kLanguageLayoutFolders) {
+        const std::string folder = std::string("Data/x64/") + language + "Layout/";
+        set.addFile(kLayoutArchive, folder + "SLECommonTextures.vslt", commonSheet);
+        for (const char* external : kExternalSheets) {
+            std::vector<std::string> names;
+            for (int i = 0; i < 4; ++i)
+                names.push_back(std::string(external).substr(3) + "_" + std::to_string(i));
+            const std::vector<uint8_t> sheet = sheetOf(names, 0xFF4080C0u, &error);
+            if (sheet.empty()) {
+                set.fail(std::string("sprite sheet ") + external + ": " + error);
+                return;
+            }
+            set.addFile(kLayoutArchive, folder + "External/" + external + ".vslt", sheet);
+        }
     }
 }
 

@@ -33,6 +33,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"texture files", &writeDemoTextures},
         {"layout font set", &writeDemoFontsets},
         {"layout files", &writeDemoLayouts},
+        {"sprite sheets", &writeDemoSpriteSheets},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},

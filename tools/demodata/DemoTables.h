@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DemoDataSet.h"
-#include "ambrix/layout/AXLayoutDescription.h"
+#include "LayoutFromDescription.h"
 
 namespace demodata {
 
@@ -82,7 +82,9 @@ void writeDemoFontsets(DemoDataSet& set);
 // The layout files of the landed screens in every language's layout folder, and the descriptions
 // they are written from (by layout name).
 void writeDemoLayouts(DemoDataSet& set);
-const std::vector<std::pair<std::string, ambrix::AXLayoutDescription>>& demoLayoutDescriptions();
+// The common sprite sheet and the "External/" sheets in every language's layout folder.
+void writeDemoSpriteSheets(DemoDataSet& set);
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLayoutDescriptions();
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);
 // The opening movie, loose under Movie/.

@@ -29,6 +29,7 @@
 #include "GzBlockWriter.h"
 #include "HeightFieldImageWriter.h"
 #include "LayoutFileWriter.h"
+#include "SpriteSheetWriter.h"
 #include "ModelFileWriter.h"
 #include "MotionFileWriter.h"
 #include "ShapeFileWriter.h"
@@ -1053,6 +1054,36 @@ void addLayoutFiles(Corpus& corpus) {
     }
 }
 
+// Sprite sheets from the writer: every version, codes of every pixel layout, a no-texture entry and
+// blocks in reverse order; first bytes pick base 0 by index (0x00), base 5 by name (0x15).
+void addSpriteSheets(Corpus& corpus) {
+    for (const char* version : {"1100", "2100", "3100"}) {
+        spritesheet::Sheet sheet;
+        sheet.version = version;
+        sheet.entries.push_back(spritesheet::solidEntry("cmn_a", 4, 4, 0xFF0000FFu));
+        spritesheet::Entry block;
+        block.name = "cmn_block";
+        block.code = 1;
+        block.width = 8;
+        block.height = 8;
+        block.rowBytes = 16;
+        block.pixels.assign(32, 0x3C);
+        sheet.entries.push_back(block);
+        spritesheet::Entry piece = block;
+        piece.name = "cmn_piece";
+        piece.code = 4;
+        sheet.entries.push_back(piece);
+        spritesheet::Entry none = spritesheet::solidEntry("cmn_none", 1, 1, 0);
+        none.noTexture = true;
+        sheet.entries.push_back(none);
+        sheet.reverseBlocks = version[0] == '3';
+        std::string error;
+        const Bytes bytes = spritesheet::writeSheet(sheet, &error);
+        corpus.add("vslt_reader_fuzz", prefixed(0x00, bytes));
+        corpus.add("vslt_reader_fuzz", prefixed(0x15, bytes));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -1090,6 +1121,7 @@ int main(int argc, char** argv) {
     addEnvironmentTables(corpus);
     addParticleSeeds(corpus);
     addLayoutFiles(corpus);
+    addSpriteSheets(corpus);
     if (!corpus.write(argv[1]))
         return 1;
     std::printf("nerith-fuzzseeds: %zu seeds written to %s\n", corpus.count(), argv[1]);

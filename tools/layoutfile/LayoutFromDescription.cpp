@@ -1,6 +1,8 @@
 // Descriptions into layout file descriptions.
 #include "LayoutFromDescription.h"
 
+#include "ambrix/layout/AXLayoutSystem.h"
+
 namespace layoutfile {
 
 namespace {
@@ -15,10 +17,10 @@ int32_t findPane(const Layout& layout, const std::string& name, size_t count) {
 
 } // namespace
 
-Layout fromDescription(const ambrix::AXLayoutDescription& description) {
+Layout fromDescription(const LayoutDescription& description) {
     Layout layout;
     for (size_t i = 0; i < description.panes.size(); ++i) {
-        const ambrix::AXLayoutPaneDescription& from = description.panes[i];
+        const LayoutPaneDescription& from = description.panes[i];
         Pane pane;
         pane.name = from.name;
         pane.kind = int8_t(from.kind);
@@ -39,7 +41,7 @@ Layout fromDescription(const ambrix::AXLayoutDescription& description) {
             layout.textures.push_back({"placeholder", 0});
             break;
         }
-    for (const ambrix::AXLayoutAnimationDescription& animation : description.animationTags) {
+    for (const LayoutAnimationDescription& animation : description.animationTags) {
         Tag tag;
         tag.name = animation.name;
         tag.startFrame = animation.startFrame;
@@ -62,6 +64,13 @@ Layout fromDescription(const ambrix::AXLayoutDescription& description) {
         layout.tags.push_back(tag);
     }
     return layout;
+}
+
+bool cacheLayoutDescription(const char* name, const LayoutDescription& description) {
+    std::string error;
+    const std::vector<uint8_t> bytes = writeLayout(fromDescription(description), &error);
+    return !bytes.empty() &&
+           ambrix::AXLayoutSystem::getInstance()->cacheLayoutFileData(name, bytes.data(), bytes.size());
 }
 
 } // namespace layoutfile

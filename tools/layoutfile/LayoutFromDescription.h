@@ -1,15 +1,19 @@
-// Layout files from the framework's layout descriptions: the same panes (names, kinds,
-// visibility), the same tree (a pane hangs under the earlier pane its description names, else under
-// the first pane) and, for every animation that drives panes, a group of the animation's name
-// holding them, so that the file loads into the layout the framework's catalogue builds from the
-// description. Test fixtures turn their descriptions into files this way.
+// Layout files from short layout descriptions: the same panes (names, kinds, visibility), the same
+// tree (a pane hangs under the earlier pane its description names, else under the first pane) and,
+// for every animation that drives panes, a group of the animation's name holding them. Test
+// fixtures turn their descriptions into files this way and hand them to the layout system's file
+// cache, where loads by name find them.
 #pragma once
 
 #include "LayoutFileWriter.h"
-#include "ambrix/layout/AXLayoutDescription.h"
+#include "LayoutDescription.h"
 
 namespace layoutfile {
 
-Layout fromDescription(const ambrix::AXLayoutDescription& description);
+Layout fromDescription(const LayoutDescription& description);
+
+// Writes the description's layout file into the layout system's file cache under name (the
+// system is created when there is none); false when the file cannot be written.
+bool cacheLayoutDescription(const char* name, const LayoutDescription& description);
 
 } // namespace layoutfile

@@ -56,7 +56,7 @@ void AXLayout::load(const char* name) {
     release();
     m_drawCount = 0;
     m_name = name != nullptr ? name : "";
-    m_pLayout = m_pLayoutSystem->load(this, name);
+    m_pLayout = m_pLayoutSystem->load(this, &m_sharedTextures, name);
 }
 
 void AXLayout::load3D(const char* name) {
@@ -75,7 +75,7 @@ void AXLayout::release() {
     // A handle outliving the layout system (a screen destroyed after the system's shut-down)
     // gives its layout back itself.
     if (AXLayoutSystem* system = AXLayoutSystem::findInstance(); system == m_pLayoutSystem)
-        system->unload(this, m_pLayout);
+        system->unload(this, m_pLayout, &m_sharedTextures);
     else
         m_pLayout->release();
     m_pLayout = nullptr;
@@ -227,9 +227,12 @@ vxgl::scl::prvt::S_LAYOUT_TEXELEM* AXLayout::findTexture(const char* name) const
 }
 
 bool AXLayout::loadExternal(const char* name) {
-    if (name != nullptr)
-        m_externalSets.emplace_back(name);
-    return false;
+    if (name == nullptr)
+        return false;
+    m_externalSets.emplace_back(name);
+    if (m_pLayout == nullptr)
+        return false;
+    return m_pLayoutSystem->loadExternalTextures(m_pLayout, (std::string(kExternalFolder) + name).c_str());
 }
 
 vxgl::scl::CPaneBase* AXLayout::cloneSubtree(const char* prefix, vxgl::scl::CPaneBase* source,

@@ -1,10 +1,14 @@
-// The layout service: catalogue, loading, draw lists and their recording.
+// The layout service: set-up, loading from layout files with their sprite sheets, draw lists and
+// their recording.
 #include "ambrix/layout/AXLayoutSystem.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/resource/FontSetResources.h"
@@ -12,6 +16,8 @@
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/LayoutDisplayList.h"
+#include "screenlayout/LayoutFileLoader.h"
+#include "screenlayout/LayoutFileReader.h"
 #include "screenlayout/LayoutRenderer.h"
 #include "screenlayout/LayoutShader.h"
 #include "screenlayout/LayoutSystem.h"
@@ -19,6 +25,8 @@
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/PaneGroup.h"
 #include "screenlayout/TextConverter.h"
+#include "screenlayout/VSLTFileReader.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
 namespace ambrix {
@@ -28,16 +36,9 @@ namespace {
 AXLayoutSystem* g_instance = nullptr;
 AXLayoutRunSummary g_lastRunSummary;
 
-// Bytes the layouts of the catalogue may hold together.
+// Bytes the loaded layouts may hold together.
 constexpr uint64_t kLayoutMemoryBudget = 32ull << 20;
 constexpr int kLayoutHeapSizeClasses = 16;
-// Shared block per pane and per animation (objects, matrices and names); objects beyond it are
-// served by the allocator.
-constexpr uint64_t kSharedBytesPerPane = 512;
-constexpr uint64_t kSharedBytesPerAnimation = 512;
-// Private heap of a layout's containers.
-constexpr uint32_t kContainerHeapBytesPerEntry = 96;
-constexpr uint32_t kContainerHeapBaseBytes = 4096;
 constexpr int32_t kLayoutMode = 1;
 
 // The layout library's fallback and shared resources over the layout heap, where none is installed.
@@ -50,7 +51,7 @@ void installLayoutHeapResources(vxgl::IMemoryAllocator* heap) {
     vxgl::scl::prvt::sclReleaseRes(resource);
 }
 
-// The heap every catalogue layout lives in, locked because the loading thread builds layouts while
+// The heap every loaded layout lives in, locked because the loading thread builds layouts while
 // the game thread updates others. Process-wide and never freed: a layout may outlive the system
 // that built it (a handle released after the system's shut-down gives its layout back itself).
 vxgl::IMemoryAllocator* layoutAllocator() {
@@ -71,6 +72,15 @@ void releaseLayoutObject(T*& object) {
 }
 
 } // namespace
+
+using SheetReader = vxgl::scl::CVSLTFileReader<vxgl::CByteArrayInputStream>;
+
+const char16_t AXLayoutSystem::kNoLineStartChars[kNoLineStartCount] = {
+    u'!', u')', u'?', u'}', u'\u3001', u'\u3002', u'\uFF1F', u'\uFF01', u'\u3015', u'\uFF3D', u'\uFF5D', u'\u3009',
+    u'\u300B', u'\u300D', u'\u300F', u'\u3011', u'\'', u' ', u',', u'.', u'"', u'\uFF0C', u'\u3002',
+};
+
+AXLayoutSystem::AXLayoutSystem() = default;
 
 AXLayoutSystem* AXLayoutSystem::getInstance() {
     if (g_instance == nullptr)
@@ -101,10 +111,91 @@ AXLayoutSystem::~AXLayoutSystem() {
     g_lastRunSummary.shader = m_hasShader;
     g_lastRunSummary.framesRendered = m_framesRendered;
     g_lastRunSummary.packetsDrawn = m_packetsDrawn;
+    g_lastRunSummary.layoutsLoaded = uint32_t(m_loadStats.loadedFromFiles.size());
+    std::string names;
+    for (const std::string& name : m_loadStats.loadedFromFiles)
+        names += (names.empty() ? "" : ", ") + name;
+    std::snprintf(g_lastRunSummary.loadedNames, sizeof g_lastRunSummary.loadedNames, "%s", names.c_str());
+    g_lastRunSummary.missing = m_loadStats.missing;
+    g_lastRunSummary.texturesBound = m_loadStats.texturesBound;
+    g_lastRunSummary.sharedBound = m_loadStats.sharedBound;
+    std::snprintf(g_lastRunSummary.fontSet, sizeof g_lastRunSummary.fontSet, "%s", m_fontSetName.c_str());
+    terminate();
+}
+
+void AXLayoutSystem::terminate() {
     for (vxgl::scl::CLayout* layout : m_pendingReleases)
-        layout->release();
+        if (layout != nullptr)
+            layout->release();
     m_pendingReleases.clear();
+    for (SharedTexture& entry : m_sharedTextures)
+        entry.texture->release();
+    m_sharedTextures.clear();
+    m_layoutFiles.clear();
+    m_sheetFiles.clear();
     releaseDrawing();
+    if (m_fonts != nullptr) {
+        m_fonts->release();
+        delete m_fonts;
+        m_fonts = nullptr;
+    }
+}
+
+void AXLayoutSystem::initialize(const void*, const char* rootFolder, const char* commonSheetName,
+                                const char* fontSetName) {
+    m_rootFolder = rootFolder != nullptr ? rootFolder : "";
+    m_commonSheetPath = m_rootFolder + (commonSheetName != nullptr ? commonSheetName : "");
+    m_fontSetName.clear();
+    // The font set needs a device for its glyph pages; without one text stays undrawn.
+    if (fontSetName != nullptr && m_fonts == nullptr && vxgl::getGraphicsDevice() != nullptr) {
+        m_fonts = new (std::nothrow) FontSetResources();
+        if (m_fonts != nullptr && m_fonts->create((m_rootFolder + fontSetName).c_str())) {
+            m_fonts->registerWithRenderer();
+            m_fontSetName = fontSetName;
+        } else {
+            delete m_fonts;
+            m_fonts = nullptr;
+        }
+    }
+    {
+        SpinLockGuard guard(&m_lock);
+        if (m_system != nullptr)
+            applyTextSettings();
+    }
+    m_initialized = true;
+}
+
+void AXLayoutSystem::applyTextSettings() {
+    if (m_textSettingsApplied || m_system == nullptr)
+        return;
+    vxgl::scl::CTextConverter* converter = m_system->getTextConverter();
+    if (converter == nullptr)
+        return;
+    // The framework's inline tags (line breaks, colours, icons) are laid out inside every
+    // conversion; a handler installed before stays.
+    converter->setTagCallback(handleTextTag, false);
+    // The character lists take entries once the converter has its font set.
+    vxgl::scl::CTextConverter::CharList& list = converter->getNoLineStartChars();
+    if (list.getCount() == 0 && list.reserve(kNoLineStartCount))
+        for (char16_t c : kNoLineStartChars)
+            list.add(uint16_t(c));
+    m_textSettingsApplied = list.getCount() != 0;
+}
+
+AXLayout* AXLayoutSystem::createLayout() {
+    SpinLockGuard guard(&m_lock);
+    if (!m_initialized)
+        return nullptr;
+    return AXLayout::create();
+}
+
+bool AXLayoutSystem::getOption(int32_t index) const {
+    return index >= 0 && index < kOptionCount && m_options[size_t(index)];
+}
+
+void AXLayoutSystem::setOption(int32_t index, bool value) {
+    if (index >= 0 && index < kOptionCount)
+        m_options[size_t(index)] = value;
 }
 
 bool AXLayoutSystem::setupDrawing(vxgl::CDX11GraphicsDevice* device, vxgl::scl::CLayoutShader* shader) {
@@ -124,12 +215,11 @@ bool AXLayoutSystem::setupDrawing(vxgl::CDX11GraphicsDevice* device, vxgl::scl::
         return false;
     }
     m_hasShader = shader != nullptr;
-    // The framework's inline tags (line breaks, colours, icons) are laid out inside every conversion.
-    if (vxgl::scl::CTextConverter* converter = m_system->getTextConverter())
-        converter->setTagCallback(handleTextTag, false);
+    m_textSettingsApplied = false;
     const LayoutRendererFonts& fonts = layoutRendererFonts();
     if (fonts.fontset != nullptr)
         m_system->setFontSystem(fonts.fontset, fonts.mapper, fonts.writer);
+    applyTextSettings();
     for (int32_t i = 0; i < kDrawListCount; ++i) {
         const DrawListSetup& setup = kDrawListSetups[i];
         vxgl::CFontsetCacheMapper* mapper = setup.mapper >= 0 ? fonts.listMappers[setup.mapper] : nullptr;
@@ -157,6 +247,7 @@ bool AXLayoutSystem::ensureDrawing() {
         const LayoutRendererFonts& fonts = layoutRendererFonts();
         if (!m_system->isFontSystemReady() && fonts.fontset != nullptr)
             m_system->setFontSystem(fonts.fontset, fonts.mapper, fonts.writer);
+        applyTextSettings();
         return true;
     }
     if (m_drawingTried)
@@ -200,29 +291,6 @@ vxgl::scl::CLayoutDisplayList* AXLayoutSystem::getDisplayList(int32_t list) cons
     return list >= 0 && list < kDrawListCount ? m_displayLists[list] : nullptr;
 }
 
-void AXLayoutSystem::addLayoutDefinition(const char* name, const AXLayoutDescription& definition) {
-    if (name == nullptr)
-        return;
-    SpinLockGuard guard(&m_lock);
-    m_definitions[name] = definition;
-}
-
-void AXLayoutSystem::removeLayoutDefinition(const char* name) {
-    if (name == nullptr)
-        return;
-    SpinLockGuard guard(&m_lock);
-    auto found = m_definitions.find(name);
-    if (found != m_definitions.end())
-        m_definitions.erase(found);
-}
-
-bool AXLayoutSystem::hasLayoutDefinition(const char* name) const {
-    if (name == nullptr)
-        return false;
-    SpinLockGuard guard(&m_lock);
-    return m_definitions.find(name) != m_definitions.end();
-}
-
 void AXLayoutSystem::update(float) {
     SpinLockGuard guard(&m_lock);
     if (!m_pendingReleases.empty())
@@ -230,7 +298,8 @@ void AXLayoutSystem::update(float) {
             if (list != nullptr)
                 list->clearAllMasters();
     for (vxgl::scl::CLayout* layout : m_pendingReleases)
-        layout->release();
+        if (layout != nullptr)
+            layout->release();
     m_pendingReleases.clear();
 }
 
@@ -314,86 +383,248 @@ size_t AXLayoutSystem::getDrawListSize(int32_t list) const {
     return m_drawLists[list].size();
 }
 
-vxgl::scl::CLayout* AXLayoutSystem::load(AXLayout*, const char* name) {
+const std::vector<uint8_t>* AXLayoutSystem::fileBytes(
+    const std::map<std::string, std::vector<uint8_t>, std::less<>>& cache, const char* name, const char* extension,
+    std::vector<uint8_t>& held) const {
+    if (auto found = cache.find(name); found != cache.end())
+        return &found->second;
+    AXBufferedFileInputStreamMemory file;
+    if (!file.open((m_rootFolder + name + extension).c_str()))
+        return nullptr;
+    held.assign(file.getData(), file.getData() + file.getSize());
+    file.close();
+    return &held;
+}
+
+vxgl::scl::CLayout* AXLayoutSystem::load(AXLayout*, std::vector<vxgl::scl::CTextureObject*>* sharedTextures,
+                                         const char* name) {
     if (name == nullptr)
         return nullptr;
     SpinLockGuard guard(&m_lock);
-    auto found = m_definitions.find(name);
-    if (found == m_definitions.end())
+    std::vector<uint8_t> held;
+    const std::vector<uint8_t>* file = fileBytes(m_layoutFiles, name, ".vscl", held);
+    if (file == nullptr) {
+        ++m_loadStats.missing;
         return nullptr;
-    return buildLayout(found->second);
-}
-
-vxgl::scl::CLayout* AXLayoutSystem::buildLayout(const AXLayoutDescription& description) {
-    using vxgl::scl::CLayout;
-    using vxgl::scl::CPaneBase;
-    if (description.panes.empty() || description.panes.size() > vxgl::scl::prvt::kListMaxNodes)
+    }
+    vxgl::CByteArrayInputStream stream;
+    if (!stream.setBuffer(file->data(), 0, file->size()))
         return nullptr;
     vxgl::IMemoryAllocator* allocator = layoutAllocator();
-    const uint32_t paneCount = uint32_t(description.panes.size());
-    const uint32_t animationCount = uint32_t(description.animationTags.size());
-    uint32_t groupCount = 0;
-    for (const AXLayoutAnimationDescription& tag : description.animationTags)
-        if (!tag.panes.empty())
-            ++groupCount;
-    CLayout* layout = CLayout::create(allocator, kLayoutMode,
-                                      paneCount * kSharedBytesPerPane + animationCount * kSharedBytesPerAnimation,
-                                      true);
+    vxgl::scl::CLayout* layout = nullptr;
+    {
+        vxgl::scl::CVSCLFileLoader loader(vxgl::getGraphicsDevice(), m_system, allocator, allocator);
+        if (loader.open(&stream, nullptr, file->size()))
+            layout = loader.load(0, 0, 0, 0, 0, 0, 1);
+        loader.reset();
+    }
     if (layout == nullptr)
         return nullptr;
-    vxgl::scl::prvt::CMemoryAllocatorRes* heap = vxgl::scl::prvt::sclCreateHeapAllocatorRes(
-        allocator, kContainerHeapBaseBytes + (paneCount + 2 * animationCount) * kContainerHeapBytesPerEntry);
-    const bool ready = heap != nullptr && layout->setupMemory(heap, 0, paneCount, groupCount, animationCount);
-    vxgl::scl::prvt::sclReleaseRes(heap);
-    if (!ready) {
-        layout->release();
-        return nullptr;
-    }
-    CPaneBase* root = nullptr;
-    for (const AXLayoutPaneDescription& paneDescription : description.panes) {
-        // Room for every pane that names this one as its parent (the root: for all the others).
-        uint32_t children = root == nullptr ? paneCount - 1 : 0;
-        for (const auto& [child, parentName] : description.parents)
-            children += root != nullptr && parentName == paneDescription.name ? 1 : 0;
-        CPaneBase* pane = layout->createPane(paneDescription.name.c_str(), paneDescription.kind, 0, 0, children);
-        if (pane == nullptr) {
-            layout->release();
-            return nullptr;
-        }
-        pane->setVisible(!paneDescription.hidden);
-        const std::string* parentName = description.findParent(paneDescription.name);
-        CPaneBase* parent = parentName != nullptr ? layout->findPane(parentName->c_str()) : root;
-        if (root == nullptr)
-            root = pane;
-        else
-            CPaneBase::attachTo(parent != nullptr ? parent : root, pane, false);
-    }
-    for (const AXLayoutAnimationDescription& tag : description.animationTags) {
-        vxgl::scl::CAnimationSectionInfo* section =
-            layout->addAnimationSection(tag.name.c_str(), tag.panes.empty() ? 0 : 1);
-        if (section == nullptr)
-            continue;
-        // A fresh section drives every attribute of every stage, as a catalogue animation does.
-        section->setFrames(tag.startFrame, tag.endFrame);
-        if (tag.panes.empty())
-            continue;
-        vxgl::scl::CPaneGroup* group = layout->createPaneGroup(tag.name.c_str(), uint32_t(tag.panes.size()));
-        if (group == nullptr)
-            continue;
-        for (const std::string& paneName : tag.panes)
-            group->addPane(layout->findPane(paneName.c_str()));
-        section->addGroup(group);
-    }
-    layout->applyAnimationsAt(0.0);
+    if (std::find(m_loadStats.loadedFromFiles.begin(), m_loadStats.loadedFromFiles.end(), name) ==
+        m_loadStats.loadedFromFiles.end())
+        m_loadStats.loadedFromFiles.push_back(name);
+    bindTextures(layout, *file, sharedTextures);
     return layout;
 }
 
-void AXLayoutSystem::unload(AXLayout* layout, vxgl::scl::CLayout* loaded) {
+vxgl::scl::CTextureObject* AXLayoutSystem::sharedTexture(const char* name) {
+    for (const SharedTexture& entry : m_sharedTextures)
+        if (entry.name == name)
+            return entry.texture;
+    AXBufferedFileInputStreamMemory file;
+    if (!file.open(m_commonSheetPath.c_str()))
+        return nullptr;
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(file.getData(), 0, file.getSize());
+    SheetReader reader(vxgl::getGraphicsDevice(), layoutAllocator());
+    vxgl::scl::CTextureObject* texture = nullptr;
+    if (reader.open(&stream, 0, nullptr, nullptr, false))
+        texture = reader.createTexture(name);
+    reader.close();
+    if (texture != nullptr)
+        m_sharedTextures.push_back({name, texture});
+    return texture;
+}
+
+void AXLayoutSystem::bindTextures(vxgl::scl::CLayout* layout, const std::vector<uint8_t>& file,
+                                  std::vector<vxgl::scl::CTextureObject*>* sharedTextures) {
+    // The layout's own sheet: the dictionary 1 entry that the framework section's record names.
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(file.data(), 0, file.size());
+    vxgl::scl::CVSCLFileReader<vxgl::CByteArrayInputStream> sections(layoutAllocator());
+    vxgl::scl::vscl::S_VSCL_FRAMEWORK_DATA record{};
+    uint8_t value[4] = {};
+    const bool found = sections.open(kFrameworkSectionId, &stream, 0, false) &&
+                       sections.readRecord(&record, 0, sizeof(record)) &&
+                       sections.readEntry(value, 0, record.valueEntry, sizeof(value)) &&
+                       sections.seekEntry(1, record.spriteSheetEntry);
+    if (!found)
+        return;
+    SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
+    if (!sheet.open(&stream, uint32_t(sections.getPosition()), nullptr, nullptr, false))
+        return;
+    // Pending slots one at a time; a name found nowhere, or a texture the layout refuses, ends it.
+    while (layout->getPendingTextureCount() != 0) {
+        vxgl::scl::CLayout::S_PENDING_TEXTURE pending;
+        layout->getFirstPendingTexture(&pending);
+        if (pending.name == nullptr)
+            break;
+        const std::string name = pending.name;
+        const bool shared = pending.parameters[0] != 0;
+        vxgl::scl::CTextureObject* texture = shared ? sharedTexture(name.c_str()) : sheet.createTexture(name.c_str());
+        if (texture == nullptr)
+            break;
+        if (shared && sharedTextures != nullptr)
+            sharedTextures->push_back(texture);
+        const bool registered = layout->registerTextureObject(name.c_str(), texture, false) != nullptr;
+        if (!shared)
+            texture->release();
+        if (!registered)
+            break;
+        ++m_loadStats.texturesBound;
+        m_loadStats.sharedBound += shared ? 1 : 0;
+    }
+    // Textures of the sheet no slot named are registered under their own names.
+    for (int32_t i = 0; i < sheet.getTextureCount(); ++i) {
+        const char* name = sheet.getTextureName(i);
+        if (name == nullptr || layout->findTexture(name) != nullptr)
+            continue;
+        vxgl::scl::CTextureObject* texture = sheet.createTexture(uint32_t(i));
+        if (texture == nullptr)
+            continue;
+        if (layout->registerTextureObject(name, texture, false) != nullptr)
+            ++m_loadStats.texturesBound;
+        texture->release();
+    }
+}
+
+bool AXLayoutSystem::loadExternalTextures(vxgl::scl::CLayout* layout, const char* path) {
+    if (path == nullptr)
+        return false;
     SpinLockGuard guard(&m_lock);
-    for (std::vector<AXLayout*>& list : m_drawLists)
-        list.erase(std::remove(list.begin(), list.end(), layout), list.end());
-    if (loaded != nullptr)
-        m_pendingReleases.push_back(loaded);
+    std::vector<uint8_t> held;
+    const std::vector<uint8_t>* file = fileBytes(m_sheetFiles, path, ".vslt", held);
+    if (file == nullptr)
+        return false;
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(file->data(), 0, file->size());
+    SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
+    if (layout != nullptr && sheet.open(&stream, 0, nullptr, nullptr, false)) {
+        for (int32_t i = 0; i < sheet.getTextureCount(); ++i) {
+            const char* name = sheet.getTextureName(i);
+            vxgl::scl::CTextureObject* texture = name != nullptr ? sheet.createTexture(uint32_t(i)) : nullptr;
+            if (texture == nullptr)
+                continue;
+            if (layout->registerTextureObject(name, texture, false) != nullptr)
+                ++m_loadStats.texturesBound;
+            texture->release();
+        }
+    }
+    return true;
+}
+
+bool AXLayoutSystem::loadExternalTexture(vxgl::scl::CLayout* layout, const char* path, const char* textureName,
+                                         const char* registerName) {
+    if (path == nullptr || textureName == nullptr || registerName == nullptr)
+        return false;
+    SpinLockGuard guard(&m_lock);
+    std::vector<uint8_t> held;
+    const std::vector<uint8_t>* file = fileBytes(m_sheetFiles, path, ".vslt", held);
+    if (file == nullptr)
+        return false;
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(file->data(), 0, file->size());
+    SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
+    if (layout == nullptr || !sheet.open(&stream, 0, nullptr, nullptr, false))
+        return true;
+    vxgl::scl::CTextureObject* texture = sheet.createTexture(textureName);
+    if (texture == nullptr)
+        return false;
+    if (layout->registerTextureObject(registerName, texture, false) != nullptr)
+        ++m_loadStats.texturesBound;
+    texture->release();
+    return true;
+}
+
+namespace {
+
+bool cacheFile(std::map<std::string, std::vector<uint8_t>, std::less<>>& cache, const std::string& root,
+               const char* name, const char* extension) {
+    if (name == nullptr)
+        return false;
+    if (cache.find(name) != cache.end())
+        return true;
+    AXBufferedFileInputStreamMemory file;
+    if (!file.open((root + name + extension).c_str()))
+        return false;
+    cache[name].assign(file.getData(), file.getData() + file.getSize());
+    return true;
+}
+
+bool cacheData(std::map<std::string, std::vector<uint8_t>, std::less<>>& cache, const char* name, const void* data,
+               size_t size) {
+    if (name == nullptr || (data == nullptr && size != 0))
+        return false;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    cache[name].assign(bytes, bytes + size);
+    return true;
+}
+
+bool forget(std::map<std::string, std::vector<uint8_t>, std::less<>>& cache, const char* name) {
+    if (name == nullptr)
+        return false;
+    auto found = cache.find(name);
+    if (found == cache.end())
+        return false;
+    cache.erase(found);
+    return true;
+}
+
+} // namespace
+
+bool AXLayoutSystem::cacheLayoutFile(const char* name) { return cacheFile(m_layoutFiles, m_rootFolder, name, ".vscl"); }
+bool AXLayoutSystem::cacheSpriteSheetFile(const char* name) {
+    return cacheFile(m_sheetFiles, m_rootFolder, name, ".vslt");
+}
+bool AXLayoutSystem::cacheLayoutFileData(const char* name, const void* data, size_t size) {
+    return cacheData(m_layoutFiles, name, data, size);
+}
+bool AXLayoutSystem::cacheSpriteSheetFileData(const char* name, const void* data, size_t size) {
+    return cacheData(m_sheetFiles, name, data, size);
+}
+bool AXLayoutSystem::releaseLayoutFile(const char* name) { return forget(m_layoutFiles, name); }
+bool AXLayoutSystem::releaseSpriteSheetFile(const char* name) { return forget(m_sheetFiles, name); }
+
+size_t AXLayoutSystem::getSharedTextureCount() const {
+    SpinLockGuard guard(&m_lock);
+    return m_sharedTextures.size();
+}
+
+bool AXLayoutSystem::unload(AXLayout* layout, vxgl::scl::CLayout* loaded,
+                            const std::vector<vxgl::scl::CTextureObject*>* sharedTextures) {
+    if (layout == nullptr)
+        return false;
+    SpinLockGuard guard(&m_lock);
+    for (std::vector<AXLayout*>& list : m_drawLists) {
+        auto found = std::find(list.begin(), list.end(), layout);
+        if (found != list.end()) {
+            list.erase(found);
+            break;
+        }
+    }
+    m_pendingReleases.push_back(loaded);
+    // A shared texture only the cache still holds goes; the unloaded layout keeps its own
+    // reference until the next update, so its textures stay cached at this unload.
+    if (sharedTextures != nullptr)
+        for (vxgl::scl::CTextureObject* texture : *sharedTextures) {
+            auto entry = std::find_if(m_sharedTextures.begin(), m_sharedTextures.end(),
+                                      [texture](const SharedTexture& e) { return e.texture == texture; });
+            if (entry != m_sharedTextures.end() && texture->getRefCount() <= 1) {
+                texture->release();
+                m_sharedTextures.erase(entry);
+            }
+        }
+    return true;
 }
 
 } // namespace ambrix

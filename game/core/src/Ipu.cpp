@@ -8,7 +8,7 @@
 #include "ambrix/resource/TypedLoaders.h"
 #include "core/IpuPictureTable.h"
 #include "core/ScreenCaptureList.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "save/UserDataSystem.h"
 
 namespace {
@@ -39,7 +39,7 @@ void Ipu::show(int32_t id, bool force) {
     if (id != m_pictureId || force) {
         const IpuPicture* picture = getIpuPicture(id);
         if (picture != nullptr && picture->folder != nullptr) {
-            loadTexture(getIpuPicturePath(id, getDataLanguage()));
+            loadTexture(getIpuPicturePath(id, ambrix::getLanguage()));
         } else if (id == 0) {
             useCapture();
         } else {

@@ -2,6 +2,8 @@
 // with two digits (three for the chapter and time-zone cards), and a few rows reuse a file.
 #include "core/IpuPictureTable.h"
 
+#include "ambrix/language/LanguageSetting.h"
+
 #include <array>
 #include <cstdio>
 #include <initializer_list>
@@ -86,10 +88,7 @@ const IpuPicture* getIpuPicture(int32_t id) {
     return id >= 0 && id < kIpuTableSize ? &table[size_t(id)] : nullptr;
 }
 
-const char* getIpuLanguageFolder(int32_t language) {
-    static constexpr const char* kFolders[] = {"", "Res_EN/", "Res_CH/", "Res_JP/"};
-    return language >= 0 && language <= 3 ? kFolders[language] : "";
-}
+const char* getIpuLanguageFolder(int32_t language) { return ambrix::getResourceFolder(language); }
 
 std::string getIpuPicturePath(int32_t id, int32_t language) {
     const IpuPicture* picture = getIpuPicture(id);

@@ -5,7 +5,7 @@
 #include "core/IpuManager.h"
 #include "core/MoviePlayback.h"
 #include "core/MovieTable.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "save/SystemDataOption.h"
 #include "ui/UIDataBase.h"
 
@@ -30,7 +30,7 @@ void Movie::start() {
     if (m_display.flag)
         m_pPictures->show(IPU_CAPTURE, true);
     m_pPlayback = std::make_unique<MoviePlayback>();
-    m_pPlayback->open(m_movieId, getDataLanguage(), SystemDataOption::getMovieVolume());
+    m_pPlayback->open(m_movieId, ambrix::getLanguage(), SystemDataOption::getMovieVolume());
     // The table's no-skip flag overrides whatever the opener asked for.
     if (const MovieTableEntry* entry = findMovieEntry(m_movieId); entry != nullptr && entry->noSkip)
         m_canSkip = false;

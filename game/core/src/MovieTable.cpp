@@ -1,6 +1,8 @@
 // The movie table and the movie file paths.
 #include "core/MovieTable.h"
 
+#include "ambrix/language/LanguageSetting.h"
+
 #include "ambrix/file/PathAlias.h"
 
 namespace {
@@ -22,16 +24,8 @@ constexpr MovieTableEntry kMovies[kMovieCount] = {
     {"ENC_MOB10A_00_1.mov", true, false, 100.0f}, {"opening.mov", true, false, 100.0f},
 };
 
-const char* languageSuffix(int32_t language) {
-    switch (language) {
-    case 2:
-        return "_CH";
-    case 3:
-        return "_JP";
-    default:
-        return "_EN";
-    }
-}
+// Any language other than 2 and 3 uses the English movie.
+const char* languageSuffix(int32_t language) { return ambrix::getLanguageSuffix(ambrix::normaliseLanguage(language)); }
 
 } // namespace
 

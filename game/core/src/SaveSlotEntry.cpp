@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/TextTable.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveFiles.h"
@@ -17,7 +17,7 @@ std::string bounded(const char* text) { return std::string(text).substr(0, SaveS
 
 std::string formatSlotCaption(int32_t slot, const SaveSlotInfo& info, int32_t language) {
     char date[128];
-    if (language == kLanguageEnglish)
+    if (language == ambrix::kLanguageEnglish)
         std::snprintf(date, sizeof date, "%02d/%02d/%04d %02d:%02d:%02d", info.month, info.day, info.year, info.hour,
                       info.minute, info.second);
     else
@@ -60,7 +60,7 @@ SaveSlotEntry readSlotInfo(const std::u16string& path, int32_t slot) {
     }
     SaveSlotEntry entry;
     entry.slot = slot;
-    entry.caption = formatSlotCaption(slot, info, getDataLanguage());
+    entry.caption = formatSlotCaption(slot, info, ambrix::getLanguage());
     entry.detail = formatSlotDetail(info);
     entry.saveTime = info.saveTime;
     return entry;

@@ -2,6 +2,7 @@
 // fixed places; registering the small modes' creators.
 #include "core/SmallModeAppSteps.h"
 
+#include "ambrix/language/LanguageSetting.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "core/AppSteps.h"
 #include "core/GameObjectHeap.h"
@@ -17,6 +18,17 @@ bool createButtonHelp() {
 }
 
 bool createLayoutSystem() { return ambrix::AXLayoutSystem::getInstance() != nullptr; }
+
+// The layout system's root folder is the language's layout folder; the common sheet and the font
+// set are read from it.
+bool initLayoutSystem() {
+    ambrix::AXLayoutSystem* system = ambrix::AXLayoutSystem::getInstance();
+    if (system == nullptr)
+        return false;
+    system->initialize(nullptr, ambrix::getLayoutFolder(), ambrix::AXLayoutSystem::kCommonSheetName,
+                       ambrix::AXLayoutSystem::kFontSetName);
+    return system->isInitialized();
+}
 
 bool loadButtonHelp() {
     ButtonHelp* bar = ButtonHelp::getInstance();
@@ -42,6 +54,7 @@ void installSmallModeAppSteps() {
     registerSmallModeCreators();
     setAppStep(APP_STEP_CREATE_BUTTON_HELP, &createButtonHelp);
     setAppStep(APP_STEP_CREATE_LAYOUT_SYSTEM, &createLayoutSystem);
+    setAppStep(APP_STEP_INIT_LAYOUT_SYSTEM, &initLayoutSystem);
     setAppStep(APP_STEP_LOAD_BUTTON_HELP, &loadButtonHelp);
     setAppStep(APP_STEP_RELEASE_BUTTON_HELP, &releaseButtonHelp);
     setAppStep(APP_STEP_RELEASE_LAYOUT_SYSTEM, &releaseLayoutSystem);

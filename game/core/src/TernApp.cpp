@@ -25,7 +25,7 @@
 #include "core/TitleMenuCtrl.h"
 #include "data/DataFileSystem.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "platform/Threads.h"
 #include "save/SaveDataManager.h"
 #include "ui/CalendarHud.h"
@@ -197,7 +197,7 @@ int TernApp::loadResources() {
     vxgl::setDefaultTeleportLimits(true, kClothLinearLimit, kClothAngularLimit);
     vxgl::setDefaultInertiaLimits(true, kClothLinearLimit, kClothAngularLimit);
     ambrix::registerPathAliases();
-    m_language.store(readLanguageSetting(getProfile()));
+    m_language.store(ambrix::readLanguageSetting(getProfile()));
     // Data tables and XML documents read the current language's "Saves/" folder from here on.
     installDataFileSystemAccess(m_language.load());
     mountArchives();

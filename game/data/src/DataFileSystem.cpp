@@ -7,7 +7,7 @@
 #include "ambrix/file/AXXMLDocument.h"
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/file/PathAlias.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "vxgl/file/SimpleFileStream.h"
 
 namespace {
@@ -52,10 +52,10 @@ bool FileSystemDataFileReader::readFile(const char* name, uint8_t* destination, 
 }
 
 void installDataFileSystemAccess(int32_t language) {
-    setDataLanguage(language);
-    setDataPathLocalizer(&localizePath);
+    ambrix::setLanguage(language);
+    setDataPathLocalizer(&ambrix::localizePath);
     // Plain XML tables load through the document, which rewrites its names the same way.
-    ambrix::setXmlPathLocalizer(&localizePath);
+    ambrix::setXmlPathLocalizer(&ambrix::localizePath);
     setDataFileReader(&g_fileSystemReader);
 }
 

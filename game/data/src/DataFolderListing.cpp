@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "vxgl/file/FileDeviceTypes.h"
 #include "vxgl/file/FileFind.h"
 
@@ -14,7 +14,7 @@ constexpr int32_t kFindPriority = 2;
 // Calls visit(name, isDirectory) for every entry of the folder but "." and "..".
 template <class Visit>
 void listFolder(const std::string& folder, Visit visit) {
-    const std::string pattern = std::string(localizePath(("ROOT:" + folder).c_str())) + "/*";
+    const std::string pattern = std::string(ambrix::localizePath(("ROOT:" + folder).c_str())) + "/*";
     vxgl::CFileFind find;
     if (find.findFirst(pattern.c_str(), 0, kFindPriority, false) != vxgl::kFileOk)
         return;

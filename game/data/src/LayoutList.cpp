@@ -7,7 +7,7 @@
 #include "DataTableHolder.h"
 #include "TableRows.h"
 #include "ambrix/file/PackArchive.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "vxgl/file/FileFind.h"
 
 namespace {
@@ -64,7 +64,7 @@ bool LayoutList::registerList(const std::string& documentName, const std::string
 
 bool LayoutList::load() {
     m_entries.clear();
-    const std::string folder = localizePath((std::string("ROOT:") + kFolder).c_str());
+    const std::string folder = ambrix::localizePath((std::string("ROOT:") + kFolder).c_str());
 
     // The archives first: their entries are named by their path below the ROOT folder.
     std::vector<std::string> listed;

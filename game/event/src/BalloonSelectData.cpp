@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "event/EventExec.h"
 #include "event/EventFiles.h"
 #include "vxgl/system/Log.h"
@@ -99,14 +99,14 @@ void index() {
 } // namespace
 
 std::string BalloonSelectData::filePath(int32_t language) {
-    static constexpr const char* kSuffixes[] = {"_EN", "_CH", "_JP"};
-    return std::string("balloonsel/balloonseldata") + kSuffixes[normaliseLanguage(language) - 1] + ".bsb";
+    return std::string("balloonsel/balloonseldata") + ambrix::getLanguageSuffix(ambrix::normaliseLanguage(language)) +
+           ".bsb";
 }
 
 bool BalloonSelectData::load() {
     if (g_table.loaded)
         return true;
-    const std::vector<uint8_t> bytes = readEventFile(filePath(getDataLanguage()).c_str());
+    const std::vector<uint8_t> bytes = readEventFile(filePath(ambrix::getLanguage()).c_str());
     parse(bytes);
     return true;
 }

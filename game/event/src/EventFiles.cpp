@@ -3,7 +3,7 @@
 
 #include "EventFileBytes.h"
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "event/EventTables.h"
 
 namespace {
@@ -29,7 +29,7 @@ std::vector<uint32_t> readWords(EventFileBytes& in, int32_t count) {
 
 std::string eventFilePath(const char* relative) {
     const std::string path = std::string(kEventRoot) + (relative != nullptr ? relative : "");
-    return localizePath(path.c_str());
+    return ambrix::localizePath(path.c_str());
 }
 
 std::vector<uint8_t> readEventFile(const char* relative) {

@@ -2,6 +2,7 @@
 // and placing panes at screen positions.
 #include <gtest/gtest.h>
 
+#include "LayoutFromDescription.h"
 #include "HeapTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
@@ -19,19 +20,19 @@ namespace {
 class LayoutCloneListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ambrix::AXLayoutDescription layout;
+        layoutfile::LayoutDescription layout;
         layout.panes = {{"Root_c", 0, false}, {"Tpl_a", 0, false}, {"Txt_a", 2, false}, {"Other", 0, false}};
         // A group is made for an animation that names panes.
         layout.animationTags = {{"Grp_a_long", 0, 3, {"Tpl_a"}}};
-        AXLayoutSystem::getInstance()->addLayoutDefinition("00_clone_test", layout);
-        ambrix::AXLayoutDescription list;
+        layoutfile::cacheLayoutDescription("00_clone_test", layout);
+        layoutfile::LayoutDescription list;
         list.panes = {{"Root_list", 0, false}, {"scroll_base", 0, false}, {"scroll_slider", 0, false}};
         for (int r = 0; r < 4; ++r)
             list.panes.push_back({"Null_slot_0" + std::to_string(r), 0, false});
-        AXLayoutSystem::getInstance()->addLayoutDefinition("00_list_test", list);
-        ambrix::AXLayoutDescription row;
+        layoutfile::cacheLayoutDescription("00_list_test", list);
+        layoutfile::LayoutDescription row;
         row.panes = {{"Root_row", 0, false}, {"Txt_row", 2, false}};
-        AXLayoutSystem::getInstance()->addLayoutDefinition("00_row_test", row);
+        layoutfile::cacheLayoutDescription("00_row_test", row);
     }
     void TearDown() override { AXLayoutSystem::destroyInstance(); }
 };

@@ -1,8 +1,9 @@
 // The framework's layout drawing: the layout library's system with its five display lists and
-// renderer, a catalogue layout's frame recorded and drawn into command words, and the release of
+// renderer, a layout file's frame recorded and drawn into command words, and the release of
 // layouts after the lists forget their recordings.
 #include <gtest/gtest.h>
 
+#include "LayoutFromDescription.h"
 #include "../../vxgl/dx11/Dx11TestSupport.h"
 #include "../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
@@ -26,9 +27,9 @@ protected:
         LayoutDeviceFixture::SetUp();
         shader = vxgl::scl::CLayoutShader::create(&m_allocator);
         ASSERT_TRUE(shader->initialize(m_device, nullptr, nullptr));
-        ambrix::AXLayoutDescription definition;
+        layoutfile::LayoutDescription definition;
         definition.panes = {{"Root_d", 0, false}, {"Tex_a", 1, false}, {"Tex_b", 1, false}, {"Tex_hidden", 1, true}};
-        AXLayoutSystem::getInstance()->addLayoutDefinition("00_draw_test", definition);
+        layoutfile::cacheLayoutDescription("00_draw_test", definition);
     }
     void TearDown() override {
         AXLayoutSystem::destroyInstance();
@@ -63,7 +64,7 @@ TEST_F(LayoutDrawingTest, SetupMakesFiveListsAndAPerspectiveRenderer) {
     EXPECT_EQ(library->getRendererListCount(), 1u);
 }
 
-TEST_F(LayoutDrawingTest, ACatalogueLayoutsFrameReadsBackAsCommandWords) {
+TEST_F(LayoutDrawingTest, ALayoutFilesFrameReadsBackAsCommandWords) {
     AXLayoutSystem* system = AXLayoutSystem::getInstance();
     ASSERT_TRUE(system->setupDrawing(m_device, shader));
     AXLayout handle;
@@ -90,12 +91,12 @@ TEST_F(LayoutDrawingTest, ACatalogueLayoutsFrameReadsBackAsCommandWords) {
 
 TEST_F(LayoutDrawingTest, AHandlesListViewIsUpdatedRecordedAfterItsLayoutAndReleasedWithIt) {
     AXLayoutSystem* system = AXLayoutSystem::getInstance();
-    ambrix::AXLayoutDescription frameDefinition;
+    layoutfile::LayoutDescription frameDefinition;
     frameDefinition.panes = {{"Root_f", 0, false}};
-    system->addLayoutDefinition("00_list_frame", frameDefinition);
-    ambrix::AXLayoutDescription itemDefinition;
+    layoutfile::cacheLayoutDescription("00_list_frame", frameDefinition);
+    layoutfile::LayoutDescription itemDefinition;
     itemDefinition.panes = {{"Root_i", 0, false}, {"Icon_i", 1, false}};
-    system->addLayoutDefinition("00_list_item", itemDefinition);
+    layoutfile::cacheLayoutDescription("00_list_item", itemDefinition);
     AXLayout frame, item;
     frame.load("00_list_frame");
     item.load("00_list_item");

@@ -2,6 +2,7 @@
 // release; and the pane text setters with their inline tags.
 #include <gtest/gtest.h>
 
+#include "LayoutFromDescription.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/layout/PaneText.h"
@@ -19,10 +20,10 @@ namespace {
 class LayoutHandleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ambrix::AXLayoutDescription definition;
+        layoutfile::LayoutDescription definition;
         definition.panes = {{"Root_t", 0, false}, {"Txt_t", 2, false}};
         definition.animationTags = {{"Tag_t_in", 0, 3, {"Txt_t"}}, {"Tag_t_out", 0, 3, {}}};
-        AXLayoutSystem::getInstance()->addLayoutDefinition("00_handle_test", definition);
+        layoutfile::cacheLayoutDescription("00_handle_test", definition);
     }
     void TearDown() override { AXLayoutSystem::destroyInstance(); }
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutFromDescription.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "battle/BtlHudMgr.h"
@@ -17,14 +18,14 @@ inline std::string two(int n) {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
 
-inline void addLayout(int32_t index, const ambrix::AXLayoutDescription& d) {
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(BtlHudMgr::getLayoutName(index), d);
+inline void addLayout(int32_t index, const layoutfile::LayoutDescription& d) {
+    layoutfile::cacheLayoutDescription(BtlHudMgr::getLayoutName(index), d);
 }
 
 // The react layout: templates react_str_00 .. (count - 1), each with its group and animation, and
 // the number panes of templates 0 to 2 (attachReactNumbers puts them under their templates).
 inline void addReactLayout(int count) {
-    ambrix::AXLayoutDescription d;
+    layoutfile::LayoutDescription d;
     d.panes.push_back({"Root_react", 0, false});
     for (const char* number : {"Num_dmg_hp", "Num_dmg_mp", "Num_dmg_critical"})
         d.panes.push_back({number, 2, false});
@@ -46,14 +47,14 @@ inline void attachReactNumbers(const ambrix::AXLayout& react) {
 }
 
 inline void addMessageLayout() {
-    ambrix::AXLayoutDescription d;
+    layoutfile::LayoutDescription d;
     d.panes = {{"Root_btl_actdisp", 0, false}, {"Txt_actdisp_00", 2, false}};
     d.animationTags = {{"Tag_btl_disp_in", 0, 10, {}}, {"Tag_btl_disp_out", 0, 10, {}}};
     addLayout(15, d);
 }
 
 inline void addFirstMenuLayout() {
-    ambrix::AXLayoutDescription d;
+    layoutfile::LayoutDescription d;
     d.panes.push_back({"Root_btl_1st_menu", 0, false});
     for (const char* pane : {"Null_mm_atk", "Null_mm_sup", "Null_mm_ech", "Null_mm_ovd", "Null_mm_esc"})
         d.panes.push_back({pane, 0, false});
@@ -73,7 +74,7 @@ inline void addFirstMenuLayout() {
 
 // The basic layout: the timeline and the party panels.
 inline void addBasicLayout() {
-    ambrix::AXLayoutDescription d;
+    layoutfile::LayoutDescription d;
     d.panes = {
         {"Root_basic", 0, false},          {"Root_timeline", 0, false},   {"Root_btl_timeflag_all", 0, false},
         {"Obj_btl_arrow_a", 0, false},     {"Obj_btl_next_pc", 0, false}, {"Obj_btl_next_ene", 0, false},
@@ -102,7 +103,7 @@ inline void addBasicLayout() {
 
 // The skill menu, its row layout and a list layout of seven rows.
 inline void addSkillLayouts() {
-    ambrix::AXLayoutDescription menu;
+    layoutfile::LayoutDescription menu;
     menu.panes = {
         {"Root_2nd_menu", 0, false},     {"Root_fragment_list", 0, false}, {"ctrl_skill_slot", 0, false},
         {"skill_det_base", 0, false},    {"Txt_skill_detail", 2, false},   {"Null_menu_attack", 0, false},
@@ -116,7 +117,7 @@ inline void addSkillLayouts() {
                             "Tag_2nd_sup_cancel_out", "Tag_2nd_fragment_in", "Tag_2nd_fragment_out"})
         menu.animationTags.push_back({tag, 0, 10, {}});
     addLayout(2, menu);
-    ambrix::AXLayoutDescription row;
+    layoutfile::LayoutDescription row;
     row.panes = {{"Root_skill_row", 0, false},      {"Txt_skill_name", 2, false},
                  {"Num_skill_usemp", 2, false},     {"btl_2nd_cursor0_sub", 0, false},
                  {"btl_2nd_cursor1_sub", 0, false}, {"btl_2nd_cursor_layer_sub", 0, false},
@@ -126,7 +127,7 @@ inline void addSkillLayouts() {
           "Tag_skill_slot_cursor_sub_in", "Tag_skill_slot_cursor_sub_out"})
         row.animationTags.push_back({tag, 0, 10, {}});
     addLayout(3, row);
-    ambrix::AXLayoutDescription list;
+    layoutfile::LayoutDescription list;
     list.panes = {{"Root_skill_slot", 0, false}, {"scroll_base", 0, false}, {"scroll_slider", 0, false}};
     for (int r = 0; r < 7; ++r)
         list.panes.push_back({"Null_slot_" + two(r), 0, false});
@@ -135,7 +136,7 @@ inline void addSkillLayouts() {
 
 // The result screen, its row layout and a list layout of four rows.
 inline void addResultLayouts() {
-    ambrix::AXLayoutDescription result;
+    layoutfile::LayoutDescription result;
     result.panes = {{"Root_battle_result", 0, false}};
     result.animationTags = {{"Tag_battle_result_in", 0, 10, {}}};
     for (int i = 0; i < 9; ++i) {
@@ -143,13 +144,13 @@ inline void addResultLayouts() {
         result.animationTags.push_back({"Tag_sub_title_" + two(i) + "_in", 0, 10, {}});
     }
     addLayout(16, result);
-    ambrix::AXLayoutDescription row;
+    layoutfile::LayoutDescription row;
     row.panes = {{"Null_itemmenu_SL", 0, false}, {"Txt_itemname0", 2, false},  {"Txt_itemname1", 2, false},
                  {"Num_itemstock0", 2, false},   {"Num_itemstock1", 2, false}, {"Tex_item_icon0", 1, false},
                  {"itm_slot_on", 0, false}};
     row.animationTags = {{"Tag_itemget_slot_in", 0, 10, {}}};
     addLayout(17, row);
-    ambrix::AXLayoutDescription list;
+    layoutfile::LayoutDescription list;
     list.panes = {{"Root_item_list", 0, false}, {"Null_itemmenu_SL", 0, false}};
     for (int r = 0; r < 4; ++r)
         list.panes.push_back({"Null_slot_" + two(r), 0, false});

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "LayoutFromDescription.h"
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
@@ -20,7 +21,7 @@ class BtlTimelineIconsTest : public btltest::BattleTest {
 protected:
     void SetUp() override {
         BattleTest::SetUp();
-        ambrix::AXLayoutDescription basic;
+        layoutfile::LayoutDescription basic;
         basic.panes = {{"Root_basic", 0, false},        {"Root_timeline", 0, false},      {"Obj_timeflag_ko", 0, false},
                        {"Obj_btl_ech", 0, false},       {"tml_pl_1_0003", 0, false},      {"tml_pr_1_0003", 0, false},
                        {"tml_center_b", 0, false},      {"Null_timeflag_pc00", 0, false}, {"Null_timeflag_pc01", 0, false},

@@ -3,6 +3,7 @@
 // variables.
 #include <gtest/gtest.h>
 
+#include "LayoutFromDescription.h"
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "ambrix/layout/AXLayoutSystem.h"
@@ -96,10 +97,10 @@ TEST_F(BtlTurnStatesTest, TheEntryRestartsTheLoadingIconOnceTheBattleIsSetUp) {
 
 TEST_F(BtlTurnStatesTest, TheEntryWaitsForTheIntroAnimationToPlayOut) {
     // Half a second of intro; no start macro has a file, so only the intro holds the entry.
-    ambrix::AXLayoutDescription intro;
+    layoutfile::LayoutDescription intro;
     intro.panes = {{"Root_intro", 0, false}};
     intro.animationTags = {{BtlStateEnter::kIntroAnimation, 0, 30, {}}};
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(BtlHudMgr::getLayoutName(BtlStateEnter::kIntroLayout),
+    layoutfile::cacheLayoutDescription(BtlHudMgr::getLayoutName(BtlStateEnter::kIntroLayout),
                                                                intro);
     GameModeBattle::registerCreator();
     GAMEMODE_CREATE_DATA data;

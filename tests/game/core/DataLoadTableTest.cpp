@@ -26,7 +26,7 @@
 #include "data/PartyData.h"
 #include "data/DataFileEncoder.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "platform/Debug.h"
 #include "vxgl/shader/ShaderManager.h"
 

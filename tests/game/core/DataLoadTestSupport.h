@@ -17,7 +17,7 @@
 #include "core/DataLoadQueue.h"
 #include "core/DataLoadTable.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "vxgl/shader/ShaderManager.h"
 
 namespace dataloadtest {
@@ -26,8 +26,8 @@ class DataLoadFileTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         packtest::FileSystemTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
-        ambrix::setXmlPathLocalizer(&localizePath);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
+        ambrix::setXmlPathLocalizer(&ambrix::localizePath);
         setGameHost(&host);
     }
     void TearDown() override {

@@ -19,7 +19,7 @@
 #include "save/UserDataDate.h"
 #include "save/UserDataMoney.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/PartyData.h"
 #include "save/UserDataParty.h"
 #include "ui/CalendarHud.h"
@@ -176,7 +176,7 @@ TEST_F(StateCommandTest, CodesWithoutAnEffectFinishAtOnce) {
 // The party commands that name a character act on the member whose character it is (the demo
 // party tables: members 0, 1 and 2 are characters 0, 1 and 2).
 TEST_F(StateCommandTest, CharacterPartyCodesActOnTheCharactersMember) {
-    installDataFileSystemAccess(kLanguageEnglish);
+    installDataFileSystemAccess(ambrix::kLanguageEnglish);
     FolderTableSink sink(m_root, {"Saves_EN"});
     ASSERT_TRUE(writeDemoPartyTables(sink));
     ASSERT_TRUE(PartyData::getInstance()->loadAll());

@@ -15,7 +15,7 @@
 #include "core/MoviePlayback.h"
 #include "core/MovieTable.h"
 #include "core/SkipIconGpGameMode.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "platform/GpuDisplay.h"
 #include "platform/MediaGraphTest.h"
 #include "save/SystemDataOption.h"
@@ -112,7 +112,7 @@ protected:
         if (m_device != nullptr)
             m_device->release();
         platform::gpu::resetDisplayControls();
-        setDataLanguage(kLanguageEnglish);
+        ambrix::setLanguage(ambrix::kLanguageEnglish);
     }
     // A movie file of the given length in frames: the file the path look-up finds, and the
     // scripted movie the media graph plays for its native path.
@@ -162,12 +162,12 @@ TEST_F(MovieModeTest, TheLanguageFileIsPreferredAndThePlainNameIsTheFallback) {
     addMovieFile("ending.wmv");
     // The graph is handed the path as the table spells it.
     platform::media::setScriptedMovie(nativeMovie("opening_JP.wmv"), scriptedMovie(3));
-    EXPECT_EQ(getMoviePath(0, kLanguageJapanese), "DISC:Movie/opening_JP.wmv");
-    EXPECT_EQ(getMoviePath(1, kLanguageEnglish), "DISC:Movie/ending.wmv");
-    EXPECT_EQ(getMoviePath(28, kLanguageEnglish), "");
-    EXPECT_EQ(getMoviePath(-1, kLanguageEnglish), "");
+    EXPECT_EQ(getMoviePath(0, ambrix::kLanguageJapanese), "DISC:Movie/opening_JP.wmv");
+    EXPECT_EQ(getMoviePath(1, ambrix::kLanguageEnglish), "DISC:Movie/ending.wmv");
+    EXPECT_EQ(getMoviePath(28, ambrix::kLanguageEnglish), "");
+    EXPECT_EQ(getMoviePath(-1, ambrix::kLanguageEnglish), "");
 
-    setDataLanguage(kLanguageJapanese);
+    ambrix::setLanguage(ambrix::kLanguageJapanese);
     Movie* movie = openMovie(0, true);
     ASSERT_NE(movie, nullptr);
     EXPECT_EQ(player(movie).getOpenedPath(), "DISC:Movie/opening_JP.wmv");
@@ -187,7 +187,7 @@ TEST_F(MovieModeTest, VolumeIsTheBaseTimesTheOptionTimesTheMoviesOwnShare) {
     EXPECT_NEAR(getMovieVolume(0, 70), 0.2268f, 1e-6f);
     EXPECT_NEAR(getMovieVolume(23, 70), 0.145152f, 1e-6f);
     EXPECT_EQ(getMovieVolume(28, 70), 0.0f);
-    addMovieFile(getMoviePath(23, kLanguageEnglish).substr(std::string("DISC:Movie/").size()));
+    addMovieFile(getMoviePath(23, ambrix::kLanguageEnglish).substr(std::string("DISC:Movie/").size()));
     Movie* movie = openMovie(23, true);
     ASSERT_NE(movie, nullptr);
     EXPECT_NEAR(player(movie).getEnginePlayer()->getVolume(), 0.145152f, 1e-6f);
@@ -196,14 +196,14 @@ TEST_F(MovieModeTest, VolumeIsTheBaseTimesTheOptionTimesTheMoviesOwnShare) {
     manager->requestClear(0);
     manager->processRequests();
     SystemDataOption::setMovieVolume(50);
-    addMovieFile(getMoviePath(5, kLanguageEnglish).substr(std::string("DISC:Movie/").size()));
+    addMovieFile(getMoviePath(5, ambrix::kLanguageEnglish).substr(std::string("DISC:Movie/").size()));
     movie = openMovie(5, true);
     ASSERT_NE(movie, nullptr);
     EXPECT_NEAR(player(movie).getEnginePlayer()->getVolume(), 0.324f * 0.5f * 0.88f, 1e-6f);
 }
 
 TEST_F(MovieModeTest, TheModeEndsWithTheMovieAndAWaitForItLastsUntilThen) {
-    addMovieFile(getMoviePath(4, kLanguageEnglish).substr(std::string("DISC:Movie/").size()), 5);
+    addMovieFile(getMoviePath(4, ambrix::kLanguageEnglish).substr(std::string("DISC:Movie/").size()), 5);
     Movie* movie = openMovie(4, false);
     ASSERT_NE(movie, nullptr);
     ASSERT_TRUE(player(movie).isPlaying());
@@ -220,7 +220,7 @@ TEST_F(MovieModeTest, TheModeEndsWithTheMovieAndAWaitForItLastsUntilThen) {
 
 TEST_F(MovieModeTest, StartSkipsOnlyASkippableMovie) {
     for (int32_t id : {4, 21})
-        addMovieFile(getMoviePath(id, kLanguageEnglish).substr(std::string("DISC:Movie/").size()), 1000);
+        addMovieFile(getMoviePath(id, ambrix::kLanguageEnglish).substr(std::string("DISC:Movie/").size()), 1000);
     startInput();
     for (bool skippable : {false, true}) {
         openMovie(skippable ? 21 : 4, skippable, skippable ? Movie::kOverlayNone : Movie::kOverlayBattle);
@@ -243,7 +243,7 @@ TEST_F(MovieModeTest, StartSkipsOnlyASkippableMovie) {
 }
 
 TEST_F(MovieModeTest, StopCommandEndsTheMovieAndTheHoldCommandNeverCompletes) {
-    addMovieFile(getMoviePath(2, kLanguageEnglish).substr(std::string("DISC:Movie/").size()), 1000);
+    addMovieFile(getMoviePath(2, ambrix::kLanguageEnglish).substr(std::string("DISC:Movie/").size()), 1000);
     Movie* movie = openMovie(2, true);
     ASSERT_NE(movie, nullptr);
     EXPECT_TRUE(manager->offerEventCommandTimed(0.0f, EventCmdArgList({kEventCmdMovieHold})));
@@ -268,7 +268,7 @@ TEST_F(MovieModeTest, StopCommandEndsTheMovieAndTheHoldCommandNeverCompletes) {
 }
 
 TEST_F(MovieModeTest, RefusedIdsAndMissingDecodingEndTheModeAtItsFirstUpdate) {
-    addMovieFile(getMoviePath(0, kLanguageEnglish).substr(std::string("DISC:Movie/").size()));
+    addMovieFile(getMoviePath(0, ambrix::kLanguageEnglish).substr(std::string("DISC:Movie/").size()));
     for (int32_t id : {28, -1, 1000}) {
         openMovie(id, true);
         EXPECT_EQ(framesUntilGone(10), 1) << id;

@@ -9,7 +9,7 @@
 #include "ambrix/core/GraphicsSettings.h"
 #include "core/IpuManager.h"
 #include "core/IpuPictureTable.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "save/UserDataSystem.h"
 
 namespace {
@@ -57,9 +57,9 @@ TEST(IpuPictureTable, FilesSizesAndReusedRows) {
     }
     EXPECT_EQ(getIpuPicture(-1), nullptr);
     EXPECT_EQ(getIpuPicture(376), nullptr);
-    EXPECT_EQ(getIpuPicturePath(2, kLanguageEnglish), "Res_EN/Ipu/bg_black.g1t");
+    EXPECT_EQ(getIpuPicturePath(2, ambrix::kLanguageEnglish), "Res_EN/Ipu/bg_black.g1t");
     EXPECT_EQ(getIpuPicturePath(2, 0), "Ipu/bg_black.g1t");
-    EXPECT_EQ(getIpuPicturePath(1, kLanguageEnglish), "");
+    EXPECT_EQ(getIpuPicturePath(1, ambrix::kLanguageEnglish), "");
     const IpuPicture* black = getIpuPicture(2);
     EXPECT_EQ(std::make_pair(black->width, black->height), std::make_pair(256, 256));
     EXPECT_EQ(std::make_pair(black->scaleX, black->scaleY), std::make_pair(5.0f, 3.0f));

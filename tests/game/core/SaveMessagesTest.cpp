@@ -6,7 +6,7 @@
 #include "core/SaveMessageBalloon.h"
 #include "core/SaveSlotEntry.h"
 #include "core/SystemMessage.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/TextDataXml.h"
 #include "data/TextTable.h"
 
@@ -140,9 +140,9 @@ TEST_F(SaveMessagesTest, CaptionsAndDetails) {
     info.minute = 7;
     info.second = 9;
     info.playTimeText = "012:34:56";
-    EXPECT_EQ(formatSlotCaption(3, info, kLanguageEnglish), "03 : 03/05/2016 14:07:09");
-    EXPECT_EQ(formatSlotCaption(3, info, kLanguageJapanese), "03 : 2016/03/05 14:07:09");
-    EXPECT_EQ(formatSlotCaption(0, SaveSlotInfo(), kLanguageEnglish), "00 : 00/00/0000 00:00:00");
+    EXPECT_EQ(formatSlotCaption(3, info, ambrix::kLanguageEnglish), "03 : 03/05/2016 14:07:09");
+    EXPECT_EQ(formatSlotCaption(3, info, ambrix::kLanguageJapanese), "03 : 2016/03/05 14:07:09");
+    EXPECT_EQ(formatSlotCaption(0, SaveSlotInfo(), ambrix::kLanguageEnglish), "00 : 00/00/0000 00:00:00");
     const std::string playTime = TextTable::getText(SaveSlotEntry::kTextPlayTime);
     info.chapterTextId = 0x440013;
     EXPECT_EQ(formatSlotDetail(info),

@@ -23,7 +23,7 @@
 #include "core/SystemDataQueries.h"
 #include "core/SystemMessage.h"
 #include "core/TitleServices.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/TextDataXml.h"
 #include "event/SystemSaveQueue.h"
 #include "platform/FileFaults.h"
@@ -206,7 +206,7 @@ TEST_F(SaveScreensTest, SaveToTheFirstFreeSlotUnderTheBlackPicture) {
     shown.hour = 14;
     shown.minute = 7;
     shown.second = 9;
-    EXPECT_EQ(files->getCaptions()[1], formatSlotCaption(1, shown, getDataLanguage()));
+    EXPECT_EQ(files->getCaptions()[1], formatSlotCaption(1, shown, ambrix::getLanguage()));
     press("ENTER");
     ASSERT_TRUE(files->isConfirmOpen());
     EXPECT_EQ(files->getConfirmMenu()->getCursor(), 1) << "the second choice is preselected";

@@ -11,7 +11,7 @@
 #include "core/PartySkillQueries.h"
 #include "core/SkillQueries.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/RandomRange.h"
 #include "data/SkillData.h"
 
@@ -21,7 +21,7 @@ class SkillQueriesTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         packtest::FileSystemTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
         TableXml skills;
         for (int32_t id = 0; id < 3; ++id) {
             skills.row().set("wt", 100 + id).set("cost", 10 + id).set("icon", id).set("type", id == 0 ? "TYPE_DEF" : "X");

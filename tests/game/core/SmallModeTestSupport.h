@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutFromDescription.h"
 #include "GameModeTestSupport.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/system/AppProfile.h"
@@ -109,12 +110,12 @@ protected:
         manager->render();
     }
     static void addLayout(const char* name, const std::vector<std::string>& panes,
-                          const std::vector<ambrix::AXLayoutAnimationDescription>& tags) {
-        ambrix::AXLayoutDescription definition;
+                          const std::vector<layoutfile::LayoutAnimationDescription>& tags) {
+        layoutfile::LayoutDescription definition;
         for (const std::string& pane : panes)
             definition.panes.push_back({pane, uint8_t(pane.rfind("Txt_", 0) == 0 ? 2 : 0), false});
         definition.animationTags = tags;
-        ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(name, definition);
+        layoutfile::cacheLayoutDescription(name, definition);
     }
     // Starts the input layer on scripted devices with the default key bindings.
     void startInput() {

@@ -14,7 +14,7 @@
 #include "core/SquadOperations.h"
 #include "data/DataFileSystem.h"
 #include "data/FriendData.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/PartyData.h"
 #include "data/SkillData.h"
 #include "save/GameSaveSections.h"
@@ -33,7 +33,7 @@ class SquadOperationsTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         packtest::FileSystemTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
         FolderTableSink sink(m_folder, {"Saves_EN"});
         ASSERT_TRUE(writeDemoPartyTables(sink));
         ASSERT_TRUE(PartyData::getInstance()->loadAll());

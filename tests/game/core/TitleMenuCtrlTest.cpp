@@ -197,7 +197,7 @@ TEST_F(TitleMenuCtrlTest, MovingAndDecidingPlayTheEntryAnimationsAndNotifyOnce) 
 }
 
 TEST_F(TitleMenuCtrlTest, WithoutItsLayoutTheMenuStillReachesADecision) {
-    ambrix::AXLayoutSystem::getInstance()->removeLayoutDefinition(TitleMenuCtrl::kLayoutName);
+    ambrix::AXLayoutSystem::getInstance()->releaseLayoutFile(TitleMenuCtrl::kLayoutName);
     TitleMenuCtrl ctrl(&observer);
     ctrl.load(&contrast);
     runTo(ctrl, TitleMenuCtrl::STEP_PROMPT);

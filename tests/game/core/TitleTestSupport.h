@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/layout/AXLayoutDescription.h"
+#include "LayoutFromDescription.h"
 
 namespace modetest {
 
@@ -19,8 +19,8 @@ inline std::vector<std::string> titleLayoutPanes() {
     return panes;
 }
 
-inline std::vector<ambrix::AXLayoutAnimationDescription> titleLayoutTags() {
-    std::vector<ambrix::AXLayoutAnimationDescription> tags = {
+inline std::vector<layoutfile::LayoutAnimationDescription> titleLayoutTags() {
+    std::vector<layoutfile::LayoutAnimationDescription> tags = {
         {"Tag_title_in", 0, 30, {}},           {"Tag_title_in_00", 0, 30, {}},
         {"Tag_title_in_03", 0, 30, {}},        {"Tag_title_out", 0, 2, {}},
         {"Tag_press_any_btn_in", 0, 2, {}},    {"Tag_press_any_btn_loop", 0, 2, {}},

@@ -10,7 +10,7 @@
 #include "PackArchiveTestSupport.h"
 #include "data/DataFileEncoder.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 
 namespace datatest {
 
@@ -18,11 +18,11 @@ class DataFileTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         packtest::FileSystemTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
     }
     void TearDown() override {
         uninstallDataFileSystemAccess();
-        setDataLanguage(kLanguageEnglish);
+        ambrix::setLanguage(ambrix::kLanguageEnglish);
         packtest::FileSystemTest::TearDown();
     }
 

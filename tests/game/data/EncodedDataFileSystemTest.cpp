@@ -10,7 +10,7 @@
 #include "data/DataFileEncoder.h"
 #include "data/DataFileSystem.h"
 #include "data/EncodedDataFile.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "platform/Debug.h"
 
 namespace {
@@ -44,50 +44,50 @@ TEST(LocalizePath, RewritesOnlyWholeSavesAndEventComponents) {
         {1, "ROOT:Event/Event/a.ebd", "ROOT:Event/Event/a.ebd"},
     };
     for (const LocalizeCase& c : cases) {
-        setDataLanguage(c.language);
-        EXPECT_STREQ(localizePath(c.path), c.expected) << c.language << " " << c.path;
+        ambrix::setLanguage(c.language);
+        EXPECT_STREQ(ambrix::localizePath(c.path), c.expected) << c.language << " " << c.path;
     }
-    setDataLanguage(kLanguageEnglish);
-    EXPECT_EQ(localizePath(nullptr), nullptr);
+    ambrix::setLanguage(ambrix::kLanguageEnglish);
+    EXPECT_EQ(ambrix::localizePath(nullptr), nullptr);
 }
 
 TEST(LocalizePath, AnswersStayValidAcrossLaterCallsAndOverlongRewritesReadNothing) {
-    setDataLanguage(kLanguageJapanese);
-    const char* first = localizePath("Saves/a");
-    const char* second = localizePath("Saves/b");
+    ambrix::setLanguage(ambrix::kLanguageJapanese);
+    const char* first = ambrix::localizePath("Saves/a");
+    const char* second = ambrix::localizePath("Saves/b");
     EXPECT_STREQ(first, "Saves_JP/a");
     EXPECT_STREQ(second, "Saves_JP/b");
 
     // 255 bytes fit the buffer with the terminator; one byte more does not.
-    const std::string fits = "Saves/" + std::string(kLocalizedPathBufferSize - 1 - 9, 'x');
-    EXPECT_EQ(std::string(localizePath(fits.c_str())), "Saves_JP/" + fits.substr(6));
+    const std::string fits = "Saves/" + std::string(ambrix::kLocalizedPathBufferSize - 1 - 9, 'x');
+    EXPECT_EQ(std::string(ambrix::localizePath(fits.c_str())), "Saves_JP/" + fits.substr(6));
     const std::string tooLong = fits + "x";
-    EXPECT_STREQ(localizePath(tooLong.c_str()), "");
+    EXPECT_STREQ(ambrix::localizePath(tooLong.c_str()), "");
     // Nothing to rewrite: the path is answered as given, whatever its length.
     const std::string plain(1000, 'y');
-    EXPECT_EQ(localizePath(plain.c_str()), plain.c_str());
-    setDataLanguage(kLanguageEnglish);
+    EXPECT_EQ(ambrix::localizePath(plain.c_str()), plain.c_str());
+    ambrix::setLanguage(ambrix::kLanguageEnglish);
 }
 
 TEST(LocalizePath, LanguageSettingComesFromTheProfile) {
     ambrix::AppProfile profile;
-    EXPECT_EQ(readLanguageSetting(profile), kLanguageEnglish);
+    EXPECT_EQ(ambrix::readLanguageSetting(profile), ambrix::kLanguageEnglish);
     // The missing key is recorded with its default.
-    EXPECT_STREQ(profile.getString(kLanguageSection, kLanguageKey, "none"), "1");
+    EXPECT_STREQ(profile.getString(ambrix::kLanguageSection, ambrix::kLanguageKey, "none"), "1");
     for (const auto& [stored, expected] : {std::pair{2, 2}, {3, 3}, {1, 1}, {0, 1}, {7, 1}, {-3, 1}}) {
-        profile.setInt(kLanguageSection, kLanguageKey, stored);
-        EXPECT_EQ(readLanguageSetting(profile), expected) << stored;
+        profile.setInt(ambrix::kLanguageSection, ambrix::kLanguageKey, stored);
+        EXPECT_EQ(ambrix::readLanguageSetting(profile), expected) << stored;
     }
     // A value the game cannot use is named as the user wrote it.
-    profile.setString(kLanguageSection, kLanguageKey, "French");
+    profile.setString(ambrix::kLanguageSection, ambrix::kLanguageKey, "French");
     platform::DebugOutputCapture log;
-    EXPECT_EQ(readLanguageSetting(profile), kLanguageEnglish);
+    EXPECT_EQ(ambrix::readLanguageSetting(profile), ambrix::kLanguageEnglish);
     EXPECT_NE(log.text().find("[Lang] Language=French is not 1 (English), 2 (Chinese) or 3 (Japanese)"),
               std::string::npos)
         << log.text();
     log.clear();
-    profile.setInt(kLanguageSection, kLanguageKey, 3);
-    readLanguageSetting(profile);
+    profile.setInt(ambrix::kLanguageSection, ambrix::kLanguageKey, 3);
+    ambrix::readLanguageSetting(profile);
     EXPECT_EQ(log.text(), "") << "a usable value says nothing";
 }
 
@@ -95,7 +95,7 @@ class EncodedDataFileSystemTest : public packtest::FileSystemTest {
 protected:
     void TearDown() override {
         uninstallDataFileSystemAccess();
-        setDataLanguage(kLanguageEnglish);
+        ambrix::setLanguage(ambrix::kLanguageEnglish);
         packtest::FileSystemTest::TearDown();
     }
 
@@ -117,7 +117,7 @@ TEST_F(EncodedDataFileSystemTest, ReadsTheLanguagesFolderFromDisk) {
     writeFile("Saves_EN/enemy/enemy.xml.e", englishFile);
     writeFile("Saves_JP/enemy/enemy.xml.e", encode(japanese));
 
-    installDataFileSystemAccess(kLanguageJapanese);
+    installDataFileSystemAccess(ambrix::kLanguageJapanese);
     ByteBuffer buffer;
     ASSERT_TRUE(readEncodedDataFile("ROOT:Saves/enemy/enemy.xml", buffer));
     EXPECT_EQ(textOf(buffer), japanese);
@@ -129,7 +129,7 @@ TEST_F(EncodedDataFileSystemTest, ReadsTheLanguagesFolderFromDisk) {
     EXPECT_EQ(getDataFileSize("ROOT:Saves/enemy/enemy.xml.e"), englishFile.size());
 
     // Chinese has no copy: missing, and the buffer keeps what it held.
-    installDataFileSystemAccess(kLanguageChinese);
+    installDataFileSystemAccess(ambrix::kLanguageChinese);
     EXPECT_FALSE(readEncodedDataFile("ROOT:Saves/enemy/enemy.xml", buffer));
     EXPECT_EQ(textOf(buffer), english);
     EXPECT_EQ(getDataFileSize("ROOT:Saves/enemy/enemy.xml.e"), 0u);
@@ -147,7 +147,7 @@ TEST_F(EncodedDataFileSystemTest, ArchiveCopyWinsOverTheDisk) {
         true, &error);
     ASSERT_FALSE(image.empty()) << error;
     writeFile("data.pak", image);
-    installDataFileSystemAccess(kLanguageEnglish);
+    installDataFileSystemAccess(ambrix::kLanguageEnglish);
 
     ByteBuffer buffer;
     ASSERT_TRUE(readEncodedDataFile("ROOT:Saves/skill/skill_data.xml", buffer));
@@ -160,7 +160,7 @@ TEST_F(EncodedDataFileSystemTest, ArchiveCopyWinsOverTheDisk) {
 }
 
 TEST_F(EncodedDataFileSystemTest, MissingEmptyAndUndecodableFiles) {
-    installDataFileSystemAccess(kLanguageEnglish);
+    installDataFileSystemAccess(ambrix::kLanguageEnglish);
     ByteBuffer buffer;
     ASSERT_TRUE(buffer.resize(4, 'k'));
 
@@ -198,7 +198,7 @@ TEST_F(EncodedDataFileSystemTest, ReaderCopiesWholeFilesOfTheAnnouncedSizeOnly) 
     EXPECT_EQ(reader.getFileSize(""), 0u);
 
     // readDataFile takes an already rewritten name.
-    installDataFileSystemAccess(kLanguageEnglish);
+    installDataFileSystemAccess(ambrix::kLanguageEnglish);
     ByteBuffer buffer;
     ASSERT_TRUE(readDataFile("ROOT:/plain.txt", buffer));
     EXPECT_EQ(textOf(buffer), "0123456789");

@@ -2,6 +2,7 @@
 // left alone by the visibility operations.
 #include <gtest/gtest.h>
 
+#include "LayoutFromDescription.h"
 #include "HeapTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
@@ -16,12 +17,12 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_heaps.ok()); }
     void TearDown() override { ambrix::AXLayoutSystem::destroyInstance(); }
     void define(const std::vector<std::string>& panes, const std::vector<std::string>& tags) {
-        ambrix::AXLayoutDescription d;
+        layoutfile::LayoutDescription d;
         for (const std::string& p : panes)
             d.panes.push_back({p, 0, false});
         for (const std::string& t : tags)
             d.animationTags.push_back({t, 0, 2, {}});
-        ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition("04x_status", d);
+        layoutfile::cacheLayoutDescription("04x_status", d);
     }
     testsupport::SmallFrameworkHeaps m_heaps;
 };

@@ -19,7 +19,7 @@
 #include "data/EnemyXml.h"
 #include "data/FragmentData.h"
 #include "data/LayoutList.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/PartyData.h"
 #include "data/ResidentEffectData.h"
 #include "data/SchoolMapData.h"
@@ -35,7 +35,7 @@ class TableFileTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         packtest::FileSystemTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
     }
     void TearDown() override {
         EnemyXml::releaseInstance();

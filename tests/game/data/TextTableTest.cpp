@@ -119,7 +119,7 @@ TEST_F(TextTableTest, LoadsTheLanguagesFileFirstRecordOfAnIdWins) {
     for (const int32_t absent : {-1, 0, kTextIdInline, 65539})
         EXPECT_STREQ(TextTable::getText(absent), "") << absent;
 
-    setDataLanguage(kLanguageJapanese);
+    ambrix::setLanguage(ambrix::kLanguageJapanese);
     ASSERT_TRUE(table->loadAll());
     EXPECT_EQ(text(65537), "nihongo");
     EXPECT_FALSE(table->hasText(65538));

@@ -171,7 +171,7 @@ TEST_F(XmlRecordFileTest, EncodedAndPlainListsReadTheLanguagesFile) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].number, 4);
 
-    setDataLanguage(kLanguageJapanese);
+    ambrix::setLanguage(ambrix::kLanguageJapanese);
     records.clear();
     ASSERT_TRUE(loadXmlRecords(loader, "Saves/t/table.xml", records));
     ASSERT_EQ(records.size(), 1u);

@@ -2,6 +2,7 @@
 // anchor grid, the safe-area clamp and the placements; and a scene frame's minimum size.
 #include <gtest/gtest.h>
 
+#include "LayoutFromDescription.h"
 #include "HeapTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
@@ -158,18 +159,18 @@ TEST(BalloonFrameTest, AFrameWithoutAnAnimationOfItsOwnOpensAndClosesAtOnce) {
     EXPECT_FALSE(frame.isAnimating());
 }
 
-// A field window built from the layout catalogue: fitting the window to its text sizes the text and
+// A field window built from a cached layout file: fitting the window to its text sizes the text and
 // body panes and puts the page arrow at the text's lower right corner.
 class BalloonWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_heaps.ok());
-        ambrix::AXLayoutDescription window;
+        layoutfile::LayoutDescription window;
         window.panes = {{"Null_fld_window_00", 0, false},
                         {"fld_win_00", 3, false},
                         {"Txt_win_txt_00", 2, false},
                         {"fld_win_arrow_00", 1, false}};
-        ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(BalloonFrame::kFieldWindow, window);
+        layoutfile::cacheLayoutDescription(BalloonFrame::kFieldWindow, window);
     }
     void TearDown() override { ambrix::AXLayoutSystem::destroyInstance(); }
     testsupport::SmallFrameworkHeaps m_heaps;

@@ -9,7 +9,7 @@
 #include "DemoTables.h"
 #include "EventFileWriter.h"
 #include "PackArchiveTestSupport.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "event/BalloonSelectData.h"
 
 namespace {
@@ -127,7 +127,7 @@ class BalloonSelectDataFileTest : public packtest::FileSystemTest {
 protected:
     void TearDown() override {
         BalloonSelectData::release();
-        setDataLanguage(kLanguageEnglish);
+        ambrix::setLanguage(ambrix::kLanguageEnglish);
         packtest::FileSystemTest::TearDown();
     }
 };
@@ -139,14 +139,14 @@ TEST_F(BalloonSelectDataFileTest, LoadsTheLanguagesFileOnceFromTheDemoSet) {
     ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
     ASSERT_TRUE(ambrix::mountArchive(0, "ROOT:/Data/PACK01.PAK"));
 
-    EXPECT_EQ(BalloonSelectData::filePath(kLanguageChinese), "balloonsel/balloonseldata_CH.bsb");
-    setDataLanguage(kLanguageJapanese);
+    EXPECT_EQ(BalloonSelectData::filePath(ambrix::kLanguageChinese), "balloonsel/balloonseldata_CH.bsb");
+    ambrix::setLanguage(ambrix::kLanguageJapanese);
     ASSERT_TRUE(loadBalloonSelectData());
     const char* japanese = BalloonSelectData::getChoiceGroup(0)[0];
     ASSERT_NE(japanese, nullptr);
     EXPECT_STREQ(japanese, "教室へ向かう。");
 
-    setDataLanguage(kLanguageEnglish);
+    ambrix::setLanguage(ambrix::kLanguageEnglish);
     loadBalloonSelectData();
     EXPECT_EQ(BalloonSelectData::getChoiceGroup(0)[0], japanese) << "a second load changes nothing";
     releaseBalloonSelectData();

@@ -1,6 +1,7 @@
-// The portrait balloon frame over a catalogue layout: the newest frame is the current one, open
+// The portrait balloon frame over a cached layout file: the newest frame is the current one, open
 // and close jump to the end for short times and otherwise play at 1 / seconds, the texts clear
 // only once the out-animation has stopped, and its commands act at once.
+#include "LayoutFromDescription.h"
 #include "event/BucFrameGp.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ class BucFrameGpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_heaps.ok());
-        ambrix::AXLayoutDescription frame;
+        layoutfile::LayoutDescription frame;
         frame.panes = {{"Root_cmn_dialog_c", 0, false},
                        {BucFrameGp::kBasePaneName, 3, false},
                        {BucFrameGp::kNamePaneName, 2, false},
@@ -42,7 +43,7 @@ protected:
                                {BucFrameGp::kBaseOutName, 0, 30, {BucFrameGp::kBasePaneName}},
                                {BucFrameGp::kTextInName, 0, 10, {}},
                                {BucFrameGp::kTextOutName, 0, 10, {}}};
-        ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(BucFrameGp::kLayoutName, frame);
+        layoutfile::cacheLayoutDescription(BucFrameGp::kLayoutName, frame);
     }
     void TearDown() override { ambrix::AXLayoutSystem::destroyInstance(); }
     testsupport::SmallFrameworkHeaps m_heaps;

@@ -8,7 +8,7 @@
 #include "DemoTables.h"
 #include "EventFileWriter.h"
 #include "PackArchiveTestSupport.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "event/EventFiles.h"
 #include "event/EventProcessData.h"
 #include "event/EventTables.h"
@@ -22,7 +22,7 @@ using Words = std::vector<uint32_t>;
 class EventFilesTest : public packtest::FileSystemTest {
 protected:
     void TearDown() override {
-        setDataLanguage(kLanguageEnglish);
+        ambrix::setLanguage(ambrix::kLanguageEnglish);
         packtest::FileSystemTest::TearDown();
     }
     static std::vector<uint8_t> script(uint32_t marker) {
@@ -46,16 +46,16 @@ TEST_F(EventFilesTest, ScriptsAndMessagesComeFromTheLanguagesEventFolder) {
     EventData english;
     EXPECT_TRUE(loadEventScript(getEventFilePath(1), english));
     EXPECT_EQ(mainPage(english), (Words{0x75000001u, 1, ECT_END}));
-    setDataLanguage(kLanguageJapanese);
+    ambrix::setLanguage(ambrix::kLanguageJapanese);
     EventData japanese;
     loadEventScript(getEventFilePath(1), japanese);
     EXPECT_EQ(mainPage(japanese), (Words{0x75000001u, 3, ECT_END}));
     EventData chinese;
-    setDataLanguage(kLanguageChinese);
+    ambrix::setLanguage(ambrix::kLanguageChinese);
     EXPECT_FALSE(loadEventScript(getEventFilePath(1), chinese)) << "a missing file is no script";
     EXPECT_EQ(chinese.findPage(0), nullptr);
 
-    setDataLanguage(kLanguageEnglish);
+    ambrix::setLanguage(ambrix::kLanguageEnglish);
     std::vector<BalloonMessageRecord> list;
     EXPECT_TRUE(loadEventMessagesOf(1, list));
     ASSERT_EQ(list.size(), 1u);

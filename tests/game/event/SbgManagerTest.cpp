@@ -2,6 +2,7 @@
 // looping animations and the field's ambient sound stop.
 #include <gtest/gtest.h>
 
+#include "LayoutFromDescription.h"
 #include "HeapTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
@@ -17,10 +18,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_heaps.ok());
         for (int32_t index : {0, 1, 13}) {
-            ambrix::AXLayoutDescription picture;
+            layoutfile::LayoutDescription picture;
             picture.panes = {{"root", 0, false}, {"sky", 1, false}};
             picture.animationTags = {{"loop_a", 0, 10, {"sky"}}, {"loop_b", 0, 20, {"sky"}}};
-            ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(getSbgLayoutName(index), picture);
+            layoutfile::cacheLayoutDescription(getSbgLayoutName(index), picture);
         }
         g_sbgAmbientStops = 0;
         SbgManager::setAmbientStop([] { ++g_sbgAmbientStops; });
@@ -75,10 +76,10 @@ TEST_F(SbgManagerTest, SameIndexKeepsTheLoadAndAnotherIndexReloadsTheOnePicture)
     run(manager, {SbgManager::kShow, 0, ECT_END});
     EXPECT_EQ(picture->getLayout()->findAnimator("loop_a"), first) << "no reload";
     // 3 names the same layout as 0 and still reloads.
-    ambrix::AXLayoutDescription crossing;
+    layoutfile::LayoutDescription crossing;
     crossing.panes = {{"root", 0, false}};
     crossing.animationTags = {{"loop_c", 0, 5, {}}};
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition("z04_crossing_evening", crossing);
+    layoutfile::cacheLayoutDescription("z04_crossing_evening", crossing);
     run(manager, {SbgManager::kShow, 3, ECT_END});
     EXPECT_EQ(manager.getPictureCount(), 1u);
     EXPECT_EQ(manager.getBack(), picture);

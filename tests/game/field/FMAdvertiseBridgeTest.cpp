@@ -9,7 +9,7 @@
 #include "ambrix/model/AXModelBase.h"
 #include "data/DataFileSystem.h"
 #include "data/JukeboxDataTable.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/TagTables.h"
 #include "field/FMAdvertiseBridge.h"
 #include "freespace/music/BgmListMgr.h"
@@ -24,7 +24,7 @@ class FMAdvertiseBridgeTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         packtest::FileSystemTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
     }
     void TearDown() override {
         freespace::FreeSpaceXml::release();

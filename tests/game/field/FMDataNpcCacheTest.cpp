@@ -12,7 +12,7 @@
 #include "NpcDataDump.h"
 #include "NpcSourceWriter.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/TagTables.h"
 #include "field/FMDataNpcXml.h"
 
@@ -210,7 +210,7 @@ class FMDataNpcSourcesTest : public FMDataNpcCacheTest {
 protected:
     void SetUp() override {
         FMDataNpcCacheTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
     }
     void TearDown() override {
         uninstallDataFileSystemAccess();

@@ -10,7 +10,7 @@
 #include "TableFiles.h"
 #include "data/ByteBuffer.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/TagTables.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMDataMarqueeXml.h"
@@ -31,7 +31,7 @@ class FMMarqueeTest : public testsupport::MountedRootTest {
 protected:
     void SetUp() override {
         MountedRootTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
         UserDataEvent::reset();
         UserDataFMap::reset();
     }

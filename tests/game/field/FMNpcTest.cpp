@@ -11,7 +11,7 @@
 #include "MountedRootSupport.h"
 #include "data/DataFileSystem.h"
 #include "ambrix/field/AXCollisionScene.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "event/chara/Chara.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMBrainBase.h"
@@ -211,7 +211,7 @@ class NpcPartsTest : public testsupport::MountedRootTest {
 protected:
     void SetUp() override {
         MountedRootTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
     }
     void TearDown() override {
         uninstallDataFileSystemAccess();

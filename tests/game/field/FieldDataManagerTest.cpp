@@ -23,7 +23,7 @@
 #include "field/brain/FMBrainEnemy.h"
 #include "core/AppSteps.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "save/SaveSectionServices.h"
 #include "save/UserDataEvent.h"
 
@@ -33,7 +33,7 @@ class FieldDataManagerTest : public testsupport::MountedRootTest {
 protected:
     void SetUp() override {
         MountedRootTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
     }
     void TearDown() override {
         uninstallDataFileSystemAccess();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "LayoutFromDescription.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 
 namespace icontest {
@@ -15,7 +16,7 @@ constexpr uint16_t kLoopFrames = 20;
 constexpr uint16_t kOutFrames = 4;
 
 inline void addGimmickLayout() {
-    ambrix::AXLayoutDescription d;
+    layoutfile::LayoutDescription d;
     d.panes.push_back({"Root_05_field_gimmick", 0, false});
     for (int kind = 0; kind < 10; ++kind) {
         char name[32];
@@ -28,7 +29,7 @@ inline void addGimmickLayout() {
         d.animationTags.push_back({"Tag_fld_gim_" + n + "_loop", 0, kLoopFrames, {"Null_gim_" + n}});
         d.animationTags.push_back({"Tag_fld_gim_" + n + "_out", 0, kOutFrames, {"Null_gim_" + n}});
     }
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition("05_field_gimmick", d);
+    layoutfile::cacheLayoutDescription("05_field_gimmick", d);
 }
 
 } // namespace icontest

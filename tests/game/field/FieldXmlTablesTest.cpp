@@ -10,7 +10,7 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/TagTables.h"
 #include "data/XmlLoaderParseArg.h"
 #include "field/FMDataMapControlXml.h"
@@ -35,7 +35,7 @@ class FieldXmlTablesTest : public testsupport::MountedRootTest {
 protected:
     void SetUp() override {
         MountedRootTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
     }
     void TearDown() override {
         uninstallDataFileSystemAccess();

@@ -15,7 +15,7 @@
 #include "TableFiles.h"
 #include "data/DataFileSystem.h"
 #include "data/JukeboxDataTable.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/TagTables.h"
 #include "freespace/FreeTimeServices.h"
 #include "freespace/music/BgmListMgr.h"
@@ -48,7 +48,7 @@ class FreeTimeTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         packtest::FileSystemTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
         installChatIdTables(true);
         resetSaveState();
         marquee().clear();

@@ -13,7 +13,7 @@
 #include "data/FriendData.h"
 #include "data/ItemStatusData.h"
 #include "data/ItemTagTable.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/PartyData.h"
 #include "save/FriendQuery.h"
 #include "save/UserDataDate.h"
@@ -34,7 +34,7 @@ class FriendQueryTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         packtest::FileSystemTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
         ItemTagTable::install();
         writeTables();
         ASSERT_TRUE(FriendData::getInstance()->load());

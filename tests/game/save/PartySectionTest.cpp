@@ -12,7 +12,7 @@
 #include "TableXml.h"
 #include "data/DataFileSystem.h"
 #include "data/FriendData.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/PartyData.h"
 #include "save/PartyDataManager.h"
 #include "save/UserDataEvent.h"
@@ -30,7 +30,7 @@ class PartySectionTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         packtest::FileSystemTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
         writeTables();
         ASSERT_TRUE(PartyData::getInstance()->loadAll());
         saveServices() = SaveSectionServices{};

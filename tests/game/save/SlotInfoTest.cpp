@@ -14,7 +14,7 @@
 #include "SectionTestSupport.h"
 #include "data/DataFileSystem.h"
 #include "data/FriendData.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/PartyData.h"
 #include "data/TextDataXml.h"
 #include "save/SaveDataManager.h"
@@ -41,7 +41,7 @@ class SlotInfoTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         packtest::FileSystemTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
         std::string records;
         for (int32_t id = 0x440010; id <= 0x440034; ++id)
             records += "<t String_No='" + std::to_string(id) + "' Text='" + chapterTextOf(id) + "'/>";

@@ -115,7 +115,7 @@ TEST_F(CommonDialogWindowTest, SystemMessagesComeFromTheInstalledLookup) {
 }
 
 TEST_F(CommonDialogWindowTest, WithoutItsLayoutTheDialogStillAnswers) {
-    ambrix::AXLayoutSystem::getInstance()->removeLayoutDefinition("99_cmn_dialog_a");
+    ambrix::AXLayoutSystem::getInstance()->releaseLayoutFile("99_cmn_dialog_a");
     CommonDialogWindow dialog;
     dialog.setContent("m", {"a", "b"}, -1, true);
     dialog.open();

@@ -3,13 +3,14 @@
 
 #include <string>
 
+#include "LayoutFromDescription.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 
 namespace uitest {
 
 // The shared dialog's layout with every pane and animation it names.
 inline void addDialogLayout() {
-    ambrix::AXLayoutDescription d;
+    layoutfile::LayoutDescription d;
     d.panes.push_back({"Root_cmn_dialog_a", 0, false});
     for (int f = 0; f < 3; ++f) {
         const std::string n = "0" + std::to_string(f);
@@ -26,14 +27,14 @@ inline void addDialogLayout() {
         d.panes.push_back({"Txt_sel_0" + std::to_string(i) + "_02", 2, false});
         d.animationTags.push_back({"Tag_cmn_dialog_a_02_sel" + std::to_string(i) + "_in", 0, 3, {}});
     }
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition("99_cmn_dialog_a", d);
+    layoutfile::cacheLayoutDescription("99_cmn_dialog_a", d);
 }
 
 inline void addButtonHelpLayouts() {
-    ambrix::AXLayoutDescription d;
+    layoutfile::LayoutDescription d;
     d.panes = {{"Root_btn_help", 0, false}, {"Txt_btn_help", 2, false}};
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition("99_cmn_btn_help", d);
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition("99_cmn_btn_help_ivent", d);
+    layoutfile::cacheLayoutDescription("99_cmn_btn_help", d);
+    layoutfile::cacheLayoutDescription("99_cmn_btn_help_ivent", d);
 }
 
 } // namespace uitest

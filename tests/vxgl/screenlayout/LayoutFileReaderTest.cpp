@@ -339,3 +339,66 @@ TEST_F(LayoutFileReaderFixture, TheScanSkipsSectionsUpToTheHeadersCount) {
     EXPECT_EQ(oldReader.getHeaderSize(), 100u);
     EXPECT_EQ(oldReader.getCurrentSection().start, 100u);
 }
+
+// The framework's random-access reader: the section table, the last section of an id, positions
+// from a base, and entries sought backwards in streaming mode.
+TEST_F(LayoutFileReaderFixture, TheTableReaderTakesTheLastSectionOfAnIdFromItsBase) {
+    std::vector<uint8_t> file = makeLayoutFile({{0, 28 + 4, 4}, {256, 28 + 4, 4}, {1, 28 + 8, 8}, {256, 28 + 8, 8}});
+    // One record per section, right after its header.
+    for (size_t at = prvt::kLayoutHeaderBytes; at + 28 <= file.size();) {
+        const uint32_t counts = 1u << 16, recordOffset = 28;
+        std::memcpy(file.data() + at + 16, &counts, 4);
+        std::memcpy(file.data() + at + 20, &recordOffset, 4);
+        uint32_t size = 0;
+        std::memcpy(&size, file.data() + at + 4, 4);
+        at += size;
+    }
+    const uint32_t secondStart = uint32_t(prvt::kLayoutHeaderBytes) + (28 + 4) * 2 + (28 + 8);
+    for (const uint32_t base : {0u, 13u}) {
+        for (const bool inMemory : {false, true}) {
+            SCOPED_TRACE(std::to_string(base) + (inMemory ? " in memory" : " streaming"));
+            std::vector<uint8_t> bytes(base, 0xEE);
+            bytes.insert(bytes.end(), file.begin(), file.end());
+            vxgl::CByteArrayInputStream stream;
+            stream.setBuffer(bytes.data(), 0, bytes.size());
+            stream.setPosition(base);
+            CVSCLFileReader<vxgl::CByteArrayInputStream> reader(&heap);
+            ASSERT_TRUE(reader.open(256, &stream, base, inMemory));
+            EXPECT_EQ(reader.getSectionCount(), 4u);
+            EXPECT_EQ(reader.getCurrentSection().start, secondStart);
+            EXPECT_EQ(reader.getRecordSize(), 8u);
+            if (!inMemory) {
+                EXPECT_EQ(reader.getPosition(), base + secondStart + 28);
+            }
+            // Back to the first section: a backward move of the stream.
+            ASSERT_TRUE(reader.beginSectionById(0));
+            uint8_t record[4] = {};
+            ASSERT_TRUE(reader.readRecord(record, 0, sizeof record));
+            EXPECT_EQ(record[0], 0);
+            EXPECT_EQ(record[3], 3);
+            EXPECT_FALSE(reader.beginSectionById(7));
+            reader.close();
+        }
+    }
+}
+
+TEST_F(LayoutFileReaderFixture, EntriesAreSoughtBackwardsAndTheStreamFollowsThem) {
+    const std::vector<uint8_t> file = makeDictionaryFile({{1, 2, 3}, {4, 5, 6, 7}}, 256);
+    for (const bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "in memory" : "streaming");
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(file.data(), 0, file.size());
+        CVSCLFileReader<vxgl::CByteArrayInputStream> reader(&heap);
+        ASSERT_TRUE(reader.open(256, &stream, 0, inMemory));
+        uint8_t second[4] = {};
+        ASSERT_TRUE(reader.readEntry(second, 3, 1, sizeof second));
+        ASSERT_TRUE(reader.seekEntry(3, 0));
+        // The file stream stands at the first entry's bytes.
+        uint8_t first[3] = {};
+        ASSERT_EQ(stream.read(first, 0, 3), 3u);
+        EXPECT_EQ(first[0], 1);
+        EXPECT_EQ(first[2], 3);
+        EXPECT_EQ(second[3], 7);
+        reader.close();
+    }
+}

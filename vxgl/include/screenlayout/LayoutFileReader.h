@@ -118,6 +118,18 @@ public:
     // known, bounds the sections: one that claims more bytes than are left is refused before
     // anything is allocated. inMemory false serves the sections from the stream itself.
     bool open(uint32_t sectionId, S* stream, uint64_t streamLength = UINT64_MAX, bool inMemory = true);
+    // Table mode: the file starts at base in the stream (which stands there); every section header
+    // is read into a table first, then the last section with the id is begun. Positions are
+    // relative to base; a stream that can be set to a position moves back to base + target.
+    bool openTable(uint32_t sectionId, S* stream, uint64_t base, bool inMemory,
+                   uint64_t streamLength = UINT64_MAX);
+    // Begins the last table section with the id (table mode only).
+    bool beginSectionById(uint32_t sectionId);
+    const S_SECTION_INFO* findSection(uint32_t sectionId) const;
+    uint32_t getSectionCount() const { return uint32_t(m_sections.getCount()); }
+    // Moves to an entry's data; in in-memory mode the file stream follows, so that it stands at the
+    // entry's bytes in the file and can be handed on.
+    bool seekEntry(uint32_t dictionaryId, uint32_t index);
     bool readHeader();
     // Positions on the section and sets up its section reader. False for a section smaller than
     // its header, behind the reader or larger than the data left.
@@ -135,7 +147,7 @@ public:
     uint32_t getVersion() const { return m_header.version; }
     const S_SECTION_INFO& getCurrentSection() const { return m_current; }
     uint32_t getRecordCount() const { return m_current.header.recordCount; }
-    // The file position of the next byte the reader would read from the stream.
+    // The stream position of the next byte the reader would read (base included).
     uint64_t getPosition() const;
     const uint8_t* getSectionBuffer() const { return m_sectionBuffer; }
     bool isOpen() const { return m_open != 0; }
@@ -163,7 +175,10 @@ private:
     uint8_t* m_sectionBuffer = nullptr;
     S_SECTION_INFO m_current{};
     uint64_t m_position = 0;
+    uint64_t m_base = 0;
     uint64_t m_streamLength = UINT64_MAX;
+    S_SCL_ARRAY_EX<S_SECTION_INFO> m_sections;
+    uint8_t m_tableMode = 0;
     vscl::S_VSCL_HEADER m_header{};
     uint32_t m_headerSize = 0;
     uint8_t m_open = 0;
@@ -175,6 +190,18 @@ private:
 };
 
 } // namespace prvt
+
+// The framework's random-access reader: a section table, sections found by id, entries sought in
+// any order, over a stream that can be set to a position.
+template <typename S>
+class CVSCLFileReader final : public prvt::CVSCLFileReaderTemplate<int, S> {
+public:
+    explicit CVSCLFileReader(IMemoryAllocator* allocator = nullptr)
+        : prvt::CVSCLFileReaderTemplate<int, S>(allocator) {}
+    bool open(uint32_t sectionId, S* stream, uint32_t base, bool inMemory) {
+        return this->openTable(sectionId, stream, base, inMemory);
+    }
+};
 
 // The loader's reader: walks the sections of a stream one after the other.
 template <typename S>

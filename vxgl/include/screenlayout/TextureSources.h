@@ -22,17 +22,24 @@ struct S_TEXTURE_HANDLE {
     CDX11Texture* texture = nullptr;
 };
 
-// A counted texture whose handle lives inside it; the layout hands out the handle's address.
+// A counted texture whose handle lives inside it; the layout hands out the handle's address. An
+// owning object holds one reference to its texture (sprite-sheet textures) and gives it back with
+// itself; otherwise the texture is the caller's.
 class CTextureObject : public CResource {
 public:
-    explicit CTextureObject(CDX11Texture* texture) { m_handle.texture = texture; }
+    explicit CTextureObject(CDX11Texture* texture, bool owning = false) : m_owning(owning) {
+        m_handle.texture = texture;
+    }
+    ~CTextureObject() override;
     // Objects are made with new by their loaders and deleted at the last release.
     void destroySelf() override { delete this; }
 
     S_TEXTURE_HANDLE* getHandle() { return &m_handle; }
+    CDX11Texture* getTexture() const { return m_handle.texture; }
 
 private:
     S_TEXTURE_HANDLE m_handle;
+    bool m_owning;
 };
 
 // One region of a sprite-sheet texture: four corner coordinates inside the sheet. Pane stages

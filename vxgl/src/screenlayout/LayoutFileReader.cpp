@@ -261,7 +261,7 @@ template <typename T, typename S> bool CVSCLFileReaderTemplate<T, S>::moveTo(uin
         m_position += skipped;
         return skipped == step;
     }
-    if (!seekStream(m_stream, target))
+    if (!seekStream(m_stream, m_base + target))
         return false;
     m_position = target;
     return true;
@@ -363,6 +363,9 @@ template <typename T, typename S> bool CVSCLFileReaderTemplate<T, S>::readSectio
 }
 
 template <typename T, typename S> bool CVSCLFileReaderTemplate<T, S>::beginSection(const S_SECTION_INFO& info) {
+    // A streaming section reader's reads went past the reader's own position.
+    if (m_inMemory == 0 && m_streamingReader.isReady())
+        m_position += m_streamingReader.getConsumed();
     releaseSection();
     m_current = S_SECTION_INFO{};
     if (m_stream == nullptr || m_resource == nullptr || m_resource->getAllocator() == nullptr)
@@ -390,7 +393,7 @@ template <typename T, typename S> bool CVSCLFileReaderTemplate<T, S>::beginSecti
         // A dictionary table that cannot be read shows later as missing entries.
         (void)m_bufferedReader.setup(m_resource, &m_byteStream, 0, info.header, bytes);
     } else {
-        (void)m_streamingReader.setup(m_resource, m_stream, m_position, info.header, bytes);
+        (void)m_streamingReader.setup(m_resource, m_stream, m_base + m_position, info.header, bytes);
     }
     m_current = info;
     return true;
@@ -414,7 +417,75 @@ template <typename T, typename S> bool CVSCLFileReaderTemplate<T, S>::nextSectio
 }
 
 template <typename T, typename S> uint64_t CVSCLFileReaderTemplate<T, S>::getPosition() const {
-    return m_position + (m_inMemory == 0 ? m_streamingReader.getConsumed() : 0);
+    return m_base + m_position + (m_inMemory == 0 ? m_streamingReader.getConsumed() : 0);
+}
+
+template <typename T, typename S>
+bool CVSCLFileReaderTemplate<T, S>::openTable(uint32_t sectionId, S* stream, uint64_t base, bool inMemory,
+                                              uint64_t streamLength) {
+    if (stream == nullptr || m_resource == nullptr || m_stream != nullptr || m_open != 0)
+        return false;
+    m_inMemory = inMemory ? 1 : 0;
+    m_tableMode = 1;
+    m_stream = stream;
+    m_base = base;
+    m_position = 0;
+    if constexpr (std::is_base_of_v<CByteArrayInputStream, S>) {
+        if (streamLength == UINT64_MAX)
+            streamLength = stream->getLength() > base ? stream->getLength() - base : 0;
+    }
+    m_streamLength = streamLength;
+    m_sections.setAllocator(m_resource);
+    if (!readHeader())
+        return false;
+    // Every section header needs its bytes in the data before the table is reserved for it.
+    if (m_streamLength != UINT64_MAX &&
+        uint64_t(m_header.sectionCount) * vscl::kSectionHeaderBytes > m_streamLength - m_position)
+        return false;
+    if (m_header.sectionCount != 0 && !m_sections.reserve(m_header.sectionCount))
+        return false;
+    for (uint32_t i = 0; i < m_header.sectionCount; ++i) {
+        S_SECTION_INFO info{};
+        info.start = uint32_t(m_position);
+        // A short header leaves its missing bytes zero.
+        if (!readExact(&info.header, vscl::kSectionHeaderBytes)) {
+            m_sections.add(info);
+            break;
+        }
+        m_sections.add(info);
+        if (!moveTo(m_position + uint64_t(info.header.recordBytes) + info.header.dictionaryBytes))
+            break;
+    }
+    m_open = 1;
+    return beginSectionById(sectionId);
+}
+
+template <typename T, typename S>
+const S_SECTION_INFO* CVSCLFileReaderTemplate<T, S>::findSection(uint32_t sectionId) const {
+    for (uint64_t i = m_sections.getCount(); i > 0; --i)
+        if (m_sections[i - 1].id() == sectionId)
+            return &m_sections[i - 1];
+    return nullptr;
+}
+
+template <typename T, typename S> bool CVSCLFileReaderTemplate<T, S>::beginSectionById(uint32_t sectionId) {
+    if (m_open == 0 || m_tableMode == 0)
+        return false;
+    const S_SECTION_INFO* found = findSection(sectionId);
+    if (found == nullptr)
+        return false;
+    const S_SECTION_INFO info = *found;
+    return beginSection(info);
+}
+
+template <typename T, typename S> bool CVSCLFileReaderTemplate<T, S>::seekEntry(uint32_t dictionaryId, uint32_t index) {
+    if (m_open == 0)
+        return false;
+    if (m_inMemory == 0)
+        return m_streamingReader.seekEntry(dictionaryId, index);
+    if (!m_bufferedReader.seekEntry(dictionaryId, index))
+        return false;
+    return moveTo(uint64_t(m_current.start) + vscl::kSectionHeaderBytes + m_bufferedReader.getConsumed());
 }
 
 template <typename T, typename S> void CVSCLFileReaderTemplate<T, S>::close() {
@@ -426,6 +497,10 @@ template <typename T, typename S> void CVSCLFileReaderTemplate<T, S>::close() {
     m_open = 0;
     m_inMemory = 0;
     m_headerRead = 0;
+    m_tableMode = 0;
+    m_base = 0;
+    m_sections.release();
+    m_sections.setAllocator(nullptr);
     m_stream = nullptr;
     m_streamLength = UINT64_MAX;
     CMemoryAllocatorRes* resource = m_resource;
@@ -475,5 +550,7 @@ template class CSectionReader<char, IInputStream>;
 template class CSectionReader<char, CByteArrayInputStream>;
 template class CVSCLFileReaderTemplate<char, IInputStream>;
 template class CVSCLFileReaderTemplate<char, CByteArrayInputStream>;
+template class CSectionReader<int, CByteArrayInputStream>;
+template class CVSCLFileReaderTemplate<int, CByteArrayInputStream>;
 
 } // namespace vxgl::scl::prvt

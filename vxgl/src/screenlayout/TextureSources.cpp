@@ -5,6 +5,7 @@
 #include <new>
 
 #include "screenlayout/MemoryAllocatorRes.h"
+#include "vxgl/dx11/Texture.h"
 
 namespace vxgl::scl {
 
@@ -20,6 +21,11 @@ bool cornersSpanArea(const CSpriteSheetSubTexture::S_CORNER corners[CSpriteSheet
 }
 
 } // namespace
+
+CTextureObject::~CTextureObject() {
+    if (m_owning && m_handle.texture != nullptr)
+        m_handle.texture->release();
+}
 
 CSpriteSheetSubTexture::CSpriteSheetSubTexture(IMemoryAllocator* allocator, char* name, uint64_t nameCapacity)
     : m_name(name), m_nameCapacity(nameCapacity), m_allocator(allocator) {

@@ -10,6 +10,7 @@
 #include <string>
 
 namespace vxgl::scl {
+class CTextureObject;
 class CAnimatorBase;
 class CLayout;
 class CLayoutDisplayListMaster;
@@ -68,9 +69,13 @@ public:
     vxgl::scl::CPaneGroup* findPaneGroup(const char* name) const;
     // A texture registered in the layout under the name; null when none.
     vxgl::scl::prvt::S_LAYOUT_TEXELEM* findTexture(const char* name) const;
-    // Loads a named external texture set into the layout. There is no reader of texture-set files
-    // yet: the name is kept and false answered; the layout's own textures stay usable.
+    // Registers every texture of the sprite sheet "External/" + name in the loaded layout; the
+    // name is kept. False without a layout or when the sheet cannot be opened.
     bool loadExternal(const char* name);
+    static constexpr const char* kExternalFolder = "External/";
+    // The common-sheet textures the loads gave the layout (kept across a release, as the layout
+    // system's shared cache expects).
+    const std::vector<vxgl::scl::CTextureObject*>& getSharedTextures() const { return m_sharedTextures; }
     const std::vector<std::string>& getExternalSets() const { return m_externalSets; }
 
     // A copy of the source pane's subtree, each copy named prefix + its source's name (names that
@@ -128,6 +133,7 @@ private:
     vxgl::scl::CLayout* m_pLayout = nullptr;
     std::string m_name;
     std::vector<std::string> m_externalSets;
+    std::vector<vxgl::scl::CTextureObject*> m_sharedTextures;
     std::vector<CloneRecord> m_clones;
     std::vector<AnimatorRecord> m_animators;
     std::vector<vxgl::scl::ctrl::CListView*> m_listViews;      // one reference each

@@ -3,12 +3,12 @@
 // records and draws those lists. Lists 0 to 2 are drawn by render (2 on top), 3 inside the 3D
 // scene pass, 4 by the loading indicator. One process-wide instance, created on first use.
 //
-// Layout descriptions come from a catalogue by name; the layout file reader registers what it
-// reads there, and tests register the layouts they need. A name without description does not load.
-// A description is built into a real layout (panes in the layout's own memory, a group and an
-// animation section per animation) through the calls the layout file loader makes. Layouts take
-// their memory from one process-wide allocator, which also backs the layout library's global and
-// shared allocator resources.
+// Layouts load by name from layout files: root folder + name + ".vscl" (or the bytes cached under
+// the name), built by the layout library's file loader. The file's framework section (id 256) holds
+// the layout's own sprite sheet; textures the file marks as shared come from the common sheet
+// through a cache of textures shared by every layout that names them. Layouts take their memory from
+// one process-wide allocator, which also backs the layout library's global and shared allocator
+// resources.
 //
 // Drawing goes through the layout library's system once a graphics device exists: one system
 // (layout mode 1, gamma and instanced drawing, 64-bone batches), five display lists and one
@@ -16,12 +16,12 @@
 // draws the newest master at once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "ambrix/layout/AXLayoutDescription.h"
 #include "vxgl/system/SpinLock.h"
 
 namespace vxgl {
@@ -29,6 +29,7 @@ class CDX11GraphicsDevice;
 }
 
 namespace vxgl::scl {
+class CTextureObject;
 class CLayout;
 class CLayoutDisplayList;
 class CLayoutRenderer;
@@ -39,9 +40,26 @@ class CLayoutSystem;
 namespace ambrix {
 
 class AXLayout;
+class FontSetResources;
+
+
+// What the layout loads did, for the run's summary line.
+struct AXLayoutLoadStats {
+    std::vector<std::string> loadedFromFiles;  // names, in load order, each once
+    uint32_t missing = 0;                      // loads of names no file or cache had
+    uint32_t texturesBound = 0;                // texture registrations of loads and external sheets
+    uint32_t sharedBound = 0;                  // of which from the common sheet
+};
 
 // What the drawing did over the life of the last layout system, kept when it goes.
+// Plain storage: the summary outlives the heaps the game's strings live in.
 struct AXLayoutRunSummary {
+    uint32_t layoutsLoaded = 0;
+    char loadedNames[512] = {};  // ", "-separated, cut to fit
+    uint32_t missing = 0;
+    uint32_t texturesBound = 0;
+    uint32_t sharedBound = 0;
+    char fontSet[64] = {};
     bool recorded = false;
     int32_t displayLists = 0;
     bool shader = false;
@@ -59,15 +77,38 @@ public:
     static AXLayoutSystem* findInstance();
     static void destroyInstance();
 
-    AXLayoutSystem() = default;
+    static constexpr int32_t kOptionCount = 5;
+    static constexpr int32_t kNoLineStartCount = 23;
+    // The characters that may not begin a line, in the order they are handed to the converter.
+    static const char16_t kNoLineStartChars[kNoLineStartCount];
+    static constexpr const char* kCommonSheetName = "SLECommonTextures.vslt";
+    static constexpr const char* kFontSetName = "default.g1n";
+    static constexpr uint32_t kFrameworkSectionId = 256;
+
+    AXLayoutSystem();
     virtual ~AXLayoutSystem();
     AXLayoutSystem(const AXLayoutSystem&) = delete;
     AXLayoutSystem& operator=(const AXLayoutSystem&) = delete;
 
-    // ---- catalogue of layout descriptions ----
-    void addLayoutDefinition(const char* name, const AXLayoutDescription& definition);
-    void removeLayoutDefinition(const char* name);
-    bool hasLayoutDefinition(const char* name) const;
+    // ---- set-up ----
+    // Root folder (the language's layout folder), common sheet path, the font set loaded from the
+    // root folder (when a graphics device exists) and, once the drawing exists, the text settings.
+    // The resource argument is kept for the caller's symmetry and not used.
+    void initialize(const void* resource, const char* rootFolder, const char* commonSheetName,
+                    const char* fontSetName);
+    bool isInitialized() const { return m_initialized; }
+    std::string getRootFolder() const { return m_rootFolder; }
+    const std::string& getCommonSheetPath() const { return m_commonSheetPath; }
+    // The font set loaded by initialize (empty when none could be).
+    const std::string& getFontSetName() const { return m_fontSetName; }
+    // A new unloaded handle the caller owns; null before initialize.
+    AXLayout* createLayout();
+    // Five general flags, false at start; indices outside 0..4 are refused (false, nothing set).
+    bool getOption(int32_t index) const;
+    void setOption(int32_t index, bool value);
+    bool getForce3DPass() const { return m_force3DPass; }
+    void setForce3DPass(bool value) { m_force3DPass = value; }
+    const AXLayoutLoadStats& getLoadStats() const { return m_loadStats; }
 
     // ---- drawing ----
     // The display lists as (masters, vertex bytes, index bytes, packets, scratch bytes, texture
@@ -112,20 +153,49 @@ public:
     size_t getDrawListSize(int32_t list) const;
 
     // ---- loading ----
-    // Builds the named layout for the handle (count 1, the handle's); null when the catalogue has
-    // no such name or memory runs out.
-    vxgl::scl::CLayout* load(AXLayout* layout, const char* name);
-    // Builds a layout from a description; null when memory runs out or it has no pane.
-    static vxgl::scl::CLayout* buildLayout(const AXLayoutDescription& description);
-    // Takes the handle off the draw lists and queues its layout reference for release at the next
-    // update.
-    void unload(AXLayout* layout, vxgl::scl::CLayout* loaded);
+    // Builds the named layout for the handle (count 1, the handle's) from the cached file of that
+    // name or root folder + name + ".vscl", binding its textures (shared ones are appended to
+    // sharedTextures); null when no file has the name or the library cannot build it.
+    vxgl::scl::CLayout* load(AXLayout* layout, std::vector<vxgl::scl::CTextureObject*>* sharedTextures,
+                             const char* name);
+    // Registers every texture of the sheet (cached under path, else root folder + path + ".vslt")
+    // in the layout under its own name; false only when the sheet cannot be opened.
+    bool loadExternalTextures(vxgl::scl::CLayout* layout, const char* path);
+    // The sheet's texture named textureName under registerName; false when the sheet cannot be
+    // opened or has no such texture.
+    bool loadExternalTexture(vxgl::scl::CLayout* layout, const char* path, const char* textureName,
+                             const char* registerName);
+    // Whole files kept in memory under their names (without folder or extension); true when cached
+    // or read, false when the file cannot be opened. The data variants store given bytes.
+    bool cacheLayoutFile(const char* name);
+    bool cacheSpriteSheetFile(const char* name);
+    bool cacheLayoutFileData(const char* name, const void* data, size_t size);
+    bool cacheSpriteSheetFileData(const char* name, const void* data, size_t size);
+    bool releaseLayoutFile(const char* name);
+    bool releaseSpriteSheetFile(const char* name);
+    size_t getSharedTextureCount() const;
+    // Takes the handle off the first draw list holding it, queues its layout reference (possibly
+    // null) for release at the next update and drops the shared textures nobody else uses; false
+    // for a null handle.
+    bool unload(AXLayout* layout, vxgl::scl::CLayout* loaded,
+                const std::vector<vxgl::scl::CTextureObject*>* sharedTextures = nullptr);
     size_t getPendingReleaseCount() const { return m_pendingReleases.size(); }
 
 private:
+    struct SharedTexture {
+        std::string name;
+        vxgl::scl::CTextureObject* texture;  // one reference
+    };
     void renderList(int32_t list);
+    void applyTextSettings();
+    void terminate();
+    // The file's bytes: the cached copy, else the file read whole into held; null when neither.
+    const std::vector<uint8_t>* fileBytes(const std::map<std::string, std::vector<uint8_t>, std::less<>>& cache,
+                                          const char* name, const char* extension, std::vector<uint8_t>& held) const;
+    vxgl::scl::CTextureObject* sharedTexture(const char* name);
+    void bindTextures(vxgl::scl::CLayout* layout, const std::vector<uint8_t>& file,
+                      std::vector<vxgl::scl::CTextureObject*>* sharedTextures);
 
-    std::map<std::string, AXLayoutDescription, std::less<>> m_definitions;
     std::vector<AXLayout*> m_drawLists[kDrawListCount];
     std::vector<vxgl::scl::CLayout*> m_pendingReleases;
     vxgl::scl::CLayoutSystem* m_system = nullptr;
@@ -133,6 +203,18 @@ private:
     vxgl::scl::CLayoutRenderer* m_renderer = nullptr;
     bool m_hasShader = false;
     bool m_drawingTried = false;
+    bool m_initialized = false;
+    bool m_textSettingsApplied = false;
+    bool m_force3DPass = false;
+    std::array<bool, kOptionCount> m_options{};
+    std::string m_rootFolder;
+    std::string m_commonSheetPath;
+    std::string m_fontSetName;
+    FontSetResources* m_fonts = nullptr;
+    std::vector<SharedTexture> m_sharedTextures;
+    std::map<std::string, std::vector<uint8_t>, std::less<>> m_layoutFiles;
+    std::map<std::string, std::vector<uint8_t>, std::less<>> m_sheetFiles;
+    AXLayoutLoadStats m_loadStats;
     uint64_t m_framesRendered = 0;
     uint64_t m_packetsDrawn = 0;
     // Loads may come from the loading thread while the game thread draws.

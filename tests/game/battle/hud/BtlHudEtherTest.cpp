@@ -1,6 +1,7 @@
 // The ether gauge display (its glide and its digits) and the ether-kind buttons.
 #include <gtest/gtest.h>
 
+#include "LayoutFromDescription.h"
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
@@ -14,7 +15,7 @@
 namespace {
 
 void addEtherLayouts() {
-    ambrix::AXLayoutDescription basic;
+    layoutfile::LayoutDescription basic;
     basic.panes.push_back({"Root_basic", 0, false});
     basic.panes.push_back({"Null_reflect_gg", 0, false});
     for (int i = 0; i < 3; ++i) {
@@ -25,7 +26,7 @@ void addEtherLayouts() {
     }
     basic.animationTags.push_back({"Tag_dur_gauge_0to100", 10, 110, {}});
     btlhudtest::addLayout(BtlHudMgr::kBasicLayout, basic);
-    ambrix::AXLayoutDescription command;
+    layoutfile::LayoutDescription command;
     command.panes.push_back({"Root_btl_command", 0, false});
     for (const char* pane : {"crtl_btn_grd", "ctrl_btn_rcv", "crtl_btn_sup", "crtl_btn_tml", "btl_cmd_btn_false_01",
                              "btl_cmd_btn_false_02", "btl_cmd_btn_false_03", "btl_cmd_btn_false_04"})

@@ -2,6 +2,7 @@
 // buttons and lists.
 #include <gtest/gtest.h>
 
+#include "LayoutFromDescription.h"
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
@@ -23,7 +24,7 @@ namespace {
 using btlhudtest::two;
 
 void addTargetLayouts() {
-    ambrix::AXLayoutDescription menu;
+    layoutfile::LayoutDescription menu;
     menu.panes.push_back({"Root_3rd_menu", 0, false});
     for (int r = 0; r < 8; ++r) {
         for (const char* pane : {"Null_target_data_", "3rd_cursor_", "3rd_cursor_sub_"})
@@ -38,7 +39,7 @@ void addTargetLayouts() {
                             "Tag_3rd_cursor_out", "Tag_3rd_menu_sub_in"})
         menu.animationTags.push_back({tag, 0, 10, {}});
     btlhudtest::addLayout(BtlHudTargetMonster::kLayout, menu);
-    ambrix::AXLayoutDescription basic;
+    layoutfile::LayoutDescription basic;
     basic.panes.push_back({"Root_basic", 0, false});
     for (const char* tag : {"Tag_pc_status_3rd_in", "Tag_pc_status_3rd_out"})
         basic.animationTags.push_back({tag, 0, 10, {}});
@@ -46,13 +47,13 @@ void addTargetLayouts() {
         for (const char* step : {"_in", "_out"})
             basic.animationTags.push_back({"Tag_pc_status_sel_pc" + two(p) + step, 0, 10, {}});
     btlhudtest::addLayout(BtlHudMgr::kBasicLayout, basic);
-    ambrix::AXLayoutDescription bg;
+    layoutfile::LayoutDescription bg;
     bg.panes.push_back({"Root_btl_bg_eff", 0, false});
     for (const char* tag : {"Tag_btl_bg_in", "Tag_btl_bg_1st_to_2nd", "Tag_btl_bg_2nd_to_3rd",
                             "Tag_btl_bg_2nd_to_3rd_pc", "Tag_btl_bg_3rd_out"})
         bg.animationTags.push_back({tag, 0, 10, {}});
     btlhudtest::addLayout(0, bg);
-    ambrix::AXLayoutDescription support;
+    layoutfile::LayoutDescription support;
     support.panes.push_back({"Root_btl_support", 0, false});
     for (int i = 0; i < 4; ++i) {
         support.panes.push_back({"crtl_btn_" + two(i), 0, false});

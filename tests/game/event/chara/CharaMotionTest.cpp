@@ -9,7 +9,7 @@
 
 #include "CharaTestSupport.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/SeTable.h"
 #include "data/TagTables.h"
 #include "data/WrenActionList.h"
@@ -199,7 +199,7 @@ protected:
         const std::string xml = "<root><C CharaName=\"" + baseTag(3) +
                                 "\"><A ActNo=\"5\" BMotNo=\"2\"/><A ActNo=\"7\" BMotNo=\"1\"/></C></root>";
         // The list is read through the game's data files, from the English folder.
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
         FolderTableSink sink(m_folder, {"Saves_EN"});
         ASSERT_TRUE(sink.addTable(WrenActionList::kPath, xml, true));
         ASSERT_TRUE(WrenActionList::getInstance()->loadAll());

@@ -11,7 +11,7 @@
 #include "CharaTestSupport.h"
 #include "TableFiles.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/ResidentEffectData.h"
 #include "event/chara/CharaResidentEffects.h"
 
@@ -108,7 +108,7 @@ protected:
             groupXml("MOB02B", -1, 0, {{20, 0, -1, 2}}) + groupXml("MOB02D", 0, 0, {{30, 0, 6, 2}}) +
             "</ResidentEffect>";
         // The effect table is read through the game's data files, from the English folder.
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
         FolderTableSink sink(m_folder, {"Saves_EN"});
         ASSERT_TRUE(sink.addTable(ResidentEffectData::kPath, xml, true));
         ASSERT_TRUE(ResidentEffectData::getInstance()->load());

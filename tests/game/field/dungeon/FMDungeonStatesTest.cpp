@@ -5,6 +5,7 @@
 #include <bit>
 #include <vector>
 
+#include "LayoutFromDescription.h"
 #include "../../core/GameModeTestSupport.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/layout/AXLayoutSystem.h"
@@ -125,11 +126,11 @@ TEST_F(DungeonStatesTest, TheEntryWalksInFromFarAwayJumpsInFromNearAndSkipsBothI
 }
 
 TEST_F(DungeonStatesTest, AMissionEntryShowsItsDetailWindowUntilTheAnswerAndTakesItAwayAfter) {
-    ambrix::AXLayoutDescription layout;
+    layoutfile::LayoutDescription layout;
     layout.panes.push_back({"Root_missionmenu_field", 0, false});
     layout.animationTags.push_back({"Tag_missionmenu_in", 0, 6, {}});
     layout.animationTags.push_back({"Tag_missionmenu_out", 0, 6, {}});
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(MissionDetailWindow::kDefaultLayout, layout);
+    layoutfile::cacheLayoutDescription(MissionDetailWindow::kDefaultLayout, layout);
     std::vector<MissionTableRow> rows(13);
     rows[12].dungeonSet = getTagName(TagGroup::DungeonSet, 2, "");
     const std::string missionText = missionTableXml(rows).text();

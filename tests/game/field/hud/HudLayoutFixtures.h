@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LayoutFromDescription.h"
 #include "HeapTestSupport.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "core/GameObjectHeap.h"
@@ -20,13 +21,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 inline void addLayout(const char* name, std::initializer_list<std::pair<const char*, uint8_t>> panes,
                       std::initializer_list<std::pair<const char*, uint16_t>> animations) {
-    ambrix::AXLayoutDescription d;
+    layoutfile::LayoutDescription d;
     d.panes.push_back({std::string("Root_") + name, 0, false});
     for (const auto& [pane, kind] : panes)
         d.panes.push_back({pane, kind, false});
     for (const auto& [animation, frames] : animations)
         d.animationTags.push_back({animation, 0, frames, {}});
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(name, d);
+    layoutfile::cacheLayoutDescription(name, d);
 }
 
 // A field state that only holds its id, to put in front of the notices.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "LayoutFromDescription.h"
 #include "../../core/SmallModeTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "core/GameModeSchoolMap.h"
@@ -62,7 +63,7 @@ std::vector<std::string> numbered(const char* pattern, int32_t first, int32_t co
     return names;
 }
 
-void addPanes(ambrix::AXLayoutDescription& layout, const std::vector<std::string>& names, const char* parent = "") {
+void addPanes(layoutfile::LayoutDescription& layout, const std::vector<std::string>& names, const char* parent = "") {
     for (const std::string& name : names) {
         layout.panes.push_back({name, uint8_t(name.rfind("Txt_", 0) == 0 ? 2 : 0), false});
         if (*parent != '\0')
@@ -70,7 +71,7 @@ void addPanes(ambrix::AXLayoutDescription& layout, const std::vector<std::string
     }
 }
 
-void addTags(ambrix::AXLayoutDescription& layout, const std::vector<std::string>& names, const char* pane,
+void addTags(layoutfile::LayoutDescription& layout, const std::vector<std::string>& names, const char* pane,
              uint16_t frames) {
     for (const std::string& name : names)
         layout.animationTags.push_back({name, 0, frames, {pane}});
@@ -78,7 +79,7 @@ void addTags(ambrix::AXLayoutDescription& layout, const std::vector<std::string>
 
 // The rows of a list: the frame, selected mark and cursor panes from the picture base, the
 // switch panes from the switch base.
-void addListRows(ambrix::AXLayoutDescription& layout, const char* switchPattern, int32_t switchBase,
+void addListRows(layoutfile::LayoutDescription& layout, const char* switchPattern, int32_t switchBase,
                  int32_t pictureBase, int32_t rows) {
     addPanes(layout, numbered(switchPattern, switchBase, rows));
     for (const char* pattern : {"pic_select_l_%02d", "pic_selected_%02d", "cursor_%02d"})
@@ -86,7 +87,7 @@ void addListRows(ambrix::AXLayoutDescription& layout, const char* switchPattern,
 }
 
 void registerSchoolMapLayouts() {
-    ambrix::AXLayoutDescription map;
+    layoutfile::LayoutDescription map;
     addPanes(map, {"Root_school_map", "Txt_msg_00", "Top_pic", "Select_00_pic", "Select_01_pic", "Select_00_00_pic"});
     addListRows(map, "Swt_menu_pic_%02d", 0, 0, 3);
     addPanes(map, numbered("Top_menu_%02d", 0, 3));
@@ -117,15 +118,15 @@ void registerSchoolMapLayouts() {
             {"Tag_3rd_sclhouse_00", "Tag_3rd_sclhouse_00_sele_in", "Tag_3rd_sclhouse_00_select",
              "Tag_3rd_sclhouse_00_out"},
             "Select_00_00_pic", 6);
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(SchoolMapMenuController::kLayoutName, map);
+    layoutfile::cacheLayoutDescription(SchoolMapMenuController::kLayoutName, map);
 
-    ambrix::AXLayoutDescription markers;
+    layoutfile::LayoutDescription markers;
     addPanes(markers, {"Root_school_map_add", "Root_sclmap_add_m", "Root_sclmap_add_s"});
     addPanes(markers, numbered("scl_map_icn_m_%02d", 0, 4), "Root_sclmap_add_m");
     addPanes(markers, numbered("scl_map_icn_s_%02d", 0, 4), "Root_sclmap_add_s");
     addTags(markers, {"Tag_schoolmap_add_m_in", "Tag_schoolmap_add_m_out"}, "Root_sclmap_add_m", 5);
     addTags(markers, {"Tag_schoolmap_add_s_in", "Tag_schoolmap_add_s_out"}, "Root_sclmap_add_s", 5);
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(SchoolMapMenuController::kMarkerLayoutName, markers);
+    layoutfile::cacheLayoutDescription(SchoolMapMenuController::kMarkerLayoutName, markers);
 }
 
 class SchoolMapMenuTest : public SmallModeTest {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../core/SmallModeTestSupport.h"
+#include "LayoutFromDescription.h"
 #include "ambrix/layout/AXLayout.h"
 #include "field/schoolmap/SchoolMapIcon.h"
 #include "field/schoolmap/SchoolMapTopSelect.h"
@@ -28,7 +29,7 @@ std::string numbered(const char* pattern, int32_t n) {
 
 // A page of `entries` tiles; "Pos_add_m_%02d" only for the entries listed in positions.
 void registerPage(int32_t entries, const std::vector<int32_t>& positions) {
-    ambrix::AXLayoutDescription page;
+    layoutfile::LayoutDescription page;
     auto pane = [&](const std::string& name) { page.panes.push_back({name, 0, false}); };
     pane("Top_pic");
     for (int32_t i = 0; i < entries; ++i)
@@ -40,9 +41,9 @@ void registerPage(int32_t entries, const std::vector<int32_t>& positions) {
     for (const char* tag : {"Tag_1st_sele_in", "Tag_1st_select", "Tag_1st_school_map", "Tag_1st_school_map_01",
                             "Tag_1st_sele_enter_00", "Tag_1st_sele_enter"})
         page.animationTags.push_back({tag, 0, 6, {"Top_pic"}});
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(kPageLayout, page);
+    ASSERT_TRUE(layoutfile::cacheLayoutDescription(kPageLayout, page));
 
-    ambrix::AXLayoutDescription marks;
+    layoutfile::LayoutDescription marks;
     for (const char* name : {"Root_school_map_add", "Root_sclmap_add_m"})
         marks.panes.push_back({name, 0, false});
     for (int32_t n = 0; n < 4; ++n) {
@@ -51,7 +52,7 @@ void registerPage(int32_t entries, const std::vector<int32_t>& positions) {
     }
     marks.animationTags.push_back({"Tag_schoolmap_add_m_in", 0, 5, {"Root_sclmap_add_m"}});
     marks.animationTags.push_back({"Tag_schoolmap_add_m_out", 0, 5, {"Root_sclmap_add_m"}});
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(kMarkLayout, marks);
+    ASSERT_TRUE(layoutfile::cacheLayoutDescription(kMarkLayout, marks));
 }
 
 class SchoolMapTopSelectTest : public SmallModeTest {

@@ -15,7 +15,7 @@
 #include "camera/effect/EffectManager.h"
 #include "core/EventStateSeams.h"
 #include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "field/FMDataEffect.h"
 #include "field/FMDataInformation.h"
 #include "field/FMEffectCore.h"
@@ -49,7 +49,7 @@ class FMSkyManagerTest : public testsupport::MountedRootTest {
 protected:
     void SetUp() override {
         MountedRootTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
+        installDataFileSystemAccess(ambrix::kLanguageEnglish);
         UserDataDate::reset();
         UserDataEvent::reset();
         ASSERT_TRUE(info.parse("<list><e map=\"10\" name=\"town\" area=\"1\" skyFlag=\"1\"/>"

@@ -2,6 +2,7 @@
 // tabs clamped without wrap (the tab already chosen plays nothing), the chosen mode pushed over
 // the field with the background, closing with the cancel button, and a top layout without the
 // tab animations.
+#include "LayoutFromDescription.h"
 #include "../FieldStateFixture.h"
 
 #include "ambrix/input/Input.h"
@@ -30,13 +31,13 @@ IGameMode* createCraftMode(GameModeManager& modes, const GAMEMODE_CREATE_DATA& d
 }
 
 void addAnimatedLayout(const char* name, std::initializer_list<const char*> animations, uint16_t frames) {
-    ambrix::AXLayoutDescription d;
+    layoutfile::LayoutDescription d;
     d.panes.push_back({std::string("Root_") + name, 0, false});
     for (int32_t i = 0; i < MakingBackground::kBoxCount; ++i)
         d.panes.push_back({"Null_15_making_box_0" + std::to_string(i), 0, false});
     for (const char* animation : animations)
         d.animationTags.push_back({animation, 0, frames, {}});
-    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(name, d);
+    layoutfile::cacheLayoutDescription(name, d);
 }
 
 class FieldCraftingTest : public fieldstate::FieldStateTest {

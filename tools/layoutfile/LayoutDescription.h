@@ -1,7 +1,6 @@
-// What a screen layout is made of, as the layout system's catalogue describes it: its panes in
-// pane order (the first is the root, the others hang under it) and its animations, each with a
-// frame range and the panes it drives. The layout system builds real layouts from it through the
-// same calls the layout file loader makes.
+// A screen layout described the short way the test fixtures and the demo set write them: its panes
+// in pane order (the first is the root, the others hang under it) and its animations, each with a
+// frame range and the panes it drives. LayoutFromDescription turns it into a layout file.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +8,15 @@
 #include <utility>
 #include <vector>
 
-namespace ambrix {
+namespace layoutfile {
 
-struct AXLayoutPaneDescription {
+struct LayoutPaneDescription {
     std::string name;
     uint8_t kind = 0;  // 0 null, 1 picture, 2 text box, 3 window
     bool hidden = false;
 };
 
-struct AXLayoutAnimationDescription {
+struct LayoutAnimationDescription {
     std::string name;
     uint16_t startFrame = 0;
     uint16_t endFrame = 0;
@@ -25,9 +24,9 @@ struct AXLayoutAnimationDescription {
     std::vector<std::string> panes;
 };
 
-struct AXLayoutDescription {
-    std::vector<AXLayoutPaneDescription> panes;
-    std::vector<AXLayoutAnimationDescription> animationTags;
+struct LayoutDescription {
+    std::vector<LayoutPaneDescription> panes;
+    std::vector<LayoutAnimationDescription> animationTags;
     // Pane name -> the earlier pane it hangs under; panes not named here hang under the root.
     std::vector<std::pair<std::string, std::string>> parents;
 
@@ -39,4 +38,4 @@ struct AXLayoutDescription {
     }
 };
 
-} // namespace ambrix
+} // namespace layoutfile

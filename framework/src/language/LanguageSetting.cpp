@@ -1,14 +1,19 @@
-// The language rewrite of data paths and the language setting it follows.
-#include "data/LocalizedPath.h"
-
-#include "vxgl/system/Log.h"
+// The language setting and the language-dependent file names.
+#include "ambrix/language/LanguageSetting.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "ambrix/system/IAppProfile.h"
+#include "vxgl/system/Log.h"
+
+namespace ambrix {
 
 namespace {
+
+constexpr const char* kResourceFolders[] = {"", "Res_EN/", "Res_CH/", "Res_JP/"};
+constexpr const char* kLanguageSuffixes[] = {"", "_EN", "_CH", "_JP"};
 
 // The language folders: each plain component and its variants, indexed by language - 1.
 struct LanguageFolder {
@@ -42,13 +47,21 @@ const LanguageFolder* languageFolder(const char* component, size_t length) {
     return nullptr;
 }
 
+char* nextResultBuffer() {
+    thread_local char buffers[kLocalizedPathBufferCount][kLocalizedPathBufferSize];
+    thread_local size_t next = 0;
+    char* out = buffers[next];
+    next = (next + 1) % kLocalizedPathBufferCount;
+    return out;
+}
+
 } // namespace
 
 int32_t normaliseLanguage(int32_t language) {
     return language >= kLanguageEnglish && language <= kLanguageJapanese ? language : kLanguageEnglish;
 }
 
-int32_t readLanguageSetting(ambrix::IAppProfile& profile) {
+int32_t readLanguageSetting(IAppProfile& profile) {
     const int32_t language = profile.getInt(kLanguageSection, kLanguageKey, kLanguageEnglish);
     if (normaliseLanguage(language) != language)
         vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "settings",
@@ -57,8 +70,29 @@ int32_t readLanguageSetting(ambrix::IAppProfile& profile) {
     return normaliseLanguage(language);
 }
 
-void setDataLanguage(int32_t language) { g_language.store(normaliseLanguage(language)); }
-int32_t getDataLanguage() { return g_language.load(); }
+int32_t loadLanguageSetting(IAppProfile& profile) {
+    setLanguage(readLanguageSetting(profile));
+    return getLanguage();
+}
+
+void setLanguage(int32_t language) { g_language.store(normaliseLanguage(language)); }
+int32_t getLanguage() { return g_language.load(); }
+
+const char* getResourceFolder(int32_t language) {
+    return language >= 0 && language <= kLanguageJapanese ? kResourceFolders[language] : "";
+}
+const char* getResourceFolder() { return getResourceFolder(getLanguage()); }
+
+const char* getLanguageSuffix(int32_t language) {
+    return language >= 0 && language <= kLanguageJapanese ? kLanguageSuffixes[language] : "";
+}
+const char* getLanguageSuffix() { return getLanguageSuffix(getLanguage()); }
+
+const char* getLayoutFolder() {
+    char* out = nextResultBuffer();
+    std::snprintf(out, kLocalizedPathBufferSize, "RES:%sLayout/", getResourceFolder());
+    return out;
+}
 
 const char* localizePath(const char* path) {
     if (path == nullptr)
@@ -72,12 +106,8 @@ const char* localizePath(const char* path) {
     if (!found)
         return path;
 
-    thread_local char buffers[kLocalizedPathBufferCount][kLocalizedPathBufferSize];
-    thread_local size_t next = 0;
-    char* out = buffers[next];
-    next = (next + 1) % kLocalizedPathBufferCount;
-
-    const int32_t language = getDataLanguage();
+    char* out = nextResultBuffer();
+    const int32_t language = getLanguage();
     size_t used = 0;
     for (const char* p = path; *p != '\0';) {
         const size_t length = componentLength(p);
@@ -95,3 +125,5 @@ const char* localizePath(const char* path) {
     out[used] = '\0';
     return out;
 }
+
+} // namespace ambrix

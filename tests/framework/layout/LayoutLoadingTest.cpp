@@ -1,0 +1,290 @@
+// The layout system's loading: layouts read from layout files with their own sprite sheet, shared
+// textures from the common sheet through one cache and its lifetime, binding that stops at a name
+// found nowhere, cached files, external sheets, unloads, and the set-up's options, root folder and
+// text settings.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
+#include "../PackArchiveTestSupport.h"
+#include "LayoutFileWriter.h"
+#include "SpriteSheetWriter.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "screenlayout/Layout.h"
+#include "screenlayout/LayoutShader.h"
+#include "screenlayout/LayoutSystem.h"
+#include "screenlayout/TextConverter.h"
+#include "screenlayout/TextureSources.h"
+
+using ambrix::AXLayout;
+using ambrix::AXLayoutSystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes sheetOf(const std::vector<std::string>& names) {
+    spritesheet::Sheet sheet;
+    for (const std::string& name : names)
+        sheet.entries.push_back(spritesheet::solidEntry(name, 4, 4, 0xFF00FF00u));
+    std::string error;
+    Bytes bytes = spritesheet::writeSheet(sheet, &error);
+    EXPECT_FALSE(bytes.empty()) << error;
+    return bytes;
+}
+
+// A one-pane layout naming its own textures (from the embedded sheet ownSheet) and shared ones.
+Bytes layoutFile(const std::vector<std::string>& own, const std::vector<std::string>& shared, const Bytes& ownSheet) {
+    layoutfile::Layout layout;
+    layoutfile::Pane root;
+    root.name = "Root_test";
+    layout.panes.push_back(root);
+    for (const std::string& name : own)
+        layout.textures.push_back({name + ".tga", 0});
+    for (const std::string& name : shared)
+        layout.textures.push_back({name + ".tga", 1});
+    layout.spriteSheet = ownSheet;
+    layout.framework = layoutfile::FrameworkSection::AfterLayout;
+    std::string error;
+    Bytes bytes = layoutfile::writeLayout(layout, &error);
+    EXPECT_FALSE(bytes.empty()) << error;
+    return bytes;
+}
+
+void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+vxgl::scl::CTextureObject* boundTexture(const AXLayout& handle, const char* name) {
+    const vxgl::scl::prvt::S_LAYOUT_TEXELEM* element = handle.getLayout()->findTexture(name);
+    if (element == nullptr || element->kind != vxgl::scl::prvt::kTexElemObject)
+        return nullptr;
+    return static_cast<vxgl::scl::CTextureObject*>(element->source);
+}
+
+// A graphics device, the engine system with its file device, the framework heaps and "ROOT:" on
+// a temporary folder holding the common sheet and one external sheet.
+class LayoutLoadingTest : public scldraw::LayoutDeviceFixture {
+protected:
+    void SetUp() override {
+        m_root = packtest::makeTempFolder();
+        m_block = std::malloc(kEngineBlockBytes);
+        const vxgl::S_SYSTEM_DESC desc(packtest::kGameFileDevice, nullptr);
+        m_engine = vxgl::createSystem(m_block, kEngineBlockBytes, &desc);
+        ASSERT_NE(m_engine, nullptr);
+        ASSERT_TRUE(ambrix::createFrameworkHeaps());
+        ambrix::allocateHeapMemory(packtest::kHeapSizes);
+        setDefaultHeap(nullptr, nullptr, 0);
+        ASSERT_TRUE(ambrix::createPathAliasTable());
+        ambrix::registerPathAlias(packtest::drivePath(m_root).c_str(), ambrix::kAliasRoot);
+        LayoutDeviceFixture::SetUp();
+        writeFile(m_root / "layout" / AXLayoutSystem::kCommonSheetName, sheetOf({"cmn_a", "cmn_b"}));
+        writeFile(m_root / "layout" / "External" / "x0_cmn_btn.vslt", sheetOf({"btn_0", "btn_1", "btn_2"}));
+        m_system = AXLayoutSystem::getInstance();
+        m_system->initialize(nullptr, kRootFolder, AXLayoutSystem::kCommonSheetName, AXLayoutSystem::kFontSetName);
+    }
+    void TearDown() override {
+        AXLayoutSystem::destroyInstance();
+        LayoutDeviceFixture::TearDown();
+        ambrix::destroyPathAliasTable();
+        ambrix::freeHeapMemory();
+        setDefaultHeap(nullptr, nullptr, 0);
+        ambrix::destroyFrameworkHeaps();
+        if (m_engine != nullptr)
+            m_engine->release();
+        std::free(m_block);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    static constexpr uint64_t kEngineBlockBytes = 8 << 20;
+    static constexpr const char* kRootFolder = "ROOT:/layout/";
+    std::filesystem::path m_root;
+    void* m_block = nullptr;
+    vxgl::CDX11System* m_engine = nullptr;
+    AXLayoutSystem* m_system = nullptr;
+};
+
+TEST_F(LayoutLoadingTest, TwoHandlesShareTheCommonTexturesAndHaveTheirOwnEmbeddedOnes) {
+    const Bytes file = layoutFile({"own_a", "own_b"}, {"cmn_a", "cmn_b"}, sheetOf({"own_a", "own_b", "extra"}));
+    ASSERT_TRUE(m_system->cacheLayoutFileData("10_shared", file.data(), file.size()));
+    AXLayout first, second;
+    first.load("10_shared");
+    second.load("10_shared");
+    ASSERT_TRUE(first.isReady() && second.isReady());
+    EXPECT_EQ(m_system->getSharedTextureCount(), 2u);
+    ASSERT_EQ(first.getSharedTextures().size(), 2u);
+    EXPECT_EQ(first.getSharedTextures(), second.getSharedTextures());
+    for (const char* name : {"cmn_a", "cmn_b"})
+        EXPECT_EQ(boundTexture(first, name), boundTexture(second, name)) << name;
+    for (const char* name : {"own_a", "own_b", "extra"}) {
+        ASSERT_NE(boundTexture(first, name), nullptr) << name;
+        EXPECT_NE(boundTexture(first, name), boundTexture(second, name)) << name;
+    }
+    EXPECT_EQ(first.getLayout()->getPendingTextureCount(), 0u);
+    EXPECT_EQ(m_system->getLoadStats().sharedBound, 4u);
+    EXPECT_EQ(m_system->getLoadStats().texturesBound, 10u);
+
+    // The cache keeps its entries while the unloaded layouts still hold them, up to the next
+    // update; then only the cache holds them.
+    vxgl::scl::CTextureObject* shared = first.getSharedTextures()[0];
+    first.release();
+    second.release();
+    EXPECT_EQ(m_system->getSharedTextureCount(), 2u);
+    EXPECT_EQ(m_system->getPendingReleaseCount(), 2u);
+    m_system->update(0.0f);
+    EXPECT_EQ(m_system->getPendingReleaseCount(), 0u);
+    EXPECT_EQ(m_system->getSharedTextureCount(), 2u);
+    EXPECT_EQ(shared->getRefCount(), 1);
+    // A load finds them cached; the system's end gives the cache's references back (the fixture
+    // checks no texture is left alive).
+    first.load("10_shared");
+    EXPECT_EQ(boundTexture(first, "cmn_a"), shared);
+    EXPECT_EQ(m_system->getSharedTextureCount(), 2u);
+}
+
+TEST_F(LayoutLoadingTest, BindingStopsAtANameFoundNowhere) {
+    const Bytes file = layoutFile({"own_a", "own_missing", "own_b"}, {}, sheetOf({"own_a", "own_b"}));
+    ASSERT_TRUE(m_system->cacheLayoutFileData("10_missing", file.data(), file.size()));
+    AXLayout handle;
+    handle.load("10_missing");
+    ASSERT_TRUE(handle.isReady());
+    EXPECT_NE(boundTexture(handle, "own_a"), nullptr);
+    EXPECT_EQ(boundTexture(handle, "own_b"), nullptr);
+    EXPECT_EQ(handle.getLayout()->getPendingTextureCount(), 2u);
+
+    // A shared name the common sheet lacks also ends the binding; nothing is cached for it.
+    const Bytes sharedMissing = layoutFile({}, {"cmn_none", "cmn_a"}, sheetOf({"unused"}));
+    ASSERT_TRUE(m_system->cacheLayoutFileData("10_shared_missing", sharedMissing.data(), sharedMissing.size()));
+    AXLayout other;
+    other.load("10_shared_missing");
+    ASSERT_TRUE(other.isReady());
+    EXPECT_EQ(m_system->getSharedTextureCount(), 0u);
+    EXPECT_TRUE(other.getSharedTextures().empty());
+}
+
+TEST_F(LayoutLoadingTest, FilesLoadFromTheRootFolderOrTheCacheWithoutFileAccess) {
+    const Bytes file = layoutFile({"own_a"}, {}, sheetOf({"own_a"}));
+    writeFile(m_root / "layout" / "20_on_disk.vscl", file);
+    AXLayout fromDisk;
+    fromDisk.load("20_on_disk");
+    EXPECT_TRUE(fromDisk.isReady());
+    EXPECT_NE(boundTexture(fromDisk, "own_a"), nullptr);
+
+    ASSERT_TRUE(m_system->cacheLayoutFile("20_on_disk"));
+    std::filesystem::remove(m_root / "layout" / "20_on_disk.vscl");
+    const uint32_t opens = ambrix::AXBufferedFileInputStreamMemory::getOpenCount();
+    AXLayout cached;
+    cached.load("20_on_disk");
+    EXPECT_TRUE(cached.isReady());
+    EXPECT_EQ(ambrix::AXBufferedFileInputStreamMemory::getOpenCount(), opens);
+    EXPECT_TRUE(m_system->releaseLayoutFile("20_on_disk"));
+    EXPECT_FALSE(m_system->releaseLayoutFile("20_on_disk"));
+    EXPECT_FALSE(m_system->cacheLayoutFile("20_on_disk"));
+
+    AXLayout missing;
+    missing.load("20_nowhere");
+    EXPECT_FALSE(missing.isReady());
+    EXPECT_EQ(m_system->getLoadStats().missing, 1u);
+    EXPECT_EQ(m_system->getLoadStats().loadedFromFiles, std::vector<std::string>{"20_on_disk"});
+}
+
+TEST_F(LayoutLoadingTest, ExternalSheetsAddTheirTextures) {
+    const Bytes file = layoutFile({}, {}, sheetOf({"own"}));
+    ASSERT_TRUE(m_system->cacheLayoutFileData("30_external", file.data(), file.size()));
+    AXLayout handle;
+    handle.load("30_external");
+    ASSERT_TRUE(handle.isReady());
+    EXPECT_TRUE(handle.loadExternal("x0_cmn_btn"));
+    for (const char* name : {"btn_0", "btn_1", "btn_2"})
+        EXPECT_NE(boundTexture(handle, name), nullptr) << name;
+    EXPECT_FALSE(handle.loadExternal("x0_cmn_none"));
+    EXPECT_TRUE(m_system->loadExternalTexture(handle.getLayout(), "External/x0_cmn_btn", "btn_1", "renamed"));
+    EXPECT_NE(boundTexture(handle, "renamed"), nullptr);
+    const uint32_t before = handle.getLayout()->getTextureCount();
+    EXPECT_FALSE(m_system->loadExternalTexture(handle.getLayout(), "External/x0_cmn_btn", "btn_9", "other"));
+    EXPECT_EQ(handle.getLayout()->getTextureCount(), before);
+}
+
+TEST_F(LayoutLoadingTest, UnloadsQueueTheirLayoutsForTheNextUpdate) {
+    AXLayout handle;
+    EXPECT_FALSE(m_system->unload(nullptr, nullptr));
+    EXPECT_TRUE(m_system->unload(&handle, nullptr));
+    EXPECT_EQ(m_system->getPendingReleaseCount(), 1u);
+    m_system->update(0.0f);
+    EXPECT_EQ(m_system->getPendingReleaseCount(), 0u);
+}
+
+TEST(LayoutSystemSetup, CreationOptionsAndRootFolder) {
+    AXLayoutSystem* system = AXLayoutSystem::getInstance();
+    EXPECT_EQ(system->createLayout(), nullptr);
+    for (int32_t i = -1; i <= AXLayoutSystem::kOptionCount; ++i)
+        EXPECT_FALSE(system->getOption(i)) << i;
+    system->setOption(3, true);
+    system->setOption(5, true);
+    system->setOption(-1, true);
+    for (int32_t i = -1; i <= AXLayoutSystem::kOptionCount; ++i)
+        EXPECT_EQ(system->getOption(i), i == 3) << i;
+    system->initialize(nullptr, "RES:Res_EN/Layout/", AXLayoutSystem::kCommonSheetName, AXLayoutSystem::kFontSetName);
+    EXPECT_EQ(system->getRootFolder(), "RES:Res_EN/Layout/");
+    EXPECT_EQ(system->getCommonSheetPath(), "RES:Res_EN/Layout/SLECommonTextures.vslt");
+    AXLayoutSystem::destroyInstance();
+}
+
+TEST_F(LayoutLoadingTest, CreateLayoutAfterInitializeMakesAnUnloadedHandle) {
+    AXLayout* made = m_system->createLayout();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getLayout(), nullptr);
+    ambrix::deleteLayout(made);
+}
+
+TEST_F(LayoutLoadingTest, TheTextSettingsAreInstalledOnceWithTheDrawing) {
+    vxgl::scl::CLayoutShader* shader = vxgl::scl::CLayoutShader::create(&m_allocator);
+    ASSERT_TRUE(shader->initialize(m_device, nullptr, nullptr));
+    ASSERT_TRUE(m_system->setupDrawing(m_device, shader));
+    vxgl::scl::CTextConverter* converter = m_system->getLayoutLibrarySystem()->getTextConverter();
+    ASSERT_NE(converter, nullptr);
+    EXPECT_NE(converter->getTagCallback(), nullptr);
+    // Without a font set the converter has no allocator yet; given one, the settings go in with the
+    // next initialize, and a second initialize adds nothing.
+    converter->initialize(&m_allocator, nullptr);
+    for (int pass = 0; pass < 2; ++pass)
+        m_system->initialize(nullptr, kRootFolder, AXLayoutSystem::kCommonSheetName, AXLayoutSystem::kFontSetName);
+    const vxgl::scl::CTextConverter::CharList& list = converter->getNoLineStartChars();
+    EXPECT_EQ(list.getCount(), 23u);
+    for (uint64_t i = 0; i < list.getCount() && i < 23; ++i)
+        EXPECT_EQ(list[i], uint16_t(AXLayoutSystem::kNoLineStartChars[i])) << i;
+    EXPECT_EQ(AXLayoutSystem::kNoLineStartChars[4], u'\u3001');
+    EXPECT_EQ(AXLayoutSystem::kNoLineStartChars[22], u'\u3002');
+    AXLayoutSystem::destroyInstance();
+    m_system = nullptr;
+    shader->release();
+}
+
+TEST_F(LayoutLoadingTest, A3DHandleWaitsOnDrawListThree) {
+    const Bytes file = layoutFile({}, {}, sheetOf({"own"}));
+    ASSERT_TRUE(m_system->cacheLayoutFileData("40_three", file.data(), file.size()));
+    AXLayout handle;
+    handle.load3D("40_three");
+    ASSERT_TRUE(handle.isReady());
+    EXPECT_TRUE(m_system->isDrawList3Empty());
+    ASSERT_TRUE(handle.draw());
+    EXPECT_FALSE(m_system->isDrawList3Empty());
+    EXPECT_EQ(m_system->getDrawListSize(3), 1u);
+    EXPECT_EQ(m_system->getDrawListSize(0), 0u);
+    // Unloading takes the handle off the list it waits on.
+    handle.release();
+    EXPECT_TRUE(m_system->isDrawList3Empty());
+    EXPECT_FALSE(m_system->draw(&handle, 5));
+    EXPECT_FALSE(m_system->draw(&handle, -1));
+}
+
+} // namespace
