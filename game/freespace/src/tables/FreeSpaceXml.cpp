@@ -238,7 +238,7 @@ bool FreeSpaceXml::load() {
 void FreeSpaceXml::linkChatLists() {
     // Each chat is visited at most once per list, so a chain that comes back to an earlier chat
     // ends there instead of looping.
-    std::vector<bool> visited(size_t(Chat::kCount));
+    std::vector<bool> visited(static_cast<size_t>(Chat::kCount));
     std::deque<int32_t> queued;
     for (ChatListRecord& list : m_chatLists) {
         list.chats.clear();
