@@ -229,22 +229,11 @@ void CClusterLightCullingShader::setMatrixRow(uint32_t row, const float* matrix)
 }
 
 int32_t CClusterLightCullingShader::getParameterSetWord(uint32_t index) const {
-    if (m_workingSet == nullptr || 4 * (index + 1) > parameterSetBytes())
-        return 0;
-    int32_t value;
-    std::memcpy(&value, m_workingSet + 4 * index, 4);
-    return value;
+    return readParameterSetWord(m_workingSet, index);
 }
 
 void CClusterLightCullingShader::setParameterSetWord(uint32_t index, int32_t value) {
-    if (m_liveSet == nullptr || 4 * (index + 1) > parameterSetBytes())
-        return;
-    int32_t current;
-    std::memcpy(&current, m_liveSet + 4 * index, 4);
-    if (current == value)
-        return;
-    std::memcpy(m_liveSet + 4 * index, &value, 4);
-    m_flags |= FLAG_PARAMETER_SET_EDITED;
+    writeLiveParameterSetWord(index, value);
 }
 
 int32_t CClusterLightCullingShader::getSliceCount() const {

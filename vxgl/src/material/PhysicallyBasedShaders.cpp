@@ -70,22 +70,11 @@ void ambientSourceOfBinding(const S_TEXTURE_DATA* binding, float* mipsMinusOne, 
 // ---- standard shader ----
 
 int32_t CPhysicallyBasedStandardShader::getWord(uint32_t index) const {
-    if (m_liveSet == nullptr || 4 * (index + 1) > parameterSetBytes())
-        return 0;
-    int32_t value;
-    std::memcpy(&value, m_liveSet + 4 * index, 4);
-    return value;
+    return readParameterSetWord(m_liveSet, index);
 }
 
 void CPhysicallyBasedStandardShader::setWord(uint32_t index, int32_t value) {
-    if (m_liveSet == nullptr || 4 * (index + 1) > parameterSetBytes())
-        return;
-    int32_t current;
-    std::memcpy(&current, m_liveSet + 4 * index, 4);
-    if (current == value)
-        return;
-    std::memcpy(m_liveSet + 4 * index, &value, 4);
-    m_flags |= FLAG_PARAMETER_SET_EDITED;
+    writeLiveParameterSetWord(index, value);
 }
 
 bool CPhysicallyBasedStandardShader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {

@@ -799,4 +799,24 @@ int32_t CShader::getRange(int32_t* first, int32_t* second) {
     return 0;
 }
 
+int32_t CShader::readParameterSetWord(const uint8_t* set, uint32_t index) const {
+    if (set == nullptr || uint64_t(index) * 4 + 4 > parameterSetBytes())
+        return 0;
+    int32_t value;
+    std::memcpy(&value, set + size_t(index) * 4, 4);
+    return value;
+}
+
+void CShader::writeLiveParameterSetWord(uint32_t index, int32_t value) {
+    if (m_liveSet == nullptr || uint64_t(index) * 4 + 4 > parameterSetBytes())
+        return;
+    uint8_t* word = m_liveSet + size_t(index) * 4;
+    int32_t current;
+    std::memcpy(&current, word, 4);
+    if (current == value)
+        return;
+    std::memcpy(word, &value, 4);
+    m_flags |= FLAG_PARAMETER_SET_EDITED;
+}
+
 } // namespace vxgl

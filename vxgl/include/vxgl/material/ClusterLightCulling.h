@@ -152,7 +152,6 @@ private:
     static void exchange(CDX11Buffer*& slot, CDX11Buffer* buffer);
     bool checkCamera();
     bool hasProjectionWord() const;
-    uint32_t parameterSetBytes() const { return m_file != nullptr ? m_file->getParameterSetSize() : 0; }
     void updatePassParameters(int32_t pass);
     void recordBindings(int32_t pass);
     const S_CAMERA* currentCamera() const;

@@ -263,7 +263,6 @@ public:
     int32_t getWord(uint32_t index) const;
 
 protected:
-    uint32_t parameterSetBytes() const { return m_file != nullptr ? m_file->getParameterSetSize() : 0; }
     void setWord(uint32_t index, int32_t value);
 };
 

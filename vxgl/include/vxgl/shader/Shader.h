@@ -344,6 +344,15 @@ public:
 protected:
     CShader();
 
+    // The byte size of the parameter sets the shader file gives (0 without a file).
+    uint32_t parameterSetBytes() const { return m_file != nullptr ? m_file->getParameterSetSize() : 0; }
+    // Word index of a parameter set (the working or the live one); 0 for a missing set or a word
+    // that does not lie wholly inside the file's set size.
+    int32_t readParameterSetWord(const uint8_t* set, uint32_t index) const;
+    // Writes word index of the live set and marks the set edited when the value changes; a missing
+    // set or a word outside the set size is left alone.
+    void writeLiveParameterSetWord(uint32_t index, int32_t value);
+
     bool selectStateBlock(int table, uint32_t n);
     bool bindStagePrograms(int stage, CStageProgramBinding* binding);
     CShaderParamBlock* tableAt(int k) const { return k == 0 ? m_ownTable : m_stageTables[k - 1]; }
