@@ -62,6 +62,26 @@ float edgeSide(float ax, float az, float bx, float bz, float px, float pz) {
     return (bz - az) * (px - ax) - (bx - ax) * (pz - az);
 }
 
+// The cell step along one axis toward a point that lies beyond the cell's high side (+1), its low
+// side (-1) or neither (0), with the distance beyond. In a folded cell the point lies beyond both
+// sides: the step goes the way it lies further.
+int32_t stepTowardPoint(float beyondHigh, float beyondLow, float* distance) {
+    if (beyondHigh > 0.0f && beyondLow > 0.0f) {
+        *distance = std::max(beyondHigh, beyondLow);
+        return beyondHigh >= beyondLow ? 1 : -1;
+    }
+    if (beyondHigh > 0.0f) {
+        *distance = beyondHigh;
+        return 1;
+    }
+    if (beyondLow > 0.0f) {
+        *distance = beyondLow;
+        return -1;
+    }
+    *distance = 0.0f;
+    return 0;
+}
+
 } // namespace
 
 float CDX11ChoppyWaterTile::GetGridHeight(Vector4& point) const {
@@ -152,31 +172,10 @@ bool CDX11ChoppyWaterTile::GetSurfaceHeightAndNormal(Vector4& point, Vector4& no
         }
         if (step == maxSteps)
             break;
-        int32_t sx = 0;
         float distanceX = 0.0f;
-        if (highX > 0.0f && lowX > 0.0f) {
-            // A folded cell: the point lies beyond both sides; go the way it lies further.
-            sx = highX >= lowX ? 1 : -1;
-            distanceX = std::max(highX, lowX);
-        } else if (highX > 0.0f) {
-            sx = 1;
-            distanceX = highX;
-        } else if (lowX > 0.0f) {
-            sx = -1;
-            distanceX = lowX;
-        }
-        int32_t sz = 0;
         float distanceZ = 0.0f;
-        if (highZ > 0.0f && lowZ > 0.0f) {
-            sz = highZ >= lowZ ? 1 : -1;
-            distanceZ = std::max(highZ, lowZ);
-        } else if (highZ > 0.0f) {
-            sz = 1;
-            distanceZ = highZ;
-        } else if (lowZ > 0.0f) {
-            sz = -1;
-            distanceZ = lowZ;
-        }
+        int32_t sx = stepTowardPoint(highX, lowX, &distanceX);
+        int32_t sz = stepTowardPoint(highZ, lowZ, &distanceZ);
         if (sx != 0 && sz != 0 && sx == -previousX && sz == -previousZ) {
             // Undoing the previous step in both axes would oscillate: take the clearer axis only.
             if (distanceX >= distanceZ)
