@@ -14,9 +14,26 @@
 
 namespace {
 
+// The device's heap: its dispatcher thread allocates beside the fuzzing thread, so the device
+// takes only a heap that says it is thread-safe. The C heap is; the device lives for the whole
+// run, so nothing here is tracked.
+class DeviceHeap final : public vxgl::IMemoryAllocator {
+public:
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
+    }
+    void* reallocate(void* pointer, uint64_t size, const vxgl::S_ALLOC_TAG&) override {
+        return std::realloc(pointer, size);
+    }
+    void free(void* pointer) override { std::free(pointer); }
+    uint64_t getLargestFreeSize() override { return uint64_t(1) << 30; }
+    bool isThreadSafe() override { return true; }
+};
+
 // One device for the whole run, on a heap of its own.
 vxgl::CDX11GraphicsDevice* fuzzDevice() {
-    static fuzzsupport::TrackingHeap heap;
+    static DeviceHeap heap;
     static vxgl::CDX11GraphicsDevice* device = [] {
         vxgl::CDX11GraphicsDevice* made = vxgl::createGraphicsDevice(nullptr, &heap);
         if (made == nullptr || !made->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)))

@@ -3,6 +3,7 @@
 // break the format's rules (the entry yields no texture, nothing outside the data is read).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "SpriteSheetWriter.h"
 #include "screenlayout/VSLTFileReader.h"
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/TextureFormats.h"
 
 using Reader = vxgl::scl::CVSLTFileReader<vxgl::CByteArrayInputStream>;
 using Bytes = std::vector<uint8_t>;
@@ -69,10 +71,13 @@ TEST_F(VSLTFileReaderTest, FormatCodesAreAcceptedFromTheirVersion) {
         SCOPED_TRACE(std::string(c.version) + " code " + std::to_string(c.code));
         spritesheet::Sheet sheet;
         sheet.version = c.version;
-        // One row, block row or piece of 8 bytes fits every one of these formats at 4 x 4.
-        spritesheet::Entry entry = rawEntry("tex", c.code, 4, 4, 8, 4);
-        if (c.code >= 4 && c.code <= 6)
-            entry.pixels.resize(8);
+        // Whole rows (or the one block row, or the piece) of a 4 x 4 texture of the format.
+        const uint32_t bits = uint32_t(std::max(vxgl::getFormatCodeBitsPerPixel(c.format), 4));
+        const bool blocks = c.code >= 1 && c.code <= 3, piece = c.code >= 4 && c.code <= 6;
+        spritesheet::Entry entry =
+            blocks ? rawEntry("tex", c.code, 4, 4, bits * 2, 1) : rawEntry("tex", c.code, 4, 4, bits / 2, 4);
+        if (piece)
+            entry.pixels.resize(bits * 2);
         sheet.entries.push_back(entry);
         const Bytes bytes = write(sheet);
         Reader reader(m_device, &m_allocator);
@@ -241,6 +246,7 @@ TEST_F(VSLTFileReaderTest, EntriesBreakingTheRulesYieldNoTextureAndTheRestStillL
         {"negative height", rawEntry("bad", 0, 1, -2, 4, 1)},
         {"rows longer than the texture's pitch", rawEntry("bad", 0, 1, 1, 4096, 1)},
         {"pixels past the end of the data", rawEntry("bad", 0, 4, 4, 16, 2)},
+        {"a large texture over rows too short to fill it", rawEntry("bad", 0, 30000, 30000, 0, 1)},
         {"a piece larger than the texture", [] {
              spritesheet::Entry e = rawEntry("bad", 4, 4, 4, 64, 4);
              e.pixelBytes = 1u << 20;

@@ -1,6 +1,7 @@
 // The sprite-sheet reader.
 #include "screenlayout/VSLTFileReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -247,6 +248,24 @@ CTextureObject* CVSLTFileReader<Stream>::loadTexture(const S_TEXTURE_READ_PROPER
         break;
     }
     if (pixelBytes > available - offset - vslt::kTextureHeaderBytes)
+        return nullptr;
+    // The pixels must also fill the texture as the code lays them out: a header that claims a
+    // large texture over a few bytes of rows would have the device make it for nothing.
+    const uint64_t bits = uint64_t(std::max(getFormatCodeBitsPerPixel(toDeviceFormat(header.formatCode)), 0));
+    const uint64_t width = uint16_t(header.width), height = uint16_t(header.height);
+    uint64_t filled = 0;
+    switch (vslt::pixelLayout(header.formatCode)) {
+    case vslt::PixelLayout::Rows:
+        filled = height * ((width * bits + 7) / 8);
+        break;
+    case vslt::PixelLayout::BlockRows:
+        filled = (height / 4) * ((width + 3) / 4) * (bits * 16 / 8);
+        break;
+    case vslt::PixelLayout::Piece:
+        filled = width * height * bits / 8;
+        break;
+    }
+    if (pixelBytes < filled)
         return nullptr;
     CDX11Texture* texture = m_device->createTexture(uint32_t(header.width), uint32_t(header.height), 1,
                                                     toDeviceFormat(header.formatCode), 0);
