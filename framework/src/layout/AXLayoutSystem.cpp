@@ -41,14 +41,18 @@ constexpr uint64_t kLayoutMemoryBudget = 32ull << 20;
 constexpr int kLayoutHeapSizeClasses = 16;
 constexpr int32_t kLayoutMode = 1;
 
+// The resource over the layout heap. It keeps its reference as long as the heap lives (the whole
+// process): layouts loaded before the drawing system installs its own shared and fallback
+// resources still give their buffers back through it after those are replaced.
+vxgl::scl::prvt::CMemoryAllocatorRes* g_layoutHeapResource = nullptr;
+
 // The layout library's fallback and shared resources over the layout heap, where none is installed.
 void installLayoutHeapResources(vxgl::IMemoryAllocator* heap) {
-    vxgl::scl::prvt::CMemoryAllocatorRes* resource = vxgl::scl::prvt::sclCreateAllocatorRes(heap, heap);
+    g_layoutHeapResource = vxgl::scl::prvt::sclCreateAllocatorRes(heap, heap);
     if (vxgl::scl::prvt::sclGetGlobalAllocatorRes() == nullptr)
-        vxgl::scl::prvt::sclSetGlobalAllocatorRes(resource);
+        vxgl::scl::prvt::sclSetGlobalAllocatorRes(g_layoutHeapResource);
     if (vxgl::scl::prvt::sclGetSharedLayoutAllocatorRes() == nullptr)
-        vxgl::scl::prvt::sclSetSharedLayoutAllocatorRes(resource);
-    vxgl::scl::prvt::sclReleaseRes(resource);
+        vxgl::scl::prvt::sclSetSharedLayoutAllocatorRes(g_layoutHeapResource);
 }
 
 // The heap every loaded layout lives in, locked because the loading thread builds layouts while
