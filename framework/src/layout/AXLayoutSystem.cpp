@@ -79,6 +79,28 @@ void releaseLayoutObject(T*& object) {
 
 using SheetReader = vxgl::scl::CVSLTFileReader<vxgl::CByteArrayInputStream>;
 
+namespace {
+
+// Registers each named texture of the sheet under its own name (skipping names the layout already
+// holds when told to); answers how many the layout took.
+uint32_t registerSheetTextures(vxgl::scl::CLayout* layout, SheetReader& sheet, bool skipHeldNames) {
+    uint32_t bound = 0;
+    for (int32_t i = 0; i < sheet.getTextureCount(); ++i) {
+        const char* name = sheet.getTextureName(i);
+        if (name == nullptr || (skipHeldNames && layout->findTexture(name) != nullptr))
+            continue;
+        vxgl::scl::CTextureObject* texture = sheet.createTexture(uint32_t(i));
+        if (texture == nullptr)
+            continue;
+        if (layout->registerTextureObject(name, texture, false) != nullptr)
+            ++bound;
+        texture->release();
+    }
+    return bound;
+}
+
+} // namespace
+
 const char16_t AXLayoutSystem::kNoLineStartChars[kNoLineStartCount] = {
     u'!', u')', u'?', u'}', u'\u3001', u'\u3002', u'\uFF1F', u'\uFF01', u'\u3015', u'\uFF3D', u'\uFF5D', u'\u3009',
     u'\u300B', u'\u300D', u'\u300F', u'\u3011', u'\'', u' ', u',', u'.', u'"', u'\uFF0C', u'\u3002',
@@ -489,17 +511,7 @@ void AXLayoutSystem::bindTextures(vxgl::scl::CLayout* layout, const std::vector<
         m_loadStats.sharedBound += shared ? 1 : 0;
     }
     // Textures of the sheet no slot named are registered under their own names.
-    for (int32_t i = 0; i < sheet.getTextureCount(); ++i) {
-        const char* name = sheet.getTextureName(i);
-        if (name == nullptr || layout->findTexture(name) != nullptr)
-            continue;
-        vxgl::scl::CTextureObject* texture = sheet.createTexture(uint32_t(i));
-        if (texture == nullptr)
-            continue;
-        if (layout->registerTextureObject(name, texture, false) != nullptr)
-            ++m_loadStats.texturesBound;
-        texture->release();
-    }
+    m_loadStats.texturesBound += registerSheetTextures(layout, sheet, true);
 }
 
 bool AXLayoutSystem::loadExternalTextures(vxgl::scl::CLayout* layout, const char* path) {
@@ -513,17 +525,8 @@ bool AXLayoutSystem::loadExternalTextures(vxgl::scl::CLayout* layout, const char
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(file->data(), 0, file->size());
     SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
-    if (layout != nullptr && sheet.open(&stream, 0, nullptr, nullptr, false)) {
-        for (int32_t i = 0; i < sheet.getTextureCount(); ++i) {
-            const char* name = sheet.getTextureName(i);
-            vxgl::scl::CTextureObject* texture = name != nullptr ? sheet.createTexture(uint32_t(i)) : nullptr;
-            if (texture == nullptr)
-                continue;
-            if (layout->registerTextureObject(name, texture, false) != nullptr)
-                ++m_loadStats.texturesBound;
-            texture->release();
-        }
-    }
+    if (layout != nullptr && sheet.open(&stream, 0, nullptr, nullptr, false))
+        m_loadStats.texturesBound += registerSheetTextures(layout, sheet, false);
     return true;
 }
 
