@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FreeTimeTestSupport.h"
+#include "data/XmlLoaderParseArg.h"
 
 namespace {
 
@@ -145,6 +146,67 @@ TEST_F(FreeSpaceTablesTest, AFileThatIsNotXmlFailsTheLoad) {
     write("Saves/channel/channel.xml", "<root><a/>");
     EXPECT_FALSE(FreeSpaceXml::getInstance()->load());
     EXPECT_TRUE(FreeSpaceXml::getInstance()->getChannels().empty());
+}
+
+TEST_F(FreeSpaceTablesTest, TheQueuedLoadReadsNowAndConvertsOnTheQueueWithoutLinking) {
+    FreeSpaceTableSet set;
+    fillChatIdTableSet(set);
+    for (int32_t row = 0; row < TableChat::kCount; ++row)
+        set.groups.push_back(freetimetest::tableChatGroup(TableChat::getChatTagName(row)));
+    set.journal.push_back({});
+    writeFreeSpace(set);
+    static XmlLoader::parseArg::base* s_job;
+    s_job = nullptr;
+    setDataLoadJobQueue([](XmlLoader::parseArg::base* job) { s_job = job; });
+    FreeSpaceXml& tables = *FreeSpaceXml::getInstance();
+    const bool queued = tables.loadFilesAndQueueParse();
+    setDataLoadJobQueue(nullptr);
+    ASSERT_TRUE(queued);
+    ASSERT_NE(s_job, nullptr);
+    EXPECT_TRUE(tables.getChats().empty()) << "nothing converted before the job runs";
+
+    // The files are changed after the read: the job converts what was read.
+    std::filesystem::remove(m_folder / "Saves_EN/channel/chat.xml.e");
+    EXPECT_TRUE(s_job->parse());
+    delete s_job;
+    EXPECT_EQ(tables.getTableChatGroups().size(), 19u);
+    EXPECT_EQ(tables.getChatLists().size(), 502u);
+    EXPECT_EQ(tables.getChats().size(), 1614u);
+    EXPECT_EQ(tables.getJournalEntries().size(), 1u);
+    EXPECT_TRUE(tables.getChatLists()[0].chats.empty()) << "this path links nothing";
+    EXPECT_TRUE(tables.getTableChatGroups()[0].chatLists.empty());
+    EXPECT_EQ(tables.findChat(650)->chatId, 650);
+
+    // A file that does not parse leaves its table empty and the others converted.
+    writeFreeSpace(set);
+    write("Saves/channel/chat_list.xml", "<root><a/>");
+    ASSERT_TRUE(tables.loadFilesAndQueueParse()) << "with no queue the parse runs at once";
+    EXPECT_TRUE(tables.getChatLists().empty());
+    EXPECT_EQ(tables.getChats().size(), 1614u);
+}
+
+TEST_F(FreeSpaceTablesTest, TheQueuedLoadStopsAtAFileThatCannotBeReadAndQueuesNothing) {
+    FreeSpaceTableSet set;
+    fillChatIdTableSet(set);
+    ASSERT_TRUE(loadFreeSpace(set));
+    std::filesystem::remove(m_folder / "Saves_EN/channel/journal.xml.e");
+    static int s_jobs;
+    s_jobs = 0;
+    setDataLoadJobQueue([](XmlLoader::parseArg::base* job) {
+        ++s_jobs;
+        delete job;
+    });
+    FreeSpaceXml& tables = *FreeSpaceXml::getInstance();
+    EXPECT_FALSE(tables.loadFilesAndQueueParse());
+    setDataLoadJobQueue(nullptr);
+    EXPECT_EQ(s_jobs, 0);
+    EXPECT_EQ(tables.getChats().size(), 1614u) << "the loaded tables stay as they were";
+    EXPECT_EQ(tables.getChatLists()[0].chats.size(), 12u);
+
+    tables.reserveIdTables();
+    EXPECT_GE(tables.getTableChatGroups().capacity(), 19u);
+    EXPECT_GE(tables.getChatLists().capacity(), 502u);
+    EXPECT_GE(tables.getChats().capacity(), 1614u);
 }
 
 } // namespace

@@ -95,11 +95,15 @@ protected:
     void writePlainText(const std::string& path, const std::string& text) {
         ASSERT_TRUE(writeTableFor(m_folder, "Saves_EN", path, text, false)) << path;
     }
-    // Writes the set (and an empty channel list) and loads it.
-    bool loadFreeSpace(const FreeSpaceTableSet& set) {
+    // Writes the set (and an empty channel list).
+    void writeFreeSpace(const FreeSpaceTableSet& set) {
         FolderTableSink sink(m_folder, {"Saves_EN"});
         EXPECT_TRUE(sink.addTable("Saves/channel/channel.xml", "<root/>", true));
         EXPECT_TRUE(writeFreeSpaceTables(sink, set));
+    }
+    // Writes the set and loads it.
+    bool loadFreeSpace(const FreeSpaceTableSet& set) {
+        writeFreeSpace(set);
         return freespace::FreeSpaceXml::getInstance()->load();
     }
     static void run(int32_t eventId) { UserDataEvent::setExecuted(eventId, true, 0); }

@@ -10,6 +10,7 @@
 #include "data/TagForwarders.h"
 #include "data/TagTables.h"
 #include "data/TextTable.h"
+#include "data/XmlLoaderParseArg.h"
 #include "data/XmlRecordList.h"
 #include "freespace/tables/ChatIdTables.h"
 
@@ -110,13 +111,20 @@ struct SkinRow {
     }
 };
 
+// Step 1 of a table: its bindings on the loader and its file read into the loader's buffer.
 template <class Row>
-bool readRows(const char* path, std::vector<Row>& rows) {
-    FileXmlLoader loader;
-    loader.reset();
+bool readFile(FileXmlLoader& loader, const char* path) {
+    loader.release();
     Row::bind(loader);
-    const bool parsed = loader.loadEncoded(path) && parseXmlRecords(loader, loader.textBuffer()->data(),
-                                                                     loader.textBuffer()->size(), rows, path);
+    return loader.loadEncoded(path);
+}
+
+// Step 2: the loader's buffer parsed into raw rows; the buffer and bindings are released either
+// way, so only the converted records stay in memory.
+template <class Row>
+bool parseRows(FileXmlLoader& loader, const char* path, std::vector<Row>& rows) {
+    const ByteBuffer* text = loader.textBuffer();
+    const bool parsed = text != nullptr && parseXmlRecords(loader, text->data(), text->size(), rows, path);
     loader.release();
     return parsed;
 }
@@ -127,13 +135,30 @@ FreeSpaceXml* FreeSpaceXml::getInstance() { return g_freeSpaceXml.get(); }
 FreeSpaceXml* FreeSpaceXml::peekInstance() { return g_freeSpaceXml.peek(); }
 void FreeSpaceXml::release() { g_freeSpaceXml.release(); }
 
-bool FreeSpaceXml::loadFile(int32_t file) {
+bool FreeSpaceXml::readFile(int32_t file) {
+    FileXmlLoader& loader = m_loaders[size_t(file)];
+    const char* path = kFiles[file];
+    switch (file) {
+    case 0: return freespace::readFile<ChannelRow>(loader, path);
+    case 1: return freespace::readFile<GroupRow>(loader, path);
+    case 2: return freespace::readFile<ChatListRow>(loader, path);
+    case 3: return freespace::readFile<ChatRow>(loader, path);
+    case 4:
+    case 5: return freespace::readFile<EntryRow>(loader, path);
+    case 6: return freespace::readFile<SkinRow>(loader, path);
+    default: return false;
+    }
+}
+
+bool FreeSpaceXml::parseFile(int32_t file) {
+    FileXmlLoader& loader = m_loaders[size_t(file)];
     const char* path = kFiles[file];
     switch (file) {
     case 0: {
         std::vector<ChannelRow> rows;
-        if (!readRows(path, rows))
+        if (!parseRows(loader, path, rows))
             return false;
+        m_channels.clear();
         m_channels.reserve(rows.size());
         for (const ChannelRow& row : rows)
             m_channels.push_back({int32_t(m_channels.size()), textId(row.name), eventId(row.startEvent)});
@@ -141,8 +166,9 @@ bool FreeSpaceXml::loadFile(int32_t file) {
     }
     case 1: {
         std::vector<GroupRow> rows;
-        if (!readRows(path, rows))
+        if (!parseRows(loader, path, rows))
             return false;
+        m_groups.clear();
         m_groups.reserve(rows.size());
         for (const GroupRow& row : rows) {
             TableChatGroupRecord record;
@@ -167,8 +193,9 @@ bool FreeSpaceXml::loadFile(int32_t file) {
     }
     case 2: {
         std::vector<ChatListRow> rows;
-        if (!readRows(path, rows))
+        if (!parseRows(loader, path, rows))
             return false;
+        m_chatLists.clear();
         m_chatLists.reserve(rows.size());
         for (const ChatListRow& row : rows) {
             ChatListRecord record;
@@ -184,8 +211,9 @@ bool FreeSpaceXml::loadFile(int32_t file) {
     }
     case 3: {
         std::vector<ChatRow> rows;
-        if (!readRows(path, rows))
+        if (!parseRows(loader, path, rows))
             return false;
+        m_chats.clear();
         m_chats.reserve(rows.size());
         for (const ChatRow& row : rows)
             m_chats.push_back({findChatTag(row.tag.c_str()), findCharaTag(row.speaker.c_str()), textId(row.text),
@@ -196,9 +224,10 @@ bool FreeSpaceXml::loadFile(int32_t file) {
     case 4:
     case 5: {
         std::vector<EntryRow> rows;
-        if (!readRows(path, rows))
+        if (!parseRows(loader, path, rows))
             return false;
         std::vector<FreeSpaceEntryRecord>& entries = file == 4 ? m_journal : m_stuffed;
+        entries.clear();
         entries.reserve(rows.size());
         for (const EntryRow& row : rows)
             entries.push_back({int32_t(entries.size()), textId(row.name), textId(row.description), eventId(row.startEvent)});
@@ -206,8 +235,9 @@ bool FreeSpaceXml::loadFile(int32_t file) {
     }
     case 6: {
         std::vector<SkinRow> rows;
-        if (!readRows(path, rows))
+        if (!parseRows(loader, path, rows))
             return false;
+        m_skins.clear();
         m_skins.reserve(rows.size());
         for (const SkinRow& row : rows)
             m_skins.push_back({int32_t(m_skins.size()), textId(row.name), row.wallpaper});
@@ -218,9 +248,9 @@ bool FreeSpaceXml::loadFile(int32_t file) {
     }
 }
 
-bool FreeSpaceXml::load() {
-    // Everything goes first: the chat lists and groups point into the chats and lists, and a
-    // failed file leaves the tables from it on empty.
+void FreeSpaceXml::clearTables() {
+    // Everything goes first: the chat lists and groups point into the chats and lists, so no
+    // table may keep pointers into one that is rebuilt.
     m_channels.clear();
     m_groups.clear();
     m_chatLists.clear();
@@ -228,11 +258,37 @@ bool FreeSpaceXml::load() {
     m_journal.clear();
     m_stuffed.clear();
     m_skins.clear();
+}
+
+bool FreeSpaceXml::load() {
+    // A failed file leaves the tables from it on empty and nothing linked.
+    clearTables();
     for (int32_t file = 0; file < kFileCount; ++file)
-        if (!loadFile(file))
+        if (!readFile(file) || !parseFile(file))
             return false;
     linkChatLists();
     return true;
+}
+
+bool FreeSpaceXml::loadFilesAndQueueParse() {
+    for (int32_t file = 0; file < kFileCount; ++file)
+        if (!readFile(file))
+            return false;
+    return queueDataLoadJob(new XmlLoader::parseArg::inherit<FreeSpaceXml>(this));
+}
+
+void FreeSpaceXml::parseAll() {
+    // This path converts the read files and links nothing: the chat lists keep no chats and the
+    // groups no lists. A file that does not parse leaves its table empty.
+    clearTables();
+    for (int32_t file = 0; file < kFileCount; ++file)
+        parseFile(file);
+}
+
+void FreeSpaceXml::reserveIdTables() {
+    m_groups.reserve(size_t(TableChat::kCount));
+    m_chatLists.reserve(size_t(ChatList::kCount));
+    m_chats.reserve(size_t(Chat::kCount));
 }
 
 void FreeSpaceXml::linkChatLists() {

@@ -6,8 +6,11 @@
 // in the order met) and each table chat group its chat lists (file order).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
+
+#include "data/FileXmlLoader.h"
 
 namespace freespace {
 
@@ -89,6 +92,21 @@ public:
     // missing or not XML (the tables from it on stay empty and nothing is linked).
     bool load();
 
+    // The split form of the load: reads the seven files here (false at the first that cannot be
+    // read) and hands their parse to the data-load queue, which runs parseAll. The game loads
+    // through load(); this form links no chat lists.
+    bool loadFilesAndQueueParse();
+    // Converts the files read by loadFilesAndQueueParse into the tables, in file order; a file
+    // that does not parse leaves its table empty. Chat lists and groups stay unlinked.
+    void parseAll();
+    // The queue job's entry: runs parseAll.
+    bool parseLoaded() {
+        parseAll();
+        return true;
+    }
+    // Reserves the group, chat list and chat vectors to their id tables' sizes.
+    void reserveIdTables();
+
     // Null outside the vector (the channel of an app id), or when the id is not in its id table.
     const FreeSpaceChannelRecord* getChannel(int32_t appId) const;
     const TableChatGroupRecord* findTableChatGroup(int32_t tableChatId) const;
@@ -104,8 +122,13 @@ public:
     const std::vector<ChannelSkinRecord>& getSkins() const { return m_skins; }
 
 private:
-    bool loadFile(int32_t file);
+    bool readFile(int32_t file);
+    bool parseFile(int32_t file);
+    void clearTables();
     void linkChatLists();
+
+    // One loader per file: its bindings and, between the read and the parse, the file's text.
+    std::array<FileXmlLoader, kFileCount> m_loaders;
 
     std::vector<FreeSpaceChannelRecord> m_channels;
     std::vector<TableChatGroupRecord> m_groups;
