@@ -105,25 +105,25 @@ TEST_F(LayoutDrawingTest, AHandlesListViewIsUpdatedRecordedAfterItsLayoutAndRele
         handle->getPane(0)->setOrigin(0);
         handle->getPane(0)->setSize(200, handle == &frame ? 100 : 64);
     }
-    EXPECT_EQ(frame.createListView(item), nullptr) << "no layout library system before drawing is set up";
+    EXPECT_EQ(item.createListView(frame), nullptr) << "no layout library system before drawing is set up";
 
     ASSERT_TRUE(system->setupDrawing(m_device, shader));
-    vxgl::scl::ctrl::CListView* view = frame.createListView(item);
+    vxgl::scl::ctrl::CListView* view = item.createListView(frame);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getSlotCount(), 3u) << "100 over 64: two slots and one more";
     view->setItemCount(3);
     view->setScrollPosition(64.0f);
     EXPECT_NE(view->popRefreshSlot(), -1);
-    frame.update(1.0f / 60.0f);
-    EXPECT_EQ(view->popRefreshSlot(), -1) << "the handle's update updates the view";
-    ASSERT_TRUE(frame.draw());
+    item.update(1.0f / 60.0f);
+    EXPECT_EQ(view->popRefreshSlot(), -1) << "the item handle's update updates the view it keeps";
+    ASSERT_TRUE(item.draw());
     system->render(0);
-    EXPECT_EQ(system->getPacketsDrawn(), 4u) << "the view's mask and the three slots' pictures";
+    EXPECT_EQ(system->getPacketsDrawn(), 5u) << "the view's mask, the three slots' pictures, then the item's own";
     EXPECT_EQ(view->getSlotLayout(0)->findPane("Icon_i")->getMaskIndex(), 0);
 
-    // The slots go with the frame's layout, after the lists forget their recordings.
-    frame.release();
-    EXPECT_EQ(frame.getViewCount(), 0u);
+    // The slots go with the item handle's layout, after the lists forget their recordings.
+    item.release();
+    EXPECT_EQ(item.getViewCount(), 0u);
     EXPECT_EQ(system->getPendingReleaseCount(), 4u);
     system->update(0.0f);
     EXPECT_EQ(system->getPendingReleaseCount(), 0u);
