@@ -128,3 +128,53 @@ TEST_F(LayoutDrawingTest, AHandlesListViewIsUpdatedRecordedAfterItsLayoutAndRele
     system->update(0.0f);
     EXPECT_EQ(system->getPendingReleaseCount(), 0u);
 }
+
+TEST_F(LayoutDrawingTest, RenderUpdatesEachViewBeforeRecordingItAndUpdateAndRenderNeedsAMaster) {
+    AXLayoutSystem* system = AXLayoutSystem::getInstance();
+    layoutfile::LayoutDescription frameDefinition;
+    frameDefinition.panes = {{"Root_f", 0, false}};
+    layoutfile::cacheLayoutDescription("00_view_frame", frameDefinition);
+    layoutfile::LayoutDescription itemDefinition;
+    itemDefinition.panes = {{"Root_i", 0, false}, {"Icon_i", 1, false}};
+    layoutfile::cacheLayoutDescription("00_view_item", itemDefinition);
+    AXLayout frame, item, content;
+    frame.load("00_view_frame");
+    item.load("00_view_item");
+    content.load("00_view_item");
+    for (AXLayout* handle : {&frame, &item, &content}) {
+        handle->getPane(0)->setOrigin(0);
+        handle->getPane(0)->setSize(200, handle == &frame ? 100 : 64);
+    }
+    ASSERT_TRUE(system->setupDrawing(m_device, shader));
+    vxgl::scl::ctrl::CListView* view = item.createListView(frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(content.createScrollView(frame), nullptr);
+    EXPECT_EQ(content.getViewCount(), 1u);
+
+    // A view that cannot be bound is kept and answered all the same.
+    AXLayout unloaded;
+    vxgl::scl::ctrl::CListView* unbound = unloaded.createListView(frame);
+    ASSERT_NE(unbound, nullptr);
+    EXPECT_FALSE(unbound->isBound());
+    EXPECT_EQ(unloaded.getViewCount(), 1u);
+
+    view->setItemCount(3);
+    view->setScrollPosition(64.0f);
+    ASSERT_TRUE(item.draw());
+    system->render(0);
+    EXPECT_EQ(view->popRefreshSlot(), -1) << "rendering updated the view before recording it";
+    EXPECT_EQ(item.getDrawCount(), 1u);
+
+    EXPECT_FALSE(item.updateAndRender(0.0f, nullptr)) << "no master";
+    vxgl::scl::CLayoutDisplayListMaster* master = system->getDisplayList(1)->acquireForRecording();
+    ASSERT_NE(master, nullptr);
+    ASSERT_TRUE(master->beginRecording());
+    EXPECT_TRUE(item.updateAndRender(1.0f / 60.0f, master));
+    EXPECT_EQ(item.getDrawCount(), 2u);
+    item.setEnabled(false);
+    EXPECT_FALSE(item.updateAndRender(1.0f / 60.0f, master));
+    AXLayout empty;
+    EXPECT_FALSE(empty.updateAndRender(1.0f / 60.0f, master));
+    master->endRecording();
+    system->getDisplayList(1)->releaseRecording(true);
+}
