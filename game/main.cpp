@@ -120,6 +120,7 @@
 #include "save/GameSaveSections.h"
 #include "ambrix/core/WinMain.h"
 #include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/layout/TextImage.h"
 #include "platform/Environment.h"
 #include "platform/Gpu.h"
 #include "platform/Folders.h"
@@ -1042,6 +1043,8 @@ void printRun(const LimitedRunApp& app) {
         std::printf("nerith: overlay: level %d, %s; CPU %.3f ms, GPU %.3f ms, draw calls 2D %u, 3D %u\n",
                     app.getGpuInfoLevel(), overlay.shown ? (overlay.font ? "font loaded" : "no font") : "never shown",
                     double(overlay.cpuMs), double(overlay.gpuMs), overlay.draws2D, overlay.draws3D);
+    if (const ambrix::TextImageLoadSummary& images = ambrix::getTextImageLoadSummary(); images.recorded)
+        std::printf("nerith: text images: %u pictures from %s\n", images.pictures, images.path);
     if (const ambrix::AXLayoutRunSummary& layouts = ambrix::AXLayoutSystem::getLastRunSummary(); layouts.recorded) {
         std::printf("nerith: layouts: %u loaded from files (%s), %u missing; %u textures bound, %u from the common "
                     "sheet; font set %s\n",

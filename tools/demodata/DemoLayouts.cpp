@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DemoTables.h"
+#include "ambrix/layout/TextImage.h"
 #include "LayoutFromDescription.h"
 #include "SpriteSheetWriter.h"
 
@@ -102,7 +103,33 @@ std::vector<uint8_t> sheetOf(const std::vector<std::string>& names, uint32_t col
     return spritesheet::writeSheet(sheet, error);
 }
 
-constexpr const char* kExternalSheets[] = {"x0_cmn_btn", "x0_cmn_item_icon", "x0_cmn_skl_icon"};
+constexpr const char* kExternalSheets[] = {"x0_cmn_item_icon", "x0_cmn_skl_icon"};
+
+// The pad-button sheet: one picture per name of the text image's icon table, in table order,
+// each a 16 x 16 square with a dark frame around a fill of its own colour, so that every picture
+// tells itself apart where a text shows it.
+std::vector<uint8_t> buttonSheet(std::string* error) {
+    std::vector<std::string> names;
+    for (int32_t icon = 0; icon < ambrix::TextImage::kPictureIconCount; ++icon) {
+        const std::string name = ambrix::TextImage::getIconPictureName(icon);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    constexpr int16_t kSide = 16;
+    spritesheet::Sheet sheet;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const uint8_t fill[3] = {uint8_t(64 + (i * 37) % 192), uint8_t(64 + (i * 71) % 192), uint8_t(64 + (i * 113) % 192)};
+        std::vector<uint8_t> rgba;
+        for (int16_t y = 0; y < kSide; ++y)
+            for (int16_t x = 0; x < kSide; ++x) {
+                const bool frame = x == 0 || y == 0 || x == kSide - 1 || y == kSide - 1;
+                rgba.insert(rgba.end(), {frame ? uint8_t(16) : fill[0], frame ? uint8_t(16) : fill[1],
+                                         frame ? uint8_t(16) : fill[2], 255});
+            }
+        sheet.entries.push_back(spritesheet::rgbaEntry(names[i], kSide, kSide, rgba));
+    }
+    return spritesheet::writeSheet(sheet, error);
+}
 
 } // namespace
 
@@ -155,9 +182,15 @@ void writeDemoSpriteSheets(DemoDataSet& set) {
         set.fail("common sprite sheet: " + error);
         return;
     }
+    const std::vector<uint8_t> buttons = buttonSheet(&error);
+    if (buttons.empty()) {
+        set.fail("button sprite sheet: " + error);
+        return;
+    }
     for (const char* language : kLanguageLayoutFolders) {
         const std::string folder = std::string("Data/x64/") + language + "Layout/";
         set.addFile(kLayoutArchive, folder + "SLECommonTextures.vslt", commonSheet);
+        set.addFile(kLayoutArchive, folder + "External/x0_cmn_btn.vslt", buttons);
         for (const char* external : kExternalSheets) {
             std::vector<std::string> names;
             for (int i = 0; i < 4; ++i)

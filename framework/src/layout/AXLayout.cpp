@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ambrix/layout/AXLayoutBuffer.h"
 #include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/layout/PanePlacement.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/LayoutControls.h"
+#include "screenlayout/LayoutDisplayList.h"
 #include "screenlayout/LayoutSystem.h"
 #include "screenlayout/PaneGroup.h"
 #include "vxgl/memory/AllocCategory.h"
@@ -32,7 +35,15 @@ uint32_t calcNameHash(const char* name) {
     return hash;
 }
 
-AXLayout::AXLayout() : m_pLayoutSystem(AXLayoutSystem::getInstance()) {}
+const char* AXAnimationTagRef::getName() const { return m_tag != nullptr ? m_tag->getName() : ""; }
+
+uint32_t AXAnimationTagRef::getGroupCount() const { return m_tag != nullptr ? m_tag->getGroups().getCount() : 0; }
+
+vxgl::scl::CPaneGroup* AXAnimationTagRef::getGroup(uint32_t index) const {
+    return index < getGroupCount() ? m_tag->getGroups()[index] : nullptr;
+}
+
+AXLayout::AXLayout() : m_pBuffer(new AXLayoutBuffer(this)), m_pLayoutSystem(AXLayoutSystem::getInstance()) {}
 
 AXLayout::~AXLayout() { release(); }
 
@@ -54,9 +65,13 @@ void deleteLayout(AXLayout*& layout) {
 
 void AXLayout::load(const char* name) {
     release();
+    // A released handle lost its clone pool; a new load gets a new one.
+    if (m_pBuffer == nullptr)
+        m_pBuffer = new AXLayoutBuffer(this);
     m_drawCount = 0;
     m_name = name != nullptr ? name : "";
     m_pLayout = m_pLayoutSystem->load(this, &m_sharedTextures, name);
+    buildAnimationTags();
 }
 
 void AXLayout::load3D(const char* name) {
@@ -64,11 +79,26 @@ void AXLayout::load3D(const char* name) {
     m_drawList = kDrawList3D;
 }
 
+void AXLayout::buildAnimationTags() {
+    if (m_pLayout == nullptr)
+        return;
+    const uint32_t count = m_pLayout->getAnimationSectionCount();
+    m_animationTags.reserve(m_animationTags.size() + count);
+    for (uint32_t i = 0; i < count; ++i)
+        m_animationTags.push_back(new AXAnimationTagRef(m_pLayout->getAnimationSection(i)));
+}
+
 void AXLayout::release() {
-    releaseViews();
-    // The animators and clones belong to the layout and go with it.
+    for (AXAnimationTagRef* tag : m_animationTags)
+        delete tag;
+    m_animationTags.clear();
+    delete m_pBuffer;
+    m_pBuffer = nullptr;
+    // Groups, clones and animators belong to the layout and go with it.
+    m_paneGroups.clear();
+    m_clonedPanes.clear();
     m_animators.clear();
-    m_clones.clear();
+    releaseViews();
     m_externalSets.clear();
     if (m_pLayout == nullptr)
         return;
@@ -94,43 +124,25 @@ void AXLayout::update(float dt) {
         view->update();
 }
 
-vxgl::scl::ctrl::CListView* AXLayout::createListView(const AXLayout& itemLayout) {
-    vxgl::scl::CLayoutSystem* library = m_pLayoutSystem->getLayoutLibrarySystem();
-    if (library == nullptr || m_pLayout == nullptr || itemLayout.m_pLayout == nullptr)
-        return nullptr;
-    vxgl::scl::ctrl::CListView* view = library->createListView();
+vxgl::scl::ctrl::CListView* AXLayout::createListView(AXLayout& listLayout) {
+    vxgl::scl::ctrl::CListView* view = m_pLayoutSystem->createListView();
     if (view == nullptr)
         return nullptr;
-    if (!view->bind(m_pLayout, itemLayout.m_pLayout)) {
-        view->release();
-        return nullptr;
-    }
+    // An unbound view is kept as well: it answers no rows and ignores counts.
+    if (m_pLayout != nullptr && listLayout.m_pLayout != nullptr)
+        view->bind(listLayout.m_pLayout, m_pLayout);
     m_listViews.push_back(view);
     return view;
 }
 
-vxgl::scl::ctrl::CScrollView* AXLayout::createScrollView(const AXLayout& contentLayout) {
-    vxgl::scl::CLayoutSystem* library = m_pLayoutSystem->getLayoutLibrarySystem();
-    if (library == nullptr || m_pLayout == nullptr || contentLayout.m_pLayout == nullptr)
-        return nullptr;
-    vxgl::scl::ctrl::CScrollView* view = library->createScrollView();
+vxgl::scl::ctrl::CScrollView* AXLayout::createScrollView(AXLayout& viewLayout) {
+    vxgl::scl::ctrl::CScrollView* view = m_pLayoutSystem->createScrollView();
     if (view == nullptr)
         return nullptr;
-    if (!view->bind(m_pLayout, contentLayout.m_pLayout)) {
-        view->release();
-        return nullptr;
-    }
+    if (m_pLayout != nullptr && viewLayout.m_pLayout != nullptr)
+        view->bind(viewLayout.m_pLayout, m_pLayout);
     m_scrollViews.push_back(view);
     return view;
-}
-
-bool AXLayout::recordViews(vxgl::scl::CLayoutDisplayListMaster* master) {
-    bool all = true;
-    for (vxgl::scl::ctrl::CListView* view : m_listViews)
-        all = view->draw(master) && all;
-    for (vxgl::scl::ctrl::CScrollView* view : m_scrollViews)
-        all = view->draw(master) && all;
-    return all;
 }
 
 void AXLayout::releaseViews() {
@@ -158,11 +170,31 @@ bool AXLayout::draw() {
     return m_pLayoutSystem->draw(this, m_drawList);
 }
 
-bool AXLayout::render() {
+bool AXLayout::render(vxgl::scl::CLayoutDisplayListMaster* master) {
     if (!isReady())
         return false;
+    for (vxgl::scl::ctrl::CListView* view : m_listViews) {
+        view->update();
+        if (master != nullptr)
+            view->draw(master);
+    }
+    for (vxgl::scl::ctrl::CScrollView* view : m_scrollViews) {
+        view->update();
+        if (master != nullptr)
+            view->draw(master);
+    }
+    if (master != nullptr)
+        master->recordLayout(m_pLayout);
     ++m_drawCount;
     return true;
+}
+
+bool AXLayout::updateAndRender(float dt, vxgl::scl::CLayoutDisplayListMaster* master) {
+    if (!m_enabled || master == nullptr || m_pLayout == nullptr || m_pLayout->getPaneCount() == 0)
+        return false;
+    m_pLayout->update(dt);
+    m_pLayout->updatePanes(nullptr);
+    return render(master);
 }
 
 vxgl::scl::CPaneBase* AXLayout::findPane(const char* name) const {
@@ -173,29 +205,47 @@ vxgl::scl::CPaneBase* AXLayout::getPane(int32_t index) const {
     return m_pLayout != nullptr ? m_pLayout->getPane(uint32_t(index)) : nullptr;
 }
 
-vxgl::scl::CAnimatorBase* AXLayout::createAnimator(const char* name) {
-    if (m_pLayout == nullptr)
-        return nullptr;
-    vxgl::scl::CAnimatorBase* animator = m_pLayout->createAnimator(name);
+void AXLayout::recordAnimator(vxgl::scl::CAnimatorBase* animator, const char* name) {
     if (animator != nullptr)
         m_animators.push_back(AnimatorRecord{animator, calcNameHash(name)});
+}
+
+vxgl::scl::CAnimatorBase* AXLayout::createAnimator(const char* name) {
+    if (m_pLayout == nullptr || name == nullptr)
+        return nullptr;
+    vxgl::scl::CAnimatorBase* animator = m_pLayout->createAnimator(name);
+    recordAnimator(animator, name);
     return animator;
 }
 
-vxgl::scl::CAnimatorBase* AXLayout::createGroupAnimator(const char* tagName, const char* groupName,
-                                                        const char* recordName) {
-    if (m_pLayout == nullptr || tagName == nullptr || groupName == nullptr || recordName == nullptr)
+vxgl::scl::CAnimatorBase* AXLayout::createGroupAnimator(const char* tagName, const char* groupName) {
+    return createGroupAnimator(tagName, tagName, groupName);
+}
+
+vxgl::scl::CAnimatorBase* AXLayout::createGroupAnimator(const char* tagName, const char* key, const char* groupName) {
+    if (m_pLayout == nullptr || tagName == nullptr || groupName == nullptr || key == nullptr)
         return nullptr;
     vxgl::scl::CAnimatorBase* animator = m_pLayout->createAnimatorForGroup(tagName, groupName);
-    if (animator != nullptr)
-        m_animators.push_back(AnimatorRecord{animator, calcNameHash(recordName)});
+    recordAnimator(animator, key);
+    return animator;
+}
+
+vxgl::scl::CAnimatorBase* AXLayout::createGroupArrayAnimator(const char* tagName, const char* const* groupNames,
+                                                             int32_t count) {
+    if (m_pLayout == nullptr || tagName == nullptr || groupNames == nullptr || count <= 0)
+        return nullptr;
+    vxgl::scl::CAnimatorBase* animator = m_pLayout->createAnimatorForGroups(tagName, groupNames, uint32_t(count));
+    recordAnimator(animator, tagName);
     return animator;
 }
 
 vxgl::scl::CPaneGroup* AXLayout::createPaneGroup(const char* name, uint32_t capacity) {
     if (m_pLayout == nullptr || name == nullptr || *name == '\0')
         return nullptr;
-    return m_pLayout->createPaneGroup(name, capacity);
+    vxgl::scl::CPaneGroup* group = m_pLayout->createPaneGroup(name, capacity);
+    if (group != nullptr)
+        m_paneGroups.push_back(group);
+    return group;
 }
 
 vxgl::scl::CAnimatorBase* AXLayout::findAnimator(const char* name) const {
@@ -207,16 +257,11 @@ vxgl::scl::CAnimatorBase* AXLayout::findAnimator(const char* name) const {
 }
 
 vxgl::scl::CPaneGroup* AXLayout::findPaneGroup(const char* name) const {
-    if (m_pLayout == nullptr || name == nullptr || *name == '\0')
+    if (m_pLayout == nullptr || name == nullptr)
         return nullptr;
-    const size_t length = std::strlen(name);
     for (uint32_t i = 0; i < m_pLayout->getPaneGroupCount(); ++i) {
         vxgl::scl::CPaneGroup* group = m_pLayout->getPaneGroup(i);
-        if (group == nullptr)
-            continue;
-        const char* groupName = group->getName();
-        const size_t shorter = std::min(length, std::strlen(groupName));
-        if (shorter > 0 && std::strncmp(groupName, name, shorter) == 0)
+        if (group != nullptr && std::strcmp(group->getName(), name) == 0)
             return group;
     }
     return nullptr;
@@ -235,6 +280,14 @@ bool AXLayout::loadExternal(const char* name) {
     return m_pLayoutSystem->loadExternalTextures(m_pLayout, (std::string(kExternalFolder) + name).c_str());
 }
 
+bool AXLayout::loadExternalTexture(const char* sheetName, const char* textureName, const char* registerName,
+                                   int32_t) {
+    if (textureName == nullptr || sheetName == nullptr || m_pLayout == nullptr)
+        return false;
+    return m_pLayoutSystem->loadExternalTexture(m_pLayout, (std::string(kExternalFolder) + sheetName).c_str(),
+                                                textureName, registerName != nullptr ? registerName : textureName);
+}
+
 vxgl::scl::CPaneBase* AXLayout::cloneSubtree(const char* prefix, vxgl::scl::CPaneBase* source,
                                              vxgl::scl::CPaneGroup* const* groups, int32_t groupCount) {
     char name[64];
@@ -242,6 +295,7 @@ vxgl::scl::CPaneBase* AXLayout::cloneSubtree(const char* prefix, vxgl::scl::CPan
     vxgl::scl::CPaneBase* copy = m_pLayout->clonePane(name, source);
     if (copy == nullptr)
         return nullptr;
+    m_clonedPanes.push_back(copy);
     for (int32_t g = 0; g < groupCount; ++g) {
         vxgl::scl::CPaneGroup* group = groups[g];
         if (group == nullptr)
@@ -254,9 +308,14 @@ vxgl::scl::CPaneBase* AXLayout::cloneSubtree(const char* prefix, vxgl::scl::CPan
     }
     const uint32_t children = source->getChildCount();
     copy->reserveChildren(children);
-    for (uint32_t c = 0; c < children; ++c)
-        if (vxgl::scl::CPaneBase* child = cloneSubtree(prefix, source->getChild(c), groups, groupCount))
-            vxgl::scl::CPaneBase::attachTo(copy, child, false);
+    for (uint32_t c = 0; c < children; ++c) {
+        vxgl::scl::CPaneBase* sourceChild = source->getChild(c);
+        vxgl::scl::CPaneBase* child = cloneSubtree(prefix, sourceChild, groups, groupCount);
+        if (child == nullptr)
+            continue;
+        vxgl::scl::CPaneBase::attachTo(copy, child, true);
+        child->setPosition(sourceChild->getPosition());
+    }
     return copy;
 }
 
@@ -264,30 +323,30 @@ vxgl::scl::CPaneBase* AXLayout::clonePane(const char* prefix, vxgl::scl::CPaneBa
                                           vxgl::scl::CPaneGroup* const* groups, int32_t groupCount) {
     if (m_pLayout == nullptr || source == nullptr || source->getLayout() != m_pLayout)
         return nullptr;
+    m_clonedPanes.reserve(m_clonedPanes.size() + size_t(countPanesInTree(source)) + 1);
     vxgl::scl::CPaneBase* copy = cloneSubtree(prefix != nullptr ? prefix : "", source, groups,
                                               groups != nullptr ? groupCount : 0);
-    if (copy != nullptr)
-        m_clones.push_back(CloneRecord{source, copy, true});
+    // Without a pool (a handle released and not loaded again) the copy is only kept.
+    if (m_pBuffer != nullptr)
+        m_pBuffer->addClone(source, copy);
     return copy;
 }
 
-vxgl::scl::CPaneBase* AXLayout::takeClonedPane(vxgl::scl::CPaneBase* source) {
-    for (CloneRecord& record : m_clones)
-        if (record.source == source && !record.inUse) {
-            record.inUse = true;
-            return record.clone;
-        }
+vxgl::scl::CPaneBase* AXLayout::findClonedPane(const char* name) const {
+    if (name == nullptr)
+        return nullptr;
+    for (vxgl::scl::CPaneBase* pane : m_clonedPanes)
+        if (std::strcmp(pane->getName(), name) == 0)
+            return pane;
     return nullptr;
 }
 
+vxgl::scl::CPaneBase* AXLayout::acquireClonedPane(vxgl::scl::CPaneBase* source) {
+    return m_pBuffer != nullptr ? m_pBuffer->acquire(source) : nullptr;
+}
+
 bool AXLayout::releaseClonedPane(vxgl::scl::CPaneBase* clone) {
-    for (CloneRecord& record : m_clones)
-        if (record.clone == clone && clone != nullptr) {
-            clone->setVisible(false);
-            record.inUse = false;
-            return true;
-        }
-    return false;
+    return m_pBuffer != nullptr && m_pBuffer->release(clone);
 }
 
 } // namespace ambrix

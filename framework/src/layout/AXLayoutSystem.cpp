@@ -313,6 +313,16 @@ void AXLayoutSystem::detachFromDevice() {
     m_drawingTried = false;
 }
 
+vxgl::scl::ctrl::CListView* AXLayoutSystem::createListView() {
+    SpinLockGuard guard(&m_lock);
+    return m_system != nullptr ? m_system->createListView() : nullptr;
+}
+
+vxgl::scl::ctrl::CScrollView* AXLayoutSystem::createScrollView() {
+    SpinLockGuard guard(&m_lock);
+    return m_system != nullptr ? m_system->createScrollView() : nullptr;
+}
+
 vxgl::scl::CLayoutDisplayList* AXLayoutSystem::getDisplayList(int32_t list) const {
     return list >= 0 && list < kDrawListCount ? m_displayLists[list] : nullptr;
 }
@@ -337,13 +347,8 @@ void AXLayoutSystem::renderList(int32_t list) {
     vxgl::scl::CLayoutDisplayListMaster* master =
         displayList != nullptr ? displayList->acquireForRecording() : nullptr;
     const bool recording = master != nullptr && master->beginRecording();
-    for (AXLayout* handle : handles) {
-        handle->render();
-        if (recording && handle->getLayout() != nullptr) {
-            master->recordLayout(handle->getLayout());
-            handle->recordViews(master);
-        }
-    }
+    for (AXLayout* handle : handles)
+        handle->render(recording ? master : nullptr);
     if (displayList == nullptr)
         return;
     if (recording)
@@ -400,6 +405,13 @@ bool AXLayoutSystem::drawLayouts(AXLayout* const* layouts, int32_t count, int32_
         if (layouts[i] != nullptr)
             m_drawLists[list].push_back(layouts[i]);
     return true;
+}
+
+AXLayout* AXLayoutSystem::getDrawListEntry(int32_t list, size_t index) const {
+    if (list < 0 || list >= kDrawListCount)
+        return nullptr;
+    SpinLockGuard guard(&m_lock);
+    return index < m_drawLists[list].size() ? m_drawLists[list][index] : nullptr;
 }
 
 size_t AXLayoutSystem::getDrawListSize(int32_t list) const {

@@ -3,7 +3,6 @@
 
 #include "ambrix/core/GraphicsSettings.h"
 #include "screenlayout/PaneBase.h"
-#include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -17,30 +16,36 @@ int32_t countPanesInTree(const vxgl::scl::CPaneBase* pane) {
     return count;
 }
 
-void setPaneScreenPosition(vxgl::scl::CPaneBase* pane, float x, float y) {
+Vector3 getParentOffset(const vxgl::scl::CPaneBase* pane) {
+    Vector3 offset(0.0f, 0.0f, 0.0f);
+    for (const vxgl::scl::CPaneBase* parent = pane != nullptr ? pane->getParent() : nullptr; parent != nullptr;
+         parent = parent->getParent()) {
+        const vxgl::scl::S_FLOAT_VECTOR4 position = parent->getPosition();
+        offset.x() += position.x;
+        offset.y() += position.y;
+        offset.z() += position.z;
+    }
+    return offset;
+}
+
+void setPanePositionFromScreen(vxgl::scl::CPaneBase* pane, Vector3& position) {
     if (pane == nullptr)
         return;
     const float width = float(getScreenWidth());
     const float height = float(getScreenHeight());
     if (width <= 0.0f || height <= 0.0f)
         return;
-    vxgl::scl::S_FLOAT_VECTOR4 position = pane->getPosition();
-    float lx = (x - width * 0.5f) * (kLayoutUnitsWidth / width);
-    float ly = (height * 0.5f - y) * (kLayoutUnitsHeight / height);
-    if (vxgl::scl::CPaneBase* parent = pane->getParent())
-        if (const Matrix4* world = parent->getWorldMatrix()) {
-            parent->updateWorldMatrix(nullptr);
-            Matrix4 inverse;
-            if (Matrix4::inverse(&inverse, *world)) {
-                Vector4 local;
-                Matrix4::transformVector4(&local, inverse, Vector4(lx, ly, position.z, 1.0f));
-                lx = local.x();
-                ly = local.y();
-            }
-        }
-    position.x = lx;
-    position.y = ly;
-    pane->setPosition(position);
+    position.x() = (position.x() - width * 0.5f) * kLayoutUnitsWidth / width;
+    position.y() = (height * 0.5f - position.y()) * kLayoutUnitsHeight / height;
+    Vector3 offset = getParentOffset(pane);
+    position.x() -= offset.x();
+    position.y() -= offset.y();
+    position.z() -= offset.z();
+    vxgl::scl::S_FLOAT_VECTOR4 placed = pane->getPosition();
+    placed.x = position.x();
+    placed.y = position.y();
+    placed.z = position.z();
+    pane->setPosition(placed);
 }
 
 } // namespace ambrix

@@ -5,7 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ambrix/layout/TextImage.h"
 #include "screenlayout/PaneBase.h"
+#include "screenlayout/Layout.h"
+#include "screenlayout/TextBoxPane.h"
 
 namespace ambrix {
 
@@ -13,8 +16,10 @@ namespace {
 
 constexpr int32_t kLastIcon = 30;
 
+// Every scan starts again at the beginning, so a replacement that completes another tag of the
+// same pass is rewritten too.
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from))
         text.replace(at, from.size(), to);
 }
 
@@ -38,31 +43,33 @@ void convertTextTags(const char* text, std::string& out) {
             ++icon;
             continue;
         }
-        char code[8];
-        std::snprintf(code, sizeof(code), "^B1~%02d~", icon);
+        char code[TextImage::kIconTagBytes] = {};
+        if (TextImage* image = getTextImage())
+            image->makeIconTag(icon, code, sizeof(code));
+        else
+            TextImage::writeIconTag(icon, code, sizeof(code));
         out.replace(at, 6, code);
     }
 }
 
-int32_t countTagCharacters(const char* text) {
+int32_t countTagOverhead(const char* text) {
     if (text == nullptr)
         return 0;
     const std::string_view all(text);
-    int32_t hidden = 0;
-    for (size_t at = all.find('<'); at != std::string_view::npos; at = all.find('<', at + 1)) {
-        const size_t close = all.find('>', at + 1);
-        if (close == std::string_view::npos)
-            break;
-        const std::string_view tag = all.substr(at + 1, close - at - 1);
-        const bool known = tag == "CR" || tag == "RG" || tag == "CLNR" ||
-                           (tag.size() == 4 && (tag.starts_with("CL") || tag.starts_with("IM")));
-        if (!known)
-            continue;
-        const int32_t length = int32_t(tag.size()) + 2;
-        hidden += tag == "RG" || tag.starts_with("IM") ? length - 1 : length;
-        at = close;
+    auto count = [&](std::string_view tag) {
+        int32_t n = 0;
+        for (size_t at = all.find(tag); at != std::string_view::npos; at = all.find(tag, at + tag.size()))
+            ++n;
+        return n;
+    };
+    // "<CLNR>" is one of the "<CL" tags.
+    int32_t overhead = 4 * count("<CR>") + 3 * count("<RG>") + 6 * count("<CL");
+    for (int32_t icon = 0; icon <= kLastIcon; ++icon) {
+        char tag[8];
+        std::snprintf(tag, sizeof(tag), "<IM%02d>", icon);
+        overhead += 5 * count(tag);
     }
-    return hidden;
+    return overhead;
 }
 
 int32_t utf8ToUtf16(const char* utf8, char16_t* out) {
@@ -73,44 +80,67 @@ int32_t utf8ToUtf16(const char* utf8, char16_t* out) {
     size_t i = 0;
     while (bytes[i] != 0) {
         const unsigned char b = bytes[i];
+        const size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        // The bytes of the sequence that are there: a terminator inside it ends the text, and
+        // nothing after the terminator is read.
+        size_t present = 1;
+        while (present < length && bytes[i + present] != 0)
+            ++present;
+        auto next = [&](size_t k) -> unsigned { return k < present ? bytes[i + k] & 0x3Fu : 0u; };
         char16_t unit;
-        size_t length;
-        // A sequence cut short by the terminator takes only the bytes that are there.
-        auto next = [&](size_t k) -> unsigned char { return bytes[i + k]; };
-        if (b < 0x80) {
+        if (length == 1)
             unit = b;
-            length = 1;
-        } else if (b < 0xE0) {
-            unit = char16_t(((b & 0x1F) << 6) | (next(1) & 0x3F));
-            length = 2;
-        } else if (b < 0xF0) {
-            unit = char16_t(((b & 0x0F) << 12) | ((next(1) & 0x3F) << 6) | (next(2) & 0x3F));
-            length = 3;
-        } else {
-            // Outside the 16-bit plane: the replacement character.
-            unit = 0xFFFD;
-            length = 4;
-        }
+        else if (length == 2)
+            unit = char16_t(((b & 0x1Fu) << 6) | next(1));
+        else if (length == 3)
+            unit = char16_t(((b & 0x0Fu) << 12) | (next(1) << 6) | next(2));
+        else
+            unit = 0xFFFD;  // outside the 16-bit plane
         if (out != nullptr)
             out[count] = unit;
         ++count;
-        for (size_t k = 0; k < length; ++k) {
-            if (bytes[i] == 0)
-                break;
-            ++i;
-        }
+        i += present;
     }
     return count;
 }
 
-void setPaneText(vxgl::scl::CPaneBase* pane, const char* utf8, bool) {
+namespace {
+
+vxgl::scl::S_TEXT_ATTRIBUTES* textAttributes(vxgl::scl::CPaneBase* pane) {
+    vxgl::scl::CTextBoxPane* text = vxgl::scl::asTextBoxPane(pane);
+    return text != nullptr ? text->getTextAttributesRecord(0) : nullptr;
+}
+
+} // namespace
+
+void setPaneText(vxgl::scl::CPaneBase* pane, const char* utf8, bool applyFormat) {
     if (pane == nullptr)
         return;
     std::string converted;
     convertTextTags(utf8, converted);
+    if (applyFormat)
+        if (vxgl::scl::S_TEXT_ATTRIBUTES* attributes = textAttributes(pane)) {
+            attributes->lineBreakMode = 1;
+            const bool explicitBreaks =
+                converted.find('\n') != std::string::npos || converted.find("^00") != std::string::npos;
+            attributes->formattingFlags =
+                explicitBreaks ? 0u : attributes->formattingFlags | kTextFormatNoLineStart | kTextFormatNoLineEnd;
+        }
+    // n + 1 zeroed units: the decoded text never needs more, and the pane stops at the first zero.
     std::vector<char16_t> units(converted.size() + 1, 0);
     utf8ToUtf16(converted.c_str(), units.data());
     pane->setText(units.data(), uint32_t(converted.size()));
+}
+
+void setPaneTextColor(vxgl::scl::CPaneBase* pane, uint32_t color) {
+    if (vxgl::scl::S_TEXT_ATTRIBUTES* attributes = textAttributes(pane))
+        for (uint32_t& corner : attributes->colours)
+            corner = color;
+}
+
+void setPaneTextOptions(vxgl::scl::CPaneBase* pane) {
+    if (vxgl::scl::S_TEXT_ATTRIBUTES* attributes = textAttributes(pane))
+        attributes->formattingFlags = kTextFormatNoLineStart | kTextFormatHanging;
 }
 
 void setPaneNumber(vxgl::scl::CPaneBase* pane, int32_t value, bool showSign, bool leftAlign) {

@@ -48,7 +48,8 @@ bool handleTextTag(vxgl::scl::CFontRenderCmdGenarateWithFormatting* generator, u
             digits.push_back(char(text[i]));
         if (digits.empty())
             return false;
-        const vxgl::CDX11Texture* icon = TextImage::get().iconTexture(std::stoi(digits));
+        const TextImage* image = getTextImage();
+        const vxgl::CDX11Texture* icon = image != nullptr ? image->getIconTexture(std::stoi(digits)) : nullptr;
         if (icon == nullptr || icon->getHeight() == 0)
             return false;
         const float scaleX = generator->getFormat().scaleX;

@@ -1,9 +1,10 @@
-// Creating, loading and releasing the layout system and the button-help bar at the application's
-// fixed places; registering the small modes' creators.
+// Creating, loading and releasing the layout system, the text image's button pictures and the
+// button-help bar at the application's fixed places; registering the small modes' creators.
 #include "core/SmallModeAppSteps.h"
 
 #include "ambrix/language/LanguageSetting.h"
 #include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/layout/TextImage.h"
 #include "core/AppSteps.h"
 #include "core/GameObjectHeap.h"
 #include "core/SmallModeCreators.h"
@@ -38,6 +39,18 @@ bool loadButtonHelp() {
     return true;
 }
 
+// The pad-button pictures of inline text come from the language's layout folder.
+bool loadButtonIcons() {
+    ambrix::createTextImage(ambrix::getLayoutFolder());
+    ambrix::loadTextImage();
+    return ambrix::getTextImage() != nullptr;
+}
+
+bool releaseButtonIcons() {
+    ambrix::destroyTextImage();
+    return true;
+}
+
 bool releaseButtonHelp() {
     destroyGameObject(ButtonHelp::getInstance());
     return true;
@@ -55,7 +68,9 @@ void installSmallModeAppSteps() {
     setAppStep(APP_STEP_CREATE_BUTTON_HELP, &createButtonHelp);
     setAppStep(APP_STEP_CREATE_LAYOUT_SYSTEM, &createLayoutSystem);
     setAppStep(APP_STEP_INIT_LAYOUT_SYSTEM, &initLayoutSystem);
+    setAppStep(APP_STEP_LOAD_BUTTON_ICONS, &loadButtonIcons);
     setAppStep(APP_STEP_LOAD_BUTTON_HELP, &loadButtonHelp);
     setAppStep(APP_STEP_RELEASE_BUTTON_HELP, &releaseButtonHelp);
+    setAppStep(APP_STEP_RELEASE_BUTTON_ICONS, &releaseButtonIcons);
     setAppStep(APP_STEP_RELEASE_LAYOUT_SYSTEM, &releaseLayoutSystem);
 }

@@ -55,7 +55,7 @@ std::vector<std::string> splitLines(const std::string& text) {
     return lines;
 }
 
-int32_t lineWidth(const std::string& line) { return utf8Length(line) - ambrix::countTagCharacters(line.c_str()); }
+int32_t lineWidth(const std::string& line) { return utf8Length(line) - ambrix::countTagOverhead(line.c_str()); }
 
 } // namespace
 

@@ -73,7 +73,7 @@ void FMIconPane::makeCopy(vxgl::scl::CPaneBase* source, const std::string& prefi
     vxgl::scl::CAnimatorBase** animators[3] = {&m_inAnim, &m_outAnim, &m_loopAnim};
     for (int32_t i = 0; i < 3; ++i) {
         const std::string tag = animationName(m_kind, kIconPhases[i]);
-        *animators[i] = m_layout->createGroupAnimator(tag.c_str(), group.c_str(), (prefix + tag).c_str());
+        *animators[i] = m_layout->createGroupAnimator(tag.c_str(), (prefix + tag).c_str(), group.c_str());
     }
 }
 

@@ -105,26 +105,76 @@ TEST_F(LayoutDrawingTest, AHandlesListViewIsUpdatedRecordedAfterItsLayoutAndRele
         handle->getPane(0)->setOrigin(0);
         handle->getPane(0)->setSize(200, handle == &frame ? 100 : 64);
     }
-    EXPECT_EQ(frame.createListView(item), nullptr) << "no layout library system before drawing is set up";
+    EXPECT_EQ(item.createListView(frame), nullptr) << "no layout library system before drawing is set up";
 
     ASSERT_TRUE(system->setupDrawing(m_device, shader));
-    vxgl::scl::ctrl::CListView* view = frame.createListView(item);
+    vxgl::scl::ctrl::CListView* view = item.createListView(frame);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->getSlotCount(), 3u) << "100 over 64: two slots and one more";
     view->setItemCount(3);
     view->setScrollPosition(64.0f);
     EXPECT_NE(view->popRefreshSlot(), -1);
-    frame.update(1.0f / 60.0f);
-    EXPECT_EQ(view->popRefreshSlot(), -1) << "the handle's update updates the view";
-    ASSERT_TRUE(frame.draw());
+    item.update(1.0f / 60.0f);
+    EXPECT_EQ(view->popRefreshSlot(), -1) << "the item handle's update updates the view it keeps";
+    ASSERT_TRUE(item.draw());
     system->render(0);
-    EXPECT_EQ(system->getPacketsDrawn(), 4u) << "the view's mask and the three slots' pictures";
+    EXPECT_EQ(system->getPacketsDrawn(), 5u) << "the view's mask, the three slots' pictures, then the item's own";
     EXPECT_EQ(view->getSlotLayout(0)->findPane("Icon_i")->getMaskIndex(), 0);
 
-    // The slots go with the frame's layout, after the lists forget their recordings.
-    frame.release();
-    EXPECT_EQ(frame.getViewCount(), 0u);
+    // The slots go with the item handle's layout, after the lists forget their recordings.
+    item.release();
+    EXPECT_EQ(item.getViewCount(), 0u);
     EXPECT_EQ(system->getPendingReleaseCount(), 4u);
     system->update(0.0f);
     EXPECT_EQ(system->getPendingReleaseCount(), 0u);
+}
+
+TEST_F(LayoutDrawingTest, RenderUpdatesEachViewBeforeRecordingItAndUpdateAndRenderNeedsAMaster) {
+    AXLayoutSystem* system = AXLayoutSystem::getInstance();
+    layoutfile::LayoutDescription frameDefinition;
+    frameDefinition.panes = {{"Root_f", 0, false}};
+    layoutfile::cacheLayoutDescription("00_view_frame", frameDefinition);
+    layoutfile::LayoutDescription itemDefinition;
+    itemDefinition.panes = {{"Root_i", 0, false}, {"Icon_i", 1, false}};
+    layoutfile::cacheLayoutDescription("00_view_item", itemDefinition);
+    AXLayout frame, item, content;
+    frame.load("00_view_frame");
+    item.load("00_view_item");
+    content.load("00_view_item");
+    for (AXLayout* handle : {&frame, &item, &content}) {
+        handle->getPane(0)->setOrigin(0);
+        handle->getPane(0)->setSize(200, handle == &frame ? 100 : 64);
+    }
+    ASSERT_TRUE(system->setupDrawing(m_device, shader));
+    vxgl::scl::ctrl::CListView* view = item.createListView(frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(content.createScrollView(frame), nullptr);
+    EXPECT_EQ(content.getViewCount(), 1u);
+
+    // A view that cannot be bound is kept and answered all the same.
+    AXLayout unloaded;
+    vxgl::scl::ctrl::CListView* unbound = unloaded.createListView(frame);
+    ASSERT_NE(unbound, nullptr);
+    EXPECT_FALSE(unbound->isBound());
+    EXPECT_EQ(unloaded.getViewCount(), 1u);
+
+    view->setItemCount(3);
+    view->setScrollPosition(64.0f);
+    ASSERT_TRUE(item.draw());
+    system->render(0);
+    EXPECT_EQ(view->popRefreshSlot(), -1) << "rendering updated the view before recording it";
+    EXPECT_EQ(item.getDrawCount(), 1u);
+
+    EXPECT_FALSE(item.updateAndRender(0.0f, nullptr)) << "no master";
+    vxgl::scl::CLayoutDisplayListMaster* master = system->getDisplayList(1)->acquireForRecording();
+    ASSERT_NE(master, nullptr);
+    ASSERT_TRUE(master->beginRecording());
+    EXPECT_TRUE(item.updateAndRender(1.0f / 60.0f, master));
+    EXPECT_EQ(item.getDrawCount(), 2u);
+    item.setEnabled(false);
+    EXPECT_FALSE(item.updateAndRender(1.0f / 60.0f, master));
+    AXLayout empty;
+    EXPECT_FALSE(empty.updateAndRender(1.0f / 60.0f, master));
+    master->endRecording();
+    system->getDisplayList(1)->releaseRecording(true);
 }

@@ -4,7 +4,9 @@
 // text settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,7 +18,10 @@
 #include "SpriteSheetWriter.h"
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutManager.h"
 #include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/layout/PaneText.h"
+#include "ambrix/layout/TextImage.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/LayoutShader.h"
 #include "screenlayout/LayoutSystem.h"
@@ -285,6 +290,128 @@ TEST_F(LayoutLoadingTest, A3DHandleWaitsOnDrawListThree) {
     EXPECT_TRUE(m_system->isDrawList3Empty());
     EXPECT_FALSE(m_system->draw(&handle, 5));
     EXPECT_FALSE(m_system->draw(&handle, -1));
+}
+
+// The button sheet of a layout folder: every picture the icon table names, with a first entry
+// whose name differs from "pad_cross" only in case.
+TEST_F(LayoutLoadingTest, TheTextImageKeepsTheButtonPicturesByExactNameAndTagsEveryIcon) {
+    std::vector<std::string> names = {"Pad_cross"};
+    for (int32_t icon = 0; icon < ambrix::TextImage::kPictureIconCount; ++icon) {
+        const std::string name = ambrix::TextImage::getIconPictureName(icon);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    ASSERT_EQ(names.size(), 22u) << "21 pictures and the case twin";
+    writeFile(m_root / "imgs" / "External" / "x0_cmn_btn.vslt", sheetOf(names));
+    writeFile(m_root / "bad" / "External" / "x0_cmn_btn.vslt", Bytes{'T', 'L', 'S', 'V', 0, 0});
+
+    ambrix::createTextImage("ROOT:/imgs/");
+    ambrix::TextImage* image = ambrix::getTextImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->getPictureCount(), 0u);
+    ambrix::loadTextImage();
+    ASSERT_EQ(image->getPictureCount(), 22u);
+    EXPECT_EQ(image->getPictureName(0), "Pad_cross");
+    vxgl::CDX11Texture* cross = image->getIconTexture(0);
+    ASSERT_NE(cross, nullptr);
+    EXPECT_EQ(image->getIconTexture(1), cross);
+    EXPECT_EQ(image->getIconTexture(21), cross);
+    EXPECT_NE(image->getIconTexture(2), cross);
+    EXPECT_NE(image->getIconTexture(29), nullptr);
+    for (int32_t icon : {30, 31, -1})
+        EXPECT_EQ(image->getIconTexture(icon), nullptr) << icon;
+
+    struct Tag {
+        int32_t icon;
+        const char* text;
+    };
+    for (const Tag& t : {Tag{7, "^B1~07~"}, Tag{30, "^B1~30~"}, Tag{0, "^B1~00~"}, Tag{31, ""}, Tag{-1, ""}}) {
+        char out[ambrix::TextImage::kIconTagBytes];
+        std::memset(out, 'x', sizeof(out));
+        image->makeIconTag(t.icon, out, sizeof(out));
+        EXPECT_STREQ(out, t.text) << t.icon;
+    }
+    // A caller naming more room than the tag buffer gets the buffer and no more.
+    char wide[32];
+    std::memset(wide, 'x', sizeof(wide));
+    image->makeIconTag(5, wide, sizeof(wide));
+    EXPECT_STREQ(wide, "^B1~05~");
+    EXPECT_EQ(wide[ambrix::TextImage::kIconTagBytes], 'x');
+
+    // A new instance (another language) replaces the old one; a missing or unreadable sheet
+    // leaves it empty while its tags still come out.
+    for (const char* folder : {"ROOT:/none/", "ROOT:/bad/"}) {
+        ambrix::createTextImage(folder);
+        ambrix::loadTextImage();
+        ASSERT_NE(ambrix::getTextImage(), nullptr);
+        EXPECT_EQ(ambrix::getTextImage()->getLayoutFolder(), folder);
+        EXPECT_EQ(ambrix::getTextImage()->getPictureCount(), 0u) << folder;
+        EXPECT_EQ(ambrix::getTextImage()->getIconTexture(0), nullptr);
+        std::string out;
+        ambrix::convertTextTags("<IM12>", out);
+        EXPECT_EQ(out, "^B1~12~");
+    }
+    ambrix::destroyTextImage();
+    EXPECT_EQ(ambrix::getTextImage(), nullptr);
+    ambrix::loadTextImage();
+}
+
+TEST_F(LayoutLoadingTest, AManagerDrawsItsHandlesInCreationOrderOnItsList) {
+    const Bytes file = layoutFile({}, {}, sheetOf({"own"}));
+    ASSERT_TRUE(m_system->cacheLayoutFileData("50_a", file.data(), file.size()));
+    ASSERT_TRUE(m_system->cacheLayoutFileData("50_b", file.data(), file.size()));
+    ambrix::AXLayoutManager* manager = ambrix::AXLayoutManager::create();
+    ASSERT_NE(manager, nullptr);
+    auto* impl = static_cast<ambrix::AXLayoutManagerImpl*>(manager);
+    manager->setDrawList(2);
+    manager->draw();
+    EXPECT_EQ(m_system->getDrawListSize(2), 0u) << "no layouts, nothing registered";
+
+    AXLayout* a = manager->createLayout("50_a");
+    AXLayout* b = manager->createLayout("50_b");
+    AXLayout* missing = manager->createLayout("50_missing");
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    ASSERT_NE(missing, nullptr) << "answered although its load failed";
+    EXPECT_FALSE(missing->isReady());
+    EXPECT_FALSE(impl->isPrepared());
+    EXPECT_TRUE(manager->destroyLayout(missing));
+    manager->draw();
+    EXPECT_TRUE(impl->isPrepared());
+    ASSERT_EQ(m_system->getDrawListSize(2), 2u);
+    EXPECT_EQ(m_system->getDrawListEntry(2, 0), a);
+    EXPECT_EQ(m_system->getDrawListEntry(2, 1), b);
+    EXPECT_EQ(m_system->getDrawListSize(0), 0u);
+    m_system->render(0);
+    EXPECT_EQ(a->getDrawCount(), 1u);
+    EXPECT_EQ(b->getDrawCount(), 1u);
+
+    AXLayout foreign;
+    EXPECT_FALSE(manager->destroyLayout(&foreign));
+    EXPECT_FALSE(manager->destroyLayout(nullptr));
+    EXPECT_TRUE(manager->destroyLayout(a));
+    EXPECT_FALSE(manager->destroyLayout(a)) << "already gone";
+    manager->update(1.0f / 60.0f);
+    manager->draw();
+    ASSERT_EQ(m_system->getDrawListSize(2), 1u);
+    EXPECT_EQ(m_system->getDrawListEntry(2, 0), b);
+    m_system->render(0);
+    EXPECT_EQ(b->getDrawCount(), 2u);
+
+    // Deleting the manager leaves its handles to the owner.
+    ASSERT_EQ(impl->getLayouts().size(), 1u);
+    AXLayout* kept = impl->getLayouts()[0];
+    ambrix::AXLayoutManager::destroy(manager);
+    EXPECT_TRUE(kept->isReady());
+    ambrix::deleteLayout(kept);
+
+    // Before the layout system is initialised a manager makes no handles.
+    AXLayoutSystem::destroyInstance();
+    ambrix::AXLayoutManager* early = ambrix::AXLayoutManager::create();
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(early->createLayout("50_a"), nullptr);
+    EXPECT_TRUE(static_cast<ambrix::AXLayoutManagerImpl*>(early)->getLayouts().empty());
+    ambrix::AXLayoutManager::destroy(early);
+    m_system = nullptr;
 }
 
 } // namespace

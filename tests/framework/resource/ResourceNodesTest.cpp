@@ -9,6 +9,7 @@
 #include "ambrix/resource/FontSetResources.h"
 #include "ambrix/model/PartVisibilityBinding.h"
 #include "ambrix/layout/TextImage.h"
+#include "SpriteSheetWriter.h"
 #include "ambrix/resource/TextTags.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/file/ByteArrayInputStream.h"
@@ -191,8 +192,20 @@ TEST_F(TextTagTest, LineBreaksColoursAndTheirReset) {
 }
 
 TEST_F(TextTagTest, IconsAreAnObjectWithItsDrawerAndAnAdvance) {
-    vxgl::CDX11Texture* icon = testsupport::makeTestTexture(64, 32);
-    TextImage::get().setIconTexture(3, icon);
+    // The sheet's pictures are made on the device from the ScreenLayout heap.
+    testsupport::SmallFrameworkHeaps heaps;
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    // Icon 3 shows the sheet's "pad_circle"; icon 4 ("pad_square") is not on the sheet.
+    spritesheet::Sheet sheet;
+    sheet.entries.push_back(spritesheet::solidEntry("pad_circle", 64, 32, 0xFFFFFFFFu));
+    std::string error;
+    const std::vector<uint8_t> bytes = spritesheet::writeSheet(sheet, &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    createTextImage("");
+    ASSERT_TRUE(getTextImage()->loadSheet(bytes.data(), bytes.size()));
+    const vxgl::CDX11Texture* icon = getTextImage()->getIconTexture(3);
+    ASSERT_NE(icon, nullptr);
     format.scaleX = 0.5f;
     format.scaleY = 2.0f;
     const Cmds commands = convert(u"^B1~3~^B1~4~");
@@ -203,8 +216,6 @@ TEST_F(TextTagTest, IconsAreAnObjectWithItsDrawerAndAnAdvance) {
     ASSERT_EQ(drawer, &drawInlineIcon);
     ASSERT_EQ(userBytes.size(), sizeof(InlineIcon));
 
-    testsupport::TestGraphicsDevice device;
-    ASSERT_NE(device.get(), nullptr);
     const uint32_t* from = device->getCursor();
     const vxgl::scl::prvt::S_INLINE_OBJECT_PARAMS parameters{1, 0, 0.5f, {}};
     drawer(device.get(), userBytes.data(), 100.0f, 10.0f, vxgl::S_INT_CLIP_RECT{0, 0, 400, 100}, parameters);
@@ -220,8 +231,7 @@ TEST_F(TextTagTest, IconsAreAnObjectWithItsDrawerAndAnAdvance) {
     EXPECT_EQ(rect[3], 130.0f);
     EXPECT_EQ(rect[6], 1.0f);
     EXPECT_EQ(words[9], 0x80FFFFFFu) << "white at the text's opacity";
-    TextImage::get().clear();
-    icon->release();
+    destroyTextImage();
 }
 
 namespace {

@@ -35,6 +35,10 @@ class CLayoutDisplayList;
 class CLayoutRenderer;
 class CLayoutShader;
 class CLayoutSystem;
+namespace ctrl {
+class CListView;
+class CScrollView;
+} // namespace ctrl
 } // namespace vxgl::scl
 
 namespace ambrix {
@@ -129,6 +133,10 @@ public:
     // on whichever device exists then. Layouts and definitions stay.
     void detachFromDevice();
     vxgl::scl::CLayoutSystem* getLayoutLibrarySystem() const { return m_system; }
+    // A new, unbound list or scroll view from the layout library's system (one reference, the
+    // caller's); null before the drawing is set up.
+    vxgl::scl::ctrl::CListView* createListView();
+    vxgl::scl::ctrl::CScrollView* createScrollView();
     vxgl::scl::CLayoutDisplayList* getDisplayList(int32_t list) const;
     vxgl::scl::CLayoutRenderer* getRenderer() const { return m_renderer; }
     bool hasLayoutShader() const { return m_hasShader; }
@@ -149,8 +157,9 @@ public:
     // Appends a handle to draw list 0..4 (other lists are refused).
     bool draw(AXLayout* layout, int32_t list);
     bool drawLayouts(AXLayout* const* layouts, int32_t count, int32_t list);
-    // Handles waiting on a draw list (0 outside 0..4).
+    // Handles waiting on a draw list (0 outside 0..4), and the one at a place of it (null outside).
     size_t getDrawListSize(int32_t list) const;
+    AXLayout* getDrawListEntry(int32_t list, size_t index) const;
 
     // ---- loading ----
     // Builds the named layout for the handle (count 1, the handle's) from the cached file of that

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "vxgl/math/Vector.h"
+
 namespace vxgl::scl {
 class CPaneBase;
 }
@@ -16,8 +18,12 @@ inline constexpr float kLayoutUnitsHeight = 1080.0f;
 
 // The number of panes below the pane (its children, theirs, ...); 0 for null.
 int32_t countPanesInTree(const vxgl::scl::CPaneBase* pane);
-// Places the pane so that it shows at the screen pixel position (x, y) of the configured screen,
-// through the inverse of its parent's world matrix; the pane's z is kept. Nothing for null.
-void setPaneScreenPosition(vxgl::scl::CPaneBase* pane, float x, float y);
+// The sum of the positions of the pane's ancestors (parent, grandparent, up to the root); zero
+// without a parent.
+Vector3 getParentOffset(const vxgl::scl::CPaneBase* pane);
+// Converts position from window pixels of the configured window (origin top left, y down) into
+// layout units relative to the pane's parent, in place, and sets it as the pane's position. The
+// parent offset is subtracted from all three components. Nothing for null.
+void setPanePositionFromScreen(vxgl::scl::CPaneBase* pane, Vector3& position);
 
 } // namespace ambrix

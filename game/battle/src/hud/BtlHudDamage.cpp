@@ -133,7 +133,7 @@ vxgl::scl::CPaneBase* BtlHudDamage::makeNumberPane(int32_t d, int32_t value) {
     if (d < 0 || d >= getTemplateCount() || m_layout == nullptr)
         return nullptr;
     vxgl::scl::CPaneBase* source = m_reactionPanes[size_t(d)];
-    vxgl::scl::CPaneBase* pane = m_layout->takeClonedPane(source);
+    vxgl::scl::CPaneBase* pane = m_layout->acquireClonedPane(source);
     if (pane == nullptr) {
         char prefix[32];
         std::snprintf(prefix, sizeof(prefix), "Txt_Dmg_%03d_", m_cloneCount);

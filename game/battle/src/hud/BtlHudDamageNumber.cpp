@@ -47,7 +47,11 @@ void BtlHudDamageNumber::update(float dt) {
     clampNumberToScreen(x, y, width, height);
     m_screenX = x;
     m_screenY = y;
-    ambrix::setPaneScreenPosition(m_pane, x, y);
+    if (m_pane != nullptr) {
+        // The pane keeps its depth: the parent offset the setter takes off is put back first.
+        Vector3 position(x, y, m_pane->getPosition().z + ambrix::getParentOffset(m_pane).z());
+        ambrix::setPanePositionFromScreen(m_pane, position);
+    }
     m_life -= dt;
     if (m_life < 0.0f) {
         m_life = 0.0f;

@@ -29,7 +29,7 @@ int32_t countUtf8Characters(const std::string& text) {
 }
 
 int32_t visibleCharacters(const std::string& line) {
-    return countUtf8Characters(line) - ambrix::countTagCharacters(line.c_str());
+    return countUtf8Characters(line) - ambrix::countTagOverhead(line.c_str());
 }
 
 void splitLines(const std::string& text, std::vector<std::string>& out) {

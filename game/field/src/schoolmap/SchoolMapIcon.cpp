@@ -74,8 +74,8 @@ void SchoolMapIcon::build() {
     const std::string outName = schoolMapIconName(m_prefix, variant.out);
     if (m_madeClone != 0 && m_group != nullptr) {
         const std::string groupName = schoolMapIconName(m_prefix, variant.group);
-        m_inAnim = m_layout->createGroupAnimator(variant.in, groupName.c_str(), inName.c_str());
-        m_outAnim = m_layout->createGroupAnimator(variant.out, groupName.c_str(), outName.c_str());
+        m_inAnim = m_layout->createGroupAnimator(variant.in, inName.c_str(), groupName.c_str());
+        m_outAnim = m_layout->createGroupAnimator(variant.out, outName.c_str(), groupName.c_str());
     }
     if (m_inAnim == nullptr)
         m_inAnim = m_layout->findAnimator(inName.c_str());
