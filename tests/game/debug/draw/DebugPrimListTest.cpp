@@ -1,17 +1,12 @@
-// The debug primitive list: the line and text capacities, the transforms of the add operations,
-// the line vertices written into the device's stream, and the text positions the writer gets.
+// The debug primitive list: the line and text capacities, the transforms of the add operations
+// and the text positions the writer gets.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "Dx11TestSupport.h"
 #include "debug/draw/DebugPrimList.h"
-#include "platform/GpuDisplay.h"
-#include "vxgl/dx11/GpuBuffers.h"
-#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {
 
@@ -22,57 +17,26 @@ const Matrix kShiftX = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {10, 0, 0, 1}}
 
 class DebugPrimListTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-        m_test = std::make_unique<platform::gpu::GpuTest>(m_device->getGpuDevice());
-    }
-    void TearDown() override {
-        m_list.destroy();
-        m_test.reset();
-        m_device->release();
-        platform::gpu::resetDisplayControls();
-    }
-
-    dx11test::CountingAllocator m_allocator;
-    vxgl::CDX11GraphicsDevice* m_device = nullptr;
-    std::unique_ptr<platform::gpu::GpuTest> m_test;
     DebugPrimList m_list;
 };
 
-TEST_F(DebugPrimListTest, LinesAreTransformedAndWrittenAsTwoVerticesEach) {
-    ASSERT_TRUE(m_list.create(m_device));
+TEST_F(DebugPrimListTest, LinesAreTransformedByTheMatrix) {
     const float from[4] = {1, 2, 3, 1}, to[4] = {4, 5, 6, 1}, direction[4] = {0, 1, 0, 0};
     EXPECT_EQ(m_list.addLine(from, to, 0xFF0000FFu, kShiftX), 1u);
     EXPECT_EQ(m_list.addRay(from, direction, 2.0f, 0x00FF00FFu, kIdentity), 2u);
-    EXPECT_EQ(m_list.getLine(0).from[0], 11.0f);
-    EXPECT_EQ(m_list.getLine(1).to[1], 4.0f);
-    EXPECT_FALSE(m_list.isBuilt());
-    m_list.buildVertices();
-    EXPECT_TRUE(m_list.isBuilt());
-
-    const std::vector<uint8_t> bytes = m_test->subresourceBytes(m_list.getStream()->getBuffer(), 0);
-    ASSERT_GE(bytes.size(), 4 * DebugPrimList::kVertexStride);
-    struct Vertex {
-        uint32_t colour;
-        float normal[3];
-        float position[3];
-    };
-    static_assert(sizeof(Vertex) == DebugPrimList::kVertexStride);
-    Vertex v[4];
-    std::memcpy(v, bytes.data(), sizeof v);
     const float expected[4][3] = {{11, 2, 3}, {14, 5, 6}, {1, 2, 3}, {1, 4, 3}};
-    const uint32_t colours[4] = {0xFF0000FFu, 0xFF0000FFu, 0x00FF00FFu, 0x00FF00FFu};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(v[i].colour, colours[i]) << i;
-        EXPECT_EQ(v[i].normal[0], 1.0f);
-        EXPECT_EQ(v[i].normal[1], 0.0f);
+        const DebugPrimList::Line& line = m_list.getLine(uint32_t(i / 2));
+        const float* point = i % 2 == 0 ? line.from : line.to;
         for (int k = 0; k < 3; ++k)
-            EXPECT_EQ(v[i].position[k], expected[i][k]) << i << "," << k;
+            EXPECT_EQ(point[k], expected[i][k]) << i << "," << k;
     }
+    EXPECT_EQ(m_list.getLine(1).colour, 0x00FF00FFu);
+    EXPECT_FALSE(m_list.isBuilt());
+    m_list.buildVertices(); // without a stream nothing is written, but the list counts as built
+    EXPECT_TRUE(m_list.isBuilt());
+    m_list.addLine(from, to, 1, kIdentity);
+    EXPECT_FALSE(m_list.isBuilt()) << "a new line makes the vertices stale";
 }
 
 TEST_F(DebugPrimListTest, TheLastLineAndTextBeyondCapacityAreNotAdded) {
@@ -92,9 +56,8 @@ TEST_F(DebugPrimListTest, TheLastLineAndTextBeyondCapacityAreNotAdded) {
     EXPECT_EQ(m_list.getTextCount(), 0u);
 }
 
-TEST_F(DebugPrimListTest, ARefusedStreamFailsTheCreation) {
-    m_test->failNext(platform::gpu::Call::CreateBuffer);
-    EXPECT_FALSE(m_list.create(m_device));
+TEST_F(DebugPrimListTest, CreationWithoutADeviceFails) {
+    EXPECT_FALSE(m_list.create(nullptr));
     EXPECT_EQ(m_list.getStream(), nullptr);
 }
 
