@@ -4,10 +4,13 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
+#include "platform/Clock.h"
 #include "platform/Signals.h"
 #include "platform/Threads.h"
 
@@ -45,15 +48,28 @@ struct WindowSlot {
     char title[kMaxWindowTitleLength + 1] = {};
 };
 
+struct TimerSlot {
+    uintptr_t id = 0; // 0: free
+    int64_t period = 0;
+    int64_t due = 0;  // milliseconds on the platform clock
+};
+
 struct QueueSlot {
     bool used = false;
     uint32_t threadId = 0;
     int head = 0;
     int count = 0;
     Msg ring[kMessageQueueCapacity];
+    TimerSlot timers[kMaxThreadTimers];
 };
 
 std::mutex g_windowLock;
+// Woken whenever a message is queued, so GetMessageA sleeps instead of polling.
+std::condition_variable g_messageArrived;
+uintptr_t g_nextTimerId = 0;
+// How long GetMessageA sleeps at most before it looks at the clock again: a clock driven by hand
+// (tests) moves without telling anyone.
+constexpr int64_t kClockRecheckMilliseconds = 5;
 ClassSlot g_classes[kMaxWindowClasses];
 WindowSlot g_windows[kMaxWindows];
 QueueSlot g_queues[kMaxMessageQueues];
@@ -125,6 +141,8 @@ QueueSlot* ownQueue() {
             queue.threadId = self;
             queue.head = 0;
             queue.count = 0;
+            for (TimerSlot& timer : queue.timers)
+                timer = TimerSlot{};
             t_queueOwner.threadId = self;
             return &queue;
         }
@@ -132,11 +150,21 @@ QueueSlot* ownQueue() {
     return nullptr;
 }
 
+// Milliseconds on the platform clock: the performance counter, or the process clock without one.
+int64_t clockMilliseconds() {
+    int64_t ticks = 0;
+    int64_t frequency = 0;
+    if (QueryPerformanceCounter(&ticks) && QueryPerformanceFrequency(&frequency) && frequency > 0)
+        return ticks / frequency * 1000 + ticks % frequency * 1000 / frequency;
+    return clock();
+}
+
 bool pushMessage(QueueSlot* queue, const Msg& message) {
     if (queue == nullptr || queue->count == kMessageQueueCapacity)
         return false;
     queue->ring[(queue->head + queue->count) % kMessageQueueCapacity] = message;
     ++queue->count;
+    g_messageArrived.notify_all();
     return true;
 }
 
@@ -649,9 +677,89 @@ void PostQuitMessage(int32_t exitCode) {
     pushMessage(ownQueue(), Msg{nullptr, kWmQuit, WParam(intptr_t(exitCode)), 0});
 }
 
+namespace {
+
+// The earliest due timer of the queue, null when none is due at now.
+TimerSlot* dueTimer(QueueSlot* queue, int64_t now) {
+    TimerSlot* earliest = nullptr;
+    for (TimerSlot& timer : queue->timers)
+        if (timer.id != 0 && timer.due <= now && (earliest == nullptr || timer.due < earliest->due))
+            earliest = &timer;
+    return earliest;
+}
+
+// PeekMessageA's work with g_windowLock held.
+bool peekLocked(QueueSlot* queue, Msg* message, WindowHandle window, uint32_t first, uint32_t last,
+                uint32_t remove);
+
+} // namespace
+
 bool PeekMessageA(Msg* message, WindowHandle window, uint32_t first, uint32_t last, uint32_t remove) {
     std::lock_guard lock(g_windowLock);
+    return peekLocked(ownQueue(), message, window, first, last, remove);
+}
+
+bool GetMessageA(Msg* message, WindowHandle window, uint32_t first, uint32_t last) {
+    Msg taken;
+    std::unique_lock lock(g_windowLock);
+    for (;;) {
+        QueueSlot* queue = ownQueue();
+        if (queue == nullptr)
+            return false;
+        if (peekLocked(queue, &taken, window, first, last, kPmRemove))
+            break;
+        // Sleep until a message is posted or the next timer falls due on the platform clock.
+        int64_t wait = kClockRecheckMilliseconds;
+        const int64_t now = clockMilliseconds();
+        for (const TimerSlot& timer : queue->timers)
+            if (timer.id != 0)
+                wait = std::min(wait, std::max<int64_t>(timer.due - now, 0));
+        g_messageArrived.wait_for(lock, std::chrono::milliseconds(wait));
+    }
+    if (message != nullptr)
+        *message = taken;
+    return taken.message != kWmQuit;
+}
+
+uintptr_t SetTimer(WindowHandle window, uintptr_t, uint32_t periodMilliseconds, void*) {
+    if (window != nullptr)
+        return 0;
+    std::lock_guard lock(g_windowLock);
     QueueSlot* queue = ownQueue();
+    if (queue == nullptr)
+        return 0;
+    for (TimerSlot& timer : queue->timers) {
+        if (timer.id != 0)
+            continue;
+        timer.id = ++g_nextTimerId;
+        timer.period = std::max(periodMilliseconds, kMinimumTimerPeriod);
+        timer.due = clockMilliseconds() + timer.period;
+        g_messageArrived.notify_all();
+        return timer.id;
+    }
+    return 0;
+}
+
+bool KillTimer(WindowHandle window, uintptr_t id) {
+    if (window != nullptr || id == 0)
+        return false;
+    std::lock_guard lock(g_windowLock);
+    QueueSlot* queue = findQueue(GetCurrentThreadId());
+    if (queue == nullptr)
+        return false;
+    for (TimerSlot& timer : queue->timers) {
+        if (timer.id == id) {
+            timer = TimerSlot{};
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+bool peekLocked(QueueSlot* queue, Msg* message, WindowHandle window, uint32_t first, uint32_t last,
+                uint32_t remove) {
     if (queue == nullptr)
         return false;
     const uint32_t self = queue->threadId;
@@ -677,8 +785,21 @@ bool PeekMessageA(Msg* message, WindowHandle window, uint32_t first, uint32_t la
             removeAt(queue, i);
         return true;
     }
-    return false;
+    // Timer messages are made only when nothing posted is waiting, as WM_TIMER is the lowest kind.
+    if (window != nullptr || !(anyNumber || (kWmTimer >= first && kWmTimer <= last)))
+        return false;
+    const int64_t now = clockMilliseconds();
+    TimerSlot* timer = dueTimer(queue, now);
+    if (timer == nullptr)
+        return false;
+    if (message != nullptr)
+        *message = Msg{nullptr, kWmTimer, WParam(timer->id), 0};
+    if (remove & kPmRemove)
+        timer->due = now + timer->period;
+    return true;
 }
+
+} // namespace
 
 bool TranslateMessage(const Msg*) { return false; }
 

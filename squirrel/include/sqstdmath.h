@@ -21,6 +21,12 @@ SQUIRREL_API void sqstd_setrandfuncs(SQRANDFUNC randfunc, SQSRANDFUNC srandfunc)
 
 SQUIRREL_API SQRESULT sqstd_register_mathlib(HSQUIRRELVM v);
 
+// The C runtime's single-precision arc cosine and arc sine (acosf, asinf), unchanged. The script
+// functions acos and asin answer these, and native code whose angles must agree with the scripts'
+// calls them too.
+SQUIRREL_API float floatAcos(float x);
+SQUIRREL_API float floatAsin(float x);
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

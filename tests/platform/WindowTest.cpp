@@ -1,13 +1,16 @@
 // The display-less window layer: the message queue (post, peek with and without removal and with
 // filters, send, dispatch), window lifetime and stale handles, frame sizes, the system menu's
-// Close item, and close requests from signals.
+// Close item, close requests from signals, and thread timers on the platform clock with the
+// blocking GetMessageA.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Signals.h"
 #include "platform/Threads.h"
 #include "platform/Window.h"
@@ -255,6 +258,69 @@ TEST_F(WindowTest, ASignalBecomesWmCloseForTheWindowsOfThePumpingThread) {
     ASSERT_TRUE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove));
     EXPECT_EQ(message.message, platform::kWmClose);
     platform::removeCloseRequestHandlers();
+}
+
+TEST_F(WindowTest, ThreadTimersFallDueOnThePlatformClockBehindPostedMessages) {
+    platform::ManualClock clock;
+    platform::setClockSource(&clock);
+    const auto advanceMs = [&](int64_t ms) { clock.ticks += ms * clock.ticksPerSecond / 1000; };
+    platform::Msg message;
+
+    EXPECT_EQ(platform::SetTimer(make(), 1, 100, nullptr), 0u); // only windowless timers
+    const uintptr_t id = platform::SetTimer(nullptr, 1, 100, nullptr);
+    ASSERT_NE(id, 0u);
+    advanceMs(99);
+    EXPECT_FALSE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove));
+    advanceMs(1);
+    // A posted message is taken before the due timer; a filter without WM_TIMER never sees it.
+    ASSERT_TRUE(platform::PostThreadMessageA(platform::GetCurrentThreadId(), platform::kWmUser, 0, 0));
+    ASSERT_TRUE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove));
+    EXPECT_EQ(message.message, platform::kWmUser);
+    EXPECT_FALSE(platform::PeekMessageA(&message, nullptr, platform::kWmUser, platform::kWmUser,
+                                        platform::kPmRemove));
+    // Looking without removal leaves it due; taking it makes it due a whole period later.
+    ASSERT_TRUE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmNoRemove));
+    ASSERT_TRUE(platform::GetMessageA(&message, nullptr, 0, 0));
+    EXPECT_EQ(message.message, platform::kWmTimer);
+    EXPECT_EQ(message.wParam, id);
+    EXPECT_FALSE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove));
+    advanceMs(100);
+    EXPECT_TRUE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmNoRemove));
+
+    EXPECT_TRUE(platform::KillTimer(nullptr, id));
+    EXPECT_FALSE(platform::KillTimer(nullptr, id));
+    EXPECT_FALSE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove));
+
+    // Periods below the minimum are raised to it; the table refuses a timer past its capacity.
+    const uintptr_t fast = platform::SetTimer(nullptr, 0, 0, nullptr);
+    advanceMs(platform::kMinimumTimerPeriod - 1);
+    EXPECT_FALSE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove));
+    std::vector<uintptr_t> ids{fast};
+    for (int i = 1; i < platform::kMaxThreadTimers; ++i)
+        ids.push_back(platform::SetTimer(nullptr, 0, 1000, nullptr));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0u), 0);
+    EXPECT_EQ(platform::SetTimer(nullptr, 0, 1000, nullptr), 0u);
+    for (uintptr_t each : ids)
+        EXPECT_TRUE(platform::KillTimer(nullptr, each));
+    platform::setClockSource(nullptr);
+}
+
+TEST_F(WindowTest, GetMessageWaitsForAPostAndAnswersFalseForQuit) {
+    const uint32_t self = platform::GetCurrentThreadId();
+    platform::Msg message;
+    EXPECT_FALSE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove)); // creates the queue
+    std::thread poster([self] {
+        platform::Sleep(20);
+        platform::PostThreadMessageA(self, platform::kWmUser + 1, 7, 0);
+        platform::PostThreadMessageA(self, platform::kWmQuit, 3, 0);
+    });
+    ASSERT_TRUE(platform::GetMessageA(&message, nullptr, 0, 0));
+    EXPECT_EQ(message.message, platform::kWmUser + 1);
+    EXPECT_EQ(message.wParam, 7u);
+    EXPECT_FALSE(platform::GetMessageA(&message, nullptr, 0, 0));
+    EXPECT_EQ(message.message, platform::kWmQuit);
+    EXPECT_EQ(message.wParam, 3u);
+    poster.join();
 }
 
 } // namespace

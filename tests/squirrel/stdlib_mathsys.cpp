@@ -2,7 +2,9 @@
 // the constants, date decomposition, and the functions deliberately left out of the system library.
 #include "stdlib_fixture.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +66,36 @@ TEST_F(StdlibMathTest, RandStaysInRangeAndRepeatsForASeed)
         print(ok);
     )"),
               "true");
+}
+
+// acos and asin are the single-precision routines: the argument is rounded to a float and the
+// answer is the float one, so scripts and native code that calls floatAcos/floatAsin agree to the bit.
+TEST_F(StdlibMathTest, ArcCosineAndSineAreSinglePrecisionAtTheBoundaries)
+{
+    const char* const kArguments[] = {"-1.0", "-0.5", "0.0", "0.3", "0.5", "1.0", "1.5", "-1.0000001"};
+    const auto formatted = [](double value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", value);
+        return std::string(text);
+    };
+    for (const char* argument : kArguments) {
+        const float x = std::strtof(argument, nullptr);
+        EXPECT_EQ(eval(std::string("print(format(\"%.17g\", acos(") + argument + ")));"),
+                  formatted(floatAcos(x)))
+            << argument;
+        EXPECT_EQ(eval(std::string("print(format(\"%.17g\", asin(") + argument + ")));"),
+                  formatted(floatAsin(x)))
+            << argument;
+    }
+    EXPECT_EQ(floatAcos(1.0f), 0.0f);
+    EXPECT_EQ(floatAcos(-1.0f), 3.14159274f);
+    EXPECT_EQ(floatAsin(1.0f), 1.57079637f);
+    EXPECT_EQ(floatAsin(-1.0f), -1.57079637f);
+    EXPECT_TRUE(std::isnan(floatAcos(1.5f)));
+    EXPECT_TRUE(std::isnan(floatAsin(-1.0000001f)));
+    // Six times the arc sine of one half is the single-precision pi, not the double one.
+    EXPECT_EQ(6.0f * floatAsin(0.5f), 3.14159274f);
+    EXPECT_NE(eval("print(format(\"%.17g\", acos(0.3)));"), formatted(std::acos(0.3)));
 }
 
 SQInteger g_fixedRandValue = 0;

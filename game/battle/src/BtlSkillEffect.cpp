@@ -33,8 +33,7 @@ EventManager* macroEventManager(GameModeBattle* battle) {
 } // namespace
 
 std::string macroPath(int32_t macro) {
-    const char* name = macro >= 0 && macro < kMacroCount ? getTagName(TagGroup::SkillCommon, macro, "") : "";
-    return std::string("skill/") + (name != nullptr ? name : "") + ".ebd";
+    return std::string("skill/") + getCommonSkillEventName(macro) + ".ebd";
 }
 
 bool effectFileExists(const std::string& path) {

@@ -106,12 +106,18 @@ ScriptCore::~ScriptCore() {
         s_instance = nullptr;
 }
 
+HSQUIRRELVM* getDefaultVmSlot() {
+    static HSQUIRRELVM slot = nullptr;
+    return &slot;
+}
+
 void ScriptCore::open() {
     if (m_vm != nullptr)
         return;
     m_vm = sq_open(kScriptStackSize);
     if (m_vm == nullptr)
         return;
+    *getDefaultVmSlot() = m_vm;
     installScriptFileGuard();
     sq_pushroottable(m_vm);
     sq_getstackobj(m_vm, -1, &m_rootTable);
@@ -148,6 +154,8 @@ void ScriptCore::close() {
     sq_release(m_vm, &m_rootTable);
     sq_resetobject(m_vm, &m_rootTable);
     sq_close(m_vm);
+    if (*getDefaultVmSlot() == m_vm)
+        *getDefaultVmSlot() = nullptr;
     m_vm = nullptr;
     removeScriptFileGuard();
 }

@@ -38,6 +38,7 @@ constexpr uint32_t kWmQuit = 0x0012;
 constexpr uint32_t kWmKeyDown = 0x0100;
 constexpr uint32_t kWmSysKeyDown = 0x0104;
 constexpr uint32_t kWmSysCommand = 0x0112;
+constexpr uint32_t kWmTimer = 0x0113;
 // First message number free for a program's own use.
 constexpr uint32_t kWmUser = 0x0400;
 
@@ -104,6 +105,10 @@ constexpr int kMaxMessageQueues = 64;
 constexpr int kMessageQueueCapacity = 512;
 constexpr int kMaxClassNameLength = 63;
 constexpr int kMaxWindowTitleLength = 127;
+// Thread timers one queue holds at a time.
+constexpr int kMaxThreadTimers = 16;
+// The shortest timer period; shorter requests are raised to it.
+constexpr uint32_t kMinimumTimerPeriod = 10;
 
 // The screen windows are centred on when nothing else is configured.
 constexpr int32_t kDefaultScreenWidth = 1920;
@@ -239,6 +244,21 @@ void PostQuitMessage(int32_t exitCode);
 // window (null: any) whose number lies in [first, last] (both 0: any), removed with kPmRemove.
 // A close request from a signal is turned into WM_CLOSE for each window of this thread first.
 bool PeekMessageA(Msg* message, WindowHandle window, uint32_t first, uint32_t last, uint32_t remove);
+// Takes the oldest message for the window (null: any) in [first, last] from the calling thread's
+// queue, waiting until one arrives or a timer falls due. Answers false for WM_QUIT (the message is
+// still filled in), true for any other message.
+bool GetMessageA(Msg* message, WindowHandle window, uint32_t first, uint32_t last);
+
+// ---- thread timers ----
+// Timers belong to the calling thread's queue and are measured on the platform clock (Clock.h):
+// a due timer shows as one WM_TIMER (wParam its id) when no posted message comes first, and is
+// due again a whole period after it was taken. Only timers without a window are offered: window
+// must be null. Answers the new timer's id (the id argument is ignored, as for any windowless
+// timer), 0 when window is not null or the queue's timer table is full.
+uintptr_t SetTimer(WindowHandle window, uintptr_t id, uint32_t periodMilliseconds, void* callback);
+// Removes a timer of the calling thread's queue; false when it has no timer with that id.
+bool KillTimer(WindowHandle window, uintptr_t id);
+
 // No character messages are made without a keyboard; answers false.
 bool TranslateMessage(const Msg* message);
 LResult DispatchMessageA(const Msg* message);

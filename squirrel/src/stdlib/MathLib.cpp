@@ -70,8 +70,9 @@ SQInteger binary(HSQUIRRELVM v)
 double cSqrt(double x) { return std::sqrt(x); }
 double cSin(double x) { return std::sin(x); }
 double cCos(double x) { return std::cos(x); }
-double cAsin(double x) { return std::asin(x); }
-double cAcos(double x) { return std::acos(x); }
+// Single precision: the argument is rounded to a float first.
+double cAsin(double x) { return floatAsin(static_cast<float>(x)); }
+double cAcos(double x) { return floatAcos(static_cast<float>(x)); }
 double cLog(double x) { return std::log(x); }
 double cLog10(double x) { return std::log10(x); }
 double cTan(double x) { return std::tan(x); }
@@ -156,3 +157,6 @@ SQRESULT sqstd_register_mathlib(HSQUIRRELVM v)
     sq_newslot(v, top, SQFalse);
     return SQ_OK;
 }
+
+float floatAcos(float x) { return acosf(x); }
+float floatAsin(float x) { return asinf(x); }

@@ -187,6 +187,7 @@ TEST(TagTables, NamedRows) {
         {findWeatherTag, "WEATHER_CLEAR ", -1},
         {findWeatherTag, "WEATHER_", -1},
         {findSkillCommonTag, "SKILL_COMMON_SYSTEM_ESCAPE", 253},
+        {findSkillCommonTag, "SKILL_COMMON_SYSTEM_Q25_CHAIN_BATTLE_RUN", 248},
         {findBossTag, "BOSS_NORMAL", 0},
         {findActTag, "ACT_HEAL_HP", 21},
         {findActTag, "ACT_RETURN_CORVANE", 282},
@@ -258,6 +259,13 @@ TEST(TagTables, ValuesToTags) {
     EXPECT_STREQ(getNpcPeopleTagName(830), "FIELDMAP_NPC_PEOPLE_NONE");
     EXPECT_STREQ(getNpcMessageTagName(615), "FIELDMAP_NPC_MESSAGE_NONE");
     EXPECT_STREQ(getNpcMessageTagName(0), "FIELDMAP_NPC_MESSAGE_FREE_01_00");
+    // The battle's common skill events answer "" outside the table, not a "none" tag.
+    EXPECT_STREQ(getCommonSkillEventName(253), "SKILL_COMMON_SYSTEM_ESCAPE");
+    EXPECT_STREQ(getCommonSkillEventName(0), "SKILL_COMMON_SYSTEM_N_ATTACK_CAM_A");
+    EXPECT_STREQ(getCommonSkillEventName(108), "SKILL_COMMON_ATTACK_PC02_SKILL09_TIME01");
+    EXPECT_STREQ(getCommonSkillEventName(247), "SKILL_COMMON_SYSTEM_Q25_CHAIN_BATTLE_IN");
+    EXPECT_STREQ(getCommonSkillEventName(254), "");
+    EXPECT_STREQ(getCommonSkillEventName(-1), "");
 }
 
 TEST(TagTables, GeneralResolver) {

@@ -193,6 +193,24 @@ TEST_F(PartySectionTest, ParametersLevelsAndGrowthPointsStayInRange) {
     EXPECT_EQ(PartyDataManager::getUsableGrowthPoints(3), -1);
 }
 
+// Only a growth raises the flag: the party data lowers the counter and the growth window stores its
+// own value, and neither may announce new points by doing so.
+TEST_F(PartySectionTest, SettingGrowthPointsRaisesTheFlagOnlyWhenTheyGrow) {
+    struct Case {
+        int32_t before, value;
+        bool raised;
+    };
+    const Case kCases[] = {{8, 9, true}, {8, 8, false}, {8, 3, false}, {0, -1, false}, {-5, 0, true}};
+    PartyMember& m = *UserDataParty::getMember(0);
+    for (const Case& c : kCases) {
+        m.setGrowthPoints(c.before);
+        m.setGPGainFlag(false);
+        m.setGrowthPoints(c.value);
+        EXPECT_EQ(m.getGrowthPoints(), c.value);
+        EXPECT_EQ(m.getGPGainFlag(), c.raised) << c.before << " -> " << c.value;
+    }
+}
+
 TEST_F(PartySectionTest, SkillListsFollowTheTableAndTheLevel) {
     PartyMember& m = *UserDataParty::getMember(0);
     ASSERT_EQ(m.getSkillCount(), 3); // two own skills, then the general one

@@ -197,11 +197,14 @@ TEST_F(ScriptCoreTest, OpenBindsTheLibrariesTheTableSqAndTheConstants) {
         << "the game never gives scripts the host functions of the system library";
     EXPECT_EQ(eval("ECT_END"), "2130706432");
     EXPECT_EQ(m_core->collectGarbage(), 0);
+    EXPECT_EQ(*nspSQ::getDefaultVmSlot(), m_core->getVm()) << "the open core's VM is the default one";
     m_core->close();
     EXPECT_FALSE(m_core->isOpen());
+    EXPECT_EQ(nspSQ::ScriptCore::getDefaultVm(), nullptr);
     EXPECT_EQ(m_core->runScriptSource("x <- 1"), kScriptLoadFailed);
     m_core->open();
     EXPECT_EQ(eval("SQ.getVector3(1, 2, 3).getY()"), "2") << "the classes bind again after a reopen";
+    EXPECT_EQ(nspSQ::ScriptCore::getDefaultVm(), m_core->getVm());
 }
 
 } // namespace

@@ -375,6 +375,9 @@ inline int32_t findTimeZoneTag(const char* tag) { return findTag(TagGroup::TimeZ
 inline int32_t findWeatherTag(const char* tag) { return findTag(TagGroup::Weather, tag); }
 
 // Value to tag.
+// The battle's common skill event of an index, the base name of its "skill/" event file; "" outside
+// 0 .. kSkillCommonTagCount - 1.
+inline const char* getCommonSkillEventName(int32_t index) { return getTagName(TagGroup::SkillCommon, index, ""); }
 inline const char* getFieldMapTagName(int32_t value) { return getTagName(TagGroup::FieldMap, value, "FIELDMAP_NONE"); }
 inline const char* getNpcChoiceTagName(int32_t value) { return getTagName(TagGroup::NpcChoice, value, "FIELDMAP_NPC_CHOICE_NONE"); }
 inline const char* getNpcMarkerTagName(int32_t value) { return getTagName(TagGroup::NpcMarker, value, "FIELDMAP_NPC_MARKER_NONE"); }

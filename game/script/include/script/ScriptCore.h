@@ -27,6 +27,10 @@ inline constexpr int32_t kScriptNotFound = 3;
 // Initial stack of the VM, in slots.
 inline constexpr SQInteger kScriptStackSize = 0x40000;
 
+// The process-wide slot of the default script VM: the open script core stores its VM there and
+// clears it when it closes; code without a script core at hand reads the VM through it.
+HSQUIRRELVM* getDefaultVmSlot();
+
 class ScriptCore {
 public:
     ScriptCore();
@@ -43,6 +47,8 @@ public:
     void close();
     bool isOpen() const { return m_vm != nullptr; }
     HSQUIRRELVM getVm() const { return m_vm; }
+    // The VM in the default slot (this core's while it is open), null when none is open.
+    static HSQUIRRELVM getDefaultVm() { return *getDefaultVmSlot(); }
 
     // Compiles "ROOT:" + "/Script/" + name + ".nut" (archives first, then the disk) unless the
     // name is cached already (then nothing changes). Names are relative paths of letters,
