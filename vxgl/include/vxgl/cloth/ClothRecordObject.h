@@ -31,8 +31,15 @@ public:
     // Frame i times the root matrix: the bone's matrix in the model.
     void drivenMatrixInModel(uint32_t i, Matrix4* out) const;
 
-    // Reserves the object's per-step need on the work arena (its swept colliders).
-    void reserveArenaNeedForRecord() { reserveArenaNeed(0); }
+    // Writes every driven bone's matrix (its frame times the root matrix) into the instance (bit 31:
+    // the secondary instance); a bone its variant's map lacks, or beyond the instance's matrices,
+    // is not written.
+    void writeDrivenBones(IClothModelInstance* instance) const;
+    // The same through a snapshot's maps and bone matrices.
+    void writeDrivenBonesThroughSnapshot(const ClothPoseSnapshot& snapshot) const;
+
+    // Reserves the object's per-step need on the work arena: its swept colliders plus classBytes.
+    void reserveArenaNeedForRecord(uint32_t classBytes = 0) { reserveArenaNeed(classBytes); }
 
     // Head bytes of a class object of size classBytes that drives count bones.
     static uint32_t headBytes(uint32_t classBytes, uint32_t count);
