@@ -274,6 +274,29 @@ TEST_F(Cloth2Test, TheStepLimitSlowsAParticleToExactlyTheLimit) {
     }
 }
 
+TEST_F(Cloth2Test, WindAndCollision) {
+    // A free particle under a pinned one, pushed by the wind drag along x; a ball of radius 50
+    // whose near side is at x = 5 stops it.
+    const uint32_t group = builder.addColliderGroup(
+        1, {ClothModelBuilder::shape(kClothShapeEllipsoid, 1, clothtest::scaled(50, 50, 50, Vector3(55, -10, 0)))});
+    ClothRecordSpec& spec = grid(1, 2);
+    spec.groups = {group};
+    spec.setFloat(kParams + 32, 1.0f); // wind drag
+    spec.setFloat(kFollow, 1.0f);
+    spec.setByte(kIterations, 1);
+    CCloth2Object* cloth = make();
+    ASSERT_NE(cloth, nullptr);
+    cloth->setWind(Vector3(36000.0f, 0.0f, 0.0f)); // 10 units per tick
+    cloth->stepCloth2(1.0f / 60.0f, nullptr);
+    for (int frame = 0; frame < 4; ++frame)
+        cloth->stepCloth2(1.0f / 60.0f, nullptr);
+    const Vector4 p = cloth->getPositions()[1];
+    const float dx = p[0] - 55.0f, dy = p[1] + 10.0f, dz = p[2];
+    EXPECT_GT(p[0], 1.0f) << "the wind pushed it";
+    EXPECT_LT(p[0], 5.01f) << "not through the ball";
+    EXPECT_GE(std::sqrt(dx * dx + dy * dy + dz * dz), 50.0f - 1e-3f) << "x " << p[0];
+}
+
 // ---- the solver, one pass at a time ----
 
 class Cloth2SolverTest : public Cloth2Test {

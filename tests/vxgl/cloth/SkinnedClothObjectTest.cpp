@@ -385,4 +385,59 @@ TEST_F(SkinnedClothTest, RecordsTheStepCannotUseMakeNoObject) {
     })) << "a chunk that fits is taken";
 }
 
+TEST_F(SkinnedClothTest, WindDragsFreeParticlesUnlessReduced) {
+    struct Case {
+        float windReduction;
+        bool pushed;
+    };
+    for (const Case& c : {Case{0.0f, true}, Case{0.5f, true}, Case{1.0f, false}}) {
+        ClothModelBuilder fresh;
+        builder = std::move(fresh);
+        ClothRecordSpec& spec = record(1);
+        spec.setFloat(kParams + 4, 0.5f); // total drag
+        spec.setFloat(kParams + 8, 0.5f); // tangential drag (the normal is zero: all of it acts)
+        spec.setFloat(kParams + 80, c.windReduction);
+        CSkinnedClothObject* cloth = make();
+        ASSERT_NE(cloth, nullptr);
+        cloth->setWind(Vector3(600.0f, 0.0f, 0.0f));
+        cloth->stepSkinnedCloth(1.0f / 60.0f, nullptr);
+        const float x = cloth->getPositions()[0][0];
+        cloth->stepSkinnedCloth(1.0f / 60.0f, nullptr);
+        const float moved = cloth->getPositions()[0][0] - x;
+        if (c.pushed) {
+            EXPECT_GT(moved, 0.0f) << c.windReduction;
+        } else {
+            EXPECT_NEAR(moved, 0.0f, 1e-6f);
+        }
+        destroyClothObjectSet(set);
+        set = nullptr;
+        model->release();
+        model = nullptr;
+    }
+}
+
+TEST_F(SkinnedClothTest, FreeParticlesStayOutOfColliders) {
+    // A ball of radius 50 whose top is at y = -10; a particle just above it falls fast.
+    builder.addVariant({0, 1, 2, 3, 4, 5, 6, 7});
+    const uint32_t group = builder.addColliderGroup(
+        1, {ClothModelBuilder::shape(kClothShapeEllipsoid, 1, clothtest::scaled(50, 50, 50, Vector3(0, -60, 0)))});
+    ClothRecordSpec& spec = builder.addSkinned(1, {2}, {group});
+    spec.rest = {Vector4(0, -9, 0, 1)};
+    spec.setByte(kIterations, 1);
+    model = builder.build();
+    instance.primary = {0, model, instanceBones, 8};
+    set = createClothObjectSet(&instance, &bones, &heap, 0, false, true);
+    ASSERT_NE(set, nullptr);
+    auto* cloth = dynamic_cast<CSkinnedClothObject*>(set->getObject(kClothKindSkinned, 0));
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_EQ(cloth->getColliderCount(), 1u);
+    cloth->stepSkinnedCloth(1.0f / 60.0f, nullptr);
+    Vector4& p = cloth->getPositions()[0];
+    cloth->getPreviousPositions()[0] = Vector4(p[0], p[1] + 5.0f, p[2], 1.0f);
+    cloth->stepSkinnedCloth(1.0f / 60.0f, nullptr);
+    const float dx = p[0], dy = p[1] + 60.0f, dz = p[2];
+    EXPECT_GE(std::sqrt(dx * dx + dy * dy + dz * dz), 50.0f - 1e-3f) << "y " << p[1];
+    EXPECT_LT(p[1], -9.0f) << "it did fall";
+}
+
 } // namespace skinned_cloth_test
