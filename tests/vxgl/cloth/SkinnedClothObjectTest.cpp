@@ -440,4 +440,30 @@ TEST_F(SkinnedClothTest, FreeParticlesStayOutOfColliders) {
     EXPECT_LT(p[1], -9.0f) << "it did fall";
 }
 
+TEST_F(SkinnedClothTest, DoubleBufferedObjectsSkinFromSnapshotsAndAlternateOutputs) {
+    ClothRecordSpec& spec = record(2);
+    spec.setFloat(kGravity, 1.0f);
+    spec.ranges = {1, 1};
+    spec.skins = {skin(0, {{4, 1.0f}})};
+    model = builder.build();
+    instance.primary = {0, model, instanceBones, 8};
+    set = createClothObjectSet(&instance, &bones, &heap, 0, true, true);
+    ASSERT_NE(set, nullptr);
+    auto* cloth = dynamic_cast<CSkinnedClothObject*>(set->getObject(kClothKindSkinned, 0));
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_TRUE(cloth->isDoubleBuffered());
+    bones.current[1] = clothtest::translation(0, 10, 0);
+    float freeY[2] = {};
+    for (int frame = 0; frame < 2; ++frame) {
+        // The snapshot carries the instance's bone matrices: the kinematic particle follows them.
+        instanceBones[4] = clothtest::translation(float(frame), 30, 0);
+        set->publishSnapshots();
+        set->stepAllWithSnapshots(0, 1.0f / 60.0f);
+        EXPECT_EQ(cloth->getOutputBuffer(0)[0], Vector4(float(frame), 20, 0, 1)) << frame;
+        freeY[frame] = cloth->getOutputBuffer(0)[1][1];
+    }
+    EXPECT_EQ(cloth->getOutputBuffer(1)[0], Vector4(0, 20, 0, 1)) << "the other buffer holds the frame before";
+    EXPECT_LT(freeY[1], freeY[0]) << "the free particle carries on from the last result";
+}
+
 } // namespace skinned_cloth_test
