@@ -37,15 +37,14 @@ S_SKINNED_CLOTH_SKIN skin(uint32_t particle, std::initializer_list<std::pair<int
 
 class SkinnedClothTest : public ::testing::Test {
 protected:
-    // A record of n particles driving bones 2, 3, ...; gravity and damping off.
+    // A record of n particles driving bones 2, 3, ..., all in one range; no gravity, damping,
+    // drag or constraint iterations unless a test sets them.
     ClothRecordSpec& record(uint32_t n) {
         builder.addVariant({0, 1, 2, 3, 4, 5, 6, 7});
         std::vector<int32_t> driven;
         for (uint32_t i = 0; i < n; ++i)
             driven.push_back(int32_t(2 + i));
-        ClothRecordSpec& spec = builder.addSkinned(1, driven);
-        spec.setWord(kIterations & ~3u, 0);
-        return spec;
+        return builder.addSkinned(1, driven);
     }
     CSkinnedClothObject* make() {
         model = builder.build();

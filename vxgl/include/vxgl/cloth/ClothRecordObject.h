@@ -1,8 +1,9 @@
-// What every cloth object class made from a cloth record does until its own simulation takes over:
-// it keeps its record, follows its root bone (reset, teleport test and root motion), builds its
-// swept colliders on the work arena each step, and keeps the frames of the bones it drives (a
-// ponytail's joints, the bones of a skinned cloth's particles) in its root's space, so the set can
-// write them back into the model instance.
+// What every cloth object class made from a cloth record shares: its record, and the frames of the
+// bones it drives (a ponytail's joints, the bones of a skinned cloth's particles) in its root's
+// space, which the set writes back into the model instance. Classes without a simulation of their
+// own yet use its frame step: follow the root bone (reset, teleport test and root motion), build
+// the swept colliders on the work arena, and follow the driven bones. The skinned cloth and the
+// Cloth2 step themselves.
 #pragma once
 
 #include <cstdint>
