@@ -87,6 +87,16 @@ void ClothRecordSpec::setWord(uint32_t offset, uint32_t value) {
     std::memcpy(head.data() + offset, &value, 4);
 }
 
+void ClothRecordSpec::setFloat(uint32_t offset, float value) {
+    std::memcpy(head.data() + offset, &value, 4);
+}
+
+float ClothRecordSpec::getFloat(uint32_t offset) const {
+    float v;
+    std::memcpy(&v, head.data() + offset, 4);
+    return v;
+}
+
 uint32_t ClothRecordSpec::word(uint32_t offset) const {
     uint32_t v;
     std::memcpy(&v, head.data() + offset, 4);
@@ -196,6 +206,7 @@ ClothRecordSpec& ClothModelBuilder::addSkinned(uint32_t rootBone, std::vector<in
     spec.rest = restRow(n);
     spec.particles.assign(n, S_SKINNED_CLOTH_PARTICLE{-1, -1, -1, -1, 0.0f, 0.0f, 0, 0});
     spec.drivenBones = std::move(drivenBones);
+    spec.setFloat(48 + 56, 60.0f); // step rate
     if (n != 0)
         spec.ranges = {0, n - 1};
     spec.groups = std::move(groups);
@@ -289,6 +300,15 @@ void ClothModelBuilder::install(CModelData* model) {
                 setPointer(spec, 216, keep(spec.groups));
                 setPointer(spec, 224, keep(spec.skins));
                 setPointer(spec, 248, keep(spec.ranges));
+                if (!spec.chunks.empty()) {
+                    std::vector<uint32_t> table;
+                    for (const auto& [tag, offset] : spec.chunks)
+                        table.insert(table.end(), {tag, offset, 0u, 0u});
+                    spec.setWord(20, uint32_t(spec.chunks.size()));
+                    setPointer(spec, 232, keep(table));
+                }
+                spec.setWord(24, uint32_t(spec.chunkData.size()));
+                setPointer(spec, 240, keep(spec.chunkData));
                 break;
             case kClothKindCloth2:
                 spec.setWord(4, uint32_t(spec.rest.size()));

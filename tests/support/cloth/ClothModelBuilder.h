@@ -84,9 +84,15 @@ struct ClothRecordSpec {
     std::vector<int32_t> drivenBones;
     std::vector<vxgl::S_SKINNED_CLOTH_SKIN> skins;
     std::vector<uint32_t> ranges; // pairs
+    // Skinned cloth chunks: {tag, offset into chunkData} entries and the data they point into.
+    std::vector<std::pair<uint32_t, uint32_t>> chunks;
+    std::vector<uint8_t> chunkData;
 
     void setWord(uint32_t offset, uint32_t value);
     uint32_t word(uint32_t offset) const;
+    void setFloat(uint32_t offset, float value);
+    void setByte(uint32_t offset, uint8_t value) { head[offset] = value; }
+    float getFloat(uint32_t offset) const;
 };
 
 class ClothModelBuilder {

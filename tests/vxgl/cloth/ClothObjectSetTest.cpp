@@ -43,7 +43,9 @@ protected:
 
 TEST_F(ClothObjectSetTest, OnlySkinnedRecordsFillOnlyTheSkinnedList) {
     builder.addVariant({0, 1, 2, 3, 4, 5, 6, 7});
-    builder.addSkinned(1, {4});
+    ClothRecordSpec& skinned = builder.addSkinned(1, {4});
+    skinned.ranges.clear(); // a kinematic particle on bone 4
+    skinned.skins.push_back(S_SKINNED_CLOTH_SKIN{0, 1, {4, 0, 0, 0}, {1.0f, 0, 0, 0}, {}});
     ClothObjectSet* set = make();
     ASSERT_NE(set, nullptr);
     for (int list = 0; list < ClothObjectSet::kListCount; ++list)
@@ -154,6 +156,8 @@ TEST_F(ClothObjectSetTest, TheSixListsAreSteppedInOrder) {
     ASSERT_NE(set, nullptr);
     bones.queries.clear();
     set->stepAll(0.02f);
+    // An object may ask for its root more than once; the roots come in list order.
+    bones.queries.erase(std::unique(bones.queries.begin(), bones.queries.end()), bones.queries.end());
     EXPECT_EQ(bones.queries, (std::vector<int32_t>{1, 2, 3, 5, 6}));
     destroyClothObjectSet(set);
 }

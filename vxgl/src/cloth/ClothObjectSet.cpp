@@ -198,36 +198,14 @@ void ClothObjectSet::publishSnapshots() {
 // ---- bones ----
 
 void ClothObjectSet::writeDrivenBones(const CClothBaseObject* object, IClothModelInstance* instance) const {
-    const auto* driver = dynamic_cast<const CClothRecordObject*>(object);
-    if (driver == nullptr || instance == nullptr)
-        return;
-    for (uint32_t i = 0; i < driver->getDrivenBoneCount(); ++i) {
-        const uint32_t bone = uint32_t(driver->getDrivenBone(i));
-        const ClothInstanceView view = instance->getClothInstance((bone & kClothSecondSkeletonBit) != 0);
-        const int32_t local = clothLocalBone(clothVariantBoneMap(view.modelData, view.variant), bone);
-        if (local < 0 || view.boneMatrices == nullptr || uint32_t(local) >= view.boneMatrixCount)
-            continue;
-        driver->drivenMatrixInModel(i, &view.boneMatrices[local]);
-    }
+    if (const auto* driver = dynamic_cast<const CClothRecordObject*>(object))
+        driver->writeDrivenBones(instance);
 }
 
 void ClothObjectSet::writeDrivenBonesThroughSnapshot(const CClothBaseObject* object,
                                                      const ClothPoseSnapshot& snapshot) const {
-    const auto* driver = dynamic_cast<const CClothRecordObject*>(object);
-    if (driver == nullptr)
-        return;
-    for (uint32_t i = 0; i < driver->getDrivenBoneCount(); ++i) {
-        const uint32_t bone = uint32_t(driver->getDrivenBone(i));
-        const bool second = (bone & kClothSecondSkeletonBit) != 0;
-        ClothBoneMap map;
-        map.entries = second ? snapshot.secondaryMap : snapshot.primaryMap;
-        map.length = second ? snapshot.secondaryLength : snapshot.primaryLength;
-        const Matrix4* bones = second ? snapshot.secondaryBones : snapshot.primaryBones;
-        const int32_t local = clothLocalBone(map, bone);
-        if (local < 0 || bones == nullptr)
-            continue;
-        driver->drivenMatrixInModel(i, const_cast<Matrix4*>(&bones[local]));
-    }
+    if (const auto* driver = dynamic_cast<const CClothRecordObject*>(object))
+        driver->writeDrivenBonesThroughSnapshot(snapshot);
 }
 
 bool ClothObjectSet::jointMatrixInModel(const CClothBaseObject* object, uint32_t index, Matrix4* out) const {

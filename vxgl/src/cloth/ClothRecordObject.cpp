@@ -5,13 +5,11 @@
 #include <new>
 
 #include "ClothMath.h"
-#include "vxgl/cloth/Cloth2Object.h"
 #include "vxgl/cloth/ClothCollision.h"
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/cloth/ClothWorkArena.h"
 #include "vxgl/cloth/PonytailObject.h"
-#include "vxgl/cloth/SkinnedClothObject.h"
 #include "vxgl/cloth/VerletClothObject.h"
 #include "vxgl/cloth/VerletPonytailObject.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -88,6 +86,28 @@ int32_t CClothRecordObject::getDrivenBone(uint32_t i) const {
 
 void CClothRecordObject::drivenMatrixInModel(uint32_t i, Matrix4* out) const {
     Matrix4::multiply(out, m_frames[i], m_rootMatrix);
+}
+
+void CClothRecordObject::writeDrivenBones(IClothModelInstance* instance) const {
+    if (instance == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_drivenCount; ++i) {
+        const uint32_t bone = uint32_t(getDrivenBone(i));
+        const ClothInstanceView view = instance->getClothInstance((bone & kClothSecondSkeletonBit) != 0);
+        const int32_t local = clothLocalBone(clothVariantBoneMap(view.modelData, view.variant), bone);
+        if (local < 0 || view.boneMatrices == nullptr || uint32_t(local) >= view.boneMatrixCount)
+            continue;
+        drivenMatrixInModel(i, &view.boneMatrices[local]);
+    }
+}
+
+void CClothRecordObject::writeDrivenBonesThroughSnapshot(const ClothPoseSnapshot& snapshot) const {
+    for (uint32_t i = 0; i < m_drivenCount; ++i) {
+        const uint32_t bone = uint32_t(getDrivenBone(i));
+        const Matrix4* found = snapshotBone(snapshot, bone);
+        if (found != nullptr)
+            drivenMatrixInModel(i, const_cast<Matrix4*>(found));
+    }
 }
 
 void CClothRecordObject::updateVariantSkipMask() {
@@ -214,20 +234,6 @@ CVerletPonytailObject* createVerletPonytail(ClothObjectSet* set, const void* rec
     return createClothRecordObject<CVerletPonytailObject>(kClothKindVerletPonytail, set, record, modelData,
                                                           boneSource, secondModelData, extraColliders,
                                                           doubleBuffered);
-}
-
-CSkinnedClothObject* createSkinnedCloth(ClothObjectSet* set, const void* record, CModelData* modelData,
-                                        IModelAttachment* boneSource, CModelData* secondModelData,
-                                        uint32_t extraColliders, bool doubleBuffered) {
-    return createClothRecordObject<CSkinnedClothObject>(kClothKindSkinned, set, record, modelData, boneSource,
-                                                        secondModelData, extraColliders, doubleBuffered);
-}
-
-CCloth2Object* createCloth2(ClothObjectSet* set, const void* record, CModelData* modelData,
-                            IModelAttachment* boneSource, CModelData* secondModelData,
-                            uint32_t extraColliders, bool doubleBuffered) {
-    return createClothRecordObject<CCloth2Object>(kClothKindCloth2, set, record, modelData, boneSource,
-                                                  secondModelData, extraColliders, doubleBuffered);
 }
 
 } // namespace vxgl

@@ -26,6 +26,9 @@ constexpr GroupFields kGroupFields[kClothListCount] = {
     {12, 240},    // Cloth2
 };
 
+// Tag of a skinned cloth's blend-weight chunk.
+constexpr uint32_t kSkinnedBlendChunkTag = 0x424C5730u;
+
 // More particles, joints or groups than any object's block could hold.
 constexpr uint32_t kMaxCount = 1u << 20;
 
@@ -172,15 +175,40 @@ struct Checker {
         for (uint32_t i = 0; i < ranges; ++i)
             if (range[2 * i] > range[2 * i + 1] || range[2 * i + 1] >= n)
                 return fail("range outside the particles");
+        // The step runs 1 / step rate seconds per sub-step.
+        float stepRate;
+        std::memcpy(&stepRate, static_cast<const uint8_t*>(r) + 48 + 56, 4);
+        if (!(stepRate > 0.0f))
+            return fail("step rate not above 0");
+        // Chunks: 16-byte entries {tag, offset}; a blend-weight chunk holds one float per particle.
+        const uint32_t chunks = clothRecordWord(r, 20), dataBytes = clothRecordWord(r, 24);
+        const auto* table = clothRecordPointer<uint8_t>(r, 232);
+        const auto* data = clothRecordPointer<uint8_t>(r, 240);
+        if (chunks != 0 && (table == nullptr || (dataBytes != 0 && data == nullptr)))
+            return fail("chunks missing");
+        for (uint32_t c = 0; c < chunks; ++c) {
+            const uint32_t tag = clothRecordWord(table + 16 * c, 0), offset = clothRecordWord(table + 16 * c, 4);
+            const uint64_t bytes = tag == kSkinnedBlendChunkTag ? uint64_t(n) * 4u : 0u;
+            if (uint64_t(offset) + bytes > dataBytes || (bytes != 0 && data == nullptr) || (offset & 3u) != 0)
+                return fail("chunk outside its data");
+        }
         return groups(kClothKindSkinned, r);
     }
 
     bool cloth2(const void* r) {
         const uint32_t n = clothRecordWord(r, 4), pinned = clothRecordWord(r, 8);
-        return rest(clothRecordPointer<void>(r, 216), n) &&
-               neighbours(clothRecordPointer<S_CLOTH_NEIGHBOR>(r, 224), n) &&
-               pins(clothRecordPointer<S_CLOTH2_SKIN>(r, 232), pinned, n, int32_t(clothRecordWord(r, 16))) &&
-               groups(kClothKindCloth2, r);
+        if (n > kMaxCount)
+            return fail("too many particles");
+        const auto* skins = clothRecordPointer<S_CLOTH2_SKIN>(r, 232);
+        if (!rest(clothRecordPointer<void>(r, 216), n) || !neighbours(clothRecordPointer<S_CLOTH_NEIGHBOR>(r, 224), n) ||
+            !pins(skins, pinned, n, int32_t(clothRecordWord(r, 16))))
+            return false;
+        // A skin with fewer than two influences takes its first slot whatever its count says.
+        const S_MODEL_PALETTE* palette = clothPalette(model, int32_t(clothRecordWord(r, 16)));
+        for (uint32_t i = 0; i < pinned && palette != nullptr; ++i)
+            if (skins[i].boneCount < 2 && skins[i].bone[0] >= palette->entryCount)
+                return fail("pinned point's bone outside the palette");
+        return groups(kClothKindCloth2, r);
     }
 };
 

@@ -147,6 +147,9 @@ public:
     void buildColliderShapes(uint32_t count, S_CLOTH_COLLIDER* out, float time, uint32_t subSteps,
                              const ClothPoseSnapshot* snapshot);
     bool reserveColliders(uint32_t n);
+    // Bytes of work arena one step of the object takes at most: its class need plus its swept
+    // colliders (classes whose pushes do not stack that way answer their own).
+    virtual uint32_t arenaNeed() const;
 
     // ---- variant skip mask ----
     void markVariantsLackingBone(uint32_t bone);
@@ -259,7 +262,6 @@ protected:
     // The class's scratch need per step beside its swept colliders; reserved on the arena with room
     // for the colliders of the current capacity, and renewed when the colliders grow.
     bool reserveArenaNeed(uint32_t classBytes);
-    uint32_t arenaNeed() const;
     // Gives back the arena use, destroys the object and frees its block through the set's allocator.
     void destroyInBlock();
     void setFlag(uint32_t bit, bool on);

@@ -1,8 +1,9 @@
-// What every cloth object class made from a cloth record does until its own simulation takes over:
-// it keeps its record, follows its root bone (reset, teleport test and root motion), builds its
-// swept colliders on the work arena each step, and keeps the frames of the bones it drives (a
-// ponytail's joints, the bones of a skinned cloth's particles) in its root's space, so the set can
-// write them back into the model instance.
+// What every cloth object class made from a cloth record shares: its record, and the frames of the
+// bones it drives (a ponytail's joints, the bones of a skinned cloth's particles) in its root's
+// space, which the set writes back into the model instance. Classes without a simulation of their
+// own yet use its frame step: follow the root bone (reset, teleport test and root motion), build
+// the swept colliders on the work arena, and follow the driven bones. The skinned cloth and the
+// Cloth2 step themselves.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +32,15 @@ public:
     // Frame i times the root matrix: the bone's matrix in the model.
     void drivenMatrixInModel(uint32_t i, Matrix4* out) const;
 
-    // Reserves the object's per-step need on the work arena (its swept colliders).
-    void reserveArenaNeedForRecord() { reserveArenaNeed(0); }
+    // Writes every driven bone's matrix (its frame times the root matrix) into the instance (bit 31:
+    // the secondary instance); a bone its variant's map lacks, or beyond the instance's matrices,
+    // is not written.
+    void writeDrivenBones(IClothModelInstance* instance) const;
+    // The same through a snapshot's maps and bone matrices.
+    void writeDrivenBonesThroughSnapshot(const ClothPoseSnapshot& snapshot) const;
+
+    // Reserves the object's per-step need on the work arena: its swept colliders plus classBytes.
+    void reserveArenaNeedForRecord(uint32_t classBytes = 0) { reserveArenaNeed(classBytes); }
 
     // Head bytes of a class object of size classBytes that drives count bones.
     static uint32_t headBytes(uint32_t classBytes, uint32_t count);
