@@ -1,0 +1,292 @@
+// The small material shaders on a graphics device: the hair rows, the energy blade's amplitude and
+// cull mode, the twinkle eyes' matrix and limit, the layer count of the normal-distribution
+// shader, and the depth-only shader whose variant follows the device's alpha state.
+#include "../dx11/Dx11TestSupport.h"
+#include "../shader/ShaderTestSupport.h"
+
+#include "vxgl/camera/ViewBlock.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/material/WriteDepthShader.h"
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/shader/ConcreteShaders.h"
+#include "vxgl/shader/ShaderCreation.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/shader/ShaderStateTable.h"
+
+#include "platform/GpuDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+
+namespace materialoverrides {
+
+std::vector<float> rowFloats(const vxgl::CShaderParamBlock* table, uint32_t row, uint32_t count = 4) {
+    std::vector<float> values(count);
+    std::memcpy(values.data(), table->row(row).elements(), 4 * count);
+    return values;
+}
+uint32_t rowBits(const vxgl::CShaderParamBlock* table, uint32_t row, uint32_t component) {
+    uint32_t bits;
+    std::memcpy(&bits, table->row(row).elements() + 4 * component, 4);
+    return bits;
+}
+int32_t rowInt(const vxgl::CShaderParamBlock* table, uint32_t row) {
+    int32_t value;
+    std::memcpy(&value, table->row(row).elements(), 4);
+    return value;
+}
+std::vector<uint8_t> setOfWords(std::vector<int32_t> words) {
+    std::vector<uint8_t> bytes(4 * words.size());
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    return bytes;
+}
+
+class MaterialShaderOverridesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_baseline = platform::gpu::liveObjectsTotal();
+        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        m_manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
+        ASSERT_NE(m_manager, nullptr);
+        m_camera.view = Matrix4::identity();
+        m_camera.view.at(3, 0) = 7.0f;
+        m_camera.view.at(1, 2) = -0.5f;
+        m_camera.viewProjection = Matrix4::identity();
+        m_table.camera = &m_camera;
+        m_manager->setStateTable(&m_table);
+    }
+    void TearDown() override {
+        m_manager->setStateTable(nullptr);
+        m_manager->release();
+        m_device->release();
+        vxgl::setGraphicsDevice(nullptr);
+        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
+        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
+        platform::gpu::resetDisplayControls();
+    }
+
+    // One pass whose programs read the named rows; one technique per parameter set.
+    template <class T>
+    T* makeShader(std::vector<std::vector<int32_t>> sets, std::vector<std::string> used = {}) {
+        shaderfile::ShaderFileDesc desc;
+        desc.programs[0].push_back(shaderfile::programContainer(0, used));
+        desc.programs[1].push_back(shaderfile::programContainer(1, used));
+        desc.parameterSetSize = sets.empty() ? 0 : uint32_t(4 * sets[0].size());
+        for (const auto& words : sets)
+            desc.parameterSets.push_back(setOfWords(words));
+        shaderfile::TextureSlotBlock block;
+        block.entries = {{1, 0, 0, 8, "sDiffuse"}};
+        desc.blocks.push_back(block);
+        for (size_t s = 0; s < (sets.empty() ? 1 : sets.size()); ++s)
+            desc.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
+        vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
+        if (file == nullptr)
+            return nullptr;
+        return static_cast<T*>(vxgl::createShader<T>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+    }
+    // A material whose entries carry the given usage codes.
+    static vxgl::S_MATERIAL_TEXTURE_LIST material(std::vector<uint16_t> usages) {
+        vxgl::S_MATERIAL_TEXTURE_LIST list{};
+        list.totalCount = uint16_t(usages.size());
+        list.primaryCount = 0;
+        list.specialIndex = -1;
+        for (size_t i = 0; i < usages.size(); ++i)
+            list.entries[i].firstCode = usages[i];
+        return list;
+    }
+    int32_t requested(vxgl::CShader* shader, uint32_t word) {
+        int32_t value;
+        std::memcpy(&value, shader->getLiveParameterSet() + 4 * word, 4);
+        return value;
+    }
+    int32_t current(vxgl::CShader* shader, uint32_t word) {
+        int32_t value;
+        std::memcpy(&value, shader->getWorkingParameterSet() + 4 * word, 4);
+        return value;
+    }
+
+    dx11test::CountingAllocator m_allocator;
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    vxgl::CShaderStateManager* m_manager = nullptr;
+    vxgl::S_CAMERA m_camera{};
+    vxgl::S_SHADER_STATE_TABLE m_table{};
+    int64_t m_baseline = 0;
+};
+
+TEST_F(MaterialShaderOverridesTest, HairRowsHoldTheTunedWordsAndOnlyWordZeroPicksTheSet) {
+    auto* hair = makeShader<vxgl::CHairShader>({{0, 0}, {1, 0}});
+    ASSERT_NE(hair, nullptr);
+    const vxgl::CShaderParamBlock* table = hair->getParameterTable();
+    EXPECT_EQ(rowBits(table, 1, 0), 0x3DCCCCD0u);
+    EXPECT_EQ(rowBits(table, 1, 1), 0x3F333334u);
+    EXPECT_EQ(rowFloats(table, 0), (std::vector<float>{1.0f, 1.0f, 1.0f, 5.0f}));
+
+    const std::vector<uint8_t> a = setOfWords({2, 7});
+    const std::vector<uint8_t> b = setOfWords({2, 9});
+    const std::vector<uint8_t> c = setOfWords({3, 7});
+    EXPECT_TRUE(hair->isParameterSetEqual(a.data(), b.data())) << "word 1 is not compared";
+    EXPECT_FALSE(hair->isParameterSetEqual(a.data(), c.data()));
+    hair->release();
+}
+
+TEST_F(MaterialShaderOverridesTest, EnergyBladePulsesAndPutsItsCullModeBackAfterItsOwnBegin) {
+    auto* blade = makeShader<vxgl::CEnergyBladeShader>({});
+    ASSERT_NE(blade, nullptr);
+    vxgl::CShaderParamBlock* table = blade->getParameterTable();
+    EXPECT_EQ(blade->getCullMode(), 2u) << "back faces culled after preparation";
+    table->setFloat2(vxgl::CEnergyBladeShader::kRowParams, 0.5f, 0.25f);
+    table->setInt(vxgl::CEnergyBladeShader::kRowPulse, 2);
+    blade->setTime(0, 1.25f);
+
+    m_device->setCullMode(1);
+    blade->setOwnCullMode(true, 3);
+    ASSERT_TRUE(blade->begin());
+    EXPECT_EQ(m_device->getRecordCache().cullMode, 3u);
+    ASSERT_TRUE(blade->setPass(0));
+    blade->apply();
+    // sin(0.25 * 2 * pi) * 0.25 + 0.5 through the engine's polynomial sine.
+    EXPECT_NEAR(rowFloats(table, vxgl::CEnergyBladeShader::kRowAmplitude, 1)[0], 0.75f, 1e-3f);
+    blade->setTime(1, 0.25f);
+    blade->apply();
+    EXPECT_NEAR(rowFloats(table, vxgl::CEnergyBladeShader::kRowAmplitude, 1)[0], 0.75f, 1e-3f)
+        << "whole hours add whole seconds: the phase stays";
+    blade->clearPass2();
+    blade->end();
+    EXPECT_EQ(m_device->getRecordCache().cullMode, 1u) << "restored after a begin that switched it";
+
+    // An end with no switching begin before it leaves the mode the caller set since.
+    m_device->setCullMode(2);
+    blade->end();
+    EXPECT_EQ(m_device->getRecordCache().cullMode, 2u);
+    blade->release();
+}
+
+TEST_F(MaterialShaderOverridesTest, TwinkleEyesCopyTheCameraViewAndTurnAZeroLimitIntoNone) {
+    auto* eye = makeShader<vxgl::CTwinkleEyeShader>({}, {"mTwinkleW2V", "prvSpMax"});
+    auto* translucent = makeShader<vxgl::CTwinkleEyeTranslucenceShader>({}, {"mTwinkleW2V", "prvSpMax"});
+    ASSERT_NE(eye, nullptr);
+    ASSERT_NE(translucent, nullptr);
+    constexpr float kMax = std::numeric_limits<float>::max();
+    for (vxgl::CShader* shader : {static_cast<vxgl::CShader*>(eye), static_cast<vxgl::CShader*>(translucent)}) {
+        vxgl::CShaderParamBlock* table = shader->getParameterTable();
+        EXPECT_EQ(rowFloats(table, 2, 1)[0], kMax);
+        ASSERT_TRUE(shader->begin());
+        ASSERT_TRUE(shader->setPass(0));
+        shader->apply();
+        EXPECT_EQ(std::memcmp(table->row(0).elements(), &m_camera.view, 64), 0) << "the camera's world-to-view";
+
+        const struct {
+            float limit;
+            float pixelLimit;
+        } cases[] = {{2.0f, 2.0f}, {0.0f, kMax}, {0.5f, 0.5f}};
+        for (const auto& c : cases) {
+            table->setFloat(1, c.limit);
+            shader->apply();
+            EXPECT_EQ(rowFloats(table, 2, 1)[0], c.pixelLimit) << c.limit;
+        }
+        shader->clearPass2();
+        shader->end();
+    }
+    const vxgl::CShaderParamBlock* table = translucent->getParameterTable();
+    EXPECT_EQ(rowFloats(table, 3, 1)[0], 1.0f);
+    EXPECT_EQ(rowFloats(table, 4, 1)[0], 1.0f);
+    translucent->setColorScale(0.25f);
+    EXPECT_EQ(rowFloats(table, 3, 1)[0], 0.25f);
+    eye->release();
+    translucent->release();
+}
+
+TEST_F(MaterialShaderOverridesTest, LayerCountFollowsTheMaterialsTextures) {
+    auto* ndf = makeShader<vxgl::CNDFShader>({{0, 0}, {3, 0}, {0, 1}, {3, 1}});
+    ASSERT_NE(ndf, nullptr);
+    vxgl::CShaderParamBlock* table = ndf->getParameterTable();
+    EXPECT_EQ(rowInt(table, vxgl::CNDFShader::kRowLayerCount), 0);
+    EXPECT_EQ(rowFloats(table, 0, 12), std::vector<float>(12, 1.0f)) << "four unit scales";
+    ASSERT_TRUE(ndf->begin());
+    ASSERT_TRUE(ndf->setPass(0));
+
+    const struct {
+        std::vector<uint16_t> usages;
+        int32_t layers;
+        int32_t second;
+    } cases[] = {
+        {{1}, 0, 0},
+        {{1, 129}, 3, 0},
+        {{130, 129}, 3, 1},
+        {{130}, 0, 1},
+        {{}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.usages));
+        ndf->setMaterial(material(c.usages), nullptr, 0);
+        table->setInt(vxgl::CNDFShader::kRowLayerCount, 3);
+        ndf->apply();
+        EXPECT_EQ(rowInt(table, vxgl::CNDFShader::kRowLayerCount), c.layers);
+        EXPECT_EQ(current(ndf, 0), c.layers);
+        EXPECT_EQ(current(ndf, 1), c.second);
+    }
+    ndf->clearPass2();
+    ndf->end();
+    ndf->release();
+
+    // With one set the owner's count stays whatever the material holds.
+    auto* single = makeShader<vxgl::CNDFShader>({{0, 0}});
+    ASSERT_NE(single, nullptr);
+    single->getParameterTable()->setInt(vxgl::CNDFShader::kRowLayerCount, 2);
+    ASSERT_TRUE(single->begin());
+    ASSERT_TRUE(single->setPass(0));
+    single->apply();
+    EXPECT_EQ(rowInt(single->getParameterTable(), vxgl::CNDFShader::kRowLayerCount), 2);
+    single->clearPass2();
+    single->end();
+    single->release();
+}
+
+TEST_F(MaterialShaderOverridesTest, WriteDepthVariantFollowsTheDevicesAlphaState) {
+    auto* depth = makeShader<vxgl::CWriteDepthShader>({{0}, {1}});
+    ASSERT_NE(depth, nullptr);
+    EXPECT_NE(depth->getFlags() & vxgl::CShader::FLAG_LAYOUT_AWARE, 0u);
+    EXPECT_EQ(rowFloats(depth->getParameterTable(), 0, 1)[0], 0.9f) << "row 0 \"atest\"";
+
+    const struct {
+        bool alphaTest;
+        bool blend;
+        bool alphaVariant;
+    } cases[] = {
+        {false, false, false}, {true, false, true}, {false, false, false},
+        {false, true, true},   {true, true, true},  {false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.alphaTest << c.blend);
+        m_device->setAlphaTestEnable(c.alphaTest);
+        m_device->setBlendEnable(0, c.blend);
+        EXPECT_EQ(depth->getPassCountCommitted(), 1u);
+        EXPECT_EQ(depth->isAlphaVariant(), c.alphaVariant);
+        EXPECT_EQ(depth->getSelection(6), c.alphaVariant ? 1 : 0);
+    }
+
+    // Only the word's truth matters: 1 and 5 name the same set, 0 another.
+    const std::vector<uint8_t> one = setOfWords({1});
+    const std::vector<uint8_t> five = setOfWords({5});
+    const std::vector<uint8_t> zero = setOfWords({0});
+    EXPECT_TRUE(depth->isParameterSetEqual(one.data(), five.data()));
+    EXPECT_FALSE(depth->isParameterSetEqual(zero.data(), five.data()));
+
+    // Switched off, the device's state no longer chooses.
+    depth->setFollowAlphaState(false);
+    m_device->setAlphaTestEnable(true);
+    depth->getPassCountCommitted();
+    EXPECT_FALSE(depth->isAlphaVariant());
+    depth->setAlphaVariant(5);
+    depth->getPassCountCommitted();
+    EXPECT_TRUE(depth->isAlphaVariant());
+    depth->release();
+}
+
+} // namespace materialoverrides
