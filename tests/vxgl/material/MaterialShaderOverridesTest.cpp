@@ -6,6 +6,7 @@
 
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/material/OutlineShader.h"
 #include "vxgl/material/WriteDepthShader.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/shader/ConcreteShaders.h"
@@ -287,6 +288,74 @@ TEST_F(MaterialShaderOverridesTest, WriteDepthVariantFollowsTheDevicesAlphaState
     depth->getPassCountCommitted();
     EXPECT_TRUE(depth->isAlphaVariant());
     depth->release();
+}
+
+TEST_F(MaterialShaderOverridesTest, OutlineDefaultsAspectAndScreenSizeVariants) {
+    // Word 5 picks the thickness variant: 0 aspect-corrected, 2 screen-space.
+    std::vector<int32_t> aspectSet(10, 0);
+    std::vector<int32_t> screenSet(10, 0);
+    screenSet[5] = 2;
+    auto* outline = makeShader<vxgl::COutlineShader>({aspectSet, screenSet});
+    ASSERT_NE(outline, nullptr);
+    vxgl::CShaderParamBlock* table = outline->getParameterTable();
+    using O = vxgl::COutlineShader;
+    EXPECT_EQ(rowFloats(table, O::ROW_ASPECT, 1)[0], 1.0f);
+    EXPECT_EQ(rowFloats(table, O::ROW_COLOR_SCALER, 3), (std::vector<float>{1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(rowFloats(table, O::ROW_SCREEN_SPACE_SCALER, 1)[0], 1.0f);
+    EXPECT_EQ(rowFloats(table, O::ROW_SCREEN_SIZE_INVERSE, 2), (std::vector<float>{1.0f, 1.0f}));
+    EXPECT_EQ(rowFloats(table, O::ROW_A_PARAMS, 2), (std::vector<float>{0.0f, 350.0f}));
+    EXPECT_EQ(outline->getVertexTextureSlot(), O::kNoVertexSlot) << "the file has no binding id 61";
+
+    m_camera.aspect = 4.0f / 3.0f;
+    ASSERT_TRUE(outline->begin());
+    ASSERT_TRUE(outline->setPass(0));
+    outline->apply();
+    EXPECT_FLOAT_EQ(rowFloats(table, O::ROW_ASPECT, 1)[0], 1.3333333f);
+    m_camera.aspect = 16.0f / 9.0f;
+    outline->apply();
+    EXPECT_FLOAT_EQ(rowFloats(table, O::ROW_ASPECT, 1)[0], 1.0f);
+
+    outline->setWord(5, 2);
+    outline->setWord(0, 7);
+    EXPECT_EQ(requested(outline, 0), 1) << "word 0 is a flag";
+    outline->setWord(0, 0);
+    m_camera.aspect = 4.0f / 3.0f;
+    outline->apply();
+    EXPECT_EQ(outline->getWord(5), 2);
+    EXPECT_FLOAT_EQ(rowFloats(table, O::ROW_ASPECT, 1)[0], 1.0f) << "the screen-space variant leaves the aspect row";
+    outline->clearPass2();
+    outline->end();
+
+    const std::vector<uint8_t> a = setOfWords({0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+    const std::vector<uint8_t> b = setOfWords({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_FALSE(outline->isParameterSetEqual(a.data(), b.data())) << "all ten words compare";
+    outline->release();
+}
+
+TEST_F(MaterialShaderOverridesTest, OutlineTextureKeepsItsReferenceWhenOnlyTheBindingChanges) {
+    auto* outline = makeShader<vxgl::COutlineShader>({});
+    ASSERT_NE(outline, nullptr);
+    vxgl::CDX11Texture* first = m_device->createRenderTarget(4, 4, 1, 1, 0, 0);
+    vxgl::CDX11Texture* second = m_device->createRenderTarget(4, 4, 1, 1, 0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    outline->setTextureImpl(7, &second->getData(), second);
+    EXPECT_EQ(outline->getOutlineTexture(), nullptr) << "only kind 128 is taken";
+    outline->setTextureImpl(128, &first->getData(), first);
+    EXPECT_EQ(first->getRefCount(), 2);
+    outline->setTexture(128, &second->getData(), nullptr);
+    EXPECT_EQ(outline->getOutlineTexture(), first) << "the binding alone changes";
+    EXPECT_EQ(outline->getOutlineBinding(), &second->getData());
+    EXPECT_EQ(first->getRefCount(), 2);
+    outline->setTextureImpl(128, &second->getData(), nullptr);
+    EXPECT_EQ(outline->getOutlineBinding(), nullptr);
+    EXPECT_EQ(first->getRefCount(), 1);
+    outline->setTextureImpl(128, &second->getData(), second);
+    outline->release();
+    EXPECT_EQ(second->getRefCount(), 1) << "released with the shader";
+    first->release();
+    second->release();
 }
 
 } // namespace materialoverrides
