@@ -6,6 +6,7 @@
 
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/OutlineShader.h"
 #include "vxgl/material/WriteDepthShader.h"
 #include "vxgl/math/Matrix4.h"
@@ -72,10 +73,14 @@ protected:
         platform::gpu::resetDisplayControls();
     }
 
-    // One pass whose programs read the named rows; one technique per parameter set.
+    // One pass whose programs read the named rows; one technique per parameter set; with a
+    // texture-layout record whose first word is layoutFlags when that is not negative.
     template <class T>
-    T* makeShader(std::vector<std::vector<int32_t>> sets, std::vector<std::string> used = {}) {
+    T* makeShader(std::vector<std::vector<int32_t>> sets, std::vector<std::string> used = {},
+                  int32_t layoutFlags = -1) {
         shaderfile::ShaderFileDesc desc;
+        if (layoutFlags >= 0)
+            desc.states[4].push_back(shaderfile::wordRecord({layoutFlags, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
         desc.programs[0].push_back(shaderfile::programContainer(0, used));
         desc.programs[1].push_back(shaderfile::programContainer(1, used));
         desc.parameterSetSize = sets.empty() ? 0 : uint32_t(4 * sets[0].size());
@@ -356,6 +361,149 @@ TEST_F(MaterialShaderOverridesTest, OutlineTextureKeepsItsReferenceWhenOnlyTheBi
     EXPECT_EQ(second->getRefCount(), 1) << "released with the shader";
     first->release();
     second->release();
+}
+
+TEST_F(MaterialShaderOverridesTest, EnvironmentMapDerivesFresnelTermsAndReadsTheReflectionScale) {
+    auto* env = makeShader<vxgl::CStandardEnvMapShader>({{0, 0, 0, 0}, {0, 0, 0, 1}}, {"cF0", "rRefIdx", "cRl"});
+    ASSERT_NE(env, nullptr);
+    using E = vxgl::CStandardEnvMapShader;
+    vxgl::CShaderParamBlock* table = env->getParameterTable();
+    EXPECT_EQ(rowFloats(table, E::ROW_INDEX), (std::vector<float>{1.4f, 1.4f, 1.4f, 1.0f}));
+    ASSERT_TRUE(env->begin());
+    ASSERT_TRUE(env->setPass(0));
+
+    const float k = 0.33f / 2.33f;
+    const struct {
+        std::vector<float> index;
+        std::vector<float> f0;
+        std::vector<float> inverse;
+    } cases[] = {
+        {{1.33f, 1.33f, 1.33f, 1.0f}, {k, k, k, 3.0f / 3.99f}, {1 / 1.33f, 1 / 1.33f, 1 / 1.33f, 3.0f / 3.99f}},
+        {{5.0f, 7.0f, 9.0f, 2.0f}, {1 / 3.0f, 1 / 3.0f, 1 / 3.0f, 0.5f}, {0.2f, 1 / 7.0f, 1 / 9.0f, 0.5f}},
+    };
+    for (const auto& c : cases) {
+        table->setVector4(E::ROW_INDEX, c.index.data());
+        env->apply();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(rowFloats(table, E::ROW_F0)[i], c.f0[i], 1e-5f) << i;
+            EXPECT_NEAR(rowFloats(table, E::ROW_INVERSE_INDEX)[i], c.inverse[i], 1e-5f) << i;
+        }
+    }
+    EXPECT_NEAR(k, 0.14163f, 1e-4f);
+
+    // Attribute 0 {id 0, two words, last}: bit 0, then the scale 0.5.
+    alignas(4) uint8_t attributes[12] = {0, 0, 2, 1, 1, 0, 0, 0};
+    const float half = 0.5f;
+    std::memcpy(attributes + 8, &half, 4);
+    vxgl::S_TEXTURE_DATA scaled{};
+    scaled.attributes = attributes;
+    vxgl::S_TEXTURE_DATA plain{};
+    env->setTextureImpl(6, &scaled, nullptr);
+    env->apply();
+    EXPECT_EQ(rowFloats(table, E::ROW_REFLECTION_SCALED)[3], 0.5f);
+    EXPECT_EQ(current(env, 3), 1) << "the set with a reflection scale";
+    env->setTextureImpl(6, &plain, nullptr);
+    env->apply();
+    EXPECT_EQ(rowFloats(table, E::ROW_REFLECTION_SCALED), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(current(env, 3), 0);
+    env->clearPass2();
+    env->end();
+    env->release();
+}
+
+TEST_F(MaterialShaderOverridesTest, NormalMapWordFollowsTheMaterialUnlessTheLayoutKeepsIt) {
+    // Words: 0, normal map, code 2.
+    const std::vector<std::vector<int32_t>> sets = {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}};
+    const auto withNormalMap = [](uint16_t value, uint16_t secondary) {
+        vxgl::S_MATERIAL_TEXTURE_LIST list = material({1, 3});
+        list.entries[1].coordinateSet = value;
+        list.entries[1].secondCode = secondary;
+        return list;
+    };
+    for (const int32_t layoutFlags : {0, 8}) {
+        SCOPED_TRACE(layoutFlags);
+        auto* shader = makeShader<vxgl::CNormalMapShader>(sets, {}, layoutFlags);
+        ASSERT_NE(shader, nullptr);
+        ASSERT_TRUE(shader->begin());
+        ASSERT_TRUE(shader->setPass(0));
+        shader->setMaterial(withNormalMap(1, 0), nullptr, 0);
+        shader->apply();
+        shader->apply();
+        EXPECT_EQ(current(shader, 1), 1);
+        EXPECT_EQ(current(shader, 2), 0);
+        shader->setMaterial(withNormalMap(1, 2), nullptr, 0);
+        shader->apply();
+        shader->apply();
+        EXPECT_EQ(current(shader, 2), 1) << "secondary code 2";
+        shader->setMaterial(material({1}), nullptr, 0);
+        shader->apply();
+        shader->apply();
+        EXPECT_EQ(current(shader, 1), layoutFlags == 8 ? 1 : 0) << "layout bit 3 keeps the normal-mapped set";
+        EXPECT_EQ(current(shader, 2), 0);
+        shader->clearPass2();
+        shader->end();
+        shader->release();
+    }
+
+    auto* single = makeShader<vxgl::CNormalMapShader>({{0, 0, 0}});
+    ASSERT_NE(single, nullptr);
+    ASSERT_TRUE(single->begin());
+    ASSERT_TRUE(single->setPass(0));
+    single->setMaterial(withNormalMap(1, 2), nullptr, 0);
+    single->apply();
+    EXPECT_EQ(requested(single, 1), 0) << "one set: no word changes";
+    EXPECT_EQ(requested(single, 2), 0);
+    single->clearPass2();
+    single->end();
+    single->release();
+}
+
+TEST_F(MaterialShaderOverridesTest, ParameterSetComparisonRulesPerInstance) {
+    auto* normal = makeShader<vxgl::CNormalMapShader>({std::vector<int32_t>(8, 0)});
+    auto* skin = makeShader<vxgl::CSkinNormalMapShader>({std::vector<int32_t>(8, 0)});
+    auto* brdf = makeShader<vxgl::CMultiBRDFNormalMapShader>({std::vector<int32_t>(8, 0)});
+    auto* ndf = makeShader<vxgl::CNDFNormalMapShader>({std::vector<int32_t>(8, 0)});
+    auto* env = makeShader<vxgl::CStandardEnvMapShader>({std::vector<int32_t>(8, 0)});
+    auto* normalEnv = makeShader<vxgl::CNormalMapEnvMapShader>({std::vector<int32_t>(8, 0)});
+    for (vxgl::CShader* s : std::initializer_list<vxgl::CShader*>{normal, skin, brdf, ndf, env, normalEnv})
+        ASSERT_NE(s, nullptr);
+    const struct {
+        vxgl::CShader* shader;
+        std::vector<int32_t> candidate;
+        std::vector<int32_t> request;
+        bool equal;
+    } cases[] = {
+        {normal, {0, 1, 0}, {0, 0, 0}, true},   // loose: the normal-mapped set serves
+        {normal, {0, 0, 0}, {0, 1, 0}, false},
+        {normal, {0, 0, 3}, {0, 0, 1}, true},   // word 2 by truth
+        {normal, {1, 0, 0}, {0, 0, 0}, false},
+        {normal, {0, 0, 0, 9}, {0, 0, 0, 4}, true},
+        {skin, {0, 2, 0}, {0, 5, 0}, true},     // word 1 by truth
+        {skin, {0, 0, 1}, {0, 0, 0}, true},     // word 2 loose
+        {skin, {0, 0, 0, 0, 1}, {0, 0, 0, 0, 0}, true},
+        {skin, {0, 0, 0, 1}, {0, 0, 0, 2}, false},
+        {brdf, {4, 0, -1}, {7, 0, -1}, true},   // word 0 free when both hold -1 in word 2
+        {brdf, {4, 0, 0}, {7, 0, 0}, false},
+        {brdf, {0, 0, 0, 0, 0, 2}, {0, 0, 0, 0, 0, 1}, true},
+        {ndf, {0, 0, 1}, {0, 0, 0}, false},     // word 2 exact
+        {ndf, {0, 0, 0, 1}, {0, 0, 0, 0}, true},
+        {ndf, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 3}, false},
+        {env, {0, 1}, {0, 0}, false},           // word 1 exact over the standard shader
+        {env, {0, 0, 0, 2}, {0, 0, 0, 1}, true},
+        {normalEnv, {0, 1}, {0, 0}, true},      // word 1 loose over the normal-map shader
+        {normalEnv, {0, 0, 0, 1}, {0, 0, 0, 0}, false},
+        {normalEnv, {0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 4}, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::vector<int32_t> a = cases[i].candidate;
+        std::vector<int32_t> b = cases[i].request;
+        a.resize(8, 0);
+        b.resize(8, 0);
+        EXPECT_EQ(cases[i].shader->isParameterSetEqual(setOfWords(a).data(), setOfWords(b).data()), cases[i].equal)
+            << "case " << i;
+    }
+    for (vxgl::CShader* s : std::initializer_list<vxgl::CShader*>{normal, skin, brdf, ndf, env, normalEnv})
+        s->release();
 }
 
 } // namespace materialoverrides

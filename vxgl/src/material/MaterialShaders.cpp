@@ -39,20 +39,60 @@ const S_PARAM_SET_DESC* CFurUtilShader::getParameterDescription() {
     return &g_furUtilDescription;
 }
 
-float readEnvironmentTextureValue(const S_TEXTURE_DATA* binding) {
+bool parameterSetsMatch(const uint8_t* candidate, const uint8_t* requested, uint32_t setBytes,
+                        const S_SET_WORD_RULE* rules, uint32_t count) {
+    const auto word = [setBytes](const uint8_t* set, uint32_t n) {
+        int32_t value = 0;
+        if (4 * uint64_t(n) + 4 <= setBytes)
+            std::memcpy(&value, set + 4 * n, 4);
+        return value;
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t n = rules[i].word;
+        if (4 * uint64_t(n) + 4 > setBytes)
+            continue;
+        const int32_t a = word(candidate, n);
+        const int32_t b = word(requested, n);
+        bool ok = true;
+        switch (rules[i].rule) {
+        case SetWordRule::Equal:
+            ok = a == b;
+            break;
+        case SetWordRule::Boolean:
+            ok = (a != 0) == (b != 0);
+            break;
+        case SetWordRule::Loose:
+            ok = a == b || (a == 1 && b == 0);
+            break;
+        case SetWordRule::EqualUnlessBothMinusOneInWord2:
+            ok = a == b || (word(candidate, 2) == -1 && word(requested, 2) == -1);
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void findNormalMapEntry(const S_MATERIAL_TEXTURE_LIST& list, uint32_t* value, uint32_t* secondary) {
+    const S_MATERIAL_TEXTURE_LIST_ENTRY* entry = findMaterialTexture(list, 3);
+    *value = entry != nullptr ? entry->coordinateSet : 0;
+    *secondary = entry != nullptr ? entry->secondCode : 0;
+}
+
+bool readReflectionScale(const S_TEXTURE_DATA* binding, float* scale) {
     if (binding == nullptr)
-        return 1.0f;
+        return false;
     const void* data = nullptr;
     uint32_t size = 0;
     if (!findTextureAttribute(*binding, 0, &data, &size) || data == nullptr || size < 8)
-        return 1.0f;
+        return false;
     uint32_t words[2];
     std::memcpy(words, data, 8);
     if ((words[0] & 1) == 0)
-        return 1.0f;
-    float value;
-    std::memcpy(&value, &words[1], 4);
-    return value;
+        return false;
+    std::memcpy(scale, &words[1], 4);
+    return true;
 }
 
 CShadowMapShader::~CShadowMapShader() {
