@@ -8,6 +8,9 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/OutlineShader.h"
+#include "vxgl/material/ShadowMapShader.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/shadow/ShadowMapper.h"
 #include "vxgl/material/WriteDepthShader.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/shader/ConcreteShaders.h"
@@ -504,6 +507,79 @@ TEST_F(MaterialShaderOverridesTest, ParameterSetComparisonRulesPerInstance) {
     }
     for (vxgl::CShader* s : std::initializer_list<vxgl::CShader*>{normal, skin, brdf, ndf, env, normalEnv})
         s->release();
+}
+
+TEST_F(MaterialShaderOverridesTest, ShadowMapSetsFollowTheCascadeAndTheAlphaState) {
+    vxgl::CCascadeLSPShadowMapper* mapper = static_cast<vxgl::CCascadeLSPShadowMapper*>(
+        vxgl::CCascadeLSPShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription()));
+    ASSERT_NE(mapper, nullptr);
+    vxgl::CShaderParamBlock* cascadeTable =
+        vxgl::CShaderParamBlock::create(&m_allocator, vxgl::getShadowMapParameterDescription(), 0);
+    ASSERT_NE(cascadeTable, nullptr);
+
+    const auto load = [&](const char* version) {
+        shaderfile::ShaderFileDesc desc;
+        desc.version = version;
+        desc.programs[0].push_back(shaderfile::programContainer(0));
+        desc.programs[1].push_back(shaderfile::programContainer(1));
+        desc.parameterSetSize = 12;
+        for (const auto& words : std::vector<std::vector<int32_t>>{{0, 0, 0}, {0, 7, 0}, {1, 7, 0}, {1, 0, 0}})
+            desc.parameterSets.push_back(setOfWords(words));
+        for (int t = 0; t < 4; ++t)
+            desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+        const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(desc);
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        return static_cast<vxgl::CShadowMapShader*>(vxgl::loadShadowMapShader<vxgl::CShadowMapShader>(
+            m_device, &stream, mapper, 0, nullptr, &m_allocator, true, m_manager, nullptr));
+    };
+    EXPECT_EQ(load("1000"), nullptr) << "too old a layout for shadow maps";
+    vxgl::CShadowMapShader* shadow = load("3000");
+    ASSERT_NE(shadow, nullptr);
+
+    EXPECT_FALSE(shadow->begin()) << "no cascade selected";
+    mapper->setCascade(1, 7, cascadeTable);
+    mapper->selectCascade(1);
+    ASSERT_TRUE(shadow->begin());
+    EXPECT_EQ(requested(shadow, 1), 7);
+    EXPECT_EQ(shadow->getStageParameterTable(0), mapper->getParameterTable()) << "the cascade table only lent";
+    m_device->setBlendEnable(0, true);
+    EXPECT_EQ(shadow->getPassCountCommitted(), 1u);
+    EXPECT_EQ(current(shadow, 0), 1);
+    EXPECT_EQ(current(shadow, 1), 7);
+    EXPECT_FALSE(m_device->getRecordCache().blendEnable[0]) << "blending off for the depth";
+    EXPECT_EQ(shadow->getPassCountCommitted(), 1u);
+    EXPECT_EQ(current(shadow, 0), 0) << "follows the state again";
+    shadow->end();
+
+    const struct {
+        std::vector<int32_t> a;
+        std::vector<int32_t> b;
+        bool equal;
+    } cases[] = {
+        {{0, 3, 1}, {0, 3, 2}, true},  // without the alpha variant any format matches
+        {{1, 3, 1}, {1, 3, 2}, false},
+        {{1, 3, 2}, {5, 3, 2}, true},
+        {{0, 3, 0}, {0, 4, 0}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shadow->isParameterSetEqual(setOfWords(c.a).data(), setOfWords(c.b).data()), c.equal);
+
+    // A new mapper takes the old one's place among the stage tables.
+    vxgl::CShadowMapper* other = vxgl::CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    ASSERT_NE(other, nullptr);
+    shadow->setShadowMapper(other);
+    EXPECT_EQ(shadow->getStageParameterTable(0), other->getParameterTable());
+    EXPECT_EQ(other->getRefCount(), 2);
+    EXPECT_EQ(mapper->getRefCount(), 1);
+    ASSERT_TRUE(shadow->begin()) << "a plain mapper draws for its own cascade";
+    EXPECT_EQ(requested(shadow, 1), 0);
+    shadow->end();
+    shadow->release();
+    EXPECT_EQ(other->getRefCount(), 1);
+    other->release();
+    mapper->release();
+    vxgl::CShaderParamBlock::destroy(cascadeTable);
 }
 
 } // namespace materialoverrides

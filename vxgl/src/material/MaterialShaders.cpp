@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/TextureSet.h"
+#include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/material/ShadowMapShader.h"
 #include "vxgl/shadow/ShadowMapper.h"
 
@@ -105,6 +107,89 @@ void CShadowMapShader::attachMapper(CShadowMapper* mapper) {
     m_mapper = mapper;
     if (mapper != nullptr)
         mapper->addRef();
+}
+
+void CShadowMapShader::setShadowMapper(CShadowMapper* mapper) {
+    if (mapper == m_mapper)
+        return;
+    CShaderParamBlock* previous = m_mapper != nullptr ? m_mapper->getParameterTable() : nullptr;
+    if (mapper != nullptr)
+        mapper->addRef();
+    if (m_mapper != nullptr)
+        m_mapper->release();
+    m_mapper = mapper;
+    for (uint32_t k = 0; k < 4; ++k) {
+        if (previous != nullptr && m_stageTables[k] == previous)
+            setStageTable(k, mapper != nullptr ? mapper->getParameterTable() : nullptr);
+    }
+}
+
+bool CShadowMapShader::begin() {
+    const S_SHADOW_CASCADE* cascade = m_mapper != nullptr ? m_mapper->getCurrentCascade() : nullptr;
+    if (cascade == nullptr)
+        return false;
+    writeLiveParameterSetWord(1, int32_t(cascade->value));
+    CShaderParamBlock* own = m_mapper->getParameterTable();
+    int32_t lent = -1;
+    if (cascade != m_mapper->getOwnCascade() && own != nullptr) {
+        for (uint32_t k = 0; k < 4 && lent < 0; ++k) {
+            if (m_stageTables[k] == own) {
+                lent = int32_t(k);
+                m_stageTables[k] = cascade->table;
+            }
+        }
+    }
+    const bool ok = CShader::begin();
+    if (lent >= 0)
+        m_stageTables[lent] = own;
+    return ok;
+}
+
+uint32_t CShadowMapShader::getPassCountCommitted() {
+    bool blend = false;
+    bool alphaTest = false;
+    if (m_context != nullptr) {
+        blend = m_context->getRecordCache().blendEnable[0];
+        alphaTest = m_context->getRecordCache().alphaTest;
+    }
+    writeLiveParameterSetWord(0, alphaTest || blend || m_forceAlphaVariant ? 1 : 0);
+    if (blend)
+        m_context->setBlendEnable(0, false);
+    return CShader::getPassCountCommitted();
+}
+
+void CShadowMapShader::apply() {
+    if (m_textureList.primaryCount != 0 && m_texContext != nullptr &&
+        int32_t(m_textureList.entries[0].textureIndex) < m_texContext->getCount()) {
+        const S_TEXTURE_DATA* first = m_texContext->getEntries()[m_textureList.entries[0].textureIndex];
+        if (first != nullptr)
+            writeLiveParameterSetWord(2, int32_t((first->description >> 7) & 7));
+    }
+    if ((m_flags & FLAG_PARAMETER_SET_EDITED) != 0)
+        commitParameterSet();
+    if (readParameterSetWord(m_workingSet, 0) != 0)
+        updateTextureBindings();
+    if ((m_flags & FLAG_PROGRAMS) != 0 && m_currentPass >= 0)
+        applyPass(m_currentPass);
+    if (m_manager != nullptr)
+        m_manager->commit();
+}
+
+bool CShadowMapShader::prepareTextureSlots() {
+    if (!CShader::prepareTextureSlots())
+        return false;
+    return m_file != nullptr && m_file->getSourceVersion() >= kFirstVersion;
+}
+
+bool CShadowMapShader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {
+    if (!CShader::isParameterSetEqual(a, b))
+        return false;
+    const bool alphaVariant = readParameterSetWord(a, 0) != 0;
+    if (alphaVariant != (readParameterSetWord(b, 0) != 0))
+        return false;
+    if (readParameterSetWord(a, 1) != readParameterSetWord(b, 1))
+        return false;
+    return !alphaVariant || readParameterSetWord(a, 2) == readParameterSetWord(b, 2);
 }
 
 } // namespace vxgl
