@@ -582,4 +582,57 @@ TEST_F(MaterialShaderOverridesTest, ShadowMapSetsFollowTheCascadeAndTheAlphaStat
     vxgl::CShaderParamBlock::destroy(cascadeTable);
 }
 
+TEST_F(MaterialShaderOverridesTest, WavingRowsFollowTheirInputsPerAnimationMode) {
+    using W = vxgl::CWavingAnimationShader;
+    const struct {
+        int32_t mode;
+        bool trunk;
+        bool leaves;
+    } modes[] = {{0, true, false}, {1, false, true}, {2, true, true}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        auto* waving = makeShader<W>({{m.mode, 0}});
+        ASSERT_NE(waving, nullptr);
+        vxgl::CShaderParamBlock* own = waving->getParameterTable();
+        vxgl::CShaderParamBlock* animation = waving->getAnimationTable();
+        ASSERT_NE(animation, nullptr) << "made when no stage table holds one";
+        EXPECT_EQ(rowFloats(animation, W::ANIM_CYCLE, 1)[0], 1.0f);
+        const float rect[4] = {0, 0, 3, 4};
+        own->setVector4(W::ROW_LEAF_RECT, rect);
+        ASSERT_TRUE(waving->begin());
+        ASSERT_TRUE(waving->setPass(0));
+        waving->apply();
+        const std::vector<float> uv = rowFloats(own, W::ROW_LEAF_UV);
+        const std::vector<float> trunk = rowFloats(own, W::ROW_TRUNK);
+        if (m.leaves) {
+            EXPECT_EQ(uv, (std::vector<float>{0.0f, 0.0f, 0.6f, 0.8f}));
+            EXPECT_FLOAT_EQ(rowFloats(own, W::ROW_LEAVES, 3)[2], 0.0025f);
+        } else {
+            EXPECT_EQ(uv, std::vector<float>(4, 0.0f)) << "trunk only: the leaf rows stay";
+        }
+        if (m.trunk) {
+            EXPECT_FLOAT_EQ(trunk[1], 0.3f);
+            EXPECT_FLOAT_EQ(trunk[2], 0.005f);
+            EXPECT_NEAR(trunk[3], 0.0016667f, 1e-7f);
+        } else {
+            EXPECT_EQ(trunk, std::vector<float>(4, 0.0f)) << "leaves only: the trunk row stays";
+        }
+
+        // Wind over strength squared and cycle; a cycle of 0 stops both the wind and the phase.
+        const float wind[4] = {0, 2, 0, 3};
+        animation->setVector4(W::ANIM_WIND, wind);
+        animation->setFloat(W::ANIM_CYCLE, 0.5f);
+        waving->apply();
+        EXPECT_EQ(rowFloats(own, W::ROW_WIND), (std::vector<float>{0.0f, 1.0f, 0.0f, 1.5f}));
+        animation->setFloat(W::ANIM_PHASE, 42.0f);
+        animation->setFloat(W::ANIM_CYCLE, 0.0f);
+        waving->apply();
+        EXPECT_EQ(rowFloats(own, W::ROW_WIND), std::vector<float>(4, 0.0f));
+        EXPECT_EQ(rowFloats(animation, W::ANIM_PHASE, 1)[0], 42.0f);
+        waving->clearPass2();
+        waving->end();
+        waving->release();
+    }
+}
+
 } // namespace materialoverrides

@@ -1,6 +1,7 @@
 // The out-of-line parts of the material shader classes creation relies on.
 #include "vxgl/material/MaterialShaders.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
@@ -190,6 +191,161 @@ bool CShadowMapShader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {
     if (readParameterSetWord(a, 1) != readParameterSetWord(b, 1))
         return false;
     return !alphaVariant || readParameterSetWord(a, 2) == readParameterSetWord(b, 2);
+}
+
+} // namespace vxgl
+
+namespace vxgl {
+
+namespace {
+
+constexpr float kWavingEpsilon = 1.1920929e-05f;
+const float kWavingMasks[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+float wavingFract(float x) { return x - std::floor(x); }
+
+// A period turned into a phase of the stored time: fract(z / p) * y + x / p.
+float wavingPhase(float period, const float* time) {
+    if (std::fabs(period) <= kWavingEpsilon)
+        return period;
+    return wavingFract(time[2] / period) * time[1] + time[0] / period;
+}
+
+const float* wavingRow(const CShaderParamBlock* table, uint32_t row) {
+    return reinterpret_cast<const float*>(table->row(row).elements());
+}
+
+} // namespace
+
+const float* CWavingAnimationShader::getAnimationTime() const {
+    if (m_animation == nullptr)
+        return nullptr;
+    return reinterpret_cast<const float*>(static_cast<const uint8_t*>(
+                                              const_cast<CShaderParamBlock*>(m_animation)->extraStorage()) +
+                                          512);
+}
+
+bool CWavingAnimationShader::prepareWavingRows(bool createTable) {
+    CShaderParamBlock* own = m_ownTable;
+    if (own != nullptr && own->rowCount >= 8) {
+        const float zero[4] = {0, 0, 0, 0};
+        const float trunk[4] = {1.0f, 0.3f, 0.01f, 1.0f};
+        const float rect[4] = {0, 0, 1, 1};
+        own->setVector4(ROW_TRUNK, zero);
+        own->setFloat3(ROW_LEAVES, 0, 0, 0);
+        own->setVector4(ROW_LEAF_UV, zero);
+        own->setFloat2(ROW_MARGIN, 1, 1);
+        own->setVector4(ROW_WIND, zero);
+        own->setVector4(ROW_TRUNK_INPUT, trunk);
+        own->setFloat3(ROW_LEAF_INPUT, 1.0f, 0.3f, 0.01f);
+        own->setVector4(ROW_LEAF_RECT, rect);
+    }
+    const S_PARAM_SET_DESC* shared = getWavingSharedParameterDescription();
+    for (CShaderParamBlock* table : m_stageTables)
+        if (table != nullptr && table->description == shared)
+            m_animation = table;
+    if (m_animation != nullptr || !createTable)
+        return m_animation != nullptr;
+    CShaderParamBlock* table = CShaderParamBlock::create(m_allocator, shared, kAnimationExtraBytes);
+    if (table == nullptr)
+        return false;
+    auto* extra = static_cast<uint8_t*>(table->extraStorage());
+    std::memset(extra, 0, kAnimationExtraBytes);
+    table->bindArraySource(ANIM_FRAMES, extra, 256);
+    table->bindArraySource(ANIM_OSCILLATION, extra + 256, 256);
+    table->bindArraySource(ANIM_MASK, const_cast<float*>(kWavingMasks), sizeof(kWavingMasks));
+    table->setFloat(ANIM_CYCLE, 1.0f);
+    const bool attached = attachStageTable(table);
+    // The stage slot keeps the table alive; the creation's own count goes.
+    if (table->referenceCount > 1 || !attached)
+        --table->referenceCount;
+    if (!attached) {
+        CShaderParamBlock::destroy(table);
+        return false;
+    }
+    m_animation = table;
+    return true;
+}
+
+bool CWavingAnimationShader::prepareTextureSlots() {
+    return CShader::prepareTextureSlots() && prepareWavingRows(true);
+}
+
+void CWavingAnimationShader::updateTime() {
+    if (m_animation == nullptr || m_manager == nullptr)
+        return;
+    auto* time = reinterpret_cast<float*>(static_cast<uint8_t*>(m_animation->extraStorage()) + 512);
+    time[0] = m_manager->getTime();
+    time[1] = float(m_manager->getTimerWraps());
+    time[2] = m_manager->getTimerPeriod();
+    const float cycle = wavingRow(m_animation, ANIM_CYCLE)[0];
+    if (std::fabs(cycle) > kWavingEpsilon)
+        m_animation->setFloat(ANIM_PHASE, wavingFract(time[2] / cycle) * time[1] + time[0] / cycle);
+}
+
+void CWavingAnimationShader::updateWaving(int32_t mode) {
+    CShaderParamBlock* own = m_ownTable;
+    if (own == nullptr || own->rowCount < 8 || m_animation == nullptr)
+        return;
+    const uint64_t changed = own->dirtyMask;
+    const float* time = getAnimationTime();
+    if (m_animation->isDirty(ANIM_WIND) || m_animation->isDirty(ANIM_CYCLE)) {
+        const float cycle = wavingRow(m_animation, ANIM_CYCLE)[0];
+        const float* w = wavingRow(m_animation, ANIM_WIND);
+        const float s = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
+        float wind[4] = {0, 0, 0, 0};
+        if (std::fabs(cycle) > kWavingEpsilon && std::fabs(s) > kWavingEpsilon) {
+            const float k = 1.0f / (s * cycle);
+            for (int i = 0; i < 4; ++i)
+                wind[i] = w[i] * k;
+        }
+        own->setVector4(ROW_WIND, wind);
+    }
+    if (mode != 0) {
+        if ((changed & CShaderParamBlock::rowBit(ROW_LEAF_RECT)) != 0) {
+            const float* r = wavingRow(own, ROW_LEAF_RECT);
+            const float dx = r[2] - r[0];
+            const float dy = r[3] - r[1];
+            float ux = 0;
+            float uy = 0;
+            if (std::fabs(dx) > kWavingEpsilon || std::fabs(dy) > kWavingEpsilon) {
+                const float length = std::sqrt(dx * dx + dy * dy);
+                ux = dx / length;
+                uy = dy / length;
+            }
+            const float uv[4] = {r[0], r[1], ux, uy};
+            own->setVector4(ROW_LEAF_UV, uv);
+        }
+        if ((changed & CShaderParamBlock::rowBit(ROW_LEAF_INPUT)) != 0) {
+            const float* leaf = wavingRow(own, ROW_LEAF_INPUT);
+            own->setFloat3(ROW_LEAVES, wavingPhase(leaf[0], time), leaf[1], leaf[2] * 0.25f);
+        }
+    }
+    if (mode != 1 && (changed & CShaderParamBlock::rowBit(ROW_TRUNK_INPUT)) != 0) {
+        const float* trunk = wavingRow(own, ROW_TRUNK_INPUT);
+        const float length = trunk[3];
+        float bend = 0;
+        float curvature = length;
+        if (std::fabs(length) > kWavingEpsilon) {
+            bend = trunk[2] * 0.5f / (length * length);
+            curvature = bend / (3.0f * length);
+        }
+        const float values[4] = {wavingPhase(trunk[0], time), trunk[1], bend, curvature};
+        own->setVector4(ROW_TRUNK, values);
+    }
+}
+
+void CWavingAnimationShader::apply() {
+    updateTime();
+    if ((m_flags & FLAG_PARAMETER_SET_EDITED) != 0)
+        commitParameterSet();
+    updateWaving(readParameterSetWord(m_workingSet, 0));
+    CShader::apply();
+}
+
+bool CWavingAnimationShader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {
+    return CShader::isParameterSetEqual(a, b) && readParameterSetWord(a, 0) == readParameterSetWord(b, 0) &&
+           (readParameterSetWord(a, 1) != 0) == (readParameterSetWord(b, 1) != 0);
 }
 
 } // namespace vxgl

@@ -154,9 +154,53 @@ public:
 };
 class CSkinNormalMapShader : public CNormalMapShaderTemplate<CSkinShader> {};
 
+// Sways vegetation: trunk, leaves and wind rows (0-7) derived from three input rows and a shared
+// animation table (one per animated model, shared by the colour, depth and shadow passes).
+// Parameter-set words: 0 the animation mode (0 trunk only, 1 leaves only, else both), 1 a switch.
 class CWavingAnimationShader : public CShader {
 public:
+    enum Row : uint32_t {
+        ROW_TRUNK = 0,
+        ROW_LEAVES = 1,
+        ROW_LEAF_UV = 2,
+        ROW_MARGIN = 3,
+        ROW_WIND = 4,
+        ROW_TRUNK_INPUT = 5,
+        ROW_LEAF_INPUT = 6,
+        ROW_LEAF_RECT = 7,
+    };
+    enum AnimationRow : uint32_t {
+        ANIM_WIND = 0,
+        ANIM_PHASE = 1,
+        ANIM_FRAMES = 2,
+        ANIM_OSCILLATION = 3,
+        ANIM_MASK = 4,
+        ANIM_CYCLE = 5,
+    };
+    // Behind the animation table's rows: 16 float4 of "animF", 16 of "osciF", the time float4.
+    static constexpr uint32_t kAnimationExtraBytes = 528;
     static const S_PARAM_SET_DESC* getParameterDescription() { return getWavingAnimationParameterDescription(); }
+
+    // Own rows to their defaults; the animation table is the one among the stage tables, else a
+    // new one is made and attached. False when neither works.
+    bool prepareTextureSlots() override;
+    void apply() override;
+    bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override;
+
+    CShaderParamBlock* getAnimationTable() const { return m_animation; }
+    // The time the phases use (x seconds, y wraps, z period), kept in the animation table.
+    const float* getAnimationTime() const;
+
+    // "waPhs" from the state manager's timer when the cycle is not zero; the time is stored.
+    void updateTime();
+    // The derived rows for animation mode (changed rows only, as marked on entry).
+    void updateWaving(int32_t mode);
+
+protected:
+    bool prepareWavingRows(bool createTable);
+
+private:
+    CShaderParamBlock* m_animation = nullptr;
 };
 
 // Attribute 0 of a texture: a flag word and a float. True, with the float, when the attribute is
