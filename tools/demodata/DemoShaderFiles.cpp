@@ -39,6 +39,16 @@ std::vector<uint8_t> demoShaderFile(const std::string& name, std::vector<std::st
     return shaderfile::writeShaderFile(demoShaderDesc(name, std::move(textures), constants));
 }
 
+// The depth-only shader: word 0 names the plain (0) or the alpha-tested (1) variant; the alpha-
+// tested one samples the diffuse texture against the "atest" threshold.
+std::vector<uint8_t> writeDepthShaderFile() {
+    shaderfile::ShaderFileDesc desc = demoShaderDesc("WriteDepth", {"sDiffuse"}, {"atest"});
+    desc.parameterSetSize = 4;
+    desc.parameterSets = {shaderfile::wordRecord({0}), shaderfile::wordRecord({1})};
+    desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
+    return shaderfile::writeShaderFile(desc);
+}
+
 // The layout shader's parameters, in the order of their indices.
 const std::vector<std::string> kLayoutShaderParameters = {
     "BlendTexture1BlendModeOfColor", "BlendTexture1BlendModeOfAlpha", "BlendTexture2BlendModeOfColor",
@@ -141,6 +151,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 physicallyBasedShaderFile("PBB-Mm0N-demo", {"IndexedRamp", "IndexedRim", "GBuffer"}, false));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", physicallyBasedShaderFile("DS-Cll", {}, true));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_clc.g1s", clusterLightCullingShaderFile());
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());
     // The utility pixel programs of the render resources.
     for (const char* name : {"CopyDepthToColor.fpo", "CopyDepthToDepth.fpo", "alpha_channel.fpo"})
         set.addFile(kShaderArchive, std::string("Data/x64/ShaderOriginal/") + name, shaderfile::programContainer(1));

@@ -37,6 +37,14 @@ const S_PARAM_SET_DESC* AXEffectShader::getParameterDescription() {
     return &description;
 }
 
+bool AXEffectShader::prepareTextureSlots() {
+    if (!vxgl::CVXGLPhysicallyBasedEffectShader::prepareTextureSlots())
+        return false;
+    const float one = 1.0f;
+    setParameterByName("HdrRangeInv", vxgl::PARAM_TYPE_FLOAT, 1, &one);
+    return true;
+}
+
 const S_PARAM_SET_DESC* AXEyeTShader::getParameterDescription() {
     static const S_PARAM_SET_DESC description =
         vxgl::chainParamSetDesc(vxgl::CTwinkleEyeTranslucenceShader::getParameterDescription(), kColorRows);

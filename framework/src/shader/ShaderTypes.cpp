@@ -13,6 +13,7 @@
 #include "vxgl/material/ReflectiveShadowMapShader.h"
 #include "vxgl/material/ShadowMapShader.h"
 #include "vxgl/material/TerrainShaders.h"
+#include "vxgl/material/WriteDepthShader.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/shader/ShaderFile.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -90,6 +91,7 @@ template <class T> constexpr ShaderTypeClass plainOrDecorated() {
 }
 
 const ShaderTypeClass kToon = plainOrDecorated<CCorvaneToonShaderFU_2Pass>();
+const ShaderTypeClass kWriteDepth = plainOrDecorated<vxgl::CWriteDepthShader>();
 const ShaderTypeClass kStreamWater = plainOrDecorated<vxgl::CStreamWaterShader>();
 const ShaderTypeClass kCalmWater = plainOrDecorated<vxgl::CCalmWaterShader>();
 const ShaderTypeClass kCalmWater2 = plainOrDecorated<vxgl::CCalmWaterShader2>();
@@ -119,6 +121,7 @@ const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
     classes[3] = &kCalmWater;
     classes[4] = &kCalmWater2;
     classes[kShaderTypeShadowMap] = &kShadowMap;
+    classes[kShaderTypeWriteDepth] = &kWriteDepth;
     classes[kShaderTypeFormatVariant] = &kFrameworkGeneral;
     classes[kShaderTypeStandard] = &kStandard;
     classes[kShaderTypeFieldGrass] = &kGrass;

@@ -21,6 +21,9 @@ public:
 class AXEffectShader : public vxgl::CVXGLPhysicallyBasedEffectShader {
 public:
     static const vxgl::S_PARAM_SET_DESC* getParameterDescription();
+    // The physically based effect's preparation, then "HdrRangeInv" 1; nothing is written when the
+    // base fails.
+    bool prepareTextureSlots() override;
 };
 
 // Row 5: the material colour "cvColor".

@@ -21,6 +21,7 @@ inline constexpr int32_t kShaderTypeNone = 30;
 inline constexpr int32_t kShaderTypeToon = 0;
 inline constexpr int32_t kShaderTypeEffect = 1;
 inline constexpr int32_t kShaderTypeShadowMap = 5;
+inline constexpr int32_t kShaderTypeWriteDepth = 6;
 inline constexpr int32_t kShaderTypeFormatVariant = 7;
 inline constexpr int32_t kShaderTypeStandard = 8;
 inline constexpr int32_t kShaderTypeFieldGrass = 9;
@@ -35,11 +36,23 @@ inline constexpr int32_t kShaderTypeS4Skin = 27;
 inline constexpr int32_t kShaderTypeReflectiveShadowMap = 33;
 
 // The toon shader: a general shader whose objects are drawn through all passes before the next
-// object (flag bit 0).
+// object (flag bit 0). With a two-pass technique, pass 0 draws the body with the object's own
+// culling and pass 1 the outline hull with the other faces culled: back-face culling turns into
+// front-face culling, and so does no culling (double-sided objects get their outline too); front-
+// face culling turns into back-face culling. The cull code is taken at every setPass(1) and put
+// back by the clearPass2 that ends pass 1, so no object's culling leaks into the next object.
 class CCorvaneToonShaderFU_2Pass : public vxgl::CGeneralShader {
 public:
     static constexpr uint32_t kFlagAllPassesPerObject = 0x1;
     CCorvaneToonShaderFU_2Pass() { setFlags(getFlags() | kFlagAllPassesPerObject); }
+
+    bool setPass(int32_t pass) override;
+    void clearPass2() override;
+    uint32_t getSavedCullCode() const { return m_savedCullCode; }
+
+private:
+    uint32_t m_savedCullCode = 0;
+    bool m_outlinePass = false;
 };
 
 // The framework's own general shader, with the fields of a blend override: off at construction,
@@ -47,6 +60,15 @@ public:
 class AXShaderBase : public vxgl::CGeneralShader {
 public:
     static constexpr uint32_t kAlphaBlendWord = 0x554400;
+
+    // With the override on, begin sets blending of target 0 and the blend word of every target
+    // before the general shader's begin.
+    bool begin() override;
+    void setBlendOverride(bool on, uint32_t blendWord, bool blendEnable) {
+        m_blendOverride = on ? 1 : 0;
+        m_blendWord = blendWord;
+        m_blendEnable = blendEnable ? 1 : 0;
+    }
 
     bool isBlendOverridden() const { return m_blendOverride != 0; }
     uint32_t getBlendArgument() const { return m_blendArgument; }

@@ -4,6 +4,8 @@
 // shader base.
 #pragma once
 
+#include <type_traits>
+
 #include "vxgl/shader/ConcreteShaders.h"
 #include "vxgl/shader/ShaderParameterDescriptions.h"
 
@@ -47,7 +49,100 @@ public:
     static const S_PARAM_SET_DESC* getParameterDescription() { return getMultiBRDFParameterDescription(); }
 };
 
-template <class T> class CNormalMapShaderTemplate : public T {};
+// How a normal-map instance compares one parameter-set word: exactly, by truth, loosely (equal,
+// or a set with the normal map serving a request without it: candidate 1, request 0), or exactly
+// unless both sets hold -1 in word 2.
+enum class SetWordRule : uint8_t { Equal, Boolean, Loose, EqualUnlessBothMinusOneInWord2 };
+struct S_SET_WORD_RULE {
+    uint32_t word;
+    SetWordRule rule;
+};
+// True when every rule holds for the words that lie inside setBytes.
+bool parameterSetsMatch(const uint8_t* candidate, const uint8_t* requested, uint32_t setBytes,
+                        const S_SET_WORD_RULE* rules, uint32_t count);
+// The material entry of usage kind 3 as (value, secondary code); (0, 0) without one.
+void findNormalMapEntry(const S_MATERIAL_TEXTURE_LIST& list, uint32_t* value, uint32_t* secondary);
+
+
+// Keeps the selected parameter set in step with the material's normal map, so that a file with
+// variants with and without normal mapping always runs the right one. Only files with more than
+// one set change words. The positions of the normal-map and code-2 words and the comparison rules
+// depend on the base.
+template <class T> class CNormalMapShaderTemplate : public T {
+public:
+    static constexpr uint32_t kNormalMapKind = 3;
+
+    static constexpr uint32_t normalMapWord() {
+        if constexpr (std::is_same_v<T, CStandardShader>)
+            return 1;
+        else if constexpr (std::is_same_v<T, CNDFShader>)
+            return 3;
+        else
+            return 4;
+    }
+    static constexpr uint32_t codeTwoWord() { return normalMapWord() + 1; }
+
+    void apply() override {
+        if (this->m_file != nullptr && this->m_file->getParameterSetCount() > 1) {
+            if ((this->m_flags & CShader::FLAG_PARAMETER_SET_EDITED) != 0)
+                this->commitParameterSet();
+            this->refreshTechnique();
+            uint32_t value = 0;
+            uint32_t secondary = 0;
+            findNormalMapEntry(this->m_textureList, &value, &secondary);
+            const uint32_t n = normalMapWord();
+            const int32_t current = this->readParameterSetWord(this->m_workingSet, n);
+            if (value != 0) {
+                if (current != 1)
+                    this->writeLiveParameterSetWord(n, 1);
+            } else if (current == 1 && !keepsNormalMapSet()) {
+                this->writeLiveParameterSetWord(n, 0);
+            }
+            const uint32_t c = codeTwoWord();
+            const int32_t codeTwo = secondary == 2 ? 1 : 0;
+            if (codeTwo != this->readParameterSetWord(this->m_workingSet, c) &&
+                codeTwo != this->readParameterSetWord(this->m_liveSet, c))
+                this->writeLiveParameterSetWord(c, codeTwo);
+        }
+        T::apply();
+    }
+
+    bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override {
+        if (!CShader::isParameterSetEqual(a, b))
+            return false;
+        using R = SetWordRule;
+        const uint32_t bytes = this->parameterSetBytes();
+        if constexpr (std::is_same_v<T, CStandardShader>) {
+            static constexpr S_SET_WORD_RULE rules[] = {{0, R::Equal}, {2, R::Boolean}, {1, R::Loose}};
+            return parameterSetsMatch(a, b, bytes, rules, 3);
+        } else if constexpr (std::is_same_v<T, CNDFShader>) {
+            static constexpr S_SET_WORD_RULE rules[] = {
+                {0, R::Equal}, {1, R::Equal}, {2, R::Equal}, {4, R::Boolean}, {3, R::Loose}};
+            return parameterSetsMatch(a, b, bytes, rules, 5);
+        } else if constexpr (std::is_same_v<T, CMultiBRDFShader>) {
+            static constexpr S_SET_WORD_RULE rules[] = {{0, R::EqualUnlessBothMinusOneInWord2},
+                                                        {1, R::Loose},
+                                                        {2, R::Loose},
+                                                        {3, R::Equal},
+                                                        {5, R::Boolean},
+                                                        {4, R::Loose}};
+            return parameterSetsMatch(a, b, bytes, rules, 6);
+        } else {
+            static constexpr S_SET_WORD_RULE rules[] = {{1, R::Boolean}, {0, R::Equal},   {2, R::Loose},
+                                                        {3, R::Equal},   {5, R::Boolean}, {4, R::Loose}};
+            return parameterSetsMatch(a, b, bytes, rules, 6);
+        }
+    }
+
+private:
+    // Bit 3 of the selected texture-layout record's first word keeps a normal-mapped set when the
+    // material has no normal map; a file without such records keeps nothing.
+    bool keepsNormalMapSet() const {
+        constexpr uint32_t kLayoutPresent = 1u << 8;
+        return (this->m_tablePresence & kLayoutPresent) != 0 && (this->m_textureLayout.flags & 8u) != 0;
+    }
+};
+
 
 class CMultiBRDFNormalMapShader : public CNormalMapShaderTemplate<CMultiBRDFShader> {};
 class CNDFNormalMapShader : public CNormalMapShaderTemplate<CNDFShader> {};
@@ -59,17 +154,80 @@ public:
 };
 class CSkinNormalMapShader : public CNormalMapShaderTemplate<CSkinShader> {};
 
+// Sways vegetation: trunk, leaves and wind rows (0-7) derived from three input rows and a shared
+// animation table (one per animated model, shared by the colour, depth and shadow passes).
+// Parameter-set words: 0 the animation mode (0 trunk only, 1 leaves only, else both), 1 a switch.
 class CWavingAnimationShader : public CShader {
 public:
+    enum Row : uint32_t {
+        ROW_TRUNK = 0,
+        ROW_LEAVES = 1,
+        ROW_LEAF_UV = 2,
+        ROW_MARGIN = 3,
+        ROW_WIND = 4,
+        ROW_TRUNK_INPUT = 5,
+        ROW_LEAF_INPUT = 6,
+        ROW_LEAF_RECT = 7,
+    };
+    enum AnimationRow : uint32_t {
+        ANIM_WIND = 0,
+        ANIM_PHASE = 1,
+        ANIM_FRAMES = 2,
+        ANIM_OSCILLATION = 3,
+        ANIM_MASK = 4,
+        ANIM_CYCLE = 5,
+    };
+    // Behind the animation table's rows: 16 float4 of "animF", 16 of "osciF", the time float4.
+    static constexpr uint32_t kAnimationExtraBytes = 528;
     static const S_PARAM_SET_DESC* getParameterDescription() { return getWavingAnimationParameterDescription(); }
+
+    // Own rows to their defaults; the animation table is the one among the stage tables, else a
+    // new one is made and attached. False when neither works.
+    bool prepareTextureSlots() override;
+    void apply() override;
+    bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override;
+
+    CShaderParamBlock* getAnimationTable() const { return m_animation; }
+    // The time the phases use (x seconds, y wraps, z period), kept in the animation table.
+    const float* getAnimationTime() const;
+
+    // "waPhs" from the state manager's timer when the cycle is not zero; the time is stored.
+    void updateTime();
+    // The derived rows for animation mode (changed rows only, as marked on entry).
+    void updateWaving(int32_t mode);
+
+protected:
+    bool prepareWavingRows(bool createTable);
+
+private:
+    CShaderParamBlock* m_animation = nullptr;
 };
 
-// Adds an environment texture (usage kind 6) to T: the texture and its owning resource, an
-// environment matrix, and a float read from the texture's first attribute record.
+// Attribute 0 of a texture: a flag word and a float. True, with the float, when the attribute is
+// there with flag bit 0 set.
+bool readReflectionScale(const S_TEXTURE_DATA* binding, float* scale);
+
+// Adds an environment (reflection) map to T: rows 0-6 behind T's ("cRefl", "cF0", "mW2E",
+// "cRefr", "rRefIdx", "cRefIdx", "cRl"), Fresnel terms derived from the refractive indices, a
+// world-to-environment matrix the "mW2E" row reads in place, the texture of usage kind 6 and a
+// reflection scale read from that texture's attribute 0. Parameter-set words: over the standard
+// shader w0, w1 exact, w2 and w3 (reflection scale present) by truth; over the normal-map shader
+// w0 exact, w1 loose, w2 by truth, w3, w4 exact, w5 and w6 (reflection scale present) by truth.
 template <class T> class CEnvironmentMapShaderTemplate : public T {
 public:
     static constexpr uint32_t kEnvironmentKind = 6;
+    enum Row : uint32_t {
+        ROW_REFLECTION = 0,
+        ROW_F0 = 1,
+        ROW_WORLD_TO_ENVIRONMENT = 2,
+        ROW_REFRACTION = 3,
+        ROW_INVERSE_INDEX = 4,
+        ROW_INDEX = 5,
+        ROW_REFLECTION_SCALED = 6,
+    };
     static const S_PARAM_SET_DESC* getParameterDescription() { return getEnvironmentMapParameterDescription(); }
+    static constexpr bool overNormalMap() { return std::is_same_v<T, CNormalMapShader>; }
+    static constexpr uint32_t scaleWord() { return overNormalMap() ? 6 : 3; }
 
     CEnvironmentMapShaderTemplate() {
         for (int i = 0; i < 16; ++i)
@@ -91,36 +249,103 @@ public:
             m_texture->release();
         m_texture = texture;
         m_binding = binding;
-        const float value = environmentAttribute(binding);
-        if (value != m_value) {
-            m_value = value;
-            m_changed = 1;
-            this->setFlags(this->getFlags() | CShader::FLAG_PARAMETER_SET_EDITED);
+        refreshReflectionScale();
+    }
+
+    bool prepareTextureSlots() override {
+        if (!T::prepareTextureSlots())
+            return false;
+        m_value = 1.0f;
+        CShaderParamBlock* table = this->m_ownTable;
+        if (table != nullptr && table->rowCount >= 7) {
+            const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            const float index[4] = {1.4f, 1.4f, 1.4f, 1.0f};
+            table->bindBufferSource(ROW_WORLD_TO_ENVIRONMENT, m_matrix, sizeof(m_matrix));
+            table->setVector4(ROW_REFLECTION, ones);
+            table->setVector4(ROW_REFRACTION, ones);
+            table->setVector4(ROW_INDEX, index);
+            table->setVector4(ROW_REFLECTION_SCALED, ones);
+        }
+        return true;
+    }
+
+    void apply() override {
+        if ((this->m_flags & CShader::FLAG_PARAMETER_SET_EDITED) != 0)
+            this->commitParameterSet();
+        this->refreshTechnique();
+        CShaderParamBlock* table = this->m_ownTable;
+        if (table != nullptr && table->rowCount >= 7) {
+            if (table->isUsed(ROW_F0) && table->isDirty(ROW_INDEX))
+                writeFresnelRows(table, table->isUsed(ROW_INVERSE_INDEX));
+            const float* reflection = reinterpret_cast<const float*>(table->row(ROW_REFLECTION).elements());
+            const float scaled[4] = {reflection[0], reflection[1], reflection[2], m_value};
+            table->setVector4(ROW_REFLECTION_SCALED, scaled);
+        }
+        const int32_t slot = this->getRegisterEntry(kEnvironmentKind);
+        if (slot >= 0 && slot < int32_t(CShader::kSinkSlot))
+            this->setPixelTextureEntry(uint32_t(slot), m_binding);
+        T::apply();
+    }
+
+    bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override {
+        if (!CShader::isParameterSetEqual(a, b))
+            return false;
+        using R = SetWordRule;
+        if constexpr (overNormalMap()) {
+            static constexpr S_SET_WORD_RULE rules[] = {{0, R::Equal}, {2, R::Boolean}, {1, R::Loose},  {3, R::Equal},
+                                                        {4, R::Equal}, {5, R::Boolean}, {6, R::Boolean}};
+            return parameterSetsMatch(a, b, this->parameterSetBytes(), rules, 7);
+        } else {
+            static constexpr S_SET_WORD_RULE rules[] = {
+                {0, R::Equal}, {1, R::Equal}, {2, R::Boolean}, {3, R::Boolean}};
+            return parameterSetsMatch(a, b, this->parameterSetBytes(), rules, 4);
         }
     }
 
+    void setReflectionScale(float scale) { m_value = scale; }
+    float* environmentMatrix() { return m_matrix; }
     const float* getEnvironmentMatrix() const { return m_matrix; }
     CResource* getEnvironmentTexture() const { return m_texture; }
     const S_TEXTURE_DATA* getEnvironmentBinding() const { return m_binding; }
+    // The reflection scale ("cRl".w).
     float getEnvironmentValue() const { return m_value; }
-    uint32_t getEnvironmentChange() const { return m_changed; }
 
 private:
-    // The second word of attribute record 0 when bit 0 of its first word is set, else 1.
-    static float environmentAttribute(const S_TEXTURE_DATA* binding);
+    // Attribute 0 with bit 0 set gives the scale and asks for the set with a reflection scale;
+    // otherwise the scale is 1 and the set without. Nothing while no texture is set.
+    void refreshReflectionScale() {
+        if (m_binding == nullptr)
+            return;
+        float scale = 1.0f;
+        const bool present = readReflectionScale(m_binding, &scale);
+        m_value = present ? scale : 1.0f;
+        this->writeLiveParameterSetWord(scaleWord(), present ? 1 : 0);
+    }
+    static void writeFresnelRows(CShaderParamBlock* table, bool inverse) {
+        const float* n = reinterpret_cast<const float*>(table->row(ROW_INDEX).elements());
+        float f0[4];
+        if (n[3] != 1.0f) {
+            const float k = (n[3] - 1.0f) / (n[3] + 1.0f);
+            f0[0] = f0[1] = f0[2] = k;
+            f0[3] = 1.0f / n[3];
+        } else {
+            for (int c = 0; c < 3; ++c)
+                f0[c] = (n[c] - 1.0f) / (n[c] + 1.0f);
+            f0[3] = 3.0f / (n[0] + n[1] + n[2]);
+        }
+        table->setVector4(ROW_F0, f0);
+        if (inverse) {
+            const float r[4] = {1.0f / n[0], 1.0f / n[1], 1.0f / n[2], f0[3]};
+            table->setVector4(ROW_INVERSE_INDEX, r);
+        }
+    }
 
     float m_matrix[16];
     CResource* m_texture = nullptr;
     const S_TEXTURE_DATA* m_binding = nullptr;
     float m_value = 1.0f;
-    uint32_t m_changed = 0;
 };
 
-float readEnvironmentTextureValue(const S_TEXTURE_DATA* binding);
-
-template <class T> float CEnvironmentMapShaderTemplate<T>::environmentAttribute(const S_TEXTURE_DATA* binding) {
-    return readEnvironmentTextureValue(binding);
-}
 
 class CNormalMapEnvMapShader : public CEnvironmentMapShaderTemplate<CNormalMapShader> {};
 class CPerPixelEnvMapShader : public CEnvironmentMapShaderTemplate<CStandardShader> {};

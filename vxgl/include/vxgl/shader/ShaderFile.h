@@ -233,6 +233,8 @@ public:
     const uint8_t* image() const { return reinterpret_cast<const uint8_t*>(this) + kObjectBytes; }
     uint64_t imageSize() const { return m_imageSize; }
     const char* getName() const;
+    // The layout version the file was written in (its header says "3000" once loaded).
+    uint32_t getSourceVersion() const { return m_sourceVersion; }
     uint32_t getPassCount() const { return header().passCount; }
     uint64_t getGeneralUsageMask() const { return header().generalUsageMask; }
     uint32_t getStateCount(int table) const { return header().stateCounts[table]; }
@@ -304,6 +306,7 @@ private:
     uint64_t m_imageSize = 0;
     // Where the program section starts in the file as stored (older headers are shorter).
     uint32_t m_sectionFileOffset = 0;
+    uint32_t m_sourceVersion = 0;
 };
 
 // The option of an accessory record whose hash is that of name; null when absent.

@@ -19,9 +19,24 @@ class IMemoryAllocator;
 struct S_PARAM_SET_DESC;
 struct S_TEXTURE_DATA;
 
+// What a shadow-map shader draws for: a 32-bit value (the shader's parameter-set word 1) and the
+// parameter table the shader lends to the state manager while it is bound.
+struct S_SHADOW_CASCADE {
+    uint32_t value = 0;
+    CShaderParamBlock* table = nullptr;
+};
+
 class CShadowMapper : public CResource {
 public:
     static constexpr uint32_t kMaxShadowTextures = 4;
+
+    // The cascade shadow-map shaders draw for now: the mapper's own (its table, value 0) unless a
+    // cascaded mapper says otherwise; null when there is none.
+    virtual const S_SHADOW_CASCADE* getCurrentCascade() {
+        m_ownCascade.table = m_parameterTable;
+        return &m_ownCascade;
+    }
+    const S_SHADOW_CASCADE* getOwnCascade() const { return &m_ownCascade; }
 
     // Frees the mapper's block through the allocator it was made from (none: nothing).
     void destroySelf() override;
@@ -71,6 +86,7 @@ private:
     CShadowMapper* m_active = nullptr;
     CShaderParamBlock* m_parameterTable = nullptr;
     IMemoryAllocator* m_blockAllocator = nullptr;
+    S_SHADOW_CASCADE m_ownCascade;
 };
 
 class CLSPShadowMapper : public CShadowMapper {
@@ -87,8 +103,32 @@ public:
 
 class CCascadeLSPShadowMapper : public CShadowMapper {
 public:
+    static constexpr int32_t kMaxCascades = 4;
+    static constexpr int32_t kNoCascade = -1;
+
     int32_t getMapperKind() const override { return 6; }
     static CShadowMapper* create(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description);
+
+    // Cascade i (below kMaxCascades) draws with value and table (not owned); the count grows to
+    // cover it.
+    void setCascade(int32_t i, uint32_t value, CShaderParamBlock* table) {
+        if (i < 0 || i >= kMaxCascades)
+            return;
+        m_cascades[i] = {value, table};
+        if (i >= m_cascadeCount)
+            m_cascadeCount = i + 1;
+    }
+    int32_t getCascadeCount() const { return m_cascadeCount; }
+    // The cascade being drawn: an index below the count, or kNoCascade (then shaders draw nothing).
+    void selectCascade(int32_t i) { m_current = i >= 0 && i < m_cascadeCount ? i : kNoCascade; }
+    const S_SHADOW_CASCADE* getCurrentCascade() override {
+        return m_current == kNoCascade ? nullptr : &m_cascades[m_current];
+    }
+
+private:
+    S_SHADOW_CASCADE m_cascades[kMaxCascades];
+    int32_t m_cascadeCount = 0;
+    int32_t m_current = kNoCascade;
 };
 
 // The shadow code's parameter description of every mapper, and the cube mapper's, chained behind it.
