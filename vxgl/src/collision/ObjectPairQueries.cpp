@@ -16,6 +16,7 @@
 #include "vxgl/collision/ContactFeatures.h"
 #include "vxgl/collision/CylinderBoxQueries.h"
 #include "vxgl/collision/HullPairQueries.h"
+#include "vxgl/collision/MeshPairQueries.h"
 #include "vxgl/collision/PlaneQueries.h"
 #include "vxgl/collision/PortalPairQueries.h"
 #include "vxgl/collision/SpherePairQueries.h"
