@@ -15,6 +15,7 @@
 #include "vxgl/collision/ContactBuilders.h"
 #include "vxgl/collision/ContactFeatures.h"
 #include "vxgl/collision/CylinderBoxQueries.h"
+#include "vxgl/collision/HeightFieldPairQueries.h"
 #include "vxgl/collision/HullPairQueries.h"
 #include "vxgl/collision/MeshPairQueries.h"
 #include "vxgl/collision/PlaneQueries.h"
