@@ -1,6 +1,7 @@
 // Fuzzes the collision data image loaders: hull ("HLP_") and hierarchy ("HVB_") images of any shape.
 // An image that is accepted must survive every query over it: support points, containment, closest
-// points and face alignment of the hull; point tests, support and bounds of the mesh. The first
+// points and face alignment of the hull; point tests, support, bounds and the pair queries (closest
+// points, overlap, penetration and contacts of a sphere, a box and a capsule) of the mesh. The first
 // byte picks the loader and the input's form: the image itself (with or without its magic and
 // version put right), or changes laid over a valid image from the writers, so the fuzzer reaches the
 // table checks and the queries behind them.
@@ -14,6 +15,7 @@
 #include "vxgl/collision/BvhImage.h"
 #include "vxgl/collision/CollisionMesh.h"
 #include "vxgl/collision/ConvexHull.h"
+#include "vxgl/collision/MeshPairQueries.h"
 #include "vxgl/collision/MeshSupport.h"
 
 #include "CollisionImageWriter.h"
@@ -67,6 +69,22 @@ void exerciseMesh(const vxgl::CBvhResource& data) {
             vxgl::CollVector p;
             vxgl::S_COLL_TRIANGLE t;
             vxgl::getMeshSupportTriangle(mesh, d, p, t);
+        }
+        // Shapes about the mesh's middle and around its corners.
+        for (const vxgl::CollVector& c : kDirections) {
+            const vxgl::S_COLL_SPHERE sphere{vxgl::CollVector(c.x(), c.y(), c.z(), 1.0f), 0.7f};
+            vxgl::S_COLL_OBB box;
+            vxgl::initObb(box, sphere.centre, vxgl::CollVector(1, 0, 0, 0), vxgl::CollVector(0, 1, 0, 0),
+                          vxgl::CollVector(0, 0, 1, 0), vxgl::CollVector(0.5f, 0.4f, 0.3f, 0));
+            vxgl::S_COLL_CAPSULE capsule;
+            vxgl::initCylinder(capsule, sphere.centre, vxgl::CollVector(0, 1, 0, 0), 0.5f, 0.3f);
+            vxgl::CollVector a, b, n;
+            vxgl::S_COLL_CONTACT_SET set{};
+            (void)vxgl::getClosestPoints(a, b, sphere, mesh);
+            (void)vxgl::testOverlap(box, mesh);
+            (void)vxgl::getPenetration(a, b, capsule, mesh, &n);
+            if (vxgl::buildContact(set, sphere, mesh) > 1 || vxgl::buildContact(set, box, mesh) > 1)
+                __builtin_trap();
         }
     }
     (void)vxgl::getMeshBounds(mesh);

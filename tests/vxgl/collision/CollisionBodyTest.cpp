@@ -8,6 +8,7 @@
 
 #include "CollisionTestSupport.h"
 
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -84,6 +85,29 @@ protected:
     std::vector<CCollisionObject*> m_obstacles;
     std::vector<CCollisionBody*> m_bodies;
 };
+
+TEST_F(CollisionBodyScene, ANewBodyStartsWithItsTableOfValuesAndTheObjectsPosition) {
+    S_COLL_CAPSULE c;
+    initCylinder(c, CollVector(1, 2, 3, 0), CollVector(0, 1, 0, 0), kBodyHalfHeight, kBodyRadius);
+    CCollisionBody* body = m_context.createBody(c);
+    ASSERT_NE(body, nullptr);
+    m_bodies.push_back(body);
+    EXPECT_EQ(body->getRefCount(), 1);
+    EXPECT_EQ(body->iterationLimit, 5u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(body->contactTolerance), 0x3A9C4000u);
+    EXPECT_EQ(std::bit_cast<uint32_t>(body->skinDepth), 0x3BA3D70Au);
+    EXPECT_EQ(body->slopeAngle, 90.0f);
+    EXPECT_EQ(body->groundAngle, 90.0f);
+    expectNear(body->getVelocity(), CollVector(0, 0, 0, 0), 0.0f);
+    expectNear(body->getPosition(), CollVector(1, 2, 3, 1), 0.0f);
+    CollVector objectPosition;
+    body->getObject()->getPosition(objectPosition);
+    EXPECT_EQ(objectPosition.w(), 1.0f) << "the position with w 1 is written back to the object";
+    EXPECT_FALSE(body->isOnGround());
+    EXPECT_EQ(body->getContactCount(), 0u);
+    EXPECT_EQ(body->getContacts(), nullptr);
+    EXPECT_EQ(body->getBroadPhase(), nullptr);
+}
 
 TEST_F(CollisionBodyScene, StillBodyWithoutContactsStays) {
     CCollisionBody* body = addBody(CollVector(0, 5, 0, 1));

@@ -185,3 +185,57 @@ TEST_F(ShaderParamBindingTest, RegisterAssignmentRefusesMarkedAndOverlappingRegi
 }
 
 } // namespace
+
+namespace {
+
+TEST(RegisterRanges, MarksAndTestsCoverExactlyTheirRegisters) {
+    struct Case {
+        const char* name;
+        uint32_t markLocation, markCount, testLocation, testCount;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"8 from register 60 reach register 65", 60 * 16, 8, 65 * 16, 1, true},
+        {"and stop before register 68", 60 * 16, 8, 68 * 16, 4, false},
+        {"an overlap only in the following word", 64 * 16, 1, 62 * 16, 3, true},
+        {"a count of 0 tests false", 0, 64, 0, 0, false},
+        {"slot and element bits are ignored", 0x10, 1, 0x30010, 1, true},
+        {"a range of 100 covers every register", 10 * 16, 100, 109 * 16, 1, true},
+        {"and not the one after", 10 * 16, 100, 110 * 16, 1, false},
+        {"a range past register 4095 is taken", 0, 0, 4090 * 16, 7, true},
+        {"the last registers themselves are free", 0, 0, 4090 * 16, 6, false},
+    };
+    for (const Case& c : cases) {
+        uint64_t bitmap[64] = {};
+        vxgl::markRegisterRange(bitmap, c.markLocation, c.markCount);
+        EXPECT_EQ(vxgl::testRegisterRange(bitmap, c.testLocation, c.testCount), c.taken) << c.name;
+    }
+    uint64_t bitmap[64] = {};
+    vxgl::markRegisterRange(bitmap, 60 * 16, 8);
+    EXPECT_EQ(bitmap[0], 0xFull << 60);
+    EXPECT_EQ(bitmap[1], 0xFull);
+    vxgl::markRegisterRange(bitmap, 4090 * 16, 7);
+    vxgl::markRegisterRange(bitmap, 0, 0);
+    EXPECT_EQ(bitmap[63], 0u) << "a range past the end marks nothing";
+    EXPECT_EQ(bitmap[0], 0xFull << 60);
+}
+
+TEST_F(ShaderParamBindingTest, MaskBitsSelectRowsAndCapacityZeroHoldsOneEntry) {
+    // A full block of 64 rows, one of which the vertex stage does not use.
+    std::vector<S_PARAM_ROW_DESC> rows(64, S_PARAM_ROW_DESC{"vColor", 0x01, 4, 0, 0});
+    rows[1] = S_PARAM_ROW_DESC{"vHullOnly", 0x04, 4, 0, 0}; // no vertex index: never takes an entry
+    const S_PARAM_SET_DESC desc = {nullptr, 0, uint32_t(rows.size()), rows.data()};
+    OwnedBlock block(&desc);
+    vxgl::CDX11ShaderConstTable* shader = program(4);
+    ASSERT_NE(block.get(), nullptr);
+    EXPECT_TRUE(bindingOf(shader, nullptr, 63)->bindVertexRows(block.get(), 0, ~uint64_t(0)));
+    EXPECT_FALSE(bindingOf(shader, nullptr, 62)->bindVertexRows(block.get(), 0, ~uint64_t(0)));
+    EXPECT_TRUE(bindingOf(shader, nullptr, 62)->bindVertexRows(block.get(), 0, ~uint64_t(0) >> 1))
+        << "bit 63 clear: row 63 is not selected";
+    vxgl::CStageProgramBinding* empty = bindingOf(shader, nullptr, 0);
+    EXPECT_TRUE(empty->bindVertexRows(block.get(), 0, 0)) << "no row selected";
+    EXPECT_FALSE(empty->bindVertexRows(block.get(), 0, 1));
+    EXPECT_EQ(empty->entries()[0].location, 0u) << "the one entry of capacity 0 stays zero";
+}
+
+} // namespace

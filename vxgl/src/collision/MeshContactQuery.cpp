@@ -124,6 +124,34 @@ uint64_t emitMeshContacts(const S_COLL_MESH& mesh, const S_MESH_CONTACT_LIST& li
     return n;
 }
 
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_OBB& shape, const S_COLL_TRIANGLE& triangle) {
+    testMeshTriangleContact(shape, triangle, list);
+}
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_SPHERE& shape,
+                                const S_COLL_TRIANGLE& triangle) {
+    testMeshTriangleContact(shape, triangle, list);
+}
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_CYLINDER& shape,
+                                const S_COLL_TRIANGLE& triangle) {
+    testMeshTriangleContact(shape, triangle, list);
+}
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_CAPSULE& shape,
+                                const S_COLL_TRIANGLE& triangle) {
+    testMeshTriangleContact(shape, triangle, list);
+}
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_TRIANGLE& shape,
+                                const S_COLL_TRIANGLE& triangle) {
+    testMeshTriangleContact(shape, triangle, list);
+}
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_CONVEX_HULL& shape,
+                                const S_COLL_TRIANGLE& triangle) {
+    testMeshTriangleContact(shape, triangle, list);
+}
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_SEGMENT& shape,
+                                const S_COLL_TRIANGLE& triangle) {
+    testMeshTriangleContact(shape, triangle, list);
+}
+
 void initConvexHullShape(S_COLL_CONVEX_HULL& hull) {
     hull.transform = Matrix4::identity();
     hull.localBounds.max = CollVector(0.0f, 0.0f, 0.0f, 0.0f);

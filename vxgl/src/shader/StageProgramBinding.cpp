@@ -6,6 +6,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/System.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace vxgl {
@@ -47,8 +48,10 @@ void destroyStageProgramBinding(CStageProgramBinding* binding) {
 
 bool CStageProgramBinding::bindRows(int stage, const CShaderParamBlock* block, uint32_t first, uint64_t mask) {
     uint64_t p = first;
-    for (uint32_t n = 0; n < block->rowCount; ++n, mask >>= 1) {
-        if (block->row(n).stageIndex[stage] < 0 || (mask & 1) == 0)
+    for (uint32_t n = 0; n < block->rowCount; ++n) {
+        // Rows past 63 follow bit 63 of the mask.
+        const uint32_t bit = n < 63 ? n : 63;
+        if (block->row(n).stageIndex[stage] < 0 || ((mask >> bit) & 1) == 0)
             continue;
         if (p >= capacity)
             return false;
@@ -63,26 +66,50 @@ bool CStageProgramBinding::bindRows(int stage, const CShaderParamBlock* block, u
     return true;
 }
 
+namespace {
+
+// Registers a stage addresses: byte offsets of 16 bits, 16 bytes a register.
+constexpr uint64_t kRegisterCount = 4096;
+
+// Calls visit(word, bits) for each word the range [first, first + count) touches.
+template <class Visit> void forEachRegisterWord(uint32_t first, uint32_t count, Visit visit) {
+    uint64_t r = first;
+    const uint64_t end = uint64_t(first) + count;
+    while (r < end) {
+        const uint64_t bit = r & 63;
+        const uint64_t span = end - r < 64 - bit ? end - r : 64 - bit;
+        const uint64_t ones = span >= 64 ? ~uint64_t(0) : (uint64_t(1) << span) - 1;
+        if (visit(size_t(r >> 6), ones << bit))
+            return;
+        r += span;
+    }
+}
+
+} // namespace
+
 bool testRegisterRange(const uint64_t* bitmap, uint32_t location, uint32_t count) {
-    const uint32_t first = (location & 0xFFFF) / 16;
-    const uint32_t word = first / 64;
-    const uint32_t bit = first % 64;
-    const uint64_t ones = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
-    if ((bitmap[word] & ones << bit) != 0)
+    const uint32_t first = (location >> 4) & 0xFFF;
+    if (count == 0)
+        return false;
+    // A range that runs past the last register cannot be placed: it counts as taken.
+    if (first + uint64_t(count) > kRegisterCount)
         return true;
-    if (bit + count > 64 && (bitmap[word + 1] & ones >> (64 - bit)) != 0)
-        return true;
-    return false;
+    bool taken = false;
+    forEachRegisterWord(first, count, [&](size_t word, uint64_t bits) {
+        taken = (bitmap[word] & bits) != 0;
+        return taken;
+    });
+    return taken;
 }
 
 void markRegisterRange(uint64_t* bitmap, uint32_t location, uint32_t count) {
-    const uint32_t first = (location & 0xFFFF) / 16;
-    const uint32_t word = first / 64;
-    const uint32_t bit = first % 64;
-    const uint64_t ones = count >= 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1;
-    bitmap[word] |= ones << bit;
-    if (bit + count > 64)
-        bitmap[word + 1] |= ones >> (64 - bit);
+    const uint32_t first = (location >> 4) & 0xFFF;
+    if (first + uint64_t(count) > kRegisterCount)
+        return;
+    forEachRegisterWord(first, count, [&](size_t word, uint64_t bits) {
+        bitmap[word] |= bits;
+        return false;
+    });
 }
 
 } // namespace vxgl

@@ -5,6 +5,8 @@
 // hierarchy builder): the walks trust its child ranges and depth.
 #pragma once
 
+#include <type_traits>
+
 #include "vxgl/collision/BoxSeparatingAxis.h"
 #include "vxgl/spatial/BvhResource.h"
 #include "vxgl/collision/CollisionRecords.h"
@@ -57,33 +59,40 @@ CollVector meshDirectionToLocal(const S_COLL_MESH& mesh, const CollVector& d);
 bool isOutsideMeshLeaf(const CBvhResource& data, const CollVector& point, const S_BVH_NODE& leaf,
                        uint8_t flip);
 
-// Hands every triangle of a leaf, in index order, to visitor(const S_COLL_TRIANGLE&), which answers
-// true to stop; answers true when stopped. With a plane table the planes come from it (negated when
-// flip is 1); without, from buildMeshTriangle.
+// Triangle i as the mesh queries see it: vertex 0 = vertex[i0], then i1, i2 (i2, i1 when flip is 1),
+// w = 0. With a plane table the plane is the stored one (negated when flip is 1); without, it is
+// computed from the assembled corners.
+inline S_COLL_TRIANGLE assembleMeshTriangle(const CBvhResource& data, uint32_t i, uint8_t flip) {
+    const S_COLL_PLANE* planes = getMeshPlaneArray(data);
+    if (planes == nullptr)
+        return buildMeshTriangle(data, i, flip);
+    const uint16_t* index = data.triangles() + uint64_t(i) * 3;
+    const float* vertices = data.vertices();
+    const uint16_t order[3] = {index[0], flip == 1 ? index[2] : index[1], flip == 1 ? index[1] : index[2]};
+    S_COLL_TRIANGLE t;
+    for (int k = 0; k < 3; ++k) {
+        const float* v = vertices + uint64_t(order[k]) * 4;
+        t.vertex[k] = CollVector(v[0], v[1], v[2], 0.0f);
+    }
+    const float sign = flip == 1 ? -1.0f : 1.0f;
+    t.plane = S_COLL_PLANE{planes[i].a * sign, planes[i].b * sign, planes[i].c * sign, planes[i].d * sign};
+    return t;
+}
+
+// Hands every triangle of a leaf, in index order, to visitor(const S_COLL_TRIANGLE&) or, when it
+// takes one, visitor(triangle, index); the visitor answers true to stop. Answers true when stopped.
 template <class Visitor>
 bool visitMeshLeafTriangles(const CBvhResource& data, const S_BVH_NODE& leaf, uint8_t flip,
                             Visitor&& visitor) {
-    const S_COLL_PLANE* planes = getMeshPlaneArray(data);
-    const uint16_t* triangles = data.triangles();
-    const float* vertices = data.vertices();
     const uint32_t end = leaf.firstTriangle + leaf.triangleCount;
     for (uint32_t i = leaf.firstTriangle; i < end; ++i) {
-        S_COLL_TRIANGLE t;
-        if (planes != nullptr) {
-            const uint16_t* index = triangles + uint64_t(i) * 3;
-            const uint16_t order[3] = {index[0], flip == 1 ? index[2] : index[1],
-                                       flip == 1 ? index[1] : index[2]};
-            for (int k = 0; k < 3; ++k) {
-                const float* v = vertices + uint64_t(order[k]) * 4;
-                t.vertex[k] = CollVector(v[0], v[1], v[2], 0.0f);
-            }
-            const float sign = flip == 1 ? -1.0f : 1.0f;
-            t.plane =
-                S_COLL_PLANE{planes[i].a * sign, planes[i].b * sign, planes[i].c * sign, planes[i].d * sign};
-        } else {
-            t = buildMeshTriangle(data, i, flip);
-        }
-        if (visitor(static_cast<const S_COLL_TRIANGLE&>(t)))
+        const S_COLL_TRIANGLE t = assembleMeshTriangle(data, i, flip);
+        bool stop;
+        if constexpr (std::is_invocable_v<Visitor, const S_COLL_TRIANGLE&, uint32_t>)
+            stop = visitor(t, i);
+        else
+            stop = visitor(t);
+        if (stop)
             return true;
     }
     return false;

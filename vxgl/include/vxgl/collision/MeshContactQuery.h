@@ -79,6 +79,23 @@ uint64_t collectMeshContacts(const S_COLL_MESH& mesh, S_MESH_CONTACT* out, const
 uint64_t collectMeshContacts(const S_COLL_MESH& mesh, S_MESH_CONTACT* out, const S_COLL_TRIANGLE& shape,
                              uint64_t capacity);
 
+// One triangle against a shape already in mesh space: when they penetrate, the pair of points is
+// added, or, when its direction is the face normal, the shape's deepest point behind the face and
+// that point moved onto the plane.
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_OBB& shape, const S_COLL_TRIANGLE& triangle);
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_SPHERE& shape,
+                                const S_COLL_TRIANGLE& triangle);
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_CYLINDER& shape,
+                                const S_COLL_TRIANGLE& triangle);
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_CAPSULE& shape,
+                                const S_COLL_TRIANGLE& triangle);
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_TRIANGLE& shape,
+                                const S_COLL_TRIANGLE& triangle);
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_CONVEX_HULL& shape,
+                                const S_COLL_TRIANGLE& triangle);
+void addMeshTrianglePenetration(S_MESH_CONTACT_LIST& list, const S_COLL_SEGMENT& shape,
+                                const S_COLL_TRIANGLE& triangle);
+
 // The contacts of a shape already in mesh space, gathered into list (the push-out and the sweep of
 // the capsule reuse this walk).
 void gatherMeshContacts(const S_COLL_MESH& mesh, const S_COLL_CAPSULE& local, S_MESH_CONTACT_LIST& list);

@@ -33,8 +33,9 @@ public:
     // Entry k, or null past the capacity (a missing entry counts as not found).
     const S_STAGE_BINDING_ENTRY* entry(uint64_t k) const { return k < capacity ? &entries()[k] : nullptr; }
 
-    // Fills entries p, p + 1, ... for the rows of the block the stage may use whose mask bit is set,
-    // looking each name up in the program. False when the entries run out.
+    // Fills entries p, p + 1, ... for the rows of the block the stage may use whose mask bit is set
+    // (rows past 63 take bit 63), looking each name up in the program. False when the entries run
+    // out (the entries written stay).
     bool bindRows(int stage, const CShaderParamBlock* block, uint32_t first, uint64_t mask);
     bool bindVertexRows(const CShaderParamBlock* b, uint32_t p, uint64_t m) { return bindRows(0, b, p, m); }
     bool bindPixelRows(const CShaderParamBlock* b, uint32_t p, uint64_t m) { return bindRows(1, b, p, m); }
@@ -51,7 +52,9 @@ CStageProgramBinding* createStageProgramBinding(uint32_t capacity, CDX11ShaderCo
 // Drops the program reference and frees the binding.
 void destroyStageProgramBinding(CStageProgramBinding* binding);
 
-// Whether any of the n registers (1 to 63) from the location's byte offset is marked.
+// Whether any of the n registers from the register of the location's byte offset (bits 4-15; the
+// slot and element count bits are ignored) is marked. A count of 0 is never taken; a range that runs
+// past register 4,095 always is, and marking it marks nothing. Long ranges cover every register.
 bool testRegisterRange(const uint64_t* bitmap, uint32_t location, uint32_t count);
 void markRegisterRange(uint64_t* bitmap, uint32_t location, uint32_t count);
 
