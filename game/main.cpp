@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "ambrix/render/FrameworkPostEffects.h"
+#include "ambrix/render/RenderManager.h"
 #include "ambrix/core/DX11GraphicsDevice.h"
 #include "ambrix/layout/AXMoviePlayer.h"
 #include "ambrix/memory/Memory.h"
@@ -927,6 +928,9 @@ void printRun(const LimitedRunApp& app) {
                             gimmicks.placed);
         }
     }
+    if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.frames > 0)
+        std::printf("nerith: render: %d frames; %d jobs on %d workers, coordinator items peak %u (%u dropped)\n",
+                    render.frames, render.jobs, render.workers, render.coordinatorPeak, render.coordinatorDropped);
     if (app.getFieldRecord().frame >= 0) {
         const NoticeRecord& notices = app.getNoticeRecord();
         std::printf("nerith: field notices: ");

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
+#include <mutex>
 
 #include "ambrix/model/AXEffectManager.h"
 #include "ambrix/model/AXModelBase.h"
@@ -201,6 +202,8 @@ void RenderManager::applyLightingBlock(const float (&block)[EnvironmentParamBloc
 namespace {
 
 std::atomic<int32_t> g_renderPathSwitch{1};
+std::mutex g_renderFiguresMutex;
+RenderFigures g_renderFigures;
 
 struct CoordinatorSetup {
     const char* name;
@@ -276,6 +279,8 @@ RenderManager::RenderManager() {
 }
 
 RenderManager::~RenderManager() {
+    // The workers go first: no job may run on a manager being taken apart.
+    m_pool.stopWorkers();
     if (m_field != nullptr && m_field->getRenderManager() == this)
         m_field->detachFromRenderManager();
     // Models that outlive the manager no longer name it.
@@ -323,6 +328,15 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
         auto coordinator = std::make_unique<AXSceneCoordinator>(setup.name, setup.kind);
         if (coordinator->setup(setup.keySlots, setup.capacity, setup.limit))
             m_groupCoordinators[size_t(i)] = std::move(coordinator);
+    }
+    m_jobOrder.reserve(kFrameJobs);
+    if (!m_pool.isRunning() && m_pool.getJobCount(0) + m_pool.getJobCount(1) == 0) {
+        for (int32_t job = 0; job < kFrameJobs; ++job) {
+            const FrameJob& entry = kFrameJobTable[job];
+            m_pool.addJob(job, &RenderManager::runPooledJob, entry.dependencies.data(),
+                          int32_t(entry.dependencies.size()), entry.pool == 1);
+        }
+        m_pool.startWorkers(this);
     }
     m_initialized = true;
 }
@@ -459,10 +473,53 @@ bool RenderManager::shadowBoxReaches(const AXModelBase& model) const {
     return m_shadowBoxValid && vxgl::testObbOverlap(toCollisionBox(model.m_bounds), toCollisionBox(m_shadowBox));
 }
 
+void RenderManager::runPooledJob(void* owner, int32_t job) {
+    auto* manager = static_cast<RenderManager*>(owner);
+    const int32_t slot = manager->m_startedCount.fetch_add(1, std::memory_order_relaxed);
+    if (slot >= 0 && slot < kFrameJobs)
+        manager->m_startedJobs[size_t(slot)].store(job, std::memory_order_relaxed);
+    manager->runJob(job, *manager->m_jobContext);
+}
+
+RenderFigures getRenderFigures() {
+    std::lock_guard<std::mutex> lock(g_renderFiguresMutex);
+    return g_renderFigures;
+}
+
+void RenderManager::noteCoordinatorUse() {
+    std::lock_guard<std::mutex> lock(g_renderFiguresMutex);
+    RenderFigures& figures = g_renderFigures;
+    ++figures.frames;
+    figures.jobs = int32_t(m_jobOrder.size());
+    figures.workers = m_pool.isRunning() ? RenderWorkerPool::kThreadCount : 1;
+    auto note = [&figures](const AXSceneCoordinator* coordinator) {
+        if (coordinator == nullptr)
+            return;
+        figures.coordinatorPeak = std::max(figures.coordinatorPeak, uint32_t(coordinator->getEntries().size()));
+        figures.coordinatorDropped += coordinator->getDroppedCount();
+    };
+    for (const std::unique_ptr<AXSceneCoordinator>& coordinator : m_groupCoordinators)
+        note(coordinator.get());
+    for (const std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
+        note(face.get());
+}
+
 void RenderManager::runFrameJobs(vxgl::CDX11PassContext& context) {
-    // Each job runs once its dependencies have run; the table's order already satisfies them, and
-    // the loop still checks, so a job whose dependency did not run is left out rather than run early.
     m_jobOrder.clear();
+    if (m_pool.isRunning()) {
+        m_jobContext = &context;
+        m_startedCount.store(0, std::memory_order_relaxed);
+        m_pool.runWorkers();
+        m_jobContext = nullptr;
+        const int32_t started = std::min(m_startedCount.load(std::memory_order_acquire), kFrameJobs);
+        for (int32_t i = 0; i < started; ++i)
+            m_jobOrder.push_back(m_startedJobs[size_t(i)].load(std::memory_order_relaxed));
+        noteCoordinatorUse();
+        return;
+    }
+    // Without workers each job runs once its dependencies have run; the table's order already
+    // satisfies them, and the loop still checks, so a job whose dependency did not run is left out
+    // rather than run early.
     bool done[kFrameJobs] = {};
     for (int32_t job = 0; job < kFrameJobs; ++job) {
         bool ready = true;
@@ -474,6 +531,7 @@ void RenderManager::runFrameJobs(vxgl::CDX11PassContext& context) {
         done[job] = true;
         m_jobOrder.push_back(job);
     }
+    noteCoordinatorUse();
 }
 
 void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {

@@ -150,10 +150,20 @@ TEST_F(RenderFrameTest, VisibilitySortsTheFrameIntoItsCoordinators) {
 
     manager.render(context);
 
+    // The jobs ran on the worker pool: each once, and each after the jobs it waits for.
+    EXPECT_TRUE(manager.getWorkerPool().isRunning());
+    const std::vector<int32_t>& order = manager.getJobOrder();
+    std::vector<int32_t> ran = order;
+    std::sort(ran.begin(), ran.end());
     std::vector<int32_t> allJobs(RenderManager::kFrameJobs);
     for (int32_t i = 0; i < RenderManager::kFrameJobs; ++i)
         allJobs[size_t(i)] = i;
-    EXPECT_EQ(manager.getJobOrder(), allJobs);
+    EXPECT_EQ(ran, allJobs);
+    const std::pair<int32_t, int32_t> waits[] = {{5, 4}, {5, 0}, {6, 5}, {6, 2}, {7, 6},  {9, 7},  {9, 8},
+                                                 {10, 9}, {12, 6}, {12, 11}, {13, 1}, {13, 11}, {13, 6}};
+    auto position = [&order](int32_t job) { return std::find(order.begin(), order.end(), job) - order.begin(); };
+    for (const auto& [job, dependency] : waits)
+        EXPECT_LT(position(dependency), position(job)) << "job " << job << " before job " << dependency;
     EXPECT_TRUE(solid.m_visibleThisFrame);
     EXPECT_FALSE(behind.m_visibleThisFrame) << "behind the eye";
     EXPECT_TRUE(ghost.m_visibleThisFrame) << "in view, but fully transparent";

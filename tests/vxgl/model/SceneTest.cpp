@@ -151,6 +151,37 @@ TEST_F(SceneContextTest, CapacitiesLayoutAndClamps) {
     EXPECT_EQ(CSceneContext::create(0, &m_allocator), nullptr);
 }
 
+TEST_F(SceneContextTest, LayoutWordsAndActiveCountsClampToTheCapacities) {
+    // The render manager's layout: two directional, eight point lights and an ambient entry.
+    EXPECT_EQ(vxgl::packSceneContextLayout(2, 8, 0, 0, 1, 0, 0), 0x8082u);
+    // Each field masked to its width; the extra floats set bit 24 from their low byte only.
+    EXPECT_EQ(vxgl::packSceneContextLayout(0x1F, 0, 0, 0xF, 3, 0x1AB, 0), 0x00AB800Fu | 0x7000u);
+    EXPECT_EQ(vxgl::packSceneContextLayout(0, 0, 0, 0, 0, 0, 0x100), 0u);
+    EXPECT_EQ(vxgl::packSceneContextLayout(0, 0, 0, 0, 0, 0, 1), 1u << 24);
+
+    CSceneContext* context = make(vxgl::packSceneContextLayout(2, 8, 0, 0, 1, 0, 0));
+    ASSERT_NE(context, nullptr);
+    const struct {
+        int32_t (CSceneContext::*set)(int32_t);
+        int32_t (CSceneContext::*get)() const;
+        int32_t asked;
+        int32_t active;
+    } cases[] = {
+        {&CSceneContext::setActivePointCount, &CSceneContext::getPointLightCount, 20, 8},
+        {&CSceneContext::setActivePointCount, &CSceneContext::getPointLightCount, 3, 3},
+        {&CSceneContext::setActiveDirectionalCount, &CSceneContext::getDirLightCount, 5, 2},
+        {&CSceneContext::setActiveDirectionalCount, &CSceneContext::getDirLightCount, -4, 0},
+        {&CSceneContext::setActiveSpotCount, &CSceneContext::getSpotLightCount, 1, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ((context->*c.set)(c.asked), c.active) << c.asked;
+        EXPECT_EQ((context->*c.get)(), c.active) << c.asked;
+    }
+    EXPECT_EQ(context->getPointLightCount(), 3) << "the directional count left the point count alone";
+    EXPECT_EQ(context->directionalLightData(), context->getDirLights());
+    EXPECT_EQ(make(vxgl::packSceneContextLayout(0, 8, 0, 0, 1, 0, 0))->directionalLightData(), nullptr);
+}
+
 TEST_F(SceneContextTest, ApplyOverAdditiveAndRemove) {
     vxgl::CShaderStateManager* manager = vxgl::CShaderStateManager::create(nullptr, &m_allocator);
     ASSERT_NE(manager, nullptr);

@@ -132,6 +132,13 @@ void CSceneContext::setGroup(int group, int32_t count, const void* records, cons
     m_current = (m_current & ~(kCapacityMask[group] << shift)) | (records != nullptr ? kept : 0u) << shift;
 }
 
+int32_t CSceneContext::setActiveCount(int group, int32_t n) {
+    const uint32_t kept = uint32_t(std::clamp<int32_t>(n, 0, int32_t(capacityOf(m_capacity, group))));
+    const uint32_t shift = kCapacityShift[group];
+    m_current = (m_current & ~(kCapacityMask[group] << shift)) | kept << shift;
+    return int32_t(kept);
+}
+
 void CSceneContext::setDirLights(int32_t count, const S_DIRECTIONAL_LIGHT* records) {
     setGroup(LIGHT_KIND_DIRECTIONAL, count, records, nullptr);
 }

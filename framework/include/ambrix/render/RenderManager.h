@@ -7,11 +7,14 @@
 // scene to the post-effect owner. The depth-sorted semi-transparent pass and two routines that push
 // an environment lighting block into the physically based shader parameters sit beside it.
 //
-// The job graph runs on the calling thread in dependency order, so a frame is deterministic; each
-// frame keeps the order its jobs ran in and each coordinator what it drew.
+// The job graph runs on the render worker pool once the engine system exists (five general workers
+// and the render worker, which alone records during the jobs); without a system it runs on the
+// calling thread in table order. Each frame keeps the order its jobs started in and each
+// coordinator what it drew.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,6 +24,7 @@
 #include "ambrix/model/AXLightSet.h"
 #include "ambrix/model/AXModelBase.h"
 #include "ambrix/render/LightObject.h"
+#include "ambrix/render/RenderWorkerPool.h"
 #include "ambrix/render/ScatteringParam.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/system/SpinLock.h"
@@ -158,6 +162,18 @@ class AXSceneCoordinator;
 // sequence, 0 through the forward sequence.
 int32_t getRenderPathSwitch();
 void setRenderPathSwitch(int32_t value);
+
+// What the render managers of the process have run since it started: frames whose jobs ran, the
+// job and worker counts of the last such frame, and the most primitive sets one coordinator held
+// in a frame with the sets dropped for want of room (the run's summary line reads them).
+struct RenderFigures {
+    int32_t frames = 0;
+    int32_t jobs = 0;
+    int32_t workers = 0;
+    uint32_t coordinatorPeak = 0;
+    uint32_t coordinatorDropped = 0;
+};
+RenderFigures getRenderFigures();
 
 // What a render manager's owner runs before the frame's jobs (the field world's pre-render).
 class RenderManagerListener {
@@ -300,8 +316,11 @@ public:
     // The frame's snapshot of the draw list; entries culled or removed during the frame are null.
     const std::vector<AXModelBase*>& getSnapshot() const { return m_snapshot; }
     bool isSnapshotTaken() const { return m_snapshotTaken; }
-    // The jobs of the last frame, in the order they ran.
+    // The jobs of the last frame, in the order they started.
     const std::vector<int32_t>& getJobOrder() const { return m_jobOrder; }
+    // The pool the frame's jobs run on (running once initialize found an engine system).
+    const RenderWorkerPool& getWorkerPool() const { return m_pool; }
+
     uint32_t getCoordinatorMask() const { return m_coordinatorMask; }
     void setCoordinatorMask(uint32_t mask) { m_coordinatorMask = mask & kAllGroupsMask; }
     // How many faces the shadow passes draw (0 .. 4).
@@ -412,6 +431,8 @@ private:
     void takeSnapshot();
     bool shadowBoxReaches(const AXModelBase& model) const;
     void runJob(int32_t job, vxgl::CDX11PassContext& context);
+    static void runPooledJob(void* owner, int32_t job);
+    void noteCoordinatorUse();
     void coordinateDrawLists();
     void coordinateShadowMaps();
     void updateEffects();
@@ -431,6 +452,11 @@ private:
     OrientedBox m_shadowBox;
     bool m_shadowBoxValid = false;
     std::vector<int32_t> m_jobOrder;
+    RenderWorkerPool m_pool;
+    // The context the pooled jobs record into while runFrameJobs waits for them.
+    vxgl::CDX11PassContext* m_jobContext = nullptr;
+    std::array<std::atomic<int32_t>, kFrameJobs> m_startedJobs{};
+    std::atomic<int32_t> m_startedCount{0};
     uint32_t m_coordinatorMask = 0;
     int32_t m_shadowFaceCount = kShadowFaces;
     bool m_sceneBegunForJobs = false;

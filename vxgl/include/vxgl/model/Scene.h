@@ -32,7 +32,7 @@ struct S_SG_PRIMSET_DRAW_STATE;
 class ISceneCoordinator {
 public:
     virtual ~ISceneCoordinator() = default;
-    virtual void coordinate(CScene* scene) {}
+    virtual void coordinate(CScene* scene) = 0;
 };
 
 // Asked for a shader when a mesh's name hash has no slot: (hash, group kind, user pointer).

@@ -29,6 +29,13 @@ public:
         return (directional & 15u) | (point & 15u) << 4 | (spot & 15u) << 8 | (hemisphere & 7u) << 12 |
                (ambient ? kAmbientBit : 0u) | (factors ? kFactorsBit : 0u);
     }
+    // The descriptor from its fields, each masked to its width (4, 4, 4, 3, 1, 8 bits); the byte
+    // value sits in bits 16-23 and extraFloats sets bit 24 when its low byte is not zero.
+    static constexpr uint32_t packLayout(uint32_t directional, uint32_t point, uint32_t spot, uint32_t further,
+                                         uint32_t ambient, uint32_t byteValue, uint32_t extraFloats) {
+        return (directional & 15u) | (point & 15u) << 4 | (spot & 15u) << 8 | (further & 7u) << 12 |
+               (ambient & 1u) << 15 | (byteValue & 255u) << 16 | ((extraFloats & 255u) != 0 ? kFactorsBit : 0u);
+    }
     // Kinds: a base context replaces the lights it is switched over; an overlay adds to them.
     static constexpr uint32_t kKindBase = 0;
     static constexpr uint32_t kKindOverlay = 1;
@@ -48,6 +55,15 @@ public:
     void setSpotLights(int32_t count, const S_SPOT_LIGHT* records);
     void setSpotLightsWithFactors(int32_t count, const S_SPOT_LIGHT* records, const float* factors);
     void setHemiLights(int32_t count, const S_HEMISPHERE_LIGHT* records);
+    // The active count of a group becomes min(n, capacity) (negative: 0) over the records already
+    // held; the count is answered.
+    int32_t setActiveDirectionalCount(int32_t n) { return setActiveCount(LIGHT_KIND_DIRECTIONAL, n); }
+    int32_t setActivePointCount(int32_t n) { return setActiveCount(LIGHT_KIND_POINT, n); }
+    int32_t setActiveSpotCount(int32_t n) { return setActiveCount(LIGHT_KIND_SPOT, n); }
+    // The directional records when the context holds at least one directional light, else null.
+    const S_DIRECTIONAL_LIGHT* directionalLightData() const {
+        return getCapacity(LIGHT_KIND_DIRECTIONAL) != 0 ? getDirLights() : nullptr;
+    }
     // Only on a context with an ambient slot; otherwise nothing happens.
     void setAmbient(const Vector4& colour);
 
@@ -94,11 +110,18 @@ private:
     uint8_t* groupData(int group) const;
     float* factorData(int group) const;
     void setGroup(int group, int32_t count, const void* records, const float* factors);
+    int32_t setActiveCount(int group, int32_t n);
 
     IMemoryAllocator* m_allocator;
     uint8_t* m_data;
     uint32_t m_capacity;
     uint32_t m_current = 0;
 };
+
+// The layout word a scene context is created from (CSceneContext::packLayout).
+constexpr uint32_t packSceneContextLayout(uint32_t directional, uint32_t point, uint32_t spot, uint32_t further,
+                                          uint32_t ambient, uint32_t byteValue, uint32_t extraFloats) {
+    return CSceneContext::packLayout(directional, point, spot, further, ambient, byteValue, extraFloats);
+}
 
 } // namespace vxgl
