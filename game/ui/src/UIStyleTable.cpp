@@ -5,12 +5,21 @@
 
 #include <algorithm>
 
+#include "ambrix/language/LanguageSetting.h"
 #include "ui/UIFile.h"
 
 bool UIStyleTable::load(const char* path) {
     if (path == nullptr)
         return false;
-    if (std::find(m_loadedPaths.begin(), m_loadedPaths.end(), path) != m_loadedPaths.end())
+    while (*path == '/' || *path == '\\')
+        ++path;
+    // The document rewrites the path it opens for the language itself; the rewritten form only
+    // names the file, so one read from an archive (already rewritten) and from disk count once.
+    const std::string localized = ambrix::localizePath(path);
+    if (localized.empty())
+        return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (std::find(m_loadedPaths.begin(), m_loadedPaths.end(), localized) != m_loadedPaths.end())
         return true;
     ambrix::AXXMLDocument document;
     const tinyxml2::XMLElement* root = openUiFile(document, path);
@@ -30,16 +39,23 @@ bool UIStyleTable::load(const char* path) {
         style.dispLines = element->IntAttribute("disp_lines", style.templateDispLines);
         m_menus.emplace(style.name, style);
     }
-    m_loadedPaths.emplace_back(path);
+    m_loadedPaths.push_back(localized);
     return true;
 }
 
 const UIStyleMenu* UIStyleTable::findMenu(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
     auto found = m_menus.find(name);
     return found != m_menus.end() ? &found->second : nullptr;
 }
 
 void UIStyleTable::clear() {
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_menus.clear();
     m_loadedPaths.clear();
+}
+
+int32_t UIStyleTable::getLoadedFileCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return int32_t(m_loadedPaths.size());
 }
