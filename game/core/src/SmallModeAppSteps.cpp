@@ -41,8 +41,17 @@ bool loadUiStyles() {
     return true;
 }
 
+UiSceneCounts g_uiCounts;
+
 // Scenes still alive unregister themselves only while the registry exists; the registry goes last.
 bool releaseUiManagers() {
+    if (UIDataBaseMgr* scenes = UIDataBaseMgr::getInstance()) {
+        g_uiCounts.recorded = true;
+        g_uiCounts.liveScenes = scenes->getSceneCount();
+        g_uiCounts.nodes = scenes->getNodeCount();
+    }
+    if (UICommonStyleMgr* styles = UICommonStyleMgr::getInstance())
+        g_uiCounts.styleFiles = styles->getLoadedFileCount();
     destroyGameObject(UICommonStyleMgr::getInstance());
     destroyGameObject(UIDataBaseMgr::getInstance());
     return true;
@@ -80,6 +89,8 @@ bool releaseLayoutSystem() {
 }
 
 } // namespace
+
+const UiSceneCounts& getUiSceneCountsAtRelease() { return g_uiCounts; }
 
 void installSmallModeAppSteps() {
     registerSmallModeCreators();

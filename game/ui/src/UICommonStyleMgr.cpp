@@ -43,14 +43,16 @@ int32_t UICommonStyleMgr::loadFolder(const char* folder) {
         if (isStyleFileName(name.c_str()))
             m_table.load(name.c_str());
 
-    // Then the disk; a file already read from an archive under the same name is not read again.
+    // Then the disk, in the language's folder; a file already read from an archive under the same
+    // name is not read again.
+    const std::string diskFolder = localized.substr(std::strlen("ROOT:"));
     vxgl::CFileFind find;
     if (find.findFirst((localized + "/*").c_str(), 0, kFindPriority, false) == vxgl::kFileOk) {
         do {
             const char* name = find.getFileName();
             if (find.getEntry() == nullptr || name == nullptr || find.isDirectory() || !isStyleFileName(name))
                 continue;
-            m_table.load((std::string(folder) + "/" + name).c_str());
+            m_table.load((diskFolder + "/" + name).c_str());
         } while (find.findNext(false) == vxgl::kFileOk);
         find.close(false);
     }

@@ -135,18 +135,22 @@ bool UIDataBase::load(const char* path) {
     const tinyxml2::XMLElement* element = openUiFile(document, path);
     if (element == nullptr)
         return false;
-    float fov = uiReadFloat(*element, "camera_fov", kDefaultFovDegrees);
+    LoadScope scope(m_loading, path);
+    return buildFromElement(*element);
+}
+
+bool UIDataBase::buildFromElement(const tinyxml2::XMLElement& element) {
+    float fov = uiReadFloat(element, "camera_fov", kDefaultFovDegrees);
     if (!(fov > kSmallestFovDegrees))
         fov = kSmallestFovDegrees;
-    setupCamera(uiReadFloat(*element, "proj_to_near", kDefaultNear), uiReadFloat(*element, "proj_to_far", kDefaultFar),
-                fov, uiReadBool(*element, "ortho", false));
+    setupCamera(uiReadFloat(element, "proj_to_near", kDefaultNear), uiReadFloat(element, "proj_to_far", kDefaultFar),
+                fov, uiReadBool(element, "ortho", false));
     UINode* root = newNode();
     if (root == nullptr)
         return false;
     root->setName("root");
     m_root = root;
-    LoadScope scope(m_loading, path);
-    root->loadXml(*this, *element);
+    root->loadXml(*this, element);
     return true;
 }
 
@@ -255,6 +259,14 @@ UINode* UIDataBase::createNodeByName(const char* elementName) {
 
 namespace {
 
+// Nodes of the subtree, counted up to limit + 1.
+size_t subtreeSize(const UINode* node, size_t limit) {
+    size_t count = 1;
+    for (const UINode* child = node->getFirstChild(); child != nullptr && count <= limit; child = child->getNextSibling())
+        count += subtreeSize(child, limit - count + 1);
+    return count;
+}
+
 // Once the whole copy exists, each node completes again what needs its cloned neighbours (an
 // animation controller binds the copies of its targets, which may follow it).
 void finishClone(UINode* copy, const UINode& source) {
@@ -269,6 +281,8 @@ void finishClone(UINode* copy, const UINode& source) {
 
 UINode* UIDataBase::cloneTree(UINode* node, UINode* parent) {
     if (node == nullptr || parent == node || (parent != nullptr && parent->hasAncestor(node)))
+        return nullptr;
+    if (getNodeCount() + subtreeSize(node, kMaxNodes) > kMaxNodes)
         return nullptr;
     TrvCloneTree traverser(this, parent);
     node->traverse(traverser);

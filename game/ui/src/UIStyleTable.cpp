@@ -4,6 +4,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "ambrix/language/LanguageSetting.h"
 #include "ui/UIFile.h"
@@ -14,10 +15,13 @@ bool UIStyleTable::load(const char* path) {
     while (*path == '/' || *path == '\\')
         ++path;
     // The document rewrites the path it opens for the language itself; the rewritten form only
-    // names the file, so one read from an archive (already rewritten) and from disk count once.
-    const std::string localized = ambrix::localizePath(path);
+    // names the file. Archive entries come rewritten, in lower case and with back slashes, so
+    // the name is compared in that one form: a file in an archive and on disk is read once.
+    std::string localized = ambrix::localizePath(path);
     if (localized.empty())
         return false;
+    for (char& c : localized)
+        c = c == '\\' ? '/' : char(std::tolower(static_cast<unsigned char>(c)));
     std::lock_guard<std::mutex> lock(m_mutex);
     if (std::find(m_loadedPaths.begin(), m_loadedPaths.end(), localized) != m_loadedPaths.end())
         return true;

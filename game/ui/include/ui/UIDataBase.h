@@ -51,6 +51,9 @@ public:
     // Scene files that load further files ("load" attributes) or copy templates nest at most this
     // deep; a file that loads itself, directly or through others, is refused.
     static constexpr int32_t kMaxLoadDepth = 16;
+    // Clones that would take the scene past this many nodes are refused: a few elements of a file
+    // cloning each other's clones would otherwise double the tree with every element.
+    static constexpr size_t kMaxNodes = 65536;
 
     UIDataBase();
     virtual ~UIDataBase();
@@ -67,6 +70,9 @@ public:
     // document element is not "root", and the scene stays empty (no root).
     bool load(const char* path);
     bool reload();
+    // The part of load after the file is open: the camera from the "root" element and the tree
+    // built from it (the element's name is not checked here). False when the root cannot be made.
+    bool buildFromElement(const tinyxml2::XMLElement& element);
     // Reads a further scene file's "root" element into node with the common node reader; false
     // (node unchanged) when the file cannot be read, or when it is already being read further up
     // (a file loading itself) or the files nest deeper than kMaxLoadDepth.
@@ -113,7 +119,7 @@ public:
     UINode* createNodeOfKind(int32_t kind);
     UINode* createNodeByName(const char* elementName);
     // Copies node's subtree as the last child of parent (null: unattached); null when parent is
-    // node itself or lies below it.
+    // node itself or lies below it, or when the copy would exceed kMaxNodes.
     UINode* cloneTree(UINode* node, UINode* parent);
     void cloneChildren(UINode* node, UINode* parent);
     // Removes node and its subtree from the tree and destroys them.
@@ -149,7 +155,6 @@ private:
     void registerNode(UINode* node);
     void setupCamera(float nearPlane, float farPlane, float fovDegrees, bool orthographic);
     void setupRenderStates();
-    bool readRootElement(const char* path, UINode* node, bool asScene);
     void deleteAllNodes();
 
     std::vector<std::unique_ptr<UINode>> m_nodes;
