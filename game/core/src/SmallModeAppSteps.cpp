@@ -47,8 +47,8 @@ UiSceneCounts g_uiCounts;
 bool releaseUiManagers() {
     if (UIDataBaseMgr* scenes = UIDataBaseMgr::getInstance()) {
         g_uiCounts.recorded = true;
-        g_uiCounts.liveScenes = scenes->getSceneCount();
-        g_uiCounts.nodes = scenes->getNodeCount();
+        g_uiCounts.liveScenes = scenes->getLastWalkSceneCount();
+        g_uiCounts.nodes = scenes->getLastWalkNodeCount();
     }
     if (UICommonStyleMgr* styles = UICommonStyleMgr::getInstance())
         g_uiCounts.styleFiles = styles->getLoadedFileCount();

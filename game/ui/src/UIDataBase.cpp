@@ -51,13 +51,14 @@ UIDataBase::UIDataBase() : m_fullScreenSprite(std::make_unique<ambrix::AXPrimSpr
 }
 
 UIDataBase::~UIDataBase() {
+    // Out of the registry first, so the per-frame walk never meets a scene being torn down.
+    if (UIDataBaseMgr* manager = UIDataBaseMgr::getInstance())
+        manager->unregisterScene(this);
     release();
     // The shader state manager keeps a pointer to the table it was given last.
     if (vxgl::CShaderStateManager* states = vxgl::CShaderStateManager::getInstance())
         if (states->getStateTable() == &m_renderParams)
             states->setStateTable(nullptr);
-    if (UIDataBaseMgr* manager = UIDataBaseMgr::getInstance())
-        manager->unregisterScene(this);
 }
 
 void UIDataBase::safeDelete(UIDataBase*& scene) {
@@ -92,6 +93,7 @@ void UIDataBase::deleteAllNodes() {
 }
 
 void UIDataBase::release() {
+    std::lock_guard<std::recursive_mutex> building(m_buildLock);
     deleteAllNodes();
     m_animations.clear();
     m_styles.clear();
@@ -108,6 +110,7 @@ void UIDataBase::setupCamera(float nearPlane, float farPlane, float fovDegrees, 
 }
 
 void UIDataBase::reset(bool makeRoot) {
+    std::lock_guard<std::recursive_mutex> building(m_buildLock);
     m_root = nullptr;
     release();
     m_renderParams = vxgl::S_SHADER_STATE_TABLE{};
@@ -124,6 +127,7 @@ void UIDataBase::reset(bool makeRoot) {
 }
 
 bool UIDataBase::load(const char* path) {
+    std::lock_guard<std::recursive_mutex> building(m_buildLock);
     m_animations.clear();
     m_styles.clear();
     reset(false);
@@ -162,6 +166,7 @@ bool UIDataBase::reload() {
 bool UIDataBase::loadInto(const char* path, UINode* node) {
     if (node == nullptr || path == nullptr)
         return false;
+    std::lock_guard<std::recursive_mutex> building(m_buildLock);
     if (m_loading.size() >= size_t(kMaxLoadDepth) ||
         std::find(m_loading.begin(), m_loading.end(), path) != m_loading.end())
         return false;
@@ -307,6 +312,7 @@ void UIDataBase::cloneChildren(UINode* node, UINode* parent) {
 void UIDataBase::deleteNode(UINode* node) {
     if (node == nullptr)
         return;
+    std::lock_guard<std::recursive_mutex> building(m_buildLock);
     TrvMarkDeleteFlag marker(this);
     node->traverse(marker);
     SpinLockGuard guard(&m_nodeLock);
@@ -462,7 +468,8 @@ void UIDataBase::endStencilMask() {
 }
 
 void UIDataBase::updateDirtyPrims() {
-    if (m_root == nullptr)
+    std::unique_lock<std::recursive_mutex> building(m_buildLock, std::try_to_lock);
+    if (!building.owns_lock() || m_root == nullptr)
         return;
     UIUpdateDirtyPrimTraverser traverser(this);
     m_root->traverse(traverser);

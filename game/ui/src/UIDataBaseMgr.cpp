@@ -20,8 +20,12 @@ void UIDataBaseMgr::unregisterScene(UIDataBase* scene) {
 
 void UIDataBaseMgr::updateDirtyPrims() {
     SpinLockGuard guard(&m_lock);
-    for (UIDataBase* scene : m_scenes)
+    m_walkedNodes = 0;
+    for (UIDataBase* scene : m_scenes) {
         scene->updateDirtyPrims();
+        m_walkedNodes += scene->getNodeCount();
+    }
+    m_walkedScenes = m_scenes.size();
 }
 
 size_t UIDataBaseMgr::getSceneCount() const {

@@ -58,14 +58,15 @@ TEST(UIDataBaseMgrTest, ScenesMadeOnAnotherThreadRegisterWhileTheFrameWalks) {
         }
         done.store(true);
     });
-    int walks = 0;
-    while (!done.load()) {
+    // Under ThreadSanitizer this shows the registry and the walk sharing the scenes safely.
+    do
         manager.updateDirtyPrims();
-        ++walks;
-    }
+    while (!done.load());
     loader.join();
-    EXPECT_GT(walks, 0);
+    manager.updateDirtyPrims();
     EXPECT_EQ(manager.getSceneCount(), 1u);
+    EXPECT_EQ(manager.getLastWalkSceneCount(), 1u);
+    EXPECT_EQ(manager.getLastWalkNodeCount(), 1u);
 }
 
 using uitest::UiSceneTest;

@@ -8,8 +8,8 @@
 
 void installSmallModeAppSteps();
 
-// The UI scenes still registered, their nodes and the shared style files read, taken when the UI
-// managers are released (recorded false until then).
+// The UI scenes registered at the last frame's walk with their nodes, and the shared style files
+// read; taken when the UI managers are released (recorded false until then).
 struct UiSceneCounts {
     bool recorded = false;
     size_t liveScenes = 0;

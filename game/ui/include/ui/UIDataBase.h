@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,8 @@ public:
     // ends a stencil-mask subtree.
     void clearAlpha();
     void endStencilMask();
-    // Rebuilds the primitives of shown nodes whose parameters changed; frees render memory.
+    // Rebuilds the primitives of shown nodes whose parameters changed (nothing while another
+    // thread resets, loads or cuts the tree); frees render memory.
     void updateDirtyPrims();
     void freeRenderMemory();
     std::string dump() const;
@@ -170,6 +172,9 @@ private:
     uint32_t m_userFlags = 0;
     std::unique_ptr<ambrix::AXPrimSprite2D> m_fullScreenSprite;
     mutable SpinLock m_nodeLock{10, 0};
+    // Held while the tree is reset, loaded or cut; the registry's per-frame walk skips a scene
+    // another thread is building instead of walking half a tree.
+    std::recursive_mutex m_buildLock;
     bool m_prepared = false;
     // Files being read by load and loadInto, outermost first.
     std::vector<std::string> m_loading;

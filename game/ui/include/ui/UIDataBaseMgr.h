@@ -25,8 +25,13 @@ public:
     size_t getSceneCount() const;
     // Nodes of every listed scene.
     size_t getNodeCount() const;
+    // The scenes listed and their nodes at the last per-frame walk.
+    size_t getLastWalkSceneCount() const { return m_walkedScenes; }
+    size_t getLastWalkNodeCount() const { return m_walkedNodes; }
 
 private:
+    size_t m_walkedScenes = 0;
+    size_t m_walkedNodes = 0;
     mutable SpinLock m_lock{0, 0};
     std::list<UIDataBase*> m_scenes;
 };
