@@ -858,6 +858,9 @@ void printRun(const LimitedRunApp& app) {
                     menus.library[0], menus.library[1], menus.library[2], menus.library[3], menus.library[4],
                     menus.library[5], menus.recipes, menus.recipesWithResult, menus.supportFields, menus.musicTargets,
                     menus.musicPacks);
+    if (const UiSceneCounts& ui = getUiSceneCountsAtRelease(); ui.recorded)
+        std::printf("nerith: UI scenes: %zu live, %zu nodes; common styles from %d files\n", ui.liveScenes, ui.nodes,
+                    ui.styleFiles);
     if (const FreeTimeCounts& freeTime = getFreeTimeCountsAtRelease(); freeTime.recorded)
         std::printf("nerith: free time: music list %d (%d in use, %d in playlist), table chats %d (%d delivered), "
                     "talk topics %d (%d revealed)\n",

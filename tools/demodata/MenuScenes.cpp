@@ -1,7 +1,7 @@
 // The UI scenes of the shared selection list (the save-point menu, the file screen's slot list,
 // yes/no questions): its style, template, row format and fade animations, the least that lets a
 // list open, move its cursor and take a decision. Nothing of it is drawn: the demo set has no
-// layout shader. Also the calendar HUD's scene.
+// layout shader. Also the calendar HUD's scene and a style file in each shared style folder.
 #include <string>
 
 #include "DemoTables.h"
@@ -17,6 +17,15 @@ void writeMenuScenes(DemoDataSet& set) {
                  head + "<root><menu name=\"common_menu_balloon_select\""
                         " template_xml=\"Saves/ui/_menu_templates/uil_mt_balloon_select.xml\""
                         " item_height=\"30\" size_w=\"200\" min_size_w=\"200\" template_disp_lines=\"5\"/></root>\n");
+    // One style file in each shared style folder, which the loading reads after the common file.
+    set.addTable("ui/gen_styles/uis_gen_list.xml", TableForm::Plain,
+                 head + "<root><menu name=\"gen_list_menu\""
+                        " template_xml=\"Saves/ui/_menu_templates/uil_mt_balloon_select.xml\""
+                        " item_height=\"32\" size_w=\"320\" template_disp_lines=\"8\"/></root>\n");
+    set.addTable("ui/etc/uis_etc_small.xml", TableForm::Plain,
+                 head + "<root><menu name=\"etc_small_menu\""
+                        " template_xml=\"Saves/ui/_menu_templates/uil_mt_balloon_select.xml\""
+                        " item_height=\"24\" size_w=\"160\" template_disp_lines=\"4\"/></root>\n");
     set.addTable("ui/uil_template.xml", TableForm::Plain,
                  head + "<root><node name=\"templates\"><menu name=\"menu_base\"/></node></root>\n");
     set.addTable("ui/_menu_templates/uil_mt_balloon_select.xml", TableForm::Plain,

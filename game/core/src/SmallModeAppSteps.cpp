@@ -1,5 +1,6 @@
-// Creating, loading and releasing the layout system, the text image's button pictures and the
-// button-help bar at the application's fixed places; registering the small modes' creators.
+// Creating, loading and releasing the layout system, the text image's button pictures, the
+// button-help bar and the UI scene registry and shared styles at the application's fixed places;
+// registering the small modes' creators.
 #include "core/SmallModeAppSteps.h"
 
 #include "ambrix/language/LanguageSetting.h"
@@ -9,6 +10,8 @@
 #include "core/GameObjectHeap.h"
 #include "core/SmallModeCreators.h"
 #include "ui/ButtonHelp.h"
+#include "ui/UICommonStyleMgr.h"
+#include "ui/UIDataBaseMgr.h"
 
 namespace {
 
@@ -16,6 +19,43 @@ bool createButtonHelp() {
     if (ButtonHelp::getInstance() == nullptr)
         createGameObject<ButtonHelp>();
     return ButtonHelp::getInstance() != nullptr;
+}
+
+bool createUiStyles() {
+    if (UICommonStyleMgr::getInstance() == nullptr)
+        createGameObject<UICommonStyleMgr>();
+    return UICommonStyleMgr::getInstance() != nullptr;
+}
+
+bool createUiDataBase() {
+    if (UIDataBaseMgr::getInstance() == nullptr)
+        createGameObject<UIDataBaseMgr>();
+    return UIDataBaseMgr::getInstance() != nullptr;
+}
+
+// On the loading thread: the common style file and the shared style folders.
+bool loadUiStyles() {
+    UICommonStyleMgr* styles = UICommonStyleMgr::getInstance();
+    if (styles == nullptr)
+        return false;
+    styles->loadAll();
+    return true;
+}
+
+UiSceneCounts g_uiCounts;
+
+// Scenes still alive unregister themselves only while the registry exists; the registry goes last.
+bool releaseUiManagers() {
+    if (UIDataBaseMgr* scenes = UIDataBaseMgr::getInstance()) {
+        g_uiCounts.recorded = true;
+        g_uiCounts.liveScenes = scenes->getLastWalkSceneCount();
+        g_uiCounts.nodes = scenes->getLastWalkNodeCount();
+    }
+    if (UICommonStyleMgr* styles = UICommonStyleMgr::getInstance())
+        g_uiCounts.styleFiles = styles->getLoadedFileCount();
+    destroyGameObject(UICommonStyleMgr::getInstance());
+    destroyGameObject(UIDataBaseMgr::getInstance());
+    return true;
 }
 
 bool createLayoutSystem() { return ambrix::AXLayoutSystem::getInstance() != nullptr; }
@@ -63,14 +103,20 @@ bool releaseLayoutSystem() {
 
 } // namespace
 
+const UiSceneCounts& getUiSceneCountsAtRelease() { return g_uiCounts; }
+
 void installSmallModeAppSteps() {
     registerSmallModeCreators();
+    setAppStep(APP_STEP_CREATE_UI_STYLES, &createUiStyles);
+    setAppStep(APP_STEP_CREATE_UI_DATABASE, &createUiDataBase);
     setAppStep(APP_STEP_CREATE_BUTTON_HELP, &createButtonHelp);
     setAppStep(APP_STEP_CREATE_LAYOUT_SYSTEM, &createLayoutSystem);
     setAppStep(APP_STEP_INIT_LAYOUT_SYSTEM, &initLayoutSystem);
     setAppStep(APP_STEP_LOAD_BUTTON_ICONS, &loadButtonIcons);
+    setAppStep(APP_STEP_LOAD_UI_STYLES, &loadUiStyles);
     setAppStep(APP_STEP_LOAD_BUTTON_HELP, &loadButtonHelp);
     setAppStep(APP_STEP_RELEASE_BUTTON_HELP, &releaseButtonHelp);
     setAppStep(APP_STEP_RELEASE_BUTTON_ICONS, &releaseButtonIcons);
     setAppStep(APP_STEP_RELEASE_LAYOUT_SYSTEM, &releaseLayoutSystem);
+    setAppStep(APP_STEP_RELEASE_UI_AND_FONTS, &releaseUiManagers);
 }

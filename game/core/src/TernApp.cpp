@@ -29,6 +29,7 @@
 #include "platform/Threads.h"
 #include "save/SaveDataManager.h"
 #include "ui/CalendarHud.h"
+#include "ui/UIDataBaseMgr.h"
 #include "vxgl/cloth/ClothSettings.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/shader/ShaderManager.h"
@@ -365,6 +366,9 @@ int TernApp::renderFrame(ambrix::AXGraphicsDevice*) {
 void TernApp::render() {
     ScreenCaptureList::blitAll();
     ambrix::runTaskRender();
+    // After the frame's drawing, scenes whose nodes changed rebuild their primitives.
+    if (UIDataBaseMgr* scenes = UIDataBaseMgr::getInstance())
+        scenes->updateDirtyPrims();
 }
 
 // ---- the boot sequence's view of the application ----

@@ -22,7 +22,6 @@ bool SimpleMenu::setup(int32_t rows, float width, bool scrollBarAlways, const ch
     m_menu = nullptr;
     m_lineFormats = nullptr;
     getAnimSet().load(kCommonAnimPath);
-    getStyleTable().load(kCommonStylePath);
 
     UINode* templates = createNodeOfKind(UI_NODE_KIND_NODE);
     templates->setName("template");

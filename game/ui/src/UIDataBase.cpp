@@ -1,92 +1,180 @@
-// UI scenes: the node factory, file loading, commands, clones and the per-frame walks.
+// UI scenes: the node factory, file loading, commands, clones, the camera and the per-frame walks.
 #include "ui/UIDataBase.h"
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <new>
 
+#include "ambrix/layout/AXPrimShapes2D.h"
 #include "ui/UIAnimCtrl.h"
+#include "ui/UICommonStyleMgr.h"
+#include "ui/UIDataBaseMgr.h"
 #include "ui/UIFile.h"
 #include "ui/UIImage.h"
 #include "ui/UIMenu.h"
 #include "ui/UINode.h"
+#include "ui/UIRenderer.h"
 #include "ui/UIText.h"
+#include "ui/UITraverser.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/shader/ShaderStateManager.h"
 
 namespace {
 
-// Pre-order walk over the shown nodes that carry flag, calling step on each.
-template <class Step>
-void walkShown(UINode* node, uint32_t flag, const Step& step) {
-    if (!node->isShown() || !node->testFlags(flag))
-        return;
-    step(node);
-    for (UINode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
-        walkShown(child, flag, step);
-}
+// Graphics-context codes of the scene's render states.
+constexpr uint32_t kFillSolid = 3;
+constexpr uint32_t kCullOff = 1;
+constexpr uint32_t kAlphaGreaterEqual = 4;
+constexpr uint32_t kAlphaReference = 1;
+constexpr uint32_t kStencilMaskEndAlphaFunc = 6;
+constexpr uint32_t kDepthLessEqual = 3;
+constexpr uint32_t kStencilAlways = 7;
 
-void markSubtree(UINode* node, UIDataBase* scene) {
-    if (node->getScene() == scene)
-        node->setFlags(UINode::kFlagMarkedForDelete, true);
-    for (UINode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
-        markSubtree(child, scene);
-}
+constexpr float kSceneDegToRad = 0.017453292f;
+constexpr float kSceneRadToDeg = 57.29578f;
+
+// Pops the file of a nested read when the read ends.
+struct LoadScope {
+    std::vector<std::string>& stack;
+    explicit LoadScope(std::vector<std::string>& files, const char* path) : stack(files) { stack.emplace_back(path); }
+    ~LoadScope() { stack.pop_back(); }
+};
 
 } // namespace
 
-UIDataBase::UIDataBase() = default;
+UIDataBase::UIDataBase() : m_fullScreenSprite(std::make_unique<ambrix::AXPrimSprite2D>()) {
+    if (UIDataBaseMgr* manager = UIDataBaseMgr::getInstance())
+        manager->registerScene(this);
+}
 
-UIDataBase::~UIDataBase() { deleteAllNodes(); }
+UIDataBase::~UIDataBase() {
+    // Out of the registry first, so the per-frame walk never meets a scene being torn down.
+    if (UIDataBaseMgr* manager = UIDataBaseMgr::getInstance())
+        manager->unregisterScene(this);
+    release();
+    // The shader state manager keeps a pointer to the table it was given last.
+    if (vxgl::CShaderStateManager* states = vxgl::CShaderStateManager::getInstance())
+        if (states->getStateTable() == &m_renderParams)
+            states->setStateTable(nullptr);
+}
+
+void UIDataBase::safeDelete(UIDataBase*& scene) {
+    if (scene == nullptr)
+        return;
+    delete scene;
+    scene = nullptr;
+}
 
 template <class T>
-T* UIDataBase::newNode() {
-    auto node = std::make_unique<T>(this);
-    T* raw = node.get();
-    m_nodes.push_back(std::move(node));
-    return raw;
+T* UIDataBase::makeNode() {
+    auto* node = new (std::nothrow) T(this);
+    if (node != nullptr)
+        registerNode(node);
+    return node;
+}
+
+void UIDataBase::registerNode(UINode* node) {
+    SpinLockGuard guard(&m_nodeLock);
+    m_nodes.emplace_back(node);
+}
+
+size_t UIDataBase::getNodeCount() const {
+    SpinLockGuard guard(&m_nodeLock);
+    return m_nodes.size();
 }
 
 void UIDataBase::deleteAllNodes() {
+    SpinLockGuard guard(&m_nodeLock);
     m_root = nullptr;
     m_nodes.clear();
 }
 
-void UIDataBase::reset(bool makeRoot) {
+void UIDataBase::release() {
+    std::lock_guard<std::recursive_mutex> building(m_buildLock);
     deleteAllNodes();
     m_animations.clear();
     m_styles.clear();
-    m_path.clear();
-    if (makeRoot) {
-        m_root = newNode<UINode>();
-        m_root->setName("root");
-    }
+}
+
+void UIDataBase::setupCamera(float nearPlane, float farPlane, float fovDegrees, bool orthographic) {
+    const float fov = fovDegrees * kSceneDegToRad;
+    const float distance = (kScreenHeight * 0.5f) / std::tan(fov * 0.5f);
+    const Vector4 eye(kScreenWidth * 0.5f, kScreenHeight * 0.5f, -distance, 1.0f);
+    m_camera.setProjectionMode(orthographic);
+    m_camera.setLookAt(eye, Vector3(kScreenWidth * 0.5f, kScreenHeight * 0.5f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), 0.0f,
+                       fov, nearPlane, farPlane, kScreenWidth / kScreenHeight, 0.0f);
+    m_camera.updateMatrices(true, true);
+}
+
+void UIDataBase::reset(bool makeRoot) {
+    std::lock_guard<std::recursive_mutex> building(m_buildLock);
+    m_root = nullptr;
+    release();
+    m_renderParams = vxgl::S_SHADER_STATE_TABLE{};
+    m_renderParams.ambient = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    m_renderParams.camera = &m_camera;
+    setupCamera(kDefaultNear, kDefaultFar, kDefaultFovDegrees, true);
+    if (makeRoot)
+        if (UINode* root = newNode()) {
+            root->setName("root");
+            m_root = root;
+        }
+    m_fullScreenSprite->setTexture(nullptr);
+    m_fullScreenSprite->setRect(Vector3(0.0f, 0.0f, 0.0f), Vector2(kScreenWidth, kScreenHeight));
 }
 
 bool UIDataBase::load(const char* path) {
+    std::lock_guard<std::recursive_mutex> building(m_buildLock);
+    m_animations.clear();
+    m_styles.clear();
     reset(false);
     if (path == nullptr)
         return false;
     m_path = path;
     m_animations.load(kCommonAnimPath);
-    UINode* root = newNode<UINode>();
-    root->setName("root");
-    if (!readRootElement(path, root, true)) {
-        deleteAllNodes();
-        return false;
-    }
-    return true;
-}
-
-bool UIDataBase::loadInto(const char* path, UINode* node) {
-    return node != nullptr && readRootElement(path, node, false);
-}
-
-bool UIDataBase::readRootElement(const char* path, UINode* node, bool asScene) {
     ambrix::AXXMLDocument document;
     const tinyxml2::XMLElement* element = openUiFile(document, path);
     if (element == nullptr)
         return false;
-    if (asScene)
-        m_root = node;
+    LoadScope scope(m_loading, path);
+    return buildFromElement(*element);
+}
+
+bool UIDataBase::buildFromElement(const tinyxml2::XMLElement& element) {
+    float fov = uiReadFloat(element, "camera_fov", kDefaultFovDegrees);
+    if (!(fov > kSmallestFovDegrees))
+        fov = kSmallestFovDegrees;
+    setupCamera(uiReadFloat(element, "proj_to_near", kDefaultNear), uiReadFloat(element, "proj_to_far", kDefaultFar),
+                fov, uiReadBool(element, "ortho", false));
+    UINode* root = newNode();
+    if (root == nullptr)
+        return false;
+    root->setName("root");
+    m_root = root;
+    root->loadXml(*this, element);
+    return true;
+}
+
+bool UIDataBase::reload() {
+    const std::string path = m_path;
+    return load(path.c_str());
+}
+
+bool UIDataBase::loadInto(const char* path, UINode* node) {
+    if (node == nullptr || path == nullptr)
+        return false;
+    std::lock_guard<std::recursive_mutex> building(m_buildLock);
+    if (m_loading.size() >= size_t(kMaxLoadDepth) ||
+        std::find(m_loading.begin(), m_loading.end(), path) != m_loading.end())
+        return false;
+    ambrix::AXXMLDocument document;
+    const tinyxml2::XMLElement* element = openUiFile(document, path);
+    if (element == nullptr)
+        return false;
+    LoadScope scope(m_loading, path);
     node->UINode::loadXml(*this, *element);
     return true;
 }
@@ -111,6 +199,7 @@ void UIDataBase::runCommand(UINode* node, const tinyxml2::XMLElement& element) {
         m_styles.load(file);
     if (const char* file = element.Attribute("load_anim"))
         m_animations.load(file);
+    s_warnings = uiReadBool(element, "enable_warning", s_warnings);
     const char* path = element.Attribute("target_node");
     UINode* target = path != nullptr ? UINode::findNode(node, path) : nullptr;
     if (target == nullptr)
@@ -118,27 +207,54 @@ void UIDataBase::runCommand(UINode* node, const tinyxml2::XMLElement& element) {
     if (const char* text = element.Attribute("set_text"))
         if (UIText* textNode = target->asText())
             textNode->setString(text);
+    if (UIImage* image = target->asImage()) {
+        const int32_t keeping = element.IntAttribute("set_image_no", -1);
+        if (keeping >= 0)
+            image->setImageIndex(keeping, true);
+        const int32_t resizing = element.IntAttribute("set_image_no_resizing", -1);
+        if (resizing >= 0)
+            image->setImageIndex(resizing, false);
+        image->setSize(uiReadFloat(element, "set_size_w", image->getWidth()),
+                       uiReadFloat(element, "set_size_h", image->getHeight()));
+    }
     if (const char* visible = element.Attribute("set_visible"))
         target->setVisible(std::strcmp(visible, "true") == 0);
+    const float ratioX = uiReadFloat(element, "set_pos_ratio_x", target->getPosRatio().x());
+    const float ratioY = uiReadFloat(element, "set_pos_ratio_y", target->getPosRatio().y());
+    const Vector3 ratio = uiReadVector(element, "set_pos_ratio", Vector3(ratioX, ratioY, 0.0f));
+    target->setPosRatio(Vector2(ratio.getX(), ratio.getY()));
     target->setPosition(uiReadVector(element, "set_pos", target->getPosition()));
+    if (element.Attribute("set_rot") != nullptr)
+        target->setRotation(uiReadVector(element, "set_rot", target->getRotation() * kSceneRadToDeg) * kSceneDegToRad);
+    target->setScale(uiReadVector(element, "set_scale", target->getScale()));
+    target->setColor(uiReadColor(element, "set_color", target->getColor()));
 }
+
+UINode* UIDataBase::newNode() { return makeNode<UINode>(); }
+UIText* UIDataBase::newText() { return makeNode<UIText>(); }
+UIImage* UIDataBase::newImage() { return makeNode<UIImage>(); }
+UIMenu* UIDataBase::newMenu() { return makeNode<UIMenu>(); }
+UIMenuItem* UIDataBase::newMenuItem() { return makeNode<UIMenuItem>(); }
+UIAnimCtrl* UIDataBase::newAnimCtrl() { return makeNode<UIAnimCtrl>(); }
 
 UINode* UIDataBase::createNodeOfKind(int32_t kind) {
     switch (kind) {
+    case UI_NODE_KIND_NODE:
+        return newNode();
     case UI_NODE_KIND_TEXT:
-        return newNode<UIText>();
+        return newText();
     case UI_NODE_KIND_IMAGE:
-        return newNode<UIImage>();
+        return newImage();
     case UI_NODE_KIND_MENU:
-        return newNode<UIMenu>();
+        return newMenu();
     case UI_NODE_KIND_MENU_ITEM:
-        return newNode<UIMenuItem>();
+        return newMenuItem();
     case UI_NODE_KIND_ANIM_CTRL:
-        return newNode<UIAnimCtrl>();
+        return newAnimCtrl();
     default:
         // Kinds whose widgets are not built yet are read as plain nodes, so their names and
         // children stay in the tree.
-        return kind >= 0 && kind < UI_NODE_KIND_COUNT ? newNode<UINode>() : nullptr;
+        return kind >= 0 && kind < UI_NODE_KIND_COUNT ? newNode() : nullptr;
     }
 }
 
@@ -146,29 +262,38 @@ UINode* UIDataBase::createNodeByName(const char* elementName) {
     return createNodeOfKind(uiNodeKindFromName(elementName));
 }
 
-UINode* UIDataBase::copyNode(const UINode& source, UINode* parent) {
-    UINode* copy = createNodeOfKind(source.getKind());
-    copy->copyFrom(source);
-    copy->attachTo(parent, true);
-    for (UINode* child = source.getFirstChild(); child != nullptr; child = child->getNextSibling())
-        copyNode(*child, copy);
-    return copy;
+namespace {
+
+// Nodes of the subtree, counted up to limit + 1.
+size_t subtreeSize(const UINode* node, size_t limit) {
+    size_t count = 1;
+    for (const UINode* child = node->getFirstChild(); child != nullptr && count <= limit; child = child->getNextSibling())
+        count += subtreeSize(child, limit - count + 1);
+    return count;
 }
 
-// Once the whole copy exists, each node completes what needs its cloned neighbours.
-void UIDataBase::finishClone(UINode* copy, const UINode& source) {
+// Once the whole copy exists, each node completes again what needs its cloned neighbours (an
+// animation controller binds the copies of its targets, which may follow it).
+void finishClone(UINode* copy, const UINode& source) {
     copy->cloneFrom(source);
     UINode* child = copy->getFirstChild();
-    for (UINode* from = source.getFirstChild(); from != nullptr && child != nullptr;
+    for (const UINode* from = source.getFirstChild(); from != nullptr && child != nullptr;
          from = from->getNextSibling(), child = child->getNextSibling())
         finishClone(child, *from);
 }
 
+} // namespace
+
 UINode* UIDataBase::cloneTree(UINode* node, UINode* parent) {
     if (node == nullptr || parent == node || (parent != nullptr && parent->hasAncestor(node)))
         return nullptr;
-    UINode* copy = copyNode(*node, parent);
-    finishClone(copy, *node);
+    if (getNodeCount() + subtreeSize(node, kMaxNodes) > kMaxNodes)
+        return nullptr;
+    TrvCloneTree traverser(this, parent);
+    node->traverse(traverser);
+    UINode* copy = traverser.getCloneRoot();
+    if (copy != nullptr)
+        finishClone(copy, *node);
     return copy;
 }
 
@@ -187,31 +312,174 @@ void UIDataBase::cloneChildren(UINode* node, UINode* parent) {
 void UIDataBase::deleteNode(UINode* node) {
     if (node == nullptr)
         return;
-    markSubtree(node, this);
-    node->detach();
-    if (node == m_root)
+    std::lock_guard<std::recursive_mutex> building(m_buildLock);
+    TrvMarkDeleteFlag marker(this);
+    node->traverse(marker);
+    SpinLockGuard guard(&m_nodeLock);
+    if (node == m_root && node->testFlags(UINode::kFlagMarkedForDelete))
         m_root = nullptr;
-    std::erase_if(m_nodes, [](const std::unique_ptr<UINode>& n) {
-        return n->testFlags(UINode::kFlagMarkedForDelete);
-    });
+    // Detached first, all of them, then destroyed: a marked node's children may be unmarked
+    // nodes of another scene, which stay as they are.
+    for (const std::unique_ptr<UINode>& n : m_nodes) {
+        if (!n->testFlags(UINode::kFlagMarkedForDelete))
+            continue;
+        for (UINode* child = n->getFirstChild(); child != nullptr;) {
+            UINode* next = child->getNextSibling();
+            if (!child->testFlags(UINode::kFlagMarkedForDelete))
+                child->detach();
+            child = next;
+        }
+        n->detach();
+    }
+    std::erase_if(m_nodes, [](const std::unique_ptr<UINode>& n) { return n->testFlags(UINode::kFlagMarkedForDelete); });
 }
 
 UIAnimCtrl* UIDataBase::findAnimCtrl(const char* path) const {
+    if (m_root == nullptr)
+        return nullptr;
     UINode* node = UINode::findNode(m_root, path);
     return node != nullptr ? node->asAnimCtrl() : nullptr;
+}
+
+const UIStyleMenu* UIDataBase::findMenuStyle(const std::string& name) const {
+    if (const UIStyleMenu* style = m_styles.findMenu(name))
+        return style;
+    UICommonStyleMgr* common = UICommonStyleMgr::getInstance();
+    return common != nullptr ? common->getStyleTable().findMenu(name) : nullptr;
+}
+
+uint32_t UIDataBase::setUserFlags(uint32_t bits, bool on) {
+    m_userFlags = on ? (m_userFlags | bits) : (m_userFlags & ~bits);
+    return m_userFlags;
 }
 
 void UIDataBase::update(float dt) {
     ++m_updates;
     if (dt > kLongestFrameSeconds && !s_unclampedFrameTime)
         dt = kDefaultFrameSeconds;
-    if (m_root != nullptr)
-        walkShown(m_root, UINode::kFlagAnimate, [dt](UINode* node) { node->update(dt); });
+    if (m_root == nullptr)
+        return;
+    TrvAnimate traverser(this, dt);
+    m_root->traverse(traverser);
 }
 
 void UIDataBase::handleInputs(float dt) {
-    if (m_root != nullptr)
-        walkShown(m_root, UINode::kFlagInput, [dt](UINode* node) { node->handleInput(dt); });
+    if (m_root == nullptr)
+        return;
+    TrvHandleInputs traverser(this, dt);
+    m_root->traverse(traverser);
 }
 
-void UIDataBase::render(int32_t, int32_t) { ++m_renders; }
+void UIDataBase::prepareRender() {
+    if (m_root != nullptr) {
+        UINode::updateWorldMatrix(m_root, false);
+        m_root->updateColor();
+        m_root->updateCull();
+    }
+    m_prepared = true;
+}
+
+void UIDataBase::setupRenderStates() {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CShaderStateManager* states = device != nullptr ? getShaderStateManager(device) : nullptr;
+    if (states == nullptr)
+        return;
+    states->setStateTable(&m_renderParams);
+    device->setRenderState12(kFillSolid);
+    device->setCullMode(kCullOff);
+    device->setAlphaTestFunc(kAlphaGreaterEqual, kAlphaReference);
+    device->setAlphaTestEnable(true);
+    device->setDepthFunc(kDepthLessEqual);
+    device->setBlendEnable(0, true);
+    device->setDepthTestEnable(m_depth);
+    device->setDepthWriteEnable(m_depth);
+}
+
+void UIDataBase::renderTree(UIRendererBase& renderer) {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device == nullptr || getShaderStateManager(device) == nullptr)
+        return;
+    setupRenderStates();
+    if (m_root == nullptr)
+        return;
+    if (!m_prepared) {
+        UINode::updateWorldMatrix(m_root, false);
+        m_root->updateColor();
+        m_root->updateCull();
+    }
+    m_prepared = false;
+    UIRendererTraverser traverser(&renderer, this);
+    m_root->traverse(traverser);
+}
+
+void UIDataBase::render(bool depth, bool writeAlpha) {
+    ++m_renders;
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (m_root == nullptr || device == nullptr)
+        return;
+    m_depth = depth;
+    m_savedDepthTest = device->getRecordCache().depthTest;
+    m_savedDepthWrite = device->getRecordCache().depthWrite;
+    device->setColorWriteMask(0, true, true, true, writeAlpha);
+    device->setDepthTestEnable(false);
+    device->setDepthWriteEnable(false);
+    UINormalRenderer renderer(device);
+    renderTree(renderer);
+    device->setDepthTestEnable(m_savedDepthTest);
+    device->setDepthWriteEnable(m_savedDepthWrite);
+    device->setColorWriteMask(0, true, true, true, true);
+}
+
+void UIDataBase::renderDepthSorted() {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (m_root == nullptr || device == nullptr || getShaderStateManager(device) == nullptr)
+        return;
+    m_savedDepthTest = device->getRecordCache().depthTest;
+    m_savedDepthWrite = device->getRecordCache().depthWrite;
+    UIDepthSortRenderer renderer(device);
+    renderTree(renderer);
+    renderer.flush();
+    device->setDepthTestEnable(m_savedDepthTest);
+    device->setDepthWriteEnable(m_savedDepthWrite);
+}
+
+void UIDataBase::clearAlpha() {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device == nullptr)
+        return;
+    device->setColorWriteMask(0, false, false, false, true);
+    m_fullScreenSprite->draw(device);
+    // From the second clear on the sprite writes alpha 0.
+    m_fullScreenSprite->setBlendMode(0);
+    device->setColorWriteMask(0, true, true, true, true);
+}
+
+void UIDataBase::endStencilMask() {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device == nullptr)
+        return;
+    device->setRenderState25(false);
+    device->setRenderState28(0xFFFFFFFFu);
+    device->setRenderState26(kStencilAlways, 0, 0xFFFFFFFFu);
+    device->setRenderState27(0, 0, 0);
+    device->setColorWriteMask(0, true, true, true, false);
+    device->setAlphaTestFunc(kStencilMaskEndAlphaFunc, kAlphaReference);
+    device->setAlphaTestEnable(true);
+}
+
+void UIDataBase::updateDirtyPrims() {
+    std::unique_lock<std::recursive_mutex> building(m_buildLock, std::try_to_lock);
+    if (!building.owns_lock() || m_root == nullptr)
+        return;
+    UIUpdateDirtyPrimTraverser traverser(this);
+    m_root->traverse(traverser);
+}
+
+void UIDataBase::freeRenderMemory() {
+    if (m_root == nullptr)
+        return;
+    UIFreeRenderMemTraverser traverser;
+    m_root->traverse(traverser);
+}
+
+std::string UIDataBase::dump() const { return m_root != nullptr ? m_root->dump(0) : std::string(); }

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "TempFolder.h"
 #include "ambrix/file/PathAlias.h"
+#include "ui/UICommonStyleMgr.h"
 
 namespace modetest {
 
@@ -37,6 +39,9 @@ public:
         write("Saves/ui/simple_menu/uil_simple_menu_anim_ctrl.xml",
               "<root><anim_ctrl name='__uimenu_fade_in'><bind_node node='TOP_ROOT' anim='fade'/></anim_ctrl>"
               "<anim_ctrl name='__uimenu_fade_out'><bind_node node='TOP_ROOT' anim='fade'/></anim_ctrl></root>");
+        // The shared styles, as the application's loading fills them.
+        m_styles = std::make_unique<UICommonStyleMgr>();
+        m_styles->loadAll();
     }
 
 private:
@@ -47,6 +52,7 @@ private:
     }
 
     nerith_test::TempFolder m_root;
+    std::unique_ptr<UICommonStyleMgr> m_styles;
 };
 
 } // namespace modetest

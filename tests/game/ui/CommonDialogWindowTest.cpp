@@ -14,6 +14,7 @@
 #include "screenlayout/Layout.h"
 #include "screenlayout/PaneBase.h"
 #include "ui/ButtonHelp.h"
+#include "ui/UIAccessors.h"
 #include "ui/CommonDialogWindow.h"
 
 namespace {
@@ -159,3 +160,33 @@ TEST_F(CommonDialogWindowTest, TheButtonHelpBarHidesForOneFrameWhenAsked) {
     bar().setVisible(true);
     EXPECT_TRUE(drawFrame(false)) << "a request made while the bar was hidden lapses with its frame";
 }
+
+namespace {
+
+// Screens poll isAnimatorPlaying until their open animation ends; a play-once animator answers
+// true until it reaches its end (or is stopped), then false.
+TEST_F(CommonDialogWindowTest, AnAnimatorCountsAsPlayingUntilItsPlayingBitClears) {
+    ambrix::AXLayout* layout = ambrix::AXLayout::create();
+    ASSERT_NE(layout, nullptr);
+    layout->load("99_cmn_dialog_a");
+    ASSERT_TRUE(layout->isReady());
+    vxgl::scl::CAnimatorBase* animator = layout->createAnimator("Tag_cmn_dialog_a_00_in");
+    ASSERT_NE(animator, nullptr);
+    EXPECT_FALSE(isAnimatorPlaying(animator));
+    EXPECT_FALSE(isAnimatorPlaying(nullptr));
+    animator->play(vxgl::scl::CAnimatorBase::kPlayOnce, true);
+    int frames = 0;
+    while (isAnimatorPlaying(animator) && frames < 100) {
+        layout->update(kFrame);
+        ++frames;
+    }
+    EXPECT_GT(frames, 1) << "a five-frame animation plays over several frames";
+    EXPECT_LT(frames, 100) << "and its playing bit clears at its end";
+    animator->play(vxgl::scl::CAnimatorBase::kPlayOnce, true);
+    EXPECT_TRUE(isAnimatorPlaying(animator));
+    animator->stop();
+    EXPECT_FALSE(isAnimatorPlaying(animator));
+    ambrix::deleteLayout(layout);
+}
+
+} // namespace

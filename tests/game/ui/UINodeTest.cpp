@@ -6,6 +6,7 @@
 #include "ui/UIImage.h"
 #include "ui/UINode.h"
 #include "ui/UIText.h"
+#include "vxgl/math/Matrix4.h"
 
 namespace {
 
@@ -48,6 +49,14 @@ TEST_F(UINodeTest, PathsMatchTheStartNodeOrAnyNodeBelowIt) {
         {a, "b/..", -1, a},
         {text, "TOP_ROOT", -1, root},
         {text, "ROOT/d", -1, d},
+        {a, "a/c", -1, c},              // the second name at any depth below the first match
+        {root, "b/b", -1, b},           // the first match itself when it also bears the name
+        {b, "*", UI_NODE_KIND_TEXT, text}, // typed "*" in the start node's subtree
+        {c, "*", UI_NODE_KIND_TEXT, c}, // the start node first
+        {text, "..", -1, b},
+        {text, "../..", -1, a},
+        {text, "./t", -1, text},
+        {root, "a/b/t", UI_NODE_KIND_TEXT, text},
     };
     for (const Case& k : cases)
         EXPECT_EQ(UINode::findNode(k.from, k.path, k.kind), k.expected) << k.path;
@@ -55,6 +64,9 @@ TEST_F(UINodeTest, PathsMatchTheStartNodeOrAnyNodeBelowIt) {
     EXPECT_EQ(UINode::findNode(root, "ROOT", -1), nullptr) << "ROOT looks from the parent up";
     EXPECT_EQ(UINode::findNode(root, "b", UI_NODE_KIND_TEXT), nullptr) << "the first b is a plain node";
     EXPECT_EQ(UINode::findNode(root, "none", -1), nullptr) << "an unnamed node keeps hash 0";
+    EXPECT_EQ(UINode::findNode(root, "", -1), nullptr) << "an empty component matches an empty name only";
+    EXPECT_EQ(UINode::findNode(root, "a/TOP_ROOT", -1), root) << "special at the start of every step";
+    EXPECT_EQ(UINode::findNode(b, "ROOT", -1), root);
     EXPECT_EQ(uiNameHash("a"), int32_t(0xE40C292Cu));
 }
 
@@ -123,6 +135,96 @@ TEST_F(UINodeTest, ColourChannelsTurnAndImagePlacementAreSetOneByOneAndCloned) {
     EXPECT_FLOAT_EQ(copiedImage->getImageOffset().y(), -5.0f);
     EXPECT_FLOAT_EQ(copiedImage->getSourceRect()[3], 4.0f);
     EXPECT_EQ(copiedImage->getAddressV(), 2);
+}
+
+// The per-render updates: tints multiply down the tree, hidden subtrees keep what they had, and
+// the transform forms (pivot, position ratio, parent rotation cancelled) place nodes as the files
+// expect.
+class UINodeTransformTest : public UINodeTest {
+protected:
+    // A point of the node's own space in world space.
+    static Vector3 place(const UINode* node, const Vector3& p) {
+        return Matrix4::transform(node->getWorldMatrix(), p) + node->getWorldPosition();
+    }
+    static void expectNear(const Vector3& v, float x, float y, float z, const char* what) {
+        EXPECT_NEAR(v.getX(), x, 1e-3f) << what;
+        EXPECT_NEAR(v.getY(), y, 1e-3f) << what;
+        EXPECT_NEAR(v.getZ(), z, 1e-3f) << what;
+    }
+};
+
+TEST_F(UINodeTransformTest, TintsMultiplyDownTheTreeAndHiddenSubtreesKeepTheirs) {
+    a->setColor(ColorRGBA8(200, 100, 50, 255));
+    a->setAnimColor(ColorRGBA8(128, 128, 128, 255));
+    root->updateColor();
+    EXPECT_EQ(a->getTintColor(), ColorRGBA8(100, 50, 25, 255));
+    EXPECT_EQ(a->getEffectiveColor(), ColorRGBA8(100, 50, 25, 255));
+    EXPECT_EQ(text->getEffectiveColor(), ColorRGBA8(100, 50, 25, 255)) << "inherited through b";
+
+    a->setVisible(false);
+    a->setAnimColor(ColorRGBA8(255, 255, 255, 0));
+    root->updateColor();
+    EXPECT_EQ(a->getEffectiveColor(), ColorRGBA8(200, 100, 50, 0)) << "a hidden node still gets its own colour";
+    EXPECT_EQ(text->getEffectiveColor(), ColorRGBA8(100, 50, 25, 255)) << "its subtree keeps the old one";
+    EXPECT_TRUE(a->isVisible() == false && !a->isShown());
+    a->setVisible(true);
+    EXPECT_TRUE(a->isShown()) << "an animation alpha of 0 does not hide";
+    a->setColourChannel(3, 0);
+    EXPECT_FALSE(a->isShown()) << "an own alpha of 0 does";
+}
+
+TEST_F(UINodeTransformTest, PivotRatioAndParentRotationCancel) {
+    // A pivot keeps its point in place while the node turns about it.
+    a->setFlags(UINode::kFlagPivot, true);
+    a->setPivot(Vector3(10.0f, 0.0f, 0.0f));
+    a->setRotation(Vector3(0.0f, 0.0f, 1.5707964f));
+    UINode::updateWorldMatrix(root, false);
+    expectNear(place(a, Vector3(10.0f, 0.0f, 0.0f)), 10.0f, 0.0f, 0.0f, "pivot");
+    expectNear(place(a, Vector3(20.0f, 0.0f, 0.0f)), 10.0f, 10.0f, 0.0f,
+               "a point beside the pivot turns about it");
+
+    // A position ratio under an image is a fraction of the image's size; not in the pivot form.
+    auto* image = static_cast<UIImage*>(add(d, UI_NODE_KIND_IMAGE, "frame"));
+    image->setSize(200.0f, 100.0f);
+    UINode* inside = add(image, UI_NODE_KIND_NODE, "inside");
+    inside->setPosRatio(Vector2(0.5f, 0.5f));
+    inside->setPosition(Vector3(1.0f, 2.0f, 3.0f));
+    UINode* plain = add(d, UI_NODE_KIND_NODE, "no_image");
+    plain->setPosRatio(Vector2(0.5f, 0.5f));
+    UINode::updateWorldMatrix(root, false);
+    expectNear(inside->getWorldPosition(), 101.0f, 52.0f, 3.0f, "ratio under an image");
+    expectNear(plain->getWorldPosition(), 0.0f, 0.0f, 0.0f, "no image ancestor: no offset");
+
+    // Cancelling the parent's rotation keeps its position and scale.
+    d->setPosition(Vector3(100.0f, 50.0f, 0.0f));
+    d->setRotation(Vector3(0.0f, 0.0f, 1.5707964f));
+    d->setScale(Vector3(2.0f, 2.0f, 1.0f));
+    UINode* upright = add(d, UI_NODE_KIND_NODE, "upright");
+    upright->setPosition(Vector3(10.0f, 0.0f, 0.0f));
+    upright->setFlags(UINode::kFlagParentRotCancel, true);
+    UINode* turned = add(d, UI_NODE_KIND_NODE, "turned");
+    turned->setPosition(Vector3(10.0f, 0.0f, 0.0f));
+    UINode::updateWorldMatrix(root, false);
+    expectNear(upright->getWorldPosition(), 100.0f, 70.0f, 0.0f, "at the world position of its origin");
+    expectNear(upright->getWorldScale(), 2.0f, 2.0f, 1.0f, "with the accumulated scale");
+    expectNear(upright->getWorldRotation(), 0.0f, 0.0f, 0.0f, "without the parent's rotation");
+    expectNear(turned->getWorldRotation(), 0.0f, 0.0f, 1.5707964f, "a plain child turns with its parent");
+
+    // A hidden node's subtree keeps its matrices unless forced.
+    d->setVisible(false);
+    d->setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    UINode::updateWorldMatrix(root, false);
+    expectNear(upright->getWorldPosition(), 100.0f, 70.0f, 0.0f, "hidden: kept");
+    UINode::updateWorldMatrix(root, true);
+    expectNear(upright->getWorldPosition(), 0.0f, 20.0f, 0.0f, "forced: updated");
+}
+
+TEST_F(UINodeTransformTest, CullModesFallBackToTheParentsAndOffAtTheRoot) {
+    b->setCullMode(UI_CULL_CW);
+    root->updateCull();
+    EXPECT_EQ(root->getEffectiveCullMode(), UI_CULL_OFF);
+    EXPECT_EQ(a->getEffectiveCullMode(), UI_CULL_OFF);
+    EXPECT_EQ(text->getEffectiveCullMode(), UI_CULL_CW);
 }
 
 } // namespace

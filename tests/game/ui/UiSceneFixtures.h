@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "PackArchiveTestSupport.h"
@@ -13,6 +14,7 @@
 #include "ambrix/input/Input.h"
 #include "data/TextDataXml.h"
 #include "platform/Input.h"
+#include "ui/UICommonStyleMgr.h"
 
 namespace uitest {
 
@@ -51,6 +53,9 @@ protected:
         writeText("Saves/ui/simple_menu/uil_simple_menu_anim_ctrl.xml",
                   "<root><anim_ctrl name='__uimenu_fade_in'><bind_node node='TOP_ROOT' anim='fade'/></anim_ctrl>"
                   "<anim_ctrl name='__uimenu_fade_out'><bind_node node='TOP_ROOT' anim='fade'/></anim_ctrl></root>");
+        // The shared styles, as the application's loading fills them.
+        m_commonStyles = std::make_unique<UICommonStyleMgr>();
+        m_commonStyles->loadAll();
         platform::resetScriptedInput();
         ambrix::setInputProfile(&m_profile);
         ambrix::initInput();
@@ -63,6 +68,7 @@ protected:
         platform::resetScriptedInput();
         // Captions by text id create the text table on first use, in the test heaps.
         TextDataXml::releaseInstance();
+        m_commonStyles.reset();
         packtest::FileSystemTest::TearDown();
     }
     void writeText(const std::string& relative, const std::string& text) { writeFile(relative, packtest::bytesOf(text)); }
@@ -76,6 +82,7 @@ protected:
     }
 
     ambrix::AppProfile m_profile{nullptr};
+    std::unique_ptr<UICommonStyleMgr> m_commonStyles;
 };
 
 } // namespace uitest

@@ -1,6 +1,19 @@
-// The application's steps for the screen services the small modes draw through (the layout system
-// and the button-help bar), and the factory creators of the small modes. The executable installs
-// them before the framework starts.
+// The application's steps for the screen services the small modes draw through (the layout system,
+// the button-help bar, the UI scene registry and the shared UI styles), and the factory creators
+// of the small modes. The executable installs them before the framework starts.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 void installSmallModeAppSteps();
+
+// The UI scenes registered at the last frame's walk with their nodes, and the shared style files
+// read; taken when the UI managers are released (recorded false until then).
+struct UiSceneCounts {
+    bool recorded = false;
+    size_t liveScenes = 0;
+    size_t nodes = 0;
+    int32_t styleFiles = 0;
+};
+const UiSceneCounts& getUiSceneCountsAtRelease();

@@ -15,7 +15,6 @@ class UIMenu;
 
 class SimpleMenu : public UIDataBase {
 public:
-    static constexpr const char* kCommonStylePath = "Saves/ui/uis_common.xml";
     static constexpr const char* kTemplatePath = "Saves/ui/uil_template.xml";
     static constexpr const char* kAnimCtrlPath = "Saves/ui/simple_menu/uil_simple_menu_anim_ctrl.xml";
     static constexpr const char* kLineFormatPrefix = "Saves/ui/_line_format/uil_";

@@ -16,6 +16,7 @@ public:
     static constexpr int32_t kAddressClamp = 3;
 
     int32_t getKind() const override { return UI_NODE_KIND_IMAGE; }
+    UIImage* asImage() override { return this; }
     void copyFrom(const UINode& source) override;
     void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) override;
 

@@ -1,14 +1,18 @@
 // A node of a UI scene (UIDataBase): a named element of a first-child / next-sibling tree with a
-// position and a flag word. Node kinds (text, menu, menu item, animation controller) derive from
-// it and override the per-frame steps; screens reach nodes by slash-separated paths.
+// position, rotation and scale (each with an animation part), a tint, a visibility and behaviour
+// flag word and mask modes for masked drawing. Node kinds (text, image, menu, ...) derive from it
+// and override the per-frame steps; screens reach nodes by slash-separated paths and the scene
+// walks subtrees with traversers (UITraverser).
 //
-// Scale, masks and the world matrices of the drawing walk are left to the node renderers; a node
-// here carries what placing, turning, tinting, finding, showing and cloning need.
+// Each render the scene brings the world matrices, effective colours and cull modes up to date
+// from the root; a node that is not shown keeps its subtree's old values.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "ui/ColorRGBA8.h"
+#include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 
 namespace tinyxml2 {
@@ -16,10 +20,23 @@ class XMLElement;
 }
 
 class UIDataBase;
+class UITraverser;
+class UIRendererBase;
+class UIImage;
 class UIText;
 class UIMenu;
 class UIMenuItem;
 class UIAnimCtrl;
+class UIModel;
+class UIModelNode;
+class UIScrollBar;
+class UIFeed;
+class UISelector;
+class UIFan;
+class UISprite;
+class UIQuads;
+class UILines;
+class UITextSlider;
 
 // Node kinds: the index of a kind in the element-name table of UI scene files.
 enum UINodeKind : int32_t {
@@ -29,23 +46,62 @@ enum UINodeKind : int32_t {
     UI_NODE_KIND_MENU = 3,
     UI_NODE_KIND_MENU_ITEM = 4,
     UI_NODE_KIND_ANIM_CTRL = 5,
+    UI_NODE_KIND_MODEL = 6,
+    UI_NODE_KIND_MODEL_NODE = 7,
+    UI_NODE_KIND_SCROLL_BAR = 8,
+    UI_NODE_KIND_FEED = 9,
+    UI_NODE_KIND_SELECTOR = 10,
+    UI_NODE_KIND_FAN = 11,
+    UI_NODE_KIND_TEXT_SLIDER = 12,
+    UI_NODE_KIND_SPRITE = 13,
+    UI_NODE_KIND_QUADS = 14,
+    UI_NODE_KIND_LINES = 15,
     UI_NODE_KIND_COUNT = 16,
 };
 
+// Mask modes of "alpha_mask" and "stencil_mask".
+enum UIMaskMode : int32_t { UI_MASK_NONE = 0, UI_MASK_CREATE = 1, UI_MASK_MASKED = 2 };
+// Cull modes of "cull": 0 takes the parent's.
+enum UICullMode : int32_t { UI_CULL_NONE = 0, UI_CULL_OFF = 1, UI_CULL_CW = 2, UI_CULL_CCW = 3 };
+// Blend kinds of the nodes that blend.
+enum UIBlendKind : int32_t { UI_BLEND_NON = 0, UI_BLEND_AVE = 1, UI_BLEND_ADD = 2, UI_BLEND_SUB = 3 };
+
 // The kind of an element name (exact, case-sensitive); -1 for any other name.
 int32_t uiNodeKindFromName(const char* name);
+// The element name of a kind; null outside 0..15.
+const char* uiNodeKindName(int32_t kind);
 // 32-bit FNV-1a over the bytes taken as signed values.
 int32_t uiNameHash(const char* text);
-// A UI file's bool: "false" in any case is false, any other text true; absent: fallback.
+
+// Value tables of the UI file vocabulary (exact names; the value for any other text in brackets).
+int32_t uiBlendKindFromName(const char* name); // "non" "ave" "add" "sub" (1)
+int32_t uiTriStateFromName(const char* name);  // "keep" "true" "false" (-1)
+int32_t uiMaskModeFromName(const char* name);  // "none" "create" "masked" (0)
+int32_t uiCullModeFromName(const char* name);  // "none" "off" "cw" "ccw" (0)
+int32_t uiImageModeFromName(const char* name); // "sprite" "wrap" "stretch" (-1)
+// The packed blend word of the graphics context for a blend kind (another kind: "ave"), and back
+// (another word: 1).
+uint32_t uiBlendWord(int32_t kind);
+int32_t uiBlendKindFromWord(uint32_t word);
+
+// Attribute readers of UI files. A bool is false only for "false" in any case; absent: fallback.
 bool uiReadBool(const tinyxml2::XMLElement& element, const char* name, bool fallback);
 // "%f,%f,%f"; components that do not parse keep the fallback's.
 Vector3 uiReadVector(const tinyxml2::XMLElement& element, const char* name, const Vector3& fallback);
+// "%f,%f,%f,%f" from 0 to 255, each channel the integer part of value + 0.5; a value outside the
+// range is clamped to it; components that do not parse keep the fallback's.
+ColorRGBA8 uiReadColor(const tinyxml2::XMLElement& element, const char* name, const ColorRGBA8& fallback);
+float uiReadFloat(const tinyxml2::XMLElement& element, const char* name, float fallback);
 
 class UINode {
 public:
     static constexpr uint32_t kFlagVisible = 0x1;
     static constexpr uint32_t kFlagAnimate = 0x2;
     static constexpr uint32_t kFlagInput = 0x4;
+    static constexpr uint32_t kFlagViewerVisible = 0x8;
+    static constexpr uint32_t kFlagParentRotCancel = 0x10;
+    static constexpr uint32_t kFlagPivot = 0x20;
+    static constexpr uint32_t kFlagAlphaMaskedProperly = 0x40;
     static constexpr uint32_t kFlagMarkedForDelete = 0x1000;
     static constexpr uint32_t kFlagTemplateCopy = 0x4000;
     static constexpr uint32_t kFlagCloneTreeRefused = 0x8000;
@@ -57,31 +113,60 @@ public:
     UINode(const UINode&) = delete;
     UINode& operator=(const UINode&) = delete;
 
+    // ---- what the kinds override ----
+    // The common parameters: placement, name, flags, colour, user value, ratio, cull, pivot and
+    // masks (not the links, the animation parts, the child template or the owner).
+    virtual void copyFrom(const UINode& source);
     virtual void update(float dt) {}
     virtual void handleInput(float dt) {}
+    // Draws the node with the renderer's context (its forced blend word, when not 0, in place of
+    // the node's own). A plain node draws nothing.
+    virtual void draw(UIRendererBase& renderer) {}
+    // Rebuilds the node's primitive after its parameters changed.
+    virtual void updateDirtyPrim() {}
+    // Frees the node's render resources (they are rebuilt when next drawn).
+    virtual void freeRenderMemory() {}
     virtual int32_t getKind() const { return UI_NODE_KIND_NODE; }
+    virtual UIImage* asImage() { return nullptr; }
     virtual UIText* asText() { return nullptr; }
     virtual UIMenu* asMenu() { return nullptr; }
     virtual UIMenuItem* asMenuItem() { return nullptr; }
     virtual UIAnimCtrl* asAnimCtrl() { return nullptr; }
-    // The common parameters: placement, name, flags, user value. Kinds add their own.
-    virtual void copyFrom(const UINode& source);
+    virtual UIModel* asModel() { return nullptr; }
+    virtual UIModelNode* asModelNode() { return nullptr; }
+    virtual UIScrollBar* asScrollBar() { return nullptr; }
+    virtual UIFeed* asFeed() { return nullptr; }
+    virtual UISelector* asSelector() { return nullptr; }
+    virtual UIFan* asFan() { return nullptr; }
+    virtual UISprite* asSprite() { return nullptr; }
+    virtual UIQuads* asQuads() { return nullptr; }
+    virtual UILines* asLines() { return nullptr; }
+    virtual UITextSlider* asTextSlider() { return nullptr; }
     // Called on the copy of source once its children are cloned below it.
     virtual void cloneFrom(const UINode& source) { copyFrom(source); }
+    // Builds the local matrix from the transform values (see the source for the two forms).
+    virtual void updateLocalMatrix();
     // Reads the common attributes and builds the child nodes of the element.
     virtual void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element);
+    // The kind names of the subtree, children indented by two spaces.
+    virtual std::string dump(int32_t indent) const;
+    virtual int32_t getBlendKind() const { return UI_BLEND_NON; }
 
+    // ---- names and links ----
     void setName(const std::string& name);
     const std::string& getName() const { return m_name; }
     int32_t getNameHash() const { return m_nameHash; }
 
     UINode* getParent() const { return m_parent; }
     UINode* getFirstChild() const { return m_firstChild; }
+    UINode* childrenBegin() const { return m_firstChild; }
     UINode* getNextSibling() const { return m_nextSibling; }
     UINode* getPrevSibling() const { return m_prevSibling; }
     // The i-th child; i of 0 or less answers the first; null past the end.
     UINode* getChild(int32_t i) const;
     int32_t getChildCount() const;
+    // The node's place among its parent's children; -1 without a parent.
+    int32_t getChildIndex() const;
     UIDataBase* getScene() const { return m_owner; }
     // Unlinks the node, then makes it the first or last child of parent (null: stays detached).
     UINode* attachTo(UINode* parent, bool asLast);
@@ -89,53 +174,140 @@ public:
     void detach();
     // Moves the node right after sibling, which has the same parent.
     void insertAfter(UINode* sibling);
+    // These walk from the parent upwards; the node itself is not considered.
     bool hasAncestor(const UINode* node) const;
+    UINode* findAncestorOfKind(int32_t kind) const;
+    UINode* findAncestorNamed(const std::string& name) const;
 
+    // ---- flags ----
     uint32_t setFlags(uint32_t bits, bool on);
     bool testFlags(uint32_t bits) const { return (m_flags & bits) != 0; }
     uint32_t getFlags() const { return m_flags; }
     void setVisible(bool visible) { setFlags(kFlagVisible, visible); }
     bool isVisible() const { return testFlags(kFlagVisible); }
-    bool isShown() const { return isVisible(); }
+    // Visible and not made transparent by its own colour; walks skip the subtree of a node that
+    // is not shown.
+    bool isShown() const { return isVisible() && m_ownColor.a != 0; }
     void setAnimateEnabled(bool on) { setFlags(kFlagAnimate, on); }
+    bool isAnimateEnabled() const { return testFlags(kFlagAnimate); }
     void setInputEnabled(bool on) { setFlags(kFlagInput, on); }
+    bool isInputEnabled() const { return testFlags(kFlagInput); }
     void setUserValue(int32_t value) { m_userValue = value; }
     int32_t getUserValue() const { return m_userValue; }
+    int32_t getAlphaMask() const { return m_alphaMask; }
+    int32_t getStencilMask() const { return m_stencilMask; }
+    void setAlphaMask(int32_t mode) { m_alphaMask = mode; }
+    void setStencilMask(int32_t mode) { m_stencilMask = mode; }
 
+    // ---- transform ----
+    Vector3& position() { return m_position; }
     const Vector3& getPosition() const { return m_position; }
     void setPosition(const Vector3& position) { m_position = position; }
-    // The node's colour multiplier, 0xRRGGBBAA; opaque white until set.
-    uint32_t getColour() const { return m_colour; }
-    void setColour(uint32_t rgba) { m_colour = rgba; }
-    // Replaces channel i (0 red .. 3 alpha) of the colour; other channels outside 0..3 are ignored.
+    // Euler angles x, y, z in radians.
+    Vector3& rotation() { return m_rotation; }
+    const Vector3& getRotation() const { return m_rotation; }
+    void setRotation(const Vector3& radians) { m_rotation = radians; }
+    // Rotation about the screen's z axis, in radians.
+    float getRotationZ() const { return m_rotation.getZ(); }
+    void setRotationZ(float radians) { m_rotation.z() = radians; }
+    const Vector3& getScale() const { return m_scale; }
+    void setScale(const Vector3& scale) { m_scale = scale; }
+    // Written by animations: added to position and rotation, multiplied into scale.
+    const Vector3& getAnimOffset() const { return m_animOffset; }
+    void setAnimOffset(const Vector3& offset) { m_animOffset = offset; }
+    const Vector3& getAnimRotation() const { return m_animRotation; }
+    void setAnimRotation(const Vector3& radians) { m_animRotation = radians; }
+    const Vector3& getAnimScale() const { return m_animScale; }
+    void setAnimScale(const Vector3& scale) { m_animScale = scale; }
+    // Fraction of the nearest image ancestor's size added to the position.
+    const Vector2& getPosRatio() const { return m_posRatio; }
+    void setPosRatio(const Vector2& ratio) { m_posRatio = ratio; }
+    const Vector3& getPivot() const { return m_pivot; }
+    void setPivot(const Vector3& pivot) { m_pivot = pivot; }
+    int32_t getCullMode() const { return m_cullMode; }
+    void setCullMode(int32_t mode) { m_cullMode = mode; }
+    int32_t getEffectiveCullMode() const { return m_effectiveCull; }
+    const Matrix4& getLocalMatrix() const { return m_local; }
+    const Matrix4& getWorldMatrix() const { return m_world; }
+    Vector3 getWorldPosition() const { return m_world.translation(); }
+    // Euler angles of the orthonormalised world matrix.
+    Vector3 getWorldRotation() const;
+    // Lengths of the world matrix's first three rows.
+    Vector3 getWorldScale() const;
+
+    // ---- colour ----
+    const ColorRGBA8& getColor() const { return m_ownColor; }
+    void setColor(const ColorRGBA8& color) { m_ownColor = color; }
+    const ColorRGBA8& getAnimColor() const { return m_animColor; }
+    void setAnimColor(const ColorRGBA8& color) { m_animColor = color; }
+    // Own colour x animation colour x the parent's effective colour, from the last updateColor.
+    const ColorRGBA8& getEffectiveColor() const { return m_effectiveColor; }
+    // Own colour x animation colour.
+    ColorRGBA8 getTintColor() const { return ColorRGBA8::modulate(m_ownColor, m_animColor); }
+    // The own colour as 0xRRGGBBAA.
+    uint32_t getColour() const;
+    void setColour(uint32_t rgba);
+    // Replaces channel i (0 red .. 3 alpha) of the own colour; i outside 0..3 is ignored.
     void setColourChannel(int32_t i, uint8_t value);
     // The node's float colour vector, (1, 1, 1, 1) until set; component i outside 0..3 is ignored.
     const Vector4& getColourVector() const { return m_colourVector; }
     void setColourVectorComponent(int32_t i, float value);
-    // Rotation about the screen's z axis, in radians.
-    float getRotationZ() const { return m_rotationZ; }
-    void setRotationZ(float radians) { m_rotationZ = radians; }
 
+    // ---- per-render updates ----
+    // The subtree's world matrices (nodes not shown keep theirs unless forced).
+    static void updateWorldMatrix(UINode* node, bool force);
+    void updateColor();
+    void updateCull();
+
+    // ---- walks ----
+    // enter answers 0 (children), 1 (skip them) or 2 (stop); leave runs unless the walk stopped.
+    int32_t traverse(UITraverser& traverser);
+    int32_t traverseReverse(UITraverser& traverser);
+
+    // ---- lookup ----
     // Path lookup from `from`: each "/"-separated component matches the node where its step
     // starts or any node below it (pre-order); ".", "..", "ROOT" and "TOP_ROOT" are special at the
     // start of a step; "*" matches any node. kind filters the last component (-1: any).
     static UINode* findNode(UINode* from, const char* path, int32_t kind = -1);
+    UIImage* findImage(const char* path);
     UIText* findText(const char* path);
     UIMenu* findMenu(const char* path);
     UIAnimCtrl* findAnimCtrl(const char* path);
+    UIScrollBar* findScrollBar(const char* path);
+    UISelector* findSelector(const char* path);
+
+    // ---- templates ----
+    // Copies the node at path from root when it is of this node's kind (and marks the copy).
+    void copyTemplate(UINode* root, const char* path);
+    UINode* getChildTemplate() const { return m_childTemplate; }
 
 private:
     UINode* m_parent = nullptr;
     UINode* m_firstChild = nullptr;
     UINode* m_prevSibling = nullptr;
     UINode* m_nextSibling = nullptr;
+    Matrix4 m_local = Matrix4::identity();
+    Matrix4 m_world = Matrix4::identity();
     UIDataBase* m_owner;
     std::string m_name = "none";
     int32_t m_nameHash = 0;
     uint32_t m_flags = kFlagVisible | kFlagAnimate | kFlagInput;
     int32_t m_userValue = 0;
-    Vector3 m_position{0.0f, 0.0f, 0.0f};
-    uint32_t m_colour = 0xFFFFFFFFu;
+    ColorRGBA8 m_effectiveColor;
+    ColorRGBA8 m_ownColor;
+    ColorRGBA8 m_animColor;
     Vector4 m_colourVector{1.0f, 1.0f, 1.0f, 1.0f};
-    float m_rotationZ = 0.0f;
+    Vector3 m_position{0.0f, 0.0f, 0.0f};
+    Vector3 m_rotation{0.0f, 0.0f, 0.0f};
+    Vector3 m_scale{1.0f, 1.0f, 1.0f};
+    Vector3 m_animOffset{0.0f, 0.0f, 0.0f};
+    Vector3 m_animRotation{0.0f, 0.0f, 0.0f};
+    Vector3 m_animScale{1.0f, 1.0f, 1.0f};
+    int32_t m_cullMode = UI_CULL_NONE;
+    int32_t m_effectiveCull = UI_CULL_OFF;
+    UINode* m_childTemplate = nullptr;
+    Vector2 m_posRatio{0.0f, 0.0f};
+    Vector3 m_pivot{0.0f, 0.0f, 0.0f};
+    int32_t m_alphaMask = UI_MASK_NONE;
+    int32_t m_stencilMask = UI_MASK_NONE;
 };

@@ -1,0 +1,42 @@
+// The registry of live UI scenes.
+#include "ui/UIDataBaseMgr.h"
+
+#include <algorithm>
+
+#include "ui/UIDataBase.h"
+
+void UIDataBaseMgr::registerScene(UIDataBase* scene) {
+    SpinLockGuard guard(&m_lock);
+    m_scenes.remove(scene);
+    m_scenes.push_back(scene);
+}
+
+void UIDataBaseMgr::unregisterScene(UIDataBase* scene) {
+    SpinLockGuard guard(&m_lock);
+    auto found = std::find(m_scenes.begin(), m_scenes.end(), scene);
+    if (found != m_scenes.end())
+        m_scenes.erase(found);
+}
+
+void UIDataBaseMgr::updateDirtyPrims() {
+    SpinLockGuard guard(&m_lock);
+    m_walkedNodes = 0;
+    for (UIDataBase* scene : m_scenes) {
+        scene->updateDirtyPrims();
+        m_walkedNodes += scene->getNodeCount();
+    }
+    m_walkedScenes = m_scenes.size();
+}
+
+size_t UIDataBaseMgr::getSceneCount() const {
+    SpinLockGuard guard(&m_lock);
+    return m_scenes.size();
+}
+
+size_t UIDataBaseMgr::getNodeCount() const {
+    SpinLockGuard guard(&m_lock);
+    size_t count = 0;
+    for (const UIDataBase* scene : m_scenes)
+        count += scene->getNodeCount();
+    return count;
+}
