@@ -9,6 +9,7 @@
 #include <new>
 
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "screenlayout/LayoutControls.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/resource/FontSetResources.h"
@@ -129,7 +130,9 @@ const AXLayoutSystem::DrawListSetup AXLayoutSystem::kDrawListSetups[kDrawListCou
 
 const AXLayoutRunSummary& AXLayoutSystem::getLastRunSummary() { return g_lastRunSummary; }
 
-AXLayoutSystem::~AXLayoutSystem() {
+AXLayoutSystem::~AXLayoutSystem() { terminate(); }
+
+void AXLayoutSystem::recordRunSummary() {
     g_lastRunSummary.recorded = true;
     g_lastRunSummary.displayLists = 0;
     for (vxgl::scl::CLayoutDisplayList* list : m_displayLists)
@@ -146,10 +149,15 @@ AXLayoutSystem::~AXLayoutSystem() {
     g_lastRunSummary.texturesBound = m_loadStats.texturesBound;
     g_lastRunSummary.sharedBound = m_loadStats.sharedBound;
     std::snprintf(g_lastRunSummary.fontSet, sizeof g_lastRunSummary.fontSet, "%s", m_fontSetName.c_str());
-    terminate();
 }
 
 void AXLayoutSystem::terminate() {
+    // The run's summary is what the system held when it stopped; a second terminate (the
+    // destructor's, after the owner's) finds everything released and changes nothing.
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    recordRunSummary();
     for (vxgl::scl::CLayout* layout : m_pendingReleases)
         if (layout != nullptr)
             layout->release();
@@ -539,6 +547,35 @@ bool AXLayoutSystem::loadExternalTextures(vxgl::scl::CLayout* layout, const char
     SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
     if (layout != nullptr && sheet.open(&stream, 0, nullptr, nullptr, false))
         m_loadStats.texturesBound += registerSheetTextures(layout, sheet, false);
+    return true;
+}
+
+bool AXLayoutSystem::loadListViewTextures(vxgl::scl::ctrl::CListView* view, const char* path) {
+    if (path == nullptr)
+        return false;
+    SpinLockGuard guard(&m_lock);
+    // Always the file: a cached sheet of the same name is not looked at.
+    AXBufferedFileInputStreamMemory file;
+    if (!file.open((m_rootFolder + path + ".vslt").c_str()))
+        return false;
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(file.getData(), 0, file.getSize());
+    SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
+    if (view != nullptr && sheet.open(&stream, 0, nullptr, nullptr, false)) {
+        for (int32_t i = 0; i < sheet.getTextureCount(); ++i) {
+            const char* name = sheet.getTextureName(i);
+            vxgl::scl::CTextureObject* texture = name != nullptr ? sheet.createTexture(uint32_t(i)) : nullptr;
+            if (texture == nullptr)
+                continue;
+            for (uint32_t slot = 0; slot < view->getSlotCount(); ++slot) {
+                vxgl::scl::CLayout* layout = view->getSlotLayout(slot);
+                if (layout != nullptr && layout->registerTextureObject(name, texture, false) != nullptr)
+                    ++m_loadStats.texturesBound;
+            }
+            texture->release();
+        }
+    }
+    file.close();
     return true;
 }
 

@@ -415,3 +415,63 @@ TEST_F(LayoutLoadingTest, AManagerDrawsItsHandlesInCreationOrderOnItsList) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutLoadingTest, AListViewsSlotsGetEverySheetTextureFromTheFileOnly) {
+    const Bytes frameFile = layoutFile({}, {}, sheetOf({"frame"}));
+    const Bytes itemFile = layoutFile({}, {}, sheetOf({"item"}));
+    ASSERT_TRUE(m_system->cacheLayoutFileData("40_frame", frameFile.data(), frameFile.size()));
+    ASSERT_TRUE(m_system->cacheLayoutFileData("40_item", itemFile.data(), itemFile.size()));
+    vxgl::scl::CLayoutShader* shader = vxgl::scl::CLayoutShader::create(&m_allocator);
+    ASSERT_TRUE(shader->initialize(m_device, nullptr, nullptr));
+    ASSERT_TRUE(m_system->setupDrawing(m_device, shader));
+    AXLayout frame, item;
+    frame.load("40_frame");
+    item.load("40_item");
+    ASSERT_TRUE(frame.isReady() && item.isReady());
+    for (AXLayout* handle : {&frame, &item}) {
+        handle->getPane(0)->setOrigin(0);
+        handle->getPane(0)->setSize(200, handle == &frame ? 100 : 64);
+    }
+    vxgl::scl::ctrl::CListView* view = item.createListView(frame);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->getSlotCount(), 3u);
+    EXPECT_TRUE(m_system->loadListViewTextures(view, "External/x0_cmn_btn"));
+    for (uint32_t slot = 0; slot < view->getSlotCount(); ++slot)
+        for (const char* name : {"btn_0", "btn_1", "btn_2"})
+            EXPECT_NE(view->getSlotLayout(slot)->findTexture(name), nullptr) << slot << " " << name;
+
+    // A sheet only in the cache is not read.
+    const Bytes cachedOnly = sheetOf({"cached"});
+    ASSERT_TRUE(m_system->cacheSpriteSheetFileData("External/x0_only_cached", cachedOnly.data(), cachedOnly.size()));
+    EXPECT_FALSE(m_system->loadListViewTextures(view, "External/x0_only_cached"));
+    EXPECT_EQ(view->getSlotLayout(0)->findTexture("cached"), nullptr);
+    EXPECT_FALSE(m_system->loadListViewTextures(view, nullptr));
+    item.release();
+    frame.release();
+    shader->release();
+}
+
+TEST_F(LayoutLoadingTest, TerminateReleasesEverythingOnceAndDestructionAfterItChangesNothing) {
+    const Bytes file = layoutFile({}, {"cmn_a"}, sheetOf({"own"}));
+    ASSERT_TRUE(m_system->cacheLayoutFileData("50_term", file.data(), file.size()));
+    AXLayout handle;
+    handle.load("50_term");
+    ASSERT_TRUE(handle.isReady());
+    EXPECT_EQ(m_system->getSharedTextureCount(), 1u);
+    handle.release();
+    EXPECT_EQ(m_system->getPendingReleaseCount(), 1u);
+    m_system->terminate();
+    EXPECT_EQ(m_system->getPendingReleaseCount(), 0u);
+    EXPECT_EQ(m_system->getSharedTextureCount(), 0u);
+    EXPECT_FALSE(m_system->releaseLayoutFile("50_term")) << "the file cache is empty";
+    const ambrix::AXLayoutRunSummary summary = AXLayoutSystem::getLastRunSummary();
+    EXPECT_TRUE(summary.recorded);
+    m_system->terminate();
+    AXLayoutSystem::destroyInstance();
+    m_system = nullptr;
+    EXPECT_EQ(AXLayoutSystem::getLastRunSummary().layoutsLoaded, summary.layoutsLoaded);
+}
+
+} // namespace

@@ -22,28 +22,28 @@ namespace vxgl {
 
 namespace {
 
-constexpr int kPatchTriangles = 18;
-const CollVector kDown(0.0f, -1.0f, 0.0f, 0.0f);
+constexpr int kFieldPatchTriangles = 18;
+const CollVector kFieldDown(0.0f, -1.0f, 0.0f, 0.0f);
 
 // --- The shape's downward feature (world coordinates) ---
 
-void downwardFeature(const S_COLL_OBB& s, S_COLL_POINT_SET& out) { getObbSupportFace(s, out, kDown); }
-void downwardFeature(const S_COLL_SPHERE& s, S_COLL_POINT_SET& out) { getSphereSupportFeature(s, out, kDown); }
-void downwardFeature(const S_COLL_CYLINDER& s, S_COLL_POINT_SET& out) { getCylinderSupportFeature(s, out, kDown); }
-void downwardFeature(const S_COLL_CAPSULE& s, S_COLL_POINT_SET& out) { getCapsuleSupportFeature(s, out, kDown); }
+void downwardFeature(const S_COLL_OBB& s, S_COLL_POINT_SET& out) { getObbSupportFace(s, out, kFieldDown); }
+void downwardFeature(const S_COLL_SPHERE& s, S_COLL_POINT_SET& out) { getSphereSupportFeature(s, out, kFieldDown); }
+void downwardFeature(const S_COLL_CYLINDER& s, S_COLL_POINT_SET& out) { getCylinderSupportFeature(s, out, kFieldDown); }
+void downwardFeature(const S_COLL_CAPSULE& s, S_COLL_POINT_SET& out) { getCapsuleSupportFeature(s, out, kFieldDown); }
 void downwardFeature(const S_COLL_TRIANGLE& s, S_COLL_POINT_SET& out) {
     for (int k = 0; k < 3; ++k)
         out.points[k] = s.vertex[k];
     out.count = 3;
 }
-void downwardFeature(const S_COLL_CONVEX_HULL& s, S_COLL_POINT_SET& out) { s.getFacePoints(out, kDown); }
+void downwardFeature(const S_COLL_CONVEX_HULL& s, S_COLL_POINT_SET& out) { s.getFacePoints(out, kFieldDown); }
 void downwardFeature(const S_COLL_MESH& s, S_COLL_POINT_SET& out) {
     out.count = 0;
     if (s.data == nullptr)
         return;
     CollVector point;
     S_COLL_TRIANGLE t;
-    getMeshSupportTriangle(s, kDown, point, t);
+    getMeshSupportTriangle(s, kFieldDown, point, t);
     for (int k = 0; k < 3; ++k)
         out.points[k] = withW(transformPoint4(s.transform, withW(t.vertex[k], 1.0f)), 0.0f);
     out.count = 3;
@@ -56,7 +56,7 @@ template <class S> struct S_LOCAL_COPY {
     CollVector offset; // minus the reference point, w = 0
 };
 
-template <class S> S_LOCAL_COPY<S> localCopy(const S& s) {
+template <class S> S_LOCAL_COPY<S> fieldLocalCopy(const S& s) {
     S_LOCAL_COPY<S> copy{s, CollVector(0.0f, 0.0f, 0.0f, 0.0f)};
     if constexpr (std::is_same_v<S, S_COLL_TRIANGLE>) {
         const CollVector centroid = scale4(add4(add4(s.vertex[0], s.vertex[1]), s.vertex[2]), COLL_ONE_THIRD);
@@ -75,7 +75,7 @@ template <class S> S_LOCAL_COPY<S> localCopy(const S& s) {
 
 // The 18 triangles under the lowest point of the shape's downward feature (the first of equal
 // heights), moved by the copy's offset.
-template <class S> void buildPatch(S_COLL_TRIANGLE patch[kPatchTriangles], const S& shape, const CollVector& offset,
+template <class S> void buildFieldPatch(S_COLL_TRIANGLE patch[kFieldPatchTriangles], const S& shape, const CollVector& offset,
                                    const CHeightField& field) {
     S_COLL_POINT_SET feature{};
     downwardFeature(shape, feature);
@@ -84,17 +84,17 @@ template <class S> void buildPatch(S_COLL_TRIANGLE patch[kPatchTriangles], const
         if (feature.points[i].y() < lowest.y())
             lowest = feature.points[i];
     getHeightFieldTriangles(field, patch, lowest.x(), lowest.z());
-    for (int i = 0; i < kPatchTriangles; ++i)
+    for (int i = 0; i < kFieldPatchTriangles; ++i)
         translateTriangle(patch[i], offset);
 }
 
-template <class S> bool triangleSeparation(CollVector& onShape, CollVector& onTriangle, const S& s, const S_COLL_TRIANGLE& t) {
+template <class S> bool fieldTriangleSeparation(CollVector& onShape, CollVector& onTriangle, const S& s, const S_COLL_TRIANGLE& t) {
     if constexpr (requires { getClosestPoints(onShape, onTriangle, s, t); })
         return getClosestPoints(onShape, onTriangle, s, t);
     else
         return getClosestPoints(onTriangle, onShape, t, s);
 }
-template <class S> bool triangleOverlap(const S& s, const S_COLL_TRIANGLE& t) {
+template <class S> bool fieldTriangleOverlap(const S& s, const S_COLL_TRIANGLE& t) {
     if constexpr (requires { testOverlap(s, t); })
         return testOverlap(s, t);
     else
@@ -105,14 +105,14 @@ template <class S>
 bool fieldSeparation(CollVector& pointOnShape, CollVector& pointOnField, const S& shape, const S_COLL_HEIGHT_FIELD& field) {
     if (field.data == nullptr)
         return false;
-    const S_LOCAL_COPY<S> copy = localCopy(shape);
-    S_COLL_TRIANGLE patch[kPatchTriangles];
-    buildPatch(patch, shape, copy.offset, *field.data);
+    const S_LOCAL_COPY<S> copy = fieldLocalCopy(shape);
+    S_COLL_TRIANGLE patch[kFieldPatchTriangles];
+    buildFieldPatch(patch, shape, copy.offset, *field.data);
     float best = COLL_LARGEST_FLOAT;
     CollVector bestShape(0.0f, 0.0f, 0.0f, 0.0f), bestField(0.0f, 0.0f, 0.0f, 0.0f);
     for (const S_COLL_TRIANGLE& t : patch) {
         CollVector onShape, onTriangle;
-        if (!triangleSeparation(onShape, onTriangle, copy.shape, t))
+        if (!fieldTriangleSeparation(onShape, onTriangle, copy.shape, t))
             return false;
         const float d = lengthSquared3(sub3(onShape, onTriangle));
         if (d < best) {
@@ -129,11 +129,11 @@ bool fieldSeparation(CollVector& pointOnShape, CollVector& pointOnField, const S
 template <class S> bool fieldOverlap(const S& shape, const S_COLL_HEIGHT_FIELD& field) {
     if (field.data == nullptr)
         return false;
-    const S_LOCAL_COPY<S> copy = localCopy(shape);
-    S_COLL_TRIANGLE patch[kPatchTriangles];
-    buildPatch(patch, shape, copy.offset, *field.data);
+    const S_LOCAL_COPY<S> copy = fieldLocalCopy(shape);
+    S_COLL_TRIANGLE patch[kFieldPatchTriangles];
+    buildFieldPatch(patch, shape, copy.offset, *field.data);
     for (const S_COLL_TRIANGLE& t : patch)
-        if (testOverlap(copy.shape, t.plane) && triangleOverlap(copy.shape, t))
+        if (testOverlap(copy.shape, t.plane) && fieldTriangleOverlap(copy.shape, t))
             return true;
     return false;
 }
@@ -180,7 +180,7 @@ bool fieldPenetration(CollVector& pointOnShape, CollVector& pointOnField, const 
     return true;
 }
 
-uint64_t vertexFeature(uint32_t index) {
+uint64_t fieldVertexFeature(uint32_t index) {
     return uint64_t(COLL_FEATURE_VERTEX) | (uint64_t(index & 0x3FFF) << 8);
 }
 
@@ -190,13 +190,13 @@ uint64_t asVertexFeature(uint64_t id) {
     return id & kVertexFeatureMask;
 }
 
-void shapeFeature(uint64_t& id, const S_COLL_OBB& s, const CollVector& p) {
+void fieldShapeFeature(uint64_t& id, const S_COLL_OBB& s, const CollVector& p) {
     getObbFeature(id, s, p, normalize3(sub3(p, s.centre)));
 }
-void shapeFeature(uint64_t& id, const S_COLL_CYLINDER& s, const CollVector& p) {
+void fieldShapeFeature(uint64_t& id, const S_COLL_CYLINDER& s, const CollVector& p) {
     getCylinderFeature(id, s, p, normalize3(sub3(p, s.centre)));
 }
-void shapeFeature(uint64_t& id, const S_COLL_TRIANGLE& s, const CollVector& p) {
+void fieldShapeFeature(uint64_t& id, const S_COLL_TRIANGLE& s, const CollVector& p) {
     const CollVector centroid = scale4(add4(add4(s.vertex[0], s.vertex[1]), s.vertex[2]), COLL_ONE_THIRD);
     getTriangleFeature(id, s, p, normalize3(sub3(p, centroid)));
 }
@@ -218,16 +218,16 @@ bool sampledContact(S_COLL_CONTACT& contact, const CHeightField& field, const Co
     return true;
 }
 
-float contactDistance(const S_COLL_CONTACT& c) {
+float fieldContactDistance(const S_COLL_CONTACT& c) {
     return lengthSquared3(sub3(c.pointA, c.pointB));
 }
 
 // Keeps the deepest of count contacts in the first record (a later one only when strictly deeper).
-uint32_t keepDeepest(S_COLL_CONTACT_SET& set, uint32_t count) {
+uint32_t keepDeepestFieldContact(S_COLL_CONTACT_SET& set, uint32_t count) {
     if (count < 2)
         return count;
     for (uint32_t i = 1; i < count; ++i)
-        if (contactDistance(set.contacts[i]) > contactDistance(set.contacts[0]))
+        if (fieldContactDistance(set.contacts[i]) > fieldContactDistance(set.contacts[0]))
             set.contacts[0] = set.contacts[i];
     return 1;
 }
@@ -252,15 +252,15 @@ template <class S> uint32_t fieldContacts(S_COLL_CONTACT_SET& set, const S& shap
         if (!sampledContact(contact, *field.data, p))
             continue;
         if constexpr (std::is_same_v<S, S_COLL_CONVEX_HULL>) {
-            contact.featureA = vertexFeature(hullIndices[i]);
+            contact.featureA = fieldVertexFeature(hullIndices[i]);
         } else {
             uint64_t id = 0;
-            shapeFeature(id, shape, p);
+            fieldShapeFeature(id, shape, p);
             contact.featureA = asVertexFeature(id);
         }
         ++count;
     }
-    return keepDeepest(set, count);
+    return keepDeepestFieldContact(set, count);
 }
 
 // One end sphere below the ground: its contact along the surface normal.
@@ -279,7 +279,7 @@ bool sphereContact(S_COLL_CONTACT& contact, const CHeightField& field, const Col
     contact.pointA = withW(add3(centre, scale3(n, toLow)), 1.0f);
     contact.pointB = withW(add3(centre, scale3(n, toGround)), 1.0f);
     contact.normal = CollVector(-n.x(), -n.y(), -n.z(), 0.0f);
-    contact.featureA = vertexFeature(vertex);
+    contact.featureA = fieldVertexFeature(vertex);
     // Bits above 36 keep what the record held.
     contact.featureB = (contact.featureB & ~((uint64_t(1) << 37) - 1)) |
                        makeHeightFieldCellFeature(q.cellIndex, q.selector);
@@ -302,7 +302,7 @@ uint32_t fieldContacts(S_COLL_CONTACT_SET& set, const S_COLL_CAPSULE& shape, con
     if (sphereContact(set.contacts[count], *field.data, add3(shape.centre, along, shape.centre.w()), shape.radius, 1))
         ++count;
     set.contactCount = count;
-    return keepDeepest(set, count);
+    return keepDeepestFieldContact(set, count);
 }
 
 uint32_t fieldContacts(S_COLL_CONTACT_SET&, const S_COLL_MESH&, const S_COLL_HEIGHT_FIELD&) {

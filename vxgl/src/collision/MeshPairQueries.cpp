@@ -30,49 +30,49 @@ namespace {
 
 // --- The shape's per-kind pieces ---
 
-float boundingRadius(const S_COLL_OBB& o) {
+float meshPartnerRadius(const S_COLL_OBB& o) {
     return maxFloat(maxFloat(o.halfExtents.x(), o.halfExtents.y()), o.halfExtents.z());
 }
-float boundingRadius(const S_COLL_SPHERE& s) { return s.radius; }
-float boundingRadius(const S_COLL_CYLINDER& c) { return maxFloat(c.halfHeight, c.radius); }
-float boundingRadius(const S_COLL_TRIANGLE&) { return 1.0f; }
-float boundingRadius(const S_COLL_CONVEX_HULL& h) {
+float meshPartnerRadius(const S_COLL_SPHERE& s) { return s.radius; }
+float meshPartnerRadius(const S_COLL_CYLINDER& c) { return maxFloat(c.halfHeight, c.radius); }
+float meshPartnerRadius(const S_COLL_TRIANGLE&) { return 1.0f; }
+float meshPartnerRadius(const S_COLL_CONVEX_HULL& h) {
     S_COLL_BOUNDS b;
     h.getBounds(b);
     const CollVector half = scale3(sub3(b.max, b.min), 0.5f);
     return maxFloat(maxFloat(half.x(), half.y()), half.z());
 }
 
-void supportOf(const S_COLL_OBB& s, CollVector& out, const CollVector& d) { getObbSupport(s, out, d); }
-void supportOf(const S_COLL_SPHERE& s, CollVector& out, const CollVector& d) { getSphereSupport(s, out, d); }
-void supportOf(const S_COLL_CYLINDER& s, CollVector& out, const CollVector& d) { getCylinderSupport(s, out, d); }
-void supportOf(const S_COLL_CAPSULE& s, CollVector& out, const CollVector& d) { getCapsuleSupport(s, out, d); }
-void supportOf(const S_COLL_TRIANGLE& s, CollVector& out, const CollVector& d) { getTriangleSupport(s, out, d); }
-void supportOf(const S_COLL_CONVEX_HULL& s, CollVector& out, const CollVector& d) { s.getSupport(out, d); }
-void supportOf(const S_COLL_SEGMENT& s, CollVector& out, const CollVector& d) { getSegmentSupport(s, out, d); }
+void meshShapeSupport(const S_COLL_OBB& s, CollVector& out, const CollVector& d) { getObbSupport(s, out, d); }
+void meshShapeSupport(const S_COLL_SPHERE& s, CollVector& out, const CollVector& d) { getSphereSupport(s, out, d); }
+void meshShapeSupport(const S_COLL_CYLINDER& s, CollVector& out, const CollVector& d) { getCylinderSupport(s, out, d); }
+void meshShapeSupport(const S_COLL_CAPSULE& s, CollVector& out, const CollVector& d) { getCapsuleSupport(s, out, d); }
+void meshShapeSupport(const S_COLL_TRIANGLE& s, CollVector& out, const CollVector& d) { getTriangleSupport(s, out, d); }
+void meshShapeSupport(const S_COLL_CONVEX_HULL& s, CollVector& out, const CollVector& d) { s.getSupport(out, d); }
+void meshShapeSupport(const S_COLL_SEGMENT& s, CollVector& out, const CollVector& d) { getSegmentSupport(s, out, d); }
 
-void closestPointOf(const S_COLL_OBB& s, CollVector& out, const CollVector& p) { closestPointOnObb(s, out, p); }
-void closestPointOf(const S_COLL_SPHERE& s, CollVector& out, const CollVector& p) { closestPointOnSphere(s, out, p); }
-void closestPointOf(const S_COLL_CYLINDER& s, CollVector& out, const CollVector& p) {
+void meshShapeClosestPoint(const S_COLL_OBB& s, CollVector& out, const CollVector& p) { closestPointOnObb(s, out, p); }
+void meshShapeClosestPoint(const S_COLL_SPHERE& s, CollVector& out, const CollVector& p) { closestPointOnSphere(s, out, p); }
+void meshShapeClosestPoint(const S_COLL_CYLINDER& s, CollVector& out, const CollVector& p) {
     closestPointOnCylinder(s, out, p);
 }
-void closestPointOf(const S_COLL_CAPSULE& s, CollVector& out, const CollVector& p) {
+void meshShapeClosestPoint(const S_COLL_CAPSULE& s, CollVector& out, const CollVector& p) {
     closestPointOnCapsule(s, out, p);
 }
-void closestPointOf(const S_COLL_TRIANGLE& s, CollVector& out, const CollVector& p) {
+void meshShapeClosestPoint(const S_COLL_TRIANGLE& s, CollVector& out, const CollVector& p) {
     closestPointOnTriangle(s, out, p);
 }
-void closestPointOf(const S_COLL_CONVEX_HULL& s, CollVector& out, const CollVector& p) { s.getClosestPoint(out, p); }
-void closestPointOf(const S_COLL_SEGMENT& s, CollVector& out, const CollVector& p) { closestPointOnSegment(s, out, p); }
+void meshShapeClosestPoint(const S_COLL_CONVEX_HULL& s, CollVector& out, const CollVector& p) { s.getClosestPoint(out, p); }
+void meshShapeClosestPoint(const S_COLL_SEGMENT& s, CollVector& out, const CollVector& p) { closestPointOnSegment(s, out, p); }
 
 // The shape against one triangle, whichever argument order the library has for the pair.
-template <class S> bool triangleSeparation(CollVector& onShape, CollVector& onTriangle, const S& s, const S_COLL_TRIANGLE& t) {
+template <class S> bool meshTriangleSeparation(CollVector& onShape, CollVector& onTriangle, const S& s, const S_COLL_TRIANGLE& t) {
     if constexpr (requires { getClosestPoints(onShape, onTriangle, s, t); })
         return getClosestPoints(onShape, onTriangle, s, t);
     else
         return getClosestPoints(onTriangle, onShape, t, s);
 }
-template <class S> bool triangleOverlap(const S& s, const S_COLL_TRIANGLE& t) {
+template <class S> bool meshTriangleOverlap(const S& s, const S_COLL_TRIANGLE& t) {
     if constexpr (requires { testOverlap(s, t); })
         return testOverlap(s, t);
     else
@@ -80,7 +80,7 @@ template <class S> bool triangleOverlap(const S& s, const S_COLL_TRIANGLE& t) {
 }
 
 // The shape against a node's box: 1 overlapping, 0 apart.
-template <class S> int boxTest(const S& s, const S_COLL_BOUNDS& box) {
+template <class S> int meshNodeBoxTest(const S& s, const S_COLL_BOUNDS& box) {
     if constexpr (std::is_same_v<S, S_COLL_OBB>) {
         S_COLL_OBB boxObb;
         boundsToObb(box, boxObb);
@@ -100,7 +100,7 @@ struct S_NEAREST_ENTRY {
     CollVector onMesh;
 };
 
-template <class S> void boxDistance(const S& s, const S_COLL_BOUNDS& box, S_NEAREST_ENTRY& entry) {
+template <class S> void meshNodeBoxDistance(const S& s, const S_COLL_BOUNDS& box, S_NEAREST_ENTRY& entry) {
     CollVector onShape, onBox;
     bool apart;
     if constexpr (requires { getClosestPoints(onShape, onBox, s, box); })
@@ -116,14 +116,14 @@ template <class S> void boxDistance(const S& s, const S_COLL_BOUNDS& box, S_NEAR
     entry.onMesh = onBox;
 }
 
-CollVector meshPointToWorld(const S_COLL_MESH& mesh, const CollVector& p) {
+CollVector meshFramePointToWorld(const S_COLL_MESH& mesh, const CollVector& p) {
     return withW(transformPoint4(mesh.transform, withW(p, 1.0f)), 1.0f);
 }
-CollVector meshDirectionToWorld(const S_COLL_MESH& mesh, const CollVector& d) {
+CollVector meshFrameDirectionToWorld(const S_COLL_MESH& mesh, const CollVector& d) {
     return withW(normalize3(rotateVector(mesh.transform, d)), 0.0f);
 }
 
-template <class S> S toMeshFrame(const S_COLL_MESH& mesh, const S& shape) {
+template <class S> S moveIntoMeshFrame(const S_COLL_MESH& mesh, const S& shape) {
     S local;
     transformShapeToLocal(mesh.transform, local, shape);
     return local;
@@ -141,7 +141,7 @@ template <class S, class Leaf> struct S_DEPTH_WALKER {
     MeshWalkAnswer testChild(const S_BVH_NODE& child) {
         if (isMeshLeaf(child))
             return leaf(child) ? MESH_WALK_STOP : MESH_WALK_SKIP;
-        return boxTest(shape, getMeshNodeBounds(child)) == 1 ? MESH_WALK_DESCEND : MESH_WALK_SKIP;
+        return meshNodeBoxTest(shape, getMeshNodeBounds(child)) == 1 ? MESH_WALK_DESCEND : MESH_WALK_SKIP;
     }
 };
 
@@ -151,7 +151,7 @@ template <class S, class Leaf> void walkDepthFirst(const S_COLL_MESH& mesh, cons
         leaf(root);
         return;
     }
-    if (boxTest(shape, getMeshNodeBounds(root)) != 1)
+    if (meshNodeBoxTest(shape, getMeshNodeBounds(root)) != 1)
         return;
     S_DEPTH_WALKER<S, std::remove_reference_t<Leaf>> walker{shape, leaf};
     walkMeshNodes(walker, root);
@@ -164,7 +164,7 @@ bool leafSeparation(const S_COLL_MESH& mesh, const S& shape, const S_BVH_NODE& l
     CollVector bestShape = entry.onShape, bestMesh = entry.onMesh;
     const bool overlap = visitMeshLeafTriangles(*mesh.data, leaf, mesh.flip, [&](const S_COLL_TRIANGLE& t) {
         CollVector onShape, onTriangle;
-        if (!triangleSeparation(onShape, onTriangle, shape, t))
+        if (!meshTriangleSeparation(onShape, onTriangle, shape, t))
             return true;
         const float d = lengthSquared3(sub3(onShape, onTriangle));
         if (d < best) {
@@ -182,7 +182,7 @@ bool leafSeparation(const S_COLL_MESH& mesh, const S& shape, const S_BVH_NODE& l
     return true;
 }
 
-void sortEntries(S_NEAREST_ENTRY* entries, uint32_t count) {
+void sortNearestEntries(S_NEAREST_ENTRY* entries, uint32_t count) {
     for (uint32_t i = 1; i < count; ++i) {
         const S_NEAREST_ENTRY moving = entries[i];
         uint32_t j = i;
@@ -204,9 +204,9 @@ bool walkNearestFirst(const S_COLL_MESH& mesh, const S& shape, const S_BVH_NODE&
         entries[i].node = &getMeshChild(node, i);
         entries[i].onShape = CollVector(0.0f, 0.0f, 0.0f, 0.0f);
         entries[i].onMesh = CollVector(0.0f, 0.0f, 0.0f, 0.0f);
-        boxDistance(shape, getMeshNodeBounds(*entries[i].node), entries[i]);
+        meshNodeBoxDistance(shape, getMeshNodeBounds(*entries[i].node), entries[i]);
     }
-    sortEntries(entries, count);
+    sortNearestEntries(entries, count);
     while (count > 0 && entries[0].node != nullptr) {
         const S_BVH_NODE& child = *entries[0].node;
         if (isMeshLeaf(child)) {
@@ -220,7 +220,7 @@ bool walkNearestFirst(const S_COLL_MESH& mesh, const S& shape, const S_BVH_NODE&
         while (kept < count && entries[kept].distance <= entries[0].distance)
             ++kept;
         count = kept;
-        sortEntries(entries, count);
+        sortNearestEntries(entries, count);
     }
     out.distance = entries[0].distance;
     out.onShape = entries[0].onShape;
@@ -235,32 +235,32 @@ bool meshSeparation(CollVector& pointOnShape, CollVector& pointOnMesh, const S& 
     S_NEAREST_ENTRY nearest{COLL_LARGEST_FLOAT, nullptr, CollVector(0.0f, 0.0f, 0.0f, 0.0f),
                             CollVector(0.0f, 0.0f, 0.0f, 0.0f)};
     if (mesh.data != nullptr) {
-        const S local = toMeshFrame(mesh, shape);
+        const S local = moveIntoMeshFrame(mesh, shape);
         const S_BVH_NODE& root = getMeshRoot(*mesh.data);
         const bool apart = isMeshLeaf(root) ? leafSeparation(mesh, local, root, nearest)
                                             : walkNearestFirst(mesh, local, root, nearest);
         if (!apart)
             return false;
     }
-    pointOnShape = meshPointToWorld(mesh, nearest.onShape);
-    pointOnMesh = meshPointToWorld(mesh, nearest.onMesh);
+    pointOnShape = meshFramePointToWorld(mesh, nearest.onShape);
+    pointOnMesh = meshFramePointToWorld(mesh, nearest.onMesh);
     return true;
 }
 
 template <class S> bool meshOverlap(const S& shape, const S_COLL_MESH& mesh) {
     if (mesh.data == nullptr)
         return false;
-    const S local = toMeshFrame(mesh, shape);
+    const S local = moveIntoMeshFrame(mesh, shape);
     bool hit = false;
     walkDepthFirst(mesh, local, [&](const S_BVH_NODE& leaf) {
         hit = visitMeshLeafTriangles(*mesh.data, leaf, mesh.flip,
-                                     [&](const S_COLL_TRIANGLE& t) { return triangleOverlap(local, t); });
+                                     [&](const S_COLL_TRIANGLE& t) { return meshTriangleOverlap(local, t); });
         return hit;
     });
     return hit;
 }
 
-inline bool isZero3(const CollVector& v) {
+inline bool isNearZero3(const CollVector& v) {
     return v.x() > -COLL_EPSILON && v.x() < COLL_EPSILON && v.y() > -COLL_EPSILON && v.y() < COLL_EPSILON &&
            v.z() > -COLL_EPSILON && v.z() < COLL_EPSILON;
 }
@@ -278,16 +278,16 @@ bool mergePenetrations(CollVector& onShape, CollVector& onMesh, CollVector& dire
         d = add3(d, step);
         n = add3(n, scale3(planeNormal(r.triangle.plane), length3(step)));
     }
-    if (!isZero3(n))
+    if (!isNearZero3(n))
         n = normalize3(n);
-    if (!isZero3(d))
+    if (!isNearZero3(d))
         d = normalize3(d);
     constexpr float kAligned = 0.3f;
     const bool aligned = dot3(d, n) >= kAligned;
     CollVector g = aligned ? add3(d, n) : n;
-    if (isZero3(g)) {
-        g = isZero3(n) ? d : n;
-        if (isZero3(g))
+    if (isNearZero3(g)) {
+        g = isNearZero3(n) ? d : n;
+        if (isNearZero3(g))
             return false;
     }
     g = withW(normalize3(g), 0.0f);
@@ -308,9 +308,9 @@ bool mergePenetrations(CollVector& onShape, CollVector& onMesh, CollVector& dire
         onShape = add3(onMesh, scale3(g, nearest - far));
     } else {
         CollVector s;
-        supportOf(shape, s, scale3(g, -1.0f));
+        meshShapeSupport(shape, s, scale3(g, -1.0f));
         const CollVector q = add3(onMesh, scale3(g, dot3(sub3(s, onMesh), g)));
-        closestPointOf(shape, onShape, q);
+        meshShapeClosestPoint(shape, onShape, q);
     }
     direction = g;
     return true;
@@ -321,7 +321,7 @@ bool meshPenetration(CollVector& pointOnShape, CollVector& pointOnMesh, const S&
                      CollVector* normal) {
     if (mesh.data == nullptr)
         return false;
-    const S local = toMeshFrame(mesh, shape);
+    const S local = moveIntoMeshFrame(mesh, shape);
     S_MESH_CONTACT_LIST list;
     walkDepthFirst(mesh, local, [&](const S_BVH_NODE& leaf) {
         visitMeshLeafTriangles(*mesh.data, leaf, mesh.flip, [&](const S_COLL_TRIANGLE& t) {
@@ -333,10 +333,10 @@ bool meshPenetration(CollVector& pointOnShape, CollVector& pointOnMesh, const S&
     CollVector onShape, onMesh, g;
     if (!mergePenetrations(onShape, onMesh, g, local, list))
         return false;
-    pointOnShape = meshPointToWorld(mesh, onShape);
-    pointOnMesh = meshPointToWorld(mesh, onMesh);
+    pointOnShape = meshFramePointToWorld(mesh, onShape);
+    pointOnMesh = meshFramePointToWorld(mesh, onMesh);
     if (normal != nullptr)
-        *normal = meshDirectionToWorld(mesh, scale3(g, -1.0f));
+        *normal = meshFrameDirectionToWorld(mesh, scale3(g, -1.0f));
     return true;
 }
 
@@ -351,19 +351,19 @@ template <> struct SupportOf<S_COLL_CAPSULE> { using Type = CCollisionSupportCap
 template <> struct SupportOf<S_COLL_TRIANGLE> { using Type = CCollisionSupportTriangle; };
 template <> struct SupportOf<S_COLL_CONVEX_HULL> { using Type = CCollisionSupportHull; };
 
-void shapeFeatureCode(uint64_t& id, const S_COLL_OBB& s, const CollVector& p, const CollVector& d) {
+void meshShapeFeatureCode(uint64_t& id, const S_COLL_OBB& s, const CollVector& p, const CollVector& d) {
     getObbFeature(id, s, p, d);
 }
-void shapeFeatureCode(uint64_t& id, const S_COLL_SPHERE& s, const CollVector& p, const CollVector& d) {
+void meshShapeFeatureCode(uint64_t& id, const S_COLL_SPHERE& s, const CollVector& p, const CollVector& d) {
     getSphereFeature(id, s, p, d);
 }
-void shapeFeatureCode(uint64_t& id, const S_COLL_CYLINDER& s, const CollVector& p, const CollVector& d) {
+void meshShapeFeatureCode(uint64_t& id, const S_COLL_CYLINDER& s, const CollVector& p, const CollVector& d) {
     getCylinderFeature(id, s, p, d);
 }
-void shapeFeatureCode(uint64_t& id, const S_COLL_CAPSULE& s, const CollVector& p, const CollVector& d) {
+void meshShapeFeatureCode(uint64_t& id, const S_COLL_CAPSULE& s, const CollVector& p, const CollVector& d) {
     getCapsuleFeature(id, s, p, d);
 }
-void shapeFeatureCode(uint64_t& id, const S_COLL_TRIANGLE& s, const CollVector& p, const CollVector& d) {
+void meshShapeFeatureCode(uint64_t& id, const S_COLL_TRIANGLE& s, const CollVector& p, const CollVector& d) {
     getTriangleFeature(id, s, p, d);
 }
 
@@ -448,7 +448,7 @@ void meshTriangleContact(S_MESH_CONTACT_RECORD_LIST& list, const S& shape, float
     list.add(record);
 }
 
-bool pointsDiffer(const CollVector& a, const CollVector& b) {
+bool meshPointsDiffer(const CollVector& a, const CollVector& b) {
     return !isWithin(a.x(), b.x(), COLL_EPSILON) || !isWithin(a.y(), b.y(), COLL_EPSILON) ||
            !isWithin(a.z(), b.z(), COLL_EPSILON);
 }
@@ -457,8 +457,8 @@ template <class S> uint32_t meshContacts(S_COLL_CONTACT_SET& set, const S& shape
     set.contactCount = 0;
     if (mesh.data == nullptr)
         return 0;
-    const S local = toMeshFrame(mesh, shape);
-    const float radius = boundingRadius(local);
+    const S local = moveIntoMeshFrame(mesh, shape);
+    const float radius = meshPartnerRadius(local);
     S_MESH_CONTACT_RECORD_LIST list;
     walkDepthFirst(mesh, local, [&](const S_BVH_NODE& leaf) {
         visitMeshLeafTriangles(*mesh.data, leaf, mesh.flip, [&](const S_COLL_TRIANGLE& t, uint32_t index) {
@@ -482,7 +482,7 @@ template <class S> uint32_t meshContacts(S_COLL_CONTACT_SET& set, const S& shape
     for (uint64_t i = 0; i < list.count; ++i) {
         const S_MESH_CONTACT_RECORD& r = list.records[i];
         const CollVector n = withW(planeNormal(r.triangle.plane), 0.0f);
-        const CollVector g = pointsDiffer(r.pointA, r.pointB) ? withW(normalize3(sub3(r.pointA, r.pointB)), 0.0f) : n;
+        const CollVector g = meshPointsDiffer(r.pointA, r.pointB) ? withW(normalize3(sub3(r.pointA, r.pointB)), 0.0f) : n;
         if (dot3(g, n) > 0.0f)
             continue;
         S_CANDIDATE c{g, 0, 0, &r, lengthSquared3(sub3(r.pointA, r.pointB))};
@@ -492,7 +492,7 @@ template <class S> uint32_t meshContacts(S_COLL_CONTACT_SET& set, const S& shape
             maskVertexFeature(c.shapeCode);
             maskVertexFeature(c.meshCode);
         } else {
-            shapeFeatureCode(c.shapeCode, local, r.pointA, g);
+            meshShapeFeatureCode(c.shapeCode, local, r.pointA, g);
             mergeFeatureCodes(c.shapeCode, c.meshCode, r);
         }
         // Nearest first; a later candidate goes behind the ones at its own distance.
@@ -507,9 +507,9 @@ template <class S> uint32_t meshContacts(S_COLL_CONTACT_SET& set, const S& shape
         return 0;
     const S_CANDIDATE& deepest = candidates[count - 1];
     S_COLL_CONTACT& contact = set.contacts[0];
-    contact.pointA = meshPointToWorld(mesh, deepest.record->pointA);
-    contact.pointB = meshPointToWorld(mesh, deepest.record->pointB);
-    contact.normal = meshDirectionToWorld(mesh, deepest.direction);
+    contact.pointA = meshFramePointToWorld(mesh, deepest.record->pointA);
+    contact.pointB = meshFramePointToWorld(mesh, deepest.record->pointB);
+    contact.normal = meshFrameDirectionToWorld(mesh, deepest.direction);
     contact.featureA = deepest.shapeCode;
     contact.featureB = deepest.meshCode;
     set.contactCount = 1;
@@ -535,7 +535,7 @@ void classifyMeshPoint(uint64_t& code, const S_MESH_CONTACT_RECORD& record, cons
         return;
     code = COLL_FEATURE_VERTEX;
     for (int i = 0; i < 3; ++i) {
-        if (!pointsDiffer(point, t.vertex[i])) {
+        if (!meshPointsDiffer(point, t.vertex[i])) {
             setFeatureIndex0(code, uint32_t(record.vertexIndex[i]));
             setFeatureIndex1(code, uint32_t(record.vertexIndex[(i + 1) % 3]));
             return;

@@ -137,6 +137,13 @@ public:
     // caller's); null before the drawing is set up.
     vxgl::scl::ctrl::CListView* createListView();
     vxgl::scl::ctrl::CScrollView* createScrollView();
+    // Registers every texture of the sprite sheet at root folder + path + ".vslt" under its own
+    // name in every slot layout of the view. Read from the file, never from the cache; false when
+    // the file cannot be opened.
+    bool loadListViewTextures(vxgl::scl::ctrl::CListView* view, const char* path);
+    // Releases the pending layouts, the shared textures, the file caches, the drawing and the
+    // fonts, and records the run's summary. Only destruction follows; the destructor runs it too.
+    void terminate();
     vxgl::scl::CLayoutDisplayList* getDisplayList(int32_t list) const;
     vxgl::scl::CLayoutRenderer* getRenderer() const { return m_renderer; }
     bool hasLayoutShader() const { return m_hasShader; }
@@ -197,7 +204,7 @@ private:
     };
     void renderList(int32_t list);
     void applyTextSettings();
-    void terminate();
+    void recordRunSummary();
     // The file's bytes: the cached copy, else the file read whole into held; null when neither.
     const std::vector<uint8_t>* fileBytes(const std::map<std::string, std::vector<uint8_t>, std::less<>>& cache,
                                           const char* name, const char* extension, std::vector<uint8_t>& held) const;
@@ -211,6 +218,7 @@ private:
     vxgl::scl::CLayoutDisplayList* m_displayLists[kDrawListCount] = {};
     vxgl::scl::CLayoutRenderer* m_renderer = nullptr;
     bool m_hasShader = false;
+    bool m_terminated = false;
     bool m_drawingTried = false;
     bool m_initialized = false;
     bool m_textSettingsApplied = false;
