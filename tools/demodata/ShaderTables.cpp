@@ -35,6 +35,8 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"0\" Id=\"10\" String=\"Rrahp-demo\" Autoload=\"1\" OutlineFlg=\"0\" "
                  "File=\"demo_rrahp.g1s\"/>\n"
                  "  <Shader Type=\"12\" Id=\"11\" String=\"CLC\" OutlineFlg=\"0\" File=\"demo_clc.g1s\"/>\n"
+                 "  <Shader Type=\"8\" Id=\"12\" String=\"PBB-Skin-demo\" Autoload=\"1\" OutlineFlg=\"0\" "
+                 "File=\"demo_pbb_skin.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 
