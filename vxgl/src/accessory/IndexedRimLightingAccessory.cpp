@@ -78,8 +78,17 @@ void CIndexedRimLightingParameter::destroySelf() {
 }
 
 void CIndexedRimLightingParameter::markElement(uint32_t row, uint32_t element) {
-    if (m_table != nullptr && m_table->row(row).hasStorage())
-        m_table->markRangeDirty(row, element, 1);
+    if (m_table == nullptr || !m_table->row(row).hasStorage())
+        return;
+    S_PARAM_ROW& r = m_table->row(row);
+    // A row with nothing pending starts its range at the element, so only changed elements go up.
+    if (r.pendingCount == 0) {
+        r.pendingStart = uint16_t(element);
+        r.pendingCount = 1;
+        m_table->dirtyMask |= CShaderParamBlock::rowBit(row);
+        return;
+    }
+    m_table->markRangeDirty(row, element, 1);
 }
 
 void CIndexedRimLightingParameter::setRimColor(int32_t index, const float color[4]) {
