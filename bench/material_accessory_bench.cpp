@@ -91,6 +91,9 @@ struct MaterialBenchScene {
         manager->setStateTable(&state);
         // Registers the creators and installs the shared ramp and rim objects.
         vxgl::startShaderAccessories(&heap);
+        // Without an engine system the G-buffer options take their room from the bench heap.
+        vxgl::getGBufferOptions().clear();
+        ready = vxgl::getGBufferOptions().reserve(3, &heap);
     }
     ~MaterialBenchScene() {
         vxgl::stopShaderAccessories();
