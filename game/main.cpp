@@ -46,6 +46,7 @@
 #include "vxgl/dx11/DebugConsole.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
+#include "vxgl/shader/ShaderAccessoryRegistry.h"
 #include "ambrix/core/Subsystems.h"
 #include "battle/BtlBoss.h"
 #include "battle/data/BtlBossTable.h"
@@ -872,6 +873,10 @@ void printRun(const LimitedRunApp& app) {
             appendName(unbuiltEntries, std::to_string(entry) + " " + DataLoadTable::getEntryName(entry));
     if (!unbuiltEntries.empty())
         std::printf("nerith: data-load entries not built yet: %s\n", unbuiltEntries.c_str());
+    if (const vxgl::S_ACCESSORY_STARTUP_SUMMARY accessories = vxgl::getShaderAccessoryStartupSummary();
+        accessories.creators > 0)
+        std::printf("nerith: shader accessories: %d creators registered, %d shared parameters installed\n",
+                    accessories.creators, accessories.parameters);
     if (const ambrix::ShaderTableSummary& shaders = ambrix::getShaderTableSummary(); shaders.rows > 0)
         std::printf("nerith: shader table: %d rows, %d shaders (%d decorated, %d accessories), %d types not built yet, "
                     "%d outline shaders, 2D shaders %s\n",

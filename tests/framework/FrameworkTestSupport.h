@@ -170,7 +170,7 @@ public:
         device = new RecordingDevice(m_log, refusedLevels);
         return device;
     }
-    void initShaderGlobals() override { add("initShaderGlobals"); }
+    void initShaderGlobals(vxgl::IMemoryAllocator*) override { add("initShaderGlobals"); }
     void clearGlobalShaderResources() override { add("clearGlobalShaderResources"); }
     void releaseShaderGlobals() override { add("releaseShaderGlobals"); }
 

@@ -99,12 +99,33 @@ std::vector<uint8_t> accessoryShaderFile(const std::string& name, const std::vec
     return shaderfile::writeShaderFile(desc);
 }
 
+// The accessory blocks of the demo character material: toon ramp in mode 3 with indexed rim
+// lighting, a three-target G-buffer layout for shader type 1, a pulsing emissive map and the
+// illustration parameters.
+std::vector<shaderfile::Accessory> characterMaterialBlocks() {
+    return {{"IndexedRamp", 0, {{demoOptionHash("Mode"), 3}}},
+            {"IndexedRim", 0, {}},
+            {"GBuffer", 0, {{demoOptionHash("ShaderType"), 1}, {demoOptionHash("MRTNum"), 3}}},
+            {"EmiMap", 0, {}},
+            {"Illustration", 0, {}}};
+}
+
+// The skin material: light transmitted through thin parts from a two-cascade shadow map.
+std::vector<shaderfile::Accessory> skinMaterialBlocks() {
+    return {{"SSSTransmit",
+             0,
+             {{demoOptionHash("SeparateSpec"), 0},
+              {demoOptionHash("Transmit"), 1},
+              {demoOptionHash("DepthInMRT"), 0},
+              {demoOptionHash("DepthMapType"), 9}}}};
+}
+
 // A physically based material or deferred shading file: the ambient specular map (kind 26) and
 // the multi maps (kind 27) beside its stage texture, and the multi map options (two maps, the
 // program looping over the live ones); deferred files also read the depth (kind 8) and two
 // G-buffer inputs (kinds 128, 129). Sets of 4 bytes: word 0 the deferred flag.
-std::vector<uint8_t> physicallyBasedShaderFile(const std::string& name, const std::vector<std::string>& accessories,
-                                               bool deferred) {
+std::vector<uint8_t> physicallyBasedShaderFile(const std::string& name,
+                                               const std::vector<shaderfile::Accessory>& accessories, bool deferred) {
     shaderfile::ShaderFileDesc desc = demoShaderDesc(name, {"sStage0"}, {"cDiff", "vAmbParam"});
     std::vector<shaderfile::TextureSlotEntry>& slots = desc.blocks.front().entries;
     slots.push_back({26, 0, 1, 8, "AmbientSpecularMap"});
@@ -114,8 +135,7 @@ std::vector<uint8_t> physicallyBasedShaderFile(const std::string& name, const st
         slots.push_back({128, 0, 5, 8, "sGBuffer0"});
         slots.push_back({129, 0, 6, 8, "sGBuffer1"});
     }
-    for (const std::string& accessory : accessories)
-        desc.accessories.push_back({accessory, 0, {}});
+    desc.accessories = accessories;
     desc.accessories.push_back(
         {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 2}, {demoOptionHash("Branch"), 1}}});
     desc.parameterSetSize = 4;
@@ -148,7 +168,9 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/Outline.g1s", demoShaderFile("Outline", {}, {"cDiff"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/OutlineC.g1s", demoShaderFile("OutlineC", {}, {"cDiff"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb.g1s",
-                physicallyBasedShaderFile("PBB-Mm0N-demo", {"IndexedRamp", "IndexedRim", "GBuffer"}, false));
+                physicallyBasedShaderFile("PBB-Mm0N-demo", characterMaterialBlocks(), false));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_skin.g1s",
+                physicallyBasedShaderFile("PBB-Skin-demo", skinMaterialBlocks(), false));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", physicallyBasedShaderFile("DS-Cll", {}, true));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_clc.g1s", clusterLightCullingShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());

@@ -37,6 +37,8 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"12\" Id=\"11\" String=\"CLC\" OutlineFlg=\"0\" File=\"demo_clc.g1s\"/>\n"
                  "  <Shader Type=\"6\" Id=\"12\" String=\"WriteDepth\" OutlineFlg=\"0\" "
                  "File=\"demo_write_depth.g1s\"/>\n"
+                 "  <Shader Type=\"8\" Id=\"13\" String=\"PBB-Skin-demo\" Autoload=\"1\" OutlineFlg=\"0\" "
+                 "File=\"demo_pbb_skin.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

@@ -75,7 +75,7 @@ int AXFramework::initializeFramework() {
     vxgl::CRangeAllocationTracker::instance().startup();
     createFrameLocks(m_system);
     vxgl::postInitialize();
-    subsystems->initShaderGlobals();
+    subsystems->initShaderGlobals(getHeap1());
     return 0;
 }
 

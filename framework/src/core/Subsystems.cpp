@@ -18,8 +18,7 @@
 #include "vxgl/posteffect/PostEffectTextureCreator.h"
 #include "ambrix/render/FrameworkPostEffects.h"
 #include "vxgl/system/Log.h"
-#include "vxgl/shader/LPVParameter.h"
-#include "vxgl/shader/ShaderAccessoryCreator.h"
+#include "vxgl/shader/ShaderAccessoryRegistry.h"
 #include "ambrix/sound/SoundFrontEnd.h"
 #include "ambrix/system/SteamServices.h"
 #include "vxgl/spatial/CollisionEngine.h"
@@ -61,19 +60,22 @@ void AXSubsystems::endResourceLoader() {
     setMotionLoader(nullptr);
     terminateResourceLoader();
 }
-void AXSubsystems::startShaderTables() {
-    vxgl::registerShaderAccessories();
-    registerToonAccessories();
-    createShaderTables();
+void AXSubsystems::initShaderGlobals(vxgl::IMemoryAllocator* heap1) {
+    // The framework's toon creators take their places in the graphics library's table.
+    for (const char* name : {"cvMaskConstant", "cvHighLight", "cvDoubleMask"})
+        vxgl::provideShaderAccessoryCreator(name, registerToonAccessories);
+    vxgl::startShaderAccessories(heap1);
 }
+
+void AXSubsystems::clearGlobalShaderResources() { vxgl::releaseShaderAccessoryGlobals(); }
+
+void AXSubsystems::releaseShaderGlobals() { vxgl::stopShaderAccessories(); }
+
+void AXSubsystems::startShaderTables() { createShaderTables(); }
 
 void AXSubsystems::endShaderTables() {
     destroyShaderTables();
     releaseOutlineShaders();
-    if (vxgl::CLPVParameter* parameter = vxgl::getLPVParameter()) {
-        vxgl::setLPVParameter(nullptr);
-        parameter->release();
-    }
 }
 
 void AXSubsystems::startPostEffectRegistry() {

@@ -12,6 +12,7 @@
 #include "ambrix/render/EffectRendererShader.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "ambrix/shader/ShaderCreateArgs.h"
+#include "ambrix/shader/ShaderPresets.h"
 #include "ambrix/shader/ShaderTypes.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
@@ -119,6 +120,10 @@ void applyShaderLoadAdjustment(int32_t type, vxgl::CShader* shader) {
         setFloatParameter(shader, "g_fFarClipBegin", 2500.0f);
         setFloatParameter(shader, "g_fFarClipEnd", 5000.0f);
         setFloatParameter(shader, "g_fNearClip", 10.0f);
+        break;
+    case kShaderTypeStandard:
+    case kShaderTypeDeferredShading:
+        applyShaderParameterPresets(shader);
         break;
     case kShaderTypeEye:
         setFloatParameter(shader, "mTwinkleRGBScale", 5.0f);

@@ -29,17 +29,20 @@ public:
     // ---- framework initialisation and finalisation (main thread) ----
     // The graphics device object, made with the engine allocator; null when it cannot be made.
     virtual AXGraphicsDevice* createGraphicsDevice(const AXDeviceParams& params, vxgl::IMemoryAllocator* allocator);
-    virtual void initShaderGlobals() {}
-    // Drops the global light-map and shader parameter set resources.
-    virtual void clearGlobalShaderResources() {}
-    virtual void releaseShaderGlobals() {}
+    // Registers every shader accessory creator in its fixed order and installs the shared
+    // accessory parameter objects (made from heap1).
+    virtual void initShaderGlobals(vxgl::IMemoryAllocator* heap1);
+    // Drops the shared light-map and light-propagation parameter objects.
+    virtual void clearGlobalShaderResources();
+    // Uninstalls the other shared accessory parameter objects and empties the G-buffer options.
+    virtual void releaseShaderGlobals();
 
     // ---- start-up, in call order (game thread) ----
     virtual void startFileSystem(vxgl::IMemoryAllocator* heap);
     virtual void startResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t basePriority, int32_t value);
     virtual void startInput();
     virtual void startSound(vxgl::IMemoryAllocator* heap);
-    // Registers the shader accessory creators and makes the light-propagation parameter object.
+    // Makes the empty shader tables.
     virtual void startShaderTables();
     virtual void startTaskLists();
     virtual void startSceneRenderer() {}
@@ -77,7 +80,7 @@ public:
     virtual void end2D() {}
     // Shuts the scene rendering object down and releases it, when it exists.
     virtual void endSceneRenderer() {}
-    // Releases the light-propagation parameter object.
+    // Releases the shader tables and the outline shaders.
     virtual void endShaderTables();
     virtual void endSound();
     virtual void endInput();

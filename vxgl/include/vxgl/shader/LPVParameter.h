@@ -96,7 +96,8 @@ private:
     IMemoryAllocator* m_allocator = nullptr;
 };
 
-// The process-wide object made by registerShaderAccessories (null before).
+// The process-wide object made by the accessory start-up (null before). Installing keeps the
+// given reference; it does not take one of its own.
 CLPVParameter* getLPVParameter();
 void setLPVParameter(CLPVParameter* parameter);
 

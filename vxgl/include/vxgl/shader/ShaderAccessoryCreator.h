@@ -50,8 +50,4 @@ private:
 // The record's name: the bytes behind its options.
 const char* getAccessoryRecordName(const S_SHADER_ACCESSORY_RECORD* record);
 
-// Runs the registration functions of the shader system's own accessory creators and creates the
-// process-wide light-propagation parameter object; once per process, before any shader is made.
-void registerShaderAccessories();
-
 } // namespace vxgl

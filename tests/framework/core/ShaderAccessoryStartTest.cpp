@@ -1,0 +1,82 @@
+// The framework's shader accessory start-up and shut-down hooks: one ordered registration table,
+// every creator registered once however often it runs, the shared parameter objects installed at
+// start-up, uninstalled by the shut-down hooks and freed with nothing left behind.
+#include "HeapTestSupport.h"
+
+#include "ambrix/core/Subsystems.h"
+#include "vxgl/accessory/GBufferAccessory.h"
+#include "vxgl/accessory/IndexedRampAccessory.h"
+#include "vxgl/accessory/IndexedRimLightingAccessory.h"
+#include "vxgl/shader/LPVParameter.h"
+#include "vxgl/shader/ShaderAccessoryCreator.h"
+#include "vxgl/shader/ShaderAccessoryRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int countCreatorsNamed(const std::string& name) {
+    int count = 0;
+    for (auto* c = vxgl::CShaderAccessoryCreator::getHead(); c != nullptr; c = c->getNext())
+        count += name == c->getName() ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST(ShaderAccessoryStartTest, OneOrderedTableFromBillboardToClusterDecalList) {
+    uint32_t count = 0;
+    const char* const* names = vxgl::getShaderAccessoryStartupOrder(&count);
+    const std::vector<std::string> expected = {
+        "Billboard", "BillboardShadow", "TexAnimationColor0", "TexAnimationColor1", "TexAnimationColor2",
+        "TexAnimationColor3", "TexAnimationNormalMap", "TexAnimationShader0", "TexAnimationShader1",
+        "TexAnimationShader2", "TexAnimationShader3", "TexAnimationEmissiveMap", "TexAnimationGlossinessMap",
+        "TexAnimationOcclusionMap", "TexAnimationDirtMaskMap", "TexAnimationAll", "ToneMap", "AmbientOcc", "EmiMap",
+        "EnvMap", "PatternMap", "LightMap", "AlbedoRetouch", "GlossinessFader", "IndexedRamp", "ParallaxMap",
+        "Illustration", "VertexDepthBias", "SphereNormal", "SSSTransmit", "ShadowMask", "Weathering", "OccFader",
+        "LightTransmission", "HairHighlight", "RefractionPrePass", "LightProbe", "ShadowMask", "IndexedRim",
+        "ColorController", "ClusterLightList", "GBuffer", "PrecomputedPixelLight", "LPV", "HeightFog",
+        "cvMaskConstant", "cvHighLight", "cvDoubleMask", "Refraction", "MaterialScaler", "ClusterDecalList"};
+    EXPECT_EQ(std::vector<std::string>(names, names + count), expected);
+    EXPECT_FALSE(vxgl::provideShaderAccessoryCreator("NoSuchAccessory", [] {}));
+}
+
+TEST(ShaderAccessoryStartTest, StartTwiceRegistersOnceAndTheHooksReleaseEverything) {
+    testsupport::SmallFrameworkHeaps heaps;
+    ASSERT_TRUE(heaps.ok());
+    ambrix::AXSubsystems subsystems;
+    vxgl::IMemoryAllocator* engine = vxgl::getSystem()->getAllocator();
+    const int64_t before = engine->getUsedBlockCount();
+
+    subsystems.initShaderGlobals(engine);
+    vxgl::CIndexedRampParameter* firstRamp = vxgl::getIndexedRampParameter();
+    ASSERT_NE(firstRamp, nullptr);
+    firstRamp->addRef();
+    subsystems.initShaderGlobals(engine);
+    for (const char* name : {"ToneMap", "EmiMap", "IndexedRamp", "Illustration", "VertexDepthBias", "SphereNormal",
+                             "SSSTransmit", "LightProbe", "IndexedRim", "GBuffer", "LPV", "cvMaskConstant",
+                             "cvHighLight", "cvDoubleMask"})
+        EXPECT_EQ(countCreatorsNamed(name), 1) << name;
+    const vxgl::S_ACCESSORY_STARTUP_SUMMARY summary = vxgl::getShaderAccessoryStartupSummary();
+    EXPECT_EQ(summary.creators, 14);
+    EXPECT_EQ(summary.parameters, 3);
+    EXPECT_NE(vxgl::getIndexedRampParameter(), firstRamp) << "a second set of objects";
+    EXPECT_EQ(firstRamp->getRefCount(), 1) << "the first set let go: only the test's reference is left";
+    firstRamp->release();
+    EXPECT_EQ(vxgl::getGBufferOptions().getCapacity(), 3);
+    ASSERT_NE(vxgl::getIndexedRimLightingParameter(), nullptr);
+    EXPECT_EQ(vxgl::getIndexedRimLightingParameter()->getRefCount(), 2) << "the slot's and the start-up's";
+    EXPECT_EQ(vxgl::getLPVParameter()->getRefCount(), 1) << "one light-propagation object however often it starts";
+
+    subsystems.releaseShaderGlobals();
+    EXPECT_EQ(vxgl::getIndexedRampParameter(), nullptr);
+    EXPECT_EQ(vxgl::getIndexedRimLightingParameter(), nullptr);
+    EXPECT_EQ(vxgl::getGBufferOptions().getCapacity(), 0);
+    EXPECT_NE(vxgl::getLPVParameter(), nullptr) << "kept until the framework's finalisation";
+    subsystems.clearGlobalShaderResources();
+    EXPECT_EQ(vxgl::getLPVParameter(), nullptr);
+    EXPECT_EQ(engine->getUsedBlockCount(), before) << "objects, tables and entries freed";
+}

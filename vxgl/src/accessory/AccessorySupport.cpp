@@ -1,0 +1,57 @@
+// The helpers the material accessories share.
+#include "vxgl/accessory/AccessorySupport.h"
+
+#include <cmath>
+
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/shader/ShaderStateTable.h"
+#include "vxgl/system/System.h"
+
+namespace vxgl {
+
+CShaderParamBlock* accessoryTable(CShader* shader) {
+    return shader != nullptr ? shader->getParamTable() : nullptr;
+}
+
+const S_CAMERA* accessoryCamera(const CShader* shader) {
+    const CShaderStateManager* manager = shader != nullptr ? shader->getStateManager() : nullptr;
+    const S_SHADER_STATE_TABLE* table = manager != nullptr ? manager->getStateTable() : nullptr;
+    return table != nullptr ? table->camera : nullptr;
+}
+
+float timerFraction(float rate, float seconds, uint32_t periods, float period) {
+    float whole;
+    const float perPeriod = std::modf(rate * period, &whole);
+    return std::modf(rate * seconds + float(periods) * perPeriod, &whole);
+}
+
+float timerFraction(const CShader* shader, float rate) {
+    const CShaderStateManager* manager = shader != nullptr ? shader->getStateManager() : nullptr;
+    if (manager == nullptr)
+        return 0.0f;
+    return timerFraction(rate, manager->getTime(), manager->getTimerWraps(), manager->getTimerPeriod());
+}
+
+int32_t usageEntry(const CShader* shader, uint32_t kind) {
+    return shader != nullptr ? shader->getRegisterEntry(kind) : -1;
+}
+
+void* allocateParameterObject(IMemoryAllocator*& allocator, uint64_t size) {
+    if (allocator == nullptr && getSystem() != nullptr)
+        allocator = getSystem()->getAllocator();
+    if (allocator == nullptr)
+        return nullptr;
+    S_ALLOC_TAG tag;
+    tag.category = ALLOC_CATEGORY_SHADER;
+    return allocator->allocateZero(size, tag);
+}
+
+const float* rowFloats(const CShaderParamBlock* table, uint32_t row) {
+    return reinterpret_cast<const float*>(table->row(row).elements());
+}
+
+} // namespace vxgl
