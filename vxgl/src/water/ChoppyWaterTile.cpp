@@ -8,6 +8,7 @@
 
 #include "platform/Threads.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
