@@ -234,6 +234,7 @@ CShaderFile* CShaderFile::readWith(Source& source, IMemoryAllocator* allocator) 
     file->m_imageAllocator = allocator;
     file->m_imageSize = imageBytes;
     file->m_sectionFileOffset = originalSection;
+    file->m_sourceVersion = version;
     uint8_t* image = file->mutableImage();
     std::memcpy(image, head, kHeaderSize);
     if (source.read(image + kHeaderSize, d - kHeaderSize) != d - kHeaderSize) {

@@ -14,7 +14,7 @@ namespace vxgl {
 
 namespace {
 
-constexpr uint64_t kRegisterBytes = 16;
+constexpr uint64_t kTableRegisterBytes = 16;
 constexpr uint32_t kReflectionHeaderWords = 3;
 constexpr uint32_t kReflectionEntryWords = 3;
 constexpr uint64_t kTableHeadBytes = (sizeof(CShaderRegisterTable) + 15) & ~uint64_t(15);
@@ -30,8 +30,8 @@ bool globalRowUsed(uint64_t mask, uint32_t n) {
 
 // A byte range [begin, end) in register units; false when it reaches past the bitmap.
 bool registerSpan(uint64_t begin, uint64_t end, uint64_t* first, uint64_t* last) {
-    *first = begin / kRegisterBytes;
-    *last = (end + kRegisterBytes - 1) / kRegisterBytes;
+    *first = begin / kTableRegisterBytes;
+    *last = (end + kTableRegisterBytes - 1) / kTableRegisterBytes;
     return *last <= S_REGISTER_LAYOUT_CONTEXT::kRegisters;
 }
 
@@ -50,7 +50,7 @@ void takeRegisters(uint64_t* bitmap, uint64_t first, uint64_t last) {
 uint64_t entryBytes(int type, uint32_t elementCount) {
     uint32_t per, total;
     CShaderRegisterTable::registersFor(type, elementCount, &per, &total);
-    return kRegisterBytes * total;
+    return kTableRegisterBytes * total;
 }
 
 // One source's rows of stage k, placed into the stage's entries against a working copy of the

@@ -234,6 +234,9 @@ public:
     uint64_t imageSize() const { return m_imageSize; }
     const char* getName() const;
     uint32_t getPassCount() const { return header().passCount; }
+    // The version word of the file as stored (the image's header always says "3000" once older
+    // layouts are converted): four ASCII digits read as a little-endian word.
+    uint32_t getSourceVersion() const { return m_sourceVersion; }
     uint64_t getGeneralUsageMask() const { return header().generalUsageMask; }
     uint32_t getStateCount(int table) const { return header().stateCounts[table]; }
     const void* getStateRecord(int table, uint32_t n) const;
@@ -304,6 +307,7 @@ private:
     uint64_t m_imageSize = 0;
     // Where the program section starts in the file as stored (older headers are shorter).
     uint32_t m_sectionFileOffset = 0;
+    uint32_t m_sourceVersion = 0;
 };
 
 // The option of an accessory record whose hash is that of name; null when absent.
