@@ -12,6 +12,7 @@
 #include "vxgl/material/DeferredPassShaders.h"
 #include "vxgl/material/GBufferEditShaders.h"
 #include "vxgl/material/LightPropagationShaders.h"
+#include "vxgl/material/RealtimeLocalReflectionShader.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/material/ReflectiveShadowMapShader.h"
 #include "vxgl/material/ShadowMapShader.h"
@@ -116,6 +117,7 @@ const ShaderTypeClass kGBufferEdit = plainOrDecorated<vxgl::CPhysicallyBasedGBuf
 const ShaderTypeClass kLPVInjection = plainOrDecorated<vxgl::CLPVInjectionShader>();
 const ShaderTypeClass kLPVPropagation = plainOrDecorated<vxgl::CLPVPropagationShader>();
 const ShaderTypeClass kVoxelize = plainOrDecorated<vxgl::CVoxelizeShader>();
+const ShaderTypeClass kRealtimeLocalReflection = plainOrDecorated<vxgl::CPhysicallyBasedRealtimeLocalReflectionShader>();
 const ShaderTypeClass kLayout = {&createLayoutShader, &noAccessories};
 const ShaderTypeClass kReflectiveShadowMap = {&createWithMapper<vxgl::CReflectiveShadowMapShader>,
                                               &accessoriesOf<vxgl::CReflectiveShadowMapShader>};
@@ -148,6 +150,7 @@ const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
     classes[kShaderTypeLPVInjection] = &kLPVInjection;
     classes[kShaderTypeLPVPropagation] = &kLPVPropagation;
     classes[kShaderTypeVoxelize] = &kVoxelize;
+    classes[kShaderTypeRealtimeLocalReflection] = &kRealtimeLocalReflection;
     return classes;
 }();
 

@@ -25,7 +25,7 @@ TEST(ShaderTypesTest, TypesWithoutClassYieldNoCreation) {
         {0, true, false},  {7, true, false},  {26, true, false}, {33, true, false}, {5, true, false},
         {1, true, false},  {8, true, false},  {14, true, false}, {16, true, false}, {25, true, false},
         {27, true, false}, {9, true, false},  {10, true, false}, {18, true, false}, {12, true, false},
-        {13, true, false}, {17, true, false}, {28, true, false}, {29, true, false}, {31, true, false},
+        {13, true, false}, {15, true, false}, {17, true, false}, {28, true, false}, {29, true, false}, {31, true, false},
         {32, true, false}, {34, true, false},
         {6, false, true},  {19, false, true},
         {30, false, false}, {-1, false, false}, {35, false, false},
