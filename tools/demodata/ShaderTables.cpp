@@ -35,6 +35,16 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"0\" Id=\"10\" String=\"Rrahp-demo\" Autoload=\"1\" OutlineFlg=\"0\" "
                  "File=\"demo_rrahp.g1s\"/>\n"
                  "  <Shader Type=\"12\" Id=\"11\" String=\"CLC\" OutlineFlg=\"0\" File=\"demo_clc.g1s\"/>\n"
+                 "  <Shader Type=\"14\" Id=\"12\" String=\"DS-CllRr\" OutlineFlg=\"0\" File=\"demo_ds_cll_rr.g1s\"/>\n"
+                 "  <Shader Type=\"15\" Id=\"13\" String=\"RLR\" OutlineFlg=\"0\" File=\"demo_rlr.g1s\"/>\n"
+                 "  <Shader Type=\"16\" Id=\"14\" String=\"MRLR\" OutlineFlg=\"0\" File=\"demo_mrlr.g1s\"/>\n"
+                 "  <Shader Type=\"17\" Id=\"15\" String=\"WID\" OutlineFlg=\"0\" File=\"demo_wid.g1s\"/>\n"
+                 "  <Shader Type=\"28\" Id=\"16\" String=\"DDecal\" OutlineFlg=\"0\" File=\"demo_decal.g1s\"/>\n"
+                 "  <Shader Type=\"29\" Id=\"17\" String=\"GbEdit\" OutlineFlg=\"0\" File=\"demo_gb_edit.g1s\"/>\n"
+                 "  <Shader Type=\"31\" Id=\"18\" String=\"LPVInject\" OutlineFlg=\"0\" File=\"demo_lpv_inject.g1s\"/>\n"
+                 "  <Shader Type=\"32\" Id=\"19\" String=\"LPVPropagate\" OutlineFlg=\"0\" "
+                 "File=\"demo_lpv_propagate.g1s\"/>\n"
+                 "  <Shader Type=\"34\" Id=\"20\" String=\"Voxelize\" OutlineFlg=\"0\" File=\"demo_voxelize.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 
