@@ -6,6 +6,7 @@
 // start values and its stage texture as a texture item. The character shader names the tone-map
 // accessory (type 2, exposure mode 0) and the light-propagation accessory; the other material
 // files name the optional accessories their rows are about.
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,6 +161,48 @@ std::vector<uint8_t> clusterLightCullingShaderFile() {
     return shaderfile::writeShaderFile(desc);
 }
 
+// A full-screen or scene pass file of the deferred frame: one pass reading the given texture
+// slots, parameter sets of the given words (none when empty).
+std::vector<uint8_t> passShaderFile(const std::string& name, const std::string& version,
+                                    std::vector<shaderfile::TextureSlotEntry> slots, uint32_t setBytes,
+                                    std::vector<int32_t> words, uint32_t passes = 1) {
+    shaderfile::ShaderFileDesc desc;
+    desc.name = name;
+    desc.version = version;
+    desc.passCount = passes;
+    desc.programs[0].push_back(shaderfile::programContainer(0, {"cDiff"}));
+    desc.programs[1].push_back(shaderfile::programContainer(1, {"cDiff"}));
+    shaderfile::TextureSlotBlock block;
+    block.entries = std::move(slots);
+    desc.blocks.push_back(block);
+    desc.parameterSetSize = setBytes;
+    if (setBytes != 0) {
+        words.resize(setBytes / 4);
+        std::vector<uint8_t> set(setBytes);
+        std::memcpy(set.data(), words.data(), setBytes);
+        desc.parameterSets.push_back(set);
+    }
+    desc.techniques.assign(passes, {0, 0, -1, -1, -1, -1, 0});
+    return shaderfile::writeShaderFile(desc);
+}
+
+// The propagation file: one compute pass with 32-byte sets whose words 2..4 give 8 x 8 x 4
+// groups.
+std::vector<uint8_t> propagationShaderFile() {
+    shaderfile::ShaderFileDesc desc;
+    desc.name = "LPVPropagate";
+    desc.targetCode = 44;
+    desc.programs[5].push_back(shaderfile::programContainer(5, {"fFluxAmplifier"}));
+    shaderfile::TextureSlotBlock block;
+    block.entries = {{128, 0, 0, 8, "sSrcR"}, {129, 0, 1, 8, "sSrcG"}, {130, 0, 2, 8, "sSrcB"},
+                     {131, 0, 3, 8, "sAccum"}};
+    desc.blocks.push_back(block);
+    desc.parameterSetSize = 32;
+    desc.parameterSets.push_back(shaderfile::wordRecord({0, 0, 8, 8, 4, 0, 0, 0}));
+    desc.techniques.assign(1, {-1, -1, -1, -1, -1, 0, 0});
+    return shaderfile::writeShaderFile(desc);
+}
+
 } // namespace
 
 void writeDemoShaderFiles(DemoDataSet& set) {
@@ -174,6 +217,31 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll.g1s", physicallyBasedShaderFile("DS-Cll", {}, true));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_clc.g1s", clusterLightCullingShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s", physicallyBasedShaderFile("DS-CllRr", {}, true));
+    // Reflection: down-sampling chain, two blur taps, 60-byte sets (the ray march, then the chain).
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_rlr.g1s",
+                passShaderFile("RLR", "3000", {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"},
+                                               {130, 0, 2, 8, "sGBuffer2"}},
+                               60, {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1}, 3));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_mrlr.g1s",
+                passShaderFile("MRLR", "2000", {{17, 0, 0, 8, "sReflection"}, {6, 0, 1, 8, "sEnvironment"}}, 4,
+                               {0}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_wid.g1s",
+                passShaderFile("WID", "3000", {{8, 0, 0, 8, "sIndirect"}, {128, 0, 1, 8, "sNormal"},
+                                               {129, 0, 2, 8, "sColor"}, {130, 0, 3, 8, "sGBuffer2"}},
+                               8, {1, 0}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_decal.g1s",
+                passShaderFile("DDecal", "3000", {{8, 0, 0, 8, "sDepth"}, {134, 0, 4, 8, "sDecalAlbedo"},
+                                                  {135, 0, 8, 8, "sDecalNormal"}},
+                               28, {0}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_gb_edit.g1s",
+                passShaderFile("GbEdit", "3000", {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sGBuffer0"}}, 8, {0, 0}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_inject.g1s",
+                passShaderFile("LPVInject", "3000", {{128, 0, 0, 8, "sRsmFlux"}, {129, 0, 1, 8, "sRsmNormal"},
+                                                     {130, 0, 2, 8, "sRsmDepth"}},
+                               4, {0}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_propagate.g1s", propagationShaderFile());
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s", passShaderFile("Voxelize", "3000", {}, 0, {}));
     // The utility pixel programs of the render resources.
     for (const char* name : {"CopyDepthToColor.fpo", "CopyDepthToDepth.fpo", "alpha_channel.fpo"})
         set.addFile(kShaderArchive, std::string("Data/x64/ShaderOriginal/") + name, shaderfile::programContainer(1));

@@ -39,6 +39,16 @@ void writeShaderTables(DemoDataSet& set) {
                  "File=\"demo_write_depth.g1s\"/>\n"
                  "  <Shader Type=\"8\" Id=\"13\" String=\"PBB-Skin-demo\" Autoload=\"1\" OutlineFlg=\"0\" "
                  "File=\"demo_pbb_skin.g1s\"/>\n"
+                 "  <Shader Type=\"14\" Id=\"14\" String=\"DS-CllRr\" OutlineFlg=\"0\" File=\"demo_ds_cll_rr.g1s\"/>\n"
+                 "  <Shader Type=\"15\" Id=\"15\" String=\"RLR\" OutlineFlg=\"0\" File=\"demo_rlr.g1s\"/>\n"
+                 "  <Shader Type=\"16\" Id=\"16\" String=\"MRLR\" OutlineFlg=\"0\" File=\"demo_mrlr.g1s\"/>\n"
+                 "  <Shader Type=\"17\" Id=\"17\" String=\"WID\" OutlineFlg=\"0\" File=\"demo_wid.g1s\"/>\n"
+                 "  <Shader Type=\"28\" Id=\"18\" String=\"DDecal\" OutlineFlg=\"0\" File=\"demo_decal.g1s\"/>\n"
+                 "  <Shader Type=\"29\" Id=\"19\" String=\"GbEdit\" OutlineFlg=\"0\" File=\"demo_gb_edit.g1s\"/>\n"
+                 "  <Shader Type=\"31\" Id=\"20\" String=\"LPVInject\" OutlineFlg=\"0\" File=\"demo_lpv_inject.g1s\"/>\n"
+                 "  <Shader Type=\"32\" Id=\"21\" String=\"LPVPropagate\" OutlineFlg=\"0\" "
+                 "File=\"demo_lpv_propagate.g1s\"/>\n"
+                 "  <Shader Type=\"34\" Id=\"22\" String=\"Voxelize\" OutlineFlg=\"0\" File=\"demo_voxelize.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

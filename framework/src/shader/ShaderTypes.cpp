@@ -9,6 +9,10 @@
 #include "vxgl/material/GrassShaders.h"
 #include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/ClusterLightCulling.h"
+#include "vxgl/material/DeferredPassShaders.h"
+#include "vxgl/material/GBufferEditShaders.h"
+#include "vxgl/material/LightPropagationShaders.h"
+#include "vxgl/material/RealtimeLocalReflectionShader.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/material/ReflectiveShadowMapShader.h"
 #include "vxgl/material/ShadowMapShader.h"
@@ -108,6 +112,14 @@ const ShaderTypeClass kTerrain = plainOrDecorated<vxgl::CPhysicallyBasedBlendMap
 const ShaderTypeClass kEye = plainOrDecorated<AXEyeTShader>();
 const ShaderTypeClass kS4Skin = plainOrDecorated<AXS4SkinShader>();
 const ShaderTypeClass kOutline = plainOrDecorated<AXOutlineShader>();
+const ShaderTypeClass kDebugClusterLightCount = plainOrDecorated<vxgl::CDebugClusterLightCountShader>();
+const ShaderTypeClass kWriteIndirect = plainOrDecorated<vxgl::CWriteIndirectPassShader>();
+const ShaderTypeClass kDeferredDecal = plainOrDecorated<vxgl::CPhysicallyBasedDeferredDecalShader>();
+const ShaderTypeClass kGBufferEdit = plainOrDecorated<vxgl::CPhysicallyBasedGBufferEditShader>();
+const ShaderTypeClass kLPVInjection = plainOrDecorated<vxgl::CLPVInjectionShader>();
+const ShaderTypeClass kLPVPropagation = plainOrDecorated<vxgl::CLPVPropagationShader>();
+const ShaderTypeClass kVoxelize = plainOrDecorated<vxgl::CVoxelizeShader>();
+const ShaderTypeClass kRealtimeLocalReflection = plainOrDecorated<vxgl::CPhysicallyBasedRealtimeLocalReflectionShader>();
 const ShaderTypeClass kLayout = {&createLayoutShader, &noAccessories};
 const ShaderTypeClass kReflectiveShadowMap = {&createWithMapper<vxgl::CReflectiveShadowMapShader>,
                                               &accessoriesOf<vxgl::CReflectiveShadowMapShader>};
@@ -134,6 +146,14 @@ const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
     classes[kShaderTypeLayout] = &kLayout;
     classes[kShaderTypeS4Skin] = &kS4Skin;
     classes[kShaderTypeReflectiveShadowMap] = &kReflectiveShadowMap;
+    classes[kShaderTypeDebugClusterLightCount] = &kDebugClusterLightCount;
+    classes[kShaderTypeWriteIndirect] = &kWriteIndirect;
+    classes[kShaderTypeDeferredDecal] = &kDeferredDecal;
+    classes[kShaderTypeGBufferEdit] = &kGBufferEdit;
+    classes[kShaderTypeLPVInjection] = &kLPVInjection;
+    classes[kShaderTypeLPVPropagation] = &kLPVPropagation;
+    classes[kShaderTypeVoxelize] = &kVoxelize;
+    classes[kShaderTypeRealtimeLocalReflection] = &kRealtimeLocalReflection;
     return classes;
 }();
 

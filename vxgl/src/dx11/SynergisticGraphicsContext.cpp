@@ -889,6 +889,12 @@ void CDX11SynergisticGraphicsContext::setComputeUnorderedView(uint32_t slot, pla
     writeWordAndValue(DLCMD_COMPUTE_UAV | slot << 16, uint64_t(reinterpret_cast<uintptr_t>(view)));
 }
 
+void CDX11SynergisticGraphicsContext::setOutputUnorderedView(uint32_t slot, platform::gpu::View* view) {
+    if (slot > 0xFFFF || !reserveWords(3))
+        return;
+    writeWordAndValue(DLCMD_PIXEL_UAV | slot << 16, uint64_t(reinterpret_cast<uintptr_t>(view)));
+}
+
 void CDX11SynergisticGraphicsContext::setShaderResourceBuffer(int stage, uint32_t slot, const CDX11Buffer* buffer) {
     if (stage < 0 || stage > 0xFF || slot > 0xFF || !reserveWords(3))
         return;

@@ -127,6 +127,24 @@ Vector4 computeSpotBoundingSphere(const Vector3& position, const Vector3& direct
     return Vector4(position[0] + direction[0] * r, position[1] + direction[1] * r, position[2] + direction[2] * r, r);
 }
 
+void extractClusterFrustumPlanes(const Matrix4& viewProjection, float planes[24]) {
+    const float* v = viewProjection.raw();
+    auto column = [&](int c, int r) { return v[4 * r + c]; };
+    // Planes from the columns, facing outwards: -(c3 + c0), c0 - c3, -(c3 + c1), c1 - c3, -c2,
+    // c2 - c3.
+    for (int p = 0; p < 6; ++p) {
+        float plane[4];
+        for (int r = 0; r < 4; ++r) {
+            const float c0 = column(0, r), c1 = column(1, r), c2 = column(2, r), c3 = column(3, r);
+            const float values[6] = {-(c3 + c0), c0 - c3, -(c3 + c1), c1 - c3, -c2, c2 - c3};
+            plane[r] = values[p];
+        }
+        const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
+        for (int r = 0; r < 4; ++r)
+            planes[4 * p + r] = length > 0.0f ? plane[r] / length : plane[r];
+    }
+}
+
 // ---- extra attributes ----
 
 bool hasExAttributeCurve(int32_t a) { return a == 0 || (a & 0x80) != 0; }
@@ -353,21 +371,7 @@ void CClusterLightCullingShader::updatePassParameters(int32_t pass) {
             std::memcpy(projection.raw(), m, sizeof m);
             Matrix4 viewProjection;
             Matrix4::multiply(&viewProjection, camera->view, projection);
-            const float* v = viewProjection.raw();
-            auto column = [&](int c, int r) { return v[4 * r + c]; };
-            // Planes from the columns, facing outwards: -(c3 + c0), c0 - c3, -(c3 + c1), c1 - c3,
-            // -c2, c2 - c3.
-            for (int p = 0; p < 6; ++p) {
-                float plane[4];
-                for (int r = 0; r < 4; ++r) {
-                    const float c0 = column(0, r), c1 = column(1, r), c2 = column(2, r), c3 = column(3, r);
-                    const float values[6] = {-(c3 + c0), c0 - c3, -(c3 + c1), c1 - c3, -c2, c2 - c3};
-                    plane[r] = values[p];
-                }
-                const float length = std::sqrt(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2]);
-                for (int r = 0; r < 4; ++r)
-                    m_frustumPlanes[4 * p + r] = length > 0.0f ? plane[r] / length : plane[r];
-            }
+            extractClusterFrustumPlanes(viewProjection, m_frustumPlanes);
             m_ownTable->markRangeDirty(ROW_FRUSTUM, 0, 6);
         }
         uint32_t x, y, z;

@@ -25,17 +25,6 @@ uint32_t boundRegisterBytes(const S_PARAM_ROW& row, int stage) {
 
 } // namespace
 
-const S_REGISTER_TABLE_ENTRY* CShaderRegisterTable::getEntry(int stage, uint32_t k) const {
-    if (!isStagePresent(stage) || k >= getStageEntryCount(stage))
-        return nullptr;
-    uint64_t index = k;
-    for (int before = 0; before < stage; ++before) {
-        if (isStagePresent(before))
-            index += getStageEntryCount(before);
-    }
-    return index < entries.size() ? &entries[index] : nullptr;
-}
-
 void CShaderParamBlock::refreshUsedBit(const S_PARAM_ROW& r, uint32_t n) {
     const bool used = r.location[SHADER_STAGE_VERTEX] != 0 || r.location[SHADER_STAGE_PIXEL] != 0 ||
                       r.registerLocation[SHADER_STAGE_VERTEX] != 0 || r.registerLocation[SHADER_STAGE_PIXEL] != 0 ||
@@ -129,7 +118,7 @@ void CShaderParamBlock::bindLocationsSelected(int stage, const CStageProgramBind
 void CShaderParamBlock::bindRowRegisters(S_PARAM_ROW& r, uint32_t n, const CShaderRegisterTable* table,
                                          uint32_t next[kParamStageCount], const bool force[kParamStageCount]) {
     for (int stage = 0; stage < kParamStageCount; ++stage) {
-        if (r.stageIndex[stage] == -1 || !table->isStagePresent(stage))
+        if (r.stageIndex[stage] == -1 || !table->isStageValid(stage))
             continue;
         r.location[stage] = 0;
         const S_REGISTER_TABLE_ENTRY* entry = table->getEntry(stage, next[stage]);

@@ -34,6 +34,14 @@ inline constexpr int32_t kShaderTypeEye = 25;
 inline constexpr int32_t kShaderTypeLayout = 26;
 inline constexpr int32_t kShaderTypeS4Skin = 27;
 inline constexpr int32_t kShaderTypeReflectiveShadowMap = 33;
+inline constexpr int32_t kShaderTypeDebugClusterLightCount = 13;
+inline constexpr int32_t kShaderTypeRealtimeLocalReflection = 15;
+inline constexpr int32_t kShaderTypeWriteIndirect = 17;
+inline constexpr int32_t kShaderTypeDeferredDecal = 28;
+inline constexpr int32_t kShaderTypeGBufferEdit = 29;
+inline constexpr int32_t kShaderTypeLPVInjection = 31;
+inline constexpr int32_t kShaderTypeLPVPropagation = 32;
+inline constexpr int32_t kShaderTypeVoxelize = 34;
 
 // The toon shader: a general shader whose objects are drawn through all passes before the next
 // object (flag bit 0). With a two-pass technique, pass 0 draws the body with the object's own

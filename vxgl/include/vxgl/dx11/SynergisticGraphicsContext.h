@@ -154,6 +154,9 @@ public:
     // shader view at a stage's slot (stages 0 vertex, 4 pixel, 5 compute; null unbinds; command
     // 33). Both are recorded every time: the compute passes bind and unbind around each dispatch.
     void setComputeUnorderedView(uint32_t slot, platform::gpu::View* view);
+    // The output stage's unordered-access view at slot, bound beside the colour targets (null
+    // unbinds; command 31); recorded every time like the compute views.
+    void setOutputUnorderedView(uint32_t slot, platform::gpu::View* view);
     void setShaderResourceBuffer(int stage, uint32_t slot, const CDX11Buffer* buffer);
     // Unbinds every slot that shows the resource, so no surface is a target and a source at once.
     void unbindTexture(const platform::gpu::Resource* resource);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 #include "vxgl/shader/Shader.h"
 
@@ -43,6 +44,10 @@ CDX11Buffer* createLightIndexBuffer(CDX11GraphicsDevice* device, uint32_t a, uin
 // The sphere (centre, radius in w) around a spot light's cone; cones of 120 degrees and more take
 // the sphere (position, range).
 Vector4 computeSpotBoundingSphere(const Vector3& position, const Vector3& direction, float range, float coneAngle);
+
+// The six frustum planes (left, right, bottom, top, near, far; unit normals facing outwards) of a
+// view-projection matrix, four floats each.
+void extractClusterFrustumPlanes(const Matrix4& viewProjection, float planes[24]);
 
 // ---- per-light extra attributes (A: the attenuation-curve option, O: occlusion on) ----
 bool hasExAttributeCurve(int32_t a);

@@ -233,9 +233,10 @@ public:
     const uint8_t* image() const { return reinterpret_cast<const uint8_t*>(this) + kObjectBytes; }
     uint64_t imageSize() const { return m_imageSize; }
     const char* getName() const;
-    // The layout version the file was written in (its header says "3000" once loaded).
-    uint32_t getSourceVersion() const { return m_sourceVersion; }
     uint32_t getPassCount() const { return header().passCount; }
+    // The version word of the file as stored (the image's header always says "3000" once older
+    // layouts are converted): four ASCII digits read as a little-endian word.
+    uint32_t getSourceVersion() const { return m_sourceVersion; }
     uint64_t getGeneralUsageMask() const { return header().generalUsageMask; }
     uint32_t getStateCount(int table) const { return header().stateCounts[table]; }
     const void* getStateRecord(int table, uint32_t n) const;

@@ -1,0 +1,483 @@
+// Screen-space reflection, light propagation, G-buffer edit and decal, and the deferred pass
+// shaders: their values, pass plans and bindings recorded on a graphics device.
+#include "../dx11/Dx11TestSupport.h"
+#include "../shader/ShaderTestSupport.h"
+
+#include "vxgl/camera/ViewBlock.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/RenderTargetSet.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/material/DeferredPassShaders.h"
+#include "vxgl/material/GBufferEditShaders.h"
+#include "vxgl/material/LightPropagationShaders.h"
+#include "vxgl/material/RealtimeLocalReflectionShader.h"
+#include "vxgl/shader/ShaderCreation.h"
+#include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/shader/ShaderStateTable.h"
+
+#include "platform/GpuDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+namespace deferred_frame_shaders_test {
+
+using Reflection = vxgl::CPhysicallyBasedRealtimeLocalReflectionShader;
+
+struct FileSpec {
+    std::string version = "3000";
+    uint32_t passes = 1;
+    uint32_t setBytes = 0;
+    std::vector<int32_t> words;
+    std::vector<shaderfile::TextureSlotEntry> slots;
+    bool compute = false;
+};
+
+class DeferredFrameShadersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_baseline = platform::gpu::liveObjectsTotal();
+        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        m_manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
+        ASSERT_NE(m_manager, nullptr);
+        m_camera.view = Matrix4::identity();
+        m_camera.projection = Matrix4::identity();
+        m_camera.viewProjection = Matrix4::identity();
+        m_camera.nearPlane = 1.0f;
+        m_camera.farPlane = 100.0f;
+        m_table.camera = &m_camera;
+        m_manager->setStateTable(&m_table);
+    }
+    void TearDown() override {
+        m_manager->setStateTable(nullptr);
+        m_manager->release();
+        m_device->release();
+        vxgl::setGraphicsDevice(nullptr);
+        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
+        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
+        platform::gpu::resetDisplayControls();
+    }
+
+    template <class T> T* makeShader(const FileSpec& spec) {
+        shaderfile::ShaderFileDesc desc;
+        desc.version = spec.version;
+        desc.passCount = spec.passes;
+        if (spec.compute) {
+            desc.targetCode = 44;
+            desc.programs[5].push_back(shaderfile::programContainer(5));
+        } else {
+            desc.programs[0].push_back(shaderfile::programContainer(0));
+            desc.programs[1].push_back(shaderfile::programContainer(1));
+        }
+        desc.parameterSetSize = spec.setBytes;
+        if (spec.setBytes != 0) {
+            std::vector<int32_t> words = spec.words;
+            words.resize(spec.setBytes / 4);
+            std::vector<uint8_t> set(spec.setBytes);
+            std::memcpy(set.data(), words.data(), spec.setBytes);
+            desc.parameterSets.push_back(set);
+        }
+        shaderfile::TextureSlotBlock block;
+        block.entries = spec.slots;
+        desc.blocks.push_back(block);
+        for (uint32_t p = 0; p < spec.passes; ++p)
+            desc.techniques.push_back(spec.compute ? shaderfile::PassRecord{-1, -1, -1, -1, -1, 0, 0}
+                                                   : shaderfile::PassRecord{0, 0, -1, -1, -1, -1, 0});
+        vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
+        if (file == nullptr)
+            return nullptr;
+        return static_cast<T*>(vxgl::createShader<T>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+    }
+    vxgl::CDX11Texture* target(uint32_t width, uint32_t height, uint32_t mips = 1) {
+        return m_device->createRenderTarget(width, height, mips, 1, 0, 0);
+    }
+    const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
+    // The command names recorded since from that start with prefix.
+    int countSince(const uint32_t* from, const std::string& prefix) const {
+        const std::vector<uint32_t> words(from, cursor());
+        std::istringstream lines(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(prefix, 0) == 0 && line.rfind(prefix + "_", 0) != 0)
+                ++count;
+        return count;
+    }
+    static const float* rowFloats(vxgl::CShader* shader, uint32_t row) {
+        return reinterpret_cast<const float*>(shader->getParameterTable()->row(row).elements());
+    }
+    static int32_t rowInt(vxgl::CShader* shader, uint32_t row) {
+        int32_t value = 0;
+        std::memcpy(&value, shader->getParameterTable()->row(row).elements(), 4);
+        return value;
+    }
+
+    dx11test::CountingAllocator m_allocator;
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    vxgl::CShaderStateManager* m_manager = nullptr;
+    vxgl::S_CAMERA m_camera{};
+    vxgl::S_SHADER_STATE_TABLE m_table{};
+    int64_t m_baseline = 0;
+};
+
+// ---- screen-space reflection ----
+
+FileSpec reflectionFile(std::vector<int32_t> words, bool compute = false) {
+    FileSpec spec;
+    spec.passes = 3;
+    spec.setBytes = 60;
+    spec.words = std::move(words);
+    spec.slots = {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"}, {130, 0, 2, 8, "sG2"}};
+    spec.compute = compute;
+    return spec;
+}
+
+TEST_F(DeferredFrameShadersTest, ReflectionPreparesOnlyForVersions2000And3000) {
+    for (const auto& [version, prepares] :
+         std::vector<std::pair<std::string, bool>>{{"1000", false}, {"2000", true}, {"3000", true}}) {
+        FileSpec spec = reflectionFile({});
+        spec.version = version;
+        Reflection* shader = makeShader<Reflection>(spec);
+        EXPECT_EQ(shader != nullptr, prepares) << version;
+        if (shader != nullptr)
+            shader->release();
+    }
+}
+
+TEST_F(DeferredFrameShadersTest, ReflectionSettersClampTheirValues) {
+    Reflection* shader = makeShader<Reflection>(reflectionFile({}));
+    ASSERT_NE(shader, nullptr);
+    shader->setRayMarch(0, 1.5f, -2);
+    EXPECT_EQ(shader->getMaxRaySamples(), 1);
+    EXPECT_EQ(shader->getFadeFraction(), 1.0f);
+    EXPECT_EQ(shader->getRayStride(), 1);
+    shader->setReflectionFade(-3.0f, -2.0f);
+    EXPECT_EQ(shader->getReflectionFade()[0], -1.0f);
+    EXPECT_EQ(shader->getReflectionFade()[1], -1.0f) << "end kept to at least start";
+    shader->setDepthFade(-5.0f, -1.0f);
+    EXPECT_EQ(shader->getDepthFade()[0], 0.0f);
+    EXPECT_EQ(shader->getDepthFade()[1], 0.0f);
+    shader->setEdgeFade(0.9f);
+    EXPECT_EQ(shader->getEdgeFade(), 0.5f);
+    shader->setWord(Reflection::WORD_TAPS, 12);
+    EXPECT_EQ(shader->getWord(Reflection::WORD_TAPS), 7);
+    shader->setWord(Reflection::WORD_TAPS, 0);
+    EXPECT_EQ(shader->getWord(Reflection::WORD_TAPS), 1);
+    shader->release();
+}
+
+TEST_F(DeferredFrameShadersTest, ReflectionPassCountsWeightsAndDispatch) {
+    const struct {
+        std::vector<int32_t> words;
+        uint32_t passes;
+    } cases[] = {
+        {{0}, 7},                                  // down-sampling chain: m
+        {{2, 0, 0, 0, 0, 0, 0, 3}, 15},            // separable: 2m + 1
+        {{2, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1}, 17}, // with the second output: 2m + 3
+    };
+    for (const auto& c : cases) {
+        Reflection* shader = makeShader<Reflection>(reflectionFile(c.words));
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->getPassCountCommitted(), 0u) << "no target";
+        vxgl::CDX11Texture* mips = target(64, 64, 7);
+        ASSERT_TRUE(shader->setReflectionTarget(mips));
+        EXPECT_NE(shader->getMipView(5), nullptr);
+        EXPECT_EQ(shader->getMipView(6), nullptr) << "views of mips 0 .. m - 2";
+        EXPECT_EQ(shader->getPassCountCommitted(), c.passes);
+        if (c.words[0] == 2) {
+            const float* w = shader->getWeights();
+            EXPECT_NEAR(w[0] + 2.0f * (w[1] + w[2] + w[3]), 1.0f, 1e-5f) << "normalised";
+            EXPECT_GT(w[0], w[1]);
+            EXPECT_GT(w[1], w[2]);
+            shader->setBlurVariance(0.0f);
+            shader->getPassCountCommitted();
+            EXPECT_EQ(w[0], 1.0f) << "no blur without variance";
+            EXPECT_EQ(w[1], 0.0f);
+        }
+        shader->release();
+        mips->release();
+    }
+
+    // Compute path, down-sampling: pass p works on the target shifted by p.
+    Reflection* shader = makeShader<Reflection>(reflectionFile({0, 0, 0, 0, 0, 0, 0, 1, 1, 16}));
+    ASSERT_NE(shader, nullptr);
+    vxgl::CDX11Texture* mips = target(64, 32, 6);
+    ASSERT_TRUE(shader->setReflectionTarget(mips));
+    ASSERT_EQ(shader->getPassCountCommitted(), 6u);
+    uint32_t x = 0, y = 0, z = 0;
+    ASSERT_TRUE(shader->begin());
+    ASSERT_TRUE(shader->setPass(0));
+    EXPECT_FALSE(shader->getDispatchSize(&x, &y, &z)) << "pass 0 is drawn";
+    shader->clearPass2();
+    ASSERT_TRUE(shader->setPass(1));
+    ASSERT_TRUE(shader->getDispatchSize(&x, &y, &z));
+    EXPECT_EQ(x, 2u);
+    EXPECT_EQ(y, 16u);
+    EXPECT_EQ(z, 1u);
+    shader->clearPass2();
+    shader->end();
+    shader->release();
+    mips->release();
+}
+
+TEST_F(DeferredFrameShadersTest, ReflectionFirstPassRowsAndTargets) {
+    Reflection* shader = makeShader<Reflection>(reflectionFile({2, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1}));
+    ASSERT_NE(shader, nullptr);
+    vxgl::CDX11Texture* mips = target(64, 32, 3);
+    vxgl::CDX11Texture* second = target(64, 32);
+    ASSERT_TRUE(shader->setReflectionTarget(mips));
+    shader->setSecondOutput(second);
+    shader->setReflectionFade(0.5f, 0.5f);
+    shader->setRayMarch(50, 1.0f, 3);
+    shader->setEdgeFade(0.0f);
+    ASSERT_TRUE(shader->begin());
+    ASSERT_TRUE(shader->setPass(0));
+    EXPECT_NE(m_device->getRenderTarget(1), nullptr) << "the second output is pushed with mip 0";
+    shader->apply();
+    const float* refl = rowFloats(shader, Reflection::ROW_REFLECTION);
+    EXPECT_FLOAT_EQ(refl[0], 6.0f / 32.0f);
+    EXPECT_FLOAT_EQ(refl[1], 2.0f);
+    EXPECT_EQ(refl[2], 0.0f) << "start = end: no fade";
+    EXPECT_EQ(refl[3], 0.0f);
+    const float* fade = rowFloats(shader, Reflection::ROW_SAMPLE_EDGE_FADE);
+    EXPECT_TRUE(std::isinf(fade[0])) << "fraction 1 divides by zero, as computed";
+    EXPECT_TRUE(std::isinf(fade[2])) << "edge fade 0 divides by zero, as computed";
+    shader->clearPass2();
+    EXPECT_EQ(m_device->getRenderTarget(0), nullptr);
+    // Even separable pass: the intermediate's texel and the mip's share of it.
+    vxgl::CDX11Texture* intermediate = target(64, 32);
+    shader->setBlurIntermediate(intermediate);
+    ASSERT_TRUE(shader->setPass(4));
+    shader->apply();
+    const float* mip = rowFloats(shader, Reflection::ROW_MIP_MAP);
+    EXPECT_FLOAT_EQ(mip[0], 1.0f / 64.0f);
+    EXPECT_FLOAT_EQ(mip[2], 0.5f) << "mip 1 is half the intermediate";
+    shader->clearPass2();
+    EXPECT_FALSE(shader->setPass(9)) << "past the plan";
+    shader->end();
+    shader->release();
+    for (vxgl::CDX11Texture* t : {mips, second, intermediate})
+        t->release();
+}
+
+// ---- light propagation ----
+
+TEST_F(DeferredFrameShadersTest, InjectionBindsByInputKindAndKeepsTheSliceWhenAsked) {
+    FileSpec spec;
+    spec.setBytes = 4;
+    spec.slots = {{128, 0, 0, 8, "a"}, {129, 0, 1, 8, "b"}, {130, 0, 2, 8, "c"},
+                  {131, 0, 3, 8, "d"}, {132, 0, 4, 8, "e"}, {133, 0, 5, 8, "f"}};
+    vxgl::CLPVInjectionShader* shader = makeShader<vxgl::CLPVInjectionShader>(spec);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(rowInt(shader, vxgl::CLPVInjectionShader::ROW_ARRAY_SLICE), -1);
+    EXPECT_EQ(rowInt(shader, vxgl::CLPVInjectionShader::ROW_RSM_WIDTH), 256);
+    const struct {
+        uint16_t kind;
+        int32_t slice;
+        bool withInput0;
+        int binds;
+        int32_t row11;
+    } cases[] = {
+        {0, 5, true, 3, -1},   // two-dimensional: three bound, row 11 = -1
+        {3, 4, true, 6, 4},    // array: ids 128..130 unbound, 131..133 bound, the slot's slice
+        {3, -2, true, 3, 4},   // a negative slice keeps the row
+        {2, 7, true, 0, 4},    // volume: nothing bound, row kept
+        {0, 7, false, 0, 4},   // no input 0: nothing bound
+    };
+    uint64_t round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        // A key of its own per round, so every binding is recorded again.
+        ++round;
+        vxgl::S_TEXTURE_DATA inputs[3] = {};
+        for (vxgl::S_TEXTURE_DATA& input : inputs) {
+            input.description = uint16_t(c.kind << 7 | 1 << 10);
+            input.samplerKey = 0x3F | round << 32;
+        }
+        std::memcpy(shader->valueSlot(vxgl::CLPVInjectionShader::ROW_ARRAY_SLICE), &c.slice, 4);
+        shader->setInputs(c.withInput0 ? &inputs[0] : nullptr, &inputs[1], &inputs[2]);
+        ASSERT_TRUE(shader->begin());
+        ASSERT_TRUE(shader->setPass(0));
+        const uint32_t* from = cursor();
+        shader->apply();
+        EXPECT_EQ(countSince(from, "SHADER_RESOURCE"), c.binds);
+        EXPECT_EQ(rowInt(shader, vxgl::CLPVInjectionShader::ROW_ARRAY_SLICE), c.row11);
+        if (c.withInput0) {
+            EXPECT_EQ(inputs[0].samplerKey & 0x3F, 0x10u) << "U = V = 0, W = 1";
+        }
+        shader->clearPass();
+        shader->end();
+    }
+    shader->release();
+}
+
+TEST_F(DeferredFrameShadersTest, PropagationDispatchAndGeometryPairs) {
+    const struct {
+        uint32_t setBytes;
+        std::vector<int32_t> words;
+        uint32_t width;
+        uint32_t x, y, z;
+    } cases[] = {
+        {8, {}, 32, 4, 4, 8},                // no group sizes: (8, 8, 4)
+        {8, {}, 16, 4, 4, 8},                // 16 wide dispatches as 32
+        {32, {0, 0, 4, 4, 2}, 64, 16, 16, 32},
+    };
+    for (const auto& c : cases) {
+        FileSpec spec;
+        spec.compute = true;
+        spec.setBytes = c.setBytes;
+        spec.words = c.words;
+        spec.slots = {{128, 0, 0, 8, "s0"}, {129, 0, 1, 8, "s1"}, {130, 0, 2, 8, "s2"}, {131, 0, 3, 8, "acc"},
+                      {132, 0, 4, 8, "ga"}, {133, 0, 5, 8, "gb"}};
+        auto* shader = makeShader<vxgl::CLPVPropagationShader>(spec);
+        ASSERT_NE(shader, nullptr);
+        uint32_t x = 0, y = 0, z = 0;
+        EXPECT_FALSE(shader->getDispatchSize(&x, &y, &z)) << "no source";
+        vxgl::CDX11Texture* volume = target(c.width, c.width);
+        vxgl::CDX11Texture* sources[3] = {volume, volume, volume};
+        shader->setSources(sources, volume);
+        ASSERT_TRUE(shader->getDispatchSize(&x, &y, &z));
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(z, c.z);
+        // One geometry volume binds none; both bind two more.
+        ASSERT_TRUE(shader->begin());
+        for (const auto& [second, expected] : std::vector<std::pair<bool, int>>{{false, 0}, {true, 2}}) {
+            shader->setGeometryVolumes(volume, second ? volume : nullptr);
+            vxgl::CDX11Texture* other = target(c.width, c.width);
+            vxgl::CDX11Texture* fresh[3] = {other, other, other};
+            shader->setSources(fresh, other);
+            const uint32_t* from = cursor();
+            shader->apply();
+            EXPECT_EQ(countSince(from, "SHADER_RESOURCE") - 4, expected) << second;
+            shader->clearPass2();
+            other->release();
+        }
+        shader->setSources(sources, volume);
+        shader->end();
+        shader->release();
+        volume->release();
+    }
+}
+
+// ---- G-buffer edit and decals ----
+
+TEST_F(DeferredFrameShadersTest, DecalInputsGroupsAndScreenSize) {
+    FileSpec spec;
+    spec.setBytes = 28;
+    spec.words = {0, 0, 1};
+    spec.slots = {{8, 0, 0, 8, "sDepth"}, {134, 0, 4, 8, "sDecal0"}};
+    auto* shader = makeShader<vxgl::CPhysicallyBasedDeferredDecalShader>(spec);
+    ASSERT_NE(shader, nullptr);
+    vxgl::CDX11Texture* g = target(8, 8);
+    vxgl::CDX11Texture* inputs[8] = {g, g, g, g, g, g, g, g};
+    shader->setGBufferInputs(inputs, 8);
+    EXPECT_NE(shader->getInputBinding(6), nullptr) << "input 5";
+    EXPECT_EQ(shader->getInputBinding(7), nullptr) << "inputs 6 and 7 are the decal kinds";
+    shader->setTextureImpl(134, &g->getData(), g);
+    EXPECT_EQ(shader->getDecalBinding(0), nullptr) << "decal textures only through their set";
+    vxgl::S_DECAL_TEXTURE_SET set{};
+    set.fade = 0.25f;
+    set.emissiveScale = 2.0f;
+    for (auto& pair : set.pairs)
+        pair = {&g->getData(), g};
+    shader->setDecalTextures(set);
+    EXPECT_EQ(rowFloats(shader, vxgl::CPhysicallyBasedDeferredDecalShader::ROW_FADE)[0], 0.25f);
+    ASSERT_TRUE(shader->begin());
+    ASSERT_TRUE(shader->setPass(0));
+    shader->apply();
+    EXPECT_EQ(shader->getPixelTexture(6), &g->getData());
+    EXPECT_EQ(shader->getPixelTexture(7), vxgl::CShader::unchangedTexture()) << "word 2 drops the fourth";
+    const float* rcp = rowFloats(shader, vxgl::CPhysicallyBasedDeferredDecalShader::ROW_RCP_SCREEN_SIZE);
+    EXPECT_FLOAT_EQ(rcp[0], 1.0f / 64.0f) << "the display without a depth input";
+    EXPECT_FLOAT_EQ(rcp[1], 1.0f / 32.0f);
+    shader->setDepthInput(g);
+    shader->apply();
+    EXPECT_FLOAT_EQ(rcp[0], 1.0f / 8.0f) << "the depth input's size";
+    shader->clearPass();
+    shader->end();
+    shader->release();
+    g->release();
+}
+
+// ---- deferred pass shaders ----
+
+TEST_F(DeferredFrameShadersTest, AmbientMergeAndItsSetSize) {
+    FileSpec spec;
+    spec.setBytes = 8;
+    auto* shader = makeShader<vxgl::CWriteIndirectPassShader>(spec);
+    ASSERT_NE(shader, nullptr);
+    const struct {
+        float start, end, rate, x, y;
+    } cases[] = {
+        {0.0f, 0.0f, 0.0f, 2.0f / 1.1920929e-5f, 0.0f}, // start = end: the smallest span
+        {0.0f, 4.0f, 1.5f, 0.0f, -1.0f},                // rate kept to 1
+        {2.0f, 6.0f, 0.5f, 0.25f, -0.25f},
+    };
+    for (const auto& c : cases) {
+        shader->setAmbientMerge(1, c.start, c.end, c.rate);
+        EXPECT_FLOAT_EQ(shader->getAmbientLerp()[0], c.x);
+        EXPECT_FLOAT_EQ(shader->getAmbientLerp()[1], c.y);
+    }
+    EXPECT_EQ(shader->getWord(1), 1);
+    shader->release();
+
+    spec.setBytes = 12;
+    shader = makeShader<vxgl::CWriteIndirectPassShader>(spec);
+    ASSERT_NE(shader, nullptr);
+    shader->setAmbientMerge(1, 0.0f, 4.0f, 0.5f);
+    shader->setIndirectMode(3);
+    EXPECT_EQ(shader->getAmbientLerp()[0], 0.0f) << "12-byte sets ignore the setters";
+    EXPECT_EQ(shader->getLiveParameterSet()[0], 0);
+    EXPECT_EQ(shader->getWord(1), 0);
+    shader->release();
+}
+
+TEST_F(DeferredFrameShadersTest, ClusterCountOfAViewportAndTheKeptEnd) {
+    auto* shader = makeShader<vxgl::CDebugClusterLightCountShader>(FileSpec{});
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->getLitCountCeiling(), 10);
+    EXPECT_EQ(shader->getEmptyColor()[3], 0.3f);
+    vxgl::CDX11Texture* screen = target(1280, 720);
+    vxgl::CDX11Surface* surface = screen->getSurface(0);
+    ASSERT_TRUE(m_device->pushColorTargets(&surface, 1, true, 0, 0));
+    ASSERT_TRUE(shader->begin());
+    ASSERT_TRUE(shader->setPass(0));
+    shader->apply();
+    EXPECT_EQ(shader->getClusterCount()[0], 20);
+    EXPECT_EQ(shader->getClusterCount()[1], 12);
+    // The end unbinds the count buffer and nothing else (the base end is not run).
+    const uint32_t* from = cursor();
+    shader->end();
+    EXPECT_EQ(countSince(from, "SHADER_RESOURCE_OBJECT"), 1);
+    EXPECT_EQ(countSince(from, "VERTEX_SHADER") + countSince(from, "PIXEL_SHADER"), 0);
+    m_device->popRenderTargets();
+    shader->release();
+    screen->release();
+}
+
+TEST_F(DeferredFrameShadersTest, VoxelizeDefaultsAndOutputView) {
+    auto* shader = makeShader<vxgl::CVoxelizeShader>(FileSpec{});
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->getTexelSize(), 0.03125f);
+    EXPECT_EQ(shader->getResolution()[2], 32);
+    EXPECT_EQ(shader->getGridMatrices()[16 + 5], 1.0f) << "identities";
+    ASSERT_TRUE(shader->begin());
+    ASSERT_TRUE(shader->setPass(0));
+    const uint32_t* from = cursor();
+    shader->apply();
+    EXPECT_EQ(countSince(from, "PIXEL_UAV"), 1);
+    shader->clearPass2();
+    EXPECT_EQ(countSince(from, "PIXEL_UAV"), 2);
+    shader->end();
+    shader->release();
+}
+
+} // namespace deferred_frame_shaders_test
