@@ -233,17 +233,10 @@ int32_t CClusterBoxCullingShader::getSliceCount() const {
 }
 
 void CClusterBoxCullingShader::getClusterGrid(uint32_t* tilesX, uint32_t* tilesY, uint32_t* slices) const {
-    const int32_t tile = getTileSize();
     int32_t width = 0;
     int32_t height = 0;
     getScreenSize(&width, &height);
-    if (tile <= 0 || width < 0 || height < 0) {
-        *tilesX = *tilesY = *slices = 0;
-        return;
-    }
-    *tilesX = uint32_t((int64_t(width) + tile - 1) / tile);
-    *tilesY = uint32_t((int64_t(height) + tile - 1) / tile);
-    *slices = uint32_t(getSliceCount());
+    computeClusterGrid(getTileSize(), width, height, getSliceCount(), tilesX, tilesY, slices);
 }
 
 uint64_t CClusterBoxCullingShader::getClusterCount() const {
@@ -253,16 +246,9 @@ uint64_t CClusterBoxCullingShader::getClusterCount() const {
 }
 
 bool CClusterBoxCullingShader::getDispatchSize(uint32_t pass, uint32_t* x, uint32_t* y, uint32_t* z) const {
-    if (getTileSize() <= 0)
-        return false;
-    if (pass == 0) {
-        *x = *y = *z = 1;
-        return true;
-    }
-    if (pass != 1)
-        return false;
-    getClusterGrid(x, y, z);
-    return true;
+    uint32_t grid[3];
+    getClusterGrid(&grid[0], &grid[1], &grid[2]);
+    return computeClusterDispatch(getTileSize(), pass, grid, x, y, z);
 }
 
 const S_CAMERA* CClusterBoxCullingShader::currentCamera() const {

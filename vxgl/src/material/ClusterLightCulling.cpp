@@ -127,6 +127,26 @@ Vector4 computeSpotBoundingSphere(const Vector3& position, const Vector3& direct
     return Vector4(position[0] + direction[0] * r, position[1] + direction[1] * r, position[2] + direction[2] * r, r);
 }
 
+void computeClusterGrid(int32_t tile, int32_t width, int32_t height, int32_t slices, uint32_t* tilesX,
+                        uint32_t* tilesY, uint32_t* sliceCount) {
+    if (tile <= 0 || width < 0 || height < 0) {
+        *tilesX = *tilesY = *sliceCount = 0;
+        return;
+    }
+    *tilesX = uint32_t((int64_t(width) + tile - 1) / tile);
+    *tilesY = uint32_t((int64_t(height) + tile - 1) / tile);
+    *sliceCount = uint32_t(slices);
+}
+
+bool computeClusterDispatch(int32_t tile, uint32_t pass, const uint32_t grid[3], uint32_t* x, uint32_t* y, uint32_t* z) {
+    if (tile <= 0 || pass > 1)
+        return false;
+    *x = pass == 0 ? 1 : grid[0];
+    *y = pass == 0 ? 1 : grid[1];
+    *z = pass == 0 ? 1 : grid[2];
+    return true;
+}
+
 void extractClusterFrustumPlanes(const Matrix4& viewProjection, float planes[24]) {
     const float* v = viewProjection.raw();
     auto column = [&](int c, int r) { return v[4 * r + c]; };
@@ -259,17 +279,10 @@ int32_t CClusterLightCullingShader::getSliceCount() const {
 }
 
 void CClusterLightCullingShader::getClusterGrid(uint32_t* tilesX, uint32_t* tilesY, uint32_t* slices) const {
-    const int32_t tile = getTileSize();
     int32_t width = 0;
     int32_t height = 0;
     getScreenSize(&width, &height);
-    if (tile <= 0 || width < 0 || height < 0) {
-        *tilesX = *tilesY = *slices = 0;
-        return;
-    }
-    *tilesX = uint32_t((int64_t(width) + tile - 1) / tile);
-    *tilesY = uint32_t((int64_t(height) + tile - 1) / tile);
-    *slices = uint32_t(getSliceCount());
+    computeClusterGrid(getTileSize(), width, height, getSliceCount(), tilesX, tilesY, slices);
 }
 
 uint64_t CClusterLightCullingShader::getClusterCount() const {
@@ -279,16 +292,9 @@ uint64_t CClusterLightCullingShader::getClusterCount() const {
 }
 
 bool CClusterLightCullingShader::getDispatchSize(uint32_t pass, uint32_t* x, uint32_t* y, uint32_t* z) const {
-    if (getTileSize() <= 0)
-        return false;
-    if (pass == 0) {
-        *x = *y = *z = 1;
-        return true;
-    }
-    if (pass != 1)
-        return false;
-    getClusterGrid(x, y, z);
-    return true;
+    uint32_t grid[3];
+    getClusterGrid(&grid[0], &grid[1], &grid[2]);
+    return computeClusterDispatch(getTileSize(), pass, grid, x, y, z);
 }
 
 const S_CAMERA* CClusterLightCullingShader::currentCamera() const {

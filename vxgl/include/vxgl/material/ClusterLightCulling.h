@@ -49,6 +49,14 @@ Vector4 computeSpotBoundingSphere(const Vector3& position, const Vector3& direct
 // view-projection matrix, four floats each.
 void extractClusterFrustumPlanes(const Matrix4& viewProjection, float planes[24]);
 
+// The cluster grid of the culling shaders: tiles across and down a width x height screen and the
+// slice count; all 0 for a tile size of 0 or less or a negative screen size.
+void computeClusterGrid(int32_t tile, int32_t width, int32_t height, int32_t slices, uint32_t* tilesX,
+                        uint32_t* tilesY, uint32_t* sliceCount);
+// The groups of the culling shaders' two passes: one for the clear pass 0, one per cluster for pass
+// 1; false for another pass or without a tile size.
+bool computeClusterDispatch(int32_t tile, uint32_t pass, const uint32_t grid[3], uint32_t* x, uint32_t* y, uint32_t* z);
+
 // ---- per-light extra attributes (A: the attenuation-curve option, O: occlusion on) ----
 bool hasExAttributeCurve(int32_t a);
 bool hasExAttributeExtra(int32_t a);
