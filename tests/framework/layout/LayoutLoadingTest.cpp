@@ -28,6 +28,9 @@
 #include "screenlayout/TextConverter.h"
 #include "screenlayout/TextureSources.h"
 
+#include <atomic>
+#include <thread>
+
 using ambrix::AXLayout;
 using ambrix::AXLayoutSystem;
 using Bytes = std::vector<uint8_t>;
@@ -450,6 +453,48 @@ TEST_F(LayoutLoadingTest, AListViewsSlotsGetEverySheetTextureFromTheFileOnly) {
     EXPECT_FALSE(m_system->loadListViewTextures(view, nullptr));
     item.release();
     frame.release();
+    shader->release();
+}
+
+TEST_F(LayoutLoadingTest, LoadsOnTheLoadingThreadRunBesideTheLoadingScreensRender) {
+    // The loading screen draws list 4 on the game thread while the loading thread loads layouts:
+    // both go through the system's lock, so neither sees the other half done.
+    const Bytes file = layoutFile({"own"}, {"cmn_a"}, sheetOf({"own"}));
+    ASSERT_TRUE(m_system->cacheLayoutFileData("60_loading", file.data(), file.size()));
+    vxgl::scl::CLayoutShader* shader = vxgl::scl::CLayoutShader::create(&m_allocator);
+    ASSERT_TRUE(shader->initialize(m_device, nullptr, nullptr));
+    ASSERT_TRUE(m_system->setupDrawing(m_device, shader));
+    AXLayout screen;
+    screen.load("60_loading");
+    ASSERT_TRUE(screen.isReady());
+    screen.setDrawList(4);
+    constexpr int kLoads = 40;
+    std::atomic<int> loaded{0};
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < kLoads; ++i) {
+            AXLayout handle;
+            handle.load("60_loading");
+            if (handle.isReady() && handle.loadExternal("x0_cmn_btn"))
+                ++loaded;
+            handle.release();
+        }
+        done = true;
+    });
+    uint64_t frames = 0;
+    while (!done || frames == 0) {
+        screen.update(1.0f / 60.0f);
+        screen.draw();
+        m_system->renderLoading();
+        ++frames;
+    }
+    loader.join();
+    EXPECT_EQ(loaded.load(), kLoads);
+    EXPECT_EQ(screen.getDrawCount(), frames) << "the loading screen was recorded every frame";
+    m_system->update(0.0f);
+    EXPECT_EQ(m_system->getPendingReleaseCount(), 0u);
+    screen.release();
+    m_system->update(0.0f);
     shader->release();
 }
 
