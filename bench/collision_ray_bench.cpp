@@ -5,6 +5,8 @@
 // ground probes and line-of-sight tests do. Every benchmark runs over the same rays.
 #include <benchmark/benchmark.h>
 
+#include "BenchAlignedHeap.h"
+
 #include "ambrix/field/BvhMeshBuilder.h"
 #include "vxgl/collision/BvhImage.h"
 #include "vxgl/collision/CollisionMesh.h"
@@ -29,14 +31,7 @@ using vxgl::CollVector;
 constexpr int kCells = 71;
 constexpr int kRays = 1024;
 
-class AlignedHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG&) override { return std::malloc(size); }
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    }
-    void free(void* pointer) override { std::free(pointer); }
-};
+using benchsupport::AlignedHeap;
 
 struct RayFixture {
     AlignedHeap heap;

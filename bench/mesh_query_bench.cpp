@@ -5,6 +5,8 @@
 // same 256 capsules, a third of them resting in the ground.
 #include <benchmark/benchmark.h>
 
+#include "BenchAlignedHeap.h"
+
 #include "ambrix/field/BvhMeshBuilder.h"
 #include "vxgl/collision/CollisionMesh.h"
 #include "vxgl/collision/MeshContactQuery.h"
@@ -25,14 +27,7 @@ using vxgl::CollVector;
 constexpr int kCells = 100;
 constexpr int kQueries = 256;
 
-class AlignedHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG&) override { return std::malloc(size); }
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    }
-    void free(void* pointer) override { std::free(pointer); }
-};
+using benchsupport::AlignedHeap;
 
 float groundHeight(int x, int z) {
     return 0.4f * std::sin(float(x) * 0.37f) * std::cos(float(z) * 0.23f);
