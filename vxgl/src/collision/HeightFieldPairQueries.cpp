@@ -18,6 +18,8 @@
 #include "vxgl/collision/TriangleBoxQueries.h"
 #include "vxgl/collision/TrianglePairQueries.h"
 
+#include "ShapeTriangleRoutines.h"
+
 namespace vxgl {
 
 namespace {
@@ -88,18 +90,6 @@ template <class S> void buildFieldPatch(S_COLL_TRIANGLE patch[kFieldPatchTriangl
         translateTriangle(patch[i], offset);
 }
 
-template <class S> bool fieldTriangleSeparation(CollVector& onShape, CollVector& onTriangle, const S& s, const S_COLL_TRIANGLE& t) {
-    if constexpr (requires { getClosestPoints(onShape, onTriangle, s, t); })
-        return getClosestPoints(onShape, onTriangle, s, t);
-    else
-        return getClosestPoints(onTriangle, onShape, t, s);
-}
-template <class S> bool fieldTriangleOverlap(const S& s, const S_COLL_TRIANGLE& t) {
-    if constexpr (requires { testOverlap(s, t); })
-        return testOverlap(s, t);
-    else
-        return testOverlap(t, s);
-}
 
 template <class S>
 bool fieldSeparation(CollVector& pointOnShape, CollVector& pointOnField, const S& shape, const S_COLL_HEIGHT_FIELD& field) {
@@ -112,7 +102,7 @@ bool fieldSeparation(CollVector& pointOnShape, CollVector& pointOnField, const S
     CollVector bestShape(0.0f, 0.0f, 0.0f, 0.0f), bestField(0.0f, 0.0f, 0.0f, 0.0f);
     for (const S_COLL_TRIANGLE& t : patch) {
         CollVector onShape, onTriangle;
-        if (!fieldTriangleSeparation(onShape, onTriangle, copy.shape, t))
+        if (!shapetriangle::closestPoints(onShape, onTriangle, copy.shape, t))
             return false;
         const float d = lengthSquared3(sub3(onShape, onTriangle));
         if (d < best) {
@@ -133,7 +123,7 @@ template <class S> bool fieldOverlap(const S& shape, const S_COLL_HEIGHT_FIELD& 
     S_COLL_TRIANGLE patch[kFieldPatchTriangles];
     buildFieldPatch(patch, shape, copy.offset, *field.data);
     for (const S_COLL_TRIANGLE& t : patch)
-        if (testOverlap(copy.shape, t.plane) && fieldTriangleOverlap(copy.shape, t))
+        if (testOverlap(copy.shape, t.plane) && shapetriangle::overlap(copy.shape, t))
             return true;
     return false;
 }

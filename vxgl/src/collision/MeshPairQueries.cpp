@@ -24,6 +24,8 @@
 #include "vxgl/collision/TriangleBoxQueries.h"
 #include "vxgl/collision/TrianglePairQueries.h"
 
+#include "ShapeTriangleRoutines.h"
+
 namespace vxgl {
 
 namespace {
@@ -66,18 +68,6 @@ void meshShapeClosestPoint(const S_COLL_CONVEX_HULL& s, CollVector& out, const C
 void meshShapeClosestPoint(const S_COLL_SEGMENT& s, CollVector& out, const CollVector& p) { closestPointOnSegment(s, out, p); }
 
 // The shape against one triangle, whichever argument order the library has for the pair.
-template <class S> bool meshTriangleSeparation(CollVector& onShape, CollVector& onTriangle, const S& s, const S_COLL_TRIANGLE& t) {
-    if constexpr (requires { getClosestPoints(onShape, onTriangle, s, t); })
-        return getClosestPoints(onShape, onTriangle, s, t);
-    else
-        return getClosestPoints(onTriangle, onShape, t, s);
-}
-template <class S> bool meshTriangleOverlap(const S& s, const S_COLL_TRIANGLE& t) {
-    if constexpr (requires { testOverlap(s, t); })
-        return testOverlap(s, t);
-    else
-        return testOverlap(t, s);
-}
 
 // The shape against a node's box: 1 overlapping, 0 apart.
 template <class S> int meshNodeBoxTest(const S& s, const S_COLL_BOUNDS& box) {
@@ -164,7 +154,7 @@ bool leafSeparation(const S_COLL_MESH& mesh, const S& shape, const S_BVH_NODE& l
     CollVector bestShape = entry.onShape, bestMesh = entry.onMesh;
     const bool overlap = visitMeshLeafTriangles(*mesh.data, leaf, mesh.flip, [&](const S_COLL_TRIANGLE& t) {
         CollVector onShape, onTriangle;
-        if (!meshTriangleSeparation(onShape, onTriangle, shape, t))
+        if (!shapetriangle::closestPoints(onShape, onTriangle, shape, t))
             return true;
         const float d = lengthSquared3(sub3(onShape, onTriangle));
         if (d < best) {
@@ -254,7 +244,7 @@ template <class S> bool meshOverlap(const S& shape, const S_COLL_MESH& mesh) {
     bool hit = false;
     walkDepthFirst(mesh, local, [&](const S_BVH_NODE& leaf) {
         hit = visitMeshLeafTriangles(*mesh.data, leaf, mesh.flip,
-                                     [&](const S_COLL_TRIANGLE& t) { return meshTriangleOverlap(local, t); });
+                                     [&](const S_COLL_TRIANGLE& t) { return shapetriangle::overlap(local, t); });
         return hit;
     });
     return hit;
