@@ -10,6 +10,7 @@
 #include <new>
 
 #include "ClothMath.h"
+#include "ClothPinSkinning.h"
 #include "vxgl/cloth/ClothAir.h"
 #include "vxgl/cloth/ClothCollision.h"
 #include "vxgl/cloth/ClothConstraints.h"
@@ -57,14 +58,6 @@ bool cloth2Limits(bool globalOn, float globalLinear, float globalAngular, bool o
     *linear = ownLinear;
     *angular = ownAngular;
     return true;
-}
-
-Matrix4 cloth2MatrixFromFloats(const float* f) {
-    Matrix4 m;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            m.at(r, c) = f[r * 4 + c];
-    return m;
 }
 
 Matrix4 cloth2RotationOnly(const Matrix4& m) {
@@ -327,51 +320,9 @@ void CCloth2Object::skinPinnedParticles(Vector4* positions, const ClothPoseSnaps
     auto* matrices = static_cast<Matrix4*>(clothArenaPush(arena, bones->entryCount * uint32_t(sizeof(Matrix4))));
     if (matrices == nullptr)
         return;
-    Matrix4 rootInverse = Matrix4::identity();
-    if (snapshot != nullptr && snapshot->root != nullptr) {
-        Matrix4 root;
-        currentRootMatrix(&root, snapshot);
-        Matrix4::invertAffine(&rootInverse, root);
-    } else if (m_boneSource != nullptr) {
-        m_boneSource->getInverseWorldMatrix(m_rootBone, &rootInverse);
-    }
-    for (uint32_t e = 0; e < bones->entryCount; ++e) {
-        const S_MODEL_PALETTE_ENTRY& entry = bones->entries()[e];
-        // The skin matrix: the inverse bind matrix of the entry's first bone (identity when the
-        // model's table lacks it).
-        const CModelData* owner = (entry.index & kClothSecondSkeletonBit) != 0 ? m_secondModelData : m_modelData;
-        const S_MODEL_MATRIX_TABLE* table = owner != nullptr ? owner->getMatrices() : nullptr;
-        const uint32_t slot = entry.index & ~kClothSecondSkeletonBit;
-        const Matrix4 skin = table != nullptr && slot < table->count ? cloth2MatrixFromFloats(table->matrix(slot))
-                                                                      : Matrix4::identity();
-        Matrix4 posed = skin;
-        if (snapshot != nullptr) {
-            const bool second = (entry.second & kClothSecondSkeletonBit) != 0;
-            ClothBoneMap map;
-            map.entries = second ? snapshot->secondaryMap : snapshot->primaryMap;
-            map.length = second ? snapshot->secondaryLength : snapshot->primaryLength;
-            const Matrix4* list = second ? snapshot->secondaryBones : snapshot->primaryBones;
-            const int32_t local = clothLocalBone(map, entry.second);
-            if (local >= 0 && list != nullptr)
-                posed = multiply(skin, list[local]);
-        } else if (m_boneSource != nullptr) {
-            m_boneSource->multiplyWorldMatrix(int32_t(entry.second), &posed, skin);
-        }
-        matrices[e] = multiply(posed, rootInverse);
-    }
-    const auto* skins = clothRecordPointer<S_CLOTH_PIN>(m_record, 232);
-    const Vector4* rest = restPositions();
-    for (uint32_t i = 0; i < m_pinned; ++i) {
-        const S_CLOTH_PIN& pin = skins[i];
-        Matrix4 m = matrices[pin.bone[0]];
-        if (pin.boneCount >= 2) {
-            m = zeroMatrix();
-            for (uint32_t k = 0; k < pin.boneCount; ++k)
-                for (int r = 0; r < 4; ++r)
-                    m.row(r) = madd4(m.row(r), matrices[pin.bone[k]].row(r), pin.weight[k]);
-        }
-        positions[i] = cloth2Transform4(rest[i], m);
-    }
+    clothPaletteMatrices(*this, *bones, snapshot, clothPinRootInverse(*this, snapshot, &m_pinRootInverse), matrices);
+    clothSkinPins(clothRecordPointer<S_CLOTH_PIN>(m_record, 232), m_pinned, restPositions(), matrices, positions,
+                  nullptr);
     clothArenaPop(arena);
 }
 

@@ -1,6 +1,7 @@
 // Particle normals and air forces of the cloth steps.
 #include "vxgl/cloth/ClothAir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -62,6 +63,55 @@ void computeAirAcceleration(uint32_t first, uint32_t end, Vector4* out, const Ve
         out[i] = sub4(sub4(scale4(frame, k), scale4(normalPart, k * params.normalDrag)),
                       scale4(tangentPart, k * params.tangentialDrag));
     }
+}
+
+namespace {
+// Displacements shorter than this are never limited.
+constexpr float kVerletSmallestLimitedStep = 0.000011920929f;
+} // namespace
+
+ClothVerletStep::ClothVerletStep(const ClothFrameMotion& motion, const Matrix4& rootMatrix, const Params& params)
+    : m_motion(motion), m_root(rootMatrix), m_params(params) {
+    m_noiseOffset = scale4(transformDirection(motion.windVelocity, rootMatrix), -params.turbulenceTime);
+    m_windSq = lengthSq3(motion.windVelocity);
+    m_turbulent = m_windSq > 1e-6f && params.turbulenceStrength > 0.0f;
+}
+
+void ClothVerletStep::advance(Vector4* position, Vector4* previous, const Vector4& normal,
+                              float accelerationScale) const {
+    Vector4& p = *position;
+    const Vector4 wind = m_motion.windVelocity;
+    Vector4 w = wind;
+    if (m_turbulent) {
+        const float scale = m_params.turbulenceFrequency * 0.01f;
+        const Vector4 q = transformPoint(Vector4(p[0], p[1], p[2], 1.0f), m_root);
+        float n = gradientNoise3((q[0] + m_noiseOffset[0]) * scale, (q[1] + m_noiseOffset[1]) * scale,
+                                 (q[2] + m_noiseOffset[2]) * scale);
+        n *= n >= 0.0f ? m_params.turbulenceStrength : std::min(m_params.turbulenceStrength, 1.0f);
+        w = scale4(wind, 1.0f + dot3(wind, normal) / std::sqrt(m_windSq) * n);
+    }
+    Vector4 d = sub4(p, *previous);
+    if (m_params.limitSteps) {
+        const float length = std::sqrt(lengthSq3(d));
+        const float limit = m_params.stepLimit;
+        if (length > limit && length > kVerletSmallestLimitedStep && limit > 1.0f)
+            d = scale4(d, limit / length);
+    }
+    Vector4 a, pointVelocity;
+    CClothBaseObject::frameAcceleration(m_motion, &a, Vector4(p[0], p[1], p[2], 1.0f),
+                                        Vector4(d[0], d[1], d[2], 0.0f), &pointVelocity);
+    const Vector4 relative = sub4(add4(m_motion.velocity, pointVelocity), w);
+    const Vector4 rn = scale4(normal, dot3(relative, normal));
+    const Vector4 rt = sub4(relative, rn);
+    for (int c = 0; c < 3; ++c)
+        a[c] -= m_params.normalDrag * rn[c] + m_params.tangentialDrag * rt[c];
+    if (accelerationScale != 1.0f)
+        a = scale4(a, accelerationScale);
+    const float keep = 1.0f - m_params.damping;
+    const float h2 = m_params.h * m_params.h;
+    *previous = p;
+    for (int c = 0; c < 3; ++c)
+        p[c] += d[c] * keep + h2 * a[c];
 }
 
 } // namespace vxgl

@@ -97,6 +97,20 @@ Vector4 limitDirection(const Vector4& direction, const Vector4& restDirection, c
                                                   l.elevationGain));
 }
 
+void limitLinkAngles(Vector4* child, const Vector4& parent, const Vector4& restDirection, const Matrix4& frame,
+                     const Matrix4& frameInverse, const ClothAngleLimits& limits) {
+    const Vector4 v = sub4(*child, parent);
+    const float length = std::sqrt(lengthSq3(v));
+    if (!(length > kClothCoincidentDistance))
+        return;
+    const Vector4 local = transformDirection(scale4(v, 1.0f / length), frameInverse);
+    const Vector4 restLocal = transformDirection(normalize3(restDirection), frameInverse);
+    const Vector4 u = transformDirection(limitDirection(local, restLocal, limits), frame);
+    for (int c = 0; c < 3; ++c)
+        (*child)[c] = parent[c] + u[c] * length;
+    (*child)[3] = parent[3];
+}
+
 float dihedralAngle(const Vector4& p1, const Vector4& p2, const Vector4& p3, const Vector4& p4) {
     const Vector4 e = sub4(p2, p1);
     const Vector4 n1 = normalize3(cross3(e, sub4(p3, p1)));

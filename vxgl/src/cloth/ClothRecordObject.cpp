@@ -6,11 +6,9 @@
 
 #include "ClothMath.h"
 #include "vxgl/cloth/ClothCollision.h"
-#include "vxgl/cloth/ClothObject.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/cloth/ClothWorkArena.h"
 #include "vxgl/cloth/PonytailObject.h"
-#include "vxgl/cloth/VerletClothObject.h"
 #include "vxgl/cloth/VerletPonytailObject.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
@@ -206,26 +204,11 @@ T* createClothRecordObject(int kind, ClothObjectSet* set, const void* record, CM
     return object;
 }
 
-CClothObject* createClothObject(ClothObjectSet* set, const void* record, CModelData* modelData,
-                                IModelAttachment* boneSource, CModelData* secondModelData,
-                                uint32_t extraColliders, bool doubleBuffered) {
-    return createClothRecordObject<CClothObject>(kClothKindCloth, set, record, modelData, boneSource,
-                                                 secondModelData, extraColliders, doubleBuffered);
-}
-
 CPonytailObject* createPonytail(ClothObjectSet* set, const void* record, CModelData* modelData,
                                 IModelAttachment* boneSource, CModelData* secondModelData,
                                 uint32_t extraColliders, bool doubleBuffered) {
     return createClothRecordObject<CPonytailObject>(kClothKindPonytail, set, record, modelData, boneSource,
                                                     secondModelData, extraColliders, doubleBuffered);
-}
-
-CVerletClothObject* createVerletClothObject(ClothObjectSet* set, const void* record, CModelData* modelData,
-                                            IModelAttachment* boneSource, CModelData* secondModelData,
-                                            uint32_t extraColliders, bool doubleBuffered) {
-    return createClothRecordObject<CVerletClothObject>(kClothKindVerletCloth, set, record, modelData,
-                                                       boneSource, secondModelData, extraColliders,
-                                                       doubleBuffered);
 }
 
 CVerletPonytailObject* createVerletPonytail(ClothObjectSet* set, const void* record, CModelData* modelData,

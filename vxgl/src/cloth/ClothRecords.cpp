@@ -112,7 +112,11 @@ struct Checker {
 
     bool cloth(const void* r) {
         const uint32_t n = clothRecordWord(r, 0x04), pinned = clothRecordWord(r, 0x08);
-        const uint32_t chains = clothRecordWord(r, 0x0C) + clothRecordWord(r, 0x10);
+        const uint64_t chains = uint64_t(clothRecordWord(r, 0x0C)) + clothRecordWord(r, 0x10);
+        if (n > kClothSheetMaxPoints)
+            return fail("more points than a sheet can index");
+        if (chains > kMaxCount)
+            return fail("too many chains");
         if (!rest(clothRecordPointer<void>(r, 0x78), n) ||
             !neighbours(clothRecordPointer<S_CLOTH_NEIGHBOR>(r, 0x80), n) ||
             !pins(clothRecordPointer<S_CLOTH_PIN>(r, 0x88), pinned, n, int32_t(clothRecordWord(r, 0x20))))
@@ -120,7 +124,7 @@ struct Checker {
         const int32_t* starts = clothRecordPointer<int32_t>(r, 0x90);
         if (chains != 0 && starts == nullptr)
             return fail("chain starts missing");
-        for (uint32_t i = 0; i < chains; ++i)
+        for (uint64_t i = 0; i < chains; ++i)
             if (!inRange(starts[i], n))
                 return fail("chain start outside the particles");
         return groups(kClothKindCloth, r);

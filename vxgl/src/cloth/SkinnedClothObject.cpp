@@ -15,7 +15,6 @@
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/cloth/ClothSettings.h"
 #include "vxgl/cloth/ClothWorkArena.h"
-#include "vxgl/math/Noise.h"
 #include "vxgl/math/Quaternion.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
@@ -26,9 +25,6 @@ using namespace cloth_math;
 namespace {
 
 constexpr uint32_t kSkinnedParamsOffset = 48;
-constexpr float kSkinnedWindThreshold = 0.000001f;
-// Displacements shorter than this are never limited.
-constexpr float kSkinnedSmallestLimitedStep = 0.000011920929f;
 // Squared lengths below this give a particle frame no direction.
 constexpr float kSkinnedFrameDirectionSq = 1e-12f;
 
@@ -365,7 +361,6 @@ void CSkinnedClothObject::simulateSkinnedCloth(Vector4* normals, const ClothPose
     const bool collide = contacts != nullptr;
 
     computeRangeNormals(normals);
-    const float keep = 1.0f - m_params.damping;
     if (m_params.windReduction > 0.0f && m_params.windReduction <= 1.0f)
         motion.windVelocity = scale4(motion.windVelocity, 1.0f - m_params.windReduction);
 
@@ -380,46 +375,15 @@ void CSkinnedClothObject::simulateSkinnedCloth(Vector4* normals, const ClothPose
     const uint32_t ranges = clothRecordWord(m_record, 28);
     for (uint32_t sub = 0; sub < subSteps; ++sub) {
         m_turbulenceTime += h;
-        const Vector4 wind = motion.windVelocity;
-        const Vector4 g = transformDirection(wind, m_rootMatrix);
-        const Vector4 offset = scale4(g, -m_turbulenceTime);
-        const float windSq = lengthSq3(wind);
-        const bool turbulent = windSq > kSkinnedWindThreshold && m_turbulenceStrength > 0.0f;
-        const float noiseScale = m_turbulenceFrequency * 0.01f;
+        const ClothVerletStep step(motion, m_rootMatrix,
+                                   {m_turbulenceStrength, m_turbulenceFrequency, m_turbulenceTime, m_normalDrag,
+                                    m_tangentialDrag, m_params.damping, h, limitSteps, stepLimit});
         for (uint32_t r = 0; r < ranges; ++r) {
             uint32_t first, end;
             forEachRangeParticle(&first, &end, r);
-            for (uint32_t i = first; i < end; ++i) {
-                Vector4& p = m_positions[i];
-                Vector4 w = wind;
-                if (turbulent) {
-                    const Vector4 q = transformPoint(skinnedPoint(p), m_rootMatrix);
-                    float n = gradientNoise3((q[0] + offset[0]) * noiseScale, (q[1] + offset[1]) * noiseScale,
-                                             (q[2] + offset[2]) * noiseScale);
-                    n *= n >= 0.0f ? m_turbulenceStrength : std::min(m_turbulenceStrength, 1.0f);
-                    w = scale4(wind, 1.0f + dot3(wind, normals[i]) / std::sqrt(windSq) * n);
-                }
-                Vector4 d = sub4(p, m_previousPositions[i]);
-                d[3] = p[3];
-                if (limitSteps) {
-                    const float len = std::sqrt(lengthSq3(d));
-                    if (len > stepLimit && len > kSkinnedSmallestLimitedStep && stepLimit > 1.0f)
-                        d = scale4(d, stepLimit / len);
-                }
-                Vector4 a, pv;
-                frameAcceleration(motion, &a, skinnedPoint(p), Vector4(d[0], d[1], d[2], 0.0f), &pv);
-                const Vector4 rel = sub4(add4(motion.velocity, pv), w);
-                const Vector4& normal = normals[i];
-                const Vector4 rn = scale4(normal, dot3(rel, normal));
-                const Vector4 rt = sub4(rel, rn);
-                for (int c3 = 0; c3 < 3; ++c3)
-                    a[c3] -= m_normalDrag * rn[c3] + m_tangentialDrag * rt[c3];
-                if (m_depthCurveScale > 0.0f)
-                    a = scale4(a, depthCurveFactor(i) * m_depthCurveScale);
-                m_previousPositions[i] = p;
-                for (int c3 = 0; c3 < 3; ++c3)
-                    p[c3] += d[c3] * keep + h * h * a[c3];
-            }
+            for (uint32_t i = first; i < end; ++i)
+                step.advance(&m_positions[i], &m_previousPositions[i], normals[i],
+                             m_depthCurveScale > 0.0f ? depthCurveFactor(i) * m_depthCurveScale : 1.0f);
         }
         advanceFrameMotion(&motion, h);
         for (uint32_t it = 0; it < m_params.iterations; ++it) {
@@ -458,6 +422,8 @@ void CSkinnedClothObject::solveSkinnedConstraints() {
     const float child = m_params.childStiffness;
     const float diagonal = m_params.diagonalStiffness;
     const bool angleLimits = m_params.azimuthGain > 0.0f || m_params.elevationGain > 0.0f;
+    const ClothAngleLimits limits{m_params.azimuthLower,   m_params.azimuthUpper,   m_params.azimuthGain,
+                                  m_params.elevationLower, m_params.elevationUpper, m_params.elevationGain};
     for (uint32_t i = 0; i < m_count; ++i) {
         const int32_t b = p[i].acrossPrev;
         const int32_t k = p[i].child;
@@ -491,26 +457,8 @@ void CSkinnedClothObject::solveSkinnedConstraints() {
             continue;
         if (pinned && m_params.restBend != 0)
             bendTowards(&m_positions[k], pi, normalize3(sub4(rest[k], rest[i])), child);
-        if (angleLimits) {
-            const Vector4 v = sub4(m_positions[k], pi);
-            const float length = std::sqrt(lengthSq3(v));
-            // A child on its parent has no direction to limit.
-            if (length > kClothCoincidentDistance) {
-                const Vector4 local = transformDirection(scale4(v, 1.0f / length), m_restFrameInverse);
-                const Vector4 restLocal =
-                    transformDirection(normalize3(sub4(rest[k], rest[i])), m_restFrameInverse);
-                const ClothDirectionAngles now = directionAngles(local);
-                const ClothDirectionAngles was = directionAngles(restLocal);
-                const float azimuth = pullAngleIntoRange(now.azimuth, was.azimuth, m_params.azimuthLower,
-                                                         m_params.azimuthUpper, m_params.azimuthGain);
-                const float elevation = pullAngleIntoRange(now.elevation, was.elevation, m_params.elevationLower,
-                                                           m_params.elevationUpper, m_params.elevationGain);
-                const Vector4 u = transformDirection(directionFromAngles(azimuth, elevation), m_restFrame);
-                for (int c3 = 0; c3 < 3; ++c3)
-                    m_positions[k][c3] = pi[c3] + u[c3] * length;
-                m_positions[k][3] = pi[3];
-            }
-        }
+        if (angleLimits)
+            limitLinkAngles(&m_positions[k], pi, sub4(rest[k], rest[i]), m_restFrame, m_restFrameInverse, limits);
         moveToDistance(&m_positions[k], pi, p[i].childLength, child);
     }
 }

@@ -116,6 +116,8 @@ private:
     uint64_t m_solverPasses = 0;
     uint64_t m_collisionPasses = 0;
     uint64_t m_advancingPasses = 0;
+    // The last root inverse the pinned points were skinned with.
+    Matrix4 m_pinRootInverse = Matrix4::identity();
 };
 
 // One object for a Cloth2 record; null when no block can be had.

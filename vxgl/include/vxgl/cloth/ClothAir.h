@@ -41,4 +41,34 @@ void computeAirAcceleration(uint32_t first, uint32_t end, Vector4* out, const Ve
                             const Vector4* velocities, const Vector4* normals, const ClothFrameMotion& motion,
                             const ClothAirParams& params, const IClothInfluenceSource& influence);
 
+// One damped Verlet step of the free particles of a sheet: the last step's displacement (kept by
+// 1 - damping, optionally limited in length) plus h² times the acceleration from the frame's
+// motion and from the air, with the wind made turbulent by noise in the root's space.
+class ClothVerletStep {
+public:
+    struct Params {
+        float turbulenceStrength; // [0, 1]
+        float turbulenceFrequency; // per cent
+        float turbulenceTime;
+        float normalDrag;
+        float tangentialDrag;
+        float damping; // [0, 1]
+        float h;
+        bool limitSteps;
+        float stepLimit;
+    };
+    ClothVerletStep(const ClothFrameMotion& motion, const Matrix4& rootMatrix, const Params& params);
+    // Moves position and previous (previous takes the old position); the acceleration is scaled by
+    // accelerationScale.
+    void advance(Vector4* position, Vector4* previous, const Vector4& normal, float accelerationScale = 1.0f) const;
+
+private:
+    const ClothFrameMotion& m_motion;
+    const Matrix4& m_root;
+    Params m_params;
+    Vector4 m_noiseOffset;
+    float m_windSq;
+    bool m_turbulent;
+};
+
 } // namespace vxgl

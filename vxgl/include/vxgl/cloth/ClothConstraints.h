@@ -8,6 +8,7 @@
 // producing a non-finite direction.
 #pragma once
 
+#include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
@@ -44,6 +45,13 @@ struct ClothAngleLimits {
 };
 // The direction whose azimuth and elevation are pulled towards the rest direction's.
 Vector4 limitDirection(const Vector4& direction, const Vector4& restDirection, const ClothAngleLimits& limits);
+
+// Turns child about parent so that the link's direction, seen in a frame (rows: the axes the
+// angles are measured against), has its azimuth and elevation pulled towards those of
+// restDirection; the link keeps its length and child.w becomes parent.w. A child on its parent
+// has no direction and stays.
+void limitLinkAngles(Vector4* child, const Vector4& parent, const Vector4& restDirection, const Matrix4& frame,
+                     const Matrix4& frameInverse, const ClothAngleLimits& limits);
 
 // Angle between the triangles (p1, p2, p3) and (p1, p2, p4) about the edge p1-p2: acos of the dot
 // of their normals, pi for a flat pair on opposite sides of the edge.

@@ -27,6 +27,9 @@ enum ClothKind : int {
 };
 inline constexpr int kClothListCount = 6;
 
+// A cloth sheet holds point indices in 16 bits: records with more points are refused.
+inline constexpr uint32_t kClothSheetMaxPoints = 32767;
+
 // Bit 31 of a cloth bone index selects the second model's skeleton.
 inline constexpr uint32_t kClothSecondSkeletonBit = 0x80000000u;
 
