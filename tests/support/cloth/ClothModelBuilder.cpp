@@ -187,6 +187,9 @@ ClothRecordSpec& ClothModelBuilder::addPonytail(uint32_t rootBone, std::vector<i
     spec.kind = kClothKindPonytail;
     spec.setWord(0, rootBone);
     spec.setWord(4, 0xFFFFFFFFu);
+    spec.setFloat(48, 60.0f); // step rate
+    spec.setByte(52, 1);      // step multiplier
+    spec.setFloat(40, 1.5f);  // most stretch
     for (int32_t bone : jointBones) {
         S_PONYTAIL_JOINT joint{};
         joint.bone = bone;
@@ -241,6 +244,11 @@ CModelData* ClothModelBuilder::build(uint32_t nodes) {
     desc.nodes.resize(nodes);
     for (uint32_t i = 1; i < nodes; ++i)
         desc.nodes[i].parent = int32_t(i) - 1;
+    for (const NodeBind& b : m_binds)
+        if (b.node < nodes) {
+            desc.nodes[b.node].bind.rotation = b.rotation;
+            desc.nodes[b.node].bind.translation = b.translation;
+        }
     CModelData* model = CModelData::create(desc);
     if (model != nullptr)
         install(model);

@@ -15,6 +15,7 @@
 
 #include "vxgl/cloth/ClothBaseObject.h"
 #include "vxgl/cloth/ClothRecords.h"
+#include "vxgl/math/Quaternion.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/model/ModelAttachment.h"
 #include "vxgl/model/ModelData.h"
@@ -114,6 +115,11 @@ public:
                                 std::vector<uint32_t> groups = {});
     ClothRecordSpec& addCloth2(uint32_t rootBone, uint32_t points, std::vector<uint32_t> groups = {});
 
+    // The rest transform of a node relative to its parent (identity unless set).
+    void setNodeBind(uint32_t node, const Quaternion& rotation, const Vector4& translation) {
+        m_binds.push_back({node, rotation, translation});
+    }
+
     // Model data (one reference) with nodes bones and every table added so far.
     vxgl::CModelData* build(uint32_t nodes = 8);
     // Gives existing model data the tables (each call lays out new ones).
@@ -132,6 +138,12 @@ private:
         std::vector<int16_t> map;
         std::vector<std::pair<uint16_t, uint16_t>> meshes;
     };
+    struct NodeBind {
+        uint32_t node;
+        Quaternion rotation;
+        Vector4 translation;
+    };
+    std::vector<NodeBind> m_binds;
     std::vector<Variant> m_variants;
     std::vector<std::pair<uint32_t, std::vector<vxgl::S_CLOTH_COLLIDER_DESC>>> m_groups;
     std::vector<std::vector<std::array<int32_t, 3>>> m_palettes;

@@ -31,7 +31,7 @@ protected:
         groupA = builder.addColliderGroup(1, {ClothModelBuilder::shape(kClothShapeEllipsoid, 2),
                                               ClothModelBuilder::shape(kClothShapePlane, 3)});
         groupB = builder.addColliderGroup(2, {ClothModelBuilder::shape(kClothShapeCapsule, 4)});
-        builder.addPonytail(1, {});
+        builder.addPonytail(1, {2});
         builder.addVariant({0, 1, 2});        // bones 0-2
         builder.addVariant({0, 1, -1, 3, 4}); // lacks bone 2
         model = builder.build();

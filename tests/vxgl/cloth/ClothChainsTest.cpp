@@ -147,13 +147,18 @@ TEST(ClothChains, CutBackRebuildsFromTheFirstOverstretchedSegment) {
 
 TEST(ClothChains, TridiagonalSolve) {
     S_CLOTH_SOLVER_ROW one{0.0f, 4.0f, 7.0f, 2.0f};
-    solveTridiagonal(&one, 1);
+    ASSERT_TRUE(solveTridiagonal(&one, 1));
     EXPECT_EQ(one.rhs, 0.5f);
     // [2 -1 0; -1 2 -1; 0 -1 2] x = [1 0 1] has x = [1 1 1].
     S_CLOTH_SOLVER_ROW rows[3] = {{0, 2, -1, 1}, {-1, 2, -1, 0}, {-1, 2, 0, 1}};
-    solveTridiagonal(rows, 3);
+    ASSERT_TRUE(solveTridiagonal(rows, 3));
     for (const S_CLOTH_SOLVER_ROW& r : rows)
         EXPECT_NEAR(r.rhs, 1.0f, 1e-6f);
+    // [1 -1 0; -1 2 -1; 0 -1 1] has dependent rows (they sum to zero): no solution is made up.
+    S_CLOTH_SOLVER_ROW dependent[3] = {{0, 1, -1, 1}, {-1, 2, -1, 0}, {-1, 1, 0, 1}};
+    EXPECT_FALSE(solveTridiagonal(dependent, 3));
+    S_CLOTH_SOLVER_ROW zero{0.0f, 0.0f, 0.0f, 1.0f};
+    EXPECT_FALSE(solveTridiagonal(&zero, 1));
 }
 
 TEST(ClothChains, WalksStopAtThePointCount) {

@@ -142,7 +142,7 @@ TEST_F(ClothObjectSetTest, ASkippedVariantIsNeitherSteppedNorWrittenButHearsBroa
     instance.primary.variant = 0;
     set->stepAll(0.02f);
     EXPECT_EQ(ponytail->getRootMatrix().row(3), Vector4(0, 5, 0, 1));
-    EXPECT_EQ(instanceBones[3].row(3), Vector4(0, 9, 0, 1));
+    EXPECT_EQ(instanceBones[3].row(3), Vector4(0, 5, 0, 1)) << "the joint's rest frame times the root";
     destroyClothObjectSet(set);
 }
 
@@ -150,7 +150,7 @@ TEST_F(ClothObjectSetTest, TheSixListsAreSteppedInOrder) {
     builder.addCloth2(6, 1);
     builder.addSkinned(5, {});
     builder.addVerletCloth(3, 1);
-    builder.addPonytail(2, {});
+    builder.addPonytail(2, {4});
     builder.addCloth(1, 1);
     ClothObjectSet* set = make();
     ASSERT_NE(set, nullptr);
@@ -184,7 +184,7 @@ TEST_F(ClothObjectSetTest, SuspendedObjectsOnlyTrackTheirRoot) {
 
 TEST_F(ClothObjectSetTest, ReleaseRunsFromTheLastEntry) {
     for (int i = 0; i < 3; ++i)
-        builder.addPonytail(1, {});
+        builder.addPonytail(1, {2});
     ClothObjectSet* set = make();
     ASSERT_NE(set, nullptr);
     std::vector<void*> objects;
@@ -202,7 +202,7 @@ TEST_F(ClothObjectSetTest, ReleaseRunsFromTheLastEntry) {
 
 TEST_F(ClothObjectSetTest, BroadcastsReachEveryObject) {
     builder.addCloth(1, 1);
-    builder.addPonytail(1, {});
+    builder.addPonytail(1, {2});
     builder.addCloth2(1, 1);
     ClothObjectSet* set = make();
     ASSERT_NE(set, nullptr);

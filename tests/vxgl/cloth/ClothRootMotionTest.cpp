@@ -24,7 +24,7 @@ float length3(const Vector4& v) {
 class ClothRootMotionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        builder.addPonytail(1, {});
+        builder.addPonytail(1, {2});
         model = builder.build();
         instance.primary.modelData = model;
         set = createClothObjectSet(&instance, &bones, &heap, 0, false, false);
@@ -57,6 +57,7 @@ TEST_F(ClothRootMotionTest, AStillRootLeavesGravityAndWindInItsFrame) {
     bones.current[1] = clothtest::rotationY(kPi / 2, Vector3(3.0f, 4.0f, 5.0f));
     object->captureRoot(nullptr);
     object->setWind(Vector3(10.0f, 0.0f, 0.0f));
+    object->setGravity(Vector3(0.0f, -980.0f, 0.0f));
     ClothFrameMotion motion;
     ASSERT_TRUE(evaluate(&motion)); // the captured root feels nothing
     ASSERT_TRUE(evaluate(&motion));

@@ -13,6 +13,8 @@ namespace {
 
 // Segments shorter than this (squared) keep their raw difference as direction.
 constexpr float kChainDegenerateSq = 1e-6f;
+// Pivots smaller than this share of their diagonal count as zero.
+constexpr float kSingularPivot = 1e-6f;
 
 int32_t nextOf(const S_CLOTH_NEIGHBOR& n, bool rows) {
     return rows ? n.right : n.down;
@@ -152,7 +154,8 @@ void projectChainPositions(const S_CLOTH_CHAIN* chain, Vector4* points, S_CLOTH_
         return;
     }
     fillRows(chain, rows, [&](uint32_t k) { return l[k].stretch; });
-    solveTridiagonal(rows, n - 1);
+    if (!solveTridiagonal(rows, n - 1))
+        return;
     if (!chain->firstPinned)
         points[l[0].point] = madd4(points[l[0].point], l[0].direction, rows[0].rhs);
     for (uint32_t k = 1; k + 1 < n; ++k) {
@@ -183,7 +186,8 @@ void projectChainVelocities(const S_CLOTH_CHAIN* chain, Vector4* velocities, S_C
         return;
     }
     fillRows(chain, rows, relative);
-    solveTridiagonal(rows, n - 1);
+    if (!solveTridiagonal(rows, n - 1))
+        return;
     for (uint32_t k = 0; k + 1 < n; ++k) {
         const float lambda = rows[k].rhs;
         if (k != 0 || !chain->firstPinned)
@@ -210,18 +214,28 @@ bool cutBackChain(S_CLOTH_CHAIN* chain, Vector4* points, float excess) {
     return cut;
 }
 
-void solveTridiagonal(S_CLOTH_SOLVER_ROW* rows, uint32_t m) {
+bool solveTridiagonal(S_CLOTH_SOLVER_ROW* rows, uint32_t m) {
     if (m == 0)
-        return;
+        return true;
+    // A pivot lost against its own diagonal means the rows are (nearly) dependent.
+    const auto vanishing = [](float pivot, float diagonal) {
+        return !(std::fabs(pivot) > kSingularPivot * std::fabs(diagonal));
+    };
+    if (vanishing(rows[0].diagonal, rows[0].diagonal))
+        return false;
     rows[0].super /= rows[0].diagonal;
     rows[0].rhs /= rows[0].diagonal;
     for (uint32_t i = 1; i < m; ++i) {
-        const float w = 1.0f / (rows[i].diagonal - rows[i].sub * rows[i - 1].super);
+        const float pivot = rows[i].diagonal - rows[i].sub * rows[i - 1].super;
+        if (vanishing(pivot, rows[i].diagonal))
+            return false;
+        const float w = 1.0f / pivot;
         rows[i].super *= w;
         rows[i].rhs = (rows[i].rhs - rows[i].sub * rows[i - 1].rhs) * w;
     }
     for (uint32_t i = m - 1; i-- > 0;)
         rows[i].rhs -= rows[i].super * rows[i + 1].rhs;
+    return true;
 }
 
 } // namespace vxgl

@@ -8,8 +8,6 @@
 #include "vxgl/cloth/ClothCollision.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/cloth/ClothWorkArena.h"
-#include "vxgl/cloth/PonytailObject.h"
-#include "vxgl/cloth/VerletPonytailObject.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
 namespace vxgl {
@@ -24,7 +22,7 @@ struct DrivenFields {
 };
 
 bool drivenFields(int kind, DrivenFields* out) {
-    if (kind == kClothKindPonytail) {
+    if (kind == kClothKindPonytail || kind == kClothKindVerletPonytail) {
         *out = {8, 80, uint32_t(sizeof(S_PONYTAIL_JOINT))};
         return true;
     }
@@ -175,48 +173,6 @@ void CClothRecordObject::stepFrame(float dt, const ClothPoseSnapshot* snapshot) 
         unlock();
     }
     followDrivenBones(snapshot);
-}
-
-template <class T>
-T* createClothRecordObject(int kind, ClothObjectSet* set, const void* record, CModelData* modelData,
-                           IModelAttachment* boneSource, CModelData* secondModelData, uint32_t extraColliders,
-                           bool doubleBuffered) {
-    IMemoryAllocator* allocator = set != nullptr ? set->getAllocator() : nullptr;
-    if (allocator == nullptr || record == nullptr)
-        return nullptr;
-    const ClothGroupList groups = clothRecordGroups(kind, record);
-    // Counts come from the file: a block they would make too big for 32 bits is refused.
-    const uint64_t driven = CClothRecordObject::drivenCountOf(kind, record);
-    const uint64_t head = clothRoundUp16(uint32_t(sizeof(T))) + driven * sizeof(Matrix4);
-    const uint64_t area = CClothBaseObject::colliderAreaSize(groups.count, groups.indices, modelData,
-                                                             extraColliders, doubleBuffered);
-    if (head + area > 0x7FFFFFFFull)
-        return nullptr;
-    const uint32_t blockSize = uint32_t(head + area);
-    void* block = allocator->allocate(blockSize, S_ALLOC_TAG{kClothAllocCategory, 0, nullptr});
-    if (block == nullptr)
-        return nullptr;
-    T* object = new (block) T(blockSize, uint32_t(head), set, kind, record, modelData, boneSource,
-                              secondModelData, doubleBuffered);
-    object->attachColliderGroups(groups.count, groups.indices);
-    object->reserveArenaNeedForRecord();
-    object->updateVariantSkipMask();
-    return object;
-}
-
-CPonytailObject* createPonytail(ClothObjectSet* set, const void* record, CModelData* modelData,
-                                IModelAttachment* boneSource, CModelData* secondModelData,
-                                uint32_t extraColliders, bool doubleBuffered) {
-    return createClothRecordObject<CPonytailObject>(kClothKindPonytail, set, record, modelData, boneSource,
-                                                    secondModelData, extraColliders, doubleBuffered);
-}
-
-CVerletPonytailObject* createVerletPonytail(ClothObjectSet* set, const void* record, CModelData* modelData,
-                                            IModelAttachment* boneSource, CModelData* secondModelData,
-                                            uint32_t extraColliders, bool doubleBuffered) {
-    return createClothRecordObject<CVerletPonytailObject>(kClothKindVerletPonytail, set, record, modelData,
-                                                          boneSource, secondModelData, extraColliders,
-                                                          doubleBuffered);
 }
 
 } // namespace vxgl

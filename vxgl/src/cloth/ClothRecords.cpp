@@ -140,8 +140,14 @@ struct Checker {
 
     bool ponytail(const void* r) {
         const uint32_t joints = clothRecordWord(r, 8);
+        if (joints == 0)
+            return fail("no joints");
         if (joints > kMaxCount)
             return fail("too many joints");
+        float stepRate;
+        std::memcpy(&stepRate, static_cast<const uint8_t*>(r) + 48, 4);
+        if (!(stepRate * float(static_cast<const uint8_t*>(r)[52]) > 0.0f))
+            return fail("step rate not above 0");
         if (joints != 0 && clothRecordPointer<S_PONYTAIL_JOINT>(r, 80) == nullptr)
             return fail("joint entries missing");
         return groups(kClothKindPonytail, r);

@@ -75,7 +75,10 @@ void projectChainVelocities(const S_CLOTH_CHAIN* chain, Vector4* velocities, S_C
 // its rest length along its measured direction; answers whether it cut.
 bool cutBackChain(S_CLOTH_CHAIN* chain, Vector4* points, float excess);
 
-// The Thomas algorithm over m >= 1 rows, in place, without pivoting.
-void solveTridiagonal(S_CLOTH_SOLVER_ROW* rows, uint32_t m);
+// The Thomas algorithm over m rows, in place, without pivoting. False when a pivot vanishes
+// against its diagonal (dependent rows, as a chain folded back on itself or held taut between two
+// fixed ends makes); the rows are then partly eliminated and must not be used. The cloth's chain
+// rows never get there: their pivots stay at 1 or more.
+bool solveTridiagonal(S_CLOTH_SOLVER_ROW* rows, uint32_t m);
 
 } // namespace vxgl
