@@ -1,14 +1,5 @@
-// Record objects: root following, collider building on the arena, driven bone frames, and the
-// creators of the six classes.
+// Record objects: the driven bones a record lists and their frames written back.
 #include "vxgl/cloth/ClothRecordObject.h"
-
-#include <new>
-
-#include "ClothMath.h"
-#include "vxgl/cloth/ClothCollision.h"
-#include "vxgl/cloth/ClothObjectSet.h"
-#include "vxgl/cloth/ClothWorkArena.h"
-#include "vxgl/memory/MemoryAllocator.h"
 
 namespace vxgl {
 
@@ -110,69 +101,6 @@ void CClothRecordObject::updateVariantSkipMask() {
     CClothBaseObject::updateVariantSkipMask();
     for (uint32_t i = 0; i < m_drivenCount; ++i)
         markVariantsLackingBone(uint32_t(getDrivenBone(i)));
-}
-
-void CClothRecordObject::followDrivenBones(const ClothPoseSnapshot* snapshot) {
-    for (uint32_t i = 0; i < m_drivenCount; ++i) {
-        const uint32_t bone = uint32_t(getDrivenBone(i));
-        Matrix4 matrix = Matrix4::identity();
-        if (snapshot != nullptr) {
-            const Matrix4* found = snapshotBone(*snapshot, bone);
-            if (found == nullptr)
-                continue;
-            matrix = *found;
-        } else if (m_boneSource == nullptr ||
-                   m_boneSource->getWorldMatrix(int32_t(bone), &matrix) == nullptr) {
-            continue;
-        }
-        Matrix4::multiply(&m_frames[i], matrix, m_rootInverse);
-    }
-}
-
-void CClothRecordObject::resetObject(const ClothPoseSnapshot* snapshot) {
-    beginReset();
-    captureRoot(snapshot);
-    lock();
-    m_flags &= ~(kResetPending | kResetWithPreroll);
-    m_prerollScale = -1.0f;
-    unlock();
-    refreshColliderMatrices();
-    endReset();
-    followDrivenBones(snapshot);
-}
-
-void CClothRecordObject::restartRoot() {
-    captureRoot(nullptr);
-}
-
-void CClothRecordObject::stepFrame(float dt, const ClothPoseSnapshot* snapshot) {
-    if (!isActive() || m_simulationSwitch == 0 || !(dt > 0.0f)) {
-        trackRootOnly(dt, snapshot);
-        followDrivenBones(snapshot);
-        return;
-    }
-    if ((m_flags & (kResetPending | kResetWithPreroll)) != 0) {
-        resetObject(snapshot);
-        return;
-    }
-    ClothFrameMotion motion;
-    bool rebased = false;
-    if (!evaluateRootMotion(&motion, dt, 1.0f / dt, snapshot, &rebased)) {
-        resetObject(snapshot);
-        return;
-    }
-    if (m_collisionSwitch != 0 && m_colliderCount != 0) {
-        S_CLOTH_WORK_ARENA* arena = getArena();
-        lock();
-        auto* shapes = static_cast<S_CLOTH_COLLIDER*>(
-            clothArenaPush(arena, m_colliderCount * uint32_t(sizeof(S_CLOTH_COLLIDER))));
-        if (shapes != nullptr) {
-            buildColliderShapes(m_colliderCount, shapes, dt, 1, snapshot);
-            clothArenaPop(arena);
-        }
-        unlock();
-    }
-    followDrivenBones(snapshot);
 }
 
 } // namespace vxgl

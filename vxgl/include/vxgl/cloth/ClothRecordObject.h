@@ -1,9 +1,6 @@
 // What every cloth object class made from a cloth record shares: its record, and the frames of the
-// bones it drives (a ponytail's joints, the bones of a skinned cloth's particles) in its root's
-// space, which the set writes back into the model instance. Classes without a simulation of their
-// own yet use its frame step: follow the root bone (reset, teleport test and root motion), build
-// the swept colliders on the work arena, and follow the driven bones. The skinned cloth and the
-// Cloth2 step themselves.
+// bones it drives (a hair chain's segments, the bones of a skinned cloth's particles) in its root's
+// space, which the set writes back into the model instance. Each class steps itself.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +17,6 @@ public:
 
     void destroySelf() override { destroyInBlock(); }
     void updateVariantSkipMask() override;
-    void stepFrame(float dt, const ClothPoseSnapshot* snapshot) override;
-    void restartRoot() override;
 
     int getKind() const { return m_kind; }
     const void* getRecord() const { return m_record; }
@@ -48,9 +43,6 @@ public:
     static uint32_t drivenCountOf(int kind, const void* record);
 
 protected:
-    void resetObject(const ClothPoseSnapshot* snapshot);
-    void followDrivenBones(const ClothPoseSnapshot* snapshot);
-
     int m_kind;
     const void* m_record;
     uint32_t m_drivenCount;
