@@ -539,16 +539,17 @@ void RenderManager::noteCoordinatorUse() {
     ++figures.frames;
     figures.jobs = int32_t(m_jobOrder.size());
     figures.workers = m_pool.isRunning() ? RenderWorkerPool::kThreadCount : 1;
-    // Items of the fullest coordinator; what this manager's coordinators dropped since they were
-    // set up (entries, primitives and draw records turned away by their limits).
+    // The primitive sets (draw records) of the fullest coordinator; the sets this manager's
+    // coordinators turned away since they were set up because they were full (entries without room
+    // in the items or the frame stack, sets without a draw record). Primitives whose slot lies
+    // outside the keys are not counted here: they have no shader to draw with.
     uint32_t dropped = 0;
     auto note = [&figures, &dropped](const AXSceneCoordinator* coordinator) {
         if (coordinator == nullptr)
             return;
-        figures.coordinatorPeak =
-            std::max(figures.coordinatorPeak, coordinator->getFrontCount() + coordinator->getBackCount());
+        figures.coordinatorPeak = std::max(figures.coordinatorPeak, coordinator->getDrawRecordsUsed());
         const AXCoordinatorTemplate::S_SC_DROPS& drops = coordinator->getDrops();
-        dropped += drops.entries + drops.primitives + drops.drawRecords;
+        dropped += drops.entries + drops.drawRecords;
     };
     for (const std::unique_ptr<AXSceneCoordinator>& coordinator : m_groupCoordinators)
         note(coordinator.get());
