@@ -57,8 +57,11 @@ bool RenderManager::renderSemiTransZSort(vxgl::CDX11PassContext& context, int32_
     applyLightingBlockA();
     if (beginScene()) {
         context.setAlphaTestEnable(passValue);
+        // The draw lists come with the render passes' object lists, which do not exist yet: their
+        // hand-over to the coordinator is only recorded.
         if (!drawLists[kSemiTransGroup].empty() && coordinators[kSemiTransGroup] != nullptr)
-            coordinators[kSemiTransGroup]->draw(drawLists[kSemiTransGroup]);
+            vxgl::standInLog().add("coordinator(" + coordinators[kSemiTransGroup]->getName() + ").draw(" +
+                                   std::to_string(drawLists[kSemiTransGroup].size()) + ")");
         // The pass's remaining objects come with the render passes' object lists, which do not
         // exist yet: the step is only recorded, nothing is drawn.
         vxgl::standInLog().add("renderManager.drawRemainingObjects");
@@ -205,12 +208,13 @@ std::atomic<int32_t> g_renderPathSwitch{1};
 std::mutex g_renderFiguresMutex;
 RenderFigures g_renderFigures;
 
+// A coordinator's kind and sizes: buckets, items, draw records.
 struct CoordinatorSetup {
     const char* name;
     SceneCoordinatorKind kind;
-    uint32_t keySlots;
-    uint32_t capacity;
-    uint32_t limit;
+    uint32_t buckets;
+    uint32_t items;
+    uint32_t drawRecords;
 };
 
 constexpr CoordinatorSetup kGroupSetups[RenderManager::kGroupCoordinators] = {
@@ -253,6 +257,19 @@ constexpr int32_t kGBufferTargets = 5;
 constexpr uint32_t kEffectClearFlags = 15;
 constexpr uint32_t kEffectClearColor = 0xff000000u;
 
+// Entry modes: split opaque and translucent primitives, or everything to the back group.
+constexpr uint16_t kModeSplit = 0;
+constexpr uint16_t kModeBack = 1;
+constexpr uint16_t kModeFront = 2;
+constexpr uint8_t kRowColour = 0;
+constexpr uint8_t kRowShadow = 1;
+// Cascades whose clip points the caster stack holds, and the bytes of one caster box and clip
+// point.
+constexpr uint64_t kCasterCascades = 4;
+constexpr uint64_t kCasterBoxBytes = 64;
+constexpr uint64_t kClipPointBytes = 16;
+constexpr uint64_t kClipPointsPerCaster = 48;
+
 int32_t groupIndex(int32_t drawGroup) {
     return drawGroup < 0 || drawGroup >= RenderManager::kGroupCoordinators ? 0 : drawGroup;
 }
@@ -274,8 +291,29 @@ void setRenderPathSwitch(int32_t value) { g_renderPathSwitch.store(value, std::m
 
 RenderManager::RenderManager() {
     for (int32_t face = 0; face < kShadowFaces; ++face)
-        m_faceCoordinators[size_t(face)] = std::make_unique<AXSceneCoordinator>(
-            "shadowFace" + std::to_string(face), SceneCoordinatorKind::ShadowMap);
+        m_faceCoordinators[size_t(face)] =
+            createSceneCoordinator(SceneCoordinatorKind::ShadowMap, "shadowFace" + std::to_string(face));
+}
+
+uint64_t RenderManager::frameStackBytes(int32_t index) {
+    using Entry = AXCoordinatorTemplate::S_SC_ENTRY;
+    const uint64_t n = kObjectCapacity;
+    const uint64_t entryWords = FrameStack::blockWords(sizeof(Entry));
+    const uint64_t tallyWords = FrameStack::blockWords(sizeof(vxgl::S_INSTANCE_BATCH));
+    uint64_t words = 1 + FrameStack::kMarkWords;
+    switch (index) {
+    case 0: // every set may go to its group and to the depth-sorted group; one tally per model
+        words += 2 * n * entryWords + 2 * n * tallyWords;
+        break;
+    case 1: // every set into each shadow face
+        words += uint64_t(kShadowFaces) * n * (entryWords + tallyWords);
+        break;
+    default: // caster boxes and clip points, each with 16 bytes for its alignment
+        words += FrameStack::blockWords(n * kCasterBoxBytes + 16) +
+                 FrameStack::blockWords(kCasterCascades * n * kClipPointsPerCaster * kClipPointBytes + 16);
+        break;
+    }
+    return words * 4;
 }
 
 RenderManager::~RenderManager() {
@@ -289,7 +327,7 @@ RenderManager::~RenderManager() {
             model->noteRegistration(this, false);
     for (std::unique_ptr<AXSceneCoordinator>& coordinator : m_groupCoordinators)
         if (coordinator != nullptr)
-            coordinator->releaseBuffers();
+            coordinator->release();
     if (m_ownedScene != nullptr) {
         if (scene == m_ownedScene)
             scene = nullptr;
@@ -322,12 +360,21 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
     }
     m_snapshot.reserve(kObjectCapacity);
     for (std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
-        face->setup(kShadowFaceSetup[0], kShadowFaceSetup[1], kShadowFaceSetup[2]);
+        if (!face->isInitialized())
+            face->initialize(nullptr, kShadowFaceSetup[0], kShadowFaceSetup[1], kShadowFaceSetup[2]);
     for (int32_t i = 0; i < kGroupCoordinators; ++i) {
+        if (m_groupCoordinators[size_t(i)] != nullptr)
+            continue;
         const CoordinatorSetup& setup = kGroupSetups[i];
-        auto coordinator = std::make_unique<AXSceneCoordinator>(setup.name, setup.kind);
-        if (coordinator->setup(setup.keySlots, setup.capacity, setup.limit))
+        std::unique_ptr<AXSceneCoordinator> coordinator = createSceneCoordinator(setup.kind, setup.name);
+        if (coordinator->initialize(nullptr, setup.buckets, setup.items, setup.drawRecords))
             m_groupCoordinators[size_t(i)] = std::move(coordinator);
+    }
+    for (int32_t i = 0; i < kFrameStacks; ++i) {
+        if (!m_frameStackWords[size_t(i)].empty())
+            continue;
+        m_frameStackWords[size_t(i)].assign(size_t(frameStackBytes(i) / 4), 0u);
+        m_frameStacks[size_t(i)].init(m_frameStackWords[size_t(i)].data(), m_frameStackWords[size_t(i)].size() * 4);
     }
     m_jobOrder.reserve(kFrameJobs);
     if (!m_pool.isRunning() && m_pool.getJobCount(0) + m_pool.getJobCount(1) == 0) {
@@ -492,16 +539,23 @@ void RenderManager::noteCoordinatorUse() {
     ++figures.frames;
     figures.jobs = int32_t(m_jobOrder.size());
     figures.workers = m_pool.isRunning() ? RenderWorkerPool::kThreadCount : 1;
-    auto note = [&figures](const AXSceneCoordinator* coordinator) {
+    // The primitive sets (draw records) of the fullest coordinator; the sets this manager's
+    // coordinators turned away since they were set up because they were full (entries without room
+    // in the items or the frame stack, sets without a draw record). Primitives whose slot lies
+    // outside the keys are not counted here: they have no shader to draw with.
+    uint32_t dropped = 0;
+    auto note = [&figures, &dropped](const AXSceneCoordinator* coordinator) {
         if (coordinator == nullptr)
             return;
-        figures.coordinatorPeak = std::max(figures.coordinatorPeak, uint32_t(coordinator->getEntries().size()));
-        figures.coordinatorDropped += coordinator->getDroppedCount();
+        figures.coordinatorPeak = std::max(figures.coordinatorPeak, coordinator->getDrawRecordsUsed());
+        const AXCoordinatorTemplate::S_SC_DROPS& drops = coordinator->getDrops();
+        dropped += drops.entries + drops.drawRecords;
     };
     for (const std::unique_ptr<AXSceneCoordinator>& coordinator : m_groupCoordinators)
         note(coordinator.get());
     for (const std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
         note(face.get());
+    figures.coordinatorDropped = std::max(figures.coordinatorDropped, dropped);
 }
 
 void RenderManager::runFrameJobs(vxgl::CDX11PassContext& context) {
@@ -587,41 +641,58 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
 void RenderManager::drawOpaqueGroup(int32_t group) {
     AXSceneCoordinator* coordinator = getGroupCoordinator(group);
     if (m_sceneBegunForJobs && coordinator != nullptr && (m_coordinatorMask & (1u << group)) != 0)
-        coordinator->drawGroup(scene, AXSceneCoordinator::kGroupOpaque);
+        coordinator->drawFront(scene, nullptr);
 }
 
-void RenderManager::addToCoordinator(int32_t group, const void* model, float distance, bool semi, int32_t priority) {
-    if (AXSceneCoordinator* coordinator = getGroupCoordinator(group))
-        coordinator->add(model, distance, semi, priority, group == kSemiTransGroup ? AXSceneCoordinator::kOwnGroupEntry : 0);
+void RenderManager::addToCoordinator(int32_t group, AXClothModelObject* model, float distance, bool semi,
+                                     const float* colour) {
+    // A semi-transparent model draws whole in the back group; otherwise its translucent primitives
+    // go there and its opaque ones to the front group.
+    const uint16_t mode = semi ? kModeBack : kModeSplit;
+    AXSceneCoordinator* coordinator = getGroupCoordinator(group);
+    if (coordinator != nullptr && coordinator->isCollecting())
+        coordinator->addByDepth(model, distance, mode, kRowColour, 0, 0, colour);
+    // In the depth-sorted order mode the opaque groups' sets join the sorted group as well, whose
+    // back group then holds every translucent primitive far to near.
     if (m_semiTransOrderMode == 0 && (group == 0 || group == 3))
-        if (AXSceneCoordinator* sorted = getGroupCoordinator(kSemiTransGroup))
-            sorted->add(model, distance, semi, priority, 0);
+        if (AXSceneCoordinator* sorted = getGroupCoordinator(kSemiTransGroup); sorted != nullptr && sorted->isCollecting())
+            sorted->addByDepth(model, distance, mode, kRowColour, 0, 0, colour);
 }
 
 void RenderManager::coordinateDrawLists() {
     m_coordinatorMask |= 1u << kSemiTransGroup;
+    // Entries live on the frame stack from here to the sort; a stack without room for its mark
+    // collects nothing this frame (every add is dropped and counted).
+    FrameStack& stack = m_frameStacks[0];
+    void* mark = stack.mark();
     for (int32_t i = 0; i < kGroupCoordinators; ++i)
         if (m_groupCoordinators[size_t(i)] != nullptr && (m_coordinatorMask & (1u << i)) != 0)
-            m_groupCoordinators[size_t(i)]->beginFrame();
+            m_groupCoordinators[size_t(i)]->begin(mark != nullptr ? &stack : nullptr);
     for (AXModelBase* model : m_snapshot) {
         if (model == nullptr)
             continue;
         const bool semi = model->m_color[3] < 1.0f;
         const float distance = model->m_cameraDistance.load(std::memory_order_relaxed);
-        const int32_t priority = model->usesCommonDrawPriority() ? 0 : model->m_drawPriority;
-        addToCoordinator(groupIndex(model->m_drawKind), model->getCurrentModelObject(), distance, semi, priority);
+        const auto* colour = reinterpret_cast<const float*>(&model->m_color);
+        if (AXClothModelObject* object = model->getCurrentModelObject())
+            addToCoordinator(groupIndex(model->m_drawKind), object, distance, semi, colour);
         for (const SubModelEntry& sub : model->m_subModels)
             if (sub.enabled && sub.object != nullptr)
-                addToCoordinator(groupIndex(sub.drawKind), sub.object, distance, semi, priority);
+                addToCoordinator(groupIndex(sub.drawKind), sub.object, distance, semi, colour);
     }
+    // Near to far within each bucket; the sorted group writes its back group in reverse processing
+    // order, far to near.
     for (int32_t i = 0; i < kGroupCoordinators; ++i)
         if (m_groupCoordinators[size_t(i)] != nullptr && (m_coordinatorMask & (1u << i)) != 0)
-            m_groupCoordinators[size_t(i)]->finish(i == kSemiTransGroup);
+            m_groupCoordinators[size_t(i)]->sort(nullptr, i == kSemiTransGroup, true, false);
+    stack.release(mark);
 }
 
 void RenderManager::coordinateShadowMaps() {
+    FrameStack& stack = m_frameStacks[1];
+    void* mark = stack.mark();
     for (std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
-        face->beginFrame();
+        face->begin(mark != nullptr ? &stack : nullptr);
     // Every candidate casts into each face the frame uses; the faces a caster's bounds touch are
     // the shadow mapper's to decide once there is one.
     for (AXModelBase* model : getObjects(0)) {
@@ -634,20 +705,17 @@ void RenderManager::coordinateShadowMaps() {
         for (int32_t face = 0; face < m_shadowFaceCount; ++face) {
             AXSceneCoordinator& coordinator = *m_faceCoordinators[size_t(face)];
             if (model->m_subModels.empty()) {
-                coordinator.add(model->getCurrentModelObject(), distance, false, 0, 0);
+                coordinator.addByDepth(model->getCurrentModelObject(), distance, kModeFront, kRowShadow, 0, 0, nullptr);
                 continue;
             }
-            bool first = true;
-            for (const SubModelEntry& sub : model->m_subModels) {
-                if (!sub.enabled || sub.object == nullptr)
-                    continue;
-                coordinator.add(sub.object, distance, false, 0, first && model->usesCommonDrawPriority() ? 2u : 0u);
-                first = false;
-            }
+            for (const SubModelEntry& sub : model->m_subModels)
+                if (sub.enabled && sub.object != nullptr)
+                    coordinator.addByDepth(sub.object, distance, kModeFront, kRowShadow, 0, 0, nullptr);
         }
     }
     for (std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
-        face->finish(false);
+        face->sort(nullptr, false, true, false);
+    stack.release(mark);
 }
 
 void RenderManager::updateEffects() {
@@ -707,12 +775,12 @@ void RenderManager::renderDeferred(vxgl::CDX11PassContext& context) {
         if (m_semiTransOrderMode == 0) {
             if (AXSceneCoordinator* sorted = getGroupCoordinator(kSemiTransGroup);
                 sorted != nullptr && (m_coordinatorMask & (1u << kSemiTransGroup)) != 0)
-                sorted->drawGroup(scene, AXSceneCoordinator::kGroupBlend);
+                sorted->drawBack(scene, nullptr);
         } else {
             for (const int32_t group : kGroupDrawOrder)
                 if (AXSceneCoordinator* coordinator = getGroupCoordinator(group);
                     coordinator != nullptr && (m_coordinatorMask & (1u << group)) != 0)
-                    coordinator->drawGroup(scene, AXSceneCoordinator::kGroupBlend);
+                    coordinator->drawBack(scene, nullptr);
         }
         scene->endScene();
     }
@@ -747,7 +815,7 @@ void RenderManager::renderScene(vxgl::CDX11PassContext& context) {
     for (const int32_t group : kGroupDrawOrder)
         if (AXSceneCoordinator* coordinator = getGroupCoordinator(group);
             coordinator != nullptr && (m_coordinatorMask & (1u << group)) != 0)
-            coordinator->drawGroup(scene, AXSceneCoordinator::kGroupOpaque);
+            coordinator->drawFront(scene, nullptr);
     if (scene != nullptr)
         scene->setCurrentShader(nullptr);
 }
@@ -758,9 +826,10 @@ void RenderManager::grassBlendPass(vxgl::CDX11PassContext& context) {
     for (const int32_t group : kGroupDrawOrder)
         if (AXSceneCoordinator* coordinator = getGroupCoordinator(group);
             coordinator != nullptr && (m_coordinatorMask & (1u << group)) != 0)
-            coordinator->drawGroup(scene, AXSceneCoordinator::kGroupBlend);
+            coordinator->drawBack(scene, nullptr);
+    // The outline: the object group's front again, front faces culled.
     if (AXSceneCoordinator* objects = getGroupCoordinator(0); objects != nullptr && (m_coordinatorMask & 1u) != 0)
-        objects->drawGroup(scene, AXSceneCoordinator::kGroupOutline);
+        objects->drawFrontCulled(scene, nullptr);
 }
 
 void RenderManager::renderEffect(vxgl::CDX11PassContext& context) {

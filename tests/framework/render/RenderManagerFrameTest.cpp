@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +68,26 @@ public:
     int draws = 0;
 };
 
+// One colour mesh group (row 0, column 0) of one opaque mesh entry of slot 1, laid out as model
+// data holds its groups; a described model takes it before it is loaded.
+struct OneEntryMeshGroups {
+    OneEntryMeshGroups() {
+        std::memset(bytes, 0, sizeof bytes);
+        auto* table = reinterpret_cast<vxgl::S_MODEL_MESH_GROUP_TABLE*>(bytes);
+        auto* group = reinterpret_cast<vxgl::S_MODEL_MESH_GROUP*>(bytes + 48);
+        auto* entry = reinterpret_cast<vxgl::S_MODEL_MESH_ENTRY*>(bytes + 112);
+        table->count = 1;
+        table->kindCounts[0] = 1;
+        table->groups()[0] = group;
+        table->firstOfKind[0] = &table->groups()[0];
+        group->listCounts[0] = 1;
+        group->entries()[0] = entry;
+        entry->sceneSlot = 1;
+    }
+    vxgl::S_MODEL_MESH_GROUP_TABLE* table() { return reinterpret_cast<vxgl::S_MODEL_MESH_GROUP_TABLE*>(bytes); }
+    alignas(16) unsigned char bytes[160];
+};
+
 class RenderFrameTest : public modeltest::ModelTest {
 protected:
     void SetUp() override {
@@ -94,7 +116,9 @@ protected:
 
     // A loaded model whose culling box is a unit box at (x, y, z).
     void place(AXModelBase& model, const std::string& name, float x, float y, float z) {
-        model.m_request.model[0] = modeltest::cacheEntry(name, modeltest::makeModel());
+        vxgl::CModelData* data = modeltest::makeModel();
+        data->setMeshGroups(m_meshGroups.emplace_back().table());
+        model.m_request.model[0] = modeltest::cacheEntry(name, data);
         ASSERT_TRUE(model.load(nullptr));
         model.updateIfActive();
         model.m_bounds = ambrix::OrientedBox{};
@@ -105,12 +129,21 @@ protected:
         manager.addObject(&model, 0);
     }
 
+    // The models of the coordinator's draw records, in the order the sort took them.
     static std::vector<const void*> entryModels(const AXSceneCoordinator* coordinator) {
         std::vector<const void*> out;
-        for (const ambrix::SceneCoordinatorEntry& entry : coordinator->getEntries())
-            out.push_back(entry.model);
+        for (uint32_t i = 0; i < coordinator->getDrawRecordsUsed(); ++i)
+            out.push_back(coordinator->getDrawRecords()[i].model);
         return out;
     }
+    static std::vector<const void*> itemModels(const ambrix::AXSceneItem* items, uint32_t count) {
+        std::vector<const void*> out;
+        for (uint32_t i = 0; i < count; ++i)
+            out.push_back(items[i].record != nullptr ? items[i].record->model : nullptr);
+        return out;
+    }
+
+    std::deque<OneEntryMeshGroups> m_meshGroups;
 
     ambrix::AXCamera camera;
     vxgl::CScene scene;
@@ -177,16 +210,19 @@ TEST_F(RenderFrameTest, VisibilitySortsTheFrameIntoItsCoordinators) {
               (std::vector<const void*>{solid.getCurrentModelObject(), glass.getCurrentModelObject(),
                                         far.getCurrentModelObject()}));
     EXPECT_EQ(entryModels(mapAdd), std::vector<const void*>{lamp.getCurrentModelObject()});
-    // The depth-sorted order mode hands group 0 to the sorted group as well, far to near.
+    // The depth-sorted order mode hands group 0 to the sorted group as well (records near to far).
     EXPECT_EQ(entryModels(sorted),
-              (std::vector<const void*>{far.getCurrentModelObject(), glass.getCurrentModelObject(),
-                                        solid.getCurrentModelObject()}));
-    EXPECT_TRUE(sorted->getEntries()[1].semiTransparent);
+              (std::vector<const void*>{solid.getCurrentModelObject(), glass.getCurrentModelObject(),
+                                        far.getCurrentModelObject()}));
+    ASSERT_NE(sorted->getDrawRecords()[1].colour, nullptr);
+    EXPECT_EQ(sorted->getDrawRecords()[1].colour[3], 0.5f) << "the record carries the model's colour";
 
-    // Deferred: the opaque sets went into the G-buffer, the glass was drawn sorted.
-    EXPECT_EQ(objectOpaque->getDrawn(AXSceneCoordinator::kGroupOpaque),
+    // The opaque sets go to the front groups (into the G-buffer), the semi-transparent glass whole
+    // to the back groups, which the sorted coordinator draws.
+    EXPECT_EQ(itemModels(objectOpaque->frontItems(), objectOpaque->frontDrawCount()),
               (std::vector<const void*>{solid.getCurrentModelObject(), far.getCurrentModelObject()}));
-    EXPECT_EQ(sorted->getDrawn(AXSceneCoordinator::kGroupBlend), std::vector<const void*>{glass.getCurrentModelObject()});
+    EXPECT_EQ(itemModels(sorted->backItems(), sorted->backDrawCount()),
+              std::vector<const void*>{glass.getCurrentModelObject()});
     EXPECT_EQ(context.getPushHistory().front().clearFlags, 63u) << "the G-buffer is pushed first, cleared whole";
     EXPECT_TRUE(context.getTargetStack().empty()) << "every pushed set was popped";
     EXPECT_EQ(manager.getFrameTime(), 0.0f);
@@ -195,7 +231,7 @@ TEST_F(RenderFrameTest, VisibilitySortsTheFrameIntoItsCoordinators) {
     // Another order mode keeps the sorted group to its own sets.
     manager.setSemiTransOrderMode(1);
     manager.render(context);
-    EXPECT_TRUE(sorted->getEntries().empty());
+    EXPECT_TRUE(entryModels(sorted).empty());
 }
 
 TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
@@ -223,7 +259,7 @@ TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
         EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(face)),
                   (std::vector<const void*>{flat.getCurrentModelObject(), above.getCurrentModelObject()}))
             << "near to far";
-    EXPECT_TRUE(manager.getShadowFaceCoordinator(2)->getEntries().empty());
+    EXPECT_TRUE(entryModels(manager.getShadowFaceCoordinator(2)).empty());
     const Lines lines = passLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.beginEvent(ShadowMap Face 1/2)"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.beginEvent(ShadowMap Face 2/2)"), 1);
@@ -277,13 +313,21 @@ TEST_F(RenderFrameTest, ForwardSequenceDrawsGroupsInItsOrder) {
     vxgl::standInLog().clear();
     manager.renderForward(context);
 
-    EXPECT_EQ(passLines(),
-              (Lines{"context.beginEvent(LightCulling)", "context.beginEvent(ShadowMap Face 1/1)",
-                     "coordinator(shadowFace0).coordinate(7)", "coordinator(objectOpaque).drawGroup0(1)",
-                     "coordinator(mapOpaque).drawGroup0(1)", "coordinator(objectOpaque).drawGroup2(1)",
-                     "coordinator(objectAdd).drawGroup2(1)", "coordinator(mapSub).drawGroup2(1)",
-                     "coordinator(objectSub).drawGroup2(1)", "coordinator(objectOpaque).drawGroup4(1)"}))
-        << "light culling and the shadow faces run again; group 4 is masked out";
+    EXPECT_EQ(passLines(), (Lines{"context.beginEvent(LightCulling)", "context.beginEvent(ShadowMap Face 1/1)"}))
+        << "light culling and the shadow faces run again";
+    // What the forward groups draw: each group's opaque model in its front group, the
+    // semi-transparent one of group 0 whole in its back group.
+    for (int32_t group = 1; group < 6; ++group) {
+        const AXSceneCoordinator* coordinator = manager.getGroupCoordinator(group);
+        EXPECT_EQ(itemModels(coordinator->frontItems(), coordinator->frontDrawCount()),
+                  std::vector<const void*>{models[group].getCurrentModelObject()})
+            << group;
+    }
+    const AXSceneCoordinator* objects = manager.getGroupCoordinator(0);
+    EXPECT_EQ(itemModels(objects->frontItems(), objects->frontDrawCount()),
+              std::vector<const void*>{opaque.getCurrentModelObject()});
+    EXPECT_EQ(itemModels(objects->backItems(), objects->backDrawCount()),
+              std::vector<const void*>{models[0].getCurrentModelObject()});
 }
 
 TEST_F(RenderFrameTest, EffectsDrawOnlyWithAnEffectManagerAndCompositeOnItsSwitch) {

@@ -227,8 +227,8 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     camera.updateMatrices(true, true);
     vxgl::CDX11PassContext context;
     vxgl::CScene scene;
-    ambrix::AXSceneCoordinator semiTrans("semiTrans", ambrix::SceneCoordinatorKind::SemiTransZSort);
-    ambrix::AXSceneCoordinator group6("group6", ambrix::SceneCoordinatorKind::Opaque);
+    ambrix::AXSceneCoordinatorSemiTransZSort semiTrans("semiTrans");
+    ambrix::AXSceneCoordinatorOpaque group6("group6");
     EnvironmentParamBlock environment;
     for (int i = 0; i < EnvironmentParamBlock::kLightingValues; ++i) {
         environment.lightingA[i] = float(i);

@@ -12,6 +12,8 @@
 
 namespace ambrix {
 
+struct S_AX_DRAW_EXTRA;
+
 // One memory block handed out front to back.
 struct WorkArena {
     uint8_t* base = nullptr;
@@ -65,6 +67,8 @@ public:
 
     // Not read by the framework's operations.
     void* userPointer = nullptr;
+    // What the scene coordinators copy into this object's draw records (null: nothing).
+    const S_AX_DRAW_EXTRA* drawExtra = nullptr;
 
 private:
     // Palette bytes of the group (entries x rows x 16); 0 without the group.

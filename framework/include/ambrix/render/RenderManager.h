@@ -23,6 +23,7 @@
 
 #include "ambrix/model/AXLightSet.h"
 #include "ambrix/model/AXModelBase.h"
+#include "ambrix/render/FrameStack.h"
 #include "ambrix/render/LightObject.h"
 #include "ambrix/render/RenderWorkerPool.h"
 #include "ambrix/render/ScatteringParam.h"
@@ -320,6 +321,12 @@ public:
     const std::vector<int32_t>& getJobOrder() const { return m_jobOrder; }
     // The pool the frame's jobs run on (running once initialize found an engine system).
     const RenderWorkerPool& getWorkerPool() const { return m_pool; }
+    // The frame stacks: the draw-group coordinators' entries, the shadow faces' entries, and the
+    // shadow casters' boxes and clip points. Each is sized at initialize for kObjectCapacity sets
+    // (marks included) and popped back to its mark after every collection.
+    static constexpr int32_t kFrameStacks = 3;
+    const FrameStack& getFrameStack(int32_t index) const { return m_frameStacks[size_t(index < 0 || index >= kFrameStacks ? 0 : index)]; }
+    static uint64_t frameStackBytes(int32_t index);
 
     uint32_t getCoordinatorMask() const { return m_coordinatorMask; }
     void setCoordinatorMask(uint32_t mask) { m_coordinatorMask = mask & kAllGroupsMask; }
@@ -438,7 +445,7 @@ private:
     void updateEffects();
     void renderTerrainAndGrass(vxgl::CDX11PassContext& context);
     void drawOpaqueGroup(int32_t group);
-    void addToCoordinator(int32_t group, const void* model, float distance, bool semi, int32_t priority);
+    void addToCoordinator(int32_t group, AXClothModelObject* model, float distance, bool semi, const float* colour);
     bool beginScene();
 
     bool m_initialized = false;
@@ -453,6 +460,8 @@ private:
     bool m_shadowBoxValid = false;
     std::vector<int32_t> m_jobOrder;
     RenderWorkerPool m_pool;
+    std::array<FrameStack, kFrameStacks> m_frameStacks;
+    std::array<std::vector<uint32_t>, kFrameStacks> m_frameStackWords;
     // The context the pooled jobs record into while runFrameJobs waits for them.
     vxgl::CDX11PassContext* m_jobContext = nullptr;
     std::array<std::atomic<int32_t>, kFrameJobs> m_startedJobs{};
