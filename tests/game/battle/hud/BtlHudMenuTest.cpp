@@ -4,6 +4,7 @@
 
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
+#include "LayoutDrawingSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
 #include "battle/BtlBoss.h"
@@ -44,6 +45,7 @@ protected:
         UserDataFragment::reset();
         btlhudtest::addFirstMenuLayout();
         btlhudtest::addSkillLayouts();
+        ASSERT_TRUE(drawing.setUp()) << "the skill list's view needs the layout system's drawing";
         makeBattle();
         member = addParty(0, 0, 10);
         monster = addMonster(5);
@@ -59,6 +61,10 @@ protected:
     void TearDown() override {
         UserDataEvent::reset();
         UserDataFragment::reset();
+        // The HUD's layouts go before the drawing, the drawing before the engine system.
+        destroyGameObject(battle);
+        battle = nullptr;
+        drawing.tearDown();
         BattleTest::TearDown();
         ambrix::AXLayoutSystem::destroyInstance();
     }
@@ -73,6 +79,7 @@ protected:
             battle->getHudMgr()->update(1.0f / 60.0f);
     }
 
+    testsupport::LayoutDrawing drawing;
     BtlChara* member = nullptr;
     BtlChara* monster = nullptr;
     BtlHudCommand* menu = nullptr;
