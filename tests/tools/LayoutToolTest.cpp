@@ -4,6 +4,8 @@
 // descriptions with a reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -61,11 +63,19 @@ TEST(LayoutToolTest, TheDemoSetHasEveryScreensLayoutInEveryLanguage) {
     for (const auto& [name, description] : demodata::demoLayoutDescriptions()) {
         for (const char* language : {"res_en", "res_ch", "res_jp"}) {
             const demodata::DemoDataSet::Entry& entry = set.entries()[at++];
-            EXPECT_EQ(entry.input.name, std::string("\\data\\x64\\") + language + "\\layout\\" + name + ".vscl");
+            // Archive entry names are kept in lower case.
+            std::string lower = name;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            EXPECT_EQ(entry.input.name, std::string("\\data\\x64\\") + language + "\\layout\\" + lower + ".vscl");
             vxgl::scl::CLayout* layout = loadLayout(entry.input.data, &heap);
             ASSERT_NE(layout, nullptr) << name;
-            for (const layoutfile::LayoutPaneDescription& pane : description.panes)
-                EXPECT_NE(layout->findPane(pane.name.c_str()), nullptr) << name << " " << pane.name;
+            for (const layoutfile::LayoutPaneDescription& pane : description.panes) {
+                const vxgl::scl::CPaneBase* loaded = layout->findPane(pane.name.c_str());
+                ASSERT_NE(loaded, nullptr) << name << " " << pane.name;
+                EXPECT_EQ(loaded->getSize()[0], pane.width) << name << " " << pane.name;
+                EXPECT_EQ(loaded->getSize()[1], pane.height) << name << " " << pane.name;
+                EXPECT_EQ(loaded->getOrigin(), pane.origin) << name << " " << pane.name;
+            }
             for (const layoutfile::LayoutAnimationDescription& tag : description.animationTags)
                 EXPECT_NE(layout->findAnimationSection(tag.name.c_str()), nullptr) << name << " " << tag.name;
             layout->release();
@@ -73,7 +83,7 @@ TEST(LayoutToolTest, TheDemoSetHasEveryScreensLayoutInEveryLanguage) {
     }
     EXPECT_EQ(heap.blocks, 0);
     for (const char* name : {"12_title", "99_cmn_dialog_a", "99_cmn_btn_help", "99_cmn_btn_help_ivent",
-                             "99_cmn_short_loading"}) {
+                             "99_cmn_short_loading", "00x_battle_2nd_menu_VL", "00x_battle_2nd_menu_SL"}) {
         bool found = false;
         for (const auto& layout : demodata::demoLayoutDescriptions())
             found = found || layout.first == name;

@@ -1,6 +1,7 @@
 // The demo set's layout files in every language's layout folder: the layouts the landed screens
 // load, with the panes and animation tags they look up — the title screen, the shared dialog
-// window, the two button-help bars and the short loading icon. Each file carries its own sprite
+// window, the two button-help bars, the short loading icon and the battle's skill list (its list
+// area and its row). Each file carries its own sprite
 // sheet in its framework section and names textures of the common sheet "SLECommonTextures.vslt";
 // the "External/" sheets screens add to their layouts sit beside them.
 #include <algorithm>
@@ -78,6 +79,38 @@ layoutfile::LayoutDescription shortLoadingLayout() {
     return d;
 }
 
+// The battle's skill list, the first scrolling menu: a list area of five rows with its scroll bar
+// (track and knob) and the row every slot copies, each root at its top-left corner.
+constexpr int16_t kSkillRowHeight = 40;
+
+layoutfile::LayoutDescription skillListAreaLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_skill_list", 0, false, 480, 5 * kSkillRowHeight, 0},
+               {"scroll_base", 1, false, 8, 5 * kSkillRowHeight},
+               {"scroll_slider", 1, false, 8, 5 * kSkillRowHeight}};
+    return d;
+}
+
+layoutfile::LayoutDescription skillRowLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_skill_slot", 0, false, 480, kSkillRowHeight, 0},
+               {"Txt_skill_name", 2, false, 320, 32},
+               {"Num_skill_usemp", 2, false, 64, 32},
+               {"Tex_btl_menu_icn", 1, false, 32, 32},
+               {"btl_2nd_cursor0_sub", 0, false},
+               {"btl_2nd_cursor1_sub", 1, false, 480, kSkillRowHeight},
+               {"btl_2nd_cursor_layer_sub", 0, false},
+               {"btl_2nd_cursor1", 1, false, 480, kSkillRowHeight},
+               {"btl_2nd_cursor_layer", 0, false}};
+    d.animationTags = {{"Tag_skill_slot_in", 0, 10, {"Root_skill_slot"}},
+                       {"Tag_skill_slot_out", 0, 10, {"Root_skill_slot"}},
+                       {"Tag_skill_slot_cursor_in", 0, 10, {"btl_2nd_cursor1"}},
+                       {"Tag_skill_slot_cursor_out", 0, 10, {"btl_2nd_cursor1"}},
+                       {"Tag_skill_slot_cursor_sub_in", 0, 10, {"btl_2nd_cursor1_sub"}},
+                       {"Tag_skill_slot_cursor_sub_out", 0, 10, {"btl_2nd_cursor1_sub"}}};
+    return d;
+}
+
 // Pictures of the demo sheets: small solid squares, each colour telling which sheet it came from.
 struct DemoTextures {
     std::vector<std::string> own;     // in the layout's own sheet
@@ -93,6 +126,10 @@ DemoTextures texturesOf(const std::string& layout) {
         return {{"btn_help_bar"}, {"cmn_btn_base", "cmn_gradation"}};
     if (layout == "99_cmn_short_loading")
         return {{"short_loading_ring"}, {"cmn_loading_dot"}};
+    if (layout == "00x_battle_2nd_menu_VL")
+        return {{"skill_scroll_bar"}, {}};
+    if (layout == "00x_battle_2nd_menu_SL")
+        return {{"skill_cursor"}, {"cmn_cursor"}};
     return {};
 }
 
@@ -140,6 +177,8 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLa
         {"99_cmn_btn_help", buttonHelpLayout()},
         {"99_cmn_btn_help_ivent", buttonHelpLayout()},
         {"99_cmn_short_loading", shortLoadingLayout()},
+        {"00x_battle_2nd_menu_VL", skillListAreaLayout()},
+        {"00x_battle_2nd_menu_SL", skillRowLayout()},
     };
     return layouts;
 }

@@ -14,6 +14,12 @@ struct LayoutPaneDescription {
     std::string name;
     uint8_t kind = 0;  // 0 null, 1 picture, 2 text box, 3 window
     bool hidden = false;
+    // Size in layout units; 0 x 0 leaves the file's default. The origin byte names the pane's
+    // anchor: 0x11 the middle (the file's default), 0 the top-left corner, which list and scroll
+    // views ask of the roots they show.
+    int16_t width = 0;
+    int16_t height = 0;
+    uint8_t origin = 0x11;
 };
 
 struct LayoutAnimationDescription {

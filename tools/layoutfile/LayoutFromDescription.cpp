@@ -25,6 +25,9 @@ Layout fromDescription(const LayoutDescription& description) {
         pane.name = from.name;
         pane.kind = int8_t(from.kind);
         pane.visible = !from.hidden;
+        pane.size[0] = from.width;
+        pane.size[1] = from.height;
+        pane.origin = from.origin;
         if (pane.kind == kPicture)
             pane.stages[0].push_back(Stage{});
         if (i != 0) {

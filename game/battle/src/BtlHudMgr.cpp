@@ -46,7 +46,8 @@ constexpr const char* kBattleLayoutNames[BtlHudMgr::kLayoutCount] = {
     "00x_battle_result",      "00x_battle_result_VL",  "03_itemmenu_SL",      "00x_battle_intro",
 };
 
-// Item layout and list layout of each layout list.
+// List area and item layout of each layout list: the rows are copies of the item layout (the
+// "_SL" layouts), shown through the list area's root pane (the "_VL" layouts).
 constexpr int32_t kBattleListLayouts[BtlHudMgr::kListCount][2] = {
     {17, 18}, {3, 4}, {11, 14}, {12, 14}, {13, 14}};
 

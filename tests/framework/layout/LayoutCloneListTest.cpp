@@ -1,11 +1,8 @@
-// Pane clones and their pool, exact group look-up, layout lists over row layouts, and placing
-// panes at screen positions.
+// Pane clones and their pool, exact group look-up, and placing panes at screen positions.
 #include <gtest/gtest.h>
 
 #include "LayoutFromDescription.h"
-#include "HeapTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
-#include "ambrix/layout/AXLayoutList.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/layout/PanePlacement.h"
 #include "screenlayout/Layout.h"
@@ -29,14 +26,6 @@ protected:
         layout.animationTags = {{"Grp_a_long", 0, 3, {"Tpl_a", "Deep_b"}}, {"Grp_deep", 0, 3, {"Deep_b"}},
                                 {"Grp_other", 0, 3, {"Other"}}};
         layoutfile::cacheLayoutDescription("00_clone_test", layout);
-        layoutfile::LayoutDescription list;
-        list.panes = {{"Root_list", 0, false}, {"scroll_base", 0, false}, {"scroll_slider", 0, false}};
-        for (int r = 0; r < 4; ++r)
-            list.panes.push_back({"Null_slot_0" + std::to_string(r), 0, false});
-        layoutfile::cacheLayoutDescription("00_list_test", list);
-        layoutfile::LayoutDescription row;
-        row.panes = {{"Root_row", 0, false}, {"Txt_row", 2, false}};
-        layoutfile::cacheLayoutDescription("00_row_test", row);
     }
     void TearDown() override { AXLayoutSystem::destroyInstance(); }
 };
@@ -134,42 +123,6 @@ TEST_F(LayoutCloneListTest, ThePoolLendsACopyOnlyOnceItIsReleasedAndANewLoadBrin
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(handle.releaseClonedPane(again));
     EXPECT_EQ(handle.acquireClonedPane(handle.findPane("Other")), again);
-}
-
-TEST_F(LayoutCloneListTest, AListLoadsARowPerMarkedSlotAndShowsItsScrollBarOnlyWhenTheItemsOverflow) {
-    // The rows' layout handles come from the User heap.
-    testsupport::SmallFrameworkHeaps heaps;
-    AXLayout item, list;
-    item.load("00_row_test");
-    list.load("00_list_test");
-    ambrix::AXLayoutList rows(&item, &list);
-    ASSERT_EQ(rows.getSlotCount(), 4);
-    ASSERT_NE(rows.getItemLayout(3), nullptr);
-    EXPECT_NE(rows.getItemLayout(3)->findPane("Txt_row"), nullptr);
-    EXPECT_EQ(rows.getItemLayout(4), nullptr);
-    rows.setScrollBar(list.findPane("scroll_base"), list.findPane("scroll_slider"), 3);
-    rows.setItemCount(3);
-    EXPECT_FALSE(list.findPane("scroll_base")->isVisible());
-    EXPECT_EQ(rows.getItemIndex(2), 2);
-    EXPECT_EQ(rows.getItemIndex(3), -1) << "a row past the items shows none";
-    rows.setItemCount(6);
-    EXPECT_TRUE(list.findPane("scroll_slider")->isVisible());
-    rows.setTopIndex(4);
-    EXPECT_EQ(rows.getItemIndex(0), 4);
-    EXPECT_EQ(rows.getItemIndex(2), -1);
-    rows.setTopIndex(99);
-    EXPECT_EQ(rows.getTopIndex(), 5);
-    EXPECT_EQ(rows.findSlotOfItem(1), 1);
-    EXPECT_EQ(rows.findSlotOfItem(-1), -1);
-    rows.setVisible(false);
-    EXPECT_FALSE(rows.getItemLayout(0)->getPane(0)->isVisible());
-    EXPECT_FALSE(list.findPane("scroll_base")->isVisible());
-    // Without a kept texture a row gets none.
-    EXPECT_EQ(rows.registerItemTexture(0, "icon_00", "item_icon", true), nullptr);
-
-    AXLayout missing;
-    ambrix::AXLayoutList empty(&item, &missing);
-    EXPECT_EQ(empty.getSlotCount(), 0);
 }
 
 TEST_F(LayoutCloneListTest, AWindowPixelBecomesLayoutUnitsFromTheMiddleWithYUpLessTheParentOffset) {

@@ -101,7 +101,12 @@ inline void addBasicLayout() {
     addLayout(BtlHudMgr::kBasicLayout, d);
 }
 
-// The skill menu, its row layout and a list layout of seven rows.
+// Rows of the HUD's list areas are this high; list and row roots sit at their top-left corner, as
+// list views ask.
+constexpr int16_t kRowHeight = 40;
+
+// The skill menu, its list area of six rows (seven slots with the spare) with the scroll bar, and
+// its row layout.
 inline void addSkillLayouts() {
     layoutfile::LayoutDescription menu;
     menu.panes = {
@@ -117,24 +122,28 @@ inline void addSkillLayouts() {
                             "Tag_2nd_sup_cancel_out", "Tag_2nd_fragment_in", "Tag_2nd_fragment_out"})
         menu.animationTags.push_back({tag, 0, 10, {}});
     addLayout(2, menu);
+    layoutfile::LayoutDescription list;
+    list.panes = {{"Root_skill_list", 0, false, 400, 6 * kRowHeight, 0},
+                  {"scroll_base", 0, false, 8, 200},
+                  {"scroll_slider", 0, false, 8, 200}};
+    addLayout(3, list);
     layoutfile::LayoutDescription row;
-    row.panes = {{"Root_skill_row", 0, false},      {"Txt_skill_name", 2, false},
-                 {"Num_skill_usemp", 2, false},     {"btl_2nd_cursor0_sub", 0, false},
-                 {"btl_2nd_cursor1_sub", 0, false}, {"btl_2nd_cursor_layer_sub", 0, false},
-                 {"btl_2nd_cursor1", 0, false},     {"btl_2nd_cursor_layer", 0, false}};
+    row.panes = {{"Root_skill_slot", 0, false, 400, kRowHeight, 0},
+                 {"Txt_skill_name", 2, false},
+                 {"Num_skill_usemp", 2, false},
+                 {"btl_2nd_cursor0_sub", 0, false},
+                 {"btl_2nd_cursor1_sub", 0, false},
+                 {"btl_2nd_cursor_layer_sub", 0, false},
+                 {"btl_2nd_cursor1", 0, false},
+                 {"btl_2nd_cursor_layer", 0, false}};
     for (const char* tag :
          {"Tag_skill_slot_in", "Tag_skill_slot_out", "Tag_skill_slot_cursor_in", "Tag_skill_slot_cursor_out",
           "Tag_skill_slot_cursor_sub_in", "Tag_skill_slot_cursor_sub_out"})
         row.animationTags.push_back({tag, 0, 10, {}});
-    addLayout(3, row);
-    layoutfile::LayoutDescription list;
-    list.panes = {{"Root_skill_slot", 0, false}, {"scroll_base", 0, false}, {"scroll_slider", 0, false}};
-    for (int r = 0; r < 7; ++r)
-        list.panes.push_back({"Null_slot_" + two(r), 0, false});
-    addLayout(4, list);
+    addLayout(4, row);
 }
 
-// The result screen, its row layout and a list layout of four rows.
+// The result screen, its list area of three rows (four slots with the spare) and its row layout.
 inline void addResultLayouts() {
     layoutfile::LayoutDescription result;
     result.panes = {{"Root_battle_result", 0, false}};
@@ -144,17 +153,19 @@ inline void addResultLayouts() {
         result.animationTags.push_back({"Tag_sub_title_" + two(i) + "_in", 0, 10, {}});
     }
     addLayout(16, result);
+    layoutfile::LayoutDescription list;
+    list.panes = {{"Root_item_list", 0, false, 400, 3 * kRowHeight, 0}};
+    addLayout(17, list);
     layoutfile::LayoutDescription row;
-    row.panes = {{"Null_itemmenu_SL", 0, false}, {"Txt_itemname0", 2, false},  {"Txt_itemname1", 2, false},
-                 {"Num_itemstock0", 2, false},   {"Num_itemstock1", 2, false}, {"Tex_item_icon0", 1, false},
+    row.panes = {{"Null_itemmenu_SL", 0, false, 400, kRowHeight, 0},
+                 {"Txt_itemname0", 2, false},
+                 {"Txt_itemname1", 2, false},
+                 {"Num_itemstock0", 2, false},
+                 {"Num_itemstock1", 2, false},
+                 {"Tex_item_icon0", 1, false},
                  {"itm_slot_on", 0, false}};
     row.animationTags = {{"Tag_itemget_slot_in", 0, 10, {}}};
-    addLayout(17, row);
-    layoutfile::LayoutDescription list;
-    list.panes = {{"Root_item_list", 0, false}, {"Null_itemmenu_SL", 0, false}};
-    for (int r = 0; r < 4; ++r)
-        list.panes.push_back({"Null_slot_" + two(r), 0, false});
-    addLayout(18, list);
+    addLayout(18, row);
 }
 
 // The text of a text-box pane as UTF-8 (ASCII texts only); empty for none.

@@ -14,7 +14,8 @@
 
 namespace {
 constexpr int32_t kResultLayout = 16;
-constexpr int32_t kResultListLayout = 18;
+// The item rows are copies of this layout, shown through the list area of layout 17.
+constexpr int32_t kResultRowLayout = 18;
 constexpr int32_t kResultList = 0;
 } // namespace
 
@@ -32,13 +33,13 @@ BtlHudResult::BtlHudResult(GameModeBattle* battle) : BtlHud(0), m_battle(battle)
             m_subTitleIn[i] = btlhud::createAnimatorf(m_layout, "Tag_sub_title_%02d_in", i);
     }
     if (m_list != nullptr) {
-        m_list->loadItemTextures("x0_cmn_item_icon");
+        m_list->loadTextureList("x0_cmn_item_icon");
         for (int32_t r = 0; r < m_list->getSlotCount(); ++r)
             m_itemGetIn.push_back(m_list->getItemLayout(r)->createAnimator("Tag_itemget_slot_in"));
     }
-    if (ambrix::AXLayout* listLayout = getListLayout()) {
-        btlhud::setVisible(listLayout->findPane("Null_itemmenu_SL"), false);
-        listLayout->setEnabled(false);
+    if (ambrix::AXLayout* rowLayout = getRowLayout()) {
+        btlhud::setVisible(rowLayout->findPane("Null_itemmenu_SL"), false);
+        rowLayout->setEnabled(false);
     }
 }
 
@@ -46,14 +47,14 @@ BtlHudResult::~BtlHudResult() {
     close(nullptr);
 }
 
-ambrix::AXLayout* BtlHudResult::getListLayout() const {
+ambrix::AXLayout* BtlHudResult::getRowLayout() const {
     BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
-    return hud != nullptr ? hud->getLayout(kResultListLayout) : nullptr;
+    return hud != nullptr ? hud->getLayout(kResultRowLayout) : nullptr;
 }
 
 void BtlHudResult::open(BtlHudMgr*) {
-    if (ambrix::AXLayout* listLayout = getListLayout())
-        listLayout->setEnabled(true);
+    if (ambrix::AXLayout* rowLayout = getRowLayout())
+        rowLayout->setEnabled(true);
     m_isPending = false;
     btlhud::setVisible(m_rootPane, true);
     btlhud::playOnce(m_resultIn);
@@ -64,8 +65,8 @@ bool BtlHudResult::isResultInPlaying() const {
 }
 
 void BtlHudResult::close(BtlHudMgr*) {
-    if (ambrix::AXLayout* listLayout = getListLayout())
-        listLayout->setEnabled(false);
+    if (ambrix::AXLayout* rowLayout = getRowLayout())
+        rowLayout->setEnabled(false);
 }
 
 std::vector<std::pair<int32_t, int32_t>> BtlHudResult::mergeItems(const std::vector<int32_t>& items) {
@@ -118,7 +119,7 @@ void BtlHudResult::showItems(const std::vector<int32_t>& items) {
                                : nullptr;
         if (path != nullptr) {
             vxgl::scl::prvt::S_LAYOUT_TEXELEM* current = row->findTexture("item_icon");
-            vxgl::scl::prvt::S_LAYOUT_TEXELEM* icon = m_list->registerItemTexture(r, path, "item_icon", true);
+            vxgl::scl::prvt::S_LAYOUT_TEXELEM* icon = m_list->setItemTexture(r, path, "item_icon", true);
             if (icon == nullptr)
                 continue;
             if (icon != current)

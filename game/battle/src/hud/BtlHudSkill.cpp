@@ -24,8 +24,9 @@
 namespace {
 
 constexpr int32_t kSkillMenuLayout = 2;
-constexpr int32_t kSkillItemLayout = 3;
-constexpr int32_t kSkillListLayout = 4;
+// The skill list shows copies of the row layout through the list area's root pane.
+constexpr int32_t kSkillAreaLayout = 3;
+constexpr int32_t kSkillRowLayout = 4;
 constexpr int32_t kSkillList = 1;
 
 struct SkillMenuNames {
@@ -84,24 +85,26 @@ BtlHudSkill::BtlHudSkill(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
         m_fragmentIn = m_layout->createAnimator("Tag_2nd_fragment_in");
         m_fragmentOut = m_layout->createAnimator("Tag_2nd_fragment_out");
     }
-    ambrix::AXLayout* listLayout = hud->getLayout(kSkillListLayout);
+    ambrix::AXLayout* rowLayout = hud->getLayout(kSkillRowLayout);
     if (m_list != nullptr) {
-        m_list->setScrollBar(listLayout != nullptr ? listLayout->findPane("scroll_base") : nullptr,
-                             listLayout != nullptr ? listLayout->findPane("scroll_slider") : nullptr,
-                             kVisibleRows);
-        if (ambrix::AXLayout* item = hud->getLayout(kSkillItemLayout))
-            btlhud::setVisible(item->getPane(0), true);
+        // The scroll bar belongs to the list area.
+        ambrix::AXLayout* area = hud->getLayout(kSkillAreaLayout);
+        m_list->setScrollBar(area != nullptr ? area->findPane("scroll_base") : nullptr,
+                             area != nullptr ? area->findPane("scroll_slider") : nullptr, kVisibleRows);
+        if (area != nullptr)
+            btlhud::setVisible(area->getPane(0), true);
         for (std::vector<vxgl::scl::CAnimatorBase*>& list : m_slotAnimators)
             list.reserve(size_t(m_list->getSlotCount()));
-        m_list->loadItemTextures("x0_cmn_skl_icon");
+        m_list->loadTextureList("x0_cmn_skl_icon");
         for (int32_t r = 0; r < m_list->getSlotCount(); ++r)
             for (int32_t a = 0; a < kSlotAnimationCount; ++a)
                 m_slotAnimators[a].push_back(
                     m_list->getItemLayout(r)->createAnimator(kSkillSlotAnimationNames[a]));
     }
-    if (listLayout != nullptr) {
-        btlhud::setVisible(listLayout->findPane("Root_skill_slot"), false);
-        listLayout->setEnabled(false);
+    // The template row itself is not drawn: its copies are.
+    if (rowLayout != nullptr) {
+        btlhud::setVisible(rowLayout->findPane("Root_skill_slot"), false);
+        rowLayout->setEnabled(false);
     }
     btlhud::setVisible(m_detailBase, false);
     btlhud::setVisible(m_detailText, false);
@@ -118,7 +121,7 @@ void BtlHudSkill::setLayoutsEnabled(bool enabled) {
     BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
     if (hud == nullptr)
         return;
-    for (int32_t index : {kSkillMenuLayout, kSkillListLayout})
+    for (int32_t index : {kSkillMenuLayout, kSkillRowLayout})
         if (ambrix::AXLayout* layout = hud->getLayout(index))
             layout->setEnabled(enabled);
 }
@@ -252,7 +255,7 @@ void BtlHudSkill::refreshRows() {
         if (path == nullptr)
             continue;
         vxgl::scl::prvt::S_LAYOUT_TEXELEM* current = row->findTexture("skill_icon");
-        vxgl::scl::prvt::S_LAYOUT_TEXELEM* icon = m_list->registerItemTexture(r, path, "skill_icon", true);
+        vxgl::scl::prvt::S_LAYOUT_TEXELEM* icon = m_list->setItemTexture(r, path, "skill_icon", true);
         if (icon != nullptr && icon != current)
             btlhud::setStageTexture(row->findPane("Tex_btl_menu_icn"), 0, icon);
     }

@@ -113,8 +113,8 @@ BtlHudInfo::BtlHudInfo(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
     for (int32_t p = 0; p < kPositions; ++p) {
         m_lists[p] = hud->getLayoutList(kFirstList + p);
         if (m_lists[p] != nullptr) {
-            m_lists[p]->loadItemTextures("00x_battle_support");
-            m_lists[p]->loadItemTextures("00x_battle_info_SL");
+            m_lists[p]->loadTextureList("00x_battle_support");
+            m_lists[p]->loadTextureList("00x_battle_info_SL");
         }
     }
     if (ambrix::AXLayout* basic = hud->getLayout(BtlHudMgr::kBasicLayout)) {
@@ -187,14 +187,14 @@ void BtlHudInfo::refreshList(int32_t position) {
         char sprite[32];
         supportSpriteName(sprite, sizeof sprite, "btl_sup_icon_", m.getSupportId());
         vxgl::scl::prvt::S_LAYOUT_TEXELEM* old = item->findTexture("sup_icon");
-        vxgl::scl::prvt::S_LAYOUT_TEXELEM* icon = list->registerItemTexture(s, sprite, "sup_icon", true);
+        vxgl::scl::prvt::S_LAYOUT_TEXELEM* icon = list->setItemTexture(s, sprite, "sup_icon", true);
         if (icon == nullptr)
             continue;
         if (icon != old)
             btlhud::setStageTexture(item->findPane("Tex_btl_inf_thmb"), 0, icon);
         supportSpriteName(sprite, sizeof sprite, "btl_inf_name_", m.getSupportId());
         old = item->findTexture("info_icon");
-        vxgl::scl::prvt::S_LAYOUT_TEXELEM* name = list->registerItemTexture(s, sprite, "info_icon", true);
+        vxgl::scl::prvt::S_LAYOUT_TEXELEM* name = list->setItemTexture(s, sprite, "info_icon", true);
         if (name == nullptr)
             continue;
         if (name != old)

@@ -74,7 +74,7 @@ FMItemImageLog::FMItemImageLog() {
     if (m_listLayout != nullptr)
         m_listLayout->load("05_field_getitem_VL");
     if (m_rowLayout != nullptr && m_listLayout != nullptr)
-        m_list = ambrix::AXLayoutList::create(m_rowLayout, m_listLayout);
+        m_list = ambrix::AXLayoutList::create(m_listLayout, m_rowLayout);
     for (int32_t i = 0; i < kRowCount; ++i) {
         // View 0 is the bottom slot of the column.
         ambrix::AXLayout* row = m_list != nullptr ? m_list->getItemLayout(kRowCount - 1 - i) : nullptr;

@@ -4,6 +4,7 @@
 
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
+#include "LayoutDrawingSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
 #include "battle/BtlBoss.h"
@@ -44,6 +45,7 @@ protected:
         UserDataFragment::reset();
         btlhudtest::addFirstMenuLayout();
         btlhudtest::addSkillLayouts();
+        ASSERT_TRUE(drawing.setUp()) << "the skill list's view needs the layout system's drawing";
         makeBattle();
         member = addParty(0, 0, 10);
         monster = addMonster(5);
@@ -59,6 +61,10 @@ protected:
     void TearDown() override {
         UserDataEvent::reset();
         UserDataFragment::reset();
+        // The HUD's layouts go before the drawing, the drawing before the engine system.
+        destroyGameObject(battle);
+        battle = nullptr;
+        drawing.tearDown();
         BattleTest::TearDown();
         ambrix::AXLayoutSystem::destroyInstance();
     }
@@ -73,6 +79,7 @@ protected:
             battle->getHudMgr()->update(1.0f / 60.0f);
     }
 
+    testsupport::LayoutDrawing drawing;
     BtlChara* member = nullptr;
     BtlChara* monster = nullptr;
     BtlHudCommand* menu = nullptr;
@@ -189,6 +196,7 @@ TEST_F(BtlHudMenuTest, ACharacterWithoutSkillsOfTheCategoryGetsAnEmptyListWithEv
     ASSERT_EQ(list->getSlotCount(), 7);
     EXPECT_EQ(skills->setupSkillList(member, 0), 0);
     EXPECT_EQ(list->getItemCount(), 0);
+    EXPECT_FALSE(battle->getHudMgr()->getLayout(3)->findPane("scroll_slider")->isVisible()) << "no items, no bar";
     for (int32_t r = 0; r < list->getSlotCount(); ++r)
         EXPECT_FALSE(list->getItemLayout(r)->getPane(0)->isVisible()) << r;
     EXPECT_EQ(skills->getListedSkill(0), -1);
@@ -215,6 +223,12 @@ TEST_F(BtlHudMenuTest, SkillsThatCannotBePaidAreListedButUndecidableAndOnlyTheVi
     EXPECT_EQ(skills->setupSkillList(&chara, 1), 0);
     ASSERT_EQ(skills->setupSkillList(&chara, 0), 8);
     EXPECT_EQ(list->getItemCount(), 8);
+    // Eight skills overflow the five visible rows: the list area's scroll bar shows, its knob
+    // five eighths of its height.
+    ambrix::AXLayout* area = battle->getHudMgr()->getLayout(3);
+    EXPECT_TRUE(area->findPane("scroll_base")->isVisible());
+    EXPECT_TRUE(area->findPane("scroll_slider")->isVisible());
+    EXPECT_EQ(area->findPane("scroll_slider")->getSize()[1], 125);
     EXPECT_EQ(btlhudtest::paneText(list->getItemLayout(6)->findPane("Num_skill_usemp")), "60");
     PadConStrID pad;
     pad.setSize(1, 8, "");

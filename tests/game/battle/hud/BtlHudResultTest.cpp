@@ -3,6 +3,7 @@
 
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
+#include "LayoutDrawingSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
 #include "battle/BtlHudMgr.h"
@@ -19,6 +20,7 @@ protected:
     void SetUp() override {
         BattleTest::SetUp();
         btlhudtest::addResultLayouts();
+        ASSERT_TRUE(drawing.setUp()) << "the list's view needs the layout system's drawing";
         makeBattle();
         battle->getHudMgr()->load();
         result = static_cast<BtlHudResult*>(battle->getHudMgr()->getPart(BTL_HUD_RESULT));
@@ -27,6 +29,10 @@ protected:
     }
     void TearDown() override {
         ItemStatusData::releaseInstance();
+        // The HUD's layouts go before the drawing, the drawing before the engine system.
+        destroyGameObject(battle);
+        battle = nullptr;
+        drawing.tearDown();
         BattleTest::TearDown();
         ambrix::AXLayoutSystem::destroyInstance();
     }
@@ -40,6 +46,7 @@ protected:
         return shown;
     }
 
+    testsupport::LayoutDrawing drawing;
     BtlHudResult* result = nullptr;
     ambrix::AXLayoutList* list = nullptr;
 };

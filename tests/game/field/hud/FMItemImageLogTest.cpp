@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "HudLayoutFixtures.h"
+#include "LayoutDrawingSupport.h"
 #include "MenuDataTables.h"
 #include "data/ItemStatusData.h"
 #include "field/hud/FMItemImageLog.h"
@@ -18,15 +19,16 @@ protected:
         hudtest::addLayout("03_itemmenu_SL",
                            {{"itm_slot_off", 0}, {"itm_slot_on", 1}, {"Txt_itemname0", 2}, {"Num_itemstock0", 2},
                             {"Tex_item_icon0", 1}},
-                           {{"Tag_itemget_slot_in", 6}, {"Tag_itemget_slot_out", 6}});
-        hudtest::addLayout("05_field_getitem_VL",
-                           {{"Null_slot_00", 0}, {"Null_slot_01", 0}, {"Null_slot_02", 0}, {"Null_slot_03", 0},
-                            {"Null_slot_04", 0}},
-                           {});
+                           {{"Tag_itemget_slot_in", 6}, {"Tag_itemget_slot_out", 6}}, kRowHeight);
+        // Four rows in the area: five slots with the spare.
+        hudtest::addLayout("05_field_getitem_VL", {}, {}, 4 * kRowHeight);
+        ASSERT_TRUE(drawing.setUp()) << "the column's list view needs the layout system's drawing";
         // Items 0 to 9 have records.
         const std::string items = itemTableXml(std::vector<ItemTableRow>(10)).text();
         ASSERT_TRUE(ItemStatusData::getInstance()->parseItems(items.data(), items.size()));
         log = std::make_unique<FMItemImageLog>();
+        for (int32_t v = 0; v < FMItemImageLog::kRowCount; ++v)
+            ASSERT_NE(log->getView(v)->getNamePane(), nullptr) << "view " << v << " shows a row of the list";
     }
     void TearDown() override {
         log.reset();
@@ -44,6 +46,8 @@ protected:
         }
         return first;
     }
+    static constexpr int16_t kRowHeight = 48;
+    testsupport::LayoutDrawing drawing;
     std::unique_ptr<FMItemImageLog> log;
 };
 

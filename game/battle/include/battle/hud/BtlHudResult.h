@@ -45,7 +45,7 @@ private:
     void showNoItems();
     void showSubTitle(int32_t n);
     void playRowIn(int32_t rowLayout);
-    ambrix::AXLayout* getListLayout() const;
+    ambrix::AXLayout* getRowLayout() const;
 
     GameModeBattle* m_battle;
     bool m_isPending = true;
