@@ -121,6 +121,24 @@ std::vector<shaderfile::Accessory> skinMaterialBlocks() {
               {demoOptionHash("DepthMapType"), 9}}}};
 }
 
+// The demo map material: a baked light map, physically based weathering with the dirt texture,
+// albedo retouch lighting and the cluster light lists of both light sets (64-pixel tiles, 16
+// slices, faded out).
+std::vector<shaderfile::Accessory> mapMaterialBlocks() {
+    return {{"LightMap", 0, {}},
+            {"Weathering", 0, {{demoOptionHash("IsPB"), 1}, {demoOptionHash("DirtMode"), 1}}},
+            {"AlbedoRetouch", 0, {}},
+            {"ClusterLightList",
+             0,
+             {{demoOptionHash("IndicesSlot"), 8},
+              {demoOptionHash("PositionsSlot"), 9},
+              {demoOptionHash("AttributesSlot"), 10},
+              {demoOptionHash("SptAttributesSlot"), 11},
+              {demoOptionHash("ClusterSize"), 64},
+              {demoOptionHash("ClusterZNum"), 16},
+              {demoOptionHash("FadeOut"), 1}}}};
+}
+
 // A physically based material or deferred shading file: the ambient specular map (kind 26) and
 // the multi maps (kind 27) beside its stage texture, and the multi map options (two maps, the
 // program looping over the live ones); deferred files also read the depth (kind 8) and two
@@ -252,7 +270,10 @@ void writeDemoShaderFiles(DemoDataSet& set) {
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name,
                     demoShaderFile(name, {"sStage0"}, {"materialColor", "maskFlag", "ignoreVtxColorFlag"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_gb.g1s", demoShaderFile("CharaToonGb", {}, {"cDiff"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_rrahp.g1s", accessoryShaderFile("Rrahp-demo", {"Refraction"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_rrahp.g1s",
+                accessoryShaderFile("Rrahp-demo", {"Refraction", "RefractionPrePass"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_map.g1s",
+                physicallyBasedShaderFile("PBB-Map-demo", mapMaterialBlocks(), false));
 }
 
 } // namespace demodata

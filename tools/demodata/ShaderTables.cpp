@@ -49,6 +49,8 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"32\" Id=\"21\" String=\"LPVPropagate\" OutlineFlg=\"0\" "
                  "File=\"demo_lpv_propagate.g1s\"/>\n"
                  "  <Shader Type=\"34\" Id=\"22\" String=\"Voxelize\" OutlineFlg=\"0\" File=\"demo_voxelize.g1s\"/>\n"
+                 "  <Shader Type=\"8\" Id=\"23\" String=\"PBB-Map-demo\" Autoload=\"1\" OutlineFlg=\"0\" "
+                 "File=\"demo_pbb_map.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

@@ -4,9 +4,13 @@
 #include "HeapTestSupport.h"
 
 #include "ambrix/core/Subsystems.h"
+#include "vxgl/accessory/AlbedoRetouchAccessory.h"
+#include "vxgl/accessory/FaderAccessories.h"
 #include "vxgl/accessory/GBufferAccessory.h"
 #include "vxgl/accessory/IndexedRampAccessory.h"
 #include "vxgl/accessory/IndexedRimLightingAccessory.h"
+#include "vxgl/accessory/LightMapAccessory.h"
+#include "vxgl/accessory/WeatheringAccessory.h"
 #include "vxgl/shader/LPVParameter.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "vxgl/shader/ShaderAccessoryRegistry.h"
@@ -58,11 +62,14 @@ TEST(ShaderAccessoryStartTest, StartTwiceRegistersOnceAndTheHooksReleaseEverythi
     subsystems.initShaderGlobals(engine);
     for (const char* name : {"ToneMap", "EmiMap", "IndexedRamp", "Illustration", "VertexDepthBias", "SphereNormal",
                              "SSSTransmit", "LightProbe", "IndexedRim", "GBuffer", "LPV", "cvMaskConstant",
-                             "cvHighLight", "cvDoubleMask"})
+                             "cvHighLight", "cvDoubleMask", "AmbientOcc", "PatternMap", "LightMap", "AlbedoRetouch",
+                             "ShadowMask", "Weathering", "OccFader", "LightTransmission", "HairHighlight",
+                             "RefractionPrePass", "ClusterLightList", "Refraction", "ClusterDecalList"})
         EXPECT_EQ(countCreatorsNamed(name), 1) << name;
     const vxgl::S_ACCESSORY_STARTUP_SUMMARY summary = vxgl::getShaderAccessoryStartupSummary();
-    EXPECT_EQ(summary.creators, 14);
-    EXPECT_EQ(summary.parameters, 3);
+    EXPECT_EQ(summary.creators, 27);
+    EXPECT_EQ(summary.parameters, 7);
+    EXPECT_EQ(countCreatorsNamed("ShadowBias"), 0) << "its registration is not part of the start-up";
     EXPECT_NE(vxgl::getIndexedRampParameter(), firstRamp) << "a second set of objects";
     EXPECT_EQ(firstRamp->getRefCount(), 1) << "the first set let go: only the test's reference is left";
     firstRamp->release();
@@ -75,8 +82,15 @@ TEST(ShaderAccessoryStartTest, StartTwiceRegistersOnceAndTheHooksReleaseEverythi
     EXPECT_EQ(vxgl::getIndexedRampParameter(), nullptr);
     EXPECT_EQ(vxgl::getIndexedRimLightingParameter(), nullptr);
     EXPECT_EQ(vxgl::getGBufferOptions().getCapacity(), 0);
+    for (const void* stopped : {static_cast<const void*>(vxgl::CAlbedoRetouchAccessory::getGlobalParameter()),
+                                static_cast<const void*>(vxgl::CWeatheringAccessory::getGlobalParameter()),
+                                static_cast<const void*>(vxgl::COcclusionFaderAccessory::getGlobalParameter())})
+        EXPECT_EQ(stopped, nullptr);
     EXPECT_NE(vxgl::getLPVParameter(), nullptr) << "kept until the framework's finalisation";
+    EXPECT_NE(vxgl::getCurrentLightMapParameter(), nullptr) << "kept until the framework's finalisation";
     subsystems.clearGlobalShaderResources();
     EXPECT_EQ(vxgl::getLPVParameter(), nullptr);
+    EXPECT_EQ(vxgl::getCurrentLightMapParameter(), nullptr);
+    EXPECT_EQ(vxgl::CLightMapParameter::getLiveCount(), 0);
     EXPECT_EQ(engine->getUsedBlockCount(), before) << "objects, tables and entries freed";
 }

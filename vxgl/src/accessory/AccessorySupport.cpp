@@ -6,6 +6,7 @@
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderFile.h"
 #include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
@@ -48,6 +49,15 @@ void* allocateParameterObject(IMemoryAllocator*& allocator, uint64_t size) {
     S_ALLOC_TAG tag;
     tag.category = ALLOC_CATEGORY_SHADER;
     return allocator->allocateZero(size, tag);
+}
+
+int32_t accessoryOption(const S_SHADER_ACCESSORY_RECORD* record, const char* key, int32_t fallback) {
+    const int32_t* entry = findShaderParameter(record, key);
+    return entry != nullptr ? entry[1] : fallback;
+}
+
+bool hasAccessoryOption(const S_SHADER_ACCESSORY_RECORD* record, const char* key) {
+    return findShaderParameter(record, key) != nullptr;
 }
 
 const float* rowFloats(const CShaderParamBlock* table, uint32_t row) {

@@ -8,6 +8,7 @@
 #include "vxgl/file/Stream.h"
 #include "vxgl/dx11/GpuBuffers.h"
 
+#include <bit>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -264,6 +265,16 @@ void CDX11SynergisticGraphicsContext::setDepthBiasEnable(bool on) {
         return;
     writeWord(DLCMD_DEPTH_BIAS_ENABLE | uint32_t(on) << 16);
     m_cache.depthBias = on;
+}
+
+void CDX11SynergisticGraphicsContext::setDepthBias(float bias, float slope) {
+    if ((m_cache.depthBiasRecorded && m_cache.depthBiasValue == bias && m_cache.depthBiasSlope == slope) ||
+        !reserveWords(3))
+        return;
+    writeWords(DLCMD_DEPTH_BIAS, std::bit_cast<uint32_t>(slope), std::bit_cast<uint32_t>(bias));
+    m_cache.depthBiasRecorded = true;
+    m_cache.depthBiasValue = bias;
+    m_cache.depthBiasSlope = slope;
 }
 
 uint32_t CDX11SynergisticGraphicsContext::setVertexStream(uint32_t slot, CDX11VertexStream* stream, uint32_t stride,

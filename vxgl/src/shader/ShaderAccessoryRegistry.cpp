@@ -3,13 +3,20 @@
 
 #include <cstring>
 
+#include "vxgl/accessory/AlbedoRetouchAccessory.h"
+#include "vxgl/accessory/ClusterListAccessories.h"
 #include "vxgl/accessory/EmissiveMapAccessory.h"
+#include "vxgl/accessory/FaderAccessories.h"
 #include "vxgl/accessory/GBufferAccessory.h"
 #include "vxgl/accessory/IndexedRampAccessory.h"
 #include "vxgl/accessory/IndexedRimLightingAccessory.h"
+#include "vxgl/accessory/LightMapAccessory.h"
 #include "vxgl/accessory/LightProbeAccessory.h"
+#include "vxgl/accessory/MaterialMapAccessories.h"
+#include "vxgl/accessory/RefractionAccessories.h"
 #include "vxgl/accessory/SSSTransmitAccessory.h"
 #include "vxgl/accessory/VertexStageAccessories.h"
+#include "vxgl/accessory/WeatheringAccessory.h"
 #include "vxgl/shader/LPVParameter.h"
 #include "vxgl/shader/LightPropagationAccessory.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
@@ -31,6 +38,62 @@ struct Step {
 // hold references of their own); stopShaderAccessories or the next start-up drops them.
 CIndexedRampParameter* g_rampCreated = nullptr;
 CIndexedRimLightingParameter* g_rimCreated = nullptr;
+CLightMapParameter* g_lightMapCreated = nullptr;
+CAlbedoRetouchParameter* g_albedoCreated = nullptr;
+CWeatheringParameter* g_weatheringCreated = nullptr;
+COcclusionFaderParameter* g_faderCreated = nullptr;
+
+// Installs a newly created object and keeps its creation reference, letting the previous one go.
+template <class P> void keepCreated(P*& kept, P* created, void (*install)(P*)) {
+    P* previous = kept;
+    install(created);
+    kept = created;
+    if (previous != nullptr)
+        previous->release();
+}
+
+// Uninstalls an object start-up made and drops the creation reference.
+template <class P> void dropCreated(P*& kept, P* (*installed)(), void (*install)(P*)) {
+    if (installed() != nullptr)
+        install(nullptr);
+    if (kept != nullptr)
+        kept->release();
+    kept = nullptr;
+}
+
+void createLightMap(IMemoryAllocator* heap) {
+    CLightMapParameter* created = CLightMapParameter::create(heap);
+    keepCreated(g_lightMapCreated, created, setCurrentLightMapParameter);
+    if (created != nullptr) {
+        const float full[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        created->setShadowScaler(full);
+    }
+}
+
+void createAlbedoRetouch(IMemoryAllocator* heap) {
+    CAlbedoRetouchParameter* created = CAlbedoRetouchParameter::create(heap);
+    if (created != nullptr) {
+        created->resetDefaults();
+        created->setLightAngles(CAlbedoRetouchParameter::LIGHT_TOON, -63.4f, 24.1f);
+        created->setLightAngles(CAlbedoRetouchParameter::LIGHT_RIM, -111.3f, 44.2f);
+        created->setLightAngles(CAlbedoRetouchParameter::LIGHT_SPECULAR, 0.0f, 0.0f);
+        for (int32_t light = 0; light < 3; ++light)
+            created->setFollowsMainLight(CAlbedoRetouchParameter::Light(light), 0);
+    }
+    keepCreated(g_albedoCreated, created, CAlbedoRetouchAccessory::setGlobalParameter);
+}
+
+void createWeathering(IMemoryAllocator*) {
+    CWeatheringParameter* created = CWeatheringParameter::create(nullptr);
+    const float scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    setWeatheringDirtTextureScale(created, scale);
+    setWeatheringWetAmount(created, 0.0f, 0);
+    keepCreated(g_weatheringCreated, created, CWeatheringAccessory::setGlobalParameter);
+}
+
+void createOcclusionFader(IMemoryAllocator*) {
+    keepCreated(g_faderCreated, COcclusionFaderParameter::create(nullptr), COcclusionFaderAccessory::setGlobalParameter);
+}
 
 void createIndexedRamp(IMemoryAllocator* heap) {
     CIndexedRampParameter* created = CIndexedRampParameter::create(heap);
@@ -78,13 +141,15 @@ Step g_steps[] = {
     {"TexAnimationAll", nullptr, nullptr},
     // 3.
     {"ToneMap", registerToneMapAccessoryCreator, nullptr},
-    {"AmbientOcc", nullptr, nullptr},
+    {"AmbientOcc", registerAmbientOcclusionAccessoryCreator, nullptr},
     {"EmiMap", registerEmissiveMapAccessoryCreator, nullptr},
     {"EnvMap", nullptr, nullptr},
-    {"PatternMap", nullptr, nullptr},
-    // 4-6: the light map, albedo retouch and glossiness fader objects come with their accessories.
-    {"LightMap", nullptr, nullptr},
-    {"AlbedoRetouch", nullptr, nullptr},
+    {"PatternMap", registerPatternMapAccessoryCreator, nullptr},
+    // 4, 5: the light map and albedo retouch objects; 6: the glossiness fader comes with its accessory.
+    {nullptr, nullptr, createLightMap},
+    {"LightMap", registerLightMapAccessoryCreator, nullptr},
+    {"AlbedoRetouch", CAlbedoRetouchAccessory::registerCreator, nullptr},
+    {nullptr, nullptr, createAlbedoRetouch},
     {"GlossinessFader", nullptr, nullptr},
     // 7.
     {"IndexedRamp", registerIndexedRampAccessoryCreator, nullptr},
@@ -95,22 +160,24 @@ Step g_steps[] = {
     {"VertexDepthBias", CVertexDepthBiasAccessory::registerCreator, nullptr},
     {"SphereNormal", CSphereNormalAccessory::registerCreator, nullptr},
     {"SSSTransmit", registerSSSTransmitAccessoryCreator, nullptr},
-    {"ShadowMask", nullptr, nullptr},
-    {"Weathering", nullptr, nullptr},
-    // 9, 10: the weathering and occlusion fader objects come with their accessories.
-    {"OccFader", nullptr, nullptr},
+    {"ShadowMask", CShadowMaskAccessory::registerCreator, nullptr},
+    {"Weathering", CWeatheringAccessory::registerCreator, nullptr},
+    // 9, 10.
+    {nullptr, nullptr, createWeathering},
+    {"OccFader", COcclusionFaderAccessory::registerCreator, nullptr},
+    {nullptr, nullptr, createOcclusionFader},
     // 11.
-    {"LightTransmission", nullptr, nullptr},
-    {"HairHighlight", nullptr, nullptr},
-    {"RefractionPrePass", nullptr, nullptr},
+    {"LightTransmission", CLightTransmissionAccessory::registerCreator, nullptr},
+    {"HairHighlight", CHairHighlightAccessory::registerCreator, nullptr},
+    {"RefractionPrePass", CRefractionPrePassAccessory::registerCreator, nullptr},
     {"LightProbe", registerLightProbeAccessoryCreator, nullptr},
-    {"ShadowMask", nullptr, nullptr},
+    {"ShadowMask", CShadowMaskAccessory::registerCreator, nullptr},
     {"IndexedRim", registerIndexedRimLightingAccessoryCreator, nullptr},
     // 12.
     {nullptr, nullptr, createIndexedRim},
     // 13.
     {"ColorController", nullptr, nullptr},
-    {"ClusterLightList", nullptr, nullptr},
+    {"ClusterLightList", registerClusterLightListAccessoryCreator, nullptr},
     {"GBuffer", registerGBufferAccessoryCreator, nullptr},
     {nullptr, nullptr, reserveGBufferOptions},
     // 14.
@@ -122,9 +189,9 @@ Step g_steps[] = {
     {"cvMaskConstant", nullptr, nullptr},
     {"cvHighLight", nullptr, nullptr},
     {"cvDoubleMask", nullptr, nullptr},
-    {"Refraction", nullptr, nullptr},
+    {"Refraction", CRefractionAccessory::registerCreator, nullptr},
     {"MaterialScaler", nullptr, nullptr},
-    {"ClusterDecalList", nullptr, nullptr},
+    {"ClusterDecalList", registerClusterDecalListAccessoryCreator, nullptr},
 };
 
 S_ACCESSORY_STARTUP_SUMMARY g_summary;
@@ -152,7 +219,10 @@ bool isCreatorListed(const char* name) {
 
 int32_t countInstalled() {
     return (getIndexedRampParameter() != nullptr ? 1 : 0) + (getIndexedRimLightingParameter() != nullptr ? 1 : 0) +
-           (getLPVParameter() != nullptr ? 1 : 0);
+           (getLPVParameter() != nullptr ? 1 : 0) + (getCurrentLightMapParameter() != nullptr ? 1 : 0) +
+           (CAlbedoRetouchAccessory::getGlobalParameter() != nullptr ? 1 : 0) +
+           (CWeatheringAccessory::getGlobalParameter() != nullptr ? 1 : 0) +
+           (COcclusionFaderAccessory::getGlobalParameter() != nullptr ? 1 : 0);
 }
 
 } // namespace
@@ -202,19 +272,25 @@ S_ACCESSORY_STARTUP_SUMMARY startShaderAccessories(IMemoryAllocator* heap) {
 
 void stopShaderAccessories() {
     setGBufferOptionsCapacity(0);
+    dropCreated(g_faderCreated, COcclusionFaderAccessory::getGlobalParameter,
+                COcclusionFaderAccessory::setGlobalParameter);
     if (getIndexedRimLightingParameter() != nullptr)
         setIndexedRimLightingParameter(nullptr);
     if (g_rimCreated != nullptr)
         g_rimCreated->release();
     g_rimCreated = nullptr;
+    dropCreated(g_weatheringCreated, CWeatheringAccessory::getGlobalParameter, CWeatheringAccessory::setGlobalParameter);
     if (getIndexedRampParameter() != nullptr)
         setIndexedRampParameter(nullptr);
     if (g_rampCreated != nullptr)
         g_rampCreated->release();
     g_rampCreated = nullptr;
+    dropCreated(g_albedoCreated, CAlbedoRetouchAccessory::getGlobalParameter,
+                CAlbedoRetouchAccessory::setGlobalParameter);
 }
 
 void releaseShaderAccessoryGlobals() {
+    dropCreated(g_lightMapCreated, getCurrentLightMapParameter, setCurrentLightMapParameter);
     if (CLPVParameter* parameter = getLPVParameter()) {
         setLPVParameter(nullptr);
         parameter->release();

@@ -109,4 +109,20 @@ CShadowMapper* CCascadeLSPShadowMapper::create(IMemoryAllocator* allocator, cons
     return createIn<CCascadeLSPShadowMapper>(allocator, description);
 }
 
+void CShadowMapper::setBias(float bias, float third, float slope) {
+    m_depthBias = bias;
+    m_thirdBias = third;
+    m_slopeBias = slope;
+    updateShadowBiasRow();
+}
+
+void CShadowMapper::updateShadowBiasRow() {
+    if (m_parameterTable == nullptr || m_parameterTable->rowCount == 0)
+        return;
+    const float sign = m_reversed ? -1.0f : 1.0f;
+    const float* current = reinterpret_cast<const float*>(m_parameterTable->row(0).elements());
+    const float values[4] = {sign * 0.5f * m_depthBias, sign * m_slopeBias, current[2], current[3]};
+    m_parameterTable->setVector4(0, values);
+}
+
 } // namespace vxgl

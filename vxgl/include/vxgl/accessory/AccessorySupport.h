@@ -14,6 +14,7 @@ class CShader;
 class CShaderParamBlock;
 class IMemoryAllocator;
 struct S_CAMERA;
+struct S_SHADER_ACCESSORY_RECORD;
 struct S_TEXTURE_DATA;
 
 // Stage masks of accessory rows (none: the row only carries a value for the accessory).
@@ -56,6 +57,10 @@ int32_t usageEntry(const CShader* shader, uint32_t kind);
 // Zero-filled memory for a parameter object from allocator (the engine system's when null), with
 // the shader allocation tag; null when there is no allocator or the allocation fails.
 void* allocateParameterObject(IMemoryAllocator*& allocator, uint64_t size);
+
+// An option of an accessory record: its value, or fallback when the record lacks the key.
+int32_t accessoryOption(const S_SHADER_ACCESSORY_RECORD* record, const char* key, int32_t fallback);
+bool hasAccessoryOption(const S_SHADER_ACCESSORY_RECORD* record, const char* key);
 
 // The float components of a row's value (inline or stored).
 const float* rowFloats(const CShaderParamBlock* table, uint32_t row);

@@ -122,6 +122,9 @@ public:
     void setCullMode(uint32_t cullMode);
     void setScissorEnable(bool on);
     void setDepthBiasEnable(bool on);
+    // The depth bias (constant, slope; command 35, slope in the first operand word as the replay
+    // reads it), recorded only when the pair differs from the last one recorded.
+    void setDepthBias(float bias, float slope);
     // Answers the slot. stepZero: the stream's instances step (bit 21 of the command).
     uint32_t setVertexStream(uint32_t slot, CDX11VertexStream* stream, uint32_t stride, uint32_t offset,
                              bool stepZero = false);
@@ -349,6 +352,10 @@ public:
         uint32_t stencilWriteMask = 0xFF;
         bool scissorTest = false;
         bool depthBias = false;
+        // The last depth-bias pair recorded (none yet: the first call records).
+        bool depthBiasRecorded = false;
+        float depthBiasValue = 0.0f;
+        float depthBiasSlope = 0.0f;
         // Command order: vertex, pixel, geometry, hull, domain, compute.
         uint64_t shaders[6] = {};
         CDX11VertexStream* streams[kVertexSlots] = {};

@@ -34,9 +34,9 @@ bool provideShaderAccessoryCreator(const char* name, void (*registerCreator)());
 // parameter objects and lets the previous set go.
 S_ACCESSORY_STARTUP_SUMMARY startShaderAccessories(IMemoryAllocator* heap);
 // Empties the G-buffer options table and uninstalls the parameter objects start-up made, except
-// the light-propagation object (releaseShaderAccessoryGlobals).
+// the light-map and light-propagation objects (releaseShaderAccessoryGlobals).
 void stopShaderAccessories();
-// Uninstalls and releases the light-propagation parameter object made by the start-up.
+// Uninstalls and releases the light-map and light-propagation parameter objects made by the start-up.
 void releaseShaderAccessoryGlobals();
 S_ACCESSORY_STARTUP_SUMMARY getShaderAccessoryStartupSummary();
 

@@ -70,6 +70,18 @@ public:
     // The creation's kind (0: plain, 1: light-space perspective, 2: cube, 6: cascaded).
     virtual int32_t getMapperKind() const { return 0; }
 
+    // ---- depth bias of the shadow passes ----
+    float getDepthBias() const { return m_depthBias; }
+    float getSlopeBias() const { return m_slopeBias; }
+    float getThirdBias() const { return m_thirdBias; }
+    bool isReversed() const { return m_reversed; }
+    void setReversed(bool reversed) { m_reversed = reversed; }
+    // Stores the three values (in this argument order) and rewrites the bias row.
+    void setBias(float bias, float third, float slope);
+    // Row 0 of the parameter table: x = 0.5 x bias, y = slope bias, both negated for a reversed
+    // mapper; z and w are left as they are. Nothing without a table.
+    void updateShadowBiasRow();
+
     // A mapper of reference count 1 with, for a description, its parameter table behind it
     // (allocator null: the engine's); null when the allocation fails.
     static CShadowMapper* create(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description);
@@ -82,6 +94,10 @@ protected:
 
 private:
     S_CAMERA m_view{};
+    float m_depthBias = 0.0f;
+    float m_slopeBias = 0.0f;
+    float m_thirdBias = 0.0f;
+    bool m_reversed = false;
     int32_t m_passCount = 0;
     CShadowMapper* m_active = nullptr;
     CShaderParamBlock* m_parameterTable = nullptr;
