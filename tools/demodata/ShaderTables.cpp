@@ -49,6 +49,11 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"32\" Id=\"21\" String=\"LPVPropagate\" OutlineFlg=\"0\" "
                  "File=\"demo_lpv_propagate.g1s\"/>\n"
                  "  <Shader Type=\"34\" Id=\"22\" String=\"Voxelize\" OutlineFlg=\"0\" File=\"demo_voxelize.g1s\"/>\n"
+                 "  <Shader Type=\"2\" Id=\"23\" String=\"StreamWater\" OutlineFlg=\"0\" File=\"demo_stream_water.g1s\"/>\n"
+                 "  <Shader Type=\"3\" Id=\"24\" String=\"CalmWater\" OutlineFlg=\"0\" File=\"demo_calm_water.g1s\"/>\n"
+                 "  <Shader Type=\"4\" Id=\"25\" String=\"CalmWater2\" OutlineFlg=\"0\" File=\"demo_calm_water2.g1s\"/>\n"
+                 "  <Shader Type=\"23\" Id=\"26\" String=\"Noise\" OutlineFlg=\"0\" File=\"demo_noise.g1s\"/>\n"
+                 "  <Shader Type=\"25\" Id=\"27\" String=\"EyeT\" OutlineFlg=\"0\" File=\"demo_eye.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

@@ -26,7 +26,7 @@ constexpr float kSkinQuad[20] = {-1, 1, 0.5f, 0, 0, 1, 1, 0.5f, 1, 0, -1, -1, 0.
 // Clamped bilinear sampling in the texture's sampler word.
 constexpr uint16_t kSkinSamplerBits = 0x1400;
 constexpr uint32_t kSkinFinalFilePass = 3;
-constexpr uint32_t kLayoutPresent = 1u << 8;
+constexpr uint32_t kSkinLayoutPresent = 1u << 8;
 
 void swapSkinTexture(CDX11Texture*& held, CDX11Texture* texture) {
     if (texture != nullptr)
@@ -258,7 +258,7 @@ void CSkinShader::apply() {
         const S_MATERIAL_TEXTURE_LIST_ENTRY* entry = findMaterialTexture(m_textureList, kBlurResultKind);
         const uint32_t value = entry != nullptr ? entry->coordinateSet : 0;
         const int32_t current = readParameterSetWord(m_workingSet, 2);
-        const bool keeps = (m_tablePresence & kLayoutPresent) != 0 && (m_textureLayout.flags & 8u) != 0;
+        const bool keeps = (m_tablePresence & kSkinLayoutPresent) != 0 && (m_textureLayout.flags & 8u) != 0;
         bool requested = false;
         if (value != 0 && current == 0) {
             writeLiveParameterSetWord(2, 1);

@@ -33,7 +33,7 @@ const float* waterRow(const CShaderParamBlock* table, uint32_t row) {
     return reinterpret_cast<const float*>(table->row(row).elements());
 }
 
-void swapTexture(CDX11TextureBase*& held, CDX11TextureBase* texture) {
+void swapWaterTexture(CDX11TextureBase*& held, CDX11TextureBase* texture) {
     if (texture != nullptr)
         texture->addRef();
     if (held != nullptr)
@@ -41,7 +41,7 @@ void swapTexture(CDX11TextureBase*& held, CDX11TextureBase* texture) {
     held = texture;
 }
 
-int32_t textureKindOf(const S_TEXTURE_DATA* texture) {
+int32_t waterTextureKind(const S_TEXTURE_DATA* texture) {
     const void* data = nullptr;
     uint32_t size = 0;
     int32_t kind = 0;
@@ -51,7 +51,7 @@ int32_t textureKindOf(const S_TEXTURE_DATA* texture) {
 }
 
 // The camera's vectors and projection written back with the mirrored or refracted eye and target.
-void lookAtFrom(CCamera& destination, const CCamera& source, const Vector4& eye, const Vector4& target, float roll,
+void waterLookAt(CCamera& destination, const CCamera& source, const Vector4& eye, const Vector4& target, float roll,
                 float fov) {
     const Vector3 up(source.up.x(), source.up.y(), source.up.z());
     destination.setLookAt(eye, Vector3(target.x(), target.y(), target.z()), up, roll, fov, source.nearPlane,
@@ -73,7 +73,7 @@ CWaterShaderBase::~CWaterShaderBase() {
     if (m_reflectionTexture != nullptr)
         m_reflectionTexture->release();
     m_reflectionTexture = nullptr;
-    swapTexture(m_secondTexture, nullptr);
+    swapWaterTexture(m_secondTexture, nullptr);
 }
 
 void CWaterShaderBase::setTexture(uint32_t usageKind, const S_TEXTURE_DATA* binding, CResource* texture) {
@@ -118,7 +118,7 @@ void CWaterShaderBase::setReflectionTextureFromSet(const S_REFLECTION_SET& set, 
     setReflectionTexture(set.textures, index);
 }
 
-void CWaterShaderBase::setSecondTexture(CDX11TextureBase* texture) { swapTexture(m_secondTexture, texture); }
+void CWaterShaderBase::setSecondTexture(CDX11TextureBase* texture) { swapWaterTexture(m_secondTexture, texture); }
 
 void CWaterShaderBase::setClassTexture(uint32_t i, const S_TEXTURE_DATA* binding) {
     const int32_t slot = getClassSlotStart(*this) + int32_t(i);
@@ -343,7 +343,7 @@ bool CWaterShaderBase::matchesTextureKind(const S_TEXTURE_DATA* a, const S_TEXTU
     if (a == nullptr || b == nullptr)
         return false;
     const int32_t kind = getTextureKind();
-    return kind == kAnyTextureKind || (textureKindOf(a) == kind && textureKindOf(b) == kind);
+    return kind == kAnyTextureKind || (waterTextureKind(a) == kind && waterTextureKind(b) == kind);
 }
 
 bool CWaterShaderBase::matchesTextureKind(CDX11TexContext* list) const {
@@ -353,7 +353,7 @@ bool CWaterShaderBase::matchesTextureKind(CDX11TexContext* list) const {
     if (kind == kAnyTextureKind)
         return true;
     for (int32_t i = 0; i < list->getCount(); ++i)
-        if (list->getEntry(i) == nullptr || textureKindOf(list->getEntry(i)) != kind)
+        if (list->getEntry(i) == nullptr || waterTextureKind(list->getEntry(i)) != kind)
             return false;
     return true;
 }
@@ -365,7 +365,7 @@ void CWaterShaderBase::makeReflectionCamera(CCamera& destination, const CCamera&
         return Vector4(p.x() - plane[0] * h, p.y() - plane[1] * h, p.z() - plane[2] * h, p.w());
     };
     const CCamera from = source;
-    lookAtFrom(destination, from, mirror(from.eye), mirror(from.target), -from.roll, from.fov * fovFactor);
+    waterLookAt(destination, from, mirror(from.eye), mirror(from.target), -from.roll, from.fov * fovFactor);
 }
 
 void CWaterShaderBase::makeReflectionCameraY(CCamera& destination, const CCamera& source, float height,
@@ -375,7 +375,7 @@ void CWaterShaderBase::makeReflectionCameraY(CCamera& destination, const CCamera
     Vector4 target = from.target;
     eye.y() = 2.0f * height - eye.y();
     target.y() = 2.0f * height - target.y();
-    lookAtFrom(destination, from, eye, target, -from.roll, from.fov * fovFactor);
+    waterLookAt(destination, from, eye, target, -from.roll, from.fov * fovFactor);
 }
 
 void CWaterShaderBase::makeRefractionCamera(CCamera& destination, const CCamera& source, const float plane[4],
@@ -385,7 +385,7 @@ void CWaterShaderBase::makeRefractionCamera(CCamera& destination, const CCamera&
         return Vector4(p.x() + plane[0] * h, p.y() + plane[1] * h, p.z() + plane[2] * h, p.w());
     };
     const CCamera from = source;
-    lookAtFrom(destination, from, bend(from.eye), bend(from.target), from.roll, from.fov * fovFactor);
+    waterLookAt(destination, from, bend(from.eye), bend(from.target), from.roll, from.fov * fovFactor);
 }
 
 void CWaterShaderBase::makeRefractionCameraY(CCamera& destination, const CCamera& source, float height,
@@ -395,7 +395,7 @@ void CWaterShaderBase::makeRefractionCameraY(CCamera& destination, const CCamera
     Vector4 target = from.target;
     eye.y() = (eye.y() - height) * kWaterIndex + height;
     target.y() = (target.y() - height) * kWaterIndex + height;
-    lookAtFrom(destination, from, eye, target, from.roll, from.fov * fovFactor);
+    waterLookAt(destination, from, eye, target, from.roll, from.fov * fovFactor);
 }
 
 // ---- calm water ----
@@ -440,8 +440,8 @@ void CCalmWaterShader::apply() {
 CCalmWaterShader2::~CCalmWaterShader2() { setTextures(nullptr, nullptr); }
 
 void CCalmWaterShader2::setTextures(CDX11TextureBase* a, CDX11TextureBase* b) {
-    swapTexture(m_textureA, a);
-    swapTexture(m_textureB, b);
+    swapWaterTexture(m_textureA, a);
+    swapWaterTexture(m_textureB, b);
 }
 
 bool CCalmWaterShader2::prepareTextureSlots() {
@@ -484,8 +484,8 @@ CStreamWaterShader::~CStreamWaterShader() {
 }
 
 void CStreamWaterShader::setTextures(CDX11TextureBase* a, CDX11TextureBase* b) {
-    swapTexture(m_textureA, a);
-    swapTexture(m_textureB, b);
+    swapWaterTexture(m_textureA, a);
+    swapWaterTexture(m_textureB, b);
 }
 
 bool CStreamWaterShader::prepareTextureSlots() {
