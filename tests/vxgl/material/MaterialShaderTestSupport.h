@@ -7,18 +7,18 @@
 
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/material/GrassShaders.h"
 #include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/OutlineShader.h"
 #include "vxgl/material/ShadowMapShader.h"
-#include "vxgl/file/ByteArrayInputStream.h"
-#include "vxgl/shadow/ShadowMapper.h"
 #include "vxgl/material/WriteDepthShader.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/shader/ConcreteShaders.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
+#include "vxgl/shadow/ShadowMapper.h"
 
 #include "platform/GpuDisplay.h"
 
@@ -99,7 +99,8 @@ protected:
         vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
         if (file == nullptr)
             return nullptr;
-        return static_cast<T*>(vxgl::createShader<T>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+        return static_cast<T*>(
+            vxgl::createShader<T>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
     }
     // A material whose entries carry the given usage codes.
     static vxgl::S_MATERIAL_TEXTURE_LIST material(std::vector<uint16_t> usages) {

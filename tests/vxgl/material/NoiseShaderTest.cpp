@@ -28,8 +28,8 @@ protected:
         vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
         if (file == nullptr)
             return nullptr;
-        return static_cast<vxgl::CNoiseShader*>(
-            vxgl::createShader<vxgl::CNoiseShader>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+        return static_cast<vxgl::CNoiseShader*>(vxgl::createShader<vxgl::CNoiseShader>(
+            m_device, file, 0, nullptr, &m_allocator, true, m_manager));
     }
     // The table the texture holds: the first byte of each texel, checking the other three agree.
     std::vector<uint8_t> readTable(vxgl::CDX11Texture* texture) {
@@ -57,7 +57,8 @@ TEST_F(NoiseShaderTest, OctaveFactorsAndSeededPermutations) {
 
     // Seed 0 runs the states 1, 69070, ...: the first entries as worked out by hand.
     const auto zero = vxgl::CNoiseShader::permutation(0);
-    EXPECT_EQ((std::vector<uint8_t>(zero.begin(), zero.begin() + 4)), (std::vector<uint8_t>{189, 1, 71, 170}));
+    EXPECT_EQ((std::vector<uint8_t>(zero.begin(), zero.begin() + 4)),
+              (std::vector<uint8_t>{189, 1, 71, 170}));
     EXPECT_EQ(std::set<uint8_t>(zero.begin(), zero.end()).size(), 256u) << "a permutation of 0..255";
     EXPECT_EQ(vxgl::CNoiseShader::permutation(0), zero);
     EXPECT_NE(vxgl::CNoiseShader::permutation(1), zero);
@@ -70,7 +71,8 @@ TEST_F(NoiseShaderTest, FirstDrawMovesToSeedOneAndWritesTheTargetsRows) {
     ASSERT_NE(permutationTexture, nullptr);
     const auto zero = vxgl::CNoiseShader::permutation(0);
     const auto one = vxgl::CNoiseShader::permutation(1);
-    EXPECT_EQ(readTable(permutationTexture), std::vector<uint8_t>(zero.begin(), zero.end())) << "built with seed 0";
+    EXPECT_EQ(readTable(permutationTexture), std::vector<uint8_t>(zero.begin(), zero.end()))
+        << "built with seed 0";
 
     vxgl::CDX11Texture* target = m_device->createRenderTarget(128, 64, 1, 1, 0, 0);
     ASSERT_NE(target, nullptr);
@@ -81,8 +83,9 @@ TEST_F(NoiseShaderTest, FirstDrawMovesToSeedOneAndWritesTheTargetsRows) {
     m_device->setBlendEnable(0, true);
 
     ASSERT_TRUE(noise->beginNoise());
-    const vxgl::CNoiseShader::S_NOISE_SETTINGS settings = {
-        {1, 3, 0, 2}, {0.5f, 0.5f, 0.5f, 0.5f}, {1, 1, 1, 2}, {1, 2, 1, 1}, {3, 3, 3, 3}, {0.1f, 0.2f, 0.3f, 0.4f}};
+    const vxgl::CNoiseShader::S_NOISE_SETTINGS settings = {{1, 3, 0, 2}, {0.5f, 0.5f, 0.5f, 0.5f},
+                                                           {1, 1, 1, 2}, {1, 2, 1, 1},
+                                                           {3, 3, 3, 3}, {0.1f, 0.2f, 0.3f, 0.4f}};
     noise->drawNoise(settings);
     EXPECT_EQ(noise->getSeed(), 1);
     EXPECT_EQ(readTable(permutationTexture), std::vector<uint8_t>(one.begin(), one.end()));
@@ -124,12 +127,14 @@ TEST_F(NoiseShaderTest, AFailedMapDrawsNothingAndLeavesTheDeviceLockFree) {
     ASSERT_TRUE(noise->beginNoise());
     const vxgl::CNoiseShader::S_COMPACT_NOISE_SETTINGS compact = {1, 0.5f, 1.0f, 1.0f, 1.0f, {0, 0, 0, 0}};
     noise->drawNoise(compact);
-    EXPECT_EQ(rowFloats(noise->getParameterTable(), 4), std::vector<float>(4, 0.0f)) << "no rows without a table";
+    EXPECT_EQ(rowFloats(noise->getParameterTable(), 4), std::vector<float>(4, 0.0f))
+        << "no rows without a table";
     auto other = std::async(std::launch::async, [&] {
         m_device->lock();
         m_device->unlock();
     });
-    EXPECT_EQ(other.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the device lock was left held";
+    EXPECT_EQ(other.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << "the device lock was left held";
     EXPECT_EQ(noise->getSeed(), 0) << "the new seed is not taken without its table";
     permutationTexture->unlock(0);
     noise->drawNoise(compact);

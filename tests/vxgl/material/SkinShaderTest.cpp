@@ -106,7 +106,8 @@ TEST_F(SkinShaderTest, GaussianWeightsAndOffsetsFromTheSourceSize) {
     EXPECT_NEAR(weights[3], 0.3377925f, 1e-6f) << "the widest channel";
     EXPECT_EQ(weights[2], 1.0f) << "variance 0: the centre alone";
     EXPECT_EQ(weights[6], 0.0f);
-    EXPECT_EQ(rowFloats(own, vxgl::CSkinShader::ROW_HALF_TEXEL, 2), (std::vector<float>{0.5f / 256.0f, 0.5f / 128.0f}));
+    EXPECT_EQ(rowFloats(own, vxgl::CSkinShader::ROW_HALF_TEXEL, 2),
+              (std::vector<float>{0.5f / 256.0f, 0.5f / 128.0f}));
     EXPECT_EQ(skin->getTapOffsets(0)[0], 1.0f / 256.0f);
     EXPECT_EQ(skin->getTapOffsets(1)[1], 1.0f / 128.0f);
 

@@ -89,7 +89,8 @@ TEST_F(WaterShadersTest, FresnelTermsFollowTheIndexAndTheLightingModel) {
         auto* water = makeWater<vxgl::CCalmWaterShader>({{0, model, 0, 0}});
         ASSERT_NE(water, nullptr);
         const vxgl::CShaderParamBlock* own = water->getParameterTable();
-        EXPECT_EQ(rowFloats(own, Water::ROW_REFRACTIVE_INDEX), (std::vector<float>{1.33299f, 1.33299f, 1.33299f, 1.0f}));
+        EXPECT_EQ(rowFloats(own, Water::ROW_REFRACTIVE_INDEX),
+                  (std::vector<float>{1.33299f, 1.33299f, 1.33299f, 1.0f}));
         draw(water);
         const std::vector<float> f0 = rowFloats(own, Water::ROW_F0);
         const std::vector<float> f1 = rowFloats(own, Water::ROW_F1);
@@ -234,8 +235,8 @@ TEST_F(WaterShadersTest, ReflectionTextureScaleAndTextureKinds) {
 
 TEST_F(WaterShadersTest, MirrorAndRefractionCameras) {
     vxgl::CCamera source;
-    source.setLookAt(Vector4(1.0f, 3.0f, 4.0f, 1.0f), Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.25f,
-                     0.8f, 1.0f, 100.0f, 1.5f, 1.0f);
+    source.setLookAt(Vector4(1.0f, 3.0f, 4.0f, 1.0f), Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f),
+                     0.25f, 0.8f, 1.0f, 100.0f, 1.5f, 1.0f);
     vxgl::CCamera mirror;
     Water::makeReflectionCameraY(mirror, source, 0.0f, 1.5f);
     EXPECT_EQ(mirror.eye.y(), -3.0f);
@@ -278,10 +279,12 @@ TEST_F(WaterShadersTest, AnimatedTexturesFollowTheTimer) {
     calm->setFrameTextures(frames.get());
     calm->setFrameSpeed(0.5f);
     draw(calm);
-    EXPECT_EQ(calm->getPixelTexture(uint32_t(calm->getFirstClassSlot() + 2)), frames.record(2)) << "phase 0.5 of 4";
+    EXPECT_EQ(calm->getPixelTexture(uint32_t(calm->getFirstClassSlot() + 2)), frames.record(2))
+        << "phase 0.5 of 4";
     calm->setFrameSpeed(-0.25f);
     draw(calm);
-    EXPECT_EQ(calm->getPixelTexture(uint32_t(calm->getFirstClassSlot() + 2)), frames.record(3)) << "phase 0.75";
+    EXPECT_EQ(calm->getPixelTexture(uint32_t(calm->getFirstClassSlot() + 2)), frames.record(3))
+        << "phase 0.75";
     calm->setFrameTextures(nullptr);
     EXPECT_EQ(frames.get()->getRefCount(), 1);
 

@@ -44,7 +44,9 @@ constexpr int32_t kNoiseTableFormats[3] = {0, 1, 33};
 
 } // namespace
 
-const S_PARAM_SET_DESC* CNoiseShader::getParameterDescription() { return &kNoise; }
+const S_PARAM_SET_DESC* CNoiseShader::getParameterDescription() {
+    return &kNoise;
+}
 
 float CNoiseShader::octaveFactor(int32_t octaves) {
     const uint32_t shift = uint32_t(octaves - 1) & 31u;

@@ -27,7 +27,9 @@ constexpr float kWaterIndexSquared = 1.7768625f;
 constexpr float kLog2E = 1.442695f;
 constexpr float kAmbientShare = 0.8267f;
 
-float waterFract(float x) { return x - std::floor(x); }
+float waterFract(float x) {
+    return x - std::floor(x);
+}
 
 const float* waterRow(const CShaderParamBlock* table, uint32_t row) {
     return reinterpret_cast<const float*>(table->row(row).elements());
@@ -51,8 +53,8 @@ int32_t waterTextureKind(const S_TEXTURE_DATA* texture) {
 }
 
 // The camera's vectors and projection written back with the mirrored or refracted eye and target.
-void waterLookAt(CCamera& destination, const CCamera& source, const Vector4& eye, const Vector4& target, float roll,
-                float fov) {
+void waterLookAt(CCamera& destination, const CCamera& source, const Vector4& eye, const Vector4& target,
+                 float roll, float fov) {
     const Vector3 up(source.up.x(), source.up.y(), source.up.z());
     destination.setLookAt(eye, Vector3(target.x(), target.y(), target.z()), up, roll, fov, source.nearPlane,
                           source.farPlane, source.aspect, 1.0f);
@@ -118,7 +120,9 @@ void CWaterShaderBase::setReflectionTextureFromSet(const S_REFLECTION_SET& set, 
     setReflectionTexture(set.textures, index);
 }
 
-void CWaterShaderBase::setSecondTexture(CDX11TextureBase* texture) { swapWaterTexture(m_secondTexture, texture); }
+void CWaterShaderBase::setSecondTexture(CDX11TextureBase* texture) {
+    swapWaterTexture(m_secondTexture, texture);
+}
 
 void CWaterShaderBase::setClassTexture(uint32_t i, const S_TEXTURE_DATA* binding) {
     const int32_t slot = getClassSlotStart(*this) + int32_t(i);
@@ -222,8 +226,8 @@ void CWaterShaderBase::writeLightingTerms() {
     float cosine = 0.0f;
     bool found = false;
     if (scene != nullptr) {
-        for (int32_t i = 0; scene->directionalLights != nullptr && i < scene->lightCounts[LIGHT_KIND_DIRECTIONAL];
-             ++i) {
+        for (int32_t i = 0;
+             scene->directionalLights != nullptr && i < scene->lightCounts[LIGHT_KIND_DIRECTIONAL]; ++i) {
             const S_DIRECTIONAL_LIGHT& light = scene->directionalLights[i];
             for (int c = 0; c < 4; ++c)
                 S[c] += light.color.raw()[c];
@@ -283,8 +287,8 @@ void CWaterShaderBase::writeLightingTerms() {
             P[c] = -(s + kWaterAbsorption[c]) * kLog2E;
         // Without any light on a channel the shares are 0/0: those rows keep their values.
         if (A[0] + S[0] != 0.0f && A[1] + S[1] != 0.0f && A[2] + S[2] != 0.0f) {
-            own->setFloat3(ROW_DIRECT_SHARE, std::log2(S[0] * T / (A[0] + S[0])), std::log2(S[1] * T / (A[1] + S[1])),
-                           std::log2(S[2] * T / (A[2] + S[2])));
+            own->setFloat3(ROW_DIRECT_SHARE, std::log2(S[0] * T / (A[0] + S[0])),
+                           std::log2(S[1] * T / (A[1] + S[1])), std::log2(S[2] * T / (A[2] + S[2])));
             own->setFloat3(ROW_AMBIENT_SHARE, std::log2(ambient[0] / (A[0] + S[0])),
                            std::log2(ambient[1] / (A[1] + S[1])), std::log2(ambient[2] / (A[2] + S[2])));
         }
@@ -381,7 +385,8 @@ void CWaterShaderBase::makeReflectionCameraY(CCamera& destination, const CCamera
 void CWaterShaderBase::makeRefractionCamera(CCamera& destination, const CCamera& source, const float plane[4],
                                             float fovFactor) {
     const auto bend = [plane](const Vector4& p) {
-        const float h = (p.x() * plane[0] + p.y() * plane[1] + p.z() * plane[2] + p.w() * plane[3]) * 0.33299005f;
+        const float h =
+            (p.x() * plane[0] + p.y() * plane[1] + p.z() * plane[2] + p.w() * plane[3]) * 0.33299005f;
         return Vector4(p.x() + plane[0] * h, p.y() + plane[1] * h, p.z() + plane[2] * h, p.w());
     };
     const CCamera from = source;
@@ -400,7 +405,9 @@ void CWaterShaderBase::makeRefractionCameraY(CCamera& destination, const CCamera
 
 // ---- calm water ----
 
-CCalmWaterShader::~CCalmWaterShader() { setFrameTextures(nullptr); }
+CCalmWaterShader::~CCalmWaterShader() {
+    setFrameTextures(nullptr);
+}
 
 void CCalmWaterShader::setFrameTextures(CDX11TexContext* frames) {
     if (frames != nullptr)
@@ -425,7 +432,8 @@ void CCalmWaterShader::apply() {
     if (m_frames != nullptr) {
         float timer[3];
         readTimer(timer);
-        const float phase = waterFract(m_frameSpeed * timer[0] + waterFract(timer[2] * m_frameSpeed) * timer[1]);
+        const float phase =
+            waterFract(m_frameSpeed * timer[0] + waterFract(timer[2] * m_frameSpeed) * timer[1]);
         const float index = float(m_frames->getCount()) * phase;
         // A phase outside 0..1 (a non-finite speed) names no frame.
         if (index >= 0.0f && index < float(m_frames->getCount()))
@@ -437,7 +445,9 @@ void CCalmWaterShader::apply() {
 
 // ---- second calm water and stream water ----
 
-CCalmWaterShader2::~CCalmWaterShader2() { setTextures(nullptr, nullptr); }
+CCalmWaterShader2::~CCalmWaterShader2() {
+    setTextures(nullptr, nullptr);
+}
 
 void CCalmWaterShader2::setTextures(CDX11TextureBase* a, CDX11TextureBase* b) {
     swapWaterTexture(m_textureA, a);

@@ -111,10 +111,12 @@ public:
     // is multiplied by fovFactor for the mirrors.
     static void makeReflectionCamera(CCamera& destination, const CCamera& source, const float plane[4],
                                      float fovFactor);
-    static void makeReflectionCameraY(CCamera& destination, const CCamera& source, float height, float fovFactor);
+    static void makeReflectionCameraY(CCamera& destination, const CCamera& source, float height,
+                                      float fovFactor);
     static void makeRefractionCamera(CCamera& destination, const CCamera& source, const float plane[4],
                                      float fovFactor);
-    static void makeRefractionCameraY(CCamera& destination, const CCamera& source, float height, float fovFactor);
+    static void makeRefractionCameraY(CCamera& destination, const CCamera& source, float height,
+                                      float fovFactor);
 
 protected:
     // The state manager's timer (seconds in the period, whole periods, period).
