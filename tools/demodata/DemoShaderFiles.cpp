@@ -223,6 +223,13 @@ std::vector<uint8_t> propagationShaderFile() {
 
 } // namespace
 
+// The noise shader: its permutation table goes to the one slot of usage kind 128.
+std::vector<uint8_t> noiseShaderFile() {
+    shaderfile::ShaderFileDesc desc = demoShaderDesc("Noise", {}, {"vSamplingRangeU", "nOctave", "vNoiseScale"});
+    desc.blocks.front().entries.push_back({128, 0, 0, 8, "sPermutation"});
+    return shaderfile::writeShaderFile(desc);
+}
+
 void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon.g1s", charaToonShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_layout.g1s", layoutShaderFile());
@@ -260,6 +267,13 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                                4, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_propagate.g1s", propagationShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s", passShaderFile("Voxelize", "3000", {}, 0, {}));
+    for (const auto& [file, name] : {std::pair{"demo_stream_water.g1s", "StreamWater"},
+                                      std::pair{"demo_calm_water.g1s", "CalmWater"},
+                                      std::pair{"demo_calm_water2.g1s", "CalmWater2"}})
+        set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,
+                    demoShaderFile(name, {"sReflection", "sSecond"}, {"wtCol0", "wtF0", "wtRGBS", "wtDRange"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_noise.g1s", noiseShaderFile());
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_eye.g1s", demoShaderFile("EyeT", {"sDiffuse"}, {"mTwinkleW2V", "prvSpMax"}));
     // The utility pixel programs of the render resources.
     for (const char* name : {"CopyDepthToColor.fpo", "CopyDepthToDepth.fpo", "alpha_channel.fpo"})
         set.addFile(kShaderArchive, std::string("Data/x64/ShaderOriginal/") + name, shaderfile::programContainer(1));

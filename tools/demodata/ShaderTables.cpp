@@ -51,6 +51,11 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"34\" Id=\"22\" String=\"Voxelize\" OutlineFlg=\"0\" File=\"demo_voxelize.g1s\"/>\n"
                  "  <Shader Type=\"8\" Id=\"23\" String=\"PBB-Map-demo\" Autoload=\"1\" OutlineFlg=\"0\" "
                  "File=\"demo_pbb_map.g1s\"/>\n"
+                 "  <Shader Type=\"2\" Id=\"24\" String=\"StreamWater\" OutlineFlg=\"0\" File=\"demo_stream_water.g1s\"/>\n"
+                 "  <Shader Type=\"3\" Id=\"25\" String=\"CalmWater\" OutlineFlg=\"0\" File=\"demo_calm_water.g1s\"/>\n"
+                 "  <Shader Type=\"4\" Id=\"26\" String=\"CalmWater2\" OutlineFlg=\"0\" File=\"demo_calm_water2.g1s\"/>\n"
+                 "  <Shader Type=\"23\" Id=\"27\" String=\"Noise\" OutlineFlg=\"0\" File=\"demo_noise.g1s\"/>\n"
+                 "  <Shader Type=\"25\" Id=\"28\" String=\"EyeT\" OutlineFlg=\"0\" File=\"demo_eye.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

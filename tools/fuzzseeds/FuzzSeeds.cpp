@@ -819,12 +819,15 @@ void addShaderFiles(Corpus& corpus) {
         general.defaultsVersion = version;
         corpus.add("general_section_fuzz", shaderfile::writeShaderFile(general));
     }
-    // Scene files: an empty one, and entries of a plain and a shadow type.
+    // Scene files: an empty one, entries of a plain and a shadow type, and of water and skin.
     shaderfile::SceneFileDesc scene;
     corpus.add("scene_file_fuzz", shaderfile::writeSceneFile(scene));
     scene.mapperKind = 6;
     scene.flags = 3;
     scene.entries = {{3, "STD-body", shaderfile::writeShaderFile(general)}, {4, "SMLEAF", shaderfile::writeShaderFile(general)}};
+    corpus.add("scene_file_fuzz", shaderfile::writeSceneFile(scene));
+    // Water and skin surfaces: the water's depth-range table and the skin's blur set-up.
+    scene.entries = {{1, "CWATER", shaderfile::writeShaderFile(general)}, {2, "SKN", shaderfile::writeShaderFile(general)}};
     corpus.add("scene_file_fuzz", shaderfile::writeSceneFile(scene));
     // Video stream sets: an empty table, a one-entry set naming a file, and two streams with data.
     corpus.add("video_streamset_fuzz", videoset::writeVideoStreamset({}, {}));

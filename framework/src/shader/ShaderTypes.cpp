@@ -12,6 +12,7 @@
 #include "vxgl/material/DeferredPassShaders.h"
 #include "vxgl/material/GBufferEditShaders.h"
 #include "vxgl/material/LightPropagationShaders.h"
+#include "vxgl/material/NoiseShader.h"
 #include "vxgl/material/RealtimeLocalReflectionShader.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/material/ReflectiveShadowMapShader.h"
@@ -110,6 +111,7 @@ const ShaderTypeClass kGrass = plainOrDecorated<vxgl::CGrassShader>();
 const ShaderTypeClass kPhysicallyBasedGrass = plainOrDecorated<vxgl::AXPhysicallyBasedGrassShader>();
 const ShaderTypeClass kTerrain = plainOrDecorated<vxgl::CPhysicallyBasedBlendMapTerrainShader>();
 const ShaderTypeClass kEye = plainOrDecorated<AXEyeTShader>();
+const ShaderTypeClass kNoise = plainOrDecorated<vxgl::CNoiseShader>();
 const ShaderTypeClass kS4Skin = plainOrDecorated<AXS4SkinShader>();
 const ShaderTypeClass kOutline = plainOrDecorated<AXOutlineShader>();
 const ShaderTypeClass kDebugClusterLightCount = plainOrDecorated<vxgl::CDebugClusterLightCountShader>();
@@ -142,6 +144,7 @@ const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
     classes[kShaderTypeDeferredShading] = &kDeferredShading;
     classes[kShaderTypeMerge] = &kMerge;
     classes[kShaderTypeTerrain] = &kTerrain;
+    classes[kShaderTypeNoise] = &kNoise;
     classes[kShaderTypeEye] = &kEye;
     classes[kShaderTypeLayout] = &kLayout;
     classes[kShaderTypeS4Skin] = &kS4Skin;

@@ -27,7 +27,7 @@ TEST(ShaderTypesTest, TypesWithoutClassYieldNoCreation) {
         {27, true, false}, {9, true, false},  {10, true, false}, {18, true, false}, {12, true, false},
         {6, true, false},
         {13, true, false}, {15, true, false}, {17, true, false}, {28, true, false}, {29, true, false}, {31, true, false},
-        {32, true, false}, {34, true, false},
+        {32, true, false}, {34, true, false}, {23, true, false},
         {19, false, true},
         {30, false, false}, {-1, false, false}, {35, false, false},
     };

@@ -1,132 +1,17 @@
 // The small material shaders on a graphics device: the hair rows, the energy blade's amplitude and
 // cull mode, the twinkle eyes' matrix and limit, the layer count of the normal-distribution
 // shader, and the depth-only shader whose variant follows the device's alpha state.
-#include "../dx11/Dx11TestSupport.h"
-#include "../shader/ShaderTestSupport.h"
+#include "MaterialShaderTestSupport.h"
 
-#include "vxgl/camera/ViewBlock.h"
-#include "vxgl/dx11/GraphicsDevice.h"
-#include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/OutlineShader.h"
 #include "vxgl/material/ShadowMapShader.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/shadow/ShadowMapper.h"
 #include "vxgl/material/WriteDepthShader.h"
-#include "vxgl/math/Matrix4.h"
-#include "vxgl/shader/ConcreteShaders.h"
-#include "vxgl/shader/ShaderCreation.h"
-#include "vxgl/shader/ShaderStateManager.h"
-#include "vxgl/shader/ShaderStateTable.h"
 
-#include "platform/GpuDisplay.h"
-
-#include <gtest/gtest.h>
-
-#include <cstring>
 #include <limits>
 
 namespace materialoverrides {
-
-std::vector<float> rowFloats(const vxgl::CShaderParamBlock* table, uint32_t row, uint32_t count = 4) {
-    std::vector<float> values(count);
-    std::memcpy(values.data(), table->row(row).elements(), 4 * count);
-    return values;
-}
-uint32_t rowBits(const vxgl::CShaderParamBlock* table, uint32_t row, uint32_t component) {
-    uint32_t bits;
-    std::memcpy(&bits, table->row(row).elements() + 4 * component, 4);
-    return bits;
-}
-int32_t rowInt(const vxgl::CShaderParamBlock* table, uint32_t row) {
-    int32_t value;
-    std::memcpy(&value, table->row(row).elements(), 4);
-    return value;
-}
-std::vector<uint8_t> setOfWords(std::vector<int32_t> words) {
-    std::vector<uint8_t> bytes(4 * words.size());
-    std::memcpy(bytes.data(), words.data(), bytes.size());
-    return bytes;
-}
-
-class MaterialShaderOverridesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_baseline = platform::gpu::liveObjectsTotal();
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-        m_manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
-        ASSERT_NE(m_manager, nullptr);
-        m_camera.view = Matrix4::identity();
-        m_camera.view.at(3, 0) = 7.0f;
-        m_camera.view.at(1, 2) = -0.5f;
-        m_camera.viewProjection = Matrix4::identity();
-        m_table.camera = &m_camera;
-        m_manager->setStateTable(&m_table);
-    }
-    void TearDown() override {
-        m_manager->setStateTable(nullptr);
-        m_manager->release();
-        m_device->release();
-        vxgl::setGraphicsDevice(nullptr);
-        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
-        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
-        platform::gpu::resetDisplayControls();
-    }
-
-    // One pass whose programs read the named rows; one technique per parameter set; with a
-    // texture-layout record whose first word is layoutFlags when that is not negative.
-    template <class T>
-    T* makeShader(std::vector<std::vector<int32_t>> sets, std::vector<std::string> used = {},
-                  int32_t layoutFlags = -1) {
-        shaderfile::ShaderFileDesc desc;
-        if (layoutFlags >= 0)
-            desc.states[4].push_back(shaderfile::wordRecord({layoutFlags, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-        desc.programs[0].push_back(shaderfile::programContainer(0, used));
-        desc.programs[1].push_back(shaderfile::programContainer(1, used));
-        desc.parameterSetSize = sets.empty() ? 0 : uint32_t(4 * sets[0].size());
-        for (const auto& words : sets)
-            desc.parameterSets.push_back(setOfWords(words));
-        shaderfile::TextureSlotBlock block;
-        block.entries = {{1, 0, 0, 8, "sDiffuse"}};
-        desc.blocks.push_back(block);
-        for (size_t s = 0; s < (sets.empty() ? 1 : sets.size()); ++s)
-            desc.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
-        vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
-        if (file == nullptr)
-            return nullptr;
-        return static_cast<T*>(vxgl::createShader<T>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
-    }
-    // A material whose entries carry the given usage codes.
-    static vxgl::S_MATERIAL_TEXTURE_LIST material(std::vector<uint16_t> usages) {
-        vxgl::S_MATERIAL_TEXTURE_LIST list{};
-        list.totalCount = uint16_t(usages.size());
-        list.primaryCount = 0;
-        list.specialIndex = -1;
-        for (size_t i = 0; i < usages.size(); ++i)
-            list.entries[i].firstCode = usages[i];
-        return list;
-    }
-    int32_t requested(vxgl::CShader* shader, uint32_t word) {
-        int32_t value;
-        std::memcpy(&value, shader->getLiveParameterSet() + 4 * word, 4);
-        return value;
-    }
-    int32_t current(vxgl::CShader* shader, uint32_t word) {
-        int32_t value;
-        std::memcpy(&value, shader->getWorkingParameterSet() + 4 * word, 4);
-        return value;
-    }
-
-    dx11test::CountingAllocator m_allocator;
-    vxgl::CDX11GraphicsDevice* m_device = nullptr;
-    vxgl::CShaderStateManager* m_manager = nullptr;
-    vxgl::S_CAMERA m_camera{};
-    vxgl::S_SHADER_STATE_TABLE m_table{};
-    int64_t m_baseline = 0;
-};
 
 TEST_F(MaterialShaderOverridesTest, HairRowsHoldTheTunedWordsAndOnlyWordZeroPicksTheSet) {
     auto* hair = makeShader<vxgl::CHairShader>({{0, 0}, {1, 0}});
@@ -633,6 +518,202 @@ TEST_F(MaterialShaderOverridesTest, WavingRowsFollowTheirInputsPerAnimationMode)
         waving->end();
         waving->release();
     }
+}
+
+TEST_F(MaterialShaderOverridesTest, WavingDepthPassFollowsTheAlphaStateAndDerivesItsRows) {
+    using W = vxgl::CWavingAnimationShader;
+    auto* depth = makeShader<vxgl::CWavingAnimationDepthShader>({{1, 0, 0}, {1, 0, 1}});
+    ASSERT_NE(depth, nullptr);
+    vxgl::CShaderParamBlock* own = depth->getParameterTable();
+    ASSERT_EQ(own->rowCount, 9u);
+    EXPECT_EQ(rowFloats(own, 8, 1)[0], 0.9f) << "the alpha threshold follows the waving rows";
+    EXPECT_EQ(rowFloats(own, W::ROW_TRUNK_INPUT), (std::vector<float>{1.0f, 0.3f, 0.01f, 1.0f}));
+    EXPECT_NE(depth->getFlags() & vxgl::CShader::FLAG_LAYOUT_AWARE, 0u);
+    ASSERT_NE(depth->getAnimationTable(), nullptr);
+
+    m_device->setAlphaTestEnable(true);
+    EXPECT_EQ(depth->getPassCountCommitted(), 1u);
+    EXPECT_EQ(current(depth, 2), 1) << "word 2 is the alpha variant";
+    m_device->setAlphaTestEnable(false);
+    depth->getPassCountCommitted();
+    EXPECT_EQ(current(depth, 2), 0);
+
+    const float rect[4] = {0, 0, 3, 4};
+    own->setVector4(W::ROW_LEAF_RECT, rect);
+    ASSERT_TRUE(depth->begin());
+    ASSERT_TRUE(depth->setPass(0));
+    depth->apply();
+    EXPECT_EQ(rowFloats(own, W::ROW_LEAF_UV), (std::vector<float>{0.0f, 0.0f, 0.6f, 0.8f})) << "mode 1: leaves";
+    EXPECT_EQ(rowFloats(own, W::ROW_TRUNK), std::vector<float>(4, 0.0f)) << "mode 1: no trunk";
+    depth->clearPass2();
+    depth->end();
+
+    const struct {
+        std::vector<int32_t> a;
+        std::vector<int32_t> b;
+        bool equal;
+    } cases[] = {
+        {{1, 0, 0}, {1, 0, 0}, true},
+        {{1, 0, 0}, {2, 0, 0}, false}, // mode exact
+        {{1, 3, 0}, {1, 1, 0}, true},  // switch by truth
+        {{1, 0, 7}, {1, 0, 1}, true},  // alpha variant by truth
+        {{1, 0, 1}, {1, 0, 0}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(depth->isParameterSetEqual(setOfWords(c.a).data(), setOfWords(c.b).data()), c.equal);
+    depth->release();
+}
+
+TEST_F(MaterialShaderOverridesTest, WavingShadowPassSharesTheColourPassTableAndKeepsItsTime) {
+    using W = vxgl::CWavingAnimationShader;
+    vxgl::CCascadeLSPShadowMapper* mapper = static_cast<vxgl::CCascadeLSPShadowMapper*>(
+        vxgl::CCascadeLSPShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription()));
+    ASSERT_NE(mapper, nullptr);
+    auto* colour = makeShader<W>({{2, 0}});
+    ASSERT_NE(colour, nullptr);
+    vxgl::CShaderParamBlock* animation = colour->getAnimationTable();
+    ASSERT_NE(animation, nullptr);
+
+    const auto load = [&](vxgl::CShaderParamBlock* table) {
+        shaderfile::ShaderFileDesc desc;
+        desc.programs[0].push_back(shaderfile::programContainer(0));
+        desc.programs[1].push_back(shaderfile::programContainer(1));
+        desc.parameterSetSize = 20;
+        desc.parameterSets.push_back(setOfWords({0, 0, 0, 1, 0}));
+        desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+        const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(desc);
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        return static_cast<vxgl::CWavingAnimationShadowMapShader*>(
+            vxgl::loadShadowMapShader<vxgl::CWavingAnimationShadowMapShader>(
+                m_device, &stream, mapper, table != nullptr ? 1 : 0, &table, &m_allocator, true, m_manager, nullptr));
+    };
+    EXPECT_EQ(load(nullptr), nullptr) << "the colour pass's animation table must be handed in";
+    vxgl::CWavingAnimationShadowMapShader* shadow = load(animation);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_EQ(shadow->getAnimationTable(), animation);
+    vxgl::CShaderParamBlock* own = shadow->getParameterTable();
+    EXPECT_EQ(rowFloats(own, W::ROW_LEAF_RECT), (std::vector<float>{0.0f, 0.0f, 1.0f, 1.0f}));
+
+    mapper->setCascade(0, 0, mapper->getParameterTable());
+    mapper->selectCascade(0);
+    animation->setFloat(W::ANIM_PHASE, 5.0f);
+    animation->setFloat(W::ANIM_CYCLE, 0.25f);
+    const float rect[4] = {0, 0, 3, 4};
+    own->setVector4(W::ROW_LEAF_RECT, rect);
+    ASSERT_TRUE(shadow->begin());
+    ASSERT_TRUE(shadow->setPass(0));
+    shadow->apply();
+    EXPECT_EQ(rowFloats(own, W::ROW_LEAF_UV), (std::vector<float>{0.0f, 0.0f, 0.6f, 0.8f})) << "mode from word 3";
+    EXPECT_EQ(rowFloats(animation, W::ANIM_PHASE, 1)[0], 5.0f) << "the shadow pass does not advance the time";
+    shadow->clearPass2();
+    shadow->end();
+
+    const struct {
+        std::vector<int32_t> a;
+        std::vector<int32_t> b;
+        bool equal;
+    } cases[] = {
+        {{0, 0, 5, 1, 0}, {0, 0, 6, 1, 0}, true},  // shadow-map rule first: no alpha, any format
+        {{0, 0, 0, 1, 0}, {0, 0, 0, 2, 0}, false}, // mode exact
+        {{0, 0, 0, 1, 4}, {0, 0, 0, 1, 1}, true},  // switch by truth
+        {{0, 0, 0, 1, 0}, {0, 0, 0, 1, 1}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shadow->isParameterSetEqual(setOfWords(c.a).data(), setOfWords(c.b).data()), c.equal);
+    shadow->release();
+    colour->release();
+    mapper->release();
+}
+
+TEST_F(MaterialShaderOverridesTest, ShadowMapRebindsTheStateManagerWhenItsTablesChange) {
+    vxgl::CCascadeLSPShadowMapper* mapper = static_cast<vxgl::CCascadeLSPShadowMapper*>(
+        vxgl::CCascadeLSPShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription()));
+    ASSERT_NE(mapper, nullptr);
+    vxgl::CShaderParamBlock* cascadeTable =
+        vxgl::CShaderParamBlock::create(&m_allocator, vxgl::getShadowMapParameterDescription(), 0);
+    shaderfile::ShaderFileDesc desc;
+    desc.programs[0].push_back(shaderfile::programContainer(0));
+    desc.programs[1].push_back(shaderfile::programContainer(1));
+    desc.parameterSetSize = 12;
+    for (int32_t alpha : {0, 1}) {
+        desc.parameterSets.push_back(setOfWords({alpha, 0, 0}));
+        desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+    }
+    const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(desc);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    auto* shadow = static_cast<vxgl::CShadowMapShader*>(vxgl::loadShadowMapShader<vxgl::CShadowMapShader>(
+        m_device, &stream, mapper, 0, nullptr, &m_allocator, true, m_manager, nullptr));
+    ASSERT_NE(shadow, nullptr);
+    constexpr int kStageSlot = vxgl::CShaderStateManager::kSystemBlockCount + 1;
+
+    // A cascade with the mapper's own table first, then one with a table of its own while the
+    // shader is still bound: the cascade's table must reach the manager all the same.
+    mapper->setCascade(0, 0, mapper->getParameterTable());
+    mapper->selectCascade(0);
+    ASSERT_TRUE(shadow->begin());
+    EXPECT_EQ(m_manager->getBlock(kStageSlot), mapper->getParameterTable());
+    shadow->end();
+    mapper->setCascade(1, 3, cascadeTable);
+    mapper->selectCascade(1);
+    ASSERT_TRUE(shadow->begin());
+    EXPECT_EQ(m_manager->getBlock(kStageSlot), cascadeTable) << "lent while bound";
+    EXPECT_EQ(shadow->getStageParameterTable(0), mapper->getParameterTable()) << "given back after the binding";
+    shadow->end();
+
+    vxgl::CShadowMapper* other = vxgl::CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(m_manager->getCurrentShader(), shadow);
+    shadow->setShadowMapper(other);
+    EXPECT_EQ(m_manager->getCurrentShader(), nullptr) << "the old mapper's table is not left bound";
+    ASSERT_TRUE(shadow->begin());
+    EXPECT_EQ(m_manager->getBlock(kStageSlot), other->getParameterTable());
+    shadow->end();
+
+    // Replacing the mapper by none empties stage table 0 and forces the alpha variant.
+    EXPECT_FALSE(shadow->isAlphaVariantForced());
+    shadow->attachShadowMapper(nullptr);
+    EXPECT_EQ(shadow->getMapper(), nullptr);
+    EXPECT_EQ(shadow->getStageParameterTable(0), nullptr);
+    EXPECT_TRUE(shadow->isAlphaVariantForced());
+    EXPECT_EQ(other->getRefCount(), 1) << "the replaced mapper was released";
+    shadow->attachShadowMapper(other);
+    EXPECT_EQ(other->getRefCount(), 2);
+    shadow->getPassCountCommitted();
+    EXPECT_EQ(current(shadow, 0), 1) << "forced without alpha test or blending";
+    shadow->release();
+    EXPECT_EQ(other->getRefCount(), 1);
+    other->release();
+    mapper->release();
+    vxgl::CShaderParamBlock::destroy(cascadeTable);
+}
+
+} // namespace materialoverrides
+
+namespace materialoverrides {
+
+TEST_F(MaterialShaderOverridesTest, GrassClipRowsChangeOnlyWhenTheirValueDoes) {
+    auto* grass = makeShader<vxgl::CGrassShader>({});
+    ASSERT_NE(grass, nullptr);
+    vxgl::CShaderParamBlock* own = grass->getParameterTable();
+    const struct {
+        void (vxgl::CGrassShader::*set)(float);
+        uint32_t row;
+    } rows[] = {{&vxgl::CGrassShader::setFarClipBegin, 3},
+                {&vxgl::CGrassShader::setFarClipEnd, 4},
+                {&vxgl::CGrassShader::setNearClip, 5}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        (grass->*r.set)(40.0f);
+        EXPECT_EQ(rowFloats(own, r.row, 1)[0], 40.0f);
+        EXPECT_TRUE(own->isDirty(r.row));
+        own->dirtyMask = 0;
+        (grass->*r.set)(40.0f);
+        EXPECT_FALSE(own->isDirty(r.row)) << "the same distance again";
+    }
+    EXPECT_EQ(rowFloats(own, 6, 1)[0], 0.0f) << "the thinning row is not a clip row";
+    grass->release();
 }
 
 } // namespace materialoverrides

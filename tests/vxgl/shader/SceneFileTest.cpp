@@ -169,6 +169,9 @@ TEST_F(SceneFileTest, TablesReachTheirListsWithTheFlags) {
 TEST_F(SceneFileTest, DamagedFilesFailAndReleaseTheScene) {
     shaderfile::SceneFileDesc desc;
     desc.entries = {sceneEntry(0, "STD"), sceneEntry(1, "SKN"), sceneEntry(2, "HAIR")};
+    // The skin shader makes its blur quad on the process's device.
+    const shadertest::ScopedGraphicsDevice device(&m_allocator);
+    ASSERT_NE(device.get(), nullptr);
     std::vector<uint8_t> good = shaderfile::writeSceneFile(desc);
     vxgl::CScene* scene = loadBytes(good);
     ASSERT_NE(scene, nullptr);

@@ -230,17 +230,23 @@ TEST_F(ShaderCreationTest, ResourcesOnRequestAndTheShadowMapLoader) {
     const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(creationDesc());
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(bytes.data(), 0, bytes.size());
+    // The waving shadow pass takes the colour pass's animation table; the mapper's table follows.
+    vxgl::CShaderParamBlock* animation =
+        vxgl::CShaderParamBlock::create(&m_allocator, vxgl::getWavingSharedParameterDescription(), 0);
+    ASSERT_NE(animation, nullptr);
     vxgl::CShader* shadow = vxgl::loadShadowMapShader<vxgl::CWavingAnimationShadowMapShader>(
-        m_recorder, &stream, mapper, 0, nullptr, &m_allocator, true, m_manager, nullptr);
+        m_recorder, &stream, mapper, 1, &animation, &m_allocator, true, m_manager, nullptr);
     ASSERT_NE(shadow, nullptr);
     EXPECT_TRUE(shadow->isShadowMapShader());
-    EXPECT_EQ(shadow->getStageParameterTable(0), mapper->getParameterTable());
-    EXPECT_EQ(shadow->getStageParameterTable(1), nullptr);
+    EXPECT_EQ(shadow->getStageParameterTable(0), animation);
+    EXPECT_EQ(shadow->getStageParameterTable(1), mapper->getParameterTable());
+    EXPECT_EQ(shadow->getStageParameterTable(2), nullptr);
     EXPECT_EQ(mapper->getRefCount(), 2);
     EXPECT_EQ(shadow->getParameterTable()->rowCount, 8u) << "the waving-animation rows";
     shadow->release();
     EXPECT_EQ(mapper->getRefCount(), 1);
     mapper->release();
+    vxgl::CShaderParamBlock::destroy(animation);
 }
 
 TEST_F(ShaderCreationTest, DecoratorRunsAccessoriesAroundTheShadersOwnWork) {
@@ -454,6 +460,9 @@ TEST_F(ShaderCreationTest, EveryNamedModelShaderCreatorMakesItsClass) {
     const Named creators[] = {VXGL_MODEL_SHADER_CREATORS(VXGL_NAMED_CREATOR)};
 #undef VXGL_NAMED_CREATOR
     EXPECT_EQ(std::size(creators), 23u);
+    // The skin shaders make their blur quad on the process's device.
+    const shadertest::ScopedGraphicsDevice device(&m_allocator);
+    ASSERT_NE(device.get(), nullptr);
     const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(creationDesc());
     for (const Named& named : creators) {
         vxgl::CByteArrayInputStream stream;

@@ -5,6 +5,7 @@
 #include "ShaderFileWriter.h"
 
 #include "vxgl/dx11/DisplayList.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderParamBlock.h"
@@ -15,6 +16,31 @@
 #include <vector>
 
 namespace shadertest {
+
+// The process's graphics device for the span of a test, for shaders that make their own vertex
+// declarations and streams while they are set up.
+class ScopedGraphicsDevice {
+public:
+    explicit ScopedGraphicsDevice(vxgl::IMemoryAllocator* allocator)
+        : m_device(vxgl::createGraphicsDevice(nullptr, allocator)) {
+        if (m_device != nullptr &&
+            !m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0))) {
+            m_device->release();
+            m_device = nullptr;
+        }
+    }
+    ~ScopedGraphicsDevice() {
+        if (m_device != nullptr)
+            m_device->release();
+        vxgl::setGraphicsDevice(nullptr);
+    }
+    ScopedGraphicsDevice(const ScopedGraphicsDevice&) = delete;
+    ScopedGraphicsDevice& operator=(const ScopedGraphicsDevice&) = delete;
+    vxgl::CDX11GraphicsDevice* get() const { return m_device; }
+
+private:
+    vxgl::CDX11GraphicsDevice* m_device;
+};
 
 inline vxgl::CShaderFile* loadShaderFile(const std::vector<uint8_t>& bytes,
                                          vxgl::IMemoryAllocator* allocator) {

@@ -120,9 +120,25 @@ void CShadowMapShader::setShadowMapper(CShadowMapper* mapper) {
         m_mapper->release();
     m_mapper = mapper;
     for (uint32_t k = 0; k < 4; ++k) {
-        if (previous != nullptr && m_stageTables[k] == previous)
+        if (previous != nullptr && m_stageTables[k] == previous) {
+            resetManagerBinding();
             setStageTable(k, mapper != nullptr ? mapper->getParameterTable() : nullptr);
+        }
     }
+}
+
+void CShadowMapShader::attachShadowMapper(CShadowMapper* mapper) {
+    setShadowMapper(mapper);
+    if (mapper == nullptr && m_stageTables[0] != nullptr) {
+        resetManagerBinding();
+        setStageTable(0, nullptr);
+    }
+    m_forceAlphaVariant = true;
+}
+
+void CShadowMapShader::resetManagerBinding() {
+    if (m_manager != nullptr && m_manager->getCurrentShader() == this)
+        m_manager->bindShader(nullptr);
 }
 
 bool CShadowMapShader::begin() {
@@ -136,6 +152,7 @@ bool CShadowMapShader::begin() {
         for (uint32_t k = 0; k < 4 && lent < 0; ++k) {
             if (m_stageTables[k] == own) {
                 lent = int32_t(k);
+                resetManagerBinding();
                 m_stageTables[k] = cascade->table;
             }
         }
@@ -143,6 +160,8 @@ bool CShadowMapShader::begin() {
     const bool ok = CShader::begin();
     if (lent >= 0)
         m_stageTables[lent] = own;
+    if (!ok && m_manager != nullptr)
+        m_manager->bindShader(nullptr);
     return ok;
 }
 
@@ -217,33 +236,44 @@ const float* wavingRow(const CShaderParamBlock* table, uint32_t row) {
 
 } // namespace
 
-const float* CWavingAnimationShader::getAnimationTime() const {
-    if (m_animation == nullptr)
+static const float* animationTimeOf(CShaderParamBlock* animation) {
+    if (animation == nullptr)
         return nullptr;
-    return reinterpret_cast<const float*>(static_cast<const uint8_t*>(
-                                              const_cast<CShaderParamBlock*>(m_animation)->extraStorage()) +
-                                          512);
+    return reinterpret_cast<const float*>(static_cast<const uint8_t*>(animation->extraStorage()) + 512);
+}
+
+const float* CWavingAnimationShader::getAnimationTime() const { return animationTimeOf(m_animation); }
+
+static void resetWavingRows(CShaderParamBlock* own) {
+    using W = CWavingAnimationShader;
+    if (own == nullptr || own->rowCount < 8)
+        return;
+    const float zero[4] = {0, 0, 0, 0};
+    const float trunk[4] = {1.0f, 0.3f, 0.01f, 1.0f};
+    const float rect[4] = {0, 0, 1, 1};
+    own->setVector4(W::ROW_TRUNK, zero);
+    own->setFloat3(W::ROW_LEAVES, 0, 0, 0);
+    own->setVector4(W::ROW_LEAF_UV, zero);
+    own->setFloat2(W::ROW_MARGIN, 1, 1);
+    own->setVector4(W::ROW_WIND, zero);
+    own->setVector4(W::ROW_TRUNK_INPUT, trunk);
+    own->setFloat3(W::ROW_LEAF_INPUT, 1.0f, 0.3f, 0.01f);
+    own->setVector4(W::ROW_LEAF_RECT, rect);
+}
+
+static CShaderParamBlock* findAnimationTable(CShaderParamBlock* const (&tables)[4]) {
+    const S_PARAM_SET_DESC* shared = getWavingSharedParameterDescription();
+    CShaderParamBlock* found = nullptr;
+    for (CShaderParamBlock* table : tables)
+        if (table != nullptr && table->description == shared)
+            found = table;
+    return found;
 }
 
 bool CWavingAnimationShader::prepareWavingRows(bool createTable) {
-    CShaderParamBlock* own = m_ownTable;
-    if (own != nullptr && own->rowCount >= 8) {
-        const float zero[4] = {0, 0, 0, 0};
-        const float trunk[4] = {1.0f, 0.3f, 0.01f, 1.0f};
-        const float rect[4] = {0, 0, 1, 1};
-        own->setVector4(ROW_TRUNK, zero);
-        own->setFloat3(ROW_LEAVES, 0, 0, 0);
-        own->setVector4(ROW_LEAF_UV, zero);
-        own->setFloat2(ROW_MARGIN, 1, 1);
-        own->setVector4(ROW_WIND, zero);
-        own->setVector4(ROW_TRUNK_INPUT, trunk);
-        own->setFloat3(ROW_LEAF_INPUT, 1.0f, 0.3f, 0.01f);
-        own->setVector4(ROW_LEAF_RECT, rect);
-    }
+    resetWavingRows(m_ownTable);
     const S_PARAM_SET_DESC* shared = getWavingSharedParameterDescription();
-    for (CShaderParamBlock* table : m_stageTables)
-        if (table != nullptr && table->description == shared)
-            m_animation = table;
+    m_animation = findAnimationTable(m_stageTables);
     if (m_animation != nullptr || !createTable)
         return m_animation != nullptr;
     CShaderParamBlock* table = CShaderParamBlock::create(m_allocator, shared, kAnimationExtraBytes);
@@ -283,15 +313,15 @@ void CWavingAnimationShader::updateTime() {
         m_animation->setFloat(ANIM_PHASE, wavingFract(time[2] / cycle) * time[1] + time[0] / cycle);
 }
 
-void CWavingAnimationShader::updateWaving(int32_t mode) {
-    CShaderParamBlock* own = m_ownTable;
-    if (own == nullptr || own->rowCount < 8 || m_animation == nullptr)
+static void updateWavingRows(CShaderParamBlock* own, CShaderParamBlock* animation, int32_t mode) {
+    using W = CWavingAnimationShader;
+    if (own == nullptr || own->rowCount < 8 || animation == nullptr)
         return;
     const uint64_t changed = own->dirtyMask;
-    const float* time = getAnimationTime();
-    if (m_animation->isDirty(ANIM_WIND) || m_animation->isDirty(ANIM_CYCLE)) {
-        const float cycle = wavingRow(m_animation, ANIM_CYCLE)[0];
-        const float* w = wavingRow(m_animation, ANIM_WIND);
+    const float* time = animationTimeOf(animation);
+    if (animation->isDirty(W::ANIM_WIND) || animation->isDirty(W::ANIM_CYCLE)) {
+        const float cycle = wavingRow(animation, W::ANIM_CYCLE)[0];
+        const float* w = wavingRow(animation, W::ANIM_WIND);
         const float s = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
         float wind[4] = {0, 0, 0, 0};
         if (std::fabs(cycle) > kWavingEpsilon && std::fabs(s) > kWavingEpsilon) {
@@ -299,11 +329,11 @@ void CWavingAnimationShader::updateWaving(int32_t mode) {
             for (int i = 0; i < 4; ++i)
                 wind[i] = w[i] * k;
         }
-        own->setVector4(ROW_WIND, wind);
+        own->setVector4(W::ROW_WIND, wind);
     }
     if (mode != 0) {
-        if ((changed & CShaderParamBlock::rowBit(ROW_LEAF_RECT)) != 0) {
-            const float* r = wavingRow(own, ROW_LEAF_RECT);
+        if ((changed & CShaderParamBlock::rowBit(W::ROW_LEAF_RECT)) != 0) {
+            const float* r = wavingRow(own, W::ROW_LEAF_RECT);
             const float dx = r[2] - r[0];
             const float dy = r[3] - r[1];
             float ux = 0;
@@ -314,15 +344,15 @@ void CWavingAnimationShader::updateWaving(int32_t mode) {
                 uy = dy / length;
             }
             const float uv[4] = {r[0], r[1], ux, uy};
-            own->setVector4(ROW_LEAF_UV, uv);
+            own->setVector4(W::ROW_LEAF_UV, uv);
         }
-        if ((changed & CShaderParamBlock::rowBit(ROW_LEAF_INPUT)) != 0) {
-            const float* leaf = wavingRow(own, ROW_LEAF_INPUT);
-            own->setFloat3(ROW_LEAVES, wavingPhase(leaf[0], time), leaf[1], leaf[2] * 0.25f);
+        if ((changed & CShaderParamBlock::rowBit(W::ROW_LEAF_INPUT)) != 0) {
+            const float* leaf = wavingRow(own, W::ROW_LEAF_INPUT);
+            own->setFloat3(W::ROW_LEAVES, wavingPhase(leaf[0], time), leaf[1], leaf[2] * 0.25f);
         }
     }
-    if (mode != 1 && (changed & CShaderParamBlock::rowBit(ROW_TRUNK_INPUT)) != 0) {
-        const float* trunk = wavingRow(own, ROW_TRUNK_INPUT);
+    if (mode != 1 && (changed & CShaderParamBlock::rowBit(W::ROW_TRUNK_INPUT)) != 0) {
+        const float* trunk = wavingRow(own, W::ROW_TRUNK_INPUT);
         const float length = trunk[3];
         float bend = 0;
         float curvature = length;
@@ -331,9 +361,11 @@ void CWavingAnimationShader::updateWaving(int32_t mode) {
             curvature = bend / (3.0f * length);
         }
         const float values[4] = {wavingPhase(trunk[0], time), trunk[1], bend, curvature};
-        own->setVector4(ROW_TRUNK, values);
+        own->setVector4(W::ROW_TRUNK, values);
     }
 }
+
+void CWavingAnimationShader::updateWaving(int32_t mode) { updateWavingRows(m_ownTable, m_animation, mode); }
 
 void CWavingAnimationShader::apply() {
     updateTime();
@@ -346,6 +378,26 @@ void CWavingAnimationShader::apply() {
 bool CWavingAnimationShader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {
     return CShader::isParameterSetEqual(a, b) && readParameterSetWord(a, 0) == readParameterSetWord(b, 0) &&
            (readParameterSetWord(a, 1) != 0) == (readParameterSetWord(b, 1) != 0);
+}
+
+bool CWavingAnimationShadowMapShader::prepareTextureSlots() {
+    if (!CShadowMapShader::prepareTextureSlots())
+        return false;
+    resetWavingRows(m_ownTable);
+    m_animation = findAnimationTable(m_stageTables);
+    return m_animation != nullptr;
+}
+
+void CWavingAnimationShadowMapShader::apply() {
+    if ((m_flags & FLAG_PARAMETER_SET_EDITED) != 0)
+        commitParameterSet();
+    updateWavingRows(m_ownTable, m_animation, readParameterSetWord(m_workingSet, 3));
+    CShadowMapShader::apply();
+}
+
+bool CWavingAnimationShadowMapShader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {
+    return CShadowMapShader::isParameterSetEqual(a, b) && readParameterSetWord(a, 3) == readParameterSetWord(b, 3) &&
+           (readParameterSetWord(a, 4) != 0) == (readParameterSetWord(b, 4) != 0);
 }
 
 } // namespace vxgl

@@ -30,6 +30,7 @@ inline constexpr int32_t kShaderTypeClusterLightCulling = 12;
 inline constexpr int32_t kShaderTypeDeferredShading = 14;
 inline constexpr int32_t kShaderTypeMerge = 16;
 inline constexpr int32_t kShaderTypeTerrain = 18;
+inline constexpr int32_t kShaderTypeNoise = 23;
 inline constexpr int32_t kShaderTypeEye = 25;
 inline constexpr int32_t kShaderTypeLayout = 26;
 inline constexpr int32_t kShaderTypeS4Skin = 27;

@@ -6,27 +6,15 @@
 
 #include <type_traits>
 
+#include "vxgl/material/WaterShaders.h"
 #include "vxgl/shader/ConcreteShaders.h"
 #include "vxgl/shader/ShaderParameterDescriptions.h"
 
 namespace vxgl {
 
-class CWaterShaderBase : public CShader {};
-
-class CCalmWaterShader2 : public CWaterShaderBase {
-public:
-    static const S_PARAM_SET_DESC* getParameterDescription() { return getCalmWater2ParameterDescription(); }
-};
-
-class CCalmWaterShader : public CWaterShaderBase {
-public:
-    static const S_PARAM_SET_DESC* getParameterDescription() { return getCalmWaterParameterDescription(); }
-};
-
-class CStreamWaterShader : public CWaterShaderBase {
-public:
-    static const S_PARAM_SET_DESC* getParameterDescription() { return getStreamWaterParameterDescription(); }
-};
+class CDX11Texture;
+class CDX11VertexDeclaration;
+class CDX11VertexStream;
 
 class CFurShader : public CShader {
 public:
@@ -148,9 +136,79 @@ class CMultiBRDFNormalMapShader : public CNormalMapShaderTemplate<CMultiBRDFShad
 class CNDFNormalMapShader : public CNormalMapShaderTemplate<CNDFShader> {};
 class CNormalMapShader : public CNormalMapShaderTemplate<CStandardShader> {};
 
+// Skin drawn in two visible passes with a screen-space blur between them: pass 0 renders the lit
+// surface into the source texture, a horizontal and a vertical Gaussian pass (a width per colour
+// channel) soften it through the intermediate into the result, and the final pass (file pass 3)
+// samples the result through the slot of usage kind 64. Rows: 0 "gbDis" (variance per channel),
+// 1 "gbPix" (half a source texel), 2 "gbOff" (tap offsets, read in place), 3 "gbW" (tap weights,
+// read in place), 4 "vLMOf" (half a result texel). Parameter-set words: 0 the taps per side
+// (1 to 7), 1 a switch, 2 set while the material has a kind-64 value.
 class CSkinShader : public CShader {
 public:
+    enum Row : uint32_t { ROW_VARIANCE = 0, ROW_HALF_TEXEL = 1, ROW_OFFSETS = 2, ROW_WEIGHTS = 3, ROW_RESULT_TEXEL = 4 };
+    static constexpr uint32_t kBlurResultKind = 64;
+    static constexpr int32_t kMaxTaps = 7;
     static const S_PARAM_SET_DESC* getParameterDescription() { return getSkinParameterDescription(); }
+
+    CSkinShader() { m_flags |= FLAG_CLASS_OPTION; }
+    ~CSkinShader() override;
+
+    // Refused (nothing changes) when the intermediate is the source or the result. Each texture
+    // gets clamped bilinear sampling; the result's size gives "vLMOf".
+    bool setBlurTextures(CDX11Texture* source, CDX11Texture* intermediate, CDX11Texture* result);
+    // The result written back into the source.
+    bool setBlurTextures(CDX11Texture* source, CDX11Texture* intermediate) {
+        return setBlurTextures(source, intermediate, source);
+    }
+    // Clamped to 1..7.
+    void setTapCount(int32_t taps);
+    // Taps between two texels (1.5, 3.5, ...) for bilinear filtering; the offsets are rebuilt.
+    void setLinearTaps(bool on);
+    int32_t getTapCount() const { return readParameterSetWord(m_workingSet, 0); }
+    bool getLinearTaps() const { return m_linearTaps; }
+    bool getSwitch() const { return readParameterSetWord(m_workingSet, 1) != 0; }
+    int32_t getBlurResultWord() const { return readParameterSetWord(m_workingSet, 2); }
+    const float* getTapWeights() const { return &m_weights[0][0]; }
+    const float* getTapOffsets(int direction) const { return &m_offsets[direction & 1][0][0]; }
+    CDX11Texture* getSourceTexture() const { return m_source; }
+
+    // Frees every pixel slot the context holds something in; two visible passes.
+    uint32_t getPassCountCommitted() override;
+    // 0: the lit surface into the source texture (required), with the depth, blend, alpha and
+    // cull states switched off; 1: the final pass (file pass 3).
+    bool setPass(int32_t pass) override;
+    // Ending pass 0 runs both blur passes and puts the states back.
+    void clearPass2() override;
+    void apply() override;
+    bool prepareTextureSlots() override;
+    bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override;
+
+private:
+    struct S_SAVED_STATE {
+        bool alphaTest;
+        bool blend;
+        bool depthTest;
+        bool depthWrite;
+        uint32_t cullMode;
+    };
+
+    void computeOffsets();
+    void computeWeights();
+    bool blurPass(int32_t pass, CDX11Texture* from, CDX11Texture* to);
+    void runBlur();
+    void switchStatesOff();
+
+    CDX11Texture* m_source = nullptr;
+    CDX11Texture* m_intermediate = nullptr;
+    CDX11Texture* m_result = nullptr;
+    CDX11VertexDeclaration* m_quadDeclaration = nullptr;
+    CDX11VertexStream* m_quadVertices = nullptr;
+    bool m_linearTaps = false;
+    int32_t m_sourceWidth = 0;
+    int32_t m_sourceHeight = 0;
+    float m_weights[8][4] = {};
+    float m_offsets[2][8][2] = {};
+    S_SAVED_STATE m_saved{};
 };
 class CSkinNormalMapShader : public CNormalMapShaderTemplate<CSkinShader> {};
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/material/MaterialShaders.h"
 #include "vxgl/shader/ConcreteShaders.h"
 #include "vxgl/shader/ShaderParamBlock.h"
 
@@ -96,5 +97,11 @@ private:
 
 // The depth-only standard shader: row 0 "atest".
 class CWriteDepthShader : public CWriteDepthShaderTemplate<CStandardShader> {};
+
+// The depth-only pass of a waving shader: the waving rows 0-7 and "atest" as row 8. Words: 0 the
+// animation mode (exact), 1 a switch, 2 the alpha variant. Its apply binds textures for the
+// alpha variant only, then advances the shared time and derives the waving rows as the colour
+// pass does.
+class CWavingAnimationDepthShader : public CWriteDepthShaderTemplate<CWavingAnimationShader, 2> {};
 
 } // namespace vxgl
