@@ -1,6 +1,7 @@
 // Effect file builder and listing.
 #include "EffectFileWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -46,6 +47,23 @@ std::vector<uint8_t> buildEffectFile(const EffectFile& file) {
             out.insert(out.end(), record.begin(), record.end());
     }
     put32(out, 8, uint32_t(out.size()));
+    return out;
+}
+
+std::vector<uint8_t> buildValueList(const std::vector<ValueListEntry>& entries, uint32_t spare, uint32_t total) {
+    std::vector<uint8_t> out(8, 0);
+    for (const ValueListEntry& entry : entries) {
+        const size_t at = out.size();
+        out.resize(at + 16, 0);
+        put32(out, at, entry.selector);
+        out[at + 4] = entry.type;
+        std::memcpy(out.data() + at + 8, &entry.tail, 8);
+        out.insert(out.end(), entry.payload.begin(), entry.payload.end());
+    }
+    const uint32_t written = uint32_t(out.size());
+    put32(out, 0, total != 0 ? total : written + spare);
+    put32(out, 4, uint32_t(entries.size()));
+    out.resize(std::max<size_t>(written + spare, total), 0);
     return out;
 }
 

@@ -28,6 +28,19 @@ struct EffectFile {
 };
 
 std::vector<uint8_t> buildEffectFile(const EffectFile& file);
+
+// One entry of a message value list: its 16-byte head (the selector in the low word, the type in
+// byte 4, `tail` in the second 8 bytes) and the payload its type reads behind it.
+struct ValueListEntry {
+    uint8_t type = 0;
+    uint32_t selector = 0;
+    uint64_t tail = 0;
+    std::vector<uint8_t> payload;
+};
+// The list: total size (the bytes written plus `spare`, which the table builder may use for its
+// alignment; or `total` when not 0), the entry count, then the entries.
+std::vector<uint8_t> buildValueList(const std::vector<ValueListEntry>& entries, uint32_t spare = 128,
+                                    uint32_t total = 0);
 // A listing of the file: head, containers, effects with their body lengths, then "valid" or the
 // reason the reader refuses the file.
 std::string describeEffectFile(const std::vector<uint8_t>& image);

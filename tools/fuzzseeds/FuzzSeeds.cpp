@@ -988,29 +988,15 @@ void addParticleSeeds(Corpus& corpus) {
     corpus.add("effect_file_fuzz", prefixed(0, effectfile::buildEffectFile(effectfile::EffectFile{})));
 
     // A value list with an entry of every payload form: vector, matrix, compound, array, plain.
-    Bytes list(8, 0);
-    auto entry = [&list](uint8_t type, const Bytes& payload) {
-        Bytes head(16, 0);
-        head[4] = type;
-        list.insert(list.end(), head.begin(), head.end());
-        list.insert(list.end(), payload.begin(), payload.end());
-    };
-    entry(2, Bytes(16, 1));
-    entry(3, Bytes(64, 2));
     Bytes compound(8, 0);
     compound[4] = 2 | 4;
     compound.resize(8 + 64 + 16, 3);
-    entry(5, compound);
     Bytes array(8, 0);
     array[4] = 12;
     array[6] = 3;
     array.resize(8 + 12, 4);
-    entry(6, array);
-    entry(9, {});
-    const uint32_t listTotal = uint32_t(list.size() + 128), listCount = 5;
-    list.resize(listTotal, 0);
-    std::memcpy(list.data(), &listTotal, 4);
-    std::memcpy(list.data() + 4, &listCount, 4);
+    const Bytes list = effectfile::buildValueList(
+        {{2, 1, 0, Bytes(16, 1)}, {3, 2, 0, Bytes(64, 2)}, {5, 3, 0, compound}, {6, 4, 0, array}, {9, 5, 7, {}}});
     corpus.add("effect_value_fuzz", list);
 
     auto expression = [&corpus](vxgl::ExprKind kind, const particlefile::ExprWords& words) {

@@ -2,6 +2,8 @@
 // table laid out from a value list.
 #include "vxgl/effect/EffectValue.h"
 
+#include "EffectFileWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -116,26 +118,20 @@ public:
     std::set<void*> blocks;
 };
 
-// A value list: entries of a type and a payload, total size given or computed.
+// Value lists from the effect file writer; every head's second half starts with 0x5A.
 struct ValueListWriter {
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(8, 0);
-    uint32_t count = 0;
+    std::vector<effectfile::ValueListEntry> entries;
     void entry(uint8_t type, uint32_t selector, const std::vector<uint8_t>& payload) {
-        std::vector<uint8_t> head(16, 0);
-        std::memcpy(head.data(), &selector, 4);
-        head[4] = type;
-        head[8] = 0x5A;
-        bytes.insert(bytes.end(), head.begin(), head.end());
-        bytes.insert(bytes.end(), payload.begin(), payload.end());
-        ++count;
+        entries.push_back({type, selector, 0x5A, payload});
     }
-    std::vector<uint8_t> finish(uint32_t total = 0) {
-        std::vector<uint8_t> out = bytes;
-        total = total != 0 ? total : uint32_t(out.size() + 256);
-        std::memcpy(out.data(), &total, 4);
-        std::memcpy(out.data() + 4, &count, 4);
-        out.resize(std::max<size_t>(out.size(), total), 0);
-        return out;
+    size_t written() const {
+        size_t n = 8;
+        for (const effectfile::ValueListEntry& e : entries)
+            n += 16 + e.payload.size();
+        return n;
+    }
+    std::vector<uint8_t> finish(uint32_t total = 0) const {
+        return total != 0 ? effectfile::buildValueList(entries, 0, total) : effectfile::buildValueList(entries, 256);
     }
 };
 
@@ -171,7 +167,7 @@ TEST(EffectValue, TheTableCopiesVectorsMatricesCompoundsAndArraysSixteenAligned)
     const uint8_t* cursor = list.data();
     uint8_t* table = buildValueTable(cursor, list.size(), &heap);
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(cursor, list.data() + writer.bytes.size());
+    EXPECT_EQ(cursor, list.data() + writer.written());
     ASSERT_EQ(valueTableCount(table), 5u);
     for (uint32_t i = 0; i < 4; ++i) {
         const auto* value = static_cast<const uint8_t*>(valueTableEntry(table, i)->value);
@@ -215,7 +211,7 @@ TEST(EffectValue, ListsThatDoNotFitAreRefused) {
         ValueListWriter w;
         w.entry(3, 1, filled(20, 0));
         std::vector<uint8_t> list = w.finish();
-        const size_t cut = w.bytes.size();
+        const size_t cut = w.written();
         list.resize(cut);
         const uint32_t total = uint32_t(cut);
         std::memcpy(list.data(), &total, 4);
