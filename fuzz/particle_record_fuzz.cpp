@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "FuzzTrackingHeap.h"
+#include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/system/Log.h"
@@ -27,7 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         effect = vxgl::CParticleEffect::createFromRecordStream(&stream, &heap, nullptr, nullptr);
     }
     if (effect != nullptr) {
-        if (heap.live() != 1)
+        // One allocation for the object and its block, plus the instance pools its nodes made.
+        size_t pools = 0;
+        vxgl::S_PARTICLE_SYSTEM* system = effect->getSystem();
+        for (uint32_t i = 0; i < vxgl::particleListCount(system, vxgl::ParticleList::Nodes); ++i)
+            for (auto* block = vxgl::firstPoolBlock(vxgl::particleElement(system, vxgl::ParticleList::Nodes, i));
+                 block != nullptr; block = block->next)
+                ++pools;
+        if (heap.live() != 1 + pools)
             std::abort();
         effect->warmUp();
         for (int frame = 0; frame < 100; ++frame) {

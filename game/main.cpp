@@ -891,6 +891,9 @@ void printRun(const LimitedRunApp& app) {
                     models.files, models.vertexBuffers, models.indexBuffers, models.refused,
                     motions.curves + motions.packed);
     }
+    if (const ambrix::EffectReadCounts effects = ambrix::getEffectReadCounts(); effects.bundles > 0)
+        std::printf("nerith: effect data: %u bundles, %u effects read, %u refused\n", effects.bundles, effects.effects,
+                    effects.refused);
     if (app.getTitleFrame() >= 0) {
         std::printf("nerith: title reached at frame %d (GAME_MODE_TYPE_INFO_TITLE on layer 0)\n",
                     app.getTitleFrame());

@@ -1,11 +1,15 @@
 // The effect package list of the demo set and its four resident packages: each package a framework
-// container of one effect file, the package's shared entry and its mesh set, under RES:effect/.
+// container of one effect file (one container holding one particle effect: a camera-facing quad
+// element and the spawner that fills it), the package's shared entry and its mesh set, under
+// RES:effect/.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ContainerWriter.h"
 #include "DemoTables.h"
+#include "EffectFileWriter.h"
+#include "ParticleWriter.h"
 
 namespace demodata {
 
@@ -37,6 +41,17 @@ std::string packagePath(int number) {
     return path;
 }
 
+// One container, one particle effect: a kind-0 element and a spawner of `count` instances into it.
+std::vector<uint8_t> demoEffectFile(float count) {
+    particlefile::ParticleBlock block;
+    block.nodes = {particlefile::makeNode(0, 0x20)};
+    block.generators = {particlefile::makeSpawner(0, 0, count)};
+    effectfile::EffectFile file;
+    file.containers.emplace_back();
+    file.containers.back().records.push_back(particlefile::buildParticleRecord(block));
+    return effectfile::buildEffectFile(file);
+}
+
 } // namespace
 
 void writeEffectPackages(DemoDataSet& set) {
@@ -48,7 +63,7 @@ void writeEffectPackages(DemoDataSet& set) {
 
         const std::string stem = "pack" + std::to_string(package.number);
         const std::vector<nerithcontainer::Section> sections = {
-            {package.effectName, bytesOf(std::string("effect ") + package.effectName)},
+            {package.effectName, demoEffectFile(float(package.effect % 8 + 1))},
             {stem + "_shared.g1t", bytesOf("shared " + stem)},
             {stem + "_mesh.bin", bytesOf("mesh " + stem)},
         };

@@ -8,6 +8,7 @@
 // nerith-fuzzseeds <folder>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,7 @@
 #include "MotionFileWriter.h"
 #include "ShapeFileWriter.h"
 #include "PackWriter.h"
+#include "EffectFileWriter.h"
 #include "ParticleWriter.h"
 #include "MenuTables.h"
 #include "PeripheralTables.h"
@@ -965,8 +967,8 @@ void addEnvironmentTables(Corpus& corpus) {
 void addParticleSeeds(Corpus& corpus) {
     particlefile::ParticleBlock block;
     block.emitters = {{0, Bytes(8, 0)}, {1, Bytes(8, 0)}};
-    block.generators = {{0, Bytes(8, 0)}};
-    block.nodes = {particlefile::makeNode(0, 0), particlefile::makeNode(10, 0x200, 32)};
+    block.generators = {particlefile::makeSpawner(0, 0, 2.0f)};
+    block.nodes = {particlefile::makeNode(0, 0x20), particlefile::makeNode(10, 0x200, 32)};
     block.fieldSets = {{0, Bytes(8, 0)}};
     block.warmUpSteps = 3;
     block.warmUpStep = 0.1f;
@@ -976,6 +978,29 @@ void addParticleSeeds(Corpus& corpus) {
     block.fadeMode = 2;
     block.nodes.clear();
     corpus.add("particle_record_fuzz", prefixed(0, particlefile::buildParticleRecord(block)));
+
+    // Effect files of two containers (first byte even: kept whole, odd: from a stream), and one
+    // without containers.
+    effectfile::EffectFile file;
+    file.containers.resize(2);
+    file.containers[0].records = {record, record};
+    file.containers[1].records = {record};
+    const Bytes image = effectfile::buildEffectFile(file);
+    corpus.add("effect_file_fuzz", prefixed(0, image));
+    corpus.add("effect_file_fuzz", prefixed(1, image));
+    corpus.add("effect_file_fuzz", prefixed(0, effectfile::buildEffectFile(effectfile::EffectFile{})));
+
+    // A value list with an entry of every payload form: vector, matrix, compound, array, plain.
+    Bytes compound(8, 0);
+    compound[4] = 2 | 4;
+    compound.resize(8 + 64 + 16, 3);
+    Bytes array(8, 0);
+    array[4] = 12;
+    array[6] = 3;
+    array.resize(8 + 12, 4);
+    const Bytes list = effectfile::buildValueList(
+        {{2, 1, 0, Bytes(16, 1)}, {3, 2, 0, Bytes(64, 2)}, {5, 3, 0, compound}, {6, 4, 0, array}, {9, 5, 7, {}}});
+    corpus.add("effect_value_fuzz", list);
 
     auto expression = [&corpus](vxgl::ExprKind kind, const particlefile::ExprWords& words) {
         corpus.add("particle_expression_fuzz", prefixed(uint8_t(kind), words.bytes()));

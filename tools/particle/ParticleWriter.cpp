@@ -1,12 +1,15 @@
 // Particle expression and record builders and the text form of particle records.
 #include "ParticleWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
 
+#include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/ParticleExpression.h"
 
 namespace particlefile {
@@ -173,6 +176,33 @@ bool parseNumber(const std::string& token, ExprWords* words) {
 
 uint32_t elementBytes(const ParticleElement& element) { return uint32_t(8 + ((element.payload.size() + 3) & ~size_t(3))); }
 
+std::string formatFloat(float value) {
+    std::ostringstream o;
+    o << value;
+    return o.str();
+}
+
+// " <target node> <count>" of a spawner whose count is a constant program.
+std::string describeSpawner(const std::vector<uint8_t>& record, size_t head, int64_t at, uint32_t length) {
+    int32_t target = -1;
+    const int64_t targetLink = int32_t(get32(record, head + size_t(at) + vxgl::kSpawnerTarget));
+    if (targetLink != 0) {
+        const int64_t to = at + vxgl::kSpawnerTarget + targetLink;
+        const uint32_t nodes = get32(record, head + 16);
+        const int64_t table = 32 + int32_t(get32(record, head + 32));
+        for (uint32_t i = 0; i < nodes && table + 4 * int64_t(i + 1) <= int64_t(length); ++i)
+            if (table + 4 * int64_t(i) + int32_t(get32(record, head + size_t(table + 4 * i))) == to)
+                target = int32_t(i);
+    }
+    float count = 0.0f;
+    const int64_t countLink = int32_t(get32(record, head + size_t(at) + vxgl::kSpawnerCount));
+    const int64_t program = at + vxgl::kSpawnerCount + countLink + vxgl::kExpressionBlockHead;
+    if (countLink != 0 && program >= 0 && program + 8 <= int64_t(length) &&
+        get32(record, head + size_t(program)) == uint32_t(vxgl::SCALAR_CONST))
+        count = std::bit_cast<float>(get32(record, head + size_t(program) + 4));
+    return " " + std::to_string(target) + " " + formatFloat(count);
+}
+
 } // namespace
 
 ExprWords& ExprWords::f(float value) { return word(std::bit_cast<uint32_t>(value)); }
@@ -191,9 +221,48 @@ std::vector<uint8_t> ExprWords::bytes() const {
 }
 
 ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes) {
-    ParticleElement node{kind, std::vector<uint8_t>(bytes > 8 ? bytes - 8 : 4, 0)};
-    std::memcpy(node.payload.data(), &flags, 4);
-    return node;
+    const uint32_t header = vxgl::kindHeaderBytes(kind);
+    const uint32_t total = std::max(bytes, header + vxgl::kindParameterBytes(kind));
+    std::vector<uint8_t> element(total, 0);
+    auto put = [&](uint32_t at, int32_t value) { std::memcpy(element.data() + at, &value, 4); };
+    put(vxgl::kElementFlags, int32_t(flags));
+    put(vxgl::kElementPerBlock, 16);
+    put(vxgl::kElementBlocks, 1);
+    put(vxgl::kElementParameters, int32_t(header - vxgl::kElementParameters));
+    for (int32_t a = 0; a < vxgl::kElementAttributeCount; ++a)
+        put(vxgl::kElementAttributes + 4 * a, -1);
+    put(vxgl::kElementRegistration, -1);
+    put(header, vxgl::kindRecordBytes(kind));
+    return ParticleElement{kind, std::vector<uint8_t>(element.begin() + 8, element.end())};
+}
+
+ParticleElement makeSpawnerWith(uint32_t flags, int32_t targetNode, const std::vector<uint32_t>& count,
+                                const std::vector<uint32_t>& shape, uint32_t overrideBytes) {
+    std::vector<uint8_t> spawner(vxgl::kSpawnerBytes, 0);
+    auto put = [&](uint32_t at, int32_t value) { std::memcpy(spawner.data() + at, &value, 4); };
+    // Each program gets a 12-byte block head; the links are self-relative.
+    auto program = [&](uint32_t linkAt, const std::vector<uint32_t>& words) {
+        if (words.empty())
+            return;
+        const uint32_t at = uint32_t(spawner.size());
+        spawner.resize(at + vxgl::kExpressionBlockHead + 4 * words.size(), 0);
+        std::memcpy(spawner.data() + at + vxgl::kExpressionBlockHead, words.data(), 4 * words.size());
+        put(linkAt, int32_t(at - linkAt));
+    };
+    program(vxgl::kSpawnerCount, count);
+    program(vxgl::kSpawnerShape, shape);
+    if (overrideBytes >= 4) {
+        const uint32_t at = uint32_t((spawner.size() + 3) & ~size_t(3));
+        spawner.resize(at + overrideBytes, 0);
+        put(at, int32_t(overrideBytes));
+        put(vxgl::kSpawnerOverride, int32_t(at - vxgl::kSpawnerOverride));
+    }
+    ParticleElement element{int32_t(flags), std::vector<uint8_t>(spawner.begin() + 8, spawner.end()), targetNode};
+    return element;
+}
+
+ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count) {
+    return makeSpawnerWith(flags, targetNode, {uint32_t(vxgl::SCALAR_CONST), std::bit_cast<uint32_t>(count)}, {});
 }
 
 std::vector<uint8_t> buildParticleBlock(const ParticleBlock& block) {
@@ -205,12 +274,16 @@ std::vector<uint8_t> buildParticleBlock(const ParticleBlock& block) {
         size += lists[l]->size() * 4;
     }
     std::vector<uint8_t> out(size, 0);
+    std::vector<size_t> placed[4];
     for (int l = 0; l < 4; ++l) {
         put32(out, 8 + 4 * l, uint32_t(lists[l]->size()));
         put32(out, 24 + 4 * l, uint32_t(int32_t(tableStart[l]) - (24 + 4 * l)));
         for (size_t i = 0; i < lists[l]->size(); ++i) {
             const ParticleElement& element = (*lists[l])[i];
+            // Elements start 8-byte aligned: their runtime words hold pointers.
+            out.resize((out.size() + 7) & ~size_t(7), 0);
             size_t at = out.size();
+            placed[l].push_back(at);
             out.resize(at + elementBytes(element), 0);
             put32(out, at, elementBytes(element));
             put32(out, at + 4, uint32_t(element.kind));
@@ -219,6 +292,16 @@ std::vector<uint8_t> buildParticleBlock(const ParticleBlock& block) {
             size_t entry = tableStart[l] + 4 * i;
             put32(out, entry, uint32_t(int32_t(at) - int32_t(entry)));
         }
+    }
+    // Kind elements link back to the body; spawners to their target node.
+    for (size_t i = 0; i < block.nodes.size(); ++i)
+        if (elementBytes(block.nodes[i]) >= vxgl::kKindElementHeaderBytes)
+            put32(out, placed[2][i] + vxgl::kElementBody, uint32_t(-int32_t(placed[2][i] + vxgl::kElementBody)));
+    for (size_t i = 0; i < block.generators.size(); ++i) {
+        const int32_t target = block.generators[i].targetNode;
+        if (target >= 0 && size_t(target) < placed[2].size())
+            put32(out, placed[1][i] + vxgl::kSpawnerTarget,
+                  uint32_t(int32_t(placed[2][size_t(target)]) - int32_t(placed[1][i] + vxgl::kSpawnerTarget)));
     }
     put32(out, 0, uint32_t(out.size()));
     put32(out, 4, block.word4);
@@ -253,13 +336,21 @@ bool assembleParticleBlock(const std::string& text, ParticleBlock* out, std::str
         if (!(words >> statement))
             continue;
         bool ok = true;
-        if (statement == "emitter" || statement == "generator" || statement == "fieldset") {
+        if (statement == "emitter" || statement == "fieldset") {
             int32_t kind = 0;
             ok = bool(words >> kind);
-            std::vector<ParticleElement>& list = statement == "emitter"     ? block.emitters
-                                                 : statement == "generator" ? block.generators
-                                                                            : block.fieldSets;
+            std::vector<ParticleElement>& list = statement == "emitter" ? block.emitters : block.fieldSets;
             list.push_back({kind, std::vector<uint8_t>(8, 0)});
+        } else if (statement == "generator") {
+            uint32_t flags = 0;
+            int32_t target = -1;
+            float count = 0.0f;
+            ok = bool(words >> flags);
+            if (ok && (words >> target))
+                ok = bool(words >> count);
+            else
+                words.clear();
+            block.generators.push_back(makeSpawner(flags, target, count));
         } else if (statement == "node") {
             int32_t kind = 0;
             uint32_t flags = 0;
@@ -386,6 +477,8 @@ bool disassembleParticleRecord(const std::vector<uint8_t>& record, std::string* 
             o << kNames[l] << ' ' << int32_t(get32(record, head + size_t(at) + 4));
             if (l == 2)
                 o << ' ' << std::hex << get32(record, head + size_t(at) + 8) << std::dec;
+            if (l == 1 && at + vxgl::kSpawnerBytes <= int64_t(length))
+                o << describeSpawner(record, head, at, length);
             o << '\n';
         }
     }

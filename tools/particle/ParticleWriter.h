@@ -38,6 +38,9 @@ public:
 struct ParticleElement {
     int32_t kind = 0;
     std::vector<uint8_t> payload;
+    // A spawner's target: the index of a node in the block, linked at +32 when the block is built
+    // (-1: no target).
+    int32_t targetNode = -1;
 };
 
 inline constexpr uint32_t kParticleHeaderBytes = 72;
@@ -59,10 +62,20 @@ std::vector<uint8_t> buildParticleBlock(const ParticleBlock& block);
 std::vector<uint8_t> buildParticleRecord(const ParticleBlock& block, uint32_t version = kParticleRecordVersion,
                                          uint32_t flags = 1);
 
-// A node payload: flags at +8 of the element, then zero padding up to `bytes` in all.
-ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes = 16);
+// A kind element: flags at +8, one pool block of 16 instances, its parameter block (the kind's
+// fixed bytes, starting with the kind's least instance record size) behind the header, no action
+// list, no attributes; at least `bytes` in all. The link back to the body is filled in when the
+// block is built.
+ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes = 0);
+// A spawner of `flags` aimed at node `targetNode` whose count expression is the constant count.
+ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count);
+// A spawner whose count (scalar) and shape (matrix, may be empty) programs are the given words,
+// with an override block of overrideBytes (0: none).
+ParticleElement makeSpawnerWith(uint32_t flags, int32_t targetNode, const std::vector<uint32_t>& count,
+                                const std::vector<uint32_t>& shape, uint32_t overrideBytes = 0);
 
-// Text form of a block ("emitter <kind>", "generator <kind>", "node <kind> <flags>",
+// Text form of a block ("emitter <kind>", "generator <flags> [<target node> <count>]",
+// "node <kind> <flags>",
 // "fieldset <kind>", "fade <mode> <duration>", "warmup <steps> <length>"), one statement a line,
 // '#' starting a comment. Answers false and a message naming the line on a bad statement.
 bool assembleParticleBlock(const std::string& text, ParticleBlock* out, std::string* error);

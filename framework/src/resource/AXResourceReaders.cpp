@@ -5,10 +5,12 @@
 #include "ambrix/resource/AXResourceReaders.h"
 
 #include <atomic>
+#include <string>
 
 #include "ambrix/model/AXCreateModelDataCallBack.h"
 #include "ambrix/render/AXTerrainShader.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/effect/EffectData.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/MotionData.h"
 #include "vxgl/model/MotionFile.h"
@@ -33,6 +35,11 @@ std::atomic<uint32_t> g_modelsRefused{0};
 std::atomic<uint32_t> g_curveMotions{0};
 std::atomic<uint32_t> g_packedMotions{0};
 std::atomic<uint32_t> g_motionsRefused{0};
+// Effect bundles load on the loader threads.
+std::atomic<uint32_t> g_effectBundles{0};
+std::atomic<uint32_t> g_effectFiles{0};
+std::atomic<uint32_t> g_effects{0};
+std::atomic<uint32_t> g_effectsRefused{0};
 } // namespace
 
 vxgl::CResource* AXResourceReaders::readModel(vxgl::IInputStream* stream, uint8_t,
@@ -92,6 +99,26 @@ vxgl::CResource* AXResourceReaders::readMotion(vxgl::IInputStream* stream, vxgl:
 
 MotionReadCounts getMotionReadCounts() {
     return MotionReadCounts{g_curveMotions.load(), g_packedMotions.load(), g_motionsRefused.load()};
+}
+
+vxgl::CResource* AXResourceReaders::readEffect(vxgl::IInputStream* stream, void*, vxgl::IMemoryAllocator* allocator) {
+    std::string error;
+    vxgl::CEffectData* data = vxgl::CEffectData::CreateEffectData(stream, allocator, &error);
+    if (data == nullptr) {
+        ++g_effectsRefused;
+        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource", "effect file refused: %s\n",
+                       error.c_str());
+        return nullptr;
+    }
+    ++g_effectFiles;
+    g_effects += data->getEffectCount();
+    return data;
+}
+
+void countEffectBundle() { ++g_effectBundles; }
+
+EffectReadCounts getEffectReadCounts() {
+    return EffectReadCounts{g_effectBundles.load(), g_effectFiles.load(), g_effects.load(), g_effectsRefused.load()};
 }
 
 vxgl::CResource* AXResourceReaders::readTexture(vxgl::IInputStream* stream, uint8_t, uint8_t, uint8_t) {

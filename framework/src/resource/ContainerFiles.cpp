@@ -342,6 +342,7 @@ vxgl::CResource* createFieldObjectsContainer(vxgl::IInputStream* stream, AXResou
 vxgl::CResource* createEffectSetContainer(vxgl::IInputStream* stream, AXResourceHandle* entry, uint32_t length,
                                           const void* params) {
     return buildContainer<S_EFFECT_PARAMS>(stream, entry, length, params, [](SectionWalker& walker, const S_EFFECT_PARAMS& p) {
+        countEffectBundle();
         const uint32_t count = walker.count();
         for (uint32_t i = 0; i < count; ++i) {
             if (i + 1 == count) {

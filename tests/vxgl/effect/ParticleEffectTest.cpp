@@ -74,33 +74,43 @@ const S_PARTICLE_LIST_OPS kRecordingOps = {
     [](uint8_t* f, uint32_t command, uint64_t*) { log("fieldSetMessage" + std::to_string(command), f); },
 };
 
-const S_EFFECT_NODE_OPS kRecordingNodes = {
-    [](uint8_t* n) { log("initNode", n, 12); },
-    [](uint8_t* n) { log("clearRuntime", n, 12); },
-    [](uint8_t* n, IMemoryAllocator*, void*) {
-        log("create", n, 12);
-        return !g_failCreate;
-    },
-    [](uint8_t* n, IMemoryAllocator*) { log("releaseResources", n, 12); },
-    [](uint8_t* n, float, int32_t flag) { log("nodeUpdate" + std::to_string(flag), n, 12); },
-    [](uint8_t* n) { log("freeStorage", n, 12); },
-    [](const uint8_t* n, int32_t* live, int32_t* capacity) {
-        *live += g_nodeLive[idOf(n, 12)];
-        *capacity += 10;
-    },
-    [](const uint8_t*) { return false; },
-    [](uint8_t* n, void*, void*) { log("prepareDraw", n, 12); },
-    [](uint8_t* n, void*) { log("setResource", n, 12); },
-    [](uint8_t* n, uint32_t code, uint64_t*) { log("nodeMessage" + std::to_string(code), n, 12); },
-    [](uint8_t* n) { log("commitPending", n, 12); },
-    [](uint8_t* n) { log("commitCurrent", n, 12); },
-    [](uint8_t* n, void*, int32_t) {
-        log("drawForPass", n, 12);
+// Nodes keep their id in their parameter block (+4), which no operation reads.
+int32_t nodeId(uint8_t* n) {
+    int32_t id;
+    std::memcpy(&id, elementParameters(n) + 4, 4);
+    return id;
+}
+
+void logNode(const std::string& what, uint8_t* n) { g_events.push_back(what + " " + std::to_string(nodeId(n))); }
+
+// The shared runtime row with the operations the particle effect drives recorded; pools are still
+// made and released, so trimming and counting act on real blocks.
+S_EFFECT_ELEMENT_OPS recordingRow() {
+    S_EFFECT_ELEMENT_OPS row = sharedElementOps();
+    row.resetState = [](uint8_t* n, uint64_t, uint64_t, uint64_t) { logNode("initNode", n); };
+    row.clearRuntime = [](uint8_t* n) { logNode("clearRuntime", n); };
+    row.createResources = [](uint8_t* n, IMemoryAllocator* allocator) {
+        logNode("create", n);
+        return !g_failCreate && sharedElementOps().createResources(n, allocator);
+    };
+    row.releaseResources = [](uint8_t* n, IMemoryAllocator* allocator) {
+        logNode("releaseResources", n);
+        sharedElementOps().releaseResources(n, allocator);
+    };
+    row.updateInstances = [](uint8_t* n, float, int32_t flag) { logNode("nodeUpdate" + std::to_string(flag), n); };
+    row.isActive = [](uint8_t* n) { return g_nodeLive[nodeId(n)] > 0; };
+    row.cullAndSubmit = [](uint8_t* n, void*, void*) { logNode("prepareDraw", n); };
+    row.notify = [](uint8_t* n, void*) { logNode("setResource", n); };
+    row.handleMessage = [](uint8_t* n, uint32_t code, void*) { logNode("nodeMessage" + std::to_string(code), n); };
+    row.recordGpuSetupPass = [](uint8_t* n, void*, int32_t) {
+        logNode("drawForPass", n);
         return true;
-    },
-    [](uint8_t* n, void*) { log("draw", n, 12); },
-    [](uint8_t* n) { log("removeCollision", n, 12); },
-};
+    };
+    row.recordGpuVertexPass = [](uint8_t* n, void*) { logNode("draw", n); };
+    return row;
+}
+
+const S_EFFECT_ELEMENT_OPS kRecordingNodes = recordingRow();
 
 ParticleElement element(int32_t kind, int32_t id) {
     ParticleElement e{kind, std::vector<uint8_t>(8, 0)};
@@ -108,9 +118,16 @@ ParticleElement element(int32_t kind, int32_t id) {
     return e;
 }
 
+// Generators are spawners: the whole record, no target; the id at +8.
+ParticleElement generator(int32_t id) {
+    ParticleElement g = particlefile::makeSpawner(0, -1, 0.0f);
+    std::memcpy(g.payload.data(), &id, 4);
+    return g;
+}
+
 ParticleElement node(int32_t kind, int32_t id, uint32_t flags = 0) {
-    ParticleElement n = particlefile::makeNode(kind, flags, 24);
-    std::memcpy(n.payload.data() + 4, &id, 4);
+    ParticleElement n = particlefile::makeNode(kind, flags | kElementFlagUpdated);
+    std::memcpy(n.payload.data() + kindHeaderBytes(kind) - 8 + 4, &id, 4);
     return n;
 }
 
@@ -123,19 +140,19 @@ protected:
         g_failCreate = false;
         setParticleListOps(&kRecordingOps);
         for (int32_t kind = 0; kind < kEffectNodeKinds; ++kind)
-            setEffectNodeOps(kind, &kRecordingNodes);
+            setEffectElementOps(kind, &kRecordingNodes);
     }
     void TearDown() override {
         setParticleListOps(nullptr);
         for (int32_t kind = 0; kind < kEffectNodeKinds; ++kind)
-            setEffectNodeOps(kind, nullptr);
+            setEffectElementOps(kind, nullptr);
         EXPECT_TRUE(m_heap.blocks.empty()) << "memory left behind";
     }
 
     static ParticleBlock standard() {
         ParticleBlock block;
         block.emitters = {element(0, 1), element(0, 2)};
-        block.generators = {element(0, 3)};
+        block.generators = {generator(3)};
         block.nodes = {node(0, 4), node(10, 5, kEffectNodeFlagGpu)};
         block.fieldSets = {element(0, 6)};
         block.fadeDuration = 2.0f;
@@ -156,10 +173,12 @@ TEST_F(ParticleEffectTest, CreationIsOneAllocationWithABoundBlock) {
     std::vector<uint8_t> record = particlefile::buildParticleRecord(standard());
     CParticleEffect* effect = CParticleEffect::createFromRecord(record.data(), record.size(), &m_heap, nullptr, nullptr);
     ASSERT_NE(effect, nullptr);
-    ASSERT_EQ(m_heap.blocks.size(), 1u);
-    EXPECT_EQ(m_heap.blocks.begin()->first, static_cast<void*>(effect));
-    EXPECT_EQ(m_heap.blocks.begin()->second, kEffectAllocCategory);
+    // The object and its block are one allocation; the CPU node's instance pool is the other.
     S_PARTICLE_SYSTEM* system = effect->getSystem();
+    ASSERT_EQ(m_heap.blocks.size(), 2u);
+    ASSERT_EQ(m_heap.blocks.count(effect), 1u);
+    EXPECT_EQ(m_heap.blocks[effect], kEffectAllocCategory);
+    EXPECT_EQ(m_heap.blocks.count(firstPoolBlock(particleElement(system, ParticleList::Nodes, 0))), 1u);
     EXPECT_GT(reinterpret_cast<uint8_t*>(system), reinterpret_cast<uint8_t*>(effect));
     EXPECT_LT(reinterpret_cast<uint8_t*>(system), reinterpret_cast<uint8_t*>(effect) + sizeof(CParticleEffect) + 16);
     EXPECT_EQ(system->owner, effect);
@@ -181,12 +200,18 @@ TEST_F(ParticleEffectTest, CreationIsOneAllocationWithABoundBlock) {
     CEffect* copy = effect->clone(nullptr, &m_heap, nullptr);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(static_cast<CParticleEffect*>(copy)->getSystem()->owner, copy);
-    EXPECT_EQ(g_events[3], "clearRuntime 4");
-    EXPECT_EQ(g_events[4], "initNode 4");
+    EXPECT_EQ(g_events[0], "clearRuntime 4");
+    EXPECT_EQ(g_events[1], "clearRuntime 5");
+    EXPECT_EQ(g_events[5], "initNode 4");
+    // The copy made its own pool: the original's runtime words were not carried over.
+    uint8_t* original = particleElement(system, ParticleList::Nodes, 0);
+    uint8_t* copied = particleElement(static_cast<CParticleEffect*>(copy)->getSystem(), ParticleList::Nodes, 0);
+    ASSERT_NE(firstPoolBlock(original), nullptr);
+    EXPECT_NE(firstPoolBlock(copied), nullptr);
+    EXPECT_NE(firstPoolBlock(copied), firstPoolBlock(original));
     g_events.clear();
     effect->release();
-    EXPECT_EQ(g_events, (std::vector<std::string>{"removeCollision 4", "releaseResources 4", "removeCollision 5",
-                                                  "releaseResources 5"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"releaseResources 4", "releaseResources 5"}));
     streamed->release();
     copy->release();
 }
@@ -280,12 +305,14 @@ TEST_F(ParticleEffectTest, LinearAndExponentialFades) {
     EXPECT_EQ(s->fadeLevel, 0.0f);
     EXPECT_EQ(s->fading, 1);
     g_nodeLive[4] = 0;
+    // A live instance keeps node 4's block through the frame; the end of the fade frees it.
+    uint8_t* pooled = particleElement(s, ParticleList::Nodes, 0);
+    ASSERT_NE(allocateInstance(pooled), nullptr);
     g_events.clear();
     effect->update(0.1f);
     EXPECT_EQ(s->fading, 0);
     EXPECT_EQ(effect->getFlags() & kEffectFlagPlaying, 0u);
-    EXPECT_EQ(g_events[0], "freeStorage 4");
-    EXPECT_EQ(g_events[1], "freeStorage 5");
+    EXPECT_EQ(firstPoolBlock(pooled), nullptr);
     effect->release();
 
     ParticleBlock exponential = standard();
@@ -336,10 +363,14 @@ TEST_F(ParticleEffectTest, LivenessAndGpuCounts) {
     EXPECT_FALSE(effect->isAlive());
     EXPECT_FALSE(effect->isGpuAlive());
     int32_t live = 0, capacity = 0;
-    g_nodeLive[5] = 7;
+    uint8_t* pooled = particleElement(effect->getSystem(), ParticleList::Nodes, 0);
+    for (int i = 0; i < 7; ++i)
+        ASSERT_NE(allocateInstance(pooled), nullptr);
     effect->getParticleCounts(&live, &capacity);
     EXPECT_EQ(live, 7);
-    EXPECT_EQ(capacity, 20);
+    EXPECT_EQ(capacity, int32_t(firstPoolBlock(pooled)->size));
+    EXPECT_FALSE(effect->isAlive()); // liveness is the elements' own answer
+    g_nodeLive[5] = 7;
     EXPECT_TRUE(effect->isAlive());
     effect->release();
 }
@@ -377,10 +408,18 @@ TEST_F(ParticleEffectTest, MessagesReachTheirTargets) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"emit2 1", "emit2 2", "emit2 7", "emitAt5 3"}));
     // Node passes: draw preparation on every node, GPU operations on the GPU node only.
     g_events.clear();
+    uint8_t* gpu = particleElement(effect->getSystem(), ParticleList::Nodes, 1);
+    const int32_t requested = 3;
+    std::memcpy(gpu + kElementEmissionNew, &requested, 4);
     effect->prepareDraw(nullptr, nullptr);
     effect->commitPendingEmission();
     EXPECT_TRUE(effect->drawGpuNodesForPass(nullptr, 0));
-    EXPECT_EQ(g_events, (std::vector<std::string>{"prepareDraw 4", "prepareDraw 5", "commitPending 5", "drawForPass 5"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"prepareDraw 4", "prepareDraw 5", "drawForPass 5"}));
+    int32_t staged = 0, pending = -1;
+    std::memcpy(&staged, gpu + kElementEmissionStaged, 4);
+    std::memcpy(&pending, gpu + kElementEmissionNew, 4);
+    EXPECT_EQ(staged, 3);
+    EXPECT_EQ(pending, 0);
     effect->release();
 }
 

@@ -201,6 +201,11 @@ void setNoiseSeed(uint32_t seed) {
     noise().random.seed(seed);
 }
 
+uint32_t nextRandom() {
+    NoiseLockScope lock;
+    return noise().random.next();
+}
+
 float randomUnit() {
     NoiseLockScope lock;
     return stepLocked();

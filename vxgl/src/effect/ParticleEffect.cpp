@@ -92,7 +92,7 @@ bool verifyParticleSystem(const uint8_t* block, size_t available, std::string* e
         return fail("warm-up of " + std::to_string(steps) + " steps (at most " + std::to_string(kMaxParticleWarmUpSteps) + ")");
     if (steps != 0 && !(step >= 0.0f && std::isfinite(step)))
         return fail("warm-up step length is not a time");
-    return true;
+    return verifyEffectElements(block, length, error);
 }
 
 CParticleEffect::CParticleEffect() : CEffect(1) {}
@@ -189,6 +189,12 @@ CParticleEffect* CParticleEffect::create(const CEffect& base, uint32_t length, F
         return nullptr;
     }
     effect->m_pSystem->owner = effect;
+    // Runtime words of a file's or a live effect's elements are never trusted: they start cleared.
+    effect->forEach(ParticleList::Nodes, [fill](uint8_t* n) {
+        clearElementRuntime(n);
+        if (fill == Fill::Clone)
+            effectElementOps(elementKind(n)).clearRuntime(n);
+    });
     effect->bindBlock(fill == Fill::Clone);
     if (!effect->createNodeResources(allocator, shaderOps)) {
         effect->release();
@@ -220,34 +226,26 @@ void CParticleEffect::bindBlock(bool clone) {
         system->word4 = 1;
     forEach(ParticleList::Emitters, [&](uint8_t* e) { ops.initEmitter(e, system); });
     forEach(ParticleList::Generators, [&](uint8_t* g) { ops.initGenerator(g, system); });
-    forEach(ParticleList::Nodes, [&](uint8_t* n) {
-        const S_EFFECT_NODE_OPS& row = effectNodeOps(nodeKind(n));
-        if (clone)
-            row.clearRuntime(n);
-        row.init(n);
-    });
+    forEach(ParticleList::Nodes, [](uint8_t* n) { resetElement(n); });
     forEach(ParticleList::FieldSets, [&](uint8_t* f) { ops.initFieldSet(f, system); });
     system->fading = 0;
     system->fadeElapsed = 0.0f;
     system->fadeLevel = 1.0f;
 }
 
-bool CParticleEffect::createNodeResources(IMemoryAllocator* allocator, void* shaderOps) {
+bool CParticleEffect::createNodeResources(IMemoryAllocator* allocator, void*) {
     const uint32_t count = particleListCount(m_pSystem, ParticleList::Nodes);
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t* node = particleElement(m_pSystem, ParticleList::Nodes, i);
-        if (!effectNodeOps(nodeKind(node)).createResources(node, allocator, shaderOps))
+        storePointer(node + kElementPoolAllocator, allocator);
+        if (!effectElementOps(nodeKind(node)).createResources(node, allocator))
             return false;
     }
     return true;
 }
 
 CParticleEffect::~CParticleEffect() {
-    forEach(ParticleList::Nodes, [this](uint8_t* n) {
-        const S_EFFECT_NODE_OPS& row = effectNodeOps(nodeKind(n));
-        row.removeCollision(n);
-        row.releaseResources(n, m_allocator);
-    });
+    forEach(ParticleList::Nodes, [this](uint8_t* n) { destroyElementResources(n, m_allocator); });
     for (CDX11Buffer*& buffer : m_pBlockBuffer)
         if (buffer != nullptr)
             buffer->release();
@@ -287,7 +285,7 @@ void CParticleEffect::step(float dt) {
     stepFade(dt);
     forEach(ParticleList::Emitters, [&](uint8_t* e) { ops.updateEmitterLocator(e, dt); });
     forEach(ParticleList::FieldSets, [&](uint8_t* f) { ops.updateFieldSet(f, dt); });
-    forEach(ParticleList::Nodes, [&](uint8_t* n) { effectNodeOps(nodeKind(n)).update(n, dt, 1); });
+    forEach(ParticleList::Nodes, [&](uint8_t* n) { updateElement(n, dt, 1); });
     forEach(ParticleList::Emitters, [&](uint8_t* e) { ops.updateEmission(e, dt); });
 }
 
@@ -304,7 +302,7 @@ void CParticleEffect::stepFade(float dt) {
         s->fadeLevel = level > 0.0f ? level : 0.0f;
     }
     if (s->fadeLevel < kParticleFadeEndLevel && !aliveWithoutGpu()) {
-        forEach(ParticleList::Nodes, [](uint8_t* n) { effectNodeOps(nodeKind(n)).freeStorage(n); });
+        forEach(ParticleList::Nodes, [](uint8_t* n) { trimPools(n); });
         s->owner->setFlags(s->owner->getFlags() & ~kEffectFlagPlaying);
         s->fading = 0;
     }
@@ -325,11 +323,8 @@ bool CParticleEffect::emittersActive(bool gpuOnly) {
 bool CParticleEffect::aliveWithoutGpu() {
     bool live = false;
     forEach(ParticleList::Nodes, [&](uint8_t* n) {
-        if (live)
-            return;
-        int32_t count = 0, capacity = 0;
-        effectNodeOps(nodeKind(n)).counts(n, &count, &capacity);
-        live = count > 0;
+        if (!live)
+            live = effectElementOps(nodeKind(n)).isActive(n);
     });
     return live || emittersActive(false);
 }
@@ -343,15 +338,15 @@ bool CParticleEffect::isAlive() { return aliveWithoutGpu() || gpuSideAlive(); }
 bool CParticleEffect::isGpuAlive() { return emittersActive(true) || gpuSideAlive(); }
 
 void CParticleEffect::setNodeResource(void* resource) {
-    forEach(ParticleList::Nodes, [resource](uint8_t* n) { effectNodeOps(nodeKind(n)).setResource(n, resource); });
+    forEach(ParticleList::Nodes, [resource](uint8_t* n) { effectElementOps(nodeKind(n)).notify(n, resource); });
 }
 
 void CParticleEffect::prepareDraw(void* first, void* second) {
-    forEach(ParticleList::Nodes, [&](uint8_t* n) { effectNodeOps(nodeKind(n)).prepareDraw(n, first, second); });
+    forEach(ParticleList::Nodes, [&](uint8_t* n) { effectElementOps(nodeKind(n)).cullAndSubmit(n, first, second); });
 }
 
 void CParticleEffect::getParticleCounts(int32_t* live, int32_t* capacity) {
-    forEach(ParticleList::Nodes, [&](uint8_t* n) { effectNodeOps(nodeKind(n)).counts(n, live, capacity); });
+    forEach(ParticleList::Nodes, [&](uint8_t* n) { countTreeUsage(n, live, capacity); });
 }
 
 void CParticleEffect::sendMessage(uint32_t code, uint64_t value) {
@@ -392,7 +387,7 @@ void CParticleEffect::sendMessage(uint32_t code, uint64_t value) {
             ops.generatorMessage(element, command, &copy);
             break;
         case ParticleList::Nodes:
-            effectNodeOps(nodeKind(element)).message(element, code, &copy);
+            effectElementOps(nodeKind(element)).handleMessage(element, code, &copy);
             break;
         case ParticleList::FieldSets:
             ops.handleFieldSetMessage(element, command, &copy);
@@ -438,21 +433,21 @@ void CParticleEffect::setFadeLevel(float level) {
 void CParticleEffect::commitPendingEmission() {
     forEach(ParticleList::Nodes, [](uint8_t* n) {
         if (isGpuNode(n))
-            effectNodeOps(nodeKind(n)).commitPending(n);
+            stageEmission(n);
     });
 }
 
 void CParticleEffect::commitCurrentEmission() {
     forEach(ParticleList::Nodes, [](uint8_t* n) {
         if (isGpuNode(n))
-            effectNodeOps(nodeKind(n)).commitCurrent(n);
+            commitEmission(n);
     });
 }
 
 bool CParticleEffect::drawGpuNodesForPass(void* context, int32_t pass) {
     bool any = false;
     forEach(ParticleList::Nodes, [&](uint8_t* n) {
-        if (isGpuNode(n) && effectNodeOps(nodeKind(n)).drawForPass(n, context, pass))
+        if (isGpuNode(n) && effectElementOps(nodeKind(n)).recordGpuSetupPass(n, context, pass))
             any = true;
     });
     return any;
@@ -461,7 +456,7 @@ bool CParticleEffect::drawGpuNodesForPass(void* context, int32_t pass) {
 void CParticleEffect::drawGpuNodes(void* context) {
     forEach(ParticleList::Nodes, [context](uint8_t* n) {
         if (isGpuNode(n))
-            effectNodeOps(nodeKind(n)).draw(n, context);
+            effectElementOps(nodeKind(n)).recordGpuVertexPass(n, context);
     });
 }
 

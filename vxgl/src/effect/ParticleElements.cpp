@@ -1,57 +1,26 @@
-// The counting node rows and the logging element operations that stand until the element code
-// registers its own.
+// The default list operations: the generators are spawners; the emitter and field-set operations
+// log their calls until the particle code registers its own.
 #include "vxgl/effect/ParticleElements.h"
 
 #include <atomic>
-#include <cstring>
 
+#include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/system/StandInLog.h"
 
 namespace vxgl {
 namespace {
 
-std::atomic<int64_t> g_nodeCalls[kEffectNodeKinds][kEffectNodeOpCount];
-
-void count(const uint8_t* node, EffectNodeOp op) {
-    int32_t kind;
-    std::memcpy(&kind, node + 4, 4);
-    if (kind >= 0 && kind < kEffectNodeKinds)
-        g_nodeCalls[kind][op].fetch_add(1, std::memory_order_relaxed);
-}
-
-const S_EFFECT_NODE_OPS kCountingRow = {
-    [](uint8_t* n) { count(n, NODE_OP_INIT); },
-    [](uint8_t* n) { count(n, NODE_OP_CLEAR_RUNTIME); },
-    [](uint8_t* n, IMemoryAllocator*, void*) {
-        count(n, NODE_OP_CREATE_RESOURCES);
-        return true;
-    },
-    [](uint8_t* n, IMemoryAllocator*) { count(n, NODE_OP_RELEASE_RESOURCES); },
-    [](uint8_t* n, float, int32_t) { count(n, NODE_OP_UPDATE); },
-    [](uint8_t* n) { count(n, NODE_OP_FREE_STORAGE); },
-    [](const uint8_t* n, int32_t*, int32_t*) { count(n, NODE_OP_COUNTS); },
-    [](const uint8_t* n) {
-        count(n, NODE_OP_IS_ACTIVE);
-        return false;
-    },
-    [](uint8_t* n, void*, void*) { count(n, NODE_OP_PREPARE_DRAW); },
-    [](uint8_t* n, void*) { count(n, NODE_OP_SET_RESOURCE); },
-    [](uint8_t* n, uint32_t, uint64_t*) { count(n, NODE_OP_MESSAGE); },
-    [](uint8_t* n) { count(n, NODE_OP_COMMIT_PENDING); },
-    [](uint8_t* n) { count(n, NODE_OP_COMMIT_CURRENT); },
-    [](uint8_t* n, void*, int32_t) {
-        count(n, NODE_OP_DRAW_FOR_PASS);
-        return false;
-    },
-    [](uint8_t* n, void*) { count(n, NODE_OP_DRAW); },
-    [](uint8_t* n) { count(n, NODE_OP_REMOVE_COLLISION); },
-};
-
-std::atomic<const S_EFFECT_NODE_OPS*> g_nodeRows[kEffectNodeKinds];
-
 void note(const char* line) { standInLog().add(line); }
 
-const S_PARTICLE_LIST_OPS kLoggingListOps = {
+void emitAtSpawner(uint8_t* spawner, const S_EMIT_REQUEST& request) {
+    S_SPAWN_BURST burst;
+    burst.count = request.count;
+    burst.flags = request.flags & 3;
+    burst.source = (request.flags & 2) != 0 ? request.transform.raw() : request.position.raw();
+    spawnBurst(spawner, burst);
+}
+
+const S_PARTICLE_LIST_OPS kDefaultListOps = {
     [](uint8_t*, S_PARTICLE_SYSTEM*) { note("particle initEmitter"); },
     [](uint8_t*, float) { note("particle updateEmitterLocator"); },
     [](uint8_t*, float) { note("particle updateEmission"); },
@@ -59,44 +28,22 @@ const S_PARTICLE_LIST_OPS kLoggingListOps = {
     [](const uint8_t*) { return false; },
     [](const uint8_t*) { return false; },
     [](uint8_t*, uint32_t, uint64_t*) { note("particle handleEmitterMessage"); },
-    [](uint8_t*, S_PARTICLE_SYSTEM*) { note("particle initGenerator"); },
-    [](uint8_t*, uint32_t, uint64_t*) { note("particle generatorMessage"); },
-    [](uint8_t*, const S_EMIT_REQUEST&) { note("particle emitAtGenerator"); },
+    [](uint8_t* g, S_PARTICLE_SYSTEM*) { resetSpawner(g); },
+    [](uint8_t* g, uint32_t command, uint64_t* value) { handleSpawnerMessage(g, command, value); },
+    emitAtSpawner,
     [](uint8_t*, S_PARTICLE_SYSTEM*) { note("particle initFieldSet"); },
     [](uint8_t*, float) { note("particle updateFieldSet"); },
     [](uint8_t*, uint32_t, uint64_t*) { note("particle handleFieldSetMessage"); },
 };
 
-std::atomic<const S_PARTICLE_LIST_OPS*> g_listOps{&kLoggingListOps};
+std::atomic<const S_PARTICLE_LIST_OPS*> g_listOps{&kDefaultListOps};
 
 } // namespace
-
-const S_EFFECT_NODE_OPS& effectNodeOps(int32_t kind) {
-    const S_EFFECT_NODE_OPS* row = g_nodeRows[kind].load(std::memory_order_acquire);
-    return row != nullptr ? *row : kCountingRow;
-}
-
-void setEffectNodeOps(int32_t kind, const S_EFFECT_NODE_OPS* row) {
-    if (kind >= 0 && kind < kEffectNodeKinds)
-        g_nodeRows[kind].store(row, std::memory_order_release);
-}
-
-int64_t effectNodeCallCount(int32_t kind, EffectNodeOp op) {
-    if (kind < 0 || kind >= kEffectNodeKinds || op < 0 || op >= kEffectNodeOpCount)
-        return 0;
-    return g_nodeCalls[kind][op].load(std::memory_order_relaxed);
-}
-
-void resetEffectNodeCallCounts() {
-    for (auto& row : g_nodeCalls)
-        for (auto& calls : row)
-            calls.store(0, std::memory_order_relaxed);
-}
 
 const S_PARTICLE_LIST_OPS& particleListOps() { return *g_listOps.load(std::memory_order_acquire); }
 
 void setParticleListOps(const S_PARTICLE_LIST_OPS* ops) {
-    g_listOps.store(ops != nullptr ? ops : &kLoggingListOps, std::memory_order_release);
+    g_listOps.store(ops != nullptr ? ops : &kDefaultListOps, std::memory_order_release);
 }
 
 } // namespace vxgl

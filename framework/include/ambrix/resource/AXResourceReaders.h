@@ -54,9 +54,9 @@ public:
     // sections), the framework's blend-map terrain shader for the older one (built here).
     virtual vxgl::CResource* readTerrainShader(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator,
                                                bool physicallyBased);
-    virtual vxgl::CResource* readEffect(vxgl::IInputStream* stream, void* device, vxgl::IMemoryAllocator* allocator) {
-        return nullptr;
-    }
+    // One effect file as effect data (null, logged, for a file the reader refuses). Counted in
+    // getEffectReadCounts.
+    virtual vxgl::CResource* readEffect(vxgl::IInputStream* stream, void* device, vxgl::IMemoryAllocator* allocator);
     virtual vxgl::CResource* readEffectMesh(vxgl::IInputStream* stream, void* device,
                                             vxgl::IMemoryAllocator* allocator) {
         return nullptr;
@@ -96,6 +96,18 @@ struct MotionReadCounts {
     uint32_t refused = 0;
 };
 MotionReadCounts getMotionReadCounts();
+
+// What the effect readers have read since start-up: effect bundles walked, effect files read with
+// the effects in them, and files refused.
+struct EffectReadCounts {
+    uint32_t bundles = 0;
+    uint32_t files = 0;
+    uint32_t effects = 0;
+    uint32_t refused = 0;
+};
+EffectReadCounts getEffectReadCounts();
+// An effect bundle's sections are being read (the bundle loader calls it once per bundle).
+void countEffectBundle();
 
 // The table the loaders call; never null (a table of empty hooks serves until one is set).
 AXResourceReaders* getResourceReaders();

@@ -5,6 +5,7 @@
 // effect gives the others their meaning.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vxgl/math/Matrix4.h"
@@ -23,6 +24,10 @@ inline constexpr uint32_t kEffectRecordBytes = kEffectParameterBytes + kEffectCl
 inline constexpr int16_t kEffectAllocCategory = 9;
 // Bit 0 of the clock record's flag word: the effect plays.
 inline constexpr uint32_t kEffectFlagPlaying = 1u;
+// Bit 1: the clock has started (cleared by restart).
+inline constexpr uint32_t kEffectFlagStarted = 2u;
+// The one effect type the factory makes.
+inline constexpr int32_t kEffectTypeParticle = 1;
 
 // Message codes: bits 0-7 the command, 8-15 the target list, 24-31 the element index.
 inline constexpr uint32_t kEffectMessageTargetSelf = 128;
@@ -57,14 +62,15 @@ public:
     virtual void update(float dt) {}
     virtual void prepareDraw(void* first, void* second) {}
     virtual void getParticleCounts(int32_t* live, int32_t* capacity) {}
-    // 10: the base handles messages to the effect itself (command 0 plays or pauses by the value,
-    // 1 restarts).
+    // 10: the base handles messages to the effect itself: command 0 plays or pauses by the value,
+    // 1 restarts, 2, 3 and 6 hand the value on, 4 hands it on as a float (its low 32 bits) and 5
+    // as the address of an emission request (nothing for a null address).
     virtual void sendMessage(uint32_t code, uint64_t value);
-    virtual void reserved11() {}
-    virtual void reserved12() {}
+    virtual void onMessage2(uint64_t value) {}
+    virtual void onMessage3(uint64_t value) {}
     virtual void emitBurst(float count) {}
     virtual void emitAt(const S_EMIT_REQUEST& request) {}
-    virtual void reserved15() {}
+    virtual void onMessage6(uint64_t value) {}
     virtual void stop() {}
     virtual void setFadeLevel(float level) {}
     virtual bool isAlive() { return false; }
@@ -88,6 +94,8 @@ public:
     virtual CEffect* clone(CEffectData* effectData, IMemoryAllocator* allocator, void* shaderOps) { return nullptr; }
 
     IMemoryAllocator* getAllocator() const { return m_allocator; }
+    const uint32_t* getClock() const { return m_clock; }
+    float getTime() const;
     const uint8_t* getParameters() const { return m_parameters; }
     uint32_t getFlags() const { return m_clock[3]; }
     void setFlags(uint32_t flags) { m_clock[3] = flags; }
@@ -100,5 +108,20 @@ protected:
     uint32_t m_clock[4] = {};
     int32_t m_type;
 };
+
+// The effect factory. The type word at the cursor is read and the cursor moves past it whatever
+// the type; type 1 makes a particle effect from the record behind it (the 80-byte effect record,
+// then the body), and on success the cursor moves past the body too. `available` bytes may be read
+// from the cursor. Any other type, a short record or a body the verifier refuses gives null.
+CEffect* createEffectFromMemory(const uint8_t*& cursor, size_t available, IMemoryAllocator* allocator,
+                                CEffectData* effectData, void* callbacks);
+// The same from a stream: the 4-byte type, then the record; a short read or a type other than 1
+// gives null.
+CEffect* createEffectFromStream(IInputStream* stream, IMemoryAllocator* allocator, CEffectData* effectData,
+                                void* callbacks);
+// The 16-byte clock record of a container or an effect: read whole (true) or copied (answers the
+// source behind it).
+bool readClockBlock(uint32_t target[4], IInputStream* stream);
+const uint8_t* copyClockBlock(uint32_t target[4], const uint8_t* source);
 
 } // namespace vxgl

@@ -39,6 +39,9 @@ inline constexpr uint32_t kNoiseTextureRegisterVector = 127;
 
 // Sets the generator state.
 void setNoiseSeed(uint32_t seed);
+// One step of the shared generator: state * 69069 + 1, answering state >> 16 (0 to 65535). Every
+// effect and particle draws from this one sequence.
+uint32_t nextRandom();
 // One step: (state >> 16) / 65535, in [0, 1].
 float randomUnit();
 // One step, mapped to [-1, 1].

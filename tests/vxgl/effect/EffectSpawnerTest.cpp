@@ -1,0 +1,239 @@
+// Spawners over bodies made by the particle writer: counts from expressions, shapes, refusals,
+// bursts, the override-block run, the axis rotation and graphics emission requests.
+#include "vxgl/effect/EffectSpawner.h"
+
+#include "ParticleWriter.h"
+#include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectNoise.h"
+#include "vxgl/effect/ParticleEffect.h"
+#include "vxgl/effect/ParticleExpression.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <vector>
+
+namespace {
+
+using namespace vxgl;
+using particlefile::ParticleBlock;
+
+class SpawnerTestHeap final : public IMemoryAllocator {
+public:
+    void* allocate(uint64_t size, const S_ALLOC_TAG&) override {
+        void* p = std::malloc(size);
+        blocks.insert(p);
+        return p;
+    }
+    void free(void* p) override {
+        if (p != nullptr && blocks.erase(p) != 0)
+            std::free(p);
+    }
+    std::set<void*> blocks;
+};
+
+constexpr float kIdentityRows[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// One kind-1 element of `perBlock` 64-byte records (growing when asked) and the given spawner.
+class SpawnBody {
+public:
+    SpawnBody(particlefile::ParticleElement spawner, int32_t perBlock, bool grow, IMemoryAllocator* heap) {
+        ParticleBlock block;
+        particlefile::ParticleElement node =
+            particlefile::makeNode(1, grow ? kElementFlagGrowFromAllocator : 0);
+        std::memcpy(node.payload.data() + kElementPerBlock - 8, &perBlock, 4);
+        block.nodes = {node};
+        block.generators = {spawner};
+        const std::vector<uint8_t> bytes = particlefile::buildParticleBlock(block);
+        m_storage.resize((bytes.size() + 7) / 8);
+        std::memcpy(m_storage.data(), bytes.data(), bytes.size());
+        std::string error;
+        EXPECT_TRUE(verifyParticleSystem(data(), bytes.size(), &error)) << error;
+        storePointer(node0() + kElementPoolAllocator, heap);
+    }
+    ~SpawnBody() { sharedElementOps().releaseResources(node0(), nullptr); }
+    uint8_t* data() { return reinterpret_cast<uint8_t*>(m_storage.data()); }
+    auto* system() { return reinterpret_cast<S_PARTICLE_SYSTEM*>(data()); }
+    uint8_t* node0() { return particleElement(system(), ParticleList::Nodes, 0); }
+    uint8_t* spawner() { return particleElement(system(), ParticleList::Generators, 0); }
+
+private:
+    std::vector<uint64_t> m_storage;
+};
+
+std::vector<uint32_t> constant(float value) { return {uint32_t(SCALAR_CONST), std::bit_cast<uint32_t>(value)}; }
+
+float spawnerFloatAt(const uint8_t* at) {
+    float v;
+    std::memcpy(&v, at, 4);
+    return v;
+}
+
+class EffectSpawnerTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_TRUE(m_heap.blocks.empty()) << "memory left behind"; }
+    SpawnerTestHeap m_heap;
+};
+
+TEST(EffectSpawnCount, AFractionalCountRoundsUpAsOftenAsItsFraction) {
+    setNoiseSeed(12345);
+    int threes = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const int32_t n = spawnCountFromExpression(2.25f);
+        ASSERT_TRUE(n == 2 || n == 3) << n;
+        threes += n == 3;
+    }
+    EXPECT_GT(threes, 800);
+    EXPECT_LT(threes, 1200);
+    for (float count : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(spawnCountFromExpression(count), 0) << count;
+    EXPECT_EQ(spawnCountFromExpression(4.0f), 4);
+    EXPECT_EQ(spawnCountFromExpression(1e30f), INT32_MAX);
+}
+
+TEST_F(EffectSpawnerTest, ARunSpawnsItsCountAndEndsWithTheContextCleared) {
+    SpawnBody body(particlefile::makeSpawner(0, 0, 3.0f), 8, false, &m_heap);
+    const float position[4] = {1, 2, 3, 1};
+    const float velocity[4] = {4, 5, 6, 0};
+    int context = 0;
+    EXPECT_TRUE(runSpawner(body.spawner(), kIdentityRows, position, velocity, &context, nullptr, 0.0f));
+    EXPECT_EQ(countLiveInstances(body.node0()), 3);
+    EXPECT_EQ(loadPointer(body.spawner() + kSpawnerContext), nullptr);
+    EXPECT_EQ(spawnerFloatAt(body.spawner() + kSpawnerRunDone), 1.0f);
+    EXPECT_EQ(spawnerFloatAt(body.spawner() + kSpawnerVelocity + 8), 6.0f);
+}
+
+TEST_F(EffectSpawnerTest, ANonPositiveCountWithAShapeSpawnsNothing) {
+    const std::vector<uint32_t> identity = {uint32_t(MATRIX_IDENTITY)};
+    for (float count : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SpawnBody body(particlefile::makeSpawnerWith(0, 0, constant(count), identity), 8, false, &m_heap);
+        int context = 0;
+        EXPECT_TRUE(runSpawner(body.spawner(), kIdentityRows, kIdentityRows + 12, kIdentityRows, &context, nullptr, 0.0f));
+        EXPECT_EQ(countLiveInstances(body.node0()), 0) << count;
+        EXPECT_EQ(loadPointer(body.spawner() + kSpawnerContext), nullptr) << count;
+        int32_t stored = -1;
+        std::memcpy(&stored, body.spawner() + kSpawnerRunCount, 4);
+        EXPECT_EQ(stored, 0) << count;
+    }
+    // With a positive count the shape places each instance.
+    SpawnBody body(particlefile::makeSpawnerWith(0, 0, constant(2.0f), identity), 8, false, &m_heap);
+    EXPECT_TRUE(runSpawner(body.spawner(), kIdentityRows, kIdentityRows + 12, kIdentityRows, nullptr, nullptr, 0.0f));
+    EXPECT_EQ(countLiveInstances(body.node0()), 2);
+}
+
+TEST_F(EffectSpawnerTest, AHugeCountEndsWhenTheTargetRefuses) {
+    SpawnBody body(particlefile::makeSpawner(0, 0, 1e9f), 4, false, &m_heap);
+    const float zero[4] = {};
+    EXPECT_FALSE(runSpawner(body.spawner(), kIdentityRows, zero, zero, nullptr, nullptr, 0.0f));
+    EXPECT_EQ(countLiveInstances(body.node0()), 4);
+}
+
+TEST_F(EffectSpawnerTest, BurstsNeedAPlacementFlag) {
+    SpawnBody body(particlefile::makeSpawner(0, 0, 1.0f), 8, false, &m_heap);
+    const float at[4] = {1, 2, 3, 1};
+    S_SPAWN_BURST burst;
+    burst.count = 3;
+    burst.source = at;
+    spawnBurst(body.spawner(), burst);
+    EXPECT_EQ(countLiveInstances(body.node0()), 0);
+    burst.flags = 1;
+    spawnBurst(body.spawner(), burst);
+    EXPECT_EQ(countLiveInstances(body.node0()), 3);
+    // Through the message: operation 5 with the burst's address.
+    burst.count = 2;
+    uint64_t value = uint64_t(uintptr_t(&burst));
+    handleSpawnerMessage(body.spawner(), 0x9205, &value);
+    EXPECT_EQ(countLiveInstances(body.node0()), 5);
+}
+
+float g_seenTranslation[4];
+
+TEST_F(EffectSpawnerTest, TheOverrideRunPutsTheBlockBackByteForByte) {
+    SpawnBody body(particlefile::makeSpawnerWith(0, 0, constant(1.0f), {}, 256), 8, false, &m_heap);
+    uint8_t* block = resolveLink(body.spawner(), kSpawnerOverride);
+    ASSERT_NE(block, nullptr);
+    for (uint32_t i = 4; i < 256; ++i)
+        block[i] = uint8_t(i * 7);
+    const std::vector<uint8_t> before(block, block + 256);
+    // An action on the new instance looks at the block while the run is on.
+    setEffectAction(3, [](uint8_t*, uint8_t*, int32_t, int32_t, const uint64_t arguments[4]) {
+        auto* spawner = reinterpret_cast<uint8_t*>(uintptr_t(arguments[0]));
+        std::memcpy(g_seenTranslation, resolveLink(spawner, kSpawnerOverride) + 16 + 48, 16);
+    });
+    uint8_t* node = body.node0();
+    // Link a one-entry action list placed in the node's spare parameter bytes.
+    uint8_t* list = elementParameters(node) + 8;
+    const int32_t one = 1;
+    const int16_t action[2] = {3, 0};
+    std::memcpy(list, &one, 4);
+    std::memcpy(list + 4, action, 4);
+    const int32_t link = int32_t(list - (node + kElementActions));
+    std::memcpy(node + kElementActions, &link, 4);
+    const float translation[4] = {7, 8, 9, 1};
+    spawnAtTransform(body.spawner(), kIdentityRows, translation, nullptr);
+    setEffectAction(3, nullptr);
+    EXPECT_EQ(countLiveInstances(node), 1);
+    EXPECT_EQ(g_seenTranslation[1], 8.0f);
+    EXPECT_EQ(std::memcmp(block, before.data(), before.size()), 0);
+}
+
+TEST(EffectAxisRotation, TheAxisLengthDoesNotMatter) {
+    const float unit[3] = {0.0f, 0.6f, 0.8f};
+    const float twice[3] = {0.0f, 1.2f, 1.6f};
+    float a[16], b[16];
+    axisAngleMatrix(a, unit, std::sin(0.7f), std::cos(0.7f));
+    axisAngleMatrix(b, twice, std::sin(0.7f), std::cos(0.7f));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-6f) << i;
+    // A quarter turn about z takes x to y (row vectors).
+    const float z[3] = {0, 0, 1};
+    axisAngleMatrix(a, z, 1.0f, 0.0f);
+    EXPECT_NEAR(a[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(a[1], 1.0f, 1e-6f);
+    EXPECT_EQ(a[15], 1.0f);
+    EXPECT_EQ(a[12], 0.0f);
+    EXPECT_EQ(randomCount(5, 0), 5);
+    for (int i = 0; i < 50; ++i) {
+        const int32_t n = randomCount(5, 3);
+        EXPECT_TRUE(n >= 5 && n < 8) << n;
+    }
+}
+
+TEST(EffectGpuEmission, RequestsFollowTheChain) {
+    ParticleBlock block;
+    block.nodes = {particlefile::makeNode(10, kElementFlagGpu), particlefile::makeNode(10, kElementFlagGpu)};
+    std::vector<uint8_t> bytes = particlefile::buildParticleBlock(block);
+    auto* system = reinterpret_cast<S_PARTICLE_SYSTEM*>(bytes.data());
+    uint8_t* first = particleElement(system, ParticleList::Nodes, 0);
+    uint8_t* second = particleElement(system, ParticleList::Nodes, 1);
+    const int32_t chain = int32_t(second - (first + kElementChain));
+    std::memcpy(first + kElementChain, &chain, 4);
+    const int32_t word = 42;
+    std::memcpy(first + kElementEmissionWord, &word, 4);
+    requestGpuEmission(first, bytes.data(), bytes.data() + 8, 5);
+    requestGpuEmission(first, bytes.data(), nullptr, 2);
+    int32_t count = 0, copied = 0, spawnerLink = -1;
+    std::memcpy(&count, second + kElementEmissionNew, 4);
+    std::memcpy(&copied, second + kElementEmissionWord, 4);
+    std::memcpy(&spawnerLink, first + kElementEmissionSpawner, 4);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(copied, 42);
+    EXPECT_EQ(spawnerLink, 0);
+    EXPECT_EQ(resolveLink(first, kElementEmissionEffect), bytes.data());
+    // The rate form adds a float amount and does not follow the chain.
+    const float start = 1.25f;
+    std::memcpy(first + kElementEmissionNew, &start, 4);
+    requestGpuEmissionRate(first, nullptr, nullptr, 0.5f);
+    float rate;
+    std::memcpy(&rate, first + kElementEmissionNew, 4);
+    EXPECT_EQ(rate, 1.75f);
+    std::memcpy(&count, second + kElementEmissionNew, 4);
+    EXPECT_EQ(count, 7);
+}
+
+} // namespace

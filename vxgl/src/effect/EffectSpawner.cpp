@@ -1,0 +1,247 @@
+// Spawner runs, bursts, the override-block run and the spawner messages.
+#include "vxgl/effect/EffectWords.h"
+#include "vxgl/effect/EffectSpawner.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectNoise.h"
+#include "vxgl/effect/EffectValue.h"
+#include "vxgl/effect/ParticleExpression.h"
+#include "vxgl/math/ScalarMath.h"
+
+namespace vxgl {
+namespace {
+
+constexpr float kSpawnIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr float kAxisUnitLow = 0.9999881f;
+constexpr float kAxisUnitHigh = 1.0000119f;
+constexpr uint32_t kTargetFlagNoInherit = 0x2;
+
+void multiplyRows(const float a[16], const float b[16], float out[16]) {
+    float r[16];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            r[4 * i + j] = a[4 * i] * b[j] + a[4 * i + 1] * b[4 + j] + a[4 * i + 2] * b[8 + j] + a[4 * i + 3] * b[12 + j];
+    std::memcpy(out, r, sizeof r);
+}
+
+const uint32_t* spawnerProgram(uint8_t* spawner, uint32_t at) {
+    const uint8_t* block = resolveLink(spawner, at);
+    return block != nullptr ? reinterpret_cast<const uint32_t*>(block + kExpressionBlockHead) : nullptr;
+}
+
+void endSpawnerRun(uint8_t* spawner) {
+    effectwords::storeFloat(spawner + kSpawnerRunDone, 1.0f);
+    storePointer(spawner + kSpawnerContext, nullptr);
+}
+
+} // namespace
+
+int32_t spawnCountFromExpression(float count) {
+    if (!(count > 0.0f))
+        return 0;
+    const int32_t whole = truncToInt32(count);
+    const float draw = float(nextRandom()) / 65535.0f;
+    const float fraction = count - float(whole);
+    return draw < fraction && whole < INT32_MAX ? whole + 1 : whole;
+}
+
+bool runSpawner(uint8_t* spawner, const float parentMatrix[16], const float position[4], const float velocity[4],
+                void* context, void* userData, float startAge) {
+    storePointer(spawner + kSpawnerContext, context);
+    std::memcpy(spawner + kSpawnerVelocity, velocity, 16);
+    uint8_t* target = resolveLink(spawner, kSpawnerTarget);
+    int32_t n = 0;
+    if (const uint32_t* count = spawnerProgram(spawner, kSpawnerCount)) {
+        ExprCursor cursor = count;
+        n = spawnCountFromExpression(evalScalar(cursor, spawner));
+    }
+    bool accepted = true;
+    const uint32_t* shape = spawnerProgram(spawner, kSpawnerShape);
+    if (shape != nullptr) {
+        effectwords::store32(spawner + kSpawnerRunCount, n);
+        for (int32_t i = 0; i < n && accepted; ++i) {
+            effectwords::store32(spawner + kSpawnerRunIndex, i);
+            ExprCursor cursor = shape;
+            float storage[16];
+            float transform[16];
+            std::memcpy(transform, evalMatrix(cursor, spawner, storage), sizeof transform);
+            float at[4];
+            for (int c = 0; c < 3; ++c)
+                at[c] = transform[12] * parentMatrix[c] + transform[13] * parentMatrix[4 + c] +
+                        transform[14] * parentMatrix[8 + c] + position[c];
+            at[3] = position[3];
+            multiplyRows(transform, parentMatrix, transform);
+            accepted = target != nullptr && spawnInstance(target, uint64_t(uintptr_t(spawner)), uint64_t(uintptr_t(transform)),
+                                                          uint64_t(uintptr_t(at)), uint64_t(uintptr_t(userData)),
+                                                          startAge) != nullptr;
+        }
+    } else {
+        for (int32_t i = 0; i < n && accepted; ++i)
+            accepted = target != nullptr &&
+                       spawnInstance(target, uint64_t(uintptr_t(spawner)), uint64_t(uintptr_t(parentMatrix)),
+                                     uint64_t(uintptr_t(position)), uint64_t(uintptr_t(userData)), startAge) != nullptr;
+    }
+    endSpawnerRun(spawner);
+    return accepted || n == 0;
+}
+
+void resetSpawner(uint8_t* spawner) {
+    const uint32_t flags = uint32_t(effectwords::load32(spawner + kSpawnerFlags));
+    if ((flags & kSpawnerFlagWasReset) == 0) {
+        effectwords::store32(spawner + kSpawnerFlags, int32_t(flags | kSpawnerFlagWasReset));
+        std::memset(spawner + kSpawnerVelocity, 0, kSpawnerContext + 8 - kSpawnerVelocity);
+    }
+    effectwords::storeFloat(spawner + kSpawnerRunDone, 1.0f);
+}
+
+void spawnAtTransform(uint8_t* spawner, const float matrix[16], const float translation[4], void* context) {
+    // The override block: its length word, 12 bytes, then identity transforms; the first carries
+    // the translation. The verifier bounds the length by the buffer it is saved in.
+    uint8_t saved[kMaxOverrideBlockBytes];
+    uint8_t* block = resolveLink(spawner, kSpawnerOverride);
+    uint32_t length = 0;
+    if (block != nullptr) {
+        length = uint32_t(effectwords::load32(block));
+        if (length > kMaxOverrideBlockBytes)
+            length = kMaxOverrideBlockBytes;
+        std::memcpy(saved, block, length);
+        if (length > 4)
+            std::memset(block + 4, 0, length - 4);
+        for (uint32_t at = 16; at + sizeof kSpawnIdentity <= length; at += sizeof kSpawnIdentity)
+            std::memcpy(block + at, kSpawnIdentity, sizeof kSpawnIdentity);
+        if (length >= 16 + sizeof kSpawnIdentity)
+            std::memcpy(block + 16 + 48, translation, 16);
+    }
+    float velocity[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const uint8_t* target = resolveLink(spawner, kSpawnerTarget);
+    const uint32_t flags = uint32_t(effectwords::load32(spawner + kSpawnerFlags));
+    if (target != nullptr && (elementFlags(target) & kTargetFlagNoInherit) == 0 && (flags & kSpawnerFlagInherit) != 0 &&
+        context != nullptr) {
+        // The parent's change-per-second matrix, 152 bytes into the record the context refers to.
+        const auto* record = static_cast<const uint8_t*>(loadPointer(static_cast<const uint8_t*>(context) + 152));
+        if (record != nullptr) {
+            float rate[16];
+            std::memcpy(rate, record + 152, sizeof rate);
+            const float factor = effectwords::loadFloat(spawner + kSpawnerInherit);
+            for (int c = 0; c < 3; ++c)
+                velocity[c] = (matrix[12] * rate[c] + matrix[13] * rate[4 + c] + matrix[14] * rate[8 + c] +
+                               matrix[15] * rate[12 + c]) *
+                              factor;
+        }
+    }
+    runSpawner(spawner, matrix, matrix + 12, velocity, context, nullptr, 0.0f);
+    if (block != nullptr)
+        std::memcpy(block, saved, length);
+}
+
+void spawnBurst(uint8_t* spawner, const S_SPAWN_BURST& request) {
+    if ((request.flags & 3) == 0)
+        return;
+    float matrix[16];
+    std::memcpy(matrix, kSpawnIdentity, sizeof matrix);
+    if (request.source != nullptr) {
+        if ((request.flags & 2) != 0)
+            std::memcpy(matrix, request.source, sizeof matrix);
+        else
+            std::memcpy(matrix + 12, request.source, 16);
+    }
+    const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int32_t i = 0; i < request.count; ++i) {
+        if ((request.flags & 4) != 0) {
+            if (request.second == nullptr)
+                return;
+            spawnAtTransform(spawner, matrix, request.second, nullptr);
+        } else if ((request.flags & 8) != 0) {
+            if (request.second == nullptr)
+                return;
+            spawnAtTransform(spawner, matrix, request.second + 12, nullptr);
+        } else if (!runSpawner(spawner, matrix, matrix + 12, zero, nullptr, nullptr, 0.0f)) {
+            return;
+        }
+    }
+}
+
+void handleSpawnerMessage(uint8_t* spawner, uint32_t code, void* value) {
+    uint64_t word = 0;
+    if (value != nullptr)
+        std::memcpy(&word, value, 8);
+    switch (code & 0xFF) {
+    case 1:
+        resetSpawner(spawner);
+        break;
+    case 5:
+        if (word != 0)
+            spawnBurst(spawner, *reinterpret_cast<const S_SPAWN_BURST*>(uintptr_t(word)));
+        break;
+    case 6:
+        if (auto* record = reinterpret_cast<S_EFFECT_VALUE*>(uintptr_t(word)); record != nullptr &&
+                                                                             record->type == kSpawnerValueType) {
+            const uint32_t v = readUint32(*record, nullptr);
+            effectwords::store32(spawner + kSpawnerValue, int32_t(v));
+            effectwords::store32(spawner + kSpawnerValueCleared, 0);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void axisAngleMatrix(float out[16], const float axis[3], float s, float c) {
+    float n[3] = {axis[0], axis[1], axis[2]};
+    const float squared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+    if ((squared < kAxisUnitLow || squared > kAxisUnitHigh) && squared > 0.0f) {
+        const float length = std::sqrt(squared);
+        for (float& v : n)
+            v /= length;
+    }
+    const float t = 1.0f - c;
+    const float x = n[0], y = n[1], z = n[2];
+    const float m[16] = {x * x * t + c,     x * y * t + z * s, x * z * t - y * s, 0.0f,
+                         x * y * t - z * s, y * y * t + c,     y * z * t + x * s, 0.0f,
+                         x * z * t + y * s, y * z * t - x * s, z * z * t + c,     0.0f,
+                         0.0f,              0.0f,              0.0f,              1.0f};
+    std::memcpy(out, m, sizeof m);
+}
+
+int32_t randomCount(int32_t base, int32_t range) {
+    return range != 0 ? base + int32_t(nextRandom() % uint32_t(range)) : base;
+}
+
+namespace {
+
+// A self-relative link from `at` to `to`, 0 for null or a distance a link cannot hold.
+int32_t emissionLinkTo(const uint8_t* at, const void* to) {
+    if (to == nullptr)
+        return 0;
+    const int64_t distance = static_cast<const uint8_t*>(to) - at;
+    return distance >= INT32_MIN && distance <= INT32_MAX ? int32_t(distance) : 0;
+}
+
+void setEmissionSources(uint8_t* element, const void* effect, const uint8_t* spawner) {
+    effectwords::store32(element + kElementEmissionEffect, emissionLinkTo(element + kElementEmissionEffect, effect));
+    effectwords::store32(element + kElementEmissionSpawner, emissionLinkTo(element + kElementEmissionSpawner, spawner));
+}
+
+} // namespace
+
+void requestGpuEmission(uint8_t* element, const void* effect, const uint8_t* spawner, int32_t count) {
+    // The verifier keeps chains acyclic; the depth bound only guards a chain built at run time.
+    for (int depth = 0; element != nullptr && depth < 64; ++depth) {
+        setEmissionSources(element, effect, spawner);
+        effectwords::store32(element + kElementEmissionNew, effectwords::load32(element + kElementEmissionNew) + count);
+        uint8_t* chained = resolveLink(element, kElementChain);
+        if (chained != nullptr)
+            std::memcpy(chained + kElementEmissionWord, element + kElementEmissionWord, 4);
+        element = chained;
+    }
+}
+
+void requestGpuEmissionRate(uint8_t* element, const void* effect, const uint8_t* spawner, float amount) {
+    setEmissionSources(element, effect, spawner);
+    effectwords::storeFloat(element + kElementEmissionNew, effectwords::loadFloat(element + kElementEmissionNew) + amount);
+}
+
+} // namespace vxgl
