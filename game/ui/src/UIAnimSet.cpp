@@ -101,15 +101,20 @@ bool UIAnimSet::load(const char* path) {
     const tinyxml2::XMLElement* root = openUiFile(document, path);
     if (root == nullptr)
         return false;
-    for (const tinyxml2::XMLElement* element = root->FirstChildElement("anim"); element != nullptr;
+    readElement(*root);
+    m_loadedPaths.emplace_back(path);
+    return true;
+}
+
+void UIAnimSet::readElement(const tinyxml2::XMLElement& root) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    for (const tinyxml2::XMLElement* element = root.FirstChildElement("anim"); element != nullptr;
          element = element->NextSiblingElement("anim")) {
         auto anim = std::make_unique<UIAnim>();
         anim->read(*element);
         const std::string name = anim->getName();
         m_anims.try_emplace(name, std::move(anim));
     }
-    m_loadedPaths.emplace_back(path);
-    return true;
 }
 
 const UIAnim* UIAnimSet::find(const std::string& name) const {

@@ -166,11 +166,22 @@ bool UIStyleTable::load(const char* path) {
     const tinyxml2::XMLElement* root = openUiFile(document, path);
     if (root == nullptr)
         return false;
+    readStyles(*root);
+    m_loadedPaths.push_back(localized);
+    return true;
+}
+
+void UIStyleTable::readElement(const tinyxml2::XMLElement& root) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    readStyles(root);
+}
+
+void UIStyleTable::readStyles(const tinyxml2::XMLElement& root) {
     // A resolution of 0 or less would divide the rectangles by nothing: it counts as absent.
-    int32_t resolution = root->IntAttribute("resolution_hd", kDefaultResolution);
+    int32_t resolution = root.IntAttribute("resolution_hd", kDefaultResolution);
     if (resolution <= 0)
         resolution = kDefaultResolution;
-    for (const tinyxml2::XMLElement* element = root->FirstChildElement(); element != nullptr;
+    for (const tinyxml2::XMLElement* element = root.FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement()) {
         const int32_t kind = uiStyleKindFromName(element->Name());
         std::unique_ptr<UIStyle> style = uiCreateStyle(kind);
@@ -183,8 +194,6 @@ bool UIStyleTable::load(const char* path) {
         const std::string name = style->name;
         m_styles[kind].try_emplace(name, std::move(style));
     }
-    m_loadedPaths.push_back(localized);
-    return true;
 }
 
 void UIStyleTable::clear() {

@@ -71,6 +71,9 @@ public:
     // False when the file cannot be read or its document element is not "root" (the set is then
     // unchanged and the path not recorded). A path read before answers true without reading.
     bool load(const char* path);
+    // The part of load after the file is open: the "anim" children of a document element (its
+    // name is not checked here), without recording a path.
+    void readElement(const tinyxml2::XMLElement& root);
     const UIAnim* find(const std::string& name) const;
     void clear();
     // Every animation, in name order.

@@ -195,6 +195,9 @@ public:
     // then unchanged). A file (known by its path rewritten for the current language, a leading
     // separator dropped) is read once until the table is cleared; the second load answers true.
     bool load(const char* path);
+    // The part of load after the file is open: the style elements of a document element with its
+    // "resolution_hd" (the element's name is not checked here), without recording a path.
+    void readElement(const tinyxml2::XMLElement& root);
     void clear();
     const UIStyle* find(int32_t kind, const std::string& name) const;
     const UIStyleImage* findImage(const std::string& name) const;
@@ -210,6 +213,7 @@ public:
     int32_t getLoadedFileCount() const;
 
 private:
+    void readStyles(const tinyxml2::XMLElement& root);
     void appendKind(std::vector<const UIStyle*>& out, int32_t kind) const;
 
     mutable std::mutex m_mutex;
