@@ -860,8 +860,9 @@ void printRun(const LimitedRunApp& app) {
                     menus.library[5], menus.recipes, menus.recipesWithResult, menus.supportFields, menus.musicTargets,
                     menus.musicPacks);
     if (const UiSceneCounts& ui = getUiSceneCountsAtRelease(); ui.recorded)
-        std::printf("nerith: UI scenes: %zu live, %zu nodes; common styles from %d files\n", ui.liveScenes, ui.nodes,
-                    ui.styleFiles);
+        std::printf("nerith: UI scenes: %zu live, %zu nodes; common styles from %d files; %zu animations, %zu shared "
+                    "styles\n",
+                    ui.liveScenes, ui.nodes, ui.styleFiles, ui.animations, ui.sharedStyles);
     if (const FreeTimeCounts& freeTime = getFreeTimeCountsAtRelease(); freeTime.recorded)
         std::printf("nerith: free time: music list %d (%d in use, %d in playlist), table chats %d (%d delivered), "
                     "talk topics %d (%d revealed)\n",

@@ -123,13 +123,17 @@ std::vector<std::vector<std::string>> choiceGroups(int32_t language) {
 }
 
 // The caption scene: every name and general caption node, each with one line that carries the
-// line fades and the instant alpha controllers (bound to the common fade animation).
+// line fades and the instant alpha controllers (bound to the common fade animation, which rises
+// to full alpha: the fades to zero play it backwards).
 std::string captionScene() {
     std::string xml = "<root>\n";
     auto caption = [&xml](const std::string& name) {
         xml += "  <node name='" + name + "' visible='false'><node name='line0'>";
-        for (const char* ctrl : {"fadeIn", "fadeOut", "a255", "a0"})
-            xml += std::string("<anim_ctrl name='") + ctrl + "'><bind_node node='line0' anim='fade'/></anim_ctrl>";
+        for (const char* ctrl : {"fadeIn", "fadeOut", "a255", "a0"}) {
+            const bool down = ctrl[1] == '0' || std::string(ctrl) == "fadeOut";
+            xml += std::string("<anim_ctrl name='") + ctrl + "'><bind_node node='line0' anim='fade'" +
+                   (down ? " reverse='true'" : "") + "/></anim_ctrl>";
+        }
         xml += "</node></node>\n";
     };
     char name[16];

@@ -10,18 +10,38 @@ namespace demodata {
 
 void writeMenuScenes(DemoDataSet& set) {
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    // The shared animations every scene loads: a fade of the alpha, a slide in from the left and
+    // a grow to full size.
     set.addTable("ui/uia_common.xml", TableForm::Plain,
-                 head + "<root><anim name=\"fade\"><curve attr=\"color\"><key time=\"0.1\" value=\"255,255,255,0\"/>"
-                        "</curve></anim></root>\n");
+                 head + "<root><anim name=\"fade\"><curve attr=\"color\"><key time=\"0\" value=\"255,255,255,0\"/>"
+                        "<key time=\"0.1\" value=\"255,255,255,255\"/></curve></anim>"
+                        "<anim name=\"slide\"><curve attr=\"pos\" interpolate=\"easing_outcubic\">"
+                        "<key frame=\"0\" value=\"-40,0,0\"/><key frame=\"6\" value=\"0,0,0\"/></curve>"
+                        "<curve attr=\"color\"><key frame=\"0\" value=\"255,255,255,0\"/>"
+                        "<key frame=\"3\" value=\"255,255,255,255\"/></curve></anim>"
+                        "<anim name=\"scale\"><curve attr=\"scale\" interpolate=\"spline\">"
+                        "<key time=\"0\" value=\"0.8,0.8\"/><key time=\"0.1\" value=\"1.05,1.05\"/>"
+                        "<key time=\"0.15\" value=\"1,1\" edging=\"1\"/></curve></anim></root>\n");
     set.addTable("ui/uis_common.xml", TableForm::Plain,
                  head + "<root><menu name=\"common_menu_balloon_select\""
                         " template_xml=\"Saves/ui/_menu_templates/uil_mt_balloon_select.xml\""
                         " item_height=\"30\" size_w=\"200\" min_size_w=\"200\" template_disp_lines=\"5\"/></root>\n");
     // One style file in each shared style folder, which the loading reads after the common file.
+    // The generated styles are authored on the 1080-line texture set and read in 720-line units.
     set.addTable("ui/gen_styles/uis_gen_list.xml", TableForm::Plain,
-                 head + "<root><menu name=\"gen_list_menu\""
+                 head + "<root resolution_hd=\"1080\"><menu name=\"gen_list_menu\""
                         " template_xml=\"Saves/ui/_menu_templates/uil_mt_balloon_select.xml\""
-                        " item_height=\"32\" size_w=\"320\" template_disp_lines=\"8\"/></root>\n");
+                        " item_height=\"32\" size_w=\"320\" template_disp_lines=\"8\""
+                        " selected_font_color=\"255,224,128,255\"/>"
+                        "<image name=\"default_image\" texture=\"sys_white\" uvwh=\"0,0,48,48\"/>"
+                        "<image name=\"gen_feed_arrow\" texture=\"sys_feed\" uvwh=\"0,0,96,48\""
+                        " alpha_blend=\"add\"/>"
+                        "<image_list name=\"gen_no_image\"><image texture=\"sys_no_image\" uvwh=\"0,0,192,108\"/>"
+                        "<image texture=\"sys_white\" uvwh=\"0,0,192,108\" color=\"64,64,64,255\"/></image_list>"
+                        "<scroll_bar name=\"default_scroll_bar\""
+                        " template_xml=\"Saves/ui/_scroll_bar_templates/uil_sb_default.xml\"/></root>\n");
+    set.addTable("ui/_scroll_bar_templates/uil_sb_default.xml", TableForm::Plain,
+                 head + "<root><node name=\"bar\"><image name=\"knob\" style=\"default_image\"/></node></root>\n");
     set.addTable("ui/etc/uis_etc_small.xml", TableForm::Plain,
                  head + "<root><menu name=\"etc_small_menu\""
                         " template_xml=\"Saves/ui/_menu_templates/uil_mt_balloon_select.xml\""
@@ -36,14 +56,16 @@ void writeMenuScenes(DemoDataSet& set) {
                         "</node></root>\n");
     set.addTable("ui/simple_menu/uil_simple_menu_anim_ctrl.xml", TableForm::Plain,
                  head + "<root><anim_ctrl name=\"__uimenu_fade_in\"><bind_node node=\"TOP_ROOT\" anim=\"fade\"/>"
-                        "</anim_ctrl><anim_ctrl name=\"__uimenu_fade_out\"><bind_node node=\"TOP_ROOT\" anim=\"fade\"/>"
-                        "</anim_ctrl></root>\n");
+                        "</anim_ctrl><anim_ctrl name=\"__uimenu_fade_out\">"
+                        "<bind_node node=\"TOP_ROOT\" anim=\"fade\" reverse=\"true\"/></anim_ctrl></root>\n");
     // The field's calendar and clock HUD: the node its visibility switches, the clock hand, the
-    // time-of-day and weather images and the two gears.
+    // time-of-day and weather images, the two gears, and the slide it enters with.
     set.addTable("ui/q27_calender/uil_q27_calender01.xml", TableForm::Plain,
                  head + "<root><node name=\"calender\"><node name=\"clock_hand\"/><image name=\"time_view\"/>"
                         "<image name=\"weather\"/><node name=\"gear01\"><image name=\"gear\"/></node>"
-                        "<node name=\"gear02\"><image name=\"gear\"/></node></node></root>\n");
+                        "<node name=\"gear02\"><image name=\"gear\"/></node></node>"
+                        "<anim_ctrl name=\"calender_in\" play=\"true\"><bind_node node=\"calender\" anim=\"slide\"/>"
+                        "</anim_ctrl></root>\n");
 }
 
 } // namespace demodata

@@ -303,6 +303,8 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("freespace_tables_fuzz", text);
         if (contains(name, "\\ui\\") && contains(name, "uil_"))
             corpus.add("ui_scene_fuzz", text);
+        if (contains(name, "\\ui\\") && (contains(name, "uis_") || contains(name, "uia_")))
+            corpus.add("ui_styles_anims_fuzz", text);
         if (contains(name, "\\shader\\"))
             corpus.add("shader_tables_fuzz", text);
         else if (contains(name, "\\semap\\"))

@@ -50,9 +50,12 @@ bool releaseUiManagers() {
         g_uiCounts.recorded = true;
         g_uiCounts.liveScenes = scenes->getLastWalkSceneCount();
         g_uiCounts.nodes = scenes->getLastWalkNodeCount();
+        g_uiCounts.animations = scenes->getLastWalkAnimationCount();
     }
-    if (UICommonStyleMgr* styles = UICommonStyleMgr::getInstance())
+    if (UICommonStyleMgr* styles = UICommonStyleMgr::getInstance()) {
         g_uiCounts.styleFiles = styles->getLoadedFileCount();
+        g_uiCounts.sharedStyles = styles->getStyleTable().getStyleCount();
+    }
     destroyGameObject(UICommonStyleMgr::getInstance());
     destroyGameObject(UIDataBaseMgr::getInstance());
     return true;

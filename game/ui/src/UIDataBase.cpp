@@ -341,11 +341,34 @@ UIAnimCtrl* UIDataBase::findAnimCtrl(const char* path) const {
     return node != nullptr ? node->asAnimCtrl() : nullptr;
 }
 
-const UIStyleMenu* UIDataBase::findMenuStyle(const std::string& name) const {
-    if (const UIStyleMenu* style = m_styles.findMenu(name))
+namespace {
+
+// A style of the scene's table, else of the shared one.
+template <class Style>
+const Style* findStyleWithFallback(const UIStyleTable& own, const std::string& name,
+                                   const Style* (UIStyleTable::*finder)(const std::string&) const) {
+    if (const Style* style = (own.*finder)(name))
         return style;
     UICommonStyleMgr* common = UICommonStyleMgr::getInstance();
-    return common != nullptr ? common->getStyleTable().findMenu(name) : nullptr;
+    return common != nullptr ? (common->getStyleTable().*finder)(name) : nullptr;
+}
+
+} // namespace
+
+const UIStyleImage* UIDataBase::findImageStyle(const std::string& name) const {
+    return findStyleWithFallback(m_styles, name, &UIStyleTable::findImage);
+}
+
+const UIStyleImageList* UIDataBase::findImageListStyle(const std::string& name) const {
+    return findStyleWithFallback(m_styles, name, &UIStyleTable::findImageList);
+}
+
+const UIStyleMenu* UIDataBase::findMenuStyle(const std::string& name) const {
+    return findStyleWithFallback(m_styles, name, &UIStyleTable::findMenu);
+}
+
+const UIStyleScrollBar* UIDataBase::findScrollBarStyle(const std::string& name) const {
+    return findStyleWithFallback(m_styles, name, &UIStyleTable::findScrollBar);
 }
 
 uint32_t UIDataBase::setUserFlags(uint32_t bits, bool on) {

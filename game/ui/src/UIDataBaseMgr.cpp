@@ -21,9 +21,11 @@ void UIDataBaseMgr::unregisterScene(UIDataBase* scene) {
 void UIDataBaseMgr::updateDirtyPrims() {
     SpinLockGuard guard(&m_lock);
     m_walkedNodes = 0;
+    m_walkedAnimations = 0;
     for (UIDataBase* scene : m_scenes) {
         scene->updateDirtyPrims();
         m_walkedNodes += scene->getNodeCount();
+        m_walkedAnimations += scene->getAnimSet().size();
     }
     m_walkedScenes = m_scenes.size();
 }

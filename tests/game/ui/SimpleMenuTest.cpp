@@ -43,6 +43,14 @@ TEST_F(UiSceneTest, SetupTakesTheStyleTemplateAndRowsFromTheLineFormat) {
     for (int i = 0; i < 40; ++i)
         menu.update(kMenuFrame);
     EXPECT_FALSE(menu.isFading()) << "the fade lasts the common animation's 0.5 s";
+    EXPECT_EQ(menu.getRoot()->getAnimColor().a, 255) << "faded in: the whole scene at full alpha";
+    menu.fadeOut();
+    menu.update(kMenuFrame);
+    EXPECT_LT(menu.getRoot()->getAnimColor().a, 255);
+    for (int i = 0; i < 40; ++i)
+        menu.update(kMenuFrame);
+    EXPECT_FALSE(menu.isFading());
+    EXPECT_EQ(menu.getRoot()->getAnimColor().a, 0) << "the fade-out plays the fade backwards";
 
     SimpleMenu plain;
     ASSERT_TRUE(plain.setup(3, 0.0f, false, "plain_menu"));

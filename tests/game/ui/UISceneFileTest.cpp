@@ -53,7 +53,7 @@ TEST_F(UiSceneTest, AControllerEndsAfterItsDelayAndLongestBinding) {
     UIAnimCtrl* ctrl = scene.findAnimCtrl("ctrl");
     ASSERT_NE(ctrl, nullptr);
     EXPECT_FLOAT_EQ(ctrl->getDuration(), 0.5f) << "the common animation lasts 0.5 s";
-    EXPECT_EQ(ctrl->getBindings()[0].target, UINode::findNode(scene.getRoot(), "target"));
+    EXPECT_EQ(ctrl->getBinding(0)->getTarget(), UINode::findNode(scene.getRoot(), "target"));
     ctrl->play();
     // 0.5 s of delay and 0.5 s of animation: playing after 0.875 s, ended at 1.0 s and rewound.
     for (int i = 0; i < 7; ++i)

@@ -27,8 +27,8 @@ protected:
     void SetUp() override {
         packtest::FileSystemTest::SetUp();
         writeText("Saves/ui/uia_common.xml",
-                  "<root><anim name='fade'><curve attr='color'><key time='0.5' value='255,255,255,0'/>"
-                  "</curve></anim></root>");
+                  "<root><anim name='fade'><curve attr='color'><key time='0' value='255,255,255,0'/>"
+                  "<key time='0.5' value='255,255,255,255'/></curve></anim></root>");
         writeText("Saves/ui/uis_common.xml",
                   "<root>"
                   "<menu name='default_menu' template_xml='Saves/ui/_menu_templates/uil_mt_default.xml'"
@@ -52,7 +52,8 @@ protected:
                           "'><text name='label'/><text name='item_count'/></node></root>");
         writeText("Saves/ui/simple_menu/uil_simple_menu_anim_ctrl.xml",
                   "<root><anim_ctrl name='__uimenu_fade_in'><bind_node node='TOP_ROOT' anim='fade'/></anim_ctrl>"
-                  "<anim_ctrl name='__uimenu_fade_out'><bind_node node='TOP_ROOT' anim='fade'/></anim_ctrl></root>");
+                  "<anim_ctrl name='__uimenu_fade_out'><bind_node node='TOP_ROOT' anim='fade' reverse='true'/>"
+                  "</anim_ctrl></root>");
         // The shared styles, as the application's loading fills them.
         m_commonStyles = std::make_unique<UICommonStyleMgr>();
         m_commonStyles->loadAll();

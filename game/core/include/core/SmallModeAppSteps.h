@@ -8,12 +8,15 @@
 
 void installSmallModeAppSteps();
 
-// The UI scenes registered at the last frame's walk with their nodes, and the shared style files
-// read; taken when the UI managers are released (recorded false until then).
+// The UI scenes registered at the last frame's walk with their nodes and animations, and the
+// shared style files read with the styles they gave; taken when the UI managers are released
+// (recorded false until then).
 struct UiSceneCounts {
     bool recorded = false;
     size_t liveScenes = 0;
     size_t nodes = 0;
+    size_t animations = 0;
     int32_t styleFiles = 0;
+    size_t sharedStyles = 0;
 };
 const UiSceneCounts& getUiSceneCountsAtRelease();

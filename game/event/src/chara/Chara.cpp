@@ -363,8 +363,7 @@ void Chara::onAnimate(float dt) {
     m_weaponSwitch.apply();
     if (m_lookActive)
         updateLook(dt);
-    m_nodeOffsets.update(dt);
-    m_nodeOffsets.applyToModel();
+    m_nodeTransforms.update(dt);
     updateMotionSounds();
     m_timeline.update();
     m_tintMover.update(dt);

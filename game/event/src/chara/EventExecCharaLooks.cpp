@@ -175,20 +175,26 @@ void looksPrepareFollower(Chara* other, const Vector3& colour, int32_t alpha) {
     other->setColor(Vector4(rgb.getX(), rgb.getY(), rgb.getZ(), a / kLooksColourWordScale));
 }
 
-void looksNodeOffsetMove(Chara* owner, uint32_t code, const EventCmdArgList& cmd, int32_t& cursor) {
+void looksNodeTransformMove(Chara* owner, uint32_t code, const EventCmdArgList& cmd, int32_t& cursor) {
     const int32_t node = looksInt(cmd, cursor, -1);
     Vector3 target = looksVector(cmd, cursor);
     const int32_t curve = looksInt(cmd, cursor, -1);
     const float seconds = looksHundredths(cmd, cursor, 0.0f);
-    const int32_t mode = code == kLooksNodePosMove   ? NodeOffsetSet::kModePosition
-                         : code == kLooksNodeRotMove ? NodeOffsetSet::kModeRotation
-                                                     : NodeOffsetSet::kModeScale;
-    NodeOffsetSet& offsets = owner->getNodeOffsets();
-    // Positions are given in hundredths of the model's units. The entry keeps model units, so a
-    // move starts where the last one left the node.
-    if (mode == NodeOffsetSet::kModePosition)
+    const int32_t channel = code == kLooksNodePosMove   ? NodeTransformAnimator::kTranslation
+                            : code == kLooksNodeRotMove ? NodeTransformAnimator::kRotation
+                                                        : NodeTransformAnimator::kScale;
+    NodeTransformOverrides& overrides = owner->getNodeTransforms();
+    // Positions are given in hundredths of the model's units and rotations in radians; the
+    // overrides keep model units and degrees, so a move starts where the last one left the node.
+    if (channel == NodeTransformAnimator::kTranslation)
         target = target * 100.0f;
-    offsets.move(node, mode, offsets.getComponent(node, mode), target, seconds, curve);
+    else if (channel == NodeTransformAnimator::kRotation)
+        target = target * (1.0f / NodeTransformOverrides::kDegToRad);
+    const Vector3 start = channel == NodeTransformAnimator::kTranslation ? overrides.getTranslation(node)
+                          : channel == NodeTransformAnimator::kRotation  ? overrides.getRotation(node)
+                                                                         : overrides.getScale(node);
+    // The commands' default curve is -1, which names no curve: it runs linearly.
+    overrides.animate(channel, node, curve < 0 ? 0 : curve, start, target, seconds);
 }
 
 EventExecChara::CharaFinder g_looksCharaFinder = nullptr;
@@ -296,13 +302,13 @@ bool EventExecChara::execLooks(uint32_t code, const EventCmdArgList& cmd) {
     case kLooksNodePosMove:
     case kLooksNodeRotMove:
     case kLooksNodeScaleMove:
-        looksNodeOffsetMove(m_owner, code, cmd, cursor);
+        looksNodeTransformMove(m_owner, code, cmd, cursor);
         return true;
     case kLooksNodeTransformReset:
-        m_owner->getNodeOffsets().remove(looksInt(cmd, cursor, -1));
+        m_owner->getNodeTransforms().remove(looksInt(cmd, cursor, -1));
         return true;
     case kLooksNodeTransformResetAll:
-        m_owner->getNodeOffsets().removeAll();
+        m_owner->getNodeTransforms().clear();
         return true;
     case kLooksEyeBlinkStop:
         m_owner->m_motion.setBlinkStopped(looksInt(cmd, cursor, 0) != 0);

@@ -134,7 +134,10 @@ public:
     UIAnimSet& getAnimSet() { return m_animations; }
     UIStyleTable& getStyleTable() { return m_styles; }
     // The scene's own style first, then the shared one of UICommonStyleMgr.
+    const UIStyleImage* findImageStyle(const std::string& name) const;
+    const UIStyleImageList* findImageListStyle(const std::string& name) const;
     const UIStyleMenu* findMenuStyle(const std::string& name) const;
+    const UIStyleScrollBar* findScrollBarStyle(const std::string& name) const;
 
     uint32_t setUserFlags(uint32_t bits, bool on);
     bool testUserFlags(uint32_t bits) const { return (m_userFlags & bits) != 0; }

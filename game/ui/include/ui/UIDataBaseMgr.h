@@ -25,13 +25,15 @@ public:
     size_t getSceneCount() const;
     // Nodes of every listed scene.
     size_t getNodeCount() const;
-    // The scenes listed and their nodes at the last per-frame walk.
+    // The scenes listed, their nodes and the animations of their tables at the last per-frame walk.
     size_t getLastWalkSceneCount() const { return m_walkedScenes; }
     size_t getLastWalkNodeCount() const { return m_walkedNodes; }
+    size_t getLastWalkAnimationCount() const { return m_walkedAnimations; }
 
 private:
     size_t m_walkedScenes = 0;
     size_t m_walkedNodes = 0;
+    size_t m_walkedAnimations = 0;
     mutable SpinLock m_lock{0, 0};
     std::list<UIDataBase*> m_scenes;
 };

@@ -51,6 +51,23 @@ public:
         m_addressV = v;
     }
 
+    // Written by animations: an offset (u, v, w, h) added to the texture coordinates, and factors
+    // on the node's size, on the texture size it shows and on that size counted from the far edge.
+    const Vector4& getUvOffset() const { return m_uvOffset; }
+    void setUvOffset(const Vector4& offset) { m_uvOffset = offset; }
+    float getScaleWidth() const { return m_scaleWidth; }
+    void setScaleWidth(float factor) { m_scaleWidth = factor; }
+    float getScaleHeight() const { return m_scaleHeight; }
+    void setScaleHeight(float factor) { m_scaleHeight = factor; }
+    float getScaleTexWidth() const { return m_scaleTexWidth; }
+    void setScaleTexWidth(float factor) { m_scaleTexWidth = factor; }
+    float getScaleTexHeight() const { return m_scaleTexHeight; }
+    void setScaleTexHeight(float factor) { m_scaleTexHeight = factor; }
+    float getScaleTexWidthRev() const { return m_scaleTexWidthRev; }
+    void setScaleTexWidthRev(float factor) { m_scaleTexWidthRev = factor; }
+    float getScaleTexHeightRev() const { return m_scaleTexHeightRev; }
+    void setScaleTexHeightRev(float factor) { m_scaleTexHeightRev = factor; }
+
     // The image node at a path below from; null when there is none.
     static UIImage* find(UINode* from, const char* path);
 
@@ -64,4 +81,11 @@ private:
     Vector2 m_scrollOffset{0.0f, 0.0f};
     int32_t m_addressU = 1;
     int32_t m_addressV = 1;
+    Vector4 m_uvOffset{0.0f, 0.0f, 0.0f, 0.0f};
+    float m_scaleWidth = 1.0f;
+    float m_scaleHeight = 1.0f;
+    float m_scaleTexWidth = 1.0f;
+    float m_scaleTexHeight = 1.0f;
+    float m_scaleTexWidthRev = 1.0f;
+    float m_scaleTexHeightRev = 1.0f;
 };

@@ -357,36 +357,37 @@ TEST_F(CharaLooksTest, AFollowerTakesTheGivenColourWithItsAlphaHeldTo255) {
     g_looksOther = nullptr;
 }
 
-TEST_F(CharaLooksTest, NodeOffsetMovesStartWhereTheNodeIsAndResetsDropTheEntries) {
+TEST_F(CharaLooksTest, NodeTransformMovesStartWhereTheNodeIsAndResetsDropTheEntries) {
     makeChara();
-    NodeOffsetSet& offsets = chara->getNodeOffsets();
+    NodeTransformOverrides& overrides = chara->getNodeTransforms();
     // Position words in hundredths of model units, at once.
     run({0x73000083u, w(kLooksCharaId), 3, 100, 0, 0});
-    EXPECT_FLOAT_EQ(offsets.getComponent(3, NodeOffsetSet::kModePosition).getX(), 100.0f);
+    EXPECT_FLOAT_EQ(overrides.getTranslation(3).getX(), 100.0f);
     // The default curve runs linearly from where the node is.
     run({0x73000083u, w(kLooksCharaId), 3, 300, 0, 0, w(-1), 100});
     chara->update(0.5f);
-    EXPECT_NEAR(offsets.getComponent(3, NodeOffsetSet::kModePosition).getX(), 200.0f, 1e-3f);
+    EXPECT_NEAR(overrides.getTranslation(3).getX(), 200.0f, 1e-3f);
     chara->update(0.6f);
-    EXPECT_FLOAT_EQ(offsets.getComponent(3, NodeOffsetSet::kModePosition).getX(), 300.0f);
-    EXPECT_FALSE(offsets.isMoving());
+    EXPECT_FLOAT_EQ(overrides.getTranslation(3).getX(), 300.0f);
+    EXPECT_FALSE(overrides.isAnimating());
 
-    // Scale starts at 1 on a node without an entry; rotations are taken as given.
-    EXPECT_FLOAT_EQ(offsets.getComponent(4, NodeOffsetSet::kModeScale).getY(), 1.0f);
+    // Scale starts at 1 on a node without an entry; rotations come in radians and are kept in
+    // degrees.
+    EXPECT_FLOAT_EQ(overrides.getScale(4).getY(), 1.0f);
     run({0x73000085u, w(kLooksCharaId), 4, 300, 300, 300, 0, 200});
     chara->update(1.0f);
-    EXPECT_NEAR(offsets.getComponent(4, NodeOffsetSet::kModeScale).getY(), 2.0f, 1e-3f);
+    EXPECT_NEAR(overrides.getScale(4).getY(), 2.0f, 1e-3f);
     run({0x73000084u, w(kLooksCharaId), 4, 0, 150, 0});
-    EXPECT_FLOAT_EQ(offsets.getComponent(4, NodeOffsetSet::kModeRotation).getY(), 1.5f);
-    EXPECT_TRUE(offsets.isMoving()) << "the scale move runs on";
+    EXPECT_NEAR(overrides.getRotation(4).getY(), 1.5f / NodeTransformOverrides::kDegToRad, 1e-3f);
+    EXPECT_TRUE(overrides.isAnimating()) << "the scale move runs on";
 
     run({0x73000086u, w(kLooksCharaId), 4});
-    EXPECT_EQ(offsets.findEntry(4), nullptr);
-    EXPECT_FALSE(offsets.isMoving()) << "its move goes with it";
-    ASSERT_NE(offsets.findEntry(3), nullptr);
+    EXPECT_EQ(overrides.findOverride(4), nullptr);
+    EXPECT_FALSE(overrides.isAnimating()) << "its move goes with it";
+    ASSERT_NE(overrides.findOverride(3), nullptr);
     run({0x73000083u, w(kLooksCharaId), w(-1), 100, 0, 0}); // no node: nothing
     run({0x73000087u, w(kLooksCharaId)});
-    EXPECT_TRUE(offsets.empty());
+    EXPECT_TRUE(overrides.empty());
 }
 
 // Characters of in-memory models for the commands that reach the model.
@@ -407,17 +408,20 @@ protected:
     }
 };
 
-TEST_F(CharaLooksModelTest, NodeOffsetsAdjustThePoseWithoutAddingUp) {
+TEST_F(CharaLooksModelTest, NodeTransformsMultiplyIntoThePoseWithoutAddingUp) {
     Chara* chara = buildOnModel(kLooksCharaId, 0, namedNodeModel({"B_Hand"}));
     ambrix::AXClothModelObject* object = chara->getCurrentModelObject();
     ASSERT_NE(object, nullptr);
     const vxgl::S_POSE_BONE bind = object->getBindPose()[1];
     run(chara, {0x73000083u, w(kLooksCharaId), 1, 100, 200, 300});
     run(chara, {0x73000085u, w(kLooksCharaId), 1, 200, 100, 100});
+    // An entry for a node the model lacks changes nothing.
+    run(chara, {0x73000083u, w(kLooksCharaId), 50, 100, 0, 0});
     for (int frame = 0; frame < 3; ++frame) {
         chara->update(1.0f / 30.0f);
         const vxgl::S_POSE_BONE& bone = object->getPose()[1];
-        EXPECT_FLOAT_EQ(bone.translation[0], bind.translation[0] + 100.0f) << frame;
+        // The override scale acts after the node's own transform: its translation doubles in x.
+        EXPECT_FLOAT_EQ(bone.translation[0], bind.translation[0] * 2.0f + 100.0f) << frame;
         EXPECT_FLOAT_EQ(bone.translation[2], bind.translation[2] + 300.0f) << frame;
         EXPECT_FLOAT_EQ(bone.scale[0], bind.scale[0] * 2.0f) << frame;
     }

@@ -26,7 +26,7 @@
 #include "event/chara/CharaResidentEffects.h"
 #include "event/chara/CharaWeaponSwitch.h"
 #include "event/chara/TintMover.h"
-#include "ui/NodeOffsetSet.h"
+#include "ui/NodeTransformOverrides.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
@@ -345,8 +345,8 @@ public:
     // Other's model lets go of any node it hangs from (its cloth too) and its follow node of its
     // target.
     static void removeNodeFollow(Chara* other);
-    // The per-node pose adjustments of the character's model.
-    NodeOffsetSet& getNodeOffsets() { return m_nodeOffsets; }
+    // The per-node transform overrides of the character's model.
+    NodeTransformOverrides& getNodeTransforms() { return m_nodeTransforms; }
 
     // ---- placement (transform slot 0) ----
     void setPosition(const Vector3& position);
@@ -612,7 +612,7 @@ private:
     std::vector<CharaEffectSlot*> m_effectSlots;
     std::unique_ptr<ambrix::AXEffectNode> m_effectNode;
     std::unique_ptr<CharaFollowNode> m_followNode;
-    NodeOffsetSet m_nodeOffsets{this};
+    NodeTransformOverrides m_nodeTransforms{this};
     std::vector<Chara*> m_childCharas;
     Chara* m_holder = nullptr;
     bool m_setupDone = false;

@@ -1,0 +1,110 @@
+// Node transform overrides without a model: entries and their defaults, curves that finish on
+// their target, and the override multiplied into a node record after the node's own transform.
+#include <gtest/gtest.h>
+
+#include "ui/NodeTransformOverrides.h"
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/math/Quaternion.h"
+
+namespace {
+
+vxgl::S_POSE_BONE poseBone(const Vector3& scale, const Vector3& eulerRadians, const Vector3& translation) {
+    vxgl::S_POSE_BONE b{};
+    b.scale = Vector4(scale[0], scale[1], scale[2], 1.0f);
+    Quaternion::setEulerAngles(&b.rotation, eulerRadians);
+    b.translation = Vector4(translation[0], translation[1], translation[2], 1.0f);
+    return b;
+}
+
+// Where a record puts a point (row vector: scale, rotation, translation).
+Vector3 placePoint(const vxgl::S_POSE_BONE& b, const Vector3& point) {
+    Matrix4 m;
+    Matrix4::composeScaleRotationTranslation(&m, Vector3(b.scale[0], b.scale[1], b.scale[2]), b.rotation,
+                                             Vector3(b.translation[0], b.translation[1], b.translation[2]));
+    Vector4 out;
+    Matrix4::transformVector4(&out, m, Vector4(point[0], point[1], point[2], 1.0f));
+    return Vector3(out[0], out[1], out[2]);
+}
+
+void expectVecNear(const Vector3& a, const Vector3& b, const char* what) {
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-4f) << what << " component " << i;
+}
+
+TEST(NodeTransformOverridesTest, ANewEntryKeepsTheOtherComponentsAtRest) {
+    NodeTransformOverrides overrides;
+    overrides.setRotation(2, Vector3(0.0f, 45.0f, 0.0f));
+    expectVecNear(overrides.getTranslation(2), Vector3(0.0f, 0.0f, 0.0f), "translation");
+    expectVecNear(overrides.getScale(2), Vector3(1.0f, 1.0f, 1.0f), "scale");
+    expectVecNear(overrides.getRotation(2), Vector3(0.0f, 45.0f, 0.0f), "rotation");
+    expectVecNear(overrides.getScale(7), Vector3(1.0f, 1.0f, 1.0f), "a node without an entry");
+
+    overrides.setScale(2, Vector3(2.0f, 2.0f, 2.0f));
+    overrides.resetRotation(2);
+    expectVecNear(overrides.getRotation(2), Vector3(0.0f, 0.0f, 0.0f), "reset rotation");
+    expectVecNear(overrides.getScale(2), Vector3(2.0f, 2.0f, 2.0f), "the scale stays");
+    overrides.resetScale(9);
+    EXPECT_EQ(overrides.findOverride(9), nullptr) << "a reset makes no entry";
+    overrides.setTranslation(-1, Vector3(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(overrides.findOverride(-1), nullptr);
+}
+
+TEST(NodeTransformOverridesTest, FinishedCurvesLeaveTheirLastValues) {
+    NodeTransformOverrides overrides;
+    overrides.animate(NodeTransformAnimator::kTranslation, 1, 0, Vector3(0.0f, 0.0f, 0.0f),
+                      Vector3(10.0f, 0.0f, 0.0f), 0.5f);
+    overrides.animate(NodeTransformAnimator::kRotation, 1, 0, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 90.0f),
+                      1.0f);
+    overrides.update(0.25f);
+    EXPECT_NEAR(overrides.getTranslation(1).getX(), 5.0f, 1e-4f);
+    EXPECT_NEAR(overrides.getRotation(1).getZ(), 22.5f, 1e-4f);
+    for (int i = 0; i < 6; ++i)
+        overrides.update(0.25f);
+    EXPECT_FALSE(overrides.isAnimating());
+    EXPECT_FLOAT_EQ(overrides.getTranslation(1).getX(), 10.0f);
+    EXPECT_FLOAT_EQ(overrides.getRotation(1).getZ(), 90.0f);
+
+    // Stopping a channel keeps the value it reached.
+    overrides.animate(NodeTransformAnimator::kScale, 1, 0, Vector3(1.0f, 1.0f, 1.0f), Vector3(3.0f, 3.0f, 3.0f), 1.0f);
+    overrides.update(0.5f);
+    overrides.stopAnimation(NodeTransformAnimator::kScale, 1);
+    overrides.update(0.5f);
+    EXPECT_NEAR(overrides.getScale(1).getX(), 2.0f, 1e-4f);
+    EXPECT_FALSE(overrides.isAnimating());
+
+    // A move of no length lands at once; an unknown channel or node does nothing.
+    overrides.animate(NodeTransformAnimator::kScale, 1, 0, Vector3(1.0f, 1.0f, 1.0f), Vector3(4.0f, 4.0f, 4.0f), 0.0f);
+    EXPECT_FLOAT_EQ(overrides.getScale(1).getY(), 4.0f);
+    overrides.animate(5, 1, 0, Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
+    overrides.animate(NodeTransformAnimator::kScale, -3, 0, Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
+    EXPECT_FALSE(overrides.isAnimating());
+}
+
+TEST(NodeTransformOverridesTest, TheOverrideActsAfterTheNodesOwnTransform) {
+    // A node moved (1, 2, 3) from its parent: the override scales by 2, turns a quarter about z
+    // and moves 10 along x, all after the node's own transform, so the node's offset is scaled
+    // and turned too.
+    const vxgl::S_POSE_BONE node = poseBone(Vector3(1.0f, 1.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 2.0f, 3.0f));
+    NodeTransformOverrides::Override override;
+    override.scale = Vector3(2.0f, 2.0f, 2.0f);
+    override.rotation = Vector3(0.0f, 0.0f, 90.0f);
+    override.translation = Vector3(10.0f, 0.0f, 0.0f);
+    const vxgl::S_POSE_BONE out = NodeTransformOverrides::applyOverride(node, override);
+
+    Matrix4 turn;
+    Matrix4::setEulerAngles(&turn, Vector3(0.0f, 0.0f, 90.0f * NodeTransformOverrides::kDegToRad));
+    // The node's origin lands at ((1, 2, 3) x 2) turned, plus (10, 0, 0).
+    const Vector3 origin = Matrix4::transform(turn, Vector3(2.0f, 4.0f, 6.0f)) + Vector3(10.0f, 0.0f, 0.0f);
+    expectVecNear(placePoint(out, Vector3(0.0f, 0.0f, 0.0f)), origin, "origin");
+    expectVecNear(placePoint(out, Vector3(1.0f, 0.0f, 0.0f)),
+               origin + Matrix4::transform(turn, Vector3(2.0f, 0.0f, 0.0f)), "x axis");
+    EXPECT_NEAR(out.scale[0], 2.0f, 1e-5f);
+
+    // A rest override leaves the record as it was; a turned and scaled node keeps its own axes.
+    const vxgl::S_POSE_BONE turned = poseBone(Vector3(1.0f, 3.0f, 1.0f), Vector3(0.3f, -0.2f, 1.1f), Vector3(4.0f, 5.0f, 6.0f));
+    const vxgl::S_POSE_BONE same = NodeTransformOverrides::applyOverride(turned, NodeTransformOverrides::Override());
+    for (const Vector3& p : {Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 2.0f, 3.0f), Vector3(-2.0f, 0.5f, 1.0f)})
+        expectVecNear(placePoint(same, p), placePoint(turned, p), "rest override");
+}
+
+} // namespace
