@@ -57,11 +57,11 @@ TEST(ShaderAccessoryStartTest, StartTwiceRegistersOnceAndTheHooksReleaseEverythi
     firstRamp->addRef();
     subsystems.initShaderGlobals(engine);
     for (const char* name : {"ToneMap", "EmiMap", "IndexedRamp", "Illustration", "VertexDepthBias", "SphereNormal",
-                             "SSSTransmit", "LightProbe", "IndexedRim", "GBuffer", "LPV", "cvMaskConstant",
+                             "SSSTransmit", "LightProbe", "IndexedRim", "GBuffer", "LPV", "HeightFog", "cvMaskConstant",
                              "cvHighLight", "cvDoubleMask"})
         EXPECT_EQ(countCreatorsNamed(name), 1) << name;
     const vxgl::S_ACCESSORY_STARTUP_SUMMARY summary = vxgl::getShaderAccessoryStartupSummary();
-    EXPECT_EQ(summary.creators, 14);
+    EXPECT_EQ(summary.creators, 15);
     EXPECT_EQ(summary.parameters, 3);
     EXPECT_NE(vxgl::getIndexedRampParameter(), firstRamp) << "a second set of objects";
     EXPECT_EQ(firstRamp->getRefCount(), 1) << "the first set let go: only the test's reference is left";

@@ -5,6 +5,7 @@
 
 #include "vxgl/accessory/EmissiveMapAccessory.h"
 #include "vxgl/accessory/GBufferAccessory.h"
+#include "vxgl/accessory/HeightFogAccessory.h"
 #include "vxgl/accessory/IndexedRampAccessory.h"
 #include "vxgl/accessory/IndexedRimLightingAccessory.h"
 #include "vxgl/accessory/LightProbeAccessory.h"
@@ -118,7 +119,7 @@ Step g_steps[] = {
     {"LPV", registerLPVAccessoryCreator, nullptr},
     {nullptr, nullptr, createLightPropagation},
     // 15.
-    {"HeightFog", nullptr, nullptr},
+    {"HeightFog", CHeightFogAccessory::registerCreator, nullptr},
     {"cvMaskConstant", nullptr, nullptr},
     {"cvHighLight", nullptr, nullptr},
     {"cvDoubleMask", nullptr, nullptr},
