@@ -53,6 +53,7 @@ CFigurePlane* CFigurePlane::create(CDX11GraphicsDevice* device, IMemoryAllocator
     if (memory == nullptr)
         return nullptr;
     auto* plane = new (memory) CFigurePlane();
+    plane->addRef();
     plane->m_allocator = allocator;
     plane->m_color = color;
     S_FIGURE_VERTEX vertices[kVertices];
