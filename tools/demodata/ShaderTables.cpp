@@ -49,6 +49,7 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"32\" Id=\"21\" String=\"LPVPropagate\" OutlineFlg=\"0\" "
                  "File=\"demo_lpv_propagate.g1s\"/>\n"
                  "  <Shader Type=\"34\" Id=\"22\" String=\"Voxelize\" OutlineFlg=\"0\" File=\"demo_voxelize.g1s\"/>\n"
+                 "  <Shader Type=\"27\" Id=\"23\" String=\"S4\" OutlineFlg=\"0\" File=\"demo_s4.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 
