@@ -274,6 +274,24 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                     demoShaderFile(name, {"sReflection", "sSecond"}, {"wtCol0", "wtF0", "wtRGBS", "wtDRange"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_noise.g1s", noiseShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_eye.g1s", demoShaderFile("EyeT", {"sDiffuse"}, {"mTwinkleW2V", "prvSpMax"}));
+    // The height fog: depth and colour inputs, layer 0 of kind 1 over the scene colour (32-byte sets).
+    set.addFile(kShaderArchive, "Data/x64/Shader/HeightFog.g1s",
+                passShaderFile("HeightFog", "3000", {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sColor"}}, 32,
+                               {1, 0, 0, 0, 0, 0, 1, 0}));
+    // The horizon-based occlusion: passes 0-6 and 64-byte sets holding the keys the occlusion pass
+    // sets (linear depth, normal mode 1, normals, Gaussian weights, field 36, layer mode 63, extra
+    // input mode 4, two layers, field 52 = 7, field 56).
+    set.addFile(kShaderArchive, "Data/x64/Shader/HBAO.g1s",
+                passShaderFile("HBAO", "3000",
+                               {{8, 0, 0, 8, "sDepth"}, {3, 0, 1, 8, "sNormal"}, {129, 0, 2, 8, "sNoise"},
+                                {130, 0, 3, 8, "sExtra"}, {131, 0, 4, 8, "sBlur"}, {128, 0, 5, 8, "sDepthCs"}},
+                               64, {1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 63, 4, 2, 7, 1, 0}, 7));
+    // The skin blur of the S4 path: two passes over the depth, source and second light inputs.
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_s4.g1s",
+                passShaderFile("S4", "3000", {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sSource"},
+                                              {130, 0, 2, 8, "sSecond"}},
+                               12, {1, 1, 0}, 2));
+    set.addFile(kShaderArchive, "Data/x64/ShaderOriginal/L8Blend.fpo", shaderfile::programContainer(1));
     // The utility pixel programs of the render resources.
     for (const char* name : {"CopyDepthToColor.fpo", "CopyDepthToDepth.fpo", "alpha_channel.fpo"})
         set.addFile(kShaderArchive, std::string("Data/x64/ShaderOriginal/") + name, shaderfile::programContainer(1));

@@ -43,6 +43,42 @@ ambrix::EnvironmentParamBlock demoPreset(int32_t weather, int32_t time) {
     block.fog.g = 0.67f;
     block.fog.power = 40.0f;
     block.fog.ambient = 1.0f;
+    // A low white ground fog (kind 1) and, thicker in bad weather, a haze band raised with the
+    // camera for the materials (mode 5).
+    ambrix::EnvironmentHeightFogLayer& ground = block.heightFog.layers[0];
+    ground.mode = 1;
+    ground.start = 20.0f;
+    ground.end = -5.0f;
+    ground.fadeInMode = 1;
+    ground.fadeInStart = 400.0f;
+    ground.fadeInEnd = 1200.0f;
+    for (float& c : ground.color)
+        c = 0.9f;
+    ground.flucScaler = 1.0f;
+    ground.flucs[0] = {2.0f, 0.01f, 0.2f, 0.01f, 0.1f};
+    ambrix::EnvironmentHeightFogLayer& haze = block.heightFog.layers[1];
+    haze.mode = 5;
+    haze.start = 200.0f;
+    haze.end = 40.0f;
+    haze.color[0] = 0.6f;
+    haze.color[1] = 0.65f;
+    haze.color[2] = 0.7f;
+    haze.color[3] = 0.2f + 0.1f * float(weather);
+    haze.flucScaler = 1.0f;
+    // Occlusion of a medium radius with the Gaussian blur of 13 taps.
+    ambrix::EnvironmentSSAO& ssao = block.ssao;
+    ssao.radius = 60.0f;
+    ssao.endRadius = 120.0f;
+    ssao.maxRadiusRate = 0.1f;
+    ssao.angleBias = 10.0f;
+    ssao.contrast = 2.0f;
+    ssao.maxOcclusion = 0.9f;
+    ssao.rayNum = 8.0f;
+    ssao.stepNum = 6.0f;
+    ssao.blurSharpness = 10.0f;
+    ssao.lerpStart = 300.0f;
+    ssao.lerpEnd = 1500.0f;
+    ssao.blurSize = 13.0f;
     return block;
 }
 

@@ -56,6 +56,7 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"4\" Id=\"26\" String=\"CalmWater2\" OutlineFlg=\"0\" File=\"demo_calm_water2.g1s\"/>\n"
                  "  <Shader Type=\"23\" Id=\"27\" String=\"Noise\" OutlineFlg=\"0\" File=\"demo_noise.g1s\"/>\n"
                  "  <Shader Type=\"25\" Id=\"28\" String=\"EyeT\" OutlineFlg=\"0\" File=\"demo_eye.g1s\"/>\n"
+                 "  <Shader Type=\"27\" Id=\"29\" String=\"S4\" OutlineFlg=\"0\" File=\"demo_s4.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

@@ -98,8 +98,65 @@ const EnvFieldDef kFogFields[] = {ENV_FOG_FIELDS(fog)};
 const EnvFieldDef kSkyFogFields[] = {ENV_FOG_FIELDS(skyFog)};
 
 #undef ENV_FOG_FIELDS
+
+const EnvFieldDef kSsaoFields[] = {
+    ENV_FLOAT("Radius", ssao.radius),
+    ENV_FLOAT("EndRadius", ssao.endRadius),
+    ENV_FLOAT("MaxRadiusRate", ssao.maxRadiusRate),
+    ENV_FLOAT("AngleBias", ssao.angleBias),
+    ENV_FLOAT("Contrast", ssao.contrast),
+    ENV_FLOAT("MaxOcclusion", ssao.maxOcclusion),
+    ENV_FLOAT("RayNum", ssao.rayNum),
+    ENV_FLOAT("StepNum", ssao.stepNum),
+    ENV_FLOAT("BlurSharpness", ssao.blurSharpness),
+    ENV_FLOAT("LerpStart", ssao.lerpStart),
+    ENV_FLOAT("LerpEnd", ssao.lerpEnd),
+    ENV_FLOAT("BlurSize", ssao.blurSize),
+};
+
+// The characters' copy of the indirect lighting: its subsurface values.
+const EnvFieldDef kCharaIndirectFields[] = {
+    ENV_FLOAT("s4_width", characterScattering.width),
+    ENV_FLOAT("s4_translucency", characterScattering.translucency),
+    ENV_FLOAT("s4_transThreshold", characterScattering.transThreshold),
+};
+
 #undef ENV_ARRAY
 #undef ENV_FLOAT
+
+// A height-fog layer's fields (instance = layer) and a fluctuation's (instance = layer x 4 +
+// fluctuation).
+#define FOG_LAYER(b, k) (b).heightFog.layers[(k) & 1]
+#define FOG_LAYER_FLOAT(key, member) \
+    {key, 1, [](EnvironmentParamBlock& b, int32_t k, int32_t) { return &FOG_LAYER(b, k).member; }, nullptr}
+#define FOG_FLUC_FLOAT(key, member)                                                                   \
+    {key, 1,                                                                                          \
+     [](EnvironmentParamBlock& b, int32_t k, int32_t) { return &FOG_LAYER(b, k >> 2).flucs[k & 3].member; }, \
+     nullptr}
+
+const EnvFieldDef kHeightFogLayerFields[] = {
+    {"fadeInMode", 0, nullptr, [](EnvironmentParamBlock& b, int32_t k) { return &FOG_LAYER(b, k).fadeInMode; }},
+    FOG_LAYER_FLOAT("fadeInStart", fadeInStart),
+    FOG_LAYER_FLOAT("fadeInEnd", fadeInEnd),
+    {"mode", 0, nullptr, [](EnvironmentParamBlock& b, int32_t k) { return &FOG_LAYER(b, k).mode; }},
+    FOG_LAYER_FLOAT("start", start),
+    FOG_LAYER_FLOAT("end", end),
+    {"color", 4, [](EnvironmentParamBlock& b, int32_t k, int32_t c) { return &FOG_LAYER(b, k).color[c]; }, nullptr},
+    FOG_LAYER_FLOAT("flucScaler", flucScaler),
+};
+
+const EnvFieldDef kHeightFogFlucFields[] = {
+    FOG_FLUC_FLOAT("effectHeight", effectHeight), FOG_FLUC_FLOAT("xScaler", xScaler),
+    FOG_FLUC_FLOAT("xVelocity", xVelocity),       FOG_FLUC_FLOAT("zScaler", zScaler),
+    FOG_FLUC_FLOAT("zVelocity", zVelocity),
+};
+
+#undef FOG_FLUC_FLOAT
+#undef FOG_LAYER_FLOAT
+#undef FOG_LAYER
+
+constexpr int32_t kHeightFogLayers = 2;
+constexpr int32_t kHeightFogFlucs = 4;
 
 // One group of the document. element is the group's element in the unversioned layout (null: the
 // root's own attributes). Groups whose values the block does not hold yet have no fields; their
@@ -130,7 +187,7 @@ const EnvGroupDef kEnvGroups[kEnvironmentGroupCount] = {
     envGroupWithoutFields("cloudParticle_", "EnvCloudParticle"),
     envGroupWithoutFields("rlr_", "EnvRLR"),
     envGroupWithoutFields("shadowMap_", "EnvShadowMap"),
-    envGroupWithoutFields("ssao_", "EnvSSAO"),
+    envGroup("ssao_", "EnvSSAO", kSsaoFields),
     envGroupWithoutFields("gust_", "EnvGust"),
     envGroup("lightShaft_", "EnvDataLightShaft", kLightShaftFields),
     envGroupWithoutFields("lpv_", "EnvLPV"),
@@ -141,16 +198,13 @@ const EnvGroupDef kEnvGroups[kEnvironmentGroupCount] = {
     envGroupWithoutFields("indirectStage_", "EnvIndirect"),
     envGroupWithoutFields("patternMap_", "EnvPatternMap"),
     envGroup("skyFog_", "EnvDataFog", kSkyFogFields),
-    envGroupWithoutFields("indirectChara_", "EnvIndirect"),
+    envGroup("indirectChara_", "EnvIndirect", kCharaIndirectFields),
     envGroupWithoutFields("albedoRetouch_", "EnvAlbedoRetouch"),
     envGroupWithoutFields("twinkle_", "EnvTwinkle"),
     envGroupWithoutFields("ir_", "EnvIR"),
     envGroupWithoutFields("outline_", "EnvOutline"),
     envGroupWithoutFields("illustration_", "EnvIllustration"),
 };
-
-constexpr int32_t kHeightFogLayers = 2;
-constexpr int32_t kHeightFogFlucs = 4;
 
 std::atomic<int32_t> g_envXmlVersion{0};
 
@@ -189,13 +243,33 @@ const tinyxml2::XMLElement* readEnvGroup(EnvironmentParamBlock& block, const Env
         readEnvField(block, field, group.instance, element,
                      versioned ? std::string(group.prefix) + field.key : std::string(field.key));
     }
-    if (group.heightFog && !versioned) {
-        // The layers and their fluctuations follow the height fog's element in document order.
-        for (int32_t layer = 0; layer < kHeightFogLayers && element != nullptr; ++layer) {
-            element = findNextElement(element, "EnvDataHeightFogLayer");
-            for (int32_t fluc = 0; fluc < kHeightFogFlucs && element != nullptr; ++fluc)
-                element = findNextElement(element, "EnvDataHeightFogLayerFluc");
+    if (group.heightFog) {
+        // Versioned, layer i and its fluctuation j are root attributes under the prefixes
+        // "heightFog_Layer0i_" and "heightFog_Layer0i_fluc0j_"; unversioned, they are the elements
+        // that follow the height fog's element in document order.
+        const tinyxml2::XMLElement* at = element;
+        for (int32_t layer = 0; layer < kHeightFogLayers && at != nullptr; ++layer) {
+            char layerPrefix[48];
+            std::snprintf(layerPrefix, sizeof(layerPrefix), "%sLayer%02d_", group.prefix, layer);
+            if (!versioned)
+                at = findNextElement(at, "EnvDataHeightFogLayer");
+            for (size_t i = 0; at != nullptr && i < std::size(kHeightFogLayerFields); ++i)
+                readEnvField(block, kHeightFogLayerFields[i], layer, at,
+                             versioned ? std::string(layerPrefix) + kHeightFogLayerFields[i].key
+                                       : std::string(kHeightFogLayerFields[i].key));
+            for (int32_t fluc = 0; fluc < kHeightFogFlucs && at != nullptr; ++fluc) {
+                char flucPrefix[64];
+                std::snprintf(flucPrefix, sizeof(flucPrefix), "%sfluc%02d_", layerPrefix, fluc);
+                if (!versioned)
+                    at = findNextElement(at, "EnvDataHeightFogLayerFluc");
+                for (size_t i = 0; at != nullptr && i < std::size(kHeightFogFlucFields); ++i)
+                    readEnvField(block, kHeightFogFlucFields[i], layer * kHeightFogFlucs + fluc, at,
+                                 versioned ? std::string(flucPrefix) + kHeightFogFlucFields[i].key
+                                           : std::string(kHeightFogFlucFields[i].key));
+            }
         }
+        if (!versioned)
+            element = at;
     }
     return element;
 }

@@ -19,6 +19,7 @@
 #include "vxgl/dx11/TextureMipView.h"
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
+#include "vxgl/shadow/ShadowMapper.h"
 
 namespace ambrix {
 
@@ -241,6 +242,7 @@ bool initRenderResources(vxgl::CDX11GraphicsDevice* device) {
 
 void releaseRenderResources() {
     Resources& r = g_resources;
+    setSharedShadowMapper(nullptr);
     if (g_lightList.open)
         endLightList();
     vxgl::setClusterLightIndexBuffer(nullptr);
@@ -539,5 +541,19 @@ int32_t applyDeferredEnvironment(vxgl::CDX11TextureBase* cube, vxgl::CDX11Textur
     }
     return count;
 }
+
+namespace {
+vxgl::CCascadeLSPShadowMapper* g_sharedShadowMapper = nullptr;
+} // namespace
+
+void setSharedShadowMapper(vxgl::CCascadeLSPShadowMapper* mapper) {
+    if (mapper != nullptr)
+        mapper->addRef();
+    if (g_sharedShadowMapper != nullptr)
+        g_sharedShadowMapper->release();
+    g_sharedShadowMapper = mapper;
+}
+
+vxgl::CCascadeLSPShadowMapper* getSharedShadowMapper() { return g_sharedShadowMapper; }
 
 } // namespace ambrix

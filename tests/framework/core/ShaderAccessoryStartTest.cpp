@@ -61,13 +61,13 @@ TEST(ShaderAccessoryStartTest, StartTwiceRegistersOnceAndTheHooksReleaseEverythi
     firstRamp->addRef();
     subsystems.initShaderGlobals(engine);
     for (const char* name : {"ToneMap", "EmiMap", "IndexedRamp", "Illustration", "VertexDepthBias", "SphereNormal",
-                             "SSSTransmit", "LightProbe", "IndexedRim", "GBuffer", "LPV", "cvMaskConstant",
+                             "SSSTransmit", "LightProbe", "IndexedRim", "GBuffer", "LPV", "HeightFog", "cvMaskConstant",
                              "cvHighLight", "cvDoubleMask", "AmbientOcc", "PatternMap", "LightMap", "AlbedoRetouch",
                              "ShadowMask", "Weathering", "OccFader", "LightTransmission", "HairHighlight",
                              "RefractionPrePass", "ClusterLightList", "Refraction", "ClusterDecalList"})
         EXPECT_EQ(countCreatorsNamed(name), 1) << name;
     const vxgl::S_ACCESSORY_STARTUP_SUMMARY summary = vxgl::getShaderAccessoryStartupSummary();
-    EXPECT_EQ(summary.creators, 27);
+    EXPECT_EQ(summary.creators, 28);
     EXPECT_EQ(summary.parameters, 7);
     EXPECT_EQ(countCreatorsNamed("ShadowBias"), 0) << "its registration is not part of the start-up";
     EXPECT_NE(vxgl::getIndexedRampParameter(), firstRamp) << "a second set of objects";

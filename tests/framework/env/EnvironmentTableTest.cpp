@@ -78,9 +78,17 @@ TEST(EnvironmentTableTest, EachStoredPositionIsVisitedOnceAndInsideARecord) {
         last = position;
         first = false;
     });
-    // 31 post-effect values, 9 sky-plane, 8 light-shaft, 4 ambient, 12 parallel-light, twice 11
-    // fog values and the sky sun's 5.
-    EXPECT_EQ(positions.size(), 31u + 9u + 8u + 4u + 12u + 22u + 5u);
+    // 31 post-effect values, 62 height-fog, 9 sky-plane, 12 occlusion, 8 light-shaft, 6 skin
+    // scattering, 4 ambient, 12 parallel-light, twice 11 fog values and the sky sun's 5.
+    EXPECT_EQ(positions.size(), 31u + 62u + 9u + 12u + 8u + 6u + 4u + 12u + 22u + 5u);
+    // The height fog's layers, the occlusion settings and the skin scattering where the record keeps
+    // them.
+    EXPECT_EQ(ambrix::findStoredEnvironmentFloat(block, 31), reinterpret_cast<float*>(&block.heightFog.layers[0].fadeInMode));
+    EXPECT_EQ(ambrix::findStoredEnvironmentFloat(block, 69), &block.heightFog.layers[1].color[1]);
+    EXPECT_EQ(ambrix::findStoredEnvironmentFloat(block, 175), &block.ssao.radius);
+    EXPECT_EQ(ambrix::findStoredEnvironmentFloat(block, 186), &block.ssao.blurSize);
+    EXPECT_EQ(ambrix::findStoredEnvironmentFloat(block, 240), reinterpret_cast<float*>(&block.s4.blurCollectionType));
+    EXPECT_EQ(ambrix::findStoredEnvironmentFloat(block, 243), &block.s4.strengthRGB[2]);
     // The colours of the sky plane's glow and of the sky's sun; the sun's extension is not stored.
     EXPECT_EQ(ambrix::findStoredEnvironmentFloat(block, 96), &block.skyPlane.glowColor[0]);
     EXPECT_EQ(ambrix::findStoredEnvironmentFloat(block, 273), &block.skyLight.color[2]);

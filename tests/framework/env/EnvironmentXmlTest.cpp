@@ -154,3 +154,47 @@ TEST_F(EnvironmentXmlFileTest, ReadsFromRootAndRefusesMissingFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EnvironmentXmlTest, HeightFogLayersOcclusionAndSkinValuesInBothLayouts) {
+    // Versioned: layers and fluctuations under nested prefixes; only the named ones change.
+    EnvironmentParamBlock block = filledEnvironmentBlock();
+    block.heightFog.layers[0].start = 11.0f;
+    ASSERT_TRUE(readEnvText(block, R"(<root ver="1" heightFog_Layer01_mode="5" heightFog_Layer01_color="1,0.5,0.25,1"
+        heightFog_Layer01_fluc03_zVelocity="2.5" heightFog_Layer00_fadeInMode="1" ssao_RayNum="1.7" ssao_BlurSize="15"
+        indirectChara_s4_width="0.02" indirectChara_s4_transThreshold="0.1"/>)"));
+    const ambrix::EnvironmentHeightFogLayer& second = block.heightFog.layers[1];
+    EXPECT_EQ(second.mode, 5);
+    EXPECT_FLOAT_EQ(second.color[1], 0.5f);
+    EXPECT_FLOAT_EQ(second.color[3], 1.0f);
+    EXPECT_FLOAT_EQ(second.flucs[3].zVelocity, 2.5f);
+    EXPECT_EQ(second.flucs[2].zVelocity, 0.0f) << "only fluctuation 3";
+    EXPECT_EQ(block.heightFog.layers[0].fadeInMode, 1);
+    EXPECT_EQ(block.heightFog.layers[0].start, 11.0f) << "unnamed values keep theirs";
+    EXPECT_FLOAT_EQ(block.ssao.rayNum, 1.7f);
+    EXPECT_FLOAT_EQ(block.ssao.blurSize, 15.0f);
+    EXPECT_FLOAT_EQ(block.characterScattering.width, 0.02f);
+    EXPECT_FLOAT_EQ(block.characterScattering.transThreshold, 0.1f);
+
+    // Unversioned: the layer and fluctuation elements carry plain keys in document order.
+    EnvironmentParamBlock plain = filledEnvironmentBlock();
+    std::string text = "<root><EnvDataHeightFog>";
+    for (int layer = 0; layer < 2; ++layer) {
+        text += "<EnvDataHeightFogLayer mode=\"" + std::to_string(layer + 1) + "\" start=\"150\" end=\"-1\">";
+        for (int fluc = 0; fluc < 4; ++fluc)
+            text += "<EnvDataHeightFogLayerFluc xScaler=\"" + std::to_string(layer * 4 + fluc) + "\"/>";
+        text += "</EnvDataHeightFogLayer>";
+    }
+    text += "</EnvDataHeightFog><EnvSkyPlane/><EnvCloud/><EnvCloudParticle/><EnvRLR/><EnvShadowMap/>"
+            "<EnvSSAO Radius=\"40\" LerpEnd=\"300\"/><EnvGust/><EnvDataLightShaft/><EnvLPV/></root>";
+    ASSERT_TRUE(readEnvText(plain, text));
+    EXPECT_EQ(plain.heightFog.layers[0].mode, 1);
+    EXPECT_EQ(plain.heightFog.layers[1].mode, 2);
+    EXPECT_EQ(plain.heightFog.layers[1].end, -1.0f);
+    EXPECT_EQ(plain.heightFog.layers[1].flucs[2].xScaler, 6.0f);
+    EXPECT_EQ(plain.ssao.radius, 40.0f);
+    EXPECT_EQ(plain.ssao.lerpEnd, 300.0f);
+}
+
+} // namespace

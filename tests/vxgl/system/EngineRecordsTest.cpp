@@ -10,7 +10,7 @@
 #include "vxgl/cloth/ClothSettings.h"
 #include "vxgl/effect/EffectCollision.h"
 #include "vxgl/posteffect/GBufferAccOptions.h"
-#include "vxgl/posteffect/HeightFogRecords.h"
+#include "vxgl/accessory/HeightFogAccessory.h"
 
 namespace {
 
@@ -62,10 +62,22 @@ TEST(EffectCollisionBindersTest, UnboundBeforeStartWithASlotPerArgument) {
 }
 
 TEST(StaticRecordsTest, AccessoryAndEffectRecordsStartZeroed) {
-    const vxgl::S_HEIGHT_FOG_RECORD* fog = vxgl::heightFogRecords();
-    for (int i = 0; i < vxgl::kHeightFogRecordCount; ++i)
-        for (uint64_t word : fog[i].words)
-            EXPECT_EQ(word, 0u) << "height fog " << i;
+    // The height fog description before any pass: no fog type, nothing enabled, zero colours,
+    // ranges and waves, unit speeds, no phase stamp.
+    const vxgl::S_HEIGHT_FOG_STATE& fog = vxgl::CHeightFogAccessory::getState();
+    for (uint32_t i = 0; i < vxgl::S_HEIGHT_FOG_STATE::kLayers; ++i) {
+        EXPECT_EQ(fog.fogType[i], -1) << "height fog " << i;
+        EXPECT_FALSE(fog.enabled[i]) << "height fog " << i;
+        EXPECT_EQ(fog.speed[i], 1.0f) << "height fog " << i;
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(fog.color[i][c], 0.0f);
+            EXPECT_EQ(fog.range[i][c], 0.0f);
+        }
+        for (const vxgl::S_HEIGHT_FOG_WAVE& wave : fog.waves[i])
+            EXPECT_EQ(wave.value0 + wave.value1 + wave.value3 + wave.frequencyA + wave.frequencyB, 0.0f);
+    }
+    for (float stamp : fog.timeStamp)
+        EXPECT_EQ(stamp, 0.0f);
     const vxgl::S_EFFECT_PATTERN_RECORD* patterns = vxgl::effectPatternRecords();
     for (int i = 0; i < vxgl::kEffectPatternRecordCount; ++i)
         for (uint64_t word : patterns[i].words)

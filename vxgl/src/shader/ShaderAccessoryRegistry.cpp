@@ -8,6 +8,7 @@
 #include "vxgl/accessory/EmissiveMapAccessory.h"
 #include "vxgl/accessory/FaderAccessories.h"
 #include "vxgl/accessory/GBufferAccessory.h"
+#include "vxgl/accessory/HeightFogAccessory.h"
 #include "vxgl/accessory/IndexedRampAccessory.h"
 #include "vxgl/accessory/IndexedRimLightingAccessory.h"
 #include "vxgl/accessory/LightMapAccessory.h"
@@ -185,7 +186,7 @@ Step g_steps[] = {
     {"LPV", registerLPVAccessoryCreator, nullptr},
     {nullptr, nullptr, createLightPropagation},
     // 15.
-    {"HeightFog", nullptr, nullptr},
+    {"HeightFog", CHeightFogAccessory::registerCreator, nullptr},
     {"cvMaskConstant", nullptr, nullptr},
     {"cvHighLight", nullptr, nullptr},
     {"cvDoubleMask", nullptr, nullptr},

@@ -2,8 +2,10 @@
 // mappers' rendering belongs to the shadow code; until it exists they draw nothing.
 #include "vxgl/shadow/ShadowMapper.h"
 
+#include <algorithm>
 #include <new>
 
+#include "vxgl/dx11/Texture.h"
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/shader/ShaderParamBlock.h"
@@ -123,6 +125,39 @@ void CShadowMapper::updateShadowBiasRow() {
     const float* current = reinterpret_cast<const float*>(m_parameterTable->row(0).elements());
     const float values[4] = {sign * 0.5f * m_depthBias, sign * m_slopeBias, current[2], current[3]};
     m_parameterTable->setVector4(0, values);
+}
+
+// ---- cascades as light transmission reads them ----
+
+CCascadeLSPShadowMapper::~CCascadeLSPShadowMapper() {
+    for (S_CASCADE_VIEW& view : m_views)
+        setCascadeDepthTexture(int32_t(&view - m_views), nullptr);
+}
+
+void CCascadeLSPShadowMapper::setCascadeView(int32_t i, const float matrix[16], const float offset[4],
+                                             const float depthToLightZ[8]) {
+    if (i < 0 || i >= kMaxCascades)
+        return;
+    std::copy_n(matrix, 16, m_views[i].matrix);
+    std::copy_n(offset, 4, m_views[i].offset);
+    std::copy_n(depthToLightZ, 8, m_views[i].depthToLightZ);
+}
+
+void CCascadeLSPShadowMapper::setCascadeDepthTexture(int32_t i, CDX11TextureBase* texture) {
+    if (i < 0 || i >= kMaxCascades)
+        return;
+    if (texture != nullptr)
+        texture->addRef();
+    if (m_views[i].depth != nullptr)
+        m_views[i].depth->release();
+    m_views[i].depth = texture;
+}
+
+void CCascadeLSPShadowMapper::setDepthToViewZ(const float values[4]) { std::copy_n(values, 4, m_depthToViewZ); }
+
+void CCascadeLSPShadowMapper::setSplitDepths(const float* depths, int32_t count) {
+    m_splitDepthCount = std::clamp(count, 0, int32_t(kMaxCascades));
+    std::copy_n(depths, m_splitDepthCount, m_splitDepths);
 }
 
 } // namespace vxgl

@@ -3,8 +3,9 @@
 // "Field/<map>/<map>_Env.ambrix.gz". The section has no header: twenty records, weather-major
 // (weather 0 with times of day 0 to 3, then weather 1, ...), each 1,455 little-endian 4-byte
 // values. The parameter block keeps only some of a stored record's values (the post-effect
-// values, the sky plane's glow, light shafts, ambient and parallel lights, the two fogs and the
-// sky's sun); the rest are skipped on reading and written as zeros.
+// values, the height fog, the sky plane's glow, the occlusion settings, light shafts, the skin
+// scattering, ambient and parallel lights, the two fogs and the sky's sun); the rest are skipped on
+// reading and written as zeros.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,11 @@ inline constexpr uint64_t kEnvironmentSectionBytes = uint64_t(kEnvironmentPreset
 
 // Where the blocks the parameter block keeps start in a stored record (value positions).
 inline constexpr uint32_t kStoredTrueHdr = 0;        // 31 values
+inline constexpr uint32_t kStoredHeightFog = 31;     // 2 x 31 values
 inline constexpr uint32_t kStoredSkyPlane = 93;      // 9 values
+inline constexpr uint32_t kStoredSsao = 175;         // 12 values
 inline constexpr uint32_t kStoredLightShaft = 205;   // 8 values
+inline constexpr uint32_t kStoredS4 = 238;           // 6 values
 inline constexpr uint32_t kStoredAmbientLight = 244; // 4 values
 inline constexpr uint32_t kStoredParallelLights = 248; // 2 x 6 values
 inline constexpr uint32_t kStoredFog = 260;          // 11 values
@@ -78,6 +82,14 @@ template <typename Visit> void visitStoredEnvironmentValues(EnvironmentParamBloc
     for (uint32_t i = 0; i < std::size(trueHdr); ++i)
         visit(kStoredTrueHdr + i, static_cast<void*>(trueHdr[i]));
 
+    // The height fog: per layer its 31 values in record order.
+    static_assert(sizeof(EnvironmentHeightFogLayer) == 31 * 4);
+    for (uint32_t layer = 0; layer < 2; ++layer) {
+        auto* values = reinterpret_cast<uint32_t*>(&b.heightFog.layers[layer]);
+        for (uint32_t i = 0; i < 31; ++i)
+            visit(kStoredHeightFog + layer * 31 + i, static_cast<void*>(values + i));
+    }
+
     EnvironmentSkyPlane& plane = b.skyPlane;
     float* const skyPlane[] = {&plane.reserved,     &plane.glowElevation,  &plane.glowAzimuth,
                                &plane.glowColor[0], &plane.glowColor[1],   &plane.glowColor[2],
@@ -85,11 +97,19 @@ template <typename Visit> void visitStoredEnvironmentValues(EnvironmentParamBloc
     for (uint32_t i = 0; i < std::size(skyPlane); ++i)
         visit(kStoredSkyPlane + i, static_cast<void*>(skyPlane[i]));
 
+    static_assert(sizeof(EnvironmentSSAO) == 12 * 4);
+    for (uint32_t i = 0; i < 12; ++i)
+        visit(kStoredSsao + i, static_cast<void*>(reinterpret_cast<uint32_t*>(&b.ssao) + i));
+
     EnvironmentLightShaft& shaft = b.lightShaft;
     float* const lightShaft[] = {&shaft.powerRed, &shaft.powerGreen, &shaft.powerBlue, &shaft.distance,
                                  &shaft.powerW,   &shaft.noise[0],   &shaft.noise[1],   &shaft.noise[2]};
     for (uint32_t i = 0; i < std::size(lightShaft); ++i)
         visit(kStoredLightShaft + i, static_cast<void*>(lightShaft[i]));
+
+    static_assert(sizeof(EnvironmentS4) == 6 * 4);
+    for (uint32_t i = 0; i < 6; ++i)
+        visit(kStoredS4 + i, static_cast<void*>(reinterpret_cast<uint32_t*>(&b.s4) + i));
 
     for (uint32_t i = 0; i < 3; ++i)
         visit(kStoredAmbientLight + i, static_cast<void*>(&b.ambientLight.color[i]));

@@ -82,6 +82,84 @@ struct EnvironmentSkyPlane {
     float glowFade = 0.0f;
 };
 
+// The environment's screen-space occlusion settings ("EnvSSAO"), in the block's order; the angle
+// bias is in degrees, ray, step and blur sizes are whole numbers kept as floats.
+struct EnvironmentSSAO {
+    float radius = 0.0f;
+    float endRadius = 0.0f;
+    float maxRadiusRate = 0.0f;
+    float angleBias = 0.0f;
+    float contrast = 0.0f;
+    float maxOcclusion = 0.0f;
+    float rayNum = 0.0f;
+    float stepNum = 0.0f;
+    float blurSharpness = 0.0f;
+    float lerpStart = 0.0f;
+    float lerpEnd = 0.0f;
+    float blurSize = 0.0f;
+};
+static_assert(sizeof(EnvironmentSSAO) == 48);
+
+// One group's occlusion scales (13 values, element 0 the characters, 1 the field): values 3 to 11
+// scale Radius, EndRadius, MaxRadiusRate, AngleBias, Contrast, MaxOcclusion, StepNum, LerpStart and
+// LerpEnd of the occlusion settings. They start at 1 (no scaling) until an environment record
+// gives its own.
+struct EnvironmentAOScale {
+    static constexpr int kValues = 13;
+    float values[kValues] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+};
+
+// One moving disturbance of a height-fog layer.
+struct EnvironmentHeightFogFluc {
+    float effectHeight = 0.0f;
+    float xScaler = 0.0f;
+    float xVelocity = 0.0f;
+    float zScaler = 0.0f;
+    float zVelocity = 0.0f;
+};
+
+// A height-fog layer (124 bytes): the fade-in (mode, start, end), the kind (1-3 fog kinds at
+// absolute heights, 4-6 the same kinds shifted by the camera height for materials, anything else
+// off), the height range, the colour, the fluctuation scale and four fluctuations.
+struct EnvironmentHeightFogLayer {
+    static constexpr int kFlucs = 4;
+    int32_t fadeInMode = 0;
+    float fadeInStart = 0.0f;
+    float fadeInEnd = 0.0f;
+    int32_t mode = 0;
+    float start = 0.0f;
+    float end = 0.0f;
+    float color[4] = {};
+    float flucScaler = 0.0f;
+    EnvironmentHeightFogFluc flucs[kFlucs];
+};
+static_assert(sizeof(EnvironmentHeightFogLayer) == 124);
+
+// The environment's height fog: two layers (248 bytes).
+struct EnvironmentHeightFog {
+    static constexpr int kLayers = 2;
+    EnvironmentHeightFogLayer layers[kLayers];
+};
+static_assert(sizeof(EnvironmentHeightFog) == 248);
+
+// The skin scattering of the character pass ("EnvS4", 24 bytes): the scattering width, two values
+// the path does not read, and the strength per colour channel.
+struct EnvironmentS4 {
+    float weight = 0.012f;
+    int32_t samplingNum = 25;
+    int32_t blurCollectionType = 0;
+    float strengthRGB[3] = {0.47f, 0.41f, 0.28f};
+};
+static_assert(sizeof(EnvironmentS4) == 24);
+
+// The characters' subsurface values of their indirect lighting block (its values 14, 15 and 16):
+// scattering width, translucency and translucency threshold.
+struct EnvironmentCharacterScattering {
+    float width = 0.0f;
+    float translucency = 0.0f;
+    float transThreshold = 0.0f;
+};
+
 // The environment's lighting blocks (eleven 32-bit values each), the values of its scene post
 // effects (tone map, bloom, depth of field, star, lens flare, anti-aliasing, light shafts), its
 // ambient and parallel lights, its two scattering fogs, the sky plane's glow and the sun as the
@@ -129,6 +207,11 @@ struct EnvironmentParamBlock {
     // The pattern map's values: Light0Scale, Light0ScaleChara, ScaleX, ScaleZ, SpeedX, SpeedZ,
     // OffsetX, OffsetZ.
     float patternMap[8] = {};
+    EnvironmentHeightFog heightFog;
+    EnvironmentSSAO ssao;
+    EnvironmentAOScale aoScales[2];
+    EnvironmentS4 s4;
+    EnvironmentCharacterScattering characterScattering;
 };
 
 // The field's physically based shader parameters with their six setters, in the order the

@@ -22,6 +22,7 @@ class CDX11Surface;
 class CDX11SynergisticGraphicsContext;
 class CDX11Texture;
 class CDX11TextureBase;
+class CCascadeLSPShadowMapper;
 class CResource;
 struct S_CAMERA;
 } // namespace vxgl
@@ -71,6 +72,11 @@ void setRenderTargetB(int32_t entry, vxgl::CResource* object);
 // Utility program 0 CopyDepthToColor, 1 CopyDepthToDepth, 2 alpha_channel (table B 6 to 8).
 vxgl::CResource* getUtilityProgram(int32_t index);
 vxgl::CDX11Texture* getSceneDepthTarget();
+
+// The shared cascade shadow mapper the passes read (the skin path's light transmission); the
+// shadow code installs it (a reference is taken, the previous one released). Null until then.
+void setSharedShadowMapper(vxgl::CCascadeLSPShadowMapper* mapper);
+vxgl::CCascadeLSPShadowMapper* getSharedShadowMapper();
 
 // ---- cluster lighting ----
 int32_t getClusterSliceCount();

@@ -13,6 +13,7 @@
 namespace vxgl {
 
 class CDX11SynergisticGraphicsContext;
+class CDX11TextureBase;
 class CShader;
 class CShaderParamBlock;
 class IMemoryAllocator;
@@ -141,8 +142,37 @@ public:
         return m_current == kNoCascade ? nullptr : &m_cascades[m_current];
     }
 
+    // What light transmission reads of cascade i (below kMaxCascades): the light's 64-byte
+    // view-projection matrix, the cascade's offset vector and its depth texture (a reference is
+    // kept), and the depth-to-light-z values computed for its matrix. The shadow code fills them.
+    void setCascadeView(int32_t i, const float matrix[16], const float offset[4], const float depthToLightZ[8]);
+    void setCascadeDepthTexture(int32_t i, CDX11TextureBase* texture);
+    const float* getCascadeMatrix(int32_t i) const { return m_views[i & 3].matrix; }
+    const float* getCascadeOffset(int32_t i) const { return m_views[i & 3].offset; }
+    const float* getDepthToLightZ(int32_t i) const { return m_views[i & 3].depthToLightZ; }
+    CDX11TextureBase* getCascadeDepthTexture(int32_t i) const { return m_views[i & 3].depth; }
+    // The depth-to-view-z vector of the camera the cascades were fitted to.
+    void setDepthToViewZ(const float values[4]);
+    const float* getDepthToViewZ() const { return m_depthToViewZ; }
+    // The split depths between cascades: split count minus two values (at most kMaxCascades).
+    void setSplitDepths(const float* depths, int32_t count);
+    int32_t getSplitDepthCount() const { return m_splitDepthCount; }
+    const float* getSplitDepths() const { return m_splitDepths; }
+
+    ~CCascadeLSPShadowMapper() override;
+
 private:
+    struct S_CASCADE_VIEW {
+        float matrix[16] = {};
+        float offset[4] = {};
+        float depthToLightZ[8] = {};
+        CDX11TextureBase* depth = nullptr;
+    };
     S_SHADOW_CASCADE m_cascades[kMaxCascades];
+    S_CASCADE_VIEW m_views[kMaxCascades];
+    float m_depthToViewZ[4] = {};
+    float m_splitDepths[kMaxCascades] = {};
+    int32_t m_splitDepthCount = 0;
     int32_t m_cascadeCount = 0;
     int32_t m_current = kNoCascade;
 };

@@ -1,0 +1,139 @@
+// The height-fog pass: its creation, the accessories' fog description and its draw.
+#include "ambrix/shader/HeightFogRenderer.h"
+
+#include <cstring>
+
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "vxgl/accessory/HeightFogAccessory.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/figure/FigurePlane.h"
+#include "vxgl/posteffect/HeightFogShader.h"
+#include "vxgl/shader/ShaderCreation.h"
+#include "vxgl/system/System.h"
+
+namespace ambrix {
+
+namespace {
+
+constexpr uint32_t kFogSolidFill = 3;
+
+// Accessory fog type of a layer mode; -1: no fog.
+int32_t fogAccessoryFogType(int32_t mode) {
+    switch (mode) {
+    case 1: case 4: return 0;
+    case 2: case 5: return 1;
+    case 3: case 6: return 2;
+    default: return -1;
+    }
+}
+
+} // namespace
+
+HeightFogRenderer::~HeightFogRenderer() { release(); }
+
+void HeightFogRenderer::create(vxgl::CDX11GraphicsDevice* device) {
+    release();
+    if (device == nullptr)
+        device = vxgl::getGraphicsDevice();
+    AXBufferedFileInputStreamMemory file;
+    if (device == nullptr || !file.open(kShaderPath))
+        return;
+    m_device = device;
+    vxgl::IMemoryAllocator* allocator = vxgl::getSystem() != nullptr ? vxgl::getSystem()->getAllocator() : nullptr;
+    m_shader = static_cast<vxgl::CHeightFogShader*>(
+        vxgl::loadShader<vxgl::CHeightFogShader>(device, &file, 0, nullptr, allocator, true, nullptr, nullptr));
+    file.close();
+    m_layers = EnvironmentHeightFog{};
+    EnvironmentHeightFogLayer& first = m_layers.layers[0];
+    first.fadeInMode = 0;
+    first.fadeInStart = 410.0f;
+    first.fadeInEnd = 1000.0f;
+    first.mode = 1;
+    first.start = 150.0f;
+    first.end = -1.0f;
+    for (float& c : first.color)
+        c = 1.0f;
+    m_plane = vxgl::CFigurePlane::create(device, nullptr, kPlaneColor, 2.0f, 2.0f);
+}
+
+void HeightFogRenderer::release() {
+    if (m_shader != nullptr)
+        m_shader->release();
+    m_shader = nullptr;
+    if (m_plane != nullptr)
+        m_plane->release();
+    m_plane = nullptr;
+}
+
+void HeightFogRenderer::applyToAccessories() const {
+    for (uint32_t i = 0; i < uint32_t(EnvironmentHeightFog::kLayers); ++i) {
+        const EnvironmentHeightFogLayer& layer = m_layers.layers[i];
+        const int32_t type = fogAccessoryFogType(layer.mode);
+        vxgl::CHeightFogAccessory::setFogType(type, i);
+        if (type < 0)
+            continue;
+        const float offset = layer.mode >= 4 ? m_heightOffset : 0.0f;
+        vxgl::CHeightFogAccessory::setLayer(i, layer.color, layer.start + offset, layer.end + offset,
+                                            (layer.fadeInMode & 0xFF) != 0, layer.fadeInStart, layer.fadeInEnd);
+        vxgl::CHeightFogAccessory::setFluctuationSpeed(i, layer.flucScaler);
+        for (uint32_t k = 0; k < uint32_t(EnvironmentHeightFogLayer::kFlucs); ++k) {
+            const EnvironmentHeightFogFluc& fluc = layer.flucs[k];
+            vxgl::CHeightFogAccessory::setFluctuationWave(i, k, fluc.effectHeight, fluc.xScaler, fluc.xVelocity,
+                                                          fluc.zScaler, fluc.zVelocity);
+        }
+    }
+}
+
+void HeightFogRenderer::resetFogTypes() {
+    for (uint32_t i = 0; i < vxgl::S_HEIGHT_FOG_STATE::kLayers; ++i)
+        vxgl::CHeightFogAccessory::setFogType(-1, i);
+}
+
+void HeightFogRenderer::setBackgroundVariant(int32_t value) {
+    if (m_shader != nullptr)
+        m_shader->setBackgroundVariant(value);
+}
+
+void HeightFogRenderer::draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* colorSource,
+                             vxgl::CDX11Texture* depthInput) {
+    vxgl::CDX11SynergisticGraphicsContext* context = m_device;
+    if (context == nullptr)
+        context = vxgl::getGraphicsDevice();
+    if (context == nullptr || target == nullptr)
+        return;
+    vxgl::CDX11Surface* colour = target->getSurface(0);
+    vxgl::CDX11Surface* depth = depthInput != nullptr ? depthInput->getSurface(0) : nullptr;
+    if (!context->pushRenderTargets(&colour, depth, 1, true, 0, 0, 1.0f, 0))
+        return;
+    const uint32_t savedFill = context->getRecordCache().fillMode;
+    context->setRenderState12(kFogSolidFill);
+    if (m_shader != nullptr && m_shader->begin()) {
+        context->setDepthTestEnable(false);
+        context->setDepthWriteEnable(false);
+        context->setBlendEnable(0, false);
+        const uint32_t passes = m_shader->getPassCountCommitted();
+        const EnvironmentHeightFogLayer& first = m_layers.layers[0];
+        for (uint32_t pass = 0; pass < passes; ++pass) {
+            if (!m_shader->setPass(int32_t(pass)))
+                continue;
+            m_shader->setInputs(colorSource, depthInput);
+            m_shader->setFadeIn((first.fadeInMode & 0xFF) != 0, first.fadeInStart, first.fadeInEnd);
+            for (uint32_t j = 0; j < uint32_t(EnvironmentHeightFog::kLayers); ++j) {
+                const EnvironmentHeightFogLayer& layer = m_layers.layers[j];
+                const int32_t kind = layer.mode >= 4 ? layer.mode - 3 : layer.mode;
+                m_shader->setLayer(j, kind, layer.start, layer.end, layer.color);
+            }
+            m_shader->apply();
+            if (m_plane != nullptr)
+                m_plane->draw();
+            m_shader->clearPass2();
+        }
+        m_shader->flushDeferredParameters();
+        m_shader->end();
+    }
+    context->setRenderState12(savedFill);
+    context->popRenderTargets(0);
+}
+
+} // namespace ambrix

@@ -1,0 +1,410 @@
+// The height fog shader and the horizon-based occlusion shader on a graphics device: their
+// setters, key words, rows, pass lists and targets per pass.
+#include "../dx11/Dx11TestSupport.h"
+#include "../shader/ShaderTestSupport.h"
+
+#include "vxgl/camera/ViewBlock.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/RenderTargetSet.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/figure/FigurePlane.h"
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/posteffect/HeightFogShader.h"
+#include "vxgl/posteffect/HorizonBasedAmbientOcclusionShader.h"
+#include "vxgl/shader/ShaderCreation.h"
+#include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/shader/ShaderStateTable.h"
+
+#include "platform/GpuDisplay.h"
+#include "platform/GpuTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace screen_fog_occlusion_test {
+
+using Fog = vxgl::CHeightFogShader;
+using Hbao = vxgl::CHorizonBasedAmbientOcclusionShader;
+
+class ScreenFogAndOcclusionShadersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_baseline = platform::gpu::liveObjectsTotal();
+        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        m_manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
+        ASSERT_NE(m_manager, nullptr);
+        m_camera.view = Matrix4::identity();
+        m_camera.projection = Matrix4::identity();
+        m_camera.viewProjection = Matrix4::identity();
+        m_camera.nearPlane = 1.0f;
+        m_camera.farPlane = 100.0f;
+        m_camera.fov = 1.0f;
+        m_camera.aspect = 2.0f;
+        m_table.camera = &m_camera;
+        m_manager->setStateTable(&m_table);
+    }
+    void TearDown() override {
+        m_manager->setStateTable(nullptr);
+        m_manager->release();
+        m_device->release();
+        vxgl::setGraphicsDevice(nullptr);
+        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
+        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
+        platform::gpu::resetDisplayControls();
+    }
+
+    // A shader over a file of passes pixel passes with one stored parameter set of setBytes bytes
+    // whose first byte is firstByte (a set the shader's writes must match to be committed).
+    template <class T> T* makeShader(uint32_t passes, uint32_t setBytes, uint8_t firstByte = 0,
+                                     std::vector<shaderfile::TextureSlotEntry> slots = {}) {
+        shaderfile::ShaderFileDesc desc;
+        desc.version = "3000";
+        desc.passCount = passes;
+        desc.programs[0].push_back(shaderfile::programContainer(0));
+        desc.programs[1].push_back(shaderfile::programContainer(1));
+        desc.parameterSetSize = setBytes;
+        if (setBytes != 0) {
+            desc.parameterSets.push_back(std::vector<uint8_t>(setBytes));
+            desc.parameterSets.back()[0] = firstByte;
+        }
+        shaderfile::TextureSlotBlock block;
+        block.entries = std::move(slots);
+        desc.blocks.push_back(block);
+        for (uint32_t p = 0; p < passes; ++p)
+            desc.techniques.push_back(shaderfile::PassRecord{0, 0, -1, -1, -1, -1, 0});
+        vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
+        if (file == nullptr)
+            return nullptr;
+        return static_cast<T*>(vxgl::createShader<T>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+    }
+    vxgl::CDX11Texture* target(uint32_t width, uint32_t height, bool uav = false) {
+        return m_device->createRenderTargetEx(width, height, 1, 1, 0, 0, uav, 0, false);
+    }
+    static const float* rowFloats(vxgl::CShader* shader, uint32_t row) {
+        return reinterpret_cast<const float*>(shader->getParameterTable()->row(row).elements());
+    }
+    static bool edited(const vxgl::CShader* shader) {
+        return (shader->getFlags() & vxgl::CShader::FLAG_PARAMETER_SET_EDITED) != 0;
+    }
+    static void clearEdited(vxgl::CShader* shader) {
+        shader->setFlags(shader->getFlags() & ~uint32_t(vxgl::CShader::FLAG_PARAMETER_SET_EDITED));
+    }
+
+    dx11test::CountingAllocator m_allocator;
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    vxgl::CShaderStateManager* m_manager = nullptr;
+    vxgl::S_CAMERA m_camera{};
+    vxgl::S_SHADER_STATE_TABLE m_table{};
+    int64_t m_baseline = 0;
+};
+
+// ---- height fog ----
+
+TEST_F(ScreenFogAndOcclusionShadersTest, FogStartFadeInAndDepthTermsFollowTheCamera) {
+    Fog* fog = makeShader<Fog>(1, 32);
+    ASSERT_NE(fog, nullptr);
+    EXPECT_EQ(fog->getFadeIn()[0], 1.0f);
+    EXPECT_EQ(fog->getLayerParams(3)[0], 1.0f) << "layers start as (1, 0)";
+
+    EXPECT_FALSE(fog->setFadeIn(true, 500.0f, 400.0f));
+    EXPECT_EQ(fog->getFadeIn()[0], 1.0f) << "start >= end: (1, 0)";
+    EXPECT_EQ(fog->getFadeIn()[1], 0.0f);
+    EXPECT_EQ(fog->getFogStart(), 500.0f);
+    EXPECT_EQ(fog->getWord(Fog::WORD_FADE_IN), 1);
+    EXPECT_TRUE(fog->setFadeIn(true, 10.0f, 30.0f)) << "answers the previous word";
+    EXPECT_FLOAT_EQ(fog->getFadeIn()[0], 0.05f);
+    EXPECT_FLOAT_EQ(fog->getFadeIn()[1], -0.5f);
+
+    // A projection with P[2][2] = 2, P[3][2] = 3, P[2][3] = 1: depth (-2s + 3) / (-s + 1).
+    m_camera.projection = Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 2, 1), Vector4(0, 0, 3, 0));
+    const struct {
+        float start;
+        float depth;
+    } starts[] = {{0.5f, 0.0f}, {100.0f, 1.0f}, {500.0f, 1.0f}, {10.0f, (-20.0f + 3.0f) / -10.0f}};
+    for (const auto& c : starts) {
+        fog->setFadeIn(true, c.start, c.start + 10.0f);
+        fog->apply();
+        EXPECT_FLOAT_EQ(rowFloats(fog, Fog::ROW_FOG_START)[0], c.depth) << c.start;
+    }
+    const float t = std::tan(0.5f);
+    fog->apply();
+    const float* p2v = rowFloats(fog, Fog::ROW_PROJECTION_TO_VIEW);
+    EXPECT_FLOAT_EQ(p2v[0], 100.0f / (1.0f - 100.0f));
+    EXPECT_FLOAT_EQ(p2v[1], 100.0f / (100.0f - 1.0f));
+    EXPECT_FLOAT_EQ(p2v[2], t * 2.0f);
+    EXPECT_FLOAT_EQ(p2v[3], t);
+    m_camera.flags = vxgl::S_CAMERA::kReversedDepth;
+    fog->apply();
+    EXPECT_FLOAT_EQ(p2v[0], 1.0f / (100.0f - 1.0f)) << "near and far exchanged";
+    EXPECT_FLOAT_EQ(p2v[1], 100.0f / (1.0f - 100.0f));
+
+    fog->setFadeIn(false, 10.0f, 30.0f);
+    EXPECT_EQ(fog->getFogStart(), 0.0f);
+    EXPECT_EQ(fog->getFadeIn()[0], 1.0f);
+    EXPECT_EQ(fog->getWord(Fog::WORD_FADE_IN), 0);
+    fog->release();
+}
+
+TEST_F(ScreenFogAndOcclusionShadersTest, FogLayersWordsAndInputs) {
+    Fog* fog = makeShader<Fog>(1, 32);
+    ASSERT_NE(fog, nullptr);
+    const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    clearEdited(fog);
+    fog->setFogLayer(1, 2, 10.0f, 30.0f, red);
+    EXPECT_TRUE(edited(fog));
+    EXPECT_EQ(fog->getWord(1), 2);
+    EXPECT_FLOAT_EQ(fog->getLayerParams(1)[0], 0.05f);
+    EXPECT_FLOAT_EQ(fog->getLayerParams(1)[1], -0.5f);
+    EXPECT_EQ(fog->getLayerColor(1)[0], 1.0f);
+    clearEdited(fog);
+    fog->setFogLayer(1, 2, 10.0f, 30.0f, red);
+    EXPECT_FALSE(edited(fog)) << "the same kind again changes no word";
+
+    fog->setFogLayer(1, 0, 50.0f, 60.0f, red);
+    EXPECT_EQ(fog->getLayerColor(1)[0], 0.0f) << "kind 0 clears the colour";
+    EXPECT_FLOAT_EQ(fog->getLayerParams(1)[0], 0.05f) << "and keeps the mapping";
+    fog->setFogLayer(2, 1, 40.0f, 40.0f, red);
+    EXPECT_EQ(fog->getLayerParams(2)[0], 0.0f) << "an empty range maps to (0, 1)";
+    EXPECT_EQ(fog->getLayerParams(2)[1], 1.0f);
+    fog->setFogLayer(4, 1, 0.0f, 1.0f, red);
+    EXPECT_EQ(fog->getWord(4), 0) << "layer 4 does not exist";
+    fog->setFogOption7(1);
+    EXPECT_EQ(fog->getWord(Fog::WORD_BACKGROUND), 1);
+    EXPECT_FALSE(fog->setKeyFlag16(true));
+    EXPECT_TRUE(fog->setKeyFlag16(false));
+
+    vxgl::CDX11Texture* colour = target(8, 8);
+    vxgl::CDX11Texture* depth = target(8, 8);
+    fog->setFogTextures(colour, depth);
+    EXPECT_EQ(fog->getWord(Fog::WORD_COLOR_SOURCE), 1);
+    depth->release();
+    fog->setFogTexture(fog->getDepthInput());
+    EXPECT_EQ(fog->getDepthInput()->getRefCount(), 1u) << "setting the held texture again keeps it alive";
+    fog->setFogTextures(nullptr, nullptr);
+    EXPECT_EQ(fog->getWord(Fog::WORD_COLOR_SOURCE), 0);
+    colour->release();
+    fog->release();
+}
+
+// ---- horizon-based occlusion ----
+
+TEST_F(ScreenFogAndOcclusionShadersTest, OcclusionPassListFollowsTheSettings) {
+    const struct {
+        bool linearElsewhere, halfResolution, computeBlur, final;
+        std::vector<int32_t> passes;
+    } cases[] = {
+        {false, true, true, false, {0, 1, 2, 3, 4}}, // compute blur without a final target: pixel blur
+        {false, true, true, true, {0, 1, 2, 5, 6}},
+        {true, false, false, false, {2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        Hbao* hbao = makeShader<Hbao>(7, 64, 1);
+        ASSERT_NE(hbao, nullptr);
+        hbao->setLinearDepthPass(true);
+        vxgl::CDX11Texture* linear = target(16, 16);
+        hbao->setLinearDepthTarget(linear, c.linearElsewhere);
+        hbao->setHalfResolution(c.halfResolution);
+        hbao->setComputeBlur(c.computeBlur);
+        vxgl::CDX11Texture* final = c.final ? target(16, 16, true) : nullptr;
+        hbao->setFinalOcclusionTarget(final);
+        ASSERT_EQ(hbao->getPassCountCommitted(), c.passes.size());
+        for (uint32_t i = 0; i < c.passes.size(); ++i)
+            EXPECT_EQ(hbao->getPassAt(i), c.passes[i]) << i;
+        hbao->release();
+        linear->release();
+        if (final != nullptr)
+            final->release();
+    }
+}
+
+TEST_F(ScreenFogAndOcclusionShadersTest, OcclusionKernelRules) {
+    const struct {
+        int32_t width;
+        bool gaussian;
+        int32_t result;
+    } cases[] = {{40, false, 33}, {40, true, 33}, {10, true, 13}, {13, true, 13}, {12, false, 13}, {11, false, 11}};
+    Hbao* hbao = makeShader<Hbao>(7, 64);
+    ASSERT_NE(hbao, nullptr);
+    for (const auto& c : cases) {
+        hbao->setGaussianBlur(c.gaussian);
+        hbao->setBlurKernel(c.width, false);
+        EXPECT_EQ(hbao->getBlurKernel(), c.result) << c.width << " gaussian " << c.gaussian;
+        EXPECT_EQ(hbao->getBlurKernelKey(), c.result);
+    }
+    hbao->setBlurKernel(10, true);
+    EXPECT_EQ(hbao->getBlurKernelKey(), 0) << "dynamic";
+    hbao->setGaussianBlur(false);
+    hbao->setBlurKernel(10, true);
+    hbao->setGaussianBlur(true);
+    EXPECT_EQ(hbao->getBlurKernel(), 13) << "turning the weights on reshapes the stored width";
+    hbao->setRayCount(6, false);
+    EXPECT_EQ(hbao->getRayCountKey(), 6);
+    hbao->setRayCount(6, true);
+    EXPECT_EQ(hbao->getRayCountKey(), 0);
+    hbao->setSwitchRef(8, 5);
+    EXPECT_EQ(hbao->getSwitchRef(0), 0) << "layer 8 is ignored";
+    hbao->release();
+}
+
+TEST_F(ScreenFogAndOcclusionShadersTest, OcclusionKeyFieldsExistByTheSetSize) {
+    Hbao* small = makeShader<Hbao>(7, 24);
+    Hbao* large = makeShader<Hbao>(7, 64);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    for (Hbao* hbao : {small, large}) {
+        hbao->setLayerCount(5);
+        hbao->setLayerMode(63);
+        hbao->setExtraInputMode(4);
+        hbao->setKeyField52(7);
+        hbao->setLinearDepthPass(false);
+    }
+    EXPECT_EQ(small->getLayerCount(), 2) << "absent: the default";
+    EXPECT_EQ(small->getLayerMode(), 0);
+    EXPECT_EQ(small->getKeyField52(), 3);
+    EXPECT_FALSE(small->getKeyField32());
+    EXPECT_EQ(large->getLayerCount(), 5);
+    EXPECT_EQ(large->getLayerMode(), 63);
+    EXPECT_EQ(large->getKeyField52(), 7);
+    EXPECT_TRUE(large->getKeyField32()) << "the linear-depth pass off sets field 32";
+    large->setKeyField32(false);
+    EXPECT_TRUE(large->getLinearDepthPass()) << "field 32 off turns the linear-depth pass on";
+
+    // Normal mode in use: the mode only with an input and normals on.
+    vxgl::CDX11Texture* normals = target(8, 8);
+    large->setNormalInput(normals, 3);
+    EXPECT_EQ(large->getNormalModeKey(), 0);
+    large->setUseNormals(true);
+    EXPECT_EQ(large->getNormalModeKey(), 3);
+    normals->release();
+    small->release();
+    large->release();
+}
+
+TEST_F(ScreenFogAndOcclusionShadersTest, OcclusionCameraRowsTargetsAndDispatch) {
+    Hbao* hbao = makeShader<Hbao>(7, 64, 1);
+    ASSERT_NE(hbao, nullptr);
+    m_camera.fov = 1.0f;
+    m_camera.aspect = 2.0f;
+    hbao->setCamera(m_camera, vxgl::S_VIEWPORT{64, 32, 0, 0, 0.0f, 1.0f});
+    const float* depth = hbao->getDepthParam();
+    // 1 / view depth = depth x + y: depth 0 at the near plane, 1 at the far one.
+    EXPECT_FLOAT_EQ(depth[1], 1.0f / 1.0f);
+    EXPECT_NEAR(depth[0] + depth[1], 1.0f / 100.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(depth[2], 100.0f * 0.9997f);
+    const float t = std::tan(0.5f);
+    EXPECT_FLOAT_EQ(hbao->getViewParam()[0], 4.0f * t);
+    EXPECT_FLOAT_EQ(hbao->getViewParam()[1], -2.0f * t);
+    m_camera.flags = vxgl::S_CAMERA::kReversedDepth;
+    hbao->setCamera(m_camera, vxgl::S_VIEWPORT{64, 32, 0, 0, 0.0f, 1.0f});
+    EXPECT_FLOAT_EQ(depth[0] + depth[1], 1.0f) << "reversed: depth 1 at the near plane";
+    EXPECT_FLOAT_EQ(depth[2], 100.0f * 0.9997f) << "the far distance is never exchanged";
+
+    // Compute blur with every target: the occlusion pass draws into the half-resolution target, the
+    // compute passes dispatch over their outputs.
+    vxgl::CDX11Texture* sceneDepth = target(64, 32);
+    vxgl::CDX11Texture* linear = target(64, 32);
+    vxgl::CDX11Texture* half = target(32, 16);
+    vxgl::CDX11Texture* halfOcclusion = target(32, 16);
+    vxgl::CDX11Texture* blur = target(640, 16, true);
+    vxgl::CDX11Texture* final = target(64, 700, true);
+    hbao->setDepthInput(sceneDepth);
+    hbao->setLinearDepthPass(true);
+    hbao->setLinearDepthTarget(linear, false);
+    hbao->setHalfDepthTarget(half, false);
+    hbao->setHalfOcclusionTarget(halfOcclusion);
+    hbao->setBlurIntermediateTarget(blur);
+    hbao->setFinalOcclusionTarget(final);
+    hbao->setComputeBlur(true);
+    ASSERT_TRUE(hbao->begin());
+    ASSERT_EQ(hbao->getPassCountCommitted(), 5u);
+    ASSERT_TRUE(hbao->setPass(2));
+    EXPECT_EQ(m_device->getRenderTarget(0), halfOcclusion->getSurface(0));
+    hbao->apply();
+    const float* resolution = rowFloats(hbao, Hbao::ROW_RESOLUTION);
+    EXPECT_EQ(resolution[0], 32.0f);
+    EXPECT_EQ(resolution[3], 1.0f / 16.0f);
+    const float* radius = rowFloats(hbao, Hbao::ROW_RADIUS);
+    EXPECT_FLOAT_EQ(radius[0], 2500.0f);
+    EXPECT_FLOAT_EQ(radius[3], 16.0f * 0.1f);
+    const float* occlusion = rowFloats(hbao, Hbao::ROW_OCCLUSION);
+    EXPECT_EQ(occlusion[2], 32.0f) << "no noise texture counts as 1 x 1";
+    hbao->clearPass2();
+    EXPECT_EQ(m_device->getRenderTarget(0), nullptr);
+    uint32_t x = 0, y = 0, z = 0;
+    ASSERT_TRUE(hbao->setPass(3));
+    EXPECT_EQ(hbao->getActivePass(), Hbao::PASS_COMPUTE_ROWS);
+    ASSERT_TRUE(hbao->getDispatchSize(&x, &y, &z));
+    EXPECT_EQ(x, 2u);
+    EXPECT_EQ(y, 16u);
+    hbao->apply();
+    EXPECT_EQ(rowFloats(hbao, Hbao::ROW_RESOLUTION)[0], 640.0f) << "a compute pass measures its output";
+    hbao->clearPass2();
+    ASSERT_TRUE(hbao->setPass(4));
+    ASSERT_TRUE(hbao->getDispatchSize(&x, &y, &z));
+    EXPECT_EQ(x, 3u) << "columns: ceil(700 / 320)";
+    EXPECT_EQ(y, 64u);
+    hbao->clearPass2();
+    EXPECT_FALSE(hbao->setPass(5)) << "past the list";
+    hbao->flushDeferredParameters();
+    hbao->end();
+
+    // Without a depth input the linear-depth pass has no target.
+    hbao->setDepthInput(nullptr);
+    ASSERT_TRUE(hbao->begin());
+    hbao->getPassCountCommitted();
+    EXPECT_FALSE(hbao->setPass(0));
+    hbao->end();
+    hbao->release();
+    for (vxgl::CDX11Texture* t : {sceneDepth, linear, half, halfOcclusion, blur, final})
+        t->release();
+}
+
+TEST_F(ScreenFogAndOcclusionShadersTest, NoiseTextureFromTheLinearGenerator) {
+    vxgl::CDX11Texture* noise = Hbao::createNoiseTexture(m_device);
+    ASSERT_NE(noise, nullptr);
+    EXPECT_EQ(noise->getWidth(), 4u);
+    EXPECT_EQ(noise->getFormatCode(), 1u);
+    EXPECT_EQ(noise->getSamplerWord() & 0xFC0F, 0) << "addressing and filters cleared";
+    platform::gpu::GpuTest gpu(m_device->getGpuDevice());
+    const std::vector<uint8_t> bytes = gpu.subresourceBytes(noise->getData().resource, 0);
+    ASSERT_GE(bytes.size(), 64u);
+    // x1 = 69070 and x2 = 475628535: bytes 0 and 28 (blue-green-red-alpha order).
+    EXPECT_EQ(bytes[2], 0);
+    EXPECT_EQ(bytes[1], 28);
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[3], 0);
+    noise->release();
+}
+
+TEST_F(ScreenFogAndOcclusionShadersTest, FigurePlaneCoversTheClipSquare) {
+    vxgl::CFigurePlane* plane = vxgl::CFigurePlane::create(m_device, &m_allocator, 0xFFFFFFFFu, 2.0f, 2.0f);
+    ASSERT_NE(plane, nullptr);
+    vxgl::S_FIGURE_VERTEX vertices[6];
+    vxgl::CFigurePlane::buildVertices(vertices, 0xFFFFFFFFu, 2.0f, 2.0f);
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (const vxgl::S_FIGURE_VERTEX& v : vertices) {
+        minX = std::min(minX, v.position[0]);
+        maxX = std::max(maxX, v.position[0]);
+        minY = std::min(minY, v.position[1]);
+        maxY = std::max(maxY, v.position[1]);
+        EXPECT_EQ(v.color, 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(minX, -1.0f);
+    EXPECT_EQ(maxX, 1.0f);
+    EXPECT_EQ(minY, -1.0f);
+    EXPECT_EQ(maxY, 1.0f);
+    EXPECT_EQ(vertices[2].uv[0], 1.0f) << "(1, -1) maps to (1, 1)";
+    EXPECT_EQ(vertices[2].uv[1], 1.0f);
+    EXPECT_TRUE(plane->draw());
+    EXPECT_EQ(plane->getTopology(), 3u);
+    plane->release();
+}
+
+} // namespace screen_fog_occlusion_test
