@@ -8,6 +8,7 @@
 
 #include "ambrix/model/AXCreateModelDataCallBack.h"
 #include "ambrix/render/AXTerrainShader.h"
+#include "vxgl/terrain/Terrain.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/MotionData.h"
@@ -70,6 +71,21 @@ vxgl::CResource* AXResourceReaders::readShape(vxgl::IInputStream* stream, vxgl::
 ModelReadCounts getModelReadCounts() {
     return ModelReadCounts{g_modelFiles.load(), g_modelVertexBuffers.load(), g_modelIndexBuffers.load(),
                            g_modelsRefused.load()};
+}
+
+vxgl::CResource* AXResourceReaders::readTerrain(vxgl::IInputStream* stream, uint8_t, vxgl::IMemoryAllocator* allocator,
+                                                int32_t kind) {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (stream == nullptr || device == nullptr || !device->isDeviceCreated())
+        return nullptr;
+    switch (kind) {
+    case kTerrainBlendMap:
+        return vxgl::CBlendMapTerrain::CreateBlendMapTerrain(stream, device, allocator, nullptr, nullptr);
+    case kTerrainCover:
+        return vxgl::CCoverTerrain::CreateCoverTerrain(stream, device, allocator, nullptr, nullptr);
+    default:
+        return vxgl::CTerrain::CreateTerrain(stream, device, allocator, nullptr, nullptr);
+    }
 }
 
 vxgl::CResource* AXResourceReaders::readTerrainShader(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator,
