@@ -8,6 +8,8 @@
 
 #include "ambrix/model/AXCreateModelDataCallBack.h"
 #include "ambrix/render/AXTerrainShader.h"
+#include "vxgl/material/TerrainShaders.h"
+#include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/terrain/Terrain.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/model/ModelData.h"
@@ -90,8 +92,13 @@ vxgl::CResource* AXResourceReaders::readTerrain(vxgl::IInputStream* stream, uint
 
 vxgl::CResource* AXResourceReaders::readTerrainShader(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator,
                                                       bool physicallyBased) {
-    if (physicallyBased)
-        return nullptr;
+    if (physicallyBased) {
+        vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+        if (stream == nullptr || device == nullptr || !device->isDeviceCreated())
+            return nullptr;
+        return vxgl::loadShader<vxgl::CPhysicallyBasedBlendMapTerrainShader>(device, stream, 0, nullptr, allocator, true,
+                                                                            nullptr, nullptr);
+    }
     return createTerrainShader(vxgl::getGraphicsDevice(), stream, allocator, true, nullptr, nullptr);
 }
 

@@ -223,6 +223,13 @@ TEST_F(TerrainCullTest, FilteredAndCascadeCullsUseTheFilter) {
     EXPECT_EQ(chunksOf(*lists[0]), (std::vector<int32_t>{1, 3})) << "branches open, leaves are added";
     EXPECT_EQ(filter.added.size(), 2u);
     EXPECT_EQ(lists[0]->getQuadrant(), source->getQuadrant());
+    vxgl::S_TERRAIN_BOX boxes[3];
+    vxgl::S_TERRAIN_BOX_COLLECTOR collector{boxes, 3, 1};
+    terrain->collectBoxes(lists[0], &collector);
+    ASSERT_EQ(collector.count, 3u) << "appended behind what the collector held";
+    EXPECT_FLOAT_EQ(boxes[1].center[0], 1032.0f) << "world space";
+    EXPECT_FLOAT_EQ(boxes[2].center[2], 96.0f);
+    EXPECT_FLOAT_EQ(boxes[1].axes[0][0], 32.0f);
 
     // Cascades: the answer must carry each list's bit.
     filter.limit = 1e9f;

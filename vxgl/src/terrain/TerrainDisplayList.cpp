@@ -34,6 +34,17 @@ Vector3 transformPoint(const Matrix4& m, float x, float y, float z) {
                    x * m.at(0, 2) + y * m.at(1, 2) + z * m.at(2, 2) + m.at(3, 2));
 }
 
+// A node's box in world space: its half extents along the world matrix's axes, its centre moved.
+S_TERRAIN_BOX worldBox(const S_TERRAIN_NODE& node, const Matrix4& world) {
+    S_TERRAIN_BOX box;
+    for (int a = 0; a < 3; ++a)
+        box.axes[a] = Vector4(world.at(a, 0) * node.halfExtent[a], world.at(a, 1) * node.halfExtent[a],
+                              world.at(a, 2) * node.halfExtent[a], 0.0f);
+    const Vector3 center = transformPoint(world, node.center[0], node.center[1], node.center[2]);
+    box.center = Vector4(center[0], center[1], center[2], 1.0f);
+    return box;
+}
+
 float dot3(const float* a, const float* b) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
@@ -106,14 +117,7 @@ public:
     void walkFiltered(const S_TERRAIN_NODE* node) {
         if (!node->isBranch() && (node->flags & S_TERRAIN_NODE::kNoGeometry) != 0)
             return;
-        const Matrix4& world = m_list.m_world;
-        S_TERRAIN_BOX box;
-        for (int a = 0; a < 3; ++a)
-            box.axes[a] = Vector4(world.at(a, 0) * node->halfExtent[a], world.at(a, 1) * node->halfExtent[a],
-                                  world.at(a, 2) * node->halfExtent[a], 0.0f);
-        const Vector3 center = transformPoint(world, node->center[0], node->center[1], node->center[2]);
-        box.center = Vector4(center[0], center[1], center[2], 1.0f);
-        const uint32_t mask = m_filter->test(box);
+        const uint32_t mask = m_filter->test(worldBox(*node, m_list.m_world));
         if (mask == 0 || (m_cascadeBit != 0 && (mask & m_cascadeBit) == 0))
             return;
         if (!node->isBranch()) {
@@ -284,6 +288,17 @@ bool CTerrain::cullCascades(const CTerrainDisplayList* source, CTerrainDisplayLi
     }
     m_state &= ~kCascadeFiltering;
     return ok;
+}
+
+void CTerrain::collectBoxes(const CTerrainDisplayList* list, S_TERRAIN_BOX_COLLECTOR* collector) const {
+    if (list == nullptr || collector == nullptr)
+        return;
+    for (uint32_t i = 0; i < list->getCount() && collector->count < collector->capacity; ++i) {
+        const S_TERRAIN_NODE* node = list->entryNode(i);
+        if (node == nullptr)
+            return;
+        collector->boxes[collector->count++] = worldBox(*node, list->getWorldMatrix());
+    }
 }
 
 // ---- batch ranges and morphing ----

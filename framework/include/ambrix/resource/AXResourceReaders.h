@@ -52,8 +52,9 @@ public:
     // null without a created device or for a file the terrain reader refuses.
     virtual vxgl::CResource* readTerrain(vxgl::IInputStream* stream, uint8_t deviceIndex,
                                          vxgl::IMemoryAllocator* allocator, int32_t kind);
-    // The terrain shader of a field scene: physically based for the newer layout (more than 12
-    // sections), the framework's blend-map terrain shader for the older one (built here).
+    // The terrain shader of a field scene: the physically based blend-map terrain shader for the
+    // newer layout (more than 12 sections; none without a created graphics device), the
+    // framework's blend-map terrain shader for the older one.
     virtual vxgl::CResource* readTerrainShader(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator,
                                                bool physicallyBased);
     virtual vxgl::CResource* readEffect(vxgl::IInputStream* stream, void* device, vxgl::IMemoryAllocator* allocator) {

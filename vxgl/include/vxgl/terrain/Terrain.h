@@ -31,6 +31,7 @@ class CTerrainDisplayList;
 class ITerrainCullFilter;
 class ITerrainRenderer;
 struct S_CAMERA;
+struct S_TERRAIN_BOX_COLLECTOR;
 struct S_TEXTURE_DATA;
 template <class T> class CBlendMapTerrainShadowMapShaderBase;
 using CTerrainShadowMapShader = CBlendMapTerrainShadowMapShaderBase<CShadowMapShader>;
@@ -118,6 +119,9 @@ public:
                       float tolerance);
     bool cullCascades(const CTerrainDisplayList* source, CTerrainDisplayList* const* lists, uint32_t listCount,
                       ITerrainCullFilter* filter, float tolerance);
+    // Adds the world-space box of each entry's node, in list order, to the collector while it has
+    // room; stops at an entry without a node.
+    void collectBoxes(const CTerrainDisplayList* list, S_TERRAIN_BOX_COLLECTOR* collector) const;
     // The distance at which the root opens: 2^(levels - 1) x base size / (tan(fov / 2) x 2 x
     // tolerance); the largest float when the tolerance is not positive.
     float getLodThreshold(float tolerance, float fieldOfView) const;
