@@ -14,6 +14,7 @@
 #include "platform/GpuDisplay.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -25,8 +26,9 @@ constexpr int kCameras = 8;
 
 class CullBenchHeap final : public vxgl::IMemoryAllocator {
 public:
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
     void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
     }
     void free(void* pointer) override { std::free(pointer); }
     bool isThreadSafe() override { return true; }
@@ -44,8 +46,10 @@ struct CullBenchScene {
     CullBenchScene() {
         platform::gpu::displayControls().noPacing = true;
         device = vxgl::createGraphicsDevice(nullptr, &heap);
-        if (device == nullptr || !device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)))
+        if (device == nullptr || !device->createDevice(vxgl::S_DISPLAY_MODE(64, 64, 2, 1, 5, 0, 8, 0, 64, 64, false, 0))) {
+            std::fprintf(stderr, "terrain_cull_bench: no graphics device\n");
             std::abort();
+        }
         const std::vector<uint8_t> bytes = terrainfile::writeTerrainFile(terrainfile::gridTerrain(kLeavesPerSide, kCell));
         vxgl::CByteArrayInputStream stream;
         stream.setBuffer(bytes.data(), 0, bytes.size());
