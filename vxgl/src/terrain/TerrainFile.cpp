@@ -53,6 +53,8 @@ struct TableCursor {
     const uint8_t* at;
     const uint8_t* end;
     bool take(void* destination, uint64_t size) {
+        if (size == 0)
+            return true;
         if (uint64_t(end - at) < size)
             return false;
         std::memcpy(destination, at, size_t(size));
