@@ -302,3 +302,37 @@ TEST_F(TerrainCullTest, DrawingAListRecordsChangedStreamsAndOneDrawPerBatch) {
 }
 
 } // namespace terrain_cull_test
+
+namespace terrain_cull_test {
+
+TEST_F(TerrainCullTest, TheDepthPrepassRestoresWhatItChanged) {
+    vxgl::CBlendMapTerrain* terrain = loadBlendMap(terrainfile::gridTerrain(2));
+    ASSERT_NE(terrain, nullptr);
+    auto* shader = makeShader({0x10000000, 0x2001, 0x1001, 0x30000000});
+    ASSERT_NE(shader, nullptr);
+    ASSERT_TRUE(terrain->setShader(shader));
+    vxgl::CTerrainDisplayList* list = vxgl::createTerrainDisplayList(4, &m_allocator);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(terrain->cull(list, lookAt(Vector3(64, 300, -3000), Vector3(64, 0, 64), 1.5f), Matrix4::identity(), 0.0f));
+    const auto& cache = m_device->getRecordCache();
+    for (bool colourWritesOff : {false, true}) {
+        m_device->setColorWriteMask(0, true, false, true, false);
+        m_device->setBlendEnable(0, true);
+        m_device->setAlphaTestEnable(true);
+        m_device->setDepthWriteEnable(true);
+        const float bias = terrain->getDepthBias();
+        terrain->preRenderWithDepthPrepass(m_device, list, colourWritesOff);
+        EXPECT_EQ(cache.writeMask[0], 0x5) << "the mask put back";
+        EXPECT_TRUE(cache.blendEnable[0]);
+        EXPECT_TRUE(cache.alphaTest);
+        EXPECT_TRUE(cache.depthWrite);
+        EXPECT_EQ(terrain->getDepthBias(), bias);
+        EXPECT_EQ(shader->getForcedState(), -1) << "the forced depth state is cleared";
+        EXPECT_EQ(m_manager->getStateTable(), &m_table);
+    }
+    list->release();
+    terrain->release();
+    shader->release();
+}
+
+} // namespace terrain_cull_test
