@@ -72,7 +72,7 @@ public:
         return take("shape", s, false);
     }
     vxgl::CResource* readMotion(vxgl::IInputStream* s, vxgl::IMemoryAllocator*) override { return take("motion", s, false); }
-    vxgl::CResource* readTerrain(vxgl::IInputStream* s, uint8_t, int32_t kind) override {
+    vxgl::CResource* readTerrain(vxgl::IInputStream* s, uint8_t, vxgl::IMemoryAllocator*, int32_t kind) override {
         return take("terrain" + std::to_string(kind), s, false);
     }
     vxgl::CResource* readTerrainShader(vxgl::IInputStream* s, vxgl::IMemoryAllocator*, bool pb) override {

@@ -4,6 +4,7 @@
 // ground wherever the camera's boundary lets them go; and a few placed objects without collision
 // (two lanterns that the clustered lights of map 0's parameter file light, a distant tower) and
 // placed lights, one always, one by day and one by night.
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "CollisionImageWriter.h"
 #include "DemoTables.h"
 #include "FieldSceneWriter.h"
+#include "ShaderFileWriter.h"
+#include "TerrainFileWriter.h"
 
 namespace demodata {
 
@@ -23,7 +26,12 @@ constexpr float kFloorHalfSize = 5000.0f;
 constexpr float kFloorHeight = 0.0f;
 // The main container's sections: placement, the first collision mesh and the lights; the others
 // stay absent.
+constexpr uint32_t kTerrainSection = 0;
+constexpr uint32_t kTerrainShaderSection = 1;
 constexpr uint32_t kPlacementSection = 3;
+// The terrains: 16 x 16 leaves of 6.25 m, the floor's 100 m square.
+constexpr uint32_t kTerrainLeavesPerSide = 16;
+constexpr float kTerrainCell = 2.0f * kFloorHalfSize / float(kTerrainLeavesPerSide);
 constexpr uint32_t kFloorMeshSection = 5;
 constexpr uint32_t kLightSection = 8;
 // Instance flags: distance categories 2 and 0, and the shrunken fade bounds of the camera fade.
@@ -64,6 +72,23 @@ std::vector<nerithfieldscene::PlacedKind> demoPlacement() {
     return {lanterns, tower};
 }
 
+// A one-pass terrain shader file with the main and depth pre-pass states and the grid's batch keys.
+std::vector<uint8_t> demoTerrainShaderFile() {
+    shaderfile::ShaderFileDesc desc;
+    desc.name = "terrain";
+    desc.programs[0].push_back(shaderfile::programContainer(0));
+    desc.programs[1].push_back(shaderfile::programContainer(1));
+    desc.parameterSetSize = 16;
+    for (uint32_t key : {0x10000000u, 0x30000000u, 0x1001u, 0x2001u}) {
+        std::vector<uint8_t> set(16, 0);
+        for (int i = 0; i < 4; ++i)
+            set[size_t(i)] = uint8_t(key >> (8 * i));
+        desc.parameterSets.push_back(set);
+        desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+    }
+    return shaderfile::writeShaderFile(desc);
+}
+
 std::vector<nerithfieldscene::PlacedLight> demoLights() {
     std::vector<nerithfieldscene::PlacedLight> lights(3);
     lights[0].position = {0.0f, 300.0f, 0.0f};
@@ -82,18 +107,28 @@ std::vector<nerithfieldscene::PlacedLight> demoLights() {
 } // namespace
 
 void writeFieldScenes(DemoDataSet& set) {
-    const std::map<uint32_t, std::vector<uint8_t>> sections = {
+    std::map<uint32_t, std::vector<uint8_t>> sections = {
         {kPlacementSection, nerithfieldscene::buildPlacementSection(demoPlacement())},
         {kFloorMeshSection, demoFloorCollisionFile()},
         {kLightSection, nerithfieldscene::buildLightSection(demoLights())}};
-    std::vector<uint8_t> packed;
-    // Fifteen sections: the newer layout, whose placement holds no effect list.
-    if (!nerithfieldscene::buildSceneContainer(sections, 15, packed)) {
-        set.fail("the demo field scene could not be built");
-        return;
-    }
-    for (const char* folder : kSceneMapFolders)
+    for (size_t map = 0; map < std::size(kSceneMapFolders); ++map) {
+        // Map 0 stands on a blend-map terrain with its terrain shader, map 1 on a cover terrain.
+        const bool first = map == 0;
+        sections[kTerrainSection] = terrainfile::writeTerrainFile(
+            terrainfile::gridTerrain(kTerrainLeavesPerSide, kTerrainCell, !first));
+        if (first)
+            sections[kTerrainShaderSection] = demoTerrainShaderFile();
+        else
+            sections.erase(kTerrainShaderSection);
+        std::vector<uint8_t> packed;
+        // Fifteen sections: the newer layout, whose placement holds no effect list.
+        if (!nerithfieldscene::buildSceneContainer(sections, 15, packed)) {
+            set.fail("the demo field scene could not be built");
+            return;
+        }
+        const char* folder = kSceneMapFolders[map];
         set.addFile(kSceneArchive, std::string("Data/x64/Field/") + folder + "/" + folder + ".ambrix.gz", packed);
+    }
 }
 
 } // namespace demodata

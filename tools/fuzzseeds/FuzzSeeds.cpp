@@ -29,6 +29,7 @@
 #include "FontsetFileWriter.h"
 #include "GzBlockWriter.h"
 #include "HeightFieldImageWriter.h"
+#include "TerrainFileWriter.h"
 #include "LayoutFileWriter.h"
 #include "SpriteSheetWriter.h"
 #include "ModelFileWriter.h"
@@ -498,6 +499,20 @@ bool addHeightFields(Corpus& corpus) {
         corpus.add("height_field_fuzz", prefixed(1, image));
     }
     return true;
+}
+
+// Terrain files: a blend-map grid in its oldest and newest versions, one with layer extras and a
+// cover terrain.
+void addTerrainFiles(Corpus& corpus) {
+    for (const char* version : {"0420", "0820"}) {
+        terrainfile::TerrainDesc desc = terrainfile::gridTerrain(2);
+        desc.version = version;
+        corpus.add("terrain_file_fuzz", terrainfile::writeTerrainFile(desc));
+    }
+    terrainfile::TerrainDesc extras = terrainfile::gridTerrain(4);
+    extras.countsFlags = 1;
+    corpus.add("terrain_file_fuzz", terrainfile::writeTerrainFile(extras));
+    corpus.add("terrain_file_fuzz", terrainfile::writeTerrainFile(terrainfile::gridTerrain(2, 32.0f, true)));
 }
 
 // Model and motion images for the skeleton and track views: an eight-byte header with the node
@@ -1140,6 +1155,7 @@ int main(int argc, char** argv) {
     addGpuPrograms(corpus);
     addBattleStageSettings(corpus);
     addTextureFiles(corpus);
+    addTerrainFiles(corpus);
     addFontsets(corpus);
     addTgaImages(corpus);
     addShaderFiles(corpus);

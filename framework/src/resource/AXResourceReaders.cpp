@@ -9,6 +9,9 @@
 
 #include "ambrix/model/AXCreateModelDataCallBack.h"
 #include "ambrix/render/AXTerrainShader.h"
+#include "vxgl/material/TerrainShaders.h"
+#include "vxgl/shader/ShaderCreation.h"
+#include "vxgl/terrain/Terrain.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectData.h"
 #include "vxgl/model/ModelData.h"
@@ -79,10 +82,30 @@ ModelReadCounts getModelReadCounts() {
                            g_modelsRefused.load()};
 }
 
+vxgl::CResource* AXResourceReaders::readTerrain(vxgl::IInputStream* stream, uint8_t, vxgl::IMemoryAllocator* allocator,
+                                                int32_t kind) {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (stream == nullptr || device == nullptr || !device->isDeviceCreated())
+        return nullptr;
+    switch (kind) {
+    case kTerrainBlendMap:
+        return vxgl::CBlendMapTerrain::CreateBlendMapTerrain(stream, device, allocator, nullptr, nullptr);
+    case kTerrainCover:
+        return vxgl::CCoverTerrain::CreateCoverTerrain(stream, device, allocator, nullptr, nullptr);
+    default:
+        return vxgl::CTerrain::CreateTerrain(stream, device, allocator, nullptr, nullptr);
+    }
+}
+
 vxgl::CResource* AXResourceReaders::readTerrainShader(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator,
                                                       bool physicallyBased) {
-    if (physicallyBased)
-        return nullptr;
+    if (physicallyBased) {
+        vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+        if (stream == nullptr || device == nullptr || !device->isDeviceCreated())
+            return nullptr;
+        return vxgl::loadShader<vxgl::CPhysicallyBasedBlendMapTerrainShader>(device, stream, 0, nullptr, allocator, true,
+                                                                            nullptr, nullptr);
+    }
     return createTerrainShader(vxgl::getGraphicsDevice(), stream, allocator, true, nullptr, nullptr);
 }
 

@@ -241,7 +241,7 @@ vxgl::CResource* createFieldSceneContainer(vxgl::IInputStream* stream, AXResourc
             switch (i) {
             case kFieldSceneTerrain:
                 builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
-                    return readers().readTerrain(&v, p.deviceIndex, AXResourceReaders::kTerrainByMagic);
+                    return readers().readTerrain(&v, p.deviceIndex, p.allocator, AXResourceReaders::kTerrainByMagic);
                 };
                 break;
             case kFieldSceneTerrainShader:

@@ -60,12 +60,12 @@ vxgl::CResource* createEffectMesh(vxgl::IInputStream* s, AXResourceHandle*, uint
 }
 vxgl::CResource* createTerrain(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_DEVICE_PARAMS p;
-    return takeParams(p, s, length, params) ? readerTable().readTerrain(s, p.deviceIndex, AXResourceReaders::kTerrainBlendMap)
+    return takeParams(p, s, length, params) ? readerTable().readTerrain(s, p.deviceIndex, p.allocator, AXResourceReaders::kTerrainBlendMap)
                                             : nullptr;
 }
 vxgl::CResource* createCoverTerrain(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_DEVICE_PARAMS p;
-    return takeParams(p, s, length, params) ? readerTable().readTerrain(s, p.deviceIndex, AXResourceReaders::kTerrainCover)
+    return takeParams(p, s, length, params) ? readerTable().readTerrain(s, p.deviceIndex, p.allocator, AXResourceReaders::kTerrainCover)
                                             : nullptr;
 }
 vxgl::CResource* createCollision(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {

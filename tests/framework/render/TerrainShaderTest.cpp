@@ -85,11 +85,9 @@ class TerrainShaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_heaps.ok());
-        vxgl::CBlendMapTerrainShader::setPrepareResult(true);
         vxgl::standInLog().clear();
         m_shared = vxgl::CShaderParamBlock::construct(m_sharedMemory, &kTerrainTestShared);
     }
-    void TearDown() override { vxgl::CBlendMapTerrainShader::setPrepareResult(true); }
     vxgl::IMemoryAllocator* heap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
     vxgl::CShaderFile* file(std::vector<shaderfile::Accessory> accessories = {}) {
         m_bytes = terrainFileBytes(std::move(accessories));
@@ -126,11 +124,10 @@ TEST_F(TerrainShaderTest, WithoutAccessoryStorageThePlainShaderIsBuilt) {
               kTerrainShaderExtraParameterCount);
     EXPECT_STREQ(kTerrainShaderExtraParameters.first[9].name, "mNormalL2V");
     EXPECT_EQ(kTerrainShaderExtraParameters.first[9].code, 0x30403u);
-    EXPECT_EQ(shader->slot59(), 0);
-    EXPECT_EQ(shader->slot60(), 1);
-    EXPECT_EQ(shader->slot61(true), 2);
-    EXPECT_EQ(shader->slot61(false), 1);
-    EXPECT_EQ(logged(), (Lines{"terrain.setup", "terrain.prepareTextureSlots"}));
+    EXPECT_EQ(shader->getTerrainShaderKind(), 0);
+    EXPECT_EQ(shader->getTargetCount(), 1);
+    EXPECT_EQ(shader->getTargetRole(1), 2);
+    EXPECT_EQ(shader->getTargetRole(0), 1);
     EXPECT_EQ(resource->release(), 0u) << "the creator's reference is the only one";
     EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), 0) << "shader, file and state manager given back";
 }
@@ -149,8 +146,7 @@ TEST_F(TerrainShaderTest, AccessoriesWithStorageDecorateTheShaderAndShareTheirTa
               reinterpret_cast<uint8_t*>(shader) + vxgl::roundAccessorySize(sizeof(Decorated)))
         << "the first accessory right behind the shader";
     EXPECT_EQ(shader->getFlags() & vxgl::CShader::FLAG_DECORATOR_APPLY, 0u);
-    EXPECT_EQ(logged(), (Lines{"terrain.setup", "terrain.prepareTextureSlots", "accessory.attach",
-                               "accessory.registered"}));
+    EXPECT_EQ(logged(), (Lines{"accessory.attach", "accessory.registered"}));
     vxgl::standInLog().clear();
     resource->release();
     EXPECT_EQ(logged(), (Lines{"accessory.destroy"}));
@@ -165,8 +161,6 @@ TEST_F(TerrainShaderTest, CreationFailures) {
         << "one accessory table and four of the caller's";
     EXPECT_EQ(createTerrainShaderFromFile(nullptr, file({{"missing", 2, {}}}), values, 0, heap(), true, nullptr), nullptr)
         << "a required accessory without a creator";
-    vxgl::CBlendMapTerrainShader::setPrepareResult(false);
-    EXPECT_EQ(createTerrainShaderFromFile(nullptr, file(), values, 0, heap(), true, nullptr), nullptr) << "set-up fails";
     EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), 0) << "nothing left behind";
     EXPECT_EQ(m_shared->referenceCount, 1u);
 }
@@ -186,14 +180,9 @@ TEST_F(TerrainShaderTest, DecoratorRunsTheAccessoriesAroundEachOperation) {
     EXPECT_NE(shader->findAccessory("fog"), nullptr);
     EXPECT_EQ(shader->findAccessory("fig"), nullptr);
     shader->apply();
-    EXPECT_EQ(logged(), (Lines{"accessory.setTexture", "accessory.registered", "accessory.end", "terrain.end",
-                               "terrain.begin", "terrain.prepareTextureSlots", "accessory.attach",
-                               "accessory.apply", "terrain.apply"}))
+    EXPECT_EQ(logged(), (Lines{"accessory.setTexture", "accessory.registered", "accessory.end", "accessory.attach",
+                               "accessory.apply"}))
         << "a refused begin of the shader asks no accessory";
-    vxgl::standInLog().clear();
-    vxgl::CBlendMapTerrainShader::setPrepareResult(false);
-    shader->prepareTextureSlots();
-    EXPECT_EQ(logged(), (Lines{"terrain.prepareTextureSlots"})) << "a failed preparation asks no accessory";
     shader->release();
 }
 

@@ -438,7 +438,7 @@ TEST_F(ContainerTest, DefaultReadersBuildTheFrameworkTerrainShaderForOlderFieldS
     sections[kFieldSceneTerrainShader].data = shaderfile::writeShaderFile(shader);
     AXResourceHandle* scene = load(loadFieldScene, "old.ambrix", container(sections));
     EXPECT_NE(dynamic_cast<AXTerrainShader*>(scene->getChildResource(kFieldSceneTerrainShader)), nullptr);
-    EXPECT_EQ(scene->getChildResource(kFieldSceneTerrain), nullptr) << "no terrain reader exists yet";
+    EXPECT_EQ(scene->getChildResource(kFieldSceneTerrain), nullptr) << "without a graphics device no terrain is read";
     EXPECT_NE(dynamic_cast<AXResourceOpl2*>(scene->getChildResource(kFieldScenePlacement)), nullptr);
     scene->release();
 }

@@ -47,11 +47,14 @@ public:
     // A motion file of either format ("_A1G" or "_A2G", by its magic). Counted in
     // getMotionReadCounts.
     virtual vxgl::CResource* readMotion(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
-    virtual vxgl::CResource* readTerrain(vxgl::IInputStream* stream, uint8_t deviceIndex, int32_t kind) {
-        return nullptr;
-    }
-    // The terrain shader of a field scene: physically based for the newer layout (more than 12
-    // sections), the framework's blend-map terrain shader for the older one (built here).
+    // A terrain file of the kind (by its magic word, or only blend-map or only cover files) in a
+    // block from allocator (the engine system's when null), its buffers on the graphics device;
+    // null without a created device or for a file the terrain reader refuses.
+    virtual vxgl::CResource* readTerrain(vxgl::IInputStream* stream, uint8_t deviceIndex,
+                                         vxgl::IMemoryAllocator* allocator, int32_t kind);
+    // The terrain shader of a field scene: the physically based blend-map terrain shader for the
+    // newer layout (more than 12 sections; none without a created graphics device), the
+    // framework's blend-map terrain shader for the older one.
     virtual vxgl::CResource* readTerrainShader(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator,
                                                bool physicallyBased);
     // One effect file as effect data (null, logged, for a file the reader refuses). Counted in

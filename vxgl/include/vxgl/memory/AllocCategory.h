@@ -12,6 +12,7 @@ enum AllocCategory : int16_t {
     ALLOC_CATEGORY_WORK = 3,            // zlib work memory, parameter copies, loader entries
     ALLOC_CATEGORY_SHADER = 6,
     ALLOC_CATEGORY_MODEL = 7,
+    ALLOC_CATEGORY_TERRAIN = 21,        // terrain blocks, their load tables and display lists
     ALLOC_CATEGORY_POST_EFFECT = 25,    // post-effect packages, post effects and their containers
     ALLOC_CATEGORY_SOUND_DEVICE = 15,
     ALLOC_CATEGORY_RENDER_PASS = 27,

@@ -1,0 +1,185 @@
+// The terrain shaders: the pre-render pass's opaque-then-blended batches and their biased view,
+// the depth-bias term, the physically based variant's targets and tessellation parameters, and
+// the shadow-map shader's material and morph rows.
+#include "TerrainTestSupport.h"
+
+#include "vxgl/dx11/DisplayList.h"
+#include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/shadow/ShadowMapper.h"
+
+#include <cmath>
+
+namespace terrain_shader_test {
+
+using terraintest::TerrainFixture;
+
+class TerrainShaderTest : public TerrainFixture {
+protected:
+    static const float* row(vxgl::CShader* shader, uint32_t n) {
+        return reinterpret_cast<const float*>(shader->getParameterTable()->row(n).elements());
+    }
+};
+
+TEST_F(TerrainShaderTest, PreRenderDrawsTheFirstBatchOpaqueAndBiasedTheRestBlended) {
+    auto* shader = makeShader({0x10000000, 0x2001});
+    ASSERT_NE(shader, nullptr);
+    m_camera.nearPlane = 1.0f;
+    m_camera.farPlane = 1001.0f;
+    shader->setDepthBias(0.5f);
+    const float term = 0.5f * 2.0f * 1001.0f * 1.0f / 1000.0f;
+    EXPECT_NEAR(shader->getBiasedViewProjection().at(3, 2) - m_camera.viewProjection.at(3, 2), term, 1e-4f);
+    m_camera.flags = vxgl::S_CAMERA::kReversedDepth;
+    shader->setDepthBias(0.5f);
+    EXPECT_NEAR(shader->getBiasedViewProjection().at(3, 2) - m_camera.viewProjection.at(3, 2), -term, 1e-4f)
+        << "reversed depth moves the other way";
+    shader->setDepthBias(0.0f);
+    EXPECT_EQ(shader->getBiasedViewProjection().at(3, 2), m_camera.viewProjection.at(3, 2)) << "no bias, one matrix";
+    m_camera.flags = 0;
+    shader->setDepthBias(0.5f);
+
+    const auto& cache = m_device->getRecordCache();
+    m_device->setDepthWriteEnable(true);
+    ASSERT_TRUE(shader->begin());
+    shader->beginPass(m_device, vxgl::TERRAIN_PASS_PRE_RENDER, 0);
+    EXPECT_TRUE(cache.alphaTest);
+    EXPECT_TRUE(cache.blendEnable[0]);
+    EXPECT_EQ(cache.blendWords[0], vxgl::CBlendMapTerrainShader::kPreRenderBlendMode);
+    EXPECT_EQ(cache.alphaFunc, 4u);
+    vxgl::S_TERRAIN_BATCH batch{};
+    for (uint32_t chunk = 0; chunk < 2; ++chunk) {
+        for (uint32_t position : {0u, 1u, 2u}) {
+            SCOPED_TRACE(position);
+            EXPECT_TRUE(shader->beginBatch(m_device, &batch, position));
+            const bool first = position == 0;
+            EXPECT_EQ(cache.alphaTest, !first);
+            EXPECT_EQ(cache.blendEnable[0], !first);
+            EXPECT_EQ(cache.depthWrite, first);
+            EXPECT_EQ(shader->isBiasInUse(), first);
+            EXPECT_EQ(m_manager->getStateTable()->camera != &m_camera, first) << "the scene sees the biased view";
+        }
+    }
+    shader->beginBatch(m_device, &batch, 0);
+    shader->end();
+    EXPECT_EQ(m_manager->getStateTable(), &m_table) << "end puts the scene's view back";
+    EXPECT_TRUE(cache.depthWrite);
+    EXPECT_FALSE(cache.blendEnable[0]);
+    EXPECT_FALSE(cache.alphaTest);
+    EXPECT_EQ(shader->getPassKind(), 0x7FFFFFFF);
+
+    // Other passes leave the states alone.
+    ASSERT_TRUE(shader->begin());
+    shader->beginPass(m_device, vxgl::TERRAIN_PASS_SHADOW_MAP, 0);
+    shader->beginBatch(m_device, &batch, 0);
+    EXPECT_FALSE(shader->isBiasInUse());
+    shader->end();
+    shader->release();
+}
+
+TEST_F(TerrainShaderTest, PhysicallyBasedTargetsAndTessellationFollowTheName) {
+    using Terrain = vxgl::CPhysicallyBasedBlendMapTerrainShader;
+    const struct {
+        const char* name;
+        bool second;
+        bool tessellates;
+    } cases[] = {{"terrain", false, false}, {"terrainRtt2", true, false}, {"terrainTss", false, true},
+                 {"terrainRtt2Tss", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* shader = makeShader<Terrain>({0x10000000}, c.name);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->getTerrainShaderKind(), 1);
+        EXPECT_EQ(shader->getTargetCount(), c.second ? 2 : 1);
+        EXPECT_EQ(shader->getTargetRole(0), 1);
+        EXPECT_EQ(shader->getTargetRole(1), c.second ? 0 : 2);
+        EXPECT_EQ(shader->getTargetRole(7), 2);
+        EXPECT_EQ(row(shader, Terrain::ROW_TESS_FACTOR)[0], c.tessellates ? 32.0f : 0.0f)
+            << "the default record only for tessellating shaders";
+
+        const auto& cache = m_device->getRecordCache();
+        m_device->setBlendEnable(1, false);
+        m_device->setBlendEnable(2, false);
+        ASSERT_TRUE(shader->begin());
+        shader->beginPass(m_device, vxgl::TERRAIN_PASS_PRE_RENDER, 0);
+        vxgl::S_TERRAIN_BATCH batch{};
+        shader->beginBatch(m_device, &batch, 1);
+        EXPECT_EQ(cache.blendEnable[1], c.second);
+        EXPECT_EQ(cache.blendEnable[2], c.second && c.tessellates);
+        shader->beginBatch(m_device, &batch, 0);
+        EXPECT_FALSE(cache.blendEnable[1] || cache.blendEnable[2]);
+        shader->beginBatch(m_device, &batch, 1);
+        shader->end();
+        EXPECT_FALSE(cache.blendEnable[1] || cache.blendEnable[2]) << "end restores targets 1 and 2";
+        shader->release();
+    }
+}
+
+TEST_F(TerrainShaderTest, TessellationParametersAreClampedAndGuarded) {
+    using Terrain = vxgl::CPhysicallyBasedBlendMapTerrainShader;
+    auto* shader = makeShader<Terrain>({0x10000000}, "terrainTss");
+    ASSERT_NE(shader, nullptr);
+    const struct {
+        float record[7];
+        float factor;
+        float edge[2];
+    } cases[] = {
+        {{100.0f, 5000.0f, 0.2f, 0.0f, 0.05f, 1.8325957f, 0.5f}, 64.0f, {0.0f, 20.0f}},
+        {{0.0f, 5000.0f, 0.2f, 4.0f, -1.0f, 1.8325957f, 0.5f}, 1.0f, {0.25f, -1.0f}},
+    };
+    for (const auto& c : cases) {
+        shader->setTessellationParameters(c.record);
+        EXPECT_EQ(row(shader, Terrain::ROW_TESS_FACTOR)[0], c.factor);
+        EXPECT_EQ(row(shader, Terrain::ROW_TESS_EDGE)[0], c.edge[0]) << "a term of 0 stays 0";
+        EXPECT_FLOAT_EQ(row(shader, Terrain::ROW_TESS_EDGE)[1], c.edge[1]);
+    }
+    const float negative[7] = {8.0f, -5.0f, -3.0f, 0.0f, 0.0f, 0.0f, 2.0f};
+    shader->setTessellationParameters(negative);
+    EXPECT_EQ(row(shader, Terrain::ROW_TESS_CULL)[0], 0.0f) << "the term is never negative";
+    EXPECT_FLOAT_EQ(row(shader, Terrain::ROW_TESS_CULL)[1], 1.0f) << "cos 0";
+    EXPECT_FLOAT_EQ(row(shader, Terrain::ROW_TESS_DISTANCE)[0], 1.1920929e-05f) << "the distance's floor";
+    EXPECT_FLOAT_EQ(row(shader, Terrain::ROW_TESS_DISTANCE)[2], 1.0f / 1.1920929e-05f) << "1 - fraction floored";
+    shader->release();
+}
+
+TEST_F(TerrainShaderTest, ShadowMapMaterialLeavesTheMatrixAndFillsTheScaleRow) {
+    using TerrainShadow = vxgl::CBlendMapTerrainShadowMapShaderBase<vxgl::CShadowMapShader>;
+    vxgl::CShadowMapper* mapper = vxgl::CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    ASSERT_NE(mapper, nullptr);
+    vxgl::S_TERRAIN_MATERIAL material{};
+    material.heightScale = 2.0f;
+    material.heightOffset = 5.0f;
+    // Shader files from "1000" on (all the shader-file reader takes) leave the height to the "scale" row.
+    for (const char* version : {"2000", "3000"}) {
+        SCOPED_TRACE(version);
+        shaderfile::ShaderFileDesc desc;
+        desc.version = version;
+        desc.programs[0].push_back(shaderfile::programContainer(0));
+        desc.programs[1].push_back(shaderfile::programContainer(1));
+        desc.parameterSetSize = 16;
+        desc.parameterSets.push_back(std::vector<uint8_t>(16, 0));
+        desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+        const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(desc);
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        vxgl::CShader* shader = vxgl::loadShadowMapShader<TerrainShadow>(m_device, &stream, mapper, 0, nullptr,
+                                                                         &m_allocator, true, m_manager, nullptr);
+        ASSERT_NE(shader, nullptr);
+        auto* renderer = dynamic_cast<vxgl::ITerrainRenderer*>(shader);
+        ASSERT_NE(renderer, nullptr);
+        renderer->setMaterial(&material, Matrix4::identity(), 0.25f);
+        const float* transposed = reinterpret_cast<const float*>(
+            m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_TRANSFORM)
+                ->row(vxgl::CShaderStateManager::ROW_L2W)
+                .elements());
+        EXPECT_EQ(transposed[5], 1.0f) << "the Y axis as the world matrix has it";
+        EXPECT_EQ(transposed[7], 0.0f) << "no height offset in the translation";
+        const float* scale = row(shader, uint32_t(shader->getParamIndex("scale")));
+        EXPECT_EQ(std::vector<float>(scale, scale + 4), (std::vector<float>{0.25f, 2.0f, 0.25f, 5.0f}));
+        const float plane[4] = {1, 2, 3, 4};
+        renderer->setMorphPlane(plane, 2);
+        EXPECT_EQ(row(shader, uint32_t(shader->getParamIndex("gMrpRng")))[3], 4.0f);
+        shader->release();
+    }
+    mapper->release();
+}
+
+} // namespace terrain_shader_test
