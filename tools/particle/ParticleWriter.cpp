@@ -200,6 +200,9 @@ std::string describeSpawner(const std::vector<uint8_t>& record, size_t head, int
     if (countLink != 0 && program >= 0 && program + 8 <= int64_t(length) &&
         get32(record, head + size_t(program)) == uint32_t(vxgl::SCALAR_CONST))
         count = std::bit_cast<float>(get32(record, head + size_t(program) + 4));
+    // A generator aimed nowhere with no count was written from the short statement: list it so.
+    if (target == -1 && count == 0.0f)
+        return "";
     return " " + std::to_string(target) + " " + formatFloat(count);
 }
 

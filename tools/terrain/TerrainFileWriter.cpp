@@ -135,7 +135,9 @@ TerrainDesc gridTerrain(uint32_t leavesPerSide, float cellSize, bool cover) {
 std::vector<uint8_t> writeTerrainFile(const TerrainDesc& desc) {
     std::vector<uint8_t> out;
     const uint32_t version = word(desc.version);
-    out.insert(out.end(), desc.cover ? "CFXV" : "KFXV", (desc.cover ? "CFXV" : "KFXV") + 4);
+    const char* magic = desc.cover ? "CFXV" : "KFXV";
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(magic[i]));
     put(out, version);
     // Section flags: two words the reader skips, then one per section.
     const bool longFlags = desc.cover ? version > word("0100") : version > word("0420");

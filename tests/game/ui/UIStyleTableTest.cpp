@@ -228,8 +228,9 @@ TEST_F(UiSceneTest, StylesLoadOnOneThreadWhileAnotherLooksThemUp) {
     while (!done.load()) {
         for (int i = 0; i < kFiles; ++i)
             // A style found is complete: it was read before it was entered.
-            if (const UIStyleImage* image = table.findImage("img" + std::to_string(i)))
+            if (const UIStyleImage* image = table.findImage("img" + std::to_string(i))) {
                 EXPECT_FLOAT_EQ(image->getUvwh(0)[2], 72.0f);
+            }
         std::vector<const UIStyle*> all;
         table.getAll(all);
         table.getLoadedFileCount();

@@ -32,11 +32,12 @@ TEST_F(HeightFogAccessoryTest, LayerNumPicksTheImplementation) {
         CHeightFogAccessory* fog = accessory<CHeightFogAccessory>(shader, "HeightFog");
         EXPECT_EQ(fog != nullptr, c.layers > 0) << c.layers;
         EXPECT_EQ(rowOf(shader, "hFogType") >= 0, c.layers > 0) << "no rows without an accessory";
-        if (c.layers >= 2)
-            EXPECT_NE(dynamic_cast<vxgl::CHeightFogAccessoryImplement<2>*>(fog) != nullptr,
-                      c.layers == 3);
-        if (c.layers == 3)
+        if (c.layers >= 2) {
+            EXPECT_NE(dynamic_cast<vxgl::CHeightFogAccessoryImplement<2>*>(fog) != nullptr, c.layers == 3);
+        }
+        if (c.layers == 3) {
             EXPECT_NE(dynamic_cast<vxgl::CHeightFogAccessory3Implement*>(fog), nullptr);
+        }
     }
 }
 
