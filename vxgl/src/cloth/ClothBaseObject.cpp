@@ -142,6 +142,23 @@ S_CLOTH_WORK_ARENA* CClothBaseObject::getArena() const {
     return handle != nullptr ? handle->arena : nullptr;
 }
 
+void CClothBaseObject::pushOutOfCollidersAtReset(uint32_t first, uint32_t end, Vector4* positions,
+                                                 const Vector4* directions, const ClothPoseSnapshot* snapshot) {
+    if (m_collisionSwitch == 0 || m_colliderCount == 0)
+        return;
+    S_CLOTH_WORK_ARENA* arena = getArena();
+    lock();
+    const uint32_t count = m_colliderCount;
+    auto* shapes = static_cast<S_CLOTH_COLLIDER*>(clothArenaPush(arena, count * uint32_t(sizeof(S_CLOTH_COLLIDER))));
+    if (shapes != nullptr)
+        buildColliderShapes(count, shapes, 1.0f, 1, snapshot);
+    unlock();
+    if (shapes == nullptr)
+        return;
+    pushParticlesOut(first, end, positions, directions, count, shapes);
+    clothArenaPop(arena);
+}
+
 uint32_t CClothBaseObject::arenaNeed() const {
     return m_arenaClassBytes + clothArenaPushBytes(m_colliderCapacity * uint32_t(sizeof(S_CLOTH_COLLIDER)));
 }

@@ -1,5 +1,9 @@
-// Record objects: the driven bones a record lists and their frames written back.
+// Record objects: their blocks, the driven bones a record lists and their frames written back.
 #include "vxgl/cloth/ClothRecordObject.h"
+
+#include "vxgl/cloth/ClothObjectSet.h"
+#include "vxgl/cloth/ClothWorkArena.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 namespace vxgl {
 
@@ -41,6 +45,29 @@ const Matrix4* snapshotBone(const ClothPoseSnapshot& snapshot, uint32_t bone) {
 uint32_t CClothRecordObject::drivenCountOf(int kind, const void* record) {
     DrivenFields f;
     return record != nullptr && drivenFields(kind, &f) ? clothRecordWord(record, f.countOffset) : 0;
+}
+
+void* CClothRecordObject::allocateBlock(int kind, ClothObjectSet* set, const void* record,
+                                        const CModelData* modelData, uint64_t headBytes, uint32_t extraColliders,
+                                        bool doubleBuffered, uint32_t* blockSize) {
+    IMemoryAllocator* allocator = set != nullptr ? set->getAllocator() : nullptr;
+    if (allocator == nullptr || record == nullptr)
+        return nullptr;
+    const ClothGroupList groups = clothRecordGroups(kind, record);
+    // Counts come from the file: a block they would make too big for 32 bits is refused.
+    const uint64_t area =
+        colliderAreaSize(groups.count, groups.indices, modelData, extraColliders, doubleBuffered);
+    if (headBytes + area > 0x7FFFFFFFull)
+        return nullptr;
+    *blockSize = uint32_t(headBytes + area);
+    return allocator->allocate(*blockSize, S_ALLOC_TAG{kClothAllocCategory, 0, nullptr});
+}
+
+void CClothRecordObject::finishCreation(uint32_t arenaClassBytes) {
+    const ClothGroupList groups = clothRecordGroups(m_kind, m_record);
+    attachColliderGroups(groups.count, groups.indices);
+    reserveArenaNeed(arenaClassBytes);
+    updateVariantSkipMask();
 }
 
 uint32_t CClothRecordObject::headBytes(uint32_t classBytes, uint32_t count) {

@@ -945,24 +945,17 @@ void CPonytailObject::stepPonytail(float dt, const ClothPoseSnapshot* snapshot) 
 CPonytailObject* createPonytail(ClothObjectSet* set, const void* record, CModelData* modelData,
                                 IModelAttachment* boneSource, CModelData* secondModelData,
                                 uint32_t extraColliders, bool doubleBuffered) {
-    IMemoryAllocator* allocator = set != nullptr ? set->getAllocator() : nullptr;
-    if (allocator == nullptr || record == nullptr || clothRecordWord(record, 8) == 0)
+    if (record == nullptr || clothRecordWord(record, 8) == 0)
         return nullptr;
-    const ClothGroupList groups = clothRecordGroups(kClothKindPonytail, record);
     const uint64_t head = CPonytailObject::headBytesFor(record);
-    const uint64_t area = CClothBaseObject::colliderAreaSize(groups.count, groups.indices, modelData,
-                                                             extraColliders, doubleBuffered);
-    if (head + area > 0x7FFFFFFFull)
-        return nullptr;
-    const uint32_t blockSize = uint32_t(head + area);
-    void* block = allocator->allocate(blockSize, S_ALLOC_TAG{kClothAllocCategory, 0, nullptr});
+    uint32_t blockSize = 0;
+    void* block = CClothRecordObject::allocateBlock(kClothKindPonytail, set, record, modelData, head, extraColliders,
+                                                    doubleBuffered, &blockSize);
     if (block == nullptr)
         return nullptr;
     auto* object = new (block) CPonytailObject(blockSize, uint32_t(head), set, record, modelData, boneSource,
                                                secondModelData, doubleBuffered);
-    object->attachColliderGroups(groups.count, groups.indices);
-    object->reserveArenaNeedForRecord();
-    object->updateVariantSkipMask();
+    object->finishCreation();
     return object;
 }
 

@@ -528,28 +528,21 @@ void CSkinnedClothObject::writeSkinnedBoneTransforms(S_CLOTH_BONE_TRANSFORM* rec
 CSkinnedClothObject* createSkinnedCloth(ClothObjectSet* set, const void* record, CModelData* modelData,
                                         IModelAttachment* boneSource, CModelData* secondModelData,
                                         uint32_t extraColliders, bool doubleBuffered) {
-    IMemoryAllocator* allocator = set != nullptr ? set->getAllocator() : nullptr;
-    if (allocator == nullptr || record == nullptr)
+    if (record == nullptr)
         return nullptr;
-    const ClothGroupList groups = clothRecordGroups(kClothKindSkinned, record);
     const uint64_t n = clothRecordWord(record, 4);
     const uint64_t head = clothRoundUp16(uint32_t(sizeof(CSkinnedClothObject))) +
                           n * 16u * (doubleBuffered ? 3u : 2u) + n * sizeof(Matrix4);
-    const uint64_t area = CClothBaseObject::colliderAreaSize(groups.count, groups.indices, modelData,
-                                                             extraColliders, doubleBuffered);
-    if (head + area > 0x7FFFFFFFull)
-        return nullptr;
-    const uint32_t blockSize = uint32_t(head + area);
-    void* block = allocator->allocate(blockSize, S_ALLOC_TAG{kClothAllocCategory, 0, nullptr});
+    uint32_t blockSize = 0;
+    void* block = CClothRecordObject::allocateBlock(kClothKindSkinned, set, record, modelData, head, extraColliders,
+                                                    doubleBuffered, &blockSize);
     if (block == nullptr)
         return nullptr;
     auto* object = new (block) CSkinnedClothObject(blockSize, uint32_t(head), set, record, modelData, boneSource,
                                                    secondModelData, doubleBuffered);
-    object->attachColliderGroups(groups.count, groups.indices);
     // Normals and contacts of a step beside its swept colliders.
-    object->reserveArenaNeedForRecord(clothArenaPushBytes(uint32_t(n) * 16u) +
-                                     clothArenaPushBytes(uint32_t(n) * uint32_t(sizeof(S_CLOTH_CONTACT))));
-    object->updateVariantSkipMask();
+    object->finishCreation(clothArenaPushBytes(uint32_t(n) * 16u) +
+                           clothArenaPushBytes(uint32_t(n) * uint32_t(sizeof(S_CLOTH_CONTACT))));
     return object;
 }
 

@@ -291,20 +291,7 @@ void CVerletClothObject::resetVerletCloth(Vector4* normals, const ClothPoseSnaps
         m_previousPositions[i] = m_positions[i];
     }
     computeParticleNormals(m_pinned, m_count, normals, m_positions, neighbours(), uint32_t(sizeof(S_CLOTH_NEIGHBOR)));
-    if (m_collisionSwitch != 0 && m_colliderCount != 0) {
-        S_CLOTH_WORK_ARENA* arena = getArena();
-        lock();
-        const uint32_t count = m_colliderCount;
-        auto* shapes =
-            static_cast<S_CLOTH_COLLIDER*>(clothArenaPush(arena, count * uint32_t(sizeof(S_CLOTH_COLLIDER))));
-        if (shapes != nullptr)
-            buildColliderShapes(count, shapes, 1.0f, 1, snapshot);
-        unlock();
-        if (shapes != nullptr) {
-            pushParticlesOut(m_pinned, m_count, m_positions, normals, count, shapes);
-            clothArenaPop(arena);
-        }
-    }
+    pushOutOfCollidersAtReset(m_pinned, m_count, m_positions, normals, snapshot);
     float target = m_params.prerollTime;
     if (scaledPreroll && m_prerollScale >= 0.0f)
         target *= m_prerollScale;
@@ -322,25 +309,18 @@ void CVerletClothObject::resetVerletCloth(Vector4* normals, const ClothPoseSnaps
 CVerletClothObject* createVerletClothObject(ClothObjectSet* set, const void* record, CModelData* modelData,
                                             IModelAttachment* boneSource, CModelData* secondModelData,
                                             uint32_t extraColliders, bool doubleBuffered) {
-    IMemoryAllocator* allocator = set != nullptr ? set->getAllocator() : nullptr;
-    if (allocator == nullptr || record == nullptr)
+    if (record == nullptr)
         return nullptr;
-    const ClothGroupList groups = clothRecordGroups(kClothKindVerletCloth, record);
     const uint64_t n = clothRecordWord(record, kVerletPointCount);
     const uint64_t head = clothRoundUp16(uint32_t(sizeof(CVerletClothObject))) + n * 16u * (doubleBuffered ? 3u : 2u);
-    const uint64_t area = CClothBaseObject::colliderAreaSize(groups.count, groups.indices, modelData,
-                                                             extraColliders, doubleBuffered);
-    if (head + area > 0x7FFFFFFFull)
-        return nullptr;
-    const uint32_t blockSize = uint32_t(head + area);
-    void* block = allocator->allocate(blockSize, S_ALLOC_TAG{kClothAllocCategory, 0, nullptr});
+    uint32_t blockSize = 0;
+    void* block = CClothRecordObject::allocateBlock(kClothKindVerletCloth, set, record, modelData, head,
+                                                    extraColliders, doubleBuffered, &blockSize);
     if (block == nullptr)
         return nullptr;
     auto* object = new (block) CVerletClothObject(blockSize, uint32_t(head), set, record, modelData, boneSource,
                                                   secondModelData, doubleBuffered);
-    object->attachColliderGroups(groups.count, groups.indices);
-    object->reserveArenaNeedForRecord();
-    object->updateVariantSkipMask();
+    object->finishCreation();
     return object;
 }
 

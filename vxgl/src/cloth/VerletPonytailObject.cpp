@@ -457,26 +457,18 @@ void CVerletPonytailObject::stepVerletPonytail(float dt, const ClothPoseSnapshot
 CVerletPonytailObject* createVerletPonytail(ClothObjectSet* set, const void* record, CModelData* modelData,
                                             IModelAttachment* boneSource, CModelData* secondModelData,
                                             uint32_t extraColliders, bool doubleBuffered) {
-    IMemoryAllocator* allocator = set != nullptr ? set->getAllocator() : nullptr;
     // The passes index the chain two particles back from its end.
-    if (allocator == nullptr || record == nullptr || clothRecordWord(record, 8) < 2 ||
-        !(verletPonytailParams(record).stepRate > 0.0f))
+    if (record == nullptr || clothRecordWord(record, 8) < 2 || !(verletPonytailParams(record).stepRate > 0.0f))
         return nullptr;
-    const ClothGroupList groups = clothRecordGroups(kClothKindPonytail, record);
     const uint64_t head = CVerletPonytailObject::headBytesFor(record);
-    const uint64_t area = CClothBaseObject::colliderAreaSize(groups.count, groups.indices, modelData,
-                                                             extraColliders, doubleBuffered);
-    if (head + area > 0x7FFFFFFFull)
-        return nullptr;
-    const uint32_t blockSize = uint32_t(head + area);
-    void* block = allocator->allocate(blockSize, S_ALLOC_TAG{kClothAllocCategory, 0, nullptr});
+    uint32_t blockSize = 0;
+    void* block = CClothRecordObject::allocateBlock(kClothKindPonytail, set, record, modelData, head, extraColliders,
+                                                    doubleBuffered, &blockSize);
     if (block == nullptr)
         return nullptr;
     auto* object = new (block) CVerletPonytailObject(blockSize, uint32_t(head), set, record, modelData, boneSource,
                                                      secondModelData, doubleBuffered);
-    object->attachColliderGroups(groups.count, groups.indices);
-    object->reserveArenaNeedForRecord();
-    object->updateVariantSkipMask();
+    object->finishCreation();
     return object;
 }
 

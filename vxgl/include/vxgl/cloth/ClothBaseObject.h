@@ -147,6 +147,10 @@ public:
     void buildColliderShapes(uint32_t count, S_CLOTH_COLLIDER* out, float time, uint32_t subSteps,
                              const ClothPoseSnapshot* snapshot);
     bool reserveColliders(uint32_t n);
+    // The push-out of a reset: when collision is on, builds the colliders for one step of 1 second
+    // and pushes points [first, end) out of them along their directions.
+    void pushOutOfCollidersAtReset(uint32_t first, uint32_t end, Vector4* positions, const Vector4* directions,
+                                   const ClothPoseSnapshot* snapshot);
     // Bytes of work arena one step of the object takes at most: its class need plus its swept
     // colliders (classes whose pushes do not stack that way answer their own).
     virtual uint32_t arenaNeed() const;

@@ -34,11 +34,19 @@ public:
     // The same through a snapshot's maps and bone matrices.
     void writeDrivenBonesThroughSnapshot(const ClothPoseSnapshot& snapshot) const;
 
-    // Reserves the object's per-step need on the work arena: its swept colliders plus classBytes.
-    void reserveArenaNeedForRecord(uint32_t classBytes = 0) { reserveArenaNeed(classBytes); }
 
     // Head bytes of a class object of size classBytes that drives count bones.
     static uint32_t headBytes(uint32_t classBytes, uint32_t count);
+
+    // One block for an object of a record from the set's allocator: headBytes of class head and
+    // arrays, then the collider area of the record's groups (and extra entries). Null when there
+    // is no allocator or record, the sizes pass 32 bits, or the block cannot be had.
+    static void* allocateBlock(int kind, ClothObjectSet* set, const void* record, const CModelData* modelData,
+                               uint64_t headBytes, uint32_t extraColliders, bool doubleBuffered,
+                               uint32_t* blockSize);
+    // What every creator does once the object stands in its block: attach the record's collider
+    // groups, reserve the per-step need (classBytes beside the colliders) and mark the variants.
+    void finishCreation(uint32_t arenaClassBytes = 0);
     // The driven bones a record lists.
     static uint32_t drivenCountOf(int kind, const void* record);
 
