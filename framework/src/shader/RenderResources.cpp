@@ -242,6 +242,9 @@ bool initRenderResources(vxgl::CDX11GraphicsDevice* device) {
 
 void releaseRenderResources() {
     Resources& r = g_resources;
+    // The remembered stencil state belongs to the resources' lifetime: the next one starts from
+    // the defaults.
+    g_stencil = StencilState{};
     setSharedShadowMapper(nullptr);
     if (g_lightList.open)
         endLightList();

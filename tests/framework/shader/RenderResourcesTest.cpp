@@ -212,6 +212,9 @@ TEST_F(RenderResourcesTest, ClusterDepthRangeFromTheCamera) {
 }
 
 TEST_F(RenderResourcesTest, StencilStateAndTheColourCopy) {
+    // Whatever passes ran before, released resources start again from the default state.
+    setStencilState(m_device, true, 1, 2, 3, 4);
+    releaseRenderResources();
     EXPECT_FALSE(getStencilEnable());
     EXPECT_EQ(getStencilValueB(), 7u);
     setStencilState(m_device, true, 3, 0x80, 0xF0, 2);

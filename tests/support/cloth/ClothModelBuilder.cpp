@@ -421,6 +421,24 @@ Matrix4 translation(float x, float y, float z) {
     return m;
 }
 
+ClothObjectSet* ClothSetScene::makeSet(bool doubleBuffered, bool meshMasks) {
+    model = builder.build();
+    instance.primary.modelData = model;
+    instance.primary.boneMatrices = instanceBones;
+    instance.primary.boneMatrixCount = 8;
+    set = createClothObjectSet(&instance, &bones, &heap, 0, doubleBuffered, meshMasks);
+    return set;
+}
+
+void ClothSetScene::clear() {
+    destroyClothObjectSet(set);
+    set = nullptr;
+    if (model != nullptr)
+        model->release();
+    model = nullptr;
+    builder = ClothModelBuilder();
+}
+
 Matrix4 rotationY(float radians, const Vector3& t) {
     const float c = std::cos(radians), s = std::sin(radians);
     return Matrix4(Vector4(c, 0.0f, -s, 0.0f), Vector4(0.0f, 1.0f, 0.0f, 0.0f), Vector4(s, 0.0f, c, 0.0f),

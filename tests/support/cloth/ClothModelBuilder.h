@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vxgl/cloth/ClothBaseObject.h"
+#include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/cloth/ClothRecords.h"
 #include "vxgl/math/Quaternion.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -149,6 +150,24 @@ private:
     std::vector<std::vector<std::array<int32_t, 3>>> m_palettes;
     std::deque<ClothRecordSpec> m_records;
     std::vector<std::unique_ptr<uint8_t[]>> m_storage;
+};
+
+// Model data from a builder and the cloth set made over it (an 8-bone instance, the test bone
+// source and the counting heap), for the object tests: makeSet() builds both, clear() releases
+// both and starts a new builder.
+class ClothSetScene {
+public:
+    ~ClothSetScene() { clear(); }
+    vxgl::ClothObjectSet* makeSet(bool doubleBuffered = false, bool meshMasks = true);
+    void clear();
+
+    ClothModelBuilder builder;
+    CountingAllocator heap;
+    TestBoneSource bones;
+    TestInstance instance;
+    Matrix4 instanceBones[8]{};
+    vxgl::CModelData* model = nullptr;
+    vxgl::ClothObjectSet* set = nullptr;
 };
 
 // Matrices for the tests.

@@ -58,7 +58,7 @@ void grid(ClothRecordSpec& spec, int32_t cols, int32_t rows, int32_t pinnedRows)
     spec.setWord(0x10, uint32_t(rows));
 }
 
-class ClothObjectTest : public ::testing::Test {
+class ClothObjectTest : public ::testing::Test, protected clothtest::ClothSetScene {
 protected:
     // A record on root bone 1 with a one-entry palette (model bone 2, pose slot 2), 60 sub-steps
     // a second and nothing else acting unless a test sets it.
@@ -73,35 +73,13 @@ protected:
         return spec;
     }
     CClothObject* make(bool doubleBuffered = false) {
-        model = builder.build();
-        instance.primary.modelData = model;
-        instance.primary.boneMatrices = instanceBones;
-        instance.primary.boneMatrixCount = 8;
-        set = createClothObjectSet(&instance, &bones, &heap, 0, doubleBuffered, true);
-        if (set == nullptr)
-            return nullptr;
-        return dynamic_cast<CClothObject*>(set->getObject(kClothKindCloth, 0));
+        return makeSet(doubleBuffered) != nullptr ? dynamic_cast<CClothObject*>(set->getObject(kClothKindCloth, 0)) : nullptr;
     }
-    void remake() {
-        destroyClothObjectSet(set);
-        set = nullptr;
-        if (model != nullptr)
-            model->release();
-        model = nullptr;
-        builder = ClothModelBuilder();
-    }
+    void remake() { clear(); }
     void TearDown() override {
-        remake();
+        clear();
         EXPECT_EQ(heap.getUsedBlockCount(), 0);
     }
-
-    ClothModelBuilder builder;
-    clothtest::CountingAllocator heap;
-    clothtest::TestBoneSource bones;
-    clothtest::TestInstance instance;
-    Matrix4 instanceBones[8]{};
-    CModelData* model = nullptr;
-    ClothObjectSet* set = nullptr;
 };
 
 TEST_F(ClothObjectTest, SpringsFromTheRestShape) {

@@ -26,7 +26,7 @@ float length3(const Vector4& v) {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
-class PonytailTest : public ::testing::Test {
+class PonytailTest : public ::testing::Test, protected clothtest::ClothSetScene {
 protected:
     // A chain on root bone 1 of `joints` segments (bones 2, 3, ...), 10 long, hanging straight down
     // at rest: bone 2 turns x onto -y, each later bone sits 10 along its parent's x.
@@ -36,29 +36,17 @@ protected:
         builder.setNodeBind(2, Quaternion(0.0f, 0.0f, -h, h), Vector4(0, 0, 0, 1));
         for (uint32_t b = 3; b < 2 + joints; ++b)
             builder.setNodeBind(b, Quaternion(0, 0, 0, 1), Vector4(10, 0, 0, 1));
-        std::vector<int32_t> bones;
+        std::vector<int32_t> jointBones;
         for (uint32_t i = 0; i < joints; ++i)
-            bones.push_back(int32_t(2 + i));
-        return builder.addPonytail(1, bones);
+            jointBones.push_back(int32_t(2 + i));
+        return builder.addPonytail(1, jointBones);
     }
     CPonytailObject* make() {
-        model = builder.build();
-        instance.primary.modelData = model;
-        instance.primary.boneMatrices = instanceBones;
-        instance.primary.boneMatrixCount = 8;
-        set = createClothObjectSet(&instance, &bones, &heap, 0, false, true);
-        return set != nullptr ? dynamic_cast<CPonytailObject*>(set->getObject(kClothKindPonytail, 0)) : nullptr;
+        return makeSet() != nullptr ? dynamic_cast<CPonytailObject*>(set->getObject(kClothKindPonytail, 0)) : nullptr;
     }
-    void remake() {
-        destroyClothObjectSet(set);
-        set = nullptr;
-        if (model != nullptr)
-            model->release();
-        model = nullptr;
-        builder = ClothModelBuilder();
-    }
+    void remake() { clear(); }
     void TearDown() override {
-        remake();
+        clear();
         EXPECT_EQ(heap.getUsedBlockCount(), 0);
     }
     static void expectOrthonormal(const PonytailJoint& j, const char* where) {
@@ -70,14 +58,6 @@ protected:
             }
         }
     }
-
-    ClothModelBuilder builder;
-    clothtest::CountingAllocator heap;
-    clothtest::TestBoneSource bones;
-    clothtest::TestInstance instance;
-    Matrix4 instanceBones[8]{};
-    CModelData* model = nullptr;
-    ClothObjectSet* set = nullptr;
 };
 
 TEST_F(PonytailTest, RestPoseWidthsAndOptionalArrays) {

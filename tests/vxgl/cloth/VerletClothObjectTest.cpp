@@ -22,7 +22,7 @@ constexpr uint32_t kGravity = 0x14, kDamping = 0x20, kAcross = 0x24, kChild = 0x
                    kElevationUpper = 0x40, kElevationGain = 0x44, kStepRate = 0x4C, kNoiseAmplitude = 0x58,
                    kRestBend = 0x60, kIterations = 0x62;
 
-class VerletClothTest : public ::testing::Test {
+class VerletClothTest : public ::testing::Test, protected clothtest::ClothSetScene {
 protected:
     // Points on the given rest positions and neighbours; the first `pinned` pinned to palette
     // slot 0 (bone 2); 60 steps a second; nothing else acting unless a test sets it.
@@ -52,33 +52,13 @@ protected:
                       pinned);
     }
     CVerletClothObject* make() {
-        model = builder.build();
-        instance.primary.modelData = model;
-        instance.primary.boneMatrices = instanceBones;
-        instance.primary.boneMatrixCount = 8;
-        set = createClothObjectSet(&instance, &bones, &heap, 0, false, true);
-        return set != nullptr ? dynamic_cast<CVerletClothObject*>(set->getObject(kClothKindVerletCloth, 0)) : nullptr;
+        return makeSet() != nullptr ? dynamic_cast<CVerletClothObject*>(set->getObject(kClothKindVerletCloth, 0)) : nullptr;
     }
-    void remake() {
-        destroyClothObjectSet(set);
-        set = nullptr;
-        if (model != nullptr)
-            model->release();
-        model = nullptr;
-        builder = ClothModelBuilder();
-    }
+    void remake() { clear(); }
     void TearDown() override {
-        remake();
+        clear();
         EXPECT_EQ(heap.getUsedBlockCount(), 0);
     }
-
-    ClothModelBuilder builder;
-    clothtest::CountingAllocator heap;
-    clothtest::TestBoneSource bones;
-    clothtest::TestInstance instance;
-    Matrix4 instanceBones[8]{};
-    CModelData* model = nullptr;
-    ClothObjectSet* set = nullptr;
 };
 
 TEST_F(VerletClothTest, OneStepAFrameAndTheRemainderGrows) {

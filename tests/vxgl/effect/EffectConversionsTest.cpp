@@ -124,6 +124,9 @@ TEST(EffectConversions, ColourValueMessagesLeaveTheInstancesAlone) {
     ConversionHeap heap;
     ColourBody body(&heap);
     ASSERT_NE(body.instance, nullptr);
+    // Pool records are not cleared when taken: the instance must keep whatever it held.
+    uint8_t before[64];
+    std::memcpy(before, body.instance, sizeof before);
     uint8_t* colour = elementParameters(body.element()) + 48;
     S_EFFECT_VALUE red = floatValue(1.0f, 11);
     S_EFFECT_VALUE alpha = intValue(77, 14);
@@ -133,7 +136,7 @@ TEST(EffectConversions, ColourValueMessagesLeaveTheInstancesAlone) {
     EXPECT_EQ(colour[2], 255);
     handleColourValueMessage(body.element(), alpha);
     EXPECT_EQ(colour[3], 77);
-    EXPECT_EQ(body.instance[48 + 3], 0);
+    EXPECT_EQ(body.instance[48 + 3], before[48 + 3]);
     handleColourValueMessage(body.element(), packed);
     EXPECT_EQ(colour[0], 0x44);
     EXPECT_EQ(colour[3], 0x11);
@@ -141,7 +144,7 @@ TEST(EffectConversions, ColourValueMessagesLeaveTheInstancesAlone) {
     uint16_t word;
     std::memcpy(&word, elementParameters(body.element()) + kParameterExtraState, 2);
     EXPECT_EQ(word, 513);
-    EXPECT_EQ(body.instance[48], 0);
+    EXPECT_EQ(std::memcmp(body.instance, before, sizeof before), 0);
 }
 
 TEST(EffectConversions, CommonMessagesSwitchUpdatesStoreBoundsDataAndSetCollisionWords) {

@@ -204,12 +204,8 @@ void CCloth2Object::resetCloth2(Vector4* normals, const ClothPoseSnapshot* snaps
     computeParticleNormals(m_pinned, m_count, normals, m_positions, neighbours(),
                            uint32_t(sizeof(S_CLOTH_NEIGHBOR)));
     pushOutOfCollidersAtReset(m_pinned, m_count, m_positions, normals, snapshot);
-    float target = m_params.warmUpTime;
-    if (preroll && m_prerollScale >= 0.0f)
-        target *= m_prerollScale;
-    if (target > 0.0f)
-        for (float t = 0.0f; t < target; t += m_fixedStep)
-            simulateCloth2Tick(normals, snapshot, m_fixedStep);
+    for (uint32_t n = prerollStepCount(m_params.warmUpTime, m_fixedStep, preroll); n > 0; --n)
+        simulateCloth2Tick(normals, snapshot, m_fixedStep);
     simulateCloth2Tick(normals, snapshot, dt);
     endReset();
     captureRoot(snapshot);

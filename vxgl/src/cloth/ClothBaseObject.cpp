@@ -142,6 +142,17 @@ S_CLOTH_WORK_ARENA* CClothBaseObject::getArena() const {
     return handle != nullptr ? handle->arena : nullptr;
 }
 
+uint32_t CClothBaseObject::prerollStepCount(float time, float step, bool scaled) const {
+    if (scaled && m_prerollScale >= 0.0f)
+        time *= m_prerollScale;
+    uint32_t count = 0;
+    // The steps' times add up as the steps run, so the count is found the same way.
+    if (step > 0.0f)
+        for (float elapsed = 0.0f; elapsed < time; elapsed += step)
+            ++count;
+    return count;
+}
+
 void CClothBaseObject::pushOutOfCollidersAtReset(uint32_t first, uint32_t end, Vector4* positions,
                                                  const Vector4* directions, const ClothPoseSnapshot* snapshot) {
     if (m_collisionSwitch == 0 || m_colliderCount == 0)

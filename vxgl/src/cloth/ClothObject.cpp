@@ -586,18 +586,12 @@ void CClothObject::resetCloth(Vector4* normals, const ClothPoseSnapshot* snapsho
         m_positions[i] = sheetPoint(rest[i]);
     computeParticleNormals(m_pinned, m_count, normals, m_positions, neighbours(), uint32_t(sizeof(S_CLOTH_NEIGHBOR)));
     pushOutOfCollidersAtReset(m_pinned, m_count, m_positions, normals, snapshot);
-    float target = m_prerollTime;
-    if (scaledPreroll && m_prerollScale >= 0.0f)
-        target *= m_prerollScale;
-    // A pre-roll step of 0 or less would never reach the time: no pre-roll then.
-    if (m_prerollStep > 0.0f) {
-        const bool single = m_prerollStep > 2.0f / m_substepRate;
-        for (float elapsed = 0.0f; elapsed < target; elapsed += m_prerollStep) {
-            if (single)
-                stepOnce(normals, snapshot, m_prerollStep);
-            else
-                stepSubsteps(normals, snapshot, m_prerollStep);
-        }
+    const bool single = m_prerollStep > 2.0f / m_substepRate;
+    for (uint32_t n = prerollStepCount(m_prerollTime, m_prerollStep, scaledPreroll); n > 0; --n) {
+        if (single)
+            stepOnce(normals, snapshot, m_prerollStep);
+        else
+            stepSubsteps(normals, snapshot, m_prerollStep);
     }
     stepSubsteps(normals, snapshot, dt);
     lock();

@@ -675,13 +675,8 @@ void CPonytailObject::resetPonytail(const ClothPoseSnapshot* snapshot, bool scal
         for (uint32_t i = 0; i < m_count; ++i)
             m_joints[i].tipVelocity = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
     }
-    float target = m_settings.prerollTime;
-    if (scaledPreroll && m_prerollScale >= 0.0f)
-        target *= m_prerollScale;
-    // A pre-roll step of 0 or less would never reach the time: no pre-roll then.
-    if (m_settings.prerollStep > 0.0f)
-        for (float elapsed = 0.0f; target > elapsed; elapsed += m_settings.prerollStep)
-            stepPonytail(m_settings.prerollStep, snapshot);
+    for (uint32_t n = prerollStepCount(m_settings.prerollTime, m_settings.prerollStep, scaledPreroll); n > 0; --n)
+        stepPonytail(m_settings.prerollStep, snapshot);
     lock();
     endReset();
     m_flags |= kRootCaptured;

@@ -312,13 +312,8 @@ void CSkinnedClothObject::resetSkinnedCloth(Vector4* normals, const ClothPoseSna
         }
     }
 
-    float target = m_prerollTime;
-    if (scalePreroll && m_prerollScale >= 0.0f)
-        target *= m_prerollScale;
-    // A pre-roll step of 0 or less would never reach the time: no pre-roll then.
-    if (m_prerollStep > 0.0f)
-        for (float t = 0.0f; t < target; t += m_prerollStep)
-            simulateSkinnedCloth(normals, snapshot, m_prerollStep);
+    for (uint32_t n = prerollStepCount(m_prerollTime, m_prerollStep, scalePreroll); n > 0; --n)
+        simulateSkinnedCloth(normals, snapshot, m_prerollStep);
     simulateSkinnedCloth(normals, snapshot, 1.0f / m_stepRate);
 
     endReset();

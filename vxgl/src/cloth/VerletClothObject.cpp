@@ -292,13 +292,8 @@ void CVerletClothObject::resetVerletCloth(Vector4* normals, const ClothPoseSnaps
     }
     computeParticleNormals(m_pinned, m_count, normals, m_positions, neighbours(), uint32_t(sizeof(S_CLOTH_NEIGHBOR)));
     pushOutOfCollidersAtReset(m_pinned, m_count, m_positions, normals, snapshot);
-    float target = m_params.prerollTime;
-    if (scaledPreroll && m_prerollScale >= 0.0f)
-        target *= m_prerollScale;
-    // A pre-roll step of 0 or less would never reach the time: no pre-roll then.
-    if (m_params.prerollStep > 0.0f)
-        for (float elapsed = 0.0f; elapsed < target; elapsed += m_params.prerollStep)
-            stepVerletCloth(normals, snapshot, m_params.prerollStep);
+    for (uint32_t n = prerollStepCount(m_params.prerollTime, m_params.prerollStep, scaledPreroll); n > 0; --n)
+        stepVerletCloth(normals, snapshot, m_params.prerollStep);
     stepVerletCloth(normals, snapshot, dt);
     lock();
     endReset();

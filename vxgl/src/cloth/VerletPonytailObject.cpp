@@ -246,13 +246,8 @@ void CVerletPonytailObject::resetVerletPonytail(const ClothPoseSnapshot* snapsho
             clothArenaPop(arena);
         }
     }
-    float target = m_params.prerollTime;
-    if (scaledPreroll && m_prerollScale >= 0.0f)
-        target *= m_prerollScale;
-    // A pre-roll step of 0 or less would never reach the time: no pre-roll then.
-    if (m_params.prerollStep > 0.0f)
-        for (float elapsed = 0.0f; target > elapsed; elapsed += m_params.prerollStep)
-            stepVerletPonytail(m_params.prerollStep, snapshot);
+    for (uint32_t n = prerollStepCount(m_params.prerollTime, m_params.prerollStep, scaledPreroll); n > 0; --n)
+        stepVerletPonytail(m_params.prerollStep, snapshot);
     lock();
     endReset();
     m_flags |= kRootCaptured;

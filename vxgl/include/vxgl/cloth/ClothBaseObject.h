@@ -147,6 +147,10 @@ public:
     void buildColliderShapes(uint32_t count, S_CLOTH_COLLIDER* out, float time, uint32_t subSteps,
                              const ClothPoseSnapshot* snapshot);
     bool reserveColliders(uint32_t n);
+    // How many pre-roll steps of step seconds a reset runs for time seconds (times the requested
+    // pre-roll scale when scaled and the scale is not negative). A step of 0 or less would never
+    // reach the time: none then.
+    uint32_t prerollStepCount(float time, float step, bool scaled) const;
     // The push-out of a reset: when collision is on, builds the colliders for one step of 1 second
     // and pushes points [first, end) out of them along their directions.
     void pushOutOfCollidersAtReset(uint32_t first, uint32_t end, Vector4* positions, const Vector4* directions,
