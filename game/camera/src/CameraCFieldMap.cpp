@@ -497,6 +497,12 @@ void CameraCFieldMap::setEyeAndTarget(const Vector3& eye, const Vector3& target)
     setPitch(viewPitchFrom(e, t, getPitch()));
 }
 
+void CameraCFieldMap::lookAt(const Vector3& target, const Vector3& eye) {
+    m_distance.setValue((target - eye).length());
+    setYaw(viewYawFrom(eye, target, getYaw()));
+    setPitch(viewPitchFrom(eye, target, getPitch()));
+}
+
 void CameraCFieldMap::placeView(const Vector3& eye, const Vector3& target, float distance, bool raisePitch,
                                 float minimumPitch) {
     const Vector3 offset = m_targetId != -1 ? m_targetOffset.getValue() : Vector3(0.0f, 0.0f, 0.0f);

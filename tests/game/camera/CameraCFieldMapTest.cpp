@@ -153,6 +153,25 @@ TEST_F(CameraCFieldMapTest, DistanceButtonsStepPerFrameAndStopAtTheFollowLimit) 
     EXPECT_FLOAT_EQ(m_controller->getDistance(), 450.0f);
 }
 
+TEST_F(CameraCFieldMapTest, LookAtTakesAnglesAndDistanceFromTwoPointsButKeepsTheBasePoint) {
+    m_controller->setPosition(Vector3(5.0f, 6.0f, 7.0f));
+    const Vector3 target(100.0f, 50.0f, 0.0f), eye(100.0f, 350.0f, 400.0f);
+    m_controller->lookAt(target, eye);
+    EXPECT_FLOAT_EQ(m_controller->getDistance(), 500.0f);
+    const float yaw = m_controller->getYaw(), pitch = m_controller->getPitch();
+    EXPECT_EQ(m_controller->getBasePoint().getX(), 5.0f);
+    EXPECT_EQ(m_controller->getBasePoint().getZ(), 7.0f);
+    // The angles are those of the eye-and-target setter, which also moves the base point.
+    m_controller->setEyeAndTarget(eye, target);
+    EXPECT_FLOAT_EQ(m_controller->getYaw(), yaw);
+    EXPECT_FLOAT_EQ(m_controller->getPitch(), pitch);
+    EXPECT_NE(pitch, 0.0f);
+    // Coincident points keep the angles.
+    m_controller->lookAt(target, target);
+    EXPECT_EQ(m_controller->getYaw(), yaw);
+    EXPECT_EQ(m_controller->getDistance(), 0.0f);
+}
+
 TEST_F(CameraCFieldMapTest, StickTurnsThreeDegreesAFrameOutsideItsDeadZone) {
     follow();
     frame();

@@ -189,17 +189,7 @@ CClothObject::CClothObject(uint32_t blockSize, uint32_t headSize, ClothObjectSet
       m_pinned(std::min(clothRecordWord(record, kPinnedCount), m_count)),
       m_verticalChains(clothRecordWord(record, kVerticalChains)),
       m_horizontalChains(clothRecordWord(record, kHorizontalChains)), m_springCounts(springs) {
-    m_substepRate = float(m_settings.stepMultiplier) * m_settings.stepRate;
-    m_normalDrag = 30.0f * (m_settings.airDrag - m_settings.tangentDrag);
-    m_tangentialDrag = 30.0f * m_settings.tangentDrag;
-    m_slideFactor = m_settings.slideFactor;
-    m_prerollTime = m_settings.prerollTime;
-    m_prerollStep = m_settings.prerollStep;
-    m_stretchExcess = m_settings.stretchLimit - 1.0f;
-    m_loopRelaxation = m_settings.loopRelaxation;
-    m_noiseAmplitude = m_settings.noiseAmplitude;
-    m_noiseFrequency = m_settings.noiseFrequency;
-    m_gravity = Vector4(0.0f, m_settings.gravityScale * -980.0f, 0.0f, 0.0f);
+    deriveTuning();
 
     auto* cursor = reinterpret_cast<uint8_t*>(this) + clothRoundUp16(uint32_t(sizeof(CClothObject)));
     m_positions = reinterpret_cast<Vector4*>(cursor);
@@ -232,6 +222,30 @@ CClothObject::CClothObject(uint32_t blockSize, uint32_t headSize, ClothObjectSet
 
 const Vector4* CClothObject::restPositions() const {
     return clothRecordPointer<Vector4>(m_record, kRestPositions);
+}
+
+void CClothObject::deriveTuning() {
+    m_substepRate = float(m_settings.stepMultiplier) * m_settings.stepRate;
+    m_normalDrag = 30.0f * (m_settings.airDrag - m_settings.tangentDrag);
+    m_tangentialDrag = 30.0f * m_settings.tangentDrag;
+    m_slideFactor = m_settings.slideFactor;
+    m_prerollTime = m_settings.prerollTime;
+    m_prerollStep = m_settings.prerollStep;
+    m_stretchExcess = m_settings.stretchLimit - 1.0f;
+    m_loopRelaxation = m_settings.loopRelaxation;
+    m_noiseAmplitude = m_settings.noiseAmplitude;
+    m_noiseFrequency = m_settings.noiseFrequency;
+    m_gravity = Vector4(0.0f, m_settings.gravityScale * -980.0f, 0.0f, 0.0f);
+}
+
+void CClothObject::reloadTuning() {
+    m_settings = readClothSheetSettings(m_record);
+    deriveTuning();
+}
+
+S_CLOTH_NEIGHBOR* CClothObject::editNeighbours() {
+    // The links live in the model data's own block, which the data keeps writable.
+    return const_cast<S_CLOTH_NEIGHBOR*>(clothRecordPointer<S_CLOTH_NEIGHBOR>(m_record, kNeighbours));
 }
 
 const S_CLOTH_NEIGHBOR* CClothObject::neighbours() const {

@@ -25,7 +25,6 @@ namespace {
 constexpr uint32_t kVerletPointCount = 0x04;
 constexpr uint32_t kVerletPinnedCount = 0x08;
 constexpr uint32_t kVerletPaletteIndex = 0x10;
-constexpr uint32_t kVerletParams = 0x14;
 constexpr uint32_t kVerletRest = 0x78;
 constexpr uint32_t kVerletNeighbours = 0x80;
 constexpr uint32_t kVerletPins = 0x88;
@@ -47,11 +46,7 @@ CVerletClothObject::CVerletClothObject(uint32_t blockSize, uint32_t headSize, Cl
                          secondModelData, doubleBuffered),
       m_count(clothRecordWord(record, kVerletPointCount)),
       m_pinned(std::min(clothRecordWord(record, kVerletPinnedCount), m_count)) {
-    std::memcpy(&m_params, static_cast<const uint8_t*>(record) + kVerletParams, sizeof m_params);
-    m_normalDrag = 30.0f * (m_params.airDrag - m_params.tangentDrag);
-    m_tangentialDrag = 30.0f * m_params.tangentDrag;
-    m_noiseAmplitude = unitClamp(m_params.noiseAmplitude);
-    m_gravity = Vector4(0.0f, m_params.gravityScale * -980.0f, 0.0f, 0.0f);
+    reloadTuning();
 
     auto* cursor = reinterpret_cast<Vector4*>(reinterpret_cast<uint8_t*>(this) +
                                               clothRoundUp16(uint32_t(sizeof(CVerletClothObject))));
@@ -69,6 +64,19 @@ CVerletClothObject::CVerletClothObject(uint32_t blockSize, uint32_t headSize, Cl
 
 const Vector4* CVerletClothObject::restPositions() const {
     return clothRecordPointer<Vector4>(m_record, kVerletRest);
+}
+
+void CVerletClothObject::reloadTuning() {
+    std::memcpy(&m_params, static_cast<const uint8_t*>(m_record) + kTuningOffset, sizeof m_params);
+    m_normalDrag = 30.0f * (m_params.airDrag - m_params.tangentDrag);
+    m_tangentialDrag = 30.0f * m_params.tangentDrag;
+    m_noiseAmplitude = unitClamp(m_params.noiseAmplitude);
+    m_gravity = Vector4(0.0f, m_params.gravityScale * -980.0f, 0.0f, 0.0f);
+}
+
+S_CLOTH_NEIGHBOR* CVerletClothObject::editNeighbours() {
+    // The links live in the model data's own block, which the data keeps writable.
+    return const_cast<S_CLOTH_NEIGHBOR*>(clothRecordPointer<S_CLOTH_NEIGHBOR>(m_record, kVerletNeighbours));
 }
 
 const S_CLOTH_NEIGHBOR* CVerletClothObject::neighbours() const {

@@ -79,6 +79,9 @@ public:
     virtual float getViewYaw() { return 0.0f; }
     virtual void setPosition(const Vector3& position) {}
     virtual void setEyeAndTarget(const Vector3& eye, const Vector3& target) {}
+    // Turns the controller to look at target from eye: its angles and distance, not its base
+    // point (the base controller has none and does nothing).
+    virtual void lookAt(const Vector3& target, const Vector3& eye) {}
     virtual void setFov(float radians) {}
     virtual int32_t getType() { return 0; }
     virtual void applyPreset(int32_t preset) {}

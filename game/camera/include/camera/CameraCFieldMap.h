@@ -54,6 +54,7 @@ public:
     float getViewYaw() override { return getYaw(); }
     void setPosition(const Vector3& position) override { m_basePoint.setValue(position); }
     void setEyeAndTarget(const Vector3& eye, const Vector3& target) override;
+    void lookAt(const Vector3& target, const Vector3& eye) override;
     void setFov(float radians) override { m_fov.setValue(radians); }
     int32_t getType() override { return CAMERA_C_FIELDMAP; }
     void applyPreset(int32_t fieldMapId) override;

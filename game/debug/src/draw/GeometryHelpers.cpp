@@ -1,4 +1,5 @@
-// The falloff between nested rectangles, the numbered-name list reader and the run finder.
+// The falloff between nested rectangles and its weight fill, the numbered-name list reader and the
+// run finder.
 #include "debug/draw/GeometryHelpers.h"
 
 #include <algorithm>
@@ -128,4 +129,51 @@ int32_t findRuns(IndexRange* ranges, const FlaggedItem* items, int32_t count) {
         ++runs;
     }
     return runs;
+}
+
+bool fillFalloffWeights(const FalloffGridMesh& mesh, const BoxFalloff& falloff) {
+    if (mesh.columns == 0 || mesh.chunkTable == nullptr || mesh.data == nullptr || mesh.widths == nullptr ||
+        mesh.heights == nullptr)
+        return false;
+    float* weights = nullptr;
+    for (uint32_t c = 0; c < mesh.chunkCount && weights == nullptr; ++c) {
+        uint32_t tag = 0, offset = 0;
+        std::memcpy(&tag, mesh.chunkTable + 16u * c, 4);
+        std::memcpy(&offset, mesh.chunkTable + 16u * c + 4, 4);
+        if (tag != kFalloffWeightChunk)
+            continue;
+        // The first weight chunk counts; one that does not fit its data refuses the fill.
+        if (offset > mesh.dataSize || (mesh.dataSize - offset) / sizeof(float) < mesh.vertexCount ||
+            offset % alignof(float) != 0)
+            return false;
+        weights = reinterpret_cast<float*>(mesh.data + offset);
+    }
+    if (weights == nullptr)
+        return false;
+    const uint32_t w = mesh.columns;
+    for (uint32_t j = 0; j < mesh.vertexCount; ++j) {
+        if (j < w) {
+            weights[j] = 1.0f;
+            continue;
+        }
+        const uint32_t rowStart = j - j % w, column = j % w;
+        float before = 0.0f, rowSum = 0.0f;
+        for (uint32_t k = rowStart; k < rowStart + w && k < mesh.vertexCount; ++k) {
+            rowSum += mesh.widths[k];
+            if (k < j)
+                before += mesh.widths[k];
+        }
+        float above = 0.0f, columnSum = 0.0f;
+        for (uint32_t k = column; k < mesh.vertexCount; k += w) {
+            columnSum += mesh.heights[k];
+            if (k < j)
+                above += mesh.heights[k];
+        }
+        if (rowSum == 0.0f || columnSum == 0.0f) {
+            weights[j] = 1.0f;
+            continue;
+        }
+        weights[j] = std::clamp(falloff.evaluate(before / rowSum, above / columnSum), 0.0f, 1.0f);
+    }
+    return true;
 }

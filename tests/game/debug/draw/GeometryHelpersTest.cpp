@@ -1,4 +1,5 @@
-// The falloff between nested rectangles, the numbered-name list parser and the run finder.
+// The falloff between nested rectangles and its weight fill, the numbered-name list parser and the
+// run finder.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,6 +98,57 @@ TEST(NumberedNames, AFileThatDoesNotOpenFails) {
     int32_t count = -1;
     EXPECT_FALSE(loadNumberedNames("ROOT:/no/such/list.txt", records, 4, count));
     EXPECT_EQ(count, 0);
+}
+
+// A 3 x 3 grid of unit cells with a weight chunk (after a chunk of another tag) in its data.
+struct WeightGrid {
+    float widths[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    float heights[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    uint8_t table[32] = {};
+    alignas(float) uint8_t data[64] = {};
+    FalloffGridMesh mesh;
+
+    explicit WeightGrid(uint32_t weightOffset) {
+        const uint32_t other[2] = {0x12345678u, 0}, weights[2] = {kFalloffWeightChunk, weightOffset};
+        std::memcpy(table, other, 8);
+        std::memcpy(table + 16, weights, 8);
+        std::memset(data, 0xEE, sizeof data);
+        mesh = {9, 3, widths, heights, 2, table, data, sizeof data};
+    }
+    float weight(uint32_t i) const {
+        float w;
+        std::memcpy(&w, data + 16 + 4 * i, 4);
+        return w;
+    }
+};
+
+TEST(BoxFalloff, FillsTheWeightChunkRowByRow) {
+    const BoxFalloff f = makeFalloff(0.25f, 0.75f, 0.0f, 1.0f);
+    WeightGrid grid(16);
+    ASSERT_TRUE(fillFalloffWeights(grid.mesh, f));
+    // The first row is 1; below it u and v are the shares before the vertex: column 0 lies in the
+    // band left of the inner rectangle (0), columns 1 and 2 inside it (1).
+    const float expected[9] = {1, 1, 1, 0, 1, 1, 0, 1, 1};
+    for (uint32_t i = 0; i < 9; ++i)
+        EXPECT_FLOAT_EQ(grid.weight(i), expected[i]) << i;
+    EXPECT_EQ(grid.data[0], 0xEE) << "the other chunk's bytes are untouched";
+
+    // A row of no width weighs 1.
+    grid.widths[3] = grid.widths[4] = grid.widths[5] = 0.0f;
+    ASSERT_TRUE(fillFalloffWeights(grid.mesh, f));
+    EXPECT_FLOAT_EQ(grid.weight(3), 1.0f);
+    EXPECT_FLOAT_EQ(grid.weight(6), 0.0f);
+
+    // No weight chunk, or one that does not fit its data: nothing is written.
+    for (const uint32_t offset : {60u, 0xFFFFFFF0u}) {
+        WeightGrid bad(offset);
+        EXPECT_FALSE(fillFalloffWeights(bad.mesh, f)) << offset;
+        EXPECT_EQ(bad.data[16], 0xEE);
+    }
+    WeightGrid none(16);
+    none.mesh.chunkCount = 1;
+    EXPECT_FALSE(fillFalloffWeights(none.mesh, f));
+    EXPECT_EQ(none.data[16], 0xEE);
 }
 
 TEST(FindRuns, CountsMaximalRunsOfUnflaggedItems) {

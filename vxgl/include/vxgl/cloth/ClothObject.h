@@ -110,6 +110,13 @@ public:
     // Velocities from the corrected positions at rate; positions take them (w 1).
     void commitPositions(uint32_t first, uint32_t count, float rate);
 
+    // The tuning block's first word in the record (ClothSheetSettings in record order), and its
+    // re-read after the record was written.
+    static constexpr uint32_t kTuningOffset = 0x24;
+    void reloadTuning();
+    // The points' neighbour links in the record, for edits such as joining row ends.
+    S_CLOTH_NEIGHBOR* editNeighbours();
+
     uint32_t pointCount() const { return m_count; }
     const Vector4* getOutputPositions() const { return m_outputPositions; }
     uint32_t getPinnedCount() const { return m_pinned; }
@@ -160,6 +167,7 @@ private:
 
     const Vector4* restPositions() const;
     const S_CLOTH_NEIGHBOR* neighbours() const;
+    void deriveTuning();
     const S_CLOTH_PIN* pins() const;
     const S_MODEL_PALETTE* palette() const;
     void buildSprings();

@@ -20,6 +20,9 @@ public:
 
     int getKind() const { return m_kind; }
     const void* getRecord() const { return m_record; }
+    // The record for the debug tools' overrides: it lives in the model data's own block, which the
+    // data keeps writable; an object re-reads its tuning block after such a write.
+    void* editRecord() const { return const_cast<void*>(m_record); }
     // The bones the object drives and their frames in the root's space.
     uint32_t getDrivenBoneCount() const { return m_drivenCount; }
     int32_t getDrivenBone(uint32_t i) const;

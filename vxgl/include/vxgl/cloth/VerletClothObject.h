@@ -63,6 +63,13 @@ public:
     // One pass of every point's constraints, in point order.
     void solveVerletConstraints();
 
+    // The tuning block (VerletClothParams) in the record, and its re-read after the record was
+    // written.
+    static constexpr uint32_t kTuningOffset = 0x14;
+    void reloadTuning();
+    // The points' neighbour links in the record, for edits such as joining row ends.
+    S_CLOTH_NEIGHBOR* editNeighbours();
+
     uint32_t pointCount() const { return m_count; }
     const Vector4* getOutputPositions() const { return m_outputPositions; }
     uint32_t getPinnedCount() const { return m_pinned; }

@@ -22,6 +22,28 @@ struct BoxFalloff {
     float evaluate(float a, float b) const;
 };
 
+// A grid mesh the falloff fills a weight chunk of: vertexCount vertices in rows of `columns`, each
+// with a width and a height, and a table of chunks (16-byte entries: the tag word, then the byte
+// offset of the chunk's data in `data`).
+struct FalloffGridMesh {
+    uint32_t vertexCount = 0;
+    uint32_t columns = 0;
+    const float* widths = nullptr;
+    const float* heights = nullptr;
+    uint32_t chunkCount = 0;
+    const uint8_t* chunkTable = nullptr;
+    uint8_t* data = nullptr;
+    size_t dataSize = 0;
+};
+// Tag of the per-vertex weight chunk.
+inline constexpr uint32_t kFalloffWeightChunk = 0x424C5730u;
+
+// Fills the first weight chunk with one float per vertex: 1 in the first row, else the falloff at
+// (u, v) clamped to [0, 1], u being the share of the row's width before the vertex and v the share
+// of the column's height above it (a row or column of no size gives 1). False, with nothing
+// written, when the mesh has no weight chunk, no columns, or a chunk that does not fit its data.
+bool fillFalloffWeights(const FalloffGridMesh& mesh, const BoxFalloff& falloff);
+
 struct NumberedName {
     int32_t number = 0;
     char name[32] = {};
