@@ -254,6 +254,26 @@ TEST_F(RetouchTest, ParametersInTheProgramsOrderAndWrittenOnlyOnChange) {
     EXPECT_EQ(element(shader, "alrPrms", 4, 4)[3], 4.0f);
 }
 
+TEST_F(RetouchTest, TheMainLightIsStoredNormalisedWithItsAngles) {
+    struct Case {
+        Vector4 direction;
+        float azimuth, elevation;
+    };
+    const Case cases[] = {{Vector4(0, 0, 2, 0), 180.0f, 0.0f},
+                          {Vector4(3, 0, 0, 0), -90.0f, 0.0f},
+                          {Vector4(-1, 0, 0, 0), 90.0f, 0.0f},
+                          {Vector4(0, -5, 0, 0), 180.0f, 90.0f}};
+    for (const Case& c : cases) {
+        m_parameter->setMainLightDirection(c.direction);
+        const vxgl::S_ALBEDO_LIGHT& main = m_parameter->getMainLight();
+        EXPECT_NEAR(main.azimuth, c.azimuth, 1e-4f) << c.direction[0] << "," << c.direction[1];
+        EXPECT_NEAR(main.elevation, c.elevation, 1e-4f);
+        const float length = std::sqrt(main.direction[0] * main.direction[0] + main.direction[1] * main.direction[1] +
+                                       main.direction[2] * main.direction[2]);
+        EXPECT_NEAR(length, 1.0f, 1e-6f);
+    }
+}
+
 TEST_F(RetouchTest, LightDirectionsFollowTheCameraTheMainLightAndTheOverpaintType) {
     vxgl::CShader* plain = make({block("AlbedoRetouch")});
     vxgl::CShader* overpaint = make({block("AlbedoRetouch", {{"OverpaintType", 1}})});

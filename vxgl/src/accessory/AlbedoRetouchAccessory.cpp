@@ -91,6 +91,7 @@ void CAlbedoRetouchParameter::setMainLightDirection(const Vector4& direction) {
     const float x = direction[0] / length;
     const float y = direction[1] / length;
     const float z = direction[2] / length;
+    m_main.direction = Vector4(x, y, z, direction[3]);
     const float azimuth = std::atan2(x, z) * kRadiansToDegrees;
     m_main.azimuth = azimuth > 0.0f ? azimuth - 180.0f : azimuth + 180.0f;
     m_main.elevation = -std::asin(std::clamp(y, -1.0f, 1.0f)) * kRadiansToDegrees;

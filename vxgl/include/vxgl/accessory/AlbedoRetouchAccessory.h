@@ -49,7 +49,8 @@ public:
     // A light's angles (degrees); its direction is rebuilt from them.
     void setLightAngles(Light light, float azimuth, float elevation);
     void setFollowsMainLight(Light light, int32_t follows);
-    // The main light's direction; its angles follow from it.
+    // The main light's direction, stored normalised (a zero direction as given); its angles follow
+    // from it.
     void setMainLightDirection(const Vector4& direction);
 
     const S_ALBEDO_LIGHT& getLight(Light light) const { return m_lights[light]; }
