@@ -6,11 +6,6 @@
 
 namespace ambrix {
 
-uint32_t AXClothModelObject::paletteRows() const {
-    return skinningMode == 1 && secondSkinningFlag == 1 ? vxgl::CModelObject::kPaletteRowsWithNormals
-                                                        : vxgl::CModelObject::kPaletteRows;
-}
-
 uint64_t AXClothModelObject::paletteBytesOf(const vxgl::S_MODEL_GROUP& group) const {
     return uint64_t(group.paletteEntryCount) * paletteRows() * kPaletteRowBytes;
 }

@@ -123,16 +123,6 @@ void drawSubmeshes(vxgl::CScene* scene, S_AX_PRIMSET_DRAW_STATE& state, vxgl::CS
 
 } // namespace
 
-vxgl::S_SC_GROUP_LIST<vxgl::S_MODEL_MESH_ENTRY> AXPrimSetTraits::groupList(const Model& model, uint32_t row,
-                                                                          uint32_t column) {
-    const vxgl::CModelData* data = model.getModelData();
-    const vxgl::S_MODEL_MESH_GROUP_TABLE* table = data != nullptr ? data->getMeshGroups() : nullptr;
-    const vxgl::S_MODEL_MESH_GROUP* group = table != nullptr ? table->groupOfKind(row, column) : nullptr;
-    if (group == nullptr)
-        return {};
-    return {group->entries(), group->listCounts[0], group->listCounts[1]};
-}
-
 void AXPrimSetTraits::setPass(S_AX_PRIMSET_DRAW_STATE& state, int32_t pass) {
     state.pass = pass;
     state.engine.pass = pass;
@@ -153,24 +143,10 @@ void fillEngineRecord(S_AX_PRIMSET_DRAW_STATE& state, const AXDrawRecord* record
     // The engine record the submesh routines read, from the draw record and the model.
     vxgl::S_SG_PRIMSET_OBJECT& object = state.object;
     AXClothModelObject* model = state.model;
-    object = vxgl::S_SG_PRIMSET_OBJECT{};
-    if (record_ != nullptr) {
-        object.colour = record_->colour;
-        object.flags = record_->drawFlags;
-        object.keyBias = record_->keyBias;
-        const uint16_t drawn = record_->drawCount > 0 ? uint16_t(record_->drawCount) : 0;
-        const uint16_t first = record_->firstDrawnInstance > 0 ? uint16_t(record_->firstDrawnInstance) : 0;
-        object.instanceCounts[0] = object.instanceCounts[1] = drawn;
-        object.firstInstances[0] = object.firstInstances[1] = first;
-        if (const auto* extra = static_cast<const S_AX_DRAW_EXTRA*>(record_->references[0]))
-            object.overrideValue = extra->overrideBlock;
-    }
-    if (model != nullptr) {
-        object.modelObject = model;
-        object.precomputedPalette = reinterpret_cast<const Vector4*>(model->palette);
-        object.paletteRows = uint8_t(model->paletteRows());
-        object.historyMode = model->paletteHistoryMode;
-    }
+    vxgl::fillPrimsetObject(object, record_, model);
+    const auto* extra = record_ != nullptr ? static_cast<const S_AX_DRAW_EXTRA*>(record_->references[0]) : nullptr;
+    if (extra != nullptr)
+        object.overrideValue = extra->overrideBlock;
     state.engine.setCurrent(nullptr, &object);
     state.engine.meshEntry = state.primitive;
     state.engine.modelObject = model;

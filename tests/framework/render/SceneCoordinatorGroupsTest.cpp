@@ -17,6 +17,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/model/EngineSceneCoordinator.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/model/SceneContext.h"
@@ -280,6 +281,49 @@ TEST_F(SceneCoordinatorGroupsTest, RealModelsFillTheGroupsByModeAndKey) {
     auto dropping = collect(SceneCoordinatorKind::Opaque, {{2, 0, 0, 0}});
     EXPECT_EQ(dropping->backDrawCount(), 0u);
     EXPECT_EQ(dropping->getDrops().primitives, 1u);
+}
+
+TEST_F(SceneCoordinatorGroupsTest, TheEngineInstanceCollectsAndDrawsEngineModelsAlike) {
+    // Plain engine model objects over the same model data, collected by the engine's own instance.
+    vxgl::CModelObject engineObjects[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(engineObjects[i].setup(&m_heap, m_model, nullptr));
+        engineObjects[i].groupIndex = i;
+    }
+    vxgl::CSGSceneCoordinator engine;
+    ASSERT_TRUE(engine.initialize(&m_heap, 4, 16, 16));
+    void* mark = m_stack.mark();
+    ASSERT_TRUE(engine.begin(&m_stack));
+    EXPECT_TRUE(engine.addByBucket(&engineObjects[0], 1, 0, 0, 0, 0, nullptr));
+    EXPECT_TRUE(engine.addByBucket(&engineObjects[1], 0, 1, 0, 0, 0, nullptr));
+    engine.sort(nullptr, false, true, false);
+    m_stack.release(mark);
+    ASSERT_EQ(engine.frontDrawCount(), 2u);
+    ASSERT_EQ(engine.backDrawCount(), 2u);
+    EXPECT_EQ(engine.backItems()[0].record->model, &engineObjects[0]);
+    EXPECT_EQ(engine.backItems()[0].record->references[2], nullptr) << "no followed object";
+    EXPECT_EQ(engine.backItems()[0].record->references[3], m_model);
+
+    // Drawn through the scene's primitive list: slot 1 takes the front pair in one run, slot 2 the
+    // back pair; the framework coordinator's shader calls for the same collection are the same.
+    Lines engineLog, frameworkLog;
+    LoggingShader slot1(&engineLog, "s1"), slot2(&engineLog, "s2");
+    m_scene->setShader(1, &slot1);
+    m_scene->setShader(2, &slot2);
+    engine.coordinate(m_scene);
+    EXPECT_EQ(std::count(engineLog.begin(), engineLog.end(), "s1.begin"), 1);
+    EXPECT_EQ(std::count(engineLog.begin(), engineLog.end(), "s2.begin"), 1);
+    // The last shader stays current until the next one begins: compare what each draw logged.
+    const Lines engineDraw = engineLog;
+    LoggingShader frameworkSlot1(&frameworkLog, "s1"), frameworkSlot2(&frameworkLog, "s2");
+    m_scene->setShader(1, &frameworkSlot1);
+    m_scene->setShader(2, &frameworkSlot2);
+    auto framework = collect(SceneCoordinatorKind::Normal, {{0, 1, 0, 0}, {1, 0, 1, 0}});
+    framework->drawFront(m_scene, nullptr);
+    framework->drawBack(m_scene, nullptr);
+    EXPECT_EQ(engineDraw, frameworkLog);
+    for (vxgl::CModelObject& object : engineObjects)
+        object.releaseModelData();
 }
 
 struct RowCase {

@@ -363,6 +363,24 @@ TEST(Resource, LastReleaseDestroysOnce) {
     EXPECT_EQ(safe.m_destroyed, 1);
 }
 
+TEST(Resource, ReplacingAReferenceTakesTheNewOneFirst) {
+    CountingResource a, b;
+    a.addRef();
+    CountingResource* slot = nullptr;
+    replaceReference(slot, &a);
+    EXPECT_EQ(a.getRefCount(), 2);
+    a.release();
+    replaceReference(slot, &a); // the only reference, replaced by itself
+    EXPECT_EQ(a.m_destroyed, 0);
+    EXPECT_EQ(a.getRefCount(), 1);
+    replaceReference(slot, &b);
+    EXPECT_EQ(a.m_destroyed, 1);
+    EXPECT_EQ(slot, &b);
+    replaceReference(slot, static_cast<CountingResource*>(nullptr));
+    EXPECT_EQ(b.m_destroyed, 1);
+    EXPECT_EQ(slot, nullptr);
+}
+
 // ---- locking heap wrappers ----
 
 TEST(SafeMemoryAllocator, ForwardsToTheEmbeddedHeap) {

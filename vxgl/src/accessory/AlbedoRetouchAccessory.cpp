@@ -100,12 +100,7 @@ void CAlbedoRetouchParameter::setMainLightDirection(const Vector4& direction) {
 // ---- accessory ----
 
 void CAlbedoRetouchAccessory::setGlobalParameter(CAlbedoRetouchParameter* parameter) {
-    if (parameter != nullptr)
-        parameter->addRef();
-    CAlbedoRetouchParameter* old = g_albedoRetouch;
-    g_albedoRetouch = parameter;
-    if (old != nullptr)
-        old->release();
+    replaceReference(g_albedoRetouch, parameter);
 }
 
 CAlbedoRetouchParameter* CAlbedoRetouchAccessory::getGlobalParameter() { return g_albedoRetouch; }

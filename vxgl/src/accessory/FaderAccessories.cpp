@@ -42,12 +42,7 @@ void COcclusionFaderParameter::destroySelf() {
 }
 
 void COcclusionFaderAccessory::setGlobalParameter(COcclusionFaderParameter* parameter) {
-    if (parameter != nullptr)
-        parameter->addRef();
-    COcclusionFaderParameter* old = g_occlusionFader;
-    g_occlusionFader = parameter;
-    if (old != nullptr)
-        old->release();
+    replaceReference(g_occlusionFader, parameter);
 }
 
 COcclusionFaderParameter* COcclusionFaderAccessory::getGlobalParameter() { return g_occlusionFader; }

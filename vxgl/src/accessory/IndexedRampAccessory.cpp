@@ -100,12 +100,7 @@ void CIndexedRampParameter::setHairHighlightBlock(const float values[kHairHighli
 }
 
 void setIndexedRampParameter(CIndexedRampParameter* parameter) {
-    if (parameter != nullptr)
-        parameter->addRef();
-    CIndexedRampParameter* old = g_installedRamp;
-    g_installedRamp = parameter;
-    if (old != nullptr)
-        old->release();
+    replaceReference(g_installedRamp, parameter);
 }
 
 CIndexedRampParameter* getIndexedRampParameter() { return g_installedRamp; }

@@ -42,9 +42,6 @@ public:
 
     AXClothModelObject() = default;
 
-    // Float4 rows per palette element: 6 for skinning mode 1 with the second flag 1 (scaled dual
-    // quaternions), else 3.
-    uint32_t paletteRows() const;
     // nodes x 64 + k x P for a main object (k = 2 with a palette history, P = the group's palette
     // entries x rows x 16); 0 for a group the model data does not have.
     uint64_t getWorkSize(int32_t group) const;

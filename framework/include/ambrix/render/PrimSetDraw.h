@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "ambrix/model/AXClothModelObject.h"
+#include "vxgl/model/EngineSceneCoordinator.h"
 #include "vxgl/model/ModelTables.h"
 #include "vxgl/model/PrimitiveSet.h"
 #include "vxgl/model/SceneCoordinatorTemplate.h"
@@ -42,34 +43,16 @@ struct S_AX_DRAW_EXTRA {
 struct S_AX_PRIMSET_DRAW_STATE;
 
 // How the coordinator template reads a framework model object.
-struct AXPrimSetTraits {
+// Reads the model objects as the engine's coordinator does; the references lead with the object's
+// draw extra, and the framework draw state draws.
+struct AXPrimSetTraits : vxgl::SGPrimSetTraits {
     using Model = AXClothModelObject;
-    using Primitive = vxgl::S_MODEL_MESH_ENTRY;
     using DrawState = S_AX_PRIMSET_DRAW_STATE;
-    static constexpr uint32_t kColumns = 8;
 
-    // Row 0 the colour passes' groups, row 1 the shadow and light-injection groups; the column is
-    // the model object's mesh group. Empty when the model has no such group.
-    static vxgl::S_SC_GROUP_LIST<vxgl::S_MODEL_MESH_ENTRY> groupList(const Model& model, uint32_t row, uint32_t column);
-    static uint8_t groupColumn(const Model& model) {
-        return model.groupIndex >= 0 && model.groupIndex < int32_t(kColumns) ? uint8_t(model.groupIndex) : 0;
-    }
-    static uint32_t groupWord(const Model& model) { return uint32_t(model.drawGroup); }
-    static void attributeBytes(const Model& model, uint8_t (&bytes)[4]) {
-        bytes[0] = model.skinningMode;
-        bytes[1] = model.secondSkinningFlag;
-        bytes[2] = model.paletteHistoryMode;
-        bytes[3] = model.paletteFlags;
-    }
     static void references(const Model& model, const void* (&refs)[4]) {
+        vxgl::SGPrimSetTraits::references(model, refs);
         refs[0] = model.drawExtra;
-        refs[1] = model.palette;
-        refs[2] = model.followed;
-        refs[3] = model.getModelData();
     }
-    static vxgl::CModelInstanceContext* instanceSource(const Model& model) { return model.instanceContext; }
-    static const Matrix4* worldMatrix(const Model& model) { return &model.getWorld(); }
-    static int32_t materialKey(const vxgl::S_MODEL_MESH_ENTRY& entry) { return int16_t(entry.sceneSlot); }
     static void setPass(S_AX_PRIMSET_DRAW_STATE& state, int32_t pass);
     template <typename Item>
     static void drawItems(vxgl::CScene* scene, uint32_t count, const Item* items, S_AX_PRIMSET_DRAW_STATE& state,

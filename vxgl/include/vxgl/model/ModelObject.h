@@ -32,6 +32,12 @@ public:
     static constexpr uint32_t kPaletteRowsWithNormals = 6;
 
     CModelObject() = default;
+
+    // Float4 rows per palette element: 6 for skinning mode 1 with the second flag 1 (scaled dual
+    // quaternions), else 3.
+    uint32_t paletteRows() const {
+        return skinningMode == 1 && secondSkinningFlag == 1 ? kPaletteRowsWithNormals : kPaletteRows;
+    }
     // scaledBindPose is the skeleton's record-layout flag: whether the bind pose's scales take
     // part in the bind matrices.
     explicit CModelObject(std::vector<S_POSE_BONE> bindPose, bool scaledBindPose = true)

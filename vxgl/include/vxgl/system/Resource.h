@@ -42,4 +42,16 @@ public:
     uint32_t release();
 };
 
+// Points slot at next: next's reference is taken before the old one's is dropped, so replacing a
+// resource with itself keeps it alive. Either may be null.
+template <typename T>
+void replaceReference(T*& slot, T* next) {
+    if (next != nullptr)
+        next->addRef();
+    T* old = slot;
+    slot = next;
+    if (old != nullptr)
+        old->release();
+}
+
 } // namespace vxgl
