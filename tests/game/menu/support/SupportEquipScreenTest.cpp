@@ -14,6 +14,7 @@
 #include "../../ui/UiLayoutFixtures.h"
 #include "SectionTestSupport.h"
 #include "DemoTableNames.h"
+#include "DemoTables.h"
 #include "PackArchiveTestSupport.h"
 #include "SpriteSheetWriter.h"
 #include "TableFiles.h"
@@ -177,21 +178,6 @@ protected:
         ASSERT_TRUE(SkillData::getInstance()->loadAll());
     }
 
-    static void addDescription(const char* name, layoutfile::LayoutDescription description) {
-        ASSERT_TRUE(layoutfile::cacheLayoutDescription(name, description));
-    }
-    static layoutfile::LayoutAnimationDescription tag(const std::string& name) { return {name, 0, 4, {}}; }
-    static uint8_t kindOf(const std::string& pane) {
-        if (pane.rfind("Txt_", 0) == 0 || pane.rfind("Num_", 0) == 0)
-            return 2;
-        return pane.rfind("Tex_", 0) == 0 ? 1 : 0;
-    }
-    static layoutfile::LayoutDescription panes(const std::vector<std::string>& names) {
-        layoutfile::LayoutDescription d;
-        for (const std::string& name : names)
-            d.panes.push_back({name, kindOf(name), false});
-        return d;
-    }
     // The sheet file in the layout folder's "External" folder.
     void writeSheet(const char* name, const std::vector<std::string>& textures) {
         spritesheet::Sheet sheet;
@@ -206,85 +192,14 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
+    // The screen's layouts and sheets as the demo set writes them, the shared dialog, and the type
+    // pictures a test adds to the skill slot.
     void addLayouts() {
         uitest::addDialogLayout();
-        layoutfile::LayoutDescription bg = panes({"Root_status_bg", "ctrl_chara_00", "ctrl_chara_01", "ctrl_chara_02"});
-        for (const char* name : {"Tag_status_1st_in", "Tag_status_1st_out", "Tag_status_bg_1st_to_2nd",
-                                 "Tag_status_bg_2nd_to_3rd", "Tag_status_bg_3rd_to_4th", "Tag_status_bg_2nd_to_1st",
-                                 "Tag_status_bg_3rd_to_2nd", "Tag_status_bg_4th_to_3rd"})
-            bg.animationTags.push_back(tag(name));
-        for (const char* set : {"1st", "2nd"})
-            for (const char* phase : {"l_out", "l_in", "r_out", "r_in"})
-                bg.animationTags.push_back(tag(std::string("Tag_") + set + "_pc_" + phase));
-        addDescription("02x_statusmenu_bg", bg);
-
-        std::vector<std::string> formationPanes = {
-            "Root_formation", "Tex_pt_num_0", "Tex_grw_pt_num_00", "Num_frm_stt_hp",    "Num_frm_stt_mp",
-            "Tex_frm_pic",    "Tex_frm_name", "Tex_frm_type",      "Txt_frm_skill_exp", "Tex_frm_txt_team",
-            "Pos_listchange"};
-        for (int32_t j = 0; j < 4; ++j)
-            for (const char* format : {"frm_sub_base1_%02d", "Tex_btl_inf_thmb_%02d", "Txt_sup_name_%02d"})
-                formationPanes.push_back(numbered(format, j));
-        layoutfile::LayoutDescription formation = panes(formationPanes);
-        for (const char* name : {"Tag_formation_in", "Tag_formation_out", "Tag_txt_team_in"})
-            formation.animationTags.push_back(tag(name));
-        for (int32_t j = 0; j < 4; ++j) {
-            formation.animationTags.push_back(tag(numbered("Tag_sub_slot_%02d_in", j)));
-            formation.animationTags.push_back(tag(numbered("Tag_sub_slot_%02d_out", j)));
-        }
-        for (const char* direction : {"u", "d"})
-            for (const char* phase : {"in", "loop", "out"})
-                formation.animationTags.push_back(tag(std::string("Tag_arrow_") + direction + "_" + phase));
-        addDescription("13_formation", formation);
-
-        layoutfile::LayoutDescription area;
-        area.panes = {{"Root_formation_area", 0, false, 300, 6 * 64, 0}};
-        addDescription("13_formation_SL", area);
-        layoutfile::LayoutDescription row;
-        row.panes = {{"Root_formation_SL", 0, false, 300, 64, 0}};
-        for (const char* suffix : {"_s", ""}) {
-            row.panes.push_back({std::string("Swt_frm_new") + suffix, 0, false});
-            row.panes.push_back({std::string("Swt_caution_icon") + suffix + "_00", 0, false});
-            for (int32_t k = 0; k < 3; ++k)
-                row.panes.push_back({numbered("Swt_equip_icon_01_%02d", k) + suffix, 0, false});
-        }
-        row.panes.push_back({"Txt_sup_name", 2, false});
-        row.panes.push_back({"Tex_frm_chr_thmb", 1, false});
-        for (const char* name : {"Tag_formation_sl_in", "Tag_formation_sl_out", "Tag_formation_sl_cursor_in",
-                                 "Tag_formation_sl_cursor_out", "Tag_formation_sl_cursor_enter",
-                                 "Tag_formation_sl_cursor_loop"})
-            row.animationTags.push_back(tag(name));
-        addDescription("13_formation_VL_00", row);
-
-        layoutfile::LayoutDescription tabs = panes({"Root_listchange"});
-        for (const char* name : {"Tag_tab_pc_in", "Tag_tab_pc_out", "Tag_tab_pc_00_on", "Tag_tab_pc_01_on",
-                                 "Tag_tab_pc_02_on"})
-            tabs.animationTags.push_back(tag(name));
-        addDescription("99_cmn_listchange", tabs);
-
-        layoutfile::LayoutDescription slotArea;
-        slotArea.panes = {{"Root_growth_area", 0, false, 300, 64, 0}};
-        addDescription("29_growth_SL_00", slotArea);
-        layoutfile::LayoutDescription slot;
-        slot.panes = {{"Root_growth_slot_00", 0, true, 300, 64, 0},
-                      {"Tex_icn_skill_00", 1, false},
-                      {"Txt_skill_name_00", 2, false},
-                      {"Tex_grw_skill_00", 1, false}};
-        slot.animationTags = {tag("Tag_growth_slot2_form_in"), tag("Tag_growth_slot2_form_out")};
-        addDescription("13_formation_VL_01", slot);
-
-        std::vector<std::string> pictures = {"grw_num_0", "grw_num_1", "grw_num_2", "grw_num_3", "grw_num_4"};
-        for (int32_t n = 0; n < 3; ++n)
-            pictures.push_back(numbered("frm_txt_team_%02d", n));
-        for (int32_t n = 3; n < 15; ++n) {
-            pictures.push_back(numbered("frm_pic_%02d", n));
-            pictures.push_back(numbered("frm_name_%02d", n));
-        }
-        writeSheet("13_formation", pictures);
-        std::vector<std::string> icons;
-        for (int32_t n = 3; n < 15; ++n)
-            icons.push_back(numbered("btl_sup_icon_%02d", n));
-        writeSheet("00x_battle_support", icons);
+        for (const auto& [name, description] : demodata::supportEquipLayoutDescriptions())
+            ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description)) << name;
+        for (const auto& [name, textures] : demodata::supportEquipSheets())
+            writeSheet(name.c_str(), textures);
         writeSheet("29_growth_types", {"29_grw_skill_atk", "29_grw_skill_def", "29_grw_skill_spt", "29_grw_skill_tec"});
     }
 
