@@ -56,9 +56,10 @@ layoutfile::LayoutDescription statusBackground() {
 }
 
 layoutfile::LayoutDescription formationPanel() {
-    std::vector<std::string> panes = {"Root_formation",   "Tex_pt_num_0",   "Tex_grw_pt_num_00", "Num_frm_stt_hp",
-                                      "Num_frm_stt_mp",   "Tex_frm_pic",    "Tex_frm_name",      "Tex_frm_type",
-                                      "Txt_frm_skill_exp", "Tex_frm_txt_team", "Pos_listchange"};
+    std::vector<std::string> panes = {"Root_formation",   "Tex_pt_num_0",   "Tex_grw_pt_num_00",
+                                      "Num_frm_stt_hp",   "Num_frm_stt_mp", "Tex_frm_pic",
+                                      "Tex_frm_name",     "Tex_frm_type",   "Txt_frm_skill_exp",
+                                      "Tex_frm_txt_team", "Pos_listchange"};
     std::vector<std::string> animations = {"Tag_formation_in", "Tag_formation_out", "Tag_txt_team_in"};
     for (int32_t j = 0; j < 4; ++j) {
         for (const char* format : {"frm_sub_base1_%02d", "Tex_btl_inf_thmb_%02d", "Txt_sup_name_%02d"})
@@ -75,7 +76,8 @@ layoutfile::LayoutDescription formationPanel() {
 // The list area holds six rows; lists want their roots anchored at the top-left corner.
 layoutfile::LayoutDescription memberListArea() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_formation_area", 0, false, kSupportRowWidth, kSupportVisibleRows * kSupportRowHeight, 0}};
+    d.panes = {
+        {"Root_formation_area", 0, false, kSupportRowWidth, kSupportVisibleRows * kSupportRowHeight, 0}};
     return d;
 }
 
@@ -90,9 +92,9 @@ layoutfile::LayoutDescription memberRow() {
     }
     d.panes.push_back({"Txt_sup_name", 2, false});
     d.panes.push_back({"Tex_frm_chr_thmb", 1, false});
-    for (const char* name : {"Tag_formation_sl_in", "Tag_formation_sl_out", "Tag_formation_sl_cursor_in",
-                             "Tag_formation_sl_cursor_out", "Tag_formation_sl_cursor_enter",
-                             "Tag_formation_sl_cursor_loop"})
+    for (const char* name :
+         {"Tag_formation_sl_in", "Tag_formation_sl_out", "Tag_formation_sl_cursor_in",
+          "Tag_formation_sl_cursor_out", "Tag_formation_sl_cursor_enter", "Tag_formation_sl_cursor_loop"})
         d.animationTags.push_back({name, 0, kSupportAnimationFrames, {}});
     return d;
 }
@@ -172,7 +174,8 @@ void writeSupportEquipLayouts(DemoDataSet& set) {
             return;
         }
         for (const char* language : kSupportLayoutFolders)
-            set.addFile(kSupportLayoutArchive, std::string("Data/x64/") + language + "Layout/" + name + ".vscl", bytes);
+            set.addFile(kSupportLayoutArchive,
+                        std::string("Data/x64/") + language + "Layout/" + name + ".vscl", bytes);
     }
     for (const auto& [name, textures] : supportEquipSheets()) {
         spritesheet::Sheet sheet;

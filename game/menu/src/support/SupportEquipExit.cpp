@@ -35,9 +35,10 @@ std::string menuText(const char* name) {
 SupportEquipExit::SupportEquipExit(int32_t messageNumber, uint8_t* result) : m_result(result) {
     m_dialog = createGameObject<CommonDialogWindow>();
     if (m_dialog != nullptr) {
-        const std::vector<std::string> items = {menuText("STR_MENU_DEFINE_070"), menuText("STR_MENU_DEFINE_071")};
-        m_dialog->setContent(systemMessageText(messageNumber), items, TextTable::nameToId("STR_MENU_DEFINE_061"),
-                             false);
+        const std::vector<std::string> items = {menuText("STR_MENU_DEFINE_070"),
+                                                menuText("STR_MENU_DEFINE_071")};
+        m_dialog->setContent(systemMessageText(messageNumber), items,
+                             TextTable::nameToId("STR_MENU_DEFINE_061"), false);
         m_dialog->setCursor(kStayItem);
     }
     m_modes.addMode(&SupportEquipExit::enterOpening, &SupportEquipExit::updateOpening, nullptr);
@@ -46,7 +47,9 @@ SupportEquipExit::SupportEquipExit(int32_t messageNumber, uint8_t* result) : m_r
     m_modes.changeMode(kOpening);
 }
 
-SupportEquipExit::~SupportEquipExit() { destroyGameObject(m_dialog); }
+SupportEquipExit::~SupportEquipExit() {
+    destroyGameObject(m_dialog);
+}
 
 void SupportEquipExit::update(float dt) {
     m_modes.update(dt);

@@ -31,7 +31,9 @@ SupportEquipMain* createSupportEquipScreen() {
 
 } // namespace
 
-void installSupportEquipScreen(bool install) { SupportEquipMain::setFactory(install ? &createSupportEquipScreen : nullptr); }
+void installSupportEquipScreen(bool install) {
+    SupportEquipMain::setFactory(install ? &createSupportEquipScreen : nullptr);
+}
 
 SupportEquipScreen::SupportEquipScreen() = default;
 
@@ -79,8 +81,10 @@ void SupportEquipScreen::initialize() {
     m_pad = createGameObject<PadConStrID>();
     if (m_pad != nullptr) {
         m_pad->setRows(int32_t(m_available.size()), TextTable::nameToId("STR_MENU_DEFINE_061"));
-        m_pad->setButtonText(ambrix::AXPadController::kOptionDecide, true, TextTable::nameToId("STR_MENU_DEFINE_062"));
-        m_pad->setButtonText(ambrix::AXPadController::kOptionCancel, true, TextTable::nameToId("STR_MENU_DEFINE_063"));
+        m_pad->setButtonText(ambrix::AXPadController::kOptionDecide, true,
+                             TextTable::nameToId("STR_MENU_DEFINE_062"));
+        m_pad->setButtonText(ambrix::AXPadController::kOptionCancel, true,
+                             TextTable::nameToId("STR_MENU_DEFINE_063"));
         m_pad->setButtonText(ambrix::AXPadController::kOptionWrapVertical, true, -1);
         m_pad->setCursor(0);
     }
@@ -111,9 +115,13 @@ vxgl::scl::S_FLOAT_VECTOR4 SupportEquipScreen::getListChangePosition() const {
 
 // ---- team operations ----
 
-bool SupportEquipScreen::hasFreeSlot() const { return support_team::hasFreeSlot(getCurrentTeam()); }
+bool SupportEquipScreen::hasFreeSlot() const {
+    return support_team::hasFreeSlot(getCurrentTeam());
+}
 
-void SupportEquipScreen::addToCurrentTeam(int32_t member) { support_team::add(m_teams[size_t(m_partyIndex)], member); }
+void SupportEquipScreen::addToCurrentTeam(int32_t member) {
+    support_team::add(m_teams[size_t(m_partyIndex)], member);
+}
 
 void SupportEquipScreen::removeFromCurrentTeam(int32_t member) {
     support_team::remove(m_teams[size_t(m_partyIndex)], member);
@@ -126,7 +134,8 @@ void SupportEquipScreen::removeFromTeam(int32_t member, int32_t team) {
 
 bool SupportEquipScreen::isMainWindowAnimating() const {
     return (m_background != nullptr && m_background->isAnimating()) ||
-           (m_formation != nullptr && m_formation->isAnimating()) || (m_tab != nullptr && m_tab->isAnimating());
+           (m_formation != nullptr && m_formation->isAnimating()) ||
+           (m_tab != nullptr && m_tab->isAnimating());
 }
 
 bool SupportEquipScreen::isAnyWindowAnimating() const {

@@ -27,13 +27,21 @@ void stopAtEnd(vxgl::scl::CAnimatorBase* animator) {
     vxgl::scl::steps::setEndNow(animator);
 }
 
-void playLooped(vxgl::scl::CAnimatorBase* animator) { vxgl::scl::steps::playLooped(animator); }
+void playLooped(vxgl::scl::CAnimatorBase* animator) {
+    vxgl::scl::steps::playLooped(animator);
+}
 
-void stopIfPlaying(vxgl::scl::CAnimatorBase* animator) { vxgl::scl::steps::stopIfPlaying(animator); }
+void stopIfPlaying(vxgl::scl::CAnimatorBase* animator) {
+    vxgl::scl::steps::stopIfPlaying(animator);
+}
 
-bool isPlaying(const vxgl::scl::CAnimatorBase* animator) { return vxgl::scl::steps::isPlaying(animator); }
+bool isPlaying(const vxgl::scl::CAnimatorBase* animator) {
+    return vxgl::scl::steps::isPlaying(animator);
+}
 
-void setVisible(vxgl::scl::CPaneBase* pane, bool visible) { vxgl::scl::steps::setVisible(pane, visible); }
+void setVisible(vxgl::scl::CPaneBase* pane, bool visible) {
+    vxgl::scl::steps::setVisible(pane, visible);
+}
 
 vxgl::scl::CPaneBase* findPane(const ambrix::AXLayout* layout, const char* name) {
     return layout != nullptr ? layout->findPane(name) : nullptr;

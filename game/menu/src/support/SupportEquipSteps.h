@@ -28,8 +28,7 @@ void setVisible(vxgl::scl::CPaneBase* pane, bool visible);
 // A pane, animation or texture name formatted into a 64-byte buffer.
 struct Name {
     char text[64];
-    template <class... Args>
-    explicit Name(const char* format, Args... args) {
+    template <class... Args> explicit Name(const char* format, Args... args) {
         std::snprintf(text, sizeof text, format, args...);
     }
     operator const char*() const { return text; }

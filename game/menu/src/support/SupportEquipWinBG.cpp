@@ -17,7 +17,9 @@ constexpr const char* kBgBackwardNames[] = {"Tag_status_bg_2nd_to_1st", "Tag_sta
 // The arrangements with a character switch of their own: the first and the second.
 constexpr const char* kBgSwitchSets[] = {"1st", "2nd"};
 
-bool isBgPartyIndex(int32_t index) { return index >= 0 && index < support_team::kTeamCount; }
+bool isBgPartyIndex(int32_t index) {
+    return index >= 0 && index < support_team::kTeamCount;
+}
 
 } // namespace
 
@@ -44,7 +46,9 @@ SupportEquipWinBG::SupportEquipWinBG(SupportEquipScreen* owner) : m_owner(owner)
     }
 }
 
-SupportEquipWinBG::~SupportEquipWinBG() { ambrix::deleteLayout(m_layout); }
+SupportEquipWinBG::~SupportEquipWinBG() {
+    ambrix::deleteLayout(m_layout);
+}
 
 void SupportEquipWinBG::open() {
     if (!m_shown) {

@@ -39,7 +39,9 @@ int32_t formationLevelRow(int32_t partyIndex) {
 
 } // namespace
 
-SupportEquipWinFormation::~SupportEquipWinFormation() { ambrix::deleteLayout(m_layout); }
+SupportEquipWinFormation::~SupportEquipWinFormation() {
+    ambrix::deleteLayout(m_layout);
+}
 
 void SupportEquipWinFormation::initialize() {
     m_layout = ambrix::AXLayout::create();
@@ -63,8 +65,9 @@ void SupportEquipWinFormation::initialize() {
     m_teamLabelIn = createAnimator(m_layout, "Tag_txt_team_in");
     for (int32_t a = 0; a < kArrowCount; ++a)
         for (int32_t phase = 0; phase < kArrowPhaseCount; ++phase)
-            m_arrows[a].push_back(createAnimator(
-                m_layout, Name("Tag_arrow_%s_%s", kFormationArrowDirections[a], kFormationArrowPhases[phase])));
+            m_arrows[a].push_back(
+                createAnimator(m_layout, Name("Tag_arrow_%s_%s", kFormationArrowDirections[a],
+                                              kFormationArrowPhases[phase])));
     m_layout->loadExternal("13_formation");
     m_layout->loadExternal("00x_battle_support");
     setVisible(m_panes[kRoot], true);

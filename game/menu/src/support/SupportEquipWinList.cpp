@@ -16,8 +16,8 @@ using namespace support_steps;
 namespace {
 
 constexpr const char* kListRowAnimationNames[] = {
-    "Tag_formation_sl_in",           "Tag_formation_sl_out",          "Tag_formation_sl_cursor_in",
-    "Tag_formation_sl_cursor_out",   "Tag_formation_sl_cursor_enter", "Tag_formation_sl_cursor_loop",
+    "Tag_formation_sl_in",         "Tag_formation_sl_out",          "Tag_formation_sl_cursor_in",
+    "Tag_formation_sl_cursor_out", "Tag_formation_sl_cursor_enter", "Tag_formation_sl_cursor_loop",
 };
 // The variant suffixes, in the order the panes are looked up.
 constexpr const char* kListVariantSuffixes[] = {"_s", ""};
@@ -68,7 +68,8 @@ void SupportEquipWinList::initialize() {
     }
     for (int32_t r = 0; r < int32_t(m_rowsData.size()); ++r)
         for (int32_t a = 0; a < kRowAnimationCount; ++a)
-            m_rowsData[size_t(r)].animators[a] = createAnimator(m_rows->getItemLayout(r), kListRowAnimationNames[a]);
+            m_rowsData[size_t(r)].animators[a] =
+                createAnimator(m_rows->getItemLayout(r), kListRowAnimationNames[a]);
     updateScroll();
     refreshRows();
     setRowsVisible(false);
@@ -92,7 +93,8 @@ void SupportEquipWinList::update(float dt) {
             m_state = kCursorLooping;
         break;
     case kCursorLooping:
-        if (vxgl::scl::CAnimatorBase* loop = rowAnimator(cursorRow(), kCursorLoop); loop != nullptr && !isPlaying(loop))
+        if (vxgl::scl::CAnimatorBase* loop = rowAnimator(cursorRow(), kCursorLoop);
+            loop != nullptr && !isPlaying(loop))
             playLooped(loop);
         break;
     case kDecided:
@@ -217,7 +219,8 @@ void SupportEquipWinList::refreshRows() {
             continue;
         const Row& row = m_rowsData[size_t(r)];
         const int32_t member = m_members[size_t(i)];
-        setPaneTexture(m_rows->getItemLayout(r), row.picture, Name("btl_sup_icon_%02d", member + kListPictureOffset));
+        setPaneTexture(m_rows->getItemLayout(r), row.picture,
+                       Name("btl_sup_icon_%02d", member + kListPictureOffset));
         ambrix::setPaneText(row.name, SupportMember::getFullName(member), true);
         refreshEquipMarks(i);
     }

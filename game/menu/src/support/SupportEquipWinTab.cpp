@@ -8,7 +8,9 @@
 
 using namespace support_steps;
 
-SupportEquipWinTab::~SupportEquipWinTab() { ambrix::deleteLayout(m_layout); }
+SupportEquipWinTab::~SupportEquipWinTab() {
+    ambrix::deleteLayout(m_layout);
+}
 
 void SupportEquipWinTab::initialize() {
     m_layout = ambrix::AXLayout::create();
@@ -49,7 +51,8 @@ bool SupportEquipWinTab::isAnimating() const {
         animator = m_in;
         break;
     case kSelecting:
-        animator = m_selected >= 0 && size_t(m_selected) < m_tabs.size() ? m_tabs[size_t(m_selected)] : nullptr;
+        animator =
+            m_selected >= 0 && size_t(m_selected) < m_tabs.size() ? m_tabs[size_t(m_selected)] : nullptr;
         break;
     case kClosing:
         animator = m_out;

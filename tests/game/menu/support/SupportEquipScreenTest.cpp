@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "../../core/SmallModeTestSupport.h"
 #include "../../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
+#include "../../core/SmallModeTestSupport.h"
 #include "../../ui/UiLayoutFixtures.h"
-#include "SectionTestSupport.h"
 #include "DemoTableNames.h"
 #include "DemoTables.h"
 #include "PackArchiveTestSupport.h"
+#include "SectionTestSupport.h"
 #include "SpriteSheetWriter.h"
 #include "TableFiles.h"
 #include "TableXml.h"
@@ -60,7 +60,7 @@ using Row = SupportEquipWinList::RowAnimation;
 
 // Support member 0's charge time; the others have 1000.
 constexpr int32_t kChargeTime = 3000;
-constexpr int32_t kTechniqueSkillMember = 1;  // skill 97 is of type TYPE_TEC
+constexpr int32_t kTechniqueSkillMember = 1; // skill 97 is of type TYPE_TEC
 
 std::string textOf(const vxgl::scl::CPaneBase* pane) {
     std::string out;
@@ -200,7 +200,8 @@ protected:
             ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description)) << name;
         for (const auto& [name, textures] : demodata::supportEquipSheets())
             writeSheet(name.c_str(), textures);
-        writeSheet("29_growth_types", {"29_grw_skill_atk", "29_grw_skill_def", "29_grw_skill_spt", "29_grw_skill_tec"});
+        writeSheet("29_growth_types",
+                   {"29_grw_skill_atk", "29_grw_skill_def", "29_grw_skill_spt", "29_grw_skill_tec"});
     }
 
     // Makes the members available through their unlock events.
@@ -236,8 +237,8 @@ protected:
     // Frames until the screen edits with no window animating (at most two seconds).
     void settle() {
         for (int i = 0; i < 120 && m_screen != nullptr; ++i) {
-            if (m_screen->getMode() == SupportEquipScreen::kModeEditing && !m_screen->isAnyWindowAnimating() &&
-                m_screen->isInputOn())
+            if (m_screen->getMode() == SupportEquipScreen::kModeEditing &&
+                !m_screen->isAnyWindowAnimating() && m_screen->isInputOn())
                 return;
             frame(kDt);
         }
@@ -281,7 +282,8 @@ TEST_F(SupportEquipScreenTest, OpensThroughTheModeAndShowsTheFirstTeam) {
     EXPECT_TRUE(visible(formation(), "frm_sub_base1_01"));
     EXPECT_FALSE(visible(formation(), "frm_sub_base1_02"));
     EXPECT_FALSE(visible(formation(), "Tex_frm_type"));
-    EXPECT_TRUE(showsTexture(formation(), "Tex_btl_inf_thmb_00", "btl_sup_icon_05")) << "member 2, picture 2 + 3";
+    EXPECT_TRUE(showsTexture(formation(), "Tex_btl_inf_thmb_00", "btl_sup_icon_05"))
+        << "member 2, picture 2 + 3";
     EXPECT_TRUE(showsTexture(formation(), "Tex_grw_pt_num_00", "grw_num_2"));
     EXPECT_TRUE(showsTexture(formation(), "Tex_pt_num_0", "grw_num_4"));
     EXPECT_TRUE(showsTexture(formation(), "Tex_frm_pic", "frm_pic_03")) << "member 0 under the cursor";
@@ -293,7 +295,7 @@ TEST_F(SupportEquipScreenTest, ShoulderButtonsSwitchPartyMembersInALoop) {
     storeTeams({Team{0, -1, -1, -1}, Team{-1, -1, -1, -1}, Team{1, -1, -1, -1}});
     open();
     ambrix::AXLayout* bg = m_screen->getBackground()->getLayout();
-    press("Q");  // L1 from party member 0
+    press("Q"); // L1 from party member 0
     EXPECT_EQ(m_screen->getPartyIndex(), 2);
     EXPECT_EQ(countEffect(SupportEquipScreen::kSwitchSe), 1);
     EXPECT_EQ(m_screen->getTab()->getSelected(), 2);
@@ -321,9 +323,9 @@ TEST_F(SupportEquipScreenTest, ShoulderButtonsSwitchPartyMembersInALoop) {
     press("Q");
     settle();
     EXPECT_EQ(m_screen->getFormation()->getTeamLabel(), 1) << "two steps back from label 0";
-    press("E");  // R1 from 1 to 2
+    press("E"); // R1 from 1 to 2
     settle();
-    press("E");  // R1 from 2 to 0
+    press("E"); // R1 from 2 to 0
     EXPECT_EQ(m_screen->getPartyIndex(), 0);
     EXPECT_EQ(m_screen->getFormation()->getTeamLabel(), 0);
     EXPECT_TRUE(playing(bg, "Tag_2nd_pc_r_out")) << "forwards";
@@ -334,26 +336,41 @@ TEST_F(SupportEquipScreenTest, DecisionsEditTheTeamsAndTheListMarks) {
     struct Case {
         const char* what;
         support_team::Teams before;
-        int32_t party;   // R1 presses before the decision
-        int32_t cursor;  // DOWN presses to the member (available members 0..7)
+        int32_t party;  // R1 presses before the decision
+        int32_t cursor; // DOWN presses to the member (available members 0..7)
         support_team::Teams after;
         bool windowsReact;
     } cases[] = {
         {"a member of the edited team leaves and the gap closes",
-         {Team{3, 5, 7, -1}, Team{-1, -1, -1, -1}, Team{-1, -1, -1, -1}}, 0, 5,
-         {Team{3, 7, -1, -1}, Team{-1, -1, -1, -1}, Team{-1, -1, -1, -1}}, true},
+         {Team{3, 5, 7, -1}, Team{-1, -1, -1, -1}, Team{-1, -1, -1, -1}},
+         0,
+         5,
+         {Team{3, 7, -1, -1}, Team{-1, -1, -1, -1}, Team{-1, -1, -1, -1}},
+         true},
         {"a free member fills the first free slot",
-         {Team{1, 2, 3, -1}, Team{-1, -1, -1, -1}, Team{-1, -1, -1, -1}}, 0, 6,
-         {Team{1, 2, 3, 6}, Team{-1, -1, -1, -1}, Team{-1, -1, -1, -1}}, true},
+         {Team{1, 2, 3, -1}, Team{-1, -1, -1, -1}, Team{-1, -1, -1, -1}},
+         0,
+         6,
+         {Team{1, 2, 3, 6}, Team{-1, -1, -1, -1}, Team{-1, -1, -1, -1}},
+         true},
         {"a full team ignores a free member",
-         {Team{1, 2, 3, 4}, Team{-1, -1, -1, -1}, Team{-1, -1, -1, -1}}, 0, 6,
-         {Team{1, 2, 3, 4}, Team{-1, -1, -1, -1}, Team{-1, -1, -1, -1}}, false},
+         {Team{1, 2, 3, 4}, Team{-1, -1, -1, -1}, Team{-1, -1, -1, -1}},
+         0,
+         6,
+         {Team{1, 2, 3, 4}, Team{-1, -1, -1, -1}, Team{-1, -1, -1, -1}},
+         false},
         {"a member of another team moves to the edited team",
-         {Team{-1, -1, -1, -1}, Team{0, 5, -1, -1}, Team{7, -1, -1, -1}}, 2, 0,
-         {Team{-1, -1, -1, -1}, Team{5, -1, -1, -1}, Team{7, 0, -1, -1}}, true},
+         {Team{-1, -1, -1, -1}, Team{0, 5, -1, -1}, Team{7, -1, -1, -1}},
+         2,
+         0,
+         {Team{-1, -1, -1, -1}, Team{5, -1, -1, -1}, Team{7, 0, -1, -1}},
+         true},
         {"a member of another team only leaves when the edited team is full",
-         {Team{1, 2, 3, 4}, Team{0, 5, -1, -1}, Team{-1, -1, -1, -1}}, 0, 5,
-         {Team{1, 2, 3, 4}, Team{0, -1, -1, -1}, Team{-1, -1, -1, -1}}, true},
+         {Team{1, 2, 3, 4}, Team{0, 5, -1, -1}, Team{-1, -1, -1, -1}},
+         0,
+         5,
+         {Team{1, 2, 3, 4}, Team{0, -1, -1, -1}, Team{-1, -1, -1, -1}},
+         true},
     };
     for (const Case& c : cases) {
         storeTeams(c.before);
@@ -377,7 +394,9 @@ TEST_F(SupportEquipScreenTest, DecisionsEditTheTeamsAndTheListMarks) {
         for (int32_t k = 0; k < 3; ++k) {
             const bool in = support_team::findSlot(c.after[size_t(k)], c.cursor) >= 0;
             for (const char* suffix : {"_s", ""})
-                EXPECT_EQ(visible(m_screen->getList()->getRowLayout(row), (numbered("Swt_equip_icon_01_%02d", k) + suffix).c_str()), in)
+                EXPECT_EQ(visible(m_screen->getList()->getRowLayout(row),
+                                  (numbered("Swt_equip_icon_01_%02d", k) + suffix).c_str()),
+                          in)
                     << c.what << ", mark " << k << suffix;
         }
         settle();
@@ -419,8 +438,8 @@ TEST_F(SupportEquipScreenTest, TheListScrollsAndWrapsWithTheCursor) {
     struct Move {
         const char* key;
         int32_t cursor, top;
-        int32_t inRow;   // row playing the cursor-in animation
-        int32_t outRow;  // row playing the cursor-out animation; -1 none
+        int32_t inRow;  // row playing the cursor-in animation
+        int32_t outRow; // row playing the cursor-out animation; -1 none
     };
     struct Case {
         const char* what;
@@ -432,8 +451,12 @@ TEST_F(SupportEquipScreenTest, TheListScrollsAndWrapsWithTheCursor) {
          {{"UP_ARROW", 7, 2, 5, 0}, {"DOWN_ARROW", 0, 0, 0, 5}}},
         {"eight members, down from the sixth scrolls by one",
          {0, 1, 2, 3, 4, 5, 6, 7},
-         {{"DOWN_ARROW", 1, 0, 1, 0}, {"DOWN_ARROW", 2, 0, 2, 1}, {"DOWN_ARROW", 3, 0, 3, 2},
-          {"DOWN_ARROW", 4, 0, 4, 3}, {"DOWN_ARROW", 5, 0, 5, 4}, {"DOWN_ARROW", 6, 1, 5, -1}}},
+         {{"DOWN_ARROW", 1, 0, 1, 0},
+          {"DOWN_ARROW", 2, 0, 2, 1},
+          {"DOWN_ARROW", 3, 0, 3, 2},
+          {"DOWN_ARROW", 4, 0, 4, 3},
+          {"DOWN_ARROW", 5, 0, 5, 4},
+          {"DOWN_ARROW", 6, 1, 5, -1}}},
         {"four members wrap between the last and the first row",
          {0, 1, 2, 3},
          {{"UP_ARROW", 3, 0, 3, 0}, {"DOWN_ARROW", 0, 0, 0, 3}}},
@@ -449,15 +472,18 @@ TEST_F(SupportEquipScreenTest, TheListScrollsAndWrapsWithTheCursor) {
             EXPECT_EQ(list.getCursor(), move.cursor) << c.what << ", " << move.key;
             EXPECT_EQ(list.getTop(), move.top) << c.what << ", " << move.key;
             for (int32_t r = 0; r < list.getVisibleRows(); ++r) {
-                EXPECT_EQ(list.getRowAnimator(r, SupportEquipWinList::kCursorIn)->isPlaying(), r == move.inRow)
+                EXPECT_EQ(list.getRowAnimator(r, SupportEquipWinList::kCursorIn)->isPlaying(),
+                          r == move.inRow)
                     << c.what << ", cursor " << move.cursor << ", row " << r;
-                EXPECT_EQ(list.getRowAnimator(r, SupportEquipWinList::kCursorOut)->isPlaying(), r == move.outRow)
+                EXPECT_EQ(list.getRowAnimator(r, SupportEquipWinList::kCursorOut)->isPlaying(),
+                          r == move.outRow)
                     << c.what << ", cursor " << move.cursor << ", row " << r;
             }
             // Rows show members top .. top + rows - 1; pictures are numbered member + 3.
             for (int32_t r = 0; r < list.getVisibleRows(); ++r)
-                EXPECT_TRUE(showsTexture(list.getRowLayout(r), "Tex_frm_chr_thmb",
-                                         numbered("btl_sup_icon_%02d", c.members[size_t(list.getTop() + r)] + 3)))
+                EXPECT_TRUE(
+                    showsTexture(list.getRowLayout(r), "Tex_frm_chr_thmb",
+                                 numbered("btl_sup_icon_%02d", c.members[size_t(list.getTop() + r)] + 3)))
                     << c.what << ", row " << r;
             settle();
         }
@@ -512,7 +538,7 @@ TEST_F(SupportEquipScreenTest, TheExitQuestionAnswersAndTheTeamsAreStored) {
     };
     for (const Answer& a : answers) {
         press("ESC");
-        frame(kDt);  // the question's enter step runs with the mode's first update
+        frame(kDt); // the question's enter step runs with the mode's first update
         ASSERT_EQ(m_screen->getMode(), SupportEquipScreen::kModeExitQuestion) << a.what;
         EXPECT_FALSE(m_screen->isInputOn());
         SupportEquipExit* exit = m_screen->getExitDialog();
@@ -531,7 +557,7 @@ TEST_F(SupportEquipScreenTest, TheExitQuestionAnswersAndTheTeamsAreStored) {
             frame(kDt);
         if (!a.leaves) {
             EXPECT_EQ(m_screen->getMode(), SupportEquipScreen::kModeEditing) << a.what;
-            frame(kDt);  // editing's enter step turns the pad on again
+            frame(kDt); // editing's enter step turns the pad on again
             EXPECT_TRUE(m_screen->isInputOn()) << a.what;
             EXPECT_TRUE(playing(formation(), "Tag_arrow_d_loop")) << a.what;
             settle();
@@ -561,7 +587,8 @@ TEST_F(SupportEquipScreenTest, WithoutAvailableMembersNothingReadsTheEmptyList) 
     frame(kDt);
     ASSERT_NE(m_screen->getExitDialog(), nullptr);
     EXPECT_EQ(m_screen->getExitDialog()->getDialog()->getMessage(), "");
-    for (int i = 0; i < 30 && m_screen->getExitDialog() != nullptr && m_screen->getExitDialog()->getMode() != 1; ++i)
+    for (int i = 0;
+         i < 30 && m_screen->getExitDialog() != nullptr && m_screen->getExitDialog()->getMode() != 1; ++i)
         frame(kDt);
     press("ESC");
     for (int i = 0; i < 30 && m_screen->getMode() == SupportEquipScreen::kModeExitQuestion; ++i)
@@ -626,7 +653,7 @@ TEST_F(SupportEquipScreenTest, TeamsRoundTripThroughTheSavedPartyRecord) {
     EXPECT_EQ(m_screen->getTeam(0), (Team{2, 0, -1, -1}));
     EXPECT_EQ(m_screen->getTeam(1), (Team{1, -1, -1, -1}));
     EXPECT_EQ(m_screen->getTeam(2), (Team{-1, -1, -1, -1}));
-    press("ENTER");  // member 0 leaves team 0
+    press("ENTER"); // member 0 leaves team 0
     settle();
     close();
     savetest::writeSection(section, buffer);

@@ -13,7 +13,7 @@ TEST(SupportEquipTeams, EditsKeepTheTeamCompactAndRefuseWhatCannotApply) {
     struct Case {
         const char* what;
         Team before;
-        bool add;  // else remove
+        bool add; // else remove
         int32_t member;
         Team after;
         bool applied;

@@ -89,11 +89,11 @@ private:
     std::vector<vxgl::scl::CPaneBase*> m_slotPictures;
     std::vector<vxgl::scl::CPaneBase*> m_slotNames;
     vxgl::scl::CPaneBase* m_listChange = nullptr;
-    std::vector<vxgl::scl::CAnimatorBase*> m_panelAnimators;  // in, out
+    std::vector<vxgl::scl::CAnimatorBase*> m_panelAnimators; // in, out
     vxgl::scl::CAnimatorBase* m_slotIn[kSlotCount] = {};
     vxgl::scl::CAnimatorBase* m_slotOut[kSlotCount] = {};
     vxgl::scl::CAnimatorBase* m_teamLabelIn = nullptr;
-    std::vector<vxgl::scl::CAnimatorBase*> m_arrows[kArrowCount];  // in, loop, out
-    mutable int32_t m_state = kIdle;  // the poll forgets an ended animation
+    std::vector<vxgl::scl::CAnimatorBase*> m_arrows[kArrowCount]; // in, loop, out
+    mutable int32_t m_state = kIdle;                              // the poll forgets an ended animation
     int32_t m_teamLabel = 0;
 };

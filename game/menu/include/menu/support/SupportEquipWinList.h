@@ -24,8 +24,24 @@ public:
     static constexpr int32_t kPartyCount = 3;
     // The two variants of every display pane.
     static constexpr int32_t kVariantCount = 2;
-    enum RowAnimation : int32_t { kIn, kOut, kCursorIn, kCursorOut, kCursorEnter, kCursorLoop, kRowAnimationCount };
-    enum State : int32_t { kIdle = -1, kRowsIn, kCursorAppearing, kCursorLooping, kCursorMoved, kDecided, kRowsOut };
+    enum RowAnimation : int32_t {
+        kIn,
+        kOut,
+        kCursorIn,
+        kCursorOut,
+        kCursorEnter,
+        kCursorLoop,
+        kRowAnimationCount
+    };
+    enum State : int32_t {
+        kIdle = -1,
+        kRowsIn,
+        kCursorAppearing,
+        kCursorLooping,
+        kCursorMoved,
+        kDecided,
+        kRowsOut
+    };
 
     explicit SupportEquipWinList(SupportEquipScreen* owner) : m_owner(owner) {}
     ~SupportEquipWinList();

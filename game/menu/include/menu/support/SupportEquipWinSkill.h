@@ -51,6 +51,6 @@ private:
     vxgl::scl::CPaneBase* m_type = nullptr;
     vxgl::scl::CAnimatorBase* m_open = nullptr;
     vxgl::scl::CAnimatorBase* m_close = nullptr;
-    mutable int32_t m_state = kIdle;  // the poll forgets an ended animation
+    mutable int32_t m_state = kIdle; // the poll forgets an ended animation
     int32_t m_shownSkill = -1;
 };

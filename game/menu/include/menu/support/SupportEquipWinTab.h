@@ -43,6 +43,6 @@ private:
     vxgl::scl::CAnimatorBase* m_in = nullptr;
     vxgl::scl::CAnimatorBase* m_out = nullptr;
     std::vector<vxgl::scl::CAnimatorBase*> m_tabs;
-    mutable int32_t m_state = kIdle;  // the poll forgets an ended animation
+    mutable int32_t m_state = kIdle; // the poll forgets an ended animation
     int32_t m_selected = -1;
 };
