@@ -98,6 +98,7 @@
 #include "menu/FragmentUtil.h"
 #include "menu/MenuTableEntries.h"
 #include "menu/MenuDataTables.h"
+#include "menu/support/SupportEquipScreen.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMFieldCameraData.h"
 #include "field/FMCharacterCore.h"
@@ -1101,6 +1102,7 @@ int main() {
     installMenuDataTables(true);
     installPeripheralTableEntries();
     installMenuTableEntries();
+    installSupportEquipScreen(true);
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);
     installFreeTimeServices(true);

@@ -34,6 +34,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"layout font set", &writeDemoFontsets},
         {"layout files", &writeDemoLayouts},
         {"sprite sheets", &writeDemoSpriteSheets},
+        {"support equipment layouts", &writeSupportEquipLayouts},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},

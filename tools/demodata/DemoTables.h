@@ -85,6 +85,11 @@ void writeDemoLayouts(DemoDataSet& set);
 // The common sprite sheet and the "External/" sheets in every language's layout folder.
 void writeDemoSpriteSheets(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLayoutDescriptions();
+// The support equipment screen's layout files and "External/" sheets in every language's layout
+// folder, the descriptions they are written from and the pictures of each sheet (by sheet name).
+void writeSupportEquipLayouts(DemoDataSet& set);
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& supportEquipLayoutDescriptions();
+std::vector<std::pair<std::string, std::vector<std::string>>> supportEquipSheets();
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);
 // The opening movie, loose under Movie/.

@@ -15,8 +15,9 @@
 // question, fades the conversation to black, puts the field camera back behind the player at once
 // (the player faces +z: a yaw of 180 degrees) and ends; its
 // post-process list is empty. The start conditions ("event/eventCheck/") make event 1 a one-time
-// event and event 2, EVENT_CE01_020, its follow-up: it starts when event 1 ends, waits half a second
-// and ends. Beside them the caption scene and the item information panel the event modes load.
+// event and event 2, EVENT_CE01_020, its follow-up: it starts when event 1 ends, marks the unlock
+// events of support members 0, 2 and 7 as run (so the support equipment list has members), waits
+// half a second and ends. Beside them the caption scene and the item information panel the event modes load.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ constexpr uint32_t kOneSecond = 100;
 constexpr int32_t kTriggerEventEnd = 0x700000a7;
 constexpr int32_t kOpenerEvent = 1;
 constexpr int32_t kFollowUpEvent = 2;
+// Marks the event named by the operand as run (the second operand 1) or not run.
+constexpr uint32_t kEventExecutedSet = 0x77120001u;
+// The unlock events of support members 0, 2 and 7.
+constexpr uint32_t kSupportUnlockEvents[] = {32, 7, 21};
 // The character commands: variables 10027 (slot 0) and 10028 (slot 1).
 constexpr uint32_t kVariIndexStart = 0x74300001u;
 constexpr uint32_t kVariIndexSetting = 0x74300002u;
@@ -176,7 +181,9 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript followUp;
     eventfiles::ScriptPage wait;
     wait.name = "main";
-    wait.words = {kTimeWait, kOneSecond / 2, kEnd};
+    for (uint32_t unlock : kSupportUnlockEvents)
+        wait.words.insert(wait.words.end(), {kEventExecutedSet, unlock, 1});
+    wait.words.insert(wait.words.end(), {kTimeWait, kOneSecond / 2, kEnd});
     followUp.pages.push_back(wait);
     const std::vector<uint8_t> followUpScript = eventfiles::writeEventScript(followUp);
 

@@ -5,16 +5,8 @@
 #include <cmath>
 
 #include "battle/chara/BtlChara.h"
+#include "core/SupportCharge.h"
 #include "data/PartyData.h"
-#include "save/UserDataEvent.h"
-#include "vxgl/math/ScalarMath.h"
-
-namespace {
-
-// Event flags 36 .. 47 shorten each member's charge time.
-constexpr int32_t kChargeFlagBase = 36;
-
-} // namespace
 
 BtlSupportChara::BtlSupportChara(BtlChara* owner, int32_t supportId) : m_owner(owner), m_supportId(supportId) {
     initParams();
@@ -31,10 +23,7 @@ void BtlSupportChara::initParams() {
     m_escapeMacro = record->escapeSkill;
     m_returnMacro = record->returnSkill;
     const int32_t t = record->chargeTime;
-    const int32_t f = UserDataEvent::getFlagValue(kChargeFlagBase + m_supportId);
-    // Single precision throughout: 10 % of the charge time, and 0.1 % more per flag point.
-    const float cut = float(t) * (100.0f + float(100 * f) / 100.0f) / 1000.0f;
-    m_chargeLimit = float(t - truncToInt32(cut));
+    m_chargeLimit = float(t - getSupportChargeReduction(t, m_supportId));
     // The level comes from the save data: held to the table's rows 1 .. 100.
     m_level = std::clamp(m_owner != nullptr ? m_owner->getParam(0) : 1, 1, kSupportParamRowCount);
     const SupportParamTable* rows = party != nullptr ? party->getSupportParam(m_supportId) : nullptr;

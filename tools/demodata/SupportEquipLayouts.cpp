@@ -1,0 +1,196 @@
+// The support equipment screen's layouts in every language's layout folder, with the panes and
+// animation tags the screen looks up (the status background, the formation panel, the member list
+// area and row, the party tabs and the skill slot), and the "External/" sheets whose pictures the
+// screen puts on its panes: the formation's numbers, team labels and member pictures, and the
+// support members' icons. Tests open the screen over the same descriptions.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DemoTables.h"
+#include "SpriteSheetWriter.h"
+
+namespace demodata {
+
+namespace {
+
+constexpr const char* kSupportLayoutArchive = "PACK00_01.PAK";
+constexpr const char* kSupportLayoutFolders[kLanguageCount] = {"Res_EN/", "Res_CH/", "Res_JP/"};
+constexpr uint16_t kSupportAnimationFrames = 10;
+constexpr int16_t kSupportRowWidth = 300;
+constexpr int16_t kSupportRowHeight = 64;
+constexpr int32_t kSupportVisibleRows = 6;
+
+std::string supportName(const char* format, int32_t n) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+// Text panes by their "Txt_" or "Num_" prefix, picture panes by "Tex_"; the rest are null panes.
+uint8_t supportPaneKind(const std::string& pane) {
+    if (pane.rfind("Txt_", 0) == 0 || pane.rfind("Num_", 0) == 0)
+        return 2;
+    return pane.rfind("Tex_", 0) == 0 ? 1 : 0;
+}
+
+layoutfile::LayoutDescription supportPanes(const std::vector<std::string>& names,
+                                           const std::vector<std::string>& animations) {
+    layoutfile::LayoutDescription d;
+    for (const std::string& name : names)
+        d.panes.push_back({name, supportPaneKind(name), false});
+    for (const std::string& animation : animations)
+        d.animationTags.push_back({animation, 0, kSupportAnimationFrames, {}});
+    return d;
+}
+
+layoutfile::LayoutDescription statusBackground() {
+    std::vector<std::string> animations = {"Tag_status_1st_in",        "Tag_status_1st_out",
+                                           "Tag_status_bg_1st_to_2nd", "Tag_status_bg_2nd_to_3rd",
+                                           "Tag_status_bg_3rd_to_4th", "Tag_status_bg_2nd_to_1st",
+                                           "Tag_status_bg_3rd_to_2nd", "Tag_status_bg_4th_to_3rd"};
+    for (const char* set : {"1st", "2nd"})
+        for (const char* phase : {"l_out", "l_in", "r_out", "r_in"})
+            animations.push_back(std::string("Tag_") + set + "_pc_" + phase);
+    return supportPanes({"Root_status_bg", "ctrl_chara_00", "ctrl_chara_01", "ctrl_chara_02"}, animations);
+}
+
+layoutfile::LayoutDescription formationPanel() {
+    std::vector<std::string> panes = {"Root_formation",   "Tex_pt_num_0",   "Tex_grw_pt_num_00",
+                                      "Num_frm_stt_hp",   "Num_frm_stt_mp", "Tex_frm_pic",
+                                      "Tex_frm_name",     "Tex_frm_type",   "Txt_frm_skill_exp",
+                                      "Tex_frm_txt_team", "Pos_listchange"};
+    std::vector<std::string> animations = {"Tag_formation_in", "Tag_formation_out", "Tag_txt_team_in"};
+    for (int32_t j = 0; j < 4; ++j) {
+        for (const char* format : {"frm_sub_base1_%02d", "Tex_btl_inf_thmb_%02d", "Txt_sup_name_%02d"})
+            panes.push_back(supportName(format, j));
+        animations.push_back(supportName("Tag_sub_slot_%02d_in", j));
+        animations.push_back(supportName("Tag_sub_slot_%02d_out", j));
+    }
+    for (const char* direction : {"u", "d"})
+        for (const char* phase : {"in", "loop", "out"})
+            animations.push_back(std::string("Tag_arrow_") + direction + "_" + phase);
+    return supportPanes(panes, animations);
+}
+
+// The list area holds six rows; lists want their roots anchored at the top-left corner.
+layoutfile::LayoutDescription memberListArea() {
+    layoutfile::LayoutDescription d;
+    d.panes = {
+        {"Root_formation_area", 0, false, kSupportRowWidth, kSupportVisibleRows * kSupportRowHeight, 0}};
+    return d;
+}
+
+layoutfile::LayoutDescription memberRow() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_formation_SL", 0, false, kSupportRowWidth, kSupportRowHeight, 0}};
+    for (const char* suffix : {"_s", ""}) {
+        d.panes.push_back({std::string("Swt_frm_new") + suffix, 0, false});
+        d.panes.push_back({std::string("Swt_caution_icon") + suffix + "_00", 0, false});
+        for (int32_t k = 0; k < 3; ++k)
+            d.panes.push_back({supportName("Swt_equip_icon_01_%02d", k) + suffix, 0, false});
+    }
+    d.panes.push_back({"Txt_sup_name", 2, false});
+    d.panes.push_back({"Tex_frm_chr_thmb", 1, false});
+    for (const char* name :
+         {"Tag_formation_sl_in", "Tag_formation_sl_out", "Tag_formation_sl_cursor_in",
+          "Tag_formation_sl_cursor_out", "Tag_formation_sl_cursor_enter", "Tag_formation_sl_cursor_loop"})
+        d.animationTags.push_back({name, 0, kSupportAnimationFrames, {}});
+    return d;
+}
+
+layoutfile::LayoutDescription partyTabs() {
+    return supportPanes({"Root_listchange"}, {"Tag_tab_pc_in", "Tag_tab_pc_out", "Tag_tab_pc_00_on",
+                                              "Tag_tab_pc_01_on", "Tag_tab_pc_02_on"});
+}
+
+layoutfile::LayoutDescription skillSlotArea() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_growth_area", 0, false, kSupportRowWidth, kSupportRowHeight, 0}};
+    return d;
+}
+
+// The slot's root starts hidden: the screen shows it.
+layoutfile::LayoutDescription skillSlot() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_growth_slot_00", 0, true, kSupportRowWidth, kSupportRowHeight, 0},
+               {"Tex_icn_skill_00", 1, false},
+               {"Txt_skill_name_00", 2, false},
+               {"Tex_grw_skill_00", 1, false}};
+    d.animationTags = {{"Tag_growth_slot2_form_in", 0, kSupportAnimationFrames, {}},
+                       {"Tag_growth_slot2_form_out", 0, kSupportAnimationFrames, {}}};
+    return d;
+}
+
+} // namespace
+
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& supportEquipLayoutDescriptions() {
+    static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
+        {"02x_statusmenu_bg", statusBackground()}, {"13_formation", formationPanel()},
+        {"13_formation_SL", memberListArea()},     {"13_formation_VL_00", memberRow()},
+        {"99_cmn_listchange", partyTabs()},        {"29_growth_SL_00", skillSlotArea()},
+        {"13_formation_VL_01", skillSlot()},
+    };
+    return layouts;
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> supportEquipSheets() {
+    std::vector<std::string> formation;
+    for (int32_t n = 0; n <= 4; ++n)
+        formation.push_back(supportName("grw_num_%d", n));
+    for (int32_t n = 0; n < 3; ++n)
+        formation.push_back(supportName("frm_txt_team_%02d", n));
+    std::vector<std::string> icons;
+    // Support member m's pictures are numbered m + 3.
+    for (int32_t n = 3; n < 3 + 12; ++n) {
+        formation.push_back(supportName("frm_pic_%02d", n));
+        formation.push_back(supportName("frm_name_%02d", n));
+        icons.push_back(supportName("btl_sup_icon_%02d", n));
+    }
+    return {{"13_formation", formation}, {"00x_battle_support", icons}};
+}
+
+void writeSupportEquipLayouts(DemoDataSet& set) {
+    for (const auto& [name, description] : supportEquipLayoutDescriptions()) {
+        std::string error;
+        layoutfile::Layout layout = layoutfile::fromDescription(description);
+        // The file carries its own sheet: the picture panes' placeholder, or one frame picture.
+        std::vector<std::string> own;
+        for (const layoutfile::Texture& texture : layout.textures)
+            own.push_back(texture.name);
+        if (own.empty()) {
+            own.push_back("support_frame");
+            layout.textures.push_back({"support_frame.tga", 0});
+        }
+        spritesheet::Sheet sheet;
+        for (const std::string& texture : own)
+            sheet.entries.push_back(spritesheet::solidEntry(texture, 8, 8, 0xFF608040u));
+        layout.spriteSheet = spritesheet::writeSheet(sheet, &error);
+        layout.framework = layoutfile::FrameworkSection::AfterLayout;
+        const std::vector<uint8_t> bytes =
+            layout.spriteSheet.empty() ? std::vector<uint8_t>{} : layoutfile::writeLayout(layout, &error);
+        if (bytes.empty()) {
+            set.fail("layout " + name + ": " + error);
+            return;
+        }
+        for (const char* language : kSupportLayoutFolders)
+            set.addFile(kSupportLayoutArchive,
+                        std::string("Data/x64/") + language + "Layout/" + name + ".vscl", bytes);
+    }
+    for (const auto& [name, textures] : supportEquipSheets()) {
+        spritesheet::Sheet sheet;
+        for (const std::string& texture : textures)
+            sheet.entries.push_back(spritesheet::solidEntry(texture, 8, 8, 0xFF40A0C0u));
+        std::string error;
+        const std::vector<uint8_t> bytes = spritesheet::writeSheet(sheet, &error);
+        if (bytes.empty()) {
+            set.fail("sprite sheet " + name + ": " + error);
+            return;
+        }
+        for (const char* language : kSupportLayoutFolders)
+            set.addFile(kSupportLayoutArchive,
+                        std::string("Data/x64/") + language + "Layout/External/" + name + ".vslt", bytes);
+    }
+}
+
+} // namespace demodata
