@@ -426,8 +426,8 @@ void CCascadeShadowMapper::setupReceiverShader(CShader* shader) {
             m_publication.texelSizes[i] = Vector4(1.0f / w, 1.0f / h, w, h);
             m_publication.texelOffsets[i] = Vector4(-1.5f / w, -1.5f / h, 2.0f / w, 2.0f / h);
         }
-        writeRowArray("scSMD", m_publication.texelSizes[0].raw(), m_mapCount);
-        writeRowArray("scSM2D", m_publication.texelOffsets[0].raw(), m_mapCount);
+        writeRowArray("scSMD", m_publication.texelSizes[0].raw(), kMaxCascades, m_mapCount);
+        writeRowArray("scSM2D", m_publication.texelOffsets[0].raw(), kMaxCascades, m_mapCount);
     } else {
         writeTexelRows(m_targets[0], "scSM", "scSM2");
     }
@@ -444,9 +444,9 @@ void CCascadeShadowMapper::setupReceiverShader(CShader* shader) {
     const int32_t k = record[8];
     if (h > 2)
         writeRow("vSMDF", m_publication.lookup[1].raw());
-    writeRowArray("vSMOf", m_publication.uvRects[0].raw(), m_mapCount);
+    writeRowArray("vSMOf", m_publication.uvRects[0].raw(), kMaxCascades, m_mapCount);
     if (k == 9) {
-        writeRowArray("vS2LZ", m_publication.depthToLightZ[0][0].raw(), 2 * m_mapCount);
+        writeRowArray("vS2LZ", m_publication.depthToLightZ[0][0].raw(), 2 * kMaxCascades, 2 * m_mapCount);
         writeFloatRow("fLSize", getSoftShadowScale());
     } else if (k > 3) {
         for (uint32_t i = 0; i < m_mapCount; ++i) {
@@ -467,7 +467,7 @@ void CCascadeShadowMapper::setupReceiverShader(CShader* shader) {
             }
             used = std::min(3 * h, 12u);
         }
-        writeRowArray("vLPlane", m_publication.lightPlanes[0].raw(), std::min(used, 12u));
+        writeRowArray("vLPlane", m_publication.lightPlanes[0].raw(), 12, std::min(used, 12u));
         if ((k & 4) != 0) {
             const float jitter[4] = {m_jitterRadius / 32.0f, m_jitterRadius / 32.0f, readGeneralRow("jitter")[2], 1.0f};
             writeRow("jitter", jitter);

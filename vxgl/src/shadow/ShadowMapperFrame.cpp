@@ -87,6 +87,7 @@ CShadowMapper::CShadowMapper() {
 }
 
 CShadowMapper::~CShadowMapper() {
+    unbindReceiverRows();
     for (CDX11Texture*& t : m_extraTargets)
         if (t != nullptr)
             t->release();

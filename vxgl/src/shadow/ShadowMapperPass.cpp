@@ -2,6 +2,7 @@
 // the outer texel ring) and the rows it publishes to the shaders that receive its shadows.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
@@ -199,14 +200,37 @@ void CShadowMapper::writeRow(const char* name, const float* values) {
         general->setVector4(uint32_t(row), values);
 }
 
-void CShadowMapper::writeRowArray(const char* name, const float* values, uint32_t count) {
-    CShaderParamBlock* general = stateBlock(CShaderStateManager::BLOCK_GENERAL);
-    if (general == nullptr)
+void CShadowMapper::bindRowArray(int blockIndex, const char* name, void* storage, uint32_t capacity,
+                                 uint32_t elementBytes, uint32_t count) {
+    CShaderParamBlock* block = stateBlock(blockIndex);
+    if (block == nullptr)
         return;
-    const int32_t row = general->findRow(name);
-    if (row >= 0)
-        general->setVector4Array(uint32_t(row), 0, std::min<uint32_t>(count, general->row(uint32_t(row)).elementCount),
-                                 values);
+    const int32_t row = block->findRow(name);
+    if (row < 0)
+        return;
+    S_PARAM_ROW& r = block->row(uint32_t(row));
+    if (r.storage() != storage || r.elementCount < capacity) {
+        if (!block->bindArraySource(uint32_t(row), storage, capacity * elementBytes))
+            return;
+        bool known = false;
+        for (uint32_t i = 0; i < m_boundRowCount; ++i)
+            known = known || (m_boundRows[i].block == blockIndex && m_boundRows[i].row == row);
+        if (!known && m_boundRowCount < std::size(m_boundRows))
+            m_boundRows[m_boundRowCount++] = {blockIndex, row, storage};
+        for (uint32_t i = 0; i < m_boundRowCount; ++i)
+            if (m_boundRows[i].block == blockIndex && m_boundRows[i].row == row)
+                m_boundRows[i].storage = storage;
+    }
+    block->markRangeDirty(uint32_t(row), 0, count);
+}
+
+void CShadowMapper::unbindReceiverRows() {
+    for (uint32_t i = 0; i < m_boundRowCount; ++i) {
+        CShaderParamBlock* block = stateBlock(m_boundRows[i].block);
+        if (block != nullptr && block->row(uint32_t(m_boundRows[i].row)).storage() == m_boundRows[i].storage)
+            block->bindArraySource(uint32_t(m_boundRows[i].row), nullptr, 0);
+    }
+    m_boundRowCount = 0;
 }
 
 void CShadowMapper::writeFloatRow(const char* name, float value) {
@@ -231,18 +255,16 @@ Vector4 CShadowMapper::readGeneralRow(const char* name) {
 }
 
 void CShadowMapper::publishTextureMatrices(const Matrix4* matrices, uint32_t count) {
-    CShaderParamBlock* transform = stateBlock(CShaderStateManager::BLOCK_TRANSFORM);
-    if (transform == nullptr)
-        return;
-    transform->setMatrixArray(CShaderStateManager::ROW_W2S, 0, count, matrices[0].raw());
+    count = std::min(count, kMaxShadowTextures);
+    std::copy_n(matrices, count, m_receiverTextures);
+    bindRowArray(CShaderStateManager::BLOCK_TRANSFORM, "mW2S", m_receiverTextures, kMaxShadowTextures, 64, count);
     // The view-to-shadow matrices: the inverse camera view followed by each texture matrix.
     Matrix4 inverseView;
     if (!Matrix4::inverse(&inverseView, m_viewBlock.view))
         return;
-    Matrix4 viewToShadow[kMaxShadowTextures];
-    for (uint32_t i = 0; i < count && i < kMaxShadowTextures; ++i)
-        Matrix4::multiply(&viewToShadow[i], inverseView, matrices[i]);
-    transform->setMatrixArray(CShaderStateManager::ROW_P2S, 0, std::min(count, kMaxShadowTextures), viewToShadow[0].raw());
+    for (uint32_t i = 0; i < count; ++i)
+        Matrix4::multiply(&m_receiverViewToShadow[i], inverseView, matrices[i]);
+    bindRowArray(CShaderStateManager::BLOCK_TRANSFORM, "mP2S", m_receiverViewToShadow, kMaxShadowTextures, 64, count);
 }
 
 void CShadowMapper::writeTexelRows(const CDX11Texture* sized, const char* sizeRow, const char* offsetRow) {
@@ -282,7 +304,7 @@ void CShadowMapper::setupReceiverShader(CShader* shader) {
                 m_lightPlanes[2][3] = m_farValue;
             planes = 3;
         }
-        writeRowArray("vLPlane", m_lightPlanes[0].raw(), planes);
+        writeRowArray("vLPlane", m_lightPlanes[0].raw(), 3, planes);
         if ((k & 4) != 0) {
             const float jitter[4] = {m_jitterRadius / 32.0f, m_jitterRadius / 32.0f, readGeneralRow("jitter")[2],
                                      1.0f};
@@ -293,7 +315,7 @@ void CShadowMapper::setupReceiverShader(CShader* shader) {
             computeDepthToLightZ(m_depthToLightZ, t);
             m_depthToLightZDirty = false;
         }
-        writeRowArray("vS2LZ", m_depthToLightZ[0].raw(), 2);
+        writeRowArray("vS2LZ", m_depthToLightZ[0].raw(), 2, 2);
         writeFloatRow("fLSize", getSoftShadowScale());
     }
 }

@@ -233,11 +233,19 @@ protected:
     void restorePassState(CDX11SynergisticGraphicsContext* context, uint32_t entries);
     // Writes a vector row of the state manager's general block when it differs.
     static void writeRow(const char* name, const float* values);
-    static void writeRowArray(const char* name, const float* values, uint32_t count);
+    // Binds a row of a state block to storage of this mapper (capacity elements of elementBytes)
+    // and marks its first count elements dirty; the binding is undone when the mapper dies.
+    void bindRowArray(int block, const char* name, void* storage, uint32_t capacity, uint32_t elementBytes,
+                      uint32_t count);
+    void writeRowArray(const char* name, float* storage, uint32_t capacity, uint32_t count) {
+        bindRowArray(4, name, storage, capacity, 16, count);
+    }
     void publishTextureMatrices(const Matrix4* matrices, uint32_t count);
     // "scSM"-style rows of a target's size: (1/w, 1/h, w, h) and (-1.5/w, -1.5/h, 2/w, 2/h).
     static void writeTexelRows(const CDX11Texture* sized, const char* sizeRow, const char* offsetRow);
     static void writeFloatRow(const char* name, float value);
+    // Undoes every row binding to this mapper's storage that is still in place.
+    void unbindReceiverRows();
     // The current value of a vector row of the general block (zeros without one).
     static Vector4 readGeneralRow(const char* name);
     // The pop flags closing a pass: the depth map's or the colour map's, the extra targets'.
@@ -289,6 +297,17 @@ protected:
     uint32_t m_savedAlphaFunc = 7;
     uint32_t m_savedAlphaReference = 0;
     uint32_t m_passEntries = 0;
+    // Texture and view-to-shadow matrices published to receivers ("mW2S", "mP2S").
+    Matrix4 m_receiverTextures[kMaxShadowTextures];
+    Matrix4 m_receiverViewToShadow[kMaxShadowTextures];
+    // State-block rows bound to this mapper's storage: block, row and the storage.
+    struct S_BOUND_ROW {
+        int block;
+        int32_t row;
+        void* storage;
+    };
+    S_BOUND_ROW m_boundRows[16] = {};
+    uint32_t m_boundRowCount = 0;
     uint32_t m_savedColorMask[kMaxExtraTargets] = {};
     bool m_isDepthTarget = false;
     float m_slopeBias = 0.0f;
