@@ -7,6 +7,7 @@
 #include "vxgl/dx11/RenderTargetSet.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/memory/FrameAllocator.h"
+#include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
@@ -47,6 +48,16 @@ private:
 };
 
 vxgl::S_CASTER_BOUNDS bounds(const Vector4& min, const Vector4& max) { return {min, max, nullptr}; }
+
+// A shader whose receiver record names a shadow kind and a shadow-map kind.
+class ReceiverShader final : public vxgl::CShader {
+public:
+    ReceiverShader(int32_t kind, int32_t mapKind) {
+        m_tablePresence = 1;
+        m_lightConfiguration.words[8] = kind;
+        m_lightConfiguration.words[9] = mapKind;
+    }
+};
 
 class ShadowMapperTest : public ::testing::Test {
 protected:
@@ -290,6 +301,35 @@ TEST_F(ShadowMapperTest, DirtyFaceIsClearedOnceThenSkipped) {
     EXPECT_GE(biasRow(*m)[1], 0.001f) << "the automatic bias never drops below the constant bias";
     m->endShadowPass(m_device);
     EXPECT_FALSE(m_device->getRecordCache().scissorTest);
+    m->setRenderTarget(nullptr, nullptr);
+    m->release();
+}
+
+// Shadow kinds 0 to 3 get the texel rows and the matrices only; kind 9 also the depth rows and the
+// light size.
+TEST_F(ShadowMapperTest, ReceiverRowsByShadowKind) {
+    CShadowMapper* m = CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    vxgl::CDX11Texture* map = target(64, 32, kDepthCode);
+    ASSERT_NE(map, nullptr);
+    m->setRenderTarget(map, nullptr);
+    feedFrame(m, kScene);
+    struct Case {
+        int32_t kind;
+        bool depthRows;
+    };
+    for (const Case& c : {Case{0, false}, Case{3, false}, Case{9, true}}) {
+        ReceiverShader shader(c.kind, 0);
+        clearGeneralDirty();
+        m->setupReceiverShader(&shader);
+        EXPECT_FLOAT_EQ(generalRow("scSM")[0], 1.0f / 64.0f) << c.kind;
+        EXPECT_FLOAT_EQ(generalRow("scSM")[3], 32.0f) << c.kind;
+        EXPECT_TRUE(m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_TRANSFORM)
+                        ->isDirty(vxgl::CShaderStateManager::ROW_W2S));
+        EXPECT_EQ(generalDirty("vS2LZ"), c.depthRows) << c.kind;
+        EXPECT_EQ(generalDirty("fLSize"), c.depthRows) << c.kind;
+        EXPECT_FALSE(generalDirty("vLPlane")) << c.kind;
+    }
+    EXPECT_FLOAT_EQ(generalRow("fLSize")[0], 0.003f);
     m->setRenderTarget(nullptr, nullptr);
     m->release();
 }
