@@ -65,17 +65,17 @@ public:
     bool beginResult = true;
 };
 
-// A mapper that counts its render and scene notifications; beginRender answers what the test asks.
+// A mapper that counts its pass and scene notifications; beginShadowPass answers what the test asks.
 class CountingMapper : public vxgl::CShadowMapper {
 public:
     CountingMapper() { addRef(); }
-    bool beginRender(vxgl::CDX11SynergisticGraphicsContext*, int32_t argument) override {
+    bool beginShadowPass(vxgl::CDX11SynergisticGraphicsContext*, int32_t argument) override {
         renderArguments.push_back(argument);
         return renderResult;
     }
-    void endRender() override { ++renderEnds; }
-    void onSceneBegin() override { ++sceneBegins; }
-    void onSceneEnd() override { ++sceneEnds; }
+    void endShadowPass(vxgl::CDX11SynergisticGraphicsContext*) override { ++renderEnds; }
+    void beginSceneUse() override { ++sceneBegins; }
+    void endSceneUse() override { ++sceneEnds; }
     std::vector<int32_t> renderArguments;
     int renderEnds = 0, sceneBegins = 0, sceneEnds = 0;
     bool renderResult = true;

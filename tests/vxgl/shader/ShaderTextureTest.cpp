@@ -44,7 +44,7 @@ private:
 
 class TestShadowProvider final : public vxgl::CShadowMapper {
 public:
-    void prepareShader(vxgl::CShader*) override { ++prepared; }
+    void setupReceiverShader(vxgl::CShader*) override { ++prepared; }
     const S_TEXTURE_DATA* getShadowTexture(uint32_t i) const override { return &shadows[i]; }
     const S_TEXTURE_DATA* getJitterTexture() const override { return &jitter; }
     int prepared = 0;

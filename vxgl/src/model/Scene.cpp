@@ -136,7 +136,7 @@ bool CScene::beginScene(const S_CAMERA* view, const S_FOG_RECORD* fog, CSceneCon
     m_selectRow = 1;
     m_selectColumn = 0;
     if (CShadowMapper* mapper = getShadowMapper())
-        mapper->onSceneBegin();
+        mapper->beginSceneUse();
     return true;
 }
 
@@ -152,7 +152,7 @@ void CScene::endScene() {
         m_stateManager->release();
     m_stateManager = nullptr;
     if (CShadowMapper* mapper = getShadowMapper())
-        mapper->onSceneEnd();
+        mapper->endSceneUse();
     m_fogSuppressed = 0;
     m_selectRow = 1;
     m_selectColumn = 0;
@@ -197,7 +197,7 @@ void CScene::endShadowPass() {
     if (m_shadowPassMapper == nullptr)
         return;
     endCurrentShader();
-    m_shadowPassMapper->endPass();
+    m_shadowPassMapper->endPass(m_context);
     m_shadowPassMapper->release();
     m_shadowPassMapper = nullptr;
     // A borrowed scene parameter object in slot 256 is not the pass's to release.

@@ -393,7 +393,7 @@ bool CShader::begin() {
     m_manager->setMainLightKind(m_lightConfiguration.words[5]);
     const S_SHADER_STATE_TABLE* table = m_manager->getStateTable();
     if (m_lightConfiguration.words[8] != 0 && table != nullptr && table->shadowProvider != nullptr) {
-        table->shadowProvider->prepareShader(this);
+        table->shadowProvider->setupReceiverShader(this);
         m_flags |= FLAG_SHADOW_TEXTURES;
     }
     const int32_t fogMode = m_lightConfiguration.words[6];

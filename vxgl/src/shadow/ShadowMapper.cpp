@@ -1,22 +1,30 @@
-// Creation of the shadow mappers with their parameter tables, and their descriptions. The
-// mappers' rendering belongs to the shadow code; until it exists they draw nothing.
+// Creation of the shadow mappers with their parameter tables and their descriptions, the
+// per-frame feeding and fitting, target binding, the shadow passes and the receivers' rows.
 #include "vxgl/shadow/ShadowMapper.h"
+#include "vxgl/shadow/CascadeShadowMapper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/memory/AllocCategory.h"
+#include "vxgl/memory/FrameAllocator.h"
 #include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
 
 namespace {
 
-// The row names are the shadow code's; these stand in for them until it exists.
-const S_PARAM_ROW_DESC kShadowMapRows[] = {{"smParam", 0x03, PARAM_TYPE_FLOAT4, 0, 0}};
+// "sbias": x slope factor (the raster state gets 2 x), y constant bias, w the alpha-test threshold
+// of the caster pass.
+const S_PARAM_ROW_DESC kShadowMapRows[] = {{"sbias", 0x03, PARAM_TYPE_FLOAT4, 0, 0}};
+constexpr float kDefaultBiasRow[4] = {0.5f, 0.0f, 1.0f, 0.8f};
 const S_PARAM_SET_DESC kShadowMapDescription = {nullptr, 0, 1, kShadowMapRows};
 const S_PARAM_ROW_DESC kCubeShadowMapRows[] = {
     {"smCube0", 0x03, PARAM_TYPE_FLOAT4, 0, 0},
@@ -52,23 +60,6 @@ void CShadowMapper::destroySelf() {
         allocator->free(this);
 }
 
-bool CShadowMapper::beginPass(CDX11SynergisticGraphicsContext* context, int32_t argument) {
-    if (m_passCount == 0 && !beginRender(context, argument))
-        return false;
-    ++m_passCount;
-    m_active = this;
-    return true;
-}
-
-void CShadowMapper::endPass() {
-    if (m_passCount <= 0)
-        return;
-    if (--m_passCount == 0) {
-        endRender();
-        m_active = nullptr;
-    }
-}
-
 void* CShadowMapper::allocateMapper(IMemoryAllocator** allocator, uint64_t objectBytes,
                                     const S_PARAM_SET_DESC* description) {
     if (*allocator == nullptr && getSystem() != nullptr)
@@ -87,6 +78,11 @@ void CShadowMapper::attachTable(IMemoryAllocator* allocator, void* tableMemory, 
     m_blockAllocator = allocator;
     m_parameterTable = description != nullptr ? CShaderParamBlock::construct(tableMemory, description) : nullptr;
     m_refCount.store(1, std::memory_order_relaxed);
+    if (m_parameterTable != nullptr && m_parameterTable->rowCount > 0) {
+        const float* current = reinterpret_cast<const float*>(m_parameterTable->row(0).elements());
+        if (!std::equal(current, current + 4, kDefaultBiasRow))
+            m_parameterTable->setVector4(0, kDefaultBiasRow);
+    }
 }
 
 template <class M> M* CShadowMapper::createIn(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description) {
@@ -101,6 +97,9 @@ template <class M> M* CShadowMapper::createIn(IMemoryAllocator* allocator, const
 CShadowMapper* CShadowMapper::create(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description) {
     return createIn<CShadowMapper>(allocator, description);
 }
+CCascadeShadowMapper* CCascadeShadowMapper::create(IMemoryAllocator* allocator) {
+    return createIn<CCascadeShadowMapper>(allocator, getShadowMapParameterDescription());
+}
 CShadowMapper* CLSPShadowMapper::create(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description) {
     return createIn<CLSPShadowMapper>(allocator, description);
 }
@@ -111,36 +110,21 @@ CShadowMapper* CCascadeLSPShadowMapper::create(IMemoryAllocator* allocator, cons
     return createIn<CCascadeLSPShadowMapper>(allocator, description);
 }
 
-void CShadowMapper::setBias(float bias, float third, float slope) {
-    m_depthBias = bias;
-    m_thirdBias = third;
-    m_slopeBias = slope;
-    updateShadowBiasRow();
-}
-
-void CShadowMapper::updateShadowBiasRow() {
-    if (m_parameterTable == nullptr || m_parameterTable->rowCount == 0)
-        return;
-    const float sign = m_reversed ? -1.0f : 1.0f;
-    const float* current = reinterpret_cast<const float*>(m_parameterTable->row(0).elements());
-    const float values[4] = {sign * 0.5f * m_depthBias, sign * m_slopeBias, current[2], current[3]};
-    m_parameterTable->setVector4(0, values);
-}
-
 // ---- cascades as light transmission reads them ----
 
 CCascadeLSPShadowMapper::~CCascadeLSPShadowMapper() {
-    for (S_CASCADE_VIEW& view : m_views)
-        setCascadeDepthTexture(int32_t(&view - m_views), nullptr);
+    for (int32_t i = 0; i < kMaxCascades; ++i)
+        setCascadeDepthTexture(i, nullptr);
 }
 
 void CCascadeLSPShadowMapper::setCascadeView(int32_t i, const float matrix[16], const float offset[4],
                                              const float depthToLightZ[8]) {
     if (i < 0 || i >= kMaxCascades)
         return;
-    std::copy_n(matrix, 16, m_views[i].matrix);
-    std::copy_n(offset, 4, m_views[i].offset);
-    std::copy_n(depthToLightZ, 8, m_views[i].depthToLightZ);
+    std::copy_n(matrix, 16, m_publication.viewProjections[i].raw());
+    std::copy_n(offset, 4, m_publication.uvRects[i].raw());
+    std::copy_n(depthToLightZ, 4, m_publication.depthToLightZ[i][0].raw());
+    std::copy_n(depthToLightZ + 4, 4, m_publication.depthToLightZ[i][1].raw());
 }
 
 void CCascadeLSPShadowMapper::setCascadeDepthTexture(int32_t i, CDX11TextureBase* texture) {
@@ -148,16 +132,18 @@ void CCascadeLSPShadowMapper::setCascadeDepthTexture(int32_t i, CDX11TextureBase
         return;
     if (texture != nullptr)
         texture->addRef();
-    if (m_views[i].depth != nullptr)
-        m_views[i].depth->release();
-    m_views[i].depth = texture;
+    if (m_depthTextures[i] != nullptr)
+        m_depthTextures[i]->release();
+    m_depthTextures[i] = texture;
 }
 
-void CCascadeLSPShadowMapper::setDepthToViewZ(const float values[4]) { std::copy_n(values, 4, m_depthToViewZ); }
+void CCascadeLSPShadowMapper::setDepthToViewZ(const float values[4]) {
+    std::copy_n(values, 4, m_publication.lookup[0].raw());
+}
 
 void CCascadeLSPShadowMapper::setSplitDepths(const float* depths, int32_t count) {
     m_splitDepthCount = std::clamp(count, 0, int32_t(kMaxCascades));
-    std::copy_n(depths, m_splitDepthCount, m_splitDepths);
+    std::copy_n(depths, m_splitDepthCount, m_publication.splitDistances);
 }
 
 } // namespace vxgl

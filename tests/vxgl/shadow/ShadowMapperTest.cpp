@@ -1,0 +1,495 @@
+// The shadow mapper and the cascaded mapper on a recording graphics device: caster feeding, target
+// binding, the clear-once-then-skip passes, atlas and separate-target layouts, cascade collection
+// and the rows receiving shaders get; and one frame end to end.
+#include "../dx11/Dx11TestSupport.h"
+#include "vxgl/dx11/DisplayList.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/RenderTargetSet.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/memory/FrameAllocator.h"
+#include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/shader/ShaderStateTable.h"
+#include "vxgl/shadow/CascadeShadowMapper.h"
+#include "platform/GpuDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+namespace shadow_mapper_test {
+
+using vxgl::CCascadeShadowMapper;
+using vxgl::CShadowMapper;
+
+constexpr int32_t kColorCode = 1;
+constexpr int32_t kDepthCode = 20;
+constexpr int32_t kNoClassCode = 100;
+
+// A frame allocator over a vector; it can be made to run dry.
+class VectorFrame final : public vxgl::IFrameAllocator {
+public:
+    explicit VectorFrame(size_t bytes) : m_bytes(bytes) {}
+    void* allocateFrameBlock(size_t bytes) override {
+        if (m_used + bytes > m_bytes.size())
+            return nullptr;
+        void* block = m_bytes.data() + m_used;
+        m_used += (bytes + 3) & ~size_t(3);
+        return block;
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_used = 0;
+};
+
+vxgl::S_CASTER_BOUNDS bounds(const Vector4& min, const Vector4& max) { return {min, max, nullptr}; }
+
+// A shader whose receiver record names a shadow kind and a shadow-map kind.
+class ReceiverShader final : public vxgl::CShader {
+public:
+    ReceiverShader(int32_t kind, int32_t mapKind) {
+        m_tablePresence = 1;
+        m_lightConfiguration.words[8] = kind;
+        m_lightConfiguration.words[9] = mapKind;
+    }
+};
+
+class ShadowMapperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_baseline = platform::gpu::liveObjectsTotal();
+        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        m_manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
+        ASSERT_NE(m_manager, nullptr);
+        m_camera = makeCamera();
+        m_table.camera = &m_camera;
+        m_manager->setStateTable(&m_table);
+    }
+    void TearDown() override {
+        for (vxgl::CResource* r : m_resources)
+            r->release();
+        m_manager->setStateTable(nullptr);
+        m_manager->release();
+        m_device->release();
+        vxgl::setGraphicsDevice(nullptr);
+        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
+        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
+        platform::gpu::resetDisplayControls();
+    }
+    static vxgl::S_CAMERA makeCamera() {
+        vxgl::S_CAMERA c{};
+        c.eye = Vector4(0, 4, -30, 1);
+        c.target = Vector4(0, 0, 0, 1);
+        c.up = Vector4(0, 1, 0, 0);
+        c.nearPlane = 1.0f;
+        c.farPlane = 80.0f;
+        c.fov = 1.0471976f;
+        c.aspect = 2.0f;
+        Matrix4::lookAtRH(&c.view, Vector3(0, 4, -30), Vector3(0, 0, 0), Vector3(0, 1, 0));
+        Matrix4::perspectiveFovRH(&c.projection, c.fov, c.aspect, c.nearPlane, c.farPlane);
+        Matrix4::multiply(&c.viewProjection, c.view, c.projection);
+        return c;
+    }
+    template <class T> T* keep(T* r) {
+        if (r != nullptr)
+            m_resources.push_back(r);
+        return r;
+    }
+    vxgl::CDX11Texture* target(uint32_t w, uint32_t h, int32_t code) {
+        return keep(m_device->createRenderTarget(w, h, 1, code, 0, 0));
+    }
+    const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
+    int countSince(const uint32_t* from, const std::string& name) const {
+        const std::vector<uint32_t> words(from, cursor());
+        std::istringstream lines(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()));
+        int count = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind(name, 0) == 0 && line.rfind(name + "_", 0) != 0)
+                ++count;
+        return count;
+    }
+    static const float* biasRow(const CShadowMapper& m) {
+        return reinterpret_cast<const float*>(m.getParameterTable()->row(0).elements());
+    }
+    const float* generalRow(const char* name) const {
+        vxgl::CShaderParamBlock* general = m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_GENERAL);
+        return reinterpret_cast<const float*>(general->row(uint32_t(general->findRow(name))).elements());
+    }
+    bool generalDirty(const char* name) const {
+        vxgl::CShaderParamBlock* general = m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_GENERAL);
+        return general->isDirty(uint32_t(general->findRow(name)));
+    }
+    void clearGeneralDirty() {
+        m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_GENERAL)->dirtyMask = 0;
+        m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_TRANSFORM)->dirtyMask = 0;
+    }
+    // One directional frame: ground and boxes fed, gathered, collected and fitted.
+    void feedFrame(CShadowMapper* m, const std::vector<vxgl::S_CASTER_BOUNDS>& casters) {
+        VectorFrame frame(1 << 16);
+        vxgl::S_SHADOW_LIGHT light{};
+        light.direction = Vector4(0.3f, -1.0f, 0.2f, 0.0f);
+        ASSERT_TRUE(m->beginCasterFrame(&frame, uint32_t(casters.size()), m_camera, light));
+        for (const auto& c : casters)
+            ASSERT_TRUE(m->addCasterBox(c));
+        m->gatherBounds();
+        if (m->beginCascadeCollection(&frame, uint32_t(casters.size())))
+            for (const auto& c : casters)
+                m->collectCaster(c);
+        m->computeMatrices();
+    }
+
+    dx11test::CountingAllocator m_allocator;
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    vxgl::CShaderStateManager* m_manager = nullptr;
+    vxgl::S_CAMERA m_camera{};
+    vxgl::S_SHADER_STATE_TABLE m_table{};
+    std::vector<vxgl::CResource*> m_resources;
+    int64_t m_baseline = 0;
+};
+
+const std::vector<vxgl::S_CASTER_BOUNDS> kScene = {
+    bounds(Vector4(-40, -1, -40, 1), Vector4(40, 0, 60, 1)), // the ground
+    bounds(Vector4(2, 0, 0, 1), Vector4(4, 4, 2, 1)),
+    bounds(Vector4(-5, 0, 4, 1), Vector4(-3, 2, 6, 1)),
+};
+
+TEST_F(ShadowMapperTest, CasterBoxesAndTheirCapacity) {
+    const Matrix4 plain = vxgl::casterBoxFromBounds(bounds(Vector4(1, 2, 3, 1), Vector4(5, 4, 9, 1)));
+    EXPECT_TRUE(plain.row(0) == Vector4(2, 0, 0, 0));
+    EXPECT_TRUE(plain.row(1) == Vector4(0, 1, 0, 0));
+    EXPECT_TRUE(plain.row(2) == Vector4(0, 0, 3, 0));
+    EXPECT_TRUE(plain.row(3) == Vector4(3, 3, 6, 1));
+    Matrix4 turn;
+    Matrix4::rotationAxis(&turn, Vector3(0, 1, 0), 1.5707963f);
+    turn.row(3) = Vector4(10, 0, 0, 1);
+    const Matrix4 turned = vxgl::casterBoxFromBounds({Vector4(-1, -1, -2, 1), Vector4(1, 1, 2, 1), &turn});
+    EXPECT_NEAR(turned.at(2, 0), 2.0f * turn.at(2, 0), 1e-6f);
+    EXPECT_NEAR(turned.at(3, 0), 10.0f, 1e-5f);
+
+    CShadowMapper* m = CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    VectorFrame frame(4096);
+    vxgl::S_SHADOW_LIGHT light{};
+    light.direction = Vector4(0, -1, 0, 0);
+    ASSERT_TRUE(m->beginCasterFrame(&frame, 2, m_camera, light));
+    EXPECT_TRUE(m->addCasterBox(kScene[0]));
+    EXPECT_TRUE(m->addCasterBox(kScene[1]));
+    EXPECT_FALSE(m->addCasterBox(kScene[2])) << "the frame holds room for two boxes only";
+    EXPECT_EQ(m->getCasterCount(), 2u);
+    VectorFrame dry(16);
+    EXPECT_FALSE(m->beginCasterFrame(&dry, 100, m_camera, light));
+    m->setFitMode(7);
+    EXPECT_FALSE(m->resetBounds());
+    m->release();
+}
+
+TEST_F(ShadowMapperTest, BiasRowAndLightSize) {
+    CShadowMapper* m = CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    EXPECT_EQ(m->getParameterTable()->findRow("sbias"), 0);
+    EXPECT_FLOAT_EQ(biasRow(*m)[3], 0.8f);
+    struct Case {
+        bool invert;
+        float sign;
+    };
+    for (const Case& c : {Case{false, 1.0f}, Case{true, -1.0f}}) {
+        m->setBiasInverted(c.invert);
+        m->setDepthBias(3.0f, 0.25f);
+        EXPECT_FLOAT_EQ(biasRow(*m)[0], c.sign * 1.5f);
+        EXPECT_FLOAT_EQ(biasRow(*m)[1], c.sign * 0.25f);
+        EXPECT_FLOAT_EQ(biasRow(*m)[2], 1.0f);
+        EXPECT_FLOAT_EQ(biasRow(*m)[3], 0.8f);
+        EXPECT_FLOAT_EQ(m->getBiasDistance(), -1.0f);
+    }
+
+    VectorFrame frame(64);
+    vxgl::S_SHADOW_LIGHT light{};
+    light.direction = Vector4(0.0f, -2.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(m->beginCasterFrame(&frame, 0, m_camera, light));
+    m->setLightSize(3.0f);
+    const Vector4 u = m->getLightTangentU();
+    const Vector4 v = m->getLightTangentV();
+    EXPECT_NEAR(u[0] * u[0] + u[1] * u[1] + u[2] * u[2], 9.0f, 1e-4f);
+    EXPECT_NEAR(v[0] * v[0] + v[1] * v[1] + v[2] * v[2], 9.0f, 1e-4f);
+    EXPECT_NEAR(u[1], 0.0f, 1e-6f) << "across the light's axis";
+    EXPECT_NEAR(v[1], 0.0f, 1e-6f);
+    EXPECT_NEAR(u[0] * v[0] + u[2] * v[2], 0.0f, 1e-4f);
+
+    light.direction = Vector4(0, 0, 0, 0);
+    ASSERT_TRUE(m->beginCasterFrame(&frame, 0, m_camera, light));
+    m->setLightSize(5.0f);
+    EXPECT_TRUE(m->getLightTangentU() == u) << "a zero axis keeps the tangents";
+
+    Vector4 rows[2] = {Vector4(1, 2, 3, 4), Vector4(5, 6, 7, 8)};
+    Matrix4 singular = Matrix4::identity();
+    singular.at(2, 2) = 0.0f;
+    m->computeDepthToLightZ(rows, singular);
+    EXPECT_TRUE(rows[0] == Vector4(1, 2, 3, 4)) << "a singular texture matrix keeps the rows";
+    m->release();
+}
+
+TEST_F(ShadowMapperTest, TargetBindingChecksFormatClasses) {
+    CCascadeShadowMapper* m = CCascadeShadowMapper::create(&m_allocator);
+    vxgl::CDX11Texture* a = target(32, 32, kColorCode);
+    vxgl::CDX11Texture* b = target(32, 32, kColorCode);
+    vxgl::CDX11Texture* depth = target(32, 32, kDepthCode);
+    vxgl::CDX11Texture* odd = target(32, 32, kNoClassCode);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(depth, nullptr);
+    vxgl::CDX11Texture* pair[2] = {a, b};
+    ASSERT_TRUE(m->setRenderTargets(pair, nullptr, 2));
+    EXPECT_EQ(m->getDirtyMask() & 3u, 3u);
+    const int32_t countBefore = a->getRefCount();
+    vxgl::CDX11Texture* mixed[2] = {a, depth};
+    EXPECT_FALSE(m->setRenderTargets(mixed, nullptr, 2));
+    if (odd != nullptr) {
+        vxgl::CDX11Texture* unknown[2] = {odd, b};
+        EXPECT_FALSE(m->setRenderTargets(unknown, nullptr, 2));
+    }
+    EXPECT_EQ(m->getTarget(0), a);
+    EXPECT_EQ(m->getTarget(1), b);
+    EXPECT_EQ(a->getRefCount(), countBefore);
+    EXPECT_EQ(a->getData().getSamplerWord() & 0xFu, 5u);
+
+    vxgl::CDX11Texture* extras[8] = {a, a, a, a, a, a, a, a};
+    EXPECT_TRUE(m->setExtraTargets(extras, 2, -1));
+    EXPECT_FALSE(m->setExtraTargets(extras, 8, -1));
+    EXPECT_EQ(m->getExtraTargetCount(), 2u);
+    EXPECT_TRUE(m->setExtraTargets(nullptr, 0, -1));
+    vxgl::CDX11Texture* none[4] = {};
+    EXPECT_TRUE(m->setRenderTargets(none, nullptr, 4));
+    m->release();
+}
+
+// A bound face that stays without casters is cleared once, then skipped until casters return.
+TEST_F(ShadowMapperTest, DirtyFaceIsClearedOnceThenSkipped) {
+    CShadowMapper* m = CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    vxgl::CDX11Texture* map = target(64, 64, kDepthCode);
+    ASSERT_NE(map, nullptr);
+    m->setRenderTarget(map, nullptr);
+    ASSERT_TRUE(m->isDepthTarget());
+    ASSERT_TRUE(m->beginCasterFrame(nullptr, 0, m_camera, vxgl::S_SHADOW_LIGHT{}));
+    m->computeMatrices();
+    const uint32_t* from = cursor();
+    EXPECT_FALSE(m->beginShadowPass(m_device, 0));
+    EXPECT_EQ(countSince(from, "PUSH_RENDER_TARGETS"), 1);
+    EXPECT_EQ(countSince(from, "POP_RENDER_TARGETS"), 1);
+    from = cursor();
+    EXPECT_FALSE(m->beginShadowPass(m_device, 0));
+    EXPECT_EQ(countSince(from, "PUSH_RENDER_TARGETS"), 0) << "a clean face without casters is neither cleared nor drawn";
+    EXPECT_FALSE(m->beginShadowPass(m_device, 1)) << "beyond the map count";
+
+    // With casters the pass opens: depth bias from "sbias", scissor inside the outer texel ring.
+    feedFrame(m, kScene);
+    ASSERT_EQ(m->getContentMask(), 1u);
+    m->setDepthBias(2.0f, 0.001f);
+    m->setBiasDistance(0.5f);
+    from = cursor();
+    ASSERT_TRUE(m->beginShadowPass(m_device, 0));
+    EXPECT_EQ(countSince(from, "DEPTH_BIAS"), 1);
+    const vxgl::S_RENDER_TARGET_SET* set = m_device->getRenderTargetSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->scissors[0].x, 1);
+    EXPECT_EQ(set->scissors[0].width, 62);
+    EXPECT_GE(biasRow(*m)[1], 0.001f) << "the automatic bias never drops below the constant bias";
+    m->endShadowPass(m_device);
+    EXPECT_FALSE(m_device->getRecordCache().scissorTest);
+    m->setRenderTarget(nullptr, nullptr);
+    m->release();
+}
+
+// Shadow kinds 0 to 3 get the texel rows and the matrices only; kind 9 also the depth rows and the
+// light size.
+TEST_F(ShadowMapperTest, ReceiverRowsByShadowKind) {
+    CShadowMapper* m = CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    vxgl::CDX11Texture* map = target(64, 32, kDepthCode);
+    ASSERT_NE(map, nullptr);
+    m->setRenderTarget(map, nullptr);
+    feedFrame(m, kScene);
+    struct Case {
+        int32_t kind;
+        bool depthRows;
+    };
+    for (const Case& c : {Case{0, false}, Case{3, false}, Case{9, true}}) {
+        ReceiverShader shader(c.kind, 0);
+        clearGeneralDirty();
+        m->setupReceiverShader(&shader);
+        EXPECT_FLOAT_EQ(generalRow("scSM")[0], 1.0f / 64.0f) << c.kind;
+        EXPECT_FLOAT_EQ(generalRow("scSM")[3], 32.0f) << c.kind;
+        EXPECT_TRUE(m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_TRANSFORM)
+                        ->isDirty(vxgl::CShaderStateManager::ROW_W2S));
+        EXPECT_EQ(generalDirty("vS2LZ"), c.depthRows) << c.kind;
+        EXPECT_EQ(generalDirty("fLSize"), c.depthRows) << c.kind;
+        EXPECT_FALSE(generalDirty("vLPlane")) << c.kind;
+    }
+    EXPECT_FLOAT_EQ(generalRow("fLSize")[0], 0.003f);
+    m->setRenderTarget(nullptr, nullptr);
+    m->release();
+}
+
+TEST_F(ShadowMapperTest, AtlasLayoutsAndTextureRects) {
+    CCascadeShadowMapper* m = CCascadeShadowMapper::create(&m_allocator);
+    struct Layout {
+        int32_t w, h;
+        uint32_t cascades;
+        vxgl::S_CASCADE_RECT expected[4];
+    };
+    const Layout layouts[] = {
+        {4096, 1024, 4, {{1, 1, 1022, 1022}, {1025, 1, 1022, 1022}, {2049, 1, 1022, 1022}, {3073, 1, 1022, 1022}}},
+        {2048, 2048, 4, {{1, 1, 1022, 1022}, {1025, 1, 1022, 1022}, {1, 1025, 1022, 1022}, {1025, 1025, 1022, 1022}}},
+        {1024, 4096, 4, {{1, 1, 1022, 1022}, {1, 1025, 1022, 1022}, {1, 2049, 1022, 1022}, {1, 3073, 1022, 1022}}},
+        {1024, 1024, 2, {{1, 1, 1022, 510}, {1, 513, 1022, 510}, {0, 0, 1, 1}, {0, 0, 1, 1}}},
+    };
+    const float splits[4] = {10, 30, 60, 100};
+    for (const Layout& l : layouts) {
+        m->setDefaultTargetSize(l.w, l.h);
+        m->setCascades(l.cascades, splits);
+        for (uint32_t i = 0; i < 4; ++i) {
+            const vxgl::S_CASCADE_RECT& r = m->getCascadeRect(i);
+            EXPECT_EQ(r.x, l.expected[i].x) << l.w << "x" << l.h << " cascade " << i;
+            EXPECT_EQ(r.y, l.expected[i].y) << l.w << "x" << l.h << " cascade " << i;
+            EXPECT_EQ(r.w, l.expected[i].w) << l.w << "x" << l.h << " cascade " << i;
+            EXPECT_EQ(r.h, l.expected[i].h) << l.w << "x" << l.h << " cascade " << i;
+        }
+    }
+    // A cell of 1022 inside a 1024 target spans the whole texture, offset by half a texel.
+    m->setDefaultTargetSize(1024, 1024);
+    m->setKeepRects(true);
+    m->setCascadeRect(0, {1, 1, 1022, 1022});
+    m->setCascades(1, splits);
+    EXPECT_FLOAT_EQ(m->getCascadeUvRect(0)[0], 1.0f);
+    EXPECT_FLOAT_EQ(m->getCascadeUvRect(0)[2], 0.5f / 1024.0f);
+
+    // Count clamped to 1..4; splits never fall; kinds outside the table sample no cascade.
+    const float falling[2] = {50, 20};
+    m->setCascades(9, falling);
+    EXPECT_EQ(m->getCascadeCount(), 4u);
+    EXPECT_FLOAT_EQ(m->getPublication().splitDistances[1], 50.0f);
+    EXPECT_FLOAT_EQ(m->getPublication().splitDistances[3], 50.0f);
+    m->setCascades(0, falling);
+    EXPECT_EQ(m->getCascadeCount(), 1u);
+    EXPECT_EQ(CCascadeShadowMapper::cascadeCountForKind(8), 4u);
+    EXPECT_EQ(CCascadeShadowMapper::cascadeCountForKind(19), 0u);
+    EXPECT_EQ(CCascadeShadowMapper::cascadeCountForKind(20), 0u);
+    EXPECT_EQ(CCascadeShadowMapper::cascadeCountForKind(-1), 0u);
+    m->release();
+}
+
+TEST_F(ShadowMapperTest, SeparateTargetsOverlapTheirScissorsByOneRow) {
+    CCascadeShadowMapper* m = CCascadeShadowMapper::create(&m_allocator);
+    vxgl::CDX11Texture* maps[3] = {target(64, 64, kDepthCode), target(64, 64, kDepthCode), target(64, 64, kDepthCode)};
+    ASSERT_NE(maps[2], nullptr);
+    const float splits[3] = {10, 30, 80};
+    m->setCascades(3, splits);
+    ASSERT_TRUE(m->setRenderTargets(maps, nullptr, 3));
+    feedFrame(m, kScene);
+    ASSERT_EQ(m->getContentMask(), 7u) << "every cascade sees the ground";
+    const vxgl::S_SURFACE_VIEWPORT expected[3] = {{1, 1, 62, 63}, {1, 0, 62, 64}, {1, 0, 62, 63}};
+    for (int32_t a = 0; a < 3; ++a) {
+        ASSERT_TRUE(m->beginShadowPass(m_device, a));
+        const vxgl::S_SURFACE_VIEWPORT& s = m_device->getRenderTargetSet()->scissors[0];
+        EXPECT_EQ(s.x, expected[a].x) << a;
+        EXPECT_EQ(s.y, expected[a].y) << a;
+        EXPECT_EQ(s.width, expected[a].width) << a;
+        EXPECT_EQ(s.height, expected[a].height) << a;
+        m->endShadowPass(m_device);
+    }
+    vxgl::CDX11Texture* none[3] = {};
+    m->setRenderTargets(none, nullptr, 3);
+    m->release();
+}
+
+// Casters only in cascades 0 and 2: the atlas is laid out for two cells, cascade 1 gets no space
+// and publishes the zero matrix.
+TEST_F(ShadowMapperTest, CascadesWithoutCastersTakeNoAtlasSpace) {
+    CCascadeShadowMapper* m = CCascadeShadowMapper::create(&m_allocator);
+    m->setDefaultTargetSize(2048, 1024);
+    const float splits[3] = {10, 30, 80};
+    m->setCascades(3, splits);
+    VectorFrame frame(1 << 16);
+    vxgl::S_SHADOW_LIGHT light{};
+    light.direction = Vector4(0.0f, -1.0f, 0.1f, 0.0f);
+    const std::vector<vxgl::S_CASTER_BOUNDS> receivers = {bounds(Vector4(-40, -1, -40, 1), Vector4(40, 0, 60, 1))};
+    ASSERT_TRUE(m->beginCasterFrame(&frame, 1, m_camera, light));
+    m->addCasterBox(receivers[0]);
+    m->gatherBounds();
+    ASSERT_EQ(m->getEnabledMask(), 7u);
+    ASSERT_TRUE(m->beginCascadeCollection(&frame, 2));
+    // A small caster near the eye lies in cascade 0; one far away only in cascade 2.
+    const uint32_t nearHit = m->collectCaster(bounds(Vector4(-0.5f, 0, -22, 1), Vector4(0.5f, 1, -21, 1)));
+    const uint32_t farHit = m->collectCaster(bounds(Vector4(-1, 0, 40, 1), Vector4(1, 2, 42, 1)));
+    EXPECT_EQ(nearHit, 1u);
+    EXPECT_EQ(farHit, 4u);
+    m->computeMatrices();
+    ASSERT_EQ(m->getContentMask(), 5u);
+    EXPECT_EQ(m->getCascadeRect(0).w, 1022);
+    EXPECT_EQ(m->getCascadeRect(2).x, 1025);
+    EXPECT_EQ(m->getCascadeRect(1).w, 1);
+    EXPECT_EQ(m->getCascadeRect(1).x, 0);
+    EXPECT_FLOAT_EQ(m->getCascadeUvRect(2)[2], 1024.0f / 2048.0f + 0.5f / 2048.0f);
+    const Matrix4 empty = m->getCascadeMatrix(1);
+    EXPECT_TRUE(Matrix4::isEqual(empty, vxgl::shadowSentinelMatrix()));
+    EXPECT_FALSE(Matrix4::isEqual(m->getCascadeMatrix(2), vxgl::shadowSentinelMatrix()));
+    m->release();
+}
+
+// End to end: boxes on a plane under a directional light, two cascades into separate targets;
+// casters are drawn into both and receivers get the cascades' rows.
+TEST_F(ShadowMapperTest, TwoCascadesEndToEnd) {
+    CCascadeShadowMapper* m = CCascadeShadowMapper::create(&m_allocator);
+    m->setSinglePush(true);
+    m->setAlphaThreshold(100.0f / 255.0f);
+    vxgl::CDX11Texture* maps[2] = {target(64, 64, kDepthCode), target(64, 64, kDepthCode)};
+    ASSERT_NE(maps[1], nullptr);
+    const float splits[2] = {20, 80};
+    m->setCascades(2, splits);
+    ASSERT_TRUE(m->setRenderTargets(maps, nullptr, 2));
+    EXPECT_FALSE(m->isSinglePush()) << "separate targets push one by one";
+    feedFrame(m, kScene);
+    ASSERT_EQ(m->getContentMask(), 3u);
+    for (uint32_t i = 0; i < 2; ++i)
+        EXPECT_EQ(m->getCascadeBounds(i).hasCasters, 1);
+    const uint32_t* from = cursor();
+    for (int32_t a = 0; a < 2; ++a) {
+        ASSERT_TRUE(m->beginShadowPass(m_device, a));
+        EXPECT_EQ(m->getCurrentCascadeIndex(), a);
+        const auto& cache = m_device->getRecordCache();
+        EXPECT_TRUE(cache.depthBias);
+        EXPECT_EQ(cache.alphaReference, 100u);
+        m->endShadowPass(m_device);
+    }
+    EXPECT_EQ(countSince(from, "PUSH_RENDER_TARGETS"), 2);
+    EXPECT_EQ(countSince(from, "POP_RENDER_TARGETS"), 2);
+    EXPECT_FALSE(m_device->getRecordCache().depthBias) << "the pass state is restored";
+
+    clearGeneralDirty();
+    m->setupReceiverShader(nullptr);
+    EXPECT_FLOAT_EQ(generalRow("scSMD")[0], 1.0f / 64.0f);
+    EXPECT_FLOAT_EQ(generalRow("scSMD")[7], 64.0f);
+    EXPECT_FLOAT_EQ(generalRow("scSM2D")[4], -1.5f / 64.0f);
+    EXPECT_FALSE(generalDirty("vSMOf")) << "a shader without a receiver record gets no cascade offsets";
+    vxgl::CShaderParamBlock* transform = m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_TRANSFORM);
+    EXPECT_TRUE(transform->isDirty(vxgl::CShaderStateManager::ROW_W2S));
+    // The published texture matrix of cascade 1 maps a point of the ground into [0, 1]^2.
+    const float* w2s = reinterpret_cast<const float*>(transform->row(vxgl::CShaderStateManager::ROW_W2S).elements());
+    Matrix4 t1;
+    std::copy_n(w2s + 16, 16, t1.raw());
+    Vector4 p;
+    Matrix4::transformVector4(&p, t1, Vector4(0, 0, 30, 1));
+    EXPECT_GE(p[0] / p[3], 0.0f);
+    EXPECT_LE(p[0] / p[3], 1.0f);
+    EXPECT_GE(p[1] / p[3], 0.0f);
+    EXPECT_LE(p[1] / p[3], 1.0f);
+    vxgl::CDX11Texture* none[2] = {};
+    m->setRenderTargets(none, nullptr, 2);
+    m->release();
+}
+
+} // namespace shadow_mapper_test
