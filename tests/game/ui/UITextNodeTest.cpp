@@ -123,7 +123,9 @@ TEST_F(UITextNodeTest, CopiedNodesKeepSpacingAndAlignmentPlainNodesReset) {
     EXPECT_EQ(copied.getNumberFont(), 27);
     EXPECT_EQ(node->getString(), "from");
     EXPECT_TRUE(node->isMenuItemColorCancel());
-    const JText& plain = *m_scene.getRoot()->findText("plain")->getJText();
+    ASSERT_NE(m_scene.getRoot()->findJText("plain"), nullptr);
+    EXPECT_EQ(m_scene.getRoot()->findJText("templates"), nullptr) << "not a text node";
+    const JText& plain = *m_scene.getRoot()->findJText("plain");
     EXPECT_EQ(plain.getWordSpace(), 0.0f);
     EXPECT_EQ(plain.getAlign(), 0);
 }
@@ -240,6 +242,29 @@ TEST(TextFormatChecked, HostileAndOrdinaryFormats) {
     std::string out;
     const TextFormatArg nullText(static_cast<const char*>(nullptr));
     EXPECT_FALSE(formatTextChecked("%s", std::span<const TextFormatArg>(&nullText, 1), &out, 255));
+}
+
+TEST_F(UITextNodeTest, MenuRowsRecolourTheirTextsUnlessTheTextCancelsIt) {
+    writeText("Saves/ui/_line_format/uil_lf_default.xml",
+              "<root><node name='lf_default'><text name='label'/>"
+              "<text name='item_count' menu_item_color_cancel='true' font_color='1,2,3,255'/></node></root>");
+    SimpleMenu menu;
+    ASSERT_TRUE(menu.setup(10, 0.0f, false, "default_menu"));
+    menu.addItemString("first");
+    menu.addItemString("second");
+    UIMenu* list = menu.getMenu();
+    const auto colour = [&](int32_t row, const char* name) {
+        return list->getItemNode(row)->findJText(name)->getColor();
+    };
+    list->getItemNode(0)->findText("label")->setFontColor(ColorRGBA8(9, 9, 9, 9));
+    list->update(0.0f);
+    EXPECT_EQ(colour(0, "label"), 0xFFFFFFFFu) << "the cursor row with input on: selected";
+    EXPECT_EQ(colour(1, "label"), 0xFFFFFFFFu) << "normal";
+    list->setDecideEnabled(false);
+    list->update(0.0f);
+    EXPECT_EQ(colour(0, "label"), 0xFFC0C0C0u) << "the cursor row with input off: decided";
+    EXPECT_EQ(colour(0, "item_count"), 0xFF030201u) << "menu_item_color_cancel keeps the text's own colour";
+    EXPECT_EQ(colour(1, "item_count"), 0xFF030201u);
 }
 
 TEST_F(UITextNodeTest, SimpleMenusSizeTheirRowsByTheRichTextMeasure) {
