@@ -3,13 +3,16 @@
 // quads checked on the 2D vertex pool.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "HeapTestSupport.h"
 #include "TestTextures.h"
+#include "UiFontWriter.h"
 #include "ambrix/layout/AXPrimBufferManager2D.h"
 #include "ambrix/layout/AXPrimShapes2D.h"
 #include "ui/JFontManager.h"
@@ -89,6 +92,21 @@ TEST(JFontTables, TheGeneratedTablesKeepTheirRules) {
     EXPECT_EQ(percent->x, 37);
     EXPECT_EQ(percent->y, 40);
     EXPECT_EQ(percent->width, 43);
+}
+
+// The textures the demo data renders and the tables the game is built with come from one
+// rendering: a font package that changes its outlines shows here, before cells and tables part.
+TEST(JFontTables, TheCommittedTablesMatchTheFontRendering) {
+    uifont::UiFonts fonts;
+    std::string error;
+    ASSERT_TRUE(uifont::renderUiFonts(uifont::FontFaces{}, &fonts, &error)) << error;
+    std::ifstream file(NERITH_GLYPH_TABLE_SOURCE);
+    std::stringstream committed;
+    committed << file.rdbuf();
+    EXPECT_TRUE(committed.str() == uifont::glyphTableSource(fonts))
+        << "regenerate with nerith-uifont <folder> game/ui/src/UiGlyphTables.cpp";
+    EXPECT_EQ(fonts.mainRgba.size(), size_t(uifont::kMainWidth) * uifont::kMainHeight * 4);
+    EXPECT_EQ(fonts.numberRgba.size(), size_t(uifont::kNumberWidth) * uifont::kNumberHeight * 4);
 }
 
 TEST(JFontManagerLookups, GlyphListsFromUtf8) {
