@@ -15,7 +15,7 @@
 #include "data/PadConStrID.h"
 #include "ui/UINode.h"
 
-struct UIStyleMenu;
+class UIStyleMenu;
 
 // The menu's parameter record.
 // The look of a row's texts in one state: font colour, bold colour and bold size.
