@@ -32,6 +32,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"battle skill files", &writeBattleSkillFiles},
         {"texture files", &writeDemoTextures},
         {"layout font set", &writeDemoFontsets},
+        {"UI fonts", &writeDemoUiFonts},
         {"layout files", &writeDemoLayouts},
         {"sprite sheets", &writeDemoSpriteSheets},
         {"support equipment layouts", &writeSupportEquipLayouts},

@@ -79,6 +79,8 @@ void writeBattleSkillFiles(DemoDataSet& set);
 void writeDemoTextures(DemoDataSet& set);
 // The layout font set in every language's layout folder.
 void writeDemoFontsets(DemoDataSet& set);
+// The UI bitmap fonts' textures under "Font/" (tools/uifont).
+void writeDemoUiFonts(DemoDataSet& set);
 // The layout files of the landed screens in every language's layout folder, and the descriptions
 // they are written from (by layout name).
 void writeDemoLayouts(DemoDataSet& set);

@@ -863,6 +863,11 @@ void addWrittenTexts(Corpus& corpus) {
     for (const char* expression : {"[a-z]+\nhello world", "^(\\d+)\\.(\\d*)$\n3.25", "a|b*c?\nabbbc",
                                    "\\w+\\s\\W\n  foo !bar", "(x(y)z)+\nxyzxyz"})
         corpus.add("regexp_fuzz", bytesOf(expression));
+    // Rich texts: the first byte picks tags on or off, breaks and alignment; the rest is the text.
+    for (const char* text : {"\x01<CLRE>Hit<CLNR>!", "\x03[ff0000]A<#00ff80>B<IM03><RG>^00\\nC",
+                             "\x55" "AAAAAAAAAA.BBBBBBBBBB<CR>\xE3\x81\x82\xE3\x80\x81\xEF\xBD\x9E",
+                             "\xC0\\x\\n12%\xE2\x88\x92"})
+        corpus.add("rich_text_fuzz", bytesOf(text));
 }
 
 // Small wave banks from the bank writer: a PCM bank and one with names, stored record sizes and

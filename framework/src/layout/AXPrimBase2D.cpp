@@ -231,7 +231,7 @@ int32_t AXPrimBase2D::drawPass(vxgl::CDX11SynergisticGraphicsContext* context) {
     const PrimShaderParams2D* indexes = nullptr;
     if (!m_shaderName.empty()) {
         shader = dynamic_cast<vxgl::CShader*>(findResourceByName(m_shaderName.c_str()));
-    } else if (m_shaderKind == 0 && m_texture != nullptr) {
+    } else if (m_shaderKind == 0 && (m_texture != nullptr || m_textureRecord != nullptr)) {
         shader = getPrimShader2D(kPrimShaderTextured);
         indexes = &getPrimShaderParams2D(kPrimShaderTextured);
     } else if (m_shaderKind == 0) {
@@ -264,11 +264,13 @@ int32_t AXPrimBase2D::drawPass(vxgl::CDX11SynergisticGraphicsContext* context) {
         }
         shader->apply();
         if (m_used > 0) {
-            if (m_texture != nullptr) {
-                const uint16_t filters = uint16_t((m_texture->getStateWord(0) & ~0xFC0Fu) | (m_magLinear & 3) << 10 |
+            vxgl::S_TEXTURE_DATA* record = m_texture != nullptr ? &m_texture->getData() : m_textureRecord;
+            if (record != nullptr) {
+                // State word 0 is the low 16 bits of the record's sampler key.
+                const uint16_t filters = uint16_t((uint16_t(record->samplerKey) & ~0xFC0Fu) | (m_magLinear & 3) << 10 |
                                                   (m_minLinear & 3) << 12 | (m_addressU & 3) | (m_addressV & 3) << 2);
-                m_texture->setStateWord(0, filters);
-                context->setPixelTexture(0, &m_texture->getData());
+                record->samplerKey = (record->samplerKey & ~uint64_t(0xFFFF)) | filters;
+                context->setPixelTexture(0, record);
             }
             context->setVertexDeclaration(m_declaration);
             context->setVertexStream(0, m_block->getGpuStream(), kPrimVertexSize2D, 0);

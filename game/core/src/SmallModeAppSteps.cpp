@@ -1,5 +1,6 @@
 // Creating, loading and releasing the layout system, the text image's button pictures, the
-// button-help bar and the UI scene registry and shared styles at the application's fixed places;
+// button-help bar, the UI bitmap fonts and the UI scene registry and shared styles at the
+// application's fixed places;
 // registering the small modes' creators.
 #include "core/SmallModeAppSteps.h"
 
@@ -10,6 +11,9 @@
 #include "core/GameObjectHeap.h"
 #include "core/SmallModeCreators.h"
 #include "ui/ButtonHelp.h"
+#include "ui/JFontManager.h"
+#include "ui/JText.h"
+#include "ui/SimpleMenuCtrl.h"
 #include "ui/UICommonStyleMgr.h"
 #include "ui/UIDataBaseMgr.h"
 
@@ -19,6 +23,24 @@ bool createButtonHelp() {
     if (ButtonHelp::getInstance() == nullptr)
         createGameObject<ButtonHelp>();
     return ButtonHelp::getInstance() != nullptr;
+}
+
+// The UI bitmap fonts: the manager and its two fonts now, their textures on the loading thread.
+// The simple menus size their rows by the rich text's measure from here on.
+bool createFontManager() {
+    if (JFontManager::getInstance() == nullptr)
+        createGameObject<JFontManager>();
+    JFontManager* fonts = JFontManager::getInstance();
+    if (fonts == nullptr)
+        return false;
+    fonts->createFonts();
+    SimpleMenuCtrl::setTextMeasure(&JText::measureWidth);
+    return true;
+}
+
+bool loadFonts() {
+    JFontManager* fonts = JFontManager::getInstance();
+    return fonts != nullptr && fonts->loadFonts();
 }
 
 bool createUiStyles() {
@@ -58,6 +80,8 @@ bool releaseUiManagers() {
     }
     destroyGameObject(UICommonStyleMgr::getInstance());
     destroyGameObject(UIDataBaseMgr::getInstance());
+    SimpleMenuCtrl::setTextMeasure(nullptr);
+    destroyGameObject(JFontManager::getInstance());
     return true;
 }
 
@@ -110,6 +134,8 @@ const UiSceneCounts& getUiSceneCountsAtRelease() { return g_uiCounts; }
 
 void installSmallModeAppSteps() {
     registerSmallModeCreators();
+    setAppStep(APP_STEP_CREATE_FONT_MANAGER, &createFontManager);
+    setAppStep(APP_STEP_LOAD_FONTS, &loadFonts);
     setAppStep(APP_STEP_CREATE_UI_STYLES, &createUiStyles);
     setAppStep(APP_STEP_CREATE_UI_DATABASE, &createUiDataBase);
     setAppStep(APP_STEP_CREATE_BUTTON_HELP, &createButtonHelp);

@@ -5,9 +5,12 @@
 
 #include <vector>
 
+#include "ui/JText.h"
 #include "ui/UIAnimCtrl.h"
 #include "ui/UIDataBase.h"
 #include "ui/UIStyleTable.h"
+#include "ui/UIText.h"
+#include "ui/UITraverser.h"
 
 namespace {
 
@@ -53,10 +56,28 @@ void showEmbeddedCursor(UINode* row, bool shown, bool inactive) {
 
 } // namespace
 
+void applyMenuFontInfo(UINode* node, const UIMenuFontInfo& font) {
+    visitSubtree(node, [&font](UINode* n) {
+        UIText* text = n->asText();
+        if (text == nullptr || text->isMenuItemColorCancel())
+            return;
+        text->setFontColor(font.color);
+        if (JText* rich = text->getJText()) {
+            rich->setBoldColor(font.boldColor.toWord());
+            rich->setBoldSize(font.boldSize);
+        }
+    });
+}
+
 void UI_MENU_CREATE_DATA::setFromStyle(const UIStyleMenu* menuStyle) {
     style = menuStyle;
-    if (menuStyle != nullptr)
-        item_height = menuStyle->itemHeight;
+    if (menuStyle == nullptr)
+        return;
+    item_height = menuStyle->itemHeight;
+    for (int32_t state = 0; state < UI_MENU_FONT_STATE_COUNT; ++state) {
+        const UIStyleMenu::StateLook& look = menuStyle->states[state];
+        fonts[state] = UIMenuFontInfo{look.fontColor, look.boldColor, look.boldSize};
+    }
 }
 
 UIMenu::UIMenu(UIDataBase* owner) : UINode(owner) {}
@@ -165,6 +186,8 @@ UIMenuItem* UIMenu::insertItem(int32_t index, UINode* node) {
     if (m_itemList == nullptr)
         return nullptr;
     auto* item = static_cast<UIMenuItem*>(getScene()->createNodeOfKind(UI_NODE_KIND_MENU_ITEM));
+    for (int32_t state = 0; state < UI_MENU_FONT_STATE_COUNT; ++state)
+        item->fonts[state] = m_data.fonts[state];
     if (node != nullptr)
         node->attachTo(item, true);
     const int32_t count = getItemCount();
@@ -273,16 +296,30 @@ void UIMenu::refreshItems() {
             if (i == m_prevCursor)
                 setItemActive(row, false);
             row->setVisible(false);
+            // Hidden rows hold no glyph or primitive memory.
+            UIFreeRenderMemTraverser release;
+            row->traverse(release);
             continue;
         }
         row->setVisible(true);
         Vector3 position = row->getPosition();
         position.y() = pitch * float(i - top);
         row->setPosition(position);
+        // The row's looks: a cell that is off or cannot be decided shows the inactive ones.
+        static constexpr UIMenuFontInfo kDefaultLooks[UI_MENU_FONT_STATE_COUNT] = {
+            UIMenuFontInfo::grey(255), UIMenuFontInfo::grey(255), UIMenuFontInfo::grey(192), UIMenuFontInfo::grey(128),
+            UIMenuFontInfo::grey(128)};
+        const UIMenuFontInfo* looks = row->asMenuItem() != nullptr ? row->asMenuItem()->fonts : kDefaultLooks;
+        const bool usable = m_pad.isCellEnabled(0, i) && m_pad.isCellDecidable(0, i);
+        const UIMenuFontInfo& normal = looks[usable ? UI_MENU_FONT_NORMAL : UI_MENU_FONT_INACTIVE];
+        const UIMenuFontInfo& selected = looks[usable ? UI_MENU_FONT_SELECTED : UI_MENU_FONT_INACTIVE_SELECTED];
+        const UIMenuFontInfo& decided = looks[usable ? UI_MENU_FONT_DECIDED : UI_MENU_FONT_INACTIVE];
         if (i == cursor && !locked) {
+            applyMenuFontInfo(row, inputOn ? selected : decided);
             setItemActive(row, inputOn);
             showEmbeddedCursor(row, true, !inputOn);
         } else {
+            applyMenuFontInfo(row, normal);
             if (i == m_prevCursor)
                 setItemActive(row, false);
             showEmbeddedCursor(row, false, false);

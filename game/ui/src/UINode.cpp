@@ -526,6 +526,11 @@ UIText* UINode::findText(const char* path) {
     return node != nullptr ? node->asText() : nullptr;
 }
 
+JText* UINode::findJText(const char* path) {
+    UIText* text = findText(path);
+    return text != nullptr ? text->getJText() : nullptr;
+}
+
 UIMenu* UINode::findMenu(const char* path) {
     UINode* node = findNode(this, path);
     return node != nullptr ? node->asMenu() : nullptr;

@@ -320,6 +320,12 @@ void CShaderStateManager::applyStateTable() {
     setFog(table.fog);
 }
 
+Matrix4 CShaderStateManager::getWorldToProjection() const {
+    Matrix4 matrix;
+    std::memcpy(matrix.raw(), m_storage->worldToProjection, 64);
+    return matrix;
+}
+
 void CShaderStateManager::setWorldToProjection(const Matrix4& matrix) {
     float* target = m_storage->worldToProjection;
     if (std::memcmp(target, matrix.raw(), 64) == 0)

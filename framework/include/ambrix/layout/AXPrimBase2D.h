@@ -16,6 +16,7 @@ class CDX11SynergisticGraphicsContext;
 class CDX11Texture;
 class CDX11VertexDeclaration;
 class CShader;
+struct S_TEXTURE_DATA;
 } // namespace vxgl
 
 namespace ambrix {
@@ -68,6 +69,9 @@ public:
     void setCullMode(uint32_t mode) { m_cullMode = mode; }
     void setTexture(vxgl::CDX11Texture* texture) { m_texture = texture; }
     vxgl::CDX11Texture* getTexture() const { return m_texture; }
+    // A texture record from a texture file (a texture context's entry), drawn when no texture
+    // object is set.
+    void setTextureRecord(vxgl::S_TEXTURE_DATA* record) { m_textureRecord = record; }
     void setShaderName(const std::string& name) { m_shaderName = name; }
     void setShaderKind(uint32_t kind) { m_shaderKind = kind; }
     void setDropShadow(bool on) { m_dropShadow = on; }
@@ -115,6 +119,7 @@ private:
     uint64_t m_used = 0;
     uint32_t m_primitiveType = kPrimitiveNone;
     vxgl::CDX11Texture* m_texture = nullptr;
+    vxgl::S_TEXTURE_DATA* m_textureRecord = nullptr;
     bool m_dirty = true;
     bool m_visible = true;
     uint32_t m_blendMode = 0x554400u;

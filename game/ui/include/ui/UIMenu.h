@@ -15,27 +15,60 @@
 #include "data/PadConStrID.h"
 #include "ui/UINode.h"
 
-struct UIStyleMenu;
+class UIStyleMenu;
 
 // The menu's parameter record.
+// The look of a row's texts in one state: font colour, bold colour and bold size.
+struct UIMenuFontInfo {
+    ColorRGBA8 color;
+    ColorRGBA8 boldColor;
+    float boldSize = 0.0f;
+
+    static constexpr UIMenuFontInfo grey(uint8_t g) {
+        return UIMenuFontInfo{ColorRGBA8(g, g, g, 255), ColorRGBA8(g, g, g, 255), 0.0f};
+    }
+};
+
+// Row states, in the order of the font tables.
+enum UIMenuFontState : int32_t {
+    UI_MENU_FONT_NORMAL = 0,
+    UI_MENU_FONT_SELECTED = 1,
+    UI_MENU_FONT_DECIDED = 2,
+    UI_MENU_FONT_INACTIVE = 3,
+    UI_MENU_FONT_INACTIVE_SELECTED = 4,
+    UI_MENU_FONT_STATE_COUNT = 5,
+};
+
 struct UI_MENU_CREATE_DATA {
     int32_t disp_lines = 10;
     float size_w = 0.0f;
     bool disp_scroll_bar = true;
     float item_height = 0.0f;
+    UIMenuFontInfo fonts[UI_MENU_FONT_STATE_COUNT] = {UIMenuFontInfo::grey(255), UIMenuFontInfo::grey(255),
+                                                      UIMenuFontInfo::grey(192), UIMenuFontInfo::grey(128),
+                                                      UIMenuFontInfo::grey(255)};
     std::string template_node;
     const UIStyleMenu* style = nullptr;
 
-    // Takes the style and its row pitch; the rows, width and scroll-bar switch stay.
+    // Takes the style, its row pitch and its row looks; the rows, width and scroll-bar switch stay.
     void setFromStyle(const UIStyleMenu* menuStyle);
 };
 
+// A row of a menu: the node the screen gave it and the looks of its texts per row state.
 class UIMenuItem final : public UINode {
 public:
     explicit UIMenuItem(UIDataBase* owner) : UINode(owner) {}
     int32_t getKind() const override { return UI_NODE_KIND_MENU_ITEM; }
     UIMenuItem* asMenuItem() override { return this; }
+
+    UIMenuFontInfo fonts[UI_MENU_FONT_STATE_COUNT] = {UIMenuFontInfo::grey(255), UIMenuFontInfo::grey(255),
+                                                      UIMenuFontInfo::grey(192), UIMenuFontInfo::grey(128),
+                                                      UIMenuFontInfo::grey(128)};
 };
+
+// Gives every text node of the subtree whose "menu_item_color_cancel" is off the look's font
+// colour, bold colour and bold size.
+void applyMenuFontInfo(UINode* node, const UIMenuFontInfo& font);
 
 class UIMenu final : public UINode {
 public:

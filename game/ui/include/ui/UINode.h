@@ -24,6 +24,7 @@ class UITraverser;
 class UIRendererBase;
 class UIImage;
 class UIText;
+class JText;
 class UIMenu;
 class UIMenuItem;
 class UIAnimCtrl;
@@ -271,6 +272,8 @@ public:
     static UINode* findNode(UINode* from, const char* path, int32_t kind = -1);
     UIImage* findImage(const char* path);
     UIText* findText(const char* path);
+    // The rich text of the text node at path.
+    JText* findJText(const char* path);
     UIMenu* findMenu(const char* path);
     UIAnimCtrl* findAnimCtrl(const char* path);
     UIScrollBar* findScrollBar(const char* path);

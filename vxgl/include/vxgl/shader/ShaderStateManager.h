@@ -102,6 +102,8 @@ public:
     const S_SHADER_STATE_TABLE* getOcclusionSource() const { return m_occlusionSource; }
     void setViewMatrix(const Matrix4& worldToView);
     void setWorldToProjection(const Matrix4& matrix);
+    // The matrix last given to setWorldToProjection (the scene camera's world-to-clip matrix).
+    Matrix4 getWorldToProjection() const;
 
     void commit();
 
