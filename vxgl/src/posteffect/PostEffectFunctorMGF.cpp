@@ -30,8 +30,8 @@ uint32_t samplesOf(const CDX11Texture* texture) {
 CDX11Texture* workTarget(CPostEffectTextureCreator* creator, int32_t width, int32_t height, const CDX11Texture* model) {
     if (creator == nullptr || model == nullptr || width <= 0 || height <= 0)
         return nullptr;
-    return creator->createTexture(uint32_t(width), uint32_t(height), model->getFormatCode(), samplesOf(model), true,
-                                  false, CPostEffectTextureCreator::kPooledKind);
+    return creator->acquire(uint32_t(width), uint32_t(height), model->getFormatCode(), samplesOf(model), true, false,
+                            CPostEffectTextureCreator::kSharedUsage);
 }
 
 } // namespace
