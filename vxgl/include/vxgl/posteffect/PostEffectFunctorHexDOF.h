@@ -38,6 +38,8 @@ public:
     virtual void setBlendOverride(CPostEffectShader* package, uint8_t enable, uint32_t word);
 
     CDX11Texture* getWorkTarget(int i) const { return i >= 0 && i < kWorkSlots ? m_work[i] : nullptr; }
+    // The two work targets the first pass of a direction writes before it reaches output.
+    virtual CDX11Texture* const* getWorkTargetsFor(const CDX11Texture* output) const { return m_work; }
 
 protected:
     CDX11Texture* m_work[kWorkSlots] = {};
