@@ -26,7 +26,7 @@ uint32_t samplesOf(const CDX11Texture* texture) {
     return surface != nullptr ? uint32_t(surface->m_multisampleIndex) : 0;
 }
 
-// A pooled work target (the caller's reference) or null.
+// A shared work target (the caller's reference) or null.
 CDX11Texture* workTarget(CPostEffectTextureCreator* creator, int32_t width, int32_t height, const CDX11Texture* model) {
     if (creator == nullptr || model == nullptr || width <= 0 || height <= 0)
         return nullptr;

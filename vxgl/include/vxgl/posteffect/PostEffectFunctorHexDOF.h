@@ -18,7 +18,7 @@ public:
     ~CPostEffectFunctorRenderHexDOFBase() override;
     // Argument 0: the second output key; 1 and 2: the first and second source keys.
     void setArguments(const void* arguments) override;
-    // Two pooled work targets like the first source; false without them.
+    // Two shared work targets like the first source; false without them.
     bool initialize(CPostEffect* effect, CPostEffectShader* package, CPostEffectTextureCreator* creator,
                     CDX11GraphicsDevice* device) override;
     // Target 1 writes as target 0 does while the passes run; its own mask comes back after.

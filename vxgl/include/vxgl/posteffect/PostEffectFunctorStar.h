@@ -22,7 +22,7 @@ public:
     ~CPostEffectFunctorRenderStarBase() override;
     // Argument 0: a line count above 0 sets the count and its maximum; argument 1: the source key.
     void setArguments(const void* arguments) override;
-    // Two pooled work targets of the source's size, format and sample count; false without them.
+    // Two shared work targets of the source's size, format and sample count; false without them.
     bool initialize(CPostEffect* effect, CPostEffectShader* package, CPostEffectTextureCreator* creator,
                     CDX11GraphicsDevice* device) override;
     // Reads "STAR_PARAM_LINE_NUM", "STAR_PARAM_LENGTH", "STAR_PARAM_ATTENUATION" and
