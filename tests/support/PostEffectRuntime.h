@@ -51,7 +51,7 @@ public:
         if (device == nullptr || !device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)))
             return;
         system = vxgl::CPostEffectSystem::create(&heap, device);
-        creator = vxgl::CPostEffectTextureCreator::create(device);
+        creator = vxgl::CPostEffectTextureCreator::create(&heap, device, 48);
         if (system != nullptr)
             system->setTextureCreator(creator);
     }

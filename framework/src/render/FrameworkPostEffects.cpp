@@ -77,7 +77,7 @@ void initializeFrameworkPostEffects() {
         g_state.system->registerFunctorCreator(creators[i]);
     g_summary = {true, countCreators(g_state.system), 0, width, height};
 
-    g_state.creator = vxgl::CPostEffectTextureCreator::create(device, kPostEffectTextureCapacity);
+    g_state.creator = vxgl::CPostEffectTextureCreator::create(heap, device, kPostEffectTextureCapacity);
     if (g_state.creator == nullptr)
         return;
 
@@ -107,8 +107,8 @@ void initializeFrameworkPostEffects() {
         return;
     drop(depth);
 
-    g_state.creator->setSharedTexture(0, getSceneRenderTarget(2));
-    g_state.creator->setSharedTexture(1, getSharedDepthTarget());
+    g_state.creator->store(getSceneRenderTarget(2), 0);
+    g_state.creator->store(getSharedDepthTarget(), 1);
     g_state.system->setTextureCreator(g_state.creator);
 
     if (vxgl::CToneMapParameter* toneMap = vxgl::CToneMapParameter::create(heap)) {

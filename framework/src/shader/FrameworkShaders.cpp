@@ -1,6 +1,8 @@
 // Parameter records of the framework's shader classes.
 #include "ambrix/shader/FrameworkShaders.h"
 
+#include "ambrix/env/EnvOutline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -59,6 +61,60 @@ const S_PARAM_SET_DESC* AXOutlineShader::getParameterDescription() {
     static const S_PARAM_SET_DESC description =
         vxgl::chainParamSetDesc(vxgl::COutlineShader::getParameterDescription(), kColorRows);
     return &description;
+}
+
+void AXOutlineShader::setOutlineParameters(const EnvOutline* record) {
+    if (record != nullptr) {
+        const float intensity[2] = {record->intensityMin, record->intensityMax};
+        setParameterByName("vOLIntensity", vxgl::PARAM_TYPE_FLOAT2, 1, intensity);
+        setParameterByName("fOLThicknessConstantRatio", vxgl::PARAM_TYPE_FLOAT, 1, &record->thicknessConstantRatio);
+        setParameterByName("fOLZDecayRatio", vxgl::PARAM_TYPE_FLOAT, 1, &record->zDecayRatio);
+        setParameterByName("fOLLtEfFade", vxgl::PARAM_TYPE_FLOAT, 1, &record->lightEffectFade);
+        setParameterByName("vOLAmbEfScaler", vxgl::PARAM_TYPE_FLOAT3, 1, record->ambientLightEffectScaler);
+        setParameterByName("vOLLPVEfScaler", vxgl::PARAM_TYPE_FLOAT3, 1, record->lpvEffectScaler);
+        setParameterByName("vOLColorScaler", vxgl::PARAM_TYPE_FLOAT3, 1, record->colorScaler);
+        setParameterByName("fOLCSatFade", vxgl::PARAM_TYPE_FLOAT, 1, &record->colorSaturationFade);
+        return;
+    }
+    const float intensity[2] = {0.0f, 1.0f};
+    const float zero = 0.0f;
+    const float ambient[3] = {0.0f, 0.0f, 0.0f};
+    const float lpv[3] = {0.0f, 0.0f, 1.0f};
+    setParameterByName("vOLIntensity", vxgl::PARAM_TYPE_FLOAT2, 1, intensity);
+    setParameterByName("fOLThicknessConstantRatio", vxgl::PARAM_TYPE_FLOAT, 1, &zero);
+    setParameterByName("fOLZDecayRatio", vxgl::PARAM_TYPE_FLOAT, 1, &zero);
+    setParameterByName("fOLLtEfFade", vxgl::PARAM_TYPE_FLOAT, 1, &zero);
+    setParameterByName("vOLAmbEfScaler", vxgl::PARAM_TYPE_FLOAT3, 1, ambient);
+    setParameterByName("vOLLPVEfScaler", vxgl::PARAM_TYPE_FLOAT3, 1, lpv);
+}
+
+bool AXOutlineShader::prepareTextureSlots() {
+    const bool prepared = vxgl::COutlineShader::prepareTextureSlots();
+    applyParameterDefaults();
+    setOutlineParameters(nullptr);
+    return prepared;
+}
+
+bool AXOutlineShader::setPass(int32_t pass) {
+    vxgl::CDX11SynergisticGraphicsContext* context = getContext();
+    m_keptCullMode = context != nullptr ? context->getRecordCache().cullMode : 0;
+    // Nothing culled: the hull would cover the model itself.
+    if (m_keptCullMode == 1)
+        return false;
+    if (context != nullptr) {
+        context->setCullMode(m_keptCullMode == 2 ? 3 : 2);
+        m_cullSwitched = true;
+    }
+    return vxgl::COutlineShader::setPass(pass);
+}
+
+void AXOutlineShader::clearPass() {
+    vxgl::CDX11SynergisticGraphicsContext* context = getContext();
+    // Only a pass that switched the mode puts it back.
+    if (context != nullptr && m_cullSwitched)
+        context->setCullMode(m_keptCullMode);
+    m_cullSwitched = false;
+    vxgl::COutlineShader::clearPass();
 }
 
 const S_PARAM_SET_DESC* AXEffectShader::getParameterDescription() {

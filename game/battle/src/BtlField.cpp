@@ -24,7 +24,7 @@
 #include "camera/effect/PostEffectManager.h"
 #include "data/ByteBuffer.h"
 #include "data/FileXmlLoader.h"
-#include "data/XmlElementUtil.h"
+#include "ambrix/file/XmlElementUtil.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
 

@@ -9,7 +9,7 @@
 #include "TableRows.h"
 #include "TableTagLookups.h"
 #include "ambrix/file/AXXMLDocument.h"
-#include "data/XmlElementUtil.h"
+#include "ambrix/file/XmlElementUtil.h"
 
 using namespace XmlElementUtil;
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "data/XmlElementUtil.h"
+#include "ambrix/file/XmlElementUtil.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <tinyxml2.h>
 
-#include "data/XmlElementUtil.h"
+#include "ambrix/file/XmlElementUtil.h"
 #include "field/FMFieldParamFile.h"
 #include "field/FMGlobal.h"
 #include "field/FMStage.h"

@@ -16,7 +16,7 @@
 #include "data/EncodedDataFile.h"
 #include "data/FileXmlLoader.h"
 #include "data/TagTables.h"
-#include "data/XmlElementUtil.h"
+#include "ambrix/file/XmlElementUtil.h"
 #include "field/FMFieldCameraData.h"
 #include "field/FMStage.h"
 

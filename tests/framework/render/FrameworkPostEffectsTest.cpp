@@ -99,8 +99,8 @@ TEST_F(FrameworkPostEffectsTest, StartUpMakesTheSetAndShutDownReleasesAllOfIt) {
     EXPECT_NE(ambrix::getSecondDepthTarget(), depth);
 
     // The creator answers target 2 as the scene texture and the depth target as depth.
-    vxgl::CDX11Texture* scene = creator->getTexture(0, 0, 0, false, 0, 0, 0);
-    vxgl::CDX11Texture* sceneDepth = creator->getTexture(0, 0, 0, false, 0, 0, 1);
+    vxgl::CDX11Texture* scene = creator->acquire(0, 0, 0, 0, true, false, 0);
+    vxgl::CDX11Texture* sceneDepth = creator->acquire(0, 0, 0, 0, true, false, 1);
     EXPECT_EQ(scene, ambrix::getSceneRenderTarget(2));
     EXPECT_EQ(sceneDepth, depth);
     scene->release();

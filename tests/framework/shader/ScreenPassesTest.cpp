@@ -7,6 +7,7 @@
 #include "ambrix/render/SharedRenderTargets.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
+#include "ambrix/env/EnvOutline.h"
 #include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/RenderResources.h"
@@ -476,6 +477,90 @@ TEST_F(ScreenPassesTest, SkinTargetsTransmissionAndPasses) {
     shaderTableEntries().clear();
     handle.setResource(nullptr);
     skin->release();
+}
+
+// ---- outline ----
+
+TEST_F(ScreenPassesTest, OutlineTakesTheRecordOrItsDefaultsAndKeepsTheColourOnReset) {
+    shaderfile::ShaderFileDesc desc;
+    desc.programs[0].push_back(shaderfile::programContainer(0));
+    desc.programs[1].push_back(shaderfile::programContainer(1));
+    desc.blocks.push_back(shaderfile::TextureSlotBlock{});
+    desc.techniques.push_back(shaderfile::PassRecord{0, 0, -1, -1, -1, -1, 0});
+    desc.hasDefaults = true;
+    desc.defaults.push_back({"fOLSSTexScaler", 0, 1, 1, {2.5f}});
+    desc.defaults.push_back({"vOLIntensity", 0, 2, 1, {7.0f, 8.0f}});
+    const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(desc);
+    vxgl::CByteArrayInputStream stream;
+    ASSERT_TRUE(stream.setBuffer(bytes.data(), 0, bytes.size()));
+    auto* outline = static_cast<AXOutlineShader*>(vxgl::loadShader<AXOutlineShader>(
+        m_device, &stream, 0, nullptr, vxgl::getSystem()->getAllocator(), true, nullptr, nullptr));
+    ASSERT_NE(outline, nullptr);
+    using O = vxgl::COutlineShader;
+    const vxgl::CShaderParamBlock* table = outline->getParameterTable();
+    auto row = [&](uint32_t r, uint32_t count) {
+        std::vector<float> values(count);
+        std::memcpy(values.data(), table->row(r).elements(), 4 * count);
+        return values;
+    };
+    EXPECT_EQ(row(O::ROW_SCREEN_SPACE_SCALER, 1)[0], 2.5f) << "the file's defaults apply";
+    EXPECT_EQ(row(O::ROW_INTENSITY, 2), (std::vector<float>{0.0f, 1.0f})) << "then the record defaults over them";
+    EXPECT_EQ(row(O::ROW_LPV_SCALER, 3), (std::vector<float>{0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(row(O::ROW_AMBIENT_SCALER, 3), (std::vector<float>{0.0f, 0.0f, 0.0f}));
+
+    EnvOutline record;
+    record.intensityMin = 0.25f;
+    record.intensityMax = 0.75f;
+    record.zDecayRatio = 3.0f;
+    record.thicknessConstantRatio = 4.0f;
+    record.colorScaler[0] = 0.5f;
+    record.colorScaler[1] = 0.6f;
+    record.colorScaler[2] = 0.7f;
+    record.colorSaturationFade = 0.125f;
+    record.lightEffectFade = 0.375f;
+    record.ambientLightEffectScaler[1] = 2.0f;
+    record.lpvEffectScaler[0] = 9.0f;
+    outline->setOutlineParameters(&record);
+    EXPECT_EQ(row(O::ROW_INTENSITY, 2), (std::vector<float>{0.25f, 0.75f}));
+    EXPECT_EQ(row(O::ROW_Z_DECAY, 1)[0], 3.0f);
+    EXPECT_EQ(row(O::ROW_THICKNESS_CONSTANT, 1)[0], 4.0f);
+    EXPECT_EQ(row(O::ROW_LIGHT_FADE, 1)[0], 0.375f);
+    EXPECT_EQ(row(O::ROW_AMBIENT_SCALER, 3), (std::vector<float>{0.0f, 2.0f, 0.0f}));
+    EXPECT_EQ(row(O::ROW_LPV_SCALER, 3), (std::vector<float>{9.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(row(O::ROW_COLOR_SCALER, 3), (std::vector<float>{0.5f, 0.6f, 0.7f}));
+    EXPECT_EQ(row(O::ROW_SATURATION_FADE, 1)[0], 0.125f);
+
+    outline->setOutlineParameters(nullptr);
+    EXPECT_EQ(row(O::ROW_INTENSITY, 2), (std::vector<float>{0.0f, 1.0f}));
+    EXPECT_EQ(row(O::ROW_Z_DECAY, 1)[0], 0.0f);
+    EXPECT_EQ(row(O::ROW_LPV_SCALER, 3), (std::vector<float>{0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(row(O::ROW_COLOR_SCALER, 3), (std::vector<float>{0.5f, 0.6f, 0.7f})) << "reset keeps the colour";
+    EXPECT_EQ(row(O::ROW_SATURATION_FADE, 1)[0], 0.125f);
+
+    // The pass culls the other faces than the model and puts the mode back; no culling, no pass.
+    const struct {
+        uint32_t before;
+        bool accepted;
+        uint32_t during;
+    } cases[] = {{2, true, 3}, {3, true, 2}, {1, false, 1}};
+    ASSERT_TRUE(outline->begin());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        m_device->setCullMode(c.before);
+        const uint32_t* from = cursor();
+        EXPECT_EQ(outline->setPass(0), c.accepted);
+        EXPECT_EQ(m_device->getRecordCache().cullMode, c.during);
+        if (!c.accepted) {
+            EXPECT_TRUE(commandsSince(from).empty()) << "a refused pass records nothing";
+        }
+        outline->clearPass();
+        EXPECT_EQ(m_device->getRecordCache().cullMode, c.before);
+    }
+    m_device->setCullMode(2);
+    outline->clearPass();
+    EXPECT_EQ(m_device->getRecordCache().cullMode, 2u) << "a clear without a pass leaves the mode";
+    outline->end();
+    outline->release();
 }
 
 } // namespace

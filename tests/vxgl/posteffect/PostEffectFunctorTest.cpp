@@ -1,10 +1,13 @@
 // The functors that run their own passes: the multi-level Gaussian filter, the depth-of-field
-// merge, the lens flare, the star and anamorphic streaks and the hexagonal depth of field, each
-// over a package written by the package writer; and the texture creator's pooled work targets.
+// merge, the lens flare, the star and anamorphic streaks and the hexagonal depth of field, and the
+// framework's own depth-of-field and star functors, each over a package written by the package
+// writer.
 #include "PassRecording.h"
 
 #include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/posteffect/PostEffectFunctorCreator.h"
 #include "vxgl/posteffect/PostEffectFunctorDOFMerge.h"
+#include "vxgl/posteffect/PostEffectFunctorForWren.h"
 #include "vxgl/posteffect/PostEffectFunctorHexDOF.h"
 #include "vxgl/posteffect/PostEffectFunctorLensFlare.h"
 #include "vxgl/posteffect/PostEffectFunctorMGF.h"
@@ -520,26 +523,192 @@ TEST_F(PostEffectFunctorTest, AMissingSecondOutputStopsTheHexagonBeforeAnyPass) 
     EXPECT_TRUE(only(commands, "DRAW").empty());
 }
 
-// ---- work targets ----
+// ---- the framework's own functors ----
 
-TEST_F(PostEffectFunctorTest, PooledWorkTargetsAreDistinctWithinABuildAndBoundedByTheCapacity) {
-    vxgl::CPostEffectTextureCreator* creator = vxgl::CPostEffectTextureCreator::create(device(), 2);
-    ASSERT_NE(creator, nullptr);
-    EXPECT_EQ(creator->getCapacity(), 2u);
-    creator->beginEffect(nullptr);
-    vxgl::CDX11Texture* a = creator->createTexture(16, 8, 1, 0, true, false, 3);
-    vxgl::CDX11Texture* b = creator->createTexture(16, 8, 1, 0, true, false, 3);
-    ASSERT_NE(a, nullptr);
-    ASSERT_NE(b, nullptr);
-    EXPECT_NE(a, b);
-    EXPECT_EQ(creator->createTexture(16, 8, 1, 0, true, false, 3), nullptr) << "the pool is full";
-    EXPECT_EQ(creator->createTexture(16, 8, 1, 0, true, false, 4), nullptr) << "kind 3 only";
-    creator->beginEffect(nullptr);
-    vxgl::CDX11Texture* again = creator->createTexture(16, 8, 1, 0, true, false, 3);
-    EXPECT_EQ(again, a) << "the next build reuses the pool";
-    for (vxgl::CDX11Texture* texture : {a, b, again})
-        texture->release();
-    creator->release();
+vxgl::CPostEffectFunctorCreator<vxgl::CPostEffectFunctorDOFMergeForWren> s_mergeForWren("DOFMergeForWren");
+vxgl::CPostEffectFunctorCreator<vxgl::CPostEffectFunctorRenderHexDOFForWren> s_hexForWren("HexDOFForWren");
+vxgl::CPostEffectFunctorCreator<vxgl::CPostEffectFunctorRenderDistantDOFForWren> s_distantForWren("DistantForWren");
+vxgl::CPostEffectFunctorCreator<vxgl::CPostEffectFunctorRenderStarForWren> s_starForWren("StarForWren");
+
+class ForWrenFunctorTest : public PostEffectFunctorTest {
+protected:
+    void SetUp() override {
+        PostEffectFunctorTest::SetUp();
+        for (vxgl::IPostEffectFunctorCreator* creator :
+             std::initializer_list<vxgl::IPostEffectFunctorCreator*>{&s_mergeForWren, &s_hexForWren,
+                                                                     &s_distantForWren, &s_starForWren})
+            m_runtime->system->registerFunctorCreator(creator);
+    }
+    template <class F> F* functorOf(vxgl::CPostEffect* effect) { return dynamic_cast<F*>(effect->getFunctor(0, 0)); }
+};
+
+TEST_F(ForWrenFunctorTest, TheWeightIsAHalfAtTheFocusDistanceAndRunsFromFrontToBack) {
+    // Depth range [0, 1], near 1, far 100, focus 10: the texel depth a maps to the view depth
+    // z = 1 / (1 - a (99 / 100)), so z = 10 at a = 0.9 / 0.99.
+    const float focus = 10.0f, fov = 0.8f, aperture = 0.05f, n = 1.0f, f = 100.0f, h = 720.0f;
+    EXPECT_EQ(vxgl::computeDofWeightByte(0.9f / 0.99f, focus, fov, aperture, n, f, 0.0f, 1.0f, h), 127);
+    EXPECT_LT(vxgl::computeDofWeightByte(0.0f, focus, fov, aperture, n, f, 0.0f, 1.0f, h), 10) << "near: towards 0";
+    EXPECT_GT(vxgl::computeDofWeightByte(1.0f, focus, fov, aperture, n, f, 0.0f, 1.0f, h), 200) << "far: towards 255";
+    // Half the depth range: the focus distance comes at half the texel depth.
+    EXPECT_EQ(vxgl::computeDofWeightByte(0.45f / 0.99f, focus, fov, aperture, n, f, 0.0f, 0.5f, h), 127);
+}
+
+TEST_F(ForWrenFunctorTest, TheMergeFillsItsRampRunsItsOwnPassAndAlternates) {
+    const struct {
+        uint32_t format;
+        uint32_t madeAs;
+        uint32_t texelBytes;
+    } cases[] = {{24, 15, 1}, {9, 0, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        PackageDesc desc = dofPackage(true, 64, c.format);
+        desc.techniques[0].passes[0].functor = "DOFMergeForWren";
+        vxgl::CPostEffect* effect = load(desc);
+        ASSERT_NE(effect, nullptr);
+        auto* merge = functorOf<vxgl::CPostEffectFunctorDOFMergeForWren>(effect);
+        ASSERT_NE(merge, nullptr);
+        vxgl::CDX11Texture* weights = merge->getWeightTexture(0);
+        ASSERT_NE(weights, nullptr);
+        EXPECT_EQ(weights->getFormatCode(), c.madeAs);
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        ASSERT_NE(container, nullptr);
+        const std::vector<Command> commands = run(effect, 0, container);
+        EXPECT_EQ(only(commands, "DRAW").size(), 1u);
+        EXPECT_TRUE(only(commands, "COLOR_WRITE_MASK").empty()) << "its own pass, all channels";
+        EXPECT_EQ(merge->getBufferIndex(), 1);
+        const std::vector<uint8_t> row = readRow(weights, 64 * c.texelBytes);
+        ASSERT_EQ(row.size(), 64u * c.texelBytes);
+        for (uint32_t i = 0; i < 64; ++i)
+            for (uint32_t b = 1; b < c.texelBytes; ++b)
+                EXPECT_EQ(row[i * c.texelBytes + b], row[i * c.texelBytes]) << "every byte of texel " << i;
+        EXPECT_LT(row.front(), 10);
+        EXPECT_GT(row[63 * c.texelBytes], 200);
+        run(effect, 0, container);
+        EXPECT_EQ(merge->getBufferIndex(), 0) << "the second ramp next";
+        container->release();
+    }
+}
+
+TEST_F(ForWrenFunctorTest, RampsItCannotComputeFailThePass) {
+    // A one-texel ramp has no step, an empty depth range no depths, focus 0 no circle of confusion.
+    struct Case {
+        const char* what;
+        uint32_t width;
+        float focus;
+        bool flatViewport;
+    };
+    const Case cases[] = {{"one texel", 1, 10.0f, false}, {"focus 0", 64, 0.0f, false}, {"flat depth", 64, 10.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackageDesc desc = dofPackage(true, c.width);
+        desc.techniques[0].passes[0].functor = "DOFMergeForWren";
+        for (Parameter& parameter : desc.parameters)
+            if (parameter.semantic == "CAMERA_PARAM_EYE_TO_AT_LENGTH")
+                parameter.value = floatBytes({c.focus});
+        vxgl::CPostEffect* effect = load(desc);
+        ASSERT_NE(effect, nullptr);
+        auto* merge = functorOf<vxgl::CPostEffectFunctorDOFMergeForWren>(effect);
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        ASSERT_NE(container, nullptr);
+        vxgl::CDX11Texture* scene = target(64, 32);
+        passtest::Recording recording(device());
+        if (c.flatViewport)
+            device()->setViewport({64, 32, 0, 0, 0.5f, 0.5f});
+        effect->render(scene, 0, container);
+        EXPECT_TRUE(only(recording.take(), "DRAW").empty());
+        EXPECT_EQ(merge->getBufferIndex(), 0);
+        device()->setViewport({64, 32, 0, 0, 0.0f, 1.0f});
+        container->release();
+    }
+}
+
+TEST_F(ForWrenFunctorTest, TheDistantBlurRunsForTypeTwoOnly) {
+    const struct {
+        const char* what;
+        uint32_t type;
+        std::vector<uint8_t> value;
+        size_t draws;
+    } cases[] = {
+        {"type 2", 21, floatBytes({2.0f}), 1},
+        {"type 1", 21, floatBytes({1.0f}), 0},
+        {"an integer", 42, intBytes(2), 0},
+        {"absent", 0, {}, 0},
+    };
+    for (const auto& c : cases) {
+        PackageDesc desc = posteffectfile::basePackage();
+        desc.techniques[0].passes[0].functor = "DistantForWren";
+        if (c.type != 0)
+            desc.parameters.push_back({"g_fDofType", "WREN_DOF_TYPE", c.type, 0, true, -1, c.value});
+        vxgl::CPostEffect* effect = load(desc);
+        ASSERT_NE(effect, nullptr) << c.what;
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(only(run(effect, 0, container), "DRAW").size(), c.draws) << c.what;
+        container->release();
+    }
+}
+
+TEST_F(ForWrenFunctorTest, StarLinesAgainstTheirMaximumAndIntermediatesByFormatGroup) {
+    const struct {
+        const char* what;
+        float lineArgument;
+        int32_t lines;
+        size_t draws;
+    } cases[] = {
+        {"five lines over the maximum of four", 0, 5, 0},
+        {"six through the arguments raises both", 6, 6, 18},
+    };
+    for (const auto& c : cases) {
+        PackageDesc desc = starPackage(64, 32, c.lineArgument, c.lines, 0.95f, 25.0f);
+        desc.techniques[0].passes[0].functor = "StarForWren";
+        vxgl::CPostEffect* effect = load(desc);
+        ASSERT_NE(effect, nullptr) << c.what;
+        auto* star = functorOf<vxgl::CPostEffectFunctorRenderStarForWren>(effect);
+        ASSERT_NE(star, nullptr);
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(only(run(effect, 0, container), "DRAW").size(), c.draws) << c.what;
+        EXPECT_EQ(star->getMaxLineCount(), c.lineArgument != 0 ? 6u : 4u);
+        // Format 1 is group 0; its two intermediates come from the creator's shared slots.
+        EXPECT_NE(star->getIntermediates().get(0, 0), nullptr);
+        EXPECT_NE(star->getIntermediates().get(0, 1), nullptr);
+        EXPECT_EQ(star->getIntermediates().get(1, 0), nullptr);
+        container->release();
+    }
+
+    // A floating-point source uses group 1; without a creator the device makes them.
+    vxgl::CForWrenIntermediates intermediates;
+    vxgl::CDX11Texture* hdr = target(32, 16, 107);
+    ASSERT_TRUE(intermediates.fill(0, hdr, nullptr, device()));
+    vxgl::CDX11Texture* made = intermediates.get(1, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getFormatCode(), 107u);
+    EXPECT_EQ(made->getWidth(), 32);
+    EXPECT_EQ(made->getRefCount(), 1);
+    EXPECT_TRUE(intermediates.fill(0, hdr, nullptr, device()));
+    EXPECT_EQ(intermediates.get(1, 0), made) << "a filled slot stays";
+    EXPECT_FALSE(intermediates.fill(1, nullptr, nullptr, device())) << "no source";
+}
+
+TEST_F(ForWrenFunctorTest, TheHexagonWritesItsIntermediatesThenTheOutputs) {
+    PackageDesc desc = hexPackage(64, 32, 4, 0, 1);
+    desc.techniques[0].passes[0].functor = "HexDOFForWren";
+    vxgl::CPostEffect* effect = load(desc);
+    ASSERT_NE(effect, nullptr);
+    auto* hex = functorOf<vxgl::CPostEffectFunctorRenderHexDOFForWren>(effect);
+    ASSERT_NE(hex, nullptr);
+    vxgl::CDX11Texture* first = hex->getIntermediates().get(0, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(hex->getWorkTarget(0), nullptr) << "the built-in slots stay empty";
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    const std::vector<Command> pushes = only(run(effect, 0, container), "PUSH_RENDER_TARGETS");
+    ASSERT_EQ(pushes.size(), 6u);
+    const uint32_t intermediate = uint32_t(reinterpret_cast<uintptr_t>(first->getSurface(0)));
+    const uint32_t output = uint32_t(reinterpret_cast<uintptr_t>(effect->getTextureList()->findTexture(3)->getSurface(0)));
+    for (size_t p = 0; p < 6; ++p)
+        EXPECT_EQ(pushes[p].words.at(5), p % 2 == 0 ? intermediate : output) << p;
+    container->release();
 }
 
 } // namespace

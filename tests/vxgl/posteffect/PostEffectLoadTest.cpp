@@ -301,35 +301,93 @@ TEST_F(PostEffectLoadTest, CheckedPushAcceptsOneCommonListedFormat) {
     EXPECT_FALSE(vxgl::CPostEffectShader::pushRenderTargetsChecked(device(), none, nullptr, 1));
 }
 
-TEST_F(PostEffectLoadTest, TheTextureCreatorSharesPoolsAndMakesTargetsByKind) {
+TEST_F(PostEffectLoadTest, SharedTexturesServeOneRequestPerFrameAndTheFirstSlotGivesWayWhenFull) {
     vxgl::CPostEffectTextureCreator* creator = m_runtime->creator;
-    creator->beginEffect(nullptr);
-    // Two equal pooled requests in one build are two targets; the next build reuses them.
-    vxgl::CDX11Texture* first = creator->getTexture(32, 16, 1, true, 1, 0, 3);
-    vxgl::CDX11Texture* second = creator->getTexture(32, 16, 1, true, 1, 0, 3);
+    ASSERT_EQ(creator->getCapacity(), 48u);
+    creator->beginFrame();
+    vxgl::CDX11Texture* first = creator->acquire(32, 16, 1, 0, true, false, 3);
+    vxgl::CDX11Texture* second = creator->acquire(32, 16, 1, 0, true, false, 3);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(first, second);
-    const size_t pooled = creator->getPoolSize();
-    creator->beginEffect(nullptr);
-    vxgl::CDX11Texture* again = creator->getTexture(32, 16, 1, true, 1, 0, 3);
+    EXPECT_NE(first, second) << "one description twice in a frame";
+    EXPECT_EQ(first->getRefCount(), 2) << "the caller's and the slot's";
+    EXPECT_EQ(creator->find(32, 16, 1, 0), nullptr) << "both in use";
+    creator->beginFrame();
+    EXPECT_EQ(creator->find(32, 16, 1, 0), first) << "free again, and find marks nothing";
+    vxgl::CDX11Texture* again = creator->acquire(32, 16, 1, 0, true, false, 3);
     EXPECT_EQ(again, first);
-    EXPECT_EQ(creator->getPoolSize(), pooled);
-    // Kind 4 is new every time and never pooled.
-    vxgl::CDX11Texture* own = creator->getTexture(32, 16, 1, true, 1, 0, 4);
-    ASSERT_NE(own, nullptr);
-    EXPECT_NE(own, first);
-    EXPECT_EQ(own->getRefCount(), 1);
-    // Kinds 0-2 answer the installed texture; other kinds and impossible sizes nothing.
-    EXPECT_EQ(creator->getTexture(32, 16, 1, true, 1, 0, 0), nullptr);
-    creator->setSharedTexture(0, own);
-    vxgl::CDX11Texture* shared = creator->getTexture(8, 8, 7, false, 0, 0, 0);
-    EXPECT_EQ(shared, own);
-    EXPECT_EQ(creator->getTexture(32, 16, 1, true, 1, 0, 6), nullptr);
-    EXPECT_EQ(creator->getTexture(0, 16, 1, true, 1, 0, 3), nullptr);
-    creator->setSharedTexture(0, nullptr);
-    for (vxgl::CDX11Texture* texture : {first, second, again, own, shared})
+    EXPECT_EQ(creator->find(32, 16, 1, 0), second);
+    EXPECT_EQ(creator->find(32, 16, 7, 0), nullptr) << "another format";
+
+    // Fill the other 46 shared slots, then ask for one description more.
+    std::vector<vxgl::CDX11Texture*> held = {first, second, again};
+    for (uint32_t i = 0; i < 46; ++i)
+        held.push_back(creator->acquire(8 + i, 8, 1, 0, true, false, 3));
+    for (uint32_t i = 3; i < 51; ++i)
+        ASSERT_NE(creator->getEntryTexture(i), nullptr) << i;
+    vxgl::CDX11Texture* extra = creator->acquire(4, 4, 1, 0, true, false, 3);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(creator->getEntryTexture(3), extra) << "the first shared slot takes it";
+    EXPECT_EQ(first->getRefCount(), 2) << "the callers keep the texture it held";
+    held.push_back(extra);
+    for (vxgl::CDX11Texture* texture : held)
         texture->release();
+}
+
+TEST_F(PostEffectLoadTest, FixedSlotsUncachedTexturesAndRefusals) {
+    vxgl::CPostEffectTextureCreator* creator = m_runtime->creator;
+    using C = vxgl::CPostEffectTextureCreator;
+    // A fixed slot answers what it holds, whatever is asked; empty, nothing.
+    EXPECT_EQ(creator->acquire(32, 16, 1, 0, true, false, 0), nullptr);
+    vxgl::CDX11Texture* scene = device()->createRenderTarget(16, 16, 1, 1, 0, 0);
+    creator->store(scene, 0);
+    vxgl::CDX11Texture* fixed = creator->acquire(8, 8, 7, 1, true, false, 0);
+    EXPECT_EQ(fixed, scene);
+    EXPECT_EQ(scene->getRefCount(), 3);
+    fixed->release();
+
+    // A replaceable slot keeps a matching texture and replaces another; usage 1 ignores the kind.
+    creator->setReplaceable(1, true);
+    vxgl::CDX11Texture* depth = creator->acquire(16, 8, 1, 1, true, false, 1);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_TRUE(vxgl::matchesPostEffectTexture(depth, 16, 8, 1, 0)) << "surface kind 0";
+    vxgl::CDX11Texture* same = creator->acquire(16, 8, 1, 1, true, false, 1);
+    EXPECT_EQ(same, depth);
+    vxgl::CDX11Texture* bigger = creator->acquire(32, 8, 1, 0, true, false, 1);
+    EXPECT_NE(bigger, depth);
+    EXPECT_EQ(creator->getEntryTexture(1), bigger);
+    EXPECT_EQ(depth->getRefCount(), 2) << "the slot let go of it";
+    EXPECT_EQ(creator->getEntryFlags(1) & C::kReplaceable, C::kReplaceable);
+
+    // Usage 4 makes a texture nobody keeps: a target, or one the processor fills.
+    vxgl::CDX11Texture* own = creator->acquire(16, 8, 1, 0, true, false, 4);
+    vxgl::CDX11Texture* filled = creator->acquire(16, 8, 1, 0, false, true, 4);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(filled, nullptr);
+    EXPECT_EQ(own->getRefCount(), 1);
+    EXPECT_NE(own->getSurface(0), nullptr);
+    EXPECT_EQ(filled->getRefCount(), 1);
+    EXPECT_EQ(creator->find(16, 8, 1, 0), nullptr) << "neither was stored";
+
+    // Usage 5 and textures the device cannot make answer nothing and store nothing.
+    EXPECT_EQ(creator->acquire(16, 8, 1, 0, true, false, 5), nullptr);
+    EXPECT_EQ(creator->acquire(0, 8, 1, 0, true, false, 3), nullptr);
+    EXPECT_EQ(creator->getEntryTexture(3), nullptr);
+    EXPECT_EQ(creator->acquire(0, 8, 1, 0, true, false, 1), nullptr);
+    EXPECT_EQ(creator->getEntryTexture(1), bigger);
+
+    creator->store(nullptr, 0);
+    creator->setReplaceable(1, false);
+    for (vxgl::CDX11Texture* texture : {scene, depth, same, bigger, own, filled})
+        texture->release();
+
+    // The creator and its entries are one block from the heap: a refused block is no creator.
+    m_runtime->heap.refuseNext(1);
+    EXPECT_EQ(C::create(&m_runtime->heap, device(), 4), nullptr);
+    C* small = C::create(&m_runtime->heap, device(), 0);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->acquire(8, 8, 1, 0, true, false, 3), nullptr) << "no shared slot to keep it";
+    small->release();
 }
 
 // ---- functors ----

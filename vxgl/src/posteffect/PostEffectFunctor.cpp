@@ -119,8 +119,8 @@ bool requestWorkTargets(CPostEffectTextureCreator* creator, const CDX11Texture* 
     const CDX11Surface* surface = model->getSurface(0);
     const uint32_t samples = surface != nullptr ? uint32_t(surface->m_multisampleIndex) : 0;
     for (uint32_t i = 0; i < count; ++i) {
-        CDX11Texture* made = creator->createTexture(model->getWidth(), model->getHeight(), model->getFormatCode(),
-                                                    samples, true, false, CPostEffectTextureCreator::kPooledKind);
+        CDX11Texture* made = creator->acquire(model->getWidth(), model->getHeight(), model->getFormatCode(), samples,
+                                              true, false, CPostEffectTextureCreator::kSharedUsage);
         if (made == nullptr)
             return false;
         if (slots[i] != nullptr)

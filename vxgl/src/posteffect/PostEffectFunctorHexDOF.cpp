@@ -70,9 +70,10 @@ bool CPostEffectFunctorRenderHexDOFBase::render(CPostEffectParamContainer* conta
     CDX11Texture* firstSource = findListTexture(m_textureList, m_firstSourceKey);
     CDX11Texture* secondSource = findListTexture(m_textureList, m_secondSourceKey);
     CDX11Texture* outputs[2] = {getOutputTarget(0, package), getSecondOutputTarget(0, package)};
+    CDX11Texture* const* work = outputs[0] != nullptr ? getWorkTargetsFor(outputs[0]) : nullptr;
     // Every pass writes two targets: all of them must exist before the first pass opens.
     if (firstSource == nullptr || secondSource == nullptr || outputs[0] == nullptr || outputs[1] == nullptr ||
-        m_work[0] == nullptr || m_work[1] == nullptr)
+        work[0] == nullptr || work[1] == nullptr)
         return false;
     const float w = float(firstSource->getWidth()), h = float(firstSource->getHeight());
     const float theta = m_inclination * std::numbers::pi_v<float> / 180.0f;
@@ -82,8 +83,8 @@ bool CPostEffectFunctorRenderHexDOFBase::render(CPostEffectParamContainer* conta
         for (uint32_t j = 0; j < 2; ++j) {
             const float phi = float(i) * 2.0f * std::numbers::pi_v<float> / 3.0f + theta + float(j) * 2.0f * std::numbers::pi_v<float> / 3.0f;
             const float sx = std::sin(phi) / w, sy = std::cos(phi) / h;
-            CDX11Texture* targets[2] = {j == 0 ? m_work[0] : getOutputTarget(i, package),
-                                        j == 0 ? m_work[1] : getSecondOutputTarget(i, package)};
+            CDX11Texture* targets[2] = {j == 0 ? work[0] : getOutputTarget(i, package),
+                                        j == 0 ? work[1] : getSecondOutputTarget(i, package)};
             float offsets[kHexSamples / 2][4];
             for (uint32_t t = 0; t < kHexSamples; ++t) {
                 offsets[t / 2][(t % 2) * 2] = (float(t) + 0.5f) * sx * m_scale;

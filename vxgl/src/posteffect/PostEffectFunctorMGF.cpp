@@ -26,12 +26,12 @@ uint32_t samplesOf(const CDX11Texture* texture) {
     return surface != nullptr ? uint32_t(surface->m_multisampleIndex) : 0;
 }
 
-// A pooled work target (the caller's reference) or null.
+// A shared work target (the caller's reference) or null.
 CDX11Texture* workTarget(CPostEffectTextureCreator* creator, int32_t width, int32_t height, const CDX11Texture* model) {
     if (creator == nullptr || model == nullptr || width <= 0 || height <= 0)
         return nullptr;
-    return creator->createTexture(uint32_t(width), uint32_t(height), model->getFormatCode(), samplesOf(model), true,
-                                  false, CPostEffectTextureCreator::kPooledKind);
+    return creator->acquire(uint32_t(width), uint32_t(height), model->getFormatCode(), samplesOf(model), true, false,
+                            CPostEffectTextureCreator::kSharedUsage);
 }
 
 } // namespace

@@ -165,7 +165,8 @@ bool CPostEffectFunctorRenderStarBase::execute(CPostEffectParamContainer* contai
         return false;
     CDX11Texture* source = findListTexture(m_textureList, m_sourceKey);
     CDX11Texture* output = getOutputTarget(0, package);
-    if (source == nullptr || output == nullptr || m_work[0] == nullptr || m_work[1] == nullptr)
+    CDX11Texture* const* work = source != nullptr ? getWorkTargetsFor(source) : nullptr;
+    if (source == nullptr || output == nullptr || work[0] == nullptr || work[1] == nullptr)
         return false;
     const float w = float(source->getWidth()), h = float(source->getHeight());
     const float theta = m_inclination * std::numbers::pi_v<float> / 180.0f;
@@ -176,7 +177,7 @@ bool CPostEffectFunctorRenderStarBase::execute(CPostEffectParamContainer* contai
         const float phi = float(d) * 2.0f * std::numbers::pi_v<float> / float(m_lineCount) + theta;
         const float u = std::sin(phi) * kStepScale / w * m_length;
         const float v = std::cos(phi) * kStepScale / h * m_length;
-        if (!drawLine(this, container, context, package, source, m_sourceKey, m_work, getOutputTarget(d, package), u, v,
+        if (!drawLine(this, container, context, package, source, m_sourceKey, work, getOutputTarget(d, package), u, v,
                       d == 0, style, m_pingPong))
             return false;
     }

@@ -166,7 +166,7 @@ bool CPostEffectSystem::createResources(CPostEffect* effect) {
     if (effect == nullptr || m_textureCreator == nullptr)
         return false;
     CPostEffectShader* package = effect->getPackage();
-    m_textureCreator->beginEffect(effect);
+    m_textureCreator->beginFrame();
     for (uint32_t i = 0; i < package->getTextureCount(); ++i) {
         const S_PE_TEXTURE* record = package->getTexture(i);
         if (record->kind == kPostEffectTextureContainerTarget || record->kind == kPostEffectTextureInput)
@@ -186,7 +186,7 @@ bool CPostEffectSystem::createResources(CPostEffect* effect) {
                 return false;
         }
     }
-    m_textureCreator->endEffect();
+    m_textureCreator->endFrame();
     return true;
 }
 
@@ -212,8 +212,9 @@ CDX11Texture* CPostEffectSystem::createRenderTarget(CPostEffect* effect, uint32_
     };
     const uint32_t width = side(baseWidth, desc->width, desc->widthScale);
     const uint32_t height = side(baseHeight, desc->height, desc->heightScale);
-    return m_textureCreator->getTexture(width, height, desc->format, desc->notFlag == 0, desc->optionA,
-                                        desc->optionB, record->kind);
+    // The description's flag byte is no sample count: the package's targets are single-sample.
+    return m_textureCreator->acquire(width, height, desc->format, 0, desc->optionA != 0, desc->optionB != 0,
+                                     record->kind);
 }
 
 bool CPostEffectSystem::recreateResources(CPostEffect* effect, CPostEffectParamContainer* container) {

@@ -1,22 +1,10 @@
-// The project's own post-effect functor classes, registered with the post-effect system by the
-// framework's post-effect set-up after the built-in ones. Until the deferred frame brings their
-// own passes, each behaves as the built-in functor it is named after (the distant depth of field
-// as the default functor).
+// The creators of the project's own post-effect functors (vxgl/posteffect/PostEffectFunctorForWren.h),
+// registered with the post-effect system by the framework's post-effect set-up after the built-in
+// ones.
 #pragma once
 
 #include "vxgl/posteffect/PostEffectFunctorCreator.h"
-#include "vxgl/posteffect/PostEffectFunctorDOFMerge.h"
-#include "vxgl/posteffect/PostEffectFunctorHexDOF.h"
-#include "vxgl/posteffect/PostEffectFunctorStar.h"
-
-namespace vxgl {
-
-class CPostEffectFunctorDOFMergeForWren : public CPostEffectFunctorDOFMerge {};
-class CPostEffectFunctorRenderHexDOFForWren : public CPostEffectFunctorRenderHexDOFBase {};
-class CPostEffectFunctorRenderDistantDOFForWren : public CPostEffectFunctorDefault {};
-class CPostEffectFunctorRenderStarForWren : public CPostEffectFunctorRenderStarBase {};
-
-} // namespace vxgl
+#include "vxgl/posteffect/PostEffectFunctorForWren.h"
 
 namespace ambrix {
 

@@ -17,10 +17,33 @@ struct S_VIEWPORT;
 
 namespace ambrix {
 
-// Row 13: the material colour "cvColor".
+struct EnvOutline;
+
+// Row 13: the material colour "cvColor". The outline is drawn with the face culling opposite to
+// the model's: a pass turns cull mode 2 into 3 and anything else into 2, and puts the mode back
+// when it is cleared. A context that culls nothing (mode 1) gets no outline: the pass is refused.
 class AXOutlineShader : public vxgl::COutlineShader {
 public:
     static const vxgl::S_PARAM_SET_DESC* getParameterDescription();
+
+    // With a record: "vOLIntensity", "fOLThicknessConstantRatio", "fOLZDecayRatio", "fOLLtEfFade",
+    // "vOLAmbEfScaler", "vOLLPVEfScaler", "vOLColorScaler" and "fOLCSatFade" from it, in that
+    // order. Without one, the first six get their defaults ((0, 1), 0, 0, 0, (0, 0, 0), (0, 0, 1))
+    // and the colour scaler and saturation fade keep what they hold.
+    void setOutlineParameters(const EnvOutline* record);
+
+    // The base preparation, the defaults stored in the shader file, then the record defaults;
+    // answers the base's result.
+    bool prepareTextureSlots() override;
+    bool setPass(int32_t pass) override;
+    void clearPass() override;
+
+    // The cull mode found when the last pass began.
+    uint32_t getKeptCullMode() const { return m_keptCullMode; }
+
+private:
+    uint32_t m_keptCullMode = 0;
+    bool m_cullSwitched = false;
 };
 
 // The shader part of the effect shader is its second base; row 17: "HdrRangeInv".

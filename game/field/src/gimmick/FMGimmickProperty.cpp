@@ -13,7 +13,7 @@
 #include "data/TagForwarders.h"
 #include "data/TagTables.h"
 #include "data/TextTable.h"
-#include "data/XmlElementUtil.h"
+#include "ambrix/file/XmlElementUtil.h"
 #include "vxgl/system/Log.h"
 
 namespace {

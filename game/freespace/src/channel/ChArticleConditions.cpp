@@ -3,7 +3,7 @@
 
 #include "ArticleSlotAttributes.h"
 #include "data/TagTables.h"
-#include "data/XmlElementUtil.h"
+#include "ambrix/file/XmlElementUtil.h"
 #include "save/UserDataEvent.h"
 
 namespace {

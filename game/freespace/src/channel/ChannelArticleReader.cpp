@@ -5,7 +5,7 @@
 
 #include "battle/data/ChannelTable.h"
 #include "data/TextTable.h"
-#include "data/XmlElementUtil.h"
+#include "ambrix/file/XmlElementUtil.h"
 #include "freespace/channel/ChArticleConditions.h"
 #include "freespace/channel/ChArticleResults.h"
 

@@ -3,7 +3,7 @@
 
 #include "battle/data/ChannelTable.h"
 #include "data/TagTables.h"
-#include "data/XmlElementUtil.h"
+#include "ambrix/file/XmlElementUtil.h"
 
 std::unique_ptr<ChannelUpdateData> ChannelUpdateData::create(const tinyxml2::XMLElement& element) {
     std::unique_ptr<ChannelUpdateData> update;

@@ -8,7 +8,7 @@
 #include "ambrix/file/AXXMLDocument.h"
 #include "data/TagTables.h"
 #include "data/TextTable.h"
-#include "data/XmlElementUtil.h"
+#include "ambrix/file/XmlElementUtil.h"
 #include "vxgl/system/Log.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "data/DataFileProblem.h"
 #include "data/FileXmlLoader.h"
 #include "data/TagTables.h"
-#include "data/XmlElementUtil.h"
+#include "ambrix/file/XmlElementUtil.h"
 
 namespace {
 

@@ -192,7 +192,7 @@ protected:
 // The list's texture of key, or null (no list, a negative or unset key, no entry).
 CDX11Texture* findListTexture(const CPostEffectTextureList* list, int32_t key);
 
-// Requests count pooled work targets with the size, format and sample count of model into slots
+// Requests count shared work targets with the size, format and sample count of model into slots
 // (each held, the one there released); false when model is null or a target is refused.
 bool requestWorkTargets(CPostEffectTextureCreator* creator, const CDX11Texture* model, CDX11Texture** slots,
                         uint32_t count);

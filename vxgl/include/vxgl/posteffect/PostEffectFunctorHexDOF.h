@@ -18,7 +18,7 @@ public:
     ~CPostEffectFunctorRenderHexDOFBase() override;
     // Argument 0: the second output key; 1 and 2: the first and second source keys.
     void setArguments(const void* arguments) override;
-    // Two pooled work targets like the first source; false without them.
+    // Two shared work targets like the first source; false without them.
     bool initialize(CPostEffect* effect, CPostEffectShader* package, CPostEffectTextureCreator* creator,
                     CDX11GraphicsDevice* device) override;
     // Target 1 writes as target 0 does while the passes run; its own mask comes back after.
@@ -38,6 +38,8 @@ public:
     virtual void setBlendOverride(CPostEffectShader* package, uint8_t enable, uint32_t word);
 
     CDX11Texture* getWorkTarget(int i) const { return i >= 0 && i < kWorkSlots ? m_work[i] : nullptr; }
+    // The two work targets the first pass of a direction writes before it reaches output.
+    virtual CDX11Texture* const* getWorkTargetsFor(const CDX11Texture* output) const { return m_work; }
 
 protected:
     CDX11Texture* m_work[kWorkSlots] = {};

@@ -28,7 +28,7 @@ public:
 
     ~CPostEffectFunctorMGF() override;
 
-    // Builds the entries and the level targets (pooled work targets); always true, a refused work
+    // Builds the entries and the level targets (shared work targets); always true, a refused work
     // target leaves its slot empty.
     bool initialize(CPostEffect* effect, CPostEffectShader* package, CPostEffectTextureCreator* creator,
                     CDX11GraphicsDevice* device) override;

@@ -22,7 +22,7 @@ public:
     ~CPostEffectFunctorRenderStarBase() override;
     // Argument 0: a line count above 0 sets the count and its maximum; argument 1: the source key.
     void setArguments(const void* arguments) override;
-    // Two pooled work targets of the source's size, format and sample count; false without them.
+    // Two shared work targets of the source's size, format and sample count; false without them.
     bool initialize(CPostEffect* effect, CPostEffectShader* package, CPostEffectTextureCreator* creator,
                     CDX11GraphicsDevice* device) override;
     // Reads "STAR_PARAM_LINE_NUM", "STAR_PARAM_LENGTH", "STAR_PARAM_ATTENUATION" and
@@ -41,6 +41,8 @@ public:
     uint32_t getMaxLineCount() const { return m_maxLineCount; }
     int32_t getSourceKey() const { return m_sourceKey; }
     CDX11Texture* getWorkTarget(int i) const { return i >= 0 && i < kWorkSlots ? m_work[i] : nullptr; }
+    // The two work targets the passes of a source alternate between.
+    virtual CDX11Texture* const* getWorkTargetsFor(const CDX11Texture* source) const { return m_work; }
 
     // The star's weight colour of sample s (0-7) in pass j (0-2), channel c (0-3).
     static float starColor(uint32_t pass, uint32_t sample, uint32_t channel);

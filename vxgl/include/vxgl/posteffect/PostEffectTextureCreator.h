@@ -1,12 +1,11 @@
-// Where a post effect's render targets come from: kinds 0-2 are fixed textures the owner installs
-// (the scene picture, its depth...), kind 3 targets are pooled and handed out once per effect
-// build (two equal requests in one build give two targets, which the functors rely on when they
-// read one while writing the other), and kind 4 targets are made new for every request. The pool
-// holds at most its capacity of targets.
+// Where post-effect passes get their render textures. Textures of one description are shared
+// between the passes of a frame and kept from frame to frame: a creator has three fixed slots
+// (usages 0, 1 and 2: textures the owner stores, such as the scene picture and its depth) and n
+// shared slots (usage 3) that it fills itself; usage 4 makes a texture nobody keeps. Once the
+// shared slots hold what a frame's passes ask for, a frame creates no texture.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "vxgl/system/Resource.h"
 
@@ -14,52 +13,84 @@ namespace vxgl {
 
 class CDX11GraphicsDevice;
 class CDX11Texture;
-class CPostEffect;
+class IMemoryAllocator;
 
-class CPostEffectTextureCreator : public CResource {
+// The interface the post-effect system and the functors see; it hands out nothing itself.
+class IPostEffectTextureCreator : public CResource {
 public:
-    static constexpr int32_t kSharedKinds = 3;
-    static constexpr int32_t kPooledKind = 3;
-    static constexpr int32_t kOwnKind = 4;
+    // Every shared texture becomes available again.
+    virtual void beginFrame() {}
+    virtual void endFrame() {}
+    // A texture with one reference for the caller, or null.
+    virtual CDX11Texture* acquire(uint32_t width, uint32_t height, uint32_t format, uint32_t surfaceKind,
+                                  bool renderTarget, bool processorWritable, uint32_t usage) {
+        return nullptr;
+    }
+    // The first shared texture of that description not in use this frame (no reference added,
+    // nothing marked), or null.
+    virtual CDX11Texture* find(uint32_t width, uint32_t height, uint32_t format, uint32_t surfaceKind) {
+        return nullptr;
+    }
+};
 
-    // A creator over device (held) with one reference; a capacity of 0 leaves the pool unbounded.
-    static CPostEffectTextureCreator* create(CDX11GraphicsDevice* device, uint32_t capacity = 0);
+class CPostEffectTextureCreator final : public IPostEffectTextureCreator {
+public:
+    static constexpr uint32_t kFixedSlots = 3;
+    static constexpr uint32_t kSharedUsage = 3;
+    static constexpr uint32_t kUncachedUsage = 4;
+    // Entry flags: bit 0 in use during the current frame; bit 1 (fixed slots only) the slot may be
+    // replaced by a texture of another description.
+    static constexpr uint32_t kInUse = 1;
+    static constexpr uint32_t kReplaceable = 2;
+
+    // One block from heap (the engine system's allocator when null) holding the creator and its
+    // capacity + 3 entries; the device is held. Null when the block cannot be had.
+    static CPostEffectTextureCreator* create(IMemoryAllocator* heap, CDX11GraphicsDevice* device, uint32_t capacity);
+    // Releases the device and every entry's texture and gives the block back.
     void destroySelf() override;
 
-    // Holds texture as the answer for kind 0-2 (null clears it).
-    void setSharedTexture(int32_t kind, CDX11Texture* texture);
-    // Every pooled target becomes free for the effect about to be built.
-    void beginEffect(CPostEffect* effect);
-    void endEffect() {}
-    // A texture with one reference for the caller, or null (unknown kind, no shared texture of the
-    // kind, or the device refuses the target).
-    CDX11Texture* getTexture(uint32_t width, uint32_t height, uint32_t format, bool flag, uint8_t optionA,
-                             uint8_t optionB, uint32_t kind);
-    // The functors' work targets: kind 3 answers a pooled target of exactly that size, format and
-    // sample count (0 one, 1 two, 2 four samples) not handed out since the last beginEffect, made
-    // and pooled when none is free; null for other kinds, a full pool or a refused target.
-    CDX11Texture* createTexture(uint32_t width, uint32_t height, uint32_t format, uint32_t samples, bool flagA,
-                                bool flagB, uint32_t kind);
+    void beginFrame() override;
+    void endFrame() override {}
+    // Usage 3: the first shared texture that matches and is free this frame (marked in use), else
+    // a new render target stored in a shared slot. Usage 4: a new render target, or without
+    // renderTarget a texture the processor fills; nothing stored. Usages 0-2 (1 and 2 take surface
+    // kind 0): a replaceable slot answers its texture when it matches, else a new render target it
+    // then holds; a fixed slot answers what it holds (null when empty). Other usages: null. A
+    // texture the device refuses gives null and nothing is stored.
+    CDX11Texture* acquire(uint32_t width, uint32_t height, uint32_t format, uint32_t surfaceKind, bool renderTarget,
+                          bool processorWritable, uint32_t usage) override;
+    CDX11Texture* find(uint32_t width, uint32_t height, uint32_t format, uint32_t surfaceKind) override;
 
-    size_t getPoolSize() const { return m_pool.size(); }
+    // Usages 0-2: the slot holds texture (the one there released). Usage 3: the first empty shared
+    // slot takes it in use; with none empty the first shared slot's texture is replaced.
+    void store(CDX11Texture* texture, uint32_t usage);
+    // Bit 1 of fixed slot 0-2.
+    void setReplaceable(uint32_t usage, bool replaceable);
+
     uint32_t getCapacity() const { return m_capacity; }
+    // Entry i: 0-2 the fixed slots, 3 .. capacity + 2 the shared ones; null past the end.
+    CDX11Texture* getEntryTexture(uint32_t i) const { return i < m_capacity + kFixedSlots ? m_entries[i].texture : nullptr; }
+    uint32_t getEntryFlags(uint32_t i) const { return i < m_capacity + kFixedSlots ? m_entries[i].flags : 0; }
 
 private:
-    struct Pooled {
+    struct Entry {
         CDX11Texture* texture;
-        uint32_t width, height, format, samples;
-        bool flag;
-        bool used;
+        uint32_t flags;
     };
-    CPostEffectTextureCreator() = default;
+    CPostEffectTextureCreator(IMemoryAllocator* heap, CDX11GraphicsDevice* device, uint32_t capacity, Entry* entries);
     ~CPostEffectTextureCreator() override;
 
-    CDX11Texture* takePooled(uint32_t width, uint32_t height, uint32_t format, uint32_t samples, bool flag);
+    CDX11Texture* createTarget(uint32_t width, uint32_t height, uint32_t format, uint32_t surfaceKind);
+    static void hold(Entry& entry, CDX11Texture* texture);
 
-    CDX11GraphicsDevice* m_device = nullptr;
-    uint32_t m_capacity = 0;
-    CDX11Texture* m_shared[kSharedKinds] = {};
-    std::vector<Pooled> m_pool;
+    IMemoryAllocator* m_heap;
+    CDX11GraphicsDevice* m_device;
+    uint32_t m_capacity;
+    Entry* m_entries;
 };
+
+// Whether a texture is of that width, height, format code and surface (multisample) kind.
+bool matchesPostEffectTexture(const CDX11Texture* texture, uint32_t width, uint32_t height, uint32_t format,
+                              uint32_t surfaceKind);
 
 } // namespace vxgl

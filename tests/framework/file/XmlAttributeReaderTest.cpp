@@ -1,12 +1,12 @@
 // The attribute readers and the two node helpers: conversions of present attributes, defaults of
-// absent ones.
+// absent ones; the record value writers and readers as a round trip through an element.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
 #include "ambrix/file/AXXMLDocument.h"
-#include "data/XmlElementUtil.h"
+#include "ambrix/file/XmlElementUtil.h"
 
 namespace {
 
@@ -83,6 +83,81 @@ TEST_F(AttributeReaderTest, FloatAttributeAndElementName) {
     EXPECT_FLOAT_EQ(xmlFloatAttribute(element("1"), "missing", 9.0f), 9.0f);
     EXPECT_STREQ(getXmlElementName(element("1")), "e");
     EXPECT_EQ(getXmlElementName(nullptr), nullptr);
+}
+
+TEST_F(AttributeReaderTest, FloatVectorsOfOneToFourWriteAndReadBackOthersAreLeftAlone) {
+    const struct {
+        uint32_t count;
+        const char* text;
+    } cases[] = {
+        {1, "1.500000"},
+        {2, "1.500000, 2.000000"},
+        {3, "1.500000, 2.000000, -3.250000"},
+        {4, "1.500000, 2.000000, -3.250000, 4.000000"},
+    };
+    const float written[5] = {1.5f, 2.0f, -3.25f, 4.0f, 5.0f};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        tinyxml2::XMLElement* e = m_document.NewElement("env");
+        XmlElementUtil::writeFloats(e, "k", written, 4 * c.count);
+        ASSERT_NE(e->Attribute("k"), nullptr);
+        EXPECT_STREQ(e->Attribute("k"), c.text);
+        float read[4] = {9.0f, 9.0f, 9.0f, 9.0f};
+        XmlElementUtil::readFloats(e, "k", read, 4 * c.count);
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(read[i], i < c.count ? written[i] : 9.0f) << i;
+        m_document.DeleteNode(e);
+    }
+
+    tinyxml2::XMLElement* e = m_document.NewElement("env");
+    XmlElementUtil::writeFloats(e, "five", written, 20);
+    EXPECT_EQ(e->Attribute("five"), nullptr) << "five floats are not written";
+    e->SetAttribute("five", "1, 2, 3, 4, 5");
+    float kept[5] = {7.0f, 7.0f, 7.0f, 7.0f, 7.0f};
+    XmlElementUtil::readFloats(e, "five", kept, 20);
+    EXPECT_EQ(kept[0], 7.0f) << "nor read";
+    EXPECT_EQ(kept[4], 7.0f);
+    EXPECT_EQ(XmlElementUtil::KeyVisitor{}.visitFloats("five", kept, 20), 5u);
+    EXPECT_EQ(XmlElementUtil::KeyVisitor{}.visitFloats("pair", kept, 8), 2u);
+    m_document.DeleteNode(e);
+}
+
+TEST_F(AttributeReaderTest, ScalarsAndQuaternionsRoundTripAndAbsentKeysKeepTheValue) {
+    tinyxml2::XMLElement* e = m_document.NewElement("env");
+    XmlElementUtil::writeInt(e, "i", -42, 4);
+    XmlElementUtil::writeFloat(e, "f", 0.25f, 4);
+    XmlElementUtil::writeBool(e, "b", false, 1);
+    XmlElementUtil::writeQuaternion(e, "q", Quaternion(0.5f, -1.0f, 2.0f, 1.0f), 16);
+    EXPECT_STREQ(e->Attribute("i"), "-42");
+    EXPECT_STREQ(e->Attribute("f"), "0.250000");
+    EXPECT_STREQ(e->Attribute("b"), "false");
+    EXPECT_STREQ(e->Attribute("q"), "0.500000, -1.000000, 2.000000, 1.000000");
+
+    int32_t i = 0;
+    float f = 0.0f;
+    bool b = true;
+    Quaternion q(0.0f, 0.0f, 0.0f, 0.0f);
+    XmlElementUtil::readInt(e, "i", i, 4);
+    XmlElementUtil::readFloat(e, "f", f, 4);
+    XmlElementUtil::readBool(e, "b", b, 1);
+    XmlElementUtil::readQuaternion(e, "q", q, 16);
+    EXPECT_EQ(i, -42);
+    EXPECT_EQ(f, 0.25f);
+    EXPECT_FALSE(b);
+    EXPECT_EQ((std::array{q.x(), q.y(), q.z(), q.w()}), (std::array{0.5f, -1.0f, 2.0f, 1.0f}));
+
+    XmlElementUtil::readInt(e, "none", i, 4);
+    XmlElementUtil::readFloat(e, "none", f, 4);
+    XmlElementUtil::readBool(e, "none", b, 1);
+    XmlElementUtil::readQuaternion(e, "none", q, 16);
+    float pair[2] = {3.0f, 4.0f};
+    XmlElementUtil::readFloats(e, "none", pair, 8);
+    EXPECT_EQ(i, -42);
+    EXPECT_EQ(f, 0.25f);
+    EXPECT_FALSE(b);
+    EXPECT_EQ(q.w(), 1.0f);
+    EXPECT_EQ(pair[1], 4.0f);
+    m_document.DeleteNode(e);
 }
 
 } // namespace
