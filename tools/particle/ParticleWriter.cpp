@@ -228,7 +228,8 @@ std::string describeEmitter(const std::vector<uint8_t>& record, size_t head, int
                 index = int32_t(g);
         out += " " + std::to_string(index);
     }
-    return out;
+    // An emitter written from the short statement (no rate, a point, no targets) is listed so.
+    return out == " 0 10" ? "" : out;
 }
 
 } // namespace
@@ -343,6 +344,18 @@ ParticleElement makeEmitter(const EmitterSpec& spec) {
 
 ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count) {
     return makeSpawnerWith(flags, targetNode, {uint32_t(vxgl::SCALAR_CONST), std::bit_cast<uint32_t>(count)}, {});
+}
+
+ParticleBlock demoParticleBlock(float count) {
+    ParticleBlock block;
+    EmitterSpec sphere;
+    sphere.rate = 60.0f;
+    sphere.shapeKind = vxgl::SHAPE_SPHERE_SECTOR;
+    sphere.targets = {0};
+    block.emitters = {makeEmitter(sphere)};
+    block.nodes = {makeNode(0, 0x20)};
+    block.generators = {makeSpawner(0, 0, count)};
+    return block;
 }
 
 std::vector<uint8_t> buildParticleBlock(const ParticleBlock& block) {

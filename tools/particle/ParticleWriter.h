@@ -93,6 +93,10 @@ ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count);
 ParticleElement makeSpawnerWith(uint32_t flags, int32_t targetNode, const std::vector<uint32_t>& count,
                                 const std::vector<uint32_t>& shape, uint32_t overrideBytes = 0);
 
+// The demo particle system: a sphere emitter of 60 particles a second feeding one generator of
+// `count` particles a sample into one CPU node.
+ParticleBlock demoParticleBlock(float count = 1.0f);
+
 // Text form of a block ("emitter <flags> [<rate> <shape kind> [<generator> ...]]", "generator <flags> [<target node> <count>]",
 // "node <kind> <flags>",
 // "fieldset <kind>", "fade <mode> <duration>", "warmup <steps> <length>"), one statement a line,

@@ -384,9 +384,10 @@ std::vector<uint8_t> moduleBytes(uint32_t bytes, int32_t kind, int32_t destinati
 void putModuleWord(std::vector<uint8_t>& m, uint32_t at, uint32_t v) { std::memcpy(m.data() + at, &v, 4); }
 void putModuleFloat(std::vector<uint8_t>& m, uint32_t at, float v) { std::memcpy(m.data() + at, &v, 4); }
 
-// A record: age at 0, the animated value at 4, a byte at 8.
+// A record: age at 0, the animated value at 4, a byte at 8; linked kinds read a position at 16
+// and an alpha at 32.
 struct ModuleRecord {
-    float words[8] = {};
+    float words[16] = {};
     uint8_t* bytes() { return reinterpret_cast<uint8_t*>(words); }
 };
 
@@ -460,6 +461,62 @@ TEST(ParticleModuleTest, BindingTwiceBindsOnce) {
     int32_t bound;
     std::memcpy(&bound, scaled.data() + kModuleBound, 4);
     EXPECT_EQ(bound, 0);
+}
+
+// A particle system header, a node whose position field (6) is at 16 and alpha field (39) at 32,
+// and a linked module behind them, in one buffer so the module's self-relative link reaches the
+// node. The owning effect's attach point 1 is the camera.
+struct LinkedModuleScene {
+    alignas(16) uint8_t bytes[1024] = {};
+    CParticleEffect owner;
+    S_EFFECT_ATTACH_LIST list;
+    FixedAttachment camera{Matrix4::identity()};
+    static constexpr uint32_t kNodeAt = 80;
+    static constexpr uint32_t kModuleAt = kNodeAt + kKindElementHeaderBytes;
+
+    explicit LinkedModuleScene(int32_t kind) {
+        auto* system = reinterpret_cast<S_PARTICLE_SYSTEM*>(bytes);
+        system->fadeLevel = 0.5f;
+        system->owner = &owner;
+        list.points[1] = &camera;
+        owner.setAttachList(&list);
+        uint8_t* node = bytes + kNodeAt;
+        const int32_t body = -int32_t(kNodeAt + kElementBody);
+        std::memcpy(node + kElementBody, &body, 4);
+        const int32_t position = 16, alpha = 32;
+        std::memcpy(node + kElementAttributes + 4 * kModuleFieldPosition, &position, 4);
+        std::memcpy(node + kElementAttributes + 4 * kModuleFieldAlpha, &alpha, 4);
+        std::vector<uint8_t> m = moduleBytes(76, kind, 0);
+        // A ramp envelope: 0.1 per unit of depth.
+        const float ramp[7] = {0.0f, 0.1f, 0.0f, 1.0f, 0, 0, 0};
+        std::memcpy(m.data() + kModuleEnvelope + 16, ramp, sizeof ramp);
+        std::memcpy(bytes + kModuleAt, m.data(), m.size());
+        bindModule(module());
+        setModuleLink(module(), node);
+    }
+    uint8_t* module() { return bytes + kModuleAt; }
+};
+
+TEST(ParticleModuleTest, LinkedKindsFadeByTheCameraDepthAndTheSystemFade) {
+    struct Case {
+        int32_t kind;
+        float value;
+        uint8_t byte;
+    };
+    // The particle stands 7 in front of the camera; its alpha is 1 and the system fades at 0.5.
+    for (const Case& c : {Case{29, 0.7f, 0}, Case{31, 0.0f, 178}, Case{32, 0.0f, 89}, Case{27, 0.0f, 127}}) {
+        LinkedModuleScene scene(c.kind);
+        ModuleRecord particle;
+        particle.words[4 + 2] = -7.0f;
+        particle.words[4 + 3] = 1.0f;
+        particle.words[8] = 1.0f;
+        applyModule(scene.module(), particle.bytes(), particle.bytes(), 0.1f);
+        if (c.kind == 29)
+            EXPECT_NEAR(particle.words[0], c.value, 1e-6f);
+        else
+            EXPECT_EQ(particle.bytes()[0], c.byte) << "kind " << c.kind;
+        EXPECT_FALSE(isModuleActive(scene.module(), particle.bytes(), particle.bytes()));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // parameters, liveness and the checks of emitter records from effect data.
 #include "vxgl/effect/ParticleEmitter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -85,18 +86,28 @@ Vector4 emUnit3(const Vector4& v) {
     return l > 0.0f ? Vector4(v[0] / l, v[1] / l, v[2] / l, v[3]) : v;
 }
 
-// The most births one emission can use: every target node's pool holds at most this many.
+// The most births one emission can use: the free records of the roomiest target node (a node
+// that may grow counts the largest pool it may reach). An emitter without targets still draws its
+// points, at most this many.
+constexpr uint32_t kEmitterMaxPoolRecords = 65535;
+
 float emBirthLimit(const uint8_t* e) {
+    if (emTargetCount(e) == 0)
+        return float(kEmitterMaxPoolRecords);
     uint64_t limit = 0;
     for (uint32_t i = 0; i < emTargetCount(e); ++i) {
-        const uint8_t* node = emNodeOf(emTargetOf(e, i));
+        uint8_t* node = emNodeOf(emTargetOf(e, i));
         if (node == nullptr)
             continue;
-        const uint64_t perBlock = ew::loadU32(node + kElementPerBlock);
-        const uint64_t blocks = ew::loadU32(node + kElementBlocks);
-        limit = std::max(limit, perBlock * blocks);
+        uint64_t records = uint64_t(ew::loadU32(node + kElementPerBlock)) * ew::loadU32(node + kElementBlocks);
+        if ((elementFlags(node) & (kElementFlagGrowFromFirst | kElementFlagGrowFromAllocator)) != 0) {
+            const uint64_t size = uint64_t(std::max(instanceRecordSize(node), 1));
+            records = std::min<uint64_t>(kEmitterMaxPoolRecords, kMaxPoolBytes / size);
+        }
+        const uint64_t live = uint64_t(std::max(countLiveInstances(node), 0));
+        limit = std::max(limit, records > live ? records - live : 0);
     }
-    return float(std::min<uint64_t>(limit, 1u << 24));
+    return float(std::min<uint64_t>(limit, kEmitterMaxPoolRecords));
 }
 
 uint64_t emGpuMask(const uint8_t* e) {
