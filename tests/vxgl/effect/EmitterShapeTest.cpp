@@ -18,7 +18,7 @@ namespace {
 using namespace vxgl;
 constexpr float kShapeTestPi = std::numbers::pi_v<float>;
 
-std::vector<uint8_t> shapeOf(int32_t kind) {
+std::vector<uint8_t> emitterShapeOf(int32_t kind) {
     std::vector<uint8_t> s(emitterShapeBytes(kind));
     initEmitterShape(s.data(), kind);
     return s;
@@ -26,10 +26,10 @@ std::vector<uint8_t> shapeOf(int32_t kind) {
 
 void setShapeFloat(std::vector<uint8_t>& s, uint32_t at, float v) { std::memcpy(s.data() + at, &v, 4); }
 
-float length3(const float* p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]); }
+float shapePointLength(const float* p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]); }
 
 TEST(EmitterShapeTest, DefaultSphereSectorIsUniformInVolumeAndMeasuresItsBall) {
-    std::vector<uint8_t> s = shapeOf(SHAPE_SPHERE_SECTOR);
+    std::vector<uint8_t> s = emitterShapeOf(SHAPE_SPHERE_SECTOR);
     const S_EMITTER_SHAPE_OPS& ops = emitterShapeOps(SHAPE_SPHERE_SECTOR);
     EXPECT_NEAR(ops.getMeasure(s.data()), 4.0f / 3.0f * kShapeTestPi * 1e6f, 20.0f);
     setNoiseSeed(12345);
@@ -39,9 +39,9 @@ TEST(EmitterShapeTest, DefaultSphereSectorIsUniformInVolumeAndMeasuresItsBall) {
     int innerHalf = 0, upper = 0;
     for (int i = 0; i < kPoints; ++i) {
         const float* p = &points[4 * size_t(i)];
-        ASSERT_LE(length3(p), 100.001f);
+        ASSERT_LE(shapePointLength(p), 100.001f);
         EXPECT_EQ(p[3], 1.0f);
-        innerHalf += length3(p) < 50.0f ? 1 : 0;
+        innerHalf += shapePointLength(p) < 50.0f ? 1 : 0;
         upper += p[1] > 0.0f ? 1 : 0;
     }
     // Uniform in volume: an eighth of the points lie within half the radius, half above the equator.
@@ -50,17 +50,17 @@ TEST(EmitterShapeTest, DefaultSphereSectorIsUniformInVolumeAndMeasuresItsBall) {
 }
 
 TEST(EmitterShapeTest, ThinShellsAndPlacedShapes) {
-    std::vector<uint8_t> shell = shapeOf(SHAPE_SPHERE_SECTOR);
+    std::vector<uint8_t> shell = emitterShapeOf(SHAPE_SPHERE_SECTOR);
     setShapeFloat(shell, 80, 50.0f);
     setShapeFloat(shell, 84, 50.0f);
     emitterShapeOps(0).updateDerived(shell.data());
     float p[4];
     for (int i = 0; i < 50; ++i) {
         emitterShapeOps(0).generatePoint(shell.data(), p);
-        EXPECT_NEAR(length3(p), 50.0f, 1e-3f);
+        EXPECT_NEAR(shapePointLength(p), 50.0f, 1e-3f);
     }
     // A box scaled by 2 along x and moved to (10, 0, 0): points inside x in [-90, 110], volume 2e6.
-    std::vector<uint8_t> box = shapeOf(SHAPE_BOX);
+    std::vector<uint8_t> box = emitterShapeOf(SHAPE_BOX);
     setShapeFloat(box, kShapeMatrix, 2.0f);
     setShapeFloat(box, kShapeMatrix + 48, 10.0f);
     EXPECT_FLOAT_EQ(emitterShapeOps(SHAPE_BOX).getMeasure(box.data()), 2e6f);
@@ -73,7 +73,7 @@ TEST(EmitterShapeTest, ThinShellsAndPlacedShapes) {
 
 TEST(EmitterShapeTest, PointKindsAnswerTheTranslationWithoutDrawing) {
     for (int32_t kind : {SHAPE_POINT, SHAPE_TEXTURE_SOURCE}) {
-        std::vector<uint8_t> s = shapeOf(kind);
+        std::vector<uint8_t> s = emitterShapeOf(kind);
         setShapeFloat(s, kShapeMatrix + 48, 3.0f);
         setShapeFloat(s, kShapeMatrix + 56, -4.0f);
         setNoiseSeed(7);
@@ -84,24 +84,24 @@ TEST(EmitterShapeTest, PointKindsAnswerTheTranslationWithoutDrawing) {
         EXPECT_EQ(emitterShapeOps(kind).getMeasure(s.data()), 1.0f);
     }
     float untouched[4] = {9, 9, 9, 9};
-    std::vector<uint8_t> box = shapeOf(SHAPE_BOX);
+    std::vector<uint8_t> box = emitterShapeOf(SHAPE_BOX);
     emitterShapeOps(SHAPE_BOX).generatePoints(box.data(), 0, untouched);
     EXPECT_EQ(untouched[0], 9.0f);
 }
 
 TEST(EmitterShapeTest, Containment) {
-    std::vector<uint8_t> sphere = shapeOf(SHAPE_SPHERE_SECTOR);
-    std::vector<uint8_t> quarter = shapeOf(SHAPE_DISC_SECTOR);
+    std::vector<uint8_t> sphere = emitterShapeOf(SHAPE_SPHERE_SECTOR);
+    std::vector<uint8_t> quarter = emitterShapeOf(SHAPE_DISC_SECTOR);
     setShapeFloat(quarter, 88, 0.0f);
     setShapeFloat(quarter, 92, kShapeTestPi / 2);
     emitterShapeOps(SHAPE_DISC_SECTOR).updateDerived(quarter.data());
-    std::vector<uint8_t> wide = shapeOf(SHAPE_DISC_SECTOR);
+    std::vector<uint8_t> wide = emitterShapeOf(SHAPE_DISC_SECTOR);
     setShapeFloat(wide, 88, -kShapeTestPi / 4);
     setShapeFloat(wide, 92, kShapeTestPi);
     emitterShapeOps(SHAPE_DISC_SECTOR).updateDerived(wide.data());
-    std::vector<uint8_t> box = shapeOf(SHAPE_BOX);
-    std::vector<uint8_t> line = shapeOf(SHAPE_LINE);
-    std::vector<uint8_t> surface = shapeOf(SHAPE_SPHERE_SURFACE);
+    std::vector<uint8_t> box = emitterShapeOf(SHAPE_BOX);
+    std::vector<uint8_t> line = emitterShapeOf(SHAPE_LINE);
+    std::vector<uint8_t> surface = emitterShapeOf(SHAPE_SPHERE_SURFACE);
     struct Case {
         const char* what;
         const std::vector<uint8_t>* shape;
@@ -141,7 +141,7 @@ TEST(EmitterShapeTest, WrapPointBringsLeavingPointsInOnTheOtherSide) {
         {"arc: unchanged", SHAPE_ARC, {500, 1, 2, 1}, {500, 1, 2, 1}},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> s = shapeOf(c.kind);
+        std::vector<uint8_t> s = emitterShapeOf(c.kind);
         float out[4];
         emitterShapeOps(c.kind).wrapPoint(s.data(), out, c.in);
         for (int i = 0; i < 4; ++i)
@@ -150,7 +150,7 @@ TEST(EmitterShapeTest, WrapPointBringsLeavingPointsInOnTheOtherSide) {
 }
 
 TEST(EmitterShapeTest, TextureSourceSetUpAndWeights) {
-    std::vector<uint8_t> s = shapeOf(SHAPE_TEXTURE_SOURCE);
+    std::vector<uint8_t> s = emitterShapeOf(SHAPE_TEXTURE_SOURCE);
     S_TEXTURE_SOURCE_SETUP setup;
     setup.decodeMode = 1;
     setup.flag0 = 1;
@@ -184,7 +184,7 @@ TEST(EmitterShapeTest, TextureSourceSetUpAndWeights) {
 }
 
 TEST(EmitterShapeTest, VerifierRefusesKindsAndSizesOutsideTheTable) {
-    std::vector<uint8_t> block = shapeOf(SHAPE_BOX);
+    std::vector<uint8_t> block = emitterShapeOf(SHAPE_BOX);
     std::string error;
     EXPECT_TRUE(verifyEmitterShape(block.data(), uint32_t(block.size()), 0, &error)) << error;
     int32_t kind = 12;
@@ -197,7 +197,7 @@ TEST(EmitterShapeTest, VerifierRefusesKindsAndSizesOutsideTheTable) {
 
 // --- cell animation and splines ---
 
-std::vector<uint8_t> cellsOf(int32_t mode, float rate, uint32_t n) {
+std::vector<uint8_t> cellTableOf(int32_t mode, float rate, uint32_t n) {
     std::vector<uint8_t> a(cellAnimationBytes(n), 0);
     std::memcpy(a.data() + kCellMode, &mode, 4);
     std::memcpy(a.data() + kCellRate, &rate, 4);
@@ -210,7 +210,7 @@ std::vector<uint8_t> cellsOf(int32_t mode, float rate, uint32_t n) {
 }
 
 TEST(CellAnimationTest, ModesByTimeSteppedAndScrolling) {
-    std::vector<uint8_t> byTime = cellsOf(1, 10.0f, 4);
+    std::vector<uint8_t> byTime = cellTableOf(1, 10.0f, 4);
     const S_CELL_ANIMATION_OPS& timed = cellAnimationOps(1);
     S_CELL_STATE state{0, 0.0f, 1.0f, 0.25f};
     timed.advanceCell(byTime.data(), &state);
@@ -222,7 +222,7 @@ TEST(CellAnimationTest, ModesByTimeSteppedAndScrolling) {
     timed.advanceCell(byTime.data(), &state);
     EXPECT_NEAR(state.current, 0.0f, 1e-5f);
 
-    std::vector<uint8_t> stepped = cellsOf(3, 3.0f, 2);
+    std::vector<uint8_t> stepped = cellTableOf(3, 3.0f, 2);
     const S_CELL_ANIMATION_OPS& step = cellAnimationOps(3);
     S_CELL_STATE counter{};
     step.setCell(stepped.data(), &counter, 0);
@@ -234,7 +234,7 @@ TEST(CellAnimationTest, ModesByTimeSteppedAndScrolling) {
     }
     EXPECT_EQ(shown, (std::vector<float>{0, 0, 0, 1, 1, 1, 0}));
 
-    std::vector<uint8_t> scroll = cellsOf(4, 0.0f, 1);
+    std::vector<uint8_t> scroll = cellTableOf(4, 0.0f, 1);
     const int16_t speeds[2] = {512, 0};
     std::memcpy(scroll.data() + kCellRate, speeds, 4);
     cellAnimationOps(4).getCellRect(scroll.data(), rect, 0, 1.0f);
@@ -244,7 +244,7 @@ TEST(CellAnimationTest, ModesByTimeSteppedAndScrolling) {
 }
 
 TEST(CellAnimationTest, NoCellsActAsTheWholeTexture) {
-    std::vector<uint8_t> none = cellsOf(1, 10.0f, 0);
+    std::vector<uint8_t> none = cellTableOf(1, 10.0f, 0);
     ASSERT_TRUE(verifyCellAnimation(none.data(), uint32_t(none.size())));
     S_CELL_STATE state{0, 0.0f, 1.0f, 0.37f};
     cellAnimationOps(1).advanceCell(none.data(), &state);
@@ -253,9 +253,9 @@ TEST(CellAnimationTest, NoCellsActAsTheWholeTexture) {
     cellAnimationOps(1).getCellRect(none.data(), rect, uint32_t(state.current), 0.0f);
     EXPECT_EQ(std::vector<float>(rect, rect + 4), (std::vector<float>{0, 0, 1, 1}));
     EXPECT_EQ(cellAnimationOps(2).cellToFrame(none.data(), 5), 0.0f);
-    std::vector<uint8_t> bad = cellsOf(5, 1.0f, 1);
+    std::vector<uint8_t> bad = cellTableOf(5, 1.0f, 1);
     EXPECT_FALSE(verifyCellAnimation(bad.data(), uint32_t(bad.size())));
-    std::vector<uint8_t> shortTable = cellsOf(0, 1.0f, 3);
+    std::vector<uint8_t> shortTable = cellTableOf(0, 1.0f, 3);
     EXPECT_FALSE(verifyCellAnimation(shortTable.data(), uint32_t(shortTable.size()) - 16));
 }
 
@@ -309,9 +309,9 @@ struct AffectorFixture {
 };
 
 // Particle records: first word, flag word at +6, a counter at +12, the position at +16.
-struct TestParticle {
+struct AffectorParticle {
     uint8_t bytes[32] = {};
-    TestParticle(float x) {
+    AffectorParticle(float x) {
         const float p[4] = {x, 0, 0, 1};
         std::memcpy(bytes + 16, p, 16);
     }
@@ -336,7 +336,7 @@ TEST(VolumeAffectorTest, MasksFlagsWrapsAndEvents) {
     // Masks 0, 1 and 3 test every, every second and every fourth call.
     for (auto [mask, tested] : {std::pair{0u, 8}, std::pair{1u, 4}, std::pair{3u, 2}}) {
         AffectorFixture f(1, mask);
-        TestParticle particle(0.0f);
+        AffectorParticle particle(0.0f);
         int tests = 0;
         for (int call = 0; call < 8; ++call) {
             particle.bytes[6] = 0;
@@ -346,13 +346,13 @@ TEST(VolumeAffectorTest, MasksFlagsWrapsAndEvents) {
         EXPECT_EQ(tests, tested) << "mask " << mask;
     }
     AffectorFixture flags(2);
-    TestParticle onFace(50.0f);
+    AffectorParticle onFace(50.0f);
     onFace.bytes[6] = 2;
     applyVolumeAffector(flags.affector.data(), node, onFace.bytes);
     EXPECT_EQ(onFace.flags() & kParticleInsideB, 0) << "a point on a face is outside";
 
     AffectorFixture wrap(4);
-    TestParticle leaving(51.0f);
+    AffectorParticle leaving(51.0f);
     applyVolumeAffector(wrap.affector.data(), node, leaving.bytes);
     EXPECT_NEAR(leaving.x(), -49.0f, 1e-4f);
 
@@ -366,7 +366,7 @@ TEST(VolumeAffectorTest, MasksFlagsWrapsAndEvents) {
     setEffectElementOps(kind, &row);
     node.node = element;
     AffectorFixture events(3);
-    TestParticle walker(0.0f);
+    AffectorParticle walker(0.0f);
     for (float x : {0.0f, 80.0f, 90.0f, 10.0f, 70.0f}) {
         std::memcpy(walker.bytes + 16, &x, 4);
         applyVolumeAffector(events.affector.data(), node, walker.bytes);

@@ -76,7 +76,7 @@ struct EmitterScene {
     }
 };
 
-EmitterSpec emitterAt(float rate, uint32_t flags = 0x11, int32_t shape = SHAPE_POINT) {
+EmitterSpec emitterSpecAt(float rate, uint32_t flags = 0x11, int32_t shape = SHAPE_POINT) {
     EmitterSpec spec;
     spec.rate = rate;
     spec.flags = flags;
@@ -86,7 +86,7 @@ EmitterSpec emitterAt(float rate, uint32_t flags = 0x11, int32_t shape = SHAPE_P
 }
 
 TEST(ParticleEmitterTest, RatePerSecondCarriesTheFractionAcrossFrames) {
-    EmitterScene scene(emitterAt(10.0f));
+    EmitterScene scene(emitterSpecAt(10.0f));
     ASSERT_NE(scene.effect, nullptr);
     std::vector<int> birthFrames;
     for (int frame = 1; frame <= 60; ++frame) {
@@ -101,7 +101,7 @@ TEST(ParticleEmitterTest, RatePerSecondCarriesTheFractionAcrossFrames) {
 }
 
 TEST(ParticleEmitterTest, EmitKeepsTheRemainderAndNegativeAmountsOweIt) {
-    EmitterScene scene(emitterAt(0.0f));
+    EmitterScene scene(emitterSpecAt(0.0f));
     emit(scene.emitter(), 2.5f, 0.0f);
     EXPECT_EQ(scene.live(), 2);
     EXPECT_FLOAT_EQ(scene.remainder(), 0.5f);
@@ -122,7 +122,7 @@ TEST(ParticleEmitterTest, EmitKeepsTheRemainderAndNegativeAmountsOweIt) {
 
 TEST(ParticleEmitterTest, SpreadBirthsCarryTheirOffsetsOldestFirst) {
     // Rate mode 0 (per update), spread births and the frame time added.
-    EmitterScene scene(emitterAt(3.0f, 0x10 | 0x40 | 0x100));
+    EmitterScene scene(emitterSpecAt(3.0f, 0x10 | 0x40 | 0x100));
     scene.effect->update(0.1f);
     ASSERT_EQ(g_birthAges.size(), 3u);
     EXPECT_NEAR(g_birthAges[0], 0.0667f + 0.1f, 1e-4f);
@@ -131,7 +131,7 @@ TEST(ParticleEmitterTest, SpreadBirthsCarryTheirOffsetsOldestFirst) {
 }
 
 TEST(ParticleEmitterTest, GpuTargetsGetTheAmountAndNoSamples) {
-    EmitterSpec spec = emitterAt(30.0f, 0x11, SHAPE_TEXTURE_SOURCE);
+    EmitterSpec spec = emitterSpecAt(30.0f, 0x11, SHAPE_TEXTURE_SOURCE);
     EmitterScene scene(spec, 0x200);
     ASSERT_NE(scene.effect, nullptr);
     setNoiseSeed(99);
@@ -145,7 +145,7 @@ TEST(ParticleEmitterTest, GpuTargetsGetTheAmountAndNoSamples) {
 }
 
 TEST(ParticleEmitterTest, ActivityMessagesAndParameters) {
-    EmitterScene scene(emitterAt(0.0f));
+    EmitterScene scene(emitterSpecAt(0.0f));
     EXPECT_TRUE(isEmitterActive(scene.emitter())) << "just initialised";
     scene.effect->update(0.1f);
     EXPECT_FALSE(isEmitterActive(scene.emitter()));
@@ -208,7 +208,7 @@ TEST(ParticleEmitterTest, DirectionModesBuildTheBirthFrame) {
 }
 
 TEST(ParticleEmitterTest, EverySampleGoesToEveryTargetInTableOrder) {
-    EmitterSpec spec = emitterAt(0.0f);
+    EmitterSpec spec = emitterSpecAt(0.0f);
     spec.targets = {1, 0};
     EmitterScene scene(spec, 0x20, 2);
     g_birthNodes.clear();
@@ -247,7 +247,7 @@ TEST(ParticleEmitterTest, VerifierRefusesBadEmitters) {
     };
     EmitterTestHeap heap;
     for (const Case& c : cases) {
-        EmitterSpec spec = emitterAt(1.0f);
+        EmitterSpec spec = emitterSpecAt(1.0f);
         c.spoil(spec);
         ParticleBlock block;
         block.emitters = {particlefile::makeEmitter(spec)};
@@ -257,7 +257,7 @@ TEST(ParticleEmitterTest, VerifierRefusesBadEmitters) {
         EXPECT_FALSE(verifyParticleSystem(record.data() + 84, record.size() - 84, &error)) << c.what;
     }
     ParticleBlock good;
-    good.emitters = {particlefile::makeEmitter(emitterAt(1.0f))};
+    good.emitters = {particlefile::makeEmitter(emitterSpecAt(1.0f))};
     good.generators = {particlefile::makeSpawner(0, -1, 1.0f)};
     std::vector<uint8_t> record = particlefile::buildParticleRecord(good);
     std::string error;
@@ -286,9 +286,9 @@ TEST(ParticleEmitterTest, LiteralExpressions) {
 
 // --- locators ---
 
-class FixedAttachment final : public IModelAttachment {
+class FixedLocatorAttachment final : public IModelAttachment {
 public:
-    explicit FixedAttachment(const Matrix4& m) : world(m) {}
+    explicit FixedLocatorAttachment(const Matrix4& m) : world(m) {}
     using IModelAttachment::getWorldMatrix;
     Matrix4* getWorldMatrix(int32_t, Matrix4* out) override {
         *out = world;
@@ -297,7 +297,7 @@ public:
     Matrix4 world;
 };
 
-Matrix4 translated(float x, float y, float z) {
+Matrix4 attachAt(float x, float y, float z) {
     Matrix4 m = Matrix4::identity();
     m.row(3) = Vector4(x, y, z, 1.0f);
     return m;
@@ -315,7 +315,7 @@ struct LocatorFixture {
 };
 
 TEST(EffectLocatorTest, AimPositionAndVelocity) {
-    FixedAttachment a(translated(0, 5, 0)), behind(translated(0, 5, -10)), same(translated(0, 5, 0));
+    FixedLocatorAttachment a(attachAt(0, 5, 0)), behind(attachAt(0, 5, -10)), same(attachAt(0, 5, 0));
     LocatorFixture aimSame(0, 3, 0);
     aimSame.list.points[2] = &a;
     aimSame.list.points[3] = &a;
@@ -344,7 +344,7 @@ TEST(EffectLocatorTest, AimPositionAndVelocity) {
     Matrix4 v = locatorVelocity(follow.bytes);
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(v.raw()[i], 0.0f);
-    a.world = translated(1, 5, 0);
+    a.world = attachAt(1, 5, 0);
     updateLocator(follow.bytes, &follow.list, 0.1f);
     float q[4] = {0, 0, 0, 1};
     Vector4 moved;
@@ -360,7 +360,7 @@ TEST(EffectLocatorTest, AimPositionAndVelocity) {
 TEST(EffectLocatorTest, SingularTransformKeepsTheStoredInverse) {
     Matrix4 flat = Matrix4::identity();
     flat.at(1, 1) = 0.0f;
-    FixedAttachment a(translated(3, 0, 0)), squashed(flat);
+    FixedLocatorAttachment a(attachAt(3, 0, 0)), squashed(flat);
     LocatorFixture l(1, 1, 1);
     l.list.points[2] = &a;
     resolveAttachPoints(l.bytes, &l.list);
@@ -373,7 +373,7 @@ TEST(EffectLocatorTest, SingularTransformKeepsTheStoredInverse) {
 
 // --- modules ---
 
-std::vector<uint8_t> moduleBytes(uint32_t bytes, int32_t kind, int32_t destination) {
+std::vector<uint8_t> moduleRecordBytes(uint32_t bytes, int32_t kind, int32_t destination) {
     std::vector<uint8_t> m(bytes, 0);
     std::memcpy(m.data(), &bytes, 4);
     std::memcpy(m.data() + kModuleKind, &kind, 4);
@@ -386,17 +386,17 @@ void putModuleFloat(std::vector<uint8_t>& m, uint32_t at, float v) { std::memcpy
 
 // A record: age at 0, the animated value at 4, a byte at 8; linked kinds read a position at 16
 // and an alpha at 32.
-struct ModuleRecord {
+struct ModuleTarget {
     float words[16] = {};
     uint8_t* bytes() { return reinterpret_cast<uint8_t*>(words); }
 };
 
 TEST(ParticleModuleTest, KeysAndLoopedKeys) {
-    std::vector<uint8_t> keys = moduleBytes(48, 5, 4);
+    std::vector<uint8_t> keys = moduleRecordBytes(48, 5, 4);
     putModuleWord(keys, kModuleKeyCount, 2);
     const float list[4] = {0.0f, 1.0f, 1.0f, 2.0f};
     std::memcpy(keys.data() + kModuleKeys, list, 16);
-    ModuleRecord r;
+    ModuleTarget r;
     r.words[0] = 0.95f;
     applyModule(keys.data(), r.bytes(), r.bytes(), 0.1f);
     EXPECT_EQ(r.words[1], 2.0f) << "only the key at 1.0";
@@ -405,7 +405,7 @@ TEST(ParticleModuleTest, KeysAndLoopedKeys) {
     r.words[0] = 1.01f;
     EXPECT_FALSE(isModuleActive(keys.data(), r.bytes(), r.bytes()));
 
-    std::vector<uint8_t> looped = moduleBytes(48, 15, 4);
+    std::vector<uint8_t> looped = moduleRecordBytes(48, 15, 4);
     putModuleFloat(looped, kModuleKeyPeriod, 2.0f);
     putModuleWord(looped, kModuleKeyCount, 2);
     const float loopKeys[4] = {0.5f, 1.0f, 1.9f, 10.0f};
@@ -415,12 +415,47 @@ TEST(ParticleModuleTest, KeysAndLoopedKeys) {
     EXPECT_EQ(r.words[1], 1.0f) << "the key at 0.5 after the wrap, not the one at 1.9";
 }
 
+TEST(ParticleModuleTest, NormalisedEnvelopesEmptyKeysAndStillMatrices) {
+    // Kind 1: the age over the life span (at 8) drives a ramp of slope 1.
+    std::vector<uint8_t> ramp = moduleRecordBytes(76, 1, 4);
+    putModuleWord(ramp, kModuleSource, 0);
+    putModuleWord(ramp, kModuleReference, 8);
+    putModuleFloat(ramp, kModuleEnvelope + 16 + 4, 1.0f);
+    putModuleFloat(ramp, kModuleEnvelope + 16 + 12, 1.0f);
+    ModuleTarget r;
+    r.words[0] = 0.5f;
+    r.words[2] = 2.0f;
+    applyModule(ramp.data(), r.bytes(), r.bytes(), 0.1f);
+    EXPECT_FLOAT_EQ(r.words[1], 0.25f);
+
+    std::vector<uint8_t> none = moduleRecordBytes(32, 14, 4);
+    r.words[1] = 9.0f;
+    applyModule(none.data(), r.bytes(), r.bytes(), 0.1f);
+    EXPECT_EQ(r.words[1], 0.0f) << "no keys give 0";
+    EXPECT_FALSE(isModuleActive(none.data(), r.bytes(), r.bytes()));
+
+    particlefile::ExprWords zero;
+    std::string error;
+    ASSERT_TRUE(particlefile::assembleExpression("MATRIX_CONST { 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 }", &zero, &error)) << error;
+    std::vector<uint8_t> still = moduleRecordBytes(28, 20, 0);
+    const std::vector<uint8_t> words = zero.bytes();
+    still.insert(still.end(), words.begin(), words.end());
+    putModuleWord(still, 0, uint32_t(still.size()));
+    float matrix[16];
+    for (int i = 0; i < 16; ++i)
+        matrix[i] = float(i + 1);
+    float before[16];
+    std::memcpy(before, matrix, sizeof matrix);
+    applyModule(still.data(), reinterpret_cast<uint8_t*>(matrix), r.bytes(), 0.5f);
+    EXPECT_EQ(std::memcmp(matrix, before, sizeof matrix), 0);
+}
+
 // A wrapper of `kind` around a constant expression module writing float 1 of the record.
-std::vector<uint8_t> wrapConstant(int32_t kind, int32_t destination, float value) {
-    std::vector<uint8_t> inner = moduleBytes(36, 4, 4);
+std::vector<uint8_t> wrapConstantModule(int32_t kind, int32_t destination, float value) {
+    std::vector<uint8_t> inner = moduleRecordBytes(36, 4, 4);
     putModuleWord(inner, kModuleExpression, uint32_t(SCALAR_CONST));
     putModuleFloat(inner, kModuleExpression + 4, value);
-    std::vector<uint8_t> outer = moduleBytes(16, kind, destination);
+    std::vector<uint8_t> outer = moduleRecordBytes(16, kind, destination);
     outer.insert(outer.end(), inner.begin(), inner.end());
     putModuleWord(outer, 0, uint32_t(outer.size()));
     return outer;
@@ -429,15 +464,15 @@ std::vector<uint8_t> wrapConstant(int32_t kind, int32_t destination, float value
 TEST(ParticleModuleTest, WrappersTurnValuesIntoBytesAndAngles) {
     const float pi = std::numbers::pi_v<float>;
     for (auto [value, expected] : {std::pair{3.5f, 3.5f - 2 * pi}, std::pair{-pi, -pi}, std::pair{pi, -pi}}) {
-        std::vector<uint8_t> angle = wrapConstant(13, 0, value);
-        ModuleRecord r;
+        std::vector<uint8_t> angle = wrapConstantModule(13, 0, value);
+        ModuleTarget r;
         applyModule(angle.data(), r.bytes(), r.bytes(), 0.0f);
         EXPECT_NEAR(r.words[1], expected, 1e-5f) << value;
     }
     for (int32_t kind : {7, 8})
         for (auto [value, expected] : {std::pair{1.0f, 255}, std::pair{0.5f, 127}, std::pair{3.0f, 255}}) {
-            std::vector<uint8_t> channel = wrapConstant(kind, 8, value);
-            ModuleRecord r;
+            std::vector<uint8_t> channel = wrapConstantModule(kind, 8, value);
+            ModuleTarget r;
             applyModule(channel.data(), r.bytes(), r.bytes(), 0.0f);
             EXPECT_EQ(r.bytes()[8], expected) << "kind " << kind << " value " << value;
         }
@@ -445,14 +480,14 @@ TEST(ParticleModuleTest, WrappersTurnValuesIntoBytesAndAngles) {
 
 TEST(ParticleModuleTest, BindingTwiceBindsOnce) {
     // Kind 33's bind points its inner module at the scratch word; a second bind changes nothing.
-    std::vector<uint8_t> scaled = wrapConstant(33, 4, 0.5f);
+    std::vector<uint8_t> scaled = wrapConstantModule(33, 4, 0.5f);
     bindModule(scaled.data());
     EXPECT_EQ(moduleDestination(scaled.data() + kModuleInner), 0);
     putModuleWord(scaled, kModuleInner + kModuleDestination, 4);
     bindModule(scaled.data());
     EXPECT_EQ(moduleDestination(scaled.data() + kModuleInner), 4);
     putModuleWord(scaled, kModuleInner + kModuleDestination, 0);
-    ModuleRecord r;
+    ModuleTarget r;
     r.words[1] = 6.0f;
     applyModule(scaled.data(), r.bytes(), r.bytes(), 0.0f);
     EXPECT_EQ(r.words[1], 3.0f);
@@ -470,7 +505,7 @@ struct LinkedModuleScene {
     alignas(16) uint8_t bytes[1024] = {};
     CParticleEffect owner;
     S_EFFECT_ATTACH_LIST list;
-    FixedAttachment camera{Matrix4::identity()};
+    FixedLocatorAttachment camera{Matrix4::identity()};
     static constexpr uint32_t kNodeAt = 80;
     static constexpr uint32_t kModuleAt = kNodeAt + kKindElementHeaderBytes;
 
@@ -486,7 +521,7 @@ struct LinkedModuleScene {
         const int32_t position = 16, alpha = 32;
         std::memcpy(node + kElementAttributes + 4 * kModuleFieldPosition, &position, 4);
         std::memcpy(node + kElementAttributes + 4 * kModuleFieldAlpha, &alpha, 4);
-        std::vector<uint8_t> m = moduleBytes(76, kind, 0);
+        std::vector<uint8_t> m = moduleRecordBytes(76, kind, 0);
         // A ramp envelope: 0.1 per unit of depth.
         const float ramp[7] = {0.0f, 0.1f, 0.0f, 1.0f, 0, 0, 0};
         std::memcpy(m.data() + kModuleEnvelope + 16, ramp, sizeof ramp);
@@ -506,7 +541,7 @@ TEST(ParticleModuleTest, LinkedKindsFadeByTheCameraDepthAndTheSystemFade) {
     // The particle stands 7 in front of the camera; its alpha is 1 and the system fades at 0.5.
     for (const Case& c : {Case{29, 0.7f, 0}, Case{31, 0.0f, 178}, Case{32, 0.0f, 89}, Case{27, 0.0f, 127}}) {
         LinkedModuleScene scene(c.kind);
-        ModuleRecord particle;
+        ModuleTarget particle;
         particle.words[4 + 2] = -7.0f;
         particle.words[4 + 3] = 1.0f;
         particle.words[8] = 1.0f;
