@@ -176,6 +176,46 @@ TEST(ParticleEmitterTest, ActivityMessagesAndParameters) {
     EXPECT_EQ(scene.live(), 0) << "disabled";
 }
 
+TEST(ParticleEmitterTest, GpuTargetsWithoutAnOwnerSkipTheCountdown) {
+    EmitterSpec spec = emitterSpecAt(0.0f);
+    spec.owned = false;
+    EmitterScene scene(spec, 0x200);
+    ASSERT_NE(scene.effect, nullptr);
+    emit(scene.emitter(), 3.0f, 0.0f);
+    int32_t pending;
+    std::memcpy(&pending, scene.node() + kElementEmissionNew, 4);
+    EXPECT_EQ(pending, 3);
+    EXPECT_EQ(scene.effect->getReadbackCountdown(), 0);
+}
+
+TEST(ParticleEmitterTest, PlacementAndEmissionCommands) {
+    EmitterScene scene(emitterSpecAt(0.0f));
+    const float position[4] = {1, 2, 3, 1};
+    const uint32_t toEmitters = kParticleMessageEmitters << 8;
+    scene.effect->sendMessage(toEmitters | 2, uint64_t(uintptr_t(position)));
+    int32_t link;
+    std::memcpy(&link, scene.emitter() + kEmitterShape, 4);
+    float row[4];
+    std::memcpy(row, scene.emitter() + kEmitterShape + link + kShapeMatrix + 48, 16);
+    EXPECT_EQ(std::vector<float>(row, row + 4), std::vector<float>(position, position + 4));
+    // Command 4 emits a float amount; command 5 with no placement flags emits its count.
+    scene.effect->sendMessage(toEmitters | 4, std::bit_cast<uint32_t>(2.0f));
+    EXPECT_EQ(scene.live(), 2);
+    S_EMIT_REQUEST request;
+    request.count = 3;
+    scene.effect->sendMessage(toEmitters | 5, uint64_t(uintptr_t(&request)));
+    EXPECT_EQ(scene.live(), 5);
+    // At a position: each target gets the request's count of samples.
+    request.flags = 1;
+    request.position = Vector4(5, 0, 0, 1);
+    scene.effect->sendMessage(toEmitters | 5, uint64_t(uintptr_t(&request)));
+    EXPECT_EQ(scene.live(), 8);
+    // Commands 7 to 10 and past 13 change nothing.
+    for (uint32_t command : {7u, 10u, 14u, 200u})
+        scene.effect->sendMessage(toEmitters | command, 0);
+    EXPECT_EQ(scene.live(), 8);
+}
+
 TEST(ParticleEmitterTest, DirectionModesBuildTheBirthFrame) {
     const float origin[4] = {0, 0, 0, 1};
     struct Case {

@@ -87,7 +87,7 @@ Vector4 emUnit3(const Vector4& v) {
 }
 
 // The most births one emission can use: the free records of the roomiest target node (a node
-// that may grow counts the largest pool it may reach). An emitter without targets still draws its
+// that may grow counts the largest pool it may reach, a GPU node its whole capacity). An emitter without targets still draws its
 // points, at most this many.
 constexpr uint32_t kEmitterMaxPoolRecords = 65535;
 
@@ -104,7 +104,9 @@ float emBirthLimit(const uint8_t* e) {
             const uint64_t size = uint64_t(std::max(instanceRecordSize(node), 1));
             records = std::min<uint64_t>(kEmitterMaxPoolRecords, kMaxPoolBytes / size);
         }
-        const uint64_t live = uint64_t(std::max(countLiveInstances(node), 0));
+        // A GPU node's particles live on the GPU; its pool counts say nothing about its room.
+        const bool gpu = (elementFlags(node) & kElementFlagGpu) != 0;
+        const uint64_t live = gpu ? 0 : uint64_t(std::max(countLiveInstances(node), 0));
         limit = std::max(limit, records > live ? records - live : 0);
     }
     return float(std::min<uint64_t>(limit, kEmitterMaxPoolRecords));
