@@ -277,6 +277,13 @@ TEST(ParticleEmitterTest, VerifierRefusesBadEmitters) {
              std::memcpy(m.data(), words, 16);
              s.modules = {m};
          }},
+        {"a module writing over the shape link",
+         [](EmitterSpec& s) {
+             std::vector<uint8_t> m(36, 0);
+             const uint32_t words[9] = {36, 4, kEmitterShape, 0, 0, 0, 0, uint32_t(SCALAR_CONST), 0};
+             std::memcpy(m.data(), words, sizeof words);
+             s.modules = {m};
+         }},
         {"a key module writing past the emitter",
          [](EmitterSpec& s) {
              std::vector<uint8_t> m(32, 0);
@@ -296,6 +303,24 @@ TEST(ParticleEmitterTest, VerifierRefusesBadEmitters) {
         std::string error;
         EXPECT_FALSE(verifyParticleSystem(record.data() + 84, record.size() - 84, &error)) << c.what;
     }
+    // A shape template linked to before the block.
+    EmitterSpec withTemplate = emitterSpecAt(1.0f);
+    withTemplate.shapeTemplate = true;
+    ParticleBlock templated;
+    templated.emitters = {particlefile::makeEmitter(withTemplate)};
+    templated.generators = {particlefile::makeSpawner(0, -1, 1.0f)};
+    std::vector<uint8_t> bad = particlefile::buildParticleRecord(templated);
+    uint8_t* body = bad.data() + 84;
+    std::string why;
+    ASSERT_TRUE(verifyParticleSystem(body, bad.size() - 84, &why)) << why;
+    int32_t table, entry;
+    std::memcpy(&table, body + 24, 4);
+    std::memcpy(&entry, body + 24 + table, 4);
+    const int32_t at = 24 + table + entry;
+    const int32_t before = -(at + int32_t(kEmitterTemplate)) - 64;
+    std::memcpy(body + at + kEmitterTemplate, &before, 4);
+    EXPECT_FALSE(verifyParticleSystem(body, bad.size() - 84, &why));
+
     ParticleBlock good;
     good.emitters = {particlefile::makeEmitter(emitterSpecAt(1.0f))};
     good.generators = {particlefile::makeSpawner(0, -1, 1.0f)};

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectLocator.h"
@@ -87,13 +88,14 @@ Vector4 emUnit3(const Vector4& v) {
 }
 
 // The most births one emission can use: the free records of the roomiest target node (a node
-// that may grow counts the largest pool it may reach, a GPU node its whole capacity). An emitter without targets still draws its
-// points, at most this many.
+// that may grow counts the largest pool it may reach, a GPU node its whole capacity). An emitter
+// without targets still draws its points, at most kEmitterIdleDraws a call.
 constexpr uint32_t kEmitterMaxPoolRecords = 65535;
+constexpr uint32_t kEmitterIdleDraws = 4096;
 
 float emBirthLimit(const uint8_t* e) {
     if (emTargetCount(e) == 0)
-        return float(kEmitterMaxPoolRecords);
+        return float(kEmitterIdleDraws);
     uint64_t limit = 0;
     for (uint32_t i = 0; i < emTargetCount(e); ++i) {
         uint8_t* node = emNodeOf(emTargetOf(e, i));
@@ -615,6 +617,19 @@ bool verifyParticleEmitters(const uint8_t* block, uint32_t length, std::string* 
         const int64_t entry = table + 4 * int64_t(i);
         return entry + ew::load32(block + entry);
     };
+    // Every element of the block, so that an emitter (whose fields, shapes and modules change at
+    // run time) is known to share no byte with another element.
+    struct Span {
+        int64_t begin, end;
+    };
+    std::vector<Span> elements;
+    const uint32_t counts[4] = {system->emitterCount, system->generatorCount, system->nodeCount, system->fieldSetCount};
+    for (uint32_t list = 0; list < 4; ++list)
+        for (uint32_t i = 0; i < counts[list]; ++i) {
+            const int64_t at = listAt(24 + 4 * list, i);
+            elements.push_back({at, at + ew::loadU32(block + at)});
+        }
+    auto overlaps = [](const Span& a, const Span& b) { return a.begin < b.end && b.begin < a.end; };
     for (uint32_t index = 0; index < emitters; ++index) {
         const int64_t at = listAt(24, index);
         const uint8_t* e = block + at;
@@ -623,36 +638,56 @@ bool verifyParticleEmitters(const uint8_t* block, uint32_t length, std::string* 
             const int32_t link = ew::load32(e + field);
             return link == 0 ? -1 : at + field + link;
         };
-        if (ew::loadU32(e) < kEmitterBytes)
+        const Span self{at, at + ew::loadU32(e)};
+        if (self.end - self.begin < kEmitterBytes)
             return fail(name + " is shorter than its 416 bytes");
+        for (size_t other = 0; other < elements.size(); ++other)
+            if (other != index && overlaps(self, elements[other]))
+                return fail(name + " shares bytes with another element");
+        // Its shapes, tables and modules lie behind its fields and apart from each other.
+        std::vector<Span> parts;
+        auto place = [&](int64_t begin, int64_t bytes, const std::string& what) {
+            const Span part{begin, begin + bytes};
+            if (part.begin < self.begin + kEmitterBytes || part.end > self.end)
+                return fail(name + " " + what + " lies outside the emitter's own bytes");
+            for (const Span& placed : parts)
+                if (overlaps(part, placed))
+                    return fail(name + " " + what + " overlaps another of its records");
+            parts.push_back(part);
+            return true;
+        };
         std::string why;
         const int64_t shape = linked(kEmitterShape);
         if (shape < 0 || !verifyEmitterShape(block, length, shape, &why))
             return fail(name + " has no shape: " + (shape < 0 ? std::string("none linked") : why));
-        const int64_t tmpl = linked(kEmitterTemplate);
-        if (tmpl >= 0) {
+        if (!place(shape, ew::loadU32(block + shape), "shape"))
+            return false;
+        const bool hasTemplate = ew::load32(e + kEmitterTemplate) != 0;
+        const int64_t tmpl = hasTemplate ? linked(kEmitterTemplate) : -1;
+        if (hasTemplate && tmpl != shape) {
             if (!verifyEmitterShape(block, length, tmpl, &why))
                 return fail(name + " shape template: " + why);
             if (ew::loadU32(block + tmpl) > ew::loadU32(block + shape))
                 return fail(name + " shape template is larger than its shape");
+            if (!place(tmpl, ew::loadU32(block + tmpl), "shape template"))
+                return false;
         }
         if (uint32_t(getLocatorKind(e + kEmitterLocator)) >= uint32_t(kLocatorKinds))
             return fail(name + " has a locator kind outside 0 and 1");
-        const int64_t owner = linked(kEmitterOwner);
-        if (ew::load32(e + kEmitterOwner) != 0 && owner != 0)
+        if (ew::load32(e + kEmitterOwner) != 0 && linked(kEmitterOwner) != 0)
             return fail(name + " is owned by something other than its block");
         const uint32_t targets = ew::loadU32(e + kEmitterTargetCount);
         if (targets > kMaxEmitterTargets)
             return fail(name + " has " + std::to_string(targets) + " targets (at most 64)");
         if (targets > 0) {
             const int64_t table = linked(kEmitterTargets);
-            if (table < 0 || table % 4 != 0 || table + 4 * int64_t(targets) > int64_t(length))
-                return fail(name + " target table outside the block");
+            if (table < 0 || table % 4 != 0 || !place(table, 4 * int64_t(targets), "target table"))
+                return fail(name + " target table outside the emitter");
             for (uint32_t i = 0; i < targets; ++i) {
                 const int64_t target = table + 4 * int64_t(i) + ew::load32(block + table + 4 * i);
                 bool found = false;
                 for (uint32_t g = 0; g < system->generatorCount && !found; ++g)
-                    found = listAt(28, g) == target && ew::load32(block + target) != 0;
+                    found = listAt(28, g) == target;
                 if (!found)
                     return fail(name + " target " + std::to_string(i) + " is not a generator of the block");
                 if (ew::loadU32(block + target) < kSpawnerBytes)
@@ -662,12 +697,14 @@ bool verifyParticleEmitters(const uint8_t* block, uint32_t length, std::string* 
         const uint32_t modules = ew::loadU32(e + kEmitterModuleCount);
         if (modules > 0) {
             const int64_t table = linked(kEmitterModules);
-            if (modules > length / 4 || table < 0 || table % 4 != 0 || table + 4 * int64_t(modules) > int64_t(length))
-                return fail(name + " module table outside the block");
+            if (modules > length / 4 || table < 0 || table % 4 != 0 || !place(table, 4 * int64_t(modules), "module table"))
+                return fail(name + " module table outside the emitter");
             for (uint32_t i = 0; i < modules; ++i) {
                 const int64_t module = table + 4 * int64_t(i) + ew::load32(block + table + 4 * i);
-                if (!verifyParticleModule(block, length, module, at, kEmitterBytes, &why))
+                if (!verifyParticleModule(block, length, module, at, kEmitterBytes, shape, tmpl, &why))
                     return fail(name + " module " + std::to_string(i) + ": " + why);
+                if (!place(module, ew::loadU32(block + module), "module " + std::to_string(i)))
+                    return false;
             }
         }
     }

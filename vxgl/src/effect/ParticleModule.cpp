@@ -436,6 +436,11 @@ struct modModuleCheck {
     const uint8_t* block;
     uint32_t length;
     std::string* error;
+    int64_t nested[2];
+    // The top-level target and its byte ranges no module may write (links, counts, pointers).
+    int64_t protectedAt;
+    const uint32_t (*protectedRanges)[2];
+    uint32_t protectedCount;
     bool fail(const std::string& message) const {
         if (error != nullptr)
             *error = message;
@@ -475,8 +480,13 @@ bool modVerifyModuleAt(const modModuleCheck& c, int64_t at, int64_t end, int64_t
         return c.fail(name + " reads a particle's node, which this record does not have");
     if (kind == 28)
         return c.fail(name + " follows a stored address, which effect data cannot hold");
-    if (kind != 13 && kind != 24 && kind != 25 && !modOffsetInside(dst, modDestinationWidth(kind), targetBytes))
-        return c.fail(name + " writes outside its target");
+    if (kind != 13 && kind != 24 && kind != 25) {
+        if (!modOffsetInside(dst, modDestinationWidth(kind), targetBytes))
+            return c.fail(name + " writes outside its target");
+        for (uint32_t r = 0; targetAt == c.protectedAt && r < c.protectedCount; ++r)
+            if (uint32_t(dst) < c.protectedRanges[r][1] && c.protectedRanges[r][0] < uint32_t(dst) + modDestinationWidth(kind))
+                return c.fail(name + " writes over a link, count or pointer of its target");
+    }
     switch (family) {
     case modModuleFamily::Envelope: {
         if (!need(kModuleEnvelope + sizeof(S_PARTICLE_ENVELOPE)) || !inSource(kModuleSource))
@@ -531,7 +541,9 @@ bool modVerifyModuleAt(const modModuleCheck& c, int64_t at, int64_t end, int64_t
         const int64_t nested = targetAt + dst + link;
         if (link == 0 || nested < 0 || nested % 4 != 0 || nested + 8 > int64_t(c.length))
             return c.fail(name + " links outside the block");
-        if (kind == 25 && !verifyEmitterShape(c.block, c.length, nested, c.error))
+        if (nested != c.nested[0] && nested != c.nested[1])
+            return c.fail(name + " reaches a record that is not one of the shapes");
+        if (!verifyEmitterShape(c.block, c.length, nested, c.error))
             return false;
         const uint32_t nestedBytes = ew::loadU32(c.block + nested);
         if (nestedBytes < 8 || nested + int64_t(nestedBytes) > int64_t(c.length))
@@ -588,8 +600,10 @@ void clearModuleRuntime(uint8_t* module) {
 }
 
 bool verifyParticleModule(const uint8_t* block, uint32_t length, int64_t at, int64_t targetAt, uint32_t targetBytes,
-                          std::string* error) {
-    const modModuleCheck check{block, length, error};
+                          int64_t nestedA, int64_t nestedB, std::string* error) {
+    // An emitter's counts and links (120 to 159) and its locator's attach pointers (368 to 383).
+    static constexpr uint32_t kProtected[2][2] = {{120, 160}, {368, 384}};
+    const modModuleCheck check{block, length, error, {nestedA, nestedB}, targetAt, kProtected, 2};
     return modVerifyModuleAt(check, at, length, targetAt, targetBytes, targetBytes, 0);
 }
 

@@ -58,12 +58,14 @@ void setModuleLink(uint8_t* module, uint8_t* element);
 void clearModuleRuntime(uint8_t* module);
 
 // A module at block offset `at` animating the target record at block offset targetAt, of
-// targetBytes bytes, that is also its source: whole inside the block (and inside its outer module), a kind of the table, every offset
+// targetBytes bytes, that is also its source (nested records of kinds 24 and 25 must be one of the
+// two shape records at block offsets nestedA and nestedB, -1 for none; the target is an emitter,
+// whose counts, links and attach pointers no module may write): whole inside the block (and inside its outer module), a kind of the table, every offset
 // it reads or writes inside the target with the width it uses, envelopes of a known kind, checked
 // expressions over the source, key lists that fit, nested shape records that are shapes, and
 // nesting at most 8 deep. Kinds that read a particle's node (27 to 32) or follow a stored address
 // (28) have nothing to read in such a record and are refused.
 bool verifyParticleModule(const uint8_t* block, uint32_t length, int64_t at, int64_t targetAt, uint32_t targetBytes,
-                          std::string* error);
+                          int64_t nestedA, int64_t nestedB, std::string* error);
 
 } // namespace vxgl
