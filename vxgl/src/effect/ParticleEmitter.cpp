@@ -605,8 +605,11 @@ const float* getConstantMatrix(const uint32_t* record) {
 }
 
 bool verifyParticleEmitters(const uint8_t* block, uint32_t length, std::string* error) {
-    const auto* system = reinterpret_cast<const S_PARTICLE_SYSTEM*>(block);
-    const uint32_t emitters = system->emitterCount;
+    // The block is checked where it lies, which need not be aligned: its words are read by copy.
+    const uint32_t counts[4] = {ew::loadU32(block + 8), ew::loadU32(block + 12), ew::loadU32(block + 16),
+                                ew::loadU32(block + 20)};
+    const uint32_t emitters = counts[0];
+    const uint32_t generatorCount = counts[1];
     auto fail = [error](const std::string& message) {
         if (error != nullptr)
             *error = message;
@@ -623,7 +626,6 @@ bool verifyParticleEmitters(const uint8_t* block, uint32_t length, std::string* 
         int64_t begin, end;
     };
     std::vector<Span> elements;
-    const uint32_t counts[4] = {system->emitterCount, system->generatorCount, system->nodeCount, system->fieldSetCount};
     for (uint32_t list = 0; list < 4; ++list)
         for (uint32_t i = 0; i < counts[list]; ++i) {
             const int64_t at = listAt(24 + 4 * list, i);
@@ -686,7 +688,7 @@ bool verifyParticleEmitters(const uint8_t* block, uint32_t length, std::string* 
             for (uint32_t i = 0; i < targets; ++i) {
                 const int64_t target = table + 4 * int64_t(i) + ew::load32(block + table + 4 * i);
                 bool found = false;
-                for (uint32_t g = 0; g < system->generatorCount && !found; ++g)
+                for (uint32_t g = 0; g < generatorCount && !found; ++g)
                     found = listAt(28, g) == target;
                 if (!found)
                     return fail(name + " target " + std::to_string(i) + " is not a generator of the block");
