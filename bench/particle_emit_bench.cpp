@@ -45,14 +45,14 @@ std::vector<uint8_t> integrateModule(int32_t destination, float perSecond) {
 std::vector<uint8_t> emitBenchRecord() {
     particlefile::ParticleBlock block;
     for (int i = 0; i < kEmitters; ++i) {
-        particlefile::EmitterSpec spec;
-        spec.flags = 0x10 | 0x40; // per update, enabled, spread births
-        spec.rate = float(kBirths);
-        spec.shapeKind = SHAPE_SPHERE_SECTOR;
-        spec.targets = {i};
-        spec.modules = {integrateModule(int32_t(kEmitterParameters), 1.0f),
+        particlefile::EmitterDesc desc;
+        desc.flags = 0x10 | 0x40; // per update, enabled, spread births
+        desc.rate = float(kBirths);
+        desc.shapeKind = SHAPE_SPHERE_SECTOR;
+        desc.targets = {i};
+        desc.modules = {integrateModule(int32_t(kEmitterParameters), 1.0f),
                         integrateModule(int32_t(kEmitterParameters + 4), -1.0f)};
-        block.emitters.push_back(particlefile::makeEmitter(spec));
+        block.emitters.push_back(particlefile::makeEmitter(desc));
         particlefile::ParticleElement node = particlefile::makeNode(0, 0);
         const uint32_t perBlock = 1024;
         std::memcpy(node.payload.data() + kElementPerBlock - 8, &perBlock, 4);

@@ -983,7 +983,7 @@ void addEnvironmentTables(Corpus& corpus) {
 // byte the kind) with selections, links, pointers and registers.
 void addParticleSeeds(Corpus& corpus) {
     particlefile::ParticleBlock block;
-    particlefile::EmitterSpec sphere;
+    particlefile::EmitterDesc sphere;
     sphere.rate = 60.0f;
     sphere.shapeKind = 0;
     sphere.targets = {0};

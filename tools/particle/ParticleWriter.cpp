@@ -290,56 +290,56 @@ ParticleElement makeSpawnerWith(uint32_t flags, int32_t targetNode, const std::v
     return element;
 }
 
-ParticleElement makeEmitter(const EmitterSpec& spec) {
+ParticleElement makeEmitter(const EmitterDesc& desc) {
     std::vector<uint8_t> e(vxgl::kEmitterBytes, 0);
     auto put = [&](uint32_t at, uint32_t value) { std::memcpy(e.data() + at, &value, 4); };
     auto putFloat = [&](uint32_t at, float value) { std::memcpy(e.data() + at, &value, 4); };
     auto link = [&](uint32_t field, size_t to) { put(field, uint32_t(int32_t(to) - int32_t(field))); };
     put(0, vxgl::kEmitterBytes);
-    put(vxgl::kEmitterFlags, spec.flags);
-    for (size_t i = 0; i < spec.parameters.size() && i < vxgl::kEmitterParameterCount; ++i)
-        putFloat(vxgl::kEmitterInitialParameters + 4 * uint32_t(i), spec.parameters[i]);
-    putFloat(vxgl::kEmitterInitialRate, spec.rate);
-    putFloat(vxgl::kEmitterRate, spec.rate);
-    put(vxgl::kEmitterTargetCount, uint32_t(spec.targets.size()));
-    put(vxgl::kEmitterModuleCount, uint32_t(spec.modules.size()));
+    put(vxgl::kEmitterFlags, desc.flags);
+    for (size_t i = 0; i < desc.parameters.size() && i < vxgl::kEmitterParameterCount; ++i)
+        putFloat(vxgl::kEmitterInitialParameters + 4 * uint32_t(i), desc.parameters[i]);
+    putFloat(vxgl::kEmitterInitialRate, desc.rate);
+    putFloat(vxgl::kEmitterRate, desc.rate);
+    put(vxgl::kEmitterTargetCount, uint32_t(desc.targets.size()));
+    put(vxgl::kEmitterModuleCount, uint32_t(desc.modules.size()));
     std::memcpy(e.data() + vxgl::kEmitterLocator + vxgl::kLocatorIndexA, "\xff\xff\xff\xff", 4);
     std::memcpy(e.data() + vxgl::kEmitterLocator + vxgl::kLocatorIndexB, "\xff\xff\xff\xff", 4);
     auto addShape = [&]() {
         const size_t at = (e.size() + 7) & ~size_t(7);
-        e.resize(at + vxgl::emitterShapeBytes(spec.shapeKind), 0);
-        vxgl::initEmitterShape(e.data() + at, spec.shapeKind);
-        for (size_t i = 0; i < spec.shapeParameters.size(); ++i)
-            std::memcpy(e.data() + at + vxgl::kShapeParameters + 4 * i, &spec.shapeParameters[i], 4);
-        if (spec.shapeMatrix.size() == 16)
-            std::memcpy(e.data() + at + vxgl::kShapeMatrix, spec.shapeMatrix.data(), 64);
-        vxgl::emitterShapeOps(spec.shapeKind).updateDerived(e.data() + at);
+        e.resize(at + vxgl::emitterShapeBytes(desc.shapeKind), 0);
+        vxgl::initEmitterShape(e.data() + at, desc.shapeKind);
+        for (size_t i = 0; i < desc.shapeParameters.size(); ++i)
+            std::memcpy(e.data() + at + vxgl::kShapeParameters + 4 * i, &desc.shapeParameters[i], 4);
+        if (desc.shapeMatrix.size() == 16)
+            std::memcpy(e.data() + at + vxgl::kShapeMatrix, desc.shapeMatrix.data(), 64);
+        vxgl::emitterShapeOps(desc.shapeKind).updateDerived(e.data() + at);
         return at;
     };
     link(vxgl::kEmitterShape, addShape());
-    if (spec.shapeTemplate)
+    if (desc.shapeTemplate)
         link(vxgl::kEmitterTemplate, addShape());
-    if (!spec.targets.empty()) {
+    if (!desc.targets.empty()) {
         const size_t table = e.size();
-        e.resize(table + 4 * spec.targets.size(), 0);
+        e.resize(table + 4 * desc.targets.size(), 0);
         link(vxgl::kEmitterTargets, table);
-        for (size_t i = 0; i < spec.targets.size(); ++i)
-            put(uint32_t(table + 4 * i), uint32_t(spec.targets[i]));
+        for (size_t i = 0; i < desc.targets.size(); ++i)
+            put(uint32_t(table + 4 * i), uint32_t(desc.targets[i]));
     }
-    if (!spec.modules.empty()) {
+    if (!desc.modules.empty()) {
         const size_t table = e.size();
-        e.resize(table + 4 * spec.modules.size(), 0);
+        e.resize(table + 4 * desc.modules.size(), 0);
         link(vxgl::kEmitterModules, table);
-        for (size_t i = 0; i < spec.modules.size(); ++i) {
+        for (size_t i = 0; i < desc.modules.size(); ++i) {
             const size_t at = (e.size() + 3) & ~size_t(3);
             e.resize(at, 0);
-            e.insert(e.end(), spec.modules[i].begin(), spec.modules[i].end());
+            e.insert(e.end(), desc.modules[i].begin(), desc.modules[i].end());
             put(uint32_t(table + 4 * i), uint32_t(int32_t(at) - int32_t(table + 4 * i)));
         }
     }
-    if (spec.owned)
+    if (desc.owned)
         put(vxgl::kEmitterOwner, 1);
-    return ParticleElement{int32_t(spec.flags), std::vector<uint8_t>(e.begin() + 8, e.end()), -1};
+    return ParticleElement{int32_t(desc.flags), std::vector<uint8_t>(e.begin() + 8, e.end()), -1};
 }
 
 ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count) {
@@ -348,7 +348,7 @@ ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count) {
 
 ParticleBlock demoParticleBlock(float count) {
     ParticleBlock block;
-    EmitterSpec sphere;
+    EmitterDesc sphere;
     sphere.rate = 60.0f;
     sphere.shapeKind = vxgl::SHAPE_SPHERE_SECTOR;
     sphere.targets = {0};
@@ -447,15 +447,15 @@ bool assembleParticleBlock(const std::string& text, ParticleBlock* out, std::str
             continue;
         bool ok = true;
         if (statement == "emitter") {
-            EmitterSpec spec;
-            ok = bool(words >> spec.flags);
-            if (ok && (words >> spec.rate)) {
-                ok = bool(words >> spec.shapeKind) && vxgl::emitterShapeBytes(spec.shapeKind) != 0;
+            EmitterDesc desc;
+            ok = bool(words >> desc.flags);
+            if (ok && (words >> desc.rate)) {
+                ok = bool(words >> desc.shapeKind) && vxgl::emitterShapeBytes(desc.shapeKind) != 0;
                 for (int32_t target; ok && (words >> target);)
-                    spec.targets.push_back(target);
+                    desc.targets.push_back(target);
             }
             words.clear();
-            block.emitters.push_back(makeEmitter(spec));
+            block.emitters.push_back(makeEmitter(desc));
         } else if (statement == "fieldset") {
             int32_t kind = 0;
             ok = bool(words >> kind);

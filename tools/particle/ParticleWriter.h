@@ -48,7 +48,7 @@ struct ParticleElement {
 // records, laid out behind the emitter and linked from its module table), and an owner link to
 // the block. The element holds generator indices in its target table and 1 in its owner word;
 // buildParticleBlock turns them into links.
-struct EmitterSpec {
+struct EmitterDesc {
     uint32_t flags = 0x11;
     float rate = 0.0f;
     int32_t shapeKind = 10;
@@ -60,7 +60,7 @@ struct EmitterSpec {
     std::vector<float> parameters;
     bool owned = true;
 };
-ParticleElement makeEmitter(const EmitterSpec& spec);
+ParticleElement makeEmitter(const EmitterDesc& desc);
 
 inline constexpr uint32_t kParticleHeaderBytes = 72;
 inline constexpr uint32_t kParticleRecordVersion = 1;

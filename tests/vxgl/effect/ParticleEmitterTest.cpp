@@ -26,7 +26,7 @@
 namespace {
 
 using namespace vxgl;
-using particlefile::EmitterSpec;
+using particlefile::EmitterDesc;
 using particlefile::ParticleBlock;
 
 class EmitterTestHeap final : public IMemoryAllocator {
@@ -45,7 +45,7 @@ struct EmitterScene {
     S_EFFECT_ELEMENT_OPS row = sharedElementOps();
 
     // One emitter feeding generator 0 (count 1 per sample) into node 0 of kind 12.
-    explicit EmitterScene(const EmitterSpec& spec, uint32_t nodeFlags = 0x20, int32_t nodes = 1) {
+    explicit EmitterScene(const EmitterDesc& desc, uint32_t nodeFlags = 0x20, int32_t nodes = 1) {
         row.updateInstance = [](uint8_t* node, uint8_t*, float dt) {
             g_birthAges.push_back(dt);
             g_birthNodes.push_back(node);
@@ -53,7 +53,7 @@ struct EmitterScene {
         setEffectElementOps(12, &row);
         g_birthAges.clear();
         ParticleBlock block;
-        block.emitters = {particlefile::makeEmitter(spec)};
+        block.emitters = {particlefile::makeEmitter(desc)};
         for (int32_t i = 0; i < nodes; ++i) {
             block.nodes.push_back(particlefile::makeNode(12, nodeFlags));
             block.generators.push_back(particlefile::makeSpawner(0, i, 1.0f));
@@ -76,13 +76,13 @@ struct EmitterScene {
     }
 };
 
-EmitterSpec emitterSpecAt(float rate, uint32_t flags = 0x11, int32_t shape = SHAPE_POINT) {
-    EmitterSpec spec;
-    spec.rate = rate;
-    spec.flags = flags;
-    spec.shapeKind = shape;
-    spec.targets = {0};
-    return spec;
+EmitterDesc emitterSpecAt(float rate, uint32_t flags = 0x11, int32_t shape = SHAPE_POINT) {
+    EmitterDesc desc;
+    desc.rate = rate;
+    desc.flags = flags;
+    desc.shapeKind = shape;
+    desc.targets = {0};
+    return desc;
 }
 
 TEST(ParticleEmitterTest, RatePerSecondCarriesTheFractionAcrossFrames) {
@@ -131,8 +131,8 @@ TEST(ParticleEmitterTest, SpreadBirthsCarryTheirOffsetsOldestFirst) {
 }
 
 TEST(ParticleEmitterTest, GpuTargetsGetTheAmountAndNoSamples) {
-    EmitterSpec spec = emitterSpecAt(30.0f, 0x11, SHAPE_TEXTURE_SOURCE);
-    EmitterScene scene(spec, 0x200);
+    EmitterDesc desc = emitterSpecAt(30.0f, 0x11, SHAPE_TEXTURE_SOURCE);
+    EmitterScene scene(desc, 0x200);
     ASSERT_NE(scene.effect, nullptr);
     setNoiseSeed(99);
     scene.effect->update(0.01f);
@@ -177,9 +177,9 @@ TEST(ParticleEmitterTest, ActivityMessagesAndParameters) {
 }
 
 TEST(ParticleEmitterTest, GpuTargetsWithoutAnOwnerSkipTheCountdown) {
-    EmitterSpec spec = emitterSpecAt(0.0f);
-    spec.owned = false;
-    EmitterScene scene(spec, 0x200);
+    EmitterDesc desc = emitterSpecAt(0.0f);
+    desc.owned = false;
+    EmitterScene scene(desc, 0x200);
     ASSERT_NE(scene.effect, nullptr);
     emit(scene.emitter(), 3.0f, 0.0f);
     int32_t pending;
@@ -248,9 +248,9 @@ TEST(ParticleEmitterTest, DirectionModesBuildTheBirthFrame) {
 }
 
 TEST(ParticleEmitterTest, EverySampleGoesToEveryTargetInTableOrder) {
-    EmitterSpec spec = emitterSpecAt(0.0f);
-    spec.targets = {1, 0};
-    EmitterScene scene(spec, 0x20, 2);
+    EmitterDesc desc = emitterSpecAt(0.0f);
+    desc.targets = {1, 0};
+    EmitterScene scene(desc, 0x20, 2);
     g_birthNodes.clear();
     emit(scene.emitter(), 2.0f, 0.0f);
     const std::vector<uint8_t*> order = {scene.node(1), scene.node(0), scene.node(1), scene.node(0)};
@@ -265,27 +265,27 @@ TEST(ParticleEmitterTest, EverySampleGoesToEveryTargetInTableOrder) {
 TEST(ParticleEmitterTest, VerifierRefusesBadEmitters) {
     struct Case {
         const char* what;
-        void (*spoil)(EmitterSpec&);
+        void (*spoil)(EmitterDesc&);
     };
     const Case cases[] = {
-        {"65 targets", [](EmitterSpec& s) { s.targets.assign(65, 0); }},
-        {"a target that is no generator", [](EmitterSpec& s) { s.targets = {3}; }},
+        {"65 targets", [](EmitterDesc& s) { s.targets.assign(65, 0); }},
+        {"a target that is no generator", [](EmitterDesc& s) { s.targets = {3}; }},
         {"a module kind past the table",
-         [](EmitterSpec& s) {
+         [](EmitterDesc& s) {
              std::vector<uint8_t> m(32, 0);
              const uint32_t words[4] = {32, 34, 108, 0};
              std::memcpy(m.data(), words, 16);
              s.modules = {m};
          }},
         {"a module writing over the shape link",
-         [](EmitterSpec& s) {
+         [](EmitterDesc& s) {
              std::vector<uint8_t> m(36, 0);
              const uint32_t words[9] = {36, 4, kEmitterShape, 0, 0, 0, 0, uint32_t(SCALAR_CONST), 0};
              std::memcpy(m.data(), words, sizeof words);
              s.modules = {m};
          }},
         {"a key module writing past the emitter",
-         [](EmitterSpec& s) {
+         [](EmitterDesc& s) {
              std::vector<uint8_t> m(32, 0);
              const uint32_t words[8] = {32, 5, 416, 0, 8, 0, 0, 0};
              std::memcpy(m.data(), words, 32);
@@ -294,17 +294,17 @@ TEST(ParticleEmitterTest, VerifierRefusesBadEmitters) {
     };
     EmitterTestHeap heap;
     for (const Case& c : cases) {
-        EmitterSpec spec = emitterSpecAt(1.0f);
-        c.spoil(spec);
+        EmitterDesc desc = emitterSpecAt(1.0f);
+        c.spoil(desc);
         ParticleBlock block;
-        block.emitters = {particlefile::makeEmitter(spec)};
+        block.emitters = {particlefile::makeEmitter(desc)};
         block.generators = {particlefile::makeSpawner(0, -1, 1.0f)};
         const std::vector<uint8_t> record = particlefile::buildParticleRecord(block);
         std::string error;
         EXPECT_FALSE(verifyParticleSystem(record.data() + 84, record.size() - 84, &error)) << c.what;
     }
     // A shape template linked to before the block.
-    EmitterSpec withTemplate = emitterSpecAt(1.0f);
+    EmitterDesc withTemplate = emitterSpecAt(1.0f);
     withTemplate.shapeTemplate = true;
     ParticleBlock templated;
     templated.emitters = {particlefile::makeEmitter(withTemplate)};
