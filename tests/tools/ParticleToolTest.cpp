@@ -18,11 +18,12 @@ TEST(ParticleToolTest, AssemblesAndDisassemblesRecords) {
                              "warmup 3 0.25\n"
                              "emitter 0\n"
                              "emitter 1\n"
+                             "emitter 17 60 0 0\n"
                              "generator 0\n"
                              "node 0 0\n"
                              "node 10 200\n"
                              "fieldset 0\n";
-    nerith_test::writeWholeFile(folder.file("system.txt"), "# two emitters feeding a GPU node\n" + text);
+    nerith_test::writeWholeFile(folder.file("system.txt"), "# a sphere emitter and two idle ones, a GPU node\n" + text);
     const std::string tool = NERITH_PARTICLE_TOOL;
     const auto assembled = runTool(tool + " asm " + folder.file("system.txt") + " " + folder.file("system.prec"));
     ASSERT_EQ(assembled.status, 0) << assembled.output;
@@ -34,6 +35,11 @@ TEST(ParticleToolTest, AssemblesAndDisassemblesRecords) {
     const auto bad = runTool(tool + " asm " + folder.file("bad.txt") + " " + folder.file("bad.prec"));
     EXPECT_NE(bad.status, 0);
     EXPECT_NE(bad.output.find("line 2"), std::string::npos) << bad.output;
+
+    // The demo record: a sphere emitter of 60 a second feeding the one generator and its CPU node.
+    ASSERT_EQ(runTool(tool + " demo " + folder.file("demo.prec")).status, 0);
+    const auto demo = runTool(tool + " dis " + folder.file("demo.prec"));
+    EXPECT_NE(demo.output.find("emitter 17 60 0 0\ngenerator 0 0 1\nnode 0 20\n"), std::string::npos) << demo.output;
 
     nerith_test::writeWholeFile(folder.file("cut.prec"), std::string(90, '\1'));
     const auto cut = runTool(tool + " dis " + folder.file("cut.prec"));

@@ -41,11 +41,10 @@ std::string packagePath(int number) {
     return path;
 }
 
-// One container, one particle effect: a kind-0 element and a spawner of `count` instances into it.
+// One container, one particle effect: the demo particle system, whose sphere emitter feeds a
+// spawner of `count` instances a sample into a kind-0 element.
 std::vector<uint8_t> demoEffectFile(float count) {
-    particlefile::ParticleBlock block;
-    block.nodes = {particlefile::makeNode(0, 0x20)};
-    block.generators = {particlefile::makeSpawner(0, 0, count)};
+    const particlefile::ParticleBlock block = particlefile::demoParticleBlock(count);
     effectfile::EffectFile file;
     file.containers.emplace_back();
     file.containers.back().records.push_back(particlefile::buildParticleRecord(block));

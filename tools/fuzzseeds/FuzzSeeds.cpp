@@ -988,7 +988,11 @@ void addEnvironmentTables(Corpus& corpus) {
 // byte the kind) with selections, links, pointers and registers.
 void addParticleSeeds(Corpus& corpus) {
     particlefile::ParticleBlock block;
-    block.emitters = {{0, Bytes(8, 0)}, {1, Bytes(8, 0)}};
+    particlefile::EmitterDesc sphere;
+    sphere.rate = 60.0f;
+    sphere.shapeKind = 0;
+    sphere.targets = {0};
+    block.emitters = {particlefile::makeEmitter(sphere), particlefile::makeEmitter({})};
     block.generators = {particlefile::makeSpawner(0, 0, 2.0f)};
     block.nodes = {particlefile::makeNode(0, 0x20), particlefile::makeNode(10, 0x200, 32)};
     block.fieldSets = {{0, Bytes(8, 0)}};

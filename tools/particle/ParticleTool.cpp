@@ -2,6 +2,7 @@
 //   nerith-particle asm <in.txt> <out.prec>
 //   nerith-particle dis <in.prec>
 //   nerith-particle expr <in.txt> <out.words>
+//   nerith-particle demo <out.prec>
 #include "ParticleWriter.h"
 #include "ToolFiles.h"
 
@@ -18,7 +19,8 @@ constexpr uint64_t kMaxInputBytes = 64u << 20;
 int usage() {
     std::cerr << "usage: nerith-particle asm <in.txt> <out.prec>\n"
                  "       nerith-particle dis <in.prec>\n"
-                 "       nerith-particle expr <in.txt> <out.words>\n";
+                 "       nerith-particle expr <in.txt> <out.words>\n"
+                 "       nerith-particle demo <out.prec>\n";
     return 2;
 }
 
@@ -30,6 +32,13 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     std::vector<uint8_t> bytes;
     std::string error;
+    if (command == "demo") {
+        if (argc != 3)
+            return usage();
+        if (!toolfiles::writeOutputFile(argv[2], particlefile::buildParticleRecord(particlefile::demoParticleBlock()), &error))
+            return toolfiles::fail(kTool, error);
+        return 0;
+    }
     const bool writes = command == "asm" || command == "expr";
     if ((writes && argc != 4) || (command == "dis" && argc != 3) || (!writes && command != "dis"))
         return usage();

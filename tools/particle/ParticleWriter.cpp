@@ -10,6 +10,9 @@
 
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectSpawner.h"
+#include "vxgl/effect/EffectLocator.h"
+#include "vxgl/effect/EmitterShape.h"
+#include "vxgl/effect/ParticleEmitter.h"
 #include "vxgl/effect/ParticleExpression.h"
 
 namespace particlefile {
@@ -206,6 +209,29 @@ std::string describeSpawner(const std::vector<uint8_t>& record, size_t head, int
     return " " + std::to_string(target) + " " + formatFloat(count);
 }
 
+// " <rate> <shape kind> <generator> ..." of an emitter.
+std::string describeEmitter(const std::vector<uint8_t>& record, size_t head, int64_t at, uint32_t length) {
+    const float rate = std::bit_cast<float>(get32(record, head + size_t(at) + vxgl::kEmitterInitialRate));
+    const int64_t shape = at + vxgl::kEmitterShape + int32_t(get32(record, head + size_t(at) + vxgl::kEmitterShape));
+    if (shape < 0 || shape + 8 > int64_t(length))
+        return "";
+    std::string out = " " + formatFloat(rate) + " " + std::to_string(int32_t(get32(record, head + size_t(shape) + 4)));
+    const uint32_t targets = get32(record, head + size_t(at) + vxgl::kEmitterTargetCount);
+    const int64_t table = at + vxgl::kEmitterTargets + int32_t(get32(record, head + size_t(at) + vxgl::kEmitterTargets));
+    const uint32_t generators = get32(record, head + 12);
+    const int64_t generatorTable = 28 + int32_t(get32(record, head + 28));
+    for (uint32_t i = 0; i < targets && i < vxgl::kMaxEmitterTargets && table + 4 * int64_t(i + 1) <= int64_t(length); ++i) {
+        const int64_t to = table + 4 * i + int32_t(get32(record, head + size_t(table + 4 * i)));
+        int32_t index = -1;
+        for (uint32_t g = 0; g < generators && generatorTable + 4 * int64_t(g + 1) <= int64_t(length); ++g)
+            if (generatorTable + 4 * g + int32_t(get32(record, head + size_t(generatorTable + 4 * g))) == to)
+                index = int32_t(g);
+        out += " " + std::to_string(index);
+    }
+    // An emitter written from the short statement (no rate, a point, no targets) is listed so.
+    return out == " 0 10" ? "" : out;
+}
+
 } // namespace
 
 ExprWords& ExprWords::f(float value) { return word(std::bit_cast<uint32_t>(value)); }
@@ -264,8 +290,72 @@ ParticleElement makeSpawnerWith(uint32_t flags, int32_t targetNode, const std::v
     return element;
 }
 
+ParticleElement makeEmitter(const EmitterDesc& desc) {
+    std::vector<uint8_t> e(vxgl::kEmitterBytes, 0);
+    auto put = [&](uint32_t at, uint32_t value) { std::memcpy(e.data() + at, &value, 4); };
+    auto putFloat = [&](uint32_t at, float value) { std::memcpy(e.data() + at, &value, 4); };
+    auto link = [&](uint32_t field, size_t to) { put(field, uint32_t(int32_t(to) - int32_t(field))); };
+    put(0, vxgl::kEmitterBytes);
+    put(vxgl::kEmitterFlags, desc.flags);
+    for (size_t i = 0; i < desc.parameters.size() && i < vxgl::kEmitterParameterCount; ++i)
+        putFloat(vxgl::kEmitterInitialParameters + 4 * uint32_t(i), desc.parameters[i]);
+    putFloat(vxgl::kEmitterInitialRate, desc.rate);
+    putFloat(vxgl::kEmitterRate, desc.rate);
+    put(vxgl::kEmitterTargetCount, uint32_t(desc.targets.size()));
+    put(vxgl::kEmitterModuleCount, uint32_t(desc.modules.size()));
+    std::memcpy(e.data() + vxgl::kEmitterLocator + vxgl::kLocatorIndexA, "\xff\xff\xff\xff", 4);
+    std::memcpy(e.data() + vxgl::kEmitterLocator + vxgl::kLocatorIndexB, "\xff\xff\xff\xff", 4);
+    auto addShape = [&]() {
+        const size_t at = (e.size() + 7) & ~size_t(7);
+        e.resize(at + vxgl::emitterShapeBytes(desc.shapeKind), 0);
+        vxgl::initEmitterShape(e.data() + at, desc.shapeKind);
+        for (size_t i = 0; i < desc.shapeParameters.size(); ++i)
+            std::memcpy(e.data() + at + vxgl::kShapeParameters + 4 * i, &desc.shapeParameters[i], 4);
+        if (desc.shapeMatrix.size() == 16)
+            std::memcpy(e.data() + at + vxgl::kShapeMatrix, desc.shapeMatrix.data(), 64);
+        vxgl::emitterShapeOps(desc.shapeKind).updateDerived(e.data() + at);
+        return at;
+    };
+    link(vxgl::kEmitterShape, addShape());
+    if (desc.shapeTemplate)
+        link(vxgl::kEmitterTemplate, addShape());
+    if (!desc.targets.empty()) {
+        const size_t table = e.size();
+        e.resize(table + 4 * desc.targets.size(), 0);
+        link(vxgl::kEmitterTargets, table);
+        for (size_t i = 0; i < desc.targets.size(); ++i)
+            put(uint32_t(table + 4 * i), uint32_t(desc.targets[i]));
+    }
+    if (!desc.modules.empty()) {
+        const size_t table = e.size();
+        e.resize(table + 4 * desc.modules.size(), 0);
+        link(vxgl::kEmitterModules, table);
+        for (size_t i = 0; i < desc.modules.size(); ++i) {
+            const size_t at = (e.size() + 3) & ~size_t(3);
+            e.resize(at, 0);
+            e.insert(e.end(), desc.modules[i].begin(), desc.modules[i].end());
+            put(uint32_t(table + 4 * i), uint32_t(int32_t(at) - int32_t(table + 4 * i)));
+        }
+    }
+    if (desc.owned)
+        put(vxgl::kEmitterOwner, 1);
+    return ParticleElement{int32_t(desc.flags), std::vector<uint8_t>(e.begin() + 8, e.end()), -1};
+}
+
 ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count) {
     return makeSpawnerWith(flags, targetNode, {uint32_t(vxgl::SCALAR_CONST), std::bit_cast<uint32_t>(count)}, {});
+}
+
+ParticleBlock demoParticleBlock(float count) {
+    ParticleBlock block;
+    EmitterDesc sphere;
+    sphere.rate = 60.0f;
+    sphere.shapeKind = vxgl::SHAPE_SPHERE_SECTOR;
+    sphere.targets = {0};
+    block.emitters = {makeEmitter(sphere)};
+    block.nodes = {makeNode(0, 0x20)};
+    block.generators = {makeSpawner(0, 0, count)};
+    return block;
 }
 
 std::vector<uint8_t> buildParticleBlock(const ParticleBlock& block) {
@@ -306,6 +396,23 @@ std::vector<uint8_t> buildParticleBlock(const ParticleBlock& block) {
             put32(out, placed[1][i] + vxgl::kSpawnerTarget,
                   uint32_t(int32_t(placed[2][size_t(target)]) - int32_t(placed[1][i] + vxgl::kSpawnerTarget)));
     }
+    // Emitters: generator indices in the target table become links (an index past the list stays
+    // as written), an owner word of 1 links to the block.
+    for (size_t i = 0; i < block.emitters.size(); ++i) {
+        const size_t at = placed[0][i];
+        if (elementBytes(block.emitters[i]) < vxgl::kEmitterBytes)
+            continue;
+        const uint32_t targets = get32(out, at + vxgl::kEmitterTargetCount);
+        const int32_t tableLink = int32_t(get32(out, at + vxgl::kEmitterTargets));
+        const size_t table = at + vxgl::kEmitterTargets + size_t(int64_t(tableLink));
+        for (uint32_t t = 0; t < targets && tableLink != 0 && table + 4 * (t + 1) <= out.size(); ++t) {
+            const uint32_t generator = get32(out, table + 4 * t);
+            if (generator < placed[1].size())
+                put32(out, table + 4 * t, uint32_t(int32_t(placed[1][generator]) - int32_t(table + 4 * t)));
+        }
+        if (get32(out, at + vxgl::kEmitterOwner) == 1)
+            put32(out, at + vxgl::kEmitterOwner, uint32_t(-int32_t(at + vxgl::kEmitterOwner)));
+    }
     put32(out, 0, uint32_t(out.size()));
     put32(out, 4, block.word4);
     put16(out, 42, block.fadeMode);
@@ -339,11 +446,20 @@ bool assembleParticleBlock(const std::string& text, ParticleBlock* out, std::str
         if (!(words >> statement))
             continue;
         bool ok = true;
-        if (statement == "emitter" || statement == "fieldset") {
+        if (statement == "emitter") {
+            EmitterDesc desc;
+            ok = bool(words >> desc.flags);
+            if (ok && (words >> desc.rate)) {
+                ok = bool(words >> desc.shapeKind) && vxgl::emitterShapeBytes(desc.shapeKind) != 0;
+                for (int32_t target; ok && (words >> target);)
+                    desc.targets.push_back(target);
+            }
+            words.clear();
+            block.emitters.push_back(makeEmitter(desc));
+        } else if (statement == "fieldset") {
             int32_t kind = 0;
             ok = bool(words >> kind);
-            std::vector<ParticleElement>& list = statement == "emitter" ? block.emitters : block.fieldSets;
-            list.push_back({kind, std::vector<uint8_t>(8, 0)});
+            block.fieldSets.push_back({kind, std::vector<uint8_t>(8, 0)});
         } else if (statement == "generator") {
             uint32_t flags = 0;
             int32_t target = -1;
@@ -478,6 +594,8 @@ bool disassembleParticleRecord(const std::vector<uint8_t>& record, std::string* 
                 return false;
             }
             o << kNames[l] << ' ' << int32_t(get32(record, head + size_t(at) + 4));
+            if (l == 0 && at + vxgl::kEmitterBytes <= int64_t(length))
+                o << describeEmitter(record, head, at, length);
             if (l == 2)
                 o << ' ' << std::hex << get32(record, head + size_t(at) + 8) << std::dec;
             if (l == 1 && at + vxgl::kSpawnerBytes <= int64_t(length))

@@ -43,6 +43,25 @@ struct ParticleElement {
     int32_t targetNode = -1;
 };
 
+// An emitter: its flags (rate mode in bits 0-2, enabled bit 4, ...), rate, live shape (the kind's
+// defaults, then `shapeMatrix` when given), the generators it feeds, its modules (whole module
+// records, laid out behind the emitter and linked from its module table), and an owner link to
+// the block. The element holds generator indices in its target table and 1 in its owner word;
+// buildParticleBlock turns them into links.
+struct EmitterDesc {
+    uint32_t flags = 0x11;
+    float rate = 0.0f;
+    int32_t shapeKind = 10;
+    std::vector<float> shapeParameters;
+    std::vector<float> shapeMatrix;
+    bool shapeTemplate = false;
+    std::vector<int32_t> targets;
+    std::vector<std::vector<uint8_t>> modules;
+    std::vector<float> parameters;
+    bool owned = true;
+};
+ParticleElement makeEmitter(const EmitterDesc& desc);
+
 inline constexpr uint32_t kParticleHeaderBytes = 72;
 inline constexpr uint32_t kParticleRecordVersion = 1;
 inline constexpr uint32_t kEffectBaseRecordBytes = 80;
@@ -74,7 +93,11 @@ ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count);
 ParticleElement makeSpawnerWith(uint32_t flags, int32_t targetNode, const std::vector<uint32_t>& count,
                                 const std::vector<uint32_t>& shape, uint32_t overrideBytes = 0);
 
-// Text form of a block ("emitter <kind>", "generator <flags> [<target node> <count>]",
+// The demo particle system: a sphere emitter of 60 particles a second feeding one generator of
+// `count` particles a sample into one CPU node.
+ParticleBlock demoParticleBlock(float count = 1.0f);
+
+// Text form of a block ("emitter <flags> [<rate> <shape kind> [<generator> ...]]", "generator <flags> [<target node> <count>]",
 // "node <kind> <flags>",
 // "fieldset <kind>", "fade <mode> <duration>", "warmup <steps> <length>"), one statement a line,
 // '#' starting a comment. Answers false and a message naming the line on a bad statement.

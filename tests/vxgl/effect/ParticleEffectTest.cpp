@@ -59,7 +59,7 @@ const S_PARTICLE_LIST_OPS kRecordingOps = {
     [](uint8_t* e, S_PARTICLE_SYSTEM*) { log("initEmitter", e); },
     [](uint8_t* e, float) { log("locator", e); },
     [](uint8_t* e, float) { log("emission", e); },
-    [](uint8_t* e, int32_t n, float) { log("emit" + std::to_string(n), e); },
+    [](uint8_t* e, float n, float) { log("emit" + std::to_string(int32_t(n)), e); },
     [](const uint8_t* e) { return g_emitterActive[idOf(e)]; },
     [](const uint8_t* e) { return g_emitterActive[idOf(e)]; },
     [](uint8_t* e, uint32_t command, uint64_t* value) {
@@ -72,6 +72,8 @@ const S_PARTICLE_LIST_OPS kRecordingOps = {
     [](uint8_t* f, S_PARTICLE_SYSTEM*) { log("initFieldSet", f); },
     [](uint8_t* f, float) { log("fieldSet", f); },
     [](uint8_t* f, uint32_t command, uint64_t*) { log("fieldSetMessage" + std::to_string(command), f); },
+    nullptr,
+    nullptr,
 };
 
 // Nodes keep their id in their parameter block (+4), which no operation reads.
@@ -118,6 +120,13 @@ ParticleElement element(int32_t kind, int32_t id) {
     return e;
 }
 
+// A whole emitter record (the verifier checks it) with the id in its elapsed-time word.
+ParticleElement emitter(int32_t id) {
+    ParticleElement e = particlefile::makeEmitter({});
+    std::memcpy(e.payload.data(), &id, 4);
+    return e;
+}
+
 // Generators are spawners: the whole record, no target; the id at +8.
 ParticleElement generator(int32_t id) {
     ParticleElement g = particlefile::makeSpawner(0, -1, 0.0f);
@@ -151,7 +160,7 @@ protected:
 
     static ParticleBlock standard() {
         ParticleBlock block;
-        block.emitters = {element(0, 1), element(0, 2)};
+        block.emitters = {emitter(1), emitter(2)};
         block.generators = {generator(3)};
         block.nodes = {node(0, 4), node(10, 5, kEffectNodeFlagGpu)};
         block.fieldSets = {element(0, 6)};
@@ -377,7 +386,7 @@ TEST_F(ParticleEffectTest, LivenessAndGpuCounts) {
 
 TEST_F(ParticleEffectTest, MessagesReachTheirTargets) {
     ParticleBlock block = standard();
-    block.emitters.push_back(element(0, 7));
+    block.emitters.push_back(emitter(7));
     CParticleEffect* effect = make(block);
     ASSERT_NE(effect, nullptr);
     auto code = [](uint32_t index, uint32_t target, uint32_t command) { return index << 24 | target << 8 | command; };

@@ -9,6 +9,10 @@
 
 namespace vxgl {
 
+IModelAttachment* getAttachPoint(const S_EFFECT_ATTACH_LIST* list, int32_t index) {
+    return list != nullptr && index >= 0 && index < kEffectAttachPoints ? list->points[index] : nullptr;
+}
+
 CEffect::CEffect(int32_t type) : m_type(type) {
     m_clock[2] = std::bit_cast<uint32_t>(-1.0f);
     m_clock[3] = kEffectFlagPlaying;

@@ -98,6 +98,17 @@ void resetSpawner(uint8_t* spawner) {
 }
 
 void spawnAtTransform(uint8_t* spawner, const float matrix[16], const float translation[4], void* context) {
+    // The parent's change-per-second matrix, 152 bytes into the record the context refers to.
+    const float* rate = nullptr;
+    if (context != nullptr) {
+        if (const auto* record = static_cast<const uint8_t*>(loadPointer(static_cast<const uint8_t*>(context) + 152)))
+            rate = reinterpret_cast<const float*>(record + 152);
+    }
+    spawnAtTransformWithRate(spawner, matrix, translation, context, rate);
+}
+
+void spawnAtTransformWithRate(uint8_t* spawner, const float matrix[16], const float translation[4], void* context,
+                              const float* rateSource) {
     // The override block: its length word, 12 bytes, then identity transforms; the first carries
     // the translation. The verifier bounds the length by the buffer it is saved in.
     uint8_t saved[kMaxOverrideBlockBytes];
@@ -119,18 +130,14 @@ void spawnAtTransform(uint8_t* spawner, const float matrix[16], const float tran
     const uint8_t* target = resolveLink(spawner, kSpawnerTarget);
     const uint32_t flags = uint32_t(effectwords::load32(spawner + kSpawnerFlags));
     if (target != nullptr && (elementFlags(target) & kTargetFlagNoInherit) == 0 && (flags & kSpawnerFlagInherit) != 0 &&
-        context != nullptr) {
-        // The parent's change-per-second matrix, 152 bytes into the record the context refers to.
-        const auto* record = static_cast<const uint8_t*>(loadPointer(static_cast<const uint8_t*>(context) + 152));
-        if (record != nullptr) {
-            float rate[16];
-            std::memcpy(rate, record + 152, sizeof rate);
-            const float factor = effectwords::loadFloat(spawner + kSpawnerInherit);
-            for (int c = 0; c < 3; ++c)
-                velocity[c] = (matrix[12] * rate[c] + matrix[13] * rate[4 + c] + matrix[14] * rate[8 + c] +
-                               matrix[15] * rate[12 + c]) *
-                              factor;
-        }
+        rateSource != nullptr) {
+        float rate[16];
+        std::memcpy(rate, rateSource, sizeof rate);
+        const float factor = effectwords::loadFloat(spawner + kSpawnerInherit);
+        for (int c = 0; c < 3; ++c)
+            velocity[c] = (matrix[12] * rate[c] + matrix[13] * rate[4 + c] + matrix[14] * rate[8 + c] +
+                           matrix[15] * rate[12 + c]) *
+                          factor;
     }
     runSpawner(spawner, matrix, matrix + 12, velocity, context, nullptr, 0.0f);
     if (block != nullptr)

@@ -8,6 +8,7 @@
 
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/effect/ParticleElements.h"
+#include "vxgl/effect/ParticleEmitter.h"
 #include "vxgl/file/Stream.h"
 #include "vxgl/math/ScalarMath.h"
 #include "vxgl/system/Log.h"
@@ -92,7 +93,7 @@ bool verifyParticleSystem(const uint8_t* block, size_t available, std::string* e
         return fail("warm-up of " + std::to_string(steps) + " steps (at most " + std::to_string(kMaxParticleWarmUpSteps) + ")");
     if (steps != 0 && !(step >= 0.0f && std::isfinite(step)))
         return fail("warm-up step length is not a time");
-    return verifyEffectElements(block, length, error);
+    return verifyParticleEmitters(block, length, error) && verifyEffectElements(block, length, error);
 }
 
 CParticleEffect::CParticleEffect() : CEffect(1) {}
@@ -190,6 +191,8 @@ CParticleEffect* CParticleEffect::create(const CEffect& base, uint32_t length, F
     }
     effect->m_pSystem->owner = effect;
     // Runtime words of a file's or a live effect's elements are never trusted: they start cleared.
+    if (const S_PARTICLE_LIST_OPS& ops = particleListOps(); ops.clearEmitterRuntime != nullptr)
+        effect->forEach(ParticleList::Emitters, [&](uint8_t* e) { ops.clearEmitterRuntime(e); });
     effect->forEach(ParticleList::Nodes, [fill](uint8_t* n) {
         clearElementRuntime(n);
         if (fill == Fill::Clone)
@@ -245,6 +248,8 @@ bool CParticleEffect::createNodeResources(IMemoryAllocator* allocator, void*) {
 }
 
 CParticleEffect::~CParticleEffect() {
+    if (const S_PARTICLE_LIST_OPS& ops = particleListOps(); ops.releaseEmitter != nullptr)
+        forEach(ParticleList::Emitters, [&](uint8_t* e) { ops.releaseEmitter(e); });
     forEach(ParticleList::Nodes, [this](uint8_t* n) { destroyElementResources(n, m_allocator); });
     for (CDX11Buffer*& buffer : m_pBlockBuffer)
         if (buffer != nullptr)
@@ -405,7 +410,7 @@ void CParticleEffect::sendMessage(uint32_t code, uint64_t value) {
 void CParticleEffect::emitBurst(float count) {
     if (!(count > 0.0f))
         return;
-    const int32_t n = truncToInt32(count);
+    const float n = float(truncToInt32(count));
     const S_PARTICLE_LIST_OPS& ops = particleListOps();
     forEach(ParticleList::Emitters, [&](uint8_t* e) { ops.emit(e, n, 0.0f); });
 }

@@ -1,10 +1,11 @@
-// The default list operations: the generators are spawners; the emitter and field-set operations
-// log their calls until the particle code registers its own.
+// The default list operations: the emitters are the emitter code, the generators spawners; the
+// field-set operations log their calls until the field code registers its own.
 #include "vxgl/effect/ParticleElements.h"
 
 #include <atomic>
 
 #include "vxgl/effect/EffectSpawner.h"
+#include "vxgl/effect/ParticleEmitter.h"
 #include "vxgl/system/StandInLog.h"
 
 namespace vxgl {
@@ -21,19 +22,21 @@ void emitAtSpawner(uint8_t* spawner, const S_EMIT_REQUEST& request) {
 }
 
 const S_PARTICLE_LIST_OPS kDefaultListOps = {
-    [](uint8_t*, S_PARTICLE_SYSTEM*) { note("particle initEmitter"); },
-    [](uint8_t*, float) { note("particle updateEmitterLocator"); },
-    [](uint8_t*, float) { note("particle updateEmission"); },
-    [](uint8_t*, int32_t, float) { note("particle emit"); },
-    [](const uint8_t*) { return false; },
-    [](const uint8_t*) { return false; },
-    [](uint8_t*, uint32_t, uint64_t*) { note("particle handleEmitterMessage"); },
+    [](uint8_t* e, S_PARTICLE_SYSTEM*) { initEmitter(e); },
+    updateEmitterLocator,
+    updateEmission,
+    emit,
+    isEmitterActive,
+    isEmitterFeedingGpu,
+    handleEmitterMessage,
     [](uint8_t* g, S_PARTICLE_SYSTEM*) { resetSpawner(g); },
     [](uint8_t* g, uint32_t command, uint64_t* value) { handleSpawnerMessage(g, command, value); },
     emitAtSpawner,
     [](uint8_t*, S_PARTICLE_SYSTEM*) { note("particle initFieldSet"); },
     [](uint8_t*, float) { note("particle updateFieldSet"); },
     [](uint8_t*, uint32_t, uint64_t*) { note("particle handleFieldSetMessage"); },
+    clearEmitterRuntime,
+    releaseEmitter,
 };
 
 std::atomic<const S_PARTICLE_LIST_OPS*> g_listOps{&kDefaultListOps};

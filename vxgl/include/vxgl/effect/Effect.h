@@ -16,6 +16,7 @@ namespace vxgl {
 
 class IInputStream;
 class CEffectData;
+class IModelAttachment;
 
 inline constexpr uint32_t kEffectParameterBytes = 64;
 inline constexpr uint32_t kEffectClockBytes = 16;
@@ -33,12 +34,23 @@ inline constexpr int32_t kEffectTypeParticle = 1;
 inline constexpr uint32_t kEffectMessageTargetSelf = 128;
 inline constexpr uint32_t kEffectMessageAllElements = 255;
 
-// A request to create particles at a place (flag bit 0: at the position, bit 1: at the transform).
+// The objects an effect follows: entry 0 its container, entry 1 the effect camera, the others set
+// by users. Elements name entries by index; indices come from effect data.
+inline constexpr int32_t kEffectAttachPoints = 12;
+struct S_EFFECT_ATTACH_LIST {
+    IModelAttachment* points[kEffectAttachPoints] = {};
+};
+// The entry, or null for a null list or an index outside 0..11.
+IModelAttachment* getAttachPoint(const S_EFFECT_ATTACH_LIST* list, int32_t index);
+
+// A request to create particles at a place (flag bit 0: at the position, bit 1: at the transform;
+// bit 2: second is a local position of four floats, bit 3: a local transform of sixteen).
 struct S_EMIT_REQUEST {
     uint32_t flags = 0;
     int32_t count = 0;
     Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
     Matrix4 transform = Matrix4::identity();
+    const float* second = nullptr;
 };
 
 class CEffect {
@@ -100,6 +112,9 @@ public:
     uint32_t getFlags() const { return m_clock[3]; }
     void setFlags(uint32_t flags) { m_clock[3] = flags; }
     int32_t getType() const { return m_type; }
+    // The attach list of the container that plays the effect (null while it plays alone).
+    const S_EFFECT_ATTACH_LIST* getAttachList() const { return m_attachList; }
+    void setAttachList(const S_EFFECT_ATTACH_LIST* list) { m_attachList = list; }
 
 protected:
     IMemoryAllocator* m_allocator = nullptr;
@@ -107,6 +122,7 @@ protected:
     // Time, start delay, end time and the flag word.
     uint32_t m_clock[4] = {};
     int32_t m_type;
+    const S_EFFECT_ATTACH_LIST* m_attachList = nullptr;
 };
 
 // The effect factory. The type word at the cursor is read and the cursor moves past it whatever

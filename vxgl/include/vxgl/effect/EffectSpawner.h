@@ -59,6 +59,9 @@ void spawnBurst(uint8_t* spawner, const S_SPAWN_BURST& request);
 // One run with the override parameter block replaced by identity transforms carrying the
 // translation; the block is put back byte for byte afterwards.
 void spawnAtTransform(uint8_t* spawner, const float matrix[16], const float translation[4], void* context);
+// The same with the parent's change per second given (null: no inherited velocity).
+void spawnAtTransformWithRate(uint8_t* spawner, const float matrix[16], const float translation[4], void* context,
+                              const float* rate);
 
 // The rotation about an axis (normalised unless its squared length is within 1.2e-5 of 1) with
 // the given sine and cosine; translation row 0, last element 1.

@@ -1,8 +1,8 @@
 // The operations of the elements inside a particle system block as the particle effect calls
 // them: the nodes (kind elements) go through the element operation table (EffectElement.h); the
 // emitters, particle generators and field sets through the list operations here. The generators
-// are the effect's spawners and default to the spawner code; the emitter and field-set defaults
-// log their calls until the particle code registers its own.
+// are the effect's spawners and default to the spawner code, the emitters to the emitter code; the
+// field-set defaults log their calls until the field code registers its own.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,8 @@ struct S_PARTICLE_LIST_OPS {
     void (*initEmitter)(uint8_t* emitter, S_PARTICLE_SYSTEM* system);
     void (*updateEmitterLocator)(uint8_t* emitter, float dt);
     void (*updateEmission)(uint8_t* emitter, float dt);
-    // count particles now, plus the emitter's fractional remainder.
-    void (*emit)(uint8_t* emitter, int32_t count, float dt);
+    // amount particles now, plus the emitter's fractional remainder.
+    void (*emit)(uint8_t* emitter, float amount, float frameTime);
     bool (*isEmitterActive)(const uint8_t* emitter);
     bool (*isEmitterFeedingGpu)(const uint8_t* emitter);
     void (*handleEmitterMessage)(uint8_t* emitter, uint32_t command, uint64_t* value);
@@ -33,6 +33,9 @@ struct S_PARTICLE_LIST_OPS {
     void (*initFieldSet)(uint8_t* fieldSet, S_PARTICLE_SYSTEM* system);
     void (*updateFieldSet)(uint8_t* fieldSet, float dt);
     void (*handleFieldSetMessage)(uint8_t* fieldSet, uint32_t command, uint64_t* value);
+    // After a byte copy, before initEmitter; and when the effect goes. Null: nothing to do.
+    void (*clearEmitterRuntime)(uint8_t* emitter);
+    void (*releaseEmitter)(uint8_t* emitter);
 };
 
 const S_PARTICLE_LIST_OPS& particleListOps();
