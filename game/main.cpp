@@ -95,6 +95,7 @@
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
 #include "freespace/FreeTimeServices.h"
+#include "freespace/phone/GameModeFreeSpace.h"
 #include "menu/FragmentUtil.h"
 #include "menu/MenuTableEntries.h"
 #include "menu/MenuDataTables.h"
@@ -1104,6 +1105,7 @@ int main() {
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);
     installFreeTimeServices(true);
+    freespace::GameModeFreeSpace::registerCreator();
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();
