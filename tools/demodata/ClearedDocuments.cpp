@@ -10,12 +10,16 @@
 #include "save/GameSaveSections.h"
 #include "save/SaveArchive.h"
 #include "save/SaveDataManager.h"
+#include "save/SaveSections.h"
 #include "save/SystemData.h"
 
 namespace demodata {
 
 void writeClearedDocuments(DemoDataSet& set) {
-    registerGameSaveSections();
+    // A program that has its save sections registered already keeps them as they were.
+    const bool registered = getSaveSectionCreator(kSaveListSystem, "system_data") != nullptr;
+    if (!registered)
+        registerGameSaveSections();
     std::vector<uint8_t> bytes;
     {
         // The sections first: the first system section made starts the system data afresh.
@@ -31,7 +35,8 @@ void writeClearedDocuments(DemoDataSet& set) {
         }
     }
     SystemData::clearAll();
-    unregisterGameSaveSections();
+    if (!registered)
+        unregisterGameSaveSections();
     if (bytes.empty()) {
         set.fail("the cleared player's system data could not be built");
         return;

@@ -17,6 +17,7 @@ namespace freespace {
 namespace {
 
 std::atomic<double> g_lastJoinWait{0.0};
+FreeSpaceIntro::ThreadSource g_threadSource = nullptr;
 
 } // namespace
 
@@ -30,6 +31,8 @@ FreeSpaceIntro::~FreeSpaceIntro() {
     destroyGameObject(m_loaded);
     m_loaded = nullptr;
 }
+
+void FreeSpaceIntro::setThreadSource(ThreadSource source) { g_threadSource = source; }
 
 double FreeSpaceIntro::getLastJoinWaitSeconds() { return g_lastJoinWait.load(); }
 
@@ -55,12 +58,14 @@ void FreeSpaceIntro::init() {
     m_layout.load(kLayoutName);
     playStep(kPhaseIn0);
     vxgl::CDX11System* system = vxgl::getSystem();
-    m_thread = system != nullptr
-                   ? system->createThread(&FreeSpaceIntro::loadTopThread, this, kThreadStackSize, kThreadPriority, kThreadName)
-                   : nullptr;
+    if (g_threadSource != nullptr)
+        m_thread = g_threadSource(this);
+    else if (system != nullptr)
+        m_thread = system->createThread(&FreeSpaceIntro::loadTopThread, this, kThreadStackSize, kThreadPriority, kThreadName);
     if (m_thread != nullptr && !m_thread->wake()) {
         // A thread that never passes its wake gate could not be joined: treat it as not started.
-        system->destroyThread(m_thread);
+        if (system != nullptr)
+            system->destroyThread(m_thread);
         m_thread = nullptr;
     }
     if (m_thread == nullptr) {

@@ -150,6 +150,18 @@ TEST_F(PhoneModeTest, ExtrasPhoneSavesTheSystemDataBeforeItClosesWhetherTheWrite
     }
 }
 
+TEST_F(PhoneModeTest, WithoutALoaderThreadTheHomeScreenIsBuiltOnTheGameThread) {
+    loadChannels({""});
+    FreeSpaceIntro::setThreadSource([](FreeSpaceIntro*) -> vxgl::CDX11SimpleThread* { return nullptr; });
+    const bool opened = open(GAME_MODE_TYPE_FREE_SPACE);
+    FreeSpaceIntro::setThreadSource(nullptr);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(top()->getIntro()->builtWithoutThread());
+    EXPECT_EQ(top()->getScreen()->getShownApps(), (std::vector<int32_t>{0}));
+    press({kCancel});
+    EXPECT_TRUE(runUntil([&] { return phone() == nullptr; }));
+}
+
 TEST_F(PhoneModeTest, AppsAskForTheEffectManagerAndCameraWhichGoAwayWhenReleased) {
     loadChannels({""});
     ASSERT_TRUE(open(GAME_MODE_TYPE_FREE_SPACE));

@@ -61,6 +61,10 @@ public:
 
     // The loader thread's entry: builds and initialises the home screen.
     static uint32_t loadTopThread(vxgl::CDX11SimpleThread* thread, void* intro);
+    // Where the loader thread comes from: the engine system (null, the default) or a stand-in,
+    // such as a test's that fails to start one.
+    using ThreadSource = vxgl::CDX11SimpleThread* (*)(FreeSpaceIntro* intro);
+    static void setThreadSource(ThreadSource source);
 
 private:
     // A new home screen, initialised; null when it could not be allocated.
