@@ -95,6 +95,7 @@
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
 #include "freespace/FreeTimeServices.h"
+#include "freespace/phone/GameModeFreeSpace.h"
 #include "menu/FragmentUtil.h"
 #include "menu/MenuTableEntries.h"
 #include "menu/MenuDataTables.h"
@@ -869,6 +870,17 @@ void printRun(const LimitedRunApp& app) {
                     "talk topics %d (%d revealed)\n",
                     freeTime.musicEntries, freeTime.musicInUse, freeTime.musicInPlaylist, freeTime.tableChats,
                     freeTime.delivered, freeTime.talkTopics, freeTime.revealed);
+    if (const freespace::FreeSpaceRunRecord& phone = freespace::getFreeSpaceRunRecord(); phone.recorded) {
+        std::string apps;
+        for (int32_t k = 0; k < phone.appCount; ++k)
+            apps += std::string(k == 0 ? "" : " ") + freespace::getAppName(phone.apps[k]);
+        std::printf("nerith: phone (%s): apps %s; intro %d frames, ", phone.variant == freespace::kVariantExtra ? "extras" : "field",
+                    apps.empty() ? "none" : apps.c_str(), phone.introFrames);
+        if (phone.closedFrame >= 0)
+            std::printf("closed at frame %d\n", phone.closedFrame);
+        else
+            std::printf("still open at the end\n");
+    }
     std::string unbuiltEntries;
     for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
         if (!DataLoadTable::isEntryInstalled(entry))
@@ -1106,6 +1118,7 @@ int main() {
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);
     installFreeTimeServices(true);
+    freespace::GameModeFreeSpace::registerCreator();
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();

@@ -1,9 +1,9 @@
 // The demo set's layout files in every language's layout folder: the layouts the landed screens
 // load, with the panes and animation tags they look up — the title screen, the shared dialog
-// window, the two button-help bars, the short loading icon and the battle's skill list (its list
-// area and its row). Each file carries its own sprite
-// sheet in its framework section and names textures of the common sheet "SLECommonTextures.vslt";
-// the "External/" sheets screens add to their layouts sit beside them.
+// window, the two button-help bars, the short loading icon, the battle's skill list (its list
+// area and its row) and the phone (intro, first wallpaper, icon grid, music strip). Each file
+// carries its own sprite sheet in its framework section and names textures of the common sheet
+// "SLECommonTextures.vslt"; the "External/" sheets screens add to their layouts sit beside them.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -111,6 +111,45 @@ layoutfile::LayoutDescription skillRowLayout() {
     return d;
 }
 
+// The phone: its intro (four steps on the phone picture), the first wallpaper with its band, app
+// title and music name, the icon grid of six slots with its highlight, and the music strip.
+layoutfile::LayoutDescription phoneIntroLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_freespe_intro", 0, false}, {"Pic_phone", 1, false}};
+    for (const char* step : {"Tag_freespe_intro_in_00", "Tag_freespe_intro_in_01", "Tag_freespe_intro_out_00",
+                             "Tag_freespe_intro_out_01"})
+        d.animationTags.push_back({step, 0, 20, {"Pic_phone"}});
+    return d;
+}
+
+layoutfile::LayoutDescription phoneWallpaperLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_freespe_top", 0, false}, {"Pic_wallpaper", 1, false}, {"Pic_obi", 1, false},
+               {"tex_text", 2, false},         {"music_name", 2, false},    {"17_playback02", 1, false}};
+    d.animationTags = {{"top_obi_in", 0, 20, {"Pic_obi", "tex_text"}}, {"top_obi_out", 0, 20, {"Pic_obi", "tex_text"}}};
+    return d;
+}
+
+layoutfile::LayoutDescription phoneIconLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_freespe_channel", 0, false}, {"Root_icon", 0, false}};
+    for (int slot = 0; slot < 6; ++slot) {
+        const std::string n = "000" + std::to_string(slot);
+        for (const char* kind : {"Null_icon_", "freespe_top_icon_", "17_icon_hilight_", "17_icon_noselect_"}) {
+            d.panes.push_back({kind + n, uint8_t(kind[0] == 'N' ? 0 : 1), false});
+            d.parents.push_back({kind + n, "Root_icon"});
+        }
+    }
+    d.animationTags = {{"top_channel_hilight", 0, 60, {"Root_icon"}}};
+    return d;
+}
+
+layoutfile::LayoutDescription phoneMusicLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_freespe_music", 0, false}, {"music_name", 2, false}, {"17_playback02", 1, false}};
+    return d;
+}
+
 // Pictures of the demo sheets: small solid squares, each colour telling which sheet it came from.
 struct DemoTextures {
     std::vector<std::string> own;     // in the layout's own sheet
@@ -130,6 +169,14 @@ DemoTextures texturesOf(const std::string& layout) {
         return {{"skill_scroll_bar"}, {}};
     if (layout == "00x_battle_2nd_menu_SL")
         return {{"skill_cursor"}, {"cmn_cursor"}};
+    if (layout == "17_freespe_intro")
+        return {{"phone_body"}, {}};
+    if (layout == "17_freespe_top_00")
+        return {{"phone_wallpaper", "phone_band"}, {"cmn_gradation"}};
+    if (layout == "17_freespe_top_channel00")
+        return {{"phone_icon_frame"}, {"cmn_cursor"}};
+    if (layout == "17_freespe_top_music_00")
+        return {{"phone_music_bar"}, {}};
     return {};
 }
 
@@ -179,6 +226,10 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLa
         {"99_cmn_short_loading", shortLoadingLayout()},
         {"00x_battle_2nd_menu_VL", skillListAreaLayout()},
         {"00x_battle_2nd_menu_SL", skillRowLayout()},
+        {"17_freespe_intro", phoneIntroLayout()},
+        {"17_freespe_top_00", phoneWallpaperLayout()},
+        {"17_freespe_top_channel00", phoneIconLayout()},
+        {"17_freespe_top_music_00", phoneMusicLayout()},
     };
     return layouts;
 }

@@ -40,6 +40,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},
         {"menu tables", &writeMenuTableFiles},
+        {"cleared documents", &writeClearedDocuments},
     };
     return writers;
 }

@@ -101,5 +101,8 @@ void writeMenuScenes(DemoDataSet& set);
 // The library, craft recipe and support-member field tables, and the downloadable music
 // catalogue loose under DLC/bgm/.
 void writeMenuTableFiles(DemoDataSet& set);
+// A documents folder whose system data says the game was cleared (the title then offers the
+// extras), loose under "scenario/cleared-docs/".
+void writeClearedDocuments(DemoDataSet& set);
 
 } // namespace demodata

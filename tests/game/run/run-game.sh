@@ -29,6 +29,8 @@
 #   --stdout-to FILE  copies the run's standard output to FILE once it has passed
 #   --documents DIR   the Documents folder (settings and saves) to use and keep, instead of a
 #                     temporary one
+#   --documents-from DIR  the temporary Documents folder starts as a copy of DIR (relative to
+#                     the data folder)
 #   --env NAME=VALUE  one more variable in the game's environment (repeatable)
 #   --heaps-flat N    the summary's heap line must be there, and no framework heap may hold more
 #                     than N bytes more in use at the end than at frame 10000
@@ -65,6 +67,7 @@ seed=""
 fps=""
 stdout_to=""
 documents=""
+documents_from=""
 extra_env=()
 heaps_flat=""
 input_pipe=0
@@ -99,6 +102,7 @@ while [ $# -gt 0 ]; do
     --fps) fps=$value ;;
     --stdout-to) stdout_to=$value ;;
     --documents) documents=$value ;;
+    --documents-from) documents_from=$value ;;
     --env) extra_env+=("$value") ;;
     --heaps-flat) heaps_flat=$value ;;
     *) echo "run-game: unknown option $option" >&2; exit 2 ;;
@@ -116,6 +120,9 @@ game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
 temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-run.XXXXXX")
 trap 'rm -rf "$temp"' EXIT
 mkdir -p "$temp/documents" "$temp/lock"
+if [ -n "$documents_from" ]; then
+  cp -r "$data/$documents_from/." "$temp/documents/"
+fi
 if [ $settings_folder = 1 ]; then
   mkdir -p "$temp/documents/MarlQuint/NERITH/NRsetting.ini"
 fi

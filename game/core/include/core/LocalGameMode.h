@@ -65,6 +65,8 @@ public:
     void pushSubMode(LocalGameModeBase* localMode);
     size_t getStackSize() const { return m_stack.size(); }
     LocalGameModeBase* getTop() const { return m_stack.empty() ? nullptr : m_stack.back(); }
+    // The local mode at a stack position (0 the bottom); null outside the stack.
+    LocalGameModeBase* getSubMode(size_t index) const { return index < m_stack.size() ? m_stack[index] : nullptr; }
 
 private:
     std::deque<LocalGameModeBase*> m_stack;

@@ -10,6 +10,12 @@
 
 #include "core/GameModeFactory.h"
 #include "field/states/FMStateFreeSpace.h"
+#include "data/JukeboxDataTable.h"
+#include "data/LayoutList.h"
+#include "freespace/music/BgmListMgr.h"
+#include "freespace/phone/FreeSpaceIntro.h"
+#include "freespace/phone/FreeSpaceTop.h"
+#include "freespace/phone/GameModeFreeSpace.h"
 
 namespace {
 
@@ -50,6 +56,43 @@ TEST_F(FieldFreeSpaceTest, ThePhoneComesOutTheAppsRunAndThePhoneGoesAway) {
     EXPECT_TRUE(playStartedEvent()) << "the put-away event";
     frames(1);
     EXPECT_FALSE(states().isStateQueued(FMStateFreeSpace::kStateId));
+}
+
+// The real phone: built in its field variant, it closes itself once its home screen has closed,
+// and the field puts the phone away.
+TEST_F(FieldFreeSpaceTest, TheRealPhoneOpensOverTheFieldAndClosesItself) {
+    freespace::GameModeFreeSpace::registerCreator();
+    ASSERT_TRUE(states().requestFreeSpace());
+    EXPECT_TRUE(playStartedEvent());
+    frames(1);
+    auto* phone = dynamic_cast<freespace::GameModeFreeSpace*>(manager->findMode(GAME_MODE_TYPE_FREE_SPACE, 0));
+    ASSERT_NE(phone, nullptr);
+    EXPECT_EQ(phone->getVariant(), 1);
+    freespace::FreeSpaceTop* top = nullptr;
+    for (int i = 0; i < 60 && (top == nullptr || !top->getIntro()->isReady()); ++i) {
+        phone->animate(fieldstate::kFrame);
+        phone->update(fieldstate::kFrame);
+        top = phone->getTopScreen();
+    }
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(top->getIntro()->isReady());
+    // As cancel does: the home screen finishes and the intro plays its closing steps.
+    top->finish();
+    top->getIntro()->playStep(freespace::FreeSpaceIntro::kPhaseOut0);
+    for (int i = 0; i < 60 && phone->getStackSize() > 0; ++i)
+        phone->update(fieldstate::kFrame);
+    EXPECT_EQ(phone->getStackSize(), 0u);
+    manager->processRequests();
+    EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_FREE_SPACE, 0), nullptr) << "the phone popped itself";
+    frames(1);
+    EXPECT_TRUE(playStartedEvent()) << "the put-away event";
+    frames(1);
+    EXPECT_FALSE(states().isStateQueued(FMStateFreeSpace::kStateId));
+    freespace::GameModeFreeSpace::registerCreator(false);
+    // Made on first use by the phone in the test heaps.
+    BgmListMgr::release();
+    JukeboxDataTable::releaseInstance();
+    LayoutList::releaseInstance();
 }
 
 TEST_F(FieldFreeSpaceTest, TheCasedPhoneAfterItsEventAndNoAppsMeansThePhoneGoesAwayAtOnce) {
