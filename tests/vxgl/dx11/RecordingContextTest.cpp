@@ -260,6 +260,66 @@ TEST_F(RecordingContextTest, PushedTargetIsUnboundAsATexture) {
     view->Release();
 }
 
+TEST_F(RecordingContextTest, SamplerStageFilterRebindsWhatTheStageSamples) {
+    vxgl::S_TEXTURE_DATA texture{};
+    texture.resource = m_color->m_texture;
+    platform::gpu::View* view = nullptr;
+    ASSERT_EQ(m_device->CreateShaderResourceView(m_color->m_texture, nullptr, &view), platform::gpu::kOk);
+    texture.linearView = view;
+    // Clamped, linear magnification and minification, no mips; comparison code 3 above.
+    texture.samplerKey = vxgl::getDefaultTextureSamplerKey(1);
+    const auto& cache = m_recorder->getRecordCache();
+    const auto handle = uint64_t(reinterpret_cast<uintptr_t>(view));
+    const auto bindWords = [&](uint32_t slot, uint64_t key) {
+        return std::vector<uint32_t>{vxgl::DLCMD_SHADER_RESOURCE | 4u << 16 | slot << 24, uint32_t(key),
+                                     uint32_t(key >> 32), uint32_t(handle), uint32_t(handle >> 32)};
+    };
+
+    // Kept without a texture, and taken by the next binding.
+    const uint32_t* before = m_recorder->getCursor();
+    m_recorder->setSamplerStageFilter(2, 7, 1);
+    EXPECT_EQ(m_recorder->getCursor(), before);
+    EXPECT_EQ(m_recorder->getSamplerStageFilter(2), (vxgl::S_SAMPLER_STAGE_FILTER{7, 1}));
+    m_recorder->setPixelTexture(2, &texture);
+    EXPECT_EQ(cache.keys[4][2], 0x305415u) << "the mip field switched to 1 as well";
+    EXPECT_EQ(texture.samplerKey, 0x301415u) << "the texture's own word is untouched";
+
+    struct FilterCase {
+        uint32_t switches;
+        uint32_t code;
+        uint64_t key;
+    };
+    const FilterCase cases[] = {
+        {1, 0, 0x301015}, // magnification only, to point
+        {6, 2, 0x30A415}, // minification and mip, anisotropic and linear
+        {7, 1, 0x305415},
+        {0, 3, 0x301415}, // no switches: the texture's own word
+    };
+    m_recorder->setPixelTexture(0, &texture);
+    for (const FilterCase& c : cases) {
+        before = m_recorder->getCursor();
+        m_recorder->setSamplerStageFilter(0, c.switches, c.code);
+        EXPECT_EQ(cache.keys[4][0], c.key) << c.switches << "," << c.code;
+        EXPECT_EQ(wordsSince(before), bindWords(0, c.key)) << c.switches << "," << c.code;
+    }
+    // The same filter again, and a stage past the last, record nothing.
+    before = m_recorder->getCursor();
+    m_recorder->setSamplerStageFilter(0, 0, 3);
+    m_recorder->setSamplerStageFilter(16, 7, 1);
+    EXPECT_EQ(m_recorder->getCursor(), before);
+    EXPECT_EQ(m_recorder->getSamplerStageFilter(16), vxgl::S_SAMPLER_STAGE_FILTER{});
+
+    // The executing side samples through the filtered key.
+    m_recorder->setSamplerStageFilter(0, 7, 1);
+    drainToReplay();
+    EXPECT_EQ(m_recorder->getReplayContext()->getSamplerKey(4, 0), 0x305415u);
+    EXPECT_EQ(m_recorder->getReplayContext()->getSamplerKey(4, 2), 0x305415u);
+    m_recorder->setPixelTexture(0, nullptr);
+    m_recorder->setPixelTexture(2, nullptr);
+    drainToReplay();
+    view->Release();
+}
+
 TEST_F(RecordingContextTest, UnbindAllOnlyWithoutPushedTargets) {
     bindDrawables();
     ASSERT_TRUE(m_recorder->pushColorTargets(&m_color, 1, true, 0, 0));

@@ -2,9 +2,13 @@
 // blur passes that run between the two visible passes with the render states put back.
 #include "MaterialShaderTestSupport.h"
 
+#include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/VertexDeclaration.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace materialoverrides {
 
@@ -171,6 +175,63 @@ TEST_F(SkinShaderTest, BlurRunsInsideTheClearAndPutsTheStatesBack) {
     skin->release();
     for (vxgl::CDX11Texture* t : {source, intermediate, result})
         t->release();
+}
+
+// Sampler stage 0 filters the blur with code 1 in all three fields; afterwards any saved filter
+// comes back with all three switches on and its own code.
+TEST_F(SkinShaderTest, BlurFiltersSamplerStageZeroAndPutsItsFilterBack) {
+    vxgl::CSkinShader* skin = makeSkin();
+    ASSERT_NE(skin, nullptr);
+    vxgl::CDX11Texture* source = target(128, 64);
+    vxgl::CDX11Texture* intermediate = target(128, 64);
+    ASSERT_TRUE(skin->setBlurTextures(source, intermediate));
+    // The declaration bound before the blur is put back, its count as it was.
+    const vxgl::S_VERTEX_ELEMENT elements[1] = {{0, 0, vxgl::VERTEX_TYPE_FLOAT3, 0, 0, 0}};
+    vxgl::CDX11VertexDeclaration* declaration = m_device->getVertexDeclaration(elements, 1);
+    ASSERT_NE(declaration, nullptr);
+    m_device->setVertexDeclaration(declaration);
+    const int32_t references = declaration->getRefCount();
+
+    struct FilterCase {
+        vxgl::S_SAMPLER_STAGE_FILTER before;
+        vxgl::S_SAMPLER_STAGE_FILTER after;
+    };
+    const FilterCase cases[] = {
+        {{0, 0}, {0, 0}},
+        {{0, 2}, {0, 2}},
+        {{1, 2}, {7, 2}},
+        {{7, 0}, {7, 0}},
+    };
+    for (const FilterCase& c : cases) {
+        m_device->setSamplerStageFilter(0, c.before.switches, c.before.code);
+        ASSERT_TRUE(skin->begin());
+        ASSERT_TRUE(skin->setPass(0));
+        EXPECT_EQ(m_device->getSamplerStageFilter(0), (vxgl::S_SAMPLER_STAGE_FILTER{7, 1}));
+        skin->apply();
+        skin->clearPass2();
+        EXPECT_EQ(m_device->getSamplerStageFilter(0), c.after) << int(c.before.switches) << "," << int(c.before.code);
+        EXPECT_EQ(m_device->getRecordCache().declaration, uint64_t(reinterpret_cast<uintptr_t>(declaration)));
+        EXPECT_EQ(declaration->getRefCount(), references);
+        skin->end();
+    }
+    // The first blur pass binds its source at slot 0 through the stage's filter, not its own word.
+    ASSERT_TRUE(skin->begin());
+    ASSERT_TRUE(skin->setPass(0));
+    skin->apply();
+    const uint32_t* blurStart = m_device->getCursor();
+    skin->clearPass2();
+    const std::vector<uint32_t> blurWords(blurStart, m_device->getCursor());
+    skin->end();
+    const uint64_t key = (source->getData().samplerKey & ~uint64_t(0xFC00)) | 0x5400;
+    const auto view = uint64_t(reinterpret_cast<uintptr_t>(source->getData().getSelectedView()));
+    const uint32_t binding[5] = {vxgl::DLCMD_SHADER_RESOURCE | 4u << 16, uint32_t(key), uint32_t(key >> 32),
+                                 uint32_t(view), uint32_t(view >> 32)};
+    EXPECT_NE(std::search(blurWords.begin(), blurWords.end(), binding, binding + 5), blurWords.end());
+    m_device->setVertexDeclaration(nullptr);
+    declaration->release();
+    skin->release();
+    source->release();
+    intermediate->release();
 }
 
 } // namespace materialoverrides

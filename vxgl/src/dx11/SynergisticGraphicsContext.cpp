@@ -337,9 +337,17 @@ uint32_t CDX11SynergisticGraphicsContext::setTexture(int stage, uint32_t slot, c
     if (stage < 0 || stage >= kStages || slot >= uint32_t(kPixelSlots))
         return slot;
     platform::gpu::View* view = texture != nullptr ? texture->getSelectedView() : nullptr;
-    const uint64_t key = texture != nullptr ? texture->samplerKey : kNoSamplerKey;
-    if ((view == m_cache.views[stage][slot] && key == m_cache.keys[stage][slot]) || !reserveWords(5))
+    const uint64_t own = texture != nullptr ? texture->samplerKey : kNoSamplerKey;
+    const uint64_t key = stage == 4 ? filteredPixelKey(slot, own) : own;
+    if (view == m_cache.views[stage][slot] && key == m_cache.keys[stage][slot]) {
+        if (stage == 4)
+            m_pixelTextureKeys[slot] = own;
         return slot;
+    }
+    if (!reserveWords(5))
+        return slot;
+    if (stage == 4)
+        m_pixelTextureKeys[slot] = own;
     writeWord(DLCMD_SHADER_RESOURCE | uint32_t(stage) << 16 | slot << 24);
     writeWords(uint32_t(key), uint32_t(key >> 32));
     writeWords(uint32_t(recordHandle(view)), uint32_t(recordHandle(view) >> 32));
@@ -366,7 +374,9 @@ uint32_t CDX11SynergisticGraphicsContext::setTextureAs(int stage, uint32_t slot,
     }
     if (!reserveWords(5))
         return slot;
-    const uint64_t key = binding->samplerKey;
+    const uint64_t key = stage == 4 ? filteredPixelKey(slot, binding->samplerKey) : binding->samplerKey;
+    if (stage == 4)
+        m_pixelTextureKeys[slot] = binding->samplerKey;
     writeWord(DLCMD_SHADER_RESOURCE | uint32_t(stage) << 16 | slot << 24);
     writeWords(uint32_t(key), uint32_t(key >> 32));
     writeWords(uint32_t(recordHandle(binding->reinterpretView)), uint32_t(recordHandle(binding->reinterpretView) >> 32));
@@ -375,6 +385,37 @@ uint32_t CDX11SynergisticGraphicsContext::setTextureAs(int stage, uint32_t slot,
     m_cache.keys[stage][slot] = key;
     m_boundResources[stage][slot] = binding->resource;
     return slot;
+}
+
+uint64_t CDX11SynergisticGraphicsContext::filteredPixelKey(uint32_t slot, uint64_t key) const {
+    const S_SAMPLER_STAGE_FILTER filter = m_cache.samplerFilters[slot];
+    if (key == kNoSamplerKey || filter.switches == 0)
+        return key;
+    for (uint32_t field = 0; field < 3; ++field) {
+        if ((filter.switches & (1u << field)) == 0)
+            continue;
+        const uint32_t shift = 10 + 2 * field;
+        key = (key & ~(uint64_t(3) << shift)) | uint64_t(filter.code) << shift;
+    }
+    return key;
+}
+
+void CDX11SynergisticGraphicsContext::setSamplerStageFilter(uint32_t stage, uint32_t switches, uint32_t code) {
+    if (stage >= uint32_t(kPixelSlots))
+        return;
+    const S_SAMPLER_STAGE_FILTER filter{uint8_t(switches & 7u), uint8_t(code & 3u)};
+    if (filter == m_cache.samplerFilters[stage])
+        return;
+    m_cache.samplerFilters[stage] = filter;
+    // What the stage samples now takes the new filter: bind it again with the filtered key.
+    platform::gpu::View* view = m_cache.views[4][stage];
+    const uint64_t key = filteredPixelKey(stage, m_pixelTextureKeys[stage]);
+    if (view == nullptr || key == m_cache.keys[4][stage] || !reserveWords(5))
+        return;
+    writeWord(DLCMD_SHADER_RESOURCE | 4u << 16 | stage << 24);
+    writeWords(uint32_t(key), uint32_t(key >> 32));
+    writeWords(uint32_t(recordHandle(view)), uint32_t(recordHandle(view) >> 32));
+    m_cache.keys[4][stage] = key;
 }
 
 void CDX11SynergisticGraphicsContext::setConstantBuffer(int stage, uint32_t slot, CDX11ConstantBuffer* buffer) {

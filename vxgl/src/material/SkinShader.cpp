@@ -27,6 +27,10 @@ constexpr float kSkinQuad[20] = {-1, 1, 0.5f, 0, 0, 1, 1, 0.5f, 1, 0, -1, -1, 0.
 constexpr uint16_t kSkinSamplerBits = 0x1400;
 constexpr uint32_t kSkinFinalFilePass = 3;
 constexpr uint32_t kSkinLayoutPresent = 1u << 8;
+// Sampler stage 0 during the blur: code 1 in all three filter fields (linear magnification and
+// minification, nearest mip).
+constexpr uint32_t kSkinBlurFilterSwitches = 7;
+constexpr uint32_t kSkinBlurFilterCode = 1;
 
 void swapSkinTexture(CDX11Texture*& held, CDX11Texture* texture) {
     if (texture != nullptr)
@@ -123,8 +127,11 @@ bool CSkinShader::setPass(int32_t pass) {
         return false;
     }
     const auto& cache = m_context->getRecordCache();
-    m_saved = {cache.alphaTest, cache.blendEnable[0], cache.depthTest, cache.depthWrite, cache.cullMode};
+    const S_SAMPLER_STAGE_FILTER filter = m_context->getSamplerStageFilter(0);
+    m_saved = {cache.alphaTest, cache.blendEnable[0], cache.depthTest,   cache.depthWrite,
+               cache.cullMode,  filter.switches,      filter.code};
     switchStatesOff();
+    m_context->setSamplerStageFilter(0, kSkinBlurFilterSwitches, kSkinBlurFilterCode);
     return true;
 }
 
@@ -144,8 +151,15 @@ void CSkinShader::runBlur() {
     const uint32_t stride = cache.strides[0];
     const uint32_t offset = cache.offsets[0];
     const uint64_t declaration = cache.declaration;
+    // Declarations are shared and counted like the stream: hold the one we put back. Zero is
+    // none and all ones the 2D mode's unknown declaration, neither an object.
+    auto* held = declaration != 0 && declaration != ~uint64_t(0)
+                     ? reinterpret_cast<CDX11VertexDeclaration*>(uintptr_t(declaration))
+                     : nullptr;
     if (stream != nullptr)
         stream->addRef();
+    if (held != nullptr)
+        held->addRef();
     const S_TEXTURE_DATA* entry0 = m_pixelTextures[0];
 
     m_context->setVertexStream(0, m_quadVertices, kSkinQuadStride, 0);
@@ -158,6 +172,8 @@ void CSkinShader::runBlur() {
     m_context->setVertexDeclaration(reinterpret_cast<const void*>(uintptr_t(declaration)));
     if (stream != nullptr)
         stream->release();
+    if (held != nullptr)
+        held->release();
     if (entry0 != unchangedTexture())
         m_context->setPixelTexture(0, entry0);
     m_context->setDepthWriteEnable(m_saved.depthWrite);
@@ -165,6 +181,9 @@ void CSkinShader::runBlur() {
     m_context->setBlendEnable(0, m_saved.blend);
     m_context->setAlphaTestEnable(m_saved.alphaTest);
     m_context->setCullMode(m_saved.cullMode);
+    // Any saved filter comes back with all three fields switched on.
+    m_context->setSamplerStageFilter(0, m_saved.filterSwitches != 0 ? kSkinBlurFilterSwitches : 0,
+                                     m_saved.filterCode);
 }
 
 bool CSkinShader::blurPass(int32_t pass, CDX11Texture* from, CDX11Texture* to) {

@@ -38,6 +38,13 @@ enum CompletionKind : uint32_t {
 // Value of a list slot whose segment finished without a command list (a failure, or direct mode).
 inline constexpr uint64_t kNoCommandList = ~uint64_t(0);
 
+// The filter a sampler stage imposes on what it samples (see setSamplerStageFilter).
+struct S_SAMPLER_STAGE_FILTER {
+    uint8_t switches = 0;
+    uint8_t code = 0;
+    bool operator==(const S_SAMPLER_STAGE_FILTER&) const = default;
+};
+
 // Display-list statistics of one frame.
 struct S_DISPLAY_LIST_STATS {
     uint32_t segmentsClosed = 0;
@@ -163,6 +170,16 @@ public:
     void setShaderResourceBuffer(int stage, uint32_t slot, const CDX11Buffer* buffer);
     // Unbinds every slot that shows the resource, so no surface is a target and a source at once.
     void unbindTexture(const platform::gpu::Resource* resource);
+
+    // ---- sampler-stage filters ----
+    // Sampler stage n filters what pixel slot n samples. Switches bits 0, 1 and 2 select the
+    // magnification, minification and mip filter fields of the bound texture's sampler word, and
+    // each selected field gets the code (0-3) in place of the texture's own; switches 0 leave the
+    // texture's word as it is. A change re-records the slot's binding with the new sampler.
+    void setSamplerStageFilter(uint32_t stage, uint32_t switches, uint32_t code);
+    S_SAMPLER_STAGE_FILTER getSamplerStageFilter(uint32_t stage) const {
+        return stage < uint32_t(kPixelSlots) ? m_cache.samplerFilters[stage] : S_SAMPLER_STAGE_FILTER{};
+    }
 
     // ---- render targets ----
     bool pushRenderTargetSet(CDX11Surface* const* colors, CDX11Surface* depth, uint32_t count, bool wholeTarget,
@@ -368,6 +385,7 @@ public:
         uint64_t vertexShader2D = 0;
         platform::gpu::View* views[kStages][kPixelSlots] = {};
         uint64_t keys[kStages][kPixelSlots];
+        S_SAMPLER_STAGE_FILTER samplerFilters[kPixelSlots] = {};
         bool mode2D = false;
         // Saved by pushRenderState.
         bool savedDepthTest = true;
@@ -405,6 +423,8 @@ private:
     void closeSegment(bool withList, bool frameEnd, bool forceWrap);
     bool targetsFit(CDX11Surface* const* colors, uint32_t count, CDX11Surface* depth) const;
     void forgetBindings();
+    // The key a pixel slot binds for a texture's own key, after the slot's stage filter.
+    uint64_t filteredPixelKey(uint32_t slot, uint64_t key) const;
     // Forgets the vertex and pixel shaders when a clear of the current set will be drawn.
     void forgetShadersForPartialClear(uint32_t clearFlags);
     bool fenceQueryDone(platform::gpu::Query* query);
@@ -472,6 +492,8 @@ private:
     CDX11Surface* m_frameDepth = nullptr;
     // The GPU resource last bound at each stage and slot.
     const platform::gpu::Resource* m_boundResources[kStages][kPixelSlots] = {};
+    // The sampler key of the texture bound at each pixel slot, before its stage's filter.
+    uint64_t m_pixelTextureKeys[kPixelSlots] = {};
 
     S_RECORD_CACHE m_cache;
     float m_viewportDepth[2] = {0.0f, 1.0f};

@@ -190,6 +190,9 @@ private:
         bool depthTest;
         bool depthWrite;
         uint32_t cullMode;
+        // Sampler stage 0's filter switches and code.
+        uint8_t filterSwitches;
+        uint8_t filterCode;
     };
 
     void computeOffsets();
