@@ -23,6 +23,7 @@
 #include "ambrix/layout/PaneText.h"
 #include "ambrix/layout/TextImage.h"
 #include "screenlayout/Layout.h"
+#include "screenlayout/LayoutControls.h"
 #include "screenlayout/LayoutShader.h"
 #include "screenlayout/LayoutSystem.h"
 #include "screenlayout/TextConverter.h"
