@@ -1,6 +1,7 @@
 // Loading a field's environment section through a container section's resource stream: the
-// loader's one read of the whole section against the peer of one four-byte read per stored value
-// (29,100 calls) straight into the fields. Compare the two rows' times for the ratio.
+// loader's one read per run of a stored record (180 calls) against the peer of one four-byte read
+// per stored value (29,100 calls), both straight into the fields. Compare the two rows' times for
+// the ratio.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -29,7 +30,7 @@ struct SectionStream {
     ambrix::AXResourceInputStream view;
 };
 
-void BM_EnvironmentOneRead(benchmark::State& state) {
+void BM_EnvironmentRunReads(benchmark::State& state) {
     const std::vector<uint8_t> bytes = section();
     for (auto _ : state) {
         SectionStream stream(bytes);
@@ -38,7 +39,7 @@ void BM_EnvironmentOneRead(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
-BENCHMARK(BM_EnvironmentOneRead);
+BENCHMARK(BM_EnvironmentRunReads);
 
 void BM_EnvironmentFourByteReads(benchmark::State& state) {
     const std::vector<uint8_t> bytes = section();

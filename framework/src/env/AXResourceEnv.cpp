@@ -158,18 +158,40 @@ AXResourceEnv* readEnvironmentSection(const uint8_t* bytes, uint64_t length, vxg
     return environment;
 }
 
+namespace {
+
+// Reads count bytes whole (the stream may answer in parts); false when it ends first.
+bool readWhole(vxgl::IInputStream& stream, uint8_t* destination, uint64_t count) {
+    uint64_t filled = 0;
+    while (filled < count) {
+        const uint64_t got = stream.read(destination, filled, count - filled);
+        if (got == 0)
+            return false;
+        filled += got;
+    }
+    return true;
+}
+
+} // namespace
+
 AXResourceEnv* loadEnvironmentResource(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
     if (stream == nullptr)
         return nullptr;
-    std::vector<uint8_t> section(kEnvSectionBytes);
-    uint64_t filled = 0;
-    while (filled < section.size()) {
-        const uint64_t got = stream->read(section.data(), filled, section.size() - filled);
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    return readEnvironmentSection(section.data(), filled, allocator);
+    AXResourceEnv* environment = AXResourceEnv::create(allocator);
+    if (environment == nullptr)
+        return nullptr;
+    // Each run of a stored record is read whole, straight into its fields.
+    for (auto& row : environment->presets)
+        for (EnvData& preset : row) {
+            auto* fields = reinterpret_cast<uint8_t*>(&preset);
+            for (const EnvStoredRun& run : kEnvStoredRuns)
+                if (!readWhole(*stream, fields + run.offset, uint64_t(run.values) * 4)) {
+                    environment->release();
+                    return nullptr;
+                }
+        }
+    environment->resetWorkingBlocks();
+    return environment;
 }
 
 AXResourceEnv* loadEnvironmentFile(const char* mapFolder) {

@@ -252,7 +252,7 @@ TEST(AXResourceEnvTest, AStreamIsReadWholeEvenInPartsAndAnEarlyEndGivesNoRecord)
     AXResourceEnvPtr env(ambrix::loadEnvironmentResource(&parts, nullptr));
     ASSERT_NE(env, nullptr);
     EXPECT_FLOAT_EQ(env->presets[4][3].fog.start, 1200.0f);
-    EXPECT_EQ(parts.calls, 3);
+    EXPECT_GE(parts.calls, 180);
 
     section.resize(section.size() - 1);
     SteppedStream early(section, 1 << 20);

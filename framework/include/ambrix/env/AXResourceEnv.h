@@ -112,8 +112,9 @@ float* findStoredEnvironmentFloat(EnvData& block, uint32_t position);
 // shorter than kEnvSectionBytes (bytes beyond it are ignored) or a failed allocation.
 AXResourceEnv* readEnvironmentSection(const uint8_t* bytes, uint64_t length, vxgl::IMemoryAllocator* allocator,
                                       std::string* error = nullptr);
-// Reads a section from a stream positioned at its start, in one read of the whole section (the
-// stream may answer in parts). Null for a stream that ends early or a failed allocation.
+// Reads a section from a stream positioned at its start, one read per run of a stored record
+// straight into its fields (the stream may answer in parts). Null, with nothing kept, for a
+// stream that ends early or a failed allocation.
 AXResourceEnv* loadEnvironmentResource(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
 // The environment of a map folder's container "RES:Field/<folder>/<folder>_Env.ambrix.gz" (its
 // section 0). Null for an empty folder name or a missing container; a container without the
