@@ -1,5 +1,6 @@
-// Fuzzes a field's environment table section: any bytes are either refused, leaving the table as it
-// was, or read whole; a read table stays equal to itself through the section writer and the reader.
+// Fuzzes a field's environment section: any bytes are either refused (no record) or read whole;
+// a read record starts at preset [0][0] and its presets stay equal to themselves through the
+// section writer and the reader.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -7,25 +8,29 @@
 #include <vector>
 
 #include "EnvironmentTableWriter.h"
-#include "ambrix/env/EnvironmentTable.h"
+#include "ambrix/env/AXResourceEnv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Short inputs are stretched by repetition so that most runs get past the size check.
     std::vector<uint8_t> bytes(data, data + size);
-    if (size > 0 && size < ambrix::kEnvironmentSectionBytes && (data[0] & 1) != 0)
-        while (bytes.size() < ambrix::kEnvironmentSectionBytes)
+    if (size > 0 && size < ambrix::kEnvSectionBytes && (data[0] & 1) != 0)
+        while (bytes.size() < ambrix::kEnvSectionBytes)
             bytes.insert(bytes.end(), data, data + size);
-    auto table = std::make_unique<ambrix::EnvironmentTable>();
-    const auto before = std::make_unique<ambrix::EnvironmentTable>(*table);
-    if (!ambrix::readEnvironmentTable(bytes.data(), bytes.size(), *table)) {
-        if (std::memcmp(table.get(), before.get(), sizeof *table) != 0)
+    ambrix::AXResourceEnvPtr read(ambrix::readEnvironmentSection(bytes.data(), bytes.size(), nullptr));
+    if (read == nullptr) {
+        if (bytes.size() >= ambrix::kEnvSectionBytes)
             std::abort();
         return 0;
     }
-    const std::vector<uint8_t> section = nerithenv::writeEnvironmentTable(*table);
-    auto again = std::make_unique<ambrix::EnvironmentTable>();
-    if (!ambrix::readEnvironmentTable(section.data(), section.size(), *again) ||
-        std::memcmp(table.get(), again.get(), sizeof *table) != 0)
+    if (std::memcmp(&read->current, &read->presets[0][0], sizeof(ambrix::EnvData)) != 0)
+        std::abort();
+    auto set = std::make_unique<nerithenv::EnvironmentPresetSet>();
+    std::memcpy(set->presets, read->presets, sizeof set->presets);
+    const std::vector<uint8_t> section = nerithenv::writeEnvironmentSection(*set);
+    if (std::memcmp(section.data(), bytes.data(), section.size()) != 0)
+        std::abort();
+    ambrix::AXResourceEnvPtr again(ambrix::readEnvironmentSection(section.data(), section.size(), nullptr));
+    if (again == nullptr || std::memcmp(again->presets, read->presets, sizeof read->presets) != 0)
         std::abort();
     return 0;
 }

@@ -9,8 +9,8 @@
 #include "ambrix/render/RenderManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ambrix::EnvironmentParamBlock block;
-    const ambrix::EnvironmentParamBlock before = block;
+    ambrix::EnvData block;
+    const ambrix::EnvData before = block;
     const bool read = ambrix::readEnvironmentXmlText(block, reinterpret_cast<const char*>(data), size);
     if (!read && std::memcmp(&block, &before, sizeof block) != 0)
         std::abort();

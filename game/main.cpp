@@ -28,12 +28,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <numbers>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/render/FrameworkPostEffects.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/core/DX11GraphicsDevice.h"
@@ -173,6 +175,14 @@ struct FieldRecord {
     // was read (the sky then blends the live environment between its records).
     int32_t skyId = -1;
     bool environmentTable = false;
+    // The map's environment block in force then: the preset it equals ([-1][-1]: none, between
+    // presets), light 0's angles and the scene fog's range.
+    int32_t envWeather = -1;
+    int32_t envTime = -1;
+    float envAzimuth = 0.0f;
+    float envElevation = 0.0f;
+    float envFogStart = 0.0f;
+    float envFogEnd = 0.0f;
     // The camera areas of the map's camera data (-1 without a field-map camera).
     int32_t cameraAreas = -1;
     // The map's scene: its placed objects, those the clustered lights light ("xCS<k>_" names),
@@ -403,7 +413,22 @@ private:
         std::snprintf(m_field.tag, sizeof(m_field.tag), "%s", tag != nullptr ? tag : "?");
         if (const FMSkyManager* sky = world->getSkyManager())
             m_field.skyId = sky->getSkyId();
-        m_field.environmentTable = world->getStage() != nullptr && world->getStage()->getEnvironmentTable() != nullptr;
+        const ambrix::AXResourceEnv* environment =
+            world->getStage() != nullptr ? world->getStage()->getEnvironmentResource() : nullptr;
+        m_field.environmentTable = environment != nullptr;
+        if (environment != nullptr) {
+            const ambrix::EnvData& current = environment->current;
+            for (int32_t w = 0; w < ambrix::kEnvWeathers && m_field.envWeather < 0; ++w)
+                for (int32_t t = 0; t < ambrix::kEnvTimesOfDay && m_field.envWeather < 0; ++t)
+                    if (std::memcmp(&current, &environment->presets[w][t], sizeof current) == 0) {
+                        m_field.envWeather = w;
+                        m_field.envTime = t;
+                    }
+            m_field.envAzimuth = current.parallelLights[0].azimuth;
+            m_field.envElevation = current.parallelLights[0].elevation;
+            m_field.envFogStart = current.fog.start;
+            m_field.envFogEnd = current.fog.end;
+        }
         if (const FMStage* stage = world->getStage(); stage != nullptr && stage->getField() != nullptr) {
             const ambrix::AXField* scene = stage->getField();
             m_field.placedObjects = int32_t(scene->getObjects().size());
@@ -930,6 +955,12 @@ void printRun(const LimitedRunApp& app) {
                         field.map, field.placedObjects, field.lightTargets, field.placedLights, field.shiningLights);
         std::printf("nerith: sky: preset %s on map %d; %s\n", skyPresetName(field.skyId), field.map,
                     field.environmentTable ? "environment table of 20 records" : "no environment table");
+        if (field.environmentTable)
+            std::printf("nerith: environment of map %d: preset [%d][%d] (%s, %s), light 0 azimuth %ld elevation %ld, "
+                        "fog %ld\u2013%ld\n",
+                        field.map, field.envWeather, field.envTime, ambrix::envWeatherName(field.envWeather),
+                        ambrix::envTimeOfDayName(field.envTime), std::lround(field.envAzimuth),
+                        std::lround(field.envElevation), std::lround(field.envFogStart), std::lround(field.envFogEnd));
         if (const CalendarRecord& calendar = app.getCalendarRecord(); calendar.recorded)
             std::printf("nerith: calendar: day %d on the dial, weather image %d; shown in %d of %d field frames\n",
                         calendar.dialDay, calendar.weather, calendar.shownFrames, calendar.fieldFrames);

@@ -1,7 +1,8 @@
 // The demo field maps' environment containers: "RES:Field/<folder>/<folder>_Env.ambrix.gz" for
-// maps 0 and 1, whose table section holds twenty preset records that differ by weather (fog and
+// maps 0 and 1, whose environment section holds twenty presets that differ by weather (fog and
 // ambient light) and by time of day (the key light's colour and elevation), so that a change of
 // sky visibly moves the live environment.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,17 +23,17 @@ constexpr float kKeyElevations[4] = {20.0f, 60.0f, 10.0f, 45.0f};
 constexpr float kFogStarts[5] = {2500.0f, 1800.0f, 1200.0f, 600.0f, 2000.0f};
 constexpr float kAmbients[5] = {0.35f, 0.30f, 0.25f, 0.20f, 0.40f};
 
-ambrix::EnvironmentParamBlock demoPreset(int32_t weather, int32_t time) {
-    ambrix::EnvironmentParamBlock block;
-    block.maxLuminance = 4.2f;
-    block.middleGray = 0.18f;
-    block.exposureMin = 0.9f;
-    block.exposureMax = 1.2f;
-    block.gamma = 2.2f;
+ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
+    ambrix::EnvData block;
+    block.trueHDR.maxLuminance = 4.2f;
+    block.trueHDR.middleGray = 0.18f;
+    block.trueHDR.exposureMin = 0.9f;
+    block.trueHDR.exposureMax = 1.2f;
+    block.trueHDR.gamma = 2.2f;
     for (float& c : block.ambientLight.color)
         c = kAmbients[weather];
     for (int32_t light = 0; light < 2; ++light) {
-        ambrix::EnvironmentParallelLight& l = block.parallelLights[light];
+        ambrix::EnvDataParallelLight& l = block.parallelLights[light];
         for (int32_t c = 0; c < 3; ++c)
             l.color[c] = kKeyColors[time][c] * (light == 0 ? 1.0f : 0.25f);
         l.elevation = kKeyElevations[time];
@@ -45,7 +46,7 @@ ambrix::EnvironmentParamBlock demoPreset(int32_t weather, int32_t time) {
     block.fog.ambient = 1.0f;
     // A low white ground fog (kind 1) and, thicker in bad weather, a haze band raised with the
     // camera for the materials (mode 5).
-    ambrix::EnvironmentHeightFogLayer& ground = block.heightFog.layers[0];
+    ambrix::EnvDataHeightFogLayer& ground = block.heightFog.layers[0];
     ground.mode = 1;
     ground.start = 20.0f;
     ground.end = -5.0f;
@@ -56,7 +57,7 @@ ambrix::EnvironmentParamBlock demoPreset(int32_t weather, int32_t time) {
         c = 0.9f;
     ground.flucScaler = 1.0f;
     ground.flucs[0] = {2.0f, 0.01f, 0.2f, 0.01f, 0.1f};
-    ambrix::EnvironmentHeightFogLayer& haze = block.heightFog.layers[1];
+    ambrix::EnvDataHeightFogLayer& haze = block.heightFog.layers[1];
     haze.mode = 5;
     haze.start = 200.0f;
     haze.end = 40.0f;
@@ -66,7 +67,7 @@ ambrix::EnvironmentParamBlock demoPreset(int32_t weather, int32_t time) {
     haze.color[3] = 0.2f + 0.1f * float(weather);
     haze.flucScaler = 1.0f;
     // Occlusion of a medium radius with the Gaussian blur of 13 taps.
-    ambrix::EnvironmentSSAO& ssao = block.ssao;
+    ambrix::EnvSSAO& ssao = block.ssao;
     ssao.radius = 60.0f;
     ssao.endRadius = 120.0f;
     ssao.maxRadiusRate = 0.1f;
@@ -85,13 +86,13 @@ ambrix::EnvironmentParamBlock demoPreset(int32_t weather, int32_t time) {
 } // namespace
 
 void writeFieldEnvironments(DemoDataSet& set) {
-    ambrix::EnvironmentTable table;
-    for (int32_t weather = 0; weather < ambrix::RenderManager::kEnvironmentRows; ++weather)
-        for (int32_t time = 0; time < ambrix::RenderManager::kEnvironmentColumns; ++time)
-            table.presets[weather * ambrix::RenderManager::kEnvironmentColumns + time] = demoPreset(weather, time);
+    auto presets = std::make_unique<nerithenv::EnvironmentPresetSet>();
+    for (int32_t weather = 0; weather < ambrix::kEnvWeathers; ++weather)
+        for (int32_t time = 0; time < ambrix::kEnvTimesOfDay; ++time)
+            presets->presets[weather][time] = demoPreset(weather, time);
     std::vector<uint8_t> packed;
     std::string error;
-    if (!nerithenv::writeEnvironmentContainer(table, packed, &error)) {
+    if (!nerithenv::writeEnvironmentContainer(*presets, packed, &error)) {
         set.fail("the demo field environment could not be built: " + error);
         return;
     }

@@ -1,7 +1,6 @@
-// Writing a field's environment table and its container.
+// Writing a field's environment section and its container.
 #include "EnvironmentTableWriter.h"
 
-#include <cstring>
 #include <utility>
 
 #include "ContainerWriter.h"
@@ -9,28 +8,26 @@
 
 namespace nerithenv {
 
-std::vector<uint8_t> writeEnvironmentTable(const ambrix::EnvironmentTable& table) {
-    std::vector<uint8_t> out(ambrix::kEnvironmentSectionBytes, 0);
-    for (int32_t preset = 0; preset < ambrix::kEnvironmentPresetCount; ++preset) {
-        // The visitor hands out writable fields; the copy keeps the caller's table as it is.
-        ambrix::EnvironmentParamBlock block = table.presets[preset];
-        uint8_t* record = out.data() + uint64_t(preset) * ambrix::kEnvironmentStoredValues * 4;
-        ambrix::visitStoredEnvironmentValues(block, [record](uint32_t position, void* field) {
-            std::memcpy(record + uint64_t(position) * 4, field, 4);
-        });
-    }
+std::vector<uint8_t> writeEnvironmentSection(const EnvironmentPresetSet& set) {
+    std::vector<uint8_t> out(ambrix::kEnvSectionBytes, 0);
+    uint8_t* record = out.data();
+    for (const auto& row : set.presets)
+        for (const ambrix::EnvData& preset : row) {
+            ambrix::gatherEnvironmentRecord(preset, record);
+            record += size_t(ambrix::kEnvStoredValues) * 4;
+        }
     return out;
 }
 
-bool writeEnvironmentContainer(const ambrix::EnvironmentTable& table, std::vector<uint8_t>& out, std::string* error) {
+bool writeEnvironmentContainer(const EnvironmentPresetSet& set, std::vector<uint8_t>& out, std::string* error) {
     std::vector<nerithcontainer::Section> sections(1);
     sections[0].name = "environment";
-    sections[0].data = writeEnvironmentTable(table);
+    sections[0].data = writeEnvironmentSection(set);
     std::vector<uint8_t> image;
     if (!nerithcontainer::buildContainer(sections, 1, image, error))
         return false;
     // The field reads the container through the framework's in-memory unpacking, whose block size
-    // and expansion limit the packing follows: a table of mostly zeros goes stored.
+    // and expansion limit the packing follows: a section of mostly zeros goes stored.
     std::vector<uint8_t> packed;
     if (!gzblock::writeUnpackableContainer(packed, image.data(), image.size())) {
         if (error != nullptr)

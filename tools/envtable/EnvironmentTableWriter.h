@@ -1,24 +1,27 @@
-// Writer of a field's environment table: the twenty stored records, weather-major, each 1,455
-// little-endian 4-byte values, with the values the parameter block does not keep written as
-// zeros; and the compressed environment container "Field/<map>/<map>_Env.ambrix.gz" whose first
-// section is the table.
+// Writer of a field's environment section: the twenty presets, weather-major, each stored as
+// 1,455 little-endian 4-byte values (every field of the block the section holds); and the
+// compressed environment container "Field/<map>/<map>_Env.ambrix.gz" whose first section it is.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "ambrix/env/EnvironmentTable.h"
+#include "ambrix/env/AXResourceEnv.h"
 
 namespace nerithenv {
 
-// The table section (ambrix::kEnvironmentSectionBytes bytes).
-std::vector<uint8_t> writeEnvironmentTable(const ambrix::EnvironmentTable& table);
+// The presets a section holds, [weather][time of day].
+struct EnvironmentPresetSet {
+    ambrix::EnvData presets[ambrix::kEnvWeathers][ambrix::kEnvTimesOfDay]{};
+};
 
-// The compressed container holding the table as section 0. False (out unchanged, error set when
+// The section (ambrix::kEnvSectionBytes bytes).
+std::vector<uint8_t> writeEnvironmentSection(const EnvironmentPresetSet& set);
+
+// The compressed container holding the section as section 0. False (out unchanged, error set when
 // given) when the container cannot be built.
-bool writeEnvironmentContainer(const ambrix::EnvironmentTable& table, std::vector<uint8_t>& out,
-                               std::string* error = nullptr);
+bool writeEnvironmentContainer(const EnvironmentPresetSet& set, std::vector<uint8_t>& out, std::string* error = nullptr);
 
 // The container's path below the data folder for a map folder name.
 std::string environmentContainerPath(const std::string& mapFolder);

@@ -967,16 +967,18 @@ void addTgaImages(Corpus& corpus) {
         }
 }
 
-// Environment table sections: a whole written table, and a short head whose odd first byte makes
-// the target repeat it up to the size of a table.
+// Environment sections: a whole written section, and a short head whose odd first byte makes the
+// target repeat it up to the size of a section.
 void addEnvironmentTables(Corpus& corpus) {
-    auto table = std::make_unique<ambrix::EnvironmentTable>();
-    for (int32_t p = 0; p < ambrix::kEnvironmentPresetCount; ++p) {
-        table->presets[p].fog.start = 500.0f * float(p + 1);
-        table->presets[p].parallelLights[0].elevation = float(p * 4);
-        table->presets[p].ambientLight.extension = p % 3;
+    auto set = std::make_unique<nerithenv::EnvironmentPresetSet>();
+    for (int32_t p = 0; p < ambrix::kEnvPresets; ++p) {
+        ambrix::EnvData& preset = set->presets[p / ambrix::kEnvTimesOfDay][p % ambrix::kEnvTimesOfDay];
+        preset.fog.start = 500.0f * float(p + 1);
+        preset.parallelLights[0].elevation = float(p * 4);
+        preset.ambientLight.extension = p % 3;
+        preset.indirectChara.rimParams[15].rmMode = p;
     }
-    const Bytes section = nerithenv::writeEnvironmentTable(*table);
+    const Bytes section = nerithenv::writeEnvironmentSection(*set);
     corpus.add("environment_table_fuzz", section);
     Bytes head(section.begin(), section.begin() + 4096);
     head[0] |= 1;

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/env/EnvironmentApplication.h"
 #include "ambrix/file/AXXMLDocument.h"
 #include "ambrix/render/RenderManager.h"
 
@@ -20,49 +22,49 @@ namespace {
 struct EnvFieldDef {
     const char* key;
     int32_t components;
-    float* (*at)(EnvironmentParamBlock& block, int32_t instance, int32_t component);
-    int32_t* (*atInt)(EnvironmentParamBlock& block, int32_t instance);
+    float* (*at)(EnvData& block, int32_t instance, int32_t component);
+    int32_t* (*atInt)(EnvData& block, int32_t instance);
 };
 
 #define ENV_FLOAT(key, member) \
-    {key, 1, [](EnvironmentParamBlock& b, int32_t, int32_t) { return &b.member; }, nullptr}
+    {key, 1, [](EnvData& b, int32_t, int32_t) { return &b.member; }, nullptr}
 #define ENV_ARRAY(key, n, member) \
-    {key, n, [](EnvironmentParamBlock& b, int32_t, int32_t c) { return &b.member[c]; }, nullptr}
+    {key, n, [](EnvData& b, int32_t, int32_t c) { return &b.member[c]; }, nullptr}
 
 const EnvFieldDef kTrueHdrFields[] = {
-    ENV_FLOAT("fLumiMax", maxLuminance),
-    ENV_FLOAT("fHexInclination", hexInclination),
-    ENV_FLOAT("fHexScale", hexScale),
-    ENV_FLOAT("fDistantBlurZThreshold", distantBlurZThreshold),
-    ENV_FLOAT("fDistantBlurIntensity", distantBlurIntensity),
-    ENV_FLOAT("fWRENDOFType", dofType),
-    ENV_FLOAT("fLumiThreshold", thresholdRate),
-    ENV_FLOAT("fMiddleGray", middleGray),
+    ENV_FLOAT("fLumiMax", trueHDR.maxLuminance),
+    ENV_FLOAT("fHexInclination", trueHDR.hexInclination),
+    ENV_FLOAT("fHexScale", trueHDR.hexScale),
+    ENV_FLOAT("fDistantBlurZThreshold", trueHDR.distantBlurZThreshold),
+    ENV_FLOAT("fDistantBlurIntensity", trueHDR.distantBlurIntensity),
+    ENV_FLOAT("fWRENDOFType", trueHDR.dofType),
+    ENV_FLOAT("fLumiThreshold", trueHDR.thresholdRate),
+    ENV_FLOAT("fMiddleGray", trueHDR.middleGray),
     {"vExposureRange", 2,
-     [](EnvironmentParamBlock& b, int32_t, int32_t c) { return c == 0 ? &b.exposureMin : &b.exposureMax; },
+     [](EnvData& b, int32_t, int32_t c) { return c == 0 ? &b.trueHDR.exposureMin : &b.trueHDR.exposureMax; },
      nullptr},
-    ENV_FLOAT("fLightAdaptedScale", lightAdaptedScale),
-    ENV_FLOAT("fDarkAdaptedScale", darkAdaptedScale),
-    ENV_FLOAT("fFXAAEdgeThreshold", fxaaEdgeThreshold),
-    ENV_FLOAT("fFXAAEdgeThresholdMin", fxaaEdgeThresholdMin),
-    ENV_FLOAT("fFXAAEdgeSharpness", fxaaEdgeSharpness),
-    ENV_FLOAT("fFXAAPixelRange", fxaaPixelRange),
-    ENV_FLOAT("fGamma", gamma),
-    ENV_ARRAY("vColorScale", 3, colorScale),
-    ENV_ARRAY("vSaturationScale", 3, saturationScale),
-    ENV_FLOAT("fBloomWeight", bloomWeight),
-    ENV_FLOAT("fStarWeight", starWeight),
-    ENV_FLOAT("nStarLines", starLines),
-    ENV_FLOAT("fStarLength", starLength),
-    ENV_FLOAT("fAttenuation", attenuation),
-    ENV_FLOAT("fInclination", inclination),
-    ENV_FLOAT("fLensFlareWeight", lensFlareWeight),
-    ENV_FLOAT("fAperture", aperture),
+    ENV_FLOAT("fLightAdaptedScale", trueHDR.lightAdaptedScale),
+    ENV_FLOAT("fDarkAdaptedScale", trueHDR.darkAdaptedScale),
+    ENV_FLOAT("fFXAAEdgeThreshold", trueHDR.fxaaEdgeThreshold),
+    ENV_FLOAT("fFXAAEdgeThresholdMin", trueHDR.fxaaEdgeThresholdMin),
+    ENV_FLOAT("fFXAAEdgeSharpness", trueHDR.fxaaEdgeSharpness),
+    ENV_FLOAT("fFXAAPixelRange", trueHDR.fxaaPixelRange),
+    ENV_FLOAT("fGamma", trueHDR.gamma),
+    ENV_ARRAY("vColorScale", 3, trueHDR.colorScale),
+    ENV_ARRAY("vSaturationScale", 3, trueHDR.saturationScale),
+    ENV_FLOAT("fBloomWeight", trueHDR.bloomWeight),
+    ENV_FLOAT("fStarWeight", trueHDR.starWeight),
+    ENV_FLOAT("nStarLines", trueHDR.starLines),
+    ENV_FLOAT("fStarLength", trueHDR.starLength),
+    ENV_FLOAT("fAttenuation", trueHDR.attenuation),
+    ENV_FLOAT("fInclination", trueHDR.inclination),
+    ENV_FLOAT("fLensFlareWeight", trueHDR.lensFlareWeight),
+    ENV_FLOAT("fAperture", trueHDR.aperture),
 };
 
 const EnvFieldDef kLightShaftFields[] = {
     {"Color", 3,
-     [](EnvironmentParamBlock& b, int32_t, int32_t c) {
+     [](EnvData& b, int32_t, int32_t c) {
          return c == 0 ? &b.lightShaft.powerRed : c == 1 ? &b.lightShaft.powerGreen : &b.lightShaft.powerBlue;
      },
      nullptr},
@@ -75,17 +77,17 @@ const EnvFieldDef kLightShaftFields[] = {
 
 const EnvFieldDef kAmbientFields[] = {
     ENV_ARRAY("color", 3, ambientLight.color),
-    {"extension", 0, nullptr, [](EnvironmentParamBlock& b, int32_t) { return &b.ambientLight.extension; }},
+    {"extension", 0, nullptr, [](EnvData& b, int32_t) { return &b.ambientLight.extension; }},
 };
 
 const EnvFieldDef kParallelLightFields[] = {
-    {"color", 3, [](EnvironmentParamBlock& b, int32_t k, int32_t c) { return &b.parallelLights[k].color[c]; },
+    {"color", 3, [](EnvData& b, int32_t k, int32_t c) { return &b.parallelLights[k].color[c]; },
      nullptr},
-    {"elevation", 1, [](EnvironmentParamBlock& b, int32_t k, int32_t) { return &b.parallelLights[k].elevation; },
+    {"elevation", 1, [](EnvData& b, int32_t k, int32_t) { return &b.parallelLights[k].elevation; },
      nullptr},
-    {"azimuth", 1, [](EnvironmentParamBlock& b, int32_t k, int32_t) { return &b.parallelLights[k].azimuth; },
+    {"azimuth", 1, [](EnvData& b, int32_t k, int32_t) { return &b.parallelLights[k].azimuth; },
      nullptr},
-    {"extension", 0, nullptr, [](EnvironmentParamBlock& b, int32_t k) { return &b.parallelLights[k].extension; }},
+    {"extension", 0, nullptr, [](EnvData& b, int32_t k) { return &b.parallelLights[k].extension; }},
 };
 
 #define ENV_FOG_FIELDS(fogMember)                                                              \
@@ -116,9 +118,9 @@ const EnvFieldDef kSsaoFields[] = {
 
 // The characters' copy of the indirect lighting: its subsurface values.
 const EnvFieldDef kCharaIndirectFields[] = {
-    ENV_FLOAT("s4_width", characterScattering.width),
-    ENV_FLOAT("s4_translucency", characterScattering.translucency),
-    ENV_FLOAT("s4_transThreshold", characterScattering.transThreshold),
+    ENV_FLOAT("s4_width", indirectChara.s4Width),
+    ENV_FLOAT("s4_translucency", indirectChara.s4Translucency),
+    ENV_FLOAT("s4_transThreshold", indirectChara.s4TransThreshold),
 };
 
 #undef ENV_ARRAY
@@ -128,20 +130,20 @@ const EnvFieldDef kCharaIndirectFields[] = {
 // fluctuation).
 #define FOG_LAYER(b, k) (b).heightFog.layers[(k) & 1]
 #define FOG_LAYER_FLOAT(key, member) \
-    {key, 1, [](EnvironmentParamBlock& b, int32_t k, int32_t) { return &FOG_LAYER(b, k).member; }, nullptr}
+    {key, 1, [](EnvData& b, int32_t k, int32_t) { return &FOG_LAYER(b, k).member; }, nullptr}
 #define FOG_FLUC_FLOAT(key, member)                                                                   \
     {key, 1,                                                                                          \
-     [](EnvironmentParamBlock& b, int32_t k, int32_t) { return &FOG_LAYER(b, k >> 2).flucs[k & 3].member; }, \
+     [](EnvData& b, int32_t k, int32_t) { return &FOG_LAYER(b, k >> 2).flucs[k & 3].member; }, \
      nullptr}
 
 const EnvFieldDef kHeightFogLayerFields[] = {
-    {"fadeInMode", 0, nullptr, [](EnvironmentParamBlock& b, int32_t k) { return &FOG_LAYER(b, k).fadeInMode; }},
+    {"fadeInMode", 0, nullptr, [](EnvData& b, int32_t k) { return &FOG_LAYER(b, k).fadeInMode; }},
     FOG_LAYER_FLOAT("fadeInStart", fadeInStart),
     FOG_LAYER_FLOAT("fadeInEnd", fadeInEnd),
-    {"mode", 0, nullptr, [](EnvironmentParamBlock& b, int32_t k) { return &FOG_LAYER(b, k).mode; }},
+    {"mode", 0, nullptr, [](EnvData& b, int32_t k) { return &FOG_LAYER(b, k).mode; }},
     FOG_LAYER_FLOAT("start", start),
     FOG_LAYER_FLOAT("end", end),
-    {"color", 4, [](EnvironmentParamBlock& b, int32_t k, int32_t c) { return &FOG_LAYER(b, k).color[c]; }, nullptr},
+    {"color", 4, [](EnvData& b, int32_t k, int32_t c) { return &FOG_LAYER(b, k).color[c]; }, nullptr},
     FOG_LAYER_FLOAT("flucScaler", flucScaler),
 };
 
@@ -208,7 +210,7 @@ const EnvGroupDef kEnvGroups[kEnvironmentGroupCount] = {
 
 std::atomic<int32_t> g_envXmlVersion{0};
 
-void readEnvField(EnvironmentParamBlock& block, const EnvFieldDef& field, int32_t instance,
+void readEnvField(EnvData& block, const EnvFieldDef& field, int32_t instance,
                   const tinyxml2::XMLElement* element, const std::string& name) {
     const char* text = element->Attribute(name.c_str());
     if (text == nullptr)
@@ -232,7 +234,7 @@ void readEnvField(EnvironmentParamBlock& block, const EnvFieldDef& field, int32_
 }
 
 // Reads one group; answers the element the next group's search starts from.
-const tinyxml2::XMLElement* readEnvGroup(EnvironmentParamBlock& block, const EnvGroupDef& group,
+const tinyxml2::XMLElement* readEnvGroup(EnvData& block, const EnvGroupDef& group,
                                          const tinyxml2::XMLElement* element, bool versioned) {
     if (!versioned && group.element != nullptr)
         element = findNextElement(element, group.element);
@@ -274,7 +276,7 @@ const tinyxml2::XMLElement* readEnvGroup(EnvironmentParamBlock& block, const Env
     return element;
 }
 
-bool readEnvironmentDocument(EnvironmentParamBlock& block, const AXXMLDocument& document) {
+bool readEnvironmentDocument(EnvData& block, const AXXMLDocument& document) {
     const tinyxml2::XMLElement* root = document.FirstChildElement();
     if (root == nullptr)
         return false;
@@ -298,7 +300,7 @@ const char* getEnvironmentGroupPrefix(int32_t group) {
     return group >= 0 && group < kEnvironmentGroupCount ? kEnvGroups[group].prefix : nullptr;
 }
 
-bool readEnvironmentXml(EnvironmentParamBlock& block, const char* path) {
+bool readEnvironmentXml(EnvData& block, const char* path) {
     if (path == nullptr)
         return false;
     AXXMLDocument document;
@@ -306,7 +308,7 @@ bool readEnvironmentXml(EnvironmentParamBlock& block, const char* path) {
     return readEnvironmentDocument(block, document);
 }
 
-bool readEnvironmentXmlText(EnvironmentParamBlock& block, const char* text, uint64_t length) {
+bool readEnvironmentXmlText(EnvData& block, const char* text, uint64_t length) {
     AXXMLDocument document;
     if (text != nullptr)
         document.parseMemory(text, length);
@@ -319,12 +321,17 @@ bool applyOverrideEnvironment(RenderManager* renderManager, const char* mapName)
     if (renderManager == nullptr || mapName == nullptr || renderManager->getEnvironmentParamBlock() == nullptr)
         return false;
     const std::string path = std::string(kOverrideEnvironmentFolder) + "env_" + mapName + ".xml";
-    EnvironmentParamBlock& block = *renderManager->getEnvironmentParamBlock();
+    EnvData& block = *renderManager->getEnvironmentParamBlock();
     if (!readEnvironmentXml(block, path.c_str()))
         return false;
-    for (EnvironmentParamBlock& copy : renderManager->environmentBlend)
-        copy = block;
-    renderManager->setEnvironment(&block);
+    // The document replaces every preset and both transition ends with the block it made.
+    if (AXResourceEnv* resource = renderManager->getEnvironmentResource();
+        resource != nullptr && &block == &resource->current) {
+        resource->overrideAllBlocks(block);
+        applyEnvironment(resource, renderManager);
+    } else {
+        renderManager->setEnvironment(&block);
+    }
     return true;
 }
 

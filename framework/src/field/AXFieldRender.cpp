@@ -34,7 +34,7 @@ void AXField::detachFromRenderManager() {
 
 void AXField::update(float dt) { m_patternMap.update(dt); }
 
-void AXField::setEnvironment(const EnvironmentParamBlock* environment) { m_patternMap.copyParameters(environment); }
+void AXField::setEnvironment(const EnvData* environment) { m_patternMap.copyParameters(environment); }
 
 void AXField::prepareTerrain() {
     if (m_heightField != nullptr)

@@ -2,6 +2,7 @@
 #include "ambrix/field/PatternMapProjector.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "ambrix/render/RenderManager.h"
 
@@ -14,11 +15,11 @@ void PatternMapProjector::addShader(vxgl::CShader* shader) {
 
 void PatternMapProjector::unbindTexture() { m_textureBound = false; }
 
-void PatternMapProjector::copyParameters(const EnvironmentParamBlock* environment) {
+void PatternMapProjector::copyParameters(const EnvData* environment) {
     if (!m_enabled || environment == nullptr)
         return;
-    for (int32_t i = 0; i < kPatternValues; ++i)
-        m_pattern[i] = environment->patternMap[i];
+    static_assert(sizeof(environment->patternMap) == sizeof(m_pattern));
+    std::memcpy(m_pattern, &environment->patternMap, sizeof m_pattern);
 }
 
 void PatternMapProjector::setProjection(float a, float b, float c, float d) {

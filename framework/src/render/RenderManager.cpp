@@ -11,6 +11,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/model/AXEffectManager.h"
 #include "ambrix/model/AXModelBase.h"
 #include "ambrix/camera/AXCamera.h"
@@ -80,9 +81,27 @@ void RenderManager::applyEnvironment() {
         postEffectManager->setEnvironment(environment);
 }
 
-void RenderManager::setEnvironment(EnvironmentParamBlock* block) {
+void RenderManager::setEnvironment(EnvData* block) {
     environment = block;
     applyEnvironment();
+}
+
+void RenderManager::setEnvironmentResource(AXResourceEnv* resource) {
+    if (resource != nullptr)
+        resource->addRef();
+    if (m_environmentResource != nullptr) {
+        if (environment == &m_environmentResource->current)
+            environment = nullptr;
+        m_environmentResource->release();
+    }
+    m_environmentResource = resource;
+    if (resource != nullptr)
+        setEnvironment(&resource->current);
+}
+
+void RenderManager::setScatteringParam(int32_t index, const ScatteringParam& record) {
+    m_scattering[index] = record;
+    m_fogState.setScattering(record);
 }
 
 namespace {
@@ -98,7 +117,7 @@ template <size_t N> void blendArray(float (&out)[N], const float (&from)[N], con
     blendValues(out, from, to, N, t);
 }
 
-void blendFog(EnvironmentFog& out, const EnvironmentFog& from, const EnvironmentFog& to, float t) {
+void blendFog(EnvDataFog& out, const EnvDataFog& from, const EnvDataFog& to, float t) {
     out.start = blendValue(from.start, to.start, t);
     out.end = blendValue(from.end, to.end, t);
     blendArray(out.mie, from.mie, to.mie, t);
@@ -108,54 +127,63 @@ void blendFog(EnvironmentFog& out, const EnvironmentFog& from, const Environment
     out.ambient = blendValue(from.ambient, to.ambient, t);
 }
 
+// The values the physically based shading takes from an indirect block: its first eleven floats.
+constexpr size_t kIndirectLightingValues = offsetof(EnvIndirect, subLightScale) / sizeof(float);
+static_assert(kIndirectLightingValues == 11);
+
+void blendIndirectLighting(EnvIndirect& out, const EnvIndirect& from, const EnvIndirect& to, float t) {
+    blendValues(&out.idlScalerOfAmbientDiffuseMap, &from.idlScalerOfAmbientDiffuseMap,
+                &to.idlScalerOfAmbientDiffuseMap, kIndirectLightingValues, t);
+}
+
 } // namespace
 
 bool RenderManager::setEnvironmentTarget(int32_t row, int32_t column) {
-    if (environment == nullptr || m_environmentTable == nullptr || row < 0 || row >= kEnvironmentRows ||
-        column < 0 || column >= kEnvironmentColumns)
+    if (environment == nullptr || m_environmentResource == nullptr)
         return false;
-    environmentBlend[0] = *environment;
-    environmentBlend[1] = m_environmentTable[row * kEnvironmentColumns + column];
+    const EnvData* target = m_environmentResource->getPreset(row, column);
+    if (target == nullptr)
+        return false;
+    m_environmentResource->transitionFrom = *environment;
+    m_environmentResource->transitionTo = *target;
     return true;
 }
 
 bool RenderManager::setEnvironmentRecord(int32_t row, int32_t column) {
     if (!setEnvironmentTarget(row, column))
         return false;
-    environmentBlend[0] = environmentBlend[1];
-    *environment = environmentBlend[1];
+    m_environmentResource->transitionFrom = m_environmentResource->transitionTo;
+    *environment = m_environmentResource->transitionTo;
     return true;
 }
 
 void RenderManager::blendEnvironment(float t) {
-    if (environment == nullptr)
+    if (environment == nullptr || m_environmentResource == nullptr)
         return;
     t = std::clamp(t, 0.0f, 1.0f);
-    const EnvironmentParamBlock& a = environmentBlend[0];
-    const EnvironmentParamBlock& b = environmentBlend[1];
-    EnvironmentParamBlock& out = *environment;
-    // The scalar run from maxLuminance to aperture is all floats, laid out in declaration order.
-    static_assert(offsetof(EnvironmentParamBlock, aperture) > offsetof(EnvironmentParamBlock, maxLuminance));
-    blendArray(out.lightingA, a.lightingA, b.lightingA, t);
-    blendArray(out.lightingB, a.lightingB, b.lightingB, t);
-    constexpr size_t kScalars =
-        (offsetof(EnvironmentParamBlock, aperture) - offsetof(EnvironmentParamBlock, maxLuminance)) / sizeof(float) + 1;
-    blendValues(&out.maxLuminance, &a.maxLuminance, &b.maxLuminance, kScalars, t);
-    const EnvironmentLightShaft& sa = a.lightShaft;
-    const EnvironmentLightShaft& sb = b.lightShaft;
+    const EnvData& a = m_environmentResource->transitionFrom;
+    const EnvData& b = m_environmentResource->transitionTo;
+    EnvData& out = *environment;
+    blendIndirectLighting(out.indirectStage, a.indirectStage, b.indirectStage, t);
+    blendIndirectLighting(out.indirectChara, a.indirectChara, b.indirectChara, t);
+    // The post-effect block is all floats.
+    static_assert(sizeof(EnvTrueHDR) % sizeof(float) == 0);
+    blendValues(&out.trueHDR.maxLuminance, &a.trueHDR.maxLuminance, &b.trueHDR.maxLuminance,
+                sizeof(EnvTrueHDR) / sizeof(float), t);
+    const EnvDataLightShaft& sa = a.lightShaft;
+    const EnvDataLightShaft& sb = b.lightShaft;
     out.lightShaft.powerRed = blendValue(sa.powerRed, sb.powerRed, t);
     out.lightShaft.powerGreen = blendValue(sa.powerGreen, sb.powerGreen, t);
     out.lightShaft.powerBlue = blendValue(sa.powerBlue, sb.powerBlue, t);
     out.lightShaft.distance = blendValue(sa.distance, sb.distance, t);
     out.lightShaft.powerW = blendValue(sa.powerW, sb.powerW, t);
     blendArray(out.lightShaft.noise, sa.noise, sb.noise, t);
-    out.dofType = blendValue(a.dofType, b.dofType, t);
     blendArray(out.ambientLight.color, a.ambientLight.color, b.ambientLight.color, t);
     out.ambientLight.extension = t >= 1.0f ? b.ambientLight.extension : a.ambientLight.extension;
     for (size_t i = 0; i < std::size(out.parallelLights); ++i) {
-        const EnvironmentParallelLight& la = a.parallelLights[i];
-        const EnvironmentParallelLight& lb = b.parallelLights[i];
-        EnvironmentParallelLight& light = out.parallelLights[i];
+        const EnvDataParallelLight& la = a.parallelLights[i];
+        const EnvDataParallelLight& lb = b.parallelLights[i];
+        EnvDataParallelLight& light = out.parallelLights[i];
         blendArray(light.color, la.color, lb.color, t);
         light.elevation = blendValue(la.elevation, lb.elevation, t);
         light.azimuth = blendValue(la.azimuth, lb.azimuth, t);
@@ -163,39 +191,43 @@ void RenderManager::blendEnvironment(float t) {
     }
     blendFog(out.fog, a.fog, b.fog, t);
     blendFog(out.skyFog, a.skyFog, b.skyFog, t);
-    const EnvironmentSkyPlane& pa = a.skyPlane;
-    const EnvironmentSkyPlane& pb = b.skyPlane;
-    // All nine sky-plane values are floats in declaration order.
-    static_assert(sizeof(EnvironmentSkyPlane) == 9 * sizeof(float));
-    blendValues(&out.skyPlane.reserved, &pa.reserved, &pb.reserved, 9, t);
+    const EnvSkyPlane& pa = a.skyPlane;
+    const EnvSkyPlane& pb = b.skyPlane;
+    out.skyPlane.setting = t >= 1.0f ? pb.setting : pa.setting;
+    // The eight glow values after the setting are floats in declaration order.
+    static_assert(sizeof(EnvSkyPlane) == 9 * sizeof(float));
+    blendValues(&out.skyPlane.glowElevation, &pa.glowElevation, &pb.glowElevation, 8, t);
     blendArray(out.skyLight.color, a.skyLight.color, b.skyLight.color, t);
     out.skyLight.elevation = blendValue(a.skyLight.elevation, b.skyLight.elevation, t);
     out.skyLight.azimuth = blendValue(a.skyLight.azimuth, b.skyLight.azimuth, t);
     out.skyLight.extension = t >= 1.0f ? b.skyLight.extension : a.skyLight.extension;
-    blendArray(out.patternMap, a.patternMap, b.patternMap, t);
+    static_assert(sizeof(EnvPatternMap) == 8 * sizeof(float));
+    blendValues(&out.patternMap.light0Scale, &a.patternMap.light0Scale, &b.patternMap.light0Scale, 8, t);
 }
 
 void RenderManager::applyLightingBlockA() {
     if (environment != nullptr)
-        applyLightingBlock(environment->lightingA, false);
+        applyLightingBlock(environment->indirectStage, false);
 }
 
 void RenderManager::applyLightingBlockB() {
     if (environment != nullptr)
-        applyLightingBlock(environment->lightingB, true);
+        applyLightingBlock(environment->indirectChara, true);
 }
 
-void RenderManager::applyLightingBlock(const float (&block)[EnvironmentParamBlock::kLightingValues], bool second) {
+void RenderManager::applyLightingBlock(const EnvIndirect& block, bool second) {
     if (physicallyBasedParameters != nullptr) {
         PhysicallyBasedShaderParameter& p = *physicallyBasedParameters;
-        p.setValue0(block[0]);
-        p.setColor0(Vector4(block[2], block[3], block[4], 1.0f));
-        p.setValue1(block[1]);
-        p.setColor1(Vector4(block[5], block[6], block[7], 1.0f));
-        p.setValue2(block[8]);
-        p.setValue3(block[9]);
+        p.setValue0(block.idlScalerOfAmbientDiffuseMap);
+        const float* diffuse = block.idlScalerOfAmbientDiffuseMapColorRGB;
+        const float* specular = block.islScalerOfAmbientSpecularMapColorRGB;
+        p.setColor0(Vector4(diffuse[0], diffuse[1], diffuse[2], 1.0f));
+        p.setValue1(block.islScalerOfAmbientSpecularMap);
+        p.setColor1(Vector4(specular[0], specular[1], specular[2], 1.0f));
+        p.setValue2(block.idlFade);
+        p.setValue3(block.islFade);
     }
-    activeResourceValue = block[10];
+    activeResourceValue = block.idlScalerOfLPV;
     vxgl::standInLog().add(second ? "lightSet.applyBlockB(second list)" : "lightSet.applyBlockA");
 }
 
@@ -328,6 +360,8 @@ RenderManager::~RenderManager() {
     for (std::unique_ptr<AXSceneCoordinator>& coordinator : m_groupCoordinators)
         if (coordinator != nullptr)
             coordinator->release();
+    if (m_environmentResource != nullptr)
+        m_environmentResource->release();
     if (m_ownedScene != nullptr) {
         if (scene == m_ownedScene)
             scene = nullptr;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <string>
 
+#include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/model/AXCreateModelDataCallBack.h"
 #include "ambrix/render/AXTerrainShader.h"
 #include "vxgl/material/TerrainShaders.h"
@@ -175,6 +176,10 @@ vxgl::CResource* AXResourceReaders::readPostEffect(vxgl::IInputStream* stream, v
 }
 
 AXResourceReaders* getResourceReaders() { return g_readers; }
+
+vxgl::CResource* AXResourceReaders::readEnvironment(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
+    return loadEnvironmentResource(stream, allocator);
+}
 
 void setResourceReaders(AXResourceReaders* readers) { g_readers = readers != nullptr ? readers : &g_defaultReaders; }
 

@@ -158,7 +158,7 @@ void AmbientOcclusionRenderer::release() {
     m_enabled = false;
 }
 
-void AmbientOcclusionRenderer::setEnvironment(EnvironmentParamBlock* environment) {
+void AmbientOcclusionRenderer::setEnvironment(EnvData* environment) {
     if (environment == nullptr)
         return;
     m_ssao = &environment->ssao;
@@ -173,7 +173,7 @@ void AmbientOcclusionRenderer::applyParameters() {
     if (m_shader == nullptr || m_ssao == nullptr || m_layers == nullptr)
         return;
     Hbao& s = *m_shader;
-    const EnvironmentSSAO& e = *m_ssao;
+    const EnvSSAO& e = *m_ssao;
     s.setKeyField56(true);
     s.setExtraInputMode(4);
     s.setExtraInput(m_depth);

@@ -44,8 +44,8 @@ void HeightFogRenderer::create(vxgl::CDX11GraphicsDevice* device) {
     m_shader = static_cast<vxgl::CHeightFogShader*>(
         vxgl::loadShader<vxgl::CHeightFogShader>(device, &file, 0, nullptr, allocator, true, nullptr, nullptr));
     file.close();
-    m_layers = EnvironmentHeightFog{};
-    EnvironmentHeightFogLayer& first = m_layers.layers[0];
+    m_layers = EnvDataHeightFog{};
+    EnvDataHeightFogLayer& first = m_layers.layers[0];
     first.fadeInMode = 0;
     first.fadeInStart = 410.0f;
     first.fadeInEnd = 1000.0f;
@@ -67,8 +67,8 @@ void HeightFogRenderer::release() {
 }
 
 void HeightFogRenderer::applyToAccessories() const {
-    for (uint32_t i = 0; i < uint32_t(EnvironmentHeightFog::kLayers); ++i) {
-        const EnvironmentHeightFogLayer& layer = m_layers.layers[i];
+    for (uint32_t i = 0; i < uint32_t(EnvDataHeightFog::kLayers); ++i) {
+        const EnvDataHeightFogLayer& layer = m_layers.layers[i];
         const int32_t type = fogAccessoryFogType(layer.mode);
         vxgl::CHeightFogAccessory::setFogType(type, i);
         if (type < 0)
@@ -77,8 +77,8 @@ void HeightFogRenderer::applyToAccessories() const {
         vxgl::CHeightFogAccessory::setLayer(i, layer.color, layer.start + offset, layer.end + offset,
                                             (layer.fadeInMode & 0xFF) != 0, layer.fadeInStart, layer.fadeInEnd);
         vxgl::CHeightFogAccessory::setFluctuationSpeed(i, layer.flucScaler);
-        for (uint32_t k = 0; k < uint32_t(EnvironmentHeightFogLayer::kFlucs); ++k) {
-            const EnvironmentHeightFogFluc& fluc = layer.flucs[k];
+        for (uint32_t k = 0; k < uint32_t(EnvDataHeightFogLayer::kFlucs); ++k) {
+            const EnvDataHeightFogLayerFluc& fluc = layer.flucs[k];
             vxgl::CHeightFogAccessory::setFluctuationWave(i, k, fluc.effectHeight, fluc.xScaler, fluc.xVelocity,
                                                           fluc.zScaler, fluc.zVelocity);
         }
@@ -113,14 +113,14 @@ void HeightFogRenderer::draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* col
         context->setDepthWriteEnable(false);
         context->setBlendEnable(0, false);
         const uint32_t passes = m_shader->getPassCountCommitted();
-        const EnvironmentHeightFogLayer& first = m_layers.layers[0];
+        const EnvDataHeightFogLayer& first = m_layers.layers[0];
         for (uint32_t pass = 0; pass < passes; ++pass) {
             if (!m_shader->setPass(int32_t(pass)))
                 continue;
             m_shader->setInputs(colorSource, depthInput);
             m_shader->setFadeIn((first.fadeInMode & 0xFF) != 0, first.fadeInStart, first.fadeInEnd);
-            for (uint32_t j = 0; j < uint32_t(EnvironmentHeightFog::kLayers); ++j) {
-                const EnvironmentHeightFogLayer& layer = m_layers.layers[j];
+            for (uint32_t j = 0; j < uint32_t(EnvDataHeightFog::kLayers); ++j) {
+                const EnvDataHeightFogLayer& layer = m_layers.layers[j];
                 const int32_t kind = layer.mode >= 4 ? layer.mode - 3 : layer.mode;
                 m_shader->setLayer(j, kind, layer.start, layer.end, layer.color);
             }

@@ -98,10 +98,10 @@ void S4SkinRenderer::release() {
     m_planeBlock = nullptr;
 }
 
-void S4SkinRenderer::setEnvironment(EnvironmentParamBlock* environment) {
+void S4SkinRenderer::setEnvironment(EnvData* environment) {
     if (environment == nullptr)
         return;
-    m_character = &environment->characterScattering;
+    m_character = &environment->indirectChara;
     m_settings = &environment->s4;
 }
 
@@ -127,10 +127,10 @@ void S4SkinRenderer::setupTransmission(RenderManager& renderManager, vxgl::CShad
         return;
     const AXDirectionalLight& light = renderManager.getLightSet().getDirectional(0);
     transmit->setLight(light.direction.raw(), light.color.raw());
-    transmit->setScaleDivisor(m_character->width);
-    transmit->setScaleBase(m_character->translucency);
+    transmit->setScaleDivisor(m_character->s4Width);
+    transmit->setScaleBase(m_character->s4Translucency);
     transmit->setScreenScale(kS4SceneScale);
-    transmit->setThreshold(m_character->transThreshold + kS4ThresholdBias);
+    transmit->setThreshold(m_character->s4TransThreshold + kS4ThresholdBias);
 }
 
 void S4SkinRenderer::resetTransmission(vxgl::CShader* shader) {

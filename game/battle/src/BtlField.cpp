@@ -9,7 +9,8 @@
 #include <tinyxml2.h>
 
 #include "ambrix/model/AXLightSet.h"
-#include "ambrix/env/EnvironmentTable.h"
+#include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/env/EnvironmentApplication.h"
 #include "ambrix/env/EnvironmentXml.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
@@ -284,13 +285,9 @@ BtlField::~BtlField() {
         m_battle->stopEffect(m_extraEffect);
     if (m_fieldEffectHandle >= 0 && m_battle != nullptr)
         m_battle->stopEffect(m_fieldEffectHandle);
-    // The render manager keeps no pointer into the stage's environment.
-    if (m_renderMgr != nullptr && m_environmentTable != nullptr) {
-        if (m_renderMgr->getEnvironmentTable() == m_environmentTable->presets)
-            m_renderMgr->setEnvironmentTable(nullptr);
-        if (m_renderMgr->getEnvironmentParamBlock() == m_environment.get())
-            m_renderMgr->environment = nullptr;
-    }
+    // The render manager keeps nothing of the stage's environment.
+    if (m_renderMgr != nullptr && m_environment != nullptr && m_renderMgr->getEnvironmentResource() == m_environment.get())
+        m_renderMgr->setEnvironmentResource(nullptr);
 }
 
 bool BtlField::isLoaded() {
@@ -325,16 +322,12 @@ void BtlField::finishSetup() {
 void BtlField::loadEnvironment() {
     if (m_renderMgr == nullptr || m_name.empty())
         return;
-    auto table = std::make_unique<ambrix::EnvironmentTable>();
-    if (!ambrix::loadEnvironmentTableFile(m_name.c_str(), *table))
+    ambrix::AXResourceEnvPtr environment(ambrix::loadEnvironmentFile(m_name.c_str()));
+    if (environment == nullptr)
         return;
-    m_environmentTable = std::move(table);
-    // The live record starts as the clear morning; the sky blends it to the stage's preset.
-    m_environment = std::make_unique<ambrix::EnvironmentParamBlock>(m_environmentTable->presets[0]);
-    m_renderMgr->setEnvironmentTable(m_environmentTable->presets);
-    for (ambrix::EnvironmentParamBlock& end : m_renderMgr->environmentBlend)
-        end = m_environmentTable->presets[0];
-    m_renderMgr->setEnvironment(m_environment.get());
+    m_environment = std::move(environment);
+    // The block in force starts as the clear morning; the sky takes it to the stage's preset.
+    ambrix::applyEnvironment(m_environment.get(), m_renderMgr);
 }
 
 void BtlField::setTerrainOffset(const Vector3& offset) {
@@ -462,7 +455,7 @@ void BtlField::applyBossSky() {
 }
 
 void BtlField::resetShadowFlag() {
-    ambrix::EnvironmentParamBlock* block = m_renderMgr != nullptr ? m_renderMgr->getEnvironmentParamBlock() : nullptr;
+    ambrix::EnvData* block = m_renderMgr != nullptr ? m_renderMgr->getEnvironmentParamBlock() : nullptr;
     if (block == nullptr)
         return;
     if (float* flag = ambrix::findStoredEnvironmentFloat(*block, kShadowFlagWord))
@@ -476,10 +469,10 @@ void BtlField::applySky() {
     const int32_t time = skyIdToTimePart(m_skyId);
     const int32_t weather = skyIdToWeather(m_skyId);
     // The environment goes fully to the sky's preset at once.
-    if (m_environmentTable != nullptr && time >= 0 && time < kSkyTimes && weather >= 0 &&
+    if (m_environment != nullptr && time >= 0 && time < kSkyTimes && weather >= 0 &&
         m_renderMgr->setEnvironmentTarget(weather, time)) {
         m_renderMgr->blendEnvironment(1.0f);
-        m_renderMgr->applyEnvironment();
+        ambrix::applyEnvironment(m_renderMgr->getEnvironmentResource(), m_renderMgr);
     }
     stopWeatherEffects();
     startWeatherEffects();
@@ -487,7 +480,7 @@ void BtlField::applySky() {
 }
 
 void BtlField::takeLightBase() {
-    ambrix::EnvironmentParamBlock* block = m_renderMgr != nullptr ? m_renderMgr->getEnvironmentParamBlock() : nullptr;
+    ambrix::EnvData* block = m_renderMgr != nullptr ? m_renderMgr->getEnvironmentParamBlock() : nullptr;
     for (int32_t i = 0; i < 3; ++i) {
         m_hasLightBase[i] = false;
         if (block == nullptr)
@@ -512,7 +505,7 @@ bool BtlField::getLightBase(int32_t i, Vector3& out) const {
 }
 
 void BtlField::applyColourToEnvironment(const Vector4& colour) {
-    ambrix::EnvironmentParamBlock* block = m_renderMgr != nullptr ? m_renderMgr->getEnvironmentParamBlock() : nullptr;
+    ambrix::EnvData* block = m_renderMgr != nullptr ? m_renderMgr->getEnvironmentParamBlock() : nullptr;
     bool changed = false;
     for (int32_t i = 0; i < 3 && block != nullptr; ++i) {
         if (!m_hasLightBase[i])

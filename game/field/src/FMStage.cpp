@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "ambrix/core/Framework.h"
-#include "ambrix/env/EnvironmentTable.h"
+#include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/env/EnvironmentApplication.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
@@ -35,7 +36,7 @@ constexpr uint64_t kFieldMeshGroups[2] = {2, 4};
 } // namespace
 
 FMStage::FMStage()
-    : m_environment(std::make_unique<ambrix::EnvironmentParamBlock>()), m_fades(std::make_unique<FMStageFades>(*this)) {}
+    : m_environment(std::make_unique<ambrix::EnvData>()), m_fades(std::make_unique<FMStageFades>(*this)) {}
 
 FMStage::~FMStage() { release(); }
 
@@ -101,7 +102,7 @@ bool FMStage::loadField(const char* tag) {
     m_field->attachToRenderManager(m_renderManager.get());
     m_renderManager->environment = m_environment.get();
     // A map without an environment container keeps the block it has; the sky then blends nothing.
-    loadEnvironmentTable(tag);
+    loadEnvironment(tag);
     if (stageQuitRequested())
         return false;
     storeAperture();
@@ -136,23 +137,26 @@ void FMStage::applyRenderValues() {
         manager.setAmbientOcclusion(render.ssaoEnabled, render.ssaoParams);
 }
 
-bool FMStage::loadEnvironmentTable(const char* mapFolder) {
-    m_environmentTable.reset();
-    if (renderManager != nullptr)
-        renderManager->setEnvironmentTable(nullptr);
+void FMStage::releaseEnvironment() {
+    if (m_environmentResource == nullptr)
+        return;
+    if (renderManager != nullptr && renderManager->getEnvironmentResource() == m_environmentResource.get()) {
+        renderManager->setEnvironmentResource(nullptr);
+        renderManager->environment = m_environment.get();
+    }
+    m_environmentResource.reset();
+}
+
+bool FMStage::loadEnvironment(const char* mapFolder) {
+    releaseEnvironment();
     if (mapFolder == nullptr || mapFolder[0] == '\0')
         return false;
-    auto table = std::make_unique<ambrix::EnvironmentTable>();
-    if (!ambrix::loadEnvironmentTableFile(mapFolder, *table))
+    m_environmentResource.reset(ambrix::loadEnvironmentFile(mapFolder));
+    if (m_environmentResource == nullptr)
         return false;
-    m_environmentTable = std::move(table);
-    // As the environment loads, the live record and both ends of a blend are the clear morning.
-    *m_environment = m_environmentTable->presets[0];
-    if (renderManager != nullptr) {
-        renderManager->setEnvironmentTable(m_environmentTable->presets);
-        for (ambrix::EnvironmentParamBlock& end : renderManager->environmentBlend)
-            end = m_environmentTable->presets[0];
-    }
+    // As the environment loads, the block in force and both ends of a blend are the clear morning.
+    if (renderManager != nullptr)
+        ambrix::applyEnvironment(m_environmentResource.get(), renderManager);
     return true;
 }
 
@@ -193,7 +197,7 @@ void FMStage::release() {
     m_fades->clear();
     for (std::vector<ambrix::AXFieldObject*>& list : m_lightObjectLists)
         list.clear();
-    m_environmentTable.reset();
+    releaseEnvironment();
     for (std::vector<Vector3>& group : objectGroups)
         group.clear();
     if (m_ownedCollisionScene != nullptr && collisionScene == m_ownedCollisionScene.get())

@@ -11,15 +11,15 @@
 #include "MountedRootSupport.h"
 #include "ambrix/render/RenderManager.h"
 
-using ambrix::EnvironmentParamBlock;
+using ambrix::EnvData;
 
 namespace {
 
 // A block whose every value is set, so that a value a document leaves alone shows as unchanged.
-EnvironmentParamBlock filledEnvironmentBlock() {
-    EnvironmentParamBlock block;
-    block.aperture = 7.0f;
-    block.maxLuminance = 3.0f;
+EnvData filledEnvironmentBlock() {
+    EnvData block;
+    block.trueHDR.aperture = 7.0f;
+    block.trueHDR.maxLuminance = 3.0f;
     block.fog = {100.0f, 200.0f, {1.0f, 2.0f, 3.0f}, 0.5f, {4.0f, 5.0f, 6.0f}, 2.0f, 0.25f};
     block.skyFog = block.fog;
     block.ambientLight = {{0.1f, 0.2f, 0.3f}, 1};
@@ -28,7 +28,7 @@ EnvironmentParamBlock filledEnvironmentBlock() {
     return block;
 }
 
-bool readEnvText(EnvironmentParamBlock& block, const std::string& text) {
+bool readEnvText(EnvData& block, const std::string& text) {
     return ambrix::readEnvironmentXmlText(block, text.data(), text.size());
 }
 
@@ -43,13 +43,13 @@ std::string envElementsBeforeAmbient() {
                   "<EnvSSAO/><EnvGust/><EnvDataLightShaft NoiseWeight=\"0.75\"/><EnvLPV/>";
 }
 
-bool sameEnvBlock(const EnvironmentParamBlock& a, const EnvironmentParamBlock& b) {
+bool sameEnvBlock(const EnvData& a, const EnvData& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 TEST(EnvironmentXmlTest, VersionedDocumentChangesOnlyTheGroupsItNames) {
-    EnvironmentParamBlock block = filledEnvironmentBlock();
-    EnvironmentParamBlock expected = block;
+    EnvData block = filledEnvironmentBlock();
+    EnvData expected = block;
     ASSERT_TRUE(readEnvText(block, R"(<root ver="1" fog_start="1500" fog_mie="9,8,7" start="3"/>)"));
     EXPECT_EQ(ambrix::getEnvironmentXmlVersion(), 1);
     expected.fog.start = 1500.0f;
@@ -60,13 +60,13 @@ TEST(EnvironmentXmlTest, VersionedDocumentChangesOnlyTheGroupsItNames) {
 }
 
 TEST(EnvironmentXmlTest, VersionedKeysOfEveryReadGroup) {
-    EnvironmentParamBlock block = filledEnvironmentBlock();
+    EnvData block = filledEnvironmentBlock();
     ASSERT_TRUE(readEnvText(block, R"(<root ver="100" trueHDR_fAperture="2.5" trueHDR_vExposureRange="0.5,4"
         parallelLight01_azimuth="90" parallelLight01_extension="2" ambientLight_color="0.5,0.25,0.125"
         skyFog_end="5000" lightShaft_Color="1,2,3"/>)"));
-    EXPECT_FLOAT_EQ(block.aperture, 2.5f);
-    EXPECT_FLOAT_EQ(block.exposureMin, 0.5f);
-    EXPECT_FLOAT_EQ(block.exposureMax, 4.0f);
+    EXPECT_FLOAT_EQ(block.trueHDR.aperture, 2.5f);
+    EXPECT_FLOAT_EQ(block.trueHDR.exposureMin, 0.5f);
+    EXPECT_FLOAT_EQ(block.trueHDR.exposureMax, 4.0f);
     EXPECT_FLOAT_EQ(block.parallelLights[1].azimuth, 90.0f);
     EXPECT_EQ(block.parallelLights[1].extension, 2);
     EXPECT_FLOAT_EQ(block.parallelLights[0].azimuth, 40.0f);
@@ -77,8 +77,8 @@ TEST(EnvironmentXmlTest, VersionedKeysOfEveryReadGroup) {
 }
 
 TEST(EnvironmentXmlTest, UnversionedDocumentReadsElementsInDocumentOrder) {
-    EnvironmentParamBlock block = filledEnvironmentBlock();
-    EnvironmentParamBlock expected = block;
+    EnvData block = filledEnvironmentBlock();
+    EnvData expected = block;
     // No "ver": the post-effect keys are plain attributes of the root, every other group an
     // element; the second fog element is the sky fog because it follows the indirect and pattern
     // elements.
@@ -90,7 +90,7 @@ TEST(EnvironmentXmlTest, UnversionedDocumentReadsElementsInDocumentOrder) {
         <EnvDataFog start="22"/>
       </root>)"));
     EXPECT_EQ(ambrix::getEnvironmentXmlVersion(), 0);
-    expected.aperture = 1.5f;
+    expected.trueHDR.aperture = 1.5f;
     expected.lightShaft.noise[2] = 0.75f;
     // Two numbers for a colour of three change the first two only.
     expected.ambientLight.color[0] = 0.5f;
@@ -110,7 +110,7 @@ TEST(EnvironmentXmlTest, UnversionedElementsOutOfOrderAreNotFound) {
         float fogStart;
         float skyFogStart;
     };
-    const EnvironmentParamBlock filled = filledEnvironmentBlock();
+    const EnvData filled = filledEnvironmentBlock();
     const Case cases[] = {
         // Nothing before the ambient light: the height fog is not found, so nothing after it is.
         {"no earlier groups", R"(<EnvDataAmbientLight extension="5"/>)", filled.ambientLight.extension,
@@ -126,7 +126,7 @@ TEST(EnvironmentXmlTest, UnversionedElementsOutOfOrderAreNotFound) {
          5, 11.0f, filled.skyFog.start},
     };
     for (const Case& c : cases) {
-        EnvironmentParamBlock block = filledEnvironmentBlock();
+        EnvData block = filledEnvironmentBlock();
         ASSERT_TRUE(readEnvText(block, "<root>" + c.body + "</root>")) << c.name;
         EXPECT_EQ(block.ambientLight.extension, c.ambientExtension) << c.name;
         EXPECT_FLOAT_EQ(block.fog.start, c.fogStart) << c.name;
@@ -136,7 +136,7 @@ TEST(EnvironmentXmlTest, UnversionedElementsOutOfOrderAreNotFound) {
 
 TEST(EnvironmentXmlTest, DocumentsWithoutRootChangeNothing) {
     for (const char* text : {"", "   ", "<not closed", "<?xml version=\"1.0\"?>"}) {
-        EnvironmentParamBlock block = filledEnvironmentBlock();
+        EnvData block = filledEnvironmentBlock();
         EXPECT_FALSE(readEnvText(block, text)) << text;
         EXPECT_TRUE(sameEnvBlock(block, filledEnvironmentBlock())) << text;
     }
@@ -146,7 +146,7 @@ class EnvironmentXmlFileTest : public testsupport::MountedRootTest {};
 
 TEST_F(EnvironmentXmlFileTest, ReadsFromRootAndRefusesMissingFile) {
     writeHostFile("Saves/env_a.xml", R"(<root ver="1" ambientLight_extension="2"/>)");
-    EnvironmentParamBlock block = filledEnvironmentBlock();
+    EnvData block = filledEnvironmentBlock();
     EXPECT_FALSE(ambrix::readEnvironmentXml(block, "Saves/env_missing.xml"));
     EXPECT_TRUE(sameEnvBlock(block, filledEnvironmentBlock()));
     ASSERT_TRUE(ambrix::readEnvironmentXml(block, "Saves/env_a.xml"));
@@ -159,12 +159,12 @@ namespace {
 
 TEST(EnvironmentXmlTest, HeightFogLayersOcclusionAndSkinValuesInBothLayouts) {
     // Versioned: layers and fluctuations under nested prefixes; only the named ones change.
-    EnvironmentParamBlock block = filledEnvironmentBlock();
+    EnvData block = filledEnvironmentBlock();
     block.heightFog.layers[0].start = 11.0f;
     ASSERT_TRUE(readEnvText(block, R"(<root ver="1" heightFog_Layer01_mode="5" heightFog_Layer01_color="1,0.5,0.25,1"
         heightFog_Layer01_fluc03_zVelocity="2.5" heightFog_Layer00_fadeInMode="1" ssao_RayNum="1.7" ssao_BlurSize="15"
         indirectChara_s4_width="0.02" indirectChara_s4_transThreshold="0.1"/>)"));
-    const ambrix::EnvironmentHeightFogLayer& second = block.heightFog.layers[1];
+    const ambrix::EnvDataHeightFogLayer& second = block.heightFog.layers[1];
     EXPECT_EQ(second.mode, 5);
     EXPECT_FLOAT_EQ(second.color[1], 0.5f);
     EXPECT_FLOAT_EQ(second.color[3], 1.0f);
@@ -174,11 +174,11 @@ TEST(EnvironmentXmlTest, HeightFogLayersOcclusionAndSkinValuesInBothLayouts) {
     EXPECT_EQ(block.heightFog.layers[0].start, 11.0f) << "unnamed values keep theirs";
     EXPECT_FLOAT_EQ(block.ssao.rayNum, 1.7f);
     EXPECT_FLOAT_EQ(block.ssao.blurSize, 15.0f);
-    EXPECT_FLOAT_EQ(block.characterScattering.width, 0.02f);
-    EXPECT_FLOAT_EQ(block.characterScattering.transThreshold, 0.1f);
+    EXPECT_FLOAT_EQ(block.indirectChara.s4Width, 0.02f);
+    EXPECT_FLOAT_EQ(block.indirectChara.s4TransThreshold, 0.1f);
 
     // Unversioned: the layer and fluctuation elements carry plain keys in document order.
-    EnvironmentParamBlock plain = filledEnvironmentBlock();
+    EnvData plain = filledEnvironmentBlock();
     std::string text = "<root><EnvDataHeightFog>";
     for (int layer = 0; layer < 2; ++layer) {
         text += "<EnvDataHeightFogLayer mode=\"" + std::to_string(layer + 1) + "\" start=\"150\" end=\"-1\">";

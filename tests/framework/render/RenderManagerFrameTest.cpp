@@ -147,7 +147,7 @@ protected:
 
     ambrix::AXCamera camera;
     vxgl::CScene scene;
-    ambrix::EnvironmentParamBlock environment;
+    ambrix::EnvData environment;
     std::optional<RenderManager> m_managerStore;
     RenderManager& manager = m_managerStore.emplace();
     vxgl::CDX11PassContext context;
@@ -409,9 +409,9 @@ TEST_F(RenderFrameTest, TheFieldHandsItselfOverWithItsPlacedObjects) {
 
 TEST(PatternMapProjectorTest, ScrollsByItsSpeedsOnceEnabled) {
     ambrix::PatternMapProjector projector;
-    ambrix::EnvironmentParamBlock environment;
-    environment.patternMap[ambrix::PatternMapProjector::kSpeedX] = 0.25f;
-    environment.patternMap[ambrix::PatternMapProjector::kSpeedZ] = -0.75f;
+    ambrix::EnvData environment;
+    environment.patternMap.speedX = 0.25f;
+    environment.patternMap.speedZ = -0.75f;
     projector.copyParameters(&environment);
     projector.addShader(reinterpret_cast<vxgl::CShader*>(&environment));
     projector.update(1.0f);

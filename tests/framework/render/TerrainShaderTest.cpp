@@ -218,10 +218,11 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     vxgl::CScene scene;
     ambrix::AXSceneCoordinatorSemiTransZSort semiTrans("semiTrans");
     ambrix::AXSceneCoordinatorOpaque group6("group6");
-    EnvironmentParamBlock environment;
-    for (int i = 0; i < EnvironmentParamBlock::kLightingValues; ++i) {
-        environment.lightingA[i] = float(i);
-        environment.lightingB[i] = float(100 + i);
+    EnvData environment;
+    // The first eleven values of each indirect block feed the physically based parameters.
+    for (int i = 0; i < 11; ++i) {
+        (&environment.indirectStage.idlScalerOfAmbientDiffuseMap)[i] = float(i);
+        (&environment.indirectChara.idlScalerOfAmbientDiffuseMap)[i] = float(100 + i);
     }
     PhysicallyBasedShaderParameter parameters;
     RenderManager manager;

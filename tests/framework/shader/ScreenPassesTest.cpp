@@ -30,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 using namespace ambrix;
@@ -134,7 +136,7 @@ TEST_F(ScreenPassesTest, HeightFogStartsWhiteAndDrawsItsLayersAtStoredHeights) {
     fog.create(m_device);
     ASSERT_NE(fog.getShader(), nullptr);
     ASSERT_NE(fog.getPlane(), nullptr);
-    const EnvironmentHeightFogLayer& first = fog.getLayers().layers[0];
+    const EnvDataHeightFogLayer& first = fog.getLayers().layers[0];
     EXPECT_EQ(first.mode, 1);
     EXPECT_EQ(first.start, 150.0f);
     EXPECT_EQ(first.end, -1.0f);
@@ -143,7 +145,7 @@ TEST_F(ScreenPassesTest, HeightFogStartsWhiteAndDrawsItsLayersAtStoredHeights) {
     EXPECT_EQ(first.fadeInEnd, 1000.0f);
     EXPECT_EQ(first.color[3], 1.0f);
 
-    EnvironmentHeightFog block;
+    EnvDataHeightFog block;
     block.layers[0].mode = 5;
     block.layers[0].start = 10.0f;
     block.layers[0].end = 30.0f;
@@ -169,7 +171,7 @@ TEST_F(ScreenPassesTest, HeightFogStartsWhiteAndDrawsItsLayersAtStoredHeights) {
 
 TEST_F(ScreenPassesTest, HeightFogHandsTheAccessoriesTheirLayers) {
     HeightFogRenderer fog;
-    EnvironmentHeightFog block;
+    EnvDataHeightFog block;
     block.layers[0].mode = 5;
     block.layers[0].start = 10.0f;
     block.layers[0].end = 30.0f;
@@ -260,8 +262,8 @@ TEST_F(ScreenPassesTest, OcclusionParametersFromTheEnvironment) {
     ao.create(m_device);
     Hbao* shader = ao.getShader();
     ASSERT_NE(shader, nullptr);
-    EnvironmentParamBlock environment;
-    EnvironmentSSAO& s = environment.ssao;
+    EnvData environment;
+    EnvSSAO& s = environment.ssao;
     s.radius = 0.5f;         // below 1 after scaling: 1
     s.endRadius = 40.0f;
     s.maxRadiusRate = 1.3f;  // clamped to 1
@@ -272,6 +274,9 @@ TEST_F(ScreenPassesTest, OcclusionParametersFromTheEnvironment) {
     s.stepNum = 0.5f;        // at least 1
     s.blurSharpness = 4.0f;
     s.blurSize = 15.0f;      // Gaussian: 13
+    // Unscaled, but for the field group's end radius.
+    for (ambrix::EnvAOScale& scale : environment.aoScales)
+        std::fill(std::begin(scale.values), std::end(scale.values), 1.0f);
     environment.aoScales[1].values[4] = 0.5f;
     ao.setEnvironment(&environment);
     EXPECT_TRUE(ao.isDirty());
@@ -314,7 +319,7 @@ TEST_F(ScreenPassesTest, OcclusionRenderRampsDispatchesAndComposites) {
     ao.create(m_device);
     Hbao* shader = ao.getShader();
     ASSERT_NE(shader, nullptr);
-    EnvironmentParamBlock environment;
+    EnvData environment;
     environment.ssao.lerpStart = 5.0f;
     environment.ssao.lerpEnd = 5.0f;
     environment.ssao.rayNum = 8.0f;
@@ -441,8 +446,10 @@ TEST_F(ScreenPassesTest, SkinTargetsTransmissionAndPasses) {
     mapper->setSplitDepths(&split, 1);
     setSharedShadowMapper(mapper);
     mapper->release();
-    EnvironmentParamBlock environment;
-    environment.characterScattering = {0.02f, 0.6f, 0.1f};
+    EnvData environment;
+    environment.indirectChara.s4Width = 0.02f;
+    environment.indirectChara.s4Translucency = 0.6f;
+    environment.indirectChara.s4TransThreshold = 0.1f;
     environment.s4.strengthRGB[0] = 0.9f;
     s4.setEnvironment(&environment);
     s4.setupTransmission(manager, skin);

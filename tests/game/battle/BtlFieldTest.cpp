@@ -14,7 +14,7 @@
 #include "EnvironmentTableWriter.h"
 #include "FieldSceneWriter.h"
 #include "ambrix/model/AXLightSet.h"
-#include "ambrix/env/EnvironmentTable.h"
+#include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
@@ -210,16 +210,16 @@ TEST_F(BtlFieldTest, ANamedStageHidesItsFieldObjectsAndTheOpenFieldDrawsNearer) 
 TEST_F(BtlFieldTest, TheSkyTakesItsPresetFromTheMapsEnvironmentAndTheStageColourScalesItsLight) {
     installNamedMaps();
     // Preset [weather][time] lights its key light with red w * 10 + t + 1.
-    auto table = std::make_unique<ambrix::EnvironmentTable>();
+    auto table = std::make_unique<nerithenv::EnvironmentPresetSet>();
     for (int32_t w = 0; w < 5; ++w)
         for (int32_t t = 0; t < 4; ++t) {
-            ambrix::EnvironmentParallelLight& key = table->presets[w * 4 + t].parallelLights[0];
+            ambrix::EnvDataParallelLight& key = table->presets[w][t].parallelLights[0];
             key.color[0] = float(w * 10 + t + 1);
             key.color[1] = 2.0f;
             key.color[2] = 4.0f;
             // The sky's sun and the sky plane's glow, the other two triples the colour scales.
-            table->presets[w * 4 + t].skyLight.color[0] = float(w * 10 + t) + 0.5f;
-            table->presets[w * 4 + t].skyPlane.glowColor[2] = 8.0f;
+            table->presets[w][t].skyLight.color[0] = float(w * 10 + t) + 0.5f;
+            table->presets[w][t].skyPlane.glowColor[2] = 8.0f;
         }
     std::vector<uint8_t> container;
     ASSERT_TRUE(nerithenv::writeEnvironmentContainer(*table, container));
@@ -228,7 +228,7 @@ TEST_F(BtlFieldTest, TheSkyTakesItsPresetFromTheMapsEnvironmentAndTheStageColour
     {
         // Sky 12: evening (time 2) in light rain (weather 2).
         BtlField field(battle, &render, 3, 12, false, false);
-        ASSERT_TRUE(field.hasEnvironmentTable());
+        ASSERT_TRUE(field.hasEnvironment());
         ASSERT_NE(render.getEnvironment(), nullptr);
         EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].color[0], 23.0f);
         Vector3 base;
@@ -254,7 +254,7 @@ TEST_F(BtlFieldTest, TheSkyTakesItsPresetFromTheMapsEnvironmentAndTheStageColour
         EXPECT_FLOAT_EQ(render.getEnvironment()->skyPlane.glowColor[2], 8.0f);
     }
     // The render manager keeps nothing of a stage that is gone.
-    EXPECT_EQ(render.getEnvironmentTable(), nullptr);
+    EXPECT_EQ(render.getEnvironmentResource(), nullptr);
     EXPECT_EQ(render.getEnvironment(), nullptr);
     EXPECT_GE(CountedSkyEffects::stops, 1);
 }
@@ -282,13 +282,13 @@ TEST_F(BtlFieldTest, ABossPhaseWithWeatherAndTimeOfDaySetsTheSkyExceptUnderARoof
 
 TEST_F(BtlFieldTest, ApplyingTheEnvironmentClearsItsShadowWordAndTheSettingsPlaceTheTerrainAndTheGlow) {
     ambrix::RenderManager render;
-    ambrix::EnvironmentParamBlock block;
-    block.aperture = 5.0f;
+    ambrix::EnvData block;
+    block.trueHDR.aperture = 5.0f;
     render.setEnvironment(&block);
     const int32_t applies = render.getEnvironmentApplyCount();
     // An unnamed map has no environment table of its own: the block in force is the one changed.
     BtlField field(battle, &render, 3, 0, false, false);
-    EXPECT_FLOAT_EQ(block.aperture, 0.0f) << "word 30 of the environment";
+    EXPECT_FLOAT_EQ(block.trueHDR.aperture, 0.0f) << "word 30 of the environment";
     EXPECT_GT(render.getEnvironmentApplyCount(), applies);
     const std::string xml = "<field><terrain offset=\"1,0,-2\" rotateY=\"180\"/>"
                             "<hdr threshold=\"0.25\" glow_add_rate=\"3\"/></field>";

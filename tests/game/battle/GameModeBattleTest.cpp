@@ -436,7 +436,7 @@ TEST_F(GameModeBattleTest, TheDrawRunsTheSceneUnlessPictureZeroCoversIt) {
         << "the scene's effects step and draw in the render manager's frame";
     ASSERT_NE(battle->getField(), nullptr);
     EXPECT_EQ(renderManager->getField(), battle->getField()->getField()) << "the stage's field is handed over";
-    ambrix::EnvironmentParamBlock environment;
+    ambrix::EnvData environment;
     if (renderManager->environment == nullptr)
         renderManager->environment = &environment;
 

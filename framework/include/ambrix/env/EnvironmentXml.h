@@ -11,7 +11,7 @@
 
 namespace ambrix {
 
-struct EnvironmentParamBlock;
+struct EnvData;
 
 // The groups in reading order.
 inline constexpr int32_t kEnvironmentGroupCount = 24;
@@ -21,9 +21,9 @@ const char* getEnvironmentGroupPrefix(int32_t group);
 
 // Reads "ROOT:" + path into block. False, with block untouched, when the document has no root
 // element (missing, empty or not XML).
-bool readEnvironmentXml(EnvironmentParamBlock& block, const char* path);
+bool readEnvironmentXml(EnvData& block, const char* path);
 // The same over a document's text (tests and tools).
-bool readEnvironmentXmlText(EnvironmentParamBlock& block, const char* text, uint64_t length);
+bool readEnvironmentXmlText(EnvData& block, const char* text, uint64_t length);
 // The "ver" of the last document read.
 int32_t getEnvironmentXmlVersion();
 

@@ -25,7 +25,7 @@ namespace ambrix {
 class AXCollisionScene;
 class AXFieldObject;
 class RenderManager;
-struct EnvironmentParamBlock;
+struct EnvData;
 
 // An effect placed in the field's scene; its name tells the game which kind of effect it is.
 struct AXFieldEffectObject {
@@ -169,7 +169,7 @@ public:
     // The frame step: the pattern map scrolls.
     void update(float dt);
     // Takes the environment: the pattern map copies its pattern values.
-    void setEnvironment(const EnvironmentParamBlock* environment);
+    void setEnvironment(const EnvData* environment);
     PatternMapProjector& getPatternMapProjector() { return m_patternMap; }
     // What the render manager's passes ask the field to draw. The terrain passes draw only when
     // the field has terrain; each pass that draws logs itself ("field.drawTerrain", ...), the map

@@ -16,7 +16,7 @@ class CShader;
 
 namespace ambrix {
 
-struct EnvironmentParamBlock;
+struct EnvData;
 
 class PatternMapProjector {
 public:
@@ -37,7 +37,7 @@ public:
     void unbindTexture();
     bool isTextureBound() const { return m_textureBound; }
     // Takes the environment's pattern values (only while enabled).
-    void copyParameters(const EnvironmentParamBlock* environment);
+    void copyParameters(const EnvData* environment);
     void setProjection(float a, float b, float c, float d);
     // The scroll speeds and the area (width and height) a stage's own settings give the pattern;
     // kept only while enabled, as a field without a pattern map has nothing to scroll.

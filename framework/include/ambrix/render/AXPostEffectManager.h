@@ -20,7 +20,7 @@ class CDX11Texture;
 
 namespace ambrix {
 
-struct EnvironmentParamBlock;
+struct EnvData;
 
 class AXPostEffectManager {
 public:
@@ -46,7 +46,7 @@ public:
     virtual bool beginPost(vxgl::CDX11PassContext& context, bool clearColor);
     virtual void endPost(vxgl::CDX11PassContext& context);
     virtual void endScene(vxgl::CDX11PassContext& context);
-    virtual void setEnvironment(EnvironmentParamBlock* environment) {}
+    virtual void setEnvironment(EnvData* environment) {}
     virtual AXPostEffectObject* getExtraEffect() { return nullptr; }
 
     // Starts the object and appends it (the manager owns it from here); a list outside 0 .. 2 or

@@ -5,7 +5,7 @@
 // grass, the map and object opaque passes, light culling, the shadow faces), then the deferred or
 // the forward pass sequence chosen by the process-wide render-path switch, and hands the finished
 // scene to the post-effect owner. The depth-sorted semi-transparent pass and two routines that push
-// an environment lighting block into the physically based shader parameters sit beside it.
+// the stage's and the characters' indirect lighting into the physically based shader parameters sit beside it.
 //
 // The job graph runs on the render worker pool once the engine system exists (five general workers
 // and the render worker, which alone records during the jobs); without a system it runs on the
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "ambrix/env/EnvData.h"
 #include "ambrix/model/AXLightSet.h"
 #include "ambrix/model/AXModelBase.h"
 #include "ambrix/render/FrameStack.h"
@@ -33,186 +34,6 @@
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
-
-// The environment's light-shaft record: the shafts' colour power (red, green, blue, fourth), how
-// far from the eye the light's point lies, and the three noise parameters.
-struct EnvironmentLightShaft {
-    float powerRed = 0.0f;
-    float powerGreen = 0.0f;
-    float powerBlue = 0.0f;
-    float distance = 0.0f;
-    float powerW = 0.0f;
-    float noise[3] = {};
-};
-
-// The environment's ambient light: colour and an extension value (2 switches the light off).
-struct EnvironmentAmbientLight {
-    float color[3] = {};
-    int32_t extension = 0;
-};
-
-// One parallel light of the environment: colour, elevation and azimuth in degrees, extension.
-struct EnvironmentParallelLight {
-    float color[3] = {};
-    float elevation = 0.0f;
-    float azimuth = 0.0f;
-    int32_t extension = 0;
-};
-
-// A scattering fog of the environment (the scene's and the sky's): Mie and Rayleigh terms.
-struct EnvironmentFog {
-    float start = 0.0f;
-    float end = 0.0f;
-    float mie[3] = {};
-    float g = 0.0f;
-    float rayleigh[3] = {};
-    float power = 0.0f;
-    float ambient = 0.0f;
-};
-
-// The glow of the sky plane around a direction (angles in degrees); the first value has no name
-// in the data and no user.
-struct EnvironmentSkyPlane {
-    float reserved = 0.0f;
-    float glowElevation = 0.0f;
-    float glowAzimuth = 0.0f;
-    float glowColor[3] = {};
-    float glowStartAngle = 0.0f;
-    float glowEndAngle = 0.0f;
-    float glowFade = 0.0f;
-};
-
-// The environment's screen-space occlusion settings ("EnvSSAO"), in the block's order; the angle
-// bias is in degrees, ray, step and blur sizes are whole numbers kept as floats.
-struct EnvironmentSSAO {
-    float radius = 0.0f;
-    float endRadius = 0.0f;
-    float maxRadiusRate = 0.0f;
-    float angleBias = 0.0f;
-    float contrast = 0.0f;
-    float maxOcclusion = 0.0f;
-    float rayNum = 0.0f;
-    float stepNum = 0.0f;
-    float blurSharpness = 0.0f;
-    float lerpStart = 0.0f;
-    float lerpEnd = 0.0f;
-    float blurSize = 0.0f;
-};
-static_assert(sizeof(EnvironmentSSAO) == 48);
-
-// One group's occlusion scales (13 values, element 0 the characters, 1 the field): values 3 to 11
-// scale Radius, EndRadius, MaxRadiusRate, AngleBias, Contrast, MaxOcclusion, StepNum, LerpStart and
-// LerpEnd of the occlusion settings. They start at 1 (no scaling) until an environment record
-// gives its own.
-struct EnvironmentAOScale {
-    static constexpr int kValues = 13;
-    float values[kValues] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
-};
-
-// One moving disturbance of a height-fog layer.
-struct EnvironmentHeightFogFluc {
-    float effectHeight = 0.0f;
-    float xScaler = 0.0f;
-    float xVelocity = 0.0f;
-    float zScaler = 0.0f;
-    float zVelocity = 0.0f;
-};
-
-// A height-fog layer (124 bytes): the fade-in (mode, start, end), the kind (1-3 fog kinds at
-// absolute heights, 4-6 the same kinds shifted by the camera height for materials, anything else
-// off), the height range, the colour, the fluctuation scale and four fluctuations.
-struct EnvironmentHeightFogLayer {
-    static constexpr int kFlucs = 4;
-    int32_t fadeInMode = 0;
-    float fadeInStart = 0.0f;
-    float fadeInEnd = 0.0f;
-    int32_t mode = 0;
-    float start = 0.0f;
-    float end = 0.0f;
-    float color[4] = {};
-    float flucScaler = 0.0f;
-    EnvironmentHeightFogFluc flucs[kFlucs];
-};
-static_assert(sizeof(EnvironmentHeightFogLayer) == 124);
-
-// The environment's height fog: two layers (248 bytes).
-struct EnvironmentHeightFog {
-    static constexpr int kLayers = 2;
-    EnvironmentHeightFogLayer layers[kLayers];
-};
-static_assert(sizeof(EnvironmentHeightFog) == 248);
-
-// The skin scattering of the character pass ("EnvS4", 24 bytes): the scattering width, two values
-// the path does not read, and the strength per colour channel.
-struct EnvironmentS4 {
-    float weight = 0.012f;
-    int32_t samplingNum = 25;
-    int32_t blurCollectionType = 0;
-    float strengthRGB[3] = {0.47f, 0.41f, 0.28f};
-};
-static_assert(sizeof(EnvironmentS4) == 24);
-
-// The characters' subsurface values of their indirect lighting block (its values 14, 15 and 16):
-// scattering width, translucency and translucency threshold.
-struct EnvironmentCharacterScattering {
-    float width = 0.0f;
-    float translucency = 0.0f;
-    float transThreshold = 0.0f;
-};
-
-// The environment's lighting blocks (eleven 32-bit values each), the values of its scene post
-// effects (tone map, bloom, depth of field, star, lens flare, anti-aliasing, light shafts), its
-// ambient and parallel lights, its two scattering fogs, the sky plane's glow and the sun as the
-// sky sees it (laid out like a parallel light).
-struct EnvironmentParamBlock {
-    static constexpr int kLightingValues = 11;
-    float lightingA[kLightingValues] = {};
-    float lightingB[kLightingValues] = {};
-
-    float maxLuminance = 1.0f;
-    float hexInclination = 0.0f;
-    float hexScale = 0.0f;
-    float distantBlurZThreshold = 0.0f;
-    float distantBlurIntensity = 0.0f;
-    float thresholdRate = 0.0f;
-    float middleGray = 0.0f;
-    float exposureMin = 0.0f;
-    float exposureMax = 0.0f;
-    float lightAdaptedScale = 0.0f;
-    float darkAdaptedScale = 0.0f;
-    float fxaaEdgeThreshold = 0.0f;
-    float fxaaEdgeThresholdMin = 0.0f;
-    float fxaaEdgeSharpness = 0.0f;
-    float fxaaPixelRange = 0.0f;
-    float gamma = 1.0f;
-    float colorScale[3] = {1.0f, 1.0f, 1.0f};
-    float saturationScale[3] = {1.0f, 1.0f, 1.0f};
-    float bloomWeight = 0.0f;
-    float starWeight = 0.0f;
-    float starLines = 0.0f;
-    float starLength = 0.0f;
-    float attenuation = 0.0f;
-    float inclination = 0.0f;
-    float lensFlareWeight = 0.0f;
-    float aperture = 0.0f;
-    EnvironmentLightShaft lightShaft;
-    // The depth-of-field type the data carries; the post effect does not forward it.
-    float dofType = 0.0f;
-    EnvironmentAmbientLight ambientLight;
-    EnvironmentParallelLight parallelLights[2];
-    EnvironmentFog fog;
-    EnvironmentFog skyFog;
-    EnvironmentSkyPlane skyPlane;
-    EnvironmentParallelLight skyLight;
-    // The pattern map's values: Light0Scale, Light0ScaleChara, ScaleX, ScaleZ, SpeedX, SpeedZ,
-    // OffsetX, OffsetZ.
-    float patternMap[8] = {};
-    EnvironmentHeightFog heightFog;
-    EnvironmentSSAO ssao;
-    EnvironmentAOScale aoScales[2];
-    EnvironmentS4 s4;
-    EnvironmentCharacterScattering characterScattering;
-};
 
 // The field's physically based shader parameters with their six setters, in the order the
 // lighting routines call them.
@@ -235,6 +56,7 @@ private:
 };
 
 class AXModelBase;
+class AXResourceEnv;
 class AXCamera;
 class AXEffectManager;
 class AXField;
@@ -320,32 +142,40 @@ public:
         const auto found = m_scattering.find(index);
         return found != m_scattering.end() ? &found->second : nullptr;
     }
-    EnvironmentParamBlock* getEnvironment() const { return environment; }
+    EnvData* getEnvironment() const { return environment; }
     // The block in force (null while the manager has none).
-    EnvironmentParamBlock* getEnvironmentParamBlock() const { return environment; }
+    EnvData* getEnvironmentParamBlock() const { return environment; }
     // Hands the block in force to its users again (the post effects); counted.
     void applyEnvironment();
     // Takes block as the environment in force and hands it to its users.
-    void setEnvironment(EnvironmentParamBlock* block);
+    void setEnvironment(EnvData* block);
+    // Takes the resource (holding a reference; the one before is let go), makes its `current`
+    // the block in force and hands it to its users. Null lets the resource go; a block in force
+    // inside it is then dropped too.
+    void setEnvironmentResource(AXResourceEnv* resource);
+    AXResourceEnv* getEnvironmentResource() const { return m_environmentResource; }
+    // The scene fog: stores record under index (replacing the one stored there) and makes it the
+    // fog state the scene shaders use.
+    void setScatteringParam(int32_t index, const ScatteringParam& record);
+    const SceneFogState& getFogState() const { return m_fogState; }
     int32_t getEnvironmentApplyCount() const { return m_environmentApplies; }
     AXCamera* getCamera() const { return camera; }
 
-    // ---- blending between the records of the field's environment table ----
-    // Rows are weathers, columns time zones.
-    static constexpr int32_t kEnvironmentRows = 5;
-    static constexpr int32_t kEnvironmentColumns = 4;
-    // The table of kEnvironmentRows x kEnvironmentColumns records, row by row (not owned); null
-    // while the field has none.
-    void setEnvironmentTable(const EnvironmentParamBlock* table) { m_environmentTable = table; }
-    const EnvironmentParamBlock* getEnvironmentTable() const { return m_environmentTable; }
-    // Start := the live record, target := table record [row][column]. False, with nothing changed,
-    // without a live record or a table, or for a row or column outside the table.
+    // ---- blending between the presets of the environment resource ----
+    // Rows are weathers, columns times of day.
+    static constexpr int32_t kEnvironmentRows = kEnvWeathers;
+    static constexpr int32_t kEnvironmentColumns = kEnvTimesOfDay;
+    // The resource's transitionFrom := the block in force, transitionTo := preset [row][column].
+    // False, with nothing changed, without a block in force or a resource, or for a row or column
+    // outside the presets.
     bool setEnvironmentTarget(int32_t row, int32_t column);
-    // Live, start and target := table record [row][column] whole, with no blend left. False, with
-    // nothing changed, where setEnvironmentTarget refuses.
+    // The block in force and both transition ends := preset [row][column] whole, with no blend
+    // left. False, with nothing changed, where setEnvironmentTarget refuses.
     bool setEnvironmentRecord(int32_t row, int32_t column);
-    // Live := start blended to target by t (clamped to 0..1), field by field: the floats linearly,
-    // the integer light kinds keep the start's until t reaches 1. Nothing without a live record.
+    // The block in force := transitionFrom blended to transitionTo by t (clamped to 0..1): the
+    // lighting, post-effect, light, fog, sky and pattern values linearly, the integer light kinds
+    // and the sky plane's setting keep the start's until t reaches 1; the other blocks are left
+    // alone. Nothing without a block in force or a resource.
     void blendEnvironment(float t);
 
     // How far from the eye the passes draw (field units); a stage that is all open land draws
@@ -506,10 +336,7 @@ public:
     const vxgl::S_CAMERA* cameraBlock = nullptr;
     // The lights the scene opens with; the manager makes its own at initialize when none is set.
     vxgl::CSceneContext* sceneContext = nullptr;
-    EnvironmentParamBlock* environment = nullptr;
-    // The start and target of a blend between environments; a block taken over whole is copied
-    // into both, so that no blend leads back to older values.
-    EnvironmentParamBlock environmentBlend[2];
+    EnvData* environment = nullptr;
     // The environment's users beside the manager itself; null when none.
     AXPostEffectManager* postEffectManager = nullptr;
     PhysicallyBasedShaderParameter* physicallyBasedParameters = nullptr;
@@ -580,14 +407,15 @@ private:
     float m_timeScale = 1.0f;
     float m_distanceLimit = kDefaultDistanceLimit;
     int32_t m_environmentApplies = 0;
-    const EnvironmentParamBlock* m_environmentTable = nullptr;
+    AXResourceEnv* m_environmentResource = nullptr;
+    SceneFogState m_fogState;
     SpinLock m_objectLock{1000, 0};
     AXLightSet m_lightSet;
     LightObject m_lightObject;
     std::map<int32_t, ScatteringParam> m_scattering;
     std::vector<AXModelBase*> m_objectLists[kObjectLists];
 
-    void applyLightingBlock(const float (&block)[EnvironmentParamBlock::kLightingValues], bool second);
+    void applyLightingBlock(const EnvIndirect& block, bool second);
 };
 
 } // namespace ambrix

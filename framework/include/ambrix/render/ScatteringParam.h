@@ -35,4 +35,28 @@ struct ScatteringParam {
     Vector4 color{0.0f};
 };
 
+// The fog state the scene shaders use, made from a scattering record: kind, start, end, ambient,
+// the Rayleigh colour with the power as fourth value, the Mie colour with g as fourth value, and
+// a colour vector.
+struct SceneFogState {
+    int32_t kind = 0;
+    float start = 0.0f;
+    float end = 0.0f;
+    float ambient = 0.0f;
+    Vector4 rayleigh{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 mie{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 color{0.0f, 0.0f, 0.0f, 1.0f};
+
+    // Scattering kind with the record's values; the colour becomes (0, 0, 0, 1).
+    void setScattering(const ScatteringParam& record) {
+        kind = ScatteringParam::kKindScattering;
+        start = record.start;
+        end = record.end;
+        ambient = record.ambient;
+        rayleigh = Vector4(record.rayleighRGB.x(), record.rayleighRGB.y(), record.rayleighRGB.z(), record.rayleighPow);
+        mie = Vector4(record.mieRGB.x(), record.mieRGB.y(), record.mieRGB.z(), record.mieG);
+        color = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+};
+
 } // namespace ambrix

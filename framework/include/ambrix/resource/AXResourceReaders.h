@@ -76,9 +76,8 @@ public:
     virtual vxgl::CResource* readLight(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
         return nullptr;
     }
-    virtual vxgl::CResource* readEnvironment(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
-        return nullptr;
-    }
+    // A field's environment section as its environment resource (null for a short section).
+    virtual vxgl::CResource* readEnvironment(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
 };
 
 // What the default model reader has read since start-up: files read, the vertex and index

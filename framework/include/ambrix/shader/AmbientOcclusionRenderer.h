@@ -41,7 +41,7 @@ public:
     void create(vxgl::CDX11GraphicsDevice* device = nullptr);
     void release();
     // Takes the environment's occlusion settings and group scales; marks the values changed.
-    void setEnvironment(EnvironmentParamBlock* environment);
+    void setEnvironment(EnvData* environment);
     void setEnabled(bool enabled) { m_enabled = enabled; }
     void markDirty() { m_dirty = true; }
     // Writes the shader values of the settings, once per change.
@@ -75,8 +75,8 @@ private:
     vxgl::CDX11Texture* m_noise = nullptr;
     vxgl::CDX11Texture* m_final = nullptr;
     vxgl::CResource* m_program = nullptr;
-    const EnvironmentSSAO* m_ssao = nullptr;
-    const EnvironmentAOScale* m_layers = nullptr;
+    const EnvSSAO* m_ssao = nullptr;
+    const EnvAOScale* m_layers = nullptr;
     bool m_enabled = false;
     bool m_dirty = false;
     vxgl::CDX11Texture* m_sceneCopy = nullptr;

@@ -34,7 +34,7 @@ public:
     // layers empty.
     void create(vxgl::CDX11GraphicsDevice* device = nullptr);
     void release();
-    void setEnvironment(const EnvironmentHeightFog& block) { m_layers = block; }
+    void setEnvironment(const EnvDataHeightFog& block) { m_layers = block; }
     void setHeightOffset(float height) { m_heightOffset = height; }
     // Writes the accessories' fog description: kinds (modes 1/4, 2/5, 3/6 give 0, 1, 2; any other
     // mode no fog type), colours, ranges (raised by the height offset for modes 4-6), the fade-in
@@ -51,14 +51,14 @@ public:
 
     vxgl::CHeightFogShader* getShader() const { return m_shader; }
     vxgl::CFigurePlane* getPlane() const { return m_plane; }
-    const EnvironmentHeightFog& getLayers() const { return m_layers; }
+    const EnvDataHeightFog& getLayers() const { return m_layers; }
     float getHeightOffset() const { return m_heightOffset; }
 
 private:
     vxgl::CDX11GraphicsDevice* m_device = nullptr;
     vxgl::CHeightFogShader* m_shader = nullptr;
     vxgl::CFigurePlane* m_plane = nullptr;
-    EnvironmentHeightFog m_layers{};
+    EnvDataHeightFog m_layers{};
     float m_heightOffset = 0.0f;
 };
 

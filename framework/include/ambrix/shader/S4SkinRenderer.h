@@ -39,7 +39,7 @@ public:
     // three are released and the answer is false.
     bool initialise(vxgl::CDX11GraphicsDevice* device = nullptr);
     void release();
-    void setEnvironment(EnvironmentParamBlock* environment);
+    void setEnvironment(EnvData* environment);
     // Fills the shader's "SSSTransmit" accessory from the shared mapper's cascades (the first four)
     // and, with a character block, from the render manager's main light and the block's scattering
     // values. Nothing without the accessory.
@@ -63,8 +63,8 @@ private:
     vxgl::CMemoryAllocator m_planeAllocator;
     void* m_planeBlock = nullptr;
     vxgl::CFigurePlane* m_plane = nullptr;
-    const EnvironmentS4* m_settings = nullptr;
-    const EnvironmentCharacterScattering* m_character = nullptr;
+    const EnvS4* m_settings = nullptr;
+    const EnvIndirect* m_character = nullptr;
     vxgl::CShader* m_shader = nullptr;
 };
 

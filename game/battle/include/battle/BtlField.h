@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ambrix/curve/AXCurve.h"
+#include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/render/ScatteringParam.h"
 #include "vxgl/math/Vector.h"
 
@@ -19,8 +20,7 @@ namespace ambrix {
 class AXField;
 class AXLightSet;
 class RenderManager;
-struct EnvironmentParamBlock;
-struct EnvironmentTable;
+struct EnvData;
 } // namespace ambrix
 namespace btlstage {
 class SkyEffects;
@@ -182,7 +182,7 @@ public:
     // Colour triple i (0 .. 2) of the environment as the sky left it; false before a sky was
     // applied.
     bool getLightBase(int32_t i, Vector3& out) const;
-    bool hasEnvironmentTable() const { return m_environmentTable != nullptr; }
+    bool hasEnvironment() const { return m_environment != nullptr; }
     const BtlFieldSettings& getSettings() const { return m_settings; }
     bool isReady() const { return m_ready; }
     int32_t getUpdateCount() const { return m_updateCount; }
@@ -219,8 +219,7 @@ private:
     std::unique_ptr<ambrix::AXField> m_field;
     // The map's twenty environment presets and the live block the render manager blends into;
     // both only for a map whose environment container was read.
-    std::unique_ptr<ambrix::EnvironmentTable> m_environmentTable;
-    std::unique_ptr<ambrix::EnvironmentParamBlock> m_environment;
+    ambrix::AXResourceEnvPtr m_environment;
     Vector3 m_lightBase[3];
     bool m_hasLightBase[3] = {false, false, false};
     // The scattering record the settings gave the render manager, before any stage colour.

@@ -3,11 +3,11 @@
 
 #include "ambrix/render/RenderManager.h"
 
-void PostEffectFxaa::setEnvironment(const ambrix::EnvironmentParamBlock* environment) {
+void PostEffectFxaa::setEnvironment(const ambrix::EnvData* environment) {
     if (environment == nullptr)
         return;
-    writeFloat("fFXAAEdgeThreshold", environment->fxaaEdgeThreshold);
-    writeFloat("fFXAAEdgeThresholdMin", environment->fxaaEdgeThresholdMin);
-    writeFloat("fFXAAEdgeSharpness", environment->fxaaEdgeSharpness);
-    writeFloat("fFXAAPixelRange", environment->fxaaPixelRange);
+    writeFloat("fFXAAEdgeThreshold", environment->trueHDR.fxaaEdgeThreshold);
+    writeFloat("fFXAAEdgeThresholdMin", environment->trueHDR.fxaaEdgeThresholdMin);
+    writeFloat("fFXAAEdgeSharpness", environment->trueHDR.fxaaEdgeSharpness);
+    writeFloat("fFXAAPixelRange", environment->trueHDR.fxaaPixelRange);
 }

@@ -190,7 +190,7 @@ void PostEffectManager::finishScenePass(vxgl::CDX11PassContext& context, bool cl
     setPostPassDone(true);
 }
 
-void PostEffectManager::setEnvironment(ambrix::EnvironmentParamBlock* environment) {
+void PostEffectManager::setEnvironment(ambrix::EnvData* environment) {
     m_hdrDofMode = environment != nullptr;
     if (m_hdrDof != nullptr)
         m_hdrDof->setEnvironment(environment);

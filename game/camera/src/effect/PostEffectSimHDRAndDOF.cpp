@@ -32,15 +32,15 @@ void PostEffectSimHDRAndDOF::loadShader() {
     writeVector4("vRecipScreenSize", Vector4(1.0f / w, 1.0f / h, 0.5f / w, 0.5f / h));
 }
 
-void PostEffectSimHDRAndDOF::setEnvironment(const ambrix::EnvironmentParamBlock* environment) {
+void PostEffectSimHDRAndDOF::setEnvironment(const ambrix::EnvData* environment) {
     m_environment = environment;
     if (environment == nullptr) {
         writeFloat("fGamma", 1.0f);
         return;
     }
-    const ambrix::EnvironmentParamBlock& e = *environment;
+    const ambrix::EnvData& e = *environment;
     // The white point is the exposure of the installed tone-map parameter object, when there is one.
-    const float white = std::max(e.maxLuminance, kMinWhite);
+    const float white = std::max(e.trueHDR.maxLuminance, kMinWhite);
     if (vxgl::CToneMapParameter* toneMap = vxgl::getToneMapParameter())
         toneMap->setExposure(white);
     if (m_simHdrIndex != -1) {
@@ -48,29 +48,29 @@ void PostEffectSimHDRAndDOF::setEnvironment(const ambrix::EnvironmentParamBlock*
         const float curve[2] = {1.0f / f, f};
         writeParam(m_simHdrIndex, curve, 2);
     }
-    writeFloat("fMaxLum", e.maxLuminance);
-    writeFloat("fGamma", 1.0f / e.gamma);
-    writeFloat("fBloomWeight", e.bloomWeight);
-    writeFloat("fThreshold", e.maxLuminance * e.thresholdRate);
-    writeFloat("fAperture", e.aperture);
-    writeFloat("fHexInclination", e.hexInclination);
-    writeFloat("fHexScale", e.hexScale);
-    writeFloat("fDistantBlurZThreshold", e.distantBlurZThreshold);
-    writeFloat("fDistantBlurIntensity", e.distantBlurIntensity);
+    writeFloat("fMaxLum", e.trueHDR.maxLuminance);
+    writeFloat("fGamma", 1.0f / e.trueHDR.gamma);
+    writeFloat("fBloomWeight", e.trueHDR.bloomWeight);
+    writeFloat("fThreshold", e.trueHDR.maxLuminance * e.trueHDR.thresholdRate);
+    writeFloat("fAperture", e.trueHDR.aperture);
+    writeFloat("fHexInclination", e.trueHDR.hexInclination);
+    writeFloat("fHexScale", e.trueHDR.hexScale);
+    writeFloat("fDistantBlurZThreshold", e.trueHDR.distantBlurZThreshold);
+    writeFloat("fDistantBlurIntensity", e.trueHDR.distantBlurIntensity);
     writeFloat("fWRENDOFType", 0.0f);
-    writeFloat("fMiddleGray", e.middleGray);
-    const float exposure[2] = {e.exposureMin, e.exposureMax};
+    writeFloat("fMiddleGray", e.trueHDR.middleGray);
+    const float exposure[2] = {e.trueHDR.exposureMin, e.trueHDR.exposureMax};
     writeParam("vExposureRange", exposure, 2);
-    writeFloat("fLightAdaptedScale", e.lightAdaptedScale);
-    writeFloat("fDarkAdaptedScale", e.darkAdaptedScale);
-    writeParam("vColorScale", e.colorScale, 3);
-    writeParam("vSaturationScale", e.saturationScale, 3);
-    writeFloat("fStarWeight", e.starWeight);
-    writeFloat("nStarLines", e.starLines);
-    writeFloat("fStarLength", e.starLength);
-    writeFloat("fAttenuation", e.attenuation);
-    writeFloat("fInclination", e.inclination);
-    writeFloat("fLensFlareWeight", e.lensFlareWeight);
+    writeFloat("fLightAdaptedScale", e.trueHDR.lightAdaptedScale);
+    writeFloat("fDarkAdaptedScale", e.trueHDR.darkAdaptedScale);
+    writeParam("vColorScale", e.trueHDR.colorScale, 3);
+    writeParam("vSaturationScale", e.trueHDR.saturationScale, 3);
+    writeFloat("fStarWeight", e.trueHDR.starWeight);
+    writeFloat("nStarLines", e.trueHDR.starLines);
+    writeFloat("fStarLength", e.trueHDR.starLength);
+    writeFloat("fAttenuation", e.trueHDR.attenuation);
+    writeFloat("fInclination", e.trueHDR.inclination);
+    writeFloat("fLensFlareWeight", e.trueHDR.lensFlareWeight);
     writeVector4("vLightShaftNoizeParams",
                  Vector4(e.lightShaft.noise[0], e.lightShaft.noise[1], e.lightShaft.noise[2], 0.0f));
     bindTexture("texLightScene", ambrix::getLightSceneTarget());
@@ -123,7 +123,7 @@ void PostEffectSimHDRAndDOF::updateLightShafts() {
         return;
     const Vector4 position = computeLightShaftPosition();
     const float strength = computeLightShaftStrength();
-    const ambrix::EnvironmentLightShaft& shaft = m_environment->lightShaft;
+    const ambrix::EnvDataLightShaft& shaft = m_environment->lightShaft;
     const Vector4 power(shaft.powerRed * strength, shaft.powerGreen * strength, shaft.powerBlue * strength,
                         shaft.powerW);
     writeVector4(m_lightPosIndex, position);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ambrix/curve/AXCurve.h"
+#include "ambrix/env/AXResourceEnv.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -23,8 +24,7 @@ class AXFieldObject;
 class AXPostEffectManager;
 class FieldPathMap;
 class RenderManager;
-struct EnvironmentParamBlock;
-struct EnvironmentTable;
+struct EnvData;
 }
 namespace vxgl {
 class CDX11PassContext;
@@ -172,16 +172,16 @@ public:
     float getMapAperture() const { return m_mapAperture; }
     // The environment block the stage's render manager holds while the map has no environment
     // resource of its own.
-    ambrix::EnvironmentParamBlock* getEnvironmentBlock() const { return m_environment.get(); }
+    ambrix::EnvData* getEnvironmentBlock() const { return m_environment.get(); }
 
-    // ---- the map's environment table (its twenty preset records), read as the map loads from
-    // "RES:Field/<map>/<map>_Env.ambrix.gz"; the render manager blends between its records ----
-    // Reads the table of the map folder into the stage and hands it to the render manager, whose
-    // live record becomes preset [0][0]. False, with the stage left without a table, when the
-    // container is missing or its table section is refused.
-    bool loadEnvironmentTable(const char* mapFolder);
-    // Null while the map has no table.
-    const ambrix::EnvironmentTable* getEnvironmentTable() const { return m_environmentTable.get(); }
+    // ---- the map's environment (its twenty presets), read as the map loads from
+    // "RES:Field/<map>/<map>_Env.ambrix.gz"; the render manager blends between its presets ----
+    // Reads the environment of the map folder, applies its block in force (preset [0][0]) and
+    // hands it to the render manager. False, with the stage left without one and the manager on
+    // the stage's own block, when the container is missing or its section is refused.
+    bool loadEnvironment(const char* mapFolder);
+    // Null while the map has no environment.
+    ambrix::AXResourceEnv* getEnvironmentResource() const { return m_environmentResource.get(); }
 
     // ---- lights ----
     // The day (time zones morning and day) or night (evening and night) set of the field's placed
@@ -251,6 +251,8 @@ public:
     ambrix::RenderManager* renderManager = nullptr;  // the renderer characters join; not owned
 
 private:
+    // Lets the map's environment go; a render manager holding it returns to the stage's own block.
+    void releaseEnvironment();
     ambrix::AXField* m_field = nullptr;
     ambrix::AXCamera* m_viewCamera = nullptr;
     ambrix::AXPostEffectManager* m_postEffectOwner = nullptr;
@@ -269,7 +271,7 @@ private:
     std::atomic<int32_t> m_flexibleCounter{0};
     float m_mapAperture = 0.0f;
     ambrix::FieldPathMap* m_navigation = nullptr;
-    std::unique_ptr<ambrix::EnvironmentParamBlock> m_environment;
-    std::unique_ptr<ambrix::EnvironmentTable> m_environmentTable;
+    std::unique_ptr<ambrix::EnvData> m_environment;
+    ambrix::AXResourceEnvPtr m_environmentResource;
     std::unique_ptr<FMStageFades> m_fades;
 };

@@ -75,14 +75,14 @@ void FMStage::applyGlowSettings() {
 void FMStage::storeAperture() {
     if (renderManager == nullptr || renderManager->getEnvironmentParamBlock() == nullptr)
         return;
-    m_mapAperture = renderManager->getEnvironmentParamBlock()->aperture;
+    m_mapAperture = renderManager->getEnvironmentParamBlock()->trueHDR.aperture;
     renderManager->applyEnvironment();
 }
 
 void FMStage::setAperture(float aperture) {
     if (renderManager == nullptr || renderManager->getEnvironmentParamBlock() == nullptr)
         return;
-    renderManager->getEnvironmentParamBlock()->aperture = aperture;
+    renderManager->getEnvironmentParamBlock()->trueHDR.aperture = aperture;
     renderManager->applyEnvironment();
 }
 

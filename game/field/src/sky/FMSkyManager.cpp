@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ambrix/env/EnvironmentApplication.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/file/AXXMLDocument.h"
@@ -284,7 +285,7 @@ void FMSkyManager::restoreAfterEvent() {
     if (m_render != nullptr && m_skyId >= 0 &&
         m_render->setEnvironmentRecord(weatherOfSky(m_skyId), skyIdToTimePart(m_skyId))) {
         m_blendTarget = false;
-        m_render->applyEnvironment();
+        ambrix::applyEnvironment(m_render->getEnvironmentResource(), m_render);
     }
 }
 
@@ -292,7 +293,7 @@ void FMSkyManager::reapply() {
     if (m_render != nullptr && m_skyId >= 0 &&
         m_render->setEnvironmentRecord(weatherOfSky(m_skyId), skyIdToTimePart(m_skyId))) {
         m_blendTarget = false;
-        m_render->applyEnvironment();
+        ambrix::applyEnvironment(m_render->getEnvironmentResource(), m_render);
     }
     applySkyGroups();
 }
@@ -328,7 +329,7 @@ void FMSkyManager::update(float dt) {
         m_blend = std::min(1.0f, m_blend + dt / kBlendSeconds);
         if (m_render != nullptr && m_blendTarget) {
             m_render->blendEnvironment(m_blend);
-            m_render->applyEnvironment();
+            ambrix::applyEnvironment(m_render->getEnvironmentResource(), m_render);
         }
     }
     const int32_t weather = weatherOfSky(m_skyId);

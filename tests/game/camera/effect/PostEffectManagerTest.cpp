@@ -246,7 +246,7 @@ TEST_F(PostEffectManagerTest, PassesClearTheirTargetsAndTheSceneEffectReadsByMod
     const vxgl::CDX11Texture* current = manager.getSource();
     manager.renderList(context, 1);
     EXPECT_EQ(managerTestSource("PostEffectGlow.vps"), current);
-    ambrix::EnvironmentParamBlock environment;
+    ambrix::EnvData environment;
     manager.setEnvironment(&environment);
     EXPECT_TRUE(manager.isHdrDofMode());
 }

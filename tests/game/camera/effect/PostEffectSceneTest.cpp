@@ -62,7 +62,7 @@ protected:
     testsupport::TestTexture full{64, 64}, half{32, 32}, lightScene{64, 64};
     PostEffectSimHDRAndDOF hdr{0, -1.0f};
     ambrix::AXCamera camera;
-    ambrix::EnvironmentParamBlock environment;
+    ambrix::EnvData environment;
 };
 
 TEST_F(PostEffectSceneTest, ToneCurveFollowsTheMaximumLuminance) {
@@ -73,10 +73,12 @@ TEST_F(PostEffectSceneTest, ToneCurveFollowsTheMaximumLuminance) {
     ASSERT_NE(toneMap, nullptr);
     vxgl::setToneMapParameter(toneMap);
     EXPECT_EQ(values("vScreenSize"), (Floats{1280.0f, 720.0f}));
-    environment.maxLuminance = 11.2f;
-    environment.thresholdRate = 0.5f;
-    environment.gamma = 2.0f;
-    environment.colorScale[1] = 0.5f;
+    environment.trueHDR.maxLuminance = 11.2f;
+    environment.trueHDR.thresholdRate = 0.5f;
+    environment.trueHDR.gamma = 2.0f;
+    environment.trueHDR.colorScale[0] = 1.0f;
+    environment.trueHDR.colorScale[1] = 0.5f;
+    environment.trueHDR.colorScale[2] = 1.0f;
     hdr.setEnvironment(&environment);
     EXPECT_FLOAT_EQ(toneMap->getExposure(), 11.2f) << "the white point is the installed exposure";
     const Floats params = values("SIMHDR_PARAMS");
@@ -88,7 +90,7 @@ TEST_F(PostEffectSceneTest, ToneCurveFollowsTheMaximumLuminance) {
     EXPECT_EQ(values("vColorScale"), (Floats{1.0f, 0.5f, 1.0f}));
     EXPECT_EQ(pack.texture("PostEffectSimHDRAndDOF.vps", "texLightScene"), lightScene.get());
 
-    environment.maxLuminance = 0.0f;
+    environment.trueHDR.maxLuminance = 0.0f;
     hdr.setEnvironment(&environment);
     EXPECT_FLOAT_EQ(toneMap->getExposure(), 0.000001f);
     EXPECT_NEAR(values("SIMHDR_PARAMS")[1], 0.0000337f, 1e-6f);

@@ -6,6 +6,7 @@
 
 #include "MountedRootSupport.h"
 #include "ambrix/curve/CurveData.h"
+#include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "field/FMStage.h"
@@ -69,22 +70,22 @@ TEST(FMStageEnvironmentTest, ColourCurveEdges) {
 
 TEST(FMStageEnvironmentTest, ApertureIsStoredSwitchedOffAndRestored) {
     EnvStageFixture f;
-    f.stage.getEnvironmentBlock()->aperture = 5.6f;
+    f.stage.getEnvironmentBlock()->trueHDR.aperture = 5.6f;
     f.stage.storeAperture();
     f.stage.setAperture(0.0f);
-    EXPECT_EQ(f.stage.getEnvironmentBlock()->aperture, 0.0f);
+    EXPECT_EQ(f.stage.getEnvironmentBlock()->trueHDR.aperture, 0.0f);
     EXPECT_FLOAT_EQ(f.stage.getMapAperture(), 5.6f);
     f.stage.restoreAperture();
-    EXPECT_FLOAT_EQ(f.stage.getEnvironmentBlock()->aperture, 5.6f);
+    EXPECT_FLOAT_EQ(f.stage.getEnvironmentBlock()->trueHDR.aperture, 5.6f);
     EXPECT_EQ(f.renderManager.getEnvironmentApplyCount(), 3);
 
     // Without a render manager nothing is stored or applied.
     FMStage bare;
-    bare.getEnvironmentBlock()->aperture = 2.0f;
+    bare.getEnvironmentBlock()->trueHDR.aperture = 2.0f;
     bare.storeAperture();
     bare.setAperture(9.0f);
     EXPECT_EQ(bare.getMapAperture(), 0.0f);
-    EXPECT_EQ(bare.getEnvironmentBlock()->aperture, 2.0f);
+    EXPECT_EQ(bare.getEnvironmentBlock()->trueHDR.aperture, 2.0f);
 }
 
 TEST(FMStageEnvironmentTest, DayOrNightLightsFollowTheTimeZone) {
@@ -139,25 +140,43 @@ class FMOverrideEnvironmentTest : public testsupport::MountedRootTest {};
 
 TEST_F(FMOverrideEnvironmentTest, AnOverrideFileReplacesTheEnvironmentWhole) {
     EnvStageFixture f;
-    ambrix::EnvironmentParamBlock& block = *f.stage.getEnvironmentBlock();
+    ambrix::EnvData& block = *f.stage.getEnvironmentBlock();
     block.fog.start = 100.0f;
-    block.aperture = 4.0f;
+    block.trueHDR.aperture = 4.0f;
     // A missing file changes nothing.
     EXPECT_FALSE(FMStage::loadOverrideEnvironment(&f.renderManager, "s01"));
     EXPECT_FALSE(FMStage::loadOverrideEnvironment(nullptr, "s01"));
     EXPECT_EQ(f.renderManager.getEnvironmentApplyCount(), 0);
-    EXPECT_EQ(f.renderManager.environmentBlend[0].fog.start, 0.0f);
 
     writeHostFile("Saves/FieldMap/override_env/env_s01.xml", R"(<root ver="1" fog_start="1500"/>)");
     ASSERT_TRUE(FMStage::loadOverrideEnvironment(&f.renderManager, "s01"));
     EXPECT_FLOAT_EQ(block.fog.start, 1500.0f);
-    EXPECT_FLOAT_EQ(block.aperture, 4.0f);
-    for (const ambrix::EnvironmentParamBlock& copy : f.renderManager.environmentBlend) {
-        EXPECT_FLOAT_EQ(copy.fog.start, 1500.0f);
-        EXPECT_FLOAT_EQ(copy.aperture, 4.0f);
-    }
+    EXPECT_FLOAT_EQ(block.trueHDR.aperture, 4.0f);
     EXPECT_EQ(f.renderManager.getEnvironment(), &block);
     EXPECT_EQ(f.renderManager.getEnvironmentApplyCount(), 1);
+}
+
+TEST_F(FMOverrideEnvironmentTest, AnOverrideOfAMapsEnvironmentReplacesEveryPresetAndBothTransitionEnds) {
+    EnvStageFixture f;
+    ambrix::AXResourceEnvPtr environment(ambrix::createDefaultEnvironment());
+    ASSERT_NE(environment, nullptr);
+    environment->presets[2][1].fog.start = 7.0f;
+    environment->current.trueHDR.aperture = 4.0f;
+    f.renderManager.setEnvironmentResource(environment.get());
+
+    writeHostFile("Saves/FieldMap/override_env/env_s01.xml", R"(<root ver="1" fog_start="1500"/>)");
+    ASSERT_TRUE(FMStage::loadOverrideEnvironment(&f.renderManager, "s01"));
+    EXPECT_EQ(f.renderManager.getEnvironment(), &environment->current);
+    const ambrix::EnvData* blocks[] = {&environment->current, &environment->transitionFrom, &environment->transitionTo,
+                                       &environment->presets[0][0], &environment->presets[2][1], &environment->presets[4][3]};
+    for (const ambrix::EnvData* copy : blocks) {
+        EXPECT_FLOAT_EQ(copy->fog.start, 1500.0f);
+        EXPECT_FLOAT_EQ(copy->trueHDR.aperture, 4.0f);
+    }
+    // The document's block went through the whole application: the scene fog took its start.
+    ASSERT_NE(f.renderManager.getParallelLight(0), nullptr);
+    EXPECT_FLOAT_EQ(f.renderManager.getParallelLight(0)->start, 1500.0f);
+    f.renderManager.setEnvironmentResource(nullptr);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "../grid/GroundGridPathMap.h"
 #include "MountedRootSupport.h"
+#include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
@@ -54,12 +55,13 @@ protected:
         UserDataEvent::reset();
         ASSERT_TRUE(info.parse("<list><e map=\"10\" name=\"town\" area=\"1\" skyFlag=\"1\"/>"
                                "<e map=\"11\" name=\"cave\" area=\"5\"/></list>"));
-        // Environment record (row, column) carries row * 10 + column in its fog start.
+        // Environment preset (row, column) carries row * 10 + column in its fog start.
+        environment.reset(ambrix::AXResourceEnv::create(nullptr));
+        ASSERT_NE(environment, nullptr);
         for (int32_t row = 0; row < ambrix::RenderManager::kEnvironmentRows; ++row)
             for (int32_t column = 0; column < ambrix::RenderManager::kEnvironmentColumns; ++column)
-                table[row * 4 + column].fog.start = float(row * 10 + column);
-        render.setEnvironmentTable(table);
-        render.environment = &live;
+                environment->presets[row][column].fog.start = float(row * 10 + column);
+        render.setEnvironmentResource(environment.get());
         effectTable.initialize(0);
         effectCore = std::make_unique<FMEffectCore>();
         effectCore->initialize();
@@ -70,6 +72,9 @@ protected:
     void TearDown() override {
         sky.reset();
         effectCore.reset();
+        // The environment lives in the test heaps, which go before the members.
+        render.setEnvironmentResource(nullptr);
+        environment.reset();
         // Made on first use in the test heaps: the goals the sky changes are told of.
         AchievementManager::release();
         AchievementXml::release();
@@ -98,8 +103,7 @@ protected:
 
     FMDataInformation info;
     FMDataEffect effectTable;
-    ambrix::EnvironmentParamBlock table[20];
-    ambrix::EnvironmentParamBlock live;
+    ambrix::AXResourceEnvPtr environment;
     ambrix::RenderManager render;
     ambrix::AXField field;
     FMGroundGrid grid;
@@ -121,7 +125,7 @@ TEST_F(FMSkyManagerTest, LoadingAMapReadsThePresetsAndTakesTheCalendarsSkyAtOnce
     EXPECT_FLOAT_EQ(sky->getBlend(), FMSkyManager::kImmediateBlend);
     sky->update(0.016f);
     EXPECT_FLOAT_EQ(sky->getBlend(), 1.0f);
-    EXPECT_FLOAT_EQ(live.fog.start, 12.0f);
+    EXPECT_FLOAT_EQ(environment->current.fog.start, 12.0f);
     EXPECT_FLOAT_EQ(field.getNightLightingTarget(), 1.0f);
 
     // A blended change takes five seconds: halfway the fog lies halfway between 12 and 30.
@@ -130,18 +134,18 @@ TEST_F(FMSkyManagerTest, LoadingAMapReadsThePresetsAndTakesTheCalendarsSkyAtOnce
     for (int i = 0; i < 25; ++i)
         sky->update(0.1f);
     EXPECT_NEAR(sky->getBlend(), 0.5f, 1e-4f);
-    EXPECT_NEAR(live.fog.start, 21.0f, 1e-3f);
+    EXPECT_NEAR(environment->current.fog.start, 21.0f, 1e-3f);
     for (int i = 0; i < 24; ++i)
         sky->update(0.1f);
     EXPECT_LT(sky->getBlend(), 1.0f);
     sky->update(0.11f);
     EXPECT_FLOAT_EQ(sky->getBlend(), 1.0f);
-    EXPECT_FLOAT_EQ(live.fog.start, 30.0f);
+    EXPECT_FLOAT_EQ(environment->current.fog.start, 30.0f);
 
     // A preset whose row is missing leaves the environment where it is.
     sky->setSkyImmediate(19);
     sky->update(0.016f);
-    EXPECT_FLOAT_EQ(live.fog.start, 30.0f);
+    EXPECT_FLOAT_EQ(environment->current.fog.start, 30.0f);
     EXPECT_EQ(sky->getSkyId(), 19);
 }
 
@@ -153,7 +157,7 @@ TEST_F(FMSkyManagerTest, WithoutThePresetFileTheSkyStaysAndSettingItChangesOnlyT
     sky->setSky(7);
     EXPECT_EQ(sky->getSkyId(), 7);
     EXPECT_FLOAT_EQ(sky->getBlend(), 1.0f);
-    EXPECT_FLOAT_EQ(live.fog.start, 0.0f);
+    EXPECT_FLOAT_EQ(environment->current.fog.start, 0.0f);
     EXPECT_TRUE(sky->isRainActive());
 }
 

@@ -165,12 +165,12 @@ TEST_F(FieldWorldPeripheryTest, TheWorldDrawsItsContrastWithTheHudAndAnOpaquePic
 TEST_F(FieldWorldPeripheryTest, TheEventStateSwitchesTheApertureOffAndRestoresIt) {
     startField();
     FMStage& stage = *field->getWorld()->getStage();
-    stage.getEnvironmentBlock()->aperture = 4.0f;
+    stage.getEnvironmentBlock()->trueHDR.aperture = 4.0f;
     stage.storeAperture();
     FMStateEvent* event = createGameObject<FMStateEvent>(1, false, 0, true);
-    EXPECT_EQ(stage.getEnvironmentBlock()->aperture, 0.0f);
+    EXPECT_EQ(stage.getEnvironmentBlock()->trueHDR.aperture, 0.0f);
     destroyGameObject(event);
-    EXPECT_FLOAT_EQ(stage.getEnvironmentBlock()->aperture, 4.0f);
+    EXPECT_FLOAT_EQ(stage.getEnvironmentBlock()->trueHDR.aperture, 4.0f);
 }
 
 TEST_F(FieldWorldPeripheryTest, AnEventTakesTintsOffAndItsEndPutsTheCalendarsSkyBack) {

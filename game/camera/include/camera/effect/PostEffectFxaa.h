@@ -5,7 +5,7 @@
 #include "camera/effect/PostEffectBase.h"
 
 namespace ambrix {
-struct EnvironmentParamBlock;
+struct EnvData;
 }
 
 class PostEffectFxaa : public PostEffectBase {
@@ -17,5 +17,5 @@ public:
 
     void loadShader() override { loadPackage(kPackage); }
     // Nothing for null: the values stay.
-    void setEnvironment(const ambrix::EnvironmentParamBlock* environment);
+    void setEnvironment(const ambrix::EnvData* environment);
 };

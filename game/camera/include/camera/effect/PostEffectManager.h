@@ -77,7 +77,7 @@ public:
     int32_t renderList(vxgl::CDX11PassContext& context, int32_t list) override;
     // A block switches high-dynamic-range mode on and reaches both scene effects and the
     // anti-aliasing effect; null switches it off and reaches the scene effects only.
-    void setEnvironment(ambrix::EnvironmentParamBlock* environment) override;
+    void setEnvironment(ambrix::EnvData* environment) override;
     ambrix::AXPostEffectObject* getExtraEffect() override;
     // Counts the frames drawn through the scene target.
     bool beginScene(vxgl::CDX11PassContext& context, uint32_t clearColor) override;

@@ -9,7 +9,7 @@
 namespace ambrix {
 class AXCamera;
 class AXSceneArrays;
-struct EnvironmentParamBlock;
+struct EnvData;
 } // namespace ambrix
 
 // The tone curve F(x) of the scene pass; "SIMHDR_PARAMS" is (1 / F(white), F(white)).
@@ -32,11 +32,11 @@ public:
 
     // With a block: the tone-map white value and every environment value; with null only
     // "fGamma" 1.0 is uploaded and the rest stays.
-    void setEnvironment(const ambrix::EnvironmentParamBlock* environment);
+    void setEnvironment(const ambrix::EnvData* environment);
     void setCamera(ambrix::AXCamera* camera) { m_camera = camera; }
     void setLightShaftSource(ambrix::AXSceneArrays* source) { m_lightShaftSource = source; }
     ambrix::AXCamera* getCamera() const { return m_camera; }
-    const ambrix::EnvironmentParamBlock* getEnvironment() const { return m_environment; }
+    const ambrix::EnvData* getEnvironment() const { return m_environment; }
 
     // The light's screen position and the shafts' strength for the current camera and block:
     // (0, 0, 0, 1) and 0 while either is missing.
@@ -56,7 +56,7 @@ private:
     int32_t m_lightPowerIndex = -1;
     ambrix::AXCamera* m_camera = nullptr;
     ambrix::AXSceneArrays* m_lightShaftSource = nullptr;
-    const ambrix::EnvironmentParamBlock* m_environment = nullptr;
+    const ambrix::EnvData* m_environment = nullptr;
 };
 
 class PostEffectSimHDRAndDOF_sbg : public PostEffectSimHDRAndDOF {

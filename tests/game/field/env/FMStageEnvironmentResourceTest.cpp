@@ -1,5 +1,5 @@
-// The stage reads its map's environment table from the map's environment container and hands it
-// to the render manager, which then blends the live record between the table's records.
+// The stage reads its map's environment from the map's environment container, applies it and
+// hands it to the render manager, which then blends the block in force between its presets.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,27 +10,29 @@
 #include "EnvironmentTableWriter.h"
 #include "GzBlockWriter.h"
 #include "PackArchiveTestSupport.h"
-#include "ambrix/env/EnvironmentTable.h"
+#include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/render/RenderManager.h"
 #include "field/FMStage.h"
 
 namespace {
 
-class FMStageEnvironmentTableTest : public packtest::FileSystemTest {
+class FMStageEnvironmentResourceTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         FileSystemTest::SetUp();
         stage.renderManager = &render;
         render.environment = stage.getEnvironmentBlock();
-        // Record [w][t] carries w * 10 + t in its fog start and its key light's elevation.
-        table = std::make_unique<ambrix::EnvironmentTable>();
+        // Preset [w][t] carries w * 10 + t in its fog start and its key light's elevation.
+        table = std::make_unique<nerithenv::EnvironmentPresetSet>();
         for (int32_t w = 0; w < 5; ++w)
             for (int32_t t = 0; t < 4; ++t) {
-                table->presets[w * 4 + t].fog.start = float(w * 10 + t);
-                table->presets[w * 4 + t].parallelLights[0].elevation = float(w * 10 + t);
+                table->presets[w][t].fog.start = float(w * 10 + t);
+                table->presets[w][t].parallelLights[0].elevation = float(w * 10 + t);
             }
     }
     void TearDown() override {
+        // The environment may live in the test heaps, which go before the members.
+        stage.loadEnvironment("");
         stage.renderManager = nullptr;
         FileSystemTest::TearDown();
     }
@@ -47,19 +49,24 @@ protected:
 
     FMStage stage;
     ambrix::RenderManager render;
-    std::unique_ptr<ambrix::EnvironmentTable> table;
+    std::unique_ptr<nerithenv::EnvironmentPresetSet> table;
 };
 
-TEST_F(FMStageEnvironmentTableTest, TheMapsTableStartsAtTheClearMorningAndTheSkyBlendsToAnotherRecord) {
+TEST_F(FMStageEnvironmentResourceTest, TheMapsEnvironmentStartsAtTheClearMorningAndTheSkyBlendsToAnotherPreset) {
     std::vector<uint8_t> container;
     ASSERT_TRUE(nerithenv::writeEnvironmentContainer(*table, container));
     writeFile("Data/x64/" + nerithenv::environmentContainerPath("f30"), container);
     stage.getEnvironmentBlock()->fog.start = -1.0f;
 
-    ASSERT_TRUE(stage.loadEnvironmentTable("f30"));
-    ASSERT_NE(stage.getEnvironmentTable(), nullptr);
-    EXPECT_EQ(render.getEnvironmentTable(), stage.getEnvironmentTable()->presets);
+    ASSERT_TRUE(stage.loadEnvironment("f30"));
+    ASSERT_NE(stage.getEnvironmentResource(), nullptr);
+    EXPECT_EQ(render.getEnvironmentResource(), stage.getEnvironmentResource());
+    EXPECT_EQ(render.getEnvironment(), &stage.getEnvironmentResource()->current);
     EXPECT_FLOAT_EQ(render.getEnvironment()->fog.start, 0.0f);
+    // Applied as it loads: the scene fog and the key light come from preset [0][0].
+    ASSERT_NE(render.getParallelLight(0), nullptr);
+    EXPECT_FLOAT_EQ(render.getParallelLight(0)->start, 0.0f);
+    EXPECT_EQ(render.getLightSet().getDirectionalCount(), 2);
 
     // What the sky does for heavy rain in the evening: halfway, then all the way.
     ASSERT_TRUE(render.setEnvironmentTarget(3, 2));
@@ -69,21 +76,22 @@ TEST_F(FMStageEnvironmentTableTest, TheMapsTableStartsAtTheClearMorningAndTheSky
     EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].elevation, 32.0f);
 }
 
-TEST_F(FMStageEnvironmentTableTest, AMissingOrShortTableLeavesTheMapWithoutOneAndTheLiveRecordAsItWas) {
-    // A first map with a table, then maps whose tables cannot be used: none stays behind.
+TEST_F(FMStageEnvironmentResourceTest, AMissingOrShortSectionLeavesTheMapWithoutOneAndOnTheStagesBlock) {
+    // A first map with an environment, then maps whose environments cannot be used: none stays
+    // behind.
     std::vector<uint8_t> container;
     ASSERT_TRUE(nerithenv::writeEnvironmentContainer(*table, container));
     writeFile("Data/x64/" + nerithenv::environmentContainerPath("f30"), container);
-    ASSERT_TRUE(stage.loadEnvironmentTable("f30"));
+    ASSERT_TRUE(stage.loadEnvironment("f30"));
     stage.getEnvironmentBlock()->fog.start = -1.0f;
 
-    std::vector<uint8_t> shortSection = nerithenv::writeEnvironmentTable(*table);
+    std::vector<uint8_t> shortSection = nerithenv::writeEnvironmentSection(*table);
     shortSection.resize(shortSection.size() - 4);
     writeContainer("f31", shortSection);
     for (const char* folder : {"f31", "f32", ""}) {
-        EXPECT_FALSE(stage.loadEnvironmentTable(folder)) << folder;
-        EXPECT_EQ(stage.getEnvironmentTable(), nullptr) << folder;
-        EXPECT_EQ(render.getEnvironmentTable(), nullptr) << folder;
+        EXPECT_FALSE(stage.loadEnvironment(folder)) << folder;
+        EXPECT_EQ(stage.getEnvironmentResource(), nullptr) << folder;
+        EXPECT_EQ(render.getEnvironmentResource(), nullptr) << folder;
         EXPECT_FALSE(render.setEnvironmentTarget(0, 0)) << folder;
         EXPECT_FLOAT_EQ(render.getEnvironment()->fog.start, -1.0f) << folder;
     }
