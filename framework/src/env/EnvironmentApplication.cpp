@@ -11,6 +11,8 @@
 #include "ambrix/model/AXEffectService.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/ShaderTableLookups.h"
+#include "ambrix/shader/FrameworkShaders.h"
+#include "ambrix/shader/ShaderTable.h"
 #include "vxgl/accessory/AlbedoRetouchAccessory.h"
 #include "vxgl/accessory/IndexedRampAccessory.h"
 #include "vxgl/math/LightDirection.h"
@@ -157,6 +159,13 @@ void applyTwinkle(const EnvTwinkle& twinkle) {
     setFloats(eye, "mTwinkleAlphaScale", 1, &twinkle.alphaScale);
 }
 
+// Both outline shaders that were loaded take the record; a missing one is skipped.
+void applyOutline(const EnvOutline& outline) {
+    for (vxgl::CShader* shader : {getOutlineShader(), getOutlineCShader()})
+        if (auto* outlineShader = dynamic_cast<AXOutlineShader*>(shader))
+            outlineShader->setOutlineParameters(&outline);
+}
+
 } // namespace
 
 float getFieldRotation(const RenderManager* manager) {
@@ -178,6 +187,7 @@ void applyEnvironment(AXResourceEnv* resource, RenderManager* manager) {
     applyIndexedRamp(block.ir);
     applyShaderValues(block);
     applyTwinkle(block.twinkle);
+    applyOutline(block.outline);
     setEffectShaderColor({block.effectColor.r, block.effectColor.g, block.effectColor.b});
     manager->setEnvironmentResource(resource);
 }

@@ -1,7 +1,7 @@
 // Parameter records of the framework's shader classes.
 #include "ambrix/shader/FrameworkShaders.h"
 
-#include "ambrix/env/EnvOutline.h"
+#include "ambrix/env/EnvData.h"
 
 #include <algorithm>
 #include <cmath>

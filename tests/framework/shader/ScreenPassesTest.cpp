@@ -7,7 +7,7 @@
 #include "ambrix/render/SharedRenderTargets.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
-#include "ambrix/env/EnvOutline.h"
+#include "ambrix/env/EnvData.h"
 #include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/RenderResources.h"

@@ -220,7 +220,7 @@ TEST_F(SkinShaderTest, BlurFiltersSamplerStageZeroAndPutsItsFilterBack) {
     skin->apply();
     const uint32_t* blurStart = m_device->getCursor();
     skin->clearPass2();
-    const std::vector<uint32_t> blurWords(blurStart, m_device->getCursor());
+    const std::vector<uint32_t> blurWords(blurStart, static_cast<const uint32_t*>(m_device->getCursor()));
     skin->end();
     const uint64_t key = (source->getData().samplerKey & ~uint64_t(0xFC00)) | 0x5400;
     const auto view = uint64_t(reinterpret_cast<uintptr_t>(source->getData().getSelectedView()));

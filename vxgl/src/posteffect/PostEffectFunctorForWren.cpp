@@ -23,7 +23,7 @@ constexpr uint32_t kGroupOneFormats[] = {101, 94, 109, 108, 107, 106, 105, 79, 7
                                          76,  14, 31,  4,   3,   2,   32,  13, 12, 11};
 constexpr float kDepthBias = 0.00001f;
 constexpr float kCircleBias = 0.00001f;
-constexpr const char* kWeightTexture = "texWeight";
+constexpr const char* kWrenWeightTexture = "texWeight";
 constexpr float kDistantDofType = 2.0f;
 
 uint32_t surfaceKindOf(const CDX11Texture* texture) {
@@ -127,7 +127,7 @@ bool CPostEffectFunctorDOFMergeForWren::updateWeights(CPostEffectParamContainer*
                     texelBytes);
     }
     weights->unlock(0);
-    return container->setTexture(kWeightTexture, weights);
+    return container->setTexture(kWrenWeightTexture, weights);
 }
 
 bool CPostEffectFunctorDOFMergeForWren::execute(CPostEffectParamContainer* container,
