@@ -802,6 +802,24 @@ void addPostEffectPackages(Corpus& corpus) {
     }
 }
 
+// BRDF atlas blocks: three named records with a small texture, the same without names, and one
+// with a name block that lacks its last NUL. The first byte asks for names when bit 0 is set.
+void addBrdfAtlases(Corpus& corpus) {
+    texfile::File texture;
+    texture.textures.push_back(texfile::makeRgbaTexture(Bytes(4 * 4 * 4, 0x40), 4, 4, false));
+    shaderfile::BrdfAtlasDesc desc;
+    desc.records.resize(3);
+    desc.names = {"a", "bb", "c"};
+    desc.texture = texfile::writeTextureFile(texture);
+    const Bytes named = shaderfile::writeBrdfAtlas(desc);
+    Bytes unterminated = named;
+    unterminated[32 + 3 * 96 + 6] = 'z';
+    desc.names.clear();
+    for (const Bytes& atlas : {named, unterminated, shaderfile::writeBrdfAtlas(desc)})
+        for (uint8_t first : {uint8_t(0), uint8_t(1)})
+            corpus.add("brdf_atlas_fuzz", prefixed(first, atlas));
+}
+
 // Shader files from the writer in each layout: two passes sharing a texture-slot block, two light
 // configurations, programs of three stages, an accessory record and parameter defaults.
 void addShaderFiles(Corpus& corpus) {
@@ -1170,6 +1188,7 @@ int main(int argc, char** argv) {
     addFontsets(corpus);
     addTgaImages(corpus);
     addShaderFiles(corpus);
+    addBrdfAtlases(corpus);
     addPostEffectPackages(corpus);
     addModelImages(corpus);
     addModelFiles(corpus);

@@ -1,5 +1,5 @@
-// nerith-shaderfile: prints the tables of shader files, or writes a small example file of a given
-// layout (one pass, a vertex and a pixel program, one texture-slot block).
+// nerith-shaderfile: prints the tables of shader files and BRDF atlas blocks, or writes a small
+// example file of a given layout (one pass, a vertex and a pixel program, one texture-slot block).
 //
 //   nerith-shaderfile print FILE...
 //   nerith-shaderfile example VERSION NAME OUTPUT
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
                 status = toolfiles::fail(kTool, text);
                 continue;
             }
-            if (!shaderfile::describeShaderFile(bytes, &text)) {
+            const bool atlas = bytes.size() >= 4 && std::memcmp(bytes.data(), "BCLS", 4) == 0;
+            if (!(atlas ? shaderfile::describeBrdfAtlas(bytes, &text) : shaderfile::describeShaderFile(bytes, &text))) {
                 status = toolfiles::fail(kTool, std::string(argv[i]) + ": " + text);
                 continue;
             }

@@ -375,4 +375,74 @@ bool describeShaderFile(const std::vector<uint8_t>& bytes, std::string* text) {
     return true;
 }
 
+namespace {
+
+void putAtlasWord(std::vector<uint8_t>& out, uint32_t offset, uint32_t value) {
+    std::memcpy(out.data() + offset, &value, 4);
+}
+void putAtlasFloats(std::vector<uint8_t>& out, uint32_t offset, const float* values, uint32_t count) {
+    std::memcpy(out.data() + offset, values, 4 * count);
+}
+
+} // namespace
+
+std::vector<uint8_t> writeBrdfAtlas(const BrdfAtlasDesc& desc) {
+    const uint32_t count = uint32_t(desc.records.size());
+    const uint32_t nameOffset = 32 + 96 * count;
+    std::string names;
+    for (const std::string& name : desc.names)
+        names += name + '\0';
+    const uint32_t textureOffset = nameOffset + uint32_t(names.size());
+    std::vector<uint8_t> out(textureOffset, 0);
+    std::memcpy(out.data(), desc.magic.data(), std::min<size_t>(4, desc.magic.size()));
+    std::memcpy(out.data() + 4, desc.version.data(), std::min<size_t>(4, desc.version.size()));
+    putAtlasWord(out, 12, count);
+    putAtlasWord(out, 16, nameOffset);
+    putAtlasWord(out, 20, uint32_t(names.size()));
+    putAtlasWord(out, 24, textureOffset);
+    for (uint32_t i = 0; i < count; ++i) {
+        const BrdfRecord& r = desc.records[i];
+        const uint32_t at = 32 + 96 * i;
+        putAtlasFloats(out, at + 4, r.scale, 3);
+        putAtlasFloats(out, at + 16, r.offset, 4);
+        putAtlasFloats(out, at + 32, r.size, 4);
+        putAtlasFloats(out, at + 80, r.ambient, 4);
+    }
+    std::memcpy(out.data() + nameOffset, names.data(), names.size());
+    out.insert(out.end(), desc.texture.begin(), desc.texture.end());
+    return out;
+}
+
+bool describeBrdfAtlas(const std::vector<uint8_t>& bytes, std::string* text) {
+    if (bytes.size() < 32 || std::memcmp(bytes.data(), "BCLS", 4) != 0) {
+        *text = "no BRDF atlas (magic BCLS)";
+        return false;
+    }
+    uint32_t words[8];
+    std::memcpy(words, bytes.data(), 32);
+    std::ostringstream out;
+    out << "BRDF atlas version " << std::string(reinterpret_cast<const char*>(bytes.data()) + 4, 4) << ": "
+        << words[3] << " records, names at " << words[4] << " (" << words[5] << " bytes), texture at " << words[6]
+        << " (" << (words[6] <= bytes.size() ? bytes.size() - words[6] : 0) << " bytes)\n";
+    const uint64_t records = std::min<uint64_t>(words[3], (bytes.size() - 32) / 96);
+    const uint64_t nameEnd = std::min<uint64_t>(uint64_t(words[4]) + words[5], bytes.size());
+    uint64_t name = words[4];
+    for (uint64_t i = 0; i < records; ++i) {
+        float v[24];
+        std::memcpy(v, bytes.data() + 32 + 96 * i, 96);
+        out << "  record " << i << ": scale " << v[1] << " " << v[2] << " " << v[3] << ", offset " << v[4] << " "
+            << v[5] << ", size " << v[8] << " " << v[9] << ", ambient " << v[20] << " " << v[21] << " " << v[22];
+        if (name < nameEnd) {
+            std::string s;
+            while (name < nameEnd && bytes[name] != 0)
+                s += char(bytes[name++]);
+            ++name;
+            out << ", name \"" << s << "\"";
+        }
+        out << "\n";
+    }
+    *text = out.str();
+    return true;
+}
+
 } // namespace shaderfile

@@ -121,6 +121,25 @@ std::vector<uint8_t> wordRecord(std::vector<int32_t> words);
 // 4 geometry, 5 compute) with one constant buffer holding the named float4 variables.
 std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>& constants = {});
 
+// A BRDF atlas block: records (scale, atlas offset, atlas size, ambient), optional names (one per
+// record, NUL-ended in the name block) and the bytes of a texture file.
+struct BrdfRecord {
+    float scale[3] = {1, 1, 1};
+    float offset[4] = {};
+    float size[4] = {};
+    float ambient[4] = {};
+};
+struct BrdfAtlasDesc {
+    std::string magic = "BCLS";
+    std::string version = "1000";
+    std::vector<BrdfRecord> records;
+    std::vector<std::string> names;
+    std::vector<uint8_t> texture;
+};
+std::vector<uint8_t> writeBrdfAtlas(const BrdfAtlasDesc& desc);
+// The atlas header, records and names as text; false, with the reason, for bytes that are no atlas.
+bool describeBrdfAtlas(const std::vector<uint8_t>& bytes, std::string* text);
+
 // The file's header and tables as text in *text; false, with the reason as *text, for bytes that
 // are no shader file.
 bool describeShaderFile(const std::vector<uint8_t>& bytes, std::string* text);

@@ -6,6 +6,7 @@
 #include "ambrix/core/Subsystems.h"
 #include "vxgl/accessory/AlbedoRetouchAccessory.h"
 #include "vxgl/accessory/FaderAccessories.h"
+#include "vxgl/accessory/GlossinessFaderAccessory.h"
 #include "vxgl/accessory/GBufferAccessory.h"
 #include "vxgl/accessory/IndexedRampAccessory.h"
 #include "vxgl/accessory/IndexedRimLightingAccessory.h"
@@ -64,12 +65,18 @@ TEST(ShaderAccessoryStartTest, StartTwiceRegistersOnceAndTheHooksReleaseEverythi
                              "SSSTransmit", "LightProbe", "IndexedRim", "GBuffer", "LPV", "HeightFog", "cvMaskConstant",
                              "cvHighLight", "cvDoubleMask", "AmbientOcc", "PatternMap", "LightMap", "AlbedoRetouch",
                              "ShadowMask", "Weathering", "OccFader", "LightTransmission", "HairHighlight",
-                             "RefractionPrePass", "ClusterLightList", "Refraction", "ClusterDecalList"})
+                             "RefractionPrePass", "ClusterLightList", "Refraction", "ClusterDecalList",
+                             "TexAnimationColor0", "TexAnimationDirtMaskMap", "TexAnimationAll", "EnvMap",
+                             "GlossinessFader", "ParallaxMap", "ColorController", "PrecomputedPixelLight",
+                             "MaterialScaler"})
         EXPECT_EQ(countCreatorsNamed(name), 1) << name;
     const vxgl::S_ACCESSORY_STARTUP_SUMMARY summary = vxgl::getShaderAccessoryStartupSummary();
-    EXPECT_EQ(summary.creators, 28);
-    EXPECT_EQ(summary.parameters, 7);
-    EXPECT_EQ(countCreatorsNamed("ShadowBias"), 0) << "its registration is not part of the start-up";
+    EXPECT_EQ(summary.creators, 48);
+    EXPECT_EQ(summary.parameters, 8);
+    for (const char* name : {"ShadowBias", "WaterDrop", "ParallaxMapBlend", "TileLightList", "BlendColor", "Dir"})
+        EXPECT_EQ(countCreatorsNamed(name), 0) << name << ": its registration is not part of the start-up";
+    ASSERT_NE(vxgl::getGlossinessFaderParameter(), nullptr);
+    EXPECT_EQ(vxgl::getGlossinessFaderParameter()->getStrength(), 1.0f) << "an empty range at full strength";
     EXPECT_NE(vxgl::getIndexedRampParameter(), firstRamp) << "a second set of objects";
     EXPECT_EQ(firstRamp->getRefCount(), 1) << "the first set let go: only the test's reference is left";
     firstRamp->release();
@@ -84,7 +91,8 @@ TEST(ShaderAccessoryStartTest, StartTwiceRegistersOnceAndTheHooksReleaseEverythi
     EXPECT_EQ(vxgl::getGBufferOptions().getCapacity(), 0);
     for (const void* stopped : {static_cast<const void*>(vxgl::CAlbedoRetouchAccessory::getGlobalParameter()),
                                 static_cast<const void*>(vxgl::CWeatheringAccessory::getGlobalParameter()),
-                                static_cast<const void*>(vxgl::COcclusionFaderAccessory::getGlobalParameter())})
+                                static_cast<const void*>(vxgl::COcclusionFaderAccessory::getGlobalParameter()),
+                                static_cast<const void*>(vxgl::getGlossinessFaderParameter())})
         EXPECT_EQ(stopped, nullptr);
     EXPECT_NE(vxgl::getLPVParameter(), nullptr) << "kept until the framework's finalisation";
     EXPECT_NE(vxgl::getCurrentLightMapParameter(), nullptr) << "kept until the framework's finalisation";

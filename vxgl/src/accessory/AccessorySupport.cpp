@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "vxgl/dx11/TextureSet.h"
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/shader/Shader.h"
@@ -39,6 +40,10 @@ float timerFraction(const CShader* shader, float rate) {
 
 int32_t usageEntry(const CShader* shader, uint32_t kind) {
     return shader != nullptr ? shader->getRegisterEntry(kind) : -1;
+}
+
+const S_TEXTURE_DATA* materialTexture(CDX11TexContext* textures, int32_t index) {
+    return textures != nullptr ? textures->getEntry(index) : nullptr;
 }
 
 void* allocateParameterObject(IMemoryAllocator*& allocator, uint64_t size) {

@@ -12,36 +12,6 @@
 
 namespace vxgl {
 
-namespace {
-
-// The fur base's rows that the fur-utility description chains behind; the utility rows themselves
-// are the material code's to name, so they stand here under neutral names.
-const S_PARAM_ROW_DESC kFurBaseRows[] = {
-    {"furEm", 0x02, PARAM_TYPE_FLOAT, 0, 0},
-    {"furRt", 0x00, PARAM_TYPE_FLOAT4, 0, 0},
-    {"furEnd", 0x00, PARAM_TYPE_FLOAT4, 0, 0},
-    {"PoreSc", 0x00, PARAM_TYPE_FLOAT, 0, 0},
-};
-const S_PARAM_SET_DESC kFurBase = {nullptr, 0, 4, kFurBaseRows};
-const S_PARAM_ROW_DESC kFurUtilRows[10] = {
-    {"furUt0", 0x02, PARAM_TYPE_FLOAT4, 0, 0}, {"furUt1", 0x02, PARAM_TYPE_FLOAT4, 0, 0},
-    {"furUt2", 0x02, PARAM_TYPE_FLOAT4, 0, 0}, {"furUt3", 0x02, PARAM_TYPE_FLOAT4, 0, 0},
-    {"furUt4", 0x02, PARAM_TYPE_FLOAT4, 0, 0}, {"furUt5", 0x02, PARAM_TYPE_FLOAT4, 0, 0},
-    {"furUt6", 0x02, PARAM_TYPE_FLOAT4, 0, 0}, {"furUt7", 0x02, PARAM_TYPE_FLOAT4, 0, 0},
-    {"furUt8", 0x02, PARAM_TYPE_FLOAT4, 0, 0}, {"furUt9", 0x02, PARAM_TYPE_FLOAT4, 0, 0},
-};
-S_PARAM_SET_DESC g_furUtilDescription;
-
-} // namespace
-
-const S_PARAM_SET_DESC* CFurUtilShader::getParameterDescription() {
-    g_furUtilDescription.parent = &kFurBase;
-    g_furUtilDescription.firstRow = 4;
-    g_furUtilDescription.rowCount = 10;
-    g_furUtilDescription.rows = kFurUtilRows;
-    return &g_furUtilDescription;
-}
-
 bool parameterSetsMatch(const uint8_t* candidate, const uint8_t* requested, uint32_t setBytes,
                         const S_SET_WORD_RULE* rules, uint32_t count) {
     const auto word = [setBytes](const uint8_t* set, uint32_t n) {

@@ -6,16 +6,21 @@
 #include "vxgl/accessory/AlbedoRetouchAccessory.h"
 #include "vxgl/accessory/ClusterListAccessories.h"
 #include "vxgl/accessory/EmissiveMapAccessory.h"
+#include "vxgl/accessory/EnvMapAccessories.h"
 #include "vxgl/accessory/FaderAccessories.h"
 #include "vxgl/accessory/GBufferAccessory.h"
+#include "vxgl/accessory/GlossinessFaderAccessory.h"
 #include "vxgl/accessory/HeightFogAccessory.h"
 #include "vxgl/accessory/IndexedRampAccessory.h"
 #include "vxgl/accessory/IndexedRimLightingAccessory.h"
 #include "vxgl/accessory/LightMapAccessory.h"
 #include "vxgl/accessory/LightProbeAccessory.h"
 #include "vxgl/accessory/MaterialMapAccessories.h"
+#include "vxgl/accessory/MaterialScalerAccessories.h"
+#include "vxgl/accessory/ParallaxMapAccessories.h"
 #include "vxgl/accessory/RefractionAccessories.h"
 #include "vxgl/accessory/SSSTransmitAccessory.h"
+#include "vxgl/accessory/TextureAnimationAccessories.h"
 #include "vxgl/accessory/VertexStageAccessories.h"
 #include "vxgl/accessory/WeatheringAccessory.h"
 #include "vxgl/shader/LPVParameter.h"
@@ -43,6 +48,7 @@ CLightMapParameter* g_lightMapCreated = nullptr;
 CAlbedoRetouchParameter* g_albedoCreated = nullptr;
 CWeatheringParameter* g_weatheringCreated = nullptr;
 COcclusionFaderParameter* g_faderCreated = nullptr;
+CGlossinessFaderParameter* g_glossinessCreated = nullptr;
 
 // Installs a newly created object and keeps its creation reference, letting the previous one go.
 template <class P> void keepCreated(P*& kept, P* created, void (*install)(P*)) {
@@ -82,6 +88,14 @@ void createAlbedoRetouch(IMemoryAllocator* heap) {
             created->setFollowsMainLight(CAlbedoRetouchParameter::Light(light), 0);
     }
     keepCreated(g_albedoCreated, created, CAlbedoRetouchAccessory::setGlobalParameter);
+}
+
+// An empty fade range at full strength: glossiness is left as the material has it.
+void createGlossinessFader(IMemoryAllocator* heap) {
+    CGlossinessFaderParameter* created = CGlossinessFaderParameter::create(heap);
+    if (created != nullptr)
+        created->setFade(0.0f, 0.0f, 1.0f);
+    keepCreated(g_glossinessCreated, created, setGlossinessFaderParameter);
 }
 
 void createWeathering(IMemoryAllocator*) {
@@ -126,37 +140,38 @@ Step g_steps[] = {
     // 1, 2: billboards and texture animation.
     {"Billboard", nullptr, nullptr},
     {"BillboardShadow", nullptr, nullptr},
-    {"TexAnimationColor0", nullptr, nullptr},
-    {"TexAnimationColor1", nullptr, nullptr},
-    {"TexAnimationColor2", nullptr, nullptr},
-    {"TexAnimationColor3", nullptr, nullptr},
-    {"TexAnimationNormalMap", nullptr, nullptr},
-    {"TexAnimationShader0", nullptr, nullptr},
-    {"TexAnimationShader1", nullptr, nullptr},
-    {"TexAnimationShader2", nullptr, nullptr},
-    {"TexAnimationShader3", nullptr, nullptr},
-    {"TexAnimationEmissiveMap", nullptr, nullptr},
-    {"TexAnimationGlossinessMap", nullptr, nullptr},
-    {"TexAnimationOcclusionMap", nullptr, nullptr},
-    {"TexAnimationDirtMaskMap", nullptr, nullptr},
-    {"TexAnimationAll", nullptr, nullptr},
+    {"TexAnimationColor0", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
+    {"TexAnimationColor1", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
+    {"TexAnimationColor2", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
+    {"TexAnimationColor3", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
+    {"TexAnimationNormalMap", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
+    {"TexAnimationShader0", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
+    {"TexAnimationShader1", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
+    {"TexAnimationShader2", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
+    {"TexAnimationShader3", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
+    {"TexAnimationEmissiveMap", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
+    {"TexAnimationGlossinessMap", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
+    {"TexAnimationOcclusionMap", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
+    {"TexAnimationDirtMaskMap", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
+    {"TexAnimationAll", CGeneralTexAnimationAccessory::registerCreator, nullptr},
     // 3.
     {"ToneMap", registerToneMapAccessoryCreator, nullptr},
     {"AmbientOcc", registerAmbientOcclusionAccessoryCreator, nullptr},
     {"EmiMap", registerEmissiveMapAccessoryCreator, nullptr},
-    {"EnvMap", nullptr, nullptr},
+    {"EnvMap", CEnvMapAccessory::registerCreator, nullptr},
     {"PatternMap", registerPatternMapAccessoryCreator, nullptr},
-    // 4, 5: the light map and albedo retouch objects; 6: the glossiness fader comes with its accessory.
+    // 4, 5, 6: the light map, albedo retouch and glossiness fader objects.
     {nullptr, nullptr, createLightMap},
     {"LightMap", registerLightMapAccessoryCreator, nullptr},
     {"AlbedoRetouch", CAlbedoRetouchAccessory::registerCreator, nullptr},
     {nullptr, nullptr, createAlbedoRetouch},
-    {"GlossinessFader", nullptr, nullptr},
+    {"GlossinessFader", CGlossinessFaderAccessory::registerCreator, nullptr},
+    {nullptr, nullptr, createGlossinessFader},
     // 7.
     {"IndexedRamp", registerIndexedRampAccessoryCreator, nullptr},
     {nullptr, nullptr, createIndexedRamp},
     // 8.
-    {"ParallaxMap", nullptr, nullptr},
+    {"ParallaxMap", CParallaxMapAccessory::registerCreator, nullptr},
     {"Illustration", CIllustrationAccessory::registerCreator, nullptr},
     {"VertexDepthBias", CVertexDepthBiasAccessory::registerCreator, nullptr},
     {"SphereNormal", CSphereNormalAccessory::registerCreator, nullptr},
@@ -177,12 +192,12 @@ Step g_steps[] = {
     // 12.
     {nullptr, nullptr, createIndexedRim},
     // 13.
-    {"ColorController", nullptr, nullptr},
+    {"ColorController", CColorControllerAccessory::registerCreator, nullptr},
     {"ClusterLightList", registerClusterLightListAccessoryCreator, nullptr},
     {"GBuffer", registerGBufferAccessoryCreator, nullptr},
     {nullptr, nullptr, reserveGBufferOptions},
     // 14.
-    {"PrecomputedPixelLight", nullptr, nullptr},
+    {"PrecomputedPixelLight", CPrecomputedPixelLightAccessory::registerCreator, nullptr},
     {"LPV", registerLPVAccessoryCreator, nullptr},
     {nullptr, nullptr, createLightPropagation},
     // 15.
@@ -191,7 +206,7 @@ Step g_steps[] = {
     {"cvHighLight", nullptr, nullptr},
     {"cvDoubleMask", nullptr, nullptr},
     {"Refraction", CRefractionAccessory::registerCreator, nullptr},
-    {"MaterialScaler", nullptr, nullptr},
+    {"MaterialScaler", CMaterialScalerAccessory::registerCreator, nullptr},
     {"ClusterDecalList", registerClusterDecalListAccessoryCreator, nullptr},
 };
 
@@ -223,7 +238,8 @@ int32_t countInstalled() {
            (getLPVParameter() != nullptr ? 1 : 0) + (getCurrentLightMapParameter() != nullptr ? 1 : 0) +
            (CAlbedoRetouchAccessory::getGlobalParameter() != nullptr ? 1 : 0) +
            (CWeatheringAccessory::getGlobalParameter() != nullptr ? 1 : 0) +
-           (COcclusionFaderAccessory::getGlobalParameter() != nullptr ? 1 : 0);
+           (COcclusionFaderAccessory::getGlobalParameter() != nullptr ? 1 : 0) +
+           (getGlossinessFaderParameter() != nullptr ? 1 : 0);
 }
 
 } // namespace
@@ -286,6 +302,7 @@ void stopShaderAccessories() {
     if (g_rampCreated != nullptr)
         g_rampCreated->release();
     g_rampCreated = nullptr;
+    dropCreated(g_glossinessCreated, getGlossinessFaderParameter, setGlossinessFaderParameter);
     dropCreated(g_albedoCreated, CAlbedoRetouchAccessory::getGlobalParameter,
                 CAlbedoRetouchAccessory::setGlobalParameter);
 }

@@ -10,6 +10,7 @@
 
 namespace vxgl {
 
+class CDX11TexContext;
 class CShader;
 class CShaderParamBlock;
 class IMemoryAllocator;
@@ -53,6 +54,9 @@ float timerFraction(float rate, float seconds, uint32_t periods, float period);
 
 // The pixel entry the shader gives a texture usage kind; -1 when it has none.
 int32_t usageEntry(const CShader* shader, uint32_t kind);
+
+// Texture index of a material's texture set; null without a set or outside it.
+const S_TEXTURE_DATA* materialTexture(CDX11TexContext* textures, int32_t index);
 
 // Zero-filled memory for a parameter object from allocator (the engine system's when null), with
 // the shader allocation tag; null when there is no allocator or the allocation fails.

@@ -6,6 +6,7 @@
 
 #include <type_traits>
 
+#include "vxgl/material/FurShaders.h"
 #include "vxgl/material/WaterShaders.h"
 #include "vxgl/shader/ConcreteShaders.h"
 #include "vxgl/shader/ShaderParameterDescriptions.h"
@@ -15,22 +16,6 @@ namespace vxgl {
 class CDX11Texture;
 class CDX11VertexDeclaration;
 class CDX11VertexStream;
-
-class CFurShader : public CShader {
-public:
-    bool isFurShader() override { return true; }
-};
-
-// The fur-utility description chains ten rows of its own behind the fur base's four.
-class CFurUtilShader : public CFurShader {
-public:
-    static const S_PARAM_SET_DESC* getParameterDescription();
-};
-
-class CLegacyFurShader : public CShader {
-public:
-    static const S_PARAM_SET_DESC* getParameterDescription() { return getFurParameterDescription(); }
-};
 
 class CMultiBRDFShader : public CShader {
 public:
