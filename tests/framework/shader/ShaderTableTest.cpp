@@ -5,8 +5,11 @@
 #include "ShaderFileWriter.h"
 #include "TestTextures.h"
 
+#include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/env/EnvironmentApplication.h"
 #include "ambrix/layout/AXPrimShaders2D.h"
 #include "ambrix/render/EffectRendererShader.h"
+#include "ambrix/render/RenderManager.h"
 #include "ambrix/shader/ShaderTable.h"
 #include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/ShaderTypes.h"
@@ -210,6 +213,25 @@ TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
     EXPECT_TRUE(shaderTableEntries().empty());
     EXPECT_FALSE(are2DShadersReady());
     EXPECT_EQ(findResourceByName("Layout"), nullptr);
+}
+
+TEST_F(ShaderTableTest, ApplyingAnEnvironmentSetsBothOutlineShaders) {
+    ASSERT_TRUE(loadShaderTable(tableRows()));
+    ambrix::AXResourceEnvPtr env(ambrix::createDefaultEnvironment());
+    env->current.outline.zDecayRatio = 3.5f;
+    env->current.outline.colorScaler[2] = 0.25f;
+    ambrix::RenderManager manager;
+    ambrix::applyEnvironment(env.get(), &manager);
+    using O = vxgl::COutlineShader;
+    for (vxgl::CShader* shader : {getOutlineShader(), getOutlineCShader()}) {
+        ASSERT_NE(shader, nullptr);
+        const vxgl::CShaderParamBlock* table = shader->getParameterTable();
+        float zDecay = 0.0f, colour[3] = {};
+        std::memcpy(&zDecay, table->row(O::ROW_Z_DECAY).elements(), 4);
+        std::memcpy(colour, table->row(O::ROW_COLOR_SCALER).elements(), 12);
+        EXPECT_EQ(zDecay, 3.5f);
+        EXPECT_EQ(colour[2], 0.25f);
+    }
 }
 
 TEST_F(ShaderTableTest, BindingsFollowTheRowsAndNeverLeaveTheSlotRange) {
