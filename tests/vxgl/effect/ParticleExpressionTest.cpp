@@ -4,6 +4,8 @@
 
 #include "ParticleWriter.h"
 #include "vxgl/effect/EffectNoise.h"
+#include "vxgl/effect/ParticleCurves.h"
+#include "vxgl/effect/ParticleModule.h"
 
 #include <gtest/gtest.h>
 
@@ -289,6 +291,38 @@ TEST(ParticleExpressionTest, RegistersAndMatrixRows) {
     for (auto& [at, values] : pending)
         scaled.placeConstant(at, values);
     expectVec(vectorOf(scaled, block), {0, 0, 1, 1}, "inverse of a rotation about a long axis");
+}
+
+TEST(ParticleExpressionTest, GlueEvaluatesOneVectorOperandAndEnvelopesInPlace) {
+    Block block;
+    block.f[4] = 1.5f;
+    block.f[5] = 2.5f;
+    expressionRegisters()[4 * 3 + 1] = 8.0f;
+    ExprWords words;
+    words.op(VECTOR_REGISTER0 + 3).op(VECTOR_COPY).op(VECTOR_FIELD).u(16).op(SCALAR_CONST).f(0);
+    const uint32_t* cursor = words.words.data();
+    alignas(16) float out[4] = {};
+    evaluateVectorOperand(cursor, block.bytes(), out);
+    EXPECT_EQ(cursor, words.words.data() + 1) << "a register operand is one word";
+    EXPECT_EQ(out[1], 8.0f) << "the register's value is copied out";
+    evaluateVectorOperand(cursor, block.bytes(), out);
+    EXPECT_EQ(cursor, words.words.data() + 4);
+    EXPECT_EQ(out[0], 1.5f);
+    EXPECT_EQ(out[1], 2.5f);
+
+    S_PARTICLE_ENVELOPE ramp{};
+    ramp.kind = ENVELOPE_RAMP;
+    ramp.p[0] = 0.0f;
+    ramp.p[1] = 0.5f;
+    ramp.p[2] = 1.0f;
+    ramp.p[3] = -1.0f;
+    ASSERT_TRUE(bindEnvelope(&ramp));
+    float value = 7.0f;
+    evaluateEnvelopeInPlace(&ramp, value, 1.0f, 0.0f);
+    EXPECT_FLOAT_EQ(value, evaluateEnvelope(&ramp, 7.0f, 1.0f, 0.0f));
+    value = 7.0f;
+    evaluateEnvelopeInPlaceScaled(&ramp, value, 1.0f, 3.0f, 0.0f);
+    EXPECT_FLOAT_EQ(value, evaluateEnvelopeScaled(&ramp, 7.0f, 1.0f, 3.0f, 0.0f));
 }
 
 TEST(ParticleExpressionTest, AnglesAndReferences) {

@@ -607,4 +607,19 @@ bool verifyParticleModule(const uint8_t* block, uint32_t length, int64_t at, int
     return modVerifyModuleAt(check, at, length, targetAt, targetBytes, targetBytes, 0);
 }
 
+void evaluateVectorOperand(const uint32_t*& cursor, const uint8_t* source, float* out) {
+    const float* value = evalVector(cursor, source, out);
+    if (value != out)
+        std::memcpy(out, value, 4 * sizeof(float));
+}
+
+void evaluateEnvelopeInPlace(const S_PARTICLE_ENVELOPE* envelope, float& value, float input, float dt) {
+    value = evaluateEnvelope(envelope, value, input, dt);
+}
+
+void evaluateEnvelopeInPlaceScaled(const S_PARTICLE_ENVELOPE* envelope, float& value, float input, float factor,
+                                   float dt) {
+    value = evaluateEnvelopeScaled(envelope, value, input, factor, dt);
+}
+
 } // namespace vxgl

@@ -57,6 +57,15 @@ void setModuleLink(uint8_t* module, uint8_t* element);
 // Clears the bound flags (inner modules too) and the pointer of kind 27 after a byte copy.
 void clearModuleRuntime(uint8_t* module);
 
+// Glue of programs that hold their own operands: the vector operation at the cursor (the cursor
+// moves past it) into out, which is four floats; and an envelope held outside a module applied to
+// a value in place (scaled: with the factor).
+void evaluateVectorOperand(const uint32_t*& cursor, const uint8_t* source, float* out);
+struct S_PARTICLE_ENVELOPE;
+void evaluateEnvelopeInPlace(const S_PARTICLE_ENVELOPE* envelope, float& value, float input, float dt);
+void evaluateEnvelopeInPlaceScaled(const S_PARTICLE_ENVELOPE* envelope, float& value, float input, float factor,
+                                   float dt);
+
 // A module at block offset `at` animating the target record at block offset targetAt, of
 // targetBytes bytes, that is also its source (nested records of kinds 24 and 25 must be one of the
 // two shape records at block offsets nestedA and nestedB, -1 for none; the target is an emitter,
