@@ -97,6 +97,10 @@ CShadowMapper::~CShadowMapper() {
         if (m_targets[i] != nullptr)
             m_targets[i]->release();
     }
+    if (m_jitterTexture != nullptr)
+        m_jitterTexture->release();
+    if (m_auxiliaryTexture != nullptr)
+        m_auxiliaryTexture->release();
 }
 
 const S_TEXTURE_DATA* CShadowMapper::getShadowTexture(uint32_t i) const {

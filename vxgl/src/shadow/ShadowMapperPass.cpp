@@ -155,7 +155,17 @@ bool CShadowMapper::beginShadowPass(CDX11SynergisticGraphicsContext* context, in
         }
     } else {
         CDX11Surface* depth = m_companions[face] != nullptr ? m_companions[face]->getSurface(0) : nullptr;
-        pushed = context->pushRenderTargets(list, depth, entries, true, dirty ? m_clearFlags : 0u, kWhite, 1.0f, 0);
+        uint32_t clearFlags = dirty ? m_clearFlags : 0u;
+        // One clear colour serves a whole set, but the map clears to white (farthest) and the
+        // extra targets to zero: each entry is cleared alone, the set then only clears depth.
+        if (entries >= 2 && (clearFlags & CLEAR_COLOR) != 0) {
+            for (uint32_t i = 0; i < entries; ++i) {
+                if (list[i] != nullptr && context->pushColorTargets(&list[i], 1, true, 1u, i == 0 ? kWhite : 0u))
+                    context->popRenderTargets(1u);
+            }
+            clearFlags &= ~uint32_t(CLEAR_COLOR);
+        }
+        pushed = context->pushRenderTargets(list, depth, entries, true, clearFlags, kWhite, 1.0f, 0);
         if (!pushed)
             return false;
         if (!content) {
@@ -278,6 +288,18 @@ void CShadowMapper::writeTexelRows(const CDX11Texture* sized, const char* sizeRo
     writeRow(offsetRow, offset);
 }
 
+void CShadowMapper::writeIntRow(const char* name, int32_t value) {
+    CShaderParamBlock* general = stateBlock(CShaderStateManager::BLOCK_GENERAL);
+    if (general == nullptr)
+        return;
+    const int32_t row = general->findRow(name);
+    if (row < 0)
+        return;
+    const int32_t* current = reinterpret_cast<const int32_t*>(general->row(uint32_t(row)).elements());
+    if (current == nullptr || *current != value)
+        general->setInt(uint32_t(row), value);
+}
+
 void CShadowMapper::setupReceiverShader(CShader* shader) {
     writeTexelRows(m_targets[0], "scSM", "scSM2");
     const Matrix4 t = textureMatrix(m_viewProjection);
@@ -290,6 +312,9 @@ void CShadowMapper::setupReceiverShader(CShader* shader) {
         Matrix4::transformVector4(&m_lightPlanes[0], t, m_lightTangentU);
         Matrix4::transformVector4(&m_lightPlanes[1], t, m_lightTangentV);
         uint32_t planes = 2;
+        Vector4 jitter = readGeneralRow("jitter");
+        if ((k & 4) != 0)
+            jitter = Vector4(m_jitterRadius / 32.0f, m_jitterRadius / 32.0f, jitter[2], 1.0f);
         if (k == 8) {
             Matrix4 inverse;
             if (Matrix4::inverse(&inverse, t)) {
@@ -303,13 +328,15 @@ void CShadowMapper::setupReceiverShader(CShader* shader) {
             else
                 m_lightPlanes[2][3] = m_farValue;
             planes = 3;
+            writeIntRow("nSSLoop", m_softSampleCount);
+            // Sampler kind 2 filters the soft shadow through the auxiliary texture.
+            if (record[10] == 2)
+                bindAuxiliaryTexture(shader->getContext());
+            Matrix4::transformVector4(&jitter, t, m_lightAxis);
         }
         writeRowArray("vLPlane", m_lightPlanes[0].raw(), 3, planes);
-        if ((k & 4) != 0) {
-            const float jitter[4] = {m_jitterRadius / 32.0f, m_jitterRadius / 32.0f, readGeneralRow("jitter")[2],
-                                     1.0f};
-            writeRow("jitter", jitter);
-        }
+        if ((k & 4) != 0 || k == 8)
+            writeRow("jitter", jitter.raw());
     } else if (k == 9) {
         if (m_depthToLightZDirty) {
             computeDepthToLightZ(m_depthToLightZ, t);
@@ -318,6 +345,9 @@ void CShadowMapper::setupReceiverShader(CShader* shader) {
         writeRowArray("vS2LZ", m_depthToLightZ[0].raw(), 2, 2);
         writeFloatRow("fLSize", getSoftShadowScale());
     }
+    // A shader applied again after its first set-up takes the rows at once.
+    if ((shader->getFlags() & CShader::FLAG_SHADOW_TEXTURES) != 0 && shader->getStateManager() != nullptr)
+        shader->getStateManager()->commit();
 }
 
 } // namespace vxgl

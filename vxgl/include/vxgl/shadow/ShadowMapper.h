@@ -20,6 +20,8 @@ class CDX11Surface;
 class CDX11SynergisticGraphicsContext;
 class CDX11Texture;
 class CDX11TextureBase;
+class CDX11TextureFactory;
+class CDX11VolumeTexture;
 class IFrameAllocator;
 class CShader;
 class CShaderParamBlock;
@@ -83,8 +85,24 @@ public:
 
     // Shadow texture i (below kMaxShadowTextures): the bound target of that face; null without.
     virtual const S_TEXTURE_DATA* getShadowTexture(uint32_t i) const;
-    // The texture of the jitter object; null without one.
-    virtual const S_TEXTURE_DATA* getJitterTexture() const { return nullptr; }
+    // The jitter texture (createJitterTexture); null without one.
+    virtual const S_TEXTURE_DATA* getJitterTexture() const;
+
+    // ---- auxiliary and jitter textures ----
+    // Pixel slot the auxiliary texture is bound to.
+    static constexpr uint32_t kAuxiliarySlot = 15;
+    // Makes the auxiliary texture when it is missing: square, one mip, format code 1, the sizes 1,
+    // 2, 4 ... 256 tried until one is made; its sampler word gets low bits 5 (bits 4 to 9 kept,
+    // the higher ones cleared). Answers whether the texture exists.
+    bool createAuxiliaryTexture(CDX11TextureFactory* factory);
+    // Binds the auxiliary texture to pixel slot 15; nothing without one.
+    void bindAuxiliaryTexture(CDX11SynergisticGraphicsContext* context) const;
+    CDX11Texture* getAuxiliaryTexture() const { return m_auxiliaryTexture; }
+    // Makes the jitter texture when it is missing: a 32x32x32 volume of four 8-bit channels whose
+    // texels hold two random offsets on rings that narrow slice by slice. False when the texture
+    // cannot be made or mapped.
+    bool createJitterTexture(CDX11TextureFactory* factory);
+    CDX11VolumeTexture* getJitterVolume() const { return m_jitterTexture; }
 
     // ---- passes: the scene counts the nested shadow passes drawn into the mapper ----
     // The outermost pass opens the mapper's pass (false: the pass does not start); each pass
@@ -244,6 +262,7 @@ protected:
     // "scSM"-style rows of a target's size: (1/w, 1/h, w, h) and (-1.5/w, -1.5/h, 2/w, 2/h).
     static void writeTexelRows(const CDX11Texture* sized, const char* sizeRow, const char* offsetRow);
     static void writeFloatRow(const char* name, float value);
+    static void writeIntRow(const char* name, int32_t value);
     // Undoes every row binding to this mapper's storage that is still in place.
     void unbindReceiverRows();
     // The current value of a vector row of the general block (zeros without one).
@@ -317,6 +336,8 @@ protected:
     bool m_compareSampling = false;
     int32_t m_defaultTargetWidth = 0;
     int32_t m_defaultTargetHeight = 0;
+    CDX11Texture* m_auxiliaryTexture = nullptr;
+    CDX11VolumeTexture* m_jitterTexture = nullptr;
 
 private:
     S_CAMERA m_view{};
