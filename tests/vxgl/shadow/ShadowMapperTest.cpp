@@ -52,10 +52,18 @@ vxgl::S_CASTER_BOUNDS bounds(const Vector4& min, const Vector4& max) { return {m
 // A shader whose receiver record names a shadow kind and a shadow-map kind.
 class ReceiverShader final : public vxgl::CShader {
 public:
-    ReceiverShader(int32_t kind, int32_t mapKind) {
+    ReceiverShader(int32_t kind, int32_t mapKind, int32_t samplerKind = 0) {
         m_tablePresence = 1;
         m_lightConfiguration.words[8] = kind;
         m_lightConfiguration.words[9] = mapKind;
+        m_lightConfiguration.words[10] = samplerKind;
+    }
+    // The context and state manager an applied shader has (references held until it dies).
+    void attach(vxgl::CDX11SynergisticGraphicsContext* context, vxgl::CShaderStateManager* manager) {
+        context->addRef();
+        manager->addRef();
+        m_context = context;
+        m_manager = manager;
     }
 };
 
@@ -331,6 +339,186 @@ TEST_F(ShadowMapperTest, ReceiverRowsByShadowKind) {
     }
     EXPECT_FLOAT_EQ(generalRow("fLSize")[0], 0.003f);
     m->setRenderTarget(nullptr, nullptr);
+    m->release();
+}
+
+// The disassembled push lines written since from.
+std::vector<std::string> pushLines(const uint32_t* from, const uint32_t* to) {
+    const std::vector<uint32_t> words(from, to);
+    std::istringstream lines(vxgl::disassembleDisplayList(words.data(), words.data() + words.size()));
+    std::vector<std::string> pushes;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("PUSH_RENDER_TARGETS", 0) == 0)
+            pushes.push_back(line);
+    return pushes;
+}
+
+// A colour map drawn with an extra target: a dirty face clears each entry alone (the map white,
+// the extra target zero) and the set itself then clears no colour; a face that is no longer dirty
+// is pushed once without a clear.
+TEST_F(ShadowMapperTest, ColourMapWithExtraTargetsClearsEachEntryAlone) {
+    CShadowMapper* m = CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    vxgl::CDX11Texture* map = target(64, 64, kColorCode);
+    vxgl::CDX11Texture* depth = target(64, 64, kDepthCode);
+    vxgl::CDX11Texture* extra = target(64, 64, kColorCode);
+    ASSERT_TRUE(map != nullptr && depth != nullptr && extra != nullptr);
+    m->setRenderTarget(map, depth);
+    ASSERT_FALSE(m->isDepthTarget());
+    ASSERT_TRUE(m->setExtraTargets(&extra, 1, -1));
+    feedFrame(m, kScene);
+    ASSERT_EQ(m->getContentMask(), 1u);
+
+    const uint32_t* from = cursor();
+    ASSERT_TRUE(m->beginShadowPass(m_device, 0));
+    std::vector<std::string> pushes = pushLines(from, cursor());
+    ASSERT_EQ(pushes.size(), 3u);
+    EXPECT_EQ(countSince(from, "POP_RENDER_TARGETS"), 2) << "each lone clear is popped again";
+    const vxgl::S_RENDER_TARGET_SET* set = m_device->getRenderTargetSet();
+    ASSERT_NE(set, nullptr);
+    m->endShadowPass(m_device);
+    EXPECT_FALSE(m_device->hasRenderTargets());
+
+    // The recorded pushes as the context replays them: count | whole << 8 | clear flags << 16,
+    // then the clear colour.
+    std::vector<uint32_t> words(from, cursor());
+    std::vector<std::pair<uint32_t, uint32_t>> recorded; // (clear flags, colour)
+    for (size_t w = 0; w + 2 < words.size(); ++w)
+        if ((words[w] & 0xFFFF) == vxgl::DLCMD_PUSH_RENDER_TARGETS && (words[w + 1] & 0xFF) <= 2 &&
+            (words[w + 1] >> 8 & 0xFF) == 1)
+            recorded.emplace_back(words[w + 1] >> 16 & 0xFF, words[w + 2]);
+    ASSERT_GE(recorded.size(), 3u);
+    EXPECT_EQ(recorded[0], std::make_pair(1u, 0xFFFFFFu)) << "the map clears to white alone";
+    EXPECT_EQ(recorded[1], std::make_pair(1u, 0u)) << "the extra target clears to zero alone";
+    EXPECT_EQ(recorded[2].first & vxgl::CLEAR_COLOR, 0u) << "the set clears no colour any more";
+    EXPECT_NE(recorded[2].first & vxgl::CLEAR_DEPTH, 0u);
+
+    // Drawn content keeps the face dirty; without casters it is cleared once more, then skipped.
+    m->setRenderTarget(map, depth);
+    ASSERT_TRUE(m->setExtraTargets(&extra, 1, -1));
+    from = cursor();
+    EXPECT_FALSE(m->beginShadowPass(m_device, 0));
+    EXPECT_EQ(pushLines(from, cursor()).size(), 3u);
+    from = cursor();
+    EXPECT_FALSE(m->beginShadowPass(m_device, 0));
+    EXPECT_TRUE(pushLines(from, cursor()).empty());
+    m->setExtraTargets(nullptr, 0, -1);
+    m->setRenderTarget(nullptr, nullptr);
+    m->release();
+}
+
+// The auxiliary texture: made once (one mip, sampler low bits 5, nothing above bit 9), bound to
+// pixel slot 15 directly and by a soft-shadow receiver (kind 8) whose sampler kind is 2 only; the
+// soft-shadow receiver also gets its sample count and the light axis in the jitter row.
+TEST_F(ShadowMapperTest, AuxiliaryTextureAndSoftShadowReceiver) {
+    CShadowMapper* m = CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    m->bindAuxiliaryTexture(m_device);
+    EXPECT_EQ(m_device->getRecordCache().views[4][15], nullptr) << "nothing to bind yet";
+    EXPECT_FALSE(m->createAuxiliaryTexture(nullptr));
+    ASSERT_TRUE(m->createAuxiliaryTexture(m_device));
+    vxgl::CDX11Texture* aux = m->getAuxiliaryTexture();
+    ASSERT_NE(aux, nullptr);
+    EXPECT_TRUE(m->createAuxiliaryTexture(m_device));
+    EXPECT_EQ(m->getAuxiliaryTexture(), aux) << "an existing texture is kept";
+    EXPECT_EQ(aux->getMipCount(), 1u);
+    EXPECT_EQ(aux->getWidth(), aux->getHeight());
+    EXPECT_EQ(aux->getSamplerWord() & 0xFu, 5u);
+    EXPECT_EQ(aux->getSamplerWord() & 0xFC00u, 0u);
+
+    vxgl::CDX11Texture* map = target(64, 64, kDepthCode);
+    ASSERT_NE(map, nullptr);
+    m->setRenderTarget(map, nullptr);
+    feedFrame(m, kScene);
+    struct Case {
+        int32_t samplerKind;
+        bool bound;
+    };
+    for (const Case& c : {Case{0, false}, Case{2, true}}) {
+        m_device->setPixelTexture(15, nullptr);
+        ReceiverShader shader(8, 0, c.samplerKind);
+        shader.attach(m_device, m_manager);
+        clearGeneralDirty();
+        m->setupReceiverShader(&shader);
+        EXPECT_EQ(m_device->getRecordCache().views[4][15] != nullptr, c.bound) << c.samplerKind;
+        EXPECT_EQ(*reinterpret_cast<const int32_t*>(generalRow("nSSLoop")), 12);
+        EXPECT_TRUE(generalDirty("vLPlane"));
+    }
+    // "jitter" = the light axis through the texture matrix (not the jittered kinds' radius row).
+    Vector4 axis;
+    Matrix4::transformVector4(&axis, CShadowMapper::textureMatrix(m->getViewProjection()), m->getLight().direction);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(generalRow("jitter")[i], axis[i]) << i;
+    m_device->setPixelTexture(15, nullptr);
+    m->setRenderTarget(nullptr, nullptr);
+    m->release();
+}
+
+// A receiver applied again (its flag bit 10 set by the first apply) gets its rows uploaded at
+// once: nothing is left dirty; a first apply leaves them for the shader's own commit.
+TEST_F(ShadowMapperTest, ReappliedReceiverCommitsAtOnce) {
+    CShadowMapper* m = CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    vxgl::CDX11Texture* map = target(64, 32, kDepthCode);
+    ASSERT_NE(map, nullptr);
+    m->setRenderTarget(map, nullptr);
+    feedFrame(m, kScene);
+    ReceiverShader shader(9, 0);
+    shader.attach(m_device, m_manager);
+    for (bool reapplied : {false, true}) {
+        shader.setFlags(reapplied ? shader.getFlags() | vxgl::CShader::FLAG_SHADOW_TEXTURES
+                                  : shader.getFlags() & ~uint32_t(vxgl::CShader::FLAG_SHADOW_TEXTURES));
+        clearGeneralDirty();
+        m->setRenderTarget(map, nullptr); // new texel rows and depth rows to write
+        m->setupReceiverShader(&shader);
+        EXPECT_FLOAT_EQ(generalRow("fLSize")[0], 0.003f);
+        EXPECT_EQ(generalDirty("fLSize") || generalDirty("scSM") || generalDirty("vS2LZ"), !reapplied) << reapplied;
+    }
+    m->setRenderTarget(nullptr, nullptr);
+    m->release();
+}
+
+// The jitter volume: 32 cubed, four bytes a texel, two offsets per texel on the slice group's ring
+// (radius squared within 0.125 of (7 - group + 0.5) / 8, never negative for the last group).
+TEST_F(ShadowMapperTest, JitterVolumeHoldsRingOffsets) {
+    CShadowMapper* m = CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    EXPECT_EQ(m->getJitterTexture(), nullptr);
+    EXPECT_FALSE(m->createJitterTexture(nullptr));
+    ASSERT_TRUE(m->createJitterTexture(m_device));
+    vxgl::CDX11VolumeTexture* volume = m->getJitterVolume();
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(m->getJitterTexture(), &volume->getData());
+    EXPECT_EQ(volume->getWidth(), 32);
+    EXPECT_EQ(volume->getDepth(), 32u);
+    EXPECT_EQ(volume->getFormatCode(), 1u);
+    EXPECT_EQ(volume->getSamplerWord() & ~0x03C0u, 0u);
+    vxgl::S_VOLUME_PITCHES pitches{};
+    void* memory = nullptr;
+    volume->lock(pitches, &memory, 0, vxgl::S_VOLUME_ORIGIN{0, 0, 0}, 0);
+    ASSERT_NE(memory, nullptr);
+    const float quantum = 2.0f / 255.0f;
+    for (uint32_t k = 0; k < 32; ++k) {
+        const float ring = (float(7 - int32_t(k / 4)) + 0.5f) * 0.125f;
+        const float lo = std::sqrt(std::max(ring - 0.125f, 0.0f)) - 2.0f * quantum;
+        const float hi = std::sqrt(ring + 0.125f) + 2.0f * quantum;
+        float sum = 0.0f;
+        const uint8_t* slice = static_cast<const uint8_t*>(memory) + size_t(k) * pitches.depthPitch;
+        for (uint32_t y = 0; y < 32; ++y) {
+            const uint8_t* texel = slice + size_t(y) * pitches.rowPitch;
+            for (uint32_t x = 0; x < 32; ++x, texel += 4) {
+                for (int j = 0; j < 2; ++j) {
+                    const float u = texel[2 * j] / 255.0f * 2.0f - 1.0f;
+                    const float v = texel[2 * j + 1] / 255.0f * 2.0f - 1.0f;
+                    const float r = std::sqrt(u * u + v * v);
+                    ASSERT_GE(r, lo) << k;
+                    ASSERT_LE(r, hi) << k;
+                    sum += u;
+                }
+            }
+        }
+        // Random angles all round the circle: the offsets average out near zero.
+        EXPECT_LT(std::fabs(sum / 2048.0f), 0.1f) << k;
+    }
+    volume->unlock(0);
+    EXPECT_TRUE(m->createJitterTexture(m_device));
+    EXPECT_EQ(m->getJitterVolume(), volume) << "an existing texture is kept";
     m->release();
 }
 
