@@ -61,7 +61,7 @@ TEST(ShaderAccessoryStartTest, StartTwiceRegistersOnceAndTheHooksReleaseEverythi
     ASSERT_NE(firstRamp, nullptr);
     firstRamp->addRef();
     subsystems.initShaderGlobals(engine);
-    for (const char* name : {"ToneMap", "EmiMap", "IndexedRamp", "Illustration", "VertexDepthBias", "SphereNormal",
+    for (const char* name : {"Billboard", "BillboardShadow", "ToneMap", "EmiMap", "IndexedRamp", "Illustration", "VertexDepthBias", "SphereNormal",
                              "SSSTransmit", "LightProbe", "IndexedRim", "GBuffer", "LPV", "HeightFog", "cvMaskConstant",
                              "cvHighLight", "cvDoubleMask", "AmbientOcc", "PatternMap", "LightMap", "AlbedoRetouch",
                              "ShadowMask", "Weathering", "OccFader", "LightTransmission", "HairHighlight",
@@ -71,7 +71,7 @@ TEST(ShaderAccessoryStartTest, StartTwiceRegistersOnceAndTheHooksReleaseEverythi
                              "MaterialScaler"})
         EXPECT_EQ(countCreatorsNamed(name), 1) << name;
     const vxgl::S_ACCESSORY_STARTUP_SUMMARY summary = vxgl::getShaderAccessoryStartupSummary();
-    EXPECT_EQ(summary.creators, 48);
+    EXPECT_EQ(summary.creators, 50);
     EXPECT_EQ(summary.parameters, 8);
     for (const char* name : {"ShadowBias", "WaterDrop", "ParallaxMapBlend", "TileLightList", "BlendColor", "Dir"})
         EXPECT_EQ(countCreatorsNamed(name), 0) << name << ": its registration is not part of the start-up";

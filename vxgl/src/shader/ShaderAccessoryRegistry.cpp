@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vxgl/accessory/AlbedoRetouchAccessory.h"
+#include "vxgl/accessory/BillboardAccessories.h"
 #include "vxgl/accessory/ClusterListAccessories.h"
 #include "vxgl/accessory/EmissiveMapAccessory.h"
 #include "vxgl/accessory/EnvMapAccessories.h"
@@ -138,8 +139,8 @@ void createLightPropagation(IMemoryAllocator* heap) {
 
 Step g_steps[] = {
     // 1, 2: billboards and texture animation.
-    {"Billboard", nullptr, nullptr},
-    {"BillboardShadow", nullptr, nullptr},
+    {"Billboard", CBillboardAccessory::registerCreator, nullptr},
+    {"BillboardShadow", CBillboardAccessory::registerShadowCreator, nullptr},
     {"TexAnimationColor0", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
     {"TexAnimationColor1", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
     {"TexAnimationColor2", CTextureAnimationAccessoryCreator::registerCreators, nullptr},
