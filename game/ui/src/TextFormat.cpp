@@ -1,5 +1,5 @@
 // Checked printf-style formatting: each conversion is parsed, matched with its argument and then
-// formatted alone through snprintf with a rebuilt, known-safe specification.
+// formatted alone through snprintf with a rebuilt, known-safe conversion.
 #include "ui/TextFormat.h"
 
 #include <cstdio>
@@ -29,7 +29,7 @@ bool readNumber(const char*& p, int32_t* value) {
     return n <= kTextFormatMaxWidth;
 }
 
-// Parses the specification after a '%'; false for anything outside the accepted grammar.
+// Parses the conversion after a '%'; false for anything outside the accepted grammar.
 bool parseSpec(const char*& p, Spec* spec) {
     while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr)
         spec->flags += *p++;

@@ -41,12 +41,7 @@ CDX11Buffer* g_decalPosition = nullptr;
 CDX11Buffer* g_decalAttribute = nullptr;
 
 void exchangeDecalBuffer(CDX11Buffer*& slot, CDX11Buffer* buffer) {
-    if (buffer != nullptr)
-        buffer->addRef();
-    CDX11Buffer* old = slot;
-    slot = buffer;
-    if (old != nullptr)
-        old->release();
+    replaceReference(slot, buffer);
 }
 
 float bitsAsFloat(uint32_t bits) { return std::bit_cast<float>(bits); }

@@ -46,12 +46,7 @@ void CGlossinessFaderParameter::setFade(float start, float end, float strength) 
 }
 
 void setGlossinessFaderParameter(CGlossinessFaderParameter* parameter) {
-    if (parameter != nullptr)
-        parameter->addRef();
-    CGlossinessFaderParameter* old = g_globalFader;
-    g_globalFader = parameter;
-    if (old != nullptr)
-        old->release();
+    replaceReference(g_globalFader, parameter);
 }
 
 CGlossinessFaderParameter* getGlossinessFaderParameter() { return g_globalFader; }
@@ -75,12 +70,7 @@ void CGlossinessFaderAccessory::applyTextures(CShader* shader) {
 }
 
 void CGlossinessFaderAccessory::setParameter(CGlossinessFaderParameter* parameter) {
-    if (parameter != nullptr)
-        parameter->addRef();
-    CGlossinessFaderParameter* old = m_parameter;
-    m_parameter = parameter;
-    if (old != nullptr)
-        old->release();
+    replaceReference(m_parameter, parameter);
 }
 
 CShaderAccessory* CGlossinessFaderAccessoryCreator::construct(void* memory, const S_SHADER_ACCESSORY_RECORD*,

@@ -149,12 +149,7 @@ void CIndexedRimLightingParameter::getTransmissionScale(int32_t index, float out
 }
 
 void setIndexedRimLightingParameter(CIndexedRimLightingParameter* parameter) {
-    if (parameter != nullptr)
-        parameter->addRef();
-    CIndexedRimLightingParameter* old = g_installedRim;
-    g_installedRim = parameter;
-    if (old != nullptr)
-        old->release();
+    replaceReference(g_installedRim, parameter);
 }
 
 CIndexedRimLightingParameter* getIndexedRimLightingParameter() { return g_installedRim; }

@@ -187,14 +187,9 @@ void CLightMapParameter::applyPreset(int32_t preset) {
 }
 
 void setCurrentLightMapParameter(CLightMapParameter* parameter) {
-    if (parameter != nullptr) {
+    if (parameter != nullptr)
         parameter->writeShared(false, false);
-        parameter->addRef();
-    }
-    CLightMapParameter* old = g_current;
-    g_current = parameter;
-    if (old != nullptr)
-        old->release();
+    replaceReference(g_current, parameter);
 }
 
 CLightMapParameter* getCurrentLightMapParameter() { return g_current; }

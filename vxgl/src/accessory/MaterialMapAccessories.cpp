@@ -165,12 +165,7 @@ void CShadowBiasSource::destroySelf() {
 }
 
 void setShadowBiasSource(CShadowBiasSource* source) {
-    if (source != nullptr)
-        source->addRef();
-    CShadowBiasSource* old = g_biasSource;
-    g_biasSource = source;
-    if (old != nullptr)
-        old->release();
+    replaceReference(g_biasSource, source);
 }
 
 CShadowBiasSource* getShadowBiasSource() { return g_biasSource; }

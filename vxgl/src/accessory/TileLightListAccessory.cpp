@@ -19,12 +19,7 @@ constexpr int kTilePixelStage = 4;
 CDX11Buffer* g_tileBuffers[CTileLightListAccessory::kSlotCount] = {};
 
 void exchangeTileBuffer(uint32_t n, CDX11Buffer* buffer) {
-    if (buffer != nullptr)
-        buffer->addRef();
-    CDX11Buffer* old = g_tileBuffers[n];
-    g_tileBuffers[n] = buffer;
-    if (old != nullptr)
-        old->release();
+    replaceReference(g_tileBuffers[n], buffer);
 }
 
 // P: the curve carries its own vector; Q: a second curve vector follows.

@@ -125,12 +125,7 @@ uint32_t CWeatheringAccessory::rowCountOf(const S_OPTIONS& o) {
 }
 
 void CWeatheringAccessory::setGlobalParameter(CWeatheringParameter* parameter) {
-    if (parameter != nullptr)
-        parameter->addRef();
-    CWeatheringParameter* old = g_weathering;
-    g_weathering = parameter;
-    if (old != nullptr)
-        old->release();
+    replaceReference(g_weathering, parameter);
 }
 
 CWeatheringParameter* CWeatheringAccessory::getGlobalParameter() { return g_weathering; }

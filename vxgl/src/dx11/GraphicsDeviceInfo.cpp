@@ -98,12 +98,7 @@ void CDX11GraphicsDevice::setInfoPrinter(S_DEBUG_CONSOLE* console, int32_t level
 }
 
 void CDX11GraphicsDevice::setOverlay(CHeadUpDisplay* overlay) {
-    if (overlay != nullptr)
-        overlay->addRef();
-    CHeadUpDisplay* old = m_overlay;
-    m_overlay = overlay;
-    if (old != nullptr)
-        old->release();
+    replaceReference(m_overlay, overlay);
 }
 
 void CDX11GraphicsDevice::drawInfo() {

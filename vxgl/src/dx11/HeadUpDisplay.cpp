@@ -164,12 +164,7 @@ CInputSource* CHeadUpDisplay::getSourceB() const {
 }
 
 void CHeadUpDisplay::replaceSource(CInputSource*& slot, CInputSource* source) {
-    if (source != nullptr)
-        source->addRef();
-    CInputSource* old = slot;
-    slot = source;
-    if (old != nullptr)
-        old->release();
+    replaceReference(slot, source);
 }
 
 void CHeadUpDisplay::setInput(CInputSource* source) {

@@ -153,12 +153,7 @@ void CFurShader::flushDeferredParameters() {
 void CFurShader::setDirectionRing(CFurDirectionRing* ring) {
     if (ring == m_ring)
         return;
-    if (ring != nullptr)
-        ring->addRef();
-    CFurDirectionRing* old = m_ring;
-    m_ring = ring;
-    if (old != nullptr)
-        old->release();
+    replaceReference(m_ring, ring);
 }
 
 const CFurDirectionRing::Entry* CFurShader::currentRingEntry() const {
