@@ -33,15 +33,17 @@ constexpr const char* kChatPaneNames[TableChatGroupChat::kRoleCount][2] = {
 };
 
 constexpr const char* kChatAnimatorNames[TableChatGroupChat::kAnimatorCount] = {
-    "chat_list_l_01_in",  "chat_list_l_02_in",  "chat_list_l_02_out",    "chat_list_l_01_out",
-    "chat_list_r_01_in",  "chat_list_r_02_in",  "chat_list_r_02_out",    "chat_list_r_01_out",
-    "stamp_scroll_up",    "stamp_scroll_down",  "chat_list_scroll_up",   "chat_list_scroll_down",
+    "chat_list_l_01_in", "chat_list_l_02_in", "chat_list_l_02_out",  "chat_list_l_01_out",
+    "chat_list_r_01_in", "chat_list_r_02_in", "chat_list_r_02_out",  "chat_list_r_01_out",
+    "stamp_scroll_up",   "stamp_scroll_down", "chat_list_scroll_up", "chat_list_scroll_down",
 };
 
 constexpr int32_t kPlayerChara = 0;
 constexpr int32_t kNoSpeaker = -1;
 
-bool hasStamp(const ChatRecord* chat) { return chat != nullptr && chat->stampNo >= 0; }
+bool hasStamp(const ChatRecord* chat) {
+    return chat != nullptr && chat->stampNo >= 0;
+}
 
 ChatLineEntry* entryOf(const ChatRecord* chat) {
     return chat != nullptr ? UserDataSNS::getChatEntry(chat->chatId) : nullptr;
@@ -296,11 +298,11 @@ void TableChatGroupChat::paint(int32_t row, int32_t slot) {
     vxgl::scl::CPaneBase* const* panes = onRight ? right : left;
     setPaneVisible(panes[kRow], true);
     setPaneVisible((onRight ? left : right)[kRow], false);
-    setPaneVisible(panes[kFaceFrame], setPaneTextureFromList(&m_layout, panes[kFace],
-                                                             TableChat::getFaceNo(chat->speaker),
-                                                             kIconListTableChatChara));
-    setPaneVisible(panes[kEmotion], setPaneTextureFromList(&m_layout, panes[kEmotion], chat->emotionNo,
-                                                           kIconListEmotion));
+    setPaneVisible(panes[kFaceFrame],
+                   setPaneTextureFromList(&m_layout, panes[kFace], TableChat::getFaceNo(chat->speaker),
+                                          kIconListTableChatChara));
+    setPaneVisible(panes[kEmotion],
+                   setPaneTextureFromList(&m_layout, panes[kEmotion], chat->emotionNo, kIconListEmotion));
     setPaneVisible(panes[kNewMark], m_marks[size_t(row)] == kMarkUnread);
     if (chat->textId != -1) {
         setPaneVisible(panes[kStampFrame], false);
@@ -465,7 +467,9 @@ int32_t TableChatGroupChat::updateIn(float) {
     return 0;
 }
 
-void TableChatGroupChat::enterIdle() { m_readTimer = 0.0f; }
+void TableChatGroupChat::enterIdle() {
+    m_readTimer = 0.0f;
+}
 
 int32_t TableChatGroupChat::updateIdle(float dt) {
     if (m_readTimer < kReadDelay) {
@@ -586,11 +590,11 @@ void TableChatGroupChat::decideNext() {
 }
 
 void TableChatGroupChat::enterTalkTopic() {
-    const ChatListRecord* list =
-        m_talkTopic >= 0 && m_talkTopic < UserDataSNS::kTalkMatterCount ? ChatList::findRecordOfTalkTopic(m_talkTopic)
-                                                                         : nullptr;
-    if (list == nullptr || list->tableChatId < 0 || list->tableChatId >= TableChat::kCount || list->chatListId < 0 ||
-        list->chatListId >= ChatList::kCount) {
+    const ChatListRecord* list = m_talkTopic >= 0 && m_talkTopic < UserDataSNS::kTalkMatterCount
+                                     ? ChatList::findRecordOfTalkTopic(m_talkTopic)
+                                     : nullptr;
+    if (list == nullptr || list->tableChatId < 0 || list->tableChatId >= TableChat::kCount ||
+        list->chatListId < 0 || list->chatListId >= ChatList::kCount) {
         m_modes.changeMode(kIdle);
         return;
     }

@@ -18,13 +18,14 @@ namespace {
 using ambrix::AXPadController;
 
 constexpr const char* kSelectPaneNames[TableChatGroupSelect::kRoleCount] = {
-    "Null_table_select_%04d", "txt_table_name_%04d", "tex_char_icon01_%04d",
-    "txt_%04d",               "w_icon01_%04d",       "hilight_%04d",
+    "Null_table_select_%04d", "txt_table_name_%04d", "tex_char_icon01_%04d", "txt_%04d",
+    "w_icon01_%04d",          "hilight_%04d",
 };
-constexpr const char* kScrollPaneNames[4] = {"Null_scroll", "scroll_base", "scroll_slider01", "scroll_slider02"};
+constexpr const char* kScrollPaneNames[4] = {"Null_scroll", "scroll_base", "scroll_slider01",
+                                             "scroll_slider02"};
 constexpr const char* kSelectAnimatorNames[TableChatGroupSelect::kAnimatorCount] = {
-    "select01_in", "hilight01", "select_up01", "select_up02", "select_down01", "select_down02", "select01_out",
-    "select02_out"};
+    "select01_in",   "hilight01",     "select_up01",  "select_up02",
+    "select_down01", "select_down02", "select01_out", "select02_out"};
 
 // Shared by every group select: the cursor row and the first shown row.
 int32_t g_cursor = 0;
@@ -37,9 +38,15 @@ bool isOpen(int32_t beginEvent, int32_t endEvent) {
 
 } // namespace
 
-int32_t TableChatGroupSelect::getSharedCursor() { return g_cursor; }
-int32_t TableChatGroupSelect::getSharedTop() { return g_top; }
-void TableChatGroupSelect::resetShared() { g_cursor = g_top = 0; }
+int32_t TableChatGroupSelect::getSharedCursor() {
+    return g_cursor;
+}
+int32_t TableChatGroupSelect::getSharedTop() {
+    return g_top;
+}
+void TableChatGroupSelect::resetShared() {
+    g_cursor = g_top = 0;
+}
 
 TableChatGroupSelect::TableChatGroupSelect() {
     m_modes.addMode(&TableChatGroupSelect::enterIn, &TableChatGroupSelect::updateIn, nullptr);
@@ -117,14 +124,17 @@ int32_t TableChatGroupSelect::wrap(int32_t row) const {
 
 // ---- drawing ----
 
-void TableChatGroupSelect::hideSlot(int32_t slot) { setPaneVisible(m_panes[slot][kSlot], false); }
+void TableChatGroupSelect::hideSlot(int32_t slot) {
+    setPaneVisible(m_panes[slot][kSlot], false);
+}
 
 void TableChatGroupSelect::fillSlot(int32_t slot, int32_t row) {
     const TableChatGroupRecord* record = m_rows[size_t(row)];
     vxgl::scl::CPaneBase* const* panes = m_panes[slot];
     setPaneVisible(panes[kSlot], true);
     setPaneTextId(panes[kName], record->nameTextId, true);
-    setPaneVisible(panes[kIcon], setPaneTextureFromList(&m_layout, panes[kIcon], record->iconNo, kIconListTableMember));
+    setPaneVisible(panes[kIcon],
+                   setPaneTextureFromList(&m_layout, panes[kIcon], record->iconNo, kIconListTableMember));
     setPaneTextId(panes[kInfo], record->infoTextId, true);
     setPaneVisible(panes[kNewMark], m_news[size_t(row)] >= 0);
 }
@@ -307,7 +317,9 @@ void TableChatGroupSelect::draw() {
     m_layout.draw();
 }
 
-void TableChatGroupSelect::enterIn() { play(kSelectIn, 1.0f, false); }
+void TableChatGroupSelect::enterIn() {
+    play(kSelectIn, 1.0f, false);
+}
 
 int32_t TableChatGroupSelect::updateIn(float) {
     if (!isAnimatorPlaying(m_animators[kSelectIn]))

@@ -18,8 +18,7 @@ namespace {
 
 int32_t g_failCountdown = 0;
 
-template <class T>
-void destroyScreen(T*& screen) {
+template <class T> void destroyScreen(T*& screen) {
     destroyGameObject(screen);
     screen = nullptr;
 }
@@ -30,10 +29,11 @@ LocalGameModeBase* createTableChatApp(const FreeSpaceAppArgs& args) {
 
 } // namespace
 
-void TableChatWndMgr::failScreenAllocation(int32_t nth) { g_failCountdown = nth > 0 ? nth : 0; }
+void TableChatWndMgr::failScreenAllocation(int32_t nth) {
+    g_failCountdown = nth > 0 ? nth : 0;
+}
 
-template <class T>
-T* TableChatWndMgr::makeScreen() {
+template <class T> T* TableChatWndMgr::makeScreen() {
     if (g_failCountdown > 0 && --g_failCountdown == 0)
         return nullptr;
     return createGameObject<T>();
@@ -46,9 +46,13 @@ TableChatWndMgr::TableChatWndMgr(LocalGameModeBase* parent) : LocalGameModeBase(
     m_modes.addMode(&TableChatWndMgr::enterEnd, &TableChatWndMgr::updateEnd, nullptr);
 }
 
-TableChatWndMgr::~TableChatWndMgr() { term(); }
+TableChatWndMgr::~TableChatWndMgr() {
+    term();
+}
 
-void TableChatWndMgr::init() { m_modes.changeMode(kSelect); }
+void TableChatWndMgr::init() {
+    m_modes.changeMode(kSelect);
+}
 
 void TableChatWndMgr::term() {
     destroyScreen(m_groupChat);
@@ -214,10 +218,10 @@ int32_t TableChatWndMgr::updateTalkTopic(float) {
         if (!m_talkList->isFinished() || !m_talkWin->isFinished())
             return 0;
         const TalkMatterRecord* topic = m_talkList->getSelectedTopic();
-        const ChatListRecord* list = topic != nullptr && topic->topic >= 0 &&
-                                             topic->topic < UserDataSNS::kTalkMatterCount
-                                         ? ChatList::findRecordOfTalkTopic(topic->topic)
-                                         : nullptr;
+        const ChatListRecord* list =
+            topic != nullptr && topic->topic >= 0 && topic->topic < UserDataSNS::kTalkMatterCount
+                ? ChatList::findRecordOfTalkTopic(topic->topic)
+                : nullptr;
         if (list != nullptr && list->tableChatId >= 0 && list->tableChatId < TableChat::kCount) {
             m_selected = list->tableChatId;
             m_chosenTopic = topic->topic;

@@ -18,7 +18,9 @@ namespace freespace {
 
 namespace {
 
-vxgl::scl::CPaneBase* rootOf(ambrix::AXLayout* layout) { return layout != nullptr ? layout->getPane(0) : nullptr; }
+vxgl::scl::CPaneBase* rootOf(ambrix::AXLayout* layout) {
+    return layout != nullptr ? layout->getPane(0) : nullptr;
+}
 
 vxgl::scl::CAnimatorBase* at(const std::vector<vxgl::scl::CAnimatorBase*>& set, int32_t slot) {
     return slot >= 0 && size_t(slot) < set.size() ? set[size_t(slot)] : nullptr;
@@ -70,7 +72,8 @@ void TalkMatterListWin::build() {
         m_modes->addMode(&TalkMatterListWin::enterNothing, &TalkMatterListWin::updateChoosing, nullptr);
         m_modes->addMode(&TalkMatterListWin::enterClosing, &TalkMatterListWin::updateClosingDecided, nullptr);
         m_modes->addMode(&TalkMatterListWin::enterNothing, &TalkMatterListWin::updateClosed, nullptr);
-        m_modes->addMode(&TalkMatterListWin::enterClosing, &TalkMatterListWin::updateClosingCancelled, nullptr);
+        m_modes->addMode(&TalkMatterListWin::enterClosing, &TalkMatterListWin::updateClosingCancelled,
+                         nullptr);
         m_modes->addMode(&TalkMatterListWin::enterNothing, &TalkMatterListWin::updateClosed, nullptr);
         m_modes->changeMode(kOpen);
     }
@@ -100,7 +103,9 @@ void TalkMatterListWin::setupPad() {
     m_pad->setButtonText(AXPadController::kOptionDecide, true, kTextDecide);
 }
 
-int32_t TalkMatterListWin::slotCount() const { return m_list != nullptr ? m_list->getSlotCount() : 0; }
+int32_t TalkMatterListWin::slotCount() const {
+    return m_list != nullptr ? m_list->getSlotCount() : 0;
+}
 
 ambrix::AXLayout* TalkMatterListWin::getRowLayout(int32_t row) const {
     return m_list != nullptr ? m_list->getItemLayout(row) : nullptr;

@@ -65,7 +65,9 @@ void TalkMatterWin::close() {
         m_modes.changeMode(kClosing);
 }
 
-bool TalkMatterWin::isAnimating() const { return isAnimatorPlaying(m_shown ? m_in : m_out); }
+bool TalkMatterWin::isAnimating() const {
+    return isAnimatorPlaying(m_shown ? m_in : m_out);
+}
 
 void TalkMatterWin::enterOpening() {
     m_shown = false;
@@ -117,8 +119,12 @@ void TalkMatterWin::refreshTexts() {
     ambrix::setPaneText(m_layout.findPane("txt_text"), TextTable::getText(m_topic->descriptionTextId), true);
 }
 
-vxgl::scl::CPaneBase* TalkMatterWin::getScrollBasePane() const { return m_layout.findPane("scroll_base"); }
+vxgl::scl::CPaneBase* TalkMatterWin::getScrollBasePane() const {
+    return m_layout.findPane("scroll_base");
+}
 
-vxgl::scl::CPaneBase* TalkMatterWin::getScrollSliderPane() const { return m_layout.findPane("scroll_slider"); }
+vxgl::scl::CPaneBase* TalkMatterWin::getScrollSliderPane() const {
+    return m_layout.findPane("scroll_slider");
+}
 
 } // namespace freespace

@@ -33,7 +33,9 @@ protected:
             chats.push_back({first + i, 1, -1, i + 1 < count ? first + i + 1 : kEnd});
         return chats;
     }
-    static void complete(int32_t tableChat, int32_t list) { state(tableChat).m_lines.push_back(int16_t(list)); }
+    static void complete(int32_t tableChat, int32_t list) {
+        state(tableChat).m_lines.push_back(int16_t(list));
+    }
     static void pend(int32_t tableChat, int32_t list) { UserDataSNS::setWaitingLine(tableChat, list); }
     bool idle(TableChatGroupChat& chat) {
         return stepUntil(chat, [&] { return chat.getMode() == TableChatGroupChat::kIdle; });
@@ -42,17 +44,18 @@ protected:
 
 struct HistoryCase {
     const char* name;
-    std::vector<Chat> completed;  // chat list 0, in the history
+    std::vector<Chat> completed; // chat list 0, in the history
     std::vector<int32_t> read;
-    std::vector<Chat> pending;     // chat list 1, pending (none when empty)
-    std::vector<Chat> before;      // chat list 2, in the history before list 0 (none when empty)
+    std::vector<Chat> pending; // chat list 1, pending (none when empty)
+    std::vector<Chat> before;  // chat list 2, in the history before list 0 (none when empty)
     std::vector<int32_t> rows;
     std::vector<uint8_t> marks;
     int32_t top;
 };
 
 TEST_F(TableChatGroupChatTest, TheHistoryFollowsTheBranchTheChatsTookWithSpacersAroundStamps) {
-    const std::vector<Chat> reply = {{100, 1, -1, 101, 103}, {101, 0, -1, 102}, {102, 1, -1, kEnd}, {103, 1, -1, kEnd}};
+    const std::vector<Chat> reply = {
+        {100, 1, -1, 101, 103}, {101, 0, -1, 102}, {102, 1, -1, kEnd}, {103, 1, -1, kEnd}};
     const std::vector<HistoryCase> cases = {
         {"read chain", chain(100, 3), {100, 101, 102}, {}, {}, {100, 101, 102}, {R, R, R}, 0},
         {"first unread row puts the top eight rows up",
@@ -63,8 +66,14 @@ TEST_F(TableChatGroupChatTest, TheHistoryFollowsTheBranchTheChatsTookWithSpacers
          {100, 101, 102, 103, 104, 105, 106, 107, 108, 109},
          {R, R, R, R, R, R, R, R, U, U},
          1},
-        {"all read opens at the bottom", chain(100, 10), {100, 101, 102, 103, 104, 105, 106, 107, 108, 109}, {}, {},
-         {100, 101, 102, 103, 104, 105, 106, 107, 108, 109}, std::vector<uint8_t>(10, R), 5},
+        {"all read opens at the bottom",
+         chain(100, 10),
+         {100, 101, 102, 103, 104, 105, 106, 107, 108, 109},
+         {},
+         {},
+         {100, 101, 102, 103, 104, 105, 106, 107, 108, 109},
+         std::vector<uint8_t>(10, R),
+         5},
         {"an unread reply shows the wait branch", reply, {100}, {}, {}, {100, 103}, {R, U}, 0},
         {"a read reply keeps the main chain", reply, {100, 101, 102}, {}, {}, {100, 101, 102}, {R, R, R}, 0},
         {"a reply with nothing before it is skipped",
@@ -171,7 +180,8 @@ TEST_F(TableChatGroupChatTest, ADeliveredConversationPlaysToItsEndAndCompletesRe
     ASSERT_TRUE(stepUntil(chat, [&] { return chat.getRows().size() == 3; }));
     // The reply's own wait comes before the stamp's spacer.
     EXPECT_EQ(rowsOf(chat), (std::vector<int32_t>{100, 101, 102}));
-    ASSERT_TRUE(stepUntil(chat, [&] { return chat.getMode() == TableChatGroupChat::kIdle; }, 600));
+    ASSERT_TRUE(stepUntil(
+        chat, [&] { return chat.getMode() == TableChatGroupChat::kIdle; }, 600));
     EXPECT_EQ(rowsOf(chat), (std::vector<int32_t>{100, 101, 102, kSpacer, 103, kSpacer, 104}));
     for (size_t r = 2; r < chat.getMarks().size(); ++r)
         EXPECT_EQ(chat.getMarks()[r], R) << "played rows are stored read, row " << r;
@@ -237,7 +247,8 @@ TEST_F(TableChatGroupChatTest, RowsOnScreenAreStoredReadAfterTwoIdleSecondsAndOn
     TableChatGroupChat chat;
     chat.open(0, -1);
     ASSERT_EQ(chat.getScrollTop(), 0);
-    const vxgl::scl::CPaneBase* newMark = chat.getSlotPane(TableChatGroupChat::kSlotOrder[0], 0, TableChatGroupChat::kNewMark);
+    const vxgl::scl::CPaneBase* newMark =
+        chat.getSlotPane(TableChatGroupChat::kSlotOrder[0], 0, TableChatGroupChat::kNewMark);
     EXPECT_TRUE(visible(newMark));
     ASSERT_TRUE(idle(chat));
     for (int i = 0; i < 100; ++i)

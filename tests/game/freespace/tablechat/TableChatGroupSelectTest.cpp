@@ -78,7 +78,11 @@ struct SmallListCase {
 
 TEST_F(TableChatGroupSelectTest, OneRowNeverMovesTwoOrThreeDoNotWrapFourWrapWithoutABar) {
     const std::vector<SmallListCase> cases = {
-        {1, {kDown}, 0}, {3, {kUp}, 0}, {3, {kDown, kDown, kDown}, 2}, {4, {kUp}, 3}, {4, {kDown, kDown, kDown, kDown}, 0},
+        {1, {kDown}, 0},
+        {3, {kUp}, 0},
+        {3, {kDown, kDown, kDown}, 2},
+        {4, {kUp}, 3},
+        {4, {kDown, kDown, kDown, kDown}, 0},
     };
     for (const SmallListCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.rows) + " rows, " + std::to_string(c.keys.size()) + " moves");
@@ -115,10 +119,11 @@ TEST_F(TableChatGroupSelectTest, TheCarouselStepsThroughItsPhasesAndSettlesBackT
     auto select = openSelect();
     EXPECT_TRUE(visible(select->getScrollPane(0)));
     const std::vector<CarouselStep> steps = {
-        {kDown, 1, 0, 2}, {kDown, 2, 0, 2}, {kDown, 3, 0, 2}, {kDown, 4, 1, 3}, {kUp, 3, 1, 3},   {kUp, 2, 1, 3},
-        {kUp, 1, 1, 3},   {kUp, 0, 0, 2},   {kUp, 7, 7, 1},   {kDown, 0, 7, 1}, {kDown, 1, 7, 1}, {kDown, 2, 7, 1},
-        {kDown, 3, 0, 2}, {kUp, 2, 0, 2},   {kUp, 1, 0, 2},   {kUp, 0, 0, 2},   {kUp, 7, 7, 1},   {kUp, 6, 6, 2},
-        {kDown, 7, 6, 2}, {kDown, 0, 6, 2}, {kDown, 1, 6, 2}, {kDown, 2, 7, 3}, {kDown, 3, 0, 2},
+        {kDown, 1, 0, 2}, {kDown, 2, 0, 2}, {kDown, 3, 0, 2}, {kDown, 4, 1, 3}, {kUp, 3, 1, 3},
+        {kUp, 2, 1, 3},   {kUp, 1, 1, 3},   {kUp, 0, 0, 2},   {kUp, 7, 7, 1},   {kDown, 0, 7, 1},
+        {kDown, 1, 7, 1}, {kDown, 2, 7, 1}, {kDown, 3, 0, 2}, {kUp, 2, 0, 2},   {kUp, 1, 0, 2},
+        {kUp, 0, 0, 2},   {kUp, 7, 7, 1},   {kUp, 6, 6, 2},   {kDown, 7, 6, 2}, {kDown, 0, 6, 2},
+        {kDown, 1, 6, 2}, {kDown, 2, 7, 3}, {kDown, 3, 0, 2},
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE("step " + std::to_string(i));

@@ -34,12 +34,18 @@ struct Chat {
     int32_t waitDays = -1;
 };
 
-inline int32_t chatId(int32_t row) { return ::Chat::getIdOfSlot(row); }
+inline int32_t chatId(int32_t row) {
+    return ::Chat::getIdOfSlot(row);
+}
 inline std::string chatTag(int32_t row) {
     return row == kEnd ? "CHAT_END" : row == kNone ? "" : ::Chat::getTagName(chatId(row));
 }
-inline std::string charaTag(int32_t chara) { return chara < 0 ? "" : getTagName(TagGroup::Chara, chara, ""); }
-inline std::string topicTag(int32_t topic) { return getTagName(TagGroup::TalkMatter, topic, ""); }
+inline std::string charaTag(int32_t chara) {
+    return chara < 0 ? "" : getTagName(TagGroup::Chara, chara, "");
+}
+inline std::string topicTag(int32_t topic) {
+    return getTagName(TagGroup::TalkMatter, topic, "");
+}
 
 inline void addPane(layoutfile::LayoutDescription& d, const std::string& name, uint8_t kind, int16_t w = 0,
                     int16_t h = 0) {
@@ -75,7 +81,10 @@ inline void cacheTableChatLayouts() {
         for (int side = 0; side < 2; ++side)
             for (const auto& role : roles) {
                 const std::string name = numbered(role[side], slot);
-                addPane(chat, name, uint8_t(name.rfind("txt", 0) == 0 ? 2 : name.rfind("Null", 0) == 0 ? 0 : 1));
+                addPane(chat, name,
+                        uint8_t(name.rfind("txt", 0) == 0    ? 2
+                                : name.rfind("Null", 0) == 0 ? 0
+                                                             : 1));
             }
     addPane(chat, "Null_scroll", 0);
     addPane(chat, "scroll_base", 1, 8, 100);
@@ -98,23 +107,23 @@ inline void cacheTableChatLayouts() {
     addPane(select, "Root_tablechat_01", 0);
     addPane(select, "Null_rows", 0);
     for (int32_t slot = 1; slot <= 8; ++slot)
-        for (const char* role : {"Null_table_select_%04d", "txt_table_name_%04d", "tex_char_icon01_%04d", "txt_%04d",
-                                 "w_icon01_%04d", "hilight_%04d"}) {
+        for (const char* role : {"Null_table_select_%04d", "txt_table_name_%04d", "tex_char_icon01_%04d",
+                                 "txt_%04d", "w_icon01_%04d", "hilight_%04d"}) {
             const std::string name = numbered(role, slot);
-            addPane(select, name, uint8_t(name.rfind("txt", 0) == 0 ? 2 : name.rfind("Null", 0) == 0 ? 0 : 1));
+            addPane(select, name,
+                    uint8_t(name.rfind("txt", 0) == 0    ? 2
+                            : name.rfind("Null", 0) == 0 ? 0
+                                                         : 1));
         }
     addPane(select, "Null_scroll", 0);
     addPane(select, "scroll_base", 1, 8, 80);
     addPane(select, "scroll_slider01", 1, 8, 20);
     addPane(select, "scroll_slider02", 1, 8, 20);
-    select.animationTags = {{"select01_in", 0, f, {"Root_tablechat_01"}},
-                            {"select01_out", 0, f, {"Root_tablechat_01"}},
-                            {"select02_out", 0, f, {"Root_tablechat_01"}},
-                            {"hilight01", 0, f, {"hilight_0001"}},
-                            {"select_up01", 0, f, {"Null_rows"}},
-                            {"select_up02", 0, f, {"Null_rows"}},
-                            {"select_down01", 0, f, {"Null_rows"}},
-                            {"select_down02", 0, f, {"Null_rows"}}};
+    select.animationTags = {
+        {"select01_in", 0, f, {"Root_tablechat_01"}},  {"select01_out", 0, f, {"Root_tablechat_01"}},
+        {"select02_out", 0, f, {"Root_tablechat_01"}}, {"hilight01", 0, f, {"hilight_0001"}},
+        {"select_up01", 0, f, {"Null_rows"}},          {"select_up02", 0, f, {"Null_rows"}},
+        {"select_down01", 0, f, {"Null_rows"}},        {"select_down02", 0, f, {"Null_rows"}}};
     layoutfile::cacheLayoutDescription("17_tablechat_01", select);
 
     LayoutDescription top;
@@ -225,16 +234,14 @@ protected:
     }
 
     // One frame of one screen with the keys held.
-    template <class Screen>
-    void step(Screen& screen, std::initializer_list<const char*> keys = {}) {
+    template <class Screen> void step(Screen& screen, std::initializer_list<const char*> keys = {}) {
         hold(keys);
         ambrix::updateInput();
         screen.animate(phonetest::kFrame);
         screen.update(phonetest::kFrame);
     }
     // A press on one screen: a frame with the keys, then one without.
-    template <class Screen>
-    void tap(Screen& screen, std::initializer_list<const char*> keys) {
+    template <class Screen> void tap(Screen& screen, std::initializer_list<const char*> keys) {
         step(screen, keys);
         step(screen);
     }

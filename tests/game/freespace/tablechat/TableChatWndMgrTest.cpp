@@ -104,7 +104,8 @@ TEST_F(TableChatWndMgrTest, ADecidedTopicOpensItsTableChatDirectlyAndIsUsedByOne
     ASSERT_EQ(mgr->getMode(), TableChatWndMgr::kTalkTopic);
     ASSERT_NE(mgr->getTalkList(), nullptr);
     ASSERT_NE(mgr->getGroupSelect(), nullptr) << "the selection stays below the picker";
-    ASSERT_TRUE(runUntil([&] { return mgr->getTalkList()->getMode() == freespace::TalkMatterListWin::kChoosing; }));
+    ASSERT_TRUE(
+        runUntil([&] { return mgr->getTalkList()->getMode() == freespace::TalkMatterListWin::kChoosing; }));
     press({kDecide});
     ASSERT_TRUE(runUntil([&] { return mgr->getMode() == TableChatWndMgr::kChat; }));
     EXPECT_EQ(mgr->getSelectedTableChat(), 1);
@@ -143,7 +144,8 @@ TEST_F(TableChatWndMgrTest, ACancelledPickerLeavesTheGroupSelectAsItWas) {
     ASSERT_EQ(cursor, 5);
     press({kTopicKey});
     ASSERT_EQ(mgr->getMode(), TableChatWndMgr::kTalkTopic);
-    ASSERT_TRUE(runUntil([&] { return mgr->getTalkList()->getMode() == freespace::TalkMatterListWin::kChoosing; }));
+    ASSERT_TRUE(
+        runUntil([&] { return mgr->getTalkList()->getMode() == freespace::TalkMatterListWin::kChoosing; }));
     press({kCancel});
     ASSERT_TRUE(runUntil([&] { return mgr->getMode() == TableChatWndMgr::kSelect; }));
     frame();

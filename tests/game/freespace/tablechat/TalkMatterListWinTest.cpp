@@ -157,8 +157,8 @@ TEST_F(TalkMatterListWinTest, NoTopicsLeaveOnlyCancel) {
 }
 
 TEST(TalkMatterListWinGreyName, LongNamesAreCutOnACharacterBoundaryToFitTheGreyForm) {
-    const std::string e = "\xC3\xA9";          // two bytes
-    const std::string kana = "\xE3\x81\x82";   // three bytes
+    const std::string e = "\xC3\xA9";        // two bytes
+    const std::string kana = "\xE3\x81\x82"; // three bytes
     struct Case {
         std::string name;
         size_t kept;

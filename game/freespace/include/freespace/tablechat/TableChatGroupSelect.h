@@ -81,9 +81,12 @@ public:
     FSPadConStrID& getPad() { return m_pad; }
     ambrix::AXLayout& getLayout() { return m_layout; }
     vxgl::scl::CPaneBase* getSlotPane(int32_t slot, int32_t role) const {
-        return slot >= 0 && slot < kSlotCount && role >= 0 && role < kRoleCount ? m_panes[slot][role] : nullptr;
+        return slot >= 0 && slot < kSlotCount && role >= 0 && role < kRoleCount ? m_panes[slot][role]
+                                                                                : nullptr;
     }
-    vxgl::scl::CPaneBase* getScrollPane(int32_t i) const { return i >= 0 && i < 4 ? m_scrollPanes[i] : nullptr; }
+    vxgl::scl::CPaneBase* getScrollPane(int32_t i) const {
+        return i >= 0 && i < 4 ? m_scrollPanes[i] : nullptr;
+    }
 
 private:
     void enterIn();

@@ -46,8 +46,7 @@ public:
     static void failScreenAllocation(int32_t nth);
 
 private:
-    template <class T>
-    T* makeScreen();
+    template <class T> T* makeScreen();
 
     void enterSelect();
     int32_t updateSelect(float);
