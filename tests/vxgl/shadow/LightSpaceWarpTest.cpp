@@ -53,7 +53,7 @@ struct Frame {
         settings.collectorKind = collectorKind;
         initLspState(&state, &camera, &settings);
     }
-    void run(const Vector4& light, const std::vector<Matrix4>& boxes) {
+    void run(const Vector4& light, const std::vector<Matrix4>& boxes, bool compute = true) {
         ASSERT_TRUE(resetLspState(&state));
         const Vector4 v = lspViewDirection(camera);
         const float c = decideWarp(&settings, v, light);
@@ -80,7 +80,8 @@ struct Frame {
                 accepted += ok ? 1u : 0u;
             }
         }
-        lspComputeMatrix(&state, &viewProjection);
+        if (compute)
+            lspComputeMatrix(&state, &viewProjection);
     }
 };
 
@@ -309,6 +310,31 @@ TEST(LightSpaceWarp, ClippedCasterTests) {
         EXPECT_TRUE(std::isfinite(sum));
     EXPECT_GT(state.casterWeightSums[4], 0.0f);
     EXPECT_FLOAT_EQ(state.casterWeightSums[3], state.casterWeightSums[4]);
+}
+
+// The focused warp is dropped when it measures no smaller: caster points spread far across the
+// light make it wider, so the result is the prepared warp fitted to the prepared casters.
+TEST(LightSpaceWarp, FocusedWarpNoTighterKeepsThePreparedOne) {
+    const Scene scene = makeScene(4);
+    for (uint8_t kind : {uint8_t(2), uint8_t(3)}) {
+        Frame frame(scene.camera, kind);
+        frame.run(scene.light, scene.boxes, false);
+        ASSERT_EQ(frame.settings.warped, 1);
+        ASSERT_GE(frame.state.casterPointCount, 2u);
+        frame.state.casterPoints[0][0] -= 1000.0f;
+        frame.state.casterPoints[1][0] += 1000.0f;
+        S_LSP_STATE prepared = frame.state;
+        Matrix4 warp;
+        Matrix4::multiply(&warp, prepared.lightView, prepared.warpProjection);
+        Matrix4 expected = shadowSentinelMatrix();
+        lspFinishOrtho(&prepared, &expected, prepared.casterBounds, warp);
+        ASSERT_FALSE(Matrix4::isEqual(expected, shadowSentinelMatrix()));
+        Matrix4 out = shadowSentinelMatrix();
+        lspComputeMatrix(&frame.state, &out);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(out.raw()[i], expected.raw()[i], 1e-4f * (1.0f + std::fabs(expected.raw()[i]))) << int(kind);
+        EXPECT_TRUE(Matrix4::isEqual(frame.state.lightView, prepared.lightView)) << "the light view is restored";
+    }
 }
 
 } // namespace light_space_warp_test

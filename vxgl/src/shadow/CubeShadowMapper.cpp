@@ -236,9 +236,12 @@ bool CCubeShadowMapper::beginShadowPass(CDX11SynergisticGraphicsContext* context
         context->setDepthBias(row[1], 2.0f * row[0]);
     }
     CShaderParamBlock* table = getParameterTable();
-    if (table != nullptr && table->rowCount > kCubeRowFaceFlags) {
+    if (table != nullptr && table->rowCount > 0) {
         const float bias[4] = {row[0], row[1], m_cubeRows[1][0], row[3]};
         table->setVector4(0, bias);
+    }
+    // A cube made with the plain description has only "sbias".
+    if (table != nullptr && table->rowCount > kCubeRowFaceFlags) {
         table->setVector4(kCubeRowLight, m_cubeRows[0].raw());
         if (all) {
             // The table lives in the mapper's block: the row reads the face matrices in place.
