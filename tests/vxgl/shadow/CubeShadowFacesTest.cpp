@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "vxgl/shadow/CubeShadowFaces.h"
 #include "vxgl/shadow/ShadowMapper.h"
@@ -180,6 +181,73 @@ TEST(CubeShadowFaces, FaceMatricesHoldTheirCasters) {
     const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     EXPECT_NEAR(length + d[3], s * (5.0f - depths[0]), 1e-5f);
     EXPECT_FLOAT_EQ(depthBias, d[3]);
+}
+
+// Seeded scenes of boxes on a ground slab around a point light, gathered through a camera: every
+// point of a collected caster inside a face's frustum lies inside that face's projection, with its
+// depth between the face's near and far planes.
+TEST(CubeShadowFaces, SeededCastersLieInsideTheirFaces) {
+    std::mt19937 random(11);
+    auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
+    int checked = 0;
+    for (int scene = 0; scene < 10; ++scene) {
+        S_CAMERA camera{};
+        camera.eye = Vector4(uniform(-20, 20), uniform(4, 12), -30, 1);
+        camera.target = Vector4(uniform(-5, 5), 0, uniform(-5, 5), 1);
+        camera.up = Vector4(0, 1, 0, 0);
+        camera.nearPlane = 1.0f;
+        camera.farPlane = 100.0f;
+        camera.fov = 1.0471976f;
+        camera.aspect = 1.5f;
+        std::vector<std::pair<Vector4, Vector4>> boxes = {{Vector4(-40, -1, -40, 1), Vector4(40, 0, 40, 1)}};
+        for (int i = 0; i < 4; ++i) {
+            const Vector4 min(uniform(-10, 8), 0, uniform(-10, 8), 1);
+            boxes.emplace_back(min, Vector4(min[0] + uniform(0.5f, 3), uniform(1, 5), min[2] + uniform(0.5f, 3), 1));
+        }
+        std::vector<Matrix4> matrices;
+        for (const auto& [min, max] : boxes)
+            matrices.push_back(boxMatrix(min, max));
+        S_CUBE_BOUNDS b;
+        resetCubeBounds(&b);
+        const Vector4 light(uniform(-6, 6), uniform(2, 8), uniform(-6, 6), 1);
+        cubeGatherBounds(&b, camera, light, 25.0f, matrices.data(), uint32_t(matrices.size()));
+        ASSERT_NE(b.collecting, 0u);
+        std::vector<uint32_t> taken;
+        for (const Matrix4& m : matrices)
+            taken.push_back(cubeCollectCaster(&b, m, nullptr));
+        Matrix4 faces[6];
+        Matrix4 distance;
+        Vector4 lightVector;
+        float bias;
+        cubeComputeFaceMatrices(&b, faces, &distance, &lightVector, &bias);
+        for (size_t n = 1; n < boxes.size(); ++n) {
+            const auto& [min, max] = boxes[n];
+            for (uint32_t f = 0; f < 6; ++f) {
+                if (((taken[n] >> f) & 1u) == 0)
+                    continue;
+                for (int i = 0; i <= 4; ++i)
+                    for (int j = 0; j <= 4; ++j)
+                        for (int k = 0; k <= 4; ++k) {
+                            const Vector4 p(min[0] + (max[0] - min[0]) * i / 4.0f, min[1] + (max[1] - min[1]) * j / 4.0f,
+                                            min[2] + (max[2] - min[2]) * k / 4.0f, 1);
+                            float axis, a, c;
+                            faceCoordinates(f, Vector4(p[0] - light[0], p[1] - light[1], p[2] - light[2], 1), &axis,
+                                            &a, &c);
+                            if (!(axis > 1e-3f && std::fabs(a) <= axis && std::fabs(c) <= axis) || axis > 25.0f)
+                                continue;
+                            Vector4 q;
+                            Matrix4::transformVector4(&q, faces[f], p);
+                            ASSERT_GT(q[3], 0.0f);
+                            ASSERT_LE(std::fabs(q[0] / q[3]), 1.0001f) << scene << " face " << f;
+                            ASSERT_LE(std::fabs(q[1] / q[3]), 1.0001f) << scene << " face " << f;
+                            ASSERT_GE(q[2] / q[3], -1e-4f) << scene << " face " << f;
+                            ASSERT_LE(q[2] / q[3], 1.0001f) << scene << " face " << f;
+                            ++checked;
+                        }
+            }
+        }
+    }
+    EXPECT_GT(checked, 500);
 }
 
 // A face whose casters end where they begin keeps its previous matrix; with no caster at all the
