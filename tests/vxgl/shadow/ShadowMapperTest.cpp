@@ -897,6 +897,37 @@ TEST_F(ShadowMapperTest, CascadeLspAtlasRowsFollowTheNeighboursContent) {
     m->release();
 }
 
+// Separate targets: every cascade after the first grows its scissor by a row, every cascade before
+// the last by one more row upward; the colour write of a depth map is off during the pass.
+TEST_F(ShadowMapperTest, CascadeLspSeparateTargetScissors) {
+    auto* m = static_cast<CCascadeLSPShadowMapper*>(
+        CCascadeLSPShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription()));
+    vxgl::CDX11Texture* maps[3] = {target(64, 64, kDepthCode), target(64, 64, kDepthCode), target(64, 64, kDepthCode)};
+    ASSERT_NE(maps[2], nullptr);
+    const float splits[3] = {10, 30, 80};
+    m->setCascades(3, splits);
+    ASSERT_TRUE(m->setRenderTargets(maps, nullptr, 3));
+    EXPECT_FALSE(m->setRenderTargetSlice(maps[0], 0, nullptr));
+    const vxgl::S_SHADOW_LIGHT sun = sunLight();
+    feedFrame(m, kScene, &sun);
+    ASSERT_EQ(m->getContentMask(), 7u);
+    const vxgl::S_SURFACE_VIEWPORT expected[3] = {{1, 0, 62, 63}, {1, 0, 62, 64}, {1, 1, 62, 63}};
+    for (int32_t a = 0; a < 3; ++a) {
+        ASSERT_TRUE(m->beginShadowPass(m_device, a));
+        const vxgl::S_SURFACE_VIEWPORT& sc = m_device->getRenderTargetSet()->scissors[0];
+        EXPECT_EQ(sc.x, expected[a].x) << a;
+        EXPECT_EQ(sc.y, expected[a].y) << a;
+        EXPECT_EQ(sc.width, expected[a].width) << a;
+        EXPECT_EQ(sc.height, expected[a].height) << a;
+        EXPECT_EQ(m_device->getRecordCache().writeMask[0] & 0xFu, 0u) << a;
+        m->endShadowPass(m_device);
+        EXPECT_EQ(m->getCurrentCascadeIndex(), a) << "the cascade stays current after its pass";
+    }
+    vxgl::CDX11Texture* none[3] = {};
+    m->setRenderTargets(none, nullptr, 3);
+    m->release();
+}
+
 // Cascade 0's matrix answers even without content; an empty warped slice is never enabled; the
 // lookup turns cascade 0's map coordinates into the view depth beyond split 0.
 TEST_F(ShadowMapperTest, CascadeLspMatricesAndLookup) {
