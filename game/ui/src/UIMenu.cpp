@@ -64,6 +64,19 @@ void showEmbeddedCursor(UINode* row, bool shown, bool inactive) {
     });
 }
 
+// The first node named name below from in walk order, the subtree of skip left out.
+UINode* findOutside(UINode* from, const char* name, const UINode* skip) {
+    for (UINode* child = from->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        if (child == skip)
+            continue;
+        if (child->getName() == name)
+            return child;
+        if (UINode* found = findOutside(child, name, skip))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void applyMenuFontInfo(UINode* node, const UIMenuFontInfo& font) {
@@ -260,13 +273,14 @@ void UIMenu::relayout() {
             params.height = m_templateScrollLength - templateExtra + rowsExtra;
             m_scrollBar->setParams(params);
         }
-        if (UINode* bases = findNode(this, kBaseListName)) {
+        UINode* bases = findNode(this, kBaseListName);
+        // The backgrounds carry the model's name: the model is looked for outside their list. A
+        // list without a model keeps what it holds.
+        UINode* model = bases != nullptr ? findOutside(this, kBaseModelName, bases) : nullptr;
+        if (model != nullptr) {
             while (UINode* old = bases->getFirstChild())
                 getScene()->deleteNode(old);
-            // Looked up after the old backgrounds are gone, as they carry the model's name. A model
-            // inside the list itself went with them: then there are no backgrounds.
-            UINode* model = findNode(this, kBaseModelName);
-            for (int32_t i = 0; model != nullptr && i < m_data.disp_lines; ++i) {
+            for (int32_t i = 0; i < m_data.disp_lines; ++i) {
                 UINode* background = getScene()->cloneTree(model, nullptr);
                 if (background == nullptr)
                     break;

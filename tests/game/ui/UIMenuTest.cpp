@@ -88,12 +88,25 @@ TEST_F(UIMenuTest, TheStyleTemplateGrowsOrShrinksTheWindowAndBarByWholeRows) {
     EXPECT_NE(UINode::findNode(UINode::findNode(menu, "models"), UIMenu::kBaseModelName), nullptr)
         << "the model stays for the next layout";
 
+    // A copy grows from the template's sizes as well, not from the copied (laid out) ones.
+    UINode* copy = scene.cloneTree(menu, scene.getRoot());
+    ASSERT_NE(copy, nullptr);
+    UIMenu* clone = copy->asMenu();
+    ASSERT_NE(clone->getWindow(), nullptr);
+    EXPECT_NE(clone->getWindow(), menu->getWindow());
+    UI_MENU_CREATE_DATA data = clone->getCreateData();
+    data.disp_lines = 4;
+    clone->setCreateData(data);
+    EXPECT_EQ(clone->getWindowHeight(), 420.0f - 6 * 40.0f);
+    EXPECT_EQ(UINode::findNode(clone, UIMenu::kBaseListName)->getChildCount(), 4);
+    EXPECT_EQ(menu->getWindowHeight(), 420.0f - 9 * 40.0f) << "the source keeps its rows";
+
     // Without a pitch in the style, the window's centre slice sets it: 80 - 20 - 20.
     UIMenu* pitchless = load("<menu name='m' style='pitchless'/>");
     EXPECT_EQ(pitchless->getItemHeight(), 40.0f);
-    // A background list without a model keeps no backgrounds.
+    // A background list without a model is left as the template made it.
     UIMenu* modelless = load("<menu name='m' style='modelless'/>");
-    EXPECT_EQ(UINode::findNode(modelless, UIMenu::kBaseListName)->getChildCount(), 0);
+    EXPECT_EQ(UINode::findNode(modelless, UIMenu::kBaseListName)->getChildCount(), 1);
 }
 
 TEST_F(UIMenuTest, AMenuWithoutStyleKeepsItsTemplateSizes) {
