@@ -262,8 +262,8 @@ void UIMenu::relayout() {
         // The template was drawn for template_disp_lines rows; the window and the bar grow or
         // shrink from there by whole rows.
         const float pitch = getItemHeight();
-        const float templateExtra = m_data.item_height * float(m_data.style->templateDispLines - 1);
-        const float rowsExtra = float(m_data.disp_lines - 1) * pitch;
+        const float templateExtra = m_data.item_height * (float(m_data.style->templateDispLines) - 1.0f);
+        const float rowsExtra = (float(m_data.disp_lines) - 1.0f) * pitch;
         if (m_window != nullptr) {
             const float width = m_data.size_w > 0.0f ? m_data.size_w : m_window->getWidth();
             m_window->setSize(width, m_templateWindowHeight - templateExtra + rowsExtra);

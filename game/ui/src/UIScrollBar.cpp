@@ -4,6 +4,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ui/UIDataBase.h"
 #include "ui/UIImage.h"
@@ -14,6 +15,13 @@
 namespace {
 
 constexpr const char* kScrollBarLogTag = "ui";
+
+// Whole units of a length read from a file: 0 for a negative or undefined one, and no more than
+// a screen could ever show.
+int64_t wholeUnits(float length) {
+    constexpr float kLongest = 1048576.0f;
+    return length > 0.0f ? int64_t(std::min(length, kLongest)) : 0;
+}
 
 void setImageHeight(UIImage* image, float height) {
     if (image->getHeight() != height)
@@ -93,29 +101,29 @@ void UIScrollBar::layout() {
     const float height = m_params.height;
     setImageHeight(m_base, height);
     const float track = m_trackOffset + height;
-    // Counts may come from a file: below 0 they count as 0.
-    const int32_t shown = std::max(m_params.shownLines, 0);
-    const int32_t total = std::max(m_params.totalLines, 0);
-    const int32_t selected = m_params.selectedLine;
+    // Counts may come from a file: below 0 they count as 0, and the sums are taken wide.
+    const int64_t shown = std::max(m_params.shownLines, 0);
+    const int64_t total = std::max(m_params.totalLines, 0);
+    const int64_t selected = m_params.selectedLine;
     const UIStyleImageInterface* sliderStyle = m_slider->getStyle();
     Vector3 position = m_slider->getPosition();
     if (m_params.style->stretchKnob) {
         // Whole units throughout, as the knob is drawn on whole pixels.
-        int32_t minKnob = 0;
+        int64_t minKnob = 0;
         if (sliderStyle != nullptr) {
             const Vector4 margin = sliderStyle->getEdgeMargin(0);
-            minKnob = int32_t(margin.getY() + margin.w());
+            minKnob = wholeUnits(margin.getY() + margin.w());
         }
-        const int32_t length = int32_t(track);
-        int32_t knob = shown < total ? (length / total) * shown : length;
+        const int64_t length = wholeUnits(track);
+        int64_t knob = shown < total ? (length / total) * shown : length;
         knob = std::max(knob, minKnob);
-        int32_t top = m_params.pageHead;
+        int64_t top = m_params.pageHead;
         if (selected < top)
             top = selected;
         if (selected - shown >= top)
             top = selected - shown + 1;
-        top = std::max(top, 0);
-        const int32_t offset = shown < total ? top * (length - knob) / (total - shown) : 0;
+        top = std::max<int64_t>(top, 0);
+        const int64_t offset = shown < total ? top * (length - knob) / (total - shown) : 0;
         position.y() = float(offset);
         m_slider->setPosition(position);
         setImageHeight(m_slider, float(knob));

@@ -2,6 +2,7 @@
 // stretch and fixed knobs, missing styles and parts, clones) and sprite nodes drawing their tint.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "HeapTestSupport.h"
@@ -72,6 +73,8 @@ TEST_F(UIScrollBarTest, AStretchKnobShowsTheShownShareAndFollowsThePage) {
         {"at least the edge margins", 300.0f, 5, 200, 0, 0, 16.0f, 0.0f, 300.0f},
         {"a shorter bar", 200.0f, 5, 20, 19, 0, 45.0f, 151.0f, 200.0f},
         {"negative counts count as none", 300.0f, -3, -1, 0, 0, 296.0f, 0.0f, 300.0f},
+        {"the largest counts", 300.0f, 5, INT32_MAX, INT32_MAX, 0, 16.0f, 280.0f, 300.0f},
+        {"an absurd height", 1e30f, 5, 20, 0, 0, 262140.0f, 0.0f, 1e30f},
     };
     for (const Case& c : cases) {
         UIScrollParams params = b->getParams();
