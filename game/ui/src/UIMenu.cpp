@@ -4,6 +4,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ui/JText.h"
@@ -136,7 +137,15 @@ void UIMenu::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
     const bool fromStyle = !prefilled && style != nullptr;
     data.item_height = element.FloatAttribute("item_height", fromStyle ? style->itemHeight : data.item_height);
     data.size_w = element.FloatAttribute("size_w", fromStyle ? style->sizeW : data.size_w);
-    data.disp_lines = element.IntAttribute("disp_lines", fromStyle ? style->dispLines : data.disp_lines);
+    const int32_t lines = fromStyle ? style->dispLines : data.disp_lines;
+    data.disp_lines = element.IntAttribute("disp_lines", lines);
+    if (data.disp_lines < 1) {
+        // The controller's page: a menu shows at least one row.
+        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, kMenuLogTag,
+                       "menu \"%s\": disp_lines %d is not a row count; %d rows are shown\n", getName().c_str(),
+                       data.disp_lines, lines);
+        data.disp_lines = std::max(lines, 1);
+    }
     // The row looks; the inactive row under the cursor always looks like the inactive one.
     static constexpr const char* kStateNames[] = {"normal", "selected", "decided", "inactive"};
     for (int32_t state = 0; state < UI_MENU_FONT_INACTIVE_SELECTED; ++state) {

@@ -67,8 +67,10 @@ protected:
 };
 
 TEST_F(UIMenuTest, TheStyleTemplateGrowsOrShrinksTheWindowAndBarByWholeRows) {
-    UIMenu* menu = load("<menu name='m' style='framed'/>");
+    // A row count below 1 in the file leaves the style's.
+    UIMenu* menu = load("<menu name='m' style='framed' disp_lines='-2147483648'/>");
     ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getCreateData().disp_lines, 5);
     ASSERT_NE(menu->getWindow(), nullptr);
     ASSERT_NE(menu->getScrollBar(), nullptr);
     UINode* bases = UINode::findNode(menu, UIMenu::kBaseListName);
