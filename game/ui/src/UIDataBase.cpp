@@ -17,6 +17,8 @@
 #include "ui/UIMenu.h"
 #include "ui/UINode.h"
 #include "ui/UIRenderer.h"
+#include "ui/UIScrollBar.h"
+#include "ui/UISprite.h"
 #include "ui/UIText.h"
 #include "ui/UITraverser.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -236,6 +238,8 @@ UIImage* UIDataBase::newImage() { return makeNode<UIImage>(); }
 UIMenu* UIDataBase::newMenu() { return makeNode<UIMenu>(); }
 UIMenuItem* UIDataBase::newMenuItem() { return makeNode<UIMenuItem>(); }
 UIAnimCtrl* UIDataBase::newAnimCtrl() { return makeNode<UIAnimCtrl>(); }
+UIScrollBar* UIDataBase::newScrollBar() { return makeNode<UIScrollBar>(); }
+UISprite* UIDataBase::newSprite() { return makeNode<UISprite>(); }
 
 UINode* UIDataBase::createNodeOfKind(int32_t kind) {
     switch (kind) {
@@ -251,6 +255,10 @@ UINode* UIDataBase::createNodeOfKind(int32_t kind) {
         return newMenuItem();
     case UI_NODE_KIND_ANIM_CTRL:
         return newAnimCtrl();
+    case UI_NODE_KIND_SCROLL_BAR:
+        return newScrollBar();
+    case UI_NODE_KIND_SPRITE:
+        return newSprite();
     default:
         // Kinds whose widgets are not built yet are read as plain nodes, so their names and
         // children stay in the tree.

@@ -5,6 +5,8 @@
 
 #include <tinyxml2.h>
 
+#include "ui/UIDataBase.h"
+
 void UIImage::copyFrom(const UINode& source) {
     UINode::copyFrom(source);
     if (source.getKind() == UI_NODE_KIND_IMAGE) {
@@ -18,6 +20,7 @@ void UIImage::copyFrom(const UINode& source) {
         m_scrollOffset = image.m_scrollOffset;
         m_addressU = image.m_addressU;
         m_addressV = image.m_addressV;
+        m_style = image.m_style;
     }
 }
 
@@ -28,6 +31,13 @@ void UIImage::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
             setSize(width, height);
     }
     m_imageIndex = element.IntAttribute("image", m_imageIndex);
+    if (const char* name = element.Attribute("style")) {
+        m_style = scene.findImageStyle(name);
+        if (m_style == nullptr)
+            m_style = scene.findImageListStyle(name);
+    }
+    if (m_style == nullptr)
+        m_style = scene.findImageStyle("default_image");
     UINode::loadXml(scene, element);
 }
 

@@ -33,6 +33,8 @@ class UIImage;
 class UIMenu;
 class UIMenuItem;
 class UIAnimCtrl;
+class UIScrollBar;
+class UISprite;
 class UIRendererBase;
 
 class UIDataBase {
@@ -117,6 +119,8 @@ public:
     UIMenu* newMenu();
     UIMenuItem* newMenuItem();
     UIAnimCtrl* newAnimCtrl();
+    UIScrollBar* newScrollBar();
+    UISprite* newSprite();
     // A kind 0..15 (null for another value); kinds whose widgets are not built are plain nodes.
     UINode* createNodeOfKind(int32_t kind);
     UINode* createNodeByName(const char* elementName);

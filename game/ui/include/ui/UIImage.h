@@ -8,6 +8,8 @@
 
 #include "ui/UINode.h"
 
+class UIStyleImageInterface;
+
 class UIImage final : public UINode {
 public:
     explicit UIImage(UIDataBase* owner) : UINode(owner) {}
@@ -68,6 +70,11 @@ public:
     float getScaleTexHeightRev() const { return m_scaleTexHeightRev; }
     void setScaleTexHeightRev(float factor) { m_scaleTexHeightRev = factor; }
 
+    // The image style the node draws with ("style": an image style, else an image-list style of
+    // that name, else "default_image"); null when none of them exists.
+    const UIStyleImageInterface* getStyle() const { return m_style; }
+    void setStyle(const UIStyleImageInterface* style) { m_style = style; }
+
     // The image node at a path below from; null when there is none.
     static UIImage* find(UINode* from, const char* path);
 
@@ -88,4 +95,5 @@ private:
     float m_scaleTexHeight = 1.0f;
     float m_scaleTexWidthRev = 1.0f;
     float m_scaleTexHeightRev = 1.0f;
+    const UIStyleImageInterface* m_style = nullptr;
 };
