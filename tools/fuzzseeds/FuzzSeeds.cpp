@@ -1015,7 +1015,7 @@ void addParticleSeeds(Corpus& corpus) {
     block.emitters = {particlefile::makeEmitter(sphere), particlefile::makeEmitter({})};
     block.generators = {particlefile::makeSpawner(0, 0, 2.0f)};
     block.nodes = {particlefile::makeNode(0, 0x20), particlefile::makeNode(10, 0x200, 32)};
-    block.fieldSets = {{0, Bytes(8, 0)}};
+    block.fieldSets = {particlefile::makeFieldNode({})};
     block.warmUpSteps = 3;
     block.warmUpStep = 0.1f;
     const Bytes record = particlefile::buildParticleRecord(block);

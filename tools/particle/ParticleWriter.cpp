@@ -14,6 +14,8 @@
 #include "vxgl/effect/EmitterShape.h"
 #include "vxgl/effect/ParticleEmitter.h"
 #include "vxgl/effect/ParticleExpression.h"
+#include "vxgl/effect/ParticleField.h"
+#include "vxgl/math/Matrix4.h"
 
 namespace particlefile {
 namespace {
@@ -346,6 +348,118 @@ ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count) {
     return makeSpawnerWith(flags, targetNode, {uint32_t(vxgl::SCALAR_CONST), std::bit_cast<uint32_t>(count)}, {});
 }
 
+namespace {
+
+// Where each run of leaf values lies: (current offset, initial offset, float count).
+struct ValueRun {
+    uint32_t current, initial, floats;
+};
+std::vector<ValueRun> leafRuns(int32_t kind) {
+    switch (kind % vxgl::FIELD_WEIGHTED) {
+    case vxgl::FIELD_UNIFORM:
+        return {{32, 48, 4}};
+    case vxgl::FIELD_POINT:
+        return {{32, 48, 4}, {64, 72, 2}};
+    case vxgl::FIELD_DIPOLE:
+    case vxgl::FIELD_LINE:
+    case vxgl::FIELD_VORTEX:
+        return {{32, 64, 8}, {96, 104, 2}};
+    case vxgl::FIELD_LINE_DIPOLE:
+        return {{32, 80, 12}, {128, 136, 2}};
+    case vxgl::FIELD_NOISE:
+    case vxgl::FIELD_NOISE4:
+        return {{32, 64, 8}, {96, 112, 2}};
+    case vxgl::FIELD_WHIRL:
+        return {{32, 64, 8}, {96, 112, 4}};
+    default:
+        return {};
+    }
+}
+
+size_t alignTo(std::vector<uint8_t>& out, size_t alignment) {
+    out.resize((out.size() + alignment - 1) & ~(alignment - 1), 0);
+    return out.size();
+}
+
+void linkAt(std::vector<uint8_t>& out, size_t field, size_t to) { put32(out, field, uint32_t(int32_t(to) - int32_t(field))); }
+
+// Appends the node at the end of out (4-byte aligned) and answers where it starts.
+size_t appendFieldNode(std::vector<uint8_t>& out, const FieldNodeDesc& desc) {
+    const size_t at = alignTo(out, 8);
+    const bool group = desc.kind % vxgl::FIELD_WEIGHTED == vxgl::FIELD_GROUP;
+    const uint32_t bytes = vxgl::fieldNodeBytes(desc.kind) + (group ? 4 * uint32_t(desc.children.size()) : 0);
+    out.resize(at + bytes, 0);
+    put32(out, at, bytes);
+    put32(out, at + 4, uint32_t(desc.kind));
+    if (group) {
+        put32(out, at + vxgl::kFieldChildCount, uint32_t(desc.children.size()));
+        if (desc.owned)
+            put32(out, at + vxgl::kFieldOwner, 1);
+    } else {
+        size_t next = 0;
+        for (const ValueRun& run : leafRuns(desc.kind))
+            for (uint32_t i = 0; i < run.floats && next < desc.values.size(); ++i, ++next) {
+                std::memcpy(out.data() + at + run.current + 4 * i, &desc.values[next], 4);
+                std::memcpy(out.data() + at + run.initial + 4 * i, &desc.values[next], 4);
+            }
+        if (desc.kind % vxgl::FIELD_WEIGHTED == vxgl::FIELD_NOISE || desc.kind % vxgl::FIELD_WEIGHTED == vxgl::FIELD_NOISE4) {
+            put32(out, at + 104, desc.octaves);
+            put32(out, at + 108, desc.kind % vxgl::FIELD_WEIGHTED == vxgl::FIELD_NOISE ? desc.axisMask : 0);
+        }
+    }
+    for (size_t i = 0; i < desc.children.size(); ++i) {
+        const size_t child = appendFieldNode(out, desc.children[i]);
+        linkAt(out, at + vxgl::kFieldChildren + 4 * i, child);
+    }
+    if (desc.locator.size() == 16) {
+        const size_t locator = alignTo(out, 8);
+        out.resize(locator + vxgl::kLocatorBytes, 0);
+        put16(out, locator + vxgl::kLocatorKind, uint16_t(vxgl::kLocatorMatrix));
+        vxgl::Matrix4 m, inverse;
+        std::memcpy(m.raw(), desc.locator.data(), 64);
+        if (!vxgl::Matrix4::inverse(&inverse, m))
+            inverse = vxgl::Matrix4::identity();
+        std::memcpy(out.data() + locator + vxgl::kLocatorTransform, m.raw(), 64);
+        std::memcpy(out.data() + locator + vxgl::kLocatorInverse, inverse.raw(), 64);
+        put32(out, locator + vxgl::kLocatorIndexA, 0xFFFFFFFFu);
+        put32(out, locator + vxgl::kLocatorIndexB, 0xFFFFFFFFu);
+        linkAt(out, at + vxgl::kFieldLocator, locator);
+    }
+    if (!desc.region.empty()) {
+        const size_t region = alignTo(out, 8);
+        out.insert(out.end(), desc.region.begin(), desc.region.end());
+        linkAt(out, at + vxgl::kFieldRegion, region);
+    }
+    if (!desc.modules.empty()) {
+        const size_t table = alignTo(out, 4);
+        out.resize(table + 4 * desc.modules.size(), 0);
+        put32(out, at + vxgl::kFieldModuleCount, uint32_t(desc.modules.size()));
+        linkAt(out, at + vxgl::kFieldModules, table);
+        for (size_t i = 0; i < desc.modules.size(); ++i) {
+            const size_t module = alignTo(out, 4);
+            out.insert(out.end(), desc.modules[i].begin(), desc.modules[i].end());
+            linkAt(out, table + 4 * i, module);
+        }
+    }
+    // The node's own size covers its subtree, so the block verifier sees one whole element.
+    if (at == 0)
+        put32(out, 0, uint32_t(alignTo(out, 4)));
+    return at;
+}
+
+} // namespace
+
+std::vector<uint8_t> fieldNodeBytes(const FieldNodeDesc& desc) {
+    std::vector<uint8_t> out;
+    appendFieldNode(out, desc);
+    return out;
+}
+
+ParticleElement makeFieldNode(const FieldNodeDesc& desc) {
+    std::vector<uint8_t> bytes = fieldNodeBytes(desc);
+    return ParticleElement{desc.kind, std::vector<uint8_t>(bytes.begin() + 8, bytes.end()), -1};
+}
+
 ParticleBlock demoParticleBlock(float count) {
     ParticleBlock block;
     EmitterDesc sphere;
@@ -413,6 +527,14 @@ std::vector<uint8_t> buildParticleBlock(const ParticleBlock& block) {
         if (get32(out, at + vxgl::kEmitterOwner) == 1)
             put32(out, at + vxgl::kEmitterOwner, uint32_t(-int32_t(at + vxgl::kEmitterOwner)));
     }
+    // Field sets: an owner word of 1 links the group to the block.
+    for (size_t i = 0; i < block.fieldSets.size(); ++i) {
+        const size_t at = placed[3][i];
+        const int32_t kind = block.fieldSets[i].kind;
+        if ((kind == vxgl::FIELD_GROUP || kind == vxgl::FIELD_WEIGHTED) && elementBytes(block.fieldSets[i]) >= 48 &&
+            get32(out, at + vxgl::kFieldOwner) == 1)
+            put32(out, at + vxgl::kFieldOwner, uint32_t(-int32_t(at + vxgl::kFieldOwner)));
+    }
     put32(out, 0, uint32_t(out.size()));
     put32(out, 4, block.word4);
     put16(out, 42, block.fadeMode);
@@ -459,7 +581,11 @@ bool assembleParticleBlock(const std::string& text, ParticleBlock* out, std::str
         } else if (statement == "fieldset") {
             int32_t kind = 0;
             ok = bool(words >> kind);
-            block.fieldSets.push_back({kind, std::vector<uint8_t>(8, 0)});
+            FieldNodeDesc group;
+            group.kind = kind;
+            group.owned = true;
+            ok = ok && (kind == vxgl::FIELD_GROUP || kind == vxgl::FIELD_WEIGHTED);
+            block.fieldSets.push_back(makeFieldNode(group));
         } else if (statement == "generator") {
             uint32_t flags = 0;
             int32_t target = -1;
