@@ -114,6 +114,42 @@ ParticleElement makeFieldNode(const FieldNodeDesc& desc);
 // The bytes of the node alone (payload from +0, size and kind included).
 std::vector<uint8_t> fieldNodeBytes(const FieldNodeDesc& desc);
 
+// Physics records laid into one byte image (`image`, records 8-byte aligned, linked
+// self-relatively). Field nodes are added first and named by their image offsets.
+size_t addFieldNode(std::vector<uint8_t>& image, const FieldNodeDesc& desc);
+
+// A vector source: the fields (image offsets) of kinds 0-12, the three counts of the list kinds,
+// the slot of kinds 13-20 and their sub-source.
+struct SourceDesc {
+    int32_t kind = 0;
+    std::vector<size_t> fields;
+    uint32_t counts[3] = {};
+    uint32_t slot = 0;
+    std::vector<SourceDesc> sub;
+};
+// A force: its floats from +16 in order (gravity g, constant F, turbulence frequency and amplitude
+// after the octaves word, base speed b, axis coefficients), octaves, source and expression words.
+struct ForceDesc {
+    int32_t kind = 0;
+    std::vector<float> values;
+    uint32_t octaves = 1;
+    SourceDesc source;
+    std::vector<uint32_t> expression;
+};
+// A motion operator: forces (kind 0), source (1), expression (2, 4), inner operator (5-10) and
+// the image offset of a rotation operator (9; -1 none).
+struct MotionDesc {
+    int32_t kind = 3;
+    std::vector<ForceDesc> forces;
+    SourceDesc source;
+    std::vector<uint32_t> expression;
+    std::vector<MotionDesc> inner;
+    int64_t rotation = -1;
+};
+size_t addVectorSource(std::vector<uint8_t>& image, const SourceDesc& desc);
+size_t addForce(std::vector<uint8_t>& image, const ForceDesc& desc);
+size_t addMotionOperator(std::vector<uint8_t>& image, const MotionDesc& desc);
+
 // The demo particle system: a sphere emitter of 60 particles a second feeding one generator of
 // `count` particles a sample into one CPU node.
 ParticleBlock demoParticleBlock(float count = 1.0f);
