@@ -83,12 +83,16 @@ srcSourceInputs srcReadInputs(const uint8_t* node, const uint8_t* particle) {
 }
 
 void srcEvaluateSingle(const uint8_t* s, const uint8_t* node, const uint8_t* particle, float* out) {
-    const srcSourceInputs in = srcReadInputs(node, particle);
     const uint8_t* field = srcFieldAt(s, kSourceField);
+    if (srcKindOf(s) == 0) {
+        // The common case reads the simulation position only.
+        float p[4];
+        pa::readVector(node, particle, kFieldIdSimulationPosition, p);
+        srcEvalOne(field, false, nullptr, p, out);
+        return;
+    }
+    const srcSourceInputs in = srcReadInputs(node, particle);
     switch (srcKindOf(s)) {
-    case 0:
-        srcEvalOne(field, false, nullptr, in.p, out);
-        break;
     case 1:
     case 2:
     case 3:
