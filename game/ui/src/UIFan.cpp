@@ -57,7 +57,12 @@ void UIFan::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
     p.scaleTexWRev = element.FloatAttribute("scale_tex_w_rev", p.scaleTexWRev);
     p.scaleTexHRev = element.FloatAttribute("scale_tex_h_rev", p.scaleTexHRev);
     p.radius = element.FloatAttribute("radius", p.radius);
-    p.divisions = element.IntAttribute("div_size", p.divisions);
+    const int32_t divisions = element.IntAttribute("div_size", p.divisions);
+    if (divisions >= 0 && divisions <= kMaxDivisions)
+        p.divisions = divisions;
+    else
+        debugPrintf("ui: fan \"%s\": div_size %d is outside 0..%d; kept %d\n", getName().c_str(), divisions,
+                    kMaxDivisions, p.divisions);
     p.baseAngle = element.FloatAttribute("base_angle", p.baseAngle / kFanDegToRad) * kFanDegToRad;
     p.fanAngle = element.FloatAttribute("fan_angle", p.fanAngle / kFanDegToRad) * kFanDegToRad;
     p.fanAngleRatio = element.FloatAttribute("fan_angle_ratio", p.fanAngleRatio);

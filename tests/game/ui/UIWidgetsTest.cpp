@@ -268,13 +268,14 @@ TEST_F(UiWidgetTest, LineAndQuadNodesLoadTransformAndDrawNothingOfTheirOwn) {
 }
 
 TEST_F(UiWidgetTest, FanReadsItsImageAnglesAndCentre) {
-    ASSERT_NE(load("<fan name='over' style='frames' image_no='5'/>"
+    ASSERT_NE(load("<fan name='over' style='frames' image_no='5' div_size='100000000'/>"
                    "<fan name='f' style='bar' offset_uv='3,4,0' fan_angle='180' fan_angle_ratio='0.5'"
                    " base_angle='90'/>"),
               nullptr);
     UIFan* over = UINode::findNode(scene.getRoot(), "over")->asFan();
     ASSERT_NE(over, nullptr);
     EXPECT_EQ(over->getParams().imageNo, 0) << "5 is past the list's images 0 to 3";
+    EXPECT_EQ(over->getParams().divisions, 64) << "a division count past the limit is refused";
     UIFan* f = UINode::findNode(scene.getRoot(), "f")->asFan();
     f->update(0.0f);
     ASSERT_NE(f->getPrimitive(), nullptr);

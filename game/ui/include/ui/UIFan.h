@@ -47,6 +47,10 @@ struct UIFanParam {
 
 class UIFan final : public UINode {
 public:
+    // Triangles of one fan at most: "div_size" comes from scene files, and each triangle is three
+    // vertices of the shared 2D pool.
+    static constexpr int32_t kMaxDivisions = 4096;
+
     explicit UIFan(UIDataBase* owner);
     ~UIFan() override;
 
