@@ -33,11 +33,11 @@ void writeMenuScenes(DemoDataSet& set) {
                         " template_xml=\"Saves/ui/_menu_templates/uil_mt_balloon_select.xml\""
                         " item_height=\"32\" size_w=\"320\" template_disp_lines=\"8\""
                         " selected_font_color=\"255,224,128,255\"/>"
-                        "<image name=\"default_image\" texture=\"sys_white\" uvwh=\"0,0,48,48\"/>"
-                        "<image name=\"gen_feed_arrow\" texture=\"sys_feed\" uvwh=\"0,0,96,48\""
+                        "<image name=\"default_image\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,48,48\"/>"
+                        "<image name=\"gen_feed_arrow\" texture=\"ui/sys_feed.g1t\" uvwh=\"0,0,96,48\""
                         " alpha_blend=\"add\"/>"
-                        "<image_list name=\"gen_no_image\"><image texture=\"sys_no_image\" uvwh=\"0,0,192,108\"/>"
-                        "<image texture=\"sys_white\" uvwh=\"0,0,192,108\" color=\"64,64,64,255\"/></image_list>"
+                        "<image_list name=\"gen_no_image\"><image texture=\"ui/sys_no_image.g1t\" uvwh=\"0,0,192,108\"/>"
+                        "<image texture=\"ui/sys_white.g1t\" uvwh=\"0,0,192,108\" color=\"64,64,64,255\"/></image_list>"
                         "<scroll_bar name=\"default_scroll_bar\""
                         " template_xml=\"Saves/ui/_scroll_bar_templates/uil_sb_default.xml\"/></root>\n");
     set.addTable("ui/_scroll_bar_templates/uil_sb_default.xml", TableForm::Plain,
