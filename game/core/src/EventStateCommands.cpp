@@ -2,8 +2,8 @@
 // flags and executed marks, money, items and knowledge, the party, the calendar and time of day,
 // the sky, the calendar HUD's visibility, the system-data save and the growth unlocks. Each
 // finishes at once, except the wait for the system save. Ids out of range are the save sections'
-// to ignore; the command still finishes. Four codes name state the game holds nowhere yet and
-// finish without effect.
+// to ignore; the command still finishes. Two switch the deferred passes of the running battle's or
+// the field's render manager; two name state the game holds nowhere yet and finish without effect.
 #include <algorithm>
 
 #include "ambrix/render/RenderManager.h"
