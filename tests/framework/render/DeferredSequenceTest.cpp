@@ -161,21 +161,24 @@ protected:
                 out.push_back("/");
                 continue;
             }
-            if (line.rfind("BEGIN_EVENT", 0) != 0)
-                continue;
-            std::istringstream words(line.substr(line.find(' ')));
-            std::string word;
-            words >> word; // the colour
-            std::string text;
-            while (words >> word) {
-                const uint32_t value = uint32_t(std::stoul(word, nullptr, 16));
-                for (int byte = 0; byte < 4; ++byte)
-                    if (const char c = char(value >> (8 * byte)); c != '\0')
-                        text += c;
-            }
-            out.push_back(text);
+            if (line.rfind("BEGIN_EVENT", 0) == 0)
+                out.push_back(eventText(line));
         }
         return out;
+    }
+    // The name a BEGIN_EVENT line carries after its colour word, four characters a word.
+    static std::string eventText(const std::string& line) {
+        std::istringstream words(line.substr(line.find(' ')));
+        std::string word;
+        words >> word; // the colour
+        std::string text;
+        while (words >> word) {
+            const uint32_t value = uint32_t(std::stoul(word, nullptr, 16));
+            for (int byte = 0; byte < 4; ++byte)
+                if (const char c = char(value >> (8 * byte)); c != '\0')
+                    text += c;
+        }
+        return text;
     }
     static Lines beginsOnly(const Lines& events) {
         Lines out;
@@ -359,6 +362,28 @@ TEST_F(DeferredSequenceTest, NoRaysClearTheReflectionTargetAndTheMergeReadsBlack
 
     m_environment.rlr.maxRaySamples = 8.0f;
     EXPECT_EQ(m_manager->mergeReflectionInput(), reflection);
+}
+
+TEST_F(DeferredSequenceTest, GBufferDrawingMarksEachClassOfPixelsInTheStencil) {
+    AXField field;
+    m_manager->setField(&field);
+    const uint32_t* from = cursor();
+    m_manager->runFrameJobs(m_passContext);
+    // The stencil function each G-buffer drawing starts with: always (7), its value as the
+    // reference and its read mask.
+    Lines marks;
+    std::string event;
+    for (const std::string& line : commandsSince(from)) {
+        if (line.rfind("BEGIN_EVENT", 0) == 0)
+            event = eventText(line);
+        else if (line.rfind("STENCIL_FUNC", 0) == 0 && !event.empty()) {
+            marks.push_back(event + " " + line.substr(line.find(' ') + 1));
+            event.clear();
+        }
+    }
+    EXPECT_EQ(marks, (Lines{"Terrain 0xF0107", "Grass 0xF0407", "SC_MAP_OPAQUE 0x10107", "SC_OPAQUE 0x20207"}));
+    EXPECT_FALSE(getStencilEnable());
+    m_manager->setField(nullptr);
 }
 
 TEST(ReflectionSettingsTest, EachValueIsClampedFromTheRecord) {
