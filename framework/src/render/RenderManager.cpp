@@ -419,11 +419,20 @@ AXSceneCoordinator* RenderManager::getShadowFaceCoordinator(int32_t face) const 
 void RenderManager::setShadowFaceCount(int32_t count) { m_shadowFaceCount = std::clamp(count, 0, kShadowFaces); }
 
 void RenderManager::setDeferredSwitch(int32_t index, bool on) {
-    if (index >= 0 && index < int32_t(std::size(m_deferredSwitches)))
+    // Switches 0 and 1 are the two flags the deferred sequence reads.
+    if (index == 0)
+        m_transparentFirst = on ? 1 : 0;
+    else if (index == 1)
+        m_refractionPrePassEarly = on ? 1 : 0;
+    else if (index >= 0 && index < int32_t(std::size(m_deferredSwitches)))
         m_deferredSwitches[index] = on;
 }
 
 bool RenderManager::getDeferredSwitch(int32_t index) const {
+    if (index == 0)
+        return m_transparentFirst != 0;
+    if (index == 1)
+        return m_refractionPrePassEarly == 1;
     return index >= 0 && index < int32_t(std::size(m_deferredSwitches)) && m_deferredSwitches[index];
 }
 

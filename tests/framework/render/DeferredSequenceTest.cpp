@@ -426,4 +426,16 @@ TEST(RenderManagerEventTargetTest, TheBattleManagerWinsOverTheFieldsAndLeavesWit
     EXPECT_EQ(RenderManager::getEventTarget(), nullptr);
 }
 
+TEST(RenderManagerSwitchTest, SwitchesZeroAndOneAreTheSequencesFlags) {
+    RenderManager manager;
+    manager.setRefractionPrePassEarly(2);
+    EXPECT_FALSE(manager.getDeferredSwitch(1)) << "placement 2 runs the pre-pass nowhere";
+    manager.setDeferredSwitch(1, true);
+    EXPECT_EQ(manager.getRefractionPrePassEarly(), 1);
+    manager.setDeferredSwitch(0, true);
+    EXPECT_EQ(manager.getTransparentFirst(), 1);
+    manager.setDeferredSwitch(0, false);
+    EXPECT_FALSE(manager.getDeferredSwitch(0));
+}
+
 } // namespace

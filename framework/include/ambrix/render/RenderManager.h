@@ -335,8 +335,9 @@ public:
     }
     const Vector3& getLightDirection0() const { return m_lightDirection0; }
     const Vector3& getLightDirection1() const { return m_lightDirection1; }
-    // Switch 0 .. 3: semi-transparency before refraction, refraction pre-pass position, effects
-    // composited by the effects pass, height fog skipped under the layout's 3D layer.
+    // Switch 0 .. 3: semi-transparency before refraction (the transparent-first flag), the
+    // refraction pre-pass right after shading (its placement 1, else 0), effects composited by the
+    // effects pass, height fog skipped under the layout's 3D layer (2 and 3 off unless set).
     void setDeferredSwitch(int32_t index, bool on);
     bool getDeferredSwitch(int32_t index) const;
     // The shader value the forward opaque pass installs around the map drawing (row 3 of the
