@@ -988,6 +988,9 @@ void printRun(const LimitedRunApp& app) {
     if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.frames > 0)
         std::printf("nerith: render: %d frames; %d jobs on %d workers, coordinator items peak %u (%u dropped)\n",
                     render.frames, render.jobs, render.workers, render.coordinatorPeak, render.coordinatorDropped);
+    if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.deferredFrames > 0)
+        std::printf("nerith: deferred: %d frames; %d passes skipped for missing shaders\n", render.deferredFrames,
+                    render.skippedPasses);
     if (app.getFieldRecord().frame >= 0) {
         const NoticeRecord& notices = app.getNoticeRecord();
         std::printf("nerith: field notices: ");

@@ -243,6 +243,10 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_clc.g1s", clusterLightCullingShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_cll_rr.g1s", physicallyBasedShaderFile("DS-CllRr", {}, true));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_cll.g1s",
+                physicallyBasedShaderFile("DSChara-Cll", {}, true));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_ds_chara_s4_cll.g1s",
+                physicallyBasedShaderFile("DSCharaS4-Cll", {}, true));
     // Reflection: down-sampling chain, two blur taps, 60-byte sets (the ray march, then the chain).
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_rlr.g1s",
                 passShaderFile("RLR", "3000", {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"},

@@ -57,6 +57,10 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"23\" Id=\"27\" String=\"Noise\" OutlineFlg=\"0\" File=\"demo_noise.g1s\"/>\n"
                  "  <Shader Type=\"25\" Id=\"28\" String=\"EyeT\" OutlineFlg=\"0\" File=\"demo_eye.g1s\"/>\n"
                  "  <Shader Type=\"27\" Id=\"29\" String=\"S4\" OutlineFlg=\"0\" File=\"demo_s4.g1s\"/>\n"
+                 "  <Shader Type=\"14\" Id=\"30\" String=\"DSChara-Cll\" OutlineFlg=\"0\" "
+                 "File=\"demo_ds_chara_cll.g1s\"/>\n"
+                 "  <Shader Type=\"14\" Id=\"31\" String=\"DSCharaS4-Cll\" OutlineFlg=\"0\" "
+                 "File=\"demo_ds_chara_s4_cll.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

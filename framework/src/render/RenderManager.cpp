@@ -21,32 +21,16 @@
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/EffectRenderTargets.h"
 #include "ambrix/render/SharedRenderTargets.h"
+#include "ambrix/shader/RenderResources.h"
 #include "vxgl/collision/BoxSeparatingAxis.h"
 #include "vxgl/collision/Frustum.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/material/PhysicallyBasedShaderParameter.h"
 #include "vxgl/math/Quaternion.h"
 #include "vxgl/system/StandInLog.h"
 
 namespace ambrix {
-
-namespace {
-
-std::string number(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", double(value));
-    return text;
-}
-
-} // namespace
-
-void PhysicallyBasedShaderParameter::add(const char* name, float value) {
-    m_calls.push_back(std::string(name) + "=" + number(value));
-}
-
-void PhysicallyBasedShaderParameter::addColor(const char* name, const Vector4& color) {
-    m_calls.push_back(std::string(name) + "=" + number(color.x()) + "," + number(color.y()) + "," +
-                      number(color.z()) + "," + number(color.w()));
-}
 
 bool RenderManager::renderSemiTransZSort(vxgl::CDX11PassContext& context, int32_t passValue) {
     // The draw record belongs to the manager's workers, not built yet: preparing it is only recorded.
@@ -55,7 +39,8 @@ bool RenderManager::renderSemiTransZSort(vxgl::CDX11PassContext& context, int32_
     context.setCullMode(kSemiTransCullMode);
     context.setDepthFunc(kSemiTransDepthFunc);
     context.beginEvent(kSemiTransEventName);
-    applyLightingBlockA();
+    if (environment != nullptr)
+        loadLightingRecord(environment->indirectStage, RecordColours::Both, true);
     if (beginScene()) {
         context.setAlphaTestEnable(passValue);
         // The draw lists come with the render passes' object lists, which do not exist yet: their
@@ -69,8 +54,7 @@ bool RenderManager::renderSemiTransZSort(vxgl::CDX11PassContext& context, int32_
         scene->endScene();
     }
     context.endEvent();
-    // The manager's light set is not built yet: restoring it (and handing it a lighting block
-    // below) is only recorded.
+    // The manager's light set is not built yet: restoring it is only recorded.
     vxgl::standInLog().add("lightSet.restore");
     return scene != nullptr && scene->setCurrentShader(nullptr);
 }
@@ -205,32 +189,6 @@ void RenderManager::blendEnvironment(float t) {
     blendValues(&out.patternMap.light0Scale, &a.patternMap.light0Scale, &b.patternMap.light0Scale, 8, t);
 }
 
-void RenderManager::applyLightingBlockA() {
-    if (environment != nullptr)
-        applyLightingBlock(environment->indirectStage, false);
-}
-
-void RenderManager::applyLightingBlockB() {
-    if (environment != nullptr)
-        applyLightingBlock(environment->indirectChara, true);
-}
-
-void RenderManager::applyLightingBlock(const EnvIndirect& block, bool second) {
-    if (physicallyBasedParameters != nullptr) {
-        PhysicallyBasedShaderParameter& p = *physicallyBasedParameters;
-        p.setValue0(block.idlScalerOfAmbientDiffuseMap);
-        const float* diffuse = block.idlScalerOfAmbientDiffuseMapColorRGB;
-        const float* specular = block.islScalerOfAmbientSpecularMapColorRGB;
-        p.setColor0(Vector4(diffuse[0], diffuse[1], diffuse[2], 1.0f));
-        p.setValue1(block.islScalerOfAmbientSpecularMap);
-        p.setColor1(Vector4(specular[0], specular[1], specular[2], 1.0f));
-        p.setValue2(block.idlFade);
-        p.setValue3(block.islFade);
-    }
-    activeResourceValue = block.idlScalerOfLPV;
-    vxgl::standInLog().add(second ? "lightSet.applyBlockB(second list)" : "lightSet.applyBlockA");
-}
-
 // ---------------------------------------------------------------------------------------------
 // The frame.
 
@@ -283,6 +241,10 @@ const FrameJob kFrameJobTable[RenderManager::kFrameJobs] = {
     {1, {1, 11, 6}}, // 13 shadow faces
 };
 
+// Stencil comparison "always" and operation "replace".
+constexpr uint32_t kGBufferCompareAlways = 7;
+constexpr uint32_t kGBufferWriteReplace = 2;
+
 // Clear flags of the G-buffer push: every target and the depth and stencil.
 constexpr uint32_t kGBufferClearFlags = 63;
 constexpr int32_t kGBufferTargets = 5;
@@ -318,6 +280,25 @@ vxgl::S_COLL_OBB toCollisionBox(const OrientedBox& box) {
 
 } // namespace
 
+namespace {
+std::atomic<RenderManager*> g_eventTargets[2] = {};
+} // namespace
+
+void RenderManager::setEventRole(EventRole role) {
+    if (m_eventRole != EventRole::None) {
+        RenderManager* self = this;
+        g_eventTargets[m_eventRole == EventRole::Battle ? 1 : 0].compare_exchange_strong(self, nullptr);
+    }
+    m_eventRole = role;
+    if (role != EventRole::None)
+        g_eventTargets[role == EventRole::Battle ? 1 : 0].store(this);
+}
+
+RenderManager* RenderManager::getEventTarget() {
+    RenderManager* battle = g_eventTargets[1].load();
+    return battle != nullptr ? battle : g_eventTargets[0].load();
+}
+
 int32_t getRenderPathSwitch() { return g_renderPathSwitch.load(std::memory_order_relaxed); }
 void setRenderPathSwitch(int32_t value) { g_renderPathSwitch.store(value, std::memory_order_relaxed); }
 
@@ -351,6 +332,7 @@ uint64_t RenderManager::frameStackBytes(int32_t index) {
 RenderManager::~RenderManager() {
     // The workers go first: no job may run on a manager being taken apart.
     m_pool.stopWorkers();
+    setEventRole(EventRole::None);
     if (m_field != nullptr && m_field->getRenderManager() == this)
         m_field->detachFromRenderManager();
     // Models that outlive the manager no longer name it.
@@ -362,6 +344,10 @@ RenderManager::~RenderManager() {
             coordinator->release();
     if (m_environmentResource != nullptr)
         m_environmentResource->release();
+    if (m_lightingBlock != nullptr)
+        m_lightingBlock->release();
+    if (m_depthCopy != nullptr)
+        m_depthCopy->release();
     if (m_ownedScene != nullptr) {
         if (scene == m_ownedScene)
             scene = nullptr;
@@ -433,11 +419,20 @@ AXSceneCoordinator* RenderManager::getShadowFaceCoordinator(int32_t face) const 
 void RenderManager::setShadowFaceCount(int32_t count) { m_shadowFaceCount = std::clamp(count, 0, kShadowFaces); }
 
 void RenderManager::setDeferredSwitch(int32_t index, bool on) {
-    if (index >= 0 && index < int32_t(std::size(m_deferredSwitches)))
+    // Switches 0 and 1 are the two flags the deferred sequence reads.
+    if (index == 0)
+        m_transparentFirst = on ? 1 : 0;
+    else if (index == 1)
+        m_refractionPrePassEarly = on ? 1 : 0;
+    else if (index >= 0 && index < int32_t(std::size(m_deferredSwitches)))
         m_deferredSwitches[index] = on;
 }
 
 bool RenderManager::getDeferredSwitch(int32_t index) const {
+    if (index == 0)
+        return m_transparentFirst != 0;
+    if (index == 1)
+        return m_refractionPrePassEarly == 1;
     return index >= 0 && index < int32_t(std::size(m_deferredSwitches)) && m_deferredSwitches[index];
 }
 
@@ -562,6 +557,12 @@ void RenderManager::runPooledJob(void* owner, int32_t job) {
     manager->runJob(job, *manager->m_jobContext);
 }
 
+void RenderManager::noteDeferredFrame() {
+    std::lock_guard<std::mutex> lock(g_renderFiguresMutex);
+    ++g_renderFigures.deferredFrames;
+    g_renderFigures.skippedPasses = m_skippedPasses;
+}
+
 RenderFigures getRenderFigures() {
     std::lock_guard<std::mutex> lock(g_renderFiguresMutex);
     return g_renderFigures;
@@ -639,17 +640,28 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
     case 5:
         // The map and its opaque objects into the G-buffer the terrain job pushed.
         if (getRenderPathSwitch() != 0) {
+            vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
+            gBufferStencilBegin(rc, "SC_MAP_OPAQUE", kGBufferStencilMap);
+            if (environment != nullptr)
+                setEmissiveScale(environment->indirectStage.emScale);
             if (m_field != nullptr && m_sceneBegunForJobs) {
                 m_materialScaleRow = m_terrainDiffuseScale;
                 m_field->drawOpaqueMap(context);
                 m_materialScaleRow = m_objectDiffuseScale;
             }
             drawOpaqueGroup(3);
+            gBufferStencilEnd(rc);
         }
         break;
     case 6:
-        if (getRenderPathSwitch() != 0)
+        if (getRenderPathSwitch() != 0) {
+            vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
+            gBufferStencilBegin(rc, "SC_OPAQUE", kGBufferStencilChara);
+            if (environment != nullptr)
+                setEmissiveScale(environment->indirectChara.emScale);
             drawOpaqueGroup(0);
+            gBufferStencilEnd(rc);
+        }
         if (m_sceneBegunForJobs) {
             scene->endScene();
             m_sceneBegunForJobs = false;
@@ -670,6 +682,21 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
         // light propagation, which draw nothing yet.
         break;
     }
+}
+
+void RenderManager::gBufferStencilBegin(vxgl::CDX11SynergisticGraphicsContext* rc, const char* event,
+                                        const GBufferStencil& value) {
+    if (rc == nullptr)
+        return;
+    rc->beginEventf("%s", event);
+    setStencilState(rc, true, kGBufferCompareAlways, value.reference, value.readMask, kGBufferWriteReplace);
+}
+
+void RenderManager::gBufferStencilEnd(vxgl::CDX11SynergisticGraphicsContext* rc) {
+    if (rc == nullptr)
+        return;
+    setStencilState(rc, false, kGBufferCompareAlways, 0, 0, 0);
+    rc->endEvent();
 }
 
 void RenderManager::drawOpaqueGroup(int32_t group) {
@@ -771,8 +798,14 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11PassContext& context) {
     m_sceneBegunForJobs = beginScene();
     if (!m_sceneBegunForJobs || m_field == nullptr)
         return;
+    vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
+    // Terrain marks its pixels 1, grass 4, for the lighting passes' stencil tests.
+    gBufferStencilBegin(rc, "Terrain", kGBufferStencilTerrain);
     m_field->drawTerrain(context);
+    gBufferStencilEnd(rc);
+    gBufferStencilBegin(rc, "Grass", kGBufferStencilGrass);
     m_field->drawGrass(context);
+    gBufferStencilEnd(rc);
 }
 
 void RenderManager::lightCullingPass(vxgl::CDX11PassContext& context) {
@@ -797,29 +830,6 @@ void RenderManager::shadowPass(vxgl::CDX11PassContext& context) {
         m_faceCoordinators[size_t(face)]->coordinate(scene);
         context.endEvent();
     }
-}
-
-void RenderManager::renderDeferred(vxgl::CDX11PassContext& context) {
-    // The opaque groups went into the G-buffer with jobs 5 and 6; the sky goes behind them.
-    // Semi-transparency: in the depth-sorted mode through the sorted coordinator, otherwise group
-    // by group in the blend order.
-    if (m_field != nullptr)
-        m_field->drawSky(context);
-    if (beginScene()) {
-        if (m_semiTransOrderMode == 0) {
-            if (AXSceneCoordinator* sorted = getGroupCoordinator(kSemiTransGroup);
-                sorted != nullptr && (m_coordinatorMask & (1u << kSemiTransGroup)) != 0)
-                sorted->drawBack(scene, nullptr);
-        } else {
-            for (const int32_t group : kGroupDrawOrder)
-                if (AXSceneCoordinator* coordinator = getGroupCoordinator(group);
-                    coordinator != nullptr && (m_coordinatorMask & (1u << group)) != 0)
-                    coordinator->drawBack(scene, nullptr);
-        }
-        scene->endScene();
-    }
-    renderEffect(context);
-    finalComposite(context);
 }
 
 void RenderManager::renderForward(vxgl::CDX11PassContext& context) {

@@ -120,6 +120,9 @@ void GameModeBattle::init() {
     m_liveMgr = createGameObject<BtlLiveMgr>(this);
     m_treasure = createGameObject<BtlTreasure>();
     m_renderManager = createGameObject<ambrix::RenderManager>();
+    // Event commands that move the deferred passes reach the battle's manager while it runs.
+    if (m_renderManager != nullptr)
+        m_renderManager->setEventRole(ambrix::RenderManager::EventRole::Battle);
 }
 
 void GameModeBattle::term() {

@@ -2,10 +2,11 @@
 // flags and executed marks, money, items and knowledge, the party, the calendar and time of day,
 // the sky, the calendar HUD's visibility, the system-data save and the growth unlocks. Each
 // finishes at once, except the wait for the system save. Ids out of range are the save sections'
-// to ignore; the command still finishes. Four codes name state the game holds nowhere yet and
-// finish without effect.
+// to ignore; the command still finishes. Two switch the deferred passes of the running battle's or
+// the field's render manager; two name state the game holds nowhere yet and finish without effect.
 #include <algorithm>
 
+#include "ambrix/render/RenderManager.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/EventStateSeams.h"
@@ -543,13 +544,20 @@ bool Event::execStateCommand(const EventCmdArgList& cmd) {
     case 0x77160018:
         unlockGrowth(m_key.eventIndex, word(cmd, 1, 0));
         return true;
-    // The save-point mode's state words, the first and second switch byte of the battle's or the
-    // field stage's scene, and a value of the field stage's environment block: no object in the
-    // game holds them yet.
-    case 0x75000084:
+    // The semi-transparent-first flag and the refraction pre-pass placement of the running
+    // battle's render manager, else the field's.
     case 0x7500009f:
-    case 0x750000a0:
+        if (ambrix::RenderManager* render = ambrix::RenderManager::getEventTarget())
+            render->setTransparentFirst(uint8_t(word(cmd, 1, 0)));
+        return true;
     case 0x750000a1:
+        if (ambrix::RenderManager* render = ambrix::RenderManager::getEventTarget())
+            render->setRefractionPrePassEarly(uint8_t(word(cmd, 1, 0)));
+        return true;
+    // The save-point mode's state words and a value of the field stage's environment block: no
+    // object in the game holds them yet.
+    case 0x75000084:
+    case 0x750000a0:
         return true;
     case 0x75000087:
         savePlayerPosition();

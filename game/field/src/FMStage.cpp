@@ -56,6 +56,7 @@ void FMStage::CollisionSceneDeleter::operator()(ambrix::AXCollisionScene* scene)
 
 bool FMStage::loadField(const char* tag) {
     m_renderManager = std::make_unique<ambrix::RenderManager>();
+    m_renderManager->setEventRole(ambrix::RenderManager::EventRole::Field);
     renderManager = m_renderManager.get();
     m_modelDistanceLimit = m_mapId == kDistanceLimitedMap ? kMapModelDistanceLimit : 0.0f;
     // A scene set on the stage (tests) is the one the manager draws; otherwise characters register

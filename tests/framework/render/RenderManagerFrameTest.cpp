@@ -384,7 +384,8 @@ TEST_F(RenderFrameTest, TheFieldHandsItselfOverWithItsPlacedObjects) {
 
     manager.render(context);
     const Lines lines = passLines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "field.drawSky"), lines.end()) << "no terrain, but a sky";
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "field.drawSky"), lines.end())
+        << "the sky draws inside the deferred passes, which record on a device (none here)";
     EXPECT_NE(std::find(lines.begin(), lines.end(), "field.drawOpaqueMap(0)"), lines.end())
         << "the placed objects draw through the manager's coordinators, not the field's map pass";
     {

@@ -9,6 +9,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "vxgl/camera/Camera.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/material/PhysicallyBasedShaderParameter.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "vxgl/shader/ShaderDecorator.h"
 #include "vxgl/shader/ShaderParamBlock.h"
@@ -224,7 +225,6 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
         (&environment.indirectStage.idlScalerOfAmbientDiffuseMap)[i] = float(i);
         (&environment.indirectChara.idlScalerOfAmbientDiffuseMap)[i] = float(100 + i);
     }
-    PhysicallyBasedShaderParameter parameters;
     RenderManager manager;
     manager.scene = &scene;
     manager.sceneContext = lights;
@@ -233,17 +233,23 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     manager.coordinators[RenderManager::kSemiTransGroup] = &group6;
     manager.drawLists[RenderManager::kSemiTransGroup] = {&manager, &scene};
     manager.environment = &environment;
-    manager.physicallyBasedParameters = &parameters;
 
     EXPECT_TRUE(manager.renderSemiTransZSort(context, 7)) << "the answer of ending the current shader";
     EXPECT_EQ(logged(), (Lines{"renderManager.prepareDrawRecord", "context.resetRenderStates", "context.setCullMode(2)",
                                "context.setDepthFunc(3)", "context.beginEvent(renderSemiTransZSort)",
-                               "lightSet.applyBlockA", "context.setAlphaTest(7)", "coordinator(group6).draw(2)",
+                               "context.setAlphaTest(7)", "coordinator(group6).draw(2)",
                                "renderManager.drawRemainingObjects", "context.endEvent", "lightSet.restore"}));
     EXPECT_FALSE(scene.isOpen()) << "the pass closes the scene it opened";
     EXPECT_EQ(lights->getRefCount(), 1);
-    EXPECT_EQ(parameters.calls(), (Lines{"value0=0", "color0=2,3,4,1", "value1=1", "color1=5,6,7,1", "value2=8", "value3=9"}));
-    EXPECT_EQ(manager.activeResourceValue, 10.0f);
+    // The map record in the shared lighting block: scales, fades and both colours.
+    const vxgl::CPhysicallyBasedShaderParameter* block = manager.getLightingBlock();
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->getAmbientScaleX(), 0.0f);
+    EXPECT_EQ(block->getAmbientScaleY(), 1.0f);
+    EXPECT_EQ(block->getOcclusionRatio0(), 8.0f);
+    EXPECT_EQ(block->getOcclusionRatio1(), 9.0f);
+    EXPECT_EQ(block->getAmbientDiffuseScale(), Vector4(2.0f, 3.0f, 4.0f, 1.0f));
+    EXPECT_EQ(block->getAmbientSpecularScale(), Vector4(5.0f, 6.0f, 7.0f, 1.0f));
     EXPECT_EQ(context.getOpenEvents(), 0);
 
     // Without a view the scene does not open: nothing is drawn, and nothing is closed.
@@ -256,11 +262,6 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.endEvent"), 1);
     manager.drawLists[RenderManager::kSemiTransGroup].clear();
 
-    vxgl::standInLog().clear();
-    manager.applyLightingBlockB();
-    EXPECT_EQ(logged(), Lines{"lightSet.applyBlockB(second list)"});
-    EXPECT_EQ(parameters.calls().back(), "value3=109");
-    EXPECT_EQ(manager.activeResourceValue, 110.0f);
     lights->release();
     stateManager->release();
 }

@@ -11,6 +11,7 @@
 #include "DemoDataTables.h"
 #include "EventTestSupport.h"
 #include "TableFiles.h"
+#include "ambrix/render/RenderManager.h"
 #include "core/EventStateSeams.h"
 #include "data/BgmRequest.h"
 #include "event/SystemSaveQueue.h"
@@ -171,6 +172,27 @@ TEST_F(StateCommandTest, CodesWithoutAnEffectFinishAtOnce) {
         EXPECT_EQ(UserDataEvent::getFlagValue(60), int32_t(code & 0xff)) << std::hex << code;
         events->endEvent();
     }
+}
+
+// The deferred-pass switches go to the running battle's render manager, else the field's.
+TEST_F(StateCommandTest, DeferredPassSwitchesReachTheBattleBeforeTheField) {
+    ambrix::RenderManager field;
+    field.setEventRole(ambrix::RenderManager::EventRole::Field);
+    run({0x7500009fu, 1});
+    events->endEvent();
+    run({0x750000a1u, 2});
+    events->endEvent();
+    EXPECT_EQ(field.getTransparentFirst(), 1);
+    EXPECT_EQ(field.getRefractionPrePassEarly(), 2);
+    {
+        ambrix::RenderManager battle;
+        battle.setEventRole(ambrix::RenderManager::EventRole::Battle);
+        run({0x750000a1u, 1});
+        events->endEvent();
+        EXPECT_EQ(battle.getRefractionPrePassEarly(), 1);
+        EXPECT_EQ(field.getRefractionPrePassEarly(), 2) << "the field's keeps its value while a battle runs";
+    }
+    field.setEventRole(ambrix::RenderManager::EventRole::None);
 }
 
 // The party commands that name a character act on the member whose character it is (the demo

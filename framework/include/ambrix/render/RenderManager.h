@@ -4,8 +4,8 @@
 // job graph (draw lists into the scene coordinators, shadow casters per face, effects, terrain and
 // grass, the map and object opaque passes, light culling, the shadow faces), then the deferred or
 // the forward pass sequence chosen by the process-wide render-path switch, and hands the finished
-// scene to the post-effect owner. The depth-sorted semi-transparent pass and two routines that push
-// the stage's and the characters' indirect lighting into the physically based shader parameters sit beside it.
+// scene to the post-effect owner. The depth-sorted semi-transparent pass sits beside it; the
+// deferred passes themselves are in DeferredPasses.cpp.
 //
 // The job graph runs on the render worker pool once the engine system exists (five general workers
 // and the render worker, which alone records during the jobs); without a system it runs on the
@@ -33,27 +33,15 @@
 #include "vxgl/model/Scene.h"
 #include "vxgl/math/Vector.h"
 
+namespace vxgl {
+class CDX11SynergisticGraphicsContext;
+class CDX11Texture;
+class CPhysicallyBasedShaderParameter;
+class CLPVParameter;
+class CShader;
+} // namespace vxgl
+
 namespace ambrix {
-
-// The field's physically based shader parameters with their six setters, in the order the
-// lighting routines call them.
-class PhysicallyBasedShaderParameter {
-public:
-    void setValue0(float value) { add("value0", value); }
-    void setColor0(const Vector4& color) { addColor("color0", color); }
-    void setValue1(float value) { add("value1", value); }
-    void setColor1(const Vector4& color) { addColor("color1", color); }
-    void setValue2(float value) { add("value2", value); }
-    void setValue3(float value) { add("value3", value); }
-
-    // What was set, in order ("value0=1", "color0=2,3,4,1", ...).
-    const std::vector<std::string>& calls() const { return m_calls; }
-
-private:
-    void add(const char* name, float value);
-    void addColor(const char* name, const Vector4& color);
-    std::vector<std::string> m_calls;
-};
 
 class AXModelBase;
 class AXResourceEnv;
@@ -63,6 +51,32 @@ class AXField;
 class AXLayoutSystem;
 class AXPostEffectManager;
 class AXSceneCoordinator;
+class HeightFogRenderer;
+class S4SkinRenderer;
+
+// What the reflection pass hands its shader, each value clamped from the environment's record.
+struct ReflectionSettings {
+    int32_t raySamples = 1;
+    float sampleFadeStart = 0.0f;
+    int32_t pixelsPerStep = 1;
+    float viewFadeStart = 0.0f;
+    float viewFadeEnd = 0.0f;
+    float depthFadeStart = 0.0f;
+    float depthFadeEnd = 1.0f;
+    float edgeFadeRange = 0.0f;
+};
+ReflectionSettings computeReflectionSettings(const EnvRLR& record);
+
+// A river of the field as the deferred frame lights it: its own G-buffer drawing, indirect
+// target and the two textures its refracting shader reads. The field's water registers one.
+class DeferredRiver {
+public:
+    virtual ~DeferredRiver() = default;
+    virtual void preRender() = 0;
+    virtual void renderGBuffer(const vxgl::S_CAMERA* camera) = 0;
+    virtual vxgl::CDX11Texture* getIndirectTarget() = 0;
+    virtual vxgl::CDX11Texture* getRefractionTexture(int32_t index) = 0;
+};
 
 // The process-wide render-path switch: 1 (the start value) draws frames through the deferred
 // sequence, 0 through the forward sequence.
@@ -74,6 +88,9 @@ void setRenderPathSwitch(int32_t value);
 // in a frame with the sets dropped for want of room (the run's summary line reads them).
 struct RenderFigures {
     int32_t frames = 0;
+    // Frames the deferred sequence ran, and the passes it skipped because their shader is missing.
+    int32_t deferredFrames = 0;
+    int32_t skippedPasses = 0;
     int32_t jobs = 0;
     int32_t workers = 0;
     uint32_t coordinatorPeak = 0;
@@ -129,8 +146,6 @@ public:
     // Records and draws the semi-transparent objects depth-sorted; answers the result of ending
     // the scene's current shader.
     bool renderSemiTransZSort(vxgl::CDX11PassContext& context, int32_t passValue);
-    void applyLightingBlockA();
-    void applyLightingBlockB();
 
     AXLightSet& getLightSet() { return m_lightSet; }
     LightObject& getLightObject() { return m_lightObject; }
@@ -214,6 +229,8 @@ public:
     // The frame's parts, in the order render runs them (public for the passes' own tests).
     void prepareFrame();
     void runFrameJobs(vxgl::CDX11PassContext& context);
+    // The deferred sequence: nothing without an environment; its passes record on the recording
+    // context (the device's unless one is set), the final composite and the effects on context.
     void renderDeferred(vxgl::CDX11PassContext& context);
     void renderForward(vxgl::CDX11PassContext& context);
     void lightCullingPass(vxgl::CDX11PassContext& context);
@@ -318,13 +335,73 @@ public:
     }
     const Vector3& getLightDirection0() const { return m_lightDirection0; }
     const Vector3& getLightDirection1() const { return m_lightDirection1; }
-    // Switch 0 .. 3: semi-transparency before refraction, refraction pre-pass position, effects
-    // composited by the effects pass, height fog skipped under the layout's 3D layer.
+    // Switch 0 .. 3: semi-transparency before refraction (the transparent-first flag), the
+    // refraction pre-pass right after shading (its placement 1, else 0), effects composited by the
+    // effects pass, height fog skipped under the layout's 3D layer (2 and 3 off unless set).
     void setDeferredSwitch(int32_t index, bool on);
     bool getDeferredSwitch(int32_t index) const;
     // The shader value the forward opaque pass installs around the map drawing (row 3 of the
     // shared material parameter); what it holds after a frame is the object scale.
     const Vector4& getMaterialScaleRow() const { return m_materialScaleRow; }
+
+    // ---- the deferred frame ----
+    // Scene coordinators by role.
+    static constexpr int32_t kCharaOpaque = 0, kCharaAdd = 1, kCharaSub = 2;
+    static constexpr int32_t kMapOpaque = 3, kMapAdd = 4, kMapSub = 5;
+    // The context the deferred passes record on; null: the graphics device's.
+    void setRecordingContext(vxgl::CDX11SynergisticGraphicsContext* context) { m_recordingContext = context; }
+    vxgl::CDX11SynergisticGraphicsContext* getRecordingContext() const;
+    // Non-zero: the semi-transparent passes run before the refraction and outline passes.
+    void setTransparentFirst(uint8_t value) { m_transparentFirst = value; }
+    uint8_t getTransparentFirst() const { return m_transparentFirst; }
+    // 1: the refraction pre-pass runs after the shading pass; 0: after the reflection merge;
+    // any other value: not at all.
+    void setRefractionPrePassEarly(uint8_t value) { m_refractionPrePassEarly = value; }
+    uint8_t getRefractionPrePassEarly() const { return m_refractionPrePassEarly; }
+    // The objects the passes hand their steps to (not owned; null skips their steps).
+    void setHeightFogRenderer(HeightFogRenderer* fog) { m_heightFog = fog; }
+    void setSkinRenderer(S4SkinRenderer* skin) { m_skin = skin; }
+    void setRiver(DeferredRiver* river) { m_river = river; }
+    DeferredRiver* getRiver() const { return m_river; }
+    // The physically based parameter block every deferred shader shares (made at initialize).
+    vxgl::CPhysicallyBasedShaderParameter* getLightingBlock() const { return m_lightingBlock; }
+    void setLightPropagationParameter(vxgl::CLPVParameter* parameter) { m_lpvParameter = parameter; }
+    // The manager event commands reach: a battle's while one is running, else the field's. A
+    // manager named for a role replaces the one there before and leaves it when it goes.
+    enum class EventRole { None, Field, Battle };
+    void setEventRole(EventRole role);
+    static RenderManager* getEventTarget();
+    // What the reflection merge reads: the reflection target, or the black texture while the
+    // environment asks for no rays.
+    vxgl::CDX11Texture* mergeReflectionInput() const;
+    // Passes of the last deferred frame that found no shader to draw with.
+    int32_t getSkippedPasses() const { return m_skippedPasses; }
+
+    void deferredIndirectPass(vxgl::CDX11SynergisticGraphicsContext& rc);
+    void deferredShadingPass(vxgl::CDX11SynergisticGraphicsContext& rc);
+    void deferredRiverPass(vxgl::CDX11SynergisticGraphicsContext& rc);
+    // The field's sky draws through the context the field takes.
+    void skyPreRender(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11PassContext& fieldContext);
+    void heightFogPass(vxgl::CDX11SynergisticGraphicsContext& rc);
+    void heightFogPassCore(vxgl::CDX11SynergisticGraphicsContext& rc, const ScatteringParam* fog);
+    void drawDeferredLighting(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CShader* shader,
+                              vxgl::CDX11Texture* sixthInput);
+    void drawIndirectLighting(vxgl::CDX11SynergisticGraphicsContext& rc, int32_t pass);
+    void realtimeLocalReflectionPass(vxgl::CDX11SynergisticGraphicsContext& rc);
+    void mergeReflectionPass(vxgl::CDX11SynergisticGraphicsContext& rc);
+    void mergeRLR(vxgl::CDX11SynergisticGraphicsContext& rc);
+    void refractionPrePass(vxgl::CDX11SynergisticGraphicsContext& rc);
+    void refractionPrePassInReflection(vxgl::CDX11SynergisticGraphicsContext& rc);
+    void refractionPass(vxgl::CDX11SynergisticGraphicsContext& rc);
+    void refractionSubPass(vxgl::CDX11SynergisticGraphicsContext& rc, int32_t pass);
+    void refractionPassInReflection(vxgl::CDX11SynergisticGraphicsContext& rc);
+    void refractionColorInReflection(vxgl::CDX11SynergisticGraphicsContext& rc, int32_t pass);
+    void outlinePass(vxgl::CDX11SynergisticGraphicsContext& rc);
+    void transparentPasses(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11PassContext& context);
+    void alphaPass(vxgl::CDX11SynergisticGraphicsContext& rc, bool alphaTest);
+    void transCharaPass(vxgl::CDX11SynergisticGraphicsContext& rc, bool alphaTest);
+    void transMapPass(vxgl::CDX11SynergisticGraphicsContext& rc, bool alphaTest);
+    void effectsStep(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11PassContext& context);
 
     // ---- what the pass uses ----
     AXCamera* camera = nullptr;
@@ -339,9 +416,6 @@ public:
     EnvData* environment = nullptr;
     // The environment's users beside the manager itself; null when none.
     AXPostEffectManager* postEffectManager = nullptr;
-    PhysicallyBasedShaderParameter* physicallyBasedParameters = nullptr;
-    // The value 10 of the last lighting block, set on the active render resource.
-    float activeResourceValue = 0.0f;
 
 private:
     void cullSnapshot(const VisibilityView& view);
@@ -415,7 +489,41 @@ private:
     std::map<int32_t, ScatteringParam> m_scattering;
     std::vector<AXModelBase*> m_objectLists[kObjectLists];
 
-    void applyLightingBlock(const EnvIndirect& block, bool second);
+    // The deferred frame's helpers.
+    enum class RecordColours { None, Diffuse, Both };
+    void loadLightingRecord(const EnvIndirect& record, RecordColours colours, bool specular);
+    void uploadLightSet(const EnvIndirect& record);
+    void setEmissiveScale(float scale);
+    bool beginDeferredScene();
+    void noteDeferredFrame();
+    // What each G-buffer drawing writes into the stencil (reference, read mask).
+    struct GBufferStencil {
+        uint32_t reference;
+        uint32_t readMask;
+    };
+    static constexpr GBufferStencil kGBufferStencilTerrain{1, 15};
+    static constexpr GBufferStencil kGBufferStencilGrass{4, 15};
+    static constexpr GBufferStencil kGBufferStencilMap{1, 1};
+    static constexpr GBufferStencil kGBufferStencilChara{2, 2};
+    void gBufferStencilBegin(vxgl::CDX11SynergisticGraphicsContext* rc, const char* event, const GBufferStencil& value);
+    void gBufferStencilEnd(vxgl::CDX11SynergisticGraphicsContext* rc);
+    void shareLightingBlock();
+    vxgl::CShader* deferredShader(int32_t slot);
+    enum class DrawGroup { Front, FrontNoDepthWrite, Back, FrontCulled, BackDepthWrite };
+    void drawGroup(int32_t coordinator, DrawGroup group);
+    vxgl::CDX11Texture* depthCopyTarget();
+
+    vxgl::CDX11SynergisticGraphicsContext* m_recordingContext = nullptr;
+    uint8_t m_transparentFirst = 0;
+    uint8_t m_refractionPrePassEarly = 0;
+    HeightFogRenderer* m_heightFog = nullptr;
+    S4SkinRenderer* m_skin = nullptr;
+    DeferredRiver* m_river = nullptr;
+    vxgl::CPhysicallyBasedShaderParameter* m_lightingBlock = nullptr;
+    vxgl::CLPVParameter* m_lpvParameter = nullptr;
+    vxgl::CDX11Texture* m_depthCopy = nullptr;
+    int32_t m_skippedPasses = 0;
+    EventRole m_eventRole = EventRole::None;
 };
 
 } // namespace ambrix

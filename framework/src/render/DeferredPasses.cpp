@@ -1,0 +1,936 @@
+// The deferred frame after the G-buffer: indirect light, shading with skin scattering, the river,
+// the sky hook, height fog, screen-space reflection and its merge, the refraction passes, the
+// outline, the semi-transparent passes and the effects. Full-screen passes light one class of
+// pixels at a time through the stencil values the G-buffer drawing wrote (1 map, 2 characters,
+// 4 grass, 8 river, 64 transmitting skin). Every pass records on the recording context, brackets
+// itself in a debug event, pops every push it made and skips what lacks its shader or object.
+#include "ambrix/render/RenderManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "ambrix/camera/AXCamera.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/model/AXEffectManager.h"
+#include "ambrix/render/AXSceneCoordinator.h"
+#include "ambrix/render/SharedRenderTargets.h"
+#include "ambrix/resource/ShaderTableLookups.h"
+#include "ambrix/shader/HeightFogRenderer.h"
+#include "ambrix/shader/RenderResources.h"
+#include "ambrix/shader/S4SkinRenderer.h"
+#include "ambrix/shader/ShaderPresets.h"
+#include "ambrix/shader/ShaderTable.h"
+#include "vxgl/accessory/RefractionAccessories.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/material/DeferredPassShaders.h"
+#include "vxgl/material/PhysicallyBasedShaderParameter.h"
+#include "vxgl/material/PhysicallyBasedShaders.h"
+#include "vxgl/material/RealtimeLocalReflectionShader.h"
+#include "vxgl/shader/LPVParameter.h"
+#include "vxgl/shader/ShaderStateManager.h"
+
+namespace ambrix {
+
+namespace {
+
+using Context = vxgl::CDX11SynergisticGraphicsContext;
+
+// Stencil comparisons and operations of the stencil routine.
+constexpr uint32_t kEqual = 2;
+constexpr uint32_t kNotEqual = 5;
+constexpr uint32_t kAlways = 7;
+constexpr uint32_t kKeep = 0;
+constexpr uint32_t kReplace = 2;
+
+// Stencil values the G-buffer drawing writes.
+constexpr uint32_t kStencilMap = 1;
+constexpr uint32_t kStencilChara = 2;
+constexpr uint32_t kStencilGrass = 4;
+constexpr uint32_t kStencilRiver = 8;
+constexpr uint32_t kStencilSkin = 64;
+// Map pixels: terrain, map objects and grass; merge pixels add the river.
+constexpr uint32_t kMapMask = kStencilMap | kStencilGrass;
+constexpr uint32_t kMergeMapMask = kMapMask | kStencilRiver;
+// Characters without the skin bit.
+constexpr uint32_t kPlainCharaMask = kStencilChara | kStencilSkin;
+
+constexpr uint32_t kClearColour = 15;
+constexpr uint32_t kRiverIndirectClear = 0xFF000000u;
+constexpr uint32_t kRiverGBufferPop = 0x4000001Fu;
+constexpr int32_t kGBufferTargets = 5;
+
+// Primitive types: a 3-vertex triangle list and a 4-vertex strip.
+constexpr uint32_t kTriangleList = 3;
+constexpr uint32_t kTriangleStrip = 4;
+
+constexpr uint32_t kBlendAdditive = 0x111100u;
+constexpr uint32_t kBlendAlpha = 0x554400u;
+
+// Cull modes and depth comparison of the passes.
+constexpr uint32_t kCullNone = 1;
+constexpr uint32_t kCullBack = 2;
+constexpr uint32_t kCullFront = 3;
+constexpr uint32_t kLessEqual = 3;
+
+// Table entries of the shared render resources the passes read.
+constexpr int32_t kHalfDepthEntry = 9;
+constexpr int32_t kReflectionEntry = 10;
+constexpr int32_t kBlackEntry = 11;
+constexpr int32_t kRefractionColourEntry = 9;
+constexpr int32_t kRefractionDepthEntry = 10;
+constexpr int32_t kIndirectEntry = 12;
+
+// The ray samples the reflection shader takes at most.
+constexpr int32_t kMaxRaySamples = 50;
+
+// A debug event that ends with its scope, also on early returns.
+class PassEvent {
+public:
+    PassEvent(Context& rc, const char* name) : m_rc(rc) { m_rc.beginEventf("%s", name); }
+    ~PassEvent() { m_rc.endEvent(); }
+    PassEvent(const PassEvent&) = delete;
+    PassEvent& operator=(const PassEvent&) = delete;
+
+private:
+    Context& m_rc;
+};
+
+vxgl::CDX11Surface* surfaceOf(vxgl::CDX11Texture* texture) {
+    return texture != nullptr ? texture->getSurface(0) : nullptr;
+}
+
+vxgl::CDX11Texture* resourceTexture(int32_t entry) { return dynamic_cast<vxgl::CDX11Texture*>(getRenderTargetB(entry)); }
+
+// Pushes one colour surface (the current one when null is given) with the scene depth-stencil.
+bool pushWithSceneDepth(Context& rc, vxgl::CDX11Surface* colour, uint32_t clearFlags, uint32_t clearColour) {
+    vxgl::CDX11Surface* colours[1] = {colour};
+    return colour != nullptr &&
+           rc.pushRenderTargets(colours, surfaceOf(getSceneDepthTarget()), 1, true, clearFlags, clearColour, 0.0f, 0);
+}
+
+void stencil(Context& rc, uint32_t comparison, uint32_t reference, uint32_t readMask, uint32_t pass) {
+    setStencilState(&rc, true, comparison, reference, readMask, pass);
+}
+
+void stencilOff(Context& rc) { setStencilState(&rc, false, kAlways, 0, 0, kKeep); }
+
+void setFloatOn(vxgl::CShader* shader, const char* name, float value) {
+    if (shader != nullptr)
+        shader->setParameterByName(name, vxgl::PARAM_TYPE_FLOAT, 1, &value);
+}
+
+// Binds the two refraction inputs on every registered shader that refracts.
+void bindRefractionInputs(vxgl::CDX11Texture* colour, vxgl::CDX11Texture* depth) {
+    std::vector<vxgl::CResource*> shaders;
+    collectAllShaders(shaders);
+    for (vxgl::CResource* resource : shaders) {
+        auto* shader = dynamic_cast<vxgl::CShader*>(resource);
+        if (shader == nullptr || shader->findAccessory("Refraction") == nullptr)
+            continue;
+        setTargetTexture(shader, vxgl::CRefractionAccessory::kUsageFirstScene, colour);
+        setTargetTexture(shader, vxgl::CRefractionAccessory::kUsageSecondScene, depth);
+    }
+}
+
+// Each pass of the shader over the whole target: begin, commit, draw, end.
+void drawFullScreen(Context& rc, vxgl::CShader& shader, uint32_t primitive, uint32_t vertices) {
+    const uint32_t passes = shader.getPassCountCommitted();
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        if (!shader.setPass(int32_t(pass)))
+            continue;
+        shader.apply();
+        rc.drawPrimitive(primitive, 0, vertices);
+        shader.clearPass2();
+    }
+}
+
+} // namespace
+
+ReflectionSettings computeReflectionSettings(const EnvRLR& record) {
+    ReflectionSettings out;
+    out.raySamples = std::clamp(int32_t(record.maxRaySamples), 1, kMaxRaySamples);
+    out.sampleFadeStart = std::clamp(record.sampleFadeStart, 0.0f, 1.0f);
+    out.pixelsPerStep = std::max(int32_t(record.pixelsPerStep), 1);
+    out.viewFadeStart = std::clamp(record.viewFadeStart, -1.0f, 1.0f);
+    out.viewFadeEnd = std::max(std::min(record.viewFadeEnd, 1.0f), out.viewFadeStart);
+    out.depthFadeStart = record.depthFadeStart > 0.0f ? record.depthFadeStart : 0.0f;
+    // Raised to the start, lowered to 1, raised to start + 1: always start + 1 in the end, kept so
+    // because the reflection shader was tuned against it.
+    float end = std::max(record.depthFadeEnd, out.depthFadeStart);
+    end = std::min(end, 1.0f);
+    out.depthFadeEnd = std::max(end, out.depthFadeStart + 1.0f);
+    out.edgeFadeRange = std::clamp(record.edgeFadeRange, 0.0f, 0.5f);
+    return out;
+}
+
+vxgl::CDX11SynergisticGraphicsContext* RenderManager::getRecordingContext() const {
+    return m_recordingContext != nullptr ? m_recordingContext : vxgl::getGraphicsDevice();
+}
+
+vxgl::CShader* RenderManager::deferredShader(int32_t slot) {
+    auto* shader = dynamic_cast<vxgl::CShader*>(getWellKnownShader(WellKnownShader(slot)));
+    if (shader == nullptr)
+        ++m_skippedPasses;
+    return shader;
+}
+
+bool RenderManager::beginDeferredScene() { return beginScene(); }
+
+void RenderManager::loadLightingRecord(const EnvIndirect& record, RecordColours colours, bool specular) {
+    if (m_lightingBlock == nullptr)
+        m_lightingBlock = vxgl::CPhysicallyBasedShaderParameter::create(nullptr);
+    if (m_lightingBlock == nullptr)
+        return;
+    vxgl::CPhysicallyBasedShaderParameter& block = *m_lightingBlock;
+    block.setAmbientScaleX(record.idlScalerOfAmbientDiffuseMap);
+    block.setAmbientScaleY(specular ? record.islScalerOfAmbientSpecularMap : 0.0f);
+    block.setOcclusionRatio0(record.idlFade);
+    block.setOcclusionRatio1(record.islFade);
+    const float* diffuse = record.idlScalerOfAmbientDiffuseMapColorRGB;
+    const float* specularColour = record.islScalerOfAmbientSpecularMapColorRGB;
+    if (colours != RecordColours::None)
+        block.setAmbientDiffuseScale(Vector4(diffuse[0], diffuse[1], diffuse[2], 1.0f));
+    if (colours == RecordColours::Both)
+        block.setAmbientSpecularScale(Vector4(specularColour[0], specularColour[1], specularColour[2], 1.0f));
+}
+
+void RenderManager::uploadLightSet(const EnvIndirect& record) {
+    const float scales[3] = {record.subLightScale, record.ambientLightScale, record.keyLight0Scale};
+    m_lightSet.uploadScaled(scales);
+}
+
+void RenderManager::setEmissiveScale(float scale) {
+    std::vector<vxgl::CResource*> shaders;
+    collectAllShaders(shaders);
+    for (vxgl::CResource* resource : shaders)
+        if (auto* shader = dynamic_cast<vxgl::CShader*>(resource); shader != nullptr && shader->findAccessory("EmiMap"))
+            setFloatOn(shader, "emGScl", scale);
+}
+
+void RenderManager::drawGroup(int32_t index, DrawGroup group) {
+    AXSceneCoordinator* coordinator = getGroupCoordinator(index);
+    if (coordinator == nullptr || (m_coordinatorMask & (1u << index)) == 0)
+        return;
+    switch (group) {
+    case DrawGroup::Front:
+        coordinator->drawFront(scene, nullptr);
+        break;
+    case DrawGroup::FrontNoDepthWrite:
+        coordinator->drawFrontNoDepthWrite(scene, nullptr);
+        break;
+    case DrawGroup::Back:
+        coordinator->drawBack(scene, nullptr);
+        break;
+    case DrawGroup::FrontCulled:
+        coordinator->drawFrontCulled(scene, nullptr);
+        break;
+    case DrawGroup::BackDepthWrite:
+        if (auto* opaque = dynamic_cast<AXSceneCoordinatorOpaque*>(coordinator))
+            opaque->drawBackDepthWrite(scene, nullptr);
+        break;
+    }
+}
+
+void RenderManager::shareLightingBlock() {
+    if (m_lightingBlock == nullptr)
+        m_lightingBlock = vxgl::CPhysicallyBasedShaderParameter::create(nullptr);
+    for (const WellKnownShader slot : {kShaderDsCll, kShaderDsCharaCll, kShaderDsCharaS4Cll, kShaderDsCllRr, kShaderMrlr, kShaderWid})
+        if (auto* shader = dynamic_cast<vxgl::CPhysicallyBasedStandardShader*>(getWellKnownShader(slot));
+            shader != nullptr && shader->getParameterBlock() != m_lightingBlock)
+            shader->setParameterBlock(m_lightingBlock);
+}
+
+vxgl::CDX11Texture* RenderManager::depthCopyTarget() {
+    if (m_depthCopy != nullptr)
+        return m_depthCopy;
+    vxgl::CDX11Texture* depth = getSceneDepthTarget();
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (depth == nullptr || device == nullptr)
+        return nullptr;
+    m_depthCopy = device->createRenderTarget(depth->getWidth(), depth->getHeight(), 1, int32_t(depth->getFormatCode()), 0, 0);
+    return m_depthCopy;
+}
+
+// ---- the sequence ----
+
+void RenderManager::renderDeferred(vxgl::CDX11PassContext& context) {
+    if (environment == nullptr)
+        return;
+    Context* recording = getRecordingContext();
+    m_skippedPasses = 0;
+    if (recording != nullptr) {
+        Context& rc = *recording;
+        vxgl::setRefractionPrePassActive(false);
+        shareLightingBlock();
+        deferredIndirectPass(rc);
+        deferredShadingPass(rc);
+        if (m_refractionPrePassEarly == 1)
+            refractionPrePass(rc);
+        deferredRiverPass(rc);
+        rc.resetRenderStates();
+        skyPreRender(rc, context);
+        heightFogPass(rc);
+        realtimeLocalReflectionPass(rc);
+        mergeReflectionPass(rc);
+        if (m_refractionPrePassEarly == 0)
+            refractionPrePass(rc);
+        if (m_transparentFirst != 0) {
+            transparentPasses(rc, context);
+            refractionPass(rc);
+            outlinePass(rc);
+        } else {
+            refractionPass(rc);
+            outlinePass(rc);
+            transparentPasses(rc, context);
+        }
+    }
+    finalComposite(context);
+    if (recording != nullptr) {
+        effectsStep(*recording, context);
+        stencilOff(*recording);
+        noteDeferredFrame();
+    } else {
+        renderEffect(context);
+    }
+}
+
+// ---- lighting ----
+
+void RenderManager::drawDeferredLighting(Context& rc, vxgl::CShader* shader, vxgl::CDX11Texture* sixthInput) {
+    if (shader == nullptr || !beginDeferredScene())
+        return;
+    if (vxgl::CShaderStateManager* states = vxgl::CShaderStateManager::getInstance())
+        states->setFogEnabled(true);
+    auto* deferred = dynamic_cast<vxgl::CPhysicallyBasedDeferredShadingShader*>(shader);
+    if (deferred != nullptr) {
+        vxgl::CDX11Texture* inputs[6] = {};
+        for (int32_t i = 0; i < kGBufferTargets; ++i)
+            inputs[i] = getRenderTargetA(i);
+        inputs[5] = sixthInput;
+        deferred->setGBufferInputs(inputs, 6);
+        deferred->setDepthInput(getSceneDepthTarget());
+    }
+    if (scene->setCurrentShader(shader)) {
+        drawFullScreen(rc, *shader, kTriangleStrip, 4);
+        scene->setCurrentShader(nullptr);
+    }
+    if (deferred != nullptr) {
+        deferred->setDepthInput(nullptr);
+        deferred->setGBufferInputs(nullptr, 0);
+    }
+    scene->endScene();
+}
+
+void RenderManager::drawIndirectLighting(Context& rc, int32_t) {
+    vxgl::CShader* shader = deferredShader(kShaderWid);
+    if (shader == nullptr || !beginDeferredScene())
+        return;
+    auto* wid = dynamic_cast<vxgl::CWriteIndirectPassShader*>(shader);
+    if (wid != nullptr) {
+        wid->setGBufferTexture(getRenderTargetA(2), 0);
+        wid->setGBufferTexture(getRenderTargetA(0), 1);
+        wid->setGBufferTexture(getRenderTargetA(4), 2);
+        wid->setGBufferTexture(getSceneDepthTarget(), 3);
+        wid->setIndirectMode(1);
+        wid->setAmbientMerge(0, 0.0f, 0.0f, 0.0f);
+    }
+    if (scene->setCurrentShader(shader)) {
+        const uint32_t passes = shader->getPassCountCommitted();
+        for (uint32_t pass = 0; pass < passes; ++pass) {
+            if (!shader->setPass(int32_t(pass)))
+                continue;
+            rc.setDepthTestEnable(false);
+            rc.setBlendEnable(0, false);
+            rc.setAlphaTestEnable(false);
+            rc.setCullMode(kCullNone);
+            shader->apply();
+            rc.drawPrimitive(kTriangleStrip, 0, 4);
+            shader->clearPass2();
+        }
+        scene->setCurrentShader(nullptr);
+    }
+    if (wid != nullptr)
+        for (uint32_t i = 0; i < 4; ++i)
+            wid->setGBufferTexture(nullptr, i);
+    scene->endScene();
+}
+
+void RenderManager::deferredIndirectPass(Context& rc) {
+    PassEvent event(rc, "deferredIndirectPass");
+    rc.resetRenderStates();
+    if (!pushWithSceneDepth(rc, surfaceOf(resourceTexture(kIndirectEntry)), kClearColour | vxgl::CLEAR_DEPTH_STENCIL, 0))
+        return;
+    const EnvIndirect& map = environment->indirectStage;
+    loadLightingRecord(map, RecordColours::Diffuse, false);
+    if (m_lpvParameter != nullptr)
+        m_lpvParameter->setDiffuseScale(map.idlScalerOfLPV);
+    stencil(rc, kNotEqual, 0, kMapMask, kKeep);
+    uploadLightSet(map);
+    drawIndirectLighting(rc, 0);
+
+    const EnvIndirect& chara = environment->indirectChara;
+    loadLightingRecord(chara, RecordColours::Diffuse, false);
+    if (m_lpvParameter != nullptr)
+        m_lpvParameter->setDiffuseScale(chara.idlScalerOfLPV);
+    stencil(rc, kEqual, kStencilChara, kStencilChara, kKeep);
+    uploadLightSet(chara);
+    drawIndirectLighting(rc, 0);
+    stencilOff(rc);
+    rc.popRenderTargets(0);
+}
+
+void RenderManager::deferredShadingPass(Context& rc) {
+    PassEvent event(rc, "deferredShadingPass");
+    rc.resetRenderStates();
+    rc.setDepthTestEnable(false);
+    vxgl::CDX11Texture* indirect = resourceTexture(kIndirectEntry);
+    if (pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0)) {
+        {
+            PassEvent field(rc, "field");
+            const EnvIndirect& map = environment->indirectStage;
+            loadLightingRecord(map, RecordColours::Both, true);
+            vxgl::CShader* shader = deferredShader(kShaderDsCll);
+            // The occlusion-albedo table keeps the characters first, the map second.
+            setFloatOn(shader, "fOccAlbScl", environment->aoScales[1].values[0]);
+            setFloatOn(shader, "emGScl", map.emScale);
+            S_RIM_TABLE_RECORD rims[kRimTableRecords];
+            static_assert(sizeof rims == sizeof map.rimParams);
+            std::memcpy(rims, map.rimParams, sizeof rims);
+            applyIndexedRimTable(rims);
+            stencil(rc, kNotEqual, 0, kMapMask, kKeep);
+            uploadLightSet(map);
+            drawDeferredLighting(rc, shader, indirect);
+        }
+        {
+            PassEvent chara(rc, "chara");
+            const EnvIndirect& record = environment->indirectChara;
+            loadLightingRecord(record, RecordColours::Both, true);
+            vxgl::CShader* shader = deferredShader(kShaderDsCharaCll);
+            setFloatOn(shader, "fOccAlbScl", environment->aoScales[0].values[0]);
+            setFloatOn(shader, "emGScl", record.emScale);
+            stencil(rc, kEqual, kStencilChara, 15, kKeep);
+            uploadLightSet(record);
+            // Skin pixels carry bit 64 and are lit by the skin pass alone.
+            stencil(rc, kEqual, kStencilChara, kPlainCharaMask, kKeep);
+            drawDeferredLighting(rc, shader, indirect);
+            stencilOff(rc);
+        }
+        rc.popRenderTargets(0);
+    }
+    {
+        PassEvent sss(rc, "SSS");
+        vxgl::CDX11Surface* targets[2] = {};
+        if (m_skin != nullptr) {
+            targets[0] = surfaceOf(m_skin->getDiffuseTarget());
+            targets[1] = surfaceOf(m_skin->getSpecularTarget());
+        }
+        if (targets[0] != nullptr && targets[1] != nullptr &&
+            rc.pushRenderTargets(targets, surfaceOf(getSceneDepthTarget()), 2, true, kClearColour, 0, 0.0f, 0)) {
+            vxgl::CShader* shader = deferredShader(kShaderDsCharaS4Cll);
+            m_skin->setupTransmission(*this, shader);
+            const EnvIndirect& record = environment->indirectChara;
+            loadLightingRecord(record, RecordColours::None, true);
+            setFloatOn(shader, "fOccAlbScl", environment->aoScales[0].values[0]);
+            stencil(rc, kEqual, kStencilChara, 15, kKeep);
+            uploadLightSet(record);
+            stencil(rc, kEqual, kStencilSkin, kStencilSkin, kKeep);
+            drawDeferredLighting(rc, shader, indirect);
+            stencilOff(rc);
+            rc.popRenderTargets(0);
+            S4SkinRenderer::resetTransmission(shader);
+        }
+    }
+    {
+        PassEvent s4(rc, "S4Pass");
+        if (m_skin != nullptr && pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0)) {
+            const vxgl::S_CAMERA* view = cameraBlock;
+            if (view == nullptr && camera != nullptr)
+                view = &camera->getCamera().getBlock();
+            if (view != nullptr)
+                m_skin->render(*this, *view);
+            rc.popRenderTargets(0);
+        }
+    }
+}
+
+void RenderManager::deferredRiverPass(Context& rc) {
+    if (m_field == nullptr || m_river == nullptr)
+        return;
+    PassEvent event(rc, "deferredRiverPass");
+    rc.resetRenderStates();
+    {
+        PassEvent pre(rc, "AXRiver::preRender");
+        m_river->preRender();
+    }
+    const EnvIndirect& map = environment->indirectStage;
+    {
+        PassEvent gbuffer(rc, "AXRiver::renderGBuffer");
+        vxgl::CDX11Surface* targets[kGBufferTargets] = {};
+        for (int32_t i = 0; i < kGBufferTargets; ++i) {
+            rc.setColorWriteMask(uint32_t(i), true, true, true, true);
+            rc.setBlendEnable(uint32_t(i), false);
+            targets[i] = surfaceOf(getRenderTargetA(i));
+        }
+        rc.setCullMode(kCullBack);
+        rc.setBlendEnable(0, false);
+        rc.setDepthFunc(getDepthFunc());
+        rc.setDepthWriteEnable(true);
+        rc.setDepthTestEnable(true);
+        if (rc.pushRenderTargets(targets, surfaceOf(getSceneDepthTarget()), kGBufferTargets, true, 0, 0, 0.0f, 0)) {
+            loadLightingRecord(map, RecordColours::Both, true);
+            m_river->renderGBuffer(cameraBlock != nullptr ? cameraBlock
+                                                          : camera != nullptr ? &camera->getCamera().getBlock() : nullptr);
+            rc.popRenderTargets(kRiverGBufferPop);
+        }
+    }
+    uploadLightSet(map);
+    {
+        PassEvent indirect(rc, "AXRiver::deferredIndirectPass");
+        if (pushWithSceneDepth(rc, surfaceOf(m_river->getIndirectTarget()), kClearColour | vxgl::CLEAR_DEPTH_STENCIL,
+                               kRiverIndirectClear)) {
+            loadLightingRecord(map, RecordColours::Both, false);
+            if (m_lpvParameter != nullptr)
+                m_lpvParameter->setDiffuseScale(map.idlScalerOfLPV);
+            stencil(rc, kNotEqual, 0, kStencilRiver, kKeep);
+            drawIndirectLighting(rc, 0);
+            rc.popRenderTargets(0);
+        }
+    }
+    {
+        PassEvent shading(rc, "AXRiver::deferredShadingPass");
+        vxgl::CShader* shader = deferredShader(kShaderDsCllRr);
+        const bool refracts = shader != nullptr && shader->findAccessory("Refraction") != nullptr;
+        if (refracts) {
+            setTargetTexture(shader, vxgl::CRefractionAccessory::kUsageFirstScene, m_river->getRefractionTexture(0));
+            setTargetTexture(shader, vxgl::CRefractionAccessory::kUsageSecondScene, m_river->getRefractionTexture(1));
+        }
+        if (pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0)) {
+            if (m_lightingBlock != nullptr) {
+                m_lightingBlock->setAmbientScaleX(0.0f);
+                m_lightingBlock->setAmbientScaleY(0.0f);
+                m_lightingBlock->setOcclusionRatio0(map.idlFade);
+                m_lightingBlock->setOcclusionRatio1(map.islFade);
+            }
+            stencil(rc, kNotEqual, 0, kStencilRiver, kKeep);
+            drawDeferredLighting(rc, shader, m_river->getIndirectTarget());
+            stencilOff(rc);
+            rc.popRenderTargets(0);
+        }
+        if (refracts) {
+            setTargetTexture(shader, vxgl::CRefractionAccessory::kUsageFirstScene, nullptr);
+            setTargetTexture(shader, vxgl::CRefractionAccessory::kUsageSecondScene, nullptr);
+        }
+    }
+}
+
+void RenderManager::skyPreRender(Context& rc, vxgl::CDX11PassContext& fieldContext) {
+    if (m_field == nullptr)
+        return;
+    // The height fog's frame set-up belongs to its own pass; the sky draws through the field.
+    m_field->drawSky(fieldContext);
+    rc.setDepthWriteEnable(true);
+}
+
+void RenderManager::heightFogPassCore(Context& rc, const ScatteringParam* fog) {
+    PassEvent event(rc, "heightFogPassCore");
+    // The scene opens with the given fog; the manager's own fog comes back afterwards.
+    const SceneFogState kept = m_fogState;
+    if (fog != nullptr)
+        m_fogState.setScattering(*fog);
+    if (beginDeferredScene()) {
+        if (m_heightFog != nullptr)
+            m_heightFog->draw(getSharedRenderTarget(3), getSharedRenderTarget(0), getSceneDepthTarget());
+        scene->endScene();
+    }
+    m_fogState = kept;
+}
+
+void RenderManager::heightFogPass(Context& rc) {
+    PassEvent event(rc, "heightFogPass");
+    stencil(rc, kNotEqual, 0, 255, kKeep);
+    if (m_heightFog != nullptr)
+        m_heightFog->setBackgroundVariant(0);
+    const ScatteringParam* fog = getParallelLight(0);
+    heightFogPassCore(rc, fog);
+    stencil(rc, kEqual, 0, 255, kKeep);
+    if (m_heightFog != nullptr)
+        m_heightFog->setBackgroundVariant(1);
+    if (fog != nullptr) {
+        // The sky's own scattering fog over the record's other values.
+        const EnvDataFog& f = environment->skyFog;
+        ScatteringParam sky = *fog;
+        sky.kind = ScatteringParam::kKindScattering;
+        sky.start = f.start;
+        sky.end = f.end;
+        sky.ambient = f.ambient;
+        sky.rayleighRGB = Vector4(f.rayleigh[0], f.rayleigh[1], f.rayleigh[2], sky.rayleighRGB.w());
+        sky.rayleighPow = f.power;
+        sky.mieRGB = Vector4(f.mie[0], f.mie[1], f.mie[2], sky.mieRGB.w());
+        sky.mieG = f.g;
+        heightFogPassCore(rc, &sky);
+    }
+    stencilOff(rc);
+    copyTexture(getSharedRenderTarget(3), surfaceOf(getSharedRenderTarget(0)));
+}
+
+// ---- reflection ----
+
+void RenderManager::realtimeLocalReflectionPass(Context& rc) {
+    PassEvent event(rc, "realtimeLocalReflectionPass");
+    vxgl::CDX11Texture* reflection = getRenderTargetA(kReflectionEntry);
+    if (environment->rlr.maxRaySamples <= 0.0f) {
+        vxgl::CDX11Surface* target[1] = {surfaceOf(reflection)};
+        if (target[0] != nullptr && rc.pushColorTargets(target, 1, true, 0, 0)) {
+            rc.clear(kClearColour, 0, 1.0f, 0);
+            rc.popRenderTargets(0);
+        }
+        return;
+    }
+    vxgl::CShader* found = deferredShader(kShaderRlr);
+    auto* rlr = dynamic_cast<vxgl::CPhysicallyBasedRealtimeLocalReflectionShader*>(found);
+    if (rlr == nullptr) {
+        // A shader of that name that cannot reflect draws nothing either.
+        if (found != nullptr)
+            ++m_skippedPasses;
+        return;
+    }
+    vxgl::CDX11Texture* shared0 = getSharedRenderTarget(0);
+    vxgl::CDX11Texture* shared2 = getSharedRenderTarget(2);
+    vxgl::CDX11Texture* depthCopy = depthCopyTarget();
+    copyTexture(shared2, surfaceOf(shared0));
+    copyDepthToDepthSurface(surfaceOf(depthCopy));
+    vxgl::CDX11Surface* colour[1] = {surfaceOf(shared2)};
+    if (colour[0] != nullptr && rc.pushRenderTargets(colour, surfaceOf(depthCopy), 1, true, 0, 0, 0.0f, 0)) {
+        rc.resetRenderStates();
+        refractionPrePassInReflection(rc);
+        rc.setDepthWriteEnable(false);
+        bindRefractionInputs(shared0, depthCopy);
+        refractionPassInReflection(rc);
+        rc.setDepthWriteEnable(true);
+        rc.popRenderTargets(vxgl::kPopCopyDepth);
+    }
+    if (!rlr->setReflectionTarget(reflection))
+        return;
+    vxgl::CDX11Texture* halfDepth = getRenderTargetA(kHalfDepthEntry);
+    copyTexture(depthCopy, surfaceOf(halfDepth));
+    rlr->setDepthPyramid(halfDepth);
+    rlr->setInput129(shared2);
+    rlr->setInput130(getRenderTargetA(2));
+
+    const ReflectionSettings s = computeReflectionSettings(environment->rlr);
+    rlr->setRayMarch(s.raySamples, s.sampleFadeStart, s.pixelsPerStep);
+    rlr->setReflectionFade(s.viewFadeStart, s.viewFadeEnd);
+    rlr->setDepthFade(s.depthFadeStart, s.depthFadeEnd);
+    rlr->setEdgeFade(s.edgeFadeRange);
+    // The fixed options: plain down-sampled mips drawn as pixel passes, two blur taps.
+    using Rlr = vxgl::CPhysicallyBasedRealtimeLocalReflectionShader;
+    rlr->setWord(Rlr::WORD_MODE, 0);
+    rlr->setWord(1, 5);
+    rlr->setWord(2, 0);
+    rlr->setWord(3, 0);
+    rlr->setWord(Rlr::WORD_INPUT130_ADDRESSING, 0);
+    rlr->setWord(5, -1);
+    rlr->setThickness(0.0f);
+    rlr->setWord(6, 0);
+    rlr->setWord(Rlr::WORD_COMPUTE, 0);
+    rlr->setWord(Rlr::WORD_GROUP_WIDTH, 128);
+    rlr->setWord(Rlr::WORD_INPUT131_ADDRESSING, 0);
+    rlr->setWord(Rlr::WORD_TAPS, 2);
+    rlr->setMergeThreshold(-1.0f);
+    if (const vxgl::S_CAMERA* view = cameraBlock != nullptr ? cameraBlock
+                                     : camera != nullptr   ? &camera->getCamera().getBlock()
+                                                           : nullptr)
+        rlr->setCamera(*view);
+
+    if (rlr->begin()) {
+        const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = rc.getRecordCache();
+        const bool blend = cache.blendEnable[0];
+        const bool alphaTest = cache.alphaTest;
+        rc.setBlendEnable(0, false);
+        rc.setAlphaTestEnable(false);
+        rc.setCullMode(kCullNone);
+        const uint32_t passes = rlr->getPassCountCommitted();
+        for (uint32_t pass = 0; pass < passes; ++pass) {
+            if (!rlr->setPass(int32_t(pass)))
+                continue;
+            rlr->apply();
+            uint32_t x = 0, y = 0, z = 0;
+            if (rlr->getDispatchSize(&x, &y, &z))
+                rc.dispatchCompute(x, y, z);
+            else
+                rc.drawPrimitive(kTriangleList, 0, 3);
+            rlr->clearPass2();
+        }
+        rlr->end();
+        rc.setBlendEnable(0, blend);
+        rc.setAlphaTestEnable(alphaTest);
+    }
+    rlr->setDepthPyramid(nullptr);
+    rlr->setInput129(nullptr);
+    rlr->setInput130(nullptr);
+}
+
+void RenderManager::mergeReflectionPass(Context& rc) {
+    PassEvent event(rc, "mergeReflectionPass");
+    rc.setDepthTestEnable(false);
+    if (!pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0))
+        return;
+    loadLightingRecord(environment->indirectStage, RecordColours::Both, true);
+    stencil(rc, kNotEqual, 0, kMergeMapMask, kKeep);
+    mergeRLR(rc);
+    loadLightingRecord(environment->indirectChara, RecordColours::Both, true);
+    stencil(rc, kEqual, kStencilChara, 15, kKeep);
+    mergeRLR(rc);
+    stencilOff(rc);
+    rc.popRenderTargets(0);
+}
+
+void RenderManager::mergeRLR(Context& rc) {
+    PassEvent event(rc, "MergeRLR");
+    vxgl::CShader* shader = deferredShader(kShaderMrlr);
+    if (shader == nullptr || !beginDeferredScene())
+        return;
+    auto* merge = dynamic_cast<vxgl::CPhysicallyBasedDeferredShadingShader*>(shader);
+    if (merge != nullptr) {
+        vxgl::CDX11Texture* inputs[4] = {getRenderTargetA(0), getRenderTargetA(1), getRenderTargetA(2),
+                                         mergeReflectionInput()};
+        merge->setGBufferInputs(inputs, 4);
+        merge->setDepthInput(getSceneDepthTarget());
+        merge->setDeferredFlag(true);
+    }
+    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = rc.getRecordCache();
+    const bool blend = cache.blendEnable[0];
+    const uint32_t word = cache.blendWords[0];
+    const bool alphaTest = cache.alphaTest;
+    rc.setBlendEnable(0, true);
+    rc.setBlendMode(kBlendAdditive);
+    rc.setAlphaTestEnable(false);
+    if (scene->setCurrentShader(shader)) {
+        drawFullScreen(rc, *shader, kTriangleList, 3);
+        scene->setCurrentShader(nullptr);
+    }
+    rc.setBlendEnable(0, blend);
+    rc.setBlendMode(word);
+    rc.setAlphaTestEnable(alphaTest);
+    if (merge != nullptr) {
+        merge->setDepthInput(nullptr);
+        merge->setGBufferInputs(nullptr, 0);
+    }
+    scene->endScene();
+}
+
+vxgl::CDX11Texture* RenderManager::mergeReflectionInput() const {
+    // Without rays the reflection target was cleared; the merge reads black instead.
+    return getRenderTargetA(environment != nullptr && environment->rlr.maxRaySamples > 0.0f ? kReflectionEntry
+                                                                                              : kBlackEntry);
+}
+
+// ---- refraction ----
+
+void RenderManager::refractionPrePassInReflection(Context& rc) {
+    vxgl::setRefractionPrePassActive(true);
+    {
+        PassEvent event(rc, "refractionPrePass");
+        rc.resetRenderStates();
+        stencilOff(rc);
+        if (scene != nullptr)
+            bindRefractionPrePassShaders(*scene);
+        rc.setAlphaTestEnable(true);
+        alphaPass(rc, true);
+        if (scene != nullptr)
+            bindAutoloadShaders(*scene);
+    }
+    vxgl::setRefractionPrePassActive(false);
+}
+
+void RenderManager::refractionPrePass(Context& rc) {
+    if (!pushWithSceneDepth(rc, surfaceOf(getSharedRenderTarget(0)), 0, 0))
+        return;
+    refractionPrePassInReflection(rc);
+    rc.popRenderTargets(vxgl::kPopCopyDepth);
+}
+
+void RenderManager::refractionPassInReflection(Context& rc) {
+    loadLightingRecord(environment->indirectChara, RecordColours::Both, true);
+    uploadLightSet(environment->indirectChara);
+    {
+        PassEvent first(rc, "1st refraction in RLR");
+        refractionColorInReflection(rc, 0);
+    }
+    {
+        PassEvent second(rc, "2nd refraction in RLR");
+        refractionColorInReflection(rc, 1);
+    }
+}
+
+void RenderManager::refractionColorInReflection(Context& rc, int32_t pass) {
+    if (scene == nullptr)
+        return;
+    bindRefractionGroup(*scene, pass);
+    if (!beginDeferredScene())
+        return;
+    {
+        PassEvent event(rc, "refraction-color in RLR");
+        drawGroup(kCharaOpaque, DrawGroup::FrontNoDepthWrite);
+    }
+    scene->setCurrentShader(nullptr);
+    scene->endScene();
+}
+
+void RenderManager::refractionPass(Context& rc) {
+    loadLightingRecord(environment->indirectChara, RecordColours::Both, true);
+    uploadLightSet(environment->indirectChara);
+    {
+        PassEvent first(rc, "1st refraction");
+        refractionSubPass(rc, 0);
+    }
+    {
+        PassEvent second(rc, "2nd refraction");
+        refractionSubPass(rc, 1);
+    }
+}
+
+void RenderManager::refractionSubPass(Context& rc, int32_t pass) {
+    stencil(rc, kAlways, kStencilChara, 15, kReplace);
+    rc.resetRenderStates();
+    if (scene == nullptr)
+        return;
+    bindRefractionGroup(*scene, pass);
+    if (!beginDeferredScene())
+        return;
+    rc.setCullMode(kCullFront);
+    rc.setColorWriteMask(0, false, false, false, false);
+    if (pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0)) {
+        PassEvent event(rc, "refraction-depth");
+        drawGroup(kCharaOpaque, DrawGroup::Front);
+        rc.popRenderTargets(vxgl::kPopCopyDepth);
+    }
+    rc.setCullMode(kCullBack);
+    rc.setColorWriteMask(0, true, true, true, true);
+    vxgl::CDX11Texture* colourCopy = resourceTexture(kRefractionColourEntry);
+    vxgl::CDX11Texture* depthCopy = resourceTexture(kRefractionDepthEntry);
+    {
+        PassEvent event(rc, "copy-buffer");
+        copyTexture(getSharedRenderTarget(0), surfaceOf(colourCopy));
+        copyDepthToColor(surfaceOf(depthCopy));
+    }
+    bindRefractionInputs(colourCopy, depthCopy);
+    if (pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0)) {
+        PassEvent event(rc, "refraction-color");
+        drawGroup(kCharaOpaque, DrawGroup::Front);
+        rc.popRenderTargets(0);
+    }
+    scene->setCurrentShader(nullptr);
+    scene->endScene();
+}
+
+// ---- outline, semi-transparency, effects ----
+
+void RenderManager::outlinePass(Context& rc) {
+    if (!pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0))
+        return;
+    rc.resetRenderStates();
+    stencil(rc, kAlways, kStencilChara, 15, kReplace);
+    if (scene != nullptr && beginDeferredScene()) {
+        PassEvent event(rc, "Outline");
+        bindOutlineShaders(*scene);
+        drawGroup(kCharaOpaque, DrawGroup::FrontCulled);
+        bindAutoloadShaders(*scene);
+        scene->setCurrentShader(nullptr);
+        scene->endScene();
+    }
+    stencilOff(rc);
+    rc.popRenderTargets(0);
+}
+
+void RenderManager::transparentPasses(Context& rc, vxgl::CDX11PassContext& context) {
+    const vxgl::S_RENDER_TARGET_SET* top = rc.getRenderTargetSet();
+    if (top == nullptr)
+        return;
+    vxgl::CDX11Surface* colours[8] = {};
+    const uint32_t count = uint32_t(std::clamp(top->colorCount, 0, 8));
+    for (uint32_t i = 0; i < count; ++i)
+        colours[i] = top->colors[i];
+    if (!rc.pushRenderTargets(colours, top->depth, count, true, 0, 0, 0.0f, 0))
+        return;
+    if (m_semiTransOrderMode != 0)
+        alphaPass(rc, true);
+    else
+        renderSemiTransZSort(context, 1);
+    rc.popRenderTargets(vxgl::kPopCopyDepth);
+}
+
+void RenderManager::alphaPass(Context& rc, bool alphaTest) {
+    rc.resetRenderStates();
+    rc.setCullMode(kCullBack);
+    rc.setDepthFunc(kLessEqual);
+    {
+        PassEvent event(rc, "Alpha");
+        if (m_semiTransOrderMode == 1) {
+            transCharaPass(rc, alphaTest);
+            transMapPass(rc, alphaTest);
+        } else {
+            transMapPass(rc, alphaTest);
+            transCharaPass(rc, alphaTest);
+        }
+    }
+    if (scene != nullptr)
+        scene->setCurrentShader(nullptr);
+}
+
+void RenderManager::transCharaPass(Context& rc, bool alphaTest) {
+    const EnvIndirect& record = environment->indirectChara;
+    loadLightingRecord(record, RecordColours::Both, true);
+    if (m_lpvParameter != nullptr)
+        m_lpvParameter->setDiffuseScale(record.idlScalerOfLPV);
+    setEmissiveScale(record.emScale);
+    uploadLightSet(record);
+    if (!beginDeferredScene())
+        return;
+    {
+        PassEvent event(rc, "TransChara");
+        drawGroup(kCharaAdd, DrawGroup::Front);
+        drawGroup(kCharaSub, DrawGroup::Front);
+        rc.setAlphaTestEnable(alphaTest);
+        drawGroup(kCharaOpaque, DrawGroup::BackDepthWrite);
+        drawGroup(kCharaAdd, DrawGroup::Back);
+        drawGroup(kCharaSub, DrawGroup::Back);
+    }
+    // The semi-transparent defaults: alpha blending, depth test on without writes.
+    rc.setBlendEnable(0, true);
+    rc.setBlendMode(kBlendAlpha);
+    rc.setDepthTestEnable(true);
+    rc.setDepthWriteEnable(false);
+    scene->endScene();
+}
+
+void RenderManager::transMapPass(Context& rc, bool alphaTest) {
+    const EnvIndirect& record = environment->indirectStage;
+    loadLightingRecord(record, RecordColours::Both, true);
+    if (m_lpvParameter != nullptr)
+        m_lpvParameter->setDiffuseScale(record.idlScalerOfLPV);
+    setEmissiveScale(record.emScale);
+    uploadLightSet(record);
+    if (!beginDeferredScene())
+        return;
+    {
+        PassEvent event(rc, "TransMap");
+        drawGroup(kMapAdd, DrawGroup::Front);
+        drawGroup(kMapSub, DrawGroup::Front);
+        rc.setAlphaTestEnable(alphaTest);
+        drawGroup(kMapOpaque, m_fieldSemiTransWriteDepth ? DrawGroup::BackDepthWrite : DrawGroup::Back);
+        drawGroup(kMapAdd, DrawGroup::Back);
+        drawGroup(kMapSub, DrawGroup::Back);
+    }
+    scene->endScene();
+}
+
+void RenderManager::effectsStep(Context& rc, vxgl::CDX11PassContext& context) {
+    stencilOff(rc);
+    renderEffect(context);
+}
+
+} // namespace ambrix

@@ -1,0 +1,441 @@
+// The deferred frame on a graphics device: the order of its passes under the two event-command
+// flags and the order mode, the stencil test each lighting shader draws under, what a missing
+// shader or object skips, the reflection target's clear and the reflection settings' clamps.
+// The passes are read back as the debug events and commands the recording context wrote.
+#include "ResourceTestSupport.h"
+
+#include "ambrix/env/EnvData.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/render/RenderManager.h"
+#include "ambrix/render/SharedRenderTargets.h"
+#include "ambrix/resource/ShaderTableLookups.h"
+#include "ambrix/shader/RenderResources.h"
+#include "vxgl/dx11/DisplayList.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/file/Stream.h"
+#include "vxgl/graphics/PassContext.h"
+#include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/system/StandInLog.h"
+#include "vxgl/system/System.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ambrix;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A one-pass shader that notes, at each draw, its name and the stencil test the context holds.
+class StencilSpyShader : public vxgl::CShader {
+public:
+    StencilSpyShader(const char* name, vxgl::CDX11SynergisticGraphicsContext* context, Lines* draws)
+        : m_name(name), m_context(context), m_draws(draws) {}
+    bool begin() override { return true; }
+    void end() override {}
+    uint32_t getPassCountCommitted() override { return 1; }
+    bool setPass(int32_t) override { return true; }
+    void apply() override {
+        const auto& cache = m_context->getRecordCache();
+        m_draws->push_back(m_name + " " + (cache.stencil ? "on" : "off") + " " + std::to_string(cache.stencilFunc) + "," +
+                           std::to_string(cache.stencilReference) + "," + std::to_string(cache.stencilReadMask));
+    }
+
+private:
+    std::string m_name;
+    vxgl::CDX11SynergisticGraphicsContext* m_context;
+    Lines* m_draws;
+};
+
+class RecordingRiver : public DeferredRiver {
+public:
+    void preRender() override { ++preRenders; }
+    void renderGBuffer(const vxgl::S_CAMERA*) override { ++gBuffers; }
+    vxgl::CDX11Texture* getIndirectTarget() override { return indirect; }
+    vxgl::CDX11Texture* getRefractionTexture(int32_t) override { return nullptr; }
+    int preRenders = 0;
+    int gBuffers = 0;
+    vxgl::CDX11Texture* indirect = nullptr;
+};
+
+class ByteSink : public vxgl::IOutputStream {
+public:
+    int32_t writeByte(uint8_t byte) override {
+        out.push_back(byte);
+        return 1;
+    }
+    uint64_t write(const void* buffer, uint64_t offset, uint64_t count) override {
+        const auto* bytes = static_cast<const uint8_t*>(buffer) + offset;
+        out.insert(out.end(), bytes, bytes + count);
+        return count;
+    }
+    std::vector<uint8_t> out;
+};
+
+class DeferredSequenceTest : public restest::ResourceLoaderTest {
+protected:
+    void SetUp() override {
+        ResourceLoaderTest::SetUp();
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_device = vxgl::createGraphicsDevice(nullptr, vxgl::getSystem()->getAllocator());
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        ASSERT_TRUE(m_device->setEventMarkersEnabled(true));
+        m_stateManager = vxgl::CShaderStateManager::create(nullptr, nullptr);
+        ASSERT_NE(m_stateManager, nullptr);
+        ASSERT_TRUE(initRenderResources(m_device));
+        vxgl::CDX11Texture* shared[4] = {};
+        for (vxgl::CDX11Texture*& target : shared)
+            target = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+        vxgl::CDX11Texture* depth = m_device->createRenderTarget(64, 32, 1, 5, 0, 0);
+        setSceneRenderTargets(shared, 4, depth);
+        for (vxgl::CDX11Texture* target : shared)
+            target->release();
+        depth->release();
+
+        m_view.view = Matrix4::identity();
+        m_view.projection = Matrix4::identity();
+        m_view.eye = Vector4(0.0f, 0.0f, 2.0f, 1.0f);
+        m_view.nearPlane = 1.0f;
+        m_view.farPlane = 100.0f;
+        m_view.fov = 1.0f;
+        m_view.aspect = 2.0f;
+        m_manager = std::make_unique<RenderManager>();
+        m_manager->cameraBlock = &m_view;
+        m_manager->initialize(nullptr, RenderManager::kObjectCapacity);
+        m_manager->environment = &m_environment;
+        m_manager->setCoordinatorMask(RenderManager::kAllGroupsMask);
+        m_manager->setSemiTransOrderMode(1);
+        // The scene colour the passes draw over.
+        vxgl::CDX11Surface* scene[1] = {getSharedRenderTarget(2)->getSurface(0)};
+        ASSERT_TRUE(m_device->pushColorTargets(scene, 1, true, 0, 0));
+    }
+    void TearDown() override {
+        for (int32_t slot = 0; slot < kWellKnownShaderCount; ++slot)
+            setWellKnownShader(WellKnownShader(slot), nullptr);
+        m_manager.reset();
+        if (m_device->hasRenderTargets())
+            m_device->popRenderTargets(0);
+        setSceneRenderTargets(nullptr, 0, nullptr);
+        releaseRenderResources();
+        if (m_stateManager != nullptr)
+            m_stateManager->release();
+        if (m_device != nullptr)
+            m_device->release();
+        vxgl::setGraphicsDevice(nullptr);
+        ResourceLoaderTest::TearDown();
+    }
+
+    // Stands a spy in for each of the lighting shaders the passes look up by name.
+    void installSpies() {
+        static constexpr WellKnownShader kSlots[] = {kShaderDsCll,   kShaderDsCharaCll, kShaderDsCharaS4Cll,
+                                                     kShaderDsCllRr, kShaderMrlr,       kShaderWid};
+        for (const WellKnownShader slot : kSlots) {
+            m_spies.emplace_back(std::make_unique<StencilSpyShader>(kWellKnownShaderNames[slot], m_device, &m_draws));
+            setWellKnownShader(slot, m_spies.back().get());
+        }
+    }
+
+    const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
+    Lines commandsSince(const uint32_t* from) const {
+        std::istringstream lines(vxgl::disassembleDisplayList(from, cursor()));
+        Lines out;
+        for (std::string line; std::getline(lines, line);)
+            out.push_back(line);
+        return out;
+    }
+    // The debug events in the order they began, "/" marking each end.
+    Lines eventsSince(const uint32_t* from) const {
+        Lines out;
+        for (const std::string& line : commandsSince(from)) {
+            if (line.rfind("END_EVENT", 0) == 0) {
+                out.push_back("/");
+                continue;
+            }
+            if (line.rfind("BEGIN_EVENT", 0) == 0)
+                out.push_back(eventText(line));
+        }
+        return out;
+    }
+    // The name a BEGIN_EVENT line carries after its colour word, four characters a word.
+    static std::string eventText(const std::string& line) {
+        std::istringstream words(line.substr(line.find(' ')));
+        std::string word;
+        words >> word; // the colour
+        std::string text;
+        while (words >> word) {
+            const uint32_t value = uint32_t(std::stoul(word, nullptr, 16));
+            for (int byte = 0; byte < 4; ++byte)
+                if (const char c = char(value >> (8 * byte)); c != '\0')
+                    text += c;
+        }
+        return text;
+    }
+    static Lines beginsOnly(const Lines& events) {
+        Lines out;
+        std::copy_if(events.begin(), events.end(), std::back_inserter(out), [](const std::string& e) { return e != "/"; });
+        return out;
+    }
+    static long countOf(const Lines& lines, const std::string& prefix) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    }
+    static ptrdiff_t indexOf(const Lines& lines, const std::string& name) {
+        const auto found = std::find(lines.begin(), lines.end(), name);
+        return found == lines.end() ? -1 : found - lines.begin();
+    }
+
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    vxgl::CShaderStateManager* m_stateManager = nullptr;
+    vxgl::S_CAMERA m_view{};
+    EnvData m_environment;
+    std::unique_ptr<RenderManager> m_manager;
+    vxgl::CDX11PassContext m_passContext;
+    std::vector<std::unique_ptr<StencilSpyShader>> m_spies;
+    Lines m_draws;
+};
+
+TEST_F(DeferredSequenceTest, PassOrderFollowsThePrePassPlacementAndTheTransparentFirstFlag) {
+    installSpies();
+    struct Row {
+        uint8_t early;
+        uint8_t transparentFirst;
+        // Top-level passes of the sequence, in order.
+        Lines passes;
+    };
+    const Row rows[] = {
+        {1, 0, {"deferredIndirectPass", "deferredShadingPass", "refractionPrePass", "heightFogPass",
+                "realtimeLocalReflectionPass", "mergeReflectionPass", "1st refraction", "2nd refraction", "Outline",
+                "Alpha"}},
+        {0, 0, {"deferredIndirectPass", "deferredShadingPass", "heightFogPass", "realtimeLocalReflectionPass",
+                "mergeReflectionPass", "refractionPrePass", "1st refraction", "2nd refraction", "Outline", "Alpha"}},
+        {2, 1, {"deferredIndirectPass", "deferredShadingPass", "heightFogPass", "realtimeLocalReflectionPass",
+                "mergeReflectionPass", "Alpha", "1st refraction", "2nd refraction", "Outline"}},
+    };
+    const Lines topLevel = {"deferredIndirectPass", "deferredShadingPass", "refractionPrePass", "heightFogPass",
+                            "realtimeLocalReflectionPass", "mergeReflectionPass", "1st refraction",
+                            "2nd refraction", "Outline", "Alpha", "deferredRiverPass"};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "early " << int(row.early) << ", transparent first " << int(row.transparentFirst));
+        m_manager->setRefractionPrePassEarly(row.early);
+        m_manager->setTransparentFirst(row.transparentFirst);
+        const vxgl::S_RENDER_TARGET_SET* before = m_device->getRenderTargetSet();
+        const uint32_t* from = cursor();
+        m_manager->renderDeferred(m_passContext);
+        const Lines events = eventsSince(from);
+        // The pre-pass inside the reflection pass is not the sequence's own: keep the top level.
+        Lines passes;
+        int depth = 0;
+        for (const std::string& e : events) {
+            if (e == "/") {
+                --depth;
+                continue;
+            }
+            if (depth == 0 && std::find(topLevel.begin(), topLevel.end(), e) != topLevel.end())
+                passes.push_back(e);
+            ++depth;
+        }
+        EXPECT_EQ(passes, row.passes);
+        EXPECT_EQ(depth, 0) << "every event ends";
+        EXPECT_EQ(m_device->getRenderTargetSet(), before) << "every push is popped";
+        EXPECT_EQ(countOf(commandsSince(from), "PUSH_RENDER_TARGETS"), countOf(commandsSince(from), "POP_RENDER_TARGETS"));
+        EXPECT_FALSE(getStencilEnable()) << "the frame ends with the stencil off";
+    }
+}
+
+TEST_F(DeferredSequenceTest, EachLightingShaderDrawsUnderItsStencilTest) {
+    installSpies();
+    const uint32_t* from = cursor();
+    m_manager->renderDeferred(m_passContext);
+    // Each refraction pass writes depth first, copies the scene, then draws colour over the copy.
+    const Lines events = beginsOnly(eventsSince(from));
+    const ptrdiff_t first = indexOf(events, "1st refraction");
+    ASSERT_GE(first, 0);
+    EXPECT_EQ((Lines(events.begin() + first + 1, events.begin() + first + 4)),
+              (Lines{"refraction-depth", "copy-buffer", "refraction-color"}));
+    // Function, reference, read mask: map pixels (not-equal 0 under 5), characters (equal 2), and
+    // the characters' shading leaving out the skin bit (read mask 66); the merge adds the river bit.
+    EXPECT_EQ(m_draws, (Lines{"WID on 5,0,5", "WID on 2,2,2", "DS-Cll on 5,0,5", "DSChara-Cll on 2,2,66",
+                              "MRLR on 5,0,13", "MRLR on 2,2,15"}));
+}
+
+TEST_F(DeferredSequenceTest, MissingShadersAndObjectsSkipTheirPasses) {
+    // No shader at all: the lighting draws nothing and counts what it missed.
+    const uint32_t* from = cursor();
+    m_manager->renderDeferred(m_passContext);
+    Lines commands = commandsSince(from);
+    EXPECT_EQ(countOf(commands, "DRAW"), 0);
+    EXPECT_EQ(m_manager->getSkippedPasses(), 6) << "indirect twice, map and character shading, merge twice";
+    EXPECT_EQ(getRenderFigures().skippedPasses, 6);
+    Lines events = beginsOnly(eventsSince(from));
+    EXPECT_EQ(indexOf(events, "deferredRiverPass"), -1) << "no field, no river";
+    EXPECT_GE(indexOf(events, "SSS"), 0) << "the event stays, its push needs the skin object";
+
+    installSpies();
+    m_draws.clear();
+    m_manager->renderDeferred(m_passContext);
+    EXPECT_EQ(m_manager->getSkippedPasses(), 0);
+    EXPECT_FALSE(m_draws.empty());
+
+    // Without an environment nothing at all is recorded.
+    m_manager->environment = nullptr;
+    from = cursor();
+    m_manager->renderDeferred(m_passContext);
+    EXPECT_EQ(cursor(), from);
+}
+
+TEST_F(DeferredSequenceTest, ARiverOfTheFieldGetsItsOwnPassesBeforeTheSky) {
+    installSpies();
+    AXField field;
+    RecordingRiver river;
+    river.indirect = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    m_manager->setField(&field);
+    m_manager->setRiver(&river);
+    m_manager->setRefractionPrePassEarly(1);
+    const uint32_t* from = cursor();
+    m_manager->renderDeferred(m_passContext);
+    const Lines events = beginsOnly(eventsSince(from));
+    const ptrdiff_t riverAt = indexOf(events, "deferredRiverPass");
+    ASSERT_GE(riverAt, 0);
+    EXPECT_LT(indexOf(events, "refractionPrePass"), riverAt) << "the early pre-pass comes before the river";
+    EXPECT_LT(riverAt, indexOf(events, "heightFogPass"));
+    EXPECT_EQ((Lines(events.begin() + riverAt + 1, events.begin() + riverAt + 5)),
+              (Lines{"AXRiver::preRender", "AXRiver::renderGBuffer", "AXRiver::deferredIndirectPass",
+                     "AXRiver::deferredShadingPass"}));
+    EXPECT_EQ(river.preRenders, 1);
+    EXPECT_EQ(river.gBuffers, 1);
+    // The river's lighting reads only river pixels.
+    EXPECT_NE(std::find(m_draws.begin(), m_draws.end(), "DS-CllRr on 5,0,8"), m_draws.end());
+    m_manager->setField(nullptr);
+    river.indirect->release();
+}
+
+TEST_F(DeferredSequenceTest, OrderModesPutTheSemiTransparentGroupsInTheirOrder) {
+    struct Row {
+        uint32_t mode;
+        Lines order;
+    };
+    // No refraction pre-pass, whose alpha drawing would show as well.
+    m_manager->setRefractionPrePassEarly(2);
+    for (const Row& row : {Row{1, {"TransChara", "TransMap"}}, Row{2, {"TransMap", "TransChara"}}}) {
+        m_manager->setSemiTransOrderMode(row.mode);
+        const uint32_t* from = cursor();
+        m_manager->renderDeferred(m_passContext);
+        const Lines events = beginsOnly(eventsSince(from));
+        const ptrdiff_t alpha = indexOf(events, "Alpha");
+        ASSERT_GE(alpha, 0) << row.mode;
+        EXPECT_EQ((Lines(events.begin() + alpha + 1, events.begin() + alpha + 3)), row.order) << row.mode;
+    }
+    // The depth-sorted mode draws through the sorted pass instead.
+    m_manager->setSemiTransOrderMode(0);
+    vxgl::standInLog().clear();
+    const uint32_t* from = cursor();
+    m_manager->renderDeferred(m_passContext);
+    EXPECT_EQ(indexOf(beginsOnly(eventsSince(from)), "Alpha"), -1);
+    EXPECT_GE(indexOf(vxgl::standInLog().lines(), "context.beginEvent(renderSemiTransZSort)"), 0);
+}
+
+TEST_F(DeferredSequenceTest, NoRaysClearTheReflectionTargetAndTheMergeReadsBlack) {
+    vxgl::CDX11Texture* reflection = getRenderTargetA(10);
+    ASSERT_NE(reflection, nullptr);
+    vxgl::CDX11Surface* target[1] = {reflection->getSurface(0)};
+    ASSERT_TRUE(m_device->pushColorTargets(target, 1, true, 15, 0xFFFFFFFFu));
+    m_device->popRenderTargets(0);
+
+    m_environment.rlr.maxRaySamples = 0.0f;
+    m_manager->realtimeLocalReflectionPass(*m_device);
+    ASSERT_TRUE(m_device->pushColorTargets(target, 1, true, 0, 0));
+    ByteSink sink;
+    const uint32_t rowBytes = uint32_t(reflection->getWidth()) * 8;
+    ASSERT_GT(m_device->readRenderTarget(&sink, 0, rowBytes), 0u);
+    m_device->popRenderTargets(0);
+    EXPECT_TRUE(std::all_of(sink.out.begin(), sink.out.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(m_manager->mergeReflectionInput(), getRenderTargetA(11)) << "the 1 x 1 black texture";
+
+    m_environment.rlr.maxRaySamples = 8.0f;
+    EXPECT_EQ(m_manager->mergeReflectionInput(), reflection);
+}
+
+TEST_F(DeferredSequenceTest, GBufferDrawingMarksEachClassOfPixelsInTheStencil) {
+    AXField field;
+    m_manager->setField(&field);
+    const uint32_t* from = cursor();
+    m_manager->runFrameJobs(m_passContext);
+    // The stencil function each G-buffer drawing starts with: always (7), its value as the
+    // reference and its read mask.
+    Lines marks;
+    std::string event;
+    for (const std::string& line : commandsSince(from)) {
+        if (line.rfind("BEGIN_EVENT", 0) == 0)
+            event = eventText(line);
+        else if (line.rfind("STENCIL_FUNC", 0) == 0 && !event.empty()) {
+            marks.push_back(event + " " + line.substr(line.find(' ') + 1));
+            event.clear();
+        }
+    }
+    EXPECT_EQ(marks, (Lines{"Terrain 0xF0107", "Grass 0xF0407", "SC_MAP_OPAQUE 0x10107", "SC_OPAQUE 0x20207"}));
+    EXPECT_FALSE(getStencilEnable());
+    m_manager->setField(nullptr);
+}
+
+TEST(ReflectionSettingsTest, EachValueIsClampedFromTheRecord) {
+    struct Row {
+        EnvRLR record;
+        ReflectionSettings expected;
+    };
+    // maxRaySamples, sampleFadeStart, pixelsPerStep, viewFadeStart, viewFadeEnd, depthFadeStart,
+    // depthFadeEnd, edgeFadeRange.
+    const Row rows[] = {
+        {{80.0f, 0.5f, 4.0f, 0.2f, 0.6f, 0.0f, 0.5f, 0.1f}, {50, 0.5f, 4, 0.2f, 0.6f, 0.0f, 1.0f, 0.1f}},
+        {{0.5f, -1.0f, 0.0f, 2.0f, 0.2f, -3.0f, 9.0f, 0.9f}, {1, 0.0f, 1, 1.0f, 1.0f, 0.0f, 1.0f, 0.5f}},
+        {{12.9f, 3.0f, 2.7f, -5.0f, -0.5f, 0.25f, 0.1f, -1.0f}, {12, 1.0f, 2, -1.0f, -0.5f, 0.25f, 1.25f, 0.0f}},
+    };
+    for (const Row& row : rows) {
+        const ReflectionSettings got = computeReflectionSettings(row.record);
+        SCOPED_TRACE(testing::Message() << "samples " << row.record.maxRaySamples);
+        EXPECT_EQ(got.raySamples, row.expected.raySamples);
+        EXPECT_EQ(got.sampleFadeStart, row.expected.sampleFadeStart);
+        EXPECT_EQ(got.pixelsPerStep, row.expected.pixelsPerStep);
+        EXPECT_EQ(got.viewFadeStart, row.expected.viewFadeStart);
+        EXPECT_EQ(got.viewFadeEnd, row.expected.viewFadeEnd);
+        EXPECT_EQ(got.depthFadeStart, row.expected.depthFadeStart);
+        EXPECT_EQ(got.depthFadeEnd, row.expected.depthFadeEnd) << "always the start + 1";
+        EXPECT_EQ(got.edgeFadeRange, row.expected.edgeFadeRange);
+    }
+}
+
+TEST(RenderManagerEventTargetTest, TheBattleManagerWinsOverTheFieldsAndLeavesWithIt) {
+    RenderManager field;
+    field.setEventRole(RenderManager::EventRole::Field);
+    EXPECT_EQ(RenderManager::getEventTarget(), &field);
+    {
+        RenderManager battle;
+        battle.setEventRole(RenderManager::EventRole::Battle);
+        EXPECT_EQ(RenderManager::getEventTarget(), &battle);
+    }
+    EXPECT_EQ(RenderManager::getEventTarget(), &field) << "a battle manager that goes leaves the field's";
+    field.setEventRole(RenderManager::EventRole::None);
+    EXPECT_EQ(RenderManager::getEventTarget(), nullptr);
+}
+
+TEST(RenderManagerSwitchTest, SwitchesZeroAndOneAreTheSequencesFlags) {
+    RenderManager manager;
+    manager.setRefractionPrePassEarly(2);
+    EXPECT_FALSE(manager.getDeferredSwitch(1)) << "placement 2 runs the pre-pass nowhere";
+    manager.setDeferredSwitch(1, true);
+    EXPECT_EQ(manager.getRefractionPrePassEarly(), 1);
+    manager.setDeferredSwitch(0, true);
+    EXPECT_EQ(manager.getTransparentFirst(), 1);
+    manager.setDeferredSwitch(0, false);
+    EXPECT_FALSE(manager.getDeferredSwitch(0));
+}
+
+} // namespace
