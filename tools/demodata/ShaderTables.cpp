@@ -54,9 +54,19 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"2\" Id=\"24\" String=\"StreamWater\" OutlineFlg=\"0\" File=\"demo_stream_water.g1s\"/>\n"
                  "  <Shader Type=\"3\" Id=\"25\" String=\"CalmWater\" OutlineFlg=\"0\" File=\"demo_calm_water.g1s\"/>\n"
                  "  <Shader Type=\"4\" Id=\"26\" String=\"CalmWater2\" OutlineFlg=\"0\" File=\"demo_calm_water2.g1s\"/>\n"
-                 "  <Shader Type=\"23\" Id=\"27\" String=\"Noise\" OutlineFlg=\"0\" File=\"demo_noise.g1s\"/>\n"
+                 "  <Shader Type=\"23\" Id=\"27\" String=\"NOISE\" OutlineFlg=\"0\" File=\"demo_noise.g1s\"/>\n"
                  "  <Shader Type=\"25\" Id=\"28\" String=\"EyeT\" OutlineFlg=\"0\" File=\"demo_eye.g1s\"/>\n"
                  "  <Shader Type=\"27\" Id=\"29\" String=\"S4\" OutlineFlg=\"0\" File=\"demo_s4.g1s\"/>\n"
+                 "  <Shader Type=\"10\" Id=\"40\" String=\"GrassPBS\" OutlineFlg=\"0\" File=\"demo_grass.g1s\"/>\n"
+                 "  <Shader Type=\"10\" Id=\"41\" String=\"GrassPBS-Gb\" OutlineFlg=\"0\" File=\"demo_grass_gb.g1s\"/>\n"
+                 "  <Shader Type=\"19\" Id=\"42\" String=\"SKYPLANE\" OutlineFlg=\"0\" File=\"demo_sky_plane.g1s\"/>\n"
+                 "  <Shader Type=\"20\" Id=\"43\" String=\"CLOUDPLANE\" OutlineFlg=\"0\" "
+                 "File=\"demo_cloud_plane.g1s\"/>\n"
+                 "  <Shader Type=\"21\" Id=\"44\" String=\"CLOUDHEIGHT\" OutlineFlg=\"0\" "
+                 "File=\"demo_cloud_height.g1s\"/>\n"
+                 "  <Shader Type=\"22\" Id=\"45\" String=\"CLOUDPARTICLE\" OutlineFlg=\"0\" "
+                 "File=\"demo_cloud_particle.g1s\"/>\n"
+                 "  <Shader Type=\"24\" Id=\"46\" String=\"STAR\" OutlineFlg=\"0\" File=\"demo_star.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 
