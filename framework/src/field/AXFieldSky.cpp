@@ -261,13 +261,14 @@ void AXFieldSky::setSkyStencil(vxgl::CDX11SynergisticGraphicsContext& context) {
 }
 
 void AXFieldSky::cloudHeightStep(vxgl::CDX11SynergisticGraphicsContext& context, vxgl::CScene* scene,
-                                 const vxgl::S_CAMERA* camera, const vxgl::S_FOG_RECORD* fog) {
+                                 const vxgl::S_CAMERA* camera, const vxgl::S_FOG_RECORD* fog,
+                                 vxgl::CSceneContext* sceneContext) {
     if (m_cloudPlane == nullptr || m_environment == nullptr)
         return;
     const EnvCloud& cloud = m_environment->cloud;
     context.resetRenderStates();
     context.setDepthFunc(kCompareLessEqual);
-    if (scene == nullptr || !scene->beginScene(camera, fog, nullptr))
+    if (scene == nullptr || !scene->beginScene(camera, fog, sceneContext))
         return;
     if (!m_noiseGenerated) {
         vxgl::CDX11Surface* noise = m_noiseTarget != nullptr ? m_noiseTarget->getSurface(0) : nullptr;
@@ -333,7 +334,7 @@ void AXFieldSky::preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl:
     makeSkyFog(skyFog, fog, m_environment->skyFog);
 
     context.beginEvent(0, "Sky-PreRender");
-    cloudHeightStep(context, scene, camera, &skyFog);
+    cloudHeightStep(context, scene, camera, &skyFog, sceneContext);
     context.endEvent();
 
     if (m_stars != nullptr)

@@ -127,7 +127,8 @@ private:
     vxgl::CDX11GraphicsDevice* device() const;
     vxgl::CDX11TexContext* loadTexture(const char* path) const;
     void cloudHeightStep(vxgl::CDX11SynergisticGraphicsContext& context, vxgl::CScene* scene,
-                         const vxgl::S_CAMERA* camera, const vxgl::S_FOG_RECORD* fog);
+                         const vxgl::S_CAMERA* camera, const vxgl::S_FOG_RECORD* fog,
+                         vxgl::CSceneContext* sceneContext);
     static void setSkyStencil(vxgl::CDX11SynergisticGraphicsContext& context);
 
     vxgl::CDX11GraphicsDevice* m_device = nullptr;
