@@ -27,10 +27,12 @@ TEST(CloudPlaneTest, IsCentredUnderItsPositionAndScrollsItsLayers) {
     plane->setLayerFrequency(0, 4.0f, 1.0f);
     EXPECT_EQ(plane->getLayer(0).scrollOffset[0], 12.0f);
     EXPECT_EQ(plane->getLayer(0).scrollOffset[1], -1.0f);
-    // From a frequency of 0 there is no ratio: the offset stays.
+    // Down to 0 the offset goes with it; from 0 there is no ratio and the offset stays (no NaN).
     plane->setLayerFrequency(0, 0.0f, 1.0f);
+    EXPECT_EQ(plane->getLayer(0).scrollOffset[0], 0.0f);
+    plane->advance(1.0f);
     plane->setLayerFrequency(0, 5.0f, 1.0f);
-    EXPECT_EQ(plane->getLayer(0).scrollOffset[0], 12.0f);
+    EXPECT_EQ(plane->getLayer(0).scrollOffset[0], 3.0f);
     EXPECT_EQ(plane->getLayer(1).scrollOffset[0], 0.0f) << "the other layer does not move";
 }
 
