@@ -15,6 +15,8 @@
 #include "ambrix/resource/ContainerFiles.h"
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/collision/HeightFieldQuery.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/TextureSet.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/system/Log.h"
 
@@ -136,6 +138,10 @@ void AXField::release() {
     for (std::vector<uint8_t>& mesh : m_collisionMeshes)
         mesh.clear();
     m_grass.release();
+    if (m_grassTextures != nullptr) {
+        m_grassTextures->release();
+        m_grassTextures = nullptr;
+    }
     m_sky.reset();
     m_loaded = false;
 }
@@ -150,9 +156,12 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
         return false;
     const std::vector<uint8_t>* placement = nullptr;
     const std::vector<uint8_t>* grass = nullptr;
+    const std::vector<uint8_t>* grassTextures = nullptr;
     for (UnpackedSection& section : sections) {
         if (section.index == kGrassSection && sectionCount > kGrassSection)
             grass = &section.data;
+        if (section.index == kGrassTextureSection && sectionCount > kGrassTextureSection)
+            grassTextures = &section.data;
         for (size_t slot = 0; slot < std::size(kCollisionMeshSections); ++slot)
             if (section.index == kCollisionMeshSections[slot])
                 m_collisionMeshes[slot] = std::move(section.data);
@@ -173,7 +182,7 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
     if (placement != nullptr)
         buildPlacement(*placement, sectionCount <= kOlderLayoutSections, name, collisionScene);
     if (grass != nullptr)
-        buildGrass(*grass, name);
+        buildGrass(*grass, grassTextures, name);
     if (!m_sky.load(AXFieldSky::kStarTexturePath, AXFieldSky::kStarDataPath, AXFieldSky::kCloudPieceTexturePath))
         debugPrintf("field: %s: the sky did not load whole\n", name);
     // A field already handed over to a render manager hands over its new objects too.
@@ -193,7 +202,7 @@ float heightFieldGround(void* user, float x, float z) {
 
 } // namespace
 
-void AXField::buildGrass(const std::vector<uint8_t>& section, const char* name) {
+void AXField::buildGrass(const std::vector<uint8_t>& section, const std::vector<uint8_t>* textures, const char* name) {
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(section.data(), 0, section.size());
     AXResourceGrass* resource = createResourceGrass(&stream, nullptr);
@@ -206,7 +215,15 @@ void AXField::buildGrass(const std::vector<uint8_t>& section, const char* name) 
         data.heightSource = &heightFieldGround;
         data.heightUser = m_heightField;
     }
-    m_grass.initialize(resource, nullptr, &data);
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (textures != nullptr && !textures->empty() && device != nullptr && device->isDeviceCreated()) {
+        vxgl::CByteArrayInputStream textureStream;
+        textureStream.setBuffer(textures->data(), 0, textures->size());
+        m_grassTextures = device->createTextureFromFile(&textureStream);
+        if (m_grassTextures == nullptr)
+            debugPrintf("field: %s: the grass textures are refused\n", name);
+    }
+    m_grass.initialize(resource, m_grassTextures, &data);
     resource->release();
 }
 

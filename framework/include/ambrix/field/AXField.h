@@ -19,6 +19,7 @@
 
 namespace vxgl {
 class CDX11PassContext;
+class CDX11TexContext;
 class CHeightField;
 }
 
@@ -80,6 +81,8 @@ public:
     static constexpr uint32_t kLightSection = 8;
     // Containers of more sections than the section's number carry the grass layout.
     static constexpr uint32_t kGrassSection = 12;
+    // The grass's texture file follows it.
+    static constexpr uint32_t kGrassTextureSection = 13;
     // Containers of this many sections or fewer carry the placement file's older layout (a
     // second group list: the effect placements).
     static constexpr uint32_t kOlderLayoutSections = 12;
@@ -205,7 +208,7 @@ private:
     void buildPlacement(const std::vector<uint8_t>& placement, bool olderLayout, const char* name,
                         AXCollisionScene* collisionScene);
     // Builds the grass of the grass section over the field's ground.
-    void buildGrass(const std::vector<uint8_t>& section, const char* name);
+    void buildGrass(const std::vector<uint8_t>& section, const std::vector<uint8_t>* textures, const char* name);
 
     std::vector<std::unique_ptr<AXFieldObject>> m_ownedObjects;
     std::map<int32_t, std::vector<AXFieldObject*>> m_groups;
@@ -229,6 +232,8 @@ private:
     RenderManager* m_renderManager = nullptr;
     PatternMapProjector m_patternMap;
     AXFieldGrass m_grass;
+    // The grass's material set (one reference), null without one.
+    vxgl::CDX11TexContext* m_grassTextures = nullptr;
     AXFieldSky m_sky;
 };
 
