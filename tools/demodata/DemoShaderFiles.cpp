@@ -310,6 +310,24 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 accessoryShaderFile("Rrahp-demo", {"Refraction", "RefractionPrePass"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_map.g1s",
                 physicallyBasedShaderFile("PBB-Map-demo", mapMaterialBlocks(), false));
+    // The field's grass (forward and G-buffer) and sky shaders.
+    for (const auto& [file, name] : {std::pair{"demo_grass.g1s", "GrassPBS"}, std::pair{"demo_grass_gb.g1s", "GrassPBS-Gb"}})
+        set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,
+                    demoShaderFile(name, {"sStage0"},
+                                   {"g_vWindCurrentDir", "g_vEyePosition", "g_fFarClipBegin", "g_fFarClipEnd",
+                                    "g_fNearClip", "cvColor"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_sky_plane.g1s",
+                demoShaderFile("SKYPLANE", {"sSky0", "sSky1"}, {"vGlowDir", "cGlow", "vGlowAngle"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_cloud_plane.g1s",
+                demoShaderFile("CLOUDPLANE", {"sCloudHeight", "sCloudNoise"},
+                               {"vPosOf", "vTexOf", "vRange", "cDif", "fNoiseScale", "fAttScale", "vTraceParams",
+                                "vTraceDeltaScale"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_cloud_height.g1s",
+                demoShaderFile("CLOUDHEIGHT", {"sNoise"}, {"vLevel", "vBands"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_cloud_particle.g1s",
+                demoShaderFile("CLOUDPARTICLE", {"sPiece"}, {"cDiff", "cEmissive"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_star.g1s",
+                demoShaderFile("STAR", {"sStar"}, {"mLC", "vConst", "vPhaze", "vTable", "skyPos"}));
 }
 
 } // namespace demodata

@@ -1,7 +1,7 @@
 // The demo set's texture files: the pictures the boot and the title show (the two logos and the
 // black cover) in every language's picture folder, the two textures the character shader
 // parameters name, the shared textures of the loading sequence, and a 16 x 8 glyph font texture
-// for the debug text console.
+// for the debug text console, and the sky's star and cloud-piece textures.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -94,6 +94,20 @@ void writeDemoTextures(DemoDataSet& set) {
                                "Shader/texture/wave.g1t"})
         set.addFile(kResourceArchive, std::string("Data/x64/") + shared,
                     oneTextureFile(texfile::makeRgbaTexture(bandPicture(4, 4, 0xFFFFFFFF, 0xFFFFFFFF), 4, 4, false)));
+    // The sky's star points (dim dots on black) and the cloud particles' 2 x 2 atlas of soft puffs.
+    set.addFile(kResourceArchive, "Data/x64/sky/star.g1t",
+                oneTextureFile(texfile::makeRgbaTexture(bandPicture(16, 16, 0x000000FF, 0xC0C8FFFF), 16, 16, false)));
+    std::vector<uint8_t> puffs(32 * 32 * 4);
+    for (uint32_t y = 0; y < 32; ++y)
+        for (uint32_t x = 0; x < 32; ++x) {
+            const int32_t dx = int32_t(x % 16) - 8;
+            const int32_t dy = int32_t(y % 16) - 8;
+            const int32_t fall = 255 - (dx * dx + dy * dy) * 4;
+            for (uint32_t c = 0; c < 4; ++c)
+                puffs[(y * 32 + x) * 4 + c] = c == 3 ? uint8_t(std::max(fall, 0)) : 0xFF;
+        }
+    set.addFile(kResourceArchive, "Data/x64/sky/cloudpiece.g1t",
+                oneTextureFile(texfile::makeRgbaTexture(puffs, 32, 32, false)));
     set.addFile(kResourceArchive, "Data/x64/Font/debug_font.g1t",
                 oneTextureFile(texfile::makeRgbaTexture(glyphGrid(), 128, 128, false)));
 }

@@ -1,7 +1,8 @@
 // The demo field maps' environment containers: "RES:Field/<folder>/<folder>_Env.ambrix.gz" for
 // maps 0 and 1, whose environment section holds twenty presets that differ by weather (fog and
 // ambient light) and by time of day (the key light's colour and elevation), so that a change of
-// sky visibly moves the live environment.
+// sky visibly moves the live environment. Every preset also lights the stage and the characters
+// indirectly and carries reflection, sky, cloud, gust and outline values.
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,83 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     ssao.lerpStart = 300.0f;
     ssao.lerpEnd = 1500.0f;
     ssao.blurSize = 13.0f;
+    // Indirect light of the stage and of the characters (the characters' record says so).
+    for (ambrix::EnvIndirect* indirect : {&block.indirectStage, &block.indirectChara}) {
+        indirect->idlScalerOfAmbientDiffuseMap = 1.0f;
+        indirect->islScalerOfAmbientSpecularMap = 0.8f;
+        for (int32_t c = 0; c < 3; ++c) {
+            indirect->idlScalerOfAmbientDiffuseMapColorRGB[c] = 1.0f;
+            indirect->islScalerOfAmbientSpecularMapColorRGB[c] = 1.0f;
+        }
+        indirect->idlFade = 1.0f;
+        indirect->islFade = 1.0f;
+        indirect->idlScalerOfLPV = 0.5f;
+        indirect->subLightScale = 1.0f;
+        indirect->ambientLightScale = 1.0f;
+        indirect->keyLight0Scale = 1.0f;
+        indirect->s4Width = 0.01f;
+        indirect->s4Translucency = 0.3f;
+        indirect->s4TransThreshold = 0.5f;
+        indirect->emScale = 1.0f;
+        indirect->emRsmScale = 1.0f;
+    }
+    block.indirectChara.isCharaLight = true;
+    // Screen-space reflection of 32 samples fading towards the screen edges.
+    block.rlr = {32.0f, 0.6f, 2.0f, 0.2f, 0.8f, 100.0f, 2000.0f, 0.1f};
+    // The sky: a glow around the sun, a ray-traced cloud plane (thinner in clear weather), a few
+    // hundred cloud puffs drifting east, a steady gust over the grass, the sky's fog and sun.
+    block.skyPlane = {0, kKeyElevations[time], 30.0f, {1.0f, 0.9f, 0.7f}, 0.0f, 25.0f, 0.8f};
+    ambrix::EnvCloud& cloud = block.cloud;
+    cloud.density = 0.3f + 0.1f * float(weather);
+    for (int32_t c = 0; c < 4; ++c)
+        cloud.color[c] = c == 3 ? 1.0f : 0.9f;
+    cloud.windX = 300.0f;
+    cloud.windZ = 100.0f;
+    cloud.offsetY = 15000.0f;
+    cloud.viewRange = 60000.0f;
+    cloud.densityMapFrequencyX = 2.0f;
+    cloud.densityMapFrequencyZ = 2.0f;
+    cloud.shadingType = 2.0f;
+    cloud.attenuationScale = 1.0f;
+    cloud.thickness = 8.0f;
+    cloud.attenuationDistance = 2000.0f;
+    cloud.scatteringAttenuationScale = 0.5f;
+    cloud.rayTraceNum = 8.0f;
+    cloud.maxRayTraceDeltaUV = 0.01f;
+    cloud.heightNoiseChangeSpeed = 0.05f;
+    cloud.heightNoiseScale = 0.2f;
+    cloud.heightNoiseSeedOctave = 4.0f;
+    cloud.heightNoiseSeedPersistence = 0.5f;
+    cloud.heightNoiseSeedFreqScaleU = 4.0f;
+    cloud.heightNoiseSeedFreqScaleV = 4.0f;
+    cloud.heightNoiseSeedScale = 1.0f;
+    cloud.secondWindX = 150.0f;
+    cloud.secondWindZ = 50.0f;
+    cloud.noiseScale = 1.0f;
+    cloud.densityNoiseMapFrequencyX = 4.0f;
+    cloud.densityNoiseMapFrequencyZ = 4.0f;
+    ambrix::EnvCloudParticle& puffs = block.cloudParticle;
+    puffs.num = 200.0f;
+    puffs.maxNum = 300.0f;
+    for (int32_t c = 0; c < 4; ++c)
+        puffs.color[c] = 1.0f;
+    for (float& c : puffs.emissive)
+        c = 0.2f;
+    puffs.windX = 200.0f;
+    puffs.fadeoutScaler = 2.0f;
+    puffs.existRange = 60000.0f;
+    puffs.extinctRange = 84852.6f;
+    puffs.viewRange = 60000.0f;
+    puffs.scale = 1.0f;
+    puffs.thickness = 8.0f;
+    // Turned a quarter about y: the gust blows towards +x.
+    block.gust = {{0.0f, 0.70710677f, 0.0f, 0.70710677f}, 2.0f, 0.5f, 3.0f, 3.0f, 8.0f, 0.3f, 7.0f, 5.0f, 1.0f,
+                  0.2f, 0.5f};
+    block.skyFog = block.fog;
+    block.skyFog.start = 20000.0f;
+    block.skyLight = block.parallelLights[0];
+    // Outlines darkened towards the distance.
+    block.outline = {0.2f, 1.0f, 0.5f, 0.5f, {0.4f, 0.4f, 0.4f}, 0.5f, 0.5f, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
     return block;
 }
 

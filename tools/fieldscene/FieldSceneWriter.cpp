@@ -70,6 +70,28 @@ std::vector<uint8_t> buildPlacementSection(const std::vector<PlacedKind>& kinds,
     return out;
 }
 
+std::vector<uint8_t> buildGrassSection(const GrassLayout& layout) {
+    std::vector<uint8_t> out;
+    for (float v : {layout.extentX, layout.extentZ, layout.third, layout.scale})
+        appendF32(out, v);
+    appendU32(out, layout.rows);
+    appendU32(out, layout.columns);
+    appendU32(out, uint32_t(layout.parameters.size()));
+    for (const std::array<float, 5>& record : layout.parameters)
+        for (float v : record)
+            appendF32(out, v);
+    for (const auto* records : {&layout.types, &layout.elements}) {
+        appendU32(out, uint32_t(records->size()));
+        for (const std::array<uint32_t, 3>& record : *records)
+            for (uint32_t v : record)
+                appendU32(out, v);
+    }
+    appendU32(out, uint32_t(layout.cells.size()));
+    for (int32_t cell : layout.cells)
+        appendU32(out, uint32_t(cell));
+    return out;
+}
+
 std::vector<uint8_t> buildLightSection(const std::vector<PlacedLight>& lights) {
     std::vector<uint8_t> out;
     appendU32(out, uint32_t(lights.size()));

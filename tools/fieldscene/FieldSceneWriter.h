@@ -45,11 +45,29 @@ struct PlacedLight {
     int32_t timeFilter = 0;
 };
 
+// The grass layout: extent, a third value and the blade scale, rows x columns cells (one signed
+// block type index each, negative for none), parameter records of five floats, block types of
+// atlas rows, atlas columns and element count, and elements of atlas row, atlas column and
+// parameter index. Counts are written as given, so a test can make them disagree.
+struct GrassLayout {
+    float extentX = 0.0f;
+    float extentZ = 0.0f;
+    float third = 0.0f;
+    float scale = 1.0f;
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    std::vector<std::array<float, 5>> parameters;
+    std::vector<std::array<uint32_t, 3>> types;
+    std::vector<std::array<uint32_t, 3>> elements;
+    std::vector<int32_t> cells;
+};
+
 // The placement section; effects (each kind one effect, each instance one place) are written as
 // the second list only when olderLayout is set.
 std::vector<uint8_t> buildPlacementSection(const std::vector<PlacedKind>& kinds, bool olderLayout = false,
                                            const std::vector<PlacedKind>& effects = {});
 std::vector<uint8_t> buildLightSection(const std::vector<PlacedLight>& lights);
+std::vector<uint8_t> buildGrassSection(const GrassLayout& layout);
 
 // The compressed container of the numbered sections (absent numbers stay absent; the table runs to
 // the highest number given, or to minimumCount sections). False when it cannot be built.

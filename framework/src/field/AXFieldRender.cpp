@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "ambrix/camera/AXCamera.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/StandInLog.h"
 
 namespace ambrix {
@@ -16,6 +18,8 @@ void AXField::attachToRenderManager(RenderManager* renderManager) {
     detachFromRenderManager();
     m_renderManager = renderManager;
     renderManager->setField(this);
+    if (const EnvData* environment = renderManager->getEnvironment())
+        setEnvironment(environment);
     for (AXFieldObject* object : m_objects)
         if (object != nullptr)
             renderManager->addObject(object, 0);
@@ -32,9 +36,34 @@ void AXField::detachFromRenderManager() {
         renderManager->setField(nullptr);
 }
 
-void AXField::update(float dt) { m_patternMap.update(dt); }
+namespace {
 
-void AXField::setEnvironment(const EnvData* environment) { m_patternMap.copyParameters(environment); }
+// The view the render manager draws with; null without one.
+const vxgl::S_CAMERA* viewOf(const RenderManager* renderManager) {
+    if (renderManager == nullptr)
+        return nullptr;
+    if (renderManager->cameraBlock != nullptr)
+        return renderManager->cameraBlock;
+    return renderManager->camera != nullptr ? &renderManager->camera->getCamera().getBlock() : nullptr;
+}
+
+} // namespace
+
+void AXField::update(float dt) {
+    m_patternMap.update(dt);
+    const vxgl::S_CAMERA* view = viewOf(m_renderManager);
+    if (view == nullptr)
+        return;
+    m_grass.update(dt, view->eye, vxgl::getGraphicsDevice());
+    m_sky.updateCloudParticles(dt, view);
+    m_sky.buildCloudParticles(view);
+}
+
+void AXField::setEnvironment(const EnvData* environment) {
+    m_patternMap.copyParameters(environment);
+    m_grass.applyEnvironment(environment);
+    m_sky.applyEnvironment(environment);
+}
 
 void AXField::prepareTerrain() {
     if (m_heightField != nullptr)
@@ -47,11 +76,21 @@ void AXField::drawTerrain(vxgl::CDX11PassContext&) {
 }
 
 void AXField::drawGrass(vxgl::CDX11PassContext&) {
-    if (m_heightField != nullptr)
-        vxgl::standInLog().add("field.drawGrass");
+    vxgl::CDX11SynergisticGraphicsContext* context = vxgl::getGraphicsDevice();
+    const bool drew = context != nullptr && m_grass.draw(*context);
+    if (m_heightField != nullptr || drew)
+        vxgl::standInLog().add(drew ? "field.drawGrass(drawn)" : "field.drawGrass");
 }
 
-void AXField::drawSky(vxgl::CDX11PassContext&) { vxgl::standInLog().add("field.drawSky"); }
+void AXField::drawSky(vxgl::CDX11PassContext&) {
+    vxgl::standInLog().add("field.drawSky");
+    vxgl::CDX11SynergisticGraphicsContext* context = vxgl::getGraphicsDevice();
+    if (context == nullptr || m_renderManager == nullptr)
+        return;
+    RenderManager& manager = *m_renderManager;
+    m_sky.preRender(*context, manager.getScene(), viewOf(&manager), &manager.getFogState(), manager.sceneContext,
+                    &manager.getLightSet(), m_rotationY);
+}
 
 void AXField::drawTerrainShadow(int32_t face) {
     if (m_heightField != nullptr)

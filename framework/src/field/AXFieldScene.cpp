@@ -14,6 +14,9 @@
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/resource/ContainerFiles.h"
 #include "vxgl/collision/HeightField.h"
+#include "vxgl/collision/HeightFieldQuery.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/TextureSet.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/system/Log.h"
 
@@ -134,6 +137,12 @@ void AXField::release() {
     }
     for (std::vector<uint8_t>& mesh : m_collisionMeshes)
         mesh.clear();
+    m_grass.release();
+    if (m_grassTextures != nullptr) {
+        m_grassTextures->release();
+        m_grassTextures = nullptr;
+    }
+    m_sky.reset();
     m_loaded = false;
 }
 
@@ -146,7 +155,13 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
     if (!readContainer("RES:Field/%s/%s.ambrix.gz", name, sections, &sectionCount))
         return false;
     const std::vector<uint8_t>* placement = nullptr;
+    const std::vector<uint8_t>* grass = nullptr;
+    const std::vector<uint8_t>* grassTextures = nullptr;
     for (UnpackedSection& section : sections) {
+        if (section.index == kGrassSection && sectionCount > kGrassSection)
+            grass = &section.data;
+        if (section.index == kGrassTextureSection && sectionCount > kGrassTextureSection)
+            grassTextures = &section.data;
         for (size_t slot = 0; slot < std::size(kCollisionMeshSections); ++slot)
             if (section.index == kCollisionMeshSections[slot])
                 m_collisionMeshes[slot] = std::move(section.data);
@@ -166,12 +181,50 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
     }
     if (placement != nullptr)
         buildPlacement(*placement, sectionCount <= kOlderLayoutSections, name, collisionScene);
+    if (grass != nullptr)
+        buildGrass(*grass, grassTextures, name);
+    if (!m_sky.load(AXFieldSky::kStarTexturePath, AXFieldSky::kStarDataPath, AXFieldSky::kCloudPieceTexturePath))
+        debugPrintf("field: %s: the sky did not load whole\n", name);
     // A field already handed over to a render manager hands over its new objects too.
     if (m_renderManager != nullptr)
         for (AXFieldObject* object : m_objects)
             m_renderManager->addObject(object, 0);
     m_loaded = true;
     return true;
+}
+
+namespace {
+
+// The grass samples the ground of the field's height field.
+float heightFieldGround(void* user, float x, float z) {
+    return vxgl::getHeightFieldHeight(*static_cast<const vxgl::CHeightField*>(user), x, z);
+}
+
+} // namespace
+
+void AXField::buildGrass(const std::vector<uint8_t>& section, const std::vector<uint8_t>* textures, const char* name) {
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(section.data(), 0, section.size());
+    AXResourceGrass* resource = createResourceGrass(&stream, nullptr);
+    if (resource == nullptr) {
+        debugPrintf("field: %s: the grass section is refused\n", name);
+        return;
+    }
+    AXFieldGrassData data;
+    if (m_heightField != nullptr) {
+        data.heightSource = &heightFieldGround;
+        data.heightUser = m_heightField;
+    }
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (textures != nullptr && !textures->empty() && device != nullptr && device->isDeviceCreated()) {
+        vxgl::CByteArrayInputStream textureStream;
+        textureStream.setBuffer(textures->data(), 0, textures->size());
+        m_grassTextures = device->createTextureFromFile(&textureStream);
+        if (m_grassTextures == nullptr)
+            debugPrintf("field: %s: the grass textures are refused\n", name);
+    }
+    m_grass.initialize(resource, m_grassTextures, &data);
+    resource->release();
 }
 
 void AXField::buildPlacement(const std::vector<uint8_t>& placement, bool olderLayout, const char* name,

@@ -7,6 +7,7 @@
 
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 #include "screenlayout/TextureSources.h"
 #include "screenlayout/VSLTFileReader.h"
 #include "vxgl/dx11/GraphicsDevice.h"

@@ -63,6 +63,8 @@ void RenderManager::applyEnvironment() {
     ++m_environmentApplies;
     if (postEffectManager != nullptr && environment != nullptr)
         postEffectManager->setEnvironment(environment);
+    if (m_field != nullptr && environment != nullptr)
+        m_field->setEnvironment(environment);
 }
 
 void RenderManager::setEnvironment(EnvData* block) {

@@ -7,6 +7,7 @@
 #include "ambrix/shader/ShaderCreateArgs.h"
 #include "screenlayout/LayoutShader.h"
 #include "vxgl/material/GrassShaders.h"
+#include "vxgl/sky/SkyShaders.h"
 #include "vxgl/material/MaterialShaders.h"
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/DeferredPassShaders.h"
@@ -112,6 +113,11 @@ const ShaderTypeClass kPhysicallyBasedGrass = plainOrDecorated<vxgl::AXPhysicall
 const ShaderTypeClass kTerrain = plainOrDecorated<vxgl::CPhysicallyBasedBlendMapTerrainShader>();
 const ShaderTypeClass kEye = plainOrDecorated<AXEyeTShader>();
 const ShaderTypeClass kNoise = plainOrDecorated<vxgl::CNoiseShader>();
+const ShaderTypeClass kSkyPlane = plainOrDecorated<vxgl::CSkyPlane>();
+const ShaderTypeClass kCloudPlane = plainOrDecorated<vxgl::CCloudPlaneShader>();
+const ShaderTypeClass kCloudHeight = plainOrDecorated<vxgl::CCloudHeightShader>();
+const ShaderTypeClass kCloudParticle = plainOrDecorated<vxgl::CCloudParticleShader>();
+const ShaderTypeClass kStar = plainOrDecorated<vxgl::CStarShader>();
 const ShaderTypeClass kS4Skin = plainOrDecorated<AXS4SkinShader>();
 const ShaderTypeClass kOutline = plainOrDecorated<AXOutlineShader>();
 const ShaderTypeClass kDebugClusterLightCount = plainOrDecorated<vxgl::CDebugClusterLightCountShader>();
@@ -145,6 +151,11 @@ const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
     classes[kShaderTypeMerge] = &kMerge;
     classes[kShaderTypeTerrain] = &kTerrain;
     classes[kShaderTypeNoise] = &kNoise;
+    classes[kShaderTypeSkyPlane] = &kSkyPlane;
+    classes[kShaderTypeCloudPlane] = &kCloudPlane;
+    classes[kShaderTypeCloudHeight] = &kCloudHeight;
+    classes[kShaderTypeCloudParticle] = &kCloudParticle;
+    classes[kShaderTypeStar] = &kStar;
     classes[kShaderTypeEye] = &kEye;
     classes[kShaderTypeLayout] = &kLayout;
     classes[kShaderTypeS4Skin] = &kS4Skin;

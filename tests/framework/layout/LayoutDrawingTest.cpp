@@ -8,6 +8,7 @@
 #include "../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
+#include "screenlayout/Layout.h"
 #include "screenlayout/LayoutControls.h"
 #include "screenlayout/LayoutDisplayList.h"
 #include "screenlayout/LayoutRenderer.h"

@@ -139,7 +139,7 @@ std::vector<Row> tableRows() {
     rows.back().gbufferName = "GbToon";
     rows.back().outline = 1;
     rows.push_back(row(30, 1, "Thirty", "none.g1s"));               // 1 no shader by Type
-    rows.push_back(row(19, 2, "Unbuilt", "toon.g1s"));              // 2 class not built: no request
+    rows.push_back(row(11, 2, "Unbuilt", "toon.g1s"));              // 2 class not built: no request
     rows.push_back(row(7, 3, "Shared", "other/toon.g1s"));          // 3 same file name as row 0
     rows.push_back(row(0, 300, "GbToon", "gb.g1s"));                // 4 slot out of range
     rows.push_back(row(0, 5, "Rrahp-glass", "glassA.g1s"));         // 5 refraction group 0

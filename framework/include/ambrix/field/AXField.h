@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "ambrix/model/AXLightSet.h"
+#include "ambrix/field/AXFieldGrass.h"
+#include "ambrix/field/AXFieldSky.h"
 #include "ambrix/field/PatternMapProjector.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
 class CDX11PassContext;
+class CDX11TexContext;
 class CHeightField;
 }
 
@@ -76,6 +79,10 @@ public:
     static constexpr uint32_t kHeightFieldSection = 4;
     static constexpr uint32_t kCollisionMeshSections[2] = {5, 7};
     static constexpr uint32_t kLightSection = 8;
+    // Containers of more sections than the section's number carry the grass layout.
+    static constexpr uint32_t kGrassSection = 12;
+    // The grass's texture file follows it.
+    static constexpr uint32_t kGrassTextureSection = 13;
     // Containers of this many sections or fewer carry the placement file's older layout (a
     // second group list: the effect placements).
     static constexpr uint32_t kOlderLayoutSections = 12;
@@ -104,7 +111,8 @@ public:
 
     // Reads the map's scene: the main container "RES:Field/<name>/<name>.ambrix.gz" (placement,
     // height field, collision meshes, lights) and, for the placed objects' collision files, the
-    // object container "RES:Field/<name>/<name>_Obj.ambrix.gz". Every section is optional. With a
+    // object container "RES:Field/<name>/<name>_Obj.ambrix.gz". Every section is optional; a grass
+    // section builds the grass, and the sky loads its stars and clouds ("RES:sky/..."). With a
     // collision scene, the placed objects get their bodies in it. False, with nothing kept, when
     // the map has no main container or it cannot be unpacked; a section that is refused is left
     // out with a message, the rest still loads.
@@ -166,19 +174,25 @@ public:
     // when the field goes, or the manager).
     void detachFromRenderManager();
     RenderManager* getRenderManager() const { return m_renderManager; }
-    // The frame step: the pattern map scrolls.
+    // The frame step: the pattern map scrolls; with a render manager's camera the grass moves in
+    // the wind and the sky's cloud particles drift and are gathered for drawing.
     void update(float dt);
-    // Takes the environment: the pattern map copies its pattern values.
+    // Takes the environment: the pattern map copies its pattern values, the grass its gust and
+    // the sky its glow and clouds.
     void setEnvironment(const EnvData* environment);
     PatternMapProjector& getPatternMapProjector() { return m_patternMap; }
     // What the render manager's passes ask the field to draw. The terrain passes draw only when
-    // the field has terrain; each pass that draws logs itself ("field.drawTerrain", ...), the map
-    // pass with the count of placed objects it drew.
+    // the field has terrain; each pass logs itself ("field.drawTerrain", ...), the map pass with
+    // the count of placed objects it drew. The grass and sky passes draw the field's grass and
+    // sky on the device's recording context (the sky with the render manager's scene, camera,
+    // fog and lights).
     void prepareTerrain();
     void drawTerrain(vxgl::CDX11PassContext& context);
     void drawGrass(vxgl::CDX11PassContext& context);
     void drawSky(vxgl::CDX11PassContext& context);
     void drawTerrainShadow(int32_t face);
+    AXFieldGrass& getGrass() { return m_grass; }
+    AXFieldSky& getSky() { return m_sky; }
     // Draws the placed objects that are shown; answers how many.
     int32_t drawOpaqueMap(vxgl::CDX11PassContext& context);
 
@@ -193,6 +207,8 @@ private:
     // Builds the placed objects and effect placements of the placement section.
     void buildPlacement(const std::vector<uint8_t>& placement, bool olderLayout, const char* name,
                         AXCollisionScene* collisionScene);
+    // Builds the grass of the grass section over the field's ground.
+    void buildGrass(const std::vector<uint8_t>& section, const std::vector<uint8_t>* textures, const char* name);
 
     std::vector<std::unique_ptr<AXFieldObject>> m_ownedObjects;
     std::map<int32_t, std::vector<AXFieldObject*>> m_groups;
@@ -215,6 +231,10 @@ private:
     bool m_loaded = false;
     RenderManager* m_renderManager = nullptr;
     PatternMapProjector m_patternMap;
+    AXFieldGrass m_grass;
+    // The grass's material set (one reference), null without one.
+    vxgl::CDX11TexContext* m_grassTextures = nullptr;
+    AXFieldSky m_sky;
 };
 
 } // namespace ambrix

@@ -5,6 +5,7 @@
 // setters here; the rest of its drawing behaviour comes with the field grass.
 #pragma once
 
+#include "vxgl/grass/GrassScene.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderParamBlock.h"
@@ -22,7 +23,22 @@ public:
     void setFarClipEnd(float distance) { setClipRow(ROW_FAR_CLIP_END, distance); }
     void setNearClip(float distance) { setClipRow(ROW_NEAR_CLIP, distance); }
 
+    // The wind the blades bend in and the eye they fade from, kept for the draw; the rows they
+    // fill come with the full grass drawing.
+    void applyWind(const grass::CWind& wind) {
+        m_windDirection = wind.getDirection();
+        ++m_windUpdates;
+    }
+    void setEyePosition(const Vector4& eye) { m_eye = eye; }
+    const Vector4& getWindDirection() const { return m_windDirection; }
+    int32_t getWindUpdateCount() const { return m_windUpdates; }
+    const Vector4& getEyePosition() const { return m_eye; }
+
 private:
+    Vector4 m_windDirection{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 m_eye{0.0f, 0.0f, 0.0f, 1.0f};
+    int32_t m_windUpdates = 0;
+
     void setClipRow(uint32_t row, float distance) {
         if (m_ownTable != nullptr && m_ownTable->rowCount > row)
             m_ownTable->setFloat(row, distance);

@@ -1,0 +1,413 @@
+// The field's sky: its load, the environment it follows, the cloud particles' frame step and the
+// pre-render of the deferred frame.
+#include "ambrix/field/AXFieldSky.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/model/AXLightSet.h"
+#include "ambrix/resource/ShaderTableLookups.h"
+#include "vxgl/camera/ViewBlock.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/TextureSet.h"
+#include "vxgl/material/NoiseShader.h"
+#include "vxgl/math/LightDirection.h"
+#include "vxgl/math/Noise.h"
+#include "vxgl/model/Scene.h"
+#include "vxgl/model/SceneContext.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/shader/ShaderStateTable.h"
+#include "vxgl/sky/SkyObjects.h"
+#include "vxgl/sky/SkyShaders.h"
+
+namespace ambrix {
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kRadiansToDegrees = 57.29578f;
+constexpr vxgl::S_CLOUD_PLANE_DESC kCloudPlaneDesc = {16, 16, 2, 80000.0f, 0.0f, 0.0f, 4000.0f, 4000.0f};
+constexpr float kCloudPlanePosition[3] = {32000.0f, 15000.0f, 32000.0f};
+constexpr vxgl::S_CLOUD_PARTICLE_FIELD kParticleField = {0.0f, 0.0f, 60000.0f, 84852.6f, 60000.0f, 0.0f, 0.0f, 0.0f};
+constexpr int32_t kParticleAtlasCells = 2;
+// The star rotation's arguments and the star object's two values.
+constexpr float kStarTilt = 35.0f;
+constexpr float kStarTurn = 2.9333334f;
+constexpr float kStarPhase = 0.0f;
+constexpr float kStarValues[2] = {1.0f, 2.0f};
+// The cloud height: noise point, octaves and persistence; the bands of every channel.
+constexpr float kHeightNoiseY = 123.456f;
+constexpr float kHeightNoiseZ = 987.654f;
+constexpr int32_t kHeightNoiseOctaves = 3;
+constexpr float kHeightNoisePersistence = 0.5f;
+constexpr float kHeightBands = 3.0f;
+constexpr uint32_t kNoiseClearFlags = 15;
+constexpr uint32_t kStencilKeep = 0;
+// Shading types of the cloud plane.
+constexpr int32_t kShadingAttenuation = 0;
+constexpr int32_t kShadingRayTraced = 2;
+
+template <class T> T* shaderNamed(AXFieldSky::ShaderLookup lookup, const char* name) {
+    return dynamic_cast<T*>(lookup(name));
+}
+
+// The camera with its eye at the origin, looking the same way.
+vxgl::S_CAMERA atOrigin(const vxgl::S_CAMERA& camera) {
+    vxgl::S_CAMERA moved = camera;
+    moved.target = Vector4(camera.target.getX() - camera.eye.getX(), camera.target.getY() - camera.eye.getY(),
+                           camera.target.getZ() - camera.eye.getZ(), camera.target.w());
+    moved.eye = Vector4(0.0f, 0.0f, 0.0f, camera.eye.w());
+    for (Matrix4* view : {&moved.baseView, &moved.view})
+        view->row(3) = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    Matrix4::multiply(&moved.viewProjection, moved.view, moved.projection);
+    return moved;
+}
+
+} // namespace
+
+Matrix4 AXFieldSky::starRotation(float a, float b, float c) {
+    const float tilt = -(std::numbers::pi_v<float> / 2.0f - a);
+    const float phase = c > 0.5f ? c - 1.0f : c;
+    const float turn = ((b - 9.7f) * 30.0f + phase * 360.0f) * kDegreesToRadians;
+    Matrix4 aboutX;
+    Matrix4::rotationAxis(&aboutX, Vector3(1.0f, 0.0f, 0.0f), tilt);
+    const Matrix4 aboutY = Matrix4::makeRotationY(-turn);
+    Matrix4 rotation;
+    Matrix4::multiply(&rotation, aboutX, aboutY);
+    return rotation;
+}
+
+void AXFieldSky::makeSkyFog(vxgl::S_FOG_RECORD& out, const SceneFogState* base, const EnvDataFog& skyFog) {
+    SceneFogState state = base != nullptr ? *base : SceneFogState();
+    state.setScattering(ScatteringParam(skyFog.start, skyFog.end,
+                                        Vector4(skyFog.mie[0], skyFog.mie[1], skyFog.mie[2], 1.0f),
+                                        Vector4(skyFog.rayleigh[0], skyFog.rayleigh[1], skyFog.rayleigh[2], 1.0f),
+                                        skyFog.g, skyFog.power, skyFog.ambient));
+    out = vxgl::S_FOG_RECORD{};
+    for (int i = 0; i < 4; ++i)
+        out.color[i] = state.color[i];
+    out.kind = state.kind;
+    out.start = state.start;
+    out.end = state.end;
+    for (int i = 0; i < 3; ++i) {
+        out.rayleigh[i] = state.rayleigh[i];
+        out.mie[i] = state.mie[i];
+    }
+    out.sunIntensity = state.rayleigh[3];
+    out.mieAsymmetry = state.mie[3];
+    out.weight = state.ambient;
+}
+
+AXFieldSky::AXFieldSky() : m_lookup(&findResourceByName) { lookUpShaders(); }
+
+AXFieldSky::~AXFieldSky() { releaseResources(); }
+
+void AXFieldSky::setShaderLookup(ShaderLookup lookup) {
+    m_lookup = lookup != nullptr ? lookup : &findResourceByName;
+    lookUpShaders();
+}
+
+void AXFieldSky::lookUpShaders() {
+    m_cloudHeightShader = shaderNamed<vxgl::CCloudHeightShader>(m_lookup, kCloudHeightShaderName);
+    m_cloudPlaneShader = shaderNamed<vxgl::CCloudPlaneShader>(m_lookup, kCloudPlaneShaderName);
+    m_skyPlaneShader = shaderNamed<vxgl::CSkyPlane>(m_lookup, kSkyPlaneShaderName);
+    m_noiseShader = shaderNamed<vxgl::CNoiseShader>(m_lookup, kNoiseShaderName);
+    // The star and particle shaders are looked up by the load steps that need them.
+}
+
+void AXFieldSky::reset() {
+    releaseResources();
+    lookUpShaders();
+}
+
+void AXFieldSky::releaseResources() {
+    m_displayList.reset();
+    m_particles.reset();
+    m_particleTexture.reset();
+    m_stars.reset();
+    m_cloudPlane.reset();
+    for (vxgl::CDX11TexContext** texture : {&m_starTexture, &m_cloudPieceTexture})
+        if (*texture != nullptr) {
+            (*texture)->release();
+            *texture = nullptr;
+        }
+    for (vxgl::CDX11Texture** target : {&m_noiseTarget, &m_cloudHeightTarget})
+        if (*target != nullptr) {
+            (*target)->release();
+            *target = nullptr;
+        }
+    m_noiseGenerated = false;
+}
+
+vxgl::CDX11GraphicsDevice* AXFieldSky::device() const {
+    return m_device != nullptr ? m_device : vxgl::getGraphicsDevice();
+}
+
+vxgl::CDX11TexContext* AXFieldSky::loadTexture(const char* path) const {
+    vxgl::CDX11GraphicsDevice* graphics = device();
+    if (graphics == nullptr || path == nullptr)
+        return nullptr;
+    AXBufferedFileInputStreamMemory file;
+    if (!file.open(path))
+        return nullptr;
+    vxgl::CDX11TexContext* texture = graphics->createTextureFromFile(&file);
+    file.close();
+    return texture;
+}
+
+bool AXFieldSky::load(const char* starTexture, const char* starData, const char* cloudPieceTexture) {
+    releaseResources();
+    vxgl::CDX11GraphicsDevice* graphics = device();
+    if (graphics == nullptr)
+        return false;
+    for (vxgl::CDX11Texture** target : {&m_noiseTarget, &m_cloudHeightTarget}) {
+        *target = graphics->createRenderTarget(kTargetSize, kTargetSize, 1, 0, 0, 0);
+        if (*target == nullptr)
+            return false;
+    }
+
+    m_cloudPlane = vxgl::CCloudPlane::create(kCloudPlaneDesc);
+    if (m_cloudPlane == nullptr)
+        return false;
+    m_cloudPlane->setLayerFrequency(0, 2.0f, 2.0f);
+    m_cloudPlane->setLayerFrequency(1, 4.0f, 4.0f);
+    m_cloudPlane->setPosition(Vector4(kCloudPlanePosition[0], kCloudPlanePosition[1], kCloudPlanePosition[2], 1.0f));
+
+    m_starTexture = loadTexture(starTexture);
+    if (m_starTexture == nullptr)
+        return false;
+    {
+        AXBufferedFileInputStreamMemory file;
+        if (starData == nullptr || !file.open(starData))
+            return false;
+        m_stars = vxgl::CStarField::create(file.getData(), size_t(file.getSize()), m_starTexture);
+        file.close();
+    }
+    if (m_stars == nullptr)
+        return false;
+    m_stars->setRotation(starRotation(kStarTilt, kStarTurn, kStarPhase));
+    m_stars->setValues(kStarValues[0], kStarValues[1]);
+    m_starShader = shaderNamed<vxgl::CStarShader>(m_lookup, kStarShaderName);
+
+    m_cloudPieceTexture = loadTexture(cloudPieceTexture);
+    if (m_cloudPieceTexture == nullptr)
+        return false;
+    m_particleTexture = vxgl::CCloudParticleTexture::create(m_cloudPieceTexture, kParticleAtlasCells, kParticleAtlasCells);
+    if (m_particleTexture == nullptr)
+        return false;
+    m_particles = vxgl::CCloudParticleObject::create(kParticleCapacity, m_particleTexture.get());
+    if (m_particles == nullptr)
+        return false;
+    m_particles->reset(kParticleSize, kParticleField);
+    m_particles->setActiveCount(kInitialActiveParticles);
+    const Vector4 noColors[4] = {Vector4(0.0f), Vector4(0.0f), Vector4(0.0f), Vector4(0.0f)};
+    m_particles->setShaderVariant(kParticleVariant, noColors);
+    m_cloudParticleShader = shaderNamed<vxgl::CCloudParticleShader>(m_lookup, kCloudParticleShaderName);
+    m_displayList = vxgl::CCloudDisplayList::create(kParticleCapacity, kParticleStreams);
+    return m_displayList != nullptr;
+}
+
+void AXFieldSky::applyEnvironment(const EnvData* environment) {
+    m_environment = environment;
+    if (m_skyPlaneShader == nullptr || environment == nullptr)
+        return;
+    const EnvSkyPlane& sky = environment->skyPlane;
+    Vector4 direction;
+    vxgl::lightDirectionFromAngles(direction, sky.glowAzimuth, sky.glowElevation);
+    const Vector4 color(sky.glowColor[0], sky.glowColor[1], sky.glowColor[2], sky.glowFade);
+    m_skyPlaneShader->setGlow(direction, color, sky.glowStartAngle * kDegreesToRadians,
+                              sky.glowEndAngle * kDegreesToRadians);
+    m_skyPlaneShader->setSetting(sky.setting);
+}
+
+void AXFieldSky::updateCloudParticles(float dt, const vxgl::S_CAMERA* camera) {
+    if (m_particles == nullptr || m_environment == nullptr)
+        return;
+    const EnvCloudParticle& values = m_environment->cloudParticle;
+    const float maximum = values.maxNum;
+    if (maximum > 0.0f)
+        m_particles->setCount(std::min(uint32_t(maximum), m_particles->getCapacity()));
+    const float wanted = values.num > 0.0f ? values.num : 0.0f;
+    m_particles->setActiveCount(std::min(m_particles->getCapacity(), uint32_t(std::min(wanted, 4294967040.0f))));
+    m_particles->setWind(values.windX, values.windZ);
+    m_particles->setFadeOutScaler(values.fadeoutScaler);
+    if (camera != nullptr)
+        m_particles->setCentre(camera->eye.getX(), camera->eye.getZ());
+    m_particles->setRanges(values.existRange, values.extinctRange);
+    m_particles->setViewRange(values.viewRange);
+    m_particles->setScale(values.scale);
+    m_particles->setThickness(values.thickness);
+    m_particles->setColour(Vector4(values.color[0], values.color[1], values.color[2], values.color[3]));
+    m_particles->setEmissive(Vector4(values.emissive[0], values.emissive[1], values.emissive[2], 1.0f));
+    if (maximum > 0.0f)
+        m_particles->update(dt);
+}
+
+void AXFieldSky::buildCloudParticles(const vxgl::S_CAMERA* camera) {
+    if (m_displayList == nullptr || m_particles == nullptr || !m_displayList->begin(camera))
+        return;
+    m_displayList->fill(*m_particles);
+    m_displayList->close();
+}
+
+void AXFieldSky::setSkyStencil(vxgl::CDX11SynergisticGraphicsContext& context) {
+    context.setRenderState25(true);
+    context.setRenderState26(kCompareEqual, 0, 255);
+    context.setRenderState28(255);
+    context.setRenderState27(kStencilKeep, kStencilKeep, kStencilKeep);
+}
+
+void AXFieldSky::cloudHeightStep(vxgl::CDX11SynergisticGraphicsContext& context, vxgl::CScene* scene,
+                                 const vxgl::S_CAMERA* camera, const vxgl::S_FOG_RECORD* fog,
+                                 vxgl::CSceneContext* sceneContext) {
+    if (m_cloudPlane == nullptr || m_environment == nullptr)
+        return;
+    const EnvCloud& cloud = m_environment->cloud;
+    context.resetRenderStates();
+    context.setDepthFunc(kCompareLessEqual);
+    if (scene == nullptr || !scene->beginScene(camera, fog, sceneContext))
+        return;
+    if (!m_noiseGenerated) {
+        vxgl::CDX11Surface* noise = m_noiseTarget != nullptr ? m_noiseTarget->getSurface(0) : nullptr;
+        if (noise != nullptr && context.pushRenderTargets(&noise, nullptr, 1, true, kNoiseClearFlags, 0, 1.0f, 0)) {
+            if (m_noiseShader != nullptr && m_noiseShader->beginNoise()) {
+                vxgl::CNoiseShader::S_COMPACT_NOISE_SETTINGS settings{};
+                settings.octaves = int32_t(cloud.heightNoiseSeedOctave);
+                settings.persistence = cloud.heightNoiseSeedPersistence;
+                settings.rangeU = cloud.heightNoiseSeedFreqScaleU;
+                settings.rangeV = cloud.heightNoiseSeedFreqScaleV;
+                settings.scale = cloud.heightNoiseSeedScale;
+                m_noiseShader->drawNoise(settings);
+                m_noiseShader->endNoise();
+            }
+            context.popRenderTargets();
+        }
+        m_noiseGenerated = true;
+    }
+    vxgl::CShaderStateManager* states = vxgl::CShaderStateManager::getInstance();
+    const float t = states != nullptr ? states->getTime() : 0.0f;
+    const float h = vxgl::fractalNoise3(vxgl::defaultNoisePermutation(), t * cloud.heightNoiseChangeSpeed,
+                                        kHeightNoiseY, kHeightNoiseZ, kHeightNoiseOctaves, kHeightNoisePersistence) *
+                    cloud.heightNoiseScale;
+    const float level = 1.0f - cloud.density + h;
+    vxgl::CDX11Surface* height = m_cloudHeightTarget != nullptr ? m_cloudHeightTarget->getSurface(0) : nullptr;
+    if (height != nullptr && context.pushRenderTargets(&height, nullptr, 1, true, 0, 0, 1.0f, 0)) {
+        if (m_cloudHeightShader != nullptr) {
+            m_cloudHeightShader->setLevels(Vector4(level, level, level, level),
+                                           Vector4(kHeightBands, kHeightBands, kHeightBands, kHeightBands), 0);
+            if (m_cloudHeightShader->begin()) {
+                context.setBlendEnable(0, false);
+                context.setDepthTestEnable(false);
+                m_cloudHeightShader->drawHeight(m_noiseTarget, *m_cloudPlane);
+                m_cloudHeightShader->end();
+            }
+        }
+        context.popRenderTargets();
+    }
+    const Vector4 eye = camera != nullptr ? camera->eye : Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    m_cloudPlane->setPosition(Vector4(eye.getX(), eye.getY() + cloud.offsetY, eye.getZ(), 1.0f));
+    m_cloudPlane->setLayerFrequency(0, cloud.densityMapFrequencyX, cloud.densityMapFrequencyZ);
+    m_cloudPlane->setLayerFrequency(1, cloud.densityNoiseMapFrequencyX, cloud.densityNoiseMapFrequencyZ);
+    m_cloudPlane->shading().viewRange = cloud.viewRange;
+    m_cloudPlane->shading().density = cloud.density;
+    const float width = m_cloudPlane->getWidth();
+    const float depth = m_cloudPlane->getDepth();
+    const float winds[2][2] = {{cloud.windX, cloud.windZ}, {cloud.secondWindX, cloud.secondWindZ}};
+    for (int32_t layer = 0; layer < 2; ++layer) {
+        const vxgl::CCloudPlane::Layer& current = m_cloudPlane->getLayer(layer);
+        m_cloudPlane->setScrollSpeed(layer, winds[layer][0] / width * current.frequency[0],
+                                     winds[layer][1] / depth * current.frequency[1]);
+    }
+    m_cloudPlane->advance(kFixedStep);
+    scene->endScene();
+}
+
+void AXFieldSky::preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl::CScene* scene,
+                           const vxgl::S_CAMERA* camera, const SceneFogState* fog, vxgl::CSceneContext* sceneContext,
+                           AXLightSet* lightSet, float fieldRotation) {
+    if (m_environment == nullptr)
+        return;
+    vxgl::S_FOG_RECORD skyFog;
+    makeSkyFog(skyFog, fog, m_environment->skyFog);
+
+    context.beginEvent(0, "Sky-PreRender");
+    cloudHeightStep(context, scene, camera, &skyFog, sceneContext);
+    context.endEvent();
+
+    if (m_stars != nullptr)
+        m_stars->advance(kFixedStep);
+
+    context.resetRenderStates();
+    context.setDepthWriteEnable(false);
+    context.setDepthTestEnable(false);
+    setSkyStencil(context);
+    context.setCullMode(kCullMode);
+    context.setAlphaTestEnable(false);
+    context.setBlendEnable(0, true);
+    context.setBlendMode(kSkyBlendWord);
+    if (sceneContext != nullptr)
+        sceneContext->setAmbient(Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+
+    if (scene == nullptr || camera == nullptr)
+        return;
+    const vxgl::S_CAMERA centred = atOrigin(*camera);
+    if (scene->beginScene(&centred, &skyFog, sceneContext)) {
+        if (m_skyPlaneShader != nullptr && m_skyPlaneShader->begin()) {
+            m_skyPlaneShader->drawPlane();
+            m_skyPlaneShader->end();
+        }
+        scene->endScene();
+    }
+
+    const EnvDataParallelLight& sun = m_environment->skyLight;
+    if (sceneContext != nullptr) {
+        vxgl::S_DIRECTIONAL_LIGHT light{};
+        vxgl::lightDirectionFromAngles(light.direction, sun.azimuth + fieldRotation * kRadiansToDegrees,
+                                       sun.elevation);
+        light.color = Vector4(sun.color[0], sun.color[1], sun.color[2], 1.0f);
+        sceneContext->setDirLights(1, &light);
+    }
+
+    if (scene->beginScene(camera, &skyFog, sceneContext)) {
+        const EnvCloud& cloud = m_environment->cloud;
+        if (m_cloudPlaneShader != nullptr && m_cloudPlane != nullptr) {
+            context.beginEvent(0, "Sky-cloud");
+            m_cloudPlane->setPosition(
+                Vector4(camera->eye.getX(), camera->eye.getY() + cloud.offsetY, camera->eye.getZ(), 1.0f));
+            vxgl::CCloudPlane::Shading& shading = m_cloudPlane->shading();
+            shading.color = Vector4(cloud.color[0], cloud.color[1], cloud.color[2], cloud.color[3]);
+            const int32_t shadingType = int32_t(cloud.shadingType);
+            if (shadingType == kShadingAttenuation) {
+                shading.attenuationScale = cloud.attenuationScale;
+            } else if (shadingType == kShadingRayTraced) {
+                shading.rayTraceDelta = cloud.maxRayTraceDeltaUV;
+                shading.thickness = cloud.thickness;
+                shading.attenuationDistance = cloud.attenuationDistance;
+                shading.scatteringAttenuationScale = cloud.scatteringAttenuationScale;
+            }
+            shading.noiseScale = cloud.noiseScale;
+            m_cloudPlane->setTexture(0, m_cloudHeightTarget);
+            m_cloudPlaneShader->setPlaneValues(1.0f, shadingType, int32_t(cloud.rayTraceNum));
+            setSkyStencil(context);
+            if (m_cloudPlaneShader->beginPlane(cloud.noiseScale)) {
+                m_cloudPlaneShader->drawPlane(*m_cloudPlane);
+                m_cloudPlaneShader->end();
+            }
+            m_cloudPlane->setTexture(1, nullptr);
+            m_cloudPlane->setTexture(0, nullptr);
+            context.endEvent();
+        }
+        if (m_cloudParticleShader != nullptr && m_displayList != nullptr && m_cloudParticleShader->begin()) {
+            m_displayList->draw(&context, m_cloudParticleShader);
+            m_cloudParticleShader->end();
+        }
+        scene->endScene();
+    }
+    if (lightSet != nullptr)
+        lightSet->upload();
+}
+
+} // namespace ambrix

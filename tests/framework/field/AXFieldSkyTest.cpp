@@ -1,0 +1,341 @@
+// The field's sky: the star rotation's angles, the load and where it stops, the environment's
+// glow, the cloud particles' frame values (a maximum of 0, thickness and fade-out limits), and the
+// pre-render as recorded on the device (the sky stencil and blend, the noise made once per load,
+// the cloud plane's shading types).
+#include "MountedRootSupport.h"
+#include "TextureFileWriter.h"
+
+#include "ambrix/env/EnvData.h"
+#include "ambrix/field/AXFieldSky.h"
+#include "ambrix/model/AXLightSet.h"
+#include "platform/GpuDisplay.h"
+#include "vxgl/camera/ViewBlock.h"
+#include "vxgl/dx11/DisplayList.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/material/NoiseShader.h"
+#include "vxgl/model/Scene.h"
+#include "vxgl/model/SceneContext.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/shader/ShaderStateTable.h"
+#include "vxgl/sky/SkyObjects.h"
+#include "vxgl/sky/SkyShaders.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+using namespace ambrix;
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+void expectSameMatrix(const Matrix4& a, const Matrix4& b) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(a.row(r)[c], b.row(r)[c], 1e-4f) << "row " << r << " column " << c;
+}
+
+TEST(AXFieldSkyStarsTest, TheStarRotationTakesItsFirstAngleInRadiansAndWrapsTheThird) {
+    expectSameMatrix(AXFieldSky::starRotation(kPi / 2.0f, 9.7f, 0.0f), Matrix4::identity());
+    // The first angle is a plain radian value: a full turn more is the same rotation.
+    expectSameMatrix(AXFieldSky::starRotation(35.0f, 2.9333334f, 0.0f),
+                     AXFieldSky::starRotation(35.0f + 2.0f * kPi, 2.9333334f, 0.0f));
+    // Each step of the second angle is 30 degrees; the third is a fraction of a turn, and above
+    // one half it counts back from a whole turn.
+    expectSameMatrix(AXFieldSky::starRotation(1.0f, 9.7f, 0.75f), AXFieldSky::starRotation(1.0f, 6.7f, 0.0f));
+    expectSameMatrix(AXFieldSky::starRotation(1.0f, 9.7f, 0.25f), AXFieldSky::starRotation(1.0f, 12.7f, 0.0f));
+}
+
+// ---- shaders without files, counting what the sky asks of them ----
+
+class TestSkyPlane : public vxgl::CSkyPlane {
+public:
+    bool begin() override { return true; }
+    void end() override {}
+};
+class TestCloudPlaneShader : public vxgl::CCloudPlaneShader {
+public:
+    bool begin() override { return true; }
+    void end() override {}
+};
+class TestCloudHeightShader : public vxgl::CCloudHeightShader {
+public:
+    bool begin() override { return true; }
+    void end() override {}
+};
+class TestParticleShader : public vxgl::CCloudParticleShader {
+public:
+    bool begin() override { return true; }
+    void end() override {}
+};
+class TestStarShader : public vxgl::CStarShader {};
+// Never begins, so only its tries are counted.
+class TestNoiseShader : public vxgl::CNoiseShader {
+public:
+    bool begin() override {
+        ++tries;
+        return false;
+    }
+    int tries = 0;
+};
+
+std::map<std::string, vxgl::CResource*>& skyShaderTable() {
+    static std::map<std::string, vxgl::CResource*> table;
+    return table;
+}
+vxgl::CResource* findSkyShader(const char* name) {
+    const auto found = skyShaderTable().find(name);
+    return found != skyShaderTable().end() ? found->second : nullptr;
+}
+
+std::vector<std::string> skyLines(const uint32_t* from, const uint32_t* to) {
+    std::istringstream text(vxgl::disassembleDisplayList(from, to));
+    std::vector<std::string> out;
+    for (std::string line; std::getline(text, line);)
+        out.push_back(line);
+    return out;
+}
+bool hasLineStarting(const std::vector<std::string>& all, const std::string& start) {
+    for (const std::string& line : all)
+        if (line.rfind(start, 0) == 0)
+            return true;
+    return false;
+}
+
+class AXFieldSkyTest : public testsupport::MountedRootTest {
+protected:
+    void SetUp() override {
+        testsupport::MountedRootTest::SetUp();
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        skyShaderTable() = {{AXFieldSky::kSkyPlaneShaderName, &m_skyPlane},
+                         {AXFieldSky::kCloudPlaneShaderName, &m_cloudPlane},
+                         {AXFieldSky::kCloudHeightShaderName, &m_cloudHeight},
+                         {AXFieldSky::kCloudParticleShaderName, &m_particles},
+                         {AXFieldSky::kStarShaderName, &m_stars},
+                         {AXFieldSky::kNoiseShaderName, &m_noise}};
+        m_sky = std::make_unique<AXFieldSky>();
+        m_sky->setShaderLookup(&findSkyShader);
+    }
+    void TearDown() override {
+        m_sky.reset();
+        skyShaderTable().clear();
+        if (m_scene != nullptr)
+            m_scene->release();
+        if (m_sceneContext != nullptr)
+            m_sceneContext->release();
+        if (m_manager != nullptr)
+            m_manager->release();
+        if (m_device != nullptr)
+            m_device->release();
+        platform::gpu::resetDisplayControls();
+        testsupport::MountedRootTest::TearDown();
+    }
+    void makeDevice() {
+        m_device = vxgl::createGraphicsDevice(nullptr, vxgl::getSystem()->getAllocator());
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        m_sky->setDevice(m_device);
+    }
+    void writeTexture(const std::string& name) {
+        texfile::File file;
+        file.textures.push_back(texfile::makeRgbaTexture(std::vector<uint8_t>(4 * 4 * 4, 0xFF), 4, 4, false));
+        const std::vector<uint8_t> bytes = texfile::writeTextureFile(file);
+        writeHostFile(name, std::string(bytes.begin(), bytes.end()));
+    }
+    bool load() { return m_sky->load("ROOT:sky/star.g1t", "ROOT:sky/star.g1sv", "ROOT:sky/cloudpiece.g1t"); }
+    void makeScene() {
+        vxgl::IMemoryAllocator* allocator = vxgl::getSystem()->getAllocator();
+        m_manager = vxgl::CShaderStateManager::create(nullptr, allocator);
+        ASSERT_NE(m_manager, nullptr);
+        m_sceneContext = vxgl::CSceneContext::create(vxgl::CSceneContext::descriptor(2, 0, 0, 0, true), allocator);
+        ASSERT_NE(m_sceneContext, nullptr);
+        m_scene = vxgl::CScene::create(nullptr, allocator);
+        ASSERT_NE(m_scene, nullptr);
+        m_view.eye = Vector4(100.0f, 50.0f, -200.0f, 1.0f);
+        m_view.target = Vector4(100.0f, 50.0f, 0.0f, 1.0f);
+        m_view.view = Matrix4::identity();
+        m_view.baseView = Matrix4::identity();
+        m_view.projection = Matrix4::identity();
+        m_view.nearPlane = 1.0f;
+        m_view.farPlane = 1000.0f;
+    }
+    std::vector<std::string> preRender() {
+        m_device->resetDisplayList();
+        const uint32_t* from = m_device->getCursor();
+        AXLightSet lights(m_sceneContext);
+        m_sky->preRender(*m_device, m_scene, &m_view, nullptr, m_sceneContext, &lights, 0.0f);
+        return skyLines(from, m_device->getCursor());
+    }
+
+    TestSkyPlane m_skyPlane;
+    TestCloudPlaneShader m_cloudPlane;
+    TestCloudHeightShader m_cloudHeight;
+    TestParticleShader m_particles;
+    TestStarShader m_stars;
+    TestNoiseShader m_noise;
+    std::unique_ptr<AXFieldSky> m_sky;
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    vxgl::CShaderStateManager* m_manager = nullptr;
+    vxgl::CSceneContext* m_sceneContext = nullptr;
+    vxgl::CScene* m_scene = nullptr;
+    vxgl::S_CAMERA m_view{};
+};
+
+TEST_F(AXFieldSkyTest, LoadingStopsAtTheFirstMissingPiece) {
+    EXPECT_FALSE(load()) << "no device: not even the targets";
+    EXPECT_EQ(m_sky->getNoiseTarget(), nullptr);
+    EXPECT_EQ(m_sky->getCloudPlane(), nullptr);
+
+    makeDevice();
+    writeTexture("sky/star.g1t");
+    writeTexture("sky/cloudpiece.g1t");
+    EXPECT_FALSE(load()) << "no star data";
+    ASSERT_NE(m_sky->getNoiseTarget(), nullptr);
+    ASSERT_NE(m_sky->getCloudHeightTarget(), nullptr);
+    EXPECT_EQ(m_sky->getNoiseTarget()->getWidth(), 1024u);
+    const vxgl::CCloudPlane* plane = m_sky->getCloudPlane();
+    ASSERT_NE(plane, nullptr) << "what was made before the failure stays";
+    EXPECT_EQ(plane->getWidth(), 64000.0f);
+    EXPECT_EQ(plane->getOriginX(), 0.0f) << "centred under (32000, 32000)";
+    EXPECT_EQ(plane->getHeight(), 15000.0f);
+    EXPECT_EQ(plane->getLayer(1).frequency[0], 4.0f);
+    EXPECT_EQ(m_sky->getStars(), nullptr);
+    EXPECT_EQ(m_sky->getParticles(), nullptr) << "nothing after the failing step";
+
+    writeHostFile("sky/star.g1sv", "stars");
+    ASSERT_TRUE(load());
+    EXPECT_EQ(m_sky->getStars()->getValues()[1], 2.0f);
+    EXPECT_EQ(m_sky->getStarShader(), &m_stars);
+    const vxgl::CCloudParticleObject& particles = *m_sky->getParticles();
+    EXPECT_EQ(particles.getCapacity(), 500u);
+    EXPECT_EQ(particles.getTargetCount(), 100u);
+    EXPECT_EQ(particles.getSize(), 40000.0f);
+    EXPECT_EQ(particles.getField().extinctRange, 84852.6f);
+    EXPECT_EQ(particles.getShaderVariant(), 0x1021u);
+    EXPECT_EQ(particles.getFadeRate(), 1.0f) << "the field's fade-out scaler of 0 keeps the rate";
+    EXPECT_EQ(particles.getTexture()->getColumns(), 2);
+    EXPECT_EQ(m_sky->getDisplayList()->getCapacity(), 500u);
+    EXPECT_EQ(m_sky->getDisplayList()->getStreamCount(), 2u);
+
+    m_sky->reset();
+    EXPECT_EQ(m_sky->getCloudPlane(), nullptr);
+    EXPECT_EQ(m_sky->getCloudPlaneShader(), &m_cloudPlane) << "the shaders are looked up again";
+}
+
+TEST_F(AXFieldSkyTest, TheEnvironmentSetsTheGlowAndTheCloudParticles) {
+    EnvData environment;
+    environment.skyPlane = {3, 90.0f, 0.0f, {0.5f, 0.6f, 0.7f}, 30.0f, 60.0f, 0.25f};
+    m_sky->applyEnvironment(&environment);
+    EXPECT_EQ(m_sky->getEnvironment(), &environment);
+    EXPECT_NEAR(m_skyPlane.getGlowStart(), kPi / 6.0f, 1e-6f) << "degrees become radians";
+    EXPECT_NEAR(m_skyPlane.getGlowEnd(), kPi / 3.0f, 1e-6f);
+    EXPECT_EQ(m_skyPlane.getGlowColor().w(), 0.25f) << "the fade rides in w";
+    EXPECT_NEAR(std::fabs(m_skyPlane.getGlowDirection().getY()), 1.0f, 1e-5f) << "elevation 90: straight up or down";
+    EXPECT_EQ(m_skyPlane.getSetting(), 3);
+
+    makeDevice();
+    writeTexture("sky/star.g1t");
+    writeTexture("sky/cloudpiece.g1t");
+    writeHostFile("sky/star.g1sv", "stars");
+    ASSERT_TRUE(load());
+    const vxgl::CCloudParticleObject& particles = *m_sky->getParticles();
+    vxgl::S_CAMERA camera{};
+    camera.eye = Vector4(7.0f, 8.0f, 9.0f, 1.0f);
+    EnvCloudParticle& values = environment.cloudParticle;
+    values = {900.0f, 0.0f, {1, 1, 1, 1}, {0.2f, 0.3f, 0.4f}, 5.0f, -5.0f, 2.0f, 1.0f, 2.0f, 3.0f, 4.0f, 40.0f};
+
+    // Maximum 0: everything is taken, nothing moves.
+    m_sky->updateCloudParticles(0.5f, &camera);
+    EXPECT_EQ(particles.getUpdateCount(), 0);
+    EXPECT_EQ(particles.getTargetCount(), 500u) << "never more than the pool";
+    EXPECT_EQ(particles.getThickness(), 31.0f) << "thickness 40 is used as 31";
+    EXPECT_NEAR(particles.getFadeRate(), 1.0f / 60.0f, 1e-7f);
+    EXPECT_EQ(particles.getField().centreX, 7.0f);
+    EXPECT_EQ(particles.getField().centreZ, 9.0f);
+    EXPECT_EQ(particles.getEmissive().w(), 1.0f);
+    EXPECT_EQ(particles.getEmissive().getY(), 0.3f);
+
+    values.maxNum = 300.0f;
+    values.fadeoutScaler = 0.0f;
+    values.thickness = -3.0f;
+    m_sky->updateCloudParticles(0.25f, &camera);
+    EXPECT_EQ(particles.getUpdateCount(), 1);
+    EXPECT_EQ(particles.getSimulatedTime(), 0.25f) << "the particles move by the field's time step";
+    EXPECT_EQ(particles.getCount(), 300u);
+    EXPECT_EQ(particles.getTargetCount(), 300u);
+    EXPECT_NEAR(particles.getFadeRate(), 1.0f / 60.0f, 1e-7f) << "a scaler of 0 keeps the rate in force";
+    EXPECT_EQ(particles.getThickness(), 0.0f);
+
+    m_sky->buildCloudParticles(&camera);
+    EXPECT_EQ(m_sky->getDisplayList()->getClosedFrames(), 1);
+    EXPECT_EQ(m_sky->getDisplayList()->getFilledCount(), 300u);
+}
+
+TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseOncePerLoad) {
+    makeDevice();
+    makeScene();
+    writeTexture("sky/star.g1t");
+    writeTexture("sky/cloudpiece.g1t");
+    writeHostFile("sky/star.g1sv", "stars");
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(preRender().empty()) << "nothing without an environment";
+
+    EnvData environment;
+    environment.cloud.attenuationScale = 1.5f;
+    environment.cloud.maxRayTraceDeltaUV = 0.25f;
+    environment.cloud.thickness = 9.0f;
+    environment.cloud.rayTraceNum = 6.0f;
+    environment.cloud.noiseScale = 0.75f;
+    environment.cloud.offsetY = 1000.0f;
+    environment.cloud.shadingType = 1.0f;
+    m_sky->applyEnvironment(&environment);
+
+    const std::vector<std::string> first = preRender();
+    EXPECT_TRUE(hasLineStarting(first, "STENCIL_FUNC")) << "the sky test on the stencil";
+    EXPECT_TRUE(hasLineStarting(first, "BLEND_MODE"));
+    EXPECT_EQ(m_device->getRecordCache().stencilFunc, AXFieldSky::kCompareEqual);
+    EXPECT_EQ(m_device->getRecordCache().stencilReference, 0u);
+    EXPECT_EQ(m_device->getRecordCache().stencilReadMask, 255u);
+    EXPECT_EQ(m_device->getRecordCache().blendWords[0], AXFieldSky::kSkyBlendWord);
+    EXPECT_FALSE(m_device->getRecordCache().depthWrite);
+    EXPECT_EQ(m_noise.tries, 1);
+    EXPECT_TRUE(m_sky->isNoiseGenerated());
+    EXPECT_EQ(m_cloudHeight.getDrawCount(), 1);
+    EXPECT_EQ(m_skyPlane.getDrawCount(), 1);
+    EXPECT_EQ(m_cloudPlane.getDrawCount(), 1);
+    EXPECT_EQ(m_sky->getStars()->getAdvanceCount(), 1);
+    EXPECT_NEAR(m_sky->getStars()->getTime(), 1.0f / 60.0f, 1e-7f);
+    EXPECT_EQ(m_sky->getCloudPlane()->getHeight(), 1050.0f) << "the plane rides above the camera";
+    EXPECT_EQ(m_sky->getCloudPlane()->getTexture(0), nullptr) << "the height target is unbound after the draw";
+    const vxgl::CCloudPlane::Shading& shading = m_sky->getCloudPlane()->shading();
+    EXPECT_EQ(shading.attenuationScale, 0.0f) << "shading type 1 sets no attenuation";
+    EXPECT_EQ(shading.rayTraceDelta, 0.0f) << "nor ray-trace values";
+    EXPECT_EQ(shading.noiseScale, 0.75f);
+    EXPECT_EQ(m_cloudPlane.getShadingType(), 1);
+    EXPECT_EQ(m_cloudPlane.getRayCount(), 6);
+
+    environment.cloud.shadingType = 2.0f;
+    preRender();
+    EXPECT_EQ(m_noise.tries, 1) << "the noise is made once per load, not every frame";
+    EXPECT_EQ(shading.rayTraceDelta, 0.25f);
+    EXPECT_EQ(shading.thickness, 9.0f);
+    EXPECT_EQ(shading.attenuationScale, 0.0f);
+    EXPECT_EQ(m_cloudHeight.getDrawCount(), 2);
+
+    environment.cloud.shadingType = 0.0f;
+    preRender();
+    EXPECT_EQ(m_sky->getCloudPlane()->shading().attenuationScale, 1.5f);
+
+    ASSERT_TRUE(load());
+    m_sky->applyEnvironment(&environment);
+    preRender();
+    EXPECT_EQ(m_noise.tries, 2) << "a new load makes the noise again";
+}
+
+} // namespace
