@@ -8,6 +8,8 @@
 #include "vxgl/shadow/ShadowMapper.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace terrain_shader_test {
 
@@ -180,6 +182,106 @@ TEST_F(TerrainShaderTest, ShadowMapMaterialLeavesTheMatrixAndFillsTheScaleRow) {
         shader->release();
     }
     mapper->release();
+}
+
+// Places per-batch textures directly, as setBatch would from a terrain's texture sets.
+class UsageProbeShader : public vxgl::CBlendMapTerrainShader {
+public:
+    void place(uint32_t n, const vxgl::S_TEXTURE_DATA* texture) { m_batchTextures[n] = texture; }
+};
+
+TEST_F(TerrainShaderTest, BatchTexturesReachTheUsageKindsOfTheFileVersionAndKeyClass) {
+    // One slot per usage kind the terrain binds.
+    const int16_t kinds[] = {3, 64, 65, 66, 67, 68, 69, 70};
+    shaderfile::TextureSlotBlock block;
+    for (int16_t i = 0; i < 8; ++i)
+        block.entries.push_back({kinds[i], 0, i, 0, "t" + std::to_string(kinds[i])});
+    std::vector<vxgl::CDX11Texture*> textures;
+    for (int i = 0; i < 8; ++i)
+        textures.push_back(vxgl::createTerrainWhiteTexture(m_device));
+    for (vxgl::CDX11Texture* texture : textures)
+        ASSERT_NE(texture, nullptr);
+
+    // Per usage kind (in the order above) the per-batch texture it receives, -1 for none.
+    const struct {
+        const char* version;
+        uint32_t key;
+        int expected[8];
+    } cases[] = {
+        {"3000", 0x10000000, {3, 0, 1, -1, 5, 4, -1, -1}},
+        {"3000", 0x1001, {3, 0, 1, 2, 5, 4, -1, -1}},
+        {"3000", 0x3001, {3, 0, 1, 7, 5, 4, -1, 6}},
+        {"3000", 0x4001, {3, 0, 1, 7, 5, 4, -1, -1}},
+        {"1000", 0x10000000, {3, 5, 0, 1, -1, -1, 4, -1}},
+        {"1000", 0x1001, {3, 5, 0, 1, 2, -1, 4, -1}},
+        {"1000", 0x2001, {3, 5, 0, 1, 6, -1, 4, -1}},
+        {"1000", 0x3001, {3, 5, 0, 1, 6, 7, 4, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " key " + std::to_string(c.key));
+        auto* shader = makeShader<UsageProbeShader>({c.key}, "terrain", c.version, &block);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->isOldFile(), std::string(c.version) == "1000");
+        for (int i = 0; i < 8; ++i)
+            ASSERT_EQ(shader->getRegisterEntry(uint32_t(kinds[i])), i);
+        vxgl::S_TERRAIN_BATCH batch{};
+        shader->setBatch(&batch, nullptr);
+        for (uint32_t n = 0; n < 8; ++n)
+            shader->place(n, &textures[n]->getData());
+        shader->apply();
+        // The texture index a slot holds; -1 for none of the placed ones (an unbound slot keeps
+        // the shader's own marker).
+        auto held = [&](uint32_t slot) {
+            for (int n = 0; n < 8; ++n)
+                if (shader->getPixelTexture(slot) == &textures[n]->getData())
+                    return n;
+            return -1;
+        };
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(held(uint32_t(i)), c.expected[i]) << "usage kind " << kinds[i];
+        shader->end();
+        shader->release();
+    }
+    for (vxgl::CDX11Texture* texture : textures)
+        texture->release();
+}
+
+TEST_F(TerrainShaderTest, BeginPutsTheEyeInTerrainSpaceAndEndPutsItBack) {
+    auto eyeRow = [&] {
+        const float* e = reinterpret_cast<const float*>(
+            m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_CAMERA)->row(vxgl::CShaderStateManager::ROW_EYE).elements());
+        return std::vector<float>(e, e + 4);
+    };
+    m_camera.eye = Vector4(10.0f, 20.0f, 30.0f, 1.0f);
+    m_manager->setStateTable(&m_table);
+    Matrix4 world = Matrix4::identity();
+    world.at(3, 0) = 1.0f;
+    world.at(3, 1) = 2.0f;
+    world.at(3, 2) = 3.0f;
+    vxgl::S_TERRAIN_MATERIAL material{};
+    for (const char* name : {"terrain", "terrainL2w"}) {
+        SCOPED_TRACE(name);
+        const bool local = std::string(name) == "terrain";
+        auto* shader = makeShader({0x10000000}, name);
+        ASSERT_NE(shader, nullptr);
+        shader->setMaterial(&material, world, 1.0f); // caches the inverse world
+        shader->setDepthBias(0.5f);
+        ASSERT_TRUE(shader->begin());
+        const std::vector<float> terrainEye = local ? std::vector<float>{9.0f, 18.0f, 27.0f, 1.0f}
+                                                    : std::vector<float>{10.0f, 20.0f, 30.0f, 1.0f};
+        EXPECT_EQ(eyeRow(), terrainEye);
+        // Switching to the biased view re-applies the scene; the terrain-space eye stays.
+        shader->beginPass(m_device, vxgl::TERRAIN_PASS_PRE_RENDER, 0);
+        vxgl::S_TERRAIN_BATCH batch{};
+        shader->beginBatch(m_device, &batch, 0);
+        ASSERT_TRUE(shader->isBiasInUse());
+        EXPECT_EQ(eyeRow(), terrainEye);
+        shader->beginBatch(m_device, &batch, 1);
+        EXPECT_EQ(eyeRow(), terrainEye);
+        shader->end();
+        EXPECT_EQ(eyeRow(), (std::vector<float>{10.0f, 20.0f, 30.0f, 1.0f})) << "end gives the scene its eye back";
+        shader->release();
+    }
 }
 
 } // namespace terrain_shader_test
