@@ -8,6 +8,7 @@
 #include "vxgl/shadow/ShadowMapper.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,78 @@ TEST_F(TerrainShaderTest, BeginPutsTheEyeInTerrainSpaceAndEndPutsItBack) {
         EXPECT_EQ(eyeRow(), (std::vector<float>{10.0f, 20.0f, 30.0f, 1.0f})) << "end gives the scene its eye back";
         shader->release();
     }
+}
+
+// Places per-batch textures of the physically based shader directly.
+class DomainProbeShader : public vxgl::CPhysicallyBasedBlendMapTerrainShader {
+public:
+    void place(uint32_t n, const vxgl::S_TEXTURE_DATA* texture) { m_batchTextures[n] = texture; }
+};
+
+TEST_F(TerrainShaderTest, KeyBit15BindsTexturesToTheDomainStageByUsageKey) {
+    std::vector<vxgl::CDX11Texture*> textures;
+    for (int i = 0; i < 6; ++i)
+        textures.push_back(vxgl::createTerrainWhiteTexture(m_device));
+    for (vxgl::CDX11Texture* texture : textures)
+        ASSERT_NE(texture, nullptr);
+    auto view = [&](int n) { return n < 0 ? nullptr : textures[size_t(n)]->getData().getSelectedView(); };
+    const auto& cache = m_device->getRecordCache();
+
+    // Usage keys 3, 129, 128, 130, 131 at domain slots 1 to 5; key 129's texture comes last in
+    // the list to show the slot comes from the key.
+    const struct {
+        const char* what;
+        uint32_t key;
+        // Texture expected at domain slots 1-5 (-1: nothing bound).
+        int expected[5];
+    } cases[] = {
+        {"no bit 15: nothing on the domain stage", 0x3001, {-1, -1, -1, -1, -1}},
+        {"bit 15, class 0: no external textures", 0x8001, {0, 1, 2, -1, -1}},
+        {"bit 15, class 0x3000: external 0 and 2 too", 0xB001, {0, 1, 2, 3, 5}},
+        {"bit 15, class 0x4000", 0xC001, {0, 1, 2, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shaderfile::ShaderFileDesc desc;
+        desc.name = "terrainRtt2Tss";
+        desc.programs[0].push_back(shaderfile::programContainer(0));
+        desc.programs[1].push_back(shaderfile::programContainer(1));
+        desc.parameterSetSize = 16;
+        std::vector<uint8_t> set(16, 0);
+        std::memcpy(set.data(), &c.key, 4);
+        desc.parameterSets.push_back(set);
+        desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+        desc.registerSlots[2] = {{3, 1}, {128, 3}, {130, 4}, {131, 5}, {129, 2}};
+        vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
+        ASSERT_NE(file, nullptr);
+        auto* shader = static_cast<DomainProbeShader*>(
+            vxgl::createShader<DomainProbeShader>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+        ASSERT_NE(shader, nullptr);
+        for (uint32_t slot = 0; slot < 6; ++slot)
+            m_device->setTexture(2, slot, nullptr);
+
+        const vxgl::S_TEXTURE_DATA* external[3] = {&textures[3]->getData(), &textures[4]->getData(),
+                                                   &textures[5]->getData()};
+        shader->setExternalTextures(external, 3);
+        ASSERT_TRUE(shader->begin());
+        shader->beginPass(m_device, vxgl::TERRAIN_PASS_MAIN, 0);
+        vxgl::S_TERRAIN_BATCH batch{};
+        batch.flags = vxgl::S_TERRAIN_BATCH::kExternalTexture0;
+        shader->setBatch(&batch, nullptr);
+        shader->place(vxgl::CBlendMapTerrainShader::TEX_NORMAL0, &textures[0]->getData());
+        shader->place(vxgl::CBlendMapTerrainShader::TEX_NORMAL1, &textures[1]->getData());
+        shader->place(vxgl::CBlendMapTerrainShader::TEX_SET2, &textures[2]->getData());
+        shader->apply();
+        EXPECT_EQ(cache.views[2][0], nullptr) << "slot 0 is listed for no key";
+        for (uint32_t slot = 1; slot <= 5; ++slot)
+            EXPECT_EQ(cache.views[2][slot], view(c.expected[slot - 1])) << "domain slot " << slot;
+        shader->end();
+        shader->release();
+    }
+    for (uint32_t slot = 0; slot < 6; ++slot)
+        m_device->setTexture(2, slot, nullptr);
+    for (vxgl::CDX11Texture* texture : textures)
+        texture->release();
 }
 
 } // namespace terrain_shader_test
