@@ -265,11 +265,11 @@ std::vector<uint8_t> writeShaderFile(const ShaderFileDesc& d) {
     }
     int32_t reservedWords[5];
     std::copy(std::begin(d.reserved232), std::end(d.reserved232), reservedWords);
-    for (int t = 0; t < 2; ++t) {
+    for (int t = 0; t < 3; ++t) {
         if (d.registerSlots[t].empty())
             continue;
         w.align(4);
-        reservedWords[t == 0 ? 0 : 4] = int32_t(w.size());
+        reservedWords[t == 0 ? 0 : (t == 1 ? 4 : 2)] = int32_t(w.size());
         w.u16(uint16_t(d.registerSlots[t].size()));
         w.u16(0);
         for (const auto& [code, slot] : d.registerSlots[t]) {

@@ -83,11 +83,12 @@ struct ShaderFileDesc {
     std::string defaultsVersion = "4000";
     std::vector<DefaultEntry> defaults;
     std::vector<TextureItem> textureItems;
-    // The five header words at 232 ("3000" only). Words 0 and 4 locate the register-slot tables
-    // of the vertex and compute stages; the writer fills them when the tables below are given.
-    int32_t reserved232[5] = {-1, 1, 2, 3, -1};
-    // Register-slot tables of the vertex (0) and compute (1) stages: {register code, slot}.
-    std::vector<std::pair<int16_t, int16_t>> registerSlots[2];
+    // The five header words at 232 ("3000" only). Words 0, 4 and 2 locate the register-slot
+    // tables of the vertex, compute and domain stages; the writer fills them when the tables below
+    // are given.
+    int32_t reserved232[5] = {-1, 1, -1, 3, -1};
+    // Register-slot tables of the vertex (0), compute (1) and domain (2) stages: {register code, slot}.
+    std::vector<std::pair<int16_t, int16_t>> registerSlots[3];
 };
 
 // One entry of a scene file: the slot, the 16-byte name field (longer names are cut, a name of 16

@@ -42,6 +42,12 @@ public:
     bool refuseBegin = false;
 };
 
+// A standard shader whose own texture-slot preparation fails.
+class UnpreparedShader : public vxgl::CStandardShader {
+public:
+    bool prepareTextureSlots() override { return false; }
+};
+
 shaderfile::ShaderFileDesc creationDesc(std::vector<shaderfile::Accessory> accessories = {},
                                         const char* name = "made") {
     shaderfile::ShaderFileDesc desc;
@@ -200,6 +206,10 @@ TEST_F(ShaderCreationTest, EveryFailureLeavesNothingBehind) {
     refusing.refuseAttach = true;
     EXPECT_EQ(make<vxgl::CStandardShader>({{"refusing", 0, {}}}), nullptr) << "an accessory refusing to attach";
     EXPECT_EQ(m_log, (Lines{"refusing.construct", "refusing.attach", "refusing.destroy"}));
+    m_log.clear();
+    RecordingCreator unasked("unasked", 32, &m_log);
+    EXPECT_EQ(make<UnpreparedShader>({{"unasked", 0, {}}}), nullptr) << "the decorated shader's own preparation fails";
+    EXPECT_EQ(m_log, (Lines{"unasked.construct", "unasked.destroy"})) << "no accessory is asked to attach";
     m_allocator.refuseAfter(1);
     EXPECT_EQ(make<vxgl::CStandardShader>(), nullptr) << "the block cannot be allocated";
     vxgl::S_PARAM_ROW_DESC many[64] = {};

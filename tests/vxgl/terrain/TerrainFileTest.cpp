@@ -4,6 +4,10 @@
 #include "TerrainTestSupport.h"
 
 #include <cfloat>
+#include <cstring>
+
+#include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/dx11/Texture.h"
 
 namespace terrain_file_test {
 
@@ -230,3 +234,38 @@ TEST_F(TerrainFileTest, BindingAShaderRemapsKeysOrLeavesNoShader) {
 }
 
 } // namespace terrain_file_test
+
+namespace terrain_texture_test {
+
+class TerrainTextureTest : public terraintest::TerrainFixture {};
+
+// The texel a stand-in texture holds, read back through a lock.
+uint32_t texelOf(vxgl::CDX11Texture* texture) {
+    void* texels = nullptr;
+    uint32_t texel = 0;
+    if (texture->lock(&texels, 0, vxgl::GPU_LOCK_READ) == 0 || texels == nullptr)
+        return 0xdeadbeefu;
+    std::memcpy(&texel, texels, sizeof texel);
+    texture->unlock(0);
+    return texel;
+}
+
+TEST_F(TerrainTextureTest, StandInTexturesHoldTheirTexelAndFailCleanly) {
+    vxgl::CDX11Texture* normal = vxgl::createTerrainFlatNormalTexture(m_device);
+    vxgl::CDX11Texture* white = vxgl::createTerrainWhiteTexture(m_device);
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(texelOf(normal), 0xff8080ffu);
+    EXPECT_EQ(texelOf(white), 0xffffffffu);
+    normal->release();
+    white->release();
+
+    EXPECT_EQ(vxgl::createTerrainFlatNormalTexture(nullptr), nullptr);
+    m_device->setTextureCreateHook(
+        [](platform::gpu::Texture2D**, const vxgl::S_TEXTURE2D_REQUEST&, void*) { return int32_t(-1); }, nullptr);
+    EXPECT_EQ(vxgl::createTerrainFlatNormalTexture(m_device), nullptr);
+    EXPECT_EQ(vxgl::createTerrainWhiteTexture(m_device), nullptr);
+    m_device->resetCreationHooks();
+}
+
+} // namespace terrain_texture_test

@@ -8,6 +8,9 @@
 #include "vxgl/shadow/ShadowMapper.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace terrain_shader_test {
 
@@ -180,6 +183,178 @@ TEST_F(TerrainShaderTest, ShadowMapMaterialLeavesTheMatrixAndFillsTheScaleRow) {
         shader->release();
     }
     mapper->release();
+}
+
+// Places per-batch textures directly, as setBatch would from a terrain's texture sets.
+class UsageProbeShader : public vxgl::CBlendMapTerrainShader {
+public:
+    void place(uint32_t n, const vxgl::S_TEXTURE_DATA* texture) { m_batchTextures[n] = texture; }
+};
+
+TEST_F(TerrainShaderTest, BatchTexturesReachTheUsageKindsOfTheFileVersionAndKeyClass) {
+    // One slot per usage kind the terrain binds.
+    const int16_t kinds[] = {3, 64, 65, 66, 67, 68, 69, 70};
+    shaderfile::TextureSlotBlock block;
+    for (int16_t i = 0; i < 8; ++i)
+        block.entries.push_back({kinds[i], 0, i, 0, "t" + std::to_string(kinds[i])});
+    std::vector<vxgl::CDX11Texture*> textures;
+    for (int i = 0; i < 8; ++i)
+        textures.push_back(vxgl::createTerrainWhiteTexture(m_device));
+    for (vxgl::CDX11Texture* texture : textures)
+        ASSERT_NE(texture, nullptr);
+
+    // Per usage kind (in the order above) the per-batch texture it receives, -1 for none.
+    const struct {
+        const char* version;
+        uint32_t key;
+        int expected[8];
+    } cases[] = {
+        {"3000", 0x10000000, {3, 0, 1, -1, 5, 4, -1, -1}},
+        {"3000", 0x1001, {3, 0, 1, 2, 5, 4, -1, -1}},
+        {"3000", 0x3001, {3, 0, 1, 7, 5, 4, -1, 6}},
+        {"3000", 0x4001, {3, 0, 1, 7, 5, 4, -1, -1}},
+        {"1000", 0x10000000, {3, 5, 0, 1, -1, -1, 4, -1}},
+        {"1000", 0x1001, {3, 5, 0, 1, 2, -1, 4, -1}},
+        {"1000", 0x2001, {3, 5, 0, 1, 6, -1, 4, -1}},
+        {"1000", 0x3001, {3, 5, 0, 1, 6, 7, 4, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " key " + std::to_string(c.key));
+        auto* shader = makeShader<UsageProbeShader>({c.key}, "terrain", c.version, &block);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->isOldFile(), std::string(c.version) == "1000");
+        for (int i = 0; i < 8; ++i)
+            ASSERT_EQ(shader->getRegisterEntry(uint32_t(kinds[i])), i);
+        vxgl::S_TERRAIN_BATCH batch{};
+        shader->setBatch(&batch, nullptr);
+        for (uint32_t n = 0; n < 8; ++n)
+            shader->place(n, &textures[n]->getData());
+        shader->apply();
+        // The texture index a slot holds; -1 for none of the placed ones (an unbound slot keeps
+        // the shader's own marker).
+        auto held = [&](uint32_t slot) {
+            for (int n = 0; n < 8; ++n)
+                if (shader->getPixelTexture(slot) == &textures[n]->getData())
+                    return n;
+            return -1;
+        };
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(held(uint32_t(i)), c.expected[i]) << "usage kind " << kinds[i];
+        shader->end();
+        shader->release();
+    }
+    for (vxgl::CDX11Texture* texture : textures)
+        texture->release();
+}
+
+TEST_F(TerrainShaderTest, BeginPutsTheEyeInTerrainSpaceAndEndPutsItBack) {
+    auto eyeRow = [&] {
+        const float* e = reinterpret_cast<const float*>(
+            m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_CAMERA)->row(vxgl::CShaderStateManager::ROW_EYE).elements());
+        return std::vector<float>(e, e + 4);
+    };
+    m_camera.eye = Vector4(10.0f, 20.0f, 30.0f, 1.0f);
+    m_manager->setStateTable(&m_table);
+    Matrix4 world = Matrix4::identity();
+    world.at(3, 0) = 1.0f;
+    world.at(3, 1) = 2.0f;
+    world.at(3, 2) = 3.0f;
+    vxgl::S_TERRAIN_MATERIAL material{};
+    for (const char* name : {"terrain", "terrainL2w"}) {
+        SCOPED_TRACE(name);
+        const bool local = std::string(name) == "terrain";
+        auto* shader = makeShader({0x10000000}, name);
+        ASSERT_NE(shader, nullptr);
+        shader->setMaterial(&material, world, 1.0f); // caches the inverse world
+        shader->setDepthBias(0.5f);
+        ASSERT_TRUE(shader->begin());
+        const std::vector<float> terrainEye = local ? std::vector<float>{9.0f, 18.0f, 27.0f, 1.0f}
+                                                    : std::vector<float>{10.0f, 20.0f, 30.0f, 1.0f};
+        EXPECT_EQ(eyeRow(), terrainEye);
+        // Switching to the biased view re-applies the scene; the terrain-space eye stays.
+        shader->beginPass(m_device, vxgl::TERRAIN_PASS_PRE_RENDER, 0);
+        vxgl::S_TERRAIN_BATCH batch{};
+        shader->beginBatch(m_device, &batch, 0);
+        ASSERT_TRUE(shader->isBiasInUse());
+        EXPECT_EQ(eyeRow(), terrainEye);
+        shader->beginBatch(m_device, &batch, 1);
+        EXPECT_EQ(eyeRow(), terrainEye);
+        shader->end();
+        EXPECT_EQ(eyeRow(), (std::vector<float>{10.0f, 20.0f, 30.0f, 1.0f})) << "end gives the scene its eye back";
+        shader->release();
+    }
+}
+
+// Places per-batch textures of the physically based shader directly.
+class DomainProbeShader : public vxgl::CPhysicallyBasedBlendMapTerrainShader {
+public:
+    void place(uint32_t n, const vxgl::S_TEXTURE_DATA* texture) { m_batchTextures[n] = texture; }
+};
+
+TEST_F(TerrainShaderTest, KeyBit15BindsTexturesToTheDomainStageByUsageKey) {
+    std::vector<vxgl::CDX11Texture*> textures;
+    for (int i = 0; i < 6; ++i)
+        textures.push_back(vxgl::createTerrainWhiteTexture(m_device));
+    for (vxgl::CDX11Texture* texture : textures)
+        ASSERT_NE(texture, nullptr);
+    auto view = [&](int n) { return n < 0 ? nullptr : textures[size_t(n)]->getData().getSelectedView(); };
+    const auto& cache = m_device->getRecordCache();
+
+    // Usage keys 3, 129, 128, 130, 131 at domain slots 1 to 5; key 129's texture comes last in
+    // the list to show the slot comes from the key.
+    const struct {
+        const char* what;
+        uint32_t key;
+        // Texture expected at domain slots 1-5 (-1: nothing bound).
+        int expected[5];
+    } cases[] = {
+        {"no bit 15: nothing on the domain stage", 0x3001, {-1, -1, -1, -1, -1}},
+        {"bit 15, class 0: no external textures", 0x8001, {0, 1, 2, -1, -1}},
+        {"bit 15, class 0x3000: external 0 and 2 too", 0xB001, {0, 1, 2, 3, 5}},
+        {"bit 15, class 0x4000", 0xC001, {0, 1, 2, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shaderfile::ShaderFileDesc desc;
+        desc.name = "terrainRtt2Tss";
+        desc.programs[0].push_back(shaderfile::programContainer(0));
+        desc.programs[1].push_back(shaderfile::programContainer(1));
+        desc.parameterSetSize = 16;
+        std::vector<uint8_t> set(16, 0);
+        std::memcpy(set.data(), &c.key, 4);
+        desc.parameterSets.push_back(set);
+        desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+        desc.registerSlots[2] = {{3, 1}, {128, 3}, {130, 4}, {131, 5}, {129, 2}};
+        vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
+        ASSERT_NE(file, nullptr);
+        auto* shader = static_cast<DomainProbeShader*>(
+            vxgl::createShader<DomainProbeShader>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+        ASSERT_NE(shader, nullptr);
+        for (uint32_t slot = 0; slot < 6; ++slot)
+            m_device->setTexture(2, slot, nullptr);
+
+        const vxgl::S_TEXTURE_DATA* external[3] = {&textures[3]->getData(), &textures[4]->getData(),
+                                                   &textures[5]->getData()};
+        shader->setExternalTextures(external, 3);
+        ASSERT_TRUE(shader->begin());
+        shader->beginPass(m_device, vxgl::TERRAIN_PASS_MAIN, 0);
+        vxgl::S_TERRAIN_BATCH batch{};
+        batch.flags = vxgl::S_TERRAIN_BATCH::kExternalTexture0;
+        shader->setBatch(&batch, nullptr);
+        shader->place(vxgl::CBlendMapTerrainShader::TEX_NORMAL0, &textures[0]->getData());
+        shader->place(vxgl::CBlendMapTerrainShader::TEX_NORMAL1, &textures[1]->getData());
+        shader->place(vxgl::CBlendMapTerrainShader::TEX_SET2, &textures[2]->getData());
+        shader->apply();
+        EXPECT_EQ(cache.views[2][0], nullptr) << "slot 0 is listed for no key";
+        for (uint32_t slot = 1; slot <= 5; ++slot)
+            EXPECT_EQ(cache.views[2][slot], view(c.expected[slot - 1])) << "domain slot " << slot;
+        shader->end();
+        shader->release();
+    }
+    for (uint32_t slot = 0; slot < 6; ++slot)
+        m_device->setTexture(2, slot, nullptr);
+    for (vxgl::CDX11Texture* texture : textures)
+        texture->release();
 }
 
 } // namespace terrain_shader_test

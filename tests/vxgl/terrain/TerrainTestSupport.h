@@ -71,10 +71,13 @@ protected:
     }
 
     // A one-pass shader whose parameter sets start with the given keys; the name picks the
-    // physically based variant's options.
+    // physically based variant's options; a texture-slot block, when given, serves every pass.
     template <class Shader = vxgl::CBlendMapTerrainShader>
-    Shader* makeShader(const std::vector<uint32_t>& keys, const char* name = "terrain", const char* version = nullptr) {
+    Shader* makeShader(const std::vector<uint32_t>& keys, const char* name = "terrain", const char* version = nullptr,
+                       const shaderfile::TextureSlotBlock* block = nullptr) {
         shaderfile::ShaderFileDesc desc;
+        if (block != nullptr)
+            desc.blocks.push_back(*block);
         desc.name = name;
         if (version != nullptr)
             desc.version = version;
@@ -85,7 +88,7 @@ protected:
             std::vector<uint8_t> set(16, 0);
             std::memcpy(set.data(), &key, 4);
             desc.parameterSets.push_back(set);
-            desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+            desc.techniques.push_back({0, 0, -1, -1, -1, -1, block != nullptr ? 0 : -1});
         }
         vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
         if (file == nullptr)

@@ -124,7 +124,35 @@ void CPhysicallyBasedBlendMapTerrainShader::apply() {
         if (target >= 0 && target < int32_t(kSinkSlot))
             setPixelTextureEntry(uint32_t(target), m_external1);
     }
+    if ((uint32_t(stateKeyAt(m_selections[6])) & kDomainBindingKeyBit) != 0)
+        bindDomainTextures(keyClass == 0x2000 || keyClass == 0x3000);
     CPhysicallyBasedShaderBase<CBlendMapTerrainShader>::apply();
+}
+
+void CPhysicallyBasedBlendMapTerrainShader::bindDomainTextures(bool withExternal) {
+    CDX11SynergisticGraphicsContext* context = getContext();
+    if (context == nullptr || m_file == nullptr)
+        return;
+    // Usage keys for shader files from "2000" on, and for older ones.
+    const bool old = m_oldFile;
+    const struct {
+        int16_t key;
+        const S_TEXTURE_DATA* texture;
+        bool bound;
+    } keys[] = {
+        {3, m_batchTextures[TEX_NORMAL0], true},
+        {int16_t(old ? 133 : 129), m_batchTextures[TEX_NORMAL1], true},
+        {128, m_batchTextures[TEX_SET2], true},
+        {int16_t(old ? 131 : 130), m_batchTextures[TEX_EXTERNAL0], withExternal},
+        {int16_t(old ? 135 : 131), m_external2, withExternal},
+    };
+    for (const auto& k : keys) {
+        if (!k.bound)
+            continue;
+        const uint32_t slot = m_file->findRegisterSlot(SHADER_STAGE_DOMAIN, k.key);
+        if (slot != CShaderFile::kNoRegisterSlot)
+            context->setTexture(kDomainContextStage, slot, k.texture);
+    }
 }
 
 void CPhysicallyBasedBlendMapTerrainShader::end() {

@@ -151,9 +151,34 @@ bool CBlendMapTerrainShader::prepareTextureSlots() {
     return true;
 }
 
+void CBlendMapTerrainShader::setSceneEyeParameter(const float eye[4]) {
+    CShaderParamBlock* camera = m_manager != nullptr ? m_manager->getBlock(CShaderStateManager::BLOCK_CAMERA) : nullptr;
+    if (camera != nullptr && eye != nullptr)
+        camera->setVector4(CShaderStateManager::ROW_EYE, eye);
+}
+
+void CBlendMapTerrainShader::replaceSceneEye() {
+    CShaderParamBlock* camera = m_manager != nullptr ? m_manager->getBlock(CShaderStateManager::BLOCK_CAMERA) : nullptr;
+    if (m_localToWorld || camera == nullptr)
+        return;
+    if (!m_eyeReplaced)
+        std::memcpy(m_sceneEye, camera->row(CShaderStateManager::ROW_EYE).elements(), sizeof m_sceneEye);
+    // The eye as a point: its own fourth value is kept, the transform reads it as 1.
+    const Vector4 point(m_sceneEye[0], m_sceneEye[1], m_sceneEye[2], 1.0f);
+    Vector4 local;
+    Matrix4::transformVector4(&local, m_inverseWorld, point);
+    m_localEye[0] = local.x();
+    m_localEye[1] = local.y();
+    m_localEye[2] = local.z();
+    m_localEye[3] = m_sceneEye[3];
+    setSceneEyeParameter(m_localEye);
+    m_eyeReplaced = true;
+}
+
 bool CBlendMapTerrainShader::begin() {
     if (!CShader::begin())
         return false;
+    replaceSceneEye();
     m_passKind = kOutsideDraw;
     m_level = kOutsideDraw;
     if (CDX11SynergisticGraphicsContext* context = getContext()) {
@@ -218,6 +243,10 @@ void CBlendMapTerrainShader::end() {
                 context->setTexture(4, slot, nullptr);
     }
     std::fill(std::begin(m_batchTextures), std::end(m_batchTextures), nullptr);
+    if (m_eyeReplaced) {
+        setSceneEyeParameter(m_sceneEye);
+        m_eyeReplaced = false;
+    }
     m_passKind = kOutsideDraw;
     m_level = kOutsideDraw;
     if (CDX11SynergisticGraphicsContext* context = getContext()) {
@@ -415,6 +444,9 @@ void CBlendMapTerrainShader::useBias(bool biased) {
             m_manager->setStateTable(m_sceneTable);
         m_biasInUse = false;
     }
+    // Switching the scene view rewrites the eye row from the camera: keep the terrain-space one.
+    if (m_eyeReplaced)
+        setSceneEyeParameter(m_localEye);
 }
 
 bool CBlendMapTerrainShader::setupTerrain(CDX11SynergisticGraphicsContext* context,

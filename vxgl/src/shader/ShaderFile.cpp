@@ -647,10 +647,11 @@ const S_TEXTURE_SLOT_BLOCK* CShaderFile::getTextureBlock(uint32_t offset) const 
 }
 
 uint32_t CShaderFile::findRegisterSlot(int stage, int16_t code) const {
-    // Header words 0xE8 (stage 0) and 0xF8 (stage 5): {uint16 count, uint16, 12-byte entries}.
-    if (stage != 0 && stage != 5)
+    // Header words 0xE8 (stage 0), 0xF0 (stage 3) and 0xF8 (stage 5): {uint16 count, uint16,
+    // 12-byte entries}.
+    if (stage != 0 && stage != 3 && stage != 5)
         return kNoRegisterSlot;
-    const int32_t offset = header().reserved232[stage == 0 ? 0 : 4];
+    const int32_t offset = header().reserved232[stage == 0 ? 0 : (stage == 3 ? 2 : 4)];
     if (offset <= 0 || !shaderRangeFits(uint64_t(offset), 1, 4, m_imageSize))
         return kNoRegisterSlot;
     uint16_t count;

@@ -10,6 +10,7 @@
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/material/TerrainShaders.h"
@@ -632,6 +633,36 @@ void CCoverTerrain::setShadowMapShader(CTerrainShadowMapShader* shader) {
     if (m_shadowShader != nullptr)
         static_cast<CShader*>(m_shadowShader)->release();
     m_shadowShader = shader;
+}
+
+namespace {
+
+// A 1 x 1 four-byte texture whose texel is written once; null when either step fails.
+CDX11Texture* createFilledTexel(CDX11GraphicsDevice* device, uint32_t texel) {
+    constexpr int32_t kFormatBgra8 = 1;
+    if (device == nullptr)
+        return nullptr;
+    CDX11Texture* texture = device->createTexture(1, 1, 1, kFormatBgra8, 0);
+    if (texture == nullptr)
+        return nullptr;
+    void* texels = nullptr;
+    if (texture->lock(&texels, 0, GPU_LOCK_WRITE) < 1 || texels == nullptr) {
+        texture->release();
+        return nullptr;
+    }
+    std::memcpy(texels, &texel, sizeof texel);
+    texture->unlock(0);
+    return texture;
+}
+
+} // namespace
+
+CDX11Texture* createTerrainFlatNormalTexture(CDX11GraphicsDevice* device) {
+    return createFilledTexel(device, 0xff8080ffu);
+}
+
+CDX11Texture* createTerrainWhiteTexture(CDX11GraphicsDevice* device) {
+    return createFilledTexel(device, 0xffffffffu);
 }
 
 } // namespace vxgl

@@ -56,12 +56,22 @@ public:
         return k == 1 && getTargetCount() > 1 ? 0 : 2;
     }
 
+    // A selected parameter set whose key has this bit binds textures straight to the domain stage
+    // at the slots the shader file lists for their usage keys.
+    static constexpr uint32_t kDomainBindingKeyBit = 0x8000;
+    // The domain stage in the context's stage order.
+    static constexpr int kDomainContextStage = 2;
+
     bool hasSecondTarget() const { return m_secondTarget; }
     bool tessellates() const { return m_tessellates; }
     bool hasShaderOption() const { return m_option; }
     const S_TEXTURE_DATA* getExternal1() const { return m_external1; }
 
 private:
+    // Layer normals, the set-2 texture and (withExternal) external textures 0 and 2 to the domain
+    // stage; a usage key the file does not list is skipped.
+    void bindDomainTextures(bool withExternal);
+
     bool m_tessellates = false;
     bool m_option = false;
     bool m_savedBlend1 = false;

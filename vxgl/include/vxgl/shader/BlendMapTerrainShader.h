@@ -93,6 +93,9 @@ public:
     void clearForcedState() { m_forcedState = -1; }
     int32_t getForcedState() const { return m_forcedState; }
 
+    // Writes the scene's eye position row (camera block) when it differs.
+    void setSceneEyeParameter(const float eye[4]);
+
     // ---- textures the terrain hands over for a draw (sets retained while held) ----
     void setTextureSets(CDX11TexContext* set2, CDX11TexContext* set3, CDX11TexContext* set4);
     void setExternalTextures(const S_TEXTURE_DATA* const* textures, uint32_t count);
@@ -128,6 +131,8 @@ protected:
     const S_TEXTURE_DATA* textureOf(CDX11TexContext* set, int32_t index) const;
     // Points the scene at the biased or the unbiased view.
     void useBias(bool biased);
+    // The scene eye in terrain space, written unless the shader works in world space ("L2w").
+    void replaceSceneEye();
 
     const S_TERRAIN_LAYER* m_layers = nullptr;
     const S_TERRAIN_LAYER_EXTRA* m_layerExtras = nullptr;
@@ -150,6 +155,10 @@ protected:
     int32_t m_level = 0x7FFFFFFF;
     int32_t m_forcedState = -1;
     bool m_localToWorld = false;
+    // The scene eye begin replaced with the terrain-space one, put back by end.
+    bool m_eyeReplaced = false;
+    float m_sceneEye[4] = {};
+    float m_localEye[4] = {};
     bool m_secondTarget = false;
     // Saved render states.
     uint32_t m_savedAlphaFunc = 0;

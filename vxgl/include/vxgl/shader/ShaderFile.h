@@ -256,8 +256,9 @@ public:
     // Texture-slot block at an image offset (null for 0).
     const S_TEXTURE_SLOT_BLOCK* getTextureBlock(uint32_t offset) const;
     const char* getString(uint32_t offset) const;
-    // The slot of a register code in the file's register-slot table of stage 0 (vertex) or 5
-    // (compute); kNoRegisterSlot when the table or the code is missing.
+    // The slot of a register code in the file's register-slot table of stage 0 (vertex), 3
+    // (domain, the header word at 0xF0) or 5 (compute); kNoRegisterSlot when the table or the code
+    // is missing.
     static constexpr uint32_t kNoRegisterSlot = 16;
     uint32_t findRegisterSlot(int stage, int16_t code) const;
 

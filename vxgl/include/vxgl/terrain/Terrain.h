@@ -22,6 +22,7 @@ class CDX11GraphicsDevice;
 class CDX11IndexStream;
 class CDX11SynergisticGraphicsContext;
 class CDX11TexContext;
+class CDX11Texture;
 class CDX11VertexDeclaration;
 class CDX11VertexStream;
 class CHeightField;
@@ -290,5 +291,11 @@ private:
     CBlendMapTerrainShader* m_shader = nullptr;
     CTerrainShadowMapShader* m_shadowShader = nullptr;
 };
+
+// Stand-in textures for terrain layers that bring none of their own: a 1 x 1 flat normal (the
+// 32-bit texel 0xff8080ff) and a 1 x 1 texture whose bytes are all 0xff. Each is null when the
+// texture cannot be created or its texel cannot be written.
+CDX11Texture* createTerrainFlatNormalTexture(CDX11GraphicsDevice* device);
+CDX11Texture* createTerrainWhiteTexture(CDX11GraphicsDevice* device);
 
 } // namespace vxgl
