@@ -70,10 +70,10 @@ constexpr uint32_t kBlendAdditive = 0x111100u;
 constexpr uint32_t kBlendAlpha = 0x554400u;
 
 // Cull modes and depth comparison of the passes.
-constexpr uint32_t kCullNone = 1;
-constexpr uint32_t kCullBack = 2;
-constexpr uint32_t kCullFront = 3;
-constexpr uint32_t kLessEqual = 3;
+constexpr uint32_t kPassCullNone = 1;
+constexpr uint32_t kPassCullBack = 2;
+constexpr uint32_t kPassCullFront = 3;
+constexpr uint32_t kPassLessEqual = 3;
 
 // Table entries of the shared render resources the passes read.
 constexpr int32_t kHalfDepthEntry = 9;
@@ -345,7 +345,7 @@ void RenderManager::drawIndirectLighting(Context& rc, int32_t) {
             rc.setDepthTestEnable(false);
             rc.setBlendEnable(0, false);
             rc.setAlphaTestEnable(false);
-            rc.setCullMode(kCullNone);
+            rc.setCullMode(kPassCullNone);
             shader->apply();
             rc.drawPrimitive(kTriangleStrip, 0, 4);
             shader->clearPass2();
@@ -474,7 +474,7 @@ void RenderManager::deferredRiverPass(Context& rc) {
             rc.setBlendEnable(uint32_t(i), false);
             targets[i] = surfaceOf(getRenderTargetA(i));
         }
-        rc.setCullMode(kCullBack);
+        rc.setCullMode(kPassCullBack);
         rc.setBlendEnable(0, false);
         rc.setDepthFunc(getDepthFunc());
         rc.setDepthWriteEnable(true);
@@ -651,7 +651,7 @@ void RenderManager::realtimeLocalReflectionPass(Context& rc) {
         const bool alphaTest = cache.alphaTest;
         rc.setBlendEnable(0, false);
         rc.setAlphaTestEnable(false);
-        rc.setCullMode(kCullNone);
+        rc.setCullMode(kPassCullNone);
         const uint32_t passes = rlr->getPassCountCommitted();
         for (uint32_t pass = 0; pass < passes; ++pass) {
             if (!rlr->setPass(int32_t(pass)))
@@ -801,14 +801,14 @@ void RenderManager::refractionSubPass(Context& rc, int32_t pass) {
     bindRefractionGroup(*scene, pass);
     if (!beginDeferredScene())
         return;
-    rc.setCullMode(kCullFront);
+    rc.setCullMode(kPassCullFront);
     rc.setColorWriteMask(0, false, false, false, false);
     if (pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0)) {
         PassEvent event(rc, "refraction-depth");
         drawGroup(kCharaOpaque, DrawGroup::Front);
         rc.popRenderTargets(vxgl::kPopCopyDepth);
     }
-    rc.setCullMode(kCullBack);
+    rc.setCullMode(kPassCullBack);
     rc.setColorWriteMask(0, true, true, true, true);
     vxgl::CDX11Texture* colourCopy = resourceTexture(kRefractionColourEntry);
     vxgl::CDX11Texture* depthCopy = resourceTexture(kRefractionDepthEntry);
@@ -865,8 +865,8 @@ void RenderManager::transparentPasses(Context& rc, vxgl::CDX11PassContext& conte
 
 void RenderManager::alphaPass(Context& rc, bool alphaTest) {
     rc.resetRenderStates();
-    rc.setCullMode(kCullBack);
-    rc.setDepthFunc(kLessEqual);
+    rc.setCullMode(kPassCullBack);
+    rc.setDepthFunc(kPassLessEqual);
     {
         PassEvent event(rc, "Alpha");
         if (m_semiTransOrderMode == 1) {
