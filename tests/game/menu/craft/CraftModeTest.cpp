@@ -24,6 +24,7 @@
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutList.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/system/SteamServices.h"
 #include "core/GameModeCreateData.h"
@@ -164,6 +165,21 @@ protected:
             rows[size_t(id)].kind = demoTagName(TagGroup::ItemKind, 1);
         for (int32_t id : {kPowder, 49, kHerb, kWater, kOre})
             rows[size_t(id)].kind = demoTagName(TagGroup::ItemKind, 0);
+        const std::string text = itemTableXml(rows).text();
+        ASSERT_TRUE(ItemStatusData::getInstance()->parseItems(text.data(), text.size()));
+    }
+    // n recipes making items 100 + i (materials) from one herb each, in place of the small table.
+    void loadManyRecipes(int32_t n) {
+        const auto tag = [](int32_t id) { return std::string(ItemTagTable::itemName(id)); };
+        std::vector<CraftFileRecipe> recipes;
+        for (int32_t i = 0; i < n; ++i)
+            recipes.push_back({tag(100 + i), "", {{tag(kHerb), 1}}});
+        FolderTableSink sink(m_folder, {"Saves_EN"});
+        ASSERT_TRUE(writeCraftRecipeTable(sink, recipes));
+        ASSERT_TRUE(CraftRecipeData::getInstance()->load());
+        std::vector<ItemTableRow> rows(size_t(100 + n));
+        for (ItemTableRow& row : rows)
+            row.kind = demoTagName(TagGroup::ItemKind, 0);
         const std::string text = itemTableXml(rows).text();
         ASSERT_TRUE(ItemStatusData::getInstance()->parseItems(text.data(), text.size()));
     }
@@ -323,6 +339,140 @@ TEST_F(CraftModeTest, ListCountConfirmCraftResultAndBackOut) {
     press("ESC");
     EXPECT_EQ(manager->getTopMode(0), nullptr) << "the mode left its layer after the out animations";
     m_mode = nullptr;
+}
+
+// The detail: nothing for no recipe, the held and needed amounts at a count, the stock digits
+// and the kind badges.
+TEST_F(CraftModeTest, TheDetailShowsAmountsAtTheCountStockDigitsAndKind) {
+    UserDataItem::setCount(kHerb, 5);
+    ASSERT_NE(open(), nullptr);
+    CraftRecipeWindow* recipe = m_mode->getRecipeWindow();
+    recipe->setRecipe(-1);
+    EXPECT_FALSE(visible(detail(), "Null_crt_mkg_right"));
+
+    recipe->setCount(2);
+    recipe->setRecipe(0); // three herbs and a water each
+    EXPECT_TRUE(visible(detail(), "Null_crt_mkg_right"));
+    EXPECT_EQ(paneText("Num_rcp_now_0"), "5");
+    EXPECT_EQ(paneText("Num_rcp_need_0"), "6");
+    EXPECT_FALSE(visible(detail(), "Swt_rcp_icn_check_0"));
+    EXPECT_TRUE(visible(detail(), "Null_crt_rcp_no"));
+    EXPECT_TRUE(visible(detail(), "Null_crt_mkg_no"));
+    EXPECT_TRUE(showsTexture(detail(), "Tex_crt_type", "crt_type_csm"));
+    recipe->setCount(1);
+    recipe->setRecipe(1); // one herb
+    EXPECT_TRUE(visible(detail(), "Swt_rcp_icn_check_0"));
+    EXPECT_FALSE(visible(detail(), "Null_crt_rcp_no"));
+    EXPECT_FALSE(visible(detail(), "Null_rcp_list_1"));
+    EXPECT_FALSE(visible(detail(), "Null_rcp_list_2"));
+    EXPECT_TRUE(showsTexture(detail(), "Tex_crt_type", "crt_type_mtr"));
+
+    struct Case {
+        int32_t held;
+        const char* ones;
+        const char* tens; // null: hidden
+    };
+    for (const Case& c : {Case{7, "mkg_num_7", nullptr}, Case{12, "mkg_num_2", "mkg_num_1"},
+                          Case{0, "mkg_num_0", nullptr}, Case{99, "mkg_num_9", "mkg_num_9"}}) {
+        UserDataItem::setCount(kPowder, c.held);
+        recipe->setRecipe(1);
+        EXPECT_EQ(paneText("Num_itemstock"), std::to_string(c.held));
+        EXPECT_TRUE(showsTexture(detail(), "Tex_crt_dtl_num_bk_0", c.ones)) << c.held;
+        EXPECT_EQ(visible(detail(), "Tex_crt_dtl_num_bk_00"), c.tens != nullptr) << c.held;
+        if (c.tens != nullptr)
+            EXPECT_TRUE(showsTexture(detail(), "Tex_crt_dtl_num_bk_00", c.tens)) << c.held;
+    }
+}
+
+// Twelve known recipes over ten rows: the arrows follow the scroll, a page jump ends the old
+// row's out animation at once, and a tab change puts the cursor back on row 0.
+TEST_F(CraftModeTest, TheListScrollsWithArrowsJumpsPagesAndResetsOnATabChange) {
+    loadManyRecipes(12);
+    UserDataItem::setCount(kHerb, 1);
+    ASSERT_NE(open(), nullptr);
+    CraftListWindow* list = m_mode->getListWindow();
+    ASSERT_EQ(list->getEntries().size(), 12u);
+    ASSERT_GE(list->getList()->getSlotCount(), CraftListWindow::kVisibleRows);
+    EXPECT_TRUE(visible(detail(), "crt_list_icn_arw_down"));
+    EXPECT_FALSE(visible(detail(), "crt_list_icn_arw_up"));
+    for (int i = 0; i < 10; ++i)
+        press("DOWN_ARROW");
+    EXPECT_EQ(list->getSelectedItem(), 10);
+    EXPECT_EQ(list->getList()->getTopIndex(), 1u);
+    EXPECT_TRUE(visible(detail(), "crt_list_icn_arw_up"));
+    EXPECT_TRUE(visible(detail(), "crt_list_icn_arw_down"));
+
+    // A tab there and back: the first row again.
+    press("E");
+    press("Q");
+    EXPECT_EQ(list->getSelectedItem(), 0);
+    EXPECT_EQ(list->getController()->getRow(), 0);
+    EXPECT_FALSE(visible(detail(), "crt_list_icn_arw_up"));
+
+    // One row: the old row plays its out animation; a page of ten rows: it shows none.
+    const auto move = [&](const char* key) {
+        const int32_t oldSlot = list->getCursorSlot();
+        holdKeys({key});
+        frame(kDt);
+        holdKeys({});
+        return list->getSlotAnimator(oldSlot, CraftListWindow::kCursorOut);
+    };
+    const vxgl::scl::CAnimatorBase* out = move("RIGHT_ARROW");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(list->getSelectedItem(), 10) << "a page of ten rows";
+    EXPECT_FALSE(out->isPlaying()) << "no visible out animation";
+    frames(20);
+    out = move("UP_ARROW");
+    EXPECT_EQ(list->getSelectedItem(), 9);
+    EXPECT_TRUE(out->isPlaying());
+}
+
+// The count: one allowed shows no arrows and cannot move; crossing ten plays the tens
+// animations; setup puts the value back to 1; the value stays in range.
+TEST_F(CraftModeTest, TheCountStaysInRangeAndAnimatesCrossingTen) {
+    ASSERT_NE(open(), nullptr);
+    CraftCountWindow* count = m_mode->getCountWindow();
+    const auto step = [&](const char* key) {
+        holdKeys({key});
+        count->update(kDt);
+        count->displayStep();
+        holdKeys({});
+        count->update(kDt);
+    };
+    count->setup(1);
+    EXPECT_FALSE(visible(detail(), "crt_icn_arw_up"));
+    EXPECT_FALSE(visible(detail(), "crt_icn_arw_down"));
+    EXPECT_EQ(paneText("Num_crt_mkg_count"), "1");
+    step("UP_ARROW");
+    EXPECT_EQ(count->getValue(), 1);
+
+    count->setup(12);
+    EXPECT_TRUE(visible(detail(), "crt_icn_arw_up"));
+    count->getController()->setValue(9.0f);
+    step("UP_ARROW");
+    EXPECT_EQ(count->getValue(), 10);
+    EXPECT_TRUE(playing(detail(), "Tag_crt_mkg_num_UP"));
+    EXPECT_TRUE(playing(detail(), "Tag_crt_mkg_arw_UP"));
+    EXPECT_FALSE(playing(detail(), "Tag_crt_mkg_num_DOWN"));
+    EXPECT_TRUE(showsTexture(detail(), "Tex_crt_mkg_set_num_00", "mkg_num_1"));
+    EXPECT_TRUE(showsTexture(detail(), "Tex_crt_mkg_set_num_0", "mkg_num_0"));
+    EXPECT_TRUE(visible(detail(), "crt_icn_arw_down"));
+    frames(30);
+    step("DOWN_ARROW");
+    EXPECT_EQ(count->getValue(), 9);
+    EXPECT_TRUE(playing(detail(), "Tag_crt_mkg_num_DOWN"));
+    EXPECT_TRUE(playing(detail(), "Tag_crt_mkg_arw_DOWN"));
+
+    count->getController()->setValue(11.0f);
+    step("UP_ARROW");
+    EXPECT_EQ(count->getValue(), 12);
+    EXPECT_FALSE(visible(detail(), "crt_icn_arw_up")) << "at the maximum";
+    step("UP_ARROW");
+    EXPECT_EQ(count->getValue(), 12) << "held to the maximum";
+    count->setup(5);
+    EXPECT_EQ(count->getValue(), 1);
+    step("DOWN_ARROW");
+    EXPECT_EQ(count->getValue(), 1) << "never below 1";
 }
 
 } // namespace craft_mode_test
