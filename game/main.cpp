@@ -102,6 +102,7 @@
 #include "menu/FragmentUtil.h"
 #include "menu/MenuTableEntries.h"
 #include "menu/MenuDataTables.h"
+#include "menu/craft/GameModeCraft.h"
 #include "menu/support/SupportEquipScreen.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMFieldCameraData.h"
@@ -1150,6 +1151,7 @@ int main() {
     installPeripheralTableEntries();
     installMenuTableEntries();
     installSupportEquipScreen(true);
+    installCraftMode(true);
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);
     installFreeTimeServices(true);

@@ -12,7 +12,7 @@ namespace demodata {
 namespace {
 
 // Layout files resolve under RES:, the game folder's Data/x64/.
-constexpr const char* kResourceArchive = "PACK00_01.PAK";
+constexpr const char* kFontsetArchive = "PACK00_01.PAK";
 constexpr const char* kLayoutLanguageFolders[kLanguageCount] = {"Res_EN/", "Res_CH/", "Res_JP/"};
 constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 
@@ -43,7 +43,7 @@ void writeDemoFontsets(DemoDataSet& set) {
         return;
     }
     for (const char* language : kLayoutLanguageFolders)
-        set.addFile(kResourceArchive, std::string("Data/x64/") + language + "Layout/default.g1n", bytes);
+        set.addFile(kFontsetArchive, std::string("Data/x64/") + language + "Layout/default.g1n", bytes);
 }
 
 } // namespace demodata

@@ -36,6 +36,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"layout files", &writeDemoLayouts},
         {"sprite sheets", &writeDemoSpriteSheets},
         {"support equipment layouts", &writeSupportEquipLayouts},
+        {"craft layouts", &writeCraftLayouts},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},

@@ -92,6 +92,15 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLa
 void writeSupportEquipLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& supportEquipLayoutDescriptions();
 std::vector<std::pair<std::string, std::vector<std::string>>> supportEquipSheets();
+// Writes layout files (each with its own placeholder sheet) and "External/" sheets into every
+// language's layout folder.
+void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& layouts,
+                        const std::vector<std::pair<std::string, std::vector<std::string>>>& sheets);
+// The craft screen's layouts (detail, list row and area, making background) and its sheets; the
+// category tab shares "99_cmn_listchange" with the support equipment screen.
+void writeCraftLayouts(DemoDataSet& set);
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& craftLayoutDescriptions();
+std::vector<std::pair<std::string, std::vector<std::string>>> craftSheets();
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);
 // The opening movie, loose under Movie/.

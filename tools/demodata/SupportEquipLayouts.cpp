@@ -100,8 +100,11 @@ layoutfile::LayoutDescription memberRow() {
 }
 
 layoutfile::LayoutDescription partyTabs() {
-    return supportPanes({"Root_listchange"}, {"Tag_tab_pc_in", "Tag_tab_pc_out", "Tag_tab_pc_00_on",
-                                              "Tag_tab_pc_01_on", "Tag_tab_pc_02_on"});
+    // The craft screen's category tab uses the same layout with its own tags.
+    return supportPanes({"Root_listchange"},
+                        {"Tag_tab_pc_in", "Tag_tab_pc_out", "Tag_tab_pc_00_on", "Tag_tab_pc_01_on", "Tag_tab_pc_02_on",
+                         "Tag_tab_crt_in_b", "Tag_tab_crt_out_b", "Tag_tab_crt_all_on_b", "Tag_tab_crt_use_on_b",
+                         "Tag_tab_crt_mat_on_b"});
 }
 
 layoutfile::LayoutDescription skillSlotArea() {
@@ -150,8 +153,9 @@ std::vector<std::pair<std::string, std::vector<std::string>>> supportEquipSheets
     return {{"13_formation", formation}, {"00x_battle_support", icons}};
 }
 
-void writeSupportEquipLayouts(DemoDataSet& set) {
-    for (const auto& [name, description] : supportEquipLayoutDescriptions()) {
+void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& layouts,
+                        const std::vector<std::pair<std::string, std::vector<std::string>>>& sheets) {
+    for (const auto& [name, description] : layouts) {
         std::string error;
         layoutfile::Layout layout = layoutfile::fromDescription(description);
         // The file carries its own sheet: the picture panes' placeholder, or one frame picture.
@@ -177,7 +181,7 @@ void writeSupportEquipLayouts(DemoDataSet& set) {
             set.addFile(kSupportLayoutArchive,
                         std::string("Data/x64/") + language + "Layout/" + name + ".vscl", bytes);
     }
-    for (const auto& [name, textures] : supportEquipSheets()) {
+    for (const auto& [name, textures] : sheets) {
         spritesheet::Sheet sheet;
         for (const std::string& texture : textures)
             sheet.entries.push_back(spritesheet::solidEntry(texture, 8, 8, 0xFF40A0C0u));
@@ -191,6 +195,10 @@ void writeSupportEquipLayouts(DemoDataSet& set) {
             set.addFile(kSupportLayoutArchive,
                         std::string("Data/x64/") + language + "Layout/External/" + name + ".vslt", bytes);
     }
+}
+
+void writeSupportEquipLayouts(DemoDataSet& set) {
+    writeScreenLayouts(set, supportEquipLayoutDescriptions(), supportEquipSheets());
 }
 
 } // namespace demodata

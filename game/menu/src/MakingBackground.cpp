@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "ambrix/layout/AXLayout.h"
+#include "screenlayout/AnimatorBase.h"
 #include "screenlayout/AnimatorSteps.h"
 #include "screenlayout/PaneBase.h"
 
@@ -32,7 +33,7 @@ void MakingBackground::release() {
     ambrix::deleteLayout(m_top);
     for (ambrix::AXLayout*& box : m_boxes)
         ambrix::deleteLayout(box);
-    m_backgroundIn = m_backgroundOut = m_topIn = m_topOut = nullptr;
+    m_backgroundIn = m_backgroundOut = m_topIn = m_topOut = m_craftIn = m_craftCountIn = nullptr;
 }
 
 void MakingBackground::load(IpuManager* pictures) {
@@ -53,6 +54,8 @@ void MakingBackground::load(IpuManager* pictures) {
     m_backgroundOut = animatorOf(m_background, "Tag_bg_mkg_OUT");
     m_topIn = animatorOf(m_top, "Tag_mkg_topmenu_IN");
     m_topOut = animatorOf(m_top, "Tag_mkg_topmenu_OUT");
+    m_craftIn = animatorOf(m_background, "Tag_bg_crt_IN");
+    m_craftCountIn = animatorOf(m_background, "Tag_bg_crt_mkg_IN");
     m_state = kIdle;
 }
 
@@ -78,9 +81,33 @@ void MakingBackground::onCraftOpened() { playOut(kCraftOpen); }
 
 void MakingBackground::onReinforceOpened() { playOut(kReinforceOpen); }
 
+namespace {
+
+void playReversed(vxgl::scl::CAnimatorBase* animator) {
+    if (animator != nullptr)
+        animator->playAtSpeed(0, -1.0f, true);
+}
+
+} // namespace
+
+void MakingBackground::onCraftLeft() {
+    steps::stopIfPlaying(m_craftIn);
+    playReversed(m_craftIn);
+}
+
+void MakingBackground::onCraftCountOpened() {
+    steps::stopIfPlaying(m_craftCountIn);
+    steps::playOnce(m_craftCountIn);
+}
+
+void MakingBackground::onCraftCountClosed() {
+    steps::stopIfPlaying(m_craftCountIn);
+    playReversed(m_craftCountIn);
+}
+
 bool MakingBackground::isBusy() const {
     return steps::isPlaying(m_backgroundIn) || steps::isPlaying(m_backgroundOut) || steps::isPlaying(m_topIn) ||
-           steps::isPlaying(m_topOut);
+           steps::isPlaying(m_topOut) || steps::isPlaying(m_craftIn) || steps::isPlaying(m_craftCountIn);
 }
 
 void MakingBackground::update(float dt) {

@@ -38,6 +38,11 @@ public:
     // A crafting or reinforcement screen took over: the top menu and the background go out.
     void onCraftOpened();
     void onReinforceOpened();
+    // Craft screen steps: the screen was left ("Tag_bg_crt_IN" backwards), its count opened
+    // ("Tag_bg_crt_mkg_IN") or closed (the same backwards).
+    void onCraftLeft();
+    void onCraftCountOpened();
+    void onCraftCountClosed();
     bool isBusy() const;
     void update(float dt);
     void draw();
@@ -59,6 +64,8 @@ private:
     vxgl::scl::CAnimatorBase* m_backgroundOut = nullptr;
     vxgl::scl::CAnimatorBase* m_topIn = nullptr;
     vxgl::scl::CAnimatorBase* m_topOut = nullptr;
+    vxgl::scl::CAnimatorBase* m_craftIn = nullptr;
+    vxgl::scl::CAnimatorBase* m_craftCountIn = nullptr;
     IpuManager* m_pictures = nullptr;
     int32_t m_state = kIdle;
 };

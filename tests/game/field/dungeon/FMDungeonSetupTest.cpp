@@ -81,9 +81,15 @@ TEST(FMDungeonSetupTest, RunsAreRingsOfTheirSizeThatHoldTheRequiredMapsAndTheSta
 
 TEST(FMDungeonSetupTest, ARunOfOneFloorRingsToItselfAndTheLastFloorReturnsToTheFirst) {
     for (int32_t round = 0; round < 10; ++round) {
+        // A record that held an earlier run is reset before the new one is stored.
         FMDungeonSetup single;
+        single.startMap = 99;
+        single.floors.resize(5);
+        single.collects.push_back(nullptr);
         ASSERT_TRUE(buildDungeonRun(single, -1, dungeonSet(1, 1), dungeonPattern({{8, 2}}), {}));
         ASSERT_EQ(single.floors.size(), 1u);
+        EXPECT_EQ(single.startMap, 8);
+        EXPECT_TRUE(single.collects.empty());
         const FMDungeonFloor& floor = single.floors[0];
         EXPECT_EQ(floor.target[0], 8);
         EXPECT_EQ(floor.target[1], 8);
@@ -133,7 +139,7 @@ TEST(FMDungeonSetupTest, DataThatCannotMakeTheRunIsRefusedWithTheSetupClearedAnd
         EXPECT_FALSE(error.empty()) << c.name;
         EXPECT_TRUE(setup.floors.empty()) << c.name;
         EXPECT_EQ(setup.setId, -1) << c.name;
-        EXPECT_EQ(getDungeonStateFlag(), 1) << c.name;
+        EXPECT_EQ(getDungeonStateFlag(), 1) << c.name << ": a run that was not built leaves the flag alone";
     }
     FMDungeonSetup setup;
     std::string error;

@@ -1,7 +1,7 @@
 // The crafting gimmick's tab screen on a running field: opening behind the background, the two
 // tabs clamped without wrap (the tab already chosen plays nothing), the chosen mode pushed over
-// the field with the background, closing with the cancel button, and a top layout without the
-// tab animations.
+// the field with the background, closing with the cancel button, a top layout without the tab
+// animations, and the craft mode itself built over the station's background and backed out of.
 #include "LayoutFromDescription.h"
 #include "../FieldStateFixture.h"
 
@@ -10,10 +10,13 @@
 #include "core/GameModeCreateData.h"
 #include "core/GameModeFactory.h"
 #include "core/IpuManager.h"
+#include "data/TextDataXml.h"
 #include "field/FMWorld.h"
 #include "field/event/FMPictureEventExec.h"
 #include "field/states/FMStateGimmickMakeSystem.h"
 #include "menu/MakingBackground.h"
+#include "menu/craft/CraftRecipeData.h"
+#include "menu/craft/GameModeCraft.h"
 #include "platform/Input.h"
 #include "screenlayout/AnimatorBase.h"
 
@@ -150,4 +153,43 @@ TEST_F(FieldCraftingTest, WithoutTabAnimationsItOpensAndAModeThatCannotBeBuiltCl
     EXPECT_EQ(screen->getBackground()->getState(), MakingBackground::kClosing);
     frames(10);
     EXPECT_FALSE(states().isStateQueued(FMStateGimmickMakeSystem::kStateId));
+}
+
+TEST_F(FieldCraftingTest, TheStationBuildsTheCraftModeOverItsBackgroundAndTheModePopsItselfOnCancel) {
+    addTop(true);
+    installCraftMode(true);
+    ASSERT_TRUE(states().requestGimmickMakeSystem());
+    FMStateGimmickMakeSystem* screen = crafting();
+    ASSERT_NE(screen, nullptr);
+    frames(10);
+    ASSERT_EQ(screen->getSubMode(), 1);
+    press(kDecideKey);
+    auto* craft = dynamic_cast<GameModeCraft*>(manager->findMode(GAME_MODE_TYPE_CRAFT, 0));
+    ASSERT_NE(craft, nullptr) << "the factory built the craft mode";
+    EXPECT_EQ(craft->getBackground(), screen->getBackground()) << "the background is handed over";
+    // The craft mode runs in the mode manager's frame; the field's frames do not reach it.
+    const auto modeFrames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            manager->animate(1.0f / 60.0f);
+            manager->update(1.0f / 60.0f);
+        }
+    };
+    modeFrames(30);
+    EXPECT_EQ(craft->getMode(), GameModeCraft::kModeSelect);
+    platform::setScriptedKey(kCancelKey, true);
+    ambrix::updateInput();
+    modeFrames(1);
+    platform::setScriptedKey(kCancelKey, false);
+    ambrix::updateInput();
+    EXPECT_TRUE(craft->isClosing());
+    modeFrames(30);
+    EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_CRAFT, 0), nullptr) << "the mode popped itself";
+    // The station takes its input again and closes.
+    frames(10);
+    press(kCancelKey);
+    frames(10);
+    EXPECT_FALSE(states().isStateQueued(FMStateGimmickMakeSystem::kStateId));
+    // The controllers' captions by text id created the text table, the list the recipe table.
+    TextDataXml::releaseInstance();
+    CraftRecipeData::release();
 }

@@ -4,6 +4,7 @@
 // visible and re-reads the equip marks after a team change.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
