@@ -42,7 +42,9 @@ void bindNumberedInts(FileXmlLoader& loader, int32_t (R::*member)[N], const char
     }
 }
 
-int32_t growTextId(const std::string& name) { return TextTable::findTextId(name.c_str()); }
+int32_t growTextId(const std::string& name) {
+    return TextTable::findTextId(name.c_str());
+}
 
 GrowConditions makeConditions(const std::string (&kinds)[kGrowConditionCount],
                               const std::string (&parameters)[kGrowConditionCount]) {
@@ -143,8 +145,7 @@ struct EndingXml {
     }
 };
 
-template <class Xml, class Row>
-bool loadRows(const char* file, size_t reserved, std::vector<Row>& table) {
+template <class Xml, class Row> bool loadRows(const char* file, size_t reserved, std::vector<Row>& table) {
     FileXmlLoader loader;
     loader.reset();
     Xml::bind(loader);
@@ -152,7 +153,8 @@ bool loadRows(const char* file, size_t reserved, std::vector<Row>& table) {
         return true;
     std::vector<Xml> rows;
     rows.reserve(reserved);
-    const bool ok = parseXmlRecords(loader, loader.textBuffer()->data(), loader.textBuffer()->size(), rows, file);
+    const bool ok =
+        parseXmlRecords(loader, loader.textBuffer()->data(), loader.textBuffer()->size(), rows, file);
     loader.release();
     table.clear();
     table.reserve(rows.size());
@@ -191,9 +193,15 @@ GrowCondition makeGrowCondition(const char* kindName, const char* parameter) {
     return condition;
 }
 
-FreeSpaceGrowData* FreeSpaceGrowData::getInstance() { return g_growData.get(); }
-FreeSpaceGrowData* FreeSpaceGrowData::peekInstance() { return g_growData.peek(); }
-void FreeSpaceGrowData::destroyInstance() { g_growData.release(); }
+FreeSpaceGrowData* FreeSpaceGrowData::getInstance() {
+    return g_growData.get();
+}
+FreeSpaceGrowData* FreeSpaceGrowData::peekInstance() {
+    return g_growData.peek();
+}
+void FreeSpaceGrowData::destroyInstance() {
+    g_growData.release();
+}
 
 bool FreeSpaceGrowData::loadTable(int32_t table) {
     switch (table) {

@@ -73,7 +73,9 @@ const GrowMessageData* FreeSpaceGrowManager::getEvolutionMessage() const {
 const GrowEndingData* FreeSpaceGrowManager::getEnding() const {
     return m_state != nullptr ? m_state->getEnding() : nullptr;
 }
-int32_t FreeSpaceGrowManager::getMonsterTag() const { return m_state != nullptr ? m_state->getMonsterTag() : -1; }
+int32_t FreeSpaceGrowManager::getMonsterTag() const {
+    return m_state != nullptr ? m_state->getMonsterTag() : -1;
+}
 void FreeSpaceGrowManager::getParams(std::vector<int32_t>& out) const {
     if (m_state != nullptr)
         m_state->getParams(out);
@@ -88,7 +90,9 @@ void FreeSpaceGrowManager::setGameState(int32_t state) {
     if (m_state != nullptr)
         m_state->setGameState(state);
 }
-bool FreeSpaceGrowManager::isComplete() const { return m_state != nullptr && m_state->isComplete(); }
+bool FreeSpaceGrowManager::isComplete() const {
+    return m_state != nullptr && m_state->isComplete();
+}
 
 Camera* FreeSpaceGrowManager::getOwnerCamera() {
     GameModeFreeSpace* phone = GameModeFreeSpace::fromRoot(getRoot());

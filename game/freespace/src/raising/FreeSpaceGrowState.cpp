@@ -22,12 +22,12 @@ struct Comparison {
     bool atLeast;
 };
 constexpr Comparison kComparisons[] = {
-    {-1, false, false},                  // evolution number: separate
-    {kGrowVitality, true, true},         {kGrowVitality, false, true},   {kGrowVitality, false, false},
-    {kGrowCharm, true, true},            {kGrowCharm, false, true},      {kGrowCharm, false, false},
-    {kGrowWit, true, true},              {kGrowWit, false, true},        {kGrowWit, false, false},
-    {kGrowStress, true, true},           {kGrowStress, true, false},     {kGrowStress, false, true},
-    {kGrowStress, false, false},         {kGrowCompletion, false, true}, {kGrowCompletion, false, false},
+    {-1, false, false}, // evolution number: separate
+    {kGrowVitality, true, true}, {kGrowVitality, false, true},   {kGrowVitality, false, false},
+    {kGrowCharm, true, true},    {kGrowCharm, false, true},      {kGrowCharm, false, false},
+    {kGrowWit, true, true},      {kGrowWit, false, true},        {kGrowWit, false, false},
+    {kGrowStress, true, true},   {kGrowStress, true, false},     {kGrowStress, false, true},
+    {kGrowStress, false, false}, {kGrowCompletion, false, true}, {kGrowCompletion, false, false},
 };
 
 template <class Row>
@@ -39,8 +39,7 @@ std::vector<int32_t> matchingRows(const FreeSpaceGrowState& state, const std::ve
     return found;
 }
 
-template <class Row>
-const Row* pickRow(const std::vector<int32_t>& matched, const std::vector<Row>& rows) {
+template <class Row> const Row* pickRow(const std::vector<int32_t>& matched, const std::vector<Row>& rows) {
     if (matched.empty())
         return nullptr;
     const int32_t at = randRange(0, int32_t(matched.size()) - 1);
@@ -51,7 +50,9 @@ const Row* pickRow(const std::vector<int32_t>& matched, const std::vector<Row>& 
 
 FreeSpaceGrowState::FreeSpaceGrowState(bool* resetRequest) : m_resetRequest(resetRequest) {}
 
-FreeSpaceGrowState::~FreeSpaceGrowState() { save(); }
+FreeSpaceGrowState::~FreeSpaceGrowState() {
+    save();
+}
 
 void FreeSpaceGrowState::init(const FreeSpaceGrowData& data) {
     m_gameState = UserDataSNS::getGameState();
@@ -125,8 +126,8 @@ bool FreeSpaceGrowState::matches(const GrowConditions& conditions) const {
             return i != 0;
         if (c.kind == kGrowCondNoCondition)
             return true;
-        const bool holds =
-            c.kind == kGrowCondTargetMonster ? isTargetMonster(c.kind, c.tag) : testCondition(c.kind, c.value);
+        const bool holds = c.kind == kGrowCondTargetMonster ? isTargetMonster(c.kind, c.tag)
+                                                            : testCondition(c.kind, c.value);
         if (!holds)
             return false;
     }
@@ -149,10 +150,13 @@ void FreeSpaceGrowState::addParams(const std::vector<int32_t>& changes) {
 }
 
 bool FreeSpaceGrowState::isComplete() const {
-    return m_current.size() > size_t(kGrowCompletion) && m_current[kGrowCompletion] == kGrowParamMax[kGrowCompletion];
+    return m_current.size() > size_t(kGrowCompletion) &&
+           m_current[kGrowCompletion] == kGrowParamMax[kGrowCompletion];
 }
 
-const GrowQuestionData* FreeSpaceGrowState::pickQuestion() const { return pickRow(m_questions, m_questionRows); }
+const GrowQuestionData* FreeSpaceGrowState::pickQuestion() const {
+    return pickRow(m_questions, m_questionRows);
+}
 const GrowMessageData* FreeSpaceGrowState::pickNormalMessage() const {
     return pickRow(m_normalMessages, m_normalRows);
 }

@@ -59,8 +59,12 @@ const FreeSpaceGrowData& growData() {
     return data != nullptr ? *data : empty;
 }
 
-void playOnce(vxgl::scl::CAnimatorBase* animator) { playAnimator(animator, 1.0f, false, true); }
-bool done(const vxgl::scl::CAnimatorBase* animator) { return !isAnimatorPlaying(animator); }
+void playOnce(vxgl::scl::CAnimatorBase* animator) {
+    playAnimator(animator, 1.0f, false, true);
+}
+bool done(const vxgl::scl::CAnimatorBase* animator) {
+    return !isAnimatorPlaying(animator);
+}
 
 } // namespace
 
@@ -157,7 +161,8 @@ void FreeSpaceGrowWin::findPanes() {
         }
     }
     m_highlights[0] = {layout.findPane("17_text_n01_hilight01"), layout.findPane("17_text_n01_hilight02")};
-    m_highlights[1] = {layout.findPane("17_text_n01_hilight01_0001"), layout.findPane("17_text_n01_hilight01_0002"),
+    m_highlights[1] = {layout.findPane("17_text_n01_hilight01_0001"),
+                       layout.findPane("17_text_n01_hilight01_0002"),
                        layout.findPane("17_text_n01_hilight01_0003")};
     m_highlights[2] = {layout.findPane("17_text_n01_hilight01_0004")};
     m_monsterImage = layout.findPane("tex_monster_image");
@@ -329,7 +334,8 @@ void FreeSpaceGrowWin::refreshStatus() {
     for (size_t p = 0; p < size_t(kGrowParamCount); ++p) {
         // Limited by the maxima: a saved value out of range only changes what shows.
         const int64_t target = int64_t(current[p]) + m_preview[p];
-        const int32_t clampedTarget = int32_t(std::min<int64_t>(std::max<int64_t>(target, -1), kGrowParamMax[p] + 1));
+        const int32_t clampedTarget =
+            int32_t(std::min<int64_t>(std::max<int64_t>(target, -1), kGrowParamMax[p] + 1));
         for (int32_t l = 0; l < kGrowParamMax[p]; ++l) {
             const int32_t variant = growGaugeVariant(current[p], clampedTarget, l);
             for (size_t v = 0; v < 3; ++v)
@@ -357,7 +363,9 @@ void FreeSpaceGrowWin::showOpeningMessage(int32_t n) {
     setText(m_messageText, TextTable::findTextId(name));
 }
 
-void FreeSpaceGrowWin::showQuestion() { setText(m_questionText, m_hasQuestion ? m_question.questionText : -1); }
+void FreeSpaceGrowWin::showQuestion() {
+    setText(m_questionText, m_hasQuestion ? m_question.questionText : -1);
+}
 
 void FreeSpaceGrowWin::showReaction(int32_t answer) {
     const bool valid = m_hasQuestion && answer >= 0 && answer < kGrowAnswerCount;
@@ -417,7 +425,9 @@ int32_t FreeSpaceGrowWin::updateIntro(float) {
 }
 
 // 1: the opening messages, paged by decide.
-void FreeSpaceGrowWin::enterOpening() { m_inputEnabled = true; }
+void FreeSpaceGrowWin::enterOpening() {
+    m_inputEnabled = true;
+}
 int32_t FreeSpaceGrowWin::updateOpening(float) {
     if (m_padResult == AXPadController::kResultDecide) {
         ++m_openingCounter;

@@ -23,7 +23,9 @@ void LayoutGrowMovePane::setPosition(float x, float y, float z) {
     position.z = z;
     m_pane->setPosition(position);
 }
-float LayoutGrowMovePane::getRotationY() const { return m_pane != nullptr ? m_pane->getRotation()[1] : 0.0f; }
+float LayoutGrowMovePane::getRotationY() const {
+    return m_pane != nullptr ? m_pane->getRotation()[1] : 0.0f;
+}
 void LayoutGrowMovePane::setRotationY(float degrees) {
     if (m_pane == nullptr)
         return;

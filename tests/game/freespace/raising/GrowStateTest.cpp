@@ -33,7 +33,9 @@ using freetimetest::FreeTimeTest;
 
 constexpr const char* kAlways = "CHANNEL_GROW_COND_NO_CONDITION";
 
-std::string monster(int32_t tag) { return getTagName(TagGroup::GrowTrainer, tag, ""); }
+std::string monster(int32_t tag) {
+    return getTagName(TagGroup::GrowTrainer, tag, "");
+}
 
 GrowConditions conditions(std::initializer_list<std::pair<const char*, const char*>> list) {
     GrowConditions out;
@@ -126,14 +128,14 @@ TEST_F(GrowTest, EveryConditionKindAndTheMatchingRules) {
         int32_t kind, value;
         bool expected;
     } kinds[] = {
-        {0, 3, true},   {0, 2, false},                    // evolution number of main row 3
-        {1, 6, true},   {1, 7, false},  {2, 2, true},  {2, 3, false}, {3, 2, true},  {3, 1, false},
-        {4, 9, true},   {4, 10, false}, {5, 4, true},  {5, 5, false}, {6, 4, true},  {6, 3, false},
-        {7, 8, true},   {7, 9, false},  {8, 4, true},  {8, 5, false}, {9, 4, true},  {9, 3, false},
-        {10, 3, true},  {10, 4, false}, {11, 3, true}, {11, 2, false}, {12, 0, true}, {12, 1, false},
-        {13, 0, true},  {13, -1, false}, {14, 1, true}, {14, 2, false}, {15, 1, true}, {15, 0, false},
-        {16, 2, true},  {16, 3, false}, {17, 4, true}, {17, 3, false},
-        {19, 0, false}, {19, -5, false}, {21, 0, false}, {-2, 0, false}, {-1, 0, false},
+        {0, 3, true},   {0, 2, false}, // evolution number of main row 3
+        {1, 6, true},   {1, 7, false},   {2, 2, true},   {2, 3, false},  {3, 2, true},   {3, 1, false},
+        {4, 9, true},   {4, 10, false},  {5, 4, true},   {5, 5, false},  {6, 4, true},   {6, 3, false},
+        {7, 8, true},   {7, 9, false},   {8, 4, true},   {8, 5, false},  {9, 4, true},   {9, 3, false},
+        {10, 3, true},  {10, 4, false},  {11, 3, true},  {11, 2, false}, {12, 0, true},  {12, 1, false},
+        {13, 0, true},  {13, -1, false}, {14, 1, true},  {14, 2, false}, {15, 1, true},  {15, 0, false},
+        {16, 2, true},  {16, 3, false},  {17, 4, true},  {17, 3, false}, {19, 0, false}, {19, -5, false},
+        {21, 0, false}, {-2, 0, false},  {-1, 0, false},
     };
     for (const Kind& k : kinds)
         EXPECT_EQ(state.testCondition(k.kind, k.value), k.expected) << "kind " << k.kind << " p " << k.value;
@@ -153,12 +155,13 @@ TEST_F(GrowTest, EveryConditionKindAndTheMatchingRules) {
         {"one that fails", conditions({{"CHANNEL_GROW_COND_VITALITY_NOW_HIGH", "3"}, {kAlways, ""}}), false},
         {"days", conditions({{"CHANNEL_GROW_COND_EVO_DAYS", "0"}}), false},
         {"holds, no condition, would fail",
-         conditions({{"CHANNEL_GROW_COND_WIT_NOW_HIGH", "4"}, {kAlways, ""}, {"CHANNEL_GROW_COND_EVO_DAYS", ""}}),
+         conditions(
+             {{"CHANNEL_GROW_COND_WIT_NOW_HIGH", "4"}, {kAlways, ""}, {"CHANNEL_GROW_COND_EVO_DAYS", ""}}),
          true},
-        {"target monster", conditions({{"CHANNEL_GROW_COND_TARGET_MONSTER", "CHANNEL_GROW_TRAINER_MONSTER_04"}}),
-         true},
-        {"other monster", conditions({{"CHANNEL_GROW_COND_TARGET_MONSTER", "CHANNEL_GROW_TRAINER_MONSTER_05"}}),
-         false},
+        {"target monster",
+         conditions({{"CHANNEL_GROW_COND_TARGET_MONSTER", "CHANNEL_GROW_TRAINER_MONSTER_04"}}), true},
+        {"other monster",
+         conditions({{"CHANNEL_GROW_COND_TARGET_MONSTER", "CHANNEL_GROW_TRAINER_MONSTER_05"}}), false},
         {"four that hold",
          conditions({{"CHANNEL_GROW_COND_STRESS_NOW_LOW", "0"},
                      {"CHANNEL_GROW_COND_STATE_ALL_NOW_HIGH", "2"},
@@ -304,9 +307,10 @@ TEST_F(GrowTest, SelectionsAreTheFirstEvolutionMessageAndTheLastEnding) {
     GrowTableSet set = tenMonsters();
     const GrowConditionSpecs always = {GrowConditionSpec{kAlways, ""}};
     const GrowConditionSpecs never = {GrowConditionSpec{"CHANNEL_GROW_COND_EVO_DAYS", ""}};
-    set.evolutionMessages = {{"STR_MENU_DEFINE_001", never}, {"STR_MENU_DEFINE_002", always},
-                             {"STR_MENU_DEFINE_003", always}};
-    set.endings = {{{"STR_MENU_DEFINE_004"}, always}, {{"STR_MENU_DEFINE_005"}, always},
+    set.evolutionMessages = {
+        {"STR_MENU_DEFINE_001", never}, {"STR_MENU_DEFINE_002", always}, {"STR_MENU_DEFINE_003", always}};
+    set.endings = {{{"STR_MENU_DEFINE_004"}, always},
+                   {{"STR_MENU_DEFINE_005"}, always},
                    {{"STR_MENU_DEFINE_006"}, never}};
     set.normalMessages = {{"STR_MENU_DEFINE_007", never}, {"STR_MENU_DEFINE_008", always}};
     FreeSpaceGrowData& data = load(set);
@@ -357,7 +361,8 @@ TEST_F(GrowTest, ARaisingAcrossVisitsEvolvesCompletesAndResets) {
     question.tag = "CHANNEL_GROW_QUESTION_Q_01";
     question.conditions[0] = {kAlways, ""};
     set.questions = {question};
-    set.endings = {{{"STR_MENU_DEFINE_004"}, {GrowConditionSpec{"CHANNEL_GROW_COND_STATE_CHECK_HIGH", "10"}}}};
+    set.endings = {
+        {{"STR_MENU_DEFINE_004"}, {GrowConditionSpec{"CHANNEL_GROW_COND_STATE_CHECK_HIGH", "10"}}}};
     FreeSpaceGrowData& data = load(set);
     platform::srand(7);
 

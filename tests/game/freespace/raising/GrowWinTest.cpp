@@ -31,9 +31,11 @@ std::string gaugePane(int variant, int number) {
 // The panes the checks look at, and "in"/"out" animations of a few frames.
 void cacheNurtureLayout() {
     layoutfile::LayoutDescription d;
-    for (const char* pane : {"Root_caption", "Root_playscreen", "Null_a", "Null_b", "Null_c", "tex_monster_image",
-                             "txt_text", "txt_text_0000", "txt_text_0001", "star0001", "17_text_n02_01"})
-        d.panes.push_back({pane, uint8_t(pane[0] == 't' && pane[1] == 'x' ? 2 : (pane[0] == 'N' ? 0 : 1)), false});
+    for (const char* pane :
+         {"Root_caption", "Root_playscreen", "Null_a", "Null_b", "Null_c", "tex_monster_image", "txt_text",
+          "txt_text_0000", "txt_text_0001", "star0001", "17_text_n02_01"})
+        d.panes.push_back(
+            {pane, uint8_t(pane[0] == 't' && pane[1] == 'x' ? 2 : (pane[0] == 'N' ? 0 : 1)), false});
     for (int variant = 1; variant <= 3; ++variant)
         for (int number = 11; number <= 15; ++number)
             d.panes.push_back({gaugePane(variant, number), 1, false});
@@ -105,7 +107,8 @@ protected:
         return win() != nullptr;
     }
     bool reach(int32_t mode) {
-        return runUntil([&] { return win() != nullptr && win()->getMode() == mode && win()->isInputEnabled(); });
+        return runUntil(
+            [&] { return win() != nullptr && win()->getMode() == mode && win()->isInputEnabled(); });
     }
     bool backHome() {
         return runUntil([this] { return phone() != nullptr && phone()->getTop() == top(); });
@@ -124,7 +127,8 @@ TEST_F(GrowWinTest, ACancelDuringTheOpeningLeavesWithoutARaising) {
         ASSERT_TRUE(reach(FreeSpaceGrowWin::kOpening)) << decides;
         for (int32_t d = 0; d < decides; ++d)
             press({kDecide});
-        EXPECT_EQ(win()->getMode(), decides == 4 ? FreeSpaceGrowWin::kStartChoice : FreeSpaceGrowWin::kOpening);
+        EXPECT_EQ(win()->getMode(),
+                  decides == 4 ? FreeSpaceGrowWin::kStartChoice : FreeSpaceGrowWin::kOpening);
         EXPECT_EQ(win()->getMovement()->getBehaviour()->getFrame(), 0) << "the monster waits for a raising";
         press({kCancel});
         EXPECT_EQ(win()->getMode(), FreeSpaceGrowWin::kIntroClose);
@@ -273,7 +277,8 @@ TEST_F(GrowWinTest, GaugesShowKeptLostAndGainedPanesWithinTheMaximum) {
     press({"DOWN_ARROW"});
     ASSERT_EQ(win()->getCursor(), 1);
     for (int32_t l = 0; l < 5; ++l)
-        EXPECT_EQ(layout->findPane(gaugePane(2, 11 + l).c_str())->isVisible(), l < 2) << "every current pane lost";
+        EXPECT_EQ(layout->findPane(gaugePane(2, 11 + l).c_str())->isVisible(), l < 2)
+            << "every current pane lost";
     EXPECT_FALSE(layout->findPane("star0001")->isVisible());
     EXPECT_TRUE(layout->findPane("17_text_n02_01")->isVisible());
 }

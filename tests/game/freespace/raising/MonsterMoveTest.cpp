@@ -35,8 +35,7 @@ struct FakePane : GrowMovePane {
 };
 
 // Lets a test place the monster and start a turn.
-template <class B>
-struct Placed : B {
+template <class B> struct Placed : B {
     using B::B;
     void place(float x, float y) {
         this->m_x = x;

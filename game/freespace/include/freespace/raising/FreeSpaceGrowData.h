@@ -103,7 +103,14 @@ GrowCondition makeGrowCondition(const char* kindName, const char* parameter);
 
 class FreeSpaceGrowData {
 public:
-    enum Table : int32_t { kMain = 0, kQuestion = 1, kNormalMessage = 2, kEvolutionMessage = 3, kEnding = 4, kTableCount = 5 };
+    enum Table : int32_t {
+        kMain = 0,
+        kQuestion = 1,
+        kNormalMessage = 2,
+        kEvolutionMessage = 3,
+        kEnding = 4,
+        kTableCount = 5
+    };
     static constexpr const char* kFiles[kTableCount] = {
         "Saves/channel/grow_main_data.xml", "Saves/channel/grow_question_data.xml",
         "Saves/channel/grow_normal_message_data.xml", "Saves/channel/grow_evol_message_data.xml",
