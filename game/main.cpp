@@ -98,6 +98,7 @@
 #include "field/FieldDataTableEntries.h"
 #include "freespace/FreeTimeServices.h"
 #include "freespace/phone/GameModeFreeSpace.h"
+#include "freespace/raising/FreeSpaceGrowManager.h"
 #include "freespace/tablechat/TableChatWndMgr.h"
 #include "menu/FragmentUtil.h"
 #include "menu/MenuTableEntries.h"
@@ -1157,6 +1158,7 @@ int main() {
     installFreeTimeServices(true);
     freespace::GameModeFreeSpace::registerCreator();
     freespace::registerTableChatApp();
+    freespace::registerRaisingApp();
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();

@@ -2,7 +2,7 @@
 // load, with the panes and animation tags they look up — the title screen, the shared dialog
 // window, the two button-help bars, the short loading icon, the battle's skill list (its list
 // area and its row), the phone (intro, first wallpaper, icon grid, music strip) and its table chat
-// (top menu, group select, chat, talk-topic window and list). Each file
+// (top menu, group select, chat, talk-topic window and list) and the monster-raising window. Each file
 // carries its own sprite sheet in its framework section and names textures of the common sheet
 // "SLECommonTextures.vslt"; the "External/" sheets screens add to their layouts sit beside them.
 #include <algorithm>
@@ -276,6 +276,54 @@ layoutfile::LayoutDescription tableChatTopicRowLayout() {
     return d;
 }
 
+// The monster-raising window: captions and the play screen, the three menus with their items'
+// two variants, highlights, answer roots, the monster's pictures and name, the texts, the stars of
+// the four full parameters and three variants of every gauge pane.
+layoutfile::LayoutDescription nurtureLayout() {
+    layoutfile::LayoutDescription d;
+    for (const char* root : {"Root_caption", "Root_playscreen"})
+        d.panes.push_back({root, 0, false});
+    const char* groups[3] = {"a", "b", "c"};
+    const int items[3] = {2, 3, 1};
+    for (int g = 0; g < 3; ++g) {
+        const std::string root = std::string("Null_") + groups[g];
+        d.panes.push_back({root, 0, false});
+        d.parents.push_back({root, "Root_playscreen"});
+        for (const char* variant : {"on", "off"})
+            for (int i = 1; i <= items[g]; ++i) {
+                char name[48];
+                std::snprintf(name, sizeof name, "17_text_n01_%s_%02d_%s", groups[g], i, variant);
+                d.panes.push_back({name, 1, false});
+                d.parents.push_back({name, root});
+                std::snprintf(name, sizeof name, "17_text_acc%02d_%s_%s", i, groups[g], variant);
+                d.panes.push_back({name, 1, false});
+                d.parents.push_back({name, root});
+            }
+    }
+    for (const char* pane : {"17_text_n01_hilight01", "17_text_n01_hilight02", "17_text_n01_hilight01_0001",
+                             "17_text_n01_hilight01_0002", "17_text_n01_hilight01_0003", "17_text_n01_hilight01_0004",
+                             "Null_select_b_01", "Null_select_b_02", "Null_select_b_03", "tex_monster_image",
+                             "tex_monster_image_0000", "tex_monster_name"})
+        d.panes.push_back({pane, paneKindOf(pane), false});
+    for (const char* text : {"txt_text", "txt_text_0000", "txt_text_0001"})
+        d.panes.push_back({text, 2, false});
+    for (int n = 1; n <= 4; ++n) {
+        d.panes.push_back({numberedName("star%04d", n), 1, false});
+        d.panes.push_back({numberedName("17_text_n02_%02d", n), 1, false});
+    }
+    for (int variant = 1; variant <= 3; ++variant)
+        for (int number = 11; number <= 40; ++number) {
+            char name[32];
+            std::snprintf(name, sizeof name, "status_acc_%02d_00%2d", variant, number);
+            d.panes.push_back({name, 1, false});
+        }
+    d.animationTags = {{"caption_in", 0, 15, {"Root_caption"}},      {"caption_out", 0, 15, {"Root_caption"}},
+                       {"playscreen_ac_in", 0, 15, {"Null_a"}},      {"playscreen_ac_out", 0, 15, {"Null_a"}},
+                       {"playscreen_b_in", 0, 15, {"Null_b"}},       {"playscreen_b_out", 0, 15, {"Null_b"}},
+                       {"hilight01", 0, 30, {"17_text_n01_hilight01"}}};
+    return d;
+}
+
 // Pictures of the demo sheets: small solid squares, each colour telling which sheet it came from.
 struct DemoTextures {
     std::vector<std::string> own;     // in the layout's own sheet
@@ -366,6 +414,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLa
         {"17_tablechat_03", tableChatTopicLayout()},
         {"17_tablechat_03_VL", tableChatTopicAreaLayout()},
         {"17_tablechat_03_SL", tableChatTopicRowLayout()},
+        {"17_nurture", nurtureLayout()},
     };
     return layouts;
 }

@@ -1,6 +1,8 @@
 // The free-time table writers and the demo set's free-time tables.
 #include "FreeTimeTables.h"
 
+#include <cstdio>
+
 #include "DemoTableNames.h"
 #include "TableXml.h"
 #include "freespace/tables/ChatIdTables.h"
@@ -145,6 +147,121 @@ bool writeFreeSpaceTables(TableSink& sink, const FreeSpaceTableSet& set) {
            sink.addTable("Saves/channel/channel_skin.xml", channelSkinXml(set.skins), true);
 }
 
+namespace {
+
+void putConditions(TableXml& xml, const char* stem, const GrowConditionSpecs& conditions) {
+    for (size_t c = 0; c < conditions.size(); ++c) {
+        char kind[40], parameter[40];
+        std::snprintf(kind, sizeof kind, "%s_%02d", stem, int(c));
+        std::snprintf(parameter, sizeof parameter, "%s_Prm_%02d", stem, int(c));
+        put(xml, kind, conditions[c].kind);
+        put(xml, parameter, conditions[c].parameter);
+    }
+}
+
+std::string numbered(const char* stem, size_t n) {
+    char name[40];
+    std::snprintf(name, sizeof name, "%s_%02d", stem, int(n));
+    return name;
+}
+
+} // namespace
+
+std::string growMainXml(const std::vector<GrowMainSpec>& rows) {
+    TableXml xml("root", "grow_main");
+    for (const GrowMainSpec& row : rows) {
+        xml.row();
+        put(xml, "monster_tag", row.tag);
+        put(xml, "name_str", row.name);
+        put(xml, "image_no", row.image);
+        put(xml, "evo_no", row.evolution);
+        putConditions(xml, "evo_cond", row.conditions);
+    }
+    return xml.text();
+}
+
+std::string growQuestionXml(const std::vector<GrowQuestionSpec>& rows) {
+    static const char* const kParams[5] = {"param_genki", "param_aikyo", "param_kiten", "param_stress",
+                                           "param_siagari"};
+    TableXml xml("root", "grow_question");
+    for (const GrowQuestionSpec& row : rows) {
+        xml.row();
+        put(xml, "question_tag", row.tag);
+        put(xml, "question_str", row.text);
+        for (size_t a = 0; a < row.answers.size(); ++a) {
+            put(xml, numbered("ans_str", a), row.answers[a].text);
+            put(xml, numbered("react_str", a), row.answers[a].reaction);
+            for (size_t p = 0; p < 5; ++p)
+                put(xml, numbered(kParams[p], a), row.answers[a].changes[p]);
+        }
+        putConditions(xml, "question_cond", row.conditions);
+    }
+    return xml.text();
+}
+
+std::string growMessageXml(const std::vector<GrowMessageSpec>& rows) {
+    TableXml xml("root", "grow_message");
+    for (const GrowMessageSpec& row : rows) {
+        xml.row();
+        put(xml, "mes_str", row.text);
+        putConditions(xml, "mes_cond", row.conditions);
+    }
+    return xml.text();
+}
+
+std::string growEndingXml(const std::vector<GrowEndingSpec>& rows) {
+    TableXml xml("root", "grow_ending");
+    for (const GrowEndingSpec& row : rows) {
+        xml.row();
+        for (size_t p = 0; p < row.pages.size(); ++p)
+            put(xml, numbered("ed_text_page", p + 1), row.pages[p]);
+        putConditions(xml, "ed_cond", row.conditions);
+    }
+    return xml.text();
+}
+
+bool writeGrowTables(TableSink& sink, const GrowTableSet& set) {
+    return sink.addTable("Saves/channel/grow_main_data.xml", growMainXml(set.main), true) &&
+           sink.addTable("Saves/channel/grow_question_data.xml", growQuestionXml(set.questions), true) &&
+           sink.addTable("Saves/channel/grow_normal_message_data.xml", growMessageXml(set.normalMessages), true) &&
+           sink.addTable("Saves/channel/grow_evol_message_data.xml", growMessageXml(set.evolutionMessages), true) &&
+           sink.addTable("Saves/channel/grow_ending_data.xml", growEndingXml(set.endings), true);
+}
+
+GrowTableSet demoGrowTables() {
+    const std::string always = "CHANNEL_GROW_COND_NO_CONDITION";
+    GrowTableSet set;
+    // Monster n + 1 (rows 1 to 9) grows from monster n / 3 (0, 1 or 2) once its parameter n % 3
+    // stands at 4 or more: three branches of three.
+    static const char* const kHighNow[3] = {"CHANNEL_GROW_COND_VITALITY_NOW_HIGH", "CHANNEL_GROW_COND_CHARMY_NOW_HIGH",
+                                            "CHANNEL_GROW_COND_WIT_NOW_HIGH"};
+    for (int32_t tag = 0; tag < 10; ++tag) {
+        GrowMainSpec row;
+        row.tag = demoTagName(TagGroup::GrowTrainer, tag);
+        row.image = std::to_string(tag);
+        row.evolution = std::to_string(tag == 0 ? 0 : 1 + (tag - 1) / 3);
+        if (tag > 0) {
+            row.conditions[0] = {"CHANNEL_GROW_COND_TARGET_MONSTER", demoTagName(TagGroup::GrowTrainer, (tag - 1) / 3)};
+            row.conditions[1] = {kHighNow[(tag - 1) % 3], "4"};
+        }
+        set.main.push_back(row);
+    }
+    // Each question's answers raise one parameter, stress, or the completion gauge.
+    for (int32_t q = 0; q < 5; ++q) {
+        GrowQuestionSpec question;
+        question.tag = demoTagName(TagGroup::GrowQuestion, q);
+        question.answers[0].changes = {"1", "0", "-1", "0", "1"};
+        question.answers[1].changes = {"0", "1", "0", "1", "1"};
+        question.answers[2].changes = {"-1", "0", "1", "-1", "2"};
+        question.conditions[0] = {always, ""};
+        set.questions.push_back(question);
+    }
+    set.normalMessages.push_back({"", {GrowConditionSpec{always, ""}}});
+    set.evolutionMessages.push_back({"", {GrowConditionSpec{always, ""}}});
+    set.endings.push_back({{}, {GrowConditionSpec{"CHANNEL_GROW_COND_STATE_CHECK_HIGH", "10"}}});
+    return set;
+}
+
 bool writeTalkMatterTable(TableSink& sink, const std::vector<TalkMatterSpec>& rows) {
     return sink.addTable("Saves/channel/talk_matter.xml", talkMatterXml(rows), true);
 }
@@ -255,5 +372,6 @@ bool writeDemoFreeTimeTables(TableSink& sink) {
         tracks.push_back(track);
     }
     return writeFreeSpaceTables(sink, set) && writeTalkMatterTable(sink, topics) &&
-           writeStorySummaryTable(sink, summary) && writeJukeboxTable(sink, tracks);
+           writeStorySummaryTable(sink, summary) && writeJukeboxTable(sink, tracks) &&
+           writeGrowTables(sink, demoGrowTables());
 }

@@ -59,6 +59,52 @@ struct FreeSpaceTableSet {
     std::vector<FreeSpaceEntrySpec> stuffed;
     std::vector<ChannelSkinSpec> skins;
 };
+// The monster-raising tables: a condition is a kind name and its parameter text; a question's
+// answer changes the five parameters (genki, aikyo, kiten, stress, siagari) by numbers written as
+// text. Pages of an ending are numbered from 1 in the file.
+struct GrowConditionSpec {
+    std::string kind, parameter;
+};
+using GrowConditionSpecs = std::array<GrowConditionSpec, 4>;
+struct GrowMainSpec {
+    std::string tag, name, image, evolution;
+    GrowConditionSpecs conditions;
+};
+struct GrowAnswerSpec {
+    std::string text, reaction;
+    std::array<std::string, 5> changes;
+};
+struct GrowQuestionSpec {
+    std::string tag, text;
+    std::array<GrowAnswerSpec, 3> answers;
+    GrowConditionSpecs conditions;
+};
+struct GrowMessageSpec {
+    std::string text;
+    GrowConditionSpecs conditions;
+};
+struct GrowEndingSpec {
+    std::array<std::string, 4> pages;
+    GrowConditionSpecs conditions;
+};
+struct GrowTableSet {
+    std::vector<GrowMainSpec> main;
+    std::vector<GrowQuestionSpec> questions;
+    std::vector<GrowMessageSpec> normalMessages;
+    std::vector<GrowMessageSpec> evolutionMessages;
+    std::vector<GrowEndingSpec> endings;
+};
+std::string growMainXml(const std::vector<GrowMainSpec>& rows);
+std::string growQuestionXml(const std::vector<GrowQuestionSpec>& rows);
+std::string growMessageXml(const std::vector<GrowMessageSpec>& rows);
+std::string growEndingXml(const std::vector<GrowEndingSpec>& rows);
+// The five files "Saves/channel/grow_*.xml".
+bool writeGrowTables(TableSink& sink, const GrowTableSet& set);
+// The demo's raising: ten monsters in tag order whose rows 1 to 9 are evolutions of the first
+// ones, five questions, an everyday message and an evolution message that always match, and an
+// ending for a full completion gauge.
+GrowTableSet demoGrowTables();
+
 // The six free-space files beside channel.xml (which the chat channel's writer makes).
 bool writeFreeSpaceTables(TableSink& sink, const FreeSpaceTableSet& set);
 bool writeTalkMatterTable(TableSink& sink, const std::vector<TalkMatterSpec>& rows);
@@ -72,5 +118,5 @@ void fillChatIdTableSet(FreeSpaceTableSet& set);
 
 // The demo set: 19 table chats; chat lists that arrive from the start (the first of each table
 // chat), on the demo's events and after a wait; the journal, hide-and-seek and wallpaper entries;
-// 30 talk topics; a story summary; 63 jukebox tracks.
+// 30 talk topics; a story summary; 63 jukebox tracks; the monster-raising tables.
 bool writeDemoFreeTimeTables(TableSink& sink);

@@ -84,6 +84,7 @@
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
 #include "save/UserDataKnowledge.h"
+#include "save/UserDataSNS.h"
 
 namespace {
 
@@ -112,6 +113,8 @@ constexpr WorldSectionDef kWorldSections[] = {
 constexpr float kPathFinderBudget = 0.01f;
 // The knowledge level an ordinary visit raises a map to.
 constexpr int32_t kVisitedMapLevel = 10;
+// The marquee message that a raising question is ready.
+constexpr int32_t kMarqueeRaisingReady = 3;
 // The field contrast's owner type.
 constexpr int32_t kWorldContrastOwner = 0;
 // The priority a completed mission's follow-up event is queued with.
@@ -1161,6 +1164,10 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 sound->setActive(false, true);
         } else {
             UserDataKnowledge::setFieldMapLevel(map, kVisitedMapLevel, false);
+            // The raising app's next question waits for a few ordinary map entries; the field
+            // announces it once it is ready.
+            if (UserDataSNS::countMapChange() && UserDataSNS::isMapChangeCountFull() && m_marquee != nullptr)
+                m_marquee->addEntry(kMarqueeRaisingReady, -1);
         }
         if (FMStateCore* states = FMStateCore::getInstance())
             states->setReturned(true);

@@ -8,6 +8,7 @@
 #include "core/TitleServices.h"
 #include "data/JukeboxDataTable.h"
 #include "freespace/music/BgmListMgr.h"
+#include "freespace/raising/FreeSpaceGrowData.h"
 #include "freespace/tablechat/TableChatRules.h"
 #include "freespace/tables/ChatIdTables.h"
 #include "freespace/tables/FreeSpaceXml.h"
@@ -24,6 +25,7 @@ FreeTimeCounts g_countsAtRelease;
 
 constexpr int32_t kStorySummaryEntry = 34;
 constexpr int32_t kFreeSpaceTablesEntry = 37;
+constexpr int32_t kRaisingEntry = 38;
 constexpr int32_t kTalkTopicEntry = 39;
 constexpr int32_t kMarqueeJournal = 2;
 constexpr int32_t kMarqueeStuffed = 4;
@@ -39,6 +41,10 @@ bool loadFreeSpaceTables() {
 bool loadTalkTopics() {
     TalkMatterTable* table = TalkMatterTable::getInstance();
     return table != nullptr && TalkMatterTable::load(*table);
+}
+bool loadRaisingTables() {
+    freespace::FreeSpaceGrowData* tables = freespace::FreeSpaceGrowData::getInstance();
+    return tables != nullptr && tables->loadAll();
 }
 void releaseFreeSpaceTables() { freespace::FreeSpaceXml::release(); }
 
@@ -143,6 +149,8 @@ void installFreeTimeServices(bool install) {
     DataLoadTable::setRelease(kStorySummaryEntry, install ? &StorySummary::release : nullptr);
     DataLoadTable::setEntry(kFreeSpaceTablesEntry, install ? &loadFreeSpaceTables : nullptr);
     DataLoadTable::setRelease(kFreeSpaceTablesEntry, install ? &releaseFreeSpaceTables : nullptr);
+    DataLoadTable::setEntry(kRaisingEntry, install ? &loadRaisingTables : nullptr);
+    DataLoadTable::setRelease(kRaisingEntry, install ? &freespace::FreeSpaceGrowData::destroyInstance : nullptr);
     DataLoadTable::setEntry(kTalkTopicEntry, install ? &loadTalkTopics : nullptr);
     DataLoadTable::setRelease(kTalkTopicEntry, install ? &TalkMatterTable::destroyInstance : nullptr);
 

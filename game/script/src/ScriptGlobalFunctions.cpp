@@ -168,7 +168,6 @@ void execProgramMacroAddMode(const std::string&, int32_t queueMode) { startMacro
 void copyProgramMacro(int32_t value, int32_t index) { setProgramMacroWord(index, value); }
 
 int32_t randRangeScript(int32_t a, int32_t b) { return randRange(a, b); }
-float randRangeF(float a, float b) { return randRangeFloat(a, b); }
 // In [-|a|, |a|]; the span is computed in 64 bits.
 int32_t randPM(int32_t a) { return randSigned(a == INT32_MIN ? INT32_MAX : std::abs(a)); }
 bool randPercentScript(int32_t percent) { return randPercent(percent); }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -44,6 +45,8 @@ TEST(RandomTest, MappingsFromTheRawValue) {
          double(float(r) * 3.0518509e-05f * 4.0f - 2.0001f)},
         {"randRangeFloat swapped", [] { return randRangeFloat(3.0f, 1.0f); },
          double(1.0f + float(r) * 3.0518509e-05f * (3.0f + 0.0001f - 1.0f))},
+        {"randRangeF", [] { return randRangeF(5.0f, 1.0f); },
+         double(1.0f + float(r) * 3.0518509e-05f * (5.0f + 0.0001f - 1.0f))},
         {"rollPercentInt", [] { return rollPercentInt(40); }, double(r % 100 < 40)},
         {"randPercent", [] { return randPercent(40); }, double(r % 100 < 40)},
         {"rollPercent", [] { return rollPercent(0.4f); }, double(r % 100 < 40)},
@@ -64,6 +67,7 @@ TEST(RandomTest, DegenerateArgumentsDrawNothing) {
         {"randIntOneBased(0)", [] { return randIntOneBased(0); }, 0},
         {"randRangeInt(5, 5)", [] { return randRangeInt(5, 5); }, 5},
         {"randRangeFloat(2, 2)", [] { return randRangeFloat(2.0f, 2.0f); }, 2},
+        {"randRangeF(3, 3)", [] { return randRangeF(3.0f, 3.0f); }, 3},
     };
     const int first = rawAt(0);
     for (const Case& c : cases) {
@@ -71,6 +75,29 @@ TEST(RandomTest, DegenerateArgumentsDrawNothing) {
         EXPECT_EQ(c.call(), c.expected) << c.name;
         EXPECT_EQ(platform::rand(), first) << c.name << " drew a number";
     }
+}
+
+TEST(RandomTest, SharedFloatRangeStaysInsideItsSlackAndPassesNaN) {
+    // Every raw value the generator can give, through the reversed bounds (5, 1).
+    float low = 10.0f, high = 0.0f;
+    for (int r = 0; r <= 32767; ++r) {
+        const float v = 1.0f + float(r) * kRandUnitScale * (5.0f + kRandFloatSlack - 1.0f);
+        low = std::min(low, v);
+        high = std::max(high, v);
+    }
+    platform::srand(kSeed);
+    for (int i = 0; i < 2000; ++i) {
+        const float v = randRangeF(5.0f, 1.0f);
+        ASSERT_GE(v, 1.0f);
+        ASSERT_LE(v, high);
+    }
+    EXPECT_EQ(low, 1.0f);
+    EXPECT_LE(high, 5.0001f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(randRangeF(nan, 2.0f)));
+    EXPECT_TRUE(std::isnan(randRangeF(2.0f, nan)));
+    for (float x : {0.0f, 0.5f, 1.5707964f, -3.0f, 100.0f})
+        EXPECT_EQ(sinFloat(x), std::sin(x)) << x;
 }
 
 TEST(RandomTest, RangesHoldAndSmallRangesAreCovered) {

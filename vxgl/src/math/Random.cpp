@@ -2,6 +2,7 @@
 #include "vxgl/math/Random.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 
@@ -64,6 +65,10 @@ float randRangeFloat(float a, float b) {
         return b;
     return a + randUnit() * (b + kRandFloatSlack - a);
 }
+
+float randRangeF(float a, float b) { return randRangeFloat(a, b); }
+
+float sinFloat(float x) { return std::sin(x); }
 
 bool rollPercentInt(int p) { return platform::rand() % kPercentScale < p; }
 

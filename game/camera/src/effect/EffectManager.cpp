@@ -471,6 +471,12 @@ void EffectManager::setEffectValue(int32_t handle, float value) {
         effect->setEffectParam(value);
 }
 
+float EffectManager::getEffectValue(int32_t handle) {
+    // An id the lists do not hold takes a slot that never plays nor ends: nothing to wait for.
+    const EffectObject* effect = getEffectObject(handle);
+    return effect != nullptr && effect->getEngineEffect() != nullptr ? effect->getPlayRecord().lifeTime : 0.0f;
+}
+
 void EffectManager::setEffectAlpha(int32_t handle, float alpha) {
     if (EffectObject* effect = getEffectObject(handle))
         effect->setAlpha(alpha);

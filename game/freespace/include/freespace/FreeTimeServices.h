@@ -41,7 +41,7 @@ const FreeTimeCounts& getFreeTimeCountsAtRelease();
 // Counts the services as they are now.
 FreeTimeCounts countFreeTimeServices();
 
-// Installs (false: removes) the data-load entries 34 (story summary), 37 (free-space tables) and
-// 39 (talk topics), the chat id look-ups and save data master lists, the save data's executed-event
+// Installs (false: removes) the data-load entries 34 (story summary), 37 (free-space tables), 38
+// (monster-raising tables) and 39 (talk topics), the chat id look-ups and save data master lists, the save data's executed-event
 // and game-loaded hooks, the title's music list services and the music list's application steps.
 void installFreeTimeServices(bool install);

@@ -68,10 +68,17 @@ bool setPaneTextId(vxgl::scl::CPaneBase* pane, int32_t textId, bool applyFormat)
 }
 
 bool setPaneTextureFromList(ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, int32_t n, int32_t list) {
-    if (layout == nullptr || pane == nullptr || list < 0 || list >= kIconListCount)
+    if (list < 0 || list >= kIconListCount)
+        return false;
+    return setPaneTextureFromNamedList(layout, pane, n, kIconListNames[list]);
+}
+
+bool setPaneTextureFromNamedList(ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, int32_t n,
+                                 const char* listName) {
+    if (layout == nullptr || pane == nullptr || listName == nullptr)
         return false;
     const LayoutList* lists = LayoutList::getInstance();
-    const char* name = lists != nullptr ? lists->findPath(kIconListNames[list], n) : nullptr;
+    const char* name = lists != nullptr ? lists->findPath(listName, n) : nullptr;
     return setFirstStageTexture(layout, pane, name);
 }
 

@@ -122,6 +122,25 @@ TEST_F(EffectManagerTest, KillsAndEffectsThatEndedByThemselvesLeaveNothingBehind
     EXPECT_FLOAT_EQ(position.getX(), 0.0f);
 }
 
+TEST_F(EffectManagerTest, TheKeptCreationValueReadsZeroOnceTheEffectIsGone) {
+    EffectManager& effects = make();
+    effects.acquireResidentGroups();
+    EffectCreateParam param;
+    param.lifeTime = 1.0f;
+    param.effectParam = 2.4f;
+    const int32_t handle = effects.createEffect(kFireEffect, param);
+    ASSERT_GE(handle, 0);
+    EXPECT_FLOAT_EQ(effects.getEffectValue(handle), 1.0f);
+    effects.protectEffect(handle);
+    endByItself(effects, handle);
+    effects.update(0.1f, &m_camera);
+    EXPECT_FLOAT_EQ(effects.getEffectValue(handle), 0.0f);
+    EXPECT_FLOAT_EQ(effects.getEffectValue(-1), 0.0f);
+    const int32_t unlisted = effects.createEffect(kUnlistedEffect, param);
+    ASSERT_NE(effects.getEffectObject(unlisted), nullptr);
+    EXPECT_FLOAT_EQ(effects.getEffectValue(unlisted), 0.0f) << "an effect that never plays holds nobody";
+}
+
 TEST_F(EffectManagerTest, ResidentGroupsAreSharedAndFreeGroupsGoOneManagerAtATime) {
     EffectManager& a = make();
     EffectManager& b = make();

@@ -6,6 +6,7 @@
 
 #include "TableChatTestSupport.h"
 #include "freespace/tablechat/TableChatGroupChat.h"
+#include "screenlayout/AnimatorBase.h"
 
 namespace {
 

@@ -29,6 +29,12 @@ float randScaled(float x);
 float randSymmetricFloat(float x);
 // In [a, b + 0.0001] (swapped when a > b); a == b answers b without drawing.
 float randRangeFloat(float a, float b);
+// The shared float range of gameplay code and the script function "randRangeF": randRangeFloat
+// unchanged.
+float randRangeF(float a, float b);
+// The runtime library's single-precision sine of x in radians (the exact one, not the polynomial
+// of ScalarMath), for gameplay motion that must match frame for frame.
+float sinFloat(float x);
 // True with probability p percent.
 bool rollPercentInt(int p);
 // The script function "randPercent".

@@ -145,6 +145,10 @@ public:
     int32_t createNodeEffect(const Create& create) override;
     void startEffect(int32_t handle) override;
     void setEffectValue(int32_t handle, float value) override;
+    // The first creation value the effect keeps (its life time); 0 when the handle names no
+    // effect or one whose id the lists lack (it would never end), so a caller waiting for it to
+    // end is not held by a missing one.
+    float getEffectValue(int32_t handle);
     void setEffectAlpha(int32_t handle, float alpha) override;
     void removeEffect(int32_t handle) override { killEffect(handle); }
     bool isEffectAlive(int32_t handle) const override;

@@ -34,6 +34,9 @@ bool setPaneTextId(vxgl::scl::CPaneBase* pane, int32_t textId, bool applyFormat)
 // False (nothing changed) for a null layout or pane, a list outside 0..3, a list without an n-th
 // entry or a layout without that texture.
 bool setPaneTextureFromList(ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, int32_t n, int32_t list);
+// The same from the layout list of that name; false also for a null name.
+bool setPaneTextureFromNamedList(ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, int32_t n,
+                                 const char* listName);
 // The same with the pane found by name and the texture named directly.
 bool setPaneTextureByName(ambrix::AXLayout* layout, const char* paneName, const char* textureName);
 // Nothing for a null layout or a pane it lacks.
