@@ -196,6 +196,18 @@ TEST_F(ParticleRotationTest, RigidBodyStepsKeepAFreeSpinAndTheInverse) {
     }
 }
 
+TEST_F(ParticleRotationTest, TheFirstRigidBodyStepKeepsAFreeSpinOnUnequalMoments) {
+    // Without torque the drive w (Omega I) vanishes whatever the moments, so the spin stays.
+    setVector(kMoments, {1, 2, 3, 0});
+    setVector(kSpin, {1, 1, 0, 0});
+    std::vector<uint8_t> record = operatorRecord(ROTATION_RIGID_BODY);
+    apply(record, 0.1f);
+    const std::vector<float> w = vectorAt(kSpin);
+    EXPECT_NEAR(w[0], 1.0f, 1e-5f);
+    EXPECT_NEAR(w[1], 1.0f, 1e-5f);
+    EXPECT_NEAR(w[2], 0.0f, 1e-5f);
+}
+
 TEST_F(ParticleRotationTest, RigidBodyTorqueChildrenSpinTheParticleUp) {
     // A constant torque (0, 0, 2) on moments 2 adds dt * 1 to the spin about z.
     std::vector<uint8_t> record(96, 0);

@@ -78,6 +78,15 @@ rot_V4 rot_cross3(const float* a, const float* b) {
 }
 float rot_length3(const float* a) { return std::sqrt(rot_dot3(a, a)); }
 
+// The 3 x 3 product a x b (a applied first); the rest of the identity.
+Matrix4 rot_mul3(const Matrix4& a, const Matrix4& b) {
+    Matrix4 out = Matrix4::identity();
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out.at(r, c) = a.at(r, 0) * b.at(0, c) + a.at(r, 1) * b.at(1, c) + a.at(r, 2) * b.at(2, c);
+    return out;
+}
+
 // x, y, z as a row vector times the 3 x 3 part.
 rot_V4 rot_times3(const float* v, const Matrix4& m) {
     rot_V4 out;
@@ -192,9 +201,8 @@ void rigidBody(uint8_t* record, uint8_t* node, uint8_t* particle, float dt, bool
     Matrix4 changed = inertia;
     rot_V4 drive;
     if (!gyro) {
-        Matrix4 oi, io;
-        Matrix4::multiply3x3(&oi, omega, inertia);
-        Matrix4::multiply3x3(&io, inertia, omega);
+        const Matrix4 oi = rot_mul3(omega, inertia);
+        const Matrix4 io = rot_mul3(inertia, omega);
         const rot_V4 wo = rot_times3(w.f, oi);
         for (int c = 0; c < 3; ++c)
             drive.f[c] = wo.f[c] + torque.f[c];
@@ -206,8 +214,7 @@ void rigidBody(uint8_t* record, uint8_t* node, uint8_t* particle, float dt, bool
         const rot_V4 gyroscopic = rot_cross3(w.f, l.f);
         for (int c = 0; c < 3; ++c)
             drive.f[c] = torque.f[c] - gyroscopic.f[c];
-        Matrix4 io;
-        Matrix4::multiply3x3(&io, inertia, omega);
+        const Matrix4 io = rot_mul3(inertia, omega);
         const Matrix4 lSkew = rot_skew(l.f[0], l.f[1], l.f[2]);
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
@@ -469,8 +476,7 @@ void opThenCopy(uint8_t* record, uint8_t* node, uint8_t* particle, float dt) {
 // W's axis rows times `by`'s 3 x 3 part, translation kept.
 void turnWorldRows(uint8_t* wAt, const Matrix4& by) {
     Matrix4 world = rot_loadMatrix(wAt);
-    Matrix4 out = world;
-    Matrix4::multiply3x3(&out, world, by);
+    Matrix4 out = rot_mul3(world, by);
     for (int r = 0; r < 3; ++r)
         out.at(r, 3) = world.at(r, 3);
     out.row(3) = world.row(3);
