@@ -346,6 +346,27 @@ ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count) {
     return makeSpawnerWith(flags, targetNode, {uint32_t(vxgl::SCALAR_CONST), std::bit_cast<uint32_t>(count)}, {});
 }
 
+ParticleElement makeVortexFieldSet(const float point[4], const float axis[4], float core, float strength) {
+    // The group's part ends with one inline child offset; the vortex follows, 8-aligned.
+    constexpr uint32_t kChildAt = 56, kVortexBytes = 112;
+    std::vector<uint8_t> element(kChildAt + kVortexBytes, 0);
+    auto put = [&](uint32_t at, const void* value, size_t bytes) { std::memcpy(element.data() + at, value, bytes); };
+    const uint32_t one = 1;
+    const int32_t childLink = int32_t(kChildAt) - 48;
+    put(44, &one, 4);
+    put(48, &childLink, 4);
+    const int32_t vortex = 6;
+    put(kChildAt, &kVortexBytes, 4);
+    put(kChildAt + 4, &vortex, 4);
+    for (uint32_t copy : {0u, 32u}) {
+        put(kChildAt + 32 + copy, point, 16);
+        put(kChildAt + 48 + copy, axis, 16);
+        put(kChildAt + 96 + copy / 4, &core, 4);
+        put(kChildAt + 100 + copy / 4, &strength, 4);
+    }
+    return ParticleElement{0, std::vector<uint8_t>(element.begin() + 8, element.end())};
+}
+
 ParticleBlock demoParticleBlock(float count) {
     ParticleBlock block;
     EmitterDesc sphere;
@@ -355,6 +376,10 @@ ParticleBlock demoParticleBlock(float count) {
     block.emitters = {makeEmitter(sphere)};
     block.nodes = {makeNode(0, 0x20)};
     block.generators = {makeSpawner(0, 0, count)};
+    // The particles swirl about the upright axis through the emitter.
+    const float point[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const float up[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    block.fieldSets = {makeVortexFieldSet(point, up, 0.5f, 2.0f)};
     return block;
 }
 

@@ -94,8 +94,12 @@ ParticleElement makeSpawnerWith(uint32_t flags, int32_t targetNode, const std::v
                                 const std::vector<uint32_t>& shape, uint32_t overrideBytes = 0);
 
 // The demo particle system: a sphere emitter of 60 particles a second feeding one generator of
-// `count` particles a sample into one CPU node.
+// `count` particles a sample into one CPU node, and a field set with one vortex about the upright
+// axis through the origin.
 ParticleBlock demoParticleBlock(float count = 1.0f);
+// A field set of one group (no locator) over one vortex about the axis through the point, with the
+// core radius and strength given; current and initial values alike.
+ParticleElement makeVortexFieldSet(const float point[4], const float axis[4], float core, float strength);
 
 // Text form of a block ("emitter <flags> [<rate> <shape kind> [<generator> ...]]", "generator <flags> [<target node> <count>]",
 // "node <kind> <flags>",
