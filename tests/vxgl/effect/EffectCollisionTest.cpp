@@ -158,6 +158,12 @@ TEST_F(EffectCollisionTest, TheTableGivesANodeOneSlotAndRefusesThe257th) {
         m_table->unregisterNode(&other);
     EXPECT_EQ(m_table->busyCount(), 0);
     m_table->waitIdle();
+    // A handler that never leaves holds a wait only until the program quits.
+    m_table->enterBusy();
+    CEffectParticleManagerTable::setQuitCheck([] { return true; });
+    m_table->waitIdle();
+    CEffectParticleManagerTable::setQuitCheck(nullptr);
+    m_table->leaveBusy();
 }
 
 TEST_F(EffectCollisionTest, KillClearsTheStateWordAndStillCallsTheCallback) {

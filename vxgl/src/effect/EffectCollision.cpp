@@ -22,7 +22,7 @@ EffectQueryBinder g_queryBinder;
 CEffectCollisionHandler g_handler;
 S_EFFECT_PATTERN_RECORD g_patternRecords[kEffectPatternRecordCount] = {};
 std::atomic<CEffectParticleManagerTable*> g_table{nullptr};
-std::atomic<bool> g_quitting{false};
+std::atomic<bool (*)()> g_quitCheck{nullptr};
 
 constexpr float kCollisionEpsilon = 1.1920929e-5f;
 
@@ -190,11 +190,15 @@ void CEffectParticleManagerTable::enterBusy() { m_busy.fetch_add(1, std::memory_
 void CEffectParticleManagerTable::leaveBusy() { m_busy.fetch_sub(1, std::memory_order_acq_rel); }
 
 void CEffectParticleManagerTable::waitIdle() const {
-    while (m_busy.load(std::memory_order_acquire) > 0 && !g_quitting.load(std::memory_order_acquire))
+    while (m_busy.load(std::memory_order_acquire) > 0) {
+        bool (*check)() = g_quitCheck.load(std::memory_order_acquire);
+        if (check != nullptr && check())
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(0));
+    }
 }
 
-void CEffectParticleManagerTable::setQuitting(bool quitting) { g_quitting.store(quitting, std::memory_order_release); }
+void CEffectParticleManagerTable::setQuitCheck(bool (*check)()) { g_quitCheck.store(check, std::memory_order_release); }
 
 // --- The responses ---
 

@@ -87,11 +87,11 @@ public:
     // Handlers are counted inside; code that frees a node waits until none is.
     void enterBusy();
     void leaveBusy();
-    // Yields until the busy count is 0 or less, or the process is quitting.
+    // Yields until the busy count is 0 or less, or the quit check answers true.
     void waitIdle() const;
     int32_t busyCount() const { return m_busy.load(std::memory_order_acquire); }
-    // Set when the process quits, so that no wait outlives it.
-    static void setQuitting(bool quitting);
+    // Tells whether the program is quitting, so that no wait outlives it (null: never).
+    static void setQuitCheck(bool (*check)());
 
 private:
     explicit CEffectParticleManagerTable(IMemoryAllocator* allocator) : m_allocator(allocator) {}
