@@ -1,9 +1,12 @@
 // One cascaded shadow frame over 2,000 caster boxes (feeding, gathering the receivers of two
 // cascades, collecting the casters, fitting both cascades) against two peers that only carry each
 // box's eight corners into light space: a bare loop over the engine's matrix, and glm.
+// Testing 1,000 caster boxes on the light-space perspective mapper's warped path (each box clipped
+// by the warp's clip volume) against its uniform path (each box's light-space AABB) as the peer.
 #include "BenchAlignedHeap.h"
 #include "vxgl/memory/FrameAllocator.h"
 #include "vxgl/shadow/CascadeShadowMapper.h"
+#include "vxgl/shadow/LSPShadowMapper.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,6 +137,51 @@ void BM_GlmCornerLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBoxes);
 }
 BENCHMARK(BM_GlmCornerLoop);
+
+constexpr uint32_t kTestedBoxes = 1000;
+
+// A prepared light-space perspective frame over the first boxes, then only the tester per box.
+void testCasters(benchmark::State& state, const Vector4& direction, bool warped) {
+    static benchsupport::AlignedHeap heap;
+    auto* mapper = static_cast<vxgl::CLSPShadowMapper*>(
+        vxgl::CLSPShadowMapper::create(&heap, vxgl::getShadowMapParameterDescription()));
+    if (mapper == nullptr) {
+        state.SkipWithError("no mapper");
+        return;
+    }
+    vxgl::S_SHADOW_LIGHT light{};
+    light.direction = direction;
+    BufferFrame frame;
+    mapper->beginCasterFrame(&frame, kTestedBoxes, camera(), light);
+    for (uint32_t i = 0; i < kTestedBoxes; ++i)
+        mapper->addCasterBox(boxes()[i]);
+    mapper->gatherBounds();
+    if (mapper->isWarped() != warped || !mapper->beginCascadeCollection(&frame, kTestedBoxes)) {
+        state.SkipWithError("the frame did not take the path");
+        mapper->release();
+        return;
+    }
+    uint32_t hits = 0;
+    for (auto _ : state)
+        for (uint32_t i = 0; i < kTestedBoxes; ++i)
+            hits += mapper->testCaster(boxes()[i]);
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations() * kTestedBoxes);
+    mapper->release();
+}
+
+void BM_LspWarpedClipTest(benchmark::State& state) {
+    const float inv = 1.0f / std::sqrt(0.09f + 1.0f + 0.04f);
+    testCasters(state, Vector4(0.3f * inv, -inv, 0.2f * inv, 0.0f), true);
+}
+BENCHMARK(BM_LspWarpedClipTest);
+
+// The peer: the light along the view, so the same boxes take the uniform AABB test.
+void BM_LspUniformAabbTest(benchmark::State& state) {
+    const float inv = 1.0f / std::sqrt(100.0f + 4900.0f);
+    testCasters(state, Vector4(0.0f, -10.0f * inv, 70.0f * inv, 0.0f), false);
+}
+BENCHMARK(BM_LspUniformAabbTest);
 
 } // namespace
 

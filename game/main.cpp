@@ -98,6 +98,7 @@
 #include "field/FieldDataTableEntries.h"
 #include "freespace/FreeTimeServices.h"
 #include "freespace/phone/GameModeFreeSpace.h"
+#include "freespace/tablechat/TableChatWndMgr.h"
 #include "menu/FragmentUtil.h"
 #include "menu/MenuTableEntries.h"
 #include "menu/MenuDataTables.h"
@@ -1150,6 +1151,7 @@ int main() {
     installFieldDataTableEntries(true);
     installFreeTimeServices(true);
     freespace::GameModeFreeSpace::registerCreator();
+    freespace::registerTableChatApp();
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();

@@ -85,7 +85,8 @@ TEST(LayoutToolTest, TheDemoSetHasEveryScreensLayoutInEveryLanguage) {
     for (const char* name : {"12_title", "99_cmn_dialog_a", "99_cmn_btn_help", "99_cmn_btn_help_ivent",
                              "99_cmn_short_loading", "00x_battle_2nd_menu_VL", "00x_battle_2nd_menu_SL",
                              "17_freespe_intro", "17_freespe_top_00", "17_freespe_top_channel00",
-                             "17_freespe_top_music_00"}) {
+                             "17_freespe_top_music_00", "17_tablechat_top", "17_tablechat_01", "17_tablechat_02",
+                             "17_tablechat_03", "17_tablechat_03_VL", "17_tablechat_03_SL"}) {
         bool found = false;
         for (const auto& layout : demodata::demoLayoutDescriptions())
             found = found || layout.first == name;

@@ -1,10 +1,13 @@
 // The demo set's layout files in every language's layout folder: the layouts the landed screens
 // load, with the panes and animation tags they look up — the title screen, the shared dialog
 // window, the two button-help bars, the short loading icon, the battle's skill list (its list
-// area and its row) and the phone (intro, first wallpaper, icon grid, music strip). Each file
+// area and its row), the phone (intro, first wallpaper, icon grid, music strip) and its table chat
+// (top menu, group select, chat, talk-topic window and list). Each file
 // carries its own sprite sheet in its framework section and names textures of the common sheet
 // "SLECommonTextures.vslt"; the "External/" sheets screens add to their layouts sit beside them.
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,6 +153,129 @@ layoutfile::LayoutDescription phoneMusicLayout() {
     return d;
 }
 
+// The phone's table chat: the selection (top menu and group select), one chat of six two-sided
+// row slots, the talk-topic header window, and the topic list's area and row.
+std::string numberedName(const char* format, int n) {
+    char name[48];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+uint8_t paneKindOf(const std::string& name) {
+    if (name.rfind("txt", 0) == 0)
+        return 2;
+    return name.rfind("Null", 0) == 0 ? 0 : 1;
+}
+
+layoutfile::LayoutDescription tableChatTopLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_tablechat_top", 0, false}, {"txt_table_name", 2, false}};
+    for (int slot = 1; slot <= 6; ++slot)
+        for (const char* kind : {"Null_chara_%04d", "tex_char_icon01_%04d", "txt_charaname%02d"}) {
+            const std::string name = numberedName(kind, slot);
+            d.panes.push_back({name, paneKindOf(name), false});
+        }
+    d.animationTags = {{"caption_in", 0, 15, {"txt_table_name"}},
+                       {"caption_out", 0, 15, {"txt_table_name"}},
+                       {"member_in", 0, 15, {"Null_chara_0001"}},
+                       {"member_out", 0, 15, {"Null_chara_0001"}}};
+    return d;
+}
+
+layoutfile::LayoutDescription tableChatSelectLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_tablechat_01", 0, false}, {"Null_rows", 0, false}};
+    for (int slot = 1; slot <= 8; ++slot)
+        for (const char* kind : {"Null_table_select_%04d", "txt_table_name_%04d", "tex_char_icon01_%04d", "txt_%04d",
+                                 "w_icon01_%04d", "hilight_%04d"}) {
+            const std::string name = numberedName(kind, slot);
+            d.panes.push_back({name, paneKindOf(name), false});
+            d.parents.push_back({name, "Null_rows"});
+        }
+    d.panes.push_back({"Null_scroll", 0, false});
+    d.panes.push_back({"scroll_base", 1, false, 8, 240});
+    d.panes.push_back({"scroll_slider01", 1, false, 8, 60});
+    d.panes.push_back({"scroll_slider02", 1, false, 8, 60});
+    for (const char* pane : {"scroll_base", "scroll_slider01", "scroll_slider02"})
+        d.parents.push_back({pane, "Null_scroll"});
+    d.animationTags = {{"select01_in", 0, 15, {"Null_rows"}},   {"select01_out", 0, 15, {"Null_rows"}},
+                       {"select02_out", 0, 15, {"Null_rows"}},  {"hilight01", 0, 30, {"hilight_0001"}},
+                       {"select_up01", 0, 10, {"Null_rows"}},   {"select_up02", 0, 10, {"Null_rows"}},
+                       {"select_down01", 0, 10, {"Null_rows"}}, {"select_down02", 0, 10, {"Null_rows"}}};
+    return d;
+}
+
+layoutfile::LayoutDescription tableChatChatLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_tablechat_02", 0, false}};
+    const char* roles[][2] = {{"Null_chat_l_%02d", "Null_chat_r_%02d"},
+                              {"Null_chat_icon_%03d", "Null_chat_icon_%02d"},
+                              {"tex_17_tc_char_icon_%03d", "tex_17_tc_char_icon_%02d"},
+                              {"tex_17_tc_win02_acc_%03d", "tex_17_tc_win02_acc_%02d"},
+                              {"17_w_icon02_%03d", "17_w_icon02_%02d"},
+                              {"Null_chat_talk_%03d", "Null_chat_talk_%02d"},
+                              {"txt_talk_%03d", "txt_talk_%02d"},
+                              {"17_tc_win04_acc_%03d", "17_tc_win03_acc_%02d"},
+                              {"Null_chat_stamp_%03d", "Null_chat_stamp_%02d"},
+                              {"tex_tc_stamp_%03d", "tex_tc_stamp_%02d"},
+                              {"17_tc_win04_acc_%03d_0000", "17_tc_win03_acc_%02d_0000"}};
+    for (int slot = 1; slot <= 6; ++slot)
+        for (int side = 0; side < 2; ++side) {
+            const std::string row = numberedName(roles[0][side], slot);
+            d.panes.push_back({row, 0, false});
+            for (size_t role = 1; role < std::size(roles); ++role) {
+                const std::string name = numberedName(roles[role][side], slot);
+                d.panes.push_back({name, paneKindOf(name), false});
+                d.parents.push_back({name, row});
+            }
+        }
+    d.panes.push_back({"Null_scroll", 0, false});
+    d.panes.push_back({"scroll_base", 1, false, 8, 300});
+    d.panes.push_back({"scroll_slider", 1, false, 8, 60});
+    d.parents.push_back({"scroll_base", "Null_scroll"});
+    d.parents.push_back({"scroll_slider", "Null_scroll"});
+    for (const char* tag : {"chat_list_l_01_in", "chat_list_l_01_out", "chat_list_l_02_in", "chat_list_l_02_out"})
+        d.animationTags.push_back({tag, 0, 15, {"Null_chat_l_01", "Null_chat_l_02"}});
+    for (const char* tag : {"chat_list_r_01_in", "chat_list_r_01_out", "chat_list_r_02_in", "chat_list_r_02_out"})
+        d.animationTags.push_back({tag, 0, 15, {"Null_chat_r_01", "Null_chat_r_02"}});
+    for (const char* tag : {"stamp_scroll_up", "stamp_scroll_down"})
+        d.animationTags.push_back({tag, 0, 10, {"Null_chat_stamp_001", "Null_chat_stamp_01"}});
+    for (const char* tag : {"chat_list_scroll_up", "chat_list_scroll_down"})
+        d.animationTags.push_back({tag, 0, 10, {"Null_chat_l_03", "Null_chat_r_03"}});
+    return d;
+}
+
+layoutfile::LayoutDescription tableChatTopicLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_tablechat_03", 0, false}, {"txt_tablename", 2, false}, {"tex_char_icon00", 1, false},
+               {"txt_text", 2, false},          {"scroll_base", 1, false, 8, 200}, {"scroll_slider", 1, false, 8, 100},
+               {"Null_accent", 0, false}};
+    d.animationTags = {{"talk_in", 0, 15, {"Root_tablechat_03"}},
+                       {"talk_out", 0, 15, {"Root_tablechat_03"}},
+                       {"talk_acc", 0, 60, {"Null_accent"}}};
+    return d;
+}
+
+constexpr int16_t kTopicRowHeight = 40;
+
+layoutfile::LayoutDescription tableChatTopicAreaLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_tablechat_03_VL", 0, false, 400, 5 * kTopicRowHeight, 0}};
+    return d;
+}
+
+layoutfile::LayoutDescription tableChatTopicRowLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_tablechat_03_SL", 0, false, 400, kTopicRowHeight, 0},
+               {"txt_0001", 2, false},
+               {"17_text_new", 1, false},
+               {"Pic_hilight", 1, false}};
+    d.animationTags = {{"text_in", 0, 10, {"txt_0001"}},
+                       {"text_out", 0, 10, {"txt_0001"}},
+                       {"hilight", 0, 30, {"Pic_hilight"}}};
+    return d;
+}
+
 // Pictures of the demo sheets: small solid squares, each colour telling which sheet it came from.
 struct DemoTextures {
     std::vector<std::string> own;     // in the layout's own sheet
@@ -177,6 +303,10 @@ DemoTextures texturesOf(const std::string& layout) {
         return {{"phone_icon_frame"}, {"cmn_cursor"}};
     if (layout == "17_freespe_top_music_00")
         return {{"phone_music_bar"}, {}};
+    if (layout == "17_tablechat_03")
+        return {{"17_tc_char_icon00", "17_tc_char_icon01", "17_tc_char_icon02", "17_tc_char_icon03"}, {}};
+    if (layout.rfind("17_tablechat", 0) == 0)
+        return {{"tablechat_frame"}, {"cmn_cursor"}};
     return {};
 }
 
@@ -230,6 +360,12 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLa
         {"17_freespe_top_00", phoneWallpaperLayout()},
         {"17_freespe_top_channel00", phoneIconLayout()},
         {"17_freespe_top_music_00", phoneMusicLayout()},
+        {"17_tablechat_top", tableChatTopLayout()},
+        {"17_tablechat_01", tableChatSelectLayout()},
+        {"17_tablechat_02", tableChatChatLayout()},
+        {"17_tablechat_03", tableChatTopicLayout()},
+        {"17_tablechat_03_VL", tableChatTopicAreaLayout()},
+        {"17_tablechat_03_SL", tableChatTopicRowLayout()},
     };
     return layouts;
 }

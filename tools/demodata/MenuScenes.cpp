@@ -1,7 +1,8 @@
 // The UI scenes of the shared selection list (the save-point menu, the file screen's slot list,
-// yes/no questions): its style, template, row format and fade animations, the least that lets a
-// list open, move its cursor and take a decision. Nothing of it is drawn: the demo set has no
-// layout shader. Also the calendar HUD's scene and a style file in each shared style folder.
+// yes/no questions): its style, template (rows, cursor, one background per shown row and a scroll
+// bar), row format and fade animations, the least that lets a list open, move its cursor and take
+// a decision. Nothing of it is drawn: the demo set has no layout shader. Also the default menu
+// and scroll bar, the calendar HUD's scene and a style file in each shared style folder.
 #include <string>
 
 #include "DemoTables.h"
@@ -33,26 +34,48 @@ void writeMenuScenes(DemoDataSet& set) {
                         " template_xml=\"Saves/ui/_menu_templates/uil_mt_balloon_select.xml\""
                         " item_height=\"32\" size_w=\"320\" template_disp_lines=\"8\""
                         " selected_font_color=\"255,224,128,255\"/>"
-                        "<image name=\"default_image\" texture=\"sys_white\" uvwh=\"0,0,48,48\"/>"
-                        "<image name=\"gen_feed_arrow\" texture=\"sys_feed\" uvwh=\"0,0,96,48\""
+                        "<menu name=\"default_menu\" template_xml=\"Saves/ui/_menu_templates/uil_mt_default.xml\""
+                        " item_height=\"40\" size_w=\"400\" template_disp_lines=\"10\"/>"
+                        "<image name=\"default_image\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,48,48\"/>"
+                        "<image name=\"gen_menu_window\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,48,48\""
+                        " edge_margin=\"12,12,12,12\" prim_type=\"stretch\"/>"
+                        "<image name=\"gen_scroll_knob\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,12,48\""
+                        " edge_margin=\"0,12,0,12\" prim_type=\"stretch\"/>"
+                        "<image name=\"gen_feed_arrow\" texture=\"ui/sys_feed.g1t\" uvwh=\"0,0,96,48\""
                         " alpha_blend=\"add\"/>"
-                        "<image_list name=\"gen_no_image\"><image texture=\"sys_no_image\" uvwh=\"0,0,192,108\"/>"
-                        "<image texture=\"sys_white\" uvwh=\"0,0,192,108\" color=\"64,64,64,255\"/></image_list>"
+                        "<image_list name=\"gen_no_image\"><image texture=\"ui/sys_no_image.g1t\" uvwh=\"0,0,192,108\"/>"
+                        "<image texture=\"ui/sys_white.g1t\" uvwh=\"0,0,192,108\" color=\"64,64,64,255\"/></image_list>"
                         "<scroll_bar name=\"default_scroll_bar\""
                         " template_xml=\"Saves/ui/_scroll_bar_templates/uil_sb_default.xml\"/></root>\n");
+    // The bar's track (its base) and its knob, drawn for a bar 300 high: the knob slides in a
+    // track 4 shorter.
     set.addTable("ui/_scroll_bar_templates/uil_sb_default.xml", TableForm::Plain,
-                 head + "<root><node name=\"bar\"><image name=\"knob\" style=\"default_image\"/></node></root>\n");
+                 head + "<root><image name=\"_base\" style=\"default_image\" size=\"12,300\"/>"
+                        "<image name=\"_slider\" style=\"gen_scroll_knob\" pos=\"0,2,0\" size=\"12,296\"/></root>\n");
     set.addTable("ui/etc/uis_etc_small.xml", TableForm::Plain,
                  head + "<root><menu name=\"etc_small_menu\""
                         " template_xml=\"Saves/ui/_menu_templates/uil_mt_balloon_select.xml\""
                         " item_height=\"24\" size_w=\"160\" template_disp_lines=\"4\"/></root>\n");
     set.addTable("ui/uil_template.xml", TableForm::Plain,
                  head + "<root><node name=\"templates\"><menu name=\"menu_base\"/></node></root>\n");
+    // The menus' parts: the backgrounds of the shown rows are cloned from a model kept in a hidden
+    // holder; the balloon's bar spans its five rows of 30, the default menu's window and bar its
+    // ten rows of 40.
+    const std::string rowParts = "<node name=\"__uimenu_item_base_list\"/><node name=\"models\" visible=\"false\">"
+                                 "<image name=\"__uimenu_def_add_base_item\" style=\"default_image\"/></node>"
+                                 "<node name=\"__uimenu_item_list\"/><node name=\"__uimenu_cursor\">"
+                                 "<node name=\"__uimenu_cursor_active\"/><node name=\"__uimenu_cursor_inactive\"/></node>";
     set.addTable("ui/_menu_templates/uil_mt_balloon_select.xml", TableForm::Plain,
-                 head + "<root><node name=\"__uimenu_item_list\"/><node name=\"__uimenu_cursor\">"
-                        "<node name=\"__uimenu_cursor_active\"/><node name=\"__uimenu_cursor_inactive\"/></node></root>\n");
+                 head + "<root>" + rowParts +
+                     "<scroll_bar name=\"__uimenu_scroll_bar\" pos=\"200,0,0\" size_h=\"150\"/></root>\n");
+    set.addTable("ui/_menu_templates/uil_mt_default.xml", TableForm::Plain,
+                 head + "<root><image name=\"__uimenu_window\" style=\"gen_menu_window\" pos=\"-10,-10,0\" size=\"420,420\"/>" +
+                     rowParts + "<scroll_bar name=\"__uimenu_scroll_bar\" pos=\"396,0,0\" size_h=\"400\"/></root>\n");
     set.addTable("ui/_line_format/uil_lf_balloon_select.xml", TableForm::Plain,
                  head + "<root><node name=\"lf_balloon_select\"><text name=\"label\"/><text name=\"item_count\"/>"
+                        "</node></root>\n");
+    set.addTable("ui/_line_format/uil_lf_default.xml", TableForm::Plain,
+                 head + "<root><node name=\"lf_default\"><text name=\"label\"/><text name=\"item_count\"/>"
                         "</node></root>\n");
     set.addTable("ui/simple_menu/uil_simple_menu_anim_ctrl.xml", TableForm::Plain,
                  head + "<root><anim_ctrl name=\"__uimenu_fade_in\"><bind_node node=\"TOP_ROOT\" anim=\"fade\"/>"

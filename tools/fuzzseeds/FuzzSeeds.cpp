@@ -59,7 +59,9 @@
 #include "save/SaveDataManager.h"
 #include "squirrel.h"
 #include "vxgl/dx11/Primitive2DPrograms.h"
+#include "vxgl/effect/ParticleCurves.h"
 #include "vxgl/effect/ParticleExpression.h"
+#include "vxgl/effect/ParticleField.h"
 #include "vxgl/model/MotionData.h"
 #include "vxsl/VovsHeader.h"
 
@@ -1015,7 +1017,27 @@ void addParticleSeeds(Corpus& corpus) {
     block.emitters = {particlefile::makeEmitter(sphere), particlefile::makeEmitter({})};
     block.generators = {particlefile::makeSpawner(0, 0, 2.0f)};
     block.nodes = {particlefile::makeNode(0, 0x20), particlefile::makeNode(10, 0x200, 32)};
-    block.fieldSets = {{0, Bytes(8, 0)}};
+    // A field set: a point leaf, a weighted uniform leaf in a sphere region and a nested group
+    // that follows a matrix locator.
+    auto fieldLeaf = [](int32_t kind, std::vector<float> values) {
+        particlefile::FieldNodeDesc leaf;
+        leaf.kind = kind;
+        leaf.values = std::move(values);
+        return leaf;
+    };
+    particlefile::FieldNodeDesc point = fieldLeaf(vxgl::FIELD_POINT, {0, 0, 0, 1, 1, 2});
+    particlefile::FieldNodeDesc weighted = fieldLeaf(vxgl::FIELD_WEIGHTED + vxgl::FIELD_UNIFORM, {1, 0, 0, 0});
+    weighted.region = Bytes(96, 0);
+    weighted.region[4] = uint8_t(vxgl::REGION_SPHERE);
+    weighted.region[64 + 18] = 0x80; // falloff radius 1.0f
+    weighted.region[64 + 19] = 0x3F;
+    particlefile::FieldNodeDesc inner;
+    inner.children = {fieldLeaf(vxgl::FIELD_VORTEX, {0, 0, 0, 0, 0, 1, 0, 0, 0.01f, 1})};
+    inner.locator = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 2, 0, 0, 1};
+    particlefile::FieldNodeDesc set;
+    set.children = {point, weighted, inner};
+    set.owned = true;
+    block.fieldSets = {particlefile::makeFieldNode(set)};
     block.warmUpSteps = 3;
     block.warmUpStep = 0.1f;
     const Bytes record = particlefile::buildParticleRecord(block);

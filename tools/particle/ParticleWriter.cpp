@@ -14,6 +14,11 @@
 #include "vxgl/effect/EmitterShape.h"
 #include "vxgl/effect/ParticleEmitter.h"
 #include "vxgl/effect/ParticleExpression.h"
+#include "vxgl/effect/MotionOperator.h"
+#include "vxgl/effect/ParticleField.h"
+#include "vxgl/effect/ParticleForce.h"
+#include "vxgl/effect/VectorSource.h"
+#include "vxgl/math/Matrix4.h"
 
 namespace particlefile {
 namespace {
@@ -346,25 +351,253 @@ ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count) {
     return makeSpawnerWith(flags, targetNode, {uint32_t(vxgl::SCALAR_CONST), std::bit_cast<uint32_t>(count)}, {});
 }
 
-ParticleElement makeVortexFieldSet(const float point[4], const float axis[4], float core, float strength) {
-    // The group's part ends with one inline child offset; the vortex follows, 8-aligned.
-    constexpr uint32_t kChildAt = 56, kVortexBytes = 112;
-    std::vector<uint8_t> element(kChildAt + kVortexBytes, 0);
-    auto put = [&](uint32_t at, const void* value, size_t bytes) { std::memcpy(element.data() + at, value, bytes); };
-    const uint32_t one = 1;
-    const int32_t childLink = int32_t(kChildAt) - 48;
-    put(44, &one, 4);
-    put(48, &childLink, 4);
-    const int32_t vortex = 6;
-    put(kChildAt, &kVortexBytes, 4);
-    put(kChildAt + 4, &vortex, 4);
-    for (uint32_t copy : {0u, 32u}) {
-        put(kChildAt + 32 + copy, point, 16);
-        put(kChildAt + 48 + copy, axis, 16);
-        put(kChildAt + 96 + copy / 4, &core, 4);
-        put(kChildAt + 100 + copy / 4, &strength, 4);
+namespace {
+
+// Where each run of leaf values lies: (current offset, initial offset, float count).
+struct ValueRun {
+    uint32_t current, initial, floats;
+};
+std::vector<ValueRun> leafRuns(int32_t kind) {
+    switch (kind % vxgl::FIELD_WEIGHTED) {
+    case vxgl::FIELD_UNIFORM:
+        return {{32, 48, 4}};
+    case vxgl::FIELD_POINT:
+        return {{32, 48, 4}, {64, 72, 2}};
+    case vxgl::FIELD_DIPOLE:
+    case vxgl::FIELD_LINE:
+    case vxgl::FIELD_VORTEX:
+        return {{32, 64, 8}, {96, 104, 2}};
+    case vxgl::FIELD_LINE_DIPOLE:
+        return {{32, 80, 12}, {128, 136, 2}};
+    case vxgl::FIELD_NOISE:
+    case vxgl::FIELD_NOISE4:
+        return {{32, 64, 8}, {96, 112, 2}};
+    case vxgl::FIELD_WHIRL:
+        return {{32, 64, 8}, {96, 112, 4}};
+    default:
+        return {};
     }
-    return ParticleElement{0, std::vector<uint8_t>(element.begin() + 8, element.end())};
+}
+
+size_t alignTo(std::vector<uint8_t>& out, size_t alignment) {
+    out.resize((out.size() + alignment - 1) & ~(alignment - 1), 0);
+    return out.size();
+}
+
+void linkAt(std::vector<uint8_t>& out, size_t field, size_t to) { put32(out, field, uint32_t(int32_t(to) - int32_t(field))); }
+
+// Appends the node at the end of out (4-byte aligned) and answers where it starts.
+size_t appendFieldNode(std::vector<uint8_t>& out, const FieldNodeDesc& desc) {
+    const size_t at = alignTo(out, 8);
+    const bool group = desc.kind % vxgl::FIELD_WEIGHTED == vxgl::FIELD_GROUP;
+    const uint32_t bytes = vxgl::fieldNodeBytes(desc.kind) + (group ? 4 * uint32_t(desc.children.size()) : 0);
+    out.resize(at + bytes, 0);
+    put32(out, at, bytes);
+    put32(out, at + 4, uint32_t(desc.kind));
+    if (group) {
+        put32(out, at + vxgl::kFieldChildCount, uint32_t(desc.children.size()));
+        if (desc.owned)
+            put32(out, at + vxgl::kFieldOwner, 1);
+    } else {
+        size_t next = 0;
+        for (const ValueRun& run : leafRuns(desc.kind))
+            for (uint32_t i = 0; i < run.floats && next < desc.values.size(); ++i, ++next) {
+                std::memcpy(out.data() + at + run.current + 4 * i, &desc.values[next], 4);
+                std::memcpy(out.data() + at + run.initial + 4 * i, &desc.values[next], 4);
+            }
+        if (desc.kind % vxgl::FIELD_WEIGHTED == vxgl::FIELD_NOISE || desc.kind % vxgl::FIELD_WEIGHTED == vxgl::FIELD_NOISE4) {
+            put32(out, at + 104, desc.octaves);
+            put32(out, at + 108, desc.kind % vxgl::FIELD_WEIGHTED == vxgl::FIELD_NOISE ? desc.axisMask : 0);
+        }
+    }
+    for (size_t i = 0; i < desc.children.size(); ++i) {
+        const size_t child = appendFieldNode(out, desc.children[i]);
+        linkAt(out, at + vxgl::kFieldChildren + 4 * i, child);
+    }
+    if (desc.locator.size() == 16) {
+        const size_t locator = alignTo(out, 8);
+        out.resize(locator + vxgl::kLocatorBytes, 0);
+        put16(out, locator + vxgl::kLocatorKind, uint16_t(vxgl::kLocatorMatrix));
+        ::Matrix4 m, inverse;
+        std::memcpy(m.raw(), desc.locator.data(), 64);
+        if (!::Matrix4::inverse(&inverse, m))
+            inverse = ::Matrix4::identity();
+        std::memcpy(out.data() + locator + vxgl::kLocatorTransform, m.raw(), 64);
+        std::memcpy(out.data() + locator + vxgl::kLocatorInverse, inverse.raw(), 64);
+        put32(out, locator + vxgl::kLocatorIndexA, 0xFFFFFFFFu);
+        put32(out, locator + vxgl::kLocatorIndexB, 0xFFFFFFFFu);
+        linkAt(out, at + vxgl::kFieldLocator, locator);
+    }
+    if (!desc.region.empty()) {
+        const size_t region = alignTo(out, 8);
+        out.insert(out.end(), desc.region.begin(), desc.region.end());
+        linkAt(out, at + vxgl::kFieldRegion, region);
+    }
+    if (!desc.modules.empty()) {
+        const size_t table = alignTo(out, 4);
+        out.resize(table + 4 * desc.modules.size(), 0);
+        put32(out, at + vxgl::kFieldModuleCount, uint32_t(desc.modules.size()));
+        linkAt(out, at + vxgl::kFieldModules, table);
+        for (size_t i = 0; i < desc.modules.size(); ++i) {
+            const size_t module = alignTo(out, 4);
+            out.insert(out.end(), desc.modules[i].begin(), desc.modules[i].end());
+            linkAt(out, table + 4 * i, module);
+        }
+    }
+    // The node's own size covers its subtree, so the block verifier sees one whole element.
+    if (at == 0)
+        put32(out, 0, uint32_t(alignTo(out, 4)));
+    return at;
+}
+
+} // namespace
+
+std::vector<uint8_t> fieldNodeBytes(const FieldNodeDesc& desc) {
+    std::vector<uint8_t> out;
+    appendFieldNode(out, desc);
+    return out;
+}
+
+ParticleElement makeFieldNode(const FieldNodeDesc& desc) {
+    std::vector<uint8_t> bytes = fieldNodeBytes(desc);
+    return ParticleElement{desc.kind, std::vector<uint8_t>(bytes.begin() + 8, bytes.end()), -1};
+}
+
+size_t addFieldNode(std::vector<uint8_t>& image, const FieldNodeDesc& desc) {
+    std::vector<uint8_t> bytes = fieldNodeBytes(desc);
+    const size_t at = alignTo(image, 8);
+    image.insert(image.end(), bytes.begin(), bytes.end());
+    return at;
+}
+
+namespace {
+
+// Writes the source into image at `at` (room already made up to its fixed part) and grows the
+// image for the rest; links are taken against the final image.
+void writeSource(std::vector<uint8_t>& image, size_t at, const SourceDesc& desc) {
+    const int32_t kind = desc.kind;
+    put32(image, at + vxgl::kSourceKind, uint32_t(kind));
+    if (kind >= 13) {
+        put32(image, at + vxgl::kSourceSlot, desc.slot);
+        if (kind >= 17 && !desc.sub.empty()) {
+            if (image.size() < at + vxgl::kSourceSubSource + 32)
+                image.resize(at + vxgl::kSourceSubSource + 32, 0);
+            writeSource(image, at + vxgl::kSourceSubSource, desc.sub[0]);
+        }
+        return;
+    }
+    const bool list = (kind >= 4 && kind <= 6) || (kind >= 10 && kind <= 12);
+    if (!list) {
+        if (!desc.fields.empty())
+            linkAt(image, at + vxgl::kSourceField, desc.fields[0]);
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        put32(image, at + 16 + 4 * size_t(i), desc.counts[i]);
+    if (image.size() < at + vxgl::kSourceFieldList + 4 * desc.fields.size())
+        image.resize(at + vxgl::kSourceFieldList + 4 * desc.fields.size(), 0);
+    for (size_t i = 0; i < desc.fields.size(); ++i)
+        linkAt(image, at + vxgl::kSourceFieldList + 4 * i, desc.fields[i]);
+}
+
+size_t sourceBytes(const SourceDesc& desc) {
+    if (desc.kind >= 17)
+        return vxgl::kSourceSubSource + (desc.sub.empty() ? 32 : sourceBytes(desc.sub[0]));
+    if ((desc.kind >= 4 && desc.kind <= 6) || (desc.kind >= 10 && desc.kind <= 12))
+        return vxgl::kSourceFieldList + 4 * desc.fields.size();
+    return 32;
+}
+
+size_t motionBytes(const MotionDesc& desc) {
+    switch (desc.kind) {
+    case vxgl::MOTION_PHYSICS:
+        return vxgl::kMotionForces + 4 * desc.forces.size();
+    case vxgl::MOTION_SOURCE_VELOCITY:
+        return vxgl::kMotionSource + sourceBytes(desc.source);
+    case vxgl::MOTION_POSITION_EXPRESSION:
+    case vxgl::MOTION_VELOCITY_EXPRESSION:
+        return vxgl::kMotionExpression + 4 * desc.expression.size();
+    case vxgl::MOTION_NONE:
+        return 20;
+    case vxgl::MOTION_WITH_ROTATION:
+        return vxgl::kMotionRotationInner + (desc.inner.empty() ? 20 : motionBytes(desc.inner[0]));
+    default:
+        return vxgl::kMotionInner + (desc.inner.empty() ? 20 : motionBytes(desc.inner[0]));
+    }
+}
+
+void writeMotion(std::vector<uint8_t>& image, size_t at, const MotionDesc& desc) {
+    put32(image, at + vxgl::kMotionKind, uint32_t(desc.kind));
+    switch (desc.kind) {
+    case vxgl::MOTION_PHYSICS: {
+        put32(image, at + vxgl::kMotionForceCount, uint32_t(desc.forces.size()));
+        for (size_t i = 0; i < desc.forces.size(); ++i) {
+            const size_t force = addForce(image, desc.forces[i]);
+            linkAt(image, at + vxgl::kMotionForces + 4 * i, force);
+        }
+        break;
+    }
+    case vxgl::MOTION_SOURCE_VELOCITY:
+        writeSource(image, at + vxgl::kMotionSource, desc.source);
+        break;
+    case vxgl::MOTION_POSITION_EXPRESSION:
+    case vxgl::MOTION_VELOCITY_EXPRESSION:
+        if (!desc.expression.empty())
+            std::memcpy(image.data() + at + vxgl::kMotionExpression, desc.expression.data(), 4 * desc.expression.size());
+        break;
+    case vxgl::MOTION_NONE:
+        break;
+    case vxgl::MOTION_WITH_ROTATION:
+        if (desc.rotation >= 0)
+            linkAt(image, at + vxgl::kMotionRotation, size_t(desc.rotation));
+        writeMotion(image, at + vxgl::kMotionRotationInner, desc.inner.empty() ? MotionDesc{} : desc.inner[0]);
+        break;
+    default:
+        writeMotion(image, at + vxgl::kMotionInner, desc.inner.empty() ? MotionDesc{} : desc.inner[0]);
+        break;
+    }
+}
+
+} // namespace
+
+size_t addVectorSource(std::vector<uint8_t>& image, const SourceDesc& desc) {
+    const size_t at = alignTo(image, 8);
+    image.resize(at + sourceBytes(desc), 0);
+    writeSource(image, at, desc);
+    return at;
+}
+
+size_t addForce(std::vector<uint8_t>& image, const ForceDesc& desc) {
+    const size_t at = alignTo(image, 8);
+    size_t bytes = 32;
+    const int32_t kind = desc.kind;
+    const bool withSource = (kind >= 3 && kind <= 8) || kind == 11 || kind == 13 || kind == 16;
+    const size_t sourceAt = kind == 13 || kind == 16 ? 32 : 16;
+    if (withSource)
+        bytes = sourceAt + sourceBytes(desc.source);
+    if (kind == vxgl::FORCE_EXPRESSION)
+        bytes = vxgl::kForceExpression + 4 * desc.expression.size();
+    image.resize(at + bytes, 0);
+    put32(image, at + vxgl::kForceKind, uint32_t(kind));
+    size_t floatAt = 16;
+    if (kind == vxgl::FORCE_TURBULENCE) {
+        put32(image, at + 16, desc.octaves);
+        floatAt = 20;
+    }
+    for (size_t i = 0; i < desc.values.size() && floatAt + 4 * i + 4 <= (withSource ? sourceAt : 32); ++i)
+        std::memcpy(image.data() + at + floatAt + 4 * i, &desc.values[i], 4);
+    if (withSource)
+        writeSource(image, at + sourceAt, desc.source);
+    if (kind == vxgl::FORCE_EXPRESSION && !desc.expression.empty())
+        std::memcpy(image.data() + at + vxgl::kForceExpression, desc.expression.data(), 4 * desc.expression.size());
+    return at;
+}
+
+size_t addMotionOperator(std::vector<uint8_t>& image, const MotionDesc& desc) {
+    const size_t at = alignTo(image, 8);
+    image.resize(at + motionBytes(desc), 0);
+    writeMotion(image, at, desc);
+    return at;
 }
 
 ParticleBlock demoParticleBlock(float count) {
@@ -376,10 +609,14 @@ ParticleBlock demoParticleBlock(float count) {
     block.emitters = {makeEmitter(sphere)};
     block.nodes = {makeNode(0, 0x20)};
     block.generators = {makeSpawner(0, 0, count)};
-    // The particles swirl about the upright axis through the emitter.
-    const float point[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    const float up[4] = {0.0f, 1.0f, 0.0f, 0.0f};
-    block.fieldSets = {makeVortexFieldSet(point, up, 0.5f, 2.0f)};
+    // The particles swirl about the upright axis through the emitter: a group over one vortex
+    // (P0, A, core K, strength S).
+    FieldNodeDesc vortex;
+    vortex.kind = 6;
+    vortex.values = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.5f, 2.0f};
+    FieldNodeDesc group;
+    group.children = {vortex};
+    block.fieldSets = {makeFieldNode(group)};
     return block;
 }
 
@@ -438,6 +675,14 @@ std::vector<uint8_t> buildParticleBlock(const ParticleBlock& block) {
         if (get32(out, at + vxgl::kEmitterOwner) == 1)
             put32(out, at + vxgl::kEmitterOwner, uint32_t(-int32_t(at + vxgl::kEmitterOwner)));
     }
+    // Field sets: an owner word of 1 links the group to the block.
+    for (size_t i = 0; i < block.fieldSets.size(); ++i) {
+        const size_t at = placed[3][i];
+        const int32_t kind = block.fieldSets[i].kind;
+        if ((kind == vxgl::FIELD_GROUP || kind == vxgl::FIELD_WEIGHTED) && elementBytes(block.fieldSets[i]) >= 48 &&
+            get32(out, at + vxgl::kFieldOwner) == 1)
+            put32(out, at + vxgl::kFieldOwner, uint32_t(-int32_t(at + vxgl::kFieldOwner)));
+    }
     put32(out, 0, uint32_t(out.size()));
     put32(out, 4, block.word4);
     put16(out, 42, block.fadeMode);
@@ -484,7 +729,11 @@ bool assembleParticleBlock(const std::string& text, ParticleBlock* out, std::str
         } else if (statement == "fieldset") {
             int32_t kind = 0;
             ok = bool(words >> kind);
-            block.fieldSets.push_back({kind, std::vector<uint8_t>(8, 0)});
+            FieldNodeDesc group;
+            group.kind = kind;
+            group.owned = true;
+            ok = ok && (kind == vxgl::FIELD_GROUP || kind == vxgl::FIELD_WEIGHTED);
+            block.fieldSets.push_back(makeFieldNode(group));
         } else if (statement == "generator") {
             uint32_t flags = 0;
             int32_t target = -1;

@@ -93,17 +93,71 @@ ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count);
 ParticleElement makeSpawnerWith(uint32_t flags, int32_t targetNode, const std::vector<uint32_t>& count,
                                 const std::vector<uint32_t>& shape, uint32_t overrideBytes = 0);
 
+// A force-field node and its subtree, written as one element: the node, then its children, locator,
+// weight region and modules behind it, all linked self-relatively. Leaf values are given in the
+// order of the kind's current values (uniform V; point P0 R S; dipole P0 M R S; line P0 A K S;
+// line dipole P0 A M K S; vortex P0 A K S; noise Q O G T; whirl P0 A K S Sr Sa, vectors as four
+// floats) and written to both the current and the initial copy. A locator is a matrix locator with
+// the given transform; `owned` links a group to its block (done when the block is built).
+struct FieldNodeDesc {
+    int32_t kind = 0;
+    std::vector<float> values;
+    uint32_t octaves = 1;
+    uint32_t axisMask = 15;
+    std::vector<FieldNodeDesc> children;
+    std::vector<float> locator;
+    std::vector<uint8_t> region;
+    std::vector<std::vector<uint8_t>> modules;
+    bool owned = false;
+};
+ParticleElement makeFieldNode(const FieldNodeDesc& desc);
+// The bytes of the node alone (payload from +0, size and kind included).
+std::vector<uint8_t> fieldNodeBytes(const FieldNodeDesc& desc);
+
+// Physics records laid into one byte image (`image`, records 8-byte aligned, linked
+// self-relatively). Field nodes are added first and named by their image offsets.
+size_t addFieldNode(std::vector<uint8_t>& image, const FieldNodeDesc& desc);
+
+// A vector source: the fields (image offsets) of kinds 0-12, the three counts of the list kinds,
+// the slot of kinds 13-20 and their sub-source.
+struct SourceDesc {
+    int32_t kind = 0;
+    std::vector<size_t> fields;
+    uint32_t counts[3] = {};
+    uint32_t slot = 0;
+    std::vector<SourceDesc> sub;
+};
+// A force: its floats from +16 in order (gravity g, constant F, turbulence frequency and amplitude
+// after the octaves word, base speed b, axis coefficients), octaves, source and expression words.
+struct ForceDesc {
+    int32_t kind = 0;
+    std::vector<float> values;
+    uint32_t octaves = 1;
+    SourceDesc source;
+    std::vector<uint32_t> expression;
+};
+// A motion operator: forces (kind 0), source (1), expression (2, 4), inner operator (5-10) and
+// the image offset of a rotation operator (9; -1 none).
+struct MotionDesc {
+    int32_t kind = 3;
+    std::vector<ForceDesc> forces;
+    SourceDesc source;
+    std::vector<uint32_t> expression;
+    std::vector<MotionDesc> inner;
+    int64_t rotation = -1;
+};
+size_t addVectorSource(std::vector<uint8_t>& image, const SourceDesc& desc);
+size_t addForce(std::vector<uint8_t>& image, const ForceDesc& desc);
+size_t addMotionOperator(std::vector<uint8_t>& image, const MotionDesc& desc);
+
 // The demo particle system: a sphere emitter of 60 particles a second feeding one generator of
 // `count` particles a sample into one CPU node, and a field set with one vortex about the upright
 // axis through the origin.
 ParticleBlock demoParticleBlock(float count = 1.0f);
-// A field set of one group (no locator) over one vortex about the axis through the point, with the
-// core radius and strength given; current and initial values alike.
-ParticleElement makeVortexFieldSet(const float point[4], const float axis[4], float core, float strength);
 
 // Text form of a block ("emitter <flags> [<rate> <shape kind> [<generator> ...]]", "generator <flags> [<target node> <count>]",
 // "node <kind> <flags>",
-// "fieldset <kind>", "fade <mode> <duration>", "warmup <steps> <length>"), one statement a line,
+// "fieldset <kind>" (an empty group), "fade <mode> <duration>", "warmup <steps> <length>"), one statement a line,
 // '#' starting a comment. Answers false and a message naming the line on a bad statement.
 bool assembleParticleBlock(const std::string& text, ParticleBlock* out, std::string* error);
 // Expression words from text: operation names, numbers (with a point or exponent: floats;

@@ -79,8 +79,13 @@ void AXPrim9Slice2D::layOut(bool wrap) {
     const uint64_t cells = uint64_t(columns.size()) * rows.size();
     if (cells == 0 || cells > kMaxQuads || !makeQuads(uint32_t(cells), texture))
         return;
-    const float tw = texture != nullptr && texture->getWidth() > 0 ? float(texture->getWidth()) : 1.0f;
-    const float th = texture != nullptr && texture->getHeight() > 0 ? float(texture->getHeight()) : 1.0f;
+    // Texel sizes from the texture object, else from the texture file's record.
+    float tw = texture != nullptr && texture->getWidth() > 0 ? float(texture->getWidth()) : 1.0f;
+    float th = texture != nullptr && texture->getHeight() > 0 ? float(texture->getHeight()) : 1.0f;
+    if (const vxgl::S_TEXTURE_DATA* record = texture == nullptr ? getTextureRecord() : nullptr) {
+        tw = record->width > 0 ? float(record->width) : 1.0f;
+        th = record->height > 0 ? float(record->height) : 1.0f;
+    }
     uint32_t q = 0;
     float y = 0.0f;
     for (const Span& row : rows) {

@@ -19,6 +19,7 @@
 #include "vxgl/dx11/TextureMipView.h"
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
+#include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/shadow/ShadowMapper.h"
 
 namespace ambrix {

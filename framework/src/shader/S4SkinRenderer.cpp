@@ -19,6 +19,7 @@
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/shadow/ShadowMapper.h"
 #include "vxgl/system/System.h"
 
@@ -111,9 +112,9 @@ void S4SkinRenderer::setupTransmission(RenderManager& renderManager, vxgl::CShad
         return;
     if (const vxgl::CCascadeLSPShadowMapper* mapper = getSharedShadowMapper()) {
         // The accessory holds four cascades; a mapper with more feeds the first four.
-        const int32_t cascades = std::min(mapper->getCascadeCount(), kTransmitCascades);
+        const int32_t cascades = std::min(int32_t(mapper->getCascadeCount()), kTransmitCascades);
         for (int32_t i = 0; i < cascades; ++i) {
-            transmit->setTrsMatrix(i, mapper->getCascadeMatrix(i));
+            transmit->setTrsMatrix(i, mapper->getCascadeMatrix(uint32_t(i)).raw());
             transmit->setCascadeOffset(i, mapper->getCascadeOffset(i));
             transmit->setDepthToLightZ(i, mapper->getDepthToLightZ(i));
             transmit->setDepthTexture(i, mapper->getCascadeDepthTexture(i));

@@ -53,7 +53,7 @@ bool MessageItemGp::execCommand(const EventCmdArgList& cmd) {
         const int32_t image =
             item >= 0 && item < kItemCount && lookup != nullptr ? lookup(static_cast<int32_t>(item)) : -1;
         if (UIImage* node = UIImage::find(m_scene.getRoot(), kImageNode); node != nullptr && image >= 0)
-            node->setImageIndex(image, true);
+            node->setImageIndex(image, false);
         break;
     }
     case kEventCmdItemWindowVisible:

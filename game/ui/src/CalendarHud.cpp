@@ -229,7 +229,7 @@ void CalendarHud::setTimeZoneImage(int32_t index) {
     if (index < 0 || index >= kTimeOfDayImages)
         return;
     if (m_timeView != nullptr)
-        m_timeView->setImageIndex(index, true);
+        m_timeView->setImageIndex(index, false);
     m_timeZoneShown = index;
 }
 
@@ -238,7 +238,7 @@ void CalendarHud::setWeatherImage(int32_t kind) {
     if (kind < 0 || kind >= kWeatherKinds)
         return;
     if (m_weather != nullptr)
-        m_weather->setImageIndex(kind, true);
+        m_weather->setImageIndex(kind, false);
     m_weatherShown = kind;
 }
 

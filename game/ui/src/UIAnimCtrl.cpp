@@ -9,6 +9,7 @@
 #include "ui/UIAnimSet.h"
 #include "ui/UIDataBase.h"
 #include "ui/UIImage.h"
+#include "ui/UIModel.h"
 #include "ui/UITraverser.h"
 
 namespace {
@@ -21,7 +22,7 @@ int32_t readVisibility(const tinyxml2::XMLElement& element, const char* name, in
 void writeImage(UIImage& image, const UIAnimValues& values) {
     const uint32_t mask = values.mask;
     if (mask & UI_ANIM_ATTR_IMAGE_NO)
-        image.setImageIndex(values.imageNo, false);
+        image.setImageIndex(values.imageNo, true);
     if (mask & UI_ANIM_ATTR_OFFSET_UVWH)
         image.setUvOffset(Vector4(values.uvOffset[0], values.uvOffset[1], values.uvOffset[2], values.uvOffset[3]));
     if (mask & UI_ANIM_ATTR_WIDTH)
@@ -109,6 +110,33 @@ void UIAnimBindNode::resetTarget() {
     m_target->setAnimScale(Vector3(1.0f, 1.0f, 1.0f));
 }
 
+UIAnimBindModel::UIAnimBindModel(UIModel* target, int32_t motion) : m_target(target), m_motion(motion) {
+    UIModelCharacter* character = m_target != nullptr ? m_target->getCharacter() : nullptr;
+    if (character != nullptr && m_motion >= 0)
+        character->changeMotion(m_motion);
+}
+
+UINode* UIAnimBindModel::getTarget() const { return m_target; }
+
+void UIAnimBindModel::apply(float time, bool) {
+    UIModelCharacter* character = m_target != nullptr ? m_target->getCharacter() : nullptr;
+    if (character == nullptr)
+        return;
+    const float t = reverse ? character->getMotionLength() - (time + delay) * speed : (time - delay) * speed;
+    if (m_motion < 0)
+        return;
+    if (character->getMotionNo() != m_motion)
+        character->changeMotion(m_motion);
+    character->setMotionTime(t);
+}
+
+float UIAnimBindModel::getDuration() const {
+    const UIModelCharacter* character = m_target != nullptr ? m_target->getCharacter() : nullptr;
+    if (character == nullptr || m_motion < 0 || std::fabs(speed) <= kStillSpeed)
+        return 0.0f;
+    return character->getMotionLength() / speed + delay;
+}
+
 // ---- the controller ----
 
 void UIAnimCtrl::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
@@ -133,6 +161,16 @@ void UIAnimCtrl::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element)
         if (const char* name = child->Attribute("anim"))
             anim = scene.getAnimSet().find(name);
         auto binding = std::make_unique<UIAnimBindNode>(target, anim);
+        binding->readCommon(*child);
+        m_bindings.push_back(std::move(binding));
+    }
+    for (const tinyxml2::XMLElement* child = element.FirstChildElement("bind_model"); child != nullptr;
+         child = child->NextSiblingElement("bind_model")) {
+        UINode* node = nullptr;
+        if (const char* path = child->Attribute("model"))
+            node = findNode(getParent(), path);
+        auto binding = std::make_unique<UIAnimBindModel>(node != nullptr ? node->asModel() : nullptr,
+                                                         child->IntAttribute("motion_no", 0));
         binding->readCommon(*child);
         m_bindings.push_back(std::move(binding));
     }

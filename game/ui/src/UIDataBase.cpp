@@ -12,12 +12,20 @@
 #include "ui/UIAnimCtrl.h"
 #include "ui/UICommonStyleMgr.h"
 #include "ui/UIDataBaseMgr.h"
+#include "ui/UIFan.h"
+#include "ui/UIFeed.h"
 #include "ui/UIFile.h"
 #include "ui/UIImage.h"
 #include "ui/UIMenu.h"
+#include "ui/UIModel.h"
 #include "ui/UINode.h"
+#include "ui/UIPrimNodes.h"
 #include "ui/UIRenderer.h"
+#include "ui/UIScrollBar.h"
+#include "ui/UISprite.h"
+#include "ui/UISelector.h"
 #include "ui/UIText.h"
+#include "ui/UITextSlider.h"
 #include "ui/UITraverser.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/shader/ShaderStateManager.h"
@@ -210,10 +218,10 @@ void UIDataBase::runCommand(UINode* node, const tinyxml2::XMLElement& element) {
     if (UIImage* image = target->asImage()) {
         const int32_t keeping = element.IntAttribute("set_image_no", -1);
         if (keeping >= 0)
-            image->setImageIndex(keeping, true);
+            image->setImageIndex(keeping, false);
         const int32_t resizing = element.IntAttribute("set_image_no_resizing", -1);
         if (resizing >= 0)
-            image->setImageIndex(resizing, false);
+            image->setImageIndex(resizing, true);
         image->setSize(uiReadFloat(element, "set_size_w", image->getWidth()),
                        uiReadFloat(element, "set_size_h", image->getHeight()));
     }
@@ -236,6 +244,16 @@ UIImage* UIDataBase::newImage() { return makeNode<UIImage>(); }
 UIMenu* UIDataBase::newMenu() { return makeNode<UIMenu>(); }
 UIMenuItem* UIDataBase::newMenuItem() { return makeNode<UIMenuItem>(); }
 UIAnimCtrl* UIDataBase::newAnimCtrl() { return makeNode<UIAnimCtrl>(); }
+UIScrollBar* UIDataBase::newScrollBar() { return makeNode<UIScrollBar>(); }
+UISprite* UIDataBase::newSprite() { return makeNode<UISprite>(); }
+UIModel* UIDataBase::newModel() { return makeNode<UIModel>(); }
+UIModelNode* UIDataBase::newModelNode() { return makeNode<UIModelNode>(); }
+UIFeed* UIDataBase::newFeed() { return makeNode<UIFeed>(); }
+UISelector* UIDataBase::newSelector() { return makeNode<UISelector>(); }
+UIFan* UIDataBase::newFan() { return makeNode<UIFan>(); }
+UITextSlider* UIDataBase::newTextSlider() { return makeNode<UITextSlider>(); }
+UIQuads* UIDataBase::newQuads() { return makeNode<UIQuads>(); }
+UILines* UIDataBase::newLines() { return makeNode<UILines>(); }
 
 UINode* UIDataBase::createNodeOfKind(int32_t kind) {
     switch (kind) {
@@ -251,6 +269,26 @@ UINode* UIDataBase::createNodeOfKind(int32_t kind) {
         return newMenuItem();
     case UI_NODE_KIND_ANIM_CTRL:
         return newAnimCtrl();
+    case UI_NODE_KIND_SCROLL_BAR:
+        return newScrollBar();
+    case UI_NODE_KIND_SPRITE:
+        return newSprite();
+    case UI_NODE_KIND_MODEL:
+        return newModel();
+    case UI_NODE_KIND_MODEL_NODE:
+        return newModelNode();
+    case UI_NODE_KIND_FEED:
+        return newFeed();
+    case UI_NODE_KIND_SELECTOR:
+        return newSelector();
+    case UI_NODE_KIND_FAN:
+        return newFan();
+    case UI_NODE_KIND_TEXT_SLIDER:
+        return newTextSlider();
+    case UI_NODE_KIND_QUADS:
+        return newQuads();
+    case UI_NODE_KIND_LINES:
+        return newLines();
     default:
         // Kinds whose widgets are not built yet are read as plain nodes, so their names and
         // children stay in the tree.

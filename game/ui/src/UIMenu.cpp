@@ -1,16 +1,21 @@
-// UI menus: building from a template, items, the row window, cursor and input.
+// UI menus: building from a template, layout from the style, items, the row window, cursor and
+// input.
 #include "ui/UIMenu.h"
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ui/JText.h"
 #include "ui/UIAnimCtrl.h"
 #include "ui/UIDataBase.h"
+#include "ui/UIImage.h"
+#include "ui/UIScrollBar.h"
 #include "ui/UIStyleTable.h"
 #include "ui/UIText.h"
 #include "ui/UITraverser.h"
+#include "vxgl/system/Log.h"
 
 namespace {
 
@@ -21,7 +26,10 @@ void visitSubtree(UINode* node, const Visit& visit) {
         visitSubtree(child, visit);
 }
 
-// The "on_active" controllers play and the "on_inactive" ones stop (or the reverse).
+constexpr const char* kMenuLogTag = "ui";
+
+// The "on_active" controllers play and the "on_inactive" ones stop (or the reverse); a stopped
+// looping controller shows its rewound pose at once.
 void setItemActive(UINode* node, bool active) {
     visitSubtree(node, [active](UINode* n) {
         UIAnimCtrl* ctrl = n->asAnimCtrl();
@@ -30,17 +38,20 @@ void setItemActive(UINode* node, bool active) {
         const bool isActive = n->getName() == "on_active";
         if (!isActive && n->getName() != "on_inactive")
             return;
-        if (isActive == active)
-            ctrl->play();
-        else
+        if (isActive == active) {
+            ctrl->play(true);
+        } else {
             ctrl->stop();
+            if (ctrl->isLooping())
+                ctrl->applyBindings();
+        }
     });
 }
 
 void playOnMove(UINode* node) {
     visitSubtree(node, [](UINode* n) {
         if (UIAnimCtrl* ctrl = n->asAnimCtrl(); ctrl != nullptr && n->getName() == "on_move")
-            ctrl->play();
+            ctrl->play(true);
     });
 }
 
@@ -52,6 +63,19 @@ void showEmbeddedCursor(UINode* row, bool shown, bool inactive) {
         else if (n->getName() == UIMenu::kCursorInactiveName)
             n->setVisible(shown && inactive);
     });
+}
+
+// The first node named name below from in walk order, the subtree of skip left out.
+UINode* findOutside(UINode* from, const char* name, const UINode* skip) {
+    for (UINode* child = from->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        if (child == skip)
+            continue;
+        if (child->getName() == name)
+            return child;
+        if (UINode* found = findOutside(child, name, skip))
+            return found;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -91,6 +115,12 @@ void UIMenu::copyFrom(const UINode& source) {
 void UIMenu::cloneFrom(const UINode& source) {
     copyFrom(source);
     findParts();
+    // The copied window and bar may already be laid out: the sizes to grow from are the source's.
+    if (const UIMenu* menu = const_cast<UINode&>(source).asMenu()) {
+        m_templateWindowHeight = menu->m_templateWindowHeight;
+        m_templateScrollLength = menu->m_templateScrollLength;
+        m_templateNode = menu->m_templateNode;
+    }
     initialize(m_data);
 }
 
@@ -107,12 +137,34 @@ void UIMenu::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
     const bool fromStyle = !prefilled && style != nullptr;
     data.item_height = element.FloatAttribute("item_height", fromStyle ? style->itemHeight : data.item_height);
     data.size_w = element.FloatAttribute("size_w", fromStyle ? style->sizeW : data.size_w);
-    data.disp_lines = element.IntAttribute("disp_lines", fromStyle ? style->dispLines : data.disp_lines);
+    const int32_t lines = fromStyle ? style->dispLines : data.disp_lines;
+    data.disp_lines = element.IntAttribute("disp_lines", lines);
+    if (data.disp_lines < 1) {
+        // The controller's page: a menu shows at least one row.
+        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, kMenuLogTag,
+                       "menu \"%s\": disp_lines %d is not a row count; %d rows are shown\n", getName().c_str(),
+                       data.disp_lines, lines);
+        data.disp_lines = std::max(lines, 1);
+    }
+    // The row looks; the inactive row under the cursor always looks like the inactive one.
+    static constexpr const char* kStateNames[] = {"normal", "selected", "decided", "inactive"};
+    for (int32_t state = 0; state < UI_MENU_FONT_INACTIVE_SELECTED; ++state) {
+        UIMenuFontInfo& font = data.fonts[state];
+        if (fromStyle) {
+            const UIStyleMenu::StateLook& look = style->states[state];
+            font = UIMenuFontInfo{look.fontColor, look.boldColor, look.boldSize};
+        }
+        const std::string name = kStateNames[state];
+        font.color = uiReadColor(element, (name + "_font_color").c_str(), font.color);
+        font.boldColor = uiReadColor(element, (name + "_bold_font_color").c_str(), font.boldColor);
+        font.boldSize = uiReadFloat(element, (name + "_bold_font_size").c_str(), font.boldSize);
+    }
+    data.fonts[UI_MENU_FONT_INACTIVE_SELECTED] = data.fonts[UI_MENU_FONT_INACTIVE];
     if (const char* path = element.Attribute("template_node"))
         data.template_node = path;
     m_data = data;
-    UINode* templateNode = findNode(scene.getRoot(), m_data.template_node.c_str());
-    buildFromTemplate(templateNode, style != nullptr ? style->templateXml.c_str() : nullptr);
+    m_templateNode = findNode(scene.getRoot(), m_data.template_node.c_str());
+    buildFromTemplate(m_templateNode, style != nullptr ? style->templateXml.c_str() : nullptr);
     initialize(m_data);
 }
 
@@ -154,10 +206,16 @@ void UIMenu::buildFromTemplate(UINode* templateNode, const char* templateFile) {
 }
 
 void UIMenu::findParts() {
+    UINode* window = findNode(this, kWindowName);
+    UINode* bar = findNode(this, kScrollBarName);
+    m_window = window != nullptr ? window->asImage() : nullptr;
+    m_scrollBar = bar != nullptr ? bar->asScrollBar() : nullptr;
     m_itemList = findNode(this, kItemListName);
     m_cursor = findNode(this, kCursorName);
     m_cursorActive = m_cursor != nullptr ? findNode(m_cursor, kCursorActiveName) : nullptr;
     m_cursorInactive = m_cursor != nullptr ? findNode(m_cursor, kCursorInactiveName) : nullptr;
+    m_templateWindowHeight = m_window != nullptr ? m_window->getHeight() : 0.0f;
+    m_templateScrollLength = m_scrollBar != nullptr ? m_scrollBar->getParams().height : 0.0f;
 }
 
 void UIMenu::initialize(const UI_MENU_CREATE_DATA& data) {
@@ -179,6 +237,67 @@ void UIMenu::setCreateData(const UI_MENU_CREATE_DATA& data) {
     }
     m_pad.setPageSize(m_data.disp_lines);
     m_pad.updateScroll();
+    relayout();
+}
+
+float UIMenu::getItemHeight() const {
+    if (m_data.item_height > 0.0f)
+        return m_data.item_height;
+    if (m_window == nullptr || m_window->getStyle() == nullptr)
+        return 0.0f;
+    // The height of the window's centre slice.
+    const UIStyleImageInterface* style = m_window->getStyle();
+    const Vector4 margin = style->getEdgeMargin(0);
+    return style->getUvwh(0).w() - margin.getY() - margin.w();
+}
+
+float UIMenu::getWindowWidth() const {
+    return m_window != nullptr ? m_window->getWidth() : m_data.size_w;
+}
+
+float UIMenu::getWindowHeight() const {
+    return m_window != nullptr ? m_window->getHeight() : float(m_data.disp_lines) * getItemHeight();
+}
+
+void UIMenu::relayout() {
+    if (m_templateNode == nullptr && m_data.style == nullptr) {
+        if (!m_warnedNoStyle && (m_window != nullptr || m_scrollBar != nullptr)) {
+            m_warnedNoStyle = true;
+            vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, kMenuLogTag,
+                           "menu \"%s\": no menu style and no \"%s\"; its window and bar keep their size\n",
+                           getName().c_str(), kDefaultStyle);
+        }
+    } else if (m_templateNode == nullptr) {
+        // The template was drawn for template_disp_lines rows; the window and the bar grow or
+        // shrink from there by whole rows.
+        const float pitch = getItemHeight();
+        const float templateExtra = m_data.item_height * (float(m_data.style->templateDispLines) - 1.0f);
+        const float rowsExtra = (float(m_data.disp_lines) - 1.0f) * pitch;
+        if (m_window != nullptr) {
+            const float width = m_data.size_w > 0.0f ? m_data.size_w : m_window->getWidth();
+            m_window->setSize(width, m_templateWindowHeight - templateExtra + rowsExtra);
+        }
+        if (m_scrollBar != nullptr) {
+            UIScrollParams params = m_scrollBar->getParams();
+            params.height = m_templateScrollLength - templateExtra + rowsExtra;
+            m_scrollBar->setParams(params);
+        }
+        UINode* bases = findNode(this, kBaseListName);
+        // The backgrounds carry the model's name: the model is looked for outside their list. A
+        // list without a model keeps what it holds.
+        UINode* model = bases != nullptr ? findOutside(this, kBaseModelName, bases) : nullptr;
+        if (model != nullptr) {
+            while (UINode* old = bases->getFirstChild())
+                getScene()->deleteNode(old);
+            for (int32_t i = 0; i < m_data.disp_lines; ++i) {
+                UINode* background = getScene()->cloneTree(model, nullptr);
+                if (background == nullptr)
+                    break;
+                background->attachTo(bases, true);
+                background->setPosition(Vector3(0.0f, float(i) * m_data.item_height, 0.0f));
+            }
+        }
+    }
     refreshItems();
 }
 
@@ -271,14 +390,16 @@ void UIMenu::setScrollCaption(const char* text) {
 
 void UIMenu::applyScrollCaption() {
     const int32_t count = getItemCount();
-    if (count == m_pad.getRows())
-        return;
-    if (m_captionId != -1)
-        m_pad.setRows(count, m_captionId);
-    else
-        m_pad.setRowsString(count, m_captionText.c_str());
-    m_pad.clampCursor();
-    m_pad.updateScroll();
+    if (count != m_pad.getRows()) {
+        if (m_captionId != -1)
+            m_pad.setRows(count, m_captionId);
+        else
+            m_pad.setRowsString(count, m_captionText.c_str());
+        m_pad.clampCursor();
+        m_pad.updateScroll();
+    }
+    if (m_scrollBar != nullptr)
+        m_scrollBar->setVisible(m_data.disp_scroll_bar || count > m_data.disp_lines);
 }
 
 void UIMenu::refreshItems() {
@@ -332,6 +453,14 @@ void UIMenu::refreshItems() {
         m_pad.setButtonText(kButtonPageScroll, true, m_captionId);
     else
         m_pad.setButtonString(kButtonPageScroll, true, m_captionText.c_str());
+    if (m_scrollBar != nullptr) {
+        UIScrollParams params = m_scrollBar->getParams();
+        params.shownLines = m_data.disp_lines;
+        params.totalLines = getItemCount();
+        params.selectedLine = cursor;
+        params.pageHead = top;
+        m_scrollBar->setParams(params);
+    }
 }
 
 void UIMenu::handleInput(float dt) {

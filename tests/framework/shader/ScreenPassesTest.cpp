@@ -25,6 +25,7 @@
 #include "vxgl/posteffect/HorizonBasedAmbientOcclusionShader.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/shader/ShaderFile.h"
+#include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/shadow/ShadowMapper.h"
 #include "vxgl/system/System.h"
 

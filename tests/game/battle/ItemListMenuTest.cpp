@@ -18,12 +18,13 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr const char* kScenePath = "Saves/ui/test/uil_item_list.xml";
 
-// Six tabs, a menu of four shown rows (pitch 10) and the row template.
+// Six tabs (their pictures at -1 until a tab is drawn), a menu of four shown rows (pitch 10) and
+// the row template.
 std::string sceneText() {
     std::string tabs;
     for (int i = 0; i < TabGroup::kTabCount; ++i)
         tabs += "<node name='tab" + std::to_string(i) +
-                "'><image name='tab_image'/><image name='tab_text_off'/><image name='tab_text_on'/></node>";
+                "'><image name='tab_image' image_no='-1'/><image name='tab_text_off'/><image name='tab_text_on'/></node>";
     return "<root>"
            "<node name='menu_parts' visible='false'><node name='__uimenu_item_list'>"
            "<node pos='0,0,0'/><node pos='0,10,0'/><node pos='0,20,0'/><node pos='0,30,0'/></node>"

@@ -32,6 +32,8 @@ protected:
             scene.reset(true);
             images[i] = static_cast<UIImage*>(scene.createNodeOfKind(UI_NODE_KIND_IMAGE));
             images[i]->setName("item_image");
+            // -1 marks a picture no command has chosen yet.
+            images[i]->setImageIndex(-1, false);
             images[i]->attachTo(scene.getRoot(), true);
         }
     }

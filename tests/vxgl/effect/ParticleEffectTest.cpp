@@ -114,8 +114,9 @@ S_EFFECT_ELEMENT_OPS recordingRow() {
 
 const S_EFFECT_ELEMENT_OPS kRecordingNodes = recordingRow();
 
-ParticleElement element(int32_t kind, int32_t id) {
-    ParticleElement e{kind, std::vector<uint8_t>(8, 0)};
+// An empty field group (the verifier checks it) with the id in its restart word.
+ParticleElement fieldSet(int32_t id) {
+    ParticleElement e = particlefile::makeFieldNode({});
     std::memcpy(e.payload.data(), &id, 4);
     return e;
 }
@@ -163,7 +164,7 @@ protected:
         block.emitters = {emitter(1), emitter(2)};
         block.generators = {generator(3)};
         block.nodes = {node(0, 4), node(10, 5, kEffectNodeFlagGpu)};
-        block.fieldSets = {element(0, 6)};
+        block.fieldSets = {fieldSet(6)};
         block.fadeDuration = 2.0f;
         return block;
     }

@@ -268,3 +268,40 @@ TEST_F(ParticleRotationTest, UnknownKindsAreNotBound) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace vxgl;
+
+TEST(RotationOperatorCheck, RefusesRecordsThatReachOutside) {
+    struct Case {
+        const char* what;
+        int32_t kind;
+        std::vector<std::pair<uint32_t, int32_t>> words;
+        std::vector<std::pair<uint32_t, uint8_t>> bytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"align with rows 0 and 2", ROTATION_ALIGN_AXIS, {}, {{16, 0}, {18, 2}}, true},
+        {"axis index 4", ROTATION_ALIGN_AXIS, {}, {{17, 4}}, false},
+        {"kind 19", 19, {}, {}, false},
+        {"nested kind -1", ROTATION_THEN_COPY, {{20, -1}}, {}, false},
+        {"nested none", ROTATION_THEN_COPY, {}, {}, true},
+        {"rigid body child outside", ROTATION_RIGID_BODY, {{16, 1}, {20, 4000}}, {}, false},
+        {"rigid body torque kind 12", ROTATION_RIGID_BODY, {{16, 1}, {20, 44}, {68, 12}}, {}, false},
+        {"rigid body with a damping torque", ROTATION_RIGID_BODY, {{16, 1}, {20, 44}, {68, 2}}, {}, true},
+        {"scaled torque field past the particle", ROTATION_RIGID_BODY, {{16, 1}, {20, 44}, {68, 10}, {80, 400}}, {}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> block(160, 0);
+        std::memcpy(block.data() + 4, &c.kind, 4);
+        for (auto [at, value] : c.words)
+            std::memcpy(block.data() + at, &value, 4);
+        for (auto [at, value] : c.bytes)
+            block[at] = value;
+        std::string error;
+        EXPECT_EQ(verifyRotationOperator(block.data(), uint32_t(block.size()), 0, 256, &error), c.ok) << c.what << ": " << error;
+    }
+}
+
+} // namespace

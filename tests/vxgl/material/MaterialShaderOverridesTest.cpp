@@ -6,6 +6,7 @@
 #include "vxgl/material/OutlineShader.h"
 #include "vxgl/material/ShadowMapShader.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/shadow/ShadowMapper.h"
 #include "vxgl/material/WriteDepthShader.h"
 

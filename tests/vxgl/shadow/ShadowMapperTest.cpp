@@ -11,7 +11,10 @@
 #include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
+#include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/shadow/CascadeShadowMapper.h"
+#include "vxgl/shadow/CubeShadowMapper.h"
+#include "vxgl/shadow/LSPShadowMapper.h"
 #include "platform/GpuDisplay.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +26,10 @@
 
 namespace shadow_mapper_test {
 
+using vxgl::CCascadeLSPShadowMapper;
 using vxgl::CCascadeShadowMapper;
+using vxgl::CCubeShadowMapper;
+using vxgl::CLSPShadowMapper;
 using vxgl::CShadowMapper;
 
 constexpr int32_t kColorCode = 1;
@@ -140,12 +146,16 @@ protected:
         m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_GENERAL)->dirtyMask = 0;
         m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_TRANSFORM)->dirtyMask = 0;
     }
-    // One directional frame: ground and boxes fed, gathered, collected and fitted.
-    void feedFrame(CShadowMapper* m, const std::vector<vxgl::S_CASTER_BOUNDS>& casters) {
-        VectorFrame frame(1 << 16);
+    // One directional frame: ground and boxes fed, gathered, collected and fitted (by default under
+    // a slanted directional light).
+    void feedFrame(CShadowMapper* m, const std::vector<vxgl::S_CASTER_BOUNDS>& casters,
+                   const vxgl::S_SHADOW_LIGHT* given = nullptr, int32_t fitMode = CShadowMapper::kFitDirectional) {
+        VectorFrame frame(1 << 18);
         vxgl::S_SHADOW_LIGHT light{};
         light.direction = Vector4(0.3f, -1.0f, 0.2f, 0.0f);
-        ASSERT_TRUE(m->beginCasterFrame(&frame, uint32_t(casters.size()), m_camera, light));
+        if (given != nullptr)
+            light = *given;
+        ASSERT_TRUE(m->beginCasterFrame(&frame, uint32_t(casters.size()), m_camera, light, fitMode));
         for (const auto& c : casters)
             ASSERT_TRUE(m->addCasterBox(c));
         m->gatherBounds();
@@ -678,6 +688,372 @@ TEST_F(ShadowMapperTest, TwoCascadesEndToEnd) {
     vxgl::CDX11Texture* none[2] = {};
     m->setRenderTargets(none, nullptr, 2);
     m->release();
+}
+
+// ---- light-space perspective, cube and cascaded light-space perspective mappers ----
+
+// The slanted light as a unit vector, as the warp's angle test and light space take it.
+vxgl::S_SHADOW_LIGHT sunLight(float x = 0.3f) {
+    vxgl::S_SHADOW_LIGHT light{};
+    const float inv = 1.0f / std::sqrt(x * x + 1.0f + 0.04f);
+    light.direction = Vector4(x * inv, -inv, 0.2f * inv, 0.0f);
+    return light;
+}
+
+// The light along the view takes the uniform path and its AABB collector; a slanted light the warp
+// and a point collector with room for 48 points per caster, which a dry frame cannot give.
+TEST_F(ShadowMapperTest, LspMapperPicksItsPathByTheAngleToTheLight) {
+    auto* m = static_cast<CLSPShadowMapper*>(
+        CLSPShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription()));
+    const Vector4 view(0.0f, -4.0f / std::sqrt(916.0f), 30.0f / std::sqrt(916.0f), 0.0f);
+    struct Case {
+        Vector4 direction;
+        uint8_t collectorKind;
+        bool warped;
+    };
+    const Vector4 slanted = sunLight().direction;
+    for (const Case& c : {Case{view, 0, false}, Case{slanted, 0, true}, Case{slanted, 2, true}}) {
+        m->lspSettings().collectorKind = c.collectorKind;
+        VectorFrame frame(1 << 18);
+        vxgl::S_SHADOW_LIGHT light{};
+        light.direction = c.direction;
+        ASSERT_TRUE(m->beginCasterFrame(&frame, uint32_t(kScene.size()), m_camera, light));
+        for (const auto& b : kScene)
+            m->addCasterBox(b);
+        m->gatherBounds();
+        EXPECT_EQ(m->isWarped(), c.warped);
+        ASSERT_TRUE(m->beginCascadeCollection(&frame, uint32_t(kScene.size())));
+        const vxgl::S_LSP_STATE& state = m->lspState();
+        if (c.warped) {
+            EXPECT_EQ(state.casterPointCapacity, 48u * kScene.size());
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(state.casterPoints) & 15u, 0u);
+        }
+        uint32_t hits = 0;
+        for (const auto& b : kScene)
+            hits += m->collectCaster(b);
+        EXPECT_GE(hits, 1u);
+        EXPECT_EQ(state.casterPointCount > 0, c.warped) << "only the warped collectors keep points";
+        m->computeMatrices();
+        EXPECT_EQ(m->getContentMask(), 1u);
+        // A point on top of the box under the camera lands inside the map.
+        Vector4 p;
+        Matrix4::transformVector4(&p, m->getViewProjection(), Vector4(3, 4, 1, 1));
+        EXPECT_LE(std::fabs(p[0] / p[3]), 1.0001f);
+        EXPECT_LE(std::fabs(p[1] / p[3]), 1.0001f);
+    }
+    // A frame allocator that cannot hold the points gives no collector.
+    VectorFrame dry(kScene.size() * sizeof(Matrix4) + 64);
+    const vxgl::S_SHADOW_LIGHT light = sunLight();
+    ASSERT_TRUE(m->beginCasterFrame(&dry, uint32_t(kScene.size()), m_camera, light));
+    for (const auto& b : kScene)
+        m->addCasterBox(b);
+    m->gatherBounds();
+    EXPECT_FALSE(m->beginCascadeCollection(&dry, uint32_t(kScene.size())));
+    m->setFitMode(CShadowMapper::kFitPoint);
+    EXPECT_FALSE(m->resetBounds()) << "only a directional frame";
+    m->release();
+}
+
+// The point light between the two boxes of the scene, fed as a point-light frame.
+vxgl::S_SHADOW_LIGHT pointLight() {
+    vxgl::S_SHADOW_LIGHT light{};
+    light.position = Vector4(0.0f, 3.0f, 1.0f, 1.0f);
+    light.rangeSquared = 30.0f * 30.0f;
+    return light;
+}
+
+// A colour cube shares one depth target between its faces: it is cleared again before each face
+// drawn after another; the one-pass draw publishes the six face matrices and their content bits.
+TEST_F(ShadowMapperTest, CubeFacesShareTheirDepthAndDrawInOnePass) {
+    auto* m = static_cast<CCubeShadowMapper*>(
+        CCubeShadowMapper::create(&m_allocator, vxgl::getCubeShadowMapParameterDescription()));
+    vxgl::CDX11CubeTexture* cube = keep(m_device->createCubeRenderTarget(32, 0, 1, kColorCode, 0, 0));
+    vxgl::CDX11Texture* depth = target(32, 32, kDepthCode);
+    ASSERT_TRUE(cube != nullptr && depth != nullptr);
+    EXPECT_FALSE(m->setRenderTarget(depth, nullptr)) << "a cube binds only as a cube";
+    ASSERT_TRUE(m->setCubeTarget(cube, depth));
+    EXPECT_FALSE(m->isDepthTarget());
+    EXPECT_EQ(m->getDirtyMask(), 0x1000003Fu);
+    const vxgl::S_SHADOW_LIGHT light = pointLight();
+    feedFrame(m, kScene, &light, CShadowMapper::kFitPoint);
+    const uint32_t content = m->getContentMask();
+    ASSERT_EQ(content & 3u, 3u) << "the box on +x and the box on -x";
+
+    const uint32_t* from = cursor();
+    for (int32_t face = 0; face < 2; ++face) {
+        ASSERT_TRUE(m->beginShadowPass(m_device, face));
+        const float* w2p = reinterpret_cast<const float*>(m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_TRANSFORM)
+                                                              ->row(vxgl::CShaderStateManager::ROW_W2P)
+                                                              .elements());
+        EXPECT_TRUE(std::equal(w2p, w2p + 16, m->getFaceViewProjection(uint32_t(face)).raw())) << face;
+        m->endShadowPass(m_device);
+    }
+    std::vector<uint32_t> words(from, cursor());
+    std::vector<uint32_t> clears;
+    for (size_t w = 0; w + 1 < words.size(); ++w)
+        if ((words[w] & 0xFFFF) == vxgl::DLCMD_PUSH_RENDER_TARGETS && (words[w + 1] & 0xFF) == 1)
+            clears.push_back(words[w + 1] >> 16 & 0xFF);
+    ASSERT_EQ(clears.size(), 2u);
+    EXPECT_NE(clears[1] & vxgl::CLEAR_DEPTH, 0u) << "the shared depth is cleared before face 1";
+    EXPECT_NE(m->getDirtyMask() & CCubeShadowMapper::kCompanionDirty, 0u);
+
+    // Receivers: the cube's width on both axes and the light rows.
+    clearGeneralDirty();
+    m->setupReceiverShader(nullptr);
+    EXPECT_FLOAT_EQ(generalRow("scSM")[1], 1.0f / 32.0f);
+    EXPECT_FLOAT_EQ(generalRow("scSM")[3], 32.0f);
+    const float* cubeRows = generalRow("vCbW2S");
+    EXPECT_FLOAT_EQ(cubeRows[0], -light.position[0]);
+    EXPECT_FLOAT_EQ(cubeRows[1], -light.position[1]);
+    EXPECT_GT(cubeRows[3], 0.0f);
+    EXPECT_FLOAT_EQ(cubeRows[4], m->getDepthParams()[0]);
+
+    // All faces in one pass into a depth cube.
+    vxgl::CDX11CubeTexture* depthCube = keep(m_device->createCubeRenderTarget(32, 0, 1, kDepthCode, 0, 0));
+    ASSERT_NE(depthCube, nullptr);
+    ASSERT_TRUE(m->setCubeTarget(depthCube, nullptr));
+    ASSERT_TRUE(m->isDepthTarget());
+    feedFrame(m, kScene, &light, CShadowMapper::kFitPoint);
+    ASSERT_TRUE(m->beginShadowPass(m_device, CCubeShadowMapper::kAllFaces));
+    EXPECT_TRUE(m_device->getRecordCache().depthBias);
+    const vxgl::CShaderParamBlock* table = m->getParameterTable();
+    const float* matrices = reinterpret_cast<const float*>(table->row(2).elements());
+    for (uint32_t f = 0; f < 6; ++f)
+        EXPECT_TRUE(std::equal(matrices + 16 * f, matrices + 16 * f + 16, m->getFaceViewProjection(f).raw())) << f;
+    EXPECT_EQ(*reinterpret_cast<const int32_t*>(table->row(3).elements()), int32_t(m->getContentMask()));
+    EXPECT_FLOAT_EQ(biasRow(*m)[2], m->getDepthParams()[0]) << "the depth scale replaces the bias row's z";
+    m->endShadowPass(m_device);
+    EXPECT_FALSE(m_device->getRecordCache().depthBias);
+    EXPECT_FALSE(m->beginShadowPass(m_device, 6));
+    m->setCubeTarget(nullptr, nullptr);
+    m->release();
+}
+
+TEST_F(ShadowMapperTest, CascadeLspAtlasRowsFollowTheNeighboursContent) {
+    auto* m = static_cast<CCascadeLSPShadowMapper*>(
+        CCascadeLSPShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription()));
+    vxgl::CDX11Texture* atlas = target(2048, 512, kDepthCode);
+    ASSERT_NE(atlas, nullptr);
+    const float splits[3] = {10, 30, 80};
+    m->setCascades(3, splits);
+    ASSERT_TRUE(m->setRenderTarget(atlas, nullptr));
+    for (uint32_t i = 0; i < 3; ++i) {
+        const vxgl::S_CASCADE_RECT& r = m->getCascadeRect(i);
+        EXPECT_EQ(r.x, 1 + 682 * int32_t(i));
+        EXPECT_EQ(r.y, 1);
+        EXPECT_EQ(r.w, 680);
+        EXPECT_EQ(r.h, 510);
+    }
+    const vxgl::S_SHADOW_LIGHT sun = sunLight();
+    feedFrame(m, kScene, &sun);
+    EXPECT_TRUE(m->isWarped());
+    ASSERT_EQ(m->getContentMask(), 7u) << "the ground casts into every cascade";
+    EXPECT_FLOAT_EQ(m->getViewBlock().nearPlane, m_camera.nearPlane) << "restored after the preparation";
+    EXPECT_FLOAT_EQ(m->getViewBlock().farPlane, m_camera.farPlane);
+    // Each pass's viewport: a neighbour with content takes the shared row; the texture-space
+    // rectangle covers exactly that viewport.
+    struct Rows {
+        int32_t y, height;
+    };
+    const Rows expected[3] = {{1, 511}, {1, 510}, {0, 511}};
+    for (int32_t a = 0; a < 3; ++a) {
+        ASSERT_TRUE(m->beginShadowPass(m_device, a));
+        const vxgl::S_VIEWPORT v = m_device->getViewport();
+        EXPECT_EQ(v.x, 682 * a) << a;
+        EXPECT_EQ(v.width, 682) << a;
+        EXPECT_EQ(v.y, expected[a].y) << a;
+        EXPECT_EQ(v.height, expected[a].height) << a;
+        const Vector4& uv = m->getCascadeUvRect(uint32_t(a));
+        EXPECT_FLOAT_EQ(uv[0] * 2048.0f, float(v.width)) << a;
+        EXPECT_FLOAT_EQ(uv[1] * 512.0f, float(v.height)) << a;
+        EXPECT_FLOAT_EQ(uv[2] * 2048.0f, float(v.x)) << a;
+        EXPECT_FLOAT_EQ(uv[3] * 512.0f, float(v.y)) << a;
+        EXPECT_EQ(m_device->getRecordCache().alphaFunc, 4u);
+        m->endShadowPass(m_device);
+    }
+    EXPECT_FALSE(m_device->getRecordCache().depthBias);
+
+    // Shadow kind 9 gets depth rows recomputed for the new matrices after every frame.
+    ReceiverShader shader(9, 7);
+    std::vector<float> previous;
+    for (float x : {0.3f, -0.5f}) {
+        const vxgl::S_SHADOW_LIGHT light = sunLight(x);
+        feedFrame(m, kScene, &light);
+        m->setupReceiverShader(&shader);
+        const float* rows = generalRow("vS2LZ");
+        for (uint32_t i = 0; i < 3; ++i) {
+            Vector4 expect[2] = {};
+            m->computeDepthToLightZ(expect, CShadowMapper::textureMatrix(m->getCascadeMatrix(i)));
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_FLOAT_EQ(rows[8 * i + k], expect[0][k]) << i;
+                EXPECT_FLOAT_EQ(rows[8 * i + 4 + k], expect[1][k]) << i;
+            }
+        }
+        std::vector<float> now(rows, rows + 24);
+        EXPECT_NE(now, previous);
+        previous = now;
+    }
+    m->setRenderTarget(nullptr, nullptr);
+    m->release();
+}
+
+// Separate targets: every cascade after the first grows its scissor by a row, every cascade before
+// the last by one more row upward; the colour write of a depth map is off during the pass.
+TEST_F(ShadowMapperTest, CascadeLspSeparateTargetScissors) {
+    auto* m = static_cast<CCascadeLSPShadowMapper*>(
+        CCascadeLSPShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription()));
+    vxgl::CDX11Texture* maps[3] = {target(64, 64, kDepthCode), target(64, 64, kDepthCode), target(64, 64, kDepthCode)};
+    ASSERT_NE(maps[2], nullptr);
+    const float splits[3] = {10, 30, 80};
+    m->setCascades(3, splits);
+    ASSERT_TRUE(m->setRenderTargets(maps, nullptr, 3));
+    EXPECT_FALSE(m->setRenderTargetSlice(maps[0], 0, nullptr));
+    const vxgl::S_SHADOW_LIGHT sun = sunLight();
+    feedFrame(m, kScene, &sun);
+    ASSERT_EQ(m->getContentMask(), 7u);
+    const vxgl::S_SURFACE_VIEWPORT expected[3] = {{1, 0, 62, 63}, {1, 0, 62, 64}, {1, 1, 62, 63}};
+    for (int32_t a = 0; a < 3; ++a) {
+        ASSERT_TRUE(m->beginShadowPass(m_device, a));
+        const vxgl::S_SURFACE_VIEWPORT& sc = m_device->getRenderTargetSet()->scissors[0];
+        EXPECT_EQ(sc.x, expected[a].x) << a;
+        EXPECT_EQ(sc.y, expected[a].y) << a;
+        EXPECT_EQ(sc.width, expected[a].width) << a;
+        EXPECT_EQ(sc.height, expected[a].height) << a;
+        EXPECT_EQ(m_device->getRecordCache().writeMask[0] & 0xFu, 0u) << a;
+        m->endShadowPass(m_device);
+        EXPECT_EQ(m->getCurrentCascadeIndex(), a) << "the cascade stays current after its pass";
+    }
+    vxgl::CDX11Texture* none[3] = {};
+    m->setRenderTargets(none, nullptr, 3);
+    m->release();
+}
+
+// Cascade 0's matrix answers even without content; an empty warped slice is never enabled; the
+// lookup turns cascade 0's map coordinates into the view depth beyond split 0.
+TEST_F(ShadowMapperTest, CascadeLspMatricesAndLookup) {
+    auto* m = static_cast<CCascadeLSPShadowMapper*>(
+        CCascadeLSPShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription()));
+    m->setDefaultTargetSize(1024, 512);
+    const float splits[3] = {10, 5, 80};
+    m->setCascades(3, splits);
+    VectorFrame frame(1 << 18);
+    const vxgl::S_SHADOW_LIGHT light = sunLight();
+    ASSERT_TRUE(m->beginCasterFrame(&frame, 1, m_camera, light));
+    m->addCasterBox(kScene[0]);
+    m->gatherBounds();
+    ASSERT_TRUE(m->isWarped());
+    EXPECT_EQ(m->getEnabledMask(), 5u) << "split 1 is not beyond split 0";
+    ASSERT_TRUE(m->beginCascadeCollection(&frame, 1));
+    m->computeMatrices();
+    EXPECT_EQ(m->getContentMask(), 0u);
+    EXPECT_TRUE(Matrix4::isEqual(m->getCascadeMatrix(0), m->getPublication().viewProjections[0]));
+    EXPECT_TRUE(Matrix4::isEqual(m->getCascadeMatrix(2), vxgl::shadowSentinelMatrix()));
+
+    feedFrame(m, kScene, &light);
+    ASSERT_NE(m->getContentMask() & 1u, 0u);
+    const vxgl::S_CASCADE_PUBLICATION& pub = m->getPublication();
+    EXPECT_FLOAT_EQ(pub.lookup[1][0], 0.0f);
+    EXPECT_FLOAT_EQ(pub.lookup[1][1], 70.0f);
+    // A point of the ground near the camera: its map coordinates of cascade 0 give back its view
+    // depth (along the camera's forward axis) beyond split 0.
+    const Vector4 p(0.5f, 0.0f, -24.0f, 1.0f);
+    Vector4 t;
+    Matrix4::transformVector4(&t, CShadowMapper::textureMatrix(pub.viewProjections[0]), p);
+    const float lookup = pub.lookup[0][0] * t[0] + pub.lookup[0][1] * t[1] + pub.lookup[0][2] * t[2] +
+                         pub.lookup[0][3] * t[3];
+    const Vector4 forward(0.0f, -4.0f / std::sqrt(916.0f), 30.0f / std::sqrt(916.0f), 0.0f);
+    const float depth = (p[0] - 0.0f) * forward[0] + (p[1] - 4.0f) * forward[1] + (p[2] + 30.0f) * forward[2];
+    EXPECT_NEAR(lookup, depth - 10.0f, 1e-2f);
+    m->release();
+}
+
+// End to end: a point light's cube and a cascaded light-space perspective light over the same
+// boxes on a plane, drawn as recorded passes, then the receiver rows.
+TEST_F(ShadowMapperTest, CubeAndCascadedLspEndToEnd) {
+    auto* cube = static_cast<CCubeShadowMapper*>(
+        CCubeShadowMapper::create(&m_allocator, vxgl::getCubeShadowMapParameterDescription()));
+    vxgl::CDX11CubeTexture* cubeMap = keep(m_device->createCubeRenderTarget(64, 0, 1, kDepthCode, 0, 0));
+    ASSERT_NE(cubeMap, nullptr);
+    cube->setCubeTarget(cubeMap, nullptr);
+    const vxgl::S_SHADOW_LIGHT point = pointLight();
+    feedFrame(cube, kScene, &point, CShadowMapper::kFitPoint);
+    const uint32_t faces = cube->getContentMask();
+    ASSERT_NE(faces, 0u);
+    const uint32_t* from = cursor();
+    int drawn = 0;
+    for (int32_t f = 0; f < 6; ++f) {
+        if (cube->beginPass(m_device, f)) {
+            ++drawn;
+            cube->endPass(m_device);
+        }
+    }
+    EXPECT_EQ(drawn, __builtin_popcount(faces));
+    EXPECT_EQ(countSince(from, "PUSH_RENDER_TARGETS"), 6) << "faces without casters are cleared once";
+    EXPECT_EQ(countSince(from, "POP_RENDER_TARGETS"), 6);
+    from = cursor();
+    for (int32_t f = 0; f < 6; ++f) {
+        if (((faces >> f) & 1u) == 0) {
+            EXPECT_FALSE(cube->beginPass(m_device, f));
+        }
+    }
+    EXPECT_EQ(countSince(from, "PUSH_RENDER_TARGETS"), 0) << "and then skipped";
+    clearGeneralDirty();
+    cube->setupReceiverShader(nullptr);
+    EXPECT_TRUE(generalDirty("vCbW2S"));
+    // The distance rows: |xyz| + w of a world point is its light distance normalised.
+    const float* rows = generalRow("vCbW2S");
+    const Vector4 ground(3.0f, 0.0f, 4.0f, 1.0f);
+    const float d = std::sqrt(std::pow(ground[0] + rows[0], 2.0f) + std::pow(ground[1] + rows[1], 2.0f) +
+                              std::pow(ground[2] + rows[2], 2.0f));
+    const float normalised = d * rows[3] + rows[4];
+    EXPECT_GT(normalised, 0.0f);
+    EXPECT_LT(normalised, 1.0f);
+
+    auto* sun = static_cast<CCascadeLSPShadowMapper*>(
+        CCascadeLSPShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription()));
+    vxgl::CDX11Texture* atlas = target(256, 128, kDepthCode);
+    ASSERT_NE(atlas, nullptr);
+    const float splits[2] = {20, 80};
+    sun->setCascades(2, splits);
+    sun->setRenderTarget(atlas, nullptr);
+    const vxgl::S_SHADOW_LIGHT light = sunLight();
+    feedFrame(sun, kScene, &light);
+    ASSERT_EQ(sun->getContentMask(), 3u);
+    from = cursor();
+    for (int32_t a = 0; a < 2; ++a) {
+        ASSERT_TRUE(sun->beginPass(m_device, a));
+        sun->endPass(m_device);
+    }
+    EXPECT_EQ(countSince(from, "PUSH_RENDER_TARGETS"), 2);
+    ReceiverShader shader(2, 6);
+    clearGeneralDirty();
+    sun->setupReceiverShader(&shader);
+    EXPECT_TRUE(generalDirty("vSMOf"));
+    EXPECT_FLOAT_EQ(generalRow("vSMOf")[4], sun->getCascadeUvRect(1)[0]);
+    // The shadow of the box's top corner on the ground, seen through cascade 1's texture matrix,
+    // lands inside the map with the corner itself nearer the light.
+    vxgl::CShaderParamBlock* transform = m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_TRANSFORM);
+    const float* w2s = reinterpret_cast<const float*>(transform->row(vxgl::CShaderStateManager::ROW_W2S).elements());
+    Matrix4 t1;
+    std::copy_n(w2s + 16, 16, t1.raw());
+    const Vector4 corner(3.0f, 4.0f, 1.0f, 1.0f);
+    const Vector4 shadow(3.0f + 4.0f * 0.3f, 0.0f, 1.0f + 4.0f * 0.2f, 1.0f);
+    // Both lie beyond split 0, in cascade 1.
+    Vector4 c;
+    Vector4 s;
+    Matrix4::transformVector4(&c, t1, corner);
+    Matrix4::transformVector4(&s, t1, shadow);
+    EXPECT_NEAR(c[0] / c[3], s[0] / s[3], 1e-3f);
+    EXPECT_NEAR(c[1] / c[3], s[1] / s[3], 1e-3f);
+    EXPECT_GE(s[0] / s[3], 0.0f);
+    EXPECT_LE(s[0] / s[3], 1.0f);
+    EXPECT_GE(s[1] / s[3], 0.0f);
+    EXPECT_LE(s[1] / s[3], 1.0f);
+    EXPECT_LT(c[2] / c[3], s[2] / s[3]);
+    cube->setCubeTarget(nullptr, nullptr);
+    cube->release();
+    sun->setRenderTarget(nullptr, nullptr);
+    sun->release();
 }
 
 } // namespace shadow_mapper_test

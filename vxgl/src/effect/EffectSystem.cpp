@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vxgl/effect/EffectCollisionSystem.h"
+#include "vxgl/effect/ParticleRotation.h"
 #include "vxgl/system/StandInLog.h"
 
 namespace vxgl {
@@ -43,6 +44,7 @@ CEffectSystem* CEffectSystem::create(CDX11GraphicsDevice*, const S_EFFECT_SYSTEM
     standInLog().add("effectSystem.create(" + std::to_string(desc.workBytes) + "," + std::to_string(desc.option) +
                      ")");
     g_liveEffectSystems.fetch_add(1);
+    installRotationPeers();
     return new CEffectSystem(desc);
 }
 

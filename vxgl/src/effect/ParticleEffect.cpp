@@ -9,6 +9,7 @@
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/effect/ParticleElements.h"
 #include "vxgl/effect/ParticleEmitter.h"
+#include "vxgl/effect/ParticleField.h"
 #include "vxgl/file/Stream.h"
 #include "vxgl/math/ScalarMath.h"
 #include "vxgl/system/Log.h"
@@ -93,7 +94,8 @@ bool verifyParticleSystem(const uint8_t* block, size_t available, std::string* e
         return fail("warm-up of " + std::to_string(steps) + " steps (at most " + std::to_string(kMaxParticleWarmUpSteps) + ")");
     if (steps != 0 && !(step >= 0.0f && std::isfinite(step)))
         return fail("warm-up step length is not a time");
-    return verifyParticleEmitters(block, length, error) && verifyEffectElements(block, length, error);
+    return verifyParticleEmitters(block, length, error) && verifyEffectElements(block, length, error) &&
+           verifyParticleFieldSets(block, length, error);
 }
 
 CParticleEffect::CParticleEffect() : CEffect(1) {}

@@ -1,17 +1,15 @@
-// The default list operations: the emitters are the emitter code, the generators spawners; the
-// field-set operations log their calls until the field code registers its own.
+// The default list operations: the emitters are the emitter code, the generators spawners, the
+// field sets the force-field code.
 #include "vxgl/effect/ParticleElements.h"
 
 #include <atomic>
 
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/ParticleEmitter.h"
-#include "vxgl/system/StandInLog.h"
+#include "vxgl/effect/ParticleField.h"
 
 namespace vxgl {
 namespace {
-
-void note(const char* line) { standInLog().add(line); }
 
 void emitAtSpawner(uint8_t* spawner, const S_EMIT_REQUEST& request) {
     S_SPAWN_BURST burst;
@@ -32,9 +30,9 @@ const S_PARTICLE_LIST_OPS kDefaultListOps = {
     [](uint8_t* g, S_PARTICLE_SYSTEM*) { resetSpawner(g); },
     [](uint8_t* g, uint32_t command, uint64_t* value) { handleSpawnerMessage(g, command, value); },
     emitAtSpawner,
-    [](uint8_t*, S_PARTICLE_SYSTEM*) { note("particle initFieldSet"); },
-    [](uint8_t*, float) { note("particle updateFieldSet"); },
-    [](uint8_t*, uint32_t, uint64_t*) { note("particle handleFieldSetMessage"); },
+    initFieldSet,
+    updateFieldSet,
+    handleFieldSetMessage,
     clearEmitterRuntime,
     releaseEmitter,
 };

@@ -607,6 +607,15 @@ bool verifyParticleModule(const uint8_t* block, uint32_t length, int64_t at, int
     return modVerifyModuleAt(check, at, length, targetAt, targetBytes, targetBytes, 0);
 }
 
+bool verifyFieldNodeModule(const uint8_t* block, uint32_t length, int64_t at, int64_t targetAt, uint32_t targetBytes,
+                           uint32_t sourceBytes, uint32_t valuesEnd, std::string* error) {
+    // A field node's header (kind, restart mark, clock, module table, region) and everything past
+    // its animatable values (constants, a group's links and children).
+    const uint32_t kProtected[2][2] = {{0, 32}, {valuesEnd, targetBytes}};
+    const modModuleCheck check{block, length, error, {-1, -1}, targetAt, kProtected, 2};
+    return modVerifyModuleAt(check, at, length, targetAt, targetBytes, sourceBytes, 0);
+}
+
 void evaluateVectorOperand(const uint32_t*& cursor, const uint8_t* source, float* out) {
     const float* value = evalVector(cursor, source, out);
     if (value != out)

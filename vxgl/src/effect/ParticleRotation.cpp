@@ -5,11 +5,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "vxgl/effect/EffectCollisionShape.h"
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EffectSpawner.h"
+#include "vxgl/effect/MotionOperator.h"
 #include "vxgl/effect/ParticleExpression.h"
+#include "vxgl/effect/ParticleForce.h"
+#include "vxgl/effect/VectorSource.h"
 
 namespace vxgl {
 
@@ -20,7 +24,15 @@ constexpr float kAlignedLevel = 1.1920929e-3f;
 // (g . d)^2 at or above this: the axis is within about 1.98 degrees of the target.
 constexpr float kTurnToSourceLevel = 0.9988079f;
 
-std::atomic<const S_ROTATION_SOURCE_OPS*> g_sourceOps{nullptr};
+const S_ROTATION_SOURCE_OPS kPhysicsSources = {
+    [](uint8_t* source) { bindVectorSource(source); },
+    [](uint8_t* source, uint8_t* node, uint8_t* particle, float* out) { evaluateVectorSource(source, node, particle, out); },
+    [](uint8_t* force) { bindForce(force); },
+    [](uint8_t* force, uint8_t* node, uint8_t* particle, float* accumulator, float argument) {
+        applyForce(force, node, particle, accumulator, argument);
+    },
+};
+std::atomic<const S_ROTATION_SOURCE_OPS*> g_sourceOps{&kPhysicsSources};
 
 enum RotField : int32_t {
     FIELD_NOISE_INPUT = 3,
@@ -689,7 +701,163 @@ const Row* rot_storedRow(const uint8_t* record) {
 
 } // namespace
 
-void setRotationSourceOps(const S_ROTATION_SOURCE_OPS* ops) { g_sourceOps.store(ops, std::memory_order_release); }
+void setRotationSourceOps(const S_ROTATION_SOURCE_OPS* ops) {
+    g_sourceOps.store(ops != nullptr ? ops : &kPhysicsSources, std::memory_order_release);
+}
+
+namespace {
+
+constexpr int kMaxRotationDepth = 8;
+
+class RotationCheck {
+public:
+    RotationCheck(const uint8_t* block, uint32_t length, uint32_t recordBytes, std::string* error)
+        : m_block(block), m_length(length), m_recordBytes(recordBytes), m_error(error) {}
+
+    bool fail(const std::string& why) const {
+        if (m_error != nullptr)
+            *m_error = why;
+        return false;
+    }
+    bool fits(int64_t at, int64_t bytes) const { return at >= 0 && bytes >= 0 && at + bytes <= int64_t(m_length); }
+    int32_t word(int64_t at) const { return rot_load32(m_block + at); }
+    bool fieldOffset(int64_t at, bool allowNone) const {
+        const int32_t offset = word(at);
+        if (allowNone && offset == -1)
+            return true;
+        if (offset < 0 || int64_t(offset) + 4 > int64_t(m_recordBytes))
+            return fail("field offset " + std::to_string(offset) + " lies outside the particle");
+        return true;
+    }
+    bool source(int64_t at) const {
+        std::string why;
+        if (!verifyVectorSource(m_block, m_length, at, &why))
+            return fail("vector source: " + why);
+        return true;
+    }
+    bool expression(int64_t at, ExprKind kind) const {
+        if (!fits(at, 4))
+            return fail("expression outside the block");
+        S_EXPR_CHECK check;
+        check.dataBegin = m_block + at;
+        check.dataEnd = m_block + m_length;
+        check.blockSize = m_recordBytes;
+        uint32_t words = 0;
+        std::string why;
+        if (!checkExpression(kind, reinterpret_cast<const uint32_t*>(check.dataBegin), check, &words, &why))
+            return fail("expression: " + why);
+        return true;
+    }
+    // count children at self-relative offsets from `table`.
+    bool children(int64_t at, uint32_t countAt, uint32_t table, int depth, bool forces) const {
+        const int64_t count = uint32_t(word(at + countAt));
+        if (!fits(at + table, 4 * count))
+            return fail("child table outside the block");
+        for (int64_t i = 0; i < count; ++i) {
+            const int64_t entry = at + table + 4 * i;
+            const int64_t child = entry + word(entry);
+            if (forces) {
+                std::string why;
+                if (!verifyParticleForce(m_block, m_length, child, m_recordBytes, &why))
+                    return fail("force: " + why);
+            } else if (!torque(child, depth + 1)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool op(int64_t at, int depth) const {
+        if (depth > kMaxRotationDepth)
+            return fail("rotation operators nested too deep");
+        if (at % 4 != 0 || !fits(at, 16))
+            return fail("rotation operator outside the block");
+        const int32_t kind = word(at + 4);
+        switch (kind) {
+        case ROTATION_NONE:
+        case ROTATION_RIGID_BODY:
+        case ROTATION_RIGID_BODY_GYRO:
+            if (kind == ROTATION_NONE)
+                return true;
+            return fits(at, 20) ? children(at, 16, 20, depth, false) : fail("rigid body record cut short");
+        case ROTATION_SOURCE_SPIN_BY_STEP:
+        case ROTATION_SOURCE_SPIN:
+            return fits(at, 32) && fieldOffset(at + 16, true) && source(at + 32);
+        case ROTATION_TURN_AXIS_TO_SOURCE:
+        case ROTATION_TURN_TO_SOURCE:
+            return fits(at, 32) ? source(at + 32) : fail("turn record cut short");
+        case ROTATION_SPIN_EXPRESSION:
+            return expression(at + 28, ExprKind::Vector);
+        case ROTATION_MATRIX_EXPRESSION:
+            return expression(at + 28, ExprKind::Matrix);
+        case ROTATION_ALIGN_AXIS:
+        case ROTATION_FRAME_FROM_DIRECTION:
+            if (!fits(at, 19))
+                return fail("axis record cut short");
+            for (int b = 16; b <= 18; ++b)
+                if (m_block[at + b] > 3)
+                    return fail("axis index " + std::to_string(m_block[at + b]) + " above 3");
+            return true;
+        default:
+            if (kind < 0 || kind >= kRotationOperatorKinds)
+                return fail("rotation operator kind " + std::to_string(kind) + " outside 0 to 18");
+            return op(at + 16, depth + 1);
+        }
+    }
+
+    bool torque(int64_t at, int depth) const {
+        if (depth > kMaxRotationDepth)
+            return fail("torque sources nested too deep");
+        if (at % 4 != 0 || !fits(at, 32))
+            return fail("torque source outside the block");
+        const int32_t kind = word(at + 4);
+        switch (kind) {
+        case TORQUE_CONSTANT:
+        case TORQUE_CONSTANT_LOCAL:
+        case TORQUE_DAMPING:
+        case TORQUE_NOISE:
+            return true;
+        case TORQUE_SOURCE:
+        case TORQUE_SPRING:
+        case TORQUE_CROSS_CONSTANT:
+        case TORQUE_SOURCE_LOCAL:
+        case TORQUE_LEVER_SOURCE:
+            return source(at + 32);
+        case TORQUE_EXPRESSION:
+            return expression(at + 28, ExprKind::Vector);
+        case TORQUE_LEVER_FORCES:
+            return fits(at, 36) ? children(at, 32, 36, depth, true) : fail("lever record cut short");
+        case TORQUE_SCALED:
+            return fieldOffset(at + 16, false) && torque(at + 32, depth + 1);
+        default:
+            return fail("torque source kind " + std::to_string(kind) + " outside 0 to 11");
+        }
+    }
+
+private:
+    const uint8_t* m_block;
+    uint32_t m_length;
+    uint32_t m_recordBytes;
+    std::string* m_error;
+};
+
+const S_MOTION_PEER_OPS kRotationPeers = {
+    [](uint8_t* rotation) { bindRotationOperator(rotation); },
+    [](const uint8_t* rotation, uint8_t* node, uint8_t* particle, float dt) {
+        applyRotationOperator(const_cast<uint8_t*>(rotation), node, particle, dt);
+    },
+    verifyRotationOperator,
+    [](uint8_t* shape) { bindShape(shape); },
+};
+
+} // namespace
+
+bool verifyRotationOperator(const uint8_t* block, uint32_t length, int64_t at, uint32_t recordBytes,
+                            std::string* error) {
+    return RotationCheck(block, length, recordBytes, error).op(at, 0);
+}
+
+void installRotationPeers() { setMotionPeerOps(&kRotationPeers); }
 
 const S_ROTATION_OPERATOR_ROW* rotationOperatorRow(int32_t kind) {
     return kind >= 0 && kind < kRotationOperatorKinds ? &kOperatorRows[kind] : nullptr;

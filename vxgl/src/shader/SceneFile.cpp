@@ -12,6 +12,9 @@
 #include "vxgl/shader/MotionBlurShader.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/shader/ShaderParameterDescriptions.h"
+#include "vxgl/shadow/CascadeLSPShadowMapper.h"
+#include "vxgl/shadow/CubeShadowMapper.h"
+#include "vxgl/shadow/LSPShadowMapper.h"
 #include "vxgl/shadow/ShadowMapper.h"
 #include "vxgl/system/System.h"
 

@@ -1,7 +1,10 @@
 // Creation of the shadow mappers with their parameter tables and their descriptions, the
 // per-frame feeding and fitting, target binding, the shadow passes and the receivers' rows.
 #include "vxgl/shadow/ShadowMapper.h"
+#include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/shadow/CascadeShadowMapper.h"
+#include "vxgl/shadow/CubeShadowMapper.h"
+#include "vxgl/shadow/LSPShadowMapper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,10 +29,12 @@ namespace {
 const S_PARAM_ROW_DESC kShadowMapRows[] = {{"sbias", 0x03, PARAM_TYPE_FLOAT4, 0, 0}};
 constexpr float kDefaultBiasRow[4] = {0.5f, 0.0f, 1.0f, 0.8f};
 const S_PARAM_SET_DESC kShadowMapDescription = {nullptr, 0, 1, kShadowMapRows};
+// The cube's rows behind "sbias": the light vector, the six face matrices of the one-pass draw and
+// the bits of the faces with casters.
 const S_PARAM_ROW_DESC kCubeShadowMapRows[] = {
-    {"smCube0", 0x03, PARAM_TYPE_FLOAT4, 0, 0},
-    {"smCube1", 0x03, PARAM_TYPE_FLOAT4, 0, 0},
-    {"smCube2", 0x03, PARAM_TYPE_FLOAT4, 0, 0},
+    {"vLit", 0x03, PARAM_TYPE_FLOAT4, 0, 0},
+    {"mMfW2P", 0x03, PARAM_TYPE_FLOAT4X4, 6, 0},
+    {"nMfFlg", 0x03, PARAM_TYPE_INT, 0, 0},
 };
 S_PARAM_SET_DESC g_cubeShadowMapDescription;
 
@@ -108,42 +113,6 @@ CShadowMapper* CCubeShadowMapper::create(IMemoryAllocator* allocator, const S_PA
 }
 CShadowMapper* CCascadeLSPShadowMapper::create(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description) {
     return createIn<CCascadeLSPShadowMapper>(allocator, description);
-}
-
-// ---- cascades as light transmission reads them ----
-
-CCascadeLSPShadowMapper::~CCascadeLSPShadowMapper() {
-    for (int32_t i = 0; i < kMaxCascades; ++i)
-        setCascadeDepthTexture(i, nullptr);
-}
-
-void CCascadeLSPShadowMapper::setCascadeView(int32_t i, const float matrix[16], const float offset[4],
-                                             const float depthToLightZ[8]) {
-    if (i < 0 || i >= kMaxCascades)
-        return;
-    std::copy_n(matrix, 16, m_publication.viewProjections[i].raw());
-    std::copy_n(offset, 4, m_publication.uvRects[i].raw());
-    std::copy_n(depthToLightZ, 4, m_publication.depthToLightZ[i][0].raw());
-    std::copy_n(depthToLightZ + 4, 4, m_publication.depthToLightZ[i][1].raw());
-}
-
-void CCascadeLSPShadowMapper::setCascadeDepthTexture(int32_t i, CDX11TextureBase* texture) {
-    if (i < 0 || i >= kMaxCascades)
-        return;
-    if (texture != nullptr)
-        texture->addRef();
-    if (m_depthTextures[i] != nullptr)
-        m_depthTextures[i]->release();
-    m_depthTextures[i] = texture;
-}
-
-void CCascadeLSPShadowMapper::setDepthToViewZ(const float values[4]) {
-    std::copy_n(values, 4, m_publication.lookup[0].raw());
-}
-
-void CCascadeLSPShadowMapper::setSplitDepths(const float* depths, int32_t count) {
-    m_splitDepthCount = std::clamp(count, 0, int32_t(kMaxCascades));
-    std::copy_n(depths, m_splitDepthCount, m_publication.splitDistances);
 }
 
 } // namespace vxgl

@@ -110,12 +110,12 @@ const S_TEXTURE_DATA* CShadowMapper::getShadowTexture(uint32_t i) const {
 // ---- feeding ----
 
 bool CShadowMapper::beginCasterFrame(IFrameAllocator* frame, uint32_t capacity, const S_CAMERA& camera,
-                                     const S_SHADOW_LIGHT& light) {
+                                     const S_SHADOW_LIGHT& light, int32_t fitMode) {
     m_contentMask = 0;
     m_viewBlock = camera;
     m_viewBlock.eye[3] = 1.0f;
     m_viewBlock.target[3] = 1.0f;
-    m_fitMode = kFitDirectional;
+    m_fitMode = fitMode;
     m_light = light;
     m_light.direction[3] = 0.0f;
     setLightSize(m_lightSize);

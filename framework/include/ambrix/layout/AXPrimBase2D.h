@@ -66,12 +66,14 @@ public:
     void setMatrix(const Matrix4& world) { m_world = world; }
     const Matrix4& getMatrix() const { return m_world; }
     void setBlendMode(uint32_t word) { m_blendMode = word; }
+    uint32_t getBlendMode() const { return m_blendMode; }
     void setCullMode(uint32_t mode) { m_cullMode = mode; }
     void setTexture(vxgl::CDX11Texture* texture) { m_texture = texture; }
     vxgl::CDX11Texture* getTexture() const { return m_texture; }
     // A texture record from a texture file (a texture context's entry), drawn when no texture
     // object is set.
     void setTextureRecord(vxgl::S_TEXTURE_DATA* record) { m_textureRecord = record; }
+    vxgl::S_TEXTURE_DATA* getTextureRecord() const { return m_textureRecord; }
     void setShaderName(const std::string& name) { m_shaderName = name; }
     void setShaderKind(uint32_t kind) { m_shaderKind = kind; }
     void setDropShadow(bool on) { m_dropShadow = on; }

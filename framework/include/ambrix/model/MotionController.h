@@ -118,6 +118,8 @@ public:
     void startDefault(int32_t id, float start, float end, bool loop, float speed);
     void start(int32_t id, int32_t sub, float start, float end, bool loop, float speed);
     void setSpeed(float speed) { m_current.speed = speed; }
+    // Places the current motion at a time (seconds) without advancing it: screens scrub motions.
+    void setCurrentFrame(float frame) { m_current.frame = frame; }
     // The current motion's loop flag; a motion that stops looping ends at its range's end.
     void setLoop(bool loop) { m_current.loop = loop; }
     void randomizeStartFrame();

@@ -10,6 +10,7 @@
 
 #include "ambrix/core/Framework.h"
 #include "event/chara/CharaSpeakers.h"
+#include "event/chara/UiModelCharacters.h"
 #include "platform/Threads.h"
 #include "save/PartyMember.h"
 #include "save/UserDataEvent.h"
@@ -113,6 +114,7 @@ void setCharaCreateFunction(CharaCreateFunction function) {
 // ---- life cycle ----
 
 void initCharaRegistry() {
+    installUiModelCharacters();
     RegistryState& state = registry();
     std::lock_guard guard(state.lock);
     for (std::vector<Chara*>& list : state.lists)
@@ -122,6 +124,7 @@ void initCharaRegistry() {
 }
 
 void finalCharaRegistry() {
+    removeUiModelCharacters();
     clearAllCharaLists();
     std::lock_guard guard(registry().lock);
     for (std::vector<Chara*>& list : registry().lists)

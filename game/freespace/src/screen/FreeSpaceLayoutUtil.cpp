@@ -133,4 +133,18 @@ void playAnimator(vxgl::scl::CAnimatorBase* animator, float speed, bool looped, 
                               speed, fromStart);
 }
 
+void stopAnimatorAt(vxgl::scl::CAnimatorBase* animator, bool atEnd, bool apply) {
+    if (animator == nullptr)
+        return;
+    // Stop first: stopping clears the changed-frame mark the jump sets.
+    animator->stop();
+    animator->setFrame(atEnd ? animator->getEndFrame() : animator->getStartFrame());
+    if (apply)
+        animator->apply();
+}
+
+bool isAnimatorPlaying(const vxgl::scl::CAnimatorBase* animator) {
+    return animator != nullptr && animator->isPlaying();
+}
+
 } // namespace freespace

@@ -19,6 +19,8 @@
 class UIAnim;
 class UIAnimCtrl;
 class UIAnimBindNode;
+class UIAnimBindModel;
+class UIModel;
 
 // Visibility words of controllers and bindings ("true", "false", "keep"; any other text or none:
 // take the controller's value).
@@ -44,6 +46,7 @@ public:
     virtual void resetTarget() = 0;
     virtual UINode* getTarget() const = 0;
     virtual UIAnimBindNode* asNodeBind() { return nullptr; }
+    virtual UIAnimBindModel* asModelBind() { return nullptr; }
 
     // Reads "delay", "speed", "reverse", "start_visible" and "end_visible".
     void readCommon(const tinyxml2::XMLElement& element);
@@ -77,6 +80,26 @@ public:
 private:
     UINode* m_target = nullptr;
     const UIAnim* m_anim = nullptr;
+};
+
+// Scrubs the motion of a model node's character ("bind_model": "model" path from the controller's
+// parent, "motion_no"): the controller's time becomes the motion's time. Not carried into clones.
+class UIAnimBindModel final : public UIAnimBind {
+public:
+    // Starts the motion at once when the model has a character.
+    UIAnimBindModel(UIModel* target, int32_t motion);
+
+    void apply(float time, bool loop) override;
+    // The motion's length / speed + delay; 0 without a character or motion, or when still.
+    float getDuration() const override;
+    void resetTarget() override {}
+    UINode* getTarget() const override;
+    UIAnimBindModel* asModelBind() override { return this; }
+    int32_t getMotion() const { return m_motion; }
+
+private:
+    UIModel* m_target = nullptr;
+    int32_t m_motion = 0;
 };
 
 class UIAnimCtrl final : public UINode {

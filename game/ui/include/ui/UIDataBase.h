@@ -33,7 +33,17 @@ class UIImage;
 class UIMenu;
 class UIMenuItem;
 class UIAnimCtrl;
+class UIScrollBar;
+class UISprite;
 class UIRendererBase;
+class UIModel;
+class UIModelNode;
+class UIFeed;
+class UISelector;
+class UIFan;
+class UITextSlider;
+class UIQuads;
+class UILines;
 
 class UIDataBase {
 public:
@@ -117,6 +127,16 @@ public:
     UIMenu* newMenu();
     UIMenuItem* newMenuItem();
     UIAnimCtrl* newAnimCtrl();
+    UIScrollBar* newScrollBar();
+    UISprite* newSprite();
+    UIModel* newModel();
+    UIModelNode* newModelNode();
+    UIFeed* newFeed();
+    UISelector* newSelector();
+    UIFan* newFan();
+    UITextSlider* newTextSlider();
+    UIQuads* newQuads();
+    UILines* newLines();
     // A kind 0..15 (null for another value); kinds whose widgets are not built are plain nodes.
     UINode* createNodeOfKind(int32_t kind);
     UINode* createNodeByName(const char* elementName);
@@ -143,6 +163,8 @@ public:
     bool testUserFlags(uint32_t bits) const { return (m_userFlags & bits) != 0; }
     const vxgl::CCamera& getCamera() const { return m_camera; }
     const vxgl::S_SHADER_STATE_TABLE& getRenderParams() const { return m_renderParams; }
+    // Puts the scene's render states back (after a node drew with states of its own, as a model).
+    void setupRenderStates();
     // The UI library's diagnostic switch ("enable_warning" of a command).
     static bool isWarningEnabled() { return s_warnings; }
 
@@ -159,7 +181,6 @@ private:
     T* makeNode();
     void registerNode(UINode* node);
     void setupCamera(float nearPlane, float farPlane, float fovDegrees, bool orthographic);
-    void setupRenderStates();
     void deleteAllNodes();
 
     std::vector<std::unique_ptr<UINode>> m_nodes;

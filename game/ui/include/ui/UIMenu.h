@@ -5,8 +5,11 @@
 //
 // The menu's inner parts come from a template node of the scene or from its style's template
 // file; they are found by reserved names ("__uimenu_item_list" holds the rows, "__uimenu_cursor"
-// is moved to the cursor row). Fonts of the row states, the window image and the scroll bar are
-// drawn by those widgets and are not kept here.
+// is moved to the cursor row, "__uimenu_window" is the frame image, "__uimenu_scroll_bar" the
+// scroll bar, "__uimenu_item_base_list" holds one background per shown row cloned from
+// "__uimenu_def_add_base_item"). Every part is optional. A menu built from its style's file is
+// laid out again whenever its record changes: the window and the bar grow or shrink from the
+// template's size by whole rows.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,8 @@
 #include "ui/UINode.h"
 
 class UIStyleMenu;
+class UIImage;
+class UIScrollBar;
 
 // The menu's parameter record.
 // The look of a row's texts in one state: font colour, bold colour and bold size.
@@ -77,6 +82,10 @@ public:
     static constexpr const char* kCursorName = "__uimenu_cursor";
     static constexpr const char* kCursorActiveName = "__uimenu_cursor_active";
     static constexpr const char* kCursorInactiveName = "__uimenu_cursor_inactive";
+    static constexpr const char* kWindowName = "__uimenu_window";
+    static constexpr const char* kScrollBarName = "__uimenu_scroll_bar";
+    static constexpr const char* kBaseListName = "__uimenu_item_base_list";
+    static constexpr const char* kBaseModelName = "__uimenu_def_add_base_item";
     // Controller buttons the menu configures.
     static constexpr int kButtonInput = 0, kButtonDecide = 1, kButtonCancel = 2, kButtonPageStep = 13,
                          kButtonPageScroll = 15, kButtonInputLock = 29;
@@ -99,6 +108,8 @@ public:
     // Builds the inner parts from the template node's children, or without one from the file.
     void buildFromTemplate(UINode* templateNode, const char* templateFile);
     void initialize(const UI_MENU_CREATE_DATA& data);
+    // Takes the record (width and pitch from the style where they are 0), the page size, and lays
+    // the menu out again.
     void setCreateData(const UI_MENU_CREATE_DATA& data);
     const UI_MENU_CREATE_DATA& getCreateData() const { return m_data; }
 
@@ -124,10 +135,17 @@ public:
     // The caption of the vertical move (a text id, or words given as they are).
     void setScrollCaptionById(int32_t textId);
     void setScrollCaption(const char* text);
-    float getItemHeight() const { return m_data.item_height > 0.0f ? m_data.item_height : 0.0f; }
-    // The list's extent: the record's width by the shown rows at the row pitch.
-    float getWindowWidth() const { return m_data.size_w; }
-    float getWindowHeight() const { return float(m_data.disp_lines) * getItemHeight(); }
+    // The row pitch: the record's, else the height of the window image's centre slice, else 0.
+    float getItemHeight() const;
+    // The window image's size; a menu without a window answers the record's width by the shown
+    // rows at the row pitch.
+    float getWindowWidth() const;
+    float getWindowHeight() const;
+    UIImage* getWindow() const { return m_window; }
+    UIScrollBar* getScrollBar() const { return m_scrollBar; }
+    // Sizes the window and the scroll bar to the rows, rebuilds the row backgrounds and refreshes
+    // the rows; a menu built from a template node keeps the template's geometry.
+    void relayout();
 
 private:
     void findParts();
@@ -144,6 +162,12 @@ private:
     UINode* m_cursor = nullptr;
     UINode* m_cursorActive = nullptr;
     UINode* m_cursorInactive = nullptr;
+    UINode* m_templateNode = nullptr;
+    UIImage* m_window = nullptr;
+    UIScrollBar* m_scrollBar = nullptr;
+    float m_templateWindowHeight = 0.0f;
+    float m_templateScrollLength = 0.0f;
+    bool m_warnedNoStyle = false;
     bool m_disableOnResult = true;
     int32_t m_prevCursor = 0;
     int32_t m_captionId = kMoveCaptionId;

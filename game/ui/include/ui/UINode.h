@@ -284,6 +284,10 @@ public:
     void copyTemplate(UINode* root, const char* path);
     UINode* getChildTemplate() const { return m_childTemplate; }
 
+protected:
+    // Kinds that place themselves on something else (a bone) replace the built local matrix.
+    void setLocalMatrix(const Matrix4& local) { m_local = local; }
+
 private:
     UINode* m_parent = nullptr;
     UINode* m_firstChild = nullptr;

@@ -14,6 +14,11 @@
 #include "ambrix/core/Framework.h"
 #include "ambrix/render/RenderManager.h"
 #include "event/chara/CharaSpeakers.h"
+#include "data/TagTables.h"
+#include "ui/UIDataBase.h"
+#include "ui/UIModel.h"
+
+#include <tinyxml2.h>
 
 namespace {
 
@@ -87,6 +92,33 @@ TEST_F(CharaRegistryTest, RegisteredIdsShareOneObjectAndOthersAreBuiltEachTime) 
     EXPECT_EQ(findChara(200), npc);
     Chara* none = nullptr;
     destroyChara(none);
+}
+
+// A UI model node takes its character from the registry into its own render manager and gives it
+// back when the scene lets it go.
+TEST_F(CharaRegistryTest, AUiModelNodeTakesItsCharacterFromTheRegistry) {
+    const std::string tag = getTagName(TagGroup::Chara, 300, "");
+    ASSERT_FALSE(tag.empty());
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse(("<model chara_tag='" + tag + "'/>").c_str()), tinyxml2::XML_SUCCESS);
+    {
+        UIDataBase scene;
+        scene.reset(true);
+        UIModel* model = scene.newModel();
+        ASSERT_NE(model, nullptr);
+        model->attachTo(scene.getRoot(), true);
+        model->loadXml(scene, *document.RootElement());
+        ASSERT_NE(model->getCharacter(), nullptr);
+        EXPECT_EQ(model->getCharaId(), 300);
+        EXPECT_EQ(g_registryBuilds, 1);
+        ASSERT_EQ(model->getRenderManager()->getObjects(0).size(), 1u);
+        const auto* drawn = dynamic_cast<const Chara*>(model->getRenderManager()->getObjects(0)[0]);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->getCharaId(), 300);
+        EXPECT_EQ(model->findNodeIndex("no_such_bone"), -1);
+        model->getCharacter()->changeMotion(3);
+    }
+    EXPECT_FALSE(isCharaRegistered(300));
 }
 
 // A field battle's enemy is destroyed during the frame that removes it: the frame being prepared

@@ -1,8 +1,8 @@
 // The operations of the elements inside a particle system block as the particle effect calls
 // them: the nodes (kind elements) go through the element operation table (EffectElement.h); the
 // emitters, particle generators and field sets through the list operations here. The generators
-// are the effect's spawners and default to the spawner code, the emitters to the emitter code; the
-// field-set defaults log their calls until the field code registers its own.
+// are the effect's spawners and default to the spawner code, the emitters to the emitter code, the
+// field sets to the force-field code.
 #pragma once
 
 #include <cstdint>

@@ -76,5 +76,9 @@ void evaluateEnvelopeInPlaceScaled(const S_PARTICLE_ENVELOPE* envelope, float& v
 // (28) have nothing to read in such a record and are refused.
 bool verifyParticleModule(const uint8_t* block, uint32_t length, int64_t at, int64_t targetAt, uint32_t targetBytes,
                           int64_t nestedA, int64_t nestedB, std::string* error);
+// A module of a force-field node: it writes the node (targetBytes at targetAt) only inside its
+// animatable values [32, valuesEnd) and reads the parent group (sourceBytes).
+bool verifyFieldNodeModule(const uint8_t* block, uint32_t length, int64_t at, int64_t targetAt, uint32_t targetBytes,
+                           uint32_t sourceBytes, uint32_t valuesEnd, std::string* error);
 
 } // namespace vxgl

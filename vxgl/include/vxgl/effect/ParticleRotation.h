@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "vxgl/math/Matrix4.h"
 
@@ -78,9 +79,8 @@ struct S_TORQUE_SOURCE_ROW {
     void (*apply)(uint8_t* record, uint8_t* node, uint8_t* particle, float* accumulator, float argument);
 };
 
-// The vector sources and forces the operators and torque sources embed, as the particle physics
-// code binds and evaluates them. Until they are installed a source evaluates to zero and a force
-// adds nothing.
+// The vector sources and forces the operators and torque sources embed: the particle physics
+// code's by default; a test may put others in and null puts the defaults back.
 struct S_ROTATION_SOURCE_OPS {
     void (*bindVectorSource)(uint8_t* source);
     void (*evaluateVectorSource)(uint8_t* source, uint8_t* node, uint8_t* particle, float* out);
@@ -100,6 +100,14 @@ bool bindTorqueSource(uint8_t* record);
 // Applies a bound operator to one particle of the node; an unbound record does nothing.
 void applyRotationOperator(uint8_t* record, uint8_t* node, uint8_t* particle, float dt);
 void applyTorqueSource(uint8_t* record, uint8_t* node, uint8_t* particle, float* accumulator, float argument);
+
+// Checks the operator at block offset `at` for particles of recordBytes bytes: kinds, nested
+// operators and torque sources at most 8 deep, children inside the block, field offsets inside the
+// particle, axis indices 0 to 3, vector sources, forces and expressions.
+bool verifyRotationOperator(const uint8_t* block, uint32_t length, int64_t at, uint32_t recordBytes,
+                            std::string* error);
+// Gives the motion operators the rotation operators and the collision shapes.
+void installRotationPeers();
 
 // Turns the three axis rows of a by the angular velocity w over dt: about w's axis by atan |w dt|
 // (close to |w dt| for small steps); nothing when w dt is 0.

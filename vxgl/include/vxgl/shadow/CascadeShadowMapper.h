@@ -81,7 +81,7 @@ public:
     void gatherCascades(const Matrix4* casters, uint32_t casterCount);
     void fitCascades();
 
-private:
+protected:
     static uint32_t collectCascades(CShadowMapper* mapper, const Matrix4& box);
     static uint32_t testCascades(CShadowMapper* mapper, const Matrix4& box);
     uint32_t cascadeHits(const Matrix4& box, bool merge);
@@ -91,7 +91,7 @@ private:
     void computeAtlasRects(uint32_t n, S_CASCADE_RECT* out) const;
     // The rectangles of the cascades that take part (with content when n is below the count).
     void computeCascadeRects(uint32_t n);
-    void computeUvRects();
+    virtual void computeUvRects();
     // Size of cascade i's target (the atlas's for every cascade without separate targets), the
     // default size without one; false when there is neither.
     bool targetSize(uint32_t i, int32_t* w, int32_t* h) const;

@@ -143,11 +143,12 @@ public:
     int32_t getTargetClass() const { return m_targetDepthClass; }
 
     // ---- one frame: feeding, bounds and matrices ----
-    // Starts a caster frame: the camera and light copied in (fit mode 1), the bounds reset and room
+    // Starts a caster frame: the camera and light copied in (fit mode 1 unless given), the bounds reset and room
     // for capacity caster boxes taken from the frame allocator. False when the bounds cannot be
     // reset for the mode, or the frame allocator cannot hold the boxes.
+    // A point or spot light's mapper starts its frame in its own fit mode.
     bool beginCasterFrame(IFrameAllocator* frame, uint32_t capacity, const S_CAMERA& camera,
-                          const S_SHADOW_LIGHT& light);
+                          const S_SHADOW_LIGHT& light, int32_t fitMode = kFitDirectional);
     // Appends a caster's oriented box; false once the frame's capacity is used up.
     bool addCasterBox(const S_CASTER_BOUNDS& bounds);
     // Installs the collector and tester of the fit mode; false when either is missing (then no
@@ -347,18 +348,6 @@ private:
     S_SHADOW_CASCADE m_ownCascade;
 };
 
-class CLSPShadowMapper : public CShadowMapper {
-public:
-    int32_t getMapperKind() const override { return 1; }
-    static CShadowMapper* create(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description);
-};
-
-class CCubeShadowMapper : public CShadowMapper {
-public:
-    int32_t getMapperKind() const override { return 2; }
-    static CShadowMapper* create(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description);
-};
-
 // What the cascaded mappers publish to receiving shaders, per cascade: light view-projections,
 // the cascade lookup ("vS2VZ", "vSMDF"), texture-space rectangles ("vSMOf"), texel rows ("scSMD",
 // "scSM2D"), light planes ("vLPlane"), depth-to-light rows ("vS2LZ") and split distances.
@@ -372,59 +361,6 @@ struct S_CASCADE_PUBLICATION {
     Vector4 lightPlanes[12];
     Vector4 depthToLightZ[kMaxCascades][2];
     float splitDistances[kMaxCascades];
-};
-
-class CCascadeLSPShadowMapper : public CShadowMapper {
-public:
-    static constexpr int32_t kMaxCascades = 4;
-    static constexpr int32_t kNoCascade = -1;
-
-    int32_t getMapperKind() const override { return 6; }
-    static CShadowMapper* create(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description);
-
-    // Cascade i (below kMaxCascades) draws with value and table (not owned); the count grows to
-    // cover it.
-    void setCascade(int32_t i, uint32_t value, CShaderParamBlock* table) {
-        if (i < 0 || i >= kMaxCascades)
-            return;
-        m_cascades[i] = {value, table};
-        if (i >= m_cascadeCount)
-            m_cascadeCount = i + 1;
-    }
-    int32_t getCascadeCount() const { return m_cascadeCount; }
-    // The cascade being drawn: an index below the count, or kNoCascade (then shaders draw nothing).
-    void selectCascade(int32_t i) { m_current = i >= 0 && i < m_cascadeCount ? i : kNoCascade; }
-    const S_SHADOW_CASCADE* getCurrentCascade() override {
-        return m_current == kNoCascade ? nullptr : &m_cascades[m_current];
-    }
-
-    // What light transmission reads of cascade i (below kMaxCascades): the light's 64-byte
-    // view-projection matrix, the cascade's offset vector and its depth texture (a reference is
-    // kept), and the depth-to-light-z values computed for its matrix. The shadow code fills them.
-    void setCascadeView(int32_t i, const float matrix[16], const float offset[4], const float depthToLightZ[8]);
-    void setCascadeDepthTexture(int32_t i, CDX11TextureBase* texture);
-    const float* getCascadeMatrix(int32_t i) const { return m_publication.viewProjections[i & 3].raw(); }
-    const float* getCascadeOffset(int32_t i) const { return m_publication.uvRects[i & 3].raw(); }
-    const float* getDepthToLightZ(int32_t i) const { return m_publication.depthToLightZ[i & 3][0].raw(); }
-    CDX11TextureBase* getCascadeDepthTexture(int32_t i) const { return m_depthTextures[i & 3]; }
-    const S_CASCADE_PUBLICATION& getPublication() const { return m_publication; }
-    // The depth-to-view-z vector of the camera the cascades were fitted to.
-    void setDepthToViewZ(const float values[4]);
-    const float* getDepthToViewZ() const { return m_publication.lookup[0].raw(); }
-    // The split depths between cascades: split count minus two values (at most kMaxCascades).
-    void setSplitDepths(const float* depths, int32_t count);
-    int32_t getSplitDepthCount() const { return m_splitDepthCount; }
-    const float* getSplitDepths() const { return m_publication.splitDistances; }
-
-    ~CCascadeLSPShadowMapper() override;
-
-private:
-    S_SHADOW_CASCADE m_cascades[kMaxCascades];
-    S_CASCADE_PUBLICATION m_publication{};
-    CDX11TextureBase* m_depthTextures[kMaxCascades] = {};
-    int32_t m_splitDepthCount = 0;
-    int32_t m_cascadeCount = 0;
-    int32_t m_current = kNoCascade;
 };
 
 // The shadow code's parameter description of every mapper, and the cube mapper's, chained behind it.

@@ -46,5 +46,10 @@ void setPaneVisible(vxgl::scl::CPaneBase* pane, bool visible);
 void playAnimationExclusive(ambrix::AXLayout* layout, const char* name, float speed, bool looped, bool fromStart);
 // Plays the animator at the speed, once or looped; nothing for null.
 void playAnimator(vxgl::scl::CAnimatorBase* animator, float speed, bool looped, bool fromStart);
+// Stops the animator on its end frame (atEnd) or its start frame; with apply the frame reaches
+// its panes at once instead of at the layout's next update. Nothing for null.
+void stopAnimatorAt(vxgl::scl::CAnimatorBase* animator, bool atEnd, bool apply);
+// False for null.
+bool isAnimatorPlaying(const vxgl::scl::CAnimatorBase* animator);
 
 } // namespace freespace

@@ -1,0 +1,121 @@
+// Model and model-node nodes.
+#include "ui/UIModel.h"
+
+#include <tinyxml2.h>
+
+#include <cmath>
+
+#include "ambrix/render/RenderManager.h"
+#include "data/TagTables.h"
+#include "ui/UIDataBase.h"
+#include "ui/UIRenderer.h"
+#include "vxgl/dx11/GraphicsContext.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/graphics/PassContext.h"
+#include "vxgl/math/Quaternion.h"
+
+namespace {
+
+UIModelCharacterMaker g_maker = nullptr;
+
+constexpr float kClearDepth = 1.0f;
+
+} // namespace
+
+void setUIModelCharacterMaker(UIModelCharacterMaker maker) { g_maker = maker; }
+
+UIModel::UIModel(UIDataBase* owner) : UINode(owner), m_renderManager(std::make_unique<ambrix::RenderManager>()) {}
+
+UIModel::~UIModel() {
+    // The character leaves the render manager's lists before the manager goes.
+    m_character.reset();
+    m_renderManager.reset();
+}
+
+void UIModel::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+    if (const char* tag = element.Attribute("chara_tag")) {
+        m_charaId = findTagByScan(TagGroup::Chara, tag);
+        if (m_charaId != -1 && g_maker != nullptr && !m_character) {
+            if (!m_renderManager->isInitialized()) {
+                m_renderManager->initialize(nullptr, kRenderCapacity);
+                m_renderManager->getLightSet().setAmbient(Vector4(1.0f, 1.0f, 1.0f, 1.0f), -1);
+            }
+            m_character = g_maker(m_charaId, *m_renderManager);
+        }
+    }
+    UINode::loadXml(scene, element);
+}
+
+int32_t UIModel::findNodeIndex(const char* name) const {
+    return m_character && name != nullptr ? m_character->findNodeIndex(name) : -1;
+}
+
+void UIModel::update(float) { m_renderManager->setFrameTime(0.0f); }
+
+void UIModel::draw(UIRendererBase& renderer) {
+    if (!m_character)
+        return;
+    const Matrix4& world = getWorldMatrix();
+    Vector3 scale(1.0f, 1.0f, 1.0f);
+    Matrix4 rotation = Matrix4::identity();
+    for (int row = 0; row < 3; ++row) {
+        const Vector4& axis = world.row(row);
+        const float length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+        scale[row] = length < kSmallestScale ? kSmallestScale : length;
+        if (length > 0.0f)
+            for (int column = 0; column < 3; ++column)
+                rotation.at(row, column) = axis[column] / length;
+    }
+    Quaternion q;
+    Quaternion::fromRotationMatrix(&q, rotation);
+    m_character->setRootTransform(world.translation(), q, scale);
+    const ColorRGBA8 colour = getEffectiveColor();
+    m_character->setColor(Vector4(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f));
+    ++m_drawCount;
+    if (vxgl::CDX11SynergisticGraphicsContext* context = renderer.getContext())
+        context->clear(vxgl::CLEAR_DEPTH, 0, kClearDepth, 0);
+    vxgl::CDX11PassContext pass;
+    m_renderManager->render(pass);
+    if (UIDataBase* scene = getScene())
+        scene->setupRenderStates();
+}
+
+// ---- model nodes ----
+
+void UIModelNode::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+    UINode::loadXml(scene, element);
+    if (const char* name = element.Attribute("node_name"))
+        m_nodeName = name;
+    resolveNode();
+}
+
+void UIModelNode::resolveNode() {
+    UINode* parent = getParent();
+    if (UIModel* model = parent != nullptr ? parent->asModel() : nullptr)
+        m_nodeIndex = model->findNodeIndex(m_nodeName.c_str());
+}
+
+void UIModelNode::copyFrom(const UINode& source) {
+    UINode::copyFrom(source);
+    if (source.getKind() == UI_NODE_KIND_MODEL_NODE && &source != this)
+        m_nodeName = static_cast<const UIModelNode&>(source).m_nodeName;
+}
+
+void UIModelNode::cloneFrom(const UINode& source) {
+    UINode::cloneFrom(source);
+    resolveNode();
+}
+
+void UIModelNode::updateLocalMatrix() {
+    UINode::updateLocalMatrix();
+    UINode* parent = getParent();
+    UIModel* model = parent != nullptr ? parent->asModel() : nullptr;
+    if (model == nullptr || m_nodeIndex < 0 || model->getCharacter() == nullptr)
+        return;
+    Matrix4 bone;
+    if (!model->getCharacter()->getNodeMatrix(m_nodeIndex, &bone))
+        return;
+    Matrix4 local;
+    Matrix4::multiply(&local, bone, getLocalMatrix());
+    setLocalMatrix(local);
+}
