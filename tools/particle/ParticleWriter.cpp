@@ -609,6 +609,14 @@ ParticleBlock demoParticleBlock(float count) {
     block.emitters = {makeEmitter(sphere)};
     block.nodes = {makeNode(0, 0x20)};
     block.generators = {makeSpawner(0, 0, count)};
+    // The particles swirl about the upright axis through the emitter: a group over one vortex
+    // (P0, A, core K, strength S).
+    FieldNodeDesc vortex;
+    vortex.kind = 6;
+    vortex.values = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.5f, 2.0f};
+    FieldNodeDesc group;
+    group.children = {vortex};
+    block.fieldSets = {makeFieldNode(group)};
     return block;
 }
 

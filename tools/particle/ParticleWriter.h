@@ -151,7 +151,8 @@ size_t addForce(std::vector<uint8_t>& image, const ForceDesc& desc);
 size_t addMotionOperator(std::vector<uint8_t>& image, const MotionDesc& desc);
 
 // The demo particle system: a sphere emitter of 60 particles a second feeding one generator of
-// `count` particles a sample into one CPU node.
+// `count` particles a sample into one CPU node, and a field set with one vortex about the upright
+// axis through the origin.
 ParticleBlock demoParticleBlock(float count = 1.0f);
 
 // Text form of a block ("emitter <flags> [<rate> <shape kind> [<generator> ...]]", "generator <flags> [<target node> <count>]",

@@ -6,6 +6,7 @@
 #include "ambrix/render/SharedRenderTargets.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/effect/EffectCollision.h"
 #include "vxgl/effect/EffectCollisionSystem.h"
 
 namespace ambrix {
@@ -67,6 +68,10 @@ bool startEffectService() {
     if (state.system == nullptr)
         return false;
     vxgl::CEffectCollisionSystem::initialize();
+    vxgl::CEffectParticleManagerTable::setQuitCheck([] {
+        const AXFramework* framework = AXFramework::getInstance();
+        return framework != nullptr && framework->isQuitRequested();
+    });
     state.sharedDepth = getSharedDepthTarget();
     for (int32_t i = 0; i < kEffectGroupCount; ++i)
         state.groups[i] = state.system->createGroup(4096, kEffectGroupCapacities[i], 0, 2, nullptr);

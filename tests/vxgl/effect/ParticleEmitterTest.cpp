@@ -1,11 +1,13 @@
 // Emitters over blocks made by the particle writer (the spawners are the generators and their
 // nodes take the particles), locators over stand-in attach points, and attribute modules.
+#include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/ParameterRequest.h"
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/effect/ParticleEmitter.h"
+#include "vxgl/effect/ParticleExpression.h"
 #include "vxgl/effect/ParticleModule.h"
 #include "vxgl/model/ModelAttachment.h"
 

@@ -500,4 +500,30 @@ void CCollisionObject::setFlagBits(uint16_t bits) {
     unlock();
 }
 
+void CCollisionObject::setUserBlock(uint16_t flags, void* data, void* buffer, void* pointer) {
+    lock();
+    m_flagBits = flags;
+    m_userData = data;
+    m_userBuffer = buffer;
+    m_userPointer = pointer;
+    unlock();
+}
+
+void CCollisionObject::getUserBlock(void** data, void** buffer, void** pointer) const {
+    lock();
+    if (data != nullptr)
+        *data = m_userData;
+    if (buffer != nullptr)
+        *buffer = m_userBuffer;
+    if (pointer != nullptr)
+        *pointer = m_userPointer;
+    unlock();
+}
+
+void CCollisionObject::setUserPointerLocked(void* pointer) {
+    lock();
+    m_userPointer = pointer;
+    unlock();
+}
+
 } // namespace vxgl

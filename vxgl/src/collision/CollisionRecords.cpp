@@ -1,6 +1,9 @@
 // Constructors and derived values of the collision records.
 #include "vxgl/collision/CollisionRecords.h"
 
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/math/Vector.h"
+
 namespace vxgl {
 
 void clearBoxW(S_COLL_BOUNDS& b) {
@@ -173,6 +176,44 @@ void getRayPoint(CollVector& out, const S_COLL_RAY& r, float t) {
 
 void getMatrixTranslation(CollVector& out, const Matrix4& m) {
     out = CollVector(m.at(3, 0), m.at(3, 1), m.at(3, 2), 0.0f);
+}
+
+Quaternion collisionShapeOrientation(CollShapeKind kind, const void* record) {
+    Quaternion q(0.0f, 0.0f, 0.0f, 1.0f);
+    if (kind == COLL_SHAPE_OBB) {
+        const auto& box = *static_cast<const S_COLL_OBB*>(record);
+        const CollVector* rows[3] = {&box.axisX, &box.axisY, &box.axisZ};
+        Matrix4 m = Matrix4::identity();
+        for (int r = 0; r < 3; ++r)
+            m.row(r) = Vector4(rows[r]->x(), rows[r]->y(), rows[r]->z(), 0.0f);
+        Quaternion::fromRotationMatrix(&q, m);
+    } else if (kind == COLL_SHAPE_CYLINDER || kind == COLL_SHAPE_CAPSULE) {
+        const auto& axial = *static_cast<const S_COLL_CYLINDER*>(record);
+        Vector3 axis(axial.axis.x(), axial.axis.y(), axial.axis.z());
+        if (axis.length() <= 0.0f)
+            return q;
+        axis.normalize();
+        Quaternion::fromArc(&q, Vector3(0.0f, 1.0f, 0.0f), axis);
+    } else {
+        return q;
+    }
+    Quaternion::normalize(&q, q);
+    return q;
+}
+
+void setCollisionShapeOrientation(CollShapeKind kind, void* record, const Quaternion& q) {
+    Matrix4 m;
+    Quaternion::toMatrix(&m, q);
+    if (kind == COLL_SHAPE_OBB) {
+        auto& box = *static_cast<S_COLL_OBB*>(record);
+        CollVector* rows[3] = {&box.axisX, &box.axisY, &box.axisZ};
+        for (int r = 0; r < 3; ++r)
+            *rows[r] = CollVector{m.at(r, 0), m.at(r, 1), m.at(r, 2), 0.0f};
+    } else if (kind == COLL_SHAPE_CYLINDER || kind == COLL_SHAPE_CAPSULE) {
+        // (0, 1, 0) as a row vector times the rotation is the rotation's second row.
+        auto& axial = *static_cast<S_COLL_CYLINDER*>(record);
+        axial.axis = CollVector{m.at(1, 0), m.at(1, 1), m.at(1, 2), 0.0f};
+    }
 }
 
 } // namespace vxgl

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <string>
 
+#include "vxgl/effect/EffectCollisionSystem.h"
+#include "vxgl/effect/ParticleRotation.h"
 #include "vxgl/system/StandInLog.h"
 
 namespace vxgl {
@@ -11,6 +13,8 @@ namespace vxgl {
 namespace {
 
 std::atomic<bool> g_refuseEffectSystem{false};
+// Live effect systems: the last one to go releases the effect collision system.
+std::atomic<int32_t> g_liveEffectSystems{0};
 
 const EffectBlendTable kEngineDefaultBlend = {
     {0x554400, 0x551100}, {0x114400, 0x111100}, {0x111100, 0x111100}, {0x114422, 0x111122},
@@ -39,6 +43,8 @@ CEffectSystem* CEffectSystem::create(CDX11GraphicsDevice*, const S_EFFECT_SYSTEM
     }
     standInLog().add("effectSystem.create(" + std::to_string(desc.workBytes) + "," + std::to_string(desc.option) +
                      ")");
+    g_liveEffectSystems.fetch_add(1);
+    installRotationPeers();
     return new CEffectSystem(desc);
 }
 
@@ -49,6 +55,8 @@ void CEffectSystem::refuseNextCreate() {
 void CEffectSystem::destroy() {
     standInLog().add("effectSystem.destroy");
     delete this;
+    if (g_liveEffectSystems.fetch_sub(1) == 1)
+        CEffectCollisionSystem::shutdown();
 }
 
 CEffectGroup* CEffectSystem::createGroup(uint32_t first, uint32_t capacity, uint32_t vertexCapacity, int32_t mode,

@@ -96,6 +96,11 @@ public:
 
     void* getUserPointer() const { return m_userPointer; }
     void setUserPointer(void* p) { m_userPointer = p; }
+    // The user data block (data, buffer, user pointer) and the flag word, set together under the
+    // object's lock; the getter copies the block under the same lock.
+    void setUserBlock(uint16_t flags, void* data, void* buffer, void* pointer);
+    void getUserBlock(void** data, void** buffer, void** pointer) const;
+    void setUserPointerLocked(void* pointer);
     uint16_t getFlagBits() const;
     void setFlagBits(uint16_t bits);
     // The broad phase's pair-callback channels own these four words.
@@ -119,6 +124,8 @@ private:
     Quaternion m_rotation{0.0f, 0.0f, 0.0f, 1.0f};
     mutable std::atomic<int32_t> m_lockWord{0};
     void* m_userPointer = nullptr;
+    void* m_userData = nullptr;
+    void* m_userBuffer = nullptr;
     uint16_t m_flagBits = 1;
     uint8_t m_kind;
     std::atomic<uint8_t> m_updatePending{1};

@@ -216,4 +216,15 @@ void getRayPoint(CollVector& out, const S_COLL_RAY& r, float t);
 // (m30, m31, m32, 0).
 void getMatrixTranslation(CollVector& out, const Matrix4& m);
 
+// --- Shape orientation ---
+
+// The orientation of a box, cylinder or capsule record as a normalised quaternion: for the box the
+// rotation of its three axis rows; for the two axial kinds the shortest rotation turning the rest
+// axis (0, 1, 0) onto the record's axis. Other kinds answer the identity.
+Quaternion collisionShapeOrientation(CollShapeKind kind, const void* record);
+// Writes an orientation into a box record (its axis rows from the quaternion's rotation, w 0) or
+// into a cylinder or capsule record (its axis: (0, 1, 0) turned by the quaternion). Other kinds are
+// left alone.
+void setCollisionShapeOrientation(CollShapeKind kind, void* record, const Quaternion& q);
+
 } // namespace vxgl

@@ -46,6 +46,8 @@ inline constexpr uint32_t kElementGpuBuffer = 448;
 inline constexpr uint32_t kElementGpuBuffer2 = 456;
 // The post-motion hook a node's chained motion operator calls after each particle's motion.
 inline constexpr uint32_t kElementMotionHook = 464;
+// The node's collision callback (a function pointer, null for none).
+inline constexpr uint32_t kElementCollisionCallback = 472;
 inline constexpr uint32_t kElementEmissionEffect = 480;
 inline constexpr uint32_t kElementEmissionSpawner = 484;
 inline constexpr uint32_t kElementEmissionNew = 488;

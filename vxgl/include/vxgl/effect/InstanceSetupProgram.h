@@ -1,0 +1,80 @@
+// The instance set-up program of an effect node: a list of steps that fill a freshly allocated
+// instance record, and, run from its last step to its first with a second handler table, the
+// finishing pass that rebuilds an instance's derived fields (world position and matrix from the
+// local ones and the parent's current transform, packed colour from float channels).
+//
+// Program: u32 count, then count step words, each a signed 16-bit opcode in its low half and a
+// signed 16-bit operand (the variant inside the step's sub-table) in its high half; the element
+// runtime's action lists have this form, with the action number one above the opcode.
+//
+// Steps name fields by id through the node's field table (-1: absent); a step whose field is
+// absent, or whose operand is outside its sub-table, does nothing. The node's parameter block
+// holds the stored initial values at the same offsets as the instance record.
+#pragma once
+
+#include <cstdint>
+
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/math/Vector.h"
+
+namespace vxgl {
+
+enum SetupOpcode : int32_t {
+    SETUP_DRAW_RECORD,
+    SETUP_PLACEMENT,
+    SETUP_DIRECTION,
+    SETUP_VELOCITY,
+    SETUP_PARENT,
+    SETUP_EXPRESSION_FIELD,
+    SETUP_SCALED_PARAMETERS,
+    SETUP_SCALED_PARAMETERS_PIVOT,
+    SETUP_SCALED_PARAMETERS_AREA,
+    SETUP_SCALED_PARAMETERS_PIVOT_AREA,
+    SETUP_COLOUR_FROM_BYTES,
+    SETUP_COLOUR_EXPRESSIONS,
+    SETUP_INVERT_PAIR,
+    SETUP_COPY_MATRIX_PAIR,
+    SETUP_COPY_VECTOR_PAIR,
+    SETUP_COPY_SCALAR_PAIR,
+    SETUP_RESET_STATE,
+    SETUP_COLLISION,
+    SETUP_PARENT_SCALE,
+    SETUP_PARENT_ROTATION,
+};
+inline constexpr int32_t kSetupOpcodes = 20;
+inline constexpr int32_t kSetupFieldIds = 76;
+// Node flags: bit 17 keeps the scaled parameters unscaled, bit 18 the pivot.
+inline constexpr uint32_t kNodeFlagUnscaled = 1u << 17;
+inline constexpr uint32_t kNodeFlagUnscaledPivot = 1u << 18;
+
+// What the spawning generator supplies to the steps. Until the particle generator installs its
+// own, the scale is 1, the area, parameters, direction and velocity are 0, the colour factors 1
+// and the generator's matrix the identity.
+struct S_SETUP_GENERATOR_OPS {
+    float (*scale)(const uint8_t* generator);
+    float (*area)(const uint8_t* generator);
+    // Roles 0 to 7 of the parameter expressions step.
+    float (*parameter)(const uint8_t* generator, int32_t role);
+    // Channel 0 to 3: red, green, blue, alpha.
+    float (*colour)(const uint8_t* generator, int32_t channel);
+    Vector4 (*direction)(const uint8_t* generator);
+    Vector4 (*velocity)(const uint8_t* generator);
+    Matrix4 (*matrix)(const uint8_t* generator);
+};
+void setSetupGeneratorOps(const S_SETUP_GENERATOR_OPS* ops);
+
+// The constant pairing of field ids the copy and invert steps read from: the partner id, or -1.
+int32_t setupFieldPartner(int32_t id);
+
+// Colour bytes to the float channels and back: floor((b * 4096 + 254) / 255) / 4096, and
+// (int)(value * 255 + 0.5) limited to 0..255.
+float unpackColourByte(uint32_t byte);
+uint8_t packColourChannel(float value);
+
+// The set-up pass, first step to last. parent is the emitting emitter's locator, or null.
+void runSetupProgram(const uint8_t* program, uint8_t* node, uint8_t* instance, const uint8_t* generator,
+                     const Matrix4& spawnMatrix, const Vector4& spawnPosition, uint8_t* parent);
+// The finishing pass, last step to first; the parent is the one the set-up stored (field 27).
+void runFinishProgram(const uint8_t* program, uint8_t* node, uint8_t* instance);
+
+} // namespace vxgl

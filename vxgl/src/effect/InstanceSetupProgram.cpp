@@ -1,0 +1,684 @@
+// The instance set-up program: its two passes and the steps' sub-tables.
+#include "vxgl/effect/InstanceSetupProgram.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectLocator.h"
+
+namespace vxgl {
+
+namespace {
+
+std::atomic<const S_SETUP_GENERATOR_OPS*> g_generatorOps{nullptr};
+
+enum SetupField : int32_t {
+    SF_COLOUR = 1,
+    SF_WORLD = 5,
+    SF_POSITION = 6,
+    SF_LOCAL = 7,
+    SF_LOCAL_POSITION = 9,
+    SF_DIRECTION = 10,
+    SF_VELOCITY = 11,
+    SF_SPAWN = 12,
+    SF_PARAMETER_VECTOR = 14,
+    SF_PIVOT = 15,
+    SF_AREA_VECTOR = 16,
+    SF_PARENT_ROTATION = 18,
+    SF_PARENT = 27,
+    SF_AREA_SCALAR = 28,
+    SF_SIZE = 33,
+    SF_RED = 36,
+    SF_PARENT_SIZE = 61,
+};
+
+// The spawn context of one set-up pass; the finishing pass has only the parent.
+struct SetupContext {
+    const uint8_t* generator = nullptr;
+    Matrix4 spawnMatrix = Matrix4::identity();
+    Vector4 spawnPosition{0.0f, 0.0f, 0.0f, 1.0f};
+    uint8_t* parent = nullptr;
+};
+
+// The generator when none is installed.
+float genScale(const uint8_t* g) {
+    const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
+    return ops != nullptr ? ops->scale(g) : 1.0f;
+}
+float genArea(const uint8_t* g) {
+    const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
+    return ops != nullptr ? ops->area(g) : 0.0f;
+}
+float genParameter(const uint8_t* g, int32_t role) {
+    const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
+    return ops != nullptr ? ops->parameter(g, role) : 0.0f;
+}
+float genColour(const uint8_t* g, int32_t channel) {
+    const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
+    return ops != nullptr ? ops->colour(g, channel) : 1.0f;
+}
+Vector4 genDirection(const uint8_t* g) {
+    const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
+    return ops != nullptr ? ops->direction(g) : Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+}
+Vector4 genVelocity(const uint8_t* g) {
+    const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
+    return ops != nullptr ? ops->velocity(g) : Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+}
+Matrix4 genMatrix(const uint8_t* g) {
+    const S_SETUP_GENERATOR_OPS* ops = g_generatorOps.load(std::memory_order_acquire);
+    return ops != nullptr ? ops->matrix(g) : Matrix4::identity();
+}
+
+uint8_t* setupField(uint8_t* node, uint8_t* instance, int32_t id) {
+    const int32_t offset = attributeOffset(node, id);
+    return offset >= 0 ? instance + offset : nullptr;
+}
+// The stored initial value of a field in the node's parameter block.
+const uint8_t* storedField(uint8_t* node, int32_t id) {
+    const int32_t offset = attributeOffset(node, id);
+    uint8_t* parameters = elementParameters(node);
+    return offset >= 0 && parameters != nullptr ? parameters + offset : nullptr;
+}
+
+Matrix4 setupLoadMatrix(const uint8_t* at) {
+    Matrix4 m;
+    std::memcpy(m.raw(), at, 64);
+    return m;
+}
+void setupStoreMatrix(uint8_t* at, const Matrix4& m) { std::memcpy(at, m.raw(), 64); }
+Vector4 setupLoadVector(const uint8_t* at) {
+    Vector4 v;
+    std::memcpy(&v, at, 16);
+    return v;
+}
+void setupStoreVector(uint8_t* at, const Vector4& v) { std::memcpy(at, &v, 16); }
+float setupLoadFloat(const uint8_t* at) {
+    float f;
+    std::memcpy(&f, at, 4);
+    return f;
+}
+void setupStoreFloat(uint8_t* at, float f) { std::memcpy(at, &f, 4); }
+
+Matrix4 times(const Matrix4& a, const Matrix4& b) {
+    Matrix4 out;
+    Matrix4::multiply(&out, a, b);
+    return out;
+}
+Vector4 pointTimes(const Vector4& v, const Matrix4& m) {
+    Vector4 out;
+    Matrix4::transformVector4(&out, m, v);
+    return out;
+}
+// x, y, z through the 3 x 3 part; w kept.
+Vector4 turned(const Vector4& v, const Matrix4& m) {
+    Vector4 out = v;
+    for (int c = 0; c < 3; ++c)
+        out[c] = v[0] * m.at(0, c) + v[1] * m.at(1, c) + v[2] * m.at(2, c);
+    return out;
+}
+Matrix4 orthonormalInverse(const Matrix4& m) {
+    Matrix4 out;
+    Matrix4::invertOrthonormal(&out, m);
+    return out;
+}
+float rowLength(const Matrix4& m, int row) {
+    return std::sqrt(m.at(row, 0) * m.at(row, 0) + m.at(row, 1) * m.at(row, 1) + m.at(row, 2) * m.at(row, 2));
+}
+// The first three rows normalised, translation 0, w 1.
+Matrix4 rotationPart(const Matrix4& m) {
+    Matrix4 out = Matrix4::identity();
+    for (int r = 0; r < 3; ++r) {
+        const float length = rowLength(m, r);
+        for (int c = 0; c < 3; ++c)
+            out.at(r, c) = length > 0.0f ? m.at(r, c) / length : 0.0f;
+    }
+    return out;
+}
+
+// The parent's current matrix, when there is a parent.
+bool parentMatrix(const uint8_t* parent, Matrix4* out) {
+    if (parent == nullptr)
+        return false;
+    *out = locatorTransform(parent);
+    return true;
+}
+uint8_t* storedParent(uint8_t* node, uint8_t* instance) {
+    const uint8_t* at = setupField(node, instance, SF_PARENT);
+    return at != nullptr ? static_cast<uint8_t*>(loadPointer(at)) : nullptr;
+}
+
+// --- Placements ---
+
+void placeWorldPosition(uint8_t* node, uint8_t* instance, const SetupContext& c) {
+    uint8_t* p = setupField(node, instance, SF_POSITION);
+    if (p == nullptr)
+        return;
+    Matrix4 parent;
+    setupStoreVector(p, parentMatrix(c.parent, &parent) ? pointTimes(c.spawnPosition, parent) : c.spawnPosition);
+}
+
+// Variants 5 to 7: M and L from the spawn matrix.
+void placeLocalFromSpawn(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t variant) {
+    placeWorldPosition(node, instance, c);
+    uint8_t* m = setupField(node, instance, SF_SPAWN);
+    uint8_t* l = setupField(node, instance, SF_LOCAL_POSITION);
+    Matrix4 spawn = c.spawnMatrix;
+    if (variant == 5) {
+        spawn.row(3) = c.spawnPosition;
+    } else if (variant == 7) {
+        spawn.row(3) = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    if (m != nullptr)
+        setupStoreMatrix(m, spawn);
+    if (l != nullptr)
+        setupStoreVector(l, variant == 5 ? Vector4(0.0f, 0.0f, 0.0f, 1.0f)
+                                         : pointTimes(c.spawnPosition, orthonormalInverse(spawn)));
+}
+
+// Variants 8 and 13 to 15: W and A from the generator's matrix.
+void placeMatrices(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t variant) {
+    uint8_t* w = setupField(node, instance, SF_WORLD);
+    uint8_t* a = setupField(node, instance, SF_LOCAL);
+    const Matrix4 own = genMatrix(c.generator);
+    Matrix4 placed = times(own, c.spawnMatrix);
+    placed.row(3) = c.spawnPosition;
+    Matrix4 parent;
+    const bool hasParent = parentMatrix(c.parent, &parent);
+    if (variant == 9) {
+        if (a != nullptr)
+            setupStoreMatrix(a, placed);
+        if (w != nullptr)
+            setupStoreMatrix(w, hasParent ? times(placed, parent) : placed);
+        return;
+    }
+    const Matrix4 world = hasParent ? times(placed, parent) : placed;
+    if (w != nullptr)
+        setupStoreMatrix(w, world);
+    if (variant == 8) {
+        if (a != nullptr && a != w)
+            setupStoreMatrix(a, world);
+        return;
+    }
+    if (a != nullptr)
+        setupStoreMatrix(a, own);
+    uint8_t* m = setupField(node, instance, SF_SPAWN);
+    uint8_t* l = setupField(node, instance, SF_LOCAL_POSITION);
+    Matrix4 spawn = c.spawnMatrix;
+    if (variant == 13)
+        spawn.row(3) = c.spawnPosition;
+    else if (variant == 15)
+        spawn.row(3) = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    if (m != nullptr)
+        setupStoreMatrix(m, spawn);
+    if (l != nullptr && variant != 13)
+        setupStoreVector(l, pointTimes(c.spawnPosition, orthonormalInverse(c.spawnMatrix)));
+}
+
+void spawnTimesParent(uint8_t* node, uint8_t* instance, const SetupContext& c) {
+    uint8_t* m = setupField(node, instance, SF_SPAWN);
+    Matrix4 parent;
+    if (m != nullptr && parentMatrix(c.parent, &parent))
+        setupStoreMatrix(m, times(setupLoadMatrix(m), parent));
+}
+
+void setupPlacement(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t variant) {
+    switch (variant) {
+    case 0:
+        placeWorldPosition(node, instance, c);
+        break;
+    case 1:
+        placeWorldPosition(node, instance, c);
+        if (uint8_t* l = setupField(node, instance, SF_LOCAL_POSITION))
+            setupStoreVector(l, c.spawnPosition);
+        break;
+    case 2:
+    case 3:
+    case 4:
+        placeLocalFromSpawn(node, instance, c, variant + 3);
+        spawnTimesParent(node, instance, c);
+        break;
+    case 5:
+    case 6:
+    case 7:
+        placeLocalFromSpawn(node, instance, c, variant);
+        break;
+    case 8:
+    case 9:
+    case 13:
+    case 14:
+    case 15:
+        placeMatrices(node, instance, c, variant);
+        break;
+    case 10:
+    case 11:
+    case 12:
+        placeMatrices(node, instance, c, variant + 3);
+        spawnTimesParent(node, instance, c);
+        break;
+    default:
+        break;
+    }
+}
+
+void finishPlacement(uint8_t* node, uint8_t* instance, int32_t variant) {
+    Matrix4 parent;
+    const bool hasParent = parentMatrix(storedParent(node, instance), &parent);
+    uint8_t* p = setupField(node, instance, SF_POSITION);
+    uint8_t* l = setupField(node, instance, SF_LOCAL_POSITION);
+    uint8_t* m = setupField(node, instance, SF_SPAWN);
+    uint8_t* w = setupField(node, instance, SF_WORLD);
+    uint8_t* a = setupField(node, instance, SF_LOCAL);
+    if (variant == 1) {
+        if (p != nullptr && l != nullptr && hasParent)
+            setupStoreVector(p, pointTimes(setupLoadVector(l), parent));
+    } else if (variant >= 2 && variant <= 7) {
+        if (p == nullptr || l == nullptr || m == nullptr)
+            return;
+        Vector4 position = pointTimes(setupLoadVector(l), setupLoadMatrix(m));
+        if (variant >= 5 && hasParent)
+            position = pointTimes(position, parent);
+        setupStoreVector(p, position);
+    } else if (variant == 9) {
+        if (w != nullptr && a != nullptr && hasParent)
+            setupStoreMatrix(w, times(setupLoadMatrix(a), parent));
+    } else if (variant >= 10 && variant <= 15) {
+        if (w == nullptr || a == nullptr || m == nullptr)
+            return;
+        Matrix4 world = times(setupLoadMatrix(a), setupLoadMatrix(m));
+        if (variant >= 13 && hasParent)
+            world = times(world, parent);
+        setupStoreMatrix(w, world);
+    }
+}
+
+// --- Directions, velocities, parent ---
+
+void setupDirection(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t variant) {
+    uint8_t* d = setupField(node, instance, SF_DIRECTION);
+    if (d == nullptr || variant < 0 || variant > 2)
+        return;
+    Vector4 direction = genDirection(c.generator);
+    Matrix4 parent;
+    if (variant == 0 && parentMatrix(c.parent, &parent))
+        direction = turned(direction, parent);
+    else if (variant == 2)
+        direction = turned(direction, c.spawnMatrix);
+    setupStoreVector(d, direction);
+}
+
+void setupVelocity(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t variant) {
+    uint8_t* v = setupField(node, instance, SF_VELOCITY);
+    if (v == nullptr || variant < 0 || variant > 2)
+        return;
+    Vector4 velocity = genVelocity(c.generator);
+    if (variant <= 1)
+        velocity = turned(velocity, c.spawnMatrix);
+    Matrix4 parent;
+    if (variant == 0 && parentMatrix(c.parent, &parent))
+        velocity = turned(velocity, rotationPart(parent));
+    setupStoreVector(v, velocity);
+}
+
+// The parent reference, counted at the locator's offset 8. An instance spawned without a parent
+// keeps a null reference and counts nothing.
+void setupParent(uint8_t* node, uint8_t* instance, const SetupContext& c) {
+    uint8_t* at = setupField(node, instance, SF_PARENT);
+    if (at == nullptr)
+        return;
+    storePointer(at, c.parent);
+    if (c.parent != nullptr) {
+        int32_t count;
+        std::memcpy(&count, c.parent + 8, 4);
+        ++count;
+        std::memcpy(c.parent + 8, &count, 4);
+    }
+}
+
+// --- Parameters, scaling, colours ---
+
+constexpr int32_t kParameterFields[8] = {4, 28, 29, 30, 40, 41, 31, 32};
+
+void setupExpressionField(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t operand) {
+    if (operand < 0 || operand > 7)
+        return;
+    if (uint8_t* at = setupField(node, instance, kParameterFields[operand]))
+        setupStoreFloat(at, genParameter(c.generator, operand));
+}
+
+// Colour bytes of field 1: operand 0 red (byte 2), 1 green (byte 1), 2 blue (byte 0), 3 alpha (byte 3).
+constexpr int32_t kColourByte[4] = {2, 1, 0, 3};
+
+void unpackColour(uint8_t* node, uint8_t* instance, int32_t operand) {
+    if (operand < 0 || operand > 3)
+        return;
+    uint8_t* packed = setupField(node, instance, SF_COLOUR);
+    uint8_t* channel = setupField(node, instance, SF_RED + operand);
+    if (packed != nullptr && channel != nullptr)
+        setupStoreFloat(channel, unpackColourByte(packed[kColourByte[operand]]));
+}
+
+void packColour(uint8_t* node, uint8_t* instance, int32_t operand) {
+    if (operand < 0 || operand > 3)
+        return;
+    uint8_t* packed = setupField(node, instance, SF_COLOUR);
+    uint8_t* channel = setupField(node, instance, SF_RED + operand);
+    if (packed != nullptr && channel != nullptr)
+        packed[kColourByte[operand]] = packColourChannel(setupLoadFloat(channel));
+}
+
+void scaleStoredFloat(uint8_t* node, uint8_t* instance, int32_t id, float s) {
+    uint8_t* at = setupField(node, instance, id);
+    const uint8_t* stored = storedField(node, id);
+    if (at != nullptr && stored != nullptr)
+        setupStoreFloat(at, s * setupLoadFloat(stored));
+}
+
+// x, y, z of the stored vector times k, w as stored.
+void scaleStoredVector(uint8_t* node, uint8_t* instance, int32_t id, float k) {
+    uint8_t* at = setupField(node, instance, id);
+    const uint8_t* stored = storedField(node, id);
+    if (at == nullptr || stored == nullptr)
+        return;
+    Vector4 v = setupLoadVector(stored);
+    for (int c = 0; c < 3; ++c)
+        v[c] *= k;
+    setupStoreVector(at, v);
+}
+
+void scaledParameters(uint8_t* node, uint8_t* instance, int32_t operand, float s) {
+    if (operand >= 1 && operand <= 3) {
+        for (int32_t i = 0; i < operand; ++i)
+            scaleStoredFloat(node, instance, SF_SIZE + i, s);
+    } else if (operand == 4) {
+        scaleStoredVector(node, instance, SF_PARAMETER_VECTOR, s);
+    } else if (operand >= 5 && operand <= 8) {
+        unpackColour(node, instance, operand - 5);
+    }
+    // Entries 9 to 11 restart animation state in the draw record of the node's kind.
+}
+
+void pivotStep(uint8_t* node, uint8_t* instance, float s) {
+    const float k = (elementFlags(node) & kNodeFlagUnscaledPivot) != 0 ? 1.0f : s;
+    scaleStoredVector(node, instance, SF_PIVOT, k);
+    uint8_t* pivotAt = setupField(node, instance, SF_PIVOT);
+    uint8_t* w = setupField(node, instance, SF_WORLD);
+    if (pivotAt == nullptr || w == nullptr)
+        return;
+    const Vector4 pivot = setupLoadVector(pivotAt);
+    Matrix4 world = setupLoadMatrix(w);
+    const Vector4 shift = turned(pivot, world);
+    for (int c = 0; c < 3; ++c)
+        world.at(3, c) += shift[c];
+    world.at(3, 3) += pivot[3];
+    setupStoreMatrix(w, world);
+}
+
+void areaStep(uint8_t* node, uint8_t* instance, const SetupContext& c, float s) {
+    const uint8_t* scalar = setupField(node, instance, SF_AREA_SCALAR);
+    float area = scalar != nullptr ? setupLoadFloat(scalar) : genArea(c.generator);
+    if ((elementFlags(node) & kNodeFlagUnscaled) == 0)
+        area = s * s * area;
+    scaleStoredVector(node, instance, SF_AREA_VECTOR, area);
+}
+
+void setupScaled(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t op, int32_t operand) {
+    const float s = genScale(c.generator);
+    const float listScale = (elementFlags(node) & kNodeFlagUnscaled) != 0 ? 1.0f : s;
+    scaledParameters(node, instance, operand, listScale);
+    if (op == SETUP_SCALED_PARAMETERS_PIVOT || op == SETUP_SCALED_PARAMETERS_PIVOT_AREA)
+        pivotStep(node, instance, s);
+    if (op == SETUP_SCALED_PARAMETERS_AREA || op == SETUP_SCALED_PARAMETERS_PIVOT_AREA)
+        areaStep(node, instance, c, s);
+}
+
+void setupColourExpression(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t operand) {
+    if (operand < 0 || operand > 3)
+        return;
+    if (uint8_t* at = setupField(node, instance, SF_RED + operand))
+        setupStoreFloat(at, genColour(c.generator, operand));
+}
+
+// --- Pairs ---
+
+void pairStep(uint8_t* node, uint8_t* instance, int32_t op, int32_t operand) {
+    const int32_t partner = setupFieldPartner(operand);
+    uint8_t* to = partner >= 0 ? setupField(node, instance, operand) : nullptr;
+    const uint8_t* from = partner >= 0 ? setupField(node, instance, partner) : nullptr;
+    if (to == nullptr || from == nullptr)
+        return;
+    switch (op) {
+    case SETUP_INVERT_PAIR:
+        setupStoreMatrix(to, orthonormalInverse(setupLoadMatrix(from)));
+        break;
+    case SETUP_COPY_MATRIX_PAIR:
+        std::memmove(to, from, 64);
+        break;
+    case SETUP_COPY_VECTOR_PAIR:
+        std::memmove(to, from, 16);
+        break;
+    default:
+        std::memmove(to, from, 4);
+        break;
+    }
+}
+
+// --- Collision, parent scale and rotation ---
+
+void setupCollision(uint8_t* node, uint8_t* instance) {
+    if (loadPointer(node + kElementCollisionHandler) == nullptr)
+        return;
+    if (uint8_t* handle = setupField(node, instance, kAttributeCollisionObject))
+        storePointer(handle, nullptr);
+    attachCollisionObject(node, instance, nullptr, nullptr);
+}
+
+void setupParentScale(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t variant) {
+    uint8_t* first = setupField(node, instance, SF_PARENT_SIZE);
+    uint8_t* second = setupField(node, instance, SF_PARENT_SIZE + 1);
+    Matrix4 parent;
+    switch (variant) {
+    case 0:
+    case 1:
+        if (!parentMatrix(c.parent, &parent))
+            return;
+        if (first != nullptr)
+            setupStoreFloat(first, setupLoadFloat(first) * rowLength(parent, 0));
+        if (variant == 1 && second != nullptr)
+            setupStoreFloat(second, setupLoadFloat(second) * rowLength(parent, 1));
+        break;
+    case 2:
+    case 3: {
+        const uint8_t* size = setupField(node, instance, SF_SIZE);
+        const uint8_t* size2 = setupField(node, instance, SF_SIZE + 1);
+        if (first != nullptr && size != nullptr)
+            std::memcpy(first, size, 4);
+        if (variant == 3 && second != nullptr && size2 != nullptr)
+            std::memcpy(second, size2, 4);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void setupParentRotation(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t variant) {
+    uint8_t* at = setupField(node, instance, SF_PARENT_ROTATION);
+    if (at == nullptr || variant < 0 || variant > 1)
+        return;
+    Matrix4 rotation = rotationPart(c.spawnMatrix);
+    Matrix4 parent;
+    if (variant == 0 && parentMatrix(c.parent, &parent))
+        rotation = times(rotation, rotationPart(parent));
+    Matrix4 transposed;
+    Matrix4::transpose(&transposed, rotation);
+    transposed.row(3) = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    for (int r = 0; r < 3; ++r)
+        transposed.at(r, 3) = 0.0f;
+    setupStoreMatrix(at, transposed);
+}
+
+void runSetupStep(uint8_t* node, uint8_t* instance, const SetupContext& c, int32_t op, int32_t operand) {
+    switch (op) {
+    case SETUP_PLACEMENT:
+        setupPlacement(node, instance, c, operand);
+        break;
+    case SETUP_DIRECTION:
+        setupDirection(node, instance, c, operand);
+        break;
+    case SETUP_VELOCITY:
+        setupVelocity(node, instance, c, operand);
+        break;
+    case SETUP_PARENT:
+        setupParent(node, instance, c);
+        break;
+    case SETUP_EXPRESSION_FIELD:
+        setupExpressionField(node, instance, c, operand);
+        break;
+    case SETUP_SCALED_PARAMETERS:
+    case SETUP_SCALED_PARAMETERS_PIVOT:
+    case SETUP_SCALED_PARAMETERS_AREA:
+    case SETUP_SCALED_PARAMETERS_PIVOT_AREA:
+        setupScaled(node, instance, c, op, operand);
+        break;
+    case SETUP_COLOUR_FROM_BYTES:
+        unpackColour(node, instance, operand);
+        break;
+    case SETUP_COLOUR_EXPRESSIONS:
+        setupColourExpression(node, instance, c, operand);
+        break;
+    case SETUP_INVERT_PAIR:
+    case SETUP_COPY_MATRIX_PAIR:
+    case SETUP_COPY_VECTOR_PAIR:
+    case SETUP_COPY_SCALAR_PAIR:
+        pairStep(node, instance, op, operand);
+        break;
+    case SETUP_COLLISION:
+        setupCollision(node, instance);
+        break;
+    case SETUP_PARENT_SCALE:
+        setupParentScale(node, instance, c, operand);
+        break;
+    case SETUP_PARENT_ROTATION:
+        setupParentRotation(node, instance, c, operand);
+        break;
+    default:
+        // The draw record (op 0) and the state resets (op 16) belong to the node kinds' records.
+        break;
+    }
+}
+
+void runFinishStep(uint8_t* node, uint8_t* instance, int32_t op, int32_t operand) {
+    switch (op) {
+    case SETUP_PLACEMENT:
+        finishPlacement(node, instance, operand);
+        break;
+    case SETUP_COLOUR_FROM_BYTES:
+        packColour(node, instance, operand);
+        break;
+    case SETUP_INVERT_PAIR:
+    case SETUP_COPY_MATRIX_PAIR:
+    case SETUP_COPY_VECTOR_PAIR:
+    case SETUP_COPY_SCALAR_PAIR:
+        pairStep(node, instance, op, operand);
+        break;
+    default:
+        break;
+    }
+}
+
+void readStep(const uint8_t* program, uint32_t i, int32_t* op, int32_t* operand) {
+    int16_t halves[2];
+    std::memcpy(halves, program + 4 + 4 * i, 4);
+    *op = halves[0];
+    *operand = halves[1];
+}
+
+uint32_t stepCount(const uint8_t* program) {
+    uint32_t count;
+    std::memcpy(&count, program, 4);
+    return count;
+}
+
+} // namespace
+
+void setSetupGeneratorOps(const S_SETUP_GENERATOR_OPS* ops) { g_generatorOps.store(ops, std::memory_order_release); }
+
+int32_t setupFieldPartner(int32_t id) {
+    // Pairs named "and" map both ways; "to" only from the first id.
+    switch (id) {
+    case 7:
+        return 19;
+    case 19:
+        return 7;
+    case 8:
+        return 7;
+    case 13:
+        return 12;
+    case 61:
+        return 48;
+    case 62:
+        return 49;
+    default:
+        break;
+    }
+    if (id >= 9 && id <= 11)
+        return id + 11;
+    if (id >= 20 && id <= 22)
+        return id - 11;
+    if (id >= 14 && id <= 17)
+        return id + 9;
+    if (id >= 23 && id <= 26)
+        return id - 9;
+    if (id >= 28 && id <= 41)
+        return id + 15;
+    if (id >= 43 && id <= 56)
+        return id - 15;
+    if (id >= 63 && id <= 67)
+        return id + 5;
+    if (id >= 68 && id <= 72)
+        return id - 5;
+    return -1;
+}
+
+float unpackColourByte(uint32_t byte) { return std::floor((float(byte) * 4096.0f + 254.0f) / 255.0f) / 4096.0f; }
+
+uint8_t packColourChannel(float value) {
+    const float scaled = value * 255.0f + 0.5f;
+    if (!(scaled >= 0.0f))
+        return 0;
+    if (scaled >= 255.0f)
+        return 255;
+    return uint8_t(int32_t(scaled));
+}
+
+void runSetupProgram(const uint8_t* program, uint8_t* node, uint8_t* instance, const uint8_t* generator,
+                     const Matrix4& spawnMatrix, const Vector4& spawnPosition, uint8_t* parent) {
+    if (program == nullptr)
+        return;
+    SetupContext context;
+    context.generator = generator;
+    context.spawnMatrix = spawnMatrix;
+    context.spawnPosition = spawnPosition;
+    context.parent = parent;
+    const uint32_t count = stepCount(program);
+    for (uint32_t i = 0; i < count; ++i) {
+        int32_t op, operand;
+        readStep(program, i, &op, &operand);
+        runSetupStep(node, instance, context, op, operand);
+    }
+}
+
+void runFinishProgram(const uint8_t* program, uint8_t* node, uint8_t* instance) {
+    if (program == nullptr)
+        return;
+    for (uint32_t i = stepCount(program); i-- > 0;) {
+        int32_t op, operand;
+        readStep(program, i, &op, &operand);
+        runFinishStep(node, instance, op, operand);
+    }
+}
+
+} // namespace vxgl
