@@ -13,6 +13,7 @@
 
 #include "DemoTables.h"
 #include "ShaderFileWriter.h"
+#include "TextureFileWriter.h"
 
 namespace demodata {
 
@@ -221,6 +222,46 @@ std::vector<uint8_t> propagationShaderFile() {
     return shaderfile::writeShaderFile(desc);
 }
 
+// The multi-BRDF material: an atlas of four named reflectance functions side by side in one
+// 64 x 16 texture (cloth, metal, skin, lacquer), sampled at usage code 130 beside the stage
+// texture; sets of three words (BRDF count, then the two variant words).
+std::vector<uint8_t> multiBrdfShaderFile() {
+    shaderfile::ShaderFileDesc desc = demoShaderDesc("MultiBRDF-demo", {"sStage0"}, {"cDiff", "MBOff", "MBSiz"});
+    desc.blocks.front().entries.push_back({130, 0, 1, 8, "sBrdfAtlas"});
+    shaderfile::BrdfAtlasDesc atlas;
+    const char* names[] = {"cloth", "metal", "skin", "lacquer"};
+    for (int i = 0; i < 4; ++i) {
+        shaderfile::BrdfRecord r;
+        r.offset[0] = 0.25f * float(i);
+        r.size[0] = 0.25f;
+        r.size[1] = 1.0f;
+        r.ambient[0] = r.ambient[1] = r.ambient[2] = 0.1f * float(i + 1);
+        r.ambient[3] = 1.0f;
+        atlas.records.push_back(r);
+        atlas.names.push_back(names[i]);
+    }
+    std::vector<uint8_t> pixels(64 * 16 * 4);
+    for (size_t p = 0; p < pixels.size(); ++p)
+        pixels[p] = uint8_t((p / 4 % 64) * 4);
+    texfile::File texture;
+    texture.textures.push_back(texfile::makeRgbaTexture(pixels, 64, 16, false));
+    atlas.texture = texfile::writeTextureFile(texture);
+    desc.brdfAtlas = shaderfile::writeBrdfAtlas(atlas);
+    desc.parameterSetSize = 12;
+    for (int32_t count = 0; count <= 4; ++count)
+        desc.parameterSets.push_back(shaderfile::wordRecord({count, -1, -1}));
+    desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
+    return shaderfile::writeShaderFile(desc);
+}
+
+// The effect material: its stage colour scrolled by texture animation and the quad turned to the
+// camera (billboard type 0).
+std::vector<uint8_t> animatedEffectShaderFile() {
+    shaderfile::ShaderFileDesc desc = demoShaderDesc("G1E-Anim-demo", {"sStage0"}, {"HdrRangeInv", "txTrs"});
+    desc.accessories = {{"TexAnimationColor0", 0, {}}, {"Billboard", 0, {{demoOptionHash("Type"), 0}}}};
+    return shaderfile::writeShaderFile(desc);
+}
+
 } // namespace
 
 // The noise shader: its permutation table goes to the one slot of usage kind 128.
@@ -328,6 +369,8 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 demoShaderFile("CLOUDPARTICLE", {"sPiece"}, {"cDiff", "cEmissive"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_star.g1s",
                 demoShaderFile("STAR", {"sStar"}, {"mLC", "vConst", "vPhaze", "vTable", "skyPos"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_multi_brdf.g1s", multiBrdfShaderFile());
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect_anim.g1s", animatedEffectShaderFile());
 }
 
 } // namespace demodata

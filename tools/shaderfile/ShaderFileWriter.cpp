@@ -263,6 +263,12 @@ std::vector<uint8_t> writeShaderFile(const ShaderFileDesc& d) {
             w.str(t.name);
         }
     }
+    if (!d.brdfAtlas.empty()) {
+        w.align(16);
+        w.put32(164, w.size());
+        w.put32(168, uint32_t(d.brdfAtlas.size()));
+        w.append(d.brdfAtlas.data(), d.brdfAtlas.size());
+    }
     int32_t reservedWords[5];
     std::copy(std::begin(d.reserved232), std::end(d.reserved232), reservedWords);
     for (int t = 0; t < 3; ++t) {
@@ -363,6 +369,8 @@ bool describeShaderFile(const std::vector<uint8_t>& bytes, std::string* text) {
     out << "parameter sets: " << word(96) << " of " << word(100) << " bytes at " << word(144) << "\n";
     out << "techniques at " << word(148) << ", accessories " << word(112) << " at " << word(160)
         << ", defaults at " << word(172) << "\n";
+    if (word(164) != 0 && word(168) != 0)
+        out << "BRDF atlas: " << word(168) << " bytes at " << word(164) << "\n";
     static const char* const kStages[6] = {"vertex", "pixel", "hull", "domain", "geometry", "compute"};
     for (int s = 0; s < 6; ++s) {
         if (kCountAt[s] + 4 > c)

@@ -83,6 +83,8 @@ struct ShaderFileDesc {
     std::string defaultsVersion = "4000";
     std::vector<DefaultEntry> defaults;
     std::vector<TextureItem> textureItems;
+    // An embedded BRDF atlas block (writeBrdfAtlas); empty: none.
+    std::vector<uint8_t> brdfAtlas;
     // The five header words at 232 ("3000" only). Words 0, 4 and 2 locate the register-slot
     // tables of the vertex, compute and domain stages; the writer fills them when the tables below
     // are given.

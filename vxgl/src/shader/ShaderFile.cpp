@@ -611,6 +611,16 @@ const S_SHADER_ACCESSORY_RECORD* CShaderFile::getAccessory(uint32_t n) const {
     return reinterpret_cast<const S_SHADER_ACCESSORY_RECORD*>(image() + at);
 }
 
+const uint8_t* CShaderFile::getBrdfAtlasBlock(uint64_t* size) const {
+    const S_SHADER_FILE_HEADER& h = header();
+    *size = 0;
+    if (h.brdfAtlasOffset == 0 || h.brdfAtlasSize == 0 ||
+        uint64_t(h.brdfAtlasOffset) + h.brdfAtlasSize > m_imageSize)
+        return nullptr;
+    *size = h.brdfAtlasSize;
+    return image() + h.brdfAtlasOffset;
+}
+
 const S_SHADER_DEFAULTS_BLOCK* CShaderFile::getDefaults() const {
     const uint32_t offset = header().defaultsOffset;
     if (offset == 0)

@@ -17,9 +17,65 @@ class CDX11Texture;
 class CDX11VertexDeclaration;
 class CDX11VertexStream;
 
+class CMultiBRDFData;
+
+// Shades with up to four reflectance functions from the BRDF atlas the shader file embeds. The
+// material picks them by record index ("MBIdx") or by record name ("MBName", one name a line,
+// turned into indices when its parameter list is bound); each apply copies the picked records'
+// atlas place, scale and ambient into the pixel rows and binds the atlas texture. Without an atlas
+// (none in the file, or a damaged block) the shader still draws, with no BRDF slots filled.
 class CMultiBRDFShader : public CShader {
 public:
+    enum Row : uint32_t {
+        ROW_COUNT = 0,
+        ROW_INDICES = 1,
+        ROW_DIRT = 2,
+        ROW_OFFSETS = 3,
+        ROW_SIZES = 4,
+        ROW_SCALES = 5,
+        ROW_AMBIENTS = 6,
+        kRows = 7
+    };
+    static constexpr uint32_t kMaxBrdfs = 4;
+    // Usage codes: the atlas texture's sampler, and the two material textures whose presence
+    // selects parameter-set words 2 and 1.
+    static constexpr int16_t kAtlasTextureCode = 130;
+    static constexpr uint32_t kSecondVariantCode = 128;
+    static constexpr uint32_t kFirstVariantCode = 129;
+
     static const S_PARAM_SET_DESC* getParameterDescription() { return getMultiBRDFParameterDescription(); }
+
+    ~CMultiBRDFShader() override;
+    bool prepareTextureSlots() override;
+    void registerTextureSlots(S_TEXTURE_REGISTER_MAP& map) override;
+    void apply() override;
+    uint32_t getNameCount(const void* record) override;
+    uint32_t getNameAt(char* destination, uint32_t size, const void* record, uint32_t n) override;
+    void bindParameterList(S_SHADER_PARAMETER_LIST* list) override;
+    bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override;
+
+    const CMultiBRDFData* getBrdfData() const { return m_brdfData; }
+    int32_t getBrdfTextureSlot() const { return m_brdfTextureSlot; }
+    const float* getBrdfOffset(uint32_t s) const { return m_brdfOffsets[s % kMaxBrdfs]; }
+    const float* getBrdfSize(uint32_t s) const { return m_brdfSizes[s % kMaxBrdfs]; }
+    const float* getBrdfScale(uint32_t s) const { return m_brdfScales[s % kMaxBrdfs]; }
+    const float* getBrdfAmbient(uint32_t s) const { return m_brdfAmbients[s % kMaxBrdfs]; }
+
+protected:
+    // Refills the BRDF slots when "MBNum" or "MBIdx" changed since the last fill.
+    void refreshBrdfSlots();
+    // Parameter-set word for a variant texture code: 1 needs the variant, 0 not, -1 no texture.
+    int32_t variantWord(uint32_t code) const;
+
+    CMultiBRDFData* m_brdfData = nullptr;
+    int32_t m_brdfTextureSlot = 0;
+    bool m_brdfFilled = false;
+    int32_t m_filledCount = 0;
+    int32_t m_filledIndices[kMaxBrdfs] = {};
+    alignas(16) float m_brdfOffsets[kMaxBrdfs][4] = {};
+    alignas(16) float m_brdfSizes[kMaxBrdfs][4] = {};
+    alignas(16) float m_brdfScales[kMaxBrdfs][4] = {};
+    alignas(16) float m_brdfAmbients[kMaxBrdfs][4] = {};
 };
 
 // How a normal-map instance compares one parameter-set word: exactly, by truth, loosely (equal,

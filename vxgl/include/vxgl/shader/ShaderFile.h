@@ -46,8 +46,9 @@ struct S_SHADER_FILE_HEADER {
     uint32_t vertexTableOffset;
     uint32_t pixelTableOffset;
     uint32_t accessoryTableOffset;
-    uint32_t offset164;
-    uint32_t unused168;
+    // An embedded BRDF atlas block: its offset and size (0: none).
+    uint32_t brdfAtlasOffset;
+    uint32_t brdfAtlasSize;
     uint32_t defaultsOffset;
     uint32_t programSectionOffset;
     uint32_t programSectionSize;
@@ -251,6 +252,9 @@ public:
     // Null when the file has none or its version is neither "4000" nor "5000".
     const S_SHADER_DEFAULTS_BLOCK* getDefaults() const;
     const S_SHADER_DEFAULT_ENTRY* getDefaultEntry(uint32_t n) const;
+    // The embedded BRDF atlas block and its size; null when the file has none or the block does
+    // not lie wholly inside the file.
+    const uint8_t* getBrdfAtlasBlock(uint64_t* size) const;
     uint32_t getTextureItemCount() const;
     const S_SHADER_TEXTURE_ITEM* getTextureItem(uint32_t n) const;
     // Texture-slot block at an image offset (null for 0).
