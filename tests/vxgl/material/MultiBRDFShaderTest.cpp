@@ -19,7 +19,7 @@ namespace {
 using Floats = std::vector<float>;
 using S = vxgl::CMultiBRDFShader;
 
-std::vector<uint8_t> smallTexture() {
+std::vector<uint8_t> atlasPageTexture() {
     texfile::File file;
     file.textures.push_back(texfile::makeRgbaTexture(std::vector<uint8_t>(4 * 4 * 4, 0x80), 4, 4, false));
     return texfile::writeTextureFile(file);
@@ -41,7 +41,7 @@ shaderfile::BrdfAtlasDesc atlas(std::vector<std::string> names, uint32_t count =
         desc.records.push_back(r);
     }
     desc.names = std::move(names);
-    desc.texture = smallTexture();
+    desc.texture = atlasPageTexture();
     return desc;
 }
 
