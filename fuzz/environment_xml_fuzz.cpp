@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ambrix::EnvData block;
     const ambrix::EnvData before = block;
-    const bool read = ambrix::readEnvironmentXmlText(block, reinterpret_cast<const char*>(data), size);
+    const bool read = ambrix::readEnvironmentDocumentText(block, reinterpret_cast<const char*>(data), size);
     if (!read && std::memcmp(&block, &before, sizeof block) != 0)
         std::abort();
     return 0;

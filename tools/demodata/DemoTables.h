@@ -11,6 +11,7 @@
 
 #include "DemoDataSet.h"
 #include "LayoutFromDescription.h"
+#include "ambrix/env/EnvData.h"
 
 namespace demodata {
 
@@ -46,6 +47,8 @@ void writeFieldScenes(DemoDataSet& set);
 // The environment containers of the demo field maps, twenty preset records each (RES:Field/<folder>/
 // <folder>_Env.ambrix.gz).
 void writeFieldEnvironments(DemoDataSet& set);
+// The demo environment preset of a weather and time of day.
+ambrix::EnvData demoEnvironmentPreset(int32_t weather, int32_t time);
 // The fifteen character tables ("chara/...").
 void writeCharaTables(DemoDataSet& set);
 // The demo character's model set (RES:Chara000/chara000.ambrix.gz) and its motions (motion set

@@ -179,3 +179,9 @@ void writeFieldEnvironments(DemoDataSet& set) {
 }
 
 } // namespace demodata
+
+namespace demodata {
+
+ambrix::EnvData demoEnvironmentPreset(int32_t weather, int32_t time) { return demoPreset(weather, time); }
+
+} // namespace demodata

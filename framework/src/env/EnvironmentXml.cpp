@@ -1,328 +1,371 @@
-// Reading an environment parameter block from an environment document.
+// Environment documents: the blocks' attribute writer and reader over their field declarations,
+// and whole documents read into a parameter block or written from one.
 #include "ambrix/env/EnvironmentXml.h"
 
 #include <atomic>
+#include <cassert>
+#include <cctype>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <iterator>
 #include <string>
 
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/env/EnvironmentApplication.h"
 #include "ambrix/file/AXXMLDocument.h"
+#include "ambrix/file/XmlElementUtil.h"
 #include "ambrix/render/RenderManager.h"
 
 namespace ambrix {
 
+
 namespace {
-
-// One keyed value: its key, its float count (0 for an integer, else 1 to 4) and where it lives in
-// a block. instance tells the two parallel lights apart.
-struct EnvFieldDef {
-    const char* key;
-    int32_t components;
-    float* (*at)(EnvData& block, int32_t instance, int32_t component);
-    int32_t* (*atInt)(EnvData& block, int32_t instance);
-};
-
-#define ENV_FLOAT(key, member) \
-    {key, 1, [](EnvData& b, int32_t, int32_t) { return &b.member; }, nullptr}
-#define ENV_ARRAY(key, n, member) \
-    {key, n, [](EnvData& b, int32_t, int32_t c) { return &b.member[c]; }, nullptr}
-
-const EnvFieldDef kTrueHdrFields[] = {
-    ENV_FLOAT("fLumiMax", trueHDR.maxLuminance),
-    ENV_FLOAT("fHexInclination", trueHDR.hexInclination),
-    ENV_FLOAT("fHexScale", trueHDR.hexScale),
-    ENV_FLOAT("fDistantBlurZThreshold", trueHDR.distantBlurZThreshold),
-    ENV_FLOAT("fDistantBlurIntensity", trueHDR.distantBlurIntensity),
-    ENV_FLOAT("fWRENDOFType", trueHDR.dofType),
-    ENV_FLOAT("fLumiThreshold", trueHDR.thresholdRate),
-    ENV_FLOAT("fMiddleGray", trueHDR.middleGray),
-    {"vExposureRange", 2,
-     [](EnvData& b, int32_t, int32_t c) { return c == 0 ? &b.trueHDR.exposureMin : &b.trueHDR.exposureMax; },
-     nullptr},
-    ENV_FLOAT("fLightAdaptedScale", trueHDR.lightAdaptedScale),
-    ENV_FLOAT("fDarkAdaptedScale", trueHDR.darkAdaptedScale),
-    ENV_FLOAT("fFXAAEdgeThreshold", trueHDR.fxaaEdgeThreshold),
-    ENV_FLOAT("fFXAAEdgeThresholdMin", trueHDR.fxaaEdgeThresholdMin),
-    ENV_FLOAT("fFXAAEdgeSharpness", trueHDR.fxaaEdgeSharpness),
-    ENV_FLOAT("fFXAAPixelRange", trueHDR.fxaaPixelRange),
-    ENV_FLOAT("fGamma", trueHDR.gamma),
-    ENV_ARRAY("vColorScale", 3, trueHDR.colorScale),
-    ENV_ARRAY("vSaturationScale", 3, trueHDR.saturationScale),
-    ENV_FLOAT("fBloomWeight", trueHDR.bloomWeight),
-    ENV_FLOAT("fStarWeight", trueHDR.starWeight),
-    ENV_FLOAT("nStarLines", trueHDR.starLines),
-    ENV_FLOAT("fStarLength", trueHDR.starLength),
-    ENV_FLOAT("fAttenuation", trueHDR.attenuation),
-    ENV_FLOAT("fInclination", trueHDR.inclination),
-    ENV_FLOAT("fLensFlareWeight", trueHDR.lensFlareWeight),
-    ENV_FLOAT("fAperture", trueHDR.aperture),
-};
-
-const EnvFieldDef kLightShaftFields[] = {
-    {"Color", 3,
-     [](EnvData& b, int32_t, int32_t c) {
-         return c == 0 ? &b.lightShaft.powerRed : c == 1 ? &b.lightShaft.powerGreen : &b.lightShaft.powerBlue;
-     },
-     nullptr},
-    ENV_FLOAT("LightDistance", lightShaft.distance),
-    ENV_FLOAT("ShaftLength", lightShaft.powerW),
-    ENV_FLOAT("NoiseScale", lightShaft.noise[0]),
-    ENV_FLOAT("NoiseFrequency", lightShaft.noise[1]),
-    ENV_FLOAT("NoiseWeight", lightShaft.noise[2]),
-};
-
-const EnvFieldDef kAmbientFields[] = {
-    ENV_ARRAY("color", 3, ambientLight.color),
-    {"extension", 0, nullptr, [](EnvData& b, int32_t) { return &b.ambientLight.extension; }},
-};
-
-const EnvFieldDef kParallelLightFields[] = {
-    {"color", 3, [](EnvData& b, int32_t k, int32_t c) { return &b.parallelLights[k].color[c]; },
-     nullptr},
-    {"elevation", 1, [](EnvData& b, int32_t k, int32_t) { return &b.parallelLights[k].elevation; },
-     nullptr},
-    {"azimuth", 1, [](EnvData& b, int32_t k, int32_t) { return &b.parallelLights[k].azimuth; },
-     nullptr},
-    {"extension", 0, nullptr, [](EnvData& b, int32_t k) { return &b.parallelLights[k].extension; }},
-};
-
-#define ENV_FOG_FIELDS(fogMember)                                                              \
-    ENV_FLOAT("start", fogMember.start), ENV_FLOAT("end", fogMember.end),                      \
-        ENV_ARRAY("mie", 3, fogMember.mie), ENV_FLOAT("g", fogMember.g),                       \
-        ENV_ARRAY("rayleigh", 3, fogMember.rayleigh), ENV_FLOAT("power", fogMember.power),     \
-        ENV_FLOAT("ambient", fogMember.ambient)
-
-const EnvFieldDef kFogFields[] = {ENV_FOG_FIELDS(fog)};
-const EnvFieldDef kSkyFogFields[] = {ENV_FOG_FIELDS(skyFog)};
-
-#undef ENV_FOG_FIELDS
-
-const EnvFieldDef kSsaoFields[] = {
-    ENV_FLOAT("Radius", ssao.radius),
-    ENV_FLOAT("EndRadius", ssao.endRadius),
-    ENV_FLOAT("MaxRadiusRate", ssao.maxRadiusRate),
-    ENV_FLOAT("AngleBias", ssao.angleBias),
-    ENV_FLOAT("Contrast", ssao.contrast),
-    ENV_FLOAT("MaxOcclusion", ssao.maxOcclusion),
-    ENV_FLOAT("RayNum", ssao.rayNum),
-    ENV_FLOAT("StepNum", ssao.stepNum),
-    ENV_FLOAT("BlurSharpness", ssao.blurSharpness),
-    ENV_FLOAT("LerpStart", ssao.lerpStart),
-    ENV_FLOAT("LerpEnd", ssao.lerpEnd),
-    ENV_FLOAT("BlurSize", ssao.blurSize),
-};
-
-// The characters' copy of the indirect lighting: its subsurface values.
-const EnvFieldDef kCharaIndirectFields[] = {
-    ENV_FLOAT("s4_width", indirectChara.s4Width),
-    ENV_FLOAT("s4_translucency", indirectChara.s4Translucency),
-    ENV_FLOAT("s4_transThreshold", indirectChara.s4TransThreshold),
-};
-
-#undef ENV_ARRAY
-#undef ENV_FLOAT
-
-// A height-fog layer's fields (instance = layer) and a fluctuation's (instance = layer x 4 +
-// fluctuation).
-#define FOG_LAYER(b, k) (b).heightFog.layers[(k) & 1]
-#define FOG_LAYER_FLOAT(key, member) \
-    {key, 1, [](EnvData& b, int32_t k, int32_t) { return &FOG_LAYER(b, k).member; }, nullptr}
-#define FOG_FLUC_FLOAT(key, member)                                                                   \
-    {key, 1,                                                                                          \
-     [](EnvData& b, int32_t k, int32_t) { return &FOG_LAYER(b, k >> 2).flucs[k & 3].member; }, \
-     nullptr}
-
-const EnvFieldDef kHeightFogLayerFields[] = {
-    {"fadeInMode", 0, nullptr, [](EnvData& b, int32_t k) { return &FOG_LAYER(b, k).fadeInMode; }},
-    FOG_LAYER_FLOAT("fadeInStart", fadeInStart),
-    FOG_LAYER_FLOAT("fadeInEnd", fadeInEnd),
-    {"mode", 0, nullptr, [](EnvData& b, int32_t k) { return &FOG_LAYER(b, k).mode; }},
-    FOG_LAYER_FLOAT("start", start),
-    FOG_LAYER_FLOAT("end", end),
-    {"color", 4, [](EnvData& b, int32_t k, int32_t c) { return &FOG_LAYER(b, k).color[c]; }, nullptr},
-    FOG_LAYER_FLOAT("flucScaler", flucScaler),
-};
-
-const EnvFieldDef kHeightFogFlucFields[] = {
-    FOG_FLUC_FLOAT("effectHeight", effectHeight), FOG_FLUC_FLOAT("xScaler", xScaler),
-    FOG_FLUC_FLOAT("xVelocity", xVelocity),       FOG_FLUC_FLOAT("zScaler", zScaler),
-    FOG_FLUC_FLOAT("zVelocity", zVelocity),
-};
-
-#undef FOG_FLUC_FLOAT
-#undef FOG_LAYER_FLOAT
-#undef FOG_LAYER
-
-constexpr int32_t kHeightFogLayers = 2;
-constexpr int32_t kHeightFogFlucs = 4;
-
-// One group of the document. element is the group's element in the unversioned layout (null: the
-// root's own attributes). Groups whose values the block does not hold yet have no fields; their
-// elements are still searched for, since the next group is looked for after them.
-struct EnvGroupDef {
-    const char* prefix;
-    const char* element;
-    const EnvFieldDef* fields;
-    size_t fieldCount;
-    int32_t instance;
-    bool heightFog;
-};
-
-template <size_t N>
-constexpr EnvGroupDef envGroup(const char* prefix, const char* element, const EnvFieldDef (&fields)[N],
-                               int32_t instance = 0) {
-    return {prefix, element, fields, N, instance, false};
-}
-constexpr EnvGroupDef envGroupWithoutFields(const char* prefix, const char* element, bool heightFog = false) {
-    return {prefix, element, nullptr, 0, 0, heightFog};
-}
-
-const EnvGroupDef kEnvGroups[kEnvironmentGroupCount] = {
-    envGroup("trueHDR_", nullptr, kTrueHdrFields),
-    envGroupWithoutFields("heightFog_", "EnvDataHeightFog", true),
-    envGroupWithoutFields("skyPlane_", "EnvSkyPlane"),
-    envGroupWithoutFields("cloud_", "EnvCloud"),
-    envGroupWithoutFields("cloudParticle_", "EnvCloudParticle"),
-    envGroupWithoutFields("rlr_", "EnvRLR"),
-    envGroupWithoutFields("shadowMap_", "EnvShadowMap"),
-    envGroup("ssao_", "EnvSSAO", kSsaoFields),
-    envGroupWithoutFields("gust_", "EnvGust"),
-    envGroup("lightShaft_", "EnvDataLightShaft", kLightShaftFields),
-    envGroupWithoutFields("lpv_", "EnvLPV"),
-    envGroup("ambientLight_", "EnvDataAmbientLight", kAmbientFields),
-    envGroup("parallelLight00_", "EnvDataParallelLight", kParallelLightFields, 0),
-    envGroup("parallelLight01_", "EnvDataParallelLight", kParallelLightFields, 1),
-    envGroup("fog_", "EnvDataFog", kFogFields),
-    envGroupWithoutFields("indirectStage_", "EnvIndirect"),
-    envGroupWithoutFields("patternMap_", "EnvPatternMap"),
-    envGroup("skyFog_", "EnvDataFog", kSkyFogFields),
-    envGroup("indirectChara_", "EnvIndirect", kCharaIndirectFields),
-    envGroupWithoutFields("albedoRetouch_", "EnvAlbedoRetouch"),
-    envGroupWithoutFields("twinkle_", "EnvTwinkle"),
-    envGroupWithoutFields("ir_", "EnvIR"),
-    envGroupWithoutFields("outline_", "EnvOutline"),
-    envGroupWithoutFields("illustration_", "EnvIllustration"),
-};
 
 std::atomic<int32_t> g_envXmlVersion{0};
 
-void readEnvField(EnvData& block, const EnvFieldDef& field, int32_t instance,
-                  const tinyxml2::XMLElement* element, const std::string& name) {
-    const char* text = element->Attribute(name.c_str());
-    if (text == nullptr)
-        return;
-    if (field.components == 0) {
-        *field.atInt(block, instance) = std::atoi(text);
-        return;
+// Element names of the older layout; null for the post effects, whose keys sit on the root.
+template <class T> constexpr const char* kEnvElement = nullptr;
+template <> constexpr const char* kEnvElement<EnvDataHeightFog> = "EnvDataHeightFog";
+template <> constexpr const char* kEnvElement<EnvDataHeightFogLayer> = "EnvDataHeightFogLayer";
+template <> constexpr const char* kEnvElement<EnvDataHeightFogLayerFluc> = "EnvDataHeightFogLayerFluc";
+template <> constexpr const char* kEnvElement<EnvSkyPlane> = "EnvSkyPlane";
+template <> constexpr const char* kEnvElement<EnvCloud> = "EnvCloud";
+template <> constexpr const char* kEnvElement<EnvCloudParticle> = "EnvCloudParticle";
+template <> constexpr const char* kEnvElement<EnvRLR> = "EnvRLR";
+template <> constexpr const char* kEnvElement<EnvShadowMap> = "EnvShadowMap";
+template <> constexpr const char* kEnvElement<EnvSSAO> = "EnvSSAO";
+template <> constexpr const char* kEnvElement<EnvGust> = "EnvGust";
+template <> constexpr const char* kEnvElement<EnvDataLightShaft> = "EnvDataLightShaft";
+template <> constexpr const char* kEnvElement<EnvLPV> = "EnvLPV";
+template <> constexpr const char* kEnvElement<EnvDataAmbientLight> = "EnvDataAmbientLight";
+template <> constexpr const char* kEnvElement<EnvDataParallelLight> = "EnvDataParallelLight";
+template <> constexpr const char* kEnvElement<EnvDataFog> = "EnvDataFog";
+template <> constexpr const char* kEnvElement<EnvIndirect> = "EnvIndirect";
+template <> constexpr const char* kEnvElement<EnvPatternMap> = "EnvPatternMap";
+template <> constexpr const char* kEnvElement<EnvAlbedoRetouch> = "EnvAlbedoRetouch";
+template <> constexpr const char* kEnvElement<EnvTwinkle> = "EnvTwinkle";
+template <> constexpr const char* kEnvElement<EnvIR> = "EnvIR";
+template <> constexpr const char* kEnvElement<EnvOutline> = "EnvOutline";
+template <> constexpr const char* kEnvElement<EnvIllustration> = "EnvIllustration";
+
+// Whether the XML parser accepts name as an attribute name. The rim entries' key holds "[i]",
+// which no parser of the documents accepts: writing it would make the whole document unreadable,
+// so such keys are left out of written documents.
+bool isXmlName(const char* name) {
+    auto start = [](unsigned char c) { return c >= 128 || std::isalpha(c) != 0 || c == ':' || c == '_'; };
+    if (!start(static_cast<unsigned char>(name[0])))
+        return false;
+    for (const char* c = name + 1; *c != '\0'; ++c) {
+        const auto u = static_cast<unsigned char>(*c);
+        if (!start(u) && std::isdigit(u) == 0 && u != '.' && u != '-')
+            return false;
     }
-    if (field.components == 1) {
-        *field.at(block, instance, 0) = float(std::atof(text));
-        return;
-    }
-    // Components the text does not give keep their values.
-    float values[4] = {};
-    for (int32_t c = 0; c < field.components; ++c)
-        values[c] = *field.at(block, instance, c);
-    static const char* const kFormats[] = {"", "", "%f,%f", "%f,%f,%f", "%f,%f,%f,%f"};
-    std::sscanf(text, kFormats[field.components], &values[0], &values[1], &values[2], &values[3]);
-    for (int32_t c = 0; c < field.components; ++c)
-        *field.at(block, instance, c) = values[c];
+    return true;
 }
 
-// Reads one group; answers the element the next group's search starts from.
-const tinyxml2::XMLElement* readEnvGroup(EnvData& block, const EnvGroupDef& group,
-                                         const tinyxml2::XMLElement* element, bool versioned) {
-    if (!versioned && group.element != nullptr)
-        element = findNextElement(element, group.element);
+class AttributeWriter {
+public:
+    AttributeWriter(tinyxml2::XMLElement* element, const std::string& prefix) : m_element(element), m_prefix(prefix) {}
+    void visitInt(const char* key, int32_t& value) { XmlElementUtil::writeInt(m_element, name(key), value, 4); }
+    void visitFloat(const char* key, float& value) { XmlElementUtil::writeFloat(m_element, name(key), value, 4); }
+    void visitBool(const char* key, bool& value) { XmlElementUtil::writeBool(m_element, name(key), value, 1); }
+    void visitFloats(const char* key, const EnvFloatRefs& refs) {
+        float values[4] = {};
+        for (uint32_t i = 0; i < refs.count; ++i)
+            values[i] = *refs.at[i];
+        XmlElementUtil::writeFloats(m_element, name(key), values, 4 * refs.count);
+    }
+    void visitQuaternion(const char* key, const EnvFloatRefs& refs) {
+        XmlElementUtil::writeQuaternion(m_element, name(key), Quaternion(*refs.at[0], *refs.at[1], *refs.at[2], *refs.at[3]),
+                                        16);
+    }
+
+private:
+    // Null (nothing written) for a name a document could not be parsed back with.
+    const char* name(const char* key) {
+        m_name = m_prefix + key;
+        return isXmlName(m_name.c_str()) ? m_name.c_str() : nullptr;
+    }
+    tinyxml2::XMLElement* m_element;
+    const std::string& m_prefix;
+    std::string m_name;
+};
+
+// Reads attribute prefix + key (versioned) or the plain key (older layout) of one element.
+class AttributeReader {
+public:
+    AttributeReader(const tinyxml2::XMLElement* element, const std::string& prefix, bool prefixed)
+        : m_element(element), m_prefix(prefix), m_prefixed(prefixed) {}
+    void visitInt(const char* key, int32_t& value) { XmlElementUtil::readInt(m_element, name(key), value, 4); }
+    void visitFloat(const char* key, float& value) { XmlElementUtil::readFloat(m_element, name(key), value, 4); }
+    void visitBool(const char* key, bool& value) { XmlElementUtil::readBool(m_element, name(key), value, 1); }
+    void visitFloats(const char* key, const EnvFloatRefs& refs) {
+        float values[4] = {};
+        for (uint32_t i = 0; i < refs.count; ++i)
+            values[i] = *refs.at[i];
+        XmlElementUtil::readFloats(m_element, name(key), values, 4 * refs.count);
+        for (uint32_t i = 0; i < refs.count; ++i)
+            *refs.at[i] = values[i];
+    }
+    void visitQuaternion(const char* key, const EnvFloatRefs& refs) {
+        Quaternion q(*refs.at[0], *refs.at[1], *refs.at[2], *refs.at[3]);
+        XmlElementUtil::readQuaternion(m_element, name(key), q, 16);
+        *refs.at[0] = q.x();
+        *refs.at[1] = q.y();
+        *refs.at[2] = q.z();
+        *refs.at[3] = q.w();
+    }
+
+private:
+    const char* name(const char* key) {
+        if (!m_prefixed)
+            return key;
+        m_name = m_prefix + key;
+        return m_name.c_str();
+    }
+    const tinyxml2::XMLElement* m_element;
+    const std::string& m_prefix;
+    bool m_prefixed;
+    std::string m_name;
+};
+
+template <class T>
+void writeFields(const T& block, tinyxml2::XMLElement* element, const std::string& prefix) {
+    if (element == nullptr)
+        return;
+    AttributeWriter writer(element, prefix);
+    // The writer only reads through the declarations.
+    declareFields(const_cast<T&>(block), writer);
+}
+
+// The element this block reads from, or null when the older layout's element is missing.
+template <class T>
+const tinyxml2::XMLElement* readFields(T& block, const tinyxml2::XMLElement* element, const std::string& prefix) {
+    const bool versioned = getEnvironmentXmlVersion() != 0;
+    if (!versioned && kEnvElement<T> != nullptr)
+        element = findNextElement(element, kEnvElement<T>);
     if (element == nullptr)
         return nullptr;
-    for (size_t i = 0; i < group.fieldCount; ++i) {
-        const EnvFieldDef& field = group.fields[i];
-        readEnvField(block, field, group.instance, element,
-                     versioned ? std::string(group.prefix) + field.key : std::string(field.key));
-    }
-    if (group.heightFog) {
-        // Versioned, layer i and its fluctuation j are root attributes under the prefixes
-        // "heightFog_Layer0i_" and "heightFog_Layer0i_fluc0j_"; unversioned, they are the elements
-        // that follow the height fog's element in document order.
-        const tinyxml2::XMLElement* at = element;
-        for (int32_t layer = 0; layer < kHeightFogLayers && at != nullptr; ++layer) {
-            char layerPrefix[48];
-            std::snprintf(layerPrefix, sizeof(layerPrefix), "%sLayer%02d_", group.prefix, layer);
-            if (!versioned)
-                at = findNextElement(at, "EnvDataHeightFogLayer");
-            for (size_t i = 0; at != nullptr && i < std::size(kHeightFogLayerFields); ++i)
-                readEnvField(block, kHeightFogLayerFields[i], layer, at,
-                             versioned ? std::string(layerPrefix) + kHeightFogLayerFields[i].key
-                                       : std::string(kHeightFogLayerFields[i].key));
-            for (int32_t fluc = 0; fluc < kHeightFogFlucs && at != nullptr; ++fluc) {
-                char flucPrefix[64];
-                std::snprintf(flucPrefix, sizeof(flucPrefix), "%sfluc%02d_", layerPrefix, fluc);
-                if (!versioned)
-                    at = findNextElement(at, "EnvDataHeightFogLayerFluc");
-                for (size_t i = 0; at != nullptr && i < std::size(kHeightFogFlucFields); ++i)
-                    readEnvField(block, kHeightFogFlucFields[i], layer * kHeightFogFlucs + fluc, at,
-                                 versioned ? std::string(flucPrefix) + kHeightFogFlucFields[i].key
-                                           : std::string(kHeightFogFlucFields[i].key));
-            }
-        }
-        if (!versioned)
-            element = at;
-    }
+    AttributeReader reader(element, prefix, versioned);
+    declareFields(block, reader);
     return element;
 }
 
-bool readEnvironmentDocument(EnvData& block, const AXXMLDocument& document) {
+std::string layerPrefix(const std::string& prefix, int index) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%sLayer%02d_", prefix.c_str(), index);
+    return text;
+}
+
+std::string flucPrefix(const std::string& prefix, int index) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%sfluc%02d_", prefix.c_str(), index);
+    return text;
+}
+
+} // namespace
+
+int32_t getEnvironmentXmlVersion() { return g_envXmlVersion.load(std::memory_order_relaxed); }
+void setEnvironmentXmlVersion(int32_t version) { g_envXmlVersion.store(version, std::memory_order_relaxed); }
+
+#define AMBRIX_ENV_PLAIN_BLOCK(Type)                                                                  \
+    void writeXml(const Type& block, tinyxml2::XMLElement* element, const std::string& prefix) {     \
+        writeFields(block, element, prefix);                                                          \
+    }                                                                                                 \
+    const tinyxml2::XMLElement* readXml(Type& block, const tinyxml2::XMLElement* element,            \
+                                        const std::string& prefix) {                                  \
+        return readFields(block, element, prefix);                                                    \
+    }
+AMBRIX_ENV_PLAIN_BLOCK(EnvTrueHDR)
+AMBRIX_ENV_PLAIN_BLOCK(EnvDataHeightFogLayerFluc)
+AMBRIX_ENV_PLAIN_BLOCK(EnvSkyPlane)
+AMBRIX_ENV_PLAIN_BLOCK(EnvCloud)
+AMBRIX_ENV_PLAIN_BLOCK(EnvCloudParticle)
+AMBRIX_ENV_PLAIN_BLOCK(EnvRLR)
+AMBRIX_ENV_PLAIN_BLOCK(EnvShadowMap)
+AMBRIX_ENV_PLAIN_BLOCK(EnvSSAO)
+AMBRIX_ENV_PLAIN_BLOCK(EnvGust)
+AMBRIX_ENV_PLAIN_BLOCK(EnvDataLightShaft)
+AMBRIX_ENV_PLAIN_BLOCK(EnvLPV)
+AMBRIX_ENV_PLAIN_BLOCK(EnvDataAmbientLight)
+AMBRIX_ENV_PLAIN_BLOCK(EnvDataParallelLight)
+AMBRIX_ENV_PLAIN_BLOCK(EnvDataFog)
+AMBRIX_ENV_PLAIN_BLOCK(EnvIndirect)
+AMBRIX_ENV_PLAIN_BLOCK(EnvPatternMap)
+AMBRIX_ENV_PLAIN_BLOCK(EnvAlbedoRetouch)
+AMBRIX_ENV_PLAIN_BLOCK(EnvTwinkle)
+AMBRIX_ENV_PLAIN_BLOCK(EnvIR)
+AMBRIX_ENV_PLAIN_BLOCK(EnvOutline)
+AMBRIX_ENV_PLAIN_BLOCK(EnvIllustration)
+#undef AMBRIX_ENV_PLAIN_BLOCK
+
+void writeXml(const EnvDataHeightFogLayer& block, tinyxml2::XMLElement* element, const std::string& prefix) {
+    writeFields(block, element, prefix);
+    for (int j = 0; j < EnvDataHeightFogLayer::kFlucs; ++j)
+        writeXml(block.flucs[j], element, flucPrefix(prefix, j));
+}
+
+const tinyxml2::XMLElement* readXml(EnvDataHeightFogLayer& block, const tinyxml2::XMLElement* element,
+                                    const std::string& prefix) {
+    element = readFields(block, element, prefix);
+    for (int j = 0; j < EnvDataHeightFogLayer::kFlucs && element != nullptr; ++j)
+        element = readXml(block.flucs[j], element, flucPrefix(prefix, j));
+    return element;
+}
+
+void writeXml(const EnvDataHeightFog& block, tinyxml2::XMLElement* element, const std::string& prefix) {
+    for (int i = 0; i < EnvDataHeightFog::kLayers; ++i)
+        writeXml(block.layers[i], element, layerPrefix(prefix, i));
+}
+
+const tinyxml2::XMLElement* readXml(EnvDataHeightFog& block, const tinyxml2::XMLElement* element,
+                                    const std::string& prefix) {
+    element = readFields(block, element, prefix);
+    for (int i = 0; i < EnvDataHeightFog::kLayers && element != nullptr; ++i)
+        element = readXml(block.layers[i], element, layerPrefix(prefix, i));
+    return element;
+}
+
+
+
+namespace {
+
+// Set while a document is read: the document version is one process-wide value, so two documents
+// must never be read at once.
+std::atomic<bool> g_readingDocument{false};
+
+constexpr const char* kBlockPrefixes[kEnvironmentGroupCount] = {
+    "trueHDR_",         "heightFog_",       "skyPlane_",     "cloud_",          "cloudParticle_", "rlr_",
+    "shadowMap_",       "ssao_",            "gust_",         "lightShaft_",     "lpv_",           "ambientLight_",
+    "parallelLight00_", "parallelLight01_", "fog_",          "indirectStage_",  "patternMap_",    "skyFog_",
+    "indirectChara_",   "albedoRetouch_",   "twinkle_",      "ir_",             "outline_",       "illustration_",
+};
+
+// Reads the blocks in document order, each from the element the previous one answered; a missing
+// element of the older layout stops the walk there.
+void readBlocks(EnvData& b, const tinyxml2::XMLElement* root) {
+    const tinyxml2::XMLElement* at = root;
+    int prefix = 0;
+    auto step = [&](auto& block) {
+        if (at != nullptr)
+            at = readXml(block, at, kBlockPrefixes[prefix]);
+        ++prefix;
+    };
+    step(b.trueHDR);
+    step(b.heightFog);
+    step(b.skyPlane);
+    step(b.cloud);
+    step(b.cloudParticle);
+    step(b.rlr);
+    step(b.shadowMap);
+    step(b.ssao);
+    step(b.gust);
+    step(b.lightShaft);
+    step(b.lpv);
+    step(b.ambientLight);
+    step(b.parallelLights[0]);
+    step(b.parallelLights[1]);
+    step(b.fog);
+    step(b.indirectStage);
+    step(b.patternMap);
+    step(b.skyFog);
+    step(b.indirectChara);
+    step(b.albedoRetouch);
+    step(b.twinkle);
+    step(b.ir);
+    step(b.outline);
+    step(b.illustration);
+}
+
+void writeBlocks(const EnvData& b, tinyxml2::XMLElement* root) {
+    int prefix = 0;
+    auto step = [&](const auto& block) { writeXml(block, root, kBlockPrefixes[prefix++]); };
+    step(b.trueHDR);
+    step(b.heightFog);
+    step(b.skyPlane);
+    step(b.cloud);
+    step(b.cloudParticle);
+    step(b.rlr);
+    step(b.shadowMap);
+    step(b.ssao);
+    step(b.gust);
+    step(b.lightShaft);
+    step(b.lpv);
+    step(b.ambientLight);
+    step(b.parallelLights[0]);
+    step(b.parallelLights[1]);
+    step(b.fog);
+    step(b.indirectStage);
+    step(b.patternMap);
+    step(b.skyFog);
+    step(b.indirectChara);
+    step(b.albedoRetouch);
+    step(b.twinkle);
+    step(b.ir);
+    step(b.outline);
+    step(b.illustration);
+}
+
+bool readDocument(EnvData& block, const AXXMLDocument& document) {
     const tinyxml2::XMLElement* root = document.FirstChildElement();
     if (root == nullptr)
         return false;
-    const int32_t version = root->IntAttribute("ver", 0);
-    g_envXmlVersion.store(version, std::memory_order_relaxed);
-    const bool versioned = version != 0;
-    const tinyxml2::XMLElement* element = root;
-    for (const EnvGroupDef& group : kEnvGroups) {
-        const tinyxml2::XMLElement* next = readEnvGroup(block, group, element, versioned);
-        // A group whose element is missing leaves it and every later group unchanged.
-        if (next == nullptr)
-            break;
-        element = next;
-    }
+    [[maybe_unused]] const bool wasReading = g_readingDocument.exchange(true);
+    assert(!wasReading && "environment documents are read on one thread");
+    setEnvironmentXmlVersion(root->IntAttribute("ver", 0));
+    readBlocks(block, root);
+    g_readingDocument.store(false);
     return true;
+}
+
+void buildDocument(const EnvData& block, AXXMLDocument& document) {
+    tinyxml2::XMLElement* root = document.NewElement("root");
+    document.InsertEndChild(root);
+    root->SetAttribute("ver", 100);
+    writeBlocks(block, root);
 }
 
 } // namespace
 
 const char* getEnvironmentGroupPrefix(int32_t group) {
-    return group >= 0 && group < kEnvironmentGroupCount ? kEnvGroups[group].prefix : nullptr;
+    return group >= 0 && group < kEnvironmentGroupCount ? kBlockPrefixes[group] : nullptr;
 }
 
-bool readEnvironmentXml(EnvData& block, const char* path) {
+bool readEnvironmentDocument(EnvData& block, const char* path) {
     if (path == nullptr)
         return false;
     AXXMLDocument document;
     document.loadFile(path);
-    return readEnvironmentDocument(block, document);
+    return readDocument(block, document);
 }
 
-bool readEnvironmentXmlText(EnvData& block, const char* text, uint64_t length) {
+bool readEnvironmentDocumentText(EnvData& block, const char* text, uint64_t length) {
     AXXMLDocument document;
     if (text != nullptr)
         document.parseMemory(text, length);
-    return readEnvironmentDocument(block, document);
+    return readDocument(block, document);
 }
 
-int32_t getEnvironmentXmlVersion() { return g_envXmlVersion.load(std::memory_order_relaxed); }
+std::string environmentDocumentText(const EnvData& block) {
+    AXXMLDocument document;
+    buildDocument(block, document);
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    return printer.CStr();
+}
+
+bool writeEnvironmentDocument(const EnvData& block, const char* path) {
+    if (path == nullptr)
+        return false;
+    AXXMLDocument document;
+    buildDocument(block, document);
+    return document.saveFile(path) == AX_XML_SUCCESS;
+}
 
 bool applyOverrideEnvironment(RenderManager* renderManager, const char* mapName) {
     if (renderManager == nullptr || mapName == nullptr || renderManager->getEnvironmentParamBlock() == nullptr)
         return false;
     const std::string path = std::string(kOverrideEnvironmentFolder) + "env_" + mapName + ".xml";
     EnvData& block = *renderManager->getEnvironmentParamBlock();
-    if (!readEnvironmentXml(block, path.c_str()))
+    if (!readEnvironmentDocument(block, path.c_str()))
         return false;
     // The document replaces every preset and both transition ends with the block it made.
     if (AXResourceEnv* resource = renderManager->getEnvironmentResource();

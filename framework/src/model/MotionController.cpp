@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 #include "ambrix/curve/Easing.h"
@@ -27,6 +28,7 @@ constexpr int kLayerOrder[] = {kFadingLayerA, kBlinkLayer, kSwitchedLayer, kFadi
 
 // Written by the game thread's event code, read by pose evaluation on any thread.
 std::atomic<bool> g_layer4Enabled{false};
+std::atomic<bool> g_lookAtEnabled{false};
 
 // The pose buffer of the calling thread: made on first use, kMaxPoseBones records, never on the
 // thread's stack (game threads run on 64 KB and 128 KB stacks).
@@ -241,6 +243,69 @@ void MotionController::setExpressionEntry(const MotionEntry& entry) {
         releaseSettled(m_expression);
     m_expression = entry;
     loadWaiting(m_expression);
+}
+
+bool MotionController::isLayer4Enabled() { return g_layer4Enabled.load(std::memory_order_relaxed); }
+
+void MotionController::setLookAtEnabled(bool enabled) { g_lookAtEnabled.store(enabled, std::memory_order_relaxed); }
+bool MotionController::isLookAtEnabled() { return g_lookAtEnabled.load(std::memory_order_relaxed); }
+
+void computeLookWeights(const Quaternion& headRotation, const Vector3* viewDirection, const float limits[4],
+                        float out[6]) {
+    for (int i = 0; i < 6; ++i)
+        out[i] = 0.0f;
+    // The head's rotation relative to the rotation that turns +z into the viewing direction.
+    Quaternion toView(0.0f, 0.0f, 0.0f, 1.0f);
+    if (viewDirection != nullptr) {
+        Vector3 forward = *viewDirection;
+        const float length =
+            std::sqrt(forward[0] * forward[0] + forward[1] * forward[1] + forward[2] * forward[2]);
+        if (length > 0.0f) {
+            forward = Vector3(forward[0] / length, forward[1] / length, forward[2] / length);
+            Quaternion::fromArc(&toView, Vector3(0.0f, 0.0f, 1.0f), forward);
+        }
+    }
+    const Quaternion inverseView(-toView.x(), -toView.y(), -toView.z(), toView.w());
+    Quaternion relative;
+    Quaternion::multiply(&relative, inverseView, headRotation);
+    Vector3 side;
+    rotateByQuaternion(&side, relative, Vector3(1.0f, 0.0f, 0.0f));
+    const float sideLength = std::sqrt(side[0] * side[0] + side[1] * side[1] + side[2] * side[2]);
+    if (sideLength <= 0.0f)
+        return;
+    const float dx = -side[0] / sideLength;
+    const float dy = -side[1] / sideLength;
+    const float dz = -side[2] / sideLength;
+    const float pitch = -std::asin(std::clamp(dy, -1.0f, 1.0f));
+    const float yaw = std::atan2(dx, dz);
+    constexpr float kDegrees = 0.017453292f;
+    constexpr float kQuarter = 1.5707964f;
+    const float limit[4] = {std::fabs(limits[0]) * kDegrees, std::fabs(limits[1]) * kDegrees,
+                            std::fabs(limits[2]) * kDegrees, std::fabs(limits[3]) * kDegrees};
+    const float h = std::fabs(yaw);
+    const bool positive = yaw > 0.0f;
+    const float l = positive ? limit[1] : limit[0];
+    const int sideOut = positive ? 1 : 0;
+    if (h < l)
+        out[sideOut] = h / l;
+    else if (h < kQuarter)
+        out[sideOut] = (kQuarter - h) / (kQuarter - l);
+    else
+        return;
+    if (h < kQuarter)
+        out[positive ? 5 : 4] = h / kQuarter;
+    if (pitch > 0.0f) {
+        out[2] = std::min(pitch / limit[2], 1.0f);
+        out[4] = 0.0f;
+        out[5] = 0.0f;
+    } else {
+        const float g = std::fabs(pitch);
+        out[3] = std::min(g / limit[3], 1.0f);
+        if (g < kQuarter) {
+            out[4] *= g / kQuarter;
+            out[5] *= g / kQuarter;
+        }
+    }
 }
 
 void MotionController::setLayer4Enabled(bool enabled) {

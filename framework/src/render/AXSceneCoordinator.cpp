@@ -8,9 +8,9 @@ namespace ambrix {
 namespace {
 
 using Row = AXSceneCoordinator::StateRow;
-constexpr uint32_t kLessEqual = 3;
-constexpr uint32_t kCullBack = 2;
-constexpr uint32_t kCullFront = 3;
+constexpr uint32_t kCoordLessEqual = 3;
+constexpr uint32_t kCoordCullBack = 2;
+constexpr uint32_t kCoordCullFront = 3;
 constexpr uint32_t kAlpha = AXSceneCoordinator::kBlendAlpha;
 constexpr uint32_t kAdd = AXSceneCoordinator::kBlendAdd;
 constexpr uint32_t kSub = AXSceneCoordinator::kBlendSubtract;
@@ -19,14 +19,14 @@ constexpr uint32_t kSub = AXSceneCoordinator::kBlendSubtract;
 constexpr Row kOpaqueFront = {false, true, 1, false, kAlpha, 0, true, 0, 0};
 constexpr Row kOpaqueFrontNoWrite = {false, false, 1, false, kAlpha, 0, true, 0, 0};
 constexpr Row kOpaqueBack = {true, false, -1, true, kAlpha, 0, true, 0, 0};
-constexpr Row kOpaqueFrontCulled = {false, true, 1, true, kAlpha, kCullFront, true, kCullBack, 0};
-constexpr Row kOpaqueBackCulled = {true, false, 0, true, kAlpha, kCullFront, true, 0, 0};
+constexpr Row kOpaqueFrontCulled = {false, true, 1, true, kAlpha, kCoordCullFront, true, kCoordCullBack, 0};
+constexpr Row kOpaqueBackCulled = {true, false, 0, true, kAlpha, kCoordCullFront, true, 0, 0};
 constexpr Row kOpaqueBackWrite = {true, true, -1, true, kAlpha, 0, true, 0, 0};
 constexpr Row kAddFront = {false, false, 0, true, kAdd, 0, true, 0, 0};
 constexpr Row kAddBack = {true, false, 0, true, kAdd, 0, true, 0, 0};
 constexpr Row kSubFront = {false, false, 0, true, kSub, 0, true, 0, kAlpha};
 constexpr Row kSubBack = {true, false, 0, true, kSub, 0, true, 0, kAlpha};
-constexpr Row kSortedFront = {false, true, 1, false, kAlpha, kCullBack, false, 0, 0};
+constexpr Row kSortedFront = {false, true, 1, false, kAlpha, kCoordCullBack, false, 0, 0};
 constexpr Row kNormalBack = {true, false, 0, true, kAlpha, 0, true, 0, 0};
 
 } // namespace
@@ -42,7 +42,7 @@ void AXSceneCoordinator::drawRow(vxgl::CScene* scene, const Row& row, const S_AX
     if (context == nullptr || count == 0)
         return;
     context->setDepthTestEnable(true);
-    context->setDepthFunc(kLessEqual);
+    context->setDepthFunc(kCoordLessEqual);
     context->setDepthWriteEnable(row.depthWrite);
     if (row.alphaTest >= 0)
         context->setAlphaTestEnable(row.alphaTest != 0);
@@ -99,9 +99,9 @@ void AXSceneCoordinatorSemiTransZSort::applyBlendKindState(vxgl::CDX11Synergisti
     if (context == nullptr || kind < 0 || kind > 5)
         return;
     context->setDepthTestEnable(true);
-    context->setDepthFunc(kLessEqual);
+    context->setDepthFunc(kCoordLessEqual);
     context->setBlendEnable(0, true);
-    context->setCullMode(kCullBack);
+    context->setCullMode(kCoordCullBack);
     switch (kind) {
     case 0:
         context->setDepthWriteEnable(true);
@@ -158,12 +158,12 @@ void AXSceneCoordinatorSemiTransZSort::drawBack(vxgl::CScene* scene, const S_AX_
         return;
     const uint32_t entryCull = context->getRecordCache().cullMode;
     context->setDepthTestEnable(true);
-    context->setDepthFunc(kLessEqual);
+    context->setDepthFunc(kCoordLessEqual);
     context->setDepthWriteEnable(false);
     context->setAlphaTestEnable(false);
     context->setBlendEnable(0, true);
     context->setBlendMode(kAlpha);
-    context->setCullMode(kCullBack);
+    context->setCullMode(kCoordCullBack);
     AXPrimSetTraits::setPass(m_drawState, 1);
     const AXSceneItem* items = backItems();
     auto shaderOf = [scene](const AXSceneItem& item) -> vxgl::CShader* {

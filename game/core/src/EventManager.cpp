@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ambrix/model/MotionController.h"
 #include "ambrix/render/EventDisplayFlags.h"
 #include "core/BalloonBucMode.h"
 #include "core/EventRunLog.h"
@@ -148,6 +149,9 @@ void EventManager::enqueueEvent(Event* event, int32_t mode) {
         if (event->getEventIndex() >= 0)
             UserDataEvent::setExecuted(event->getEventIndex(), true, event->getConditionNo());
         ambrix::setEventDisplayFlags(1);
+        // Characters look toward the camera and play their fourth motion layer while events run.
+        ambrix::MotionController::setLookAtEnabled(true);
+        ambrix::MotionController::setLayer4Enabled(true);
         event->onEventStart();
         if (m_modeManager != nullptr)
             m_modeManager->notifyEventStart();
@@ -307,6 +311,8 @@ void EventManager::endEvent() {
     if (!m_events.empty())
         return;
 
+    ambrix::MotionController::setLookAtEnabled(false);
+    ambrix::MotionController::setLayer4Enabled(false);
     getGameHost().flushInput();
     m_skipAllowed = 1;
     m_skipping = false;

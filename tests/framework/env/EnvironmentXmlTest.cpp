@@ -29,7 +29,7 @@ EnvData filledEnvironmentBlock() {
 }
 
 bool readEnvText(EnvData& block, const std::string& text) {
-    return ambrix::readEnvironmentXmlText(block, text.data(), text.size());
+    return ambrix::readEnvironmentDocumentText(block, text.data(), text.size());
 }
 
 // The unversioned layout's elements of the groups before the ambient light, in document order
@@ -147,9 +147,9 @@ class EnvironmentXmlFileTest : public testsupport::MountedRootTest {};
 TEST_F(EnvironmentXmlFileTest, ReadsFromRootAndRefusesMissingFile) {
     writeHostFile("Saves/env_a.xml", R"(<root ver="1" ambientLight_extension="2"/>)");
     EnvData block = filledEnvironmentBlock();
-    EXPECT_FALSE(ambrix::readEnvironmentXml(block, "Saves/env_missing.xml"));
+    EXPECT_FALSE(ambrix::readEnvironmentDocument(block, "Saves/env_missing.xml"));
     EXPECT_TRUE(sameEnvBlock(block, filledEnvironmentBlock()));
-    ASSERT_TRUE(ambrix::readEnvironmentXml(block, "Saves/env_a.xml"));
+    ASSERT_TRUE(ambrix::readEnvironmentDocument(block, "Saves/env_a.xml"));
     EXPECT_EQ(block.ambientLight.extension, 2);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "EventTestSupport.h"
+#include "ambrix/model/MotionController.h"
 #include "ambrix/render/EventDisplayFlags.h"
 #include "event/EventAnalyzer.h"
 #include "event/EventMessageLogManager.h"
@@ -219,6 +220,26 @@ TEST_F(RunnerTest, EventModesOpenOnLayerTwoAndCloseWhenTheLastEventEnds) {
         frame();
     EXPECT_FALSE(events->isEventRunning());
     EXPECT_TRUE(manager->isLayerEmpty(2));
+}
+
+TEST_F(RunnerTest, RunningEventsSwitchTheLookAndLayerFourOnUntilTheQueueEmpties) {
+    ambrix::MotionController::setLookAtEnabled(false);
+    ambrix::MotionController::setLayer4Enabled(false);
+    events->startLoadedEvent(loaded({0x70000001u, 2}), EVENT_QUEUE_BACK);
+    events->startLoadedEvent(loaded({0x70000001u, 2}), EVENT_QUEUE_BACK);
+    EXPECT_TRUE(ambrix::MotionController::isLookAtEnabled());
+    EXPECT_TRUE(ambrix::MotionController::isLayer4Enabled());
+    // The first event ending with a second queued keeps both on.
+    bool offWhileQueued = false;
+    for (int32_t n = 0; n < 20 && events->isEventRunning(); ++n) {
+        frame();
+        if (events->isEventRunning() && !ambrix::MotionController::isLookAtEnabled())
+            offWhileQueued = true;
+    }
+    EXPECT_FALSE(events->isEventRunning());
+    EXPECT_FALSE(offWhileQueued);
+    EXPECT_FALSE(ambrix::MotionController::isLookAtEnabled());
+    EXPECT_FALSE(ambrix::MotionController::isLayer4Enabled());
 }
 
 TEST_F(RunnerTest, QueueModesNotificationsAndFollowUps) {

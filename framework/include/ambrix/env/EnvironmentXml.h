@@ -1,31 +1,36 @@
-// Environment documents: an environment parameter block read from an XML file over its current
-// values. A document has one root element; its "ver" attribute (0 when absent) picks the layout:
-// with a version every value is an attribute of the root named group prefix + key ("fog_start"),
-// without one every group is an element of its own, found in document order after the previous
-// group's, carrying plain keys (the post-effect group's keys sit on the root itself). A value whose
-// attribute is absent keeps what the block held. The groups are a fixed table: nothing in a
-// document chooses which field is written.
+// Environment documents: an environment parameter block written to or read from an XML file. A
+// document has one root element; its "ver" attribute (0 when absent) picks the layout: with a
+// version every value is an attribute of the root named block prefix + key ("fog_start"),
+// without one every block is an element of its own, found in document order after the previous
+// block's, carrying plain keys (the post-effect keys sit on the root itself). A value whose
+// attribute is absent keeps what the block held. The blocks and their keys are a fixed table:
+// nothing in a document chooses which field is written.
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "ambrix/env/EnvDataXml.h"
 
 namespace ambrix {
 
-struct EnvData;
-
-// The groups in reading order.
+// The blocks in document order.
 inline constexpr int32_t kEnvironmentGroupCount = 24;
-// The prefix of group 0..23 ("trueHDR_", ..., "parallelLight00_", "parallelLight01_", ...,
+// The prefix of block 0..23 ("trueHDR_", ..., "parallelLight00_", "parallelLight01_", ...,
 // "illustration_"); null outside.
 const char* getEnvironmentGroupPrefix(int32_t group);
 
 // Reads "ROOT:" + path into block. False, with block untouched, when the document has no root
-// element (missing, empty or not XML).
-bool readEnvironmentXml(EnvData& block, const char* path);
+// element (missing, empty or not XML). In the older layout a block whose element is not found
+// after the previous block's leaves it and every later block unchanged; the document still
+// counts as read.
+bool readEnvironmentDocument(EnvData& block, const char* path);
 // The same over a document's text (tests and tools).
-bool readEnvironmentXmlText(EnvData& block, const char* text, uint64_t length);
-// The "ver" of the last document read.
-int32_t getEnvironmentXmlVersion();
+bool readEnvironmentDocumentText(EnvData& block, const char* text, uint64_t length);
+// The versioned document of every keyed value of block ("ver" 100).
+std::string environmentDocumentText(const EnvData& block);
+// Saves that document as "ROOT:" + path; false when the file cannot be written.
+bool writeEnvironmentDocument(const EnvData& block, const char* path);
 
 class RenderManager;
 

@@ -98,6 +98,11 @@ public:
     void setBlinkStopped(bool stop) { m_faceState.setStopped(stop); }
     // Layer 4 is sampled only while this process-wide switch is on (off at start).
     static void setLayer4Enabled(bool enabled);
+    static bool isLayer4Enabled();
+    // The look toward the camera is applied only while this process-wide switch is on (off at
+    // start); events switch it on while they run.
+    static void setLookAtEnabled(bool enabled);
+    static bool isLookAtEnabled();
     void setExpressionEntry(const MotionEntry& entry);
 
     MotionEntry* findEntry(int32_t id, int32_t sub);
@@ -186,6 +191,24 @@ private:
     std::unique_ptr<FaceLayerState> m_faceLayerState;
     float m_faceLayerWeight = 0.75f;
 };
+
+// A character's look toward the camera: the head rotation captured as reference (all zero: none
+// captured), the six pose weights last computed, the strength and the bone captured (negative:
+// bone 12).
+struct LookAtState {
+    int32_t reserved = 0;
+    Quaternion headRotation{0.0f, 0.0f, 0.0f, 0.0f};
+    float weights[6] = {};
+    float weight = 0.0f;
+    int32_t bone = -1;
+};
+
+// The weights of the six look poses for a head rotation seen from a camera looking along
+// viewDirection (null: along +z), limits in degrees (left and right yaw, up and down pitch):
+// 0 and 1 turn the head right or left, 2 and 3 up or down, 4 and 5 the share of the turn on
+// either side. All zero when the head faces more than 90 degrees away from the camera.
+void computeLookWeights(const Quaternion& headRotation, const Vector3* viewDirection, const float limits[4],
+                        float out[6]);
 
 // 0 for a name containing "_Brw_", 1 for "_Eye_", 2 for "_Mth_" (tested in that order), else -1.
 int32_t facePartIndex(const std::string& name);
