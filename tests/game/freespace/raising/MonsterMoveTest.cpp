@@ -258,8 +258,9 @@ TEST(MonsterMoveTest, TheSpecialMonsterJumpsOnlyWhileEdgeOn) {
     for (int32_t step = 1; step <= 18; ++step) {
         holder.update(1.0f);
         ASSERT_EQ(pane.rotationY, 5.0f * float(step));
-        if (step < 18)
+        if (step < 18) {
             ASSERT_EQ(b.getX(), 0.0f) << step;
+        }
     }
     EXPECT_EQ(b.getPhase(), 1);
     EXPECT_EQ(b.getX(), targetX);

@@ -200,8 +200,9 @@ protected:
         for (const auto& [name, description] : demodata::craftLayoutDescriptions())
             ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description)) << name;
         for (const auto& [name, description] : demodata::supportEquipLayoutDescriptions())
-            if (name == "99_cmn_listchange")
+            if (name == "99_cmn_listchange") {
                 ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description));
+            }
         for (const auto& [name, textures] : demodata::craftSheets())
             writeSheet(name, textures);
         addLayout("15_making_bg", {"Root_making_bg"},
@@ -379,8 +380,9 @@ TEST_F(CraftModeTest, TheDetailShowsAmountsAtTheCountStockDigitsAndKind) {
         EXPECT_EQ(paneText("Num_itemstock"), std::to_string(c.held));
         EXPECT_TRUE(showsTexture(detail(), "Tex_crt_dtl_num_bk_0", c.ones)) << c.held;
         EXPECT_EQ(visible(detail(), "Tex_crt_dtl_num_bk_00"), c.tens != nullptr) << c.held;
-        if (c.tens != nullptr)
+        if (c.tens != nullptr) {
             EXPECT_TRUE(showsTexture(detail(), "Tex_crt_dtl_num_bk_00", c.tens)) << c.held;
+        }
     }
 }
 
