@@ -239,16 +239,12 @@ constexpr const char* kBlockPrefixes[kEnvironmentGroupCount] = {
     "indirectChara_",   "albedoRetouch_",   "twinkle_",      "ir_",             "outline_",       "illustration_",
 };
 
-// Reads the blocks in document order, each from the element the previous one answered; a missing
-// element of the older layout stops the walk there.
-void readBlocks(EnvData& b, const tinyxml2::XMLElement* root) {
-    const tinyxml2::XMLElement* at = root;
+// Hands every block of the record to visit in document order with its prefix; reading and writing
+// share this one order.
+template <typename Record, typename Step>
+void forEachBlock(Record& b, Step&& visit) {
     int prefix = 0;
-    auto step = [&](auto& block) {
-        if (at != nullptr)
-            at = readXml(block, at, kBlockPrefixes[prefix]);
-        ++prefix;
-    };
+    auto step = [&](auto& block) { visit(block, kBlockPrefixes[prefix++]); };
     step(b.trueHDR);
     step(b.heightFog);
     step(b.skyPlane);
@@ -275,33 +271,18 @@ void readBlocks(EnvData& b, const tinyxml2::XMLElement* root) {
     step(b.illustration);
 }
 
+// Reads the blocks in document order, each from the element the previous one answered; a missing
+// element of the older layout stops the walk there.
+void readBlocks(EnvData& b, const tinyxml2::XMLElement* root) {
+    const tinyxml2::XMLElement* at = root;
+    forEachBlock(b, [&](auto& block, const char* prefix) {
+        if (at != nullptr)
+            at = readXml(block, at, prefix);
+    });
+}
+
 void writeBlocks(const EnvData& b, tinyxml2::XMLElement* root) {
-    int prefix = 0;
-    auto step = [&](const auto& block) { writeXml(block, root, kBlockPrefixes[prefix++]); };
-    step(b.trueHDR);
-    step(b.heightFog);
-    step(b.skyPlane);
-    step(b.cloud);
-    step(b.cloudParticle);
-    step(b.rlr);
-    step(b.shadowMap);
-    step(b.ssao);
-    step(b.gust);
-    step(b.lightShaft);
-    step(b.lpv);
-    step(b.ambientLight);
-    step(b.parallelLights[0]);
-    step(b.parallelLights[1]);
-    step(b.fog);
-    step(b.indirectStage);
-    step(b.patternMap);
-    step(b.skyFog);
-    step(b.indirectChara);
-    step(b.albedoRetouch);
-    step(b.twinkle);
-    step(b.ir);
-    step(b.outline);
-    step(b.illustration);
+    forEachBlock(b, [&](const auto& block, const char* prefix) { writeXml(block, root, prefix); });
 }
 
 bool readDocument(EnvData& block, const AXXMLDocument& document) {
