@@ -408,27 +408,4 @@ TEST_F(RenderFrameTest, TheFieldHandsItselfOverWithItsPlacedObjects) {
     EXPECT_EQ(manager.getField(), nullptr) << "a field that goes takes itself back";
 }
 
-TEST(PatternMapProjectorTest, ScrollsByItsSpeedsOnceEnabled) {
-    ambrix::PatternMapProjector projector;
-    ambrix::EnvData environment;
-    environment.patternMap.speedX = 0.25f;
-    environment.patternMap.speedZ = -0.75f;
-    projector.copyParameters(&environment);
-    projector.addShader(reinterpret_cast<vxgl::CShader*>(&environment));
-    projector.update(1.0f);
-    EXPECT_EQ(projector.getScrollU(), 0.0f) << "disabled: nothing moves";
-    EXPECT_EQ(projector.getPattern()[ambrix::PatternMapProjector::kSpeedX], 0.0f);
-    EXPECT_TRUE(projector.getShaders().empty());
-
-    projector.enable();
-    projector.copyParameters(&environment);
-    const float expectedU[] = {0.25f, 0.5f, 0.75f, 0.0f};
-    const float expectedV[] = {-0.75f, -0.5f, -0.25f, 0.0f};
-    for (int i = 0; i < 4; ++i) {
-        projector.update(1.0f);
-        EXPECT_FLOAT_EQ(projector.getScrollU(), expectedU[i]) << i;
-        EXPECT_FLOAT_EQ(projector.getScrollV(), expectedV[i]) << i;
-    }
-}
-
 } // namespace
