@@ -20,8 +20,13 @@
 #include "vxgl/model/SceneContext.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
+#include "vxgl/sky/CloudDisplayList.h"
+#include "vxgl/sky/CloudParticleObject.h"
+#include "vxgl/sky/CloudParticleTexture.h"
+#include "vxgl/sky/CloudPlane.h"
 #include "vxgl/sky/SkyObjects.h"
 #include "vxgl/sky/SkyShaders.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 
@@ -31,8 +36,11 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr vxgl::S_CLOUD_PLANE_DESC kCloudPlaneDesc = {16, 16, 2, 80000.0f, 0.0f, 0.0f, 4000.0f, 4000.0f};
 constexpr float kCloudPlanePosition[3] = {32000.0f, 15000.0f, 32000.0f};
-constexpr vxgl::S_CLOUD_PARTICLE_FIELD kParticleField = {0.0f, 0.0f, 60000.0f, 84852.6f, 60000.0f, 0.0f, 0.0f, 0.0f};
-constexpr int32_t kParticleAtlasCells = 2;
+constexpr float kCloudLayerScales[2] = {2.0f, 4.0f};
+constexpr int32_t kCloudTextureSlots = 2;
+constexpr vxgl::S_CLOUD_PARTICLE_FIELD kParticleField = {0.0f, 0.0f, 60000.0f, 84852.6015625f, 60000.0f, 0.0f, 0.0f, 0.0f};
+constexpr uint32_t kParticleAtlasCells = 2;
+constexpr int32_t kDynamicUsage = 1;
 // The star rotation's arguments and the star object's two values.
 constexpr float kStarTilt = 35.0f;
 constexpr float kStarTurn = 2.9333334f;
@@ -49,6 +57,21 @@ constexpr uint32_t kStencilKeep = 0;
 // Shading types of the cloud plane.
 constexpr int32_t kShadingAttenuation = 0;
 constexpr int32_t kShadingRayTraced = 2;
+
+template <class T> void releaseHeld(T*& held) {
+    if (held != nullptr) {
+        held->release();
+        held = nullptr;
+    }
+}
+
+// A count from an environment value: negative and NaN values count as 0, the largest counts
+// saturate.
+uint32_t countOf(float value) {
+    if (!(value > 0.0f))
+        return 0;
+    return value < 4294967040.0f ? uint32_t(value) : 4294967040u;
+}
 
 template <class T> T* shaderNamed(AXFieldSky::ShaderLookup lookup, const char* name) {
     return dynamic_cast<T*>(lookup(name));
@@ -124,11 +147,12 @@ void AXFieldSky::reset() {
 }
 
 void AXFieldSky::releaseResources() {
-    m_displayList.reset();
-    m_particles.reset();
-    m_particleTexture.reset();
+    releaseHeld(m_displayList);
+    releaseHeld(m_particles);
+    releaseHeld(m_particleTexture);
     m_stars.reset();
-    m_cloudPlane.reset();
+    releaseHeld(m_cloudPlane);
+    releaseHeld(m_cloudTextures);
     for (vxgl::CDX11TexContext** texture : {&m_starTexture, &m_cloudPieceTexture})
         if (*texture != nullptr) {
             (*texture)->release();
@@ -169,12 +193,15 @@ bool AXFieldSky::load(const char* starTexture, const char* starData, const char*
             return false;
     }
 
-    m_cloudPlane = vxgl::CCloudPlane::create(kCloudPlaneDesc);
+    m_cloudTextures = graphics->createTexContext(kCloudTextureSlots);
+    if (m_cloudTextures == nullptr)
+        return false;
+    m_cloudPlane = vxgl::CCloudPlane::create(kCloudPlaneDesc, m_cloudTextures, graphics);
     if (m_cloudPlane == nullptr)
         return false;
-    m_cloudPlane->setLayerFrequency(0, 2.0f, 2.0f);
-    m_cloudPlane->setLayerFrequency(1, 4.0f, 4.0f);
-    m_cloudPlane->setPosition(Vector4(kCloudPlanePosition[0], kCloudPlanePosition[1], kCloudPlanePosition[2], 1.0f));
+    for (uint32_t layer = 0; layer < 2; ++layer)
+        m_cloudPlane->setLayerScale(layer, kCloudLayerScales[layer], kCloudLayerScales[layer]);
+    m_cloudPlane->centreOn(kCloudPlanePosition[0], kCloudPlanePosition[1], kCloudPlanePosition[2]);
 
     m_starTexture = loadTexture(starTexture);
     if (m_starTexture == nullptr)
@@ -195,18 +222,22 @@ bool AXFieldSky::load(const char* starTexture, const char* starData, const char*
     m_cloudPieceTexture = loadTexture(cloudPieceTexture);
     if (m_cloudPieceTexture == nullptr)
         return false;
-    m_particleTexture = vxgl::CCloudParticleTexture::create(m_cloudPieceTexture, kParticleAtlasCells, kParticleAtlasCells);
+    m_particleTexture =
+        vxgl::CCloudParticleTexture::createFromGrid(m_cloudPieceTexture, kParticleAtlasCells, kParticleAtlasCells);
     if (m_particleTexture == nullptr)
         return false;
-    m_particles = vxgl::CCloudParticleObject::create(kParticleCapacity, m_particleTexture.get());
+    // The particle pool takes no default allocator: it is given the engine system's.
+    vxgl::IMemoryAllocator* allocator = vxgl::getSystem() != nullptr ? vxgl::getSystem()->getAllocator() : nullptr;
+    m_particles = vxgl::CCloudParticleObject::create(allocator, kParticleCapacity, m_particleTexture);
     if (m_particles == nullptr)
         return false;
     m_particles->reset(kParticleSize, kParticleField);
-    m_particles->setActiveCount(kInitialActiveParticles);
-    const Vector4 noColors[4] = {Vector4(0.0f), Vector4(0.0f), Vector4(0.0f), Vector4(0.0f)};
+    m_particles->setActiveCountAndRegenerate(kInitialActiveParticles, &kParticleField);
+    const Vector4 noColors[4] = {Vector4(0.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 0.0f),
+                                 Vector4(0.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 0.0f)};
     m_particles->setShaderVariant(kParticleVariant, noColors);
     m_cloudParticleShader = shaderNamed<vxgl::CCloudParticleShader>(m_lookup, kCloudParticleShaderName);
-    m_displayList = vxgl::CCloudDisplayList::create(kParticleCapacity, kParticleStreams);
+    m_displayList = vxgl::CCloudDisplayList::create(kParticleCapacity, kParticleStreams, kDynamicUsage, graphics);
     return m_displayList != nullptr;
 }
 
@@ -228,10 +259,9 @@ void AXFieldSky::updateCloudParticles(float dt, const vxgl::S_CAMERA* camera) {
         return;
     const EnvCloudParticle& values = m_environment->cloudParticle;
     const float maximum = values.maxNum;
-    if (maximum > 0.0f)
-        m_particles->setCount(std::min(uint32_t(maximum), m_particles->getCapacity()));
-    const float wanted = values.num > 0.0f ? values.num : 0.0f;
-    m_particles->setActiveCount(std::min(m_particles->getCapacity(), uint32_t(std::min(wanted, 4294967040.0f))));
+    // A maximum above the pool is refused and the count in force stays.
+    m_particles->setCount(countOf(maximum));
+    m_particles->setActiveCount(countOf(values.num));
     m_particles->setWind(values.windX, values.windZ);
     m_particles->setFadeOutScaler(values.fadeoutScaler);
     if (camera != nullptr)
@@ -249,8 +279,8 @@ void AXFieldSky::updateCloudParticles(float dt, const vxgl::S_CAMERA* camera) {
 void AXFieldSky::buildCloudParticles(const vxgl::S_CAMERA* camera) {
     if (m_displayList == nullptr || m_particles == nullptr || !m_displayList->begin(camera))
         return;
-    m_displayList->fill(*m_particles);
-    m_displayList->close();
+    m_displayList->record(*m_particles, false);
+    m_displayList->end();
 }
 
 void AXFieldSky::setSkyStencil(vxgl::CDX11SynergisticGraphicsContext& context) {
@@ -308,20 +338,14 @@ void AXFieldSky::cloudHeightStep(vxgl::CDX11SynergisticGraphicsContext& context,
         context.popRenderTargets();
     }
     const Vector4 eye = camera != nullptr ? camera->eye : Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-    m_cloudPlane->setPosition(Vector4(eye.getX(), eye.getY() + cloud.offsetY, eye.getZ(), 1.0f));
-    m_cloudPlane->setLayerFrequency(0, cloud.densityMapFrequencyX, cloud.densityMapFrequencyZ);
-    m_cloudPlane->setLayerFrequency(1, cloud.densityNoiseMapFrequencyX, cloud.densityNoiseMapFrequencyZ);
-    m_cloudPlane->shading().viewRange = cloud.viewRange;
-    m_cloudPlane->shading().density = cloud.density;
-    const float width = m_cloudPlane->getWidth();
-    const float depth = m_cloudPlane->getDepth();
-    const float winds[2][2] = {{cloud.windX, cloud.windZ}, {cloud.secondWindX, cloud.secondWindZ}};
-    for (int32_t layer = 0; layer < 2; ++layer) {
-        const vxgl::CCloudPlane::Layer& current = m_cloudPlane->getLayer(layer);
-        m_cloudPlane->setScrollSpeed(layer, winds[layer][0] / width * current.frequency[0],
-                                     winds[layer][1] / depth * current.frequency[1]);
-    }
-    m_cloudPlane->advance(kFixedStep);
+    m_cloudPlane->setLayerScale(0, cloud.densityMapFrequencyX, cloud.densityMapFrequencyZ);
+    m_cloudPlane->setLayerScale(1, cloud.densityNoiseMapFrequencyX, cloud.densityNoiseMapFrequencyZ);
+    m_cloudPlane->setRange(cloud.viewRange);
+    m_cloudPlane->setDensity(cloud.density, true);
+    m_cloudPlane->setLayerWind(cloud.windX, cloud.windZ, 0);
+    m_cloudPlane->setLayerWind(cloud.secondWindX, cloud.secondWindZ, 1);
+    m_cloudPlane->centreOn(eye.getX(), eye.getY() + cloud.offsetY, eye.getZ());
+    m_cloudPlane->update(kFixedStep);
     scene->endScene();
 }
 
@@ -375,33 +399,32 @@ void AXFieldSky::preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl:
         const EnvCloud& cloud = m_environment->cloud;
         if (m_cloudPlaneShader != nullptr && m_cloudPlane != nullptr) {
             context.beginEvent(0, "Sky-cloud");
-            m_cloudPlane->setPosition(
-                Vector4(camera->eye.getX(), camera->eye.getY() + cloud.offsetY, camera->eye.getZ(), 1.0f));
-            vxgl::CCloudPlane::Shading& shading = m_cloudPlane->shading();
-            shading.color = Vector4(cloud.color[0], cloud.color[1], cloud.color[2], cloud.color[3]);
+            m_cloudPlane->centreOn(camera->eye.getX(), camera->eye.getY() + cloud.offsetY, camera->eye.getZ());
+            m_cloudPlane->setColour(cloud.color[0], cloud.color[1], cloud.color[2], cloud.color[3]);
             const int32_t shadingType = int32_t(cloud.shadingType);
             if (shadingType == kShadingAttenuation) {
-                shading.attenuationScale = cloud.attenuationScale;
+                m_cloudPlane->setAttenuationScale(cloud.attenuationScale);
             } else if (shadingType == kShadingRayTraced) {
-                shading.rayTraceDelta = cloud.maxRayTraceDeltaUV;
-                shading.thickness = cloud.thickness;
-                shading.attenuationDistance = cloud.attenuationDistance;
-                shading.scatteringAttenuationScale = cloud.scatteringAttenuationScale;
+                m_cloudPlane->setMaxRayTraceDeltaUV(cloud.maxRayTraceDeltaUV);
+                m_cloudPlane->setThickness(cloud.thickness);
+                m_cloudPlane->setAttenuationDistance(cloud.attenuationDistance);
+                m_cloudPlane->setScatteringAttenuationScale(cloud.scatteringAttenuationScale);
             }
-            shading.noiseScale = cloud.noiseScale;
-            m_cloudPlane->setTexture(0, m_cloudHeightTarget);
+            m_cloudPlane->setNoiseScale(cloud.noiseScale);
+            vxgl::S_TEXTURE_DATA** slots = m_cloudTextures->getEntries();
+            slots[0] = m_cloudHeightTarget != nullptr ? &m_cloudHeightTarget->getData() : nullptr;
             m_cloudPlaneShader->setPlaneValues(1.0f, shadingType, int32_t(cloud.rayTraceNum));
             setSkyStencil(context);
             if (m_cloudPlaneShader->beginPlane(cloud.noiseScale)) {
                 m_cloudPlaneShader->drawPlane(*m_cloudPlane);
                 m_cloudPlaneShader->end();
             }
-            m_cloudPlane->setTexture(1, nullptr);
-            m_cloudPlane->setTexture(0, nullptr);
+            slots[1] = nullptr;
+            slots[0] = nullptr;
             context.endEvent();
         }
         if (m_cloudParticleShader != nullptr && m_displayList != nullptr && m_cloudParticleShader->begin()) {
-            m_displayList->draw(&context, m_cloudParticleShader);
+            m_displayList->draw(&context);
             m_cloudParticleShader->end();
         }
         scene->endScene();
