@@ -224,9 +224,10 @@ struct CalendarRecord {
 };
 
 // The first help line the button-help bar showed once the title was up: the frame and the line.
+// Plain storage: it is printed after the heaps are gone.
 struct ButtonHelpRecord {
     int32_t frame = -1;
-    std::string line;
+    char line[256] = {};
 };
 
 // Where the field stood once it ran again after its first battle. Plain storage, as above.
@@ -544,7 +545,7 @@ private:
             bar->getText().empty())
             return;
         m_buttonHelp.frame = getFrameCount();
-        m_buttonHelp.line = bar->getText();
+        std::snprintf(m_buttonHelp.line, sizeof(m_buttonHelp.line), "%s", bar->getText().c_str());
     }
 
     void recordCalendar() {
@@ -960,7 +961,7 @@ void printRun(const LimitedRunApp& app) {
                     app.getTitleFrame());
         printTitle(app.getTitleRecord());
         if (const ButtonHelpRecord& help = app.getButtonHelpRecord(); help.frame >= 0)
-            std::printf("nerith: button help at frame %d: \"%s\"\n", help.frame, help.line.c_str());
+            std::printf("nerith: button help at frame %d: \"%s\"\n", help.frame, help.line);
         else
             std::printf("nerith: button help: no line shown after the title\n");
     } else
