@@ -176,6 +176,21 @@ TEST_F(CommonDialogWindowTest, ReopeningWhileClosingRestoresTheBarFirst) {
     second.close();
     settle(second);
     EXPECT_TRUE(bar().isEventStyle());
+
+    // A window that does not manage the bar leaves its style alone; one asked to apply its
+    // control at once switches the bar there and puts it back when it goes.
+    bar().setEventStyle(false);
+    CommonDialogWindow quiet;
+    quiet.setContent("m", {}, -1, true);
+    quiet.setButtonHelpControl(false, true);
+    quiet.open();
+    EXPECT_FALSE(bar().isEventStyle());
+    {
+        CommonDialogWindow eager;
+        eager.setButtonHelpControl(true, true);
+        EXPECT_TRUE(bar().isEventStyle());
+    }
+    EXPECT_FALSE(bar().isEventStyle());
 }
 
 TEST_F(CommonDialogWindowTest, TheMessageLogHoldsInputAndTheFirstMoveWaitHoldsTheHighlight) {
