@@ -109,7 +109,9 @@ bool checkKindElement(ElementBodyCheck& c, int64_t at, const std::string& name) 
     }
     for (int32_t a = 0; a < kElementAttributeCount; ++a) {
         const int32_t offset = effectwords::load32(e + kElementAttributes + 4 * a);
-        const int32_t width = a == kAttributeOwner || a == kAttributeCollisionObject ? 8 : 4;
+        // The world matrix and the position are read whole by the per-frame step.
+        const int32_t width = a == kAttributeMatrix ? 64 : a == kAttributePosition ? 16
+                              : a == kAttributeOwner || a == kAttributeCollisionObject ? 8 : 4;
         if (offset != -1 && (offset < int32_t(kInstanceCommonBytes) || offset > record - width))
             return c.fail(name + " attribute " + std::to_string(a) + " at " + std::to_string(offset) +
                           " lies outside its " + std::to_string(record) + "-byte instance");
