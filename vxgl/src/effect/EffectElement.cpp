@@ -367,9 +367,8 @@ void killInstance(uint8_t* element, uint8_t* instance, S_EFFECT_POOL_BLOCK* bloc
 }
 
 void updateElement(uint8_t* element, float dt, int32_t advance) {
-    if ((elementFlags(element) & kElementFlagUpdated) == 0)
-        return;
-    effectElementOps(elementKind(element)).updateInstances(element, dt, advance);
+    if ((elementFlags(element) & kElementFlagUpdated) != 0)
+        effectElementOps(elementKind(element)).updateInstances(element, dt, advance);
     compactElementPool(element);
 }
 

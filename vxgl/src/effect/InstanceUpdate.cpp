@@ -91,8 +91,9 @@ void runHook(uint8_t* element, uint32_t hookAt, uint8_t* instance, float dt) {
 
 void runFollower(uint8_t* element, uint32_t linkAt, uint8_t* instance) {
     uint8_t* link = resolveLink(element, linkAt);
-    const FollowerLinkRoutine routine = g_followerLink.load(std::memory_order_acquire);
-    if (link != nullptr && routine != nullptr)
+    if (link == nullptr)
+        return;
+    if (const FollowerLinkRoutine routine = g_followerLink.load(std::memory_order_acquire))
         routine(link, element, instance);
 }
 
@@ -405,9 +406,11 @@ int32_t runEmitter(uint8_t* emitter, float dt) {
 
 void syncCollisionObject(uint8_t* element, uint8_t* instance) {
     void* handler = loadPointer(element + kElementCollisionHandler);
+    if (handler == nullptr)
+        return;
     const int32_t objectAt = attributeOffset(element, kAttributeCollisionObject);
     const S_EFFECT_COLLISION_OPS* ops = effectCollisionOps();
-    if (handler == nullptr || objectAt < 0 || ops == nullptr)
+    if (objectAt < 0 || ops == nullptr)
         return;
     void* object = loadPointer(instance + objectAt);
     if (object == nullptr)

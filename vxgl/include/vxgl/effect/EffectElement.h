@@ -201,7 +201,7 @@ int32_t kindRecordBytes(int32_t kind);
 // override block.
 bool verifyEffectElements(const uint8_t* body, uint32_t length, std::string* error);
 
-// One frame of an element: with flag 0x20 its updateInstances, then the pool compacted: the last
+// One frame of an element: with flag 0x20 its updateInstances; then, flag or not, the pool compacted: the last
 // empty block not marked kept is freed when it is the only one, or when its capacity is below
 // twice the free capacity of the others.
 void updateElement(uint8_t* element, float dt, int32_t advance);
