@@ -178,6 +178,62 @@ TEST_F(TrailTest, AnInstanceUpdateAgesAndExtendsItsTrail) {
     EXPECT_EQ(ringAges(instance, 8).size(), 3u) << "one sample of 0.12 s and two at 0.05 s steps";
 }
 
+TEST_F(TrailTest, SmoothingPlacesTheSamplesBetweenKeysOnTheCurve) {
+    // Round a circle of radius 1 at 2 radians a second; each frame pushes two samples, of which only
+    // the newer is a key: the other is placed by the spline pass alone.
+    Body body(ribbonBlock(16, 0.05f, 0.0f, kStripSmooth), &m_heap);
+    ASSERT_TRUE(body.ok());
+    uint8_t* element = body.node(1);
+    uint8_t* instance = newRibbon(element);
+    setFloatAt(instance + kStripCurrent, 1.0f);
+    float t = 0.0f;
+    for (int frame = 0; frame < 8; ++frame) {
+        t += 0.1f;
+        setFloatAt(instance + kStripCurrent, std::cos(2.0f * t));
+        setFloatAt(instance + kStripCurrent + 8, std::sin(2.0f * t));
+        updateStripHistory(element, instance, 0.1f);
+    }
+    const uint8_t head = instance[kStripHead], tail = instance[kStripTail];
+    uint32_t keys = 0;
+    for (uint32_t k = 0, i = head; k < ringEntries(head, tail, 16); ++k, i = (i + 1) % 16) {
+        const uint8_t* entry = instance + kStripRing + kStripEntryBytes * i;
+        keys += entry[kEntryKey];
+        const float radius = std::hypot(floatAt(entry), floatAt(entry + 8));
+        EXPECT_NEAR(radius, 1.0f, 0.05f) << "entry " << k << (entry[kEntryKey] != 0 ? " (key)" : "");
+        EXPECT_EQ(floatAt(entry + 4), 0.0f);
+    }
+    EXPECT_GE(keys, 2u);
+    EXPECT_LT(keys, ringEntries(head, tail, 16)) << "some samples are not keys";
+}
+
+TEST(TrailHistoryBlade, BaseAndTipFollowTheirOwnCurves) {
+    alignas(8) uint8_t element[kKindFieldsEnd] = {};
+    const uint16_t capacity = 8;
+    std::memcpy(element + kStripCapacity, &capacity, 2);
+    setFloatAt(element + kStripInterval, 0.1f);
+    alignas(8) uint8_t instance[kBladeRing + kBladeEntryBytes * 8] = {};
+    clearBladeHistory(instance);
+    const float axis[4] = {0.0f, 1.0f, 0.0f, 0.0f}, base[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    std::memcpy(instance + kBladeAxis, axis, 16);
+    std::memcpy(instance + kBladeBase, base, 16);
+    setFloatAt(instance + kBladeLength, 2.0f);
+    setFloatAt(instance + kBladeInitialFade, 1.0f);
+    updateBladeHistory(element, instance, 0.05f);
+    ASSERT_EQ(ringEntries(instance[kBladeHead], instance[kBladeTail], 8), 1u);
+    EXPECT_EQ(floatAt(instance + kBladeRing + kBladeEntryTip + 4), 2.0f);
+    // The blade moves 3 units along x in 0.25 s: three samples pushed on the way, tips 2 above bases.
+    setFloatAt(instance + kBladeBase, 3.0f);
+    updateBladeHistory(element, instance, 0.25f);
+    ASSERT_EQ(ringEntries(instance[kBladeHead], instance[kBladeTail], 8), 4u);
+    for (uint32_t k = 0, i = instance[kBladeHead]; k < 4; ++k, i = (i + 1) % 8) {
+        const uint8_t* entry = instance + kBladeRing + kBladeEntryBytes * i;
+        const float age = floatAt(entry + kBladeEntryAge);
+        EXPECT_NEAR(floatAt(entry), 3.0f - age * 3.0f / 0.3f, 1e-5f) << k;
+        EXPECT_NEAR(floatAt(entry + kBladeEntryTip), floatAt(entry), 1e-5f) << k;
+        EXPECT_NEAR(floatAt(entry + kBladeEntryTip + 4), 2.0f, 1e-5f) << k;
+    }
+}
+
 // A ribbon of `samples` entries along +x, one unit apart, seen from above.
 struct RibbonFixture {
     RibbonFixture(effecttest::TestHeap* heap, uint16_t options, uint32_t samples)
