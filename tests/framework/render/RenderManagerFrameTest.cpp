@@ -20,6 +20,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/model/Scene.h"
+#include "vxgl/shadow/CascadeShadowMapper.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/StandInLog.h"
 
@@ -106,6 +107,8 @@ protected:
     }
 
     void TearDown() override {
+        if (m_mapper != nullptr)
+            m_mapper->release();
         // The manager gives its own scene context back to the engine's allocator, which the base
         // fixture's tear-down takes away.
         m_managerStore.reset();
@@ -143,7 +146,17 @@ protected:
         return out;
     }
 
+    // Hands the manager a cascaded shadow mapper of count faces split at the view distances.
+    vxgl::CCascadeShadowMapper* useShadowFaces(uint32_t count, const float* splits) {
+        if (m_mapper == nullptr)
+            m_mapper = vxgl::CCascadeShadowMapper::create(nullptr);
+        m_mapper->setCascades(count, splits);
+        manager.setShadowMapper(m_mapper);
+        return m_mapper;
+    }
+
     std::deque<OneEntryMeshGroups> m_meshGroups;
+    vxgl::CCascadeShadowMapper* m_mapper = nullptr;
 
     ambrix::AXCamera camera;
     vxgl::CScene scene;
@@ -238,13 +251,17 @@ TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
     ambrix::AXDirectionalLight sun;
     sun.direction = Vector4(0.0f, -1.0f, 0.0f, 0.0f);
     ASSERT_TRUE(manager.getLightSet().setDirectional(sun, 0));
-    AXModelBase above, below, hidden, flat;
+    AXModelBase above, below, hidden, flat, far, faded;
     place(above, "above.g1m", 0.0f, 3000.0f, 0.0f); // out of view, between the view and the sun
     place(below, "below.g1m", 0.0f, -5000.0f, 0.0f);
     place(hidden, "hidden.g1m", 0.0f, 3000.0f, 0.0f);
     hidden.m_castsShadow = false;
     place(flat, "flat.g1m", 0.0f, 0.0f, 0.0f);
-    manager.setShadowFaceCount(2);
+    place(far, "far.g1m", 0.0f, 0.0f, -800.0f);
+    place(faded, "faded.g1m", 2.0f, 0.0f, 0.0f);
+    faded.m_color[3] = 0.0f; // not drawn, but still casts
+    const float splits[2] = {500.0f, 1000.0f};
+    useShadowFaces(2, splits);
     manager.setShadowDistance(20000.0f);
 
     manager.render(context);
@@ -253,22 +270,58 @@ TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
     EXPECT_TRUE(above.m_shadowVisibleThisFrame);
     EXPECT_FALSE(below.m_shadowVisibleThisFrame);
     EXPECT_FALSE(hidden.m_shadowVisibleThisFrame);
-    EXPECT_EQ(manager.getSnapshot(), (std::vector<AXModelBase*>{nullptr, nullptr, nullptr, &flat}))
+    EXPECT_TRUE(faded.m_shadowVisibleThisFrame);
+    EXPECT_NEAR(faded.m_cameraDistance.load(), std::sqrt(4.0f + 100.0f * 100.0f), 1e-3f)
+        << "a caster that is not drawn still gets its distance";
+    EXPECT_EQ(manager.getSnapshot(),
+              (std::vector<AXModelBase*>{nullptr, nullptr, nullptr, &flat, &far, nullptr}))
         << "only what is drawn stays in the snapshot";
-    for (int32_t face = 0; face < 2; ++face)
-        EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(face)),
-                  (std::vector<const void*>{flat.getCurrentModelObject(), above.getCurrentModelObject()}))
-            << "near to far";
-    EXPECT_TRUE(entryModels(manager.getShadowFaceCoordinator(2)).empty());
+    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(0)),
+              (std::vector<const void*>{flat.getCurrentModelObject(), above.getCurrentModelObject()}))
+        << "the near face, near to far";
+    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(1)), std::vector<const void*>{far.getCurrentModelObject()})
+        << "each caster goes only to the faces its box reaches";
+    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(2)), std::vector<const void*>{}) << "the mapper has two faces";
     const Lines lines = passLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.beginEvent(ShadowMap Face 1/2)"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.beginEvent(ShadowMap Face 2/2)"), 1);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "coordinator(shadowFace2).coordinate(2)"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.beginEvent(ShadowMap Face 3/2)"), 0);
 
     // Beyond the shadow distance nothing casts (the flat box is 100 away, the one above 3000).
     manager.setShadowDistance(500.0f);
     manager.render(context);
     EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(0)), std::vector<const void*>{flat.getCurrentModelObject()});
+}
+
+// A shadow range that ends before the later cascades start leaves their faces empty.
+TEST_F(RenderFrameTest, ShadowRangeBeforeTheLaterCascadesSkipsTheirFaces) {
+    ambrix::AXDirectionalLight sun;
+    sun.direction = Vector4(0.0f, -1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(manager.getLightSet().setDirectional(sun, 0));
+    AXModelBase models[4];
+    const float depths[4] = {0.0f, -150.0f, -350.0f, -700.0f}; // one in each cascade
+    for (int i = 0; i < 4; ++i)
+        place(models[i], "cascade" + std::to_string(i) + ".g1m", 0.0f, 0.0f, depths[i]);
+    const float splits[4] = {150.0f, 300.0f, 500.0f, 1000.0f};
+    useShadowFaces(4, splits);
+    manager.setShadowDistance(900.0f);
+    struct Case {
+        float cascade2Start, cascade3Start;
+        std::vector<bool> filled;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, {true, true, true, true}},
+        {100.0f, 1000.0f, {true, true, true, false}}, // the third start lies beyond the range
+        {1000.0f, 2000.0f, {true, true, false, false}}, // both starts do
+    };
+    for (const Case& c : cases) {
+        environment.shadowMap.cascade2Start = c.cascade2Start;
+        environment.shadowMap.cascade3Start = c.cascade3Start;
+        manager.render(context);
+        for (int32_t face = 0; face < 4; ++face)
+            EXPECT_EQ(!entryModels(manager.getShadowFaceCoordinator(face)).empty(), c.filled[size_t(face)])
+                << "face " << face << " with starts " << c.cascade2Start << ", " << c.cascade3Start;
+    }
 }
 
 TEST_F(RenderFrameTest, AttachedModelsFollowTheirParentAndRemovalBlanksTheSnapshot) {
@@ -305,7 +358,8 @@ TEST_F(RenderFrameTest, ForwardSequenceDrawsGroupsInItsOrder) {
     models[0].m_color[3] = 0.5f; // group 0 holds one semi-transparent set for the blend pass
     AXModelBase opaque;
     place(opaque, "opaque.g1m", 0.0f, 1.0f, 0.0f);
-    manager.setShadowFaceCount(1);
+    const float splits[1] = {1000.0f};
+    useShadowFaces(1, splits);
     manager.prepareFrame();
     manager.setCoordinatorMask(RenderManager::kAllGroupsMask);
     manager.runFrameJobs(context);
