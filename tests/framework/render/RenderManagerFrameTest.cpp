@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <deque>
 #include <optional>
 #include <string>
@@ -19,8 +24,10 @@
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/RenderManager.h"
 #include "vxgl/graphics/PassContext.h"
+#include "vxgl/model/ModelNames.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/shadow/CascadeShadowMapper.h"
+#include "vxgl/system/SimpleThread.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/StandInLog.h"
 
@@ -322,6 +329,112 @@ TEST_F(RenderFrameTest, ShadowRangeBeforeTheLaterCascadesSkipsTheirFaces) {
             EXPECT_EQ(!entryModels(manager.getShadowFaceCoordinator(face)).empty(), c.filled[size_t(face)])
                 << "face " << face << " with starts " << c.cascade2Start << ", " << c.cascade3Start;
     }
+}
+
+// A model that notes which thread updated it, and how often.
+class CountedModel : public AXModelBase {
+public:
+    void updateIfActive() override {
+        updates.fetch_add(1, std::memory_order_relaxed);
+        thread = std::this_thread::get_id();
+        AXModelBase::updateIfActive();
+    }
+    std::atomic<int32_t> updates{0};
+    std::thread::id thread;
+};
+
+TEST_F(RenderFrameTest, VisibilityHandsEachModelToExactlyOneOfThreeThreads) {
+    ASSERT_NE(manager.getSideThread(0), nullptr);
+    ASSERT_NE(manager.getSideThread(1), nullptr);
+    EXPECT_STREQ(manager.getSideThread(0)->getName(), "RegisterModelInit");
+    std::deque<CountedModel> models;
+    for (int i = 0; i < 300; ++i)
+        place(models.emplace_back(), "counted" + std::to_string(i) + ".g1m", float(i % 20) - 10.0f, 0.0f,
+              i % 3 == 0 ? 500.0f : 0.0f); // every third behind the eye
+    CountedModel& child = models.emplace_back();
+    place(child, "child.g1m", 0.0f, 0.0f, 500.0f);
+    child.m_parent = &models[1];
+
+    for (int frame = 0; frame < 3; ++frame) {
+        for (CountedModel& model : models)
+            model.updates = 0;
+        manager.prepareFrame();
+        for (const CountedModel& model : models)
+            ASSERT_EQ(model.updates.load(), 1) << "frame " << frame;
+    }
+    size_t kept = 0;
+    for (AXModelBase* entry : manager.getSnapshot())
+        kept += entry != nullptr ? 1 : 0;
+    EXPECT_EQ(kept, 201u) << "the 200 in view and the child drawn with its parent";
+    EXPECT_TRUE(child.m_visibleThisFrame) << "never tested while attached";
+    EXPECT_EQ(child.thread, std::this_thread::get_id()) << "attached models go after the parallel share";
+}
+
+TEST_F(RenderFrameTest, AnAsynchronousSnapshotIsWhatTheNextFrameSees) {
+    AXModelBase first, second;
+    place(first, "first.g1m", 0.0f, 0.0f, 0.0f);
+    manager.startSnapshotAsync();
+    EXPECT_TRUE(manager.isSnapshotPending());
+    manager.prepareFrame();
+    EXPECT_FALSE(manager.isSnapshotPending());
+    EXPECT_EQ(manager.getSnapshot(), std::vector<AXModelBase*>{&first});
+
+    // One taken while the list was empty is taken again by the frame.
+    manager.clearDrawList();
+    manager.startSnapshotAsync();
+    place(second, "second.g1m", 0.0f, 0.0f, 0.0f);
+    manager.prepareFrame();
+    EXPECT_EQ(manager.getSnapshot().size(), 1u);
+}
+
+// Objects join and leave from another thread while frames are drawn (run it under the thread
+// sanitizer too).
+TEST_F(RenderFrameTest, ObjectsJoinAndLeaveWhileFramesRun) {
+    std::deque<AXModelBase> steady, moving;
+    for (int i = 0; i < 40; ++i)
+        place(steady.emplace_back(), "steady" + std::to_string(i) + ".g1m", float(i), 0.0f, 0.0f);
+    for (int i = 0; i < 40; ++i) {
+        place(moving.emplace_back(), "moving" + std::to_string(i) + ".g1m", float(i), 2.0f, 0.0f);
+        manager.removeObject(&moving.back());
+    }
+    std::atomic<bool> stop{false};
+    std::thread mover([&] {
+        while (!stop.load()) {
+            for (AXModelBase& model : moving)
+                manager.addObject(&model, 0);
+            for (AXModelBase& model : moving)
+                manager.removeObject(&model);
+        }
+    });
+    for (int frame = 0; frame < 20; ++frame)
+        manager.render(context);
+    stop = true;
+    mover.join();
+    EXPECT_EQ(manager.getObjects(0).size(), steady.size());
+    manager.render(context);
+    EXPECT_EQ(manager.getGroupCoordinator(0)->getDrawRecordsUsed(), steady.size());
+}
+
+TEST_F(RenderFrameTest, UnknownStandardMaterialNamesDrawWithSlotEight) {
+    struct Case {
+        const char* name;
+        bool named;
+    };
+    const Case cases[] = {{"chr_PBB-Mm0N_skin", true}, {"bld_STD_wall", true}, {"bld_std_wall", false}, {"Water", false}};
+    const bool ownRegistry = vxgl::setModelNameRegistry(true, 16, nullptr);
+    for (const Case& c : cases) {
+        scene.setSlotHash(RenderManager::kStandardMaterialSlot, 0);
+        const uint32_t hash = vxgl::hashName(c.name, 33);
+        vxgl::addModelName(hash, c.name);
+        RenderManager::onMissingShaderName(hash, 0, &manager);
+        EXPECT_EQ(scene.getSlotHash(RenderManager::kStandardMaterialSlot) == hash, c.named) << c.name;
+    }
+    // A hash the registry does not know changes nothing.
+    scene.setSlotHash(RenderManager::kStandardMaterialSlot, 7);
+    RenderManager::onMissingShaderName(0x12345u, 0, &manager);
+    EXPECT_EQ(scene.getSlotHash(RenderManager::kStandardMaterialSlot), 7u);
+    if (ownRegistry)
+        vxgl::setModelNameRegistry(false, 0, nullptr);
 }
 
 TEST_F(RenderFrameTest, AttachedModelsFollowTheirParentAndRemovalBlanksTheSnapshot) {
