@@ -507,6 +507,13 @@ void RenderManager::stopSideThread(int32_t index) {
     thread = nullptr;
 }
 
+void RenderManager::stopSideThreads() {
+    if (m_snapshotPending)
+        waitSnapshotAsync();
+    for (int32_t i = 0; i < kSideThreads; ++i)
+        stopSideThread(i);
+}
+
 vxgl::CDX11SimpleThread* RenderManager::getSideThread(int32_t index) const {
     return index >= 0 && index < kSideThreads ? m_sideThreads[size_t(index)] : nullptr;
 }

@@ -187,6 +187,9 @@ public:
     // snapshot is taken at once.
     void startSnapshotAsync();
     bool isSnapshotPending() const { return m_snapshotPending; }
+    // Stops both side threads: the visibility pass and the snapshot then run on the calling
+    // thread alone (initialize starts them again).
+    void stopSideThreads();
     // Side thread 0 or 1 (null before initialize, or when the engine system cannot make one).
     vxgl::CDX11SimpleThread* getSideThread(int32_t index) const;
     // The scene slot a mesh entry whose shader name the scene cannot find draws with, when the
