@@ -26,7 +26,10 @@
 #include "vxgl/collision/Frustum.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
+#include "ambrix/resource/ShaderTableLookups.h"
+#include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/PhysicallyBasedShaderParameter.h"
+#include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/math/Quaternion.h"
 #include "vxgl/model/ModelNames.h"
 #include "vxgl/shadow/ShadowMapper.h"
@@ -381,8 +384,8 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
     }
     if (scene != nullptr) {
         scene->setNameResolver(&RenderManager::onMissingShaderName, this);
-        if (m_shadowMapper != nullptr)
-            scene->setShadowMapper(m_shadowMapper);
+        if (vxgl::CShadowMapper* mapper = getShadowMapper())
+            scene->setShadowMapper(mapper);
     }
     if (sceneContext == nullptr && m_ownedSceneContext == nullptr) {
         m_ownedSceneContext = vxgl::CSceneContext::create(
@@ -443,8 +446,13 @@ void RenderManager::setShadowMapper(vxgl::CShadowMapper* mapper) {
         scene->setShadowMapper(mapper);
 }
 
+vxgl::CShadowMapper* RenderManager::getShadowMapper() const {
+    return m_shadowMapper != nullptr ? m_shadowMapper : getSharedShadowMapper();
+}
+
 int32_t RenderManager::getShadowFaceCount() const {
-    return m_shadowMapper != nullptr ? int32_t(std::min<uint32_t>(m_shadowMapper->getMapCount(), kShadowFaces)) : 0;
+    const vxgl::CShadowMapper* mapper = getShadowMapper();
+    return mapper != nullptr ? int32_t(std::min<uint32_t>(mapper->getMapCount(), kShadowFaces)) : 0;
 }
 
 void RenderManager::onMissingShaderName(uint32_t hash, int32_t, void* user) {
@@ -594,15 +602,22 @@ bool RenderManager::beginScene() {
 void RenderManager::render(vxgl::CDX11PassContext& context) {
     if (environment == nullptr)
         return;
+    // The cluster light lists take this frame's clip range and lights.
+    if (camera != nullptr)
+        updateClusterDepthRange(camera->getCamera().getBlock());
+    prepareLightCount();
     prepareFrame();
     m_coordinatorMask = kAllGroupsMask;
     if (m_listener != nullptr)
         m_listener->preRender();
     runFrameJobs(context);
-    if (getRenderPathSwitch() != 0)
+    if (getRenderPathSwitch() != 0) {
         renderDeferred(context);
-    else
+    } else {
+        // A side job started during the jobs (a snapshot for the next frame) ends first.
+        waitSideJob(0);
         renderForward(context);
+    }
 
     if (postEffectManager != nullptr) {
         AXPostEffectManager& owner = *postEffectManager;
@@ -1022,7 +1037,7 @@ void RenderManager::coordinateShadowMaps() {
     void* faceMark = faceStack.mark();
     for (std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
         face->begin(faceMark != nullptr ? &faceStack : nullptr);
-    vxgl::CShadowMapper* mapper = m_shadowMapper;
+    vxgl::CShadowMapper* mapper = getShadowMapper();
     FrameStack& casterStack = m_frameStacks[2];
     void* casterMark = mapper != nullptr && camera != nullptr ? casterStack.mark() : nullptr;
     if (casterMark != nullptr) {
@@ -1090,23 +1105,52 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11PassContext& context) {
 
 void RenderManager::lightCullingPass(vxgl::CDX11PassContext& context) {
     context.beginEvent("LightCulling");
-    // The cluster light-culling shader is not registered yet: the scene opens and closes with no
-    // dispatch recorded.
-    if (beginScene())
+    vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
+    if (rc != nullptr)
+        rc->beginEventf("LightCulling");
+    auto* shader = dynamic_cast<vxgl::CClusterLightCullingShader*>(findResourceByName(kLightCullingShaderName));
+    if (shader != nullptr) {
+        shader->setLightPositionBuffer(getLightPositionBuffer());
+        shader->setLightExtraBuffer(getLightExAttributeBuffer());
+        if (const vxgl::CDX11Texture* depth = getSceneDepthTarget())
+            shader->setScreenSize(depth->getWidth(), depth->getHeight());
+        shader->setLightCount(getLightListCount());
+        shader->setSliceDistances(getClusterSliceDistances(), getClusterSliceCount());
+    }
+    if (beginScene()) {
+        // A shader that does not become current (none registered, or its inputs missing) records
+        // no dispatch.
+        if (shader != nullptr && rc != nullptr && scene->setCurrentShader(shader)) {
+            const uint32_t passes = shader->getPassCountCommitted();
+            for (uint32_t pass = 0; pass < passes; ++pass) {
+                if (!shader->setPass(int32_t(pass)))
+                    continue;
+                shader->apply();
+                uint32_t x = 0, y = 0, z = 0;
+                if (shader->getDispatchSize(pass, &x, &y, &z))
+                    rc->dispatchCompute(x, y, z);
+                shader->clearPass2();
+            }
+            scene->setCurrentShader(nullptr);
+        }
         scene->endScene();
+    }
+    if (rc != nullptr)
+        rc->endEvent();
     context.endEvent();
 }
 
 void RenderManager::shadowPass(vxgl::CDX11PassContext& context) {
-    if (environment == nullptr || m_shadowMapper == nullptr || scene == nullptr)
+    vxgl::CShadowMapper* mapper = getShadowMapper();
+    if (environment == nullptr || mapper == nullptr || scene == nullptr)
         return;
-    scene->setShadowMapper(m_shadowMapper);
+    scene->setShadowMapper(mapper);
     const int32_t count = getShadowFaceCount();
     for (int32_t face = 0; face < count; ++face) {
         context.beginEventf("ShadowMap Face %d/%d", int(face + 1), int(count));
         context.resetRenderStates();
         // A face the mapper skips (no casters, or only cleared) draws nothing.
-        if (scene->beginShadowPass(m_shadowMapper, nullptr, face, 0)) {
+        if (scene->beginShadowPass(mapper, nullptr, face, 0)) {
             context.setDepthWriteEnable(true);
             context.setDepthTestEnable(true);
             if (m_field != nullptr)
@@ -1120,6 +1164,7 @@ void RenderManager::shadowPass(vxgl::CDX11PassContext& context) {
 
 void RenderManager::renderForward(vxgl::CDX11PassContext& context) {
     lightCullingPass(context);
+    waitSideJob(1);
     if (beginScene()) {
         shadowPass(context);
         renderScene(context);

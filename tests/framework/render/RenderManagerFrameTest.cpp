@@ -114,6 +114,8 @@ protected:
     }
 
     void TearDown() override {
+        // The scene holds the mapper too; both let it go while the engine's allocator is there.
+        scene.setShadowMapper(nullptr);
         if (m_mapper != nullptr)
             m_mapper->release();
         // The manager gives its own scene context back to the engine's allocator, which the base

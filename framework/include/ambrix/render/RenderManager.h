@@ -197,6 +197,8 @@ public:
     static constexpr uint32_t kStandardMaterialSlot = 8;
     // The scene's resolver of unknown shader names (the user pointer is the manager).
     static void onMissingShaderName(uint32_t hash, int32_t pass, void* manager);
+    // The shader table's cluster light-culling shader.
+    static constexpr const char* kLightCullingShaderName = "CLC";
 
     static constexpr int kDrawGroups = 8;
     static constexpr int kSemiTransGroup = 6;
@@ -324,7 +326,8 @@ public:
     // The shadow mapper the casters are fed to and the faces drawn into (a reference is held;
     // the scene gets it as its shadow mapper). Without one no shadow face is drawn.
     void setShadowMapper(vxgl::CShadowMapper* mapper);
-    vxgl::CShadowMapper* getShadowMapper() const { return m_shadowMapper; }
+    // The mapper set, else the framework's shared one.
+    vxgl::CShadowMapper* getShadowMapper() const;
     // How many faces the shadow passes draw: the mapper's map count, at most kShadowFaces.
     int32_t getShadowFaceCount() const;
 
