@@ -274,6 +274,11 @@ constexpr uint64_t kCasterBoxBytes = 64;
 constexpr uint64_t kClipPointBytes = 16;
 constexpr uint64_t kClipPointsPerCaster = 48;
 
+// Snapshot entries are read and blanked by the frame's threads and blanked by removeObject from
+// any thread: each goes through an atomic view of its slot.
+AXModelBase* loadEntry(AXModelBase*& entry) { return std::atomic_ref<AXModelBase*>(entry).load(std::memory_order_relaxed); }
+void blankEntry(AXModelBase*& entry) { std::atomic_ref<AXModelBase*>(entry).store(nullptr, std::memory_order_relaxed); }
+
 int32_t groupIndex(int32_t drawGroup) {
     return drawGroup < 0 || drawGroup >= RenderManager::kGroupCoordinators ? 0 : drawGroup;
 }
@@ -639,7 +644,10 @@ void RenderManager::render(vxgl::CDX11PassContext& context) {
         owner.setPostPassDone(true);
     }
     m_frameTime = 0.0f;
-    m_snapshotTaken = false;
+    {
+        SpinLockGuard guard(&m_objectLock);
+        m_snapshotTaken = false;
+    }
     context.setVertexStream(0, nullptr, 0, 0);
 }
 
@@ -959,7 +967,8 @@ void RenderManager::coordinateDrawLists() {
     for (int32_t i = 0; i < kGroupCoordinators; ++i)
         if (m_groupCoordinators[size_t(i)] != nullptr && (m_coordinatorMask & (1u << i)) != 0)
             m_groupCoordinators[size_t(i)]->begin(mark != nullptr ? &stack : nullptr);
-    for (AXModelBase* model : m_snapshot) {
+    for (AXModelBase*& entry : m_snapshot) {
+        AXModelBase* model = loadEntry(entry);
         if (model == nullptr)
             continue;
         const bool semi = model->m_color[3] < 1.0f;
@@ -1271,7 +1280,9 @@ void RenderManager::removeObject(AXModelBase* model) {
     SpinLockGuard guard(&m_objectLock);
     // No job touches an object removed while its frame runs.
     if (m_snapshotTaken)
-        std::replace(m_snapshot.begin(), m_snapshot.end(), model, static_cast<AXModelBase*>(nullptr));
+        for (AXModelBase*& entry : m_snapshot)
+            if (loadEntry(entry) == model)
+                blankEntry(entry);
     for (std::vector<AXModelBase*>& objects : m_objectLists)
         std::erase(objects, model);
     model->noteRegistration(this, false);
@@ -1311,6 +1322,7 @@ void RenderManager::cullObjects(const VisibilityView& view) {
     takeSnapshot();
     m_shadowBoxValid = false;
     runVisibility(view, nullptr);
+    SpinLockGuard guard(&m_objectLock);
     m_snapshotTaken = false;
 }
 
@@ -1331,7 +1343,7 @@ void RenderManager::cullJob(SideJob& job) {
         const size_t index = job.counter->fetch_add(1, std::memory_order_relaxed);
         if (index >= count)
             break;
-        AXModelBase* model = objects[index];
+        AXModelBase* model = loadEntry(objects[index]);
         if (model == nullptr)
             continue;
         if ((model->getParent() != nullptr) != job.attachedOnly)
@@ -1339,7 +1351,7 @@ void RenderManager::cullJob(SideJob& job) {
         model->m_visibleThisFrame = false;
         // A model without its current model object is not ready to be drawn.
         if (model->getCurrentModelObject() == nullptr) {
-            objects[index] = nullptr;
+            blankEntry(objects[index]);
             continue;
         }
         // A model whose culling box was never computed (no extent) cannot be tested: it counts as
@@ -1370,7 +1382,7 @@ void RenderManager::cullJob(SideJob& job) {
         const AXModelBase* parent = model->getParent();
         const bool drawNow = visible && drawnWithAlpha(*model) && (parent == nullptr || drawnWithAlpha(*parent));
         if (!drawNow) {
-            objects[index] = nullptr;
+            blankEntry(objects[index]);
             if (!model->m_castsShadow)
                 continue;
         }

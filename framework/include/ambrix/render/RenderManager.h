@@ -324,7 +324,8 @@ public:
     uint32_t getCoordinatorMask() const { return m_coordinatorMask; }
     void setCoordinatorMask(uint32_t mask) { m_coordinatorMask = mask & kAllGroupsMask; }
     // The shadow mapper the casters are fed to and the faces drawn into (a reference is held;
-    // the scene gets it as its shadow mapper). Without one no shadow face is drawn.
+    // the scene gets it as its shadow mapper). Without one, and without a shared one, no shadow
+    // face is drawn.
     void setShadowMapper(vxgl::CShadowMapper* mapper);
     // The mapper set, else the framework's shared one.
     vxgl::CShadowMapper* getShadowMapper() const;
