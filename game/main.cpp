@@ -1014,6 +1014,13 @@ void printRun(const LimitedRunApp& app) {
     if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.frames > 0)
         std::printf("nerith: render: %d frames; %d jobs on %d workers, coordinator items peak %u (%u dropped)\n",
                     render.frames, render.jobs, render.workers, render.coordinatorPeak, render.coordinatorDropped);
+    if (const ambrix::RenderFigures render = ambrix::getRenderFigures();
+        render.frames > 0 && app.getFieldRecord().frame >= 0)
+        std::printf("nerith: render: %d frames drawn on map %d: %d objects (%d visible, %d shadow casters), %u draw "
+                    "commands, %d pass objects, %d post-effect pass%s\n",
+                    render.frames, app.getFieldRecord().map, render.objects, render.visible, render.shadowCasters,
+                    render.drawCommands, render.passObjects, render.postEffectPasses,
+                    render.postEffectPasses == 1 ? "" : "es");
     if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.deferredFrames > 0)
         std::printf("nerith: deferred: %d frames; %d passes skipped for missing shaders\n", render.deferredFrames,
                     render.skippedPasses);
