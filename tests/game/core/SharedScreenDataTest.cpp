@@ -58,6 +58,7 @@ TEST_F(SharedScreenDataTest, TheCaptionAndCalendarScenesFindWhatTheyShow) {
                              CalendarHud::kGear2Node})
         EXPECT_NE(root->findImage(path), nullptr) << path;
     EXPECT_NE(UINode::findNode(root, CalendarHud::kHandNode), nullptr);
+    EXPECT_GT(root->findImage(CalendarHud::kWeatherNode)->getWidth(), 0.0f) << "the size comes from the list";
     hud->setWeatherImage(CalendarHud::kWeatherKinds - 1);
     EXPECT_EQ(root->findImage(CalendarHud::kWeatherNode)->getImageIndex(), CalendarHud::kWeatherKinds - 1);
 }
