@@ -1,7 +1,6 @@
 // The loading indicator on the loading-screen thread.
 #include "ui/NowLoadingIcon.h"
 
-#include "ambrix/core/GraphicsDevice.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutManager.h"
 #include "ambrix/layout/AXLayoutSystem.h"
@@ -48,8 +47,6 @@ int NowLoadingIcon::update(float dt) {
 int NowLoadingIcon::render(ambrix::AXGraphicsDevice* device) {
     if (getMode() == kModeWithPicture && m_picture != nullptr)
         m_picture->render();
-    if (device != nullptr)
-        device->resetRenderStates();
     if (m_layoutManager != nullptr)
         m_layoutManager->draw();
     if (m_layoutSystem != nullptr)
