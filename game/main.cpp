@@ -81,6 +81,7 @@
 #include "core/EventRunLog.h"
 #include "core/PeripheralTableEntries.h"
 #include "core/SkillQueries.h"
+#include "core/SchoolMapLinks.h"
 #include "core/SystemMessage.h"
 #include "core/EffectPackageAppSteps.h"
 #include "core/PostEffectAppSteps.h"
@@ -1191,6 +1192,7 @@ int main() {
     freespace::registerTableChatApp();
     freespace::registerRaisingApp();
     SystemMessage::installDataLoadEntry(true);
+    installSchoolMapLinkTable(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();
     installEventAppSteps();

@@ -40,6 +40,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},
+        {"system messages", &writeSystemMessages},
         {"menu tables", &writeMenuTableFiles},
         {"cleared documents", &writeClearedDocuments},
     };

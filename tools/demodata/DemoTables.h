@@ -110,6 +110,8 @@ void writeDemoShaderFiles(DemoDataSet& set);
 void writeDemoMovies(DemoDataSet& set);
 // The selection list's UI scenes ("ui/...": style, template, row format, fades).
 void writeMenuScenes(DemoDataSet& set);
+// "Saves/systemMessage/SysMess.xml" with a few messages.
+void writeSystemMessages(DemoDataSet& set);
 // The library, craft recipe and support-member field tables, and the downloadable music
 // catalogue loose under DLC/bgm/.
 void writeMenuTableFiles(DemoDataSet& set);

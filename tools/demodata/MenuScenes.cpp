@@ -2,8 +2,10 @@
 // yes/no questions): its style, template (rows, cursor, one background per shown row and a scroll
 // bar), row format and fade animations, the least that lets a list open, move its cursor and take
 // a decision. Nothing of it is drawn: the demo set has no layout shader. Also the default menu
-// and scroll bar, the calendar HUD's scene and a style file in each shared style folder.
+// and scroll bar, the calendar HUD's and the screen caption's scenes with their styles, and a
+// style file in each shared style folder.
 #include <string>
+#include <utility>
 
 #include "DemoTables.h"
 
@@ -86,13 +88,41 @@ void writeMenuScenes(DemoDataSet& set) {
                         "</anim_ctrl><anim_ctrl name=\"__uimenu_fade_out\">"
                         "<bind_node node=\"TOP_ROOT\" anim=\"fade\" reverse=\"true\"/></anim_ctrl></root>\n");
     // The field's calendar and clock HUD: the node its visibility switches, the clock hand, the
-    // time-of-day and weather images, the two gears, and the slide it enters with.
+    // time-of-day images (four parts of the day) and weather images (five kinds) from their
+    // lists, the two gears, and the slide it enters with.
+    std::string calendarStyles = "<root><image name=\"q27_clock_hand\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,4,40\"/>"
+                                 "<image name=\"q27_gear\" texture=\"ui/sys_white.g1t\" uvwh=\"0,0,32,32\"/>";
+    for (const auto& [list, count] : {std::pair{"q27_time_view", 4}, std::pair{"q27_weather", 5}}) {
+        calendarStyles += std::string("<image_list name=\"") + list + "\">";
+        for (int i = 0; i < count; ++i)
+            calendarStyles += "<image texture=\"ui/sys_white.g1t\" uvwh=\"" + std::to_string(i * 48) + ",0,48,48\"/>";
+        calendarStyles += "</image_list>";
+    }
+    set.addTable("ui/q27_calender/uis_q27_calender.xml", TableForm::Plain, head + calendarStyles + "</root>\n");
     set.addTable("ui/q27_calender/uil_q27_calender01.xml", TableForm::Plain,
-                 head + "<root><node name=\"calender\"><node name=\"clock_hand\"/><image name=\"time_view\"/>"
-                        "<image name=\"weather\"/><node name=\"gear01\"><image name=\"gear\"/></node>"
-                        "<node name=\"gear02\"><image name=\"gear\"/></node></node>"
+                 head + "<root><command load_style=\"Saves/ui/q27_calender/uis_q27_calender.xml\"/>"
+                        "<node name=\"calender\"><image name=\"clock_hand\" style=\"q27_clock_hand\"/>"
+                        "<image name=\"time_view\" style=\"q27_time_view\"/>"
+                        "<image name=\"weather\" style=\"q27_weather\"/>"
+                        "<node name=\"gear01\"><image name=\"gear\" style=\"q27_gear\"/></node>"
+                        "<node name=\"gear02\"><image name=\"gear\" style=\"q27_gear\"/></node></node>"
                         "<anim_ctrl name=\"calender_in\" play=\"true\"><bind_node node=\"calender\" anim=\"slide\"/>"
                         "</anim_ctrl></root>\n");
+    // The screens' title caption: 48 captions of one list, shown on two image nodes under "top"
+    // (none until a screen sets one); the fade-in of the whole, and the change that fades the first
+    // caption out and the second in.
+    std::string captionStyles = "<root><image_list name=\"q27_caption_list\">";
+    for (int i = 0; i < 48; ++i)
+        captionStyles += "<image texture=\"ui/sys_white.g1t\" uvwh=\"0," + std::to_string(i * 40) + ",320,40\"/>";
+    set.addTable("ui/q27_caption/uis_q27_caption.xml", TableForm::Plain,
+                 head + captionStyles + "</image_list></root>\n");
+    set.addTable("ui/q27_caption/uil_q27_caption.xml", TableForm::Plain,
+                 head + "<root><command load_style=\"Saves/ui/q27_caption/uis_q27_caption.xml\"/>"
+                        "<node name=\"top\"><image name=\"caption1\" style=\"q27_caption_list\" image_no=\"-1\"/>"
+                        "<image name=\"caption2\" style=\"q27_caption_list\" image_no=\"-1\"/></node>"
+                        "<anim_ctrl name=\"fade_in\"><bind_node node=\"top\" anim=\"fade\"/></anim_ctrl>"
+                        "<anim_ctrl name=\"caption_change\"><bind_node node=\"caption1\" anim=\"fade\" reverse=\"true\"/>"
+                        "<bind_node node=\"caption2\" anim=\"fade\"/></anim_ctrl></root>\n");
 }
 
 } // namespace demodata

@@ -389,7 +389,11 @@ void AXLayoutSystem::render3D() {
 void AXLayoutSystem::renderLoading() {
     SpinLockGuard guard(&m_lock);
     ensureDrawing();
+    // The loading list draws on the loading screen's thread whenever the game thread stalls on the
+    // wall clock, so its packets stay out of the count, which repeats from run to run.
+    const uint64_t counted = m_packetsDrawn;
     renderList(4);
+    m_packetsDrawn = counted;
 }
 
 bool AXLayoutSystem::isDrawList3Empty() const {

@@ -2,6 +2,7 @@
 // and shut-down.
 #include "core/TernApp.h"
 
+#include <memory>
 #include <string>
 
 #include "ambrix/input/AXPadController.h"
@@ -10,6 +11,7 @@
 #include "ambrix/file/AXXMLDocument.h"
 #include "ambrix/core/AppLockTable.h"
 #include "ambrix/input/Input.h"
+#include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/core/NowLoading.h"
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/file/PathAlias.h"
@@ -17,6 +19,7 @@
 #include "core/GameObjectHeap.h"
 #include "core/GameSpeedControl.h"
 #include "core/InstallUtil.h"
+#include "core/Ipu.h"
 #include "core/PeripheralModeCreators.h"
 #include "core/ScreenCaptureList.h"
 #include "core/SequenceGameMode.h"
@@ -29,6 +32,7 @@
 #include "platform/Threads.h"
 #include "save/SaveDataManager.h"
 #include "ui/CalendarHud.h"
+#include "ui/NowLoadingIcon.h"
 #include "ui/UIDataBaseMgr.h"
 #include "vxgl/cloth/ClothSettings.h"
 #include "vxgl/system/Log.h"
@@ -58,14 +62,33 @@ const char* const kLanguageArchives5[3] = {"ROOT:/Data/PACK02_1.PAK", "ROOT:/Dat
 
 void yieldThread() { platform::Sleep(kYieldMilliseconds); }
 
-// The loading screen shown while the title waits for the end of loading. The game thread draws
-// nothing meanwhile, so this thread serves the screen-capture list between its frames; the icon
-// itself is drawn by the menu library's loading icon once it exists.
-class TitleLoadingScreen final : public ambrix::AXNowLoading {
+// The picture behind the loading icon: the full-screen picture object placed a quarter of the
+// configured screen in from the top-left corner.
+class LoadingPicture final : public NowLoadingPicture {
 public:
-    int render(ambrix::AXGraphicsDevice*) override {
+    LoadingPicture() : m_picture(kIpuRateShader) {
+        const auto x = int32_t(float(ambrix::getScreenWidth()) * kPictureInset);
+        const auto y = int32_t(float(ambrix::getScreenHeight()) * kPictureInset);
+        m_picture.setPosition(Vector3(float(x), float(y), 0.0f));
+    }
+    void update(float dt) override { m_picture.update(dt); }
+    void show() override { m_picture.show(kLoadingPictureId, true); }
+    void render() override { m_picture.render(); }
+
+private:
+    static constexpr float kPictureInset = 0.25f;
+    static constexpr int32_t kLoadingPictureId = 0;
+    Ipu m_picture;
+};
+
+// The application's loading icon. The game thread draws nothing while the icon shows, so this
+// thread also serves the screen-capture list between its frames.
+class AppLoadingIcon final : public NowLoadingIcon {
+public:
+    AppLoadingIcon() : NowLoadingIcon(std::make_unique<LoadingPicture>()) {}
+    int render(ambrix::AXGraphicsDevice* device) override {
         ScreenCaptureList::blitAll();
-        return 0;
+        return NowLoadingIcon::render(device);
     }
 };
 
@@ -344,7 +367,8 @@ void TernApp::startTitle() {
     m_pSequenceManager->pop();
     // From here the boot sequence is gone; its last state stays published (13), so the loading
     // thread's wait for it is over.
-    startNowLoading(new TitleLoadingScreen());
+    NowLoadingIcon::setMode(NowLoadingIcon::kModeIconOnly);
+    startNowLoading(new AppLoadingIcon());
     // Quit first: a quit makes the loading thread finish too, and then no title may follow.
     for (;;) {
         if (isQuitRequested())

@@ -15,7 +15,8 @@ struct SystemMessageFileRow {
     std::string nameTag;
     std::string bucTag;
     std::string balloonMode;
-    int32_t voiceNumber = -1;
+    // An absent voice number reads as 0.
+    int32_t voiceNumber = 0;
     std::string text;
 
     static void bind(FileXmlLoader& loader) {
@@ -28,13 +29,13 @@ struct SystemMessageFileRow {
     }
 };
 
-// A STR_ name, or a text id written as a number; 0 and -1 both mean no text.
+// A STR_ name, or a text id written as a decimal number; 0 and -1 both mean no text.
 int32_t textIdOf(const std::string& text) {
     if (text.empty())
         return -1;
     int32_t id = -1;
     if (text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))
-        id = int32_t(std::strtol(text.c_str(), nullptr, 0));
+        id = int32_t(std::strtol(text.c_str(), nullptr, 10));
     else
         id = TextTable::findTextId(text.c_str());
     return id == 0 ? -1 : id;

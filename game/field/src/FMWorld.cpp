@@ -482,8 +482,7 @@ bool FMWorld::renderHud() {
     // The notices draw over the scene, before the characters' and gimmicks' own drawing.
     if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
         notices->draw();
-    if (m_calendar != nullptr)
-        m_calendar->draw();
+    CalendarHud::draw(m_calendar);
     if (FMGimmickManager* gimmicks = worldGimmickManager())
         gimmicks->lateUpdateGimmicks();
     return true;

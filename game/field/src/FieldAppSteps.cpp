@@ -120,8 +120,9 @@ FMDataNpcMgr* npcDataForSchoolMap() {
 
 bool schoolMapLinkedFieldMap(int32_t index, int32_t* fieldMap) {
     const int32_t key[3] = {GameModeSchoolMap::kLinkKeyKind, index, 0};
+    // A point's link answers with the point's own kind; the arrival names the field map.
     MapLinkEntry entry;
-    if (!findLinkTableEntry(entry, key, false, nullptr) || entry.kind != 0)
+    if (!findLinkTableEntry(entry, key, false, nullptr) || entry.destination.mapNumber < 0)
         return false;
     *fieldMap = entry.destination.mapNumber;
     return true;

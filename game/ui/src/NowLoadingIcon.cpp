@@ -1,11 +1,62 @@
-// The loading indicator's display mode (game thread only).
+// The loading indicator on the loading-screen thread.
 #include "ui/NowLoadingIcon.h"
 
-namespace {
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutManager.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "screenlayout/AnimatorBase.h"
 
-int32_t g_mode = 0;
+NowLoadingIcon::NowLoadingIcon(std::unique_ptr<NowLoadingPicture> picture)
+    : m_layoutSystem(ambrix::AXLayoutSystem::getInstance()), m_picture(std::move(picture)) {
+    m_layoutManager = ambrix::AXLayoutManager::create();
+    if (m_layoutManager != nullptr)
+        m_layoutManager->setDrawList(kLoadingDrawList);
+}
 
-} // namespace
+NowLoadingIcon::~NowLoadingIcon() {
+    m_picture.reset();
+    if (m_layoutManager != nullptr) {
+        m_layoutManager->destroyAll();
+        ambrix::AXLayoutManager::destroy(m_layoutManager);
+    }
+}
 
-void NowLoadingIcon::setMode(int32_t mode) { g_mode = mode; }
-int32_t NowLoadingIcon::getMode() { return g_mode; }
+int NowLoadingIcon::update(float dt) {
+    if (m_picture != nullptr)
+        m_picture->update(dt);
+    if (m_layoutManager == nullptr)
+        return 0;
+    if (m_layout == nullptr) {
+        m_layout = m_layoutManager->createLayout(kLayoutName);
+        if (m_layout == nullptr)
+            return 0;
+        if (!m_layout->isReady()) {
+            // The archives may not be mounted yet while the game starts: try again next time.
+            m_layoutManager->destroyLayout(m_layout);
+            m_layout = nullptr;
+            return 0;
+        }
+        m_animator = m_layout->createAnimator(kAnimatorName);
+        if (m_animator != nullptr)
+            m_animator->play(vxgl::scl::CAnimatorBase::kPlayLoop, true);
+    }
+    m_layoutManager->update(dt);
+    return 0;
+}
+
+int NowLoadingIcon::render(ambrix::AXGraphicsDevice* device) {
+    if (getMode() == kModeWithPicture && m_picture != nullptr)
+        m_picture->render();
+    if (m_layoutManager != nullptr)
+        m_layoutManager->draw();
+    if (m_layoutSystem != nullptr)
+        m_layoutSystem->renderLoading();
+    return 0;
+}
+
+void NowLoadingIcon::onStart() {
+    if (m_picture != nullptr)
+        m_picture->show();
+}
+
+void NowLoadingIcon::onStop() { setMode(kModeWithPicture); }

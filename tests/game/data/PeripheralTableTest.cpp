@@ -130,6 +130,32 @@ TEST_F(PeripheralTableTest, SystemMessagesResolveTagsAndTexts) {
     EXPECT_EQ(rows.size(), 1u);
 }
 
+// Attributes written by hand: absent ones, a text id of 0, the last balloon mode, a decimal id
+// with a leading zero, and rows kept in file order.
+TEST_F(PeripheralTableTest, SystemMessageAttributesReadAsTheFileGivesThem) {
+    writeText(SystemMessageXml::kFile,
+              "<root><m STRING_ID=\"0\" BalloonMode=\"BALLOON_MODE_CHARA\" VoiceNo=\"5\"/>"
+              "<m STRING_ID=\"017\"/><!-- a note --><m BalloonMode=\"BALLOON_MODE_CENTER\" STRING_ID=\"-1\"/>"
+              "<m BalloonMode=\"BALLOON_MODE_NOPE\" STRING_ID=\"99\"/></root>",
+              true);
+    std::vector<SystemMessageRow> rows;
+    ASSERT_TRUE(SystemMessageXml::loadSystemMessage(rows));
+    struct Expected {
+        int32_t balloonMode, voiceNumber, textId;
+    };
+    const Expected expected[] = {{0, 5, -1}, {-1, 0, 17}, {9, 0, -1}, {-1, 0, 99}};
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].balloonMode, expected[i].balloonMode);
+        EXPECT_EQ(rows[i].voiceNumber, expected[i].voiceNumber);
+        EXPECT_EQ(rows[i].textId, expected[i].textId);
+        EXPECT_EQ(rows[i].character, -1);
+        EXPECT_EQ(rows[i].speakerName, -1);
+        EXPECT_EQ(rows[i].portraitTag, -1);
+    }
+}
+
 TEST_F(PeripheralTableTest, DayEventsKeepTheirListWhenTheFileFails) {
     ASSERT_TRUE(writeDayEventTable(sink(), {{1, 2, 30, 0, 4}}));
     DayEventData* table = DayEventData::getInstance();

@@ -135,6 +135,38 @@ TEST_F(CalendarHudTest, HandSpeedsWithinADay) {
     EXPECT_FLOAT_EQ(CalendarHud::angleOf({6, 0}), kHudTurn / 4.0f);
 }
 
+// A date earlier by days (an older save loaded) turns the hand backwards a revolution a day at
+// the cap, counting the dial down, and it stops on midnight of the target day.
+TEST_F(CalendarHudTest, AnEarlierDateTurnsTheHandBackwardsDayByDayAndStopsAtMidnight) {
+    UserDataDate::setDay(13);
+    CalendarHud* hud = CalendarHud::getInstance();
+    hud->update(kHudFrame);
+    UserDataDate::setDay(11);
+    hud->update(kHudFrame);
+    EXPECT_TRUE(hud->isBackwards());
+    EXPECT_FLOAT_EQ(hud->getHandSpeed(), CalendarHud::kMaxHandSpeed);
+    float angle = hud->getHandAngle();
+    int32_t dial = hud->getDialDate().getDay();
+    int frames = 0;
+    for (; frames < 400 && hud->getHandSpeed() != 0.0f; ++frames) {
+        hud->update(kHudFrame);
+        const float next = hud->getHandAngle();
+        if (hud->getDialDate().getDay() != dial) {
+            EXPECT_EQ(hud->getDialDate().getDay(), dial - 1) << "one day back per revolution";
+            EXPECT_EQ(hud->getShownTime(), (CalendarHud::TimeOfDay{23, 59}));
+            dial = hud->getDialDate().getDay();
+        } else if (hud->getHandSpeed() != 0.0f) {
+            EXPECT_LT(next, angle) << "frame " << frames;
+        }
+        angle = next;
+    }
+    EXPECT_EQ(hud->getHandSpeed(), 0.0f);
+    EXPECT_EQ(hud->getDialDate().getDay(), 11);
+    EXPECT_EQ(hud->getShownTime(), (CalendarHud::TimeOfDay{0, 0}));
+    EXPECT_FLOAT_EQ(hud->getHandAngle(), 0.0f);
+    EXPECT_NEAR(frames, 2 * 60, 4);
+}
+
 TEST_F(CalendarHudTest, TheDateGapKeepsTheStartWithinFiveDaysOfTheTargetOnItsCycle) {
     UserDataDate::setDay(0);
     CalendarHud* hud = CalendarHud::getInstance();

@@ -17,8 +17,7 @@ void FMStateShop::initialize() {
     FMWorld* world = FMWorld::getInstance();
     if (world != nullptr)
         world->setCalendarHidden(true);
-    if (CalendarHud* calendar = world != nullptr ? world->getCalendar() : nullptr)
-        calendar->setActive(false);
+    CalendarHud::setVisible(world != nullptr ? world->getCalendar() : nullptr, false);
 }
 
 FMStateShop::~FMStateShop() {
@@ -27,8 +26,7 @@ FMStateShop::~FMStateShop() {
         return;
     world->setCalendarVisibility(world->getMapNo());
     world->setCalendarHidden(false);
-    if (CalendarHud* calendar = world->getCalendar())
-        calendar->setActive(true);
+    CalendarHud::setVisible(world->getCalendar(), true);
 }
 
 // The shop waits for the talk camera to settle; without a talk camera there is nothing to wait

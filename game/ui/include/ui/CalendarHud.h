@@ -109,6 +109,24 @@ public:
     void slideToPreset(int32_t preset);
     void setPosition(const Vector3& position);
 
+    // For owners that keep a pointer to the HUD: each does nothing for null.
+    static void draw(CalendarHud* hud) {
+        if (hud != nullptr)
+            hud->draw();
+    }
+    static void setVisible(CalendarHud* hud, bool on) {
+        if (hud != nullptr)
+            hud->setVisible(on);
+    }
+    static void setAnchorPreset(CalendarHud* hud, int32_t preset) {
+        if (hud != nullptr)
+            hud->setAnchorPreset(preset);
+    }
+    static void slideToPreset(CalendarHud* hud, int32_t preset) {
+        if (hud != nullptr)
+            hud->slideToPreset(preset);
+    }
+
     // ---- state, for the field's tests and the run ----
     UIDataBase& getScene() { return m_scene; }
     float getHandSpeed() const { return m_handSpeed; }

@@ -1,0 +1,80 @@
+// The demo set's data for the shared screens, read by the classes that use it: the caption scene
+// with its caption list, the calendar scene with its image lists, and the system messages through
+// their data-load entry.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DataLoadTestSupport.h"
+#include "DemoDataSet.h"
+#include "DemoTables.h"
+#include "core/DataLoadTable.h"
+#include "core/SystemMessage.h"
+#include "save/UserDataDate.h"
+#include "ui/CalendarHud.h"
+#include "ui/CaptionGp.h"
+#include "ui/UIAnimCtrl.h"
+#include "ui/UIImage.h"
+
+namespace {
+
+class SharedScreenDataTest : public dataloadtest::DataLoadFileTest {
+protected:
+    void SetUp() override {
+        DataLoadFileTest::SetUp();
+        demodata::DemoDataSet set;
+        demodata::writeShaderTables(set);
+        demodata::writeCoreTables(set);
+        demodata::writeTextTables(set);
+        demodata::writeMenuScenes(set);
+        demodata::writeSystemMessages(set);
+        std::string error;
+        ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+        ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+    }
+    void TearDown() override {
+        CalendarHud::destroyInstance();
+        UserDataDate::resetToStartDate();
+        DataLoadFileTest::TearDown();
+    }
+};
+
+TEST_F(SharedScreenDataTest, TheCaptionAndCalendarScenesFindWhatTheyShow) {
+    CaptionWheel caption(CaptionWheel::kMusicCaption);
+    ASSERT_TRUE(caption.getScene().isLoaded());
+    ASSERT_NE(caption.getCaption1(), nullptr);
+    ASSERT_NE(caption.getCaption2(), nullptr);
+    ASSERT_NE(caption.getFadeIn(), nullptr);
+    ASSERT_NE(caption.getCaptionChange(), nullptr);
+    EXPECT_EQ(caption.getCaption1()->getImageIndex(), CaptionWheel::kMusicCaption);
+    EXPECT_GT(caption.getCaption1()->getWidth(), 0.0f) << "the caption's size comes from the list";
+    EXPECT_EQ(caption.getCaption2()->getImageIndex(), -1);
+    EXPECT_GT(caption.getFadeIn()->getDuration(), 0.0f);
+
+    CalendarHud* hud = CalendarHud::getInstance();
+    UINode* root = hud->getScene().getRoot();
+    ASSERT_NE(root, nullptr);
+    for (const char* path : {CalendarHud::kTimeViewNode, CalendarHud::kWeatherNode, CalendarHud::kGear1Node,
+                             CalendarHud::kGear2Node})
+        EXPECT_NE(root->findImage(path), nullptr) << path;
+    EXPECT_NE(UINode::findNode(root, CalendarHud::kHandNode), nullptr);
+    EXPECT_GT(root->findImage(CalendarHud::kWeatherNode)->getWidth(), 0.0f) << "the size comes from the list";
+    hud->setWeatherImage(CalendarHud::kWeatherKinds - 1);
+    EXPECT_EQ(root->findImage(CalendarHud::kWeatherNode)->getImageIndex(), CalendarHud::kWeatherKinds - 1);
+}
+
+TEST_F(SharedScreenDataTest, TheSystemMessagesLoadThroughTheirDataLoadEntry) {
+    SystemMessage::installDataLoadEntry(true);
+    ASSERT_TRUE(DataLoadTable::loadAll());
+    const SystemMessage* table = SystemMessage::getInstance();
+    ASSERT_EQ(table->getCount(), 3u);
+    EXPECT_EQ(table->getEntry(0)->balloonMode, 3);
+    EXPECT_EQ(table->getEntry(1)->balloonMode, 0);
+    EXPECT_GE(table->getEntry(1)->character, 0);
+    EXPECT_EQ(table->getEntry(2)->balloonMode, 9);
+    EXPECT_EQ(table->getEntry(0)->textId, 4718614);
+    EXPECT_EQ(table->getEntry(3), nullptr);
+    SystemMessage::installDataLoadEntry(false);
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+// The demo set's system messages: a plain notice, a character's line in a balloon and a centred
+// notice, each with a text of the demo text table.
+#include <vector>
+
+#include "DemoSetTableSink.h"
+#include "DemoTables.h"
+#include "PeripheralTables.h"
+
+namespace demodata {
+
+void writeSystemMessages(DemoDataSet& set) {
+    // Balloon modes by their place in the mode table: 0 a character, 3 the system, 9 centred.
+    constexpr int32_t kModeChara = 0;
+    constexpr int32_t kModeSystem = 3;
+    constexpr int32_t kModeCenter = 9;
+    const std::vector<SystemMessageRow> rows = {
+        {-1, -1, -1, kModeSystem, -1, 4718614}, // "No items obtained"
+        {1, 1, -1, kModeChara, -1, 0x550002},    // "Stay sharp, everyone."
+        {-1, -1, -1, kModeCenter, -1, 65540},    // "Skip"
+    };
+    DemoSetTableSink sink(set);
+    writeSystemMessageTable(sink, rows);
+}
+
+} // namespace demodata
