@@ -262,7 +262,7 @@ struct RibbonFixture {
 
 TEST_F(TrailTest, RibbonLineAndBladeVertexCounts) {
     RibbonFixture f(&m_heap, 0, 5);
-    S_TRAIL_VERTEX vertices[64];
+    S_EFFECT_VERTEX vertices[64];
     ASSERT_EQ(ribbonStripVertices(f.element, f.instance, f.view, 1.0f, vertices, 64), ribbonVertexCount(5));
     EXPECT_EQ(ribbonVertexCount(5), 12u);
     // Seen from above, a ribbon along x spreads along y by the widths.
@@ -270,9 +270,9 @@ TEST_F(TrailTest, RibbonLineAndBladeVertexCounts) {
     EXPECT_NEAR(std::fabs(vertices[2].y - vertices[3].y), 0.5f, 1e-6f);
     EXPECT_EQ(vertices[0].x, 0.0f);
     EXPECT_EQ(vertices[11].x, -5.0f);
-    EXPECT_EQ(vertices[2].colour, 0x80FF0000u);
+    EXPECT_EQ(vertices[2].c0, 0x80FF0000u);
     EXPECT_EQ(ribbonStripVertices(f.element, f.instance, f.view, 0.5f, vertices, 64), 12u);
-    EXPECT_EQ(vertices[2].colour, 0x40FF0000u) << "opacity scaled by the owner's factor";
+    EXPECT_EQ(vertices[2].c0, 0x40FF0000u) << "opacity scaled by the owner's factor";
     EXPECT_EQ(ribbonStripVertices(f.element, f.instance, f.view, 1.0f, vertices, 11), 0u) << "no room";
 
     ASSERT_EQ(lineStripVertices(f.element, f.instance, 1.0f, vertices, 64), lineVertexCount(5));
@@ -301,7 +301,7 @@ TEST_F(TrailTest, TextureOptionsChooseTheAxisAndTheDirection) {
     };
     for (const Case& c : cases) {
         RibbonFixture f(&m_heap, c.options, 5);
-        S_TRAIL_VERTEX vertices[64];
+        S_EFFECT_VERTEX vertices[64];
         ASSERT_EQ(ribbonStripVertices(f.element, f.instance, f.view, 1.0f, vertices, 64), 12u);
         EXPECT_NEAR(vertices[0].u, c.firstU, 1e-6f) << c.options;
         EXPECT_NEAR(vertices[0].v, c.firstV, 1e-6f) << c.options;
@@ -327,7 +327,7 @@ TEST(TrailGeometry, BladesSpanBaseAndTip) {
         setFloatAt(entry + kBladeEntryAge, 0.1f * float(i + 1));
     }
     instance[kBladeTail] = 2;
-    S_TRAIL_VERTEX vertices[16];
+    S_EFFECT_VERTEX vertices[16];
     ASSERT_EQ(bladeStripVertices(element, instance, S_TRAIL_VIEW{}, 1.0f, vertices, 16), ribbonVertexCount(3));
     EXPECT_EQ(vertices[1].y, 2.0f) << "the current tip is base + length x axis";
     EXPECT_EQ(vertices[6].x, 3.0f);
@@ -359,7 +359,7 @@ TEST(TrailGeometry, ChainQuadsAreCutByHowMuchTheyBend) {
     quad.endColour = 0x00000000u;
     quad.cutsAlong = 3;
     quad.cutsAcross = 2;
-    S_TRAIL_VERTEX vertices[32];
+    S_EFFECT_VERTEX vertices[32];
     ASSERT_EQ(chainQuadVertices(quad, vertices, 32), 18u);
     EXPECT_EQ(vertices[0].y, -1.0f) << "start corner on the minus side";
     EXPECT_EQ(vertices[17].x, 4.0f);
@@ -368,8 +368,8 @@ TEST(TrailGeometry, ChainQuadsAreCutByHowMuchTheyBend) {
     EXPECT_EQ(std::memcmp(&vertices[7], &vertices[8], sizeof vertices[7]), 0);
     EXPECT_EQ(std::memcmp(&vertices[9], &vertices[10], sizeof vertices[9]), 0);
     EXPECT_EQ(vertices[9].y, 0.0f) << "the second row starts half-way across";
-    EXPECT_EQ(vertices[0].colour >> 24, 255u);
-    EXPECT_EQ(vertices[17].colour >> 24, 0u);
+    EXPECT_EQ(vertices[0].c0 >> 24, 255u);
+    EXPECT_EQ(vertices[17].c0 >> 24, 0u);
     EXPECT_EQ(chainQuadVertices(quad, vertices, 17), 0u);
 }
 
