@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "vxgl/effect/CellAnimation.h"
 #include "vxgl/effect/CubicSpline.h"
@@ -23,9 +24,12 @@ using effectwords::loadFloat;
 using effectwords::loadU32;
 
 // Vertices are built here before they are emitted: one primitive at most, per recording thread.
+// Kept on the heap: a thread's static block stays small (some threads run on small stacks).
 S_EFFECT_VERTEX* stagingVertices() {
-    thread_local S_EFFECT_VERTEX vertices[kMaxPrimitiveVertices];
-    return vertices;
+    thread_local std::vector<S_EFFECT_VERTEX> vertices;
+    if (vertices.empty())
+        vertices.resize(kMaxPrimitiveVertices);
+    return vertices.data();
 }
 
 uint32_t cellIndex(float v) { return v > 0.0f && v < 4294967040.0f ? uint32_t(v) : 0u; }

@@ -21,14 +21,14 @@ struct S_CHAIN_QUAD;
 struct S_EFFECT_DRAW_PAYLOAD;
 
 // Strip callbacks: the element holds the ring settings and the texture animator, the instance its
-// ring and its draw record at kTrailDrawRecord.
+// ring and its draw record here.
+inline constexpr uint32_t kTrailDrawRecord = 32;
 bool drawRibbonStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
 bool drawLineStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
 bool drawBladeStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
 
 // Chain fields: the instance's owning element and shape block, the element's draw options, the
 // reference length and the pattern animator, and what the shape block keeps for drawing.
-inline constexpr uint32_t kTrailDrawRecord = 32;
 inline constexpr uint32_t kChainSegmentNumber = 40;
 inline constexpr uint32_t kChainInstanceCount = 42;
 inline constexpr uint32_t kChainCutsAlong = 46;
