@@ -5,7 +5,9 @@
 #include "vxgl/effect/TrailGeometry.h"
 
 #include "EffectTestBody.h"
+#include "vxgl/effect/CubicSpline.h"
 #include "vxgl/effect/EffectAttributeWriters.h"
+#include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectVertexWriter.h"
 #include "vxgl/effect/TrailDraw.h"
 #include "vxgl/effect/EffectWords.h"
@@ -640,6 +642,36 @@ TEST(TrailDraw, FacingFactorsScaleTheEndOpacitiesOnce) {
     EXPECT_EQ(rig.vertices[0].c0 >> 24, 0x80u);
     EXPECT_EQ(rig.vertices[3].c0 >> 24, 0u);
     EXPECT_EQ(effectwords::loadU32(segment.instance + kChainFacingFactors), 1u);
+}
+
+TEST(TrailDraw, ChainPiecesFollowTheirContainersSpline) {
+    // A spline through (0, 0), (3, 0), (6, 3): the segment numbered 1 runs on its second piece.
+    std::vector<uint8_t> memory(getSplineSize(3) + 64);
+    S_CUBIC_SPLINE* spline = initSpline(memory.data(), 3);
+    setSplinePoint(spline, 0, Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+    setSplinePoint(spline, 1, Vector4(3.0f, 0.0f, 0.0f, 1.0f));
+    setSplinePoint(spline, 2, Vector4(6.0f, 3.0f, 0.0f, 1.0f));
+    solveSpline(spline);
+    alignas(8) uint8_t container[256] = {};
+    effectwords::store32(container + kElementParameters, 100 - int32_t(kElementParameters));
+    std::memcpy(container + 100 + kSplineContainerSpline, &spline, sizeof spline);
+
+    ChainSegment segment(kChainPieces | (3u << 8));
+    const uint16_t number = 1;
+    std::memcpy(segment.instance + kChainSegmentNumber, &number, 2);
+    WriterRig rig(64);
+    ASSERT_TRUE(drawChainSegment(container, segment.instance, rig.writer, nullptr));
+    ASSERT_EQ(rig.list.front, 3u);
+    // Corners sit one unit either side (along y) of the spline points.
+    EXPECT_NEAR(rig.vertices[0].x, 3.0f, 1e-5f);
+    EXPECT_NEAR(rig.vertices[0].y, -1.0f, 1e-5f);
+    EXPECT_NEAR(rig.vertices[11].x, 6.0f, 1e-5f);
+    EXPECT_NEAR(rig.vertices[11].y, 4.0f, 1e-5f);
+    Vector4 third;
+    evaluateSplineSegment(spline, &third, 1, 1.0f / 3.0f);
+    EXPECT_NEAR(rig.vertices[3].x, third.x(), 1e-5f);
+    EXPECT_NEAR(rig.vertices[3].y, third.y() + 1.0f, 1e-5f);
+    EXPECT_GT(std::fabs(third.y() - 1.0f), 0.01f) << "the spline is not the straight line between the points";
 }
 
 } // namespace
