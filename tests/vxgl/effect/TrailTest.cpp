@@ -1,10 +1,15 @@
 // Trails on the demo effect's ribbon element: the sample ring against a reference replay of the
 // ring rules (insertion at the interval, dropping the oldest, trimming to a fixed length), fading,
-// the ribbon, line and blade vertices with their texture directions, chain quads, chain frames and
-// the fast slerp.
+// the ribbon, line and blade vertices with their texture directions, chain quads, chain frames,
+// the fast slerp, and the draw callbacks' records and vertices through the vertex writer.
 #include "vxgl/effect/TrailGeometry.h"
 
 #include "EffectTestBody.h"
+#include "vxgl/effect/CubicSpline.h"
+#include "vxgl/effect/EffectAttributeWriters.h"
+#include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectVertexWriter.h"
+#include "vxgl/effect/TrailDraw.h"
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/effect/TrailHistory.h"
@@ -262,7 +267,7 @@ struct RibbonFixture {
 
 TEST_F(TrailTest, RibbonLineAndBladeVertexCounts) {
     RibbonFixture f(&m_heap, 0, 5);
-    S_TRAIL_VERTEX vertices[64];
+    S_EFFECT_VERTEX vertices[64];
     ASSERT_EQ(ribbonStripVertices(f.element, f.instance, f.view, 1.0f, vertices, 64), ribbonVertexCount(5));
     EXPECT_EQ(ribbonVertexCount(5), 12u);
     // Seen from above, a ribbon along x spreads along y by the widths.
@@ -270,9 +275,9 @@ TEST_F(TrailTest, RibbonLineAndBladeVertexCounts) {
     EXPECT_NEAR(std::fabs(vertices[2].y - vertices[3].y), 0.5f, 1e-6f);
     EXPECT_EQ(vertices[0].x, 0.0f);
     EXPECT_EQ(vertices[11].x, -5.0f);
-    EXPECT_EQ(vertices[2].colour, 0x80FF0000u);
+    EXPECT_EQ(vertices[2].c0, 0x80FF0000u);
     EXPECT_EQ(ribbonStripVertices(f.element, f.instance, f.view, 0.5f, vertices, 64), 12u);
-    EXPECT_EQ(vertices[2].colour, 0x40FF0000u) << "opacity scaled by the owner's factor";
+    EXPECT_EQ(vertices[2].c0, 0x40FF0000u) << "opacity scaled by the owner's factor";
     EXPECT_EQ(ribbonStripVertices(f.element, f.instance, f.view, 1.0f, vertices, 11), 0u) << "no room";
 
     ASSERT_EQ(lineStripVertices(f.element, f.instance, 1.0f, vertices, 64), lineVertexCount(5));
@@ -301,7 +306,7 @@ TEST_F(TrailTest, TextureOptionsChooseTheAxisAndTheDirection) {
     };
     for (const Case& c : cases) {
         RibbonFixture f(&m_heap, c.options, 5);
-        S_TRAIL_VERTEX vertices[64];
+        S_EFFECT_VERTEX vertices[64];
         ASSERT_EQ(ribbonStripVertices(f.element, f.instance, f.view, 1.0f, vertices, 64), 12u);
         EXPECT_NEAR(vertices[0].u, c.firstU, 1e-6f) << c.options;
         EXPECT_NEAR(vertices[0].v, c.firstV, 1e-6f) << c.options;
@@ -327,7 +332,7 @@ TEST(TrailGeometry, BladesSpanBaseAndTip) {
         setFloatAt(entry + kBladeEntryAge, 0.1f * float(i + 1));
     }
     instance[kBladeTail] = 2;
-    S_TRAIL_VERTEX vertices[16];
+    S_EFFECT_VERTEX vertices[16];
     ASSERT_EQ(bladeStripVertices(element, instance, S_TRAIL_VIEW{}, 1.0f, vertices, 16), ribbonVertexCount(3));
     EXPECT_EQ(vertices[1].y, 2.0f) << "the current tip is base + length x axis";
     EXPECT_EQ(vertices[6].x, 3.0f);
@@ -359,7 +364,7 @@ TEST(TrailGeometry, ChainQuadsAreCutByHowMuchTheyBend) {
     quad.endColour = 0x00000000u;
     quad.cutsAlong = 3;
     quad.cutsAcross = 2;
-    S_TRAIL_VERTEX vertices[32];
+    S_EFFECT_VERTEX vertices[32];
     ASSERT_EQ(chainQuadVertices(quad, vertices, 32), 18u);
     EXPECT_EQ(vertices[0].y, -1.0f) << "start corner on the minus side";
     EXPECT_EQ(vertices[17].x, 4.0f);
@@ -368,8 +373,8 @@ TEST(TrailGeometry, ChainQuadsAreCutByHowMuchTheyBend) {
     EXPECT_EQ(std::memcmp(&vertices[7], &vertices[8], sizeof vertices[7]), 0);
     EXPECT_EQ(std::memcmp(&vertices[9], &vertices[10], sizeof vertices[9]), 0);
     EXPECT_EQ(vertices[9].y, 0.0f) << "the second row starts half-way across";
-    EXPECT_EQ(vertices[0].colour >> 24, 255u);
-    EXPECT_EQ(vertices[17].colour >> 24, 0u);
+    EXPECT_EQ(vertices[0].c0 >> 24, 255u);
+    EXPECT_EQ(vertices[17].c0 >> 24, 0u);
     EXPECT_EQ(chainQuadVertices(quad, vertices, 17), 0u);
 }
 
@@ -438,6 +443,235 @@ TEST(TrailGeometry, TheParentMatrixCarriesTheOpacity) {
     EXPECT_EQ(trailOpacityFactor(nullptr), 1.0f);
     parent[7] = 0.5f * std::ldexp(1.0f, -112);
     EXPECT_FLOAT_EQ(trailOpacityFactor(parent), 0.5f);
+}
+
+// A vertex writer over a small record list and staging area, with the attribute tables installed
+// and the eye at (0, 0, 10).
+struct WriterRig {
+    explicit WriterRig(uint32_t vertexCapacity) : vertices(vertexCapacity) {
+        list.records = records;
+        list.capacity = 8;
+        initWriterContext(writer);
+        writer.camera[14] = 10.0f;
+        writer.setSavedMaterial(0x1234);
+        writer.setMaterialEnabled(true);
+        writer.bindFrame(&list, vertices.data(), vertexCapacity);
+    }
+    static uint32_t topology(const S_EFFECT_DRAW_RECORD& r) { return r.packed & 7; }
+    static uint32_t count(const S_EFFECT_DRAW_RECORD& r) { return r.packed >> 20; }
+    S_EFFECT_DRAW_RECORD records[8] = {};
+    S_EFFECT_DRAW_RECORD_LIST list;
+    std::vector<S_EFFECT_VERTEX> vertices;
+    CEffectVertexWriter writer;
+};
+
+// The draw record the draw list hands over: render flags, shading type and ramp byte.
+void setDrawRecord(uint8_t* record, uint8_t renderFlags, uint16_t shadingType, uint8_t ramp) {
+    S_EFFECT_DRAW_PAYLOAD payload;
+    std::memcpy(&payload, record, sizeof payload);
+    payload.renderFlags = renderFlags;
+    payload.recordMode = 0;
+    payload.shadingType = shadingType;
+    payload.ramp = ramp;
+    std::memcpy(record, &payload, sizeof payload);
+}
+
+TEST_F(TrailTest, StripCallbacksRecordTheirVerticesThroughTheWriter) {
+    RibbonFixture f(&m_heap, 0, 5);
+    setDrawRecord(f.instance + kTrailDrawRecord, 0, 1, 9);
+    WriterRig rig(64);
+    ASSERT_TRUE(drawRibbonStrip(f.element, f.instance, rig.writer, nullptr));
+    ASSERT_EQ(rig.list.front, 1u);
+    const S_EFFECT_DRAW_RECORD& ribbon = rig.records[0];
+    EXPECT_EQ(WriterRig::topology(ribbon), kTopologyStrip);
+    EXPECT_EQ(WriterRig::count(ribbon), 2u * 5u + 2u);
+    EXPECT_EQ(ribbon.program, S_EFFECT_PROGRAM_IDS[1] & 0xFFFF);
+    EXPECT_EQ(ribbon.material, 0x1234u);
+    EXPECT_EQ(rig.writer.getUsed(), 12u);
+    EXPECT_EQ(rig.vertices[2].c0, 0x80FF0000u);
+    EXPECT_EQ(rig.vertices[2].c1 >> 24, 9u) << "the attribute row filled the strip vertex";
+    EXPECT_EQ(rig.vertices[11].x, -5.0f);
+
+    // A line: entries + 1 vertices after the ribbon's, recorded without a material.
+    ASSERT_TRUE(drawLineStrip(f.element, f.instance, rig.writer, nullptr));
+    ASSERT_EQ(rig.list.front, 2u);
+    EXPECT_EQ(WriterRig::topology(rig.records[1]), kTopologyList);
+    EXPECT_EQ(WriterRig::count(rig.records[1]), 5u + 1u);
+    EXPECT_EQ(rig.records[1].start, 12u);
+    EXPECT_EQ(rig.records[1].material, 0u);
+    EXPECT_EQ(rig.writer.state().material, 0x1234u) << "the material returns after the line";
+    EXPECT_EQ(rig.vertices[12].x, 0.0f);
+    EXPECT_EQ(rig.vertices[17].x, -5.0f);
+}
+
+TEST_F(TrailTest, StripCallbacksApplyTheParentAndTheAlphaReference) {
+    RibbonFixture f(&m_heap, 0, 5);
+    // Instance opacity 0x80; sample opacity 0x80.
+    const uint32_t colour = 0x80FFFFFFu;
+    std::memcpy(f.instance + kStripColour, &colour, 4);
+    float parent[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1};
+    parent[7] = 0.5f * std::ldexp(1.0f, -112);
+
+    setDrawRecord(f.instance + kTrailDrawRecord, 0, 0, 0);
+    WriterRig plain(64);
+    ASSERT_TRUE(drawRibbonStrip(f.element, f.instance, plain.writer, parent));
+    EXPECT_EQ(plain.records[0].alphaReference, 0u);
+    EXPECT_EQ(plain.vertices[2].c0 >> 24, 0x40u) << "opacity halved by the parent";
+    EXPECT_EQ(plain.vertices[11].x, -2.0f) << "moved by the parent's translation";
+
+    setDrawRecord(f.instance + kTrailDrawRecord, kRenderFlagAlphaReference, 0, 0);
+    WriterRig reference(64);
+    ASSERT_TRUE(drawRibbonStrip(f.element, f.instance, reference.writer, parent));
+    EXPECT_EQ(reference.records[0].alphaReference, uint8_t(~0x40u)) << "complement of the scaled instance opacity";
+    EXPECT_EQ(reference.vertices[2].c0 >> 24, 255u) << "sample opacity relative to the instance's";
+}
+
+TEST_F(TrailTest, AStripTheWriterCannotTakeDrawsNothingAndSucceeds) {
+    RibbonFixture f(&m_heap, 0, 5);
+    WriterRig rig(11);
+    EXPECT_TRUE(drawRibbonStrip(f.element, f.instance, rig.writer, nullptr));
+    EXPECT_EQ(rig.list.used, 0u);
+    EXPECT_EQ(rig.writer.getOverflow(), 12u);
+    EXPECT_TRUE(drawLineStrip(f.element, f.instance, rig.writer, nullptr));
+    EXPECT_EQ(rig.list.front, 1u) << "the line still fits";
+    // One sample: no ribbon at all.
+    f.instance[kStripTail] = 0;
+    WriterRig single(64);
+    EXPECT_TRUE(drawRibbonStrip(f.element, f.instance, single.writer, nullptr));
+    EXPECT_EQ(single.list.used, 0u);
+    EXPECT_EQ(single.writer.getOverflow(), 0u);
+}
+
+TEST(TrailDraw, BladesDrawAsRibbons) {
+    alignas(8) uint8_t element[kKindFieldsEnd] = {};
+    const uint16_t capacity = 4;
+    std::memcpy(element + kStripCapacity, &capacity, 2);
+    setFloatAt(element + kStripInterval, 0.1f);
+    alignas(8) uint8_t instance[kBladeRing + kBladeEntryBytes * 4] = {};
+    const float axis[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    std::memcpy(instance + kBladeAxis, axis, 16);
+    setFloatAt(instance + kBladeLength, 2.0f);
+    for (uint32_t i = 0; i < 3; ++i) {
+        uint8_t* entry = instance + kBladeRing + kBladeEntryBytes * i;
+        const float base[4] = {float(i + 1), 0.0f, 0.0f, 1.0f}, tip[4] = {float(i + 1), 2.0f, 0.0f, 1.0f};
+        std::memcpy(entry, base, 16);
+        std::memcpy(entry + kBladeEntryTip, tip, 16);
+        setFloatAt(entry + kBladeEntryAge, 0.1f * float(i + 1));
+    }
+    instance[kBladeTail] = 2;
+    WriterRig rig(64);
+    ASSERT_TRUE(drawBladeStrip(element, instance, rig.writer, nullptr));
+    ASSERT_EQ(rig.list.front, 1u);
+    EXPECT_EQ(WriterRig::topology(rig.records[0]), kTopologyStrip);
+    EXPECT_EQ(WriterRig::count(rig.records[0]), 2u * 3u + 2u);
+    EXPECT_EQ(rig.vertices[7].x, 3.0f);
+    EXPECT_EQ(rig.vertices[7].y, 2.0f);
+}
+
+// One chain segment from (0, 0, 0) to (3, 0, 0), sides along y, on a shape block of width 2.
+struct ChainSegment {
+    ChainSegment(uint16_t options, uint8_t renderFlags = 0) {
+        std::memcpy(element + kChainDrawOptions, &options, 2);
+        uint8_t* e = element;
+        uint8_t* s = shape;
+        std::memcpy(instance + kChainOwner, &e, sizeof e);
+        std::memcpy(instance + kChainShapeBlock, &s, sizeof s);
+        setDrawRecord(shape + kParameterRenderState, renderFlags, 0, 0);
+        setFloatAt(shape + kShapeWidth, 2.0f);
+        const uint32_t shapeColour = 0x80FFFFFFu;
+        std::memcpy(shape + kShapeColour, &shapeColour, 4);
+        const uint32_t start = 0xFF808080u, end = 0xFF404040u;
+        std::memcpy(instance + kChainStartColour, &start, 4);
+        std::memcpy(instance + kChainEndColour, &end, 4);
+        setFloatAt(instance + kChainStartWidth, 1.0f);
+        setFloatAt(instance + kChainEndWidth, 1.0f);
+        setFloatAt(instance + kChainEndPosition, 3.0f);
+        const float side[3] = {0.0f, 1.0f, 0.0f};
+        std::memcpy(instance + kChainStartSide, side, 12);
+        std::memcpy(instance + kChainEndSide, side, 12);
+        setFloatAt(instance + kChainEndU, 1.0f);
+        const int32_t eyeFacing = 0;
+        std::memcpy(instance + kChainOrientationMode, &eyeFacing, 4);
+    }
+    alignas(8) uint8_t element[kKindFieldsEnd] = {};
+    alignas(8) uint8_t shape[160] = {};
+    alignas(8) uint8_t instance[256] = {};
+};
+
+TEST(TrailDraw, AChainSegmentIsOneQuadOrItsPieces) {
+    ChainSegment whole(0);
+    WriterRig rig(64);
+    ASSERT_TRUE(drawChainSegment(nullptr, whole.instance, rig.writer, nullptr));
+    ASSERT_EQ(rig.list.front, 1u);
+    EXPECT_EQ(WriterRig::count(rig.records[0]), 4u);
+    EXPECT_EQ(rig.vertices[0].y, -1.0f) << "half the shape width times the instance width";
+    EXPECT_EQ(rig.vertices[0].c0, 0x80808080u) << "colour times the shape's colour";
+    EXPECT_EQ(rig.vertices[3].c0, 0x80404040u);
+    EXPECT_EQ(rig.vertices[3].x, 3.0f);
+    EXPECT_EQ(rig.vertices[3].u, 1.0f);
+
+    // Three pieces, straight without a spline: each a quad a third of the way on.
+    ChainSegment pieces(kChainPieces | (3u << 8));
+    WriterRig cut(64);
+    ASSERT_TRUE(drawChainSegment(nullptr, pieces.instance, cut.writer, nullptr));
+    ASSERT_EQ(cut.list.front, 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(WriterRig::count(cut.records[i]), 4u) << i;
+        EXPECT_NEAR(cut.vertices[4 * i].x, float(i), 1e-6f) << i;
+        EXPECT_NEAR(cut.vertices[4 * i + 3].x, float(i + 1), 1e-6f) << i;
+        EXPECT_NEAR(cut.vertices[4 * i + 3].u, float(i + 1) / 3.0f, 1e-6f) << i;
+    }
+
+    ChainSegment none(kChainPieces);
+    WriterRig empty(64);
+    EXPECT_TRUE(drawChainSegment(nullptr, none.instance, empty.writer, nullptr));
+    EXPECT_EQ(empty.list.used, 0u) << "zero pieces draw nothing";
+
+    // Room for two of the three pieces: the refused third ends the segment with false.
+    WriterRig small(8);
+    EXPECT_FALSE(drawChainSegment(nullptr, pieces.instance, small.writer, nullptr));
+    EXPECT_EQ(small.list.front, 2u);
+}
+
+TEST(TrailDraw, FacingFactorsScaleTheEndOpacitiesOnce) {
+    ChainSegment segment(0, kRenderFlagFacingFactors);
+    const uint32_t factors = 0x0000FFFFu; // start 1, end 0
+    std::memcpy(segment.instance + kChainFacingFactors, &factors, 4);
+    WriterRig rig(64);
+    ASSERT_TRUE(drawChainSegment(nullptr, segment.instance, rig.writer, nullptr));
+    EXPECT_EQ(rig.vertices[0].c0 >> 24, 0x80u);
+    EXPECT_EQ(rig.vertices[3].c0 >> 24, 0u);
+    EXPECT_EQ(effectwords::loadU32(segment.instance + kChainFacingFactors), 1u);
+}
+
+TEST(TrailDraw, ChainPiecesFollowTheirContainersSpline) {
+    // A spline through (0, 0), (3, 0), (6, 3): the segment numbered 1 runs on its second piece.
+    std::vector<uint8_t> memory(getSplineSize(3) + 64);
+    S_CUBIC_SPLINE* spline = initSpline(memory.data(), 3);
+    setSplinePoint(spline, 0, Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+    setSplinePoint(spline, 1, Vector4(3.0f, 0.0f, 0.0f, 1.0f));
+    setSplinePoint(spline, 2, Vector4(6.0f, 3.0f, 0.0f, 1.0f));
+    solveSpline(spline);
+    alignas(8) uint8_t container[256] = {};
+    effectwords::store32(container + kElementParameters, 100 - int32_t(kElementParameters));
+    std::memcpy(container + 100 + kSplineContainerSpline, &spline, sizeof spline);
+
+    ChainSegment segment(kChainPieces | (3u << 8));
+    const uint16_t number = 1;
+    std::memcpy(segment.instance + kChainSegmentNumber, &number, 2);
+    WriterRig rig(64);
+    ASSERT_TRUE(drawChainSegment(container, segment.instance, rig.writer, nullptr));
+    ASSERT_EQ(rig.list.front, 3u);
+    // Corners sit one unit either side (along y) of the spline points.
+    EXPECT_NEAR(rig.vertices[0].x, 3.0f, 1e-5f);
+    EXPECT_NEAR(rig.vertices[0].y, -1.0f, 1e-5f);
+    EXPECT_NEAR(rig.vertices[11].x, 6.0f, 1e-5f);
+    EXPECT_NEAR(rig.vertices[11].y, 4.0f, 1e-5f);
+    Vector4 third;
+    evaluateSplineSegment(spline, &third, 1, 1.0f / 3.0f);
+    EXPECT_NEAR(rig.vertices[3].x, third.x(), 1e-5f);
+    EXPECT_NEAR(rig.vertices[3].y, third.y() + 1.0f, 1e-5f);
+    EXPECT_GT(std::fabs(third.y() - 1.0f), 0.01f) << "the spline is not the straight line between the points";
 }
 
 } // namespace

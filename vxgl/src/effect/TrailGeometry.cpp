@@ -45,8 +45,8 @@ uint32_t scaledOpacity(uint32_t colour, float factor) {
     return (colour & 0x00FFFFFFu) | (uint32_t(clamped) << 24);
 }
 
-S_TRAIL_VERTEX trailVertex(TrailV3 p, float w, uint32_t colour, float u, float v) {
-    return S_TRAIL_VERTEX{p.x, p.y, p.z, w, colour, u, v, 0};
+S_EFFECT_VERTEX trailVertex(TrailV3 p, float w, uint32_t colour, float u, float v) {
+    return S_EFFECT_VERTEX{p.x, p.y, p.z, w, colour, 0, u, v};
 }
 
 // The eye in the strip's space: through the inverse parent matrix when there is one.
@@ -103,7 +103,7 @@ void stripTexture(uint16_t options, const float rect[4], float age, float span, 
 }
 
 uint32_t ribbonStripVertices(uint8_t* element, const uint8_t* instance, const S_TRAIL_VIEW& view, float opacity,
-                             S_TRAIL_VERTEX* out, uint32_t capacity) {
+                             S_EFFECT_VERTEX* out, uint32_t capacity) {
     const StripRing r = stripRing(element, instance, kStripHead, kStripTail);
     const uint8_t* ring = instance + kStripRing;
     auto entry = [&](uint32_t i) { return ring + size_t(i) * kStripEntryBytes; };
@@ -157,7 +157,7 @@ uint32_t ribbonStripVertices(uint8_t* element, const uint8_t* instance, const S_
     return n;
 }
 
-uint32_t lineStripVertices(uint8_t* element, const uint8_t* instance, float opacity, S_TRAIL_VERTEX* out, uint32_t capacity) {
+uint32_t lineStripVertices(uint8_t* element, const uint8_t* instance, float opacity, S_EFFECT_VERTEX* out, uint32_t capacity) {
     const StripRing r = stripRing(element, instance, kStripHead, kStripTail);
     const uint8_t* ring = instance + kStripRing;
     auto entry = [&](uint32_t i) { return ring + size_t(i) * kStripEntryBytes; };
@@ -175,7 +175,7 @@ uint32_t lineStripVertices(uint8_t* element, const uint8_t* instance, float opac
 }
 
 uint32_t bladeStripVertices(uint8_t* element, const uint8_t* instance, const S_TRAIL_VIEW& view, float opacity,
-                            S_TRAIL_VERTEX* out, uint32_t capacity) {
+                            S_EFFECT_VERTEX* out, uint32_t capacity) {
     const StripRing r = stripRing(element, instance, kBladeHead, kBladeTail);
     const uint8_t* ring = instance + kBladeRing;
     auto entry = [&](uint32_t i) { return ring + size_t(i) * kBladeEntryBytes; };
@@ -220,7 +220,7 @@ uint32_t chainQuadVertexCount(uint32_t cutsAlong, uint32_t cutsAcross) {
     return 2 * rows * (cells + 2) - 2;
 }
 
-uint32_t chainQuadVertices(const S_CHAIN_QUAD& quad, S_TRAIL_VERTEX* out, uint32_t capacity) {
+uint32_t chainQuadVertices(const S_CHAIN_QUAD& quad, S_EFFECT_VERTEX* out, uint32_t capacity) {
     const uint32_t along = std::max(quad.cutsAlong, 1u);
     const uint32_t across = std::max(quad.cutsAcross, 1u);
     const uint32_t count = chainQuadVertexCount(along, across);
@@ -257,8 +257,8 @@ uint32_t chainQuadVertices(const S_CHAIN_QUAD& quad, S_TRAIL_VERTEX* out, uint32
         const float r0 = float(row) / float(rows), r1 = float(row + 1) / float(rows);
         for (uint32_t cell = 0; cell <= cells; ++cell) {
             const float c = float(cell) / float(cells);
-            const S_TRAIL_VERTEX a = rowsAcross ? point(c, r0) : point(r0, c);
-            const S_TRAIL_VERTEX b = rowsAcross ? point(c, r1) : point(r1, c);
+            const S_EFFECT_VERTEX a = rowsAcross ? point(c, r0) : point(r0, c);
+            const S_EFFECT_VERTEX b = rowsAcross ? point(c, r1) : point(r1, c);
             if (row > 0 && cell == 0)
                 out[n++] = a;
             out[n++] = a;

@@ -2,25 +2,17 @@
 // (kind 6) built from an instance's sample ring, the tessellated quads of a chain (kind 9), the
 // chain orientation routines, and the fast slerp used between chain frames.
 //
-// The builders write 32-byte vertices into the caller's array and answer how many they wrote
-// (0: nothing to draw, or the array is too small). Reserving the vertices in the display list,
-// selecting the shading and filling the attribute words are the vertex writer's business; a draw
-// callback reserves the count a builder answers, then emits the vertices it wrote.
+// The builders write effect vertices (colour word in c0, c1 zero, texture coordinates in u and v)
+// into the caller's array and answer how many they wrote (0: nothing to draw, or the array is too
+// small). The draw callbacks (TrailDraw.h) reserve that count through the vertex writer, let the
+// selected attribute row fill each vertex and emit it.
 #pragma once
 
 #include <cstdint>
 
-namespace vxgl {
+#include "vxgl/effect/EffectVertexWriter.h"
 
-// Position, its fourth word, the colour word (0xAARRGGBB), the texture coordinates, and a word the
-// attribute writers fill.
-struct S_TRAIL_VERTEX {
-    float x, y, z, w;
-    uint32_t colour;
-    float u, v;
-    uint32_t extra;
-};
-static_assert(sizeof(S_TRAIL_VERTEX) == 32);
+namespace vxgl {
 
 // What a trail is drawn against: the parent matrix (row vectors; null for none), the eye and the
 // camera's right axis (world space), and the texture rectangle (left, top, right, bottom) the
@@ -44,10 +36,10 @@ inline constexpr uint32_t lineVertexCount(uint32_t entries) { return entries + 1
 // opacity factor a (vertex opacity = sample opacity x a, clamped). Nothing while the ring holds
 // one sample (ribbon, blade) or none.
 uint32_t ribbonStripVertices(uint8_t* element, const uint8_t* instance, const S_TRAIL_VIEW& view, float opacity,
-                             S_TRAIL_VERTEX* out, uint32_t capacity);
-uint32_t lineStripVertices(uint8_t* element, const uint8_t* instance, float opacity, S_TRAIL_VERTEX* out, uint32_t capacity);
+                             S_EFFECT_VERTEX* out, uint32_t capacity);
+uint32_t lineStripVertices(uint8_t* element, const uint8_t* instance, float opacity, S_EFFECT_VERTEX* out, uint32_t capacity);
 uint32_t bladeStripVertices(uint8_t* element, const uint8_t* instance, const S_TRAIL_VIEW& view, float opacity,
-                            S_TRAIL_VERTEX* out, uint32_t capacity);
+                            S_EFFECT_VERTEX* out, uint32_t capacity);
 
 // The texture coordinates of a strip vertex `age` seconds along a strip that spans `span` seconds,
 // on the first (edge 0) or second edge, for strip options (bit 2 along v, bit 3 backwards).
@@ -72,7 +64,7 @@ uint32_t chainQuadCuts(float angle, uint32_t subdivisions);
 uint32_t chainQuadVertexCount(uint32_t cutsAlong, uint32_t cutsAcross);
 // The quad's vertices: r strip rows of c cells joined by repeated vertices, positions, texture
 // coordinates and colours bilinear over the quad.
-uint32_t chainQuadVertices(const S_CHAIN_QUAD& quad, S_TRAIL_VERTEX* out, uint32_t capacity);
+uint32_t chainQuadVertices(const S_CHAIN_QUAD& quad, S_EFFECT_VERTEX* out, uint32_t capacity);
 
 // Chain orientation (instance positions at 128; the start side is written at 160 and the end side
 // at 176 of the segment's first instance).

@@ -1,0 +1,71 @@
+// The draw callbacks of the trail kinds: the ribbon (kind 4), the line (kind 5), the blade
+// (kind 6) and one segment of a chain (kind 9). The draw list calls them with the instance whose
+// draw record it holds, the recording thread's vertex writer and the parent matrix (or null).
+//
+// Every callback sets the writer's transform to the parent matrix (identity without one), selects
+// the shading of its draw record, sets the alpha reference (render flag bit 3: the complement of
+// the instance's opacity, vertex opacities then relative to it), reserves one primitive, lets
+// column 4 of the selected attribute row fill each vertex before it is emitted, and commits the
+// primitive. A primitive the writer cannot take draws nothing and still counts as success; only a
+// refused chain piece answers false.
+//
+// The cap sprite of strip option bit 0 is not drawn: there is no sprite drawer to hand it to yet.
+#pragma once
+
+#include <cstdint>
+
+namespace vxgl {
+
+class CEffectVertexWriter;
+struct S_CHAIN_QUAD;
+struct S_EFFECT_DRAW_PAYLOAD;
+
+// Strip callbacks: the element holds the ring settings and the texture animator, the instance its
+// ring and its draw record here.
+inline constexpr uint32_t kTrailDrawRecord = 32;
+bool drawRibbonStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
+bool drawLineStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
+bool drawBladeStrip(uint8_t* element, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
+
+// Chain fields: the instance's owning element and shape block, the element's draw options, the
+// reference length and the pattern animator, and what the shape block keeps for drawing.
+inline constexpr uint32_t kChainSegmentNumber = 40;
+inline constexpr uint32_t kChainInstanceCount = 42;
+inline constexpr uint32_t kChainCutsAlong = 46;
+inline constexpr uint32_t kChainCutsAcross = 47;
+inline constexpr uint32_t kChainOwner = 56;
+inline constexpr uint32_t kChainStartColour = 64;
+inline constexpr uint32_t kChainEndColour = 68;
+inline constexpr uint32_t kChainStartWidth = 72;
+inline constexpr uint32_t kChainEndWidth = 76;
+inline constexpr uint32_t kChainEndPosition = 144;
+inline constexpr uint32_t kChainFacingFactors = 156;
+inline constexpr uint32_t kChainStartU = 172;
+inline constexpr uint32_t kChainEndU = 188;
+inline constexpr uint32_t kChainOrientationMode = 192;
+inline constexpr uint32_t kChainShapeBlock = 200;
+inline constexpr uint32_t kChainDrawOptions = 576;
+inline constexpr uint32_t kChainReferenceLength = 578;
+inline constexpr uint32_t kChainTextureAnimator = 580;
+inline constexpr uint32_t kShapeWidth = 52;
+inline constexpr uint32_t kShapeColour = 64;
+inline constexpr uint32_t kShapePattern = 132;
+inline constexpr uint32_t kShapeAge = 140;
+// A spline container's parameter block keeps its spline (S_CUBIC_SPLINE*) here.
+inline constexpr uint32_t kSplineContainerSpline = 56;
+inline constexpr uint16_t kChainAlongV = 0x1;
+inline constexpr uint16_t kChainBackwards = 0x2;
+inline constexpr uint16_t kChainRepeatByLength = 0x4;
+inline constexpr uint16_t kChainPieces = 0x10;
+// Render flag bit 1 of the shape's draw record: scale the end opacities by the facing factors.
+inline constexpr uint8_t kRenderFlagFacingFactors = 0x02;
+
+// One chain segment from its first instance. `context` is the spline container the chain belongs
+// to (or null); with chain option bit 4 the segment is cut into pieces along its spline (straight
+// between the ends without one).
+bool drawChainSegment(uint8_t* context, uint8_t* instance, CEffectVertexWriter& writer, const float* parent);
+// One quad (a segment or a piece) with the shading already selected; false when the writer
+// refused it.
+bool drawChainQuad(CEffectVertexWriter& writer, const S_EFFECT_DRAW_PAYLOAD& payload, const S_CHAIN_QUAD& quad);
+
+} // namespace vxgl
