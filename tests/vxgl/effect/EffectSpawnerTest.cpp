@@ -358,6 +358,83 @@ TEST(EffectExpressionRotation, AnglesNearZeroGiveTheIdentityOthersTurnAboutTheAx
     }
 }
 
+std::vector<uint32_t> constantVector(float x, float y, float z, float w) {
+    return {uint32_t(VECTOR_CONST), 4, std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y),
+            std::bit_cast<uint32_t>(z), std::bit_cast<uint32_t>(w)};
+}
+
+// A spawner-shaped record holding the given programs, with room behind for the fixed fields.
+std::vector<uint8_t> parameterRecord(const std::vector<particlefile::SpawnerProgram>& programs) {
+    particlefile::ParticleElement e = particlefile::makeSpawnerWith(0, 0, {}, {}, 0, programs);
+    std::vector<uint8_t> record(8 + e.payload.size(), 0);
+    std::memcpy(record.data() + 8, e.payload.data(), e.payload.size());
+    return record;
+}
+
+TEST(EffectParameterReaders, TheTableReadsEachProgramWithOrWithoutThePosition) {
+    const uint32_t reg0 = uint32_t(VECTOR_REGISTER0);
+    std::vector<uint8_t> record = parameterRecord({{52, {reg0}},
+                                                   {64, {reg0}},
+                                                   {92, constantVector(0.25f, 0.5f, 0.75f, 1.0f)},
+                                                   {56, {reg0}},
+                                                   {60, constant(2.0f)},
+                                                   {76, constant(7.5f)}});
+    const float position[4] = {1, 2, 3, 1};
+    const float kept[4] = {-1, -1, -1, -1};
+    std::memcpy(expressionRegisters(), kept, sizeof kept);
+    struct Case {
+        const char* name;
+        ExpressionParameterReader reader;
+        float expected[4];
+    };
+    const Case cases[] = {
+        {"40: with the position", findParameterReader(40), {1, 2, 3, 1}},
+        {"28: without it", findParameterReader(28), {-1, -1, -1, -1}},
+        {"36: a constant", findParameterReader(36), {0.25f, 0.5f, 0.75f, 1.0f}},
+        {"4: no program reads zeros", findParameterReader(4), {0, 0, 0, 0}},
+        {"41: always one", findParameterReader(41), {1, 0, 0, 0}},
+        {"the scalar at 76", readScalarParameter, {7.5f, 0, 0, 0}},
+        {"the vector at 56 times the scalar at 60", readScaledVectorParameter, {2, 4, 6, 2}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.reader, nullptr) << c.name;
+        float out[4] = {9, 9, 9, 9};
+        c.reader(record.data(), position, out);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(out[i], c.expected[i]) << c.name << " " << i;
+        EXPECT_EQ(expressionRegisters()[0], -1.0f) << c.name << ": the register is put back";
+    }
+    EXPECT_EQ(findParameterReader(5), nullptr);
+    std::set<int32_t> numbers;
+    for (const S_PARTICLE_PARAMETER_ENTRY& entry : kParticleParameterTable)
+        EXPECT_TRUE(numbers.insert(entry.number).second) << "parameter " << entry.number << " listed twice";
+}
+
+TEST(EffectParameterReaders, PlacedPositionsAndTheRecordMatrix) {
+    std::vector<uint8_t> record = parameterRecord({{44, constantVector(1, 0, 0, 1)}});
+    const float scale = 2.0f;
+    const float offset[3] = {10, 20, 30};
+    std::memcpy(record.data() + 124, &scale, 4);
+    std::memcpy(record.data() + 128, offset, sizeof offset);
+    // A quarter turn about z takes x to y; the matrix's translation is not used.
+    const float turn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 50, 50, 50, 1};
+    float out[4];
+    readPlacedPosition(record.data(), kIdentityRows + 12, turn, out);
+    EXPECT_NEAR(out[0], 10.0f, 1e-6f);
+    EXPECT_NEAR(out[1], 22.0f, 1e-6f);
+    EXPECT_NEAR(out[2], 30.0f, 1e-6f);
+    EXPECT_EQ(out[3], 0.0f);
+
+    std::vector<uint8_t> large(368, 0);
+    std::memcpy(large.data() + 304, turn, sizeof turn);
+    const float v[4] = {1, 0, 0, 1};
+    transformByRecordMatrix(large.data(), v, out);
+    EXPECT_NEAR(out[0], 50.0f, 1e-6f);
+    EXPECT_NEAR(out[1], 51.0f, 1e-6f);
+    EXPECT_NEAR(out[2], 50.0f, 1e-6f);
+    EXPECT_EQ(out[3], 1.0f);
+}
+
 TEST(EffectRandomCount, RecordVariantsAndLimits) {
     struct Case {
         const char* name;

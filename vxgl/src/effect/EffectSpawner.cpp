@@ -34,6 +34,31 @@ const uint32_t* spawnerProgram(const uint8_t* spawner, uint32_t at) {
     return block != nullptr ? reinterpret_cast<const uint32_t*>(block + kExpressionBlockHead) : nullptr;
 }
 
+// Evaluates the vector program linked at `at`, with the position in vector register 0 when given.
+void evalVectorAt(uint8_t* record, uint32_t at, const float* position, float out[4]) {
+    std::memset(out, 0, 16);
+    const uint32_t* program = spawnerProgram(record, at);
+    if (program == nullptr)
+        return;
+    float* registers = expressionRegisters();
+    float kept[4];
+    std::memcpy(kept, registers, sizeof kept);
+    if (position != nullptr)
+        std::memcpy(registers, position, 16);
+    ExprCursor cursor = program;
+    float storage[4];
+    std::memcpy(out, evalVector(cursor, record, storage), 16);
+    std::memcpy(registers, kept, sizeof kept);
+}
+
+float evalScalarAt(uint8_t* record, uint32_t at) {
+    const uint32_t* program = spawnerProgram(record, at);
+    if (program == nullptr)
+        return 0.0f;
+    ExprCursor cursor = program;
+    return evalScalar(cursor, record);
+}
+
 void endSpawnerRun(uint8_t* spawner) {
     effectwords::storeFloat(spawner + kSpawnerRunDone, 1.0f);
     storePointer(spawner + kSpawnerContext, nullptr);
@@ -368,27 +393,78 @@ bool spawnFrame(uint8_t* spawner, const float start[4], const float sample[4], c
 }
 
 void expressionRotation(uint8_t* record, float out[16], const float position[4]) {
-    float angle = 0.0f;
-    if (const uint32_t* program = spawnerProgram(record, kRotationAngle)) {
-        ExprCursor cursor = program;
-        angle = evalScalar(cursor, record);
-    }
+    const float angle = evalScalarAt(record, kRotationAngle);
     if (!(std::fabs(angle) > kNearZeroAngle)) {
         std::memcpy(out, kSpawnIdentity, sizeof kSpawnIdentity);
         return;
     }
     float axis[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-    if (const uint32_t* program = spawnerProgram(record, kRotationAxis)) {
-        float* registers = expressionRegisters();
-        float kept[4];
-        std::memcpy(kept, registers, sizeof kept);
-        std::memcpy(registers, position, 16);
-        ExprCursor cursor = program;
-        float storage[4];
-        std::memcpy(axis, evalVector(cursor, record, storage), sizeof axis);
-        std::memcpy(registers, kept, sizeof kept);
-    }
+    if (spawnerProgram(record, kRotationAxis) != nullptr)
+        evalVectorAt(record, kRotationAxis, position, axis);
     axisAngleMatrix(out, axis, std::sin(angle), std::cos(angle));
+}
+
+namespace {
+
+template <uint32_t At>
+void readPlacedVector(uint8_t* record, const float position[4], float out[4]) {
+    evalVectorAt(record, At, position, out);
+}
+
+template <uint32_t At>
+void readFreeVector(uint8_t* record, const float*, float out[4]) {
+    evalVectorAt(record, At, nullptr, out);
+}
+
+void readOne(uint8_t*, const float*, float out[4]) {
+    out[0] = 1.0f;
+    out[1] = out[2] = out[3] = 0.0f;
+}
+
+} // namespace
+
+const S_PARTICLE_PARAMETER_ENTRY kParticleParameterTable[kParticleParameterCount] = {
+    {readPlacedVector<52>, 40}, {readFreeVector<64>, 28},  {readPlacedVector<68>, 4},   {readPlacedVector<72>, 29},
+    {readPlacedVector<80>, 30}, {readPlacedVector<84>, 31}, {readPlacedVector<88>, 32}, {readFreeVector<92>, 36},
+    {readFreeVector<96>, 37},   {readFreeVector<100>, 38},  {readFreeVector<104>, 39},  {readOne, 41},
+};
+
+ExpressionParameterReader findParameterReader(int32_t number) {
+    for (const S_PARTICLE_PARAMETER_ENTRY& entry : kParticleParameterTable)
+        if (entry.number == number)
+            return entry.reader;
+    return nullptr;
+}
+
+void readScalarParameter(uint8_t* record, const float*, float out[4]) {
+    out[0] = evalScalarAt(record, 76);
+    out[1] = out[2] = out[3] = 0.0f;
+}
+
+void readScaledVectorParameter(uint8_t* record, const float position[4], float out[4]) {
+    evalVectorAt(record, 56, position, out);
+    const float scale = evalScalarAt(record, 60);
+    for (int c = 0; c < 4; ++c)
+        out[c] *= scale;
+}
+
+void readPlacedPosition(uint8_t* record, const float position[4], const float matrix[16], float out[4]) {
+    float v[4];
+    evalVectorAt(record, 44, position, v);
+    const float scale = effectwords::loadFloat(record + kSpawnerRunDone);
+    for (int c = 0; c < 3; ++c)
+        out[c] = (v[0] * matrix[c] + v[1] * matrix[4 + c] + v[2] * matrix[8 + c]) * scale +
+                 effectwords::loadFloat(record + 128 + 4 * c);
+    out[3] = 0.0f;
+}
+
+void transformByRecordMatrix(const uint8_t* record, const float v[4], float out[4]) {
+    float m[16];
+    std::memcpy(m, record + 304, sizeof m);
+    float r[4];
+    for (int c = 0; c < 4; ++c)
+        r[c] = v[0] * m[c] + v[1] * m[4 + c] + v[2] * m[8 + c] + v[3] * m[12 + c];
+    std::memcpy(out, r, sizeof r);
 }
 
 namespace {

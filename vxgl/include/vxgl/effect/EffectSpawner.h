@@ -136,6 +136,30 @@ int32_t randomCount(int32_t base, int32_t range);
 int32_t randomCountAt(const uint8_t* record, uint32_t at);
 int32_t randomCountAfter(const uint8_t* record, uint32_t at, int32_t ownerCount);
 
+// Expression parameters of records laid out like spawners (programs behind self-relative links,
+// evaluated against the record): each reader writes four floats. Readers of a position-dependent
+// vector give the position to the program in vector register 0 (put back afterwards); scalar
+// readers answer in out[0] (the rest 0). A missing program reads as zeros.
+using ExpressionParameterReader = void (*)(uint8_t* record, const float position[4], float out[4]);
+struct S_PARTICLE_PARAMETER_ENTRY {
+    ExpressionParameterReader reader;
+    int32_t number;
+};
+// The table the particle effect looks its parameters up in, by parameter number.
+inline constexpr int32_t kParticleParameterCount = 12;
+extern const S_PARTICLE_PARAMETER_ENTRY kParticleParameterTable[kParticleParameterCount];
+// The reader of a parameter number, or null. Number 41 always reads 1.
+ExpressionParameterReader findParameterReader(int32_t number);
+// Readers called directly: the scalar at 76, and the vector at 56 scaled by the scalar at 60.
+void readScalarParameter(uint8_t* record, const float position[4], float out[4]);
+void readScaledVectorParameter(uint8_t* record, const float position[4], float out[4]);
+// The vector program at 44 (with the position) turned by the 3x3 part of matrix, multiplied by
+// the float at 124, moved by the floats at 128 to 136; w 0.
+void readPlacedPosition(uint8_t* record, const float position[4], const float matrix[16], float out[4]);
+// v through the 4x4 matrix kept at the record's offset 304 (row vector); for the particle
+// parameter records, which are long enough to hold it (a spawner is not).
+void transformByRecordMatrix(const uint8_t* record, const float v[4], float out[4]);
+
 // Graphics emission requests into an element simulated on the graphics processor: links to the
 // effect and the spawner, the count added (and passed along the element's chain), or the amount
 // added as a float without chaining.
