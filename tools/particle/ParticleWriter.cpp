@@ -302,7 +302,8 @@ ParticleElement makeTrailNode(int32_t kind, uint32_t flags, const TrailDesc& tra
 }
 
 ParticleElement makeSpawnerWith(uint32_t flags, int32_t targetNode, const std::vector<uint32_t>& count,
-                                const std::vector<uint32_t>& shape, uint32_t overrideBytes) {
+                                const std::vector<uint32_t>& shape, uint32_t overrideBytes,
+                                const std::vector<SpawnerProgram>& further) {
     std::vector<uint8_t> spawner(vxgl::kSpawnerBytes, 0);
     auto put = [&](uint32_t at, int32_t value) { std::memcpy(spawner.data() + at, &value, 4); };
     // Each program gets a 12-byte block head; the links are self-relative.
@@ -316,6 +317,8 @@ ParticleElement makeSpawnerWith(uint32_t flags, int32_t targetNode, const std::v
     };
     program(vxgl::kSpawnerCount, count);
     program(vxgl::kSpawnerShape, shape);
+    for (const auto& [linkAt, words] : further)
+        program(linkAt, words);
     if (overrideBytes >= 4) {
         const uint32_t at = uint32_t((spawner.size() + 3) & ~size_t(3));
         spawner.resize(at + overrideBytes, 0);

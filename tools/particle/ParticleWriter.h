@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace particlefile {
@@ -100,9 +101,12 @@ ParticleElement makeTrailNode(int32_t kind, uint32_t flags, const TrailDesc& tra
 // A spawner of `flags` aimed at node `targetNode` whose count expression is the constant count.
 ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count);
 // A spawner whose count (scalar) and shape (matrix, may be empty) programs are the given words,
-// with an override block of overrideBytes (0: none).
+// with an override block of overrideBytes (0: none) and further programs linked at the given
+// spawner offsets.
+using SpawnerProgram = std::pair<uint32_t, std::vector<uint32_t>>;
 ParticleElement makeSpawnerWith(uint32_t flags, int32_t targetNode, const std::vector<uint32_t>& count,
-                                const std::vector<uint32_t>& shape, uint32_t overrideBytes = 0);
+                                const std::vector<uint32_t>& shape, uint32_t overrideBytes = 0,
+                                const std::vector<SpawnerProgram>& further = {});
 
 // A force-field node and its subtree, written as one element: the node, then its children, locator,
 // weight region and modules behind it, all linked self-relatively. Leaf values are given in the

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -256,10 +257,10 @@ TEST_F(InstanceUpdateTest, CollisionObjectsFollowTheirInstancesEvenWhenTheHookIs
 // A container (kind 3) with one emitter whose targets are the body's spawners; the emitter's
 // rate slot is slot 0 of the instance. Target node 1 is a kind-0 element whose action 64 stores
 // the start position it was given.
-struct ChildEmitterScene {
+struct ContainerEmitterScene {
     static constexpr int32_t kAction = 64;
     static constexpr uint32_t kStoredAt = 112;
-    explicit ChildEmitterScene(effecttest::TestHeap* heap, uint32_t emitterFlags, uint32_t targetFlags = 0)
+    explicit ContainerEmitterScene(effecttest::TestHeap* heap, uint32_t emitterFlags, uint32_t targetFlags = 0)
         : body(makeBlock(emitterFlags, targetFlags), heap, [](std::vector<uint8_t>& bytes, S_PARTICLE_SYSTEM* s) {
               // The emitter's target table entry leads to spawner 0.
               uint8_t* container = particleElement(s, ParticleList::Nodes, 0);
@@ -277,7 +278,7 @@ struct ChildEmitterScene {
         emitter = resolveLink(container, kContainerEmitterTable);
         emitter += effectwords::load32(emitter);
     }
-    ~ChildEmitterScene() { setEffectAction(kAction, nullptr); }
+    ~ContainerEmitterScene() { setEffectAction(kAction, nullptr); }
 
     static ParticleBlock makeBlock(uint32_t emitterFlags, uint32_t targetFlags) {
         ParticleBlock block;
@@ -327,7 +328,7 @@ TEST_F(InstanceUpdateTest, EmitterRatesCarryTheirFractions) {
         {"mode 0 ignores dt", 0, 2.5f, 3.0f, {2, 3, 2, 3}, {0.5f, 0.0f, 0.5f, 0.0f}},
     };
     for (const Case& c : cases) {
-        ChildEmitterScene scene(&m_heap, c.mode);
+        ContainerEmitterScene scene(&m_heap, c.mode);
         ASSERT_TRUE(scene.body.ok());
         ASSERT_TRUE(setRateSlot(scene.parent, instanceRecordSize(scene.container), 0, 0, c.rate, 0.0f));
         int32_t total = 0;
@@ -343,19 +344,74 @@ TEST_F(InstanceUpdateTest, EmitterRatesCarryTheirFractions) {
 
 TEST_F(InstanceUpdateTest, BadAmountsSpawnNothingAndARefusingTargetStopsTheRun) {
     for (float rate : {-2.0f, std::numeric_limits<float>::quiet_NaN()}) {
-        ChildEmitterScene scene(&m_heap, 0);
+        ContainerEmitterScene scene(&m_heap, 0);
         ASSERT_TRUE(scene.body.ok());
         setRateSlot(scene.parent, instanceRecordSize(scene.container), 0, 0, rate, 0.25f);
         EXPECT_EQ(runEmitterFor(scene.emitter, scene.parent, 0.1f), 0) << rate;
         EXPECT_EQ(floatAt(scene.parent + 340), 0.25f) << "the carry is kept";
     }
     // A target that cannot grow takes 16 instances; a rate of 1000 stops at the first refusal.
-    ChildEmitterScene scene(&m_heap, 0);
+    ContainerEmitterScene scene(&m_heap, 0);
     ASSERT_TRUE(scene.body.ok());
     setElementFlags(scene.body.node(1), kElementFlagUpdated);
     setRateSlot(scene.parent, instanceRecordSize(scene.container), 0, 0, 1000.0f, 0.0f);
     EXPECT_EQ(runEmitterFor(scene.emitter, scene.parent, 0.1f), 16);
     EXPECT_EQ(countLiveInstances(scene.body.node(1)), 16);
+}
+
+TEST_F(InstanceUpdateTest, TheRateMessageSetsAndReadsTheEmittersSlot) {
+    ContainerEmitterScene scene(&m_heap, 0);
+    ASSERT_TRUE(scene.body.ok());
+    const float rate = 3.0f;
+    uint32_t words[2] = {1, std::bit_cast<uint32_t>(rate)};
+    // No parent yet: the message has no slot to reach.
+    handleEmitterRateMessage(scene.emitter, 0x910C, words);
+    EXPECT_EQ(effectwords::loadU32(scene.emitter + kChildEmitterRecordFlags) & kChildEmitterRateModeMask, 0u);
+    ASSERT_TRUE(setRateSlot(scene.parent, instanceRecordSize(scene.container), 0, 7, 1.0f, 0.5f));
+    storePointer(scene.emitter + kChildEmitterRecordParent, scene.parent);
+    handleEmitterRateMessage(scene.emitter, 0x910C, words);
+    EXPECT_EQ(effectwords::loadU32(scene.emitter + kChildEmitterRecordFlags) & kChildEmitterRateModeMask, 1u);
+    EXPECT_EQ(floatAt(scene.parent + kRateSlotBase), rate);
+    EXPECT_EQ(floatAt(scene.parent + kRateSlotBase + 4), rate);
+    EXPECT_EQ(floatAt(scene.parent + kRateSlotBase + 8), 0.0f) << "the carry is cleared";
+    uint32_t read[2] = {99, 99};
+    handleEmitterRateMessage(scene.emitter, 0x910D, read);
+    EXPECT_EQ(read[0], 1u);
+    EXPECT_EQ(std::bit_cast<float>(read[1]), rate);
+    // Rate mode 1 now spawns rate x dt: 3 x 1 s.
+    EXPECT_EQ(runEmitterFor(scene.emitter, scene.parent, 1.0f, scene.container), 3);
+    uint32_t other[2] = {5, 5};
+    handleEmitterRateMessage(scene.emitter, 0x910E, other);
+    EXPECT_EQ(other[0], 5u);
+}
+
+float g_runScale = 0.0f;
+
+TEST_F(InstanceUpdateTest, ChildRunsTakeTheParentsSizeAsTheirScale) {
+    struct Case {
+        const char* name;
+        int32_t sizeAt;
+        float size, expected;
+    };
+    const Case cases[] = {{"with a size", 304, 2.5f, 2.5f}, {"without one", -1, 2.5f, 1.0f}};
+    for (const Case& c : cases) {
+        ContainerEmitterScene scene(&m_heap, 0);
+        ASSERT_TRUE(scene.body.ok());
+        effectwords::store32(scene.container + kElementAttributes + 4 * kAttributeSpawnScale, c.sizeAt);
+        if (c.sizeAt >= 0)
+            setFloatAt(scene.parent + c.sizeAt, c.size);
+        // The target's action sees the run's scale while the run is on.
+        setEffectAction(ContainerEmitterScene::kAction, [](uint8_t*, uint8_t*, int32_t, int32_t, const uint64_t arguments[4]) {
+            g_runScale = floatAt(reinterpret_cast<const uint8_t*>(uintptr_t(arguments[0])) + kSpawnerRunDone);
+        });
+        g_runScale = 0.0f;
+        setRateSlot(scene.parent, instanceRecordSize(scene.container), 0, 0, 1.0f, 0.0f);
+        ASSERT_EQ(runEmitterFor(scene.emitter, scene.parent, 0.1f, scene.container), 1) << c.name;
+        EXPECT_EQ(g_runScale, c.expected) << c.name;
+        uint8_t* spawner = resolveLink(scene.emitter, kChildEmitterRecordTargets);
+        spawner += effectwords::load32(spawner);
+        EXPECT_EQ(floatAt(spawner + kSpawnerRunDone), 1.0f) << c.name << ": the run puts it back";
+    }
 }
 
 TEST_F(InstanceUpdateTest, SpreadSpawnsMoveBackAlongTheParentsMotion) {
@@ -367,7 +423,7 @@ TEST_F(InstanceUpdateTest, SpreadSpawnsMoveBackAlongTheParentsMotion) {
     // Two spawns in a 0.5 s frame: the older one (0.25 s) moved back by 0.25 x 10 along x.
     const Case cases[] = {{"moved back", 0, -2.5f}, {"the target keeps the sample point", 0x2, 0.0f}};
     for (const Case& c : cases) {
-        ChildEmitterScene scene(&m_heap, kChildEmitterSpread | kChildEmitterStartAgeDt, c.targetFlags);
+        ContainerEmitterScene scene(&m_heap, kChildEmitterSpread | kChildEmitterStartAgeDt, c.targetFlags);
         ASSERT_TRUE(scene.body.ok());
         // The parent moves at 10 units a second along x: the change matrix's translation row.
         setFloatAt(scene.parent + 96 + 144 + 48, 10.0f);
@@ -375,7 +431,7 @@ TEST_F(InstanceUpdateTest, SpreadSpawnsMoveBackAlongTheParentsMotion) {
         ASSERT_EQ(runEmitterFor(scene.emitter, scene.parent, 0.5f), 2);
         std::vector<std::pair<float, float>> spawned; // (start x, age)
         forEachLiveInstance(scene.body.node(1), [&](uint8_t* instance, S_EFFECT_POOL_BLOCK*) {
-            spawned.push_back({floatAt(instance + ChildEmitterScene::kStoredAt), floatAt(instance + 108)});
+            spawned.push_back({floatAt(instance + ContainerEmitterScene::kStoredAt), floatAt(instance + 108)});
         });
         ASSERT_EQ(spawned.size(), 2u);
         std::sort(spawned.begin(), spawned.end(), [](auto a, auto b) { return a.second > b.second; });

@@ -2,6 +2,7 @@
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/EffectSpawner.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,7 @@ constexpr float kSpawnIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 
 constexpr float kAxisUnitLow = 0.9999881f;
 constexpr float kAxisUnitHigh = 1.0000119f;
 constexpr uint32_t kTargetFlagNoInherit = 0x2;
+constexpr float kNearZeroAngle = 1.1920929e-5f;
 
 void multiplyRows(const float a[16], const float b[16], float out[16]) {
     float r[16];
@@ -27,9 +29,34 @@ void multiplyRows(const float a[16], const float b[16], float out[16]) {
     std::memcpy(out, r, sizeof r);
 }
 
-const uint32_t* spawnerProgram(uint8_t* spawner, uint32_t at) {
-    const uint8_t* block = resolveLink(spawner, at);
+const uint32_t* spawnerProgram(const uint8_t* spawner, uint32_t at) {
+    const uint8_t* block = resolveLink(const_cast<uint8_t*>(spawner), at);
     return block != nullptr ? reinterpret_cast<const uint32_t*>(block + kExpressionBlockHead) : nullptr;
+}
+
+// Evaluates the vector program linked at `at`, with the position in vector register 0 when given.
+void evalVectorAt(uint8_t* record, uint32_t at, const float* position, float out[4]) {
+    std::memset(out, 0, 16);
+    const uint32_t* program = spawnerProgram(record, at);
+    if (program == nullptr)
+        return;
+    float* registers = expressionRegisters();
+    float kept[4];
+    std::memcpy(kept, registers, sizeof kept);
+    if (position != nullptr)
+        std::memcpy(registers, position, 16);
+    ExprCursor cursor = program;
+    float storage[4];
+    std::memcpy(out, evalVector(cursor, record, storage), 16);
+    std::memcpy(registers, kept, sizeof kept);
+}
+
+float evalScalarAt(uint8_t* record, uint32_t at) {
+    const uint32_t* program = spawnerProgram(record, at);
+    if (program == nullptr)
+        return 0.0f;
+    ExprCursor cursor = program;
+    return evalScalar(cursor, record);
 }
 
 void endSpawnerRun(uint8_t* spawner) {
@@ -97,20 +124,20 @@ void resetSpawner(uint8_t* spawner) {
     effectwords::storeFloat(spawner + kSpawnerRunDone, 1.0f);
 }
 
-void spawnAtTransform(uint8_t* spawner, const float matrix[16], const float translation[4], void* context) {
-    // The parent's change-per-second matrix, 152 bytes into the record the context refers to.
-    const float* rate = nullptr;
-    if (context != nullptr) {
-        if (const auto* record = static_cast<const uint8_t*>(loadPointer(static_cast<const uint8_t*>(context) + 152)))
-            rate = reinterpret_cast<const float*>(record + 152);
-    }
-    spawnAtTransformWithRate(spawner, matrix, translation, context, rate);
+namespace {
+
+// The parent's change-per-second matrix, 152 bytes into the record the context refers to.
+const float* contextRate(void* context) {
+    if (context == nullptr)
+        return nullptr;
+    const auto* record = static_cast<const uint8_t*>(loadPointer(static_cast<const uint8_t*>(context) + 152));
+    return record != nullptr ? reinterpret_cast<const float*>(record + 152) : nullptr;
 }
 
-void spawnAtTransformWithRate(uint8_t* spawner, const float matrix[16], const float translation[4], void* context,
-                              const float* rateSource) {
-    // The override block: its length word, 12 bytes, then identity transforms; the first carries
-    // the translation. The verifier bounds the length by the buffer it is saved in.
+// One run with the override block replaced: its length word, 12 bytes, then identity transforms;
+// the first is `first`. The verifier bounds the length by the buffer it is saved in.
+void runWithOverride(uint8_t* spawner, const float matrix[16], const float first[16], void* context,
+                     const float* rateSource) {
     uint8_t saved[kMaxOverrideBlockBytes];
     uint8_t* block = resolveLink(spawner, kSpawnerOverride);
     uint32_t length = 0;
@@ -124,7 +151,7 @@ void spawnAtTransformWithRate(uint8_t* spawner, const float matrix[16], const fl
         for (uint32_t at = 16; at + sizeof kSpawnIdentity <= length; at += sizeof kSpawnIdentity)
             std::memcpy(block + at, kSpawnIdentity, sizeof kSpawnIdentity);
         if (length >= 16 + sizeof kSpawnIdentity)
-            std::memcpy(block + 16 + 48, translation, 16);
+            std::memcpy(block + 16, first, sizeof kSpawnIdentity);
     }
     float velocity[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     const uint8_t* target = resolveLink(spawner, kSpawnerTarget);
@@ -142,6 +169,26 @@ void spawnAtTransformWithRate(uint8_t* spawner, const float matrix[16], const fl
     runSpawner(spawner, matrix, matrix + 12, velocity, context, nullptr, 0.0f);
     if (block != nullptr)
         std::memcpy(block, saved, length);
+}
+
+} // namespace
+
+void spawnAtTransformWithRate(uint8_t* spawner, const float matrix[16], const float translation[4], void* context,
+                              const float* rateSource) {
+    float first[16];
+    std::memcpy(first, kSpawnIdentity, sizeof first);
+    std::memcpy(first + 12, translation, 16);
+    runWithOverride(spawner, matrix, first, context, rateSource);
+}
+
+void spawnAtTransform(uint8_t* spawner, const float matrix[16], const float translation[4], void* context) {
+    spawnAtTransformWithRate(spawner, matrix, translation, context, contextRate(context));
+}
+
+void spawnAtMatrix(uint8_t* spawner, const float matrix[16], const float source[16], void* context) {
+    float first[16];
+    std::memcpy(first, source, sizeof first);
+    runWithOverride(spawner, matrix, first, context, contextRate(context));
 }
 
 void spawnBurst(uint8_t* spawner, const S_SPAWN_BURST& request) {
@@ -171,6 +218,87 @@ void spawnBurst(uint8_t* spawner, const S_SPAWN_BURST& request) {
     }
 }
 
+bool readRangeParameter(const uint32_t* program, S_RANGE_PARAMETER* out) {
+    if (program == nullptr)
+        return false;
+    switch (int32_t(program[0])) {
+    case SCALAR_CONST:
+        *out = {std::bit_cast<float>(program[1]), 0.0f, 0};
+        return true;
+    case SCALAR_RANDOM:
+        *out = {std::bit_cast<float>(program[1]), std::bit_cast<float>(program[2]), 0};
+        return true;
+    case SCALAR_FIELD:
+        *out = {0.0f, 0.0f, 1};
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool writeRangeParameter(uint32_t* program, float value, float range) {
+    if (program == nullptr)
+        return false;
+    switch (int32_t(program[0])) {
+    case SCALAR_CONST:
+        if (range != 0.0f)
+            return false;
+        program[1] = std::bit_cast<uint32_t>(value);
+        return true;
+    case SCALAR_RANDOM:
+        program[1] = std::bit_cast<uint32_t>(value);
+        program[2] = std::bit_cast<uint32_t>(range);
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// The 16 floats of a constant shape program, or null when the shape is anything else.
+float* constantShape(uint8_t* spawner) {
+    uint8_t* block = resolveLink(spawner, kSpawnerShape);
+    if (block == nullptr)
+        return nullptr;
+    uint8_t* program = block + kExpressionBlockHead;
+    if (effectwords::load32(program) != MATRIX_CONST)
+        return nullptr;
+    return reinterpret_cast<float*>(program + 4 + effectwords::load32(program + 4));
+}
+
+uint32_t* rangeProgram(uint8_t* spawner, uint32_t at) {
+    uint8_t* block = resolveLink(spawner, at);
+    return block != nullptr ? reinterpret_cast<uint32_t*>(block + kExpressionBlockHead) : nullptr;
+}
+
+} // namespace
+
+void setSpawnerParameters(uint8_t* spawner, const S_SPAWNER_PARAMETERS& parameters) {
+    const uint32_t flags = effectwords::loadU32(spawner + kSpawnerFlags);
+    effectwords::store32(spawner + kSpawnerFlags, int32_t((flags & ~0xFu) | (parameters.mode & 0xFu)));
+    if (float* shape = constantShape(spawner))
+        std::memcpy(shape, parameters.shapeSet != 0 ? parameters.shape : kSpawnIdentity, 64);
+    for (int i = 0; i < 6; ++i) {
+        const S_SPAWNER_RANGE& range = parameters.ranges[i];
+        if (range.enable != 0)
+            writeRangeParameter(rangeProgram(spawner, kSpawnerRangeOffsets[i]), range.value, range.range);
+    }
+}
+
+void getSpawnerParameters(uint8_t* spawner, S_SPAWNER_PARAMETERS* parameters) {
+    parameters->mode = effectwords::loadU32(spawner + kSpawnerFlags) & 0xFu;
+    const float* shape = constantShape(spawner);
+    parameters->shapeSet = shape != nullptr ? 1 : 0;
+    std::memcpy(parameters->shape, shape != nullptr ? shape : kSpawnIdentity, 64);
+    for (int i = 0; i < 6; ++i) {
+        S_RANGE_PARAMETER read;
+        if (!readRangeParameter(rangeProgram(spawner, kSpawnerRangeOffsets[i]), &read))
+            read = {};
+        parameters->ranges[i] = {uint8_t(read.variable != 0 ? 1 : 0), read.value, read.range};
+    }
+}
+
 void handleSpawnerMessage(uint8_t* spawner, uint32_t code, void* value) {
     uint64_t word = 0;
     if (value != nullptr)
@@ -190,6 +318,14 @@ void handleSpawnerMessage(uint8_t* spawner, uint32_t code, void* value) {
             effectwords::store32(spawner + kSpawnerValue, int32_t(v));
             effectwords::store32(spawner + kSpawnerValueCleared, 0);
         }
+        break;
+    case 14:
+        if (word != 0)
+            setSpawnerParameters(spawner, *reinterpret_cast<const S_SPAWNER_PARAMETERS*>(uintptr_t(word)));
+        break;
+    case 15:
+        if (word != 0)
+            getSpawnerParameters(spawner, reinterpret_cast<S_SPAWNER_PARAMETERS*>(uintptr_t(word)));
         break;
     default:
         break;
@@ -214,7 +350,121 @@ void axisAngleMatrix(float out[16], const float axis[3], float s, float c) {
 }
 
 int32_t randomCount(int32_t base, int32_t range) {
-    return range != 0 ? base + int32_t(nextRandom() % uint32_t(range)) : base;
+    if (range == 0)
+        return base;
+    const int64_t n = int64_t(base) + int64_t(nextRandom() % uint32_t(range));
+    return n > INT32_MAX ? INT32_MAX : int32_t(n);
+}
+
+int32_t randomCountAt(const uint8_t* record, uint32_t at) {
+    return randomCount(effectwords::load32(record + at), effectwords::load32(record + at + 4));
+}
+
+int32_t randomCountAfter(const uint8_t* record, uint32_t at, int32_t ownerCount) {
+    const int64_t base = int64_t(effectwords::load32(record + at)) + ownerCount;
+    const int32_t held = base > INT32_MAX ? INT32_MAX : base < INT32_MIN ? INT32_MIN : int32_t(base);
+    return randomCount(held, effectwords::load32(record + at + 4));
+}
+
+bool spawnFrame(uint8_t* spawner, const float start[4], const float sample[4], const float frame[16],
+                const uint8_t* parentElement, uint8_t* parent, const float* parentFrame, const float motionChange[16],
+                float startAge) {
+    const uint32_t spawnerFlags = effectwords::loadU32(spawner + kSpawnerFlags);
+    float basis[16];
+    spawnFrameBasis(frame, sample, frame + 12, spawnerFlags & 0xF, basis);
+    float velocity[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const uint8_t* target = resolveLink(spawner, kSpawnerTarget);
+    if (target != nullptr && (spawnerFlags & kSpawnerFlagInherit) != 0 &&
+        (elementFlags(target) & kTargetFlagNoInherit) == 0) {
+        const float factor = effectwords::loadFloat(spawner + kSpawnerInherit);
+        for (int c = 0; c < 4; ++c)
+            velocity[c] = (sample[0] * motionChange[c] + sample[1] * motionChange[4 + c] +
+                           sample[2] * motionChange[8 + c] + sample[3] * motionChange[12 + c]) *
+                          factor;
+    }
+    float scale = 1.0f;
+    if (parentElement != nullptr && parent != nullptr) {
+        const int32_t at = attributeOffset(parentElement, kAttributeSpawnScale);
+        if (at >= 0)
+            scale = effectwords::loadFloat(parent + at);
+    }
+    effectwords::storeFloat(spawner + kSpawnerRunDone, scale);
+    return runSpawner(spawner, basis, start, velocity, parent, const_cast<float*>(parentFrame), startAge);
+}
+
+void expressionRotation(uint8_t* record, float out[16], const float position[4]) {
+    const float angle = evalScalarAt(record, kRotationAngle);
+    if (!(std::fabs(angle) > kNearZeroAngle)) {
+        std::memcpy(out, kSpawnIdentity, sizeof kSpawnIdentity);
+        return;
+    }
+    float axis[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    if (spawnerProgram(record, kRotationAxis) != nullptr)
+        evalVectorAt(record, kRotationAxis, position, axis);
+    axisAngleMatrix(out, axis, std::sin(angle), std::cos(angle));
+}
+
+namespace {
+
+template <uint32_t At>
+void readPlacedVector(uint8_t* record, const float position[4], float out[4]) {
+    evalVectorAt(record, At, position, out);
+}
+
+template <uint32_t At>
+void readFreeVector(uint8_t* record, const float*, float out[4]) {
+    evalVectorAt(record, At, nullptr, out);
+}
+
+void readOne(uint8_t*, const float*, float out[4]) {
+    out[0] = 1.0f;
+    out[1] = out[2] = out[3] = 0.0f;
+}
+
+} // namespace
+
+const S_PARTICLE_PARAMETER_ENTRY kParticleParameterTable[kParticleParameterCount] = {
+    {readPlacedVector<52>, 40}, {readFreeVector<64>, 28},  {readPlacedVector<68>, 4},   {readPlacedVector<72>, 29},
+    {readPlacedVector<80>, 30}, {readPlacedVector<84>, 31}, {readPlacedVector<88>, 32}, {readFreeVector<92>, 36},
+    {readFreeVector<96>, 37},   {readFreeVector<100>, 38},  {readFreeVector<104>, 39},  {readOne, 41},
+};
+
+ExpressionParameterReader findParameterReader(int32_t number) {
+    for (const S_PARTICLE_PARAMETER_ENTRY& entry : kParticleParameterTable)
+        if (entry.number == number)
+            return entry.reader;
+    return nullptr;
+}
+
+void readScalarParameter(uint8_t* record, const float*, float out[4]) {
+    out[0] = evalScalarAt(record, 76);
+    out[1] = out[2] = out[3] = 0.0f;
+}
+
+void readScaledVectorParameter(uint8_t* record, const float position[4], float out[4]) {
+    evalVectorAt(record, 56, position, out);
+    const float scale = evalScalarAt(record, 60);
+    for (int c = 0; c < 4; ++c)
+        out[c] *= scale;
+}
+
+void readPlacedPosition(uint8_t* record, const float position[4], const float matrix[16], float out[4]) {
+    float v[4];
+    evalVectorAt(record, 44, position, v);
+    const float scale = effectwords::loadFloat(record + kSpawnerRunDone);
+    for (int c = 0; c < 3; ++c)
+        out[c] = (v[0] * matrix[c] + v[1] * matrix[4 + c] + v[2] * matrix[8 + c]) * scale +
+                 effectwords::loadFloat(record + 128 + 4 * c);
+    out[3] = 0.0f;
+}
+
+void transformByRecordMatrix(const uint8_t* record, const float v[4], float out[4]) {
+    float m[16];
+    std::memcpy(m, record + 304, sizeof m);
+    float r[4];
+    for (int c = 0; c < 4; ++c)
+        r[c] = v[0] * m[c] + v[1] * m[4 + c] + v[2] * m[8 + c] + v[3] * m[12 + c];
+    std::memcpy(out, r, sizeof r);
 }
 
 namespace {

@@ -197,6 +197,11 @@ bool checkSpawnerRecord(ElementBodyCheck& c, int64_t at, const std::vector<int64
     if (!checkSpawnerProgram(c, c.link(at + kSpawnerCount), ExprKind::Scalar, name + " count") ||
         !checkSpawnerProgram(c, c.link(at + kSpawnerShape), ExprKind::Matrix, name + " shape"))
         return false;
+    // The parameter messages read and write these in place as scalar range programs.
+    for (uint32_t range : kSpawnerRangeOffsets)
+        if (range != kSpawnerCount &&
+            !checkSpawnerProgram(c, c.link(at + range), ExprKind::Scalar, name + " range at " + std::to_string(range)))
+            return false;
     const int64_t override = c.link(at + kSpawnerOverride);
     if (override == -2 || (override >= 0 && !c.fits(override, 4)))
         return c.fail(name + " has an override block outside the body");

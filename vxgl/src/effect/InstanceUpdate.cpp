@@ -32,8 +32,7 @@ std::atomic<FollowerLinkRoutine> g_followerLink{nullptr};
 
 constexpr uint32_t kMotionTransform = 16;
 constexpr uint32_t kMotionChange = 144;
-// Spawner flag: the child inherits the parent's motion; target element flag: it never does.
-constexpr uint32_t kSpawnerInheritMotion = 0x10;
+// Target element flag: the child keeps its sample point and inherits no motion.
 constexpr uint32_t kTargetKeepsSamplePoint = 0x2;
 
 // Where a leaf kind keeps its per-frame fields; -1 where it has none.
@@ -82,10 +81,8 @@ void runTrackList(uint8_t* element, uint32_t countAt, uint32_t tableAt, uint8_t*
 }
 
 void runHook(uint8_t* element, uint32_t hookAt, uint8_t* instance, float dt) {
-    if (uint8_t* hook = resolveLink(element, hookAt)) {
-        if ((instance[kInstanceFlags] & kInstanceSkipHook) == 0)
-            applyMotionOperator(hook, element, instance, dt);
-    }
+    if (uint8_t* hook = resolveLink(element, hookAt))
+        callUserHook(hook, element, instance, dt);
     syncCollisionObject(element, instance);
 }
 
@@ -118,26 +115,6 @@ void multiplyRows(const float a[16], const float b[16], float out[16]) {
         for (int j = 0; j < 4; ++j)
             r[4 * i + j] = a[4 * i] * b[j] + a[4 * i + 1] * b[4 + j] + a[4 * i + 2] * b[8 + j] + a[4 * i + 3] * b[12 + j];
     std::memcpy(out, r, sizeof r);
-}
-
-// The spawn frame of a container emitter's child: the basis turned towards the sample point, the
-// inherited motion, then the spawner's run. False when the target refused.
-bool spawnChild(uint8_t* spawner, const float start[4], const float sample[4], const float frame[16], uint8_t* parent,
-                const float* parentFrame, const float* motionChange, float startAge) {
-    const uint32_t spawnerFlags = loadU32(spawner + kSpawnerFlags);
-    float basis[16];
-    spawnFrameBasis(frame, sample, frame + 12, spawnerFlags & 0xF, basis);
-    float velocity[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    const uint8_t* target = resolveLink(spawner, kSpawnerTarget);
-    if (target != nullptr && (spawnerFlags & kSpawnerInheritMotion) != 0 &&
-        (elementFlags(target) & kTargetKeepsSamplePoint) == 0) {
-        const float factor = loadFloat(spawner + kSpawnerInherit);
-        for (int c = 0; c < 4; ++c)
-            velocity[c] = (sample[0] * motionChange[c] + sample[1] * motionChange[4 + c] + sample[2] * motionChange[8 + c] +
-                           sample[3] * motionChange[12 + c]) *
-                          factor;
-    }
-    return runSpawner(spawner, basis, start, velocity, parent, const_cast<float*>(parentFrame), startAge);
 }
 
 void stepContainer(uint8_t* element, uint8_t* instance, float dt, bool spline) {
@@ -287,7 +264,7 @@ void updateKindInstance(uint8_t* element, uint8_t* instance, float dt) {
         const uint32_t count = loadU32(element + kContainerEmitterCount);
         uint8_t* table = resolveLink(element, kContainerEmitterTable);
         for (uint32_t i = 0; table != nullptr && i < count; ++i)
-            runEmitterFor(table + 4 * i + load32(table + 4 * i), instance, dt);
+            runEmitterFor(table + 4 * i + load32(table + 4 * i), instance, dt, element);
         return;
     }
     case 8:
@@ -299,9 +276,9 @@ void updateKindInstance(uint8_t* element, uint8_t* instance, float dt) {
     }
 }
 
-int32_t runEmitterFor(uint8_t* emitter, uint8_t* parent, float dt) {
+int32_t runEmitterFor(uint8_t* emitter, uint8_t* parent, float dt, const uint8_t* parentElement) {
     storePointer(emitter + kChildEmitterRecordParent, parent);
-    return runEmitter(emitter, dt);
+    return runEmitter(emitter, dt, parentElement);
 }
 
 bool setRateSlot(uint8_t* parent, int32_t recordBytes, uint32_t index, uint32_t word, float rate, float carry) {
@@ -314,7 +291,35 @@ bool setRateSlot(uint8_t* parent, int32_t recordBytes, uint32_t index, uint32_t 
     return true;
 }
 
-int32_t runEmitter(uint8_t* emitter, float dt) {
+void callUserHook(uint8_t* hook, uint8_t* element, uint8_t* instance, float dt) {
+    if ((instance[kInstanceFlags] & kInstanceSkipHook) == 0)
+        applyMotionOperator(hook, element, instance, dt);
+}
+
+void handleEmitterRateMessage(uint8_t* emitter, uint32_t code, void* value) {
+    const uint32_t operation = code & 0xFF;
+    auto* parent = static_cast<uint8_t*>(loadPointer(emitter + kChildEmitterRecordParent));
+    if ((operation != 12 && operation != 13) || parent == nullptr || value == nullptr)
+        return;
+    const uint32_t flags = loadU32(emitter + kChildEmitterRecordFlags);
+    // The verifier keeps the slot inside the container's record.
+    uint8_t* slot = parent + ((flags & kChildEmitterSingleSlot) != 0
+                                  ? kSingleRateSlot
+                                  : kRateSlotBase + kRateSlotStride * loadU32(emitter + kChildEmitterRecordSlot));
+    auto* words = static_cast<uint8_t*>(value);
+    if (operation == 12) {
+        const uint32_t mode = loadU32(words) & kChildEmitterRateModeMask;
+        effectwords::store32(emitter + kChildEmitterRecordFlags, int32_t((flags & ~kChildEmitterRateModeMask) | mode));
+        std::memcpy(slot, words + 4, 4);
+        std::memcpy(slot + 4, words + 4, 4);
+        storeFloat(slot + 8, 0.0f);
+    } else {
+        effectwords::store32(words, int32_t(flags & kChildEmitterRateModeMask));
+        std::memcpy(words + 4, slot, 4);
+    }
+}
+
+int32_t runEmitter(uint8_t* emitter, float dt, const uint8_t* parentElement) {
     auto* parent = static_cast<uint8_t*>(loadPointer(emitter + kChildEmitterRecordParent));
     if (parent == nullptr)
         return 0;
@@ -394,7 +399,7 @@ int32_t runEmitter(uint8_t* emitter, float dt) {
                     start[c] = point[c] - t * (point[0] * change[c] + point[1] * change[4 + c] + point[2] * change[8 + c] +
                                                point[3] * change[12 + c]);
             }
-            accepted = spawnChild(spawner, start, point, frame, parent, parentFrame, change, t + baseAge) || accepted;
+            accepted = spawnFrame(spawner, start, point, frame, parentElement, parent, parentFrame, change, t + baseAge) || accepted;
         }
         // Once every target refused, the remaining points would be refused as well.
         if (!accepted)

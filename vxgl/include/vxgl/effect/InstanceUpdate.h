@@ -85,10 +85,19 @@ void updateSplineContainerInstance(uint8_t* element, uint8_t* instance, float dt
 void updateKindInstance(uint8_t* element, uint8_t* instance, float dt);
 
 // Spawns this frame's children of one emitter for the parent instance stored in it; answers the
-// number of spawn points taken (every target gets one instance per point until it refuses).
-int32_t runEmitter(uint8_t* emitter, float dt);
+// number of spawn points taken (every target gets one instance per point until it refuses). The
+// parent's element, when given, lends the parent's size to the runs (spawnFrame).
+int32_t runEmitter(uint8_t* emitter, float dt, const uint8_t* parentElement = nullptr);
 // Stores the parent, then runEmitter.
-int32_t runEmitterFor(uint8_t* emitter, uint8_t* parent, float dt);
+int32_t runEmitterFor(uint8_t* emitter, uint8_t* parent, float dt, const uint8_t* parentElement = nullptr);
+// The element's behaviour hook (a motion operator) for one instance, unless the instance's flag
+// bit 4 asks to skip it.
+void callUserHook(uint8_t* hook, uint8_t* element, uint8_t* instance, float dt);
+// The message of a container emitter (category 145) for the parent instance stored in it; value
+// points at two 32-bit words. 12: the rate mode (low 3 option bits) from word 0, word 1 into the
+// first two words of the emitter's rate slot and its carry cleared; 13: the rate mode into word 0
+// and the slot's first word into word 1. Other operations, or no parent yet: nothing.
+void handleEmitterRateMessage(uint8_t* emitter, uint32_t code, void* value);
 // Writes {word, rate, carry} of rate slot `index` of a container instance of recordBytes bytes;
 // false (nothing written) when the slot lies outside the record.
 bool setRateSlot(uint8_t* parent, int32_t recordBytes, uint32_t index, uint32_t word, float rate, float carry);
