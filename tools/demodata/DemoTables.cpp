@@ -17,6 +17,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"camera shake patterns", &writeCameraQuakeTables},
         {"screen-effect scripts", &writeScreenEffectScripts},
         {"field path data", &writeFieldPathData},
+        {"field occluders", &writeFieldOccluders},
         {"field scenes", &writeFieldScenes},
         {"field environments", &writeFieldEnvironments},
         {"character database", &writeCharaTables},

@@ -41,6 +41,8 @@ void writeCameraQuakeTables(DemoDataSet& set);
 void writeScreenEffectScripts(DemoDataSet& set);
 // The path data of the demo field maps (RES:Field/<folder>/<folder>.g1pf).
 void writeFieldPathData(DemoDataSet& set);
+// The occluder of demo field map 0 (RES:Field/<folder>/<folder>_le.voq).
+void writeFieldOccluders(DemoDataSet& set);
 // The main scene containers of the demo field maps with their floors (RES:Field/<folder>/
 // <folder>.ambrix.gz).
 void writeFieldScenes(DemoDataSet& set);

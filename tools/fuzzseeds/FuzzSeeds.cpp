@@ -34,6 +34,7 @@
 #include "SpriteSheetWriter.h"
 #include "ModelFileWriter.h"
 #include "MotionFileWriter.h"
+#include "OccluderFileWriter.h"
 #include "ShapeFileWriter.h"
 #include "PackWriter.h"
 #include "EffectFileWriter.h"
@@ -711,6 +712,12 @@ void addShapeAndFaceFiles(Corpus& corpus) {
     face.tracks[2] = {{0, 30, 0}, {1, 0, 0}};
     face.baseTargets = {0, 0, 1};
     corpus.add("face_sequence_fuzz", modelfile::writeFaceSequence(face));
+
+    modelfile::OccluderFile occluder;
+    occluder.quads = {modelfile::makeWallQuad(-2, 2, -2, 2, 0), modelfile::makeWallQuad(-1, 1, -1, 1, -4)};
+    corpus.add("occluder_file_fuzz", modelfile::writeOccluderFile(occluder));
+    occluder.truncate = 20;
+    corpus.add("occluder_file_fuzz", modelfile::writeOccluderFile(occluder));
 }
 
 // The 2D drawing's built-in GPU programs as their containers (first byte 0: the bytes as they are).

@@ -143,6 +143,7 @@ void AXField::release() {
         m_grassTextures = nullptr;
     }
     m_sky.reset();
+    releaseOccluder();
     m_loaded = false;
 }
 
@@ -189,6 +190,7 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
     if (m_renderManager != nullptr)
         for (AXFieldObject* object : m_objects)
             m_renderManager->addObject(object, 0);
+    loadOccluder(name);
     m_loaded = true;
     return true;
 }

@@ -18,6 +18,9 @@
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
+class COccluder;
+struct S_CAMERA;
+struct S_COLL_OBB;
 class CDX11PassContext;
 class CDX11TexContext;
 class CHeightField;
@@ -203,7 +206,19 @@ public:
     // (0 day: filters 0 and 1; 1 night: 0 and 2; any other: all), moved by offset; at most 128.
     static void applyLights(const AXFieldLightResource* resource, int32_t selection, const Vector3& offset);
 
+    // ---- occlusion ----
+    // The map's occluder, read by load from "RES:Field/<name>/<name>_le.voq" into 1,024 quads
+    // (not counted for the caller); null when the map has none or the file is refused.
+    vxgl::COccluder* getOccluder() const { return m_occluder; }
+    // The render manager's hooks: once per frame with the camera's view block, then per object
+    // that passed the frustum test. Without an occluder nothing is occluded.
+    void updateOccluderView(const vxgl::S_CAMERA& view);
+    bool isBoxOccluded(const vxgl::S_COLL_OBB& box) const;
+
 private:
+    // Reads the map's occluder file when there is one.
+    void loadOccluder(const char* name);
+    void releaseOccluder();
     // Builds the placed objects and effect placements of the placement section.
     void buildPlacement(const std::vector<uint8_t>& placement, bool olderLayout, const char* name,
                         AXCollisionScene* collisionScene);
@@ -235,6 +250,7 @@ private:
     // The grass's material set (one reference), null without one.
     vxgl::CDX11TexContext* m_grassTextures = nullptr;
     AXFieldSky m_sky;
+    vxgl::COccluder* m_occluder = nullptr;
 };
 
 } // namespace ambrix
