@@ -678,6 +678,11 @@ void RenderManager::prepareFrame() {
             const vxgl::S_COLL_PLANE& p = frustum.plane[i];
             view.planes[i] = Vector4(-p.a, -p.b, -p.c, -p.d);
         }
+        // The map's occluders build their volumes for this view before the objects are tested.
+        if (m_field != nullptr && view.cullingEnabled) {
+            m_field->updateOccluderView(engineCamera.getBlock());
+            view.occluders = m_field;
+        }
         // Shadows are drawn out to the environment's far end of the shadow: the caster box is
         // built over the view cut there. A far end not beyond the near clip (no shadow settings)
         // keeps the camera's own far clip rather than a frustum of no depth.
@@ -1368,6 +1373,10 @@ void RenderManager::cullJob(SideJob& job) {
                 }
             }
         }
+        // An object in view that the map's occluders hide is not drawn (it may still cast).
+        if (visible && view.occluders != nullptr && view.cullingEnabled && !neverTested &&
+            model->getParent() == nullptr && view.occluders->isBoxOccluded(toCollisionBox(model->m_bounds)))
+            visible = false;
         if (model->m_viewExcluded)
             visible = false;
         model->m_visibleThisFrame = visible;

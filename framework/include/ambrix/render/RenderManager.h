@@ -125,6 +125,8 @@ struct VisibilityView {
     bool cullingEnabled = false;
     Vector4 planes[6];
     float maxDistance = 0.0f;
+    // The field whose occluders hide objects in view (its volumes built for this view); null: none.
+    const AXField* occluders = nullptr;
 };
 
 class RenderManager;
