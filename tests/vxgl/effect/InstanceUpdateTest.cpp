@@ -256,10 +256,10 @@ TEST_F(InstanceUpdateTest, CollisionObjectsFollowTheirInstancesEvenWhenTheHookIs
 // A container (kind 3) with one emitter whose targets are the body's spawners; the emitter's
 // rate slot is slot 0 of the instance. Target node 1 is a kind-0 element whose action 64 stores
 // the start position it was given.
-struct EmitterScene {
+struct InstanceEmitterScene {
     static constexpr int32_t kAction = 64;
     static constexpr uint32_t kStoredAt = 112;
-    explicit EmitterScene(effecttest::TestHeap* heap, uint32_t emitterFlags, uint32_t targetFlags = 0)
+    explicit InstanceEmitterScene(effecttest::TestHeap* heap, uint32_t emitterFlags, uint32_t targetFlags = 0)
         : body(makeBlock(emitterFlags, targetFlags), heap, [](std::vector<uint8_t>& bytes, S_PARTICLE_SYSTEM* s) {
               // The emitter's target table entry leads to spawner 0.
               uint8_t* container = particleElement(s, ParticleList::Nodes, 0);
@@ -277,7 +277,7 @@ struct EmitterScene {
         emitter = resolveLink(container, kContainerEmitterTable);
         emitter += effectwords::load32(emitter);
     }
-    ~EmitterScene() { setEffectAction(kAction, nullptr); }
+    ~InstanceEmitterScene() { setEffectAction(kAction, nullptr); }
 
     static ParticleBlock makeBlock(uint32_t emitterFlags, uint32_t targetFlags) {
         ParticleBlock block;
@@ -327,7 +327,7 @@ TEST_F(InstanceUpdateTest, EmitterRatesCarryTheirFractions) {
         {"mode 0 ignores dt", 0, 2.5f, 3.0f, {2, 3, 2, 3}, {0.5f, 0.0f, 0.5f, 0.0f}},
     };
     for (const Case& c : cases) {
-        EmitterScene scene(&m_heap, c.mode);
+        InstanceEmitterScene scene(&m_heap, c.mode);
         ASSERT_TRUE(scene.body.ok());
         ASSERT_TRUE(setRateSlot(scene.parent, instanceRecordSize(scene.container), 0, 0, c.rate, 0.0f));
         int32_t total = 0;
@@ -343,14 +343,14 @@ TEST_F(InstanceUpdateTest, EmitterRatesCarryTheirFractions) {
 
 TEST_F(InstanceUpdateTest, BadAmountsSpawnNothingAndARefusingTargetStopsTheRun) {
     for (float rate : {-2.0f, std::numeric_limits<float>::quiet_NaN()}) {
-        EmitterScene scene(&m_heap, 0);
+        InstanceEmitterScene scene(&m_heap, 0);
         ASSERT_TRUE(scene.body.ok());
         setRateSlot(scene.parent, instanceRecordSize(scene.container), 0, 0, rate, 0.25f);
         EXPECT_EQ(runEmitterFor(scene.emitter, scene.parent, 0.1f), 0) << rate;
         EXPECT_EQ(floatAt(scene.parent + 340), 0.25f) << "the carry is kept";
     }
     // A target that cannot grow takes 16 instances; a rate of 1000 stops at the first refusal.
-    EmitterScene scene(&m_heap, 0);
+    InstanceEmitterScene scene(&m_heap, 0);
     ASSERT_TRUE(scene.body.ok());
     setElementFlags(scene.body.node(1), kElementFlagUpdated);
     setRateSlot(scene.parent, instanceRecordSize(scene.container), 0, 0, 1000.0f, 0.0f);
@@ -367,7 +367,7 @@ TEST_F(InstanceUpdateTest, SpreadSpawnsMoveBackAlongTheParentsMotion) {
     // Two spawns in a 0.5 s frame: the older one (0.25 s) moved back by 0.25 x 10 along x.
     const Case cases[] = {{"moved back", 0, -2.5f}, {"the target keeps the sample point", 0x2, 0.0f}};
     for (const Case& c : cases) {
-        EmitterScene scene(&m_heap, kChildEmitterSpread | kChildEmitterStartAgeDt, c.targetFlags);
+        InstanceEmitterScene scene(&m_heap, kChildEmitterSpread | kChildEmitterStartAgeDt, c.targetFlags);
         ASSERT_TRUE(scene.body.ok());
         // The parent moves at 10 units a second along x: the change matrix's translation row.
         setFloatAt(scene.parent + 96 + 144 + 48, 10.0f);
@@ -375,7 +375,7 @@ TEST_F(InstanceUpdateTest, SpreadSpawnsMoveBackAlongTheParentsMotion) {
         ASSERT_EQ(runEmitterFor(scene.emitter, scene.parent, 0.5f), 2);
         std::vector<std::pair<float, float>> spawned; // (start x, age)
         forEachLiveInstance(scene.body.node(1), [&](uint8_t* instance, S_EFFECT_POOL_BLOCK*) {
-            spawned.push_back({floatAt(instance + EmitterScene::kStoredAt), floatAt(instance + 108)});
+            spawned.push_back({floatAt(instance + InstanceEmitterScene::kStoredAt), floatAt(instance + 108)});
         });
         ASSERT_EQ(spawned.size(), 2u);
         std::sort(spawned.begin(), spawned.end(), [](auto a, auto b) { return a.second > b.second; });
