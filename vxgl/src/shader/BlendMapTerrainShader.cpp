@@ -200,7 +200,8 @@ bool CBlendMapTerrainShader::layOutTechnique(CShaderRegisterTable* table, const 
 bool CBlendMapTerrainShader::buildRegisterTables() {
     for (CShaderRegisterTable*& table : m_registerTables)
         exchange<CShaderRegisterTable>(table, nullptr);
-    if (m_file == nullptr)
+    // Without a recording context no stage program can be made, so there is nothing to lay out.
+    if (m_file == nullptr || m_context == nullptr)
         return true;
     auto context = std::make_unique<S_REGISTER_LAYOUT_CONTEXT>();
     buildRegisterContext(context.get(), this);
