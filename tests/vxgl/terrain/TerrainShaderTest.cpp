@@ -5,8 +5,10 @@
 
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/shader/ShaderRegisterTable.h"
 #include "vxgl/shadow/ShadowMapper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -355,6 +357,95 @@ TEST_F(TerrainShaderTest, KeyBit15BindsTexturesToTheDomainStageByUsageKey) {
         m_device->setTexture(2, slot, nullptr);
     for (vxgl::CDX11Texture* texture : textures)
         texture->release();
+}
+
+// A shader whose parameter set i (key keys[i]) runs vertex program programs[i]; each program
+// declares the named constants in one buffer, 16 bytes apart from offset 0.
+vxgl::CBlendMapTerrainShader* makeLaidOutShader(vxgl::CDX11GraphicsDevice* device, dx11test::CountingAllocator& allocator,
+                                                vxgl::CShaderStateManager* manager, const std::vector<uint32_t>& keys,
+                                                const std::vector<int16_t>& programs,
+                                                const std::vector<std::vector<std::string>>& constants) {
+    shaderfile::ShaderFileDesc desc;
+    desc.name = "terrain";
+    for (const auto& names : constants)
+        desc.programs[0].push_back(shaderfile::programContainer(0, names));
+    desc.programs[1].push_back(shaderfile::programContainer(1));
+    desc.parameterSetSize = 16;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        std::vector<uint8_t> set(16, 0);
+        std::memcpy(set.data(), &keys[i], 4);
+        desc.parameterSets.push_back(set);
+        desc.techniques.push_back({programs[i], 0, -1, -1, -1, -1, -1});
+    }
+    vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &allocator);
+    if (file == nullptr)
+        return nullptr;
+    return static_cast<vxgl::CBlendMapTerrainShader*>(vxgl::createShader<vxgl::CBlendMapTerrainShader>(
+        device, file, 0, nullptr, &allocator, true, manager));
+}
+
+// The vertex-stage register offsets a table placed.
+std::vector<uint32_t> vertexLocations(const vxgl::CShaderRegisterTable* table) {
+    std::vector<uint32_t> locations;
+    for (uint32_t g = 0; g < table->getStageEntryCount(0); ++g)
+        if (const vxgl::S_REGISTER_TABLE_ENTRY* entry = table->getEntry(0, g); entry != nullptr && entry->location != 0)
+            locations.push_back(entry->location);
+    std::sort(locations.begin(), locations.end());
+    return locations;
+}
+
+TEST_F(TerrainShaderTest, RegisterTablesTakeThePassKindsProgramsAndFollowThePass) {
+    // Program 0 puts "scale" at 0x10, program 1 at 0x20, program 2 puts "gMrpRng" at 0x30. Key class
+    // 0x1000 goes to the pre-render table, other classes to the main one, keys above 0xFFFF to both.
+    auto* shader = makeLaidOutShader(m_device, m_allocator, m_manager, {0x2001, 0x1001, 0x10001000}, {0, 1, 2},
+                                     {{"x0", "scale"}, {"x0", "x1", "scale"}, {"x0", "x1", "x2", "gMrpRng"}});
+    ASSERT_NE(shader, nullptr);
+    vxgl::CShaderRegisterTable* main = shader->getRegisterTable(vxgl::CBlendMapTerrainShader::REGISTER_TABLE_MAIN);
+    vxgl::CShaderRegisterTable* pre =
+        shader->getRegisterTable(vxgl::CBlendMapTerrainShader::REGISTER_TABLE_PRE_RENDER);
+    ASSERT_NE(main, nullptr);
+    ASSERT_NE(pre, nullptr);
+    ASSERT_NE(main, pre);
+    EXPECT_TRUE(main->isStageValid(0) && pre->isStageValid(0));
+    EXPECT_EQ(vertexLocations(main), (std::vector<uint32_t>{0x10, 0x30}));
+    EXPECT_EQ(vertexLocations(pre), (std::vector<uint32_t>{0x20, 0x30}));
+    EXPECT_EQ(shader->getSelection(6), 0) << "the selection returns to the first set";
+
+    // The state manager holds the pass kind's table while the pass runs; end lets it go.
+    const struct {
+        int32_t kind;
+        vxgl::CShaderRegisterTable* table;
+    } passes[] = {{vxgl::TERRAIN_PASS_MAIN, main}, {vxgl::TERRAIN_PASS_PRE_RENDER, pre}};
+    for (const auto& p : passes) {
+        SCOPED_TRACE(p.kind);
+        ASSERT_TRUE(shader->begin());
+        shader->beginPass(m_device, p.kind, 0);
+        EXPECT_EQ(m_manager->getRegisterTable(), p.table);
+        shader->beginPass(m_device, vxgl::TERRAIN_PASS_SHADOW_MAP, 0);
+        EXPECT_EQ(m_manager->getRegisterTable(), p.table) << "other kinds leave the binding";
+        shader->end();
+        EXPECT_EQ(m_manager->getRegisterTable(), nullptr);
+    }
+    // A table the manager still holds outlives the shader (the fixture counts the blocks).
+    ASSERT_TRUE(shader->begin());
+    shader->beginPass(m_device, vxgl::TERRAIN_PASS_MAIN, 0);
+    shader->release();
+    EXPECT_EQ(m_manager->getRegisterTable(), main);
+    EXPECT_TRUE(main->isStageValid(0));
+    m_manager->bindRegisterTable(nullptr);
+}
+
+TEST_F(TerrainShaderTest, ARegisterConflictInAPassProgramFailsThePreparation) {
+    // The world-to-clip matrix at 0x10 takes registers 1 to 4; the world-to-shadow matrices at 0x20
+    // land inside it.
+    const size_t before = m_allocator.liveBlocks();
+    EXPECT_EQ(makeLaidOutShader(m_device, m_allocator, m_manager, {0x2001}, {0}, {{"x0", "mW2P", "mW2S"}}), nullptr);
+    EXPECT_EQ(m_allocator.liveBlocks(), before) << "nothing of the failed shader is kept";
+    // The same conflict in a program no technique runs does not matter.
+    auto* shader = makeLaidOutShader(m_device, m_allocator, m_manager, {0x2001}, {0},
+                                     {{"x0", "scale"}, {"x0", "mW2P", "mW2S"}});
+    ASSERT_NE(shader, nullptr);
+    shader->release();
 }
 
 } // namespace terrain_shader_test

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/shader/ShaderRegisterTable.h"
 #include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/shader/StageProgramBinding.h"
 #include "vxgl/terrain/Terrain.h"
 #include "vxgl/terrain/TerrainRecords.h"
 
@@ -62,6 +66,8 @@ const S_PARAM_SET_DESC* CBlendMapTerrainShader::getParameterDescription() {
 }
 
 CBlendMapTerrainShader::~CBlendMapTerrainShader() {
+    for (CShaderRegisterTable*& table : m_registerTables)
+        exchange<CShaderRegisterTable>(table, nullptr);
     exchange<CDX11TexContext>(m_textureSet1, nullptr);
     exchange<CDX11TexContext>(m_textureSet2, nullptr);
     exchange<CDX11TexContext>(m_textureSet3, nullptr);
@@ -142,6 +148,8 @@ bool CBlendMapTerrainShader::prepareTextureSlots() {
     m_unbiased.viewProjection = Matrix4::identity();
     if (CShaderParamBlock* table = getParameterTable(); table != nullptr && ROW_CAMERA_TO_TERRAIN < table->rowCount)
         table->bindArraySource(ROW_CAMERA_TO_TERRAIN, m_cameraToTerrain, sizeof m_cameraToTerrain);
+    if (!buildRegisterTables())
+        return false;
     m_passKind = kOutsideDraw;
     m_level = kOutsideDraw;
     m_localToWorld = std::strstr(getName(), "L2w") != nullptr;
@@ -149,6 +157,106 @@ bool CBlendMapTerrainShader::prepareTextureSlots() {
     m_forcedState = -1;
     m_oldFile = m_file != nullptr && m_file->getSourceVersion() < kVersion2000;
     return true;
+}
+
+bool CBlendMapTerrainShader::layOutTechnique(CShaderRegisterTable* table, const S_REGISTER_LAYOUT_CONTEXT& context) {
+    if (m_technique == nullptr)
+        return true;
+    if (!createPassPrograms())
+        return false;
+    // Vertex, pixel, hull, domain and geometry: the stages a draw pass runs.
+    constexpr int kDrawStages = 5;
+    std::vector<uint32_t> reflection;
+    for (uint32_t pass = 0; pass < m_file->getPassCount(); ++pass) {
+        const S_SHADER_PASS_RECORD& record = m_technique[pass];
+        const int16_t programs[kDrawStages] = {record.vertex, record.pixel, record.hull, record.domain,
+                                               record.geometry};
+        for (int stage = 0; stage < kDrawStages; ++stage) {
+            if (programs[stage] < 0)
+                continue;
+            const CStageProgramBinding* binding = getBinding(stage, uint32_t(programs[stage]));
+            if (binding == nullptr)
+                return false;
+            // Each row the stage binds, in running order: whether the program declares it, its byte
+            // offset and its element count.
+            const uint32_t rows = context.stageRowCounts[stage];
+            reflection.assign(3 + 3 * size_t(rows), 0);
+            reflection[0] = rows;
+            for (uint32_t g = 0; g < rows; ++g) {
+                const S_STAGE_BINDING_ENTRY* entry = binding->entry(g);
+                if (entry == nullptr || entry->location == 0)
+                    continue;
+                reflection[3 + 3 * g] = 1;
+                reflection[4 + 3 * g] = entry->location & 0xFFFFu;
+                reflection[5 + 3 * g] = entry->elementCount;
+            }
+            if (!layOutStage(stage, table, context, reflection.data(), reflection.size()))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool CBlendMapTerrainShader::buildRegisterTables() {
+    for (CShaderRegisterTable*& table : m_registerTables)
+        exchange<CShaderRegisterTable>(table, nullptr);
+    // Without a recording context no stage program can be made, so there is nothing to lay out.
+    if (m_file == nullptr || m_context == nullptr)
+        return true;
+    auto context = std::make_unique<S_REGISTER_LAYOUT_CONTEXT>();
+    buildRegisterContext(context.get(), this);
+    uint32_t rows = 0;
+    for (uint16_t count : context->stageRowCounts)
+        rows += count;
+    // A shader that binds no row to any stage has nothing to lay out.
+    if (rows == 0)
+        return true;
+    for (CShaderRegisterTable*& table : m_registerTables) {
+        table = createRegisterTable(*context, m_allocator);
+        if (table == nullptr)
+            return false;
+        resetRegisterTable(table);
+    }
+
+    // Every combination of the light, skinning, vertex-format and texture-layout blocks with every
+    // parameter set a pass kind can select: sets keyed above 0xFFFF serve both kinds, the others
+    // the pre-render pass when their key class is 0x1000 and the main pass otherwise.
+    constexpr int kBlocks[4] = {0, 2, 3, 4};
+    uint32_t counts[4];
+    for (int b = 0; b < 4; ++b)
+        counts[b] = std::max<uint32_t>(m_file->getStateCount(kBlocks[b]), 1);
+    const uint32_t sets = m_file->getParameterSetCount();
+    bool ok = true;
+    for (uint32_t set = 0; ok && set < std::max<uint32_t>(sets, 1); ++set) {
+        const int32_t key = sets != 0 ? stateKeyAt(int32_t(set)) : 0;
+        if (sets != 0 && key == -1)
+            continue;
+        const bool shared = uint32_t(key) > 0xFFFF;
+        const bool preRender = (uint32_t(key) & 0x7000u) == 0x1000;
+        if (sets != 0)
+            setParameterSet(set);
+        for (uint32_t combination = 0; ok && combination < counts[0] * counts[1] * counts[2] * counts[3];
+             ++combination) {
+            uint32_t rest = combination;
+            for (int b = 0; b < 4; ++b) {
+                if (m_file->getStateCount(kBlocks[b]) != 0)
+                    selectStateBlock(kBlocks[b], rest % counts[b]);
+                rest /= counts[b];
+            }
+            refreshTechnique();
+            if (shared || !preRender)
+                ok = layOutTechnique(m_registerTables[REGISTER_TABLE_MAIN], *context);
+            if (ok && (shared || preRender))
+                ok = layOutTechnique(m_registerTables[REGISTER_TABLE_PRE_RENDER], *context);
+        }
+    }
+    for (int b : kBlocks)
+        if (m_file->getStateCount(b) != 0)
+            selectStateBlock(b, 0);
+    if (sets != 0)
+        setParameterSet(0);
+    refreshTechnique();
+    return ok;
 }
 
 void CBlendMapTerrainShader::setSceneEyeParameter(const float eye[4]) {
@@ -258,6 +366,8 @@ void CBlendMapTerrainShader::end() {
     }
     if (m_biasInUse)
         useBias(false);
+    if (m_manager != nullptr)
+        m_manager->bindRegisterTable(nullptr);
     CShader::end();
 }
 
@@ -270,6 +380,9 @@ void CBlendMapTerrainShader::beginPass(CDX11SynergisticGraphicsContext* context,
     const int32_t main = stateIndexOfKey(kMainStateKey);
     if (main >= 0)
         setParameterSet(uint32_t(main));
+    if (m_manager != nullptr)
+        m_manager->bindRegisterTable(
+            m_registerTables[passKind == TERRAIN_PASS_MAIN ? REGISTER_TABLE_MAIN : REGISTER_TABLE_PRE_RENDER]);
     if (context == nullptr)
         return;
     if (passKind == TERRAIN_PASS_MAIN) {

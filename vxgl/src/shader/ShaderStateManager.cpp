@@ -181,6 +181,7 @@ CShaderStateManager::CShaderStateManager(CDX11SynergisticGraphicsContext* contex
 CShaderStateManager::~CShaderStateManager() {
     if (m_programLayout != nullptr)
         m_programLayout->release();
+    bindRegisterTable(nullptr);
 }
 
 void CShaderStateManager::buildBlocks() {

@@ -6,6 +6,7 @@
 
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderRegisterTable.h"
 #include "vxgl/shader/StageProgramBinding.h"
 
 #include <algorithm>
@@ -182,6 +183,16 @@ bool CShaderStateManager::bindProgramLayout(CShaderProgramLayout* layout) {
         attachStageRows(stage, layout->getBinding(stage), changed);
     }
     return true;
+}
+
+void CShaderStateManager::bindRegisterTable(CShaderRegisterTable* table) {
+    if (table == m_registerTable)
+        return;
+    if (table != nullptr)
+        table->addRef();
+    if (m_registerTable != nullptr)
+        m_registerTable->release();
+    m_registerTable = table;
 }
 
 void CShaderStateManager::flushForDispatch(CDX11SynergisticGraphicsContext* dispatch) {

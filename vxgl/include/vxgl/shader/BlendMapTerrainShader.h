@@ -17,6 +17,8 @@
 namespace vxgl {
 
 class CDX11TexContext;
+class CShaderRegisterTable;
+struct S_REGISTER_LAYOUT_CONTEXT;
 
 class CBlendMapTerrainShader : public CShader, public ITerrainRenderer {
 public:
@@ -112,6 +114,12 @@ public:
     int32_t getPassKind() const { return m_passKind; }
     int32_t getLevel() const { return m_level; }
     bool isOldFile() const { return m_oldFile; }
+    // The register table the state manager gets in the main pass (0) and the pre-render pass (1);
+    // null when the shader binds no rows.
+    enum RegisterTableKind : uint32_t { REGISTER_TABLE_MAIN = 0, REGISTER_TABLE_PRE_RENDER = 1, kRegisterTables = 2 };
+    CShaderRegisterTable* getRegisterTable(uint32_t kind) const {
+        return kind < kRegisterTables ? m_registerTables[kind] : nullptr;
+    }
 
     // Keeps the declarations and values, then the base set-up (the framework's terrain shader).
     bool setupTerrain(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator,
@@ -129,6 +137,10 @@ protected:
     void bindUsage(uint32_t kind, const S_TEXTURE_DATA* texture);
     uint32_t selectedKeyClass() const;
     const S_TEXTURE_DATA* textureOf(CDX11TexContext* set, int32_t index) const;
+    // Lays out every pass of every technique the pass kinds can reach into the two register tables.
+    bool buildRegisterTables();
+    // The stage programs of the selected technique's passes, into one table.
+    bool layOutTechnique(CShaderRegisterTable* table, const S_REGISTER_LAYOUT_CONTEXT& context);
     // Points the scene at the biased or the unbiased view.
     void useBias(bool biased);
     // The scene eye in terrain space, written unless the shader works in world space ("L2w").
@@ -151,6 +163,7 @@ protected:
     CDX11TexContext* m_textureSet3 = nullptr;
     CDX11TexContext* m_textureSet4 = nullptr;
     const S_TEXTURE_DATA* m_external[4] = {};
+    CShaderRegisterTable* m_registerTables[kRegisterTables] = {};
     int32_t m_passKind = 0x7FFFFFFF;
     int32_t m_level = 0x7FFFFFFF;
     int32_t m_forcedState = -1;

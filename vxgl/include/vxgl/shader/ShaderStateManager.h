@@ -19,6 +19,7 @@ namespace vxgl {
 class CDX11GraphicsDevice;
 class CDX11SynergisticGraphicsContext;
 class CShader;
+class CShaderRegisterTable;
 class CStageProgramBinding;
 class IMemoryAllocator;
 
@@ -196,6 +197,10 @@ public:
     // False for a layout that does not fit the current shader (the previous one stays bound).
     bool bindProgramLayout(CShaderProgramLayout* layout);
     CShaderProgramLayout* getProgramLayout() const { return m_programLayout; }
+    // The register table of the pass being drawn: a shader that lays out its programs ahead hands
+    // one per pass and null when it ends. The manager keeps one reference while it holds a table.
+    void bindRegisterTable(CShaderRegisterTable* table);
+    CShaderRegisterTable* getRegisterTable() const { return m_registerTable; }
     // Registers of the system blocks and the general rows the shader uses, for one stage.
     int32_t getRegisterBase(int stage, const CShader* shader) const;
     // Binds the system rows of a stage into a shader's program binding; false when it runs out.
@@ -299,6 +304,7 @@ private:
     CStageProgramBinding* m_stagePrograms[6] = {};
     uint8_t m_stageChanged[6] = {1, 1, 1, 1, 1, 1};
     CShaderProgramLayout* m_programLayout = nullptr;
+    CShaderRegisterTable* m_registerTable = nullptr;
     uint32_t m_formatMask = 0;
     float m_lastDiffuse[4] = {1, 1, 1, 1};
     float m_lastAmbient[4] = {1, 1, 1, 1};
