@@ -48,7 +48,6 @@ TEST(CloudPlaneTest, CreatorsRefuseEmptyRecords) {
     EXPECT_EQ(vxgl::CCloudParticleObject::create(0, nullptr), nullptr);
     EXPECT_EQ(vxgl::CCloudDisplayList::create(500, 0), nullptr);
     EXPECT_EQ(vxgl::CCloudDisplayList::create(0, 2), nullptr);
-    EXPECT_EQ(vxgl::CStarField::create(nullptr, 0, nullptr), nullptr);
 }
 
 TEST(CloudParticleObjectTest, KeepsItsCountWithinThePoolAndItsRateWhenTheScalerIsZero) {

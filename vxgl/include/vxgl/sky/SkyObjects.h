@@ -1,7 +1,7 @@
-// The objects of a field's sky in their least form: the layered cloud plane, the cloud particle
-// atlas, the cloud particle pool, the display list that draws the particles and the star field.
-// They keep what they are given and count their steps; grids, particle simulation, quad building
-// and star drawing come with the full sky subsystem, which grows in these classes.
+// The cloud objects of a field's sky in their least form: the layered cloud plane, the cloud
+// particle atlas, the cloud particle pool and the display list that draws the particles. They keep
+// what they are given and count their steps; grids, particle simulation and quad building come
+// with the full cloud subsystem, which grows in these classes. The stars are in StarField.h.
 #pragma once
 
 #include <array>
@@ -219,36 +219,6 @@ private:
     uint32_t m_filled = 0;
     int32_t m_closedFrames = 0;
     int32_t m_draws = 0;
-};
-
-// The stars over a field, read from star data with their texture.
-class CStarField {
-public:
-    // Null for empty data or no texture. The data's bytes are kept as they are.
-    static std::unique_ptr<CStarField> create(const uint8_t* data, size_t size, CDX11TexContext* texture);
-    void setRotation(const Matrix4& rotation) { m_rotation = rotation; }
-    const Matrix4& getRotation() const { return m_rotation; }
-    void setValues(float first, float second) {
-        m_values[0] = first;
-        m_values[1] = second;
-    }
-    const float* getValues() const { return m_values; }
-    void advance(float dt) {
-        m_time += dt;
-        ++m_advances;
-    }
-    int32_t getAdvanceCount() const { return m_advances; }
-    float getTime() const { return m_time; }
-    CDX11TexContext* getTexture() const { return m_texture; }
-    size_t getDataSize() const { return m_data.size(); }
-
-private:
-    std::vector<uint8_t> m_data;
-    CDX11TexContext* m_texture = nullptr;
-    Matrix4 m_rotation = Matrix4::identity();
-    float m_values[2] = {};
-    float m_time = 0.0f;
-    int32_t m_advances = 0;
 };
 
 } // namespace vxgl
