@@ -22,6 +22,8 @@
 #include "vxgl/shader/ShaderStateTable.h"
 #include "vxgl/sky/SkyObjects.h"
 #include "vxgl/sky/SkyShaders.h"
+#include "vxgl/sky/StarField.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 
@@ -33,17 +35,20 @@ constexpr vxgl::S_CLOUD_PLANE_DESC kCloudPlaneDesc = {16, 16, 2, 80000.0f, 0.0f,
 constexpr float kCloudPlanePosition[3] = {32000.0f, 15000.0f, 32000.0f};
 constexpr vxgl::S_CLOUD_PARTICLE_FIELD kParticleField = {0.0f, 0.0f, 60000.0f, 84852.6f, 60000.0f, 0.0f, 0.0f, 0.0f};
 constexpr int32_t kParticleAtlasCells = 2;
-// The star rotation's arguments and the star object's two values.
+// The star rotation's arguments, the stars' intensity and phase scale.
 constexpr float kStarTilt = 35.0f;
 constexpr float kStarTurn = 2.9333334f;
 constexpr float kStarPhase = 0.0f;
-constexpr float kStarValues[2] = {1.0f, 2.0f};
+constexpr float kStarIntensity = 1.0f;
+constexpr float kStarPhaseScale = 2.0f;
 // The cloud height: noise point, octaves and persistence; the bands of every channel.
 constexpr float kHeightNoiseY = 123.456f;
 constexpr float kHeightNoiseZ = 987.654f;
 constexpr int32_t kHeightNoiseOctaves = 3;
 constexpr float kHeightNoisePersistence = 0.5f;
 constexpr float kHeightBands = 3.0f;
+// The cloud plane hands its height target to its shader in the cloud height's usage kind.
+constexpr uint32_t kCloudHeightKind = vxgl::CCloudHeightShader::kTextureKind;
 constexpr uint32_t kNoiseClearFlags = 15;
 constexpr uint32_t kStencilKeep = 0;
 // Shading types of the cloud plane.
@@ -64,6 +69,48 @@ vxgl::S_CAMERA atOrigin(const vxgl::S_CAMERA& camera) {
         view->row(3) = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
     Matrix4::multiply(&moved.viewProjection, moved.view, moved.projection);
     return moved;
+}
+
+// What the cloud shaders read of the cloud plane: its grid, strength and shading, its layers'
+// frequencies and scroll offsets, and the texture in its first slot for the first layer.
+vxgl::S_CLOUD_PLANE_DRAW cloudPlaneDraw(const vxgl::CCloudPlane& plane) {
+    vxgl::S_CLOUD_PLANE_DRAW draw;
+    const vxgl::S_CLOUD_PLANE_DESC& desc = plane.getDesc();
+    const vxgl::CCloudPlane::Shading& shading = plane.shading();
+    draw.columns = desc.cellsX;
+    draw.rows = desc.cellsZ;
+    draw.cellSizeX = desc.cellSizeX;
+    draw.cellSizeZ = desc.cellSizeZ;
+    draw.strength = shading.density;
+    draw.hasScene = true;
+    draw.layerCount = desc.layerCount;
+    for (uint32_t i = 0; i < desc.layerCount && i < 2; ++i) {
+        const vxgl::CCloudPlane::Layer& layer = plane.getLayer(int32_t(i));
+        const float values[4] = {layer.frequency[0], layer.frequency[1], layer.scrollOffset[0],
+                                 layer.scrollOffset[1]};
+        for (int v = 0; v < 4; ++v) {
+            draw.layers[i].values[v] = values[v];
+            draw.height[i][v] = values[v];
+        }
+    }
+    if (const vxgl::CDX11Texture* height = plane.getTexture(0)) {
+        draw.layers[0].texture = &height->getData();
+        draw.layers[0].textureKind = kCloudHeightKind;
+    }
+    draw.sizeExtra[0] = plane.getOriginX();
+    draw.sizeExtra[1] = plane.getOriginZ();
+    draw.radius = desc.range;
+    draw.densityExtra[0] = plane.getHeight();
+    draw.densityExtra[1] = shading.viewRange;
+    for (int c = 0; c < 4; ++c)
+        draw.colour[c] = shading.color[c];
+    draw.value4 = shading.noiseScale;
+    draw.value5 = shading.attenuationScale;
+    draw.shade[0] = shading.thickness;
+    draw.shade[1] = shading.scatteringAttenuationScale;
+    draw.shade[2] = shading.attenuationDistance;
+    draw.shade[3] = shading.rayTraceDelta;
+    return draw;
 }
 
 } // namespace
@@ -127,7 +174,9 @@ void AXFieldSky::releaseResources() {
     m_displayList.reset();
     m_particles.reset();
     m_particleTexture.reset();
-    m_stars.reset();
+    if (m_stars != nullptr)
+        m_stars->release();
+    m_stars = nullptr;
     m_cloudPlane.reset();
     for (vxgl::CDX11TexContext** texture : {&m_starTexture, &m_cloudPieceTexture})
         if (*texture != nullptr) {
@@ -183,13 +232,15 @@ bool AXFieldSky::load(const char* starTexture, const char* starData, const char*
         AXBufferedFileInputStreamMemory file;
         if (starData == nullptr || !file.open(starData))
             return false;
-        m_stars = vxgl::CStarField::create(file.getData(), size_t(file.getSize()), m_starTexture);
+        vxgl::IMemoryAllocator* allocator = vxgl::getSystem() != nullptr ? vxgl::getSystem()->getAllocator() : nullptr;
+        m_stars = vxgl::CStarField::create(&file, m_starTexture, graphics, allocator);
         file.close();
     }
     if (m_stars == nullptr)
         return false;
-    m_stars->setRotation(starRotation(kStarTilt, kStarTurn, kStarPhase));
-    m_stars->setValues(kStarValues[0], kStarValues[1]);
+    m_stars->setOrientation(starRotation(kStarTilt, kStarTurn, kStarPhase));
+    m_stars->setIntensity(kStarIntensity);
+    m_stars->setPhaseScale(kStarPhaseScale);
     m_starShader = shaderNamed<vxgl::CStarShader>(m_lookup, kStarShaderName);
 
     m_cloudPieceTexture = loadTexture(cloudPieceTexture);
@@ -218,8 +269,8 @@ void AXFieldSky::applyEnvironment(const EnvData* environment) {
     Vector4 direction;
     vxgl::lightDirectionFromAngles(direction, sky.glowAzimuth, sky.glowElevation);
     const Vector4 color(sky.glowColor[0], sky.glowColor[1], sky.glowColor[2], sky.glowFade);
-    m_skyPlaneShader->setGlow(direction, color, sky.glowStartAngle * kDegreesToRadians,
-                              sky.glowEndAngle * kDegreesToRadians);
+    m_skyPlaneShader->setSun(direction, color, sky.glowStartAngle * kDegreesToRadians,
+                             sky.glowEndAngle * kDegreesToRadians);
     m_skyPlaneShader->setSetting(sky.setting);
 }
 
@@ -296,13 +347,16 @@ void AXFieldSky::cloudHeightStep(vxgl::CDX11SynergisticGraphicsContext& context,
     vxgl::CDX11Surface* height = m_cloudHeightTarget != nullptr ? m_cloudHeightTarget->getSurface(0) : nullptr;
     if (height != nullptr && context.pushRenderTargets(&height, nullptr, 1, true, 0, 0, 1.0f, 0)) {
         if (m_cloudHeightShader != nullptr) {
-            m_cloudHeightShader->setLevels(Vector4(level, level, level, level),
-                                           Vector4(kHeightBands, kHeightBands, kHeightBands, kHeightBands), 0);
-            if (m_cloudHeightShader->begin()) {
+            m_cloudHeightShader->setBandHeights(Vector4(level, level, level, level));
+            m_cloudHeightShader->setBandFactors(Vector4(kHeightBands, kHeightBands, kHeightBands, kHeightBands));
+            m_cloudHeightShader->setWord0(0);
+            if (m_cloudHeightShader->beginCloudHeight()) {
                 context.setBlendEnable(0, false);
                 context.setDepthTestEnable(false);
-                m_cloudHeightShader->drawHeight(m_noiseTarget, *m_cloudPlane);
-                m_cloudHeightShader->end();
+                const vxgl::S_CLOUD_PLANE_DRAW plane = cloudPlaneDraw(*m_cloudPlane);
+                m_cloudHeightShader->drawCloudHeight(m_noiseTarget != nullptr ? &m_noiseTarget->getData() : nullptr,
+                                                     &plane);
+                m_cloudHeightShader->endCloudHeight();
             }
         }
         context.popRenderTargets();
@@ -338,7 +392,7 @@ void AXFieldSky::preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl:
     context.endEvent();
 
     if (m_stars != nullptr)
-        m_stars->advance(kFixedStep);
+        m_stars->animate(kFixedStep);
 
     context.resetRenderStates();
     context.setDepthWriteEnable(false);
@@ -355,9 +409,12 @@ void AXFieldSky::preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl:
         return;
     const vxgl::S_CAMERA centred = atOrigin(*camera);
     if (scene->beginScene(&centred, &skyFog, sceneContext)) {
-        if (m_skyPlaneShader != nullptr && m_skyPlaneShader->begin()) {
-            m_skyPlaneShader->drawPlane();
-            m_skyPlaneShader->end();
+        if (m_skyPlaneShader != nullptr)
+            m_skyPlaneShader->drawSky(centred);
+        if (m_starShader != nullptr && m_stars != nullptr && m_stars->getIntensity() > kVisibleStarIntensity &&
+            m_starShader->beginStars()) {
+            m_starShader->drawStars(*m_stars, centred);
+            m_starShader->endStars();
         }
         scene->endScene();
     }
@@ -390,19 +447,20 @@ void AXFieldSky::preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl:
             }
             shading.noiseScale = cloud.noiseScale;
             m_cloudPlane->setTexture(0, m_cloudHeightTarget);
-            m_cloudPlaneShader->setPlaneValues(1.0f, shadingType, int32_t(cloud.rayTraceNum));
+            m_cloudPlaneShader->setPlaneValues(1, shadingType, int32_t(cloud.rayTraceNum));
             setSkyStencil(context);
-            if (m_cloudPlaneShader->beginPlane(cloud.noiseScale)) {
-                m_cloudPlaneShader->drawPlane(*m_cloudPlane);
-                m_cloudPlaneShader->end();
+            if (m_cloudPlaneShader->beginCloudPlane()) {
+                m_cloudPlaneShader->drawCloudPlane(cloudPlaneDraw(*m_cloudPlane));
+                m_cloudPlaneShader->endCloudPlane();
             }
             m_cloudPlane->setTexture(1, nullptr);
             m_cloudPlane->setTexture(0, nullptr);
             context.endEvent();
         }
-        if (m_cloudParticleShader != nullptr && m_displayList != nullptr && m_cloudParticleShader->begin()) {
+        if (m_cloudParticleShader != nullptr && m_displayList != nullptr &&
+            m_cloudParticleShader->beginCloudParticles(camera->eye)) {
             m_displayList->draw(&context, m_cloudParticleShader);
-            m_cloudParticleShader->end();
+            m_cloudParticleShader->endCloudParticles();
         }
         scene->endScene();
     }
