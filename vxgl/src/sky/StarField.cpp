@@ -1,9 +1,10 @@
 // The star field: reading the star file into its vertex buffer, the phase and the release.
 #include "vxgl/sky/StarField.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
-#include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/dx11/VertexDeclaration.h"
@@ -23,6 +24,7 @@ constexpr S_VERTEX_ELEMENT kStarElements[3] = {
 
 // A vertex buffer is sized by a 32-bit byte count.
 constexpr uint64_t kMaxVertexBytes = 0xFFFFFFFFu;
+constexpr uint64_t kReadPiece = 64 * 1024;
 
 } // namespace
 
@@ -67,17 +69,21 @@ bool CStarField::readStarFile(CDX11GraphicsDevice* device, IInputStream* stream)
     const uint64_t bytes = uint64_t(header.starCount) * kVertexBytes;
     if (bytes == 0 || bytes > kMaxVertexBytes)
         return false;
-    m_starCount = header.starCount;
-    m_vertices = device->createVertexStream(nullptr, uint32_t(bytes), 0);
+    // The vertices are read in pieces before the buffer is made, so a header that claims more
+    // stars than the file holds is refused without first taking memory for all of them.
+    std::vector<uint8_t> vertices;
+    while (vertices.size() < bytes) {
+        const uint64_t piece = std::min<uint64_t>(kReadPiece, bytes - vertices.size());
+        const size_t at = vertices.size();
+        vertices.resize(at + size_t(piece));
+        if (stream->read(vertices.data() + at, 0, piece) != piece)
+            return false;
+    }
+    m_vertices = device->createVertexStream(vertices.data(), uint32_t(bytes), 0);
     if (m_vertices == nullptr)
         return false;
-    void* target = nullptr;
-    m_vertices->lock(&target, GPU_LOCK_WRITE);
-    if (target == nullptr)
-        return false;
-    const uint64_t read = stream->read(target, 0, bytes);
-    m_vertices->unlock();
-    return read == bytes;
+    m_starCount = header.starCount;
+    return true;
 }
 
 void CStarField::animate(float dt) {
