@@ -61,7 +61,7 @@ void BM_PoolTakeAndKill(benchmark::State& state) {
     particlefile::ParticleBlock block;
     particlefile::ParticleElement node = particlefile::makeNode(1, 0);
     std::memcpy(node.payload.data() + kElementPerBlock - 8, &kInstances, 4);
-    std::memcpy(node.payload.data() + kKindElementHeaderBytes - 8, &kRecordBytes, 4);
+    std::memcpy(node.payload.data() + kindHeaderBytes(1) - 8, &kRecordBytes, 4);
     block.nodes = {node};
     const std::vector<uint8_t> bytes = particlefile::buildParticleBlock(block);
     std::vector<uint64_t> storage((bytes.size() + 7) / 8);

@@ -1,8 +1,8 @@
 // The free-time tables fed one fuzzed XML text as every one of their files (the seven free-space
-// files, the talk topics, the story summary and the jukebox tracks), read through the real file
-// system from a temporary game folder; then the rules that walk them: the chat chains linked, the
-// deliveries, waits and news of every table chat, the talk topic states and the music list built
-// from the tracks. Chains that loop, ids outside the tables and short tables must neither hang nor
+// files, the talk topics, the story summary, the jukebox tracks and the five monster-raising
+// tables), read through the real file system from a temporary game folder; then the rules that walk
+// them: the chat chains linked, the deliveries, waits and news of every table chat, the talk topic
+// states, the music list built from the tracks, and a raising drawn, answered, evolved and saved. Chains that loop, ids outside the tables and short tables must neither hang nor
 // read out of bounds.
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include "TableFiles.h"
 #include "freespace/FreeTimeServices.h"
 #include "freespace/music/BgmListMgr.h"
+#include "freespace/raising/FreeSpaceGrowData.h"
+#include "freespace/raising/FreeSpaceGrowState.h"
 #include "freespace/tablechat/TableChatRules.h"
 #include "freespace/tables/ChatIdTables.h"
 #include "freespace/tables/FreeSpaceXml.h"
@@ -37,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const char* path : freespace::FreeSpaceXml::kFiles)
         sink.addTable(path, text, true);
     for (const char* path : {TalkMatterTable::kFile, StorySummary::kFile, "Saves/channel/jukebox_data.xml"})
+        sink.addTable(path, text, true);
+    for (const char* path : freespace::FreeSpaceGrowData::kFiles)
         sink.addTable(path, text, true);
 
     UserDataEvent::reset();
@@ -66,7 +70,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     music->playNext(0.0f);
     music->update(1000.0f);
 
+    // A raising over the tables: a new one is drawn, answered with every question's answers,
+    // tested for an evolution and saved; then read back from the save and saved again.
+    freespace::FreeSpaceGrowData* grow = freespace::FreeSpaceGrowData::getInstance();
+    grow->loadAll();
+    for (int32_t visit = 0; visit < 2; ++visit) {
+        bool resetRequest = false;
+        freespace::FreeSpaceGrowState state(&resetRequest);
+        state.init(*grow);
+        if (const freespace::GrowQuestionData* question = state.pickQuestion())
+            for (const freespace::GrowAnswer& answer : question->answers)
+                state.addParams(std::vector<int32_t>(answer.changes.begin(), answer.changes.end()));
+        state.pickNormalMessage();
+        state.collectEvolutionCandidates();
+        state.getEvolutionMessage();
+        state.getEnding();
+        state.getMainRow();
+        state.isComplete();
+    }
+
     BgmListMgr::release();
+    freespace::FreeSpaceGrowData::destroyInstance();
     freespace::FreeSpaceXml::release();
     TalkMatterTable::destroyInstance();
     StorySummary::release();

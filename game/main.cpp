@@ -119,6 +119,7 @@
 #include "field/FMWorldEvent.h"
 #include "field/FMSkyIds.h"
 #include "field/sky/FMSkyManager.h"
+#include "ui/ButtonHelp.h"
 #include "ui/CalendarHud.h"
 #include "field/FMDataGimmick.h"
 #include "field/gimmick/FMGimmickBase.h"
@@ -222,6 +223,13 @@ struct CalendarRecord {
     int32_t fieldFrames = 0;
 };
 
+// The first help line the button-help bar showed once the title was up: the frame and the line.
+// Plain storage: it is printed after the heaps are gone.
+struct ButtonHelpRecord {
+    int32_t frame = -1;
+    char line[256] = {};
+};
+
 // Where the field stood once it ran again after its first battle. Plain storage, as above.
 struct FieldBattleReturn {
     bool back = false;
@@ -280,6 +288,7 @@ public:
     const GimmickRecord& getGimmickRecord() const { return m_gimmicks; }
     const NoticeRecord& getNoticeRecord() const { return m_notices; }
     const CalendarRecord& getCalendarRecord() const { return m_calendar; }
+    const ButtonHelpRecord& getButtonHelpRecord() const { return m_buttonHelp; }
     const FieldCameraRecord& getFieldCameraRecord() const { return m_fieldCamera; }
     PlaythroughRun& getPlaythrough() { return m_playthrough; }
     int32_t getAnimatedFrames() const { return m_frames; }
@@ -355,6 +364,7 @@ public:
         recordFieldCamera();
         recordNotices();
         recordCalendar();
+        recordButtonHelp();
         // A playthrough ends once each milestone it expects is reached or missed.
         if (m_playthrough.step(*this, getFrameCount()) && !isQuitRequested())
             requestQuit();
@@ -529,6 +539,15 @@ private:
         m_fieldCamera.distance = (camera->getEyePosition() - camera->getTarget()).length();
     }
 
+    void recordButtonHelp() {
+        const ButtonHelp* bar = ButtonHelp::getInstance();
+        if (m_buttonHelp.frame >= 0 || getTitleFrame() < 0 || bar == nullptr || !bar->isShown() ||
+            bar->getText().empty())
+            return;
+        m_buttonHelp.frame = getFrameCount();
+        std::snprintf(m_buttonHelp.line, sizeof(m_buttonHelp.line), "%s", bar->getText().c_str());
+    }
+
     void recordCalendar() {
         const FMWorld* world = FMWorld::getInstance();
         const CalendarHud* calendar = world != nullptr ? world->getCalendar() : nullptr;
@@ -641,6 +660,7 @@ private:
     GimmickRecord m_gimmicks;
     NoticeRecord m_notices;
     CalendarRecord m_calendar;
+    ButtonHelpRecord m_buttonHelp;
     FieldCameraRecord m_fieldCamera;
     PlaythroughRun m_playthrough;
 };
@@ -940,6 +960,10 @@ void printRun(const LimitedRunApp& app) {
         std::printf("nerith: title reached at frame %d (GAME_MODE_TYPE_INFO_TITLE on layer 0)\n",
                     app.getTitleFrame());
         printTitle(app.getTitleRecord());
+        if (const ButtonHelpRecord& help = app.getButtonHelpRecord(); help.frame >= 0)
+            std::printf("nerith: button help at frame %d: \"%s\"\n", help.frame, help.line);
+        else
+            std::printf("nerith: button help: no line shown after the title\n");
     } else
         std::printf("nerith: the title was not reached\n");
     if (const FieldRecord& field = app.getFieldRecord(); field.frame >= 0) {
@@ -990,6 +1014,13 @@ void printRun(const LimitedRunApp& app) {
     if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.frames > 0)
         std::printf("nerith: render: %d frames; %d jobs on %d workers, coordinator items peak %u (%u dropped)\n",
                     render.frames, render.jobs, render.workers, render.coordinatorPeak, render.coordinatorDropped);
+    if (const ambrix::RenderFigures render = ambrix::getRenderFigures();
+        render.frames > 0 && app.getFieldRecord().frame >= 0)
+        std::printf("nerith: render: %d frames drawn on map %d: %d objects (%d visible, %d shadow casters), %u draw "
+                    "commands, %d pass objects, %d post-effect pass%s\n",
+                    render.frames, app.getFieldRecord().map, render.objects, render.visible, render.shadowCasters,
+                    render.drawCommands, render.passObjects, render.postEffectPasses,
+                    render.postEffectPasses == 1 ? "" : "es");
     if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.deferredFrames > 0)
         std::printf("nerith: deferred: %d frames; %d passes skipped for missing shaders\n", render.deferredFrames,
                     render.skippedPasses);

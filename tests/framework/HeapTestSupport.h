@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <vector>
 
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
@@ -16,6 +17,18 @@ inline constexpr ambrix::FrameworkHeapSizes kSmallHeapSizes = {
     1 << 19, // ScreenLayout
     1 << 19, // Movie
     1 << 19, // Sound
+};
+
+// Releases singletons a test program's code makes on first use in the heaps; a program registers
+// one per singleton (a static HeapTeardownHook) so that what one test made never outlives the heaps
+// it lives in, whatever order the tests run in.
+using HeapTeardownFunction = void (*)();
+inline std::vector<HeapTeardownFunction>& heapTeardownFunctions() {
+    static std::vector<HeapTeardownFunction> functions;
+    return functions;
+}
+struct HeapTeardownHook {
+    explicit HeapTeardownHook(HeapTeardownFunction function) { heapTeardownFunctions().push_back(function); }
 };
 
 // Creates the engine system over a small engine block, the six heaps and their memory; undoes it
@@ -40,6 +53,8 @@ public:
     }
     ~SmallFrameworkHeaps() {
         if (m_created) {
+            for (HeapTeardownFunction function : heapTeardownFunctions())
+                function();
             ambrix::freeHeapMemory();
             setDefaultHeap(nullptr, nullptr, 0);
             ambrix::destroyFrameworkHeaps();

@@ -36,10 +36,13 @@ TEST(ParticleToolTest, AssemblesAndDisassemblesRecords) {
     EXPECT_NE(bad.status, 0);
     EXPECT_NE(bad.output.find("line 2"), std::string::npos) << bad.output;
 
-    // The demo record: a sphere emitter of 60 a second feeding the one generator and its CPU node.
+    // The demo record: a sphere emitter of 60 a second feeding the first generator and its CPU node;
+    // the second generator feeds the ribbon node.
     ASSERT_EQ(runTool(tool + " demo " + folder.file("demo.prec")).status, 0);
     const auto demo = runTool(tool + " dis " + folder.file("demo.prec"));
-    EXPECT_NE(demo.output.find("emitter 17 60 0 0\ngenerator 0 0 1\nnode 0 20\n"), std::string::npos) << demo.output;
+    EXPECT_NE(demo.output.find("emitter 17 60 0 0\ngenerator 0 0 1\ngenerator 0 1 1\nnode 0 20\nnode 4 20\n"),
+              std::string::npos)
+        << demo.output;
 
     nerith_test::writeWholeFile(folder.file("cut.prec"), std::string(90, '\1'));
     const auto cut = runTool(tool + " dis " + folder.file("cut.prec"));

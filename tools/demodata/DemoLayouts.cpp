@@ -72,6 +72,7 @@ layoutfile::LayoutDescription dialogLayout() {
 layoutfile::LayoutDescription buttonHelpLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_btn_help", 0, false}, {"Txt_btn_help", 2, false}};
+    d.animationTags = {{"Tag_btn_help_in", 0, 8, {"Txt_btn_help"}}, {"Tag_btn_help_out", 0, 8, {"Txt_btn_help"}}};
     return d;
 }
 

@@ -3,7 +3,10 @@
 // from the map's origin (the entry point), so the player, the NPCs and the enemies stand on
 // ground wherever the camera's boundary lets them go; and a few placed objects without collision
 // (two lanterns that the clustered lights of map 0's parameter file light, a distant tower) and
-// placed lights, one always, one by day and one by night.
+// placed lights, one always, one by day and one by night. Map 0 also grows grass: a layout of
+// 64 x 64 cells over the floor's north-east quarter (a meadow of two blade kinds ringed by a
+// third) with its texture file of two blade atlases.
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <string>
@@ -14,6 +17,7 @@
 #include "FieldSceneWriter.h"
 #include "ShaderFileWriter.h"
 #include "TerrainFileWriter.h"
+#include "TextureFileWriter.h"
 
 namespace demodata {
 
@@ -34,6 +38,12 @@ constexpr uint32_t kTerrainLeavesPerSide = 16;
 constexpr float kTerrainCell = 2.0f * kFloorHalfSize / float(kTerrainLeavesPerSide);
 constexpr uint32_t kFloorMeshSection = 5;
 constexpr uint32_t kLightSection = 8;
+constexpr uint32_t kGrassSection = 12;
+constexpr uint32_t kGrassTextureSection = 13;
+// The grass grid: 50 m x 50 m from the field's origin, 64 x 64 cells.
+constexpr uint32_t kGrassCells = 64;
+constexpr float kGrassExtent = 50.0f;
+constexpr uint32_t kGrassAtlasSize = 64;
 // Instance flags: distance categories 2 and 0, and the shrunken fade bounds of the camera fade.
 constexpr uint32_t kCategory0 = 0x1;
 constexpr uint32_t kCategory2 = 0x4;
@@ -104,6 +114,59 @@ std::vector<nerithfieldscene::PlacedLight> demoLights() {
     return lights;
 }
 
+// Two grass types over 64 x 64 cells: a meadow (type 0: short and tall blades) within 20 cells of
+// the grid's centre, a ring of fine blades (type 1) out to 28 cells, no grass beyond.
+nerithfieldscene::GrassLayout demoGrassLayout() {
+    nerithfieldscene::GrassLayout layout;
+    layout.extentX = kGrassExtent;
+    layout.extentZ = kGrassExtent;
+    layout.scale = 1.0f;
+    layout.rows = kGrassCells;
+    layout.columns = kGrassCells;
+    // Width minimum and range, height minimum and range (metres), blades a square metre.
+    layout.parameters = {{0.04f, 0.03f, 0.25f, 0.2f, 30.0f}, {0.06f, 0.04f, 0.4f, 0.3f, 15.0f},
+                         {0.03f, 0.02f, 0.15f, 0.1f, 40.0f}};
+    // Atlas rows, atlas columns, element count.
+    layout.types = {{2, 2, 2}, {2, 2, 1}};
+    // Atlas row, atlas column, parameter record.
+    layout.elements = {{0, 0, 0}, {0, 1, 1}, {1, 0, 2}};
+    const float middle = 0.5f * float(kGrassCells);
+    for (uint32_t row = 0; row < kGrassCells; ++row) {
+        for (uint32_t column = 0; column < kGrassCells; ++column) {
+            const float d = std::hypot(float(row) + 0.5f - middle, float(column) + 0.5f - middle);
+            layout.cells.push_back(d < 20.0f ? 0 : (d < 28.0f ? 1 : -1));
+        }
+    }
+    return layout;
+}
+
+// One 64 x 64 atlas a grass type: 2 x 2 cells, each a tuft of blades fading out toward its top.
+std::vector<uint8_t> demoGrassTextures() {
+    texfile::File file;
+    const uint32_t tints[2][3] = {{70, 150, 50}, {120, 170, 60}};
+    for (const auto& tint : tints) {
+        std::vector<uint8_t> rgba(size_t(kGrassAtlasSize) * kGrassAtlasSize * 4);
+        const uint32_t half = kGrassAtlasSize / 2;
+        for (uint32_t y = 0; y < kGrassAtlasSize; ++y) {
+            for (uint32_t x = 0; x < kGrassAtlasSize; ++x) {
+                const uint32_t u = x % half;
+                const uint32_t v = y % half;
+                // Three blades a cell, narrowing toward the top (v 0).
+                const uint32_t width = 1 + v / 8;
+                const bool blade = u % 10 < width;
+                uint8_t* p = &rgba[(size_t(y) * kGrassAtlasSize + x) * 4];
+                const uint32_t shade = 60 + v * 4;
+                p[0] = uint8_t(tint[0] * shade / 190);
+                p[1] = uint8_t(tint[1] * shade / 190);
+                p[2] = uint8_t(tint[2] * shade / 190);
+                p[3] = blade ? 255 : 0;
+            }
+        }
+        file.textures.push_back(texfile::makeRgbaTexture(rgba, kGrassAtlasSize, kGrassAtlasSize, true));
+    }
+    return texfile::writeTextureFile(file);
+}
+
 } // namespace
 
 void writeFieldScenes(DemoDataSet& set) {
@@ -116,10 +179,15 @@ void writeFieldScenes(DemoDataSet& set) {
         const bool first = map == 0;
         sections[kTerrainSection] = terrainfile::writeTerrainFile(
             terrainfile::gridTerrain(kTerrainLeavesPerSide, kTerrainCell, !first));
-        if (first)
+        if (first) {
             sections[kTerrainShaderSection] = demoTerrainShaderFile();
-        else
+            sections[kGrassSection] = nerithfieldscene::buildGrassSection(demoGrassLayout());
+            sections[kGrassTextureSection] = demoGrassTextures();
+        } else {
             sections.erase(kTerrainShaderSection);
+            sections.erase(kGrassSection);
+            sections.erase(kGrassTextureSection);
+        }
         std::vector<uint8_t> packed;
         // Fifteen sections: the newer layout, whose placement holds no effect list.
         if (!nerithfieldscene::buildSceneContainer(sections, 15, packed)) {

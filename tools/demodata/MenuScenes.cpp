@@ -56,6 +56,10 @@ void writeMenuScenes(DemoDataSet& set) {
                  head + "<root><menu name=\"etc_small_menu\""
                         " template_xml=\"Saves/ui/_menu_templates/uil_mt_balloon_select.xml\""
                         " item_height=\"24\" size_w=\"160\" template_disp_lines=\"4\"/></root>\n");
+    // The button-help bar's shade: a dark band behind the help line along the screen's bottom.
+    set.addTable("ui/q26_button_help/uil_q26_shade.xml", TableForm::Plain,
+                 head + "<root><node name=\"shade\"><image name=\"shade_band\" style=\"default_image\""
+                        " pos=\"0,650,0\" size=\"1280,70\"/></node></root>\n");
     set.addTable("ui/uil_template.xml", TableForm::Plain,
                  head + "<root><node name=\"templates\"><menu name=\"menu_base\"/></node></root>\n");
     // The menus' parts: the backgrounds of the shown rows are cloned from a model kept in a hidden

@@ -12,6 +12,10 @@ void writeTextTables(DemoDataSet& set) {
         {65537, "Decide"},      {65538, "Back"},   {65539, "Menu"},  {65540, "Skip"},
         {131073, "New Game"},   {131074, "Continue"}, {131075, "Extras"}, {131076, "Options"},
         {196609, "Chapter 1"},  {196610, "Chapter 2"},
+        // The shared menu words: the captions of moving, deciding, going back and paging (the
+        // title's too), and the answers of yes/no questions.
+        {0x40003E, "Move"},     {0x40003F, "Decide"}, {0x400040, "Back"}, {0x400041, "Page"},
+        {0x400047, "Yes"},      {0x400048, "No"},
         // The battle's item message (one string placeholder, the item's name) and its result
         // screen's row when nothing was obtained.
         {4718603, "Used %s."},  {4718614, "No items obtained"},

@@ -45,6 +45,7 @@
 #include "StarFileWriter.h"
 #include "StreamWriters.h"
 #include "TableFiles.h"
+#include "CloudAtlasWriter.h"
 #include "TextureFileWriter.h"
 #include "TgaWriter.h"
 #include "ToolFiles.h"
@@ -836,6 +837,26 @@ void addBrdfAtlases(Corpus& corpus) {
             corpus.add("brdf_atlas_fuzz", prefixed(first, atlas));
 }
 
+// Cloud particle atlases: a 2 x 2 grid on a small texture, the same with three cells cut short,
+// with another version, and with a count far past the file.
+void addCloudAtlases(Corpus& corpus) {
+    texfile::File texture;
+    texture.textures.push_back(texfile::makeRgbaTexture(Bytes(4 * 4 * 4, 0x80), 4, 4, false));
+    texfile::CloudAtlasFile atlas;
+    atlas.cells = texfile::gridCells(2, 2, 1);
+    atlas.texture = texfile::writeTextureFile(texture);
+    corpus.add("cloud_atlas_fuzz", texfile::writeCloudAtlasFile(atlas));
+    Bytes cut = texfile::writeCloudAtlasFile(atlas);
+    cut.resize(16 + 32 * 2 + 16);
+    corpus.add("cloud_atlas_fuzz", cut);
+    texfile::CloudAtlasFile old = atlas;
+    old.version = 0x30303130;
+    corpus.add("cloud_atlas_fuzz", texfile::writeCloudAtlasFile(old));
+    texfile::CloudAtlasFile huge = atlas;
+    huge.count = 0x08000000;
+    corpus.add("cloud_atlas_fuzz", texfile::writeCloudAtlasFile(huge));
+}
+
 // Shader files from the writer in each layout: two passes sharing a texture-slot block, two light
 // configurations, programs of three stages, an accessory record and parameter defaults.
 void addShaderFiles(Corpus& corpus) {
@@ -1226,6 +1247,7 @@ int main(int argc, char** argv) {
     addTgaImages(corpus);
     addShaderFiles(corpus);
     addBrdfAtlases(corpus);
+    addCloudAtlases(corpus);
     addPostEffectPackages(corpus);
     addModelImages(corpus);
     addModelFiles(corpus);

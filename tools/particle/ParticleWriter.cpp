@@ -1,6 +1,9 @@
 // Particle expression and record builders and the text form of particle records.
 #include "ParticleWriter.h"
 
+#include "vxgl/effect/InstanceUpdate.h"
+#include "vxgl/effect/TrailHistory.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -12,9 +15,11 @@
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EmitterShape.h"
+#include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/effect/ParticleEmitter.h"
 #include "vxgl/effect/ParticleExpression.h"
 #include "vxgl/effect/MotionOperator.h"
+#include "vxgl/effect/TrailHistory.h"
 #include "vxgl/effect/ParticleField.h"
 #include "vxgl/effect/ParticleForce.h"
 #include "vxgl/effect/VectorSource.h"
@@ -255,6 +260,8 @@ std::vector<uint8_t> ExprWords::bytes() const {
 }
 
 ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes) {
+    if (kind == 4 || kind == 5 || kind == 6)
+        return makeTrailNode(kind, flags, TrailDesc{}, bytes);
     const uint32_t header = vxgl::kindHeaderBytes(kind);
     const uint32_t total = std::max(bytes, header + vxgl::kindParameterBytes(kind));
     std::vector<uint8_t> element(total, 0);
@@ -267,6 +274,30 @@ ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes) {
         put(vxgl::kElementAttributes + 4 * a, -1);
     put(vxgl::kElementRegistration, -1);
     put(header, vxgl::kindRecordBytes(kind));
+    return ParticleElement{kind, std::vector<uint8_t>(element.begin() + 8, element.end())};
+}
+
+ParticleElement makeTrailNode(int32_t kind, uint32_t flags, const TrailDesc& trail, uint32_t bytes) {
+    const uint32_t header = vxgl::kindHeaderBytes(kind);
+    const uint32_t total = std::max(bytes, header + vxgl::kindParameterBytes(kind));
+    std::vector<uint8_t> element(total, 0);
+    auto put = [&](uint32_t at, int32_t value) { std::memcpy(element.data() + at, &value, 4); };
+    auto putFloat = [&](uint32_t at, float value) { std::memcpy(element.data() + at, &value, 4); };
+    put(vxgl::kElementFlags, int32_t(flags));
+    put(vxgl::kElementPerBlock, 16);
+    put(vxgl::kElementBlocks, 1);
+    put(vxgl::kElementParameters, int32_t(header - vxgl::kElementParameters));
+    for (int32_t a = 0; a < vxgl::kElementAttributeCount; ++a)
+        put(vxgl::kElementAttributes + 4 * a, -1);
+    put(vxgl::kElementRegistration, -1);
+    put(vxgl::kLeafUpdateOptions, int32_t(trail.updateOptions));
+    std::memcpy(element.data() + vxgl::kStripOptions, &trail.options, 2);
+    std::memcpy(element.data() + vxgl::kStripCapacity, &trail.capacity, 2);
+    putFloat(vxgl::kStripInterval, trail.interval);
+    putFloat(vxgl::kStripFadeRate, trail.fadeRate);
+    putFloat(vxgl::kStripStiffness, trail.stiffness);
+    const int32_t record = (vxgl::kindStepRecordBytes(kind, trail.capacity) + 7) & ~7;
+    put(header, std::max(record, vxgl::kindRecordBytes(kind)));
     return ParticleElement{kind, std::vector<uint8_t>(element.begin() + 8, element.end())};
 }
 
@@ -607,8 +638,13 @@ ParticleBlock demoParticleBlock(float count) {
     sphere.shapeKind = vxgl::SHAPE_SPHERE_SECTOR;
     sphere.targets = {0};
     block.emitters = {makeEmitter(sphere)};
-    block.nodes = {makeNode(0, 0x20)};
-    block.generators = {makeSpawner(0, 0, count)};
+    // A ribbon element beside the particles: eight samples 0.05 s apart, fading by half a second.
+    TrailDesc ribbon;
+    ribbon.capacity = 8;
+    ribbon.interval = 0.05f;
+    ribbon.fadeRate = 1.0f;
+    block.nodes = {makeNode(0, 0x20), makeTrailNode(4, 0x20, ribbon)};
+    block.generators = {makeSpawner(0, 0, count), makeSpawner(0, 1, 1.0f)};
     // The particles swirl about the upright axis through the emitter: a group over one vortex
     // (P0, A, core K, strength S).
     FieldNodeDesc vortex;

@@ -86,6 +86,17 @@ std::vector<uint8_t> buildParticleRecord(const ParticleBlock& block, uint32_t ve
 // list, no attributes; at least `bytes` in all. The link back to the body is filled in when the
 // block is built.
 ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes = 0);
+// A trail element (kind 4 ribbon, 5 line, 6 blade): its update options, strip options, ring
+// capacity, sample interval, fade rate and smoothing stiffness; the instance record holds the ring.
+struct TrailDesc {
+    uint32_t updateOptions = 0;
+    uint16_t options = 0;
+    uint16_t capacity = 1;
+    float interval = 0.1f;
+    float fadeRate = 0.0f;
+    float stiffness = 0.0f;
+};
+ParticleElement makeTrailNode(int32_t kind, uint32_t flags, const TrailDesc& trail, uint32_t bytes = 0);
 // A spawner of `flags` aimed at node `targetNode` whose count expression is the constant count.
 ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count);
 // A spawner whose count (scalar) and shape (matrix, may be empty) programs are the given words,
@@ -151,8 +162,9 @@ size_t addForce(std::vector<uint8_t>& image, const ForceDesc& desc);
 size_t addMotionOperator(std::vector<uint8_t>& image, const MotionDesc& desc);
 
 // The demo particle system: a sphere emitter of 60 particles a second feeding one generator of
-// `count` particles a sample into one CPU node, and a field set with one vortex about the upright
-// axis through the origin.
+// `count` particles a sample into one CPU node, a ribbon node (kind 4, eight samples 0.05 s apart)
+// with a generator of one instance that nothing feeds, and a field set with one vortex about the
+// upright axis through the origin.
 ParticleBlock demoParticleBlock(float count = 1.0f);
 
 // Text form of a block ("emitter <flags> [<rate> <shape kind> [<generator> ...]]", "generator <flags> [<target node> <count>]",

@@ -1,7 +1,9 @@
-// nerith-texture: writes texture files and prints their headers.
+// nerith-texture: writes texture files and cloud particle atlases and prints texture headers.
 //   nerith-texture png <in.png> <out.g1t> [--no-mips] [--srgb]
 //   nerith-texture solid <out.g1t> <width> <height> <rrggbbaa>
+//   nerith-texture atlas <in.g1t> <out.tc1g> <columns> <rows>
 //   nerith-texture print <file.g1t>
+#include "CloudAtlasWriter.h"
 #include "TextureFileWriter.h"
 #include "ToolFiles.h"
 
@@ -54,6 +56,7 @@ bool readPngRgba(const std::string& path, std::vector<uint8_t>& rgba, uint32_t& 
 int usage() {
     std::cerr << "usage: nerith-texture png <in.png> <out.g1t> [--no-mips] [--srgb]\n"
                  "       nerith-texture solid <out.g1t> <width> <height> <rrggbbaa>\n"
+                 "       nerith-texture atlas <in.g1t> <out.tc1g> <columns> <rows>\n"
                  "       nerith-texture print <file.g1t>\n";
     return 2;
 }
@@ -74,6 +77,24 @@ int main(int argc, char** argv) {
         std::cout << text << std::flush;
         if (!described)
             return toolfiles::fail(kTool, std::string(argv[2]) + ": " + problem);
+        return 0;
+    }
+    if (command == "atlas" && argc == 6) {
+        // The texture file goes in as it is; the cells cut its first texture into the grid.
+        texfile::CloudAtlasFile atlas;
+        std::string problem;
+        if (!toolfiles::readInputFile(argv[2], UINT32_MAX, atlas.texture, &problem))
+            return toolfiles::fail(kTool, problem);
+        std::string text;
+        if (!texfile::describeTextureFile(atlas.texture.data(), atlas.texture.size(), &text, &problem))
+            return toolfiles::fail(kTool, std::string(argv[2]) + ": " + problem);
+        const unsigned long columns = std::strtoul(argv[4], nullptr, 10);
+        const unsigned long rows = std::strtoul(argv[5], nullptr, 10);
+        if (columns == 0 || rows == 0 || columns > 256 || rows > 256)
+            return toolfiles::fail(kTool, "columns and rows must lie in 1 to 256");
+        atlas.cells = texfile::gridCells(uint32_t(columns), uint32_t(rows), 1);
+        if (!toolfiles::writeOutputFile(argv[3], texfile::writeCloudAtlasFile(atlas), &problem))
+            return toolfiles::fail(kTool, problem);
         return 0;
     }
     texfile::Texture texture;

@@ -1,4 +1,4 @@
-// The field's grass: its build from the grass resource, its frame step and its draw.
+// The field's grass: its build from the grass layout, its frame step and its draw.
 #include "ambrix/field/AXFieldGrass.h"
 
 #include <array>
@@ -8,6 +8,8 @@
 #include "ambrix/field/FieldResources.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/ShaderTableLookups.h"
+#include "vxgl/camera/Camera.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/material/GrassShaders.h"
@@ -18,42 +20,52 @@ namespace ambrix {
 
 namespace {
 
-constexpr vxgl::S_GUST_PARAMETERS kInitialGust = {2.0f, 0.5f, 3.0f, 3.0f, 8.0f, 0.3f, 7.0f, 5.0f};
-constexpr std::array<float, vxgl::grass::CWind::kValueCount> kWindValues = {1.0f, 3.0f, 0.5f, 2.0f, 5.0f, 0.7f, 0.5f};
-constexpr float kFadeStart = 2500.0f;
-constexpr float kFadeEnd = 5000.0f;
-constexpr float kNearClip = 10.0f;
+// The wind's values at creation.
+constexpr float kWindAttributeX = 5.0f;
+constexpr float kWindAttributeY = 0.7f;
+constexpr float kWindAttributeW = 0.5f;
+constexpr float kWindFrequencyMin = 1.0f;
+constexpr float kWindFrequencyMax = 3.0f;
+constexpr float kWindAmplitudeMin = 0.5f;
+constexpr float kWindAmplitudeMax = 2.0f;
+// Cell ids 1 to 31 are placeable; the scene has 32 type slots and the last one's id is 0.
+constexpr size_t kMaxLayoutTypes = vxgl::grass::CScene::kTypeSlots - 1;
 
-float headerFloat(const AXResourceGrass& resource, int index) {
+float wordFloat(uint32_t word) {
     float value = 0.0f;
-    std::memcpy(&value, &resource.header[index], sizeof value);
+    std::memcpy(&value, &word, sizeof value);
     return value;
 }
 
-// The cell's type index: the first byte of its word, signed.
-int32_t cellType(uint32_t cell) { return int32_t(int8_t(cell & 0xFFu)); }
+} // namespace
 
-// Says why the resource cannot be built from, or null when it can.
-const char* checkGrassResource(const AXResourceGrass& resource) {
-    const uint64_t rows = resource.header[4];
-    const uint64_t columns = resource.header[5];
-    if (uint64_t(resource.fourth.size()) != rows * columns)
+const char* checkGrassLayout(const AXResourceGrass& resource) {
+    const int32_t rows = int32_t(resource.header[4]);
+    const int32_t columns = int32_t(resource.header[5]);
+    if (rows < 1 || columns < 1)
+        return "rows and columns must be at least 1";
+    if (uint64_t(resource.fourth.size()) != uint64_t(rows) * uint64_t(columns))
         return "the cell table does not hold rows x columns cells";
+    if (resource.second.size() > kMaxLayoutTypes)
+        return "more grass types than cells can name";
     uint64_t elements = 0;
-    for (const std::array<uint32_t, 3>& type : resource.second)
+    for (const std::array<uint32_t, 3>& type : resource.second) {
+        if (type[0] < 1 || type[1] < 1)
+            return "a grass type has an atlas division of 0";
+        if (type[2] > vxgl::grass::CBlock::kMaxElements)
+            return "a grass type has more elements than a block holds";
         elements += type[2];
-    if (elements > resource.third.size())
-        return "the block types count more elements than the element table holds";
+    }
+    if (elements != resource.third.size())
+        return "the grass types' element counts do not add up to the element table";
     for (const std::array<uint32_t, 3>& element : resource.third)
         if (element[2] >= resource.first.size())
             return "an element names a parameter record past the parameter table";
     for (uint32_t cell : resource.fourth)
-        if (cellType(cell) >= 0 && size_t(cellType(cell)) >= resource.second.size())
-            return "a cell names a block type that does not exist";
+        if (int32_t(cell) >= 0 && uint64_t(cell) >= resource.second.size())
+            return "a cell names a grass type that does not exist";
     return nullptr;
 }
-
-} // namespace
 
 AXFieldGrass::AXFieldGrass() : m_lookup(&findResourceByName) {}
 
@@ -67,84 +79,95 @@ void AXFieldGrass::lookUpShaders() {
 }
 
 bool AXFieldGrass::initialize(const AXResourceGrass* resource, vxgl::CDX11TexContext* materialSet,
-                              const AXFieldGrassData* data) {
+                              const AXFieldGrassData* data, vxgl::CDX11GraphicsDevice* device) {
     release();
     if (resource == nullptr)
         return false;
-    if (const char* fault = checkGrassResource(*resource)) {
+    if (const char* fault = checkGrassLayout(*resource)) {
         debugPrintf("field grass: %s; no grass is built\n", fault);
         return false;
     }
+    if (device == nullptr)
+        device = vxgl::getGraphicsDevice();
+    vxgl::grass::S_SCENE_DESC desc;
+    desc.extentX = wordFloat(resource->header[0]);
+    desc.extentZ = wordFloat(resource->header[1]);
+    desc.scale = wordFloat(resource->header[3]);
+    desc.rows = int32_t(resource->header[4]);
+    desc.columns = int32_t(resource->header[5]);
+    desc.maxBlocks = kMaxBlocks;
+    desc.drawDistance = kDrawDistance;
+    desc.memoryBudget = kMemoryBudget;
+    desc.arrayMode = 0;
+    m_scene = vxgl::grass::CScene::create(device, nullptr, desc, kBladesPerBlock);
+    if (m_scene == nullptr) {
+        debugPrintf("field grass: the grass scene cannot be made for %d x %d cells\n", int(desc.rows),
+                    int(desc.columns));
+        return false;
+    }
+    if (data != nullptr) {
+        m_scene->setHeightCallback(data->heightSource, data->heightUser);
+        if (data->hasFlatHeights)
+            m_scene->setFlatHeights(data->flatHeights[0], data->flatHeights[1]);
+    }
+
+    size_t nextElement = 0;
+    for (const std::array<uint32_t, 3>& typeRecord : resource->second) {
+        const uint8_t id = m_scene->addGrassType(typeRecord[0], typeRecord[1]);
+        vxgl::grass::CGrassResource* type = m_scene->getGrassType(id);
+        m_typeIds.push_back(id);
+        for (uint32_t n = 0; n < typeRecord[2]; ++n, ++nextElement) {
+            const std::array<uint32_t, 3>& record = resource->third[nextElement];
+            const std::array<uint32_t, 5>& blade = resource->first[record[2]];
+            vxgl::grass::S_ELEMENT_PARAMETERS element;
+            element.atlasRow = record[0];
+            element.atlasColumn = record[1];
+            element.widthMin = wordFloat(blade[0]);
+            element.widthRange = wordFloat(blade[1]);
+            element.heightMin = wordFloat(blade[2]);
+            element.heightRange = wordFloat(blade[3]);
+            element.density = wordFloat(blade[4]);
+            if (type == nullptr || type->addElement(element) == nullptr) {
+                debugPrintf("field grass: no memory for the grass types; no grass is built\n");
+                release();
+                return false;
+            }
+        }
+    }
+    std::vector<uint8_t> typeMap(resource->fourth.size(), 0);
+    for (size_t i = 0; i < resource->fourth.size(); ++i)
+        if (int32_t(resource->fourth[i]) >= 0)
+            typeMap[i] = m_typeIds[resource->fourth[i]];
+    m_scene->loadTypeMap(typeMap.data());
+    m_scene->setTrimToMaxBlocks(true);
+    m_scene->setUprightNormals(true);
+
+    m_gust = std::make_unique<vxgl::CGustState>();
+    m_gust->setParameters(kInitialGust);
+    m_gust->setDirection(Vector4(1.0f, 0.0f, 1.0f, 0.0f), 0.0f);
+    m_wind = vxgl::grass::CWind::create(nullptr);
+    if (m_wind != nullptr) {
+        m_wind->setAttributeX(kWindAttributeX);
+        m_wind->setAttributeY(kWindAttributeY);
+        m_wind->setAttributeW(kWindAttributeW);
+        m_wind->setFrequencyMin(kWindFrequencyMin);
+        m_wind->setFrequencyMax(kWindFrequencyMax);
+        m_wind->setAmplitudeMin(kWindAmplitudeMin);
+        m_wind->setAmplitudeMax(kWindAmplitudeMax);
+    }
+
     m_materialSet = materialSet;
     if (materialSet != nullptr)
         for (int32_t i = 0; i < materialSet->getCount(); ++i)
             if (vxgl::S_TEXTURE_DATA* stage = materialSet->getEntry(i))
                 stage->setAddressModes(kAddressMode, kAddressMode);
-
-    vxgl::grass::S_SCENE_DESC desc;
-    desc.extentX = headerFloat(*resource, 0);
-    desc.extentZ = headerFloat(*resource, 1);
-    desc.scale = headerFloat(*resource, 3);
-    desc.cellsX = int32_t(resource->header[4]);
-    desc.cellsZ = int32_t(resource->header[5]);
-    desc.blockCapacity = kBlockCapacity;
-    desc.drawDistance = kDrawDistance;
-    desc.budgetBytes = kBudgetBytes;
-    desc.mode = 0;
-    auto scene = std::make_unique<vxgl::grass::CScene>();
-    if (!scene->create(desc, kBladesPerBlock)) {
-        debugPrintf("field grass: the grass scene cannot be made for %d x %d cells\n", int(desc.cellsX),
-                          int(desc.cellsZ));
-        return false;
-    }
-    if (data != nullptr) {
-        scene->setHeightCallback(data->heightSource, data->heightUser);
-        if (data->hasSecondary)
-            scene->setSourceValues(data->secondary[0], data->secondary[1]);
-    }
-    scene->setEnabled(true);
-    scene->markForUpdate();
-
-    size_t nextElement = 0;
-    for (const std::array<uint32_t, 3>& typeRecord : resource->second) {
-        const int32_t type = scene->addBlockType(int32_t(typeRecord[0]), int32_t(typeRecord[1]));
-        for (uint32_t n = 0; n < typeRecord[2]; ++n, ++nextElement) {
-            const std::array<uint32_t, 3>& record = resource->third[nextElement];
-            vxgl::grass::CScene::Element element;
-            element.row = int32_t(record[0]);
-            element.column = int32_t(record[1]);
-            std::memcpy(element.parameters.data(), resource->first[record[2]].data(), sizeof element.parameters);
-            scene->addElement(type, element);
-        }
-    }
-    const int32_t columns = int32_t(resource->header[5]);
-    for (size_t i = 0; i < resource->fourth.size(); ++i) {
-        const int32_t type = cellType(resource->fourth[i]);
-        if (type < 0)
-            continue;
-        const int32_t row = int32_t(i / size_t(columns));
-        const int32_t column = int32_t(i % size_t(columns));
-        if (!scene->placeBlock(row, column, type)) {
-            debugPrintf("field grass: cell (%d, %d) cannot be placed; the cells after it stay empty\n", int(row),
-                              int(column));
-            break;
-        }
-    }
-    m_scene = std::move(scene);
-
-    m_gust = std::make_unique<vxgl::CGust>();
-    m_gust->setParameters(kInitialGust);
-    m_gust->setDirection(Vector4(1.0f, 0.0f, 1.0f, 0.0f), 0.0f);
-    m_wind = std::make_unique<vxgl::grass::CWind>();
-    m_wind->setValues(kWindValues);
-
     lookUpShaders();
     m_windShaders.clear();
     for (vxgl::CGrassShader* shader : {m_forward, m_gbuffer}) {
         if (shader == nullptr)
             continue;
-        shader->setFarClipBegin(kFadeStart);
-        shader->setFarClipEnd(kFadeEnd);
+        shader->setFarClipBegin(kFarClipBegin);
+        shader->setFarClipEnd(kFarClipEnd);
         shader->setNearClip(kNearClip);
         m_windShaders.push_back(shader);
     }
@@ -158,9 +181,16 @@ void AXFieldGrass::release() {
     m_forward = nullptr;
     m_gbuffer = nullptr;
     m_windShaders.clear();
-    m_wind.reset();
+    m_typeIds.clear();
+    if (m_wind != nullptr)
+        m_wind->release();
+    m_wind = nullptr;
     m_gust.reset();
-    m_scene.reset();
+    if (m_scene != nullptr) {
+        m_scene->reset();
+        m_scene->release();
+    }
+    m_scene = nullptr;
     m_materialSet = nullptr;
 }
 
@@ -177,21 +207,21 @@ void AXFieldGrass::applyEnvironment(const EnvData* environment) {
     m_gust->setDirection(Vector4(direction.getX(), direction.getY(), direction.getZ(), 0.0f), gust.delayTimeRange);
 }
 
-void AXFieldGrass::update(float dt, const Vector4& eye, vxgl::CDX11SynergisticGraphicsContext* context) {
-    if (m_gust != nullptr) {
-        m_gust->update(dt);
-        if (m_wind != nullptr)
-            m_wind->followGust(*m_gust);
-    }
+void AXFieldGrass::update(float dt, const vxgl::S_CAMERA* view, vxgl::CDX11GraphicsDevice* device) {
+    if (m_gust == nullptr || m_scene == nullptr)
+        return;
+    m_gust->update(dt);
+    if (m_wind != nullptr)
+        m_wind->updateFromGustState(*m_gust);
     for (vxgl::CGrassShader* shader : m_windShaders) {
         if (m_wind != nullptr)
             shader->applyWind(*m_wind);
-        shader->setEyePosition(eye);
+        if (view != nullptr)
+            shader->setEyePosition(view->eye);
     }
-    if (m_scene != nullptr) {
-        m_scene->setCamera(eye);
-        m_scene->update(context);
-    }
+    if (view != nullptr)
+        m_scene->setCamera(vxgl::CCamera(*view));
+    m_scene->update(device);
 }
 
 bool AXFieldGrass::draw(vxgl::CDX11SynergisticGraphicsContext& context) {
@@ -229,13 +259,16 @@ bool AXFieldGrass::draw(vxgl::CDX11SynergisticGraphicsContext& context) {
         shader->selectFormatVariant(kMaterialFlags, materialColors);
         shader->apply();
         context.setVertexDeclaration(m_scene->getVertexDeclaration());
-        context.setIndexStream(m_scene->getIndexStream());
-        for (const vxgl::grass::CScene::Block& block : m_scene->getBlocks()) {
-            if (block.elementCount == 0)
+        context.setIndexStream(m_scene->getIndexBuffer());
+        for (uint32_t n = 0; n < m_scene->getBlockCount(); ++n) {
+            const vxgl::grass::CBlock* block = m_scene->getBlock(n);
+            vxgl::CDX11VertexStream* buffer = block->getVertexBuffer();
+            // A block whose build found no buffer yet is tried again at the next update.
+            if (buffer == nullptr || block->getBladeCount() == 0)
                 continue;
-            // Four corners and two triangles per blade.
-            context.setVertexStream(0, block.vertices, kVertexStride, 0, false);
-            context.drawIndexedPrimitive(kTriangleList, 0, 6 * block.elementCount);
+            context.setVertexStream(0, buffer, kVertexStride, 0, false);
+            context.drawIndexedPrimitive(kTriangleList, 0,
+                                         vxgl::grass::CScene::kIndicesPerBlade * block->getBladeCount());
         }
         shader->clearPass();
     }

@@ -54,7 +54,7 @@ void AXField::update(float dt) {
     const vxgl::S_CAMERA* view = viewOf(m_renderManager);
     if (view == nullptr)
         return;
-    m_grass.update(dt, view->eye, vxgl::getGraphicsDevice());
+    m_grass.update(dt, view, vxgl::getGraphicsDevice());
     m_sky.updateCloudParticles(dt, view);
     m_sky.buildCloudParticles(view);
 }

@@ -196,7 +196,7 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
 namespace {
 
 // The grass samples the ground of the field's height field.
-float heightFieldGround(void* user, float x, float z) {
+float heightFieldGround(float x, float z, void* user) {
     return vxgl::getHeightFieldHeight(*static_cast<const vxgl::CHeightField*>(user), x, z);
 }
 
@@ -214,6 +214,10 @@ void AXField::buildGrass(const std::vector<uint8_t>& section, const std::vector<
     if (m_heightField != nullptr) {
         data.heightSource = &heightFieldGround;
         data.heightUser = m_heightField;
+        // The cells' boxes span the ground's whole height range.
+        data.hasFlatHeights = true;
+        data.flatHeights[0] = m_heightField->getMinHeight();
+        data.flatHeights[1] = m_heightField->getMaxHeight();
     }
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     if (textures != nullptr && !textures->empty() && device != nullptr && device->isDeviceCreated()) {
@@ -223,7 +227,7 @@ void AXField::buildGrass(const std::vector<uint8_t>& section, const std::vector<
         if (m_grassTextures == nullptr)
             debugPrintf("field: %s: the grass textures are refused\n", name);
     }
-    m_grass.initialize(resource, m_grassTextures, &data);
+    m_grass.initialize(resource, m_grassTextures, &data, device);
     resource->release();
 }
 

@@ -20,7 +20,10 @@
 #include "vxgl/model/SceneContext.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
-#include "vxgl/sky/SkyObjects.h"
+#include "vxgl/sky/CloudDisplayList.h"
+#include "vxgl/sky/CloudParticleObject.h"
+#include "vxgl/sky/CloudParticleTexture.h"
+#include "vxgl/sky/CloudPlane.h"
 #include "vxgl/sky/SkyShaders.h"
 #include "vxgl/sky/StarField.h"
 #include "vxgl/system/System.h"
@@ -33,8 +36,11 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr vxgl::S_CLOUD_PLANE_DESC kCloudPlaneDesc = {16, 16, 2, 80000.0f, 0.0f, 0.0f, 4000.0f, 4000.0f};
 constexpr float kCloudPlanePosition[3] = {32000.0f, 15000.0f, 32000.0f};
-constexpr vxgl::S_CLOUD_PARTICLE_FIELD kParticleField = {0.0f, 0.0f, 60000.0f, 84852.6f, 60000.0f, 0.0f, 0.0f, 0.0f};
-constexpr int32_t kParticleAtlasCells = 2;
+constexpr float kCloudLayerScales[2] = {2.0f, 4.0f};
+constexpr int32_t kCloudTextureSlots = 2;
+constexpr vxgl::S_CLOUD_PARTICLE_FIELD kParticleField = {0.0f, 0.0f, 60000.0f, 84852.6015625f, 60000.0f, 0.0f, 0.0f, 0.0f};
+constexpr uint32_t kParticleAtlasCells = 2;
+constexpr int32_t kDynamicUsage = 1;
 // The star rotation's arguments, the stars' intensity and phase scale.
 constexpr float kStarTilt = 35.0f;
 constexpr float kStarTurn = 2.9333334f;
@@ -47,13 +53,26 @@ constexpr float kHeightNoiseZ = 987.654f;
 constexpr int32_t kHeightNoiseOctaves = 3;
 constexpr float kHeightNoisePersistence = 0.5f;
 constexpr float kHeightBands = 3.0f;
-// The cloud plane hands its height target to its shader in the cloud height's usage kind.
-constexpr uint32_t kCloudHeightKind = vxgl::CCloudHeightShader::kTextureKind;
 constexpr uint32_t kNoiseClearFlags = 15;
 constexpr uint32_t kStencilKeep = 0;
 // Shading types of the cloud plane.
 constexpr int32_t kShadingAttenuation = 0;
 constexpr int32_t kShadingRayTraced = 2;
+
+template <class T> void releaseHeld(T*& held) {
+    if (held != nullptr) {
+        held->release();
+        held = nullptr;
+    }
+}
+
+// A count from an environment value: negative and NaN values count as 0, the largest counts
+// saturate.
+uint32_t countOf(float value) {
+    if (!(value > 0.0f))
+        return 0;
+    return value < 4294967040.0f ? uint32_t(value) : 4294967040u;
+}
 
 template <class T> T* shaderNamed(AXFieldSky::ShaderLookup lookup, const char* name) {
     return dynamic_cast<T*>(lookup(name));
@@ -71,45 +90,49 @@ vxgl::S_CAMERA atOrigin(const vxgl::S_CAMERA& camera) {
     return moved;
 }
 
-// What the cloud shaders read of the cloud plane: its grid, strength and shading, its layers'
-// frequencies and scroll offsets, and the texture in its first slot for the first layer.
+// What the cloud shaders read of the cloud plane: its grid and buffers, its density as the
+// strength, its layers' scales and scroll offsets with the textures of their slots in the plane's
+// texture context (bound by the layers' binding words), its dome and shading values, and the noise
+// offsets the height pass takes.
 vxgl::S_CLOUD_PLANE_DRAW cloudPlaneDraw(const vxgl::CCloudPlane& plane) {
     vxgl::S_CLOUD_PLANE_DRAW draw;
-    const vxgl::S_CLOUD_PLANE_DESC& desc = plane.getDesc();
-    const vxgl::CCloudPlane::Shading& shading = plane.shading();
-    draw.columns = desc.cellsX;
-    draw.rows = desc.cellsZ;
-    draw.cellSizeX = desc.cellSizeX;
-    draw.cellSizeZ = desc.cellSizeZ;
-    draw.strength = shading.density;
+    draw.columns = plane.getCellsX();
+    draw.rows = plane.getCellsZ();
+    draw.cellSizeX = plane.getCellSizeX();
+    draw.cellSizeZ = plane.getCellSizeZ();
+    draw.strength = plane.getDensity();
     draw.hasScene = true;
-    draw.layerCount = desc.layerCount;
-    for (uint32_t i = 0; i < desc.layerCount && i < 2; ++i) {
-        const vxgl::CCloudPlane::Layer& layer = plane.getLayer(int32_t(i));
-        const float values[4] = {layer.frequency[0], layer.frequency[1], layer.scrollOffset[0],
-                                 layer.scrollOffset[1]};
-        for (int v = 0; v < 4; ++v) {
+    draw.declaration = plane.getVertexDeclaration();
+    draw.vertices = plane.getVertexStream();
+    draw.indices = plane.getIndexStream();
+    draw.layerCount = std::min(plane.getLayerCount(), vxgl::CCloudPlane::kMaxLayers);
+    vxgl::CDX11TexContext* textures = plane.getTexContext();
+    for (uint32_t i = 0; i < draw.layerCount; ++i) {
+        const vxgl::S_CLOUD_LAYER& layer = plane.getLayer(i);
+        const float values[4] = {layer.scale[0], layer.scale[1], layer.offset[0], layer.offset[1]};
+        for (int v = 0; v < 4; ++v)
             draw.layers[i].values[v] = values[v];
-            draw.height[i][v] = values[v];
-        }
+        draw.layers[i].texture = textures != nullptr ? textures->getEntry(layer.textureIndex) : nullptr;
+        draw.layers[i].textureKind = uint32_t(layer.bindingWord);
     }
-    if (const vxgl::CDX11Texture* height = plane.getTexture(0)) {
-        draw.layers[0].texture = &height->getData();
-        draw.layers[0].textureKind = kCloudHeightKind;
+    for (uint32_t k = 0; k < vxgl::CCloudPlane::kNoiseOffsets; ++k) {
+        const float* offset = plane.getNoiseOffset(k);
+        draw.height[k / 2][(k % 2) * 2] = offset[0];
+        draw.height[k / 2][(k % 2) * 2 + 1] = offset[1];
     }
     draw.sizeExtra[0] = plane.getOriginX();
     draw.sizeExtra[1] = plane.getOriginZ();
-    draw.radius = desc.range;
-    draw.densityExtra[0] = plane.getHeight();
-    draw.densityExtra[1] = shading.viewRange;
+    draw.radius = plane.getRange();
+    draw.densityExtra[0] = plane.getPeak();
+    draw.densityExtra[1] = plane.getCurvature();
     for (int c = 0; c < 4; ++c)
-        draw.colour[c] = shading.color[c];
-    draw.value4 = shading.noiseScale;
-    draw.value5 = shading.attenuationScale;
-    draw.shade[0] = shading.thickness;
-    draw.shade[1] = shading.scatteringAttenuationScale;
-    draw.shade[2] = shading.attenuationDistance;
-    draw.shade[3] = shading.rayTraceDelta;
+        draw.colour[c] = plane.getColour()[c];
+    draw.value4 = plane.getNoiseScale();
+    draw.value5 = plane.getAttenuationScale();
+    draw.shade[0] = plane.getThickness();
+    draw.shade[1] = plane.getScatteringAttenuationScale();
+    draw.shade[2] = plane.getAttenuationDistance();
+    draw.shade[3] = plane.getMaxRayTraceDeltaUV();
     return draw;
 }
 
@@ -171,13 +194,12 @@ void AXFieldSky::reset() {
 }
 
 void AXFieldSky::releaseResources() {
-    m_displayList.reset();
-    m_particles.reset();
-    m_particleTexture.reset();
-    if (m_stars != nullptr)
-        m_stars->release();
-    m_stars = nullptr;
-    m_cloudPlane.reset();
+    releaseHeld(m_displayList);
+    releaseHeld(m_particles);
+    releaseHeld(m_particleTexture);
+    releaseHeld(m_stars);
+    releaseHeld(m_cloudPlane);
+    releaseHeld(m_cloudTextures);
     for (vxgl::CDX11TexContext** texture : {&m_starTexture, &m_cloudPieceTexture})
         if (*texture != nullptr) {
             (*texture)->release();
@@ -218,12 +240,15 @@ bool AXFieldSky::load(const char* starTexture, const char* starData, const char*
             return false;
     }
 
-    m_cloudPlane = vxgl::CCloudPlane::create(kCloudPlaneDesc);
+    m_cloudTextures = graphics->createTexContext(kCloudTextureSlots);
+    if (m_cloudTextures == nullptr)
+        return false;
+    m_cloudPlane = vxgl::CCloudPlane::create(kCloudPlaneDesc, m_cloudTextures, graphics);
     if (m_cloudPlane == nullptr)
         return false;
-    m_cloudPlane->setLayerFrequency(0, 2.0f, 2.0f);
-    m_cloudPlane->setLayerFrequency(1, 4.0f, 4.0f);
-    m_cloudPlane->setPosition(Vector4(kCloudPlanePosition[0], kCloudPlanePosition[1], kCloudPlanePosition[2], 1.0f));
+    for (uint32_t layer = 0; layer < 2; ++layer)
+        m_cloudPlane->setLayerScale(layer, kCloudLayerScales[layer], kCloudLayerScales[layer]);
+    m_cloudPlane->centreOn(kCloudPlanePosition[0], kCloudPlanePosition[1], kCloudPlanePosition[2]);
 
     m_starTexture = loadTexture(starTexture);
     if (m_starTexture == nullptr)
@@ -246,18 +271,22 @@ bool AXFieldSky::load(const char* starTexture, const char* starData, const char*
     m_cloudPieceTexture = loadTexture(cloudPieceTexture);
     if (m_cloudPieceTexture == nullptr)
         return false;
-    m_particleTexture = vxgl::CCloudParticleTexture::create(m_cloudPieceTexture, kParticleAtlasCells, kParticleAtlasCells);
+    m_particleTexture =
+        vxgl::CCloudParticleTexture::createFromGrid(m_cloudPieceTexture, kParticleAtlasCells, kParticleAtlasCells);
     if (m_particleTexture == nullptr)
         return false;
-    m_particles = vxgl::CCloudParticleObject::create(kParticleCapacity, m_particleTexture.get());
+    // The particle pool takes no default allocator: it is given the engine system's.
+    vxgl::IMemoryAllocator* allocator = vxgl::getSystem() != nullptr ? vxgl::getSystem()->getAllocator() : nullptr;
+    m_particles = vxgl::CCloudParticleObject::create(allocator, kParticleCapacity, m_particleTexture);
     if (m_particles == nullptr)
         return false;
     m_particles->reset(kParticleSize, kParticleField);
-    m_particles->setActiveCount(kInitialActiveParticles);
-    const Vector4 noColors[4] = {Vector4(0.0f), Vector4(0.0f), Vector4(0.0f), Vector4(0.0f)};
+    m_particles->setActiveCountAndRegenerate(kInitialActiveParticles, &kParticleField);
+    const Vector4 noColors[4] = {Vector4(0.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 0.0f),
+                                 Vector4(0.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 0.0f)};
     m_particles->setShaderVariant(kParticleVariant, noColors);
     m_cloudParticleShader = shaderNamed<vxgl::CCloudParticleShader>(m_lookup, kCloudParticleShaderName);
-    m_displayList = vxgl::CCloudDisplayList::create(kParticleCapacity, kParticleStreams);
+    m_displayList = vxgl::CCloudDisplayList::create(kParticleCapacity, kParticleStreams, kDynamicUsage, graphics);
     return m_displayList != nullptr;
 }
 
@@ -279,10 +308,9 @@ void AXFieldSky::updateCloudParticles(float dt, const vxgl::S_CAMERA* camera) {
         return;
     const EnvCloudParticle& values = m_environment->cloudParticle;
     const float maximum = values.maxNum;
-    if (maximum > 0.0f)
-        m_particles->setCount(std::min(uint32_t(maximum), m_particles->getCapacity()));
-    const float wanted = values.num > 0.0f ? values.num : 0.0f;
-    m_particles->setActiveCount(std::min(m_particles->getCapacity(), uint32_t(std::min(wanted, 4294967040.0f))));
+    // A maximum above the pool is refused and the count in force stays.
+    m_particles->setCount(countOf(maximum));
+    m_particles->setActiveCount(countOf(values.num));
     m_particles->setWind(values.windX, values.windZ);
     m_particles->setFadeOutScaler(values.fadeoutScaler);
     if (camera != nullptr)
@@ -300,8 +328,8 @@ void AXFieldSky::updateCloudParticles(float dt, const vxgl::S_CAMERA* camera) {
 void AXFieldSky::buildCloudParticles(const vxgl::S_CAMERA* camera) {
     if (m_displayList == nullptr || m_particles == nullptr || !m_displayList->begin(camera))
         return;
-    m_displayList->fill(*m_particles);
-    m_displayList->close();
+    m_displayList->record(*m_particles, false);
+    m_displayList->end();
 }
 
 void AXFieldSky::setSkyStencil(vxgl::CDX11SynergisticGraphicsContext& context) {
@@ -362,20 +390,14 @@ void AXFieldSky::cloudHeightStep(vxgl::CDX11SynergisticGraphicsContext& context,
         context.popRenderTargets();
     }
     const Vector4 eye = camera != nullptr ? camera->eye : Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-    m_cloudPlane->setPosition(Vector4(eye.getX(), eye.getY() + cloud.offsetY, eye.getZ(), 1.0f));
-    m_cloudPlane->setLayerFrequency(0, cloud.densityMapFrequencyX, cloud.densityMapFrequencyZ);
-    m_cloudPlane->setLayerFrequency(1, cloud.densityNoiseMapFrequencyX, cloud.densityNoiseMapFrequencyZ);
-    m_cloudPlane->shading().viewRange = cloud.viewRange;
-    m_cloudPlane->shading().density = cloud.density;
-    const float width = m_cloudPlane->getWidth();
-    const float depth = m_cloudPlane->getDepth();
-    const float winds[2][2] = {{cloud.windX, cloud.windZ}, {cloud.secondWindX, cloud.secondWindZ}};
-    for (int32_t layer = 0; layer < 2; ++layer) {
-        const vxgl::CCloudPlane::Layer& current = m_cloudPlane->getLayer(layer);
-        m_cloudPlane->setScrollSpeed(layer, winds[layer][0] / width * current.frequency[0],
-                                     winds[layer][1] / depth * current.frequency[1]);
-    }
-    m_cloudPlane->advance(kFixedStep);
+    m_cloudPlane->setLayerScale(0, cloud.densityMapFrequencyX, cloud.densityMapFrequencyZ);
+    m_cloudPlane->setLayerScale(1, cloud.densityNoiseMapFrequencyX, cloud.densityNoiseMapFrequencyZ);
+    m_cloudPlane->setRange(cloud.viewRange);
+    m_cloudPlane->setDensity(cloud.density, true);
+    m_cloudPlane->setLayerWind(cloud.windX, cloud.windZ, 0);
+    m_cloudPlane->setLayerWind(cloud.secondWindX, cloud.secondWindZ, 1);
+    m_cloudPlane->centreOn(eye.getX(), eye.getY() + cloud.offsetY, eye.getZ());
+    m_cloudPlane->update(kFixedStep);
     scene->endScene();
 }
 
@@ -432,34 +454,35 @@ void AXFieldSky::preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl:
         const EnvCloud& cloud = m_environment->cloud;
         if (m_cloudPlaneShader != nullptr && m_cloudPlane != nullptr) {
             context.beginEvent(0, "Sky-cloud");
-            m_cloudPlane->setPosition(
-                Vector4(camera->eye.getX(), camera->eye.getY() + cloud.offsetY, camera->eye.getZ(), 1.0f));
-            vxgl::CCloudPlane::Shading& shading = m_cloudPlane->shading();
-            shading.color = Vector4(cloud.color[0], cloud.color[1], cloud.color[2], cloud.color[3]);
+            m_cloudPlane->centreOn(camera->eye.getX(), camera->eye.getY() + cloud.offsetY, camera->eye.getZ());
+            m_cloudPlane->setColour(cloud.color[0], cloud.color[1], cloud.color[2], cloud.color[3]);
             const int32_t shadingType = int32_t(cloud.shadingType);
             if (shadingType == kShadingAttenuation) {
-                shading.attenuationScale = cloud.attenuationScale;
+                m_cloudPlane->setAttenuationScale(cloud.attenuationScale);
             } else if (shadingType == kShadingRayTraced) {
-                shading.rayTraceDelta = cloud.maxRayTraceDeltaUV;
-                shading.thickness = cloud.thickness;
-                shading.attenuationDistance = cloud.attenuationDistance;
-                shading.scatteringAttenuationScale = cloud.scatteringAttenuationScale;
+                m_cloudPlane->setMaxRayTraceDeltaUV(cloud.maxRayTraceDeltaUV);
+                m_cloudPlane->setThickness(cloud.thickness);
+                m_cloudPlane->setAttenuationDistance(cloud.attenuationDistance);
+                m_cloudPlane->setScatteringAttenuationScale(cloud.scatteringAttenuationScale);
             }
-            shading.noiseScale = cloud.noiseScale;
-            m_cloudPlane->setTexture(0, m_cloudHeightTarget);
+            m_cloudPlane->setNoiseScale(cloud.noiseScale);
+            vxgl::S_TEXTURE_DATA** slots = m_cloudTextures->getEntries();
+            slots[0] = m_cloudHeightTarget != nullptr ? &m_cloudHeightTarget->getData() : nullptr;
             m_cloudPlaneShader->setPlaneValues(1, shadingType, int32_t(cloud.rayTraceNum));
             setSkyStencil(context);
             if (m_cloudPlaneShader->beginCloudPlane()) {
                 m_cloudPlaneShader->drawCloudPlane(cloudPlaneDraw(*m_cloudPlane));
                 m_cloudPlaneShader->endCloudPlane();
             }
-            m_cloudPlane->setTexture(1, nullptr);
-            m_cloudPlane->setTexture(0, nullptr);
+            slots[1] = nullptr;
+            slots[0] = nullptr;
             context.endEvent();
         }
         if (m_cloudParticleShader != nullptr && m_displayList != nullptr &&
             m_cloudParticleShader->beginCloudParticles(camera->eye)) {
-            m_displayList->draw(&context, m_cloudParticleShader);
+            vxgl::S_CLOUD_PARTICLE_DRAW particles;
+            m_displayList->fillDrawRecord(particles);
+            m_cloudParticleShader->drawCloudParticles(particles);
             m_cloudParticleShader->endCloudParticles();
         }
         scene->endScene();

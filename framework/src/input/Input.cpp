@@ -110,7 +110,21 @@ InputState g_input;
 // What the button help shows for each logical button and stick: the caption of the last query
 // or the last caption set directly. Game thread only.
 const char* g_buttonCaptions[kQueryableButtonCount] = {};
+const char* g_earlierCaptions[kQueryableButtonCount] = {};
 const char* g_stickCaptions[kStickCaptionCount] = {};
+
+bool hasText(const char* text) { return text != nullptr && text[0] != '\0'; }
+
+// A poll's caption: an empty one leaves the tables alone; a caption of other text than the
+// button's latest moves the latest to the earlier table.
+void recordButtonCaption(int button, const char* tag) {
+    if (!hasText(tag))
+        return;
+    const char* latest = g_buttonCaptions[button];
+    if (hasText(latest) && std::strcmp(latest, tag) != 0)
+        g_earlierCaptions[button] = latest;
+    g_buttonCaptions[button] = tag;
+}
 
 vxgl::IMemoryAllocator* inputObjectHeap() { return getHeapByKind(HEAP_KIND_USER); }
 
@@ -397,8 +411,7 @@ vxgl::CDX11StandardPad* getInputPad() { return g_input.pad; }
 bool isButtonInput(int button, int mode, const char* tag, int) {
     if (button < 0 || button >= kQueryableButtonCount)
         return false;
-    if (tag != nullptr)
-        g_buttonCaptions[button] = tag;
+    recordButtonCaption(button, tag);
     bool answer = false;
     if (mode == 0) {
         if (g_input.touch != nullptr && g_input.touch->isHeld(button))
@@ -472,18 +485,21 @@ void readStick(bool right, float* xOut, float* yOut, float deadZone) {
 } // namespace
 
 void getLeftStick(float* x, float* y, const char* tag, float deadZone) {
-    if (tag != nullptr)
+    if (hasText(tag))
         g_stickCaptions[0] = tag;
     readStick(false, x, y, deadZone);
 }
 void getRightStick(float* x, float* y, const char* tag, float deadZone) {
-    if (tag != nullptr)
+    if (hasText(tag))
         g_stickCaptions[1] = tag;
     readStick(true, x, y, deadZone);
 }
 
 const char* getButtonCaption(int button) {
     return button >= 0 && button < kQueryableButtonCount ? g_buttonCaptions[button] : nullptr;
+}
+const char* getEarlierButtonCaption(int button) {
+    return button >= 0 && button < kQueryableButtonCount ? g_earlierCaptions[button] : nullptr;
 }
 void setButtonCaption(int button, const char* caption) {
     if (button >= 0 && button < kQueryableButtonCount)
@@ -494,6 +510,7 @@ const char* getStickCaption(int stick) {
 }
 void clearInputCaptions() {
     std::fill(std::begin(g_buttonCaptions), std::end(g_buttonCaptions), nullptr);
+    std::fill(std::begin(g_earlierCaptions), std::end(g_earlierCaptions), nullptr);
     std::fill(std::begin(g_stickCaptions), std::end(g_stickCaptions), nullptr);
 }
 

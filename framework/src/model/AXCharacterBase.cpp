@@ -127,6 +127,8 @@ bool AXCharacterBase::load(vxgl::CScene* scene) {
 
 void AXCharacterBase::updateIfActive() {
     AXModelBase::updateIfActive();
+    // The head's rotation as the model now stands is the reference of the next look.
+    m_motion.captureHeadRotation();
     // The motion player has no follower record: its after-update step has nothing to copy.
 }
 

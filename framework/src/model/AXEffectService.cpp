@@ -20,6 +20,8 @@ namespace {
 
 // The scene copy's sampling setting: one sample.
 constexpr int32_t kSceneCopySampling = 0;
+// How the effect shader decodes the shared depth target.
+constexpr int32_t kSharedDepthKind = 3;
 // The scene copy has the back buffer's format (code 1: four 8-bit channels).
 constexpr int32_t kSceneCopyFormatCode = 1;
 
@@ -29,7 +31,7 @@ struct EffectServiceState {
     bool taken[kEffectGroupCount] = {};
     vxgl::CDX11Texture* sceneCopy = nullptr;
     vxgl::CDX11Texture* sharedDepth = nullptr;
-    vxgl::CEffectShader* shader = nullptr;
+    vxgl::CVXGLEffectShaderBase* shader = nullptr;
     vxgl::CEffectGroup* pending = nullptr;
     int32_t frameMode = EFFECT_FRAME_ALWAYS_SLOW;
 };
@@ -152,7 +154,7 @@ void endEffectGroupDraw() {
     state.pending = nullptr;
 }
 
-void setEffectShader(vxgl::CEffectShader* shader) {
+void setEffectShader(vxgl::CVXGLEffectShaderBase* shader) {
     EffectServiceState& state = effectService();
     if (shader == nullptr || shader == state.shader)
         return;
@@ -167,7 +169,7 @@ void setEffectShader(vxgl::CEffectShader* shader) {
                                        kSceneCopyFormatCode, kSceneCopySampling, 0);
     }
     shader->bindTexture(1, state.sceneCopy);
-    shader->bindDepthTexture(state.sharedDepth, 0);
+    shader->setDepthTexture(state.sharedDepth, kSharedDepthKind, nullptr, false, true);
     shader->markTexturesChanged();
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ambrix/camera/AXCamera.h"
 #include "ambrix/curve/Easing.h"
 #include "platform/Threads.h"
 #include "vxgl/system/Log.h"
@@ -29,6 +30,15 @@ constexpr int kLayerOrder[] = {kFadingLayerA, kBlinkLayer, kSwitchedLayer, kFadi
 // Written by the game thread's event code, read by pose evaluation on any thread.
 std::atomic<bool> g_layer4Enabled{false};
 std::atomic<bool> g_lookAtEnabled{false};
+// The camera the looks turn toward; set from the game thread while no pose is evaluated.
+std::atomic<const AXCamera*> g_lookCamera{nullptr};
+// The head bone whose rotation a look takes as reference when the state names none, the
+// number of look poses (frames 0 to 5 of the look motion) and the look's limits in degrees
+// (yaw left and right, pitch up and down).
+constexpr int32_t kDefaultLookBone = 12;
+constexpr int kLookPoses = 6;
+constexpr float kLookLimits[4] = {25.0f, 25.0f, 90.0f, 90.0f};
+constexpr float kLookFrameSeconds = 1.0f / 60.0f;
 
 // The pose buffer of the calling thread: made on first use, kMaxPoseBones records, never on the
 // thread's stack (game threads run on 64 KB and 128 KB stacks).
@@ -308,6 +318,55 @@ void computeLookWeights(const Quaternion& headRotation, const Vector3* viewDirec
     }
 }
 
+void MotionController::setLookCamera(const AXCamera* camera) { g_lookCamera.store(camera, std::memory_order_relaxed); }
+
+void MotionController::captureHeadRotation() {
+    if (m_lookAt == nullptr || m_model == nullptr || m_model->getBoneMatrices() == nullptr)
+        return;
+    const int32_t bone = m_lookAt->bone < 0 ? kDefaultLookBone : m_lookAt->bone;
+    if (const Matrix4* matrix = m_model->findBoneMatrix(bone))
+        Quaternion::fromRotationMatrix(&m_lookAt->headRotation, *matrix);
+}
+
+void MotionController::clearHeadRotation() {
+    if (m_lookAt != nullptr)
+        m_lookAt->headRotation = Quaternion(0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void MotionController::getLookWeights(float out[6]) const {
+    if (m_lookAt != nullptr)
+        std::copy(m_lookAt->weights, m_lookAt->weights + 6, out);
+}
+
+void MotionController::setLookWeight(float weight) {
+    if (m_lookAt != nullptr)
+        m_lookAt->weight = weight;
+}
+
+void MotionController::setLookBone(int32_t bone) {
+    if (m_lookAt != nullptr)
+        m_lookAt->bone = bone;
+}
+
+void MotionController::applyLook(vxgl::S_POSE_BONE* pose, uint32_t boneCount, float strength) {
+    const AXCamera* camera = g_lookCamera.load(std::memory_order_relaxed);
+    if (m_lookAtMotion == nullptr || m_model == nullptr || camera == nullptr || m_lookAt == nullptr ||
+        !g_lookAtEnabled.load(std::memory_order_relaxed))
+        return;
+    const Quaternion& head = m_lookAt->headRotation;
+    if (head.x() == 0.0f && head.y() == 0.0f && head.z() == 0.0f && head.w() == 0.0f)
+        return;
+    const Vector3 eye = camera->getEyePosition(), target = camera->getTarget();
+    const Vector3 view(target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]);
+    computeLookWeights(head, &view, kLookLimits, m_lookAt->weights);
+    if (std::all_of(m_lookAt->weights, m_lookAt->weights + 6, [](float w) { return w == 0.0f; }))
+        return;
+    const vxgl::S_POSE_BONE* rest = m_model->getBindPose().data();
+    for (int k = 0; k < kLookPoses; ++k)
+        m_lookAtMotion->addLookToPose(pose, rest, boneCount, float(k) * kLookFrameSeconds,
+                                      m_lookAt->weights[k] * strength, m_model->getModelData());
+}
+
 void MotionController::setLayer4Enabled(bool enabled) {
     g_layer4Enabled.store(enabled, std::memory_order_relaxed);
 }
@@ -574,6 +633,8 @@ void MotionController::applyPose() {
     vxgl::S_POSE_BONE* pose = poseScratch();
     std::copy(m_model->getPose().begin(), m_model->getPose().end(), pose);
     applyFaceLayers(pose, boneCount);
+    if (m_lookAt != nullptr)
+        applyLook(pose, boneCount, m_lookAt->weight);
     vxgl::PoseBuffer buffer(m_model->getSkeletonView(), pose);
     buffer.blendMotion(0, *current, m_current.frame, 1.0f);
     if (const vxgl::CMotionData* previous = previousMotionData()) {

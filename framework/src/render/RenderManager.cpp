@@ -26,9 +26,17 @@
 #include "vxgl/collision/Frustum.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
+#include "ambrix/resource/ShaderTableLookups.h"
+#include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/PhysicallyBasedShaderParameter.h"
+#include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/math/Quaternion.h"
+#include "vxgl/model/ModelNames.h"
+#include "vxgl/shadow/ShadowMapper.h"
+#include "platform/Threads.h"
+#include "vxgl/system/SimpleThread.h"
 #include "vxgl/system/StandInLog.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 
@@ -266,6 +274,11 @@ constexpr uint64_t kCasterBoxBytes = 64;
 constexpr uint64_t kClipPointBytes = 16;
 constexpr uint64_t kClipPointsPerCaster = 48;
 
+// Snapshot entries are read and blanked by the frame's threads and blanked by removeObject from
+// any thread: each goes through an atomic view of its slot.
+AXModelBase* loadEntry(AXModelBase*& entry) { return std::atomic_ref<AXModelBase*>(entry).load(std::memory_order_relaxed); }
+void blankEntry(AXModelBase*& entry) { std::atomic_ref<AXModelBase*>(entry).store(nullptr, std::memory_order_relaxed); }
+
 int32_t groupIndex(int32_t drawGroup) {
     return drawGroup < 0 || drawGroup >= RenderManager::kGroupCoordinators ? 0 : drawGroup;
 }
@@ -332,8 +345,12 @@ uint64_t RenderManager::frameStackBytes(int32_t index) {
 }
 
 RenderManager::~RenderManager() {
-    // The workers go first: no job may run on a manager being taken apart.
+    // The workers and side threads go first: no job may run on a manager being taken apart.
     m_pool.stopWorkers();
+    for (int32_t i = 0; i < kSideThreads; ++i)
+        stopSideThread(i);
+    if (m_shadowMapper != nullptr)
+        m_shadowMapper->release();
     setEventRole(EventRole::None);
     if (m_field != nullptr && m_field->getRenderManager() == this)
         m_field->detachFromRenderManager();
@@ -369,6 +386,11 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
     if (scene == nullptr && m_ownedScene == nullptr) {
         m_ownedScene = vxgl::CScene::create(vxgl::getGraphicsDevice(), nullptr);
         scene = m_ownedScene;
+    }
+    if (scene != nullptr) {
+        scene->setNameResolver(&RenderManager::onMissingShaderName, this);
+        if (vxgl::CShadowMapper* mapper = getShadowMapper())
+            scene->setShadowMapper(mapper);
     }
     if (sceneContext == nullptr && m_ownedSceneContext == nullptr) {
         m_ownedSceneContext = vxgl::CSceneContext::create(
@@ -407,6 +429,7 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
         }
         m_pool.startWorkers(this);
     }
+    startSideThreads();
     m_initialized = true;
 }
 
@@ -418,7 +441,143 @@ AXSceneCoordinator* RenderManager::getShadowFaceCoordinator(int32_t face) const 
     return face >= 0 && face < kShadowFaces ? m_faceCoordinators[size_t(face)].get() : nullptr;
 }
 
-void RenderManager::setShadowFaceCount(int32_t count) { m_shadowFaceCount = std::clamp(count, 0, kShadowFaces); }
+void RenderManager::setShadowMapper(vxgl::CShadowMapper* mapper) {
+    if (mapper != nullptr)
+        mapper->addRef();
+    if (m_shadowMapper != nullptr)
+        m_shadowMapper->release();
+    m_shadowMapper = mapper;
+    if (scene != nullptr)
+        scene->setShadowMapper(mapper);
+}
+
+vxgl::CShadowMapper* RenderManager::getShadowMapper() const {
+    return m_shadowMapper != nullptr ? m_shadowMapper : getSharedShadowMapper();
+}
+
+int32_t RenderManager::getShadowFaceCount() const {
+    const vxgl::CShadowMapper* mapper = getShadowMapper();
+    return mapper != nullptr ? int32_t(std::min<uint32_t>(mapper->getMapCount(), kShadowFaces)) : 0;
+}
+
+void RenderManager::onMissingShaderName(uint32_t hash, int32_t, void* user) {
+    auto* manager = static_cast<RenderManager*>(user);
+    const char* name = vxgl::findModelName(hash);
+    if (manager == nullptr || manager->scene == nullptr || name == nullptr)
+        return;
+    const std::string_view text(name);
+    if (text.find("PBB-Mm0N") != std::string_view::npos || text.find("STD") != std::string_view::npos)
+        manager->scene->setNamedSlot(kStandardMaterialSlot, name);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Side threads.
+
+namespace {
+// Spins before a waiter starts yielding its time slice between checks.
+constexpr int32_t kSideWaitSpins = 1 << 12;
+} // namespace
+
+uint32_t RenderManager::sideThreadMain(vxgl::CDX11SimpleThread* thread, void* argument) {
+    auto* job = static_cast<SideJob*>(argument);
+    // The thread enters on its first wake, which is either a job or the stop.
+    while (job->quit.load(std::memory_order_acquire) == 0) {
+        if (job->callback != nullptr)
+            job->callback(*job);
+        thread->waitHandle();
+    }
+    return 0;
+}
+
+void RenderManager::startSideThreads() {
+    vxgl::CDX11System* system = vxgl::getSystem();
+    for (int32_t i = 0; i < kSideThreads; ++i) {
+        stopSideThread(i);
+        SideJob& job = m_sideJobs[size_t(i)];
+        job.view = nullptr;
+        job.callback = nullptr;
+        job.frameTime = 0.0f;
+        job.quit.store(0, std::memory_order_relaxed);
+        job.done.store(1, std::memory_order_release);
+        if (system != nullptr)
+            m_sideThreads[size_t(i)] = system->createThread(&RenderManager::sideThreadMain, &job, kSideThreadStackSize,
+                                                            RenderWorkerPool::kThreadPriorityIndex, kSideThreadName);
+    }
+}
+
+void RenderManager::stopSideThread(int32_t index) {
+    vxgl::CDX11SimpleThread*& thread = m_sideThreads[size_t(index)];
+    if (thread == nullptr)
+        return;
+    // A job still running finishes before the record changes under it.
+    waitSideJob(index);
+    SideJob& job = m_sideJobs[size_t(index)];
+    job.callback = nullptr;
+    job.quit.store(1, std::memory_order_release);
+    thread->wake();
+    thread->join();
+    thread->release();
+    thread = nullptr;
+}
+
+void RenderManager::stopSideThreads() {
+    if (m_snapshotPending)
+        waitSnapshotAsync();
+    for (int32_t i = 0; i < kSideThreads; ++i)
+        stopSideThread(i);
+}
+
+vxgl::CDX11SimpleThread* RenderManager::getSideThread(int32_t index) const {
+    return index >= 0 && index < kSideThreads ? m_sideThreads[size_t(index)] : nullptr;
+}
+
+void RenderManager::waitSideJob(int32_t index) {
+    SideJob& job = m_sideJobs[size_t(index)];
+    int32_t spins = 0;
+    while (job.done.load(std::memory_order_acquire) == 0) {
+        if (spins < kSideWaitSpins)
+            ++spins;
+        else
+            platform::Sleep(0);
+    }
+    job.owner.store(nullptr, std::memory_order_relaxed);
+}
+
+void RenderManager::snapshotJob(SideJob& job) {
+    if (RenderManager* owner = job.owner.load(std::memory_order_relaxed))
+        owner->takeSnapshot();
+    job.done.store(1, std::memory_order_release);
+}
+
+void RenderManager::startSnapshotAsync() {
+    vxgl::CDX11SimpleThread* thread = m_sideThreads[0];
+    if (thread == nullptr) {
+        takeSnapshot();
+        return;
+    }
+    // A snapshot job still running finishes before the record is reused.
+    if (m_snapshotPending)
+        waitSideJob(0);
+    m_snapshotPending = true;
+    SideJob& job = m_sideJobs[0];
+    job.quit.store(0, std::memory_order_relaxed);
+    job.owner.store(this, std::memory_order_relaxed);
+    job.callback = &RenderManager::snapshotJob;
+    job.done.store(0, std::memory_order_relaxed);
+    thread->wake();
+}
+
+void RenderManager::waitSnapshotAsync() {
+    waitSideJob(0);
+    bool empty = false;
+    {
+        SpinLockGuard guard(&m_objectLock);
+        empty = m_snapshot.empty();
+    }
+    if (empty)
+        takeSnapshot();
+    m_snapshotPending = false;
+}
 
 void RenderManager::setDeferredSwitch(int32_t index, bool on) {
     // Switches 0 and 1 are the two flags the deferred sequence reads.
@@ -448,15 +607,22 @@ bool RenderManager::beginScene() {
 void RenderManager::render(vxgl::CDX11PassContext& context) {
     if (environment == nullptr)
         return;
+    // The cluster light lists take this frame's clip range and lights.
+    if (camera != nullptr)
+        updateClusterDepthRange(camera->getCamera().getBlock());
+    prepareLightCount();
     prepareFrame();
     m_coordinatorMask = kAllGroupsMask;
     if (m_listener != nullptr)
         m_listener->preRender();
     runFrameJobs(context);
-    if (getRenderPathSwitch() != 0)
+    if (getRenderPathSwitch() != 0) {
         renderDeferred(context);
-    else
+    } else {
+        // A side job started during the jobs (a snapshot for the next frame) ends first.
+        waitSideJob(0);
         renderForward(context);
+    }
 
     if (postEffectManager != nullptr) {
         AXPostEffectManager& owner = *postEffectManager;
@@ -478,7 +644,10 @@ void RenderManager::render(vxgl::CDX11PassContext& context) {
         owner.setPostPassDone(true);
     }
     m_frameTime = 0.0f;
-    m_snapshotTaken = false;
+    {
+        SpinLockGuard guard(&m_objectLock);
+        m_snapshotTaken = false;
+    }
     context.setVertexStream(0, nullptr, 0, 0);
 }
 
@@ -489,11 +658,14 @@ void RenderManager::takeSnapshot() {
 }
 
 void RenderManager::prepareFrame() {
-    takeSnapshot();
+    if (m_snapshotPending)
+        waitSnapshotAsync();
+    else
+        takeSnapshot();
     VisibilityView view;
     view.cullingEnabled = m_cullingEnabled && camera != nullptr;
     view.maxDistance = m_maxObjectDistance;
-    m_shadowBoxValid = false;
+    const OrientedBox* shadowBox = nullptr;
     if (camera != nullptr) {
         // Cameras build their matrices on demand: the frame sees the view as it stands now.
         camera->updateMatrices(false, false);
@@ -506,8 +678,19 @@ void RenderManager::prepareFrame() {
             const vxgl::S_COLL_PLANE& p = frustum.plane[i];
             view.planes[i] = Vector4(-p.a, -p.b, -p.c, -p.d);
         }
-        // The box that holds every shadow caster: the view frustum turned into light space, reaching
-        // toward the light by the shadow distance, turned back.
+        // Shadows are drawn out to the environment's far end of the shadow: the caster box is
+        // built over the view cut there. A far end not beyond the near clip (no shadow settings)
+        // keeps the camera's own far clip rather than a frustum of no depth.
+        vxgl::S_COLL_FRUSTUM shadowFrustum = frustum;
+        const float farEnd = environment != nullptr ? environment->shadowMap.eraseFarEnd : 0.0f;
+        if (farEnd > engineCamera.getNear() && std::isfinite(farEnd)) {
+            vxgl::CCamera cut = engineCamera;
+            cut.setClip(engineCamera.getNear(), farEnd);
+            cut.updateMatrices(false, true);
+            vxgl::buildFrustumPlanes(shadowFrustum, cut.getViewProjection(), false, vxgl::kFrustumDepthZeroToOne);
+        }
+        // The box that holds every shadow caster: the shadow frustum turned into light space,
+        // reaching toward the light by the shadow distance, turned back.
         Vector3 light = Vector3::fromVector4(m_lightSet.getDirectional(0).direction);
         const float length = std::sqrt(light[0] * light[0] + light[1] * light[1] + light[2] * light[2]);
         if (length > 0.0f && std::isfinite(length)) {
@@ -516,7 +699,7 @@ void RenderManager::prepareFrame() {
             Quaternion::fromArc(&q, Vector3(0.0f, 0.0f, 1.0f), light);
             const Quaternion qInverse(-q.x(), -q.y(), -q.z(), q.w());
             vxgl::CollVector corners[8];
-            vxgl::getFrustumCorners(frustum, corners);
+            vxgl::getFrustumCorners(shadowFrustum, corners);
             Vector3 low(0.0f), high(0.0f);
             for (int k = 0; k < 8; ++k) {
                 const Vector4 c = vxgl::toVector4(corners[k]);
@@ -541,14 +724,59 @@ void RenderManager::prepareFrame() {
                 m_shadowBox.centre[axis] = centre[axis];
                 m_shadowBox.halfExtents[axis] = half[axis];
             }
-            m_shadowBoxValid = std::isfinite(half[0]) && std::isfinite(half[1]) && std::isfinite(half[2]);
+            if (std::isfinite(half[0]) && std::isfinite(half[1]) && std::isfinite(half[2]))
+                shadowBox = &m_shadowBox;
         }
     }
-    cullSnapshot(view);
+    m_shadowBoxValid = shadowBox != nullptr;
+    runVisibility(view, shadowBox);
 }
 
-bool RenderManager::shadowBoxReaches(const AXModelBase& model) const {
-    return m_shadowBoxValid && vxgl::testObbOverlap(toCollisionBox(model.m_bounds), toCollisionBox(m_shadowBox));
+void RenderManager::runVisibility(const VisibilityView& view, const OrientedBox* shadowBox) {
+    std::atomic<uint32_t> counter{0};
+    for (SideJob& job : m_sideJobs) {
+        job.view = &view;
+        job.shadowBox = shadowBox;
+        job.objects = &m_snapshot;
+        job.counter = &counter;
+        job.quit.store(0, std::memory_order_relaxed);
+        job.frameTime = m_frameTime;
+        job.callback = &RenderManager::cullJob;
+        job.attachedOnly = false;
+        job.owner.store(this, std::memory_order_relaxed);
+        job.visible = 0;
+        job.shadowCasters = 0;
+    }
+    // The side threads share the pass when there is something to share; a record left without a
+    // thread counts as done at once.
+    for (int32_t i = 0; i < kSideThreads; ++i) {
+        SideJob& job = m_sideJobs[size_t(i)];
+        if (m_sideThreads[size_t(i)] != nullptr && !m_snapshot.empty()) {
+            job.done.store(0, std::memory_order_relaxed);
+            m_sideThreads[size_t(i)]->wake();
+        } else {
+            job.done.store(1, std::memory_order_relaxed);
+        }
+    }
+    SideJob& own = m_sideJobs[kSideJobs - 1];
+    cullJob(own);
+    uint32_t visible = own.visible;
+    uint32_t casters = own.shadowCasters;
+    for (int32_t i = 0; i < kSideThreads; ++i) {
+        waitSideJob(i);
+        visible += m_sideJobs[size_t(i)].visible;
+        casters += m_sideJobs[size_t(i)].shadowCasters;
+    }
+    // Attached models go last, on this thread: their parents' updates, run above on any of the
+    // three threads, write their matrices and boxes.
+    counter.store(0, std::memory_order_relaxed);
+    own.attachedOnly = true;
+    own.visible = 0;
+    own.shadowCasters = 0;
+    cullJob(own);
+    own.owner.store(nullptr, std::memory_order_relaxed);
+    m_frameVisible = visible + own.visible;
+    m_frameShadowCasters = casters + own.shadowCasters;
 }
 
 void RenderManager::runPooledJob(void* owner, int32_t job) {
@@ -581,9 +809,11 @@ void RenderManager::noteCoordinatorUse() {
     // in the items or the frame stack, sets without a draw record). Primitives whose slot lies
     // outside the keys are not counted here: they have no shader to draw with.
     uint32_t dropped = 0;
-    auto note = [&figures, &dropped](const AXSceneCoordinator* coordinator) {
+    uint32_t sets = 0;
+    auto note = [&figures, &dropped, &sets](const AXSceneCoordinator* coordinator) {
         if (coordinator == nullptr)
             return;
+        sets += coordinator->getDrawRecordsUsed();
         figures.coordinatorPeak = std::max(figures.coordinatorPeak, coordinator->getDrawRecordsUsed());
         const AXCoordinatorTemplate::S_SC_DROPS& drops = coordinator->getDrops();
         dropped += drops.entries + drops.drawRecords;
@@ -593,6 +823,12 @@ void RenderManager::noteCoordinatorUse() {
     for (const std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
         note(face.get());
     figures.coordinatorDropped = std::max(figures.coordinatorDropped, dropped);
+    figures.drawCommands = sets;
+    figures.objects = int32_t(m_snapshot.size());
+    figures.visible = int32_t(m_frameVisible);
+    figures.shadowCasters = int32_t(m_frameShadowCasters);
+    figures.passObjects = (m_ambientOcclusionEnabled ? 1 : 0) + (m_heightFog != nullptr ? 1 : 0) + (m_skin != nullptr ? 1 : 0);
+    figures.postEffectPasses = postEffectManager != nullptr ? 1 : 0;
 }
 
 void RenderManager::runFrameJobs(vxgl::CDX11PassContext& context) {
@@ -731,7 +967,8 @@ void RenderManager::coordinateDrawLists() {
     for (int32_t i = 0; i < kGroupCoordinators; ++i)
         if (m_groupCoordinators[size_t(i)] != nullptr && (m_coordinatorMask & (1u << i)) != 0)
             m_groupCoordinators[size_t(i)]->begin(mark != nullptr ? &stack : nullptr);
-    for (AXModelBase* model : m_snapshot) {
+    for (AXModelBase*& entry : m_snapshot) {
+        AXModelBase* model = loadEntry(entry);
         if (model == nullptr)
             continue;
         const bool semi = model->m_color[3] < 1.0f;
@@ -751,21 +988,47 @@ void RenderManager::coordinateDrawLists() {
     stack.release(mark);
 }
 
-void RenderManager::coordinateShadowMaps() {
-    FrameStack& stack = m_frameStacks[1];
-    void* mark = stack.mark();
-    for (std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
-        face->begin(mark != nullptr ? &stack : nullptr);
-    // Every candidate casts into each face the frame uses; the faces a caster's bounds touch are
-    // the shadow mapper's to decide once there is one.
-    for (AXModelBase* model : getObjects(0)) {
-        if (model == nullptr || !model->m_castsShadow || !model->m_shadowVisibleThisFrame || !model->m_drawEnabled ||
-            model->getCurrentModelObject() == nullptr || !model->isVisible())
+namespace {
+
+// A model's world box as caster bounds: the box's extents around its centre, turned by its axes.
+vxgl::S_CASTER_BOUNDS casterBounds(const OrientedBox& box, Matrix4& transform) {
+    for (int r = 0; r < 3; ++r)
+        transform.row(r) = Vector4(box.axes[r][0], box.axes[r][1], box.axes[r][2], 0.0f);
+    transform.row(3) = Vector4(box.centre[0], box.centre[1], box.centre[2], 1.0f);
+    vxgl::S_CASTER_BOUNDS bounds;
+    bounds.min = Vector4(-box.halfExtents[0], -box.halfExtents[1], -box.halfExtents[2], 1.0f);
+    bounds.max = Vector4(box.halfExtents[0], box.halfExtents[1], box.halfExtents[2], 1.0f);
+    bounds.transform = &transform;
+    return bounds;
+}
+
+} // namespace
+
+bool RenderManager::isShadowCasterCandidate(const AXModelBase* model, float distance) const {
+    if (model == nullptr || !model->m_castsShadow || !model->m_shadowVisibleThisFrame || !model->m_drawEnabled ||
+        model->getCurrentModelObject() == nullptr || !const_cast<AXModelBase*>(model)->isVisible())
+        return false;
+    const float cameraDistance = model->m_cameraDistance.load(std::memory_order_relaxed);
+    return distance < 0.0f || (cameraDistance <= distance && cameraDistance >= -distance);
+}
+
+void RenderManager::collectShadowCasters(vxgl::CShadowMapper& mapper, const std::vector<AXModelBase*>& objects) {
+    // A shadow range that ends before the later cascades start leaves their faces without casters.
+    int32_t skip = 0;
+    if (environment != nullptr && environment->shadowMap.cascade3Start > m_shadowDistance)
+        skip = m_shadowDistance < environment->shadowMap.cascade2Start ? 2 : 1;
+    const int32_t faces = std::max(getShadowFaceCount() - skip, 0);
+    for (AXModelBase* model : objects) {
+        if (!isShadowCasterCandidate(model, m_shadowDistance))
+            continue;
+        Matrix4 transform;
+        const uint32_t touched = mapper.collectCaster(casterBounds(model->m_bounds, transform));
+        if (touched == 0)
             continue;
         const float distance = model->m_cameraDistance.load(std::memory_order_relaxed);
-        if (m_shadowDistance >= 0.0f && (distance > m_shadowDistance || distance < -m_shadowDistance))
-            continue;
-        for (int32_t face = 0; face < m_shadowFaceCount; ++face) {
+        for (int32_t face = 0; face < faces; ++face) {
+            if ((touched & (1u << face)) == 0)
+                continue;
             AXSceneCoordinator& coordinator = *m_faceCoordinators[size_t(face)];
             if (model->m_subModels.empty()) {
                 coordinator.addByDepth(model->getCurrentModelObject(), distance, kModeFront, kRowShadow, 0, 0, nullptr);
@@ -776,9 +1039,48 @@ void RenderManager::coordinateShadowMaps() {
                     coordinator.addByDepth(sub.object, distance, kModeFront, kRowShadow, 0, 0, nullptr);
         }
     }
+}
+
+void RenderManager::coordinateShadowMaps() {
+    FrameStack& faceStack = m_frameStacks[1];
+    void* faceMark = faceStack.mark();
+    for (std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
+        face->begin(faceMark != nullptr ? &faceStack : nullptr);
+    vxgl::CShadowMapper* mapper = getShadowMapper();
+    FrameStack& casterStack = m_frameStacks[2];
+    void* casterMark = mapper != nullptr && camera != nullptr ? casterStack.mark() : nullptr;
+    if (casterMark != nullptr) {
+        // The mapper fits its faces to the view cut at the environment's far end of the shadow.
+        vxgl::CCamera view = camera->getCamera();
+        const float farEnd = environment != nullptr ? environment->shadowMap.eraseFarEnd : 0.0f;
+        if (farEnd > view.getNear() && std::isfinite(farEnd)) {
+            view.setClip(view.getNear(), farEnd);
+            view.updateMatrices(false, true);
+        }
+        vxgl::S_SHADOW_LIGHT light{};
+        light.direction = m_lightSet.getDirectional(0).direction;
+        light.direction[3] = 0.0f;
+        // The live draw list is walked under its lock: an add or remove from another thread waits
+        // for the walk instead of moving the list under it.
+        SpinLockGuard guard(&m_objectLock);
+        const std::vector<AXModelBase*>& objects = m_objectLists[0];
+        if (mapper->beginCasterFrame(&casterStack, kObjectCapacity, view.getBlock(), light)) {
+            Matrix4 transform;
+            uint32_t added = 0;
+            for (AXModelBase* model : objects)
+                if (added < kObjectCapacity && isShadowCasterCandidate(model, m_shadowDistance) &&
+                    mapper->addCasterBox(casterBounds(model->m_bounds, transform)))
+                    ++added;
+            mapper->gatherBounds();
+            if (mapper->beginCascadeCollection(&casterStack, kObjectCapacity))
+                collectShadowCasters(*mapper, objects);
+            mapper->computeMatrices();
+        }
+        casterStack.release(casterMark);
+    }
     for (std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
         face->sort(nullptr, false, true, false);
-    stack.release(mark);
+    faceStack.release(faceMark);
 }
 
 void RenderManager::updateEffects() {
@@ -812,30 +1114,66 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11PassContext& context) {
 
 void RenderManager::lightCullingPass(vxgl::CDX11PassContext& context) {
     context.beginEvent("LightCulling");
-    // The cluster light-culling shader is not registered yet: the scene opens and closes with no
-    // dispatch recorded.
-    if (beginScene())
+    vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
+    if (rc != nullptr)
+        rc->beginEventf("LightCulling");
+    auto* shader = dynamic_cast<vxgl::CClusterLightCullingShader*>(findResourceByName(kLightCullingShaderName));
+    if (shader != nullptr) {
+        shader->setLightPositionBuffer(getLightPositionBuffer());
+        shader->setLightExtraBuffer(getLightExAttributeBuffer());
+        if (const vxgl::CDX11Texture* depth = getSceneDepthTarget())
+            shader->setScreenSize(depth->getWidth(), depth->getHeight());
+        shader->setLightCount(getLightListCount());
+        shader->setSliceDistances(getClusterSliceDistances(), getClusterSliceCount());
+    }
+    if (beginScene()) {
+        // A shader that does not become current (none registered, or its inputs missing) records
+        // no dispatch.
+        if (shader != nullptr && rc != nullptr && scene->setCurrentShader(shader)) {
+            const uint32_t passes = shader->getPassCountCommitted();
+            for (uint32_t pass = 0; pass < passes; ++pass) {
+                if (!shader->setPass(int32_t(pass)))
+                    continue;
+                shader->apply();
+                uint32_t x = 0, y = 0, z = 0;
+                if (shader->getDispatchSize(pass, &x, &y, &z))
+                    rc->dispatchCompute(x, y, z);
+                shader->clearPass2();
+            }
+            scene->setCurrentShader(nullptr);
+        }
         scene->endScene();
+    }
+    if (rc != nullptr)
+        rc->endEvent();
     context.endEvent();
 }
 
 void RenderManager::shadowPass(vxgl::CDX11PassContext& context) {
-    if (environment == nullptr)
+    vxgl::CShadowMapper* mapper = getShadowMapper();
+    if (environment == nullptr || mapper == nullptr || scene == nullptr)
         return;
-    for (int32_t face = 0; face < m_shadowFaceCount; ++face) {
-        context.beginEventf("ShadowMap Face %d/%d", int(face + 1), int(m_shadowFaceCount));
+    scene->setShadowMapper(mapper);
+    const int32_t count = getShadowFaceCount();
+    for (int32_t face = 0; face < count; ++face) {
+        context.beginEventf("ShadowMap Face %d/%d", int(face + 1), int(count));
         context.resetRenderStates();
-        context.setDepthWriteEnable(true);
-        context.setDepthTestEnable(true);
-        if (m_field != nullptr)
-            m_field->drawTerrainShadow(face);
-        m_faceCoordinators[size_t(face)]->coordinate(scene);
+        // A face the mapper skips (no casters, or only cleared) draws nothing.
+        if (scene->beginShadowPass(mapper, nullptr, face, 0)) {
+            context.setDepthWriteEnable(true);
+            context.setDepthTestEnable(true);
+            if (m_field != nullptr)
+                m_field->drawTerrainShadow(face);
+            m_faceCoordinators[size_t(face)]->coordinate(scene);
+            scene->endShadowPass();
+        }
         context.endEvent();
     }
 }
 
 void RenderManager::renderForward(vxgl::CDX11PassContext& context) {
     lightCullingPass(context);
+    waitSideJob(1);
     if (beginScene()) {
         shadowPass(context);
         renderScene(context);
@@ -942,10 +1280,19 @@ void RenderManager::removeObject(AXModelBase* model) {
     SpinLockGuard guard(&m_objectLock);
     // No job touches an object removed while its frame runs.
     if (m_snapshotTaken)
-        std::replace(m_snapshot.begin(), m_snapshot.end(), model, static_cast<AXModelBase*>(nullptr));
+        for (AXModelBase*& entry : m_snapshot)
+            if (loadEntry(entry) == model)
+                blankEntry(entry);
     for (std::vector<AXModelBase*>& objects : m_objectLists)
         std::erase(objects, model);
     model->noteRegistration(this, false);
+}
+
+void RenderManager::clearDrawList() {
+    SpinLockGuard guard(&m_objectLock);
+    for (AXModelBase* model : m_objectLists[0])
+        model->noteRegistration(this, false);
+    m_objectLists[0].clear();
 }
 
 std::vector<AXModelBase*> RenderManager::getObjects(int32_t list) {
@@ -974,7 +1321,8 @@ bool boxInsidePlane(const OrientedBox& box, const Vector4& plane) {
 void RenderManager::cullObjects(const VisibilityView& view) {
     takeSnapshot();
     m_shadowBoxValid = false;
-    cullSnapshot(view);
+    runVisibility(view, nullptr);
+    SpinLockGuard guard(&m_objectLock);
     m_snapshotTaken = false;
 }
 
@@ -984,20 +1332,26 @@ bool drawnWithAlpha(const AXModelBase& model) { return model.m_drawEnabled && mo
 
 } // namespace
 
-void RenderManager::cullSnapshot(const VisibilityView& view) {
-    // Entries are handed out by an atomic counter, so the pass can be shared by several threads.
-    std::atomic<size_t> counter{0};
+void RenderManager::cullJob(SideJob& job) {
+    const VisibilityView& view = *job.view;
+    std::vector<AXModelBase*>& objects = *job.objects;
+    const size_t count = objects.size();
+    const vxgl::S_COLL_OBB shadowBox = job.shadowBox != nullptr ? toCollisionBox(*job.shadowBox) : vxgl::S_COLL_OBB{};
+    // Entries are handed out by the shared counter: each is handled by exactly one thread, which
+    // alone writes its model and its snapshot entry.
     for (;;) {
-        const size_t index = counter.fetch_add(1, std::memory_order_relaxed);
-        if (index >= m_snapshot.size())
+        const size_t index = job.counter->fetch_add(1, std::memory_order_relaxed);
+        if (index >= count)
             break;
-        AXModelBase* model = m_snapshot[index];
+        AXModelBase* model = loadEntry(objects[index]);
         if (model == nullptr)
+            continue;
+        if ((model->getParent() != nullptr) != job.attachedOnly)
             continue;
         model->m_visibleThisFrame = false;
         // A model without its current model object is not ready to be drawn.
         if (model->getCurrentModelObject() == nullptr) {
-            m_snapshot[index] = nullptr;
+            blankEntry(objects[index]);
             continue;
         }
         // A model whose culling box was never computed (no extent) cannot be tested: it counts as
@@ -1017,13 +1371,18 @@ void RenderManager::cullSnapshot(const VisibilityView& view) {
         if (model->m_viewExcluded)
             visible = false;
         model->m_visibleThisFrame = visible;
-        model->m_shadowVisibleThisFrame =
-            model->m_castsShadow && (visible || (hasBox && shadowBoxReaches(*model)));
+        const bool shadowVisible =
+            model->m_castsShadow &&
+            (visible || (hasBox && job.shadowBox != nullptr &&
+                         vxgl::testObbOverlap(toCollisionBox(model->m_bounds), shadowBox)));
+        model->m_shadowVisibleThisFrame = shadowVisible;
+        job.visible += visible ? 1u : 0u;
+        job.shadowCasters += shadowVisible ? 1u : 0u;
         // An attached model is drawn only while its parent is drawn and not fully transparent.
         const AXModelBase* parent = model->getParent();
         const bool drawNow = visible && drawnWithAlpha(*model) && (parent == nullptr || drawnWithAlpha(*parent));
         if (!drawNow) {
-            m_snapshot[index] = nullptr;
+            blankEntry(objects[index]);
             if (!model->m_castsShadow)
                 continue;
         }
@@ -1038,6 +1397,7 @@ void RenderManager::cullSnapshot(const VisibilityView& view) {
             distance = view.maxDistance;
         model->setCameraDistance(distance);
     }
+    job.done.store(1, std::memory_order_release);
 }
 
 } // namespace ambrix

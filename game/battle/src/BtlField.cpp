@@ -349,7 +349,7 @@ bool BtlField::applySettingsText(const char* text, size_t length) {
 void BtlField::applySettings() {
     // Only a field with a pattern map of its own takes the stage's scroll and area.
     if (m_settings.hasPatternMap) {
-        ambrix::PatternMapProjector& pattern = m_field->getPatternMapProjector();
+        ambrix::AXFieldPatternMap& pattern = m_field->getPatternMap();
         pattern.setScrollSpeeds(m_settings.patternSpeedU, m_settings.patternSpeedV);
         pattern.setArea(m_settings.patternWidth, m_settings.patternHeight);
     }

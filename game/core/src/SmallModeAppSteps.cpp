@@ -1,8 +1,10 @@
 // Creating, loading and releasing the layout system, the text image's button pictures, the
 // button-help bar, the UI bitmap fonts and the UI scene registry and shared styles at the
-// application's fixed places;
-// registering the small modes' creators.
+// application's fixed places; registering the small modes' creators and the shared dialog's
+// system-message texts.
 #include "core/SmallModeAppSteps.h"
+
+#include <string>
 
 #include "ambrix/language/LanguageSetting.h"
 #include "ambrix/layout/AXLayoutSystem.h"
@@ -10,10 +12,11 @@
 #include "core/AppSteps.h"
 #include "core/GameObjectHeap.h"
 #include "core/SmallModeCreators.h"
+#include "core/SystemMessage.h"
+#include "data/TextTable.h"
 #include "ui/ButtonHelp.h"
 #include "ui/JFontManager.h"
-#include "ui/JText.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "ui/SharedScreenQueries.h"
 #include "ui/UICommonStyleMgr.h"
 #include "ui/UIDataBaseMgr.h"
 
@@ -26,7 +29,6 @@ bool createButtonHelp() {
 }
 
 // The UI bitmap fonts: the manager and its two fonts now, their textures on the loading thread.
-// The simple menus size their rows by the rich text's measure from here on.
 bool createFontManager() {
     if (JFontManager::getInstance() == nullptr)
         createGameObject<JFontManager>();
@@ -34,7 +36,6 @@ bool createFontManager() {
     if (fonts == nullptr)
         return false;
     fonts->createFonts();
-    SimpleMenuCtrl::setTextMeasure(&JText::measureWidth);
     return true;
 }
 
@@ -80,7 +81,6 @@ bool releaseUiManagers() {
     }
     destroyGameObject(UICommonStyleMgr::getInstance());
     destroyGameObject(UIDataBaseMgr::getInstance());
-    SimpleMenuCtrl::setTextMeasure(nullptr);
     destroyGameObject(JFontManager::getInstance());
     return true;
 }
@@ -128,12 +128,22 @@ bool releaseLayoutSystem() {
     return true;
 }
 
+// The shared dialog's system messages: the text of an entry's STRING_ID (0 and -1 hold none).
+bool systemMessageText(int32_t message, std::string& text) {
+    const SystemMessage::Entry* entry = SystemMessage::getInstance()->getEntry(message);
+    if (entry == nullptr || entry->textId <= 0)
+        return false;
+    text = TextTable::getText(entry->textId);
+    return true;
+}
+
 } // namespace
 
 const UiSceneCounts& getUiSceneCountsAtRelease() { return g_uiCounts; }
 
 void installSmallModeAppSteps() {
     registerSmallModeCreators();
+    uiqueries::setSystemMessageQuery(systemMessageText);
     setAppStep(APP_STEP_CREATE_FONT_MANAGER, &createFontManager);
     setAppStep(APP_STEP_LOAD_FONTS, &loadFonts);
     setAppStep(APP_STEP_CREATE_UI_STYLES, &createUiStyles);

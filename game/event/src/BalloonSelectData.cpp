@@ -8,6 +8,7 @@
 #include "event/EventExec.h"
 #include "event/EventFiles.h"
 #include "vxgl/system/Log.h"
+#include "ui/SharedScreenQueries.h"
 
 namespace {
 
@@ -139,5 +140,23 @@ int32_t BalloonSelectData::countChoices(const Group& group, int32_t max) {
     return count;
 }
 
-bool loadBalloonSelectData() { return BalloonSelectData::load(); }
-void releaseBalloonSelectData() { BalloonSelectData::release(); }
+namespace {
+
+// The shared dialog's and the simple menus' view of the table.
+const char* choiceText(int32_t group, int32_t entry) {
+    if (entry < 0 || entry >= BalloonSelectData::kChoiceCount)
+        return nullptr;
+    return BalloonSelectData::getChoiceGroup(group)[size_t(entry)];
+}
+
+} // namespace
+
+bool loadBalloonSelectData() {
+    uiqueries::setChoiceTextQuery(choiceText);
+    return BalloonSelectData::load();
+}
+
+void releaseBalloonSelectData() {
+    uiqueries::setChoiceTextQuery(nullptr);
+    BalloonSelectData::release();
+}

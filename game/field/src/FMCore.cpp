@@ -26,7 +26,7 @@
 #include "field/brain/FMScriptCall.h"
 #include "field/sound/FMSoundCore.h"
 #include "save/UserDataEvent.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "ui/SharedScreenQueries.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ FMCore::FMCore(GameModeManager* manager, const FMMapEntry& entry, bool startValu
     : GameModeBase(manager, GAME_MODE_TYPE_FIELDMAP), m_mapEntry(entry), m_startValue(startValue) {
     s_instance = this;
     m_effectCore = createGameObject<FMEffectCore>();
-    SimpleMenuCtrl::setInputPauseQuery(isMessageLogOpen);
+    uiqueries::setMessageLogQuery(isMessageLogOpen);
     IpuManager::setFieldWorldQuery(hasFieldWorld);
     setFieldCameraServices(&m_cameraServices);
     // Effects that follow a character's node on the field stand on the stage's ground.
@@ -93,7 +93,7 @@ FMCore::~FMCore() {
     getGameHost().clearCharaList(kEventCharaList);
     if (s_instance == this) {
         s_instance = nullptr;
-        SimpleMenuCtrl::setInputPauseQuery(nullptr);
+        uiqueries::setMessageLogQuery(nullptr);
         IpuManager::setFieldWorldQuery(nullptr);
         setFieldCameraServices(nullptr);
         CharaActionEffectTrack::setGroundRay(nullptr);

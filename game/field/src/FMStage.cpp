@@ -16,6 +16,7 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/resource/ContainerFiles.h"
+#include "ambrix/model/MotionController.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "field/FMDataInformation.h"
@@ -63,6 +64,8 @@ bool FMStage::loadField(const char* tag) {
     // in the manager's own.
     m_renderManager->scene = scene;
     m_renderManager->initialize(m_viewCamera, ambrix::RenderManager::kObjectCapacity);
+    // Characters that look toward the camera look toward the field's view.
+    ambrix::MotionController::setLookCamera(m_viewCamera);
     m_sceneFromManager = scene == nullptr;
     if (m_sceneFromManager)
         scene = m_renderManager->getScene();
@@ -206,6 +209,8 @@ void FMStage::release() {
     m_ownedCollisionScene.reset();
     if (renderManager == m_renderManager.get())
         renderManager = nullptr;
+    if (m_renderManager != nullptr)
+        ambrix::MotionController::setLookCamera(nullptr);
     if (m_sceneFromManager)
         scene = nullptr;
     m_sceneFromManager = false;

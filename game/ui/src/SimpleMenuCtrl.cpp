@@ -5,14 +5,13 @@
 
 #include "data/PadConStrID.h"
 #include "data/TextTable.h"
+#include "ui/JText.h"
+#include "ui/SharedScreenQueries.h"
 #include "ui/SimpleMenu.h"
 #include "ui/UIMenu.h"
 #include "ui/UIText.h"
 
 namespace {
-
-SimpleMenuCtrl::TextMeasure g_measure = nullptr;
-SimpleMenuCtrl::InputPauseQuery g_inputPause = nullptr;
 
 constexpr float kBalloonX = 930.0f;
 constexpr float kBalloonBaseY = 410.0f;
@@ -20,12 +19,6 @@ constexpr float kBalloonRowStep = 30.0f;
 constexpr float kEdgeInset = 40.0f;
 
 } // namespace
-
-void SimpleMenuCtrl::setTextMeasure(TextMeasure measure) { g_measure = measure; }
-
-void SimpleMenuCtrl::setInputPauseQuery(InputPauseQuery query) { g_inputPause = query; }
-
-bool SimpleMenuCtrl::isInputPaused() { return g_inputPause != nullptr && g_inputPause(); }
 
 SimpleMenuCtrl::SimpleMenuCtrl(int32_t placement) : m_placement(placement) {
     m_entries.reserve(32);
@@ -80,9 +73,8 @@ void SimpleMenuCtrl::build(const Caption& caption) {
     m_caption = caption;
     m_rows = std::min(m_rows, int32_t(m_entries.size()));
     float widest = 0.0f;
-    if (g_measure != nullptr)
-        for (const std::string& entry : m_entries)
-            widest = std::max(widest, g_measure(entry.c_str()));
+    for (const std::string& entry : m_entries)
+        widest = std::max(widest, JText::measureWidth(entry.c_str()));
     m_menu = std::make_unique<SimpleMenu>();
     const float width = std::max(widest + kWidthPadding, kMinimumWidth);
     m_menu->setup(m_rows, width, false, kStyleName);
@@ -125,7 +117,7 @@ bool SimpleMenuCtrl::updateInput(float dt) {
         return true;
     if (PadConStrID* pad = getPadController())
         pad->setOption(ambrix::AXPadController::kOptionSounds, m_state == STATE_OPEN || m_keepSounds);
-    if (isInputPaused())
+    if (uiqueries::isMessageLogOpen())
         return true;
     m_menu->handleInputs(dt);
     if (UIMenu* menu = m_menu->getMenu())
@@ -213,11 +205,55 @@ PadConStrID* SimpleMenuCtrl::getPadController() const {
     return m_menu != nullptr ? m_menu->getPadController() : nullptr;
 }
 
-void SimpleMenuCtrl::setItemsFromChoices(const char* const* texts, int32_t count, int32_t captionTextId, bool clear) {
-    std::vector<std::string> choices;
-    for (int32_t i = 0; texts != nullptr && i < count && texts[i] != nullptr; ++i)
-        choices.emplace_back(texts[i]);
-    setItems(choices, captionTextId, clear);
+void SimpleMenuCtrl::setItems(const std::vector<int32_t>& textIds, const char* caption, bool clear) {
+    std::vector<std::string> texts;
+    for (int32_t id : textIds)
+        texts.emplace_back(TextTable::getText(id));
+    setItems(texts, caption, clear);
+}
+
+void SimpleMenuCtrl::setItems(const char* const* texts, const char* caption, bool clear) {
+    std::vector<std::string> entries;
+    for (const char* const* text = texts; text != nullptr && *text != nullptr; ++text)
+        entries.emplace_back(*text);
+    setItems(entries, caption, clear);
+}
+
+void SimpleMenuCtrl::setItemsFromChoiceGroup(int32_t choiceGroup, int32_t captionTextId, bool clear) {
+    m_choiceGroup = choiceGroup;
+    setItems(uiqueries::getChoiceGroupTexts(choiceGroup), captionTextId, clear);
+}
+
+void SimpleMenuCtrl::setItemsFromChoiceGroup(int32_t choiceGroup, const char* caption, bool clear) {
+    m_choiceGroup = choiceGroup;
+    setItems(uiqueries::getChoiceGroupTexts(choiceGroup), caption, clear);
+}
+
+void SimpleMenuCtrl::setCancelEnabled(bool enabled, const char* caption) {
+    m_cancelEnabled = enabled;
+    if (PadConStrID* pad = getPadController())
+        pad->setButtonString(UIMenu::kButtonCancel, enabled, caption);
+}
+
+void SimpleMenuCtrl::setButtonText(int32_t button, bool enabled, int32_t textId) {
+    if (PadConStrID* pad = getPadController())
+        pad->setButtonText(button, enabled, textId);
+}
+
+void SimpleMenuCtrl::setButtonString(int32_t button, bool enabled, const char* caption) {
+    if (PadConStrID* pad = getPadController())
+        pad->setButtonString(button, enabled, caption);
+}
+
+void SimpleMenuCtrl::setValues(const int32_t* values, int32_t count) {
+    m_values.assign(values, values + (values != nullptr && count > 0 ? count : 0));
+}
+
+Vector4 SimpleMenuCtrl::getSize() const {
+    const UIMenu* menu = m_menu != nullptr ? m_menu->getMenu() : nullptr;
+    if (menu == nullptr)
+        return Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+    return Vector4(menu->getWindowWidth(), menu->getWindowHeight(), 0.0f, 1.0f);
 }
 
 void SimpleMenuCtrl::enableItem(int32_t row) {

@@ -1,14 +1,16 @@
-// The field's grass: its build from written grass layouts (scene values, types and elements,
-// placed cells, the first cell that cannot be placed), layouts whose counts and indices disagree,
-// the gust the environment sets, the frame step, and the draw as recorded on the device.
+// The field's grass: its build from written grass layouts (scene values, types and elements, the
+// type map), layouts whose counts and indices disagree, the gust the environment sets, the frame
+// step, and the draw as recorded on the device.
 #include "FieldSceneWriter.h"
 #include "MountedRootSupport.h"
+#include "../../vxgl/dx11/Dx11TestSupport.h"
 
 #include "ambrix/env/EnvData.h"
 #include "ambrix/field/AXFieldGrass.h"
 #include "ambrix/field/FieldResources.h"
 #include "ambrix/render/RenderManager.h"
 #include "platform/GpuDisplay.h"
+#include "vxgl/camera/Camera.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
@@ -26,9 +28,18 @@ using namespace ambrix;
 
 namespace {
 
-// A grass shader without a file that begins (or not) and counts what the draw asks of it.
+// A grass shader without a file whose rows live in a table of its own; it begins (or not) and
+// counts what the draw asks of it.
 class TestGrassShader : public vxgl::CGrassShader {
 public:
+    TestGrassShader() {
+        m_table = vxgl::CShaderParamBlock::create(&m_allocator, getParameterDescription(), 0);
+        setParameterTable(m_table);
+    }
+    ~TestGrassShader() override {
+        setParameterTable(nullptr);
+        vxgl::CShaderParamBlock::destroy(m_table);
+    }
     bool begin() override {
         ++begins;
         return canBegin;
@@ -44,6 +55,10 @@ public:
     }
     bool canBegin = true;
     int begins = 0, ends = 0, clears = 0, applies = 0, unbinds = 0;
+
+private:
+    dx11test::CountingAllocator m_allocator;
+    vxgl::CShaderParamBlock* m_table = nullptr;
 };
 
 std::map<std::string, vxgl::CResource*>& shaderTable() {
@@ -55,20 +70,28 @@ vxgl::CResource* findShader(const char* name) {
     return found != shaderTable().end() ? found->second : nullptr;
 }
 
-// Two block types (two elements, then one) over 2 x 3 cells.
+// Two grass types (two elements, then one) over 2 x 3 cells of 10 m: 30 m x 20 m at scale 1.
 nerithfieldscene::GrassLayout smallLayout() {
     nerithfieldscene::GrassLayout layout;
-    layout.extentX = 800.0f;
-    layout.extentZ = 600.0f;
+    layout.extentX = 30.0f;
+    layout.extentZ = 20.0f;
     layout.third = 7.0f;
-    layout.scale = 1.5f;
+    layout.scale = 1.0f;
     layout.rows = 2;
     layout.columns = 3;
-    layout.parameters = {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}};
+    layout.parameters = {{0.1f, 0.05f, 0.3f, 0.2f, 5.0f}, {0.2f, 0.1f, 0.5f, 0.25f, 10.0f}};
     layout.types = {{4, 4, 2}, {2, 8, 1}};
     layout.elements = {{0, 1, 1}, {2, 3, 0}, {1, 1, 1}};
     layout.cells = {0, -1, 1, 1, -1, 0};
     return layout;
+}
+
+// Straight down on the layout's centre from 30 m up.
+vxgl::CCamera overhead() {
+    vxgl::CCamera camera;
+    camera.setLookAt(Vector4(1500.0f, 3000.0f, 1000.0f, 1.0f), Vector3(1500.0f, 0.0f, 1000.0f),
+                     Vector3(0.0f, 0.0f, 1.0f), 0.0f, 1.5f, 10.0f, 20000.0f, 1.0f, 0.0f);
+    return camera;
 }
 
 class AXFieldGrassTest : public testsupport::MountedRootTest {
@@ -78,9 +101,17 @@ protected:
         shaderTable().clear();
         m_grass.setShaderLookup(&findShader);
         m_savedPath = getRenderPathSwitch();
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_device = vxgl::createGraphicsDevice(nullptr, m_system->getAllocator());
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
     }
     void TearDown() override {
         m_grass.release();
+        if (m_device != nullptr)
+            m_device->release();
+        platform::gpu::resetDisplayControls();
         shaderTable().clear();
         for (AXResourceGrass* resource : m_resources)
             resource->release();
@@ -97,6 +128,7 @@ protected:
         return resource;
     }
 
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
     AXFieldGrass m_grass;
     TestGrassShader m_forward;
     TestGrassShader m_gbuffer;
@@ -104,7 +136,7 @@ protected:
     int32_t m_savedPath = 0;
 };
 
-float groundAt(void*, float x, float z) { return x + 10.0f * z; }
+float groundAt(float x, float z, void*) { return x + 10.0f * z; }
 
 TEST_F(AXFieldGrassTest, BuildsTheSceneFromTheLayout) {
     shaderTable()[AXFieldGrass::kForwardShaderName] = &m_forward;
@@ -112,61 +144,59 @@ TEST_F(AXFieldGrassTest, BuildsTheSceneFromTheLayout) {
     ASSERT_NE(resource, nullptr);
     AXFieldGrassData data;
     data.heightSource = &groundAt;
-    data.hasSecondary = true;
-    data.secondary[0] = -4.0f;
-    data.secondary[1] = 12.0f;
-    ASSERT_TRUE(m_grass.initialize(resource, nullptr, &data));
+    data.hasFlatHeights = true;
+    data.flatHeights[0] = -4.0f;
+    data.flatHeights[1] = 12.0f;
+    ASSERT_TRUE(m_grass.initialize(resource, nullptr, &data, m_device));
 
     const vxgl::grass::CScene& scene = *m_grass.getScene();
-    const vxgl::grass::S_SCENE_DESC& desc = scene.getDesc();
-    EXPECT_EQ(desc.extentX, 800.0f);
-    EXPECT_EQ(desc.extentZ, 600.0f);
-    EXPECT_EQ(desc.scale, 1.5f) << "the header's fourth float, not its third";
-    EXPECT_EQ(desc.cellsX, 2);
-    EXPECT_EQ(desc.cellsZ, 3);
-    EXPECT_EQ(desc.blockCapacity, 256u);
-    EXPECT_EQ(desc.drawDistance, 5000u);
-    EXPECT_EQ(desc.budgetBytes, 0x300000u);
-    EXPECT_EQ(scene.getBladesPerBlock(), 1024u);
-    EXPECT_TRUE(scene.isEnabled());
-    EXPECT_TRUE(scene.isUpdatePending());
-    EXPECT_EQ(scene.sampleHeight(2.0f, 3.0f), 32.0f) << "heights come from the field's ground";
-    EXPECT_EQ(scene.getSourceValues()[0], -4.0f);
-    EXPECT_EQ(scene.getSourceValues()[1], 12.0f);
+    EXPECT_EQ(scene.getRows(), 2);
+    EXPECT_EQ(scene.getColumns(), 3);
+    EXPECT_EQ(scene.getSizeX(), 3000.0f) << "extent x scale x 100; the header's third value is not the scale";
+    EXPECT_EQ(scene.getCellDepth(), 1000.0f);
+    EXPECT_EQ(scene.getMaxBlocks(), 256);
+    EXPECT_EQ(scene.getDrawDistance(), 5000.0f);
+    EXPECT_EQ(scene.getMaxBladesPerBlock(), 1024u);
+    EXPECT_FALSE(scene.isArrayMode());
+    EXPECT_TRUE(scene.isTrimToLimit());
+    EXPECT_EQ(scene.getNormalMode(), vxgl::grass::CScene::NORMAL_UPRIGHT);
+    EXPECT_EQ(scene.getHeightCallback(), &groundAt);
+    EXPECT_TRUE(scene.isFlatHeightMode());
+    EXPECT_EQ(scene.getFlatMinHeight(), -4.0f);
+    EXPECT_EQ(scene.getFlatMaxHeight(), 12.0f);
 
-    // Elements are taken from the element table in order, type after type.
-    ASSERT_EQ(scene.getBlockTypes().size(), 2u);
-    const vxgl::grass::CScene::BlockType& first = scene.getBlockTypes()[0];
-    EXPECT_EQ(first.rows, 4);
-    ASSERT_EQ(first.elements.size(), 2u);
-    EXPECT_EQ(first.elements[0].column, 1);
-    EXPECT_EQ(first.elements[0].parameters[4], 10.0f);
-    EXPECT_EQ(first.elements[1].row, 2);
-    EXPECT_EQ(first.elements[1].parameters[0], 1.0f);
-    ASSERT_EQ(scene.getBlockTypes()[1].elements.size(), 1u);
-    EXPECT_EQ(scene.getBlockTypes()[1].elements[0].parameters[1], 7.0f);
+    // Types take ids 31 and 30; elements come from the element table in order, type after type.
+    ASSERT_EQ(m_grass.getTypeIds(), (std::vector<uint8_t>{31, 30}));
+    const vxgl::grass::CGrassResource* first = scene.getGrassType(31);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getAtlasRows(), 4u);
+    ASSERT_EQ(first->getElementCount(), 2u);
+    EXPECT_EQ(first->getElement(0)->getParameters().atlasColumn, 1u);
+    EXPECT_EQ(first->getElement(0)->getParameters().density, 10.0f);
+    EXPECT_EQ(first->getElement(1)->getParameters().atlasRow, 2u);
+    EXPECT_EQ(first->getElement(1)->getParameters().widthMin, 0.1f);
+    EXPECT_EQ(first->getElement(1)->getParameters().edgeWidthScale, 1.0f) << "the layout has no edge scales";
+    EXPECT_FLOAT_EQ(first->getMaxBladeHeight(), 0.75f);
+    ASSERT_EQ(scene.getGrassType(30)->getElementCount(), 1u);
+    EXPECT_EQ(scene.getGrassType(30)->getAtlasColumns(), 8u);
+    const uint8_t cells[6] = {31, 0, 30, 30, 0, 31};
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(scene.getCellType(i / 3, i % 3), cells[i]) << i;
 
-    // Cells in row order; negative ones stay empty.
-    const std::vector<vxgl::grass::CScene::Block>& blocks = scene.getBlocks();
-    ASSERT_EQ(blocks.size(), 4u);
-    const int expected[4][3] = {{0, 0, 0}, {1, 0, 2}, {1, 1, 0}, {0, 1, 2}};
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(blocks[i].type, expected[i][0]);
-        EXPECT_EQ(blocks[i].cellX, expected[i][1]);
-        EXPECT_EQ(blocks[i].cellZ, expected[i][2]);
-        EXPECT_EQ(blocks[i].elementCount, blocks[i].type == 0 ? 2u : 1u);
-    }
-
-    const vxgl::S_GUST_PARAMETERS& gust = m_grass.getGust()->getParameters();
-    EXPECT_EQ(gust.power, 2.0f);
-    EXPECT_EQ(gust.intervalTimeRandom, 5.0f);
-    EXPECT_EQ(m_grass.getGust()->getDirection().getX(), 1.0f);
-    EXPECT_EQ(m_grass.getGust()->getDirection().getZ(), 1.0f);
-    EXPECT_EQ(m_grass.getWind()->getValues(),
-              (std::array<float, 7>{1.0f, 3.0f, 0.5f, 2.0f, 5.0f, 0.7f, 0.5f}));
+    const vxgl::CGustState& gust = *m_grass.getGust();
+    EXPECT_EQ(gust.getParameters().power, 2.0f);
+    EXPECT_EQ(gust.getParameters().intervalTimeRandom, 5.0f);
+    EXPECT_FLOAT_EQ(gust.getCurrentDirection().x(), 0.70710677f) << "(1, 0, 1) at once, normalised";
+    const vxgl::grass::CWind& wind = *m_grass.getWind();
+    EXPECT_EQ(wind.getAttributeX(), 5.0f);
+    EXPECT_EQ(wind.getAttributeY(), 0.7f);
+    EXPECT_EQ(wind.getAttributeW(), 0.5f);
+    EXPECT_EQ(wind.getFrequencyMax(), 3.0f);
+    EXPECT_EQ(wind.getAmplitudeMin(), 0.5f);
     EXPECT_EQ(m_grass.getForwardShader(), &m_forward);
     EXPECT_EQ(m_grass.getGBufferShader(), nullptr) << "a missing shader stays missing";
+    EXPECT_EQ(m_forward.getRowFloat(vxgl::CGrassShader::ROW_FAR_CLIP_BEGIN), 2500.0f);
+    EXPECT_EQ(m_forward.getRowFloat(vxgl::CGrassShader::ROW_NEAR_CLIP), 10.0f);
 
     m_grass.release();
     EXPECT_EQ(m_forward.unbinds, 1) << "release unbinds the shader's usage-1 texture";
@@ -180,6 +210,7 @@ TEST_F(AXFieldGrassTest, LayoutsThatDisagreeWithThemselvesBuildNothing) {
     };
     const Case cases[] = {
         {"more elements than the table", [](nerithfieldscene::GrassLayout& l) { l.types[1][2] = 2; }},
+        {"fewer elements than the table", [](nerithfieldscene::GrassLayout& l) { l.types[1][2] = 0; }},
         {"parameter index past the table", [](nerithfieldscene::GrassLayout& l) { l.elements[2][2] = 2; }},
         {"fewer cells than rows x columns", [](nerithfieldscene::GrassLayout& l) { l.cells.pop_back(); }},
         {"more cells than rows x columns", [](nerithfieldscene::GrassLayout& l) { l.cells.push_back(0); }},
@@ -189,6 +220,14 @@ TEST_F(AXFieldGrassTest, LayoutsThatDisagreeWithThemselvesBuildNothing) {
              l.rows = 0;
              l.cells.clear();
          }},
+        {"negative columns", [](nerithfieldscene::GrassLayout& l) { l.columns = uint32_t(-3); }},
+        {"an atlas of no rows", [](nerithfieldscene::GrassLayout& l) { l.types[0][0] = 0; }},
+        {"an atlas of no columns", [](nerithfieldscene::GrassLayout& l) { l.types[1][1] = 0; }},
+        {"more types than ids", [](nerithfieldscene::GrassLayout& l) { l.types.resize(32, {1, 1, 0}); }},
+        {"more elements than a block holds", [](nerithfieldscene::GrassLayout& l) {
+             l.types[1][2] = 33;
+             l.elements.resize(35, {0, 0, 0});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -196,22 +235,16 @@ TEST_F(AXFieldGrassTest, LayoutsThatDisagreeWithThemselvesBuildNothing) {
         c.spoil(layout);
         const AXResourceGrass* resource = resourceOf(layout);
         ASSERT_NE(resource, nullptr);
-        EXPECT_FALSE(m_grass.initialize(resource, nullptr, nullptr));
+        EXPECT_NE(checkGrassLayout(*resource), nullptr);
+        EXPECT_FALSE(m_grass.initialize(resource, nullptr, nullptr, m_device));
         EXPECT_EQ(m_grass.getScene(), nullptr);
         EXPECT_EQ(m_grass.getGust(), nullptr);
     }
+    EXPECT_EQ(checkGrassLayout(*resourceOf(smallLayout())), nullptr);
+    nerithfieldscene::GrassLayout most = smallLayout();
+    most.types.resize(31, {1, 1, 0});
+    EXPECT_EQ(checkGrassLayout(*resourceOf(most)), nullptr) << "31 types: every id a cell can name";
     EXPECT_FALSE(m_grass.initialize(nullptr, nullptr, nullptr));
-}
-
-TEST_F(AXFieldGrassTest, PlacingStopsAtTheFirstCellThatCannotBePlaced) {
-    nerithfieldscene::GrassLayout layout = smallLayout();
-    layout.rows = 1;
-    layout.columns = 300;
-    layout.cells.assign(300, 1);
-    const AXResourceGrass* resource = resourceOf(layout);
-    ASSERT_TRUE(m_grass.initialize(resource, nullptr, nullptr));
-    EXPECT_EQ(m_grass.getScene()->getBlocks().size(), 256u) << "the scene holds 256 blocks; the rest stay empty";
-    EXPECT_NE(m_grass.getGust(), nullptr) << "the grass built so far is kept";
 }
 
 TEST_F(AXFieldGrassTest, TheEnvironmentTurnsTheGustAndTheFrameMovesTheGrass) {
@@ -219,32 +252,33 @@ TEST_F(AXFieldGrassTest, TheEnvironmentTurnsTheGustAndTheFrameMovesTheGrass) {
     shaderTable()[AXFieldGrass::kGBufferShaderName] = &m_gbuffer;
     EnvData environment;
     m_grass.applyEnvironment(&environment); // no gust yet: nothing
-    ASSERT_TRUE(m_grass.initialize(resourceOf(smallLayout()), nullptr, nullptr));
+    ASSERT_TRUE(m_grass.initialize(resourceOf(smallLayout()), nullptr, nullptr, m_device));
 
-    // A quarter turn about y turns +z into +x.
+    // A quarter turn about y turns +z into +x, blended over 1.5 s.
     environment.gust = {{0.0f, 0.70710677f, 0.0f, 0.70710677f}, 4.0f, 0.25f, 1.0f, 2.0f, 3.0f, 0.1f, 9.0f, 2.0f,
                         1.5f, 0.3f, 0.4f};
     m_grass.applyEnvironment(&environment);
-    const vxgl::CGust& gust = *m_grass.getGust();
+    const vxgl::CGustState& gust = *m_grass.getGust();
     EXPECT_EQ(gust.getParameters().power, 4.0f);
     EXPECT_EQ(gust.getParameters().powerRandom, 0.25f);
     EXPECT_EQ(gust.getParameters().intervalTime, 9.0f);
     EXPECT_EQ(gust.getParameters().intervalTimeRandom, 2.0f);
-    EXPECT_NEAR(gust.getDirection().getX(), 1.0f, 1e-6f);
-    EXPECT_NEAR(gust.getDirection().getZ(), 0.0f, 1e-6f);
-    EXPECT_EQ(gust.getDelay(), 1.5f);
+    EXPECT_NEAR(gust.getTargetDirection().x(), 1.0f, 1e-6f);
+    EXPECT_NEAR(gust.getTargetDirection().z(), 0.0f, 1e-6f);
+    EXPECT_EQ(gust.getBlendTime(), 1.5f);
 
-    const Vector4 eye(10.0f, 20.0f, 30.0f, 1.0f);
-    m_grass.update(0.5f, eye, nullptr);
-    EXPECT_EQ(gust.getTime(), 0.5f);
-    EXPECT_NEAR(m_grass.getWind()->getDirection().getX(), 1.0f, 1e-6f) << "the wind follows the gust";
+    const vxgl::CCamera camera = overhead();
+    m_grass.update(0.5f, &camera.getBlock(), m_device);
+    EXPECT_EQ(gust.getTotalTime(), 0.5f);
+    EXPECT_EQ(m_grass.getWind()->getDirection(), gust.getDirection()) << "the wind follows the gust";
+    EXPECT_EQ(m_grass.getWind()->getStrength(), 0.1f) << "the calm strength";
     for (const TestGrassShader* shader : {&m_forward, &m_gbuffer}) {
-        EXPECT_EQ(shader->getWindUpdateCount(), 1);
-        EXPECT_EQ(shader->getEyePosition().getY(), 20.0f);
+        EXPECT_EQ(shader->getRowVector(vxgl::CGrassShader::ROW_WIND_DIRECTION), gust.getDirection());
+        EXPECT_EQ(shader->getRowFloat(vxgl::CGrassShader::ROW_WIND_POWER), 0.1f);
+        EXPECT_EQ(shader->getRowVector(vxgl::CGrassShader::ROW_EYE_POSITION), camera.getEye());
     }
-    EXPECT_EQ(m_grass.getScene()->getCamera().getZ(), 30.0f);
-    EXPECT_EQ(m_grass.getScene()->getUpdateCount(), 1);
-    EXPECT_FALSE(m_grass.getScene()->isUpdatePending());
+    EXPECT_EQ(m_grass.getScene()->getCamera().getEye(), camera.getEye());
+    EXPECT_FALSE(m_grass.getScene()->isCameraChanged()) << "the scene updated";
 }
 
 // ---- the draw, as the device records it ----
@@ -287,20 +321,8 @@ class AXFieldGrassDrawTest : public AXFieldGrassTest {
 protected:
     void SetUp() override {
         AXFieldGrassTest::SetUp();
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_device = vxgl::createGraphicsDevice(nullptr, m_system->getAllocator());
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
         shaderTable()[AXFieldGrass::kForwardShaderName] = &m_forward;
         shaderTable()[AXFieldGrass::kGBufferShaderName] = &m_gbuffer;
-    }
-    void TearDown() override {
-        m_grass.release();
-        if (m_device != nullptr)
-            m_device->release();
-        platform::gpu::resetDisplayControls();
-        AXFieldGrassTest::TearDown();
     }
     std::vector<Command> drawAndRecord(bool* drew) {
         m_device->resetDisplayList();
@@ -308,31 +330,36 @@ protected:
         *drew = m_grass.draw(*m_device);
         return disassemble(from, m_device->getCursor());
     }
-
-    vxgl::CDX11GraphicsDevice* m_device = nullptr;
 };
 
-TEST_F(AXFieldGrassDrawTest, EachBlockDrawsTwoTrianglesPerElementWithTheShaderOfThePath) {
-    ASSERT_TRUE(m_grass.initialize(resourceOf(smallLayout()), nullptr, nullptr));
+TEST_F(AXFieldGrassDrawTest, EachBlockDrawsTwoTrianglesPerBladeWithTheShaderOfThePath) {
+    ASSERT_TRUE(m_grass.initialize(resourceOf(smallLayout()), nullptr, nullptr, m_device));
     setRenderPathSwitch(1);
     bool drew = false;
+    EXPECT_TRUE(named(drawAndRecord(&drew), "DRAW_INDEXED").empty()) << "no blocks before the first update";
+    EXPECT_TRUE(drew);
+    const vxgl::CCamera camera = overhead();
+    m_grass.update(1.0f / 60.0f, &camera.getBlock(), m_device);
     const std::vector<Command> commands = drawAndRecord(&drew);
     ASSERT_TRUE(drew);
-    EXPECT_EQ(m_gbuffer.begins, 1) << "the deferred path draws with the G-buffer shader";
+    EXPECT_EQ(m_gbuffer.begins, 2) << "the deferred path draws with the G-buffer shader";
     EXPECT_EQ(m_forward.begins, 0);
-    EXPECT_EQ(m_gbuffer.ends, 1);
-    EXPECT_EQ(m_gbuffer.clears, 1);
-    EXPECT_EQ(m_gbuffer.applies, 1);
+    EXPECT_EQ(m_gbuffer.ends, 2);
+    EXPECT_EQ(m_gbuffer.clears, 2);
+    EXPECT_EQ(m_gbuffer.applies, 2);
 
+    // The four grass cells, all as far from the eye, in scan order: the first type's 1,500 blades
+    // fill the 1,024 a block holds, the second type has 1,000.
     const std::vector<Command> draws = named(commands, "DRAW_INDEXED");
     ASSERT_EQ(draws.size(), 4u);
-    const uint32_t elements[4] = {2, 1, 1, 2};
+    const uint32_t blades[4] = {1024, 1000, 1000, 1024};
     for (size_t i = 0; i < draws.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(draws[i].high & 0xFF, AXFieldGrass::kTriangleList);
         ASSERT_EQ(draws[i].words.size(), 2u);
-        EXPECT_EQ(draws[i].words[1], 6 * elements[i]);
+        EXPECT_EQ(draws[i].words[1], 6 * blades[i]);
     }
+    EXPECT_EQ(named(commands, "VERTEX_STREAM").size(), 4u) << "a buffer a block; one index buffer for all";
     const std::vector<Command> funcs = named(commands, "ALPHA_TEST_FUNC");
     ASSERT_FALSE(funcs.empty());
     EXPECT_EQ(funcs.front().high & 0xFF, AXFieldGrass::kAlphaComparison);
@@ -352,9 +379,9 @@ TEST_F(AXFieldGrassDrawTest, EachBlockDrawsTwoTrianglesPerElementWithTheShaderOf
 TEST_F(AXFieldGrassDrawTest, NothingDrawsWithoutGrassShaderOrBegin) {
     bool drew = true;
     EXPECT_TRUE(named(drawAndRecord(&drew), "DRAW_INDEXED").empty());
-    EXPECT_FALSE(drew) << "no gust before initialisation";
+    EXPECT_FALSE(drew) << "no scene before initialisation";
 
-    ASSERT_TRUE(m_grass.initialize(resourceOf(smallLayout()), nullptr, nullptr));
+    ASSERT_TRUE(m_grass.initialize(resourceOf(smallLayout()), nullptr, nullptr, m_device));
     setRenderPathSwitch(1);
     m_gbuffer.canBegin = false;
     EXPECT_TRUE(named(drawAndRecord(&drew), "DRAW_INDEXED").empty());
@@ -365,6 +392,11 @@ TEST_F(AXFieldGrassDrawTest, NothingDrawsWithoutGrassShaderOrBegin) {
     drawAndRecord(&drew);
     EXPECT_FALSE(drew) << "switched off";
     EXPECT_EQ(m_gbuffer.begins, 1);
+    m_grass.setEnabled(true);
+    shaderTable().clear();
+    ASSERT_TRUE(m_grass.initialize(resourceOf(smallLayout()), nullptr, nullptr, m_device));
+    drawAndRecord(&drew);
+    EXPECT_FALSE(drew) << "no grass shader in the table";
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The field's sky: the star rotation's angles, the load and where it stops, the environment's
 // glow as the sky plane's sun, the cloud particles' frame values (a maximum of 0, thickness and
 // fade-out limits), and the pre-render as recorded on the device (the sky stencil and blend, the
-// noise made once per load, the sky plane and the stars drawn, the cloud plane's shading types).
+// noise made once per load, the sky plane and the stars drawn, the cloud plane's shading types and
+// indexed strip over its own buffers, the recorded puffs drawn through the particle shader).
 #include "MountedRootSupport.h"
 #include "StarFileWriter.h"
 #include "TextureFileWriter.h"
@@ -21,7 +22,11 @@
 #include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
-#include "vxgl/sky/SkyObjects.h"
+#include "vxgl/dx11/TextureSet.h"
+#include "vxgl/sky/CloudDisplayList.h"
+#include "vxgl/sky/CloudParticleObject.h"
+#include "vxgl/sky/CloudParticleTexture.h"
+#include "vxgl/sky/CloudPlane.h"
 #include "vxgl/sky/SkyShaders.h"
 #include "vxgl/sky/StarField.h"
 
@@ -260,7 +265,8 @@ TEST_F(AXFieldSkyTest, LoadingStopsAtTheFirstMissingPiece) {
     EXPECT_EQ(plane->getWidth(), 64000.0f);
     EXPECT_EQ(plane->getOriginX(), 0.0f) << "centred under (32000, 32000)";
     EXPECT_EQ(plane->getHeight(), 15000.0f);
-    EXPECT_EQ(plane->getLayer(1).frequency[0], 4.0f);
+    EXPECT_EQ(plane->getLayer(1).scale[0], 4.0f);
+    EXPECT_EQ(plane->getTexContext()->getCount(), 2) << "the height map's slot and the second layer's";
     EXPECT_EQ(m_sky->getStars(), nullptr);
     EXPECT_EQ(m_sky->getParticles(), nullptr) << "nothing after the failing step";
 
@@ -280,13 +286,14 @@ TEST_F(AXFieldSkyTest, LoadingStopsAtTheFirstMissingPiece) {
     const vxgl::CCloudParticleObject& particles = *m_sky->getParticles();
     EXPECT_EQ(particles.getCapacity(), 500u);
     EXPECT_EQ(particles.getTargetCount(), 100u);
+    EXPECT_EQ(particles.getLiveCount(), 100u) << "generated at load";
     EXPECT_EQ(particles.getSize(), 40000.0f);
     EXPECT_EQ(particles.getField().extinctRange, 84852.6f);
     EXPECT_EQ(particles.getShaderVariant(), 0x1021u);
     EXPECT_EQ(particles.getFadeRate(), 1.0f) << "the field's fade-out scaler of 0 keeps the rate";
-    EXPECT_EQ(particles.getTexture()->getColumns(), 2);
+    EXPECT_EQ(particles.getTexture()->getCellCount(), 4u) << "the cloud piece cut 2 x 2";
     EXPECT_EQ(m_sky->getDisplayList()->getCapacity(), 500u);
-    EXPECT_EQ(m_sky->getDisplayList()->getStreamCount(), 2u);
+    EXPECT_EQ(m_sky->getDisplayList()->getBufferCount(), 2u);
 
     m_sky->reset();
     EXPECT_EQ(m_sky->getCloudPlane(), nullptr);
@@ -325,10 +332,11 @@ TEST_F(AXFieldSkyTest, TheEnvironmentSetsTheGlowAndTheCloudParticles) {
     EnvCloudParticle& values = environment.cloudParticle;
     values = {900.0f, 0.0f, {1, 1, 1, 1}, {0.2f, 0.3f, 0.4f}, 5.0f, -5.0f, 2.0f, 1.0f, 2.0f, 3.0f, 4.0f, 40.0f};
 
-    // Maximum 0: everything is taken, nothing moves.
+    // Maximum 0: every value is taken, the pool is emptied and nothing moves.
     m_sky->updateCloudParticles(0.5f, &camera);
-    EXPECT_EQ(particles.getUpdateCount(), 0);
-    EXPECT_EQ(particles.getTargetCount(), 500u) << "never more than the pool";
+    EXPECT_EQ(particles.getCount(), 0u);
+    EXPECT_EQ(particles.getTargetCount(), 0u);
+    EXPECT_EQ(particles.getLiveCount(), 0u);
     EXPECT_EQ(particles.getThickness(), 31.0f) << "thickness 40 is used as 31";
     EXPECT_NEAR(particles.getFadeRate(), 1.0f / 60.0f, 1e-7f);
     EXPECT_EQ(particles.getField().centreX, 7.0f);
@@ -340,16 +348,30 @@ TEST_F(AXFieldSkyTest, TheEnvironmentSetsTheGlowAndTheCloudParticles) {
     values.fadeoutScaler = 0.0f;
     values.thickness = -3.0f;
     m_sky->updateCloudParticles(0.25f, &camera);
-    EXPECT_EQ(particles.getUpdateCount(), 1);
-    EXPECT_EQ(particles.getSimulatedTime(), 0.25f) << "the particles move by the field's time step";
     EXPECT_EQ(particles.getCount(), 300u);
     EXPECT_EQ(particles.getTargetCount(), 300u);
+    EXPECT_EQ(particles.getLiveCount(), 300u) << "every puff is reborn in the first step";
+    EXPECT_NEAR(particles.getParticles()[0].opacity, 0.25f / 60.0f, 1e-7f) << "faded in by the field's time step";
     EXPECT_NEAR(particles.getFadeRate(), 1.0f / 60.0f, 1e-7f) << "a scaler of 0 keeps the rate in force";
     EXPECT_EQ(particles.getThickness(), 0.0f);
 
+    values.maxNum = 900.0f;
+    m_sky->updateCloudParticles(0.25f, &camera);
+    EXPECT_EQ(particles.getCount(), 300u) << "a maximum above the pool is refused";
+
+    // Puffs fully present over a view wide enough to hold them: each live puff makes a quad.
+    values.fadeoutScaler = 1.0f / 30.0f;
+    values.existRange = 100000.0f;
+    values.extinctRange = 50000.0f;
+    values.viewRange = 100000.0f;
+    values.scale = 1.0f;
+    m_sky->updateCloudParticles(1.0f, &camera);
+    camera.viewProjection = Matrix4::identity();
+    for (int i = 0; i < 3; ++i)
+        camera.viewProjection.at(i, i) = 1e-6f;
     m_sky->buildCloudParticles(&camera);
-    EXPECT_EQ(m_sky->getDisplayList()->getClosedFrames(), 1);
-    EXPECT_EQ(m_sky->getDisplayList()->getFilledCount(), 300u);
+    EXPECT_FALSE(m_sky->getDisplayList()->isRecording());
+    EXPECT_EQ(m_sky->getDisplayList()->getQuadCount(), particles.getLiveCount());
 }
 
 TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseOncePerLoad) {
@@ -388,24 +410,31 @@ TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseO
     EXPECT_EQ(countLines(first, "GEOMETRY_INT(0x1)"), 1) << "the stars' point sprites";
     EXPECT_FLOAT_EQ(m_sky->getStars()->getPhase(), 0.5f / 60.0f) << "a sixtieth of a second at half speed";
     EXPECT_EQ(m_sky->getCloudPlane()->getHeight(), 1050.0f) << "the plane rides above the camera";
-    EXPECT_EQ(m_sky->getCloudPlane()->getTexture(0), nullptr) << "the height target is unbound after the draw";
-    const vxgl::CCloudPlane::Shading& shading = m_sky->getCloudPlane()->shading();
-    EXPECT_EQ(shading.attenuationScale, 0.0f) << "shading type 1 sets no attenuation";
-    EXPECT_EQ(shading.rayTraceDelta, 0.0f) << "nor ray-trace values";
-    EXPECT_EQ(shading.noiseScale, 0.75f);
+    EXPECT_EQ(m_sky->getCloudPlane()->getTexContext()->getEntry(0), nullptr)
+        << "the height target is unbound after the draw";
+    const vxgl::CCloudPlane& plane = *m_sky->getCloudPlane();
+    EXPECT_EQ(plane.getAttenuationScale(), 10000.0f) << "shading type 1 sets no attenuation";
+    EXPECT_EQ(plane.getMaxRayTraceDeltaUV(), 5000.0f) << "nor ray-trace values";
+    EXPECT_EQ(plane.getNoiseScale(), 0.75f);
     EXPECT_EQ(m_fileCloudPlane->getSelection(6), 1) << "the set of the plane switch and shading type 1";
     EXPECT_EQ(m_fileCloudPlane->getWord(2), 6) << "the ray count";
     const float* density = reinterpret_cast<const float*>(
         m_fileCloudPlane->getParameterTable()->row(vxgl::CCloudPlaneShader::ROW_DENSITY).elements());
     EXPECT_EQ(density[1], 0.4f) << "the plane's strength is the cloud density";
+    // The plane draws its own grid: one strip of 2 x 16 x (16 + 2) - 2 indices over its buffers,
+    // with the height target in its first layer's binding slot.
+    EXPECT_EQ(countLines(first, "DRAW_INDEXED(0x4) 0x0 0x23E"), 1) << "the cloud plane's strip";
+    EXPECT_EQ(m_fileCloudPlane->getPixelTexture(2), &m_sky->getCloudHeightTarget()->getData());
+    EXPECT_EQ(m_fileCloudPlane->getLayerBlock()[2], plane.getLayer(1).scale[0]) << "the second layer's scale";
+    EXPECT_FALSE(hasLineStarting(first, "DRAW_INDEXED(0x3)")) << "no puffs recorded yet";
 
     environment.cloud.shadingType = 2.0f;
     m_sky->getStars()->setIntensity(0.1f);
     const std::vector<std::string> second = preRender();
     EXPECT_EQ(m_noise.tries, 1) << "the noise is made once per load, not every frame";
-    EXPECT_EQ(shading.rayTraceDelta, 0.25f);
-    EXPECT_EQ(shading.thickness, 9.0f);
-    EXPECT_EQ(shading.attenuationScale, 0.0f);
+    EXPECT_EQ(plane.getMaxRayTraceDeltaUV(), 0.25f);
+    EXPECT_EQ(plane.getThickness(), 9.0f);
+    EXPECT_EQ(plane.getAttenuationScale(), 10000.0f);
     EXPECT_EQ(countLines(second, "DRAW(0x4) 0x0 0x4"), 2);
     EXPECT_FALSE(hasLineStarting(second, "GEOMETRY_INT")) << "stars at 0.1 are not even begun";
     EXPECT_EQ(m_fileCloudPlane->getSelection(6), 2) << "shading type 2 selects its set";
@@ -413,7 +442,20 @@ TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseO
 
     environment.cloud.shadingType = 0.0f;
     preRender();
-    EXPECT_EQ(m_sky->getCloudPlane()->shading().attenuationScale, 1.5f);
+    EXPECT_EQ(plane.getAttenuationScale(), 1.5f);
+
+    // Recorded puffs are drawn with the particle shader as one triangle list.
+    EnvCloudParticle& values = environment.cloudParticle;
+    values = {50.0f, 500.0f, {1, 1, 1, 1}, {0, 0, 0}, 0.0f, 0.0f, 1.0f / 30.0f, 1e5f, 5e4f, 1e5f, 1.0f, 1.0f};
+    m_sky->updateCloudParticles(1.0f, &m_view);
+    m_sky->buildCloudParticles(&m_view);
+    const uint32_t quads = m_sky->getDisplayList()->getQuadCount();
+    ASSERT_GT(quads, 0u);
+    const std::vector<std::string> withPuffs = preRender();
+    std::ostringstream puffDraw;
+    puffDraw << "DRAW_INDEXED(0x3) 0x0 0x" << std::uppercase << std::hex << quads * 6;
+    EXPECT_EQ(countLines(withPuffs, puffDraw.str()), 1) << "six indices per recorded puff";
+    EXPECT_EQ(countLines(withPuffs, "DRAW_INDEXED(0x4) 0x0 0x23E"), 1) << "the cloud plane still draws";
 
     ASSERT_TRUE(load());
     m_sky->applyEnvironment(&environment);

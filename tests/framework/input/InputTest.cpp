@@ -216,3 +216,36 @@ TEST_F(InputTest, InputScriptDrivesTheLayerFrameByFrame) {
     for (int frame = 0; frame < 66; ++frame)
         EXPECT_EQ(pressed[frame], frame == 61) << frame;
 }
+
+// The captions a frame's polls leave for the button help: a second caption of other text moves
+// the first to the earlier table, an empty caption leaves both alone, and clearing forgets all.
+TEST_F(InputTest, PollsKeepTheLatestAndAnEarlierCaptionPerButton) {
+    start();
+    clearInputCaptions();
+    // Two buffers of the same text: equality is by text, not by pointer.
+    const char decide[] = "Decide";
+    const char decideAgain[] = "Decide";
+    isButtonInput(INPUT_CIRCLE, 1, decide);
+    isButtonInput(INPUT_CIRCLE, 1, decideAgain);
+    EXPECT_STREQ(getButtonCaption(INPUT_CIRCLE), "Decide");
+    EXPECT_EQ(getEarlierButtonCaption(INPUT_CIRCLE), nullptr) << "the same text is no earlier caption";
+    isButtonInput(INPUT_CIRCLE, 0, "Talk");
+    isButtonInput(INPUT_CIRCLE, 0, "");
+    isButtonInput(INPUT_CIRCLE, 0, nullptr);
+    EXPECT_STREQ(getButtonCaption(INPUT_CIRCLE), "Talk");
+    EXPECT_STREQ(getEarlierButtonCaption(INPUT_CIRCLE), "Decide");
+    isDirectionInput(1, 1, "Move");  // down
+    EXPECT_STREQ(getButtonCaption(INPUT_DOWN), "Move");
+    float x = 0, y = 0;
+    getLeftStick(&x, &y, "Walk", 0.1f);
+    getLeftStick(&x, &y, "", 0.1f);
+    EXPECT_STREQ(getStickCaption(0), "Walk");
+    EXPECT_EQ(getStickCaption(1), nullptr);
+    EXPECT_EQ(getButtonCaption(99), nullptr);
+    EXPECT_EQ(getEarlierButtonCaption(-1), nullptr);
+
+    clearInputCaptions();
+    EXPECT_EQ(getButtonCaption(INPUT_CIRCLE), nullptr);
+    EXPECT_EQ(getEarlierButtonCaption(INPUT_CIRCLE), nullptr);
+    EXPECT_EQ(getStickCaption(0), nullptr);
+}

@@ -9,8 +9,10 @@
 #include "CollisionHeapSupport.h"
 #include "ambrix/model/AXEffectService.h"
 #include "ambrix/camera/AXCamera.h"
+#include "ambrix/render/SharedRenderTargets.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectCollisionSystem.h"
+#include "vxgl/material/EffectShader.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/system/StandInLog.h"
 
@@ -123,7 +125,7 @@ TEST_F(EffectServiceTest, SlowFrameRuleByMode) {
 TEST_F(EffectServiceTest, ShaderGetsOneSceneCopyPerNewShaderAndItsColour) {
     testsupport::TestTexture depth(16, 16);
     ASSERT_TRUE(startEffectService());
-    vxgl::CEffectShader shader;
+    vxgl::CVXGLEffectShader shader;
     setEffectShaderColor({0.5f, 0.5f, 0.5f}); // no shader yet: nothing
     setEffectShader(&shader);
     setEffectShader(&shader);
@@ -137,8 +139,11 @@ TEST_F(EffectServiceTest, ShaderGetsOneSceneCopyPerNewShaderAndItsColour) {
     EXPECT_EQ(shader.getTexture(1), getEffectSceneCopy());
     EXPECT_EQ(shader.getTextureChanges(), 1);
 
-    vxgl::CEffectShader other;
+    vxgl::CVXGLEffectShader other;
     setEffectShader(&other);
+    EXPECT_EQ(other.getDepthTexture(), getSharedDepthTarget());
+    EXPECT_EQ(other.getDepthKind(), 3);
+    EXPECT_EQ(other.getEffectFlags() & 6u, 4u) << "decoded with the viewport's depth range";
     EXPECT_NE(getEffectSceneCopy(), firstCopy) << "a new shader gets a new scene copy";
     firstCopy->release();
     bindEffectTexture(depth.get());
@@ -155,7 +160,7 @@ TEST_F(EffectServiceTest, ShaderGetsOneSceneCopyPerNewShaderAndItsColour) {
 
 TEST_F(EffectServiceTest, GroupUpdateDrawAndDataGathering) {
     ASSERT_TRUE(startEffectService());
-    vxgl::CEffectShader shader;
+    vxgl::CVXGLEffectShader shader;
     setEffectShader(&shader);
     vxgl::CDX11PassContext context;
     updateEffectGroup(context, 2, 9);

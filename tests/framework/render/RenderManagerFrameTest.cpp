@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <deque>
 #include <optional>
 #include <string>
@@ -19,7 +24,10 @@
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/RenderManager.h"
 #include "vxgl/graphics/PassContext.h"
+#include "vxgl/model/ModelNames.h"
 #include "vxgl/model/Scene.h"
+#include "vxgl/shadow/CascadeShadowMapper.h"
+#include "vxgl/system/SimpleThread.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/StandInLog.h"
 
@@ -106,6 +114,10 @@ protected:
     }
 
     void TearDown() override {
+        // The scene holds the mapper too; both let it go while the engine's allocator is there.
+        scene.setShadowMapper(nullptr);
+        if (m_mapper != nullptr)
+            m_mapper->release();
         // The manager gives its own scene context back to the engine's allocator, which the base
         // fixture's tear-down takes away.
         m_managerStore.reset();
@@ -143,7 +155,17 @@ protected:
         return out;
     }
 
+    // Hands the manager a cascaded shadow mapper of count faces split at the view distances.
+    vxgl::CCascadeShadowMapper* useShadowFaces(uint32_t count, const float* splits) {
+        if (m_mapper == nullptr)
+            m_mapper = vxgl::CCascadeShadowMapper::create(nullptr);
+        m_mapper->setCascades(count, splits);
+        manager.setShadowMapper(m_mapper);
+        return m_mapper;
+    }
+
     std::deque<OneEntryMeshGroups> m_meshGroups;
+    vxgl::CCascadeShadowMapper* m_mapper = nullptr;
 
     ambrix::AXCamera camera;
     vxgl::CScene scene;
@@ -238,13 +260,17 @@ TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
     ambrix::AXDirectionalLight sun;
     sun.direction = Vector4(0.0f, -1.0f, 0.0f, 0.0f);
     ASSERT_TRUE(manager.getLightSet().setDirectional(sun, 0));
-    AXModelBase above, below, hidden, flat;
+    AXModelBase above, below, hidden, flat, far, faded;
     place(above, "above.g1m", 0.0f, 3000.0f, 0.0f); // out of view, between the view and the sun
     place(below, "below.g1m", 0.0f, -5000.0f, 0.0f);
     place(hidden, "hidden.g1m", 0.0f, 3000.0f, 0.0f);
     hidden.m_castsShadow = false;
     place(flat, "flat.g1m", 0.0f, 0.0f, 0.0f);
-    manager.setShadowFaceCount(2);
+    place(far, "far.g1m", 0.0f, 0.0f, -800.0f);
+    place(faded, "faded.g1m", 2.0f, 0.0f, 0.0f);
+    faded.m_color[3] = 0.0f; // not drawn, but still casts
+    const float splits[2] = {500.0f, 1000.0f};
+    useShadowFaces(2, splits);
     manager.setShadowDistance(20000.0f);
 
     manager.render(context);
@@ -253,22 +279,164 @@ TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
     EXPECT_TRUE(above.m_shadowVisibleThisFrame);
     EXPECT_FALSE(below.m_shadowVisibleThisFrame);
     EXPECT_FALSE(hidden.m_shadowVisibleThisFrame);
-    EXPECT_EQ(manager.getSnapshot(), (std::vector<AXModelBase*>{nullptr, nullptr, nullptr, &flat}))
+    EXPECT_TRUE(faded.m_shadowVisibleThisFrame);
+    EXPECT_NEAR(faded.m_cameraDistance.load(), std::sqrt(4.0f + 100.0f * 100.0f), 1e-3f)
+        << "a caster that is not drawn still gets its distance";
+    EXPECT_EQ(manager.getSnapshot(),
+              (std::vector<AXModelBase*>{nullptr, nullptr, nullptr, &flat, &far, nullptr}))
         << "only what is drawn stays in the snapshot";
-    for (int32_t face = 0; face < 2; ++face)
-        EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(face)),
-                  (std::vector<const void*>{flat.getCurrentModelObject(), above.getCurrentModelObject()}))
-            << "near to far";
-    EXPECT_TRUE(entryModels(manager.getShadowFaceCoordinator(2)).empty());
+    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(0)),
+              (std::vector<const void*>{flat.getCurrentModelObject(), above.getCurrentModelObject()}))
+        << "the near face, near to far";
+    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(1)), std::vector<const void*>{far.getCurrentModelObject()})
+        << "each caster goes only to the faces its box reaches";
+    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(2)), std::vector<const void*>{}) << "the mapper has two faces";
     const Lines lines = passLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.beginEvent(ShadowMap Face 1/2)"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.beginEvent(ShadowMap Face 2/2)"), 1);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "coordinator(shadowFace2).coordinate(2)"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.beginEvent(ShadowMap Face 3/2)"), 0);
 
     // Beyond the shadow distance nothing casts (the flat box is 100 away, the one above 3000).
     manager.setShadowDistance(500.0f);
     manager.render(context);
     EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(0)), std::vector<const void*>{flat.getCurrentModelObject()});
+}
+
+// A shadow range that ends before the later cascades start leaves their faces empty.
+TEST_F(RenderFrameTest, ShadowRangeBeforeTheLaterCascadesSkipsTheirFaces) {
+    ambrix::AXDirectionalLight sun;
+    sun.direction = Vector4(0.0f, -1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(manager.getLightSet().setDirectional(sun, 0));
+    AXModelBase models[4];
+    const float depths[4] = {0.0f, -150.0f, -350.0f, -700.0f}; // one in each cascade
+    for (int i = 0; i < 4; ++i)
+        place(models[i], "cascade" + std::to_string(i) + ".g1m", 0.0f, 0.0f, depths[i]);
+    const float splits[4] = {150.0f, 300.0f, 500.0f, 1000.0f};
+    useShadowFaces(4, splits);
+    manager.setShadowDistance(900.0f);
+    struct Case {
+        float cascade2Start, cascade3Start;
+        std::vector<bool> filled;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, {true, true, true, true}},
+        {100.0f, 1000.0f, {true, true, true, false}}, // the third start lies beyond the range
+        {1000.0f, 2000.0f, {true, true, false, false}}, // both starts do
+    };
+    for (const Case& c : cases) {
+        environment.shadowMap.cascade2Start = c.cascade2Start;
+        environment.shadowMap.cascade3Start = c.cascade3Start;
+        manager.render(context);
+        for (int32_t face = 0; face < 4; ++face)
+            EXPECT_EQ(!entryModels(manager.getShadowFaceCoordinator(face)).empty(), c.filled[size_t(face)])
+                << "face " << face << " with starts " << c.cascade2Start << ", " << c.cascade3Start;
+    }
+}
+
+// A model that notes which thread updated it, and how often.
+class CountedModel : public AXModelBase {
+public:
+    void updateIfActive() override {
+        updates.fetch_add(1, std::memory_order_relaxed);
+        thread = std::this_thread::get_id();
+        AXModelBase::updateIfActive();
+    }
+    std::atomic<int32_t> updates{0};
+    std::thread::id thread;
+};
+
+TEST_F(RenderFrameTest, VisibilityHandsEachModelToExactlyOneOfThreeThreads) {
+    ASSERT_NE(manager.getSideThread(0), nullptr);
+    ASSERT_NE(manager.getSideThread(1), nullptr);
+    EXPECT_STREQ(manager.getSideThread(0)->getName(), "RegisterModelInit");
+    std::deque<CountedModel> models;
+    for (int i = 0; i < 300; ++i)
+        place(models.emplace_back(), "counted" + std::to_string(i) + ".g1m", float(i % 20) - 10.0f, 0.0f,
+              i % 3 == 0 ? 500.0f : 0.0f); // every third behind the eye
+    CountedModel& child = models.emplace_back();
+    place(child, "child.g1m", 0.0f, 0.0f, 500.0f);
+    child.m_parent = &models[1];
+
+    for (int frame = 0; frame < 3; ++frame) {
+        for (CountedModel& model : models)
+            model.updates = 0;
+        manager.prepareFrame();
+        for (const CountedModel& model : models)
+            ASSERT_EQ(model.updates.load(), 1) << "frame " << frame;
+    }
+    size_t kept = 0;
+    for (AXModelBase* entry : manager.getSnapshot())
+        kept += entry != nullptr ? 1 : 0;
+    EXPECT_EQ(kept, 201u) << "the 200 in view and the child drawn with its parent";
+    EXPECT_TRUE(child.m_visibleThisFrame) << "never tested while attached";
+    EXPECT_EQ(child.thread, std::this_thread::get_id()) << "attached models go after the parallel share";
+}
+
+TEST_F(RenderFrameTest, AnAsynchronousSnapshotIsWhatTheNextFrameSees) {
+    AXModelBase first, second;
+    place(first, "first.g1m", 0.0f, 0.0f, 0.0f);
+    manager.startSnapshotAsync();
+    EXPECT_TRUE(manager.isSnapshotPending());
+    manager.prepareFrame();
+    EXPECT_FALSE(manager.isSnapshotPending());
+    EXPECT_EQ(manager.getSnapshot(), std::vector<AXModelBase*>{&first});
+
+    // One taken while the list was empty is taken again by the frame.
+    manager.clearDrawList();
+    manager.startSnapshotAsync();
+    place(second, "second.g1m", 0.0f, 0.0f, 0.0f);
+    manager.prepareFrame();
+    EXPECT_EQ(manager.getSnapshot().size(), 1u);
+}
+
+// Objects join and leave from another thread while frames are drawn (run it under the thread
+// sanitizer too).
+TEST_F(RenderFrameTest, ObjectsJoinAndLeaveWhileFramesRun) {
+    std::deque<AXModelBase> steady, moving;
+    for (int i = 0; i < 40; ++i)
+        place(steady.emplace_back(), "steady" + std::to_string(i) + ".g1m", float(i), 0.0f, 0.0f);
+    for (int i = 0; i < 40; ++i) {
+        place(moving.emplace_back(), "moving" + std::to_string(i) + ".g1m", float(i), 2.0f, 0.0f);
+        manager.removeObject(&moving.back());
+    }
+    std::atomic<bool> stop{false};
+    std::thread mover([&] {
+        while (!stop.load()) {
+            for (AXModelBase& model : moving)
+                manager.addObject(&model, 0);
+            for (AXModelBase& model : moving)
+                manager.removeObject(&model);
+        }
+    });
+    for (int frame = 0; frame < 20; ++frame)
+        manager.render(context);
+    stop = true;
+    mover.join();
+    EXPECT_EQ(manager.getObjects(0).size(), steady.size());
+    manager.render(context);
+    EXPECT_EQ(manager.getGroupCoordinator(0)->getDrawRecordsUsed(), steady.size());
+}
+
+TEST_F(RenderFrameTest, UnknownStandardMaterialNamesDrawWithSlotEight) {
+    struct Case {
+        const char* name;
+        bool named;
+    };
+    const Case cases[] = {{"chr_PBB-Mm0N_skin", true}, {"bld_STD_wall", true}, {"bld_std_wall", false}, {"Water", false}};
+    const bool ownRegistry = vxgl::setModelNameRegistry(true, 16, nullptr);
+    for (const Case& c : cases) {
+        scene.setSlotHash(RenderManager::kStandardMaterialSlot, 0);
+        const uint32_t hash = vxgl::hashName(c.name, 33);
+        vxgl::addModelName(hash, c.name);
+        RenderManager::onMissingShaderName(hash, 0, &manager);
+        EXPECT_EQ(scene.getSlotHash(RenderManager::kStandardMaterialSlot) == hash, c.named) << c.name;
+    }
+    // A hash the registry does not know changes nothing.
+    scene.setSlotHash(RenderManager::kStandardMaterialSlot, 7);
+    RenderManager::onMissingShaderName(0x12345u, 0, &manager);
+    EXPECT_EQ(scene.getSlotHash(RenderManager::kStandardMaterialSlot), 7u);
+    if (ownRegistry)
+        vxgl::setModelNameRegistry(false, 0, nullptr);
 }
 
 TEST_F(RenderFrameTest, AttachedModelsFollowTheirParentAndRemovalBlanksTheSnapshot) {
@@ -305,7 +473,8 @@ TEST_F(RenderFrameTest, ForwardSequenceDrawsGroupsInItsOrder) {
     models[0].m_color[3] = 0.5f; // group 0 holds one semi-transparent set for the blend pass
     AXModelBase opaque;
     place(opaque, "opaque.g1m", 0.0f, 1.0f, 0.0f);
-    manager.setShadowFaceCount(1);
+    const float splits[1] = {1000.0f};
+    useShadowFaces(1, splits);
     manager.prepareFrame();
     manager.setCoordinatorMask(RenderManager::kAllGroupsMask);
     manager.runFrameJobs(context);
@@ -406,29 +575,6 @@ TEST_F(RenderFrameTest, TheFieldHandsItselfOverWithItsPlacedObjects) {
         EXPECT_EQ(manager.getField(), &reloaded) << "the field stays handed over for its next load";
     }
     EXPECT_EQ(manager.getField(), nullptr) << "a field that goes takes itself back";
-}
-
-TEST(PatternMapProjectorTest, ScrollsByItsSpeedsOnceEnabled) {
-    ambrix::PatternMapProjector projector;
-    ambrix::EnvData environment;
-    environment.patternMap.speedX = 0.25f;
-    environment.patternMap.speedZ = -0.75f;
-    projector.copyParameters(&environment);
-    projector.addShader(reinterpret_cast<vxgl::CShader*>(&environment));
-    projector.update(1.0f);
-    EXPECT_EQ(projector.getScrollU(), 0.0f) << "disabled: nothing moves";
-    EXPECT_EQ(projector.getPattern()[ambrix::PatternMapProjector::kSpeedX], 0.0f);
-    EXPECT_TRUE(projector.getShaders().empty());
-
-    projector.enable();
-    projector.copyParameters(&environment);
-    const float expectedU[] = {0.25f, 0.5f, 0.75f, 0.0f};
-    const float expectedV[] = {-0.75f, -0.5f, -0.25f, 0.0f};
-    for (int i = 0; i < 4; ++i) {
-        projector.update(1.0f);
-        EXPECT_FLOAT_EQ(projector.getScrollU(), expectedU[i]) << i;
-        EXPECT_FLOAT_EQ(projector.getScrollV(), expectedV[i]) << i;
-    }
 }
 
 } // namespace

@@ -393,12 +393,12 @@ TEST_F(BtlFieldTest, ThePatternMapTakesTheSettingsScrollAndAreaOnlyWhenTheFieldH
     const std::string xml = "<field><pattern_map speed_u=\"0.5\" area_width=\"2\"/></field>";
     BtlField bare(battle, nullptr, 3, 0, true, false);
     ASSERT_TRUE(bare.applySettingsText(xml.data(), xml.size()));
-    EXPECT_FLOAT_EQ(bare.getField()->getPatternMapProjector().getScrollSpeedU(), 0.0f);
-    EXPECT_FLOAT_EQ(bare.getField()->getPatternMapProjector().getAreaWidth(), 0.0f);
+    EXPECT_FLOAT_EQ(bare.getField()->getPatternMap().getScrollSpeedU(), 0.0f);
+    EXPECT_FLOAT_EQ(bare.getField()->getPatternMap().getAreaWidth(), 0.0f);
 
     BtlField patterned(battle, nullptr, 3, 0, true, false);
-    ambrix::PatternMapProjector& pattern = patterned.getField()->getPatternMapProjector();
-    pattern.enable();
+    ambrix::AXFieldPatternMap& pattern = patterned.getField()->getPatternMap();
+    pattern.setSource(nullptr, nullptr);
     ASSERT_TRUE(patterned.applySettingsText(xml.data(), xml.size()));
     EXPECT_FLOAT_EQ(pattern.getScrollSpeedU(), 0.5f);
     EXPECT_FLOAT_EQ(pattern.getScrollSpeedV(), 0.0333f) << "the default";

@@ -9,11 +9,17 @@
 #include "core/SystemDataQueries.h"
 #include "event/EventMessageLogManager.h"
 #include "ui/CommonDialogWindow.h"
+#include "ui/SharedScreenQueries.h"
 #include "ui/SimpleMenuCtrl.h"
 
 using namespace modetest;
 
 namespace {
+
+const char* yesNo(int32_t, int32_t entry) {
+    static const char* const kTexts[] = {"Yes", "No"};
+    return entry >= 0 && entry < 2 ? kTexts[entry] : nullptr;
+}
 
 constexpr float kSelectDt = 0.25f;
 
@@ -91,18 +97,18 @@ protected:
         factory.createAction = [](GameModeManager*) -> SaveLoadAction* { return createGameObject<ScriptedAction>(); };
         factory.services = &services;
         setSaveLoadMenuFactory(factory);
-        CommonDialogWindow::setSystemMessageLookup(
-            [](int32_t, int32_t, std::string& message, std::vector<std::string>& choices) {
-                message = "Return to the title?";
-                choices = {"Yes", "No"};
-                return true;
-            });
+        uiqueries::setSystemMessageQuery([](int32_t, std::string& message) {
+            message = "Return to the title?";
+            return true;
+        });
+        uiqueries::setChoiceTextQuery(yesNo);
     }
     void TearDown() override {
         if (m_mode != nullptr)
             destroyGameObject(m_mode);
         setSaveLoadMenuFactory(SaveLoadMenuFactory());
-        CommonDialogWindow::setSystemMessageLookup(nullptr);
+        uiqueries::setSystemMessageQuery(nullptr);
+        uiqueries::setChoiceTextQuery(nullptr);
         SmallModeTest::TearDown();
         g_script = nullptr;
     }
@@ -150,13 +156,13 @@ TEST_F(SaveLoadMenuSelectTest, AnsweringTheSecondItemPutsTheListBackWithoutFadin
 }
 
 TEST_F(SaveLoadMenuSelectTest, AConfirmationWithoutItsChoicesNeverReturnsToTheTitle) {
-    // Without the texts of the question (no lookup, or one that does not know the message) the
-    // dialog holds no choices; a decide there is no "yes", so the unsaved game must stay.
-    const CommonDialogWindow::SystemMessageLookup lookups[] = {
-        nullptr, [](int32_t, int32_t, std::string&, std::vector<std::string>&) { return false; }};
-    for (CommonDialogWindow::SystemMessageLookup lookup : lookups) {
-        SCOPED_TRACE(lookup == nullptr ? "no lookup" : "unknown message");
-        CommonDialogWindow::setSystemMessageLookup(lookup);
+    // Without the choice texts of the question (no table, or one without the group) the dialog
+    // holds no choices; a decide there is no "yes", so the unsaved game must stay.
+    const uiqueries::ChoiceTextQuery lookups[] = {nullptr,
+                                                  [](int32_t, int32_t) -> const char* { return nullptr; }};
+    for (uiqueries::ChoiceTextQuery lookup : lookups) {
+        SCOPED_TRACE(lookup == nullptr ? "no table" : "unknown group");
+        uiqueries::setChoiceTextQuery(lookup);
         sound.startMusic(0);
         open();
         script.listResult = 0;

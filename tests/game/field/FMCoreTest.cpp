@@ -1,9 +1,9 @@
-// The field-map mode while it lives: selection lists pause their input while the message log is
-// open over the field.
+// The field-map mode while it lives: dialogs and selection lists pause their input while the
+// message log is open over the field.
 #include "../core/GameModeTestSupport.h"
 #include "field/FMCore.h"
 #include "field/FMEffectCore.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "ui/CommonDialogWindow.h"
 
 namespace {
 
@@ -11,19 +11,19 @@ constexpr int32_t kTopLayer = 2;
 
 using FMCoreTest = modetest::GameModeTest;
 
-TEST_F(FMCoreTest, ListsPauseWhileTheMessageLogIsOpenOverTheField) {
-    EXPECT_FALSE(SimpleMenuCtrl::isInputPaused());
+TEST_F(FMCoreTest, DialogsAndListsPauseWhileTheMessageLogIsOpenOverTheField) {
+    EXPECT_FALSE(CommonDialogWindow::isMessageLogOpen());
     {
         FMCore field(manager);
-        EXPECT_FALSE(SimpleMenuCtrl::isInputPaused());
+        EXPECT_FALSE(CommonDialogWindow::isMessageLogOpen());
         manager->requestPush(1, data(GAME_MODE_TYPE_MESSAGE_LOG, spec("log below")));
         manager->processRequests();
-        EXPECT_FALSE(SimpleMenuCtrl::isInputPaused()) << "only the top layer counts";
+        EXPECT_FALSE(CommonDialogWindow::isMessageLogOpen()) << "only the top layer counts";
         manager->requestPush(kTopLayer, data(GAME_MODE_TYPE_MESSAGE_LOG, spec("log")));
         manager->processRequests();
-        EXPECT_TRUE(SimpleMenuCtrl::isInputPaused());
+        EXPECT_TRUE(CommonDialogWindow::isMessageLogOpen());
     }
-    EXPECT_FALSE(SimpleMenuCtrl::isInputPaused()) << "gone with the field";
+    EXPECT_FALSE(CommonDialogWindow::isMessageLogOpen()) << "gone with the field";
 }
 
 TEST_F(FMCoreTest, TheFieldOwnsItsEffectCoreAndStepsItEveryFrame) {

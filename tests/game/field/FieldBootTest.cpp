@@ -38,6 +38,7 @@
 #include "save/AchievementXml.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
+#include "save/UserDataSNS.h"
 
 namespace {
 
@@ -369,6 +370,42 @@ TEST_F(FieldBootTest, TheNoticesAreLoadedWithEachMapAndForgetTheIconsOfTheMapBef
     EXPECT_NE(notices->getMapName(), nullptr);
     world.animate(kBootFrame);
     world.render();
+}
+
+TEST_F(FieldBootTest, OrdinaryMapEntriesReadyTheRaisingAppsNextQuestionAndEventsDoNotCount) {
+    // The raising app counts map entries once its two story events have run and a monster is
+    // being raised (game state 1); the third ordinary entry makes the next question ready.
+    const int32_t params[UserDataSNS::kMonsterValues] = {};
+    UserDataSNS::reset();
+    UserDataSNS::setMonsterState(0, params, params, 1);
+    UserDataEvent::setExecuted(36, true, 0);
+    UserDataEvent::setExecuted(1098, true, 0);
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMMapEntry entry;
+    entry.mapNo = 1;
+    world.loadMap(entry, false);
+    EXPECT_EQ(UserDataSNS::getMapChangeCount(), 1);
+
+    // An entry while an event runs is not an ordinary visit.
+    EventManager* events = manager->getEventManager();
+    events->startLoadedEvent(modetest::makeEvent(events, -1, {}), EVENT_QUEUE_BACK);
+    ASSERT_TRUE(events->isEventRunning());
+    entry.mapNo = 2;
+    world.loadMap(entry, false);
+    EXPECT_EQ(UserDataSNS::getMapChangeCount(), 1) << "during an event";
+    while (events->isEventRunning())
+        events->endEvent();
+
+    world.loadMap(entry, false);
+    EXPECT_FALSE(UserDataSNS::isMapChangeCountFull());
+    entry.mapNo = 1;
+    world.loadMap(entry, false);
+    EXPECT_TRUE(UserDataSNS::isMapChangeCountFull());
+    world.loadMap(entry, false);
+    EXPECT_EQ(UserDataSNS::getMapChangeCount(), UserDataSNS::kMapChangeFull) << "a full counter stays full";
+    UserDataSNS::reset();
 }
 
 TEST_F(FieldBootTest, TheWorldsExecutorCountsOnlyTheCommandsItTakes) {

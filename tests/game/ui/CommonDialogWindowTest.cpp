@@ -1,6 +1,7 @@
-// The shared dialog: frames chosen by the entry count, decide and cancel from the pad, the
-// button-help style switched while open and put back once closed, a layout without the dialog's
-// panes; the button-help bar hidden for one frame on request.
+// The shared dialog: frames chosen by the entry count, decide and cancel from the pad, values,
+// the button-help style switched while open and put back once closed, reopening while closing,
+// the message log holding input, the controller's wait for a first move, a layout without the
+// dialog's panes.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,14 +9,17 @@
 #include "InputTestSupport.h"
 #include "UiLayoutFixtures.h"
 #include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/layout/PaneText.h"
+#include "data/PadConStrID.h"
 #include "data/TextDataXml.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/PaneBase.h"
 #include "ui/ButtonHelp.h"
-#include "ui/UIAccessors.h"
 #include "ui/CommonDialogWindow.h"
+#include "ui/SharedScreenQueries.h"
+#include "ui/UIAccessors.h"
 
 namespace {
 
@@ -28,11 +32,15 @@ protected:
         uitest::addDialogLayout();
         uitest::addButtonHelpLayouts();
         start();
+        // The bar's layout manager takes its layouts from an initialised layout system.
+        ambrix::AXLayoutSystem::getInstance()->initialize(nullptr, "", nullptr, nullptr);
         m_bar = std::make_unique<ButtonHelp>();
         m_bar->initialize();
     }
     void TearDown() override {
-        CommonDialogWindow::setSystemMessageLookup(nullptr);
+        uiqueries::setSystemMessageQuery(nullptr);
+        uiqueries::setChoiceTextQuery(nullptr);
+        uiqueries::setMessageLogQuery(nullptr);
         // The bar's layouts and the text table the captions created live in the test heaps, which
         // go with the base fixture.
         m_bar.reset();
@@ -76,6 +84,169 @@ TEST_F(CommonDialogWindowTest, EntryCountChoosesTheFrame) {
     EXPECT_EQ(std::u16string(no->getText()), u"b");
 }
 
+// A single entry shows in the three-choice frame: the two other panes are emptied even when an
+// earlier content filled them, and their rows cannot take the cursor, so a decide always answers
+// the one entry.
+TEST_F(CommonDialogWindowTest, UnusedChoicePanesAreEmptiedAndTheirRowsSkipped) {
+    CommonDialogWindow dialog;
+    dialog.setContent("m", {"a", "b", "c"}, -1, true);
+    dialog.setContent("Only one", {"only"}, -1, true);
+    ASSERT_EQ(dialog.getCurrentFrame(), 2);
+    const auto paneText = [&](const char* name) {
+        return std::u16string(dialog.getLayout()->findPane(name)->getText());
+    };
+    EXPECT_EQ(paneText("Txt_sel_00_02"), u"only");
+    EXPECT_EQ(paneText("Txt_sel_01_02"), u"");
+    EXPECT_EQ(paneText("Txt_sel_02_02"), u"");
+    EXPECT_EQ(paneText("Txt_msg_02"), u"Only one");
+    dialog.setValues({40, 50, 60});
+    dialog.open();
+    settle(dialog);
+    frame(dialog, platform::kKeyDownArrow);
+    EXPECT_NE(dialog.getResult(), 2);
+    EXPECT_EQ(dialog.getCursor(), 0);
+    frame(dialog, 0);
+    frame(dialog, platform::kKeyEnter);
+    EXPECT_EQ(dialog.getResult(), 0);
+    EXPECT_EQ(dialog.getValue(), 40);
+
+    // Five entries: the first three show and all three rows take the cursor again.
+    dialog.setContent("m", {"1", "2", "3", "4", "5"}, -1, true);
+    EXPECT_EQ(paneText("Txt_sel_02_02"), u"3");
+    dialog.setCursor(7);
+    EXPECT_EQ(dialog.getCursor(), 2) << "the controller clamps the row";
+}
+
+TEST_F(CommonDialogWindowTest, ValuesCancelValueAndPaneRewrites) {
+    CommonDialogWindow dialog;
+    EXPECT_EQ(dialog.getValue(), 0) << "no content, no values: the cursor";
+    dialog.setMessageText("ignored");  // no frame yet: nothing to write
+    dialog.setContent("Pick", {"x", "y"}, -1, true);
+    dialog.setCursor(1);
+    EXPECT_EQ(dialog.getValue(), 1) << "without values the value is the cursor";
+    const int32_t values[] = {7};
+    dialog.setValues(values, 1);
+    EXPECT_EQ(dialog.getValue(), 1) << "no value for the cursor row";
+    dialog.setCursor(0);
+    EXPECT_EQ(dialog.getValue(), 7);
+    dialog.setCancelValue(99);
+    dialog.addItem("z");
+    EXPECT_EQ(dialog.getCurrentFrame(), 1) << "an appended entry waits for the next content";
+    dialog.setContent("Pick", std::vector<std::string>{}, -1, false);
+    EXPECT_EQ(dialog.getCurrentFrame(), 2);
+    EXPECT_EQ(dialog.getCancelValue(), 0) << "new content resets the cancel value";
+
+    dialog.setMessageText("Changed");
+    dialog.setItemTexts({"X"});
+    EXPECT_EQ(std::u16string(dialog.getLayout()->findPane("Txt_msg_02")->getText()), u"Changed");
+    EXPECT_EQ(std::u16string(dialog.getLayout()->findPane("Txt_sel_00_02")->getText()), u"X");
+    EXPECT_EQ(dialog.getMessage(), "Pick") << "the stored content stays";
+
+    const char* const entries[] = {"one", "two", nullptr, "unseen"};
+    dialog.setContent("q", entries, nullptr, true);
+    EXPECT_EQ(dialog.getEntryCount(), 2u);
+}
+
+// Opening again while the close animation runs ends the close first, which puts the bar's style
+// back; the open then switches it again, and the next close restores it.
+TEST_F(CommonDialogWindowTest, ReopeningWhileClosingRestoresTheBarFirst) {
+    CommonDialogWindow dialog;
+    dialog.setContent("m", {"a", "b"}, -1, true);
+    dialog.open();
+    settle(dialog);
+    dialog.close();
+    frame(dialog, 0);
+    ASSERT_TRUE(dialog.isAnimating());
+    ASSERT_TRUE(bar().isEventStyle());
+    dialog.open();
+    EXPECT_TRUE(dialog.isOpen());
+    EXPECT_TRUE(bar().isEventStyle());
+    settle(dialog);
+    dialog.close();
+    settle(dialog);
+    EXPECT_TRUE(dialog.isHidden());
+    EXPECT_FALSE(bar().isEventStyle());
+
+    // A bar already in the event style is left alone on open and close.
+    bar().setEventStyle(true);
+    CommonDialogWindow second;
+    second.setContent("m", {}, -1, true);
+    second.open();
+    settle(second);
+    second.close();
+    settle(second);
+    EXPECT_TRUE(bar().isEventStyle());
+
+    // A window that does not manage the bar leaves its style alone; one asked to apply its
+    // control at once switches the bar there and puts it back when it goes.
+    bar().setEventStyle(false);
+    CommonDialogWindow quiet;
+    quiet.setContent("m", {}, -1, true);
+    quiet.setButtonHelpControl(false, true);
+    quiet.open();
+    EXPECT_FALSE(bar().isEventStyle());
+    {
+        CommonDialogWindow eager;
+        eager.setButtonHelpControl(true, true);
+        EXPECT_TRUE(bar().isEventStyle());
+    }
+    EXPECT_FALSE(bar().isEventStyle());
+}
+
+TEST_F(CommonDialogWindowTest, TheMessageLogHoldsInputAndTheFirstMoveWaitHoldsTheHighlight) {
+    static bool s_logOpen = false;
+    uiqueries::setMessageLogQuery([] { return s_logOpen; });
+    CommonDialogWindow dialog;
+    dialog.setContent("m", {"a", "b"}, -1, true);
+    dialog.open();
+    settle(dialog);
+    s_logOpen = true;
+    frame(dialog, platform::kKeyEnter);
+    EXPECT_EQ(dialog.getResult(), -1);
+    s_logOpen = false;
+    frame(dialog, 0);
+    frame(dialog, platform::kKeyEnter);
+    EXPECT_EQ(dialog.getResult(), 0);
+
+    // While the controller waits for a first up or down, the highlight does not start.
+    CommonDialogWindow waiting;
+    waiting.setContent("m", {"a", "b"}, -1, true);
+    waiting.getPadController()->setOption(ambrix::AXPadController::kOptionWaiting, true);
+    waiting.open();
+    settle(waiting);
+    vxgl::scl::CAnimatorBase* first = waiting.getLayout()->findAnimator("Tag_cmn_dialog_a_01_yes_in");
+    ASSERT_NE(first, nullptr);
+    // Highlighted: played forward (the unhighlighted state is played backwards to frame 0).
+    const auto highlighted = [&] { return first->getSpeed() > 0.0f; };
+    EXPECT_FALSE(highlighted());
+    frame(waiting, platform::kKeyDownArrow);
+    EXPECT_EQ(waiting.getResult(), -1) << "the first press only ends the wait";
+    EXPECT_EQ(waiting.getCursor(), 0);
+    frame(waiting, 0);
+    EXPECT_TRUE(highlighted()) << "the highlight starts on the first animate after the wait";
+}
+
+// Opening at once skips the open animation: it stands at its end (and stops on the first
+// animate), the cursor's choice is highlighted, and the next frame reads input. Without a frame
+// (no content) there is nothing to open.
+TEST_F(CommonDialogWindowTest, OpenImmediatelySkipsTheOpenAnimation) {
+    CommonDialogWindow dialog;
+    dialog.openImmediately();
+    EXPECT_FALSE(dialog.isOpen());
+    dialog.setContent("m", {"a", "b"}, -1, true);
+    dialog.setCursor(1);
+    dialog.openImmediately();
+    EXPECT_TRUE(dialog.isOpen());
+    const vxgl::scl::CAnimatorBase* no = dialog.getLayout()->findAnimator("Tag_cmn_dialog_a_01_no_in");
+    ASSERT_NE(no, nullptr);
+    EXPECT_EQ(no->getCurrentFrame(), no->getEndFrame());
+    frame(dialog, 0);
+    EXPECT_FALSE(dialog.isAnimating());
+    frame(dialog, platform::kKeyEnter);
+    EXPECT_EQ(dialog.getResult(), 0);
+    EXPECT_EQ(dialog.getCursor(), 1);
+}
+
 TEST_F(CommonDialogWindowTest, DecideAndCancelAreReportedForOneFrame) {
     CommonDialogWindow dialog;
     dialog.setContent("Return?", {"Yes", "No"}, -1, true);
@@ -101,18 +272,27 @@ TEST_F(CommonDialogWindowTest, DecideAndCancelAreReportedForOneFrame) {
     EXPECT_FALSE(bar().isEventStyle());
 }
 
-TEST_F(CommonDialogWindowTest, SystemMessagesComeFromTheInstalledLookup) {
-    CommonDialogWindow::setSystemMessageLookup(
-        [](int32_t index, int32_t group, std::string& message, std::vector<std::string>& choices) {
-            message = "msg" + std::to_string(index);
-            choices = {"g" + std::to_string(group), "x"};
-            return true;
-        });
+TEST_F(CommonDialogWindowTest, SystemMessagesAndChoiceGroupsComeFromTheInstalledQueries) {
+    uiqueries::setSystemMessageQuery([](int32_t index, std::string& text) {
+        text = "msg" + std::to_string(index);
+        return index == 9;
+    });
+    uiqueries::setChoiceTextQuery([](int32_t group, int32_t entry) -> const char* {
+        static const char* const kTexts[12] = {"Yes", "No", nullptr, "unseen"};
+        return group == 4 ? kTexts[entry] : nullptr;
+    });
     CommonDialogWindow dialog;
-    dialog.setContentFromSystemMessage(9, 0, -1, true);
+    dialog.setContentFromSystemMessage(9, 4, -1, true);
     EXPECT_EQ(dialog.getMessage(), "msg9");
-    EXPECT_EQ(dialog.getEntryCount(), 2u);
-    EXPECT_EQ(dialog.getChoiceGroup(), 0);
+    EXPECT_EQ(dialog.getEntryCount(), 2u) << "the group's texts up to the first empty one";
+    EXPECT_EQ(dialog.getChoiceGroup(), 4);
+    dialog.setContentFromSystemMessage(3, 5, -1, true);
+    EXPECT_EQ(dialog.getMessage(), "") << "an unknown message shows no text";
+    EXPECT_EQ(dialog.getEntryCount(), 0u);
+    EXPECT_EQ(dialog.getCurrentFrame(), 0);
+    dialog.setContentFromChoiceGroup("Sure?", 4, -1, true);
+    EXPECT_EQ(dialog.getMessage(), "Sure?");
+    EXPECT_EQ(dialog.getCurrentFrame(), 1);
 }
 
 TEST_F(CommonDialogWindowTest, WithoutItsLayoutTheDialogStillAnswers) {
@@ -137,28 +317,6 @@ TEST_F(CommonDialogWindowTest, ButtonHelpDrawsOncePerFrameAndRendersTheQueuedLay
     EXPECT_EQ(screen.getDrawCount(), 1u);
     bar().setText("<IM00>OK");
     EXPECT_EQ(bar().getText(), "<IM00>OK");
-}
-
-// The bar's hide request holds for the frame it was made in: that frame's draw leaves the bar out
-// and the next frame shows it again unless asked anew.
-TEST_F(CommonDialogWindowTest, TheButtonHelpBarHidesForOneFrameWhenAsked) {
-    const auto drawFrame = [&](bool hide) {
-        bar().beginFrame();
-        if (hide)
-            bar().requestHide();
-        bar().draw();
-        bar().draw();  // a second draw in the frame changes nothing
-        return bar().wasShownAtLastDraw();
-    };
-    EXPECT_TRUE(drawFrame(false));
-    EXPECT_FALSE(drawFrame(true));
-    EXPECT_TRUE(drawFrame(false));
-    bar().setVisible(false);
-    bar().requestHide();
-    bar().beginFrame();
-    bar().draw();
-    bar().setVisible(true);
-    EXPECT_TRUE(drawFrame(false)) << "a request made while the bar was hidden lapses with its frame";
 }
 
 namespace {

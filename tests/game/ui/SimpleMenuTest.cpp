@@ -1,6 +1,8 @@
 // The simple menu built from the shared templates and the simple-menu controller over it: line
 // formats, rows and the cursor window, moves, decisions, cancels, re-enabling, size and placement.
 #include "UiSceneFixtures.h"
+#include "ui/JText.h"
+#include "ui/SharedScreenQueries.h"
 #include "ui/SimpleMenu.h"
 #include "ui/SimpleMenuCtrl.h"
 #include "ui/UIMenu.h"
@@ -86,8 +88,8 @@ TEST_F(UiSceneTest, TheRowWindowFollowsTheCursor) {
 class SimpleMenuCtrlTest : public UiSceneTest {
 protected:
     void TearDown() override {
-        SimpleMenuCtrl::setTextMeasure(nullptr);
-        SimpleMenuCtrl::setInputPauseQuery(nullptr);
+        uiqueries::setMessageLogQuery(nullptr);
+        uiqueries::setChoiceTextQuery(nullptr);
         UiSceneTest::TearDown();
     }
     // One frame with the named keys held.
@@ -138,9 +140,9 @@ TEST_F(SimpleMenuCtrlTest, MovesDecidesAndWaitsToBeEnabledAgain) {
     EXPECT_EQ(ctrl.getState(), SimpleMenuCtrl::STATE_FINISHED);
 }
 
-TEST_F(SimpleMenuCtrlTest, WhileInputIsPausedTheResultKeepsItsLastValue) {
+TEST_F(SimpleMenuCtrlTest, WhileTheMessageLogIsOpenTheResultKeepsItsLastValue) {
     static bool s_paused = false;
-    SimpleMenuCtrl::setInputPauseQuery([] { return s_paused; });
+    uiqueries::setMessageLogQuery([] { return s_paused; });
     SimpleMenuCtrl ctrl(SimpleMenuCtrl::PLACE_LEFT);
     ctrl.setItems(entries(3), "move", true);
     step(ctrl);
@@ -187,25 +189,30 @@ TEST_F(SimpleMenuCtrlTest, ValuesDisabledInputAndInactiveControllers) {
 }
 
 TEST_F(SimpleMenuCtrlTest, WidthAndBalloonPlacement) {
-    static float s_width = 0.0f;
-    SimpleMenuCtrl::setTextMeasure([](const char*) { return s_width; });
+    // Widths come from the rich text's measure: a short entry leaves the list at its least width,
+    // a long one widens it by 164 and the balloon then ends at the safe area's right edge.
+    const std::string shortText = "ab";
+    const std::string longText(30, 'W');
+    const float shortWidth = JText::measureWidth(shortText.c_str());
+    const float longWidth = JText::measureWidth(longText.c_str()) + 164.0f;
+    ASSERT_LT(shortWidth + 164.0f, 200.0f);
+    ASSERT_GT(930.0f + longWidth, 1248.0f);
     struct Case {
-        float widest;
+        std::string text;
         int rows;
         float x, y, width;
     };
-    // The list is at least 200 wide; the balloon stands at x 930 unless it would pass 1248.
     const Case cases[] = {
-        {20.0f, 2, 930.0f, 410.0f, 200.0f},
-        {20.0f, 4, 930.0f, 350.0f, 200.0f},
-        {300.0f, 2, 1248.0f - 464.0f, 410.0f, 464.0f},
+        {shortText, 2, 930.0f, 410.0f, 200.0f},
+        {shortText, 4, 930.0f, 350.0f, 200.0f},
+        {longText, 2, 1248.0f - longWidth, 410.0f, longWidth},
     };
     for (const Case& k : cases) {
-        s_width = k.widest;
         SimpleMenuCtrl ctrl(SimpleMenuCtrl::PLACE_BALLOON);
-        ctrl.setItems(entries(k.rows), "move", true);
-        EXPECT_EQ(ctrl.getMenu()->getMenu()->getCreateData().size_w, k.width) << k.widest;
-        EXPECT_EQ(ctrl.getPosition().getX(), k.x) << k.widest;
+        ctrl.setItems(std::vector<std::string>(size_t(k.rows), k.text), "move", true);
+        EXPECT_EQ(ctrl.getMenu()->getMenu()->getCreateData().size_w, k.width) << k.text;
+        EXPECT_EQ(ctrl.getSize().getX(), k.width) << k.text;
+        EXPECT_EQ(ctrl.getPosition().getX(), k.x) << k.text;
         EXPECT_EQ(ctrl.getPosition().getY(), k.y) << k.rows;
         EXPECT_TRUE(ctrl.isShown()) << "the balloon fades in";
         EXPECT_TRUE(ctrl.isFading());
@@ -222,10 +229,14 @@ TEST_F(SimpleMenuCtrlTest, WidthAndBalloonPlacement) {
 } // namespace
 
 TEST_F(SimpleMenuCtrlTest, ChoiceGroupsFillUpToTheirFirstEmptyEntryAndDisabledRowsAreSteppedOver) {
+    uiqueries::setChoiceTextQuery([](int32_t group, int32_t entry) -> const char* {
+        static const char* const kGroup[12] = {"stay", "go", "wait", nullptr, "unseen"};
+        return group == 7 ? kGroup[entry] : nullptr;
+    });
     SimpleMenuCtrl ctrl(SimpleMenuCtrl::PLACE_LEFT);
     ctrl.reset();
-    const char* const group[12] = {"stay", "go", "wait", nullptr, "unseen"};
-    ctrl.setItemsFromChoices(group, 12, -1, true);
+    ctrl.setItemsFromChoiceGroup(7, -1, true);
+    EXPECT_EQ(ctrl.getChoiceGroup(), 7);
     EXPECT_EQ(ctrl.getEntryCount(), 3u);
     step(ctrl);
     ctrl.disableItem(1);
@@ -235,4 +246,35 @@ TEST_F(SimpleMenuCtrlTest, ChoiceGroupsFillUpToTheirFirstEmptyEntryAndDisabledRo
     step(ctrl);
     step(ctrl, {"UP_ARROW"});
     EXPECT_EQ(ctrl.getCursor(), 1);
+}
+
+TEST_F(SimpleMenuCtrlTest, EntrySettersAppendAndTheListIsEmptyBeforeItsFirstBuild) {
+    SimpleMenuCtrl ctrl(SimpleMenuCtrl::PLACE_TOP_LEFT);
+    EXPECT_EQ(ctrl.getSize().getX(), 0.0f);
+    EXPECT_EQ(ctrl.getPosition().getY(), 0.0f);
+    ctrl.setCursor(3);  // no list yet: nothing to move
+    EXPECT_EQ(ctrl.getCursor(), 0);
+
+    const char* const texts[] = {"a", "b", nullptr, "unseen"};
+    ctrl.setItems(texts, "move", true);
+    EXPECT_EQ(ctrl.getEntryCount(), 2u);
+    ctrl.setItems(texts, "move", false);
+    EXPECT_EQ(ctrl.getEntryCount(), 4u);
+    EXPECT_EQ(ctrl.getRows(), 4);
+    EXPECT_EQ(ctrl.getPosition().getX(), 72.0f);
+    EXPECT_EQ(ctrl.getPosition().getY(), 58.0f);
+    EXPECT_EQ(ctrl.getSize()[3], 1.0f);
+    EXPECT_EQ(ctrl.getSize().getX(), 200.0f);
+
+    const int32_t values[] = {5, 6, 7, 8};
+    ctrl.setValues(values, 4);
+    ctrl.setCursorByValue(8);
+    EXPECT_EQ(ctrl.getCursor(), 3);
+    EXPECT_EQ(ctrl.getValue(), 8);
+
+    // Every id gives an entry, an unknown one an empty text; the array ends at -1.
+    const int32_t ids[] = {0x7123, 0x7124, -1, 0x7125};
+    ctrl.setItems(ids, -1, true);
+    EXPECT_EQ(ctrl.getEntryCount(), 2u);
+    EXPECT_EQ(ctrl.getState(), SimpleMenuCtrl::STATE_OPENING) << "a new list opens again";
 }

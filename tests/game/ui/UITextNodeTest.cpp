@@ -268,15 +268,13 @@ TEST_F(UITextNodeTest, MenuRowsRecolourTheirTextsUnlessTheTextCancelsIt) {
 }
 
 TEST_F(UITextNodeTest, SimpleMenusSizeTheirRowsByTheRichTextMeasure) {
-    SimpleMenuCtrl::setTextMeasure(&JText::measureWidth);
     const float narrow = JText::measureWidth("I");
     const float wide = JText::measureWidth("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
     EXPECT_GT(wide, 200.0f);
     EXPECT_LT(narrow, wide);
     SimpleMenuCtrl ctrl(SimpleMenuCtrl::PLACE_LEFT);
     ctrl.setItems(std::vector<std::string>{"I", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"}, "move", true);
-    EXPECT_GT(ctrl.getMenu()->getMenu()->getCreateData().size_w, wide);
-    SimpleMenuCtrl::setTextMeasure(nullptr);
+    EXPECT_EQ(ctrl.getMenu()->getMenu()->getCreateData().size_w, wide + 164.0f);
 }
 
 } // namespace

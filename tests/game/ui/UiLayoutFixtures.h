@@ -33,6 +33,7 @@ inline void addDialogLayout() {
 inline void addButtonHelpLayouts() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_btn_help", 0, false}, {"Txt_btn_help", 2, false}};
+    d.animationTags = {{"Tag_btn_help_in", 0, 5, {"Txt_btn_help"}}, {"Tag_btn_help_out", 0, 5, {"Txt_btn_help"}}};
     layoutfile::cacheLayoutDescription("99_cmn_btn_help", d);
     layoutfile::cacheLayoutDescription("99_cmn_btn_help_ivent", d);
 }

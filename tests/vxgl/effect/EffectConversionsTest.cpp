@@ -95,7 +95,7 @@ public:
         particlefile::ParticleBlock block;
         particlefile::ParticleElement node = particlefile::makeNode(0, 0);
         const int32_t recordSize = 64;
-        std::memcpy(node.payload.data() + kKindElementHeaderBytes - 8, &recordSize, 4);
+        std::memcpy(node.payload.data() + kindHeaderBytes(0) - 8, &recordSize, 4);
         block.nodes = {node};
         const std::vector<uint8_t> bytes = particlefile::buildParticleBlock(block);
         m_storage.resize((bytes.size() + 7) / 8);

@@ -279,7 +279,7 @@ TEST_F(EffectDataTest, AnEffectWhoseElementCannotMakeItsPoolIsNotCreated) {
     particlefile::ParticleElement node = particlefile::makeNode(0, 0);
     const int32_t perBlock = 65535, recordSize = 256;
     std::memcpy(node.payload.data() + kElementPerBlock - 8, &perBlock, 4);
-    std::memcpy(node.payload.data() + kKindElementHeaderBytes - 8, &recordSize, 4);
+    std::memcpy(node.payload.data() + kindHeaderBytes(0) - 8, &recordSize, 4);
     block.nodes = {node};
     const std::vector<uint8_t> record = particlefile::buildParticleRecord(block);
     const uint8_t* cursor = record.data();

@@ -446,8 +446,8 @@ TEST(EffectElementVerifier, EachDefectOfAKindElementOrSpawnerIsRefused) {
     const Case cases[] = {
         {"header cut short", [](ParticleBlock& b) { b.nodes[0].payload.resize(400); }},
         {"parameter block outside", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementParameters, 0x100000); }},
-        {"record below the kind's fields", [](ParticleBlock& b) { putElementWord(b.nodes[0], kKindElementHeaderBytes, 40); }},
-        {"record not a multiple of 8", [](ParticleBlock& b) { putElementWord(b.nodes[0], kKindElementHeaderBytes, 60); }},
+        {"record below the kind's fields", [](ParticleBlock& b) { putElementWord(b.nodes[0], kindHeaderBytes(0), 40); }},
+        {"record not a multiple of 8", [](ParticleBlock& b) { putElementWord(b.nodes[0], kindHeaderBytes(0), 60); }},
         {"pool too large", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementPerBlock, 70000); }},
         {"negative pool", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementBlocks, -1); }},
         {"attribute past the record", [](ParticleBlock& b) { putElementWord(b.nodes[0], kElementAttributes + 4 * 9, 60); }},

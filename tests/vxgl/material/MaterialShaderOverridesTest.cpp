@@ -713,7 +713,7 @@ TEST_F(MaterialShaderOverridesTest, GrassClipRowsChangeOnlyWhenTheirValueDoes) {
         (grass->*r.set)(40.0f);
         EXPECT_FALSE(own->isDirty(r.row)) << "the same distance again";
     }
-    EXPECT_EQ(rowFloats(own, 6, 1)[0], 0.0f) << "the thinning row is not a clip row";
+    EXPECT_EQ(rowFloats(own, 6, 1)[0], 1000.0f) << "the thinning row is not a clip row (it keeps its default)";
     grass->release();
 }
 

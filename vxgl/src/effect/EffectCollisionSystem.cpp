@@ -90,8 +90,19 @@ void opsUnregisterElement(uint8_t* element) {
     }
 }
 
+void opsSetPosition(void* object, const float* position) {
+    if (CEffectCollisionSystem* system = CEffectCollisionSystem::instance())
+        system->setObjectPosition(static_cast<CCollisionObject*>(object), position);
+}
+void opsSetPositionRotation(void* object, const float* position, const float* rotation) {
+    if (CEffectCollisionSystem* system = CEffectCollisionSystem::instance())
+        system->setObjectPositionAndRotation(static_cast<CCollisionObject*>(object), position,
+                                             Quaternion(rotation[0], rotation[1], rotation[2], rotation[3]));
+}
+
 const S_EFFECT_COLLISION_OPS kElementCollisionOps = {
-    opsAttach, opsDetach, opsReleaseHandler, opsCreateObject, opsInitObject, opsReleaseObject, opsUnregisterElement,
+    opsAttach,        opsDetach,           opsReleaseHandler, opsCreateObject, opsInitObject, opsReleaseObject,
+    opsUnregisterElement, opsSetPosition, opsSetPositionRotation,
 };
 
 } // namespace

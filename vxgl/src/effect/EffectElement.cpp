@@ -11,7 +11,9 @@
 #include "vxgl/effect/EffectConversions.h"
 #include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EffectSpawner.h"
+#include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/effect/ParticleElements.h"
+#include "vxgl/effect/TrailHistory.h"
 #include "vxgl/math/FixedPermutation.h"
 #include "vxgl/math/ScalarMath.h"
 
@@ -112,26 +114,22 @@ void unlinkPoolBlock(uint8_t* element, S_EFFECT_POOL_BLOCK* block) {
         block->next->previous = block->previous;
 }
 
-// Frees an empty block that is not kept when it is the only block, or when its capacity is below
-// twice the free capacity of the others.
+// Frees the last empty block that is not kept when it is the only block, or when its capacity is
+// below twice the free capacity of the others.
 void compactElementPool(uint8_t* element) {
-    for (S_EFFECT_POOL_BLOCK* block = firstPoolBlock(element); block != nullptr;) {
-        S_EFFECT_POOL_BLOCK* next = block->next;
-        if (block->live == 0 && (block->flags & kPoolBlockKept) == 0) {
-            uint32_t otherFree = 0;
-            bool only = true;
-            for (S_EFFECT_POOL_BLOCK* other = firstPoolBlock(element); other != nullptr; other = other->next) {
-                if (other != block) {
-                    only = false;
-                    otherFree += uint32_t(other->capacity - other->live);
-                }
-            }
-            if (only || block->capacity < 2 * otherFree) {
-                unlinkPoolBlock(element, block);
-                freePoolBlock(element, block);
-            }
-        }
-        block = next;
+    S_EFFECT_POOL_BLOCK* candidate = nullptr;
+    uint32_t freeSlots = 0;
+    for (S_EFFECT_POOL_BLOCK* block = firstPoolBlock(element); block != nullptr; block = block->next) {
+        freeSlots += uint32_t(block->capacity - block->live);
+        if (block->live == 0 && (block->flags & kPoolBlockKept) == 0)
+            candidate = block;
+    }
+    if (candidate == nullptr)
+        return;
+    const bool only = candidate->previous == nullptr && candidate->next == nullptr;
+    if (only || candidate->capacity < 2 * (freeSlots - candidate->capacity)) {
+        unlinkPoolBlock(element, candidate);
+        freePoolBlock(element, candidate);
     }
 }
 
@@ -239,7 +237,7 @@ bool sharedIsActive(uint8_t* element) {
 void sharedClearRuntime(uint8_t*) {}
 
 const S_EFFECT_ELEMENT_OPS kSharedElementRow = {
-    [](uint8_t*, uint8_t*, float) {},
+    updateKindInstance,
     sharedHandleMessage,
     [](uint8_t*, uint64_t, uint64_t, uint64_t) {},
     updateLiveInstances,
@@ -307,6 +305,8 @@ void setEffectAction(int32_t number, EffectAction action) {
 
 void setEffectCollisionOps(const S_EFFECT_COLLISION_OPS* ops) { g_elementCollision.store(ops, std::memory_order_release); }
 
+const S_EFFECT_COLLISION_OPS* effectCollisionOps() { return elementCollisionOps(); }
+
 int32_t elementKind(const uint8_t* element) { return effectwords::load32(element + kElementKind); }
 uint32_t elementFlags(const uint8_t* element) { return uint32_t(effectwords::load32(element + kElementFlags)); }
 void setElementFlags(uint8_t* element, uint32_t flags) { effectwords::store32(element + kElementFlags, int32_t(flags)); }
@@ -367,10 +367,18 @@ void killInstance(uint8_t* element, uint8_t* instance, S_EFFECT_POOL_BLOCK* bloc
 }
 
 void updateElement(uint8_t* element, float dt, int32_t advance) {
-    if ((elementFlags(element) & kElementFlagUpdated) == 0)
-        return;
-    effectElementOps(elementKind(element)).updateInstances(element, dt, advance);
+    if ((elementFlags(element) & kElementFlagUpdated) != 0)
+        effectElementOps(elementKind(element)).updateInstances(element, dt, advance);
     compactElementPool(element);
+}
+
+S_EFFECT_POOL_BLOCK* poolBlockOf(const uint8_t* element, const uint8_t* record) {
+    for (S_EFFECT_POOL_BLOCK* block = firstPoolBlock(element); block != nullptr; block = block->next) {
+        const auto* start = reinterpret_cast<const uint8_t*>(block + 1);
+        if (record >= start && record < reinterpret_cast<const uint8_t*>(block) + block->size)
+            return block;
+    }
+    return nullptr;
 }
 
 void killWalkedInstance(uint8_t* element, uint8_t* instance) {
@@ -408,12 +416,23 @@ uint8_t* spawnInstance(uint8_t* element, uint64_t a, uint64_t b, uint64_t c, uin
     uint8_t* record = allocateInstance(element);
     if (record == nullptr)
         return nullptr;
+    // A record comes back from the pool with the trail of its previous life: a new one starts empty.
+    const int32_t kind = elementKind(element);
+    if ((kind == 4 || kind == 5) && instanceRecordSize(element) >= int32_t(kStripRing + kStripEntryBytes))
+        clearStripHistory(record);
+    else if (kind == 6 && instanceRecordSize(element) >= int32_t(kBladeRing + kBladeEntryBytes))
+        clearBladeHistory(record);
     const uint64_t arguments[4] = {a, b, c, d};
     runElementActions(element, record, arguments);
     const int32_t spawnIndex = attributeOffset(element, kAttributeSpawnIndex);
     if (spawnIndex >= 0)
         effectwords::store32(record + spawnIndex, 0);
     effectElementOps(elementKind(element)).updateInstance(element, record, dt);
+    if ((record[kInstanceFlags] & kInstanceAlive) == 0) {
+        if (S_EFFECT_POOL_BLOCK* block = poolBlockOf(element, record))
+            killInstance(element, record, block);
+        return record;
+    }
     if (spawnIndex >= 0) {
         // Records of later blocks lie in other allocations: the distance is taken on addresses.
         const int64_t distance = int64_t(uintptr_t(record) - uintptr_t(firstPoolBlock(element)));

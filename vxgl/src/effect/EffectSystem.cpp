@@ -23,19 +23,6 @@ const EffectBlendTable kEngineDefaultBlend = {
 
 } // namespace
 
-void CEffectShader::bindTexture(int32_t slot, const CDX11Texture* texture) {
-    if (slot >= 0 && slot < kTextureSlots)
-        m_textures[slot] = texture;
-}
-
-void CEffectShader::bindDepthTexture(const CDX11Texture* texture, int32_t) {
-    m_depth = texture;
-}
-
-const CDX11Texture* CEffectShader::getTexture(int32_t slot) const {
-    return slot >= 0 && slot < kTextureSlots ? m_textures[slot] : nullptr;
-}
-
 CEffectSystem* CEffectSystem::create(CDX11GraphicsDevice*, const S_EFFECT_SYSTEM_DESC& desc, IMemoryAllocator*) {
     if (g_refuseEffectSystem.exchange(false)) {
         standInLog().add("effectSystem.create refused");
@@ -66,7 +53,7 @@ CEffectGroup* CEffectSystem::createGroup(uint32_t first, uint32_t capacity, uint
     return group;
 }
 
-void CEffectSystem::updateGroup(CEffectGroup* group, CEffectShader* shader, uint32_t value) {
+void CEffectSystem::updateGroup(CEffectGroup* group, IEffectShader* shader, uint32_t value) {
     if (group == nullptr)
         return;
     ++group->updates;

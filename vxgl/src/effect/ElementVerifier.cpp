@@ -6,8 +6,14 @@
 
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/CellAnimation.h"
 #include "vxgl/effect/EffectSpawner.h"
+#include "vxgl/effect/EmitterShape.h"
+#include "vxgl/effect/InstanceUpdate.h"
+#include "vxgl/effect/MotionOperator.h"
 #include "vxgl/effect/ParticleExpression.h"
+#include "vxgl/effect/ParticleModule.h"
+#include "vxgl/effect/TrailHistory.h"
 
 namespace vxgl {
 namespace {
@@ -16,7 +22,7 @@ namespace {
 // kinds with one, the colour word that both keep at the same offset; containers their emitter
 // records and attachment frame.
 constexpr uint32_t kKindParameterBytes[kEffectElementKinds] = {64, 64, 64, 320, 88, 88, 136, 64, 320, 64, 64, 64, 64};
-constexpr int32_t kKindRecordBytes[kEffectElementKinds] = {56, 24, 24, 344, 88, 88, 136, 24, 344, 24, 24, 24, 24};
+constexpr int32_t kKindRecordBytes[kEffectElementKinds] = {56, 24, 24, 344, 176, 176, 288, 24, 344, 24, 24, 24, 24};
 
 class ElementBodyCheck {
 public:
@@ -67,7 +73,7 @@ int elementIndexOf(const std::vector<int64_t>& list, int64_t at) {
 bool checkKindElement(ElementBodyCheck& c, int64_t at, const std::string& name) {
     const uint8_t* e = c.m_body + at;
     const int32_t kind = effectwords::load32(e + kElementKind);
-    const uint32_t header = kind == 3 || kind == 8 ? kContainerHeaderBytes : kKindElementHeaderBytes;
+    const uint32_t header = kKindFieldsEnd;
     if (at % 8 != 0)
         return c.fail(name + " does not start on an 8-byte boundary");
     if (uint32_t(effectwords::load32(e)) < header)
@@ -103,7 +109,9 @@ bool checkKindElement(ElementBodyCheck& c, int64_t at, const std::string& name) 
     }
     for (int32_t a = 0; a < kElementAttributeCount; ++a) {
         const int32_t offset = effectwords::load32(e + kElementAttributes + 4 * a);
-        const int32_t width = a == kAttributeOwner || a == kAttributeCollisionObject ? 8 : 4;
+        // The world matrix and the position are read whole by the per-frame step.
+        const int32_t width = a == kAttributeMatrix ? 64 : a == kAttributePosition ? 16
+                              : a == kAttributeOwner || a == kAttributeCollisionObject ? 8 : 4;
         if (offset != -1 && (offset < int32_t(kInstanceCommonBytes) || offset > record - width))
             return c.fail(name + " attribute " + std::to_string(a) + " at " + std::to_string(offset) +
                           " lies outside its " + std::to_string(record) + "-byte instance");
@@ -200,9 +208,132 @@ bool checkSpawnerRecord(ElementBodyCheck& c, int64_t at, const std::vector<int64
     return true;
 }
 
+// The fields the per-frame step follows: pattern animators, the behaviour hook, the track lists,
+// the follower link, the trail ring and a container's emitters.
+bool checkKindFields(ElementBodyCheck& c, int64_t at, const std::vector<int64_t>& spawners, const std::string& name) {
+    const uint8_t* e = c.m_body + at;
+    const int32_t kind = effectwords::load32(e + kElementKind);
+    if (kind == 10 || kind == 11)
+        return true;
+    const int64_t parameters = c.link(at + kElementParameters);
+    if (parameters < at + kKindFieldsEnd && parameters + kKindParameterBytes[kind] > at)
+        return c.fail(name + " keeps its parameter block inside its own fields");
+    const int32_t record = effectwords::load32(c.m_body + parameters);
+    auto animator = [&](uint32_t field) {
+        const int64_t to = c.link(at + field);
+        if (to == -1)
+            return true;
+        if (to < 0 || to % 4 != 0 || !c.fits(to, kCellRects) || !verifyCellAnimation(c.m_body + to, uint32_t(c.m_length - to)))
+            return c.fail(name + " has a pattern animator at " + std::to_string(field) + " that does not check");
+        return true;
+    };
+    auto hook = [&](uint32_t field) {
+        const int64_t to = c.link(at + field);
+        if (to == -1)
+            return true;
+        if (to < 0)
+            return c.fail(name + " has a behaviour hook outside the body");
+        return verifyMotionOperator(c.m_body, c.m_length, to, uint32_t(record), c.m_error);
+    };
+    // Tracks write the record but not its links and pointers.
+    const int32_t owner = attributeOffset(e, kAttributeOwner);
+    const int32_t object = attributeOffset(e, kAttributeCollisionObject);
+    uint32_t ranges[3][2] = {{0, kInstanceCommonBytes}};
+    uint32_t rangeCount = 1;
+    for (int32_t pointer : {owner, object})
+        if (pointer >= 0) {
+            ranges[rangeCount][0] = uint32_t(pointer);
+            ranges[rangeCount++][1] = uint32_t(pointer) + 8;
+        }
+    auto tracks = [&](uint32_t countAt, uint32_t tableAt) {
+        const int64_t count = effectwords::loadU32(e + countAt);
+        if (count == 0)
+            return true;
+        const int64_t table = c.link(at + tableAt);
+        if (table < 0 || table % 4 != 0 || !c.fits(table, 4 * count))
+            return c.fail(name + " has a track table of " + std::to_string(count) + " entries outside the body");
+        for (int64_t i = 0; i < count; ++i) {
+            const int64_t track = c.link(table + 4 * i);
+            if (track < 0)
+                return c.fail(name + " track " + std::to_string(i) + " lies outside the body");
+            std::string why;
+            if (!verifyInstanceTrack(c.m_body, c.m_length, track, uint32_t(record), ranges, rangeCount, &why))
+                return c.fail(name + " track " + std::to_string(i) + ": " + why);
+        }
+        return true;
+    };
+    auto inBody = [&](uint32_t field) {
+        return c.link(at + field) != -2 ? true : c.fail(name + " links outside the body at " + std::to_string(field));
+    };
+    if (isContainerKind(kind)) {
+        if (!hook(kContainerHook) || !tracks(kContainerTrackCount, kContainerTrackTable) || !inBody(kContainerFollower))
+            return false;
+        if (record < kindStepRecordBytes(kind, 0))
+            return c.fail(name + " has an instance record of " + std::to_string(record) + " bytes");
+        if (kind == 8)
+            return animator(kSplineContainerAnimator);
+        const int64_t count = effectwords::loadU32(e + kContainerEmitterCount);
+        if (count == 0)
+            return true;
+        const int64_t table = c.link(at + kContainerEmitterTable);
+        if (table < 0 || table % 4 != 0 || !c.fits(table, 4 * count))
+            return c.fail(name + " has an emitter table of " + std::to_string(count) + " entries outside the body");
+        for (int64_t i = 0; i < count; ++i) {
+            const std::string emitterName = name + " emitter " + std::to_string(i);
+            const int64_t emitter = c.link(table + 4 * i);
+            if (emitter < 0 || emitter % 8 != 0 || !c.fits(emitter, kChildEmitterRecordBytes))
+                return c.fail(emitterName + " lies outside the body");
+            const uint8_t* m = c.m_body + emitter;
+            const uint32_t flags = effectwords::loadU32(m + kChildEmitterRecordFlags);
+            const uint64_t slotEnd = (flags & kChildEmitterSingleSlot) != 0
+                                         ? kSingleRateSlot + kRateSlotStride
+                                         : kRateSlotBase + uint64_t(kRateSlotStride) * (effectwords::loadU32(m + kChildEmitterRecordSlot) + 1);
+            if (slotEnd > uint64_t(record))
+                return c.fail(emitterName + " uses a rate slot outside the " + std::to_string(record) + "-byte instance");
+            const int64_t shape = c.link(emitter + kChildEmitterRecordShape);
+            if (shape == -2 || (shape >= 0 && !verifyEmitterShape(c.m_body, c.m_length, shape, c.m_error)))
+                return shape == -2 ? c.fail(emitterName + " has a shape outside the body") : false;
+            if ((flags & kChildEmitterScaleByOwner) != 0) {
+                const int64_t ownerAt = emitter + effectwords::load32(m + kChildEmitterRecordOwner);
+                if (!c.fits(ownerAt + 52, 4))
+                    return c.fail(emitterName + " has no owner record");
+                const int64_t scale = ownerAt + 52 + effectwords::load32(c.m_body + ownerAt + 52) + 52;
+                if (!c.fits(scale, 4))
+                    return c.fail(emitterName + " reads its rate scale outside the body");
+            }
+            const int64_t targets = effectwords::loadU32(m + kChildEmitterRecordTargetCount);
+            const int64_t targetTable = targets != 0 ? c.link(emitter + kChildEmitterRecordTargets) : -1;
+            if (targets != 0 && (targetTable < 0 || targetTable % 4 != 0 || !c.fits(targetTable, 4 * targets)))
+                return c.fail(emitterName + " has a target table outside the body");
+            for (int64_t j = 0; j < targets; ++j) {
+                const int64_t spawner = c.link(targetTable + 4 * j);
+                if (spawner < 0 || elementIndexOf(spawners, spawner) < 0)
+                    return c.fail(emitterName + " target " + std::to_string(j) + " is not a spawner");
+            }
+        }
+        return true;
+    }
+    if (!animator(kLeafPatternAnimator) || !hook(kLeafHook) || !tracks(kLeafTrackCount, kLeafTrackTable) ||
+        !tracks(kLeafSecondTrackCount, kLeafSecondTrackTable) || !inBody(kLeafFollower))
+        return false;
+    if (kind == 4 || kind == 5 || kind == 6) {
+        uint16_t capacity;
+        std::memcpy(&capacity, e + kStripCapacity, 2);
+        if (capacity < 1 || capacity > kMaxStripCapacity)
+            return c.fail(name + " keeps a trail of " + std::to_string(capacity) + " samples (1 to 255)");
+        if (record < kindStepRecordBytes(kind, capacity))
+            return c.fail(name + " has an instance record of " + std::to_string(record) + " bytes, short of its " +
+                          std::to_string(capacity) + "-sample trail");
+        return animator(kStripTextureAnimator);
+    }
+    if (kind == 9)
+        return animator(580);
+    return true;
+}
+
 } // namespace
 
-uint32_t kindHeaderBytes(int32_t kind) { return isContainerKind(kind) ? kContainerHeaderBytes : kKindElementHeaderBytes; }
+uint32_t kindHeaderBytes(int32_t) { return kKindFieldsEnd; }
 uint32_t kindParameterBytes(int32_t kind) { return kind >= 0 && kind < kEffectElementKinds ? kKindParameterBytes[kind] : 0; }
 int32_t kindRecordBytes(int32_t kind) { return kind >= 0 && kind < kEffectElementKinds ? kKindRecordBytes[kind] : 0; }
 
@@ -230,6 +361,8 @@ bool verifyEffectElements(const uint8_t* body, uint32_t length, std::string* err
              !checkContainerTable(c, nodes[i], kContainerChildCount, kContainerChildTable, nodes, name + " child", &children[i]) ||
              !checkContainerTable(c, nodes[i], kContainerFourthCount, kContainerFourthTable, fourth, name + " fourth-list",
                               nullptr)))
+            return false;
+        if (!checkKindFields(c, nodes[i], spawners, name))
             return false;
     }
     if (!linksAcyclic(children))

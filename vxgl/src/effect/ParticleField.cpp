@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "vxgl/effect/Effect.h"
+#include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EffectWords.h"

@@ -607,6 +607,12 @@ bool verifyParticleModule(const uint8_t* block, uint32_t length, int64_t at, int
     return modVerifyModuleAt(check, at, length, targetAt, targetBytes, targetBytes, 0);
 }
 
+bool verifyInstanceTrack(const uint8_t* block, uint32_t length, int64_t at, uint32_t recordBytes,
+                         const uint32_t (*protectedRanges)[2], uint32_t protectedCount, std::string* error) {
+    const modModuleCheck check{block, length, error, {-1, -1}, -1, protectedRanges, protectedCount};
+    return modVerifyModuleAt(check, at, length, -1, recordBytes, recordBytes, 0);
+}
+
 bool verifyFieldNodeModule(const uint8_t* block, uint32_t length, int64_t at, int64_t targetAt, uint32_t targetBytes,
                            uint32_t sourceBytes, uint32_t valuesEnd, std::string* error) {
     // A field node's header (kind, restart mark, clock, module table, region) and everything past

@@ -500,16 +500,32 @@ void CMotionData::evaluateValue(float* out, uint32_t channel, float time) const 
 
 void CMotionData::addToPose(S_POSE_BONE* pose, const S_POSE_BONE* rest, uint32_t boneCount, float time, float weight,
                             const CModelData* model) const {
+    addPose(pose, rest, boneCount, time, weight, model, false);
+}
+
+void CMotionData::addLookToPose(S_POSE_BONE* pose, const S_POSE_BONE* rest, uint32_t boneCount, float time,
+                                float weight, const CModelData* model) const {
+    addPose(pose, rest, boneCount, time, weight, model, true);
+}
+
+void CMotionData::addPose(S_POSE_BONE* pose, const S_POSE_BONE* rest, uint32_t boneCount, float time, float weight,
+                          const CModelData* model, bool look) const {
     if (weight == 0.0f)
         return;
     time = std::clamp(time, 0.0f, getLength());
     const Quaternion identity(0.0f, 0.0f, 0.0f, 1.0f);
     const uint32_t entries = getEntryCount(0);
+    std::vector<bool> taken(look ? boneCount : 0, false);
     for (uint32_t e = 0; e < entries; ++e) {
         const int32_t key = getEntryKey(0, e);
         const int32_t bone = model != nullptr && model->getNodes() != nullptr ? model->findNodeIndex(uint32_t(key)) : key;
         if (bone < 0 || uint32_t(bone) >= boneCount)
             continue;
+        if (look) {
+            if (taken[size_t(bone)])
+                continue;
+            taken[size_t(bone)] = true;
+        }
         const S_POSE_BONE& base = rest[bone];
         MotionSample sampled;
         evaluateBonePose(&sampled, getChannel(0, e), base, time);
@@ -520,9 +536,14 @@ void CMotionData::addToPose(S_POSE_BONE* pose, const S_POSE_BONE* rest, uint32_t
             Quaternion::setEulerAngles(&rotation, Vector3(sampled.rotation[0], sampled.rotation[1], sampled.rotation[2]));
         S_POSE_BONE& out = pose[bone];
         for (int i = 0; i < 3; ++i) {
-            out.scale[i] += weight * (sampled.scale[i] - base.scale[i]);
+            if (look)
+                out.scale[i] = 1.0f + weight * (sampled.scale[i] / base.scale[i] - 1.0f);
+            else
+                out.scale[i] += weight * (sampled.scale[i] - base.scale[i]);
             out.translation[i] += weight * (sampled.translation[i] - base.translation[i]);
         }
+        if (look)
+            out.scale[3] = 1.0f;
         const Quaternion& r0 = base.rotation;
         Quaternion change, partial, turned;
         Quaternion::multiply(&change, rotation, Quaternion(-r0.x(), -r0.y(), -r0.z(), r0.w()));

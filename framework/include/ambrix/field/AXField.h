@@ -14,7 +14,7 @@
 #include "ambrix/model/AXLightSet.h"
 #include "ambrix/field/AXFieldGrass.h"
 #include "ambrix/field/AXFieldSky.h"
-#include "ambrix/field/PatternMapProjector.h"
+#include "ambrix/field/AXFieldPatternMap.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
@@ -180,7 +180,7 @@ public:
     // Takes the environment: the pattern map copies its pattern values, the grass its gust and
     // the sky its glow and clouds.
     void setEnvironment(const EnvData* environment);
-    PatternMapProjector& getPatternMapProjector() { return m_patternMap; }
+    AXFieldPatternMap& getPatternMap() { return m_patternMap; }
     // What the render manager's passes ask the field to draw. The terrain passes draw only when
     // the field has terrain; each pass logs itself ("field.drawTerrain", ...), the map pass with
     // the count of placed objects it drew. The grass and sky passes draw the field's grass and
@@ -230,7 +230,7 @@ private:
     std::vector<uint8_t> m_collisionMeshes[2];
     bool m_loaded = false;
     RenderManager* m_renderManager = nullptr;
-    PatternMapProjector m_patternMap;
+    AXFieldPatternMap m_patternMap;
     AXFieldGrass m_grass;
     // The grass's material set (one reference), null without one.
     vxgl::CDX11TexContext* m_grassTextures = nullptr;

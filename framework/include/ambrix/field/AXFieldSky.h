@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "ambrix/env/EnvData.h"
 #include "ambrix/render/ScatteringParam.h"
@@ -111,10 +110,11 @@ public:
 
     const EnvData* getEnvironment() const { return m_environment; }
     bool isNoiseGenerated() const { return m_noiseGenerated; }
-    vxgl::CCloudPlane* getCloudPlane() const { return m_cloudPlane.get(); }
+    vxgl::CCloudPlane* getCloudPlane() const { return m_cloudPlane; }
     vxgl::CStarField* getStars() const { return m_stars; }
-    vxgl::CCloudParticleObject* getParticles() const { return m_particles.get(); }
-    vxgl::CCloudDisplayList* getDisplayList() const { return m_displayList.get(); }
+    vxgl::CCloudParticleTexture* getParticleTexture() const { return m_particleTexture; }
+    vxgl::CCloudParticleObject* getParticles() const { return m_particles; }
+    vxgl::CCloudDisplayList* getDisplayList() const { return m_displayList; }
     vxgl::CDX11Texture* getNoiseTarget() const { return m_noiseTarget; }
     vxgl::CDX11Texture* getCloudHeightTarget() const { return m_cloudHeightTarget; }
     vxgl::CSkyPlane* getSkyPlaneShader() const { return m_skyPlaneShader; }
@@ -146,15 +146,17 @@ private:
     vxgl::CCloudParticleShader* m_cloudParticleShader = nullptr;
     vxgl::CNoiseShader* m_noiseShader = nullptr;
 
-    std::unique_ptr<vxgl::CCloudPlane> m_cloudPlane;
+    // The plane samples the cloud height from slot 0 of its two-slot texture context.
+    vxgl::CDX11TexContext* m_cloudTextures = nullptr;
+    vxgl::CCloudPlane* m_cloudPlane = nullptr;
     vxgl::CDX11Texture* m_noiseTarget = nullptr;
     vxgl::CDX11Texture* m_cloudHeightTarget = nullptr;
     vxgl::CDX11TexContext* m_starTexture = nullptr;
     vxgl::CStarField* m_stars = nullptr;
     vxgl::CDX11TexContext* m_cloudPieceTexture = nullptr;
-    std::unique_ptr<vxgl::CCloudParticleTexture> m_particleTexture;
-    std::unique_ptr<vxgl::CCloudParticleObject> m_particles;
-    std::unique_ptr<vxgl::CCloudDisplayList> m_displayList;
+    vxgl::CCloudParticleTexture* m_particleTexture = nullptr;
+    vxgl::CCloudParticleObject* m_particles = nullptr;
+    vxgl::CCloudDisplayList* m_displayList = nullptr;
 };
 
 } // namespace ambrix

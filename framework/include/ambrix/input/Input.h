@@ -111,9 +111,13 @@ void getRightStick(float* x, float* y, const char* tag, float deadZone);
 bool isPadStickPosition(float deadZone);
 
 // The button help's captions: per logical button 0..15 and per stick (0 left, 1 right), the
-// caption of the last query that gave one, or the last set directly; null until then.
+// caption of the last query that gave a non-empty one, or the last set directly; null until then.
+// A query whose caption differs in text from the one the button already holds moves that one to
+// the button's earlier caption, so a screen that polls a button twice with two captions in one
+// frame keeps both (the help line prefers the latest).
 constexpr int kStickCaptionCount = 2;
 const char* getButtonCaption(int button);
+const char* getEarlierButtonCaption(int button);
 void setButtonCaption(int button, const char* caption);
 const char* getStickCaption(int stick);
 // Forgets every caption; the application does so at the start of each frame, so the button help

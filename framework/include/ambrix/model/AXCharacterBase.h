@@ -115,10 +115,17 @@ public:
     uint64_t getBinarySize() const;
     MotionResource* getCurrentMotionResource();
     void copyPoseTo(std::vector<vxgl::S_POSE_BONE>* pose) const;
+    // With look poses (frames 0 to 5 of a motion) the character turns its head toward the
+    // camera through its own look state; null takes the look away.
+    void setLookAtMotion(vxgl::CMotionData* motion) {
+        m_motion.setLookAtMotion(motion);
+        m_motion.setLookAt(motion != nullptr ? &m_lookAt : nullptr);
+    }
 
     // ---- fields ----
     float m_lastDt = 0.0f;
     MotionController m_motion;
+    LookAtState m_lookAt;
     FacialPlayer m_facial;
     Vector3 m_offset{0.0f, 0.0f, 0.0f};
     Vector3 m_offset2{0.0f, 0.0f, 0.0f};

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "vxgl/effect/EffectShaderBase.h"
 #include "vxgl/effect/EffectSystem.h"
 
 namespace vxgl {
@@ -46,7 +47,9 @@ bool beginEffectGroupDraw(int32_t group, const AXCamera* camera, const void* fir
 void drawEngineEffect(vxgl::CEffectObject* effect);
 void endEffectGroupDraw();
 
-void setEffectShader(vxgl::CEffectShader* shader);
+// The scene copy is made again for every new shader and bound as its texture 1; the shared depth
+// target becomes its depth texture (kind 3, decoded with the viewport's depth range).
+void setEffectShader(vxgl::CVXGLEffectShaderBase* shader);
 void bindEffectTexture(const vxgl::CDX11Texture* texture);
 void bindEffectSceneCopy();
 struct EffectShaderColor {

@@ -16,6 +16,8 @@
 
 namespace ambrix {
 
+class AXCamera;
+
 struct FacePartSlot {
     bool enabled = true;
     vxgl::CMotionData* motion = nullptr;
@@ -62,6 +64,17 @@ struct BoneTransform {
 
 using MotionTable = std::map<uint32_t, MotionEntry>;
 
+// A character's look toward the camera: the head rotation captured as reference (all zero: none
+// captured), the six pose weights last computed, the strength and the bone captured (negative:
+// bone 12).
+struct LookAtState {
+    int32_t reserved = 0;
+    Quaternion headRotation{0.0f, 0.0f, 0.0f, 0.0f};
+    float weights[6] = {};
+    float weight = 0.0f;
+    int32_t bone = -1;
+};
+
 class MotionController {
 public:
     static constexpr int kLayerCount = 5;
@@ -104,6 +117,26 @@ public:
     static void setLookAtEnabled(bool enabled);
     static bool isLookAtEnabled();
     void setExpressionEntry(const MotionEntry& entry);
+
+    // The look toward the camera: the character's state (null: no look) and the motion whose
+    // frames 0 to 5 are the six look poses (null: no look).
+    void setLookAt(LookAtState* state) { m_lookAt = state; }
+    LookAtState* getLookAt() const { return m_lookAt; }
+    void setLookAtMotion(vxgl::CMotionData* motion) { m_lookAtMotion = motion; }
+    // The camera the looks turn toward (process-wide; the render manager's view). Null: no look.
+    static void setLookCamera(const AXCamera* camera);
+    // Takes the look bone's current rotation (bone 12 when the state names a negative one) as the
+    // head's reference; nothing without a state, a model with bone matrices or the bone.
+    void captureHeadRotation();
+    // Without a state these do nothing (getLookWeights leaves out as it is).
+    void clearHeadRotation();
+    void getLookWeights(float out[6]) const;
+    void setLookWeight(float weight);
+    void setLookBone(int32_t bone);
+    // Adds the six look poses, weighted by the look weights toward the camera times strength, to
+    // a pose; nothing unless the motion, the model, the camera, the state, a captured head
+    // rotation and the process-wide switch are all there.
+    void applyLook(vxgl::S_POSE_BONE* pose, uint32_t boneCount, float strength);
 
     MotionEntry* findEntry(int32_t id, int32_t sub);
     vxgl::CMotionData* findEntryData(int32_t id, int32_t sub);
@@ -190,17 +223,8 @@ private:
     std::vector<FacePartSlot> m_facePartSlots;
     std::unique_ptr<FaceLayerState> m_faceLayerState;
     float m_faceLayerWeight = 0.75f;
-};
-
-// A character's look toward the camera: the head rotation captured as reference (all zero: none
-// captured), the six pose weights last computed, the strength and the bone captured (negative:
-// bone 12).
-struct LookAtState {
-    int32_t reserved = 0;
-    Quaternion headRotation{0.0f, 0.0f, 0.0f, 0.0f};
-    float weights[6] = {};
-    float weight = 0.0f;
-    int32_t bone = -1;
+    LookAtState* m_lookAt = nullptr;
+    vxgl::CMotionData* m_lookAtMotion = nullptr;
 };
 
 // The weights of the six look poses for a head rotation seen from a camera looking along

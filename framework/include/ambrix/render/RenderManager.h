@@ -34,7 +34,9 @@
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
+class CDX11SimpleThread;
 class CDX11SynergisticGraphicsContext;
+class CShadowMapper;
 class CDX11Texture;
 class CPhysicallyBasedShaderParameter;
 class CLPVParameter;
@@ -95,6 +97,16 @@ struct RenderFigures {
     int32_t workers = 0;
     uint32_t coordinatorPeak = 0;
     uint32_t coordinatorDropped = 0;
+    // The last frame: objects in its snapshot, those in view, those that may cast into a shadow
+    // face, the primitive sets handed to the draw-group and shadow-face coordinators, the pass
+    // objects the deferred sequence hands steps to (ambient occlusion, height fog, skin) and the
+    // post-effect lists rendered.
+    int32_t objects = 0;
+    int32_t visible = 0;
+    int32_t shadowCasters = 0;
+    uint32_t drawCommands = 0;
+    int32_t passObjects = 0;
+    int32_t postEffectPasses = 0;
 };
 RenderFigures getRenderFigures();
 
@@ -115,9 +127,34 @@ struct VisibilityView {
     float maxDistance = 0.0f;
 };
 
+class RenderManager;
+
+// One thread's share of a side job: the visibility pass (on side threads 0 and 1 and the calling
+// thread at once, all drawing indices from one counter) or the asynchronous snapshot (side thread
+// 0). The starter fills the record, clears done and wakes the thread; the job sets done last
+// (release) and the waiter spins on it (acquire), then clears the owner.
+struct SideJob {
+    const VisibilityView* view = nullptr;
+    // The frame's shadow-caster box; null when the frame has none.
+    const OrientedBox* shadowBox = nullptr;
+    std::vector<AXModelBase*>* objects = nullptr;
+    std::atomic<uint32_t>* counter = nullptr;
+    std::atomic<uint8_t> done{1};
+    std::atomic<uint8_t> quit{0};
+    float frameTime = 0.0f;
+    void (*callback)(SideJob& job) = nullptr;
+    std::atomic<RenderManager*> owner{nullptr};
+    // Handles only the attached models (those with a parent), or only the others.
+    bool attachedOnly = false;
+    // Objects this share handled: in view, and possible shadow casters.
+    uint32_t visible = 0;
+    uint32_t shadowCasters = 0;
+};
+
 class RenderManager {
 public:
-    static constexpr int kObjectLists = 2;
+    // The manager keeps one draw list; callers name list 0.
+    static constexpr int kObjectLists = 1;
     // Frustum planes in the order the visibility test tries them.
     static constexpr int kPlaneOrder[6] = {0, 1, 4, 2, 3, 5};
 
@@ -133,9 +170,35 @@ public:
     void removeObject(AXModelBase* model);
     // A copy of a list (empty outside the lists).
     std::vector<AXModelBase*> getObjects(int32_t list);
-    // The visibility pass over list 0: each model is updated (updateIfActive), its visibility in
-    // the view and as a shadow caster written, and its camera distance set (with its children's).
+    // Empties the draw list.
+    void clearDrawList();
+    // The visibility pass over a snapshot of the draw list, without a shadow-caster box: each
+    // model is updated (updateIfActive), its visibility in the view and as a shadow caster
+    // written, and its camera distance set (with its children's).
     void cullObjects(const VisibilityView& view);
+
+    // ---- side threads ----
+    static constexpr int32_t kSideJobs = 3;
+    static constexpr int32_t kSideThreads = 2;
+    static constexpr const char* kSideThreadName = "RegisterModelInit";
+    static constexpr uint32_t kSideThreadStackSize = 0x20000;
+    // Takes the frame's snapshot on side thread 0 while the caller goes on; the next prepareFrame
+    // waits for it (and takes it itself when it came out empty). Without side threads the
+    // snapshot is taken at once.
+    void startSnapshotAsync();
+    bool isSnapshotPending() const { return m_snapshotPending; }
+    // Stops both side threads: the visibility pass and the snapshot then run on the calling
+    // thread alone (initialize starts them again).
+    void stopSideThreads();
+    // Side thread 0 or 1 (null before initialize, or when the engine system cannot make one).
+    vxgl::CDX11SimpleThread* getSideThread(int32_t index) const;
+    // The scene slot a mesh entry whose shader name the scene cannot find draws with, when the
+    // name marks it as one of the standard physically based materials.
+    static constexpr uint32_t kStandardMaterialSlot = 8;
+    // The scene's resolver of unknown shader names (the user pointer is the manager).
+    static void onMissingShaderName(uint32_t hash, int32_t pass, void* manager);
+    // The shader table's cluster light-culling shader.
+    static constexpr const char* kLightCullingShaderName = "CLC";
 
     static constexpr int kDrawGroups = 8;
     static constexpr int kSemiTransGroup = 6;
@@ -260,9 +323,14 @@ public:
 
     uint32_t getCoordinatorMask() const { return m_coordinatorMask; }
     void setCoordinatorMask(uint32_t mask) { m_coordinatorMask = mask & kAllGroupsMask; }
-    // How many faces the shadow passes draw (0 .. 4).
-    void setShadowFaceCount(int32_t count);
-    int32_t getShadowFaceCount() const { return m_shadowFaceCount; }
+    // The shadow mapper the casters are fed to and the faces drawn into (a reference is held;
+    // the scene gets it as its shadow mapper). Without one, and without a shared one, no shadow
+    // face is drawn.
+    void setShadowMapper(vxgl::CShadowMapper* mapper);
+    // The mapper set, else the framework's shared one.
+    vxgl::CShadowMapper* getShadowMapper() const;
+    // How many faces the shadow passes draw: the mapper's map count, at most kShadowFaces.
+    int32_t getShadowFaceCount() const;
 
     // ---- what the view hands the manager ----
     // A null owner keeps the one set before.
@@ -418,9 +486,17 @@ public:
     AXPostEffectManager* postEffectManager = nullptr;
 
 private:
-    void cullSnapshot(const VisibilityView& view);
+    void runVisibility(const VisibilityView& view, const OrientedBox* shadowBox);
+    static void cullJob(SideJob& job);
+    static void snapshotJob(SideJob& job);
+    static uint32_t sideThreadMain(vxgl::CDX11SimpleThread* thread, void* argument);
+    void startSideThreads();
+    void stopSideThread(int32_t index);
+    void waitSideJob(int32_t index);
     void takeSnapshot();
-    bool shadowBoxReaches(const AXModelBase& model) const;
+    void waitSnapshotAsync();
+    bool isShadowCasterCandidate(const AXModelBase* model, float distance) const;
+    void collectShadowCasters(vxgl::CShadowMapper& mapper, const std::vector<AXModelBase*>& objects);
     void runJob(int32_t job, vxgl::CDX11PassContext& context);
     static void runPooledJob(void* owner, int32_t job);
     void noteCoordinatorUse();
@@ -451,7 +527,13 @@ private:
     std::array<std::atomic<int32_t>, kFrameJobs> m_startedJobs{};
     std::atomic<int32_t> m_startedCount{0};
     uint32_t m_coordinatorMask = 0;
-    int32_t m_shadowFaceCount = kShadowFaces;
+    vxgl::CShadowMapper* m_shadowMapper = nullptr;
+    std::array<SideJob, kSideJobs> m_sideJobs;
+    std::array<vxgl::CDX11SimpleThread*, kSideThreads> m_sideThreads{};
+    bool m_snapshotPending = false;
+    // What the last visibility pass counted.
+    uint32_t m_frameVisible = 0;
+    uint32_t m_frameShadowCasters = 0;
     bool m_sceneBegunForJobs = false;
     bool m_gBufferPushed = false;
     AXEffectManager* m_effectManager = nullptr;
@@ -483,6 +565,8 @@ private:
     int32_t m_environmentApplies = 0;
     AXResourceEnv* m_environmentResource = nullptr;
     SceneFogState m_fogState;
+    // Held only to copy, edit or walk the list; a waiter spins and yields its time slice (sleep 0)
+    // between rounds, so a waiter never starves the holder on a machine with few cores.
     SpinLock m_objectLock{1000, 0};
     AXLightSet m_lightSet;
     LightObject m_lightObject;

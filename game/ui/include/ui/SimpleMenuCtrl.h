@@ -3,9 +3,9 @@
 // updateInput, update and reads getResult: 0 decided (take getValue), 1 cancelled, 2 moved; draw
 // in the render pass. After a decision the list stays finished until setEnabled(true).
 //
-// The list is a SimpleMenu scene the controller owns and rebuilds whenever its entries change.
-// Entry widths are measured by the installed text measure (the rich-text layout's), which sizes
-// the list.
+// The list is a SimpleMenu scene the controller owns and rebuilds whenever its entries change. It
+// is as wide as its widest entry measured by the rich text (JText) plus 164, at least 200.
+// While the message log is open over the field the list reads no input.
 #pragma once
 
 #include <cstdint>
@@ -32,15 +32,6 @@ public:
     enum State : int32_t { STATE_OPENING = 1, STATE_OPEN = 3, STATE_FINISHED = 5 };
     enum Placement : int32_t { PLACE_EXPLICIT = -1, PLACE_LEFT = 0, PLACE_RIGHT = 1, PLACE_BALLOON = 2, PLACE_TOP_LEFT = 3 };
 
-    using TextMeasure = float (*)(const char* text);
-    // The width in layout units of an entry's text; without a measure entries count 0 wide.
-    static void setTextMeasure(TextMeasure measure);
-    // True while a screen above the lists keeps the input (the message log open over the field);
-    // the field installs it while it lives.
-    using InputPauseQuery = bool (*)();
-    static void setInputPauseQuery(InputPauseQuery query);
-    static bool isInputPaused();
-
     explicit SimpleMenuCtrl(int32_t placement);
     ~SimpleMenuCtrl();
     SimpleMenuCtrl(const SimpleMenuCtrl&) = delete;
@@ -49,13 +40,19 @@ public:
     void reset();
     void clearItems() { m_entries.clear(); }
     void addItem(const char* text) { m_entries.emplace_back(text != nullptr ? text : ""); }
-    // Entry setters: each rebuilds the list and reopens it. An array of ids ends at -1.
+    // Entry setters: each rebuilds the list and reopens it. An array of ids ends at -1; an id the
+    // text table lacks gives an empty entry. The caption is that of the up/down movement.
     void setItems(const int32_t* textIds, int32_t captionTextId, bool clear);
     void setItems(const std::vector<int32_t>& textIds, int32_t captionTextId, bool clear);
+    void setItems(const std::vector<int32_t>& textIds, const char* caption, bool clear);
     void setItems(const std::vector<std::string>& texts, int32_t captionTextId, bool clear);
     void setItems(const std::vector<std::string>& texts, const char* caption, bool clear);
-    // The texts of a choice group (entries up to the first null, at most count).
-    void setItemsFromChoices(const char* const* texts, int32_t count, int32_t captionTextId, bool clear);
+    // Texts up to the first null pointer.
+    void setItems(const char* const* texts, const char* caption, bool clear);
+    // The group's choice texts up to the first empty one.
+    void setItemsFromChoiceGroup(int32_t choiceGroup, int32_t captionTextId, bool clear);
+    void setItemsFromChoiceGroup(int32_t choiceGroup, const char* caption, bool clear);
+    int32_t getChoiceGroup() const { return m_choiceGroup; }
     void setRows(int32_t rows);
     // Enables or disables row's cell of the cursor controller (a disabled row is stepped over).
     void enableItem(int32_t row);
@@ -73,7 +70,11 @@ public:
     bool isActive() const { return m_active; }
     void setKeepSounds(bool on) { m_keepSounds = on; }
     void setCancelEnabled(bool enabled, int32_t cancelTextId);
+    void setCancelEnabled(bool enabled, const char* caption);
+    void setButtonText(int32_t button, bool enabled, int32_t textId);
+    void setButtonString(int32_t button, bool enabled, const char* caption);
     void setValues(const std::vector<int32_t>& values) { m_values = values; }
+    void setValues(const int32_t* values, int32_t count);
     // values[cursor] when there is one, else the cursor row.
     int32_t getValue() const;
     void setCursorByValue(int32_t value);
@@ -81,6 +82,8 @@ public:
     void setCursor(int32_t index);
     void setPosition(const Vector3& position);
     Vector3 getPosition() const;
+    // (width, height, 0, 1) of the list; zero before the first build.
+    Vector4 getSize() const;
     void fadeIn();
     void fadeOut();
     bool isFading() const;
@@ -112,4 +115,5 @@ private:
     int32_t m_placement;
     bool m_shown = false;
     Caption m_caption;
+    int32_t m_choiceGroup = -1;
 };

@@ -36,6 +36,8 @@ protected:
             FMGimmickFactory::registerKind(kind, nullptr);
         for (int32_t type = 0; type < 38; ++type)
             FMGimmickFactory::registerType(type, nullptr);
+        // The field's own classes come back for the tests that run after these.
+        installFieldGimmickClasses();
         GimmickTest::TearDown();
     }
     // The caption of what the factory builds for a type; -1 for nothing, 0 for the plain gimmick.

@@ -102,6 +102,7 @@ protected:
         world.reset();
         for (int32_t kind : {1, 3, 4, 11})
             FMGimmickFactory::registerKind(kind, nullptr);
+        installFieldGimmickClasses();
         GimmickTest::TearDown();
     }
     CountingGimmick* add(const FMGimmickProperty& r) {

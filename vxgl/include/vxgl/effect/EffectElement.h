@@ -185,8 +185,9 @@ uint8_t* resolveLink(uint8_t* element, uint32_t at);
 S_EFFECT_POOL_BLOCK* firstPoolBlock(const uint8_t* element);
 bool isContainerKind(int32_t kind);
 
-// The fixed bytes of a kind (0..12): its element header, its parameter block (render state, and
-// the colour word or frame it keeps there) and its least instance record.
+// The fixed bytes of a kind (0..12): its element header (the runtime words and the kind's own
+// fields behind them), its parameter block (render state, and the colour word or frame it keeps
+// there) and its least instance record.
 uint32_t kindHeaderBytes(int32_t kind);
 uint32_t kindParameterBytes(int32_t kind);
 int32_t kindRecordBytes(int32_t kind);
@@ -200,9 +201,9 @@ int32_t kindRecordBytes(int32_t kind);
 // override block.
 bool verifyEffectElements(const uint8_t* body, uint32_t length, std::string* error);
 
-// One frame of an element: with flag 0x20 its updateInstances, then the pool compacted (an empty
-// block not marked kept is freed when it is the only one, or when its capacity is below twice the
-// free capacity of the others).
+// One frame of an element: with flag 0x20 its updateInstances; then, flag or not, the pool compacted: the last
+// empty block not marked kept is freed when it is the only one, or when its capacity is below
+// twice the free capacity of the others.
 void updateElement(uint8_t* element, float dt, int32_t advance);
 
 // Runtime services.
@@ -213,12 +214,15 @@ void storePointer(uint8_t* at, const void* value);
 void killInstance(uint8_t* element, uint8_t* instance, S_EFFECT_POOL_BLOCK* block);
 // The same with the block being walked (word 368).
 void killWalkedInstance(uint8_t* element, uint8_t* instance);
+// The block of the element's pool that holds the record, or null.
+S_EFFECT_POOL_BLOCK* poolBlockOf(const uint8_t* element, const uint8_t* record);
 // A fresh record (flags 7, first in its block's live list) or null: for a graphics-processor
 // element, when the pool cannot be made, or when every block is full and the element may not grow.
 uint8_t* allocateInstance(uint8_t* element);
 // allocateInstance, the action list run on the record with the four arguments, the kind's
 // updateInstance with dt, then the spawn-index word set from the noise permutation of the
-// record's slot number.
+// record's slot number. A record whose first step ended its life is back in the pool (its flags
+// 0) when this returns; the pointer still counts as accepted.
 uint8_t* spawnInstance(uint8_t* element, uint64_t a, uint64_t b, uint64_t c, uint64_t d, float dt);
 // Rebuilds every block's free list, frees the blocks not marked kept, clears word 376 and the
 // emission counters, marks a graphics buffer for upload, calls resetState and sets flag 0x10.
@@ -256,8 +260,13 @@ struct S_EFFECT_COLLISION_OPS {
     void (*initObject)(void* object, void* userA, void* userB, uint8_t* instance);
     void (*releaseObject)(void* object);
     void (*unregisterElement)(uint8_t* element);
+    // Places an object: a position (4 floats), or a position and a rotation quaternion (x, y, z, w).
+    void (*setPosition)(void* object, const float* position);
+    void (*setPositionRotation)(void* object, const float* position, const float* rotation);
 };
 void setEffectCollisionOps(const S_EFFECT_COLLISION_OPS* ops);
+// The registered collision operations, or null.
+const S_EFFECT_COLLISION_OPS* effectCollisionOps();
 
 // Gives the instance a collision object made from the element's shape (op 13) when it has none.
 void attachCollisionObject(uint8_t* element, uint8_t* instance, void* a, void* b);

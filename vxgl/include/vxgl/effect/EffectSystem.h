@@ -1,7 +1,7 @@
 // The engine effect system as far as the framework's effect service drives it: the system with its
-// camera and special-pass feature mask, effect groups with their blend tables, and the effect
-// shader's texture bindings and colour constant. Until the effect library draws, groups count
-// what they were given and each operation appends a line to the stand-in log.
+// camera and special-pass feature mask and effect groups with their blend tables. Until the effect
+// library draws, groups count what they were given and each operation appends a line to the
+// stand-in log.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ namespace vxgl {
 class CDX11GraphicsDevice;
 class CDX11Texture;
 class CEffectObject;
+class IEffectShader;
 
 struct S_EFFECT_SYSTEM_DESC {
     uint32_t workBytes = 0;
@@ -58,26 +59,6 @@ private:
     bool m_engineData = true;
 };
 
-class CEffectShader {
-public:
-    static constexpr int kTextureSlots = 4;
-
-    void bindTexture(int32_t slot, const CDX11Texture* texture);
-    void bindDepthTexture(const CDX11Texture* texture, int32_t sampler);
-    void markTexturesChanged() { ++m_textureChanges; }
-    Vector4& colorConstant() { return m_color; }
-
-    const CDX11Texture* getTexture(int32_t slot) const;
-    const CDX11Texture* getDepthTexture() const { return m_depth; }
-    int32_t getTextureChanges() const { return m_textureChanges; }
-
-private:
-    const CDX11Texture* m_textures[kTextureSlots] = {};
-    const CDX11Texture* m_depth = nullptr;
-    int32_t m_textureChanges = 0;
-    Vector4 m_color{0.0f, 0.0f, 0.0f, 0.0f};
-};
-
 class CEffectSystem {
 public:
     // Null when refused (see refuseNextCreate).
@@ -95,7 +76,7 @@ public:
     // A capacity of 0 derives the vertex capacity as four times the capacity.
     CEffectGroup* createGroup(uint32_t first, uint32_t capacity, uint32_t vertexCapacity, int32_t mode,
                               IMemoryAllocator* allocator);
-    void updateGroup(CEffectGroup* group, CEffectShader* shader, uint32_t value);
+    void updateGroup(CEffectGroup* group, IEffectShader* shader, uint32_t value);
     // Whether anything of the group is drawn from this camera.
     bool prepareGroup(CEffectGroup* group, const CCamera& camera, const void* first, const void* second);
     void drawEffect(CEffectGroup* group, CEffectObject* effect);

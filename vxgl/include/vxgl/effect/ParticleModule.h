@@ -76,6 +76,11 @@ void evaluateEnvelopeInPlaceScaled(const S_PARTICLE_ENVELOPE* envelope, float& v
 // (28) have nothing to read in such a record and are refused.
 bool verifyParticleModule(const uint8_t* block, uint32_t length, int64_t at, int64_t targetAt, uint32_t targetBytes,
                           int64_t nestedA, int64_t nestedB, std::string* error);
+// A parameter track of a kind element's instances (records of recordBytes bytes, its own target
+// and source): as above, with no nested shape records, and writing none of the given byte ranges
+// of the record (its links and pointers).
+bool verifyInstanceTrack(const uint8_t* block, uint32_t length, int64_t at, uint32_t recordBytes,
+                         const uint32_t (*protectedRanges)[2], uint32_t protectedCount, std::string* error);
 // A module of a force-field node: it writes the node (targetBytes at targetAt) only inside its
 // animatable values [32, valuesEnd) and reads the parent group (sourceBytes).
 bool verifyFieldNodeModule(const uint8_t* block, uint32_t length, int64_t at, int64_t targetAt, uint32_t targetBytes,

@@ -2,21 +2,15 @@
 // interface first and a shader second: the interface part starts the object and the shader part
 // (vxgl::CShader) is its second base, so code that holds the shader converts back with a
 // dynamic_cast. The effect shader declares eleven rows; its physically based form adds the
-// family's six ambient rows behind them. Their drawing behaviour comes with the effect renderer;
-// until then they draw through the shader base.
+// family's six ambient rows behind them. The effect interface and its base are in
+// vxgl/effect/EffectShaderBase.h.
 #pragma once
 
+#include "vxgl/effect/EffectShaderBase.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/shader/Shader.h"
 
 namespace vxgl {
-
-class IEffectShader {
-public:
-    virtual ~IEffectShader() = default;
-};
-
-class CVXGLEffectShaderBase : public IEffectShader, public CShader {};
 
 class CVXGLEffectShader : public CVXGLEffectShaderBase {
 public:

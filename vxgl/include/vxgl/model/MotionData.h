@@ -186,6 +186,11 @@ public:
     void addToPose(S_POSE_BONE* pose, const S_POSE_BONE* rest, uint32_t boneCount, float time, float weight,
                    const CModelData* model = nullptr) const;
 
+    // Adds a look pose: like addToPose, but only the first channel of each bone counts and the
+    // pose's scale is replaced by lerp((1, 1, 1, 1), sample / rest (per component, fourth 1), w).
+    void addLookToPose(S_POSE_BONE* pose, const S_POSE_BONE* rest, uint32_t boneCount, float time, float weight,
+                       const CModelData* model = nullptr) const;
+
     // Binds out to object motion's entry list and to skeleton skeletonIndex of the model data;
     // nothing else of out changes. Either part is null when it is not found.
     S_MOTION_BINDING& bindSkeleton(S_MOTION_BINDING& out, const CModelData& modelData, int32_t skeletonIndex,
@@ -193,6 +198,8 @@ public:
 
 private:
     CMotionData() = default;
+    void addPose(S_POSE_BONE* pose, const S_POSE_BONE* rest, uint32_t boneCount, float time, float weight,
+                 const CModelData* model, bool look) const;
     // Checks the image and counts its objects; false when anything lies outside it.
     bool validate();
 

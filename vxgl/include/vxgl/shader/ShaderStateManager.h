@@ -99,6 +99,10 @@ public:
     void setStateTable(const S_SHADER_STATE_TABLE* table);
     void setStateTableWithOcclusion(const S_SHADER_STATE_TABLE* table);
     const S_SHADER_STATE_TABLE* getStateTable() const { return m_stateTable; }
+    // The table a caller installed; null while the manager's own default is in force.
+    const S_SHADER_STATE_TABLE* getInstalledStateTable() const {
+        return m_stateTable != &m_internalTable ? m_stateTable : nullptr;
+    }
     const S_SHADER_STATE_TABLE* getOcclusionSource() const { return m_occlusionSource; }
     void setViewMatrix(const Matrix4& worldToView);
     void setWorldToProjection(const Matrix4& matrix);
@@ -206,6 +210,12 @@ public:
     void commitStage(int stage);
     void commitBlockStage(int slot, int stage);
     bool getStageChanged(int stage) const { return m_stageChanged[stage] != 0; }
+    // A program recorded on the context behind the manager's back: the stage's rows are bound
+    // again at its next program change.
+    void markStageChanged(int stage) {
+        if (stage >= 0 && stage < 6)
+            m_stageChanged[stage] = 1;
+    }
 
     // ---- material and skinning values the variant selection writes ----
     void applyFormatMask(uint32_t mask, const float colors[4][4]);

@@ -152,7 +152,7 @@ private:
 
 // What the cloud plane shader and the cloud height pass read of a cloud plane: the grid, its
 // buffers (8-byte vertices, 16-bit strip indices), the strength (0 draws nothing) and the values
-// of its rows. The cloud plane fills it for each draw.
+// of its rows. The field's sky fills it from its cloud plane for each draw.
 struct S_CLOUD_PLANE_DRAW {
     struct Layer {
         // Frequency x, z and scroll offset x, z.
@@ -182,7 +182,7 @@ struct S_CLOUD_PLANE_DRAW {
     float value4 = 0.0f;
     float value5 = 0.0f;
     float shade[4] = {};
-    // The two float4 rows the height pass takes.
+    // The two float4 rows the height pass takes: the plane's four noise offsets (u, v).
     float height[2][4] = {};
 };
 
@@ -270,8 +270,9 @@ private:
     Vector4 m_extra[2] = {Vector4(1.0f, 1.0f, 1.0f, 1.0f), Vector4(1.0f, 1.0f, 1.0f, 1.0f)};
 };
 
-// What the cloud particle shader takes of a particle object: its particle count, its vertex
-// format mask with the variant colours, and its own draw.
+// What the cloud particle shader takes of what it draws: the particle count, the vertex format mask
+// with the variant colours, and the drawer's own draw. The cloud display list fills it from its
+// last closed buffer.
 struct S_CLOUD_PARTICLE_DRAW {
     uint32_t particleCount = 0;
     uint32_t formatMask = 0;

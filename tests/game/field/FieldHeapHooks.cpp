@@ -1,0 +1,22 @@
+// What the field's code makes on first use in whatever heaps a test has up (the character data
+// table, the goals, the missions and the tables behind them) goes with those heaps, so that no test
+// finds another's leftovers in heaps made after them.
+#include "HeapTestSupport.h"
+
+#include "data/BonusData.h"
+#include "data/LayoutList.h"
+#include "data/MissionXml.h"
+#include "event/chara/CharaDataTable.h"
+#include "menu/MissionManager.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
+
+namespace {
+const testsupport::HeapTeardownHook kReleaseMissions(&MissionManager::release);
+const testsupport::HeapTeardownHook kReleaseMissionTable(&MissionXml::release);
+const testsupport::HeapTeardownHook kReleaseLayoutList(&LayoutList::releaseInstance);
+const testsupport::HeapTeardownHook kReleaseBonusData(&BonusData::releaseInstance);
+const testsupport::HeapTeardownHook kReleaseGoals(&AchievementManager::release);
+const testsupport::HeapTeardownHook kReleaseGoalTable(&AchievementXml::release);
+const testsupport::HeapTeardownHook kReleaseCharaTable(&CharaDataTable::destroy);
+}

@@ -1,0 +1,236 @@
+// The effect renderer.
+#include "vxgl/effect/EffectRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/effect/EffectAttributeWriters.h"
+
+namespace vxgl {
+
+namespace {
+
+// The 32-byte effect vertex: position as four floats, two packed colour words, two texture floats.
+const S_VERTEX_ELEMENT kEffectVertexElements[4] = {
+    {0, 0, VERTEX_TYPE_FLOAT4, 0, VERTEX_USAGE_POSITION, 0},
+    {0, 16, VERTEX_TYPE_BGRA8N, 0, VERTEX_USAGE_COLOR, 0},
+    {0, 20, VERTEX_TYPE_BGRA8N, 0, VERTEX_USAGE_COLOR, 1},
+    {0, 24, VERTEX_TYPE_FLOAT2, 0, VERTEX_USAGE_TEXCOORD, 0},
+};
+constexpr int32_t kFormatBgra8 = 1;
+constexpr uint32_t kWhiteTexel = 0xFFFFFFFFu;
+
+CDX11GraphicsDevice* deviceOf(CDX11SynergisticGraphicsContext* context) {
+    if (auto* device = dynamic_cast<CDX11GraphicsDevice*>(context))
+        return device;
+    return getGraphicsDevice();
+}
+
+CDX11Texture* createWhiteTexel(CDX11GraphicsDevice* device) {
+    if (device == nullptr)
+        return nullptr;
+    CDX11Texture* texture = device->createTexture(1, 1, 1, kFormatBgra8, 0);
+    if (texture == nullptr)
+        return nullptr;
+    void* texels = nullptr;
+    if (texture->lock(&texels, 0, GPU_LOCK_WRITE) < 1 || texels == nullptr) {
+        texture->release();
+        return nullptr;
+    }
+    std::memcpy(texels, &kWhiteTexel, sizeof kWhiteTexel);
+    texture->unlock(0);
+    return texture;
+}
+
+} // namespace
+
+CEffectRenderer::CEffectRenderer() {
+    initWriterContext(*this);
+    setOverflow(0);
+    setSavedMaterial(0);
+}
+
+CEffectRenderer::~CEffectRenderer() {
+    releaseResources();
+}
+
+bool CEffectRenderer::createResources(CDX11SynergisticGraphicsContext* context) {
+    if (context == nullptr)
+        return false;
+    context->addRef();
+    if (m_context != nullptr)
+        m_context->release();
+    m_context = context;
+    CDX11GraphicsDevice* device = deviceOf(context);
+    if (m_white == nullptr && (m_white = createWhiteTexel(device)) == nullptr)
+        return false;
+    for (CDX11VertexDeclaration*& declaration : m_declarations) {
+        if (declaration == nullptr && device != nullptr)
+            declaration = device->getVertexDeclaration(kEffectVertexElements, 4);
+        if (declaration == nullptr)
+            return false;
+    }
+    return true;
+}
+
+void CEffectRenderer::releaseResources() {
+    setDefaultShader(nullptr);
+    for (CDX11VertexDeclaration*& declaration : m_declarations) {
+        if (declaration == nullptr)
+            continue;
+        if (m_context != nullptr && m_context->getRecordCache().declaration == reinterpret_cast<uintptr_t>(declaration))
+            m_context->setVertexDeclaration(nullptr);
+        declaration->release();
+        declaration = nullptr;
+    }
+    if (m_white != nullptr) {
+        m_white->release();
+        m_white = nullptr;
+    }
+    if (m_context != nullptr) {
+        m_context->release();
+        m_context = nullptr;
+    }
+}
+
+void CEffectRenderer::setDefaultShader(IEffectShader* shader) {
+    if (shader != nullptr)
+        shader->retain();
+    if (m_defaultShader != nullptr)
+        m_defaultShader->release();
+    m_defaultShader = shader;
+}
+
+void CEffectRenderer::bindNarrow(S_EFFECT_DISPLAY_FRAME& frame) {
+    m_context->setVertexStream(0, frame.vertexBuffer, kEffectVertexStride, 0);
+    frame.wideBinding = 0;
+}
+
+void CEffectRenderer::bindWide(S_EFFECT_DISPLAY_FRAME& frame) {
+    m_context->setVertexStream(1, frame.vertexBuffer, kEffectWideStride, 0);
+    frame.wideBinding = 1;
+}
+
+bool CEffectRenderer::drawFrame(S_EFFECT_DISPLAY_FRAME* frame, IEffectShader* shader,
+                                const S_EFFECT_LIGHT_SET* lightSet, void* user, void* userData,
+                                const S_CAMERA* camera, bool drawBack, bool drawFront, int32_t backFilter) {
+    if (m_context == nullptr || frame == nullptr || frame->vertexBuffer == nullptr)
+        return false;
+    IEffectShader* drawing = shader != nullptr ? shader : m_defaultShader;
+    if (drawing == nullptr)
+        return false;
+
+    const CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = m_context->getRecordCache();
+    const bool depthWrite = cache.depthWrite;
+    const bool blendEnable = cache.blendEnable[0];
+    const bool alphaTest = cache.alphaTest;
+    const uint32_t alphaFunc = cache.alphaFunc;
+    const uint32_t alphaReference = cache.alphaReference;
+    const uint32_t blendWord = cache.blendWords[0];
+    const uint32_t cullMode = cache.cullMode;
+
+    m_userData = userData;
+    if (drawing->begin(this, camera != nullptr ? camera : frame->camera, frame->parameters, lightSet, user,
+                       frame->hasValue ? frame->value : 0)) {
+        if (drawBack) {
+            m_context->setVertexDeclaration(m_declarations[0]);
+            bindNarrow(*frame);
+            drawBackRecords(*frame, *drawing, backFilter);
+        }
+        if (drawFront) {
+            m_context->setVertexDeclaration(m_declarations[0]);
+            bindNarrow(*frame);
+            drawFrontRecords(*frame, *drawing);
+        }
+        drawing->end(this);
+    }
+    m_userData = nullptr;
+    // Records nothing when stream 0 is already empty.
+    m_context->setVertexStream(0, nullptr, 0, 0);
+
+    m_context->setDepthWriteEnable(depthWrite);
+    m_context->setBlendEnable(0, blendEnable);
+    m_context->setAlphaTestEnable(alphaTest);
+    m_context->setAlphaTestFunc(alphaFunc, alphaReference);
+    m_context->setBlendMode(blendWord);
+    m_context->setCullMode(cullMode);
+    return true;
+}
+
+void CEffectRenderer::drawBackRecords(S_EFFECT_DISPLAY_FRAME& frame, IEffectShader& shader, int32_t backFilter) {
+    drawRecords(frame, shader, frame.firstBack, frame.backCount, backFilter, false);
+}
+
+void CEffectRenderer::drawFrontRecords(S_EFFECT_DISPLAY_FRAME& frame, IEffectShader& shader) {
+    drawRecords(frame, shader, 0, frame.frontCount, EFFECT_BACK_ALL, true);
+}
+
+void CEffectRenderer::drawRecords(S_EFFECT_DISPLAY_FRAME& frame, IEffectShader& shader, uint32_t first,
+                                  uint32_t count, int32_t filter, bool front) {
+    uint32_t drawn = count;
+    if (!front && filter == EFFECT_BACK_SEPARATE)
+        drawn = frame.backSeparateCount;
+    else if (!front && filter == EFFECT_BACK_OTHERS)
+        drawn = frame.backCount - std::min(frame.backSeparateCount, frame.backCount);
+    if (drawn == 0 || count == 0 || frame.records == nullptr)
+        return;
+    m_context->setCullMode(kEffectCullMode);
+    m_context->setBlendEnable(0, front);
+    m_context->setDepthWriteEnable(!front);
+
+    auto passes = [&](const S_EFFECT_DRAW_RECORD& record) {
+        if (front || filter == EFFECT_BACK_ALL)
+            return true;
+        return (filter == EFFECT_BACK_SEPARATE) == isSeparateBackProgram(record.program);
+    };
+    bool wide = false;
+    bool usedWide = false;
+    bool begun = false;
+    uint32_t last = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const S_EFFECT_DRAW_RECORD& record = frame.records[first + i];
+        if (i == 0 && record.program >= kFirstWideProgram) {
+            bindWide(frame);
+            wide = usedWide = true;
+        }
+        if (!passes(record))
+            continue;
+        bool flushed = false;
+        if (i > 0 && (record.flags & kDrawRecordFlush) != 0) {
+            shader.flush();
+            flushed = true;
+        }
+        if (!begun || record.program != last || flushed) {
+            if (begun)
+                shader.endProgram(this);
+            const bool wideProgram = record.program >= kFirstWideProgram;
+            if (wide && !wideProgram) {
+                bindNarrow(frame);
+                m_context->setVertexDeclaration(m_declarations[0]);
+                m_context->setCullMode(kEffectCullMode);
+                if (front)
+                    m_context->setDepthWriteEnable(false);
+                wide = false;
+            } else if (!wide && wideProgram) {
+                bindWide(frame);
+                wide = usedWide = true;
+            }
+            shader.beginProgram(this, record.program, wide ? kEffectWideStride : kEffectVertexStride);
+            begun = true;
+            last = record.program;
+        }
+        shader.drawRecord(this, record);
+    }
+    if (usedWide) {
+        frame.wideBinding = 0;
+        m_context->setVertexStream(1, nullptr, 0, 0);
+    }
+    if (begun)
+        shader.endProgram(this);
+}
+
+} // namespace vxgl
