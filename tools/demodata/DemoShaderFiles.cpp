@@ -358,15 +358,19 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                                    {"g_vWindCurrentDir", "g_vEyePosition", "g_fFarClipBegin", "g_fFarClipEnd",
                                     "g_fNearClip", "cvColor"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_sky_plane.g1s",
-                demoShaderFile("SKYPLANE", {"sSky0", "sSky1"}, {"vGlowDir", "cGlow", "vGlowAngle"}));
+                demoShaderFile("SKYPLANE", {"sSky0", "sSky1"},
+                               {"mC2W", "gbOff", "fProjFarZ", "skyPos", "bkSc", "bkEms", "sdSc", "vGlowDir",
+                                "cGlow", "hGlowParam"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_cloud_plane.g1s",
                 demoShaderFile("CLOUDPLANE", {"sCloudHeight", "sCloudNoise"},
                                {"vPosOf", "vTexOf", "vRange", "cDif", "fNoiseScale", "fAttScale", "vTraceParams",
                                 "vTraceDeltaScale"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_cloud_height.g1s",
-                demoShaderFile("CLOUDHEIGHT", {"sNoise"}, {"vLevel", "vBands"}));
+                demoShaderFile("CLOUDHEIGHT", {"sNoise"},
+                               {"vTexOffset01", "vTexOffset23", "vThreshold", "vSharpness", "vThinness",
+                                "vHeightScale"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_cloud_particle.g1s",
-                demoShaderFile("CLOUDPARTICLE", {"sPiece"}, {"cDiff", "cEmissive"}));
+                demoShaderFile("CLOUDPARTICLE", {"sPiece"}, {"litCol"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_star.g1s",
                 demoShaderFile("STAR", {"sStar"}, {"mLC", "vConst", "vPhaze", "vTable", "skyPos"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_multi_brdf.g1s", multiBrdfShaderFile());

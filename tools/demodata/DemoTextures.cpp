@@ -1,13 +1,17 @@
 // The demo set's texture files: the pictures the boot and the title show (the two logos and the
 // black cover) in every language's picture folder, the two textures the character shader
 // parameters name, the shared textures of the loading sequence, and a 16 x 8 glyph font texture
-// for the debug text console, and the sky's star and cloud-piece textures.
+// for the debug text console, and the sky's files: the star and cloud-piece textures, the two
+// cloud textures and the star file.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "DemoTables.h"
+#include "StarFileWriter.h"
 #include "TextureFileWriter.h"
+
+#include "vxgl/math/Random.h"
 
 namespace demodata {
 
@@ -108,6 +112,30 @@ void writeDemoTextures(DemoDataSet& set) {
         }
     set.addFile(kResourceArchive, "Data/x64/sky/cloudpiece.g1t",
                 oneTextureFile(texfile::makeRgbaTexture(puffs, 32, 32, false)));
+    // The cloud height map (soft round banks) and the cloud noise (seeded grey texels), 64 x 64 under
+    // the names the field loads, and 500 stars over the upper sky.
+    constexpr uint32_t kCloudSize = 64;
+    std::vector<uint8_t> height(kCloudSize * kCloudSize * 4);
+    std::vector<uint8_t> noise(kCloudSize * kCloudSize * 4);
+    vxgl::LcgRandom random(165);
+    for (uint32_t y = 0; y < kCloudSize; ++y)
+        for (uint32_t x = 0; x < kCloudSize; ++x) {
+            const int32_t dx = int32_t(x % 32) - 16;
+            const int32_t dy = int32_t(y % 32) - 16;
+            const uint8_t bank = uint8_t(std::max(0, 255 - (dx * dx + dy * dy)));
+            const uint8_t grey = uint8_t(random.next() & 0xFF);
+            for (uint32_t c = 0; c < 4; ++c) {
+                height[(y * kCloudSize + x) * 4 + c] = c == 3 ? 0xFF : bank;
+                noise[(y * kCloudSize + x) * 4 + c] = c == 3 ? 0xFF : grey;
+            }
+        }
+    set.addFile(kResourceArchive, "Data/x64/sky/CloudHight_512.g1t",
+                oneTextureFile(texfile::makeRgbaTexture(height, kCloudSize, kCloudSize, false)));
+    set.addFile(kResourceArchive, "Data/x64/sky/CloudNoise_512.g1t",
+                oneTextureFile(texfile::makeRgbaTexture(noise, kCloudSize, kCloudSize, false)));
+    starfile::StarFileDesc stars;
+    stars.stars = starfile::makeSky(500, 1);
+    set.addFile(kResourceArchive, "Data/x64/sky/star.g1sv", starfile::writeStarFile(stars));
     set.addFile(kResourceArchive, "Data/x64/Font/debug_font.g1t",
                 oneTextureFile(texfile::makeRgbaTexture(glyphGrid(), 128, 128, false)));
 }

@@ -43,6 +43,7 @@
 #include "PeripheralTables.h"
 #include "PostEffectWriter.h"
 #include "ShaderFileWriter.h"
+#include "StarFileWriter.h"
 #include "StreamWriters.h"
 #include "TableFiles.h"
 #include "CloudAtlasWriter.h"
@@ -517,6 +518,19 @@ void addTerrainFiles(Corpus& corpus) {
     extras.countsFlags = 1;
     corpus.add("terrain_file_fuzz", terrainfile::writeTerrainFile(extras));
     corpus.add("terrain_file_fuzz", terrainfile::writeTerrainFile(terrainfile::gridTerrain(2, 32.0f, true)));
+}
+
+// Star files: one star, a small sky, and a header that claims more stars than follow.
+void addStarFiles(Corpus& corpus) {
+    for (uint32_t count : {1u, 16u}) {
+        starfile::StarFileDesc desc;
+        desc.stars = starfile::makeSky(count, count);
+        corpus.add("star_file_fuzz", starfile::writeStarFile(desc));
+    }
+    starfile::StarFileDesc claims;
+    claims.stars = starfile::makeSky(2, 3);
+    claims.countOverride = 3;
+    corpus.add("star_file_fuzz", starfile::writeStarFile(claims));
 }
 
 // Model and motion images for the skeleton and track views: an eight-byte header with the node
@@ -1235,6 +1249,7 @@ int main(int argc, char** argv) {
     addBattleStageSettings(corpus);
     addTextureFiles(corpus);
     addTerrainFiles(corpus);
+    addStarFiles(corpus);
     addFontsets(corpus);
     addTgaImages(corpus);
     addShaderFiles(corpus);

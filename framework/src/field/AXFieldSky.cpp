@@ -24,8 +24,8 @@
 #include "vxgl/sky/CloudParticleObject.h"
 #include "vxgl/sky/CloudParticleTexture.h"
 #include "vxgl/sky/CloudPlane.h"
-#include "vxgl/sky/SkyObjects.h"
 #include "vxgl/sky/SkyShaders.h"
+#include "vxgl/sky/StarField.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {
@@ -41,11 +41,12 @@ constexpr int32_t kCloudTextureSlots = 2;
 constexpr vxgl::S_CLOUD_PARTICLE_FIELD kParticleField = {0.0f, 0.0f, 60000.0f, 84852.6015625f, 60000.0f, 0.0f, 0.0f, 0.0f};
 constexpr uint32_t kParticleAtlasCells = 2;
 constexpr int32_t kDynamicUsage = 1;
-// The star rotation's arguments and the star object's two values.
+// The star rotation's arguments, the stars' intensity and phase scale.
 constexpr float kStarTilt = 35.0f;
 constexpr float kStarTurn = 2.9333334f;
 constexpr float kStarPhase = 0.0f;
-constexpr float kStarValues[2] = {1.0f, 2.0f};
+constexpr float kStarIntensity = 1.0f;
+constexpr float kStarPhaseScale = 2.0f;
 // The cloud height: noise point, octaves and persistence; the bands of every channel.
 constexpr float kHeightNoiseY = 123.456f;
 constexpr float kHeightNoiseZ = 987.654f;
@@ -87,6 +88,52 @@ vxgl::S_CAMERA atOrigin(const vxgl::S_CAMERA& camera) {
         view->row(3) = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
     Matrix4::multiply(&moved.viewProjection, moved.view, moved.projection);
     return moved;
+}
+
+// What the cloud shaders read of the cloud plane: its grid and buffers, its density as the
+// strength, its layers' scales and scroll offsets with the textures of their slots in the plane's
+// texture context (bound by the layers' binding words), its dome and shading values, and the noise
+// offsets the height pass takes.
+vxgl::S_CLOUD_PLANE_DRAW cloudPlaneDraw(const vxgl::CCloudPlane& plane) {
+    vxgl::S_CLOUD_PLANE_DRAW draw;
+    draw.columns = plane.getCellsX();
+    draw.rows = plane.getCellsZ();
+    draw.cellSizeX = plane.getCellSizeX();
+    draw.cellSizeZ = plane.getCellSizeZ();
+    draw.strength = plane.getDensity();
+    draw.hasScene = true;
+    draw.declaration = plane.getVertexDeclaration();
+    draw.vertices = plane.getVertexStream();
+    draw.indices = plane.getIndexStream();
+    draw.layerCount = std::min(plane.getLayerCount(), vxgl::CCloudPlane::kMaxLayers);
+    vxgl::CDX11TexContext* textures = plane.getTexContext();
+    for (uint32_t i = 0; i < draw.layerCount; ++i) {
+        const vxgl::S_CLOUD_LAYER& layer = plane.getLayer(i);
+        const float values[4] = {layer.scale[0], layer.scale[1], layer.offset[0], layer.offset[1]};
+        for (int v = 0; v < 4; ++v)
+            draw.layers[i].values[v] = values[v];
+        draw.layers[i].texture = textures != nullptr ? textures->getEntry(layer.textureIndex) : nullptr;
+        draw.layers[i].textureKind = uint32_t(layer.bindingWord);
+    }
+    for (uint32_t k = 0; k < vxgl::CCloudPlane::kNoiseOffsets; ++k) {
+        const float* offset = plane.getNoiseOffset(k);
+        draw.height[k / 2][(k % 2) * 2] = offset[0];
+        draw.height[k / 2][(k % 2) * 2 + 1] = offset[1];
+    }
+    draw.sizeExtra[0] = plane.getOriginX();
+    draw.sizeExtra[1] = plane.getOriginZ();
+    draw.radius = plane.getRange();
+    draw.densityExtra[0] = plane.getPeak();
+    draw.densityExtra[1] = plane.getCurvature();
+    for (int c = 0; c < 4; ++c)
+        draw.colour[c] = plane.getColour()[c];
+    draw.value4 = plane.getNoiseScale();
+    draw.value5 = plane.getAttenuationScale();
+    draw.shade[0] = plane.getThickness();
+    draw.shade[1] = plane.getScatteringAttenuationScale();
+    draw.shade[2] = plane.getAttenuationDistance();
+    draw.shade[3] = plane.getMaxRayTraceDeltaUV();
+    return draw;
 }
 
 } // namespace
@@ -150,7 +197,7 @@ void AXFieldSky::releaseResources() {
     releaseHeld(m_displayList);
     releaseHeld(m_particles);
     releaseHeld(m_particleTexture);
-    m_stars.reset();
+    releaseHeld(m_stars);
     releaseHeld(m_cloudPlane);
     releaseHeld(m_cloudTextures);
     for (vxgl::CDX11TexContext** texture : {&m_starTexture, &m_cloudPieceTexture})
@@ -210,13 +257,15 @@ bool AXFieldSky::load(const char* starTexture, const char* starData, const char*
         AXBufferedFileInputStreamMemory file;
         if (starData == nullptr || !file.open(starData))
             return false;
-        m_stars = vxgl::CStarField::create(file.getData(), size_t(file.getSize()), m_starTexture);
+        vxgl::IMemoryAllocator* allocator = vxgl::getSystem() != nullptr ? vxgl::getSystem()->getAllocator() : nullptr;
+        m_stars = vxgl::CStarField::create(&file, m_starTexture, graphics, allocator);
         file.close();
     }
     if (m_stars == nullptr)
         return false;
-    m_stars->setRotation(starRotation(kStarTilt, kStarTurn, kStarPhase));
-    m_stars->setValues(kStarValues[0], kStarValues[1]);
+    m_stars->setOrientation(starRotation(kStarTilt, kStarTurn, kStarPhase));
+    m_stars->setIntensity(kStarIntensity);
+    m_stars->setPhaseScale(kStarPhaseScale);
     m_starShader = shaderNamed<vxgl::CStarShader>(m_lookup, kStarShaderName);
 
     m_cloudPieceTexture = loadTexture(cloudPieceTexture);
@@ -249,8 +298,8 @@ void AXFieldSky::applyEnvironment(const EnvData* environment) {
     Vector4 direction;
     vxgl::lightDirectionFromAngles(direction, sky.glowAzimuth, sky.glowElevation);
     const Vector4 color(sky.glowColor[0], sky.glowColor[1], sky.glowColor[2], sky.glowFade);
-    m_skyPlaneShader->setGlow(direction, color, sky.glowStartAngle * kDegreesToRadians,
-                              sky.glowEndAngle * kDegreesToRadians);
+    m_skyPlaneShader->setSun(direction, color, sky.glowStartAngle * kDegreesToRadians,
+                             sky.glowEndAngle * kDegreesToRadians);
     m_skyPlaneShader->setSetting(sky.setting);
 }
 
@@ -326,13 +375,16 @@ void AXFieldSky::cloudHeightStep(vxgl::CDX11SynergisticGraphicsContext& context,
     vxgl::CDX11Surface* height = m_cloudHeightTarget != nullptr ? m_cloudHeightTarget->getSurface(0) : nullptr;
     if (height != nullptr && context.pushRenderTargets(&height, nullptr, 1, true, 0, 0, 1.0f, 0)) {
         if (m_cloudHeightShader != nullptr) {
-            m_cloudHeightShader->setLevels(Vector4(level, level, level, level),
-                                           Vector4(kHeightBands, kHeightBands, kHeightBands, kHeightBands), 0);
-            if (m_cloudHeightShader->begin()) {
+            m_cloudHeightShader->setBandHeights(Vector4(level, level, level, level));
+            m_cloudHeightShader->setBandFactors(Vector4(kHeightBands, kHeightBands, kHeightBands, kHeightBands));
+            m_cloudHeightShader->setWord0(0);
+            if (m_cloudHeightShader->beginCloudHeight()) {
                 context.setBlendEnable(0, false);
                 context.setDepthTestEnable(false);
-                m_cloudHeightShader->drawHeight(m_noiseTarget, *m_cloudPlane);
-                m_cloudHeightShader->end();
+                const vxgl::S_CLOUD_PLANE_DRAW plane = cloudPlaneDraw(*m_cloudPlane);
+                m_cloudHeightShader->drawCloudHeight(m_noiseTarget != nullptr ? &m_noiseTarget->getData() : nullptr,
+                                                     &plane);
+                m_cloudHeightShader->endCloudHeight();
             }
         }
         context.popRenderTargets();
@@ -362,7 +414,7 @@ void AXFieldSky::preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl:
     context.endEvent();
 
     if (m_stars != nullptr)
-        m_stars->advance(kFixedStep);
+        m_stars->animate(kFixedStep);
 
     context.resetRenderStates();
     context.setDepthWriteEnable(false);
@@ -379,9 +431,12 @@ void AXFieldSky::preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl:
         return;
     const vxgl::S_CAMERA centred = atOrigin(*camera);
     if (scene->beginScene(&centred, &skyFog, sceneContext)) {
-        if (m_skyPlaneShader != nullptr && m_skyPlaneShader->begin()) {
-            m_skyPlaneShader->drawPlane();
-            m_skyPlaneShader->end();
+        if (m_skyPlaneShader != nullptr)
+            m_skyPlaneShader->drawSky(centred);
+        if (m_starShader != nullptr && m_stars != nullptr && m_stars->getIntensity() > kVisibleStarIntensity &&
+            m_starShader->beginStars()) {
+            m_starShader->drawStars(*m_stars, centred);
+            m_starShader->endStars();
         }
         scene->endScene();
     }
@@ -413,19 +468,22 @@ void AXFieldSky::preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl:
             m_cloudPlane->setNoiseScale(cloud.noiseScale);
             vxgl::S_TEXTURE_DATA** slots = m_cloudTextures->getEntries();
             slots[0] = m_cloudHeightTarget != nullptr ? &m_cloudHeightTarget->getData() : nullptr;
-            m_cloudPlaneShader->setPlaneValues(1.0f, shadingType, int32_t(cloud.rayTraceNum));
+            m_cloudPlaneShader->setPlaneValues(1, shadingType, int32_t(cloud.rayTraceNum));
             setSkyStencil(context);
-            if (m_cloudPlaneShader->beginPlane(cloud.noiseScale)) {
-                m_cloudPlaneShader->drawPlane(*m_cloudPlane);
-                m_cloudPlaneShader->end();
+            if (m_cloudPlaneShader->beginCloudPlane()) {
+                m_cloudPlaneShader->drawCloudPlane(cloudPlaneDraw(*m_cloudPlane));
+                m_cloudPlaneShader->endCloudPlane();
             }
             slots[1] = nullptr;
             slots[0] = nullptr;
             context.endEvent();
         }
-        if (m_cloudParticleShader != nullptr && m_displayList != nullptr && m_cloudParticleShader->begin()) {
-            m_displayList->draw(&context);
-            m_cloudParticleShader->end();
+        if (m_cloudParticleShader != nullptr && m_displayList != nullptr &&
+            m_cloudParticleShader->beginCloudParticles(camera->eye)) {
+            vxgl::S_CLOUD_PARTICLE_DRAW particles;
+            m_displayList->fillDrawRecord(particles);
+            m_cloudParticleShader->drawCloudParticles(particles);
+            m_cloudParticleShader->endCloudParticles();
         }
         scene->endScene();
     }

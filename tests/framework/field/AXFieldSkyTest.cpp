@@ -1,9 +1,12 @@
 // The field's sky: the star rotation's angles, the load and where it stops, the environment's
-// glow, the cloud particles' frame values (a maximum of 0, thickness and fade-out limits), and the
-// pre-render as recorded on the device (the sky stencil and blend, the noise made once per load,
-// the cloud plane's shading types).
+// glow as the sky plane's sun, the cloud particles' frame values (a maximum of 0, thickness and
+// fade-out limits), and the pre-render as recorded on the device (the sky stencil and blend, the
+// noise made once per load, the sky plane and the stars drawn, the cloud plane's shading types and
+// indexed strip over its own buffers, the recorded puffs drawn through the particle shader).
 #include "MountedRootSupport.h"
+#include "StarFileWriter.h"
 #include "TextureFileWriter.h"
+#include "../../vxgl/shader/ShaderTestSupport.h"
 
 #include "ambrix/env/EnvData.h"
 #include "ambrix/field/AXFieldSky.h"
@@ -15,6 +18,8 @@
 #include "vxgl/material/NoiseShader.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/model/SceneContext.h"
+#include "vxgl/shader/ShaderCreation.h"
+#include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
 #include "vxgl/dx11/TextureSet.h"
@@ -22,11 +27,12 @@
 #include "vxgl/sky/CloudParticleObject.h"
 #include "vxgl/sky/CloudParticleTexture.h"
 #include "vxgl/sky/CloudPlane.h"
-#include "vxgl/sky/SkyObjects.h"
 #include "vxgl/sky/SkyShaders.h"
+#include "vxgl/sky/StarField.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -130,6 +136,8 @@ protected:
     void TearDown() override {
         m_sky.reset();
         skyShaderTable().clear();
+        for (vxgl::CShader* shader : m_fileShaders)
+            shader->release();
         if (m_scene != nullptr)
             m_scene->release();
         if (m_sceneContext != nullptr)
@@ -154,6 +162,46 @@ protected:
         writeHostFile(name, std::string(bytes.begin(), bytes.end()));
     }
     bool load() { return m_sky->load("ROOT:sky/star.g1t", "ROOT:sky/star.g1sv", "ROOT:sky/cloudpiece.g1t"); }
+    void writeStars(uint32_t count) {
+        starfile::StarFileDesc desc;
+        desc.stars = starfile::makeSky(count, 11);
+        const std::vector<uint8_t> bytes = starfile::writeStarFile(desc);
+        writeHostFile("sky/star.g1sv", std::string(bytes.begin(), bytes.end()));
+    }
+    // The sky shaders made from a one-pass file with 16-byte parameter sets (a zero set and the
+    // further sets given), in place of the ones that only count; needs the device and the scene's
+    // state manager.
+    template <class T> T* fileShader(const char* name, std::vector<std::vector<int32_t>> sets = {}) {
+        shaderfile::ShaderFileDesc desc;
+        desc.programs[0].push_back(shaderfile::programContainer(0));
+        desc.programs[1].push_back(shaderfile::programContainer(1));
+        desc.parameterSetSize = 16;
+        desc.parameterSets.push_back(std::vector<uint8_t>(16, 0));
+        for (const std::vector<int32_t>& words : sets)
+            desc.parameterSets.push_back(shaderfile::wordRecord(words));
+        shaderfile::TextureSlotBlock block;
+        block.entries = {{128, 0, 2, 8, "sStar"}};
+        desc.blocks.push_back(block);
+        desc.techniques.assign(desc.parameterSets.size(), {0, 0, -1, -1, -1, -1, 0});
+        vxgl::IMemoryAllocator* allocator = vxgl::getSystem()->getAllocator();
+        vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), allocator);
+        EXPECT_NE(file, nullptr);
+        auto* shader = static_cast<T*>(vxgl::createShader<T>(m_device, file, 0, nullptr, allocator, true, m_manager));
+        EXPECT_NE(shader, nullptr);
+        m_fileShaders.push_back(shader);
+        skyShaderTable()[name] = shader;
+        return shader;
+    }
+    void useFileShaders() {
+        m_fileSky = fileShader<vxgl::CSkyPlane>(AXFieldSky::kSkyPlaneShaderName);
+        m_fileStars = fileShader<vxgl::CStarShader>(AXFieldSky::kStarShaderName);
+        // The plane's sets for shading types 1 and 2 with six rays.
+        m_fileCloudPlane =
+            fileShader<vxgl::CCloudPlaneShader>(AXFieldSky::kCloudPlaneShaderName, {{1, 1, 6, 1}, {1, 2, 6, 1}});
+        fileShader<vxgl::CCloudHeightShader>(AXFieldSky::kCloudHeightShaderName);
+        fileShader<vxgl::CCloudParticleShader>(AXFieldSky::kCloudParticleShaderName);
+        m_sky->setShaderLookup(&findSkyShader);
+    }
     void makeScene() {
         vxgl::IMemoryAllocator* allocator = vxgl::getSystem()->getAllocator();
         m_manager = vxgl::CShaderStateManager::create(nullptr, allocator);
@@ -190,7 +238,15 @@ protected:
     vxgl::CSceneContext* m_sceneContext = nullptr;
     vxgl::CScene* m_scene = nullptr;
     vxgl::S_CAMERA m_view{};
+    std::vector<vxgl::CShader*> m_fileShaders;
+    vxgl::CSkyPlane* m_fileSky = nullptr;
+    vxgl::CStarShader* m_fileStars = nullptr;
+    vxgl::CCloudPlaneShader* m_fileCloudPlane = nullptr;
 };
+
+int countLines(const std::vector<std::string>& all, const std::string& line) {
+    return int(std::count(all.begin(), all.end(), line));
+}
 
 TEST_F(AXFieldSkyTest, LoadingStopsAtTheFirstMissingPiece) {
     EXPECT_FALSE(load()) << "no device: not even the targets";
@@ -215,8 +271,17 @@ TEST_F(AXFieldSkyTest, LoadingStopsAtTheFirstMissingPiece) {
     EXPECT_EQ(m_sky->getParticles(), nullptr) << "nothing after the failing step";
 
     writeHostFile("sky/star.g1sv", "stars");
+    EXPECT_FALSE(load()) << "a star file must begin with its tags";
+    EXPECT_EQ(m_sky->getStars(), nullptr);
+    EXPECT_EQ(m_sky->getParticles(), nullptr);
+
+    writeStars(500);
     ASSERT_TRUE(load());
-    EXPECT_EQ(m_sky->getStars()->getValues()[1], 2.0f);
+    const vxgl::CStarField& stars = *m_sky->getStars();
+    EXPECT_EQ(stars.getStarCount(), 500u);
+    EXPECT_EQ(stars.getIntensity(), 1.0f);
+    EXPECT_EQ(stars.getPhaseScale(), 2.0f);
+    expectSameMatrix(stars.getOrientation(), AXFieldSky::starRotation(35.0f, 2.9333334f, 0.0f));
     EXPECT_EQ(m_sky->getStarShader(), &m_stars);
     const vxgl::CCloudParticleObject& particles = *m_sky->getParticles();
     EXPECT_EQ(particles.getCapacity(), 500u);
@@ -236,20 +301,30 @@ TEST_F(AXFieldSkyTest, LoadingStopsAtTheFirstMissingPiece) {
 }
 
 TEST_F(AXFieldSkyTest, TheEnvironmentSetsTheGlowAndTheCloudParticles) {
+    makeDevice();
+    makeScene();
+    useFileShaders();
     EnvData environment;
     environment.skyPlane = {3, 90.0f, 0.0f, {0.5f, 0.6f, 0.7f}, 30.0f, 60.0f, 0.25f};
     m_sky->applyEnvironment(&environment);
     EXPECT_EQ(m_sky->getEnvironment(), &environment);
-    EXPECT_NEAR(m_skyPlane.getGlowStart(), kPi / 6.0f, 1e-6f) << "degrees become radians";
-    EXPECT_NEAR(m_skyPlane.getGlowEnd(), kPi / 3.0f, 1e-6f);
-    EXPECT_EQ(m_skyPlane.getGlowColor().w(), 0.25f) << "the fade rides in w";
-    EXPECT_NEAR(std::fabs(m_skyPlane.getGlowDirection().getY()), 1.0f, 1e-5f) << "elevation 90: straight up or down";
-    EXPECT_EQ(m_skyPlane.getSetting(), 3);
+    // The glow is the sky plane's sun: its ramp runs from 0 at the start angle to 1 at the end
+    // angle, given in degrees.
+    const vxgl::CShaderParamBlock* own = m_fileSky->getParameterTable();
+    const float* ramp = reinterpret_cast<const float*>(own->row(vxgl::CSkyPlane::ROW_SUN_RAMP).elements());
+    EXPECT_NEAR(ramp[0] * std::sin(kPi / 6.0f) + ramp[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(ramp[0] * std::sin(kPi / 3.0f) + ramp[1], 1.0f, 1e-5f);
+    const float* colour = reinterpret_cast<const float*>(own->row(vxgl::CSkyPlane::ROW_SUN_COLOR).elements());
+    EXPECT_EQ(colour[1], 0.6f);
+    EXPECT_EQ(colour[3], 0.25f) << "the fade rides in w";
+    const float* direction =
+        reinterpret_cast<const float*>(own->row(vxgl::CSkyPlane::ROW_SUN_DIRECTION).elements());
+    EXPECT_NEAR(std::fabs(direction[1]), 1.0f, 1e-5f) << "elevation 90: straight up or down";
+    EXPECT_EQ(m_fileSky->getSetting(), 3);
 
-    makeDevice();
     writeTexture("sky/star.g1t");
     writeTexture("sky/cloudpiece.g1t");
-    writeHostFile("sky/star.g1sv", "stars");
+    writeStars(4);
     ASSERT_TRUE(load());
     const vxgl::CCloudParticleObject& particles = *m_sky->getParticles();
     vxgl::S_CAMERA camera{};
@@ -302,13 +377,15 @@ TEST_F(AXFieldSkyTest, TheEnvironmentSetsTheGlowAndTheCloudParticles) {
 TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseOncePerLoad) {
     makeDevice();
     makeScene();
+    useFileShaders();
     writeTexture("sky/star.g1t");
     writeTexture("sky/cloudpiece.g1t");
-    writeHostFile("sky/star.g1sv", "stars");
+    writeStars(500);
     ASSERT_TRUE(load());
     EXPECT_TRUE(preRender().empty()) << "nothing without an environment";
 
     EnvData environment;
+    environment.cloud.density = 0.4f;
     environment.cloud.attenuationScale = 1.5f;
     environment.cloud.maxRayTraceDeltaUV = 0.25f;
     environment.cloud.thickness = 9.0f;
@@ -328,11 +405,10 @@ TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseO
     EXPECT_FALSE(m_device->getRecordCache().depthWrite);
     EXPECT_EQ(m_noise.tries, 1);
     EXPECT_TRUE(m_sky->isNoiseGenerated());
-    EXPECT_EQ(m_cloudHeight.getDrawCount(), 1);
-    EXPECT_EQ(m_skyPlane.getDrawCount(), 1);
-    EXPECT_EQ(m_cloudPlane.getDrawCount(), 1);
-    EXPECT_EQ(m_sky->getStars()->getAdvanceCount(), 1);
-    EXPECT_NEAR(m_sky->getStars()->getTime(), 1.0f / 60.0f, 1e-7f);
+    EXPECT_EQ(countLines(first, "DRAW(0x4) 0x0 0x4"), 2) << "the cloud height quad and the sky plane";
+    EXPECT_EQ(countLines(first, "DRAW 0x0 0x1F4"), 1) << "one point per star";
+    EXPECT_EQ(countLines(first, "GEOMETRY_INT(0x1)"), 1) << "the stars' point sprites";
+    EXPECT_FLOAT_EQ(m_sky->getStars()->getPhase(), 0.5f / 60.0f) << "a sixtieth of a second at half speed";
     EXPECT_EQ(m_sky->getCloudPlane()->getHeight(), 1050.0f) << "the plane rides above the camera";
     EXPECT_EQ(m_sky->getCloudPlane()->getTexContext()->getEntry(0), nullptr)
         << "the height target is unbound after the draw";
@@ -340,16 +416,29 @@ TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseO
     EXPECT_EQ(plane.getAttenuationScale(), 10000.0f) << "shading type 1 sets no attenuation";
     EXPECT_EQ(plane.getMaxRayTraceDeltaUV(), 5000.0f) << "nor ray-trace values";
     EXPECT_EQ(plane.getNoiseScale(), 0.75f);
-    EXPECT_EQ(m_cloudPlane.getShadingType(), 1);
-    EXPECT_EQ(m_cloudPlane.getRayCount(), 6);
+    EXPECT_EQ(m_fileCloudPlane->getSelection(6), 1) << "the set of the plane switch and shading type 1";
+    EXPECT_EQ(m_fileCloudPlane->getWord(2), 6) << "the ray count";
+    const float* density = reinterpret_cast<const float*>(
+        m_fileCloudPlane->getParameterTable()->row(vxgl::CCloudPlaneShader::ROW_DENSITY).elements());
+    EXPECT_EQ(density[1], 0.4f) << "the plane's strength is the cloud density";
+    // The plane draws its own grid: one strip of 2 x 16 x (16 + 2) - 2 indices over its buffers,
+    // with the height target in its first layer's binding slot.
+    EXPECT_EQ(countLines(first, "DRAW_INDEXED(0x4) 0x0 0x23E"), 1) << "the cloud plane's strip";
+    EXPECT_EQ(m_fileCloudPlane->getPixelTexture(2), &m_sky->getCloudHeightTarget()->getData());
+    EXPECT_EQ(m_fileCloudPlane->getLayerBlock()[2], plane.getLayer(1).scale[0]) << "the second layer's scale";
+    EXPECT_FALSE(hasLineStarting(first, "DRAW_INDEXED(0x3)")) << "no puffs recorded yet";
 
     environment.cloud.shadingType = 2.0f;
-    preRender();
+    m_sky->getStars()->setIntensity(0.1f);
+    const std::vector<std::string> second = preRender();
     EXPECT_EQ(m_noise.tries, 1) << "the noise is made once per load, not every frame";
     EXPECT_EQ(plane.getMaxRayTraceDeltaUV(), 0.25f);
     EXPECT_EQ(plane.getThickness(), 9.0f);
     EXPECT_EQ(plane.getAttenuationScale(), 10000.0f);
-    EXPECT_EQ(m_cloudHeight.getDrawCount(), 2);
+    EXPECT_EQ(countLines(second, "DRAW(0x4) 0x0 0x4"), 2);
+    EXPECT_FALSE(hasLineStarting(second, "GEOMETRY_INT")) << "stars at 0.1 are not even begun";
+    EXPECT_EQ(m_fileCloudPlane->getSelection(6), 2) << "shading type 2 selects its set";
+    EXPECT_EQ(countLines(second, "DRAW 0x0 0x1F4"), 0);
 
     environment.cloud.shadingType = 0.0f;
     preRender();
@@ -360,8 +449,13 @@ TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseO
     values = {50.0f, 500.0f, {1, 1, 1, 1}, {0, 0, 0}, 0.0f, 0.0f, 1.0f / 30.0f, 1e5f, 5e4f, 1e5f, 1.0f, 1.0f};
     m_sky->updateCloudParticles(1.0f, &m_view);
     m_sky->buildCloudParticles(&m_view);
-    ASSERT_GT(m_sky->getDisplayList()->getQuadCount(), 0u);
-    EXPECT_TRUE(hasLineStarting(preRender(), "DRAW_INDEXED(0x3) 0x0"));
+    const uint32_t quads = m_sky->getDisplayList()->getQuadCount();
+    ASSERT_GT(quads, 0u);
+    const std::vector<std::string> withPuffs = preRender();
+    std::ostringstream puffDraw;
+    puffDraw << "DRAW_INDEXED(0x3) 0x0 0x" << std::uppercase << std::hex << quads * 6;
+    EXPECT_EQ(countLines(withPuffs, puffDraw.str()), 1) << "six indices per recorded puff";
+    EXPECT_EQ(countLines(withPuffs, "DRAW_INDEXED(0x4) 0x0 0x23E"), 1) << "the cloud plane still draws";
 
     ASSERT_TRUE(load());
     m_sky->applyEnvironment(&environment);

@@ -1,5 +1,6 @@
-// The cloud display list: its quad indices, the buffer ring, what a recording takes and skips, the
-// draw as recorded on the device, and creations that fail leaving nothing behind.
+// The cloud display list: its quad indices, the buffer ring, what a recording takes and skips, its
+// draw record for the particle shader with the draw as recorded on the device, and creations that
+// fail leaving nothing behind.
 #include <cstring>
 
 #include "CloudTestSupport.h"
@@ -9,6 +10,7 @@
 #include "vxgl/sky/CloudParticleObject.h"
 #include "vxgl/sky/CloudParticleQuads.h"
 #include "vxgl/sky/CloudParticleTexture.h"
+#include "vxgl/sky/SkyShaders.h"
 
 namespace {
 
@@ -62,6 +64,16 @@ protected:
         return object;
     }
 
+    // The list's draw record, drawn on the device as the particle shader draws it.
+    vxgl::S_CLOUD_PARTICLE_DRAW drawRecord(vxgl::CCloudDisplayList* quads) {
+        vxgl::S_CLOUD_PARTICLE_DRAW record;
+        quads->fillDrawRecord(record);
+        EXPECT_NE(record.draw, nullptr);
+        if (record.draw != nullptr)
+            record.draw(record.object, m_device);
+        return record;
+    }
+
     vxgl::S_CAMERA m_camera{};
     vxgl::CCloudParticleTexture* m_atlas = nullptr;
     std::vector<vxgl::CResource*> m_held;
@@ -102,16 +114,28 @@ TEST_F(CloudDisplayListTest, FramesRecordIntoTheRingAndDrawTheLastClosedBuffer) 
     const std::vector<uint8_t> bytes = bytesOf(quads->getVertexStream(quads->getDrawIndex())->getBuffer());
     EXPECT_EQ(std::memcmp(bytes.data(), expected, sizeof expected), 0);
 
+    const Vector4 colours[4] = {Vector4(1.0f, 2.0f, 3.0f, 4.0f), Vector4(5.0f, 6.0f, 7.0f, 8.0f),
+                                Vector4(9.0f, 10.0f, 11.0f, 12.0f), Vector4(13.0f, 14.0f, 15.0f, 16.0f)};
+    object->setShaderVariant(0x1021, colours);
+    ASSERT_TRUE(quads->begin(&m_camera));
+    quads->record(*object, false);
+    quads->end();
+
     m_device->resetDisplayList();
     const uint32_t* from = m_device->getCursor();
-    quads->draw(m_device);
+    const vxgl::S_CLOUD_PARTICLE_DRAW record = drawRecord(quads);
+    EXPECT_EQ(record.particleCount, 3u) << "one particle per quad";
+    EXPECT_EQ(record.formatMask, 0x1021u) << "the variant word of the last object recorded";
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(record.colors[i][c], colours[i][c]) << "colour " << i << " component " << c;
     const std::vector<std::string> lines = recordedSince(from);
     EXPECT_EQ(linesNamed(lines, "VERTEX_STREAM").size(), 1u);
     EXPECT_EQ(linesNamed(lines, "VERTEX_DECLARATION").size(), 1u);
     EXPECT_EQ(linesNamed(lines, "INDEX_STREAM").size(), 1u);
     EXPECT_EQ(linesNamed(lines, "DRAW_INDEXED"), (std::vector<std::string>{"DRAW_INDEXED(0x3) 0x0 0x12"}));
     const uint32_t* again = m_device->getCursor();
-    quads->draw(m_device);
+    drawRecord(quads);
     EXPECT_EQ(linesNamed(recordedSince(again), "VERTEX_DECLARATION").size(), 0u) << "current state is not set again";
 }
 
@@ -148,7 +172,7 @@ TEST_F(CloudDisplayListTest, RecordingSkipsObjectsItCannotTake) {
     EXPECT_EQ(quads->getQuadCount(), 0u);
     m_device->resetDisplayList();
     const uint32_t* from = m_device->getCursor();
-    quads->draw(m_device);
+    EXPECT_EQ(drawRecord(quads).particleCount, 0u);
     EXPECT_TRUE(recordedSince(from).empty());
 }
 

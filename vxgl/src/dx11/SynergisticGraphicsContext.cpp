@@ -919,6 +919,23 @@ void CDX11SynergisticGraphicsContext::drawIndexedInstancedPrimitive(uint32_t typ
     endBatch();
 }
 
+void CDX11SynergisticGraphicsContext::drawInstancedPrimitive(uint32_t type, uint32_t verticesPerInstance,
+                                                             uint32_t instances, uint32_t firstVertex,
+                                                             uint32_t firstInstance) {
+    if (!reserveWords(5))
+        return;
+    writeWords(DLCMD_DRAW_INSTANCED | type << 16, verticesPerInstance, instances);
+    writeWords(firstVertex, firstInstance);
+    endBatch();
+}
+
+void CDX11SynergisticGraphicsContext::setPointSpriteEnable(int32_t enable) {
+    if (enable == m_cache.pointSprite || enable < 0 || enable > 0xFFFF || !reserveWords(1))
+        return;
+    writeWord(DLCMD_GEOMETRY_INT | uint32_t(enable) << 16);
+    m_cache.pointSprite = enable;
+}
+
 uint32_t CDX11SynergisticGraphicsContext::drawInlineVertices(uint32_t type, uint32_t count, const void* vertices,
                                                              uint32_t stride) {
     if (vertices == nullptr || count == 0 || stride == 0 || stride > 0xFF || type > 0xFF)

@@ -1,11 +1,12 @@
-// The figure plane: its vertices, its creation on a device and its draw.
+// The figure plane: its vertices, its creation on a device and its draws.
 #include "vxgl/figure/FigurePlane.h"
 
+#include <cstring>
 #include <new>
 
+#include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/VertexDeclaration.h"
-#include "vxgl/memory/AllocCategory.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/System.h"
 
@@ -13,16 +14,15 @@ namespace vxgl {
 
 namespace {
 
-// Allocation category of figures.
-constexpr uint32_t kFigureCategory = 13;
 constexpr uint32_t kFigureStride = sizeof(S_FIGURE_VERTEX);
+constexpr uint32_t kFigureBytes = CFigurePlane::kVertices * kFigureStride;
 
 // Position, normal, colour (packed), texture coordinate.
 constexpr S_VERTEX_ELEMENT kFigureElements[4] = {
-    {0, 0, 2, 0, 0, 0},
-    {0, 12, 2, 0, 3, 0},
-    {0, 24, 13, 0, 10, 0},
-    {0, 28, 1, 0, 5, 0},
+    {0, 0, VERTEX_TYPE_FLOAT3, 0, 0, 0},
+    {0, 12, VERTEX_TYPE_FLOAT3, 0, 3, 0},
+    {0, 24, VERTEX_TYPE_UBYTE4N, 0, 10, 0},
+    {0, 28, VERTEX_TYPE_FLOAT2, 0, 5, 0},
 };
 
 } // namespace
@@ -40,7 +40,7 @@ void CFigurePlane::buildVertices(S_FIGURE_VERTEX out[kVertices], uint32_t color,
 }
 
 CFigurePlane* CFigurePlane::create(CDX11GraphicsDevice* device, IMemoryAllocator* allocator, uint32_t color,
-                                   float width, float height) {
+                                   float width, float height, IMemoryAllocator* stagingAllocator) {
     if (device == nullptr)
         return nullptr;
     if (allocator == nullptr && getSystem() != nullptr)
@@ -48,7 +48,7 @@ CFigurePlane* CFigurePlane::create(CDX11GraphicsDevice* device, IMemoryAllocator
     if (allocator == nullptr)
         return nullptr;
     S_ALLOC_TAG tag;
-    tag.category = kFigureCategory;
+    tag.category = kAllocCategory;
     void* memory = allocator->allocateZero(sizeof(CFigurePlane), tag);
     if (memory == nullptr)
         return nullptr;
@@ -56,10 +56,11 @@ CFigurePlane* CFigurePlane::create(CDX11GraphicsDevice* device, IMemoryAllocator
     plane->addRef();
     plane->m_allocator = allocator;
     plane->m_color = color;
-    S_FIGURE_VERTEX vertices[kVertices];
-    buildVertices(vertices, color, width, height);
-    plane->m_stream = device->createVertexStream(vertices, sizeof(vertices), 0);
-    plane->m_declaration = plane->m_stream != nullptr ? device->getVertexDeclaration(kFigureElements, 4) : nullptr;
+    if (!plane->buildStream(device, width, height, stagingAllocator)) {
+        plane->release();
+        return nullptr;
+    }
+    plane->m_declaration = device->getVertexDeclaration(kFigureElements, 4);
     if (plane->m_declaration == nullptr) {
         plane->release();
         return nullptr;
@@ -69,28 +70,52 @@ CFigurePlane* CFigurePlane::create(CDX11GraphicsDevice* device, IMemoryAllocator
     return plane;
 }
 
-CFigurePlane::~CFigurePlane() {
-    if (m_stream != nullptr)
-        m_stream->release();
-    if (m_declaration != nullptr)
-        m_declaration->release();
-    if (m_device != nullptr)
-        m_device->release();
+bool CFigurePlane::buildStream(CDX11GraphicsDevice* device, float width, float height,
+                               IMemoryAllocator* stagingAllocator) {
+    if (stagingAllocator != nullptr) {
+        S_ALLOC_TAG tag;
+        tag.category = kAllocCategory;
+        auto* staging = static_cast<S_FIGURE_VERTEX*>(stagingAllocator->allocate(kFigureBytes, tag));
+        if (staging == nullptr)
+            return false;
+        buildVertices(staging, m_color, width, height);
+        m_stream = device->createVertexStream(staging, kFigureBytes, 0);
+        stagingAllocator->free(staging);
+        return m_stream != nullptr;
+    }
+    m_stream = device->createVertexStream(nullptr, kFigureBytes, 0);
+    if (m_stream == nullptr)
+        return false;
+    void* target = nullptr;
+    m_stream->lock(&target, GPU_LOCK_WRITE);
+    if (target == nullptr)
+        return false;
+    S_FIGURE_VERTEX vertices[kVertices];
+    buildVertices(vertices, m_color, width, height);
+    std::memcpy(target, vertices, kFigureBytes);
+    m_stream->unlock();
+    return true;
 }
 
-void CFigurePlane::destroySelf() {
-    IMemoryAllocator* allocator = m_allocator;
-    this->~CFigurePlane();
-    if (allocator != nullptr)
-        allocator->free(this);
-}
-
-bool CFigurePlane::draw() {
+bool CFigurePlane::bind() {
     if (m_device == nullptr)
         return false;
     m_device->setVertexDeclaration(m_declaration);
     m_device->setVertexStream(0, m_stream, kFigureStride, 0);
+    return true;
+}
+
+bool CFigurePlane::draw() {
+    if (!bind())
+        return false;
     m_device->drawPrimitive(kTriangleList, 0, kVertices);
+    return true;
+}
+
+bool CFigurePlane::drawInstanced(uint32_t instanceCount) {
+    if (!bind())
+        return false;
+    m_device->drawInstancedPrimitive(kTriangleList, kVertices, instanceCount, 0, 0);
     return true;
 }
 

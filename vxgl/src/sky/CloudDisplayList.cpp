@@ -13,6 +13,7 @@
 #include "vxgl/sky/CloudParticleObject.h"
 #include "vxgl/sky/CloudParticleQuads.h"
 #include "vxgl/sky/CloudParticleTexture.h"
+#include "vxgl/sky/SkyShaders.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
@@ -166,14 +167,25 @@ void CCloudDisplayList::end() {
     m_writeIndex = (m_writeIndex + 1) % m_bufferCount;
 }
 
-void CCloudDisplayList::draw(CDX11SynergisticGraphicsContext* context) {
-    if (m_quadCount == 0 || context == nullptr)
+void CCloudDisplayList::fillDrawRecord(S_CLOUD_PARTICLE_DRAW& out) {
+    out.particleCount = m_quadCount;
+    out.formatMask = m_variant;
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 4; ++c)
+            out.colors[i][c] = m_colours[i][c];
+    out.draw = &CCloudDisplayList::drawQuads;
+    out.object = this;
+}
+
+void CCloudDisplayList::drawQuads(void* object, CDX11SynergisticGraphicsContext* context) {
+    const auto* list = static_cast<const CCloudDisplayList*>(object);
+    if (list == nullptr || list->m_quadCount == 0 || context == nullptr)
         return;
-    context->setVertexStream(0, m_streams[m_drawIndex], kListVertexStride, 0);
-    context->setVertexDeclaration(m_declaration);
-    context->setIndexStream(m_indexStream);
+    context->setVertexStream(0, list->m_streams[list->m_drawIndex], kListVertexStride, 0);
+    context->setVertexDeclaration(list->m_declaration);
+    context->setIndexStream(list->m_indexStream);
     // The draw counts down the context's pending draws and posts the segment at zero.
-    context->drawIndexedPrimitive(kPrimitiveTriangleList, 0, m_quadCount * kIndicesPerQuad);
+    context->drawIndexedPrimitive(kPrimitiveTriangleList, 0, list->m_quadCount * kIndicesPerQuad);
 }
 
 } // namespace vxgl

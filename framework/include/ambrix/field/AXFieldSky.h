@@ -1,11 +1,11 @@
 // The sky of the framework field: stars, the layered cloud plane with its height pass, the cloud
 // particles and the sky plane. The field owns one and loads it with a map; the environment in
 // force drives it, the field's frame moves its cloud particles, and the deferred frame calls its
-// pre-render, which draws the sky over the pixels nothing else has drawn.
+// pre-render, which draws the sky (and the stars while they are bright enough to see) over the
+// pixels nothing else has drawn.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "ambrix/env/EnvData.h"
 #include "ambrix/render/ScatteringParam.h"
@@ -60,6 +60,8 @@ public:
     static constexpr float kParticleSize = 40000.0f;
     // The cloud plane and the stars step by a fixed sixtieth of a second per frame.
     static constexpr float kFixedStep = 1.0f / 60.0f;
+    // The stars are drawn only above this intensity.
+    static constexpr float kVisibleStarIntensity = 0.1f;
     static constexpr uint32_t kSkyBlendWord = 0x151440;
     static constexpr uint32_t kCullMode = 1;
     // Comparison codes of the recording context.
@@ -86,15 +88,15 @@ public:
     // Makes the targets, the cloud plane, the stars and the cloud particles, stopping at the first
     // step that fails (false; what was made stays until the next reset or load).
     bool load(const char* starTexture, const char* starData, const char* cloudPieceTexture);
-    // Remembers the environment and hands the sky plane its glow.
+    // Remembers the environment and hands the sky plane its glow as its sun.
     void applyEnvironment(const EnvData* environment);
     // The particles take the environment's cloud-particle values and, while its maximum is above
     // 0, advance by dt.
     void updateCloudParticles(float dt, const vxgl::S_CAMERA* camera);
     // The display list takes the particles when it accepts the camera.
     void buildCloudParticles(const vxgl::S_CAMERA* camera);
-    // The cloud height, the sky plane, the cloud plane and the cloud particles, over the pixels the
-    // frame has not drawn; the field's rotation turns the sky's sun. Nothing without an
+    // The cloud height, the sky plane, the stars, the cloud plane and the cloud particles, over the
+    // pixels the frame has not drawn; the field's rotation turns the sky's sun. Nothing without an
     // environment.
     void preRender(vxgl::CDX11SynergisticGraphicsContext& context, vxgl::CScene* scene, const vxgl::S_CAMERA* camera,
                    const SceneFogState* fog, vxgl::CSceneContext* sceneContext, AXLightSet* lightSet,
@@ -109,7 +111,7 @@ public:
     const EnvData* getEnvironment() const { return m_environment; }
     bool isNoiseGenerated() const { return m_noiseGenerated; }
     vxgl::CCloudPlane* getCloudPlane() const { return m_cloudPlane; }
-    vxgl::CStarField* getStars() const { return m_stars.get(); }
+    vxgl::CStarField* getStars() const { return m_stars; }
     vxgl::CCloudParticleTexture* getParticleTexture() const { return m_particleTexture; }
     vxgl::CCloudParticleObject* getParticles() const { return m_particles; }
     vxgl::CCloudDisplayList* getDisplayList() const { return m_displayList; }
@@ -150,7 +152,7 @@ private:
     vxgl::CDX11Texture* m_noiseTarget = nullptr;
     vxgl::CDX11Texture* m_cloudHeightTarget = nullptr;
     vxgl::CDX11TexContext* m_starTexture = nullptr;
-    std::unique_ptr<vxgl::CStarField> m_stars;
+    vxgl::CStarField* m_stars = nullptr;
     vxgl::CDX11TexContext* m_cloudPieceTexture = nullptr;
     vxgl::CCloudParticleTexture* m_particleTexture = nullptr;
     vxgl::CCloudParticleObject* m_particles = nullptr;

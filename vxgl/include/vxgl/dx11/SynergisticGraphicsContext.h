@@ -252,6 +252,12 @@ public:
     void drawPrimitive(uint32_t type, uint32_t firstVertex, uint32_t count);
     void drawIndexedPrimitive(uint32_t type, uint32_t firstIndex, uint32_t count);
     void drawIndexedInstancedPrimitive(uint32_t type, uint32_t firstIndex, uint32_t count, uint32_t instances);
+    // Command 49: instances x verticesPerInstance vertices from firstVertex, instance ids from
+    // firstInstance.
+    void drawInstancedPrimitive(uint32_t type, uint32_t verticesPerInstance, uint32_t instances, uint32_t firstVertex,
+                                uint32_t firstInstance);
+    // Command 38: the point-sprite switch the bound programs read; recorded only on a change.
+    void setPointSpriteEnable(int32_t enable);
     // Answers the bytes written (0 when the data cannot be recorded).
     uint32_t drawInlineVertices(uint32_t type, uint32_t count, const void* vertices, uint32_t stride);
     void dispatchCompute(uint32_t x, uint32_t y, uint32_t z);
@@ -395,6 +401,7 @@ public:
         uint32_t savedOffset = 0;
         uint64_t savedDeclaration = 0;
         uint64_t savedIndexStream = 0;
+        int32_t pointSprite = 0;
         S_RECORD_CACHE();
     };
     const S_RECORD_CACHE& getRecordCache() const { return m_cache; }

@@ -7,14 +7,9 @@
 
 #include <cstdint>
 
-#include "vxgl/system/Resource.h"
+#include "vxgl/figure/FigureBase.h"
 
 namespace vxgl {
-
-class CDX11GraphicsDevice;
-class CDX11VertexDeclaration;
-class CDX11VertexStream;
-class IMemoryAllocator;
 
 struct S_FIGURE_VERTEX {
     float position[3];
@@ -24,36 +19,34 @@ struct S_FIGURE_VERTEX {
 };
 static_assert(sizeof(S_FIGURE_VERTEX) == 36);
 
-class CFigurePlane final : public CResource {
+class CFigurePlane final : public CFigureBase {
 public:
     static constexpr uint32_t kVertices = 6;
     static constexpr uint32_t kTriangleList = 3;
+    static constexpr uint32_t kAllocCategory = 13;
 
     // A plane of width x height around the origin (z 0, normal (0, 0, 1)) whose every vertex has the
-    // colour; it keeps a reference on the device. allocator null: the engine's. Null on failure.
+    // colour; it keeps a reference on the device. allocator null: the engine's. With a staging
+    // allocator the vertices are built in a block from it and handed to the device with the buffer;
+    // without one the buffer is made empty and filled through a write lock. Null on any failure,
+    // with nothing left behind.
     static CFigurePlane* create(CDX11GraphicsDevice* device, IMemoryAllocator* allocator, uint32_t color,
-                                float width, float height);
+                                float width, float height, IMemoryAllocator* stagingAllocator = nullptr);
     // The six vertices in buffer order.
     static void buildVertices(S_FIGURE_VERTEX out[kVertices], uint32_t color, float width, float height);
 
     // Binds the declaration (when it differs) and the stream (stride 36) and draws the six vertices
     // as a triangle list with the current programs.
-    bool draw();
-    uint32_t getTopology() const { return kTriangleList; }
-    uint32_t getColor() const { return m_color; }
-    CDX11VertexStream* getStream() const { return m_stream; }
-
-    void destroySelf() override;
+    bool draw() override;
+    // The same binding, then instanceCount instances of the six vertices.
+    bool drawInstanced(uint32_t instanceCount);
+    uint32_t getTopology() const override { return kTriangleList; }
 
 private:
     CFigurePlane() = default;
-    ~CFigurePlane() override;
-
-    CDX11GraphicsDevice* m_device = nullptr;
-    IMemoryAllocator* m_allocator = nullptr;
-    CDX11VertexDeclaration* m_declaration = nullptr;
-    CDX11VertexStream* m_stream = nullptr;
-    uint32_t m_color = 0xFF000000u;
+    ~CFigurePlane() override = default;
+    bool buildStream(CDX11GraphicsDevice* device, float width, float height, IMemoryAllocator* stagingAllocator);
+    bool bind();
 };
 
 } // namespace vxgl

@@ -6,7 +6,8 @@
 // the colour vectors with the variant word and the texture-binding block.
 //
 // Idle -> begin (recording) -> record any number of objects -> end (the buffer becomes the one to
-// draw) -> draw any number of times until the next begin. Recording and drawing are ordered by the
+// draw) -> draw through the cloud particle shader's draw record any number of times until the next
+// begin. Recording and drawing are ordered by the
 // owner; nothing inside locks.
 #pragma once
 
@@ -27,6 +28,7 @@ class CDX11VertexDeclaration;
 class CDX11VertexStream;
 class IMemoryAllocator;
 struct S_CAMERA;
+struct S_CLOUD_PARTICLE_DRAW;
 struct S_CLOUD_PARTICLE_VERTEX;
 
 class CCloudDisplayList final : public CResource {
@@ -58,9 +60,11 @@ public:
     void commit(uint32_t quads);
     // Closes the recording: the buffer written becomes the one to draw.
     void end();
-    // Records the quads of the last closed buffer on the context as one triangle list; nothing
-    // when there are none.
-    void draw(CDX11SynergisticGraphicsContext* context);
+    // The last closed buffer as the cloud particle shader's draw record: one particle per quad,
+    // the variant word as the format mask with the colour vectors, and a draw that records the
+    // quads on the context as one triangle list (nothing when there are none). The record points
+    // at the list without a reference: it is drawn before the list changes or goes.
+    void fillDrawRecord(S_CLOUD_PARTICLE_DRAW& out);
 
     bool isRecording() const { return m_writePosition != nullptr; }
     uint32_t getQuadCount() const { return m_quadCount; }
@@ -86,6 +90,8 @@ private:
     // False when the list holds another atlas; otherwise takes the given one when it holds none.
     bool adoptAtlas(CCloudParticleTexture* atlas);
     void dropAtlas();
+    // The record's draw: the list's quads on the context.
+    static void drawQuads(void* list, CDX11SynergisticGraphicsContext* context);
 
     IMemoryAllocator* m_allocator = nullptr;
     CDX11VertexDeclaration* m_declaration = nullptr;
