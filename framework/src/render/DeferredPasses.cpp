@@ -202,14 +202,6 @@ void RenderManager::uploadLightSet(const EnvIndirect& record) {
     m_lightSet.uploadScaled(scales);
 }
 
-void RenderManager::setEmissiveScale(float scale) {
-    std::vector<vxgl::CResource*> shaders;
-    collectAllShaders(shaders);
-    for (vxgl::CResource* resource : shaders)
-        if (auto* shader = dynamic_cast<vxgl::CShader*>(resource); shader != nullptr && shader->findAccessory("EmiMap"))
-            setFloatOn(shader, "emGScl", scale);
-}
-
 void RenderManager::drawGroup(int32_t index, DrawGroup group) {
     AXSceneCoordinator* coordinator = getGroupCoordinator(index);
     if (coordinator == nullptr || (m_coordinatorMask & (1u << index)) == 0)
@@ -886,7 +878,7 @@ void RenderManager::transCharaPass(Context& rc, bool alphaTest) {
     loadLightingRecord(record, RecordColours::Both, true);
     if (m_lpvParameter != nullptr)
         m_lpvParameter->setDiffuseScale(record.idlScalerOfLPV);
-    setEmissiveScale(record.emScale);
+    setEmissiveScale(record);
     uploadLightSet(record);
     if (!beginDeferredScene())
         return;
@@ -912,7 +904,7 @@ void RenderManager::transMapPass(Context& rc, bool alphaTest) {
     loadLightingRecord(record, RecordColours::Both, true);
     if (m_lpvParameter != nullptr)
         m_lpvParameter->setDiffuseScale(record.idlScalerOfLPV);
-    setEmissiveScale(record.emScale);
+    setEmissiveScale(record);
     uploadLightSet(record);
     if (!beginDeferredScene())
         return;

@@ -67,138 +67,6 @@ bool RenderManager::renderSemiTransZSort(vxgl::CDX11PassContext& context, int32_
     return scene != nullptr && scene->setCurrentShader(nullptr);
 }
 
-void RenderManager::applyEnvironment() {
-    ++m_environmentApplies;
-    if (postEffectManager != nullptr && environment != nullptr)
-        postEffectManager->setEnvironment(environment);
-    if (m_field != nullptr && environment != nullptr)
-        m_field->setEnvironment(environment);
-}
-
-void RenderManager::setEnvironment(EnvData* block) {
-    environment = block;
-    applyEnvironment();
-}
-
-void RenderManager::setEnvironmentResource(AXResourceEnv* resource) {
-    if (resource != nullptr)
-        resource->addRef();
-    if (m_environmentResource != nullptr) {
-        if (environment == &m_environmentResource->current)
-            environment = nullptr;
-        m_environmentResource->release();
-    }
-    m_environmentResource = resource;
-    if (resource != nullptr)
-        setEnvironment(&resource->current);
-}
-
-void RenderManager::setScatteringParam(int32_t index, const ScatteringParam& record) {
-    m_scattering[index] = record;
-    m_fogState.setScattering(record);
-}
-
-namespace {
-
-float blendValue(float from, float to, float t) { return from + (to - from) * t; }
-
-void blendValues(float* out, const float* from, const float* to, size_t count, float t) {
-    for (size_t i = 0; i < count; ++i)
-        out[i] = blendValue(from[i], to[i], t);
-}
-
-template <size_t N> void blendArray(float (&out)[N], const float (&from)[N], const float (&to)[N], float t) {
-    blendValues(out, from, to, N, t);
-}
-
-void blendFog(EnvDataFog& out, const EnvDataFog& from, const EnvDataFog& to, float t) {
-    out.start = blendValue(from.start, to.start, t);
-    out.end = blendValue(from.end, to.end, t);
-    blendArray(out.mie, from.mie, to.mie, t);
-    out.g = blendValue(from.g, to.g, t);
-    blendArray(out.rayleigh, from.rayleigh, to.rayleigh, t);
-    out.power = blendValue(from.power, to.power, t);
-    out.ambient = blendValue(from.ambient, to.ambient, t);
-}
-
-// The values the physically based shading takes from an indirect block: its first eleven floats.
-constexpr size_t kIndirectLightingValues = offsetof(EnvIndirect, subLightScale) / sizeof(float);
-static_assert(kIndirectLightingValues == 11);
-
-void blendIndirectLighting(EnvIndirect& out, const EnvIndirect& from, const EnvIndirect& to, float t) {
-    blendValues(&out.idlScalerOfAmbientDiffuseMap, &from.idlScalerOfAmbientDiffuseMap,
-                &to.idlScalerOfAmbientDiffuseMap, kIndirectLightingValues, t);
-}
-
-} // namespace
-
-bool RenderManager::setEnvironmentTarget(int32_t row, int32_t column) {
-    if (environment == nullptr || m_environmentResource == nullptr)
-        return false;
-    const EnvData* target = m_environmentResource->getPreset(row, column);
-    if (target == nullptr)
-        return false;
-    m_environmentResource->transitionFrom = *environment;
-    m_environmentResource->transitionTo = *target;
-    return true;
-}
-
-bool RenderManager::setEnvironmentRecord(int32_t row, int32_t column) {
-    if (!setEnvironmentTarget(row, column))
-        return false;
-    m_environmentResource->transitionFrom = m_environmentResource->transitionTo;
-    *environment = m_environmentResource->transitionTo;
-    return true;
-}
-
-void RenderManager::blendEnvironment(float t) {
-    if (environment == nullptr || m_environmentResource == nullptr)
-        return;
-    t = std::clamp(t, 0.0f, 1.0f);
-    const EnvData& a = m_environmentResource->transitionFrom;
-    const EnvData& b = m_environmentResource->transitionTo;
-    EnvData& out = *environment;
-    blendIndirectLighting(out.indirectStage, a.indirectStage, b.indirectStage, t);
-    blendIndirectLighting(out.indirectChara, a.indirectChara, b.indirectChara, t);
-    // The post-effect block is all floats.
-    static_assert(sizeof(EnvTrueHDR) % sizeof(float) == 0);
-    blendValues(&out.trueHDR.maxLuminance, &a.trueHDR.maxLuminance, &b.trueHDR.maxLuminance,
-                sizeof(EnvTrueHDR) / sizeof(float), t);
-    const EnvDataLightShaft& sa = a.lightShaft;
-    const EnvDataLightShaft& sb = b.lightShaft;
-    out.lightShaft.powerRed = blendValue(sa.powerRed, sb.powerRed, t);
-    out.lightShaft.powerGreen = blendValue(sa.powerGreen, sb.powerGreen, t);
-    out.lightShaft.powerBlue = blendValue(sa.powerBlue, sb.powerBlue, t);
-    out.lightShaft.distance = blendValue(sa.distance, sb.distance, t);
-    out.lightShaft.powerW = blendValue(sa.powerW, sb.powerW, t);
-    blendArray(out.lightShaft.noise, sa.noise, sb.noise, t);
-    blendArray(out.ambientLight.color, a.ambientLight.color, b.ambientLight.color, t);
-    out.ambientLight.extension = t >= 1.0f ? b.ambientLight.extension : a.ambientLight.extension;
-    for (size_t i = 0; i < std::size(out.parallelLights); ++i) {
-        const EnvDataParallelLight& la = a.parallelLights[i];
-        const EnvDataParallelLight& lb = b.parallelLights[i];
-        EnvDataParallelLight& light = out.parallelLights[i];
-        blendArray(light.color, la.color, lb.color, t);
-        light.elevation = blendValue(la.elevation, lb.elevation, t);
-        light.azimuth = blendValue(la.azimuth, lb.azimuth, t);
-        light.extension = t >= 1.0f ? lb.extension : la.extension;
-    }
-    blendFog(out.fog, a.fog, b.fog, t);
-    blendFog(out.skyFog, a.skyFog, b.skyFog, t);
-    const EnvSkyPlane& pa = a.skyPlane;
-    const EnvSkyPlane& pb = b.skyPlane;
-    out.skyPlane.setting = t >= 1.0f ? pb.setting : pa.setting;
-    // The eight glow values after the setting are floats in declaration order.
-    static_assert(sizeof(EnvSkyPlane) == 9 * sizeof(float));
-    blendValues(&out.skyPlane.glowElevation, &pa.glowElevation, &pb.glowElevation, 8, t);
-    blendArray(out.skyLight.color, a.skyLight.color, b.skyLight.color, t);
-    out.skyLight.elevation = blendValue(a.skyLight.elevation, b.skyLight.elevation, t);
-    out.skyLight.azimuth = blendValue(a.skyLight.azimuth, b.skyLight.azimuth, t);
-    out.skyLight.extension = t >= 1.0f ? b.skyLight.extension : a.skyLight.extension;
-    static_assert(sizeof(EnvPatternMap) == 8 * sizeof(float));
-    blendValues(&out.patternMap.light0Scale, &a.patternMap.light0Scale, &b.patternMap.light0Scale, 8, t);
-}
-
 // ---------------------------------------------------------------------------------------------
 // The frame.
 
@@ -886,7 +754,7 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
             vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
             gBufferStencilBegin(rc, "SC_MAP_OPAQUE", kGBufferStencilMap);
             if (environment != nullptr)
-                setEmissiveScale(environment->indirectStage.emScale);
+                setEmissiveScale(environment->indirectStage);
             if (m_field != nullptr && m_sceneBegunForJobs) {
                 m_materialScaleRow = m_terrainDiffuseScale;
                 m_field->drawOpaqueMap(context);
@@ -901,7 +769,7 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
             vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
             gBufferStencilBegin(rc, "SC_OPAQUE", kGBufferStencilChara);
             if (environment != nullptr)
-                setEmissiveScale(environment->indirectChara.emScale);
+                setEmissiveScale(environment->indirectChara);
             drawOpaqueGroup(0);
             gBufferStencilEnd(rc);
         }

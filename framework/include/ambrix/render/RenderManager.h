@@ -53,6 +53,7 @@ class AXField;
 class AXLayoutSystem;
 class AXPostEffectManager;
 class AXSceneCoordinator;
+class AmbientOcclusionRenderer;
 class HeightFogRenderer;
 class S4SkinRenderer;
 
@@ -225,9 +226,12 @@ public:
     EnvData* getEnvironment() const { return environment; }
     // The block in force (null while the manager has none).
     EnvData* getEnvironmentParamBlock() const { return environment; }
-    // Hands the block in force to its users again (the post effects); counted.
+    // Hands the block in force to its users again (counted): the post effects, the field (its
+    // pattern map, grass and sky), the ambient-occlusion, height-fog and skin-scattering passes.
+    // Nothing reaches them while no block is in force.
     void applyEnvironment();
-    // Takes block as the environment in force and hands it to its users.
+    // Takes block as the environment in force and hands it to its users; null is stored and
+    // reaches nobody.
     void setEnvironment(EnvData* block);
     // Takes the resource (holding a reference; the one before is let go), makes its `current`
     // the block in force and hands it to its users. Null lets the resource go; a block in force
@@ -245,18 +249,36 @@ public:
     // Rows are weathers, columns times of day.
     static constexpr int32_t kEnvironmentRows = kEnvWeathers;
     static constexpr int32_t kEnvironmentColumns = kEnvTimesOfDay;
-    // The resource's transitionFrom := the block in force, transitionTo := preset [row][column].
-    // False, with nothing changed, without a block in force or a resource, or for a row or column
-    // outside the presets.
+    // The resource's transitionFrom := the block in force, transitionTo := preset [row][column],
+    // and (row, column) become the environment ids. False, with nothing changed, without a block
+    // in force or a resource, or for a row or column outside the presets.
     bool setEnvironmentTarget(int32_t row, int32_t column);
     // The block in force and both transition ends := preset [row][column] whole, with no blend
     // left. False, with nothing changed, where setEnvironmentTarget refuses.
     bool setEnvironmentRecord(int32_t row, int32_t column);
-    // The block in force := transitionFrom blended to transitionTo by t (clamped to 0..1): the
-    // lighting, post-effect, light, fog, sky and pattern values linearly, the integer light kinds
-    // and the sky plane's setting keep the start's until t reaches 1; the other blocks are left
-    // alone. Nothing without a block in force or a resource.
-    void blendEnvironment(float t);
+    // The block in force := transitionFrom blended to transitionTo by factor, value by value with
+    // lerpEnvironmentValue. Kept (not written): the aperture, the sky plane's glow elevation, the
+    // clouds' second wind, noise scale and density noise frequencies, the effect tint, gusts,
+    // light shafts, light propagation volume and skin scattering, every light's extension, the
+    // sky light's extension, the indirect blocks past their fourteen lighting values and the last
+    // value of each occlusion-scale record. Taken from transitionTo: the height-fog modes and the
+    // cloud shading type; the sky plane's integer setting turns over at factor 1. Light azimuths
+    // blend by lerpEnvironmentAngle. Nothing without a block in force or a resource.
+    void blendEnvironment(float factor);
+    // The marker of a value an environment leaves unset.
+    static constexpr float kEnvironmentUnset = 3.4028235e38f;
+    // from when both are equal; otherwise, with factor clamped to 0..1, to when from is unset,
+    // from when to is unset, else the linear mix.
+    static float lerpEnvironmentValue(float from, float to, float factor);
+    // Degrees in 0..360: when to is more than a degree above from, from is taken one turn on
+    // (+360) before the mix, so the result may lie above 360.
+    static float lerpEnvironmentAngle(float from, float to, float factor);
+    // The (weather, time of day) of the last target.
+    struct EnvironmentIds {
+        int32_t weather = 0;
+        int32_t timeOfDay = 0;
+    };
+    const EnvironmentIds& getEnvironmentIds() const { return m_environmentIds; }
 
     // How far from the eye the passes draw (field units); a stage that is all open land draws
     // nearer.
@@ -265,8 +287,20 @@ public:
     float getDistanceLimit() const { return m_distanceLimit; }
 
     // The frame time the passes animate by (cleared when a frame is drawn), and the scale applied
-    // to it.
-    void setFrameTime(float dt) { m_frameTime = dt; }
+    // to it. Setting it also refreshes the light directions (updateLightDirections,
+    // updateRampLight).
+    void setFrameTime(float dt);
+    // With a camera: NaN components of its eye and target become 0; a view straight up or down
+    // (eye and target share x and z) moves the eye by +1 along z; the character light direction is
+    // then turned by the view's rotation into getViewLightDirection (normalised).
+    void updateLightDirections();
+    const Vector3& getViewLightDirection() const { return m_viewLightDirection; }
+    // The main light's direction (the light set's directional entry 0) goes to the albedo-retouch
+    // parameter and, as "rampHHLtDir", to every registered shader with the indexed-ramp accessory.
+    void updateRampLight();
+    // Every registered shader with the emissive-map accessory takes the block's emissive scale as
+    // "emGScl".
+    void setEmissiveScale(const EnvIndirect& block);
     float getFrameTime() const { return m_frameTime; }
     void setTimeScale(float scale) { m_timeScale = scale; }
     float getTimeScale() const { return m_timeScale; }
@@ -431,6 +465,7 @@ public:
     // The objects the passes hand their steps to (not owned; null skips their steps).
     void setHeightFogRenderer(HeightFogRenderer* fog) { m_heightFog = fog; }
     void setSkinRenderer(S4SkinRenderer* skin) { m_skin = skin; }
+    void setAmbientOcclusionRenderer(AmbientOcclusionRenderer* occlusion) { m_ambientOcclusion = occlusion; }
     void setRiver(DeferredRiver* river) { m_river = river; }
     DeferredRiver* getRiver() const { return m_river; }
     // The physically based parameter block every deferred shader shares (made at initialize).
@@ -488,6 +523,7 @@ public:
     AXPostEffectManager* postEffectManager = nullptr;
 
 private:
+    void handOverEnvironment();
     void runVisibility(const VisibilityView& view, const OrientedBox* shadowBox);
     static void cullJob(SideJob& job);
     static void snapshotJob(SideJob& job);
@@ -566,6 +602,8 @@ private:
     float m_distanceLimit = kDefaultDistanceLimit;
     int32_t m_environmentApplies = 0;
     AXResourceEnv* m_environmentResource = nullptr;
+    EnvironmentIds m_environmentIds;
+    Vector3 m_viewLightDirection{0.0f, 0.0f, 0.0f};
     SceneFogState m_fogState;
     // Held only to copy, edit or walk the list; a waiter spins and yields its time slice (sleep 0)
     // between rounds, so a waiter never starves the holder on a machine with few cores.
@@ -579,7 +617,6 @@ private:
     enum class RecordColours { None, Diffuse, Both };
     void loadLightingRecord(const EnvIndirect& record, RecordColours colours, bool specular);
     void uploadLightSet(const EnvIndirect& record);
-    void setEmissiveScale(float scale);
     bool beginDeferredScene();
     void noteDeferredFrame();
     // What each G-buffer drawing writes into the stencil (reference, read mask).
@@ -604,6 +641,7 @@ private:
     uint8_t m_refractionPrePassEarly = 0;
     HeightFogRenderer* m_heightFog = nullptr;
     S4SkinRenderer* m_skin = nullptr;
+    AmbientOcclusionRenderer* m_ambientOcclusion = nullptr;
     DeferredRiver* m_river = nullptr;
     vxgl::CPhysicallyBasedShaderParameter* m_lightingBlock = nullptr;
     vxgl::CLPVParameter* m_lpvParameter = nullptr;

@@ -55,6 +55,8 @@ public:
     bool isEnabled() const { return m_enabled; }
     bool isDirty() const { return m_dirty; }
     vxgl::CHorizonBasedAmbientOcclusionShader* getShader() const { return m_shader; }
+    // The environment's occlusion settings (null until an environment is handed over).
+    const EnvSSAO* getSettings() const { return m_ssao; }
     vxgl::CResource* getCompositeProgram() const { return m_program; }
     vxgl::CDX11Texture* getDepthInput() const { return m_depth; }
     vxgl::CDX11Texture* getNormalInput() const { return m_normal; }

@@ -50,6 +50,8 @@ public:
     void render(RenderManager& renderManager, const vxgl::S_CAMERA& view);
 
     vxgl::CShader* getShader() const { return m_shader; }
+    // The environment's skin-scattering settings (null until an environment is handed over).
+    const EnvS4* getSettings() const { return m_settings; }
     vxgl::CDX11Texture* getDiffuseTarget() const { return m_diffuse; }
     vxgl::CDX11Texture* getSpecularTarget() const { return m_specular; }
     vxgl::CDX11Texture* getBlurTarget() const { return m_blur; }
