@@ -12,6 +12,7 @@
 #include "UiSceneFixtures.h"
 #include "ui/UICommonStyleMgr.h"
 #include "ui/UIDataBase.h"
+#include "ui/UINode.h"
 #include "ui/UIStyleTable.h"
 
 namespace {
