@@ -93,9 +93,10 @@ TEST_F(PadCaptionTest, GridAndRangeCaptions) {
 }
 
 TEST_F(PadCaptionTest, FreeCachesFollowTheTextTable) {
+    ambrix::clearInputCaptions();
     EXPECT_FALSE(checkPadButton(15, 0, kDecideText));
     EXPECT_EQ(getPadCaptionId(15), kDecideText);
-    EXPECT_EQ(caption(ambrix::getButtonCaption(15)), "");  // nothing loaded yet
+    EXPECT_EQ(caption(ambrix::getButtonCaption(15)), "(null)") << "nothing loaded yet: an empty text sets no caption";
 
     // Loading refreshes the cache: the same id now shows the loaded text without a new fetch.
     ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
