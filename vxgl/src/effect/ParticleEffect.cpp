@@ -7,6 +7,7 @@
 #include <new>
 
 #include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/effect/ParticleElements.h"
 #include "vxgl/effect/ParticleEmitter.h"
 #include "vxgl/effect/ParticleField.h"
@@ -250,6 +251,7 @@ bool CParticleEffect::createNodeResources(IMemoryAllocator* allocator, void*) {
 }
 
 CParticleEffect::~CParticleEffect() {
+    bindParticleManager(nullptr);
     if (const S_PARTICLE_LIST_OPS& ops = particleListOps(); ops.releaseEmitter != nullptr)
         forEach(ParticleList::Emitters, [&](uint8_t* e) { ops.releaseEmitter(e); });
     forEach(ParticleList::Nodes, [this](uint8_t* n) { destroyElementResources(n, m_allocator); });

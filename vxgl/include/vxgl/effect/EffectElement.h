@@ -41,7 +41,8 @@ inline constexpr uint32_t kElementSecondData = 408;
 inline constexpr uint32_t kElementCollisionHandler = 416;
 inline constexpr uint32_t kElementCollisionUserA = 424;
 inline constexpr uint32_t kElementCollisionUserB = 432;
-inline constexpr uint32_t kElementGpuParameters = 440;
+// GPU nodes: a counted reference to the GPU particle shader manager (null: no pass runs).
+inline constexpr uint32_t kElementGpuManager = 440;
 inline constexpr uint32_t kElementGpuBuffer = 448;
 inline constexpr uint32_t kElementGpuBuffer2 = 456;
 // The post-motion hook a node's chained motion operator calls after each particle's motion.

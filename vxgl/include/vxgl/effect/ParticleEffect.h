@@ -18,8 +18,10 @@
 namespace vxgl {
 
 class CDX11Buffer;
+class CDX11GPUParticleShaderManager;
+class CDX11HLComputeShader;
+class CDX11SynergisticGraphicsContext;
 class CParticleEffect;
-class CResource;
 class IInputStream;
 
 inline constexpr uint32_t kParticleSystemHeaderBytes = 72;
@@ -106,8 +108,25 @@ public:
     int32_t getLiveCount() override { return m_liveCount < 0 ? 0 : m_liveCount; }
     void commitPendingEmission() override;
     void commitCurrentEmission() override;
+    // The GPU pass (pass 0 starts a frame: the buffers flip, the count two flips old is read back
+    // and the block is uploaded; pass 3 also binds the live counter and copies it for read-back),
+    // without a display list (context) or recorded into one (a CDX11SynergisticGraphicsContext).
+    // Nothing happens and false is answered until both buffers of every pair exist.
+    bool simulateGpu(void* context, float dt, bool keepBuffers, int32_t pass) override;
+    bool recordGpu(void* displayList, float dt, bool keepBuffers, int32_t pass) override;
     bool drawGpuNodesForPass(void* context, int32_t pass) override;
     void drawGpuNodes(void* context) override;
+    // Gives every GPU node a counted reference to the manager (a CDX11GPUParticleShaderManager)
+    // and, when the block has GPU nodes, creates the GPU buffers on its device; null drops the
+    // references.
+    void bindParticleManager(void* manager) override;
+    // The draw lists of the linked kinds: each node of the kind, in order, draws at base + the sum
+    // of the draw sizes before it; the answer is the sum (0 without a block buffer). The counting
+    // forms record nothing.
+    int32_t countKind10Draws(void* target, void* out, int32_t base) override;
+    int32_t recordKind10Draws(void* list, void* out, int32_t base) override;
+    int32_t countKind11Draws(void* target, void* out, int32_t base) override;
+    int32_t recordKind11Draws(void* list, void* out, int32_t base) override;
     int32_t getKind10NodeCount() override { return countNodesOfKind(10); }
     int32_t getKind11NodeCount() override { return countNodesOfKind(11); }
     CEffect* clone(CEffectData* effectData, IMemoryAllocator* allocator, void* shaderOps) override;
@@ -118,6 +137,11 @@ public:
     uint8_t getReadbackCountdown() const { return m_readbackCountdown; }
     // An emitter that emits into a GPU node keeps the GPU side alive for three buffer flips.
     void armReadbackCountdown() { m_readbackCountdown = 3; }
+    uint8_t getBufferIndex() const { return m_bufferIndex; }
+    CDX11Buffer* getBlockBuffer(uint32_t index) const { return index < 2 ? m_pBlockBuffer[index] : nullptr; }
+    CDX11Buffer* getCounterBuffer() const { return m_pCounterBuffer; }
+    CDX11Buffer* getCountReadBuffer(uint32_t index) const { return index < 2 ? m_pCountReadBuffer[index] : nullptr; }
+    CDX11HLComputeShader* getCountResetShader() const { return m_pCountResetShader; }
 
 private:
     enum class Fill { Memory, Stream, Clone };
@@ -131,6 +155,10 @@ private:
     bool gpuSideAlive() const;
     bool emittersActive(bool gpuOnly);
     int32_t countNodesOfKind(int32_t kind);
+    bool runGpuPass(CDX11SynergisticGraphicsContext* list, void* context, float dt, bool keepBuffers, int32_t pass);
+    bool hasGpuBuffers() const;
+    void createGpuBuffers(CDX11GPUParticleShaderManager* manager);
+    int32_t sumLinkedDraws(int32_t kind, CDX11SynergisticGraphicsContext* list, void* out, int32_t base);
     template <typename Fn>
     void forEach(ParticleList list, Fn fn);
 
@@ -138,7 +166,7 @@ private:
     CDX11Buffer* m_pBlockBuffer[2] = {};
     CDX11Buffer* m_pCounterBuffer = nullptr;
     CDX11Buffer* m_pCountReadBuffer[2] = {};
-    CResource* m_pCountResetShader = nullptr;
+    CDX11HLComputeShader* m_pCountResetShader = nullptr;
     int32_t m_liveCount = -3;
     uint8_t m_bufferIndex = 0;
     uint8_t m_readbackCountdown = 0;
