@@ -27,6 +27,7 @@ class CDX11HLPixelShader;
 class CDX11HLVertexShader;
 class CDX11IndexStream;
 class CDX11Surface;
+class CDX11SynergisticGraphicsContext;
 class CDX11TexContext;
 class CDX11Texture;
 class CDX11VertexDeclaration;
@@ -319,13 +320,19 @@ public:
     CDX11VertexStream* getGridBuffer(uint32_t slot) const;
     CDX11VertexStream* getInstanceBuffer(uint32_t slot) const;
     CDX11IndexStream* getIndexBuffer() const { return m_indexBuffer.buffer; }
+    // The static texture coordinates (two halves per grid vertex), null while disabled.
+    CDX11VertexStream* getTextureCoordinateBuffer() const { return m_uvBuffer.buffer; }
     CDX11VertexDeclaration* getDrawDeclaration() const { return m_drawDeclaration; }
 
     // ---- sizes and small rules ----
     // 5·max(5, ⌈levelDistance / min tile size⌉)²; 0 when the sizes give no finite count.
     static uint32_t segmentCapacityFor(float levelDistance, float tileSizeX, float tileSizeZ);
-    // The one-river object block: 4·(11·N + 2·Q + L + 222) bytes.
+    // The one-river object block: the object, its ring arrays, the segment table and the level
+    // thresholds; layoutBytes adds, for several rivers, their parameter records and point counts.
     static uint64_t objectBytes(uint32_t ringSize, uint32_t segmentCapacity, uint32_t levelCount);
+    static uint64_t layoutBytes(uint32_t ringSize, uint32_t segmentCapacity, uint32_t levelCount, uint32_t riverCount);
+    // The spline storage: 104·n + 32 bytes for one river, 96·n + 32 for several.
+    static uint64_t splineStorageBytes(uint32_t pointCount, bool severalRivers);
     // (amplitude / m²)² with m the mean of the tile sizes; 0 when m is 0.
     static float normalisedAmplitude(float amplitude, float tileSizeX, float tileSizeZ);
     // Truncating float-to-half conversion of the texture coordinates.
@@ -338,26 +345,37 @@ private:
     CRiver() = default;
     ~CRiver() override;
 
-    bool initialise(CDX11GraphicsDevice* device, uint32_t gridU, uint32_t gridV, float tileSizeX, float tileSizeZ,
-                    float wavePeriod, uint32_t levelCount, float levelDistance, uint32_t ringSize,
+    static CRiver* create(CDX11GraphicsDevice* device, IMemoryAllocator* allocator, uint32_t gridU, uint32_t gridV,
+                          float tileSizeX, float tileSizeZ, float wavePeriod, uint32_t levelCount, float levelDistance,
+                          uint32_t ringSize, const S_PD_OCEAN_INIT_PARAMS& initParams, const S_FLOAT_VECTOR4* points,
+                          uint32_t pointCount, const uint32_t* pointCounts, uint32_t riverCount,
+                          IMemoryAllocator* tempAllocator, ICreateRiverCallback* callback);
+    bool initialise(uint32_t gridU, uint32_t gridV, float tileSizeX, float tileSizeZ, float wavePeriod,
+                    uint32_t levelCount, float levelDistance, uint32_t ringSize, uint32_t segmentCapacity,
                     const S_PD_OCEAN_INIT_PARAMS& initParams, IMemoryAllocator* tempAllocator,
                     ICreateRiverCallback* callback);
-    bool buildSpline(const S_FLOAT_VECTOR4* points, uint32_t pointCount, const uint32_t* counts, uint32_t riverCount);
+    bool buildSpline(const S_FLOAT_VECTOR4* points, uint32_t pointCount, bool several);
+    void layOutSpline(uint32_t pointCount);
     void computeRiverSpline(uint32_t first, uint32_t count);
     void computeBoxes(uint32_t first, uint32_t count);
     bool createIndexData(const S_PD_OCEAN_INIT_PARAMS& initParams, IMemoryAllocator* tempAllocator,
                          ICreateRiverCallback* callback);
     bool createCausticsResources();
     void releaseGpuObjects();
+    S_RIVER_PARAMETERS sharedParameters() const;
     void blendParameters(float frameTime);
     void scrollLayers(float frameTime);
     void writeGrid();
     void drawCaustics(CShader* shader);
     void drawSegments(CShader* shader, const CCamera& camera);
     void applyRiverParameters(uint32_t river);
+    // The wave sample under a point mapped onto the river (segments of [first, first + count) when
+    // ranged): false, with point.y = 0, when it is not on the river.
     bool sampleWater(Vector4& point, Vector4* normal, bool displaced, bool ranged, uint32_t first, uint32_t count,
-                     float* height);
+                     float* height) const;
     S_RIVER_PARAMETERS* parameters(uint32_t river);
+    uint32_t segmentLevel(const S_FLOAT_VECTOR4& a, const S_FLOAT_VECTOR4& b, const Vector4& eye,
+                          const Vector4& direction) const;
 
     IMemoryAllocator* m_allocator = nullptr;
     CDX11GraphicsDevice* m_device = nullptr;
@@ -369,6 +387,8 @@ private:
     // Ring arrays of m_ringSize entries inside the object block.
     S_RIVER_VERTEX_BUFFER* m_gridBuffers = nullptr;
     uint64_t* m_fences = nullptr;
+    // The context the fences were recorded on.
+    CDX11SynergisticGraphicsContext* m_fenceContext = nullptr;
     S_RIVER_VERTEX_BUFFER* m_smallBuffers = nullptr;
     S_RIVER_VERTEX_BUFFER* m_instanceBuffers = nullptr;
     S_RIVER_INDEX_BUFFER m_indexBuffer;
