@@ -371,6 +371,11 @@ TEST_F(RiverTest, FailedCreationsGiveEverythingBack) {
             ++bufferRefusals;
         }
         EXPECT_GE(bufferRefusals, 11) << "three buffers per ring slot and the two index buffers";
+        if (temp) {
+            m_temp.refuseNext(1);
+            EXPECT_FALSE(attempt()) << "no temporary index block";
+            m_temp.refuseAfter(0, 0);
+        }
     }
 }
 
