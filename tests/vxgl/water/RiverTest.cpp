@@ -516,6 +516,35 @@ TEST_F(RiverTest, SeveralRiversDrawEachWithItsOwnRecord) {
     EXPECT_EQ(river->getInstanceBufferIndex(), 2u);
 }
 
+TEST_F(RiverTest, PerRiverSettersWriteTheirRiversRecordOrTheSharedFields) {
+    CRiver* several = makeSeveral(straight(4, 300.0f), {2, 2});
+    CRiver* one = make(straight(2, 300.0f));
+    ASSERT_NE(several, nullptr);
+    ASSERT_NE(one, nullptr);
+    const float transparency[2] = {0.25f, 0.75f};
+    const float wrapX[2] = {3.0f, 4.0f};
+    const float wrapZ[2] = {5.0f, 6.0f};
+    several->setTransparencyAll(transparency);
+    several->setLayer2WrapAll(wrapX, wrapZ);
+    several->setLayer1Velocity(1, Vector4(2.0f, 9.0f, 3.0f, 0.0f));
+    several->setTransparency(7, 0.5f);
+    for (uint32_t river = 0; river < 2; ++river) {
+        const vxgl::S_RIVER_PARAMETERS* p = several->getRiverParameters(river);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->transparency, transparency[river]);
+        EXPECT_EQ(p->wrapX2, wrapX[river]);
+        EXPECT_EQ(p->wrapZ2, wrapZ[river]);
+    }
+    EXPECT_TRUE(several->getRiverParameters(1)->velocity1 == Vector4(2.0f, 0.0f, 3.0f, 0.0f)) << "y stored as 0";
+    EXPECT_EQ(several->getRiverParameters(2), nullptr);
+    EXPECT_NE(several->getTransparency(), 0.5f) << "a river past the count changes nothing";
+    one->setTransparency(0, 0.5f);
+    one->setLayer2Wrap(0, 8.0f);
+    EXPECT_EQ(one->getTransparency(), 0.5f) << "one river keeps its values in the shared fields";
+    EXPECT_EQ(one->getWrapX2(), 8.0f);
+    EXPECT_EQ(one->getRiverParameters(0), nullptr);
+}
+
 TEST_F(RiverTest, TheCausticsPassRunsOnlyWhileACausticsAccessoryExists) {
     CRiver* river = make(straight(3, 500.0f));
     ASSERT_NE(river, nullptr);
