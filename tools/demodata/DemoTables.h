@@ -106,6 +106,8 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
 void writeCraftLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& craftLayoutDescriptions();
 std::vector<std::pair<std::string, std::vector<std::string>>> craftSheets();
+// The free-time movie list's layout and its sheet of page pictures.
+void writeMovieChannelLayouts(DemoDataSet& set);
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);
 // The opening movie, loose under Movie/.
