@@ -105,6 +105,7 @@
 #include "menu/MenuTableEntries.h"
 #include "menu/MenuDataTables.h"
 #include "menu/craft/GameModeCraft.h"
+#include "menu/mainmenu/MainMenu.h"
 #include "menu/support/SupportEquipScreen.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMFieldCameraData.h"
@@ -1185,6 +1186,7 @@ int main() {
     installMenuTableEntries();
     installSupportEquipScreen(true);
     installCraftMode(true);
+    installMainMenuMode(true);
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);
     installFreeTimeServices(true);

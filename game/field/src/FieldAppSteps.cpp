@@ -21,6 +21,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/TownMapManager.h"
+#include "field/facility/FMStateSaveLoad.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/schoolmap/SchoolMapMenuController.h"
 #include "field/schoolmap/SchoolMapPlaceEvents.h"
@@ -28,6 +29,7 @@
 #include "field/item/FMGimmickTalkMatter.h"
 #include "freespace/FreeTimeServices.h"
 #include "freespace/talktopic/TalkMatterStatus.h"
+#include "menu/mainmenu/MainMenuStateEmbedded.h"
 #include "save/SaveSectionServices.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
@@ -219,6 +221,7 @@ void installFieldAppSteps() {
     setSchoolMapServices(true);
     setGoalRewardServices({&resetFieldGimmicks});
     setFieldFreeTimeServices(true);
+    setMainMenuFieldSaveHook(&FMStateSaveLoad::settleFieldForSave);
     TitleServices title = getTitleServices();
     title.startLoadedGame = &startLoadedGameOnField;
     setTitleServices(title);
@@ -235,6 +238,7 @@ void removeFieldAppSteps() {
     setSchoolMapServices(false);
     setGoalRewardServices({});
     setFieldFreeTimeServices(false);
+    setMainMenuFieldSaveHook(nullptr);
     TitleServices title = getTitleServices();
     title.startLoadedGame = nullptr;
     setTitleServices(title);

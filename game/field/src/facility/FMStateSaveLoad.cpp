@@ -38,10 +38,9 @@ FMStateSaveLoad::FMStateSaveLoad() : m_runner(std::make_unique<UtilMode<FMStateS
 
 FMStateSaveLoad::~FMStateSaveLoad() { m_runner.reset(); }
 
-void FMStateSaveLoad::initialize() {
-    setStateId(kStateId);
-    // The save data take the field as it stands before the menu can write them.
-    if (const FMWorld* world = FMWorld::getInstance())
+bool FMStateSaveLoad::settleFieldForSave() {
+    const FMWorld* world = FMWorld::getInstance();
+    if (world != nullptr)
         world->storePlayerPosition();
     if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
         gimmicks->storeStates(-1);
@@ -49,6 +48,13 @@ void FMStateSaveLoad::initialize() {
         player->stopAndSetMotion(0, -1, kStandBlendSeconds, true, true);
     if (FMSoundCore* sound = FMSoundCore::getInstance())
         sound->setActive(false, false);
+    return world != nullptr;
+}
+
+void FMStateSaveLoad::initialize() {
+    setStateId(kStateId);
+    // The save data take the field as it stands before the menu can write them.
+    settleFieldForSave();
     m_dayAtOpening = UserDataDate::getDay();
     if (FMCore* mode = FMCore::getInstance(); mode != nullptr && mode->getManager() != nullptr) {
         GAMEMODE_CREATE_DATA data;
