@@ -29,7 +29,9 @@
 #include "field/item/FMGimmickTalkMatter.h"
 #include "freespace/FreeTimeServices.h"
 #include "freespace/talktopic/TalkMatterStatus.h"
+#include "freespace/tables/StorySummary.h"
 #include "menu/mainmenu/MainMenuStateEmbedded.h"
+#include "menu/mainmenu/MainMenuTopQueries.h"
 #include "save/SaveSectionServices.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
@@ -210,6 +212,21 @@ void setFieldFreeTimeServices(bool install) {
 
 } // namespace
 
+namespace {
+
+// The headline of the main menu's top page: the story summary that applies now.
+bool currentStorySummary(int32_t& titleText, int32_t& bodyText) {
+    const StorySummary* summary = StorySummary::peekInstance();
+    const StorySummary::Entry* entry = summary != nullptr ? summary->findCurrent() : nullptr;
+    if (entry == nullptr)
+        return false;
+    titleText = entry->titleTextId;
+    bodyText = entry->textTextId;
+    return true;
+}
+
+} // namespace
+
 void installFieldAppSteps() {
     setAppStep(APP_STEP_CREATE_FIELD_DATA, &createFieldData);
     setAppStep(APP_STEP_LOAD_FIELD_DATA, &loadFieldData);
@@ -222,6 +239,7 @@ void installFieldAppSteps() {
     setGoalRewardServices({&resetFieldGimmicks});
     setFieldFreeTimeServices(true);
     setMainMenuFieldSaveHook(&FMStateSaveLoad::settleFieldForSave);
+    setMainMenuTopQueries({nullptr, &currentStorySummary});
     TitleServices title = getTitleServices();
     title.startLoadedGame = &startLoadedGameOnField;
     setTitleServices(title);
@@ -239,6 +257,7 @@ void removeFieldAppSteps() {
     setGoalRewardServices({});
     setFieldFreeTimeServices(false);
     setMainMenuFieldSaveHook(nullptr);
+    setMainMenuTopQueries({});
     TitleServices title = getTitleServices();
     title.startLoadedGame = nullptr;
     setTitleServices(title);

@@ -2,7 +2,9 @@
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
 
 #include "menu/mainmenu/MainMenu.h"
+#include "menu/mainmenu/MainMenuTopWindows.h"
 #include "menu/mainmenu/MainMenuWinBackground.h"
+#include "menu/mainmenu/MainMenuWinMenu.h"
 #include "ui/UIDataBase.h"
 
 MainMenuWindowRegistry::MainMenuWindowRegistry(MainMenu* owner) : m_owner(owner) {
@@ -19,6 +21,22 @@ MainMenuWindowRegistry::~MainMenuWindowRegistry() {
 
 MainMenuWinBackground* MainMenuWindowRegistry::getBackground() {
     return getOrCreate<MainMenuWinBackground>(kSlotBackground);
+}
+
+MainMenuWinMenu* MainMenuWindowRegistry::getMenu() { return getOrCreate<MainMenuWinMenu>(kSlotMenu); }
+
+MainMenuWinMenuStart* MainMenuWindowRegistry::getMenuStart() {
+    return getOrCreate<MainMenuWinMenuStart>(kSlotMenuStart);
+}
+
+MainMenuWinMenuDialog* MainMenuWindowRegistry::getMenuDialog() {
+    MainMenuWinMenu* menu = getMenu();
+    return getOrCreate<MainMenuWinMenuDialog>(kSlotMenuDialog, menu != nullptr ? menu->getLayout() : nullptr);
+}
+
+MainMenuWinMenuStatus* MainMenuWindowRegistry::getMenuStatus() {
+    MainMenuWinMenu* menu = getMenu();
+    return getOrCreate<MainMenuWinMenuStatus>(kSlotMenuStatus, menu != nullptr ? menu->getLayout() : nullptr);
 }
 
 void MainMenuWindowRegistry::destroyWindow(int32_t slot) {

@@ -323,6 +323,9 @@ TEST_F(MainMenuTest, OpeningsPlayAgainOnlyAfterALoad) {
         EXPECT_FALSE(bg->isLoopStarted());
         bg->animate(kDt);
         EXPECT_EQ(bg->isLoopStarted(), opening.skipped) << opening.loadBefore;
+        // The top menu takes input once its list has opened.
+        for (int i = 0; i < 3; ++i)
+            step();
         pressCancel();
         EXPECT_GT(runUntilClosed(), 0);
     }
@@ -349,7 +352,8 @@ TEST_F(MainMenuTest, ALayoutWithoutAnyPaneOrAnimationRunsAndIsLoggedOnce) {
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->getRoot(), nullptr);
     EXPECT_EQ(bg->getInAnimator(), nullptr);
-    EXPECT_EQ(mainmenu::getLayoutsWithMissingNames(), 1);
+    // The background, the top menu's list and its banner: one line each.
+    EXPECT_EQ(mainmenu::getLayoutsWithMissingNames(), 3);
     for (int i = 0; i < 3; ++i)
         step();
     pressCancel();

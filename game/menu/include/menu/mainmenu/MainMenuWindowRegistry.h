@@ -15,6 +15,10 @@
 
 class MainMenu;
 class MainMenuWinBackground;
+class MainMenuWinMenu;
+class MainMenuWinMenuDialog;
+class MainMenuWinMenuStart;
+class MainMenuWinMenuStatus;
 class UIDataBase;
 
 class MainMenuWindowRegistry {
@@ -54,6 +58,12 @@ public:
     MainMenuWindowRegistry& operator=(const MainMenuWindowRegistry&) = delete;
 
     MainMenuWinBackground* getBackground();
+    // The top menu's list (slot 20), its banner (21), and the headline (19) and party panel (18)
+    // on the list's layout.
+    MainMenuWinMenu* getMenu();
+    MainMenuWinMenuStart* getMenuStart();
+    MainMenuWinMenuDialog* getMenuDialog();
+    MainMenuWinMenuStatus* getMenuStatus();
 
     // The window of a slot, made with args when the slot is empty; null for slots 4 and 22, a
     // slot outside 0..22 or a failed allocation (the slot then stays empty).
