@@ -38,6 +38,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"sprite sheets", &writeDemoSpriteSheets},
         {"support equipment layouts", &writeSupportEquipLayouts},
         {"craft layouts", &writeCraftLayouts},
+        {"main menu layouts", &writeMainMenuLayouts},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},
