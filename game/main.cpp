@@ -106,6 +106,7 @@
 #include "menu/MenuDataTables.h"
 #include "menu/craft/GameModeCraft.h"
 #include "menu/mainmenu/MainMenu.h"
+#include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/support/SupportEquipScreen.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMFieldCameraData.h"
@@ -1046,6 +1047,20 @@ void printRun(const LimitedRunApp& app) {
             std::printf("nerith: %s\n", EventRunLog::describeConversation(record).c_str());
         if (const std::string characters = EventRunLog::describeCharacters(record); !characters.empty())
             std::printf("nerith: %s\n", characters.c_str());
+    }
+    if (const MainMenuRunRecord& menu = MainMenuRunLog::first(); menu.opened) {
+        std::printf("nerith: main menu opened at frame %d", menu.openedFrame);
+        if (menu.items >= 0)
+            std::printf(": %d items, %d released", menu.items, menu.released);
+        else
+            std::printf(" on page %d", menu.page);
+        if (menu.closedFrame >= 0)
+            std::printf("; closed at frame %d", menu.closedFrame);
+        else
+            std::printf("; still open at quit");
+        if (menu.openings > 1)
+            std::printf(" (opened %d times)", menu.openings);
+        std::printf("\n");
     }
     if (const FMFieldBattleRecord& fieldBattle = FMFieldBattleLog::first(); fieldBattle.recorded) {
         const FieldBattleReturn& back = app.getFieldBattleReturn();

@@ -39,6 +39,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"support equipment layouts", &writeSupportEquipLayouts},
         {"craft layouts", &writeCraftLayouts},
         {"movie channel layouts", &writeMovieChannelLayouts},
+        {"main menu layouts", &writeMainMenuLayouts},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},

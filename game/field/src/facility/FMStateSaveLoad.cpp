@@ -9,7 +9,7 @@
 #include "event/EventCheck.h"
 #include "field/FMCore.h"
 #include "field/FMGlobal.h"
-#include "field/FMPlayer.h"
+#include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickManager.h"
@@ -44,7 +44,7 @@ bool FMStateSaveLoad::settleFieldForSave() {
         world->storePlayerPosition();
     if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
         gimmicks->storeStates(-1);
-    if (auto* player = dynamic_cast<FMPlayer*>(FMGlobal::getPlayer()))
+    if (FMICharacter* player = FMGlobal::getPlayer())
         player->stopAndSetMotion(0, -1, kStandBlendSeconds, true, true);
     if (FMSoundCore* sound = FMSoundCore::getInstance())
         sound->setActive(false, false);

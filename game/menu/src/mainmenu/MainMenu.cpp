@@ -14,6 +14,7 @@
 #include "core/IpuManager.h"
 #include "core/TernApp.h"
 #include "menu/library/LibraryData.h"
+#include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/mainmenu/MainMenuStateManager.h"
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
 #include "save/SaveSectionServices.h"
@@ -64,9 +65,11 @@ MainMenu::MainMenu(GameModeManager* manager, IGameMode* caller, int32_t menuArg)
         m_effectPlayer->load(ScreenEffectPlayer::kMainMenuScript);
     }
     m_layoutSystem = TernApp::getLayoutSystem();
+    MainMenuRunLog::noteOpened(menuArg);
 }
 
 MainMenu::~MainMenu() {
+    MainMenuRunLog::noteClosed();
     if (GameModeManager* manager = getManager())
         manager->setAnimateDuringEvent(false);
     const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();

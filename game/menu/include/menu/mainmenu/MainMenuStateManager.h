@@ -4,6 +4,7 @@
 // call it popped itself from. Only the top state is animated, updated and drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstddef>
 #include <vector>
