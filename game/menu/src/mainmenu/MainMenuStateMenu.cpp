@@ -5,9 +5,11 @@
 
 #include "ambrix/input/AXPadController.h"
 #include "menu/mainmenu/MainMenu.h"
+#include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/mainmenu/MainMenuTopWindows.h"
 #include "menu/mainmenu/MainMenuWinMenu.h"
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
+#include "menu/mainmenu/MenuReleaseConditions.h"
 #include "screenlayout/AnimatorSteps.h"
 
 MainMenuStateMenu::MainMenuStateMenu(MainMenu* owner, int32_t index, uint8_t skipIntro)
@@ -52,6 +54,10 @@ void MainMenuStateMenu::enter() {
         m_menu->setRootVisible(false);
     }
     setMenuSeen();
+    int32_t released = 0;
+    for (int32_t item = 0; item < MainMenuTopItemList::kItemCount; ++item)
+        released += isTopItemReleased(item) ? 1 : 0;
+    MainMenuRunLog::noteTopMenu(MainMenuTopItemList::kItemCount, released);
 }
 
 void MainMenuStateMenu::update(float) {
