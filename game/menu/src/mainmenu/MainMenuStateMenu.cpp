@@ -8,7 +8,9 @@
 MainMenuStateMenu::MainMenuStateMenu(MainMenu* owner, int32_t index, uint8_t skipIntro)
     : MainMenuStateBase(owner, index, skipIntro) {}
 
-void MainMenuStateMenu::enter() { setMenuSeen(); }
+void MainMenuStateMenu::enter() {
+    setMenuSeen();
+}
 
 void MainMenuStateMenu::animate(float) {
     if (ambrix::isDirectionInput(ambrix::AXPadController::kInputCancel, 1))
