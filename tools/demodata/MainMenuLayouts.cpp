@@ -18,7 +18,8 @@ constexpr uint16_t kMainMenuGridLoopFrames = 120;
 
 layoutfile::LayoutDescription mainMenuBackground() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_main_menu_bg", 0, false}, {"Tex_main_menu_bg", 1, false}, {"Tex_main_menu_grid", 1, false}};
+    d.panes = {
+        {"Root_main_menu_bg", 0, false}, {"Tex_main_menu_bg", 1, false}, {"Tex_main_menu_grid", 1, false}};
     d.animationTags = {{"Tag_main_menu_bg_in", 0, kMainMenuFadeFrames, {}},
                        {"Tag_main_menu_bg_out", 0, kMainMenuFadeFrames, {}},
                        {"Tag_main_menu_grid_loop", 0, kMainMenuGridLoopFrames, {}}};

@@ -4,4 +4,6 @@
 GameModeLibrary::GameModeLibrary(GameModeManager* manager, int32_t param)
     : GameModeBase(manager, GAME_MODE_TYPE_LIBRARY), m_param(param) {}
 
-void GameModeLibrary::start() { m_finished = true; }
+void GameModeLibrary::start() {
+    m_finished = true;
+}

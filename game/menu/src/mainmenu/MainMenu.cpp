@@ -31,9 +31,15 @@ constexpr int32_t kLayoutDrawLists = 0;
 
 } // namespace
 
-bool isMenuSeen() { return g_menuSeen; }
-void setMenuSeen() { g_menuSeen = true; }
-void clearMenuSeenFlag() { g_menuSeen = false; }
+bool isMenuSeen() {
+    return g_menuSeen;
+}
+void setMenuSeen() {
+    g_menuSeen = true;
+}
+void clearMenuSeenFlag() {
+    g_menuSeen = false;
+}
 
 IGameMode* MainMenu::create(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
     auto* caller = reinterpret_cast<IGameMode*>(static_cast<intptr_t>(data.m_callerArg));

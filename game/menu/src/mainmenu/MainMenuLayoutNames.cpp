@@ -21,7 +21,7 @@ void noteMissing(const ambrix::AXLayout* layout, const char* kind, const char* n
     if (!reportedLayouts().insert(layoutName).second)
         return;
     debugPrintf("main menu: layout \"%s\" has no %s \"%s\" (it is skipped, as are further missing names)\n",
-                      layoutName.c_str(), kind, name != nullptr ? name : "");
+                layoutName.c_str(), kind, name != nullptr ? name : "");
 }
 
 } // namespace
@@ -34,14 +34,19 @@ vxgl::scl::CPaneBase* findPane(const ambrix::AXLayout* layout, const char* name)
 }
 
 vxgl::scl::CAnimatorBase* createAnimator(ambrix::AXLayout* layout, const char* name) {
-    vxgl::scl::CAnimatorBase* animator = layout != nullptr && name != nullptr ? layout->createAnimator(name) : nullptr;
+    vxgl::scl::CAnimatorBase* animator =
+        layout != nullptr && name != nullptr ? layout->createAnimator(name) : nullptr;
     if (animator == nullptr && name != nullptr)
         noteMissing(layout, "animation", name);
     return animator;
 }
 
-int32_t getLayoutsWithMissingNames() { return int32_t(reportedLayouts().size()); }
+int32_t getLayoutsWithMissingNames() {
+    return int32_t(reportedLayouts().size());
+}
 
-void forgetMissingNames() { reportedLayouts().clear(); }
+void forgetMissingNames() {
+    reportedLayouts().clear();
+}
 
 } // namespace mainmenu

@@ -24,7 +24,8 @@ MainMenuLayoutWindow::MainMenuLayoutWindow(const char* layoutName, const Names& 
     bind(names);
 }
 
-MainMenuLayoutWindow::MainMenuLayoutWindow(ambrix::AXLayout* borrowed, const Names& names) : m_layout(borrowed) {
+MainMenuLayoutWindow::MainMenuLayoutWindow(ambrix::AXLayout* borrowed, const Names& names)
+    : m_layout(borrowed) {
     bind(names);
 }
 
@@ -65,9 +66,13 @@ void MainMenuLayoutWindow::close(bool finishedRequest) {
     m_finishedRequest = finishedRequest;
 }
 
-bool MainMenuLayoutWindow::isBusy() const { return steps::isPlaying(m_open ? m_in : m_out); }
+bool MainMenuLayoutWindow::isBusy() const {
+    return steps::isPlaying(m_open ? m_in : m_out);
+}
 
-bool MainMenuLayoutWindow::isFinished() const { return m_finishedRequest && !steps::isPlaying(m_out); }
+bool MainMenuLayoutWindow::isFinished() const {
+    return m_finishedRequest && !steps::isPlaying(m_out);
+}
 
 void MainMenuLayoutWindow::animate(float dt) {
     if (m_open && !m_loopStarted && !steps::isPlaying(m_in)) {

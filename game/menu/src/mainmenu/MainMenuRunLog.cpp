@@ -37,8 +37,12 @@ void noteClosed() {
         g_firstMenu.closedFrame = currentFrame();
 }
 
-const MainMenuRunRecord& first() { return g_firstMenu; }
+const MainMenuRunRecord& first() {
+    return g_firstMenu;
+}
 
-void reset() { g_firstMenu = MainMenuRunRecord{}; }
+void reset() {
+    g_firstMenu = MainMenuRunRecord{};
+}
 
 } // namespace MainMenuRunLog

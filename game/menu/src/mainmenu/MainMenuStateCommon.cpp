@@ -16,7 +16,8 @@ MainMenuStateCommon::MainMenuStateCommon(MainMenu* owner, int32_t index, uint8_t
 void MainMenuStateCommon::animate(float) {
     MainMenuWindowRegistry* windows = getWindowRegistry();
     if (!m_closing) {
-        if (MainMenuWinBase* background = windows != nullptr ? windows->getWindow(MainMenuWindowRegistry::kSlotBackground) : nullptr)
+        if (MainMenuWinBase* background =
+                windows != nullptr ? windows->getWindow(MainMenuWindowRegistry::kSlotBackground) : nullptr)
             background->close(true);
         m_closing = true;
         return;

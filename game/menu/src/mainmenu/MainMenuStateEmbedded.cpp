@@ -16,7 +16,9 @@ MainMenuFieldSaveHook g_fieldSaveHook = nullptr;
 constexpr int32_t kEmbeddedLayer = 0;
 constexpr int32_t kEmbeddedParam = 0;
 
-GameModeManager* currentManager() { return getGameModeManager(); }
+GameModeManager* currentManager() {
+    return getGameModeManager();
+}
 
 // Where a save made without a field resumes: map 0 at the origin, facing 0.
 void storeNoFieldLocation() {
@@ -27,7 +29,9 @@ void storeNoFieldLocation() {
 
 } // namespace
 
-void setMainMenuFieldSaveHook(MainMenuFieldSaveHook hook) { g_fieldSaveHook = hook; }
+void setMainMenuFieldSaveHook(MainMenuFieldSaveHook hook) {
+    g_fieldSaveHook = hook;
+}
 
 // ---- save ----
 
@@ -41,7 +45,9 @@ MainMenuStateSave::MainMenuStateSave(MainMenu* owner, int32_t index) : MainMenuS
     m_screen->start();
 }
 
-MainMenuStateSave::~MainMenuStateSave() { destroyGameObject(m_screen); }
+MainMenuStateSave::~MainMenuStateSave() {
+    destroyGameObject(m_screen);
+}
 
 void MainMenuStateSave::leave() {
     destroyGameObject(m_screen);
@@ -68,13 +74,16 @@ void MainMenuStateSave::draw() {
 
 // ---- database ----
 
-MainMenuStateDatabase::MainMenuStateDatabase(MainMenu* owner, int32_t index) : MainMenuStateBase(owner, index) {
+MainMenuStateDatabase::MainMenuStateDatabase(MainMenu* owner, int32_t index)
+    : MainMenuStateBase(owner, index) {
     m_screen = createGameObject<GameModeLibrary>(currentManager(), kEmbeddedParam);
     if (m_screen != nullptr)
         m_screen->start();
 }
 
-MainMenuStateDatabase::~MainMenuStateDatabase() { destroyGameObject(m_screen); }
+MainMenuStateDatabase::~MainMenuStateDatabase() {
+    destroyGameObject(m_screen);
+}
 
 void MainMenuStateDatabase::animate(float dt) {
     if (m_screen != nullptr)
@@ -103,7 +112,9 @@ MainMenuStateOption::MainMenuStateOption(MainMenu* owner, int32_t index) : MainM
         m_screen->start();
 }
 
-MainMenuStateOption::~MainMenuStateOption() { destroyGameObject(m_screen); }
+MainMenuStateOption::~MainMenuStateOption() {
+    destroyGameObject(m_screen);
+}
 
 void MainMenuStateOption::animate(float dt) {
     if (m_screen != nullptr)

@@ -35,7 +35,9 @@ MainMenuStateBase* MainMenuStateManager::createState(int32_t index) {
     }
 }
 
-void MainMenuStateManager::changeState(int32_t index) { pushState(createState(index)); }
+void MainMenuStateManager::changeState(int32_t index) {
+    pushState(createState(index));
+}
 
 void MainMenuStateManager::pushState(MainMenuStateBase* state) {
     if (state == nullptr)

@@ -38,7 +38,8 @@ using Log = std::vector<std::string>;
 class RecordingState final : public MainMenuStateBase {
 public:
     RecordingState(MainMenu* owner, const char* name, Log& log, const int& frame, bool popInAnimate = false)
-        : MainMenuStateBase(owner, 42), m_name(name), m_log(log), m_frame(frame), m_popInAnimate(popInAnimate) {}
+        : MainMenuStateBase(owner, 42), m_name(name), m_log(log), m_frame(frame),
+          m_popInAnimate(popInAnimate) {}
     ~RecordingState() override { note("delete"); }
     void enter() override { note("enter"); }
     void leave() override { note("leave"); }
@@ -176,7 +177,8 @@ TEST_F(MainMenuTest, IndicesOutsideTheTableOrWithoutAScreenChangeNothing) {
     MainMenuStateManager& states = *menu->getStateManager();
     states.pushState(createGameObject<RecordingState>(menu, "A", log, frameNo));
     log.clear();
-    for (int32_t index : std::initializer_list<int32_t>{-1, 10, 77, MainMenuStateManager::kStateItem, MainMenuStateManager::kStateFragment}) {
+    for (int32_t index : std::initializer_list<int32_t>{-1, 10, 77, MainMenuStateManager::kStateItem,
+                                                        MainMenuStateManager::kStateFragment}) {
         states.changeState(index);
         EXPECT_EQ(states.getDepth(), 2u) << index;
     }
@@ -210,10 +212,12 @@ TEST_F(MainMenuTest, SlotsFourAndTwentyTwoStayEmptyAndTheOptionsItemDrawsTheTopM
     MainMenu* menu = open(1);
     ASSERT_NE(menu, nullptr);
     MainMenuWindowRegistry& windows = *menu->getWindowRegistry();
-    for (int32_t slot : std::initializer_list<int32_t>{MainMenuWindowRegistry::kSlotUnused, MainMenuWindowRegistry::kSlotTop, -1, 23})
+    for (int32_t slot : std::initializer_list<int32_t>{MainMenuWindowRegistry::kSlotUnused,
+                                                       MainMenuWindowRegistry::kSlotTop, -1, 23})
         EXPECT_EQ(windows.getOrCreate<RecordingWindow>(slot, "x", log), nullptr) << slot;
     EXPECT_TRUE(log.empty());
-    RecordingWindow* first = windows.getOrCreate<RecordingWindow>(MainMenuWindowRegistry::kSlotMenu, "menu", log);
+    RecordingWindow* first =
+        windows.getOrCreate<RecordingWindow>(MainMenuWindowRegistry::kSlotMenu, "menu", log);
     EXPECT_EQ(windows.getOrCreate<RecordingWindow>(MainMenuWindowRegistry::kSlotMenu, "other", log), first);
     windows.getOrCreate<RecordingWindow>(MainMenuWindowRegistry::kSlotMenuStart, "start", log);
     windows.getOrCreate<RecordingWindow>(MainMenuWindowRegistry::kSlotMenuStatus, "status", log);
@@ -242,7 +246,8 @@ TEST_F(MainMenuTest, AWindowClosedForDeletionGoesUnlessItWasOpenedAgain) {
     windows.animate(kDt);
     EXPECT_FALSE(windows.hasWindow(kSlot));
     EXPECT_EQ(log.back(), "info delete");
-    EXPECT_NE(windows.getOrCreate<RecordingWindow>(kSlot, "again", log), nullptr) << "a new one when needed again";
+    EXPECT_NE(windows.getOrCreate<RecordingWindow>(kSlot, "again", log), nullptr)
+        << "a new one when needed again";
 }
 
 TEST_F(MainMenuTest, OpeningAnOpenWindowOnlyClearsTheRequestAndClosingAClosedOneOnlyStoresIt) {
@@ -275,7 +280,8 @@ TEST_F(MainMenuTest, OpeningAnOpenWindowOnlyClearsTheRequestAndClosingAClosedOne
     EXPECT_EQ(windows.getWindow(MainMenuWindowRegistry::kSlotBackground), bg) << "opened again: kept";
     bg->close(true);
     windows.animate(kDt);
-    EXPECT_EQ(windows.getWindow(MainMenuWindowRegistry::kSlotBackground), bg) << "kept while the fade-out plays";
+    EXPECT_EQ(windows.getWindow(MainMenuWindowRegistry::kSlotBackground), bg)
+        << "kept while the fade-out plays";
     for (int i = 0; i < 30 && windows.hasWindow(MainMenuWindowRegistry::kSlotBackground); ++i)
         windows.animate(kDt);
     EXPECT_FALSE(windows.hasWindow(MainMenuWindowRegistry::kSlotBackground));
@@ -291,7 +297,8 @@ TEST_F(MainMenuTest, TheGridLoopWaitsForTheFadeIn) {
     for (; frames < 60 && !bg->isLoopStarted(); ++frames) {
         const bool fadingIn = bg->isBusy();
         bg->animate(kDt);
-        EXPECT_FALSE(bg->isLoopStarted() && fadingIn) << "the loop started during the fade-in, frame " << frames;
+        EXPECT_FALSE(bg->isLoopStarted() && fadingIn)
+            << "the loop started during the fade-in, frame " << frames;
         EXPECT_EQ(bg->getLoopAnimator()->isPlaying(), bg->isLoopStarted());
     }
     EXPECT_GE(frames, 10);
@@ -367,7 +374,8 @@ TEST_F(MainMenuTest, SaveDatabaseAndOptionsRunTheirScreenAndReturnToTheStateBelo
     ASSERT_NE(menu, nullptr);
     MainMenuStateManager& states = *menu->getStateManager();
     states.pushState(createGameObject<RecordingState>(menu, "top", log, frameNo));
-    for (int32_t index : std::initializer_list<int32_t>{MainMenuStateManager::kStateDatabase, MainMenuStateManager::kStateOption}) {
+    for (int32_t index : std::initializer_list<int32_t>{MainMenuStateManager::kStateDatabase,
+                                                        MainMenuStateManager::kStateOption}) {
         states.changeState(index);
         ASSERT_EQ(states.getTop()->getIndex(), index);
         if (auto* database = dynamic_cast<MainMenuStateDatabase*>(states.getTop())) {
@@ -421,7 +429,8 @@ TEST_F(MainMenuTest, TheSaveItemStoresTheLocationFirstAlsoWithoutAField) {
 TEST_F(MainMenuTest, PlayEffectAnswersNoneBeyondTheGroupsRead) {
     MainMenu* menu = open(1);
     ASSERT_NE(menu, nullptr);
-    const int32_t groups = int32_t(menu->getEffectPlayer() != nullptr ? menu->getEffectPlayer()->getGroups().size() : 0);
+    const int32_t groups =
+        int32_t(menu->getEffectPlayer() != nullptr ? menu->getEffectPlayer()->getGroups().size() : 0);
     for (int32_t group : {-1, groups, groups + 15})
         EXPECT_EQ(menu->playEffect(group, Vector3(0.0f, 0.0f, 0.0f)), -1) << group;
     EXPECT_EQ(menu->playEffectAtScreen(groups, Vector3(0.0f, 0.0f, 0.0f)), -1);

@@ -33,17 +33,18 @@ protected:
 
 TEST_F(OptionScrollGaugeTest, ValuesAreClampedIntoTheRangeAndShownAsItsShare) {
     struct Case {
-        float laidOut;  // the bar's horizontal scale in the layout
+        float laidOut; // the bar's horizontal scale in the layout
         float value, minimum, maximum;
         float stored, shown;
     };
-    for (const Case& c : {Case{1.0f, 150.0f, 0.0f, 100.0f, 100.0f, 1.0f}, Case{1.0f, -5.0f, 0.0f, 100.0f, 0.0f, 0.0f},
-                          Case{1.0f, 25.0f, 0.0f, 100.0f, 25.0f, 0.25f}, Case{1.0f, 30.0f, 20.0f, 60.0f, 30.0f, 0.25f},
-                          Case{0.5f, 100.0f, 0.0f, 100.0f, 100.0f, 0.5f}, Case{0.5f, 40.0f, 0.0f, 100.0f, 40.0f, 0.4f},
-                          // The minimum above the maximum: the minimum wins.
-                          Case{1.0f, 5.0f, 10.0f, 0.0f, 10.0f, 0.0f},
-                          // An empty range shows an empty bar instead of dividing by zero.
-                          Case{1.0f, 7.0f, 50.0f, 50.0f, 50.0f, 0.0f}}) {
+    for (const Case& c :
+         {Case{1.0f, 150.0f, 0.0f, 100.0f, 100.0f, 1.0f}, Case{1.0f, -5.0f, 0.0f, 100.0f, 0.0f, 0.0f},
+          Case{1.0f, 25.0f, 0.0f, 100.0f, 25.0f, 0.25f}, Case{1.0f, 30.0f, 20.0f, 60.0f, 30.0f, 0.25f},
+          Case{0.5f, 100.0f, 0.0f, 100.0f, 100.0f, 0.5f}, Case{0.5f, 40.0f, 0.0f, 100.0f, 40.0f, 0.4f},
+          // The minimum above the maximum: the minimum wins.
+          Case{1.0f, 5.0f, 10.0f, 0.0f, 10.0f, 0.0f},
+          // An empty range shows an empty bar instead of dividing by zero.
+          Case{1.0f, 7.0f, 50.0f, 50.0f, 50.0f, 0.0f}}) {
         m_bar->setScale(c.laidOut, 0.75f);
         OptionScrollGauge gauge(m_bar, 0.0f, 0.0f, 100.0f);
         gauge.setRange(c.value, c.minimum, c.maximum);

@@ -68,8 +68,7 @@ public:
 
     // The window of a slot, made with args when the slot is empty; null for slots 4 and 22, a
     // slot outside 0..22 or a failed allocation (the slot then stays empty).
-    template <class Window, class... Args>
-    Window* getOrCreate(int32_t slot, Args&&... args) {
+    template <class Window, class... Args> Window* getOrCreate(int32_t slot, Args&&... args) {
         if (!isFillableSlot(slot))
             return nullptr;
         MainMenuWinBase*& stored = m_windows[size_t(slot)];
