@@ -33,8 +33,8 @@ layoutfile::LayoutDescription movieChannelList() {
         d.panes.push_back({movieListName("Tex_text_%04d", r), 2, false});
         d.panes.push_back({movieListName("23_movie_image_list_%04d", r), 1, false});
     }
-    for (const char* tag :
-         {"bg_in", "bg_out", "list_bg_in", "list_arrow", "image_scroll_up", "image_scroll_down", "list_bg_out"})
+    for (const char* tag : {"bg_in", "bg_out", "list_bg_in", "list_arrow", "image_scroll_up",
+                            "image_scroll_down", "list_bg_out"})
         d.animationTags.push_back({tag, 0, kMovieListFrames, {}});
     return d;
 }

@@ -19,7 +19,8 @@ constexpr const char* kTransitionNames[] = {
     "Tag_bg_crt_IN",     "Tag_bg_mmr_IN",      "Tag_bg_crt_mkg_IN",  "Tag_bg_mmr_mkg_IN",
 };
 constexpr bool kOnTopLayout[] = {false, false, true, true, false, false, false, false, false};
-constexpr const char* kColourLoopNames[] = {"Tag_bg_mkg_col_0_LOOP", "Tag_bg_mkg_col_1_LOOP", "Tag_bg_mkg_col_2_LOOP"};
+constexpr const char* kColourLoopNames[] = {"Tag_bg_mkg_col_0_LOOP", "Tag_bg_mkg_col_1_LOOP",
+                                            "Tag_bg_mkg_col_2_LOOP"};
 
 vxgl::scl::CAnimatorBase* makingAnimator(ambrix::AXLayout* layout, const char* name) {
     return layout != nullptr ? layout->createAnimator(name) : nullptr;
@@ -40,7 +41,9 @@ void playFromEndBackwards(vxgl::scl::CAnimatorBase* animator) {
 
 } // namespace
 
-MakingBackground::~MakingBackground() { release(); }
+MakingBackground::~MakingBackground() {
+    release();
+}
 
 void MakingBackground::release() {
     ambrix::deleteLayout(m_background);
@@ -58,7 +61,8 @@ void MakingBackground::load() {
     m_background = loadMakingLayout("15_making_bg");
     m_top = loadMakingLayout("15_making_top");
     for (int32_t t = 0; t < kNamedTransitionCount; ++t)
-        m_transitions[size_t(t)] = makingAnimator(kOnTopLayout[t] ? m_top : m_background, kTransitionNames[t]);
+        m_transitions[size_t(t)] =
+            makingAnimator(kOnTopLayout[t] ? m_top : m_background, kTransitionNames[t]);
     for (int32_t i = 0; i < kBoxCount; ++i) {
         ambrix::AXLayout* box = loadMakingLayout("15_making_box");
         m_boxes[size_t(i)] = box;
@@ -66,7 +70,8 @@ void MakingBackground::load() {
         // placement of its own layout file.
         char anchorName[32];
         std::snprintf(anchorName, sizeof anchorName, "Null_15_making_box_%02d", i);
-        const vxgl::scl::CPaneBase* anchor = m_background != nullptr ? m_background->findPane(anchorName) : nullptr;
+        const vxgl::scl::CPaneBase* anchor =
+            m_background != nullptr ? m_background->findPane(anchorName) : nullptr;
         vxgl::scl::CPaneBase* colour = box != nullptr ? box->findPane("bg_mkg_col_0000") : nullptr;
         if (anchor != nullptr && colour != nullptr) {
             colour->setPosition(anchor->getPosition());
@@ -214,4 +219,6 @@ void MakingBackground::drawPictures() {
         m_pictures->render();
 }
 
-bool MakingBackground::isBusy() const { return m_pending != kNoStep || anyTransitionPlaying(); }
+bool MakingBackground::isBusy() const {
+    return m_pending != kNoStep || anyTransitionPlaying();
+}

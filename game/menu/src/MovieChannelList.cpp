@@ -27,8 +27,8 @@ constexpr int32_t kMovieTable[][4] = {
     {0x1D0015, 19, -1, 1}, {0x1D0016, 20, -1, 1}, {0x1D0017, 10, -1, 1}, {0x1D0018, 1, -1, 1},
 };
 
-constexpr const char* kAnimNames[] = {"bg_in",          "bg_out", "list_bg_in", "list_arrow", "image_scroll_up",
-                                      "image_scroll_down", "list_bg_out"};
+constexpr const char* kAnimNames[] = {
+    "bg_in", "bg_out", "list_bg_in", "list_arrow", "image_scroll_up", "image_scroll_down", "list_bg_out"};
 
 std::string movieName(const char* pattern, int32_t n) {
     char name[32];
@@ -44,11 +44,15 @@ void setMovieTwoDigits(vxgl::scl::CPaneBase* pane, int32_t value) {
     ambrix::setPaneText(pane, movieName("%02d", value).c_str());
 }
 
-void stopMovieAnim(vxgl::scl::CAnimatorBase* animator) { steps::stopIfPlaying(animator); }
+void stopMovieAnim(vxgl::scl::CAnimatorBase* animator) {
+    steps::stopIfPlaying(animator);
+}
 
 } // namespace
 
-MovieChannelList::~MovieChannelList() { ambrix::deleteLayout(m_layout); }
+MovieChannelList::~MovieChannelList() {
+    ambrix::deleteLayout(m_layout);
+}
 
 void MovieChannelList::load() {
     ambrix::deleteLayout(m_layout);
@@ -90,7 +94,8 @@ void MovieChannelList::showPagePicture(int32_t pane, int32_t page) {
     if (m_layout == nullptr || target == nullptr)
         return;
     // The sheet's pictures have no underscore before the page number, unlike the panes.
-    vxgl::scl::prvt::S_LAYOUT_TEXELEM* texture = m_layout->findTexture(movieName("23_movie_image_list%02d", page).c_str());
+    vxgl::scl::prvt::S_LAYOUT_TEXELEM* texture =
+        m_layout->findTexture(movieName("23_movie_image_list%02d", page).c_str());
     vxgl::scl::S_TEXTURE_STAGE* stage = texture != nullptr ? target->getTextureStage(0, 0) : nullptr;
     if (stage != nullptr && stage->property != nullptr)
         stage->property->setTextureHandle(texture);
@@ -104,7 +109,8 @@ std::array<int32_t, 3> MovieChannelList::scrollPages(int32_t oldPage, int32_t ne
         beyond = 0;
     if (newPage == 0)
         beyond = last;
-    return forward ? std::array<int32_t, 3>{oldPage, beyond, newPage} : std::array<int32_t, 3>{oldPage, newPage, beyond};
+    return forward ? std::array<int32_t, 3>{oldPage, beyond, newPage}
+                   : std::array<int32_t, 3>{oldPage, newPage, beyond};
 }
 
 void MovieChannelList::setPageImages(int32_t newPage, bool forward) {
@@ -214,7 +220,9 @@ bool MovieChannelList::isAnimating() const {
     }
 }
 
-uint8_t MovieChannelList::getResult() const { return isAnimating() ? 0 : m_result; }
+uint8_t MovieChannelList::getResult() const {
+    return isAnimating() ? 0 : m_result;
+}
 
 int32_t MovieChannelList::currentMovie() const {
     return m_cursor >= 0 && m_cursor < int32_t(m_entries.size()) ? m_entries[size_t(m_cursor)].movie : -1;

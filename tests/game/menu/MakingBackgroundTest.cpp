@@ -18,9 +18,9 @@ using menutest::playing;
 
 namespace {
 
-const std::vector<std::string> kBackgroundTags = {"Tag_bg_mkg_all_IN", "Tag_bg_mkg_all_OUT", "Tag_bg_mkg_OUT",
-                                                  "Tag_bg_crt_IN",     "Tag_bg_mmr_IN",      "Tag_bg_crt_mkg_IN",
-                                                  "Tag_bg_mmr_mkg_IN"};
+const std::vector<std::string> kBackgroundTags = {
+    "Tag_bg_mkg_all_IN", "Tag_bg_mkg_all_OUT", "Tag_bg_mkg_OUT",   "Tag_bg_crt_IN",
+    "Tag_bg_mmr_IN",     "Tag_bg_crt_mkg_IN",  "Tag_bg_mmr_mkg_IN"};
 const std::vector<std::string> kTopTags = {"Tag_mkg_topmanu_IN", "Tag_mkg_topmenu_OUT"};
 const std::vector<std::string> kBoxTags = {"Tag_bg_all_IN", "Tag_bg_all_OUT", "Tag_bg_mkg_col_0_LOOP",
                                            "Tag_bg_mkg_col_1_LOOP", "Tag_bg_mkg_col_2_LOOP"};
@@ -84,8 +84,9 @@ TEST_F(MakingBackgroundTest, EachRequestStopsEverythingAndPlaysItsAnimations) {
         std::set<std::string> plays;
         int32_t pending; // with the colour step pending before the request
     };
-    const std::set<std::string> loops = unite(unite(everyBox("Tag_bg_mkg_col_0_LOOP"), everyBox("Tag_bg_mkg_col_1_LOOP")),
-                                              everyBox("Tag_bg_mkg_col_2_LOOP"));
+    const std::set<std::string> loops =
+        unite(unite(everyBox("Tag_bg_mkg_col_0_LOOP"), everyBox("Tag_bg_mkg_col_1_LOOP")),
+              everyBox("Tag_bg_mkg_col_2_LOOP"));
     const Case cases[] = {
         {"playAllIn", &MakingBackground::playAllIn,
          unite({"bg:Tag_bg_mkg_all_IN", "top:Tag_mkg_topmanu_IN"}, everyBox("Tag_bg_all_IN")),
@@ -93,17 +94,31 @@ TEST_F(MakingBackgroundTest, EachRequestStopsEverythingAndPlaysItsAnimations) {
         {"playAllOut", &MakingBackground::playAllOut,
          unite({"bg:Tag_bg_mkg_all_OUT", "top:Tag_mkg_topmenu_OUT"}, everyBox("Tag_bg_all_OUT")),
          MakingBackground::kStepColourLoops},
-        {"enterCrt", &MakingBackground::enterCrt, {"bg:Tag_bg_mkg_OUT", "top:Tag_mkg_topmenu_OUT"},
+        {"enterCrt",
+         &MakingBackground::enterCrt,
+         {"bg:Tag_bg_mkg_OUT", "top:Tag_mkg_topmenu_OUT"},
          MakingBackground::kStepCraftIn},
-        {"enterMmr", &MakingBackground::enterMmr, {"bg:Tag_bg_mkg_OUT", "top:Tag_mkg_topmenu_OUT"},
+        {"enterMmr",
+         &MakingBackground::enterMmr,
+         {"bg:Tag_bg_mkg_OUT", "top:Tag_mkg_topmenu_OUT"},
          MakingBackground::kStepMemoryIn},
         {"leaveCrt", &MakingBackground::leaveCrt, {"bg:Tag_bg_crt_IN"}, MakingBackground::kStepCraftLeft},
         {"leaveMmr", &MakingBackground::leaveMmr, {"bg:Tag_bg_mmr_IN"}, MakingBackground::kStepMemoryLeft},
-        {"playCrtMkgIn", &MakingBackground::playCrtMkgIn, {"bg:Tag_bg_crt_mkg_IN"}, MakingBackground::kStepColourLoops},
-        {"reverseCrtMkgIn", &MakingBackground::reverseCrtMkgIn, {"bg:Tag_bg_crt_mkg_IN"},
+        {"playCrtMkgIn",
+         &MakingBackground::playCrtMkgIn,
+         {"bg:Tag_bg_crt_mkg_IN"},
          MakingBackground::kStepColourLoops},
-        {"playMmrMkgIn", &MakingBackground::playMmrMkgIn, {"bg:Tag_bg_mmr_mkg_IN"}, MakingBackground::kStepColourLoops},
-        {"reverseMmrMkgIn", &MakingBackground::reverseMmrMkgIn, {"bg:Tag_bg_mmr_mkg_IN"},
+        {"reverseCrtMkgIn",
+         &MakingBackground::reverseCrtMkgIn,
+         {"bg:Tag_bg_crt_mkg_IN"},
+         MakingBackground::kStepColourLoops},
+        {"playMmrMkgIn",
+         &MakingBackground::playMmrMkgIn,
+         {"bg:Tag_bg_mmr_mkg_IN"},
+         MakingBackground::kStepColourLoops},
+        {"reverseMmrMkgIn",
+         &MakingBackground::reverseMmrMkgIn,
+         {"bg:Tag_bg_mmr_mkg_IN"},
          MakingBackground::kStepColourLoops},
     };
     for (const Case& c : cases) {
@@ -193,8 +208,9 @@ TEST_F(MakingBackgroundTest, BoxesTakeTheirAnchorsPlacementUnlessAPaneIsMissing)
 TEST_F(MakingBackgroundTest, WithoutLayoutsEveryRequestEndsAtOnce) {
     bg.load();
     using Request = void (MakingBackground::*)();
-    for (Request request : {&MakingBackground::playAllIn, &MakingBackground::enterCrt, &MakingBackground::leaveMmr,
-                            &MakingBackground::playAllOut, &MakingBackground::reverseMmrMkgIn}) {
+    for (Request request :
+         {&MakingBackground::playAllIn, &MakingBackground::enterCrt, &MakingBackground::leaveMmr,
+          &MakingBackground::playAllOut, &MakingBackground::reverseMmrMkgIn}) {
         (bg.*request)();
         bg.update(kFrame);
         EXPECT_FALSE(bg.isBusy());

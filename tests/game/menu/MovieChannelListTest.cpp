@@ -26,7 +26,8 @@ std::string name(const char* pattern, int n) {
 class MovieChannelListTest : public menutest::LayoutTest {
 protected:
     void SetUp() override {
-        std::vector<layoutfile::LayoutPaneDescription> panes = {{"Tex_page01", 2, false}, {"Tex_page03", 2, false}};
+        std::vector<layoutfile::LayoutPaneDescription> panes = {{"Tex_page01", 2, false},
+                                                                {"Tex_page03", 2, false}};
         for (int i = 0; i < MovieChannelList::kPageDotCount; ++i) {
             panes.push_back({name("ten_on_%04d", i), 1, false});
             panes.push_back({name("ten_off_%04d", i), 1, false});
@@ -37,8 +38,8 @@ protected:
             panes.push_back({name("23_movie_image_list_%04d", r), 1, false});
         }
         menutest::addLayout("23_moviechannel", panes,
-                            {"bg_in", "bg_out", "list_bg_in", "list_arrow", "image_scroll_up", "image_scroll_down",
-                             "list_bg_out"});
+                            {"bg_in", "bg_out", "list_bg_in", "list_arrow", "image_scroll_up",
+                             "image_scroll_down", "list_bg_out"});
         list.load();
     }
     bool visible(const std::string& pane) const {
@@ -76,8 +77,8 @@ TEST_F(MovieChannelListTest, PageChangesScrollTheWayOfTheMoveAndWrapAtTheEnds) {
     };
     constexpr int32_t kUp = MovieChannelList::kAnimScrollUp, kDown = MovieChannelList::kAnimScrollDown;
     const Case cases[] = {
-        {0, 23, kDown, {0, 7, 0}},  // wrap backwards: the page beyond is the first again
-        {23, 0, kUp, {7, 7, 0}},    // wrap forwards: the page beyond is the last
+        {0, 23, kDown, {0, 7, 0}}, // wrap backwards: the page beyond is the first again
+        {23, 0, kUp, {7, 7, 0}},   // wrap forwards: the page beyond is the last
         {0, 1, MovieChannelList::kAnimNone, {-1, -1, -1}},
         {22, 21, MovieChannelList::kAnimNone, {-1, -1, -1}},
         {2, 3, kUp, {0, 1, 1}},

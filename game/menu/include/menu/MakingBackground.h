@@ -66,7 +66,9 @@ public:
     int32_t getPending() const { return m_pending; }
     ambrix::AXLayout* getTopLayout() const { return m_top; }
     ambrix::AXLayout* getBackgroundLayout() const { return m_background; }
-    ambrix::AXLayout* getBoxLayout(int32_t i) const { return i >= 0 && i < kBoxCount ? m_boxes[size_t(i)] : nullptr; }
+    ambrix::AXLayout* getBoxLayout(int32_t i) const {
+        return i >= 0 && i < kBoxCount ? m_boxes[size_t(i)] : nullptr;
+    }
 
 private:
     enum Transition : int32_t {

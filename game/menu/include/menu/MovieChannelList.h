@@ -29,7 +29,13 @@ public:
         int32_t flag;
     };
     // The animation isAnimating watches.
-    enum AnimKind : int32_t { kAnimNone = 0, kAnimOpen = 1, kAnimClose = 2, kAnimScrollUp = 3, kAnimScrollDown = 4 };
+    enum AnimKind : int32_t {
+        kAnimNone = 0,
+        kAnimOpen = 1,
+        kAnimClose = 2,
+        kAnimScrollUp = 3,
+        kAnimScrollDown = 4
+    };
 
     MovieChannelList() = default;
     ~MovieChannelList();
@@ -54,7 +60,8 @@ public:
     // The pages whose pictures the three picture panes show after a scroll from oldPage to
     // newPage: [0] the old page, the new page in [2] (forward) or [1] (backward), and in the
     // remaining pane the page beyond the old one, wrapping at the ends of the list.
-    static std::array<int32_t, 3> scrollPages(int32_t oldPage, int32_t newPage, bool forward, int32_t pageCount);
+    static std::array<int32_t, 3> scrollPages(int32_t oldPage, int32_t newPage, bool forward,
+                                              int32_t pageCount);
 
     const std::vector<Entry>& getEntries() const { return m_entries; }
     int32_t getCursor() const { return m_cursor; }

@@ -33,8 +33,9 @@ void MainMenuStateMenu::enter() {
         m_party = windows->getMenuStatus();
     }
     const bool skip = getSkipIntro() != 0;
-    for (MainMenuWinBase* window : {static_cast<MainMenuWinBase*>(m_menu), static_cast<MainMenuWinBase*>(m_banner),
-                                    static_cast<MainMenuWinBase*>(m_headline)}) {
+    for (MainMenuWinBase* window :
+         {static_cast<MainMenuWinBase*>(m_menu), static_cast<MainMenuWinBase*>(m_banner),
+          static_cast<MainMenuWinBase*>(m_headline)}) {
         if (window != nullptr) {
             window->resetFinished();
             window->setSkipIntro(skip);

@@ -37,9 +37,12 @@ void replayTopAnimation(vxgl::scl::CAnimatorBase* animator) {
 
 // ---- banner ----
 
-MainMenuWinMenuStart::MainMenuWinMenuStart() : MainMenuLayoutWindow(kLayout, Names{kRoot, kIn, nullptr, nullptr}) {}
+MainMenuWinMenuStart::MainMenuWinMenuStart()
+    : MainMenuLayoutWindow(kLayout, Names{kRoot, kIn, nullptr, nullptr}) {}
 
-void MainMenuWinMenuStart::setRootVisible(bool visible) { steps::setVisible(getRoot(), visible); }
+void MainMenuWinMenuStart::setRootVisible(bool visible) {
+    steps::setVisible(getRoot(), visible);
+}
 
 // ---- headline ----
 
@@ -66,8 +69,12 @@ void MainMenuWinMenuDialog::enter(vxgl::scl::CAnimatorBase* animation, bool skip
     m_finishedRequest = false;
 }
 
-void MainMenuWinMenuDialog::open() { enter(m_in, m_skipIntro); }
-void MainMenuWinMenuDialog::reEnter() { enter(m_reIn, false); }
+void MainMenuWinMenuDialog::open() {
+    enter(m_in, m_skipIntro);
+}
+void MainMenuWinMenuDialog::reEnter() {
+    enter(m_reIn, false);
+}
 
 void MainMenuWinMenuDialog::close(bool finishedRequest) {
     if (m_open) {
@@ -79,7 +86,9 @@ void MainMenuWinMenuDialog::close(bool finishedRequest) {
     m_finishedRequest = finishedRequest;
 }
 
-bool MainMenuWinMenuDialog::isBusy() const { return steps::isPlaying(m_open ? m_current : m_out); }
+bool MainMenuWinMenuDialog::isBusy() const {
+    return steps::isPlaying(m_open ? m_current : m_out);
+}
 
 void MainMenuWinMenuDialog::refreshTexts() {
     const MainMenuTopQueries& queries = getMainMenuTopQueries();
@@ -109,7 +118,8 @@ MainMenuWinMenuStatus::MainMenuWinMenuStatus(ambrix::AXLayout* topLayout) : m_la
         row.panes[kHpMax] = mainmenu::findPane(m_layout, PaneName("Num_hp_max_pc%02d", i));
         row.panes[kHpSlash] = mainmenu::findPane(m_layout, PaneName("hp_slash_pc%02d", i));
         // The layouts name the last row's MP pane with three digits; kept so it is found.
-        row.panes[kMp] = mainmenu::findPane(m_layout, PaneName(i == 2 ? "Num_mp_pc%03d" : "Num_mp_pc%02d", i));
+        row.panes[kMp] =
+            mainmenu::findPane(m_layout, PaneName(i == 2 ? "Num_mp_pc%03d" : "Num_mp_pc%02d", i));
         row.panes[kMpMax] = mainmenu::findPane(m_layout, PaneName("Num_mp_max_pc%02d", i));
         row.panes[kMpSlash] = mainmenu::findPane(m_layout, PaneName("mp_slash_pc%02d", i));
         row.panes[kGrowthBg] = mainmenu::findPane(m_layout, PaneName("growth_pt_bg_%02d", i));

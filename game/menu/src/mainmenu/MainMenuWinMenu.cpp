@@ -42,13 +42,15 @@ vxgl::scl::prvt::S_LAYOUT_TEXELEM* stageTexture(const vxgl::scl::CPaneBase* pane
 }
 
 void setStageTexture(vxgl::scl::CPaneBase* pane, uint32_t stage, vxgl::scl::prvt::S_LAYOUT_TEXELEM* texture) {
-    vxgl::scl::S_TEXTURE_STAGE* s = pane != nullptr && texture != nullptr ? pane->getTextureStage(stage, 0) : nullptr;
+    vxgl::scl::S_TEXTURE_STAGE* s =
+        pane != nullptr && texture != nullptr ? pane->getTextureStage(stage, 0) : nullptr;
     if (s != nullptr && s->property != nullptr)
         s->property->setTextureHandle(texture);
 }
 
 // A texture name the layout does not hold leaves the pane as it was.
-void showTexture(const ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, uint32_t stage, const char* name) {
+void showTexture(const ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, uint32_t stage,
+                 const char* name) {
     if (layout != nullptr)
         setStageTexture(pane, stage, layout->findTexture(name));
 }
@@ -60,7 +62,8 @@ bool onNoSaveMap() {
 
 template <class Test> bool anyPresentMember(Test test) {
     for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot) {
-        const PartyMember* member = UserDataParty::isMemberActive(slot) ? UserDataParty::getMember(slot) : nullptr;
+        const PartyMember* member =
+            UserDataParty::isMemberActive(slot) ? UserDataParty::getMember(slot) : nullptr;
         if (member != nullptr && test(*member))
             return true;
     }
@@ -74,8 +77,12 @@ void replayListAnimation(vxgl::scl::CAnimatorBase* animator) {
 
 } // namespace
 
-void setMainMenuTopQueries(const MainMenuTopQueries& queries) { g_topQueries = queries; }
-const MainMenuTopQueries& getMainMenuTopQueries() { return g_topQueries; }
+void setMainMenuTopQueries(const MainMenuTopQueries& queries) {
+    g_topQueries = queries;
+}
+const MainMenuTopQueries& getMainMenuTopQueries() {
+    return g_topQueries;
+}
 
 // ---- one item ----
 
@@ -87,8 +94,8 @@ MainMenuTopItem::MainMenuTopItem(ambrix::AXLayout* layout, int32_t index) : m_in
     m_panes[kTrue0] = mainmenu::findPane(layout, PaneName("mn_icn_%s_true_0", tag));
     m_panes[kBoxFalse] = mainmenu::findPane(layout, PaneName("mm_box_false_%s", tag));
     m_panes[kBoxTrue] = mainmenu::findPane(layout, PaneName("mm_box_true_%s", tag));
-    m_textures = {stageTexture(m_panes[kIcon], 0), stageTexture(m_panes[kTrue0], 0), stageTexture(m_panes[kBoxFalse], 0),
-                  stageTexture(m_panes[kBoxTrue], 1)};
+    m_textures = {stageTexture(m_panes[kIcon], 0), stageTexture(m_panes[kTrue0], 0),
+                  stageTexture(m_panes[kBoxFalse], 0), stageTexture(m_panes[kBoxTrue], 1)};
     m_in = mainmenu::createAnimator(layout, PaneName("Tag_mm_%s_in", tag));
     m_out = mainmenu::createAnimator(layout, PaneName("Tag_mm_%s_out", tag));
     m_loop = mainmenu::createAnimator(layout, PaneName("Tag_mm_%s_loop", tag));
@@ -287,8 +294,12 @@ void MainMenuWinMenu::enter(vxgl::scl::CAnimatorBase* animation, int32_t kind, b
     m_finishedRequest = false;
 }
 
-void MainMenuWinMenu::open() { enter(m_in, kKindOpen, m_skipIntro); }
-void MainMenuWinMenu::reEnter() { enter(m_reIn, kKindReEnter, false); }
+void MainMenuWinMenu::open() {
+    enter(m_in, kKindOpen, m_skipIntro);
+}
+void MainMenuWinMenu::reEnter() {
+    enter(m_reIn, kKindReEnter, false);
+}
 
 void MainMenuWinMenu::leave(int32_t kind, int32_t phase, bool finishedRequest) {
     if (m_open) {
@@ -302,8 +313,12 @@ void MainMenuWinMenu::leave(int32_t kind, int32_t phase, bool finishedRequest) {
     m_finishedRequest = finishedRequest;
 }
 
-void MainMenuWinMenu::close(bool finishedRequest) { leave(kKindClose, 2, finishedRequest); }
-void MainMenuWinMenu::closeForSubScreen(bool finishedRequest) { leave(kKindSubScreen, 3, finishedRequest); }
+void MainMenuWinMenu::close(bool finishedRequest) {
+    leave(kKindClose, 2, finishedRequest);
+}
+void MainMenuWinMenu::closeForSubScreen(bool finishedRequest) {
+    leave(kKindSubScreen, 3, finishedRequest);
+}
 
 bool MainMenuWinMenu::isBusy() const {
     switch (m_kind) {
@@ -323,7 +338,9 @@ bool MainMenuWinMenu::isFinished() const {
                                      !m_registry->hasWindow(MainMenuWindowRegistry::kSlotMenuStatus));
 }
 
-void MainMenuWinMenu::setRootVisible(bool visible) { steps::setVisible(m_root, visible); }
+void MainMenuWinMenu::setRootVisible(bool visible) {
+    steps::setVisible(m_root, visible);
+}
 
 void MainMenuWinMenu::updateInput(float dt) {
     if (isBusy() || !m_inputActive)
@@ -332,7 +349,8 @@ void MainMenuWinMenu::updateInput(float dt) {
 }
 
 void MainMenuWinMenu::animate(float dt) {
-    if (m_open && m_inputActive && m_items->getGrowthAlert() && !m_alertLoopStarted && !steps::isPlaying(m_alertIn)) {
+    if (m_open && m_inputActive && m_items->getGrowthAlert() && !m_alertLoopStarted &&
+        !steps::isPlaying(m_alertIn)) {
         m_alertLoopStarted = true;
         steps::playLooped(m_alertLoop);
     }

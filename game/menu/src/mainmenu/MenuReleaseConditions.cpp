@@ -16,7 +16,8 @@ std::unique_ptr<MenuReleaseConditions> g_conditions;
 int32_t itemOfTag(MenuReleaseConditions::List list, const char* tag) {
     if (tag == nullptr || *tag == '\0')
         return -1;
-    return list == MenuReleaseConditions::List::Top ? findTopSelectItemTag(tag) : findStatusSelectItemTag(tag);
+    return list == MenuReleaseConditions::List::Top ? findTopSelectItemTag(tag)
+                                                    : findStatusSelectItemTag(tag);
 }
 
 template <class EventCounts>
@@ -30,8 +31,12 @@ bool anyCondition(MenuReleaseConditions::List list, int32_t item, EventCounts co
     return false;
 }
 
-bool executed(int32_t event) { return UserDataEvent::isExecuted(event); }
-bool ranOnce(int32_t event) { return UserDataEvent::getExecCount(event) > 0; }
+bool executed(int32_t event) {
+    return UserDataEvent::isExecuted(event);
+}
+bool ranOnce(int32_t event) {
+    return UserDataEvent::getExecCount(event) > 0;
+}
 
 } // namespace
 
@@ -41,7 +46,9 @@ MenuReleaseConditions* MenuReleaseConditions::getInstance() {
     return g_conditions.get();
 }
 
-void MenuReleaseConditions::release() { g_conditions.reset(); }
+void MenuReleaseConditions::release() {
+    g_conditions.reset();
+}
 
 bool MenuReleaseConditions::load() {
     for (const auto& [list, path] : {std::pair{List::Top, kTopFile}, std::pair{List::Status, kStatusFile}}) {
@@ -57,11 +64,12 @@ bool MenuReleaseConditions::load() {
 
 bool MenuReleaseConditions::parse(List list, const std::string& text) {
     tinyxml2::XMLDocument document;
-    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || document.RootElement() == nullptr)
+    if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS ||
+        document.RootElement() == nullptr)
         return false;
     std::vector<Condition> conditions;
-    for (const tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement(); element != nullptr;
-         element = element->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement();
+         element != nullptr; element = element->NextSiblingElement()) {
         Condition condition;
         condition.item = itemOfTag(list, element->Attribute("tag"));
         const char* event = element->Attribute("ev_begin");
@@ -77,8 +85,12 @@ void MenuReleaseConditions::clear() {
     m_status.clear();
 }
 
-bool isTopItemReleased(int32_t item) { return anyCondition(MenuReleaseConditions::List::Top, item, &executed); }
-bool isTopItemSeen(int32_t item) { return anyCondition(MenuReleaseConditions::List::Top, item, &ranOnce); }
+bool isTopItemReleased(int32_t item) {
+    return anyCondition(MenuReleaseConditions::List::Top, item, &executed);
+}
+bool isTopItemSeen(int32_t item) {
+    return anyCondition(MenuReleaseConditions::List::Top, item, &ranOnce);
+}
 bool isStatusItemReleased(int32_t item) {
     return anyCondition(MenuReleaseConditions::List::Status, item, &executed);
 }

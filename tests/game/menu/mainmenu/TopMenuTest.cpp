@@ -38,7 +38,9 @@ constexpr const char* kTags[6] = {"itm", "msn", "stt", "sav", "db", "cfg"};
 const std::string kTopTag = "MAIN_MENU_TOP_SELECT_ITEMS_";
 const std::string kStatusTag = "MAIN_MENU_STATUS_SELECT_ITEMS_";
 
-std::string eventTag(int32_t event) { return getTagName(TagGroup::Event, event, ""); }
+std::string eventTag(int32_t event) {
+    return getTagName(TagGroup::Event, event, "");
+}
 
 std::string condition(const std::string& tag, const std::string& event) {
     return "<cond tag=\"" + tag + "\" ev_begin=\"" + event + "\"/>";
@@ -53,7 +55,8 @@ std::string document(const std::vector<std::string>& conditions) {
 
 std::string textOf(const vxgl::scl::CPaneBase* pane) {
     std::string out;
-    for (const char16_t* text = pane != nullptr ? pane->getText() : nullptr; text != nullptr && *text != 0; ++text)
+    for (const char16_t* text = pane != nullptr ? pane->getText() : nullptr; text != nullptr && *text != 0;
+         ++text)
         out.push_back(char(*text));
     return out;
 }
@@ -65,19 +68,21 @@ void addTopLayouts() {
         const bool text = name.rfind("Txt_", 0) == 0 || name.rfind("Num_", 0) == 0;
         d.panes.push_back({name, uint8_t(text ? 2 : 1), false});
     };
-    auto anim = [&d](const std::string& name, uint16_t frames) { d.animationTags.push_back({name, 0, frames, {}}); };
+    auto anim = [&d](const std::string& name, uint16_t frames) {
+        d.animationTags.push_back({name, 0, frames, {}});
+    };
     d.panes.push_back({"Root_mainmenu_top", 0, false});
     for (const char* tag : kTags) {
-        for (const char* format : {"new_%s", "mn_icn_%s_true_1", "mn_icn_%s", "mn_icn_%s_true_0", "mm_box_false_%s",
-                                   "mm_box_true_%s"})
+        for (const char* format : {"new_%s", "mn_icn_%s_true_1", "mn_icn_%s", "mn_icn_%s_true_0",
+                                   "mm_box_false_%s", "mm_box_true_%s"})
             pane(mainmenu::PaneName(format, tag).text);
         anim(mainmenu::PaneName("Tag_mm_%s_in", tag).text, 3);
         anim(mainmenu::PaneName("Tag_mm_%s_out", tag).text, 3);
         anim(mainmenu::PaneName("Tag_mm_%s_loop", tag).text, 6);
     }
-    for (const char* name : {"Tag_mm_menu_in", "Tag_mm_menu_out", "Tag_mm_menu_re_in", "Tag_alert_grw_in",
-                             "Tag_alert_grw_out", "Tag_alert_grw_loop", "Tag_mm_menu_right_in",
-                             "Tag_mm_menu_right_out", "Tag_mm_menu_right_re_in"})
+    for (const char* name :
+         {"Tag_mm_menu_in", "Tag_mm_menu_out", "Tag_mm_menu_re_in", "Tag_alert_grw_in", "Tag_alert_grw_out",
+          "Tag_alert_grw_loop", "Tag_mm_menu_right_in", "Tag_mm_menu_right_out", "Tag_mm_menu_right_re_in"})
         anim(name, 6);
     pane("Txt_hdline_info00");
     pane("Txt_hdline_info01");
@@ -123,11 +128,12 @@ protected:
         SmallModeTest::TearDown();
     }
     static void setTop(const std::vector<std::string>& conditions) {
-        ASSERT_TRUE(MenuReleaseConditions::getInstance()->parse(MenuReleaseConditions::List::Top, document(conditions)));
+        ASSERT_TRUE(MenuReleaseConditions::getInstance()->parse(MenuReleaseConditions::List::Top,
+                                                                document(conditions)));
     }
     static void setStatus(const std::vector<std::string>& conditions) {
-        ASSERT_TRUE(
-            MenuReleaseConditions::getInstance()->parse(MenuReleaseConditions::List::Status, document(conditions)));
+        ASSERT_TRUE(MenuReleaseConditions::getInstance()->parse(MenuReleaseConditions::List::Status,
+                                                                document(conditions)));
     }
     MainMenu* open() {
         GAMEMODE_CREATE_DATA data;
@@ -167,8 +173,8 @@ using namespace top_menu_test;
 TEST_F(TopMenuTest, ConditionsMapTagsAndEventsAndAnUnreadableFileKeepsTheList) {
     const int32_t e1 = 11;
     setTop({condition(kTopTag + "ITEM", ""), condition(kTopTag + "MISSION", eventTag(e1)),
-            condition("MAIN_MENU_TOP_SELECT_ITEMS_NOTHING", ""), condition(kTopTag + "SAVE", "EVENT_NO_SUCH_EVENT"),
-            condition(kStatusTag + "GROWTH", "")});
+            condition("MAIN_MENU_TOP_SELECT_ITEMS_NOTHING", ""),
+            condition(kTopTag + "SAVE", "EVENT_NO_SUCH_EVENT"), condition(kStatusTag + "GROWTH", "")});
     const auto& list = MenuReleaseConditions::getInstance()->getConditions(MenuReleaseConditions::List::Top);
     ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[1].item, 1);
@@ -176,7 +182,8 @@ TEST_F(TopMenuTest, ConditionsMapTagsAndEventsAndAnUnreadableFileKeepsTheList) {
     EXPECT_EQ(list[2].item, -1) << "a tag outside the list applies to no item";
     EXPECT_EQ(list[3].event, -1) << "an unknown event releases unconditionally";
     EXPECT_EQ(list[4].item, -1) << "status tags are not top tags";
-    EXPECT_FALSE(MenuReleaseConditions::getInstance()->parse(MenuReleaseConditions::List::Top, "<root><cond"));
+    EXPECT_FALSE(
+        MenuReleaseConditions::getInstance()->parse(MenuReleaseConditions::List::Top, "<root><cond"));
     EXPECT_EQ(list.size(), 5u);
     EXPECT_TRUE(isTopItemReleased(3));
     EXPECT_FALSE(isTopItemReleased(2)) << "no condition at all";
@@ -192,19 +199,17 @@ TEST_F(TopMenuTest, ItemStatesFollowTheEventsAndTheFieldMapType) {
             condition(kTopTag + "CONFIG", "EVENT_NO_SUCH_EVENT")});
     setMainMenuTopQueries({[] { return g_mapType; }, nullptr});
     enum class Ran { Never, OnceNotFlagged, Flagged };
-    constexpr int L = MainMenuTopItem::kLocked, A = MainMenuTopItem::kAvailable, D = MainMenuTopItem::kDisabled;
+    constexpr int L = MainMenuTopItem::kLocked, A = MainMenuTopItem::kAvailable,
+                  D = MainMenuTopItem::kDisabled;
     struct Case {
         Ran e1;
         int32_t mapType;
         std::array<int, 6> states;
     };
     const Case cases[] = {
-        {Ran::Never, -1, {A, L, L, A, L, A}},
-        {Ran::OnceNotFlagged, -1, {A, D, L, A, L, A}},
-        {Ran::Flagged, -1, {A, A, L, A, L, A}},
-        {Ran::Flagged, 2, {A, A, L, A, L, A}},
-        {Ran::Flagged, 3, {A, A, L, D, L, A}},
-        {Ran::Flagged, 11, {A, A, L, D, L, A}},
+        {Ran::Never, -1, {A, L, L, A, L, A}},   {Ran::OnceNotFlagged, -1, {A, D, L, A, L, A}},
+        {Ran::Flagged, -1, {A, A, L, A, L, A}}, {Ran::Flagged, 2, {A, A, L, A, L, A}},
+        {Ran::Flagged, 3, {A, A, L, D, L, A}},  {Ran::Flagged, 11, {A, A, L, D, L, A}},
         {Ran::Flagged, 12, {A, A, L, A, L, A}},
     };
     for (const Case& c : cases) {
@@ -231,7 +236,9 @@ TEST_F(TopMenuTest, ItemStatesFollowTheEventsAndTheFieldMapType) {
         const bool available = item == 0 || item == 5;
         EXPECT_EQ(items.getPad()->isCellEnabled(0, item), true) << item;
         EXPECT_EQ(items.getPad()->isCellDecidable(0, item), available) << item;
-        EXPECT_EQ(layout.findPane(mainmenu::PaneName("mn_icn_%s_true_1", kTags[item]))->isVisible(), available) << item;
+        EXPECT_EQ(layout.findPane(mainmenu::PaneName("mn_icn_%s_true_1", kTags[item]))->isVisible(),
+                  available)
+            << item;
         EXPECT_EQ(items.getItem(item).areNewMarksEnabled(), available) << item;
     }
 }
@@ -267,10 +274,13 @@ TEST_F(TopMenuTest, ThePartyPanelWritesItsRowsAndTheLastRowsMpUnderItsThreeDigit
     MainMenuWinMenuStatus panel(&layout);
     for (int32_t slot = 0; slot < 3; ++slot) {
         const PartyMember* member = UserDataParty::getMember(slot);
-        const std::string mpPane = slot == 2 ? "Num_mp_pc002" : std::string(mainmenu::PaneName("Num_mp_pc%02d", slot));
+        const std::string mpPane =
+            slot == 2 ? "Num_mp_pc002" : std::string(mainmenu::PaneName("Num_mp_pc%02d", slot));
         EXPECT_EQ(textOf(layout.findPane(mpPane.c_str())), std::to_string(member->getParam(60))) << slot;
-        EXPECT_EQ(textOf(layout.findPane(mainmenu::PaneName("Num_lv_pc%02d", slot))), std::to_string(member->getLevel()));
-        EXPECT_EQ(layout.findPane(mainmenu::PaneName("growth_pt_bg_%02d", slot))->isVisible(), slot == 1) << slot;
+        EXPECT_EQ(textOf(layout.findPane(mainmenu::PaneName("Num_lv_pc%02d", slot))),
+                  std::to_string(member->getLevel()));
+        EXPECT_EQ(layout.findPane(mainmenu::PaneName("growth_pt_bg_%02d", slot))->isVisible(), slot == 1)
+            << slot;
         EXPECT_TRUE(layout.findPane(mainmenu::PaneName("Tex_img_pc%02d", slot))->isVisible());
         EXPECT_FALSE(layout.findPane(mainmenu::PaneName("hp_slash_pc%02d", slot))->isVisible());
     }
@@ -298,8 +308,9 @@ TEST_F(TopMenuTest, TheHeadlineEmptiesWithoutASummaryAndKeepsItsTextForOneWithAn
 
 TEST_F(TopMenuTest, AScriptedOpeningMovesTheCursorVisitsASubScreenAndCloses) {
     // Every item but the missions can be chosen.
-    setTop({condition(kTopTag + "ITEM", ""), condition(kTopTag + "STATUS", ""), condition(kTopTag + "SAVE", ""),
-            condition(kTopTag + "DATABASE", ""), condition(kTopTag + "CONFIG", "")});
+    setTop({condition(kTopTag + "ITEM", ""), condition(kTopTag + "STATUS", ""),
+            condition(kTopTag + "SAVE", ""), condition(kTopTag + "DATABASE", ""),
+            condition(kTopTag + "CONFIG", "")});
     MainMenu* menu = open();
     ASSERT_NE(menu, nullptr);
     MainMenuWindowRegistry& windows = *menu->getWindowRegistry();
@@ -350,7 +361,8 @@ TEST_F(TopMenuTest, AScriptedOpeningMovesTheCursorVisitsASubScreenAndCloses) {
     steps(1);
     holdKeys({});
     EXPECT_EQ(menu->selectedTopItem(), 5);
-    EXPECT_TRUE(list->getLayout()->findAnimator("Tag_mm_menu_out")->isPlaying()) << "closed for the options screen";
+    EXPECT_TRUE(list->getLayout()->findAnimator("Tag_mm_menu_out")->isPlaying())
+        << "closed for the options screen";
     // The options screen finishes at once and pops: the list comes back, the row kept.
     EXPECT_EQ(menu->getStateManager()->getTop(), state);
     EXPECT_EQ(windows.getMenu(), list) << "the list stayed in the registry";

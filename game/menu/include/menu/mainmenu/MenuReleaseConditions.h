@@ -32,7 +32,9 @@ public:
     bool load();
     // Replaces one list from a document's text; false (the list unchanged) when it does not parse.
     bool parse(List list, const std::string& text);
-    const std::vector<Condition>& getConditions(List list) const { return list == List::Top ? m_top : m_status; }
+    const std::vector<Condition>& getConditions(List list) const {
+        return list == List::Top ? m_top : m_status;
+    }
     void clear();
 
 private:
