@@ -105,6 +105,8 @@
 #include "menu/MenuTableEntries.h"
 #include "menu/MenuDataTables.h"
 #include "menu/craft/GameModeCraft.h"
+#include "menu/mainmenu/MainMenu.h"
+#include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/support/SupportEquipScreen.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMFieldCameraData.h"
@@ -1046,6 +1048,20 @@ void printRun(const LimitedRunApp& app) {
         if (const std::string characters = EventRunLog::describeCharacters(record); !characters.empty())
             std::printf("nerith: %s\n", characters.c_str());
     }
+    if (const MainMenuRunRecord& menu = MainMenuRunLog::first(); menu.opened) {
+        std::printf("nerith: main menu opened at frame %d", menu.openedFrame);
+        if (menu.items >= 0)
+            std::printf(": %d items, %d released", menu.items, menu.released);
+        else
+            std::printf(" on page %d", menu.page);
+        if (menu.closedFrame >= 0)
+            std::printf("; closed at frame %d", menu.closedFrame);
+        else
+            std::printf("; still open at quit");
+        if (menu.openings > 1)
+            std::printf(" (opened %d times)", menu.openings);
+        std::printf("\n");
+    }
     if (const FMFieldBattleRecord& fieldBattle = FMFieldBattleLog::first(); fieldBattle.recorded) {
         const FieldBattleReturn& back = app.getFieldBattleReturn();
         std::printf("nerith: battle from the field: encounter %d, result %d; ", fieldBattle.encountRow,
@@ -1185,6 +1201,7 @@ int main() {
     installMenuTableEntries();
     installSupportEquipScreen(true);
     installCraftMode(true);
+    installMainMenuMode(true);
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);
     installFreeTimeServices(true);

@@ -1,8 +1,10 @@
 // The craft screen's layouts in every language's layout folder: the recipe detail "15_creating"
 // (which also holds the list arrows, the tab anchor and the count controls), the list row
 // "15_creating_SL" and the ten-row list area "15_creating_VL", with the panes and animation tags
-// the screen looks up, and the "External/" sheet of the detail's digits and kind badges. Tests open
-// the screen over the same descriptions.
+// the screen looks up, and the "External/" sheet of the detail's digits and kind badges; and the
+// making background the crafting screens share ("15_making_bg" with the ten box anchors,
+// "15_making_box", "15_making_top" with the station's tabs). Tests open the screen over the same
+// descriptions.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -72,6 +74,37 @@ layoutfile::LayoutDescription craftListArea() {
     return d;
 }
 
+// The making background: the anchors the boxes are placed on, a box whose colour pane takes the
+// anchor's place, and the top menu with the station's two tabs.
+layoutfile::LayoutDescription makingBackground() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_making_bg", 0, false}};
+    for (int32_t i = 0; i < 10; ++i)
+        d.panes.push_back({craftName("Null_15_making_box_%02d", i), 0, false, int16_t(120 + 8 * i), 72});
+    for (const char* tag : {"Tag_bg_mkg_all_IN", "Tag_bg_mkg_all_OUT", "Tag_bg_mkg_OUT", "Tag_bg_crt_IN", "Tag_bg_mmr_IN",
+                            "Tag_bg_crt_mkg_IN", "Tag_bg_mmr_mkg_IN"})
+        d.animationTags.push_back({tag, 0, kCraftAnimationFrames, {}});
+    return d;
+}
+
+layoutfile::LayoutDescription makingBox() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_making_box", 0, false}, {"bg_mkg_col_0000", 1, false, 64, 64}};
+    for (const char* tag : {"Tag_bg_all_IN", "Tag_bg_all_OUT", "Tag_bg_mkg_col_0_LOOP", "Tag_bg_mkg_col_1_LOOP",
+                            "Tag_bg_mkg_col_2_LOOP"})
+        d.animationTags.push_back({tag, 0, kCraftAnimationFrames, {}});
+    return d;
+}
+
+layoutfile::LayoutDescription makingTop() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_making_top", 0, false}};
+    for (const char* tag : {"Tag_mkg_topmanu_IN", "Tag_mkg_topmenu_OUT", "Tag_mkg_crt_IN", "Tag_mkg_crt_LOOP",
+                            "Tag_mkg_crt_OUT", "Tag_mkg_mmr_IN", "Tag_mkg_mmr_LOOP", "Tag_mkg_mmr_OUT"})
+        d.animationTags.push_back({tag, 0, kCraftAnimationFrames, {}});
+    return d;
+}
+
 } // namespace
 
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& craftLayoutDescriptions() {
@@ -79,6 +112,9 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& craftL
         {"15_creating", craftDetail()},
         {"15_creating_SL", craftRow()},
         {"15_creating_VL", craftListArea()},
+        {"15_making_bg", makingBackground()},
+        {"15_making_box", makingBox()},
+        {"15_making_top", makingTop()},
     };
     return layouts;
 }

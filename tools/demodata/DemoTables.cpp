@@ -38,6 +38,8 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"sprite sheets", &writeDemoSpriteSheets},
         {"support equipment layouts", &writeSupportEquipLayouts},
         {"craft layouts", &writeCraftLayouts},
+        {"movie channel layouts", &writeMovieChannelLayouts},
+        {"main menu layouts", &writeMainMenuLayouts},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},

@@ -105,7 +105,12 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
 // category tab shares "99_cmn_listchange" with the support equipment screen.
 void writeCraftLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& craftLayoutDescriptions();
+// The main menu's layouts and the descriptions they are written from.
+void writeMainMenuLayouts(DemoDataSet& set);
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& mainMenuLayoutDescriptions();
 std::vector<std::pair<std::string, std::vector<std::string>>> craftSheets();
+// The free-time movie list's layout and its sheet of page pictures.
+void writeMovieChannelLayouts(DemoDataSet& set);
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);
 // The opening movie, loose under Movie/.

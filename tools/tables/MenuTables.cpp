@@ -85,6 +85,16 @@ bool writeCraftRecipeTable(TableSink& sink, const std::vector<CraftFileRecipe>& 
     return sink.addTable(kCraftRecipeFile, xml.text(), true);
 }
 
+bool writeReleaseConditionTable(TableSink& sink, const char* path, const std::vector<ReleaseConditionFileRow>& rows) {
+    TableXml xml("ReleaseCondition", "Condition");
+    for (const ReleaseConditionFileRow& row : rows) {
+        xml.row();
+        setIf(xml, "tag", row.tag);
+        setIf(xml, "ev_begin", row.event);
+    }
+    return sink.addTable(path, xml.text(), true);
+}
+
 bool writeSupportMemberFieldTable(TableSink& sink, const std::vector<SupportFieldFileRecord>& fields) {
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SupportMemberFragmentField>\n";
     for (const SupportFieldFileRecord& field : fields) {
@@ -192,7 +202,25 @@ bool writeDemoMenuTables(TableSink& sink) {
             field.slots.push_back({k % 3, k / 3 % 6, demoTagName(TagGroup::Fragment, member + 12 * k)});
         fields.push_back(field);
     }
-    return writeSupportMemberFieldTable(sink, fields);
+    if (!writeSupportMemberFieldTable(sink, fields))
+        return false;
+
+    // Main menu: the missions and the database open after the first events of the story, the
+    // other items from the start; the status screen's fragments after a later event.
+    const std::vector<ReleaseConditionFileRow> top = {
+        {"MAIN_MENU_TOP_SELECT_ITEMS_ITEM", ""},
+        {"MAIN_MENU_TOP_SELECT_ITEMS_MISSION", demoTagName(TagGroup::Event, 1)},
+        {"MAIN_MENU_TOP_SELECT_ITEMS_STATUS", ""},
+        {"MAIN_MENU_TOP_SELECT_ITEMS_SAVE", ""},
+        {"MAIN_MENU_TOP_SELECT_ITEMS_DATABASE", demoTagName(TagGroup::Event, 2)},
+        {"MAIN_MENU_TOP_SELECT_ITEMS_CONFIG", ""},
+    };
+    const std::vector<ReleaseConditionFileRow> status = {
+        {"MAIN_MENU_STATUS_SELECT_ITEMS_GROWTH", ""},
+        {"MAIN_MENU_STATUS_SELECT_ITEMS_FRAGMENT", demoTagName(TagGroup::Event, 3)},
+    };
+    return writeReleaseConditionTable(sink, kTopReleaseConditionFile, top) &&
+           writeReleaseConditionTable(sink, kStatusReleaseConditionFile, status);
 }
 
 bool writeDemoMusicCatalogue(TableSink& sink) {

@@ -44,6 +44,17 @@ inline constexpr const char* kCraftRecipeFile = "Saves/Craft/craft_recipe.xml";
 // leave the result empty. A recipe without materials is one row without a material.
 bool writeCraftRecipeTable(TableSink& sink, const std::vector<CraftFileRecipe>& recipes);
 
+// The main menu's release conditions: one element per condition, {item tag, event tag}; an empty
+// event is left out (the item is released from the start).
+struct ReleaseConditionFileRow {
+    std::string tag;
+    std::string event;
+};
+inline constexpr const char* kTopReleaseConditionFile = "Saves/mainmenu/MainMenuTopSelectItemsReleaseCondition.xml";
+inline constexpr const char* kStatusReleaseConditionFile =
+    "Saves/mainmenu/MainMenuStatusSelectItemsReleaseCondition.xml";
+bool writeReleaseConditionTable(TableSink& sink, const char* path, const std::vector<ReleaseConditionFileRow>& rows);
+
 struct SupportFieldFileSlot {
     int x = 0;
     int y = 0;

@@ -1,11 +1,6 @@
 // The picture queue: showing, cross-fading, shaking and retiring pictures, and their commands.
 #include "core/IpuManager.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "vxgl/math/Random.h"
-
 namespace {
 
 IpuManager::FieldWorldQuery g_fieldWorldQuery = nullptr;
@@ -53,16 +48,12 @@ void IpuManager::fadeIn(float seconds) {
 }
 
 void IpuManager::step(float dt, bool keepFadingSingle) {
-    if (m_shakeSecondsLeft != 0.0f && m_shakeSecondsLeft > -1.0f)
-        m_shakeSecondsLeft = std::max(0.0f, m_shakeSecondsLeft - dt);
-    float offset[2] = {0.0f, 0.0f};
-    if (m_shakeSecondsLeft != 0.0f) {
-        const int a = int(std::fabs(m_shakeAmplitude * 100.0f));
-        offset[0] = float(randRangeInt(-a, a)) / 100.0f;
-        offset[1] = float(randRangeInt(-a, a)) / 100.0f;
-    }
+    m_shake.update(dt);
+    // Two independent draws, x first.
+    const float offsetX = m_shake.getOffset();
+    const float offsetY = m_shake.getOffset();
     for (Ipu& picture : m_pictures) {
-        picture.setOffset(offset[0], offset[1]);
+        picture.setOffset(offsetX, offsetY);
         picture.update(dt);
     }
     // At most one picture retires per update.
@@ -108,11 +99,6 @@ bool IpuManager::isAnyFading() const {
     return false;
 }
 
-void IpuManager::setShake(float amplitude, float seconds) {
-    m_shakeAmplitude = amplitude;
-    m_shakeSecondsLeft = seconds;
-}
-
 bool IpuManager::isMyCommand(const EventCmdArgList& cmd) const {
     return cmd.getCode() >= kCmdShow && cmd.getCode() <= kCmdLogo;
 }
@@ -149,7 +135,9 @@ bool IpuManager::updateCommand(float, const EventCmdArgList& cmd) {
     case kCmdWaitFade:
         return !isAnyFading();
     case kCmdWaitShake:
-        return m_shakeSecondsLeft <= 0.0f; // also at once when endless (-1) or off
+        // An endless shake counts as over at once so a wait never blocks on it; a time between
+        // -1 and 0 is still active until the next update stops it.
+        return !m_shake.isActive() || m_shake.isEndless();
     case kCmdWaitMove:
         return m_pictures.empty() || !m_pictures.back().isMoving();
     default:

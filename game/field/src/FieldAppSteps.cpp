@@ -21,6 +21,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/TownMapManager.h"
+#include "field/facility/FMStateSaveLoad.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/schoolmap/SchoolMapMenuController.h"
 #include "field/schoolmap/SchoolMapPlaceEvents.h"
@@ -28,6 +29,9 @@
 #include "field/item/FMGimmickTalkMatter.h"
 #include "freespace/FreeTimeServices.h"
 #include "freespace/talktopic/TalkMatterStatus.h"
+#include "freespace/tables/StorySummary.h"
+#include "menu/mainmenu/MainMenuStateEmbedded.h"
+#include "menu/mainmenu/MainMenuTopQueries.h"
 #include "save/SaveSectionServices.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
@@ -208,6 +212,21 @@ void setFieldFreeTimeServices(bool install) {
 
 } // namespace
 
+namespace {
+
+// The headline of the main menu's top page: the story summary that applies now.
+bool currentStorySummary(int32_t& titleText, int32_t& bodyText) {
+    const StorySummary* summary = StorySummary::peekInstance();
+    const StorySummary::Entry* entry = summary != nullptr ? summary->findCurrent() : nullptr;
+    if (entry == nullptr)
+        return false;
+    titleText = entry->titleTextId;
+    bodyText = entry->textTextId;
+    return true;
+}
+
+} // namespace
+
 void installFieldAppSteps() {
     setAppStep(APP_STEP_CREATE_FIELD_DATA, &createFieldData);
     setAppStep(APP_STEP_LOAD_FIELD_DATA, &loadFieldData);
@@ -219,6 +238,8 @@ void installFieldAppSteps() {
     setSchoolMapServices(true);
     setGoalRewardServices({&resetFieldGimmicks});
     setFieldFreeTimeServices(true);
+    setMainMenuFieldSaveHook(&FMStateSaveLoad::settleFieldForSave);
+    setMainMenuTopQueries({nullptr, &currentStorySummary});
     TitleServices title = getTitleServices();
     title.startLoadedGame = &startLoadedGameOnField;
     setTitleServices(title);
@@ -235,6 +256,8 @@ void removeFieldAppSteps() {
     setSchoolMapServices(false);
     setGoalRewardServices({});
     setFieldFreeTimeServices(false);
+    setMainMenuFieldSaveHook(nullptr);
+    setMainMenuTopQueries({});
     TitleServices title = getTitleServices();
     title.startLoadedGame = nullptr;
     setTitleServices(title);

@@ -6,6 +6,7 @@
 #include "core/GameObjectHeap.h"
 #include "menu/craft/CraftRecipeData.h"
 #include "menu/library/LibraryData.h"
+#include "menu/mainmenu/MenuReleaseConditions.h"
 #include "menu/music/DLCBgm.h"
 #include "menu/reinforce/ReinforcementBoardData.h"
 #include "menu/reinforce/SupportMemberFieldTable.h"
@@ -49,6 +50,11 @@ void releaseLibrary() {
             g_counts.library[kind] = data->getLoadedCount(kind);
     g_counts.recorded = true;
     LibraryData::releaseInstance();
+}
+
+bool loadReleaseConditions() {
+    MenuReleaseConditions* conditions = MenuReleaseConditions::getInstance();
+    return conditions != nullptr && conditions->load();
 }
 
 bool createCatalogue() {
@@ -101,6 +107,7 @@ constexpr TableEntry kTableEntries[] = {
     {SupportMemberFieldTable::kDataLoadEntry, &loadSupportMemberFields, &releaseSupportMemberFields},
     {CraftRecipeData::kDataLoadEntry, &loadCraftRecipes, &releaseCraftRecipes},
     {LibraryData::kDataLoadEntry, &LibraryData::loadAll, &releaseLibrary},
+    {MenuReleaseConditions::kDataLoadEntry, &loadReleaseConditions, &MenuReleaseConditions::release},
 };
 
 void installServices(bool install) {

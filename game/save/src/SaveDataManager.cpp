@@ -302,6 +302,8 @@ int SaveDataManager::finishGameLoad() {
         return result;
     // A loaded game may unlock every store achievement position once more.
     PlatformAchievement::reset();
+    if (saveServices().onGameLoadedMenu != nullptr)
+        saveServices().onGameLoadedMenu();
     if (saveServices().onGameLoaded != nullptr)
         saveServices().onGameLoaded();
     return 0;

@@ -1,6 +1,11 @@
 // The picture queue: a cross-fade retires the old picture once the new one is opaque, the eraser
-// removes a picture, showing the same id again changes nothing, and an endless shake.
+// removes a picture, showing the same id again changes nothing; the shake's offsets, countdown
+// and the wait for it.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "core/IpuManager.h"
 
@@ -46,4 +51,73 @@ TEST(IpuManager, AnEndlessShakeNeverRunsOut) {
     pictures.setShake(0.1f, 0.5f);
     pictures.update(0.75f);
     EXPECT_FLOAT_EQ(pictures.getShakeSecondsLeft(), 0.0f);
+}
+
+TEST(IpuShake, OffsetsComeInHundredthsWithinTheAmplitude) {
+    struct Case {
+        float amplitude;
+        int largestStep; // the offset's largest magnitude, in hundredths
+    };
+    for (const Case& c : {Case{4.5f, 450}, Case{-4.5f, 450}, Case{0.004f, 0}, Case{0.0f, 0}}) {
+        IpuShake shake;
+        shake.set(c.amplitude, 1.0f);
+        int lowest = 0, highest = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const float offset = shake.getOffset();
+            const float steps = offset * 100.0f;
+            ASSERT_NEAR(steps, std::round(steps), 1e-3f) << c.amplitude;
+            lowest = std::min(lowest, int(std::lround(steps)));
+            highest = std::max(highest, int(std::lround(steps)));
+        }
+        EXPECT_EQ(lowest, -c.largestStep) << c.amplitude;
+        EXPECT_EQ(highest, c.largestStep) << c.amplitude;
+    }
+}
+
+TEST(IpuShake, TimedEndlessAndFractionalNegativeShakes) {
+    // After each 0.2 s update: whether the offsets still shake.
+    struct Case {
+        float seconds;
+        std::vector<bool> shakingAfterUpdates;
+        bool endless;
+    };
+    const Case cases[] = {
+        {0.5f, {true, true, false, false}, false}, // 0.3 s, then 0.1 s left, then stopped
+        {-1.0f, {true, true, true, true}, true},
+        {-3.0f, {true, true, true, true}, true},
+        {-0.5f, {false, false}, false}, // active until the first update stops it
+        {0.0f, {false}, false},
+    };
+    for (const Case& c : cases) {
+        IpuShake shake;
+        shake.set(2.0f, c.seconds);
+        EXPECT_EQ(shake.isEndless(), c.endless) << c.seconds;
+        EXPECT_EQ(shake.isActive(), c.seconds != 0.0f) << c.seconds;
+        for (size_t frame = 0; frame < c.shakingAfterUpdates.size(); ++frame) {
+            shake.update(0.2f);
+            EXPECT_EQ(shake.isActive(), c.shakingAfterUpdates[frame]) << c.seconds << " frame " << frame;
+            if (!c.shakingAfterUpdates[frame]) {
+                for (int i = 0; i < 50; ++i)
+                    EXPECT_EQ(shake.getOffset(), 0.0f);
+                EXPECT_EQ(shake.getSecondsLeft(), 0.0f);
+            }
+        }
+    }
+}
+
+TEST(IpuManager, WaitingForTheShakeSkipsEndlessShakesOnly) {
+    const EventCmdArgList waitShake(std::vector<uint32_t>{IpuManager::kCmdWaitShake});
+    struct Case {
+        float seconds;
+        bool overAtOnce;
+        bool overAfterOneUpdate;
+    };
+    for (const Case& c : {Case{0.5f, false, false}, Case{-0.5f, false, true}, Case{-1.0f, true, true},
+                          Case{0.0f, true, true}}) {
+        IpuManager pictures;
+        pictures.setShake(1.0f, c.seconds);
+        EXPECT_EQ(pictures.updateCommand(0.1f, waitShake), c.overAtOnce) << c.seconds;
+        pictures.update(0.1f);
+        EXPECT_EQ(pictures.updateCommand(0.1f, waitShake), c.overAfterOneUpdate) << c.seconds;
+    }
 }

@@ -33,6 +33,8 @@ protected:
         ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
     }
     void TearDown() override {
+        // The message table is made in this fixture's heaps: it goes with them.
+        SystemMessage::releaseInstance();
         CalendarHud::destroyInstance();
         UserDataDate::resetToStartDate();
         DataLoadFileTest::TearDown();

@@ -19,6 +19,7 @@
 #include "menu/MenuTableEntries.h"
 #include "menu/craft/CraftRecipeData.h"
 #include "menu/library/LibraryData.h"
+#include "menu/mainmenu/MenuReleaseConditions.h"
 #include "menu/music/DLCBgm.h"
 #include "menu/reinforce/ReinforcementBoardData.h"
 #include "menu/reinforce/SupportMemberFieldTable.h"
@@ -73,9 +74,12 @@ TEST_F(MenuTableEntriesTest, TheDemoSetsTablesLoadWithTheDataLoadPassAndTheirRel
     ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
     ASSERT_TRUE(DataLoadTable::loadAll());
     for (int32_t entry : {SupportMemberFieldTable::kDataLoadEntry, CraftRecipeData::kDataLoadEntry,
-                          LibraryData::kDataLoadEntry})
+                          LibraryData::kDataLoadEntry, MenuReleaseConditions::kDataLoadEntry})
         EXPECT_TRUE(DataLoadTable::isEntryInstalled(entry)) << entry;
-    EXPECT_EQ(DataLoadTable::getLoadedEntryCount(), 4) << "entry 0 and the three tables";
+    EXPECT_EQ(DataLoadTable::getLoadedEntryCount(), 5) << "entry 0 and the four tables";
+    ASSERT_NE(MenuReleaseConditions::getInstance(), nullptr);
+    EXPECT_EQ(MenuReleaseConditions::getInstance()->getConditions(MenuReleaseConditions::List::Top).size(), 6u);
+    EXPECT_EQ(MenuReleaseConditions::getInstance()->getConditions(MenuReleaseConditions::List::Status).size(), 2u);
     ASSERT_NE(LibraryData::findInstance(), nullptr);
     EXPECT_EQ(library::getItemNumber(1), 2) << "the demo set permits two entries of three";
 

@@ -295,7 +295,9 @@ TEST_F(SlotInfoTest, TheAfterLoadHookRunsOnlyForARestoredGame) {
     const Bytes gameFile = savetest::bytesOf(saver.gameBuffer());
     Bytes damaged = gameFile;
     damaged[0] ^= 0xFF;
+    // The main menu's entry and the general one both run.
     saveServices().onGameLoaded = [] { ++g_loadedHookCalls; };
+    saveServices().onGameLoadedMenu = [] { ++g_loadedHookCalls; };
     struct Case {
         const char* name;
         Bytes file;
@@ -303,7 +305,7 @@ TEST_F(SlotInfoTest, TheAfterLoadHookRunsOnlyForARestoredGame) {
         int hookCalls;
     };
     const Case cases[] = {
-        {"a sound archive", gameFile, 0, 1},
+        {"a sound archive", gameFile, 0, 2},
         {"a rejected archive", damaged, kArchiveRejected, 0},
     };
     for (const Case& c : cases) {
@@ -314,6 +316,8 @@ TEST_F(SlotInfoTest, TheAfterLoadHookRunsOnlyForARestoredGame) {
         EXPECT_EQ(loader.finishGameLoad(), c.answer);
         EXPECT_EQ(g_loadedHookCalls, c.hookCalls);
     }
+    saveServices().onGameLoaded = nullptr;
+    saveServices().onGameLoadedMenu = nullptr;
 }
 
 } // namespace

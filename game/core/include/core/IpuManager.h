@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "core/Ipu.h"
+#include "core/IpuShake.h"
 #include "event/EventCmdArgList.h"
 
 enum IpuPictureId : int32_t {
@@ -65,8 +66,9 @@ public:
     bool isAnyActive() const;
     bool isAnyFading() const;
     // Seconds of -1 or less shake for ever.
-    void setShake(float amplitude, float seconds);
-    float getShakeSecondsLeft() const { return m_shakeSecondsLeft; }
+    void setShake(float amplitude, float seconds) { m_shake.set(amplitude, seconds); }
+    float getShakeSecondsLeft() const { return m_shake.getSecondsLeft(); }
+    const IpuShake& getShake() const { return m_shake; }
     void setShaderId(int32_t id) { m_shaderId = id; }
     int32_t getShaderId() const { return m_shaderId; }
 
@@ -89,7 +91,6 @@ private:
     std::deque<Ipu> m_pictures;
     int32_t m_ownerValue = -1;
     int32_t m_shaderId = kIpuLogoShader;
-    float m_shakeAmplitude = 0.0f;
-    float m_shakeSecondsLeft = 0.0f;
+    IpuShake m_shake;
     uint32_t m_renderCount = 0;
 };

@@ -9,7 +9,7 @@
 #include "event/EventCheck.h"
 #include "field/FMCore.h"
 #include "field/FMGlobal.h"
-#include "field/FMPlayer.h"
+#include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickManager.h"
@@ -38,17 +38,23 @@ FMStateSaveLoad::FMStateSaveLoad() : m_runner(std::make_unique<UtilMode<FMStateS
 
 FMStateSaveLoad::~FMStateSaveLoad() { m_runner.reset(); }
 
-void FMStateSaveLoad::initialize() {
-    setStateId(kStateId);
-    // The save data take the field as it stands before the menu can write them.
-    if (const FMWorld* world = FMWorld::getInstance())
+bool FMStateSaveLoad::settleFieldForSave() {
+    const FMWorld* world = FMWorld::getInstance();
+    if (world != nullptr)
         world->storePlayerPosition();
     if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
         gimmicks->storeStates(-1);
-    if (auto* player = dynamic_cast<FMPlayer*>(FMGlobal::getPlayer()))
+    if (FMICharacter* player = FMGlobal::getPlayer())
         player->stopAndSetMotion(0, -1, kStandBlendSeconds, true, true);
     if (FMSoundCore* sound = FMSoundCore::getInstance())
         sound->setActive(false, false);
+    return world != nullptr;
+}
+
+void FMStateSaveLoad::initialize() {
+    setStateId(kStateId);
+    // The save data take the field as it stands before the menu can write them.
+    settleFieldForSave();
     m_dayAtOpening = UserDataDate::getDay();
     if (FMCore* mode = FMCore::getInstance(); mode != nullptr && mode->getManager() != nullptr) {
         GAMEMODE_CREATE_DATA data;

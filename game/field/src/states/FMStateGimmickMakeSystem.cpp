@@ -96,7 +96,8 @@ void FMStateGimmickMakeSystem::initialize() {
         pictures->setShaderId(kCraftPictureShader);
         pictures->show(IPU_CAPTURE, false);
     }
-    m_background->load(pictures);
+    m_background->load();
+    m_background->setPictures(pictures);
     if (ambrix::AXLayout* top = m_background->getTopLayout())
         for (int32_t tab = 0; tab < kTabCount; ++tab) {
             m_in[tab] = top->createAnimator(kTabAnimations[tab][0]);
@@ -129,7 +130,7 @@ bool FMStateGimmickMakeSystem::render() {
 
 void FMStateGimmickMakeSystem::enterOpening() {
     playFromStart(m_in[m_tab]);
-    m_background->open();
+    m_background->playAllIn();
 }
 
 int32_t FMStateGimmickMakeSystem::updateOpening(float) {
@@ -203,14 +204,14 @@ void FMStateGimmickMakeSystem::openChosenMode() {
         return;
     }
     if (m_tab == 0)
-        m_background->onCraftOpened();
+        m_background->enterCrt();
     else
-        m_background->onReinforceOpened();
+        m_background->enterMmr();
 }
 
 // ---- 2: closing ----
 
-void FMStateGimmickMakeSystem::enterClosing() { m_background->close(); }
+void FMStateGimmickMakeSystem::enterClosing() { m_background->playAllOut(); }
 
 int32_t FMStateGimmickMakeSystem::updateClosing(float) {
     if (!m_background->isBusy())

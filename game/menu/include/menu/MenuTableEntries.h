@@ -1,7 +1,8 @@
 // Where the menus' start-up tables join the application: the support-member fragment fields
-// (data-load entry 24), the craft recipes (27) and the library (33) load with the other data
-// tables and are released with them; the downloadable music catalogue is built by the loading's
-// last step and released at shut-down, where the reinforcement board data goes too. The save
+// (data-load entry 24), the craft recipes (27), the library (33) and the main menu's release
+// conditions (35) load with the other data tables and are released with them; the downloadable
+// music catalogue is built by the loading's last step and released at shut-down, where the
+// reinforcement board data goes too. The save
 // sections get their lookups into these tables: the library entries of items and monsters, the
 // recipe of an item, whether a music pack exists, and the board data's hooks around the fragment
 // record.
@@ -9,7 +10,7 @@
 
 #include <cstdint>
 
-// Installs the three data-load entries with their releases, the three application steps and the
+// Installs the four data-load entries with their releases, the three application steps and the
 // save-section lookups. The executable calls it before the application starts.
 void installMenuTableEntries();
 // Takes them out again (tests).

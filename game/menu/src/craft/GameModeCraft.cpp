@@ -207,14 +207,14 @@ int32_t GameModeCraft::updateSelect(float dt) {
             m_count->setup(m_maximum);
         m_modes.changeMode(kModeCount);
         if (m_background != nullptr)
-            m_background->onCraftCountOpened();
+            m_background->playCrtMkgIn();
         playSe(kSeClick);
     } else if (result == Pad::kResultCancel) {
         m_list->close(0);
         if (m_recipe != nullptr)
             m_recipe->close(0);
         if (m_background != nullptr)
-            m_background->onCraftLeft();
+            m_background->leaveCrt();
         m_closing = true;
     }
     return 0;
@@ -244,7 +244,7 @@ int32_t GameModeCraft::updateCount(float dt) {
     case Pad::kResultCancel:
         m_count->close(0);
         if (m_background != nullptr)
-            m_background->onCraftCountClosed();
+            m_background->reverseCrtMkgIn();
         m_modes.changeMode(kModeSelect);
         break;
     case Pad::kResultMoved:
@@ -325,7 +325,7 @@ int32_t GameModeCraft::updateResult(float dt) {
     if (m_count != nullptr)
         m_count->close(0);
     if (m_background != nullptr)
-        m_background->onCraftCountClosed();
+        m_background->reverseCrtMkgIn();
     m_modes.changeMode(kModeSelect);
     return 0;
 }

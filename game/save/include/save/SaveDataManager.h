@@ -93,9 +93,9 @@ public:
     // channel 2 and channel 3 volume calls it needs.
     int applyOptions();
     // Restores the game archive; a negative answer of deserializeGame is passed on. Then the
-    // platform achievement marks are cleared and the onGameLoaded service entry runs: the hook
-    // for the refreshes whose owners do not exist yet (the main menu's remembered value, the event
-    // character lists, the music list's unlock table). Resuming the loaded game (startLoadedGame)
+    // platform achievement marks are cleared, the main menu forgets it was opened
+    // (onGameLoadedMenu) and the onGameLoaded service entry runs: the hook for the other
+    // refreshes (the event character lists, the music list's unlock table). Resuming the loaded game (startLoadedGame)
     // is not done here; the title reaches it through its services hook.
     int finishGameLoad();
 

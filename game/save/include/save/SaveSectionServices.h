@@ -85,9 +85,11 @@ struct SaveSectionServices {
     int32_t (*chatLineIndexOf)(int32_t lineId) = nullptr;         // -1 unknown
 
     // ---- loading ----
-    // After a game archive was restored: the refreshes of the main menu's remembered value, the
-    // event character lists and the music list's unlock table.
+    // After a game archive was restored: the refreshes of the event character lists and the music
+    // list's unlock table.
     void (*onGameLoaded)() = nullptr;
+    // Also after a restore: the main menu forgets it was opened, so its openings play in full.
+    void (*onGameLoadedMenu)() = nullptr;
 
     // ---- options ----
     void (*applyVolumes)(float bgm, float se, float env, float voice) = nullptr;

@@ -6,6 +6,7 @@
 #include "../FieldStateFixture.h"
 
 #include "ambrix/input/Input.h"
+#include "ambrix/layout/AXLayout.h"
 #include "ambrix/system/AppProfile.h"
 #include "core/GameModeCreateData.h"
 #include "core/GameModeFactory.h"
@@ -53,7 +54,7 @@ protected:
         ambrix::initInput();
         for (int i = 0; i < ambrix::kDevicePollInterval; ++i)
             ambrix::updateInput();
-        addAnimatedLayout("15_making_bg", {"Tag_bg_mkg_IN", "Tag_bg_mkg_OUT"}, 6);
+        addAnimatedLayout("15_making_bg", {"Tag_bg_mkg_all_IN", "Tag_bg_mkg_all_OUT", "Tag_bg_mkg_OUT", "Tag_bg_crt_IN"}, 6);
         registerGameModeCreator(GAME_MODE_TYPE_CRAFT, &createCraftMode);
     }
     void TearDown() override {
@@ -127,10 +128,14 @@ TEST_F(FieldCraftingTest, TabsAreClampedTheChosenModeOpensOverTheFieldAndCancelC
     IGameMode* craft = manager->findMode(GAME_MODE_TYPE_CRAFT, 0);
     ASSERT_NE(craft, nullptr) << "crafting pushed on layer 0";
     EXPECT_EQ(g_craftRequest.m_callerArg, int64_t(reinterpret_cast<intptr_t>(screen->getBackground())));
-    EXPECT_EQ(screen->getBackground()->getState(), MakingBackground::kCraftOpen);
+    EXPECT_EQ(screen->getBackground()->getPending(), MakingBackground::kStepCraftIn)
+        << "the craft background comes in after the making background went out";
     EXPECT_EQ(screen->getSubMode(), 1) << "the tabs stay while the mode runs";
     manager->destroyMode(0, craft);
-    frames(10);
+    // Leaving, the craft mode takes its background out again and the tabs come back.
+    screen->getBackground()->leaveCrt();
+    frames(20);
+    EXPECT_FALSE(screen->getBackground()->isBusy());
 
     press(kCancelKey);
     EXPECT_EQ(screen->getSubMode(), 2);
@@ -150,7 +155,7 @@ TEST_F(FieldCraftingTest, WithoutTabAnimationsItOpensAndAModeThatCannotBeBuiltCl
     registerGameModeCreator(GAME_MODE_TYPE_CRAFT, nullptr);
     press(kDecideKey);
     EXPECT_EQ(screen->getSubMode(), 2) << "nothing opened: the screen closes";
-    EXPECT_EQ(screen->getBackground()->getState(), MakingBackground::kClosing);
+    EXPECT_TRUE(playing(screen->getBackground()->getBackgroundLayout()->findAnimator("Tag_bg_mkg_all_OUT")));
     frames(10);
     EXPECT_FALSE(states().isStateQueued(FMStateGimmickMakeSystem::kStateId));
 }

@@ -3,6 +3,8 @@
 // bed on a running field.
 #include "../FieldStateFixture.h"
 
+#include <cstring>
+
 #include "core/GameModeCreateData.h"
 #include "core/GameModeFactory.h"
 #include "event/Contrast.h"
@@ -11,6 +13,10 @@
 #include "field/sound/FMSoundCore.h"
 #include "field/states/FMStateMenuOpen.h"
 #include "field/states/FMStateTransitionTimePart.h"
+#include "menu/mainmenu/MainMenu.h"
+#include "menu/mainmenu/MainMenuStateEmbedded.h"
+#include "menu/mainmenu/MainMenuStateManager.h"
+#include "save/UserDataGlobal.h"
 #include "save/UserDataDate.h"
 #include "data/PartyData.h"
 
@@ -111,6 +117,62 @@ TEST_F(FieldMenuStatesTest, TheSavePointSwitchesTheAmbienceOffWhileItsMenuIsOpen
     for (int i = 0; i < 3; ++i)
         states().update(kFrame);
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+}
+
+// The real menu on a page other than the top menu: its background opens and closes again, the
+// mode leaves layer 0 and the field's menu state hands the field back.
+TEST_F(FieldMenuStatesTest, TheMainMenuOpensOverTheFieldAndHandsItBackWhenItEnds) {
+    installMainMenuMode(true);
+    ASSERT_TRUE(states().requestMenuMain(3));
+    states().update(kFrame);
+    ASSERT_NE(dynamic_cast<MainMenu*>(manager->findMode(GAME_MODE_TYPE_MENU, 0)), nullptr);
+    int frame = 0;
+    for (; frame < 300 && states().getCurrentStateId() != FM_STATE_NORMAL; ++frame) {
+        manager->animate(kFrame);
+        manager->update(kFrame);
+        states().update(kFrame);
+    }
+    EXPECT_LT(frame, 300) << "the field took over";
+    EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_MENU, 0), nullptr);
+    installMainMenuMode(false);
+}
+
+// Deciding the save item on the field stores where the player stands before the save screen
+// shows (so also when the player then cancels) and makes the player stand, each time.
+TEST_F(FieldMenuStatesTest, TheMenusSaveItemStoresThePlayersPlaceAndStandsThePlayer) {
+    installMainMenuMode(true);
+    setMainMenuFieldSaveHook(&FMStateSaveLoad::settleFieldForSave);
+    ASSERT_TRUE(states().requestMenuMain(3));
+    states().update(kFrame);
+    auto* menu = dynamic_cast<MainMenu*>(manager->findMode(GAME_MODE_TYPE_MENU, 0));
+    ASSERT_NE(menu, nullptr);
+    struct Place {
+        float x, z, facingDegrees;
+    };
+    for (const Place& place : {Place{3.0f, -2.0f, 90.0f}, Place{-1.0f, 4.0f, -45.0f}}) {
+        player()->setPosition(Vector3(place.x * 100.0f, 0.0f, place.z * 100.0f));
+        player()->setRotationY(place.facingDegrees * 3.14159265f / 180.0f);
+        player()->setMotion(3, 1, 0.0f, true, true);
+        UserDataGlobal::storeRecord(ResumeRecord{});
+        menu->getStateManager()->changeState(MainMenuStateManager::kStateSave);
+        ASSERT_NE(dynamic_cast<MainMenuStateSave*>(menu->getStateManager()->getTop()), nullptr);
+        int32_t block[UserDataGlobal::kResumeWords];
+        UserDataGlobal::getResumeBlock(block);
+        float facing, x, z;
+        std::memcpy(&facing, &block[2], 4);
+        std::memcpy(&x, &block[3], 4);
+        std::memcpy(&z, &block[5], 4);
+        EXPECT_EQ(block[1], fieldstate::kMap);
+        EXPECT_NEAR(facing, place.facingDegrees, 0.01f);
+        EXPECT_NEAR(x, place.x, 0.001f);
+        EXPECT_NEAR(z, place.z, 0.001f);
+        EXPECT_EQ(player()->getMotionTag(), 0) << "the player stands";
+        // Cancelling the save screen leaves the stored place as it is.
+        menu->getStateManager()->popState();
+    }
+    setMainMenuFieldSaveHook(nullptr);
+    closeModes();
+    installMainMenuMode(false);
 }
 
 // ---- the time-part transition ----

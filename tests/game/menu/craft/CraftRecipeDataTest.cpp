@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "MenuDataTables.h"
 #include "MenuTables.h"
 #include "TableTestSupport.h"
 #include "TableXml.h"

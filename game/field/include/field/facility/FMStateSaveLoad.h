@@ -22,6 +22,11 @@ public:
     ~FMStateSaveLoad() override;
 
     void initialize() override;
+    // What a save takes from the field before a save screen opens (here and in the main menu):
+    // the player's location and every gimmick's state go into the save data, the player stops and
+    // stands, the ambience goes off (each step where its owner exists). False when no field world
+    // exists.
+    static bool settleFieldForSave();
     bool update(float dt) override;
     bool render() override;
 

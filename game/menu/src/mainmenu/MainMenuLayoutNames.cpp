@@ -1,0 +1,52 @@
+// Name lookups of the main menu's windows.
+#include "menu/mainmenu/MainMenuLayoutNames.h"
+
+#include <set>
+#include <string>
+
+#include "ambrix/layout/AXLayout.h"
+#include "vxgl/system/Log.h"
+
+namespace mainmenu {
+
+namespace {
+
+std::set<std::string>& reportedLayouts() {
+    static std::set<std::string> layouts;
+    return layouts;
+}
+
+void noteMissing(const ambrix::AXLayout* layout, const char* kind, const char* name) {
+    const std::string layoutName = layout != nullptr ? layout->getName() : "";
+    if (!reportedLayouts().insert(layoutName).second)
+        return;
+    debugPrintf("main menu: layout \"%s\" has no %s \"%s\" (it is skipped, as are further missing names)\n",
+                layoutName.c_str(), kind, name != nullptr ? name : "");
+}
+
+} // namespace
+
+vxgl::scl::CPaneBase* findPane(const ambrix::AXLayout* layout, const char* name) {
+    vxgl::scl::CPaneBase* pane = layout != nullptr && name != nullptr ? layout->findPane(name) : nullptr;
+    if (pane == nullptr && name != nullptr)
+        noteMissing(layout, "pane", name);
+    return pane;
+}
+
+vxgl::scl::CAnimatorBase* createAnimator(ambrix::AXLayout* layout, const char* name) {
+    vxgl::scl::CAnimatorBase* animator =
+        layout != nullptr && name != nullptr ? layout->createAnimator(name) : nullptr;
+    if (animator == nullptr && name != nullptr)
+        noteMissing(layout, "animation", name);
+    return animator;
+}
+
+int32_t getLayoutsWithMissingNames() {
+    return int32_t(reportedLayouts().size());
+}
+
+void forgetMissingNames() {
+    reportedLayouts().clear();
+}
+
+} // namespace mainmenu

@@ -1,0 +1,83 @@
+// The main menu's window slots.
+#include "menu/mainmenu/MainMenuWindowRegistry.h"
+
+#include "menu/mainmenu/MainMenu.h"
+#include "menu/mainmenu/MainMenuTopWindows.h"
+#include "menu/mainmenu/MainMenuWinBackground.h"
+#include "menu/mainmenu/MainMenuWinMenu.h"
+#include "ui/UIDataBase.h"
+
+MainMenuWindowRegistry::MainMenuWindowRegistry(MainMenu* owner) : m_owner(owner) {
+    m_scene = createGameObject<UIDataBase>();
+    if (m_scene != nullptr)
+        m_scene->reset(true);
+}
+
+MainMenuWindowRegistry::~MainMenuWindowRegistry() {
+    destroyAll();
+    destroyGameObject(m_scene);
+    m_scene = nullptr;
+}
+
+MainMenuWinBackground* MainMenuWindowRegistry::getBackground() {
+    return getOrCreate<MainMenuWinBackground>(kSlotBackground);
+}
+
+MainMenuWinMenu* MainMenuWindowRegistry::getMenu() { return getOrCreate<MainMenuWinMenu>(kSlotMenu); }
+
+MainMenuWinMenuStart* MainMenuWindowRegistry::getMenuStart() {
+    return getOrCreate<MainMenuWinMenuStart>(kSlotMenuStart);
+}
+
+MainMenuWinMenuDialog* MainMenuWindowRegistry::getMenuDialog() {
+    MainMenuWinMenu* menu = getMenu();
+    return getOrCreate<MainMenuWinMenuDialog>(kSlotMenuDialog, menu != nullptr ? menu->getLayout() : nullptr);
+}
+
+MainMenuWinMenuStatus* MainMenuWindowRegistry::getMenuStatus() {
+    MainMenuWinMenu* menu = getMenu();
+    return getOrCreate<MainMenuWinMenuStatus>(kSlotMenuStatus, menu != nullptr ? menu->getLayout() : nullptr);
+}
+
+void MainMenuWindowRegistry::destroyWindow(int32_t slot) {
+    if (slot < 0 || slot >= kSlotCount)
+        return;
+    MainMenuWinBase*& window = m_windows[size_t(slot)];
+    destroyGameObject(window);
+    window = nullptr;
+}
+
+void MainMenuWindowRegistry::destroyAll() {
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+        destroyWindow(slot);
+}
+
+void MainMenuWindowRegistry::animate(float dt) {
+    if (m_scene != nullptr)
+        m_scene->update(dt);
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        MainMenuWinBase* window = m_windows[size_t(slot)];
+        if (window == nullptr)
+            continue;
+        window->animate(dt);
+        if (window->isFinished())
+            destroyWindow(slot);
+    }
+}
+
+void MainMenuWindowRegistry::draw() {
+    if (m_scene != nullptr)
+        m_scene->render(false, false);
+    for (int32_t slot = 0; slot < kSlotTop; ++slot)
+        if (MainMenuWinBase* window = m_windows[size_t(slot)])
+            window->draw(*this);
+    // The options screen lies under the top menu's window: it is queued once more, last.
+    if (m_owner != nullptr && m_owner->selectedTopItem() == kRedrawMenuTopItem)
+        if (MainMenuWinBase* menu = m_windows[size_t(kSlotMenu)])
+            menu->draw(*this);
+}
+
+void MainMenuWindowRegistry::drawTop() {
+    if (MainMenuWinBase* window = m_windows[size_t(kSlotTop)])
+        window->draw(*this);
+}
