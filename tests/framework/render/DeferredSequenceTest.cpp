@@ -125,9 +125,11 @@ protected:
     void TearDown() override {
         for (int32_t slot = 0; slot < kWellKnownShaderCount; ++slot)
             setWellKnownShader(WellKnownShader(slot), nullptr);
-        m_manager.reset();
         if (m_device->hasRenderTargets())
             m_device->popRenderTargets(0);
+        // The recorded frame runs before the manager's pass objects let their targets go.
+        m_device->present();
+        m_manager.reset();
         setSceneRenderTargets(nullptr, 0, nullptr);
         releaseRenderResources();
         if (m_stateManager != nullptr)
