@@ -1,15 +1,21 @@
 // Fuzzes the shader file reader: the bytes are loaded as a shader file (all four layouts and their
 // conversion); an accepted file has every table, technique record, texture-slot block, name,
 // accessory record and parameter default it names walked, as the shader base and the texture
-// binding read them. The allocator must get every block back, and refuses sizes no test file has.
+// binding read them, and its embedded BRDF atlas block read as the multi-BRDF material reads it
+// (over a seam GPU device). The allocator must get every block back, and refuses sizes no test
+// file has.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
+#include "vxgl/dx11/TextureFactory.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/material/MultiBRDFData.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/shader/ShaderFile.h"
+
+#include "platform/Gpu.h"
 
 namespace {
 
@@ -33,6 +39,8 @@ public:
             std::abort();
         std::free(pointer);
     }
+    // The atlas texture's factory asks for an allocator any thread may use; the fuzzer has one.
+    bool isThreadSafe() override { return true; }
     size_t live() const { return m_live.size(); }
 
 private:
@@ -45,6 +53,30 @@ void touchShaderBytes(const void* at, size_t length) {
     const auto* p = static_cast<const uint8_t*>(at);
     for (size_t i = 0; i < length; ++i)
         g_shaderFuzzSink = g_shaderFuzzSink + p[i];
+}
+
+// The atlas block lies inside the file; an accepted atlas has a texture and names that end inside
+// its memory.
+void readBrdfAtlas(const vxgl::CShaderFile& file, vxgl::IMemoryAllocator* heap) {
+    uint64_t size = 0;
+    const uint8_t* block = file.getBrdfAtlasBlock(&size);
+    if (block == nullptr)
+        return;
+    touchShaderBytes(block, size_t(size));
+    static platform::gpu::Device* device = [] {
+        platform::gpu::Device* made = nullptr;
+        platform::gpu::CreateDevice(&made);
+        return made;
+    }();
+    vxgl::CDX11TextureFactory factory(heap, device, 0);
+    if (vxgl::CMultiBRDFData* atlas = vxgl::CMultiBRDFData::parse(block, size, &factory, heap, true)) {
+        for (uint32_t i = 0; i < atlas->recordCount(); ++i)
+            if (atlas->hasNames() && std::strlen(atlas->nameAt(i)) != atlas->nameLength(i))
+                std::abort();
+        if (atlas->getTexture() == nullptr)
+            std::abort();
+        atlas->release();
+    }
 }
 
 void walkShaderFile(const vxgl::CShaderFile& file) {
@@ -95,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         stream.setBuffer(data, 0, size);
         if (vxgl::CShaderFile* file = vxgl::CShaderFile::load(&stream, &heap, nullptr)) {
             walkShaderFile(*file);
+            readBrdfAtlas(*file, &heap);
             file->release();
         }
     }

@@ -262,6 +262,18 @@ std::vector<uint8_t> animatedEffectShaderFile() {
     return shaderfile::writeShaderFile(desc);
 }
 
+// The material scene: the multi-BRDF material and the fur shell material in two slots, each
+// named by its scene type.
+std::vector<uint8_t> materialSceneFile() {
+    shaderfile::SceneFileDesc scene;
+    scene.entries.push_back({1, "BRDF-demo", multiBrdfShaderFile()});
+    scene.entries.push_back({2, "FURUT-demo",
+                             demoShaderFile("FurUtil-demo", {"sStage0"},
+                                            {"vTF", "vOmega", "vASp", "FurUV", "EndDif", "EndAmb", "lLen", "nLayer",
+                                             "RoC", "Offset", "vOfSc", "curDif", "curSpc", "curAmb"})});
+    return shaderfile::writeSceneFile(scene);
+}
+
 } // namespace
 
 // The noise shader: its permutation table goes to the one slot of usage kind 128.
@@ -374,6 +386,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_star.g1s",
                 demoShaderFile("STAR", {"sStar"}, {"mLC", "vConst", "vPhaze", "vTable", "skyPos"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_multi_brdf.g1s", multiBrdfShaderFile());
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_material_scene.bin", materialSceneFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect_anim.g1s", animatedEffectShaderFile());
 }
 

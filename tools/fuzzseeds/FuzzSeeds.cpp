@@ -900,6 +900,23 @@ void addShaderFiles(Corpus& corpus) {
         general.defaultsVersion = version;
         corpus.add("general_section_fuzz", shaderfile::writeShaderFile(general));
     }
+    // Multi-BRDF materials: an atlas block of two named records after the tables, and the same
+    // block with its name block cut short of its last NUL.
+    shaderfile::ShaderFileDesc brdf;
+    brdf.programs[0].push_back(shaderfile::programContainer(0));
+    brdf.programs[1].push_back(shaderfile::programContainer(1, {"MBOff", "MBSiz"}));
+    brdf.blocks.push_back({1, {{130, 0, 1, 8, "sBrdfAtlas"}}});
+    brdf.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
+    shaderfile::BrdfAtlasDesc atlas;
+    atlas.records.resize(2);
+    atlas.names = {"cloth", "metal"};
+    texfile::File atlasTexture;
+    atlasTexture.textures.push_back(texfile::makeRgbaTexture(Bytes(4 * 4 * 4, 0x60), 4, 4, false));
+    atlas.texture = texfile::writeTextureFile(atlasTexture);
+    brdf.brdfAtlas = shaderfile::writeBrdfAtlas(atlas);
+    corpus.add("shader_file_fuzz", shaderfile::writeShaderFile(brdf));
+    brdf.brdfAtlas[32 + 2 * 96 + 11] = 'z';
+    corpus.add("shader_file_fuzz", shaderfile::writeShaderFile(brdf));
     // Scene files: an empty one, entries of a plain and a shadow type, and of water and skin.
     shaderfile::SceneFileDesc scene;
     corpus.add("scene_file_fuzz", shaderfile::writeSceneFile(scene));

@@ -21,7 +21,10 @@
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/EffectRenderTargets.h"
 #include "ambrix/render/SharedRenderTargets.h"
+#include "ambrix/shader/AmbientOcclusionRenderer.h"
+#include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/RenderResources.h"
+#include "ambrix/shader/S4SkinRenderer.h"
 #include "vxgl/collision/BoxSeparatingAxis.h"
 #include "vxgl/collision/Frustum.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -217,6 +220,16 @@ RenderManager::~RenderManager() {
     m_pool.stopWorkers();
     for (int32_t i = 0; i < kSideThreads; ++i)
         stopSideThread(i);
+    // The pass objects this manager made go with it; ones handed in belong to their owners.
+    if (m_ambientOcclusion == m_ownedAmbientOcclusion.get())
+        m_ambientOcclusion = nullptr;
+    m_ownedAmbientOcclusion.reset();
+    if (m_heightFog == m_ownedHeightFog.get())
+        m_heightFog = nullptr;
+    m_ownedHeightFog.reset();
+    if (m_skin == m_ownedSkin.get())
+        m_skin = nullptr;
+    m_ownedSkin.reset();
     if (m_shadowMapper != nullptr)
         m_shadowMapper->release();
     setEventRole(EventRole::None);
@@ -298,7 +311,37 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
         m_pool.startWorkers(this);
     }
     startSideThreads();
+    createPassObjects();
     m_initialized = true;
+}
+
+void RenderManager::createPassObjects() {
+    // Each is made once. One that cannot load its shader or make its targets stays and draws
+    // nothing: its steps check for what they need.
+    if (m_ownedAmbientOcclusion == nullptr) {
+        m_ownedAmbientOcclusion = std::make_unique<AmbientOcclusionRenderer>();
+        m_ownedAmbientOcclusion->create();
+        if (m_ambientOcclusion == nullptr)
+            m_ambientOcclusion = m_ownedAmbientOcclusion.get();
+    }
+    if (m_ownedHeightFog == nullptr) {
+        m_ownedHeightFog = std::make_unique<HeightFogRenderer>();
+        m_ownedHeightFog->create();
+        if (m_heightFog == nullptr)
+            m_heightFog = m_ownedHeightFog.get();
+    }
+    if (m_ownedSkin == nullptr) {
+        m_ownedSkin = std::make_unique<S4SkinRenderer>();
+        m_ownedSkin->initialise();
+        if (m_skin == nullptr)
+            m_skin = m_ownedSkin.get();
+    }
+    // An environment in force before initialize reaches them as well.
+    if (environment != nullptr) {
+        m_ownedAmbientOcclusion->setEnvironment(environment);
+        m_ownedHeightFog->setEnvironment(environment->heightFog);
+        m_ownedSkin->setEnvironment(environment);
+    }
 }
 
 AXSceneCoordinator* RenderManager::getGroupCoordinator(int32_t index) const {
@@ -700,8 +743,15 @@ void RenderManager::noteCoordinatorUse() {
     figures.objects = int32_t(m_snapshot.size());
     figures.visible = int32_t(m_frameVisible);
     figures.shadowCasters = int32_t(m_frameShadowCasters);
-    figures.passObjects = (m_ambientOcclusionEnabled ? 1 : 0) + (m_heightFog != nullptr ? 1 : 0) + (m_skin != nullptr ? 1 : 0);
+    figures.passObjects = countPassObjects();
     figures.postEffectPasses = postEffectManager != nullptr ? 1 : 0;
+}
+
+int32_t RenderManager::countPassObjects() const {
+    const bool occlusion = m_ambientOcclusion != nullptr && m_ambientOcclusion->getShader() != nullptr;
+    const bool fog = m_heightFog != nullptr && m_heightFog->getShader() != nullptr;
+    const bool skin = m_skin != nullptr && m_skin->getShader() != nullptr && m_skin->getDiffuseTarget() != nullptr;
+    return (occlusion ? 1 : 0) + (fog ? 1 : 0) + (skin ? 1 : 0);
 }
 
 void RenderManager::runFrameJobs(vxgl::CDX11PassContext& context) {
@@ -782,6 +832,17 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
             m_gBufferPushed = false;
         }
         break;
+    case 7:
+        // Ambient occlusion over the G-buffer the opaque jobs wrote, while the field's settings
+        // switch it on.
+        if (getRenderPathSwitch() != 0 && m_ambientOcclusion != nullptr && m_ambientOcclusionEnabled) {
+            const vxgl::S_CAMERA* view = cameraBlock;
+            if (view == nullptr && camera != nullptr)
+                view = &camera->getCamera().getBlock();
+            if (view != nullptr)
+                m_ambientOcclusion->render(*view);
+        }
+        break;
     case 10:
         lightCullingPass(context);
         break;
@@ -789,8 +850,8 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
         shadowPass(context);
         break;
     default:
-        // Jobs 2, 7, 8, 9, 11 and 12 drive the objects' field hooks, ambient occlusion, decals and
-        // light propagation, which draw nothing yet.
+        // Jobs 2, 8, 9, 11 and 12 drive the objects' field hooks, decals and light propagation,
+        // which draw nothing yet.
         break;
     }
 }

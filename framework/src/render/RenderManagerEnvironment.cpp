@@ -4,6 +4,7 @@
 #include "ambrix/render/RenderManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -19,10 +20,20 @@
 #include "ambrix/shader/S4SkinRenderer.h"
 #include "ambrix/shader/ShaderTable.h"
 #include "vxgl/accessory/AlbedoRetouchAccessory.h"
+#include "vxgl/accessory/IndexedRampAccessory.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderStateTable.h"
 
 namespace ambrix {
+
+namespace {
+std::atomic<RenderManager::SharedResourcesEnvironment> g_sharedResourcesEnvironment{nullptr};
+} // namespace
+
+void RenderManager::setSharedResourcesEnvironment(SharedResourcesEnvironment handOver) {
+    g_sharedResourcesEnvironment.store(handOver);
+}
 
 void RenderManager::handOverEnvironment() {
     EnvData* block = environment;
@@ -39,6 +50,8 @@ void RenderManager::handOverEnvironment() {
         m_heightFog->setEnvironment(block->heightFog);
     if (m_skin != nullptr)
         m_skin->setEnvironment(block);
+    if (const SharedResourcesEnvironment shared = g_sharedResourcesEnvironment.load())
+        shared(block);
     // The light-propagation system is not part of the program yet: once it is, it takes the block
     // here, and with a field also the field's volume for m_environmentIds (weather, time of day).
 }
@@ -215,6 +228,9 @@ void RenderManager::blendEnvironment(float factor) {
     lerpBlock(out.ir, f.ir, t.ir, factor);
     lerpBlock(out.outline, f.outline, t.outline, factor);
     lerpBlock(out.illustration, f.illustration, t.illustration, factor);
+    // The sky's sun is taken from the block when it is applied: it follows the blend.
+    if (m_field != nullptr)
+        m_field->getSky().applyEnvironment(environment);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,6 +286,9 @@ void RenderManager::updateRampLight() {
     if (vxgl::CAlbedoRetouchParameter* retouch = vxgl::CAlbedoRetouchAccessory::getGlobalParameter())
         retouch->setMainLightDirection(Vector4(main[0], main[1], main[2], 0.0f));
     const float values[3] = {main[0], main[1], main[2]};
+    // The ramp's fixed light direction is what its rim modes 4 and 5 light from.
+    if (vxgl::CIndexedRampParameter* ramp = vxgl::getIndexedRampParameter())
+        std::copy(std::begin(values), std::end(values), ramp->fixedLightDirection());
     std::vector<vxgl::CResource*> shaders;
     collectAllShaders(shaders);
     for (vxgl::CResource* resource : shaders)
@@ -285,6 +304,33 @@ void RenderManager::setEmissiveScale(const EnvIndirect& block) {
         if (auto* shader = dynamic_cast<vxgl::CShader*>(resource);
             shader != nullptr && shader->findAccessory("EmiMap") != nullptr)
             shader->setParameterByName("emGScl", vxgl::PARAM_TYPE_FLOAT, 1, &block.emScale);
+}
+
+bool RenderManager::updateShaderLightCounts(vxgl::CShader* shader) const {
+    const int32_t* current = shader != nullptr ? shader->getLightConfiguration() : nullptr;
+    if (current == nullptr)
+        return false;
+    vxgl::S_LIGHT_CONFIGURATION key;
+    std::copy(current, current + std::size(key.words), key.words);
+    // The key's counts by light kind follow its first word.
+    int32_t& points = key.words[1 + vxgl::LIGHT_KIND_POINT];
+    int32_t& spots = key.words[1 + vxgl::LIGHT_KIND_SPOT];
+    const int32_t wantedPoints = std::clamp(m_lightSet.getPointCount(), 0, AXLightSet::kPointSlots);
+    const int32_t wantedSpots = 0;
+    if (points == wantedPoints && spots == wantedSpots)
+        return false;
+    points = wantedPoints;
+    spots = wantedSpots;
+    shader->selectPermutation(key);
+    return true;
+}
+
+int32_t RenderManager::updateShaderLightCountsById(const int32_t* ids, int32_t count) const {
+    const size_t entries = shaderTableEntries().size();
+    for (int32_t i = 0; ids != nullptr && i < count; ++i)
+        if (ids[i] >= 0 && size_t(ids[i]) < entries)
+            updateShaderLightCounts(dynamic_cast<vxgl::CShader*>(getResourceByIndex(size_t(ids[i]))));
+    return count;
 }
 
 } // namespace ambrix

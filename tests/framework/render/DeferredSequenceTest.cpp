@@ -3,6 +3,7 @@
 // shader or object skips, the reflection target's clear and the reflection settings' clamps.
 // The passes are read back as the debug events and commands the recording context wrote.
 #include "ResourceTestSupport.h"
+#include "../../vxgl/shader/ShaderTestSupport.h"
 
 #include "ambrix/env/EnvData.h"
 #include "ambrix/field/AXField.h"
@@ -14,6 +15,8 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/file/Stream.h"
+#include "vxgl/material/ClusterLightCulling.h"
+#include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderStateManager.h"
@@ -122,9 +125,11 @@ protected:
     void TearDown() override {
         for (int32_t slot = 0; slot < kWellKnownShaderCount; ++slot)
             setWellKnownShader(WellKnownShader(slot), nullptr);
-        m_manager.reset();
         if (m_device->hasRenderTargets())
             m_device->popRenderTargets(0);
+        // The recorded frame runs before the manager's pass objects let their targets go.
+        m_device->present();
+        m_manager.reset();
         setSceneRenderTargets(nullptr, 0, nullptr);
         releaseRenderResources();
         if (m_stateManager != nullptr)
@@ -261,10 +266,11 @@ TEST_F(DeferredSequenceTest, EachLightingShaderDrawsUnderItsStencilTest) {
     ASSERT_GE(first, 0);
     EXPECT_EQ((Lines(events.begin() + first + 1, events.begin() + first + 4)),
               (Lines{"refraction-depth", "copy-buffer", "refraction-color"}));
-    // Function, reference, read mask: map pixels (not-equal 0 under 5), characters (equal 2), and
-    // the characters' shading leaving out the skin bit (read mask 66); the merge adds the river bit.
+    // Function, reference, read mask: map pixels (not-equal 0 under 5), characters (equal 2), the
+    // characters' shading leaving out the skin bit (read mask 66), the skin pixels alone into the
+    // skin pass's targets (equal 64 under 64); the merge adds the river bit.
     EXPECT_EQ(m_draws, (Lines{"WID on 5,0,5", "WID on 2,2,2", "DS-Cll on 5,0,5", "DSChara-Cll on 2,2,66",
-                              "MRLR on 5,0,13", "MRLR on 2,2,15"}));
+                              "DSCharaS4-Cll on 2,64,64", "MRLR on 5,0,13", "MRLR on 2,2,15"}));
 }
 
 TEST_F(DeferredSequenceTest, MissingShadersAndObjectsSkipTheirPasses) {
@@ -273,11 +279,11 @@ TEST_F(DeferredSequenceTest, MissingShadersAndObjectsSkipTheirPasses) {
     m_manager->renderDeferred(m_passContext);
     Lines commands = commandsSince(from);
     EXPECT_EQ(countOf(commands, "DRAW"), 0);
-    EXPECT_EQ(m_manager->getSkippedPasses(), 6) << "indirect twice, map and character shading, merge twice";
-    EXPECT_EQ(getRenderFigures().skippedPasses, 6);
+    EXPECT_EQ(m_manager->getSkippedPasses(), 7) << "indirect twice, map, character and skin shading, merge twice";
+    EXPECT_EQ(getRenderFigures().skippedPasses, 7);
     Lines events = beginsOnly(eventsSince(from));
     EXPECT_EQ(indexOf(events, "deferredRiverPass"), -1) << "no field, no river";
-    EXPECT_GE(indexOf(events, "SSS"), 0) << "the event stays, its push needs the skin object";
+    EXPECT_GE(indexOf(events, "SSS"), 0) << "the skin pass of the manager's own skin object";
 
     installSpies();
     m_draws.clear();
@@ -384,6 +390,72 @@ TEST_F(DeferredSequenceTest, GBufferDrawingMarksEachClassOfPixelsInTheStencil) {
     EXPECT_EQ(marks, (Lines{"Terrain 0xF0107", "Grass 0xF0407", "SC_MAP_OPAQUE 0x10107", "SC_OPAQUE 0x20207"}));
     EXPECT_FALSE(getStencilEnable());
     m_manager->setField(nullptr);
+}
+
+// The shader table's cluster light-culling shader: a pre-pass and the cluster pass, both compute,
+// with tiles of 64 pixels and 16 depth slices.
+vxgl::CClusterLightCullingShader* makeLightCullingShader(vxgl::CDX11GraphicsDevice* device,
+                                                         vxgl::CShaderStateManager* manager) {
+    shaderfile::ShaderFileDesc desc;
+    desc.targetCode = 44;
+    desc.passCount = 2;
+    desc.programs[5].push_back(shaderfile::programContainer(5));
+    desc.parameterSetSize = 48;
+    const int32_t words[12] = {3, 64, 16, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> set(48);
+    std::memcpy(set.data(), words, 48);
+    desc.parameterSets.push_back(set);
+    for (int i = 0; i < 2; ++i)
+        desc.techniques.push_back({-1, -1, -1, -1, -1, 0, -1});
+    vxgl::CShaderFile* file =
+        shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), vxgl::getSystem()->getAllocator());
+    if (file == nullptr)
+        return nullptr;
+    return static_cast<vxgl::CClusterLightCullingShader*>(vxgl::createShader<vxgl::CClusterLightCullingShader>(
+        device, file, 0, nullptr, vxgl::getSystem()->getAllocator(), true, manager));
+}
+
+TEST_F(DeferredSequenceTest, LightCullingDispatchesEveryPassOfTheTablesShader) {
+    // The render resources take the scene depth target the fixture made after them.
+    releaseRenderResources();
+    ASSERT_TRUE(initRenderResources(m_device));
+    ASSERT_NE(getSceneDepthTarget(), nullptr);
+    vxgl::CClusterLightCullingShader* shader = makeLightCullingShader(m_device, m_stateManager);
+    ASSERT_NE(shader, nullptr);
+    AXResourceHandle handle{0, 1};
+    handle.setResource(shader);
+    struct Row {
+        const char* entryName;
+        // The dispatches recorded inside the pass's event.
+        Lines dispatches;
+    };
+    // A 64 x 32 depth target: one tile each way for the cluster pass, one group for the pre-pass.
+    const Row rows[] = {
+        {"CLC", {"DISPATCH 0x1 0x1 0x1", "DISPATCH 0x1 0x1 0x10"}},
+        {"CLC2", {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.entryName);
+        ShaderTableEntry entry;
+        entry.handle = &handle;
+        entry.name = row.entryName;
+        shaderTableEntries() = {entry};
+        const uint32_t* from = cursor();
+        m_manager->lightCullingPass(m_passContext);
+        Lines dispatches;
+        for (const std::string& line : commandsSince(from))
+            if (line.rfind("DISPATCH", 0) == 0)
+                dispatches.push_back(line);
+        EXPECT_EQ(dispatches, row.dispatches);
+        EXPECT_EQ(eventsSince(from), (Lines{"LightCulling", "/"})) << "the event is recorded with or without the shader";
+    }
+    int32_t width = 0, height = 0;
+    shader->getScreenSize(&width, &height);
+    EXPECT_EQ(width, 64) << "the scene depth target's size";
+    EXPECT_EQ(height, 32);
+    shaderTableEntries().clear();
+    handle.setResource(nullptr);
+    shader->release();
 }
 
 TEST(ReflectionSettingsTest, EachValueIsClampedFromTheRecord) {

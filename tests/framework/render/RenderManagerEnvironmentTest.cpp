@@ -17,6 +17,8 @@
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/S4SkinRenderer.h"
 #include "vxgl/accessory/AlbedoRetouchAccessory.h"
+#include "vxgl/accessory/IndexedRampAccessory.h"
+#include "vxgl/shader/ShaderStateTable.h"
 
 namespace {
 
@@ -225,7 +227,11 @@ public:
     std::vector<EnvData*> received;
 };
 
+std::vector<EnvData*> g_sharedResourcesBlocks;
+
 TEST(RenderManagerEnvironmentTest, HandOverReachesEveryUserAndNullReachesNobody) {
+    g_sharedResourcesBlocks.clear();
+    RenderManager::setSharedResourcesEnvironment([](EnvData* block) { g_sharedResourcesBlocks.push_back(block); });
     RenderManager manager;
     EnvironmentReceiver postEffects;
     ambrix::HeightFogRenderer fog;
@@ -240,6 +246,7 @@ TEST(RenderManagerEnvironmentTest, HandOverReachesEveryUserAndNullReachesNobody)
     EXPECT_EQ(postEffects.received, std::vector<EnvData*>{&block});
     EXPECT_EQ(fog.getLayers().layers[1].end, 123.0f);
     EXPECT_EQ(skin.getSettings(), &block.s4);
+    EXPECT_EQ(g_sharedResourcesBlocks, std::vector<EnvData*>{&block}) << "the shared render resources";
 
     block.heightFog.layers[1].end = 5.0f;
     manager.setEnvironment(nullptr);
@@ -248,6 +255,8 @@ TEST(RenderManagerEnvironmentTest, HandOverReachesEveryUserAndNullReachesNobody)
     EXPECT_EQ(fog.getLayers().layers[1].end, 123.0f);
     manager.applyEnvironment();
     EXPECT_EQ(postEffects.received.size(), 1u) << "nothing to hand over again";
+    EXPECT_EQ(g_sharedResourcesBlocks.size(), 1u);
+    RenderManager::setSharedResourcesEnvironment(nullptr);
     manager.setHeightFogRenderer(nullptr);
     manager.setSkinRenderer(nullptr);
     manager.postEffectManager = nullptr;
@@ -341,6 +350,71 @@ TEST_F(EnvironmentLightShaderTest, MainLightReachesRampShadersAndTheRetouchParam
     const Vector4& main = m_retouch->getMainLight().direction;
     EXPECT_NEAR(main[1], -0.6f, 1e-6f);
     EXPECT_NEAR(main[2], 0.8f, 1e-6f);
+}
+
+TEST_F(EnvironmentLightShaderTest, MainLightBecomesTheRampParametersFixedLight) {
+    vxgl::CIndexedRampParameter* ramp = vxgl::CIndexedRampParameter::create(&m_allocator);
+    ASSERT_NE(ramp, nullptr);
+    vxgl::setIndexedRampParameter(ramp);
+    RenderManager manager;
+    ambrix::AXDirectionalLight light;
+    light.direction = Vector4(0.5f, -3.0f, 4.0f, 0.0f);
+    ASSERT_TRUE(manager.getLightSet().setDirectional(light, 0));
+    manager.setFrameTime(0.1f);
+    const float* fixed = ramp->fixedLightDirection();
+    EXPECT_EQ((std::vector<float>{fixed[0], fixed[1], fixed[2]}), (std::vector<float>{0.5f, -3.0f, 4.0f}));
+    vxgl::setIndexedRampParameter(nullptr);
+    ramp->release();
+}
+
+// A shader with two light permutations: no point lights, and two.
+shaderfile::ShaderFileDesc twoPermutations() {
+    shaderfile::ShaderFileDesc desc = accessorytest::materialDesc({});
+    for (const int32_t points : {0, 2}) {
+        vxgl::S_LIGHT_CONFIGURATION record{};
+        record.words[1 + vxgl::LIGHT_KIND_DIRECTIONAL] = 1;
+        record.words[1 + vxgl::LIGHT_KIND_POINT] = points;
+        std::vector<uint8_t> bytes(sizeof record);
+        std::memcpy(bytes.data(), &record, sizeof record);
+        desc.states[0].push_back(bytes);
+    }
+    desc.techniques.push_back(desc.techniques.front());
+    return desc;
+}
+
+TEST_F(EnvironmentLightShaderTest, LightCountsReselectThePermutationOnlyWhenTheyChange) {
+    vxgl::CShader* shader = make(twoPermutations());
+    ASSERT_NE(shader, nullptr);
+    ASSERT_EQ(shader->getSelection(0), 0);
+    RenderManager manager;
+    EXPECT_FALSE(manager.updateShaderLightCounts(shader)) << "no point lights: the key already matches";
+    EXPECT_FALSE(manager.updateShaderLightCounts(nullptr));
+
+    struct Case {
+        int32_t lights;
+        bool selects;
+        int32_t selection;
+    };
+    // The set's point lights grow one by one; each count the key does not hold reselects.
+    const Case cases[] = {{1, true, 1}, {1, false, 1}, {2, true, 1}, {2, false, 1}};
+    int32_t added = 0;
+    for (const Case& c : cases) {
+        for (; added < c.lights; ++added)
+            ASSERT_TRUE(manager.getLightSet().setPointLight(ambrix::AXPointLight{}, -1));
+        EXPECT_EQ(manager.updateShaderLightCounts(shader), c.selects) << c.lights;
+        EXPECT_EQ(shader->getSelection(0), c.selection) << c.lights;
+        EXPECT_EQ(shader->getLightConfiguration()[1 + vxgl::LIGHT_KIND_POINT], c.lights);
+        EXPECT_EQ(shader->getLightConfiguration()[1 + vxgl::LIGHT_KIND_DIRECTIONAL], 1) << "other counts kept";
+    }
+
+    // By shader-table index: entries outside the table are passed over.
+    vxgl::CShader* other = make(twoPermutations());
+    ASSERT_NE(other, nullptr);
+    registerShaders(other, shader);
+    const int32_t ids[] = {-1, 0, 5};
+    EXPECT_EQ(manager.updateShaderLightCountsById(ids, 3), 3);
+    EXPECT_EQ(other->getSelection(0), 1);
+    EXPECT_EQ(other->getLightConfiguration()[1 + vxgl::LIGHT_KIND_POINT], 2);
 }
 
 TEST_F(EnvironmentLightShaderTest, EmissiveScaleReachesOnlyEmissiveShaders) {

@@ -23,6 +23,9 @@
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/shader/AmbientOcclusionRenderer.h"
+#include "ambrix/shader/HeightFogRenderer.h"
+#include "ambrix/shader/S4SkinRenderer.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/model/ModelNames.h"
 #include "vxgl/model/Scene.h"
@@ -415,6 +418,30 @@ TEST_F(RenderFrameTest, ObjectsJoinAndLeaveWhileFramesRun) {
     EXPECT_EQ(manager.getObjects(0).size(), steady.size());
     manager.render(context);
     EXPECT_EQ(manager.getGroupCoordinator(0)->getDrawRecordsUsed(), steady.size());
+}
+
+TEST_F(RenderFrameTest, InitializeMakesThePassObjectsAndTheyTakeTheEnvironment) {
+    ambrix::AmbientOcclusionRenderer* occlusion = manager.getAmbientOcclusionRenderer();
+    ambrix::HeightFogRenderer* fog = manager.getHeightFogRenderer();
+    ambrix::S4SkinRenderer* skin = manager.getSkinRenderer();
+    ASSERT_NE(occlusion, nullptr);
+    ASSERT_NE(fog, nullptr);
+    ASSERT_NE(skin, nullptr);
+    environment.heightFog.layers[1].end = 77.0f;
+    manager.setEnvironment(&environment);
+    EXPECT_EQ(occlusion->getSettings(), &environment.ssao);
+    EXPECT_EQ(fog->getLayers().layers[1].end, 77.0f);
+    EXPECT_EQ(skin->getSettings(), &environment.s4);
+    EXPECT_EQ(manager.countPassObjects(), 0) << "no shader files to load here: none has what it draws with";
+
+    // One handed in before initialize stays in use; the manager's own waits beside it.
+    ambrix::HeightFogRenderer mine;
+    RenderManager other;
+    other.setHeightFogRenderer(&mine);
+    other.environment = &environment;
+    other.initialize(nullptr, RenderManager::kObjectCapacity);
+    EXPECT_EQ(other.getHeightFogRenderer(), &mine);
+    EXPECT_EQ(other.getSkinRenderer()->getSettings(), &environment.s4) << "the block in force reaches new objects";
 }
 
 TEST_F(RenderFrameTest, UnknownStandardMaterialNamesDrawWithSlotEight) {

@@ -9,6 +9,12 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/material/FurShaders.h"
+#include "vxgl/material/MaterialShaders.h"
+#include "vxgl/material/MultiBRDFData.h"
+#include "vxgl/model/Scene.h"
+#include "vxgl/shader/SceneFile.h"
+#include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/shader/ShaderFile.h"
 
@@ -153,6 +159,41 @@ TEST(DemoShaderFilesTest, LayoutShaderReadsItsFourVariantsAndSevenParametersFrom
         }
         shader->release();
         file->release();
+        device->release();
+    }
+    EXPECT_EQ(heap.live, 0);
+}
+
+TEST(DemoShaderFilesTest, MaterialSceneLoadsTheMultiBrdfAtlasAndTheFurShells) {
+    demodata::DemoDataSet set;
+    demodata::writeDemoShaderFiles(set);
+    std::vector<uint8_t> bytes;
+    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
+        if (entry.input.name == "\\data\\x64\\shader\\demo_material_scene.bin")
+            bytes = entry.input.data;
+    }
+    ASSERT_FALSE(bytes.empty());
+    DemoShaderHeap heap;
+    {
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &heap);
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        vxgl::CShaderStateManager* manager = vxgl::CShaderStateManager::create(device, &heap);
+        ASSERT_NE(manager, nullptr);
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        vxgl::CScene* scene = vxgl::loadScene(&stream, device, &heap, 0, nullptr);
+        ASSERT_NE(scene, nullptr);
+        auto* brdf = dynamic_cast<vxgl::CMultiBRDFShader*>(scene->getShader(1));
+        ASSERT_NE(brdf, nullptr);
+        ASSERT_NE(brdf->getBrdfData(), nullptr) << "the file's atlas block";
+        ASSERT_EQ(brdf->getBrdfData()->recordCount(), 4u);
+        EXPECT_STREQ(brdf->getBrdfData()->nameAt(1), "metal");
+        EXPECT_NE(dynamic_cast<vxgl::CFurUtilShader*>(scene->getShader(2)), nullptr);
+        scene->release();
+        manager->release();
         device->release();
     }
     EXPECT_EQ(heap.live, 0);

@@ -8,6 +8,7 @@
 #include "vxgl/file/NormalFile.h"
 #include "vxgl/input/PadLog.h"
 #include "vxgl/file/SimpleFileStream.h"
+#include "vxgl/file/TextDumpFile.h"
 
 #include <cstring>
 
@@ -170,6 +171,33 @@ TEST_F(StreamTest, OutputStreamOnADriveThatCannotWriteFailsToOpen) {
     CSimpleFileOutputStream stream;
     EXPECT_FALSE(stream.open("DISC:out.bin", 0, 2, 0));
     platform::mapDriveLetter(u'Y', nullptr, 0);
+}
+
+TEST_F(StreamTest, TextDumpGathersUpToItsThresholdAndCutsLongPrints) {
+    CTextDumpFile dump;
+    dump.print("%d", 1);
+    EXPECT_EQ(dump.getBuffered(), 0u) << "nothing gathers without a file";
+    ASSERT_TRUE(dump.open("dump.txt"));
+    const std::string piece(CTextDumpFile::kPrintLimit, 'a');
+    for (size_t written = 0; written < CTextDumpFile::kFlushThreshold; written += piece.size())
+        dump.print("%s", piece.c_str());
+    EXPECT_EQ(dump.getBuffered(), CTextDumpFile::kFlushThreshold) << "exactly the threshold stays gathered";
+    EXPECT_TRUE(filetest::readHostFile(m_folder / "dump.txt").empty());
+    dump.print("%c", 'b');
+    EXPECT_EQ(dump.getBuffered(), 0u);
+    std::vector<uint8_t> bytes = filetest::readHostFile(m_folder / "dump.txt");
+    ASSERT_EQ(bytes.size(), CTextDumpFile::kFlushThreshold + 1) << "one character more writes everything";
+    EXPECT_EQ(bytes.back(), 'b');
+
+    // A print longer than the limit keeps its first kPrintLimit characters.
+    dump.print("%s%s", piece.c_str(), "tail");
+    dump.print("\n");
+    dump.close();
+    bytes = filetest::readHostFile(m_folder / "dump.txt");
+    ASSERT_EQ(bytes.size(), CTextDumpFile::kFlushThreshold + 1 + CTextDumpFile::kPrintLimit + 1);
+    EXPECT_EQ(bytes[bytes.size() - 2], 'a');
+    EXPECT_EQ(bytes.back(), '\n');
+    EXPECT_FALSE(dump.isOpen());
 }
 
 TEST_F(StreamTest, PadLogRecordsRoundTripAndAnIncompleteRecordFails) {

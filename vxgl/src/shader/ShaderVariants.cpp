@@ -132,6 +132,14 @@ bool CShader::findStateBlock0(const S_LIGHT_CONFIGURATION& key) {
     return exact;
 }
 
+bool CShader::selectPermutation(const S_LIGHT_CONFIGURATION& key) {
+    const bool exact = findStateBlock0(key);
+    // Selecting copies the block's own record; the shader keeps the key it was asked for, so the
+    // same counts asked again find it unchanged.
+    m_lightConfiguration = key;
+    return exact;
+}
+
 bool CShader::findStateBlock1(uint32_t key) {
     bool exact = false;
     const uint32_t count = m_file != nullptr ? m_file->getStateCount(1) : 0;

@@ -233,6 +233,10 @@ public:
     // Takes block as the environment in force and hands it to its users; null is stored and
     // reaches nobody.
     void setEnvironment(EnvData* block);
+    // What the framework's shared render resources take of every block handed over: their owner
+    // registers it once for the process (null: nothing reaches them).
+    using SharedResourcesEnvironment = void (*)(EnvData* block);
+    static void setSharedResourcesEnvironment(SharedResourcesEnvironment handOver);
     // Takes the resource (holding a reference; the one before is let go), makes its `current`
     // the block in force and hands it to its users. Null lets the resource go; a block in force
     // inside it is then dropped too.
@@ -263,7 +267,8 @@ public:
     // sky light's extension, the indirect blocks past their fourteen lighting values and the last
     // value of each occlusion-scale record. Taken from transitionTo: the height-fog modes and the
     // cloud shading type; the sky plane's integer setting turns over at factor 1. Light azimuths
-    // blend by lerpEnvironmentAngle. Nothing without a block in force or a resource.
+    // blend by lerpEnvironmentAngle. The field's sky then takes the blended block. Nothing without
+    // a block in force or a resource.
     void blendEnvironment(float factor);
     // The marker of a value an environment leaves unset.
     static constexpr float kEnvironmentUnset = 3.4028235e38f;
@@ -301,6 +306,14 @@ public:
     // Every registered shader with the emissive-map accessory takes the block's emissive scale as
     // "emGScl".
     void setEmissiveScale(const EnvIndirect& block);
+    // The shader's permutation key takes the light set's point light count and its second (spot)
+    // count, 0 as the set keeps no spot lights, and the shader selects its permutation for the
+    // changed key; nothing when both already match or the shader has no light permutations.
+    // Answers whether it selected.
+    bool updateShaderLightCounts(vxgl::CShader* shader) const;
+    // updateShaderLightCounts for the shader of each shader-table entry index of ids (indices
+    // outside the table and entries without a shader are skipped); answers count.
+    int32_t updateShaderLightCountsById(const int32_t* ids, int32_t count) const;
     float getFrameTime() const { return m_frameTime; }
     void setTimeScale(float scale) { m_timeScale = scale; }
     float getTimeScale() const { return m_timeScale; }
@@ -466,6 +479,14 @@ public:
     void setHeightFogRenderer(HeightFogRenderer* fog) { m_heightFog = fog; }
     void setSkinRenderer(S4SkinRenderer* skin) { m_skin = skin; }
     void setAmbientOcclusionRenderer(AmbientOcclusionRenderer* occlusion) { m_ambientOcclusion = occlusion; }
+    // initialize makes one of each (kept while one is set above) and hands them the environment;
+    // null before initialize.
+    AmbientOcclusionRenderer* getAmbientOcclusionRenderer() const { return m_ambientOcclusion; }
+    HeightFogRenderer* getHeightFogRenderer() const { return m_heightFog; }
+    S4SkinRenderer* getSkinRenderer() const { return m_skin; }
+    // The pass objects in use that have what they draw with (their shader, and the skin pass its
+    // targets).
+    int32_t countPassObjects() const;
     void setRiver(DeferredRiver* river) { m_river = river; }
     DeferredRiver* getRiver() const { return m_river; }
     // The physically based parameter block every deferred shader shares (made at initialize).
@@ -524,6 +545,7 @@ public:
 
 private:
     void handOverEnvironment();
+    void createPassObjects();
     void runVisibility(const VisibilityView& view, const OrientedBox* shadowBox);
     static void cullJob(SideJob& job);
     static void snapshotJob(SideJob& job);
@@ -642,6 +664,10 @@ private:
     HeightFogRenderer* m_heightFog = nullptr;
     S4SkinRenderer* m_skin = nullptr;
     AmbientOcclusionRenderer* m_ambientOcclusion = nullptr;
+    // The pass objects initialize made.
+    std::unique_ptr<AmbientOcclusionRenderer> m_ownedAmbientOcclusion;
+    std::unique_ptr<HeightFogRenderer> m_ownedHeightFog;
+    std::unique_ptr<S4SkinRenderer> m_ownedSkin;
     DeferredRiver* m_river = nullptr;
     vxgl::CPhysicallyBasedShaderParameter* m_lightingBlock = nullptr;
     vxgl::CLPVParameter* m_lpvParameter = nullptr;

@@ -252,6 +252,10 @@ public:
     bool setStateBlock4(uint32_t n) { return setStateBlock(4, n); }
     bool setStateBlock5(uint32_t n) { return setStateBlock(5, n); }
     bool setParameterSet(uint32_t n);
+    // The light configuration the shader draws for is its permutation key: the state block of
+    // table 0 nearest to the key is selected and the key stored. Answers whether a block matches
+    // it exactly (always false for a shader without light permutations).
+    bool selectPermutation(const S_LIGHT_CONFIGURATION& key);
     bool selectFeatureVariant(uint32_t mask);
     bool selectFormatVariant(uint32_t mask, const float colors[4][4]);
     bool selectSkinningVariant(uint32_t influences, uint32_t bones, uint32_t flags, uint32_t capacity);
