@@ -71,6 +71,8 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"22\" Id=\"45\" String=\"CLOUDPARTICLE\" OutlineFlg=\"0\" "
                  "File=\"demo_cloud_particle.g1s\"/>\n"
                  "  <Shader Type=\"24\" Id=\"46\" String=\"STAR\" OutlineFlg=\"0\" File=\"demo_star.g1s\"/>\n"
+                 "  <Shader Type=\"28\" Id=\"47\" String=\"PBDECAL_CDL\" OutlineFlg=\"0\" File=\"demo_decal.g1s\"/>\n"
+                 "  <Shader Type=\"29\" Id=\"48\" String=\"PBGE_DECAL\" OutlineFlg=\"0\" File=\"demo_gb_edit.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

@@ -20,6 +20,8 @@
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/EffectRenderTargets.h"
+#include "ambrix/field/AXDecalSystem.h"
+#include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "ambrix/shader/RenderResources.h"
 #include "vxgl/collision/BoxSeparatingAxis.h"
@@ -320,7 +322,10 @@ void RenderManager::setShadowMapper(vxgl::CShadowMapper* mapper) {
 }
 
 vxgl::CShadowMapper* RenderManager::getShadowMapper() const {
-    return m_shadowMapper != nullptr ? m_shadowMapper : getSharedShadowMapper();
+    if (m_shadowMapper != nullptr)
+        return m_shadowMapper;
+    const SharedRenderResources* shared = getSharedRenderResources();
+    return shared != nullptr ? shared->getFirst() : nullptr;
 }
 
 int32_t RenderManager::getShadowFaceCount() const {
@@ -782,6 +787,26 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
             m_gBufferPushed = false;
         }
         break;
+    case 8:
+    case 9:
+        // The field's decals, on the deferred path only: the CPU cull, then the cluster sort and
+        // the G-buffer edit.
+        if (AXDecalSystem* decals = m_field != nullptr ? m_field->getDecals() : nullptr;
+            decals != nullptr && getRenderPathSwitch() != 0) {
+            const vxgl::S_CAMERA* view = cameraBlock;
+            if (view == nullptr && camera != nullptr)
+                view = &camera->getCamera().getBlock();
+            vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
+            rc->beginEventf("%s", job == 8 ? "DecalCalc" : "DecalRender");
+            if (job == 8) {
+                decals->update(view);
+            } else {
+                decals->cullPass(view, rc);
+                decals->gbufferEditPass(scene, view, sceneContext, rc);
+            }
+            rc->endEvent();
+        }
+        break;
     case 10:
         lightCullingPass(context);
         break;
@@ -789,8 +814,8 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
         shadowPass(context);
         break;
     default:
-        // Jobs 2, 7, 8, 9, 11 and 12 drive the objects' field hooks, ambient occlusion, decals and
-        // light propagation, which draw nothing yet.
+        // Jobs 2, 7, 11 and 12 drive the objects' field hooks, ambient occlusion and light
+        // propagation, which draw nothing yet.
         break;
     }
 }
@@ -1027,6 +1052,8 @@ void RenderManager::shadowPass(vxgl::CDX11PassContext& context) {
     if (environment == nullptr || mapper == nullptr || scene == nullptr)
         return;
     scene->setShadowMapper(mapper);
+    if (SharedRenderResources* shared = getSharedRenderResources())
+        shared->setShadowPassStates(0, getRecordingContext());
     const int32_t count = getShadowFaceCount();
     for (int32_t face = 0; face < count; ++face) {
         context.beginEventf("ShadowMap Face %d/%d", int(face + 1), int(count));
