@@ -707,6 +707,16 @@ void RenderManager::noteCoordinatorUse() {
     figures.shadowCasters = int32_t(m_frameShadowCasters);
     figures.passObjects = (m_ambientOcclusionEnabled ? 1 : 0) + (m_heightFog != nullptr ? 1 : 0) + (m_skin != nullptr ? 1 : 0);
     figures.postEffectPasses = postEffectManager != nullptr ? 1 : 0;
+    if (const vxgl::CShadowMapper* mapper = getShadowMapper()) {
+        const auto* cascaded = dynamic_cast<const vxgl::CCascadeShadowMapper*>(mapper);
+        figures.shadowCascades = cascaded != nullptr ? int32_t(cascaded->getCascadeCount()) : 1;
+        figures.shadowSeparateTargets = cascaded != nullptr && cascaded->hasSeparateTargets();
+        const vxgl::CDX11Texture* target = mapper->getTarget(0);
+        figures.shadowTargetWidth = target != nullptr ? int32_t(target->getWidth()) : 0;
+        figures.shadowTargetHeight = target != nullptr ? int32_t(target->getHeight()) : 0;
+        figures.shadowFrames += m_frameMapperCasters > 0 ? 1 : 0;
+        figures.shadowCasterPeak = std::max(figures.shadowCasterPeak, int32_t(m_frameMapperCasters));
+    }
 }
 
 void RenderManager::runFrameJobs(vxgl::CDX11PassContext& context) {
@@ -945,6 +955,7 @@ void RenderManager::coordinateShadowMaps() {
     for (std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
         face->begin(faceMark != nullptr ? &faceStack : nullptr);
     vxgl::CShadowMapper* mapper = getShadowMapper();
+    m_frameMapperCasters = 0;
     FrameStack& casterStack = m_frameStacks[2];
     void* casterMark = mapper != nullptr && camera != nullptr ? casterStack.mark() : nullptr;
     if (casterMark != nullptr) {
@@ -969,6 +980,7 @@ void RenderManager::coordinateShadowMaps() {
                 if (added < kObjectCapacity && isShadowCasterCandidate(model, m_shadowDistance) &&
                     mapper->addCasterBox(casterBounds(model->m_bounds, transform)))
                     ++added;
+            m_frameMapperCasters = added;
             mapper->gatherBounds();
             if (mapper->beginCascadeCollection(&casterStack, kObjectCapacity))
                 collectShadowCasters(*mapper, objects);

@@ -75,11 +75,9 @@ SharedRenderResources::~SharedRenderResources() { finalize(); }
 
 bool SharedRenderResources::initialize() {
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
-    if (m_stateManager == nullptr && device != nullptr) {
-        m_stateManager = getShaderStateManager(device);
-        if (m_stateManager != nullptr)
-            m_stateManager->addRef();
-    }
+    // One reference on the process's manager, which is made here when there is none yet.
+    if (m_stateManager == nullptr && device != nullptr)
+        m_stateManager = vxgl::CShaderStateManager::createOnProcessHeap(device);
     if (m_cascade == nullptr) {
         m_cascade = static_cast<vxgl::CCascadeLSPShadowMapper*>(
             vxgl::CCascadeLSPShadowMapper::create(systemHeap(), vxgl::getShadowMapParameterDescription()));
