@@ -43,8 +43,8 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"15\" Id=\"15\" String=\"RLR\" OutlineFlg=\"0\" File=\"demo_rlr.g1s\"/>\n"
                  "  <Shader Type=\"16\" Id=\"16\" String=\"MRLR\" OutlineFlg=\"0\" File=\"demo_mrlr.g1s\"/>\n"
                  "  <Shader Type=\"17\" Id=\"17\" String=\"WID\" OutlineFlg=\"0\" File=\"demo_wid.g1s\"/>\n"
-                 "  <Shader Type=\"28\" Id=\"18\" String=\"DDecal\" OutlineFlg=\"0\" File=\"demo_decal.g1s\"/>\n"
-                 "  <Shader Type=\"29\" Id=\"19\" String=\"GbEdit\" OutlineFlg=\"0\" File=\"demo_gb_edit.g1s\"/>\n"
+                 "  <Shader Type=\"28\" Id=\"18\" String=\"PBDECAL_CDL\" OutlineFlg=\"0\" File=\"demo_decal.g1s\"/>\n"
+                 "  <Shader Type=\"29\" Id=\"19\" String=\"PBGE_DECAL\" OutlineFlg=\"0\" File=\"demo_gb_edit.g1s\"/>\n"
                  "  <Shader Type=\"31\" Id=\"20\" String=\"LPVInject\" OutlineFlg=\"0\" File=\"demo_lpv_inject.g1s\"/>\n"
                  "  <Shader Type=\"32\" Id=\"21\" String=\"LPVPropagate\" OutlineFlg=\"0\" "
                  "File=\"demo_lpv_propagate.g1s\"/>\n"
@@ -71,8 +71,6 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"22\" Id=\"45\" String=\"CLOUDPARTICLE\" OutlineFlg=\"0\" "
                  "File=\"demo_cloud_particle.g1s\"/>\n"
                  "  <Shader Type=\"24\" Id=\"46\" String=\"STAR\" OutlineFlg=\"0\" File=\"demo_star.g1s\"/>\n"
-                 "  <Shader Type=\"28\" Id=\"47\" String=\"PBDECAL_CDL\" OutlineFlg=\"0\" File=\"demo_decal.g1s\"/>\n"
-                 "  <Shader Type=\"29\" Id=\"48\" String=\"PBGE_DECAL\" OutlineFlg=\"0\" File=\"demo_gb_edit.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

@@ -807,6 +807,8 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
             if (view == nullptr && camera != nullptr)
                 view = &camera->getCamera().getBlock();
             vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
+            if (rc == nullptr)
+                break;
             rc->beginEventf("%s", job == 8 ? "DecalCalc" : "DecalRender");
             if (job == 8) {
                 decals->update(view);

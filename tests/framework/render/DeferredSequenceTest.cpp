@@ -3,8 +3,10 @@
 // shader or object skips, the reflection target's clear and the reflection settings' clamps.
 // The passes are read back as the debug events and commands the recording context wrote.
 #include "ResourceTestSupport.h"
+#include "FieldSceneWriter.h"
 
 #include "ambrix/env/EnvData.h"
+#include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/render/SharedRenderTargets.h"
@@ -383,6 +385,30 @@ TEST_F(DeferredSequenceTest, GBufferDrawingMarksEachClassOfPixelsInTheStencil) {
     }
     EXPECT_EQ(marks, (Lines{"Terrain 0xF0107", "Grass 0xF0407", "SC_MAP_OPAQUE 0x10107", "SC_OPAQUE 0x20207"}));
     EXPECT_FALSE(getStencilEnable());
+    m_manager->setField(nullptr);
+}
+
+TEST_F(DeferredSequenceTest, TheFieldsDecalsRunInFrameJobsEightAndNine) {
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(nerithfieldscene::buildSceneContainer(
+        {{AXField::kDecalSection, nerithfieldscene::buildDecalSection(std::vector<nerithfieldscene::PlacedDecal>(3))},
+         {AXField::kDecalTextureSection, {1, 2, 3, 4}}},
+        15, packed));
+    writeResource("Field/fd/fd.ambrix.gz", packed);
+    AXField field;
+    ASSERT_TRUE(field.load("fd"));
+    ASSERT_NE(field.getDecals(), nullptr);
+    m_manager->setField(&field);
+    const uint32_t* from = cursor();
+    m_manager->runFrameJobs(m_passContext);
+    const Lines events = beginsOnly(eventsSince(from));
+    const ptrdiff_t calc = indexOf(events, "DecalCalc");
+    const ptrdiff_t render = indexOf(events, "DecalRender");
+    ASSERT_GE(calc, 0);
+    ASSERT_GT(render, calc);
+    EXPECT_EQ(indexOf(events, "DecalCullingPass"), render + 1);
+    EXPECT_EQ(indexOf(events, "GBufferEditPassDecal"), render + 2);
+    EXPECT_EQ(field.getDecals()->getDecalCount(), 3u);
     m_manager->setField(nullptr);
 }
 
