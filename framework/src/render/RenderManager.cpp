@@ -1066,12 +1066,14 @@ void RenderManager::shadowPass(vxgl::CDX11PassContext& context) {
     if (environment == nullptr || mapper == nullptr || scene == nullptr)
         return;
     scene->setShadowMapper(mapper);
-    if (SharedRenderResources* shared = getSharedRenderResources())
-        shared->setShadowPassStates(0, getRecordingContext());
+    SharedRenderResources* shared = getSharedRenderResources();
     const int32_t count = getShadowFaceCount();
     for (int32_t face = 0; face < count; ++face) {
         context.beginEventf("ShadowMap Face %d/%d", int(face + 1), int(count));
         context.resetRenderStates();
+        // The caster drawing's states: depth written and tested, back faces culled, no blending.
+        if (shared != nullptr)
+            shared->setShadowPassStates(0, getRecordingContext());
         // A face the mapper skips (no casters, or only cleared) draws nothing.
         if (scene->beginShadowPass(mapper, nullptr, face, 0)) {
             context.setDepthWriteEnable(true);
