@@ -1024,6 +1024,12 @@ void printRun(const LimitedRunApp& app) {
                     render.frames, app.getFieldRecord().map, render.objects, render.visible, render.shadowCasters,
                     render.drawCommands, render.passObjects, render.postEffectPasses,
                     render.postEffectPasses == 1 ? "" : "es");
+    if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.frames > 0 && render.shadowCascades > 0)
+        std::printf("nerith: shadows: %d cascade%s, %s %dx%d target%s; %d frames with casters, peak %d casters\n",
+                    render.shadowCascades, render.shadowCascades == 1 ? "" : "s",
+                    render.shadowSeparateTargets ? "separate" : "one", render.shadowTargetWidth,
+                    render.shadowTargetHeight, render.shadowSeparateTargets ? "s" : "", render.shadowFrames,
+                    render.shadowCasterPeak);
     if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.deferredFrames > 0)
         std::printf("nerith: deferred: %d frames; %d passes skipped for missing shaders\n", render.deferredFrames,
                     render.skippedPasses);

@@ -187,6 +187,7 @@ public:
     }
     void startShaderTables() override { add("startShaderTables"); }
     void startTaskLists() override { add("startTaskLists"); }
+    void startSharedRenderResources() override { add("startSharedRenderResources"); }
     void startSceneRenderer() override { add("startSceneRenderer"); }
     void createSpatialContext(vxgl::IMemoryAllocator*, uint32_t entries) override {
         add("createSpatialContext(" + std::to_string(entries) + ")");
@@ -216,6 +217,7 @@ public:
     void endTaskLists() override { add("endTaskLists"); }
     void endPostEffectRegistry() override { add("endPostEffectRegistry"); }
     void endEffectSystem() override { add("endEffectSystem"); }
+    void endSharedRenderResources() override { add("endSharedRenderResources"); }
     void end2D() override { add("end2D"); }
     void endSceneRenderer() override { add("endSceneRenderer"); }
     void endShaderTables() override { add("endShaderTables"); }

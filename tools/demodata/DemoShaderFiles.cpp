@@ -349,6 +349,12 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                                               {130, 0, 2, 8, "sSecond"}},
                                12, {1, 1, 0}, 2));
     set.addFile(kShaderArchive, "Data/x64/ShaderOriginal/L8Blend.fpo", shaderfile::programContainer(1));
+    // The decals' compute programs: the counter clear and the cluster culling.
+    set.addFile(kShaderArchive, "Data/x64/ShaderOriginal/ClearCountBufferCS.cpo",
+                shaderfile::programContainerSized(5, {{"nClearValue", 4}}));
+    set.addFile(kShaderArchive, "Data/x64/ShaderOriginal/ClusterDecalCullingCS.cpo",
+                shaderfile::programContainerSized(5, {{"vScreenSize", 8}, {"mP2V", 64}, {"mW2V", 64},
+                                                      {"nDecalNum", 4}, {"fClusterZ", 68}}));
     // The utility pixel programs of the render resources.
     for (const char* name : {"CopyDepthToColor.fpo", "CopyDepthToDepth.fpo", "alpha_channel.fpo"})
         set.addFile(kShaderArchive, std::string("Data/x64/ShaderOriginal/") + name, shaderfile::programContainer(1));

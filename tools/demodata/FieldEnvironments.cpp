@@ -158,6 +158,25 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     block.skyLight = block.parallelLights[0];
     // Outlines darkened towards the distance.
     block.outline = {0.2f, 1.0f, 0.5f, 0.5f, {0.4f, 0.4f, 0.4f}, 0.5f, 0.5f, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}};
+    // Shadows in two cascades: the third start and the erase end do not reach past the second
+    // cascade's split, so only 2 x 5 m and 2 x 15 m split the view.
+    ambrix::EnvShadowMap& shadow = block.shadowMap;
+    shadow.cascadeStart = 500.0f;
+    shadow.cascade2Start = 1500.0f;
+    shadow.cascade3Start = 1500.0f;
+    shadow.eraseFarStart = 1200.0f;
+    shadow.eraseFarEnd = 1500.0f;
+    shadow.lightSize = 2.0f;
+    shadow.maxSampleRadius = 3.0f;
+    shadow.sampleNum = 12.0f;
+    shadow.slopeBias = 1.5f;
+    shadow.biasForShadowBiasAccessory = 0.002f;
+    shadow.cascade1SlopeBias = 2.0f;
+    shadow.biasForCascade1BiasAccessory = 0.004f;
+    shadow.cascade2SlopeBias = 2.5f;
+    shadow.biasForCascade2BiasAccessory = 0.006f;
+    shadow.cascade3SlopeBias = 3.0f;
+    shadow.biasForCascade3BiasAccessory = 0.008f;
     return block;
 }
 

@@ -5,7 +5,8 @@
 // (two lanterns that the clustered lights of map 0's parameter file light, a distant tower) and
 // placed lights, one always, one by day and one by night. Map 0 also grows grass: a layout of
 // 64 x 64 cells over the floor's north-east quarter (a meadow of two blade kinds ringed by a
-// third) with its texture file of two blade atlases.
+// third) with its texture file of two blade atlases, and four decals on the floor around the
+// entry point with their texture array of four 32 x 32 patterns.
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -40,6 +41,9 @@ constexpr uint32_t kFloorMeshSection = 5;
 constexpr uint32_t kLightSection = 8;
 constexpr uint32_t kGrassSection = 12;
 constexpr uint32_t kGrassTextureSection = 13;
+constexpr uint32_t kDecalSection = 10;
+constexpr uint32_t kDecalTextureSection = 11;
+constexpr uint32_t kDecalTextureSize = 32;
 // The grass grid: 50 m x 50 m from the field's origin, 64 x 64 cells.
 constexpr uint32_t kGrassCells = 64;
 constexpr float kGrassExtent = 50.0f;
@@ -167,6 +171,53 @@ std::vector<uint8_t> demoGrassTextures() {
     return texfile::writeTextureFile(file);
 }
 
+// Four flat patches on the floor, 3 m from the entry point each way; the last one's second
+// channel names no texture.
+std::vector<nerithfieldscene::PlacedDecal> demoDecals() {
+    std::vector<nerithfieldscene::PlacedDecal> decals;
+    const float places[4][2] = {{300.0f, 300.0f}, {-300.0f, 300.0f}, {-300.0f, -300.0f}, {300.0f, -300.0f}};
+    for (int16_t i = 0; i < 4; ++i) {
+        nerithfieldscene::PlacedDecal decal;
+        decal.position = {places[i][0], kFloorHeight, places[i][1]};
+        decal.halfExtents = {120.0f, 40.0f, 120.0f};
+        decal.strengths = {1.0f, 0.5f, 0.0f, 0.0f};
+        decal.opacity = 0.8f;
+        decal.angle = 30.0f * float(i);
+        decal.textures = {i, int16_t(i == 3 ? -1 : (i + 1) % 4), -1, -1};
+        decal.index = uint16_t(i);
+        decals.push_back(decal);
+    }
+    return decals;
+}
+
+// Four patterns: rings, stripes, checks and a soft spot.
+std::vector<uint8_t> demoDecalTextures() {
+    texfile::File file;
+    for (uint32_t pattern = 0; pattern < 4; ++pattern) {
+        std::vector<uint8_t> rgba(size_t(kDecalTextureSize) * kDecalTextureSize * 4);
+        for (uint32_t y = 0; y < kDecalTextureSize; ++y) {
+            for (uint32_t x = 0; x < kDecalTextureSize; ++x) {
+                const float dx = float(x) - 15.5f, dy = float(y) - 15.5f;
+                const float r = std::hypot(dx, dy);
+                bool on = false;
+                switch (pattern) {
+                case 0: on = int(r) % 6 < 3; break;
+                case 1: on = x % 8 < 4; break;
+                case 2: on = (x / 8 + y / 8) % 2 == 0; break;
+                default: on = r < 12.0f; break;
+                }
+                uint8_t* p = &rgba[(size_t(y) * kDecalTextureSize + x) * 4];
+                p[0] = uint8_t(on ? 90 : 40);
+                p[1] = uint8_t(on ? 70 : 40);
+                p[2] = uint8_t(on ? 50 : 40);
+                p[3] = uint8_t(on ? 255 : 0);
+            }
+        }
+        file.textures.push_back(texfile::makeRgbaTexture(rgba, kDecalTextureSize, kDecalTextureSize, false));
+    }
+    return texfile::writeTextureFile(file);
+}
+
 } // namespace
 
 void writeFieldScenes(DemoDataSet& set) {
@@ -183,7 +234,11 @@ void writeFieldScenes(DemoDataSet& set) {
             sections[kTerrainShaderSection] = demoTerrainShaderFile();
             sections[kGrassSection] = nerithfieldscene::buildGrassSection(demoGrassLayout());
             sections[kGrassTextureSection] = demoGrassTextures();
+            sections[kDecalSection] = nerithfieldscene::buildDecalSection(demoDecals());
+            sections[kDecalTextureSection] = demoDecalTextures();
         } else {
+            sections.erase(kDecalSection);
+            sections.erase(kDecalTextureSection);
             sections.erase(kTerrainShaderSection);
             sections.erase(kGrassSection);
             sections.erase(kGrassTextureSection);

@@ -92,6 +92,38 @@ std::vector<uint8_t> buildGrassSection(const GrassLayout& layout) {
     return out;
 }
 
+std::vector<uint8_t> buildDecalSection(const std::vector<PlacedDecal>& decals, int32_t countOverride) {
+    std::vector<uint8_t> out(16, 0);
+    const uint32_t count = countOverride >= 0 ? uint32_t(countOverride) : uint32_t(decals.size());
+    out[10] = uint8_t(count);
+    out[11] = uint8_t(count >> 8);
+    for (const PlacedDecal& d : decals) {
+        const size_t start = out.size();
+        for (float v : d.position)
+            appendF32(out, v);
+        appendF32(out, 0.0f);
+        for (float v : d.rotation)
+            appendF32(out, v);
+        for (float v : d.halfExtents)
+            appendF32(out, v);
+        appendF32(out, 0.0f);
+        for (float v : d.strengths)
+            appendF32(out, v);
+        appendF32(out, d.opacity);
+        appendF32(out, d.angle);
+        for (float v : d.parameters)
+            appendF32(out, v);
+        for (int16_t t : d.textures) {
+            out.push_back(uint8_t(uint16_t(t)));
+            out.push_back(uint8_t(uint16_t(t) >> 8));
+        }
+        out.push_back(uint8_t(d.index));
+        out.push_back(uint8_t(d.index >> 8));
+        out.resize(start + 96, 0);
+    }
+    return out;
+}
+
 std::vector<uint8_t> buildLightSection(const std::vector<PlacedLight>& lights) {
     std::vector<uint8_t> out;
     appendU32(out, uint32_t(lights.size()));

@@ -6,6 +6,8 @@
 //   group values as 32-bit words and 8 bytes whose first four are its flag word; in the older
 //   layout (12 sections or fewer) a second list of the same form places effects;
 // - the light section: a count and 40-byte records;
+// - the decal section: a 16-byte header with the 16-bit record count at byte 10, then 96-byte
+//   decal records;
 // - the compressed container "Field/<map>/<map>.ambrix.gz" (or "_Obj") around numbered sections.
 #pragma once
 
@@ -62,12 +64,29 @@ struct GrassLayout {
     std::vector<int32_t> cells;
 };
 
+// A decal: a textured box. Texture indices name elements of the map's decal texture array (-1
+// for none); index is the value the shaders receive for the decal.
+struct PlacedDecal {
+    std::array<float, 3> position{0.0f, 0.0f, 0.0f};
+    std::array<float, 4> rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    std::array<float, 3> halfExtents{50.0f, 50.0f, 50.0f};
+    std::array<float, 4> strengths{1.0f, 1.0f, 1.0f, 1.0f};
+    float opacity = 1.0f;
+    float angle = 0.0f;
+    std::array<float, 2> parameters{0.0f, 0.0f};
+    std::array<int16_t, 4> textures{-1, -1, -1, -1};
+    uint16_t index = 0;
+};
+
 // The placement section; effects (each kind one effect, each instance one place) are written as
 // the second list only when olderLayout is set.
 std::vector<uint8_t> buildPlacementSection(const std::vector<PlacedKind>& kinds, bool olderLayout = false,
                                            const std::vector<PlacedKind>& effects = {});
 std::vector<uint8_t> buildLightSection(const std::vector<PlacedLight>& lights);
 std::vector<uint8_t> buildGrassSection(const GrassLayout& layout);
+// The header's count is the number of decals unless countOverride is given (a test's count that
+// disagrees with the records).
+std::vector<uint8_t> buildDecalSection(const std::vector<PlacedDecal>& decals, int32_t countOverride = -1);
 
 // The compressed container of the numbered sections (absent numbers stay absent; the table runs to
 // the highest number given, or to minimumCount sections). False when it cannot be built.

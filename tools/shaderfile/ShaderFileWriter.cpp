@@ -79,6 +79,22 @@ std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>&
     return builder.build();
 }
 
+std::vector<uint8_t> programContainerSized(int stage, const std::vector<std::pair<std::string, uint32_t>>& constants) {
+    platform::gpu::ProgramBuilder builder(kContainerStage[stage]);
+    uint32_t total = 0;
+    for (const auto& constant : constants)
+        total += (constant.second + 15) / 16 * 16;
+    if (total > 0) {
+        builder.constantBuffer("Constants", total, 0);
+        uint32_t offset = 0;
+        for (const auto& [name, bytes] : constants) {
+            builder.variable(name, offset, bytes);
+            offset += (bytes + 15) / 16 * 16;
+        }
+    }
+    return builder.build();
+}
+
 std::vector<uint8_t> writeSceneFile(const SceneFileDesc& d) {
     ShaderByteWriter w;
     w.bytes.assign(68, 0);

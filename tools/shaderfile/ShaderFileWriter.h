@@ -123,6 +123,9 @@ std::vector<uint8_t> wordRecord(std::vector<int32_t> words);
 // A program container of a stage (parameter order: 0 vertex, 1 pixel, 2 hull, 3 domain,
 // 4 geometry, 5 compute) with one constant buffer holding the named float4 variables.
 std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>& constants = {});
+// The same with variables of their own sizes in bytes, packed one after another (each rounded up
+// to 16 bytes).
+std::vector<uint8_t> programContainerSized(int stage, const std::vector<std::pair<std::string, uint32_t>>& constants);
 
 // A BRDF atlas block: records (scale, atlas offset, atlas size, ambient), optional names (one per
 // record, NUL-ended in the name block) and the bytes of a texture file.

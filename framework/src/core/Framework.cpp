@@ -105,6 +105,7 @@ int AXFramework::startup() {
     subsystems->startSound(getHeap6());
     subsystems->startShaderTables();
     subsystems->startTaskLists();
+    subsystems->startSharedRenderResources();
     subsystems->startSceneRenderer();
     subsystems->createSpatialContext(getHeap1(), AXSubsystems::kSpatialContextEntries);
     subsystems->start2D();
@@ -223,6 +224,7 @@ void AXFramework::terminateSubsystems() {
         layouts->detachFromDevice();
     subsystems->endPostEffectRegistry();
     subsystems->endEffectSystem();
+    subsystems->endSharedRenderResources();
     subsystems->end2D();
     subsystems->endSceneRenderer();
     subsystems->endShaderTables();

@@ -17,6 +17,7 @@
 #include "vxgl/posteffect/PostEffectSystem.h"
 #include "vxgl/posteffect/PostEffectTextureCreator.h"
 #include "ambrix/render/FrameworkPostEffects.h"
+#include "ambrix/render/SharedRenderResources.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/shader/ShaderAccessoryRegistry.h"
 #include "ambrix/sound/SoundFrontEnd.h"
@@ -95,6 +96,22 @@ void AXSubsystems::endPostEffectRegistry() {
 }
 
 void AXSubsystems::startTaskLists() { initTaskLists(); }
+
+void AXSubsystems::startSharedRenderResources() {
+    if (!createSharedRenderResources())
+        return;
+    SharedRenderResources* resources = getSharedRenderResources();
+    resources->initialize();
+    resources->createTargets(0);
+}
+
+void AXSubsystems::endSharedRenderResources() {
+    if (SharedRenderResources* resources = getSharedRenderResources()) {
+        resources->releaseTargets();
+        resources->finalize();
+    }
+    destroySharedRenderResources();
+}
 void AXSubsystems::stepTaskLists() { updateTaskLists(); }
 void AXSubsystems::endTaskLists() { shutdownTaskLists(); }
 void AXSubsystems::startInput() { initInput(); }

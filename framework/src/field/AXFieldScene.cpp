@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "ambrix/field/AXCollisionScene.h"
+#include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/field/AXFieldObject.h"
@@ -143,6 +144,7 @@ void AXField::release() {
         m_grassTextures = nullptr;
     }
     m_sky.reset();
+    m_decals.reset();
     releaseOccluder();
     m_loaded = false;
 }
@@ -158,7 +160,13 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
     const std::vector<uint8_t>* placement = nullptr;
     const std::vector<uint8_t>* grass = nullptr;
     const std::vector<uint8_t>* grassTextures = nullptr;
+    const std::vector<uint8_t>* decals = nullptr;
+    const std::vector<uint8_t>* decalTextures = nullptr;
     for (UnpackedSection& section : sections) {
+        if (section.index == kDecalSection)
+            decals = &section.data;
+        if (section.index == kDecalTextureSection)
+            decalTextures = &section.data;
         if (section.index == kGrassSection && sectionCount > kGrassSection)
             grass = &section.data;
         if (section.index == kGrassTextureSection && sectionCount > kGrassTextureSection)
@@ -184,6 +192,8 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
         buildPlacement(*placement, sectionCount <= kOlderLayoutSections, name, collisionScene);
     if (grass != nullptr)
         buildGrass(*grass, grassTextures, name);
+    if (decals != nullptr && decalTextures != nullptr)
+        buildDecals(*decals, *decalTextures, name);
     if (!m_sky.load(AXFieldSky::kStarTexturePath, AXFieldSky::kStarDataPath, AXFieldSky::kCloudPieceTexturePath))
         debugPrintf("field: %s: the sky did not load whole\n", name);
     // A field already handed over to a render manager hands over its new objects too.
@@ -230,6 +240,31 @@ void AXField::buildGrass(const std::vector<uint8_t>& section, const std::vector<
             debugPrintf("field: %s: the grass textures are refused\n", name);
     }
     m_grass.initialize(resource, m_grassTextures, &data, device);
+    resource->release();
+}
+
+void AXField::buildDecals(const std::vector<uint8_t>& section, const std::vector<uint8_t>& textures,
+                          const char* name) {
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(section.data(), 0, section.size());
+    AXResourceDecal* resource = createResourceDecal(&stream, nullptr);
+    if (resource == nullptr) {
+        debugPrintf("field: %s: the decal section is refused\n", name);
+        return;
+    }
+    vxgl::CDX11TexContext* array = nullptr;
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (!textures.empty() && device != nullptr && device->isDeviceCreated()) {
+        vxgl::CByteArrayInputStream textureStream;
+        textureStream.setBuffer(textures.data(), 0, textures.size());
+        array = device->createTextureFromFile(&textureStream);
+    }
+    if (array == nullptr)
+        debugPrintf("field: %s: the decal textures are refused\n", name);
+    m_decals = std::make_unique<AXDecalSystem>();
+    m_decals->initialize(resource, array);
+    if (array != nullptr)
+        array->release();
     resource->release();
 }
 

@@ -20,6 +20,8 @@
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/EffectRenderTargets.h"
+#include "ambrix/field/AXDecalSystem.h"
+#include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
 #include "ambrix/shader/HeightFogRenderer.h"
@@ -363,7 +365,10 @@ void RenderManager::setShadowMapper(vxgl::CShadowMapper* mapper) {
 }
 
 vxgl::CShadowMapper* RenderManager::getShadowMapper() const {
-    return m_shadowMapper != nullptr ? m_shadowMapper : getSharedShadowMapper();
+    if (m_shadowMapper != nullptr)
+        return m_shadowMapper;
+    const SharedRenderResources* shared = getSharedRenderResources();
+    return shared != nullptr ? shared->getFirst() : nullptr;
 }
 
 int32_t RenderManager::getShadowFaceCount() const {
@@ -745,6 +750,16 @@ void RenderManager::noteCoordinatorUse() {
     figures.shadowCasters = int32_t(m_frameShadowCasters);
     figures.passObjects = countPassObjects();
     figures.postEffectPasses = postEffectManager != nullptr ? 1 : 0;
+    if (const vxgl::CShadowMapper* mapper = getShadowMapper()) {
+        const auto* cascaded = dynamic_cast<const vxgl::CCascadeShadowMapper*>(mapper);
+        figures.shadowCascades = cascaded != nullptr ? int32_t(cascaded->getCascadeCount()) : 1;
+        figures.shadowSeparateTargets = cascaded != nullptr && cascaded->hasSeparateTargets();
+        const vxgl::CDX11Texture* target = mapper->getTarget(0);
+        figures.shadowTargetWidth = target != nullptr ? int32_t(target->getWidth()) : 0;
+        figures.shadowTargetHeight = target != nullptr ? int32_t(target->getHeight()) : 0;
+        figures.shadowFrames += m_frameMapperCasters > 0 ? 1 : 0;
+        figures.shadowCasterPeak = std::max(figures.shadowCasterPeak, int32_t(m_frameMapperCasters));
+    }
 }
 
 int32_t RenderManager::countPassObjects() const {
@@ -843,6 +858,28 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
                 m_ambientOcclusion->render(*view);
         }
         break;
+    case 8:
+    case 9:
+        // The field's decals, on the deferred path only: the CPU cull, then the cluster sort and
+        // the G-buffer edit.
+        if (AXDecalSystem* decals = m_field != nullptr ? m_field->getDecals() : nullptr;
+            decals != nullptr && getRenderPathSwitch() != 0) {
+            const vxgl::S_CAMERA* view = cameraBlock;
+            if (view == nullptr && camera != nullptr)
+                view = &camera->getCamera().getBlock();
+            vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
+            if (rc == nullptr)
+                break;
+            rc->beginEventf("%s", job == 8 ? "DecalCalc" : "DecalRender");
+            if (job == 8) {
+                decals->update(view);
+            } else {
+                decals->cullPass(view, rc);
+                decals->gbufferEditPass(scene, view, sceneContext, rc);
+            }
+            rc->endEvent();
+        }
+        break;
     case 10:
         lightCullingPass(context);
         break;
@@ -850,8 +887,8 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
         shadowPass(context);
         break;
     default:
-        // Jobs 2, 8, 9, 11 and 12 drive the objects' field hooks, decals and light propagation,
-        // which draw nothing yet.
+        // Jobs 2, 11 and 12 drive the objects' field hooks and light propagation, which draw
+        // nothing yet.
         break;
     }
 }
@@ -981,6 +1018,7 @@ void RenderManager::coordinateShadowMaps() {
     for (std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
         face->begin(faceMark != nullptr ? &faceStack : nullptr);
     vxgl::CShadowMapper* mapper = getShadowMapper();
+    m_frameMapperCasters = 0;
     FrameStack& casterStack = m_frameStacks[2];
     void* casterMark = mapper != nullptr && camera != nullptr ? casterStack.mark() : nullptr;
     if (casterMark != nullptr) {
@@ -1005,6 +1043,7 @@ void RenderManager::coordinateShadowMaps() {
                 if (added < kObjectCapacity && isShadowCasterCandidate(model, m_shadowDistance) &&
                     mapper->addCasterBox(casterBounds(model->m_bounds, transform)))
                     ++added;
+            m_frameMapperCasters = added;
             mapper->gatherBounds();
             if (mapper->beginCascadeCollection(&casterStack, kObjectCapacity))
                 collectShadowCasters(*mapper, objects);
@@ -1088,10 +1127,14 @@ void RenderManager::shadowPass(vxgl::CDX11PassContext& context) {
     if (environment == nullptr || mapper == nullptr || scene == nullptr)
         return;
     scene->setShadowMapper(mapper);
+    SharedRenderResources* shared = getSharedRenderResources();
     const int32_t count = getShadowFaceCount();
     for (int32_t face = 0; face < count; ++face) {
         context.beginEventf("ShadowMap Face %d/%d", int(face + 1), int(count));
         context.resetRenderStates();
+        // The caster drawing's states: depth written and tested, back faces culled, no blending.
+        if (shared != nullptr)
+            shared->setShadowPassStates(0, getRecordingContext());
         // A face the mapper skips (no casters, or only cleared) draws nothing.
         if (scene->beginShadowPass(mapper, nullptr, face, 0)) {
             context.setDepthWriteEnable(true);

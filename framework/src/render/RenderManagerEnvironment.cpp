@@ -4,7 +4,6 @@
 #include "ambrix/render/RenderManager.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <iterator>
@@ -14,6 +13,7 @@
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/AXPostEffectManager.h"
+#include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
 #include "ambrix/shader/HeightFogRenderer.h"
@@ -26,14 +26,6 @@
 #include "vxgl/shader/ShaderStateTable.h"
 
 namespace ambrix {
-
-namespace {
-std::atomic<RenderManager::SharedResourcesEnvironment> g_sharedResourcesEnvironment{nullptr};
-} // namespace
-
-void RenderManager::setSharedResourcesEnvironment(SharedResourcesEnvironment handOver) {
-    g_sharedResourcesEnvironment.store(handOver);
-}
 
 void RenderManager::handOverEnvironment() {
     EnvData* block = environment;
@@ -50,8 +42,9 @@ void RenderManager::handOverEnvironment() {
         m_heightFog->setEnvironment(block->heightFog);
     if (m_skin != nullptr)
         m_skin->setEnvironment(block);
-    if (const SharedResourcesEnvironment shared = g_sharedResourcesEnvironment.load())
-        shared(block);
+    // The shared shadow mapper takes its cascades and biases from the block.
+    if (SharedRenderResources* shared = getSharedRenderResources())
+        shared->setEnvironment(block);
     // The light-propagation system is not part of the program yet: once it is, it takes the block
     // here, and with a field also the field's volume for m_environmentIds (weather, time of day).
 }

@@ -246,7 +246,6 @@ void releaseRenderResources() {
     // The remembered stencil state belongs to the resources' lifetime: the next one starts from
     // the defaults.
     g_stencil = StencilState{};
-    setSharedShadowMapper(nullptr);
     if (g_lightList.open)
         endLightList();
     vxgl::setClusterLightIndexBuffer(nullptr);
@@ -546,18 +545,5 @@ int32_t applyDeferredEnvironment(vxgl::CDX11TextureBase* cube, vxgl::CDX11Textur
     return count;
 }
 
-namespace {
-vxgl::CCascadeLSPShadowMapper* g_sharedShadowMapper = nullptr;
-} // namespace
-
-void setSharedShadowMapper(vxgl::CCascadeLSPShadowMapper* mapper) {
-    if (mapper != nullptr)
-        mapper->addRef();
-    if (g_sharedShadowMapper != nullptr)
-        g_sharedShadowMapper->release();
-    g_sharedShadowMapper = mapper;
-}
-
-vxgl::CCascadeLSPShadowMapper* getSharedShadowMapper() { return g_sharedShadowMapper; }
 
 } // namespace ambrix

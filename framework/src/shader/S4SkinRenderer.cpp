@@ -6,6 +6,7 @@
 #include <cfloat>
 
 #include "ambrix/core/GraphicsSettings.h"
+#include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/shader/FrameworkShaders.h"
@@ -110,7 +111,8 @@ void S4SkinRenderer::setupTransmission(RenderManager& renderManager, vxgl::CShad
     vxgl::CSSSTransmitAccessory* transmit = s4TransmitOf(shader);
     if (transmit == nullptr)
         return;
-    if (const vxgl::CCascadeLSPShadowMapper* mapper = getSharedShadowMapper()) {
+    const SharedRenderResources* shared = getSharedRenderResources();
+    if (const vxgl::CCascadeLSPShadowMapper* mapper = shared != nullptr ? shared->getFirst() : nullptr) {
         // The accessory holds four cascades; a mapper with more feeds the first four.
         const int32_t cascades = std::min(int32_t(mapper->getCascadeCount()), kTransmitCascades);
         for (int32_t i = 0; i < cascades; ++i) {

@@ -138,7 +138,7 @@ TEST_F(FrameTest, StartupRunsTheServicesInOrderAndTheNextFrameAfterLoadingJoinsT
     app.startup();
     EXPECT_EQ(log.calls().front(), "startFileSystem(heap1)");
     EXPECT_TRUE(inOrder(log.calls(), {"startFileSystem(heap1)", "startResourceLoader(5,64)", "startInput",
-                                      "startSound(heap6)", "startShaderTables", "startTaskLists",
+                                      "startSound(heap6)", "startShaderTables", "startTaskLists", "startSharedRenderResources",
                                       "startSceneRenderer", "createSpatialContext(32768)", "start2D",
                                       "startPostEffectRegistry", "startEffectSystem", "steamSetup",
                                       "createCpuInfo", "app.initialize"}));

@@ -21,12 +21,12 @@ namespace {
 
 const std::vector<std::string> kStartupOrder = {
     "startFileSystem(heap1)", "startResourceLoader(5,64)", "startInput", "startSound(heap6)", "startShaderTables",
-    "startTaskLists", "startSceneRenderer", "createSpatialContext(32768)", "start2D", "startPostEffectRegistry",
+    "startTaskLists", "startSharedRenderResources", "startSceneRenderer", "createSpatialContext(32768)", "start2D", "startPostEffectRegistry",
     "startEffectSystem", "steamSetup", "createCpuInfo", "app.initialize"};
 
 const std::vector<std::string> kShutdownOrder = {
     "clearGlobalShaderResources", "endTaskLists", "app.finalize", "endPostEffectRegistry", "endEffectSystem",
-    "end2D", "endSceneRenderer", "endShaderTables", "endSound", "endInput", "endResourceLoader",
+    "endSharedRenderResources", "end2D", "endSceneRenderer", "endShaderTables", "endSound", "endInput", "endResourceLoader",
     "releaseSpatialContext", "endFileSystem", "destroyCpuInfo", "releaseShaderGlobals", "device.release"};
 
 std::vector<std::string> tail(const std::vector<std::string>& calls, size_t count) {

@@ -1,6 +1,6 @@
 // The framework field's map load: placed objects with their groups, categories and collision
-// bodies, the terrain's height field, the collision meshes and the placed lights, each section
-// optional and a broken one left out without losing the rest.
+// bodies, the terrain's height field, the collision meshes, the placed lights and the decals, each
+// section optional and a broken one left out without losing the rest.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "HeightFieldImageWriter.h"
 #include "PackArchiveTestSupport.h"
 #include "ambrix/field/AXCollisionScene.h"
+#include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "vxgl/collision/CollisionRecords.h"
@@ -232,6 +233,38 @@ TEST_F(FieldSceneTest, TheOlderLayoutPlacesEffects) {
     ASSERT_TRUE(m_field->load("f05", nullptr));
     EXPECT_EQ(m_field->getObjects().size(), 3u);
     EXPECT_TRUE(m_field->getEffectObjects().empty());
+}
+
+TEST_F(FieldSceneTest, DecalsComeWithTheirSectionAndTextureArray) {
+    const std::vector<fs::PlacedDecal> two(2);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> decals;
+        bool textures;
+        int32_t expected; // decal count, -1 for no decal system
+    };
+    const Case cases[] = {
+        {"both sections", fs::buildDecalSection(two), true, 2},
+        {"no texture array", fs::buildDecalSection(two), false, -1},
+        {"a count past the records", fs::buildDecalSection(two, 3), true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<uint32_t, std::vector<uint8_t>> sections = {{AXField::kDecalSection, c.decals}};
+        // Without a device the texture array is refused: the decals still come, without textures.
+        if (c.textures)
+            sections[AXField::kDecalTextureSection] = {1, 2, 3, 4};
+        writeMain("f05", sections);
+        ASSERT_TRUE(m_field->load("f05", m_scene.get()));
+        if (c.expected < 0) {
+            EXPECT_EQ(m_field->getDecals(), nullptr);
+            continue;
+        }
+        ASSERT_NE(m_field->getDecals(), nullptr);
+        EXPECT_EQ(m_field->getDecals()->getDecalCount(), uint32_t(c.expected));
+        m_field->release();
+        EXPECT_EQ(m_field->getDecals(), nullptr) << "released with the map";
+    }
 }
 
 } // namespace

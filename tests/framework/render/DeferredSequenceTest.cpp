@@ -4,8 +4,10 @@
 // The passes are read back as the debug events and commands the recording context wrote.
 #include "ResourceTestSupport.h"
 #include "../../vxgl/shader/ShaderTestSupport.h"
+#include "FieldSceneWriter.h"
 
 #include "ambrix/env/EnvData.h"
+#include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/render/SharedRenderTargets.h"
@@ -456,6 +458,28 @@ TEST_F(DeferredSequenceTest, LightCullingDispatchesEveryPassOfTheTablesShader) {
     shaderTableEntries().clear();
     handle.setResource(nullptr);
     shader->release();
+TEST_F(DeferredSequenceTest, TheFieldsDecalsRunInFrameJobsEightAndNine) {
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(nerithfieldscene::buildSceneContainer(
+        {{AXField::kDecalSection, nerithfieldscene::buildDecalSection(std::vector<nerithfieldscene::PlacedDecal>(3))},
+         {AXField::kDecalTextureSection, {1, 2, 3, 4}}},
+        15, packed));
+    writeResource("Field/fd/fd.ambrix.gz", packed);
+    AXField field;
+    ASSERT_TRUE(field.load("fd"));
+    ASSERT_NE(field.getDecals(), nullptr);
+    m_manager->setField(&field);
+    const uint32_t* from = cursor();
+    m_manager->runFrameJobs(m_passContext);
+    const Lines events = beginsOnly(eventsSince(from));
+    const ptrdiff_t calc = indexOf(events, "DecalCalc");
+    const ptrdiff_t render = indexOf(events, "DecalRender");
+    ASSERT_GE(calc, 0);
+    ASSERT_GT(render, calc);
+    EXPECT_EQ(indexOf(events, "DecalCullingPass"), render + 1);
+    EXPECT_EQ(indexOf(events, "GBufferEditPassDecal"), render + 2);
+    EXPECT_EQ(field.getDecals()->getDecalCount(), 3u);
+    m_manager->setField(nullptr);
 }
 
 TEST(ReflectionSettingsTest, EachValueIsClampedFromTheRecord) {

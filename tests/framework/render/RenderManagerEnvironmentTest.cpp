@@ -13,6 +13,7 @@
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/S4SkinRenderer.h"
@@ -227,11 +228,8 @@ public:
     std::vector<EnvData*> received;
 };
 
-std::vector<EnvData*> g_sharedResourcesBlocks;
-
 TEST(RenderManagerEnvironmentTest, HandOverReachesEveryUserAndNullReachesNobody) {
-    g_sharedResourcesBlocks.clear();
-    RenderManager::setSharedResourcesEnvironment([](EnvData* block) { g_sharedResourcesBlocks.push_back(block); });
+    ASSERT_TRUE(ambrix::createSharedRenderResources());
     RenderManager manager;
     EnvironmentReceiver postEffects;
     ambrix::HeightFogRenderer fog;
@@ -246,7 +244,8 @@ TEST(RenderManagerEnvironmentTest, HandOverReachesEveryUserAndNullReachesNobody)
     EXPECT_EQ(postEffects.received, std::vector<EnvData*>{&block});
     EXPECT_EQ(fog.getLayers().layers[1].end, 123.0f);
     EXPECT_EQ(skin.getSettings(), &block.s4);
-    EXPECT_EQ(g_sharedResourcesBlocks, std::vector<EnvData*>{&block}) << "the shared render resources";
+    EXPECT_EQ(ambrix::getSharedRenderResources()->getShadowSettings(), &block.shadowMap)
+        << "the shared render resources";
 
     block.heightFog.layers[1].end = 5.0f;
     manager.setEnvironment(nullptr);
@@ -255,8 +254,8 @@ TEST(RenderManagerEnvironmentTest, HandOverReachesEveryUserAndNullReachesNobody)
     EXPECT_EQ(fog.getLayers().layers[1].end, 123.0f);
     manager.applyEnvironment();
     EXPECT_EQ(postEffects.received.size(), 1u) << "nothing to hand over again";
-    EXPECT_EQ(g_sharedResourcesBlocks.size(), 1u);
-    RenderManager::setSharedResourcesEnvironment(nullptr);
+    EXPECT_EQ(ambrix::getSharedRenderResources()->getShadowSettings(), &block.shadowMap);
+    ambrix::destroySharedRenderResources();
     manager.setHeightFogRenderer(nullptr);
     manager.setSkinRenderer(nullptr);
     manager.postEffectManager = nullptr;

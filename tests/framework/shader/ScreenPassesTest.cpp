@@ -10,6 +10,7 @@
 #include "ambrix/env/EnvData.h"
 #include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/HeightFogRenderer.h"
+#include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/shader/RenderResources.h"
 #include "ambrix/shader/S4SkinRenderer.h"
 #include "vxgl/accessory/HeightFogAccessory.h"
@@ -433,8 +434,9 @@ TEST_F(ScreenPassesTest, SkinTargetsTransmissionAndPasses) {
     ASSERT_NE(acc, nullptr);
     vxgl::CDX11Texture* depth = m_device->createRenderTarget(16, 16, 1, 1, 0, 0);
     acc->setDepthTexture(3, depth);
-    auto* mapper = static_cast<vxgl::CCascadeLSPShadowMapper*>(
-        vxgl::CCascadeLSPShadowMapper::create(vxgl::getSystem()->getAllocator(), nullptr));
+    ASSERT_TRUE(createSharedRenderResources());
+    getSharedRenderResources()->initialize();
+    vxgl::CCascadeLSPShadowMapper* mapper = getSharedRenderResources()->getFirst();
     ASSERT_NE(mapper, nullptr);
     const float offset[4] = {1.0f, 2.0f, 3.0f, 4.0f};
     const float toLight[8] = {};
@@ -445,8 +447,6 @@ TEST_F(ScreenPassesTest, SkinTargetsTransmissionAndPasses) {
     }
     const float split = 40.0f;
     mapper->setSplitDepths(&split, 1);
-    setSharedShadowMapper(mapper);
-    mapper->release();
     EnvData environment;
     environment.indirectChara.s4Width = 0.02f;
     environment.indirectChara.s4Translucency = 0.6f;
@@ -464,6 +464,7 @@ TEST_F(ScreenPassesTest, SkinTargetsTransmissionAndPasses) {
     S4SkinRenderer::resetTransmission(skin);
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_EQ(acc->getDepthBinding(i), nullptr) << i;
+    destroySharedRenderResources();
     depth->release();
 
     // The two blur passes over the plane, the lit scene target on top for the second.

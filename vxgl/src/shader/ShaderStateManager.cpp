@@ -565,6 +565,14 @@ void CShaderStateManager::applyShadowFilterMode() {
     general->setBoolArray(ROW_SM, 0, 3, words);
 }
 
+void CShaderStateManager::setShadowEraseRange(float start, float end) {
+    if (start == m_shadowNear && end == m_shadowFar)
+        return;
+    setShadowDepthRange(start, end);
+    updateShadowDepthPlane();
+    ++m_shadowEraseRefreshes;
+}
+
 void CShaderStateManager::updateShadowDepthPlane() {
     const float n = m_shadowNear;
     const float f = m_shadowFar;

@@ -45,6 +45,8 @@ public:
     // Makes the empty shader tables.
     virtual void startShaderTables();
     virtual void startTaskLists();
+    // The shared shadow resources: created, initialised, and their targets made and attached.
+    virtual void startSharedRenderResources();
     virtual void startSceneRenderer() {}
     // The collision engine root over heap, with entries collision objects per pool block.
     virtual void createSpatialContext(vxgl::IMemoryAllocator* heap, uint32_t entries);
@@ -77,6 +79,8 @@ public:
     // Takes the system from the loaders and releases everything the set-up made.
     virtual void endPostEffectRegistry();
     virtual void endEffectSystem() {}
+    // Their targets detached and released, the resources finalised and destroyed.
+    virtual void endSharedRenderResources();
     virtual void end2D() {}
     // Shuts the scene rendering object down and releases it, when it exists.
     virtual void endSceneRenderer() {}

@@ -29,6 +29,7 @@ class CHeightField;
 namespace ambrix {
 
 class AXCollisionScene;
+class AXDecalSystem;
 class AXFieldObject;
 class RenderManager;
 struct EnvData;
@@ -82,6 +83,9 @@ public:
     static constexpr uint32_t kHeightFieldSection = 4;
     static constexpr uint32_t kCollisionMeshSections[2] = {5, 7};
     static constexpr uint32_t kLightSection = 8;
+    // The decal resource and the decal texture array; the field has decals only with both.
+    static constexpr uint32_t kDecalSection = 10;
+    static constexpr uint32_t kDecalTextureSection = 11;
     // Containers of more sections than the section's number carry the grass layout.
     static constexpr uint32_t kGrassSection = 12;
     // The grass's texture file follows it.
@@ -206,6 +210,11 @@ public:
     // (0 day: filters 0 and 1; 1 night: 0 and 2; any other: all), moved by offset; at most 128.
     static void applyLights(const AXFieldLightResource* resource, int32_t selection, const Vector3& offset);
 
+    // The map's decals (the render manager's deferred frame draws them); null when the main
+    // container has no decal resource and decal texture array, or the resource is refused. A
+    // texture array the device refuses leaves the decals without textures.
+    AXDecalSystem* getDecals() const { return m_decals.get(); }
+
     // ---- occlusion ----
     // The map's occluder, read by load from "RES:Field/<name>/<name>_le.voq" into 1,024 quads
     // (not counted for the caller); null when the map has none or the file is refused.
@@ -224,6 +233,7 @@ private:
                         AXCollisionScene* collisionScene);
     // Builds the grass of the grass section over the field's ground.
     void buildGrass(const std::vector<uint8_t>& section, const std::vector<uint8_t>* textures, const char* name);
+    void buildDecals(const std::vector<uint8_t>& section, const std::vector<uint8_t>& textures, const char* name);
 
     std::vector<std::unique_ptr<AXFieldObject>> m_ownedObjects;
     std::map<int32_t, std::vector<AXFieldObject*>> m_groups;
@@ -251,6 +261,7 @@ private:
     vxgl::CDX11TexContext* m_grassTextures = nullptr;
     AXFieldSky m_sky;
     vxgl::COccluder* m_occluder = nullptr;
+    std::unique_ptr<AXDecalSystem> m_decals;
 };
 
 } // namespace ambrix

@@ -108,6 +108,14 @@ struct RenderFigures {
     uint32_t drawCommands = 0;
     int32_t passObjects = 0;
     int32_t postEffectPasses = 0;
+    // The shadow mapper of the last frame: its cascades, whether each has a target of its own and
+    // the size of the first; the frames whose mapper took casters and the most it took in one.
+    int32_t shadowCascades = 0;
+    bool shadowSeparateTargets = false;
+    int32_t shadowTargetWidth = 0;
+    int32_t shadowTargetHeight = 0;
+    int32_t shadowFrames = 0;
+    int32_t shadowCasterPeak = 0;
 };
 RenderFigures getRenderFigures();
 
@@ -233,10 +241,6 @@ public:
     // Takes block as the environment in force and hands it to its users; null is stored and
     // reaches nobody.
     void setEnvironment(EnvData* block);
-    // What the framework's shared render resources take of every block handed over: their owner
-    // registers it once for the process (null: nothing reaches them).
-    using SharedResourcesEnvironment = void (*)(EnvData* block);
-    static void setSharedResourcesEnvironment(SharedResourcesEnvironment handOver);
     // Takes the resource (holding a reference; the one before is let go), makes its `current`
     // the block in force and hands it to its users. Null lets the resource go; a block in force
     // inside it is then dropped too.
@@ -594,6 +598,8 @@ private:
     // What the last visibility pass counted.
     uint32_t m_frameVisible = 0;
     uint32_t m_frameShadowCasters = 0;
+    // The casters the shadow mapper took this frame.
+    uint32_t m_frameMapperCasters = 0;
     bool m_sceneBegunForJobs = false;
     bool m_gBufferPushed = false;
     AXEffectManager* m_effectManager = nullptr;

@@ -22,7 +22,6 @@ class CDX11Surface;
 class CDX11SynergisticGraphicsContext;
 class CDX11Texture;
 class CDX11TextureBase;
-class CCascadeLSPShadowMapper;
 class CResource;
 struct S_CAMERA;
 } // namespace vxgl
@@ -73,10 +72,6 @@ void setRenderTargetB(int32_t entry, vxgl::CResource* object);
 vxgl::CResource* getUtilityProgram(int32_t index);
 vxgl::CDX11Texture* getSceneDepthTarget();
 
-// The shared cascade shadow mapper the passes read (the skin path's light transmission); the
-// shadow code installs it (a reference is taken, the previous one released). Null until then.
-void setSharedShadowMapper(vxgl::CCascadeLSPShadowMapper* mapper);
-vxgl::CCascadeLSPShadowMapper* getSharedShadowMapper();
 
 // ---- cluster lighting ----
 int32_t getClusterSliceCount();

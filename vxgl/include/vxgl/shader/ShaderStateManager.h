@@ -137,6 +137,13 @@ public:
         m_shadowFar = farZ;
     }
     void updateShadowDepthPlane();
+    // The shadow erase range: stored as the shadow depth range and the depth plane refreshed, only
+    // when either value differs from the stored one (exact comparison).
+    void setShadowEraseRange(float start, float end);
+    float getShadowEraseStart() const { return m_shadowNear; }
+    float getShadowEraseEnd() const { return m_shadowFar; }
+    // How often setShadowEraseRange refreshed the derived state.
+    uint32_t getShadowEraseRefreshes() const { return m_shadowEraseRefreshes; }
     void setTextureBlendStages(const S_MATERIAL_TEXTURE_ENTRY* entries, uint32_t primaryCount);
     uint16_t getTextureStageMode(int stage, int which) const { return m_textureStageModes[stage][which]; }
     void setParamRange(uint32_t firstMatrix, uint32_t lastMatrix);
@@ -287,6 +294,7 @@ private:
     int32_t m_shadowSampleCount = 32;
     float m_shadowNear = 0.0f;
     float m_shadowFar = 0.0f;
+    uint32_t m_shadowEraseRefreshes = 0;
     int32_t m_extraCounts[kLightKindCount] = {};
     const void* m_extraLights[kLightKindCount] = {};
     bool m_fogEnabled = true;

@@ -200,6 +200,14 @@ public:
     // length keeps the previous tangents.
     void setLightSize(float size);
     float getLightSize() const { return m_lightSize; }
+    // The soft-shadow jitter: the largest sample radius (texels x 32) and the samples taken.
+    void setMaxSampleRadius(float radius) { m_jitterRadius = radius; }
+    float getMaxSampleRadius() const { return m_jitterRadius; }
+    void setSampleCount(int32_t count) { m_softSampleCount = count; }
+    int32_t getSampleCount() const { return m_softSampleCount; }
+    // Whether the mapper takes part in the frame at all (its owner's switch; on after creation).
+    void setEnabled(bool on) { m_enabled = on; }
+    bool isEnabled() const { return m_enabled; }
     float getSoftShadowScale() const { return m_lightSize * 0.003f; }
     const Vector4& getLightTangentU() const { return m_lightTangentU; }
     const Vector4& getLightTangentV() const { return m_lightTangentV; }
@@ -339,6 +347,7 @@ protected:
     int32_t m_defaultTargetHeight = 0;
     CDX11Texture* m_auxiliaryTexture = nullptr;
     CDX11VolumeTexture* m_jitterTexture = nullptr;
+    bool m_enabled = true;
 
 private:
     S_CAMERA m_view{};

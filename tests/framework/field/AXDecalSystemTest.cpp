@@ -1,0 +1,372 @@
+// The clustered decals on a graphics device: the CPU cull against the camera (and the far rule),
+// the channel weights of textures the array has or lacks, the field rotation turning boxes in
+// place, the bound on the record count, the cluster sort and the G-buffer edit as the recording
+// context wrote them.
+#include "ResourceTestSupport.h"
+#include "FieldSceneWriter.h"
+#include "ShaderFileWriter.h"
+#include "TextureFileWriter.h"
+
+#include "ambrix/field/AXDecalSystem.h"
+#include "ambrix/field/FieldResources.h"
+#include "ambrix/render/SharedRenderTargets.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ShaderTableLookups.h"
+#include "ambrix/shader/RenderResources.h"
+#include "vxgl/accessory/ClusterListAccessories.h"
+#include "vxgl/camera/Camera.h"
+#include "vxgl/dx11/DisplayList.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/TextureSet.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/material/GBufferEditShaders.h"
+#include "vxgl/model/Scene.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/system/System.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ambrix;
+using nerithfieldscene::PlacedDecal;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A one-pass decal shader that notes its draws.
+template <class Base>
+class DrawSpy : public Base {
+public:
+    DrawSpy(const char* name, Lines* draws) : m_name(name), m_draws(draws) {}
+    bool begin() override { return true; }
+    void end() override {}
+    uint32_t getPassCountCommitted() override { return 1; }
+    bool setPass(int32_t) override { return true; }
+    void apply() override { m_draws->push_back(m_name); }
+
+private:
+    std::string m_name;
+    Lines* m_draws;
+};
+
+class AXDecalSystemTest : public restest::ResourceLoaderTest {
+protected:
+    void SetUp() override {
+        ResourceLoaderTest::SetUp();
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_device = vxgl::createGraphicsDevice(nullptr, vxgl::getSystem()->getAllocator());
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        m_device->setBackBuffer(1280, 720, 28);
+        m_camera.setLookAt(Vector4(0.0f, 100.0f, 0.0f, 1.0f), Vector3(0.0f, 100.0f, 1000.0f),
+                           Vector3(0.0f, 1.0f, 0.0f), 0.0f, 1.0f, 1.0f, 20000.0f, 16.0f / 9.0f, 0.0f);
+    }
+    void TearDown() override {
+        shaderTableEntries().clear();
+        setSceneRenderTargets(nullptr, 0, nullptr);
+        if (m_textures != nullptr)
+            m_textures->release();
+        if (m_device != nullptr)
+            m_device->release();
+        vxgl::setGraphicsDevice(nullptr);
+        ResourceLoaderTest::TearDown();
+    }
+
+    // A texture array of count 4 x 4 textures.
+    vxgl::CDX11TexContext* textures(int count) {
+        if (m_textures != nullptr)
+            m_textures->release();
+        texfile::File file;
+        for (int i = 0; i < count; ++i)
+            file.textures.push_back(texfile::makeRgbaTexture(std::vector<uint8_t>(64, uint8_t(i)), 4, 4, false));
+        const std::vector<uint8_t> bytes = texfile::writeTextureFile(file);
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        m_textures = m_device->createTextureFromFile(&stream);
+        EXPECT_NE(m_textures, nullptr);
+        return m_textures;
+    }
+    bool initialize(AXDecalSystem& decals, const std::vector<PlacedDecal>& placed, int textureCount = 4,
+                    int32_t countOverride = -1) {
+        const std::vector<uint8_t> section = nerithfieldscene::buildDecalSection(placed, countOverride);
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(section.data(), 0, section.size());
+        AXResourceDecal* resource = createResourceDecal(&stream, nullptr);
+        EXPECT_NE(resource, nullptr);
+        const bool ok = decals.initialize(resource, textures(textureCount));
+        if (resource != nullptr)
+            resource->release();
+        return ok;
+    }
+    static PlacedDecal at(float x, float y, float z, float half = 50.0f) {
+        PlacedDecal d;
+        d.position = {x, y, z};
+        d.halfExtents = {half, half, half};
+        return d;
+    }
+    Lines commandsSince(const uint32_t* from) const {
+        std::istringstream lines(vxgl::disassembleDisplayList(from, static_cast<const uint32_t*>(m_device->getCursor())));
+        Lines out;
+        for (std::string line; std::getline(lines, line);)
+            out.push_back(line);
+        return out;
+    }
+    static size_t countStarting(const Lines& lines, const std::string& prefix) {
+        size_t n = 0;
+        for (const std::string& line : lines)
+            n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    vxgl::CDX11TexContext* m_textures = nullptr;
+    vxgl::CCamera m_camera;
+};
+
+TEST_F(AXDecalSystemTest, TheCameraCullsBySphereAndFarDecalsLeaveNoneVisible) {
+    struct Case {
+        const char* name;
+        std::vector<PlacedDecal> decals;
+        uint32_t inView;
+        uint32_t visible;
+        std::vector<float> visibleNumbers;
+    };
+    const Case cases[] = {
+        {"ahead, behind, aside",
+         {at(0, 100, 500), at(0, 100, -500), at(5000, 100, 500), at(0, 100, 2000)}, 2, 2, {0, 3}},
+        // The sphere of a box just behind the eye still reaches through the near plane.
+        {"straddling the near plane", {at(0, 100, -30)}, 1, 1, {0}},
+        {"one far among near ones", {at(0, 100, 9000), at(0, 100, 500)}, 2, 2, {0, 1}},
+        {"every visible one far", {at(0, 100, 9000), at(0, 100, 12000), at(0, 100, -500)}, 2, 0, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AXDecalSystem decals;
+        ASSERT_TRUE(initialize(decals, c.decals));
+        decals.update(&m_camera.getBlock());
+        EXPECT_EQ(decals.getInViewCount(), c.inView);
+        EXPECT_EQ(decals.getVisibleCount(), c.visible);
+        for (size_t i = 0; i < c.visibleNumbers.size(); ++i)
+            EXPECT_EQ(decals.getBox(uint32_t(i))[11], c.visibleNumbers[i]) << "box " << i;
+    }
+}
+
+TEST_F(AXDecalSystemTest, ChannelsWithoutATextureInTheArrayWeighNothing) {
+    struct Case {
+        int arraySize;
+        std::array<int16_t, 4> textures;
+        std::array<float, 4> weights;
+    };
+    // Strengths 1, 0.5, 0.25, 2 at opacity 0.5.
+    const Case cases[] = {
+        {4, {0, 1, 2, 3}, {0.5f, 0.25f, 0.125f, 1.0f}},
+        {4, {0, 1, -1, 3}, {0.5f, 0.25f, 0.0f, 1.0f}},
+        {4, {4, 1, 9, -2}, {0.0f, 0.25f, 0.0f, 0.0f}},
+        {2, {0, 1, 2, 3}, {0.5f, 0.25f, 0.0f, 0.0f}},
+        {6, {3, 4, 5, 0}, {0.5f, 0.0f, 0.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "array of " << c.arraySize << ", textures " << c.textures[0] << ","
+                                        << c.textures[1] << "," << c.textures[2] << "," << c.textures[3]);
+        PlacedDecal d = at(0, 100, 500);
+        d.strengths = {1.0f, 0.5f, 0.25f, 2.0f};
+        d.opacity = 0.5f;
+        d.textures = c.textures;
+        d.parameters = {7.0f, 8.0f};
+        d.angle = 90.0f;
+        AXDecalSystem decals;
+        ASSERT_TRUE(initialize(decals, {d}, c.arraySize));
+        decals.update(&m_camera.getBlock());
+        const float* record = decals.getParamRecord(0);
+        ASSERT_NE(record, nullptr);
+        for (int ch = 0; ch < 4; ++ch) {
+            EXPECT_EQ(record[12 + ch], float(c.textures[size_t(ch)])) << ch;
+            EXPECT_FLOAT_EQ(record[16 + ch], c.weights[size_t(ch)]) << ch;
+        }
+        EXPECT_EQ(record[20], 7.0f);
+        EXPECT_EQ(record[21], 8.0f);
+        EXPECT_FLOAT_EQ(record[22], std::numbers::pi_v<float> / 2.0f);
+    }
+}
+
+TEST_F(AXDecalSystemTest, TheFieldRotationTurnsBoxesInPlace) {
+    PlacedDecal d = at(200, 100, 500);
+    d.halfExtents = {10.0f, 20.0f, 30.0f};
+    // Box coordinates of a world point through the packed world-to-box columns.
+    auto boxOf = [](const float* record, const Vector3& w) {
+        Vector3 out;
+        for (int j = 0; j < 3; ++j)
+            out[j] = record[j * 4] * w[0] + record[j * 4 + 1] * w[1] + record[j * 4 + 2] * w[2] + record[j * 4 + 3];
+        return out;
+    };
+    AXDecalSystem decals;
+    ASSERT_TRUE(initialize(decals, {d}));
+    decals.update(&m_camera.getBlock());
+    Vector3 unturned = boxOf(decals.getParamRecord(0), Vector3(200.0f, 100.0f, 530.0f));
+    EXPECT_NEAR(unturned[2], 0.5f, 1e-5f) << "the +z face of the box";
+
+    decals.setRotation(std::numbers::pi_v<float> / 2.0f);
+    decals.update(&m_camera.getBlock());
+    const float* box = decals.getBox(0);
+    EXPECT_EQ(box[0], 200.0f);
+    EXPECT_EQ(box[1], 100.0f);
+    EXPECT_EQ(box[2], 500.0f);
+    const float* record = decals.getParamRecord(0);
+    EXPECT_NEAR(boxOf(record, Vector3(200.0f, 100.0f, 500.0f))[0], 0.0f, 1e-5f) << "the centre stays";
+    // A quarter turn about y: the box's x extent of 10 now lies along z.
+    const Vector3 turned = boxOf(record, Vector3(200.0f, 100.0f, 510.0f));
+    EXPECT_NEAR(std::fabs(turned[0]), 0.5f, 1e-5f);
+    EXPECT_NEAR(turned[1], 0.0f, 1e-5f);
+    EXPECT_NEAR(turned[2], 0.0f, 1e-5f);
+}
+
+TEST_F(AXDecalSystemTest, RecordsAreBoundedBySectionAndSystem) {
+    // More than the system takes: the first 256.
+    std::vector<PlacedDecal> many(300, at(0, 100, 500));
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i].index = uint16_t(i);
+    AXDecalSystem decals;
+    ASSERT_TRUE(initialize(decals, many));
+    EXPECT_EQ(decals.getDecalCount(), AXDecalSystem::kMaxDecals);
+    decals.update(nullptr);
+    EXPECT_EQ(decals.getInViewCount(), AXDecalSystem::kMaxDecals) << "nothing culled before a first view";
+    EXPECT_EQ(decals.getIndices()[255], 255u);
+
+    // A header that claims more records than the section holds is refused whole.
+    const std::vector<uint8_t> section = nerithfieldscene::buildDecalSection({at(0, 0, 0)}, 2);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(section.data(), 0, section.size());
+    EXPECT_EQ(createResourceDecal(&stream, nullptr), nullptr);
+    EXPECT_FALSE(AXDecalSystem().initialize(nullptr, nullptr));
+}
+
+TEST_F(AXDecalSystemTest, TheBuffersArePublishedWhileTheSystemLives) {
+    {
+        AXDecalSystem decals;
+        ASSERT_TRUE(initialize(decals, {at(0, 100, 500)}));
+        EXPECT_EQ(decals.getTilesX() * decals.getTilesY(), 240u);
+        EXPECT_EQ(decals.getClusterCounterStart(), 11520u);
+        ASSERT_NE(decals.getClusterBuffer(), nullptr);
+        EXPECT_EQ(decals.getClusterBuffer()->getSize(), 2u * (240u * 16u * 3u + 1000000u));
+        EXPECT_EQ(vxgl::getClusterDecalIndexBuffer(), decals.getClusterBuffer());
+        EXPECT_EQ(vxgl::getClusterDecalPositionBuffer(), decals.getBoundsBuffer());
+        EXPECT_EQ(vxgl::getClusterDecalAttributeBuffer(), decals.getParamBuffer());
+    }
+    EXPECT_EQ(vxgl::getClusterDecalIndexBuffer(), nullptr);
+    EXPECT_EQ(vxgl::getClusterDecalAttributeBuffer(), nullptr);
+}
+
+TEST_F(AXDecalSystemTest, TheCullPassClearsTwiceAndDispatchesATileGridOfSlices) {
+    writeResource("ShaderOriginal/ClearCountBufferCS.cpo", shaderfile::programContainerSized(5, {{"nClearValue", 4}}));
+    writeResource("ShaderOriginal/ClusterDecalCullingCS.cpo",
+                  shaderfile::programContainerSized(5, {{"vScreenSize", 8}, {"mP2V", 64}, {"mW2V", 64},
+                                                        {"nDecalNum", 4}, {"fClusterZ", 68}}));
+    ASSERT_TRUE(initRenderResources(m_device));
+    vxgl::CDX11Texture* depth = m_device->createRenderTarget(1280, 720, 1, 5, 0, 0);
+    setSceneRenderTargets(nullptr, 0, depth);
+    depth->release();
+    AXDecalSystem decals;
+    ASSERT_TRUE(initialize(decals, {at(0, 100, 500), at(0, 100, 700)}));
+    ASSERT_NE(decals.getCullShader(), nullptr);
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_NE(decals.getCullParameter(i), 0u) << AXDecalSystem::kCullParameterNames[i];
+    decals.update(&m_camera.getBlock());
+
+    const auto* from = static_cast<const uint32_t*>(m_device->getCursor());
+    decals.cullPass(&m_camera.getBlock(), m_device);
+    const Lines lines = commandsSince(from);
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    SCOPED_TRACE(text);
+    EXPECT_EQ(countStarting(lines, "DISPATCH 0x1 0x1 0x1"), 2u);
+    EXPECT_EQ(countStarting(lines, "DISPATCH 0x14 0xC 0x10"), 1u) << "20 x 12 tiles, 16 slices";
+    // The first clear starts the cluster counter past the headers (11,520 = 0x2D00); the culling
+    // program gets the screen size, the decal count and the 17 slice boundaries.
+    EXPECT_EQ(countStarting(lines, "CONSTANTS_CS(0x1) 0x10000 0x2D00"), 1u);
+    EXPECT_EQ(countStarting(lines, "CONSTANTS_CS(0x2) 0x10000 0x500 0x2D0"), 1u);
+    EXPECT_EQ(countStarting(lines, "CONSTANTS_CS(0x1) 0x10090 0x2"), 1u);
+    EXPECT_EQ(countStarting(lines, "CONSTANTS_CS(0x11)"), 1u);
+
+    // Without its programs the pass sorts nothing.
+    AXDecalSystem bare;
+    setSceneRenderTargets(nullptr, 0, nullptr);
+    ASSERT_TRUE(initialize(bare, {at(0, 100, 500)}));
+    from = static_cast<const uint32_t*>(m_device->getCursor());
+    bare.cullPass(&m_camera.getBlock(), m_device);
+    EXPECT_EQ(countStarting(commandsSince(from), "DISPATCH"), 0u);
+    releaseRenderResources();
+}
+
+TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStrip) {
+    ASSERT_TRUE(initRenderResources(m_device));
+    vxgl::CDX11Texture* targets[7] = {};
+    for (vxgl::CDX11Texture*& target : targets)
+        target = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    vxgl::CDX11Texture* depth = m_device->createRenderTarget(64, 32, 1, 5, 0, 0);
+    setSceneRenderTargets(targets, 7, depth);
+    for (vxgl::CDX11Texture* target : targets)
+        target->release();
+    depth->release();
+    Lines draws;
+    auto decalSpy = std::make_unique<DrawSpy<vxgl::CPhysicallyBasedDeferredDecalShader>>("decal", &draws);
+    auto editSpy = std::make_unique<DrawSpy<vxgl::CPhysicallyBasedGBufferEditShader>>("edit", &draws);
+    vxgl::CPhysicallyBasedDeferredDecalShader* decalShader = decalSpy.get();
+    vxgl::CPhysicallyBasedGBufferEditShader* editShader = editSpy.get();
+    AXResourceHandle decalHandle(0, 1), editHandle(0, 2);
+    decalHandle.setResource(decalShader);
+    editHandle.setResource(editShader);
+    ShaderTableEntry entry;
+    entry.name = AXDecalSystem::kDecalShaderName;
+    entry.handle = &decalHandle;
+    shaderTableEntries().push_back(entry);
+    entry.name = AXDecalSystem::kEditShaderName;
+    entry.handle = &editHandle;
+    shaderTableEntries().push_back(entry);
+
+    vxgl::CShaderStateManager* manager = vxgl::CShaderStateManager::create(nullptr, nullptr);
+    vxgl::CScene* scene = vxgl::CScene::create(m_device, nullptr);
+    vxgl::CSceneContext* context =
+        vxgl::CSceneContext::create(vxgl::CSceneContext::descriptor(1, 1, 0, 1, true), nullptr);
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(context, nullptr);
+    {
+        AXDecalSystem decals;
+        ASSERT_TRUE(initialize(decals, {at(0, 100, 500)}));
+        EXPECT_EQ(decals.getDecalShader(), decalShader);
+        EXPECT_EQ(decals.getDecalShader()->getDecalBinding(3), m_textures->getEntry(3));
+        const auto* from = static_cast<const uint32_t*>(m_device->getCursor());
+        decals.gbufferEditPass(scene, &m_camera.getBlock(), context, m_device);
+        const Lines lines = commandsSince(from);
+        EXPECT_EQ(draws, (Lines{"decal", "edit"}));
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        EXPECT_EQ(countStarting(lines, "DRAW(0x4) 0x0 0x4"), 2u) << text;
+        // Targets 0 and 1 are drawn into 5 and 6; the table holds no eighth target for the third
+        // copy.
+        EXPECT_EQ(countStarting(lines, "2D_RECT"), 2u) << text;
+        EXPECT_EQ(countStarting(lines, "PUSH_RENDER_TARGETS 0x103"), 1u) << "three G-buffer targets, no clear";
+        EXPECT_EQ(decalShader->getInputTexture(1), nullptr) << "inputs taken away after the draw";
+        EXPECT_FALSE(scene->isOpen());
+    }
+    shaderTableEntries().clear();
+    decalHandle.setResource(nullptr);
+    editHandle.setResource(nullptr);
+    context->release();
+    scene->release();
+    manager->release();
+    releaseRenderResources();
+}
+
+} // namespace
