@@ -1,8 +1,11 @@
-// The ocean base: GPU object ownership and the visible rectangle of the water plane.
+// The ocean base: GPU object ownership, the named water values and the visible rectangle of the
+// water plane.
 #include "vxgl/water/Ocean.h"
 
 #include "vxgl/camera/Camera.h"
 #include "vxgl/collision/Frustum.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/TextureSet.h"
 
 #include <algorithm>
 
@@ -33,6 +36,59 @@ void COcean::SetGpuObject(uint32_t slot, CResource* object) {
     if (m_gpuObjects[slot] != nullptr)
         m_gpuObjects[slot]->release();
     m_gpuObjects[slot] = object;
+}
+
+void COcean::setColorV(const Vector4& colour) {
+    m_colours[0] = colour[0];
+    m_colours[1] = colour[1];
+    m_colours[2] = colour[2];
+    m_colours[3] = colour[3];
+}
+
+void COcean::setColorH(const Vector4& colour) {
+    m_colours[4] = colour[0];
+    m_colours[5] = colour[1];
+    m_colours[6] = colour[2];
+    m_colours[7] = colour[3];
+}
+
+void COcean::setDiffuseColor(const Vector4& colour) {
+    m_groupA[5] = colour[0];
+    m_groupA[6] = colour[1];
+    m_groupA[7] = colour[2];
+}
+
+CDX11TexContext* COcean::getNormalMap() const {
+    return static_cast<CDX11TexContext*>(m_gpuObjects[WATER_NORMAL_MAP]);
+}
+
+CDX11Texture* COcean::getReflectionTarget() const {
+    return static_cast<CDX11Texture*>(m_gpuObjects[WATER_REFLECTION_TARGET]);
+}
+
+CDX11Texture* COcean::getRefractionTarget() const {
+    return static_cast<CDX11Texture*>(m_gpuObjects[WATER_REFRACTION_TARGET]);
+}
+
+CDX11Texture* COcean::getExtraTexture(uint32_t n) const {
+    return n < 3 ? static_cast<CDX11Texture*>(m_gpuObjects[WATER_EXTRA_TEXTURE + n]) : nullptr;
+}
+
+CDX11TexContext* COcean::getHeightMask() const {
+    return static_cast<CDX11TexContext*>(m_gpuObjects[WATER_HEIGHT_MASK]);
+}
+
+void COcean::setNormalMap(CDX11TexContext* list, float repeatX, float repeatZ, float framesPerSecond) {
+    SetGpuObject(WATER_NORMAL_MAP, list);
+    m_groupA[0] = repeatX;
+    m_groupA[1] = repeatZ;
+    m_groupA[2] = framesPerSecond;
+}
+
+void COcean::setRefractionTextures(CDX11Texture* refraction, CDX11Texture* second, bool useSceneCamera) {
+    SetGpuObject(WATER_REFRACTION_TARGET, refraction);
+    SetGpuObject(WATER_EXTRA_TEXTURE, second);
+    m_word3 = useSceneCamera ? 1 : 0;
 }
 
 bool GetVisibleRect(const COcean& ocean, S_OCEAN_RECT& rect, const CCamera& camera) {

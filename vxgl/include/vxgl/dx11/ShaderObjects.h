@@ -135,9 +135,9 @@ static_assert(sizeof(S_STREAM_OUT_ENTRY) == 8);
 inline constexpr uint32_t kStreamOutMaxEntries = 64;
 inline constexpr uint32_t kStreamOutSlotCount = 4;
 // Semantic names of the stream-output entries; an empty name is not a known semantic.
-inline constexpr uint32_t kStreamOutSemanticCount = 6;
+inline constexpr uint32_t kStreamOutSemanticCount = 8;
 inline constexpr const char* kStreamOutSemanticNames[kStreamOutSemanticCount] = {
-    "SV_Position", "", "BLENDINDICES", "", "", "TEXCOORD"};
+    "SV_Position", "", "BLENDINDICES", "NORMAL", "", "TEXCOORD", "TANGENT", "BINORMAL"};
 // The rasterised-stream value of a geometry program that rasterises nothing.
 inline constexpr uint32_t kNoRasterizedStream = 0xFFFFFFFFu;
 

@@ -1,0 +1,737 @@
+// The river surface on a graphics device: creation rules and the failures that leave nothing
+// behind, the spline and its segment boxes, the recorded draws with their culling, levels and
+// stitched index ranges, the CPU wave path end to end on a one-worker tile, parameter blending,
+// scrolling, the water-height queries and the texture-coordinate stream.
+#include "ChoppyWaterTestSupport.h"
+#include "dx11/Dx11TestSupport.h"
+#include "shader/ShaderTestSupport.h"
+
+#include "vxgl/camera/Camera.h"
+#include "vxgl/dx11/DisplayList.h"
+#include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/shader/Shader.h"
+#include "vxgl/water/RiverCausticsAccessory.h"
+#include "vxgl/water/River.h"
+
+#include "platform/GpuDisplay.h"
+#include "platform/GpuTest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vxgl::CRiver;
+using vxgl::S_FLOAT_VECTOR4;
+
+// A water shader that draws one or more passes and notes what the river hands it.
+class NotingWaterShader final : public vxgl::CShader, public vxgl::IWaterShader {
+public:
+    bool begin() override { return true; }
+    uint32_t getPassCount() override { return passes; }
+    bool setPass(int32_t) override { return true; }
+    void clearPass() override {}
+    void apply() override { ++applies; }
+    void end() override {}
+    void destroySelf() override {}
+    bool setupWater(vxgl::COcean& water, const vxgl::CCamera&) override {
+        colours.push_back(water.getColorV());
+        return true;
+    }
+
+    uint32_t passes = 1;
+    int applies = 0;
+    std::vector<Vector4> colours;
+};
+
+struct RiverSpec {
+    uint32_t u = 16;
+    uint32_t v = 16;
+    float tileX = 100.0f;
+    float tileZ = 100.0f;
+    float period = 10.0f;
+    uint32_t levels = 3;
+    float distance = 3000.0f;
+    uint32_t ring = 3;
+    bool temp = false;
+};
+
+// Points along +z every `step` units at height y, all `width` wide.
+std::vector<S_FLOAT_VECTOR4> straight(uint32_t count, float step, float y = 0.0f, float width = 200.0f,
+                                      float x = 0.0f) {
+    std::vector<S_FLOAT_VECTOR4> points;
+    for (uint32_t k = 0; k < count; ++k)
+        points.emplace_back(x, y, float(k) * step, width);
+    return points;
+}
+
+class RiverTest : public watertest::WaterTest {
+protected:
+    void SetUp() override {
+        WaterTest::SetUp();
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_baseline = platform::gpu::liveObjectsTotal();
+        m_device = vxgl::createGraphicsDevice(nullptr, &m_deviceHeap);
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        m_gpu = std::make_unique<platform::gpu::GpuTest>(m_device->getGpuDevice());
+        m_shader = std::make_unique<NotingWaterShader>();
+        ASSERT_TRUE(
+            m_shader->setup(m_device, &m_shaderHeap, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr));
+        m_camera.setLookAt(Vector4(0.0f, 50.0f, -10.0f, 1.0f), Vector3(0.0f, 50.0f, 100.0f), Vector3(0.0f, 1.0f, 0.0f),
+                           0.0f, 1.2f, 1.0f, 20000.0f, 1.0f, 0.0f);
+    }
+    void TearDown() override {
+        for (CRiver* river : m_rivers)
+            river->release();
+        m_rivers.clear();
+        EXPECT_EQ(m_heap.liveBlocks(), 0u) << "the river gives back every block";
+        m_shader.reset();
+        m_gpu.reset();
+        m_device->processReleaseQueue();
+        m_device->release();
+        vxgl::setGraphicsDevice(nullptr);
+        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
+        platform::gpu::resetDisplayControls();
+        WaterTest::TearDown();
+    }
+
+    static vxgl::S_PD_OCEAN_INIT_PARAMS initParams() {
+        vxgl::S_PD_OCEAN_INIT_PARAMS params;
+        params.workerCount = 1;
+        params.fixedSeed = true;
+        params.seed = 7;
+        return params;
+    }
+    CRiver* make(const std::vector<S_FLOAT_VECTOR4>& points, const RiverSpec& spec = {},
+                 vxgl::ICreateRiverCallback* callback = nullptr) {
+        CRiver* river = CRiver::CreateRiver(m_device, &m_heap, spec.u, spec.v, spec.tileX, spec.tileZ, spec.period,
+                                            spec.levels, spec.distance, spec.ring, initParams(), points.data(),
+                                            uint32_t(points.size()), spec.temp ? &m_temp : nullptr, callback);
+        if (river != nullptr)
+            m_rivers.push_back(river);
+        return river;
+    }
+    CRiver* makeSeveral(const std::vector<S_FLOAT_VECTOR4>& points, const std::vector<uint32_t>& counts,
+                        const RiverSpec& spec = {}) {
+        CRiver* river = CRiver::CreateRiver(m_device, &m_heap, spec.u, spec.v, spec.tileZ, spec.tileX, spec.period,
+                                            spec.levels, spec.distance, spec.ring, initParams(), points.data(),
+                                            uint32_t(points.size()), counts.data(), uint32_t(counts.size()),
+                                            spec.temp ? &m_temp : nullptr, nullptr);
+        if (river != nullptr)
+            m_rivers.push_back(river);
+        return river;
+    }
+    // Records a draw and answers its words.
+    // Records a draw inside a frame and answers its words; the frame is then run, so the buffers
+    // it names may go.
+    std::vector<uint32_t> recordDraw(CRiver* river) {
+        EXPECT_TRUE(m_device->beginFrame());
+        const uint32_t* from = m_device->getCursor();
+        river->Draw(m_shader.get(), m_camera);
+        std::vector<uint32_t> words(from, static_cast<const uint32_t*>(m_device->getCursor()));
+        m_device->endFrame();
+        m_device->finishFrame();
+        return words;
+    }
+    static size_t countOf(const std::vector<std::string>& names, const std::string& name) {
+        return size_t(std::count(names.begin(), names.end(), name));
+    }
+    template <typename T>
+    std::vector<T> readBuffer(vxgl::CDX11VertexStream* stream, size_t count) {
+        std::vector<T> out(count);
+        void* mapped = nullptr;
+        stream->lock(&mapped, vxgl::GPU_LOCK_READ);
+        if (mapped == nullptr)
+            return {};
+        std::memcpy(out.data(), mapped, count * sizeof(T));
+        stream->unlock();
+        return out;
+    }
+
+    dx11test::CountingAllocator m_deviceHeap;
+    dx11test::CountingAllocator m_heap;
+    dx11test::CountingAllocator m_temp;
+    dx11test::CountingAllocator m_shaderHeap;
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    std::unique_ptr<platform::gpu::GpuTest> m_gpu;
+    int64_t m_baseline = 0;
+    std::unique_ptr<NotingWaterShader> m_shader;
+    vxgl::CCamera m_camera;
+    std::vector<CRiver*> m_rivers;
+};
+
+TEST_F(RiverTest, SegmentCapacityFollowsTheLevelDistanceOverTheSmallerTile) {
+    struct Case {
+        float distance, tileX, tileZ;
+        uint32_t capacity;
+    };
+    const Case cases[] = {
+        {100.0f, 10.0f, 20.0f, 500},    // ⌈100 / 10⌉ = 10
+        {10.0f, 10.0f, 10.0f, 125},     // never below 5
+        {1001.0f, 100.0f, 500.0f, 605}, // ⌈10.01⌉ = 11
+        {0.0f, 10.0f, 10.0f, 0},        // refused: nothing to divide into levels
+        {std::numeric_limits<float>::quiet_NaN(), 10.0f, 10.0f, 0},
+        {std::numeric_limits<float>::infinity(), 10.0f, 10.0f, 0},
+        {100.0f, 0.0f, 10.0f, 0},
+        {100.0f, 10.0f, -10.0f, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CRiver::segmentCapacityFor(c.distance, c.tileX, c.tileZ), c.capacity)
+            << c.distance << " " << c.tileX << " " << c.tileZ;
+}
+
+TEST_F(RiverTest, BothFormsTakeTheirTileSizesInTheirOwnOrder) {
+    CRiver* one = make(straight(4, 300.0f), RiverSpec{.tileX = 200.0f, .tileZ = 100.0f});
+    CRiver* several = makeSeveral(straight(4, 300.0f), {2, 2}, RiverSpec{.tileX = 200.0f, .tileZ = 100.0f});
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(several, nullptr);
+    for (CRiver* river : {one, several}) {
+        EXPECT_EQ(river->getTileSizeX(), 200.0f);
+        EXPECT_EQ(river->getTileSizeZ(), 100.0f);
+        EXPECT_EQ(river->getWaveTile()->GetSizeX(), 200.0f) << "the tile runs along the river";
+    }
+    EXPECT_FALSE(one->hasMultipleRivers());
+    EXPECT_TRUE(several->hasMultipleRivers());
+    EXPECT_EQ(one->getSegmentCapacity(), CRiver::segmentCapacityFor(3000.0f, 200.0f, 100.0f));
+    EXPECT_EQ(several->getSegmentCapacity(), CRiver::segmentCapacityFor(3000.0f, 200.0f, 100.0f) + 4)
+        << "several rivers add their points to the capacity";
+    EXPECT_EQ(several->getRiverFirstPoint(1), 2u);
+    EXPECT_EQ(one->getReferenceHeight(), 0.0f);
+}
+
+TEST_F(RiverTest, GridsPastTheSixteenBitLimitUseWideIndices) {
+    // 131² vertices fit 16-bit indices, 259² do not.
+    for (uint32_t size : {128u, 256u}) {
+        CRiver* river = make(straight(3, 500.0f), RiverSpec{.u = size, .v = size, .levels = 1});
+        ASSERT_NE(river, nullptr) << size;
+        const bool wide = river->getGridVertexCount() > 65535;
+        EXPECT_EQ(river->uses32BitIndices(), wide);
+        EXPECT_EQ(river->getIndexBuffer()->getBytesPerIndex(), wide ? 4u : 2u) << size;
+        EXPECT_EQ(river->getIndexBuffer()->getIndexCount(), river->getIndexCount());
+    }
+}
+
+TEST_F(RiverTest, TheSplineIsContinuousToTheSecondDerivative) {
+    const std::vector<std::vector<S_FLOAT_VECTOR4>> rivers = {
+        {{0, 0, 0, 100}, {300, 20, 400, 120}, {-200, 60, 900, 90}, {100, 10, 1500, 150}, {0, 0, 2000, 100}},
+        {{0, 0, 0, 50}, {1000, 0, 0, 50}, {1000, 0, 1000, 50}},
+        {{5, 5, 5, 10}, {6, 500, 5, 10}, {7, 5, 5, 10}, {8, 500, 5, 10}, {9, 5, 5, 10}, {10, 500, 5, 10}},
+    };
+    for (const auto& points : rivers) {
+        CRiver* river = make(points);
+        ASSERT_NE(river, nullptr);
+        const uint32_t n = uint32_t(points.size());
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(river->getK2(0)[a], 0.0f) << "no curvature at the first point";
+            EXPECT_NEAR(river->getK2(n - 2)[a] + 4.0f * river->getK2(n - 1)[a], 0.0f, 1e-3f);
+        }
+        for (uint32_t k = 0; k + 1 < n; ++k) {
+            const Vector4 start = river->getSplinePosition(k, 0.0f);
+            const Vector4 end = river->getSplinePosition(k, 1.0f);
+            for (int a = 0; a < 3; ++a) {
+                EXPECT_FLOAT_EQ(start[a], (&points[k].x())[a]);
+                EXPECT_NEAR(end[a], (&points[k + 1].x())[a], 1e-2f);
+            }
+            if (k + 2 >= n)
+                continue;
+            const Vector4 outgoing = river->getSplineTangent(k, 1.0f);
+            const Vector4 incoming = river->getSplineTangent(k + 1, 0.0f);
+            for (int a = 0; a < 3; ++a) {
+                EXPECT_NEAR(outgoing[a], incoming[a], 1e-2f) << "slope at point " << k + 1;
+                const float curvatureEnd = 6.0f * river->getK3(k)[a] + 2.0f * river->getK2(k)[a];
+                EXPECT_NEAR(curvatureEnd, 2.0f * river->getK2(k + 1)[a], 1e-2f) << "curvature at point " << k + 1;
+            }
+        }
+    }
+}
+
+TEST_F(RiverTest, ARiverOfTwoPointsIsStraightAndOfOnePointHasNothing) {
+    CRiver* two = make({{0, 10, 0, 100}, {30, 40, 500, 100}});
+    ASSERT_NE(two, nullptr);
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(two->getK3(0)[a], 0.0f);
+        EXPECT_EQ(two->getK2(0)[a], 0.0f);
+    }
+    EXPECT_EQ(two->getK1(0)[0], 30.0f);
+    EXPECT_EQ(two->getK1(0)[2], 500.0f);
+
+    CRiver* one = make({{0, 0, 100, 200}});
+    ASSERT_NE(one, nullptr) << "a one-point river is made, it just has no segment";
+    Vector4 point(0.0f, 9.0f, 100.0f, 1.0f);
+    Vector4 normal;
+    EXPECT_EQ(one->GetHeight(point), 0.0f);
+    EXPECT_EQ(point[1], 0.0f);
+    EXPECT_FALSE(one->GetHeightExact(point));
+    EXPECT_FALSE(one->GetHeightAndNormalExact(point, normal));
+    EXPECT_EQ(one->findSegment(point, false, 0, 0), 0xFFFFFFFFu);
+    Vector4 direction;
+    EXPECT_FALSE(one->getPointDirection(direction, 0));
+    one->Update(0.016f);
+    const std::vector<std::string> names = shadertest::commandNames(recordDraw(one));
+    EXPECT_EQ(countOf(names, "DRAW_INDEXED"), 0u);
+}
+
+TEST_F(RiverTest, SegmentBoxesCoverTheWidthAndAreAtLeastAHundredTall) {
+    struct Case {
+        std::vector<S_FLOAT_VECTOR4> points;
+        bool widened;
+    };
+    const Case cases[] = {
+        {{{0, 10, 0, 100}, {0, 40, 1000, 300}}, true},
+        {{{0, 0, 0, 100}, {0, 400, 1000, 100}}, false},
+        {{{0, 7, 0, 100}, {0, 7, 1000, 100}}, true},
+    };
+    for (const Case& c : cases) {
+        CRiver* river = make(c.points);
+        ASSERT_NE(river, nullptr);
+        const vxgl::S_RIVER_SEGMENT_BOX& box = river->getSegmentBoxes()[0];
+        const float pad = std::max(c.points[0].w(), c.points[1].w()) * 1.1f * 0.5f;
+        const float lowY = std::min(c.points[0].y(), c.points[1].y());
+        const float highY = std::max(c.points[0].y(), c.points[1].y());
+        EXPECT_FLOAT_EQ(box.min[0], -pad);
+        EXPECT_FLOAT_EQ(box.max[0], pad);
+        EXPECT_FLOAT_EQ(box.min[2], -pad);
+        EXPECT_FLOAT_EQ(box.max[2], 1000.0f + pad);
+        EXPECT_FLOAT_EQ(box.min[1], lowY - (c.widened ? 50.0f : 0.0f));
+        EXPECT_FLOAT_EQ(box.max[1], highY + (c.widened ? 50.0f : 0.0f));
+        EXPECT_EQ(box.max[3], 0.0f);
+    }
+}
+
+TEST_F(RiverTest, FailedCreationsGiveEverythingBack) {
+    const std::vector<S_FLOAT_VECTOR4> points = straight(4, 300.0f);
+    const vxgl::S_PD_OCEAN_INIT_PARAMS params = initParams();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Refused inputs: tile sizes of 0 and a level distance that is not finite, no level, no ring,
+    // no points, and counts that do not share out the points.
+    EXPECT_EQ(CRiver::CreateRiver(m_device, &m_heap, 16, 16, 0.0f, 100.0f, 10.0f, 3, 3000.0f, 3, params,
+                                  points.data(), 4),
+              nullptr);
+    EXPECT_EQ(CRiver::CreateRiver(m_device, &m_heap, 16, 16, 100.0f, 100.0f, 10.0f, 3, nan, 3, params,
+                                  points.data(), 4),
+              nullptr);
+    EXPECT_EQ(CRiver::CreateRiver(m_device, &m_heap, 16, 16, 100.0f, 100.0f, 10.0f, 0, 3000.0f, 3, params,
+                                  points.data(), 4),
+              nullptr);
+    EXPECT_EQ(CRiver::CreateRiver(m_device, &m_heap, 16, 16, 100.0f, 100.0f, 10.0f, 3, 3000.0f, 0, params,
+                                  points.data(), 4),
+              nullptr);
+    EXPECT_EQ(CRiver::CreateRiver(m_device, &m_heap, 16, 16, 100.0f, 100.0f, 10.0f, 3, 3000.0f, 3, params,
+                                  points.data(), 0),
+              nullptr);
+    const uint32_t counts[2] = {2, 3};
+    EXPECT_EQ(CRiver::CreateRiver(m_device, &m_heap, 16, 16, 100.0f, 100.0f, 10.0f, 3, 3000.0f, 3, params,
+                                  points.data(), 4, counts, 2),
+              nullptr);
+    EXPECT_EQ(CRiver::CreateRiver(m_device, &m_heap, 16, 16, 100.0f, 100.0f, 10.0f, 3, 3000.0f, 3, params,
+                                  points.data(), 4, counts, 0),
+              nullptr);
+    EXPECT_EQ(m_heap.liveBlocks(), 0u);
+
+    // Every allocation and every GPU buffer in turn refused: nothing stays behind.
+    for (bool temp : {false, true}) {
+        auto attempt = [&]() {
+            CRiver* river = CRiver::CreateRiver(m_device, &m_heap, 16, 16, 100.0f, 100.0f, 10.0f, 3, 3000.0f, 3,
+                                                params, points.data(), 4, temp ? &m_temp : nullptr, nullptr);
+            m_heap.refuseAfter(0, 0);
+            m_gpu->failAfter(platform::gpu::Call::CreateBuffer, 0, 0);
+            m_device->processReleaseQueue();
+            if (river != nullptr)
+                river->release();
+            m_device->processReleaseQueue();
+            EXPECT_EQ(m_heap.liveBlocks(), 0u);
+            EXPECT_EQ(m_temp.liveBlocks(), 0u) << "the temporary index block is freed";
+            return river != nullptr;
+        };
+        int refusals = 0;
+        for (int passes = 0; refusals < 64; ++passes) {
+            m_heap.refuseAfter(passes);
+            if (attempt())
+                break;
+            ++refusals;
+        }
+        EXPECT_GE(refusals, 3) << "object block, spline storage, tile";
+        int bufferRefusals = 0;
+        for (int passes = 0; bufferRefusals < 64; ++passes) {
+            m_gpu->failAfter(platform::gpu::Call::CreateBuffer, passes);
+            if (attempt())
+                break;
+            ++bufferRefusals;
+        }
+        EXPECT_GE(bufferRefusals, 11) << "three buffers per ring slot and the two index buffers";
+    }
+}
+
+// The level layout of a river straight ahead of the camera: points every 1000 units, so with
+// three levels over 3000 units and tiles of 100 the thresholds are 0, 1500 and 2500.
+class RiverLevelTest : public RiverTest {
+protected:
+    void SetUp() override {
+        RiverTest::SetUp();
+        m_camera.setLookAt(Vector4(0.0f, 50.0f, -500.0f, 1.0f), Vector3(0.0f, 50.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f),
+                           0.0f, 1.2f, 1.0f, 20000.0f, 1.0f, 0.0f);
+    }
+    // The tile's range of (own, next, own).
+    static vxgl::S_RIVER_SEGMENT_RANGE rangeOf(const CRiver* river, uint32_t own, uint32_t next) {
+        const uint32_t T = river->getWaveTile()->GetLodCount();
+        const uint32_t entry = (own * T + next) * T + own;
+        const uint32_t* table = river->getWaveTile()->GetLodRangeTable();
+        return {table[2 * entry], table[2 * entry + 1]};
+    }
+};
+
+TEST_F(RiverLevelTest, ThresholdsAreStrictAndOneLevelMeansLevelZero) {
+    CRiver* river = make(straight(5, 1000.0f, 0.0f, 200.0f));
+    ASSERT_NE(river, nullptr);
+    const float* thresholds = river->getLevelThresholds();
+    EXPECT_EQ(thresholds[0], 0.0f);
+    EXPECT_EQ(thresholds[1], 1500.0f);
+    EXPECT_EQ(thresholds[2], 2500.0f);
+    EXPECT_EQ(river->getMaxLevelDifference(), 2u);
+    struct Case {
+        float depth;
+        uint32_t level;
+    };
+    for (const Case& c : {Case{-5.0f, 0}, Case{1500.0f, 0}, Case{1500.5f, 1}, Case{2500.0f, 1}, Case{9000.0f, 2}})
+        EXPECT_EQ(river->getLevel(c.depth), c.level) << c.depth;
+    CRiver* flat = make(straight(5, 1000.0f), RiverSpec{.levels = 1});
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->getLevelThresholds()[0], 0.0f);
+    EXPECT_EQ(flat->getLevel(1e9f), 0u);
+}
+
+TEST_F(RiverLevelTest, EachVisibleSegmentDrawsItsRangeFromItsOwnRecord) {
+    // Segment midpoints lie 1000, 2000, 3000 and 4000 ahead of the eye: levels 0, 1, 2 and 2, each
+    // stitched to the level of the segment after it (the last to its own).
+    CRiver* river = make(straight(5, 1000.0f, 0.0f, 200.0f));
+    ASSERT_NE(river, nullptr);
+    river->Update(0.016f);
+    const std::vector<uint32_t> words = recordDraw(river);
+    const std::string text = vxgl::disassembleDisplayList(words.data(), words.data() + words.size());
+    const std::vector<std::string> names = shadertest::commandNames(words);
+    const vxgl::S_RIVER_SEGMENT_RANGE expected[4] = {rangeOf(river, 0, 1), rangeOf(river, 1, 2),
+                                                     rangeOf(river, 2, 2), rangeOf(river, 2, 2)};
+    ASSERT_EQ(countOf(names, "DRAW_INDEXED"), 4u) << text;
+    for (uint32_t s = 0; s < 4; ++s) {
+        EXPECT_EQ(river->getSegmentRanges()[s].firstIndex, expected[s].firstIndex) << s;
+        EXPECT_EQ(river->getSegmentRanges()[s].indexCount, expected[s].indexCount) << s;
+        EXPECT_NE(expected[s].indexCount, 0u);
+        char draw[64];
+        std::snprintf(draw, sizeof draw, "DRAW_INDEXED(0x4) 0x%X 0x%X\n", expected[s].firstIndex,
+                      expected[s].indexCount);
+        EXPECT_NE(text.find(draw), std::string::npos) << "segment " << s << "\n" << text;
+    }
+    // Stream 1 is bound with stride 0 at each segment's record.
+    for (uint32_t s = 0; s < 4; ++s) {
+        char bind[64];
+        std::snprintf(bind, sizeof bind, "VERTEX_STREAM(0x1) 0x%X ", s * CRiver::kSegmentRecordBytes);
+        EXPECT_NE(text.find(bind), std::string::npos) << bind << "\n" << text;
+    }
+    std::vector<float> records = readBuffer<float>(river->getInstanceBuffer(0), 4 * 22);
+    ASSERT_EQ(records.size(), 4u * 22u);
+    for (uint32_t s = 0; s < 4; ++s) {
+        const float* r = &records[s * 22];
+        EXPECT_EQ(r[2], float(s) * 1000.0f) << "the segment's start point";
+        EXPECT_EQ(r[4], -9.8f);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(r[6 + a], river->getK3(s)[a]);
+            EXPECT_EQ(r[9 + a], river->getK2(s)[a]);
+            EXPECT_EQ(r[12 + a], river->getK1(s)[a]);
+            EXPECT_EQ(r[15 + a], river->getK0(s)[a]);
+        }
+        EXPECT_EQ(r[18], 1.0f);
+        EXPECT_EQ(r[19], 200.0f);
+        EXPECT_EQ(r[20], 200.0f);
+        EXPECT_EQ(r[21], float(s));
+    }
+    EXPECT_EQ(river->getInstanceBufferIndex(), 1u) << "each pass moves to the next instance buffer";
+}
+
+TEST_F(RiverLevelTest, SegmentsOutsideTheViewAreNotDrawn) {
+    // The first two segments lie behind the camera.
+    std::vector<S_FLOAT_VECTOR4> points = straight(5, 1000.0f);
+    for (S_FLOAT_VECTOR4& p : points)
+        p.z() -= 3000.0f;
+    CRiver* river = make(points);
+    ASSERT_NE(river, nullptr);
+    river->Update(0.016f);
+    const std::vector<std::string> names = shadertest::commandNames(recordDraw(river));
+    EXPECT_EQ(countOf(names, "DRAW_INDEXED"), 2u);
+    EXPECT_EQ(river->getSegmentRanges()[0].indexCount, 0u);
+    EXPECT_EQ(river->getSegmentRanges()[1].indexCount, 0u);
+}
+
+TEST_F(RiverLevelTest, TheLastSegmentOfAnInnerRiverStitchesTowardsTheNextRiver) {
+    // River 0 ends at z = 2000, river 1 starts at 6000. The 4000-long gap is the longest step, so
+    // the thresholds are 0, 3000 and 4000: river 0's last segment (depth 2000) is level 0 and
+    // stitches to the gap's midpoint (depth 4500), level 2.
+    std::vector<S_FLOAT_VECTOR4> points = straight(3, 1000.0f);
+    for (const S_FLOAT_VECTOR4& p : straight(2, 1000.0f))
+        points.emplace_back(p.x(), p.y(), p.z() + 6000.0f, p.w());
+    CRiver* river = makeSeveral(points, {3, 2});
+    ASSERT_NE(river, nullptr);
+    river->Update(0.016f);
+    recordDraw(river);
+    EXPECT_EQ(river->getLevelThresholds()[1], 3000.0f);
+    const vxgl::S_RIVER_SEGMENT_RANGE inner = rangeOf(river, 0, 2);
+    ASSERT_NE(inner.indexCount, 0u);
+    EXPECT_EQ(river->getSegmentRanges()[1].firstIndex, inner.firstIndex);
+    EXPECT_EQ(river->getSegmentRanges()[1].indexCount, inner.indexCount);
+    EXPECT_EQ(river->getSegmentRanges()[2].indexCount, 0u) << "the gap between rivers is no segment";
+    const vxgl::S_RIVER_SEGMENT_RANGE last = rangeOf(river, 2, 2);
+    EXPECT_EQ(river->getSegmentRanges()[3].firstIndex, last.firstIndex) << "the last segment stitches to itself";
+}
+
+TEST_F(RiverTest, SeveralRiversDrawEachWithItsOwnRecord) {
+    std::vector<S_FLOAT_VECTOR4> points = straight(2, 500.0f, 0.0f, 200.0f, -300.0f);
+    for (const S_FLOAT_VECTOR4& p : straight(2, 500.0f, 0.0f, 200.0f, 300.0f))
+        points.push_back(p);
+    CRiver* river = makeSeveral(points, {2, 2});
+    ASSERT_NE(river, nullptr);
+    river->setColorV(0, Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+    river->setColorV(1, Vector4(0.0f, 1.0f, 0.0f, 1.0f));
+    m_shader->passes = 2;
+    river->Update(0.016f);
+    recordDraw(river);
+    ASSERT_EQ(m_shader->colours.size(), 4u) << "two passes of two rivers";
+    EXPECT_TRUE(m_shader->colours[0] == Vector4(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(m_shader->colours[1] == Vector4(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_EQ(river->getInstanceBufferIndex(), 2u);
+}
+
+TEST_F(RiverTest, TheCausticsPassRunsOnlyWhileACausticsAccessoryExists) {
+    CRiver* river = make(straight(3, 500.0f));
+    ASSERT_NE(river, nullptr);
+    river->Update(0.016f);
+    for (bool withAccessory : {false, true}) {
+        std::unique_ptr<vxgl::CRiverCausticsAccessory> accessory;
+        if (withAccessory)
+            accessory = std::make_unique<vxgl::CRiverCausticsAccessory>();
+        const std::vector<std::string> names = shadertest::commandNames(recordDraw(river));
+        EXPECT_EQ(countOf(names, "PUSH_RENDER_TARGETS"), withAccessory ? 1u : 0u);
+        EXPECT_EQ(countOf(names, "GEOMETRY_SHADER") >= 2, withAccessory) << "set and unset around the pass";
+    }
+}
+
+TEST_F(RiverTest, UpdateCopiesTheTilesFinishedGridWithGridCoordinates) {
+    CRiver* river = make(straight(3, 500.0f), RiverSpec{.u = 8, .v = 4});
+    ASSERT_NE(river, nullptr);
+    river->setWaveParameters(Vector4(300.0f, 0.0f, 200.0f, 0.0f), 40.0f, 0.8f, 2.0f, 980.0f, true);
+    vxgl::CDX11ChoppyWaterTile* tile = river->getWaveTile();
+    for (int frame = 0; frame < 3; ++frame) {
+        river->Update(0.25f);
+        const uint32_t width = 8 + 3;
+        const uint32_t count = river->getGridVertexCount();
+        struct GridVertex {
+            vxgl::ChoppyWaterVertex wave;
+            float along, across;
+        };
+        static_assert(sizeof(GridVertex) == CRiver::kGridVertexBytes);
+        // Read the slot the update wrote before the tile's next frame can change its grids.
+        const std::vector<GridVertex> grid = readBuffer<GridVertex>(river->getGridBuffer(river->getGridBufferIndex()), count);
+        ASSERT_EQ(grid.size(), count);
+        EXPECT_EQ(std::memcmp(&grid[width + 1].wave, &tile->GetGrid(tile->GetBufferIndex() ^ 1)[width + 1],
+                              sizeof(vxgl::ChoppyWaterVertex)),
+                  0);
+        struct Corner {
+            uint32_t index;
+            float along, across;
+        };
+        for (const Corner& c : {Corner{0, 0.0f, -0.5f}, Corner{1, 0.0f, -0.5f}, Corner{width + 1, 0.0f, -0.5f},
+                                Corner{width + 9, 1.0f, -0.5f}, Corner{count - 1, 1.0f, 0.5f},
+                                Corner{width * 3 + 5, 0.5f, 0.0f}}) {
+            EXPECT_EQ(grid[c.index].along, c.along) << c.index;
+            EXPECT_EQ(grid[c.index].across, c.across) << c.index;
+        }
+    }
+    EXPECT_EQ(river->getGridBufferIndex(), 0u) << "three updates go once round the ring";
+    EXPECT_FLOAT_EQ(tile->GetTime(), std::fmod(0.75f, 10.0f));
+    EXPECT_NE(river->GetLargestOffset(), 0.0f) << "the wave bounds are copied";
+}
+
+TEST_F(RiverTest, BlendedParametersMoveOverTheBlendDurationAndSnapAtTheTarget) {
+    CRiver* river = make(straight(3, 500.0f));
+    ASSERT_NE(river, nullptr);
+    vxgl::CDX11ChoppyWaterTile* tile = river->getWaveTile();
+    river->setWaveParameters(Vector4(0.0f, 0.0f, 10.0f, 0.0f), 20.0f, 0.0f, 0.0f, 980.0f, true);
+    river->setBlendDuration(2.0f);
+    river->setWaveParameters(Vector4(20.0f, 5.0f, 0.0f, 0.0f), 40.0f, 1.0f, 4.0f, 900.0f, false);
+    EXPECT_EQ(river->getTargetWind()[1], 0.0f) << "the wind stays horizontal";
+    river->Update(1.0f);
+    EXPECT_NEAR(tile->GetWaveAmplitude(), 30.0f, 1e-4f);
+    EXPECT_NEAR(tile->GetChoppyFactor(), 0.5f, 1e-6f);
+    EXPECT_NEAR(tile->GetGravity(), 940.0f, 1e-3f);
+    EXPECT_NEAR(tile->GetSmallWavesSupressLength(), 2.0f, 1e-6f);
+    const Vector4 wind = tile->GetWind();
+    EXPECT_NEAR(std::sqrt(wind[0] * wind[0] + wind[2] * wind[2]), 15.0f, 1e-3f) << "half the length change";
+    EXPECT_NEAR(std::atan2(wind[0], wind[2]), 3.14159265f / 4.0f, 1e-4f) << "half the turn from +z to +x";
+    river->Update(1.5f);
+    EXPECT_EQ(tile->GetWaveAmplitude(), 40.0f);
+    EXPECT_EQ(tile->GetGravity(), 900.0f);
+    EXPECT_EQ(tile->GetSmallWavesSupressLength(), 4.0f);
+    EXPECT_TRUE(tile->GetWind() == Vector4(20.0f, 0.0f, 0.0f, 0.0f)) << "snapped at the target";
+}
+
+TEST_F(RiverTest, TheWindTurnsTheNormalMapAndLeadsLayerOne) {
+    struct Case {
+        Vector4 wind;
+        float degrees;
+    };
+    const Case cases[] = {{Vector4(1, 0, 0, 0), 90.0f},
+                          {Vector4(-1, 0, 0, 0), -90.0f},
+                          {Vector4(0, 0, -1, 0), -180.0f},
+                          {Vector4(0, 0, 3, 0), 0.0f},
+                          {Vector4(1, 0, 1, 0), 45.0f}};
+    CRiver* river = make(straight(3, 500.0f));
+    ASSERT_NE(river, nullptr);
+    river->setWindYaw(true);
+    river->setLayer1FollowsWind(true);
+    river->setLayer1Velocity(Vector4(0.0f, 7.0f, 2.0f, 0.0f));
+    EXPECT_EQ(river->getLayer1Velocity()[1], 0.0f);
+    for (const Case& c : cases) {
+        river->setWaveParameters(c.wind, 10.0f, 0.0f, 0.0f, 980.0f, true);
+        river->Update(0.016f);
+        EXPECT_NEAR(river->getNormalMapAngle(), c.degrees, 1e-3f) << c.wind[0] << " " << c.wind[2];
+        const Vector4& v = river->getLayer1Velocity();
+        const float length = std::sqrt(c.wind[0] * c.wind[0] + c.wind[2] * c.wind[2]);
+        EXPECT_NEAR(v[0], 2.0f * c.wind[0] / length, 1e-5f) << "the speed is kept, the direction follows";
+        EXPECT_NEAR(v[2], 2.0f * c.wind[2] / length, 1e-5f);
+    }
+}
+
+TEST_F(RiverTest, LayersScrollAndWrapOnlyWithTheTextureCoordinateStream) {
+    CRiver* river = make(straight(3, 500.0f));
+    ASSERT_NE(river, nullptr);
+    river->setLayer1Velocity(Vector4(3.0f, 0.0f, -2.0f, 0.0f));
+    river->setLayer2Velocity(Vector4(1.0f, 0.0f, 1.0f, 0.0f));
+    river->setLayer1Wrap(0, 5.0f, 5.0f);
+    river->setNormalMap(nullptr, 4.0f, 4.0f, 1.0f);
+    river->Update(1.0f);
+    EXPECT_EQ(river->getOffsetX1(), 0.0f);
+    ASSERT_TRUE(river->EnableVertexUV(true));
+    river->Update(1.0f);
+    river->Update(1.0f);
+    EXPECT_FLOAT_EQ(river->getOffsetX1(), std::fmod(-6.0f, 5.0f));
+    EXPECT_FLOAT_EQ(river->getOffsetZ1(), 4.0f);
+    EXPECT_FLOAT_EQ(river->getOffsetX2(), -2.0f);
+    river->Update(3.0f);
+    EXPECT_FLOAT_EQ(river->getOffsetX2(), std::fmod(-5.0f, 4.0f)) << "layer 2 wraps at the normal-map repeat";
+}
+
+TEST_F(RiverTest, WaterHeightsOnAndOffAStraightRiver) {
+    // A calm river (no wave amplitude) 10 high, 200 wide, from z = 0 to 1000; waterLevel 5.
+    CRiver* river = make(straight(3, 500.0f, 10.0f, 200.0f), RiverSpec{.tileX = 500.0f, .tileZ = 200.0f});
+    ASSERT_NE(river, nullptr);
+    river->setWaterLevel(5.0f);
+    river->Update(0.016f);
+    struct Case {
+        float x, z;
+        bool onRiver;
+    };
+    const Case cases[] = {{0.0f, 250.0f, true},   {60.0f, 700.0f, true},    {-60.0f, 100.0f, true},
+                          {400.0f, 500.0f, false}, {0.0f, -300.0f, false}, {0.0f, 1400.0f, false}};
+    for (const Case& c : cases) {
+        Vector4 point(c.x, 99.0f, c.z, 1.0f);
+        const float height = river->GetHeight(point);
+        EXPECT_NEAR(height, c.onRiver ? 15.0f : 0.0f, 1e-3f) << c.x << " " << c.z;
+        EXPECT_EQ(point[1], height);
+        Vector4 exact(c.x, 99.0f, c.z, 1.0f);
+        EXPECT_EQ(river->GetHeightExact(exact), c.onRiver) << c.x << " " << c.z;
+        Vector4 mapped;
+        if (c.onRiver) {
+            ASSERT_TRUE(river->mapToRiver(mapped, point, false, 0, 0));
+            EXPECT_NEAR(mapped[2], -c.x / 100.0f, 0.05f) << "across runs from bank to bank";
+        }
+    }
+}
+
+TEST_F(RiverTest, TheAllQueriesPassOverARiverThatAnswersExactlyZero) {
+    // Two rivers over the same ground: river 0 at height 0 (answers exactly 0), river 1 at 7.
+    std::vector<S_FLOAT_VECTOR4> points = straight(3, 500.0f, 0.0f);
+    for (const S_FLOAT_VECTOR4& p : straight(3, 500.0f, 7.0f))
+        points.push_back(p);
+    CRiver* river = makeSeveral(points, {3, 3}, RiverSpec{.tileX = 500.0f, .tileZ = 200.0f});
+    ASSERT_NE(river, nullptr);
+    river->Update(0.016f);
+    Vector4 point(0.0f, 50.0f, 400.0f, 1.0f);
+    EXPECT_EQ(river->getWaterHeightOf(point, 0), 0.0f);
+    EXPECT_EQ(river->getWaterHeightAll(point), 1.0f);
+    EXPECT_NEAR(point[1], 7.0f, 1e-3f) << "river 1 answered";
+    EXPECT_TRUE(river->getDisplacedWaterHeightAll(point));
+    EXPECT_NEAR(point[1], 0.0f, 1e-3f) << "the displaced form takes the first river that maps the point";
+    Vector4 far(3000.0f, 50.0f, 400.0f, 1.0f);
+    EXPECT_EQ(river->getWaterHeightAll(far), 0.0f);
+    EXPECT_EQ(far[1], 0.0f);
+    EXPECT_EQ(river->getWaterHeightOf(far, 9), 0.0f) << "no such river";
+}
+
+TEST_F(RiverTest, TextureCoordinatesAreHalvesOfTheClampedGridPosition) {
+    struct Case {
+        float value;
+        uint16_t half;
+    };
+    const Case cases[] = {{1.0f, 0x3C00},     {0.5f, 0x3800},     {-2.0f, 0xC000},
+                          {65520.0f, 0x7BFF}, {1e6f, 0x7C00},     {std::ldexp(1.0f, -14), 0x0400},
+                          {-0.0f, 0x8000},    {std::ldexp(1.0f, -40), 0x0000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CRiver::toHalf(c.value), c.half) << c.value;
+
+    CRiver* staged = make(straight(3, 500.0f), RiverSpec{.u = 4, .v = 8, .temp = true});
+    CRiver* mapped = make(straight(3, 500.0f), RiverSpec{.u = 4, .v = 8});
+    ASSERT_NE(staged, nullptr);
+    ASSERT_NE(mapped, nullptr);
+    vxgl::CDX11VertexDeclaration* plain = staged->getDrawDeclaration();
+    plain->addRef(); // kept alive in the device's cache while no river holds it
+    ASSERT_TRUE(staged->EnableVertexUV(true, &m_temp));
+    ASSERT_TRUE(mapped->EnableVertexUV(true));
+    vxgl::CDX11VertexStream* kept = staged->getTextureCoordinateBuffer();
+    EXPECT_TRUE(staged->EnableVertexUV(true, &m_temp));
+    EXPECT_EQ(staged->getTextureCoordinateBuffer(), kept) << "a second call keeps the buffer";
+    EXPECT_NE(staged->getDrawDeclaration(), plain);
+    EXPECT_EQ(m_temp.liveBlocks(), 0u);
+    const uint32_t width = 4 + 3;
+    struct Vertex {
+        uint32_t row, column;
+        uint16_t u, v;
+    };
+    // u = clamp((column − 1) / U), v = clamp((row − 1) / V).
+    const Vertex vertices[] = {{0, 0, 0x0000, 0x0000}, {1, 3, 0x3800, 0x0000}, {5, 6, 0x3C00, 0x3800},
+                               {10, 1, 0x0000, 0x3C00}, {9, 2, 0x3400, 0x3C00}};
+    for (CRiver* r : {staged, mapped}) {
+        const std::vector<uint16_t> uv =
+            readBuffer<uint16_t>(r->getTextureCoordinateBuffer(), 2 * size_t(r->getGridVertexCount()));
+        ASSERT_EQ(uv.size(), 2u * r->getGridVertexCount());
+        for (const Vertex& x : vertices) {
+            EXPECT_EQ(uv[2 * (x.row * width + x.column)], x.u) << x.row << " " << x.column;
+            EXPECT_EQ(uv[2 * (x.row * width + x.column) + 1], x.v) << x.row << " " << x.column;
+        }
+    }
+    ASSERT_TRUE(staged->EnableVertexUV(false));
+    EXPECT_FALSE(staged->hasVertexUV());
+    EXPECT_EQ(staged->getDrawDeclaration(), plain) << "the ten-element declaration from the device's cache";
+    plain->release();
+}
+
+TEST_F(RiverTest, TheLevelDistanceStaysBetweenATinyValueAndItsCreationValue) {
+    CRiver* river = make(straight(3, 500.0f), RiverSpec{.distance = 3000.0f});
+    ASSERT_NE(river, nullptr);
+    struct Case {
+        float requested, kept;
+    };
+    for (const Case& c : {Case{5000.0f, 3000.0f}, Case{1200.0f, 1200.0f}, Case{0.0f, 0.00001f}, Case{-4.0f, 0.00001f},
+                          Case{std::numeric_limits<float>::quiet_NaN(), 0.00001f}}) {
+        river->setLevelDistance(c.requested);
+        EXPECT_EQ(river->getLevelDistance(), c.kept) << c.requested;
+    }
+}
+
+} // namespace
