@@ -4,6 +4,7 @@
 #include "WaterSurfaceTestSupport.h"
 
 #include "vxgl/dx11/DisplayList.h"
+#include "vxgl/water/Ocean.h"
 
 #include <cmath>
 
@@ -347,6 +348,29 @@ TEST_F(OceanShaderTest, ShoalingAlsoBindsTheHeightMaskToItsKind) {
         m_device->setPixelTexture(12, nullptr);
         ocean->release();
     }
+}
+
+TEST_F(OceanShaderTest, AWaterBodyHandsOverItsOwnValues) {
+    vxgl::COcean body;
+    body.setWaterLevel(6.0f);
+    body.setColorV(Vector4(0.5f, 1.0f, 0.25f, 1.0f));
+    body.setAlbedo(Vector4(0.1f, 0.2f, 0.3f, 1.0f));
+    body.setSurfaceAlpha(0.5f);
+    body.setRefractiveIndex(1.5f);
+    body.setTransparency(0.25f);
+    vxgl::CDX11Texture* refraction = target();
+    body.setRefractionTextures(refraction, nullptr, false);
+    Ocean* ocean = makeWaterShader<Ocean>();
+    ASSERT_NE(ocean, nullptr);
+    const vxgl::CCamera view(m_view);
+    ASSERT_TRUE(static_cast<vxgl::IWaterShader*>(ocean)->setupWater(body, view));
+    EXPECT_NEAR(param(ocean, Ocean::PARAM_COLOR_V, 3)[1], 0.7f, 1e-6f);
+    EXPECT_EQ(param(ocean, Ocean::PARAM_ALBEDO), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.5f}));
+    EXPECT_EQ(param(ocean, Ocean::PARAM_REFRACTION), (std::vector<float>{1.0f / 1.5f, 0.5f, 2.0f, -4.0f}));
+    const vxgl::CCamera below = Ocean::buildRefractionCamera(m_view, 6.0f, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ(param(ocean, Ocean::PARAM_REFRACTION_CAMERA_POS)[1], below.eye.y()) << "at the body's level";
+    body.setRefractionTextures(nullptr, nullptr, false);
+    ocean->release();
 }
 
 TEST_F(OceanShaderTest, BeginLeavesEveryEntryAsItIs) {

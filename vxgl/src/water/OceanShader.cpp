@@ -14,6 +14,8 @@
 #include "vxgl/shader/ShaderFile.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
+#include "vxgl/water/River.h"
+#include "vxgl/water/RiverShaders.h"
 
 namespace vxgl {
 
@@ -68,6 +70,87 @@ Vector3 oceanNormalised(const Vector3& v) {
 const S_TEXTURE_DATA* oceanTextureData(CDX11TextureBase* texture) {
     return texture != nullptr ? &texture->getData() : nullptr;
 }
+
+// A water body's own values as the water shader reads them.
+void fillWaterSurface(const COcean& ocean, S_WATER_SURFACE& w) {
+    w.time = ocean.getTime();
+    w.waterLevel = ocean.getWaterLevel();
+    w.colorV = ocean.getColorV();
+    w.colorH = ocean.getColorH();
+    const Vector4 diffuse = ocean.getDiffuseColor();
+    const Vector4& extra = ocean.getExtraValues();
+    for (int i = 0; i < 4; ++i) {
+        if (i < 3)
+            w.diffuse[i] = diffuse[i];
+        w.extraValues[i] = extra[i];
+    }
+    w.normalRepeatX = ocean.getNormalRepeatX();
+    w.normalRepeatZ = ocean.getNormalRepeatZ();
+    w.normalMapFramesPerSecond = ocean.getNormalMapFramesPerSecond();
+    w.normalMapAngle = ocean.getNormalMapAngle();
+    w.reflectionTermA = ocean.getReflectionTermA();
+    w.reflectionTermB = ocean.getReflectionTermB();
+    w.refractiveIndex = ocean.getRefractiveIndex();
+    w.transparency = ocean.getTransparency();
+    w.useSceneCameraForRefraction = ocean.getUseSceneCameraForRefraction();
+    w.heightMaskSizeX = ocean.getHeightMaskSizeX();
+    w.heightMaskSizeZ = ocean.getHeightMaskSizeZ();
+    w.heightMaskOffsetX = ocean.getHeightMaskOffsetX();
+    w.heightMaskOffsetZ = ocean.getHeightMaskOffsetZ();
+    for (int i = 0; i < 3; ++i) {
+        w.albedo[i] = ocean.getAlbedo()[i];
+        w.reflectance[i] = ocean.getReflectance()[i];
+        w.textures[i] = ocean.getExtraTexture(uint32_t(i));
+    }
+    w.surfaceAlpha = ocean.getSurfaceAlpha();
+    w.diffuseTransparency = ocean.getDiffuseTransparency();
+    w.normalMaps = ocean.getNormalMap();
+    w.reflectionTarget = ocean.getReflectionTarget();
+    w.refractionTarget = ocean.getRefractionTarget();
+    w.heightMasks = ocean.getHeightMask();
+    w.heightMaskIndex = ocean.getHeightMaskIndex();
+    w.refractionOffset = ocean.getRefractionOffset();
+}
+
+class OceanSurfaceView final : public IWaterSurface {
+public:
+    explicit OceanSurfaceView(const COcean& ocean) : m_ocean(ocean) {}
+    void getWaterSurface(S_WATER_SURFACE& out) const override { fillWaterSurface(m_ocean, out); }
+
+private:
+    const COcean& m_ocean;
+};
+
+class RiverSurfaceView final : public IRiverSurface {
+public:
+    explicit RiverSurfaceView(const CRiver& river) : m_river(river) {}
+    void getWaterSurface(S_WATER_SURFACE& out) const override { fillWaterSurface(m_river, out); }
+    void getRiverSurface(S_RIVER_SURFACE& r) const override {
+        r.levelDistance = m_river.getLevelDistance();
+        r.tileSizeX = m_river.getTileSizeX();
+        r.tileSizeZ = m_river.getTileSizeZ();
+        r.wrapX1 = m_river.getWrapX1();
+        r.wrapZ1 = m_river.getWrapZ1();
+        r.offsetX1 = m_river.getOffsetX1();
+        r.offsetZ1 = m_river.getOffsetZ1();
+        r.wrapX2 = m_river.getWrapX2();
+        r.wrapZ2 = m_river.getWrapZ2();
+        r.offsetX2 = m_river.getOffsetX2();
+        r.offsetZ2 = m_river.getOffsetZ2();
+        r.scrolling = m_river.getScrollingTexture();
+        const Vector4& scale = m_river.getSurfaceColorScale();
+        for (int i = 0; i < 4; ++i)
+            r.surfaceColorScale[i] = scale[i];
+        r.shaderScalar = m_river.getShaderScalar();
+        r.waveAmplitude = m_river.getWaveAmplitude();
+        r.referenceHeight = m_river.getReferenceHeight();
+        r.surfaceTextures = m_river.getSurfaceTexture();
+        r.surfaceTextureIndex = m_river.getSurfaceTextureIndex();
+    }
+
+private:
+    const CRiver& m_river;
+};
 
 } // namespace
 
@@ -335,6 +418,12 @@ bool COceanShader::setWaterFormat(const IWaterSurface& water) {
 bool COceanShader::setupWater(const IWaterSurface& water, const S_CAMERA& camera) {
     return setWaterTextures(water) && setCameraMatrices(water, camera) && setWaterParameters(water, camera) &&
            setWaterFormat(water);
+}
+
+bool COceanShader::setupWater(COcean& water, const CCamera& camera) {
+    if (const auto* river = dynamic_cast<const CRiver*>(&water))
+        return setupWater(RiverSurfaceView(*river), camera.getBlock());
+    return setupWater(OceanSurfaceView(water), camera.getBlock());
 }
 
 // ---- shader slots ----

@@ -17,6 +17,7 @@
 #include "vxgl/math/Vector.h"
 #include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/water/Ocean.h"
 
 namespace vxgl {
 
@@ -71,7 +72,7 @@ public:
     virtual void getWaterSurface(S_WATER_SURFACE& out) const = 0;
 };
 
-class COceanShader : public CShader {
+class COceanShader : public CShader, public IWaterShader {
 public:
     enum Param : uint32_t {
         PARAM_CAMERA_POS = 0,
@@ -132,6 +133,9 @@ public:
     virtual bool setWaterFormat(const IWaterSurface& water);
     // Textures, camera matrices, parameters, format, in this order; false at the first failure.
     bool setupWater(const IWaterSurface& water, const S_CAMERA& camera);
+    // The same from a water body's own values (a river's river values too), as the body's draw
+    // asks for it.
+    bool setupWater(COcean& water, const CCamera& camera) override;
 
     void setEffectFovScale(float scale) { m_effectFovScale = scale; }
     void setReflectionFovScale(float scale) { m_reflectionFovScale = scale; }
