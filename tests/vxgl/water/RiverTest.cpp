@@ -61,6 +61,7 @@ struct RiverSpec {
     float distance = 3000.0f;
     uint32_t ring = 3;
     bool temp = false;
+    bool gpu = false;
 };
 
 // Points along +z every `step` units at height y, all `width` wide.
@@ -104,8 +105,9 @@ protected:
         WaterTest::TearDown();
     }
 
-    static vxgl::S_PD_OCEAN_INIT_PARAMS initParams() {
+    static vxgl::S_PD_OCEAN_INIT_PARAMS initParams(bool gpu = false) {
         vxgl::S_PD_OCEAN_INIT_PARAMS params;
+        params.useGpu = gpu;
         params.workerCount = 1;
         params.fixedSeed = true;
         params.seed = 7;
@@ -114,8 +116,9 @@ protected:
     CRiver* make(const std::vector<S_FLOAT_VECTOR4>& points, const RiverSpec& spec = {},
                  vxgl::ICreateRiverCallback* callback = nullptr) {
         CRiver* river = CRiver::CreateRiver(m_device, &m_heap, spec.u, spec.v, spec.tileX, spec.tileZ, spec.period,
-                                            spec.levels, spec.distance, spec.ring, initParams(), points.data(),
-                                            uint32_t(points.size()), spec.temp ? &m_temp : nullptr, callback);
+                                            spec.levels, spec.distance, spec.ring, initParams(spec.gpu),
+                                            points.data(), uint32_t(points.size()), spec.temp ? &m_temp : nullptr,
+                                            callback);
         if (river != nullptr)
             m_rivers.push_back(river);
         return river;
@@ -368,6 +371,11 @@ TEST_F(RiverTest, FailedCreationsGiveEverythingBack) {
             ++bufferRefusals;
         }
         EXPECT_GE(bufferRefusals, 11) << "three buffers per ring slot and the two index buffers";
+        if (temp) {
+            m_temp.refuseNext(1);
+            EXPECT_FALSE(attempt()) << "no temporary index block";
+            m_temp.refuseAfter(0, 0);
+        }
     }
 }
 
@@ -506,6 +514,35 @@ TEST_F(RiverTest, SeveralRiversDrawEachWithItsOwnRecord) {
     EXPECT_TRUE(m_shader->colours[0] == Vector4(1.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_TRUE(m_shader->colours[1] == Vector4(0.0f, 1.0f, 0.0f, 1.0f));
     EXPECT_EQ(river->getInstanceBufferIndex(), 2u);
+}
+
+TEST_F(RiverTest, PerRiverSettersWriteTheirRiversRecordOrTheSharedFields) {
+    CRiver* several = makeSeveral(straight(4, 300.0f), {2, 2});
+    CRiver* one = make(straight(2, 300.0f));
+    ASSERT_NE(several, nullptr);
+    ASSERT_NE(one, nullptr);
+    const float transparency[2] = {0.25f, 0.75f};
+    const float wrapX[2] = {3.0f, 4.0f};
+    const float wrapZ[2] = {5.0f, 6.0f};
+    several->setTransparencyAll(transparency);
+    several->setLayer2WrapAll(wrapX, wrapZ);
+    several->setLayer1Velocity(1, Vector4(2.0f, 9.0f, 3.0f, 0.0f));
+    several->setTransparency(7, 0.5f);
+    for (uint32_t river = 0; river < 2; ++river) {
+        const vxgl::S_RIVER_PARAMETERS* p = several->getRiverParameters(river);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->transparency, transparency[river]);
+        EXPECT_EQ(p->wrapX2, wrapX[river]);
+        EXPECT_EQ(p->wrapZ2, wrapZ[river]);
+    }
+    EXPECT_TRUE(several->getRiverParameters(1)->velocity1 == Vector4(2.0f, 0.0f, 3.0f, 0.0f)) << "y stored as 0";
+    EXPECT_EQ(several->getRiverParameters(2), nullptr);
+    EXPECT_NE(several->getTransparency(), 0.5f) << "a river past the count changes nothing";
+    one->setTransparency(0, 0.5f);
+    one->setLayer2Wrap(0, 8.0f);
+    EXPECT_EQ(one->getTransparency(), 0.5f) << "one river keeps its values in the shared fields";
+    EXPECT_EQ(one->getWrapX2(), 8.0f);
+    EXPECT_EQ(one->getRiverParameters(0), nullptr);
 }
 
 TEST_F(RiverTest, TheCausticsPassRunsOnlyWhileACausticsAccessoryExists) {
@@ -732,6 +769,69 @@ TEST_F(RiverTest, TheLevelDistanceStaysBetweenATinyValueAndItsCreationValue) {
         river->setLevelDistance(c.requested);
         EXPECT_EQ(river->getLevelDistance(), c.kept) << c.requested;
     }
+}
+
+TEST_F(RiverTest, BanksAndPointDirectionsFollowTheCentreLine) {
+    CRiver* river = make({{0, 0, 0, 100}, {0, 0, 1000, 300}});
+    ASSERT_NE(river, nullptr);
+    struct Case {
+        float t, side, x;
+    };
+    // Positive sides lie to the left of the flow (−x for a river running +z); the half width runs
+    // from 50 to 150; t is clamped to the segment.
+    for (const Case& c : {Case{0.5f, 1.0f, -100.0f}, Case{0.5f, -1.0f, 100.0f}, Case{0.0f, 1.0f, -50.0f},
+                          Case{1.0f, -1.0f, 150.0f}, Case{2.0f, 1.0f, -150.0f}}) {
+        Vector4 bank;
+        EXPECT_EQ(river->getBankPosition(bank, 0, c.t, c.side), 0.0f);
+        EXPECT_FLOAT_EQ(bank[0], c.x) << c.t << " " << c.side;
+        EXPECT_FLOAT_EQ(bank[2], std::clamp(c.t, 0.0f, 1.0f) * 1000.0f);
+    }
+    Vector4 direction;
+    for (uint32_t point : {0u, 1u}) {
+        ASSERT_TRUE(river->getPointDirection(direction, point)) << point;
+        EXPECT_TRUE(direction == Vector4(0.0f, 0.0f, 1.0f, 0.0f)) << "the last point takes the end tangent";
+    }
+    EXPECT_FALSE(river->getPointDirection(direction, 2));
+    const Vector4 start = river->getSplineTangent(0, 0.0f);
+    EXPECT_EQ(start[2], river->getK1(0)[2]);
+}
+
+TEST_F(RiverTest, APointNearTheEndOfAnInnerRiverMapsOntoThatRiver) {
+    // The last point of river 0 and the first of river 1 are no segment, though they follow one
+    // another in the point list: a point just before river 0's end belongs to river 0.
+    std::vector<S_FLOAT_VECTOR4> points = straight(3, 500.0f, 10.0f);
+    for (const S_FLOAT_VECTOR4& p : straight(3, 500.0f, 30.0f, 200.0f, 5000.0f))
+        points.push_back(p);
+    CRiver* river = makeSeveral(points, {3, 3}, RiverSpec{.tileX = 500.0f, .tileZ = 200.0f});
+    ASSERT_NE(river, nullptr);
+    river->Update(0.016f);
+    Vector4 point(0.0f, 0.0f, 990.0f, 1.0f);
+    EXPECT_EQ(river->findSegment(point, false, 0, 0), 1u);
+    EXPECT_NEAR(river->GetHeight(point), 10.0f, 1e-3f);
+    Vector4 other(5000.0f, 0.0f, 10.0f, 1.0f);
+    EXPECT_NEAR(river->GetHeight(other), 30.0f, 1e-3f);
+}
+
+TEST_F(RiverTest, TheGpuWavePassStreamsTheGridOutBeforeTheSegments) {
+    CRiver* river = make(straight(3, 500.0f), RiverSpec{.gpu = true});
+    ASSERT_NE(river, nullptr);
+    EXPECT_TRUE(river->isGpuGeneration());
+    EXPECT_TRUE(river->getWaveTile()->HasGpuObjects());
+    river->Update(0.016f);
+    const std::vector<uint32_t> words = recordDraw(river);
+    const std::vector<std::string> names = shadertest::commandNames(words);
+    const std::string text = vxgl::disassembleDisplayList(words.data(), words.data() + words.size());
+    EXPECT_EQ(countOf(names, "DISPATCH"), 6u) << text;
+    EXPECT_EQ(countOf(names, "STREAM_OUT_TARGET"), 2u) << "bound for the pass and unbound after it";
+    char points[48];
+    std::snprintf(points, sizeof points, "DRAW 0x0 0x%X\n", river->getGridVertexCount());
+    EXPECT_NE(text.find(points), std::string::npos) << points << text;
+    const auto first = [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    EXPECT_LT(first("PARAM_DEFER_ON"), first("DISPATCH"));
+    EXPECT_LT(first("STREAM_OUT_TARGET"), first("DRAW_INDEXED")) << "the grid is written before it is drawn";
+    EXPECT_EQ(countOf(names, "DRAW_INDEXED"), 2u);
 }
 
 } // namespace

@@ -205,24 +205,38 @@ void CRiver::setLayer2Velocity(uint32_t river, const Vector4& velocity) {
         setLayer2Velocity(velocity);
 }
 
-void CRiver::setColorVAll(const Vector4* colours) {
-    for (uint32_t river = 0; colours != nullptr && river < m_riverCount; ++river)
-        setColorV(river, colours[river]);
+// Each all-rivers setter hands river i the i-th value (nothing for a null array).
+#define RIVER_ALL_SETTER(NAME, ONE, TYPE)                                                                              \
+    void CRiver::NAME(const TYPE* values) {                                                                            \
+        for (uint32_t river = 0; values != nullptr && river < m_riverCount; ++river)                                   \
+            ONE(river, values[river]);                                                                                 \
+    }
+
+RIVER_ALL_SETTER(setColorVAll, setColorV, Vector4)
+RIVER_ALL_SETTER(setColorHAll, setColorH, Vector4)
+RIVER_ALL_SETTER(setDiffuseColorAll, setDiffuseColor, Vector4)
+RIVER_ALL_SETTER(setExtraValuesAll, setExtraValues, Vector4)
+RIVER_ALL_SETTER(setReflectionTermAAll, setReflectionTermA, float)
+RIVER_ALL_SETTER(setReflectionTermBAll, setReflectionTermB, float)
+RIVER_ALL_SETTER(setRefractiveIndexAll, setRefractiveIndex, float)
+RIVER_ALL_SETTER(setTransparencyAll, setTransparency, float)
+RIVER_ALL_SETTER(setAlbedoAll, setAlbedo, Vector4)
+RIVER_ALL_SETTER(setReflectanceAll, setReflectance, Vector4)
+RIVER_ALL_SETTER(setSurfaceAlphaAll, setSurfaceAlpha, float)
+RIVER_ALL_SETTER(setShaderScalarAll, setShaderScalar, float)
+RIVER_ALL_SETTER(setLayer1VelocityAll, setLayer1Velocity, Vector4)
+RIVER_ALL_SETTER(setLayer2VelocityAll, setLayer2Velocity, Vector4)
+
+#undef RIVER_ALL_SETTER
+
+void CRiver::setLayer1WrapAll(const float* wrapX, const float* wrapZ) {
+    for (uint32_t river = 0; wrapX != nullptr && wrapZ != nullptr && river < m_riverCount; ++river)
+        setLayer1Wrap(river, wrapX[river], wrapZ[river]);
 }
 
-void CRiver::setColorHAll(const Vector4* colours) {
-    for (uint32_t river = 0; colours != nullptr && river < m_riverCount; ++river)
-        setColorH(river, colours[river]);
-}
-
-void CRiver::setLayer1VelocityAll(const Vector4* velocities) {
-    for (uint32_t river = 0; velocities != nullptr && river < m_riverCount; ++river)
-        setLayer1Velocity(river, velocities[river]);
-}
-
-void CRiver::setLayer2VelocityAll(const Vector4* velocities) {
-    for (uint32_t river = 0; velocities != nullptr && river < m_riverCount; ++river)
-        setLayer2Velocity(river, velocities[river]);
+void CRiver::setLayer2WrapAll(const float* wrapX, const float* wrapZ) {
+    for (uint32_t river = 0; wrapX != nullptr && wrapZ != nullptr && river < m_riverCount; ++river)
+        setLayer2Wrap(river, wrapX[river], wrapZ[river]);
 }
 
 } // namespace vxgl

@@ -241,6 +241,18 @@ public:
     void setColorHAll(const Vector4* colours);
     void setLayer1VelocityAll(const Vector4* velocities);
     void setLayer2VelocityAll(const Vector4* velocities);
+    void setDiffuseColorAll(const Vector4* colours);
+    void setExtraValuesAll(const Vector4* values);
+    void setReflectionTermAAll(const float* values);
+    void setReflectionTermBAll(const float* values);
+    void setRefractiveIndexAll(const float* values);
+    void setTransparencyAll(const float* values);
+    void setAlbedoAll(const Vector4* values);
+    void setReflectanceAll(const Vector4* values);
+    void setSurfaceAlphaAll(const float* values);
+    void setShaderScalarAll(const float* values);
+    void setLayer1WrapAll(const float* wrapX, const float* wrapZ);
+    void setLayer2WrapAll(const float* wrapX, const float* wrapZ);
     // The shared fields are the water's; these overloads keep them reachable beside the per-river
     // forms.
     using COcean::setAlbedo;
