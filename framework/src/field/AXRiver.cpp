@@ -121,8 +121,11 @@ bool AXRiver::load(AXResourceRiver* resource) {
     return true;
 }
 
+void AXRiver::setShaderLookup(ShaderLookup lookup) { m_lookup = lookup; }
+
 void AXRiver::replaceShader() {
-    vxgl::CShader* shader = dynamic_cast<vxgl::CShader*>(findResourceByName(kShaderName));
+    vxgl::CResource* found = m_lookup != nullptr ? m_lookup(kShaderName) : findResourceByName(kShaderName);
+    vxgl::CShader* shader = dynamic_cast<vxgl::CShader*>(found);
     if (shader != nullptr)
         shader->addRef();
     releaseRiverHeld(m_shader);

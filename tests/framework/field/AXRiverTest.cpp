@@ -4,15 +4,23 @@
 // answered only above 0, and a load that builds nothing.
 #include "FieldSceneWriter.h"
 #include "MountedRootSupport.h"
+#include "ShaderFileWriter.h"
+#include "../../vxgl/shader/ShaderTestSupport.h"
 #include "ambrix/field/AXRiver.h"
 #include "ambrix/field/FieldResources.h"
 #include "platform/GpuDisplay.h"
+#include "vxgl/camera/Camera.h"
+#include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/shader/ShaderCreation.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/water/RiverShaders.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/water/River.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace ambrix;
@@ -29,6 +37,12 @@ fs::RiverRecord straightRiver(float x, float y) {
     return record;
 }
 
+// The shader the river under test finds by name.
+vxgl::CResource* g_riverShader = nullptr;
+vxgl::CResource* findTestShader(const char* name) {
+    return std::string(name) == AXRiver::kShaderName ? g_riverShader : nullptr;
+}
+
 class AXRiverTest : public testsupport::MountedRootTest {
 protected:
     void SetUp() override {
@@ -42,6 +56,11 @@ protected:
     }
     void TearDown() override {
         m_river.release();
+        g_riverShader = nullptr;
+        if (m_shader != nullptr)
+            m_shader->release();
+        if (m_manager != nullptr)
+            m_manager->release();
         vxgl::setGraphicsDevice(nullptr);
         if (m_device != nullptr)
             m_device->release();
@@ -62,7 +81,27 @@ protected:
         return loaded;
     }
 
+    // The river shader from a one-pass file, found by the river under its name.
+    void makeShader() {
+        vxgl::IMemoryAllocator* allocator = vxgl::getSystem()->getAllocator();
+        m_manager = vxgl::CShaderStateManager::create(m_device, allocator);
+        ASSERT_NE(m_manager, nullptr);
+        shaderfile::ShaderFileDesc desc;
+        desc.programs[0].push_back(shaderfile::programContainer(0));
+        desc.programs[1].push_back(shaderfile::programContainer(1));
+        desc.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
+        vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), allocator);
+        ASSERT_NE(file, nullptr);
+        m_shader = static_cast<vxgl::CDX11RiverShader*>(
+            vxgl::createShader<vxgl::CDX11RiverShader>(m_device, file, 0, nullptr, allocator, true, m_manager));
+        ASSERT_NE(m_shader, nullptr);
+        g_riverShader = m_shader;
+        m_river.setShaderLookup(&findTestShader);
+    }
+
     vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    vxgl::CShaderStateManager* m_manager = nullptr;
+    vxgl::CDX11RiverShader* m_shader = nullptr;
     AXRiver m_river;
 };
 
@@ -174,6 +213,33 @@ TEST_F(AXRiverTest, WaterHeightAnswersOnlyAboveZero) {
             EXPECT_GT(height, 0.0f);
         }
     }
+}
+
+TEST_F(AXRiverTest, TheGBufferStepDrawsTheRiverAndLetsItsTexturesGo) {
+    makeShader();
+    ASSERT_TRUE(load({straightRiver(0.0f, 50.0f)}));
+    ASSERT_EQ(m_river.getShader(), m_shader);
+    vxgl::CCamera view;
+    view.setLookAt(Vector4(0.0f, 3000.0f, -3000.0f, 1.0f), Vector3(0.0f, 50.0f, 3000.0f), Vector3(0.0f, 1.0f, 0.0f),
+                   0.0f, 1.0f, 10.0f, 50000.0f, 1.5f, 0.0f);
+    m_river.animate(0.1f);
+
+    const uint32_t* from = m_device->getCursor();
+    m_river.renderGBuffer(nullptr);
+    EXPECT_EQ(m_device->getCursor(), from) << "no camera, nothing drawn";
+    m_river.renderGBuffer(&view.getBlock());
+    const std::vector<uint32_t> words(from, static_cast<const uint32_t*>(m_device->getCursor()));
+    const auto has = [&words](uint32_t command) {
+        return std::any_of(words.begin(), words.end(), [command](uint32_t w) { return (w & 0xFFFF) == command; });
+    };
+    EXPECT_TRUE(has(vxgl::DLCMD_DRAW_INDEXED)) << vxgl::disassembleDisplayList(words.data(), words.data() + words.size());
+    vxgl::CRiver* river = m_river.getRiver();
+    EXPECT_EQ(river->getRefractionTarget(), nullptr) << "the refraction copies are handed over for the draw only";
+    EXPECT_EQ(river->getNormalMap(), nullptr);
+    EXPECT_NE(m_shader->getParamVector(vxgl::CRiverShaderCommon::PARAM_CAMERA_DIR_XZ)[1], 0.0f)
+        << "the shader took the river's values";
+    m_device->endFrame();
+    m_device->finishFrame(); // the recorded draw runs while the river's buffers are alive
 }
 
 TEST_F(AXRiverTest, RecordsWithoutARiverBuildNothing) {

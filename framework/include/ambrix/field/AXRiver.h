@@ -11,6 +11,7 @@
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
+class CResource;
 class CDX11TexContext;
 class CDX11Texture;
 class CRiver;
@@ -40,6 +41,9 @@ public:
     static constexpr int32_t kIndirectFormat = 3;
     // The smallest value the record's divisors (rates, repeats, wraps, indices) keep.
     static constexpr float kMinimumValue = 0.000001f;
+
+    // How the river finds its shader by name (the shader table's lookup unless set).
+    using ShaderLookup = vxgl::CResource* (*)(const char* name);
 
     AXRiver() = default;
     ~AXRiver() override;
@@ -71,6 +75,9 @@ public:
     // The water height at the position; true when there is a river and the height is above 0.
     bool getWaterHeight(const Vector3& position, float& height) const;
 
+    // A lookup of null restores the shader table's; it takes effect at the next load.
+    void setShaderLookup(ShaderLookup lookup);
+
     bool hasRiver() const { return m_river != nullptr; }
     vxgl::CRiver* getRiver() const { return m_river; }
     vxgl::CShader* getShader() const { return m_shader; }
@@ -85,6 +92,7 @@ private:
     // The normal map's repeats and rate from the first record, each kept above 0.
     void normalMapValues(float& repeatX, float& repeatZ, float& framesPerSecond) const;
 
+    ShaderLookup m_lookup = nullptr;
     vxgl::CRiver* m_river = nullptr;
     vxgl::CShader* m_shader = nullptr;
     vxgl::CDX11Texture* m_sceneCopy = nullptr;
