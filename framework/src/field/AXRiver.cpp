@@ -45,12 +45,18 @@ constexpr uint32_t kRiverCullMode = 1;
 // The low three 2-bit address fields of a sampler word.
 constexpr uint16_t kAddressFields = 0x3F;
 
-Vector4 riverColourOf(const Record& r, uint32_t word) { return Vector4(r.word(word), r.word(word + 1), r.word(word + 2), 1.0f); }
+Vector4 riverColourOf(const Record& r, uint32_t word) {
+    return Vector4(r.word(word), r.word(word + 1), r.word(word + 2), 1.0f);
+}
 Vector4 riverFourOf(const Record& r, uint32_t word) {
     return Vector4(r.word(word), r.word(word + 1), r.word(word + 2), r.word(word + 3));
 }
-Vector4 riverVelocityOf(const Record& r, uint32_t word) { return Vector4(r.word(word), 0.0f, r.word(word + 1), 0.0f); }
-float riverAtLeast(float value) { return std::max(value, AXRiver::kMinimumValue); }
+Vector4 riverVelocityOf(const Record& r, uint32_t word) {
+    return Vector4(r.word(word), 0.0f, r.word(word + 1), 0.0f);
+}
+float riverAtLeast(float value) {
+    return std::max(value, AXRiver::kMinimumValue);
+}
 
 vxgl::CDX11Texture* riverScreenTarget(vxgl::CDX11GraphicsDevice* device, int32_t format) {
     const int32_t width = getScreenWidth();
@@ -68,10 +74,13 @@ template <class T> void releaseRiverHeld(T*& object) {
 
 } // namespace
 
-AXRiver::~AXRiver() { release(); }
+AXRiver::~AXRiver() {
+    release();
+}
 
 vxgl::CDX11TexContext* AXRiver::getNormalMap() const {
-    return m_normalMap != nullptr ? dynamic_cast<vxgl::CDX11TexContext*>(m_normalMap->getResource()) : nullptr;
+    return m_normalMap != nullptr ? dynamic_cast<vxgl::CDX11TexContext*>(m_normalMap->getResource())
+                                  : nullptr;
 }
 
 vxgl::CDX11Texture* AXRiver::getRefractionTexture(int32_t index) {
@@ -89,14 +98,14 @@ bool AXRiver::load(AXResourceRiver* resource) {
     for (const Record& record : resource->rivers) {
         counts.push_back(record.pointCount);
         for (uint32_t p = 0; p < record.pointCount; ++p)
-            points.emplace_back(record.points[p][0], record.points[p][1], record.points[p][2], record.points[p][3]);
+            points.emplace_back(record.points[p][0], record.points[p][1], record.points[p][2],
+                                record.points[p][3]);
     }
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
-    m_river = vxgl::CRiver::CreateRiver(device, getHeapByKind(HEAP_KIND_VXGL_SYSTEM), kGridU, kGridV, kTileSize,
-                                        kTileSize, kWavePeriod, kLevelCount,
-                                        resource->rivers[0].word(AXResourceRiver::kLevelDistance), kRingSize,
-                                        riverInitParams(), points.data(), uint32_t(points.size()), counts.data(),
-                                        riverCount);
+    m_river = vxgl::CRiver::CreateRiver(
+        device, getHeapByKind(HEAP_KIND_VXGL_SYSTEM), kGridU, kGridV, kTileSize, kTileSize, kWavePeriod,
+        kLevelCount, resource->rivers[0].word(AXResourceRiver::kLevelDistance), kRingSize, riverInitParams(),
+        points.data(), uint32_t(points.size()), counts.data(), riverCount);
     if (m_river == nullptr)
         return false;
     m_river->EnableVertexUV(true);
@@ -121,7 +130,9 @@ bool AXRiver::load(AXResourceRiver* resource) {
     return true;
 }
 
-void AXRiver::setShaderLookup(ShaderLookup lookup) { m_lookup = lookup; }
+void AXRiver::setShaderLookup(ShaderLookup lookup) {
+    m_lookup = lookup;
+}
 
 void AXRiver::replaceShader() {
     vxgl::CResource* found = m_lookup != nullptr ? m_lookup(kShaderName) : findResourceByName(kShaderName);
@@ -156,16 +167,19 @@ void AXRiver::applyResource(AXResourceRiver* resource) {
     const Record& first = resource->rivers[0];
     m_river->setScalar5(first.word(W::kScalar5));
     m_river->setWaterLevel(first.word(W::kWaterLevel));
-    m_river->setWaveParameters(riverVelocityOf(first, W::kWindX), first.word(W::kAmplitude), first.word(W::kSpectrum1),
-                               first.word(W::kSpectrum3), first.word(W::kSpectrum2), true);
+    m_river->setWaveParameters(riverVelocityOf(first, W::kWindX), first.word(W::kAmplitude),
+                               first.word(W::kSpectrum1), first.word(W::kSpectrum3),
+                               first.word(W::kSpectrum2), true);
     m_river->setBlendDuration(riverAtLeast(first.word(W::kBlendDuration)));
     m_river->setLevelDistance(first.word(W::kLevelDistance));
     // The record keeps the colour scale's fourth value first.
-    m_river->setSurfaceColorScale(Vector4(first.word(W::kSurfaceColorScale + 1), first.word(W::kSurfaceColorScale + 2),
-                                          first.word(W::kSurfaceColorScale + 3), first.word(W::kSurfaceColorScale)));
+    m_river->setSurfaceColorScale(
+        Vector4(first.word(W::kSurfaceColorScale + 1), first.word(W::kSurfaceColorScale + 2),
+                first.word(W::kSurfaceColorScale + 3), first.word(W::kSurfaceColorScale)));
 
     auto reflectance = [](const Record& r) {
-        return Vector4(r.word(W::kReflectance), r.word(W::kReflectance + 1), r.word(W::kReflectance + 2), 0.0f);
+        return Vector4(r.word(W::kReflectance), r.word(W::kReflectance + 1), r.word(W::kReflectance + 2),
+                       0.0f);
     };
     // Every map's rivers form one several-river surface, whose draw copies each river's own record
     // over the shared fields; a single record therefore goes to river 0's record as well, or its
@@ -260,7 +274,8 @@ void AXRiver::renderGBuffer(const vxgl::S_CAMERA* camera) {
     if (m_river == nullptr || m_shader == nullptr || camera == nullptr || context == nullptr)
         return;
     context->setCullMode(kRiverCullMode);
-    setStencilState(context, true, kStencilFunction, kStencilReference, kStencilReadMask, kStencilPassOperation);
+    setStencilState(context, true, kStencilFunction, kStencilReference, kStencilReadMask,
+                    kStencilPassOperation);
     float repeatX = 1.0f;
     float repeatZ = 1.0f;
     float rate = 1.0f;

@@ -2,21 +2,21 @@
 // river-wide values from the first record and the material on the shared fields (one river) or
 // each river's own record (several), the record clamps, the half-speed step, the water height
 // answered only above 0, and a load that builds nothing.
+#include "ambrix/field/AXRiver.h"
+#include "../../vxgl/shader/ShaderTestSupport.h"
 #include "FieldSceneWriter.h"
 #include "MountedRootSupport.h"
 #include "ShaderFileWriter.h"
-#include "../../vxgl/shader/ShaderTestSupport.h"
-#include "ambrix/field/AXRiver.h"
 #include "ambrix/field/FieldResources.h"
 #include "platform/GpuDisplay.h"
 #include "vxgl/camera/Camera.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/shader/ShaderStateManager.h"
-#include "vxgl/water/RiverShaders.h"
-#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/water/River.h"
+#include "vxgl/water/RiverShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +92,8 @@ protected:
         desc.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
         vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), allocator);
         ASSERT_NE(file, nullptr);
-        m_shader = static_cast<vxgl::CDX11RiverShader*>(
-            vxgl::createShader<vxgl::CDX11RiverShader>(m_device, file, 0, nullptr, allocator, true, m_manager));
+        m_shader = static_cast<vxgl::CDX11RiverShader*>(vxgl::createShader<vxgl::CDX11RiverShader>(
+            m_device, file, 0, nullptr, allocator, true, m_manager));
         ASSERT_NE(m_shader, nullptr);
         g_riverShader = m_shader;
         m_river.setShaderLookup(&findTestShader);
@@ -130,7 +130,8 @@ TEST_F(AXRiverTest, OneRecordSetsTheSharedFieldsAndClampsItsDivisors) {
     EXPECT_EQ(river->getBlendDuration(), AXRiver::kMinimumValue);
     EXPECT_EQ(river->getWaterLevel(), 7.0f);
     const Vector4& scale = river->getSurfaceColorScale();
-    EXPECT_EQ((std::vector<float>{scale[0], scale[1], scale[2], scale[3]}), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}))
+    EXPECT_EQ((std::vector<float>{scale[0], scale[1], scale[2], scale[3]}),
+              (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}))
         << "the record keeps the scale's fourth value first";
     EXPECT_EQ(river->getAlbedo()[3], 0.8f);
     EXPECT_EQ(river->getReflectance()[2], 0.03f);
@@ -220,8 +221,8 @@ TEST_F(AXRiverTest, TheGBufferStepDrawsTheRiverAndLetsItsTexturesGo) {
     ASSERT_TRUE(load({straightRiver(0.0f, 50.0f)}));
     ASSERT_EQ(m_river.getShader(), m_shader);
     vxgl::CCamera view;
-    view.setLookAt(Vector4(0.0f, 3000.0f, -3000.0f, 1.0f), Vector3(0.0f, 50.0f, 3000.0f), Vector3(0.0f, 1.0f, 0.0f),
-                   0.0f, 1.0f, 10.0f, 50000.0f, 1.5f, 0.0f);
+    view.setLookAt(Vector4(0.0f, 3000.0f, -3000.0f, 1.0f), Vector3(0.0f, 50.0f, 3000.0f),
+                   Vector3(0.0f, 1.0f, 0.0f), 0.0f, 1.0f, 10.0f, 50000.0f, 1.5f, 0.0f);
     m_river.animate(0.1f);
 
     const uint32_t* from = m_device->getCursor();
@@ -230,11 +231,14 @@ TEST_F(AXRiverTest, TheGBufferStepDrawsTheRiverAndLetsItsTexturesGo) {
     m_river.renderGBuffer(&view.getBlock());
     const std::vector<uint32_t> words(from, static_cast<const uint32_t*>(m_device->getCursor()));
     const auto has = [&words](uint32_t command) {
-        return std::any_of(words.begin(), words.end(), [command](uint32_t w) { return (w & 0xFFFF) == command; });
+        return std::any_of(words.begin(), words.end(),
+                           [command](uint32_t w) { return (w & 0xFFFF) == command; });
     };
-    EXPECT_TRUE(has(vxgl::DLCMD_DRAW_INDEXED)) << vxgl::disassembleDisplayList(words.data(), words.data() + words.size());
+    EXPECT_TRUE(has(vxgl::DLCMD_DRAW_INDEXED))
+        << vxgl::disassembleDisplayList(words.data(), words.data() + words.size());
     vxgl::CRiver* river = m_river.getRiver();
-    EXPECT_EQ(river->getRefractionTarget(), nullptr) << "the refraction copies are handed over for the draw only";
+    EXPECT_EQ(river->getRefractionTarget(), nullptr)
+        << "the refraction copies are handed over for the draw only";
     EXPECT_EQ(river->getNormalMap(), nullptr);
     EXPECT_NE(m_shader->getParamVector(vxgl::CRiverShaderCommon::PARAM_CAMERA_DIR_XZ)[1], 0.0f)
         << "the shader took the river's values";

@@ -36,9 +36,9 @@ TEST(OceanShaderMathTest, NormalMapFrameFollowsTimeAndRate) {
         float rate;
         int32_t frame;
     } cases[] = {
-        {8, 10.5, 1.0f, 2}, {8, 8.0, 1.0f, 0}, {8, 7.99, 1.0f, 7}, {4, 1.9, 2.0f, 3},
-        {8, 3.0, 0.0f, 0},  // no rate: the list stays on its first frame
-        {0, 3.0, 1.0f, -1}, // no frames
+        {8, 10.5, 1.0f, 2}, {8, 8.0, 1.0f, 0}, {8, 7.99, 1.0f, 7},
+        {4, 1.9, 2.0f, 3},  {8, 3.0, 0.0f, 0}, // no rate: the list stays on its first frame
+        {0, 3.0, 1.0f, -1},                    // no frames
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << " frames at " << c.rate << "/s, time " << c.time);
@@ -206,9 +206,10 @@ TEST_F(OceanShaderTest, WithoutOptionalTexturesOnlyTheSurfaceTermsAreSet) {
     EXPECT_EQ(param(ocean, Ocean::PARAM_ALBEDO), (std::vector<float>{0.6f, 0.0f, 0.0f, 0.75f}));
     EXPECT_EQ(param(ocean, Ocean::PARAM_REFLECTANCE), (std::vector<float>{0.0f, 0.0f, 0.04f, 0.75f}));
     const vxgl::CShaderParamBlock* own = ocean->getParameterTable();
-    for (uint32_t k : {Ocean::PARAM_NORMAL, Ocean::PARAM_REFLECTION, Ocean::PARAM_REFRACTION, Ocean::PARAM_DEPTH_TO_Z,
-                       Ocean::PARAM_HEIGHT_MASK_UV, Ocean::PARAM_WATER_LEVEL, Ocean::PARAM_REFLECTION_MATRIX,
-                       Ocean::PARAM_REFRACTION_MATRIX, Ocean::PARAM_EFFECT_MATRIX})
+    for (uint32_t k :
+         {Ocean::PARAM_NORMAL, Ocean::PARAM_REFLECTION, Ocean::PARAM_REFRACTION, Ocean::PARAM_DEPTH_TO_Z,
+          Ocean::PARAM_HEIGHT_MASK_UV, Ocean::PARAM_WATER_LEVEL, Ocean::PARAM_REFLECTION_MATRIX,
+          Ocean::PARAM_REFRACTION_MATRIX, Ocean::PARAM_EFFECT_MATRIX})
         EXPECT_FALSE(own->isDirty(k)) << "parameter " << k;
     EXPECT_EQ(ocean->getReflectionMatrix().raw()[0], 1.0f) << "the matrices stay identity";
 
@@ -312,7 +313,8 @@ TEST_F(OceanShaderTest, ApplyBindsTheFrameTargetsAndHeightMask) {
         EXPECT_EQ(ocean->getPixelTexture(b + Ocean::ENTRY_REFLECTION), &w.reflectionTarget->getData());
         EXPECT_EQ(ocean->getPixelTexture(b + Ocean::ENTRY_REFRACTION), &w.refractionTarget->getData());
         EXPECT_EQ(ocean->getPixelTexture(b + Ocean::ENTRY_EFFECT), nullptr);
-        EXPECT_EQ(ocean->getPixelTexture(b + Ocean::ENTRY_HEIGHT_MASK), c.mask == 1 ? masks.record(1) : nullptr)
+        EXPECT_EQ(ocean->getPixelTexture(b + Ocean::ENTRY_HEIGHT_MASK),
+                  c.mask == 1 ? masks.record(1) : nullptr)
             << "an index outside the list leaves the entry empty";
     }
     const std::vector<float> normal = param(ocean, Ocean::PARAM_NORMAL);
@@ -368,7 +370,8 @@ TEST_F(OceanShaderTest, AWaterBodyHandsOverItsOwnValues) {
     EXPECT_EQ(param(ocean, Ocean::PARAM_ALBEDO), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.5f}));
     EXPECT_EQ(param(ocean, Ocean::PARAM_REFRACTION), (std::vector<float>{1.0f / 1.5f, 0.5f, 2.0f, -4.0f}));
     const vxgl::CCamera below = Ocean::buildRefractionCamera(m_view, 6.0f, 0.0f, 1.0f);
-    EXPECT_FLOAT_EQ(param(ocean, Ocean::PARAM_REFRACTION_CAMERA_POS)[1], below.eye.y()) << "at the body's level";
+    EXPECT_FLOAT_EQ(param(ocean, Ocean::PARAM_REFRACTION_CAMERA_POS)[1], below.eye.y())
+        << "at the body's level";
     body.setRefractionTextures(nullptr, nullptr, false);
     ocean->release();
 }

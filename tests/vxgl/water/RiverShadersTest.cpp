@@ -48,7 +48,8 @@ TEST_F(RiverShadersTest, RiverParametersFollowTheLayersAndTheScrollingFlag) {
     auto* river = makeWaterShader<vxgl::CDX11RiverShader>();
     ASSERT_NE(river, nullptr);
     ASSERT_TRUE(river->setupWater(m_river, m_view));
-    EXPECT_EQ(param(river, River::PARAM_CAMERA_DIR_XZ), (std::vector<float>{0.6f, 0.8f, 1.0f / 2000.0f, 3.0f}));
+    EXPECT_EQ(param(river, River::PARAM_CAMERA_DIR_XZ),
+              (std::vector<float>{0.6f, 0.8f, 1.0f / 2000.0f, 3.0f}));
     EXPECT_EQ(param(river, River::PARAM_SURFACE_UV_SCALE),
               (std::vector<float>{1.0f / 250.0f, 1.0f / 125.0f, 4.0f, 4.0f}));
     EXPECT_EQ(param(river, River::PARAM_SURFACE_UV_OFFSET, 2), (std::vector<float>{0.2f, -0.2f}));
@@ -66,7 +67,8 @@ TEST_F(RiverShadersTest, RiverParametersFollowTheLayersAndTheScrollingFlag) {
     m_river.river.scrolling = false;
     m_river.river.offsetX2 = 70.0f;
     ASSERT_TRUE(river->setupWater(m_river, m_view));
-    EXPECT_EQ(param(river, River::PARAM_SURFACE_NORMAL_UV_SCALE), (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(param(river, River::PARAM_SURFACE_NORMAL_UV_SCALE),
+              (std::vector<float>{0.0f, 0.0f, 0.0f, 0.0f}));
     EXPECT_EQ(param(river, River::PARAM_SURFACE_NORMAL_UV_OFFSET, 2), (std::vector<float>{0.1f, 0.1f}));
     EXPECT_FALSE(own->isDirty(River::PARAM_SURFACE_NORMAL_UV_OFFSET));
     EXPECT_FALSE(own->isDirty(River::PARAM_TILE_SIZE_XZ));

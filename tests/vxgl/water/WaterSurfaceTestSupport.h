@@ -56,8 +56,9 @@ private:
     std::vector<vxgl::S_TEXTURE_DATA> m_records;
 };
 
-inline vxgl::S_CAMERA camera(const Vector4& eye, const Vector3& target, const Vector3& up = Vector3(0.0f, 1.0f, 0.0f),
-                             float roll = 0.0f, float fov = 1.0f, float nearClip = 1.0f, float farClip = 1000.0f,
+inline vxgl::S_CAMERA camera(const Vector4& eye, const Vector3& target,
+                             const Vector3& up = Vector3(0.0f, 1.0f, 0.0f), float roll = 0.0f,
+                             float fov = 1.0f, float nearClip = 1.0f, float farClip = 1000.0f,
                              float aspect = 1.5f) {
     vxgl::CCamera c;
     c.setLookAt(eye, target, up, roll, fov, nearClip, farClip, aspect, 0.0f);
@@ -77,11 +78,13 @@ protected:
         desc.blocks.push_back(block);
         desc.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
         if (shoaling >= 0)
-            desc.accessories.push_back({"OcWave", 0, {{int32_t(vxgl::hashShaderName("Shoaling")), shoaling}}});
+            desc.accessories.push_back(
+                {"OcWave", 0, {{int32_t(vxgl::hashShaderName("Shoaling")), shoaling}}});
         vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
         if (file == nullptr)
             return nullptr;
-        return static_cast<T*>(vxgl::createShader<T>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+        return static_cast<T*>(
+            vxgl::createShader<T>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
     }
     void draw(vxgl::CShader* shader) {
         ASSERT_TRUE(shader->begin());

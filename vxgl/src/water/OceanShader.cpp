@@ -50,7 +50,8 @@ const S_PARAM_ROW_DESC kOceanRows[COceanShader::kParamCount] = {
 };
 const S_PARAM_SET_DESC kOcean = {nullptr, 0, COceanShader::kParamCount, kOceanRows};
 
-constexpr uint32_t kMatrixParams[3] = {COceanShader::PARAM_REFLECTION_MATRIX, COceanShader::PARAM_REFRACTION_MATRIX,
+constexpr uint32_t kMatrixParams[3] = {COceanShader::PARAM_REFLECTION_MATRIX,
+                                       COceanShader::PARAM_REFRACTION_MATRIX,
                                        COceanShader::PARAM_EFFECT_MATRIX};
 constexpr uint32_t kMatrixRows = 3;
 constexpr uint32_t kMatrixBytes = kMatrixRows * 4 * sizeof(float);
@@ -60,7 +61,9 @@ constexpr const char* kShoalingSwitch = "Shoaling";
 // The vertex-format variant the water surfaces use.
 constexpr uint32_t kWaterFormatMask = 256;
 
-Vector3 oceanSub3(const Vector4& a, const Vector4& b) { return Vector3(a.x() - b.x(), a.y() - b.y(), a.z() - b.z()); }
+Vector3 oceanSub3(const Vector4& a, const Vector4& b) {
+    return Vector3(a.x() - b.x(), a.y() - b.y(), a.z() - b.z());
+}
 
 Vector3 oceanNormalised(const Vector3& v) {
     const float length = std::sqrt(Vector3::dot(v, v));
@@ -154,9 +157,13 @@ private:
 
 } // namespace
 
-const S_PARAM_SET_DESC* COceanShader::getParameterDescription() { return &kOcean; }
+const S_PARAM_SET_DESC* COceanShader::getParameterDescription() {
+    return &kOcean;
+}
 
-COceanShader::~COceanShader() { releaseTextures(); }
+COceanShader::~COceanShader() {
+    releaseTextures();
+}
 
 void COceanShader::releaseTextures() {
     replaceReference(m_normalMaps, static_cast<CDX11TexContext*>(nullptr));
@@ -225,13 +232,15 @@ CCamera COceanShader::buildReflectionCamera(const S_CAMERA& camera, float level,
     return mirror;
 }
 
-CCamera COceanShader::buildRefractionCamera(const S_CAMERA& camera, float level, float offset, float fovScale) {
+CCamera COceanShader::buildRefractionCamera(const S_CAMERA& camera, float level, float offset,
+                                            float fovScale) {
     const float c = kRefractionStretch;
     const Vector4 eye(camera.eye.x(), (camera.eye.y() - level) * c + level, camera.eye.z(), camera.eye.w());
     const Vector4 target(camera.target.x(), (camera.target.y() - level) * c + level, camera.target.z(),
                          camera.target.w());
     const Vector3 d = oceanNormalised(oceanSub3(camera.target, camera.eye));
-    const Vector3 u = oceanNormalised(Vector3(d.getX() * d.getY(), -(d.getX() * d.getX() + d.getZ() * d.getZ()), d.getY() * d.getZ()));
+    const Vector3 u = oceanNormalised(
+        Vector3(d.getX() * d.getY(), -(d.getX() * d.getX() + d.getZ() * d.getZ()), d.getY() * d.getZ()));
     const Vector3 stretched = oceanNormalised(oceanSub3(target, eye));
     const float angle = std::acos(std::clamp(-stretched.getY(), -1.0f, 1.0f));
     const float fov = camera.fov * fovScale;
@@ -263,7 +272,8 @@ Matrix4 COceanShader::textureMatrixFromViewProjection(const Matrix4& viewProject
     return out;
 }
 
-void COceanShader::computeDepthToZ(float nearClip, float farClip, float minDepth, float maxDepth, float out[2]) {
+void COceanShader::computeDepthToZ(float nearClip, float farClip, float minDepth, float maxDepth,
+                                   float out[2]) {
     const float k = 1.0f / guardDivisor(maxDepth - minDepth);
     const float n = nearClip;
     const float f = farClip;
@@ -301,10 +311,10 @@ void COceanShader::setCameraMatricesAt(const S_WATER_SURFACE& water, const S_CAM
         storeMatrix(0, textureMatrixFromViewProjection(mirror.getViewProjection()));
     }
     if (water.refractionTarget != nullptr) {
-        const CCamera refraction = water.useSceneCameraForRefraction
-                                       ? CCamera(camera)
-                                       : buildRefractionCamera(camera, level, water.refractionOffset,
-                                                               m_refractionFovScale);
+        const CCamera refraction =
+            water.useSceneCameraForRefraction
+                ? CCamera(camera)
+                : buildRefractionCamera(camera, level, water.refractionOffset, m_refractionFovScale);
         CCamera viewed(refraction);
         viewed.updateMatrices(false, false);
         storeMatrix(1, textureMatrixFromViewProjection(viewed.getViewProjection()));
@@ -382,8 +392,8 @@ bool COceanShader::setWaterParameters(const IWaterSurface& water, const S_CAMERA
         setParam1(PARAM_DIFFUSE_TRANSPARENCY, w.diffuseTransparency);
     }
     if (w.heightMasks != nullptr) {
-        setParam4(PARAM_HEIGHT_MASK_UV, 1.0f / w.heightMaskSizeX, 1.0f / w.heightMaskSizeZ, w.heightMaskOffsetX,
-                  w.heightMaskOffsetZ);
+        setParam4(PARAM_HEIGHT_MASK_UV, 1.0f / w.heightMaskSizeX, 1.0f / w.heightMaskSizeZ,
+                  w.heightMaskOffsetX, w.heightMaskOffsetZ);
         setParam1(PARAM_WATER_LEVEL, w.waterLevel);
     }
     setParam4(PARAM_ALBEDO, w.albedo[0], w.albedo[1], w.albedo[2], w.surfaceAlpha);
@@ -462,7 +472,8 @@ void COceanShader::apply() {
     const uint32_t b = uint32_t(getClassSlotStart(*this));
     const S_TEXTURE_DATA* frame = nullptr;
     if (m_normalMaps != nullptr) {
-        const int32_t i = normalMapFrame(m_normalMaps->getCount(), double(m_time), m_normalMapFramesPerSecond);
+        const int32_t i =
+            normalMapFrame(m_normalMaps->getCount(), double(m_time), m_normalMapFramesPerSecond);
         frame = i >= 0 ? m_normalMaps->getEntry(i) : nullptr;
     }
     setPixelTextureEntry(b + ENTRY_NORMAL_MAP, frame);
@@ -470,7 +481,8 @@ void COceanShader::apply() {
     setPixelTextureEntry(b + ENTRY_REFRACTION, oceanTextureData(m_refractionTarget));
     for (uint32_t i = 0; i < 3; ++i)
         setPixelTextureEntry(b + ENTRY_TEXTURE0 + i, oceanTextureData(m_textures[i]));
-    const S_TEXTURE_DATA* mask = m_heightMasks != nullptr ? m_heightMasks->getEntry(m_heightMaskIndex) : nullptr;
+    const S_TEXTURE_DATA* mask =
+        m_heightMasks != nullptr ? m_heightMasks->getEntry(m_heightMaskIndex) : nullptr;
     if (m_shoaling && m_context != nullptr) {
         // The pass's texture slot of the shoaling kind (the sink slot when the file has none).
         const int32_t slot = getRegisterEntry(kShoalingTextureKind);

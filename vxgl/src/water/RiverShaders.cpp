@@ -26,12 +26,15 @@ const S_PARAM_ROW_DESC kRiverRows[] = {
     {"vTileSizeXZ", kRiverStageVertex, PARAM_TYPE_FLOAT2, 0, 0},
 };
 
-const IRiverSurface* riverOf(const IWaterSurface& water) { return dynamic_cast<const IRiverSurface*>(&water); }
+const IRiverSurface* riverOf(const IWaterSurface& water) {
+    return dynamic_cast<const IRiverSurface*>(&water);
+}
 
 } // namespace
 
 const S_PARAM_SET_DESC* CRiverShaderCommon::getParameterDescription() {
-    static const S_PARAM_SET_DESC description = chainParamSetDesc(COceanShader::getParameterDescription(), kRiverRows);
+    static const S_PARAM_SET_DESC description =
+        chainParamSetDesc(COceanShader::getParameterDescription(), kRiverRows);
     return &description;
 }
 
@@ -41,7 +44,9 @@ CRiverShaderCommon::~CRiverShaderCommon() {
 
 CDX11RiverShader::~CDX11RiverShader() = default;
 
-uint32_t CRiverShaderCommon::getNameCount() const { return m_file != nullptr ? m_file->getAccessoryCount() : 0; }
+uint32_t CRiverShaderCommon::getNameCount() const {
+    return m_file != nullptr ? m_file->getAccessoryCount() : 0;
+}
 
 bool CRiverShaderCommon::setWaterTextures(const IWaterSurface& water) {
     if (const IRiverSurface* river = riverOf(water)) {
@@ -85,7 +90,8 @@ bool CRiverShaderCommon::setWaterParameters(const IWaterSurface& water, const S_
         const float wrapX2 = guardDivisor(r.wrapX2);
         const float wrapZ2 = guardDivisor(r.wrapZ2);
         if (r.surfaceTextures != nullptr) {
-            setParam4(PARAM_SURFACE_UV_SCALE, 1.0f / wrapX1, 1.0f / wrapZ1, r.tileSizeX / wrapX1, r.tileSizeZ / wrapZ1);
+            setParam4(PARAM_SURFACE_UV_SCALE, 1.0f / wrapX1, 1.0f / wrapZ1, r.tileSizeX / wrapX1,
+                      r.tileSizeZ / wrapZ1);
             setParam2(PARAM_TILE_SIZE_XZ, r.tileSizeX, r.tileSizeZ);
             setParam2(PARAM_SURFACE_UV_OFFSET, r.offsetX1 / wrapX1, r.offsetZ1 / wrapZ1);
             setParam4(PARAM_SURFACE_COLOR_SCALE, r.surfaceColorScale[0], r.surfaceColorScale[1],
@@ -110,8 +116,9 @@ bool CRiverShaderCommon::setWaterParameters(const IWaterSurface& water, const S_
 
 void CRiverShaderCommon::apply() {
     const uint32_t b = uint32_t(getClassSlotStart(*this));
-    setPixelTextureEntry(b + ENTRY_SURFACE,
-                         m_surfaceTextures != nullptr ? m_surfaceTextures->getEntry(m_surfaceIndex) : nullptr);
+    setPixelTextureEntry(b + ENTRY_SURFACE, m_surfaceTextures != nullptr
+                                                ? m_surfaceTextures->getEntry(m_surfaceIndex)
+                                                : nullptr);
     COceanShader::apply();
 }
 
