@@ -391,6 +391,12 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 demoShaderFile("CLOUDPARTICLE", {"sPiece"}, {"litCol"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_star.g1s",
                 demoShaderFile("STAR", {"sStar"}, {"mLC", "vConst", "vPhaze", "vTable", "skyPos"}));
+    // The rivers' G-buffer shader: the wave normal map, the scene and depth copies, the surface.
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_river_gb.g1s",
+                demoShaderFile("RiverPBS-Gb", {"sWaveNormal", "sReflection", "sRefraction", "sSurface"},
+                               {"vCameraPos", "clOceanColorV", "clOceanColorH", "vNormalParam", "mRrW2T",
+                                "vRrParam", "vD2Z", "vCameraDirXZ", "vSurfaceNormalUVScale", "vWaveParam",
+                                "vTileSizeXZ"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_multi_brdf.g1s", multiBrdfShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_material_scene.bin", materialSceneFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect_anim.g1s", animatedEffectShaderFile());

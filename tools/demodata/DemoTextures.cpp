@@ -4,6 +4,7 @@
 // for the debug text console, and the sky's files: the star and cloud-piece textures, the two
 // cloud textures and the star file.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -94,10 +95,31 @@ void writeDemoTextures(DemoDataSet& set) {
                 oneTextureFile(texfile::makeRgbaTexture(rim, 16, 16, true)));
     // The shared textures the loading sequence holds: 4 x 4 plain white.
     for (const char* shared : {"ui/sys_feed.g1t", "ui/sys_no_image.g1t", "ui/sys_white.g1t",
-                               "Shader/texture/lm_dummy_white.g1t", "Shader/texture/StreamWater.g1t",
-                               "Shader/texture/wave.g1t"})
+                               "Shader/texture/lm_dummy_white.g1t", "Shader/texture/StreamWater.g1t"})
         set.addFile(kResourceArchive, std::string("Data/x64/") + shared,
                     oneTextureFile(texfile::makeRgbaTexture(bandPicture(4, 4, 0xFFFFFFFF, 0xFFFFFFFF), 4, 4, false)));
+    // The river's wave normal map: eight 16 x 16 frames of a ripple travelling along one axis, the
+    // normals packed as colour (x and z around 128, y up).
+    {
+        constexpr uint32_t kWaveSize = 16;
+        constexpr uint32_t kWaveFrames = 8;
+        texfile::File waves;
+        for (uint32_t frame = 0; frame < kWaveFrames; ++frame) {
+            std::vector<uint8_t> normals(kWaveSize * kWaveSize * 4);
+            for (uint32_t y = 0; y < kWaveSize; ++y)
+                for (uint32_t x = 0; x < kWaveSize; ++x) {
+                    const float phase = 6.2831853f * (float(x) / float(kWaveSize) + float(frame) / float(kWaveFrames));
+                    const float slope = 0.35f * std::cos(phase);
+                    uint8_t* p = &normals[(y * kWaveSize + x) * 4];
+                    p[0] = uint8_t(128.0f + 127.0f * slope);
+                    p[1] = uint8_t(128.0f + 127.0f * std::sqrt(1.0f - slope * slope));
+                    p[2] = 128;
+                    p[3] = 0xFF;
+                }
+            waves.textures.push_back(texfile::makeRgbaTexture(normals, kWaveSize, kWaveSize, false));
+        }
+        set.addFile(kResourceArchive, "Data/x64/Shader/texture/wave.g1t", texfile::writeTextureFile(waves));
+    }
     // The sky's star points (dim dots on black) and the cloud particles' 2 x 2 atlas of soft puffs.
     set.addFile(kResourceArchive, "Data/x64/sky/star.g1t",
                 oneTextureFile(texfile::makeRgbaTexture(bandPicture(16, 16, 0x000000FF, 0xC0C8FFFF), 16, 16, false)));

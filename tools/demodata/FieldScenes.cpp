@@ -44,6 +44,7 @@ constexpr uint32_t kGrassTextureSection = 13;
 constexpr uint32_t kDecalSection = 10;
 constexpr uint32_t kDecalTextureSection = 11;
 constexpr uint32_t kDecalTextureSize = 32;
+constexpr uint32_t kRiverSection = 14;
 // The grass grid: 50 m x 50 m from the field's origin, 64 x 64 cells.
 constexpr uint32_t kGrassCells = 64;
 constexpr float kGrassExtent = 50.0f;
@@ -218,6 +219,29 @@ std::vector<uint8_t> demoDecalTextures() {
     return texfile::writeTextureFile(file);
 }
 
+// Two rivers of six points each across map 0's floor, 20 cm above it: a bending stream along z
+// and a narrower one along x; the second flows faster and is bluer.
+std::vector<nerithfieldscene::RiverRecord> demoRivers() {
+    nerithfieldscene::RiverRecord stream;
+    stream.waterLevel = 20.0f;
+    stream.levelDistance = 20000.0f;
+    for (int i = 0; i < 6; ++i) {
+        const float z = -kFloorHalfSize + float(i) * (2.0f * kFloorHalfSize / 5.0f);
+        stream.points.push_back({1500.0f * std::sin(float(i) * 0.9f), kFloorHeight, z, 800.0f});
+    }
+    nerithfieldscene::RiverRecord brook = stream;
+    brook.points.clear();
+    brook.colorV = {0.05f, 0.25f, 0.5f};
+    brook.layer1VelocityZ = 120.0f;
+    brook.wrapX1 = 600.0f;
+    brook.wrapZ1 = 600.0f;
+    for (int i = 0; i < 6; ++i) {
+        const float x = -kFloorHalfSize + float(i) * (2.0f * kFloorHalfSize / 5.0f);
+        brook.points.push_back({x, kFloorHeight, 3000.0f + 400.0f * std::cos(float(i)), 300.0f});
+    }
+    return {stream, brook};
+}
+
 } // namespace
 
 void writeFieldScenes(DemoDataSet& set) {
@@ -236,12 +260,14 @@ void writeFieldScenes(DemoDataSet& set) {
             sections[kGrassTextureSection] = demoGrassTextures();
             sections[kDecalSection] = nerithfieldscene::buildDecalSection(demoDecals());
             sections[kDecalTextureSection] = demoDecalTextures();
+            sections[kRiverSection] = nerithfieldscene::buildRiverSection(demoRivers());
         } else {
             sections.erase(kDecalSection);
             sections.erase(kDecalTextureSection);
             sections.erase(kTerrainShaderSection);
             sections.erase(kGrassSection);
             sections.erase(kGrassTextureSection);
+            sections.erase(kRiverSection);
         }
         std::vector<uint8_t> packed;
         // Fifteen sections: the newer layout, whose placement holds no effect list.

@@ -71,6 +71,8 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"22\" Id=\"45\" String=\"CLOUDPARTICLE\" OutlineFlg=\"0\" "
                  "File=\"demo_cloud_particle.g1s\"/>\n"
                  "  <Shader Type=\"24\" Id=\"46\" String=\"STAR\" OutlineFlg=\"0\" File=\"demo_star.g1s\"/>\n"
+                 "  <Shader Type=\"11\" Id=\"47\" String=\"RiverPBS-Gb\" OutlineFlg=\"0\" "
+                 "File=\"demo_river_gb.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

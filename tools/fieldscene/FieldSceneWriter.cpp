@@ -140,6 +140,34 @@ std::vector<uint8_t> buildLightSection(const std::vector<PlacedLight>& lights) {
     return out;
 }
 
+std::vector<uint8_t> buildRiverSection(const std::vector<RiverRecord>& rivers) {
+    std::vector<uint8_t> out;
+    appendU32(out, uint32_t(rivers.size()));
+    for (const RiverRecord& r : rivers) {
+        auto floats = [&out](const auto& values) {
+            for (float v : values)
+                appendF32(out, v);
+        };
+        floats(r.colorV);
+        floats(r.colorH);
+        floats(r.diffuse);
+        floats(r.extraValues);
+        floats(std::array<float, 28>{r.refractiveIndex, r.transparency, r.reflectionTermA, r.reflectionTermB,
+                                     r.scalar5, r.waterLevel, r.windX, r.windZ, r.amplitude, r.spectrum1,
+                                     r.spectrum3, r.spectrum2, r.blendDuration, r.levelDistance, r.layer1VelocityX,
+                                     r.layer1VelocityZ, r.wrapX1, r.wrapZ1, r.layer2VelocityX, r.layer2VelocityZ,
+                                     r.normalRepeat, r.normalMapRate, r.repeatFactorX, r.repeatFactorZ,
+                                     r.surfaceColorScaleSource[0], r.surfaceColorScaleSource[1],
+                                     r.surfaceColorScaleSource[2], r.surfaceColorScaleSource[3]});
+        floats(r.albedoReflectance);
+        appendF32(out, r.surfaceAlpha);
+        appendU32(out, uint32_t(r.points.size()));
+        for (const std::array<float, 4>& point : r.points)
+            floats(point);
+    }
+    return out;
+}
+
 bool buildSceneContainer(const std::map<uint32_t, std::vector<uint8_t>>& sections, uint32_t minimumCount,
                          std::vector<uint8_t>& packed) {
     uint32_t count = minimumCount;

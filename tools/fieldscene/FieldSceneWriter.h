@@ -78,6 +78,45 @@ struct PlacedDecal {
     uint16_t index = 0;
 };
 
+// One river record: its material and wave values in file order, then its control points (x, y, z,
+// width). The point count is written as the number of points given.
+struct RiverRecord {
+    std::array<float, 3> colorV{0.1f, 0.3f, 0.4f};
+    std::array<float, 3> colorH{0.2f, 0.4f, 0.5f};
+    std::array<float, 3> diffuse{0.1f, 0.2f, 0.2f};
+    std::array<float, 4> extraValues{0.0f, 0.0f, 0.0f, 0.0f};
+    float refractiveIndex = 1.33299f;
+    float transparency = 0.5f;
+    float reflectionTermA = 0.2f;
+    float reflectionTermB = 1.0f;
+    float scalar5 = 1.0f;
+    float waterLevel = 0.0f;
+    float windX = 0.0f;
+    float windZ = 600.0f;
+    float amplitude = 30.0f;
+    float spectrum1 = 1.0f;
+    float spectrum3 = 0.0f;
+    float spectrum2 = 980.0f;
+    float blendDuration = 1.0f;
+    float levelDistance = 20000.0f;
+    float layer1VelocityX = 0.0f;
+    float layer1VelocityZ = 50.0f;
+    float wrapX1 = 1000.0f;
+    float wrapZ1 = 1000.0f;
+    float layer2VelocityX = 0.0f;
+    float layer2VelocityZ = 25.0f;
+    float normalRepeat = 500.0f;
+    float normalMapRate = 8.0f;
+    float repeatFactorX = 1.0f;
+    float repeatFactorZ = 1.0f;
+    // Written as the record keeps it: the scale's fourth value first.
+    std::array<float, 4> surfaceColorScaleSource{1.0f, 1.0f, 1.0f, 1.0f};
+    // Albedo (four values), then reflectance (three).
+    std::array<float, 7> albedoReflectance{0.2f, 0.3f, 0.3f, 1.0f, 0.02f, 0.02f, 0.02f};
+    float surfaceAlpha = 1.0f;
+    std::vector<std::array<float, 4>> points;
+};
+
 // The placement section; effects (each kind one effect, each instance one place) are written as
 // the second list only when olderLayout is set.
 std::vector<uint8_t> buildPlacementSection(const std::vector<PlacedKind>& kinds, bool olderLayout = false,
@@ -87,6 +126,8 @@ std::vector<uint8_t> buildGrassSection(const GrassLayout& layout);
 // The header's count is the number of decals unless countOverride is given (a test's count that
 // disagrees with the records).
 std::vector<uint8_t> buildDecalSection(const std::vector<PlacedDecal>& decals, int32_t countOverride = -1);
+// The river section: the record count, then each record.
+std::vector<uint8_t> buildRiverSection(const std::vector<RiverRecord>& rivers);
 
 // The compressed container of the numbered sections (absent numbers stay absent; the table runs to
 // the highest number given, or to minimumCount sections). False when it cannot be built.

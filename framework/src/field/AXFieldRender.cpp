@@ -18,6 +18,8 @@ void AXField::attachToRenderManager(RenderManager* renderManager) {
     detachFromRenderManager();
     m_renderManager = renderManager;
     renderManager->setField(this);
+    if (m_river.hasRiver())
+        renderManager->setRiver(&m_river);
     if (const EnvData* environment = renderManager->getEnvironment())
         setEnvironment(environment);
     for (AXFieldObject* object : m_objects)
@@ -34,6 +36,8 @@ void AXField::detachFromRenderManager() {
         renderManager->removeObject(object);
     if (renderManager->getField() == this)
         renderManager->setField(nullptr);
+    if (renderManager->getRiver() == &m_river)
+        renderManager->setRiver(nullptr);
 }
 
 namespace {
@@ -51,6 +55,7 @@ const vxgl::S_CAMERA* viewOf(const RenderManager* renderManager) {
 
 void AXField::update(float dt) {
     m_patternMap.update(dt);
+    m_river.animate(dt);
     const vxgl::S_CAMERA* view = viewOf(m_renderManager);
     if (view == nullptr)
         return;

@@ -145,6 +145,9 @@ void AXField::release() {
     }
     m_sky.reset();
     m_decals.reset();
+    if (m_renderManager != nullptr && m_renderManager->getRiver() == &m_river)
+        m_renderManager->setRiver(nullptr);
+    m_river.release();
     releaseOccluder();
     m_loaded = false;
 }
@@ -160,6 +163,7 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
     const std::vector<uint8_t>* placement = nullptr;
     const std::vector<uint8_t>* grass = nullptr;
     const std::vector<uint8_t>* grassTextures = nullptr;
+    const std::vector<uint8_t>* river = nullptr;
     const std::vector<uint8_t>* decals = nullptr;
     const std::vector<uint8_t>* decalTextures = nullptr;
     for (UnpackedSection& section : sections) {
@@ -167,6 +171,8 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
             decals = &section.data;
         if (section.index == kDecalTextureSection)
             decalTextures = &section.data;
+        if (section.index == kRiverSection)
+            river = &section.data;
         if (section.index == kGrassSection && sectionCount > kGrassSection)
             grass = &section.data;
         if (section.index == kGrassTextureSection && sectionCount > kGrassTextureSection)
@@ -194,12 +200,17 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
         buildGrass(*grass, grassTextures, name);
     if (decals != nullptr && decalTextures != nullptr)
         buildDecals(*decals, *decalTextures, name);
+    if (river != nullptr)
+        buildRiver(*river, name);
     if (!m_sky.load(AXFieldSky::kStarTexturePath, AXFieldSky::kStarDataPath, AXFieldSky::kCloudPieceTexturePath))
         debugPrintf("field: %s: the sky did not load whole\n", name);
-    // A field already handed over to a render manager hands over its new objects too.
-    if (m_renderManager != nullptr)
+    // A field already handed over to a render manager hands over its new objects and river too.
+    if (m_renderManager != nullptr) {
         for (AXFieldObject* object : m_objects)
             m_renderManager->addObject(object, 0);
+        if (m_river.hasRiver())
+            m_renderManager->setRiver(&m_river);
+    }
     loadOccluder(name);
     m_loaded = true;
     return true;
@@ -213,6 +224,19 @@ float heightFieldGround(float x, float z, void* user) {
 }
 
 } // namespace
+
+void AXField::buildRiver(const std::vector<uint8_t>& section, const char* name) {
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(section.data(), 0, section.size());
+    AXResourceRiver* resource = createResourceRiver(&stream, nullptr);
+    if (resource == nullptr) {
+        debugPrintf("field: %s: the river section is refused\n", name);
+        return;
+    }
+    if (!m_river.load(resource))
+        debugPrintf("field: %s: the rivers could not be built\n", name);
+    resource->release();
+}
 
 void AXField::buildGrass(const std::vector<uint8_t>& section, const std::vector<uint8_t>* textures, const char* name) {
     vxgl::CByteArrayInputStream stream;

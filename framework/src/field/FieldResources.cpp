@@ -2,6 +2,7 @@
 #include "ambrix/field/FieldResources.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -195,6 +196,16 @@ AXResourceGrass* createResourceGrass(vxgl::IInputStream* stream, vxgl::IMemoryAl
         !readRecords(grass->fourth))
         return failed(grass);
     return grass;
+}
+
+static_assert(offsetof(AXResourceRiver::River, pointCount) == 4 * AXResourceRiver::kWordCount,
+              "the record's words lie in file order before its point count");
+
+float AXResourceRiver::River::word(uint32_t n) const {
+    float value = 0.0f;
+    if (n < kWordCount)
+        std::memcpy(&value, reinterpret_cast<const uint8_t*>(this) + 4 * uint64_t(n), sizeof value);
+    return value;
 }
 
 AXResourceRiver* createResourceRiver(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {

@@ -23,6 +23,7 @@
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/shader/ShaderFile.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/water/RiverShaders.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {
@@ -110,6 +111,7 @@ const ShaderTypeClass kMerge = plainOrDecorated<vxgl::CPhysicallyBasedMergeRLR2S
 const ShaderTypeClass kClusterLightCulling = plainOrDecorated<vxgl::CClusterLightCullingShader>();
 const ShaderTypeClass kGrass = plainOrDecorated<vxgl::CGrassShader>();
 const ShaderTypeClass kPhysicallyBasedGrass = plainOrDecorated<vxgl::AXPhysicallyBasedGrassShader>();
+const ShaderTypeClass kRiver = plainOrDecorated<vxgl::CDX11RiverShader>();
 const ShaderTypeClass kTerrain = plainOrDecorated<vxgl::CPhysicallyBasedBlendMapTerrainShader>();
 const ShaderTypeClass kEye = plainOrDecorated<AXEyeTShader>();
 const ShaderTypeClass kNoise = plainOrDecorated<vxgl::CNoiseShader>();
@@ -146,6 +148,7 @@ const std::array<const ShaderTypeClass*, kShaderTypeCount> kTypeClasses = [] {
     classes[kShaderTypeStandard] = &kStandard;
     classes[kShaderTypeFieldGrass] = &kGrass;
     classes[kShaderTypeGrass] = &kPhysicallyBasedGrass;
+    classes[kShaderTypeRiver] = &kRiver;
     classes[kShaderTypeClusterLightCulling] = &kClusterLightCulling;
     classes[kShaderTypeDeferredShading] = &kDeferredShading;
     classes[kShaderTypeMerge] = &kMerge;

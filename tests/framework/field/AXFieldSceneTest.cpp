@@ -202,16 +202,22 @@ TEST_F(FieldSceneTest, ABrokenSectionIsLeftOutAndTheRestLoads) {
     std::vector<uint8_t> heights = floorHeightField();
     heights[0] ^= 0xFF;  // not a height field
     const std::vector<uint8_t> mesh = {1, 2, 3};
+    fs::RiverRecord river;
+    river.points = {{0, 0, 0, 100}, {0, 0, 1000, 100}};
+    std::vector<uint8_t> rivers = fs::buildRiverSection({river});
+    rivers.resize(rivers.size() - 4);  // the last point is cut short
     writeMain("f03", {{AXField::kPlacementSection, placement},
                       {AXField::kHeightFieldSection, heights},
                       {AXField::kCollisionMeshSections[0], mesh},
-                      {AXField::kLightSection, lights}});
+                      {AXField::kLightSection, lights},
+                      {AXField::kRiverSection, rivers}});
     ASSERT_TRUE(m_field->load("f03", m_scene.get()));
     EXPECT_TRUE(m_field->getObjects().empty());
     EXPECT_EQ(m_field->getHeightField(), nullptr);
     EXPECT_EQ(m_field->getLightResource(), nullptr);
     EXPECT_EQ(m_field->getCollisionMesh(0), mesh);
     EXPECT_TRUE(m_field->getCollisionMesh(1).empty());
+    EXPECT_FALSE(m_field->getRiver().hasRiver());
 }
 
 TEST_F(FieldSceneTest, TheOlderLayoutPlacesEffects) {

@@ -1,5 +1,5 @@
 // The shader table through the real resource loader: rows created in order from written shader
-// files (shared files, Types without a class, Type 30, out-of-range slots, duplicate names,
+// files (shared files, Type 30, out-of-range slots, duplicate names,
 // variant names that name no row, refraction accessories), then every scene binding over them.
 #include "ResourceTestSupport.h"
 #include "ShaderFileWriter.h"
@@ -20,6 +20,7 @@
 #include "vxgl/model/Scene.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "vxgl/shader/ShaderDecorator.h"
+#include "vxgl/water/RiverShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,8 @@ protected:
         m_device = vxgl::createGraphicsDevice(nullptr, vxgl::getSystem()->getAllocator());
         ASSERT_NE(m_device, nullptr);
         ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-        for (const char* name : {"toon.g1s", "toon2.g1s", "gb.g1s", "general.g1s", "layout.g1s", "shadow.g1s"})
+        for (const char* name :
+             {"toon.g1s", "toon2.g1s", "gb.g1s", "general.g1s", "layout.g1s", "shadow.g1s", "river.g1s"})
             writeResource(std::string("Shader/") + name, shaderFile());
         writeResource("Shader/glassA.g1s", shaderFile({{"Refraction", 0, {}}, {"RefractionPrePass", 0, {}}}));
         writeResource("Shader/glassB.g1s", shaderFile({{"Refraction", 0, {}}}));
@@ -139,7 +141,7 @@ std::vector<Row> tableRows() {
     rows.back().gbufferName = "GbToon";
     rows.back().outline = 1;
     rows.push_back(row(30, 1, "Thirty", "none.g1s"));               // 1 no shader by Type
-    rows.push_back(row(11, 2, "Unbuilt", "toon.g1s"));              // 2 class not built: no request
+    rows.push_back(row(11, 2, "River", "river.g1s"));               // 2 the river shader
     rows.push_back(row(7, 3, "Shared", "other/toon.g1s"));          // 3 same file name as row 0
     rows.push_back(row(0, 300, "GbToon", "gb.g1s"));                // 4 slot out of range
     rows.push_back(row(0, 5, "Rrahp-glass", "glassA.g1s"));         // 5 refraction group 0
@@ -170,8 +172,7 @@ TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
     ASSERT_NE(toon, nullptr);
     EXPECT_NE(toon->getFlags() & CCorvaneToonShaderFU_2Pass::kFlagAllPassesPerObject, 0u);
     EXPECT_EQ(entries[1].handle, nullptr) << "Type 30 has no shader";
-    EXPECT_EQ(entries[2].handle, nullptr) << "a Type without its class yet makes no request";
-    EXPECT_EQ(at(2), nullptr);
+    EXPECT_NE(dynamic_cast<vxgl::CDX11RiverShader*>(at(2)), nullptr) << "Type 11 makes the river shader";
     EXPECT_EQ(entries[3].handle, entries[0].handle) << "one handle for two rows naming one file, whatever the Type";
     EXPECT_EQ(entries[0].handle->getRefCount(), 2);
     EXPECT_EQ(at(3), toon);
@@ -190,10 +191,10 @@ TEST_F(ShaderTableTest, RowsAreCreatedInOrderAndKeepTheirPositions) {
 
     const ShaderTableSummary& summary = getShaderTableSummary();
     EXPECT_EQ(summary.rows, 15);
-    EXPECT_EQ(summary.shaders, 10);    // rows 0, 3, 4, 5, 6, 7, 9, 11, 12, 14
+    EXPECT_EQ(summary.shaders, 11);    // rows 0, 2, 3, 4, 5, 6, 7, 9, 11, 12, 14
     EXPECT_EQ(summary.decorated, 3);   // the two glass rows and the Type 7 row sharing the second
     EXPECT_EQ(summary.accessories, 4);
-    EXPECT_EQ(summary.typesNotBuilt, 1);
+    EXPECT_EQ(summary.typesNotBuilt, 0) << "every Type with a class has it now";
     EXPECT_EQ(summary.outlineShaders, 2);
     EXPECT_TRUE(summary.ready2D);
     ASSERT_NE(dynamic_cast<AXOutlineShader*>(getOutlineShader()), nullptr);
@@ -245,8 +246,9 @@ TEST_F(ShaderTableTest, BindingsFollowTheRowsAndNeverLeaveTheSlotRange) {
     bindAutoloadShaders(scene);
     EXPECT_EQ(scene.getShader(0), toon);
     EXPECT_EQ(scene.getSlotHash(0), vxgl::hashName("CharaToon", vxgl::CScene::kSlotNameLength));
-    EXPECT_EQ(scene.getShader(2), nullptr) << "a row without handle is not bound";
-    EXPECT_EQ(scene.getSlotHash(2), 0u);
+    EXPECT_EQ(scene.getShader(1), nullptr) << "a row without handle is not bound";
+    EXPECT_EQ(scene.getSlotHash(1), 0u);
+    EXPECT_EQ(scene.getShader(2), at(2)) << "the river row";
     EXPECT_EQ(scene.getShader(7), nullptr) << "not autoloaded";
     std::vector<int32_t> groups;
     for (size_t i = 0; i < shaderTableEntries().size(); ++i)

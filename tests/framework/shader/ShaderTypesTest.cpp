@@ -29,7 +29,7 @@ TEST(ShaderTypesTest, TypesWithoutClassYieldNoCreation) {
         {13, true, false}, {15, true, false}, {17, true, false}, {28, true, false}, {29, true, false}, {31, true, false},
         {32, true, false}, {34, true, false}, {23, true, false},
         {19, true, false}, {20, true, false}, {21, true, false}, {22, true, false}, {24, true, false},
-        {11, false, true},
+        {11, true, false},
         {30, false, false}, {-1, false, false}, {35, false, false},
     };
     for (const auto& c : cases) {

@@ -15,6 +15,7 @@
 #include "ambrix/field/AXFieldGrass.h"
 #include "ambrix/field/AXFieldSky.h"
 #include "ambrix/field/AXFieldPatternMap.h"
+#include "ambrix/field/AXRiver.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
@@ -90,6 +91,8 @@ public:
     static constexpr uint32_t kGrassSection = 12;
     // The grass's texture file follows it.
     static constexpr uint32_t kGrassTextureSection = 13;
+    // The river records.
+    static constexpr uint32_t kRiverSection = 14;
     // Containers of this many sections or fewer carry the placement file's older layout (a
     // second group list: the effect placements).
     static constexpr uint32_t kOlderLayoutSections = 12;
@@ -200,6 +203,9 @@ public:
     void drawTerrainShadow(int32_t face);
     AXFieldGrass& getGrass() { return m_grass; }
     AXFieldSky& getSky() { return m_sky; }
+    // The map's rivers (a river section builds them; the deferred frame draws them).
+    AXRiver& getRiver() { return m_river; }
+    const AXRiver& getRiver() const { return m_river; }
     // Draws the placed objects that are shown; answers how many.
     int32_t drawOpaqueMap(vxgl::CDX11PassContext& context);
 
@@ -231,6 +237,8 @@ private:
     // Builds the placed objects and effect placements of the placement section.
     void buildPlacement(const std::vector<uint8_t>& placement, bool olderLayout, const char* name,
                         AXCollisionScene* collisionScene);
+    // Builds the rivers of the river section.
+    void buildRiver(const std::vector<uint8_t>& section, const char* name);
     // Builds the grass of the grass section over the field's ground.
     void buildGrass(const std::vector<uint8_t>& section, const std::vector<uint8_t>* textures, const char* name);
     void buildDecals(const std::vector<uint8_t>& section, const std::vector<uint8_t>& textures, const char* name);
@@ -260,6 +268,7 @@ private:
     // The grass's material set (one reference), null without one.
     vxgl::CDX11TexContext* m_grassTextures = nullptr;
     AXFieldSky m_sky;
+    AXRiver m_river;
     vxgl::COccluder* m_occluder = nullptr;
     std::unique_ptr<AXDecalSystem> m_decals;
 };

@@ -109,7 +109,47 @@ public:
     // Points a river record holds; further points in the file are read past and dropped.
     static constexpr uint32_t kMaxPoints = 128;
 
+    // Words of a river record before its point count, in file order (all floats).
+    enum Word : uint32_t {
+        kColorV = 0,
+        kColorH = 3,
+        kDiffuse = 6,
+        kExtraValues = 9,
+        kRefractiveIndex = 13,
+        kTransparency = 14,
+        kReflectionTermA = 15,
+        kReflectionTermB = 16,
+        kScalar5 = 17,
+        kWaterLevel = 18,
+        kWindX = 19,
+        kWindZ = 20,
+        kAmplitude = 21,
+        kSpectrum1 = 22,
+        kSpectrum3 = 23,
+        kSpectrum2 = 24,
+        kBlendDuration = 25,
+        kLevelDistance = 26,
+        kLayer1VelocityX = 27,
+        kLayer1VelocityZ = 28,
+        kWrapX1 = 29,
+        kWrapZ1 = 30,
+        kLayer2VelocityX = 31,
+        kLayer2VelocityZ = 32,
+        kNormalRepeat = 33,
+        kNormalMapRate = 34,
+        kRepeatFactorX = 35,
+        kRepeatFactorZ = 36,
+        kSurfaceColorScale = 37,
+        kAlbedo = 41,
+        kReflectance = 45,
+        kSurfaceAlpha = 48,
+        kWordCount = 49,
+    };
+
     struct River {
+        // Word n of the record (n below kWordCount) as a float.
+        float word(uint32_t n) const;
+
         float vectors[4][3];
         uint32_t values[26];
         float vectorA[3];

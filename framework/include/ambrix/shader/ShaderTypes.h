@@ -26,6 +26,7 @@ inline constexpr int32_t kShaderTypeFormatVariant = 7;
 inline constexpr int32_t kShaderTypeStandard = 8;
 inline constexpr int32_t kShaderTypeFieldGrass = 9;
 inline constexpr int32_t kShaderTypeGrass = 10;
+inline constexpr int32_t kShaderTypeRiver = 11;
 inline constexpr int32_t kShaderTypeClusterLightCulling = 12;
 inline constexpr int32_t kShaderTypeDeferredShading = 14;
 inline constexpr int32_t kShaderTypeMerge = 16;
