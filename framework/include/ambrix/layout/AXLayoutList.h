@@ -10,6 +10,7 @@
 // The list must go before the two handles it was made from (the item handle owns the view).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
