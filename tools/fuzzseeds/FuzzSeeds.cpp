@@ -38,6 +38,7 @@
 #include "ShapeFileWriter.h"
 #include "PackWriter.h"
 #include "EffectFileWriter.h"
+#include "EffectMeshWriter.h"
 #include "ParticleWriter.h"
 #include "MenuTables.h"
 #include "PeripheralTables.h"
@@ -1116,6 +1117,17 @@ void addParticleSeeds(Corpus& corpus) {
     corpus.add("effect_file_fuzz", prefixed(0, image));
     corpus.add("effect_file_fuzz", prefixed(1, image));
     corpus.add("effect_file_fuzz", prefixed(0, effectfile::buildEffectFile(effectfile::EffectFile{})));
+
+    // Effect mesh records: a mesh count byte, a sub-mesh count byte, then the records.
+    Bytes meshes = {2, 2};
+    effectfile::appendMeshRecord(meshes, effectfile::makeTriangleMesh(1));
+    effectfile::appendMeshRecord(meshes, effectfile::makeTriangleMesh(3));
+    effectfile::appendSubMeshRecord(meshes, effectfile::EffectSubMeshRecord{1, 3, {1, 2}, 0, 0});
+    effectfile::appendSubMeshRecord(meshes, effectfile::EffectSubMeshRecord{0, 3, {}, 0, 0});
+    corpus.add("effect_mesh_fuzz", meshes);
+    Bytes wideMesh = {1, 0};
+    effectfile::appendMeshRecord(wideMesh, effectfile::makeTriangleMesh(2));
+    corpus.add("effect_mesh_fuzz", wideMesh);
 
     // A value list with an entry of every payload form: vector, matrix, compound, array, plain.
     Bytes compound(8, 0);

@@ -2,8 +2,10 @@
 #include "vxgl/effect/EffectSystem.h"
 
 #include <atomic>
+#include <bit>
 #include <string>
 
+#include "vxgl/effect/EffectCamera.h"
 #include "vxgl/effect/EffectCollisionSystem.h"
 #include "vxgl/effect/ParticleRotation.h"
 #include "vxgl/system/StandInLog.h"
@@ -22,6 +24,35 @@ const EffectBlendTable kEngineDefaultBlend = {
 };
 
 } // namespace
+
+void CEffectGroup::registerEffectPrimitive(const S_EFFECT_PRIMITIVE_BASE* primitive, float sortDepth, void*) {
+    if (primitive != nullptr)
+        m_primitives.push_back(S_EFFECT_PRIMITIVE_ITEM{primitive, std::bit_cast<uint32_t>(sortDepth)});
+}
+
+S_EFFECT_BATCH_TARGET& CEffectGroup::batchTarget() {
+    if (m_target.entries.records == nullptr && m_capacity > 0) {
+        m_vertexMemory.resize(uint64_t(m_vertexCapacity) * sizeof(S_EFFECT_VERTEX));
+        m_entries.resize(m_capacity);
+        m_target.vertexMemory = m_vertexMemory.data();
+        m_target.vertexBytes = uint32_t(m_vertexMemory.size());
+        m_target.entries.records = m_entries.data();
+        m_target.entries.capacity = m_capacity;
+        m_target.camera = &m_cameraBlock;
+    }
+    return m_target;
+}
+
+void CEffectGroup::buildBatches() {
+    S_EFFECT_BATCH_TARGET& target = batchTarget();
+    m_builder.build(m_primitives.data(), uint32_t(m_primitives.size()), target, m_capacity);
+}
+
+void CEffectGroup::drawEffectObject(CEffectObject* effect, void* drawData, const CEffectCamera& camera) {
+    drawnObjects.push_back(DrawnObject{effect, drawData, camera.getEffectViewProjection()});
+    if (drawHook != nullptr)
+        drawHook(this, effect, camera);
+}
 
 CEffectSystem* CEffectSystem::create(CDX11GraphicsDevice*, const S_EFFECT_SYSTEM_DESC& desc, IMemoryAllocator*) {
     if (g_refuseEffectSystem.exchange(false)) {

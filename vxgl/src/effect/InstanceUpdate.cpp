@@ -109,7 +109,7 @@ bool opaqueEnough(uint8_t* element, const LeafLayout& layout, const uint8_t* ins
     return at < 0 || loadFloat(instance + at) >= kFadeFloatThreshold;
 }
 
-void multiplyRows(const float a[16], const float b[16], float out[16]) {
+void multiplyInstanceRows(const float a[16], const float b[16], float out[16]) {
     float r[16];
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
@@ -468,7 +468,7 @@ void trackMotion(uint8_t* block, const float current[16], float dt) {
     // A fresh block holds zeros; any stored world matrix has a nonzero last element.
     if (dt > 0.0f && previous[15] != 0.0f && Matrix4::inverse(&inverse, now)) {
         float product[16];
-        multiplyRows(previous, inverse.raw(), product);
+        multiplyInstanceRows(previous, inverse.raw(), product);
         for (int i = 0; i < 16; ++i)
             change[i] = (product[i] - (i % 5 == 0 ? 1.0f : 0.0f)) * (-1.0f / dt);
     }

@@ -1,13 +1,17 @@
 // The engine effect system as far as the framework's effect service drives it: the system with its
-// camera and special-pass feature mask and effect groups with their blend tables. Until the effect
-// library draws, groups count what they were given and each operation appends a line to the
-// stand-in log.
+// camera and special-pass feature mask and effect groups with their blend tables. A group is the
+// effect display list: effects file primitive records with it (registerEffectPrimitive) and it
+// builds them into its batch target through the batch builder. Until the effect library draws,
+// groups count what they were given, drawEffectObject records the objects and cameras it is
+// handed, and each system operation appends a line to the stand-in log.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "vxgl/camera/Camera.h"
+#include "vxgl/effect/EffectBatch.h"
+#include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
@@ -16,6 +20,7 @@ namespace vxgl {
 
 class CDX11GraphicsDevice;
 class CDX11Texture;
+class CEffectCamera;
 class CEffectObject;
 class IEffectShader;
 
@@ -41,6 +46,20 @@ public:
     bool hasEngineData() const { return m_engineData; }
     void releaseEngineData() { m_engineData = false; }
 
+    // Files a primitive for the next build; the sort value is the depth's bit pattern.
+    void registerEffectPrimitive(const S_EFFECT_PRIMITIVE_BASE* primitive, float sortDepth, void* userData);
+    const std::vector<S_EFFECT_PRIMITIVE_ITEM>& primitives() const { return m_primitives; }
+    void clearPrimitives() { m_primitives.clear(); }
+    // The batch target: vertex memory for the vertex capacity, an entry per primitive of the
+    // capacity, and the camera block it faces.
+    S_EFFECT_BATCH_TARGET& batchTarget();
+    CEffectBatchBuilder& batchBuilder() { return m_builder; }
+    S_EFFECT_CAMERA_BLOCK& cameraBlock() { return m_cameraBlock; }
+    // Builds the filed primitives into the batch target (at most the capacity entries).
+    void buildBatches();
+    // Draws one object of an effect with the given camera.
+    void drawEffectObject(CEffectObject* effect, void* drawData, const CEffectCamera& camera);
+
     // What the stand-in answers and records.
     bool drawable = true;
     int32_t dataCount = 0;
@@ -49,6 +68,14 @@ public:
     const void* lastShader = nullptr;
     std::vector<CEffectObject*> drawn;
     int32_t submits = 0;
+    struct DrawnObject {
+        CEffectObject* effect;
+        void* drawData;
+        Matrix4 effectViewProjection;
+    };
+    std::vector<DrawnObject> drawnObjects;
+    // Called by drawEffectObject (an effect filing its primitives while it draws).
+    void (*drawHook)(CEffectGroup* group, CEffectObject* effect, const CEffectCamera& camera) = nullptr;
 
 private:
     uint32_t m_first;
@@ -57,6 +84,12 @@ private:
     int32_t m_mode;
     EffectBlendTable m_blend = {};
     bool m_engineData = true;
+    std::vector<S_EFFECT_PRIMITIVE_ITEM> m_primitives;
+    std::vector<uint8_t> m_vertexMemory;
+    std::vector<S_EFFECT_DRAW_RECORD> m_entries;
+    S_EFFECT_BATCH_TARGET m_target;
+    S_EFFECT_CAMERA_BLOCK m_cameraBlock;
+    CEffectBatchBuilder m_builder;
 };
 
 class CEffectSystem {

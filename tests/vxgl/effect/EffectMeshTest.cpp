@@ -1,0 +1,169 @@
+// Effect mesh records: the instanced declaration and buffers of a mesh record, the index formats,
+// sub-mesh binding, and records that must fail before or after creating anything.
+#include "vxgl/effect/EffectMesh.h"
+
+#include "../dx11/Dx11TestSupport.h"
+#include "EffectMeshWriter.h"
+#include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+
+#include "platform/GpuTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace meshtest {
+
+// Counts the buffer requests it forwards to the default implementation.
+class CountingCallback final : public vxgl::ICreateEffectMeshContainerCallBack {
+public:
+    vxgl::CDX11VertexStream* createVertexBuffer(vxgl::CDX11GraphicsDevice* device, vxgl::IInputStream* stream,
+                                                const vxgl::S_EFFECT_MESH_COUNTS& counts) override {
+        ++vertexCalls;
+        return ICreateEffectMeshContainerCallBack::createVertexBuffer(device, stream, counts);
+    }
+    vxgl::CDX11IndexStream* createIndexBuffer(vxgl::CDX11GraphicsDevice* device, vxgl::IInputStream* stream,
+                                              const vxgl::S_EFFECT_MESH_COUNTS& counts) override {
+        ++indexCalls;
+        return ICreateEffectMeshContainerCallBack::createIndexBuffer(device, stream, counts);
+    }
+    int vertexCalls = 0;
+    int indexCalls = 0;
+};
+
+class EffectMeshTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_baseline = platform::gpu::liveObjectsTotal();
+        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    }
+    void TearDown() override {
+        m_device->processReleaseQueue();
+        m_device->release();
+        vxgl::setGraphicsDevice(nullptr);
+        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
+        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
+        platform::gpu::resetDisplayControls();
+    }
+    void open(const std::vector<uint8_t>& bytes) { m_stream.setBuffer(bytes.data(), 0, bytes.size()); }
+
+    dx11test::CountingAllocator m_allocator;
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    vxgl::CByteArrayInputStream m_stream;
+    int64_t m_baseline = 0;
+};
+
+TEST_F(EffectMeshTest, MeshRecordBecomesAnInstancedDeclarationWithBuffers) {
+    struct Case {
+        uint32_t format;
+        uint32_t indexBytes; // in the buffer: eight-bit indices are widened
+    };
+    for (const Case& c : {Case{1, 6}, Case{2, 12}, Case{3, 6}}) {
+        SCOPED_TRACE(c.format);
+        std::vector<uint8_t> bytes;
+        effectfile::appendMeshRecord(bytes, effectfile::makeTriangleMesh(c.format));
+        // A sub-mesh right behind shows the record's index data was exactly count x size bytes.
+        effectfile::appendSubMeshRecord(bytes, effectfile::EffectSubMeshRecord{0, 3, {7, 8}, 1, 2});
+        open(bytes);
+        vxgl::CEffectMeshContainer* container = vxgl::CEffectMeshContainer::read(m_device, &m_stream, 1, 1, &m_allocator);
+        ASSERT_NE(container, nullptr);
+        const vxgl::S_EFFECT_MESH& mesh = container->mesh(0);
+        ASSERT_NE(mesh.declaration, nullptr);
+        ASSERT_EQ(mesh.declaration->getElementCount(), 6u);
+        const vxgl::S_VERTEX_ELEMENT* elements = mesh.declaration->getElements();
+        EXPECT_EQ(std::memcmp(elements, vxgl::kEffectMeshInstanceLayout, sizeof(vxgl::kEffectMeshInstanceLayout)), 0);
+        EXPECT_EQ(elements[5].stream, 0) << "the mesh's own elements read stream 0";
+        EXPECT_EQ(elements[5].type, 2);
+        EXPECT_EQ(mesh.vertexStride, 12u);
+        EXPECT_EQ(mesh.vertexBuffer->getSize(), 36u);
+        EXPECT_EQ(mesh.indexBuffer->getByteSize(), c.indexBytes);
+        EXPECT_EQ(mesh.indexBuffer->getIndexCount(), 3u);
+        const vxgl::S_EFFECT_SUB_MESH& sub = container->subMesh(0);
+        EXPECT_EQ(sub.mesh, &mesh);
+        EXPECT_EQ(sub.indexCount, 3u);
+        EXPECT_EQ(sub.carried[0], 7);
+        EXPECT_EQ(sub.carried[1], 8);
+        EXPECT_EQ(sub.firstIndex, 1);
+        EXPECT_EQ(sub.baseVertex, 2);
+        container->release();
+        m_device->processReleaseQueue();
+    }
+}
+
+TEST_F(EffectMeshTest, BadMeshRecordsFailAndLeaveNothing) {
+    struct Case {
+        const char* name;
+        void (*edit)(effectfile::EffectMeshRecord& mesh, std::vector<uint8_t>& bytes);
+        int vertexCalls;
+        int indexCalls;
+    };
+    const Case cases[] = {
+        {"twelve elements", [](effectfile::EffectMeshRecord& m, std::vector<uint8_t>&) { m.elements.resize(12, m.elements[0]); }, 0, 0},
+        {"short elements", [](effectfile::EffectMeshRecord&, std::vector<uint8_t>& b) { b.resize(10); }, 0, 0},
+        {"short counts", [](effectfile::EffectMeshRecord&, std::vector<uint8_t>& b) { b.resize(20); }, 0, 0},
+        {"short vertex data", [](effectfile::EffectMeshRecord& m, std::vector<uint8_t>&) { m.vertexCount = 4; m.indexData.clear(); }, 1, 0},
+        {"short index data", [](effectfile::EffectMeshRecord& m, std::vector<uint8_t>&) { m.indexData.pop_back(); }, 1, 1},
+        {"vertex bytes above 4 GiB", [](effectfile::EffectMeshRecord& m, std::vector<uint8_t>&) { m.vertexCount = 0x40000000; m.vertexStride = 0x100; }, 1, 0},
+        {"no vertices", [](effectfile::EffectMeshRecord& m, std::vector<uint8_t>&) { m.vertexCount = 0; m.vertexData.clear(); }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        effectfile::EffectMeshRecord record = effectfile::makeTriangleMesh(1);
+        std::vector<uint8_t> bytes;
+        c.edit(record, bytes);
+        const size_t cut = bytes.size();
+        bytes.clear();
+        effectfile::appendMeshRecord(bytes, record);
+        if (cut != 0)
+            bytes.resize(cut);
+        open(bytes);
+        const uint32_t declarations = m_device->getDeclarationCount();
+        const int64_t live = platform::gpu::liveObjectsTotal();
+        CountingCallback callback;
+        vxgl::S_EFFECT_MESH mesh;
+        EXPECT_FALSE(vxgl::readEffectMeshRecord(&mesh, m_device, &m_stream, &m_allocator, &callback));
+        EXPECT_EQ(callback.vertexCalls, c.vertexCalls);
+        EXPECT_EQ(callback.indexCalls, c.indexCalls);
+        EXPECT_EQ(mesh.declaration, nullptr);
+        EXPECT_EQ(mesh.vertexBuffer, nullptr);
+        m_device->processReleaseQueue();
+        EXPECT_EQ(platform::gpu::liveObjectsTotal(), live);
+        if (c.vertexCalls == 0) {
+            EXPECT_EQ(m_device->getDeclarationCount(), declarations) << "failed before the declaration";
+        }
+    }
+}
+
+TEST_F(EffectMeshTest, SubMeshMustNameAnExistingMesh) {
+    struct Case {
+        uint32_t meshNumber;
+        bool cut;
+        bool read;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{1, false, true}, Case{2, false, false}, Case{0, true, false}}) {
+        SCOPED_TRACE(c.meshNumber);
+        std::vector<uint8_t> bytes;
+        effectfile::appendMeshRecord(bytes, effectfile::makeTriangleMesh(1));
+        effectfile::appendMeshRecord(bytes, effectfile::makeTriangleMesh(2));
+        effectfile::appendSubMeshRecord(bytes, effectfile::EffectSubMeshRecord{c.meshNumber, 3, {}, 0, 0});
+        if (c.cut)
+            bytes.pop_back();
+        open(bytes);
+        vxgl::CEffectMeshContainer* container = vxgl::CEffectMeshContainer::read(m_device, &m_stream, 2, 1, &m_allocator);
+        EXPECT_EQ(container != nullptr, c.read);
+        if (container != nullptr) {
+            EXPECT_EQ(container->subMesh(0).mesh, &container->mesh(c.meshNumber));
+            container->release();
+        }
+        m_device->processReleaseQueue();
+    }
+}
+
+} // namespace meshtest
