@@ -458,6 +458,8 @@ TEST_F(DeferredSequenceTest, LightCullingDispatchesEveryPassOfTheTablesShader) {
     shaderTableEntries().clear();
     handle.setResource(nullptr);
     shader->release();
+}
+
 TEST_F(DeferredSequenceTest, TheFieldsDecalsRunInFrameJobsEightAndNine) {
     std::vector<uint8_t> packed;
     ASSERT_TRUE(nerithfieldscene::buildSceneContainer(
