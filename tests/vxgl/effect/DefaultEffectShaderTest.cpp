@@ -53,14 +53,17 @@ protected:
         return wordsFrom(from);
     }
     Lines begin(uint32_t flags = 0) {
-        return names(record([&] { EXPECT_TRUE(m_shader.beginEffectShader(m_recorder, m_camera, m_fog, flags)); }));
+        return names(
+            record([&] { EXPECT_TRUE(m_shader.beginEffectShader(m_recorder, m_camera, m_fog, flags)); }));
     }
     // The payload of the constant-array command at handle (empty when none was recorded).
-    static std::vector<uint32_t> payload(const std::vector<uint32_t>& words, uint32_t command, uint32_t handle) {
+    static std::vector<uint32_t> payload(const std::vector<uint32_t>& words, uint32_t command,
+                                         uint32_t handle) {
         for (size_t i = 0; i + 2 < words.size(); ++i)
             if ((words[i] & 0xFFFF) == command && words[i + 1] == handle) {
                 const uint32_t count = (words[i] >> 16) / 4;
-                return std::vector<uint32_t>(words.begin() + long(i) + 3, words.begin() + long(i) + 3 + count);
+                return std::vector<uint32_t>(words.begin() + long(i) + 3,
+                                             words.begin() + long(i) + 3 + count);
             }
         return {};
     }
@@ -78,9 +81,9 @@ protected:
 TEST_F(DefaultEffectShaderTest, BeginRecordsAlphaStateProgramsAndConstantsOnlyWhereTheContextDiffers) {
     m_recorder->setAlphaTestEnable(true);
     // mLC (64 bytes), bFog0, bFog1 (4 each), vFog (8), then clFog (12).
-    EXPECT_EQ(begin(), (Lines{"ALPHA_TEST_FUNC(0x6)", "ALPHA_TEST_ENABLE", "VERTEX_SHADER", "CONSTANT_ARRAY_VS(0x40)",
-                              "CONSTANT_ARRAY_VS(0x4)", "CONSTANT_ARRAY_VS(0x4)", "CONSTANT_ARRAY_VS(0x8)",
-                              "PIXEL_SHADER", "CONSTANT_ARRAY_PS(0xC)"}));
+    EXPECT_EQ(begin(), (Lines{"ALPHA_TEST_FUNC(0x6)", "ALPHA_TEST_ENABLE", "VERTEX_SHADER",
+                              "CONSTANT_ARRAY_VS(0x40)", "CONSTANT_ARRAY_VS(0x4)", "CONSTANT_ARRAY_VS(0x4)",
+                              "CONSTANT_ARRAY_VS(0x8)", "PIXEL_SHADER", "CONSTANT_ARRAY_PS(0xC)"}));
     // A context that already holds the state and the programs only gets the constants again.
     EXPECT_EQ(begin(), (Lines{"CONSTANT_ARRAY_VS(0x40)", "CONSTANT_ARRAY_VS(0x4)", "CONSTANT_ARRAY_VS(0x4)",
                               "CONSTANT_ARRAY_VS(0x8)", "CONSTANT_ARRAY_PS(0xC)"}));
@@ -95,8 +98,8 @@ TEST_F(DefaultEffectShaderTest, BeginSendsTheCameraMatrixFogTermsAndFogColour) {
         int32_t mode;
         float start, end;
     };
-    for (const Case& c : {Case{0, 1.0f, 2.0f}, Case{1, 10.0f, 110.0f}, Case{1, 10.0f, 10.0f}, Case{3, 5.0f, 50.0f},
-                          Case{3, 50.0f, 5.0f}, Case{2, 0.0f, 100.0f}}) {
+    for (const Case& c : {Case{0, 1.0f, 2.0f}, Case{1, 10.0f, 110.0f}, Case{1, 10.0f, 10.0f},
+                          Case{3, 5.0f, 50.0f}, Case{3, 50.0f, 5.0f}, Case{2, 0.0f, 100.0f}}) {
         SCOPED_TRACE(c.mode);
         vxgl::initFog(m_fog, c.mode, c.start, c.end, Vector4{0.25f, 0.5f, 0.75f, 1.0f});
         m_camera.viewProjection = Matrix4::makeRotationY(0.5f);
@@ -113,14 +116,16 @@ TEST_F(DefaultEffectShaderTest, BeginSendsTheCameraMatrixFogTermsAndFogColour) {
         std::vector<uint32_t> matrix(16);
         std::memcpy(matrix.data(), m_camera.viewProjection.raw(), 64);
         EXPECT_EQ(payload(words, vxgl::DLCMD_CONSTANT_ARRAY_VS, vs->getConstantHandle("mLC")), matrix);
-        EXPECT_EQ(payload(words, vxgl::DLCMD_CONSTANT_ARRAY_PS, m_shader.getModulateShader()->getConstantHandle("clFog")),
+        EXPECT_EQ(payload(words, vxgl::DLCMD_CONSTANT_ARRAY_PS,
+                          m_shader.getModulateShader()->getConstantHandle("clFog")),
                   (std::vector<uint32_t>{bits(0.25f), bits(0.5f), bits(0.75f)}));
     }
 }
 
 TEST_F(DefaultEffectShaderTest, BeginFailsWithoutTheScreenProgram) {
     vxgl::CDX11DefaultEffectShader bare;
-    const std::vector<uint32_t> words = record([&] { EXPECT_FALSE(bare.beginEffectShader(m_recorder, m_camera, m_fog, 0)); });
+    const std::vector<uint32_t> words =
+        record([&] { EXPECT_FALSE(bare.beginEffectShader(m_recorder, m_camera, m_fog, 0)); });
     EXPECT_TRUE(words.empty());
 }
 
@@ -143,9 +148,10 @@ TEST_F(DefaultEffectShaderTest, DrawModesPickTheirPixelProgramFogColourAndEntryD
         Entry draw;
     };
     const Case cases[] = {
-        {0, 0, false, false, Entry::Plain},  {1, 0, false, false, Entry::Plain}, {6, 0, true, false, Entry::Plain},
-        {7, 0, false, true, Entry::Plain},   {8, 0, true, true, Entry::Plain},   {6, 2, true, false, Entry::Stencil},
-        {9, 0, false, false, Entry::None},   {2, 1, false, false, Entry::None},
+        {0, 0, false, false, Entry::Plain}, {1, 0, false, false, Entry::Plain},
+        {6, 0, true, false, Entry::Plain},  {7, 0, false, true, Entry::Plain},
+        {8, 0, true, true, Entry::Plain},   {6, 2, true, false, Entry::Stencil},
+        {9, 0, false, false, Entry::None},  {2, 1, false, false, Entry::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -156,7 +162,8 @@ TEST_F(DefaultEffectShaderTest, DrawModesPickTheirPixelProgramFogColourAndEntryD
             EXPECT_TRUE(words.empty());
             continue;
         }
-        vxgl::CDX11HLPixelShader* shader = c.screen ? m_shader.getScreenShader() : m_shader.getModulateShader();
+        vxgl::CDX11HLPixelShader* shader =
+            c.screen ? m_shader.getScreenShader() : m_shader.getModulateShader();
         EXPECT_EQ(m_recorder->getRecordCache().shaders[1], uint64_t(reinterpret_cast<uintptr_t>(shader)));
         // begin left the modulate program with the fog colour: nothing changes for modes 0 and 1.
         const bool changes = c.screen || c.black;
@@ -176,11 +183,13 @@ TEST_F(DefaultEffectShaderTest, SelectResendsVertexConstantsWhenAnotherVertexPro
     ASSERT_TRUE(m_shader.beginEffectShader(m_recorder, m_camera, m_fog, 0));
     m_recorder->setVertexShader(m_shader.getModulateShader());
     EXPECT_EQ(names(record([&] { m_shader.selectDrawMode(m_recorder, 0); })),
-              (Lines{"CONSTANT_ARRAY_VS(0x40)", "CONSTANT_ARRAY_VS(0x4)", "CONSTANT_ARRAY_VS(0x4)", "CONSTANT_ARRAY_VS(0x8)"}));
+              (Lines{"CONSTANT_ARRAY_VS(0x40)", "CONSTANT_ARRAY_VS(0x4)", "CONSTANT_ARRAY_VS(0x4)",
+                     "CONSTANT_ARRAY_VS(0x8)"}));
     // Back to the fog colour after a black mode, on the same program.
     m_recorder->setVertexShader(m_shader.getVertexShader());
     m_shader.selectDrawMode(m_recorder, 7);
-    EXPECT_EQ(names(record([&] { m_shader.selectDrawMode(m_recorder, 1); })), (Lines{"CONSTANT_ARRAY_PS(0xC)"}));
+    EXPECT_EQ(names(record([&] { m_shader.selectDrawMode(m_recorder, 1); })),
+              (Lines{"CONSTANT_ARRAY_PS(0xC)"}));
 }
 
 TEST_F(DefaultEffectShaderTest, EndResetsStencilOnlyAfterABeginWithFlags) {
@@ -190,14 +199,16 @@ TEST_F(DefaultEffectShaderTest, EndResetsStencilOnlyAfterABeginWithFlags) {
     EXPECT_TRUE(record([&] { m_shader.endEffectShader(m_recorder); }).empty());
 
     ASSERT_TRUE(m_shader.beginEffectShader(m_recorder, m_camera, m_fog, 4));
-    EXPECT_EQ(names(record([&] { m_shader.endEffectShader(m_recorder); })), (Lines{"STENCIL_ENABLE", "STENCIL_OPS"}));
+    EXPECT_EQ(names(record([&] { m_shader.endEffectShader(m_recorder); })),
+              (Lines{"STENCIL_ENABLE", "STENCIL_OPS"}));
     // Already reset: nothing more.
     EXPECT_TRUE(record([&] { m_shader.endEffectShader(m_recorder); }).empty());
 }
 
 TEST_F(DefaultEffectShaderTest, ReleasingClearsOnlyTheStagesHoldingItsPrograms) {
     ASSERT_TRUE(m_shader.beginEffectShader(m_recorder, m_camera, m_fog, 0));
-    EXPECT_EQ(names(record([&] { m_shader.releaseShaders(m_recorder); })), (Lines{"VERTEX_SHADER", "PIXEL_SHADER"}));
+    EXPECT_EQ(names(record([&] { m_shader.releaseShaders(m_recorder); })),
+              (Lines{"VERTEX_SHADER", "PIXEL_SHADER"}));
     EXPECT_EQ(m_recorder->getRecordCache().shaders[0], 0u);
     EXPECT_EQ(m_shader.getScreenShader(), nullptr);
     // Creating again rebuilds the three programs; a context holding other programs is left alone.

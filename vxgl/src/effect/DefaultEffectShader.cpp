@@ -14,15 +14,15 @@
 namespace vxgl {
 namespace {
 
-constexpr int kVertexStage = 0;
-constexpr int kPixelStage = 4;
+constexpr int kFogVertexStage = 0;
+constexpr int kFogPixelStage = 4;
 // Alpha test state the effects draw with: comparison 6 against reference 0.
 constexpr uint32_t kAlphaComparison = 6;
 
 // The vertex program: position, two colours and texture coordinates in, the four fog and
 // transform constants in "$Globals".
-std::vector<uint8_t> vertexProgram() {
-    return platform::gpu::ProgramBuilder(kVertexStage)
+std::vector<uint8_t> fogVertexProgram() {
+    return platform::gpu::ProgramBuilder(kFogVertexStage)
         .constantBuffer("$Globals", 96, 0)
         .variable("bFog0", 0, 4)
         .variable("bFog1", 4, 4)
@@ -36,8 +36,8 @@ std::vector<uint8_t> vertexProgram() {
 }
 
 // Both pixel programs read the colour and the texture through "tex"/"smp" and blend to "clFog".
-std::vector<uint8_t> pixelProgram() {
-    return platform::gpu::ProgramBuilder(kPixelStage)
+std::vector<uint8_t> fogPixelProgram() {
+    return platform::gpu::ProgramBuilder(kFogPixelStage)
         .constantBuffer("$Globals", 16, 0)
         .variable("clFog", 0, 12)
         .resource("tex", platform::gpu::kInputTexture, 0)
@@ -49,31 +49,33 @@ std::vector<uint8_t> pixelProgram() {
 
 // One constant-array command with its payload; a handle of 0 (a name the program lacks) records
 // nothing.
-void recordConstant(CDX11SynergisticGraphicsContext* context, int stage, uint32_t handle, const void* data,
-                    uint32_t bytes) {
+void recordFogConstant(CDX11SynergisticGraphicsContext* context, int stage, uint32_t handle, const void* data,
+                       uint32_t bytes) {
     if (handle == 0 || !context->reserveWords(3 + bytes / 4))
         return;
-    const uint32_t command = stage == kVertexStage ? DLCMD_CONSTANT_ARRAY_VS : DLCMD_CONSTANT_ARRAY_PS;
+    const uint32_t command = stage == kFogVertexStage ? DLCMD_CONSTANT_ARRAY_VS : DLCMD_CONSTANT_ARRAY_PS;
     context->writeWords(command | bytes << 16, handle, 1u << 16);
     context->copyWords(data, bytes / 4);
 }
 
-bool isCurrent(const CDX11SynergisticGraphicsContext* context, int commandStage, const void* shader) {
+bool isCurrentProgram(const CDX11SynergisticGraphicsContext* context, int commandStage, const void* shader) {
     return context->getRecordCache().shaders[commandStage] == uint64_t(reinterpret_cast<uintptr_t>(shader));
 }
 
 } // namespace
 
-CDX11DefaultEffectShader::~CDX11DefaultEffectShader() { releaseShaders(nullptr); }
+CDX11DefaultEffectShader::~CDX11DefaultEffectShader() {
+    releaseShaders(nullptr);
+}
 
 bool CDX11DefaultEffectShader::create(CDX11DeviceServices* services) {
     if (m_vertex == nullptr) {
-        const std::vector<uint8_t> program = vertexProgram();
+        const std::vector<uint8_t> program = fogVertexProgram();
         m_vertex = createVertexShader(services, program.data(), program.size());
         if (m_vertex == nullptr)
             return false;
     }
-    const std::vector<uint8_t> pixel = pixelProgram();
+    const std::vector<uint8_t> pixel = fogPixelProgram();
     for (CDX11HLPixelShader** shader : {&m_modulate, &m_screen}) {
         if (*shader == nullptr) {
             *shader = createPixelShader(services, pixel.data(), pixel.size());
@@ -92,10 +94,10 @@ bool CDX11DefaultEffectShader::create(CDX11DeviceServices* services) {
 
 void CDX11DefaultEffectShader::releaseShaders(CDX11SynergisticGraphicsContext* context) {
     if (context != nullptr) {
-        if (m_vertex != nullptr && isCurrent(context, 0, m_vertex))
+        if (m_vertex != nullptr && isCurrentProgram(context, 0, m_vertex))
             context->setVertexShader(nullptr);
-        if ((m_modulate != nullptr && isCurrent(context, 1, m_modulate)) ||
-            (m_screen != nullptr && isCurrent(context, 1, m_screen)))
+        if ((m_modulate != nullptr && isCurrentProgram(context, 1, m_modulate)) ||
+            (m_screen != nullptr && isCurrentProgram(context, 1, m_screen)))
             context->setPixelShader(nullptr);
     }
     if (m_vertex != nullptr)
@@ -112,20 +114,21 @@ void CDX11DefaultEffectShader::releaseShaders(CDX11SynergisticGraphicsContext* c
 void CDX11DefaultEffectShader::recordVertexConstants(CDX11SynergisticGraphicsContext* context) const {
     const uint32_t fog0 = m_fog0 ? 1u : 0u, fog1 = m_fog1 ? 1u : 0u;
     const float fog[2] = {m_fogScale, m_fogOffset};
-    recordConstant(context, kVertexStage, m_matrixHandle, m_matrix, sizeof m_matrix);
-    recordConstant(context, kVertexStage, m_fog0Handle, &fog0, 4);
-    recordConstant(context, kVertexStage, m_fog1Handle, &fog1, 4);
-    recordConstant(context, kVertexStage, m_fogHandle, fog, sizeof fog);
+    recordFogConstant(context, kFogVertexStage, m_matrixHandle, m_matrix, sizeof m_matrix);
+    recordFogConstant(context, kFogVertexStage, m_fog0Handle, &fog0, 4);
+    recordFogConstant(context, kFogVertexStage, m_fog1Handle, &fog1, 4);
+    recordFogConstant(context, kFogVertexStage, m_fogHandle, fog, sizeof fog);
 }
 
 void CDX11DefaultEffectShader::recordFogColor(CDX11SynergisticGraphicsContext* context, uint32_t handle,
                                               bool black) const {
     const float none[3] = {};
-    recordConstant(context, kPixelStage, handle, black ? none : m_fogColor, 12);
+    recordFogConstant(context, kFogPixelStage, handle, black ? none : m_fogColor, 12);
 }
 
-bool CDX11DefaultEffectShader::beginEffectShader(CDX11SynergisticGraphicsContext* context, const S_CAMERA& camera,
-                                                 const S_FOG_RECORD& fog, uint32_t flags) {
+bool CDX11DefaultEffectShader::beginEffectShader(CDX11SynergisticGraphicsContext* context,
+                                                 const S_CAMERA& camera, const S_FOG_RECORD& fog,
+                                                 uint32_t flags) {
     if (m_screen == nullptr || context == nullptr)
         return false;
     m_flags = flags;
@@ -172,9 +175,9 @@ void CDX11DefaultEffectShader::selectDrawMode(CDX11SynergisticGraphicsContext* c
         return;
     }
     m_entryDraw = m_flags != 0 ? EntryDraw::Stencil : EntryDraw::Plain;
-    const bool changed = !isCurrent(context, 1, shader);
+    const bool changed = !isCurrentProgram(context, 1, shader);
     context->setPixelShader(shader);
-    if (!isCurrent(context, 0, m_vertex))
+    if (!isCurrentProgram(context, 0, m_vertex))
         recordVertexConstants(context);
     if (changed || black != m_fogColorCleared)
         recordFogColor(context, shader == m_modulate ? m_modulateColorHandle : m_screenColorHandle, black);

@@ -37,8 +37,8 @@ public:
 
     // False when the screen program was never created. The stencil reference is
     // flags & ~(flags << 1).
-    bool beginEffectShader(CDX11SynergisticGraphicsContext* context, const S_CAMERA& camera, const S_FOG_RECORD& fog,
-                           uint32_t flags);
+    bool beginEffectShader(CDX11SynergisticGraphicsContext* context, const S_CAMERA& camera,
+                           const S_FOG_RECORD& fog, uint32_t flags);
     // Modes 0 and 1 modulate, 6 screens, 7 and 8 modulate and screen towards black (additive
     // blending); any other mode draws nothing and records nothing.
     void selectDrawMode(CDX11SynergisticGraphicsContext* context, uint32_t mode);
