@@ -1,0 +1,207 @@
+#include "vxgl/effect/DefaultEffectShader.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/GpuProgram.h"
+#include "vxgl/camera/ViewBlock.h"
+#include "vxgl/dx11/DisplayList.h"
+#include "vxgl/dx11/ShaderObjects.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/effect/EffectFog.h"
+#include "vxgl/effect/EffectRenderer.h"
+
+namespace vxgl {
+namespace {
+
+constexpr int kFogVertexStage = 0;
+constexpr int kFogPixelStage = 4;
+// Alpha test state the effects draw with: comparison 6 against reference 0.
+constexpr uint32_t kAlphaComparison = 6;
+
+// The vertex program: position, two colours and texture coordinates in, the four fog and
+// transform constants in "$Globals".
+std::vector<uint8_t> fogVertexProgram() {
+    return platform::gpu::ProgramBuilder(kFogVertexStage)
+        .constantBuffer("$Globals", 96, 0)
+        .variable("bFog0", 0, 4)
+        .variable("bFog1", 4, 4)
+        .variable("vFog", 8, 8)
+        .variable("mLC", 16, 64)
+        .input("POSITION", 0, 0)
+        .input("COLOR", 0, 1)
+        .input("COLOR", 1, 2)
+        .input("TEXCOORD", 0, 3, 3, 0x3)
+        .build();
+}
+
+// Both pixel programs read the colour and the texture through "tex"/"smp" and blend to "clFog".
+std::vector<uint8_t> fogPixelProgram() {
+    return platform::gpu::ProgramBuilder(kFogPixelStage)
+        .constantBuffer("$Globals", 16, 0)
+        .variable("clFog", 0, 12)
+        .resource("tex", platform::gpu::kInputTexture, 0)
+        .resource("smp", platform::gpu::kInputSampler, 0)
+        .input("COLOR", 0, 0)
+        .input("TEXCOORD", 0, 1, 3, 0x7)
+        .build();
+}
+
+// One constant-array command with its payload; a handle of 0 (a name the program lacks) records
+// nothing.
+void recordFogConstant(CDX11SynergisticGraphicsContext* context, int stage, uint32_t handle, const void* data,
+                       uint32_t bytes) {
+    if (handle == 0 || !context->reserveWords(3 + bytes / 4))
+        return;
+    const uint32_t command = stage == kFogVertexStage ? DLCMD_CONSTANT_ARRAY_VS : DLCMD_CONSTANT_ARRAY_PS;
+    context->writeWords(command | bytes << 16, handle, 1u << 16);
+    context->copyWords(data, bytes / 4);
+}
+
+bool isCurrentProgram(const CDX11SynergisticGraphicsContext* context, int commandStage, const void* shader) {
+    return context->getRecordCache().shaders[commandStage] == uint64_t(reinterpret_cast<uintptr_t>(shader));
+}
+
+} // namespace
+
+CDX11DefaultEffectShader::~CDX11DefaultEffectShader() {
+    releaseShaders(nullptr);
+}
+
+bool CDX11DefaultEffectShader::create(CDX11DeviceServices* services) {
+    if (m_vertex == nullptr) {
+        const std::vector<uint8_t> program = fogVertexProgram();
+        m_vertex = createVertexShader(services, program.data(), program.size());
+        if (m_vertex == nullptr)
+            return false;
+    }
+    const std::vector<uint8_t> pixel = fogPixelProgram();
+    for (CDX11HLPixelShader** shader : {&m_modulate, &m_screen}) {
+        if (*shader == nullptr) {
+            *shader = createPixelShader(services, pixel.data(), pixel.size());
+            if (*shader == nullptr)
+                return false;
+        }
+    }
+    m_matrixHandle = m_vertex->getConstantHandle("mLC");
+    m_fog0Handle = m_vertex->getConstantHandle("bFog0");
+    m_fog1Handle = m_vertex->getConstantHandle("bFog1");
+    m_fogHandle = m_vertex->getConstantHandle("vFog");
+    m_modulateColorHandle = m_modulate->getConstantHandle("clFog");
+    m_screenColorHandle = m_screen->getConstantHandle("clFog");
+    return true;
+}
+
+void CDX11DefaultEffectShader::releaseShaders(CDX11SynergisticGraphicsContext* context) {
+    if (context != nullptr) {
+        if (m_vertex != nullptr && isCurrentProgram(context, 0, m_vertex))
+            context->setVertexShader(nullptr);
+        if ((m_modulate != nullptr && isCurrentProgram(context, 1, m_modulate)) ||
+            (m_screen != nullptr && isCurrentProgram(context, 1, m_screen)))
+            context->setPixelShader(nullptr);
+    }
+    if (m_vertex != nullptr)
+        m_vertex->release();
+    if (m_modulate != nullptr)
+        m_modulate->release();
+    if (m_screen != nullptr)
+        m_screen->release();
+    m_vertex = nullptr;
+    m_modulate = nullptr;
+    m_screen = nullptr;
+}
+
+void CDX11DefaultEffectShader::recordVertexConstants(CDX11SynergisticGraphicsContext* context) const {
+    const uint32_t fog0 = m_fog0 ? 1u : 0u, fog1 = m_fog1 ? 1u : 0u;
+    const float fog[2] = {m_fogScale, m_fogOffset};
+    recordFogConstant(context, kFogVertexStage, m_matrixHandle, m_matrix, sizeof m_matrix);
+    recordFogConstant(context, kFogVertexStage, m_fog0Handle, &fog0, 4);
+    recordFogConstant(context, kFogVertexStage, m_fog1Handle, &fog1, 4);
+    recordFogConstant(context, kFogVertexStage, m_fogHandle, fog, sizeof fog);
+}
+
+void CDX11DefaultEffectShader::recordFogColor(CDX11SynergisticGraphicsContext* context, uint32_t handle,
+                                              bool black) const {
+    const float none[3] = {};
+    recordFogConstant(context, kFogPixelStage, handle, black ? none : m_fogColor, 12);
+}
+
+bool CDX11DefaultEffectShader::beginEffectShader(CDX11SynergisticGraphicsContext* context,
+                                                 const S_CAMERA& camera, const S_FOG_RECORD& fog,
+                                                 uint32_t flags) {
+    if (m_screen == nullptr || context == nullptr)
+        return false;
+    m_flags = flags;
+    m_stencilReference = flags & ~(flags << 1);
+    std::memcpy(m_matrix, camera.viewProjection.raw(), sizeof m_matrix);
+    std::memcpy(m_fogColor, fog.color, sizeof m_fogColor);
+    const S_EFFECT_FOG_TERMS terms = effectFogTerms(fog.kind, fog.start, fog.end);
+    m_fog0 = terms.fog0;
+    m_fog1 = terms.fog1;
+    m_fogScale = terms.scale;
+    m_fogOffset = terms.offset;
+
+    context->setAlphaTestFunc(kAlphaComparison, 0);
+    context->setAlphaTestEnable(false);
+    context->setVertexShader(m_vertex);
+    recordVertexConstants(context);
+    context->setPixelShader(m_modulate);
+    recordFogColor(context, m_modulateColorHandle, false);
+    m_fogColorCleared = false;
+    return true;
+}
+
+void CDX11DefaultEffectShader::selectDrawMode(CDX11SynergisticGraphicsContext* context, uint32_t mode) {
+    CDX11HLPixelShader* shader = nullptr;
+    bool black = false;
+    switch (mode) {
+    case 0:
+    case 1:
+        shader = m_modulate;
+        break;
+    case 6:
+        shader = m_screen;
+        break;
+    case 7:
+        shader = m_modulate;
+        black = true;
+        break;
+    case 8:
+        shader = m_screen;
+        black = true;
+        break;
+    default:
+        m_entryDraw = EntryDraw::None;
+        return;
+    }
+    m_entryDraw = m_flags != 0 ? EntryDraw::Stencil : EntryDraw::Plain;
+    const bool changed = !isCurrentProgram(context, 1, shader);
+    context->setPixelShader(shader);
+    if (!isCurrentProgram(context, 0, m_vertex))
+        recordVertexConstants(context);
+    if (changed || black != m_fogColorCleared)
+        recordFogColor(context, shader == m_modulate ? m_modulateColorHandle : m_screenColorHandle, black);
+    m_fogColorCleared = black;
+}
+
+void CDX11DefaultEffectShader::endEffectShader(CDX11SynergisticGraphicsContext* context) {
+    if (m_flags == 0 || context == nullptr)
+        return;
+    context->setRenderState25(false);
+    context->setRenderState27(0, 0, 0);
+}
+
+bool CDX11DefaultEffectShader::begin(CEffectRenderer* renderer, const S_CAMERA* camera,
+                                     const S_FOG_RECORD* parameters, const S_EFFECT_LIGHT_SET*, void*,
+                                     uint32_t value) {
+    if (renderer == nullptr || camera == nullptr || parameters == nullptr)
+        return false;
+    return beginEffectShader(renderer->getContext(), *camera, *parameters, value);
+}
+
+void CDX11DefaultEffectShader::end(CEffectRenderer* renderer, void*, uint32_t) {
+    if (renderer != nullptr)
+        endEffectShader(renderer->getContext());
+}
+
+} // namespace vxgl
