@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../../vxgl/accessory/AccessoryTestSupport.h"
+#include "ResourceTestSupport.h"
 
 #include <cmath>
 #include <limits>
@@ -228,7 +229,10 @@ public:
     std::vector<EnvData*> received;
 };
 
-TEST(RenderManagerEnvironmentTest, HandOverReachesEveryUserAndNullReachesNobody) {
+// The shared render resources are made from the engine system's heap, which this fixture starts.
+class EnvironmentHandOverTest : public restest::ResourceLoaderTest {};
+
+TEST_F(EnvironmentHandOverTest, ReachesEveryUserAndNullReachesNobody) {
     ASSERT_TRUE(ambrix::createSharedRenderResources());
     RenderManager manager;
     EnvironmentReceiver postEffects;
