@@ -323,6 +323,8 @@ TEST_F(DeferredSequenceTest, ARiverOfTheFieldGetsItsOwnPassesBeforeTheSky) {
     // The river's lighting reads only river pixels.
     EXPECT_NE(std::find(m_draws.begin(), m_draws.end(), "DS-CllRr on 5,0,8"), m_draws.end());
     m_manager->setField(nullptr);
+    // The recorded frame still names the river's target: it runs before the target goes.
+    m_device->present();
     river.indirect->release();
 }
 
@@ -418,7 +420,9 @@ vxgl::CClusterLightCullingShader* makeLightCullingShader(vxgl::CDX11GraphicsDevi
 }
 
 TEST_F(DeferredSequenceTest, LightCullingDispatchesEveryPassOfTheTablesShader) {
-    // The render resources take the scene depth target the fixture made after them.
+    // The render resources take the scene depth target the fixture made after them; the frame
+    // recorded so far runs before the first set of targets goes.
+    m_device->present();
     releaseRenderResources();
     ASSERT_TRUE(initRenderResources(m_device));
     ASSERT_NE(getSceneDepthTarget(), nullptr);
@@ -457,6 +461,7 @@ TEST_F(DeferredSequenceTest, LightCullingDispatchesEveryPassOfTheTablesShader) {
     EXPECT_EQ(height, 32);
     shaderTableEntries().clear();
     handle.setResource(nullptr);
+    m_device->present();
     shader->release();
 }
 
