@@ -134,6 +134,13 @@ TEST(ParticleCurvesTest, Falloffs) {
     Records kind;
     kind.falloff(0, 6, 0, 0);
     EXPECT_FALSE(bindFalloff(kind.at(0), kind.span(), nullptr));
+    // A row field the data filled in is not taken for a bound row.
+    Records stray;
+    stray.falloff(0, FALLOFF_STEP, 1, 0);
+    const uint64_t junk = 0xBEBEBEBEBEBEBEBEull;
+    std::memcpy(stray.at(8), &junk, 8);
+    ASSERT_TRUE(bindFalloff(stray.at(0), stray.span(), nullptr));
+    EXPECT_EQ(evaluateFalloff(stray.at(0), 0.5f), 1.0f);
 }
 
 void scalarRegion(Records& r, size_t at) {

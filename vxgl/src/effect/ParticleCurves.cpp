@@ -429,7 +429,9 @@ bool isEnvelopeActive(const S_PARTICLE_ENVELOPE* envelope, float x) { return kEn
 bool bindFalloff(uint8_t* falloff, const S_PARTICLE_SPAN& span, std::string* error) {
     if (!checkFalloff(falloff, span, error))
         return false;
-    if (rowOf<S_FALLOFF_OPS>(falloff) == nullptr) {
+    // The row field arrives with the record's bytes: anything but this table's row (a value the
+    // data carried) is bound afresh rather than trusted as a bound row.
+    if (rowOf<S_FALLOFF_OPS>(falloff) != &kFalloffRow) {
         kFalloffRow.bind(falloff);
         setRow(falloff, &kFalloffRow);
     }
