@@ -95,8 +95,14 @@
 #include "field/BattleSetupFactory.h"
 #include "field/EncountTable.h"
 #include "field/battle/FMFieldBattleLog.h"
+#include "field/sound/FMFieldMusic.h"
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
+#include "freespace/apps/FreeSpaceGallary.h"
+#include "freespace/apps/FreeSpaceListApps.h"
+#include "freespace/apps/FreeSpaceMovie.h"
+#include "freespace/apps/FreeSpaceOptionWnd.h"
+#include "freespace/apps/JukeBoxMenuWnd.h"
 #include "freespace/FreeTimeServices.h"
 #include "freespace/phone/GameModeFreeSpace.h"
 #include "freespace/raising/FreeSpaceGrowManager.h"
@@ -931,6 +937,16 @@ void printRun(const LimitedRunApp& app) {
             std::printf("closed at frame %d\n", phone.closedFrame);
         else
             std::printf("still open at the end\n");
+        if (const freespace::WallpaperRunRecord& wallpaper = freespace::getWallpaperRunRecord(); wallpaper.recorded) {
+            std::printf("nerith: phone (%s): wallpaper %d \u2192 %d; ",
+                        wallpaper.variant == freespace::kVariantExtra ? "extras" : "field", wallpaper.from, wallpaper.to);
+            if (phone.systemSaveStatus == kSavePollSaved)
+                std::printf("SYSTEM.DAT written (status %d)\n", phone.systemSaveStatus);
+            else if (phone.systemSaveStatus != 0)
+                std::printf("SYSTEM.DAT not written (status %d)\n", phone.systemSaveStatus);
+            else
+                std::printf("SYSTEM.DAT not written\n");
+        }
     }
     std::string unbuiltEntries;
     for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
@@ -1214,6 +1230,12 @@ int main() {
     freespace::GameModeFreeSpace::registerCreator();
     freespace::registerTableChatApp();
     freespace::registerRaisingApp();
+    freespace::registerWallpaperApp();
+    freespace::registerJukeboxApp();
+    freespace::registerMovieApp();
+    freespace::registerListApps();
+    freespace::registerGalleryApp();
+    installJukeboxMusicHandBack();
     SystemMessage::installDataLoadEntry(true);
     installSchoolMapLinkTable(true);
     installGameStateAppSteps();

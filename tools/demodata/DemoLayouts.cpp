@@ -162,6 +162,152 @@ std::string numberedName(const char* format, int n) {
     return name;
 }
 
+// The phone's wallpaper change: seven carousel slots (a picture, a name, a "new" mark) and the
+// in, out, cursor and turning animations.
+layoutfile::LayoutDescription wallpaperChangeLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_wallpaper_change", 0, false}, {"wpc_cursor", 1, false}};
+    std::vector<std::string> slots;
+    for (int slot = 0; slot < 7; ++slot) {
+        const std::string null = numberedName("Null_slot_%02d", slot);
+        d.panes.push_back({null, 0, false});
+        for (const char* kind : {"Tex_wpc_pic_%02d", "Txt_pic_name_%02d", "Swt_wpc_new_%02d"}) {
+            const std::string name = numberedName(kind, slot);
+            d.panes.push_back({name, uint8_t(kind[1] == 'x' ? 2 : 1), false});
+            d.parents.push_back({name, null});
+        }
+        slots.push_back(null);
+    }
+    d.animationTags = {{"Tag_wallpaper_change_in", 0, 20, {"Root_wallpaper_change"}},
+                       {"Tag_wallpaper_change_out", 0, 20, {"Root_wallpaper_change"}},
+                       {"Tag_cursor_loop", 0, 40, {"wpc_cursor"}},
+                       {"Tag_slot_act_r", 0, 12, slots},
+                       {"Tag_slot_act_l", 0, 12, slots}};
+    return d;
+}
+
+// The phone's jukebox: the list frame (caption, scroll bar, the place of the list), the list area
+// of six rows, one track row (names, playing, playlist and new marks, the cursor highlight) and
+// the background picture.
+constexpr int16_t kJukeboxRowHeight = 40;
+
+layoutfile::LayoutDescription jukeboxFrameLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_jukebox_list_bg", 0, false}, {"Root_viewlayout", 0, false}, {"caption_text", 2, false},
+               {"scroll_base", 1, false},          {"scroll_slider", 1, false}};
+    d.animationTags = {{"caption", 0, 20, {"caption_text"}}, {"caption_out", 0, 20, {"caption_text"}}};
+    return d;
+}
+
+layoutfile::LayoutDescription jukeboxListLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_jukebox_list_SL", 0, false, 480, 6 * kJukeboxRowHeight, 0}};
+    return d;
+}
+
+layoutfile::LayoutDescription jukeboxRowLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_jukebox_VL", 0, false, 480, kJukeboxRowHeight, 0},
+               {"music_name_off_0001", 2, false},
+               {"music_name_on_0001", 2, false},
+               {"17_playback01_0001", 1, false},
+               {"17_playback02_0001", 1, false},
+               {"17_playlist01_0001", 1, false},
+               {"17_playlist02_0001", 1, false},
+               {"17_playlist03_0001", 1, false},
+               {"17_text_new", 1, false},
+               {"select_hilight", 1, false}};
+    d.animationTags = {{"select", 0, 30, {"select_hilight"}}};
+    return d;
+}
+
+layoutfile::LayoutDescription jukeboxBackgroundLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_jukebox_bg", 0, false}, {"17_juke_bg", 1, false}};
+    d.animationTags = {{"bg", 0, 20, {"17_juke_bg"}}, {"bg_out", 0, 20, {"17_juke_bg"}}};
+    return d;
+}
+
+// The phone's journal and hide-and-seek lists: the main screen (header entry, detail panel,
+// scroll bar), the list area of five rows and one row.
+constexpr int16_t kPhoneListRowHeight = 40;
+
+layoutfile::LayoutDescription phoneListMainLayout(const std::string& prefix, const char* tag, bool scrollBar) {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_" + std::string(tag), 0, false},
+               {prefix + "_hot_list_on", 1, false},
+               {"Txt_" + prefix + "_hot_on", 2, false},
+               {"Txt_" + prefix + "_hot_off", 2, false},
+               {"Txt_right_title", 2, false},
+               {"Txt_right_detail", 2, false}};
+    if (scrollBar) {
+        d.panes.push_back({"scroll_base", 1, false});
+        d.panes.push_back({"scroll_slider", 1, false});
+    } else {
+        d.panes.push_back({"has_icn_scroll_now", 1, false});
+    }
+    const std::string open = std::string("Tag_") + tag + "_IN";
+    d.animationTags = {{open, 0, 20, {"Root_" + std::string(tag)}},
+                       {std::string("Tag_") + tag + "_csr_IN", 0, 30, {prefix + "_hot_list_on"}}};
+    return d;
+}
+
+layoutfile::LayoutDescription phoneListAreaLayout(const std::string& name) {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_" + name, 0, false, 400, 5 * kPhoneListRowHeight, 0}};
+    return d;
+}
+
+layoutfile::LayoutDescription phoneListRowLayout(const std::string& name, const std::string& prefix,
+                                                 const std::string& openTag, const std::string& cursorTag) {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_" + name, 0, false, 400, kPhoneListRowHeight, 0},
+               {prefix + "_list_on", 1, false},
+               {prefix + "_list_off", 1, false},
+               {"Txt_" + prefix + "_list_on", 2, false},
+               {"Txt_" + prefix + "_list_off", 2, false}};
+    d.animationTags = {{openTag, 0, 20, {"Root_" + name}}, {cursorTag, 0, 30, {prefix + "_list_on"}}};
+    return d;
+}
+
+// The extras phone's art album: the caption and list backgrounds, the five category rows, the
+// twelve thumbnail cells (each with a frame child), the three page pictures, page markers and
+// arrows, and the full-screen viewer's texts.
+layoutfile::LayoutDescription galleryLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_designchannel", 0, false}, {"caption", 1, false}, {"list_bg", 1, false},
+               {"Root_artbook", 0, false},       {"Txt_text", 2, false}, {"Txt_count", 2, false},
+               {"image_arrow_l", 1, false},      {"arrow01_01", 1, false}, {"arrow01_02", 1, false}};
+    d.parents = {{"Txt_text", "Root_artbook"}, {"Txt_count", "Root_artbook"}, {"image_arrow_l", "Root_artbook"}};
+    std::vector<std::string> rows;
+    for (int row = 0; row < 5; ++row) {
+        d.panes.push_back({numberedName("hilight_%02d", row), 1, false});
+        d.panes.push_back({numberedName("material_%02d", row), 2, false});
+        rows.push_back(numberedName("hilight_%02d", row));
+    }
+    std::vector<std::string> cells;
+    for (int cell = 0; cell < 12; ++cell) {
+        const std::string null = numberedName("Null_list_hilight_%04d", cell);
+        d.panes.push_back({null, 0, false});
+        d.panes.push_back({numberedName("list_frame_%04d", cell), 1, false});
+        d.parents.push_back({numberedName("list_frame_%04d", cell), null});
+        cells.push_back(null);
+    }
+    std::vector<std::string> pages;
+    for (int page = 0; page < 3; ++page) {
+        pages.push_back(numberedName("design_image_list_%04d", page));
+        d.panes.push_back({pages.back(), 1, false});
+        d.panes.push_back({numberedName("scroll_slider_%04d", page), 1, false});
+    }
+    d.animationTags = {{"caption_in", 0, 20, {"caption"}},           {"caption_out", 0, 20, {"caption"}},
+                       {"list_bg_in", 0, 20, {"list_bg"}},           {"list_bg_out", 0, 20, {"list_bg"}},
+                       {"select_hilight", 0, 40, rows},              {"list_hilight", 0, 40, cells},
+                       {"list_arrow", 0, 40, {"arrow01_01", "arrow01_02"}},
+                       {"image_scroll_up", 0, 12, pages},            {"image_scroll_down", 0, 12, pages},
+                       {"image_arrow", 0, 40, {"image_arrow_l"}}};
+    return d;
+}
+
 uint8_t paneKindOf(const std::string& name) {
     if (name.rfind("txt", 0) == 0)
         return 2;
@@ -346,12 +492,34 @@ DemoTextures texturesOf(const std::string& layout) {
         return {{"skill_cursor"}, {"cmn_cursor"}};
     if (layout == "17_freespe_intro")
         return {{"phone_body"}, {}};
-    if (layout == "17_freespe_top_00")
+    if (layout == "17_freespe_top_00" || layout == "17_freespe_top_01")
         return {{"phone_wallpaper", "phone_band"}, {"cmn_gradation"}};
     if (layout == "17_freespe_top_channel00")
         return {{"phone_icon_frame"}, {"cmn_cursor"}};
-    if (layout == "17_freespe_top_music_00")
+    if (layout == "17_freespe_top_music_00" || layout == "17_freespe_top_music_01")
         return {{"phone_music_bar"}, {}};
+    if (layout == "23_designchannel") {
+        std::vector<std::string> pictures;
+        for (int n = 0; n < 9; ++n)
+            pictures.push_back(numberedName("23_design_image_list%02d", n));
+        return {pictures, {"cmn_cursor"}};
+    }
+    if (layout == "17_jukebox_bg") {
+        std::vector<std::string> pictures;
+        for (int n = 0; n < 9; ++n)
+            pictures.push_back(numberedName("17_juke_bg%02d", n));
+        return {pictures, {}};
+    }
+    if (layout.rfind("17_gossip", 0) == 0 || layout.rfind("17_hide_and_seek", 0) == 0)
+        return {{"phone_list_frame"}, {"cmn_cursor"}};
+    if (layout.rfind("17_jukebox", 0) == 0)
+        return {{"jukebox_frame"}, {"cmn_cursor"}};
+    if (layout == "17_wallpaper_change") {
+        std::vector<std::string> pictures;
+        for (int n = 0; n < 9; ++n)
+            pictures.push_back(numberedName("17_wpc_pic_image%02d", n));
+        return {pictures, {"cmn_cursor"}};
+    }
     if (layout == "17_tablechat_03")
         return {{"17_tc_char_icon00", "17_tc_char_icon01", "17_tc_char_icon02", "17_tc_char_icon03"}, {}};
     if (layout.rfind("17_tablechat", 0) == 0)
@@ -409,6 +577,9 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLa
         {"17_freespe_top_00", phoneWallpaperLayout()},
         {"17_freespe_top_channel00", phoneIconLayout()},
         {"17_freespe_top_music_00", phoneMusicLayout()},
+        // The second wallpaper, which the extras run's wallpaper change turns to.
+        {"17_freespe_top_01", phoneWallpaperLayout()},
+        {"17_freespe_top_music_01", phoneMusicLayout()},
         {"17_tablechat_top", tableChatTopLayout()},
         {"17_tablechat_01", tableChatSelectLayout()},
         {"17_tablechat_02", tableChatChatLayout()},
@@ -416,6 +587,19 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLa
         {"17_tablechat_03_VL", tableChatTopicAreaLayout()},
         {"17_tablechat_03_SL", tableChatTopicRowLayout()},
         {"17_nurture", nurtureLayout()},
+        {"17_wallpaper_change", wallpaperChangeLayout()},
+        {"17_jukebox_list_bg", jukeboxFrameLayout()},
+        {"17_jukebox_list_SL", jukeboxListLayout()},
+        {"17_jukebox_VL", jukeboxRowLayout()},
+        {"17_jukebox_bg", jukeboxBackgroundLayout()},
+        {"23_designchannel", galleryLayout()},
+        {"17_gossip", phoneListMainLayout("gossip", "gossip", true)},
+        {"17_gossip_VL", phoneListAreaLayout("gossip_VL")},
+        {"17_gossip_SL", phoneListRowLayout("gossip_SL", "gossip", "Tag_gossip_SL_IN", "Tag_gossip_SL_csr_IN")},
+        {"17_hide_and_seek", phoneListMainLayout("has", "hide_and_seek", false)},
+        {"17_hide_and_seek_VL", phoneListAreaLayout("hide_and_seek_VL")},
+        {"17_hide_and_seek_SL",
+         phoneListRowLayout("hide_and_seek_SL", "has", "Tag_hide_and_seek_IN", "Tag_hide_and_seek_csr_IN_00")},
     };
     return layouts;
 }

@@ -3,7 +3,9 @@
 
 #include "data/SoundUtil.h"
 #include "field/FMDataInformation.h"
+#include "field/FMWorld.h"
 #include "field/sky/FMSkyManager.h"
+#include "freespace/apps/JukeBoxMenuWnd.h"
 #include "freespace/music/BgmListMgr.h"
 #include "save/UserDataDLCBgm.h"
 #include "save/UserDataEvent.h"
@@ -233,4 +235,19 @@ void FMFieldMusic::shutDown() {
     m_ambient = -1;
     m_ambientCanFade = 0;
     SoundUtil::fadeOutBgm(kFieldMusicShutDownFade, SoundUtil::kFieldBgmChannel);
+}
+
+namespace {
+
+void chooseFieldMusicAgain() {
+    if (FMWorld* world = FMWorld::getInstance()) {
+        world->selectMusic(true, -1);
+        world->updateBgm();
+    }
+}
+
+} // namespace
+
+void installJukeboxMusicHandBack(bool install) {
+    freespace::setFieldMusicHandBack(install ? &chooseFieldMusicAgain : nullptr);
 }

@@ -7,6 +7,7 @@
 #include "freespace/phone/FreeSpaceApps.h"
 #include "freespace/phone/FreeSpaceIntro.h"
 #include "freespace/phone/FreeSpaceTopScreen.h"
+#include "freespace/phone/GameModeFreeSpace.h"
 #include "save/SaveDataManager.h"
 
 namespace freespace {
@@ -122,8 +123,10 @@ bool FreeSpaceTop::update(float dt) {
         m_intro->update(dt);
     if (m_variant == kVariantExtra && m_settingsChanged && m_save != nullptr && !LocalGameModeBase::isFinished()) {
         const int status = m_save->poll();
-        if (status == kSavePollSaved || status == kSavePollSaveAbandoned || status == kSavePollSystemNotRestored)
+        if (status == kSavePollSaved || status == kSavePollSaveAbandoned || status == kSavePollSystemNotRestored) {
+            recordFreeSpaceSystemSave(status);
             close();
+        }
     }
     return true;
 }

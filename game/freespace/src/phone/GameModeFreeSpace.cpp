@@ -41,12 +41,12 @@ int32_t frameworkFrame() {
 
 const FreeSpaceRunRecord& getFreeSpaceRunRecord() { return g_record; }
 void resetFreeSpaceRunRecord() { g_record = FreeSpaceRunRecord(); }
+void recordFreeSpaceSystemSave(int32_t status) { g_record.systemSaveStatus = status; }
 
 IGameMode* GameModeFreeSpace::create(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
     const int32_t variant = data.m_type == GAME_MODE_TYPE_EXTRA ? kVariantExtra : kVariantField;
     return createGameObject<GameModeFreeSpace>(&manager, variant);
 }
-
 void GameModeFreeSpace::registerCreator(bool install) {
     registerGameModeCreator(GAME_MODE_TYPE_FREE_SPACE, install ? &GameModeFreeSpace::create : nullptr);
     registerGameModeCreator(GAME_MODE_TYPE_EXTRA, install ? &GameModeFreeSpace::create : nullptr);

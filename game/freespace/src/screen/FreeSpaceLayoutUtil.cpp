@@ -67,6 +67,16 @@ bool setPaneTextId(vxgl::scl::CPaneBase* pane, int32_t textId, bool applyFormat)
     return wasRunning && marquee->start(true);
 }
 
+bool restartPaneTextScroll(vxgl::scl::CPaneBase* pane) {
+    if (pane == nullptr || pane->getKind() != vxgl::scl::CPaneBase::KIND_TEXT_BOX)
+        return false;
+    vxgl::scl::S_TEXT_MARQUEE* marquee = static_cast<vxgl::scl::CTextBoxPane*>(pane)->getMarquee();
+    if (marquee == nullptr)
+        return false;
+    marquee->stop();
+    return marquee->start(true);
+}
+
 bool setPaneTextureFromList(ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, int32_t n, int32_t list) {
     if (list < 0 || list >= kIconListCount)
         return false;

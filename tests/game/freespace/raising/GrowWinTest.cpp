@@ -12,6 +12,7 @@
 #include "freespace/raising/FreeSpaceGrowState.h"
 #include "freespace/raising/FreeSpaceGrowWin.h"
 #include "freespace/raising/FreeSpaceGrowWinMonsterMove.h"
+#include "platform/Crt.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {
@@ -139,6 +140,9 @@ TEST_F(GrowWinTest, ACancelDuringTheOpeningLeavesWithoutARaising) {
 }
 
 TEST_F(GrowWinTest, StartingAsksAtOnceThePreviewFollowsTheCursorAndAnAnswerIsFinal) {
+    // A new raising draws its first figures at random; a fixed sequence keeps the wit of this run
+    // below the evolution the table offers at 5, whatever ran before in the process.
+    platform::srand(1);
     loadGrow();
     ASSERT_TRUE(openApp());
     ASSERT_TRUE(reach(FreeSpaceGrowWin::kOpening));

@@ -38,9 +38,12 @@ struct FreeSpaceRunRecord {
     // The framework frame in which the phone's stack emptied (-1: it did not).
     int32_t closedFrame = -1;
     int32_t openings = 0;
+    // The answer of the system save the extras home screen made on closing (0: none was made).
+    int32_t systemSaveStatus = 0;
 };
 const FreeSpaceRunRecord& getFreeSpaceRunRecord();
 void resetFreeSpaceRunRecord();
+void recordFreeSpaceSystemSave(int32_t status);
 
 class GameModeFreeSpace : public GameModeBase, public LocalGameModeManager {
 public:

@@ -30,6 +30,9 @@ inline constexpr const char* kIconListNames[kIconListCount] = {
 // running is stopped for the change and started again from its beginning; answers whether it was
 // restarted.
 bool setPaneTextId(vxgl::scl::CPaneBase* pane, int32_t textId, bool applyFormat);
+// Starts the text scrolling of a text box (a text longer than its box scrolls) again from its
+// beginning; false for null, a pane that is no text box or one without scrolling.
+bool restartPaneTextScroll(vxgl::scl::CPaneBase* pane);
 // The sprite texture named by entry n of icon list `list` becomes the pane's first texture stage.
 // False (nothing changed) for a null layout or pane, a list outside 0..3, a list without an n-th
 // entry or a layout without that texture.
