@@ -8,13 +8,13 @@ namespace itemmenu {
 
 namespace {
 
-constexpr int32_t kKindMaterial = 0;
-constexpr int32_t kKindHeal = 1;
-constexpr int32_t kKindField = 2;
-constexpr int32_t kKindAccessory = 3;
-constexpr int32_t kKindImportant = 4;
+constexpr int32_t kTabKindMaterial = 0;
+constexpr int32_t kTabKindHeal = 1;
+constexpr int32_t kTabKindField = 2;
+constexpr int32_t kTabKindAccessory = 3;
+constexpr int32_t kTabKindImportant = 4;
 
-RunRecord g_record;
+RunRecord g_itemScreenRecord;
 
 } // namespace
 
@@ -27,13 +27,13 @@ void collectTabItems(int32_t tab, std::vector<int32_t>& out) {
             candidates.push_back(id);
         break;
     case kTabUse:
-        collectItemsOfKind(kKindHeal, candidates);
+        collectItemsOfKind(kTabKindHeal, candidates);
         break;
     case kTabMaterials:
-        collectItemsOfKind(kKindMaterial, candidates);
+        collectItemsOfKind(kTabKindMaterial, candidates);
         break;
     case kTabOther:
-        for (int32_t kind : {kKindField, kKindAccessory, kKindImportant})
+        for (int32_t kind : {kTabKindField, kTabKindAccessory, kTabKindImportant})
             collectItemsOfKind(kind, candidates);
         break;
     default:
@@ -52,20 +52,20 @@ int32_t countHeldItems() {
 }
 
 void noteOpened() {
-    if (g_record.openings++ == 0)
-        g_record.heldAtFirstOpening = countHeldItems();
+    if (g_itemScreenRecord.openings++ == 0)
+        g_itemScreenRecord.heldAtFirstOpening = countHeldItems();
 }
 
 void noteClosed() {
-    ++g_record.closings;
+    ++g_itemScreenRecord.closings;
 }
 
 const RunRecord& runRecord() {
-    return g_record;
+    return g_itemScreenRecord;
 }
 
 void resetRunRecord() {
-    g_record = RunRecord{};
+    g_itemScreenRecord = RunRecord{};
 }
 
 } // namespace itemmenu
