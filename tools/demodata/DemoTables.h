@@ -111,6 +111,12 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& mainMe
 std::vector<std::pair<std::string, std::vector<std::string>>> craftSheets();
 // The free-time movie list's layout and its sheet of page pictures.
 void writeMovieChannelLayouts(DemoDataSet& set);
+// The item screen's layouts and the descriptions they are written from, the item information
+// panel's UI scene (and its styles) and a saved game holding items of every tab.
+void writeItemScreenData(DemoDataSet& set);
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& itemScreenLayoutDescriptions();
+std::string itemInfoScene();
+std::string itemInfoSceneStyles();
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);
 // The opening movie, loose under Movie/.

@@ -104,7 +104,10 @@ layoutfile::LayoutDescription partyTabs() {
     return supportPanes({"Root_listchange"},
                         {"Tag_tab_pc_in", "Tag_tab_pc_out", "Tag_tab_pc_00_on", "Tag_tab_pc_01_on", "Tag_tab_pc_02_on",
                          "Tag_tab_crt_in_b", "Tag_tab_crt_out_b", "Tag_tab_crt_all_on_b", "Tag_tab_crt_use_on_b",
-                         "Tag_tab_crt_mat_on_b"});
+                         "Tag_tab_crt_mat_on_b",
+                         // The item screen's four tabs.
+                         "Tag_tab_crt_in", "Tag_tab_crt_out", "Tag_tab_crt_all_on", "Tag_tab_crt_use_on",
+                         "Tag_tab_crt_mat_on", "Tag_tab_crt_oth_on"});
 }
 
 layoutfile::LayoutDescription skillSlotArea() {

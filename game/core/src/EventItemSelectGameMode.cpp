@@ -34,7 +34,7 @@ bool EventItemSelectGameMode::animate(float) {
     // again.
     if (m_open && !m_chosen) {
         if (ambrix::isButtonInput(ambrix::INPUT_CIRCLE, 1)) {
-            m_chosenItem = m_itemInfo->getItem();
+            m_chosenItem = m_itemInfo->getItemId();
             m_chosen = true;
         } else if (ambrix::isButtonInput(ambrix::INPUT_CROSS, 1)) {
             m_chosenItem = -1;
@@ -52,7 +52,7 @@ bool EventItemSelectGameMode::update(float dt) {
 
 bool EventItemSelectGameMode::render() {
     if (m_open)
-        m_itemInfo->draw(true);
+        m_itemInfo->render();
     return true;
 }
 
@@ -67,7 +67,7 @@ bool EventItemSelectGameMode::execCommand(const EventCmdArgList& cmd) {
         break;
     case kSetOpen:
         m_open = cmd.getIntOr(1, 0) != 0;
-        m_itemInfo->setVisible(m_open);
+        m_itemInfo->setActive(m_open);
         if (m_open)
             m_chosen = false;
         break;

@@ -30,6 +30,6 @@ void BtlStateSelectItem::exit() { m_info.reset(); }
 
 bool BtlStateSelectItem::render() {
     if (m_info != nullptr)
-        m_info->draw(false);
+        m_info->render();
     return true;
 }

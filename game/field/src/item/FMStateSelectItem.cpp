@@ -105,7 +105,7 @@ int32_t FMStateSelectItem::updateMessage(float dt) {
 }
 
 // The panel's scene has no placement of its own: it shows where its layout puts it.
-void FMStateSelectItem::enterItems() { m_itemPanel->setVisible(true); }
+void FMStateSelectItem::enterItems() { m_itemPanel->setActive(true); }
 
 void FMStateSelectItem::enterConfirm() {
     m_balloon->reset(false);
@@ -155,10 +155,10 @@ void FMStateSelectItem::drawSelect() {
         m_balloon->draw();
         break;
     case MODE_ITEMS:
-        m_itemPanel->draw(false);
+        m_itemPanel->render();
         break;
     case MODE_CONFIRM:
-        m_itemPanel->draw(false);
+        m_itemPanel->render();
         m_balloon->draw();
         m_choice->draw();
         break;

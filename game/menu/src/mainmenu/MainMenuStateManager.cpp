@@ -6,6 +6,7 @@
 #include "menu/mainmenu/MainMenuStateBase.h"
 #include "menu/mainmenu/MainMenuStateCommon.h"
 #include "menu/mainmenu/MainMenuStateEmbedded.h"
+#include "menu/mainmenu/MainMenuStateItem.h"
 #include "menu/mainmenu/MainMenuStateMenu.h"
 
 MainMenuStateManager::~MainMenuStateManager() {
@@ -24,6 +25,8 @@ MainMenuStateBase* MainMenuStateManager::createState(int32_t index) {
         return createGameObject<MainMenuStateCommon>(m_owner, index, seen);
     case kStateMenu:
         return createGameObject<MainMenuStateMenu>(m_owner, index, seen);
+    case kStateItem:
+        return createGameObject<MainMenuStateItem>(m_owner, index);
     case kStateSave:
         return createGameObject<MainMenuStateSave>(m_owner, index);
     case kStateDatabase:

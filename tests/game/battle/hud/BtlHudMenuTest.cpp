@@ -340,8 +340,8 @@ TEST_F(BtlHudMenuTest, TheItemStateOpensTheItemWindowForTheActorOverAHiddenMenu)
     item->enter();
     EXPECT_FALSE(escLoop->isPlaying()) << "the command menu hides";
     ASSERT_NE(item->getInfo(), nullptr);
-    EXPECT_EQ(item->getInfo()->getItem(), -1);
-    EXPECT_TRUE(item->getInfo()->isVisible());
+    EXPECT_EQ(item->getInfo()->getItemId(), -1);
+    EXPECT_TRUE(item->getInfo()->isShown()) << "the panel fades in at once";
     EXPECT_EQ(item->getChara(), member);
     // It never moves on by itself.
     EXPECT_TRUE(item->update(1.0f / 60.0f));

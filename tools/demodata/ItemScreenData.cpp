@@ -1,0 +1,192 @@
+// The item screen's data: its layouts in every language's layout folder (the frame "03_itemmenu"
+// with the detail panel, the page arrows, the tab anchor and the party's target panels; the row
+// template "03_itemmenu_SL"; the nine-row list area "03_itemmenu_VL"), the item information
+// panel's UI scene "Saves/ui/q27_item_info/uil_q27_item_info.xml" with its styles, and a saved
+// game holding items of every tab, written by the game's own save sections, loose under
+// "scenario/menu-docs/". Tests open the screen and the panel over the same descriptions.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DemoTables.h"
+#include "save/GameSaveSections.h"
+#include "save/SaveArchive.h"
+#include "save/SaveDataManager.h"
+#include "save/SaveSections.h"
+#include "save/UserDataItem.h"
+
+namespace demodata {
+
+namespace {
+
+constexpr uint16_t kItemMenuFrames = 10;
+constexpr uint16_t kItemCursorLoopFrames = 40;
+constexpr int16_t kItemRowWidth = 360;
+constexpr int16_t kItemRowHeight = 40;
+constexpr int32_t kItemVisibleRows = 9;
+
+std::string itemName(const char* format, int32_t a, int32_t b = 0) {
+    char name[40];
+    std::snprintf(name, sizeof name, format, a, b);
+    return name;
+}
+
+uint8_t itemPaneKind(const std::string& pane) {
+    if (pane.rfind("Txt_", 0) == 0 || pane.rfind("Num_", 0) == 0)
+        return 2;
+    return pane.rfind("Tex_", 0) == 0 ? 1 : 0;
+}
+
+layoutfile::LayoutDescription fromNames(const std::vector<std::string>& panes,
+                                        const std::vector<std::pair<std::string, uint16_t>>& animations) {
+    layoutfile::LayoutDescription d;
+    for (const std::string& pane : panes)
+        d.panes.push_back({pane, itemPaneKind(pane), false});
+    for (const auto& [name, frames] : animations)
+        d.animationTags.push_back({name, 0, frames, {}});
+    return d;
+}
+
+layoutfile::LayoutDescription itemMenuFrame() {
+    std::vector<std::string> panes = {"Root_itemmenu",      "Root_item_detail",    "Txt_det_itemname",
+                                      "Txt_det_itemexp",    "Num_itemstock",       "Tex_item_icon",
+                                      "Swt_col_itm_ctg_01", "Swt_col_itm_ctg_02",  "Swt_col_itm_ctg_03",
+                                      "itm_icn_arw_up",     "itm_icn_arw_down",    "Pos_listchange"};
+    std::vector<std::pair<std::string, uint16_t>> animations = {{"Tag_itemmenu_in", kItemMenuFrames},
+                                                                {"Tag_itemmenu_out", kItemMenuFrames},
+                                                                {"Tag_pc_select_in", kItemMenuFrames},
+                                                                {"Tag_pc_select_out", kItemMenuFrames}};
+    for (int32_t n = 0; n < 3; ++n) {
+        panes.push_back(itemName("Root_status_pc%02d", n));
+        panes.push_back(itemName("Num_lv_pc%02d", n));
+        for (int32_t j = 0; j < 2; ++j)
+            for (const char* format : {"Root_status_pc%02d_%d", "Num_hp_pc%02d_%d", "Num_hp_max_pc%02d_%d",
+                                       "Num_mp_pc%02d_%d", "Num_mp_max_pc%02d_%d"})
+                panes.push_back(itemName(format, n, j));
+        animations.push_back({itemName("Tag_pc_cursor_%02d", n), kItemMenuFrames});
+    }
+    return fromNames(panes, animations);
+}
+
+// The row template; lists want their roots anchored at the top-left corner.
+layoutfile::LayoutDescription itemMenuRow() {
+    layoutfile::LayoutDescription d = fromNames(
+        {}, {{"Tag_itemmenu_slot_in", kItemMenuFrames},
+             {"Tag_itemmenu_slot_out", kItemMenuFrames},
+             {"Tag_cursor_in", kItemMenuFrames},
+             {"Tag_cursor_out", kItemMenuFrames},
+             {"Tag_cursor_loop", kItemCursorLoopFrames}});
+    d.panes.push_back({"Root_itemmenu_SL", 0, false, kItemRowWidth, kItemRowHeight, 0});
+    for (int32_t suffix = 0; suffix < 2; ++suffix)
+        for (const char* format : {"Txt_itemname%d", "Num_itemstock%d", "Tex_item_icon%d"}) {
+            const std::string name = itemName(format, suffix);
+            d.panes.push_back({name, itemPaneKind(name), false});
+        }
+    return d;
+}
+
+layoutfile::LayoutDescription itemMenuListArea() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_itemmenu_VL", 0, false, kItemRowWidth, int16_t(kItemVisibleRows * kItemRowHeight), 0}};
+    return d;
+}
+
+// Items held in the demo save, by the demo item table's kinds (id % 5: 0 material, 1 heal,
+// 2 field, 3 accessory, 4 important): two materials, three healing items (one a single piece),
+// two field items, an accessory and an important item.
+struct HeldItem {
+    int32_t item;
+    int32_t count;
+};
+constexpr HeldItem kHeldItems[] = {{0, 12}, {5, 3}, {1, 5}, {6, 1}, {11, 99}, {2, 2}, {7, 1}, {3, 1}, {4, 1}};
+
+} // namespace
+
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& itemScreenLayoutDescriptions() {
+    static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
+        {"03_itemmenu", itemMenuFrame()},
+        {"03_itemmenu_SL", itemMenuRow()},
+        {"03_itemmenu_VL", itemMenuListArea()},
+    };
+    return layouts;
+}
+
+std::string itemInfoSceneStyles() {
+    std::string styles = "<root><image_list name=\"q27_item_image\">";
+    for (int32_t i = 0; i < 16; ++i)
+        styles += "<image texture=\"ui/sys_white.g1t\" uvwh=\"0," + std::to_string(i * 8) + ",96,96\"/>";
+    styles += "</image_list><image_list name=\"q27_item_pc\">";
+    for (int32_t i = 0; i < 3; ++i)
+        styles += "<image texture=\"ui/sys_white.g1t\" uvwh=\"" + std::to_string(i * 32) + ",0,32,32\"/>";
+    return styles + "</image_list></root>";
+}
+
+std::string itemInfoScene() {
+    std::string labelRows, categories, equip, params, ups;
+    for (int32_t i = 0; i < 6; ++i)
+        labelRows += "<node name=\"row" + std::to_string(i) + "\"><text name=\"name\"/><text name=\"value\"/></node>";
+    for (int32_t i = 0; i < 4; ++i)
+        categories += "<node name=\"category" + std::to_string(i) +
+                      "\"><text name=\"name\"/><image name=\"image\" style=\"q27_item_pc\"/></node>";
+    for (int32_t i = 0; i < 12; ++i)
+        equip += "<node name=\"chara" + std::to_string(i) + "\" pos=\"" + std::to_string(i * 36) +
+                 ",0,0\"><image name=\"on\" style=\"q27_item_pc\"/><image name=\"off\" style=\"q27_item_pc\""
+                 " color=\"96,96,96,255\"/></node>";
+    for (int32_t i = 0; i < 8; ++i)
+        params += "<text name=\"param" + std::to_string(i) + "\"/>";
+    for (int32_t i = 0; i < 7; ++i)
+        ups += "<node name=\"up" + std::to_string(i) + "\"><text name=\"text\"/></node>";
+    return "<root><command load_style=\"Saves/ui/q27_item_info/uis_q27_item_info.xml\"/>"
+           "<node name=\"top\" pos=\"820,120,0\">"
+           "<node name=\"upside\"><node name=\"name\"><text name=\"text\"/></node>"
+           "<node name=\"itembg\"><node name=\"item_graphic_group\"><image name=\"item_image\" style=\"q27_item_image\"/>"
+           "</node><node name=\"lv_bg\"><text name=\"lv\"/></node><image name=\"rarity\" style=\"q27_item_pc\"/>"
+           "<node name=\"item_use\"><text name=\"use_count\"/></node><image name=\"is_base\" style=\"q27_item_pc\"/>"
+           "<node name=\"item_color\"/></node>"
+           "<node name=\"quality\"><text name=\"quality_number\"/></node><node name=\"size\"><node name=\"block_bg\"/>"
+           "</node></node>"
+           "<node name=\"downside1\" pos=\"0,200,0\"><node name=\"effect\"><node name=\"list\"/></node>"
+           "<node name=\"potential\"><node name=\"list\"/></node></node>"
+           "<node name=\"downside2\" pos=\"0,200,0\"><node name=\"label\"><text name=\"mix_eff_value\"/><node name=\"list\">" +
+           labelRows + "</node></node><node name=\"category\"><node name=\"list\">" + categories +
+           "</node></node></node>"
+           "<node name=\"downside3\" pos=\"0,200,0\"><node name=\"equip_chara\"><node name=\"list\">" + equip +
+           "</node></node></node>"
+           "<node name=\"downside4\" pos=\"0,200,0\"><node name=\"status\"><node name=\"param_list\">" + params +
+           "</node><node name=\"up_list\">" + ups + "</node></node><node name=\"count\"><node name=\"list\"/></node></node>"
+           "<node name=\"page\" pos=\"300,400,0\"/><text name=\"page_text\" pos=\"330,400,0\"/></node>"
+           "<anim_ctrl name=\"fade_in\"><bind_node node=\"top\" anim=\"fade\"/></anim_ctrl></root>";
+}
+
+void writeItemScreenData(DemoDataSet& set) {
+    writeScreenLayouts(set, itemScreenLayoutDescriptions(), {});
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    set.addTable("ui/q27_item_info/uis_q27_item_info.xml", TableForm::Plain, head + itemInfoSceneStyles() + "\n");
+    set.addTable("ui/q27_item_info/uil_q27_item_info.xml", TableForm::Plain, head + itemInfoScene() + "\n");
+
+    // A program that has its save sections registered already keeps them as they were.
+    const bool registered = getSaveSectionCreator(kSaveListGame, "item") != nullptr;
+    if (!registered)
+        registerGameSaveSections();
+    std::vector<uint8_t> bytes;
+    {
+        SaveDataManager manager;
+        UserDataItem::reset();
+        for (const HeldItem& held : kHeldItems)
+            UserDataItem::setCount(held.item, held.count);
+        if (manager.serializeGame() == kArchiveDone && manager.gameBuffer().resize(kGameArchiveBytes, 0)) {
+            const ByteBuffer& buffer = manager.gameBuffer();
+            bytes.assign(buffer.data(), buffer.data() + kGameArchiveBytes);
+        }
+    }
+    UserDataItem::reset();
+    if (!registered)
+        unregisterGameSaveSections();
+    if (bytes.empty()) {
+        set.fail("the item screen's demo save could not be built");
+        return;
+    }
+    set.addLooseFile("scenario/menu-docs/MarlQuint/NERITH/SAVEDATA/GAMEDATA00.pcsave", bytes);
+}
+
+} // namespace demodata
