@@ -150,10 +150,17 @@ LPVManager::LPVManager() = default;
 LPVManager::~LPVManager() {
     waitGpuIdle(100);
     m_casters.clear();
-    for (uint32_t i = 0; i < 3; ++i)
-        replaceReference(m_rsmTargets[i], static_cast<vxgl::CDX11Texture*>(nullptr));
-    if (m_rsmMapper != nullptr)
+    // The mapper is the shared one's; it is touched only while it is still there.
+    const SharedRenderResources* shared = getSharedRenderResources();
+    if (m_rsmMapper != nullptr && shared != nullptr && shared->getSecond() == m_rsmMapper) {
         m_rsmMapper->setExtraTargets(nullptr, 0, -1);
+        if (m_rsmMapper->getTarget(0) == m_rsmTargets[3])
+            m_rsmMapper->setRenderTarget(nullptr, nullptr);
+    }
+    // The depth target is kept with a reference of the manager's own beside the mapper's, so it
+    // outlives neither.
+    for (vxgl::CDX11Texture*& target : m_rsmTargets)
+        replaceReference(target, static_cast<vxgl::CDX11Texture*>(nullptr));
     if (m_voxelCoordinator != nullptr)
         m_voxelCoordinator->release();
     if (m_system != nullptr) {
@@ -202,7 +209,7 @@ void LPVManager::initialise() {
         if (device != nullptr)
             m_rsmTargets[i] = device->createRenderTarget(kRsmSize, kRsmSize, 1, kRsmFormats[i], 0, 0);
     }
-    // The depth target belongs to the mapper from here.
+    // The mapper draws the depth into the fourth target.
     if (m_rsmMapper != nullptr && m_rsmTargets[3] != nullptr)
         m_rsmMapper->setRenderTarget(m_rsmTargets[3], nullptr);
     m_system = vxgl::CLightPropagationVolumeSystem::create(device, m_memorySource);
@@ -327,7 +334,8 @@ void LPVManager::clearLinks() {
 void LPVManager::beginFrame(const vxgl::S_CAMERA* camera, vxgl::CScene* scene, vxgl::CSceneContext* sceneContext) {
     if (!stagesRun())
         return;
-    if (m_rebuildNeeded) {
+    // No volume is built while the cells have no size: the stages do nothing then.
+    if (m_rebuildNeeded && hasUsableCells()) {
         rebuild();
         if (camera != nullptr)
             m_mainCamera = *camera;
@@ -418,6 +426,9 @@ void LPVManager::renderGeometry() {
         return;
     SharedRenderResources* shared = getSharedRenderResources();
     m_mainMapper = shared != nullptr ? shared->getFirst() : nullptr;
+    // A mapper that is no longer the shared one is not drawn with again.
+    if (shared == nullptr || shared->getSecond() != m_rsmMapper)
+        m_rsmMapper = nullptr;
     if (m_mainMapper == nullptr || m_rsmCoordinator == nullptr)
         return;
     if (m_parameters.injectionType == 2)
