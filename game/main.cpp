@@ -38,6 +38,7 @@
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/render/FrameworkPostEffects.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/render/LPVManager.h"
 #include "ambrix/core/DX11GraphicsDevice.h"
 #include "ambrix/layout/AXMoviePlayer.h"
 #include "ambrix/memory/Memory.h"
@@ -1046,6 +1047,9 @@ void printRun(const LimitedRunApp& app) {
                     render.shadowSeparateTargets ? "separate" : "one", render.shadowTargetWidth,
                     render.shadowTargetHeight, render.shadowSeparateTargets ? "s" : "", render.shadowFrames,
                     render.shadowCasterPeak);
+    if (const ambrix::LightPropagationFigures lpv = ambrix::getLightPropagationFigures(); lpv.framesPropagated > 0)
+        std::printf("nerith: light propagation: %dx%dx%d volume, %d frames propagated (%d iterations)\n", lpv.width,
+                    lpv.height, lpv.depth, lpv.framesPropagated, lpv.iterations);
     if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.deferredFrames > 0)
         std::printf("nerith: deferred: %d frames; %d passes skipped for missing shaders\n", render.deferredFrames,
                     render.skippedPasses);

@@ -102,6 +102,25 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
         indirect->emRsmScale = 1.0f;
     }
     block.indirectChara.isCharaLight = true;
+    // Light propagation: a 32-cell grid of 40-unit cells, nine iterations, occlusion and
+    // reflection by the geometry volumes, a second published cascade blended half-way.
+    ambrix::EnvLPV& lpv = block.lpv;
+    lpv.width = lpv.height = lpv.depth = 32;
+    lpv.voxelSize = 40.0f;
+    lpv.iterationNum = 9;
+    lpv.displacement = 1.0f;
+    lpv.lightScale = 1.0f;
+    lpv.localLightScale = 1.0f;
+    lpv.fluxAmp = 3.8f;
+    lpv.occlusionAmp = 0.5f;
+    lpv.reflectAmp = 1.0f;
+    lpv.interpolateRange = 0.5f;
+    lpv.cascadeScale = 1.5f;
+    lpv.shBlendFactor = 0.75f;
+    lpv.diffuseScale = 1.0f;
+    lpv.injectionWeight = 1.0f;
+    lpv.peripheryFadeRange = 0.2f;
+    lpv.peripheryFadeFactor = 0.1f;
     // Screen-space reflection of 32 samples fading towards the screen edges.
     block.rlr = {32.0f, 0.6f, 2.0f, 0.2f, 0.8f, 100.0f, 2000.0f, 0.1f};
     // The sky: a glow around the sun, a ray-traced cloud plane (thinner in clear weather), a few

@@ -20,6 +20,7 @@
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/EffectRenderTargets.h"
+#include "ambrix/render/LPVManager.h"
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
@@ -209,6 +210,12 @@ uint64_t RenderManager::frameStackBytes(int32_t index) {
     case 1: // every set into each shadow face
         words += uint64_t(kShadowFaces) * n * (entryWords + tallyWords);
         break;
+    case kLightPropagationStack: // every set into the voxelisation and the RSM coordinators, the
+                                 // caster boxes, and the marks of both collections
+        words += 2 * n * (entryWords + tallyWords) + 2 * FrameStack::kMarkWords +
+                 FrameStack::blockWords(n * kCasterBoxBytes + 16) +
+                 FrameStack::blockWords(kCasterCascades * n * kClipPointsPerCaster * kClipPointBytes + 16);
+        break;
     default: // caster boxes and clip points, each with 16 bytes for its alignment
         words += FrameStack::blockWords(n * kCasterBoxBytes + 16) +
                  FrameStack::blockWords(kCasterCascades * n * kClipPointsPerCaster * kClipPointBytes + 16);
@@ -234,6 +241,10 @@ RenderManager::~RenderManager() {
     m_ownedSkin.reset();
     if (m_shadowMapper != nullptr)
         m_shadowMapper->release();
+    if (m_lightPropagation != nullptr) {
+        LPVManager::release();
+        m_lightPropagation = nullptr;
+    }
     setEventRole(EventRole::None);
     if (m_field != nullptr && m_field->getRenderManager() == this)
         m_field->detachFromRenderManager();
@@ -314,6 +325,11 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
     }
     startSideThreads();
     createPassObjects();
+    if (m_lightPropagation == nullptr) {
+        m_lightPropagation = LPVManager::acquire();
+        if (environment != nullptr)
+            m_lightPropagation->readEnvironment(environment->lpv);
+    }
     m_initialized = true;
 }
 
@@ -886,9 +902,25 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
     case 13:
         shadowPass(context);
         break;
+    case 11:
+        // The light propagation's first stages: the volume, the casters, voxels and the RSM's
+        // collection.
+        if (m_lightPropagation != nullptr) {
+            const vxgl::S_CAMERA* view = cameraBlock;
+            if (view == nullptr && camera != nullptr)
+                view = &camera->getCamera().getBlock();
+            FrameStack& stack = m_frameStacks[kLightPropagationStack];
+            m_lightPropagation->beginFrame(view, scene, sceneContext);
+            m_lightPropagation->collect(&m_snapshot, stack.getCapacityWords() > 0 ? &stack : nullptr);
+            m_lightPropagation->renderGeometry();
+        }
+        break;
+    case 12:
+        if (m_lightPropagation != nullptr)
+            m_lightPropagation->renderLight();
+        break;
     default:
-        // Jobs 2, 11 and 12 drive the objects' field hooks and light propagation, which draw
-        // nothing yet.
+        // Job 2 drives the objects' field hooks, which draw nothing yet.
         break;
     }
 }

@@ -22,6 +22,7 @@
 #include "vxgl/accessory/AlbedoRetouchAccessory.h"
 #include "vxgl/accessory/IndexedRampAccessory.h"
 #include "vxgl/math/Matrix4.h"
+#include "ambrix/render/LPVManager.h"
 #include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderStateTable.h"
 
@@ -45,8 +46,9 @@ void RenderManager::handOverEnvironment() {
     // The shared shadow mapper takes its cascades and biases from the block.
     if (SharedRenderResources* shared = getSharedRenderResources())
         shared->setEnvironment(block);
-    // The light-propagation system is not part of the program yet: once it is, it takes the block
-    // here, and with a field also the field's volume for m_environmentIds (weather, time of day).
+    // The light propagation takes its grid and pass values from the block.
+    if (m_lightPropagation != nullptr)
+        m_lightPropagation->readEnvironment(block->lpv);
 }
 
 void RenderManager::applyEnvironment() {

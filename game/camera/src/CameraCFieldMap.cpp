@@ -10,8 +10,8 @@
 #include "camera/CameraViewMath.h"
 #include "camera/EventExecCamera.h"
 #include "camera/PositionTarget.h"
+#include "ambrix/render/LPVManager.h"
 #include "vxgl/math/ScalarMath.h"
-#include "vxgl/shadow/LightPropagationRequest.h"
 
 namespace {
 
@@ -644,8 +644,10 @@ bool CameraCFieldMap::execCommand(const EventCmdArgList& cmd) {
         startPositionMove(position, seconds, 0);
         startTargetOffsetMove(offset, seconds, 0);
         m_holdYaw = true;
+        // A cut: the light propagation forgets the frames before it.
         if (code == ECT_FIELDMAP_CAMERA_ALL_ABSOLUTE)
-            vxgl::requestLightPropagationRebuild();
+            if (ambrix::LPVManager* propagation = ambrix::LPVManager::getInstance())
+                propagation->setHistoryReset(false);
         return true;
     }
     case ECT_FIELDMAP_CAMERA_RAD_TARGET: {

@@ -11,9 +11,9 @@
 
 #include "../../framework/HeapTestSupport.h"
 #include "camera/Camera.h"
+#include "ambrix/render/LPVManager.h"
 #include "camera/EventExecCamera.h"
 #include "vxgl/math/ScalarMath.h"
-#include "vxgl/shadow/LightPropagationRequest.h"
 
 namespace {
 
@@ -369,9 +369,11 @@ TEST_F(CameraCFieldMapTest, FovSetWithoutTimeMovesTheBaseTooAndWithATimeKeepsIt)
     EXPECT_NEAR(radToDeg(m_controller->getBaseFov()), 30.0f, 1e-3f);
 }
 
-TEST_F(CameraCFieldMapTest, AbsolutePlacementStopsFollowingAndAsksForALightRebuild) {
+TEST_F(CameraCFieldMapTest, AbsolutePlacementStopsFollowingAndResetsTheLightHistory) {
     follow();
-    const uint32_t before = vxgl::getLightPropagationRebuildCount();
+    ambrix::LPVManager* propagation = ambrix::LPVManager::acquire();
+    propagation->setHistoryReset(true);
+    ASSERT_FALSE(propagation->isHistoryReset());
     // yaw 45, roll 0, fov 30, pitch 10, distance 500, position (100, 0, 200), offset (0, 120, 0).
     m_camera->getEventExec()->pushCommand(
         0.0f,
@@ -381,7 +383,8 @@ TEST_F(CameraCFieldMapTest, AbsolutePlacementStopsFollowingAndAsksForALightRebui
     EXPECT_NEAR(m_controller->getDistance(), 500.0f, 1e-3f);
     EXPECT_NEAR(m_controller->getBasePoint().getZ(), 200.0f, 1e-3f);
     EXPECT_NEAR(radToDeg(m_controller->getBaseFov()), 30.0f, 1e-3f);
-    EXPECT_EQ(vxgl::getLightPropagationRebuildCount(), before + 1);
+    EXPECT_TRUE(propagation->isHistoryReset()) << "the cut makes the next propagation forget the past frames";
+    ambrix::LPVManager::release();
 }
 
 TEST_F(CameraCFieldMapTest, WithoutDataTheInputStepAndTheSteeringAreSkipped) {

@@ -67,7 +67,7 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
     EXPECT_EQ(ambrix::shaderTableEntries()[13].name, "WriteDepth");
     EXPECT_EQ(ambrix::shaderTableEntries()[14].name, "PBB-Skin-demo");
     EXPECT_EQ(ambrix::shaderTableEntries()[16].name, "RLR");
-    EXPECT_EQ(ambrix::shaderTableEntries()[23].name, "Voxelize");
+    EXPECT_EQ(ambrix::shaderTableEntries()[23].name, "VOXEL");
     EXPECT_EQ(ambrix::shaderTableEntries()[24].name, "PBB-Map-demo");
     EXPECT_EQ(ambrix::shaderTableEntries()[30].name, "S4");
     ASSERT_NE(shaders->findRow("CharaToon"), nullptr);

@@ -341,7 +341,7 @@ TEST_F(DeferredFrameShadersTest, PropagationDispatchAndGeometryPairs) {
         uint32_t x = 0, y = 0, z = 0;
         EXPECT_FALSE(shader->getDispatchSize(&x, &y, &z)) << "no source";
         vxgl::CDX11Texture* volume = target(c.width, c.width);
-        vxgl::CDX11Texture* sources[3] = {volume, volume, volume};
+        vxgl::CDX11TextureBase* sources[3] = {volume, volume, volume};
         shader->setSources(sources, volume);
         ASSERT_TRUE(shader->getDispatchSize(&x, &y, &z));
         EXPECT_EQ(x, c.x);
@@ -352,7 +352,7 @@ TEST_F(DeferredFrameShadersTest, PropagationDispatchAndGeometryPairs) {
         for (const auto& [second, expected] : std::vector<std::pair<bool, int>>{{false, 0}, {true, 2}}) {
             shader->setGeometryVolumes(volume, second ? volume : nullptr);
             vxgl::CDX11Texture* other = target(c.width, c.width);
-            vxgl::CDX11Texture* fresh[3] = {other, other, other};
+            vxgl::CDX11TextureBase* fresh[3] = {other, other, other};
             shader->setSources(fresh, other);
             const uint32_t* from = cursor();
             shader->apply();

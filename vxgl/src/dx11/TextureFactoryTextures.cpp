@@ -437,7 +437,8 @@ gpu::View* CDX11TextureFactory::makeVolumeShaderView(gpu::Resource* volume, uint
 }
 
 CDX11VolumeTexture* CDX11TextureFactory::createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth,
-                                                             uint32_t mipLevels, int32_t code, bool withUav) {
+                                                             uint32_t mipLevels, int32_t code, bool withUav,
+                                                             bool renderTarget) {
     if (m_textureDevice == nullptr || !textureSizeAccepted(width, height, mipLevels) || depth == 0 ||
         depth > kTextureMaxEdge)
         return nullptr;
@@ -451,7 +452,8 @@ CDX11VolumeTexture* CDX11TextureFactory::createVolumeTexture(uint32_t width, uin
     desc.Depth = depth;
     desc.MipLevels = mipLevels;
     desc.Format = info.resourceFormat;
-    desc.BindFlags = gpu::kBindShaderResource | (withUav ? gpu::kBindUnorderedAccess : 0u);
+    desc.BindFlags = gpu::kBindShaderResource | (withUav ? gpu::kBindUnorderedAccess : 0u) |
+                     (renderTarget ? gpu::kBindRenderTarget : 0u);
     gpu::Texture3D* resource = nullptr;
     if (!gpu::succeeded(m_textureDevice->CreateTexture3D(&desc, nullptr, &resource)) || resource == nullptr)
         return nullptr;
@@ -486,10 +488,30 @@ CDX11VolumeTexture* CDX11TextureFactory::createVolumeTexture(uint32_t width, uin
         mipViews[0]->AddRef();
         parts.unorderedView = mipViews[0];
     }
-    const S_TEXTURE_BLOCK_LAYOUT layout =
-        layoutTextureBlock(sizeof(CDX11VolumeTexture), mipLevels, 0, withUav ? mipLevels : 0);
+    gpu::View* targetViews[kTextureMaxMips] = {};
+    auto dropTargetViews = [&]() {
+        for (gpu::View* view : targetViews)
+            dropTextureObject(view);
+    };
+    if (renderTarget)
+        for (uint32_t mip = 0; mip < mipLevels; ++mip) {
+            gpu::ViewDesc view;
+            view.Format = info.targetFormat;
+            view.Dimension = gpu::kViewTexture3D;
+            view.MostDetailedMip = mip;
+            view.ArraySize = std::max(1u, depth >> mip);
+            if (!gpu::succeeded(m_textureDevice->CreateRenderTargetView(resource, &view, &targetViews[mip])) ||
+                targetViews[mip] == nullptr) {
+                dropTargetViews();
+                dropTextureObject(parts.unorderedView);
+                return fail();
+            }
+        }
+    const S_TEXTURE_BLOCK_LAYOUT layout = layoutTextureBlock(sizeof(CDX11VolumeTexture), mipLevels,
+                                                             renderTarget ? mipLevels : 0, withUav ? mipLevels : 0);
     void* block = allocateBlock(layout.total);
     if (block == nullptr) {
+        dropTargetViews();
         dropTextureObject(parts.unorderedView);
         return fail();
     }
@@ -499,6 +521,16 @@ CDX11VolumeTexture* CDX11TextureFactory::createVolumeTexture(uint32_t width, uin
         texture->m_mipViews = textureBlockPart<gpu::View*>(block, layout.views);
         for (uint32_t mip = 0; mip < mipLevels; ++mip)
             texture->m_mipViews[mip] = mipViews[mip];
+    }
+    if (renderTarget) {
+        texture->m_surfaces = textureBlockPart<CDX11Surface>(block, layout.surfaces);
+        for (uint32_t mip = 0; mip < mipLevels; ++mip) {
+            const uint32_t slices = std::max(1u, depth >> mip);
+            initSurface(&texture->m_surfaces[mip], nullptr, targetViews[mip], code, 0, 0, std::max(1u, width >> mip),
+                        std::max(1u, height >> mip), int32_t(mip), 0, slices);
+            targetViews[mip]->Release();
+            texture->m_surfaceCount = mip + 1;
+        }
     }
     texture->addRef();
     return texture;

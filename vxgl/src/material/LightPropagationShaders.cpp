@@ -66,14 +66,14 @@ void resetAddressing(S_TEXTURE_DATA* binding) {
     if (binding != nullptr)
         binding->setSamplerWord(uint16_t((binding->getSamplerWord() & ~0x3Fu) | 1u << 4));
 }
-void resetAddressing(CDX11Texture* texture) {
+void resetAddressing(CDX11TextureBase* texture) {
     if (texture != nullptr)
         resetAddressing(&texture->getData());
 }
 
-S_TEXTURE_DATA* bindingOf(CDX11Texture* texture) { return texture != nullptr ? &texture->getData() : nullptr; }
+S_TEXTURE_DATA* bindingOf(CDX11TextureBase* texture) { return texture != nullptr ? &texture->getData() : nullptr; }
 
-platform::gpu::View* unorderedViewOf(CDX11Texture* texture) {
+platform::gpu::View* unorderedViewOf(CDX11TextureBase* texture) {
     return texture != nullptr ? texture->getData().unorderedView : nullptr;
 }
 
@@ -220,31 +220,31 @@ const S_PARAM_SET_DESC* CLPVPropagationShader::getParameterDescription() {
     return &description;
 }
 
-void CLPVPropagationShader::setSources(CDX11Texture* const* volumes, CDX11Texture* accumulationSource) {
+void CLPVPropagationShader::setSources(CDX11TextureBase* const* volumes, CDX11TextureBase* accumulationSource) {
     for (uint32_t k = 0; k < 3; ++k)
         m_sources[k] = volumes != nullptr ? volumes[k] : nullptr;
     m_accumulationSource = accumulationSource;
 }
 
-void CLPVPropagationShader::setDestinations(CDX11Texture* const* volumes, CDX11Texture* accumulationOutput) {
+void CLPVPropagationShader::setDestinations(CDX11TextureBase* const* volumes, CDX11TextureBase* accumulationOutput) {
     for (uint32_t k = 0; k < 3; ++k)
         m_destinations[k] = volumes != nullptr ? volumes[k] : nullptr;
     m_accumulationOutput = accumulationOutput;
 }
 
-void CLPVPropagationShader::setAlternativeSources(CDX11Texture* const* volumes, CDX11Texture* source) {
+void CLPVPropagationShader::setAlternativeSources(CDX11TextureBase* const* volumes, CDX11TextureBase* source) {
     for (uint32_t k = 0; k < 3; ++k)
         m_sources[k] = volumes != nullptr ? volumes[k] : nullptr;
     m_alternativeSource = source;
 }
 
-void CLPVPropagationShader::setAlternativeDestinations(CDX11Texture* const* volumes, CDX11Texture* output) {
+void CLPVPropagationShader::setAlternativeDestinations(CDX11TextureBase* const* volumes, CDX11TextureBase* output) {
     for (uint32_t k = 0; k < 3; ++k)
         m_destinations[k] = volumes != nullptr ? volumes[k] : nullptr;
     m_alternativeOutput = output;
 }
 
-void CLPVPropagationShader::setGeometryVolumes(CDX11Texture* a, CDX11Texture* b) {
+void CLPVPropagationShader::setGeometryVolumes(CDX11TextureBase* a, CDX11TextureBase* b) {
     m_geometry[0] = a;
     m_geometry[1] = b;
 }
@@ -280,7 +280,7 @@ bool CLPVPropagationShader::begin() {
 }
 
 void CLPVPropagationShader::resetAddressing() {
-    for (CDX11Texture* source : m_sources)
+    for (CDX11TextureBase* source : m_sources)
         vxgl::resetAddressing(source);
     vxgl::resetAddressing(m_accumulationSource);
     vxgl::resetAddressing(m_accumulationOutput);
@@ -301,7 +301,7 @@ void CLPVPropagationShader::writeRows() {
     table->markRangeDirty(ROW_NEW_TO_OLD, 0, 1);
 }
 
-void CLPVPropagationShader::bindSource(uint32_t k, CDX11Texture* texture) {
+void CLPVPropagationShader::bindSource(uint32_t k, CDX11TextureBase* texture) {
     // Volumes that are not set are not bound.
     if (texture != nullptr && m_context != nullptr)
         m_context->setTexture(kLpvComputeStage, m_bindingSlots[k], &texture->getData());
@@ -323,7 +323,7 @@ void CLPVPropagationShader::apply() {
                 m_context->setComputeUnorderedView(k, unorderedViewOf(m_destinations[k]));
         }
         bindSource(3, m_alternativeSource != nullptr ? m_alternativeSource : m_accumulationSource);
-        CDX11Texture* output = m_alternativeOutput != nullptr ? m_alternativeOutput : m_accumulationOutput;
+        CDX11TextureBase* output = m_alternativeOutput != nullptr ? m_alternativeOutput : m_accumulationOutput;
         if (output != nullptr)
             m_context->setComputeUnorderedView(3, unorderedViewOf(output));
         if (m_geometry[0] != nullptr && m_geometry[1] != nullptr) {

@@ -195,6 +195,8 @@ public:
     bool m_drawGroupsAssigned = false;
     bool m_drawEnabled = true;
     bool m_castsShadow = true;
+    // The model bounces the main light into the light propagation volume.
+    bool m_castsLight = false;
     std::atomic<bool> m_visibleThisFrame{true};
     std::atomic<bool> m_shadowVisibleThisFrame{true};
     bool m_viewExcluded = false;

@@ -54,6 +54,7 @@ class AXLayoutSystem;
 class AXPostEffectManager;
 class AXSceneCoordinator;
 class AmbientOcclusionRenderer;
+class LPVManager;
 class HeightFogRenderer;
 class S4SkinRenderer;
 
@@ -367,10 +368,12 @@ public:
     const std::vector<int32_t>& getJobOrder() const { return m_jobOrder; }
     // The pool the frame's jobs run on (running once initialize found an engine system).
     const RenderWorkerPool& getWorkerPool() const { return m_pool; }
-    // The frame stacks: the draw-group coordinators' entries, the shadow faces' entries, and the
-    // shadow casters' boxes and clip points. Each is sized at initialize for kObjectCapacity sets
+    // The frame stacks: the draw-group coordinators' entries, the shadow faces' entries, the
+    // shadow casters' boxes and clip points, and the light propagation's entries and caster boxes
+    // (its jobs run beside the others). Each is sized at initialize for kObjectCapacity sets
     // (marks included) and popped back to its mark after every collection.
-    static constexpr int32_t kFrameStacks = 3;
+    static constexpr int32_t kFrameStacks = 4;
+    static constexpr int32_t kLightPropagationStack = 3;
     const FrameStack& getFrameStack(int32_t index) const { return m_frameStacks[size_t(index < 0 || index >= kFrameStacks ? 0 : index)]; }
     static uint64_t frameStackBytes(int32_t index);
 
@@ -677,6 +680,8 @@ private:
     DeferredRiver* m_river = nullptr;
     vxgl::CPhysicallyBasedShaderParameter* m_lightingBlock = nullptr;
     vxgl::CLPVParameter* m_lpvParameter = nullptr;
+    // The light propagation manager (a reference taken at initialize, dropped at destruction).
+    LPVManager* m_lightPropagation = nullptr;
     vxgl::CDX11Texture* m_depthCopy = nullptr;
     int32_t m_skippedPasses = 0;
     EventRole m_eventRole = EventRole::None;

@@ -204,6 +204,8 @@ public:
     void unlock(uint32_t mip);
 
     uint32_t getDepth() const { return m_data.depth; }
+    // The render-target surface of a mip over all its depth slices (null unless made as a target).
+    CDX11Surface* getSurface(uint32_t mip) const { return mip < m_surfaceCount ? &m_surfaces[mip] : nullptr; }
     // The unordered-access view of a mip over all its depth slices (null without unordered access).
     platform::gpu::View* getMipUnorderedView(uint32_t mip) const {
         return m_mipViews != nullptr && mip < getMipCount() ? m_mipViews[mip] : nullptr;

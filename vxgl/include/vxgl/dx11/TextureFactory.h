@@ -123,9 +123,11 @@ public:
     CDX11CubeTexture* createCubeRenderTarget(uint32_t size, uint32_t cubeCount, uint32_t mipLevels, int32_t code,
                                              int32_t msaa, int32_t srgb);
     // A volume texture (not through the creation hook) with its shader view(s), and with withUav an
-    // unordered-access view per mip over all its depth slices. Null on any failure.
+    // unordered-access view per mip over all its depth slices. With renderTarget every mip also
+    // gets a surface whose target view covers all its depth slices (the surface names no 2D
+    // texture). Null on any failure.
     CDX11VolumeTexture* createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t mipLevels,
-                                            int32_t code, bool withUav);
+                                            int32_t code, bool withUav, bool renderTarget = false);
     // A free-standing surface over mip 0 of a texture (one reference taken on it).
     CDX11Surface* createSurface(uint32_t width, uint32_t height, int32_t code, int32_t msaa, int32_t srgb,
                                 platform::gpu::Texture2D* texture);

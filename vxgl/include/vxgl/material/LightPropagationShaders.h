@@ -18,6 +18,7 @@ namespace vxgl {
 
 class CDX11Buffer;
 class CDX11Texture;
+class CDX11TextureBase;
 
 class CLPVInjectionShader : public CShader {
 public:
@@ -84,13 +85,14 @@ public:
     static constexpr uint32_t kVoxelOutput = 4;
     static const S_PARAM_SET_DESC* getParameterDescription();
 
-    void setSources(CDX11Texture* const* volumes, CDX11Texture* accumulationSource);
-    void setDestinations(CDX11Texture* const* volumes, CDX11Texture* accumulationOutput);
-    void setAlternativeSources(CDX11Texture* const* volumes, CDX11Texture* source);
-    void setAlternativeDestinations(CDX11Texture* const* volumes, CDX11Texture* output);
-    void setGeometryVolumes(CDX11Texture* a, CDX11Texture* b);
-    void setExtraInput(CDX11Texture* texture) { m_extra = texture; }
-    void setAlternativeExtraInput(CDX11Texture* texture) { m_alternativeExtra = texture; }
+    // Volumes are 2D or volume textures.
+    void setSources(CDX11TextureBase* const* volumes, CDX11TextureBase* accumulationSource);
+    void setDestinations(CDX11TextureBase* const* volumes, CDX11TextureBase* accumulationOutput);
+    void setAlternativeSources(CDX11TextureBase* const* volumes, CDX11TextureBase* source);
+    void setAlternativeDestinations(CDX11TextureBase* const* volumes, CDX11TextureBase* output);
+    void setGeometryVolumes(CDX11TextureBase* a, CDX11TextureBase* b);
+    void setExtraInput(CDX11TextureBase* texture) { m_extra = texture; }
+    void setAlternativeExtraInput(CDX11TextureBase* texture) { m_alternativeExtra = texture; }
     void setVoxelBuffer(CDX11Buffer* buffer) { m_voxelBuffer = buffer; }
     // Words 0, 1, 5, 6 and 7 as flags.
     void setFlagWord(uint32_t index, bool flag);
@@ -113,18 +115,18 @@ public:
 private:
     void resetAddressing();
     void writeRows();
-    void bindSource(uint32_t k, CDX11Texture* texture);
+    void bindSource(uint32_t k, CDX11TextureBase* texture);
 
-    CDX11Texture* m_sources[3] = {};
-    CDX11Texture* m_destinations[3] = {};
-    CDX11Texture* m_accumulationSource = nullptr;
-    CDX11Texture* m_accumulationOutput = nullptr;
-    CDX11Texture* m_geometry[2] = {};
-    CDX11Texture* m_extra = nullptr;
+    CDX11TextureBase* m_sources[3] = {};
+    CDX11TextureBase* m_destinations[3] = {};
+    CDX11TextureBase* m_accumulationSource = nullptr;
+    CDX11TextureBase* m_accumulationOutput = nullptr;
+    CDX11TextureBase* m_geometry[2] = {};
+    CDX11TextureBase* m_extra = nullptr;
     CDX11Buffer* m_voxelBuffer = nullptr;
-    CDX11Texture* m_alternativeSource = nullptr;
-    CDX11Texture* m_alternativeOutput = nullptr;
-    CDX11Texture* m_alternativeExtra = nullptr;
+    CDX11TextureBase* m_alternativeSource = nullptr;
+    CDX11TextureBase* m_alternativeOutput = nullptr;
+    CDX11TextureBase* m_alternativeExtra = nullptr;
     uint32_t m_bindingSlots[7] = {16, 16, 16, 16, 16, 16, 16};
     alignas(16) uint8_t m_slots[kSlots][64] = {};
 };
