@@ -7,6 +7,8 @@
 #include "menu/mainmenu/MainMenuStateCommon.h"
 #include "menu/mainmenu/MainMenuStateEmbedded.h"
 #include "menu/mainmenu/MainMenuStateMenu.h"
+#include "menu/mainmenu/MainMenuStateMission.h"
+#include "menu/mainmenu/MainMenuStateStatus.h"
 
 MainMenuStateManager::~MainMenuStateManager() {
     clearAll();
@@ -24,6 +26,10 @@ MainMenuStateBase* MainMenuStateManager::createState(int32_t index) {
         return createGameObject<MainMenuStateCommon>(m_owner, index, seen);
     case kStateMenu:
         return createGameObject<MainMenuStateMenu>(m_owner, index, seen);
+    case kStateMission:
+        return createGameObject<MainMenuStateMission>(m_owner, index);
+    case kStateStatus:
+        return createGameObject<MainMenuStateStatus>(m_owner, index);
     case kStateSave:
         return createGameObject<MainMenuStateSave>(m_owner, index);
     case kStateDatabase:
