@@ -166,6 +166,9 @@ MainMenuWinMissionList::MainMenuWinMissionList(MainMenuWindowRegistry* registry,
     m_tab = std::make_unique<MissionListTab>(mainLayout);
     if (m_rowLayout != nullptr && m_listLayout != nullptr)
         m_rows = ambrix::AXLayoutList::create(m_listLayout, m_rowLayout);
+    // The rows are copies of the row layout: each gets the icon pictures itself.
+    if (m_rows != nullptr)
+        m_rows->loadSlotTextures(MainMenuWinMissionInfo::kLayout);
     m_arrowUp = mainmenu::findPane(mainLayout, "msn_icn_arw_up");
     m_arrowDown = mainmenu::findPane(mainLayout, "msn_icn_arw_down");
     steps::setVisible(m_arrowUp, false);
@@ -291,8 +294,10 @@ void MainMenuWinMissionList::moveHighlight(int32_t item) {
         steps::setStartNow(slotAnim(slot, kCursorOut));
         mainmenu::replay(slotAnim(slot, kCursorIn));
         m_highlight = slot;
-        m_cursorItem = item;
     }
+    // The cursor follows the item even where no row shows it (a list layout without rows), so the
+    // panel and the seen marks stay with the cursor.
+    m_cursorItem = item;
 }
 
 void MainMenuWinMissionList::updateArrows() {

@@ -425,10 +425,13 @@ void MainMenuWinStatus::switchPage(float) {
 
 void MainMenuWinStatus::open() {
     if (!m_open) {
-        // The background shows a party number; its page (the first when none shows it).
+        // The background shows a party number: its page. When no page shows it (that member has not
+        // joined), the first page, and the background moves to that page's member.
         const int32_t page = m_background != nullptr ? findPage(m_background->getCharacterIndex()) : 0;
         m_currentPage = page >= 0 ? page : 0;
         showPage(m_currentPage);
+        if (page < 0 && m_background != nullptr && !m_partyNumbers.empty() && m_partyNumbers[0] >= 0)
+            m_background->switchCharacter(m_partyNumbers[0], false);
         if (m_background != nullptr)
             m_background->anchorTabs(m_layout);
         m_open = true;

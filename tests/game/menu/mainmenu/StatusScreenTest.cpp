@@ -157,6 +157,32 @@ TEST_F(StatusScreenTest, TheTabBarMarksListedNeighboursAndHidesTheShouldersForOn
         EXPECT_FALSE(visible(two.getLayout(), other)) << other;
 }
 
+TEST_F(StatusScreenTest, PagesAndPicturesFollowThePartyNumbersOfTheMembersWhoJoined) {
+    joinMembers({1, 2});
+    MainMenuWindowRegistry registry(nullptr);
+    MainMenuWinStatusBackGround* bg = registry.getStatusBackGround();
+    MainMenuWinStatus* status = registry.getStatus();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->getPartyNumbers(), (std::vector<int32_t>{1, 2}));
+    ambrix::AXLayout* layout = status->getLayout();
+    EXPECT_TRUE(visible(layout, "Root_status_pc_01"));
+    EXPECT_FALSE(visible(layout, "Root_status_pc_02"));
+    EXPECT_FALSE(visible(layout, "Root_status_pc_00"));
+    bg->open();
+    status->open();
+    EXPECT_EQ(status->getCurrentPage(), 0);
+    EXPECT_EQ(bg->getCharacterIndex(), 1) << "the picture moves to the first listed member";
+    settle(*bg);
+    for (int i = 0; i < 30; ++i)
+        layout->update(kDt);
+    holdKeys({"E"});
+    status->switchPage(kDt);
+    holdKeys({});
+    EXPECT_EQ(status->getCurrentPage(), 1);
+    EXPECT_EQ(bg->getCharacterIndex(), 2);
+    EXPECT_TRUE(visible(layout, "Root_status_pc_02"));
+}
+
 TEST_F(StatusScreenTest, TheSelectorOffersWhatIsReleased) {
     struct Case {
         bool growth, fragment;
