@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../MenuSheetFiles.h"
 #include "../../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
 #include "../../core/SmallModeTestSupport.h"
 #include "DemoDataTables.h"
@@ -156,16 +157,7 @@ protected:
 
     // The sheet file in the layout folder's "External" folder.
     void writeSheet(const std::string& name, const std::vector<std::string>& textures) {
-        spritesheet::Sheet sheet;
-        for (const std::string& texture : textures)
-            sheet.entries.push_back(spritesheet::solidEntry(texture, 4, 4, 0xFF336699u));
-        std::string error;
-        const std::vector<uint8_t> bytes = spritesheet::writeSheet(sheet, &error);
-        ASSERT_FALSE(bytes.empty()) << error;
-        const std::filesystem::path path = m_folder / "layout" / "External" / (name + ".vslt");
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        menutest::writeSheetFile(m_folder, name, textures);
     }
     // Releases the top menu's items and the status selector's entries by their tags.
     static void release(const std::vector<std::string>& topItems, const std::vector<std::string>& statusItems) {
