@@ -1087,6 +1087,8 @@ void printRun(const LimitedRunApp& app) {
         if (menu.openings > 1)
             std::printf(" (opened %d times)", menu.openings);
         std::printf("\n");
+        if (const std::string screens = MainMenuRunLog::describeScreens(); !screens.empty())
+            std::printf("nerith: main menu: %s\n", screens.c_str());
     }
     if (const FMFieldBattleRecord& fieldBattle = FMFieldBattleLog::first(); fieldBattle.recorded) {
         const FieldBattleReturn& back = app.getFieldBattleReturn();

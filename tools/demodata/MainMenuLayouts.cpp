@@ -1,8 +1,12 @@
 // The main menu's layouts in every language's layout folder, with the panes and animation tags
 // its windows look up: the background "04x_mainmenu_bg" (fade-in, fade-out and the grid loop), the
 // top menu "04x_mainmenu_top" (the six items, the growth alert, the headline and the party panel)
-// with its "External/" sheet of locked and disabled icons, and the opening banner
-// "99_cmn_menu_start".
+// with its "External/" sheet of locked and disabled icons, the opening banner "99_cmn_menu_start",
+// the status screen "02x_statusmenu" (selector and three member pages, with its sheet of grade
+// pictures) and the mission screen: the panel "09x_missionmenu" (and the field's copy
+// "09x_missionmenu_field"), the row "09x_missionmenu_SL" and the list area "09x_missionmenu_VL",
+// with the sheet of mission icons and labels. The status background and the tab bar are written
+// with the support equipment screen's layouts, which share them.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -93,6 +97,122 @@ layoutfile::LayoutDescription menuStartBanner() {
     return d;
 }
 
+constexpr uint16_t kStatusFrames = 10;
+constexpr const char* kStatusSelectTags[] = {"grw", "frg"};
+
+layoutfile::LayoutDescription statusMenu() {
+    std::vector<std::string> panes = {"Root_statusmenu", "Pos_listchange", "Null_mm_emp"};
+    std::vector<std::string> animations = {"Tag_statusmenu_in", "Tag_statusmenu_out"};
+    for (const char* tag : kStatusSelectTags) {
+        for (const char* format : {"Null_mm_%s_cursor", "Null_mm_%s", "mm_box_true_%s", "new_%s"})
+            panes.push_back(topMenuName(format, tag));
+        for (const char* format : {"Tag_mm_%s_in", "Tag_mm_%s_out", "Tag_mm_%s_loop", "Tag_mm_%s_enter"})
+            animations.push_back(topMenuName(format, tag));
+    }
+    layoutfile::LayoutDescription d;
+    d.panes.push_back({panes[0], 0, false});
+    for (size_t i = 1; i < panes.size(); ++i)
+        d.panes.push_back({panes[i], topMenuPaneKind(panes[i]), false});
+    for (int n = 0; n < 3; ++n) {
+        // A page's panes hang under its root, so hiding the root hides the page.
+        const std::string root = topMenuName("Root_status_pc_%02d", n);
+        d.panes.push_back({root, 0, false});
+        std::vector<std::string> page;
+        for (const char* format :
+             {"Num_hp_%02d", "Num_hpmax_%02d", "Num_mp_%02d", "Num_mpmax_%02d", "Num_lv_%02d", "Num_atk_%02d",
+              "Num_atk_add_%02d", "Num_def_%02d", "Num_def_add_%02d", "Num_spd_%02d", "Num_spd_add_%02d",
+              "Num_lck_%02d", "Num_lck_add_%02d", "Root_atr_%02d", "Null_grw_l_graph_%02d",
+              "Gg_graph_gauge_LT_%02d", "Gg_graph_gauge_RT_%02d", "Gg_graph_gauge_RB_%02d",
+              "Gg_graph_gauge_LB_%02d"})
+            page.push_back(topMenuName(format, n));
+        for (int slot = 0; slot < 4; ++slot) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Tex_stt_eval_%02d_%02d", slot, n);
+            page.push_back(name);
+        }
+        for (const std::string& pane : page) {
+            // The gauges are pictures the page scales.
+            const uint8_t kind = pane.rfind("Gg_", 0) == 0 ? 1 : topMenuPaneKind(pane);
+            d.panes.push_back({pane, kind, false});
+            d.parents.push_back({pane, root});
+        }
+        animations.push_back(topMenuName("Tag_status_pc%02d_in", n));
+        animations.push_back(topMenuName("Tag_status_pc%02d_out", n));
+    }
+    for (const std::string& name : animations)
+        d.animationTags.push_back({name, 0, kStatusFrames, {}});
+    return d;
+}
+
+std::vector<std::string> statusMenuSheet() {
+    std::vector<std::string> grades;
+    for (int n = 0; n <= 5; ++n)
+        grades.push_back(topMenuName("stt_eval_%02d", n));
+    return grades;
+}
+
+constexpr uint16_t kMissionFrames = 10;
+constexpr int16_t kMissionRowWidth = 500;
+constexpr int16_t kMissionRowHeight = 60;
+constexpr int16_t kMissionVisibleRows = 5;
+
+layoutfile::LayoutDescription missionPanel(const char* root) {
+    std::vector<std::string> panes = {root,          "Root_right1",      "Txt_msn_title",     "Txt_msn_exp",
+                                      "Num_msn_pt",  "Txt_msn_bonus",    "msn_txt_bonus",     "Root_right2",
+                                      "txt_msn_ipr", "Root_right3",      "Txt_msn_cntr_name", "Tex_msn_char_img",
+                                      "msn_icn_from", "Root_msn_total_pt", "Num_total_pt",    "msn_icn_arw_up",
+                                      "msn_icn_arw_down", "Pos_listchange"};
+    for (int i = 0; i < 3; ++i) {
+        panes.push_back(topMenuName("msn_lbl_dummy_%1d", i));
+        for (const char* format :
+             {"Null_tgt_info_%02d", "Tex_tgt_icon_%02d", "Txt_tgt_title_%02d", "Num_tgt_pt_%02d", "chek_mark_%02d"})
+            panes.push_back(topMenuName(format, i));
+    }
+    layoutfile::LayoutDescription d;
+    for (const std::string& pane : panes) {
+        const bool picture = pane.rfind("msn_", 0) == 0 || pane.rfind("chek_", 0) == 0;
+        d.panes.push_back({pane, uint8_t(picture ? 1 : topMenuPaneKind(pane)), false});
+    }
+    for (const char* name : {"Tag_missionmenu_in", "Tag_missionmenu_out", "Tag_detail_reload"})
+        d.animationTags.push_back({name, 0, kMissionFrames, {}});
+    return d;
+}
+
+// Lists want the roots of their rows and of their area anchored at the top-left corner.
+layoutfile::LayoutDescription missionRow() {
+    layoutfile::LayoutDescription d;
+    d.panes.push_back({"Root_missionmenu_SL", 0, false, kMissionRowWidth, kMissionRowHeight, 0});
+    for (int c = 0; c < 2; ++c) {
+        for (const char* format : {"Txt_msn_cntr_name%d", "Txt_msn_title%d", "Num_msn_pt%d"})
+            d.panes.push_back({topMenuName(format, c), 2, false});
+        d.panes.push_back({topMenuName("msn_stmp_new%d", c), 1, false});
+        for (int k = 0; k < 3; ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Tex_msn_icn%d_%02d", c, k);
+            d.panes.push_back({name, 1, false});
+        }
+    }
+    for (const char* name : {"Tag_missionmenu_slot_in", "Tag_missionmenu_slot_out", "Tag_cursor_in", "Tag_cursor_out",
+                             "Tag_cursor_loop"})
+        d.animationTags.push_back({name, 0, kMissionFrames, {}});
+    return d;
+}
+
+layoutfile::LayoutDescription missionListArea() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_missionmenu_VL", 0, false, kMissionRowWidth, int16_t(kMissionVisibleRows * kMissionRowHeight), 0}};
+    return d;
+}
+
+std::vector<std::string> missionSheet() {
+    std::vector<std::string> pictures;
+    for (int bit = 0; bit < 4; ++bit) {
+        pictures.push_back(topMenuName("msn_icn_%02d", bit));
+        pictures.push_back(topMenuName("msn_lbl_%02d", bit));
+    }
+    return pictures;
+}
+
 // The icons the top menu puts on locked and disabled items.
 std::vector<std::string> topMenuSheet() {
     std::vector<std::string> textures = {"mm_icn_unknown", "mm_icn_unknown_true", "btl_1st_box_false_no", "mm_icn_col1"};
@@ -110,12 +230,20 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& mainMe
         {"04x_mainmenu_bg", mainMenuBackground()},
         {"04x_mainmenu_top", mainMenuTop()},
         {"99_cmn_menu_start", menuStartBanner()},
+        {"02x_statusmenu", statusMenu()},
+        {"09x_missionmenu", missionPanel("Root_missionmenu")},
+        {"09x_missionmenu_field", missionPanel("Root_missionmenu_field")},
+        {"09x_missionmenu_SL", missionRow()},
+        {"09x_missionmenu_VL", missionListArea()},
     };
     return layouts;
 }
 
 void writeMainMenuLayouts(DemoDataSet& set) {
-    writeScreenLayouts(set, mainMenuLayoutDescriptions(), {{"04x_mainmenu_top", topMenuSheet()}});
+    writeScreenLayouts(set, mainMenuLayoutDescriptions(),
+                       {{"04x_mainmenu_top", topMenuSheet()},
+                        {"02x_statusmenu", statusMenuSheet()},
+                        {"09x_missionmenu", missionSheet()}});
 }
 
 } // namespace demodata

@@ -110,6 +110,18 @@ layoutfile::LayoutDescription partyTabs() {
                          "Tag_tab_crt_mat_on", "Tag_tab_crt_oth_on"});
 }
 
+// The main menu's status and mission screens use the tab bar too: the status tabs' neighbour
+// marks, shoulder buttons and the other screens' groups they hide, and the mission tabs.
+layoutfile::LayoutDescription withMainMenuTabs(layoutfile::LayoutDescription d) {
+    for (const char* pane : {"Null_create", "Null_memories", "Null_msn", "sub_l_00_02", "sub_l_01_02", "sub_r_00_02",
+                             "sub_r_01_02", "ps4_btn_L1", "ps4_btn_R1"})
+        d.panes.push_back({pane, 0, false});
+    for (const char* animation :
+         {"Tag_tab_pc_re_in", "Tag_tab_msn_in", "Tag_tab_msn_out", "Tag_tab_msn_now_on", "Tag_tab_man_hst_on"})
+        d.animationTags.push_back({animation, 0, kSupportAnimationFrames, {}});
+    return d;
+}
+
 layoutfile::LayoutDescription skillSlotArea() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_growth_area", 0, false, kSupportRowWidth, kSupportRowHeight, 0}};
@@ -134,7 +146,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& suppor
     static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
         {"02x_statusmenu_bg", statusBackground()}, {"13_formation", formationPanel()},
         {"13_formation_SL", memberListArea()},     {"13_formation_VL_00", memberRow()},
-        {"99_cmn_listchange", partyTabs()},        {"29_growth_SL_00", skillSlotArea()},
+        {"99_cmn_listchange", withMainMenuTabs(partyTabs())},        {"29_growth_SL_00", skillSlotArea()},
         {"13_formation_VL_01", skillSlot()},
     };
     return layouts;

@@ -7,7 +7,7 @@
 #include "ambrix/layout/PaneText.h"
 #include "field/FMGlobal.h"
 #include "field/FMMarqueeManager.h"
-#include "field/hud/MissionDetailWindow.h"
+#include "menu/mission/MissionInfoPanel.h"
 #include "menu/MissionManager.h"
 #include "save/AchievementServices.h"
 #include "save/SaveSectionServices.h"

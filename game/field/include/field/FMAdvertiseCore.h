@@ -26,7 +26,7 @@ namespace ambrix {
 class AXLayout;
 }
 class FMICharacter;
-class MissionDetailWindow;
+class MissionInfoPanel;
 
 // What the notices ask of the field around them.
 class FMAdvertiseHost {
@@ -120,8 +120,8 @@ public:
     // The mission cards; the missions and the achievement goals add their requests to it.
     FMMissionNoticeList* getMissionNotices() { return m_missionNotices.get(); }
     // A borrowed mission detail window, updated and drawn while registered; null clears it.
-    void setMissionWindow(MissionDetailWindow* window) { m_missionWindow = window; }
-    MissionDetailWindow* getMissionWindow() const { return m_missionWindow; }
+    void setMissionWindow(MissionInfoPanel* window) { m_missionWindow = window; }
+    MissionInfoPanel* getMissionWindow() const { return m_missionWindow; }
     // ---- feeling gauge (each does nothing without the gauge) ----
     // The gauge of a character's value slot (the character spoken to).
     void showFeelingOfCharacter(int32_t charaId);
@@ -197,7 +197,7 @@ private:
     std::unique_ptr<FMMissionNoticeList> m_missionNotices;
     std::unique_ptr<GimmickInfo> m_gimmickInfo[2];
     std::unique_ptr<FMIconEmotion> m_accessIcon;
-    MissionDetailWindow* m_missionWindow = nullptr;
+    MissionInfoPanel* m_missionWindow = nullptr;
     int32_t m_accessOwner = -1;
     bool m_suppressed = false;
     IconMap m_characterIcons;

@@ -19,7 +19,7 @@
 #include "field/dungeon/FMDungeonEvents.h"
 #include "field/dungeon/FMDungeonSetup.h"
 #include "field/dungeon/FMGimmickServices.h"
-#include "field/hud/MissionDetailWindow.h"
+#include "menu/mission/MissionInfoPanel.h"
 #include "menu/MissionManager.h"
 #include "save/UserDataEvent.h"
 #include "ui/NowLoadingIcon.h"
@@ -120,8 +120,8 @@ void FMStateEnterDungeon::initialize() {
             first = std::sqrt(dx * dx + dz * dz) > kWalkInDistance ? MODE_WALK_IN : MODE_JUMP_IN;
         }
     } else {
-        m_missionWindow = std::make_unique<MissionDetailWindow>();
-        m_missionWindow->setMission(m_missionNo);
+        m_missionWindow = std::make_unique<MissionInfoPanel>();
+        m_missionWindow->show(m_missionNo);
         if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
             notices->setMissionWindow(m_missionWindow.get());
         requestFieldRepeat();

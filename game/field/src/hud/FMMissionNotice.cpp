@@ -13,6 +13,7 @@
 #include "event/chara/CharaSpeakers.h"
 #include "field/FMStateCore.h"
 #include "field/hud/FMHudElementBase.h"
+#include "menu/mission/MissionInfoPanel.h"
 #include "save/AchievementBase.h"
 #include "save/AchievementManager.h"
 #include "save/AchievementXml.h"
@@ -130,9 +131,7 @@ void FMMissionNotice::fillTarget() {
 }
 
 std::string FMMissionNotice::formatTargetPoints(int32_t progress, int32_t goal) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", std::min(progress, goal), goal);
-    return text;
+    return MissionInfoPanel::formatTargetPoints(progress, goal);
 }
 
 void FMMissionNotice::update(float dt) {

@@ -1,4 +1,4 @@
-// The item screen's tabs and its run record.
+// The item screen's tabs.
 #include "menu/mainmenu/MainMenuItemTabs.h"
 
 #include "data/ItemStatusData.h"
@@ -13,8 +13,6 @@ constexpr int32_t kTabKindHeal = 1;
 constexpr int32_t kTabKindField = 2;
 constexpr int32_t kTabKindAccessory = 3;
 constexpr int32_t kTabKindImportant = 4;
-
-RunRecord g_itemScreenRecord;
 
 } // namespace
 
@@ -49,23 +47,6 @@ int32_t countHeldItems() {
     for (int32_t id = 0; id < kItemIdCount; ++id)
         held += UserDataItem::getCount(id) > 0 ? 1 : 0;
     return held;
-}
-
-void noteOpened() {
-    if (g_itemScreenRecord.openings++ == 0)
-        g_itemScreenRecord.heldAtFirstOpening = countHeldItems();
-}
-
-void noteClosed() {
-    ++g_itemScreenRecord.closings;
-}
-
-const RunRecord& runRecord() {
-    return g_itemScreenRecord;
-}
-
-void resetRunRecord() {
-    g_itemScreenRecord = RunRecord{};
 }
 
 } // namespace itemmenu

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "ambrix/layout/AXLayout.h"
+#include "screenlayout/AnimatorSteps.h"
+#include "screenlayout/PaneBase.h"
+#include "screenlayout/TextureStage.h"
 #include "vxgl/system/Log.h"
 
 namespace mainmenu {
@@ -26,6 +29,13 @@ void noteMissing(const ambrix::AXLayout* layout, const char* kind, const char* n
 
 } // namespace
 
+ambrix::AXLayout* loadLayout(const char* name) {
+    ambrix::AXLayout* layout = ambrix::AXLayout::create();
+    if (layout != nullptr)
+        layout->load(name);
+    return layout;
+}
+
 vxgl::scl::CPaneBase* findPane(const ambrix::AXLayout* layout, const char* name) {
     vxgl::scl::CPaneBase* pane = layout != nullptr && name != nullptr ? layout->findPane(name) : nullptr;
     if (pane == nullptr && name != nullptr)
@@ -39,6 +49,21 @@ vxgl::scl::CAnimatorBase* createAnimator(ambrix::AXLayout* layout, const char* n
     if (animator == nullptr && name != nullptr)
         noteMissing(layout, "animation", name);
     return animator;
+}
+
+void replay(vxgl::scl::CAnimatorBase* animator) {
+    vxgl::scl::steps::stop(animator);
+    vxgl::scl::steps::playOnce(animator);
+}
+
+bool setPaneTexture(const ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, const char* name) {
+    vxgl::scl::prvt::S_LAYOUT_TEXELEM* texture =
+        layout != nullptr && pane != nullptr && name != nullptr ? layout->findTexture(name) : nullptr;
+    vxgl::scl::S_TEXTURE_STAGE* stage = texture != nullptr ? pane->getTextureStage(0, 0) : nullptr;
+    if (stage == nullptr || stage->property == nullptr)
+        return false;
+    stage->property->setTextureHandle(texture);
+    return true;
 }
 
 int32_t getLayoutsWithMissingNames() {

@@ -6,6 +6,7 @@
 namespace {
 
 MainMenuRunRecord g_firstMenu;
+std::array<MainMenuScreenRecord, MainMenuRunLog::kScreenCount> g_screens{};
 
 int32_t currentFrame() {
     const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
@@ -43,6 +44,46 @@ const MainMenuRunRecord& first() {
 
 void reset() {
     g_firstMenu = MainMenuRunRecord{};
+    g_screens = {};
+}
+
+void noteScreenOpened(int32_t which, int32_t figure) {
+    if (which < 0 || which >= kScreenCount)
+        return;
+    MainMenuScreenRecord& record = g_screens[size_t(which)];
+    if (record.opened++ == 0)
+        record.figure = figure;
+}
+
+void noteScreenClosed(int32_t which) {
+    if (which >= 0 && which < kScreenCount)
+        ++g_screens[size_t(which)].closed;
+}
+
+const MainMenuScreenRecord& screen(int32_t which) {
+    static const MainMenuScreenRecord none;
+    return which >= 0 && which < kScreenCount ? g_screens[size_t(which)] : none;
+}
+
+std::string describeScreens() {
+    static constexpr const char* kNames[kScreenCount] = {"status", "items", "missions"};
+    static constexpr const char* kFigures[kScreenCount] = {nullptr, "held", "new"};
+    std::string text;
+    bool allClosed = true;
+    for (int32_t which = 0; which < kScreenCount; ++which) {
+        const MainMenuScreenRecord& record = g_screens[size_t(which)];
+        if (record.opened == 0)
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += kNames[which];
+        if (kFigures[which] != nullptr && record.figure >= 0)
+            text += " (" + std::to_string(record.figure) + " " + kFigures[which] + ")";
+        allClosed = allClosed && record.closed >= record.opened;
+    }
+    if (text.empty())
+        return text;
+    return text + (allClosed ? " opened and closed" : " opened, not all closed");
 }
 
 } // namespace MainMenuRunLog

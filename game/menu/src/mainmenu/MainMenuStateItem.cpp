@@ -7,6 +7,7 @@
 #include "data/SeRequest.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuItemTabs.h"
+#include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/mainmenu/MainMenuItemWindows.h"
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
 #include "save/PartyMember.h"
@@ -36,7 +37,7 @@ bool MainMenuStateItem::canUseFromList(int32_t item) {
 }
 
 void MainMenuStateItem::enter() {
-    itemmenu::noteOpened();
+    MainMenuRunLog::noteScreenOpened(MainMenuRunLog::kScreenItems, itemmenu::countHeldItems());
     if (MainMenuWindowRegistry* windows = getWindowRegistry()) {
         m_info = windows->getOrCreate<MainMenuWinItemInfo>(MainMenuWindowRegistry::kSlotItemInfo);
         ambrix::AXLayout* layout = m_info != nullptr ? m_info->getLayout() : nullptr;
@@ -55,7 +56,7 @@ void MainMenuStateItem::leave() {
                                     static_cast<MainMenuWinBase*>(m_target)})
         if (window != nullptr)
             window->close(true);
-    itemmenu::noteClosed();
+    MainMenuRunLog::noteScreenClosed(MainMenuRunLog::kScreenItems);
 }
 
 void MainMenuStateItem::afterEnter() {

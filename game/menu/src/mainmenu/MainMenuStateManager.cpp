@@ -8,6 +8,8 @@
 #include "menu/mainmenu/MainMenuStateEmbedded.h"
 #include "menu/mainmenu/MainMenuStateItem.h"
 #include "menu/mainmenu/MainMenuStateMenu.h"
+#include "menu/mainmenu/MainMenuStateMission.h"
+#include "menu/mainmenu/MainMenuStateStatus.h"
 
 MainMenuStateManager::~MainMenuStateManager() {
     clearAll();
@@ -27,6 +29,10 @@ MainMenuStateBase* MainMenuStateManager::createState(int32_t index) {
         return createGameObject<MainMenuStateMenu>(m_owner, index, seen);
     case kStateItem:
         return createGameObject<MainMenuStateItem>(m_owner, index);
+    case kStateMission:
+        return createGameObject<MainMenuStateMission>(m_owner, index);
+    case kStateStatus:
+        return createGameObject<MainMenuStateStatus>(m_owner, index);
     case kStateSave:
         return createGameObject<MainMenuStateSave>(m_owner, index);
     case kStateDatabase:

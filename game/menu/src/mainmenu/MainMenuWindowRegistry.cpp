@@ -5,6 +5,9 @@
 #include "menu/mainmenu/MainMenuTopWindows.h"
 #include "menu/mainmenu/MainMenuWinBackground.h"
 #include "menu/mainmenu/MainMenuWinMenu.h"
+#include "menu/mainmenu/MainMenuWinMission.h"
+#include "menu/mainmenu/MainMenuWinStatus.h"
+#include "menu/mainmenu/MainMenuWinStatusBackGround.h"
 #include "ui/UIDataBase.h"
 
 MainMenuWindowRegistry::MainMenuWindowRegistry(MainMenu* owner) : m_owner(owner) {
@@ -37,6 +40,34 @@ MainMenuWinMenuDialog* MainMenuWindowRegistry::getMenuDialog() {
 MainMenuWinMenuStatus* MainMenuWindowRegistry::getMenuStatus() {
     MainMenuWinMenu* menu = getMenu();
     return getOrCreate<MainMenuWinMenuStatus>(kSlotMenuStatus, menu != nullptr ? menu->getLayout() : nullptr);
+}
+
+MainMenuWinStatusBackGround* MainMenuWindowRegistry::getStatusBackGround() {
+    return getOrCreate<MainMenuWinStatusBackGround>(kSlotStatusBackGround);
+}
+
+MainMenuWinStatusSelect* MainMenuWindowRegistry::getStatusSelect() {
+    return getOrCreate<MainMenuWinStatusSelect>(kSlotStatusSelect);
+}
+
+MainMenuWinStatus* MainMenuWindowRegistry::getStatus() {
+    MainMenuWinStatusSelect* select = getStatusSelect();
+    return getOrCreate<MainMenuWinStatus>(kSlotStatus, select != nullptr ? select->getLayout() : nullptr, this);
+}
+
+MainMenuWinMissionInfo* MainMenuWindowRegistry::getMissionInfo() {
+    return getOrCreate<MainMenuWinMissionInfo>(kSlotMissionInfo);
+}
+
+MainMenuWinMissionUserInfo* MainMenuWindowRegistry::getMissionUserInfo() {
+    MainMenuWinMissionInfo* info = getMissionInfo();
+    return getOrCreate<MainMenuWinMissionUserInfo>(kSlotMissionUserInfo,
+                                                   info != nullptr ? info->getLayout() : nullptr);
+}
+
+MainMenuWinMissionList* MainMenuWindowRegistry::getMissionList() {
+    MainMenuWinMissionInfo* info = getMissionInfo();
+    return getOrCreate<MainMenuWinMissionList>(kSlotMissionList, this, info != nullptr ? info->getLayout() : nullptr);
 }
 
 void MainMenuWindowRegistry::destroyWindow(int32_t slot) {

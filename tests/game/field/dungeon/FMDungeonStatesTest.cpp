@@ -33,7 +33,7 @@
 #include "menu/MissionManager.h"
 #include "data/PartyData.h"
 #include "save/UserDataParty.h"
-#include "field/hud/MissionDetailWindow.h"
+#include "menu/mission/MissionInfoPanel.h"
 #include "platform/Input.h"
 #include "data/BonusData.h"
 #include "event/chara/CharaDataTable.h"
@@ -130,7 +130,7 @@ TEST_F(DungeonStatesTest, AMissionEntryShowsItsDetailWindowUntilTheAnswerAndTake
     layout.panes.push_back({"Root_missionmenu_field", 0, false});
     layout.animationTags.push_back({"Tag_missionmenu_in", 0, 6, {}});
     layout.animationTags.push_back({"Tag_missionmenu_out", 0, 6, {}});
-    layoutfile::cacheLayoutDescription(MissionDetailWindow::kDefaultLayout, layout);
+    layoutfile::cacheLayoutDescription(MissionInfoPanel::kDefaultLayout, layout);
     std::vector<MissionTableRow> rows(13);
     rows[12].dungeonSet = getTagName(TagGroup::DungeonSet, 2, "");
     const std::string missionText = missionTableXml(rows).text();
@@ -154,7 +154,7 @@ TEST_F(DungeonStatesTest, AMissionEntryShowsItsDetailWindowUntilTheAnswerAndTake
         auto* entry = dynamic_cast<FMStateEnterDungeon*>(states.getFrontState());
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->getDungeonSetNo(), 2) << "the mission's own dungeon";
-        MissionDetailWindow* window = entry->getMissionWindow();
+        MissionInfoPanel* window = entry->getMissionWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(notices.getMissionWindow(), window) << "registered for the notices to draw";
         EXPECT_TRUE(notices.draw().missionWindow);
@@ -166,10 +166,10 @@ TEST_F(DungeonStatesTest, AMissionEntryShowsItsDetailWindowUntilTheAnswerAndTake
                 notices.getMissionWindow()->update(kStep);
         };
         frame();
-        EXPECT_EQ(window->getState(), MissionDetailWindow::kOpening);
+        EXPECT_EQ(window->getState(), MissionInfoPanel::kOpening);
         for (int i = 0; i < 10; ++i)
             frame();
-        EXPECT_EQ(window->getState(), MissionDetailWindow::kOpen);
+        EXPECT_EQ(window->getState(), MissionInfoPanel::kOpen);
         EXPECT_EQ(entry->getMode(), FMStateEnterDungeon::MODE_MISSION_WINDOW) << "waits for a press";
 
         platform::setScriptedKey(platform::kKeyEnter, true);
@@ -183,7 +183,7 @@ TEST_F(DungeonStatesTest, AMissionEntryShowsItsDetailWindowUntilTheAnswerAndTake
         frame();
         frame();
         EXPECT_EQ(entry->getMode(), FMStateEnterDungeon::MODE_CLOSE_WINDOW);
-        EXPECT_EQ(window->getState(), MissionDetailWindow::kClosing);
+        EXPECT_EQ(window->getState(), MissionInfoPanel::kClosing);
         EXPECT_EQ(states.getFrontState(), entry) << "the entry waits for the window to close";
         for (int i = 0; i < 12; ++i)
             frame();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../MenuSheetFiles.h"
 #include "../../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
 #include "../../core/SmallModeTestSupport.h"
 #include "../../ui/UiLayoutFixtures.h"
@@ -184,16 +185,7 @@ protected:
         ASSERT_TRUE(ItemStatusData::getInstance()->parseItems(text.data(), text.size()));
     }
     void writeSheet(const std::string& name, const std::vector<std::string>& textures) {
-        spritesheet::Sheet sheet;
-        for (const std::string& texture : textures)
-            sheet.entries.push_back(spritesheet::solidEntry(texture, 4, 4, 0xFF336699u));
-        std::string error;
-        const std::vector<uint8_t> bytes = spritesheet::writeSheet(sheet, &error);
-        ASSERT_FALSE(bytes.empty()) << error;
-        const std::filesystem::path path = m_folder / "layout" / "External" / (name + ".vslt");
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        menutest::writeSheetFile(m_folder, name, textures);
     }
     void addLayouts() {
         uitest::addDialogLayout();

@@ -51,18 +51,4 @@ TEST_F(ItemTabsTest, TabsListHeldItemsByKindWithTheOtherTabOrderedFieldAccessory
     EXPECT_EQ(itemmenu::countHeldItems(), 8);
 }
 
-TEST_F(ItemTabsTest, TheRunRecordKeepsTheCountOfTheFirstOpening) {
-    itemmenu::resetRunRecord();
-    UserDataItem::setCount(3, 1);
-    itemmenu::noteOpened();
-    UserDataItem::setCount(2, 1);
-    itemmenu::noteOpened();
-    itemmenu::noteClosed();
-    EXPECT_EQ(itemmenu::runRecord().openings, 2);
-    EXPECT_EQ(itemmenu::runRecord().heldAtFirstOpening, 1);
-    EXPECT_EQ(itemmenu::runRecord().closings, 1);
-    itemmenu::resetRunRecord();
-    EXPECT_EQ(itemmenu::runRecord().heldAtFirstOpening, -1);
-}
-
 } // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../MenuSheetFiles.h"
 #include "../../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
 #include "../../core/SmallModeTestSupport.h"
 #include "../../ui/UiLayoutFixtures.h"
@@ -180,16 +181,7 @@ protected:
 
     // The sheet file in the layout folder's "External" folder.
     void writeSheet(const char* name, const std::vector<std::string>& textures) {
-        spritesheet::Sheet sheet;
-        for (const std::string& texture : textures)
-            sheet.entries.push_back(spritesheet::solidEntry(texture, 4, 4, 0xFF336699u));
-        std::string error;
-        const std::vector<uint8_t> bytes = spritesheet::writeSheet(sheet, &error);
-        ASSERT_FALSE(bytes.empty()) << error;
-        const std::filesystem::path path = m_folder / "layout" / "External" / (std::string(name) + ".vslt");
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        menutest::writeSheetFile(m_folder, name, textures);
     }
 
     // The screen's layouts and sheets as the demo set writes them, the shared dialog, and the type

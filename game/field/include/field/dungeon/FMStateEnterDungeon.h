@@ -12,7 +12,7 @@
 #include "core/UtilMode.h"
 #include "field/FMIState.h"
 
-class MissionDetailWindow;
+class MissionInfoPanel;
 
 class FMStateEnterDungeon final : public FMIState {
 public:
@@ -49,7 +49,7 @@ public:
     int32_t getMissionNo() const { return m_missionNo; }
     int32_t getDungeonSetNo() const { return m_dungeonSetNo; }
     // The mission's detail window; null on an entry from an entrance.
-    MissionDetailWindow* getMissionWindow() const { return m_missionWindow.get(); }
+    MissionInfoPanel* getMissionWindow() const { return m_missionWindow.get(); }
     // Why the last map change did not happen (a refused dungeon set); empty when it did.
     const std::string& getFailure() const { return m_failure; }
 
@@ -78,7 +78,7 @@ private:
     void draw();
 
     std::unique_ptr<UtilMode<FMStateEnterDungeon>> m_runner;
-    std::unique_ptr<MissionDetailWindow> m_missionWindow;
+    std::unique_ptr<MissionInfoPanel> m_missionWindow;
     bool m_choice = false;
     int32_t m_missionNo;
     int32_t m_dungeonSetNo;

@@ -21,16 +21,4 @@ void collectTabItems(int32_t tab, std::vector<int32_t>& out);
 // The number of different items held (the length of tab 0).
 int32_t countHeldItems();
 
-struct RunRecord {
-    int32_t openings = 0;
-    // Items held when the screen first opened; -1 before.
-    int32_t heldAtFirstOpening = -1;
-    int32_t closings = 0;
-};
-
-void noteOpened();
-void noteClosed();
-const RunRecord& runRecord();
-void resetRunRecord();
-
 } // namespace itemmenu

@@ -17,8 +17,21 @@ class CPaneBase;
 
 namespace mainmenu {
 
+// The button-help captions of the menu's cursors: up and down, decide, cancel, and the tab page.
+inline constexpr int32_t kCaptionDirections = 0x40003E;
+inline constexpr int32_t kCaptionDecide = 0x40003F;
+inline constexpr int32_t kCaptionCancel = 0x400040;
+inline constexpr int32_t kCaptionPage = 0x400041;
+
+// A new handle with the layout of that name loaded; null when no memory is left.
+ambrix::AXLayout* loadLayout(const char* name);
 vxgl::scl::CPaneBase* findPane(const ambrix::AXLayout* layout, const char* name);
 vxgl::scl::CAnimatorBase* createAnimator(ambrix::AXLayout* layout, const char* name);
+// Plays once from the first frame, also when the animation already plays.
+void replay(vxgl::scl::CAnimatorBase* animator);
+// The layout's picture of that name on the pane's first texture stage; false (the pane as it was)
+// when the layout, the pane or the picture is absent.
+bool setPaneTexture(const ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, const char* name);
 // The layouts that have logged a missing name so far (their number, for the run's summary).
 int32_t getLayoutsWithMissingNames();
 void forgetMissingNames();

@@ -1,9 +1,12 @@
 // What the run reports of the first main menu opened: the frame it opened and the page it opened
-// on, what its top menu offered (when it showed one), and the frame it closed. Plain storage, so it
-// outlives the menu.
+// on, what its top menu offered (when it showed one), and the frame it closed; and, over every
+// opening, which of its screens (status, items, missions) were opened and closed again, with the
+// figure each showed first (items held, missions new). Plain storage, so it outlives the menu.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 struct MainMenuRunRecord {
     bool opened = false;
@@ -16,6 +19,13 @@ struct MainMenuRunRecord {
     int32_t openings = 0;
 };
 
+struct MainMenuScreenRecord {
+    int32_t opened = 0;
+    int32_t closed = 0;
+    // The figure noted at the first opening; -1 when the screen has none.
+    int32_t figure = -1;
+};
+
 namespace MainMenuRunLog {
 
 // The first opening is kept; later ones are only counted.
@@ -24,5 +34,13 @@ void noteTopMenu(int32_t items, int32_t released);
 void noteClosed();
 const MainMenuRunRecord& first();
 void reset();
+
+enum Screen : int32_t { kScreenStatus, kScreenItems, kScreenMissions, kScreenCount };
+void noteScreenOpened(int32_t screen, int32_t figure = -1);
+void noteScreenClosed(int32_t screen);
+const MainMenuScreenRecord& screen(int32_t screen);
+// "status, items (K held), missions (M new) opened and closed" for the screens opened so far, in
+// that order; "opened, not all closed" when one is still open; empty when none was opened.
+std::string describeScreens();
 
 } // namespace MainMenuRunLog

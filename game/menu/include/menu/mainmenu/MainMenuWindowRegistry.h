@@ -20,6 +20,12 @@ class MainMenuWinMenu;
 class MainMenuWinMenuDialog;
 class MainMenuWinMenuStart;
 class MainMenuWinMenuStatus;
+class MainMenuWinMissionInfo;
+class MainMenuWinMissionList;
+class MainMenuWinMissionUserInfo;
+class MainMenuWinStatus;
+class MainMenuWinStatusBackGround;
+class MainMenuWinStatusSelect;
 class UIDataBase;
 
 class MainMenuWindowRegistry {
@@ -65,6 +71,16 @@ public:
     MainMenuWinMenuStart* getMenuStart();
     MainMenuWinMenuDialog* getMenuDialog();
     MainMenuWinMenuStatus* getMenuStatus();
+    // The status screen: the background (slot 2), the select window (12) and the pages (11) on
+    // the select window's layout.
+    MainMenuWinStatusBackGround* getStatusBackGround();
+    MainMenuWinStatusSelect* getStatusSelect();
+    MainMenuWinStatus* getStatus();
+    // The mission screen: the detail panel (13), whose layout the total (14) and the list (15)
+    // show panes of.
+    MainMenuWinMissionInfo* getMissionInfo();
+    MainMenuWinMissionUserInfo* getMissionUserInfo();
+    MainMenuWinMissionList* getMissionList();
 
     // The window of a slot, made with args when the slot is empty; null for slots 4 and 22, a
     // slot outside 0..22 or a failed allocation (the slot then stays empty).

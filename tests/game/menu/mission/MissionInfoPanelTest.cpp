@@ -1,10 +1,12 @@
-// The mission detail panel on a fixture layout: its four pane groups filled from a mission and
+// The mission information panel on a fixture layout: its four pane groups filled from a mission and
 // emptied for none, the capped point total, and the open and close animation states.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
-#include "HudLayoutFixtures.h"
+#include "../MenuLayoutFixtures.h"
 #include "MenuDataTables.h"
 #include "ambrix/layout/AXLayout.h"
 #include "data/BonusData.h"
@@ -13,7 +15,7 @@
 #include "data/TagTables.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaSpeakers.h"
-#include "field/hud/MissionDetailWindow.h"
+#include "menu/mission/MissionInfoPanel.h"
 #include "save/AchievementBase.h"
 #include "save/AchievementManager.h"
 #include "save/AchievementXml.h"
@@ -21,18 +23,30 @@
 #include "save/UserDataMission.h"
 #include "screenlayout/PaneBase.h"
 
-using hudtest::kFrame;
+using menutest::kFrame;
 
 namespace {
+
+// Named panes and animations of a given frame length (60 frames a second).
+void addLayout(const char* name, std::initializer_list<std::pair<const char*, uint8_t>> panes,
+               std::initializer_list<std::pair<const char*, uint16_t>> animations) {
+    layoutfile::LayoutDescription d;
+    d.panes.push_back({std::string("Root_") + name, 0, false});
+    for (const auto& [pane, kind] : panes)
+        d.panes.push_back({pane, kind, false});
+    for (const auto& [animation, frames] : animations)
+        d.animationTags.push_back({animation, 0, frames, {}});
+    layoutfile::cacheLayoutDescription(name, d);
+}
 
 constexpr int32_t kClientName = 5;
 constexpr int32_t kClientText = 0x40001;
 constexpr int32_t kTitleText = 0x150003;
 
-class MissionDetailWindowTest : public hudtest::HudTest {
+class MissionInfoPanelTest : public menutest::LayoutTest {
 protected:
     void SetUp() override {
-        hudtest::addLayout(MissionDetailWindow::kDefaultLayout,
+        addLayout(MissionInfoPanel::kDefaultLayout,
                            {{"Root_right1", 0},        {"Txt_msn_title", 2},      {"Txt_msn_exp", 2},
                             {"Num_msn_pt", 2},         {"msn_lbl_dummy_0", 1},    {"msn_lbl_dummy_1", 1},
                             {"msn_lbl_dummy_2", 1},    {"Txt_msn_bonus", 2},      {"msn_txt_bonus", 1},
@@ -72,7 +86,7 @@ protected:
         AchievementManager::release();
         AchievementXml::release();
         CharaDataTable::destroy();
-        hudtest::HudTest::TearDown();
+        menutest::LayoutTest::TearDown();
     }
     bool shown(const char* name) const {
         const vxgl::scl::CPaneBase* pane = window->getLayout()->findPane(name);
@@ -84,15 +98,15 @@ protected:
         return pane != nullptr && pane->getText() != nullptr ? std::u16string(pane->getText()) : u"(none)";
     }
 
-    std::unique_ptr<MissionDetailWindow> window;
+    std::unique_ptr<MissionInfoPanel> window;
 };
 
-TEST_F(MissionDetailWindowTest, AMissionFillsEveryGroupAndNoMissionEmptiesThem) {
+TEST_F(MissionInfoPanelTest, AMissionFillsEveryGroupAndNoMissionEmptiesThem) {
     UserDataMission::addPoints(1234);
     UserDataAchievement::setValue2(41, kAchievementStateAchieved);
-    window = std::make_unique<MissionDetailWindow>();
+    window = std::make_unique<MissionInfoPanel>();
     EXPECT_EQ(window->getMission(), 0) << "mission 0 is shown from the start";
-    window->setMission(12);
+    window->show(12);
 
     EXPECT_EQ(text("Num_msn_pt"), u"30");
     // Two icon bits: the first two labels show, the third does not.
@@ -112,7 +126,7 @@ TEST_F(MissionDetailWindowTest, AMissionFillsEveryGroupAndNoMissionEmptiesThem) 
     EXPECT_EQ(text("Num_total_pt"), u"1234");
 
     for (int32_t none : {-1, 511, 13}) {
-        window->setMission(none);
+        window->show(none);
         EXPECT_EQ(text("Num_msn_pt"), u"0") << none;
         EXPECT_FALSE(shown("msn_lbl_dummy_0")) << none;
         EXPECT_FALSE(shown("msn_lbl_dummy_1")) << none;
@@ -125,19 +139,19 @@ TEST_F(MissionDetailWindowTest, AMissionFillsEveryGroupAndNoMissionEmptiesThem) 
     }
 }
 
-TEST_F(MissionDetailWindowTest, TheTotalIsCappedAtNineHundredNinetyNineMillion) {
+TEST_F(MissionInfoPanelTest, TheTotalIsCappedAtNineHundredNinetyNineMillion) {
     UserDataMission::addPoints(999999999);
     UserDataMission::addPoints(5);
-    window = std::make_unique<MissionDetailWindow>();
+    window = std::make_unique<MissionInfoPanel>();
     EXPECT_EQ(text("Num_total_pt"), u"999999999");
 }
 
-TEST_F(MissionDetailWindowTest, OpeningAndClosingAnimateUntilTheirAnimationsEnd) {
-    window = std::make_unique<MissionDetailWindow>();
-    EXPECT_EQ(window->getState(), MissionDetailWindow::kClosed);
+TEST_F(MissionInfoPanelTest, OpeningAndClosingAnimateUntilTheirAnimationsEnd) {
+    window = std::make_unique<MissionInfoPanel>();
+    EXPECT_EQ(window->getState(), MissionInfoPanel::kClosed);
     EXPECT_FALSE(window->isAnimating());
     window->open();
-    EXPECT_EQ(window->getState(), MissionDetailWindow::kOpening);
+    EXPECT_EQ(window->getState(), MissionInfoPanel::kOpening);
     int frames = 0;
     while (window->isAnimating() && frames < 60) {
         window->update(kFrame);
@@ -145,7 +159,7 @@ TEST_F(MissionDetailWindowTest, OpeningAndClosingAnimateUntilTheirAnimationsEnd)
     }
     EXPECT_NEAR(frames, 6, 1);
     window->update(kFrame);
-    EXPECT_EQ(window->getState(), MissionDetailWindow::kOpen);
+    EXPECT_EQ(window->getState(), MissionInfoPanel::kOpen);
 
     window->close();
     EXPECT_TRUE(window->isAnimating());
@@ -160,16 +174,16 @@ TEST_F(MissionDetailWindowTest, OpeningAndClosingAnimateUntilTheirAnimationsEnd)
     }
     EXPECT_NEAR(frames, 9, 1);
     window->update(kFrame);
-    EXPECT_EQ(window->getState(), MissionDetailWindow::kClosed);
+    EXPECT_EQ(window->getState(), MissionInfoPanel::kClosed);
 }
 
-TEST_F(MissionDetailWindowTest, ALayoutWithoutPanesOrAnimationsNeitherCrashesNorAnimates) {
-    window = std::make_unique<MissionDetailWindow>("no_such_layout");
-    window->setMission(12);
+TEST_F(MissionInfoPanelTest, ALayoutWithoutPanesOrAnimationsNeitherCrashesNorAnimates) {
+    window = std::make_unique<MissionInfoPanel>("no_such_layout");
+    window->show(12);
     window->open();
     EXPECT_FALSE(window->isAnimating());
     window->update(kFrame);
-    EXPECT_EQ(window->getState(), MissionDetailWindow::kOpen);
+    EXPECT_EQ(window->getState(), MissionInfoPanel::kOpen);
     window->draw();
 }
 

@@ -1,14 +1,16 @@
-// The mission detail panel the field shows while the party enters a dungeon for a mission: the
-// mission's title, description, icon labels, points and reward text, up to three targets with
-// their progress and check marks, the client's portrait and name, and the player's mission-point
-// total. It slides in and out with the layout's own animations; the field's notice owner updates
-// and draws it while it is registered there.
+// The mission information panel: the mission's title, description, icon labels, points and reward
+// text, up to three targets with their progress and check marks, the client's portrait and name,
+// and the player's mission-point total. It slides in and out with the layout's own animations.
+// The main menu's mission screen shows it on "09x_missionmenu" beside its list; the field builds
+// one on "09x_missionmenu_field" while the party enters a dungeon for a mission, and its notice
+// owner updates and draws it while it is registered there.
 //
 // The panel reads the mission table, the goal definitions and conditions, the bonus table and the
 // saved mission points. A pane the layout lacks is skipped wherever it would be written.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace ambrix {
 class AXLayout;
@@ -18,7 +20,7 @@ class CAnimatorBase;
 class CPaneBase;
 } // namespace vxgl::scl
 
-class MissionDetailWindow {
+class MissionInfoPanel {
 public:
     enum State : int32_t { kClosed = 0, kOpening = 1, kOpen = 2, kClosing = 3 };
     static constexpr const char* kDefaultLayout = "09x_missionmenu_field";
@@ -32,14 +34,14 @@ public:
 
     // Loads the layout (the default one for null), its external sheets and the three animations,
     // and shows mission 0.
-    explicit MissionDetailWindow(const char* layoutName = nullptr);
-    ~MissionDetailWindow();
-    MissionDetailWindow(const MissionDetailWindow&) = delete;
-    MissionDetailWindow& operator=(const MissionDetailWindow&) = delete;
+    explicit MissionInfoPanel(const char* layoutName = nullptr);
+    ~MissionInfoPanel();
+    MissionInfoPanel(const MissionInfoPanel&) = delete;
+    MissionInfoPanel& operator=(const MissionInfoPanel&) = delete;
 
     // Fills every pane group from the mission's record; -1, an id outside 0 .. 510 or a mission
     // without a record gives the empty panel.
-    void setMission(int32_t mission);
+    void show(int32_t mission);
     void open();
     void close();
     // Opening while the in animation plays, or closing while the out animation plays.
@@ -47,6 +49,9 @@ public:
     // Moves the opening and closing states on once their animations end, then steps the layout.
     void update(float dt);
     void draw();
+
+    // "current/target" with the current value capped at the target.
+    static std::string formatTargetPoints(int32_t current, int32_t target);
 
     int32_t getState() const { return m_state; }
     int32_t getMission() const { return m_mission; }

@@ -1,5 +1,5 @@
-// The mission detail panel of a dungeon entry.
-#include "field/hud/MissionDetailWindow.h"
+// The mission information panel.
+#include "menu/mission/MissionInfoPanel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,16 +12,17 @@
 #include "data/MissionXml.h"
 #include "data/TextTable.h"
 #include "event/chara/CharaSpeakers.h"
-#include "field/hud/FMHudElementBase.h"
-#include "field/hud/FMMissionNotice.h"
+#include "menu/mainmenu/MainMenuLayoutNames.h"
 #include "save/AchievementBase.h"
 #include "save/AchievementManager.h"
 #include "save/AchievementXml.h"
 #include "save/UserDataAchievement.h"
 #include "save/UserDataMission.h"
 #include "screenlayout/AnimatorBase.h"
+#include "screenlayout/AnimatorSteps.h"
 #include "screenlayout/PaneBase.h"
-#include "screenlayout/TextureStage.h"
+
+namespace steps = vxgl::scl::steps;
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string detailPaneName(const char* format, int32_t value) {
 }
 
 vxgl::scl::CPaneBase* findDetailPane(const ambrix::AXLayout* layout, const char* format, int32_t value) {
-    return fmhud::findPane(layout, detailPaneName(format, value).c_str());
+    return mainmenu::findPane(layout, detailPaneName(format, value).c_str());
 }
 
 void setDetailText(vxgl::scl::CPaneBase* pane, int32_t textId) {
@@ -46,12 +47,7 @@ void setDetailText(vxgl::scl::CPaneBase* pane, int32_t textId) {
 
 // Gives a picture pane the layout's texture of that name; nothing when either is absent.
 void setDetailTexture(const ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, const char* name) {
-    if (layout == nullptr || pane == nullptr || name == nullptr)
-        return;
-    vxgl::scl::prvt::S_LAYOUT_TEXELEM* texture = layout->findTexture(name);
-    vxgl::scl::S_TEXTURE_STAGE* stage = texture != nullptr ? pane->getTextureStage(0, 0) : nullptr;
-    if (stage != nullptr && stage->property != nullptr)
-        stage->property->setTextureHandle(texture);
+    mainmenu::setPaneTexture(layout, pane, name);
 }
 
 // The set icon bits of a mission, lowest first.
@@ -76,10 +72,10 @@ int32_t findRewardText(const MissionData& mission) {
     if (goals == nullptr || bonuses == nullptr)
         return -1;
     for (int32_t target : mission.targets) {
-        if (target < 0 || target > MissionDetailWindow::kGoalIdMax)
+        if (target < 0 || target > MissionInfoPanel::kGoalIdMax)
             continue;
         const int32_t bonus = goals->getRecord(target).m_bonus;
-        if (bonus < 0 || bonus > MissionDetailWindow::kBonusIndexMax)
+        if (bonus < 0 || bonus > MissionInfoPanel::kBonusIndexMax)
             continue;
         const BonusRecord* record = bonuses->getRecord(bonus);
         if (record != nullptr && record->nameStrId != -1)
@@ -90,36 +86,36 @@ int32_t findRewardText(const MissionData& mission) {
 
 } // namespace
 
-MissionDetailWindow::MissionDetailWindow(const char* layoutName) {
+MissionInfoPanel::MissionInfoPanel(const char* layoutName) {
     m_layout = ambrix::AXLayout::create();
     if (m_layout != nullptr) {
         m_layout->load(layoutName != nullptr ? layoutName : kDefaultLayout);
         m_layout->loadExternal("09x_missionmenu");
     }
     findPanes();
-    m_inAnim = fmhud::createAnimator(m_layout, "Tag_missionmenu_in");
-    m_outAnim = fmhud::createAnimator(m_layout, "Tag_missionmenu_out");
-    m_reloadAnim = fmhud::createAnimator(m_layout, "Tag_detail_reload");
+    m_inAnim = mainmenu::createAnimator(m_layout, "Tag_missionmenu_in");
+    m_outAnim = mainmenu::createAnimator(m_layout, "Tag_missionmenu_out");
+    m_reloadAnim = mainmenu::createAnimator(m_layout, "Tag_detail_reload");
     if (m_layout != nullptr)
         for (const char* external : {"x0_btl_enemy_icon", "x0_cmn_item_icon"})
             m_layout->loadExternal(external);
-    setMission(0);
+    show(0);
 }
 
-MissionDetailWindow::~MissionDetailWindow() { ambrix::deleteLayout(m_layout); }
+MissionInfoPanel::~MissionInfoPanel() { ambrix::deleteLayout(m_layout); }
 
-void MissionDetailWindow::findPanes() {
+void MissionInfoPanel::findPanes() {
     const ambrix::AXLayout* layout = m_layout;
-    m_detailRoot = fmhud::findPane(layout, "Root_right1");
-    m_title = fmhud::findPane(layout, "Txt_msn_title");
-    m_description = fmhud::findPane(layout, "Txt_msn_exp");
-    m_points = fmhud::findPane(layout, "Num_msn_pt");
+    m_detailRoot = mainmenu::findPane(layout, "Root_right1");
+    m_title = mainmenu::findPane(layout, "Txt_msn_title");
+    m_description = mainmenu::findPane(layout, "Txt_msn_exp");
+    m_points = mainmenu::findPane(layout, "Num_msn_pt");
     for (int32_t i = 0; i < kLabelCount; ++i)
         m_labels[i] = findDetailPane(layout, "msn_lbl_dummy_%1d", i);
-    m_bonusText = fmhud::findPane(layout, "Txt_msn_bonus");
-    m_bonusLabel = fmhud::findPane(layout, "msn_txt_bonus");
-    m_targetRoot = fmhud::findPane(layout, "Root_right2");
-    m_targetHeading = fmhud::findPane(layout, "txt_msn_ipr");
+    m_bonusText = mainmenu::findPane(layout, "Txt_msn_bonus");
+    m_bonusLabel = mainmenu::findPane(layout, "msn_txt_bonus");
+    m_targetRoot = mainmenu::findPane(layout, "Root_right2");
+    m_targetHeading = mainmenu::findPane(layout, "txt_msn_ipr");
     for (int32_t k = 0; k < kTargetCount; ++k) {
         m_targets[k].group = findDetailPane(layout, "Null_tgt_info_%02d", k);
         m_targets[k].icon = findDetailPane(layout, "Tex_tgt_icon_%02d", k);
@@ -127,14 +123,14 @@ void MissionDetailWindow::findPanes() {
         m_targets[k].points = findDetailPane(layout, "Num_tgt_pt_%02d", k);
         m_targets[k].check = findDetailPane(layout, "chek_mark_%02d", k);
     }
-    m_clientRoot = fmhud::findPane(layout, "Root_right3");
-    m_clientName = fmhud::findPane(layout, "Txt_msn_cntr_name");
-    m_portrait = fmhud::findPane(layout, "Tex_msn_char_img");
-    m_fromIcon = fmhud::findPane(layout, "msn_icn_from");
-    m_total = fmhud::findPane(layout, "Num_total_pt");
+    m_clientRoot = mainmenu::findPane(layout, "Root_right3");
+    m_clientName = mainmenu::findPane(layout, "Txt_msn_cntr_name");
+    m_portrait = mainmenu::findPane(layout, "Tex_msn_char_img");
+    m_fromIcon = mainmenu::findPane(layout, "msn_icn_from");
+    m_total = mainmenu::findPane(layout, "Num_total_pt");
 }
 
-void MissionDetailWindow::setMission(int32_t mission) {
+void MissionInfoPanel::show(int32_t mission) {
     m_mission = mission;
     fillDetails();
     fillTargets();
@@ -142,7 +138,7 @@ void MissionDetailWindow::setMission(int32_t mission) {
     fillTotal();
 }
 
-void MissionDetailWindow::fillDetails() {
+void MissionInfoPanel::fillDetails() {
     const MissionData* mission = findMission(m_mission);
     if (mission == nullptr) {
         setDetailText(m_title, -1);
@@ -150,8 +146,8 @@ void MissionDetailWindow::fillDetails() {
         setDetailText(m_bonusText, -1);
         ambrix::setPaneNumber(m_points, 0);
         for (vxgl::scl::CPaneBase* label : m_labels)
-            fmhud::setVisible(label, false);
-        fmhud::setVisible(m_bonusLabel, false);
+            steps::setVisible(label, false);
+        steps::setVisible(m_bonusLabel, false);
         return;
     }
     setDetailText(m_title, mission->titleTextId);
@@ -162,23 +158,23 @@ void MissionDetailWindow::fillDetails() {
     const int32_t count = collectIconBits(*mission, bits);
     for (int32_t i = 0; i < kLabelCount; ++i) {
         const bool shown = i < count;
-        fmhud::setVisible(m_labels[i], shown);
+        steps::setVisible(m_labels[i], shown);
         if (shown)
             setDetailTexture(m_layout, m_labels[i], detailPaneName("msn_lbl_%02d", bits[i]).c_str());
     }
-    fmhud::setVisible(m_bonusLabel, true);
+    steps::setVisible(m_bonusLabel, true);
 }
 
-void MissionDetailWindow::fillTargets() {
+void MissionInfoPanel::fillTargets() {
     const MissionData* mission = findMission(m_mission);
     if (mission == nullptr) {
         for (TargetPanes& target : m_targets) {
-            fmhud::setVisible(target.icon, false);
-            fmhud::setVisible(target.check, false);
+            steps::setVisible(target.icon, false);
+            steps::setVisible(target.check, false);
             ambrix::setPaneText(target.title, "");
             ambrix::setPaneText(target.points, "");
         }
-        fmhud::setVisible(m_targetHeading, false);
+        steps::setVisible(m_targetHeading, false);
         return;
     }
     const AchievementXml* goals = AchievementXml::getInstance();
@@ -187,66 +183,72 @@ void MissionDetailWindow::fillTargets() {
         TargetPanes& panes = m_targets[k];
         const int32_t goal = mission->targets[size_t(k)];
         if (goal < 0 || goal > kGoalIdMax || goals == nullptr) {
-            fmhud::setVisible(panes.group, false);
+            steps::setVisible(panes.group, false);
             continue;
         }
         const char* icon = getAchievementIconPath(goal);
-        fmhud::setVisible(panes.icon, icon != nullptr);
+        steps::setVisible(panes.icon, icon != nullptr);
         setDetailTexture(m_layout, panes.icon, icon);
         setDetailText(panes.title, goals->getRecord(goal).m_nameStrId);
         int32_t current = 0;
         int32_t target = 0;
         if (const AchievementBase* condition = conditions != nullptr ? conditions->getCondition(goal) : nullptr)
             condition->getValues(current, target);
-        ambrix::setPaneText(panes.points, FMMissionNotice::formatTargetPoints(current, target).c_str());
-        fmhud::setVisible(panes.check, UserDataAchievement::getValue2(goal) == kAchievementStateAchieved);
-        fmhud::setVisible(panes.group, true);
+        ambrix::setPaneText(panes.points, formatTargetPoints(current, target).c_str());
+        steps::setVisible(panes.check, UserDataAchievement::getValue2(goal) == kAchievementStateAchieved);
+        steps::setVisible(panes.group, true);
     }
-    fmhud::setVisible(m_targetHeading, true);
+    steps::setVisible(m_targetHeading, true);
 }
 
-void MissionDetailWindow::fillClient() {
+void MissionInfoPanel::fillClient() {
     const MissionData* mission = findMission(m_mission);
     const int32_t portrait = mission != nullptr ? mission->portraitIndex : kNoMissionPortrait;
     const LayoutList* lists = LayoutList::getInstance();
     setDetailTexture(m_layout, m_portrait, lists != nullptr ? lists->findPath(kPortraitList, portrait) : nullptr);
-    fmhud::setVisible(m_fromIcon, mission != nullptr);
+    steps::setVisible(m_fromIcon, mission != nullptr);
     setDetailText(m_clientName, mission != nullptr ? getSpeakerNameTextIdAt(mission->clientName) : -1);
 }
 
-void MissionDetailWindow::fillTotal() {
+void MissionInfoPanel::fillTotal() {
     ambrix::setPaneNumber(m_total, std::min(UserDataMission::getPoints(), kPointsShownMax));
 }
 
-void MissionDetailWindow::open() {
-    fmhud::stop(m_outAnim);
+std::string MissionInfoPanel::formatTargetPoints(int32_t current, int32_t target) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d/%d", std::min(current, target), target);
+    return text;
+}
+
+void MissionInfoPanel::open() {
+    steps::stop(m_outAnim);
     if (m_inAnim != nullptr)
         m_inAnim->play(vxgl::scl::CAnimatorBase::kPlayOnce, true);
     m_state = kOpening;
 }
 
-void MissionDetailWindow::close() {
-    fmhud::stop(m_inAnim);
+void MissionInfoPanel::close() {
+    steps::stop(m_inAnim);
     if (m_outAnim != nullptr)
         m_outAnim->play(vxgl::scl::CAnimatorBase::kPlayOnce, true);
     m_state = kClosing;
 }
 
-bool MissionDetailWindow::isAnimating() const {
-    return (m_state == kOpening && fmhud::isPlaying(m_inAnim)) ||
-           (m_state == kClosing && fmhud::isPlaying(m_outAnim));
+bool MissionInfoPanel::isAnimating() const {
+    return (m_state == kOpening && steps::isPlaying(m_inAnim)) ||
+           (m_state == kClosing && steps::isPlaying(m_outAnim));
 }
 
-void MissionDetailWindow::update(float dt) {
-    if (m_state == kOpening && !fmhud::isPlaying(m_inAnim))
+void MissionInfoPanel::update(float dt) {
+    if (m_state == kOpening && !steps::isPlaying(m_inAnim))
         m_state = kOpen;
-    else if (m_state == kClosing && !fmhud::isPlaying(m_outAnim))
+    else if (m_state == kClosing && !steps::isPlaying(m_outAnim))
         m_state = kClosed;
     if (m_layout != nullptr)
         m_layout->update(dt);
 }
 
-void MissionDetailWindow::draw() {
+void MissionInfoPanel::draw() {
     if (m_layout != nullptr)
         m_layout->draw();
 }
