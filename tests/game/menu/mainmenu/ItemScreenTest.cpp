@@ -35,6 +35,7 @@
 #include "data/TagForwarders.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuItemTabs.h"
+#include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/mainmenu/MainMenuItemUse.h"
 #include "menu/mainmenu/MainMenuItemWindows.h"
 #include "menu/mainmenu/MainMenuLayoutNames.h"
@@ -101,7 +102,7 @@ protected:
         UserDataParty::reset();
         for (int32_t slot = 0; slot < 3; ++slot)
             UserDataParty::joinSquad(slot);
-        itemmenu::resetRunRecord();
+        MainMenuRunLog::reset();
     }
     void TearDown() override {
         closeMenu();
@@ -230,7 +231,7 @@ TEST_F(ItemScreenTest, TheListShowsTheTabsRowsDetailAndArrowsAndLeavingActivates
     ASSERT_NE(state, nullptr);
     MainMenuWinItemList& list = *state->getListWindow();
     ambrix::AXLayout* layout = menuLayout(state);
-    EXPECT_EQ(itemmenu::runRecord().heldAtFirstOpening, 16);
+    EXPECT_EQ(MainMenuRunLog::screen(MainMenuRunLog::kScreenItems).figure, 16);
     EXPECT_EQ(list.getItems().size(), 16u);
     EXPECT_EQ(list.getSelectedItem(), kMaterial);
 
@@ -274,7 +275,7 @@ TEST_F(ItemScreenTest, TheListShowsTheTabsRowsDetailAndArrowsAndLeavingActivates
     EXPECT_TRUE(state->isCancelled());
     EXPECT_TRUE(m_menu->isPictureLayerActive());
     steps(30);
-    EXPECT_EQ(itemmenu::runRecord().closings, 1);
+    EXPECT_EQ(MainMenuRunLog::screen(MainMenuRunLog::kScreenItems).closed, 1);
     EXPECT_FALSE(m_menu->getWindowRegistry()->hasWindow(MainMenuWindowRegistry::kSlotItemInfo))
         << "the windows go after their closing animations";
 }
