@@ -40,6 +40,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"craft layouts", &writeCraftLayouts},
         {"movie channel layouts", &writeMovieChannelLayouts},
         {"main menu layouts", &writeMainMenuLayouts},
+        {"library layouts", &writeLibraryLayouts},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},
