@@ -1,5 +1,4 @@
-// The library's content pages over a "21_database" fixture with every pane and animation they
-// look up, its sprite sheet and small tables: the tab strips, the fragment-episode and
+// The library's content pages over the demo "21_database" layout and sheet and small tables: the tab strips, the fragment-episode and
 // fragment-effect details, the item sections, the monster values and sub-pages, and the help and
 // word pages turned with SQUARE.
 #include <gtest/gtest.h>
@@ -12,6 +11,7 @@
 
 #include "../../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
 #include "../../core/SmallModeTestSupport.h"
+#include "DemoTables.h"
 #include "LibraryPageFixtures.h"
 #include "PackArchiveTestSupport.h"
 #include "SpriteSheetWriter.h"
@@ -63,72 +63,13 @@ std::string textOf(const vxgl::scl::CPaneBase* pane) {
     return out;
 }
 
-// The panes of "21_database" the pages look up: kind 1 pictures, kind 2 texts, 0 the rest.
-std::vector<LayoutPaneDescription> databasePanes() {
-    std::vector<LayoutPaneDescription> panes = {{"Root_21_database", 0, false}};
-    auto add = [&](const std::string& pane, uint8_t kind, bool hidden = false) { panes.push_back({pane, kind, hidden}); };
-    const std::pair<int32_t, int32_t> strips[] = {{0, 4}, {1, 4}, {3, 4}, {4, 5}, {5, 6}};
-    for (const auto& [page, tabs] : strips)
-        for (int32_t t = 0; t < tabs; ++t) {
-            // The word and help tabs start hidden.
-            add(name("listchange_%02d_%02d", page, t), 1, page >= 4);
-            add(name("listchange_%02d_%02d_s", page, t), 1);
-        }
-    for (const char* p : {"detail_00", "detail_01", "right_02", "detail_02_00", "detail_02_01", "detail_02_02",
-                          "detail_02_03", "txt_other_02_02", "txt_other_02_03", "detail_03_00", "detail_03_01",
-                          "detail_03_02", "txt_other_03_01", "txt_other_03_02", "page_change_04", "detail_04",
-                          "page_change_05", "detail_05"})
-        add(p, 0);
-    for (const char* p : {"icn_fragment_type_00", "fragment_00", "dammy_f", "icn_fragment_type_01", "fragment_01",
-                          "extra_mob_00_0", "icn_itm_type_00", "itm_icn_dammy", "subject_06", "subject_07",
-                          "glossary_capture", "help_capture"})
-        add(p, 1);
-    for (const char* p : {"txt_frag_num_00", "txt_frag_name", "txt_frag_owner_name", "txt_frag_episode",
-                          "txt_frag_num_01", "txt_frag_eff_name", "txt_frag_exp", "page_num_02", "txt_enemy_num",
-                          "txt_enemy_name", "txt_enemy_hp", "txt_enemy_atk", "txt_enemy_def", "txt_enemy_spd",
-                          "txt_enemy_luk", "txt_enemy_exp", "txt_itm_num", "txt_itm_name", "txt_itm_exp",
-                          "page_num_04", "page_all_num_04", "txt_glossary_num", "txt_glossary_name",
-                          "txt_glossary_exp", "page_num_05", "page_all_num_05", "txt_help_num", "txt_help_name",
-                          "txt_help_exp"})
-        add(p, 2);
-    for (int32_t k = 0; k < 4; ++k)
-        add(name("enemy_data_att_%02d", k), 1);
-    for (int32_t r = 0; r < 4; ++r) {
-        for (int32_t s : {2, 3}) {
-            add(name("name_02_%02d_%02d", s, r), 0);
-            add(name("txt_name_02_%02d_%02d", s, r), 2);
-        }
-        for (int32_t s : {1, 2}) {
-            add(name("name_03_%02d_%02d", s, r), 0);
-            add(name("txt_name_03_%02d_%02d", s, r), 2);
-        }
-    }
-    return panes;
-}
-
-std::vector<std::string> databaseAnimations() {
-    std::vector<std::string> tags;
-    for (int32_t page : {0, 1, 2, 3, 4, 5})
-        tags.push_back(name("page_%02d_IN", page));
-    for (int32_t page : {0, 1, 3, 4, 5})
-        tags.push_back(name("LRchange_page_%02d", page));
-    for (int32_t page : {2, 4, 5})
-        tags.push_back(name("PAGEchange_page_%02d", page));
-    return tags;
-}
-
+// The demo sheet of the screen, with the owner pictures, item icons and monster pictures the
+// pages find through the layout lists.
 std::vector<std::string> databaseTextures() {
     std::vector<std::string> textures;
-    for (int32_t i = 0; i < 18; ++i) {
-        textures.push_back(name("listchange_%02d", i));
-        textures.push_back(name("listchange_%02d_s", i));
-    }
-    for (int32_t i = 0; i < 3; ++i)
-        textures.push_back(name("fragment_%02d", i));
-    for (int32_t i = 6; i <= 8; ++i)
-        textures.push_back(name("subject_%02d", i));
-    for (int32_t i = 0; i < 5; ++i)
-        textures.push_back(name("stt_eval_%02d", i));
+    for (const auto& [sheet, names] : demodata::librarySheets())
+        if (sheet == "21_database")
+            textures = names;
     for (int32_t i = 0; i < 12; ++i)
         textures.push_back(name("tex_frag_owner_%02d", i));
     for (int32_t i = 0; i < 16; ++i)
@@ -249,11 +190,16 @@ protected:
             ASSERT_TRUE(LibraryData::getInstance()->loadTable(kind));
         }
     }
+    // The demo screen, its word and help tabs hidden.
     void writeLayout() {
         layoutfile::LayoutDescription description;
-        description.panes = databasePanes();
-        for (const std::string& animation : databaseAnimations())
-            description.animationTags.push_back({animation, 0, 6, {}});
+        for (const auto& [layout, d] : demodata::libraryLayoutDescriptions())
+            if (layout == "21_database")
+                description = d;
+        for (LayoutPaneDescription& pane : description.panes)
+            for (int32_t page : {4, 5})
+                if (pane.name.rfind(name("listchange_%02d_", page), 0) == 0 && pane.name.back() != 's')
+                    pane.hidden = true;
         ASSERT_TRUE(layoutfile::cacheLayoutDescription("21_database", description));
         spritesheet::Sheet sheet;
         for (const std::string& texture : databaseTextures())
