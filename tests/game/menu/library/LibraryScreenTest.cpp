@@ -191,11 +191,11 @@ TEST_F(LibraryScreenTest, TopMenuCategoryListAndBackOutThroughTheFactory) {
     EXPECT_TRUE(UserDataLibrary::wordNew().test(6));
     auto* page = dynamic_cast<LibraryWinWord*>(words->getPage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->getShownEntry(), 5);
+    EXPECT_EQ(page->getEntry(), 5);
 
     press("DOWN_ARROW");
     EXPECT_EQ(list->getSelectedEntry(), 6);
-    EXPECT_EQ(page->getShownEntry(), 6) << "the page gets the library entry, not the row";
+    EXPECT_EQ(page->getEntry(), 6) << "the page gets the library entry, not the row";
     EXPECT_FALSE(UserDataLibrary::wordNew().test(6));
     EXPECT_TRUE(visible(list->getList()->getItemLayout(1), "new")) << "the mark stays until the rows are filled";
 

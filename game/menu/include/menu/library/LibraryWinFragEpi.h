@@ -1,9 +1,13 @@
-// The library's content window of the fragment episodes category, over the shared layout "21_database".
-// PENDING: the page itself is filled in with the library pages; until then it only keeps the
-// entry it was asked to show and opens and closes at once.
+// The library's fragment-episode page: for the entry under the list cursor, the fragment's number,
+// name, owner (picture and name), type icon and picture, and the episode text. Its four tabs
+// filter the list by the fragment's type. Its panes and animation live in the shared library
+// layout "21_database", which the background window loads, updates and draws.
 #pragma once
 
+#include <memory>
+
 #include "menu/library/LibraryPageWindow.h"
+#include "menu/library/LibraryTabStrip.h"
 
 namespace ambrix {
 class AXLayout;
@@ -11,20 +15,38 @@ class AXLayout;
 
 class LibraryWinFragEpi final : public LibraryPageWindow {
 public:
-    explicit LibraryWinFragEpi(ambrix::AXLayout* layout) : m_layout(layout) {}
+    explicit LibraryWinFragEpi(ambrix::AXLayout* layout);
+    ~LibraryWinFragEpi() override;
 
-    int32_t initialize() override { return 0; }
-    int32_t finalize() override { return 0; }
-    bool update(float) override { return true; }
+    int32_t initialize() override;
+    int32_t finalize() override;
+    void updateInput(float dt) override;
+    bool update(float dt) override;
     bool draw() override { return true; }
-    void open() override { openWithAnimation(nullptr); }
-    void close() override { closeWithAnimation(nullptr); }
+    void open() override { openWithAnimation(m_pageIn); }
+    void close() override { closeWithAnimation(m_pageIn); }
+    bool isAnimating() const override { return isPlaying(m_pageIn); }
+    void setVisible(bool visible) override;
+    void setActive(bool active) override;
 
-    void showEntry(int32_t entry) override { m_entry = entry; }
-    int32_t getShownEntry() const { return m_entry; }
+    int32_t getTab() const override { return m_tabStrip != nullptr ? m_tabStrip->getTab() : 0; }
+    // An entry without a fragment (-1, or whose fragment or base record is missing) hides the
+    // detail and leaves the type icon and picture as they were.
+    void showEntry(int32_t entry) override;
+
     ambrix::AXLayout* getLayout() const { return m_layout; }
+    LibraryTabStrip* getTabStrip() const { return m_tabStrip.get(); }
 
 private:
     ambrix::AXLayout* m_layout;
-    int32_t m_entry = -1;
+    vxgl::scl::CPaneBase* m_detail = nullptr;
+    vxgl::scl::CPaneBase* m_typeIcon = nullptr;
+    vxgl::scl::CPaneBase* m_picture = nullptr;
+    vxgl::scl::CPaneBase* m_number = nullptr;
+    vxgl::scl::CPaneBase* m_name = nullptr;
+    vxgl::scl::CPaneBase* m_ownerName = nullptr;
+    vxgl::scl::CPaneBase* m_ownerPicture = nullptr;
+    vxgl::scl::CPaneBase* m_episode = nullptr;
+    vxgl::scl::CAnimatorBase* m_pageIn = nullptr;
+    std::unique_ptr<LibraryTabStrip> m_tabStrip;
 };

@@ -1,7 +1,11 @@
-// The library's content window of the monsters category, over the shared layout "21_database".
-// PENDING: the page itself is filled in with the library pages; until then it only keeps the
-// entry it was asked to show and opens and closes at once.
+// The library's monster page: for the monster under the list cursor, its number, picture, name,
+// five battle values scaled by the difficulty setting, four attribute evaluations and a
+// description on the first sub-page, the areas it is met in and its drops on the second; SQUARE
+// turns between the two. The monster list has no tabs. Its panes and animations live in the
+// shared library layout "21_database".
 #pragma once
+
+#include <array>
 
 #include "menu/library/LibraryPageWindow.h"
 
@@ -11,20 +15,49 @@ class AXLayout;
 
 class LibraryWinMonster final : public LibraryPageWindow {
 public:
-    explicit LibraryWinMonster(ambrix::AXLayout* layout) : m_layout(layout) {}
+    static constexpr int32_t kRowCount = 4;
+    static constexpr int32_t kAttributeCount = 4;
 
-    int32_t initialize() override { return 0; }
+    explicit LibraryWinMonster(ambrix::AXLayout* layout);
+
+    int32_t initialize() override;
     int32_t finalize() override { return 0; }
+    // SQUARE turns to the other sub-page unless the page-change animation still plays.
+    void updateInput(float dt) override;
     bool update(float) override { return true; }
     bool draw() override { return true; }
-    void open() override { openWithAnimation(nullptr); }
-    void close() override { closeWithAnimation(nullptr); }
+    void open() override { openWithAnimation(m_pageIn); }
+    void close() override { closeWithAnimation(m_pageIn); }
+    bool isAnimating() const override { return isPlaying(m_pageIn); }
+    void setVisible(bool visible) override;
 
-    void showEntry(int32_t entry) override { m_entry = entry; }
-    int32_t getShownEntry() const { return m_entry; }
+    // A monster without a stat set (or no monster) hides the page body.
+    void showEntry(int32_t entry) override;
+    int32_t getSubPage() const { return m_subPage; }
     ambrix::AXLayout* getLayout() const { return m_layout; }
 
 private:
+    void showSubPage();
+
     ambrix::AXLayout* m_layout;
-    int32_t m_entry = -1;
+    vxgl::scl::CPaneBase* m_body = nullptr;
+    vxgl::scl::CPaneBase* m_pageNumber = nullptr;
+    vxgl::scl::CPaneBase* m_icon = nullptr;
+    vxgl::scl::CPaneBase* m_number = nullptr;
+    vxgl::scl::CPaneBase* m_name = nullptr;
+    std::array<vxgl::scl::CPaneBase*, 5> m_values{};  // hit points, attack, defense, speed, luck
+    vxgl::scl::CPaneBase* m_statusSection = nullptr;
+    vxgl::scl::CPaneBase* m_description = nullptr;
+    vxgl::scl::CPaneBase* m_areaSection = nullptr;
+    vxgl::scl::CPaneBase* m_areaMore = nullptr;
+    vxgl::scl::CPaneBase* m_dropSection = nullptr;
+    vxgl::scl::CPaneBase* m_dropMore = nullptr;
+    std::array<vxgl::scl::CPaneBase*, kAttributeCount> m_attributes{};
+    std::array<vxgl::scl::CPaneBase*, kRowCount> m_areaRows{};
+    std::array<vxgl::scl::CPaneBase*, kRowCount> m_areaRowTexts{};
+    std::array<vxgl::scl::CPaneBase*, kRowCount> m_dropRows{};
+    std::array<vxgl::scl::CPaneBase*, kRowCount> m_dropRowTexts{};
+    vxgl::scl::CAnimatorBase* m_pageIn = nullptr;
+    vxgl::scl::CAnimatorBase* m_pageChange = nullptr;
+    int32_t m_subPage = 0;
 };
