@@ -160,9 +160,12 @@ protected:
 // ---- the whole screen ----
 
 TEST_F(LibraryScreenTest, TopMenuCategoryListAndBackOutThroughTheFactory) {
-    // Words 5 to 7 under tab 0 and one help topic; the other categories hold nothing.
+    // Words 5 to 7 under tab 0, 8 and 9 under tab 1, and one help topic; the other categories
+    // hold nothing.
     for (int32_t i : {5, 6, 7})
         addPaged(kLibraryWord, i, 0);
+    for (int32_t i : {8, 9})
+        addPaged(kLibraryWord, i, 1);
     addPaged(kLibraryHelp, 2, 6);
     loadTables();
     ASSERT_NE(open(), nullptr);
@@ -199,12 +202,28 @@ TEST_F(LibraryScreenTest, TopMenuCategoryListAndBackOutThroughTheFactory) {
     EXPECT_FALSE(UserDataLibrary::wordNew().test(6));
     EXPECT_TRUE(visible(list->getList()->getItemLayout(1), "new")) << "the mark stays until the rows are filled";
 
+    // The page's tab strip filters the list; the cursor keeps its row, clamped to the new list.
+    press("E");
+    EXPECT_EQ(words->getTab(), 1);
+    EXPECT_EQ(list->getEntries(), (Entries{8, 9}));
+    EXPECT_EQ(page->getEntry(), 9);
+    EXPECT_FALSE(UserDataLibrary::wordNew().test(9));
+    EXPECT_TRUE(UserDataLibrary::wordNew().test(8));
+    // A tab change and a cancel in the same frame: the list is rebuilt and the cancel is not seen.
+    holdKeys({"Q", "ESC"});
+    frame(kDt);
+    holdKeys({});
+    frames(20);
+    EXPECT_EQ(states().getTop(), words);
+    EXPECT_EQ(list->getEntries(), (Entries{5, 6, 7}));
+    EXPECT_EQ(page->getEntry(), 6);
+
     // Back to the top menu: the list stays for the next category, the page goes.
     press("ESC");
     ASSERT_EQ(states().getDepth(), 2u);
     EXPECT_TRUE(windows().hasWindow(LibraryWinManager::kSlotSubMenu));
     EXPECT_FALSE(windows().hasWindow(LibraryWinManager::kSlotWord));
-    EXPECT_TRUE(visible(menu->getList()->getItemLayout(menu->getCursorSlot()), "new")) << "word 7 is still new";
+    EXPECT_TRUE(visible(menu->getList()->getItemLayout(menu->getCursorSlot()), "new")) << "words 7 and 8 are still new";
 
     // The help topic: reading it clears the category's news, and the mark goes on return.
     press("DOWN_ARROW");

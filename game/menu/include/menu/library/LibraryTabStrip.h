@@ -42,7 +42,9 @@ public:
     // Highlights the tab the cursor moved to and replays the change animation; nothing while the
     // cursor stays on the shown tab.
     void update(float dt);
-    int32_t getTab() const { return m_current; }
+    // The tab the cursor is on: a move counts from the input step on, before update shows it, so
+    // a tab change and a cancel read in the same input step rebuild the list and drop the cancel.
+    int32_t getTab() const;
     int32_t getTabCount() const { return int32_t(m_tabPanes.size()); }
     // Switches the L1/R1 tab change (and its caption) on or off.
     void setActive(bool on);
