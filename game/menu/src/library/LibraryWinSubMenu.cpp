@@ -25,9 +25,6 @@ using menu_steps::Name;
 
 namespace {
 
-constexpr const char* kEntryRowAnimationNames[LibraryWinSubMenu::kRowAnimationCount] = {
-    "database_SL_01_in",         "database_SL_01_out",       "database_SL_01_select_on",
-    "database_SL_01_select_off", "database_SL_01_select_in", "database_SL_01_select_loop"};
 // The list layout may hold one slot beyond the ten shown; its animations jump to their ends.
 constexpr int32_t kExtraSlot = 10;
 // A monster is listed once its knowledge level is above this.
@@ -95,42 +92,11 @@ LibraryWinSubMenu::~LibraryWinSubMenu() {
     finalize();
 }
 
-int32_t LibraryWinSubMenu::slotCount() const {
-    return m_list != nullptr ? m_list->getSlotCount() : 0;
-}
-
-int32_t LibraryWinSubMenu::visibleSlots() const {
-    return std::min(slotCount(), kVisibleRows);
-}
-
-vxgl::scl::CAnimatorBase* LibraryWinSubMenu::getRowAnimator(int32_t slot, RowAnimation animation) const {
-    if (animation < 0 || animation >= kRowAnimationCount)
-        return nullptr;
-    const std::vector<vxgl::scl::CAnimatorBase*>& list = m_rowAnimators[size_t(animation)];
-    return slot >= 0 && size_t(slot) < list.size() ? list[size_t(slot)] : nullptr;
-}
-
-bool LibraryWinSubMenu::rowPlaying(int32_t slot, std::initializer_list<RowAnimation> animations) const {
-    for (RowAnimation animation : animations)
-        if (steps::isPlaying(getRowAnimator(slot, animation)))
-            return true;
-    return false;
-}
-
 int32_t LibraryWinSubMenu::initialize() {
-    m_itemLayout = menu_steps::loadLayout("21_database_SL_01");
-    m_listLayout = menu_steps::loadLayout("21_database_VL_01");
+    m_rows.load("21_database_SL_01", "21_database_VL_01",
+                {"database_SL_01_in", "database_SL_01_out", "database_SL_01_select_on", "database_SL_01_select_off",
+                 "database_SL_01_select_in", "database_SL_01_select_loop"});
     m_pad = createGameObject<PadConStrID>();
-    if (m_itemLayout != nullptr)
-        steps::setVisible(m_itemLayout->getPane(0), false);
-    if (m_itemLayout != nullptr && m_listLayout != nullptr)
-        m_list = ambrix::AXLayoutList::create(m_listLayout, m_itemLayout);
-    const int32_t slots = slotCount();
-    for (auto& animators : m_rowAnimators)
-        animators.assign(size_t(slots), nullptr);
-    for (int32_t s = 0; s < slots; ++s)
-        for (int32_t a = 0; a < kRowAnimationCount; ++a)
-            m_rowAnimators[size_t(a)][size_t(s)] = menu_steps::createAnimator(m_list->getItemLayout(s), kEntryRowAnimationNames[a]);
     m_arrowUp = menu_steps::createAnimator(m_sharedLayout, "scroll_arrow_up");
     m_arrowDown = menu_steps::createAnimator(m_sharedLayout, "scroll_arrow_down");
     m_arrowUpIn = menu_steps::createAnimator(m_sharedLayout, "scroll_arrow_up_in");
@@ -148,13 +114,9 @@ int32_t LibraryWinSubMenu::initialize() {
 }
 
 int32_t LibraryWinSubMenu::finalize() {
-    for (auto& animators : m_rowAnimators)
-        animators.clear();
-    ambrix::deleteLayoutList(m_list);
+    m_rows.release();
     destroyGameObject(m_pad);
     m_pad = nullptr;
-    ambrix::deleteLayout(m_listLayout);
-    ambrix::deleteLayout(m_itemLayout);
     m_entries.clear();
     return 0;
 }
@@ -231,29 +193,28 @@ void LibraryWinSubMenu::refresh() {
         m_pad->updateScroll();
         m_cursor = m_pad->getRow();
     }
-    if (m_list != nullptr)
-        m_list->setItemCount(count);
+    if (m_rows.getList() != nullptr)
+        m_rows.getList()->setItemCount(count);
     fillRows(m_pad != nullptr ? m_pad->getScrollTop() : 0);
-    for (int32_t s = 0; s < slotCount(); ++s) {
-        ambrix::AXLayout* row = m_list->getItemLayout(s);
-        steps::setVisible(row != nullptr ? row->getPane(0) : nullptr, s < count);
-    }
+    m_rows.showSlots(count);
     if (count > 0)
         select(m_cursor, true);
 }
 
 void LibraryWinSubMenu::fillRows(int32_t top) {
-    if (m_list == nullptr)
+    ambrix::AXLayoutList* list = m_rows.getList();
+    if (list == nullptr)
         return;
-    m_list->setTopIndex(top);
-    const int32_t count = m_list->getItemCount();
+    list->setTopIndex(top);
+    const int32_t count = list->getItemCount();
     // Only rows that show an entry are filled: the rows past the end keep nothing to read.
-    for (int32_t s = 0; s < visibleSlots() && top + s < count && size_t(top + s) < m_entries.size(); ++s)
+    for (int32_t s = 0; s < m_rows.slotCount() && s < kVisibleRows && top + s < count && size_t(top + s) < m_entries.size();
+         ++s)
         fillRow(s, m_entries[size_t(top + s)]);
 }
 
 void LibraryWinSubMenu::fillRow(int32_t slot, int32_t entry) {
-    ambrix::AXLayout* row = m_list->getItemLayout(slot);
+    ambrix::AXLayout* row = m_rows.rowLayout(slot);
     if (row == nullptr)
         return;
     const char* name = entryNameOf(m_kind, entry);
@@ -278,14 +239,8 @@ void LibraryWinSubMenu::fillRow(int32_t slot, int32_t entry) {
 // ---- the cursor ----
 
 void LibraryWinSubMenu::select(int32_t item, bool jump) {
-    int32_t target = -1;
-    for (int32_t s = 0; s < visibleSlots(); ++s) {
-        if (m_list->getItemIndex(s) == item) {
-            target = m_list->findSlotOfItem(s);
-            break;
-        }
-    }
-    if (m_open && m_selectedSlot >= 0 && m_selectedSlot < slotCount()) {
+    const int32_t target = m_rows.findSlotShowing(item, kVisibleRows);
+    if (m_open && m_selectedSlot >= 0 && m_selectedSlot < m_rows.slotCount()) {
         steps::stop(getRowAnimator(m_selectedSlot, kSelectOn));
         steps::stop(getRowAnimator(m_selectedSlot, kSelectLoop));
         vxgl::scl::CAnimatorBase* off = getRowAnimator(m_selectedSlot, kSelectOff);
@@ -364,7 +319,7 @@ bool LibraryWinSubMenu::update(float dt) {
         steps::setVisible(down, top != rows - kVisibleRows);
     }
     if (m_arrowIntroPending) {
-        for (int32_t s = 0; s < slotCount(); ++s) {
+        for (int32_t s = 0; s < m_rows.slotCount(); ++s) {
             if (!steps::isPlaying(getRowAnimator(s, kIn))) {
                 restartArrowIntro();
                 m_arrowIntroPending = false;
@@ -372,26 +327,17 @@ bool LibraryWinSubMenu::update(float dt) {
             }
         }
     }
-    if (!m_loopStarted && m_open && m_selectedSlot != -1 && !rowPlaying(m_selectedSlot, {kIn, kSelectIn, kSelectOn})) {
+    if (!m_loopStarted && m_open && m_selectedSlot != -1 &&
+        !m_rows.anyPlaying(m_selectedSlot, {kIn, kSelectIn, kSelectOn})) {
         steps::playLooped(getRowAnimator(m_selectedSlot, kSelectLoop));
         m_loopStarted = true;
     }
-    if (m_itemLayout != nullptr)
-        m_itemLayout->update(dt);
-    if (m_listLayout != nullptr)
-        m_listLayout->update(dt);
-    if (m_list != nullptr)
-        m_list->updateItems(dt);
+    m_rows.update(dt);
     return true;
 }
 
 bool LibraryWinSubMenu::draw() {
-    if (m_itemLayout != nullptr)
-        m_itemLayout->draw();
-    if (m_listLayout != nullptr)
-        m_listLayout->draw();
-    if (m_list != nullptr)
-        m_list->drawItems();
+    m_rows.draw();
     return true;
 }
 
@@ -399,11 +345,11 @@ bool LibraryWinSubMenu::draw() {
 
 void LibraryWinSubMenu::open() {
     if (!m_open) {
-        for (int32_t s = 0; s < slotCount(); ++s)
+        for (int32_t s = 0; s < m_rows.slotCount(); ++s)
             steps::setStartNow(getRowAnimator(s, kSelectOn));
-        if (m_list != nullptr)
-            m_list->updateItems(0.0f);
-        for (int32_t s = 0; s < slotCount(); ++s) {
+        if (m_rows.getList() != nullptr)
+            m_rows.getList()->updateItems(0.0f);
+        for (int32_t s = 0; s < m_rows.slotCount(); ++s) {
             steps::playOnce(getRowAnimator(s, kIn));
             if (s == m_selectedSlot) {
                 steps::stop(getRowAnimator(s, kIn));
@@ -411,8 +357,8 @@ void LibraryWinSubMenu::open() {
                 steps::playOnce(getRowAnimator(s, kSelectIn));
             }
             if (s == kExtraSlot) {
-                steps::setEndNow(getRowAnimator(m_list->findSlotOfItem(kExtraSlot), kIn));
-                m_list->updateItems(0.0f);
+                steps::setEndNow(getRowAnimator(m_rows.getList()->findSlotOfItem(kExtraSlot), kIn));
+                m_rows.getList()->updateItems(0.0f);
             }
         }
         if (m_entries.size() > size_t(kVisibleRows))
@@ -424,14 +370,14 @@ void LibraryWinSubMenu::open() {
 
 void LibraryWinSubMenu::close() {
     if (m_open) {
-        for (int32_t s = 0; s < slotCount(); ++s) {
+        for (int32_t s = 0; s < m_rows.slotCount(); ++s) {
             steps::stop(getRowAnimator(s, kSelectOn));
             steps::stop(getRowAnimator(s, kSelectOff));
             steps::stop(getRowAnimator(s, kSelectLoop));
             steps::playOnce(getRowAnimator(s, kOut));
             if (s == kExtraSlot) {
-                steps::setEndNow(getRowAnimator(m_list->findSlotOfItem(kExtraSlot), kOut));
-                m_list->updateItems(0.0f);
+                steps::setEndNow(getRowAnimator(m_rows.getList()->findSlotOfItem(kExtraSlot), kOut));
+                m_rows.getList()->updateItems(0.0f);
             }
         }
         if (m_entries.size() > size_t(kVisibleRows))
@@ -449,8 +395,8 @@ void LibraryWinSubMenu::close() {
 }
 
 bool LibraryWinSubMenu::isAnimating() const {
-    for (int32_t s = 0; s < slotCount(); ++s) {
-        if (m_open ? rowPlaying(s, {kIn, kSelectIn}) : rowPlaying(s, {kOut}))
+    for (int32_t s = 0; s < m_rows.slotCount(); ++s) {
+        if (m_open ? m_rows.anyPlaying(s, {kIn, kSelectIn}) : m_rows.anyPlaying(s, {kOut}))
             return true;
     }
     return false;

@@ -20,10 +20,6 @@ using menu_steps::Name;
 
 namespace {
 
-constexpr const char* kTopRowAnimationNames[LibraryWinTopMenu::kRowAnimationCount] = {
-    "database_SL_00_in",        "database_SL_00_out",     "database_SL_00_select_on",
-    "database_SL_00_select_off", "database_SL_00_select_in", "database_SL_00_in_back",
-    "database_SL_00_select_in_back", "database_SL_00_select_loop"};
 constexpr const char* kNewMarkPanes[] = {"new", "new_s", "new_line"};
 // A monster or item whose knowledge level is above this is known well enough to be looked up.
 constexpr int32_t kKnownLevel = 9;
@@ -89,38 +85,12 @@ LibraryWinTopMenu::~LibraryWinTopMenu() {
     finalize();
 }
 
-int32_t LibraryWinTopMenu::slotCount() const {
-    return m_list != nullptr ? m_list->getSlotCount() : 0;
-}
-
-vxgl::scl::CAnimatorBase* LibraryWinTopMenu::getRowAnimator(int32_t slot, RowAnimation animation) const {
-    if (animation < 0 || animation >= kRowAnimationCount)
-        return nullptr;
-    const std::vector<vxgl::scl::CAnimatorBase*>& list = m_rowAnimators[size_t(animation)];
-    return slot >= 0 && size_t(slot) < list.size() ? list[size_t(slot)] : nullptr;
-}
-
-bool LibraryWinTopMenu::rowPlaying(int32_t slot, std::initializer_list<RowAnimation> animations) const {
-    for (RowAnimation animation : animations)
-        if (steps::isPlaying(getRowAnimator(slot, animation)))
-            return true;
-    return false;
-}
-
 int32_t LibraryWinTopMenu::initialize() {
-    m_itemLayout = menu_steps::loadLayout("21_database_SL_00");
-    m_listLayout = menu_steps::loadLayout("21_database_VL_00");
+    m_rows.load("21_database_SL_00", "21_database_VL_00",
+                {"database_SL_00_in", "database_SL_00_out", "database_SL_00_select_on", "database_SL_00_select_off",
+                 "database_SL_00_select_in", "database_SL_00_in_back", "database_SL_00_select_in_back",
+                 "database_SL_00_select_loop"});
     m_pad = createGameObject<PadConStrID>();
-    if (m_itemLayout != nullptr)
-        steps::setVisible(m_itemLayout->getPane(0), false);
-    if (m_itemLayout != nullptr && m_listLayout != nullptr)
-        m_list = ambrix::AXLayoutList::create(m_listLayout, m_itemLayout);
-    const int32_t slots = slotCount();
-    for (auto& animators : m_rowAnimators)
-        animators.assign(size_t(slots), nullptr);
-    for (int32_t s = 0; s < slots; ++s)
-        for (int32_t a = 0; a < kRowAnimationCount; ++a)
-            m_rowAnimators[size_t(a)][size_t(s)] = menu_steps::createAnimator(m_list->getItemLayout(s), kTopRowAnimationNames[a]);
     if (m_pad != nullptr) {
         m_pad->setPageSize(kRowCount);
         m_pad->setCursor(m_cursorSlot);
@@ -135,13 +105,9 @@ int32_t LibraryWinTopMenu::initialize() {
 }
 
 int32_t LibraryWinTopMenu::finalize() {
-    for (auto& animators : m_rowAnimators)
-        animators.clear();
-    ambrix::deleteLayoutList(m_list);
+    m_rows.release();
     destroyGameObject(m_pad);
     m_pad = nullptr;
-    ambrix::deleteLayout(m_listLayout);
-    ambrix::deleteLayout(m_itemLayout);
     return 0;
 }
 
@@ -152,57 +118,50 @@ void LibraryWinTopMenu::setupList() {
             if (!hasEntries(r))
                 m_pad->setCellUndecidable(0, r);
     }
-    if (m_list != nullptr)
-        m_list->setItemCount(kRowCount);
+    ambrix::AXLayoutList* list = m_rows.getList();
+    if (list != nullptr)
+        list->setItemCount(kRowCount);
     m_cursorItem = m_pad != nullptr ? m_pad->getRow() : 0;
     setTop(m_pad != nullptr ? m_pad->getScrollTop() : 0);
-    for (int32_t s = 0; s < slotCount(); ++s) {
-        ambrix::AXLayout* row = m_list->getItemLayout(s);
-        steps::setVisible(row != nullptr ? row->getPane(0) : nullptr, s < kRowCount);
-    }
-    if (m_list != nullptr && m_list->getItemCount() > 0)
+    m_rows.showSlots(kRowCount);
+    if (list != nullptr && list->getItemCount() > 0)
         setCursor(m_cursorItem);
 }
 
 void LibraryWinTopMenu::setTop(int32_t top) {
-    if (m_list == nullptr)
+    if (m_rows.getList() == nullptr)
         return;
-    m_list->setTopIndex(top);
+    m_rows.getList()->setTopIndex(top);
     refreshRows();
 }
 
 void LibraryWinTopMenu::refreshRows() {
-    if (m_list == nullptr)
+    const ambrix::AXLayoutList* list = m_rows.getList();
+    if (list == nullptr)
         return;
-    for (int32_t slot = 0; slot < slotCount() && slot < kRowCount && slot < m_list->getItemCount(); ++slot)
+    for (int32_t slot = 0; slot < m_rows.slotCount() && slot < kRowCount && slot < list->getItemCount(); ++slot)
         fillRow(slot);
 }
 
 void LibraryWinTopMenu::showNewMark(int32_t slot, bool shown) {
-    ambrix::AXLayout* row = m_list != nullptr ? m_list->getItemLayout(slot) : nullptr;
+    ambrix::AXLayout* row = m_rows.rowLayout(slot);
     for (const char* pane : kNewMarkPanes)
         steps::setVisible(menu_steps::findPane(row, pane), shown);
 }
 
 void LibraryWinTopMenu::fillRow(int32_t slot) {
-    const int32_t category = int32_t(m_list->getTopIndex()) + slot;
-    ambrix::AXLayout* row = m_list->getItemLayout(slot);
+    const int32_t category = int32_t(m_rows.getList()->getTopIndex()) + slot;
+    ambrix::AXLayout* row = m_rows.rowLayout(slot);
     menu_steps::setPaneTexture(row, menu_steps::findPane(row, "list_title_00"), Name("list_title_%02d", category));
     menu_steps::setPaneTexture(row, menu_steps::findPane(row, "list_title_00_s"), Name("list_title_%02d_s", category));
     showNewMark(slot, hasNews(category));
 }
 
 void LibraryWinTopMenu::setCursor(int32_t row) {
-    if (m_list == nullptr)
+    if (m_rows.getList() == nullptr)
         return;
-    int32_t target = -1;
-    for (int32_t s = 0; s < slotCount() && s < kRowCount; ++s) {
-        if (m_list->getItemIndex(s) == row) {
-            target = m_list->findSlotOfItem(s);
-            break;
-        }
-    }
-    if (m_open && m_cursorSlot >= 0 && m_cursorSlot < slotCount()) {
+    const int32_t target = m_rows.findSlotShowing(row, kRowCount);
+    if (m_open && m_cursorSlot >= 0 && m_cursorSlot < m_rows.slotCount()) {
         steps::stop(getRowAnimator(m_cursorSlot, kSelectOn));
         steps::stop(getRowAnimator(m_cursorSlot, kSelectLoop));
         vxgl::scl::CAnimatorBase* off = getRowAnimator(m_cursorSlot, kSelectOff);
@@ -234,34 +193,24 @@ void LibraryWinTopMenu::updateInput(float dt) {
 
 bool LibraryWinTopMenu::update(float dt) {
     if (!m_loopOn && m_open &&
-        !rowPlaying(m_cursorSlot, {kIn, kSelectIn, kInBack, kSelectInBack, kSelectOn})) {
+        !m_rows.anyPlaying(m_cursorSlot, {kIn, kSelectIn, kInBack, kSelectInBack, kSelectOn})) {
         steps::playLooped(getRowAnimator(m_cursorSlot, kSelectLoop));
         m_loopOn = true;
     }
-    if (m_itemLayout != nullptr)
-        m_itemLayout->update(dt);
-    if (m_listLayout != nullptr)
-        m_listLayout->update(dt);
-    if (m_list != nullptr)
-        m_list->updateItems(dt);
+    m_rows.update(dt);
     return true;
 }
 
 bool LibraryWinTopMenu::draw() {
     if (!m_visible)
         return false;
-    if (m_itemLayout != nullptr)
-        m_itemLayout->draw();
-    if (m_listLayout != nullptr)
-        m_listLayout->draw();
-    if (m_list != nullptr)
-        m_list->drawItems();
+    m_rows.draw();
     return true;
 }
 
 void LibraryWinTopMenu::open() {
     if (!m_open) {
-        for (int32_t s = 0; s < slotCount(); ++s) {
+        for (int32_t s = 0; s < m_rows.slotCount(); ++s) {
             if (s == m_cursorSlot) {
                 steps::stop(getRowAnimator(s, kIn));
                 steps::setEndNow(getRowAnimator(s, kOut));
@@ -276,7 +225,7 @@ void LibraryWinTopMenu::open() {
 }
 
 void LibraryWinTopMenu::playRowsOut() {
-    for (int32_t s = 0; s < slotCount(); ++s) {
+    for (int32_t s = 0; s < m_rows.slotCount(); ++s) {
         steps::stop(getRowAnimator(s, kSelectLoop));
         steps::stop(getRowAnimator(s, kSelectOn));
         steps::stop(getRowAnimator(s, kSelectOff));
@@ -287,14 +236,14 @@ void LibraryWinTopMenu::playRowsOut() {
 }
 
 void LibraryWinTopMenu::playRowsIn() {
-    for (int32_t s = 0; s < slotCount(); ++s)
+    for (int32_t s = 0; s < m_rows.slotCount(); ++s)
         steps::playOnce(getRowAnimator(s, s == m_cursorSlot ? kSelectInBack : kInBack));
     m_open = true;
 }
 
 void LibraryWinTopMenu::close() {
     if (m_open) {
-        for (int32_t s = 0; s < slotCount(); ++s) {
+        for (int32_t s = 0; s < m_rows.slotCount(); ++s) {
             steps::stop(getRowAnimator(s, kSelectLoop));
             steps::stop(getRowAnimator(s, kSelectIn));
             steps::stop(getRowAnimator(s, kSelectOn));
@@ -307,8 +256,8 @@ void LibraryWinTopMenu::close() {
 }
 
 bool LibraryWinTopMenu::isAnimating() const {
-    for (int32_t s = 0; s < slotCount(); ++s) {
-        if (m_open ? rowPlaying(s, {kIn, kSelectIn, kInBack, kSelectInBack}) : rowPlaying(s, {kOut}))
+    for (int32_t s = 0; s < m_rows.slotCount(); ++s) {
+        if (m_open ? m_rows.anyPlaying(s, {kIn, kSelectIn, kInBack, kSelectInBack}) : m_rows.anyPlaying(s, {kOut}))
             return true;
     }
     return false;
@@ -324,9 +273,9 @@ void LibraryWinTopMenu::setActive(bool active) {
 }
 
 void LibraryWinTopMenu::refreshNewMark() {
-    if (m_list == nullptr)
+    if (m_rows.getList() == nullptr)
         return;
     // The cursor slot's row shows the category top + cursor slot.
-    const int32_t category = int32_t(m_list->getTopIndex()) + m_cursorSlot;
+    const int32_t category = int32_t(m_rows.getList()->getTopIndex()) + m_cursorSlot;
     showNewMark(m_cursorSlot, hasNews(category));
 }

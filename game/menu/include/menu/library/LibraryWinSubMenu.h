@@ -9,18 +9,16 @@
 // once; the mark on screen goes at the next fill of the rows.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
+#include "menu/library/LibraryRowList.h"
 #include "menu/library/LibraryWinBase.h"
 
 class PadConStrID;
 namespace ambrix {
 class AXLayout;
-class AXLayoutList;
-} // namespace ambrix
+}
 
 class LibraryWinSubMenu final : public LibraryWinBase {
 public:
@@ -60,8 +58,10 @@ public:
     int32_t getSelectedSlot() const { return m_selectedSlot; }
     bool isArrowIntroPending() const { return m_arrowIntroPending; }
     PadConStrID* getController() const { return m_pad; }
-    ambrix::AXLayoutList* getList() const { return m_list; }
-    vxgl::scl::CAnimatorBase* getRowAnimator(int32_t slot, RowAnimation animation) const;
+    ambrix::AXLayoutList* getList() const { return m_rows.getList(); }
+    vxgl::scl::CAnimatorBase* getRowAnimator(int32_t slot, RowAnimation animation) const {
+        return m_rows.animator(slot, animation);
+    }
 
     // The fragment type (0 attack, 1 recovery, 2 common) an entry of kind 0 or 1 is listed under;
     // -1 when it has none.
@@ -76,19 +76,13 @@ private:
     void select(int32_t item, bool jump);
     void hideArrows();
     void restartArrowIntro();
-    int32_t slotCount() const;
-    int32_t visibleSlots() const;
-    bool rowPlaying(int32_t slot, std::initializer_list<RowAnimation> animations) const;
 
     ambrix::AXLayout* m_sharedLayout;
-    ambrix::AXLayout* m_itemLayout = nullptr;
-    ambrix::AXLayout* m_listLayout = nullptr;
-    ambrix::AXLayoutList* m_list = nullptr;
+    LibraryRowList m_rows;
     vxgl::scl::CAnimatorBase* m_arrowUp = nullptr;
     vxgl::scl::CAnimatorBase* m_arrowDown = nullptr;
     vxgl::scl::CAnimatorBase* m_arrowUpIn = nullptr;
     vxgl::scl::CAnimatorBase* m_arrowDownIn = nullptr;
-    std::array<std::vector<vxgl::scl::CAnimatorBase*>, kRowAnimationCount> m_rowAnimators;
     PadConStrID* m_pad = nullptr;
     int32_t m_result = -1;
     int32_t m_cursor = 0;

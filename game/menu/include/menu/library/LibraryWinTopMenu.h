@@ -4,18 +4,12 @@
 // "21_database_VL_00".
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <initializer_list>
-#include <vector>
 
+#include "menu/library/LibraryRowList.h"
 #include "menu/library/LibraryWinBase.h"
 
 class PadConStrID;
-namespace ambrix {
-class AXLayout;
-class AXLayoutList;
-} // namespace ambrix
 
 class LibraryWinTopMenu final : public LibraryWinBase {
 public:
@@ -60,9 +54,11 @@ public:
     static bool hasNews(int32_t category);
 
     PadConStrID* getController() const { return m_pad; }
-    ambrix::AXLayoutList* getList() const { return m_list; }
+    ambrix::AXLayoutList* getList() const { return m_rows.getList(); }
     int32_t getCursorSlot() const { return m_cursorSlot; }
-    vxgl::scl::CAnimatorBase* getRowAnimator(int32_t slot, RowAnimation animation) const;
+    vxgl::scl::CAnimatorBase* getRowAnimator(int32_t slot, RowAnimation animation) const {
+        return m_rows.animator(slot, animation);
+    }
 
 private:
     void setupList();
@@ -71,13 +67,8 @@ private:
     void fillRow(int32_t slot);
     void setCursor(int32_t row);
     void showNewMark(int32_t slot, bool shown);
-    int32_t slotCount() const;
-    bool rowPlaying(int32_t slot, std::initializer_list<RowAnimation> animations) const;
 
-    ambrix::AXLayout* m_itemLayout = nullptr;
-    ambrix::AXLayout* m_listLayout = nullptr;
-    ambrix::AXLayoutList* m_list = nullptr;
-    std::array<std::vector<vxgl::scl::CAnimatorBase*>, kRowAnimationCount> m_rowAnimators;
+    LibraryRowList m_rows;
     PadConStrID* m_pad = nullptr;
     int32_t m_result = -1;
     int32_t m_cursorItem = 0;
