@@ -296,8 +296,24 @@ TEST_F(LibraryScreenTest, EntryListArrowsClampingAndEmptyTabs) {
     EXPECT_FALSE(visible(shared(), "scroll_arrow_up"));
     EXPECT_TRUE(visible(shared(), "scroll_arrow_down"));
 
-    for (int i = 0; i < 11; ++i)
-        press("DOWN_ARROW");
+    // A move inside the page fades the old row out; a move that scrolls ends its fade at once.
+    for (int i = 0; i < 10; ++i) {
+        const int32_t oldSlot = list->getSelectedSlot();
+        holdKeys({"DOWN_ARROW"});
+        frame(kDt);
+        holdKeys({});
+        const vxgl::scl::CAnimatorBase* off = list->getRowAnimator(oldSlot, LibraryWinSubMenu::kSelectOff);
+        ASSERT_NE(off, nullptr);
+        if (i == 9) {
+            EXPECT_EQ(list->getController()->getScrollTop(), 1);
+            EXPECT_FALSE(off->isPlaying());
+            EXPECT_EQ(off->getCurrentFrame(), off->getEndFrame());
+        } else {
+            EXPECT_TRUE(off->isPlaying()) << i;
+        }
+        frames(20);
+    }
+    press("DOWN_ARROW");
     ASSERT_EQ(list->getCursor(), 11);
     EXPECT_EQ(list->getController()->getScrollTop(), 2);
     EXPECT_TRUE(visible(shared(), "scroll_arrow_up"));
