@@ -35,7 +35,8 @@ void showFragmentType(ambrix::AXLayout* layout, vxgl::scl::CPaneBase* icon, vxgl
 
 // ---- fragment episodes ----
 
-LibraryWinFragEpi::LibraryWinFragEpi(ambrix::AXLayout* layout) : m_layout(layout) {
+LibraryWinFragEpi::LibraryWinFragEpi(ambrix::AXLayout* layout)
+    : LibraryLayoutPage(layout, "page_00_IN", LibraryTabStrip::kPageFragEpi) {
     m_detail = menu_steps::findPane(layout, "detail_00");
     m_typeIcon = menu_steps::findPane(layout, "icn_fragment_type_00");
     m_picture = menu_steps::findPane(layout, "fragment_00");
@@ -44,39 +45,9 @@ LibraryWinFragEpi::LibraryWinFragEpi(ambrix::AXLayout* layout) : m_layout(layout
     m_ownerName = menu_steps::findPane(layout, "txt_frag_owner_name");
     m_ownerPicture = menu_steps::findPane(layout, "dammy_f");
     m_episode = menu_steps::findPane(layout, "txt_frag_episode");
-    m_pageIn = menu_steps::createAnimator(layout, "page_00_IN");
-}
-
-LibraryWinFragEpi::~LibraryWinFragEpi() = default;
-
-int32_t LibraryWinFragEpi::initialize() {
-    m_tabStrip = std::make_unique<LibraryTabStrip>(m_layout, LibraryTabStrip::kPageFragEpi);
-    return 0;
-}
-
-int32_t LibraryWinFragEpi::finalize() {
-    m_tabStrip.reset();
-    return 0;
-}
-
-void LibraryWinFragEpi::updateInput(float dt) {
-    if (m_tabStrip != nullptr)
-        m_tabStrip->updateInput(dt);
-}
-
-bool LibraryWinFragEpi::update(float dt) {
-    if (m_tabStrip != nullptr)
-        m_tabStrip->update(dt);
-    return true;
 }
 
 void LibraryWinFragEpi::setVisible(bool visible) { steps::setVisible(m_detail, visible); }
-
-void LibraryWinFragEpi::setActive(bool active) {
-    m_active = active;
-    if (m_tabStrip != nullptr)
-        m_tabStrip->setActive(active);
-}
 
 void LibraryWinFragEpi::showEntry(int32_t entry) {
     const FragmentData* data = FragmentData::getInstance();
@@ -101,37 +72,14 @@ void LibraryWinFragEpi::showEntry(int32_t entry) {
 
 // ---- fragment effects ----
 
-LibraryWinFragEff::LibraryWinFragEff(ambrix::AXLayout* layout) : m_layout(layout) {
+LibraryWinFragEff::LibraryWinFragEff(ambrix::AXLayout* layout)
+    : LibraryLayoutPage(layout, "page_01_IN", LibraryTabStrip::kPageFragEff) {
     m_body = menu_steps::findPane(layout, "detail_01");
     m_typeIcon = menu_steps::findPane(layout, "icn_fragment_type_01");
     m_picture = menu_steps::findPane(layout, "fragment_01");
     m_number = menu_steps::findPane(layout, "txt_frag_num_01");
     m_name = menu_steps::findPane(layout, "txt_frag_eff_name");
     m_description = menu_steps::findPane(layout, "txt_frag_exp");
-    m_pageIn = menu_steps::createAnimator(layout, "page_01_IN");
-}
-
-LibraryWinFragEff::~LibraryWinFragEff() = default;
-
-int32_t LibraryWinFragEff::initialize() {
-    m_tabStrip = std::make_unique<LibraryTabStrip>(m_layout, LibraryTabStrip::kPageFragEff);
-    return 0;
-}
-
-int32_t LibraryWinFragEff::finalize() {
-    m_tabStrip.reset();
-    return 0;
-}
-
-void LibraryWinFragEff::updateInput(float dt) {
-    if (m_tabStrip != nullptr)
-        m_tabStrip->updateInput(dt);
-}
-
-bool LibraryWinFragEff::update(float dt) {
-    if (m_tabStrip != nullptr)
-        m_tabStrip->update(dt);
-    return true;
 }
 
 void LibraryWinFragEff::setVisible(bool visible) { steps::setVisible(m_body, visible); }

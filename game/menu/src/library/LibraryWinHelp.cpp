@@ -40,7 +40,7 @@ Vector3 xyz(const Vector4& v) { return Vector3(v.getX(), v.getY(), v.getZ()); }
 } // namespace
 
 LibraryPagedWindow::LibraryPagedWindow(ambrix::AXLayout* layout, IpuManager* pictures, const Kind& kind)
-    : m_kind(kind), m_layout(layout), m_pictures(pictures) {
+    : LibraryLayoutPage(layout, kind.pageIn, kind.page), m_kind(kind), m_pictures(pictures) {
     if (kind.loadsLayout && layout != nullptr)
         layout->loadExternal("21_database");
     m_pageChange = menu_steps::findPane(layout, kind.pageChange);
@@ -51,11 +51,8 @@ LibraryPagedWindow::LibraryPagedWindow(ambrix::AXLayout* layout, IpuManager* pic
     m_title = menu_steps::findPane(layout, kind.title);
     m_capture = menu_steps::findPane(layout, kind.capture);
     m_text = menu_steps::findPane(layout, kind.text);
-    m_pageIn = menu_steps::createAnimator(layout, kind.pageIn);
     m_pageTurn = menu_steps::createAnimator(layout, kind.pageTurn);
 }
-
-LibraryPagedWindow::~LibraryPagedWindow() = default;
 
 LibraryWinHelp::LibraryWinHelp(ambrix::AXLayout* layout, IpuManager* pictures)
     : LibraryPagedWindow(layout, pictures, kHelp) {}
@@ -71,7 +68,7 @@ Vector4 LibraryPagedWindow::capturePosition() const {
 }
 
 int32_t LibraryPagedWindow::initialize() {
-    m_tabStrip = std::make_unique<LibraryTabStrip>(m_layout, m_kind.page);
+    LibraryLayoutPage::initialize();
     steps::setVisible(m_capture, false);
     // Where the page animation's first and last frames put the picture frame.
     steps::setStartNow(m_pageIn);
@@ -88,8 +85,7 @@ int32_t LibraryPagedWindow::initialize() {
 int32_t LibraryPagedWindow::finalize() {
     if (m_pictures != nullptr)
         m_pictures->hideFront();
-    m_tabStrip.reset();
-    return 0;
+    return LibraryLayoutPage::finalize();
 }
 
 void LibraryPagedWindow::open() {
@@ -109,12 +105,6 @@ void LibraryPagedWindow::close() {
 }
 
 void LibraryPagedWindow::setVisible(bool visible) { steps::setVisible(m_detail, visible); }
-
-void LibraryPagedWindow::setActive(bool active) {
-    m_active = active;
-    if (m_tabStrip != nullptr)
-        m_tabStrip->setActive(active);
-}
 
 void LibraryPagedWindow::showEntry(int32_t entry) {
     m_entry = entry;
@@ -167,8 +157,7 @@ void LibraryPagedWindow::updateInput(float dt) {
         menu_steps::playForwards(m_pageTurn);
         library_page::playPageTurnSound();
     }
-    if (m_tabStrip != nullptr)
-        m_tabStrip->updateInput(dt);
+    LibraryLayoutPage::updateInput(dt);
 }
 
 Vector3 LibraryPagedWindow::getSlideOffset() const {
@@ -186,8 +175,7 @@ Vector3 LibraryPagedWindow::getSlideOffset() const {
 }
 
 bool LibraryPagedWindow::update(float dt) {
-    if (m_tabStrip != nullptr)
-        m_tabStrip->update(dt);
+    LibraryLayoutPage::update(dt);
     if (m_pictures == nullptr)
         return true;
     const Vector3 offset = getSlideOffset();

@@ -44,20 +44,18 @@ void fillRows(const std::array<vxgl::scl::CPaneBase*, N>& rows, const std::array
 
 // ---- items ----
 
-LibraryWinItem::LibraryWinItem(ambrix::AXLayout* layout) : m_layout(layout) {
+LibraryWinItem::LibraryWinItem(ambrix::AXLayout* layout)
+    : LibraryLayoutPage(layout, "page_03_IN", LibraryTabStrip::kPageItem) {
     m_body = menu_steps::findPane(layout, "detail_03_00");
     m_number = menu_steps::findPane(layout, "txt_itm_num");
     m_name = menu_steps::findPane(layout, "txt_itm_name");
     m_typeIcon = menu_steps::findPane(layout, "icn_itm_type_00");
     m_icon = menu_steps::findPane(layout, "itm_icn_dammy");
     m_description = menu_steps::findPane(layout, "txt_itm_exp");
-    m_pageIn = menu_steps::createAnimator(layout, "page_03_IN");
 }
 
-LibraryWinItem::~LibraryWinItem() = default;
-
 int32_t LibraryWinItem::initialize() {
-    m_tabStrip = std::make_unique<LibraryTabStrip>(m_layout, LibraryTabStrip::kPageItem);
+    LibraryLayoutPage::initialize();
     for (int32_t s = 0; s < kSectionCount; ++s) {
         Section& section = m_sections[size_t(s)];
         section.body = menu_steps::findPane(m_layout, Name("detail_03_%02d", s + 1));
@@ -73,28 +71,10 @@ int32_t LibraryWinItem::initialize() {
 
 int32_t LibraryWinItem::finalize() {
     m_sections = {};
-    m_tabStrip.reset();
-    return 0;
-}
-
-void LibraryWinItem::updateInput(float dt) {
-    if (m_tabStrip != nullptr)
-        m_tabStrip->updateInput(dt);
-}
-
-bool LibraryWinItem::update(float dt) {
-    if (m_tabStrip != nullptr)
-        m_tabStrip->update(dt);
-    return true;
+    return LibraryLayoutPage::finalize();
 }
 
 void LibraryWinItem::setVisible(bool visible) { steps::setVisible(m_body, visible); }
-
-void LibraryWinItem::setActive(bool active) {
-    m_active = active;
-    if (m_tabStrip != nullptr)
-        m_tabStrip->setActive(active);
-}
 
 void LibraryWinItem::showEntry(int32_t entry) {
     const int32_t item = library::getItemId(entry);
@@ -124,7 +104,7 @@ void LibraryWinItem::showEntry(int32_t entry) {
 
 // ---- monsters ----
 
-LibraryWinMonster::LibraryWinMonster(ambrix::AXLayout* layout) : m_layout(layout) {
+LibraryWinMonster::LibraryWinMonster(ambrix::AXLayout* layout) : LibraryLayoutPage(layout, "page_02_IN", kNoTabs) {
     m_body = menu_steps::findPane(layout, "right_02");
     m_pageNumber = menu_steps::findPane(layout, "page_num_02");
     m_icon = menu_steps::findPane(layout, "extra_mob_00_0");
@@ -139,7 +119,6 @@ LibraryWinMonster::LibraryWinMonster(ambrix::AXLayout* layout) : m_layout(layout
     m_areaMore = menu_steps::findPane(layout, "txt_other_02_02");
     m_dropSection = menu_steps::findPane(layout, "detail_02_03");
     m_dropMore = menu_steps::findPane(layout, "txt_other_02_03");
-    m_pageIn = menu_steps::createAnimator(layout, "page_02_IN");
     m_pageChange = menu_steps::createAnimator(layout, "PAGEchange_page_02");
 }
 

@@ -2,22 +2,15 @@
 // title and one of up to five pages, each a text and a picture of the library mode's picture
 // manager. SQUARE turns the pages; the page panel slides in and out with the page animation and
 // the picture slides and fades in step with it, following the picture frame pane, which the
-// animation moves. Help has six tabs, words five. The two pages are twins over one body; their
-// panes and animations live in the shared library layout "21_database".
+// animation moves. Help has six tabs, words five. The two pages are twins over one body.
 #pragma once
 
-#include <memory>
-
-#include "menu/library/LibraryPageWindow.h"
-#include "menu/library/LibraryTabStrip.h"
+#include "menu/library/LibraryLayoutPage.h"
 #include "vxgl/math/Vector.h"
 
 class IpuManager;
-namespace ambrix {
-class AXLayout;
-}
 
-class LibraryPagedWindow : public LibraryPageWindow {
+class LibraryPagedWindow : public LibraryLayoutPage {
 public:
     static constexpr int32_t kMaxPages = 5;
 
@@ -45,7 +38,6 @@ public:
     };
 
     LibraryPagedWindow(ambrix::AXLayout* layout, IpuManager* pictures, const Kind& kind);
-    ~LibraryPagedWindow() override;
 
     // Makes the tab strip and measures where the page animation moves the picture frame.
     int32_t initialize() override;
@@ -54,14 +46,10 @@ public:
     void updateInput(float dt) override;
     // The tab strip, then the picture slide.
     bool update(float dt) override;
-    bool draw() override { return true; }
     void open() override;
     void close() override;
-    bool isAnimating() const override { return isPlaying(m_pageIn); }
     void setVisible(bool visible) override;
-    void setActive(bool active) override;
 
-    int32_t getTab() const override { return m_tabStrip != nullptr ? m_tabStrip->getTab() : 0; }
     void showEntry(int32_t entry) override;
     void showPage(int32_t page);
 
@@ -73,15 +61,12 @@ public:
     // How far the picture is moved out while the page is away: the picture frame's travel scaled
     // from the layout's design size to the screen (zero for a layout without a design size).
     Vector3 getSlideOffset() const;
-    ambrix::AXLayout* getLayout() const { return m_layout; }
     IpuManager* getPictures() const { return m_pictures; }
-    LibraryTabStrip* getTabStrip() const { return m_tabStrip.get(); }
 
 private:
     Vector4 capturePosition() const;
 
     const Kind& m_kind;
-    ambrix::AXLayout* m_layout;
     IpuManager* m_pictures;
     vxgl::scl::CPaneBase* m_pageChange = nullptr;
     vxgl::scl::CPaneBase* m_pageNumber = nullptr;
@@ -91,9 +76,7 @@ private:
     vxgl::scl::CPaneBase* m_title = nullptr;
     vxgl::scl::CPaneBase* m_capture = nullptr;
     vxgl::scl::CPaneBase* m_text = nullptr;
-    vxgl::scl::CAnimatorBase* m_pageIn = nullptr;
     vxgl::scl::CAnimatorBase* m_pageTurn = nullptr;
-    std::unique_ptr<LibraryTabStrip> m_tabStrip;
     int32_t m_entry = -1;
     int32_t m_page = 0;
     int32_t m_pageCount = 0;

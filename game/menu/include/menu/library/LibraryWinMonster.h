@@ -1,19 +1,14 @@
 // The library's monster page: for the monster under the list cursor, its number, picture, name,
 // five battle values scaled by the difficulty setting, four attribute evaluations and a
 // description on the first sub-page, the areas it is met in and its drops on the second; SQUARE
-// turns between the two. The monster list has no tabs. Its panes and animations live in the
-// shared library layout "21_database".
+// turns between the two. The monster list has no tabs.
 #pragma once
 
 #include <array>
 
-#include "menu/library/LibraryPageWindow.h"
+#include "menu/library/LibraryLayoutPage.h"
 
-namespace ambrix {
-class AXLayout;
-}
-
-class LibraryWinMonster final : public LibraryPageWindow {
+class LibraryWinMonster final : public LibraryLayoutPage {
 public:
     static constexpr int32_t kRowCount = 4;
     static constexpr int32_t kAttributeCount = 4;
@@ -21,25 +16,17 @@ public:
     explicit LibraryWinMonster(ambrix::AXLayout* layout);
 
     int32_t initialize() override;
-    int32_t finalize() override { return 0; }
     // SQUARE turns to the other sub-page unless the page-change animation still plays.
     void updateInput(float dt) override;
-    bool update(float) override { return true; }
-    bool draw() override { return true; }
-    void open() override { openWithAnimation(m_pageIn); }
-    void close() override { closeWithAnimation(m_pageIn); }
-    bool isAnimating() const override { return isPlaying(m_pageIn); }
     void setVisible(bool visible) override;
 
     // A monster without a stat set (or no monster) hides the page body.
     void showEntry(int32_t entry) override;
     int32_t getSubPage() const { return m_subPage; }
-    ambrix::AXLayout* getLayout() const { return m_layout; }
 
 private:
     void showSubPage();
 
-    ambrix::AXLayout* m_layout;
     vxgl::scl::CPaneBase* m_body = nullptr;
     vxgl::scl::CPaneBase* m_pageNumber = nullptr;
     vxgl::scl::CPaneBase* m_icon = nullptr;
@@ -57,7 +44,6 @@ private:
     std::array<vxgl::scl::CPaneBase*, kRowCount> m_areaRowTexts{};
     std::array<vxgl::scl::CPaneBase*, kRowCount> m_dropRows{};
     std::array<vxgl::scl::CPaneBase*, kRowCount> m_dropRowTexts{};
-    vxgl::scl::CAnimatorBase* m_pageIn = nullptr;
     vxgl::scl::CAnimatorBase* m_pageChange = nullptr;
     int32_t m_subPage = 0;
 };
