@@ -112,6 +112,7 @@
 #include "menu/MenuTableEntries.h"
 #include "menu/MenuDataTables.h"
 #include "menu/craft/GameModeCraft.h"
+#include "menu/library/GameModeLibrary.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/support/SupportEquipScreen.h"
@@ -1229,6 +1230,7 @@ int main() {
     installMenuTableEntries();
     installSupportEquipScreen(true);
     installCraftMode(true);
+    installLibraryMode(true);
     installMainMenuMode(true);
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);

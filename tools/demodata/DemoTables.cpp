@@ -41,6 +41,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"movie channel layouts", &writeMovieChannelLayouts},
         {"main menu layouts", &writeMainMenuLayouts},
         {"item screen data", &writeItemScreenData},
+        {"library layouts", &writeLibraryLayouts},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},

@@ -109,6 +109,11 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& craftL
 void writeMainMenuLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& mainMenuLayoutDescriptions();
 std::vector<std::pair<std::string, std::vector<std::string>>> craftSheets();
+// The library screen's layouts (shared screen, top-menu and entry-list rows and areas) and its
+// sheet.
+void writeLibraryLayouts(DemoDataSet& set);
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& libraryLayoutDescriptions();
+std::vector<std::pair<std::string, std::vector<std::string>>> librarySheets();
 // The free-time movie list's layout and its sheet of page pictures.
 void writeMovieChannelLayouts(DemoDataSet& set);
 // The item screen's layouts and the descriptions they are written from, the item information

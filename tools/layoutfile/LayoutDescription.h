@@ -35,6 +35,9 @@ struct LayoutDescription {
     std::vector<LayoutAnimationDescription> animationTags;
     // Pane name -> the earlier pane it hangs under; panes not named here hang under the root.
     std::vector<std::pair<std::string, std::string>> parents;
+    // Textures the layout registers under these names beside its picture panes' placeholder (the
+    // demo set puts them into the layout's own sheet).
+    std::vector<std::string> textures;
 
     const std::string* findParent(const std::string& pane) const {
         for (const auto& [child, parent] : parents)

@@ -44,6 +44,8 @@ Layout fromDescription(const LayoutDescription& description) {
             layout.textures.push_back({"placeholder", 0});
             break;
         }
+    for (const std::string& texture : description.textures)
+        layout.textures.push_back({texture, 0});
     for (const LayoutAnimationDescription& animation : description.animationTags) {
         Tag tag;
         tag.name = animation.name;

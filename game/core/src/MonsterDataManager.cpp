@@ -7,6 +7,7 @@
 
 #include "data/TextTable.h"
 #include "save/SystemDataOption.h"
+#include "save/UserDataEvent.h"
 #include "save/UserDataKnowledge.h"
 #include <cstddef>
 
@@ -348,6 +349,70 @@ void MonsterDataManager::collectMonstersDroppingItem(int32_t item, std::vector<i
             }
         }
     }
+}
+
+namespace {
+
+MonsterFieldServices g_fieldServices;
+
+// The placement counts for the monster: it has a map, it has appeared (when that is asked) and it
+// leads into an encounter the monster leads.
+bool placementShowsMonster(const MonsterFieldPlacement& placement, int32_t a, bool onlyAvailable) {
+    if (placement.map < 0 || placement.map >= MonsterDataManager::kFieldMapCount)
+        return false;
+    if (onlyAvailable && !UserDataEvent::isBetween(placement.appearEvent, -1, false))
+        return false;
+    return placement.encounterGroup != -1 && g_fieldServices.leadsEncounterGroup != nullptr &&
+           g_fieldServices.leadsEncounterGroup(placement.encounterGroup, a);
+}
+
+template <class Visit> void forEachPlacement(Visit visit) {
+    if (g_fieldServices.placementCount == nullptr || g_fieldServices.getPlacement == nullptr)
+        return;
+    const int32_t count = g_fieldServices.placementCount();
+    MonsterFieldPlacement placement;
+    for (int32_t i = 0; i < count; ++i)
+        if (g_fieldServices.getPlacement(i, placement))
+            visit(placement);
+}
+
+} // namespace
+
+void MonsterDataManager::setFieldServices(const MonsterFieldServices& services) { g_fieldServices = services; }
+
+const MonsterFieldServices& MonsterDataManager::getFieldServices() { return g_fieldServices; }
+
+bool MonsterDataManager::isMonsterOnMap(int32_t a, int32_t map, bool onlyAvailable) {
+    if (!isValidMonster(a) || map < 0 || map >= kFieldMapCount)
+        return false;
+    bool found = false;
+    forEachPlacement([&](const MonsterFieldPlacement& placement) {
+        if (!found && placement.map == map)
+            found = placementShowsMonster(placement, a, onlyAvailable);
+    });
+    return found;
+}
+
+void MonsterDataManager::markMapsOfMonster(int32_t a, std::vector<bool>& maps, bool onlyAvailable) {
+    if (maps.size() < size_t(kFieldMapCount))
+        maps.resize(size_t(kFieldMapCount), false);
+    if (!isValidMonster(a))
+        return;
+    forEachPlacement([&](const MonsterFieldPlacement& placement) {
+        if (placement.map >= 0 && placement.map < kFieldMapCount && !maps[size_t(placement.map)] &&
+            placementShowsMonster(placement, a, onlyAvailable))
+            maps[size_t(placement.map)] = true;
+    });
+}
+
+void MonsterDataManager::collectMapsOfMonster(int32_t a, std::vector<int32_t>& list, bool onlyAvailable) {
+    // One walk over the placements marks the maps; listing the marks in map order gives what a
+    // test of each map in turn would.
+    std::vector<bool> maps;
+    markMapsOfMonster(a, maps, onlyAvailable);
+    for (int32_t map = 0; map < kFieldMapCount; ++map)
+        if (maps[size_t(map)])
+            list.push_back(map);
 }
 
 void MonsterDataManager::getDisplayName(std::string& out, int32_t a) {

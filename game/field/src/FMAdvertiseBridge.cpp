@@ -89,11 +89,8 @@ int32_t FMAdvertiseBridge::getPlayerBrainState() const {
 
 const char* FMAdvertiseBridge::getAreaNameText(int32_t map) const {
     const FMDataInformation* information = FMDataInformation::getInstance();
-    const FMAreaRecord* area = information != nullptr ? information->getAreaInfo(map) : nullptr;
-    // The area's name text id is its group word: the maps of one named area share it.
-    if (area == nullptr || area->group < 0)
-        return nullptr;
-    return TextTable::getText(area->group);
+    const int32_t nameText = information != nullptr ? information->getAreaNameTextId(map) : -1;
+    return nameText >= 0 ? TextTable::getText(nameText) : nullptr;
 }
 
 bool FMAdvertiseBridge::projectCharacterByKey(int32_t key, Vector3& pixels) const {

@@ -180,6 +180,11 @@ const FMAreaRecord* FMDataInformation::getAreaInfo(int32_t mapNumber) const {
     return &m_areas[size_t(mapNumber)];
 }
 
+int32_t FMDataInformation::getAreaNameTextId(int32_t mapNumber) const {
+    const FMAreaRecord* area = getAreaInfo(mapNumber);
+    return area != nullptr && area->group >= 0 ? area->group : -1;
+}
+
 const std::array<int32_t, 4>* FMDataInformation::getFootstepRow(int32_t mapNumber) const {
     const FMAreaRecord* area = getAreaInfo(mapNumber);
     if (area == nullptr || area->footstepRow < 0 || size_t(area->footstepRow) >= m_pairs.size())

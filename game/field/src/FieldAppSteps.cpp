@@ -9,10 +9,14 @@
 #include "core/GameModeSchoolMap.h"
 #include "core/GameObjectHeap.h"
 #include "core/GoalReward.h"
+#include "core/MonsterDataManager.h"
 #include "core/TitleServices.h"
 #include "event/EventCheck.h"
 #include "field/FMCharacterCore.h"
+#include "field/EncountTable.h"
 #include "field/FMCore.h"
+#include "field/FMDataCollect.h"
+#include "field/FMDataEnemy.h"
 #include "field/FMDataInformation.h"
 #include "field/FMDataManager.h"
 #include "field/FMDataNpcMgr.h"
@@ -30,6 +34,7 @@
 #include "freespace/FreeTimeServices.h"
 #include "freespace/talktopic/TalkMatterStatus.h"
 #include "freespace/tables/StorySummary.h"
+#include "menu/library/LibraryPageContents.h"
 #include "menu/mainmenu/MainMenuStateEmbedded.h"
 #include "menu/mainmenu/MainMenuTopQueries.h"
 #include "save/SaveSectionServices.h"
@@ -181,6 +186,50 @@ void setSchoolMapServices(bool install) {
     GameModeSchoolMap::setFieldMapChanger(install ? &changeFieldMapFromSchoolMap : nullptr);
 }
 
+// The field's enemy placements and encounter leaders, as the monster map queries read them.
+int32_t enemyPlacementCount() {
+    const FMDataEnemy* table = FMDataEnemy::getInstance();
+    return table != nullptr ? int32_t(table->getPlacementCount()) : 0;
+}
+bool enemyPlacement(int32_t row, MonsterFieldPlacement& out) {
+    const FMDataEnemy* table = FMDataEnemy::getInstance();
+    const FMEnemyPlacement* placement = table != nullptr ? table->getPlacement(row) : nullptr;
+    if (placement == nullptr)
+        return false;
+    out.map = placement->map;
+    out.appearEvent = placement->afterEvent;
+    out.encounterGroup = placement->encountKey;
+    return true;
+}
+
+// The library pages' area names and gathering places.
+int32_t areaNameTextOfMap(int32_t map) {
+    const FMDataInformation* table = FMDataInformation::getInstance();
+    return table != nullptr ? table->getAreaNameTextId(map) : -1;
+}
+bool mapGathersItem(int32_t map, int32_t item) {
+    const FMDataCollect* table = FMDataCollect::getInstance();
+    if (table == nullptr)
+        return false;
+    std::vector<int32_t> points;
+    table->listActivePoints(map, points);
+    for (int32_t point : points)
+        if (table->pointCanDrop(point, item))
+            return true;
+    return false;
+}
+
+void setFieldMenuQueries(bool install) {
+    MonsterFieldServices monsters;
+    LibraryFieldQueries library;
+    if (install) {
+        monsters = {&enemyPlacementCount, &enemyPlacement, &isEncountFirstEnemy};
+        library = {&areaNameTextOfMap, &mapGathersItem};
+    }
+    MonsterDataManager::setFieldServices(monsters);
+    setLibraryFieldQueries(library);
+}
+
 // A goal's reward resets the gimmicks of the field, when one runs: every type is rebuilt from its
 // records.
 void resetFieldGimmicks() {
@@ -236,6 +285,7 @@ void installFieldAppSteps() {
     FMCore::registerCreator();
     setFieldEventCheckServices(true);
     setSchoolMapServices(true);
+    setFieldMenuQueries(true);
     setGoalRewardServices({&resetFieldGimmicks});
     setFieldFreeTimeServices(true);
     setMainMenuFieldSaveHook(&FMStateSaveLoad::settleFieldForSave);
@@ -254,6 +304,7 @@ void removeFieldAppSteps() {
     registerGameModeCreator(GAME_MODE_TYPE_FIELDMAP, nullptr);
     setFieldEventCheckServices(false);
     setSchoolMapServices(false);
+    setFieldMenuQueries(false);
     setGoalRewardServices({});
     setFieldFreeTimeServices(false);
     setMainMenuFieldSaveHook(nullptr);

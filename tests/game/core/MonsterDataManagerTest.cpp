@@ -10,6 +10,7 @@
 #include "data/TagForwarders.h"
 #include "data/TextTable.h"
 #include "save/SystemDataOption.h"
+#include "save/UserDataEvent.h"
 #include "save/UserDataKnowledge.h"
 
 namespace {
@@ -212,6 +213,64 @@ TEST_F(MonsterDataManagerTest, KnowledgeDecidesWhatThePlayerIsShown) {
     M::getDisplayName(name, 146);
     EXPECT_EQ(name, "");
     UserDataKnowledge::reset();
+}
+
+// Placements standing in for the field's: monster 3 leads encounter 9, monster 4 encounter 2.
+const MonsterFieldPlacement kPlacements[] = {
+    {7, -1, 9},   // appears from the start
+    {2, 40, 9},   // appears after event 40
+    {5, -1, -1},  // leads into no encounter
+    {-1, -1, 9},  // on no map
+    {400, -1, 9}, // past the last map
+    {7, -1, 2},
+    {7, 41, 9},
+};
+int32_t placementCount() { return int32_t(std::size(kPlacements)); }
+bool placementAt(int32_t i, MonsterFieldPlacement& out) {
+    if (i < 0 || i >= placementCount())
+        return false;
+    out = kPlacements[i];
+    return true;
+}
+bool leads(int32_t group, int32_t monster) { return (group == 9 && monster == 3) || (group == 2 && monster == 4); }
+
+TEST(MonsterMapQueries, MapsOfAMonsterComeFromThePlacementsItsEncountersLead) {
+    using M = MonsterDataManager;
+    UserDataEvent::reset();
+    std::vector<int32_t> maps;
+    M::collectMapsOfMonster(3, maps, false);
+    EXPECT_TRUE(maps.empty());  // no field installed: no map
+    M::setFieldServices({&placementCount, &placementAt, &leads});
+
+    M::collectMapsOfMonster(3, maps, false);
+    EXPECT_EQ(maps, (std::vector<int32_t>{2, 7}));  // map order, each map once
+    maps.clear();
+    M::collectMapsOfMonster(3, maps, true);
+    EXPECT_EQ(maps, (std::vector<int32_t>{7}));  // event 40 has not run
+    UserDataEvent::setExecuted(40, true, 0);
+    maps.clear();
+    M::collectMapsOfMonster(3, maps, true);
+    EXPECT_EQ(maps, (std::vector<int32_t>{2, 7}));
+    maps.clear();
+    M::collectMapsOfMonster(4, maps, false);
+    EXPECT_EQ(maps, (std::vector<int32_t>{7}));
+
+    EXPECT_TRUE(M::isMonsterOnMap(3, 2, false));
+    EXPECT_FALSE(M::isMonsterOnMap(3, 5, false));
+    EXPECT_FALSE(M::isMonsterOnMap(5, 7, false));
+    EXPECT_FALSE(M::isMonsterOnMap(146, 7, false));
+    EXPECT_FALSE(M::isMonsterOnMap(3, 368, false));
+
+    // Marks add to what is already set.
+    std::vector<bool> marks(368, false);
+    marks[100] = true;
+    M::markMapsOfMonster(4, marks, false);
+    EXPECT_TRUE(marks[100]);
+    EXPECT_TRUE(marks[7]);
+    EXPECT_FALSE(marks[2]);
+
+    M::setFieldServices({});
+    UserDataEvent::reset();
 }
 
 } // namespace

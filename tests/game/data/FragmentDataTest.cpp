@@ -28,6 +28,8 @@ TEST_F(FragmentDataTest, DemoTablesCoverEveryIndexTheGameReads) {
     EXPECT_EQ(fragments->getFragment(13)->events[0], 113);
     EXPECT_EQ(fragments->getFragment(13)->events[1], -1);
     ASSERT_NE(fragments->getFragmentBase(kFragmentBaseCount - 1), nullptr);
+    ASSERT_EQ(fragments->getFragmentBases().size(), size_t(kFragmentBaseCount));
+    EXPECT_EQ(&fragments->getFragmentBases()[5], fragments->getFragmentBase(5)) << "the list is the table itself";
     EXPECT_EQ(fragments->getMakeFragment(2)->make1, 3);
     EXPECT_EQ(fragments->getMakeFragment(3)->make1, -1);  // the end of its chain
     EXPECT_EQ(fragments->getMakeMaterials().size(), size_t(kFragmentBaseCount));

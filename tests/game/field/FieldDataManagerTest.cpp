@@ -22,6 +22,9 @@
 #include "field/FieldAppSteps.h"
 #include "field/brain/FMBrainEnemy.h"
 #include "core/AppSteps.h"
+#include "core/MonsterDataManager.h"
+#include "field/EncountTable.h"
+#include "menu/library/LibraryPageContents.h"
 #include "data/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "save/SaveSectionServices.h"
@@ -115,6 +118,20 @@ TEST_F(FieldDataManagerTest, TheApplicationStepsPublishTheManagerAndTheAreaOfEac
     ASSERT_EQ(runAppStep(APP_STEP_LOAD_FIELD_DATA), APP_STEP_DONE);
     EXPECT_EQ(saveServices().areaOfFieldMap(60), 11);
     EXPECT_EQ(saveServices().areaOfFieldMap(368), -1);
+    // The monster map walk and the library's area and gathering queries read the loaded tables:
+    // every demo enemy leads into encounter 29 on map 0 or 1, both maps of the named area 3.
+    int32_t leader = -1;
+    for (int32_t m = 0; m < MonsterDataManager::kMonsterCount && leader == -1; ++m)
+        leader = isEncountFirstEnemy(29, m) ? m : -1;
+    ASSERT_NE(leader, -1);
+    std::vector<int32_t> maps;
+    MonsterDataManager::collectMapsOfMonster(leader, maps, false);
+    EXPECT_EQ(maps, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(libraryFieldQueries().areaNameTextOfMap(1), 3);
+    EXPECT_EQ(libraryFieldQueries().areaNameTextOfMap(60), -1);
+    EXPECT_TRUE(libraryFieldQueries().mapGathersItem(0, 93));
+    EXPECT_TRUE(libraryFieldQueries().mapGathersItem(1, 94));
+    EXPECT_FALSE(libraryFieldQueries().mapGathersItem(1, 0));  // drop group 0 lies only on map 0
     EXPECT_EQ(runAppStep(APP_STEP_RELEASE_FIELD_DATA), APP_STEP_DONE);
     EXPECT_EQ(FMDataManager::getGlobal(), nullptr);
     EXPECT_EQ(FMDataInformation::getInstance(), nullptr);
@@ -122,6 +139,8 @@ TEST_F(FieldDataManagerTest, TheApplicationStepsPublishTheManagerAndTheAreaOfEac
     EXPECT_EQ(runAppStep(APP_STEP_RELEASE_FIELD_DATA), APP_STEP_DONE);
     removeFieldAppSteps();
     EXPECT_EQ(saveServices().areaOfFieldMap, nullptr);
+    EXPECT_EQ(libraryFieldQueries().mapGathersItem, nullptr);
+    EXPECT_EQ(MonsterDataManager::getFieldServices().placementCount, nullptr);
 }
 
 TEST_F(FieldDataManagerTest, MissingDocumentsLeaveTheBuiltInRowsOnly) {

@@ -73,6 +73,15 @@ TEST(Vector3Test, NormalizingZeroGivesNonFinite) {
     EXPECT_EQ(Vector3::distance(Vector3(1, 1, 1), Vector3(1, 4, 5)), 5.0f);
 }
 
+TEST(Vector4Test, InequalityIsExactPerComponentAndANaNAlwaysDiffers) {
+    const Vector4 a(1.0f, 2.0f, 3.0f, 0.0f);
+    EXPECT_FALSE(a != Vector4(1.0f, 2.0f, 3.0f, 0.0f));
+    EXPECT_TRUE(a != Vector4(1.0f, 2.0f, 3.0f, 1.0f)) << "the fourth component counts";
+    EXPECT_TRUE(a != Vector4(1.0f, 2.0f, std::nextafter(3.0f, 4.0f), 0.0f));
+    const Vector4 withNaN(1.0f, kNaN, 3.0f, 0.0f);
+    EXPECT_TRUE(withNaN != withNaN);
+}
+
 TEST(Vector4Test, ConstructionConversionAndComponentRules) {
     Vector4 s(2.0f);
     EXPECT_TRUE(s == Vector4(2, 2, 2, 1));

@@ -115,6 +115,27 @@ TEST_F(PaneFixture, AnchorsPlaceChildrenOnTheParentsRectangle) {
     }
 }
 
+TEST_F(PaneFixture, WorldPositionFollowsTheParentLinkAndAlwaysCarriesWOne) {
+    EXPECT_FALSE(root->hasParentLink());
+    EXPECT_TRUE(child->hasParentLink());
+    root->setPosition(paneVector(30.0f, 0.0f));
+    child->setPosition(paneVector(5.0f, 2.0f, 1.0f));
+    layout->updatePanes(nullptr);
+    // A pane without a parent answers its local position, with one its refreshed world translation.
+    const S_FLOAT_VECTOR4 local = root->getWorldPosition();
+    EXPECT_FLOAT_EQ(local.x, 30.0f);
+    child->setPosition(paneVector(6.0f, 2.0f, 1.0f));
+    const S_FLOAT_VECTOR4 world = child->getWorldPosition();
+    EXPECT_FLOAT_EQ(world.x, 36.0f) << "the transform is refreshed before it is read";
+    EXPECT_FLOAT_EQ(world.y, 2.0f);
+    EXPECT_FLOAT_EQ(world.w, 1.0f);
+    // The design size is the root pane's size.
+    int32_t width = -1, height = -1;
+    layout->getDesignSize(width, height);
+    EXPECT_EQ(width, 100);
+    EXPECT_EQ(height, 50);
+}
+
 TEST_F(PaneFixture, TranslationOnlyChangesTakeTheFastPathUnlessForced) {
     root->setScale(2.0f, 2.0f);
     layout->updatePanes(nullptr);

@@ -86,6 +86,9 @@ public:
 
     // ---- panes ----
     uint32_t getPaneCount() const { return m_panes.getCount(); }
+    // The size the layout was designed for: the root pane's width and height (0 and 0 without
+    // panes).
+    void getDesignSize(int32_t& width, int32_t& height) const;
     CPaneBase* getPane(uint32_t index) const;
     CPaneBase* findPane(const char* name) const;
     // Appends a pane made elsewhere (counting it); false when the pane list is full.

@@ -194,7 +194,10 @@ public:
         m_size[1] = height;
     }
     const float* getWorldScale() const { return m_worldScale; }
+    // With a parent link: the translation of the refreshed world transform, w = 1; without one the
+    // local position.
     S_FLOAT_VECTOR4 getWorldPosition();
+    bool hasParentLink() const { return m_parent != nullptr; }
     uint8_t getOrigin() const { return m_origin; }
     void setOrigin(uint8_t origin) { m_origin = origin; }
     uint8_t getAnchor() const { return m_anchor; }

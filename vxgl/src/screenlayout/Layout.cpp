@@ -215,6 +215,12 @@ bool CLayout::setupMemory(prvt::CMemoryAllocatorRes* resource, uint32_t textureC
 
 CPaneBase* CLayout::getPane(uint32_t index) const { return *m_panes.at(index); }
 
+void CLayout::getDesignSize(int32_t& width, int32_t& height) const {
+    const CPaneBase* root = getPaneCount() > 0 ? getPane(0) : nullptr;
+    width = root != nullptr ? root->getSize()[0] : 0;
+    height = root != nullptr ? root->getSize()[1] : 0;
+}
+
 CPaneBase* CLayout::findPane(const char* name) const {
     if (name == nullptr)
         return nullptr;

@@ -194,13 +194,14 @@ void CPaneBase::setScale(float x, float y) {
 }
 
 S_FLOAT_VECTOR4 CPaneBase::getWorldPosition() {
-    if (m_parent == nullptr || m_world == nullptr)
+    if (!hasParentLink() || m_world == nullptr)
         return getPosition();
     updateWorldMatrix(nullptr);
     S_FLOAT_VECTOR4 position;
     position.x = m_world->at(3, 0);
     position.y = m_world->at(3, 1);
     position.z = m_world->at(3, 2);
+    position.w = 1.0f;
     return position;
 }
 

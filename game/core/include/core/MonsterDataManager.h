@@ -3,7 +3,8 @@
 // through these. Every query checks its indices and answers a fixed value outside them; nothing is
 // stored here.
 //
-// The field placement queries are added with the field data they read.
+// The map queries walk the field's enemy placements and its encounter table, which live in the
+// field library above this one: the field installs how they are read (setFieldServices).
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,26 @@
 #include "core/SkillQueries.h"
 #include "data/EnemyXml.h"
 
+// A field-enemy placement as the map queries read it.
+struct MonsterFieldPlacement {
+    int32_t map = -1;           // field map 0..367; -1 none
+    int32_t appearEvent = -1;   // the event after which the enemy appears; -1 always
+    int32_t encounterGroup = -1;  // the encounter the enemy leads into; -1 none
+};
+
+// What the map queries need of the field; an entry left null means there is no field data (no
+// placement, no encounter), so no monster is on any map.
+struct MonsterFieldServices {
+    int32_t (*placementCount)() = nullptr;
+    // Placement i in id order; false outside.
+    bool (*getPlacement)(int32_t i, MonsterFieldPlacement& out) = nullptr;
+    // The monster leads the encounter group (it is the group's first enemy).
+    bool (*leadsEncounterGroup)(int32_t group, int32_t monster) = nullptr;
+};
+
 class MonsterDataManager {
 public:
+    static constexpr int32_t kFieldMapCount = 368;
     static constexpr int32_t kMonsterCount = kEnemyMonsterCount;
     static constexpr const char* kMissingName = "MissingNumber";
     static constexpr int32_t kSizeClassCount = 5;
@@ -121,6 +140,17 @@ public:
     // Appends every monster 0..145 the player knows (knowledge level above 0) one of whose drops
     // gives the item, each once, in id order; nothing for item -1.
     static void collectMonstersDroppingItem(int32_t item, std::vector<int32_t>& list);
+
+    // ---- field maps ----
+    static void setFieldServices(const MonsterFieldServices& services);
+    static const MonsterFieldServices& getFieldServices();
+    // Whether one of the map's placements leads into an encounter the monster leads. With
+    // onlyAvailable, placements whose appearance event has not run are passed over.
+    static bool isMonsterOnMap(int32_t a, int32_t map, bool onlyAvailable);
+    // Appends every field map 0..367 the monster is on (as isMonsterOnMap), in map order.
+    static void collectMapsOfMonster(int32_t a, std::vector<int32_t>& list, bool onlyAvailable);
+    // Sets the bit of every map the monster is on; maps already set are left as they are.
+    static void markMapsOfMonster(int32_t a, std::vector<bool>& maps, bool onlyAvailable);
     // The monster's name once the player knows it well (knowledge level above 9), else four
     // full-width question marks; empty outside 0..145.
     static void getDisplayName(std::string& out, int32_t a);

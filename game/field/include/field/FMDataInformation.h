@@ -70,6 +70,9 @@ public:
 
     const FMMapRecord* getMapInfo(int32_t mapNumber) const;
     const FMAreaRecord* getAreaInfo(int32_t mapNumber) const;
+    // The name text id of the map's area: its group word, which the maps of one named area share;
+    // -1 when the map has no area record or its area no name.
+    int32_t getAreaNameTextId(int32_t mapNumber) const;
     // The four footstep sound ids of the map's area; null without an area record or for a row
     // outside the pairs table.
     const std::array<int32_t, 4>* getFootstepRow(int32_t mapNumber) const;

@@ -1,9 +1,11 @@
-// Pane and animator steps the craft windows share. A missing layout, pane, animator or texture is
-// taken as absent: the step does nothing (and answers false or null).
+// Pane and animator steps the craft windows share: the menus' common steps and the craft screen's
+// own. A missing layout, pane, animator or texture is taken as absent: the step does nothing (and
+// answers false or null).
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+
+#include "menu/MenuLayoutSteps.h"
 
 namespace ambrix {
 class AXLayout;
@@ -15,32 +17,19 @@ class CPaneBase;
 
 namespace craft_panes {
 
-// A pane, animation or texture name formatted into a 32-byte buffer.
-struct Name {
-    char text[32];
-    template <class... Args> explicit Name(const char* format, Args... args) {
-        std::snprintf(text, sizeof text, format, args...);
-    }
-    operator const char*() const { return text; }
-};
+using menu_steps::createAnimator;
+using menu_steps::findPane;
+using menu_steps::loadLayout;
+using menu_steps::Name;
+using menu_steps::playBackwards;
+using menu_steps::playForwards;
+using menu_steps::setPaneTexture;
+using menu_steps::setPaneTextId;
+using menu_steps::stopAndRewind;
+using menu_steps::stopAtEnd;
 
-// A new layout handle with the layout of that name loaded; null when no memory is left.
-ambrix::AXLayout* loadLayout(const char* name);
-vxgl::scl::CPaneBase* findPane(const ambrix::AXLayout* layout, const char* name);
-vxgl::scl::CAnimatorBase* createAnimator(ambrix::AXLayout* layout, const char* name);
-// Plays once from the first frame (or, backwards, from the last) unless it already plays.
-void playForwards(vxgl::scl::CAnimatorBase* animator);
-void playBackwards(vxgl::scl::CAnimatorBase* animator);
-// Stops a playing animation and puts it back on its first frame.
-void stopAndRewind(vxgl::scl::CAnimatorBase* animator);
-// Stops a playing animation and leaves it on its last frame.
-void stopAtEnd(vxgl::scl::CAnimatorBase* animator);
-// The layout's texture of that name on the pane's first texture stage.
-bool setPaneTexture(const ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, const char* textureName);
 // The texture "mkg_num_<digit>"; digits outside 0..9 put nothing.
 bool setDigitTexture(const ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, int32_t digit);
-// The text of a text id on a text pane (the empty text for -1).
-void setPaneTextId(vxgl::scl::CPaneBase* pane, int32_t textId);
 // The icon of an item's picture number from the "item_icon" layout list; null when none.
 const char* itemIconName(int32_t imageNumber);
 

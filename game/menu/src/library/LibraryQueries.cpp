@@ -137,6 +137,33 @@ bool anyPermittedNew(int32_t kind, const Bits& newBits) {
     return false;
 }
 
+// Calls f with the new bits of table kind; nothing for any other kind.
+template <class F>
+void withNewBits(int32_t kind, F f) {
+    switch (kind) {
+    case kLibraryFragEpi:
+        f(UserDataLibrary::episodeNew());
+        break;
+    case kLibraryFragEff:
+        f(UserDataLibrary::fragmentEffNew());
+        break;
+    case kLibraryMonster:
+        f(UserDataLibrary::monsterNew());
+        break;
+    case kLibraryItem:
+        f(UserDataLibrary::itemNew());
+        break;
+    case kLibraryWord:
+        f(UserDataLibrary::wordNew());
+        break;
+    case kLibraryHelp:
+        f(UserDataLibrary::helpNew());
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 int32_t getFragEpiId(int32_t i) { return idOf(kLibraryFragEpi, i); }
@@ -205,12 +232,26 @@ int32_t getCompletionRate(int32_t kind) {
 }
 
 bool hasAnyNew() {
-    return anyPermittedNew(kLibraryFragEpi, UserDataLibrary::episodeNew()) ||
-           anyPermittedNew(kLibraryFragEff, UserDataLibrary::fragmentEffNew()) ||
-           anyPermittedNew(kLibraryMonster, UserDataLibrary::monsterNew()) ||
-           anyPermittedNew(kLibraryItem, UserDataLibrary::itemNew()) ||
-           anyPermittedNew(kLibraryWord, UserDataLibrary::wordNew()) ||
-           anyPermittedNew(kLibraryHelp, UserDataLibrary::helpNew());
+    for (int32_t kind = 0; kind < kLibraryKindCount; ++kind)
+        if (hasNew(kind))
+            return true;
+    return false;
+}
+
+bool hasNew(int32_t kind) {
+    bool any = false;
+    withNewBits(kind, [&](const auto& bits) { any = anyPermittedNew(kind, bits); });
+    return any;
+}
+
+bool isNew(int32_t kind, int32_t i) {
+    bool set = false;
+    withNewBits(kind, [&](auto& bits) { set = bits.test(i); });
+    return set;
+}
+
+void clearNew(int32_t kind, int32_t i) {
+    withNewBits(kind, [&](auto& bits) { bits.reset(i); });
 }
 
 } // namespace library

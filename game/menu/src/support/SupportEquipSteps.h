@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "menu/MenuLayoutSteps.h"
+
 namespace ambrix {
 class AXLayout;
 }
@@ -34,12 +36,10 @@ struct Name {
     operator const char*() const { return text; }
 };
 
-vxgl::scl::CPaneBase* findPane(const ambrix::AXLayout* layout, const char* name);
+using menu_steps::findPane;
+// A new animator of the tag (also when the layout has one already).
 vxgl::scl::CAnimatorBase* createAnimator(ambrix::AXLayout* layout, const char* name);
-// Puts the layout's texture of that name on the pane's first texture stage; false when the
-// layout, the pane or the texture is missing.
-bool setPaneTexture(const ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, const char* textureName);
-// The text of a text id on a text pane (the empty text for -1).
-void setPaneTextId(vxgl::scl::CPaneBase* pane, int32_t textId);
+using menu_steps::setPaneTexture;
+using menu_steps::setPaneTextId;
 
 } // namespace support_steps

@@ -380,13 +380,19 @@ TEST_F(MainMenuTest, SaveDatabaseAndOptionsRunTheirScreenAndReturnToTheStateBelo
         ASSERT_EQ(states.getTop()->getIndex(), index);
         if (auto* database = dynamic_cast<MainMenuStateDatabase*>(states.getTop())) {
             ASSERT_NE(database->getScreen(), nullptr);
-            EXPECT_EQ(database->getScreen()->getParam(), 0);
+            EXPECT_EQ(database->getScreen()->getValue(), 0);
+            // The library runs until the player leaves its top menu.
+            step();
+            ASSERT_EQ(states.getTop()->getIndex(), index);
+            pressCancel();
+            for (int i = 0; i < 30 && states.getTop()->getIndex() == index; ++i)
+                step();
         }
         if (auto* option = dynamic_cast<MainMenuStateOption*>(states.getTop())) {
             ASSERT_NE(option->getScreen(), nullptr);
             EXPECT_EQ(option->getScreen()->getKind(), Option::kKindInGame);
+            step();
         }
-        step();
         EXPECT_EQ(states.getTop()->getIndex(), 42) << "the finished screen popped " << index;
     }
 }

@@ -177,5 +177,11 @@ int32_t getCompletionRate(int32_t kind);
 
 // Whether any permitted entry of any table has its new bit set.
 bool hasAnyNew();
+// Whether any permitted entry of table kind has its new bit set.
+bool hasNew(int32_t kind);
+// The new bit of entry i of table kind in the library save section (false outside), and clearing
+// it (nothing outside).
+bool isNew(int32_t kind, int32_t i);
+void clearNew(int32_t kind, int32_t i);
 
 } // namespace library

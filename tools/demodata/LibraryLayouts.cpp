@@ -1,0 +1,180 @@
+// The library screen's layouts in every language's layout folder: the shared screen "21_database"
+// (background, scroll arrows and the content pages' panes and animations), the top menu's row
+// "21_database_SL_00" and six-row list area "21_database_VL_00", the entry list's row
+// "21_database_SL_01" and ten-row list area "21_database_VL_01"; and the "External/" sheet of the
+// library's tab icons, fragment frames, section headings and attribute evaluations. Tests open the screen over the same descriptions.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DemoTables.h"
+
+namespace demodata {
+
+namespace {
+
+constexpr uint16_t kLibraryAnimationFrames = 8;
+constexpr int16_t kScreenWidth = 1920;
+constexpr int16_t kScreenHeight = 1080;
+constexpr int16_t kTopRowWidth = 480;
+constexpr int16_t kTopRowHeight = 96;
+constexpr int32_t kTopRows = 6;
+constexpr int16_t kEntryRowWidth = 560;
+constexpr int16_t kEntryRowHeight = 64;
+constexpr int32_t kEntryRows = 10;
+constexpr uint8_t kNull = 0, kPicture = 1, kText = 2;
+
+std::string libraryName(const char* format, int32_t n) {
+    char name[32];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+std::vector<layoutfile::LayoutAnimationDescription> animations(const std::vector<std::string>& names) {
+    std::vector<layoutfile::LayoutAnimationDescription> out;
+    for (const std::string& name : names)
+        out.push_back({name, 0, kLibraryAnimationFrames, {}});
+    return out;
+}
+
+std::string libraryName(const char* format, int32_t a, int32_t b) {
+    char name[32];
+    std::snprintf(name, sizeof name, format, a, b);
+    return name;
+}
+
+// The content pages' panes and animations: the tab rows of pages 00, 01, 03, 04 and 05, the
+// fragment, monster, item, glossary and help details with their rows, and the tab-change and
+// page-turn animations.
+void addPagePanes(layoutfile::LayoutDescription& d) {
+    auto add = [&](const std::string& pane, uint8_t kind) { d.panes.push_back({pane, kind, false}); };
+    const std::pair<int32_t, int32_t> strips[] = {{0, 4}, {1, 4}, {3, 4}, {4, 5}, {5, 6}};
+    for (const auto& [page, tabs] : strips) {
+        for (int32_t t = 0; t < tabs; ++t) {
+            add(libraryName("listchange_%02d_%02d", page, t), kPicture);
+            add(libraryName("listchange_%02d_%02d_s", page, t), kPicture);
+        }
+        d.animationTags.push_back({libraryName("LRchange_page_%02d", page), 0, kLibraryAnimationFrames, {}});
+    }
+    for (int32_t page : {2, 4, 5})
+        d.animationTags.push_back({libraryName("PAGEchange_page_%02d", page), 0, kLibraryAnimationFrames, {}});
+    for (const char* pane : {"detail_00", "detail_01", "right_02", "detail_02_00", "detail_02_01", "detail_02_02",
+                             "detail_02_03", "txt_other_02_02", "txt_other_02_03", "detail_03_00", "detail_03_01",
+                             "detail_03_02", "txt_other_03_01", "txt_other_03_02", "page_change_04", "detail_04",
+                             "page_change_05", "detail_05"})
+        add(pane, kNull);
+    for (const char* pane : {"icn_fragment_type_00", "fragment_00", "dammy_f", "icn_fragment_type_01", "fragment_01",
+                             "extra_mob_00_0", "icn_itm_type_00", "itm_icn_dammy", "subject_06", "subject_07",
+                             "glossary_capture", "help_capture"})
+        add(pane, kPicture);
+    for (const char* pane : {"txt_frag_num_00", "txt_frag_name", "txt_frag_owner_name", "txt_frag_episode",
+                             "txt_frag_num_01", "txt_frag_eff_name", "txt_frag_exp", "page_num_02", "txt_enemy_num",
+                             "txt_enemy_name", "txt_enemy_hp", "txt_enemy_atk", "txt_enemy_def", "txt_enemy_spd",
+                             "txt_enemy_luk", "txt_enemy_exp", "txt_itm_num", "txt_itm_name", "txt_itm_exp",
+                             "page_num_04", "page_all_num_04", "txt_glossary_num", "txt_glossary_name",
+                             "txt_glossary_exp", "page_num_05", "page_all_num_05", "txt_help_num", "txt_help_name",
+                             "txt_help_exp"})
+        add(pane, kText);
+    for (int32_t k = 0; k < 4; ++k)
+        add(libraryName("enemy_data_att_%02d", k), kPicture);
+    for (int32_t row = 0; row < 4; ++row) {
+        for (int32_t section : {2, 3}) {
+            add(libraryName("name_02_%02d_%02d", section, row), kNull);
+            add(libraryName("txt_name_02_%02d_%02d", section, row), kText);
+        }
+        for (int32_t section : {1, 2}) {
+            add(libraryName("name_03_%02d_%02d", section, row), kNull);
+            add(libraryName("txt_name_03_%02d_%02d", section, row), kText);
+        }
+    }
+}
+
+// The shared screen. The root spans the screen the layout was designed for.
+layoutfile::LayoutDescription databaseScreen() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_database", kNull, false, kScreenWidth, kScreenHeight},
+               {"base", kNull, false},
+               {"scroll_arrow_up", kPicture, true},
+               {"scroll_arrow_down", kPicture, true}};
+    d.animationTags = animations({"database_TOP_IN", "database_TOP_OUT", "scroll_arrow_up_in", "scroll_arrow_down_in",
+                                  "scroll_arrow_up", "scroll_arrow_down"});
+    // The pages' in animations, one per category page.
+    for (int32_t page = 0; page < 6; ++page)
+        d.animationTags.push_back({libraryName("page_%02d_IN", page), 0, kLibraryAnimationFrames, {}});
+    addPagePanes(d);
+    return d;
+}
+
+// A list row: lists want their roots anchored at the top-left corner.
+layoutfile::LayoutDescription topMenuRow() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_database_SL_00", kNull, false, kTopRowWidth, kTopRowHeight, 0},
+               {"list_title_00", kPicture, false},
+               {"list_title_00_s", kPicture, false},
+               {"new", kPicture, false},
+               {"new_s", kPicture, false},
+               {"new_line", kPicture, false}};
+    d.animationTags = animations({"database_SL_00_in", "database_SL_00_out", "database_SL_00_select_on",
+                                  "database_SL_00_select_off", "database_SL_00_select_in", "database_SL_00_in_back",
+                                  "database_SL_00_select_in_back", "database_SL_00_select_loop"});
+    for (int32_t row = 0; row < kTopRows; ++row) {
+        d.textures.push_back(libraryName("list_title_%02d", row));
+        d.textures.push_back(libraryName("list_title_%02d_s", row));
+    }
+    return d;
+}
+
+layoutfile::LayoutDescription entryRow() {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root_database_SL_01", kNull, false, kEntryRowWidth, kEntryRowHeight, 0}};
+    for (const char* pane : {"txt_db_name", "txt_db_name_s", "txt_db_num", "txt_db_num_s"})
+        d.panes.push_back({pane, kText, false});
+    for (const char* pane : {"new", "new_s", "new_line", "db_frm", "db_frm_s", "db_frm_base", "db_frm_base_s"})
+        d.panes.push_back({pane, kPicture, false});
+    d.animationTags = animations({"database_SL_01_in", "database_SL_01_out", "database_SL_01_select_on",
+                                  "database_SL_01_select_off", "database_SL_01_select_in", "database_SL_01_select_loop"});
+    for (int32_t type = 0; type < 3; ++type)
+        d.textures.push_back(libraryName("fragment_%02d", type));
+    return d;
+}
+
+layoutfile::LayoutDescription listArea(const char* root, int16_t width, int16_t height) {
+    layoutfile::LayoutDescription d;
+    d.panes = {{root, kNull, false, width, height, 0}};
+    return d;
+}
+
+} // namespace
+
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& libraryLayoutDescriptions() {
+    static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
+        {"21_database", databaseScreen()},
+        {"21_database_SL_00", topMenuRow()},
+        {"21_database_VL_00", listArea("Root_database_VL_00", kTopRowWidth, kTopRows * kTopRowHeight)},
+        {"21_database_SL_01", entryRow()},
+        {"21_database_VL_01", listArea("Root_database_VL_01", kEntryRowWidth, kEntryRows * kEntryRowHeight)},
+    };
+    return layouts;
+}
+
+// The tab icons ("listchange_NN", plain and highlighted) and the fragment type frames the pages
+// look up in the shared layout.
+std::vector<std::pair<std::string, std::vector<std::string>>> librarySheets() {
+    std::vector<std::string> database;
+    for (int32_t icon = 0; icon < 18; ++icon) {
+        database.push_back(libraryName("listchange_%02d", icon));
+        database.push_back(libraryName("listchange_%02d_s", icon));
+    }
+    for (int32_t type = 0; type < 3; ++type)
+        database.push_back(libraryName("fragment_%02d", type));
+    // The item page's section headings and the monster page's attribute evaluations.
+    for (int32_t heading = 6; heading <= 8; ++heading)
+        database.push_back(libraryName("subject_%02d", heading));
+    for (int32_t evaluation = 0; evaluation < 5; ++evaluation)
+        database.push_back(libraryName("stt_eval_%02d", evaluation));
+    return {{"21_database", database}};
+}
+
+void writeLibraryLayouts(DemoDataSet& set) { writeScreenLayouts(set, libraryLayoutDescriptions(), librarySheets()); }
+
+} // namespace demodata
