@@ -107,6 +107,8 @@
 #include "menu/craft/GameModeCraft.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
+#include "menu/option/Option.h"
+#include "menu/option/OptionRunLog.h"
 #include "menu/support/SupportEquipScreen.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMFieldCameraData.h"
@@ -1068,6 +1070,8 @@ void printRun(const LimitedRunApp& app) {
             std::printf(" (opened %d times)", menu.openings);
         std::printf("\n");
     }
+    if (const OptionRunRecord& options = OptionRunLog::first(); options.recorded)
+        std::printf("nerith: %s\n", OptionRunLog::describe(options).c_str());
     if (const FMFieldBattleRecord& fieldBattle = FMFieldBattleLog::first(); fieldBattle.recorded) {
         const FieldBattleReturn& back = app.getFieldBattleReturn();
         std::printf("nerith: battle from the field: encounter %d, result %d; ", fieldBattle.encountRow,
@@ -1207,6 +1211,7 @@ int main() {
     installMenuTableEntries();
     installSupportEquipScreen(true);
     installCraftMode(true);
+    installOptionMode(true);
     installMainMenuMode(true);
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);

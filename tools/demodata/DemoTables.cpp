@@ -40,6 +40,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"craft layouts", &writeCraftLayouts},
         {"movie channel layouts", &writeMovieChannelLayouts},
         {"main menu layouts", &writeMainMenuLayouts},
+        {"option layouts", &writeOptionLayouts},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},
