@@ -258,16 +258,16 @@ TEST_F(OptionScreenTest, SwitchesStoreTheirChoiceAndRestoringTheDefaultsKeepsThe
 }
 
 TEST_F(OptionScreenTest, TheTitlesPagePopsOnlyItsOwnMode) {
-    manager->requestPush(0, data(GAME_MODE_TYPE_TITLE, spec("title")));
-    manager->processRequests();
+    // Below it a mode that stays: the main menu's page never pops anything.
+    Option* below = open(OptionBase::kPageMenu);
+    ASSERT_NE(below, nullptr);
     Option* mode = open(OptionBase::kPageTitle);
     ASSERT_NE(mode, nullptr);
     press("RIGHT_ARROW");
     ASSERT_EQ(SystemDataOption::getBgmVolume(), 70);
     press("ESC");
     frames(30);
-    ASSERT_NE(manager->getTopMode(0), nullptr);
-    EXPECT_EQ(manager->getTopMode(0)->getType(), GAME_MODE_TYPE_TITLE) << "the title stays";
+    EXPECT_EQ(manager->getTopMode(0), below) << "the mode below stays";
     EXPECT_TRUE(fs::exists(systemFile()));
     EXPECT_EQ(OptionRunLog::describe(OptionRunLog::first()),
               "options (page 0): bgm 60 \u2192 70; SYSTEM.DAT written (status 2)");
