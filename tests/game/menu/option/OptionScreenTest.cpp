@@ -292,3 +292,19 @@ TEST_F(OptionScreenTest, TheMasterSelectPageFinishesAlsoWhenTheSaveCannotBeWritt
 }
 
 } // namespace option_screen_test
+
+namespace option_screen_test {
+
+TEST_F(OptionScreenTest, VolumesFromADamagedSystemFileReachThePlayersClamped) {
+    for (const auto& [stored, applied] : {std::pair{300, 1.0f}, std::pair{-20, 0.0f}, std::pair{55, 0.55f}}) {
+        SystemDataOption::setBgmVolume(stored);
+        EXPECT_FLOAT_EQ(musicOptionVolume(), applied) << stored;
+        EXPECT_EQ(SystemDataOption::getBgmVolume(), stored) << "the stored value is kept as it is";
+    }
+    SystemDataOption::setVoiceVolume(250);
+    EXPECT_EQ(SoundUtil::getVoiceVolumeSetting(), 100);
+    SystemDataOption::setSeVolume(-5);
+    EXPECT_FLOAT_EQ(SoundUtil::getSePlayer()->getMasterSeVolume(), 0.0f);
+}
+
+} // namespace option_screen_test
