@@ -12,6 +12,7 @@
 #include "../../core/SmallModeTestSupport.h"
 #include "DemoTables.h"
 #include "LayoutFromDescription.h"
+#include "SaveFolderSupport.h"
 #include "TempFolder.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/sound/BgmStreamChannel.h"
@@ -66,26 +67,20 @@ protected:
     }
     void useSaveFolder(const fs::path& folder) {
         m_userFolder = folder;
-        std::string drive = "Z:" + folder.string();
-        for (char& c : drive)
-            if (c == '/')
-                c = '\\';
-        ambrix::reregisterPathAlias(drive.c_str(), ambrix::kAliasSaveData);
+        savetest::useSaveDataFolder(folder);
     }
     fs::path systemFile() const { return m_userFolder / "SAVEDATA" / "SYSTEM.DAT"; }
 
     Option* open(int32_t page) {
         GAMEMODE_CREATE_DATA request;
         request.setOption(page);
-        manager->requestPush(0, request);
-        manager->processRequests();
-        auto* mode = top<Option>(0);
+        Option* mode = pushNow<Option>(0, request);
         EXPECT_NE(mode, nullptr);
         frames(15); // the open animation
         return mode;
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
+    void frames(int count) {
+        while (count-- > 0)
             frame(kDt);
     }
     void press(const char* key) {
@@ -274,6 +269,18 @@ TEST_F(OptionScreenTest, TheTitlesPagePopsOnlyItsOwnMode) {
 }
 
 TEST_F(OptionScreenTest, TheMasterSelectPageFinishesAlsoWhenTheSaveCannotBeWritten) {
+    // A written save finishes it.
+    Option* written = open(OptionBase::kPageMasterSelect);
+    ASSERT_NE(written, nullptr);
+    press("LEFT_ARROW");
+    leave(written);
+    EXPECT_TRUE(written->isFinished());
+    EXPECT_EQ(written->getOptionPage()->getSaveStatus(), kSavePollSaved);
+    manager->requestPop(0);
+    manager->processRequests();
+    SystemDataOption::setBgmVolume(60);
+    OptionRunLog::reset();
+
     // The documents folder is a plain file: nothing can be written below it.
     fs::create_directories(m_temp.path());
     std::ofstream(m_temp.path() / "Blocked") << "x";
