@@ -99,12 +99,7 @@ void DLCBgmSelection::useWholeSource(int32_t product) {
         UserDataDLCBgm::clearTrack(t);
     if (m_preview != kNoPair) {
         SoundUtil::stopBgm(SoundUtil::kActiveBgmChannel);
-        if (m_savedMusic >= 0) {
-            BgmRequest request;
-            request.id = m_savedMusic;
-            request.channel = SoundUtil::kFieldBgmChannel;
-            request.play();
-        }
+        playSavedMusic();
         m_preview = kNoPair;
     }
     std::vector<DLCBgmTrackRef> tracks;
@@ -137,10 +132,14 @@ void DLCBgmSelection::leave(bool onField) {
     }
     if (stop)
         SoundUtil::stopBgm(SoundUtil::kActiveBgmChannel);
-    if (m_savedMusic >= 0) {
-        BgmRequest request;
-        request.id = m_savedMusic;
-        request.channel = SoundUtil::kFieldBgmChannel;
-        request.play();
-    }
+    playSavedMusic();
+}
+
+void DLCBgmSelection::playSavedMusic() const {
+    if (m_savedMusic < 0)
+        return;
+    BgmRequest request;
+    request.id = m_savedMusic;
+    request.channel = SoundUtil::kFieldBgmChannel;
+    request.play();
 }

@@ -53,6 +53,8 @@ public:
 
 private:
     bool isTrackVisible(DLCBgmTrackRef pair) const;
+    // Plays the music of the start again, when there was one.
+    void playSavedMusic() const;
 
     const DLCBgm& m_catalogue;
     int32_t m_savedMusic = -1;
