@@ -115,6 +115,8 @@
 #include "menu/library/GameModeLibrary.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
+#include "menu/option/Option.h"
+#include "menu/option/OptionRunLog.h"
 #include "menu/support/SupportEquipScreen.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMFieldCameraData.h"
@@ -1091,6 +1093,8 @@ void printRun(const LimitedRunApp& app) {
         if (const std::string screens = MainMenuRunLog::describeScreens(); !screens.empty())
             std::printf("nerith: main menu: %s\n", screens.c_str());
     }
+    if (const OptionRunRecord& options = OptionRunLog::first(); options.recorded)
+        std::printf("nerith: %s\n", OptionRunLog::describe(options).c_str());
     if (const FMFieldBattleRecord& fieldBattle = FMFieldBattleLog::first(); fieldBattle.recorded) {
         const FieldBattleReturn& back = app.getFieldBattleReturn();
         std::printf("nerith: battle from the field: encounter %d, result %d; ", fieldBattle.encountRow,
@@ -1231,6 +1235,7 @@ int main() {
     installSupportEquipScreen(true);
     installCraftMode(true);
     installLibraryMode(true);
+    installOptionMode(true);
     installMainMenuMode(true);
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);

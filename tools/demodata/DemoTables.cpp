@@ -42,6 +42,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"main menu layouts", &writeMainMenuLayouts},
         {"item screen data", &writeItemScreenData},
         {"library layouts", &writeLibraryLayouts},
+        {"option layouts", &writeOptionLayouts},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},

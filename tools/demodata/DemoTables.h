@@ -105,6 +105,9 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
 // category tab shares "99_cmn_listchange" with the support equipment screen.
 void writeCraftLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& craftLayoutDescriptions();
+// The options screen's layout "24_config" and the description it is written from.
+void writeOptionLayouts(DemoDataSet& set);
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& optionLayoutDescriptions();
 // The main menu's layouts and the descriptions they are written from.
 void writeMainMenuLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& mainMenuLayoutDescriptions();

@@ -74,10 +74,20 @@ void SystemDataOption::resetToDefaults() {
     setVibration(1);
 }
 
+namespace {
+
+// A stored volume as a factor; a system file may hold any number, the players get 0 to 1.
+float volumeFactor(int32_t e) {
+    int32_t value = get16(e);
+    value = value < 0 ? 0 : value > 100 ? 100 : value;
+    return float(value) * 0.01f;
+}
+
+} // namespace
+
 void SystemDataOption::applyVolumes() {
     if (saveServices().applyVolumes != nullptr)
-        saveServices().applyVolumes(float(get16(kBgm)) * 0.01f, float(get16(kSe)) * 0.01f,
-                                    float(get16(kEnv)) * 0.01f, float(get16(kVoice)) * 0.01f);
+        saveServices().applyVolumes(volumeFactor(kBgm), volumeFactor(kSe), volumeFactor(kEnv), volumeFactor(kVoice));
 }
 
 void SystemDataOption::setBgmVolume(int32_t value) {

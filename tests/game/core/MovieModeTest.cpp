@@ -187,6 +187,15 @@ TEST_F(MovieModeTest, VolumeIsTheBaseTimesTheOptionTimesTheMoviesOwnShare) {
     EXPECT_NEAR(getMovieVolume(0, 70), 0.2268f, 1e-6f);
     EXPECT_NEAR(getMovieVolume(23, 70), 0.145152f, 1e-6f);
     EXPECT_EQ(getMovieVolume(28, 70), 0.0f);
+    EXPECT_NEAR(getMovieVolume(0, 100), 0.324f, 1e-6f) << "full option and full share";
+    // The seen marks: 27 is the last one, 28 lies outside them.
+    UserDataSystem::movie().clear();
+    UserDataSystem::movie().set(27);
+    EXPECT_TRUE(UserDataSystem::movie().test(27));
+    UserDataSystem::movie().set(28);
+    EXPECT_FALSE(UserDataSystem::movie().test(28));
+    EXPECT_EQ(UserDataSystem::movie().count(), 1u);
+    UserDataSystem::movie().clear();
     addMovieFile(getMoviePath(23, ambrix::kLanguageEnglish).substr(std::string("DISC:Movie/").size()));
     Movie* movie = openMovie(23, true);
     ASSERT_NE(movie, nullptr);

@@ -109,6 +109,13 @@ protected:
         manager->update(dt);
         manager->render();
     }
+    // Pushes the request's mode on the layer at once; the new top when it is a T, else null.
+    template <class T>
+    T* pushNow(int32_t layer, const GAMEMODE_CREATE_DATA& request) {
+        manager->requestPush(layer, request);
+        manager->processRequests();
+        return dynamic_cast<T*>(manager->getTopMode(layer));
+    }
     static void addLayout(const char* name, const std::vector<std::string>& panes,
                           const std::vector<layoutfile::LayoutAnimationDescription>& tags) {
         layoutfile::LayoutDescription definition;

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "SaveFolderSupport.h"
 #include "SaveTestSupport.h"
 #include "TempFolder.h"
 #include "ambrix/file/PathAlias.h"
@@ -43,11 +44,7 @@ protected:
     }
     void useUserFolder(const fs::path& folder) {
         m_userFolder = folder;
-        std::string drive = "Z:" + folder.string();
-        for (char& c : drive)
-            if (c == '/')
-                c = '\\';
-        ambrix::reregisterPathAlias(drive.c_str(), ambrix::kAliasSaveData);
+        useSaveDataFolder(folder);
     }
     fs::path saveFolder() const { return m_userFolder / "SAVEDATA"; }
     std::string slotFile(int slot) const {

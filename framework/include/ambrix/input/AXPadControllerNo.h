@@ -33,6 +33,8 @@ public:
     int32_t getMinimumIndex() const { return m_minimumIndex; }
     int32_t getMaximumIndex() const { return m_maximumIndex; }
     int32_t getRepeatCount() const { return m_repeatCount; }
+    // A held key starts again with single steps.
+    void resetRepeatCount() { m_repeatCount = 0; }
     void setAcceleration(bool on) { m_acceleration = on ? 1 : 0; }
 
 private:

@@ -23,6 +23,7 @@
 #include "menu/mainmenu/MainMenuWinBackground.h"
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
 #include "menu/option/Option.h"
+#include "menu/option/OptionBase.h"
 #include "save/SaveSectionServices.h"
 #include "save/UserDataGlobal.h"
 #include "screenlayout/AnimatorBase.h"
@@ -390,7 +391,11 @@ TEST_F(MainMenuTest, SaveDatabaseAndOptionsRunTheirScreenAndReturnToTheStateBelo
         }
         if (auto* option = dynamic_cast<MainMenuStateOption*>(states.getTop())) {
             ASSERT_NE(option->getScreen(), nullptr);
-            EXPECT_EQ(option->getScreen()->getKind(), Option::kKindInGame);
+            EXPECT_EQ(option->getScreen()->getPage(), OptionBase::kPageMenu);
+            // The options page runs until the player backs out; nothing changed, nothing is saved.
+            step();
+            EXPECT_EQ(states.getTop(), option);
+            pressCancel();
             step();
         }
         EXPECT_EQ(states.getTop()->getIndex(), 42) << "the finished screen popped " << index;

@@ -363,7 +363,11 @@ TEST_F(TopMenuTest, AScriptedOpeningMovesTheCursorVisitsASubScreenAndCloses) {
     EXPECT_EQ(menu->selectedTopItem(), 5);
     EXPECT_TRUE(list->getLayout()->findAnimator("Tag_mm_menu_out")->isPlaying())
         << "closed for the options screen";
-    // The options screen finishes at once and pops: the list comes back, the row kept.
+    // The options screen runs until the player backs out, then pops: the list comes back, the
+    // row kept.
+    EXPECT_NE(menu->getStateManager()->getTop(), state);
+    press("ESC");
+    steps(2);
     EXPECT_EQ(menu->getStateManager()->getTop(), state);
     EXPECT_EQ(windows.getMenu(), list) << "the list stayed in the registry";
     EXPECT_EQ(list->getKind(), MainMenuWinMenu::kKindReEnter);
