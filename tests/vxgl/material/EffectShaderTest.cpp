@@ -204,11 +204,13 @@ protected:
         record.packed = 4 | (stencil << 6) | (texture << 8) | (count << 20);
         return record;
     }
-    static bool contains(const Lines& lines, const std::string& name) {
-        return std::find(lines.begin(), lines.end(), name) != lines.end();
+    // A command with or without its high operand ("DRAW" matches "DRAW(0x4)", not "DRAW_INDEXED").
+    static bool named(const std::string& line, const std::string& name) {
+        return line == name || line.rfind(name + "(", 0) == 0;
     }
+    static bool contains(const Lines& lines, const std::string& name) { return countOf(lines, name) != 0; }
     static size_t countOf(const Lines& lines, const std::string& name) {
-        return size_t(std::count(lines.begin(), lines.end(), name));
+        return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return named(l, name); }));
     }
 
     std::unique_ptr<shadertest::ScopedGraphicsDevice> m_graphics;
