@@ -1,6 +1,7 @@
 // The effect shader: depth decoding, the texture viewports, the program sets and draw routines,
 // scene copies per mode, the white texture for missing packet textures, the stencil forms (read
 // back through the disassembler) and the packing of lights into the light arrays.
+#include "../dx11/Dx11TestSupport.h"
 #include "../dx11/RecorderTestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 
@@ -10,6 +11,7 @@
 #include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/effect/EffectRenderer.h"
 #include "vxgl/material/EffectShader.h"
+#include "vxgl/shader/ShaderParamBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,38 @@ TEST(EffectShaderTerms, LightsPackIntoTheArraysWithDefaults) {
     set.counts = 3u | (1u << 4) | vxgl::kLightSetAmbient;
     vxgl::packEffectLights(&set, capacity, Vector4(0.5f, 0.5f, 0.5f, 1.0f), &arrays);
     expectVector(arrays.arrays[3][1], 0, 1, 0, 0);
+}
+
+TEST(EffectShaderSlots, UnnamedSlotsAreMarkedUnused) {
+    dx11test::CountingAllocator allocator;
+    vxgl::CShaderParamBlock* table =
+        vxgl::CShaderParamBlock::create(&allocator, vxgl::CVXGLEffectShader::getParameterDescription(), 0);
+    ASSERT_NE(table, nullptr);
+    {
+        vxgl::CVXGLEffectShader shader;
+        static const char* const kNames[] = {"vDDot", "missing", "zbias"};
+        // Texture slots: a found name, no name, an unknown name, an index past the names.
+        static const int32_t kTextures[] = {0, -1, 1, 7};
+        static const int32_t kParameters[] = {2, 1};
+        vxgl::CVXGLEffectShaderBase::S_SLOT_NAMES names;
+        names.names = kNames;
+        names.nameCount = 3;
+        names.textures = kTextures;
+        names.textureCount = 4;
+        names.parameters = kParameters;
+        names.parameterCount = 2;
+        shader.setSlotNames(names);
+        shader.setSlotLayoutEnabled(true);
+        EXPECT_EQ(shader.unusedTextureMask()[0], 0u) << "no parameter tables: nothing computed";
+        shader.setParameterTable(table);
+        shader.setSlotNames(names);
+        EXPECT_EQ(shader.unusedTextureMask()[0], 0b1110u);
+        EXPECT_EQ(shader.unusedParameterMask()[0], 0b10u);
+        shader.setSlotLayoutEnabled(false);
+        EXPECT_EQ(shader.unusedTextureMask()[0], 0u) << "cleared with the layout";
+        shader.setParameterTable(nullptr);
+    }
+    vxgl::CShaderParamBlock::destroy(table);
 }
 
 // An effect shader whose every program has a pass, counting its scene copies.

@@ -2,12 +2,14 @@
 #include "vxgl/effect/EffectSystem.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 
 #include "vxgl/effect/EffectCamera.h"
 #include "vxgl/effect/EffectCollisionSystem.h"
 #include "vxgl/effect/ParticleRotation.h"
 #include "vxgl/system/StandInLog.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 
@@ -16,6 +18,20 @@ namespace {
 std::atomic<bool> g_refuseEffectSystem{false};
 // Live effect systems: the last one to go releases the effect collision system.
 std::atomic<int32_t> g_liveEffectSystems{0};
+
+// Blocks of the C library's allocator, for lists made without an engine system.
+class GroupHeap final : public IMemoryAllocator {
+public:
+    void* allocate(uint64_t size, const S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG&) override {
+        if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
+            return nullptr;
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    }
+    void free(void* pointer) override { std::free(pointer); }
+    bool isThreadSafe() override { return true; }
+};
+GroupHeap g_groupHeap;
 
 } // namespace
 
@@ -46,6 +62,10 @@ CDX11EffectDisplayList* CEffectSystem::createGroup(uint32_t buckets, uint32_t ca
                                                    int32_t frames, IMemoryAllocator* allocator) {
     if (frames <= 0)
         return nullptr;
+    // Without an engine system (tools and tests run the framework without one) the lists come
+    // from the system allocator until the effect system makes them from its own pool.
+    if (allocator == nullptr && getSystem() == nullptr)
+        allocator = &g_groupHeap;
     return CDX11EffectDisplayList::CreateEffectDisplayList(
         m_device, buckets, capacity, vertexCapacity == 0 ? 4 * capacity : vertexCapacity, uint32_t(frames), allocator);
 }
