@@ -20,8 +20,10 @@ class MallocHeap final : public vxgl::IMemoryAllocator {
 public:
     void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
     void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+        alignment = alignment < 16 ? 16 : alignment;
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
     }
+    bool isThreadSafe() override { return true; }
     void free(void* p) override { std::free(p); }
 };
 

@@ -24,8 +24,9 @@ class GroupHeap final : public IMemoryAllocator {
 public:
     void* allocate(uint64_t size, const S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
     void* allocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG&) override {
-        if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0)
+        if ((alignment & (alignment - 1)) != 0)
             return nullptr;
+        alignment = alignment < 16 ? 16 : alignment;
         return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
     }
     void free(void* pointer) override { std::free(pointer); }
