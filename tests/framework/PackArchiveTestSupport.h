@@ -115,9 +115,7 @@ protected:
         return text;
     }
 
-    // Room for the effect service's seven display lists (about 14 MiB of staged vertices and
-    // draw records) beside the loaders.
-    static constexpr size_t kEngineBlockBytes = 32 << 20;
+    static constexpr size_t kEngineBlockBytes = 8 << 20;
     std::filesystem::path m_folder;
     void* m_block = nullptr;
     vxgl::CDX11System* m_system = nullptr;

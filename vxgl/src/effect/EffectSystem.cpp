@@ -63,9 +63,9 @@ CDX11EffectDisplayList* CEffectSystem::createGroup(uint32_t buckets, uint32_t ca
                                                    int32_t frames, IMemoryAllocator* allocator) {
     if (frames <= 0)
         return nullptr;
-    // Without an engine system (tools and tests run the framework without one) the lists come
-    // from the system allocator until the effect system makes them from its own pool.
-    if (allocator == nullptr && getSystem() == nullptr)
+    // Until the effect system makes its lists from its own pool, lists made without an allocator
+    // come from the C library's heap rather than the engine system's block.
+    if (allocator == nullptr)
         allocator = &g_groupHeap;
     return CDX11EffectDisplayList::CreateEffectDisplayList(
         m_device, buckets, capacity, vertexCapacity == 0 ? 4 * capacity : vertexCapacity, uint32_t(frames), allocator);
