@@ -1,6 +1,7 @@
 // Effect objects and the effect manager over engine effects made from a small package list:
 // play parameters, attachment and detachment, the matrix validity rule, the end of emission, the
 // once-per-frame update, removal of finished effects and group-by-group drawing.
+#include "TestTextures.h"
 #include <gtest/gtest.h>
 
 #include <map>
@@ -64,8 +65,11 @@ protected:
                                                        {"p000_shared.g1t", restest::bytesOf("shared")},
                                                        {"p000_mesh.bin", restest::bytesOf("mesh")}}));
         ASSERT_TRUE(loadEffectPackageList(kEffectPackageListPath));
-        vxgl::setGraphicsDevice(&m_device);
+        // The effect groups' display lists need a created device for their vertex buffers; the
+        // passes record through the plain device's context.
+        vxgl::setGraphicsDevice(m_graphics.get());
         ASSERT_TRUE(startEffectService());
+        vxgl::setGraphicsDevice(&m_device);
         vxgl::standInLog().clear();
     }
     void TearDown() override {
@@ -84,6 +88,7 @@ protected:
         return effect;
     }
 
+    testsupport::TestGraphicsDevice m_graphics;
     vxgl::CDX11GraphicsDevice m_device;
     std::unique_ptr<AXEffectManager> m_manager = std::make_unique<AXEffectManager>();
     AXCamera m_camera;

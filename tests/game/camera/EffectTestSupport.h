@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ResourceTestSupport.h"
+#include "TestTextures.h"
 #include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/model/AXEffectService.h"
 #include "ambrix/camera/AXCamera.h"
@@ -32,8 +33,11 @@ protected:
                                                        {"p000_shared.g1t", restest::bytesOf("shared")},
                                                        {"p000_mesh.bin", restest::bytesOf("mesh")}}));
         ASSERT_TRUE(ambrix::loadEffectPackageList(ambrix::kEffectPackageListPath));
-        vxgl::setGraphicsDevice(&m_device);
+        // The effect groups' display lists need a created device for their vertex buffers; the
+        // tests record through the plain device's context.
+        vxgl::setGraphicsDevice(m_graphics.get());
         ASSERT_TRUE(ambrix::startEffectService());
+        vxgl::setGraphicsDevice(&m_device);
     }
     void TearDown() override {
         ambrix::stopEffectService();
@@ -42,6 +46,7 @@ protected:
         restest::ResourceLoaderTest::TearDown();
     }
 
+    testsupport::TestGraphicsDevice m_graphics;
     vxgl::CDX11GraphicsDevice m_device;
     ambrix::AXCamera m_camera;
 };

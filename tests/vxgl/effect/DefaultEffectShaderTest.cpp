@@ -1,16 +1,19 @@
 // The default effect shader: what begin, selectDrawMode, end and releasing record on a recording
 // context (read back through the disassembler), and the constants it sends.
 #include "../dx11/RecorderTestSupport.h"
+#include "../shader/ShaderTestSupport.h"
 
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/effect/DefaultEffectShader.h"
+#include "vxgl/effect/EffectRenderer.h"
 #include "vxgl/effect/EffectFog.h"
 #include "vxgl/shader/FogRecordSetup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstring>
 #include <sstream>
@@ -214,6 +217,51 @@ TEST_F(DefaultEffectShaderTest, ReleasingClearsOnlyTheStagesHoldingItsPrograms) 
     // Creating again rebuilds the three programs; a context holding other programs is left alone.
     ASSERT_TRUE(m_shader.create(m_services.get()));
     EXPECT_TRUE(record([&] { m_shader.releaseShaders(m_recorder); }).empty());
+}
+
+} // namespace
+
+namespace {
+
+// The entry draws the renderer reaches through beginProgram: a mode without a program draws
+// nothing; the plain entry draws its vertex range; the stencil entry (after a begin with flags)
+// switches stencil on for entries with a stencil mode.
+TEST_F(DefaultEffectShaderTest, EntryDrawsFollowTheSelectedMode) {
+    bindDrawables();
+    // The renderer's white texture comes from the graphics device.
+    shadertest::ScopedGraphicsDevice graphics(&m_allocator);
+    vxgl::CEffectRenderer renderer;
+    ASSERT_TRUE(renderer.createResources(m_recorder));
+    vxgl::S_EFFECT_DRAW_RECORD entry{};
+    // Quad strip (4), state 0, texture 3 (no list: the white texture), 4 vertices from 8.
+    entry.packed = 4 | (3u << 8) | (4u << 20);
+    entry.start = 8;
+    auto drawn = [&](uint32_t mode) {
+        return names(record([&] {
+            m_shader.beginProgram(&renderer, mode, 32);
+            m_shader.drawRecord(&renderer, entry);
+            m_shader.endProgram(&renderer);
+        }));
+    };
+    begin();
+    EXPECT_FALSE(m_shader.beginProgram(&renderer, 9, 32));
+    for (const std::string& line : drawn(9))
+        EXPECT_NE(line.rfind("DRAW", 0), 0u) << "mode 9 draws nothing";
+    const Lines plain = drawn(0);
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(plain.back(), "DRAW(0x4)");
+    auto has = [](const Lines& lines, const std::string& prefix) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(has(plain, "SHADER_RESOURCE")) << "the white texture is bound";
+
+    begin(1);
+    entry.packed |= 1u << 6;
+    const Lines stencil = drawn(0);
+    EXPECT_TRUE(has(stencil, "STENCIL_ENABLE"));
+    EXPECT_TRUE(has(stencil, "STENCIL_FUNC"));
+    EXPECT_EQ(stencil.back(), "DRAW(0x4)");
+    renderer.releaseResources();
 }
 
 } // namespace

@@ -187,7 +187,56 @@ void CVXGLEffectShaderBase::setSlotLayoutEnabled(bool on) {
         m_effectFlags &= ~uint32_t(FLAG_SLOT_LAYOUT);
         std::fill(std::begin(m_masks[MASK_VERTEX_KEEP]), std::end(m_masks[MASK_VERTEX_KEEP]), 0u);
         std::fill(std::begin(m_masks[MASK_PIXEL_KEEP]), std::end(m_masks[MASK_PIXEL_KEEP]), 0u);
+        std::fill(std::begin(m_unusedTextures), std::end(m_unusedTextures), 0u);
+        std::fill(std::begin(m_unusedParameters), std::end(m_unusedParameters), 0u);
     }
+}
+
+void CVXGLEffectShaderBase::setSlotNames(const S_SLOT_NAMES& names) {
+    m_slotNames = names;
+    rebuildSlotLayoutIfOn();
+}
+
+void CVXGLEffectShaderBase::setSlotAccessoryBlocks(CShaderParamBlock* const* blocks, uint32_t count) {
+    for (uint32_t i = 0; i < kSlotAccessoryBlocks; ++i)
+        m_slotAccessories[i] = blocks != nullptr && i < count ? blocks[i] : nullptr;
+    rebuildSlotLayoutIfOn();
+}
+
+void CVXGLEffectShaderBase::rebuildSlotLayout() {
+    std::fill(std::begin(m_unusedTextures), std::end(m_unusedTextures), 0u);
+    std::fill(std::begin(m_unusedParameters), std::end(m_unusedParameters), 0u);
+    if ((m_effectFlags & FLAG_SLOT_LAYOUT) == 0)
+        return;
+    CShaderParamBlock* tables[5] = {getParameterTable()};
+    bool anyTable = tables[0] != nullptr;
+    for (uint32_t n = 0; n < 4; ++n) {
+        tables[n + 1] = getStageParameterTable(n);
+        anyTable = anyTable || tables[n + 1] != nullptr;
+    }
+    if (!anyTable)
+        return;
+    auto named = [&](int32_t index) {
+        if (index < 0 || uint32_t(index) >= m_slotNames.nameCount || m_slotNames.names == nullptr)
+            return false;
+        const char* name = m_slotNames.names[index];
+        for (CShaderParamBlock* table : tables)
+            if (table != nullptr && table->findRow(name) >= 0)
+                return true;
+        for (CShaderParamBlock* block : m_slotAccessories)
+            if (block != nullptr && block->findRow(name) >= 0)
+                return true;
+        return false;
+    };
+    auto fill = [&](uint32_t* mask, const int32_t* indices, uint32_t count) {
+        for (uint32_t i = 0; i < count && i < uint32_t(kMaskPasses); ++i)
+            if (!named(indices[i]))
+                setPassBit(mask, int32_t(i), true);
+    };
+    if (m_slotNames.textures != nullptr)
+        fill(m_unusedTextures, m_slotNames.textures, m_slotNames.textureCount);
+    if (m_slotNames.parameters != nullptr)
+        fill(m_unusedParameters, m_slotNames.parameters, m_slotNames.parameterCount);
 }
 
 void CVXGLEffectShaderBase::setPassBit(uint32_t* mask, int32_t pass, bool on) {

@@ -114,6 +114,24 @@ public:
     void setDepthTexture(CDX11Texture* texture, int32_t kind, const int32_t* rect, bool whole, bool depthRange);
     // On: flag 0x10 and the slot layout rebuilt; off: the flag and the keep masks cleared.
     void setSlotLayoutEnabled(bool on);
+    // The names the slot layout looks up: texture slot i and parameter i name names[index]; a
+    // negative index (or one past the names) names nothing. The arrays must outlive the shader.
+    struct S_SLOT_NAMES {
+        const char* const* names = nullptr;
+        uint32_t nameCount = 0;
+        const int32_t* textures = nullptr;
+        uint32_t textureCount = 0;
+        const int32_t* parameters = nullptr;
+        uint32_t parameterCount = 0;
+    };
+    static constexpr uint32_t kSlotAccessoryBlocks = 5;
+    void setSlotNames(const S_SLOT_NAMES& names);
+    // The accessory parameter blocks searched after the stage tables (absent ones are skipped).
+    void setSlotAccessoryBlocks(CShaderParamBlock* const* blocks, uint32_t count);
+    // What the slot layout found: bit i set for texture slot i or parameter i that no stage
+    // table and no accessory block names (both cleared while the layout is off).
+    const uint32_t* unusedTextureMask() const { return m_unusedTextures; }
+    const uint32_t* unusedParameterMask() const { return m_unusedParameters; }
 
     bool setPass(int32_t pass) override;
     bool prepareTextureSlots() override;
@@ -146,9 +164,9 @@ public:
     const uint8_t* getExtensionBlock(int kind) const { return kind >= 0 && kind < 3 ? m_extensions[kind] : nullptr; }
 
 protected:
-    // Recomputes the texture and sampler slot bases of the stages (and the keep masks) while the
-    // slot layout is on; the particle code's layout fills it in.
-    virtual void rebuildSlotLayout() {}
+    // Recomputes the unused-slot masks while the slot layout is on and the shader has parameter
+    // tables.
+    virtual void rebuildSlotLayout();
     void rebuildSlotLayoutIfOn() {
         if ((m_effectFlags & FLAG_SLOT_LAYOUT) != 0)
             rebuildSlotLayout();
@@ -172,6 +190,10 @@ private:
     const CDX11Texture* m_textures[kFrameworkTextureSlots] = {};
     int32_t m_textureChanges = 0;
     Vector4 m_colour{0.0f, 0.0f, 0.0f, 0.0f};
+    S_SLOT_NAMES m_slotNames;
+    CShaderParamBlock* m_slotAccessories[kSlotAccessoryBlocks] = {};
+    uint32_t m_unusedTextures[kMaskPasses / 32] = {};
+    uint32_t m_unusedParameters[kMaskPasses / 32] = {};
 };
 
 } // namespace vxgl
