@@ -1,9 +1,10 @@
-// Fuzzes the effect mesh records: the first byte is the mesh count (0-3), the second the sub-mesh
-// count (0-3), the rest the records, read into a mesh container on a graphics device. An accepted
-// container holds exactly those counts, every mesh has its declaration and buffers and every
-// sub-mesh names one of its meshes; after release the allocator gets back every block it took.
+// Fuzzes effect mesh files: the input is a whole file, read into a mesh container on a graphics
+// device. An accepted container holds exactly the head's counts, every mesh has its declaration
+// and buffers, and every entry names one of its meshes with an index range and base vertex inside
+// it; after release the allocator gets back every block it took.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -54,26 +55,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         return made;
     }();
-    if (size < 2)
+    if (size < vxgl::kEffectMeshHeadBytes)
         return 0;
-    const uint32_t meshCount = data[0] & 3;
-    const uint32_t subMeshCount = data[1] & 3;
+    uint16_t meshCount, entryCount;
+    std::memcpy(&meshCount, data + 12, 2);
+    std::memcpy(&entryCount, data + 14, 2);
     const size_t before = heap->live();
     vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(data, 2, size - 2);
+    stream.setBuffer(data, 0, size);
     vxgl::CEffectMeshContainer* container =
-        vxgl::CEffectMeshContainer::read(device, &stream, meshCount, subMeshCount, heap);
+        vxgl::CEffectMeshContainer::CreateEffectMeshContainer(device, &stream, heap);
     if (container != nullptr) {
-        if (container->getMeshCount() != meshCount || container->getSubMeshCount() != subMeshCount)
+        if (container->getMeshCount() != meshCount || container->getEntryCount() != entryCount)
             std::abort();
         for (uint32_t i = 0; i < meshCount; ++i) {
-            const vxgl::S_EFFECT_MESH& mesh = container->mesh(i);
-            if (mesh.declaration == nullptr || mesh.vertexBuffer == nullptr || mesh.indexBuffer == nullptr)
+            const vxgl::S_EFFECT_MESH* mesh = container->getMesh(i);
+            if (mesh->declaration == nullptr || mesh->vertexBuffer == nullptr || mesh->indexBuffer == nullptr)
                 std::abort();
         }
-        for (uint32_t i = 0; i < subMeshCount; ++i) {
-            const vxgl::S_EFFECT_MESH* mesh = container->subMesh(i).mesh;
-            if (meshCount == 0 || mesh < &container->mesh(0) || mesh > &container->mesh(meshCount - 1))
+        for (uint32_t i = 0; i < entryCount; ++i) {
+            const vxgl::S_EFFECT_MESH_ENTRY* entry = container->getEntry(i);
+            const vxgl::S_EFFECT_MESH* mesh = entry->mesh;
+            if (meshCount == 0 || mesh < container->getMesh(0) || mesh > container->getMesh(meshCount - 1))
+                std::abort();
+            if (entry->firstIndex + uint64_t(entry->indexCount) > mesh->indexCount ||
+                entry->baseVertex >= mesh->vertexCount)
                 std::abort();
         }
         container->release();

@@ -1,6 +1,7 @@
 // The effect package list of the demo set and its four resident packages: each package a framework
 // container of one effect file (one container holding one particle effect: a camera-facing quad
-// element and the spawner that fills it), the package's shared entry and its mesh set, under
+// element and the spawner that fills it), the package's shared entry and its mesh set (an effect
+// mesh file of one quad), under
 // RES:effect/.
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 #include "ContainerWriter.h"
 #include "DemoTables.h"
 #include "EffectFileWriter.h"
+#include "EffectMeshWriter.h"
 #include "ParticleWriter.h"
 
 namespace demodata {
@@ -66,6 +68,16 @@ std::vector<uint8_t> demoEffectFile(float count) {
     return effectfile::buildEffectFile(file);
 }
 
+// The package's mesh set: one quad mesh and one entry drawing all of it.
+std::vector<uint8_t> demoMeshFile() {
+    effectfile::EffectMeshFile file;
+    file.meshes.push_back(effectfile::makeQuadMesh());
+    file.entries.push_back(effectfile::EffectMeshEntry{0, file.meshes[0].indexCount, {}, 0, 0});
+    std::vector<uint8_t> image;
+    effectfile::writeEffectMeshFile(file, image);
+    return image;
+}
+
 } // namespace
 
 void writeEffectPackages(DemoDataSet& set) {
@@ -79,7 +91,7 @@ void writeEffectPackages(DemoDataSet& set) {
         const std::vector<nerithcontainer::Section> sections = {
             {package.effectName, demoEffectFile(float(package.effect % 8 + 1))},
             {stem + "_shared.g1t", bytesOf("shared " + stem)},
-            {stem + "_mesh.bin", bytesOf("mesh " + stem)},
+            {stem + "_mesh.bin", demoMeshFile()},
         };
         std::vector<uint8_t> image;
         std::string error;

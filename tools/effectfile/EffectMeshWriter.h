@@ -1,6 +1,7 @@
-// Writer of effect mesh records (the mesh and sub-mesh records of effect mesh files): a mesh
-// record is its element count, 8-byte elements, vertex count and stride, index count and format,
-// then the vertex and index bytes; a sub-mesh record is 16 bytes.
+// Writer of effect mesh files ("ME1G", version 0): a 16-byte head (magic, version, a zero word,
+// 16-bit mesh and entry counts), the mesh records, then the entry records. A mesh record is its
+// element count, 8-byte elements, vertex count and stride, index count and format, then the
+// vertex and index bytes; an entry record is 16 bytes.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,7 @@ struct EffectMeshRecord {
     std::vector<uint8_t> indexData;
 };
 
-struct EffectSubMeshRecord {
+struct EffectMeshEntry {
     uint32_t mesh = 0;
     uint32_t indexCount = 0;
     uint16_t carried[2] = {};
@@ -36,9 +37,22 @@ struct EffectSubMeshRecord {
     uint16_t baseVertex = 0;
 };
 
+struct EffectMeshFile {
+    // The head's version word (0 is the only one readers take).
+    uint32_t version = 0;
+    std::vector<EffectMeshRecord> meshes;
+    std::vector<EffectMeshEntry> entries;
+};
+
+void appendMeshHead(std::vector<uint8_t>& out, uint32_t version, uint16_t meshCount, uint16_t entryCount);
 void appendMeshRecord(std::vector<uint8_t>& out, const EffectMeshRecord& mesh);
-void appendSubMeshRecord(std::vector<uint8_t>& out, const EffectSubMeshRecord& subMesh);
+void appendMeshEntry(std::vector<uint8_t>& out, const EffectMeshEntry& entry);
+// The whole file; false (out unchanged) when the file has more than 65,535 meshes or entries.
+bool writeEffectMeshFile(const EffectMeshFile& file, std::vector<uint8_t>& out);
 // A triangle mesh of three float3 positions with the given index format.
 EffectMeshRecord makeTriangleMesh(uint32_t indexFormat);
+// A unit quad in the xy plane: positions (float3) and texture coordinates (float2), six 16-bit
+// indices.
+EffectMeshRecord makeQuadMesh();
 
 } // namespace effectfile

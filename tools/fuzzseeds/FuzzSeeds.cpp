@@ -1118,16 +1118,18 @@ void addParticleSeeds(Corpus& corpus) {
     corpus.add("effect_file_fuzz", prefixed(1, image));
     corpus.add("effect_file_fuzz", prefixed(0, effectfile::buildEffectFile(effectfile::EffectFile{})));
 
-    // Effect mesh records: a mesh count byte, a sub-mesh count byte, then the records.
-    Bytes meshes = {2, 2};
-    effectfile::appendMeshRecord(meshes, effectfile::makeTriangleMesh(1));
-    effectfile::appendMeshRecord(meshes, effectfile::makeTriangleMesh(3));
-    effectfile::appendSubMeshRecord(meshes, effectfile::EffectSubMeshRecord{1, 3, {1, 2}, 0, 0});
-    effectfile::appendSubMeshRecord(meshes, effectfile::EffectSubMeshRecord{0, 3, {}, 0, 0});
-    corpus.add("effect_mesh_fuzz", meshes);
-    Bytes wideMesh = {1, 0};
-    effectfile::appendMeshRecord(wideMesh, effectfile::makeTriangleMesh(2));
-    corpus.add("effect_mesh_fuzz", wideMesh);
+    // Effect mesh files: two meshes with two entries, one 32-bit-index mesh alone, and the
+    // demo data's quad.
+    effectfile::EffectMeshFile meshFile;
+    meshFile.meshes = {effectfile::makeTriangleMesh(1), effectfile::makeTriangleMesh(3)};
+    meshFile.entries = {effectfile::EffectMeshEntry{1, 3, {1, 2}, 0, 0}, effectfile::EffectMeshEntry{0, 2, {}, 1, 2}};
+    for (const effectfile::EffectMeshFile& seed :
+         {meshFile, effectfile::EffectMeshFile{0, {effectfile::makeTriangleMesh(2)}, {}},
+          effectfile::EffectMeshFile{0, {effectfile::makeQuadMesh()}, {effectfile::EffectMeshEntry{0, 6, {}, 0, 0}}}}) {
+        Bytes image;
+        effectfile::writeEffectMeshFile(seed, image);
+        corpus.add("effect_mesh_fuzz", image);
+    }
 
     // A value list with an entry of every payload form: vector, matrix, compound, array, plain.
     Bytes compound(8, 0);

@@ -27,12 +27,12 @@ constexpr int32_t kSceneCopyFormatCode = 1;
 
 struct EffectServiceState {
     vxgl::CEffectSystem* system = nullptr;
-    vxgl::CEffectGroup* groups[kEffectGroupCount] = {};
+    vxgl::CDX11EffectDisplayList* groups[kEffectGroupCount] = {};
     bool taken[kEffectGroupCount] = {};
     vxgl::CDX11Texture* sceneCopy = nullptr;
     vxgl::CDX11Texture* sharedDepth = nullptr;
     vxgl::CVXGLEffectShaderBase* shader = nullptr;
-    vxgl::CEffectGroup* pending = nullptr;
+    vxgl::CDX11EffectDisplayList* pending = nullptr;
     int32_t frameMode = EFFECT_FRAME_ALWAYS_SLOW;
 };
 
@@ -41,13 +41,13 @@ EffectServiceState& effectService() {
     return state;
 }
 
-vxgl::CEffectGroup* effectServiceGroup(int32_t group) {
+vxgl::CDX11EffectDisplayList* effectServiceGroup(int32_t group) {
     return group >= 0 && group < kEffectGroupCount ? effectService().groups[group] : nullptr;
 }
 
 void writeEffectBlendTables(int32_t first, const vxgl::EffectBlendTable& table) {
     for (int32_t i = first; i < first + kEffectGroupCount; ++i) {
-        vxgl::CEffectGroup* group = effectServiceGroup(i);
+        vxgl::CDX11EffectDisplayList* group = effectServiceGroup(i);
         if (group == nullptr)
             continue;
         for (int kind = 0; kind < vxgl::kEffectBlendKinds; ++kind) {
@@ -90,7 +90,7 @@ void stopEffectService() {
         state.pending->release();
         state.pending = nullptr;
     }
-    for (vxgl::CEffectGroup*& group : state.groups) {
+    for (vxgl::CDX11EffectDisplayList*& group : state.groups) {
         if (group == nullptr)
             continue;
         group->releaseEngineData();
@@ -126,7 +126,7 @@ void updateEffectGroup(vxgl::CDX11PassContext& context, int32_t group, uint32_t 
 
 bool beginEffectGroupDraw(int32_t group, const AXCamera* camera, const void* firstRecord, const void* secondRecord) {
     EffectServiceState& state = effectService();
-    vxgl::CEffectGroup* target = effectServiceGroup(group);
+    vxgl::CDX11EffectDisplayList* target = effectServiceGroup(group);
     if (target == nullptr || state.system == nullptr || camera == nullptr)
         return false;
     if (!state.system->prepareGroup(target, camera->getCamera(), firstRecord, secondRecord))
@@ -204,7 +204,7 @@ int32_t gatherEffectGroupData(void* a, void* b, void* c, const void* extra, int3
     if (state.system == nullptr)
         return 0;
     int32_t total = 0;
-    for (vxgl::CEffectGroup* group : state.groups)
+    for (vxgl::CDX11EffectDisplayList* group : state.groups)
         total += state.system->writeGroupData(group, a, b, c, extra, start + total);
     return total;
 }
@@ -253,7 +253,7 @@ vxgl::CEffectSystem* getEffectSystem() {
     return effectService().system;
 }
 
-vxgl::CEffectGroup* getEffectGroup(int32_t group) {
+vxgl::CDX11EffectDisplayList* getEffectGroup(int32_t group) {
     return effectServiceGroup(group);
 }
 

@@ -15,6 +15,7 @@
 #include "vxgl/terrain/Terrain.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectData.h"
+#include "vxgl/effect/EffectMesh.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/MotionData.h"
 #include "vxgl/model/MotionFile.h"
@@ -137,6 +138,18 @@ vxgl::CResource* AXResourceReaders::readEffect(vxgl::IInputStream* stream, void*
     ++g_effectFiles;
     g_effects += data->getEffectCount();
     return data;
+}
+
+vxgl::CResource* AXResourceReaders::readEffectMesh(vxgl::IInputStream* stream, void* device,
+                                                   vxgl::IMemoryAllocator* allocator) {
+    auto* graphics = device != nullptr ? static_cast<vxgl::CDX11GraphicsDevice*>(device) : vxgl::getGraphicsDevice();
+    if (graphics == nullptr || !graphics->isDeviceCreated())
+        return nullptr;
+    vxgl::CEffectMeshContainer* meshes =
+        vxgl::CEffectMeshContainer::CreateEffectMeshContainer(graphics, stream, allocator);
+    if (meshes == nullptr)
+        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource", "effect mesh file refused\n");
+    return meshes;
 }
 
 void countEffectBundle() { ++g_effectBundles; }

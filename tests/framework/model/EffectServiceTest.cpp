@@ -33,8 +33,8 @@ protected:
     testsupport::TestGraphicsDevice m_device;
 };
 
-void expectBlendTable(const vxgl::CEffectGroup& group, const vxgl::EffectBlendTable& table) {
-    vxgl::CEffectGroup& mutableGroup = const_cast<vxgl::CEffectGroup&>(group);
+void expectBlendTable(const vxgl::CDX11EffectDisplayList& group, const vxgl::EffectBlendTable& table) {
+    vxgl::CDX11EffectDisplayList& mutableGroup = const_cast<vxgl::CDX11EffectDisplayList&>(group);
     for (int kind = 0; kind < vxgl::kEffectBlendKinds; ++kind) {
         EXPECT_EQ(mutableGroup.blendTable()[kind][0], table[kind][0]) << kind;
         EXPECT_EQ(mutableGroup.blendTable()[kind][1], table[kind][1]) << kind;
@@ -68,11 +68,11 @@ TEST_F(EffectServiceTest, StartUpMakesSevenGroupsInEightMiBWithTheServiceBlendSe
     EXPECT_EQ(getEffectSystem()->getDesc().option, 1u);
     const uint32_t capacities[] = {8192, 8192, 4096, 4096, 1312, 1312, 1312};
     for (int32_t i = 0; i < kEffectGroupCount; ++i) {
-        vxgl::CEffectGroup* group = getEffectGroup(i);
+        vxgl::CDX11EffectDisplayList* group = getEffectGroup(i);
         ASSERT_NE(group, nullptr);
         EXPECT_EQ(group->getCapacity(), capacities[i]);
         EXPECT_EQ(group->getVertexCapacity(), 4 * capacities[i]);
-        EXPECT_EQ(group->getMode(), 2);
+        EXPECT_EQ(group->getFrameCount(), 2u);
         expectBlendTable(*group, kServiceEffectBlendTable);
         EXPECT_FALSE(getEffectGroupTaken()[i]);
     }

@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../dx11/Dx11TestSupport.h"
+#include "platform/GpuTest.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectCamera.h"
 #include "vxgl/effect/EffectObject.h"
 #include "vxgl/effect/EffectSystem.h"
@@ -40,15 +43,22 @@ struct Fixture {
     ~Fixture() {
         effect->release();
         group->release();
+        device->processReleaseQueue();
+        device->release();
+        vxgl::setGraphicsDevice(nullptr);
     }
     vxgl::CResource data;
     vxgl::CEffectObject* effect = nullptr;
     vxgl::CEffectCamera camera;
-    vxgl::CEffectGroup* group = [] {
-        auto* g = new vxgl::CEffectGroup(0, 16, 64, 0);
-        g->addRef();
-        return g;
+    dx11test::CountingAllocator deviceHeap;
+    vxgl::CDX11GraphicsDevice* device = [this] {
+        platform::gpu::displayControls().noPacing = true;
+        vxgl::CDX11GraphicsDevice* made = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
+        EXPECT_TRUE(made->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        return made;
     }();
+    vxgl::CDX11EffectDisplayList* group =
+        vxgl::CDX11EffectDisplayList::CreateEffectDisplayList(device, 16, 64, 256, 1, &deviceHeap);
     ArenaHeap heap;
 };
 
@@ -188,7 +198,7 @@ TEST(EffectDuplicatorTest, PrimitivesFiledWhileDrawingCarryTheInstance) {
 
     *vxgl::CEffectDuplicator::instanceMatrix(dup->addEffect(f.effect, 1, 1.0f), 0) = placed(3, 0, 0);
     g_filing = dup;
-    f.group->drawHook = [](vxgl::CEffectGroup*, vxgl::CEffectObject*, const vxgl::CEffectCamera&) {
+    f.group->drawHook = [](vxgl::CDX11EffectDisplayList*, vxgl::CEffectObject*, const vxgl::CEffectCamera&) {
         g_filing->registerPrimitive(&g_quad, 2.0f);
         g_filing->registerPrimitive(&g_quad, 3.0f); // no room left: dropped
     };

@@ -1,5 +1,8 @@
 #include "vxgl/effect/DefaultEffectShader.h"
 
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/effect/EffectDisplayList.h"
+
 #include <cstring>
 #include <vector>
 
@@ -61,6 +64,10 @@ void recordFogConstant(CDX11SynergisticGraphicsContext* context, int stage, uint
 bool isCurrentProgram(const CDX11SynergisticGraphicsContext* context, int commandStage, const void* shader) {
     return context->getRecordCache().shaders[commandStage] == uint64_t(reinterpret_cast<uintptr_t>(shader));
 }
+
+// Stencil functions of the entry draw's stencil modes 1 and 2.
+constexpr uint32_t kStencilEqual = 5;
+constexpr uint32_t kStencilAlways = 2;
 
 } // namespace
 
@@ -182,6 +189,69 @@ void CDX11DefaultEffectShader::selectDrawMode(CDX11SynergisticGraphicsContext* c
     if (changed || black != m_fogColorCleared)
         recordFogColor(context, shader == m_modulate ? m_modulateColorHandle : m_screenColorHandle, black);
     m_fogColorCleared = black;
+}
+
+bool CDX11DefaultEffectShader::beginProgram(CEffectRenderer* renderer, uint32_t program, uint32_t) {
+    if (renderer == nullptr || renderer->getContext() == nullptr) {
+        m_entryDraw = EntryDraw::None;
+    } else {
+        selectDrawMode(renderer->getContext(), program);
+    }
+    switch (m_entryDraw) {
+    case EntryDraw::Plain:
+        m_draw = &CDX11DefaultEffectShader::drawPlainEntry;
+        return true;
+    case EntryDraw::Stencil:
+        m_draw = &CDX11DefaultEffectShader::drawStencilEntry;
+        return true;
+    default:
+        m_draw = &CDX11DefaultEffectShader::drawNoEntry;
+        return false;
+    }
+}
+
+void CDX11DefaultEffectShader::endProgram(CEffectRenderer*) {
+    m_draw = &CDX11DefaultEffectShader::drawNoEntry;
+}
+
+void CDX11DefaultEffectShader::drawNoEntry(IEffectShader*, CEffectRenderer*, const S_EFFECT_DRAW_RECORD&) {}
+
+bool CDX11DefaultEffectShader::prepareEntry(CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record) {
+    CDX11SynergisticGraphicsContext* context = renderer != nullptr ? renderer->getContext() : nullptr;
+    if (context == nullptr)
+        return false;
+    const auto* list = reinterpret_cast<const S_EFFECT_TEXTURE_LIST*>(uintptr_t(record.material));
+    const uint32_t index = (record.packed >> 8) & 0xFFF;
+    const CDX11Texture* texture = list != nullptr && index < list->count && list->textures[index] != nullptr
+                                      ? list->textures[index]
+                                      : renderer->getWhiteTexture();
+    if (texture != nullptr)
+        context->setPixelTexture(0, &texture->getData());
+    const S_EFFECT_DISPLAY_FRAME* frame = renderer->getDrawingFrame();
+    const uint32_t state = (record.packed >> 3) & 7;
+    if (frame != nullptr && frame->renderStates != nullptr && state < kEffectBlendKinds)
+        context->setBlendMode(frame->renderStates[state * 2]);
+    return true;
+}
+
+void CDX11DefaultEffectShader::drawPlainEntry(IEffectShader*, CEffectRenderer* renderer,
+                                              const S_EFFECT_DRAW_RECORD& record) {
+    if (!prepareEntry(renderer, record))
+        return;
+    renderer->getContext()->drawPrimitive(record.packed & 7, record.start, record.packed >> 20);
+}
+
+void CDX11DefaultEffectShader::drawStencilEntry(IEffectShader* self, CEffectRenderer* renderer,
+                                                const S_EFFECT_DRAW_RECORD& record) {
+    if (!prepareEntry(renderer, record))
+        return;
+    auto* shader = static_cast<CDX11DefaultEffectShader*>(self);
+    CDX11SynergisticGraphicsContext* context = renderer->getContext();
+    const uint32_t stencilMode = (record.packed >> 6) & 3;
+    context->setRenderState25(stencilMode != 0);
+    if (stencilMode != 0)
+        context->setRenderState26(stencilMode == 1 ? kStencilEqual : kStencilAlways, shader->m_stencilReference, 0xFF);
+    context->drawPrimitive(record.packed & 7, record.start, record.packed >> 20);
 }
 
 void CDX11DefaultEffectShader::endEffectShader(CDX11SynergisticGraphicsContext* context) {

@@ -135,7 +135,7 @@ void CEffectDuplicator::registerPrimitive(const S_EFFECT_PRIMITIVE_BASE* primiti
     m_recordCursor += kRecordBytes;
 }
 
-uint32_t CEffectDuplicator::drawDuplicates(CEffectGroup* target, void* drawData, const CEffectCamera& camera) {
+uint32_t CEffectDuplicator::drawDuplicates(CDX11EffectDisplayList* target, void* drawData, const CEffectCamera& camera) {
     if (m_arena == nullptr || target == nullptr)
         return 0;
     const Matrix4& viewProjection = camera.getEffectViewProjection();

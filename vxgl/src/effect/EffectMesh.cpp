@@ -1,13 +1,16 @@
-// Effect mesh and sub-mesh records and the container that holds them.
+// Effect mesh files: mesh and entry records and the container that holds them.
 #include "vxgl/effect/EffectMesh.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/effect/Effect.h"
 #include "vxgl/file/Stream.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 
@@ -133,6 +136,8 @@ bool readEffectMeshRecord(S_EFFECT_MESH* mesh, CDX11GraphicsDevice* device, IInp
     mesh->vertexStride = counts.vertexStride;
     mesh->vertexOffset = 0;
     mesh->indexOffset = 0;
+    mesh->vertexCount = counts.vertexCount;
+    mesh->indexCount = counts.indexCount;
     return true;
 }
 
@@ -144,53 +149,94 @@ void releaseEffectMesh(S_EFFECT_MESH* mesh) {
     releaseRef(mesh->indexBuffer);
 }
 
-bool readEffectSubMeshRecord(S_EFFECT_SUB_MESH* subMesh, const CEffectMeshContainer& container, IInputStream* stream) {
-    uint8_t record[kEffectSubMeshRecordBytes];
-    if (subMesh == nullptr || stream == nullptr || stream->read(record, 0, sizeof(record)) != sizeof(record))
+bool readEffectMeshEntry(S_EFFECT_MESH_ENTRY* entry, const S_EFFECT_MESH* meshes, uint32_t meshCount,
+                         IInputStream* stream) {
+    uint8_t record[kEffectMeshEntryBytes];
+    if (entry == nullptr || stream == nullptr || stream->read(record, 0, sizeof(record)) != sizeof(record))
         return false;
     uint32_t meshNumber;
     std::memcpy(&meshNumber, record, 4);
-    if (meshNumber >= container.getMeshCount())
+    if (meshes == nullptr || meshNumber >= meshCount)
         return false;
-    subMesh->mesh = &container.m_meshes[meshNumber];
-    std::memcpy(&subMesh->indexCount, record + 4, 4);
-    std::memcpy(subMesh->carried, record + 8, 4);
-    std::memcpy(&subMesh->firstIndex, record + 12, 2);
-    std::memcpy(&subMesh->baseVertex, record + 14, 2);
+    const S_EFFECT_MESH& mesh = meshes[meshNumber];
+    S_EFFECT_MESH_ENTRY read;
+    read.mesh = &mesh;
+    std::memcpy(&read.indexCount, record + 4, 4);
+    std::memcpy(read.carried, record + 8, 4);
+    std::memcpy(&read.firstIndex, record + 12, 2);
+    std::memcpy(&read.baseVertex, record + 14, 2);
+    // The draw reads indices first .. first + count of the mesh and vertices from the base on.
+    if (read.indexCount > kEffectMeshMaxEntryIndices ||
+        uint64_t(read.firstIndex) + read.indexCount > mesh.indexCount || read.baseVertex >= mesh.vertexCount)
+        return false;
+    *entry = read;
     return true;
 }
 
-CEffectMeshContainer* CEffectMeshContainer::read(CDX11GraphicsDevice* device, IInputStream* stream,
-                                                 uint32_t meshCount, uint32_t subMeshCount, IMemoryAllocator* allocator,
-                                                 ICreateEffectMeshContainerCallBack* callback) {
-    auto* container = new CEffectMeshContainer;
+CEffectMeshContainer* CEffectMeshContainer::CreateEffectMeshContainer(CDX11GraphicsDevice* device,
+                                                                      IInputStream* stream,
+                                                                      IMemoryAllocator* allocator,
+                                                                      ICreateEffectMeshContainerCallBack* callback) {
+    if (allocator == nullptr && getSystem() != nullptr)
+        allocator = getSystem()->getAllocator();
+    if (stream == nullptr || allocator == nullptr)
+        return nullptr;
+    uint8_t head[kEffectMeshHeadBytes];
+    if (stream->read(head, 0, sizeof(head)) != sizeof(head))
+        return nullptr;
+    uint32_t magic, version;
+    uint16_t meshCount, entryCount;
+    std::memcpy(&magic, head, 4);
+    std::memcpy(&version, head + 4, 4);
+    std::memcpy(&meshCount, head + 12, 2);
+    std::memcpy(&entryCount, head + 14, 2);
+    if (magic != kEffectMeshMagic || version != kEffectMeshVersion)
+        return nullptr;
+
+    // One block: the object, the mesh table, and from the next 16-byte boundary the entry table.
+    const uint64_t meshesAt = (sizeof(CEffectMeshContainer) + 15) & ~uint64_t(15);
+    const uint64_t entriesAt = (meshesAt + uint64_t(meshCount) * sizeof(S_EFFECT_MESH) + 15) & ~uint64_t(15);
+    const uint64_t total = entriesAt + uint64_t(entryCount) * sizeof(S_EFFECT_MESH_ENTRY);
+    S_ALLOC_TAG tag;
+    tag.category = kEffectAllocCategory;
+    auto* block = static_cast<uint8_t*>(allocator->allocateAlignedZero(total, 16, tag));
+    if (block == nullptr)
+        return nullptr;
+    auto* meshes = reinterpret_cast<S_EFFECT_MESH*>(block + meshesAt);
+    auto* entries = reinterpret_cast<S_EFFECT_MESH_ENTRY*>(block + entriesAt);
+    for (uint32_t i = 0; i < meshCount; ++i)
+        new (meshes + i) S_EFFECT_MESH;
+    for (uint32_t j = 0; j < entryCount; ++j)
+        new (entries + j) S_EFFECT_MESH_ENTRY;
+    auto* container = new (block) CEffectMeshContainer(allocator, meshes, entries);
     container->addRef();
-    // Grown record by record: the counts come from the file.
+
     for (uint32_t i = 0; i < meshCount; ++i) {
-        S_EFFECT_MESH mesh;
-        if (!readEffectMeshRecord(&mesh, device, stream, allocator, callback)) {
+        if (!readEffectMeshRecord(&meshes[i], device, stream, allocator, callback)) {
             container->release();
             return nullptr;
         }
-        container->m_meshes.push_back(mesh);
+        container->m_meshCount = i + 1;
     }
-    // Sub-meshes point into the mesh array, which no longer grows.
-    for (uint32_t i = 0; i < subMeshCount; ++i) {
-        S_EFFECT_SUB_MESH subMesh;
-        if (!readEffectSubMeshRecord(&subMesh, *container, stream)) {
+    for (uint32_t j = 0; j < entryCount; ++j) {
+        if (!readEffectMeshEntry(&entries[j], meshes, meshCount, stream)) {
             container->release();
             return nullptr;
         }
-        container->m_subMeshes.push_back(subMesh);
+        container->m_entryCount = j + 1;
     }
     return container;
 }
 
 CEffectMeshContainer::~CEffectMeshContainer() {
-    for (S_EFFECT_MESH& mesh : m_meshes)
-        releaseEffectMesh(&mesh);
+    for (uint32_t i = 0; i < m_meshCount; ++i)
+        releaseEffectMesh(&m_meshes[i]);
 }
 
-void CEffectMeshContainer::destroySelf() { delete this; }
+void CEffectMeshContainer::destroySelf() {
+    IMemoryAllocator* allocator = m_allocator;
+    this->~CEffectMeshContainer();
+    allocator->free(this);
+}
 
 } // namespace vxgl

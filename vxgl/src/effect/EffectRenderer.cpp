@@ -134,6 +134,7 @@ bool CEffectRenderer::drawFrame(S_EFFECT_DISPLAY_FRAME* frame, IEffectShader* sh
     const uint32_t cullMode = cache.cullMode;
 
     m_userData = userData;
+    m_frame = frame;
     if (drawing->begin(this, camera != nullptr ? camera : frame->camera, frame->parameters, lightSet, user,
                        frame->hasValue ? frame->value : 0)) {
         if (drawBack) {
@@ -149,6 +150,7 @@ bool CEffectRenderer::drawFrame(S_EFFECT_DISPLAY_FRAME* frame, IEffectShader* sh
         drawing->end(this);
     }
     m_userData = nullptr;
+    m_frame = nullptr;
     // Records nothing when stream 0 is already empty.
     m_context->setVertexStream(0, nullptr, 0, 0);
 

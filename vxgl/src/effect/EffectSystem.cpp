@@ -2,7 +2,6 @@
 #include "vxgl/effect/EffectSystem.h"
 
 #include <atomic>
-#include <bit>
 #include <string>
 
 #include "vxgl/effect/EffectCamera.h"
@@ -18,43 +17,9 @@ std::atomic<bool> g_refuseEffectSystem{false};
 // Live effect systems: the last one to go releases the effect collision system.
 std::atomic<int32_t> g_liveEffectSystems{0};
 
-const EffectBlendTable kEngineDefaultBlend = {
-    {0x554400, 0x551100}, {0x114400, 0x111100}, {0x111100, 0x111100}, {0x114422, 0x111122},
-    {0x111122, 0x111122}, {0x1100, 0x1100},     {0x1100, 0x1100},
-};
-
 } // namespace
 
-void CEffectGroup::registerEffectPrimitive(const S_EFFECT_PRIMITIVE_BASE* primitive, float sortDepth, void*) {
-    if (primitive != nullptr)
-        m_primitives.push_back(S_EFFECT_PRIMITIVE_ITEM{primitive, std::bit_cast<uint32_t>(sortDepth)});
-}
-
-S_EFFECT_BATCH_TARGET& CEffectGroup::batchTarget() {
-    if (m_target.entries.records == nullptr && m_capacity > 0) {
-        m_vertexMemory.resize(uint64_t(m_vertexCapacity) * sizeof(S_EFFECT_VERTEX));
-        m_entries.resize(m_capacity);
-        m_target.vertexMemory = m_vertexMemory.data();
-        m_target.vertexBytes = uint32_t(m_vertexMemory.size());
-        m_target.entries.records = m_entries.data();
-        m_target.entries.capacity = m_capacity;
-        m_target.camera = &m_cameraBlock;
-    }
-    return m_target;
-}
-
-void CEffectGroup::buildBatches() {
-    S_EFFECT_BATCH_TARGET& target = batchTarget();
-    m_builder.build(m_primitives.data(), uint32_t(m_primitives.size()), target, m_capacity);
-}
-
-void CEffectGroup::drawEffectObject(CEffectObject* effect, void* drawData, const CEffectCamera& camera) {
-    drawnObjects.push_back(DrawnObject{effect, drawData, camera.getEffectViewProjection()});
-    if (drawHook != nullptr)
-        drawHook(this, effect, camera);
-}
-
-CEffectSystem* CEffectSystem::create(CDX11GraphicsDevice*, const S_EFFECT_SYSTEM_DESC& desc, IMemoryAllocator*) {
+CEffectSystem* CEffectSystem::create(CDX11GraphicsDevice* device, const S_EFFECT_SYSTEM_DESC& desc, IMemoryAllocator*) {
     if (g_refuseEffectSystem.exchange(false)) {
         standInLog().add("effectSystem.create refused");
         return nullptr;
@@ -63,7 +28,7 @@ CEffectSystem* CEffectSystem::create(CDX11GraphicsDevice*, const S_EFFECT_SYSTEM
                      ")");
     g_liveEffectSystems.fetch_add(1);
     installRotationPeers();
-    return new CEffectSystem(desc);
+    return new CEffectSystem(device, desc);
 }
 
 void CEffectSystem::refuseNextCreate() {
@@ -77,14 +42,15 @@ void CEffectSystem::destroy() {
         CEffectCollisionSystem::shutdown();
 }
 
-CEffectGroup* CEffectSystem::createGroup(uint32_t first, uint32_t capacity, uint32_t vertexCapacity, int32_t mode,
-                                         IMemoryAllocator*) {
-    auto* group = new CEffectGroup(first, capacity, vertexCapacity == 0 ? 4 * capacity : vertexCapacity, mode);
-    group->addRef();
-    return group;
+CDX11EffectDisplayList* CEffectSystem::createGroup(uint32_t buckets, uint32_t capacity, uint32_t vertexCapacity,
+                                                   int32_t frames, IMemoryAllocator* allocator) {
+    if (frames <= 0)
+        return nullptr;
+    return CDX11EffectDisplayList::CreateEffectDisplayList(
+        m_device, buckets, capacity, vertexCapacity == 0 ? 4 * capacity : vertexCapacity, uint32_t(frames), allocator);
 }
 
-void CEffectSystem::updateGroup(CEffectGroup* group, IEffectShader* shader, uint32_t value) {
+void CEffectSystem::updateGroup(CDX11EffectDisplayList* group, IEffectShader* shader, uint32_t value) {
     if (group == nullptr)
         return;
     ++group->updates;
@@ -92,24 +58,24 @@ void CEffectSystem::updateGroup(CEffectGroup* group, IEffectShader* shader, uint
     group->lastUpdateValue = value;
 }
 
-bool CEffectSystem::prepareGroup(CEffectGroup* group, const CCamera&, const void*, const void*) {
+bool CEffectSystem::prepareGroup(CDX11EffectDisplayList* group, const CCamera&, const void*, const void*) {
     if (group == nullptr)
         return false;
     group->drawn.clear();
     return group->drawable;
 }
 
-void CEffectSystem::drawEffect(CEffectGroup* group, CEffectObject* effect) {
+void CEffectSystem::drawEffect(CDX11EffectDisplayList* group, CEffectObject* effect) {
     if (group != nullptr)
         group->drawn.push_back(effect);
 }
 
-void CEffectSystem::submitGroup(CEffectGroup* group) {
+void CEffectSystem::submitGroup(CDX11EffectDisplayList* group) {
     if (group != nullptr)
         ++group->submits;
 }
 
-int32_t CEffectSystem::writeGroupData(CEffectGroup* group, void*, void*, void*, const void*, int32_t offset) {
+int32_t CEffectSystem::writeGroupData(CDX11EffectDisplayList* group, void*, void*, void*, const void*, int32_t offset) {
     if (group == nullptr)
         return 0;
     standInLog().add("effectGroup.writeData(" + std::to_string(offset) + ")");
@@ -117,7 +83,7 @@ int32_t CEffectSystem::writeGroupData(CEffectGroup* group, void*, void*, void*, 
 }
 
 const EffectBlendTable& CEffectSystem::defaultBlendTable() {
-    return kEngineDefaultBlend;
+    return effectDefaultBlendTable();
 }
 
 } // namespace vxgl

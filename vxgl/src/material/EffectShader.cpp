@@ -1,5 +1,19 @@
-// The effect shader's parameter record.
+// The effect shader: its parameter record, begin's own terms, the light arrays and the draw
+// routines of its programs.
 #include "vxgl/material/EffectShader.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cmath>
+#include <cstring>
+
+#include "vxgl/dx11/RenderTargetSet.h"
+#include "vxgl/dx11/Surface.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/effect/EffectDisplayList.h"
+#include "vxgl/effect/EffectRenderer.h"
+#include "vxgl/effect/EffectVertexWriter.h"
 
 namespace vxgl {
 
@@ -20,10 +34,482 @@ const S_PARAM_ROW_DESC kEffectRows[CVXGLEffectShader::kRowCount] = {
 };
 const S_PARAM_SET_DESC kEffect = {nullptr, 0, CVXGLEffectShader::kRowCount, kEffectRows};
 
+using ProgramSet = std::bitset<128>;
+
+ProgramSet programSet(std::initializer_list<std::pair<uint32_t, uint32_t>> ranges) {
+    ProgramSet set;
+    for (const auto& [first, last] : ranges)
+        for (uint32_t p = first; p <= last; ++p)
+            set.set(p);
+    return set;
+}
+
+const ProgramSet& depthSet() {
+    static const ProgramSet set = programSet({{17, 28}, {35, 42}, {44, 45}, {48, 51}, {54, 57}, {80, 83}, {86, 87},
+                                              {91, 95}, {97, 97}});
+    return set;
+}
+
+const ProgramSet& sceneSet() {
+    static const ProgramSet set = programSet({{29, 32}, {34, 45}, {76, 79}, {88, 97}});
+    return set;
+}
+
+const ProgramSet& copySet() {
+    static const ProgramSet set = programSet({{29, 31}, {33, 45}, {76, 79}, {88, 97}});
+    return set;
+}
+
+bool inSet(const ProgramSet& set, uint32_t program) {
+    return program < set.size() && set.test(program);
+}
+
+constexpr uint32_t kAlphaComparison = 6;
+constexpr uint32_t kSceneBlend = 0x554400;
+constexpr uint32_t kSecondPassBlend = 0x114400;
+// The stencil forms' function and operation.
+constexpr uint32_t kStencilEqual = 5;
+constexpr uint32_t kStencilAlways = 2;
+constexpr uint32_t kStencilReplace = 2;
+
+// Four floats from a light record's words first .. first + 3.
+Vector4 recordWords(const uint8_t* record, uint32_t first) {
+    float words[4];
+    std::memcpy(words, record + 4 * first, sizeof(words));
+    return Vector4(words[0], words[1], words[2], words[3]);
+}
+
 } // namespace
 
 const S_PARAM_SET_DESC* CVXGLEffectShader::getParameterDescription() {
     return &kEffect;
+}
+
+Vector4 effectDepthDecoding(int32_t format, float nearPlane, float farPlane, bool reversed, const float* depthRange) {
+    float n = nearPlane, f = farPlane;
+    if (reversed)
+        std::swap(n, f);
+    const float F = 1.0f / f;
+    float G = 1.0f / n;
+    float H = F - G;
+    float D = f - n;
+    if (depthRange != nullptr) {
+        const float z0 = depthRange[0], z1 = depthRange[1];
+        D = D / (z1 - z0);
+        H = H / (z1 - z0);
+        G = G * (z0 * D * F + 1.0f);
+    }
+    switch (format) {
+    case 3:
+    case 4:
+        return Vector4(H, 0.0f, 0.0f, G);
+    case 5:
+    case 6:
+        return Vector4(D * 255.0f / 256.0f, D * 255.0f / 65536.0f, D * 256.0f / 16777216.0f, F);
+    case 7:
+    case 8:
+        return Vector4(D, 0.0f, 0.0f, F);
+    case 1:
+    case 2:
+        return Vector4(H * 255.0f / 256.0f, H * 255.0f / 65536.0f, H * 256.0f / 16777216.0f, G);
+    default:
+        return Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+float effectZBias(int32_t decodingMode, float nearPlane, float farPlane) {
+    return decodingMode != 0 ? farPlane / (farPlane - nearPlane) : (nearPlane + farPlane) / (farPlane - nearPlane);
+}
+
+Vector4 effectTexturePort(const S_EFFECT_PORT& p) {
+    const float w = p.viewport[0], h = p.viewport[1], x = p.viewport[2], y = p.viewport[3];
+    const float m = (0.5f * h + y) / p.targetHeight;
+    const float o = -0.5f * h / p.targetHeight;
+    const float t = 0.5f * w;
+    const float v = (x + t) / p.targetWidth;
+    const float sw = p.size[0], sh = p.size[1];
+    return Vector4(sw / p.textureWidth * (p.whole ? 0.5f : t / p.targetWidth),
+                   (p.offset[0] + sw * (p.whole ? 0.5f : v)) / p.textureWidth,
+                   sh / p.textureHeight * (p.whole ? -0.5f : o),
+                   (p.offset[1] + sh * (p.whole ? 0.5f : m)) / p.textureHeight);
+}
+
+bool isEffectDepthProgram(uint32_t program) {
+    return inSet(depthSet(), program);
+}
+
+bool isEffectSceneProgram(uint32_t program) {
+    return inSet(sceneSet(), program);
+}
+
+bool effectProgramCopiesScene(uint32_t program) {
+    return inSet(copySet(), program);
+}
+
+S_EFFECT_DRAW_ROUTINE effectDrawRoutine(uint32_t program) {
+    S_EFFECT_DRAW_ROUTINE r;
+    auto plain = [&](uint8_t textures, uint8_t layout, bool alpha) {
+        r.word = EFFECT_DRAW_PLAIN;
+        r.textures = textures;
+        r.layout = layout;
+        r.alphaTest = alpha;
+    };
+    auto indexed = [&](uint8_t textures, uint8_t layout, bool alpha) {
+        r.word = EFFECT_DRAW_INDEXED;
+        r.textures = textures;
+        r.layout = layout;
+        r.alphaTest = alpha;
+    };
+    const uint32_t p = program;
+    if (p <= 8 || (p >= 17 && p <= 28) || p == 32 || (p >= 46 && p <= 51)) {
+        plain(0, EFFECT_LAYOUT_FIRST, true);
+        r.stencilForm = true;
+    } else if (p == 9 || p == 10) {
+        plain(EFFECT_TEXTURE_SECOND, EFFECT_LAYOUT_FIRST, true);
+    } else if (p >= 11 && p <= 16) {
+        plain(EFFECT_TEXTURE_SECOND, EFFECT_LAYOUT_SECOND, true);
+    } else if (p == 29 || p == 30 || p == 35 || p == 36 || p == 38 || p == 39) {
+        plain(0, EFFECT_LAYOUT_NONE, false);
+    } else if (p == 31 || p == 34 || p == 37 || (p >= 40 && p <= 42)) {
+        plain(EFFECT_TEXTURE_SECOND, EFFECT_LAYOUT_NONE, false);
+    } else if (p == 33) {
+        plain(0, EFFECT_LAYOUT_NONE, false);
+        r.twoPasses = true;
+    } else if (p >= 43 && p <= 45) {
+        plain(EFFECT_TEXTURE_EXTRA, EFFECT_LAYOUT_NONE, false);
+    } else if (p >= 52 && p <= 57) {
+        plain(EFFECT_TEXTURE_SECOND | EFFECT_TEXTURE_THIRD, EFFECT_LAYOUT_FIRST, true);
+    } else if ((p >= 58 && p <= 61) || p == 63 || p == 64 || (p >= 80 && p <= 83)) {
+        indexed(0, EFFECT_LAYOUT_FIRST, true);
+    } else if (p >= 65 && p <= 71) {
+        indexed(0, EFFECT_LAYOUT_SECOND, true);
+    } else if (p >= 72 && p <= 75) {
+        indexed(EFFECT_TEXTURE_SECOND, EFFECT_LAYOUT_SECOND, true);
+    } else if ((p >= 76 && p <= 79) || p == 89 || p == 91 || p == 92 || p == 94) {
+        indexed(0, EFFECT_LAYOUT_NONE, false);
+    } else if (p >= 84 && p <= 87) {
+        indexed(EFFECT_TEXTURE_SECOND | EFFECT_TEXTURE_THIRD, EFFECT_LAYOUT_FIRST, true);
+    } else if (p == 88 || p == 90 || p == 93 || p == 95) {
+        indexed(EFFECT_TEXTURE_SECOND, EFFECT_LAYOUT_NONE, false);
+    } else if (p == 96 || p == 97) {
+        indexed(EFFECT_TEXTURE_EXTRA, EFFECT_LAYOUT_NONE, false);
+    }
+    return r;
+}
+
+void packEffectLights(const S_EFFECT_LIGHT_SET* lights, const S_EFFECT_LIGHT_CAPACITY& capacity,
+                      const Vector4& defaultColour, S_EFFECT_LIGHT_ARRAYS* out) {
+    for (std::vector<Vector4>& array : out->arrays)
+        array.clear();
+    const Vector4 zero(0.0f, 0.0f, 0.0f, 0.0f);
+    const Vector4 up(0.0f, 1.0f, 0.0f, 0.0f);
+    const Vector4 unit(1.0f, 0.0f, 0.0f, 0.0f);
+    // The records of a kind, limited to the shader's capacity and to what the set holds.
+    const uint8_t* blocks[4] = {};
+    uint32_t counts[4] = {};
+    const uint32_t capacities[4] = {capacity.directional, capacity.point, capacity.spot, capacity.fourth};
+    if (lights != nullptr) {
+        for (int kind = 0; kind < 4; ++kind) {
+            blocks[kind] = lightSetBlock(*lights, kind);
+            counts[kind] = blocks[kind] != nullptr ? std::min({lightSetCount(lights->counts, kind),
+                                                               lightSetCount(lights->content, kind), capacities[kind]})
+                                                   : 0;
+        }
+        const uint8_t* ambient = lightSetAmbientRecord(*lights);
+        out->arrays[0].push_back((lights->counts & kLightSetAmbient) != 0 && ambient != nullptr ? recordWords(ambient, 0)
+                                                                                                 : zero);
+    } else {
+        out->arrays[0].push_back(zero);
+    }
+    static constexpr uint32_t kRecordBytes[4] = {32, 64, 96, 48};
+    // One kind's words [first, first + 3] into an array, capacity entries, unfilled ones default.
+    auto fill = [&](int array, int kind, uint32_t first, const Vector4& fallback) {
+        for (uint32_t i = 0; i < capacities[kind]; ++i)
+            out->arrays[array].push_back(i < counts[kind] ? recordWords(blocks[kind] + i * kRecordBytes[kind], first)
+                                                          : fallback);
+    };
+    fill(3, 0, 0, up);
+    fill(3, 2, 4, up);
+    fill(3, 3, 0, up);
+    fill(4, 1, 0, defaultColour);
+    fill(4, 2, 0, defaultColour);
+    fill(5, 0, 4, zero);
+    fill(5, 1, 4, zero);
+    fill(5, 2, 8, zero);
+    fill(5, 3, 4, zero);
+    fill(6, 1, 8, zero);
+    fill(6, 2, 12, zero);
+    fill(6, 3, 8, zero);
+    fill(7, 1, 12, unit);
+    fill(7, 2, 16, unit);
+    fill(8, 2, 20, zero);
+    // Scalars: one per directional, point and spot light (1.0 when absent) from the extension
+    // blocks' word after each record, four to a vector.
+    std::vector<float> scalars;
+    static constexpr uint32_t kExtensionBytes[3] = {36, 68, 100};
+    for (int kind = 0; kind < 3; ++kind) {
+        const uint8_t* extension = lights != nullptr ? lightSetExtensionBlock(*lights, kind) : nullptr;
+        for (uint32_t i = 0; i < capacities[kind]; ++i) {
+            float value = 1.0f;
+            if (extension != nullptr && i < counts[kind])
+                std::memcpy(&value, extension + i * kExtensionBytes[kind] + kRecordBytes[kind], 4);
+            scalars.push_back(value);
+        }
+    }
+    for (size_t i = 0; i < scalars.size(); i += 4) {
+        float four[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        for (size_t k = 0; k < 4 && i + k < scalars.size(); ++k)
+            four[k] = scalars[i + k];
+        out->arrays[9].push_back(Vector4(four[0], four[1], four[2], four[3]));
+    }
+    out->dirty = 8 | 16 | 32 | 64 | 128 | 256 | 512;
+}
+
+// ---- the shader ----
+
+CVXGLEffectShader::CVXGLEffectShader() {
+    m_draw = &CVXGLEffectShader::drawNothing;
+}
+
+CVXGLEffectShader::~CVXGLEffectShader() {
+    if (m_second != nullptr)
+        m_second->release();
+}
+
+void CVXGLEffectShader::setSecondTexture(CDX11Texture* texture, int32_t kind, const int32_t* rect, bool whole) {
+    replaceReference(m_second, texture);
+    m_secondKind = kind;
+    m_secondWhole = whole;
+    if (rect != nullptr) {
+        std::memcpy(m_secondRect, rect, sizeof(m_secondRect));
+    } else {
+        m_secondRect[0] = m_secondRect[1] = 0;
+        m_secondRect[2] = texture != nullptr ? texture->getWidth() : 1;
+        m_secondRect[3] = texture != nullptr ? texture->getHeight() : 1;
+    }
+}
+
+bool CVXGLEffectShader::begin(CEffectRenderer* renderer, const S_CAMERA* camera, const S_FOG_RECORD* parameters,
+                              const S_EFFECT_LIGHT_SET* lightSet, void* user, uint32_t value) {
+    CDX11SynergisticGraphicsContext* context = renderer != nullptr ? renderer->getContext() : nullptr;
+    if (context != nullptr) {
+        context->setAlphaTestFunc(kAlphaComparison, 0);
+        context->setAlphaTestEnable(false);
+    }
+    m_sceneCopies = 0;
+    m_sceneCopied = false;
+    if (!CVXGLEffectShaderBase::begin(renderer, camera, parameters, lightSet, user, value))
+        return false;
+    if (camera != nullptr) {
+        const bool reversed = (camera->flags & S_CAMERA::kReversedDepth) != 0;
+        m_depthDecoding = getDepthTexture() != nullptr
+                              ? effectDepthDecoding(getDepthKind(), camera->nearPlane, camera->farPlane, reversed)
+                              : Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+        m_zBias = effectZBias(getDepthMode(), camera->nearPlane, camera->farPlane);
+        m_zReverse = reversed;
+    }
+    if (context != nullptr) {
+        const S_VIEWPORT viewport = context->getViewport();
+        const CDX11Surface* target = context->getRenderTarget(0);
+        S_EFFECT_PORT port;
+        port.targetWidth = target != nullptr ? float(target->getWidth()) : float(viewport.width);
+        port.targetHeight = target != nullptr ? float(target->getHeight()) : float(viewport.height);
+        port.viewport[0] = float(viewport.width);
+        port.viewport[1] = float(viewport.height);
+        port.viewport[2] = float(viewport.x);
+        port.viewport[3] = float(viewport.y);
+        if (CDX11Texture* depth = getDepthTexture()) {
+            port.textureWidth = depth->getWidth();
+            port.textureHeight = depth->getHeight();
+            port.offset[0] = float(getDepthOrigin()[0]);
+            port.offset[1] = float(getDepthOrigin()[1]);
+            port.size[0] = float(getDepthSize()[0]);
+            port.size[1] = float(getDepthSize()[1]);
+            port.whole = (getEffectFlags() & FLAG_WHOLE_DEPTH) != 0;
+            m_depthPort = effectTexturePort(port);
+        }
+        if (m_second != nullptr) {
+            port.textureWidth = m_second->getWidth();
+            port.textureHeight = m_second->getHeight();
+            port.offset[0] = float(m_secondRect[0]);
+            port.offset[1] = float(m_secondRect[1]);
+            port.size[0] = float(m_secondRect[2] - m_secondRect[0]);
+            port.size[1] = float(m_secondRect[3] - m_secondRect[1]);
+            port.whole = m_secondWhole;
+            m_scenePort = effectTexturePort(port);
+        }
+    }
+    packEffectLights(lightSet, m_lightCapacity, Vector4(1.0f, 1.0f, 1.0f, 1.0f), &m_lights);
+    return true;
+}
+
+bool CVXGLEffectShader::beginProgram(CEffectRenderer* renderer, uint32_t program, uint32_t) {
+    m_program = program;
+    m_routine = selectProgramPass(program) ? effectDrawRoutine(program) : S_EFFECT_DRAW_ROUTINE{};
+    if (m_routine.word == EFFECT_DRAW_NONE) {
+        m_draw = &CVXGLEffectShader::drawNothing;
+        return false;
+    }
+    CDX11SynergisticGraphicsContext* context = renderer != nullptr ? renderer->getContext() : nullptr;
+    if (effectProgramCopiesScene(program)) {
+        if (m_second != nullptr) {
+            const bool copy = m_sceneCopyMode == SCENE_COPY_ALWAYS ||
+                              ((m_sceneCopyMode == SCENE_COPY_BATCH || m_sceneCopyMode == SCENE_COPY_ONCE) &&
+                               !m_sceneCopied);
+            if (copy) {
+                copyScene(renderer);
+                m_sceneCopied = true;
+                ++m_sceneCopies;
+            }
+        }
+        if (context != nullptr) {
+            context->setBlendMode(kSceneBlend);
+            if (program <= 45) {
+                context->setRenderState12(0);
+                context->setAlphaTestEnable(false);
+            }
+        }
+    }
+    m_draw = m_routine.word == EFFECT_DRAW_PLAIN ? &CVXGLEffectShader::drawPlain : &CVXGLEffectShader::drawIndexed;
+    return true;
+}
+
+void CVXGLEffectShader::endProgram(CEffectRenderer* renderer) {
+    CDX11SynergisticGraphicsContext* context = renderer != nullptr ? renderer->getContext() : nullptr;
+    if (m_stencilMode != 0 && context != nullptr) {
+        context->setRenderState25(false);
+        context->setRenderState27(0, 0, 0);
+    }
+    m_lastStream = 0;
+    m_draw = &CVXGLEffectShader::drawNothing;
+}
+
+void CVXGLEffectShader::copyScene(CEffectRenderer* renderer) {
+    CDX11SynergisticGraphicsContext* context = renderer != nullptr ? renderer->getContext() : nullptr;
+    if (context == nullptr || m_second == nullptr)
+        return;
+    const S_VIEWPORT viewport = context->getViewport();
+    const S_SURFACE_RECT source{viewport.x, viewport.y, viewport.x + viewport.width, viewport.y + viewport.height};
+    const S_SURFACE_RECT destination{m_secondRect[0], m_secondRect[1], m_secondRect[2], m_secondRect[3]};
+    context->copyRenderTarget(0, &source, m_second->getSurface(0), &destination);
+}
+
+void CVXGLEffectShader::drawNothing(IEffectShader*, CEffectRenderer*, const S_EFFECT_DRAW_RECORD&) {}
+
+void CVXGLEffectShader::bindRecordTextures(CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record,
+                                           uint32_t textureIndex) {
+    CDX11SynergisticGraphicsContext* context = renderer->getContext();
+    const auto* list = reinterpret_cast<const S_EFFECT_TEXTURE_LIST*>(uintptr_t(record.material));
+    // A missing list or an index past it takes the renderer's white texture.
+    auto pick = [&](uint32_t index) -> const CDX11Texture* {
+        if (list != nullptr && index < list->count && list->textures[index] != nullptr)
+            return list->textures[index];
+        return renderer->getWhiteTexture();
+    };
+    auto bind = [&](uint32_t slot, const CDX11Texture* texture) {
+        bindTexture(int32_t(slot), texture);
+        if (context != nullptr && texture != nullptr)
+            context->setPixelTexture(slot, &texture->getData());
+    };
+    bind(0, pick(textureIndex));
+    if ((m_routine.textures & EFFECT_TEXTURE_SECOND) != 0)
+        bind(1, pick(textureIndex + 1));
+    if ((m_routine.textures & EFFECT_TEXTURE_THIRD) != 0)
+        bind(2, pick(textureIndex + 2));
+    if ((m_routine.textures & EFFECT_TEXTURE_EXTRA) != 0)
+        bind(3, pick(textureIndex + 1));
+}
+
+void CVXGLEffectShader::applyAlphaTest(CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record) {
+    CDX11SynergisticGraphicsContext* context = renderer->getContext();
+    if (context == nullptr)
+        return;
+    if (m_routine.alphaTest) {
+        context->setAlphaTestFunc(kAlphaComparison, record.alphaReference);
+        context->setAlphaTestEnable(record.alphaReference != 0);
+    } else {
+        context->setAlphaTestEnable(false);
+    }
+}
+
+void CVXGLEffectShader::drawPlainOnce(CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record, bool stencil) {
+    CDX11SynergisticGraphicsContext* context = renderer->getContext();
+    if (context == nullptr)
+        return;
+    const uint32_t operand = record.packed & 7;
+    const uint32_t count = record.packed >> 20;
+    const uint32_t stencilMode = (record.packed >> 6) & 3;
+    if (!stencil || stencilMode == 0) {
+        if (stencil)
+            context->setRenderState25(false);
+        context->drawPrimitive(operand, record.start, count);
+        return;
+    }
+    context->setRenderState25(true);
+    if (stencilMode == 1) {
+        context->setRenderState26(kStencilEqual, m_stencilReference, m_stencilMask);
+        context->setRenderState27(0, 0, kStencilReplace);
+        context->drawPrimitive(operand, record.start, count);
+        return;
+    }
+    // Mode 2: two draws per pair of vertices, the depth state toggled between them.
+    context->setRenderState26(kStencilAlways, m_stencilReference, m_stencilMask);
+    for (uint32_t v = 0; v + 1 < count; v += 2) {
+        context->setDepthTestEnable(false);
+        context->drawPrimitive(operand, record.start + v, 2);
+        context->setDepthTestEnable(true);
+        context->drawPrimitive(operand, record.start + v, 2);
+    }
+}
+
+void CVXGLEffectShader::drawPlain(IEffectShader* self, CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record) {
+    auto* shader = static_cast<CVXGLEffectShader*>(self);
+    if (renderer == nullptr)
+        return;
+    shader->bindRecordTextures(renderer, record, (record.packed >> 8) & 0xFFF);
+    shader->applyAlphaTest(renderer, record);
+    CDX11SynergisticGraphicsContext* context = renderer->getContext();
+    if (context == nullptr)
+        return;
+    if (record.packed < 0x100000) {
+        // No vertex count: the record's buffer view holds the draw's arguments.
+        const auto* arguments = reinterpret_cast<const CDX11Buffer*>(uintptr_t(record.extra));
+        if (arguments != nullptr)
+            context->drawInstancedIndirect(record.packed & 7, arguments, 0);
+        return;
+    }
+    if (shader->m_routine.twoPasses) {
+        shader->selectProgramPass(32);
+        context->setBlendMode(kSceneBlend);
+        shader->drawPlainOnce(renderer, record, false);
+        shader->selectProgramPass(33);
+        context->setBlendMode(kSecondPassBlend);
+        shader->drawPlainOnce(renderer, record, false);
+        return;
+    }
+    shader->drawPlainOnce(renderer, record, shader->m_routine.stencilForm && shader->m_stencilMode != 0);
+}
+
+void CVXGLEffectShader::drawIndexed(IEffectShader* self, CEffectRenderer* renderer,
+                                    const S_EFFECT_DRAW_RECORD& record) {
+    auto* shader = static_cast<CVXGLEffectShader*>(self);
+    if (renderer == nullptr)
+        return;
+    shader->bindRecordTextures(renderer, record, (record.packed >> 6) & 0xFFF);
+    shader->applyAlphaTest(renderer, record);
+    CDX11SynergisticGraphicsContext* context = renderer->getContext();
+    if (context == nullptr)
+        return;
+    // The index-stream word: count in the low half, start in the high half.
+    const uint32_t count = uint32_t(record.extra & 0xFFFF);
+    const uint32_t start = uint32_t(record.extra >> 32);
+    const uint32_t mode = (record.packed >> 4) & 3;
+    if (mode == 2) {
+        context->drawIndexedPrimitive(3, start, count);
+        context->drawIndexedPrimitive(2, start, count);
+    } else {
+        context->drawIndexedPrimitive(mode == 0 ? 1 : 2, start, count);
+    }
 }
 
 } // namespace vxgl

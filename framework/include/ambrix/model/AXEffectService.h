@@ -75,7 +75,7 @@ int32_t getEffectFrameMode();
 
 vxgl::CEffectSystem* getEffectSystem();
 // Null outside 0 .. 6 or before start-up.
-vxgl::CEffectGroup* getEffectGroup(int32_t group);
+vxgl::CDX11EffectDisplayList* getEffectGroup(int32_t group);
 // The claim bytes the game's effect manager marks.
 bool* getEffectGroupTaken();
 vxgl::CDX11Texture* getEffectSceneCopy();

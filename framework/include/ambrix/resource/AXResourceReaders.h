@@ -60,10 +60,11 @@ public:
     // One effect file as effect data (null, logged, for a file the reader refuses). Counted in
     // getEffectReadCounts.
     virtual vxgl::CResource* readEffect(vxgl::IInputStream* stream, void* device, vxgl::IMemoryAllocator* allocator);
+    // An effect mesh file as an effect mesh container on the graphics device given by pointer
+    // (device 0 when null); null, logged, without a created device or for a file the reader
+    // refuses.
     virtual vxgl::CResource* readEffectMesh(vxgl::IInputStream* stream, void* device,
-                                            vxgl::IMemoryAllocator* allocator) {
-        return nullptr;
-    }
+                                            vxgl::IMemoryAllocator* allocator);
     // A texture created on the graphics device given by pointer (an effect set's texture).
     virtual vxgl::CResource* readTextureOnDevice(vxgl::IInputStream* stream, void* device, uint8_t a, uint8_t b);
     // A post effect loaded by the post-effect system given by pointer; null (the reason logged)

@@ -4,9 +4,15 @@
 // blended towards the fog colour.
 //
 // begin records what the vertex side needs (alpha state, the vertex program and its constants,
-// the modulate program with the fog colour); selectDrawMode switches the pixel program per draw
-// mode; end resets the stencil state a stencilled begin left. Everything goes through the
-// context's cached setters, so state the context already has is not recorded again.
+// the modulate program with the fog colour); selectDrawMode (the renderer's beginProgram) switches
+// the pixel program per draw mode and chooses the entry draw; end resets the stencil state a
+// stencilled begin left. Everything goes through the context's cached setters, so state the
+// context already has is not recorded again.
+//
+// The entry draw binds the entry's texture from its effect object's texture list (the renderer's
+// white texture when there is no list or the index lies past it), sets the blend word of the
+// entry's state number from the display list's render-state block and draws the entry's
+// vertices; the stencil variant draws with the entry's stencil mode and the begin's reference.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +54,9 @@ public:
     bool begin(CEffectRenderer* renderer, const S_CAMERA* camera, const S_FOG_RECORD* parameters,
                const S_EFFECT_LIGHT_SET* lightSet, void* user, uint32_t value) override;
     void end(CEffectRenderer* renderer, void* data = nullptr, uint32_t value = 0) override;
+    // The program number is the draw mode; false when the mode draws nothing.
+    bool beginProgram(CEffectRenderer* renderer, uint32_t program, uint32_t strideHint) override;
+    void endProgram(CEffectRenderer* renderer) override;
 
     CDX11HLVertexShader* getVertexShader() const { return m_vertex; }
     CDX11HLPixelShader* getModulateShader() const { return m_modulate; }
@@ -61,6 +70,12 @@ public:
     bool getFog1() const { return m_fog1; }
 
 private:
+    static void drawNoEntry(IEffectShader* shader, CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record);
+    static void drawPlainEntry(IEffectShader* shader, CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record);
+    static void drawStencilEntry(IEffectShader* shader, CEffectRenderer* renderer,
+                                 const S_EFFECT_DRAW_RECORD& record);
+    // Binds the entry's texture and blend word; false without a context.
+    static bool prepareEntry(CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record);
     void recordVertexConstants(CDX11SynergisticGraphicsContext* context) const;
     void recordFogColor(CDX11SynergisticGraphicsContext* context, uint32_t handle, bool black) const;
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "vxgl/effect/EffectBatch.h"
+#include "vxgl/effect/EffectEngine.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
@@ -21,16 +22,8 @@
 namespace vxgl {
 
 class CEffectCamera;
-class CEffectGroup;
+class CDX11EffectDisplayList;
 class CEffectObject;
-
-// What effects file their primitives with while they draw.
-class IEffectEngine {
-public:
-    virtual ~IEffectEngine() = default;
-    virtual void registerPrimitive(const S_EFFECT_PRIMITIVE_BASE* primitive, float sortDepth) = 0;
-    virtual void idle() {}
-};
 
 class CEffectDuplicatorBase : public CResource {
 public:
@@ -99,7 +92,7 @@ public:
                                         uint32_t visibleItems);
 
     // The display list that receives the wrapped primitives, and its user data.
-    void setEngine(CEffectGroup* engine, void* userData) {
+    void setEngine(CDX11EffectDisplayList* engine, void* userData) {
         m_engine = engine;
         m_engineUserData = userData;
     }
@@ -107,13 +100,13 @@ public:
     // the engine; dropped when no record fits or no engine is set.
     void registerPrimitive(const S_EFFECT_PRIMITIVE_BASE* primitive, float sortDepth) override;
     // Culls, sorts and draws every instance into the target; answers the instances drawn.
-    uint32_t drawDuplicates(CEffectGroup* target, void* drawData, const CEffectCamera& camera);
+    uint32_t drawDuplicates(CDX11EffectDisplayList* target, void* drawData, const CEffectCamera& camera);
 
 private:
     CEffectDuplicator(IMemoryAllocator* allocator, uint8_t* arena, uint64_t arenaBytes)
         : CEffectDuplicatorBase(allocator, arena, arenaBytes) {}
 
-    CEffectGroup* m_engine = nullptr;
+    CDX11EffectDisplayList* m_engine = nullptr;
     void* m_engineUserData = nullptr;
 };
 

@@ -1,12 +1,14 @@
-// Effect mesh records: the small meshes mesh particles are drawn with, one 64-byte instance record
-// per particle. A mesh record carries its vertex layout, vertex and index counts and the data
+// Effect mesh files ("ME1G", version 0): the small meshes that mesh effects and mesh particles are
+// drawn with, one 64-byte instance record per drawn copy. The 16-byte head (magic, version, a word
+// not read, 16-bit mesh and entry counts) is followed by the mesh records and then the 16-byte
+// entry records. A mesh record carries its vertex layout, vertex and index counts and the data
 // itself; it becomes a vertex declaration (five fixed instance elements on stream 1, then the
 // mesh's own elements on stream 0) with a vertex and an index buffer, made through a creation
-// callback the caller may replace. A sub-mesh record names its mesh and an index range.
+// callback the caller may replace. An entry names its mesh and the index range one draw covers.
 //
-// Mesh files are outside data: element counts, mesh numbers and byte sizes are checked before use,
-// and vertex and index data are read in pieces, so a size the stream cannot back is refused
-// without reserving it.
+// Mesh files are outside data: element counts, mesh numbers, index ranges and byte sizes are
+// checked before use, and vertex and index data are read in pieces, so a size the stream cannot
+// back is refused without reserving it.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +28,13 @@ struct S_VERTEX_ELEMENT;
 
 inline constexpr uint32_t kEffectMeshMaxElements = 11;
 inline constexpr uint32_t kEffectMeshInstanceElements = 5;
-inline constexpr uint32_t kEffectSubMeshRecordBytes = 16;
+inline constexpr uint32_t kEffectMeshEntryBytes = 16;
+inline constexpr uint32_t kEffectMeshHeadBytes = 16;
+// "ME1G" read as a little-endian word.
+inline constexpr uint32_t kEffectMeshMagic = 0x4731454D;
+inline constexpr uint32_t kEffectMeshVersion = 0;
+// The draw command carries an entry's index count in 16 bits.
+inline constexpr uint32_t kEffectMeshMaxEntryIndices = 65535;
 // The instance record's layout on stream 1.
 extern const S_VERTEX_ELEMENT kEffectMeshInstanceLayout[kEffectMeshInstanceElements];
 
@@ -47,9 +55,12 @@ struct S_EFFECT_MESH {
     uint32_t vertexStride = 0;
     uint32_t vertexOffset = 0;
     uint32_t indexOffset = 0;
+    // As the record gave them; entries are checked against them.
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
 };
 
-struct S_EFFECT_SUB_MESH {
+struct S_EFFECT_MESH_ENTRY {
     const S_EFFECT_MESH* mesh = nullptr;
     uint32_t indexCount = 0;
     // Carried along; the draw does not read them.
@@ -79,31 +90,41 @@ bool readEffectMeshRecord(S_EFFECT_MESH* mesh, CDX11GraphicsDevice* device, IInp
                           IMemoryAllocator* allocator, ICreateEffectMeshContainerCallBack* callback);
 void releaseEffectMesh(S_EFFECT_MESH* mesh);
 
-// The meshes and sub-meshes of one effect mesh file.
-class CEffectMeshContainer : public CResource {
+// The meshes and entries of one effect mesh file. Thread-safe: its count changes under the engine
+// system lock, so effect objects on different threads may share it.
+class CEffectMeshContainer : public CSafeResource {
 public:
-    // Reads meshCount mesh records, then subMeshCount sub-mesh records (the file header is read
-    // by the caller). Null when any record fails; the meshes read so far are released.
-    static CEffectMeshContainer* read(CDX11GraphicsDevice* device, IInputStream* stream, uint32_t meshCount,
-                                      uint32_t subMeshCount, IMemoryAllocator* allocator,
-                                      ICreateEffectMeshContainerCallBack* callback = nullptr);
+    // Reads a whole mesh file. Null for a null stream or allocator (null: the engine system's), a
+    // short or foreign head, a version other than 0 (before anything is allocated), or any record
+    // that fails; everything made so far is released. The answer holds one reference.
+    static CEffectMeshContainer* CreateEffectMeshContainer(CDX11GraphicsDevice* device, IInputStream* stream,
+                                                           IMemoryAllocator* allocator,
+                                                           ICreateEffectMeshContainerCallBack* callback = nullptr);
     void destroySelf() override;
 
-    uint32_t getMeshCount() const { return uint32_t(m_meshes.size()); }
-    uint32_t getSubMeshCount() const { return uint32_t(m_subMeshes.size()); }
-    const S_EFFECT_MESH& mesh(uint32_t i) const { return m_meshes[i]; }
-    const S_EFFECT_SUB_MESH& subMesh(uint32_t i) const { return m_subMeshes[i]; }
+    uint32_t getMeshCount() const { return m_meshCount; }
+    uint32_t getEntryCount() const { return m_entryCount; }
+    // Null past the count.
+    const S_EFFECT_MESH* getMesh(uint32_t i) const { return i < m_meshCount ? &m_meshes[i] : nullptr; }
+    const S_EFFECT_MESH_ENTRY* getEntry(uint32_t i) const { return i < m_entryCount ? &m_entries[i] : nullptr; }
+    const S_EFFECT_MESH_ENTRY* getEntries() const { return m_entries; }
 
 private:
-    friend bool readEffectSubMeshRecord(S_EFFECT_SUB_MESH*, const CEffectMeshContainer&, IInputStream*);
-    CEffectMeshContainer() = default;
+    CEffectMeshContainer(IMemoryAllocator* allocator, S_EFFECT_MESH* meshes, S_EFFECT_MESH_ENTRY* entries)
+        : m_allocator(allocator), m_meshes(meshes), m_entries(entries) {}
     ~CEffectMeshContainer() override;
 
-    std::vector<S_EFFECT_MESH> m_meshes;
-    std::vector<S_EFFECT_SUB_MESH> m_subMeshes;
+    // Loaded so far: the destructor releases exactly the complete meshes.
+    uint32_t m_meshCount = 0;
+    uint32_t m_entryCount = 0;
+    IMemoryAllocator* m_allocator;
+    S_EFFECT_MESH* m_meshes;
+    S_EFFECT_MESH_ENTRY* m_entries;
 };
 
-// False on a short read or a mesh number not below the container's mesh count.
-bool readEffectSubMeshRecord(S_EFFECT_SUB_MESH* subMesh, const CEffectMeshContainer& container, IInputStream* stream);
+// False on a short read, a mesh number not below meshCount, an index count above 65,535, or an
+// index range or base vertex outside the mesh (the draw would read past its buffers).
+bool readEffectMeshEntry(S_EFFECT_MESH_ENTRY* entry, const S_EFFECT_MESH* meshes, uint32_t meshCount,
+                         IInputStream* stream);
 
 } // namespace vxgl

@@ -38,6 +38,8 @@ struct S_EFFECT_DISPLAY_FRAME {
     // The frame's own camera (used when the caller gives none) and the shader parameter block.
     const S_CAMERA* camera = nullptr;
     const S_FOG_RECORD* parameters = nullptr;
+    // The list's render-state block: per record mode (0 to 6) the blend words of the two groups.
+    const uint32_t* renderStates = nullptr;
 };
 
 // Which back records drawFrame draws.
@@ -80,8 +82,9 @@ public:
     CDX11SynergisticGraphicsContext* getContext() const { return m_context; }
     CDX11Texture* getWhiteTexture() const { return m_white; }
     const CDX11VertexDeclaration* getDeclaration(int32_t n) const { return n == 0 || n == 1 ? m_declarations[n] : nullptr; }
-    // The user data of the draw in progress (null between draws).
+    // The user data and the frame of the draw in progress (null between draws).
     void* getUserData() const { return m_userData; }
+    const S_EFFECT_DISPLAY_FRAME* getDrawingFrame() const { return m_frame; }
 
 private:
     void drawBackRecords(S_EFFECT_DISPLAY_FRAME& frame, IEffectShader& shader, int32_t backFilter);
@@ -95,6 +98,7 @@ private:
     CDX11Texture* m_white = nullptr;
     CDX11VertexDeclaration* m_declarations[2] = {};
     void* m_userData = nullptr;
+    const S_EFFECT_DISPLAY_FRAME* m_frame = nullptr;
     IEffectShader* m_defaultShader = nullptr;
 };
 

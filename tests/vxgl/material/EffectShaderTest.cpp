@@ -1,0 +1,308 @@
+// The effect shader: depth decoding, the texture viewports, the program sets and draw routines,
+// scene copies per mode, the white texture for missing packet textures, the stencil forms (read
+// back through the disassembler) and the packing of lights into the light arrays.
+#include "../dx11/RecorderTestSupport.h"
+#include "../shader/ShaderTestSupport.h"
+
+#include "vxgl/dx11/DisplayList.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/effect/EffectDisplayList.h"
+#include "vxgl/effect/EffectRenderer.h"
+#include "vxgl/material/EffectShader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines commands(const uint32_t* from, const uint32_t* to) {
+    std::istringstream text(vxgl::disassembleDisplayList(from, to));
+    Lines lines;
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line.substr(0, line.find(' ')));
+    return lines;
+}
+
+void expectVector(const Vector4& v, float x, float y, float z, float w) {
+    EXPECT_FLOAT_EQ(v[0], x);
+    EXPECT_FLOAT_EQ(v[1], y);
+    EXPECT_FLOAT_EQ(v[2], z);
+    EXPECT_FLOAT_EQ(v[3], w);
+}
+
+TEST(EffectShaderTerms, DepthDecodingByFormat) {
+    // n = 1, f = 100: F = 0.01, G = 1, H = -0.99, D = 99.
+    for (int32_t format : {0, 9, -1, 12})
+        expectVector(vxgl::effectDepthDecoding(format, 1.0f, 100.0f, false), 0, 0, 0, 0);
+    expectVector(vxgl::effectDepthDecoding(3, 1.0f, 100.0f, false), -0.99f, 0, 0, 1.0f);
+    expectVector(vxgl::effectDepthDecoding(4, 1.0f, 100.0f, false), -0.99f, 0, 0, 1.0f);
+    expectVector(vxgl::effectDepthDecoding(7, 1.0f, 100.0f, false), 99.0f, 0, 0, 0.01f);
+    expectVector(vxgl::effectDepthDecoding(5, 1.0f, 100.0f, false), 99.0f * 255 / 256, 99.0f * 255 / 65536,
+                 99.0f * 256 / 16777216, 0.01f);
+    expectVector(vxgl::effectDepthDecoding(1, 1.0f, 100.0f, false), -0.99f * 255 / 256, -0.99f * 255 / 65536,
+                 -0.99f * 256 / 16777216, 1.0f);
+    // Reversed depth exchanges near and far.
+    expectVector(vxgl::effectDepthDecoding(7, 1.0f, 100.0f, true), -99.0f, 0, 0, 1.0f);
+    // A depth range [0.25, 0.75] doubles D and H and moves G by z0 x D x F.
+    const float range[2] = {0.25f, 0.75f};
+    expectVector(vxgl::effectDepthDecoding(3, 1.0f, 100.0f, false, range), -1.98f, 0, 0, 1.0f + 0.25f * 198.0f * 0.01f);
+    EXPECT_FLOAT_EQ(vxgl::effectZBias(2, 1.0f, 101.0f), 1.01f);
+    EXPECT_FLOAT_EQ(vxgl::effectZBias(0, 1.0f, 101.0f), 1.02f);
+}
+
+TEST(EffectShaderTerms, TexturePortMapsTheViewportOntoTheTexture) {
+    vxgl::S_EFFECT_PORT port;
+    port.targetWidth = 200;
+    port.targetHeight = 100;
+    const float viewport[4] = {100, 50, 100, 0};
+    std::memcpy(port.viewport, viewport, sizeof(viewport));
+    port.textureWidth = 400;
+    port.textureHeight = 200;
+    port.offset[0] = 40;
+    port.offset[1] = 20;
+    port.size[0] = 200;
+    port.size[1] = 100;
+    // m = 0.25, o = -0.25, t = 50, v = 0.75.
+    expectVector(vxgl::effectTexturePort(port), 0.5f * 0.25f, (40 + 200 * 0.75f) / 400, 0.5f * -0.25f,
+                 (20 + 100 * 0.25f) / 200);
+    port.whole = true;
+    expectVector(vxgl::effectTexturePort(port), 0.5f * 0.5f, (40 + 100.0f) / 400, 0.5f * -0.5f, (20 + 50.0f) / 200);
+}
+
+TEST(EffectShaderTerms, ProgramSetsAndRoutines) {
+    struct Case {
+        uint32_t program;
+        vxgl::EffectDrawWord word;
+        uint8_t textures;
+        bool depth;
+        bool scene;
+        bool copies;
+    };
+    const Case cases[] = {
+        {0, vxgl::EFFECT_DRAW_PLAIN, 0, false, false, false},
+        {17, vxgl::EFFECT_DRAW_PLAIN, 0, true, false, false},
+        {32, vxgl::EFFECT_DRAW_PLAIN, 0, false, true, false},
+        {33, vxgl::EFFECT_DRAW_PLAIN, 0, false, false, true},
+        {44, vxgl::EFFECT_DRAW_PLAIN, vxgl::EFFECT_TEXTURE_EXTRA, true, true, true},
+        {53, vxgl::EFFECT_DRAW_PLAIN, vxgl::EFFECT_TEXTURE_SECOND | vxgl::EFFECT_TEXTURE_THIRD, false, false, false},
+        {62, vxgl::EFFECT_DRAW_NONE, 0, false, false, false},
+        {72, vxgl::EFFECT_DRAW_INDEXED, vxgl::EFFECT_TEXTURE_SECOND, false, false, false},
+        {88, vxgl::EFFECT_DRAW_INDEXED, vxgl::EFFECT_TEXTURE_SECOND, false, true, true},
+        {97, vxgl::EFFECT_DRAW_INDEXED, vxgl::EFFECT_TEXTURE_EXTRA, true, true, true},
+        {98, vxgl::EFFECT_DRAW_NONE, 0, false, false, false},
+        {200, vxgl::EFFECT_DRAW_NONE, 0, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const vxgl::S_EFFECT_DRAW_ROUTINE routine = vxgl::effectDrawRoutine(c.program);
+        EXPECT_EQ(routine.word, c.word);
+        EXPECT_EQ(routine.textures, c.textures);
+        EXPECT_EQ(vxgl::isEffectDepthProgram(c.program), c.depth);
+        EXPECT_EQ(vxgl::isEffectSceneProgram(c.program), c.scene);
+        EXPECT_EQ(vxgl::effectProgramCopiesScene(c.program), c.copies);
+    }
+    EXPECT_TRUE(vxgl::effectDrawRoutine(33).twoPasses);
+    EXPECT_TRUE(vxgl::effectDrawRoutine(5).stencilForm);
+    EXPECT_FALSE(vxgl::effectDrawRoutine(9).stencilForm);
+}
+
+TEST(EffectShaderTerms, LightsPackIntoTheArraysWithDefaults) {
+    // One directional light (words 0-7 = 1..8), one point light (words 0-15 = 11..26) and the
+    // ambient record; capacity two of each kind.
+    std::vector<float> records;
+    for (int i = 0; i < 8; ++i)
+        records.push_back(float(1 + i));
+    for (int i = 0; i < 16; ++i)
+        records.push_back(float(11 + i));
+    for (float a : {0.1f, 0.2f, 0.3f, 0.4f})
+        records.push_back(a);
+    vxgl::S_EFFECT_LIGHT_SET set;
+    set.records = reinterpret_cast<const uint8_t*>(records.data());
+    set.content = 1u | (1u << 4) | vxgl::kLightSetAmbient;
+    set.counts = set.content;
+    const vxgl::S_EFFECT_LIGHT_CAPACITY capacity{2, 2, 2, 2};
+    vxgl::S_EFFECT_LIGHT_ARRAYS arrays;
+    vxgl::packEffectLights(&set, capacity, Vector4(0.5f, 0.5f, 0.5f, 1.0f), &arrays);
+    expectVector(arrays.arrays[0][0], 0.1f, 0.2f, 0.3f, 0.4f);
+    // Array 3: directional words 0-3 then its default, spot and fourth-kind defaults.
+    ASSERT_EQ(arrays.arrays[3].size(), 6u);
+    expectVector(arrays.arrays[3][0], 1, 2, 3, 4);
+    expectVector(arrays.arrays[3][1], 0, 1, 0, 0);
+    expectVector(arrays.arrays[3][5], 0, 1, 0, 0);
+    // Array 4: point colour words, then the default colour.
+    ASSERT_EQ(arrays.arrays[4].size(), 4u);
+    expectVector(arrays.arrays[4][0], 11, 12, 13, 14);
+    expectVector(arrays.arrays[4][1], 0.5f, 0.5f, 0.5f, 1.0f);
+    // Array 5: directional words 4-7, point words 4-7.
+    ASSERT_EQ(arrays.arrays[5].size(), 8u);
+    expectVector(arrays.arrays[5][0], 5, 6, 7, 8);
+    expectVector(arrays.arrays[5][2], 15, 16, 17, 18);
+    // Array 7: point words 12-15, then (1, 0, 0, 0).
+    expectVector(arrays.arrays[7][0], 23, 24, 25, 26);
+    expectVector(arrays.arrays[7][1], 1, 0, 0, 0);
+    ASSERT_EQ(arrays.arrays[8].size(), 2u);
+    // Six scalars (two per kind), all 1.0 without extension blocks: two vectors.
+    ASSERT_EQ(arrays.arrays[9].size(), 2u);
+    expectVector(arrays.arrays[9][1], 1, 1, 1, 1);
+    EXPECT_EQ(arrays.dirty, 8u | 16u | 32u | 64u | 128u | 256u | 512u);
+
+    // A count word asking for more lights than the set holds packs only those present.
+    set.counts = 3u | (1u << 4) | vxgl::kLightSetAmbient;
+    vxgl::packEffectLights(&set, capacity, Vector4(0.5f, 0.5f, 0.5f, 1.0f), &arrays);
+    expectVector(arrays.arrays[3][1], 0, 1, 0, 0);
+}
+
+// An effect shader whose every program has a pass, counting its scene copies.
+class TestEffectShader : public vxgl::CVXGLEffectShader {
+public:
+    uint32_t copies = 0;
+
+protected:
+    bool selectProgramPass(uint32_t program) override { return program != 70; }
+    void copyScene(vxgl::CEffectRenderer* renderer) override {
+        ++copies;
+        CVXGLEffectShader::copyScene(renderer);
+    }
+};
+
+class EffectShaderTest : public dx11test::RecorderFixture {
+protected:
+    void SetUp() override {
+        RecorderFixture::SetUp();
+        ASSERT_TRUE(startRecorder());
+        // Draws are recorded only with programs and a stream bound.
+        bindDrawables();
+        m_graphics = std::make_unique<shadertest::ScopedGraphicsDevice>(&m_allocator);
+        ASSERT_NE(m_graphics->get(), nullptr);
+        m_renderer = std::make_unique<vxgl::CEffectRenderer>();
+        ASSERT_TRUE(m_renderer->createResources(m_recorder));
+    }
+    void TearDown() override {
+        m_shader.setSecondTexture(nullptr, 0, nullptr, true);
+        m_renderer->releaseResources();
+        m_renderer.reset();
+        m_graphics.reset();
+        RecorderFixture::TearDown();
+    }
+    Lines draw(uint32_t program, const vxgl::S_EFFECT_DRAW_RECORD& record) {
+        const uint32_t* from = static_cast<const uint32_t*>(m_recorder->getCursor());
+        m_shader.beginProgram(m_renderer.get(), program, 32);
+        m_shader.drawRecord(m_renderer.get(), record);
+        m_shader.endProgram(m_renderer.get());
+        return commands(from, static_cast<const uint32_t*>(m_recorder->getCursor()));
+    }
+    static vxgl::S_EFFECT_DRAW_RECORD plainRecord(uint32_t texture, uint32_t count, uint32_t stencil = 0) {
+        vxgl::S_EFFECT_DRAW_RECORD record{};
+        record.packed = 4 | (stencil << 6) | (texture << 8) | (count << 20);
+        return record;
+    }
+    // A command with or without its high operand ("DRAW" matches "DRAW(0x4)", not "DRAW_INDEXED").
+    static bool named(const std::string& line, const std::string& name) {
+        return line == name || line.rfind(name + "(", 0) == 0;
+    }
+    static bool contains(const Lines& lines, const std::string& name) { return countOf(lines, name) != 0; }
+    static size_t countOf(const Lines& lines, const std::string& name) {
+        return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return named(l, name); }));
+    }
+
+    std::unique_ptr<shadertest::ScopedGraphicsDevice> m_graphics;
+    std::unique_ptr<vxgl::CEffectRenderer> m_renderer;
+    TestEffectShader m_shader;
+};
+
+TEST_F(EffectShaderTest, ProgramsWithoutARoutineDrawNothing) {
+    for (uint32_t program : {62u, 98u, 70u}) {
+        SCOPED_TRACE(program);
+        const Lines lines = draw(program, plainRecord(0, 4));
+        EXPECT_FALSE(contains(lines, "DRAW")) << "program 70 has no pass in this shader";
+        EXPECT_FALSE(contains(lines, "DRAW_INDEXED"));
+    }
+    EXPECT_TRUE(contains(draw(0, plainRecord(0, 4)), "DRAW"));
+}
+
+TEST_F(EffectShaderTest, ScenesAreCopiedAsTheModeAllows) {
+    vxgl::CDX11Texture* second = m_graphics->get()->createRenderTarget(16, 16, 1, 1, 0, 0);
+    ASSERT_NE(second, nullptr);
+    struct Case {
+        int32_t mode;
+        bool texture;
+        uint32_t copies;
+    };
+    for (const Case& c : {Case{1, true, 1}, Case{3, true, 2}, Case{0, true, 0}, Case{2, true, 1}, Case{3, false, 0}}) {
+        SCOPED_TRACE(c.mode);
+        m_shader.setSecondTexture(c.texture ? second : nullptr, 0, nullptr, true);
+        m_shader.setSceneCopyMode(c.mode);
+        m_shader.allowSceneCopy();
+        m_shader.copies = 0;
+        // Two packets of program 88 in one batch.
+        draw(88, vxgl::S_EFFECT_DRAW_RECORD{});
+        draw(88, vxgl::S_EFFECT_DRAW_RECORD{});
+        EXPECT_EQ(m_shader.copies, c.copies);
+    }
+    // Mode 2 copies again once allowed.
+    m_shader.setSecondTexture(second, 0, nullptr, true);
+    m_shader.copies = 0;
+    m_shader.allowSceneCopy();
+    draw(88, vxgl::S_EFFECT_DRAW_RECORD{});
+    m_shader.allowSceneCopy();
+    draw(88, vxgl::S_EFFECT_DRAW_RECORD{});
+    EXPECT_EQ(m_shader.copies, 2u);
+    second->release();
+}
+
+TEST_F(EffectShaderTest, MissingPacketTexturesUseTheWhiteTexture) {
+    vxgl::CDX11Texture* own = m_graphics->get()->createTexture(4, 4, 1, 1, 0);
+    ASSERT_NE(own, nullptr);
+    vxgl::CDX11Texture* const textures[1] = {own};
+    const vxgl::S_EFFECT_TEXTURE_LIST list{1, textures};
+    struct Case {
+        bool withList;
+        uint32_t index;
+        bool white;
+    };
+    for (const Case& c : {Case{true, 0, false}, Case{true, 1, true}, Case{true, 4095, true}, Case{false, 0, true}}) {
+        SCOPED_TRACE(c.index);
+        vxgl::S_EFFECT_DRAW_RECORD record = plainRecord(c.index, 4);
+        record.material = c.withList ? uint64_t(reinterpret_cast<uintptr_t>(&list)) : 0;
+        draw(0, record);
+        EXPECT_EQ(m_shader.getTexture(0), c.white ? static_cast<const vxgl::CDX11Texture*>(m_renderer->getWhiteTexture())
+                                                  : static_cast<const vxgl::CDX11Texture*>(own));
+    }
+    // The second texture of programs 9 and 10 is the next index: past the list, white.
+    draw(9, [&] {
+        vxgl::S_EFFECT_DRAW_RECORD record = plainRecord(0, 4);
+        record.material = uint64_t(reinterpret_cast<uintptr_t>(&list));
+        return record;
+    }());
+    EXPECT_EQ(m_shader.getTexture(0), own);
+    EXPECT_EQ(m_shader.getTexture(1), m_renderer->getWhiteTexture());
+    own->release();
+}
+
+TEST_F(EffectShaderTest, StencilFormsOfTheFirstRoutine) {
+    m_shader.setStencilMode(1, 0x10, 0xF0);
+    // Record stencil mode 0: stencil off and one draw; 1: stencil on, one draw; 2: two draws per
+    // pair of vertices.
+    const Lines off = draw(0, plainRecord(0, 4, 0));
+    EXPECT_EQ(countOf(off, "DRAW"), 1u);
+    const Lines one = draw(0, plainRecord(0, 4, 1));
+    EXPECT_EQ(countOf(one, "DRAW"), 1u);
+    const Lines two = draw(0, plainRecord(0, 4, 2));
+    EXPECT_EQ(countOf(two, "DRAW"), 4u);
+    // Without a batch stencil mode, the record's stencil bits are ignored.
+    m_shader.setStencilMode(0, 0, 0);
+    EXPECT_EQ(countOf(draw(0, plainRecord(0, 4, 2)), "DRAW"), 1u);
+    // Routines without a stencil form draw once.
+    m_shader.setStencilMode(1, 0x10, 0xF0);
+    EXPECT_EQ(countOf(draw(9, plainRecord(0, 4, 2)), "DRAW"), 1u);
+}
+
+} // namespace
