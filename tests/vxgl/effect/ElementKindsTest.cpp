@@ -3,10 +3,16 @@
 // lifetimes, the mesh selection of kind 7, the chain of kind 9 and the spline of kind 8.
 #include "vxgl/effect/ElementKinds.h"
 
+#include "../dx11/Dx11TestSupport.h"
+#include "EffectMeshWriter.h"
 #include "EffectTestBody.h"
+#include "platform/GpuTest.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/effect/CubicSpline.h"
 #include "vxgl/effect/EffectCamera.h"
 #include "vxgl/effect/EffectConversions.h"
+#include "vxgl/effect/EffectEngine.h"
 #include "vxgl/effect/EffectMesh.h"
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/InstanceUpdate.h"
@@ -35,16 +41,24 @@ using particlefile::ParticleBlock;
 using particlefile::ParticleElement;
 
 struct Submitted {
-    void* drawable;
+    const void* drawable;
     float key;
 };
 std::vector<Submitted> g_submitted;
+
+// The display list's registration interface, recording what the kinds hand it.
+class RecordingList final : public IEffectEngine {
+public:
+    int32_t registerDrawable(const void* drawable, float depthKey) override {
+        g_submitted.push_back({drawable, depthKey});
+        return 1;
+    }
+};
 
 class ElementKindsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         installEffectElementKinds();
-        setEffectSubmitFunction([](void*, void* drawable, float key) { g_submitted.push_back({drawable, key}); });
         g_submitted.clear();
         // Looking down -z from the origin: clip w is the view distance over the far distance.
         m_view.setLookAt(Vector4(0.0f, 0.0f, 0.0f, 1.0f), Vector3(0.0f, 0.0f, -1.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
@@ -54,7 +68,6 @@ protected:
     void TearDown() override {
         for (int32_t kind = 0; kind < kEffectElementKinds; ++kind)
             setEffectElementOps(kind, nullptr);
-        setEffectSubmitFunction(nullptr);
     }
 
     static uint8_t* instanceAt(uint8_t* instance, float x, float y, float z, uint32_t at) {
@@ -65,6 +78,7 @@ protected:
 
     effecttest::TestHeap m_heap;
     CEffectCameraVXGL m_view;
+    RecordingList m_list;
 };
 
 ParticleElement kindNode(int32_t kind, int32_t record, uint32_t options = 0) {
@@ -256,7 +270,7 @@ TEST_F(ElementKindsTest, QuadsInViewAreSubmittedAndCulledOnesKilledOnRequest) {
         instanceAt(allocateInstance(element), 0.0f, 0.0f, 10.0f, 80);
         uint8_t* hidden = instanceAt(allocateInstance(element), 0.0f, 0.0f, -20.0f, 80);
         setInstanceDrawn(hidden, false);
-        row.cullAndSubmit(element, nullptr, &m_view);
+        row.cullAndSubmit(element, &m_list, &m_view);
         ASSERT_EQ(g_submitted.size(), 1u) << "the one behind the eye is out, the hidden one not drawn";
         EXPECT_EQ(g_submitted[0].drawable, instancePayload(ahead));
         EXPECT_NEAR(g_submitted[0].key, 10.0f / 1000.0f, 1e-6f);
@@ -494,32 +508,60 @@ TEST_F(ElementKindsTest, MeshSlotsByDistanceAndByTime) {
     EXPECT_EQ(slot, 100);
 }
 
-TEST_F(ElementKindsTest, AMeshSlotPastTheContainerGivesNoMeshAndStillSubmits) {
-    ParticleBlock block;
-    block.nodes = {meshNode(1, {1.0f}, {0})};
-    Body body(block, &m_heap);
-    ASSERT_TRUE(body.ok());
-    uint8_t* element = body.node(0);
-    const S_EFFECT_ELEMENT_OPS& row = effectElementOps(7);
-    ASSERT_TRUE(row.createResources(element, &m_heap));
-    CEffectMeshContainer* meshes = CEffectMeshContainer::read(nullptr, nullptr, 0, 0, &m_heap);
+TEST_F(ElementKindsTest, MeshSlotsPastTheEntriesGiveNoMeshAndStillSubmit) {
+    platform::gpu::resetDisplayControls();
+    platform::gpu::displayControls().noPacing = true;
+    dx11test::CountingAllocator allocator;
+    CDX11GraphicsDevice* device = createGraphicsDevice(nullptr, &allocator);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(effectfile::writeEffectMeshFile(
+        effectfile::EffectMeshFile{0, {effectfile::makeQuadMesh()}, {effectfile::EffectMeshEntry{0, 6, {}, 0, 0}}},
+        file));
+    CByteArrayInputStream stream;
+    stream.setBuffer(file.data(), 0, file.size());
+    CEffectMeshContainer* meshes = CEffectMeshContainer::CreateEffectMeshContainer(device, &stream, &allocator);
     ASSERT_NE(meshes, nullptr);
-    row.notify(element, meshes);
+    {
+        // Stored slots 0, 1 and 2 name entries 0, 5 (past the one entry) and -1.
+        ParticleBlock block;
+        block.nodes = {meshNode(1, {1.0f, 2.0f, 3.0f}, {0, 5, -1})};
+        Body body(block, &m_heap);
+        ASSERT_TRUE(body.ok());
+        uint8_t* element = body.node(0);
+        const S_EFFECT_ELEMENT_OPS& row = effectElementOps(7);
+        ASSERT_TRUE(row.createResources(element, &m_heap));
+        row.notify(element, meshes);
+        EXPECT_EQ(meshes->getRefCount(), 2);
+        for (int i = 0; i < 3; ++i)
+            setFloatAt(element + kMeshBoxScale + 4 * i, 1.0f);
+        uint8_t* instances[3];
+        for (int32_t s = 0; s < 3; ++s) {
+            instances[s] = allocateInstance(element);
+            Matrix4 world = Matrix4::identity();
+            world.setTranslation(Vector3(0.0f, 0.0f, -999.0f));
+            std::memcpy(instances[s] + 80, world.raw(), 64);
+            for (int i = 0; i < 3; ++i)
+                setFloatAt(instances[s] + 52 + 4 * i, 100.0f);
+            effectwords::store32(instances[s] + kMeshInstanceSelection, s);
+            storePointer(instances[s] + kMeshInstanceSelected, instances[s]);
+        }
+        row.cullAndSubmit(element, &m_list, &m_view);
+        ASSERT_EQ(g_submitted.size(), 3u) << "every instance in view is submitted";
+        for (const Submitted& submitted : g_submitted)
+            EXPECT_EQ(submitted.key, kDepthKeyCeiling) << "a box reaching past the far plane keys at the ceiling";
+        EXPECT_EQ(loadPointer(instances[0] + kMeshInstanceSelected), meshes->getEntry(0));
+        EXPECT_EQ(loadPointer(instances[1] + kMeshInstanceSelected), nullptr);
+        EXPECT_EQ(loadPointer(instances[2] + kMeshInstanceSelected), nullptr);
+        row.notify(element, nullptr);
+        EXPECT_EQ(meshes->getRefCount(), 1);
+    }
     meshes->release();
-    uint8_t* instance = allocateInstance(element);
-    Matrix4 world = Matrix4::identity();
-    world.setTranslation(Vector3(0.0f, 0.0f, -999.0f));
-    std::memcpy(instance + 80, world.raw(), 64);
-    for (int i = 0; i < 3; ++i)
-        setFloatAt(instance + 52 + 4 * i, 100.0f);
-    for (int i = 0; i < 3; ++i)
-        setFloatAt(element + kMeshBoxScale + 4 * i, 1.0f);
-    storePointer(instance + kMeshInstanceSelected, instance);
-    row.cullAndSubmit(element, nullptr, &m_view);
-    ASSERT_EQ(g_submitted.size(), 1u);
-    EXPECT_EQ(loadPointer(instance + kMeshInstanceSelected), nullptr);
-    EXPECT_LE(g_submitted[0].key, kDepthKeyCeiling);
-    row.notify(element, nullptr);
+    device->processReleaseQueue();
+    device->release();
+    setGraphicsDevice(nullptr);
+    platform::gpu::resetDisplayControls();
 }
 
 // A kind-9 element with `count` instances along x; the chain's first instance carries the
@@ -578,7 +620,7 @@ TEST_F(ElementKindsTest, ChainsJoinInstancesPairwise) {
         ASSERT_TRUE(scene.body.ok()) << c.name;
         ASSERT_TRUE(effectElementOps(9).createResources(scene.element, &m_heap));
         std::vector<uint8_t*> chain = scene.place(c.xs, c.mode);
-        effectElementOps(9).cullAndSubmit(scene.element, nullptr, &m_view);
+        effectElementOps(9).cullAndSubmit(scene.element, &m_list, &m_view);
         const size_t segments = c.u.empty() ? 0 : c.u.size() - 1;
         ASSERT_EQ(g_submitted.size(), segments) << c.name;
         for (size_t k = 0; k < segments; ++k) {

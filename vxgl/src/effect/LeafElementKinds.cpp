@@ -15,6 +15,7 @@
 #include "vxgl/effect/EffectCamera.h"
 #include "vxgl/effect/EffectCollisionShape.h"
 #include "vxgl/effect/EffectConversions.h"
+#include "vxgl/effect/EffectEngine.h"
 #include "vxgl/effect/EffectValue.h"
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/InstanceUpdate.h"
@@ -33,7 +34,6 @@ using effectwords::storeFloat;
 
 namespace {
 
-std::atomic<EffectSubmitFunction> g_submit{nullptr};
 std::atomic<const S_FOLLOWER_LINK_CLOCK*> g_followerClock{nullptr};
 
 // Clip point of a position (row vector times the view-projection).
@@ -758,11 +758,9 @@ bool viewTestStrip(const S_EFFECT_VIEW_TERMS& view, const float current[4], cons
     return c[2] + rz > -w && w > c[2] - rz && -w < c[0] + rx && w > c[0] - rx && -w < c[1] + ry && w > c[1] - ry;
 }
 
-void setEffectSubmitFunction(EffectSubmitFunction submit) { g_submit.store(submit, std::memory_order_release); }
-
 void submitEffectDrawable(void* drawList, void* drawable, float key) {
-    if (const EffectSubmitFunction submit = g_submit.load(std::memory_order_acquire))
-        submit(drawList, drawable, key);
+    if (drawList != nullptr)
+        static_cast<IEffectEngine*>(drawList)->registerDrawable(drawable, key);
 }
 
 void setFollowerLinkClock(const S_FOLLOWER_LINK_CLOCK* clock) { g_followerClock.store(clock, std::memory_order_release); }

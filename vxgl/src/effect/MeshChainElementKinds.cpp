@@ -128,8 +128,9 @@ void meshCullAndSubmit(uint8_t* element, void* drawList, void* view) {
         const bool inView = viewTestBox(terms, world + 12, axes, 3, &key, &clipW);
         if (inView && (instance[kInstanceFlags] & kInstanceDraw) != 0) {
             selectMeshSlot(element, instance, clipW * terms.farPlane, &slot, &lod);
-            const bool known = slot >= 0 && uint32_t(slot) < container->getSubMeshCount();
-            storePointer(instance + kMeshInstanceSelected, known ? &container->subMesh(uint32_t(slot)) : nullptr);
+            // A negative slot selects no entry either.
+            const S_EFFECT_MESH_ENTRY* entry = slot >= 0 ? container->getEntry(uint32_t(slot)) : nullptr;
+            storePointer(instance + kMeshInstanceSelected, entry);
         }
         submitOrCull(element, instance, block, drawList, inView, key);
     });

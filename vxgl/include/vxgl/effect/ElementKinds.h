@@ -94,10 +94,8 @@ bool viewTestBox(const S_EFFECT_VIEW_TERMS& view, const float centre[4], const f
 bool viewTestStrip(const S_EFFECT_VIEW_TERMS& view, const float current[4], const float history[3], float extra,
                    float* key);
 
-// The draw list the kinds submit to: registerDrawable(drawable, key) of the effect display list.
-// Tests and the display list install it; without one nothing is submitted.
-using EffectSubmitFunction = void (*)(void* drawList, void* drawable, float key);
-void setEffectSubmitFunction(EffectSubmitFunction submit);
+// The draw list every cullAndSubmit receives is the display list's registration interface
+// (IEffectEngine); a null list takes nothing.
 void submitEffectDrawable(void* drawList, void* drawable, float key);
 
 // The follower link's clock: reset with the effect's owner and advanced with it. Registered by the
