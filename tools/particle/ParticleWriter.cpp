@@ -274,7 +274,53 @@ ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes) {
         put(vxgl::kElementAttributes + 4 * a, -1);
     put(vxgl::kElementRegistration, -1);
     put(header, vxgl::kindRecordBytes(kind));
-    return ParticleElement{kind, std::vector<uint8_t>(element.begin() + 8, element.end())};
+    return ParticleElement{kind, std::vector<uint8_t>(element.begin() + 8, element.end()), -1, {}, {}};
+}
+
+ParticleElement makeContainerNode(const ContainerDesc& desc) {
+    ParticleElement e = makeNode(desc.kind, vxgl::kElementFlagUpdated);
+    auto put = [&](uint32_t at, int32_t value) { std::memcpy(e.payload.data() + at - 8, &value, 4); };
+    // Appends 8-aligned zero bytes and answers their element offset.
+    auto append = [&](size_t bytes) {
+        e.payload.resize((e.payload.size() + 7) & ~size_t(7), 0);
+        const uint32_t at = uint32_t(8 + e.payload.size());
+        e.payload.resize(e.payload.size() + ((bytes + 7) & ~size_t(7)), 0);
+        return at;
+    };
+    auto link = [&](uint32_t field, uint32_t to) { put(field, int32_t(to) - int32_t(field)); };
+    put(vxgl::kContainerUpdateOptions, int32_t(desc.updateOptions));
+    if (!desc.children.empty()) {
+        const uint32_t table = append(4 * desc.children.size());
+        put(vxgl::kContainerChildCount, int32_t(desc.children.size()));
+        link(vxgl::kContainerChildTable, table);
+        for (size_t i = 0; i < desc.children.size(); ++i)
+            e.nodeLinks.push_back({uint32_t(table + 4 * i), desc.children[i]});
+    }
+    if (!desc.emitters.empty()) {
+        const uint32_t table = append(4 * desc.emitters.size());
+        put(vxgl::kContainerEmitterCount, int32_t(desc.emitters.size()));
+        link(vxgl::kContainerEmitterTable, table);
+        for (size_t i = 0; i < desc.emitters.size(); ++i) {
+            const ContainerDesc::Emitter& emitter = desc.emitters[i];
+            const uint32_t record = append(vxgl::kChildEmitterRecordBytes);
+            link(uint32_t(table + 4 * i), record);
+            put(record + vxgl::kChildEmitterRecordFlags, int32_t(emitter.flags));
+            // Each emitter its own rate slot of the container's instance.
+            put(record + vxgl::kChildEmitterRecordSlot, int32_t(i));
+            put(record + vxgl::kChildEmitterRecordTargetCount, int32_t(emitter.generators.size()));
+            if (!emitter.generators.empty()) {
+                const uint32_t targets = append(4 * emitter.generators.size());
+                link(record + vxgl::kChildEmitterRecordTargets, targets);
+                for (size_t t = 0; t < emitter.generators.size(); ++t)
+                    e.generatorLinks.push_back({uint32_t(targets + 4 * t), emitter.generators[t]});
+            }
+        }
+        // The rate slots must lie inside the instance record.
+        const int32_t record = std::max(vxgl::kindRecordBytes(desc.kind),
+                                        int32_t(vxgl::kRateSlotBase + vxgl::kRateSlotStride * desc.emitters.size() + 7) & ~7);
+        put(vxgl::kindHeaderBytes(desc.kind), record);
+    }
+    return e;
 }
 
 ParticleElement makeTrailNode(int32_t kind, uint32_t flags, const TrailDesc& trail, uint32_t bytes) {
@@ -298,7 +344,7 @@ ParticleElement makeTrailNode(int32_t kind, uint32_t flags, const TrailDesc& tra
     putFloat(vxgl::kStripStiffness, trail.stiffness);
     const int32_t record = (vxgl::kindStepRecordBytes(kind, trail.capacity) + 7) & ~7;
     put(header, std::max(record, vxgl::kindRecordBytes(kind)));
-    return ParticleElement{kind, std::vector<uint8_t>(element.begin() + 8, element.end())};
+    return ParticleElement{kind, std::vector<uint8_t>(element.begin() + 8, element.end()), -1, {}, {}};
 }
 
 ParticleElement makeSpawnerWith(uint32_t flags, int32_t targetNode, const std::vector<uint32_t>& count,
@@ -325,7 +371,7 @@ ParticleElement makeSpawnerWith(uint32_t flags, int32_t targetNode, const std::v
         put(at, int32_t(overrideBytes));
         put(vxgl::kSpawnerOverride, int32_t(at - vxgl::kSpawnerOverride));
     }
-    ParticleElement element{int32_t(flags), std::vector<uint8_t>(spawner.begin() + 8, spawner.end()), targetNode};
+    ParticleElement element{int32_t(flags), std::vector<uint8_t>(spawner.begin() + 8, spawner.end()), targetNode, {}, {}};
     return element;
 }
 
@@ -378,7 +424,7 @@ ParticleElement makeEmitter(const EmitterDesc& desc) {
     }
     if (desc.owned)
         put(vxgl::kEmitterOwner, 1);
-    return ParticleElement{int32_t(desc.flags), std::vector<uint8_t>(e.begin() + 8, e.end()), -1};
+    return ParticleElement{int32_t(desc.flags), std::vector<uint8_t>(e.begin() + 8, e.end()), -1, {}, {}};
 }
 
 ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count) {
@@ -494,7 +540,7 @@ std::vector<uint8_t> fieldNodeBytes(const FieldNodeDesc& desc) {
 
 ParticleElement makeFieldNode(const FieldNodeDesc& desc) {
     std::vector<uint8_t> bytes = fieldNodeBytes(desc);
-    return ParticleElement{desc.kind, std::vector<uint8_t>(bytes.begin() + 8, bytes.end()), -1};
+    return ParticleElement{desc.kind, std::vector<uint8_t>(bytes.begin() + 8, bytes.end()), -1, {}, {}};
 }
 
 size_t addFieldNode(std::vector<uint8_t>& image, const FieldNodeDesc& desc) {
@@ -697,6 +743,18 @@ std::vector<uint8_t> buildParticleBlock(const ParticleBlock& block) {
             put32(out, placed[1][i] + vxgl::kSpawnerTarget,
                   uint32_t(int32_t(placed[2][size_t(target)]) - int32_t(placed[1][i] + vxgl::kSpawnerTarget)));
     }
+    // Words named by index become links to the node or generator.
+    for (int l = 0; l < 4; ++l)
+        for (size_t i = 0; i < lists[l]->size(); ++i) {
+            const ParticleElement& element = (*lists[l])[i];
+            for (const auto& [at, node] : element.nodeLinks)
+                if (node >= 0 && size_t(node) < placed[2].size())
+                    put32(out, placed[l][i] + at, uint32_t(int32_t(placed[2][size_t(node)]) - int32_t(placed[l][i] + at)));
+            for (const auto& [at, generator] : element.generatorLinks)
+                if (generator >= 0 && size_t(generator) < placed[1].size())
+                    put32(out, placed[l][i] + at,
+                          uint32_t(int32_t(placed[1][size_t(generator)]) - int32_t(placed[l][i] + at)));
+        }
     // Emitters: generator indices in the target table become links (an index past the list stays
     // as written), an owner word of 1 links to the block.
     for (size_t i = 0; i < block.emitters.size(); ++i) {

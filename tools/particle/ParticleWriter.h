@@ -42,6 +42,10 @@ struct ParticleElement {
     // A spawner's target: the index of a node in the block, linked at +32 when the block is built
     // (-1: no target).
     int32_t targetNode = -1;
+    // Words of the element (element offsets) that become links to a node or a generator of the
+    // block, given by index, when the block is built.
+    std::vector<std::pair<uint32_t, int32_t>> nodeLinks;
+    std::vector<std::pair<uint32_t, int32_t>> generatorLinks;
 };
 
 // An emitter: its flags (rate mode in bits 0-2, enabled bit 4, ...), rate, live shape (the kind's
@@ -98,6 +102,21 @@ struct TrailDesc {
     float stiffness = 0.0f;
 };
 ParticleElement makeTrailNode(int32_t kind, uint32_t flags, const TrailDesc& trail, uint32_t bytes = 0);
+// A container element (kind 3, or 8 for the spline container): its update options, the nodes it
+// owns as children and its emitters, each with its flags (rate mode in bits 0-2) and the
+// generators (spawners) it spawns through. Children and generators are named by their index in
+// the block; the links are made when the block is built.
+struct ContainerDesc {
+    int32_t kind = 3;
+    uint32_t updateOptions = 0;
+    std::vector<int32_t> children;
+    struct Emitter {
+        uint32_t flags = 1;
+        std::vector<int32_t> generators;
+    };
+    std::vector<Emitter> emitters;
+};
+ParticleElement makeContainerNode(const ContainerDesc& desc);
 // A spawner of `flags` aimed at node `targetNode` whose count expression is the constant count.
 ParticleElement makeSpawner(uint32_t flags, int32_t targetNode, float count);
 // A spawner whose count (scalar) and shape (matrix, may be empty) programs are the given words,

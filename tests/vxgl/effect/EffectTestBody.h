@@ -25,6 +25,10 @@ public:
         blocks.insert(p);
         return p;
     }
+    // Blocks of calloc are aligned for any type, 16 bytes included.
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) override {
+        return alignment <= 16 ? allocate(size, tag) : nullptr;
+    }
     void free(void* p) override {
         if (p != nullptr && blocks.erase(p) != 0)
             std::free(p);

@@ -192,6 +192,8 @@ const S_EFFECT_COLLISION_OPS kPlacingOps = {
         std::memcpy(g_placed.position, p, 16);
         std::memcpy(g_placed.rotation, q, 16);
     },
+    nullptr,
+    nullptr,
 };
 
 std::vector<float> g_hookDts;

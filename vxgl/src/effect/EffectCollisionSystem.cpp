@@ -100,9 +100,18 @@ void opsSetPositionRotation(void* object, const float* position, const float* ro
                                              Quaternion(rotation[0], rotation[1], rotation[2], rotation[3]));
 }
 
+void opsRetainHandler(void* handler) { static_cast<IEffectCollisionScene*>(handler)->addRef(); }
+int32_t opsRegisterElement(uint8_t* element) {
+    CEffectParticleManagerTable* table = g_effectCollisionTable.load(std::memory_order_acquire);
+    if (table == nullptr)
+        return -1;
+    const uint32_t slot = table->registerNode(element);
+    return slot == CEffectParticleManagerTable::kNoSlot ? -1 : int32_t(slot);
+}
+
 const S_EFFECT_COLLISION_OPS kElementCollisionOps = {
     opsAttach,        opsDetach,           opsReleaseHandler, opsCreateObject, opsInitObject, opsReleaseObject,
-    opsUnregisterElement, opsSetPosition, opsSetPositionRotation,
+    opsUnregisterElement, opsSetPosition, opsSetPositionRotation, opsRetainHandler, opsRegisterElement,
 };
 
 } // namespace

@@ -303,6 +303,11 @@ void setEffectAction(int32_t number, EffectAction action) {
         g_elementActions[number - 1].store(action, std::memory_order_release);
 }
 
+void runElementActionList(uint8_t* element, uint8_t* record) {
+    const uint64_t arguments[4] = {};
+    runElementActions(element, record, arguments);
+}
+
 void setEffectCollisionOps(const S_EFFECT_COLLISION_OPS* ops) { g_elementCollision.store(ops, std::memory_order_release); }
 
 const S_EFFECT_COLLISION_OPS* effectCollisionOps() { return elementCollisionOps(); }

@@ -1,5 +1,6 @@
 // Effect system stand-in.
 #include "vxgl/effect/EffectSystem.h"
+#include "vxgl/effect/ElementKinds.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -45,6 +46,7 @@ CEffectSystem* CEffectSystem::create(CDX11GraphicsDevice* device, const S_EFFECT
                      ")");
     g_liveEffectSystems.fetch_add(1);
     installRotationPeers();
+    installEffectElementKinds();
     return new CEffectSystem(device, desc);
 }
 

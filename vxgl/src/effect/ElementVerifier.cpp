@@ -6,6 +6,7 @@
 
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/CellAnimation.h"
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/EmitterShape.h"
@@ -21,8 +22,8 @@ namespace {
 // Fixed parameter-block bytes and least instance record per kind: the render state and, for the
 // kinds with one, the colour word that both keep at the same offset; containers their emitter
 // records and attachment frame.
-constexpr uint32_t kKindParameterBytes[kEffectElementKinds] = {64, 64, 64, 320, 88, 88, 136, 64, 320, 64, 64, 64, 64};
-constexpr int32_t kKindRecordBytes[kEffectElementKinds] = {56, 24, 24, 344, 176, 176, 288, 24, 344, 24, 24, 24, 24};
+constexpr uint32_t kKindParameterBytes[kEffectElementKinds] = {64, 64, 64, 320, 96, 96, 136, 160, 368, 80, 64, 64, 64};
+constexpr int32_t kKindRecordBytes[kEffectElementKinds] = {56, 24, 24, 344, 176, 176, 288, 24, 384, 24, 24, 24, 24};
 
 class ElementBodyCheck {
 public:
@@ -333,6 +334,16 @@ bool checkKindFields(ElementBodyCheck& c, int64_t at, const std::vector<int64_t>
     }
     if (kind == 9)
         return animator(580);
+    if (kind == 7) {
+        // The key and mesh-slot tables hold one word per key.
+        uint16_t keys;
+        std::memcpy(&keys, e + kMeshKeyCount, 2);
+        for (uint32_t field : {kMeshKeyTable, kMeshIndexTable}) {
+            const int64_t table = keys != 0 ? c.link(at + field) : -1;
+            if (keys != 0 && (table < 0 || table % 4 != 0 || !c.fits(table, 4 * int64_t(keys))))
+                return c.fail(name + " has a mesh table of " + std::to_string(keys) + " keys outside the body");
+        }
+    }
     return true;
 }
 

@@ -173,6 +173,8 @@ using EffectAction = void (*)(uint8_t* element, uint8_t* record, int32_t argumen
                               const uint64_t arguments[4]);
 inline constexpr int32_t kEffectActionSlots = 64;
 void setEffectAction(int32_t number, EffectAction action);
+// Runs the element's action list on the record (last pair first, the four arguments zero).
+void runElementActionList(uint8_t* element, uint8_t* record);
 
 // Small accessors of elements in place.
 int32_t elementKind(const uint8_t* element);
@@ -264,6 +266,10 @@ struct S_EFFECT_COLLISION_OPS {
     // Places an object: a position (4 floats), or a position and a rotation quaternion (x, y, z, w).
     void (*setPosition)(void* object, const float* position);
     void (*setPositionRotation)(void* object, const float* position, const float* rotation);
+    // A further reference on a handler an element keeps (null: handlers are not counted).
+    void (*retainHandler)(void* handler);
+    // The element's slot in the 256-slot registration table, or -1 when the table is full or absent.
+    int32_t (*registerElement)(uint8_t* element);
 };
 void setEffectCollisionOps(const S_EFFECT_COLLISION_OPS* ops);
 // The registered collision operations, or null.

@@ -32,7 +32,7 @@ inline constexpr uint32_t kContainerEmitterCount = 536;
 inline constexpr uint32_t kContainerEmitterTable = 552;
 inline constexpr uint32_t kSplineContainerAnimator = 580;
 // Every kind element's own fields end here; its parameter block lies behind them.
-inline constexpr uint32_t kKindFieldsEnd = 584;
+inline constexpr uint32_t kKindFieldsEnd = 600;
 
 // Update options.
 inline constexpr uint32_t kUpdateLifeLimit = 0x1;
