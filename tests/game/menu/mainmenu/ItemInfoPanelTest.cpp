@@ -118,8 +118,9 @@ TEST_F(ItemInfoPanelTest, EachKindHasItsPagesAndThePageButtonLeafsThroughThemAnd
         panel->update(1.0f / 60.0f);
         for (size_t i = 0; i < c.pages.size(); ++i) {
             SCOPED_TRACE(i);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_TRUE(pressPage(*panel));
+            }
             EXPECT_EQ(pageText(*panel), c.pages[i].first);
             EXPECT_EQ(shownPages(*panel), c.pages[i].second);
         }
