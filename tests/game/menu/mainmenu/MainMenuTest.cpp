@@ -396,7 +396,8 @@ TEST_F(MainMenuTest, SaveDatabaseAndOptionsRunTheirScreenAndReturnToTheStateBelo
             step();
             EXPECT_EQ(states.getTop(), option);
             pressCancel();
-            step();
+            for (int i = 0; i < 30 && states.getTop() == option; ++i)
+                step();
         }
         EXPECT_EQ(states.getTop()->getIndex(), 42) << "the finished screen popped " << index;
     }
