@@ -51,7 +51,7 @@ public:
     FreeSpaceOptionWnd& operator=(const FreeSpaceOptionWnd&) = delete;
 
     void init() override;
-    void term();
+    void term() override;
     bool animate(float dt) override;
     bool update(float dt) override;
     bool draw() override;
