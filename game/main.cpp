@@ -115,6 +115,7 @@
 #include "menu/library/GameModeLibrary.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
+#include "menu/music/DLCBgmMenu.h"
 #include "menu/option/Option.h"
 #include "menu/option/OptionRunLog.h"
 #include "menu/support/SupportEquipScreen.h"
@@ -1236,6 +1237,7 @@ int main() {
     installCraftMode(true);
     installLibraryMode(true);
     installOptionMode(true);
+    installDLCBgmMode(true);
     installMainMenuMode(true);
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);

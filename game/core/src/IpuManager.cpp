@@ -15,6 +15,8 @@ Vector3 argVector(const EventCmdArgList& cmd, size_t first) {
 
 void IpuManager::setFieldWorldQuery(FieldWorldQuery query) { g_fieldWorldQuery = query; }
 
+bool IpuManager::hasFieldWorld() { return g_fieldWorldQuery != nullptr && g_fieldWorldQuery(); }
+
 int32_t IpuManager::show(int32_t id, bool force) {
     if (m_pictures.empty())
         m_pictures.emplace_back(m_shaderId);
@@ -122,7 +124,7 @@ bool IpuManager::execCommand(const EventCmdArgList& cmd) {
             m_pictures.back().moveTo(argVector(cmd, 1), argVector(cmd, 4), argValue(cmd, 7));
         break;
     case kCmdLogo:
-        show(g_fieldWorldQuery != nullptr && g_fieldWorldQuery() ? -1 : kIpuMarlLogo, false);
+        show(hasFieldWorld() ? -1 : kIpuMarlLogo, false);
         break;
     default:
         break;

@@ -40,6 +40,8 @@ public:
     // installed by the field.
     using FieldWorldQuery = bool (*)();
     static void setFieldWorldQuery(FieldWorldQuery query);
+    // The installed query's answer; false without one.
+    static bool hasFieldWorld();
 
     IpuManager() = default;
 

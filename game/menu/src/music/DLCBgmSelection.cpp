@@ -76,6 +76,17 @@ bool DLCBgmSelection::decideTrack(int32_t target, DLCBgmTrackRef pair) {
     return true;
 }
 
+bool DLCBgmSelection::previewTrack(int32_t target, DLCBgmTrackRef pair) {
+    if (!isTrackVisible(pair))
+        return false;
+    const bool added = !UserDataDLCBgm::containsEntry(target, pair.first, pair.second) &&
+                       UserDataDLCBgm::addEntry(target, pair.first, pair.second);
+    playTarget(target, pair);
+    if (added)
+        UserDataDLCBgm::removeEntry(target, pair.first, pair.second);
+    return true;
+}
+
 void DLCBgmSelection::removeSource(int32_t target, int32_t product) {
     const DlcBgmPlace* places = UserDataDLCBgm::getTrack(target);
     if (places == nullptr)

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "../../core/SmallModeTestSupport.h"
-#include "MenuTables.h"
-#include "TableTestSupport.h"
+#include "DlcBgmCatalogueFixture.h"
 #include "data/BgmTable.h"
 #include "data/SoundUtil.h"
 #include "data/TextTable.h"
@@ -21,17 +20,7 @@
 
 namespace dlc_selection_test {
 
-using tabletest::tag;
-
-std::string text(int n) {
-    return "STR_DLC_BGM_" + std::string(n < 10 ? "00" : n < 100 ? "0" : "") + std::to_string(n);
-}
-
-// The music table entry the first target's own music names, and the one playing at the start.
-constexpr int32_t kTargetMusic = 12;
-constexpr int32_t kFieldMusic = 45;
-constexpr int32_t kSourceA = 20, kSourceB = 21, kSourceMany = 22;
-constexpr int32_t kLockedEvent = 40;
+using namespace dlcfixture;
 
 class DlcBgmSelectionTest : public tabletest::TableFileTest {
 protected:
@@ -40,29 +29,8 @@ protected:
         sound.start();
         UserDataDLCBgm::reset();
         UserDataEvent::reset();
-        std::string file = SoundUtil::getBgmRow(kTargetMusic)->streamPath;
-        file = file.substr(file.rfind('/') + 1);
-        file = file.substr(0, file.find('.'));
-        ASSERT_TRUE(writeDlcBgmTargets(demoSink(), {{"", "", text(10), text(0), {file}},
-                                                    {tag(TagGroup::Event, 12), "", text(11), text(1), {}},
-                                                    {"", "", text(12), text(2), {}}}));
-        const auto track = [](int product, int category, int title, const std::string& event = "") {
-            DlcBgmFileTrack t;
-            t.product = text(product);
-            t.category = text(category);
-            t.title = text(title);
-            t.event = event;
-            return t;
-        };
-        // Pack 0: source A for targets 0 and 2 (and one locked track), source B for target 0.
-        ASSERT_TRUE(writeDlcBgmPack(demoSink(), 0,
-                                    {text(50), {track(kSourceA, 0, 30), track(kSourceA, 2, 31), track(kSourceB, 0, 32),
-                                                track(kSourceA, 0, 33, tag(TagGroup::Event, kLockedEvent)),
-                                                track(kSourceA, 1, 34)}}));
-        std::vector<DlcBgmFileTrack> many;
-        for (int i = 0; i < 11; ++i)
-            many.push_back(track(kSourceMany, 0, 60 + i));
-        ASSERT_TRUE(writeDlcBgmPack(demoSink(), 1, {text(51), many}));
+        writeCatalogue(demoSink());
+        ASSERT_FALSE(HasFatalFailure());
         m_catalogue = std::make_unique<DLCBgm>();
         ASSERT_EQ(m_catalogue->getTargetCount(), 3);
         sound.startMusic(0); // the field's tune
@@ -75,8 +43,6 @@ protected:
         TableFileTest::TearDown();
     }
     static int32_t count(int32_t target) { return UserDataDLCBgm::countEntries(target); }
-    // A source as the catalogue names it: the text id of its product name.
-    static int32_t source(int n) { return TextTable::findTextId(text(n).c_str()); }
 
     modetest::SoundPlayers sound;
     std::unique_ptr<DLCBgm> m_catalogue;
@@ -106,6 +72,20 @@ TEST_F(DlcBgmSelectionTest, DecidingATrackTwiceAssignsAndPreviewsItThenRemovesIt
     EXPECT_TRUE(selection.decideTrack(0, {0, 3})) << "its event has run";
     EXPECT_FALSE(selection.decideTrack(0, {5, 0}));
     EXPECT_FALSE(selection.decideTrack(0, {0, 99}));
+}
+
+TEST_F(DlcBgmSelectionTest, APreviewPlaysATrackWithoutKeepingIt) {
+    DLCBgmSelection selection(*m_catalogue);
+    selection.begin();
+    ASSERT_TRUE(selection.previewTrack(0, {0, 2}));
+    EXPECT_EQ(count(0), 0) << "listening does not assign";
+    EXPECT_EQ(selection.getPreview(), (DLCBgmTrackRef{0, 2}));
+    EXPECT_EQ(SoundUtil::getCurrentBgm(0), kTargetMusic);
+    UserDataDLCBgm::addEntry(0, 0, 0);
+    ASSERT_TRUE(selection.previewTrack(0, {0, 0}));
+    EXPECT_TRUE(UserDataDLCBgm::containsEntry(0, 0, 0)) << "an assigned track stays assigned";
+    EXPECT_FALSE(selection.previewTrack(0, {0, 3})) << "locked";
+    EXPECT_EQ(selection.getPreview(), (DLCBgmTrackRef{0, 0}));
 }
 
 TEST_F(DlcBgmSelectionTest, AnEleventhTrackIsNeitherAddedNorRemoved) {

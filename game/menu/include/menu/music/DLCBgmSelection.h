@@ -36,6 +36,10 @@ public:
     // is added (when a place is free) and previewed; an assigned one is removed. Answers whether
     // the assignments changed; a hidden track, or an eleventh one, changes nothing.
     bool decideTrack(int32_t target, DLCBgmTrackRef pair);
+    // Listening to a visible track on the target without keeping it: the target's music plays with
+    // the track as the preview, and an assignment made only for that is taken back. False for a
+    // hidden track.
+    bool previewTrack(int32_t target, DLCBgmTrackRef pair);
     // Removes every track of the source from the target.
     void removeSource(int32_t target, int32_t product);
     // Clears every target, then gives each visible target every visible track of the source that
