@@ -87,7 +87,7 @@
 #include "core/EffectPackageAppSteps.h"
 #include "core/PostEffectAppSteps.h"
 #include "core/RenderResourceAppSteps.h"
-#include "core/SharedTextureSteps.h"
+#include "core/SharedResourceSteps.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/BgmRequest.h"
@@ -1260,6 +1260,7 @@ int main() {
     installPostEffectAppSteps();
     installRenderResourceAppSteps();
     installSharedTextureStep();
+    installSharedModelStep();
     installCameraAppSteps();
     installCharaAppSteps();
     installFieldAppSteps();

@@ -5,7 +5,8 @@
 // on the top bone); beside it the face sequence "Chara000/chara000_face.ambrix.gz" (section
 // "face00.pac": a blink on track 0, a nod on track 1); and the demo character's motions in the
 // motion set its character row names (motion set 0, "Character/Motion00/motion00_<number>"): an
-// idle of cubic curves (motion 0) and a walk of packed keys (motion 11).
+// idle of cubic curves (motion 0) and a walk of packed keys (motion 11). Also the shared models
+// the loading sequence holds for every screen and the battle cursor's base motion.
 #include <array>
 #include <cmath>
 #include <string>
@@ -240,6 +241,27 @@ std::vector<uint8_t> demoCharacterFace() {
     return modelfile::writeFaceSequence(file);
 }
 
+// The shared models every screen may show (the item stand-in, the battle cursor, the target floor
+// mark), each a unit box in a one-section container, and the cursor's base motion: one second in
+// the bind pose.
+void writeSharedModels(DemoDataSet& set) {
+    const std::vector<uint8_t> box = bodyTarget([](int corner, int axis) { return ((corner >> axis) & 1) != 0 ? 0.5f : -0.5f; });
+    const std::pair<const char*, const char*> models[] = {
+        {"Data/x64/Obj/E3D_COMMON_ITEM_DUMMY_01/E3D_COMMON_ITEM_DUMMY_01_MODEL.ambrix.gz", "item_dummy.g1m"},
+        {"Data/x64/Obj/B_CURSOR/B_CURSOR_MODEL.ambrix.gz", "cursor.g1m"},
+        {"Data/x64/Obj/xEF_TGT_C00_FLOOR/xEF_TGT_C00_FLOOR.ambrix.gz", "target_floor.g1m"},
+    };
+    for (const auto& [path, section] : models)
+        if (!addContainer(set, path, section, box))
+            set.fail(std::string("the shared model ") + path + " could not be built");
+    modelfile::CurveMotionFile motion;
+    motion.duration = 1.0f;
+    motion.objects = {{{0, 0, {}}}};
+    if (!addContainer(set, "Data/x64/Obj/B_CURSOR/B_CURSOR_BASE_MOTION1.ambrix.gz", "cursor_base.g1a",
+                      modelfile::writeCurveMotion(motion)))
+        set.fail("the cursor's base motion could not be built");
+}
+
 } // namespace
 
 void writeDemoModels(DemoDataSet& set) {
@@ -259,6 +281,7 @@ void writeDemoModels(DemoDataSet& set) {
         set.fail("the demo character's motions could not be built");
     if (!addContainer(set, kDemoFaceSequence, "face00.pac", demoCharacterFace()))
         set.fail("the demo character's face sequence could not be built");
+    writeSharedModels(set);
 }
 
 } // namespace demodata

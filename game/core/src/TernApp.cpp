@@ -23,7 +23,7 @@
 #include "core/PeripheralModeCreators.h"
 #include "core/ScreenCaptureList.h"
 #include "core/SequenceGameMode.h"
-#include "core/SharedTextureSteps.h"
+#include "core/SharedResourceSteps.h"
 #include "core/Title.h"
 #include "core/TitleMenuCtrl.h"
 #include "data/DataFileSystem.h"
@@ -460,6 +460,7 @@ int TernApp::finalize() {
     step(APP_STEP_RELEASE_LAYOUT_SYSTEM);
     step(APP_STEP_RELEASE_POST_EFFECT_PACKAGE);
     releaseSharedTextures();
+    releaseSharedModels();
     destroyGameObject(m_pSpeedControl);
     m_pSpeedControl = nullptr;
     step(APP_STEP_RELEASE_MISSIONS_AND_ACHIEVEMENTS);
