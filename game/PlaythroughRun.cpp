@@ -26,6 +26,7 @@
 #include "field/item/FMStateGimmickExec.h"
 #include "field/item/FMStateGimmickReactMainStream.h"
 #include "field/talk/FMStateTalk.h"
+#include "menu/mainmenu/MainMenuRunLog.h"
 #include "platform/Folders.h"
 #include "save/SaveFiles.h"
 #include "save/UserDataGlobal.h"
@@ -147,6 +148,7 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     watchSave(frame);
     watchAfterSave(frame);
     watchContinue(frame);
+    watchMainMenu(frame);
     // The milestones' frames count the script's frames, which stop while the script waits.
     m_tracker.step(frame - int32_t(platform::currentInputFrame() - platform::currentScriptFrame()));
     return m_tracker.isSettled();
@@ -255,6 +257,21 @@ void PlaythroughRun::watchAfterSave(int32_t frame) {
                         countOf(now.executedEvents(), "executed event") + ", " +
                             std::to_string(m_saved.executedEvents()) + " saved, or the event flags changed");
     }
+}
+
+void PlaythroughRun::watchMainMenu(int32_t frame) {
+    const MainMenuRunRecord& menu = MainMenuRunLog::first();
+    if (!m_tracker.isOpen(PLAYTHROUGH_MAIN_MENU) || menu.closedFrame < 0 || !isInFreeMovement())
+        return;
+    // Reached once the menu handed the field back after every one of its screens was visited.
+    for (int32_t screen = 0; screen < MainMenuRunLog::kScreenCount; ++screen) {
+        const MainMenuScreenRecord& record = MainMenuRunLog::screen(screen);
+        if (record.opened == 0 || record.closed < record.opened)
+            return;
+    }
+    m_tracker.reach(PLAYTHROUGH_MAIN_MENU, frame,
+                    "opened at frame " + std::to_string(menu.openedFrame) + "; " + MainMenuRunLog::describeScreens() +
+                        "; free movement again");
 }
 
 void PlaythroughRun::watchContinue(int32_t frame) {

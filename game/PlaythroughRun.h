@@ -52,6 +52,7 @@ private:
     // shows the file's values rather than those left in memory.
     void watchAfterSave(int32_t frame);
     void watchContinue(int32_t frame);
+    void watchMainMenu(int32_t frame);
 
     PlaythroughTracker m_tracker;
     int32_t m_lastFrontState = -1;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kMilestoneNames[PLAYTHROUGH_MILESTONE_COUNT] = {
     "title", "new-game", "opening-event", "field", "talk", "item-box", "field-battle", "save", "after-save", "quit-to-title",
-    "continue",
+    "continue", "main-menu",
 };
 constexpr std::string_view kDirective = "# milestone";
 

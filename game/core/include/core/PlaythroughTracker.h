@@ -26,6 +26,7 @@ enum PlaythroughMilestone : int32_t {
     PLAYTHROUGH_AFTER_SAVE,    // after the save, the game changed an item or event that the file keeps
     PLAYTHROUGH_QUIT_TO_TITLE, // the title is up again after the save
     PLAYTHROUGH_CONTINUE,      // Continue brought back the field as it was saved
+    PLAYTHROUGH_MAIN_MENU,     // the main menu opened over the field, its screens visited, and closed
     PLAYTHROUGH_MILESTONE_COUNT,
 };
 
