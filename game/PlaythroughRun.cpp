@@ -27,7 +27,9 @@
 #include "field/item/FMStateGimmickReactMainStream.h"
 #include "field/talk/FMStateTalk.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
+#include "menu/option/OptionRunLog.h"
 #include "platform/Folders.h"
+#include "save/SaveDataManager.h"
 #include "save/SaveFiles.h"
 #include "save/UserDataGlobal.h"
 
@@ -149,6 +151,7 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     watchAfterSave(frame);
     watchContinue(frame);
     watchMainMenu(frame);
+    watchMenuScreens(frame);
     // The milestones' frames count the script's frames, which stop while the script waits.
     m_tracker.step(frame - int32_t(platform::currentInputFrame() - platform::currentScriptFrame()));
     return m_tracker.isSettled();
@@ -263,8 +266,9 @@ void PlaythroughRun::watchMainMenu(int32_t frame) {
     const MainMenuRunRecord& menu = MainMenuRunLog::first();
     if (!m_tracker.isOpen(PLAYTHROUGH_MAIN_MENU) || menu.closedFrame < 0 || !isInFreeMovement())
         return;
-    // Reached once the menu handed the field back after every one of its screens was visited.
-    for (int32_t screen = 0; screen < MainMenuRunLog::kScreenCount; ++screen) {
+    // Reached once the menu handed the field back after its status, items and missions screens
+    // were visited.
+    for (int32_t screen : {MainMenuRunLog::kScreenStatus, MainMenuRunLog::kScreenItems, MainMenuRunLog::kScreenMissions}) {
         const MainMenuScreenRecord& record = MainMenuRunLog::screen(screen);
         if (record.opened == 0 || record.closed < record.opened)
             return;
@@ -272,6 +276,21 @@ void PlaythroughRun::watchMainMenu(int32_t frame) {
     m_tracker.reach(PLAYTHROUGH_MAIN_MENU, frame,
                     "opened at frame " + std::to_string(menu.openedFrame) + "; " + MainMenuRunLog::describeScreens() +
                         "; free movement again");
+}
+
+void PlaythroughRun::watchMenuScreens(int32_t frame) {
+    const MainMenuScreenRecord& library = MainMenuRunLog::screen(MainMenuRunLog::kScreenLibrary);
+    if (library.opened > 0 && library.closed >= library.opened)
+        m_tracker.reach(PLAYTHROUGH_LIBRARY, frame, "opened from the main menu and closed again");
+    const OptionRunRecord& options = OptionRunLog::first();
+    if (!options.recorded || !m_tracker.isOpen(PLAYTHROUGH_OPTIONS))
+        return;
+    // The settings file must keep the change: a page that changed nothing or could not write
+    // misses the milestone.
+    if (options.changes.empty() || !options.saveRan || options.status != kSavePollSaved)
+        m_tracker.miss(PLAYTHROUGH_OPTIONS, OptionRunLog::describe(options));
+    else
+        m_tracker.reach(PLAYTHROUGH_OPTIONS, frame, OptionRunLog::describe(options));
 }
 
 void PlaythroughRun::watchContinue(int32_t frame) {

@@ -53,6 +53,7 @@ private:
     void watchAfterSave(int32_t frame);
     void watchContinue(int32_t frame);
     void watchMainMenu(int32_t frame);
+    void watchMenuScreens(int32_t frame);
 
     PlaythroughTracker m_tracker;
     int32_t m_lastFrontState = -1;

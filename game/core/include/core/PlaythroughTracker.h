@@ -27,6 +27,8 @@ enum PlaythroughMilestone : int32_t {
     PLAYTHROUGH_QUIT_TO_TITLE, // the title is up again after the save
     PLAYTHROUGH_CONTINUE,      // Continue brought back the field as it was saved
     PLAYTHROUGH_MAIN_MENU,     // the main menu opened over the field, its screens visited, and closed
+    PLAYTHROUGH_LIBRARY,       // the library opened from the main menu and closed again
+    PLAYTHROUGH_OPTIONS,       // the main menu's options changed a setting and wrote the system file
     PLAYTHROUGH_MILESTONE_COUNT,
 };
 

@@ -6,6 +6,7 @@
 #include "core/GameObjectHeap.h"
 #include "menu/library/GameModeLibrary.h"
 #include "menu/mainmenu/MainMenu.h"
+#include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/option/Option.h"
 #include "save/UserDataGlobal.h"
 
@@ -77,11 +78,15 @@ void MainMenuStateSave::draw() {
 MainMenuStateDatabase::MainMenuStateDatabase(MainMenu* owner, int32_t index)
     : MainMenuStateBase(owner, index) {
     m_screen = createGameObject<GameModeLibrary>(currentManager(), kEmbeddedParam);
-    if (m_screen != nullptr)
+    if (m_screen != nullptr) {
         m_screen->start();
+        MainMenuRunLog::noteScreenOpened(MainMenuRunLog::kScreenLibrary);
+    }
 }
 
 MainMenuStateDatabase::~MainMenuStateDatabase() {
+    if (m_screen != nullptr)
+        MainMenuRunLog::noteScreenClosed(MainMenuRunLog::kScreenLibrary);
     destroyGameObject(m_screen);
 }
 
