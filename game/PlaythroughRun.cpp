@@ -26,6 +26,8 @@
 #include "field/item/FMStateGimmickExec.h"
 #include "field/item/FMStateGimmickReactMainStream.h"
 #include "field/talk/FMStateTalk.h"
+#include "data/ItemTagTable.h"
+#include "menu/craft/CraftRules.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/option/OptionRunLog.h"
 #include "platform/Folders.h"
@@ -152,6 +154,7 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     watchContinue(frame);
     watchMainMenu(frame);
     watchMenuScreens(frame);
+    watchCraft(frame);
     // The milestones' frames count the script's frames, which stop while the script waits.
     m_tracker.step(frame - int32_t(platform::currentInputFrame() - platform::currentScriptFrame()));
     return m_tracker.isSettled();
@@ -291,6 +294,17 @@ void PlaythroughRun::watchMenuScreens(int32_t frame) {
         m_tracker.miss(PLAYTHROUGH_OPTIONS, OptionRunLog::describe(options));
     else
         m_tracker.reach(PLAYTHROUGH_OPTIONS, frame, OptionRunLog::describe(options));
+}
+
+void PlaythroughRun::watchCraft(int32_t frame) {
+    const craft_rules::CraftTally& tally = craft_rules::craftTally();
+    if (tally.crafts == 0 || !isInFreeMovement())
+        return;
+    const char* name = ItemTagTable::itemName(tally.item);
+    m_tracker.reach(PLAYTHROUGH_CRAFT, frame,
+                    "recipe " + std::to_string(tally.recipe) + " made " +
+                        (name != nullptr ? std::string(name) : "item " + std::to_string(tally.item)) + " x" +
+                        std::to_string(tally.count) + ", free movement again");
 }
 
 void PlaythroughRun::watchContinue(int32_t frame) {

@@ -247,7 +247,8 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     box.values[2] = 3;  // three draws, repeats merged
     FMGimmickProperty message = demoGimmick(3, "FIELDMAP_GIMMICK_TYPE_MESSAGE", Vector3(-4.0f, 0.0f, 3.0f));
     message.values[0] = 1;
-    const FMGimmickProperty mix = demoGimmick(4, "FIELDMAP_GIMMICK_TYPE_MIX", Vector3(0.0f, 0.0f, 8.0f));
+    // The making station: its screens craft items and reinforce fragments.
+    const FMGimmickProperty mix = demoGimmick(4, "FIELDMAP_GIMMICK_TYPE_MAKING_SYSTEM", Vector3(0.0f, 0.0f, 8.0f));
     FMGimmickProperty entrance = demoGimmick(5, "FIELDMAP_GIMMICK_TYPE_DUNGEON_ENTRANCE", Vector3(12.0f, 0.0f, 0.0f));
     entrance.values[0] = 4;
     // A save point a few metres behind the entry point, between it and the door.

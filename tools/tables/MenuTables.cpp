@@ -173,8 +173,8 @@ bool writeDemoMenuTables(TableSink& sink) {
             return false;
     }
 
-    // Craft recipes: the first twelve mixing results, each from two or three materials; the
-    // later ones unlock with an event.
+    // Craft recipes: the first twelve mixing results, each from two or three materials (the first
+    // from one); the later ones unlock with an event.
     constexpr int kFirstMixResult = 47;    // ITEM_MIX_REC_00
     constexpr int kFirstCommonMaterial = 73;  // ITEM_MAT_CMN_00
     std::vector<CraftFileRecipe> recipes;
@@ -183,6 +183,13 @@ bool writeDemoMenuTables(TableSink& sink) {
         recipe.resultItem = itemTag(kFirstMixResult + r);
         if (r >= 4)
             recipe.eventStart = demoTagName(TagGroup::Event, 20 + r);
+        if (r == 0) {
+            // The first recipe takes only what the first battle always drops, so a new game can
+            // craft it once it has won a fight.
+            recipe.materials.push_back({"ITEM_MAT_COBALT_GRASS", 1});
+            recipes.push_back(recipe);
+            continue;
+        }
         recipe.materials.push_back({itemTag(r % 2), 1 + r % 3});
         recipe.materials.push_back({itemTag(kFirstCommonMaterial + r % 4), 2});
         if (r % 2 == 1)

@@ -29,6 +29,7 @@ enum PlaythroughMilestone : int32_t {
     PLAYTHROUGH_MAIN_MENU,     // the main menu opened over the field, its screens visited, and closed
     PLAYTHROUGH_LIBRARY,       // the library opened from the main menu and closed again
     PLAYTHROUGH_OPTIONS,       // the main menu's options changed a setting and wrote the system file
+    PLAYTHROUGH_CRAFT,         // an item was crafted at a making station and free movement is back
     PLAYTHROUGH_MILESTONE_COUNT,
 };
 

@@ -50,10 +50,18 @@ int32_t getMaxCraftable(int32_t recipe) {
     return maximum;
 }
 
+namespace {
+CraftTally g_tally;
+} // namespace
+
+const CraftTally& craftTally() { return g_tally; }
+void resetCraftTally() { g_tally = CraftTally{}; }
+
 void craft(int32_t recipe, int32_t count) {
     const CraftRecipe* data = findRecipe(recipe);
     if (data == nullptr || count < 1)
         return;
+    g_tally = CraftTally{g_tally.crafts + 1, recipe, data->resultItem, count};
     for (const CraftMaterial& material : data->materials)
         UserDataItem::addCount(material.item, -(material.count * count));
     UserDataItem::addCount(data->resultItem, count);

@@ -26,6 +26,16 @@ int32_t getMaxCraftable(int32_t recipe);
 // knowledge to the crafted level and unlocks the crafting achievements. Nothing for a missing
 // recipe or a count below 1.
 void craft(int32_t recipe, int32_t count);
+// What the crafts of the run made: how many crafts, and the last one's recipe, item and count
+// (-1 before the first). Plain storage, read by the run's report.
+struct CraftTally {
+    int32_t crafts = 0;
+    int32_t recipe = -1;
+    int32_t item = -1;
+    int32_t count = 0;
+};
+const CraftTally& craftTally();
+void resetCraftTally();
 // The text with the item name put in place of its first "%s"; every other '%' stays as written.
 // Cut to at most 127 bytes without splitting a UTF-8 character.
 std::string formatMessage(const char* text, const char* itemName);
