@@ -79,7 +79,6 @@ FragmentRowList::FragmentRowList(const Design& design, ambrix::AXLayout* menuLay
       m_cursorPane(design.cursorPane) {
     m_itemLayout = mainmenu::loadLayout(design.itemLayout);
     if (m_itemLayout != nullptr) {
-        m_itemLayout->loadExternal(design.itemLayout);
         if (design.itemExternal != nullptr)
             m_itemLayout->loadExternal(design.itemExternal);
         steps::setVisible(m_itemLayout->getPane(0), false);
@@ -87,12 +86,9 @@ FragmentRowList::FragmentRowList(const Design& design, ambrix::AXLayout* menuLay
     m_listLayout = mainmenu::loadLayout(design.listLayout);
     if (m_itemLayout != nullptr && m_listLayout != nullptr)
         m_rows = ambrix::AXLayoutList::create(m_listLayout, m_itemLayout);
-    if (m_rows != nullptr) {
-        // Every row is a copy of the template and gets the row pictures itself.
-        m_rows->loadSlotTextures(design.itemLayout);
-        if (design.itemExternal != nullptr)
-            m_rows->loadSlotTextures(design.itemExternal);
-    }
+    // Every row is a copy of the template and gets the external pictures itself.
+    if (m_rows != nullptr && design.itemExternal != nullptr)
+        m_rows->loadSlotTextures(design.itemExternal);
     const int32_t slots = m_rows != nullptr ? m_rows->getSlotCount() : 0;
     for (int32_t role = 0; role < kRowAnimCount; ++role)
         for (int32_t slot = 0; slot < slots; ++slot)
@@ -187,7 +183,9 @@ void FragmentRowList::refresh() {
             steps::setVisible(row != nullptr ? row->getPane(0) : nullptr, slot < rows);
         }
     }
-    if (rows > 0 && movesCursorOnRefresh())
+    if (rows == 0)
+        m_cursorRow = -1;
+    else if (movesCursorOnRefresh())
         moveCursor(m_cursorIndex, true);
 }
 
@@ -203,12 +201,15 @@ void FragmentRowList::moveCursor(int32_t index, bool jumped, bool animate) {
             steps::setEndNow(out);
         m_loopPlaying = false;
     }
-    if (gate && slot >= 0 && !isBusy()) {
-        if (animate) {
+    // The index follows also where no row shows it (a list area without rows), so the selection
+    // stays with the pad.
+    if (gate && !isBusy()) {
+        if (animate && slot >= 0) {
             stopAndRewind(getRowAnimator(slot, kAnimCursorOut));
             mainmenu::replay(getRowAnimator(slot, kAnimCursorIn));
         }
-        m_cursorRow = slot;
+        if (slot >= 0)
+            m_cursorRow = slot;
         m_cursorIndex = index;
     }
     onCursorIndex(index);

@@ -428,6 +428,7 @@ void MainMenuStateFragment::playEffect(int32_t first) {
     if (m_effectKind < FragmentUtil::kKindAttack || m_effectKind > FragmentUtil::kKindCommon)
         return;
     m_lastEffect = first + m_effectKind;
+    ++m_effectCount;
     if (MainMenu* menu = getMenu())
         menu->playEffectAtScreen(m_lastEffect, m_slots->getCursorEffectPosition());
 }

@@ -54,8 +54,9 @@ public:
     int32_t getMode() const;
     int32_t getStep() const { return m_step; }
     int32_t getEffectKind() const { return m_effectKind; }
-    // The menu effect group played last (-1 none yet).
+    // The menu effect group played last (-1 none yet) and how many were played.
     int32_t getLastEffect() const { return m_lastEffect; }
+    int32_t getEffectCount() const { return m_effectCount; }
 
 private:
     void enterOpenSkills();
@@ -84,6 +85,7 @@ private:
     int32_t m_effectKind = -1;
     int32_t m_step = -1;
     int32_t m_lastEffect = -1;
+    int32_t m_effectCount = 0;
     std::unique_ptr<UtilMode<MainMenuStateFragment>> m_modes;
     MainMenuWinFragmentFirstMenu* m_first = nullptr;
     MainMenuWinFragmentSecondMenu* m_second = nullptr;
