@@ -154,20 +154,13 @@ void FragmentEffectRow::showFragment(int32_t fragment) {
 
 void FragmentEffectRow::setVisible(bool visible) { steps::setVisible(m_row, visible); }
 
-FragmentDetailPanel::FragmentDetailPanel(ambrix::AXLayout* layout)
-    : m_layout(layout), m_base(mainmenu::findPane(layout, "frag_det_base_00")),
-      m_text(mainmenu::findPane(layout, "fragment_detail_text")),
-      m_effectName(mainmenu::findPane(layout, "Txt_add_eff_05")),
-      m_effectInfo(mainmenu::findPane(layout, "Txt_add_eff_exp_00")),
-      m_picture(mainmenu::findPane(layout, "fragment_detail_pic_00")),
-      m_ownerName(mainmenu::findPane(layout, "Txt_frag_owner_name_00")),
-      m_ownerPicture(mainmenu::findPane(layout, "Tex_frag_owner_pic_00")) {}
+FragmentSourcePanes::FragmentSourcePanes(ambrix::AXLayout* layout, const char* effectName, const char* effectInfo,
+                                         const char* ownerName, const char* ownerPicture)
+    : m_layout(layout), m_effectName(mainmenu::findPane(layout, effectName)),
+      m_effectInfo(mainmenu::findPane(layout, effectInfo)), m_ownerName(mainmenu::findPane(layout, ownerName)),
+      m_ownerPicture(mainmenu::findPane(layout, ownerPicture)) {}
 
-void FragmentDetailPanel::show(int32_t fragment) {
-    for (vxgl::scl::CPaneBase* pane : {m_base, m_text, m_picture})
-        steps::setVisible(pane, fragment != -1);
-    if (fragment == -1)
-        return;
+void FragmentSourcePanes::show(int32_t fragment) {
     const int32_t base = FragmentUtil::getBase(fragment);
     menu_steps::setPaneTextId(m_effectName, FragmentUtil::getBaseNameText(base));
     menu_steps::setPaneTextId(m_effectInfo, FragmentUtil::getBaseInfoText(base));
@@ -175,25 +168,30 @@ void FragmentDetailPanel::show(int32_t fragment) {
     showListPicture(m_layout, m_ownerPicture, "frag_owner", FragmentUtil::getSupportId(fragment));
 }
 
+FragmentDetailPanel::FragmentDetailPanel(ambrix::AXLayout* layout)
+    : m_base(mainmenu::findPane(layout, "frag_det_base_00")), m_text(mainmenu::findPane(layout, "fragment_detail_text")),
+      m_picture(mainmenu::findPane(layout, "fragment_detail_pic_00")),
+      m_source(layout, "Txt_add_eff_05", "Txt_add_eff_exp_00", "Txt_frag_owner_name_00", "Tex_frag_owner_pic_00") {}
+
+void FragmentDetailPanel::show(int32_t fragment) {
+    for (vxgl::scl::CPaneBase* pane : {m_base, m_text, m_picture})
+        steps::setVisible(pane, fragment != -1);
+    if (fragment != -1)
+        m_source.show(fragment);
+}
+
 FragmentChoicePanel::FragmentChoicePanel(ambrix::AXLayout* layout)
     : m_layout(layout), m_detail(mainmenu::findPane(layout, "fragment_detail_01")),
-      m_effectName(mainmenu::findPane(layout, "Txt_add_eff_06")),
-      m_effectInfo(mainmenu::findPane(layout, "Txt_add_eff_exp_01")),
-      m_icon(mainmenu::findPane(layout, "Tex_equip_icon_00")),
       m_picture(mainmenu::findPane(layout, "fragment_detail_pic_01")),
-      m_ownerName(mainmenu::findPane(layout, "Txt_frag_owner_name_01")),
-      m_ownerPicture(mainmenu::findPane(layout, "dammy_fragment_pic_01")) {}
+      m_icon(mainmenu::findPane(layout, "Tex_equip_icon_00")),
+      m_source(layout, "Txt_add_eff_06", "Txt_add_eff_exp_01", "Txt_frag_owner_name_01", "dammy_fragment_pic_01") {}
 
 void FragmentChoicePanel::show(int32_t fragment, int32_t skill) {
     steps::setVisible(m_detail, fragment != -1);
     steps::setVisible(m_picture, fragment != -1);
     if (fragment == -1)
         return;
-    const int32_t base = FragmentUtil::getBase(fragment);
-    menu_steps::setPaneTextId(m_ownerName, supportNameText(fragment));
-    menu_steps::setPaneTextId(m_effectName, FragmentUtil::getBaseNameText(base));
-    menu_steps::setPaneTextId(m_effectInfo, FragmentUtil::getBaseInfoText(base));
-    showListPicture(m_layout, m_ownerPicture, "frag_owner", FragmentUtil::getSupportId(fragment));
+    m_source.show(fragment);
     const int32_t icon = fragmentmenu::equipIconNumber(fragment, skill);
     steps::setVisible(m_icon, icon >= 0);
     if (icon >= 0)

@@ -102,22 +102,34 @@ private:
     vxgl::scl::CPaneBase* m_name;
 };
 
-// The second menu's detail of a fragment: its effect's name and explanation, and the support
-// member it comes from.
+// What both fragment details show of a fragment: its effect's name and explanation, and the name
+// and picture of the support member it comes from.
+class FragmentSourcePanes {
+public:
+    // The panes by their names on the layout.
+    FragmentSourcePanes(ambrix::AXLayout* layout, const char* effectName, const char* effectInfo,
+                        const char* ownerName, const char* ownerPicture);
+    void show(int32_t fragment);
+
+private:
+    ambrix::AXLayout* m_layout;
+    vxgl::scl::CPaneBase* m_effectName;
+    vxgl::scl::CPaneBase* m_effectInfo;
+    vxgl::scl::CPaneBase* m_ownerName;
+    vxgl::scl::CPaneBase* m_ownerPicture;
+};
+
+// The second menu's detail of a fragment.
 class FragmentDetailPanel {
 public:
     explicit FragmentDetailPanel(ambrix::AXLayout* layout);
     void show(int32_t fragment);
 
 private:
-    ambrix::AXLayout* m_layout;
     vxgl::scl::CPaneBase* m_base;
     vxgl::scl::CPaneBase* m_text;
-    vxgl::scl::CPaneBase* m_effectName;
-    vxgl::scl::CPaneBase* m_effectInfo;
     vxgl::scl::CPaneBase* m_picture;
-    vxgl::scl::CPaneBase* m_ownerName;
-    vxgl::scl::CPaneBase* m_ownerPicture;
+    FragmentSourcePanes m_source;
 };
 
 // The third menu's detail of a fragment for a skill, with the owner-and-fit icon.
@@ -129,12 +141,9 @@ public:
 private:
     ambrix::AXLayout* m_layout;
     vxgl::scl::CPaneBase* m_detail;
-    vxgl::scl::CPaneBase* m_effectName;
-    vxgl::scl::CPaneBase* m_effectInfo;
-    vxgl::scl::CPaneBase* m_icon;
     vxgl::scl::CPaneBase* m_picture;
-    vxgl::scl::CPaneBase* m_ownerName;
-    vxgl::scl::CPaneBase* m_ownerPicture;
+    vxgl::scl::CPaneBase* m_icon;
+    FragmentSourcePanes m_source;
 };
 
 // The open and close steps the three menus share: one opening and one closing animation of the
