@@ -41,6 +41,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"movie channel layouts", &writeMovieChannelLayouts},
         {"main menu layouts", &writeMainMenuLayouts},
         {"item screen data", &writeItemScreenData},
+        {"fragment layouts", &writeFragmentLayouts},
         {"library layouts", &writeLibraryLayouts},
         {"option layouts", &writeOptionLayouts},
         {"shader files", &writeDemoShaderFiles},

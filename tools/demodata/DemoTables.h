@@ -125,6 +125,11 @@ void writeItemScreenData(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& itemScreenLayoutDescriptions();
 std::string itemInfoScene();
 std::string itemInfoSceneStyles();
+// The fragment screen's layouts and the descriptions they are written from; the fragments the
+// menu's demo save holds (into the fragment save section).
+void writeFragmentLayouts(DemoDataSet& set);
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& fragmentLayoutDescriptions();
+void setDemoSaveFragments();
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);
 // The opening movie, loose under Movie/.

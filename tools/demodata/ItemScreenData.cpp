@@ -2,8 +2,9 @@
 // with the detail panel, the page arrows, the tab anchor and the party's target panels; the row
 // template "03_itemmenu_SL"; the nine-row list area "03_itemmenu_VL"), the item information
 // panel's UI scene "Saves/ui/q27_item_info/uil_q27_item_info.xml" with its styles, and a saved
-// game holding items of every tab, written by the game's own save sections, loose under
-// "scenario/menu-docs/". Tests open the screen and the panel over the same descriptions.
+// game holding items of every tab (and the fragment screen's fragments), written by the game's own
+// save sections, loose under "scenario/menu-docs/". Tests open the screen and the panel over the
+// same descriptions.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "save/SaveArchive.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveSections.h"
+#include "save/UserDataFragment.h"
 #include "save/UserDataItem.h"
 
 namespace demodata {
@@ -174,12 +176,15 @@ void writeItemScreenData(DemoDataSet& set) {
         UserDataItem::reset();
         for (const HeldItem& held : kHeldItems)
             UserDataItem::setCount(held.item, held.count);
+        UserDataFragment::reset();
+        setDemoSaveFragments();
         if (manager.serializeGame() == kArchiveDone && manager.gameBuffer().resize(kGameArchiveBytes, 0)) {
             const ByteBuffer& buffer = manager.gameBuffer();
             bytes.assign(buffer.data(), buffer.data() + kGameArchiveBytes);
         }
     }
     UserDataItem::reset();
+    UserDataFragment::reset();
     if (!registered)
         unregisterGameSaveSections();
     if (bytes.empty()) {

@@ -119,6 +119,11 @@ layoutfile::LayoutDescription withMainMenuTabs(layoutfile::LayoutDescription d) 
     for (const char* animation :
          {"Tag_tab_pc_re_in", "Tag_tab_msn_in", "Tag_tab_msn_out", "Tag_tab_msn_now_on", "Tag_tab_man_hst_on"})
         d.animationTags.push_back({animation, 0, kSupportAnimationFrames, {}});
+    // The fragment list's four tabs and the party group it hides.
+    d.panes.push_back({"Null_pc", 0, false});
+    for (const char* animation : {"Tag_tab_mmr_in", "Tag_tab_mmr_out", "Tag_tab_mmr_all_on", "Tag_tab_mmr_atk_on",
+                                  "Tag_tab_mmr_hel_on", "Tag_tab_mmr_cmn_on"})
+        d.animationTags.push_back({animation, 0, kSupportAnimationFrames, {}});
     return d;
 }
 

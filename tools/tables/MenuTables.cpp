@@ -213,7 +213,7 @@ bool writeDemoMenuTables(TableSink& sink) {
         return false;
 
     // Main menu: the missions and the database open after the first events of the story, the
-    // other items from the start; the status screen's fragments after a later event.
+    // other items from the start; the status screen's fragments with the database.
     const std::vector<ReleaseConditionFileRow> top = {
         {"MAIN_MENU_TOP_SELECT_ITEMS_ITEM", ""},
         {"MAIN_MENU_TOP_SELECT_ITEMS_MISSION", demoTagName(TagGroup::Event, 1)},
@@ -224,7 +224,7 @@ bool writeDemoMenuTables(TableSink& sink) {
     };
     const std::vector<ReleaseConditionFileRow> status = {
         {"MAIN_MENU_STATUS_SELECT_ITEMS_GROWTH", ""},
-        {"MAIN_MENU_STATUS_SELECT_ITEMS_FRAGMENT", demoTagName(TagGroup::Event, 3)},
+        {"MAIN_MENU_STATUS_SELECT_ITEMS_FRAGMENT", demoTagName(TagGroup::Event, 2)},
     };
     return writeReleaseConditionTable(sink, kTopReleaseConditionFile, top) &&
            writeReleaseConditionTable(sink, kStatusReleaseConditionFile, status);

@@ -37,13 +37,6 @@ const FragmentRecord* fragmentRecord(int32_t fragment) {
 
 FragmentLibraryLookups g_library;
 
-// Skill-table positions 18 to 43 hold the shared skills, which take no fragments.
-constexpr int32_t kFirstFixedPosition = 18;
-constexpr int32_t kLastFixedPosition = 43;
-bool isSelectableSkillPosition(int32_t position) {
-    return position < kFirstFixedPosition || position > kLastFixedPosition;
-}
-
 // Effect types of common effects that grant a passive, and the passive ids they grant.
 constexpr int32_t kPassiveEffectFirstType = 398;
 constexpr int32_t kPassiveIds[] = {19, 23, 27, 31};
@@ -223,6 +216,10 @@ FragmentUtil::Slots FragmentUtil::getSkillSlots(int32_t owner, int32_t skill) {
     UserDataFragment::getSkillFragments(owner, skill, found);
     std::copy(std::begin(found), std::end(found), slots.begin());
     return slots;
+}
+
+bool FragmentUtil::isSelectableSkillPosition(int32_t position) {
+    return position < kFirstFixedSkillPosition || position > kLastFixedSkillPosition;
 }
 
 int32_t FragmentUtil::getSkillKind(int32_t skill) {

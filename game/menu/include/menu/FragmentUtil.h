@@ -68,6 +68,10 @@ public:
     // The fragments in the three slots of owner's skill (-1 where empty); of two fragments naming
     // the same slot the higher-numbered one is answered.
     static Slots getSkillSlots(int32_t owner, int32_t skill);
+    // Skill-table positions 18 to 43 hold the shared skills, which take no fragments.
+    static constexpr int32_t kFirstFixedSkillPosition = 18;
+    static constexpr int32_t kLastFixedSkillPosition = 43;
+    static bool isSelectableSkillPosition(int32_t position);
     // 0 for attack skills (target kind 2), 1 for help skills (target kinds 1, 3 to 6), else -1.
     static int32_t getSkillKind(int32_t skill);
     static bool isBaseUsable(int32_t base, int32_t kind);

@@ -2,8 +2,10 @@
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
 
 #include "menu/mainmenu/MainMenu.h"
+#include "menu/mainmenu/MainMenuFragmentLists.h"
 #include "menu/mainmenu/MainMenuTopWindows.h"
 #include "menu/mainmenu/MainMenuWinBackground.h"
+#include "menu/mainmenu/MainMenuWinFragment.h"
 #include "menu/mainmenu/MainMenuWinMenu.h"
 #include "menu/mainmenu/MainMenuWinMission.h"
 #include "menu/mainmenu/MainMenuWinStatus.h"
@@ -68,6 +70,37 @@ MainMenuWinMissionUserInfo* MainMenuWindowRegistry::getMissionUserInfo() {
 MainMenuWinMissionList* MainMenuWindowRegistry::getMissionList() {
     MainMenuWinMissionInfo* info = getMissionInfo();
     return getOrCreate<MainMenuWinMissionList>(kSlotMissionList, this, info != nullptr ? info->getLayout() : nullptr);
+}
+
+MainMenuWinFragmentFirstMenu* MainMenuWindowRegistry::getFragmentFirstMenu() {
+    return getOrCreate<MainMenuWinFragmentFirstMenu>(kSlotFragmentFirstMenu, this);
+}
+
+MainMenuWinFragmentSecondMenu* MainMenuWindowRegistry::getFragmentSecondMenu() {
+    MainMenuWinFragmentFirstMenu* first = getFragmentFirstMenu();
+    return getOrCreate<MainMenuWinFragmentSecondMenu>(kSlotFragmentSecondMenu,
+                                                      first != nullptr ? first->getLayout() : nullptr);
+}
+
+MainMenuWinFragmentThirdMenu* MainMenuWindowRegistry::getFragmentThirdMenu() {
+    MainMenuWinFragmentFirstMenu* first = getFragmentFirstMenu();
+    return getOrCreate<MainMenuWinFragmentThirdMenu>(kSlotFragmentThirdMenu,
+                                                     first != nullptr ? first->getLayout() : nullptr);
+}
+
+MainMenuFragmentSkillList* MainMenuWindowRegistry::getFragmentSkillList() {
+    MainMenuWinFragmentFirstMenu* first = getFragmentFirstMenu();
+    return getOrCreate<MainMenuFragmentSkillList>(kSlotFragmentSkillList,
+                                                  first != nullptr ? first->getLayout() : nullptr);
+}
+
+MainMenuFragmentSkillAttachList* MainMenuWindowRegistry::getFragmentSkillAttachList() {
+    return getOrCreate<MainMenuFragmentSkillAttachList>(kSlotFragmentSkillAttachList);
+}
+
+MainMenuFragmentList* MainMenuWindowRegistry::getFragmentList() {
+    MainMenuWinFragmentFirstMenu* first = getFragmentFirstMenu();
+    return getOrCreate<MainMenuFragmentList>(kSlotFragmentList, first != nullptr ? first->getLayout() : nullptr);
 }
 
 void MainMenuWindowRegistry::destroyWindow(int32_t slot) {

@@ -178,8 +178,7 @@ TEST_F(MainMenuTest, IndicesOutsideTheTableOrWithoutAScreenChangeNothing) {
     MainMenuStateManager& states = *menu->getStateManager();
     states.pushState(createGameObject<RecordingState>(menu, "A", log, frameNo));
     log.clear();
-    for (int32_t index :
-         std::initializer_list<int32_t>{-1, 10, 77, MainMenuStateManager::kStateFragment}) {
+    for (int32_t index : std::initializer_list<int32_t>{-1, 10, 77}) {
         states.changeState(index);
         EXPECT_EQ(states.getDepth(), 2u) << index;
     }

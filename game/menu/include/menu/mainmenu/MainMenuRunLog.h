@@ -1,7 +1,8 @@
 // What the run reports of the first main menu opened: the frame it opened and the page it opened
 // on, what its top menu offered (when it showed one), and the frame it closed; and, over every
-// opening, which of its screens (status, items, missions, library) were opened and closed again, with the
-// figure each showed first (items held, missions new). Plain storage, so it outlives the menu.
+// opening, which of its screens (status, items, missions, fragments, library) were opened and
+// closed again, with the figure each showed first (items held, missions new, fragments owned).
+// Plain storage, so it outlives the menu.
 #pragma once
 
 #include <array>
@@ -35,11 +36,12 @@ void noteClosed();
 const MainMenuRunRecord& first();
 void reset();
 
-enum Screen : int32_t { kScreenStatus, kScreenItems, kScreenMissions, kScreenLibrary, kScreenCount };
+enum Screen : int32_t { kScreenStatus, kScreenItems, kScreenMissions, kScreenFragments, kScreenLibrary, kScreenCount };
 void noteScreenOpened(int32_t screen, int32_t figure = -1);
 void noteScreenClosed(int32_t screen);
 const MainMenuScreenRecord& screen(int32_t screen);
-// "status, items (K held), missions (M new), library opened and closed" for the screens opened so far, in
+// "status, items (K held), missions (M new), fragments (F owned), library opened and closed" for
+// the screens opened so far, in
 // that order; "opened, not all closed" when one is still open; empty when none was opened.
 std::string describeScreens();
 

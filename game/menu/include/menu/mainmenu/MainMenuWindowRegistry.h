@@ -15,7 +15,13 @@
 #include "menu/mainmenu/MainMenuWinBase.h"
 
 class MainMenu;
+class MainMenuFragmentList;
+class MainMenuFragmentSkillAttachList;
+class MainMenuFragmentSkillList;
 class MainMenuWinBackground;
+class MainMenuWinFragmentFirstMenu;
+class MainMenuWinFragmentSecondMenu;
+class MainMenuWinFragmentThirdMenu;
 class MainMenuWinMenu;
 class MainMenuWinMenuDialog;
 class MainMenuWinMenuStart;
@@ -81,6 +87,14 @@ public:
     MainMenuWinMissionInfo* getMissionInfo();
     MainMenuWinMissionUserInfo* getMissionUserInfo();
     MainMenuWinMissionList* getMissionList();
+    // The fragment screen: the first menu (7), whose layout the other menus (8, 9) and the skill
+    // (5) and fragment (10) lists show panes of, and the slot list (6).
+    MainMenuWinFragmentFirstMenu* getFragmentFirstMenu();
+    MainMenuWinFragmentSecondMenu* getFragmentSecondMenu();
+    MainMenuWinFragmentThirdMenu* getFragmentThirdMenu();
+    MainMenuFragmentSkillList* getFragmentSkillList();
+    MainMenuFragmentSkillAttachList* getFragmentSkillAttachList();
+    MainMenuFragmentList* getFragmentList();
 
     // The window of a slot, made with args when the slot is empty; null for slots 4 and 22, a
     // slot outside 0..22 or a failed allocation (the slot then stays empty).

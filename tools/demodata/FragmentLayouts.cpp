@@ -1,0 +1,219 @@
+// The fragment screen's layouts in every language's layout folder, with the panes, animation tags
+// and pictures its windows look up: the shared screen "13_fragment" (skill panel, slot and effect
+// rows, the two fragment details, the list arrows and the tab anchors, the fragment kind, skill
+// type and equip pictures, the skill icons and the support members' pictures), and the rows and
+// list areas of the skill list ("13_fragment_SL_00" in seven rows of "13_fragment_VL_00"), the slot
+// list ("_SL_01", three rows) and the fragment list ("_SL_02", five rows). The tab bar shares
+// "99_cmn_listchange" with the other screens. Also the fragments of the menu's demo save: a few
+// owned, new ones, one of them attached to a skill of the second member. Tests open the screen
+// over the same descriptions.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DemoTables.h"
+#include "save/UserDataFragment.h"
+
+namespace demodata {
+
+namespace {
+
+constexpr uint16_t kFragmentFrames = 8;
+constexpr uint16_t kFragmentLoopFrames = 40;
+constexpr int16_t kFragmentRowWidth = 420;
+constexpr int16_t kFragmentRowHeight = 48;
+// The layout lists' picture counts (skill icons, support members' pictures).
+constexpr int32_t kSkillIcons = 16;
+constexpr int32_t kSupportPictures = 12;
+
+std::string fragmentName(const char* format, int32_t n) {
+    char name[48];
+    std::snprintf(name, sizeof name, format, n);
+    return name;
+}
+
+std::string fragmentName(const char* format, int32_t n, const char* suffix) {
+    char name[48];
+    std::snprintf(name, sizeof name, format, n, suffix);
+    return name;
+}
+
+// Text panes by "Txt_" or "Num_", pictures by "Tex_" (and the third detail's owner picture); the
+// rest are null panes.
+uint8_t fragmentPaneKind(const std::string& pane) {
+    if (pane.rfind("Txt_", 0) == 0 || pane.rfind("Num_", 0) == 0)
+        return 2;
+    return pane.rfind("Tex_", 0) == 0 || pane.rfind("dammy_", 0) == 0 ? 1 : 0;
+}
+
+void addPanes(layoutfile::LayoutDescription& d, const std::vector<std::string>& panes) {
+    for (const std::string& pane : panes)
+        d.panes.push_back({pane, fragmentPaneKind(pane), false});
+}
+
+void addAnimations(layoutfile::LayoutDescription& d, const std::vector<std::string>& names, uint16_t frames) {
+    for (const std::string& name : names)
+        d.animationTags.push_back({name, 0, frames, {}});
+}
+
+std::vector<std::string> kindPictures(bool shadows) {
+    std::vector<std::string> names;
+    for (int32_t kind = 0; kind < 3; ++kind) {
+        names.push_back(fragmentName("fragment_%02d", kind));
+        if (shadows)
+            names.push_back(fragmentName("fragment_%02d_s", kind));
+    }
+    return names;
+}
+
+std::vector<std::string> listPictures(const char* prefix, int32_t count) {
+    std::vector<std::string> names;
+    for (int32_t n = 0; n < count; ++n)
+        names.push_back(fragmentName((std::string(prefix) + "%02d").c_str(), n));
+    return names;
+}
+
+void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+layoutfile::LayoutDescription fragmentScreen() {
+    layoutfile::LayoutDescription d;
+    addPanes(d, {"Root_fragment", "base_eff_01", "Pos_listchange_0", "Pos_listchange_1", "Txt_skill_name_00",
+                 "Txt_skill_type_00", "Tex_skillname_base", "Txt_skill_exp_00", "Tex_skill_icon_00",
+                 "Num_slot_equiped", "Num_slot_max"});
+    for (int32_t row = 0; row < 5; ++row) {
+        // A row's panes hang under the row, so hiding the row hides them.
+        const std::string slot = fragmentName("slot_%02d", row);
+        const std::string effect = fragmentName("additive_effect_%02d", row);
+        addPanes(d, {slot, fragmentName("Txt_frg_name_%02d", row), fragmentName("Tex_col_frg_type_%02d", row), effect,
+                     fragmentName("Txt_add_eff_%02d", row)});
+        d.parents.push_back({fragmentName("Txt_frg_name_%02d", row), slot});
+        d.parents.push_back({fragmentName("Tex_col_frg_type_%02d", row), slot});
+        d.parents.push_back({fragmentName("Txt_add_eff_%02d", row), effect});
+    }
+    addPanes(d, {"frag_det_base_00", "fragment_detail_text", "Txt_add_eff_05", "Txt_add_eff_exp_00",
+                 "fragment_detail_pic_00", "Txt_frag_owner_name_00", "Tex_frag_owner_pic_00", "fragment_detail_01",
+                 "Txt_add_eff_06", "Txt_add_eff_exp_01", "Tex_equip_icon_00", "fragment_detail_pic_01",
+                 "Txt_frag_owner_name_01", "dammy_fragment_pic_01", "scroll_arrow_u_00", "scroll_arrow_d_00",
+                 "ctrl_arrow_00", "scroll_arrow_u", "scroll_arrow_d", "ctrl_arrow"});
+    addAnimations(d,
+                  {"Tag_fragment_1st_in", "Tag_fragment_1st_out", "Tag_fragment_2nd_in", "Tag_fragment_2nd_out",
+                   "Tag_fragment_3rd_in", "Tag_fragment_3rd_out", "Tag_scroll_arrow_up_00", "Tag_scroll_arrow_down_00",
+                   "Tag_scroll_arrow_up", "Tag_scroll_arrow_down"},
+                  kFragmentFrames);
+    d.textures = kindPictures(false);
+    append(d.textures, listPictures("colorbase_skill_", 4));
+    append(d.textures, listPictures("equip_icon_", 7));
+    append(d.textures, listPictures("tex_cmn_skl_icon_", kSkillIcons));
+    append(d.textures, listPictures("tex_frag_owner_", kSupportPictures));
+    return d;
+}
+
+// Lists want the roots of their rows and areas anchored at the top-left corner.
+layoutfile::LayoutDescription listArea(const char* root, int32_t rows) {
+    layoutfile::LayoutDescription d;
+    d.panes = {{root, 0, false, kFragmentRowWidth, int16_t(rows * kFragmentRowHeight), 0}};
+    return d;
+}
+
+layoutfile::LayoutDescription listRow(const char* root, const std::vector<std::string>& panes,
+                                      const std::vector<std::string>& animations, const char* loop) {
+    layoutfile::LayoutDescription d;
+    d.panes.push_back({root, 0, false, kFragmentRowWidth, kFragmentRowHeight, 0});
+    addPanes(d, panes);
+    addAnimations(d, animations, kFragmentFrames);
+    addAnimations(d, {loop}, kFragmentLoopFrames);
+    return d;
+}
+
+layoutfile::LayoutDescription skillRow() {
+    std::vector<std::string> panes = {"ctrl_parts1", "Tex_fragment_set_00", "Tex_fragment_set_01", "Txt_skill_name_00",
+                                      "Txt_skill_name_01", "Swt_check_on", "Swt_check_off", "Tex_skill_icon_00"};
+    for (int32_t i = 0; i < 5; ++i) {
+        panes.push_back(fragmentName("Tex_fragment_%02d", i));
+        panes.push_back(fragmentName("Tex_fragment_s_%02d", i));
+    }
+    layoutfile::LayoutDescription d =
+        listRow("Root_fragment_SL_00", panes,
+                {"Tag_skill_slot_in_00", "Tag_skill_slot_out", "Tag_skill_slot_in", "Tag_skill_cursor_in",
+                 "Tag_skill_cursor_out", "Tag_skill_cursor_enter"},
+                "Tag_skill_cursor_loop");
+    d.textures = kindPictures(true);
+    for (int32_t n = 0; n < 5; ++n) {
+        d.textures.push_back(fragmentName("fragment_set_%02d", n));
+        d.textures.push_back(fragmentName("fragment_set_%02d_s", n));
+    }
+    append(d.textures, listPictures("tex_cmn_skl_icon_", kSkillIcons));
+    return d;
+}
+
+layoutfile::LayoutDescription slotRow() {
+    layoutfile::LayoutDescription d =
+        listRow("Root_fragment_SL_01", {"Null_frag_01", "Tex_fragment_00", "Tex_fragment_00_s", "Txt_fragment_name"},
+                {"Tag_fragment_slot_in_00", "Tag_fragment_slot_out", "Tag_fragment_slot_in", "Tag_fragment_cursor_in",
+                 "Tag_fragment_cursor_out", "Tag_fragment_cursor_enter"},
+                "Tag_fragment_cursor_loop");
+    d.textures = kindPictures(true);
+    return d;
+}
+
+layoutfile::LayoutDescription fragmentRow() {
+    std::vector<std::string> panes = {"Tex_fragment_00", "Tex_fragment_00_s", "Txt_fragment_name1"};
+    for (const char* suffix : {"", "_s"}) {
+        panes.push_back(std::string("Swt_fragment_new") + suffix);
+        panes.push_back(std::string("Swt_caution_icon") + suffix + "_00");
+        panes.push_back(std::string("Swt_caution_icon") + suffix + "_01");
+        for (int32_t chara = 0; chara < 3; ++chara)
+            panes.push_back(fragmentName("Swt_equip_icon_01_%02d%s", chara, suffix));
+    }
+    layoutfile::LayoutDescription d =
+        listRow("Root_fragment_SL_02", panes,
+                {"Tag_fragment_slot2_in", "Tag_fragment_slot2_out", "Tag_fragment_cursor2_in",
+                 "Tag_fragment_cursor2_out", "Tag_fragment_slot2_enter", "Tag_fragment_slot2_enter_eff"},
+                "Tag_fragment_cursor2_loop");
+    d.textures = kindPictures(true);
+    return d;
+}
+
+// The demo save's fragments: owned ones of every kind (new, as obtained), one set into the first
+// skill of the second member (character 1, skill 8).
+struct DemoFragment {
+    int32_t fragment;
+    int32_t owner;
+    int32_t skill;
+    int32_t slot;
+};
+constexpr DemoFragment kDemoFragments[] = {{0, -1, -1, -1}, {1, -1, -1, -1}, {2, 1, 8, 0}, {4, -1, -1, -1},
+                                           {5, -1, -1, -1}, {9, -1, -1, -1}, {12, -1, -1, -1}};
+
+} // namespace
+
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& fragmentLayoutDescriptions() {
+    static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
+        {"13_fragment", fragmentScreen()},
+        {"13_fragment_SL_00", skillRow()},
+        {"13_fragment_VL_00", listArea("Root_fragment_VL_00", 7)},
+        {"13_fragment_SL_01", slotRow()},
+        {"13_fragment_VL_01", listArea("Root_fragment_VL_01", 3)},
+        {"13_fragment_SL_02", fragmentRow()},
+        {"13_fragment_VL_02", listArea("Root_fragment_VL_02", 5)},
+    };
+    return layouts;
+}
+
+void writeFragmentLayouts(DemoDataSet& set) { writeScreenLayouts(set, fragmentLayoutDescriptions(), {}); }
+
+void setDemoSaveFragments() {
+    for (const DemoFragment& demo : kDemoFragments) {
+        // The demo fragment table gives fragment n the base n.
+        UserDataFragment::setEffect(demo.fragment, demo.fragment);
+        UserDataFragment::owned().set(size_t(demo.fragment));
+        UserDataFragment::newMarks().set(size_t(demo.fragment));
+        UserDataFragment::setPlacement1(demo.fragment, demo.owner);
+        UserDataFragment::setPlacement2(demo.fragment, demo.skill);
+        UserDataFragment::setPlacement3(demo.fragment, demo.slot);
+    }
+}
+
+} // namespace demodata
