@@ -66,8 +66,8 @@ const MainMenuScreenRecord& screen(int32_t which) {
 }
 
 std::string describeScreens() {
-    static constexpr const char* kNames[kScreenCount] = {"status", "items", "missions"};
-    static constexpr const char* kFigures[kScreenCount] = {nullptr, "held", "new"};
+    static constexpr const char* kNames[kScreenCount] = {"status", "items", "missions", "growth"};
+    static constexpr const char* kFigures[kScreenCount] = {nullptr, "held", "new", "points"};
     std::string text;
     bool allClosed = true;
     for (int32_t which = 0; which < kScreenCount; ++which) {

@@ -6,6 +6,7 @@
 #include "menu/mainmenu/MainMenuStateBase.h"
 #include "menu/mainmenu/MainMenuStateCommon.h"
 #include "menu/mainmenu/MainMenuStateEmbedded.h"
+#include "menu/mainmenu/MainMenuStateGrowth.h"
 #include "menu/mainmenu/MainMenuStateItem.h"
 #include "menu/mainmenu/MainMenuStateMenu.h"
 #include "menu/mainmenu/MainMenuStateMission.h"
@@ -33,6 +34,8 @@ MainMenuStateBase* MainMenuStateManager::createState(int32_t index) {
         return createGameObject<MainMenuStateMission>(m_owner, index);
     case kStateStatus:
         return createGameObject<MainMenuStateStatus>(m_owner, index);
+    case kStateGrowth:
+        return createGameObject<MainMenuStateGrowth>(m_owner, index);
     case kStateSave:
         return createGameObject<MainMenuStateSave>(m_owner, index);
     case kStateDatabase:

@@ -1,7 +1,8 @@
 // What the run reports of the first main menu opened: the frame it opened and the page it opened
 // on, what its top menu offered (when it showed one), and the frame it closed; and, over every
-// opening, which of its screens (status, items, missions) were opened and closed again, with the
-// figure each showed first (items held, missions new). Plain storage, so it outlives the menu.
+// opening, which of its screens (status, items, missions, growth) were opened and closed again,
+// with the figure each showed first (items held, missions new, growth points of the member shown).
+// Plain storage, so it outlives the menu.
 #pragma once
 
 #include <array>
@@ -35,12 +36,12 @@ void noteClosed();
 const MainMenuRunRecord& first();
 void reset();
 
-enum Screen : int32_t { kScreenStatus, kScreenItems, kScreenMissions, kScreenCount };
+enum Screen : int32_t { kScreenStatus, kScreenItems, kScreenMissions, kScreenGrowth, kScreenCount };
 void noteScreenOpened(int32_t screen, int32_t figure = -1);
 void noteScreenClosed(int32_t screen);
 const MainMenuScreenRecord& screen(int32_t screen);
-// "status, items (K held), missions (M new) opened and closed" for the screens opened so far, in
-// that order; "opened, not all closed" when one is still open; empty when none was opened.
+// "status, items (K held), missions (M new), growth (P points) opened and closed" for the screens
+// opened so far, in that order; "opened, not all closed" when one is still open; empty when none was opened.
 std::string describeScreens();
 
 } // namespace MainMenuRunLog

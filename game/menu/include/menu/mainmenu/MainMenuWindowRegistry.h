@@ -16,6 +16,7 @@
 
 class MainMenu;
 class MainMenuWinBackground;
+class MainMenuWinGrowth;
 class MainMenuWinMenu;
 class MainMenuWinMenuDialog;
 class MainMenuWinMenuStart;
@@ -81,6 +82,8 @@ public:
     MainMenuWinMissionInfo* getMissionInfo();
     MainMenuWinMissionUserInfo* getMissionUserInfo();
     MainMenuWinMissionList* getMissionList();
+    // The growth screen (slot 3), made on the member the status background shows.
+    MainMenuWinGrowth* getGrowth();
 
     // The window of a slot, made with args when the slot is empty; null for slots 4 and 22, a
     // slot outside 0..22 or a failed allocation (the slot then stays empty).
