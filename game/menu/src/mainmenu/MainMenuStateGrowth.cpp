@@ -11,7 +11,7 @@
 MainMenuStateGrowth::MainMenuStateGrowth(MainMenu* owner, int32_t index) : MainMenuStateBase(owner, index) {}
 
 MainMenuStateGrowth::~MainMenuStateGrowth() {
-    if (AchievementManager* achievements = AchievementManager::getInstance())
+    if (AchievementManager* achievements = AchievementManager::findInstance())
         achievements->notifyGrowth();
 }
 
