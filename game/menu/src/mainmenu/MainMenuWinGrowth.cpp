@@ -80,17 +80,6 @@ void colourDigits(const std::array<vxgl::scl::CPaneBase*, 2>& pair, bool changed
                                       changed ? MainMenuWinGrowth::kChangedColour : MainMenuWinGrowth::kUnchangedColour);
 }
 
-GrowthLevels levelsOf(const PartyMember* member) {
-    GrowthLevels levels{};
-    if (member == nullptr)
-        return levels;
-    std::vector<int32_t> stored;
-    member->getDistribution(stored);
-    for (size_t i = 0; i < levels.size() && i < stored.size(); ++i)
-        levels[i] = stored[i];
-    return levels;
-}
-
 } // namespace
 
 // ---- the question ----
@@ -410,7 +399,7 @@ void MainMenuWinGrowth::draw(MainMenuWindowRegistry&) {
 
 void MainMenuWinGrowth::loadMemberValues() {
     const PartyMember* member = currentMember();
-    m_storedLevels = levelsOf(member);
+    m_storedLevels = member != nullptr ? GrowthSkillXml::savedLevels(getMemberSlot()) : GrowthLevels{};
     m_currentLevels = m_storedLevels;
     // A negative store (a damaged save) counts as none.
     m_startPoints = std::max(member != nullptr ? PartyDataManager::getUsableGrowthPoints(getMemberSlot()) : 0, 0);
