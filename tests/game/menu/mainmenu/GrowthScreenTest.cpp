@@ -375,6 +375,35 @@ TEST_F(GrowthWindowTest, TheListsCollectLevelSkillsFirstAndTheGrowthEntriesByThe
     EXPECT_EQ(learn->getCount(), 0);
 }
 
+TEST_F(GrowthWindowTest, BrowsingTheGetViewMovesItsCursorAndWrapsBackToTheTop) {
+    joinMembers({0});
+    setMember(0, {1, 1, 1, 1}, 10);
+    ASSERT_NE(openWindow(), nullptr);
+    key("TAB");  // TRIANGLE: nothing while the learn view shows
+    EXPECT_EQ(m_window->getMode(), Window::kModeAllot);
+    key("SPACE");  // SQUARE: the get view
+    EXPECT_TRUE(m_window->isSkillViewShown());
+    for (int i = 0; i < 30; ++i)
+        pump();
+    key("TAB");
+    ASSERT_TRUE(runTo(Window::kModeBrowse));
+    MainMenuWinGrowthGetSkill* get = m_window->getSkillPanel()->getGetView();
+    ASSERT_EQ(get->getEntryCount(), 4);
+    EXPECT_FALSE(get->isScrollEnabled()) << "the stick does not scroll while browsing";
+    ASSERT_NE(m_window->getSkillDetail(), nullptr);
+    key("DOWN_ARROW");
+    EXPECT_EQ(get->getCursor(), 1);
+    EXPECT_EQ(m_window->getSkillPanel()->currentSkill(), get->skillAt(1));
+    for (int i = 0; i < 3; ++i)
+        key("DOWN_ARROW");
+    EXPECT_EQ(get->getCursor(), 0) << "past the last entry: the first";
+    EXPECT_EQ(get->getTopIndex(), 0);
+    key("ESC");
+    ASSERT_TRUE(runTo(Window::kModeAllot));
+    EXPECT_EQ(m_window->getSkillDetail(), nullptr);
+    EXPECT_TRUE(get->isScrollEnabled());
+}
+
 // ---- through the menu ----
 
 class GrowthFlowTest : public GrowthWindowTest {
