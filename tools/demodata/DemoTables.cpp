@@ -40,6 +40,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"craft layouts", &writeCraftLayouts},
         {"movie channel layouts", &writeMovieChannelLayouts},
         {"main menu layouts", &writeMainMenuLayouts},
+        {"growth layouts", &writeGrowthLayouts},
         {"item screen data", &writeItemScreenData},
         {"fragment layouts", &writeFragmentLayouts},
         {"library layouts", &writeLibraryLayouts},

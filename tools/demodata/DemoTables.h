@@ -111,6 +111,9 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& option
 // The main menu's layouts and the descriptions they are written from.
 void writeMainMenuLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& mainMenuLayoutDescriptions();
+// The growth screen's layouts and the descriptions they are written from.
+void writeGrowthLayouts(DemoDataSet& set);
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& growthLayoutDescriptions();
 std::vector<std::pair<std::string, std::vector<std::string>>> craftSheets();
 // The library screen's layouts (shared screen, top-menu and entry-list rows and areas) and its
 // sheet.

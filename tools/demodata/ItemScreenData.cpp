@@ -7,6 +7,7 @@
 // same descriptions.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DemoTables.h"
@@ -16,6 +17,7 @@
 #include "save/SaveSections.h"
 #include "save/UserDataFragment.h"
 #include "save/UserDataItem.h"
+#include "save/UserDataParty.h"
 
 namespace demodata {
 
@@ -101,6 +103,8 @@ struct HeldItem {
     int32_t count;
 };
 constexpr HeldItem kHeldItems[] = {{0, 12}, {5, 3}, {1, 5}, {6, 1}, {11, 99}, {2, 2}, {7, 1}, {3, 1}, {4, 1}};
+// Growth points by party slot.
+constexpr std::pair<int32_t, int32_t> kGrowthPoints[] = {{0, 3}, {1, 2}};
 
 } // namespace
 
@@ -176,6 +180,10 @@ void writeItemScreenData(DemoDataSet& set) {
         UserDataItem::reset();
         for (const HeldItem& held : kHeldItems)
             UserDataItem::setCount(held.item, held.count);
+        // Growth points for the growth screen: two members have some to spend.
+        UserDataParty::reset();
+        for (const auto& [slot, points] : kGrowthPoints)
+            UserDataParty::getMember(slot)->setGrowthPoints(points);
         UserDataFragment::reset();
         setDemoSaveFragments();
         if (manager.serializeGame() == kArchiveDone && manager.gameBuffer().resize(kGameArchiveBytes, 0)) {
@@ -185,6 +193,7 @@ void writeItemScreenData(DemoDataSet& set) {
     }
     UserDataItem::reset();
     UserDataFragment::reset();
+    UserDataParty::reset();
     if (!registered)
         unregisterGameSaveSections();
     if (bytes.empty()) {

@@ -127,9 +127,14 @@ layoutfile::LayoutDescription withMainMenuTabs(layoutfile::LayoutDescription d) 
     return d;
 }
 
+// The growth screen's learn view takes the same layout as its row template: the skill's icon, name
+// and category picture, with the four category pictures.
 layoutfile::LayoutDescription skillSlotArea() {
-    layoutfile::LayoutDescription d;
-    d.panes = {{"Root_growth_area", 0, false, kSupportRowWidth, kSupportRowHeight, 0}};
+    layoutfile::LayoutDescription d = supportPanes({"Tex_icn_skill_00", "Txt_skill_name_00", "Tex_grw_skill_00"},
+                                                   {"Tag_growth_slot2_in", "Tag_growth_slot2_out"});
+    d.panes.insert(d.panes.begin(), {"Root_growth_area", 0, false, kSupportRowWidth, kSupportRowHeight, 0});
+    for (const char* category : {"atk", "def", "spt", "tec"})
+        d.textures.push_back(std::string("29_grw_skill_") + category);
     return d;
 }
 

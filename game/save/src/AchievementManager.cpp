@@ -28,6 +28,10 @@ AchievementManager* AchievementManager::getInstance() {
     return g_instance;
 }
 
+AchievementManager* AchievementManager::findInstance() {
+    return g_instance;
+}
+
 void AchievementManager::release() {
     AchievementManager* manager = g_instance;
     g_instance = nullptr;

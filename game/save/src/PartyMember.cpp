@@ -37,6 +37,17 @@ int32_t clampHighFirst(int32_t value, int32_t low, int32_t high) {
 
 int32_t boosted(int64_t value, int32_t boost) { return int32_t(value * (int64_t(boost) + 100) / 100); }
 
+// Derived stat i from the base, fragment, permanent and (for the first six) branch-bonus parts,
+// raised by the slot's temporary boost and kept within the stat's limits.
+int32_t derivedStat(const int32_t* params, int32_t i, int32_t slot) {
+    int64_t sum = int64_t(params[PartyMember::kBaseOffset + i]) + params[PartyMember::kFragmentBonusOffset + i] +
+                  params[PartyMember::kPermanentOffset + i];
+    if (i < kGrowthStats)
+        sum += params[PartyMember::kBranchBonusOffset + i];
+    const StatLimit limit = limitOf(i);
+    return clampHighFirst(boosted(sum, UserDataParty::getTempUpParam(slot, i)), limit.low, limit.high);
+}
+
 } // namespace
 
 int32_t PartyMember::slotForTables() const { return UserDataParty::findSlot(m_charaId); }
@@ -134,15 +145,8 @@ void PartyMember::recalcParams() {
         m_params[kFragmentBonusOffset + stat] =
             services.fragmentStatBonus != nullptr ? services.fragmentStatBonus(m_charaId, stat) : 0;
     const int32_t slot = getSlot();
-    for (int32_t i = 0; i < kStatCount; ++i) {
-        int64_t sum = int64_t(m_params[kBaseOffset + i]) + m_params[kFragmentBonusOffset + i] +
-                      m_params[kPermanentOffset + i];
-        if (i < kGrowthStats)
-            sum += m_params[kBranchBonusOffset + i];
-        const StatLimit limit = limitOf(i);
-        m_params[kDerivedOffset + i] =
-            clampHighFirst(boosted(sum, UserDataParty::getTempUpParam(slot, i)), limit.low, limit.high);
-    }
+    for (int32_t i = 0; i < kStatCount; ++i)
+        m_params[kDerivedOffset + i] = derivedStat(m_params, i, slot);
     clampCurrent(kHp);
     clampCurrent(kMp);
     m_lock.unlock();
@@ -159,20 +163,38 @@ int32_t PartyMember::getStatTotal(int32_t stat, const std::vector<int32_t>& offs
     return clampHighFirst(boosted(sum, UserDataParty::getTempUpParam(getSlot(), stat)), limit.low, limit.high);
 }
 
-void PartyMember::refresh() {
-    const int32_t slot = slotForTables();
+// The level of a distribution and the base and branch-bonus parameters it gives.
+int32_t PartyMember::applyDistribution(int32_t slot, const int32_t distribution[kBranchCount], int32_t* params) {
     int32_t start = 0;
-    for (int32_t b = 0; b < kBranchCount; ++b)
+    int32_t total = 0;
+    for (int32_t b = 0; b < kBranchCount; ++b) {
         start += std::max(PartyDataManager::getStartDistributionValue(slot, b), 0);
-    m_level = std::clamp(getDistributionTotal() - start + 1, 1, kMaxLevel);
+        total += distribution[b];
+    }
+    const int32_t level = std::clamp(total - start + 1, 1, kMaxLevel);
     for (int32_t i = 0; i < kGrowthStats; ++i)
-        m_params[kBaseOffset + i] = PartyDataManager::getGrowthValue(slot, m_level, kBaseOffset + i);
+        params[kBaseOffset + i] = PartyDataManager::getGrowthValue(slot, level, kBaseOffset + i);
     int32_t bonus[kGrowthStats];
-    PartyDataManager::computeBranchBonus(slot, m_distribution, bonus);
+    PartyDataManager::computeBranchBonus(slot, distribution, bonus);
     for (int32_t k = 0; k < kGrowthStats; ++k)
-        m_params[kBranchBonusOffset + k] = bonus[k];
+        params[kBranchBonusOffset + k] = bonus[k];
+    return level;
+}
+
+void PartyMember::refresh() {
+    m_level = applyDistribution(slotForTables(), m_distribution, m_params);
     recalcParams();
     restoreHpMp();
+}
+
+int32_t PartyMember::previewGrowth(const int32_t distribution[kBranchCount], int32_t figures[kPreviewFigures]) const {
+    int32_t params[kParamCount];
+    std::copy(std::begin(m_params), std::end(m_params), params);
+    const int32_t level = applyDistribution(slotForTables(), distribution, params);
+    const int32_t slot = getSlot();
+    for (int32_t k = 0; k < kPreviewFigures; ++k)
+        figures[k] = derivedStat(params, k, slot);
+    return level;
 }
 
 void PartyMember::getDistribution(std::vector<int32_t>& list) const {

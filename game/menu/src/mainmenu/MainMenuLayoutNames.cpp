@@ -57,9 +57,12 @@ void replay(vxgl::scl::CAnimatorBase* animator) {
 }
 
 bool setPaneTexture(const ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, const char* name) {
-    vxgl::scl::prvt::S_LAYOUT_TEXELEM* texture =
-        layout != nullptr && pane != nullptr && name != nullptr ? layout->findTexture(name) : nullptr;
-    vxgl::scl::S_TEXTURE_STAGE* stage = texture != nullptr ? pane->getTextureStage(0, 0) : nullptr;
+    return setPaneTextureHandle(
+        pane, layout != nullptr && pane != nullptr && name != nullptr ? layout->findTexture(name) : nullptr);
+}
+
+bool setPaneTextureHandle(vxgl::scl::CPaneBase* pane, vxgl::scl::prvt::S_LAYOUT_TEXELEM* texture) {
+    vxgl::scl::S_TEXTURE_STAGE* stage = texture != nullptr && pane != nullptr ? pane->getTextureStage(0, 0) : nullptr;
     if (stage == nullptr || stage->property == nullptr)
         return false;
     stage->property->setTextureHandle(texture);

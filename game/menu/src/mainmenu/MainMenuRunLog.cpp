@@ -66,8 +66,8 @@ const MainMenuScreenRecord& screen(int32_t which) {
 }
 
 std::string describeScreens() {
-    static constexpr const char* kNames[kScreenCount] = {"status", "items", "missions", "fragments", "library"};
-    static constexpr const char* kFigures[kScreenCount] = {nullptr, "held", "new", "owned", nullptr};
+    static constexpr const char* kNames[kScreenCount] = {"status", "items", "missions", "fragments", "growth", "library"};
+    static constexpr const char* kFigures[kScreenCount] = {nullptr, "held", "new", "owned", "points", nullptr};
     std::string text;
     bool allClosed = true;
     for (int32_t which = 0; which < kScreenCount; ++which) {

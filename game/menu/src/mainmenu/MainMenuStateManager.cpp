@@ -7,6 +7,7 @@
 #include "menu/mainmenu/MainMenuStateCommon.h"
 #include "menu/mainmenu/MainMenuStateEmbedded.h"
 #include "menu/mainmenu/MainMenuStateFragment.h"
+#include "menu/mainmenu/MainMenuStateGrowth.h"
 #include "menu/mainmenu/MainMenuStateItem.h"
 #include "menu/mainmenu/MainMenuStateMenu.h"
 #include "menu/mainmenu/MainMenuStateMission.h"
@@ -36,6 +37,8 @@ MainMenuStateBase* MainMenuStateManager::createState(int32_t index) {
         return createGameObject<MainMenuStateStatus>(m_owner, index);
     case kStateFragment:
         return createGameObject<MainMenuStateFragment>(m_owner, index);
+    case kStateGrowth:
+        return createGameObject<MainMenuStateGrowth>(m_owner, index);
     case kStateSave:
         return createGameObject<MainMenuStateSave>(m_owner, index);
     case kStateDatabase:

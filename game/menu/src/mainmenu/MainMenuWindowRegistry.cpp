@@ -6,6 +6,7 @@
 #include "menu/mainmenu/MainMenuTopWindows.h"
 #include "menu/mainmenu/MainMenuWinBackground.h"
 #include "menu/mainmenu/MainMenuWinFragment.h"
+#include "menu/mainmenu/MainMenuWinGrowth.h"
 #include "menu/mainmenu/MainMenuWinMenu.h"
 #include "menu/mainmenu/MainMenuWinMission.h"
 #include "menu/mainmenu/MainMenuWinStatus.h"
@@ -46,6 +47,11 @@ MainMenuWinMenuStatus* MainMenuWindowRegistry::getMenuStatus() {
 
 MainMenuWinStatusBackGround* MainMenuWindowRegistry::getStatusBackGround() {
     return getOrCreate<MainMenuWinStatusBackGround>(kSlotStatusBackGround);
+}
+
+MainMenuWinGrowth* MainMenuWindowRegistry::getGrowth() {
+    MainMenuWinStatusBackGround* background = getStatusBackGround();
+    return getOrCreate<MainMenuWinGrowth>(kSlotGrowth, background != nullptr ? background->getCharacterIndex() : 0, this);
 }
 
 MainMenuWinStatusSelect* MainMenuWindowRegistry::getStatusSelect() {

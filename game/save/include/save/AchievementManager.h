@@ -56,6 +56,8 @@ public:
     // The manager, created on first use (User heap, object category) with one condition per goal
     // from the loaded definitions; null when it cannot be made.
     static AchievementManager* getInstance();
+    // The manager when it exists; never makes one.
+    static AchievementManager* findInstance();
     static void release();
 
     ~AchievementManager() override = default;

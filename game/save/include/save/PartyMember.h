@@ -47,6 +47,10 @@ public:
     void recalcParams();
     int32_t getStatTotal(int32_t stat, const std::vector<int32_t>& offsets) const;
     void refresh();
+    // The level and the derived HP, MP, attack, defence, speed and luck the member would have with
+    // that distribution; the record itself is not touched.
+    static constexpr int32_t kPreviewFigures = 6;
+    int32_t previewGrowth(const int32_t distribution[kBranchCount], int32_t figures[kPreviewFigures]) const;
 
     void getDistribution(std::vector<int32_t>& list) const;
     int32_t getDistributionTotal() const;
@@ -81,6 +85,7 @@ private:
     friend class UserDataParty;
 
     void clampCurrent(int32_t index);
+    static int32_t applyDistribution(int32_t slot, const int32_t distribution[kBranchCount], int32_t* params);
     int32_t slotForTables() const;
 
     int32_t m_charaId = 0;

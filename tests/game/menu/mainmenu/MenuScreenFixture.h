@@ -33,6 +33,8 @@
 #include "data/FragmentData.h"
 #include "data/PartyData.h"
 #include "data/SkillData.h"
+#include "core/SystemMessage.h"
+#include "menu/GrowthSkillXml.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuLayoutNames.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
@@ -117,7 +119,8 @@ protected:
         FolderTableSink sink(m_folder, {"Saves_EN"});
         ASSERT_TRUE(writeDemoPartyTables(sink));
         ASSERT_TRUE(PartyData::getInstance()->loadAll());
-        for (const auto* list : {&demodata::mainMenuLayoutDescriptions(), &demodata::supportEquipLayoutDescriptions()})
+        for (const auto* list : {&demodata::mainMenuLayoutDescriptions(), &demodata::supportEquipLayoutDescriptions(),
+                                  &demodata::growthLayoutDescriptions()})
             for (const auto& [name, description] : *list)
                 ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description)) << name;
         UserDataParty::reset();
@@ -144,6 +147,8 @@ protected:
         SkillData::releaseInstance();
         FragmentData::releaseInstance();
         LayoutList::releaseInstance();
+        GrowthSkillXml::release();
+        SystemMessage::releaseInstance();
         uninstallDataFileSystemAccess();
         ambrix::destroyPathAliasTable();
         setEventExecutedQuery(nullptr);

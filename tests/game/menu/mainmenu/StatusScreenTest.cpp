@@ -11,6 +11,7 @@
 #include "MenuScreenFixture.h"
 #include "ambrix/input/AXPadController.h"
 #include "data/PadConStrID.h"
+#include "menu/mainmenu/MainMenuStateGrowth.h"
 #include "menu/mainmenu/MainMenuStateStatus.h"
 #include "menu/mainmenu/MainMenuWinStatus.h"
 #include "menu/mainmenu/MainMenuWinStatusBackGround.h"
@@ -330,12 +331,18 @@ TEST_F(StatusFlowTest, OneMemberHasNoPageSwitchAndCancelClosesEveryWindow) {
     EXPECT_EQ(background()->getCharacterIndex(), 0);
     EXPECT_FALSE(visible(background()->getTabs()->getLayout(), "ps4_btn_R1"));
 
-    // Growth has no screen of its own yet: deciding it leaves the screen and its stage as they were.
+    // Growth opens its screen one stage deeper and clears the members' new-points marks; leaving
+    // it steps back and the status screen is on top again.
     UserDataParty::getMember(0)->setGPGainFlag(true);
     press("ENTER");
+    EXPECT_NE(dynamic_cast<MainMenuStateGrowth*>(topState()), nullptr);
+    EXPECT_EQ(background()->getStage(), 1);
+    EXPECT_FALSE(UserDataParty::getMember(0)->getGPGainFlag());
+    steps(90);
+    press("ESC");
+    steps(90);
     EXPECT_EQ(topState(), state);
     EXPECT_EQ(background()->getStage(), 0);
-    EXPECT_TRUE(UserDataParty::getMember(0)->getGPGainFlag());
 
     press("ESC");
     EXPECT_TRUE(state->isClosing());
@@ -344,7 +351,9 @@ TEST_F(StatusFlowTest, OneMemberHasNoPageSwitchAndCancelClosesEveryWindow) {
     EXPECT_NE(topState(), state);
     for (int32_t slot : {2, 11, 12})
         EXPECT_FALSE(windows().hasWindow(slot)) << "slot " << slot << " deleted after its closing";
-    EXPECT_EQ(MainMenuRunLog::describeScreens(), "status opened and closed");
+    const std::string screens = MainMenuRunLog::describeScreens();
+    EXPECT_EQ(screens.rfind("status, growth (", 0), 0u) << screens;
+    EXPECT_NE(screens.find("points) opened and closed"), std::string::npos) << screens;
     press("ESC");
     EXPECT_GT(runUntilClosed(), 0);
 }

@@ -13,6 +13,9 @@ class AXLayout;
 namespace vxgl::scl {
 class CAnimatorBase;
 class CPaneBase;
+namespace prvt {
+struct S_LAYOUT_TEXELEM;
+}
 } // namespace vxgl::scl
 
 namespace mainmenu {
@@ -32,6 +35,8 @@ void replay(vxgl::scl::CAnimatorBase* animator);
 // The layout's picture of that name on the pane's first texture stage; false (the pane as it was)
 // when the layout, the pane or the picture is absent.
 bool setPaneTexture(const ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, const char* name);
+// A registered picture on the pane's first texture stage; false when either is absent.
+bool setPaneTextureHandle(vxgl::scl::CPaneBase* pane, vxgl::scl::prvt::S_LAYOUT_TEXELEM* texture);
 // The layouts that have logged a missing name so far (their number, for the run's summary).
 int32_t getLayoutsWithMissingNames();
 void forgetMissingNames();

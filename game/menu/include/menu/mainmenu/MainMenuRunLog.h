@@ -1,7 +1,8 @@
 // What the run reports of the first main menu opened: the frame it opened and the page it opened
 // on, what its top menu offered (when it showed one), and the frame it closed; and, over every
-// opening, which of its screens (status, items, missions, fragments, library) were opened and
-// closed again, with the figure each showed first (items held, missions new, fragments owned).
+// opening, which of its screens (status, items, missions, fragments, growth, library) were opened
+// and closed again, with the figure each showed first (items held, missions new, fragments owned,
+// growth points of the member shown).
 // Plain storage, so it outlives the menu.
 #pragma once
 
@@ -36,13 +37,21 @@ void noteClosed();
 const MainMenuRunRecord& first();
 void reset();
 
-enum Screen : int32_t { kScreenStatus, kScreenItems, kScreenMissions, kScreenFragments, kScreenLibrary, kScreenCount };
+enum Screen : int32_t {
+    kScreenStatus,
+    kScreenItems,
+    kScreenMissions,
+    kScreenFragments,
+    kScreenGrowth,
+    kScreenLibrary,
+    kScreenCount
+};
 void noteScreenOpened(int32_t screen, int32_t figure = -1);
 void noteScreenClosed(int32_t screen);
 const MainMenuScreenRecord& screen(int32_t screen);
-// "status, items (K held), missions (M new), fragments (F owned), library opened and closed" for
-// the screens opened so far, in
-// that order; "opened, not all closed" when one is still open; empty when none was opened.
+// "status, items (K held), missions (M new), fragments (F owned), growth (P points), library
+// opened and closed" for the screens opened so far, in that order; "opened, not all closed" when
+// one is still open; empty when none was opened.
 std::string describeScreens();
 
 } // namespace MainMenuRunLog

@@ -22,6 +22,7 @@ class MainMenuWinBackground;
 class MainMenuWinFragmentFirstMenu;
 class MainMenuWinFragmentSecondMenu;
 class MainMenuWinFragmentThirdMenu;
+class MainMenuWinGrowth;
 class MainMenuWinMenu;
 class MainMenuWinMenuDialog;
 class MainMenuWinMenuStart;
@@ -95,6 +96,8 @@ public:
     MainMenuFragmentSkillList* getFragmentSkillList();
     MainMenuFragmentSkillAttachList* getFragmentSkillAttachList();
     MainMenuFragmentList* getFragmentList();
+    // The growth screen (slot 3), made on the member the status background shows.
+    MainMenuWinGrowth* getGrowth();
 
     // The window of a slot, made with args when the slot is empty; null for slots 4 and 22, a
     // slot outside 0..22 or a failed allocation (the slot then stays empty).
