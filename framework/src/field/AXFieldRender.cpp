@@ -13,9 +13,10 @@
 namespace ambrix {
 
 void AXField::attachToRenderManager(RenderManager* renderManager) {
-    if (renderManager == nullptr || renderManager == m_renderManager)
+    if (renderManager == nullptr)
         return;
-    detachFromRenderManager();
+    if (renderManager != m_renderManager)
+        detachFromRenderManager();
     m_renderManager = renderManager;
     renderManager->setField(this);
     if (m_river.hasRiver())
@@ -25,6 +26,14 @@ void AXField::attachToRenderManager(RenderManager* renderManager) {
     for (AXFieldObject* object : m_objects)
         if (object != nullptr)
             renderManager->addObject(object, 0);
+}
+
+void AXField::rebindRenderResources(RenderManager* renderManager) {
+    if (renderManager == nullptr)
+        return;
+    // Attaching takes the manager's environment again; the tint goes back to the placed objects.
+    attachToRenderManager(renderManager);
+    setColor(m_color);
 }
 
 void AXField::detachFromRenderManager() {

@@ -144,6 +144,7 @@ void AXField::release() {
         m_grassTextures = nullptr;
     }
     m_sky.reset();
+    m_shaderBinding.clear();
     m_decals.reset();
     if (m_renderManager != nullptr && m_renderManager->getRiver() == &m_river)
         m_renderManager->setRiver(nullptr);
@@ -287,6 +288,7 @@ void AXField::buildDecals(const std::vector<uint8_t>& section, const std::vector
         debugPrintf("field: %s: the decal textures are refused\n", name);
     m_decals = std::make_unique<AXDecalSystem>();
     m_decals->initialize(resource, array);
+    m_shaderBinding.setDecals(m_decals.get());
     if (array != nullptr)
         array->release();
     resource->release();

@@ -16,6 +16,7 @@
 #include "ambrix/field/AXFieldSky.h"
 #include "ambrix/field/AXFieldPatternMap.h"
 #include "ambrix/field/AXRiver.h"
+#include "ambrix/field/AXFieldShaderBinding.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
@@ -178,8 +179,17 @@ public:
     // ---- drawing ----
     // Hands the field to the render manager: the manager draws its terrain, grass, sky and map,
     // and its placed objects join the manager's draw list. Attaching to a second manager first
-    // detaches from the first. Null does nothing.
+    // detaches from the first; attaching again to the same one hands everything over anew (the
+    // first rebind step after another screen used the manager). Null does nothing.
     void attachToRenderManager(RenderManager* renderManager);
+    // The second rebind step after another screen used the manager's shaders: the field is handed
+    // to the manager again (as attachToRenderManager, which also gives the pattern map, grass and
+    // sky the manager's environment again) and the placed objects take the field's tint again.
+    // Null does nothing.
+    void rebindRenderResources(RenderManager* renderManager);
+    // What the field lent to shaders (decal textures, terrain shader); its rebind gives them back.
+    // Null while the field has neither decals nor terrain.
+    AXFieldShaderBinding* getShaderBinding() { return m_shaderBinding.isEmpty() ? nullptr : &m_shaderBinding; }
     // Takes the field and its placed objects back from the manager it is attached to (also done
     // when the field goes, or the manager).
     void detachFromRenderManager();
@@ -271,6 +281,7 @@ private:
     AXRiver m_river;
     vxgl::COccluder* m_occluder = nullptr;
     std::unique_ptr<AXDecalSystem> m_decals;
+    AXFieldShaderBinding m_shaderBinding;
 };
 
 } // namespace ambrix
