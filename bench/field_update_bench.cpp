@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,13 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "BenchFrameworkSupport.h"
 #include "FieldSceneWriter.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
-#include "vxgl/system/System.h"
 
 namespace {
 
@@ -34,13 +33,9 @@ const char* const kMap = "bench";
 // the map's main container in it; made once per process.
 bool fieldReady() {
     static const bool ready = [] {
-        void* block = std::malloc(kEngineBlockBytes);
-        const vxgl::S_SYSTEM_DESC desc(vxgl::S_FILE_DEVICE_CONFIG(0x20002, 12, 7, 1, 0, 0), nullptr);
-        if (block == nullptr || vxgl::createSystem(block, kEngineBlockBytes, &desc) == nullptr)
+        if (!benchsupport::frameworkReady(kEngineBlockBytes, kHeapSizes,
+                                          vxgl::S_FILE_DEVICE_CONFIG(0x20002, 12, 7, 1, 0, 0)))
             return false;
-        if (!ambrix::createFrameworkHeaps())
-            return false;
-        ambrix::allocateHeapMemory(kHeapSizes);
         setDefaultHeap(nullptr, nullptr, 0);
         std::random_device seed;
         const std::filesystem::path folder =

@@ -27,6 +27,7 @@
 #include "ambrix/resource/AXResourceReaders.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/system/SimpleThread.h"
 
 namespace {
 
@@ -336,6 +337,10 @@ TEST_F(FieldSceneTest, ALoadRegistersTwelveJobsOnceAndEachFrameStepsEveryObjectO
     writeMain("f10", {{AXField::kLightSection, fs::buildLightSection(std::vector<fs::PlacedLight>(1))}});
     ASSERT_NE(m_field->getJobManager(), nullptr);
     EXPECT_EQ(m_field->getJobManager()->getWorkerCount(), 7);
+    auto* workers = static_cast<JobManager*>(m_field->getJobManager());
+    ASSERT_NE(workers->getWorkerThread(6), nullptr);
+    EXPECT_STREQ(workers->getWorkerThread(0)->getName(), "AXField_JobWorker[0]");
+    EXPECT_STREQ(workers->getWorkerThread(6)->getName(), "AXField_JobWorker[6]");
     EXPECT_EQ(m_field->getJobCount(), 0) << "constructed: no jobs";
     m_field->update(0.1f);  // not loaded: nothing runs
 
