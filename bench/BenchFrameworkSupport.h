@@ -10,10 +10,12 @@
 
 namespace benchsupport {
 
-inline bool frameworkReady(uint64_t engineBytes, const ambrix::FrameworkHeapSizes& heaps) {
+// A benchmark that reads files through the file device passes its configuration.
+inline bool frameworkReady(uint64_t engineBytes, const ambrix::FrameworkHeapSizes& heaps,
+                           const vxgl::S_FILE_DEVICE_CONFIG& fileDevice = vxgl::S_FILE_DEVICE_CONFIG(0, 0, 0, 0, 0, 0)) {
     static const bool ready = [&] {
         void* block = std::malloc(engineBytes);
-        const vxgl::S_SYSTEM_DESC desc(vxgl::S_FILE_DEVICE_CONFIG(0, 0, 0, 0, 0, 0), nullptr);
+        const vxgl::S_SYSTEM_DESC desc(fileDevice, nullptr);
         if (block == nullptr || vxgl::createSystem(block, engineBytes, &desc) == nullptr)
             return false;
         if (!ambrix::createFrameworkHeaps())

@@ -5,7 +5,6 @@
 
 #include "ambrix/resource/AXResourceData.h"
 #include "ambrix/resource/AXResourceSwg.h"
-#include "ambrix/field/AXField.h"
 #include "ambrix/field/FieldResources.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
@@ -19,11 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(data + 1, 0, size - 1);
     vxgl::CResource* resource = nullptr;
-    if (data[0] % 10 == 9) {
-        ambrix::AXFieldLightResource lights;
-        ambrix::readFieldLights(data + 1, size - 1, lights);
-        return 0;
-    }
     switch (data[0] % 10) {
     case 0: resource = ambrix::createResourceColl(&stream, nullptr); break;
     case 1: resource = ambrix::createResourceOid(&stream, nullptr); break;
@@ -33,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 5: resource = ambrix::createResourceGrass(&stream, nullptr); break;
     case 6: resource = ambrix::createResourceRiver(&stream, nullptr); break;
     case 7: resource = ambrix::createResourceSwg(&stream, size - 1, nullptr); break;
+    case 9: resource = ambrix::AXResourceLight::read(&stream, nullptr); break;
     default: resource = ambrix::readResourceData(&stream, size - 1, nullptr); break;
     }
     if (resource != nullptr)

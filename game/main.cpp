@@ -209,6 +209,8 @@ struct FieldRecord {
     int32_t lightTargets = 0;
     int32_t placedLights = 0;
     int32_t shiningLights = 0;
+    // The field's frame jobs in its "Animate" section.
+    int32_t frameJobs = 0;
     // How far the player went (horizontally, field units) in frames that began and ended in free
     // movement on the same map, and the map of the last such frame.
     double walked = 0.0;
@@ -464,6 +466,7 @@ private:
             m_field.placedLights =
                 scene->getLightResource() != nullptr ? int32_t(scene->getLightResource()->lights.size()) : 0;
             m_field.shiningLights = int32_t(ambrix::getDynamicPointLights().size());
+            m_field.frameJobs = scene->getJobCount();
         }
         const FMFieldCamera* camera = world->getFieldCamera();
         const CameraCFieldMap* controller = camera != nullptr ? camera->getFieldMapController() : nullptr;
@@ -1002,8 +1005,9 @@ void printRun(const LimitedRunApp& app) {
                         field.cameraAreas);
         if (field.placedObjects >= 0)
             std::printf("nerith: field scene of map %d: %d placed objects, %d of them clustered-light targets; "
-                        "%d placed lights, %d shining now\n",
-                        field.map, field.placedObjects, field.lightTargets, field.placedLights, field.shiningLights);
+                        "%d placed lights, %d shining now; %d frame jobs\n",
+                        field.map, field.placedObjects, field.lightTargets, field.placedLights, field.shiningLights,
+                        field.frameJobs);
         std::printf("nerith: sky: preset %s on map %d; %s\n", skyPresetName(field.skyId), field.map,
                     field.environmentTable ? "environment table of 20 records" : "no environment table");
         if (field.environmentTable)

@@ -3,7 +3,8 @@
 // from the map's origin (the entry point), so the player, the NPCs and the enemies stand on
 // ground wherever the camera's boundary lets them go; and a few placed objects without collision
 // (two lanterns that the clustered lights of map 0's parameter file light, a distant tower) and
-// placed lights, one always, one by day and one by night. Map 0 also grows grass: a layout of
+// placed lights, one always, two by day (a lantern and the morning sun) and one by night. Map 0
+// also grows grass: a layout of
 // 64 x 64 cells over the floor's north-east quarter (a meadow of two blade kinds ringed by a
 // third) with its texture file of two blade atlases, and four decals on the floor around the
 // entry point with their texture array of four 32 x 32 patterns.
@@ -105,7 +106,7 @@ std::vector<uint8_t> demoTerrainShaderFile() {
 }
 
 std::vector<nerithfieldscene::PlacedLight> demoLights() {
-    std::vector<nerithfieldscene::PlacedLight> lights(3);
+    std::vector<nerithfieldscene::PlacedLight> lights(4);
     lights[0].position = {0.0f, 300.0f, 0.0f};
     lights[0].range = 600.0f;
     lights[1].position = {-1500.0f, 200.0f, 2500.0f};
@@ -116,6 +117,11 @@ std::vector<nerithfieldscene::PlacedLight> demoLights() {
     lights[2].range = 400.0f;
     lights[2].color = {0.6f, 0.7f, 1.0f};
     lights[2].timeFilter = 2;
+    // The morning sun on the square's east side, by day.
+    lights[3].position = {2000.0f, 400.0f, 0.0f};
+    lights[3].range = 800.0f;
+    lights[3].color = {1.0f, 0.9f, 0.7f};
+    lights[3].timeFilter = 1;
     return lights;
 }
 

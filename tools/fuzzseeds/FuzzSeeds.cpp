@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "FieldSceneWriter.h"
 #include "ChannelTables.h"
 #include "CollisionImageWriter.h"
 #include "ContainerWriter.h"
@@ -411,6 +412,21 @@ bool addContainers(Corpus& corpus) {
             corpus.add("container_fuzz", prefixed(kind, image));
         }
     return true;
+}
+
+// Light sections of the field (none, one of each time filter with defaults to replace), each
+// behind the four time selections.
+void addFieldLights(Corpus& corpus) {
+    std::vector<nerithfieldscene::PlacedLight> lights(3);
+    lights[1].range = 400.0f;
+    lights[1].falloffFactor = 0.5f;
+    lights[1].timeFilter = 1;
+    lights[2].falloffExponent = 2.0f;
+    lights[2].timeFilter = 2;
+    for (uint8_t selection = 0; selection < 4; ++selection) {
+        corpus.add("field_light_fuzz", prefixed(selection, nerithfieldscene::buildLightSection({})));
+        corpus.add("field_light_fuzz", prefixed(selection, nerithfieldscene::buildLightSection(lights)));
+    }
 }
 
 // A game archive as the save sections write it: whole behind a valid header for the archive
@@ -1297,6 +1313,7 @@ int main(int argc, char** argv) {
     addParticleSeeds(corpus);
     addLayoutFiles(corpus);
     addSpriteSheets(corpus);
+    addFieldLights(corpus);
     if (!corpus.write(argv[1]))
         return 1;
     std::printf("nerith-fuzzseeds: %zu seeds written to %s\n", corpus.count(), argv[1]);

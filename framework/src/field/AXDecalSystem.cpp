@@ -213,19 +213,24 @@ bool AXDecalSystem::initialize(const AXResourceDecal* resource, vxgl::CDX11TexCo
     m_boxes.assign(size_t(m_decalCount) * (kBoxBytes / 4), 0.0f);
     m_indices.assign(m_decalCount, 0u);
 
-    if (m_cdlShader != nullptr) {
-        vxgl::S_DECAL_TEXTURE_SET set{};
-        set.fade = 1.0f;
-        set.emissiveScale = 1.0f;
-        for (int32_t i = 0; i < m_textureCount; ++i) {
-            set.pairs[i].binding = textures->getEntry(i);
-            set.pairs[i].texture = textures;
-        }
-        m_cdlShader->setDecalTextures(set);
-    }
+    bindTextures();
     vxgl::setClusterDecalIndexBuffer(m_clusterBuffer);
     vxgl::setClusterDecalPositionBuffer(m_boundsBuffer);
     vxgl::setClusterDecalAttributeBuffer(m_paramBuffer);
+    return true;
+}
+
+bool AXDecalSystem::bindTextures() {
+    if (m_cdlShader == nullptr)
+        return false;
+    vxgl::S_DECAL_TEXTURE_SET set{};
+    set.fade = 1.0f;
+    set.emissiveScale = 1.0f;
+    for (int32_t i = 0; i < m_textureCount; ++i) {
+        set.pairs[i].binding = m_decalTextures->getEntry(i);
+        set.pairs[i].texture = m_decalTextures;
+    }
+    m_cdlShader->setDecalTextures(set);
     return true;
 }
 

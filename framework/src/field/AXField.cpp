@@ -40,34 +40,29 @@ bool matchFieldObjectName(const char* pattern, const char* name) {
     return *pattern == '\0';
 }
 
-void AXField::addObject(AXFieldObject* object, const std::string& name) {
-    if (object == nullptr)
-        return;
-    m_objects.push_back(object);
-    m_objectNames.push_back(name);
-}
-
 void AXField::findObjects(const char* pattern, std::vector<AXFieldObject*>& out) const {
-    for (size_t i = 0; i < m_objects.size(); ++i)
-        if (matchFieldObjectName(pattern, m_objectNames[i].c_str()))
-            out.push_back(m_objects[i]);
+    const std::vector<AXFieldObject*>& objects = m_stageObjects.getObjects();
+    const std::vector<std::string>& names = m_stageObjects.getNames();
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (matchFieldObjectName(pattern, names[i].c_str()))
+            out.push_back(objects[i]);
 }
 
 void AXField::findObjectsByKey(int32_t key, std::vector<AXFieldObject*>& out) const {
     if (key == -1)
         return;
-    for (AXFieldObject* object : m_objects)
-        if (object != nullptr && object->getIdKey() == key)
+    for (AXFieldObject* object : m_stageObjects.getObjects())
+        if (object->getIdKey() == key)
             out.push_back(object);
 }
 
 void AXField::setColor(const Vector4& color) {
     m_color = color;
-    for (AXFieldObject* object : m_objects)
+    for (AXFieldObject* object : m_stageObjects.getObjects())
         object->setColor(color);
 }
 
-void AXField::applyLights(const AXFieldLightResource* resource, int32_t selection, const Vector3& offset) {
+void applyFieldLights(const AXResourceLight* resource, int32_t selection, const Vector3& origin) {
     if (resource == nullptr) {
         clearFieldLights();
         return;
@@ -75,13 +70,13 @@ void AXField::applyLights(const AXFieldLightResource* resource, int32_t selectio
     std::vector<AXPointLight>& lights = getDynamicPointLights();
     lights.clear();
     for (const AXFieldLight& placed : resource->lights) {
-        if (lights.size() >= AXFieldLightResource::kMaxDynamicLights)
+        if (lights.size() >= AXResourceLight::kMaxDynamicLights)
             break;
         if ((selection == 0 && placed.timeFilter == 2) || (selection == 1 && placed.timeFilter == 1))
             continue;
         AXPointLight light = placed.light;
-        light.position = Vector4(light.position.x() + offset.getX(), light.position.y() + offset.getY(),
-                                 light.position.z() + offset.getZ(), light.position.w());
+        light.position = Vector4(light.position.x() + origin.getX(), light.position.y() + origin.getY(),
+                                 light.position.z() + origin.getZ(), light.position.w());
         lights.push_back(light);
     }
 }

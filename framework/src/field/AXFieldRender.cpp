@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ambrix/camera/AXCamera.h"
+#include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -13,18 +14,27 @@
 namespace ambrix {
 
 void AXField::attachToRenderManager(RenderManager* renderManager) {
-    if (renderManager == nullptr || renderManager == m_renderManager)
+    if (renderManager == nullptr)
         return;
-    detachFromRenderManager();
+    if (renderManager != m_renderManager)
+        detachFromRenderManager();
     m_renderManager = renderManager;
     renderManager->setField(this);
     if (m_river.hasRiver())
         renderManager->setRiver(&m_river);
     if (const EnvData* environment = renderManager->getEnvironment())
         setEnvironment(environment);
-    for (AXFieldObject* object : m_objects)
+    for (AXFieldObject* object : m_stageObjects.getObjects())
         if (object != nullptr)
             renderManager->addObject(object, 0);
+}
+
+void AXField::rebindRenderResources(RenderManager* renderManager) {
+    if (renderManager == nullptr)
+        return;
+    // Attaching takes the manager's environment again; the tint goes back to the placed objects.
+    attachToRenderManager(renderManager);
+    setColor(m_color);
 }
 
 void AXField::detachFromRenderManager() {
@@ -32,7 +42,7 @@ void AXField::detachFromRenderManager() {
     if (renderManager == nullptr)
         return;
     m_renderManager = nullptr;
-    for (AXFieldObject* object : m_objects)
+    for (AXFieldObject* object : m_stageObjects.getObjects())
         renderManager->removeObject(object);
     if (renderManager->getField() == this)
         renderManager->setField(nullptr);
@@ -54,14 +64,49 @@ const vxgl::S_CAMERA* viewOf(const RenderManager* renderManager) {
 } // namespace
 
 void AXField::update(float dt) {
-    m_patternMap.update(dt);
-    m_river.animate(dt);
-    const vxgl::S_CAMERA* view = viewOf(m_renderManager);
-    if (view == nullptr)
+    if (!m_loaded || m_jobManager == nullptr)
         return;
-    m_grass.update(dt, view, vxgl::getGraphicsDevice());
-    m_sky.updateCloudParticles(dt, view);
-    m_sky.buildCloudParticles(view);
+    m_stageObjects.resetJobCursor();
+    m_jobManager->execute(dt);
+}
+
+// The grass owns the gust and steps it right before it takes the wind from it, so that the two
+// never run apart on different workers; the gust's own job has nothing left of its own.
+bool AXField::animateGust(const Job::Arg&) { return false; }
+
+bool AXField::animateGrass(const Job::Arg& arg) {
+    if (const vxgl::S_CAMERA* view = viewOf(m_renderManager))
+        m_grass.update(arg.deltaTime, view, vxgl::getGraphicsDevice());
+    return false;
+}
+
+bool AXField::animateRiver(const Job::Arg& arg) {
+    m_river.animate(arg.deltaTime);
+    return false;
+}
+
+bool AXField::animateSky(const Job::Arg& arg) {
+    if (const vxgl::S_CAMERA* view = viewOf(m_renderManager)) {
+        m_sky.updateCloudParticles(arg.deltaTime, view);
+        m_sky.buildCloudParticles(view);
+    }
+    return false;
+}
+
+bool AXField::animateObject(const Job::Arg& arg) {
+    m_stageObjects.animateObjects(arg.deltaTime);
+    return false;
+}
+
+bool AXField::animateTerrain(const Job::Arg& arg) {
+    m_patternMap.update(arg.deltaTime);
+    return false;
+}
+
+void AXField::moveObjects(const Vector3& offset) {
+    m_stageObjects.moveObjects(offset);
+    if (m_decals != nullptr)
+        m_decals->setOffset(offset);
 }
 
 void AXField::setEnvironment(const EnvData* environment) {
@@ -107,7 +152,7 @@ int32_t AXField::drawOpaqueMap(vxgl::CDX11PassContext&) {
     // without that hand-over draws the shown ones itself.
     int32_t drawn = 0;
     if (m_renderManager == nullptr)
-        for (AXFieldObject* object : m_objects)
+        for (AXFieldObject* object : m_stageObjects.getObjects())
             if (object != nullptr && object->isDrawEnabled() && object->isVisible())
                 ++drawn;
     vxgl::standInLog().add("field.drawOpaqueMap(" + std::to_string(drawn) + ")");

@@ -1,11 +1,13 @@
 // The framework field's map load: the main container's placement, height field, collision meshes
 // and lights, and the placed objects built from the placement with their collision files from the
 // object container.
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
+#include "ambrix/core/Framework.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/field/AXField.h"
@@ -13,6 +15,7 @@
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/field/FieldResources.h"
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/resource/AXResourceReaders.h"
 #include "ambrix/resource/ContainerFiles.h"
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/collision/HeightFieldQuery.h"
@@ -26,21 +29,9 @@ namespace ambrix {
 namespace {
 
 constexpr size_t kFieldPathBytes = 256;
-constexpr size_t kLightRecordBytes = 40;
-constexpr float kDefaultLightRange = 1000.0f;
-constexpr float kDefaultLightExponent = 3.0f;
 // The largest section number a kind may name (the container table's own limit is far below).
 constexpr float kMaxSectionNumber = 65535.0f;
 const std::vector<uint8_t> kNoFieldMesh;
-
-uint32_t readU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
-float readF32(const uint8_t* p) {
-    const uint32_t bits = readU32(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 // Reads a compressed container into its present sections; false when it is missing or broken
 // (a missing file is not worth a message: most maps lack one container or another).
@@ -79,59 +70,80 @@ int32_t categoryOf(uint32_t flags) {
 
 } // namespace
 
-bool readFieldLights(const uint8_t* data, size_t size, AXFieldLightResource& out) {
-    out.lights.clear();
-    if (data == nullptr || size < 4)
-        return false;
-    const uint64_t count = readU32(data);
-    if (count > (size - 4) / kLightRecordBytes)
-        return false;
-    out.lights.reserve(size_t(count));
-    for (uint64_t i = 0; i < count; ++i) {
-        const uint8_t* r = data + 4 + i * kLightRecordBytes;
-        float range = readF32(r + 24);
-        float factor = readF32(r + 28);
-        float exponent = readF32(r + 32);
-        if (!(range > 0.0f))
-            range = kDefaultLightRange;
-        if (factor < 0.0f)
-            factor = std::sqrt(1.0f / 6.0f);
-        if (exponent < 0.0f)
-            exponent = kDefaultLightExponent;
-        AXFieldLight placed;
-        placed.timeFilter = int32_t(readU32(r + 36));
-        const float reach = factor * range;
-        placed.light.position = Vector4(readF32(r), readF32(r + 4), readF32(r + 8), range);
-        placed.light.color = Vector4(readF32(r + 12), readF32(r + 16), readF32(r + 20), 0.0f);
-        placed.light.attenuation = Vector4(reach != 0.0f ? 1.0f / (reach * reach) : 0.0f, exponent + 1.0f, 0.0f,
-                                           range * range);
-        out.lights.push_back(placed);
-    }
-    return true;
+namespace {
+
+// The process-wide field rotation angle (radians).
+std::atomic<float> g_fieldRotation{0.0f};
+
+bool quitRequested() {
+    const AXFramework* framework = AXFramework::getInstance();
+    return framework != nullptr && framework->isQuitRequested();
 }
 
-AXField::AXField() = default;
+} // namespace
+
+float AXField::getFieldRotation() { return g_fieldRotation.load(std::memory_order_relaxed); }
+
+AXField::AXField(int32_t workerCount) {
+    m_jobManager = createJobManager(2, workerCount, kWorkerStackBytes, kWorkerPrefix);
+    if (m_jobManager != nullptr) {
+        m_section = createJobSection(kSectionName, 0);
+        if (m_section != nullptr)
+            m_jobManager->addSection(m_section);
+    }
+    g_fieldRotation.store(0.0f, std::memory_order_relaxed);
+}
 
 AXField::~AXField() {
+    g_fieldRotation.store(0.0f, std::memory_order_relaxed);
     detachFromRenderManager();
     release();
+    if (m_jobManager != nullptr && m_section != nullptr)
+        m_jobManager->removeSection(kSectionName);
+    if (m_section != nullptr)
+        destroyJobSection(m_section);
+    if (m_jobManager != nullptr)
+        destroyJobManager(m_jobManager);
+}
+
+void AXField::rotateField(float radians) {
+    g_fieldRotation.store(radians, std::memory_order_relaxed);
+    m_rotationY = radians;
+    m_stageObjects.rotateObjects(radians);
+    if (m_decals != nullptr)
+        m_decals->setRotation(radians);
+}
+
+int32_t AXField::getJobCount() const { return m_section != nullptr ? m_section->getJobCount() : 0; }
+
+void AXField::registerJobs() {
+    unregisterJobs();
+    if (m_section == nullptr)
+        return;
+    addJob(m_section, kJobGust, &AXField::animateGust);
+    addJob(m_section, kJobGrass, &AXField::animateGrass);
+    addJob(m_section, kJobRiver, &AXField::animateRiver);
+    addJob(m_section, kJobSky, &AXField::animateSky);
+    for (int32_t i = 0; i < m_jobManager->getWorkerCount(); ++i)
+        addJob(m_section, kJobObject, &AXField::animateObject);
+    addJob(m_section, kJobTerrain, &AXField::animateTerrain);
 }
 
 void AXField::release() {
+    // The jobs go first: they step what is released below.
+    unregisterJobs();
     // The render manager lets go of the objects before they go; the field stays handed over.
     if (m_renderManager != nullptr)
-        for (AXFieldObject* object : m_objects)
+        for (AXFieldObject* object : m_stageObjects.getObjects())
             m_renderManager->removeObject(object);
     // Bodies belong to the collision scene; the objects only forget them.
-    m_objects.clear();
-    m_objectNames.clear();
-    m_groups.clear();
-    m_ownedObjects.clear();
-    m_objectSections.clear();
-    m_effectObjects.clear();
-    if (m_lightResource == &m_ownLights)
-        m_lightResource = nullptr;
-    m_ownLights.lights.clear();
+    m_stageObjects.clear();
+    if (m_ownLights != nullptr) {
+        if (m_lightResource == m_ownLights)
+            m_lightResource = nullptr;
+        m_ownLights->release();
+        m_ownLights = nullptr;
+    }
     if (m_heightField != nullptr) {
         m_heightField->release();
         m_heightField = nullptr;
@@ -144,6 +156,7 @@ void AXField::release() {
         m_grassTextures = nullptr;
     }
     m_sky.reset();
+    m_shaderBinding.clear();
     m_decals.reset();
     if (m_renderManager != nullptr && m_renderManager->getRiver() == &m_river)
         m_renderManager->setRiver(nullptr);
@@ -159,6 +172,8 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
     std::vector<UnpackedSection> sections;
     uint32_t sectionCount = 0;
     if (!readContainer("RES:Field/%s/%s.ambrix.gz", name, sections, &sectionCount))
+        return false;
+    if (quitRequested())
         return false;
     const std::vector<uint8_t>* placement = nullptr;
     const std::vector<uint8_t>* grass = nullptr;
@@ -188,8 +203,14 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
                 debugPrintf("field: %s: the height field is refused\n", name);
         }
         if (section.index == kLightSection) {
-            if (readFieldLights(section.data.data(), section.data.size(), m_ownLights))
-                m_lightResource = &m_ownLights;
+            vxgl::CByteArrayInputStream stream;
+            stream.setBuffer(section.data.data(), 0, section.data.size());
+            vxgl::CResource* read = getResourceReaders()->readLight(&stream, nullptr);
+            m_ownLights = dynamic_cast<AXResourceLight*>(read);
+            if (m_ownLights == nullptr && read != nullptr)
+                read->release();
+            if (m_ownLights != nullptr)
+                m_lightResource = m_ownLights;
             else
                 debugPrintf("field: %s: the light section is refused\n", name);
         }
@@ -206,12 +227,13 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
         debugPrintf("field: %s: the sky did not load whole\n", name);
     // A field already handed over to a render manager hands over its new objects and river too.
     if (m_renderManager != nullptr) {
-        for (AXFieldObject* object : m_objects)
+        for (AXFieldObject* object : m_stageObjects.getObjects())
             m_renderManager->addObject(object, 0);
         if (m_river.hasRiver())
             m_renderManager->setRiver(&m_river);
     }
     loadOccluder(name);
+    registerJobs();
     m_loaded = true;
     return true;
 }
@@ -287,6 +309,7 @@ void AXField::buildDecals(const std::vector<uint8_t>& section, const std::vector
         debugPrintf("field: %s: the decal textures are refused\n", name);
     m_decals = std::make_unique<AXDecalSystem>();
     m_decals->initialize(resource, array);
+    m_shaderBinding.setDecals(m_decals.get());
     if (array != nullptr)
         array->release();
     resource->release();
@@ -304,16 +327,17 @@ void AXField::buildPlacement(const std::vector<uint8_t>& placement, bool olderLa
     std::vector<UnpackedSection> objectSections;
     if (readContainer("RES:Field/%s/%s_Obj.ambrix.gz", name, objectSections))
         for (UnpackedSection& section : objectSections)
-            m_objectSections[section.index] = std::move(section.data);
+            m_stageObjects.getHeldSections()[section.index] = std::move(section.data);
 
+    std::map<uint32_t, std::vector<uint8_t>>& held = m_stageObjects.getHeldSections();
     for (const AXResourceOpl2::Group& kind : resource->primary) {
         // The kind's collision files and their placements, in the kind's order.
         std::vector<AXFieldObject::CollisionFile> files;
         std::vector<float> placements;
         for (int32_t i = 0; i < kKindCollisionCount; ++i) {
             const int32_t number = kindSection(kind.values[kKindFirstCollision + i]);
-            const auto found = number >= 0 ? m_objectSections.find(uint32_t(number)) : m_objectSections.end();
-            if (found == m_objectSections.end() || found->second.empty())
+            const auto found = number >= 0 ? held.find(uint32_t(number)) : held.end();
+            if (found == held.end() || found->second.empty())
                 continue;
             files.push_back({found->second.data(), found->second.size(), nullptr});
             placements.insert(placements.end(), kind.records[i], kind.records[i] + 6);
@@ -333,12 +357,7 @@ void AXField::buildPlacement(const std::vector<uint8_t>& placement, bool olderLa
             if (!files.empty() && collisionScene != nullptr)
                 object->createCollisionBodies(files, placements, collisionScene,
                                               (flags & kFlagCollisionKind4) != 0 ? 4 : 2);
-            AXFieldObject* raw = object.get();
-            m_ownedObjects.push_back(std::move(object));
-            addObject(raw, kind.name);
-            const int32_t key = raw->getIdKey();
-            if (key != -1)
-                m_groups[key].push_back(raw);
+            m_stageObjects.adoptObject(std::move(object), kind.name);
         }
     }
     // The older layout's second list places effects: each group an effect, each item one place.
@@ -350,16 +369,9 @@ void AXField::buildPlacement(const std::vector<uint8_t>& placement, bool olderLa
             placed.position = Vector3(place.vectors[0], place.vectors[1], place.vectors[2]);
             placed.rotation = Vector3(place.vectors[4], place.vectors[5], place.vectors[6]);
             placed.scale = Vector3(place.vectors[8], place.vectors[9], place.vectors[10]);
-            m_effectObjects.push_back(placed);
+            m_stageObjects.getEffectPlacements().push_back(placed);
         }
     resource->release();
-}
-
-const std::vector<AXFieldObject*>* AXField::findObjectGroup(int16_t a, int16_t b) const {
-    if (a < 0)
-        return nullptr;
-    const auto found = m_groups.find(int32_t(a) * 65536 + int32_t(b));
-    return found != m_groups.end() ? &found->second : nullptr;
 }
 
 const std::vector<uint8_t>& AXField::getCollisionMesh(uint32_t slot) const {

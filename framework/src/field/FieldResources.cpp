@@ -2,6 +2,7 @@
 #include "ambrix/field/FieldResources.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,41 @@ AXResourceOpl2* createResourceOpl2(vxgl::IInputStream* stream, vxgl::IMemoryAllo
     if (olderLayout && !readOplGroups(reader, opl->secondary))
         return failed(opl);
     return opl;
+}
+
+AXResourceLight* AXResourceLight::read(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
+    AXResourceLight* resource = createAllocatedResource<AXResourceLight>(allocator);
+    if (resource == nullptr)
+        return nullptr;
+    ResourceStreamReader reader(stream);
+    uint32_t count = 0;
+    if (!reader.u32(count))
+        return failed(resource);
+    // Records are taken as they are read, so a count past the data ends with the data.
+    for (uint32_t i = 0; i < count; ++i) {
+        float values[9];
+        uint32_t timeFilter = 0;
+        if (!reader.floats(values, 9) || !reader.u32(timeFilter))
+            return failed(resource);
+        float range = values[6];
+        float factor = values[7];
+        float exponent = values[8];
+        if (!(range > 0.0f))
+            range = kDefaultRange;
+        if (factor < 0.0f)
+            factor = std::sqrt(1.0f / 6.0f);
+        if (exponent < 0.0f)
+            exponent = kDefaultExponent;
+        AXFieldLight placed;
+        placed.timeFilter = int32_t(timeFilter);
+        const float reach = factor * range;
+        placed.light.position = Vector4(values[0], values[1], values[2], range);
+        placed.light.color = Vector4(values[3], values[4], values[5], 0.0f);
+        placed.light.attenuation =
+            Vector4(reach != 0.0f ? 1.0f / (reach * reach) : 0.0f, exponent + 1.0f, 0.0f, range * range);
+        resource->lights.push_back(placed);
+    }
+    return resource;
 }
 
 AXResourceDecal* createResourceDecal(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {

@@ -27,7 +27,7 @@ vxgl::CDX11Texture* g_colourTargets[SharedRenderResources::kCascades] = {};
 
 // Render states of the shadow pass.
 constexpr uint32_t kLessEqual = 3;
-constexpr uint32_t kStencilAlways = 7;
+constexpr uint32_t kStencilTestAlways = 7;
 constexpr uint32_t kAllBits = 0xFFFFFFFFu;
 constexpr uint32_t kSolidFill = 3;
 constexpr uint32_t kAlphaBlend = 0x554400u;
@@ -201,7 +201,7 @@ void SharedRenderResources::setShadowPassStates(int32_t, vxgl::CDX11SynergisticG
         return;
     context->resetRenderStates();
     context->setDepthFunc(kLessEqual);
-    context->setRenderState26(kStencilAlways, 0, kAllBits);
+    context->setRenderState26(kStencilTestAlways, 0, kAllBits);
     context->setBlendEnable(0, false);
     context->setAlphaTestEnable(false);
     context->setSamplerStageFilter(0, kLinearFilter, kLinearFilter);

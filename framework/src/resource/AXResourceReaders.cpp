@@ -9,6 +9,7 @@
 
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/model/AXCreateModelDataCallBack.h"
+#include "ambrix/field/FieldResources.h"
 #include "ambrix/render/AXTerrainShader.h"
 #include "vxgl/material/TerrainShaders.h"
 #include "vxgl/shader/ShaderCreation.h"
@@ -189,6 +190,10 @@ vxgl::CResource* AXResourceReaders::readPostEffect(vxgl::IInputStream* stream, v
 }
 
 AXResourceReaders* getResourceReaders() { return g_readers; }
+
+vxgl::CResource* AXResourceReaders::readLight(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
+    return AXResourceLight::read(stream, allocator);
+}
 
 vxgl::CResource* AXResourceReaders::readEnvironment(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
     return loadEnvironmentResource(stream, allocator);

@@ -421,7 +421,7 @@ void BtlField::applyEnvironment() {
 void BtlField::applyLights() {
     // The field's placed lights of the day (morning and day) or of the night (evening and night)
     // become the dynamic point lights, moved with the terrain; other times of day add none.
-    const ambrix::AXFieldLightResource* resource = m_field->getLightResource();
+    const ambrix::AXResourceLight* resource = m_field->getLightResource();
     const int32_t set = lightSetOfTimePart(skyIdToTimePart(m_skyId));
     if (resource == nullptr || set < 0) {
         ambrix::getDynamicPointLights().clear();

@@ -8,6 +8,7 @@
 #include "TextureFileWriter.h"
 
 #include "ambrix/field/AXDecalSystem.h"
+#include "ambrix/field/AXFieldShaderBinding.h"
 #include "ambrix/field/FieldResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "ambrix/resource/AXResourceHandle.h"
@@ -367,6 +368,38 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
     scene->release();
     manager->release();
     releaseRenderResources();
+}
+
+TEST_F(AXDecalSystemTest, TheShaderBindingGivesTheDecalTexturesBackAfterAnotherScreenBoundItsOwn) {
+    Lines draws;
+    auto decalSpy = std::make_unique<DrawSpy<vxgl::CPhysicallyBasedDeferredDecalShader>>("decal", &draws);
+    vxgl::CPhysicallyBasedDeferredDecalShader* decalShader = decalSpy.get();
+    AXResourceHandle decalHandle(0, 1);
+    decalHandle.setResource(decalShader);
+    ShaderTableEntry entry;
+    entry.name = AXDecalSystem::kDecalShaderName;
+    entry.handle = &decalHandle;
+    shaderTableEntries().push_back(entry);
+    {
+        AXDecalSystem decals;
+        ASSERT_TRUE(initialize(decals, {at(0, 100, 500)}));
+        AXFieldShaderBinding binding;
+        EXPECT_TRUE(binding.isEmpty());
+        EXPECT_EQ(binding.rebind(), 0) << "nothing lent, nothing bound";
+        binding.setDecals(&decals);
+        EXPECT_FALSE(binding.isEmpty());
+
+        // Another screen's decals take the shader over.
+        decalShader->setDecalTextures(vxgl::S_DECAL_TEXTURE_SET{});
+        ASSERT_EQ(decalShader->getDecalBinding(0), nullptr);
+        EXPECT_EQ(binding.rebind(), 1);
+        for (uint32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(decalShader->getDecalBinding(i), m_textures->getEntry(int32_t(i))) << i;
+        EXPECT_EQ(binding.getRebindCount(), 2u);
+    }
+    EXPECT_EQ(decalShader->getDecalBinding(0), nullptr) << "the textures leave the shader with the decals";
+    shaderTableEntries().clear();
+    decalHandle.setResource(nullptr);
 }
 
 } // namespace

@@ -5,11 +5,17 @@
 
 #include <cmath>
 #include <cstring>
+#include <atomic>
 #include <map>
+#include <numbers>
+#include <set>
+#include <thread>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "CollisionHeapSupport.h"
+#include "FrameworkTestSupport.h"
 #include "CollisionImageWriter.h"
 #include "FieldSceneWriter.h"
 #include "HeightFieldImageWriter.h"
@@ -18,7 +24,10 @@
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
+#include "ambrix/resource/AXResourceReaders.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/system/SimpleThread.h"
 
 namespace {
 
@@ -36,6 +45,8 @@ protected:
         ASSERT_NE(m_root, nullptr);
         m_scene = std::make_unique<AXCollisionScene>();
         ASSERT_TRUE(m_scene->initialize());
+        // The field's workers come from the heaps the file system test set up.
+        m_field = std::make_unique<AXField>();
     }
     void TearDown() override {
         m_field.reset();
@@ -100,7 +111,7 @@ protected:
     collisionheap::ThreadSafeTestHeap m_heap;
     vxgl::CCollisionEngine* m_root = nullptr;
     std::unique_ptr<AXCollisionScene> m_scene;
-    std::unique_ptr<AXField> m_field = std::make_unique<AXField>();
+    std::unique_ptr<AXField> m_field;
 };
 
 TEST_F(FieldSceneTest, PlacedObjectsTakeTheirTransformGroupCategoryAndCollisionBodies) {
@@ -163,7 +174,7 @@ TEST_F(FieldSceneTest, PlacedLightsShineByTheirTimeFilter) {
     lights[3].timeFilter = 2;
     writeMain("f02", {{AXField::kLightSection, fs::buildLightSection(lights)}});
     ASSERT_TRUE(m_field->load("f02", nullptr));
-    const AXFieldLightResource* resource = m_field->getLightResource();
+    const AXResourceLight* resource = m_field->getLightResource();
     ASSERT_NE(resource, nullptr);
     ASSERT_EQ(resource->lights.size(), 4u);
 
@@ -186,12 +197,48 @@ TEST_F(FieldSceneTest, PlacedLightsShineByTheirTimeFilter) {
     EXPECT_EQ(getDynamicPointLights().back().position.x(), 11.0f) << "moved by the offset";
 
     // More than the list takes: the first 128 only.
-    AXFieldLightResource many;
+    AXResourceLight many;
     many.lights.resize(200);
     AXField::applyLights(&many, 0, Vector3(0.0f));
-    EXPECT_EQ(getDynamicPointLights().size(), AXFieldLightResource::kMaxDynamicLights);
+    EXPECT_EQ(getDynamicPointLights().size(), AXResourceLight::kMaxDynamicLights);
     AXField::applyLights(nullptr, 0, Vector3(0.0f));
     EXPECT_TRUE(getDynamicPointLights().empty());
+}
+
+TEST_F(FieldSceneTest, TheLightReaderTakesNoMoreRecordsThanTheSectionHolds) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int32_t lights;  // -1: refused
+    };
+    std::vector<uint8_t> pastTheData = fs::buildLightSection(std::vector<fs::PlacedLight>(1));
+    pastTheData[0] = 2;
+    std::vector<uint8_t> huge = fs::buildLightSection({});
+    huge[3] = 0xFF;
+    const Case cases[] = {
+        {"count 0", fs::buildLightSection({}), 0},
+        {"two records", fs::buildLightSection(std::vector<fs::PlacedLight>(2)), 2},
+        {"a count past the data", pastTheData, -1},
+        {"a count of millions over no records", huge, -1},
+        {"no count", {1, 0}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(c.bytes.data(), 0, c.bytes.size());
+        vxgl::CResource* read = getResourceReaders()->readLight(&stream, nullptr);
+        auto* lights = dynamic_cast<AXResourceLight*>(read);
+        if (c.lights < 0) {
+            EXPECT_EQ(read, nullptr);
+            continue;
+        }
+        ASSERT_NE(lights, nullptr);
+        EXPECT_EQ(lights->lights.size(), size_t(c.lights));
+        applyFieldLights(lights, 0, Vector3(0.0f));
+        EXPECT_EQ(getDynamicPointLights().size(), size_t(c.lights)) << "count 0 empties the list";
+        lights->release();
+    }
+    clearFieldLights();
 }
 
 TEST_F(FieldSceneTest, ABrokenSectionIsLeftOutAndTheRestLoads) {
@@ -271,6 +318,99 @@ TEST_F(FieldSceneTest, DecalsComeWithTheirSectionAndTextureArray) {
         m_field->release();
         EXPECT_EQ(m_field->getDecals(), nullptr) << "released with the map";
     }
+}
+
+// An object that counts its frame steps and the threads they ran on.
+class CountedObject : public AXFieldObject {
+public:
+    void animateIfActive(float dt) override {
+        steps.fetch_add(1);
+        std::lock_guard<std::mutex> hold(lock);
+        threads.insert(std::this_thread::get_id());
+    }
+    std::atomic<int> steps{0};
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+};
+
+TEST_F(FieldSceneTest, ALoadRegistersTwelveJobsOnceAndEachFrameStepsEveryObjectOnce) {
+    writeMain("f10", {{AXField::kLightSection, fs::buildLightSection(std::vector<fs::PlacedLight>(1))}});
+    ASSERT_NE(m_field->getJobManager(), nullptr);
+    EXPECT_EQ(m_field->getJobManager()->getWorkerCount(), 7);
+    auto* workers = static_cast<JobManager*>(m_field->getJobManager());
+    ASSERT_NE(workers->getWorkerThread(6), nullptr);
+    EXPECT_STREQ(workers->getWorkerThread(0)->getName(), "AXField_JobWorker[0]");
+    EXPECT_STREQ(workers->getWorkerThread(6)->getName(), "AXField_JobWorker[6]");
+    EXPECT_EQ(m_field->getJobCount(), 0) << "constructed: no jobs";
+    m_field->update(0.1f);  // not loaded: nothing runs
+
+    ASSERT_TRUE(m_field->load("f10", nullptr));
+    EXPECT_EQ(m_field->getJobCount(), 12) << "gust, grass, river, sky, 7 object jobs, terrain";
+    ASSERT_TRUE(m_field->load("f10", nullptr)) << "the same map again";
+    EXPECT_EQ(m_field->getJobCount(), 12) << "a second load never registers the jobs twice";
+
+    CountedObject objects[3];
+    for (CountedObject& object : objects)
+        m_field->addObject(&object, "counted");
+    for (int frame = 1; frame <= 4; ++frame) {
+        m_field->update(1.0f / 60.0f);
+        for (CountedObject& object : objects)
+            EXPECT_EQ(object.steps.load(), frame) << "exactly once per frame";
+    }
+    for (CountedObject& object : objects)
+        for (std::thread::id id : object.threads)
+            EXPECT_NE(id, std::this_thread::get_id()) << "stepped on the field's workers";
+
+    // A load that finds no map leaves the field unloaded without jobs.
+    m_field->release();
+    EXPECT_EQ(m_field->getJobCount(), 0);
+    EXPECT_FALSE(m_field->load("absent", nullptr));
+    EXPECT_EQ(m_field->getJobCount(), 0);
+}
+
+TEST_F(FieldSceneTest, QuitAfterTheContainerLeavesTheFieldUnloadedAndDestructible) {
+    writeMain("f11", {{AXField::kPlacementSection, fs::buildPlacementSection(kinds())}});
+    writeObjects("f11");
+    {
+        frameworktest::CallLog log;
+        frameworktest::RecordingApp app(&log);
+        app.requestQuit();
+        EXPECT_FALSE(m_field->load("f11", m_scene.get()));
+        EXPECT_FALSE(m_field->isLoaded());
+        EXPECT_TRUE(m_field->getObjects().empty()) << "nothing built after the containers";
+        EXPECT_EQ(m_field->getJobCount(), 0);
+    }
+    m_field.reset();
+    m_field = std::make_unique<AXField>(1);
+    EXPECT_EQ(m_field->getJobManager()->getWorkerCount(), 1);
+    ASSERT_TRUE(m_field->load("f11", m_scene.get()));
+    EXPECT_EQ(m_field->getJobCount(), 6) << "one object job for one worker";
+
+    // A map name whose paths do not fit is refused before anything is read.
+    EXPECT_FALSE(m_field->load(std::string(300, 'a').c_str(), m_scene.get()));
+    EXPECT_FALSE(m_field->isLoaded());
+}
+
+TEST_F(FieldSceneTest, RotatingTheFieldTurnsObjectsInPlaceAndDestructionResetsTheAngle) {
+    writeMain("f12", {{AXField::kPlacementSection, fs::buildPlacementSection(kinds())}});
+    ASSERT_TRUE(m_field->load("f12", nullptr));
+    AXFieldObject* lamp = m_field->getObjects()[0];
+    const AXCharacterMatrix before = lamp->getLayers().layers[0];
+    m_field->rotateField(std::numbers::pi_v<float> / 2.0f);
+    EXPECT_FLOAT_EQ(AXField::getFieldRotation(), std::numbers::pi_v<float> / 2.0f);
+    const AXCharacterMatrix& after = lamp->getLayers().layers[0];
+    EXPECT_NEAR(after.translation.getX(), before.translation.getX(), 1e-3f) << "positions stay";
+    EXPECT_NEAR(after.translation.getZ(), before.translation.getZ(), 1e-3f);
+    EXPECT_NEAR(after.scale.getY(), 2.0f, 1e-4f) << "the scale comes back out of the product";
+    // The turn acts before the object's own rotation (1.5 about Y): the axes turn together.
+    Matrix4 turned;
+    after.getMatrix(&turned);
+    EXPECT_NEAR(turned.at(0, 0), 2.0f * std::cos(1.5f + std::numbers::pi_v<float> / 2.0f), 1e-3f);
+
+    m_field->moveObjects(Vector3(10.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(lamp->getLayers().layers[0].translation.getX(), before.translation.getX() + 10.0f, 1e-3f);
+    m_field.reset();
+    EXPECT_EQ(AXField::getFieldRotation(), 0.0f) << "destruction puts the angle back";
 }
 
 } // namespace

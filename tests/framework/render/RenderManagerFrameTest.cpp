@@ -604,4 +604,41 @@ TEST_F(RenderFrameTest, TheFieldHandsItselfOverWithItsPlacedObjects) {
     EXPECT_EQ(manager.getField(), nullptr) << "a field that goes takes itself back";
 }
 
+TEST_F(RenderFrameTest, TheFieldsTwoRebindStepsHandItBackAfterAnotherScreenTookTheManager) {
+    struct TintedObject : ambrix::AXFieldObject {
+        void setColor(const Vector4& color) override {
+            tint = color;
+            AXModelBase::setColor(color);
+        }
+        Vector4 tint{1.0f};
+    };
+    ambrix::AXField field;
+    TintedObject placed;
+    field.addObject(&placed, "placed");
+    field.attachToRenderManager(&manager);
+    EXPECT_EQ(field.getShaderBinding(), nullptr) << "no decals, no terrain: nothing lent";
+
+    // Another screen draws its own scene through the same manager.
+    ambrix::AXField preview;
+    manager.setField(&preview);
+    manager.removeObject(&placed);
+    field.setColor(Vector4(0.5f, 0.25f, 1.0f, 1.0f));
+    placed.setColor(Vector4(1.0f));
+    ASSERT_EQ(placed.tint.y(), 1.0f);
+
+    field.attachToRenderManager(&manager);
+    EXPECT_EQ(manager.getField(), &field) << "the first step hands the field over again";
+    EXPECT_EQ(manager.getObjects(0), (std::vector<AXModelBase*>{&placed}));
+    field.attachToRenderManager(&manager);
+    EXPECT_EQ(manager.getObjects(0).size(), 1u) << "a second hand-over adds nothing twice";
+
+    manager.setField(&preview);
+    field.rebindRenderResources(&manager);
+    EXPECT_EQ(manager.getField(), &field);
+    EXPECT_EQ(placed.tint.y(), 0.25f) << "the second step gives the tint back";
+    field.rebindRenderResources(nullptr);
+    EXPECT_EQ(field.getRenderManager(), &manager);
+    manager.setField(nullptr);
+}
+
 } // namespace

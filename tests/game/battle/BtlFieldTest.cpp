@@ -305,7 +305,7 @@ TEST_F(BtlFieldTest, ApplyingTheEnvironmentClearsItsShadowWordAndTheSettingsPlac
 }
 
 TEST_F(BtlFieldTest, TheFieldsDayOrNightLightsFollowTheSkysTimeOfDay) {
-    ambrix::AXFieldLightResource resource;
+    ambrix::AXResourceLight resource;
     ambrix::AXFieldLight day;
     day.timeFilter = 1; // day only
     day.light.position = Vector4(100.0f, 0.0f, 0.0f, 1.0f);

@@ -103,6 +103,9 @@ public:
     void gbufferEditPass(vxgl::CScene* scene, const vxgl::S_CAMERA* view, vxgl::CSceneContext* sceneContext,
                          vxgl::CDX11SynergisticGraphicsContext* context = nullptr);
 
+    // Binds the array's first four textures to the decal shader (again: another screen may have
+    // bound its own in the meantime). False without a decal shader.
+    bool bindTextures();
     // Added to every decal position.
     void setOffset(const Vector3& offset) { m_offset = offset; }
     const Vector3& getOffset() const { return m_offset; }

@@ -16,6 +16,10 @@
 #include "ambrix/field/AXFieldSky.h"
 #include "ambrix/field/AXFieldPatternMap.h"
 #include "ambrix/field/AXRiver.h"
+#include "ambrix/field/AXFieldShaderBinding.h"
+#include "ambrix/field/AXFieldObjectSet.h"
+#include "ambrix/field/FieldResources.h"
+#include "ambrix/task/JobHelper.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
@@ -35,50 +39,35 @@ class AXFieldObject;
 class RenderManager;
 struct EnvData;
 
-// An effect placed in the field's scene; its name tells the game which kind of effect it is.
-struct AXFieldEffectObject {
-    bool enabled = true;
-    int32_t effectNumber = -1;
-    Vector3 rotation{0.0f};
-    Vector3 scale{1.0f};
-    std::string name;
-    Vector3 position{0.0f};
-};
-
-// One light the field's scene places, and when it shines: 0 always, 1 only by day (time selection
-// 0), 2 only by night (time selection 1).
-struct AXFieldLight {
-    int32_t timeFilter = 0;
-    AXPointLight light;
-};
-
-// The placed lights of a field.
-struct AXFieldLightResource {
-    // Lights the dynamic list takes; further lights are left out.
-    static constexpr size_t kMaxDynamicLights = 128;
-    std::vector<AXFieldLight> lights;
-};
-
-// The light section of a field container: a 32-bit record count, then 40-byte records of
-// position (3 floats), colour (3 floats), range, falloff factor, falloff exponent and time filter,
-// all little-endian. A range of 0 or below becomes 1000, a negative factor the square root of 1/6,
-// a negative exponent 3. Each light's attenuation is (1 / (factor x range)^2, exponent + 1, 0,
-// range^2) and its position carries the range in w. False, with out emptied, when the count runs
-// past the data.
-bool readFieldLights(const uint8_t* data, size_t size, AXFieldLightResource& out);
-
 // The framework's dynamic point lights: the placed lights of the current variant. Game thread.
 std::vector<AXPointLight>& getDynamicPointLights();
 // Empties the dynamic point lights and gives their storage back (a map's release: the storage
 // comes from the heap of the running game).
 void clearFieldLights();
+// Rebuilds the dynamic point lights from the resource's lights that the time selection takes
+// (0 day: filters 0 and 1; 1 night: 0 and 2; any other: all), moved by origin; at most 128, the
+// rest left out. A null resource clears the list.
+void applyFieldLights(const AXResourceLight* resource, int32_t selection, const Vector3& origin);
 
 // Whether a placed object's name matches a pattern: '*' stands for any run of characters, '?'
 // for one; everything else must match exactly.
 bool matchFieldObjectName(const char* pattern, const char* name);
 
-class AXField {
+class AXField : public JobHelper {
 public:
+    // The field's own workers: 7 (a count of 0), 128 KB stacks, named "AXField_JobWorker[i]".
+    static constexpr uint32_t kWorkerStackBytes = 0x20000;
+    static constexpr const char* kWorkerPrefix = "AXField_";
+    // The one job section, and the jobs a load registers in it: one of each, "animateObject"
+    // once per worker.
+    static constexpr const char* kSectionName = "Animate";
+    static constexpr const char* kJobGust = "animateGust";
+    static constexpr const char* kJobGrass = "animateGrass";
+    static constexpr const char* kJobRiver = "animateRiver";
+    static constexpr const char* kJobSky = "animateSky";
+    static constexpr const char* kJobObject = "animateObject";
+    static constexpr const char* kJobTerrain = "animateTerrain";
+
     // Sections of the main container.
     static constexpr uint32_t kPlacementSection = 3;
     static constexpr uint32_t kHeightFieldSection = 4;
@@ -114,8 +103,11 @@ public:
     static constexpr uint32_t kFlagShrunkenBounds = 0x80;
     static constexpr uint32_t kFlagCollisionKind4 = 0x200;
 
-    AXField();
-    ~AXField();
+    // Creates the field's job manager (workerCount workers, 0 for 7) and its section "Animate";
+    // the field rotation angle goes back to 0.
+    explicit AXField(int32_t workerCount = 0);
+    // The field rotation angle goes back to 0; the jobs leave the section before the manager goes.
+    ~AXField() override;
     AXField(const AXField&) = delete;
     AXField& operator=(const AXField&) = delete;
 
@@ -126,6 +118,10 @@ public:
     // collision scene, the placed objects get their bodies in it. False, with nothing kept, when
     // the map has no main container or it cannot be unpacked; a section that is refused is left
     // out with a message, the rest still loads.
+    // A second load first releases the first map's build (objects, lights, jobs). A name whose
+    // paths do not fit 256 bytes is refused. When the framework is asked to quit once the main
+    // container is read, the load stops there and the field stays not loaded. A complete load
+    // registers the frame jobs in "Animate".
     bool load(const char* name, AXCollisionScene* collisionScene = nullptr);
     // The collision file of mesh 0 or 1; empty when the container has none.
     const std::vector<uint8_t>& getCollisionMesh(uint32_t slot) const;
@@ -138,16 +134,20 @@ public:
     void release();
 
     // The placed objects of a group (a, b): null when none, and for a group value a below 0.
-    const std::vector<AXFieldObject*>* findObjectGroup(int16_t a, int16_t b) const;
+    const std::vector<AXFieldObject*>* findObjectGroup(int16_t a, int16_t b) const {
+        return m_stageObjects.getObjectsInGroup(a, b);
+    }
 
-    std::vector<AXFieldEffectObject>& getEffectObjects() { return m_effectObjects; }
-    const std::vector<AXFieldEffectObject>& getEffectObjects() const { return m_effectObjects; }
+    std::vector<AXFieldEffectObject>& getEffectObjects() { return m_stageObjects.getEffectPlacements(); }
+    const std::vector<AXFieldEffectObject>& getEffectObjects() const { return m_stageObjects.getEffectPlacements(); }
 
     // A placed object and its name; the field does not own it.
-    void addObject(AXFieldObject* object, const std::string& name);
-    const std::vector<AXFieldObject*>& getObjects() const { return m_objects; }
+    void addObject(AXFieldObject* object, const std::string& name) { m_stageObjects.addObject(object, name); }
+    const std::vector<AXFieldObject*>& getObjects() const { return m_stageObjects.getObjects(); }
     // The names of the placed objects, index for index with getObjects.
-    const std::vector<std::string>& getObjectNames() const { return m_objectNames; }
+    const std::vector<std::string>& getObjectNames() const { return m_stageObjects.getNames(); }
+    AXFieldObjectSet& getStageObjects() { return m_stageObjects; }
+    const AXFieldObjectSet& getStageObjects() const { return m_stageObjects; }
     // The placed objects whose names match the pattern, appended to out in scene order.
     void findObjects(const char* pattern, std::vector<AXFieldObject*>& out) const;
     // The placed objects registered under an id key (AXFieldObject::getIdKey), appended to out in
@@ -174,18 +174,42 @@ public:
     // Radians about the vertical axis.
     void setRotationY(float radians) { m_rotationY = radians; }
     float getRotationY() const { return m_rotationY; }
+    // Adds the offset to every placed object's position and gives it to the decals.
+    void moveObjects(const Vector3& offset);
+    // Turns the field: the process-wide field rotation angle becomes the angle, every placed
+    // object turns about its own vertical axis (positions stay) and the decals take the angle.
+    void rotateField(float radians);
+    // The process-wide field rotation angle (radians): 0 outside a rotated field.
+    static float getFieldRotation();
+
+    // ---- frame jobs ----
+    IJobManager* getJobManager() const { return m_jobManager; }
+    // The jobs registered in "Animate" (0 before a complete load).
+    int32_t getJobCount() const;
 
     // ---- drawing ----
     // Hands the field to the render manager: the manager draws its terrain, grass, sky and map,
     // and its placed objects join the manager's draw list. Attaching to a second manager first
-    // detaches from the first. Null does nothing.
+    // detaches from the first; attaching again to the same one hands everything over anew (the
+    // first rebind step after another screen used the manager). Null does nothing.
     void attachToRenderManager(RenderManager* renderManager);
+    // The second rebind step after another screen used the manager's shaders: the field is handed
+    // to the manager again (as attachToRenderManager, which also gives the pattern map, grass and
+    // sky the manager's environment again) and the placed objects take the field's tint again.
+    // Null does nothing.
+    void rebindRenderResources(RenderManager* renderManager);
+    // What the field lent to shaders (decal textures, terrain shader); its rebind gives them back.
+    // Null while the field has neither decals nor terrain.
+    AXFieldShaderBinding* getShaderBinding() { return m_shaderBinding.isEmpty() ? nullptr : &m_shaderBinding; }
     // Takes the field and its placed objects back from the manager it is attached to (also done
     // when the field goes, or the manager).
     void detachFromRenderManager();
     RenderManager* getRenderManager() const { return m_renderManager; }
-    // The frame step: the pattern map scrolls; with a render manager's camera the grass moves in
-    // the wind and the sky's cloud particles drift and are gathered for drawing.
+    // The frame step, once loaded: the stage objects' cursor goes back to 0 and the job manager
+    // runs "Animate" with dt; it returns when every job is done. The jobs: the pattern map scrolls
+    // (with the terrain's), the river flows, and with a render manager's camera the grass moves in
+    // the wind and the sky's cloud particles drift and are gathered for drawing; every placed
+    // object animates exactly once.
     void update(float dt);
     // Takes the environment: the pattern map copies its pattern values, the grass its gust and
     // the sky its glow and clouds.
@@ -209,12 +233,14 @@ public:
     // Draws the placed objects that are shown; answers how many.
     int32_t drawOpaqueMap(vxgl::CDX11PassContext& context);
 
-    // The placed-light resource (not owned), null when the scene has none.
-    void setLightResource(const AXFieldLightResource* resource) { m_lightResource = resource; }
-    const AXFieldLightResource* getLightResource() const { return m_lightResource; }
-    // Rebuilds the dynamic point lights from the resource's lights that the time selection takes
-    // (0 day: filters 0 and 1; 1 night: 0 and 2; any other: all), moved by offset; at most 128.
-    static void applyLights(const AXFieldLightResource* resource, int32_t selection, const Vector3& offset);
+    // The placed-light resource, null when the scene has none. One set from outside is not owned
+    // (a load replaces it with the map's own).
+    void setLightResource(const AXResourceLight* resource) { m_lightResource = resource; }
+    const AXResourceLight* getLightResource() const { return m_lightResource; }
+    // applyFieldLights, as the field's callers name it.
+    static void applyLights(const AXResourceLight* resource, int32_t selection, const Vector3& offset) {
+        applyFieldLights(resource, selection, offset);
+    }
 
     // The map's decals (the render manager's deferred frame draws them); null when the main
     // container has no decal resource and decal texture array, or the resource is refused. A
@@ -231,6 +257,13 @@ public:
     bool isBoxOccluded(const vxgl::S_COLL_OBB& box) const;
 
 private:
+    bool animateGust(const Job::Arg& arg);
+    bool animateGrass(const Job::Arg& arg);
+    bool animateRiver(const Job::Arg& arg);
+    bool animateSky(const Job::Arg& arg);
+    bool animateObject(const Job::Arg& arg);
+    bool animateTerrain(const Job::Arg& arg);
+    void registerJobs();
     // Reads the map's occluder file when there is one.
     void loadOccluder(const char* name);
     void releaseOccluder();
@@ -243,23 +276,20 @@ private:
     void buildGrass(const std::vector<uint8_t>& section, const std::vector<uint8_t>* textures, const char* name);
     void buildDecals(const std::vector<uint8_t>& section, const std::vector<uint8_t>& textures, const char* name);
 
-    std::vector<std::unique_ptr<AXFieldObject>> m_ownedObjects;
-    std::map<int32_t, std::vector<AXFieldObject*>> m_groups;
-    // The object container's sections, kept while the objects' collision files point into them.
-    std::map<uint32_t, std::vector<uint8_t>> m_objectSections;
-    AXFieldLightResource m_ownLights;
+    AXFieldObjectSet m_stageObjects;
+    IJobManager* m_jobManager = nullptr;
+    IJobSection* m_section = nullptr;
+    // The map's own light section (one reference), null without one.
+    AXResourceLight* m_ownLights = nullptr;
     vxgl::CHeightField* m_heightField = nullptr;
 
-    std::vector<AXFieldEffectObject> m_effectObjects;
-    std::vector<AXFieldObject*> m_objects;
-    std::vector<std::string> m_objectNames;
     Vector4 m_color{1.0f, 1.0f, 1.0f, 1.0f};
     Vector3 m_offset{0.0f, 0.0f, 0.0f};
     float m_rotationY = 0.0f;
     float m_nightPrevious = 0.0f;
     float m_nightCurrent = 0.0f;
     float m_nightTarget = 0.0f;
-    const AXFieldLightResource* m_lightResource = nullptr;
+    const AXResourceLight* m_lightResource = nullptr;
     std::vector<uint8_t> m_collisionMeshes[2];
     bool m_loaded = false;
     RenderManager* m_renderManager = nullptr;
@@ -271,6 +301,7 @@ private:
     AXRiver m_river;
     vxgl::COccluder* m_occluder = nullptr;
     std::unique_ptr<AXDecalSystem> m_decals;
+    AXFieldShaderBinding m_shaderBinding;
 };
 
 } // namespace ambrix

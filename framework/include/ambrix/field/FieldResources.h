@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ambrix/model/AXLightSet.h"
 #include "ambrix/resource/AXAllocatedResource.h"
 #include "vxgl/file/Stream.h"
 
@@ -163,6 +164,33 @@ public:
     };
 
     std::vector<River> rivers;
+};
+
+// One light a field places, and when it shines: 0 always, 1 only by day (time selection 0), 2
+// only by night (time selection 1).
+struct AXFieldLight {
+    int32_t timeFilter = 0;
+    AXPointLight light;
+};
+
+// The placed lights of a field (the light section of its main container).
+class AXResourceLight final : public AXAllocatedResource {
+public:
+    static constexpr size_t kRecordBytes = 40;
+    static constexpr float kDefaultRange = 1000.0f;
+    static constexpr float kDefaultExponent = 3.0f;
+    // Lights the dynamic list takes; further lights are left out.
+    static constexpr size_t kMaxDynamicLights = 128;
+
+    // A 32-bit record count, then 40-byte records of position (3 floats), colour (3 floats),
+    // range, falloff factor, falloff exponent and time filter, all little-endian. A range of 0 or
+    // below becomes 1000, a negative factor the square root of 1/6, a negative exponent 3. Each
+    // light's attenuation is (1 / (factor x range)^2, exponent + 1, 0, range^2) and its position
+    // carries the range in w. Memory from allocator (the VXGL-System heap when null), with one
+    // reference; null when it has no room or the count runs past the data.
+    static AXResourceLight* read(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
+
+    std::vector<AXFieldLight> lights;
 };
 
 AXResourceColl* createResourceColl(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);

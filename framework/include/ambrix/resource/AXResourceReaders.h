@@ -74,9 +74,8 @@ public:
     virtual vxgl::CResource* readCollisionData(vxgl::IInputStream* stream, void* collisionWorld);
     // A hierarchy image as a mesh resource over the root's allocator, with its plane setting.
     virtual vxgl::CResource* readBvh(vxgl::IInputStream* stream, void* collisionWorld);
-    virtual vxgl::CResource* readLight(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
-        return nullptr;
-    }
+    // A field's placed lights (AXResourceLight; null when the count runs past the data).
+    virtual vxgl::CResource* readLight(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
     // A field's environment section as its environment resource (null for a short section).
     virtual vxgl::CResource* readEnvironment(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
 };

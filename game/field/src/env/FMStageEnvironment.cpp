@@ -91,7 +91,7 @@ void FMStage::restoreAperture() { setAperture(m_mapAperture); }
 // ---- lights ----
 
 void FMStage::applyTimeOfDayLights() {
-    const ambrix::AXFieldLightResource* resource = m_field != nullptr ? m_field->getLightResource() : nullptr;
+    const ambrix::AXResourceLight* resource = m_field != nullptr ? m_field->getLightResource() : nullptr;
     if (resource == nullptr) {
         ambrix::getDynamicPointLights().clear();
         return;

@@ -90,7 +90,7 @@ TEST(FMStageEnvironmentTest, ApertureIsStoredSwitchedOffAndRestored) {
 
 TEST(FMStageEnvironmentTest, DayOrNightLightsFollowTheTimeZone) {
     EnvStageFixture f;
-    ambrix::AXFieldLightResource lights;
+    ambrix::AXResourceLight lights;
     lights.lights.resize(3);
     // One light by day, two by night.
     lights.lights[0].timeFilter = 1;
