@@ -5,8 +5,14 @@
 #include <vector>
 
 #include "HeapTestSupport.h"
+#include "ambrix/input/Input.h"
+#include "ambrix/system/AppProfile.h"
+#include "data/TextDataXml.h"
+#include "event/chara/CharaRegistry.h"
+#include "platform/Input.h"
 #include "camera/Camera.h"
 #include "event/chara/Chara.h"
+#include "event/chara/CharaDataTable.h"
 #include "menu/MenuConstants.h"
 #include "menu/costume/preview/CostumePreview.h"
 #include "menu/costume/preview/CostumeVoiceTrigger.h"
@@ -186,4 +192,106 @@ TEST_F(CostumePreviewTest, WithoutTheDressingRoomTheSetUpStopsBeforeTheStandAndT
     preview.rebuildModel();
     EXPECT_FALSE(preview.isReactionPlaying());
     preview.render();
+}
+
+namespace {
+
+Chara* makeBareChara(int32_t, int32_t charaId, int32_t baseId, vxgl::CScene*, int32_t, bool) {
+    return new Chara(charaId, baseId);
+}
+
+// The preview over characters without model files (every motion counts as ended at once) and a
+// scripted pad.
+class CostumePreviewModelTest : public CostumePreviewTest {
+protected:
+    void SetUp() override {
+        platform::resetScriptedInput();
+        ambrix::setInputProfile(&m_profile);
+        ambrix::initInput();
+        for (int i = 0; i < ambrix::kDevicePollInterval; ++i)
+            ambrix::updateInput();
+        setCharaCreateFunction(&makeBareChara);
+        preview->setUp(nullptr);
+    }
+    void TearDown() override {
+        // Characters the registry keeps and the character table it made go with this test's heaps.
+        preview.reset();
+        finalCharaRegistry();
+        CharaDataTable::destroy();
+        setCharaCreateFunction(nullptr);
+        ambrix::shutdownInput();
+        ambrix::setInputProfile(nullptr);
+        platform::resetScriptedInput();
+        TextDataXml::releaseInstance();
+    }
+    // Holds exactly the named keys for one input step of the preview.
+    void keyStep(std::initializer_list<const char*> names) {
+        for (const platform::KeyName& key : platform::kKeyNames)
+            platform::setScriptedKey(key.code, false);
+        for (const char* name : names)
+            platform::setScriptedKey(platform::kKeyNames[platform::findKeyName(name)].code, true);
+        ambrix::updateInput();
+        preview->handleInput(1.0f / 60.0f);
+    }
+    ambrix::AppProfile m_profile{nullptr};
+    std::unique_ptr<CostumePreview> preview = std::make_unique<CostumePreview>();
+};
+
+} // namespace
+
+TEST_F(CostumePreviewModelTest, ANewCostumeReactsOnceThenIdlesAndTheSameCostumeChangesNothing) {
+    preview->showCharacter(26, 4, 35);
+    Chara* model = preview->getCharacterModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->getCharaId(), 26);
+    EXPECT_EQ(model->getCharaBaseIndex(), 42);
+    EXPECT_EQ(model->getCurrentMotion(), 5004);
+    EXPECT_FALSE(preview->isReactionPlaying());
+
+    preview->showCostume(36);
+    model = preview->getCharacterModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->getCharaBaseIndex(), 581);
+    EXPECT_EQ(model->getCurrentMotion(), 5005);
+    EXPECT_TRUE(preview->isReactionPlaying());
+    preview->update(1.0f / 60.0f); // the reaction has ended: back to idle
+    EXPECT_EQ(model->getCurrentMotion(), 5004);
+    EXPECT_FALSE(preview->isReactionPlaying());
+
+    preview->showCostume(36);
+    EXPECT_EQ(preview->getCharacterModel(), model);
+    EXPECT_EQ(model->getCurrentMotion(), 5004);
+
+    preview->setModelVariant(1);
+    preview->rebuildModel();
+    ASSERT_NE(preview->getCharacterModel(), nullptr);
+    EXPECT_EQ(preview->getCharacterModel()->getCharaBaseIndex(), 582);
+}
+
+TEST_F(CostumePreviewModelTest, StickRaisesWithinFiftyToOneFiftyAndShouldersZoom) {
+    preview->showCharacter(11, 1, 10);
+    ASSERT_NE(preview->getCharacterModel(), nullptr);
+    // The camera keys stand in for the right stick, Q and E for L1 and R1.
+    for (int i = 0; i < 15; ++i)
+        keyStep({"I"});
+    EXPECT_FLOAT_EQ(preview->getHeight(), 150.0f);
+    EXPECT_FLOAT_EQ(preview->getCharacterModel()->getPosition().getY(), 150.0f);
+    for (int i = 0; i < 30; ++i)
+        keyStep({"K"});
+    EXPECT_FLOAT_EQ(preview->getHeight(), 50.0f);
+    keyStep({"L"});
+    EXPECT_LT(preview->getTurn(), 0.0f);
+    EXPECT_FLOAT_EQ(preview->getCharacterModel()->getRotation().getY(), preview->getTurn());
+
+    for (int i = 0; i < 25; ++i)
+        keyStep({"Q", "E"}); // both shoulders: zooms in
+    EXPECT_NEAR(preview->getCamera()->getFov(), menu_constants::kViewerAngleNarrow, 1e-5f);
+    for (int i = 0; i < 25; ++i)
+        keyStep({"E"});
+    EXPECT_NEAR(preview->getCamera()->getFov(), menu_constants::kViewerAngleWide, 1e-5f);
+
+    // A new character keeps the height and the turn the player gave.
+    preview->showCharacter(16, 2, 19);
+    ASSERT_NE(preview->getCharacterModel(), nullptr);
+    EXPECT_FLOAT_EQ(preview->getCharacterModel()->getPosition().getY(), 50.0f);
 }
