@@ -38,6 +38,10 @@ constexpr int32_t kButtonR1 = 7;
 constexpr int32_t kHeldMode = 0;
 constexpr float kIdleBlend = 2.0f;
 constexpr float kReactionBlend = 2.0f;
+constexpr float kPatternValueA = 0.0777f;
+constexpr float kPatternValueB = 0.0333f;
+constexpr float kPatternExtent = 5000.0f;
+constexpr float kPatternRange = 10000.0f;
 const Vector3 kEye(0.0f, 180.0f, 400.0f);
 const Vector3 kTarget(0.0f, 180.0f, 0.0f);
 
@@ -80,6 +84,7 @@ CostumePreview::CostumePreview() {
 CostumePreview::~CostumePreview() {
     if (g_restorer != nullptr)
         g_restorer();
+    m_projector.unbindTexture();
     m_camera.reset();
     if (m_effectManager != nullptr)
         m_effectManager->killAllEffects();
@@ -103,6 +108,7 @@ void CostumePreview::releaseResources() {
     releaseHandle(m_diffuseTexture);
     releaseHandle(m_specularTexture);
     releaseHandle(m_whiteTexture);
+    releaseHandle(m_fallbackPattern);
 }
 
 // ---- set-up ----
@@ -157,6 +163,11 @@ void CostumePreview::setUp(PostEffectManager* postEffects) {
         m_renderManager->applyEnvironment();
     }
 
+    // The room's pattern, projected from straight above.
+    m_fallbackPattern = ambrix::getTexture(kWhiteTexturePath, nullptr);
+    if (m_fallbackPattern != nullptr && m_fallbackPattern->isSettled() && m_fallbackPattern->getResource() != nullptr)
+        m_projector.setSource(nullptr, m_fallbackPattern->getResource());
+
     // The textures the dressing room's shaders take; without one of them the scene stays bare.
     m_diffuseTexture = ambrix::loadTexture(kDiffuseTexturePath, kTextureChannel, -1);
     m_specularTexture = ambrix::loadTexture(kSpecularTexturePath, kTextureChannel, -1);
@@ -167,6 +178,8 @@ void CostumePreview::setUp(PostEffectManager* postEffects) {
         if (!waitFor(handle))
             return;
 
+    m_projector.setProjection(kPatternValueA, kPatternValueB, kPatternExtent, kPatternExtent);
+    m_projector.setDirection(Vector4(0.0f, 0.0f, 0.0f, 1.0f), kPatternRange);
     buildStand();
     m_voiceTrigger = std::make_unique<CostumeVoiceTrigger>(mc::kViewerAngleNarrowWidened, mc::kViewerAngleWideNarrowed);
 }
@@ -176,6 +189,8 @@ void CostumePreview::setUp(PostEffectManager* postEffects) {
 void CostumePreview::update(float dt) {
     if (vxgl::CShaderStateManager* shaderStates = getShaderStateManager(vxgl::getGraphicsDevice()))
         shaderStates->advanceTime(dt);
+    if (m_projector.isEnabled())
+        m_projector.update(dt);
     if (m_renderManager != nullptr)
         m_renderManager->setFrameTime(dt);
     if (m_camera != nullptr)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "ambrix/field/AXFieldPatternMap.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -70,6 +71,7 @@ public:
     Chara* getStandModel() const { return m_stand; }
     Camera* getCamera() const { return m_camera.get(); }
     ambrix::RenderManager* getRenderManager() const { return m_renderManager.get(); }
+    const ambrix::AXFieldPatternMap& getPatternProjector() const { return m_projector; }
     CostumeVoiceTrigger* getVoiceTrigger() const { return m_voiceTrigger.get(); }
     int32_t getCharaId() const { return m_charaId; }
     int32_t getCharacterIndex() const { return m_characterIndex; }
@@ -106,6 +108,9 @@ private:
     ambrix::AXResourceHandle* m_diffuseTexture = nullptr;
     ambrix::AXResourceHandle* m_specularTexture = nullptr;
     ambrix::AXResourceHandle* m_whiteTexture = nullptr;
+    // The room's pattern: the white texture stands in when the room brings none.
+    ambrix::AXResourceHandle* m_fallbackPattern = nullptr;
+    ambrix::AXFieldPatternMap m_projector;
     std::unique_ptr<CostumeVoiceTrigger> m_voiceTrigger;
     int32_t m_charaId = -1;
     int32_t m_characterIndex = -1;
