@@ -45,6 +45,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"fragment layouts", &writeFragmentLayouts},
         {"library layouts", &writeLibraryLayouts},
         {"option layouts", &writeOptionLayouts},
+        {"costume layouts", &writeCostumeLayouts},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},
