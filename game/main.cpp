@@ -110,6 +110,7 @@
 #include "freespace/tablechat/TableChatWndMgr.h"
 #include "menu/FragmentUtil.h"
 #include "menu/MenuTableEntries.h"
+#include "menu/costume/tables/CostumeData.h"
 #include "menu/MenuDataTables.h"
 #include "menu/craft/GameModeCraft.h"
 #include "menu/library/GameModeLibrary.h"
@@ -1232,6 +1233,7 @@ int main() {
     installMenuDataTables(true);
     installPeripheralTableEntries();
     installMenuTableEntries();
+    costume::installCostumeServices();
     installSupportEquipScreen(true);
     installCraftMode(true);
     installLibraryMode(true);

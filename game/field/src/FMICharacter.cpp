@@ -494,6 +494,7 @@ int32_t FMICharacter::getFieldVariation() const {
     FMOutfitCharacter outfit;
     outfit.charaId = m_charaId;
     outfit.defaultModel = 0;
+    outfit.costume = readCostumeModels(m_charaId);
     return getFieldModelNumber(outfit, getCurrentFieldMapId());
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "field/FMDataInformation.h"
+#include "menu/costume/tables/CostumeData.h"
 #include "save/UserDataFMap.h"
 
 namespace {
@@ -19,6 +20,18 @@ const FMMapRecord* outfitMapRecord(int32_t mapNumber) {
 }
 
 } // namespace
+
+FMCostumeModels readCostumeModels(int32_t charaId) {
+    FMCostumeModels models;
+    if (!costume::isCostumeApplied())
+        return models;
+    if (const costume::CostumeRow* row = costume::getSelectedCostumeRowOfChara(charaId)) {
+        models.dry = row->normalModel;
+        models.damp = row->intermediateModel;
+        models.wet = row->fullModel;
+    }
+    return models;
+}
 
 int32_t getFieldModelNumber(const FMOutfitCharacter& character, int32_t mapNumber) {
     if (character.charaId < 0 || character.charaId > 654)

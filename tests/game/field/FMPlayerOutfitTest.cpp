@@ -5,6 +5,8 @@
 
 #include "field/FMDataInformation.h"
 #include "field/FMPlayerOutfit.h"
+#include "menu/costume/tables/CostumeData.h"
+#include "save/UserDataCostume.h"
 #include "save/UserDataFMap.h"
 
 namespace {
@@ -81,6 +83,32 @@ TEST_F(FMPlayerOutfitTest, ModelByMapLevelAndCostume) {
     EXPECT_EQ(getFieldPartSetPart(3), 7);
     EXPECT_EQ(getFieldPartSetPart(4), -1);
     EXPECT_EQ(getFieldPartSetPart(-1), -1);
+}
+
+TEST_F(FMPlayerOutfitTest, ChosenCostumeGivesItsThreeModels) {
+    costume::installCostumeServices();
+    UserDataCostume::reset();
+    costume::setSelection(0, 1); // models 573 / 574 / 574
+    costume::setSelection(2, 22);
+    const FMCostumeModels models = readCostumeModels(0);
+    EXPECT_EQ(models.dry, 573);
+    EXPECT_EQ(models.damp, 574);
+    EXPECT_EQ(models.wet, 574);
+    EXPECT_EQ(readCostumeModels(16).dry, 629);
+    EXPECT_EQ(readCostumeModels(17).dry, -1); // a second form wears no costume of its own
+    UserDataFMap::setWetLevel(1);
+    EXPECT_EQ(getFieldModelNumber({0, 11, readCostumeModels(0)}, 1), 574);
+    EXPECT_EQ(getFieldModelNumber({16, 11, readCostumeModels(16)}, 1), 629);
+
+    costume::setSelection(0, 0); // the default costume keeps the plain outfit numbers 2 / 4 / 5
+    UserDataFMap::setWetLevel(4);
+    EXPECT_EQ(getFieldModelNumber({0, 11, readCostumeModels(0)}, 1), 5);
+
+    costume::setCostumeSuppressed(true);
+    EXPECT_EQ(readCostumeModels(16).dry, -1);
+    costume::setCostumeSuppressed(false);
+    UserDataCostume::reset();
+    costume::removeCostumeServices();
 }
 
 } // namespace

@@ -19,6 +19,10 @@ struct FMOutfitCharacter {
     FMCostumeModels costume;  // all -1 when costumes are off or the character has none
 };
 
+// The three models of the costume the character wears (normal, intermediate, full variant), all
+// -1 when costumes are not in effect or the character is no costume character.
+FMCostumeModels readCostumeModels(int32_t charaId);
+
 // The model the character wears on the map (-1 for a character id outside 0 to 654). mapNumber -1
 // means there is no field world.
 int32_t getFieldModelNumber(const FMOutfitCharacter& character, int32_t mapNumber);

@@ -13,6 +13,7 @@
 #include "DemoTables.h"
 #include "MenuDataTables.h"
 #include "TableFiles.h"
+#include "ambrix/language/LanguageSetting.h"
 #include "data/DataFileSystem.h"
 #include "data/ItemStatusData.h"
 #include "data/ItemTagTable.h"

@@ -6,6 +6,7 @@
 // mode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 
