@@ -43,6 +43,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"item screen data", &writeItemScreenData},
         {"library layouts", &writeLibraryLayouts},
         {"option layouts", &writeOptionLayouts},
+        {"costume layouts", &writeCostumeLayouts},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},

@@ -105,6 +105,10 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
 // category tab shares "99_cmn_listchange" with the support equipment screen.
 void writeCraftLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& craftLayoutDescriptions();
+// The costume screen's layouts (title and arrows, background, list row and area) and the
+// descriptions they are written from.
+void writeCostumeLayouts(DemoDataSet& set);
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& costumeLayoutDescriptions();
 // The options screen's layout "24_config" and the description it is written from.
 void writeOptionLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& optionLayoutDescriptions();

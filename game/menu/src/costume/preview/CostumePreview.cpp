@@ -1,0 +1,380 @@
+// The costume screen's 3D preview.
+#include "menu/costume/preview/CostumePreview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ambrix/core/FrameLocks.h"
+#include "ambrix/core/Framework.h"
+#include "ambrix/core/GraphicsSettings.h"
+#include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/render/RenderManager.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/TypedLoaders.h"
+#include "camera/Camera.h"
+#include "camera/CameraC.h"
+#include "camera/effect/EffectManager.h"
+#include "camera/effect/PostEffectGlow.h"
+#include "camera/effect/PostEffectManager.h"
+#include "data/PadCaptions.h"
+#include "data/TextTable.h"
+#include "event/chara/Chara.h"
+#include "event/chara/CharaRegistry.h"
+#include "menu/MenuConstants.h"
+#include "menu/costume/preview/CostumeVoiceTrigger.h"
+#include "menu/costume/tables/CostumeData.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/shader/ShaderStateManager.h"
+
+namespace mc = menu_constants;
+
+namespace {
+
+constexpr const char* kDressingRoomFolder = "S92_DRESSING_ROOM";
+constexpr int32_t kTextureChannel = ambrix::kFieldLoadChannel;
+constexpr int32_t kButtonL1 = 4;
+constexpr int32_t kButtonR1 = 7;
+constexpr int32_t kHeldMode = 0;
+constexpr float kIdleBlend = 2.0f;
+constexpr float kReactionBlend = 2.0f;
+const Vector3 kEye(0.0f, 180.0f, 400.0f);
+const Vector3 kTarget(0.0f, 180.0f, 0.0f);
+
+CostumePreview::FieldSceneRestorer g_restorer = nullptr;
+
+bool quitRequested() {
+    const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    return framework != nullptr && framework->isQuitRequested();
+}
+
+void releaseHandle(ambrix::AXResourceHandle*& handle) {
+    if (handle == nullptr)
+        return;
+    handle->cancelOrWaitUntilSettled();
+    handle->release();
+    handle = nullptr;
+}
+
+// Waits for a request until it settles (loaded or failed); false when the framework quits.
+bool waitFor(ambrix::AXResourceHandle* handle) {
+    handle->waitUntilSettled();
+    return !quitRequested();
+}
+
+void setModelLook(Chara* model) {
+    model->setParameterFloat("HdrRange", 1.0f);
+    model->setParameterFloat("HdrRangeInv", 1.0f);
+    model->setColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
+} // namespace
+
+void CostumePreview::setFieldSceneRestorer(FieldSceneRestorer restorer) { g_restorer = restorer; }
+
+CostumePreview::CostumePreview() {
+    for (Vector3& position : m_startPositions)
+        position.zero();
+}
+
+CostumePreview::~CostumePreview() {
+    if (g_restorer != nullptr)
+        g_restorer();
+    m_camera.reset();
+    if (m_effectManager != nullptr)
+        m_effectManager->killAllEffects();
+    destroyModel(m_character);
+    destroyModel(m_stand);
+    releaseResources();
+    m_renderManager.reset();
+    m_effectManager.reset();
+    m_voiceTrigger.reset();
+}
+
+void CostumePreview::releaseResources() {
+    if (ambrix::AXLayoutSystem* layouts = ambrix::AXLayoutSystem::findInstance())
+        if (m_renderManager != nullptr && m_renderManager->getLayoutSystem() == layouts)
+            m_renderManager->setLayoutSystem(nullptr);
+    if (m_renderManager != nullptr && m_environment != nullptr)
+        m_renderManager->setEnvironmentResource(nullptr);
+    if (m_environment != nullptr)
+        m_environment->release();
+    m_environment = nullptr;
+    releaseHandle(m_diffuseTexture);
+    releaseHandle(m_specularTexture);
+    releaseHandle(m_whiteTexture);
+}
+
+// ---- set-up ----
+
+void CostumePreview::setUp(PostEffectManager* postEffects) {
+    for (int32_t c = 0; c < costume::kCharaCount; ++c) {
+        const costume::CostumeCharaRow* row = costume::getCostumeCharaRow(c);
+        m_startPositions[c] = Vector3(row->startPosition[0], row->startPosition[1], row->startPosition[2]);
+    }
+
+    m_camera = std::make_unique<Camera>();
+    m_camera->setScreenView();
+    m_camera->setControllerType(CAMERA_C_MANUAL);
+    const int32_t width = ambrix::getScreenWidth();
+    const int32_t height = ambrix::getScreenHeight();
+    m_camera->getCamera().setClip(kNear, kFar);
+    if (height > 0)
+        m_camera->getCamera().setAspect(float(width) / float(height));
+    m_camera->updateController(0.0f);
+    m_camera->updateMatrices(true, true);
+    if (CameraC* controller = m_camera->getController())
+        controller->setEyeAndTarget(kEye, kTarget);
+    m_camera->setFov(mc::kViewerAngleWide);
+
+    m_effectManager = std::make_unique<EffectManager>();
+    m_effectManager->acquireFreeGroup();
+
+    m_postEffects = postEffects;
+    if (m_postEffects != nullptr) {
+        m_postEffects->setEnabled(true);
+        if (PostEffectGlow* glow = m_postEffects->getGlow()) {
+            glow->setHdrThreshold(1.0f);
+            glow->setGlowAddRate(1.0f);
+        }
+    }
+
+    m_renderManager = std::make_unique<ambrix::RenderManager>();
+    m_renderManager->initialize(m_camera.get(), ambrix::RenderManager::kObjectCapacity);
+    m_renderManager->setPostEffectOwner(m_postEffects);
+    m_renderManager->setEffectManager(m_effectManager.get());
+    // The list window's background layout is drawn in the preview's frame.
+    m_renderManager->setLayoutSystem(ambrix::AXLayoutSystem::findInstance());
+    if (m_postEffects != nullptr)
+        m_postEffects->setCamera(m_camera.get());
+
+    // The dressing room's light and materials; the demo set may have none.
+    m_environment = ambrix::loadEnvironmentFile(kDressingRoomFolder);
+    if (m_environment != nullptr) {
+        m_environment->selectWeather(0);
+        m_environment->selectTimeOfDay(0);
+        m_renderManager->setEnvironmentResource(m_environment);
+        m_renderManager->applyEnvironment();
+    }
+
+    // The textures the dressing room's shaders take; without one of them the scene stays bare.
+    m_diffuseTexture = ambrix::loadTexture(kDiffuseTexturePath, kTextureChannel, -1);
+    m_specularTexture = ambrix::loadTexture(kSpecularTexturePath, kTextureChannel, -1);
+    m_whiteTexture = ambrix::getTexture(kWhiteTexturePath, nullptr);
+    if (m_diffuseTexture == nullptr || m_specularTexture == nullptr || m_whiteTexture == nullptr)
+        return;
+    for (ambrix::AXResourceHandle* handle : {m_diffuseTexture, m_specularTexture, m_whiteTexture})
+        if (!waitFor(handle))
+            return;
+
+    buildStand();
+    m_voiceTrigger = std::make_unique<CostumeVoiceTrigger>(mc::kViewerAngleNarrowWidened, mc::kViewerAngleWideNarrowed);
+}
+
+// ---- frame ----
+
+void CostumePreview::update(float dt) {
+    if (vxgl::CShaderStateManager* shaderStates = getShaderStateManager(vxgl::getGraphicsDevice()))
+        shaderStates->advanceTime(dt);
+    if (m_renderManager != nullptr)
+        m_renderManager->setFrameTime(dt);
+    if (m_camera != nullptr)
+        m_camera->updateController(dt);
+    if (m_postEffects != nullptr)
+        m_postEffects->update(dt);
+    if (m_character != nullptr) {
+        m_character->animate(dt);
+        m_clock += dt;
+        if (m_clock >= kClockWrap)
+            m_clock -= kClockWrap;
+        m_character->setParameterFloat("gTimer", m_clock);
+        if (m_reactionPlaying && m_character->isMotionEnd())
+            playIdle(false);
+    }
+    if (m_stand != nullptr) {
+        m_stand->animate(dt);
+        m_stand->setParameterFloat("gTimer", m_clock);
+    }
+    if (m_voiceTrigger != nullptr)
+        m_voiceTrigger->update(dt);
+}
+
+float CostumePreview::stepZoom(float fieldOfView, bool zoomIn, bool zoomOut) {
+    if (zoomIn)
+        return std::max(fieldOfView - mc::kViewerAngleStep, mc::kViewerAngleNarrow);
+    if (zoomOut)
+        return std::min(fieldOfView + mc::kViewerAngleStep, mc::kViewerAngleWide);
+    return fieldOfView;
+}
+
+void CostumePreview::handleInput(float dt) {
+    if (m_camera != nullptr)
+        m_camera->animateController(dt);
+    if (m_character == nullptr)
+        return;
+    float x = 0.0f;
+    float y = 0.0f;
+    readRightStick(x, y, TextTable::nameToId("STR_EXTRA_DEFINE_029"), kStickDeadZone);
+    if (std::fabs(x) < kStickFloor)
+        x = 0.0f;
+    if (std::fabs(y) < kStickFloor)
+        y = 0.0f;
+    if (x != 0.0f) {
+        Vector3 rotation = m_character->getRotation();
+        rotation.y() += -x * kTurnStep;
+        m_character->setRotation(rotation);
+        m_turn = rotation.getY();
+        if (m_voiceTrigger != nullptr)
+            m_voiceTrigger->restartIdleTimer();
+    }
+    if (y != 0.0f) {
+        Vector3 position = m_character->getPosition();
+        position.y() = mc::clampViewerHeight(position.getY() + y * kHeightStep);
+        m_character->setPosition(position);
+        if (m_stand != nullptr)
+            m_stand->setPosition(position);
+        m_height = position.getY();
+        if (m_voiceTrigger != nullptr)
+            m_voiceTrigger->restartIdleTimer();
+    }
+    const int32_t zoomCaption = TextTable::nameToId("STR_EXTRA_DEFINE_031");
+    const bool zoomIn = checkPadButton(kButtonL1, kHeldMode, zoomCaption);
+    const bool zoomOut = !zoomIn && checkPadButton(kButtonR1, kHeldMode, zoomCaption);
+    if (!zoomIn && !zoomOut)
+        return;
+    const float fieldOfView = stepZoom(m_camera != nullptr ? m_camera->getFov() : mc::kViewerAngleWide, zoomIn, zoomOut);
+    if (m_camera != nullptr)
+        m_camera->setFov(fieldOfView);
+    if (m_voiceTrigger != nullptr) {
+        m_voiceTrigger->zoom(fieldOfView);
+        m_voiceTrigger->restartIdleTimer();
+    }
+}
+
+void CostumePreview::render() {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (m_renderManager == nullptr || device == nullptr)
+        return;
+    m_renderManager->render(device->getContext());
+    device->getContext().resetRenderStates();
+}
+
+// ---- what is shown ----
+
+void CostumePreview::showCharacter(int32_t charaId, int32_t character, int32_t costumeIndex) {
+    m_charaId = charaId;
+    m_characterIndex = character;
+    m_costumeIndex = costumeIndex;
+    buildModel();
+    placeModels();
+    playIdle(true);
+    if (m_voiceTrigger != nullptr) {
+        m_voiceTrigger->setCharacter(character);
+        m_voiceTrigger->play(costume::kVoiceGreeting, false);
+    }
+}
+
+void CostumePreview::showCostume(int32_t costumeIndex) {
+    if (costumeIndex == m_costumeIndex)
+        return;
+    m_costumeIndex = costumeIndex;
+    buildModel();
+    placeModels();
+    playReaction();
+    if (m_voiceTrigger != nullptr) {
+        m_voiceTrigger->play(costume::kVoiceNewCostume, false);
+        m_voiceTrigger->restartIdleTimer();
+    }
+}
+
+void CostumePreview::rebuildModel() {
+    buildModel();
+    placeModels();
+    playIdle(false);
+}
+
+int32_t CostumePreview::selectModel(int32_t charaId, int32_t character, int32_t costumeIndex, int32_t variant) {
+    // Negative ids build nothing either: they would index the tables from below.
+    if (charaId < 0 || charaId >= costume::kCharaIdCount || costumeIndex < 0 ||
+        costumeIndex >= costume::kCostumeCount || character < 0 || character >= costume::kCharaCount)
+        return -1;
+    const costume::CostumeRow* row = costume::getCostumeRow(costumeIndex);
+    if (row == nullptr)
+        return costume::getCostumeModel(costumeIndex);
+    return variant == 1 ? row->fullModel : row->normalModel;
+}
+
+void CostumePreview::destroyModel(Chara*& model) {
+    if (model == nullptr)
+        return;
+    if (m_renderManager != nullptr)
+        model->removeFromRenderer(m_renderManager.get());
+    destroyChara(model);
+}
+
+void CostumePreview::buildModel() {
+    ambrix::waitGpuIdle(1);
+    destroyModel(m_character);
+    const int32_t model = selectModel(m_charaId, m_characterIndex, m_costumeIndex, m_modelVariant);
+    if (model < 0)
+        return;
+    vxgl::CScene* scene = m_renderManager != nullptr ? m_renderManager->getScene() : nullptr;
+    m_character = createCharaWithBase(m_charaId, model, scene, -1, -1, false);
+    if (m_character == nullptr)
+        return;
+    if (m_character->isMeshGroupShownByName("P_SclShoes") || m_character->findPartNode("P_SclShoes") >= 0) {
+        m_character->setMeshGroupShownByName("P_SclShoes", true);
+        m_character->setMeshGroupShownByName("P_RoomShoes", false);
+    }
+    setModelLook(m_character);
+    m_character->setPosition(m_startPositions[m_characterIndex]);
+    m_character->setRotation(Vector3(0.0f, 0.0f, 0.0f));
+    if (m_renderManager != nullptr)
+        m_character->addToRenderer(m_renderManager.get());
+    m_character->setVisible(true);
+}
+
+void CostumePreview::buildStand() {
+    destroyModel(m_stand);
+    vxgl::CScene* scene = m_renderManager != nullptr ? m_renderManager->getScene() : nullptr;
+    m_stand = createChara(kStandCharaId, scene);
+    if (m_stand == nullptr)
+        return;
+    setModelLook(m_stand);
+    if (m_renderManager != nullptr)
+        m_stand->addToRenderer(m_renderManager.get());
+    m_stand->setVisible(true);
+}
+
+void CostumePreview::placeModels() {
+    const Vector3 position(0.0f, m_height, 0.0f);
+    if (m_character != nullptr) {
+        m_character->setPosition(position);
+        m_character->setRotation(Vector3(0.0f, m_turn, 0.0f));
+    }
+    if (m_stand != nullptr)
+        m_stand->setPosition(position);
+}
+
+// ---- motions ----
+
+void CostumePreview::playMotion(int32_t number, int32_t set, float blend) {
+    if (m_character == nullptr)
+        return;
+    m_character->playMotion(number, set, blend, false);
+    m_character->setMotionLoop(!m_reactionPlaying);
+}
+
+void CostumePreview::playIdle(bool immediate) {
+    m_reactionPlaying = false;
+    const costume::CostumeCharaRow* row = costume::getCostumeCharaRow(m_characterIndex);
+    if (row != nullptr)
+        playMotion(row->idleMotionNumber, row->idleMotionSet, immediate ? 0.0f : kIdleBlend);
+}
+
+void CostumePreview::playReaction() {
+    m_reactionPlaying = true;
+    const costume::CostumeCharaRow* row = costume::getCostumeCharaRow(m_characterIndex);
+    if (row != nullptr)
+        playMotion(row->reactionMotionNumber, row->reactionMotionSet, kReactionBlend);
+}

@@ -1,0 +1,189 @@
+// The costume preview's voice lines on a scripted voice player, its zoom steps and model choice,
+// and its set-up without the dressing room's files.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "HeapTestSupport.h"
+#include "camera/Camera.h"
+#include "event/chara/Chara.h"
+#include "menu/MenuConstants.h"
+#include "menu/costume/preview/CostumePreview.h"
+#include "menu/costume/preview/CostumeVoiceTrigger.h"
+#include "vxgl/math/ScalarMath.h"
+
+namespace {
+
+// A voice channel that plays for as long as the test says, a log of the lines started and a
+// random pick the test chooses.
+struct ScriptedVoices {
+    static inline bool busy = false;
+    static inline int pickValue = 0;
+    static inline std::vector<int32_t> played;
+    static bool isPlaying(int32_t channel) { return channel == 0 && busy; }
+    static int32_t play(int32_t id, int32_t channel) {
+        played.push_back(id);
+        busy = true;
+        return id;
+    }
+    static int pick(int n) { return pickValue % n; }
+};
+const CostumeVoiceTrigger::VoicePort kScripted = {&ScriptedVoices::isPlaying, &ScriptedVoices::play,
+                                                  &ScriptedVoices::pick};
+
+class CostumeVoiceTriggerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScriptedVoices::busy = false;
+        ScriptedVoices::pickValue = 0;
+        ScriptedVoices::played.clear();
+        CostumeVoiceTrigger::setVoicePort(&kScripted);
+        trigger.setCharacter(3);
+    }
+    void TearDown() override { CostumeVoiceTrigger::setVoicePort(nullptr); }
+    // The line ends and the trigger sees the channel idle.
+    void finishLine() {
+        ScriptedVoices::busy = false;
+        trigger.update(0.0f);
+    }
+    CostumeVoiceTrigger trigger{menu_constants::kViewerAngleNarrowWidened, menu_constants::kViewerAngleWideNarrowed};
+};
+
+} // namespace
+
+TEST_F(CostumeVoiceTriggerTest, LinesWaitForTheirChannelAndForEachOther) {
+    ScriptedVoices::pickValue = 1;
+    EXPECT_TRUE(trigger.play(0, false)); // greeting, voice B of character 3
+    EXPECT_EQ(ScriptedVoices::played, (std::vector<int32_t>{8619}));
+    EXPECT_EQ(trigger.getLastKind(), 0);
+    EXPECT_FALSE(trigger.play(1, false)); // the greeting still plays
+    ScriptedVoices::busy = false;
+    EXPECT_FALSE(trigger.play(1, false)); // the trigger has not seen it end yet
+    ScriptedVoices::busy = true;
+    EXPECT_FALSE(trigger.play(1, true)); // forced, but the channel is busy
+    finishLine();
+    EXPECT_EQ(trigger.getLastKind(), -1);
+    ScriptedVoices::pickValue = 0;
+    EXPECT_TRUE(trigger.play(1, false));
+    EXPECT_EQ(ScriptedVoices::played.back(), 8648); // new costume, voice A
+
+    finishLine();
+    EXPECT_FALSE(trigger.play(4, false));
+    EXPECT_FALSE(trigger.play(-1, false));
+    trigger.setCharacter(15);
+    EXPECT_FALSE(trigger.play(0, false));
+    trigger.setCharacter(-1); // a trigger without a character plays nothing
+    EXPECT_FALSE(trigger.play(2, true));
+    EXPECT_EQ(ScriptedVoices::played.size(), 2u);
+}
+
+TEST_F(CostumeVoiceTriggerTest, IdleLineComesTwentyFiveSecondsAfterTheLastInputOrLine) {
+    for (int i = 0; i < 24; ++i)
+        trigger.update(1.0f);
+    EXPECT_TRUE(ScriptedVoices::played.empty());
+    trigger.restartIdleTimer(); // an input: the next update starts counting again
+    trigger.update(0.9f);
+    EXPECT_FLOAT_EQ(trigger.getIdleTimer(), 0.0f);
+    for (int i = 0; i < 24; ++i)
+        trigger.update(1.0f);
+    EXPECT_TRUE(ScriptedVoices::played.empty());
+    trigger.update(1.0f);
+    EXPECT_EQ(ScriptedVoices::played, (std::vector<int32_t>{8612 + 60 + 6}));
+    EXPECT_FLOAT_EQ(trigger.getIdleTimer(), 0.0f);
+
+    // When the line cannot start the timer still starts over.
+    ScriptedVoices::busy = true;
+    for (int i = 0; i < 25; ++i)
+        trigger.update(1.0f);
+    EXPECT_EQ(ScriptedVoices::played.size(), 1u);
+    EXPECT_FLOAT_EQ(trigger.getIdleTimer(), 0.0f);
+}
+
+TEST_F(CostumeVoiceTriggerTest, ZoomLinePlaysOncePerZoomOutZoomInCycle) {
+    const auto deg = [](float d) { return degToRad(d); };
+    trigger.zoom(deg(16.0f)); // never zoomed out: nothing
+    EXPECT_TRUE(ScriptedVoices::played.empty());
+    trigger.zoom(deg(31.0f)); // below the arming point
+    trigger.zoom(deg(17.0f));
+    EXPECT_TRUE(ScriptedVoices::played.empty());
+    trigger.zoom(deg(31.5f));
+    EXPECT_TRUE(trigger.isZoomArmed());
+    trigger.zoom(deg(17.7f)); // between the thresholds
+    EXPECT_TRUE(ScriptedVoices::played.empty());
+    trigger.zoom(deg(17.5f));
+    EXPECT_EQ(ScriptedVoices::played, (std::vector<int32_t>{8612 + 90 + 6}));
+    EXPECT_FALSE(trigger.isZoomArmed());
+    finishLine();
+    trigger.zoom(deg(16.0f)); // still in: no second line
+    EXPECT_EQ(ScriptedVoices::played.size(), 1u);
+
+    // A blocked zoom line stays armed for the next try.
+    trigger.zoom(deg(35.0f));
+    ScriptedVoices::busy = true;
+    trigger.zoom(deg(16.0f));
+    EXPECT_TRUE(trigger.isZoomArmed());
+    finishLine();
+    trigger.zoom(deg(16.0f));
+    EXPECT_EQ(ScriptedVoices::played.size(), 2u);
+}
+
+TEST(CostumePreviewSteps, ZoomStopsAtSixteenAndThirtyFiveDegreesAndL1Wins) {
+    const auto deg = [](float d) { return degToRad(d); };
+    struct Case {
+        float from;
+        bool in, out;
+        float to;
+    };
+    const Case cases[] = {
+        {35.0f, true, false, 34.0f}, {16.5f, true, false, 16.0f}, {16.0f, true, false, 16.0f},
+        {34.5f, false, true, 35.0f}, {35.0f, false, true, 35.0f}, {20.0f, true, true, 19.0f},
+        {20.0f, false, false, 20.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(CostumePreview::stepZoom(deg(c.from), c.in, c.out), deg(c.to), 1e-5f) << c.from;
+}
+
+TEST(CostumePreviewSteps, ModelFollowsTheVariantAndRefusesIdsOutsideTheTables) {
+    struct Case {
+        int32_t charaId, character, costume, variant, model;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 2},    {0, 0, 0, 1, 5},       {11, 1, 13, 1, 624}, {76, 14, 117, 0, 617},
+        {655, 0, 0, 0, -1}, {-1, 0, 0, 0, -1},     {0, 0, 118, 0, -1},  {0, 0, -1, 0, -1},
+        {0, 15, 0, 0, -1},  {0, -1, 0, 0, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CostumePreview::selectModel(c.charaId, c.character, c.costume, c.variant), c.model)
+            << c.charaId << " " << c.character << " " << c.costume;
+}
+
+namespace {
+
+class CostumePreviewTest : public ::testing::Test {
+protected:
+    testsupport::SmallFrameworkHeaps m_heaps;
+};
+
+} // namespace
+
+TEST_F(CostumePreviewTest, WithoutTheDressingRoomTheSetUpStopsBeforeTheStandAndTheLines) {
+    CostumePreview preview;
+    preview.setUp(nullptr);
+    EXPECT_EQ(preview.getStandModel(), nullptr);
+    EXPECT_EQ(preview.getVoiceTrigger(), nullptr);
+    ASSERT_NE(preview.getCamera(), nullptr);
+    EXPECT_NEAR(preview.getCamera()->getFov(), menu_constants::kViewerAngleWide, 1e-6f);
+    EXPECT_FLOAT_EQ(preview.getHeight(), 100.0f);
+
+    // Ids outside the tables build nothing; the preview keeps running.
+    preview.showCharacter(-1, 0, 0);
+    EXPECT_EQ(preview.getCharacterModel(), nullptr);
+    preview.update(1.0f / 60.0f);
+    preview.handleInput(1.0f / 60.0f);
+    preview.showCostume(3);
+    EXPECT_EQ(preview.getCostumeIndex(), 3);
+    EXPECT_TRUE(preview.isReactionPlaying());
+    preview.rebuildModel();
+    EXPECT_FALSE(preview.isReactionPlaying());
+    preview.render();
+}
