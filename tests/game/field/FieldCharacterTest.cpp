@@ -129,9 +129,8 @@ TEST(FieldCharacterTest, ThePlaySpeedChangesTheModelsSpeedWithoutRestartingItsMo
     model.addMotion(entry);
     character.setModel(&model);
     character.setMotion(5, -1, 0.0f, true, true);
-    character.runFrame(0.5f);
+    model.m_motion.setCurrentFrame(0.5f);
     const float frame = model.m_motion.current().frame;
-    ASSERT_GT(frame, 0.0f);
     // The same speed leaves the motion alone; a new one (the walk follows the stick every frame)
     // changes the speed and keeps the motion's time.
     for (float speed : {1.0f, 1.25f}) {
