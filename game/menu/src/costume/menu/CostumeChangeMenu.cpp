@@ -164,6 +164,15 @@ void CostumeChangeMenu::showRows(int32_t cursor, int32_t top) {
     }
 }
 
+void CostumeChangeMenu::enterList(int32_t position) {
+    // The cursor lands on the last of the eight visible rows at most.
+    showRows(position, position > kVisibleRows - 1 ? position - (kVisibleRows - 1) : 0);
+    const int32_t shown = m_cursor != nullptr ? m_cursor->getRow() : position;
+    if (m_list != nullptr)
+        m_list->moveCursor(shown, false);
+    m_markedPosition = shown;
+}
+
 void CostumeChangeMenu::followCursor(bool animateArrows) {
     if (m_list == nullptr || m_cursor == nullptr)
         return;
@@ -252,12 +261,9 @@ int32_t CostumeChangeMenu::updateRowsIn(float) {
 void CostumeChangeMenu::enterCharacters() {
     m_listMode = 1;
     fillCharacterEntries();
-    showRows(m_characterCursor, m_characterCursor > kVisibleRows - 1 ? m_characterCursor - (kVisibleRows - 1) : 0);
-    if (m_list != nullptr) {
-        m_list->moveCursor(m_cursor != nullptr ? m_cursor->getRow() : m_characterCursor, false);
+    enterList(m_characterCursor);
+    if (m_list != nullptr)
         m_list->playEditCharIn();
-    }
-    m_markedPosition = m_cursor != nullptr ? m_cursor->getRow() : m_characterCursor;
 }
 
 int32_t CostumeChangeMenu::updateCharacters(float dt) {
@@ -302,12 +308,9 @@ void CostumeChangeMenu::enterCostumes() {
             m_costumeCursor = int32_t(p);
             break;
         }
-    showRows(m_costumeCursor, m_costumeCursor > kVisibleRows - 1 ? m_costumeCursor - (kVisibleRows - 1) : 0);
-    if (m_list != nullptr) {
-        m_list->moveCursor(m_cursor != nullptr ? m_cursor->getRow() : m_costumeCursor, false);
+    enterList(m_costumeCursor);
+    if (m_list != nullptr)
         m_list->playEditCostumeIn();
-    }
-    m_markedPosition = m_cursor != nullptr ? m_cursor->getRow() : m_costumeCursor;
 }
 
 int32_t CostumeChangeMenu::updateCostumes(float dt) {

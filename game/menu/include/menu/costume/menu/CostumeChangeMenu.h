@@ -89,6 +89,8 @@ private:
     void stepModelVariant(bool reset);
     // The character index at the character cursor, -1 when the cursor is off the list.
     int32_t currentCharacter() const;
+    // The current rows with the cursor at position, the highlight on it and its row marked.
+    void enterList(int32_t position);
     // The list window follows the cursor's scroll top and moves its highlight to the cursor.
     void followCursor(bool animateArrows);
 
