@@ -98,6 +98,7 @@
 #include "field/battle/FMFieldBattleLog.h"
 #include "field/sound/FMFieldMusic.h"
 #include "field/FieldAppSteps.h"
+#include "field/FMCostumeServices.h"
 #include "field/FieldDataTableEntries.h"
 #include "freespace/apps/FreeSpaceGallary.h"
 #include "freespace/apps/FreeSpaceListApps.h"
@@ -113,6 +114,7 @@
 #include "menu/costume/tables/CostumeData.h"
 #include "menu/MenuDataTables.h"
 #include "menu/craft/GameModeCraft.h"
+#include "menu/costume/mode/GameModeCostume.h"
 #include "menu/library/GameModeLibrary.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
@@ -1241,6 +1243,8 @@ int main() {
     costume::installCostumeServices();
     installSupportEquipScreen(true);
     installCraftMode(true);
+    installCostumeMode(true);
+    installFieldCostumeServices(true);
     installLibraryMode(true);
     installOptionMode(true);
     installDLCBgmMode(true);

@@ -636,6 +636,8 @@ void FMICharacter::setPlaySpeed(float speed) {
     if (speed == m_motionSpeed)
         return;
     m_motionSpeed = speed;
+    // Only the speed: the player's walk and run set it from the stick every frame, and a motion
+    // restarted on each change would never get past its first frames.
     if (m_model != nullptr)
         m_model->setSpeedCurve(speed, 0.0f, 0);
 }

@@ -119,6 +119,28 @@ TEST(FieldCharacterTest, TheModelPlaysTheMotionsAtTheCharactersSpeedAndTakesItsL
     EXPECT_FLOAT_EQ(character.getRadius(), 25.0f);
 }
 
+TEST(FieldCharacterTest, ThePlaySpeedChangesTheModelsSpeedWithoutRestartingItsMotion) {
+    FMICharacter character(1, 10);
+    Chara model(-1, 0);
+    vxgl::CMotionData data(2.0f, {});
+    ambrix::MotionEntry entry;
+    entry.id = 5;
+    entry.motionData = &data;
+    model.addMotion(entry);
+    character.setModel(&model);
+    character.setMotion(5, -1, 0.0f, true, true);
+    model.m_motion.setCurrentFrame(0.5f);
+    const float frame = model.m_motion.current().frame;
+    // The same speed leaves the motion alone; a new one (the walk follows the stick every frame)
+    // changes the speed and keeps the motion's time.
+    for (float speed : {1.0f, 1.25f}) {
+        character.setPlaySpeed(speed);
+        EXPECT_FLOAT_EQ(model.getMotionSpeed(), speed);
+        EXPECT_FLOAT_EQ(character.getMotionSpeed(), speed);
+        EXPECT_FLOAT_EQ(model.m_motion.current().frame, frame) << speed;
+    }
+}
+
 TEST(FieldCharacterTest, MotionRecordsPlayOverTheirTimePairAndDropTheQueue) {
     FMICharacter character(1, 10);
     Chara model(-1, 0);

@@ -205,6 +205,23 @@ TEST_F(PhysicallyBasedShadersTest, MultiMapsWeightsAndTheirRows) {
     ASSERT_TRUE(shader->begin());
     EXPECT_FALSE(table->isDirty(2)) << "an unchanged weight is not uploaded again";
     shader->end();
+    // The same texture on element 0 again keeps z and w as they were worked out, even where the
+    // texture's record has changed since; another texture works them out anew.
+    cube->getData().width = 64;
+    shader->setMultiAmbientSpecularMapView(0, &cube->getData(), cube, 0.25f);
+    EXPECT_EQ(shader->getAmbientSource()[3], 1.0f / 16.0f);
+    EXPECT_EQ(shader->getMultiWeights()[0], 0.25f) << "the intensity still changes";
+    EXPECT_EQ(cube->getRefCount(), 2) << "one reference for the slot";
+    shader->setMultiAmbientSpecularMapView(0, &other->getData(), other, 1.0f);
+    EXPECT_EQ(shader->getAmbientSource()[3], 1.0f / 8.0f);
+    shader->setMultiAmbientSpecularMapView(0, &cube->getData(), cube, 1.0f);
+    EXPECT_EQ(shader->getAmbientSource()[3], 1.0f / 64.0f);
+    cube->getData().width = 16;
+    other->getData().width = 0;
+    shader->setMultiAmbientSpecularMapView(0, &other->getData(), other, 1.0f);
+    EXPECT_EQ(shader->getAmbientSource()[3], 0.0f) << "a texture of size 0 gives an inverse size of 0";
+    other->getData().width = 8;
+    shader->setMultiAmbientSpecularMapView(0, &cube->getData(), cube, 1.0f);
     // Clearing element 3 leaves z and w; clearing element 0 resets them.
     shader->setMultiAmbientSpecularMapView(3, nullptr, nullptr, 0.0f);
     EXPECT_EQ(shader->getAmbientSource()[2], 2.0f);

@@ -43,6 +43,13 @@ TEST(ShaderStateManagerTimerTest, TheTimerWrapsPastItsPeriodAndCountsTheWraps) {
     manager->resetTimer();
     EXPECT_FLOAT_EQ(manager->getTime(), 0.0f);
     EXPECT_EQ(manager->getTimerWraps(), 0u);
+    // Period 0: every positive step wraps (the time keeps its value) and counts one cycle.
+    manager->setTimerPeriod(0.0f);
+    manager->advanceTime(0.25f);
+    manager->advanceTime(0.5f);
+    EXPECT_FLOAT_EQ(manager->getTime(), 0.75f);
+    EXPECT_EQ(manager->getTimerWraps(), 2u);
+    manager->resetTimer();
     manager->release();
     EXPECT_EQ(vxgl::CShaderStateManager::getInstance(), nullptr);
 }

@@ -678,7 +678,8 @@ void CShaderStateManager::advanceTime(float dt) {
     float timer[4];
     std::memcpy(timer, timerValue(), sizeof timer);
     timer[0] += dt;
-    if (timer[2] > 0.0f && timer[0] > timer[2]) {
+    // With a period of 0 every step after the time has passed 0 counts a cycle.
+    if (timer[0] > timer[2]) {
         timer[0] -= timer[2];
         timer[1] += 1.0f;
     }

@@ -14,7 +14,8 @@
 struct CostumeChangeEntry {
     int32_t chara = -1;
     bool changed = false;
-    bool pending = false;
+    // Set by the rebuild once it has dealt with the character.
+    bool handled = false;
 };
 
 // The costume control menu as the controller drives it.
@@ -91,6 +92,8 @@ public:
     void drawAfter();
     bool isFinished() const { return m_finished; }
     void end() {}
+    // The menu while it runs; null before start and after the costumes were applied.
+    CostumeCtrlMenu* getMenu() const { return m_holder != nullptr ? m_holder->getMenu() : nullptr; }
 
     // The list handed to the rebuild on the frame the costumes were applied.
     const std::vector<CostumeChangeEntry>& getAppliedEntries() const { return m_applied; }

@@ -126,6 +126,19 @@ TEST_F(CharaMotionTest, ACrossFadeDoesNotRestartTheMotionItPlays) {
     EXPECT_EQ(state().id, 2);
 }
 
+TEST_F(CharaMotionTest, SettingTheMotionSpeedRestartsTheMotionAndStopsASpeedCurve) {
+    chara->crossFadeMotionNow(1);
+    chara->update(0.5f);
+    ASSERT_GT(state().frame, state().start);
+    chara->setSpeedCurve(3.0f, 2.0f, 0);
+    chara->setMotionSpeed(0.5f);
+    EXPECT_FLOAT_EQ(chara->getMotionSpeed(), 0.5f);
+    EXPECT_FLOAT_EQ(state().frame, state().start) << "the motion starts again from its range's start";
+    chara->update(0.2f);
+    EXPECT_FLOAT_EQ(chara->getMotionSpeed(), 0.5f) << "the running curve was stopped";
+    EXPECT_FLOAT_EQ(state().frame, state().start + 0.1f);
+}
+
 TEST_F(CharaMotionTest, MultiMotionLoopTypes) {
     struct Case {
         int32_t type;

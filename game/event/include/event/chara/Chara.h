@@ -480,8 +480,15 @@ public:
     void setMotionLoop(bool loop);
     // The played range of the current motion in seconds (-1: from its start, to its end).
     void setMotionRange(float start, float end) { m_motion.setCurrentRange(start, end); }
-    // The playing speed at once (a running speed curve stops).
-    void setMotionSpeed(float speed) { setSpeedCurve(speed, 0.0f, 0); }
+    // The playing speed at once (a running speed curve stops); the current motion starts again
+    // from the start of its range.
+    void setMotionSpeed(float speed) {
+        setSpeedCurve(speed, 0.0f, 0);
+        m_motion.setCurrentFrame(m_motion.current().start);
+    }
+    float getMotionSpeed() const { return m_motion.current().speed; }
+    // Every loaded motion that is not resident is unloaded and its resources released.
+    void releaseMotions() { m_motion.unloadTemporary(); }
     // The motion of one slot (layer 0 .. 4) of the model's motion player, from the slot's own
     // table; a negative number leaves the slot with no motion. The slot restarts from its reset
     // state; other slots are ignored.
