@@ -573,14 +573,19 @@ void stripCullAndSubmit(uint8_t* element, void* drawList, void* view) {
 
 uint8_t* stripParameterColour(uint8_t*, uint8_t* record) { return record + kStripBlockColour; }
 
-void stripBindDrawCallbacks(uint8_t* element, void* records) {
-    // The list is a count followed by the addresses of the entries.
+// The record list of bindDrawCallbacks: a count followed by the addresses of the entries.
+template <typename Fn>
+void forEachListedRecord(void* records, Fn fn) {
     if (records == nullptr)
         return;
     const auto* list = static_cast<const uint8_t*>(records);
     const uint32_t count = loadU32(list);
     for (uint32_t i = 0; i < count; ++i)
-        storeStripCallback(element, static_cast<uint8_t*>(loadPointer(list + 8 + 8 * i)));
+        fn(static_cast<uint8_t*>(loadPointer(list + 8 + 8 * i)));
+}
+
+void stripBindDrawCallbacks(uint8_t* element, void* records) {
+    forEachListedRecord(records, [element](uint8_t* record) { storeStripCallback(element, record); });
 }
 
 uint32_t stripSegments(const uint8_t* element) {
@@ -857,13 +862,7 @@ void bladeCullAndSubmit(uint8_t* element, void* drawList, void* view) {
 uint8_t* bladeParameterColour(uint8_t*, uint8_t* record) { return record + kBladeBlockColour; }
 
 void bladeBindDrawCallbacks(uint8_t* element, void* records) {
-    // The list is a count followed by the addresses of the entries.
-    if (records == nullptr)
-        return;
-    const auto* list = static_cast<const uint8_t*>(records);
-    const uint32_t count = effectwords::loadU32(list);
-    for (uint32_t i = 0; i < count; ++i)
-        storeBladeCallback(element, static_cast<uint8_t*>(loadPointer(list + 8 + 8 * i)));
+    forEachListedRecord(records, [element](uint8_t* record) { storeBladeCallback(element, record); });
 }
 
 void decalCullAndSubmit(uint8_t* element, void* drawList, void* view) {
