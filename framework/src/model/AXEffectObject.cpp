@@ -89,9 +89,9 @@ void AXEffectObject::play(int32_t effectNumber, const EffectParentNode* parent, 
     uint32_t features = 0;
     for (uint32_t i = 0; i < m_engineEffect->getEmitterCount(); ++i)
         features |= m_engineEffect->getFeatureBits(i);
-    const vxgl::CEffectSystem* system = getEffectSystem();
-    const uint32_t specialMask = system != nullptr ? system->getSpecialPassFeatureMask() : 0;
-    if ((features & specialMask) != 0) {
+    // Effects drawn with a program that reads the scene copy go to the groups drawn after it.
+    const uint32_t programs[4] = {features, 0, 0, 0};
+    if (vxgl::meetsEffectSceneSet(programs)) {
         if (m_group == 0)
             m_group = 2;
         else if (m_group == 1)

@@ -1230,10 +1230,17 @@ void RenderManager::renderEffect(vxgl::CDX11PassContext& context) {
         return;
     context.beginEvent("renderEffect");
     vxgl::CDX11Texture* buffer = getEffectTargetInUse(m_frameTime);
-    if (context.pushRenderTargets(&buffer, buffer == getEffectTargetHalf() ? nullptr : context.getDepthTarget(), 1,
-                                  kEffectClearFlags, kEffectClearColor, 1.0f, 0)) {
+    // The half-size surface while the resolution mode asks for it, else the single one; a surface
+    // that is missing or cannot be pushed skips the effects.
+    EffectHalfSurface* half = getEffectHalfSurface();
+    if (usesHalfEffectSurface(m_frameTime)) {
+        if (half != nullptr && half->begin(context, m_frameTime)) {
+            m_effectManager->draw(camera, nullptr, nullptr);
+            half->end(context, m_frameTime);
+        }
+    } else if (EffectSurface* single = getEffectSurface(); single != nullptr && single->begin(context)) {
         m_effectManager->draw(camera, nullptr, nullptr);
-        context.popRenderTargets(0);
+        single->end(context);
     }
     if (m_deferredSwitches[2]) {
         // The effect layer over the scene.

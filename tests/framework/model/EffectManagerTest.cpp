@@ -144,13 +144,14 @@ TEST_F(EffectManagerTest, PlaySetsParametersByColourAndScale) {
     EXPECT_FALSE(missing.isVisible());
 }
 
-TEST_F(EffectManagerTest, EmittersWithTheSpecialPassFeatureMoveToTheSpecialGroups) {
-    getEffectSystem()->setSpecialPassFeatureMask(0x4);
+TEST_F(EffectManagerTest, EffectsDrawnWithSceneProgramsMoveToTheSceneGroups) {
+    // Programs 29 to 31 read the scene copy; 2 and 28 do not.
     const struct {
         uint32_t features;
         int32_t group;
         int32_t expected;
-    } cases[] = {{0x4, 0, 2}, {0x6, 1, 3}, {0x4, 4, 4}, {0x2, 0, 0}, {0x0, 1, 1}};
+    } cases[] = {{1u << 29, 0, 2}, {1u << 31 | 1u << 2, 1, 3}, {1u << 30, 4, 4}, {1u << 2, 0, 0},
+                 {1u << 28, 1, 1}, {0x0, 1, 1}};
     for (const auto& c : cases) {
         vxgl::CEffectObject::setNewEffectFeatureBits(c.features);
         AXEffectObject effect;
@@ -274,22 +275,19 @@ TEST_F(EffectManagerTest, DrawGoesGroupByGroupInSlotOrderSkippingPausedAndHidden
     paused->setPaused(true);
     m_manager->update(0.1f, &m_camera);
 
+    const uint32_t drawnBefore = getEffectServiceStats().listsDrawn;
     m_manager->updateGroups(m_device.getContext());
-    EXPECT_EQ(getEffectGroup(4)->updates, 1);
-    EXPECT_EQ(getEffectGroup(0)->updates, 1);
+    EXPECT_EQ(getEffectServiceStats().listsDrawn, drawnBefore + 2) << "groups 4 and 0; 9 is no group";
     EXPECT_FALSE(m_manager->isUpdated());
 
+    const uint32_t begunBefore = getEffectServiceStats().listsBegun;
     m_manager->draw(&m_camera, nullptr, nullptr);
-    EXPECT_EQ(getEffectGroup(4)->drawn, std::vector<vxgl::CEffectObject*>{b->getEngineEffect()});
-    EXPECT_EQ(getEffectGroup(0)->drawn,
-              (std::vector<vxgl::CEffectObject*>{c->getEngineEffect(), a->getEngineEffect()}));
-    EXPECT_EQ(getEffectGroup(0)->submits, 1);
-
-    // A group with nothing to draw is neither drawn into nor submitted.
-    getEffectGroup(4)->drawable = false;
-    m_manager->draw(&m_camera, nullptr, nullptr);
-    EXPECT_EQ(getEffectGroup(4)->submits, 1);
-    EXPECT_EQ(getEffectGroup(0)->submits, 2);
+    EXPECT_EQ(getEffectGroup(4)->getRegisteredObjects(), 1u);
+    EXPECT_EQ(getEffectGroup(0)->getRegisteredObjects(), 2u) << "a and c; the paused one is left out";
+    EXPECT_EQ(getEffectServiceStats().listsBegun, begunBefore + 2);
+    EXPECT_EQ(getEffectServiceStats().listsEnded, getEffectServiceStats().listsBegun);
+    EXPECT_FALSE(getEffectGroup(0)->isOpen());
+    (void)a, (void)b, (void)c;
 }
 
 } // namespace

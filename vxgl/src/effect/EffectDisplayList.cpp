@@ -238,6 +238,7 @@ bool CDX11EffectDisplayList::begin(int32_t mode, const S_CAMERA* view, const S_F
     m_highestBucket = 0;
     m_itemsUsed = 0;
     m_refusals = 0;
+    m_registeredObjects = 0;
     m_chain = nullptr;
     std::fill(m_buckets, m_buckets + m_bucketCount, nullptr);
 
