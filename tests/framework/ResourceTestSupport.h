@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ContainerWriter.h"
+#include "EffectFileFixtures.h"
 #include "GzBlockWriter.h"
 #include "PackArchiveTestSupport.h"
 #include "ambrix/resource/AXResourceReaders.h"
@@ -78,7 +79,16 @@ public:
     vxgl::CResource* readTerrainShader(vxgl::IInputStream* s, vxgl::IMemoryAllocator*, bool pb) override {
         return take("terrainShader", s, pb);
     }
-    vxgl::CResource* readEffect(vxgl::IInputStream* s, void*, vxgl::IMemoryAllocator*) override { return take("effect", s, false); }
+    // Effect files become effect data; other bytes a bytes resource.
+    vxgl::CResource* readEffect(vxgl::IInputStream* s, void*, vxgl::IMemoryAllocator* allocator) override {
+        vxgl::CResource* taken = take("effect", s, false);
+        auto* bytes = dynamic_cast<BytesResource*>(taken);
+        if (bytes == nullptr || !effectfixture::isEffectFileImage(bytes->bytes))
+            return taken;
+        vxgl::CEffectData* data = effectfixture::readEffectData(bytes->bytes, allocator);
+        taken->release();
+        return data;
+    }
     vxgl::CResource* readEffectMesh(vxgl::IInputStream* s, void*, vxgl::IMemoryAllocator*) override {
         return take("effectMesh", s, false);
     }

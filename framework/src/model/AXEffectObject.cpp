@@ -48,9 +48,11 @@ AXEffectObject::~AXEffectObject() {
     AXEffectObject::stop();
 }
 
-void AXEffectObject::setEveryEmitterParameter(int32_t parameter, float value) {
-    for (uint32_t i = 0; i < m_engineEffect->getEmitterCount(); ++i)
-        m_engineEffect->setParameter(i, parameter, value);
+void AXEffectObject::setEveryContainerParameter(uint32_t index, float value) {
+    if (m_engineEffect == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_engineEffect->getContainerCount(); ++i)
+        m_engineEffect->getContainer(i)->setParameterByIndex(index, value);
 }
 
 void AXEffectObject::play(int32_t effectNumber, const EffectParentNode* parent, float duration, float param0,
@@ -65,33 +67,30 @@ void AXEffectObject::play(int32_t effectNumber, const EffectParentNode* parent, 
     m_duration = duration;
     m_started = false;
     if (param0 != 0.0f)
-        setEveryEmitterParameter(kParamScale, param0);
+        setEveryContainerParameter(kParamScale, param0);
     if (color[0] > 0.0f || color[1] > 0.0f || color[2] > 0.0f) {
         if (color[0] >= 0.0f)
-            setEveryEmitterParameter(kParamRed, color[0]);
+            setEveryContainerParameter(kParamRed, color[0]);
         if (color[1] >= 0.0f)
-            setEveryEmitterParameter(kParamGreen, color[1]);
+            setEveryContainerParameter(kParamGreen, color[1]);
         if (color[2] >= 0.0f)
-            setEveryEmitterParameter(kParamBlue, color[2]);
+            setEveryContainerParameter(kParamBlue, color[2]);
     }
     if (color[3] > 0.0f)
-        setEveryEmitterParameter(kParamAlpha, color[3]);
+        setEveryContainerParameter(kParamAlpha, color[3]);
     if (parent != nullptr && parent->attachment != nullptr) {
         m_attachment = parent->attachment;
         m_attachmentIndex = parent->index;
-        for (uint32_t i = 0; i < m_engineEffect->getEmitterCount(); ++i)
-            m_engineEffect->attach(i, m_attachment, m_attachmentIndex);
+        for (uint32_t i = 0; i < m_engineEffect->getContainerCount(); ++i)
+            m_engineEffect->getContainer(i)->setParent(m_attachment, m_attachmentIndex);
         m_attachmentOwner = parent->owner;
         if (m_attachmentOwner != nullptr)
             m_attachmentOwner->changeAttachedEffects(1);
     }
     m_group = group;
-    uint32_t features = 0;
-    for (uint32_t i = 0; i < m_engineEffect->getEmitterCount(); ++i)
-        features |= m_engineEffect->getFeatureBits(i);
-    // Effects drawn with a program that reads the scene copy go to the groups drawn after it.
-    const uint32_t programs[4] = {features, 0, 0, 0};
-    if (vxgl::meetsEffectSceneSet(programs)) {
+    uint32_t features[8] = {};
+    m_engineEffect->collectShadingFeatures(features);
+    if (vxgl::meetsSceneSet(features)) {
         if (m_group == 0)
             m_group = 2;
         else if (m_group == 1)
@@ -122,8 +121,8 @@ void AXEffectObject::detach() {
     }
     m_attachment = nullptr;
     m_attachmentIndex = 0;
-    for (uint32_t i = 0; i < m_engineEffect->getEmitterCount(); ++i)
-        m_engineEffect->detach(i);
+    for (uint32_t i = 0; i < m_engineEffect->getContainerCount(); ++i)
+        m_engineEffect->getContainer(i)->setParent(nullptr, 0);
     if (m_attachmentOwner != nullptr) {
         m_attachmentOwner->changeAttachedEffects(-1);
         m_attachmentOwner = nullptr;
@@ -138,21 +137,17 @@ void AXEffectObject::update(float dt) {
         m_visible = false;
         return;
     }
-    const uint32_t emitters = m_engineEffect->getEmitterCount();
-    for (uint32_t i = 0; i < emitters; ++i)
-        m_engineEffect->setWorldMatrix(i, m_worldMatrix);
+    const uint32_t containers = m_engineEffect->getContainerCount();
+    for (uint32_t i = 0; i < containers; ++i)
+        m_engineEffect->getContainer(i)->setMatrix(m_worldMatrix);
     if (dt <= 0.0f)
         return;
-    if (m_duration >= 0.0f && m_duration <= m_elapsed) {
-        for (uint32_t i = 0; i < emitters; ++i) {
-            m_engineEffect->stopEmitting(i);
-            m_engineEffect->finish(i);
-        }
-    }
+    if (m_duration >= 0.0f && m_duration <= m_elapsed)
+        finishEmitters();
     advance(dt);
     if (!m_started) {
-        for (uint32_t i = 0; i < emitters; ++i)
-            m_engineEffect->start(i);
+        for (uint32_t i = 0; i < containers; ++i)
+            m_engineEffect->getContainer(i)->updateFixedSteps();
         m_started = true;
     }
     m_elapsed += dt;
@@ -174,19 +169,23 @@ bool AXEffectObject::isVisible() const {
 void AXEffectObject::advance(float dt) {
     if (m_engineEffect == nullptr)
         return;
-    for (uint32_t i = 0; i < m_engineEffect->getEmitterCount(); ++i)
-        m_engineEffect->advance(i, dt);
+    for (uint32_t i = 0; i < m_engineEffect->getContainerCount(); ++i)
+        m_engineEffect->getContainer(i)->update(dt);
+    // Effects that run on the graphics processor take the step in their display list's passes.
+    if (m_engineEffect->hasGpuElements())
+        m_engineEffect->pushTimeStep(dt);
 }
 
 bool AXEffectObject::isActive() const {
-    return m_engineEffect != nullptr && m_engineEffect->isActive(0);
+    return m_engineEffect != nullptr && m_engineEffect->getContainerCount() != 0 &&
+           !m_engineEffect->getContainer(0)->isFinished();
 }
 
 bool AXEffectObject::isAnyEmitterActive() const {
     if (m_engineEffect == nullptr)
         return false;
-    for (uint32_t i = 0; i < m_engineEffect->getEmitterCount(); ++i) {
-        if (m_engineEffect->isActive(i))
+    for (uint32_t i = 0; i < m_engineEffect->getContainerCount(); ++i) {
+        if (!m_engineEffect->getContainer(i)->isFinished())
             return true;
     }
     return false;
@@ -195,38 +194,31 @@ bool AXEffectObject::isAnyEmitterActive() const {
 void AXEffectObject::finishEmitters() {
     if (m_engineEffect == nullptr)
         return;
-    for (uint32_t i = 0; i < m_engineEffect->getEmitterCount(); ++i)
-        m_engineEffect->finish(i);
-}
-
-void AXEffectObject::setEmittersHidden(bool hidden) {
-    if (m_engineEffect == nullptr)
-        return;
-    for (uint32_t i = 0; i < m_engineEffect->getEmitterCount(); ++i) {
-        const uint32_t flags = m_engineEffect->getFlags(i);
-        m_engineEffect->setFlags(i, hidden ? flags | 1u : flags & ~1u);
+    for (uint32_t i = 0; i < m_engineEffect->getContainerCount(); ++i) {
+        vxgl::CEffectContainer* container = m_engineEffect->getContainer(i);
+        container->sendEndParameters();
+        container->beginFadeOut();
     }
 }
 
+void AXEffectObject::setEmittersHidden(bool hidden) {
+    if (m_engineEffect != nullptr)
+        m_engineEffect->setAllDrawMasks(!hidden);
+}
+
 int32_t AXEffectObject::sumEmitterCounts() const {
-    if (m_engineEffect == nullptr)
-        return 0;
-    int32_t total = 0;
-    for (uint32_t i = 0; i < m_engineEffect->getEmitterCount(); ++i)
-        total += m_engineEffect->getCount(i);
-    return total;
+    return m_engineEffect != nullptr ? m_engineEffect->countLiveInstances() : 0;
 }
 
 void AXEffectObject::setEmitterValue(uint64_t value) {
     if (m_engineEffect == nullptr)
         return;
-    for (uint32_t i = 0; i < m_engineEffect->getEmitterCount(); ++i)
-        m_engineEffect->setUserValue(i, value);
+    for (uint32_t i = 0; i < m_engineEffect->getContainerCount(); ++i)
+        m_engineEffect->getContainer(i)->setKindListPointer(0, reinterpret_cast<void*>(uintptr_t(value)));
 }
 
 void AXEffectObject::setAlpha(float value) {
-    if (m_engineEffect != nullptr)
-        setEveryEmitterParameter(kParamAlpha, value);
+    setEveryContainerParameter(kParamAlpha, value);
 }
 
 } // namespace ambrix

@@ -1,5 +1,6 @@
 // The process-wide effect package list.
 #include "ambrix/model/AXEffectPackageList.h"
+#include "ambrix/model/AXEffectService.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "ambrix/memory/Memory.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
+#include "vxgl/effect/EffectData.h"
 #include "vxgl/effect/EffectObject.h"
 
 namespace ambrix {
@@ -230,22 +232,33 @@ vxgl::CEffectObject* createEngineEffect(int32_t effect) {
     AXResourceHandle* shared = entryAt(package->handle, n - 2);
     if (entry == nullptr || shared == nullptr)
         return nullptr;
-    vxgl::CEffectObject* created = vxgl::CEffectObject::create(entry->getResource(), shared->getResource(),
-                                                               getHeapByKind(HEAP_KIND_VXGL_SYSTEM));
+    auto* data = dynamic_cast<vxgl::CEffectData*>(entry->getResource());
+    if (data == nullptr)
+        return nullptr;
+    // Through the effect system, which gives the object its work pool, camera and GPU particle
+    // shaders; without one (the framework run on its own) the object stands alone.
+    vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_VXGL_SYSTEM);
+    vxgl::CEffectObject* created = nullptr;
+    if (vxgl::CEffectSystem* system = getEffectSystem()) {
+        created = system->createEffectObject(data, shared->getResource(), heap);
+    } else if ((created = vxgl::CEffectObject::createFromEffectData(data, heap, nullptr)) != nullptr) {
+        created->setTextureSet(shared->getResource());
+    }
     if (created == nullptr)
         return nullptr;
     if (AXResourceHandle* meshSet = entryAt(package->handle, n - 1))
-        created->attachMeshSet(meshSet->getResource());
+        created->bindMeshContainer(meshSet->getResource());
     return created;
 }
 
 void destroyEngineEffect(vxgl::CEffectObject*& effect) {
     if (effect == nullptr)
         return;
-    for (uint32_t i = 0; i < effect->getEmitterCount(); ++i)
-        effect->stopEmitting(i);
-    for (uint32_t i = 0; i < effect->getEmitterCount(); ++i)
-        effect->detach(i);
+    for (uint32_t i = 0; i < effect->getContainerCount(); ++i) {
+        vxgl::CEffectContainer* container = effect->getContainer(i);
+        container->sendEndParameters();
+        container->setParent(nullptr, 0);
+    }
     effect->release();
     effect = nullptr;
 }

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "EffectFileFixtures.h"
 #include "ResourceTestSupport.h"
 #include "ambrix/model/AXEffectManager.h"
 #include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/model/AXEffectService.h"
 #include "ambrix/camera/AXCamera.h"
+#include "vxgl/effect/EffectCollision.h"
 #include "vxgl/effect/EffectObject.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/model/ModelObject.h"
@@ -61,7 +63,7 @@ protected:
                                  "  <Pack no=\"0\" path=\"effect/p000.ambrix\"><Eff number=\"10\"/></Pack>\n"
                                  "</EffectPackList>\n";
         writeFile(kEffectPackageListPath, restest::bytesOf(list));
-        writeResource("effect/p000.ambrix", container({{"010_fire", restest::bytesOf("fx")},
+        writeResource("effect/p000.ambrix", container({{"010_fire", effectfixture::demoEffectFile()},
                                                        {"p000_shared.g1t", restest::bytesOf("shared")},
                                                        {"p000_mesh.bin", restest::bytesOf("mesh")}}));
         ASSERT_TRUE(loadEffectPackageList(kEffectPackageListPath));
@@ -125,15 +127,25 @@ TEST_F(EffectManagerTest, PlaySetsParametersByColourAndScale) {
         // No colour above 0: the zeros are not written.
         {Vector4(0.0f, -1.0f, 0.0f, 0.0f), 0.0f, {}},
     };
+    vxgl::CEffectObject* fresh = createEngineEffect(kFireEffect);
+    ASSERT_NE(fresh, nullptr);
     for (const auto& c : cases) {
         AXEffectObject effect;
         effect.play(kFireEffect, nullptr, 1.0f, c.param0, c.color, 4, 0.5f);
         ASSERT_NE(effect.getEngineEffect(), nullptr);
-        EXPECT_EQ(effect.getEngineEffect()->emitter(0).parameters, c.parameters);
-        EXPECT_EQ(effect.getEngineEffect()->emitter(0).advanced, 0.5f); // the start time
+        for (uint32_t index : {0u, 8u, 9u, 10u, 11u}) {
+            const auto written = c.parameters.find(int32_t(index));
+            const float initial = effectfixture::emitterParameter(fresh, 0, index);
+            EXPECT_EQ(effectfixture::emitterParameter(effect.getEngineEffect(), 0, index),
+                      written != c.parameters.end() ? written->second : initial)
+                << index;
+        }
+        EXPECT_EQ(effect.getEngineEffect()->getContainer(0)->getTime(), 0.5f); // the start time
         EXPECT_EQ(effect.getGroup(), 4);
         EXPECT_EQ(effect.getEffectNumber(), kFireEffect);
     }
+
+    destroyEngineEffect(fresh);
 
     // An effect number with no effect leaves the object without one.
     AXEffectObject missing;
@@ -144,49 +156,51 @@ TEST_F(EffectManagerTest, PlaySetsParametersByColourAndScale) {
     EXPECT_FALSE(missing.isVisible());
 }
 
-TEST_F(EffectManagerTest, EffectsDrawnWithSceneProgramsMoveToTheSceneGroups) {
-    // Programs 29 to 31 read the scene copy; 2 and 28 do not.
+TEST_F(EffectManagerTest, EffectsDrawingWithSceneSetProgramsMoveToTheSpecialGroups) {
+    // The demo effect's elements draw with program 0 (shading type 0).
+    vxgl::S_EFFECT_PATTERN_RECORD& scene = vxgl::effectPatternRecords()[vxgl::kEffectSceneSetRecord];
+    const vxgl::S_EFFECT_PATTERN_RECORD saved = scene;
     const struct {
-        uint32_t features;
+        uint64_t sceneSet;
         int32_t group;
         int32_t expected;
-    } cases[] = {{1u << 29, 0, 2}, {1u << 31 | 1u << 2, 1, 3}, {1u << 30, 4, 4}, {1u << 2, 0, 0},
-                 {1u << 28, 1, 1}, {0x0, 1, 1}};
+    } cases[] = {{0x1, 0, 2}, {0x3, 1, 3}, {0x1, 4, 4}, {0x2, 0, 0}, {0x0, 1, 1}};
     for (const auto& c : cases) {
-        vxgl::CEffectObject::setNewEffectFeatureBits(c.features);
+        scene.words[0] = c.sceneSet;
         AXEffectObject effect;
         effect.play(kFireEffect, nullptr, 1.0f, 0.0f, Vector4(0.0f, 0.0f, 0.0f, 0.0f), c.group, 0.0f);
-        EXPECT_EQ(effect.getGroup(), c.expected) << c.features << " " << c.group;
+        EXPECT_EQ(effect.getGroup(), c.expected) << c.sceneSet << " " << c.group;
     }
-    vxgl::CEffectObject::setNewEffectFeatureBits(0);
+    scene = saved;
 }
 
 TEST_F(EffectManagerTest, UpdateHandsOverTheWorldMatrixAndEndsEmissionAtTheDuration) {
     AXEffectObject effect;
     effect.play(kFireEffect, nullptr, 0.0f, 0.0f, Vector4(0.0f, 0.0f, 0.0f, 0.0f), 0, 0.0f);
-    const vxgl::CEffectObject::Emitter& emitter = effect.getEngineEffect()->emitter(0);
+    vxgl::CEffectContainer& container = *effect.getEngineEffect()->getContainer(0);
     effect.setLocalMatrix(effectTestTranslation(1.0f, 2.0f, 3.0f));
+    const float rate = effectfixture::emitterRate(effect.getEngineEffect(), 0);
+    ASSERT_GT(rate, 0.0f);
 
     // dt 0 only recomputes and hands over the matrix.
     effect.update(0.0f);
-    EXPECT_TRUE(Matrix4::isEqual(emitter.worldMatrix, effectTestTranslation(1.0f, 2.0f, 3.0f)));
-    EXPECT_FALSE(emitter.started);
-    EXPECT_TRUE(emitter.emitting);
-    EXPECT_EQ(emitter.advanced, 0.0f);
+    EXPECT_TRUE(Matrix4::isEqual(container.matrix(), effectTestTranslation(1.0f, 2.0f, 3.0f)));
+    EXPECT_EQ(container.getTime(), 0.0f);
+    EXPECT_EQ(effectfixture::emitterRate(effect.getEngineEffect(), 0), rate);
 
-    // A duration of 0 stops emission at the first advancing update, which also starts it.
+    // A duration of 0 ends emission (rate 0) at the first advancing update, which also advances.
     effect.update(0.1f);
-    EXPECT_FALSE(emitter.emitting);
-    EXPECT_TRUE(emitter.finished);
-    EXPECT_TRUE(emitter.started);
-    EXPECT_FLOAT_EQ(emitter.advanced, 0.1f);
+    EXPECT_EQ(effectfixture::emitterRate(effect.getEngineEffect(), 0), 0.0f);
+    EXPECT_FLOAT_EQ(container.getTime(), 0.1f);
+    EXPECT_TRUE(container.isStarted());
     EXPECT_FLOAT_EQ(effect.getElapsed(), 0.1f);
 
     AXEffectObject endless;
     endless.play(kFireEffect, nullptr, -1.0f, 0.0f, Vector4(0.0f, 0.0f, 0.0f, 0.0f), 0, 0.0f);
     for (int i = 0; i < 10; ++i)
         endless.update(1.0f);
-    EXPECT_TRUE(endless.getEngineEffect()->emitter(0).emitting);
+    EXPECT_EQ(effectfixture::emitterRate(endless.getEngineEffect(), 0), rate);
+    EXPECT_TRUE(endless.isAnyEmitterActive());
 
     // A local matrix that is not valid hides the effect and advances nothing.
     Matrix4 bad = Matrix4::identity();
@@ -195,7 +209,7 @@ TEST_F(EffectManagerTest, UpdateHandsOverTheWorldMatrixAndEndsEmissionAtTheDurat
     endless.refreshVisibility();
     endless.update(1.0f);
     EXPECT_FALSE(endless.isVisible());
-    EXPECT_FLOAT_EQ(endless.getEngineEffect()->emitter(0).advanced, 10.0f);
+    EXPECT_FLOAT_EQ(endless.getEngineEffect()->getContainer(0)->getTime(), 10.0f);
 }
 
 TEST_F(EffectManagerTest, AttachedEffectsFollowTheirAttachmentAndKeepItsLastMatrixWhenDetached) {
@@ -205,8 +219,8 @@ TEST_F(EffectManagerTest, AttachedEffectsFollowTheirAttachmentAndKeepItsLastMatr
     AXEffectObject effect;
     effect.play(kFireEffect, &parent, 1.0f, 0.0f, Vector4(0.0f, 0.0f, 0.0f, 0.0f), 0, 0.0f);
     EXPECT_EQ(owner.attached, 1);
-    EXPECT_EQ(effect.getEngineEffect()->emitter(0).attachment, &point);
-    EXPECT_EQ(effect.getEngineEffect()->emitter(0).attachmentIndex, 5);
+    EXPECT_EQ(effect.getEngineEffect()->getContainer(0)->getParent(), &point);
+    EXPECT_EQ(effect.getEngineEffect()->getContainer(0)->getParentIndexOffset(), 5);
 
     // Visibility follows the attachment's readiness and its matrix.
     effect.refreshVisibility();
@@ -225,7 +239,7 @@ TEST_F(EffectManagerTest, AttachedEffectsFollowTheirAttachmentAndKeepItsLastMatr
     effect.detach();
     EXPECT_EQ(owner.attached, 0);
     EXPECT_EQ(effect.getAttachment(), nullptr);
-    EXPECT_EQ(effect.getEngineEffect()->emitter(0).attachment, nullptr);
+    EXPECT_EQ(effect.getEngineEffect()->getContainer(0)->getParent(), nullptr);
     EXPECT_TRUE(Matrix4::isEqual(effect.getParentMatrix(), effectTestTranslation(4.0f, 5.0f, 6.0f)));
     effect.refreshVisibility();
     EXPECT_TRUE(effect.isVisible());
@@ -249,15 +263,15 @@ TEST_F(EffectManagerTest, ManagerUpdatesOncePerFrameAndDestroysEffectsWithNoActi
 
     m_manager->update(0.5f, &m_camera);
     m_manager->update(0.5f, &m_camera); // same frame: nothing
-    EXPECT_FLOAT_EQ(running->getEngineEffect()->emitter(0).advanced, 0.5f);
-    EXPECT_EQ(paused->getEngineEffect()->emitter(0).advanced, 0.0f);
+    EXPECT_FLOAT_EQ(running->getEngineEffect()->getContainer(0)->getTime(), 0.5f);
+    EXPECT_EQ(paused->getEngineEffect()->getContainer(0)->getTime(), 0.0f);
     m_manager->updateGroups(m_device.getContext());
 
-    ending->getEngineEffect()->emitter(0).active = false;
+    ending->getEngineEffect()->getContainer(0)->setEnabled(false);
     m_manager->update(0.5f, &m_camera);
     EXPECT_EQ(m_manager->getEffect(255), nullptr);
     EXPECT_EQ(m_manager->getEffect(0), running);
-    EXPECT_FLOAT_EQ(running->getEngineEffect()->emitter(0).advanced, 1.0f);
+    EXPECT_FLOAT_EQ(running->getEngineEffect()->getContainer(0)->getTime(), 1.0f);
     EXPECT_FALSE(m_manager->isIdle());
 
     m_manager->killEffect(0);
@@ -287,7 +301,9 @@ TEST_F(EffectManagerTest, DrawGoesGroupByGroupInSlotOrderSkippingPausedAndHidden
     EXPECT_EQ(getEffectServiceStats().listsBegun, begunBefore + 2);
     EXPECT_EQ(getEffectServiceStats().listsEnded, getEffectServiceStats().listsBegun);
     EXPECT_FALSE(getEffectGroup(0)->isOpen());
-    (void)a, (void)b, (void)c;
+    // The objects the effect system built carry its camera as their second attachment.
+    for (AXEffectObject* effect : {a, b, c})
+        EXPECT_EQ(effect->getEngineEffect()->getContainer(0)->getAttachment(1), &getEffectSystem()->camera());
 }
 
 } // namespace

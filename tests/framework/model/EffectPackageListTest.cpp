@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "EffectFileFixtures.h"
 #include "ResourceTestSupport.h"
 #include "ambrix/model/AXEffectPackageList.h"
 #include "vxgl/effect/EffectObject.h"
-#include "vxgl/system/StandInLog.h"
 
 namespace {
 
@@ -32,18 +32,18 @@ protected:
         writePackage("p200", {"200_base"});
         writePackage("p002", {"020_spark"}); // three entries: effect, shared, mesh set
         writePackage("p007", {"070_smoke", "071_fire"});
-        vxgl::standInLog().clear();
     }
     void TearDown() override {
         ambrix::releaseEffectPackageList();
         restest::ResourceLoaderTest::TearDown();
     }
 
-    // A package of the effects followed by its shared entry and its mesh set.
+    // A package of the effects followed by its shared entry and its mesh set. Each effect file has
+    // one container more than the last digit of its effect number, so tests can tell them apart.
     void writePackage(const std::string& name, const std::vector<std::string>& effects) {
         std::vector<nerithcontainer::Section> sections;
         for (const std::string& effect : effects)
-            sections.push_back({effect, restest::bytesOf("fx:" + effect)});
+            sections.push_back({effect, effectfixture::demoEffectFile(uint32_t(effect[2] - '0') + 1)});
         sections.push_back({name + "_shared.g1t", restest::bytesOf("shared:" + name)});
         sections.push_back({name + "_mesh.bin", restest::bytesOf("mesh:" + name)});
         writeResource("effect/" + name + ".ambrix", container(sections));
@@ -111,22 +111,26 @@ TEST_F(EffectPackageListTest, EngineEffectsTakeTheSharedEntryAndTheMeshSet) {
     // The package of effect 20 loads on demand.
     vxgl::CEffectObject* effect = ambrix::createEngineEffect(20);
     ASSERT_NE(effect, nullptr);
-    EXPECT_EQ(restest::text(effect->getEffectData()), "fx:020_spark");
-    EXPECT_EQ(restest::text(effect->getSharedData()), "shared:p002");
-    EXPECT_EQ(restest::text(effect->getMeshSet()), "mesh:p002");
+    EXPECT_EQ(effect->getContainerCount(), 1u) << "020_spark";
+    EXPECT_EQ(restest::text(effect->getTextureSet()), "shared:p002");
     // Position 1 of a three-entry package is its shared entry, not an effect.
     EXPECT_EQ(ambrix::createEngineEffect(21), nullptr);
     EXPECT_EQ(ambrix::createEngineEffect(99), nullptr) << "unlisted";
     vxgl::CEffectObject* second = ambrix::createEngineEffect(71);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(restest::text(second->getEffectData()), "fx:071_fire");
+    EXPECT_EQ(second->getContainerCount(), 2u) << "071_fire";
 
-    vxgl::standInLog().clear();
+    // Destroying detaches every container from its parent before the reference goes.
+    vxgl::IModelAttachment point;
+    vxgl::CEffectObject* kept = effect;
+    kept->addRef();
+    kept->getContainer(0)->setParent(&point, 2);
     ambrix::destroyEngineEffect(effect);
     EXPECT_EQ(effect, nullptr);
-    EXPECT_EQ(vxgl::standInLog().lines(),
-              (std::vector<std::string>{"effect.stopEmitting(0)", "effect.detach(0)", "effect.destroy"}));
+    EXPECT_EQ(kept->getContainer(0)->getParent(), nullptr);
+    kept->release();
     ambrix::destroyEngineEffect(second);
+    EXPECT_EQ(second, nullptr);
     ambrix::destroyEngineEffect(second); // already null: nothing
 }
 

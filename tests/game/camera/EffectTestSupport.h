@@ -1,5 +1,6 @@
 // A running effect service over a small effect package list: effect numbers 10 and 11 make engine
-// effects whose emitters the tests read back (parameters, world matrix, emission) and end by hand.
+// effects of the demo particle system whose emitters the tests read back (parameters, emission),
+// whose container matrices they compare, and which they end by hand.
 // Numbers outside the list make none.
 #pragma once
 
@@ -7,6 +8,7 @@
 
 #include <string>
 
+#include "EffectFileFixtures.h"
 #include "ResourceTestSupport.h"
 #include "TestTextures.h"
 #include "ambrix/model/AXEffectPackageList.h"
@@ -28,8 +30,8 @@ protected:
                                  "  <Pack no=\"0\" path=\"effect/p000.ambrix\"><Eff number=\"10\"/><Eff number=\"11\"/></Pack>\n"
                                  "</EffectPackList>\n";
         writeFile(ambrix::kEffectPackageListPath, restest::bytesOf(list));
-        writeResource("effect/p000.ambrix", container({{"010_fire", restest::bytesOf("fx")},
-                                                       {"011_smoke", restest::bytesOf("fx")},
+        writeResource("effect/p000.ambrix", container({{"010_fire", effectfixture::demoEffectFile()},
+                                                       {"011_smoke", effectfixture::demoEffectFile()},
                                                        {"p000_shared.g1t", restest::bytesOf("shared")},
                                                        {"p000_mesh.bin", restest::bytesOf("mesh")}}));
         ASSERT_TRUE(ambrix::loadEffectPackageList(ambrix::kEffectPackageListPath));

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "../dx11/Dx11TestSupport.h"
+#include "EffectFileFixtures.h"
+#include "EffectTestBody.h"
 #include "platform/GpuTest.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectCamera.h"
@@ -38,16 +40,18 @@ struct Fixture {
         engine.setLookAt(Vector4(0.0f, 0.0f, 10.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
                          degToRad(90.0f), 1.0f, 100.0f, 1.0f, 0.0f);
         camera.bind(&engine.getBlock());
-        effect = vxgl::CEffectObject::create(&data, &data, nullptr);
+        effect = vxgl::CEffectObject::createFromEffectData(data, &effectHeap, nullptr);
     }
     ~Fixture() {
         effect->release();
+        data->release();
         group->release();
         device->processReleaseQueue();
         device->release();
         vxgl::setGraphicsDevice(nullptr);
     }
-    vxgl::CResource data;
+    effecttest::TestHeap effectHeap;
+    vxgl::CEffectData* data = effectfixture::readEffectData(effectfixture::demoEffectFile(), &effectHeap);
     vxgl::CEffectObject* effect = nullptr;
     vxgl::CEffectCamera camera;
     dx11test::CountingAllocator deviceHeap;
@@ -103,9 +107,8 @@ TEST(EffectDuplicatorTest, RemovingAnEntryMovesTheNewerMatrices) {
     Fixture f;
     vxgl::CEffectDuplicator* dup = vxgl::CEffectDuplicator::create(&f.heap, 4096);
     dup->addRef();
-    vxgl::CResource otherData;
-    vxgl::CEffectObject* b = vxgl::CEffectObject::create(&otherData, &otherData, nullptr);
-    vxgl::CEffectObject* c = vxgl::CEffectObject::create(&otherData, &otherData, nullptr);
+    vxgl::CEffectObject* b = vxgl::CEffectObject::createFromEffectData(f.data, &f.effectHeap, nullptr);
+    vxgl::CEffectObject* c = vxgl::CEffectObject::createFromEffectData(f.data, &f.effectHeap, nullptr);
     vxgl::CEffectObject* effects[3] = {f.effect, b, c};
     const uint32_t counts[3] = {2, 3, 1};
     for (int e = 0; e < 3; ++e) {

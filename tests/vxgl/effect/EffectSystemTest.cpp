@@ -7,6 +7,7 @@
 #include "platform/GpuTest.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectCollision.h"
+#include "vxgl/effect/EffectObject.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
 #include "vxgl/effect/SharedParticleResources.h"
 #include <gtest/gtest.h>
@@ -87,14 +88,18 @@ TEST_F(EffectSystemTest, TheFrameworkSettingsMakeThePoolTheGpuManagerAndTheShare
         bool depth, scene;
     } programs[] = {{17, true, false}, {29, false, true}, {32, false, true}, {2, false, false}, {97, true, true}};
     for (const auto& p : programs) {
-        uint32_t mask[4] = {};
+        uint32_t mask[8] = {};
         mask[p.program / 32] = 1u << (p.program % 32);
-        EXPECT_EQ(vxgl::meetsEffectDepthSet(mask), p.depth) << p.program;
-        EXPECT_EQ(vxgl::meetsEffectSceneSet(mask), p.scene) << p.program;
+        EXPECT_EQ(vxgl::meetsDepthSet(mask), p.depth) << p.program;
+        EXPECT_EQ(vxgl::meetsSceneSet(mask), p.scene) << p.program;
     }
     const vxgl::S_EFFECT_PATTERN_RECORD* records = vxgl::effectPatternRecords();
     EXPECT_EQ(records[vxgl::kEffectSceneSetRecord].words[0] & (uint64_t(1) << 32), uint64_t(1) << 32);
-    EXPECT_EQ(records[vxgl::kEffectCopySetRecord].words[0] & (uint64_t(1) << 32), 0u);
+    EXPECT_EQ(records[vxgl::kEffectThirdSetRecord].words[0] & (uint64_t(1) << 32), 0u) << "32 is not copied";
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(records[r + 3].words[0], records[r].words[0]) << r;
+        EXPECT_EQ(records[r + 3].words[1], records[r].words[1]) << r;
+    }
 
     second->release();
     EXPECT_EQ(vxgl::sharedParticleBufferUsers(), 1);

@@ -19,11 +19,11 @@ constexpr uint64_t kMatrixBytes = sizeof(Matrix4);
 constexpr uint64_t kEntryBytes = sizeof(CEffectDuplicatorBase::Entry);
 constexpr uint64_t kObjectBytes = (sizeof(CEffectDuplicator) + 15) / 16 * 16;
 
-// The translation row of the effect's world matrix (its first emitter's placement).
+// The translation row of the effect's world matrix (its first container's placement).
 Vector4 effectOrigin(CEffectObject* effect) {
-    if (effect == nullptr || effect->getEmitterCount() == 0)
+    if (effect == nullptr || effect->getContainerCount() == 0)
         return Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-    const Matrix4& world = effect->emitter(0).worldMatrix;
+    const Matrix4& world = effect->getContainer(0)->matrix();
     return Vector4(world.at(3, 0), world.at(3, 1), world.at(3, 2), 1.0f);
 }
 

@@ -1,11 +1,13 @@
 #include "vxgl/effect/EffectSystem.h"
 
+#include <atomic>
 #include <new>
 
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/Effect.h"
 #include "vxgl/effect/EffectCollision.h"
 #include "vxgl/effect/EffectCollisionSystem.h"
+#include "vxgl/effect/EffectObject.h"
 #include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
 #include "vxgl/effect/ParticleRotation.h"
@@ -21,24 +23,19 @@ namespace {
 
 // Live effect systems; changed under the engine system lock.
 int32_t g_liveSystems = 0;
+std::atomic<uint32_t> g_objectsBuilt{0};
 
-// The set's two records: bit p of the set is bit p % 64 of word p / 64.
-void writeProgramSet(int first, bool (*member)(uint32_t)) {
+// The set's record, and its repetition three records on: bit p of the set is bit p % 64 of word
+// p / 64.
+void writeProgramSet(int record, bool (*member)(uint32_t)) {
     S_EFFECT_PATTERN_RECORD* records = effectPatternRecords();
     uint64_t words[2] = {};
     for (uint32_t p = 0; p < 128; ++p)
         if (member(p))
             words[p / 64] |= uint64_t(1) << (p % 64);
-    records[first].words[0] = words[0];
-    records[first].words[1] = words[1];
-    records[first + 1] = records[first];
-}
-
-bool meetsSet(int first, const uint32_t mask[4]) {
-    const S_EFFECT_PATTERN_RECORD& set = effectPatternRecords()[first];
-    const uint64_t low = uint64_t(mask[0]) | uint64_t(mask[1]) << 32;
-    const uint64_t high = uint64_t(mask[2]) | uint64_t(mask[3]) << 32;
-    return (low & set.words[0]) != 0 || (high & set.words[1]) != 0;
+    records[record].words[0] = words[0];
+    records[record].words[1] = words[1];
+    records[record + 3] = records[record];
 }
 
 IMemoryAllocator* engineAllocator() {
@@ -66,14 +63,6 @@ S_EFFECT_OUTPUT_PASS effectOutputPass(int32_t family, int32_t flags, bool extra)
     pass.mask = (colour >= 0 ? 1u : 0u) | (second >= 0 ? 4u : 0u) | (third >= 0 ? 2u : 0u);
     pass.flags = flags;
     return pass;
-}
-
-bool meetsEffectDepthSet(const uint32_t mask[4]) {
-    return mask != nullptr && meetsSet(kEffectDepthSetRecord, mask);
-}
-
-bool meetsEffectSceneSet(const uint32_t mask[4]) {
-    return mask != nullptr && meetsSet(kEffectSceneSetRecord, mask);
 }
 
 // ---- creation and release ----
@@ -135,7 +124,7 @@ CEffectSystem* CEffectSystem::CreateEffectSystem(CDX11GraphicsDevice* device, co
     }
     writeProgramSet(kEffectDepthSetRecord, isEffectDepthProgram);
     writeProgramSet(kEffectSceneSetRecord, isEffectSceneProgram);
-    writeProgramSet(kEffectCopySetRecord, effectProgramCopiesScene);
+    writeProgramSet(kEffectThirdSetRecord, effectProgramCopiesScene);
     installRotationPeers();
     installEffectElementKinds();
 
@@ -177,6 +166,40 @@ void CEffectSystem::destroySelf() {
     IMemoryAllocator* allocator = m_allocator;
     this->~CEffectSystem();
     allocator->free(this);
+}
+
+// ---- effect objects ----
+
+CEffectObject* CEffectSystem::adopt(CEffectObject* object, CResource* textureSet, bool storeTextures) {
+    if (object == nullptr)
+        return nullptr;
+    for (uint32_t i = 0; i < object->getContainerCount(); ++i) {
+        CEffectContainer* container = object->getContainer(i);
+        container->setAttachment(1, &m_camera);
+        container->bindGpuShaderSet(m_gpuManager);
+    }
+    if (storeTextures)
+        object->setTextureSet(textureSet);
+    g_objectsBuilt.fetch_add(1, std::memory_order_relaxed);
+    return object;
+}
+
+CEffectObject* CEffectSystem::createEffectObject(CEffectData* data, CResource* textureSet,
+                                                 IMemoryAllocator* allocator) {
+    return adopt(CEffectObject::createFromEffectData(data, allocator, m_pool), textureSet, true);
+}
+
+CEffectObject* CEffectSystem::createEffectObjectFromStream(IInputStream* stream, CResource* textureSet,
+                                                           IMemoryAllocator* allocator) {
+    return adopt(CEffectObject::createFromStream(stream, allocator, m_pool), textureSet, true);
+}
+
+CEffectObject* CEffectSystem::cloneEffectObject(CEffectObject* source, IMemoryAllocator* allocator) {
+    return source != nullptr ? adopt(source->clone(allocator, m_pool), nullptr, false) : nullptr;
+}
+
+uint32_t CEffectSystem::objectsBuilt() {
+    return g_objectsBuilt.load(std::memory_order_relaxed);
 }
 
 // ---- display lists ----

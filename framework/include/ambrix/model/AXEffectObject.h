@@ -61,7 +61,7 @@ public:
     bool isVisible() const;
     void advance(float dt);
     bool isActive() const;
-    // True when any emitter is still active.
+    // True while some container of the engine effect has not finished.
     bool isAnyEmitterActive() const;
     void finishEmitters();
     void setEmittersHidden(bool hidden);
@@ -99,8 +99,8 @@ protected:
     int32_t m_effectNumber = -1;
     bool m_reserved = true;
 
-private:
-    void setEveryEmitterParameter(int32_t parameter, float value);
+    // Parameter `index` (0 scale, 8 to 11 colour) of every container's effects.
+    void setEveryContainerParameter(uint32_t index, float value);
 };
 
 } // namespace ambrix

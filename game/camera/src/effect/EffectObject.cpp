@@ -35,11 +35,7 @@ bool EffectObject::isAlive() const {
 
 void EffectObject::setEffectParam(float value) {
     m_record.effectParam = value;
-    vxgl::CEffectObject* engine = getEngineEffect();
-    if (engine == nullptr)
-        return;
-    for (uint32_t i = 0; i < engine->getEmitterCount(); ++i)
-        engine->setParameter(i, kParamScale, value);
+    setEveryContainerParameter(kParamScale, value);
 }
 
 Matrix4 EffectObject::composeWorldMatrix() const {

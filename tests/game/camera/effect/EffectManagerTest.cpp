@@ -47,7 +47,9 @@ protected:
     // The slot an effect sits in, -1 when none.
     static int32_t slotOf(EffectManager& effects, int32_t handle) { return effects.findSlot(handle); }
     static void endByItself(EffectManager& effects, int32_t handle) {
-        effects.getEffectObject(handle)->getEngineEffect()->emitter(0).active = false;
+        vxgl::CEffectObject* engine = effects.getEffectObject(handle)->getEngineEffect();
+        for (uint32_t i = 0; i < engine->getContainerCount(); ++i)
+            engine->getContainer(i)->setEnabled(false);
     }
 
     // A point and node that effects started on them follow; they outlive the managers, which are
@@ -196,7 +198,8 @@ TEST_F(EffectManagerTest, StartsOnANodeCheckTheKindAndMendZeroScales) {
     EXPECT_FLOAT_EQ(effect->getPlayRecord().lifeTime, -1.0f);
     EXPECT_EQ(effect->getPlayRecord().group, -1);
     EXPECT_TRUE(effect->getPlayRecord().onNode);
-    EXPECT_FLOAT_EQ(effect->getEngineEffect()->emitter(0).parameters.at(ambrix::AXEffectObject::kParamAlpha), 0.5f);
+    EXPECT_FLOAT_EQ(effectfixture::emitterParameter(effect->getEngineEffect(), 0, ambrix::AXEffectObject::kParamAlpha),
+                    0.5f);
 }
 
 TEST_F(EffectManagerTest, TransformStartsTakeTheQuaternionAndTheFollowMode) {
@@ -271,7 +274,7 @@ TEST_F(EffectManagerTest, TheWorldMatrixComposesFollowBaseAndScaleRotation) {
         EXPECT_NEAR(m.at(0, 0), 0.0f, 1e-5f);
         EXPECT_NEAR(m.at(0, 1), 2.0f, 1e-5f);
     }
-    EXPECT_TRUE(Matrix4::isEqual(effect->getEngineEffect()->emitter(0).worldMatrix, effect->getComposedMatrix()));
+    EXPECT_TRUE(Matrix4::isEqual(effect->getEngineEffect()->getContainer(0)->matrix(), effect->getComposedMatrix()));
 }
 
 TEST_F(EffectManagerTest, APositionMoverWithAFacingTurnsTheEffectTheShortWay) {
@@ -354,6 +357,8 @@ TEST_F(EffectCommandTest, AddKeepsDefaultsMendsScalesAndAppliesOnlyTheColourGive
         {{250, 0, 0, 0, 0, 100, 100, 100, 255, 0, 0, 0, 0}, 2.5f, Vector3(1.0f), {{8, 1.0f}, {9, 0.0f}, {10, 0.0f}}, 1},
         {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint32_t(-5), 1}, -1.0f, Vector3(1.0f), {}, 0},
     };
+    vxgl::CEffectObject* fresh = ambrix::createEngineEffect(kFireEffect);
+    ASSERT_NE(fresh, nullptr);
     for (const Case& c : cases) {
         EXPECT_TRUE(exec(effects, effectAdd(kAdd, 3, 0, kFireEffect, c.tail)));
         const EffectObject* effect = effects.getEffectObject(effects.getCommandEffect(3));
@@ -362,10 +367,16 @@ TEST_F(EffectCommandTest, AddKeepsDefaultsMendsScalesAndAppliesOnlyTheColourGive
         EXPECT_FLOAT_EQ(effect->getPlayRecord().effectParam, 0.0f);
         for (int i = 0; i < 3; ++i)
             EXPECT_FLOAT_EQ(effect->getScale()[i], c.scale[i]);
-        EXPECT_EQ(effect->getEngineEffect()->emitter(0).parameters, c.colour);
+        for (uint32_t index : {8u, 9u, 10u, 11u}) {
+            const auto written = c.colour.find(int32_t(index));
+            EXPECT_EQ(effectfixture::emitterParameter(effect->getEngineEffect(), 0, index),
+                      written != c.colour.end() ? written->second : effectfixture::emitterParameter(fresh, 0, index))
+                << index;
+        }
         EXPECT_EQ(effect->getGroup(), c.group) << "the depth flag picks group 0 or 1";
         EXPECT_FLOAT_EQ(effect->getPosition().getX(), 100.0f);
     }
+    ambrix::destroyEngineEffect(fresh);
     const int64_t before = EffectManager::getCommandStartCount();
     // Attach kind 1, an unlisted id and a number outside 0..59 start nothing or are ignored.
     EXPECT_TRUE(exec(effects, effectAdd(kAdd, 3, 1, kFireEffect)));
@@ -421,9 +432,9 @@ TEST_F(EffectCommandTest, AddWaitWaitsForAnEndlessEffectUntilStopAndFadeOutEndsE
     EXPECT_TRUE(done(effects, add)) << "life time 0 after the stop";
 
     exec(effects, effectAdd(kAdd, 1, 0, kFireEffect));
-    const vxgl::CEffectObject* engine = effects.getEffectObject(effects.getCommandEffect(1))->getEngineEffect();
+    vxgl::CEffectObject* engine = effects.getEffectObject(effects.getCommandEffect(1))->getEngineEffect();
     exec(effects, effectCommand(kFadeOut, 1));
-    EXPECT_TRUE(engine->emitter(0).finished);
+    EXPECT_EQ(effectfixture::emitterRate(engine, 0), 0.0f) << "emission ended";
     EXPECT_TRUE(done(effects, effectCommand(0x7300009fu, 1))) << "codes it does not know are done";
 }
 

@@ -288,6 +288,9 @@ private:
     void chainBuckets();
     void buildRecords(CEffectRenderer& renderer, S_EFFECT_LIST_FRAME& frame);
     void releaseGraphicsObjects(S_EFFECT_LIST_FRAME& frame);
+    // Once per close: each graphics object's collected time steps evaluated by its effects, step
+    // by step and sub-step by sub-step across the objects.
+    void prepareGraphicsObjects(S_EFFECT_LIST_FRAME& frame);
 
     CEffectRegister m_register;
     IMemoryAllocator* m_allocator;
@@ -314,6 +317,9 @@ private:
     S_EFFECT_DISPLAY_ITEM* m_chain = nullptr;
     uint32_t m_vertexCapacity;
     CDX11VertexStream* m_vertexBuffer = nullptr;
+    // The device the graphics passes record into.
+    CDX11GraphicsDevice* m_device = nullptr;
+    bool m_graphicsNeedPreparation = false;
     uint32_t m_graphicsPerFrame;
     uint32_t m_decalCapacity;
     uint32_t m_decalCount = 0;

@@ -7,8 +7,9 @@
 // and GPU-pass calls to the lists.
 //
 // Process-wide, it counts the live systems: the last one to go releases the particle manager
-// table and the effect collision system. Every creation writes the effect programs' feature sets
-// (the depth set, the scene set and the scene-copy set) into the process-wide pattern records.
+// table and the effect collision system. Every creation writes the effect programs' sets (the
+// depth set, the scene set and the scene-copy set) into the process-wide pattern records
+// (kEffectDepthSetRecord and its neighbours, EffectObject.h); records 3 to 5 repeat them.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,10 @@ class CCollisionBroadPhase;
 class CDX11GraphicsDevice;
 class CDX11GPUParticleShaderManager;
 class CEffectCollisionScene;
+class CEffectData;
 class CEffectObject;
 class CEffectParticleManagerTable;
+class IInputStream;
 class IEffectShader;
 struct S_EFFECT_LIGHT_SET;
 struct S_FOG_RECORD;
@@ -48,16 +51,6 @@ struct S_EFFECT_OUTPUT_PASS {
 // The descriptor of pass flags F and the switch B for shader family 0 or 1 (any other family has
 // no valid slot).
 S_EFFECT_OUTPUT_PASS effectOutputPass(int32_t family, int32_t flags, bool extra);
-
-// The program sets the effect system writes at creation, as records of effectPatternRecords():
-// 0 and 1 the depth set (programs 0..63, 64..127), 2 and 3 the scene set, 4 and 5 the scene-copy
-// set. Bit p of a set is bit p % 64 of word p / 64 of the pair.
-inline constexpr int kEffectDepthSetRecord = 0;
-inline constexpr int kEffectSceneSetRecord = 2;
-inline constexpr int kEffectCopySetRecord = 4;
-// Whether a 128-bit program mask (words 0..3) shares a program with the set.
-bool meetsEffectDepthSet(const uint32_t mask[4]);
-bool meetsEffectSceneSet(const uint32_t mask[4]);
 
 class CEffectSystem final : public CSafeResource {
 public:
@@ -82,6 +75,18 @@ public:
     // The effect camera: attachment 1 of every container of the objects this system builds.
     CCamera& camera() { return m_camera; }
     void setCamera(const CCamera& camera) { m_camera = camera; }
+
+    // Build an effect object (one reference) from effect data, a stream or another object, with
+    // the effect work pool: every container gets the effect camera as attachment 1 and every
+    // effect the GPU particle shader manager (null when off); the data and stream forms store the
+    // texture set. Null when the object cannot be built. A null allocator means the engine
+    // system's.
+    CEffectObject* createEffectObject(CEffectData* data, CResource* textureSet, IMemoryAllocator* allocator);
+    CEffectObject* createEffectObjectFromStream(IInputStream* stream, CResource* textureSet,
+                                                IMemoryAllocator* allocator);
+    CEffectObject* cloneEffectObject(CEffectObject* source, IMemoryAllocator* allocator);
+    // Effect objects built by any effect system of the process.
+    static uint32_t objectsBuilt();
 
     // Opens the list in mode 1 and makes it the current list (one reference held). False when the
     // list or the camera is missing or the list is open already; nothing is recorded then.
@@ -145,6 +150,7 @@ public:
 
 private:
     explicit CEffectSystem(IMemoryAllocator* allocator);
+    CEffectObject* adopt(CEffectObject* object, CResource* textureSet, bool storeTextures);
     ~CEffectSystem() override;
 
     IMemoryAllocator* m_allocator;
