@@ -194,6 +194,34 @@ TEST(EffectShaderSlots, UnnamedSlotsAreMarkedUnused) {
     vxgl::CShaderParamBlock::destroy(table);
 }
 
+TEST(EffectShaderSlots, BeginTermsGoIntoTheRowsOfTheirNames) {
+    dx11test::CountingAllocator allocator;
+    vxgl::CShaderParamBlock* table =
+        vxgl::CShaderParamBlock::create(&allocator, vxgl::CVXGLEffectShader::getParameterDescription(), 0);
+    ASSERT_NE(table, nullptr);
+    {
+        vxgl::CVXGLEffectShader shader;
+        shader.writeTermRows(); // no tables: nothing to write, nothing breaks
+        shader.setParameterTable(table);
+        shader.setColourScale(Vector4(0.5f, 0.25f, 2.0f, 1.0f));
+        shader.setShadingCorrection(true);
+        shader.writeTermRows();
+        auto row = [&](const char* name) { return table->row(uint32_t(table->findRow(name))).elements(); };
+        float scale[4];
+        std::memcpy(scale, row("vColorScale"), sizeof scale);
+        EXPECT_EQ(scale[0], 0.5f);
+        EXPECT_EQ(scale[2], 2.0f);
+        uint32_t correction = 0;
+        std::memcpy(&correction, row("bShadingCorrection"), 4);
+        EXPECT_NE(correction, 0u);
+        float bias = -1.0f;
+        std::memcpy(&bias, row("zbias"), 4);
+        EXPECT_EQ(bias, shader.getZBias());
+        shader.setParameterTable(nullptr);
+    }
+    vxgl::CShaderParamBlock::destroy(table);
+}
+
 // An effect shader whose every program has a pass, counting its scene copies.
 class TestEffectShader : public vxgl::CVXGLEffectShader {
 public:

@@ -68,5 +68,7 @@ const S_EFFECT_ELEMENT_OPS& containerElementOps();
 const S_EFFECT_ELEMENT_OPS& splineContainerElementOps();
 const S_EFFECT_ELEMENT_OPS& meshElementOps();
 const S_EFFECT_ELEMENT_OPS& chainElementOps();
+const S_EFFECT_ELEMENT_OPS& bladeElementOps();
+const S_EFFECT_ELEMENT_OPS& decalElementOps();
 
 } // namespace vxgl

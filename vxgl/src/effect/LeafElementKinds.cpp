@@ -678,12 +678,16 @@ const S_EFFECT_ELEMENT_OPS* builtElementOps(int32_t kind) {
         return &ribbon;
     case 5:
         return &line;
+    case 6:
+        return &bladeElementOps();
     case 7:
         return &meshElementOps();
     case 8:
         return &splineContainerElementOps();
     case 9:
         return &chainElementOps();
+    case 12:
+        return &decalElementOps();
     default:
         return nullptr;
     }
@@ -764,5 +768,171 @@ void submitEffectDrawable(void* drawList, void* drawable, float key) {
 }
 
 void setFollowerLinkClock(const S_FOLLOWER_LINK_CLOCK* clock) { g_followerClock.store(clock, std::memory_order_release); }
+
+
+// --- The blade strip (kind 6) and the box decal (kind 12) ---
+//
+// The blade is a ribbon whose history samples each hold a pair of points; the decal's visible
+// instances are handed to the draw list as decal records, which the display list exports to the
+// scene's decal list, instead of being drawn by the effect renderer.
+
+namespace {
+
+// Parameter block of the blade: the draw callback and its context, the colour words.
+constexpr uint32_t kBladeCallback = 48;
+constexpr uint32_t kBladeCallbackContext = 56;
+constexpr uint32_t kBladeBlockColour = 132;
+constexpr uint32_t kBladeOffsets[3] = {132, 140, 144};
+// Decal instances: the 144-byte decal record from 32 on, its box size (full extents) at 64 and
+// its world matrix at 96.
+constexpr uint32_t kDecalRecordAt = 32;
+constexpr uint32_t kDecalBoxSize = 64;
+constexpr uint32_t kDecalWorld = 96;
+constexpr uint32_t kDecalRecordEnd = kDecalRecordAt + 144;
+
+const S_EFFECT_ELEMENT_OPS& ribbonRow() { return *builtElementOps(4); }
+
+void storeBladeCallback(uint8_t* element, uint8_t* record) {
+    storePointer(record + kBladeCallback, reinterpret_cast<void*>(&drawBladeStrip));
+    storePointer(record + kBladeCallbackContext, element);
+}
+
+void bladeHandleMessage(uint8_t* element, uint32_t code, void* value) {
+    switch (code & 0xFF) {
+    case 6:
+        if (((code >> 8) & 0xFF) == 147) {
+            if (S_EFFECT_VALUE* record = kinds::valueRecord<S_EFFECT_VALUE>(value))
+                handleColourValueMessage(element, *record);
+        } else if (value != nullptr) {
+            handleValueMessage(element, static_cast<const uint8_t*>(value));
+        }
+        return;
+    case 16:
+        if (auto* record = kinds::valueRecord<uint32_t>(value))
+            kinds::setPlainParameters(element, record, kBladeOffsets, 3);
+        return;
+    case 17:
+        if (auto* record = kinds::valueRecord<uint32_t>(value))
+            kinds::getPlainParameters(element, record, kBladeOffsets, 3);
+        return;
+    default:
+        ribbonRow().handleMessage(element, code, value);
+        return;
+    }
+}
+
+void bladeResetState(uint8_t* element, uint64_t a, uint64_t b, uint64_t c) {
+    leafElementOps().resetState(element, a, b, c);
+    // The second pattern animator's reset has no effect.
+    storeBladeCallback(element, elementParameters(element));
+}
+
+uint32_t bladeCapacity(const uint8_t* element) {
+    uint16_t n;
+    std::memcpy(&n, element + kStripCapacity, 2);
+    return n;
+}
+
+// The segment from the current point to the history sample at the history index, lengthened by
+// the extra length; the key lies between (near / far) x 1.0000119 and 0.9988079.
+void bladeCullAndSubmit(uint8_t* element, void* drawList, void* view) {
+    const uint32_t capacity = bladeCapacity(element);
+    if (view == nullptr || capacity == 0 || !kinds::recordHolds(element, kindStepRecordBytes(6, capacity)))
+        return;
+    const S_EFFECT_VIEW_TERMS terms = effectViewTerms(*static_cast<CEffectCameraVXGL*>(view));
+    forEachLiveInstance(element, [&](uint8_t* instance, S_EFFECT_POOL_BLOCK* block) {
+        const uint32_t index = instance[kBladeTail];
+        // A history index past the ring names no sample: the instance is not tested.
+        if (index >= capacity)
+            return;
+        float current[4], history[3];
+        std::memcpy(current, instance + kBladeBase, sizeof current);
+        std::memcpy(history, instance + kBladeRing + kBladeEntryBytes * index, sizeof history);
+        float key = 0.0f;
+        const bool inView = viewTestStrip(terms, current, history, effectwords::loadFloat(instance + kBladeLength), &key);
+        kinds::submitOrCull(element, instance, block, drawList, inView, key);
+    });
+}
+
+uint8_t* bladeParameterColour(uint8_t*, uint8_t* record) { return record + kBladeBlockColour; }
+
+void bladeBindDrawCallbacks(uint8_t* element, void* records) {
+    // The list is a count followed by the addresses of the entries.
+    if (records == nullptr)
+        return;
+    const auto* list = static_cast<const uint8_t*>(records);
+    const uint32_t count = effectwords::loadU32(list);
+    for (uint32_t i = 0; i < count; ++i)
+        storeBladeCallback(element, static_cast<uint8_t*>(loadPointer(list + 8 + 8 * i)));
+}
+
+void decalCullAndSubmit(uint8_t* element, void* drawList, void* view) {
+    if (view == nullptr || !kinds::recordHolds(element, kDecalRecordEnd))
+        return;
+    const S_EFFECT_VIEW_TERMS terms = effectViewTerms(*static_cast<CEffectCameraVXGL*>(view));
+    forEachLiveInstance(element, [&](uint8_t* instance, S_EFFECT_POOL_BLOCK* block) {
+        if (!decalBoxInView(terms, reinterpret_cast<const float*>(instance + kDecalWorld),
+                            reinterpret_cast<const float*>(instance + kDecalBoxSize))) {
+            if ((effectwords::loadU32(element + kLeafUpdateOptions) & kUpdateKillCulled) != 0)
+                killInstance(element, instance, block);
+            return;
+        }
+        if ((instance[kInstanceFlags] & kInstanceDraw) != 0 && drawList != nullptr)
+            static_cast<IEffectEngine*>(drawList)->registerDecal(instance + kDecalRecordAt);
+    });
+}
+
+S_EFFECT_ELEMENT_OPS makeBladeRow() {
+    S_EFFECT_ELEMENT_OPS row = leafElementOps();
+    row.handleMessage = bladeHandleMessage;
+    row.resetState = bladeResetState;
+    row.cullAndSubmit = bladeCullAndSubmit;
+    row.getVertexCount = ribbonRow().getVertexCount;
+    row.getParameterColour = bladeParameterColour;
+    row.bindDrawCallbacks = bladeBindDrawCallbacks;
+    return row;
+}
+
+S_EFFECT_ELEMENT_OPS makeDecalRow() {
+    S_EFFECT_ELEMENT_OPS row = leafElementOps();
+    row.handleMessage = handleCommonElementMessage;
+    row.cullAndSubmit = decalCullAndSubmit;
+    row.getVertexCount = [](uint8_t*) { return 0; };
+    row.getParameterColour = [](uint8_t*, uint8_t*) -> uint8_t* { return nullptr; };
+    return row;
+}
+
+} // namespace
+
+bool decalBoxInView(const S_EFFECT_VIEW_TERMS& view, const float world[16], const float size[3]) {
+    // T = world x view-projection (row vectors).
+    float t[16];
+    const float* m = view.viewProjection;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            t[4 * r + c] = world[4 * r] * m[c] + world[4 * r + 1] * m[4 + c] + world[4 * r + 2] * m[8 + c] +
+                           world[4 * r + 3] * m[12 + c];
+    const float h[3] = {0.5f * size[0], 0.5f * size[1], 0.5f * size[2]};
+    float e[4];
+    for (int c = 0; c < 4; ++c)
+        e[c] = std::fabs(t[c]) * h[0] + std::fabs(t[4 + c]) * h[1] + std::fabs(t[8 + c]) * h[2];
+    const float* centre = t + 12;
+    const float w = std::fabs(centre[3]);
+    const float zLow = -std::fabs(centre[3] - e[3]);
+    const float zHigh = w + e[3];
+    const float xy = w + e[3];
+    return zLow < centre[2] + e[2] && centre[2] - e[2] < zHigh && -(e[0] + xy) < centre[0] && centre[0] < e[0] + xy &&
+           -(e[1] + xy) < centre[1] && centre[1] < e[1] + xy;
+}
+
+const S_EFFECT_ELEMENT_OPS& bladeElementOps() {
+    static const S_EFFECT_ELEMENT_OPS row = makeBladeRow();
+    return row;
+}
+
+const S_EFFECT_ELEMENT_OPS& decalElementOps() {
+    static const S_EFFECT_ELEMENT_OPS row = makeDecalRow();
+    return row;
+}
 
 } // namespace vxgl

@@ -340,7 +340,21 @@ bool CVXGLEffectShader::begin(CEffectRenderer* renderer, const S_CAMERA* camera,
         }
     }
     packEffectLights(lightSet, m_lightCapacity, Vector4(1.0f, 1.0f, 1.0f, 1.0f), &m_lights);
+    writeTermRows();
     return true;
+}
+
+void CVXGLEffectShader::writeTermRows() {
+    // Rows the shader's tables lack are skipped by the setter.
+    setParameterByName("vDDot", PARAM_TYPE_FLOAT4, 1, m_depthDecoding.raw());
+    setParameterByName("zbias", PARAM_TYPE_FLOAT, 1, &m_zBias);
+    const uint32_t reversed = m_zReverse ? 1u : 0u;
+    setParameterByName("bZReverse", PARAM_TYPE_BOOL, 1, &reversed);
+    setParameterByName("vDPort", PARAM_TYPE_FLOAT4, 1, m_depthPort.raw());
+    setParameterByName("vSPort", PARAM_TYPE_FLOAT4, 1, m_scenePort.raw());
+    setParameterByName("vColorScale", PARAM_TYPE_FLOAT4, 1, m_colourScale.raw());
+    const uint32_t correction = m_shadingCorrection ? 1u : 0u;
+    setParameterByName("bShadingCorrection", PARAM_TYPE_BOOL, 1, &correction);
 }
 
 bool CVXGLEffectShader::beginProgram(CEffectRenderer* renderer, uint32_t program, uint32_t) {

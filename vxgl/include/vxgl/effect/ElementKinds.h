@@ -1,5 +1,5 @@
-// The rows of the element operation table for the drawing kinds 0, 1, 2, 4, 5, 7 and 9 and the
-// container kinds 3 and 8: the operations the leaf kinds share (reset, instance walk, orphans,
+// The rows of the element operation table for the drawing kinds 0, 1, 2, 4, 5, 6, 7 and 9, the box
+// decal kind 12 and the container kinds 3 and 8: the operations the leaf kinds share (reset, instance walk, orphans,
 // pools, collision registration, clocks), each kind's parameter message, its view test and the
 // depth key it submits its visible instances with, the container trees that spawn and end their
 // children, the mesh selection of kind 7, the chain building of kind 9 and the spline that kind 8
@@ -93,6 +93,10 @@ bool viewTestBox(const S_EFFECT_VIEW_TERMS& view, const float centre[4], const f
 // lengthened by extra. The key lies between (near / far) x kStripNearFactor and kStripDepthCeiling.
 bool viewTestStrip(const S_EFFECT_VIEW_TERMS& view, const float current[4], const float history[3], float extra,
                    float* key);
+
+// Kind 12's box test: the box of full extents `size` placed by the world matrix (4x4, row vectors)
+// against the clip volume. A box of size 0 is visible only when its centre lies strictly inside.
+bool decalBoxInView(const S_EFFECT_VIEW_TERMS& view, const float world[16], const float size[3]);
 
 // The draw list every cullAndSubmit receives is the display list's registration interface
 // (IEffectEngine); a null list takes nothing.

@@ -123,6 +123,9 @@ public:
     // Records begin's own state, then the base set-up; false when the base refuses.
     bool begin(CEffectRenderer* renderer, const S_CAMERA* camera, const S_FOG_RECORD* parameters,
                const S_EFFECT_LIGHT_SET* lightSet, void* user, uint32_t value) override;
+    // Writes what begin worked out (depth decoding, z bias and reversal, the two texture ports,
+    // the colour scale, the shading correction) into the parameter rows of those names.
+    void writeTermRows();
     // Selects the program's pass and routine; a pass the shader lacks selects the empty routine.
     bool beginProgram(CEffectRenderer* renderer, uint32_t program, uint32_t strideHint) override;
     // Switches off a stencil the batch turned on and forgets the bound stream.
