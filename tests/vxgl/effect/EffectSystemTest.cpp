@@ -3,6 +3,7 @@
 // forwarding operations on a missing list.
 #include "vxgl/effect/EffectSystem.h"
 #include "../EngineSystemSupport.h"
+#include "EffectFileFixtures.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "platform/GpuTest.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -12,6 +13,7 @@
 #include "vxgl/effect/SharedParticleResources.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace effectsystemtest {
@@ -196,6 +198,61 @@ TEST_F(EffectSystemTest, ForwardingToAMissingListDoesNothing) {
     EXPECT_EQ(CEffectSystem::createEffectCollisionScene(nullptr, nullptr), nullptr);
     system->release();
     EXPECT_FALSE(CEffectSystem::initializeEffectCollision(nullptr)) << "no effect system";
+}
+
+TEST_F(EffectSystemTest, ADemoEffectPlaysThroughTheSevenListsAndNothingOutlivesShutDown) {
+    CEffectSystem* system = make(0x10000, false);
+    ASSERT_NE(system, nullptr);
+    vxgl::CEffectData* data = effectfixture::readEffectData(effectfixture::demoEffectFile(), &m_heap);
+    ASSERT_NE(data, nullptr);
+    vxgl::CEffectObject* object = system->createEffectObject(data, nullptr, &m_heap);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(CEffectSystem::objectsBuilt() > 0, true);
+    ASSERT_EQ(object->getContainerCount(), 1u);
+    EXPECT_EQ(object->getContainer(0)->getAttachment(1), &system->camera()) << "the effect camera";
+
+    const uint32_t capacities[7] = {64, 64, 32, 32, 16, 16, 16};
+    vxgl::CDX11EffectDisplayList* lists[7] = {};
+    for (int g = 0; g < 7; ++g) {
+        lists[g] = system->createDisplayList(64, capacities[g], 2, &m_heap, 0);
+        ASSERT_NE(lists[g], nullptr) << g;
+    }
+    vxgl::CCamera camera;
+    camera.setLookAt(Vector4(0.0f, 0.0f, 10.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
+                     0.785398f, 1.0f, 100.0f, 1.0f, 1.0f);
+    uint32_t registered = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        system->setCamera(camera);
+        object->getContainer(0)->update(1.0f / 60.0f);
+        for (int g = 0; g < 7; ++g) {
+            ASSERT_TRUE(system->beginDisplayList(lists[g], &camera, nullptr, nullptr)) << frame << " " << g;
+            if (g == 0)
+                system->registerEffectObject(object);
+            system->endDisplayList();
+            EXPECT_EQ(lists[g]->currentFrame().state.load(), vxgl::EFFECT_FRAME_READY) << frame << " " << g;
+        }
+        registered += lists[0]->getRegisteredObjects();
+        for (int g = 0; g < 7; ++g) {
+            system->drawDisplayList(lists[g], nullptr, nullptr, nullptr, nullptr);
+            EXPECT_EQ(lists[g]->currentFrame().state.load(), vxgl::EFFECT_FRAME_FREE) << frame << " " << g;
+        }
+    }
+    EXPECT_EQ(registered, 60u);
+    EXPECT_GT(object->countLiveInstances(), 0) << "the demo emitter kept emitting";
+    EXPECT_TRUE(object->getContainer(0)->isStarted());
+    EXPECT_EQ(lists[1]->getRegisteredObjects(), 0u) << "the other groups were begun and ended empty";
+    // The demo particle's records have no quad layout, so the quad kind submits none of them: the
+    // lists stay without drawables (the kinds' own tests cover their submissions).
+    EXPECT_EQ(lists[0]->getRefusals(), 0u);
+
+    object->release();
+    data->release();
+    for (vxgl::CDX11EffectDisplayList* list : lists) {
+        list->waitFrame();
+        list->release();
+    }
+    system->release();
+    // The fixture's tear-down finds every block of the system, object, data and lists given back.
 }
 
 } // namespace effectsystemtest
