@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/model/AXEffectService.h"
 #include "ambrix/render/FrameworkPostEffects.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/render/LPVManager.h"
@@ -1064,6 +1065,14 @@ void printRun(const LimitedRunApp& app) {
     if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.deferredFrames > 0)
         std::printf("nerith: deferred: %d frames; %d passes skipped for missing shaders\n", render.deferredFrames,
                     render.skippedPasses);
+    if (const ambrix::EffectServiceStats& effects = ambrix::getEffectServiceStats(); effects.listsMade > 0) {
+        std::printf("nerith: effects: system up (%u MiB pool, %d display lists)\n", effects.poolBytes >> 20,
+                    effects.listsMade);
+        if (vxgl::CEffectSystem::objectsBuilt() > 0)
+            std::printf("nerith: effects: %u objects played, peak %u drawables per frame, %llu refused\n",
+                        vxgl::CEffectSystem::objectsBuilt(), effects.peakDrawables,
+                        static_cast<unsigned long long>(effects.drawablesRefused));
+    }
     if (app.getFieldRecord().frame >= 0) {
         const NoticeRecord& notices = app.getNoticeRecord();
         std::printf("nerith: field notices: ");

@@ -115,7 +115,9 @@ protected:
         return text;
     }
 
-    static constexpr size_t kEngineBlockBytes = 8 << 20;
+    // Room for the effect service (its 8 MiB work pool and about 14 MiB of display lists) beside
+    // the loaders.
+    static constexpr size_t kEngineBlockBytes = 48 << 20;
     std::filesystem::path m_folder;
     void* m_block = nullptr;
     vxgl::CDX11System* m_system = nullptr;

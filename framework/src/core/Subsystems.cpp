@@ -9,6 +9,7 @@
 #include "ambrix/input/Input.h"
 #include "ambrix/shader/ShaderTable.h"
 #include "ambrix/shader/ToonAccessories.h"
+#include "ambrix/model/AXEffectService.h"
 #include "ambrix/model/MotionEntry.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/resource/ResourceLoader.h"
@@ -94,6 +95,14 @@ void AXSubsystems::endPostEffectRegistry() {
     setFrameworkPostEffectSystem(nullptr);
     terminateFrameworkPostEffects();
 }
+
+void AXSubsystems::startEffectSystem() {
+    if (!startEffectService())
+        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "effect",
+                       "the effect system could not be created: effects will not play\n");
+}
+
+void AXSubsystems::endEffectSystem() { stopEffectService(); }
 
 void AXSubsystems::startTaskLists() { initTaskLists(); }
 

@@ -1,5 +1,6 @@
 // The process-wide effect package list.
 #include "ambrix/model/AXEffectPackageList.h"
+#include "ambrix/model/AXEffectService.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -234,11 +235,17 @@ vxgl::CEffectObject* createEngineEffect(int32_t effect) {
     auto* data = dynamic_cast<vxgl::CEffectData*>(entry->getResource());
     if (data == nullptr)
         return nullptr;
-    vxgl::CEffectObject* created =
-        vxgl::CEffectObject::createFromEffectData(data, getHeapByKind(HEAP_KIND_VXGL_SYSTEM), nullptr);
+    // Through the effect system, which gives the object its work pool, camera and GPU particle
+    // shaders; without one (the framework run on its own) the object stands alone.
+    vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_VXGL_SYSTEM);
+    vxgl::CEffectObject* created = nullptr;
+    if (vxgl::CEffectSystem* system = getEffectSystem()) {
+        created = system->createEffectObject(data, shared->getResource(), heap);
+    } else if ((created = vxgl::CEffectObject::createFromEffectData(data, heap, nullptr)) != nullptr) {
+        created->setTextureSet(shared->getResource());
+    }
     if (created == nullptr)
         return nullptr;
-    created->setTextureSet(shared->getResource());
     if (AXResourceHandle* meshSet = entryAt(package->handle, n - 1))
         created->bindMeshContainer(meshSet->getResource());
     return created;

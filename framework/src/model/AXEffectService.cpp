@@ -1,13 +1,15 @@
 // The effect service's process-wide state and operations.
 #include "ambrix/model/AXEffectService.h"
 
+#include <cstdlib>
+
 #include "ambrix/camera/AXCamera.h"
 #include "ambrix/core/Framework.h"
+#include "ambrix/memory/Memory.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectCollision.h"
-#include "vxgl/effect/EffectCollisionSystem.h"
 
 namespace ambrix {
 
@@ -32,9 +34,32 @@ struct EffectServiceState {
     vxgl::CDX11Texture* sceneCopy = nullptr;
     vxgl::CDX11Texture* sharedDepth = nullptr;
     vxgl::CVXGLEffectShaderBase* shader = nullptr;
-    vxgl::CDX11EffectDisplayList* pending = nullptr;
+    EffectServiceStats stats;
     int32_t frameMode = EFFECT_FRAME_ALWAYS_SLOW;
 };
+
+// Blocks of the C library's allocator, for a service started without the framework's heaps and
+// without an engine system (the framework run on its own, as its tests do).
+class LibraryHeap final : public vxgl::IMemoryAllocator {
+public:
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
+        if ((alignment & (alignment - 1)) != 0)
+            return nullptr;
+        alignment = alignment < 16 ? 16 : alignment;
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    }
+    void free(void* pointer) override { std::free(pointer); }
+    bool isThreadSafe() override { return true; }
+};
+
+// The engine system's allocator for the effect system, its work pool and its lists.
+vxgl::IMemoryAllocator* effectAllocator() {
+    static LibraryHeap library;
+    if (vxgl::IMemoryAllocator* engine = getHeapByKind(HEAP_KIND_VXGL_GLOBAL))
+        return engine;
+    return &library;
+}
 
 EffectServiceState& effectService() {
     static EffectServiceState state;
@@ -63,20 +88,28 @@ bool startEffectService() {
     EffectServiceState& state = effectService();
     if (state.system != nullptr)
         return true;
-    vxgl::S_EFFECT_SYSTEM_DESC desc;
-    desc.workBytes = kEffectWorkBytes;
-    desc.option = 1;
-    state.system = vxgl::CEffectSystem::create(vxgl::getGraphicsDevice(), desc, nullptr);
+    vxgl::S_EFFECT_SYSTEM_SETTINGS settings;
+    settings.poolSize = kEffectWorkBytes;
+    settings.gpuParticles = true;
+    vxgl::IMemoryAllocator* allocator = effectAllocator();
+    state.system = vxgl::CEffectSystem::CreateEffectSystem(vxgl::getGraphicsDevice(), &settings, allocator);
     if (state.system == nullptr)
         return false;
-    vxgl::CEffectCollisionSystem::initialize();
+    // Without a bounding-volume context effect particles pass through the scene.
+    vxgl::CEffectSystem::initializeEffectCollision(nullptr);
     vxgl::CEffectParticleManagerTable::setQuitCheck([] {
         const AXFramework* framework = AXFramework::getInstance();
         return framework != nullptr && framework->isQuitRequested();
     });
     state.sharedDepth = getSharedDepthTarget();
-    for (int32_t i = 0; i < kEffectGroupCount; ++i)
-        state.groups[i] = state.system->createGroup(4096, kEffectGroupCapacities[i], 0, 2, nullptr);
+    state.stats = {};
+    if (const vxgl::S_EFFECT_BLOCK* pool = state.system->getEffectWorkPool())
+        state.stats.poolBytes = pool->size;
+    for (int32_t i = 0; i < kEffectGroupCount; ++i) {
+        state.groups[i] = state.system->createDisplayList(kEffectListBuckets, kEffectGroupCapacities[i],
+                                                          kEffectListFrames, allocator, 0);
+        state.stats.listsMade += state.groups[i] != nullptr ? 1 : 0;
+    }
     applyEffectBlendTables(isEffectFrameSlow());
     setEffectFrameMode(EFFECT_FRAME_BY_TIME);
     for (bool& taken : state.taken)
@@ -86,14 +119,12 @@ bool startEffectService() {
 
 void stopEffectService() {
     EffectServiceState& state = effectService();
-    if (state.pending != nullptr) {
-        state.pending->release();
-        state.pending = nullptr;
-    }
+    if (state.system != nullptr)
+        state.system->endDisplayList();
     for (vxgl::CDX11EffectDisplayList*& group : state.groups) {
         if (group == nullptr)
             continue;
-        group->releaseEngineData();
+        group->waitFrame();
         group->release();
         group = nullptr;
     }
@@ -102,7 +133,7 @@ void stopEffectService() {
         state.sceneCopy = nullptr;
     }
     if (state.system != nullptr) {
-        state.system->destroy();
+        state.system->release();
         state.system = nullptr;
     }
     state.shader = nullptr;
@@ -112,46 +143,56 @@ void stopEffectService() {
 void setEffectCamera(const AXCamera* camera) {
     EffectServiceState& state = effectService();
     if (camera != nullptr && state.system != nullptr)
-        state.system->camera() = camera->getCamera();
+        state.system->setCamera(camera->getCamera());
 }
 
-void updateEffectGroup(vxgl::CDX11PassContext& context, int32_t group, uint32_t value) {
-    if (group < 0 || group >= kEffectGroupCount)
+void updateEffectGroup(vxgl::CDX11PassContext& context, int32_t group, uint32_t) {
+    vxgl::CDX11EffectDisplayList* list = effectServiceGroup(group);
+    if (list == nullptr)
         return;
     EffectServiceState& state = effectService();
     context.setPixelTexture(0, state.sceneCopy);
-    if (state.system != nullptr)
-        state.system->updateGroup(state.groups[group], state.shader, value);
+    if (state.system == nullptr)
+        return;
+    state.system->drawDisplayList(list, state.shader, nullptr, nullptr, nullptr);
+    ++state.stats.listsDrawn;
 }
 
-bool beginEffectGroupDraw(int32_t group, const AXCamera* camera, const void* firstRecord, const void* secondRecord) {
+bool beginEffectGroupDraw(int32_t group, const AXCamera* camera, const void* parameters, const void* lightSet) {
     EffectServiceState& state = effectService();
     vxgl::CDX11EffectDisplayList* target = effectServiceGroup(group);
     if (target == nullptr || state.system == nullptr || camera == nullptr)
         return false;
-    if (!state.system->prepareGroup(target, camera->getCamera(), firstRecord, secondRecord))
+    if (!state.system->beginDisplayList(target, &camera->getCamera().getBlock(),
+                                        static_cast<const vxgl::S_FOG_RECORD*>(parameters),
+                                        static_cast<const vxgl::S_EFFECT_LIGHT_SET*>(lightSet)))
         return false;
-    // A group left pending by a draw that never ended is submitted now.
-    endEffectGroupDraw();
-    target->addRef();
-    state.pending = target;
+    ++state.stats.listsBegun;
     return true;
 }
 
 void drawEngineEffect(vxgl::CEffectObject* effect) {
     EffectServiceState& state = effectService();
-    if (effect != nullptr && state.pending != nullptr && state.system != nullptr)
-        state.system->drawEffect(state.pending, effect);
+    if (effect == nullptr || state.system == nullptr || state.system->getCurrentDisplayList() == nullptr)
+        return;
+    state.system->registerEffectObject(effect);
+    ++state.stats.objectsRegistered;
 }
 
 void endEffectGroupDraw() {
     EffectServiceState& state = effectService();
-    if (state.pending == nullptr)
+    if (state.system == nullptr)
         return;
-    if (state.system != nullptr)
-        state.system->submitGroup(state.pending);
-    state.pending->release();
-    state.pending = nullptr;
+    vxgl::CDX11EffectDisplayList* list = state.system->getCurrentDisplayList();
+    if (list == nullptr)
+        return;
+    state.system->endDisplayList();
+    ++state.stats.listsEnded;
+    const uint32_t held = list->getItemsUsed();
+    state.stats.drawablesHeld += held;
+    if (held > state.stats.peakDrawables)
+        state.stats.peakDrawables = held;
+    state.stats.drawablesRefused += list->getRefusals();
 }
 
 void setEffectShader(vxgl::CVXGLEffectShaderBase* shader) {
@@ -203,9 +244,11 @@ int32_t gatherEffectGroupData(void* a, void* b, void* c, const void* extra, int3
     EffectServiceState& state = effectService();
     if (state.system == nullptr)
         return 0;
+    const vxgl::S_EFFECT_OUTPUT_PASS pass = vxgl::effectOutputPass(0, 0, false);
     int32_t total = 0;
     for (vxgl::CDX11EffectDisplayList* group : state.groups)
-        total += state.system->writeGroupData(group, a, b, c, extra, start + total);
+        total += int32_t(vxgl::CEffectSystem::drawGpuParticles(group, a, b, c, const_cast<void*>(extra), pass,
+                                                               start + total));
     return total;
 }
 
@@ -221,7 +264,7 @@ void applyServiceEffectBlendTables(int32_t first) {
 }
 
 void applyDefaultEffectBlendTables(int32_t first) {
-    writeEffectBlendTables(first, vxgl::CEffectSystem::defaultBlendTable());
+    writeEffectBlendTables(first, vxgl::effectDefaultBlendTable());
 }
 
 bool isEffectFrameSlowAt(float lastFrameSeconds) {
@@ -259,6 +302,10 @@ vxgl::CDX11EffectDisplayList* getEffectGroup(int32_t group) {
 
 bool* getEffectGroupTaken() {
     return effectService().taken;
+}
+
+const EffectServiceStats& getEffectServiceStats() {
+    return effectService().stats;
 }
 
 vxgl::CDX11Texture* getEffectSceneCopy() {

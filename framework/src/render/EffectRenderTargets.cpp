@@ -1,35 +1,168 @@
-// The effect-layer targets, the light scene and the second render-target table.
+// The effect surfaces, the light scene and the second render-target table.
 #include "ambrix/render/EffectRenderTargets.h"
+
+#include "ambrix/model/AXEffectService.h"
+#include "ambrix/shader/RenderResources.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/graphics/PassContext.h"
 
 namespace ambrix {
 
 namespace {
 
 vxgl::CDX11Texture* g_lightSceneTarget = nullptr;
-vxgl::CDX11Texture* g_effectTargetFull = nullptr;
-vxgl::CDX11Texture* g_effectTargetHalf = nullptr;
-int32_t g_effectResolutionMode = 2;
+EffectSurface* g_effectSurface = nullptr;
+EffectHalfSurface* g_effectHalfSurface = nullptr;
 vxgl::CDX11Texture* g_secondTargets[kSecondRenderTargets] = {};
+
+// Colour only, opaque black, depth 1, stencil 0.
+constexpr uint32_t kSurfaceClearFlags = 15;
+constexpr uint32_t kSurfaceClearColour = 0xFF000000u;
+// Source times one plus destination times source alpha.
+constexpr uint32_t kCompositeBlend = 0x441100;
+constexpr int32_t kDepthAlways = 7;
+
+void dropTarget(vxgl::CDX11Texture*& target) {
+    if (target != nullptr)
+        target->release();
+    target = nullptr;
+}
+
+void compositeTarget(vxgl::CDX11PassContext& context, vxgl::CDX11Texture* target) {
+    context.resetRenderStates();
+    const bool blend = context.getBlendEnable();
+    context.setDepthTestEnable(false);
+    context.setDepthFunc(kDepthAlways);
+    context.setDepthWriteEnable(false);
+    context.setAlphaTestEnable(0);
+    context.setBlendEnable(0, true);
+    context.setBlendMode(kCompositeBlend);
+    context.setShaderProgram(nullptr);
+    context.setPixelTexture(0, target);
+    const float screen[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    context.fillRect(screen, screen, 0xFFFFFFFFu, 0);
+    context.setShaderProgram(nullptr);
+    context.setBlendEnable(0, blend);
+    context.resetRenderStates();
+}
 
 } // namespace
 
 void setLightSceneTarget(vxgl::CDX11Texture* target) { g_lightSceneTarget = target; }
 vxgl::CDX11Texture* getLightSceneTarget() { return g_lightSceneTarget; }
 
-void setEffectTargets(vxgl::CDX11Texture* full, vxgl::CDX11Texture* half) {
-    g_effectTargetFull = full;
-    g_effectTargetHalf = half;
+// ---- the full-size surface ----
+
+bool EffectSurface::create(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t height, int32_t format,
+                           int32_t samples, uint32_t surfaceFlag) {
+    release();
+    if (device == nullptr)
+        return false;
+    m_target = device->createRenderTarget(width, height, 1, format, samples, surfaceFlag);
+    return m_target != nullptr;
 }
 
-vxgl::CDX11Texture* getEffectTargetFull() { return g_effectTargetFull; }
-vxgl::CDX11Texture* getEffectTargetHalf() { return g_effectTargetHalf; }
+void EffectSurface::release() {
+    dropTarget(m_target);
+}
 
-int32_t getEffectResolutionMode() { return g_effectResolutionMode; }
-void setEffectResolutionMode(int32_t mode) { g_effectResolutionMode = mode; }
+bool EffectSurface::begin(vxgl::CDX11PassContext& context) {
+    if (m_target == nullptr)
+        return false;
+    vxgl::CDX11Texture* colours[1] = {m_target};
+    if (!context.pushRenderTargets(colours, context.getDepthTarget(), 1, kSurfaceClearFlags, kSurfaceClearColour,
+                                   1.0f, 0))
+        return false;
+    applyDefaultEffectBlendTables(0);
+    return true;
+}
 
-vxgl::CDX11Texture* getEffectTargetInUse(float dt) {
-    const bool half = g_effectResolutionMode == 2 || (g_effectResolutionMode == 1 && dt > kEffectHalfSizeFrameTime);
-    return half ? g_effectTargetHalf : g_effectTargetFull;
+void EffectSurface::end(vxgl::CDX11PassContext& context) {
+    context.popRenderTargets(0);
+}
+
+void EffectSurface::composite(vxgl::CDX11PassContext& context) {
+    if (m_target == nullptr)
+        return;
+    context.beginEvent("composite surface");
+    compositeTarget(context, m_target);
+    context.endEvent();
+}
+
+// ---- the half-size surface ----
+
+bool EffectHalfSurface::create(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t height,
+                               int32_t colourFormat, int32_t depthFormat, int32_t samples, uint32_t surfaceFlag) {
+    release();
+    if (device == nullptr)
+        return false;
+    m_colour = device->createRenderTarget(width, height, 1, colourFormat, samples, surfaceFlag);
+    m_depth = device->createRenderTarget(width, height, 1, depthFormat, samples, surfaceFlag);
+    if (m_colour == nullptr || m_depth == nullptr) {
+        release();
+        return false;
+    }
+    m_depth->setFilters(0, 0, 0);
+    m_depth->switchShaderView(0);
+    return true;
+}
+
+void EffectHalfSurface::release() {
+    dropTarget(m_colour);
+    dropTarget(m_depth);
+}
+
+bool EffectHalfSurface::begin(vxgl::CDX11PassContext& context, float frameSeconds) {
+    if (!usesHalfEffectSurface(frameSeconds))
+        return true;
+    if (m_colour == nullptr || m_depth == nullptr)
+        return false;
+    copyDepthToDepthSurface(m_depth->getSurface(0));
+    vxgl::CDX11Texture* colours[1] = {m_colour};
+    if (!context.pushRenderTargets(colours, m_depth, 1, kSurfaceClearFlags, kSurfaceClearColour, 1.0f, 0))
+        return false;
+    applyServiceEffectBlendTables(0);
+    return true;
+}
+
+void EffectHalfSurface::end(vxgl::CDX11PassContext& context, float frameSeconds) {
+    if (usesHalfEffectSurface(frameSeconds))
+        context.popRenderTargets(0);
+}
+
+void EffectHalfSurface::composite(vxgl::CDX11PassContext& context) {
+    if (m_colour != nullptr)
+        compositeTarget(context, m_colour);
+}
+
+// ---- the surfaces in use ----
+
+void setEffectSurfaces(EffectSurface* full, EffectHalfSurface* half) {
+    g_effectSurface = full;
+    g_effectHalfSurface = half;
+}
+
+EffectSurface* getEffectSurface() { return g_effectSurface; }
+EffectHalfSurface* getEffectHalfSurface() { return g_effectHalfSurface; }
+
+vxgl::CDX11Texture* getEffectTargetFull() {
+    return g_effectSurface != nullptr ? g_effectSurface->target() : nullptr;
+}
+
+vxgl::CDX11Texture* getEffectTargetHalf() {
+    return g_effectHalfSurface != nullptr ? g_effectHalfSurface->colour() : nullptr;
+}
+
+int32_t getEffectResolutionMode() { return getEffectFrameMode(); }
+void setEffectResolutionMode(int32_t mode) { setEffectFrameMode(mode); }
+
+bool usesHalfEffectSurface(float frameSeconds) {
+    return isEffectFrameSlowAt(frameSeconds);
+}
+
+vxgl::CDX11Texture* getEffectTargetInUse(float frameSeconds) {
+    return usesHalfEffectSurface(frameSeconds) ? getEffectTargetHalf() : getEffectTargetFull();
 }
 
 void setSecondRenderTarget(int32_t i, vxgl::CDX11Texture* target) {

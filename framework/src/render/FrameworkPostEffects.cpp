@@ -36,9 +36,8 @@ struct FrameworkPostEffectState {
     vxgl::CPostEffectSystem* system = nullptr;
     vxgl::CPostEffectTextureCreator* creator = nullptr;
     vxgl::CDX11Texture* secondDepth = nullptr;
-    vxgl::CDX11Texture* halfColor = nullptr;
-    vxgl::CDX11Texture* halfDepth = nullptr;
-    vxgl::CDX11Texture* fullColor = nullptr;
+    EffectHalfSurface halfSurface;
+    EffectSurface fullSurface;
     int32_t sceneHeight = 0;
 };
 
@@ -119,17 +118,19 @@ void initializeFrameworkPostEffects() {
 
     const uint32_t halfWidth = uint32_t(width) / 2, halfHeight = uint32_t(height) / 2;
     const int32_t depthFormat = int32_t(getSharedDepthTarget()->getFormatCode());
-    g_state.halfColor = device->createRenderTarget(halfWidth, halfHeight, 1, kEffectBufferFormat, 0, 0);
-    g_state.halfDepth = device->createRenderTarget(halfWidth, halfHeight, 1, depthFormat, 0, 0);
-    g_state.fullColor = device->createRenderTarget(uint32_t(width), uint32_t(height), 1, kEffectBufferFormat, 0, 0);
-    setEffectTargets(g_state.fullColor, g_state.halfColor);
+    // A surface that cannot be made is left out: the effect step then draws through the other one,
+    // or not at all.
+    const bool half = g_state.halfSurface.create(device, halfWidth, halfHeight, kEffectBufferFormat, depthFormat,
+                                                 0, 0);
+    const bool full = g_state.fullSurface.create(device, uint32_t(width), uint32_t(height), kEffectBufferFormat,
+                                                 0, 0);
+    setEffectSurfaces(full ? &g_state.fullSurface : nullptr, half ? &g_state.halfSurface : nullptr);
 }
 
 void terminateFrameworkPostEffects() {
-    setEffectTargets(nullptr, nullptr);
-    drop(g_state.halfColor);
-    drop(g_state.halfDepth);
-    drop(g_state.fullColor);
+    setEffectSurfaces(nullptr, nullptr);
+    g_state.halfSurface.release();
+    g_state.fullSurface.release();
     if (vxgl::getToneMapParameter() != nullptr)
         vxgl::setToneMapParameter(nullptr);
     if (g_state.system != nullptr)
@@ -146,8 +147,8 @@ void terminateFrameworkPostEffects() {
 vxgl::CPostEffectSystem* getFrameworkPostEffects() { return g_state.system; }
 vxgl::CPostEffectTextureCreator* getPostEffectTextureCreator() { return g_state.creator; }
 vxgl::CDX11Texture* getSecondDepthTarget() { return g_state.secondDepth; }
-vxgl::CDX11Texture* getHalfEffectBuffer() { return g_state.halfColor; }
-vxgl::CDX11Texture* getFullEffectBuffer() { return g_state.fullColor; }
+vxgl::CDX11Texture* getHalfEffectBuffer() { return g_state.halfSurface.colour(); }
+vxgl::CDX11Texture* getFullEffectBuffer() { return g_state.fullSurface.target(); }
 int32_t getSceneHeight() { return g_state.sceneHeight; }
 const PostEffectSetupSummary& getPostEffectSetupSummary() { return g_summary; }
 

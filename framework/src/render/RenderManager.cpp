@@ -1230,10 +1230,24 @@ void RenderManager::renderEffect(vxgl::CDX11PassContext& context) {
         return;
     context.beginEvent("renderEffect");
     vxgl::CDX11Texture* buffer = getEffectTargetInUse(m_frameTime);
-    if (context.pushRenderTargets(&buffer, buffer == getEffectTargetHalf() ? nullptr : context.getDepthTarget(), 1,
-                                  kEffectClearFlags, kEffectClearColor, 1.0f, 0)) {
+    // The half-size surface while the resolution mode asks for it, else the single one. A surface
+    // that could not be made is skipped (the effects draw into the current target); one that
+    // cannot be pushed skips the effects.
+    const bool halfSize = usesHalfEffectSurface(m_frameTime);
+    EffectHalfSurface* half = getEffectHalfSurface();
+    EffectSurface* single = getEffectSurface();
+    if (halfSize && half != nullptr) {
+        if (half->begin(context, m_frameTime)) {
+            m_effectManager->draw(camera, nullptr, nullptr);
+            half->end(context, m_frameTime);
+        }
+    } else if (!halfSize && single != nullptr) {
+        if (single->begin(context)) {
+            m_effectManager->draw(camera, nullptr, nullptr);
+            single->end(context);
+        }
+    } else {
         m_effectManager->draw(camera, nullptr, nullptr);
-        context.popRenderTargets(0);
     }
     if (m_deferredSwitches[2]) {
         // The effect layer over the scene.
@@ -1244,7 +1258,8 @@ void RenderManager::renderEffect(vxgl::CDX11PassContext& context) {
         context.setPixelTexture(0, nullptr);
         // The full-size layer starts the next frame clear.
         vxgl::CDX11Texture* full = getEffectTargetFull();
-        if (context.pushRenderTargets(&full, context.getDepthTarget(), 1, kEffectClearFlags, kEffectClearColor, 1.0f, 0))
+        if (full != nullptr &&
+            context.pushRenderTargets(&full, context.getDepthTarget(), 1, kEffectClearFlags, kEffectClearColor, 1.0f, 0))
             context.popRenderTargets(0);
     }
     context.endEvent();

@@ -289,22 +289,21 @@ TEST_F(EffectManagerTest, DrawGoesGroupByGroupInSlotOrderSkippingPausedAndHidden
     paused->setPaused(true);
     m_manager->update(0.1f, &m_camera);
 
+    const uint32_t drawnBefore = getEffectServiceStats().listsDrawn;
     m_manager->updateGroups(m_device.getContext());
-    EXPECT_EQ(getEffectGroup(4)->updates, 1);
-    EXPECT_EQ(getEffectGroup(0)->updates, 1);
+    EXPECT_EQ(getEffectServiceStats().listsDrawn, drawnBefore + 2) << "groups 4 and 0; 9 is no group";
     EXPECT_FALSE(m_manager->isUpdated());
 
+    const uint32_t begunBefore = getEffectServiceStats().listsBegun;
     m_manager->draw(&m_camera, nullptr, nullptr);
-    EXPECT_EQ(getEffectGroup(4)->drawn, std::vector<vxgl::CEffectObject*>{b->getEngineEffect()});
-    EXPECT_EQ(getEffectGroup(0)->drawn,
-              (std::vector<vxgl::CEffectObject*>{c->getEngineEffect(), a->getEngineEffect()}));
-    EXPECT_EQ(getEffectGroup(0)->submits, 1);
-
-    // A group with nothing to draw is neither drawn into nor submitted.
-    getEffectGroup(4)->drawable = false;
-    m_manager->draw(&m_camera, nullptr, nullptr);
-    EXPECT_EQ(getEffectGroup(4)->submits, 1);
-    EXPECT_EQ(getEffectGroup(0)->submits, 2);
+    EXPECT_EQ(getEffectGroup(4)->getRegisteredObjects(), 1u);
+    EXPECT_EQ(getEffectGroup(0)->getRegisteredObjects(), 2u) << "a and c; the paused one is left out";
+    EXPECT_EQ(getEffectServiceStats().listsBegun, begunBefore + 2);
+    EXPECT_EQ(getEffectServiceStats().listsEnded, getEffectServiceStats().listsBegun);
+    EXPECT_FALSE(getEffectGroup(0)->isOpen());
+    // The objects the effect system built carry its camera as their second attachment.
+    for (AXEffectObject* effect : {a, b, c})
+        EXPECT_EQ(effect->getEngineEffect()->getContainer(0)->getAttachment(1), &getEffectSystem()->camera());
 }
 
 } // namespace

@@ -44,7 +44,7 @@ void expectBlendTable(const vxgl::CDX11EffectDisplayList& group, const vxgl::Eff
 TEST_F(EffectServiceTest, StartUpSetsTheEffectCollisionSystemUpOnceOnTheCollisionEngine) {
     vxgl::CEffectCollisionSystem::reset();
     ASSERT_TRUE(startEffectService());
-    EXPECT_TRUE(vxgl::CEffectCollisionSystem::isInitialized());
+    EXPECT_FALSE(vxgl::CEffectCollisionSystem::isInitialized()) << "no bounding-volume context: no set-up";
     EXPECT_EQ(vxgl::CEffectCollisionSystem::getCollisionEngine(), nullptr) << "no engine at set-up";
     stopEffectService();
 
@@ -64,8 +64,9 @@ TEST_F(EffectServiceTest, StartUpMakesSevenGroupsInEightMiBWithTheServiceBlendSe
     getEffectGroupTaken()[3] = true;
     ASSERT_TRUE(startEffectService());
     ASSERT_NE(getEffectSystem(), nullptr);
-    EXPECT_EQ(getEffectSystem()->getDesc().workBytes, 8u * 1024u * 1024u);
-    EXPECT_EQ(getEffectSystem()->getDesc().option, 1u);
+    ASSERT_NE(getEffectSystem()->getEffectWorkPool(), nullptr);
+    EXPECT_EQ(getEffectSystem()->getEffectWorkPool()->size, 8u * 1024u * 1024u);
+    EXPECT_NE(getEffectSystem()->getGpuShaderManager(), nullptr);
     const uint32_t capacities[] = {8192, 8192, 4096, 4096, 1312, 1312, 1312};
     for (int32_t i = 0; i < kEffectGroupCount; ++i) {
         vxgl::CDX11EffectDisplayList* group = getEffectGroup(i);
@@ -81,13 +82,13 @@ TEST_F(EffectServiceTest, StartUpMakesSevenGroupsInEightMiBWithTheServiceBlendSe
     EXPECT_EQ(getEffectFrameMode(), EFFECT_FRAME_BY_TIME);
 
     applyEffectBlendTables(false);
-    expectBlendTable(*getEffectGroup(6), vxgl::CEffectSystem::defaultBlendTable());
-    EXPECT_EQ(vxgl::CEffectSystem::defaultBlendTable()[3][0], 0x114422u);
+    expectBlendTable(*getEffectGroup(6), vxgl::effectDefaultBlendTable());
+    EXPECT_EQ(vxgl::effectDefaultBlendTable()[3][0], 0x114422u);
     setEffectFrameMode(EFFECT_FRAME_ALWAYS_SLOW);
     expectBlendTable(*getEffectGroup(0), kServiceEffectBlendTable);
     applyDefaultEffectBlendTables(5); // groups 5 and 6 only
     expectBlendTable(*getEffectGroup(4), kServiceEffectBlendTable);
-    expectBlendTable(*getEffectGroup(5), vxgl::CEffectSystem::defaultBlendTable());
+    expectBlendTable(*getEffectGroup(5), vxgl::effectDefaultBlendTable());
 
     stopEffectService();
     EXPECT_EQ(getEffectSystem(), nullptr);
@@ -95,8 +96,7 @@ TEST_F(EffectServiceTest, StartUpMakesSevenGroupsInEightMiBWithTheServiceBlendSe
 }
 
 TEST_F(EffectServiceTest, WithoutAnEffectSystemNothingIsMadeOrDrawn) {
-    vxgl::CEffectSystem::refuseNextCreate();
-    EXPECT_FALSE(startEffectService());
+    EXPECT_EQ(getEffectSystem(), nullptr);
     EXPECT_EQ(getEffectGroup(0), nullptr);
     AXCamera camera;
     EXPECT_FALSE(beginEffectGroupDraw(0, &camera, nullptr, nullptr));
@@ -158,43 +158,37 @@ TEST_F(EffectServiceTest, ShaderGetsOneSceneCopyPerNewShaderAndItsColour) {
     EXPECT_EQ(other.colorConstant(), Vector4(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
-TEST_F(EffectServiceTest, GroupUpdateDrawAndDataGathering) {
+TEST_F(EffectServiceTest, GroupsOpenCloseAndDrawTheirListsFrameByFrame) {
     ASSERT_TRUE(startEffectService());
     vxgl::CVXGLEffectShader shader;
     setEffectShader(&shader);
-    vxgl::CDX11PassContext context;
-    updateEffectGroup(context, 2, 9);
-    updateEffectGroup(context, 7, 9);
-    EXPECT_EQ(getEffectGroup(2)->updates, 1);
-    EXPECT_EQ(getEffectGroup(2)->lastUpdateValue, 9u);
-    EXPECT_EQ(getEffectGroup(2)->lastShader, &shader);
-    EXPECT_EQ(context.getPixelTexture(), getEffectSceneCopy());
-
     AXCamera camera;
-    getEffectGroup(1)->drawable = false;
-    EXPECT_FALSE(beginEffectGroupDraw(1, &camera, nullptr, nullptr));
     EXPECT_FALSE(beginEffectGroupDraw(9, &camera, nullptr, nullptr));
-    drawEngineEffect(reinterpret_cast<vxgl::CEffectObject*>(&camera)); // nothing pending: ignored
-    ASSERT_TRUE(beginEffectGroupDraw(0, &camera, nullptr, nullptr));
-    auto* token = reinterpret_cast<vxgl::CEffectObject*>(&shader);
-    drawEngineEffect(token);
+    EXPECT_FALSE(beginEffectGroupDraw(0, nullptr, nullptr, nullptr));
     drawEngineEffect(nullptr);
-    endEffectGroupDraw();
-    endEffectGroupDraw();
-    EXPECT_EQ(getEffectGroup(0)->drawn, std::vector<vxgl::CEffectObject*>{token});
-    EXPECT_EQ(getEffectGroup(0)->submits, 1);
-    EXPECT_EQ(getEffectGroup(1)->submits, 0);
+    EXPECT_EQ(getEffectServiceStats().objectsRegistered, 0u) << "nothing open: nothing registered";
 
-    const int32_t counts[] = {3, 0, 5, 0, 0, 1, 2};
-    for (int32_t i = 0; i < kEffectGroupCount; ++i)
-        getEffectGroup(i)->dataCount = counts[i];
-    vxgl::standInLog().clear();
-    EXPECT_EQ(gatherEffectGroupData(nullptr, nullptr, nullptr, nullptr, 128), 11);
-    EXPECT_EQ(vxgl::standInLog().lines(),
-              (std::vector<std::string>{"effectGroup.writeData(128)", "effectGroup.writeData(131)",
-                                        "effectGroup.writeData(131)", "effectGroup.writeData(136)",
-                                        "effectGroup.writeData(136)", "effectGroup.writeData(136)",
-                                        "effectGroup.writeData(137)"}));
+    ASSERT_TRUE(beginEffectGroupDraw(0, &camera, nullptr, nullptr));
+    vxgl::CDX11EffectDisplayList* list = getEffectGroup(0);
+    EXPECT_TRUE(list->isOpen());
+    EXPECT_EQ(getEffectSystem()->getCurrentDisplayList(), list);
+    EXPECT_FALSE(beginEffectGroupDraw(0, &camera, nullptr, nullptr)) << "an open list is not opened again";
+    endEffectGroupDraw();
+    endEffectGroupDraw();
+    EXPECT_FALSE(list->isOpen());
+    EXPECT_EQ(getEffectSystem()->getCurrentDisplayList(), nullptr);
+    EXPECT_EQ(list->currentFrame().state.load(), vxgl::EFFECT_FRAME_READY);
+    EXPECT_EQ(getEffectServiceStats().listsBegun, 1u);
+    EXPECT_EQ(getEffectServiceStats().listsEnded, 1u);
+
+    vxgl::CDX11PassContext context;
+    updateEffectGroup(context, 0, 0);
+    updateEffectGroup(context, 7, 0);
+    EXPECT_EQ(context.getPixelTexture(), getEffectSceneCopy());
+    EXPECT_EQ(list->currentFrame().state.load(), vxgl::EFFECT_FRAME_FREE) << "the drawn frame is handed back";
+
+    // No list holds graphics-particle objects: the draw pass adds nothing to the base.
+    EXPECT_EQ(gatherEffectGroupData(nullptr, nullptr, nullptr, nullptr, 128), 0);
 }
 
 } // namespace

@@ -545,7 +545,7 @@ TEST_F(RenderFrameTest, EffectsDrawOnlyWithAnEffectManagerAndCompositeOnItsSwitc
     manager.renderEffect(context);
     lines = vxgl::standInLog().lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.fillRect"), 1);
-    EXPECT_EQ(context.getPushHistory().size(), pushes + 2) << "the layer, then the full-size layer's clear";
+    EXPECT_EQ(context.getPushHistory().size(), pushes) << "no effect surfaces: drawn into the target as it is";
     EXPECT_EQ(effects.draws, 2);
 }
 

@@ -139,6 +139,7 @@ CDX11EffectDisplayList* CDX11EffectDisplayList::CreateEffectDisplayList(CDX11Gra
         frame->display.records = frame->records.records;
         frame->display.renderStates = &list->m_blend[0][0];
     }
+    list->m_device = device;
     list->m_vertexBuffer = device->createVertexStream(nullptr, uint32_t(vertexBytes), 1);
     if (list->m_vertexBuffer == nullptr) {
         list->release();
@@ -238,6 +239,7 @@ bool CDX11EffectDisplayList::begin(int32_t mode, const S_CAMERA* view, const S_F
     m_highestBucket = 0;
     m_itemsUsed = 0;
     m_refusals = 0;
+    m_registeredObjects = 0;
     m_chain = nullptr;
     std::fill(m_buckets, m_buckets + m_bucketCount, nullptr);
 
@@ -345,6 +347,7 @@ bool CDX11EffectDisplayList::end(CEffectRenderer* renderer) {
     frame.display.backSeparateCount = frame.records.backSeparate;
     frame.display.frontCount = frame.records.front;
     m_peakRegistrations = std::max(m_peakRegistrations, m_itemsUsed + m_refusals);
+    m_graphicsNeedPreparation = frame.graphicsCount > 0;
     frame.state.store(EFFECT_FRAME_READY, std::memory_order_release);
     return true;
 }

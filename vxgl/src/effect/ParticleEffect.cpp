@@ -209,15 +209,6 @@ CParticleEffect* CParticleEffect::create(const CEffect& base, uint32_t length, F
     return effect;
 }
 
-template <typename Fn>
-void CParticleEffect::forEach(ParticleList list, Fn fn) {
-    if (m_pSystem == nullptr)
-        return;
-    const uint32_t count = particleListCount(m_pSystem, list);
-    for (uint32_t i = 0; i < count; ++i)
-        fn(particleElement(m_pSystem, list, i));
-}
-
 namespace {
 
 int32_t nodeKind(const uint8_t* node) { return int32_t(read32(node + 4)); }

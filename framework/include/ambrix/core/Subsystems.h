@@ -56,7 +56,8 @@ public:
     // system goes to the post-effect loaders once its texture creator exists. Nothing without a
     // graphics device.
     virtual void startPostEffectRegistry();
-    virtual void startEffectSystem() {}
+    // The effect service: the effect system, effect collision and the seven effect display lists.
+    virtual void startEffectSystem();
     virtual void steamSetup();
     virtual void createCpuInfo();
 
@@ -78,7 +79,8 @@ public:
     virtual void endTaskLists();
     // Takes the system from the loaders and releases everything the set-up made.
     virtual void endPostEffectRegistry();
-    virtual void endEffectSystem() {}
+    // Waits on and releases the display lists, then releases the effect system.
+    virtual void endEffectSystem();
     // Their targets detached and released, the resources finalised and destroyed.
     virtual void endSharedRenderResources();
     virtual void end2D() {}

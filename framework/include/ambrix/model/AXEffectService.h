@@ -22,6 +22,9 @@ class AXCamera;
 inline constexpr int32_t kEffectGroupCount = 7;
 inline constexpr uint32_t kEffectGroupCapacities[kEffectGroupCount] = {8192, 8192, 4096, 4096, 1312, 1312, 1312};
 inline constexpr uint32_t kEffectWorkBytes = 0x800000;
+// Every group's list: depth buckets and frames.
+inline constexpr uint32_t kEffectListBuckets = 4096;
+inline constexpr uint32_t kEffectListFrames = 2;
 // Longer than this (1/29 s) a frame is slow in mode 1.
 inline constexpr float kSlowEffectFrameSeconds = 0.03448276f;
 
@@ -35,15 +38,36 @@ enum EffectFrameMode : int32_t {
 // The service's own blend words per kind (first, second).
 extern const vxgl::EffectBlendTable kServiceEffectBlendTable;
 
-// Creates the effect system and the groups; answers false (and makes no group) when the system
+// What the effect lists saw since the last start-up (kept after shut-down): lists begun, ended and drawn, effect objects
+// registered, drawables held at the closes (and the most in one list), drawables refused.
+struct EffectServiceStats {
+    // Set when the service starts: the work pool's bytes and the display lists made.
+    uint32_t poolBytes = 0;
+    int32_t listsMade = 0;
+    uint32_t listsBegun = 0;
+    uint32_t listsEnded = 0;
+    uint32_t listsDrawn = 0;
+    uint32_t objectsRegistered = 0;
+    uint64_t drawablesHeld = 0;
+    uint32_t peakDrawables = 0;
+    uint64_t drawablesRefused = 0;
+};
+const EffectServiceStats& getEffectServiceStats();
+
+// Creates the effect system (an 8 MiB work pool, graphics-processor particles on), sets up effect
+// collision and makes the seven display lists; answers false (and makes no list) when the system
 // cannot be created.
 bool startEffectService();
 void stopEffectService();
 
 void setEffectCamera(const AXCamera* camera);
+// Draws the group's list (its closed frame) with the effect shader, the scene copy bound to pixel
+// texture 0 of the context.
 void updateEffectGroup(vxgl::CDX11PassContext& context, int32_t group, uint32_t value);
-// True when the group has something to draw; it is then pending until endEffectGroupDraw.
-bool beginEffectGroupDraw(int32_t group, const AXCamera* camera, const void* firstRecord, const void* secondRecord);
+// Opens the group's list for this frame from the camera with the shader parameter block and the
+// light set (either may be null); false when the list cannot be opened. The effect objects then
+// registered go to it until endEffectGroupDraw closes it.
+bool beginEffectGroupDraw(int32_t group, const AXCamera* camera, const void* parameters, const void* lightSet);
 void drawEngineEffect(vxgl::CEffectObject* effect);
 void endEffectGroupDraw();
 
@@ -59,7 +83,8 @@ struct EffectShaderColor {
 };
 // A negative red writes white.
 void setEffectShaderColor(const EffectShaderColor& color);
-// Answers the total count the groups wrote, each from where the previous stopped.
+// The kind-10 particle draw pass of every list with the four targets; answers the total count
+// the lists added, each from where the previous stopped.
 int32_t gatherEffectGroupData(void* a, void* b, void* c, const void* extra, int32_t start);
 
 void applyEffectBlendTables(bool useServiceSet);

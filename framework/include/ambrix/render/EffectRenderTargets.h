@@ -1,15 +1,18 @@
 // The render targets the scene effects read besides the shared table: the light scene (the
-// light-shaft source), the effect layer at full and at half size with the effect-resolution mode
-// that picks between them, and the second render-target table (entry 11 the background scene).
-// Made by the render manager's set-up; game thread only. No references are taken: the owner keeps
-// the targets alive while they are set.
+// light-shaft source), the effect surfaces the effects are drawn into (a full-size one, and a
+// half-size one with its own depth, chosen by the effect resolution mode of the effect service),
+// and the second render-target table (entry 11 the background scene). Made by the render
+// manager's set-up; game thread only. No references are taken: the owner keeps the targets alive
+// while they are set.
 #pragma once
 
 #include <cstdint>
 
 namespace vxgl {
+class CDX11GraphicsDevice;
+class CDX11PassContext;
 class CDX11Texture;
-}
+} // namespace vxgl
 
 namespace ambrix {
 
@@ -21,15 +24,74 @@ inline constexpr float kEffectHalfSizeFrameTime = 0.03448276f;
 void setLightSceneTarget(vxgl::CDX11Texture* target);
 vxgl::CDX11Texture* getLightSceneTarget();
 
-void setEffectTargets(vxgl::CDX11Texture* full, vxgl::CDX11Texture* half);
+// The full-size effect surface: one colour target the effects are drawn into over the scene's
+// depth, cleared to opaque black.
+class EffectSurface {
+public:
+    EffectSurface() = default;
+    ~EffectSurface() { release(); }
+    EffectSurface(const EffectSurface&) = delete;
+    EffectSurface& operator=(const EffectSurface&) = delete;
+
+    // One render target of the size and format with one mip level; false when it cannot be made.
+    bool create(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t height, int32_t format, int32_t samples,
+                uint32_t surfaceFlag);
+    void release();
+    // Pushes the target with the context's depth target; when pushed, the effect lists take the
+    // full-size blend set. Answers whether the push succeeded.
+    bool begin(vxgl::CDX11PassContext& context);
+    void end(vxgl::CDX11PassContext& context);
+    // Adds the surface over the whole screen (source times one plus destination times source alpha).
+    void composite(vxgl::CDX11PassContext& context);
+    vxgl::CDX11Texture* target() const { return m_target; }
+
+private:
+    vxgl::CDX11Texture* m_target = nullptr;
+};
+
+// The half-size effect surface: a colour target and a depth target of its own, into which the
+// scene depth is copied before the effects are drawn. It acts only while the resolution mode asks
+// for the half size.
+class EffectHalfSurface {
+public:
+    EffectHalfSurface() = default;
+    ~EffectHalfSurface() { release(); }
+    EffectHalfSurface(const EffectHalfSurface&) = delete;
+    EffectHalfSurface& operator=(const EffectHalfSurface&) = delete;
+
+    // Both targets of the size, one mip level each; false (and neither kept) when either cannot
+    // be made.
+    bool create(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t height, int32_t colourFormat,
+                int32_t depthFormat, int32_t samples, uint32_t surfaceFlag);
+    void release();
+    // Only while the half size is in use for the frame time (otherwise true at once): copies the
+    // scene depth into its depth target and pushes both; when pushed, the effect lists take the
+    // half-size blend set.
+    bool begin(vxgl::CDX11PassContext& context, float frameSeconds);
+    void end(vxgl::CDX11PassContext& context, float frameSeconds);
+    void composite(vxgl::CDX11PassContext& context);
+    vxgl::CDX11Texture* colour() const { return m_colour; }
+    vxgl::CDX11Texture* depth() const { return m_depth; }
+
+private:
+    vxgl::CDX11Texture* m_colour = nullptr;
+    vxgl::CDX11Texture* m_depth = nullptr;
+};
+
+// The surfaces the render manager's effect step uses (null: none).
+void setEffectSurfaces(EffectSurface* full, EffectHalfSurface* half);
+EffectSurface* getEffectSurface();
+EffectHalfSurface* getEffectHalfSurface();
 vxgl::CDX11Texture* getEffectTargetFull();
 vxgl::CDX11Texture* getEffectTargetHalf();
 
-// 2 at start-up: half size always; 1: half size when the frame is slow; 0: full size.
+// The effect service's resolution mode: 0 never the half size, 1 while the frame time exceeds
+// kEffectHalfSizeFrameTime, 2 always.
 int32_t getEffectResolutionMode();
 void setEffectResolutionMode(int32_t mode);
-// The effect-layer target the mode picks for a frame of dt seconds.
-vxgl::CDX11Texture* getEffectTargetInUse(float dt);
+bool usesHalfEffectSurface(float frameSeconds);
+// The colour target of the surface the mode picks for a frame of frameSeconds.
+vxgl::CDX11Texture* getEffectTargetInUse(float frameSeconds);
 
 // Entry i of the second table; null outside it or when not set.
 void setSecondRenderTarget(int32_t i, vxgl::CDX11Texture* target);

@@ -228,10 +228,11 @@ TEST_F(EffectManagerTest, RenderSetsItsStatesOncePerUpdateAndRestoresDepthTestAn
     effects.render(context);
     EXPECT_EQ(context.getDepthFunc(), 0) << "no groups: nothing";
 
+    const uint32_t drawnBefore = ambrix::getEffectServiceStats().listsDrawn;
     effects.acquireResidentGroups();
     effects.render(context);
-    EXPECT_EQ(ambrix::getEffectGroup(0)->updates, 1);
-    EXPECT_EQ(ambrix::getEffectGroup(3)->updates, 1);
+    const uint32_t drawnOnce = ambrix::getEffectServiceStats().listsDrawn;
+    EXPECT_GT(drawnOnce, drawnBefore);
     EXPECT_EQ(context.getDepthFunc(), kEffectDepthFunc);
     EXPECT_EQ(context.getBlendMode(), kEffectBlendWord);
     EXPECT_TRUE(context.getBlendEnable());
@@ -241,10 +242,10 @@ TEST_F(EffectManagerTest, RenderSetsItsStatesOncePerUpdateAndRestoresDepthTestAn
 
     // A second render without an update draws nothing.
     effects.render(context);
-    EXPECT_EQ(ambrix::getEffectGroup(0)->updates, 1);
+    EXPECT_EQ(ambrix::getEffectServiceStats().listsDrawn, drawnOnce);
     effects.update(0.1f, &m_camera);
     effects.render(context);
-    EXPECT_EQ(ambrix::getEffectGroup(2)->updates, 2);
+    EXPECT_EQ(ambrix::getEffectServiceStats().listsDrawn, drawnOnce + (drawnOnce - drawnBefore));
 }
 
 TEST_F(EffectManagerTest, TheWorldMatrixComposesFollowBaseAndScaleRotation) {

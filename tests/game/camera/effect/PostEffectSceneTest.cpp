@@ -11,6 +11,7 @@
 #include "ambrix/render/AXSceneArrays.h"
 #include "ambrix/render/EffectRenderTargets.h"
 #include "ambrix/render/RenderManager.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectSimHDRAndDOF.h"
 #include "camera/effect/PostEffectSoftDOF.h"
@@ -44,7 +45,9 @@ protected:
         pack.add("PostEffectGlow.vps", {{"fHdrThreshold", 1}, {"fGlowAddRate", 1}});
         pack.add("PostEffectGlowLight.vps", {{"fHdrThreshold", 1}, {"fColRedRate", 1}});
         pack.install();
-        ambrix::setEffectTargets(full.get(), half.get());
+        ASSERT_TRUE(full.create(device.get(), 64, 64, 12, 0, 0));
+        ASSERT_TRUE(half.create(device.get(), 32, 32, 12, 108, 0, 0));
+        ambrix::setEffectSurfaces(&full, &half);
         ambrix::setLightSceneTarget(lightScene.get());
         hdr.loadShader();
         camera.setView(Vector3(0.0f, 0.0f, 10.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f, 1.0f,
@@ -52,14 +55,17 @@ protected:
         camera.updateMatrices(true, true);
     }
     void TearDown() override {
-        ambrix::setEffectTargets(nullptr, nullptr);
+        ambrix::setEffectSurfaces(nullptr, nullptr);
         ambrix::setLightSceneTarget(nullptr);
         ambrix::setEffectResolutionMode(2);
     }
     Floats values(const char* name) const { return pack.values("PostEffectSimHDRAndDOF.vps", name); }
 
     testsupport::PostEffectPackFixture pack;
-    testsupport::TestTexture full{64, 64}, half{32, 32}, lightScene{64, 64};
+    testsupport::TestGraphicsDevice device;
+    ambrix::EffectSurface full;
+    ambrix::EffectHalfSurface half;
+    testsupport::TestTexture lightScene{64, 64};
     PostEffectSimHDRAndDOF hdr{0, -1.0f};
     ambrix::AXCamera camera;
     ambrix::EnvData environment;
@@ -140,7 +146,8 @@ TEST_F(PostEffectSceneTest, EffectLayerIsHalfSizeInModeTwoOrSlowFramesOfModeOne)
         int32_t mode;
         float dt;
         const vxgl::CDX11Texture* expected;
-    } cases[] = {{2, 0.016f, half.get()}, {1, 0.04f, half.get()}, {1, 0.03448276f, full.get()}, {1, 0.016f, full.get()}, {0, 0.05f, full.get()}};
+    } cases[] = {{2, 0.016f, half.colour()},        {1, 0.04f, half.colour()},  {1, 0.03448276f, full.target()},
+                 {1, 0.016f, full.target()},        {0, 0.05f, full.target()}};
     for (const auto& c : cases) {
         ambrix::setEffectResolutionMode(c.mode);
         hdr.setParameters(c.dt);

@@ -46,6 +46,16 @@ class CDX11EffectDisplayList;
 class CEffectObject;
 class IEffectShader;
 struct S_EFFECT_LIGHT_SET;
+struct S_EFFECT_OUTPUT_PASS;
+
+// The graphics passes of a list: gather and draw the objects with kind-10 particles (object flag
+// 0x80), gather and draw those with kind-11 particles (0x100).
+enum EffectGpuPass : int32_t {
+    EFFECT_GPU_GATHER_KIND10 = 0,
+    EFFECT_GPU_DRAW_KIND10 = 1,
+    EFFECT_GPU_GATHER_KIND11 = 2,
+    EFFECT_GPU_DRAW_KIND11 = 3,
+};
 
 inline constexpr int kEffectBlendKinds = 7;
 // The list's render-state block: per blend kind the word of the first and of the second group.
@@ -195,6 +205,19 @@ public:
     // reference); false when the list keeps no such lists or the frame's list is full.
     bool addGraphicsObject(CEffectObject* object);
     uint32_t getGraphicsObjectCount() const;
+    // Registers an effect object for the open frame: its texture set goes with its drawables,
+    // every container hands its visible instances to the registration interface with the list's
+    // camera, and an object that runs graphics-processor particles (flag 0x40) with an unfinished
+    // container is added to the frame's graphics objects, committing its time steps.
+    void registerEffectObject(CEffectObject* object);
+    // Draws one effect object through the renderer with the list's render-state block, the
+    // current frame marked being drawn meanwhile.
+    bool drawObject(CEffectObject* object, CEffectRenderer* renderer, IEffectShader* shader,
+                    const S_EFFECT_LIGHT_SET* lightSet, void* user, const S_CAMERA* camera);
+    // One of the four graphics passes over the current frame's graphics objects (the gather passes
+    // count, the draw passes record with the four targets bound as compute outputs 0 to 3); answers
+    // the summed count the effects added from base.
+    uint32_t runGpuPass(EffectGpuPass pass, void* const* targets, const S_EFFECT_OUTPUT_PASS& output, int32_t base);
 
     // Draws the current frame: copies its staged vertices into the shared vertex buffer, then the
     // renderer draws its records. False when nothing was drawn.
@@ -219,6 +242,8 @@ public:
     S_EFFECT_LIST_FRAME& frame(uint32_t i) { return m_frames[i]; }
     S_EFFECT_LIST_FRAME& currentFrame() { return m_frames[getCurrentFrameIndex()]; }
     uint32_t getItemsUsed() const { return m_itemsUsed; }
+    // Effect objects registered since the frame was opened.
+    uint32_t getRegisteredObjects() const { return m_registeredObjects; }
     uint32_t getRefusals() const { return m_refusals; }
     uint32_t getHighestBucket() const { return m_highestBucket; }
     float getDepthScale() const { return m_depthScale; }
@@ -244,16 +269,6 @@ public:
     // Draws one object of an effect with the given camera.
     void drawEffectObject(CEffectObject* effect, void* drawData, const CEffectCamera& camera);
 
-    // The effect system's bookkeeping of the group (until the system draws the list itself).
-    bool hasEngineData() const { return m_engineData; }
-    void releaseEngineData() { m_engineData = false; }
-    bool drawable = true;
-    int32_t dataCount = 0;
-    int32_t updates = 0;
-    uint32_t lastUpdateValue = 0;
-    const void* lastShader = nullptr;
-    std::vector<CEffectObject*> drawn;
-    int32_t submits = 0;
     struct DrawnObject {
         CEffectObject* effect;
         void* drawData;
@@ -273,6 +288,9 @@ private:
     void chainBuckets();
     void buildRecords(CEffectRenderer& renderer, S_EFFECT_LIST_FRAME& frame);
     void releaseGraphicsObjects(S_EFFECT_LIST_FRAME& frame);
+    // Once per close: each graphics object's collected time steps evaluated by its effects, step
+    // by step and sub-step by sub-step across the objects.
+    void prepareGraphicsObjects(S_EFFECT_LIST_FRAME& frame);
 
     CEffectRegister m_register;
     IMemoryAllocator* m_allocator;
@@ -291,6 +309,7 @@ private:
     float m_depthScale = 0.0f;
     uint32_t m_itemsUsed = 0;
     uint32_t m_refusals = 0;
+    uint32_t m_registeredObjects = 0;
     int32_t m_openCounter = 0;
     const S_EFFECT_TEXTURE_LIST* m_registeringTextures = nullptr;
     CEffectCamera m_camera;
@@ -298,6 +317,9 @@ private:
     S_EFFECT_DISPLAY_ITEM* m_chain = nullptr;
     uint32_t m_vertexCapacity;
     CDX11VertexStream* m_vertexBuffer = nullptr;
+    // The device the graphics passes record into.
+    CDX11GraphicsDevice* m_device = nullptr;
+    bool m_graphicsNeedPreparation = false;
     uint32_t m_graphicsPerFrame;
     uint32_t m_decalCapacity;
     uint32_t m_decalCount = 0;
@@ -305,7 +327,6 @@ private:
     uint32_t m_peakRegistrations = 0;
     uint32_t m_peakVertices = 0;
 
-    bool m_engineData = true;
     std::vector<S_EFFECT_PRIMITIVE_ITEM> m_primitives;
     std::vector<uint8_t> m_vertexMemory;
     std::vector<S_EFFECT_DRAW_RECORD> m_entries;

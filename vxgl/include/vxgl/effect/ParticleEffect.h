@@ -159,8 +159,15 @@ private:
     bool hasGpuBuffers() const;
     void createGpuBuffers(CDX11GPUParticleShaderManager* manager);
     int32_t sumLinkedDraws(int32_t kind, CDX11SynergisticGraphicsContext* list, void* out, int32_t base);
+    // Calls fn on every element of one of the block's lists (the GPU side's file uses it too).
     template <typename Fn>
-    void forEach(ParticleList list, Fn fn);
+    void forEach(ParticleList list, Fn fn) {
+        if (m_pSystem == nullptr)
+            return;
+        const uint32_t count = particleListCount(m_pSystem, list);
+        for (uint32_t i = 0; i < count; ++i)
+            fn(particleElement(m_pSystem, list, i));
+    }
 
     S_PARTICLE_SYSTEM* m_pSystem = nullptr;
     CDX11Buffer* m_pBlockBuffer[2] = {};

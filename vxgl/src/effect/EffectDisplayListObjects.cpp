@@ -1,0 +1,150 @@
+// The effect display list's side of effect objects: registering an object, drawing one, and the
+// graphics passes over the objects that run graphics-processor particles.
+#include "vxgl/effect/EffectDisplayList.h"
+
+#include <algorithm>
+
+#include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/effect/Effect.h"
+#include "vxgl/effect/EffectObject.h"
+#include "vxgl/effect/EffectSystem.h"
+
+namespace vxgl {
+
+namespace {
+
+// The sub-steps each collected time step is evaluated in.
+constexpr int32_t kGpuSubSteps = 9;
+// The compute outputs the draw passes bind their targets to.
+constexpr uint32_t kGpuPassTargets = 4;
+
+bool takesPart(const CEffectObject* object, EffectGpuPass pass) {
+    const uint32_t flag =
+        pass == EFFECT_GPU_GATHER_KIND10 || pass == EFFECT_GPU_DRAW_KIND10 ? kEffectObjectKind10 : kEffectObjectKind11;
+    return (object->getFlags() & flag) != 0;
+}
+
+} // namespace
+
+void CDX11EffectDisplayList::registerEffectObject(CEffectObject* object) {
+    if (object == nullptr)
+        return;
+    ++m_registeredObjects;
+    // The bundle's texture set has no texture-list form yet: the drawables take the renderer's
+    // white texture.
+    setRegisteringTextures(nullptr);
+    for (uint32_t i = 0; i < object->getContainerCount(); ++i)
+        object->getContainer(i)->collectVisible(&m_register, &m_camera);
+    if (!object->hasGpuElements() || m_graphicsPerFrame == 0)
+        return;
+    bool unfinished = false;
+    for (uint32_t i = 0; i < object->getContainerCount() && !unfinished; ++i)
+        unfinished = !object->getContainer(i)->isFinishedBusy();
+    if (!unfinished)
+        return;
+    platform::EnterCriticalSection(&m_lock);
+    S_EFFECT_LIST_FRAME& frame = currentFrame();
+    if (frame.graphicsCount < m_graphicsPerFrame) {
+        object->addRef();
+        object->commitTimeStepsForDisplayList();
+        frame.graphicsObjects[frame.graphicsCount++] = object;
+    }
+    platform::LeaveCriticalSection(&m_lock);
+}
+
+void CDX11EffectDisplayList::prepareGraphicsObjects(S_EFFECT_LIST_FRAME& frame) {
+    if (!m_graphicsNeedPreparation)
+        return;
+    m_graphicsNeedPreparation = false;
+    CDX11SynergisticGraphicsContext* context = m_device;
+    uint32_t steps = 0;
+    for (uint32_t i = 0; i < frame.graphicsCount; ++i)
+        steps = std::max(steps, frame.graphicsObjects[i]->collectForGpuPass());
+    for (uint32_t step = 0; step < steps; ++step) {
+        for (int32_t sub = 0; sub < kGpuSubSteps; ++sub) {
+            for (uint32_t i = 0; i < frame.graphicsCount; ++i) {
+                CEffectObject* object = frame.graphicsObjects[i];
+                if (step >= object->getCollectedCount())
+                    continue;
+                const float dt = object->getCollectedStep(step);
+                for (uint32_t c = 0; c < object->getContainerCount(); ++c)
+                    object->getContainer(c)->dispatchGpu(context, dt, false, sub);
+            }
+        }
+    }
+    for (uint32_t i = 0; i < frame.graphicsCount; ++i)
+        frame.graphicsObjects[i]->resetCollectedCount();
+}
+
+bool CDX11EffectDisplayList::drawObject(CEffectObject* object, CEffectRenderer* renderer, IEffectShader*,
+                                        const S_EFFECT_LIGHT_SET*, void*, const S_CAMERA*) {
+    if (object == nullptr || renderer == nullptr || renderer->getContext() == nullptr)
+        return false;
+    S_EFFECT_LIST_FRAME& frame = beginFrameDraw();
+    bool drawn = false;
+    for (uint32_t c = 0; c < object->getContainerCount(); ++c) {
+        CEffectContainer* container = object->getContainer(c);
+        if (!container->isStarted() || (container->getDrawStage(0) & 1) == 0)
+            continue;
+        for (uint32_t e = 0; e < container->getEffectCount(); ++e) {
+            container->getEffect(e)->drawGpuNodes(renderer->getContext());
+            drawn = true;
+        }
+    }
+    endFrameDraw(frame);
+    return drawn;
+}
+
+uint32_t CDX11EffectDisplayList::runGpuPass(EffectGpuPass pass, void* const* targets, const S_EFFECT_OUTPUT_PASS&,
+                                            int32_t base) {
+    S_EFFECT_LIST_FRAME& frame = currentFrame();
+    takeFrame(frame, EFFECT_FRAME_READY, EFFECT_FRAME_FREE, EFFECT_FRAME_WRITING);
+    uint32_t sum = 0;
+    if (frame.graphicsCount > 0) {
+        prepareGraphicsObjects(frame);
+        const bool recording = pass == EFFECT_GPU_DRAW_KIND10 || pass == EFFECT_GPU_DRAW_KIND11;
+        CDX11SynergisticGraphicsContext* context = m_device;
+        if (recording && context != nullptr) {
+            context->setParameterDeferral(true);
+            for (uint32_t t = 0; t < kGpuPassTargets; ++t) {
+                const auto* buffer = targets != nullptr ? static_cast<const CDX11Buffer*>(targets[t]) : nullptr;
+                context->setComputeUnorderedView(t, buffer != nullptr ? buffer->getUnorderedView() : nullptr);
+            }
+        }
+        for (uint32_t i = 0; i < frame.graphicsCount; ++i) {
+            CEffectObject* object = frame.graphicsObjects[i];
+            if (!takesPart(object, pass))
+                continue;
+            for (uint32_t c = 0; c < object->getContainerCount(); ++c) {
+                CEffectContainer* container = object->getContainer(c);
+                const int32_t at = int32_t(uint32_t(base) + sum);
+                int32_t added = 0;
+                switch (pass) {
+                case EFFECT_GPU_GATHER_KIND10:
+                    added = container->runDrawHook1(const_cast<void**>(targets), nullptr, at);
+                    break;
+                case EFFECT_GPU_DRAW_KIND10:
+                    added = container->runDrawHook2(context, nullptr, at);
+                    break;
+                case EFFECT_GPU_GATHER_KIND11:
+                    added = container->runDrawHook3(const_cast<void**>(targets), nullptr, at);
+                    break;
+                case EFFECT_GPU_DRAW_KIND11:
+                    added = container->runDrawHook4(context, nullptr, at);
+                    break;
+                }
+                sum += uint32_t(std::max(added, 0));
+            }
+        }
+        if (recording && context != nullptr) {
+            for (uint32_t t = 0; t < kGpuPassTargets; ++t)
+                context->setComputeUnorderedView(t, nullptr);
+            context->setParameterDeferral(false);
+        }
+    }
+    frame.state.store(EFFECT_FRAME_READY, std::memory_order_release);
+    return sum;
+}
+
+} // namespace vxgl
