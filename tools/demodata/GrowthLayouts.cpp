@@ -43,12 +43,12 @@ uint8_t growthPaneKind(const std::string& pane) {
     return 0;
 }
 
-void addPanes(layoutfile::LayoutDescription& d, const std::vector<std::string>& panes) {
+void addGrowthPanes(layoutfile::LayoutDescription& d, const std::vector<std::string>& panes) {
     for (const std::string& pane : panes)
         d.panes.push_back({pane, growthPaneKind(pane), false});
 }
 
-void addAnimations(layoutfile::LayoutDescription& d, const std::vector<std::string>& names) {
+void addGrowthAnimations(layoutfile::LayoutDescription& d, const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         const bool loop = name.find("loop") != std::string::npos;
         d.animationTags.push_back({name, 0, loop ? kGrowthLoopFrames : kGrowthFrames, {}});
@@ -77,8 +77,8 @@ layoutfile::LayoutDescription growthScreen() {
     for (const char* tag : kFigureTags)
         for (const char* format : {"Num_grw_stt_bk_%s", "Num_grw_stt_b_%s", "Num_grw_stt_bk_%s_1"})
             panes.push_back(growthName(format, tag));
-    addPanes(d, panes);
-    addAnimations(d, animations);
+    addGrowthPanes(d, panes);
+    addGrowthAnimations(d, animations);
     for (int n = 0; n <= 9; ++n) {
         d.textures.push_back(growthName("pt_num_%d", n));
         d.textures.push_back(growthName("grw_num_%d", n));
@@ -91,9 +91,9 @@ layoutfile::LayoutDescription growthScreen() {
 layoutfile::LayoutDescription skillDetail() {
     layoutfile::LayoutDescription d;
     d.panes.push_back({"Root_growth_add", 0, false});
-    addPanes(d, {"Tex_skillname_base", "Tex_skill_icon_00", "Txt_skill_type_00", "Txt_skill_name_00",
+    addGrowthPanes(d, {"Tex_skillname_base", "Tex_skill_icon_00", "Txt_skill_type_00", "Txt_skill_name_00",
                  "Txt_skill_exp_00"});
-    addAnimations(d, {"Tag_skill_exp_in", "Tag_skill_exp_out"});
+    addGrowthAnimations(d, {"Tag_skill_exp_in", "Tag_skill_exp_out"});
     for (int c = 0; c < 4; ++c)
         d.textures.push_back(growthName("colorbase_skill_%02d", c));
     return d;
@@ -106,8 +106,8 @@ layoutfile::LayoutDescription getViewRow() {
     std::vector<std::string> panes = {"Tex_icn_skill_00", "Txt_skill_name_00", "grw_icon_get_00"};
     for (int stat = 0; stat < 4; ++stat)
         panes.push_back(growthName("Num_grw_point_%02d_00", stat));
-    addPanes(d, panes);
-    addAnimations(d, {"Tag_growth_slot2_in", "Tag_growth_slot2_out", "Tag_cursor_in", "Tag_cursor_out",
+    addGrowthPanes(d, panes);
+    addGrowthAnimations(d, {"Tag_growth_slot2_in", "Tag_growth_slot2_out", "Tag_cursor_in", "Tag_cursor_out",
                       "Tag_cursor_loop"});
     return d;
 }

@@ -39,8 +39,8 @@ namespace {
 constexpr int32_t kButtonSquare = 0;
 constexpr int32_t kButtonCircle = 1;
 constexpr int32_t kButtonTriangle = 3;
-constexpr int32_t kButtonL1 = 4;
-constexpr int32_t kButtonR1 = 7;
+constexpr int32_t kGrowthButtonL1 = 4;
+constexpr int32_t kGrowthButtonR1 = 7;
 constexpr int32_t kCaptionSkillView = 0x400002;
 constexpr int32_t kCaptionMember = 0x400003;
 constexpr int32_t kCaptionClose = 0x40000B;
@@ -671,9 +671,9 @@ int32_t MainMenuWinGrowth::updateAllot(float) {
             break;
         }
         if (m_memberCount > 1) {
-            if (checkPadButton(kButtonR1, 1, kCaptionMember))
+            if (checkPadButton(kGrowthButtonR1, 1, kCaptionMember))
                 m_switchDirection = 1;
-            else if (checkPadButton(kButtonL1, 1, kCaptionMember))
+            else if (checkPadButton(kGrowthButtonL1, 1, kCaptionMember))
                 m_switchDirection = -1;
             else
                 break;
