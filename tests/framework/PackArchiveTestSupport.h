@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "HeapTestSupport.h"
 #include "PackWriter.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
@@ -77,6 +78,9 @@ protected:
         ambrix::destroyArchiveSlots();
         ambrix::destroyPathAliasTable();
         if (m_heaps) {
+            // Singletons a test made in these heaps go with them, as with the small heaps.
+            for (testsupport::HeapTeardownFunction function : testsupport::heapTeardownFunctions())
+                function();
             ambrix::freeHeapMemory();
             setDefaultHeap(nullptr, nullptr, 0);
             ambrix::destroyFrameworkHeaps();
