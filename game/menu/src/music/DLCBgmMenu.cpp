@@ -304,6 +304,47 @@ void DLCBgmMenu::playAnimation(const char* path) {
         controller->play();
 }
 
+UIMenu* DLCBgmMenu::pageInput(int32_t page, float dt, int32_t fallbackMode) {
+    UIMenu* menu = m_pages[page];
+    if (menu == nullptr) {
+        // A scene without the page: back to where the player came from.
+        if (fallbackMode >= 0)
+            m_modes.changeMode(fallbackMode);
+        else
+            leaveScreen();
+        return nullptr;
+    }
+    menu->handleInput(dt);
+    return menu;
+}
+
+void DLCBgmMenu::openSources(int32_t mode) {
+    fillSources();
+    if (m_pages[kPageSources] != nullptr)
+        m_pages[kPageSources]->setCursor(0);
+    showSource();
+    playAnimation("page01/exit");
+    playAnimation("page02/enter");
+    m_modes.changeMode(mode);
+}
+
+void DLCBgmMenu::backToTargets() {
+    playAnimation("page02/exit");
+    playAnimation("page01/enter");
+    m_modes.changeMode(kModeTargets);
+}
+
+void DLCBgmMenu::enterSourcePage(bool marks) {
+    setDecideEnabled(kPageSources, true);
+    if (m_info != nullptr)
+        m_info->setView(DLCBgmInfoPanel::kViewPack);
+    clearMarks(kPageTargets);
+    if (marks)
+        refreshMarks(kPageSources);
+    else
+        clearMarks(kPageSources);
+}
+
 void DLCBgmMenu::leaveScreen() {
     playAnimation("page01/exit");
     playAnimation("info_exit");
@@ -323,24 +364,15 @@ void DLCBgmMenu::enterTargets() {
 }
 
 int32_t DLCBgmMenu::updateTargets(float dt) {
-    UIMenu* menu = m_pages[kPageTargets];
-    if (menu == nullptr) {
-        leaveScreen();
+    UIMenu* menu = pageInput(kPageTargets, dt, -1);
+    if (menu == nullptr)
         return 0;
-    }
-    menu->handleInput(dt);
     const int32_t target = getCurrentTarget();
     switch (menu->getResult()) {
     case 0:
         if (target < 0)
             break; // nothing to decide on an empty list
-        fillSources();
-        if (m_pages[kPageSources] != nullptr)
-            m_pages[kPageSources]->setCursor(0);
-        showSource();
-        playAnimation("page01/exit");
-        playAnimation("page02/enter");
-        m_modes.changeMode(kModeSources);
+        openSources(kModeSources);
         break;
     case 1:
         if (m_selection->hasChanges())
@@ -354,13 +386,7 @@ int32_t DLCBgmMenu::updateTargets(float dt) {
     default:
         if (menuPressed(ambrix::INPUT_SQUARE, kTextWholeCaption)) {
             SoundUtil::playSe(kSeButton);
-            fillSources();
-            playAnimation("page01/exit");
-            playAnimation("page02/enter");
-            if (m_pages[kPageSources] != nullptr)
-                m_pages[kPageSources]->setCursor(0);
-            showSource();
-            m_modes.changeMode(kModeWholeSource);
+            openSources(kModeWholeSource);
         } else if (target >= 0 && UserDataDLCBgm::trackHasEntry(target) &&
                    menuPressed(ambrix::INPUT_TRIANGLE, kTextClearCaption)) {
             SoundUtil::playSe(kSeButton);
@@ -376,21 +402,12 @@ int32_t DLCBgmMenu::updateTargets(float dt) {
 
 // ---- mode 1: the sources, to choose tracks ----
 
-void DLCBgmMenu::enterSources() {
-    setDecideEnabled(kPageSources, true);
-    if (m_info != nullptr)
-        m_info->setView(DLCBgmInfoPanel::kViewPack);
-    clearMarks(kPageTargets);
-    refreshMarks(kPageSources);
-}
+void DLCBgmMenu::enterSources() { enterSourcePage(true); }
 
 int32_t DLCBgmMenu::updateSources(float dt) {
-    UIMenu* menu = m_pages[kPageSources];
-    if (menu == nullptr) {
-        m_modes.changeMode(kModeTargets);
+    UIMenu* menu = pageInput(kPageSources, dt, kModeTargets);
+    if (menu == nullptr)
         return 0;
-    }
-    menu->handleInput(dt);
     switch (menu->getResult()) {
     case 0:
         if (getCurrentSource() < 0)
@@ -403,9 +420,7 @@ int32_t DLCBgmMenu::updateSources(float dt) {
         m_modes.changeMode(kModeTracks);
         break;
     case 1:
-        playAnimation("page02/exit");
-        playAnimation("page01/enter");
-        m_modes.changeMode(kModeTargets);
+        backToTargets();
         break;
     case 2:
         showSource();
@@ -433,12 +448,9 @@ void DLCBgmMenu::enterTracks() {
 }
 
 int32_t DLCBgmMenu::updateTracks(float dt) {
-    UIMenu* menu = m_pages[kPageTracks];
-    if (menu == nullptr) {
-        m_modes.changeMode(kModeSources);
+    UIMenu* menu = pageInput(kPageTracks, dt, kModeSources);
+    if (menu == nullptr)
         return 0;
-    }
-    menu->handleInput(dt);
     const int32_t target = getCurrentTarget();
     const int32_t at = rowAtCursor(menu, m_tracks);
     switch (menu->getResult()) {
@@ -476,21 +488,12 @@ int32_t DLCBgmMenu::updateTracks(float dt) {
 
 // ---- mode 3: the sources, to use a whole one ----
 
-void DLCBgmMenu::enterWholeSource() {
-    setDecideEnabled(kPageSources, true);
-    if (m_info != nullptr)
-        m_info->setView(DLCBgmInfoPanel::kViewPack);
-    clearMarks(kPageTargets);
-    clearMarks(kPageSources);
-}
+void DLCBgmMenu::enterWholeSource() { enterSourcePage(false); }
 
 int32_t DLCBgmMenu::updateWholeSource(float dt) {
-    UIMenu* menu = m_pages[kPageSources];
-    if (menu == nullptr) {
-        m_modes.changeMode(kModeTargets);
+    UIMenu* menu = pageInput(kPageSources, dt, kModeTargets);
+    if (menu == nullptr)
         return 0;
-    }
-    menu->handleInput(dt);
     switch (menu->getResult()) {
     case 0:
         if (getCurrentSource() >= 0)
@@ -498,9 +501,7 @@ int32_t DLCBgmMenu::updateWholeSource(float dt) {
         break;
     case 1:
         setDecideEnabled(kPageSources, false);
-        playAnimation("page02/exit");
-        playAnimation("page01/enter");
-        m_modes.changeMode(kModeTargets);
+        backToTargets();
         break;
     case 2:
         showSource();
@@ -555,9 +556,7 @@ int32_t DLCBgmMenu::updateQuestion(float dt) {
         }
         m_selection->useWholeSource(getCurrentSource());
         setDecideEnabled(kPageSources, false);
-        playAnimation("page02/exit");
-        playAnimation("page01/enter");
-        m_modes.changeMode(kModeTargets);
+        backToTargets();
         return 0;
     }
     // Leaving with changes: a cancel goes back to the targets; an answer keeps or restores.

@@ -103,6 +103,14 @@ private:
     void refreshInfo();
     void showSource();
     void playAnimation(const char* path);
+    // The page's input step; null (after going to fallbackMode, or leaving when it is -1) when
+    // the scene has no such page.
+    UIMenu* pageInput(int32_t page, float dt, int32_t fallbackMode);
+    // From the targets to the sources page (filled, cursor on its first row) in mode.
+    void openSources(int32_t mode);
+    void backToTargets();
+    // The sources page's entry: its marks shown (choosing tracks) or hidden (a whole source).
+    void enterSourcePage(bool marks);
     void askQuestion(int32_t textId, int32_t balloonMode, int32_t frameKind);
     void closeQuestion();
     void leaveScreen();
