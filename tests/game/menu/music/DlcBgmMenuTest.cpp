@@ -11,7 +11,10 @@
 #include "../../core/SmallModeTestSupport.h"
 #include "../../ui/UiSceneFixtures.h"
 #include "DlcBgmCatalogueFixture.h"
+#include "core/GameModeCreateData.h"
+#include "core/GameModeManager.h"
 #include "core/GameModeType.h"
+#include "core/GameObjectHeap.h"
 #include "data/DataFileSystem.h"
 #include "event/Balloon.h"
 #include "menu/music/DLCBgm.h"
@@ -236,11 +239,11 @@ TEST_F(DlcBgmMenuTest, LeavingWithChangesAsksAndNoRestoresTheStart) {
     // A cancel goes back to the targets with the change kept for now.
     press("ESC");
     EXPECT_EQ(menu.getMode(), DLCBgmMenu::kModeTargets);
-    EXPECT_TRUE(menu.isActive());
+    EXPECT_TRUE(menu.isScreenActive());
     press("ESC");
     ASSERT_EQ(menu.getMode(), DLCBgmMenu::kModeAskLeave);
     answer(1);
-    EXPECT_FALSE(menu.isActive());
+    EXPECT_FALSE(menu.isScreenActive());
     EXPECT_FALSE(UserDataDLCBgm::containsEntry(0, 0, 2)) << "the assignments of the start are back";
     EXPECT_TRUE(UserDataDLCBgm::containsEntry(2, 0, 1));
     frames(30);
@@ -254,7 +257,7 @@ TEST_F(DlcBgmMenuTest, LeavingWithChangesAsksAndNoRestoresTheStart) {
 TEST_F(DlcBgmMenuTest, WithoutChangesLeavingAsksNothingAndAnEmptyCatalogueOpensEmpty) {
     DLCBgmMenu& menu = open();
     press("ESC");
-    EXPECT_FALSE(menu.isActive());
+    EXPECT_FALSE(menu.isScreenActive());
     EXPECT_NE(menu.getMode(), DLCBgmMenu::kModeAskLeave);
 
     m_menu.reset();
@@ -269,7 +272,36 @@ TEST_F(DlcBgmMenuTest, WithoutChangesLeavingAsksNothingAndAnEmptyCatalogueOpensE
     EXPECT_EQ(empty.getMode(), DLCBgmMenu::kModeTargets) << "nothing to decide";
     EXPECT_EQ(SoundUtil::getCurrentBgm(0), kFieldMusic);
     press("ESC");
-    EXPECT_FALSE(empty.isActive());
+    EXPECT_FALSE(empty.isScreenActive());
+}
+
+TEST_F(DlcBgmMenuTest, TheFactoryMakesTypeTwentyFourAndTheScreenRemovesItselfWhenLeft) {
+    installDLCBgmMode(true);
+    auto* manager = createGameObject<GameModeManager>();
+    ASSERT_NE(manager, nullptr);
+    GAMEMODE_CREATE_DATA request(GAME_MODE_TYPE_DLCBGM);
+    request.m_dlcBgmArg = GAME_MODE_TYPE_SAVELOAD;
+    manager->requestPush(0, request);
+    manager->processRequests();
+    auto* menu = dynamic_cast<DLCBgmMenu*>(manager->getTopMode(0));
+    ASSERT_NE(menu, nullptr);
+    menu->start();
+    const auto step = [&] {
+        manager->animate(kDt);
+        manager->update(kDt);
+        manager->render();
+    };
+    for (int i = 0; i < 3; ++i)
+        step();
+    holdKeys({"ESC"});
+    step();
+    holdKeys({});
+    // Leaving without a change: the screen goes once its panel's animation is over.
+    for (int i = 0; i < 60 && manager->getTopMode(0) != nullptr; ++i)
+        step();
+    EXPECT_EQ(manager->getTopMode(0), nullptr) << "the mode keeps being updated after its screen closed";
+    destroyGameObject(manager);
+    installDLCBgmMode(false);
 }
 
 } // namespace dlc_menu_test

@@ -64,7 +64,9 @@ public:
     static IGameMode* create(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data);
 
     int32_t getMode() const { return m_modes.currentMode(); }
-    bool isActive() const { return m_active; }
+    // Whether the screen still takes input (named apart from the mode's own activity, which the
+    // manager reads to decide whether to update it).
+    bool isScreenActive() const { return m_active; }
     UIMenu* getPage(int32_t page) const;
     // The target at the targets page's cursor, the source at the sources page's cursor; -1 none.
     int32_t getCurrentTarget() const;
