@@ -15,6 +15,7 @@
 #include "core/SystemMessage.h"
 #include "data/TextTable.h"
 #include "ui/ButtonHelp.h"
+#include "ui/CaptionGp.h"
 #include "ui/JFontManager.h"
 #include "ui/SharedScreenQueries.h"
 #include "ui/UICommonStyleMgr.h"
@@ -123,6 +124,11 @@ bool releaseButtonHelp() {
     return true;
 }
 
+bool releaseCaption() {
+    caption_object::release();
+    return true;
+}
+
 bool releaseLayoutSystem() {
     ambrix::AXLayoutSystem::destroyInstance();
     return true;
@@ -157,5 +163,6 @@ void installSmallModeAppSteps() {
     setAppStep(APP_STEP_RELEASE_BUTTON_HELP, &releaseButtonHelp);
     setAppStep(APP_STEP_RELEASE_BUTTON_ICONS, &releaseButtonIcons);
     setAppStep(APP_STEP_RELEASE_LAYOUT_SYSTEM, &releaseLayoutSystem);
+    setAppStep(APP_STEP_RELEASE_CAPTION, &releaseCaption);
     setAppStep(APP_STEP_RELEASE_UI_AND_FONTS, &releaseUiManagers);
 }

@@ -1,6 +1,8 @@
 // The screen caption: loading its scene, switching and fading.
 #include "ui/CaptionGp.h"
 
+#include <utility>
+
 #include "ui/UIAnimCtrl.h"
 #include "ui/UIImage.h"
 #include "ui/UINode.h"
@@ -98,3 +100,17 @@ void CaptionWheel::load(int32_t imageIndex) {
     loadScene();
     showOnCaption1(imageIndex);
 }
+
+namespace {
+std::unique_ptr<CaptionGp> g_captionObject;
+} // namespace
+
+namespace caption_object {
+
+void hold(std::unique_ptr<CaptionGp> caption) { g_captionObject = std::move(caption); }
+
+CaptionGp* get() { return g_captionObject.get(); }
+
+void release() { g_captionObject.reset(); }
+
+} // namespace caption_object

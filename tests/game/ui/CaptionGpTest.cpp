@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "UiSceneFixtures.h"
@@ -131,6 +132,29 @@ TEST_F(CaptionGpTest, TheCaptionMovesAndHidesAsAWholeAndWithoutItsSceneDoesNothi
     EXPECT_EQ(missing.getCurrentImage(), 3);
     EXPECT_FALSE(missing.isFading());
     EXPECT_FALSE(missing.isChanging());
+}
+
+// The application's caption object outlives the screen that handed it over until another takes
+// its place or the application releases it; a second release finds nothing to delete.
+TEST_F(CaptionGpTest, TheCaptionObjectIsDeletedWhenReplacedOrReleased) {
+    struct CountedCaption : CaptionGp {
+        explicit CountedCaption(int* deaths) : CaptionGp(-1, true), deaths(deaths) {}
+        ~CountedCaption() override { ++*deaths; }
+        int* deaths;
+    };
+    int deaths = 0;
+    caption_object::hold(std::make_unique<CountedCaption>(&deaths));
+    auto second = std::make_unique<CountedCaption>(&deaths);
+    CaptionGp* const held = second.get();
+    caption_object::hold(std::move(second));
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(caption_object::get(), held);
+
+    caption_object::release();
+    EXPECT_EQ(deaths, 2);
+    EXPECT_EQ(caption_object::get(), nullptr);
+    caption_object::release();
+    EXPECT_EQ(deaths, 2);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "ui/UIDataBase.h"
 
@@ -83,3 +84,11 @@ public:
     // As the base, without applying the change animation's pose.
     void load(int32_t imageIndex) override;
 };
+
+// The application's caption object: a caption a screen hands over to outlive it (shown across
+// screens). The application releases it at shut-down; releasing with none held does nothing.
+namespace caption_object {
+void hold(std::unique_ptr<CaptionGp> caption);  // replaces (and deletes) one held before
+CaptionGp* get();
+void release();
+} // namespace caption_object
