@@ -269,9 +269,10 @@ void PlaythroughRun::watchMainMenu(int32_t frame) {
     const MainMenuRunRecord& menu = MainMenuRunLog::first();
     if (!m_tracker.isOpen(PLAYTHROUGH_MAIN_MENU) || menu.closedFrame < 0 || !isInFreeMovement())
         return;
-    // Reached once the menu handed the field back after its status, items and missions screens
-    // were visited.
-    for (int32_t screen : {MainMenuRunLog::kScreenStatus, MainMenuRunLog::kScreenItems, MainMenuRunLog::kScreenMissions}) {
+    // Reached once the menu handed the field back after its status, fragments, items and missions
+    // screens were visited.
+    for (int32_t screen : {MainMenuRunLog::kScreenStatus, MainMenuRunLog::kScreenFragments, MainMenuRunLog::kScreenItems,
+                           MainMenuRunLog::kScreenMissions}) {
         const MainMenuScreenRecord& record = MainMenuRunLog::screen(screen);
         if (record.opened == 0 || record.closed < record.opened)
             return;
