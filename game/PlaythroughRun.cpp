@@ -1,11 +1,13 @@
 // The playthrough's watch over the game.
 #include "PlaythroughRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "battle/data/BtlSpoils.h"
 #include "core/EventManager.h"
@@ -26,6 +28,8 @@
 #include "field/item/FMStateGimmickExec.h"
 #include "field/item/FMStateGimmickReactMainStream.h"
 #include "field/talk/FMStateTalk.h"
+#include "freespace/phone/FreeSpaceApps.h"
+#include "freespace/phone/GameModeFreeSpace.h"
 #include "data/ItemTagTable.h"
 #include "menu/craft/CraftRules.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
@@ -155,6 +159,7 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     watchMainMenu(frame);
     watchMenuScreens(frame);
     watchCraft(frame);
+    watchPhone(frame);
     // The milestones' frames count the script's frames, which stop while the script waits.
     m_tracker.step(frame - int32_t(platform::currentInputFrame() - platform::currentScriptFrame()));
     return m_tracker.isSettled();
@@ -306,6 +311,34 @@ void PlaythroughRun::watchCraft(int32_t frame) {
                     "recipe " + std::to_string(tally.recipe) + " made " +
                         (name != nullptr ? std::string(name) : "item " + std::to_string(tally.item)) + " x" +
                         std::to_string(tally.count) + ", free movement again");
+}
+
+void PlaythroughRun::watchPhone(int32_t frame) {
+    const freespace::FreeSpaceRunRecord& phone = freespace::getFreeSpaceRunRecord();
+    if (!m_tracker.isOpen(PLAYTHROUGH_PHONE) || !phone.recorded || phone.variant != freespace::kVariantField ||
+        phone.closedFrame < 0 || !isInFreeMovement())
+        return;
+    // Reached once the phone was put away after it opened at least two different apps.
+    std::vector<std::string> names;
+    std::string opened;
+    int32_t distinct = 0;
+    for (int32_t k = 0; k < phone.openedCount; ++k) {
+        if (std::find(phone.opened, phone.opened + k, phone.opened[k]) != phone.opened + k)
+            continue;
+        names.push_back(freespace::getAppName(phone.opened[k]));
+        ++distinct;
+    }
+    // "chat", "chat and jukebox", "chat, jukebox and wallpaper".
+    for (size_t k = 0; k < names.size(); ++k)
+        opened += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+    if (distinct < 2) {
+        m_tracker.miss(PLAYTHROUGH_PHONE, "the phone was put away after " + countOf(distinct, "app") +
+                                              (distinct > 0 ? " (" + opened + ")" : std::string()));
+        return;
+    }
+    m_tracker.reach(PLAYTHROUGH_PHONE, frame,
+                    "taken out on the field, apps " + opened + " opened and closed, put away at frame " +
+                        std::to_string(phone.closedFrame) + "; free movement again");
 }
 
 void PlaythroughRun::watchContinue(int32_t frame) {

@@ -55,6 +55,7 @@ private:
     void watchMainMenu(int32_t frame);
     void watchMenuScreens(int32_t frame);
     void watchCraft(int32_t frame);
+    void watchPhone(int32_t frame);
 
     PlaythroughTracker m_tracker;
     int32_t m_lastFrontState = -1;

@@ -940,15 +940,22 @@ void printRun(const LimitedRunApp& app) {
                     freeTime.musicEntries, freeTime.musicInUse, freeTime.musicInPlaylist, freeTime.tableChats,
                     freeTime.delivered, freeTime.talkTopics, freeTime.revealed);
     if (const freespace::FreeSpaceRunRecord& phone = freespace::getFreeSpaceRunRecord(); phone.recorded) {
-        std::string apps;
-        for (int32_t k = 0; k < phone.appCount; ++k)
-            apps += std::string(k == 0 ? "" : " ") + freespace::getAppName(phone.apps[k]);
+        const auto appNames = [](const int32_t* apps, int32_t count) {
+            std::string names;
+            for (int32_t k = 0; k < count; ++k)
+                names += std::string(k == 0 ? "" : " ") + freespace::getAppName(apps[k]);
+            return names;
+        };
+        const std::string apps = appNames(phone.apps, phone.appCount);
         std::printf("nerith: phone (%s): apps %s; intro %d frames, ", phone.variant == freespace::kVariantExtra ? "extras" : "field",
                     apps.empty() ? "none" : apps.c_str(), phone.introFrames);
         if (phone.closedFrame >= 0)
             std::printf("closed at frame %d\n", phone.closedFrame);
         else
             std::printf("still open at the end\n");
+        if (phone.openedCount > 0)
+            std::printf("nerith: phone (%s): opened %s\n", phone.variant == freespace::kVariantExtra ? "extras" : "field",
+                        appNames(phone.opened, phone.openedCount).c_str());
         if (const freespace::WallpaperRunRecord& wallpaper = freespace::getWallpaperRunRecord(); wallpaper.recorded) {
             std::printf("nerith: phone (%s): wallpaper %d \u2192 %d; ",
                         wallpaper.variant == freespace::kVariantExtra ? "extras" : "field", wallpaper.from, wallpaper.to);

@@ -16,7 +16,8 @@
 // (the player faces +z: a yaw of 180 degrees) and ends; its
 // post-process list is empty. The start conditions ("event/eventCheck/") make event 1 a one-time
 // event and event 2, EVENT_CE01_020, its follow-up: it starts when event 1 ends, marks the unlock
-// events of support members 0, 2 and 7 as run (so the support equipment list has members), waits
+// events of support members 0, 2 and 7 and the two story events that hand over the phone as run
+// (so the support equipment list has members and R1 takes the phone out on the field), waits
 // half a second and ends. Beside them the caption scene and the item information panel the event modes load.
 #include <cstdio>
 #include <string>
@@ -62,6 +63,8 @@ constexpr int32_t kFollowUpEvent = 2;
 constexpr uint32_t kEventExecutedSet = 0x77120001u;
 // The unlock events of support members 0, 2 and 7.
 constexpr uint32_t kSupportUnlockEvents[] = {32, 7, 21};
+// EVENT_CE03_120 and EVENT_XF03_050: after both the phone's free time is open on the field.
+constexpr uint32_t kPhoneEvents[] = {36, 1098};
 // The character commands: variables 10027 (slot 0) and 10028 (slot 1).
 constexpr uint32_t kVariIndexStart = 0x74300001u;
 constexpr uint32_t kVariIndexSetting = 0x74300002u;
@@ -183,6 +186,8 @@ void writeEventTables(DemoDataSet& set) {
     wait.name = "main";
     for (uint32_t unlock : kSupportUnlockEvents)
         wait.words.insert(wait.words.end(), {kEventExecutedSet, unlock, 1});
+    for (uint32_t phone : kPhoneEvents)
+        wait.words.insert(wait.words.end(), {kEventExecutedSet, phone, 1});
     wait.words.insert(wait.words.end(), {kTimeWait, kOneSecond / 2, kEnd});
     followUp.pages.push_back(wait);
     const std::vector<uint8_t> followUpScript = eventfiles::writeEventScript(followUp);

@@ -30,6 +30,7 @@ enum PlaythroughMilestone : int32_t {
     PLAYTHROUGH_LIBRARY,       // the library opened from the main menu and closed again
     PLAYTHROUGH_OPTIONS,       // the main menu's options changed a setting and wrote the system file
     PLAYTHROUGH_CRAFT,         // an item was crafted at a making station and free movement is back
+    PLAYTHROUGH_PHONE,         // the phone taken out on the field opened two apps and was put away
     PLAYTHROUGH_MILESTONE_COUNT,
 };
 

@@ -91,6 +91,7 @@ void FreeSpaceTop::openApp() {
     if (app == nullptr)
         return;
     app->init();
+    recordFreeSpaceAppOpened(appId);
     m_requested = app;
     m_screen->showIcons(false);
     m_screen->playBand(false);

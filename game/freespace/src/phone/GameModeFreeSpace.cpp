@@ -42,6 +42,10 @@ int32_t frameworkFrame() {
 const FreeSpaceRunRecord& getFreeSpaceRunRecord() { return g_record; }
 void resetFreeSpaceRunRecord() { g_record = FreeSpaceRunRecord(); }
 void recordFreeSpaceSystemSave(int32_t status) { g_record.systemSaveStatus = status; }
+void recordFreeSpaceAppOpened(int32_t appId) {
+    if (g_record.openedCount < FreeSpaceRunRecord::kOpenedKept)
+        g_record.opened[g_record.openedCount++] = appId;
+}
 
 IGameMode* GameModeFreeSpace::create(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
     const int32_t variant = data.m_type == GAME_MODE_TYPE_EXTRA ? kVariantExtra : kVariantField;
@@ -59,6 +63,7 @@ GameModeFreeSpace::GameModeFreeSpace(GameModeManager* manager, int32_t variant)
     g_record.appCount = 0;
     g_record.introFrames = -1;
     g_record.closedFrame = -1;
+    g_record.openedCount = 0;
     ++g_record.openings;
 
     setUpMusicList();

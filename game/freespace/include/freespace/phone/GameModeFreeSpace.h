@@ -40,10 +40,15 @@ struct FreeSpaceRunRecord {
     int32_t openings = 0;
     // The answer of the system save the extras home screen made on closing (0: none was made).
     int32_t systemSaveStatus = 0;
+    // The apps the home screen opened, in order (the first kOpenedKept of them).
+    static constexpr int32_t kOpenedKept = 16;
+    int32_t openedCount = 0;
+    int32_t opened[kOpenedKept] = {};
 };
 const FreeSpaceRunRecord& getFreeSpaceRunRecord();
 void resetFreeSpaceRunRecord();
 void recordFreeSpaceSystemSave(int32_t status);
+void recordFreeSpaceAppOpened(int32_t appId);
 
 class GameModeFreeSpace : public GameModeBase, public LocalGameModeManager {
 public:
