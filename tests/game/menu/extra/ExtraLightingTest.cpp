@@ -28,7 +28,7 @@ void expectVector(const Vector3& v, float x, float y, float z) {
     EXPECT_NEAR(v[2], z, 1e-5f);
 }
 
-class ExtraModelViewerLighting : public ::testing::Test {
+class ExtrasModelViewerLighting : public ::testing::Test {
 protected:
     void apply(const std::string& text) {
         ASSERT_EQ(document.Parse(text.c_str()), tinyxml2::XML_SUCCESS);
@@ -47,7 +47,7 @@ protected:
 
 } // namespace
 
-TEST_F(ExtraModelViewerLighting, EmptyElementsTakeTheirDefaults) {
+TEST_F(ExtrasModelViewerLighting, EmptyElementsTakeTheirDefaults) {
     apply("<root><fog/><hdr/><light/><chara_shader/></root>");
     const ambrix::ScatteringParam* fog = renderer.getParallelLight(0);
     ASSERT_NE(fog, nullptr);
@@ -70,7 +70,7 @@ TEST_F(ExtraModelViewerLighting, EmptyElementsTakeTheirDefaults) {
     expectVector(renderer.getLightDirection1(), 2.56f, -2.67f, 1.0f);
 }
 
-TEST_F(ExtraModelViewerLighting, GivenValuesAndPartialVectors) {
+TEST_F(ExtrasModelViewerLighting, GivenValuesAndPartialVectors) {
     apply("<root><fog start='2' end='4.5' ambient='0.3' mieG='0.7' rayleighPow='3' mieRGB='0.5,0.5'"
           " rayleighRGB='0.1,0.2,0.3,0.4'/><hdr threshold='0.6' glow_add_rate='2'/>"
           "<light ambient='0.2,0.3'/><chara_shader light_dir='1,0,0' rim_light_dir='0,5'/></root>");
@@ -90,7 +90,7 @@ TEST_F(ExtraModelViewerLighting, GivenValuesAndPartialVectors) {
     expectVector(renderer.getLightDirection1(), 0.0f, 5.0f, 1.0f);
 }
 
-TEST_F(ExtraModelViewerLighting, ParallelLightsFromRotationOrDirection) {
+TEST_F(ExtrasModelViewerLighting, ParallelLightsFromRotationOrDirection) {
     apply("<root><light>"
           "<param type='PARALLEL' color='0.5,0.6,0.7,0.8' rot='0,90,0'/>"
           "<param color='1,0,0,1' dir='0,-1,0'/>"
@@ -105,14 +105,14 @@ TEST_F(ExtraModelViewerLighting, ParallelLightsFromRotationOrDirection) {
     expectVector(lights.getRotation(1), 30.0f, 45.0f, 0.0f, 0.0f);
 }
 
-TEST_F(ExtraModelViewerLighting, RotationTurnsAboutYThenX) {
+TEST_F(ExtrasModelViewerLighting, RotationTurnsAboutYThenX) {
     apply("<root><light><param rot='30,60,0'/></light></root>");
     const float pitch = 30.0f * 3.14159265f / 180.0f, yaw = 60.0f * 3.14159265f / 180.0f;
     expectVector(renderer.getLightSet().getDirectional(0).direction, std::sin(yaw), -std::cos(yaw) * std::sin(pitch),
                  std::cos(yaw) * std::cos(pitch), 0.0f);
 }
 
-TEST_F(ExtraModelViewerLighting, PointLightValuesAndFalloff) {
+TEST_F(ExtrasModelViewerLighting, PointLightValuesAndFalloff) {
     apply("<root><light><param type='POINT' pos='1,2,3' color='0.1,0.2,0.3,1' ambient='0.4,0.5,0.6,1' att0='0.5'"
           " att1='0.01' range='2' att2='0.25'/></light></root>");
     const ambrix::AXLightSet& lights = renderer.getLightSet();
@@ -126,7 +126,7 @@ TEST_F(ExtraModelViewerLighting, PointLightValuesAndFalloff) {
     EXPECT_FLOAT_EQ(lights.getPointInfo(0).att2, 0.25f);
 }
 
-TEST_F(ExtraModelViewerLighting, PointLightsTheSetCannotOrMustNotTake) {
+TEST_F(ExtrasModelViewerLighting, PointLightsTheSetCannotOrMustNotTake) {
     struct Case {
         const char* name;
         std::string params;
@@ -159,14 +159,14 @@ TEST_F(ExtraModelViewerLighting, PointLightsTheSetCannotOrMustNotTake) {
 
 namespace {
 
-class ExtraModelViewerLightingFile : public packtest::FileSystemTest {
+class ExtrasModelViewerLightingFile : public packtest::FileSystemTest {
 protected:
     void writeText(const std::string& relative, const std::string& text) { writeFile(relative, packtest::bytesOf(text)); }
 };
 
 } // namespace
 
-TEST_F(ExtraModelViewerLightingFile, AMissingFileAppliesNothingAndAPresentOneIsRead) {
+TEST_F(ExtrasModelViewerLightingFile, AMissingFileAppliesNothingAndAPresentOneIsRead) {
     ambrix::RenderManager renderer;
     PostEffectGlow glow(0, 0.0f);
     glow.setHdrThreshold(0.4f);
