@@ -3,6 +3,8 @@
 // the point lights the set cannot or must not take.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
 #include <string>
 
 #include <tinyxml2.h>
@@ -15,17 +17,14 @@
 
 namespace {
 
-void expectVector(const Vector4& v, float x, float y, float z, float w) {
-    EXPECT_NEAR(v[0], x, 1e-5f);
-    EXPECT_NEAR(v[1], y, 1e-5f);
-    EXPECT_NEAR(v[2], z, 1e-5f);
-    EXPECT_NEAR(v[3], w, 1e-5f);
-}
-
-void expectVector(const Vector3& v, float x, float y, float z) {
-    EXPECT_NEAR(v[0], x, 1e-5f);
-    EXPECT_NEAR(v[1], y, 1e-5f);
-    EXPECT_NEAR(v[2], z, 1e-5f);
+// Each component of a vector against the wanted values in order.
+template <class V>
+void expectComponents(const V& v, std::initializer_list<float> want) {
+    int i = 0;
+    for (float w : want) {
+        EXPECT_NEAR(v[i], w, 1e-5f) << "component " << i;
+        ++i;
+    }
 }
 
 class ExtrasModelViewerLighting : public ::testing::Test {
@@ -47,47 +46,49 @@ protected:
 
 } // namespace
 
-TEST_F(ExtrasModelViewerLighting, EmptyElementsTakeTheirDefaults) {
-    apply("<root><fog/><hdr/><light/><chara_shader/></root>");
-    const ambrix::ScatteringParam* fog = renderer.getParallelLight(0);
-    ASSERT_NE(fog, nullptr);
-    EXPECT_EQ(fog->kind, ambrix::ScatteringParam::kKindScattering);
-    EXPECT_FLOAT_EQ(fog->start, 1000.0f);
-    EXPECT_FLOAT_EQ(fog->end, 3000.0f);
-    EXPECT_FLOAT_EQ(fog->ambient, 1.0f);
-    EXPECT_FLOAT_EQ(fog->mieG, 0.5f);
-    EXPECT_FLOAT_EQ(fog->rayleighPow, 10.0f);
-    expectVector(fog->mieRGB, 1, 1, 1, 1);
-    expectVector(fog->rayleighRGB, 1, 1, 1, 1);
-    EXPECT_FLOAT_EQ(glow.getHdrThreshold(), 0.85f);
-    EXPECT_FLOAT_EQ(glow.getGlowAddRate(), 1.0f);
-    const ambrix::AXLightSet& lights = renderer.getLightSet();
-    EXPECT_EQ(lights.getAmbientCount(), 1);
-    expectVector(lights.getAmbient(), 1, 1, 1, 1);
-    EXPECT_EQ(lights.getDirectionalCount(), 0);
-    EXPECT_EQ(lights.getPointCount(), 0);
-    expectVector(renderer.getLightDirection0(), 2.0f, -1.0f, -1.0f);
-    expectVector(renderer.getLightDirection1(), 2.56f, -2.67f, 1.0f);
-}
-
-TEST_F(ExtrasModelViewerLighting, GivenValuesAndPartialVectors) {
-    apply("<root><fog start='2' end='4.5' ambient='0.3' mieG='0.7' rayleighPow='3' mieRGB='0.5,0.5'"
-          " rayleighRGB='0.1,0.2,0.3,0.4'/><hdr threshold='0.6' glow_add_rate='2'/>"
-          "<light ambient='0.2,0.3'/><chara_shader light_dir='1,0,0' rim_light_dir='0,5'/></root>");
-    const ambrix::ScatteringParam* fog = renderer.getParallelLight(0);
-    ASSERT_NE(fog, nullptr);
-    EXPECT_FLOAT_EQ(fog->start, 200.0f);
-    EXPECT_FLOAT_EQ(fog->end, 450.0f);
-    EXPECT_FLOAT_EQ(fog->ambient, 0.3f);
-    EXPECT_FLOAT_EQ(fog->mieG, 0.7f);
-    EXPECT_FLOAT_EQ(fog->rayleighPow, 3.0f);
-    expectVector(fog->mieRGB, 0.5f, 0.5f, 1.0f, 1.0f);
-    expectVector(fog->rayleighRGB, 0.1f, 0.2f, 0.3f, 0.4f);
-    EXPECT_FLOAT_EQ(glow.getHdrThreshold(), 0.6f);
-    EXPECT_FLOAT_EQ(glow.getGlowAddRate(), 2.0f);
-    expectVector(renderer.getLightSet().getAmbient(), 0.2f, 0.3f, 1.0f, 1.0f);
-    expectVector(renderer.getLightDirection0(), 1.0f, 0.0f, 0.0f);
-    expectVector(renderer.getLightDirection1(), 0.0f, 5.0f, 1.0f);
+TEST_F(ExtrasModelViewerLighting, ElementsTakeGivenValuesPartialVectorsAndDefaults) {
+    struct Case {
+        const char* name;
+        const char* xml;
+        float start, end, ambient, mieG, rayleighPow;
+        std::initializer_list<float> mieRGB, rayleighRGB;
+        float threshold, addRate;
+        std::initializer_list<float> lightAmbient, lightDir, rimDir;
+    };
+    const Case cases[] = {
+        {"empty elements take the defaults", "<root><fog/><hdr/><light/><chara_shader/></root>", 1000.0f, 3000.0f,
+         1.0f, 0.5f, 10.0f, {1, 1, 1, 1}, {1, 1, 1, 1}, 0.85f, 1.0f, {1, 1, 1, 1}, {2.0f, -1.0f, -1.0f},
+         {2.56f, -2.67f, 1.0f}},
+        {"given values; short vectors keep the defaults' other components",
+         "<root><fog start='2' end='4.5' ambient='0.3' mieG='0.7' rayleighPow='3' mieRGB='0.5,0.5'"
+         " rayleighRGB='0.1,0.2,0.3,0.4'/><hdr threshold='0.6' glow_add_rate='2'/>"
+         "<light ambient='0.2,0.3'/><chara_shader light_dir='1,0,0' rim_light_dir='0,5'/></root>",
+         200.0f, 450.0f, 0.3f, 0.7f, 3.0f, {0.5f, 0.5f, 1, 1}, {0.1f, 0.2f, 0.3f, 0.4f}, 0.6f, 2.0f,
+         {0.2f, 0.3f, 1, 1}, {1, 0, 0}, {0, 5, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ambrix::RenderManager fresh;
+        PostEffectGlow freshGlow(0, 0.0f);
+        ASSERT_EQ(document.Parse(c.xml), tinyxml2::XML_SUCCESS);
+        extra_lighting::apply(document.RootElement(), fresh, &freshGlow);
+        const ambrix::ScatteringParam* fog = fresh.getParallelLight(0);
+        ASSERT_NE(fog, nullptr);
+        EXPECT_EQ(fog->kind, ambrix::ScatteringParam::kKindScattering);
+        expectComponents(std::array<float, 5>{fog->start, fog->end, fog->ambient, fog->mieG, fog->rayleighPow},
+                         {c.start, c.end, c.ambient, c.mieG, c.rayleighPow});
+        expectComponents(fog->mieRGB, c.mieRGB);
+        expectComponents(fog->rayleighRGB, c.rayleighRGB);
+        EXPECT_FLOAT_EQ(freshGlow.getHdrThreshold(), c.threshold);
+        EXPECT_FLOAT_EQ(freshGlow.getGlowAddRate(), c.addRate);
+        const ambrix::AXLightSet& lights = fresh.getLightSet();
+        EXPECT_EQ(lights.getAmbientCount(), 1);
+        EXPECT_EQ(lights.getDirectionalCount(), 0);
+        EXPECT_EQ(lights.getPointCount(), 0);
+        expectComponents(lights.getAmbient(), c.lightAmbient);
+        expectComponents(fresh.getLightDirection0(), c.lightDir);
+        expectComponents(fresh.getLightDirection1(), c.rimDir);
+    }
 }
 
 TEST_F(ExtrasModelViewerLighting, ParallelLightsFromRotationOrDirection) {
@@ -98,18 +99,18 @@ TEST_F(ExtrasModelViewerLighting, ParallelLightsFromRotationOrDirection) {
           "</light></root>");
     const ambrix::AXLightSet& lights = renderer.getLightSet();
     ASSERT_EQ(lights.getDirectionalCount(), 2);
-    expectVector(lights.getDirectional(0).direction, 1.0f, 0.0f, 0.0f, 0.0f);
-    expectVector(lights.getDirectional(0).color, 0.5f, 0.6f, 0.7f, 0.8f);
-    expectVector(lights.getRotation(0), 0.0f, 90.0f, 0.0f, 0.0f);
-    expectVector(lights.getDirectional(1).direction, 0.0f, -1.0f, 0.0f, 0.0f);
-    expectVector(lights.getRotation(1), 30.0f, 45.0f, 0.0f, 0.0f);
+    expectComponents(lights.getDirectional(0).direction, {1.0f, 0.0f, 0.0f, 0.0f});
+    expectComponents(lights.getDirectional(0).color, {0.5f, 0.6f, 0.7f, 0.8f});
+    expectComponents(lights.getRotation(0), {0.0f, 90.0f, 0.0f, 0.0f});
+    expectComponents(lights.getDirectional(1).direction, {0.0f, -1.0f, 0.0f, 0.0f});
+    expectComponents(lights.getRotation(1), {30.0f, 45.0f, 0.0f, 0.0f});
 }
 
 TEST_F(ExtrasModelViewerLighting, RotationTurnsAboutYThenX) {
     apply("<root><light><param rot='30,60,0'/></light></root>");
     const float pitch = 30.0f * 3.14159265f / 180.0f, yaw = 60.0f * 3.14159265f / 180.0f;
-    expectVector(renderer.getLightSet().getDirectional(0).direction, std::sin(yaw), -std::cos(yaw) * std::sin(pitch),
-                 std::cos(yaw) * std::cos(pitch), 0.0f);
+    expectComponents(renderer.getLightSet().getDirectional(0).direction, {std::sin(yaw), -std::cos(yaw) * std::sin(pitch),
+                 std::cos(yaw) * std::cos(pitch), 0.0f});
 }
 
 TEST_F(ExtrasModelViewerLighting, PointLightValuesAndFalloff) {
@@ -118,11 +119,11 @@ TEST_F(ExtrasModelViewerLighting, PointLightValuesAndFalloff) {
     const ambrix::AXLightSet& lights = renderer.getLightSet();
     ASSERT_EQ(lights.getPointCount(), 1);
     const ambrix::AXPointLight& light = lights.getPointLight(0);
-    expectVector(light.position, 100.0f, 200.0f, 300.0f, 1.0f);
-    expectVector(light.color, 0.1f, 0.2f, 0.3f, 1.0f);
-    expectVector(light.secondColor, 0.4f, 0.5f, 0.6f, 1.0f);
+    expectComponents(light.position, {100.0f, 200.0f, 300.0f, 1.0f});
+    expectComponents(light.color, {0.1f, 0.2f, 0.3f, 1.0f});
+    expectComponents(light.secondColor, {0.4f, 0.5f, 0.6f, 1.0f});
     // k = (1 - att0 * att2) / (range^2 * att2), range in field units.
-    expectVector(light.attenuation, 0.5f, 0.01f, (1.0f - 0.125f) / (40000.0f * 0.25f), 40000.0f);
+    expectComponents(light.attenuation, {0.5f, 0.01f, (1.0f - 0.125f) / (40000.0f * 0.25f), 40000.0f});
     EXPECT_FLOAT_EQ(lights.getPointInfo(0).att2, 0.25f);
 }
 
@@ -174,7 +175,7 @@ TEST_F(ExtrasModelViewerLightingFile, AMissingFileAppliesNothingAndAPresentOneIs
     EXPECT_EQ(renderer.getParallelLight(0), nullptr);
     EXPECT_EQ(renderer.getLightSet().getAmbientCount(), 0);
     EXPECT_FLOAT_EQ(glow.getHdrThreshold(), 0.4f);
-    expectVector(renderer.getLightDirection0(), 2.0f, -1.0f, -1.0f);
+    expectComponents(renderer.getLightDirection0(), {2.0f, -1.0f, -1.0f});
 
     writeText("Saves/field/EXTRA.xml", "<root><hdr threshold='0.9'/><light><param type='POINT'/></light></root>");
     EXPECT_TRUE(extra_lighting::load(renderer, &glow));

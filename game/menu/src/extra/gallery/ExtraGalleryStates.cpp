@@ -23,14 +23,6 @@ constexpr int32_t kGalleryNewlyPressed = 1;
 constexpr int32_t kGalleryDecide = 0;
 constexpr int32_t kGalleryCancel = 1;
 
-// The list page operations act on the mode's pages only, so the state below (the hub or the top
-// menu) serves; a gallery pushed alone onto the stack uses its own.
-ExtraStateBase& galleryBelow(ExtraStateBase& self) {
-    ExtraCore* core = self.getCore();
-    ExtraStateBase* below = core != nullptr ? core->getStateStack().previous() : nullptr;
-    return below != nullptr ? *below : self;
-}
-
 bool galleryEntryIndexValid(const std::vector<ExtraEntry>& entries, int32_t index) {
     return index >= 0 && size_t(index) < entries.size();
 }
@@ -74,6 +66,19 @@ void fillListPage(ExtraCore& core, const std::vector<ExtraEntry>& entries) {
             pad->setCellUndecidable(0, int32_t(row));
 }
 
+ExtraStateBase& stateBelow(ExtraStateBase& state) {
+    ExtraCore* core = state.getCore();
+    ExtraStateBase* below = core != nullptr ? core->getStateStack().previous() : nullptr;
+    return below != nullptr ? *below : state;
+}
+
+bool popIfInactive(ExtraStateBase& state, bool active) {
+    if (active || state.getCore() == nullptr)
+        return false;
+    state.getCore()->getStateStack().pop();
+    return true;
+}
+
 void installStates() {
     setExtraStateCreator(EXTRA_STATE_WALL, &createExtraWall);
     setExtraStateCreator(EXTRA_STATE_MOVIE, &createExtraMovie);
@@ -96,21 +101,16 @@ void ExtraStateWall::onPushed() {
         return;
     m_core->getCatalog().listWallpapers(m_category, m_entries, false);
     extra_gallery::fillListPage(*m_core, m_entries);
-    galleryBelow(*this).showListPage();
+    extra_gallery::stateBelow(*this).showListPage();
     m_cursor = -1;
     m_previousCursor = -1;
 }
 
-void ExtraStateWall::onClose() {
-    if (m_core != nullptr)
-        galleryBelow(*this).hideListPage();
-}
+void ExtraStateWall::onClose() { extra_gallery::stateBelow(*this).hideListPage(); }
 
 bool ExtraStateWall::update(float) {
-    if (!m_active) {
-        m_core->getStateStack().pop(); // destroys this state
-        return true;
-    }
+    if (extra_gallery::popIfInactive(*this, m_active))
+        return true; // destroyed
     IpuManager* pictures = m_core->getIpuManager();
     if (pictures != nullptr && pictures->getPictureCount() > 0) {
         const bool visible = m_core->arePagesVisible();
@@ -128,7 +128,7 @@ bool ExtraStateWall::update(float) {
         return true;
     switch (list->getResult()) {
     case kGalleryCancel:
-        galleryBelow(*this).clearPicture();
+        extra_gallery::stateBelow(*this).clearPicture();
         m_active = false;
         break;
     case kGalleryDecide:
@@ -151,23 +151,18 @@ ExtraStateMovie::ExtraStateMovie(ExtraCore* core) : ExtraStateBase(core) {
         return;
     m_core->getCatalog().listMovies(m_entries, SystemData::getFlagRecord0());
     extra_gallery::fillListPage(*m_core, m_entries);
-    galleryBelow(*this).showListPage();
+    extra_gallery::stateBelow(*this).showListPage();
     if (SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel))
         SoundUtil::fadeOutBgm(kBgmFadeSeconds, SoundUtil::kActiveBgmChannel);
 }
 
 ExtraStateMovie::~ExtraStateMovie() { onClose(); }
 
-void ExtraStateMovie::onClose() {
-    if (m_core != nullptr)
-        galleryBelow(*this).hideListPage();
-}
+void ExtraStateMovie::onClose() { extra_gallery::stateBelow(*this).hideListPage(); }
 
 bool ExtraStateMovie::update(float) {
-    if (!m_active) {
-        m_core->getStateStack().pop(); // destroys this state
-        return true;
-    }
+    if (extra_gallery::popIfInactive(*this, m_active))
+        return true; // destroyed
     GameModeManager* modes = m_core->getManager();
     if (modes != nullptr && modes->findMode(GAME_MODE_TYPE_MOVIE, 0) != nullptr)
         return true;

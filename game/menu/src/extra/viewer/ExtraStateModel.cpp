@@ -39,13 +39,6 @@ constexpr float kViewerStartYawDegrees = 1.0f;
 
 float viewerStickValue(float value) { return std::fabs(value) < ExtraStateModel::kStickFloor ? 0.0f : value; }
 
-// The list page operations act on the mode's pages only; the state below serves, or this one when
-// the viewer is alone on the stack.
-ExtraStateBase& viewerBelow(ExtraStateBase& self) {
-    ExtraStateBase* below = self.getCore()->getStateStack().previous();
-    return below != nullptr ? *below : self;
-}
-
 } // namespace
 
 ExtraStateModel::ExtraStateModel(ExtraCore* core) : ExtraStateBase(core) {
@@ -63,7 +56,7 @@ ExtraStateModel::ExtraStateModel(ExtraCore* core) : ExtraStateBase(core) {
                 if (m_entries[row].textId != kExtraLockedText)
                     pad->setCellDecidable(0, int32_t(row));
     }
-    viewerBelow(*this).showListPage();
+    extra_gallery::stateBelow(*this).showListPage();
 
     m_camera = std::make_unique<Camera>();
     m_camera->setScreenView();
@@ -95,7 +88,7 @@ ExtraStateModel::~ExtraStateModel() {
     onClose();
 }
 
-void ExtraStateModel::onClose() { viewerBelow(*this).hideListPage(); }
+void ExtraStateModel::onClose() { extra_gallery::stateBelow(*this).hideListPage(); }
 
 void ExtraStateModel::destroyModel() {
     if (m_model == nullptr)
@@ -201,10 +194,8 @@ void ExtraStateModel::stepMotionList() {
 }
 
 bool ExtraStateModel::update(float dt) {
-    if (!m_active) {
-        m_core->getStateStack().pop(); // destroys this state
-        return true;
-    }
+    if (extra_gallery::popIfInactive(*this, m_active))
+        return true; // destroyed
     if (m_model != nullptr) {
         const bool visible = m_core->arePagesVisible();
         if (extra_gallery::pressToggle(*m_core, visible))

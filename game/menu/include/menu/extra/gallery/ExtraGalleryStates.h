@@ -30,6 +30,14 @@ bool pressToggle(ExtraCore& core, bool pagesVisible);
 // Fills the list page with the entries' names and makes each locked row undecidable.
 void fillListPage(ExtraCore& core, const std::vector<ExtraEntry>& entries);
 
+// The list page operations act on the mode's pages only, so they run on the state below the top
+// (the hub or the top menu), or on the state itself while it is alone on the stack.
+ExtraStateBase& stateBelow(ExtraStateBase& state);
+
+// Pops a state that is no longer active (the pop destroys it: the caller returns at once); true
+// when it did.
+bool popIfInactive(ExtraStateBase& state, bool active);
+
 // Installs the creators of the wallpaper gallery (argument: category), the movie gallery and the
 // model viewer.
 void installStates();
