@@ -42,9 +42,9 @@ std::vector<int32_t> g_galleryMovies;
 
 IGameMode* createGalleryTestMovie(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
     g_galleryMovies.push_back(data.m_movieId);
-    modetest::FakeSpec spec;
-    spec.label = "movie";
-    return createGameObject<modetest::RecordingMode>(&manager, data.m_type, spec, nullptr);
+    modetest::FakeSpec movieMode;
+    movieMode.label = "movie";
+    return createGameObject<modetest::RecordingMode>(&manager, data.m_type, movieMode, nullptr);
 }
 
 class ExtrasGalleryTest : public extrastest::ExtrasSceneTest {
