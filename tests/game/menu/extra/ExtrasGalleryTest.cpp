@@ -10,6 +10,7 @@
 #include "../../core/GameModeTestSupport.h"
 #include "../../core/SmallModeTestSupport.h"
 #include "ExtrasSceneFixtures.h"
+#include "core/GameModeBase.h"
 #include "core/GameModeCreateData.h"
 #include "core/GameModeManager.h"
 #include "core/GameModeType.h"
@@ -37,14 +38,17 @@ namespace {
 
 using extrastest::kFrame;
 
-// The movies asked for, by id; the movie mode stands until the test removes it.
+// The movies asked for, by id; the movie mode stands, doing nothing, until the test removes it.
 std::vector<int32_t> g_galleryMovies;
+
+class GalleryTestMovieMode final : public GameModeBase {
+public:
+    using GameModeBase::GameModeBase;
+};
 
 IGameMode* createGalleryTestMovie(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
     g_galleryMovies.push_back(data.m_movieId);
-    modetest::FakeSpec movieMode;
-    movieMode.label = "movie";
-    return createGameObject<modetest::RecordingMode>(&manager, data.m_type, movieMode, nullptr);
+    return createGameObject<GalleryTestMovieMode>(&manager, data.m_type);
 }
 
 class ExtrasGalleryTest : public extrastest::ExtrasSceneTest {
