@@ -115,6 +115,7 @@
 #include "menu/costume/tables/CostumeData.h"
 #include "menu/MenuDataTables.h"
 #include "menu/craft/GameModeCraft.h"
+#include "menu/extra/gallery/ExtraGalleryStates.h"
 #include "menu/costume/mode/GameModeCostume.h"
 #include "menu/library/GameModeLibrary.h"
 #include "menu/mainmenu/MainMenu.h"
@@ -1264,6 +1265,8 @@ int main() {
     installLibraryMode(true);
     installOptionMode(true);
     installDLCBgmMode(true);
+    // The extras galleries and model viewer, for the extras menus (no mode builds the extras core).
+    extra_gallery::installStates();
     installMainMenuMode(true);
     installFieldSoundMapEntry(true);
     installFieldDataTableEntries(true);

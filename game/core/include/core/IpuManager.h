@@ -84,6 +84,8 @@ public:
     size_t getPictureCount() const { return m_pictures.size(); }
     // The id of the newest picture, -1 with none.
     int32_t getNewestId() const { return m_pictures.empty() ? -1 : m_pictures.back().getPictureId(); }
+    // The oldest queued picture (the one in front); null when the queue is empty.
+    Ipu* getFront() { return m_pictures.empty() ? nullptr : &m_pictures.front(); }
     // The newest queued picture; null when the queue is empty.
     Ipu* getBack() { return m_pictures.empty() ? nullptr : &m_pictures.back(); }
     const Ipu* getPicture(size_t index) const { return index < m_pictures.size() ? &m_pictures[index] : nullptr; }
