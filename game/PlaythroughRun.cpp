@@ -21,7 +21,12 @@
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
+#include "field/FMSkyIds.h"
+#include "field/FMStage.h"
 #include "field/FMWorld.h"
+#include "field/sky/FMSkyManager.h"
+#include "ambrix/field/AXField.h"
+#include "vxgl/collision/HeightField.h"
 #include "field/battle/FMFieldBattleLog.h"
 #include "field/facility/FMStateSaveLoad.h"
 #include "field/item/FMStateGetItem.h"
@@ -160,6 +165,7 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     watchMenuScreens(frame);
     watchCraft(frame);
     watchPhone(frame);
+    watchMapChange(frame);
     // The milestones' frames count the script's frames, which stop while the script waits.
     m_tracker.step(frame - int32_t(platform::currentInputFrame() - platform::currentScriptFrame()));
     return m_tracker.isSettled();
@@ -339,6 +345,35 @@ void PlaythroughRun::watchPhone(int32_t frame) {
     m_tracker.reach(PLAYTHROUGH_PHONE, frame,
                     "taken out on the field, apps " + opened + " opened and closed, put away at frame " +
                         std::to_string(phone.closedFrame) + "; free movement again");
+}
+
+void PlaythroughRun::watchMapChange(int32_t frame) {
+    const FMWorld* world = FMWorld::getInstance();
+    if (!m_tracker.isOpen(PLAYTHROUGH_MAP_CHANGE) || world == nullptr || !isInFreeMovement())
+        return;
+    // The map the field came up on after Continue; reached in free movement on any other.
+    const int32_t map = world->getFieldMapId();
+    if (m_tracker.isOpen(PLAYTHROUGH_CONTINUE) || m_firstMapAfterContinue < 0) {
+        m_firstMapAfterContinue = map;
+        return;
+    }
+    if (map == m_firstMapAfterContinue)
+        return;
+    const FMStage* stage = world->getStage();
+    const ambrix::AXField* scene = stage != nullptr ? stage->getField() : nullptr;
+    const vxgl::CHeightField* ground = scene != nullptr ? scene->getHeightField() : nullptr;
+    const FMSkyManager* sky = world->getSkyManager();
+    const char* tag = getFieldMapTag(map);
+    std::string detail = "map " + std::to_string(map) + " (" + (tag != nullptr ? tag : "?") +
+                         ") in free movement after the door on map " + std::to_string(m_firstMapAfterContinue) +
+                         "; height field ";
+    if (ground != nullptr)
+        detail += std::to_string(ground->getHeader().cellsX) + "x" + std::to_string(ground->getHeader().cellsZ) + " cells";
+    else
+        detail += "none";
+    detail += ", sky " + std::string(sky != nullptr ? skyPresetName(sky->getSkyId()) : "none") + ", river " +
+              (scene != nullptr && scene->getRiver().hasRiver() ? "up" : "none");
+    m_tracker.reach(PLAYTHROUGH_MAP_CHANGE, frame, detail);
 }
 
 void PlaythroughRun::watchContinue(int32_t frame) {

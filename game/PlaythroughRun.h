@@ -56,6 +56,7 @@ private:
     void watchMenuScreens(int32_t frame);
     void watchCraft(int32_t frame);
     void watchPhone(int32_t frame);
+    void watchMapChange(int32_t frame);
 
     PlaythroughTracker m_tracker;
     int32_t m_lastFrontState = -1;
@@ -64,6 +65,8 @@ private:
     bool m_saveWritten = false;
     bool m_backAtTitle = false;
     bool m_talkSeen = false;
+    // The field map Continue brought back (-1 until free movement after it).
+    int32_t m_firstMapAfterContinue = -1;
     bool m_saveStateSeen = false;
     int32_t m_writesBefore = 0;
     int32_t m_failedWritesBefore = 0;

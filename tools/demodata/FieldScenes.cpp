@@ -256,8 +256,10 @@ void writeFieldScenes(DemoDataSet& set) {
         {kFloorMeshSection, demoFloorCollisionFile()},
         {kLightSection, nerithfieldscene::buildLightSection(demoLights())}};
     for (size_t map = 0; map < std::size(kSceneMapFolders); ++map) {
-        // Map 0 stands on a blend-map terrain with its terrain shader, map 1 on a cover terrain.
+        // Map 0 stands on a blend-map terrain with its terrain shader, map 1 on a cover terrain;
+        // both have the stream and the brook.
         const bool first = map == 0;
+        sections[kRiverSection] = nerithfieldscene::buildRiverSection(demoRivers());
         sections[kTerrainSection] = terrainfile::writeTerrainFile(
             terrainfile::gridTerrain(kTerrainLeavesPerSide, kTerrainCell, !first));
         if (first) {
@@ -266,14 +268,12 @@ void writeFieldScenes(DemoDataSet& set) {
             sections[kGrassTextureSection] = demoGrassTextures();
             sections[kDecalSection] = nerithfieldscene::buildDecalSection(demoDecals());
             sections[kDecalTextureSection] = demoDecalTextures();
-            sections[kRiverSection] = nerithfieldscene::buildRiverSection(demoRivers());
         } else {
             sections.erase(kDecalSection);
             sections.erase(kDecalTextureSection);
             sections.erase(kTerrainShaderSection);
             sections.erase(kGrassSection);
             sections.erase(kGrassTextureSection);
-            sections.erase(kRiverSection);
         }
         std::vector<uint8_t> packed;
         // Fifteen sections: the newer layout, whose placement holds no effect list.
