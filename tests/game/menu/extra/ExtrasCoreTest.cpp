@@ -29,8 +29,6 @@
 
 namespace {
 
-using extrastest::kFrame;
-
 // Stands in for a gallery: records what happens to it, leaves when told to and, as the galleries
 // do, hides the list page through the state below it from its destructor.
 class ExtrasTestGallery final : public ExtraStateBase {
@@ -113,8 +111,8 @@ protected:
         return ExtraCore::getInstance();
     }
     void frame() {
-        manager->animate(kFrame);
-        manager->update(kFrame);
+        manager->animate(extrastest::kFrame);
+        manager->update(extrastest::kFrame);
         manager->render();
     }
     void frames(int n) {
@@ -168,8 +166,8 @@ TEST_F(ExtrasCoreTest, StartsFadingInAndRunsFromItsFirstUpdate) {
 
     // The fade-in mode hands over to the running mode in the same update: no frame is drawn
     // between them.
-    manager->animate(kFrame);
-    manager->update(kFrame);
+    manager->animate(extrastest::kFrame);
+    manager->update(extrastest::kFrame);
     EXPECT_EQ(extras->getLastUpdatedMode(), ExtraCore::kModeRun) << "the running mode was updated already";
     EXPECT_EQ(extras->getContrast()->getMode(), CONTRAST_MODE_BLACK_IN);
     EXPECT_TRUE(extras->getContrast()->isActive());
