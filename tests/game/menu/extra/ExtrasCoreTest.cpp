@@ -13,6 +13,7 @@
 #include "ExtrasSceneFixtures.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
+#include "core/IpuManager.h"
 #include "event/Contrast.h"
 #include "menu/costume/tables/CostumeData.h"
 #include "menu/extra/core/ExtraCore.h"
@@ -21,13 +22,12 @@
 #include "menu/extra/menu/ExtraStateMenu.h"
 #include "save/PlatformAchievement.h"
 #include "save/SystemData.h"
+#include "ui/CaptionGp.h"
 #include "ui/UIAnimCtrl.h"
 #include "ui/UIMenu.h"
 #include "ui/UIText.h"
 
 namespace {
-
-using extrastest::kFrame;
 
 // Stands in for a gallery: records what happens to it, leaves when told to and, as the galleries
 // do, hides the list page through the state below it from its destructor.
@@ -111,8 +111,8 @@ protected:
         return ExtraCore::getInstance();
     }
     void frame() {
-        manager->animate(kFrame);
-        manager->update(kFrame);
+        manager->animate(extrastest::kFrame);
+        manager->update(extrastest::kFrame);
         manager->render();
     }
     void frames(int n) {
@@ -166,8 +166,8 @@ TEST_F(ExtrasCoreTest, StartsFadingInAndRunsFromItsFirstUpdate) {
 
     // The fade-in mode hands over to the running mode in the same update: no frame is drawn
     // between them.
-    manager->animate(kFrame);
-    manager->update(kFrame);
+    manager->animate(extrastest::kFrame);
+    manager->update(extrastest::kFrame);
     EXPECT_EQ(extras->getLastUpdatedMode(), ExtraCore::kModeRun) << "the running mode was updated already";
     EXPECT_EQ(extras->getContrast()->getMode(), CONTRAST_MODE_BLACK_IN);
     EXPECT_TRUE(extras->getContrast()->isActive());
@@ -208,6 +208,26 @@ TEST_F(ExtrasCoreTest, LeavingWaitsForTheExitAnimationAndTheFadeAndTheCoreGoesOn
     EXPECT_TRUE(manager->isLayerEmpty(0));
     EXPECT_FALSE(PlatformAchievement::isSuppressed());
     EXPECT_FALSE(costume::isCostumeSuppressed());
+}
+
+TEST_F(ExtrasCoreTest, ThePagesAndTheCaptionAreDrawnOnlyWhileTheirFlagsAreSet) {
+    ExtraCore* extras = open();
+    frame();
+    struct Case {
+        bool pages;
+        bool caption;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        extras->setPagesVisible(c.pages);
+        extras->setCaptionVisible(c.caption);
+        const uint32_t page = extras->getVoicePage()->getScene().getRenderCount();
+        const uint32_t caption = extras->getCaption()->getScene().getRenderCount();
+        const uint32_t background = extras->getBackground()->getScene()->getRenderCount();
+        manager->render();
+        EXPECT_EQ(extras->getVoicePage()->getScene().getRenderCount(), page + (c.pages ? 1u : 0u)) << c.pages;
+        EXPECT_EQ(extras->getCaption()->getScene().getRenderCount(), caption + (c.caption ? 1u : 0u)) << c.caption;
+        EXPECT_EQ(extras->getBackground()->getScene()->getRenderCount(), background + 1u);
+    }
 }
 
 TEST_F(ExtrasCoreTest, APlayingBgmFadesOutWhenTheCoreGoes) {
@@ -274,11 +294,18 @@ TEST_F(ExtrasCoreTest, TheTopMenuOpensTheHubAndTheHubOpensTheChosenCategory) {
     EXPECT_FALSE(list->getMenu()->isDecideEnabled());
     EXPECT_TRUE(list->findController("menu_exit")->isPlaying());
 
-    // Cancelling the hub closes its page; the hub is gone one frame later and the top menu is
-    // armed again.
+    // Cancelling the hub takes the newest picture away, fades the one in front out and closes
+    // the page; the hub is gone one frame later and the top menu is armed again.
+    IpuManager* pictures = extras->getIpuManager();
+    pictures->show(IPU_CAPTURE, false);
+    pictures->crossFade(IPU_CAPTURE, 0.4f);
+    ASSERT_EQ(pictures->getPictureCount(), 2u);
     holdKeys({"ESC"});
     frame();
     holdKeys({});
+    EXPECT_EQ(pictures->getPictureCount(), 1u);
+    ASSERT_NE(pictures->getFront(), nullptr);
+    EXPECT_TRUE(pictures->getFront()->isFading());
     EXPECT_EQ(extras->getStateStack().size(), 2u);
     EXPECT_TRUE(categories->findController("menu_exit")->isPlaying());
     frame();

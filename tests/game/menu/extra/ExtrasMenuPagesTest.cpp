@@ -16,8 +16,6 @@
 
 namespace {
 
-using extrastest::kFrame;
-
 class ExtrasMenuPagesTest : public extrastest::ExtrasSceneTest {
 protected:
     void SetUp() override {
@@ -25,8 +23,8 @@ protected:
         writeExtrasScenes();
     }
     static void run(ExtraMenuCommon& page, float seconds) {
-        for (float t = 0.0f; t < seconds; t += kFrame)
-            page.update(kFrame);
+        for (float t = 0.0f; t < seconds; t += extrastest::kFrame)
+            page.update(extrastest::kFrame);
     }
 };
 
@@ -154,7 +152,7 @@ TEST_F(ExtrasMenuPagesTest, TheBackgroundPlaysItsOpeningOrStaysEmpty) {
         ASSERT_NE(background.getScene(), nullptr);
         ASSERT_TRUE(background.getScene()->isLoaded());
         EXPECT_TRUE(background.getScene()->getRoot()->findAnimCtrl("get_in_large_book")->isPlaying());
-        background.update(kFrame);
+        background.update(extrastest::kFrame);
         background.render();
         EXPECT_EQ(background.getScene()->getRenderCount(), 1u);
         background.setVisible(false);
@@ -165,7 +163,7 @@ TEST_F(ExtrasMenuPagesTest, TheBackgroundPlaysItsOpeningOrStaysEmpty) {
     ExtraBackground missing;
     ASSERT_NE(missing.getScene(), nullptr);
     EXPECT_FALSE(missing.getScene()->isLoaded());
-    missing.update(kFrame);
+    missing.update(extrastest::kFrame);
     missing.render();
 }
 

@@ -72,9 +72,8 @@ void ExtraCore::start() {
     m_art = createGameObject<ExtraMenuArt>();
     m_list = createGameObject<ExtraMenuArtSelect>();
     m_voice = createGameObject<ExtraMenuVoice>();
-    for (ExtraMenuCommon* page : {static_cast<ExtraMenuCommon*>(m_music), static_cast<ExtraMenuCommon*>(m_art),
-                                  static_cast<ExtraMenuCommon*>(m_list), static_cast<ExtraMenuCommon*>(m_voice)})
-        if (page != nullptr)
+    for (ExtraMenuCommon* page : pages())
+        if (page != nullptr && page != m_top)
             page->initialize();
 
     m_pictures = createGameObject<IpuManager>();
@@ -102,9 +101,7 @@ void ExtraCore::start() {
 
 bool ExtraCore::animate(float dt) {
     m_states.animateTop(dt);
-    for (ExtraMenuCommon* page : {static_cast<ExtraMenuCommon*>(m_top), static_cast<ExtraMenuCommon*>(m_music),
-                                  static_cast<ExtraMenuCommon*>(m_art), static_cast<ExtraMenuCommon*>(m_list),
-                                  static_cast<ExtraMenuCommon*>(m_voice)})
+    for (ExtraMenuCommon* page : pages())
         if (page != nullptr)
             page->handleInputs(dt);
     return true;
@@ -121,9 +118,7 @@ bool ExtraCore::update(float dt) {
         m_portraits->processQueue(dt);
         m_portraits->update(dt);
     }
-    for (ExtraMenuCommon* page : {static_cast<ExtraMenuCommon*>(m_top), static_cast<ExtraMenuCommon*>(m_music),
-                                  static_cast<ExtraMenuCommon*>(m_art), static_cast<ExtraMenuCommon*>(m_list),
-                                  static_cast<ExtraMenuCommon*>(m_voice)})
+    for (ExtraMenuCommon* page : pages())
         if (page != nullptr)
             page->update(dt);
     // The last state is gone: the mode asks to be removed.
@@ -143,9 +138,7 @@ bool ExtraCore::render() {
         m_portraits->draw();
     m_states.renderTop();
     if (m_pagesVisible)
-        for (ExtraMenuCommon* page : {static_cast<ExtraMenuCommon*>(m_top), static_cast<ExtraMenuCommon*>(m_music),
-                                      static_cast<ExtraMenuCommon*>(m_art), static_cast<ExtraMenuCommon*>(m_list),
-                                      static_cast<ExtraMenuCommon*>(m_voice)})
+        for (ExtraMenuCommon* page : pages())
             if (page != nullptr)
                 page->render();
     if (m_captionVisible && m_caption != nullptr)
@@ -187,3 +180,5 @@ int32_t ExtraCore::updateFadeOut(float) {
 }
 
 void ExtraCore::requestRepeat() { setRepeat(true); }
+
+std::array<ExtraMenuCommon*, 5> ExtraCore::pages() const { return {m_top, m_music, m_art, m_list, m_voice}; }

@@ -117,18 +117,22 @@ void ExtraMenuCommon::applyLayout(int32_t count, float widest) {
     m_menu->setCreateData(data);
 }
 
-void ExtraMenuCommon::setEntries(const std::vector<int32_t>& textIds) {
+std::vector<UINode*> ExtraMenuCommon::buildEntries(const std::vector<int32_t>& textIds) {
+    std::vector<UINode*> rows;
     if (m_menu == nullptr)
-        return;
+        return rows;
     m_menu->clearItems();
     UINode* rowTemplate = UINode::findNode(m_scene.getRoot(), kTemplateNode);
     if (rowTemplate == nullptr)
-        return;
+        return rows;
     float widest = 0.0f;
     for (int32_t id : textIds)
-        addEntry(rowTemplate, id, widest);
+        rows.push_back(addEntry(rowTemplate, id, widest));
     applyLayout(int32_t(textIds.size()), widest);
+    return rows;
 }
+
+void ExtraMenuCommon::setEntries(const std::vector<int32_t>& textIds) { buildEntries(textIds); }
 
 UIText* ExtraMenuCommon::getEntryText(int32_t index) const {
     if (m_menu == nullptr || index < 0 || index >= m_menu->getItemCount())
@@ -188,19 +192,13 @@ void ExtraMenuBgm::initialize() {
 }
 
 void ExtraMenuBgm::setMusicEntries(const std::vector<ExtraEntry>& entries) {
-    if (m_menu == nullptr)
-        return;
-    m_menu->clearItems();
-    UINode* rowTemplate = UINode::findNode(m_scene.getRoot(), kTemplateNode);
-    if (rowTemplate == nullptr)
-        return;
-    float widest = 0.0f;
-    for (const ExtraEntry& entry : entries) {
-        UINode* row = addEntry(rowTemplate, entry.textId, widest);
-        if (UIImage* icon = row != nullptr ? row->findImage(kLoopIconNode) : nullptr)
-            icon->setImageIndex(entry.loop != 0 ? 1 : 0, true);
-    }
-    applyLayout(int32_t(entries.size()), widest);
+    std::vector<int32_t> textIds;
+    for (const ExtraEntry& entry : entries)
+        textIds.push_back(entry.textId);
+    const std::vector<UINode*> rows = buildEntries(textIds);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (UIImage* icon = rows[i] != nullptr ? rows[i]->findImage(kLoopIconNode) : nullptr)
+            icon->setImageIndex(entries[i].loop != 0 ? 1 : 0, true);
 }
 
 void ExtraMenuBgm::showInfo() {

@@ -8,6 +8,7 @@
 // unlocked and characters show without costume substitution.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "ambrix/core/AXSingleton.h"
@@ -23,6 +24,7 @@ class ExtraBackground;
 class ExtraMenuArt;
 class ExtraMenuArtSelect;
 class ExtraMenuBgm;
+class ExtraMenuCommon;
 class ExtraMenuTop;
 class ExtraMenuVoice;
 class IpuManager;
@@ -85,6 +87,8 @@ private:
     int32_t updateFadeOut(float dt);
     // Every change of mode asks the manager for another update pass in the same frame.
     void requestRepeat();
+    // The pages in page order: top, music, categories, list, voice.
+    std::array<ExtraMenuCommon*, 5> pages() const;
 
     UtilMode<ExtraCore> m_modes;
     ExtraCatalog m_catalog;

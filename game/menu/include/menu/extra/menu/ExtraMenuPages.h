@@ -111,8 +111,10 @@ public:
     UIAnimCtrl* findController(const char* name) const;
 
 protected:
-    // The entry cloned from the template with its text set from textId; null without a template
-    // or a menu.
+    // setEntries; answers the new rows in entry order (empty without a menu or template).
+    std::vector<UINode*> buildEntries(const std::vector<int32_t>& textIds);
+    // The entry cloned from the template with its text set from textId; null when the clone is
+    // refused.
     UINode* addEntry(UINode* rowTemplate, int32_t textId, float& widest);
     // Rows and width from the entry count and widest text.
     void applyLayout(int32_t count, float widest);
