@@ -2,7 +2,6 @@
 #include "menu/reinforce/edit/RFEditControllers.h"
 
 #include "data/PadCaptions.h"
-#include "menu/reinforce/edit/RFEditWindows.h"
 
 namespace {
 
@@ -11,51 +10,18 @@ using Pad = ambrix::AXPadController;
 // A fresh press, with no caption for the button help.
 bool rfEditPressed(int32_t button) { return checkPadButton(button, 1, -1); }
 
-// The panel choice: three columns in one row, left and right only, decide and cancel.
-void rfEditSetUpPanelPad(RFEditPad& pad, int32_t columns) {
-    pad.setGrid(columns, 1, -1);
-    pad.setButtonText(Pad::kOptionVertical, false, -1);
-    pad.setButtonText(Pad::kOptionDecide, true, -1);
-    pad.setButtonText(Pad::kOptionCancel, true, -1);
-}
-
 } // namespace
 
 // ---- RFMainSelectCtrl ----
 
 void RFMainSelectCtrl::initialize() {
-    m_window = m_screen != nullptr ? m_screen->attachEditWindow(this) : nullptr;
-    if (m_window == nullptr) {
-        m_finished = 1;
+    if (!takeEditWindow())
         return;
-    }
-    rfEditSetUpPanelPad(m_panelPad, kPanelColumns);
     m_modes.addMode(&RFMainSelectCtrl::enterIn, &RFMainSelectCtrl::updateIn, nullptr);
     m_modes.addMode(&RFMainSelectCtrl::enterSelectPanel, &RFMainSelectCtrl::updateSelectPanel, nullptr);
     m_modes.addMode(&RFMainSelectCtrl::enterOut, &RFMainSelectCtrl::updateOut, nullptr);
     m_modes.changeMode(kModeIn);
 }
-
-void RFMainSelectCtrl::terminate() {
-    if (m_window != nullptr)
-        m_window->detach();
-    m_window = nullptr;
-}
-
-void RFMainSelectCtrl::update(float dt) {
-    if (m_window != nullptr)
-        m_modes.update(dt);
-}
-
-void RFMainSelectCtrl::enterIn() { m_window->playIn(); }
-
-int32_t RFMainSelectCtrl::updateIn(float) {
-    if (!m_window->isPlaying())
-        m_modes.changeMode(kModeSelectPanel);
-    return 0;
-}
-
-void RFMainSelectCtrl::enterSelectPanel() { m_window->selectPanel(m_panelPad.getColumn()); }
 
 int32_t RFMainSelectCtrl::updateSelectPanel(float dt) {
     switch (m_panelPad.update(dt)) {
@@ -76,22 +42,11 @@ int32_t RFMainSelectCtrl::updateSelectPanel(float dt) {
     return 0;
 }
 
-void RFMainSelectCtrl::enterOut() { m_window->playOut(); }
-
-int32_t RFMainSelectCtrl::updateOut(float) {
-    if (!m_window->isPlaying())
-        m_finished = 1;
-    return 0;
-}
-
 // ---- RFSelectFragmentCtrl ----
 
 void RFSelectFragmentCtrl::initialize() {
-    m_window = m_screen != nullptr ? m_screen->attachSelectWindow(this) : nullptr;
-    if (m_window == nullptr) {
-        m_finished = 1;
+    if (!takeWindow(m_screen != nullptr ? m_screen->attachSelectWindow(this) : nullptr))
         return;
-    }
     m_pad.setGrid(RFSelectFragmentWindow::kColumns, RFSelectFragmentWindow::kLines, -1);
     m_pad.setButtonText(Pad::kOptionActive, true, -1);
     m_pad.setButtonText(Pad::kOptionDecide, true, kCaptionDecide);
@@ -105,26 +60,9 @@ void RFSelectFragmentCtrl::initialize() {
     m_modes.changeMode(kModeIn);
 }
 
-void RFSelectFragmentCtrl::terminate() {
-    if (m_window != nullptr)
-        m_window->detach();
-    m_window = nullptr;
-}
-
-void RFSelectFragmentCtrl::update(float dt) {
-    if (m_window != nullptr)
-        m_modes.update(dt);
-}
-
 void RFSelectFragmentCtrl::enterIn() {
     m_window->setVisible(true);
     m_window->playIn();
-}
-
-int32_t RFSelectFragmentCtrl::updateIn(float) {
-    if (!m_window->isPlaying())
-        m_modes.changeMode(kModeBrowse);
-    return 0;
 }
 
 void RFSelectFragmentCtrl::enterBrowse() { moveCellCursor(); }
@@ -165,14 +103,6 @@ int32_t RFSelectFragmentCtrl::updateSquare(float) {
     return 0;
 }
 
-void RFSelectFragmentCtrl::enterOut() { m_window->playOut(); }
-
-int32_t RFSelectFragmentCtrl::updateOut(float) {
-    if (!m_window->isPlaying())
-        m_finished = 1;
-    return 0;
-}
-
 void RFSelectFragmentCtrl::moveCellCursor() {
     m_window->hideCellCursor(m_cursorX, m_cursorY);
     m_cursorX = m_pad.getColumn();
@@ -197,12 +127,8 @@ int32_t RFMainEquipCtrl::firstBoardColumn(int32_t panel) {
 }
 
 void RFMainEquipCtrl::initialize() {
-    m_window = m_screen != nullptr ? m_screen->attachEditWindow(this) : nullptr;
-    if (m_window == nullptr) {
-        m_finished = 1;
+    if (!takeEditWindow())
         return;
-    }
-    rfEditSetUpPanelPad(m_panelPad, kPanelColumns);
     // The board stops at its top and bottom lines; it is switched on when the board is entered.
     m_cellPad.setGrid(kBoardColumns, kBoardLines, -1);
     m_cellPad.setButtonText(Pad::kOptionWrapVertical, false, -1);
@@ -221,27 +147,6 @@ void RFMainEquipCtrl::initialize() {
     m_modes.addMode(&RFMainEquipCtrl::enterOut, &RFMainEquipCtrl::updateOut, nullptr);
     m_modes.changeMode(kModeIn);
 }
-
-void RFMainEquipCtrl::terminate() {
-    if (m_window != nullptr)
-        m_window->detach();
-    m_window = nullptr;
-}
-
-void RFMainEquipCtrl::update(float dt) {
-    if (m_window != nullptr)
-        m_modes.update(dt);
-}
-
-void RFMainEquipCtrl::enterIn() { m_window->playIn(); }
-
-int32_t RFMainEquipCtrl::updateIn(float) {
-    if (!m_window->isPlaying())
-        m_modes.changeMode(kModeSelectPanel);
-    return 0;
-}
-
-void RFMainEquipCtrl::enterSelectPanel() { m_window->selectPanel(m_panelPad.getColumn()); }
 
 int32_t RFMainEquipCtrl::updateSelectPanel(float dt) {
     if (rfEditPressed(kButtonDown)) {
@@ -303,14 +208,6 @@ int32_t RFMainEquipCtrl::updateCellChosen(float dt) {
     default:
         break;
     }
-    return 0;
-}
-
-void RFMainEquipCtrl::enterOut() { m_window->playOut(); }
-
-int32_t RFMainEquipCtrl::updateOut(float) {
-    if (!m_window->isPlaying())
-        m_finished = 1;
     return 0;
 }
 

@@ -185,6 +185,9 @@ TEST_F(ReinforceEditScreenTest, InitialisationBuildsTheWindowsOnTheSceneAndLends
     EXPECT_EQ(panelSelect->getMode(), RFMainSelectCtrl::kModeSelectPanel);
     EXPECT_EQ(panelCursors(), "100");
     EXPECT_FALSE(m_screen->isFinished());
+    EXPECT_EQ(m_screen->getScene()->getUpdateCount(), 13u) << "the scene advances every frame";
+    m_screen->render();
+    EXPECT_EQ(m_screen->getScene()->getRenderCount(), 1u);
 }
 
 TEST_F(ReinforceEditScreenTest, PanelSelectionMovesWrapsAndOpensTheFragmentSelectionOnlyFromTheMainPanel) {

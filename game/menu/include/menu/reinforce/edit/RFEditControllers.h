@@ -14,10 +14,8 @@
 
 #include "core/UtilMode.h"
 #include "data/PadConStrID.h"
+#include "menu/reinforce/edit/RFEditWindows.h"
 #include "menu/reinforce/edit/ReinforcementEditScreen.h"
-
-class RFMainEquipWindow;
-class RFSelectFragmentWindow;
 
 // A cursor controller whose first-repeat delay can be restarted, so a direction still held when
 // the controller takes over waits the full delay before it repeats.
@@ -26,36 +24,100 @@ public:
     void restartRepeatDelay() { startRepeat(); }
 };
 
-class RFMainSelectCtrl final : public RFWindowCtrlBase {
+// What the three controllers share: the screen, the window they took, the mode machine, and the
+// in and out steps (mode 0 plays the window's in animation and moves on to mode 1 when it is over;
+// the out step finishes the controller when the out animation is over).
+template <class Derived, class Window>
+class RFEditCtrl : public RFWindowCtrlBase {
 public:
-    enum Mode : int32_t { kModeIn, kModeSelectPanel, kModeOut };
-    static constexpr int32_t kPanelColumns = 3;
+    void terminate() override {
+        if (m_window != nullptr)
+            m_window->detach();
+        m_window = nullptr;
+    }
+    void update(float dt) override {
+        if (m_window != nullptr)
+            m_modes.update(dt);
+    }
 
-    explicit RFMainSelectCtrl(ReinforcementEditScreen* screen) : m_screen(screen) {}
-
-    void initialize() override;
-    void terminate() override;
-    void update(float dt) override;
-
-    RFMainEquipWindow* getWindow() const { return m_window; }
+    Window* getWindow() const { return m_window; }
     int32_t getMode() const { return m_modes.currentMode(); }
-    const RFEditPad& getPanelPad() const { return m_panelPad; }
 
-private:
-    void enterIn();
-    int32_t updateIn(float dt);
-    void enterSelectPanel();
-    int32_t updateSelectPanel(float dt);
-    void enterOut();
-    int32_t updateOut(float dt);
+protected:
+    static constexpr int32_t kModeAfterIn = 1;
+
+    explicit RFEditCtrl(ReinforcementEditScreen* screen) : m_screen(screen) {}
+
+    // Keeps the window the screen lent; without one the controller is finished at once and
+    // answers false.
+    bool takeWindow(Window* window) {
+        // The machine runs the derived controller's steps; it is bound here, once that exists.
+        m_modes.setOwner(static_cast<Derived*>(this));
+        m_window = window;
+        if (window == nullptr)
+            m_finished = 1;
+        return window != nullptr;
+    }
+
+    void enterIn() { m_window->playIn(); }
+    int32_t updateIn(float) {
+        if (!m_window->isPlaying())
+            m_modes.changeMode(kModeAfterIn);
+        return 0;
+    }
+    void enterOut() { m_window->playOut(); }
+    int32_t updateOut(float) {
+        if (!m_window->isPlaying())
+            m_finished = 1;
+        return 0;
+    }
 
     ReinforcementEditScreen* m_screen;
-    RFMainEquipWindow* m_window = nullptr;
-    UtilMode<RFMainSelectCtrl> m_modes{this};
+    Window* m_window = nullptr;
+    UtilMode<Derived> m_modes{nullptr};
+};
+
+// The controllers of the edit window, which both start with a choice of one of its three panels
+// (one row of three columns, left and right only, decide and cancel).
+template <class Derived>
+class RFPanelChoiceCtrl : public RFEditCtrl<Derived, RFMainEquipWindow> {
+public:
+    static constexpr int32_t kPanelColumns = 3;
+
+    const RFEditPad& getPanelPad() const { return m_panelPad; }
+
+protected:
+    using Base = RFEditCtrl<Derived, RFMainEquipWindow>;
+    explicit RFPanelChoiceCtrl(ReinforcementEditScreen* screen) : Base(screen) {}
+
+    // Takes the edit window and sets up the panel choice; false when the window is not free.
+    bool takeEditWindow() {
+        if (!this->takeWindow(this->m_screen != nullptr ? this->m_screen->attachEditWindow(this) : nullptr))
+            return false;
+        m_panelPad.setGrid(kPanelColumns, 1, -1);
+        m_panelPad.setButtonText(ambrix::AXPadController::kOptionVertical, false, -1);
+        m_panelPad.setButtonText(ambrix::AXPadController::kOptionDecide, true, -1);
+        m_panelPad.setButtonText(ambrix::AXPadController::kOptionCancel, true, -1);
+        return true;
+    }
+    void enterSelectPanel() { this->m_window->selectPanel(m_panelPad.getColumn()); }
+
     RFEditPad m_panelPad;
 };
 
-class RFSelectFragmentCtrl final : public RFWindowCtrlBase {
+class RFMainSelectCtrl final : public RFPanelChoiceCtrl<RFMainSelectCtrl> {
+public:
+    enum Mode : int32_t { kModeIn, kModeSelectPanel, kModeOut };
+
+    explicit RFMainSelectCtrl(ReinforcementEditScreen* screen) : RFPanelChoiceCtrl(screen) {}
+
+    void initialize() override;
+
+private:
+    int32_t updateSelectPanel(float dt);
+};
+
+class RFSelectFragmentCtrl final : public RFEditCtrl<RFSelectFragmentCtrl, RFSelectFragmentWindow> {
 public:
     enum Mode : int32_t { kModeIn, kModeBrowse, kModeIdle, kModeMenu, kModeSquare, kModeOut };
     // Logical pad button that enters kModeSquare.
@@ -64,39 +126,29 @@ public:
     static constexpr int32_t kCaptionDecide = 0x40003F;
     static constexpr int32_t kCaptionCancel = 0x400040;
 
-    explicit RFSelectFragmentCtrl(ReinforcementEditScreen* screen) : m_screen(screen) {}
+    explicit RFSelectFragmentCtrl(ReinforcementEditScreen* screen) : RFEditCtrl(screen) {}
 
     void initialize() override;
-    void terminate() override;
-    void update(float dt) override;
 
-    RFSelectFragmentWindow* getWindow() const { return m_window; }
-    int32_t getMode() const { return m_modes.currentMode(); }
     int32_t getCursorX() const { return m_cursorX; }
     int32_t getCursorY() const { return m_cursorY; }
     const RFEditPad& getPad() const { return m_pad; }
 
 private:
     void enterIn();
-    int32_t updateIn(float dt);
     void enterBrowse();
     int32_t updateBrowse(float dt);
     void enterMenu();
     int32_t updateMenu(float dt);
     int32_t updateSquare(float dt);
-    void enterOut();
-    int32_t updateOut(float dt);
     void moveCellCursor();
 
-    ReinforcementEditScreen* m_screen;
-    RFSelectFragmentWindow* m_window = nullptr;
-    UtilMode<RFSelectFragmentCtrl> m_modes{this};
     RFEditPad m_pad;
     int32_t m_cursorX = 0;
     int32_t m_cursorY = 0;
 };
 
-class RFMainEquipCtrl final : public RFWindowCtrlBase {
+class RFMainEquipCtrl final : public RFPanelChoiceCtrl<RFMainEquipCtrl> {
 public:
     enum Mode : int32_t {
         kModeIn,
@@ -107,7 +159,6 @@ public:
         kModeSpare5,
         kModeOut,
     };
-    static constexpr int32_t kPanelColumns = 3;
     // The board the cell cursor moves over: the main panel's 4 columns, then each sub panel's 3.
     static constexpr int32_t kBoardColumns = 10;
     static constexpr int32_t kBoardLines = 6;
@@ -121,37 +172,23 @@ public:
     // The board column of a panel's first cell.
     static int32_t firstBoardColumn(int32_t panel);
 
-    explicit RFMainEquipCtrl(ReinforcementEditScreen* screen) : m_screen(screen) {}
+    explicit RFMainEquipCtrl(ReinforcementEditScreen* screen) : RFPanelChoiceCtrl(screen) {}
 
     void initialize() override;
-    void terminate() override;
-    void update(float dt) override;
 
-    RFMainEquipWindow* getWindow() const { return m_window; }
-    int32_t getMode() const { return m_modes.currentMode(); }
     int32_t getCursorPanel() const { return m_cursorPanel; }
     int32_t getCursorX() const { return m_cursorX; }
     int32_t getCursorY() const { return m_cursorY; }
-    const RFEditPad& getPanelPad() const { return m_panelPad; }
     const RFEditPad& getCellPad() const { return m_cellPad; }
 
 private:
-    void enterIn();
-    int32_t updateIn(float dt);
-    void enterSelectPanel();
     int32_t updateSelectPanel(float dt);
     void enterBoard();
     int32_t updateBoard(float dt);
     void enterCellChosen() {}
     int32_t updateCellChosen(float dt);
-    void enterOut();
-    int32_t updateOut(float dt);
     void moveBoardCursor();
 
-    ReinforcementEditScreen* m_screen;
-    RFMainEquipWindow* m_window = nullptr;
-    UtilMode<RFMainEquipCtrl> m_modes{this};
-    RFEditPad m_panelPad;
     RFEditPad m_cellPad;
     int32_t m_cursorPanel = 0;
     int32_t m_cursorX = 0;
