@@ -24,21 +24,9 @@ void RFMainSelectCtrl::initialize() {
 }
 
 int32_t RFMainSelectCtrl::updateSelectPanel(float dt) {
-    switch (m_panelPad.update(dt)) {
-    case Pad::kResultDecide:
-        // Only the main panel opens the fragment selection.
-        if (m_panelPad.getColumn() == 0)
-            m_screen->pushSelectFragment();
-        break;
-    case Pad::kResultCancel:
-        m_modes.changeMode(kModeOut);
-        break;
-    case Pad::kResultMoved:
-        m_window->selectPanel(m_panelPad.getColumn());
-        break;
-    default:
-        break;
-    }
+    // Only the main panel opens the fragment selection.
+    if (updatePanelChoice(dt, kModeOut) == Pad::kResultDecide && m_panelPad.getColumn() == 0)
+        m_screen->pushSelectFragment();
     return 0;
 }
 
@@ -149,20 +137,11 @@ void RFMainEquipCtrl::initialize() {
 }
 
 int32_t RFMainEquipCtrl::updateSelectPanel(float dt) {
-    if (rfEditPressed(kButtonDown)) {
+    // Decide chooses nothing here: DOWN enters the board.
+    if (rfEditPressed(kButtonDown))
         m_modes.changeMode(kModeBoard);
-        return 0;
-    }
-    switch (m_panelPad.update(dt)) {
-    case Pad::kResultCancel:
-        m_modes.changeMode(kModeOut);
-        break;
-    case Pad::kResultMoved:
-        m_window->selectPanel(m_panelPad.getColumn());
-        break;
-    default:
-        break;
-    }
+    else
+        updatePanelChoice(dt, kModeOut);
     return 0;
 }
 

@@ -101,6 +101,16 @@ protected:
         return true;
     }
     void enterSelectPanel() { this->m_window->selectPanel(m_panelPad.getColumn()); }
+    // One pass of the panel choice: a move shows the new panel's cursor, cancel changes to
+    // outMode. Answers the pad's result.
+    int32_t updatePanelChoice(float dt, int32_t outMode) {
+        const int32_t result = m_panelPad.update(dt);
+        if (result == ambrix::AXPadController::kResultCancel)
+            this->m_modes.changeMode(outMode);
+        else if (result == ambrix::AXPadController::kResultMoved)
+            this->m_window->selectPanel(m_panelPad.getColumn());
+        return result;
+    }
 
     RFEditPad m_panelPad;
 };
