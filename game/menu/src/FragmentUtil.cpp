@@ -2,7 +2,9 @@
 #include "menu/FragmentUtil.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 
 #include "core/SkillGrowth.h"
 #include "core/SkillQueries.h"
@@ -296,6 +298,32 @@ void FragmentUtil::collectPassiveEffects(int32_t owner, std::vector<int32_t>& ou
     }
 }
 
+void FragmentUtil::collectFragmentEffects(int32_t characterId, std::vector<RandomRange>& out) {
+    out.clear();
+    if (!isOwnerNo(characterId))
+        return;
+    std::vector<int32_t> skills;
+    for (int32_t f = 0; f < kFragmentCount; ++f) {
+        const int32_t skill = getSkill(f);
+        if (getOwner(f) == characterId && std::find(skills.begin(), skills.end(), skill) == skills.end())
+            skills.push_back(skill);
+    }
+    for (int32_t skill : skills)
+        collectSkillEffects(characterId, skill, out);
+}
+
+int32_t FragmentUtil::sumStatBonus(int32_t characterId, int32_t stat) {
+    if (stat < 0 || stat >= kStatBonusStats)
+        return 0;
+    std::vector<RandomRange> effects;
+    collectFragmentEffects(characterId, effects);
+    int64_t sum = 0;
+    for (const RandomRange& effect : effects)
+        if (effect.act == kStatBonusFirstType + stat)
+            sum += effect.min1;
+    return int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
 void FragmentUtil::detachUnlearnedFragments(PartyMember& member) {
     for (int32_t position = 0; position < member.getSkillCount(); ++position) {
         const int32_t skill = member.getSkillIdAt(position);
@@ -332,6 +360,8 @@ void addPassiveEffects(int32_t charaId, std::vector<int32_t>& list) { FragmentUt
 
 void detachFromUnlearned(PartyMember& member) { FragmentUtil::detachUnlearnedFragments(member); }
 
+int32_t fragmentStatBonus(int32_t charaId, int32_t stat) { return FragmentUtil::sumStatBonus(charaId, stat); }
+
 } // namespace
 
 void installGrowthServices(bool install) {
@@ -340,6 +370,7 @@ void installGrowthServices(bool install) {
     services.isGrowthSkillUnlocked = install ? &isGrowthSkillUnlocked : nullptr;
     services.addGrowthEffects = install ? &addPassiveEffects : nullptr;
     services.dropUnusableSkillChoices = install ? &detachFromUnlearned : nullptr;
+    services.fragmentStatBonus = install ? &fragmentStatBonus : nullptr;
 }
 
 void installSkillGrowthSource() { SkillGrowth::setSource({&growthSlots, &growthEffects}); }

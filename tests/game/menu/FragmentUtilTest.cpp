@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "DemoDataTables.h"
+#include "DemoTableNames.h"
 #include "TableTestSupport.h"
 #include "core/SkillGrowth.h"
 #include "core/SkillQueries.h"
 #include "data/RandomRange.h"
 #include "menu/FragmentUtil.h"
+#include "save/PartyMember.h"
 #include "save/PlatformAchievement.h"
+#include "save/SaveSectionServices.h"
 #include "save/UserDataFragment.h"
 #include "save/UserDataLibrary.h"
 
@@ -264,6 +267,100 @@ TEST_F(FragmentUtilTest, RecordWordsAnswerNoneOutsideTheirTables) {
     EXPECT_EQ(FragmentUtil::getMakeMaterials().size(), size_t(kFragmentBaseCount));
     FragmentUtil::setBase(kFragmentCount, 3);  // ignored
     EXPECT_EQ(FragmentUtil::getBase(kFragmentCount), -1);
+}
+
+// The fragments' flat stat bonuses over an effect table whose rows 0, 1, 2, 5 and 7 raise hit
+// points by 40, defence by 5, attack by 7, mana by 9 and luck by 3. The demo bases take row b % 24
+// (and row (b + 5) % 24 when b is even) and have kind b % 3, so base 0 (attack) gives hit points
+// and mana, base 1 (help) defence, base 2 (common) attack and luck.
+class FragmentStatBonusTest : public FragmentUtilTest {
+protected:
+    void SetUp() override {
+        FragmentUtilTest::SetUp();
+        const std::pair<int32_t, int32_t> bonuses[24] = {
+            {389, 40}, {392, 5}, {391, 7}, {3, 1}, {4, 1}, {390, 9}, {6, 1}, {394, 3},
+        };
+        TableXml laps;
+        for (int32_t row = 0; row < 24; ++row) {
+            const auto [act, value] = bonuses[row].first != 0 ? bonuses[row] : std::pair<int32_t, int32_t>{row, 1};
+            laps.row().set("act_tag", demoTagName(TagGroup::Act, act)).set("min1", value).set("max1", value + 10);
+        }
+        writeTable("Saves/Reinforcement/FragmentActLap.xml", laps);
+        ASSERT_TRUE(FragmentData::getInstance()->loadTable(2));
+        ASSERT_EQ(FragmentData::getInstance()->getActLap(0)->act, 389);
+        for (int32_t stat = 0; stat < 6; ++stat)
+            m_member.setParam(PartyMember::kBaseOffset + stat, 100);
+        installGrowthServices(true);
+    }
+    void TearDown() override {
+        installGrowthServices(false);
+        FragmentUtilTest::TearDown();
+    }
+    std::vector<int32_t> figures() {
+        m_member.recalcParams();
+        std::vector<int32_t> values;
+        for (int32_t stat = 0; stat < 6; ++stat)
+            values.push_back(m_member.getParam(PartyMember::kDerivedOffset + stat));
+        return values;
+    }
+
+    PartyMember m_member;  // character 0
+};
+
+TEST_F(FragmentStatBonusTest, AttachedFragmentsRaiseTheFiguresAndRemovingThemRestoresThem) {
+    ASSERT_NE(saveServices().fragmentStatBonus, nullptr);
+    const std::vector<int32_t> plain{100, 100, 100, 100, 100, 100};
+    EXPECT_EQ(figures(), plain);
+
+    UserDataFragment::setEffect(10, 0);  // attack base: hit points and mana
+    UserDataFragment::setEffect(11, 2);  // common base: attack and luck
+    UserDataFragment::setEffect(12, 1);  // help base: defence, but only in a help skill
+    UserDataFragment::setEffect(13, 2);
+    FragmentUtil::attach(-1, 10, 0, m_attackSkill, 0);
+    FragmentUtil::attach(-1, 11, 0, m_attackSkill, 1);
+    FragmentUtil::attach(-1, 12, 0, m_attackSkill, 2);
+    FragmentUtil::attach(-1, 13, 1, m_attackSkill, 0);  // another character's
+    EXPECT_EQ(figures(), (std::vector<int32_t>{140, 109, 107, 100, 100, 103}));
+    for (int32_t stat = 0; stat < 6; ++stat)
+        EXPECT_EQ(m_member.getParam(PartyMember::kFragmentBonusOffset + stat),
+                  std::vector<int32_t>({40, 9, 7, 0, 0, 3})[size_t(stat)]) << stat;
+
+    // The help fragment counts once it sits in a help skill; a second attack-kind fragment in the
+    // same slot as the first replaces it there, so hit points and mana are not counted twice.
+    FragmentUtil::attach(12, 12, 0, m_helpSkill, 0);
+    UserDataFragment::setEffect(14, 0);
+    FragmentUtil::attach(-1, 14, 0, m_attackSkill, 0);
+    EXPECT_EQ(figures(), (std::vector<int32_t>{140, 109, 107, 105, 100, 103}));
+
+    FragmentUtil::detach(14);
+    FragmentUtil::detach(10);
+    FragmentUtil::detach(12);
+    EXPECT_EQ(figures(), (std::vector<int32_t>{100, 100, 107, 100, 100, 103}));
+    FragmentUtil::detach(11);
+    EXPECT_EQ(figures(), plain);
+
+    FragmentUtil::attach(-1, 11, 0, m_attackSkill, 1);
+    installGrowthServices(false);
+    EXPECT_EQ(figures(), plain) << "without the service fragments give nothing";
+}
+
+TEST_F(FragmentStatBonusTest, OnlyTheSixStatsOfRealCharactersHaveABonus) {
+    UserDataFragment::setEffect(11, 2);
+    FragmentUtil::attach(-1, 11, 0, m_attackSkill, 1);
+    struct Case {
+        int32_t character, stat, bonus;
+    };
+    const Case cases[] = {{0, 2, 7}, {0, 5, 3}, {0, 0, 0}, {0, -1, 0}, {0, 6, 0}, {1, 2, 0}, {-1, 2, 0}, {655, 2, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FragmentUtil::sumStatBonus(c.character, c.stat), c.bonus) << c.character << " " << c.stat;
+
+    std::vector<RandomRange> effects(3);
+    FragmentUtil::collectFragmentEffects(1, effects);
+    EXPECT_TRUE(effects.empty()) << "the list starts empty";
+    FragmentUtil::collectFragmentEffects(0, effects);
+    ASSERT_EQ(effects.size(), 2u);
+    EXPECT_EQ(effects[0].act, 391);
+    EXPECT_EQ(effects[1].act, 394);
 }
 
 } // namespace

@@ -90,6 +90,17 @@ public:
     static void collectCommonEffects(int32_t owner, std::vector<RandomRange>& out);
     // Appends the passive ids (19, 23, 27, 31) of the owner's common effects of types 398 to 401.
     static void collectPassiveEffects(int32_t owner, std::vector<int32_t>& out);
+    // Empties out, then the effect records of every fragment set into one of the character's
+    // skills, skill by skill in the order the character's fragments first name them; each skill
+    // adds what its own slot list adds, so a fragment whose base does not fit the skill counts
+    // for nothing here either.
+    static void collectFragmentEffects(int32_t characterId, std::vector<RandomRange>& out);
+    // Effect types 389 to 394 raise stats 0 to 5 (hit points, mana, attack, defence, speed, luck)
+    // by a flat amount: the record's first minimum.
+    static constexpr int32_t kStatBonusFirstType = 389;
+    static constexpr int32_t kStatBonusStats = 6;
+    // The sum of the character's flat bonuses of stat 0 to 5; 0 for other stats.
+    static int32_t sumStatBonus(int32_t characterId, int32_t stat);
     // Detaches the fragments of the member's selectable skills that are no longer learned, then
     // recomputes the member's figures.
     static void detachUnlearnedFragments(PartyMember& member);
@@ -102,6 +113,6 @@ public:
 // Makes the fragments set into skills the skill growth the battle reads.
 void installSkillGrowthSource();
 // Makes the growth skill table and the fragments the party data's growth services: the growth
-// skills of a member, whether one is learned, the passive ids of fragments and the detaching of
-// fragments from skills no longer learned.
+// skills of a member, whether one is learned, the passive ids and the flat stat bonuses of
+// fragments and the detaching of fragments from skills no longer learned.
 void installGrowthServices(bool install);

@@ -22,6 +22,7 @@
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
 #include "menu/MenuConstants.h"
+#include "menu/costume/preview/CostumeRoomShaders.h"
 #include "menu/costume/preview/CostumeVoiceTrigger.h"
 #include "menu/costume/tables/CostumeData.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -82,9 +83,11 @@ CostumePreview::CostumePreview() {
 }
 
 CostumePreview::~CostumePreview() {
+    // The room's textures come off the shaders before the field gives them its own again.
+    m_projector.unbindTexture();
+    costume::clearRoomShaders();
     if (g_restorer != nullptr)
         g_restorer();
-    m_projector.unbindTexture();
     m_camera.reset();
     if (m_effectManager != nullptr)
         m_effectManager->killAllEffects();
@@ -178,8 +181,17 @@ void CostumePreview::setUp(PostEffectManager* postEffects) {
         if (!waitFor(handle))
             return;
 
+    costume::RoomShaderTextures textures;
+    textures.diffuse = m_diffuseTexture->getResource();
+    textures.specular = m_specularTexture->getResource();
+    textures.white = m_whiteTexture->getResource();
+    textures.lighting = m_renderManager->getLightingBlock();
+    costume::bindRoomShaders(textures, &m_projector);
     m_projector.setProjection(kPatternValueA, kPatternValueB, kPatternExtent, kPatternExtent);
     m_projector.setDirection(Vector4(0.0f, 0.0f, 0.0f, 1.0f), kPatternRange);
+    // Effects keep their full HDR range in the room, and no light-propagation volume lights it.
+    costume::setEffectShaderHdrRangeInv(1.0f);
+    costume::clearLightPropagationVolume();
     buildStand();
     m_voiceTrigger = std::make_unique<CostumeVoiceTrigger>(mc::kViewerAngleNarrowWidened, mc::kViewerAngleWideNarrowed);
 }

@@ -52,8 +52,10 @@ public:
     CostumePreview& operator=(const CostumePreview&) = delete;
 
     // Camera, effect manager, post effects, render manager, the dressing room's environment and
-    // textures, the stand and the voice trigger. A texture that cannot be had, or a quit request
-    // while waiting, stops the set-up after the environment: no stand and no lines.
+    // textures (put on the physically based shaders, which lose them again with the preview), the
+    // effect shader's full HDR range, no light-propagation volume, the stand and the voice
+    // trigger. A texture that cannot be had, or a quit request while waiting, stops the set-up
+    // after the environment: the shaders keep what they had, no stand and no lines.
     void setUp(PostEffectManager* postEffects);
     void update(float dt);
     // The pad: camera controller, turn and height by the right stick, zoom by L1 / R1.
