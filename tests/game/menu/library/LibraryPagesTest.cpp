@@ -36,6 +36,7 @@
 #include "menu/library/LibraryWinMonster.h"
 #include "save/SystemDataOption.h"
 #include "save/UserDataKnowledge.h"
+#include "save/UserDataLibrary.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/TextureStage.h"
