@@ -3,6 +3,7 @@
 // panel's decidable answer with what it shows for each case.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -456,4 +457,38 @@ TEST_F(ReinforceWindowsTest, MissingRowPanesGiveOneRowPerPage) {
     makeWindows();
     EXPECT_EQ(list->getRowsPerPage(), 1);
     EXPECT_EQ(list->getItemCount(), 2);
+}
+
+TEST_F(ReinforceWindowsTest, TheDemoSetsLayoutFilesCarryThePanesAndPicturesTheWindowsUse) {
+    demodata::DemoDataSet set;
+    demodata::writeReinforceLayouts(set);
+    for (const char* name : {"15_memories", "15_memories_SL", "15_memories_VL"}) {
+        SCOPED_TRACE(name);
+        // Archive entries are stored under their lower-case path.
+        std::string path = std::string("\\data\\x64\\res_en\\layout\\") + name + ".vscl";
+        for (char& c : path)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        const demodata::DemoDataSet::Entry* found = nullptr;
+        for (const demodata::DemoDataSet::Entry& entry : set.entries())
+            if (entry.input.name == path)
+                found = &entry;
+        ASSERT_NE(found, nullptr);
+        // The file replaces the description the fixture cached under the same name.
+        ASSERT_TRUE(ambrix::AXLayoutSystem::getInstance()->cacheLayoutFileData(name, found->input.data.data(),
+                                                                               found->input.data.size()));
+    }
+    own({0, 1, 2, 3, 4, 5, 6, 7});
+    UserDataFragment::setPlacement1(2, 1);
+    makeWindows();
+    EXPECT_EQ(list->getRowsPerPage(), 6);
+    EXPECT_TRUE(reinforceStageShows(list->getLayoutList()->getItemLayout(2), "Tex_equip_icon_on", 0, "equip_icon_01_01"));
+    info->showFragment(2);
+    EXPECT_TRUE(reinforceStageShows(info->getLayout(), "Tex_mmr_dtl_type", 1, "mmr_type_cmm"));
+    EXPECT_TRUE(reinforceStageShows(info->getLayout(), "Tex_frag_owner_pic", 0, "frag_owner_pic_05"));
+    EXPECT_TRUE(reinforceStageShows(info->getLayout(), "Tex_mmr_eqp_box", 0, "mmr_e_box_01"));
+    // Hiding the right-hand group hides what hangs under it.
+    info->showFragment(-1);
+    const vxgl::scl::CPaneBase* name = info->getLayout()->findPane("Txt_mmr_dtl_frg_name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->isVisibleInTree());
 }
