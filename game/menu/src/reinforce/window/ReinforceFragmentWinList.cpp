@@ -279,10 +279,9 @@ bool ReinforceFragmentWinList::update(float dt) {
     }
     if (m_list != nullptr)
         m_list->updateItems(dt);
-    if (m_itemLayout != nullptr)
-        m_itemLayout->update(dt);
-    if (m_listLayout != nullptr)
-        m_listLayout->update(dt);
+    for (ambrix::AXLayout* layout : {m_itemLayout, m_listLayout})
+        if (layout != nullptr)
+            layout->update(dt);
     if (m_tab != nullptr)
         m_tab->update(dt);
     return true;
@@ -291,10 +290,9 @@ bool ReinforceFragmentWinList::update(float dt) {
 bool ReinforceFragmentWinList::draw() {
     if (m_list != nullptr)
         m_list->drawItems();
-    if (m_itemLayout != nullptr)
-        m_itemLayout->draw();
-    if (m_listLayout != nullptr)
-        m_listLayout->draw();
+    for (ambrix::AXLayout* layout : {m_itemLayout, m_listLayout})
+        if (layout != nullptr)
+            layout->draw();
     if (m_tab != nullptr)
         m_tab->draw();
     return true;
