@@ -122,6 +122,7 @@
 #include "menu/music/DLCBgmMenu.h"
 #include "menu/option/Option.h"
 #include "menu/option/OptionRunLog.h"
+#include "menu/reinforce/state/ReinforceFragmentStates.h"
 #include "menu/support/SupportEquipScreen.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMFieldCameraData.h"
@@ -1252,6 +1253,7 @@ int main() {
     costume::installCostumeServices();
     installSupportEquipScreen(true);
     installCraftMode(true);
+    installReinforceFragmentScreens(true);
     installCostumeMode(true);
     installFieldCostumeServices(true);
     installLibraryMode(true);
