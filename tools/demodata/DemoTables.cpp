@@ -38,6 +38,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"sprite sheets", &writeDemoSpriteSheets},
         {"support equipment layouts", &writeSupportEquipLayouts},
         {"craft layouts", &writeCraftLayouts},
+        {"reinforcement layouts", &writeReinforceLayouts},
         {"movie channel layouts", &writeMovieChannelLayouts},
         {"main menu layouts", &writeMainMenuLayouts},
         {"growth layouts", &writeGrowthLayouts},

@@ -105,6 +105,10 @@ void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::strin
 // category tab shares "99_cmn_listchange" with the support equipment screen.
 void writeCraftLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& craftLayoutDescriptions();
+// The fragment reinforcement screen's layouts (detail panel, list row and area) and the
+// descriptions they are written from; the tab bar shares "99_cmn_listchange".
+void writeReinforceLayouts(DemoDataSet& set);
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& reinforceLayoutDescriptions();
 // The costume screen's layouts (title and arrows, background, list row and area) and the
 // descriptions they are written from.
 void writeCostumeLayouts(DemoDataSet& set);

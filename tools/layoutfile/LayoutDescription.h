@@ -20,6 +20,8 @@ struct LayoutPaneDescription {
     int16_t width = 0;
     int16_t height = 0;
     uint8_t origin = 0x11;
+    // Texture stages of a picture pane, one to three (each on the placeholder).
+    uint8_t stages = 1;
 };
 
 struct LayoutAnimationDescription {

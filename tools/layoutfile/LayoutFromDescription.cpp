@@ -1,6 +1,8 @@
 // Descriptions into layout file descriptions.
 #include "LayoutFromDescription.h"
 
+#include <algorithm>
+
 #include "ambrix/layout/AXLayoutSystem.h"
 
 namespace layoutfile {
@@ -29,7 +31,7 @@ Layout fromDescription(const LayoutDescription& description) {
         pane.size[1] = from.height;
         pane.origin = from.origin;
         if (pane.kind == kPicture)
-            pane.stages[0].push_back(Stage{});
+            pane.stages[0].resize(std::clamp<size_t>(from.stages, 1, 3));
         if (i != 0) {
             const std::string* parentName = description.findParent(from.name);
             const int32_t parent = parentName != nullptr ? findPane(layout, *parentName, i) : -1;

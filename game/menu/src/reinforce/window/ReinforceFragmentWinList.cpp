@@ -243,7 +243,11 @@ void ReinforceFragmentWinList::fillRow(int32_t slot) {
 void ReinforceFragmentWinList::setCursor(int32_t item) {
     if (m_list == nullptr)
         return;
-    const int32_t slot = m_list->findSlotOfItem(item);
+    // The slot whose row shows the item: rows are display positions under the top index.
+    int32_t slot = -1;
+    for (int32_t row = 0; row < slotCount() && slot < 0; ++row)
+        if (m_list->getItemIndex(row) == item)
+            slot = m_list->findSlotOfItem(row);
     if (m_cursorSlot >= 0 && m_cursorSlot < slotCount()) {
         if (m_cursorLoopOn) {
             steps::stopIfPlaying(getSlotAnimator(m_cursorSlot, kCursorLoop));
