@@ -18,14 +18,14 @@ using namespace modetest;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kRfStackDt = 1.0f / 60.0f;
 
 std::vector<std::string>* g_rfStateLog = nullptr;
 
-struct RecordingState final : ReinforceFragmentStateBase {
-    RecordingState(GameModeReinforceFragment& owner, std::string name, int32_t enterAnswer, int32_t endCode)
+struct RfRecordingState final : ReinforceFragmentStateBase {
+    RfRecordingState(GameModeReinforceFragment& owner, std::string name, int32_t enterAnswer, int32_t endCode)
         : ReinforceFragmentStateBase(owner), name(std::move(name)), enterAnswer(enterAnswer), endCode(endCode) {}
-    ~RecordingState() override { log("delete"); }
+    ~RfRecordingState() override { log("delete"); }
     int32_t enter() override {
         log("enter");
         return enterAnswer;
@@ -82,8 +82,8 @@ protected:
         SmallModeTest::TearDown();
         g_rfStateLog = nullptr;
     }
-    RecordingState* make(const char* name, int32_t enterAnswer = 0, int32_t endCode = -1) {
-        return createGameObject<RecordingState>(*mode, name, enterAnswer, endCode);
+    RfRecordingState* make(const char* name, int32_t enterAnswer = 0, int32_t endCode = -1) {
+        return createGameObject<RfRecordingState>(*mode, name, enterAnswer, endCode);
     }
     bool takeRepeat() {
         const bool asked = mode->isRepeatRequested();
@@ -96,7 +96,7 @@ protected:
     ReinforceFragmentStateManager* states = nullptr;
 };
 
-using Log = std::vector<std::string>;
+using RfStackLog = std::vector<std::string>;
 
 TEST_F(ReinforceFragmentStackTest, OnlyIdsZeroAndOneBuildStatesAndARefusedEnterDropsTheState) {
     ASSERT_EQ(states->getDepth(), 1u) << "the mode's start pushed the list";
@@ -113,20 +113,20 @@ TEST_F(ReinforceFragmentStackTest, OnlyIdsZeroAndOneBuildStatesAndARefusedEnterD
     EXPECT_TRUE(takeRepeat());
 
     states->push(make("refusing", -1));
-    EXPECT_EQ(log, (Log{"refusing enter", "refusing delete"}));
+    EXPECT_EQ(log, (RfStackLog{"refusing enter", "refusing delete"}));
     EXPECT_EQ(states->getDepth(), 2u);
     EXPECT_TRUE(takeRepeat()) << "asked even for a refused state";
 }
 
 TEST_F(ReinforceFragmentStackTest, PopsLeaveDeleteAndResumeUntilTheEmptyStackEndsTheMode) {
-    RecordingState* lower = make("lower");
+    RfRecordingState* lower = make("lower");
     lower->resumeAnswer = 7;
     states->push(lower);
     states->push(make("upper"));
     log.clear();
     takeRepeat();
     EXPECT_EQ(states->pop(), 7) << "the resumed state's answer";
-    EXPECT_EQ(log, (Log{"upper exit", "upper delete", "lower resume"}));
+    EXPECT_EQ(log, (RfStackLog{"upper exit", "upper delete", "lower resume"}));
     EXPECT_TRUE(takeRepeat());
     states->pop();
     EXPECT_FALSE(mode->isDone());
@@ -137,7 +137,7 @@ TEST_F(ReinforceFragmentStackTest, PopsLeaveDeleteAndResumeUntilTheEmptyStackEnd
     EXPECT_EQ(states->getDepth(), 0u);
 
     // The next frame removes the mode from its layer.
-    frame(kDt);
+    frame(kRfStackDt);
     manager->processRequests();
     EXPECT_EQ(manager->getTopMode(0), nullptr);
 }
@@ -162,11 +162,11 @@ TEST_F(ReinforceFragmentStackTest, TheUpdatePushesTheConfirmationAndRemovesState
         SCOPED_TRACE(::testing::Message() << c.endCode << c.askConfirm << c.askEnd);
         states->clear();
         states->push(ReinforceFragmentStateManager::kStateList);
-        RecordingState* state = make("state", 0, c.endCode);
+        RfRecordingState* state = make("state", 0, c.endCode);
         state->askConfirm = c.askConfirm;
         state->askEnd = c.askEnd;
         states->push(state);
-        states->update(kDt);
+        states->update(kRfStackDt);
         EXPECT_EQ(states->getDepth(), c.depthAfter);
         EXPECT_EQ(dynamic_cast<ReinforceFragmentStateConfirm*>(states->getTop()) != nullptr, c.confirmOnTop);
         if (c.confirmOnTop) {
