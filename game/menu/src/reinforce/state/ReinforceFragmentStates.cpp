@@ -4,6 +4,7 @@
 #include "core/GameModeReinforceFragment.h"
 #include "core/GameObjectHeap.h"
 #include "data/VoiceRequest.h"
+#include "menu/StateStackSteps.h"
 #include "menu/reinforce/state/ReinforceFragmentStateConfirm.h"
 #include "menu/reinforce/state/ReinforceFragmentStateList.h"
 #include "menu/reinforce/window/ReinforceFragmentWinSet.h"
@@ -40,32 +41,17 @@ void ReinforceFragmentStateManager::push(int32_t id) {
 }
 
 void ReinforceFragmentStateManager::push(ReinforceFragmentStateBase* state) {
-    if (state != nullptr) {
-        if (state->enter() >= 0) {
-            requestRepeat();
-            m_stack.push_back(state);
-        } else {
-            // A state that refuses to start is kept nowhere.
-            destroyGameObject(state);
-        }
-    }
-    requestRepeat();
+    menu_state_stack::pushEntered(m_stack, state, [this] { requestRepeat(); });
 }
 
 int32_t ReinforceFragmentStateManager::pop() {
     if (m_stack.empty())
         return 1;
-    ReinforceFragmentStateBase* top = m_stack.back();
-    top->exit();
-    m_stack.pop_back();
-    destroyGameObject(top);
-    requestRepeat();
-    if (m_stack.empty()) {
-        m_finished = true;
-        getMode().setDone();
-        return 1;
-    }
-    return m_stack.back()->resume();
+    if (ReinforceFragmentStateBase* below = menu_state_stack::popTop(m_stack, [this] { requestRepeat(); }))
+        return below->resume();
+    m_finished = true;
+    getMode().setDone();
+    return 1;
 }
 
 void ReinforceFragmentStateManager::clear() {
