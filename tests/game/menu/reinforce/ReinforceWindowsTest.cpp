@@ -3,11 +3,12 @@
 // panel's decidable answer with what it shows for each case.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
+#include "../MenuLayoutDrawing.h"
 #include "../MenuLayoutFixtures.h"
 #include "DemoDataTables.h"
 #include "DemoTables.h"
@@ -41,17 +42,17 @@ namespace {
 // Materials of the fixture table: base 0 takes three (2 herbs, 1 water, 3 ore), base 1 one herb
 // and base 2 an item the item table does not have; the others nothing. Bases 3, 7, ... end
 // their chains in the demo tables.
-constexpr int32_t kHerb = 1, kWater = 2, kOre = 3, kUnknownItem = 250;
-constexpr int32_t kItemRows = 60;
+constexpr int32_t kRwHerb = 1, kRwWater = 2, kRwOre = 3, kRwUnknownItem = 250;
+constexpr int32_t kRwItemRows = 60;
 
-std::string paneText(const vxgl::scl::CPaneBase* pane) {
+std::string reinforcePaneText(const vxgl::scl::CPaneBase* pane) {
     std::string out;
     for (const char16_t* text = pane != nullptr ? pane->getText() : nullptr; text != nullptr && *text != 0; ++text)
         out.push_back(char(*text));
     return out;
 }
 
-bool stageShows(const ambrix::AXLayout* layout, const char* pane, uint32_t stage, const std::string& texture) {
+bool reinforceStageShows(const ambrix::AXLayout* layout, const char* pane, uint32_t stage, const std::string& texture) {
     const vxgl::scl::CPaneBase* p = layout != nullptr ? layout->findPane(pane) : nullptr;
     const vxgl::scl::S_TEXTURE_STAGE* s = p != nullptr ? p->getTextureStage(stage, 0) : nullptr;
     const auto* wanted = layout != nullptr ? layout->findTexture(texture.c_str()) : nullptr;
@@ -62,14 +63,7 @@ class ReinforceWindowsTest : public tabletest::TableFileTest {
 protected:
     void SetUp() override {
         TableFileTest::SetUp();
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_gpuAllocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-        ambrix::AXLayoutSystem* layouts = ambrix::AXLayoutSystem::getInstance();
-        layouts->initialize(nullptr, "ROOT:/layout/", ambrix::AXLayoutSystem::kCommonSheetName, nullptr);
-        ASSERT_TRUE(layouts->setupDrawing(m_device, nullptr));
+        ASSERT_TRUE(drawing.open());
         addLayouts(demodata::reinforceLayoutDescriptions());
         addLayouts(demodata::craftLayoutDescriptions());  // the making background
         for (const auto& [name, description] : demodata::supportEquipLayoutDescriptions())
@@ -84,10 +78,7 @@ protected:
     void TearDown() override {
         windows.reset();
         background.reset();
-        ambrix::AXLayoutSystem::destroyInstance();
-        if (m_device != nullptr)
-            m_device->release();
-        platform::gpu::resetDisplayControls();
+        drawing.close();
         ItemStatusData::releaseInstance();
         UserDataFragment::reset();
         UserDataItem::reset();
@@ -104,17 +95,17 @@ protected:
         for (int32_t b = 0; b < kFragmentBaseCount; ++b) {
             materials.row();
             if (b == 0)
-                materials.set("need_item0", item(kHerb)).set("need_num0", 2).set("need_item1", item(kWater))
-                    .set("need_num1", 1).set("need_item2", item(kOre)).set("need_num2", 3);
+                materials.set("need_item0", item(kRwHerb)).set("need_num0", 2).set("need_item1", item(kRwWater))
+                    .set("need_num1", 1).set("need_item2", item(kRwOre)).set("need_num2", 3);
             if (b == 1)
-                materials.set("need_item0", item(kHerb)).set("need_num0", 1);
+                materials.set("need_item0", item(kRwHerb)).set("need_num0", 1);
             if (b == 2)
-                materials.set("need_item0", item(kUnknownItem)).set("need_num0", 1);
+                materials.set("need_item0", item(kRwUnknownItem)).set("need_num0", 1);
         }
         writeTable("Saves/Reinforcement/MakeFragmentMaterial.xml", materials);
         ASSERT_TRUE(FragmentData::getInstance()->loadAll());
-        ASSERT_EQ(FragmentUtil::getMakeMaterials()[0].need[2].item, kOre);
-        const std::string text = itemTableXml(std::vector<ItemTableRow>(kItemRows)).text();
+        ASSERT_EQ(FragmentUtil::getMakeMaterials()[0].need[2].item, kRwOre);
+        const std::string text = itemTableXml(std::vector<ItemTableRow>(kRwItemRows)).text();
         ASSERT_TRUE(ItemStatusData::getInstance()->parseItems(text.data(), text.size()));
     }
     // Owns the fragments, each on the base of its own number (the demo base b has type b % 3).
@@ -149,8 +140,7 @@ protected:
     struct WinSetDeleter {
         void operator()(ReinforceFragmentWinSet* set) const { destroyGameObject(set); }
     };
-    dx11test::CountingAllocator m_gpuAllocator;
-    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    menutest::LayoutDrawing drawing;
     std::unique_ptr<MakingBackground> background;
     std::unique_ptr<ReinforceFragmentWinSet, WinSetDeleter> windows;
     ReinforceFragmentWinList* list = nullptr;
@@ -182,7 +172,7 @@ TEST_F(ReinforceWindowsTest, TheSetMakesItsWindowsInOrderAndShowsTheFirstFragmen
 
 TEST_F(ReinforceWindowsTest, ACursorMoveRedrawsTheDetailInTheSameUpdate) {
     own({0, 1, 3});
-    UserDataItem::setCount(kHerb, 5);
+    UserDataItem::setCount(kRwHerb, 5);
     makeWindows();
     ASSERT_EQ(list->getFragments(), (std::vector<int32_t>{0, 1, 3}));
     EXPECT_FALSE(list->isDecidable());
@@ -266,7 +256,7 @@ TEST_F(ReinforceWindowsTest, RowsShowNameIconsAndNoNewMark) {
         SCOPED_TRACE(suffix);
         const std::string s = suffix;
         const auto shows = [&](int32_t row, const std::string& pane, const std::string& texture) {
-            return stageShows(list->getLayoutList()->getItemLayout(row), pane.c_str(), 0, texture);
+            return reinforceStageShows(list->getLayoutList()->getItemLayout(row), pane.c_str(), 0, texture);
         };
         EXPECT_TRUE(shows(0, "Tex_icn_fragment" + s, s.empty() ? "fragment_00" : "fragment_00_s"));
         EXPECT_TRUE(shows(2, "Tex_icn_fragment" + s, s.empty() ? "fragment_02" : "fragment_02_s"));
@@ -364,9 +354,9 @@ TEST_F(ReinforceWindowsTest, TheDetailAnswersWhetherTheFragmentCanBeReinforcedNo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UserDataFragment::setEffect(0, c.effect);
-        UserDataItem::setCount(kHerb, c.held[0]);
-        UserDataItem::setCount(kWater, c.held[1]);
-        UserDataItem::setCount(kOre, c.held[2]);
+        UserDataItem::setCount(kRwHerb, c.held[0]);
+        UserDataItem::setCount(kRwWater, c.held[1]);
+        UserDataItem::setCount(kRwOre, c.held[2]);
         EXPECT_EQ(info->showFragment(0), c.decidable);
         EXPECT_TRUE(infoShown("Null_mmr_mkg_right"));
         EXPECT_EQ(infoShown("Txt_mmr_dtl_eff_next"), c.hasNext);
@@ -385,7 +375,7 @@ TEST_F(ReinforceWindowsTest, TheDetailAnswersWhetherTheFragmentCanBeReinforcedNo
             const std::string mark = "Swt_rcp_icn_check_" + std::to_string(k);
             EXPECT_EQ(infoShown(mark.c_str()), c.checks[check++]) << k;
             const ambrix::AXLayout* layout = info->getLayout();
-            EXPECT_EQ(paneText(layout->findPane(("Num_rcp_now_" + std::to_string(k)).c_str())),
+            EXPECT_EQ(reinforcePaneText(layout->findPane(("Num_rcp_now_" + std::to_string(k)).c_str())),
                       std::to_string(c.held[k]));
         }
         if (!c.hasNext) {
@@ -395,8 +385,8 @@ TEST_F(ReinforceWindowsTest, TheDetailAnswersWhetherTheFragmentCanBeReinforcedNo
     // The needed counts of the three-material base.
     UserDataFragment::setEffect(0, 0);
     info->showFragment(0);
-    EXPECT_EQ(paneText(info->getLayout()->findPane("Num_rcp_need_0")), "2");
-    EXPECT_EQ(paneText(info->getLayout()->findPane("Num_rcp_need_2")), "3");
+    EXPECT_EQ(reinforcePaneText(info->getLayout()->findPane("Num_rcp_need_0")), "2");
+    EXPECT_EQ(reinforcePaneText(info->getLayout()->findPane("Num_rcp_need_2")), "3");
 
     // No fragment (an empty list): the right-hand panel goes and the answer is harmless.
     EXPECT_TRUE(info->showFragment(-1));
@@ -422,12 +412,12 @@ TEST_F(ReinforceWindowsTest, TheDetailShowsTypeOwnerPictureAndTheEquippingCharac
                           Case{11, "mmr_type_cmm", "frag_owner_pic_14", "mmr_e_box_00"}}) {
         SCOPED_TRACE(c.fragment);
         info->showFragment(c.fragment);
-        EXPECT_TRUE(stageShows(layout, "Tex_mmr_dtl_type", 1, c.type));
-        EXPECT_TRUE(stageShows(layout, "Tex_frag_owner_pic", 0, c.ownerPicture));
+        EXPECT_TRUE(reinforceStageShows(layout, "Tex_mmr_dtl_type", 1, c.type));
+        EXPECT_TRUE(reinforceStageShows(layout, "Tex_frag_owner_pic", 0, c.ownerPicture));
         EXPECT_EQ(infoShown("Tex_mmr_eqp_box"), c.equipBox != nullptr);
         EXPECT_EQ(infoShown("mmr_txt_equipment"), c.equipBox != nullptr);
         if (c.equipBox != nullptr) {
-            EXPECT_TRUE(stageShows(layout, "Tex_mmr_eqp_box", 0, c.equipBox));
+            EXPECT_TRUE(reinforceStageShows(layout, "Tex_mmr_eqp_box", 0, c.equipBox));
         }
     }
     // A character outside the party's three has no box.
@@ -467,4 +457,38 @@ TEST_F(ReinforceWindowsTest, MissingRowPanesGiveOneRowPerPage) {
     makeWindows();
     EXPECT_EQ(list->getRowsPerPage(), 1);
     EXPECT_EQ(list->getItemCount(), 2);
+}
+
+TEST_F(ReinforceWindowsTest, TheDemoSetsLayoutFilesCarryThePanesAndPicturesTheWindowsUse) {
+    demodata::DemoDataSet set;
+    demodata::writeReinforceLayouts(set);
+    for (const char* name : {"15_memories", "15_memories_SL", "15_memories_VL"}) {
+        SCOPED_TRACE(name);
+        // Archive entries are stored under their lower-case path.
+        std::string path = std::string("\\data\\x64\\res_en\\layout\\") + name + ".vscl";
+        for (char& c : path)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        const demodata::DemoDataSet::Entry* found = nullptr;
+        for (const demodata::DemoDataSet::Entry& entry : set.entries())
+            if (entry.input.name == path)
+                found = &entry;
+        ASSERT_NE(found, nullptr);
+        // The file replaces the description the fixture cached under the same name.
+        ASSERT_TRUE(ambrix::AXLayoutSystem::getInstance()->cacheLayoutFileData(name, found->input.data.data(),
+                                                                               found->input.data.size()));
+    }
+    own({0, 1, 2, 3, 4, 5, 6, 7});
+    UserDataFragment::setPlacement1(2, 1);
+    makeWindows();
+    EXPECT_EQ(list->getRowsPerPage(), 6);
+    EXPECT_TRUE(reinforceStageShows(list->getLayoutList()->getItemLayout(2), "Tex_equip_icon_on", 0, "equip_icon_01_01"));
+    info->showFragment(2);
+    EXPECT_TRUE(reinforceStageShows(info->getLayout(), "Tex_mmr_dtl_type", 1, "mmr_type_cmm"));
+    EXPECT_TRUE(reinforceStageShows(info->getLayout(), "Tex_frag_owner_pic", 0, "frag_owner_pic_05"));
+    EXPECT_TRUE(reinforceStageShows(info->getLayout(), "Tex_mmr_eqp_box", 0, "mmr_e_box_01"));
+    // Hiding the right-hand group hides what hangs under it.
+    info->showFragment(-1);
+    const vxgl::scl::CPaneBase* name = info->getLayout()->findPane("Txt_mmr_dtl_frg_name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->isVisibleInTree());
 }

@@ -114,15 +114,9 @@ bool ReinforceFragmentWinInfo::draw() {
     return true;
 }
 
-void ReinforceFragmentWinInfo::open() {
-    steps::stopIfPlaying(m_in);
-    menu_steps::playForwards(m_in);
-}
+void ReinforceFragmentWinInfo::open() { menu_steps::playForwards(m_in); }
 
-void ReinforceFragmentWinInfo::close() {
-    steps::stopIfPlaying(m_out);
-    menu_steps::playForwards(m_out);
-}
+void ReinforceFragmentWinInfo::close() { menu_steps::playForwards(m_out); }
 
 bool ReinforceFragmentWinInfo::showFragment(int32_t fragment) {
     bool decidable = true;

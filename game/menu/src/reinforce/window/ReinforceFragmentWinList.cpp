@@ -93,27 +93,28 @@ void ReinforceFragmentListTab::setTab(int32_t tab) {
 }
 
 void ReinforceFragmentListTab::show() {
-    if (m_shown)
-        return;
-    m_shown = true;
-    steps::setVisible(reinforceRootPane(m_layout), true);
-    steps::stopIfPlaying(m_out);
-    steps::playOnce(m_in);
+    if (!m_shown)
+        changeShown(true, m_in, m_out);
 }
 
 void ReinforceFragmentListTab::hide() {
-    if (!m_shown)
-        return;
-    m_shown = false;
-    steps::stopIfPlaying(m_in);
-    steps::playOnce(m_out);
+    if (m_shown)
+        changeShown(false, m_out, m_in);
 }
 
 void ReinforceFragmentListTab::hideImmediately() {
-    if (!m_shown)
-        return;
-    m_shown = false;
-    steps::setVisible(reinforceRootPane(m_layout), false);
+    if (m_shown)
+        changeShown(false, nullptr, nullptr);
+}
+
+// Coming in shows the bar before its animation; going out at once (no animation) hides it.
+void ReinforceFragmentListTab::changeShown(bool shown, vxgl::scl::CAnimatorBase* play,
+                                           vxgl::scl::CAnimatorBase* stop) {
+    m_shown = shown;
+    if (shown || play == nullptr)
+        steps::setVisible(reinforceRootPane(m_layout), shown);
+    steps::stopIfPlaying(stop);
+    steps::playOnce(play);
 }
 
 // ---- list ----
@@ -277,10 +278,9 @@ bool ReinforceFragmentWinList::update(float dt) {
     }
     if (m_list != nullptr)
         m_list->updateItems(dt);
-    if (m_itemLayout != nullptr)
-        m_itemLayout->update(dt);
-    if (m_listLayout != nullptr)
-        m_listLayout->update(dt);
+    for (ambrix::AXLayout* layout : {m_itemLayout, m_listLayout})
+        if (layout != nullptr)
+            layout->update(dt);
     if (m_tab != nullptr)
         m_tab->update(dt);
     return true;
@@ -289,10 +289,9 @@ bool ReinforceFragmentWinList::update(float dt) {
 bool ReinforceFragmentWinList::draw() {
     if (m_list != nullptr)
         m_list->drawItems();
-    if (m_itemLayout != nullptr)
-        m_itemLayout->draw();
-    if (m_listLayout != nullptr)
-        m_listLayout->draw();
+    for (ambrix::AXLayout* layout : {m_itemLayout, m_listLayout})
+        if (layout != nullptr)
+            layout->draw();
     if (m_tab != nullptr)
         m_tab->draw();
     return true;

@@ -50,6 +50,8 @@ public:
     PadConStrID* getPad() const { return m_pad; }
 
 private:
+    void changeShown(bool shown, vxgl::scl::CAnimatorBase* play, vxgl::scl::CAnimatorBase* stop);
+
     int32_t m_current = 0;
     ambrix::AXLayout* m_layout = nullptr;
     vxgl::scl::CAnimatorBase* m_in = nullptr;
