@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
 #include "../../core/SmallModeTestSupport.h"
 #include "../../ui/UiLayoutFixtures.h"
+#include "../MenuLayoutDrawing.h"
 #include "DemoTables.h"
 #include "MenuDataTables.h"
 #include "PackArchiveTestSupport.h"
@@ -57,18 +57,11 @@ class ReinforceFragmentScreenTest : public SmallModeTest {
 protected:
     void SetUp() override {
         SmallModeTest::SetUp();
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_gpuAllocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
         m_folder = packtest::makeTempFolder();
         ASSERT_TRUE(ambrix::createPathAliasTable());
         ambrix::registerPathAlias(packtest::drivePath(m_folder).c_str(), ambrix::kAliasRoot);
         installDataFileSystemAccess(ambrix::kLanguageEnglish);
-        ambrix::AXLayoutSystem* layouts = ambrix::AXLayoutSystem::getInstance();
-        layouts->initialize(nullptr, "ROOT:/layout/", ambrix::AXLayoutSystem::kCommonSheetName, nullptr);
-        ASSERT_TRUE(layouts->setupDrawing(m_device, nullptr));
+        ASSERT_TRUE(m_drawing.open());
         uitest::addDialogLayout();
         for (const auto* set : {&demodata::reinforceLayoutDescriptions(), &demodata::craftLayoutDescriptions()})
             for (const auto& [name, description] : *set)
@@ -108,9 +101,7 @@ protected:
         uninstallDataFileSystemAccess();
         ambrix::destroyPathAliasTable();
         SmallModeTest::TearDown();
-        if (m_device != nullptr)
-            m_device->release();
-        platform::gpu::resetDisplayControls();
+        m_drawing.close();
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
@@ -186,8 +177,7 @@ protected:
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     }
 
-    dx11test::CountingAllocator m_gpuAllocator;
-    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    menutest::LayoutDrawing m_drawing;
     std::filesystem::path m_folder;
     std::unique_ptr<MakingBackground> m_background = std::make_unique<MakingBackground>();
     GameModeReinforceFragment* m_mode = nullptr;
