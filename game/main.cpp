@@ -123,6 +123,7 @@
 #include "menu/music/DLCBgmMenu.h"
 #include "menu/option/Option.h"
 #include "menu/option/OptionRunLog.h"
+#include "menu/reinforce/state/ReinforceFragmentStates.h"
 #include "menu/support/SupportEquipScreen.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMFieldCameraData.h"
@@ -1260,6 +1261,7 @@ int main() {
     costume::installCostumeServices();
     installSupportEquipScreen(true);
     installCraftMode(true);
+    installReinforceFragmentScreens(true);
     installCostumeMode(true);
     installFieldCostumeServices(true);
     installLibraryMode(true);

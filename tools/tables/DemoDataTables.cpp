@@ -293,10 +293,15 @@ bool writeFragments(TableSink& sink) {
         if (b % 2 == 0)
             bases.set("param1", tag(TagGroup::FragmentAct, (b + 5) % kFragmentActLaps));
         make.row().set("make_tag0", tag(TagGroup::FragmentBase, b)).set("make_tag1", top ? "" : tag(TagGroup::FragmentBase, b + 1));
+        // Reinforcing takes what battles drop and treasures hold: the first level of a chain one
+        // material, the second two, the third three, each a different item.
         materials.row();
         if (!top)
-            materials.set("need_item0", itemTag()).set("need_num0", 1 + b % 3)
-                .set("need_item1", itemTag()).set("need_num1", 1);
+            materials.set("need_item0", "ITEM_MAT_COBALT_GRASS").set("need_num0", 1 + b % 2);
+        if (b % 4 == 1 || b % 4 == 2)
+            materials.set("need_item1", "ITEM_MAT_CMN_00").set("need_num1", 1);
+        if (b % 4 == 2)
+            materials.set("need_item2", itemTag()).set("need_num2", 1);
     }
     for (int a = 0; a < kFragmentActLaps; ++a)
         laps.row().set("act_tag", tag(TagGroup::Act, a)).set("att_tag", a % 4 == 0 ? tag(TagGroup::Att, a % 10) : "")

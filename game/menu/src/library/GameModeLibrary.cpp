@@ -7,6 +7,8 @@
 #include "core/GameObjectHeap.h"
 #include "core/IpuManager.h"
 #include "core/TernApp.h"
+#include "menu/FragmentUtil.h"
+#include "menu/library/LibraryData.h"
 #include "menu/library/LibraryStateManager.h"
 #include "menu/library/LibraryWinManager.h"
 
@@ -16,6 +18,9 @@ IGameMode* GameModeLibrary::create(GameModeManager& manager, const GAMEMODE_CREA
 
 void installLibraryMode(bool install) {
     registerGameModeCreator(GAME_MODE_TYPE_LIBRARY, install ? &GameModeLibrary::create : nullptr);
+    // Obtained fragments and reinforced effects register their library entries through these.
+    FragmentUtil::setLibraryLookups(install ? FragmentLibraryLookups{&library::findFragEpi, &library::findFragEff}
+                                            : FragmentLibraryLookups{});
 }
 
 GameModeLibrary::GameModeLibrary(GameModeManager* manager, int32_t value)

@@ -2,6 +2,7 @@
 #include "menu/library/LibraryStateManager.h"
 
 #include "core/GameObjectHeap.h"
+#include "menu/StateStackSteps.h"
 #include "menu/library/GameModeLibrary.h"
 #include "menu/library/LibraryStates.h"
 
@@ -52,33 +53,19 @@ void LibraryStateManager::push(int32_t id) {
 }
 
 void LibraryStateManager::push(LibraryStateBase* state) {
-    if (state != nullptr) {
-        if (state->enter() >= 0) {
-            requestRepeat();
-            m_stack.push_back(state);
-        } else {
-            // A state that refuses to start is not kept anywhere: delete it rather than leak it.
-            destroyGameObject(state);
-        }
-    }
-    requestRepeat();
+    menu_state_stack::pushEntered(m_stack, state, [this] { requestRepeat(); });
 }
 
 void LibraryStateManager::pop() {
     if (m_stack.empty())
         return;
-    LibraryStateBase* top = m_stack.back();
-    top->exit();
-    m_stack.pop_back();
-    destroyGameObject(top);
-    requestRepeat();
-    if (m_stack.empty()) {
-        m_finished = true;
-        if (m_owner != nullptr)
-            m_owner->setFinished();
-    } else {
-        m_stack.back()->resume();
+    if (LibraryStateBase* below = menu_state_stack::popTop(m_stack, [this] { requestRepeat(); })) {
+        below->resume();
+        return;
     }
+    m_finished = true;
+    if (m_owner != nullptr)
+        m_owner->setFinished();
 }
 
 void LibraryStateManager::popAll() {

@@ -49,5 +49,6 @@ private:
     int32_t m_value;
 };
 
-// Installs (true) or removes (false) the library mode's creator in the game-mode factory.
+// Installs (true) or removes (false) the library mode's creator in the game-mode factory and the
+// fragment rules' library lookups (episodes and fragment effects by their tag index).
 void installLibraryMode(bool install);

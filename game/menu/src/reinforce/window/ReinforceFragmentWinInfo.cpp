@@ -22,7 +22,6 @@
 
 namespace steps = vxgl::scl::steps;
 using menu_steps::findPane;
-using menu_steps::Name;
 
 namespace {
 
@@ -155,14 +154,14 @@ bool ReinforceFragmentWinInfo::showFragment(int32_t fragment) {
     menu_steps::setPaneTextId(findPane(m_layout, "Txt_frag_owner_name"), reinforceOwnerNameText(owner));
     if (owner >= 0 && owner < kReinforceSupportMembers)
         menu_steps::setPaneTexture(m_layout, m_ownerPicture,
-                                   Name("frag_owner_pic_%02d", owner + kReinforceOwnerPictureOffset));
+                                   menu_steps::Name("frag_owner_pic_%02d", owner + kReinforceOwnerPictureOffset));
 
     const int32_t chara = FragmentUtil::getOwner(fragment);
     const bool equipped = chara >= 0 && chara < kReinforceInfoEquipCharas;
     steps::setVisible(m_equipBox, equipped);
     steps::setVisible(m_equipCaption, equipped);
     if (equipped)
-        menu_steps::setPaneTexture(m_layout, m_equipBox, Name("mmr_e_box_%02d", chara));
+        menu_steps::setPaneTexture(m_layout, m_equipBox, menu_steps::Name("mmr_e_box_%02d", chara));
 
     reinforceShowPane(m_layout, "Null_mmr_recipe_all", hasNext);
     if (hasNext)
@@ -181,7 +180,7 @@ void ReinforceFragmentWinInfo::showMaterials(int32_t effect, bool& decidable) {
     if (record == nullptr)
         decidable = false;
     for (int32_t k = 0; k < kReinforceMaterialRows; ++k) {
-        vxgl::scl::CPaneBase* row = findPane(m_layout, Name("Null_rcp_list_%d", k));
+        vxgl::scl::CPaneBase* row = findPane(m_layout, menu_steps::Name("Null_rcp_list_%d", k));
         const int32_t item = record != nullptr ? record->need[size_t(k)].item : -1;
         if (item == -1) {
             steps::setVisible(row, false);
@@ -196,13 +195,13 @@ void ReinforceFragmentWinInfo::showMaterials(int32_t effect, bool& decidable) {
         }
         steps::setVisible(row, true);
         if (const char* icon = reinforceItemIconPath(status->imageNumber))
-            menu_steps::setPaneTexture(m_layout, findPane(m_layout, Name("Tex_rcp_stl_%d", k)), icon);
-        menu_steps::setPaneTextId(findPane(m_layout, Name("Txt_rcp_item_name_%d", k)), status->nameTextId);
+            menu_steps::setPaneTexture(m_layout, findPane(m_layout, menu_steps::Name("Tex_rcp_stl_%d", k)), icon);
+        menu_steps::setPaneTextId(findPane(m_layout, menu_steps::Name("Txt_rcp_item_name_%d", k)), status->nameTextId);
         const int32_t needed = record->need[size_t(k)].num;
         const int32_t held = UserDataItem::getCount(item);
-        ambrix::setPaneNumber(findPane(m_layout, Name("Num_rcp_need_%d", k)), needed);
-        ambrix::setPaneNumber(findPane(m_layout, Name("Num_rcp_now_%d", k)), held);
-        reinforceShowPane(m_layout, Name("Swt_rcp_icn_check_%d", k), held >= needed);
+        ambrix::setPaneNumber(findPane(m_layout, menu_steps::Name("Num_rcp_need_%d", k)), needed);
+        ambrix::setPaneNumber(findPane(m_layout, menu_steps::Name("Num_rcp_now_%d", k)), held);
+        reinforceShowPane(m_layout, menu_steps::Name("Swt_rcp_icn_check_%d", k), held >= needed);
         if (held < needed)
             decidable = false;
     }

@@ -15,7 +15,6 @@
 #include "screenlayout/PaneBase.h"
 
 namespace steps = vxgl::scl::steps;
-using menu_steps::Name;
 using Pad = ambrix::AXPadController;
 
 namespace {
@@ -227,18 +226,18 @@ void ReinforceFragmentWinList::fillRow(int32_t slot) {
     const int32_t chara = FragmentUtil::getOwner(fragment);
     const int32_t type = FragmentUtil::getKind(fragment);
     for (const char* suffix : kReinforceRowSuffixes) {
-        menu_steps::setPaneTextId(menu_steps::findPane(row, Name("Txt_frag_name%s", suffix)),
+        menu_steps::setPaneTextId(menu_steps::findPane(row, menu_steps::Name("Txt_frag_name%s", suffix)),
                                   FragmentUtil::getNameText(fragment));
-        vxgl::scl::CPaneBase* equip = menu_steps::findPane(row, Name("Tex_equip_icon%s", suffix));
+        vxgl::scl::CPaneBase* equip = menu_steps::findPane(row, menu_steps::Name("Tex_equip_icon%s", suffix));
         // Only the three party characters have an equip icon.
         const bool equipped = chara >= 0 && chara < kReinforceListEquipCharas;
         if (equipped)
-            menu_steps::setPaneTexture(row, equip, Name("equip_icon_01_%02d", chara));
+            menu_steps::setPaneTexture(row, equip, menu_steps::Name("equip_icon_01_%02d", chara));
         steps::setVisible(equip, equipped);
         if (type >= 0 && type < kReinforceListFragmentTypes)
-            menu_steps::setPaneTexture(row, menu_steps::findPane(row, Name("Tex_icn_fragment%s", suffix)),
-                                       *suffix == 0 ? Name("fragment_%02d", type) : Name("fragment_%02d_s", type));
-        steps::setVisible(menu_steps::findPane(row, Name("Swt_mmr_list_new%s", suffix)), false);
+            menu_steps::setPaneTexture(row, menu_steps::findPane(row, menu_steps::Name("Tex_icn_fragment%s", suffix)),
+                                       *suffix == 0 ? menu_steps::Name("fragment_%02d", type) : menu_steps::Name("fragment_%02d_s", type));
+        steps::setVisible(menu_steps::findPane(row, menu_steps::Name("Swt_mmr_list_new%s", suffix)), false);
     }
 }
 

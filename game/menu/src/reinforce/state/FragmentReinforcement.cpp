@@ -1,0 +1,35 @@
+// One reinforcement of a fragment over the fragment rules, the item counts and the achievements.
+#include "menu/reinforce/state/FragmentReinforcement.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "data/FragmentData.h"
+#include "menu/FragmentUtil.h"
+#include "save/PlatformAchievement.h"
+#include "save/UserDataItem.h"
+
+namespace fragment_reinforcement {
+
+int32_t reinforce(int32_t fragment) {
+    const int32_t effect = FragmentUtil::getBase(fragment);
+    // The successor lookup answers -1 for anything outside the effect range, so a bad stored
+    // effect stops here before the material table is touched.
+    const int32_t next = FragmentUtil::getMadeBase(effect);
+    if (next < 0)
+        return -1;
+    FragmentUtil::setBase(fragment, next);
+    const std::vector<MakeFragmentMaterialRecord>& materials = FragmentUtil::getMakeMaterials();
+    if (size_t(effect) < materials.size()) {
+        for (const MaterialEntry& pair : materials[size_t(effect)].need) {
+            if (pair.item == -1 || pair.num <= 0)
+                continue;
+            UserDataItem::setCount(pair.item, UserDataItem::getCount(pair.item) - pair.num);
+        }
+    }
+    if (FragmentUtil::getMadeBase(next) == -1)
+        PlatformAchievement::unlock(kChainEndAchievement);
+    return next;
+}
+
+} // namespace fragment_reinforcement
