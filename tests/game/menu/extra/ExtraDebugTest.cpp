@@ -12,6 +12,7 @@
 #include "menu/extra/debug/ExtraDebug.h"
 #include "menu/extra/debug/SequenceExtraDebug.h"
 #include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 #include "save/SystemData.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataKnowledge.h"
@@ -42,6 +43,7 @@ protected:
         manager->requestClear(0);
         manager->processRequests();
         AchievementManager::release();
+        AchievementXml::release();
         SystemData::clearAll();
         extraDebugRunning = 1;
         ambrix::destroyPathAliasTable();

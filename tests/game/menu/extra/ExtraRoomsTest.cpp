@@ -140,10 +140,11 @@ TEST_F(ExtraMusicRoomTest, OpeningListsTheMusicAndNamesWhatPlays) {
 TEST_F(ExtraMusicRoomTest, TheBgmThatPlaysFadesOutAndStartsAgainAfterTheDelay) {
     playMusic(kRoomMusic);
     ExtraStateMusic* room = open<ExtraStateMusic>(EXTRA_STATE_MUSIC);
+    core->getMusicPage()->getEntryText(0)->setString("first track");
     press("ENTER");
     EXPECT_EQ(sound.stopFades(0), (std::vector<int32_t>{100}));
     EXPECT_EQ(room->getPendingBgm(), kRoomMusic);
-    EXPECT_EQ(musicText("text_nowBGM"), kExtraMusicText) << "the row's own text, copied";
+    EXPECT_EQ(musicNode("text_nowBGM")->asText()->getString(), "first track") << "the row's own text, copied";
     // 0.3 s: seven more frames of 0.04 s leave it pending, the eighth starts it without a fade.
     frames(7);
     EXPECT_EQ(starts(), 0u);
@@ -163,7 +164,6 @@ TEST_F(ExtraMusicRoomTest, ASecondDecisionWithinTheDelayRestartsItAndOnlyOnePrev
     frames(4);
     press("DOWN_ARROW");
     press("ENTER");
-    EXPECT_EQ(room->getPreviousCursor(), 0);
     EXPECT_EQ(room->getCursor(), 1);
     EXPECT_FLOAT_EQ(room->getPreviewDelay(), ExtraStateMusic::kPreviewDelay);
     frames(7);

@@ -15,28 +15,28 @@
 
 namespace {
 
-constexpr const char* kMusicNowText = "text_nowBGM";
-constexpr const char* kMusicNowAnim = "anim_nowBGM";
-constexpr const char* kMusicNowBackground = "img_nowBGM_BG";
-constexpr const char* kMusicNameText = "InfoMusicNameText";
-constexpr const char* kMusicDescriptionText = "InfoMusicDescriptionText";
+constexpr const char* kExtraRoomNowText = "text_nowBGM";
+constexpr const char* kExtraRoomNowAnim = "anim_nowBGM";
+constexpr const char* kExtraRoomNowBackground = "img_nowBGM_BG";
+constexpr const char* kExtraRoomNameText = "InfoMusicNameText";
+constexpr const char* kExtraRoomDescriptionText = "InfoMusicDescriptionText";
 
-UINode* musicPageNode(ExtraMenuBgm* page, const char* name) {
+UINode* extraRoomMusicNode(ExtraMenuBgm* page, const char* name) {
     UINode* root = page != nullptr ? page->getScene().getRoot() : nullptr;
     return root != nullptr ? UINode::findNode(root, name) : nullptr;
 }
 
-UIText* musicPageText(ExtraMenuBgm* page, const char* name) {
-    UINode* node = musicPageNode(page, name);
+UIText* extraRoomMusicText(ExtraMenuBgm* page, const char* name) {
+    UINode* node = extraRoomMusicNode(page, name);
     return node != nullptr ? node->asText() : nullptr;
 }
 
-void playMusicPageAnim(ExtraMenuBgm* page, const char* name) {
+void extraRoomPlayAnim(ExtraMenuBgm* page, const char* name) {
     if (UIAnimCtrl* anim = page != nullptr ? page->findController(name) : nullptr)
         anim->play();
 }
 
-void playMusic(int32_t id, float fadeInSeconds) {
+void extraRoomPlayMusic(int32_t id, float fadeInSeconds) {
     BgmRequest request;
     request.id = id;
     request.fadeInSeconds = fadeInSeconds;
@@ -74,22 +74,22 @@ ExtraStateMusic::ExtraStateMusic(ExtraCore* core) : ExtraStateBase(core) {
 }
 
 ExtraStateMusic::~ExtraStateMusic() {
-    if (UINode* background = musicPageNode(m_core->getMusicPage(), kMusicNowBackground))
+    if (UINode* background = extraRoomMusicNode(m_core->getMusicPage(), kExtraRoomNowBackground))
         background->setVisible(false);
     if (m_previewDelay >= 0.0f) {
-        playMusic(m_pendingBgm, m_previewDelay);
+        extraRoomPlayMusic(m_pendingBgm, m_previewDelay);
         m_pendingBgm = -1;
         m_previewDelay = -1.0f;
     } else if (!SoundUtil::isBgmPlaying(SoundUtil::kActiveBgmChannel)) {
-        playMusic(SoundUtil::getCurrentBgm(SoundUtil::kActiveBgmChannel), 0.0f);
+        extraRoomPlayMusic(SoundUtil::getCurrentBgm(SoundUtil::kActiveBgmChannel), 0.0f);
     }
 }
 
 void ExtraStateMusic::showNowPlaying(int32_t textId) {
     ExtraMenuBgm* page = m_core->getMusicPage();
-    if (UIText* text = musicPageText(page, kMusicNowText))
+    if (UIText* text = extraRoomMusicText(page, kExtraRoomNowText))
         text->setTextById(textId);
-    playMusicPageAnim(page, kMusicNowAnim);
+    extraRoomPlayAnim(page, kExtraRoomNowAnim);
 }
 
 void ExtraStateMusic::updateInfo() {
@@ -105,9 +105,9 @@ void ExtraStateMusic::updateInfo() {
         return;
     }
     page->showInfo();
-    if (UIText* name = musicPageText(page, kMusicNameText))
+    if (UIText* name = extraRoomMusicText(page, kExtraRoomNameText))
         name->setTextById(entry.textId);
-    if (UIText* description = musicPageText(page, kMusicDescriptionText))
+    if (UIText* description = extraRoomMusicText(page, kExtraRoomDescriptionText))
         description->setTextById(entry.descriptionId);
 }
 
@@ -116,7 +116,7 @@ void ExtraStateMusic::updatePreview(float dt) {
         return;
     m_previewDelay -= dt;
     if (m_previewDelay < 0.0f) {
-        playMusic(m_pendingBgm, 0.0f);
+        extraRoomPlayMusic(m_pendingBgm, 0.0f);
         m_pendingBgm = -1;
         m_previewDelay = -1.0f;
     }
@@ -145,9 +145,9 @@ bool ExtraStateMusic::update(float dt) {
         m_previewDelay = kPreviewDelay;
         const UIText* row = page->getEntryText(chosen);
         if (row != nullptr) {
-            if (UIText* now = musicPageText(page, kMusicNowText))
+            if (UIText* now = extraRoomMusicText(page, kExtraRoomNowText))
                 now->setString(row->getString().c_str());
-            playMusicPageAnim(page, kMusicNowAnim);
+            extraRoomPlayAnim(page, kExtraRoomNowAnim);
         }
         break;
     }
