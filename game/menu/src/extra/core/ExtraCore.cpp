@@ -126,12 +126,9 @@ bool ExtraCore::update(float dt) {
                                   static_cast<ExtraMenuCommon*>(m_voice)})
         if (page != nullptr)
             page->update(dt);
-    // The last state is gone: the mode asks once to be removed (a second request would remove the
-    // mode below it as well).
-    if (m_states.isEmpty() && !m_removalRequested) {
-        m_removalRequested = true;
+    // The last state is gone: the mode asks to be removed.
+    if (m_states.isEmpty())
         popMode(0);
-    }
     if (m_caption != nullptr)
         m_caption->update(dt);
     return true;

@@ -74,6 +74,8 @@ public:
     void setCaptionVisible(bool visible) { m_captionVisible = visible; }
     // The mode machine's current mode (-1 before start).
     int32_t getMode() const { return m_modes.currentMode(); }
+    // The mode whose update ran last (-1 before the first update).
+    int32_t getLastUpdatedMode() const { return m_modes.lastUpdatedMode(); }
 
 private:
     void enterFadeIn();
@@ -99,5 +101,4 @@ private:
     bool m_pagesVisible = true;
     bool m_captionVisible = true;
     CaptionWheel* m_caption = nullptr;
-    bool m_removalRequested = false;
 };
