@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../../core/SmallModeTestSupport.h"
-#include "../../ui/UiSceneFixtures.h"
+#include "ExtrasSceneFixtures.h"
 #include "core/GameObjectHeap.h"
 #include "data/BgmRequest.h"
 #include "data/SoundUtil.h"
@@ -29,31 +29,23 @@ namespace {
 constexpr float kRoomDt = 0.04f;
 constexpr int32_t kRoomMusic = 69;
 
-// A page scene: the menu with its entry template, the title, and the enter and exit animations.
-std::string extraRoomPage(const std::string& extra) {
-    return "<root><node name='Top'><menu name='MenuEntries' style='default_menu' disp_lines='8'/>"
-           "<text name='MenuTitleText'/></node>"
-           "<node name='row_template' visible='false'><text name='CT_MenuEntryText'/><image name='loop_icon'/></node>"
-           "<anim_ctrl name='menu_enter'><bind_node node='Top' anim='fade'/></anim_ctrl>"
-           "<anim_ctrl name='menu_exit'><bind_node node='Top' anim='fade' reverse='true'/></anim_ctrl>" +
-           extra + "</root>";
+// The music page: the extras page scene with the panel's description and the now-playing parts.
+std::string extraRoomMusicScene() {
+    std::string scene = extrastest::extrasPageScene();
+    scene.insert(scene.rfind("</root>"),
+                 "<text name='InfoMusicDescriptionText'/><text name='text_nowBGM'/><image name='img_nowBGM_BG'/>"
+                 "<anim_ctrl name='anim_nowBGM'><bind_node node='text_nowBGM' anim='fade'/></anim_ctrl>");
+    return scene;
 }
 
-class ExtraRoomTest : public uitest::UiSceneTest {
+class ExtraRoomTest : public extrastest::ExtrasSceneTest {
 protected:
     void SetUp() override {
-        UiSceneTest::SetUp();
+        ExtrasSceneTest::SetUp();
+        writeExtrasScenes();
+        writeText(std::string(ExtraMenuBgm::kScenePath).substr(2), extraRoomMusicScene());
         sound.start();
         SystemData::clearAll();
-        writeText("Saves/ui/extra/uil_extra_bgm.xml",
-                  extraRoomPage("<node name='Info'><text name='InfoMusicNameText'/>"
-                                "<text name='InfoMusicDescriptionText'/></node>"
-                                "<text name='text_nowBGM'/><image name='img_nowBGM_BG'/>"
-                                "<anim_ctrl name='info_enter'><bind_node node='Info' anim='fade'/></anim_ctrl>"
-                                "<anim_ctrl name='info_exit'><bind_node node='Info' anim='fade' reverse='true'/>"
-                                "</anim_ctrl><anim_ctrl name='anim_nowBGM'><bind_node node='text_nowBGM' anim='fade'/>"
-                                "</anim_ctrl>"));
-        writeText("Saves/ui/extra/uil_extra_voice.xml", extraRoomPage(""));
         installExtraRoomStates(true);
         core = createGameObject<ExtraCore>(nullptr);
         ASSERT_NE(core, nullptr);
@@ -63,9 +55,10 @@ protected:
     void TearDown() override {
         destroyGameObject(core);
         installExtraRoomStates(false);
+        setExtrasRunning(false);
         SystemData::clearAll();
         sound.stop();
-        UiSceneTest::TearDown();
+        ExtrasSceneTest::TearDown();
     }
     // Pushes a room as a menu would open it.
     template <class T>
