@@ -494,8 +494,9 @@ TEST_F(FieldTerrainTest, TheTerrainFlagTerrainAndShaderDecideWhatTheFieldTakes) 
             EXPECT_EQ(m_field->getShadowDisplayList()->getCapacity(), m_field->getTerrain()->getLeafCount());
         }
         EXPECT_EQ(m_field->getTerrainShader() != nullptr, c.shader && c.flag && c.hasTerrain) << c.map;
-        if (auto* blendMap = dynamic_cast<vxgl::CBlendMapTerrain*>(m_field->getTerrain()))
+        if (auto* blendMap = dynamic_cast<vxgl::CBlendMapTerrain*>(m_field->getTerrain())) {
             EXPECT_NE(blendMap->getShader(), nullptr) << "the terrain draws with its shader";
+        }
         EXPECT_EQ(m_field->getJobCount(), 12) << c.map;
     }
     // A second load let go of the first map's terrain; the last one (the battle's) has none.
