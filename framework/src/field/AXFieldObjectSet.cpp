@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/model/AXLightSet.h"
 #include "vxgl/math/Matrix4.h"
@@ -185,7 +186,18 @@ int32_t AXFieldObjectSet::animateObjects(float dt) {
         const int32_t index = m_jobCursor.fetch_add(1, std::memory_order_relaxed);
         if (index < 0 || index >= count)
             break;
-        m_objects[size_t(index)]->animateIfActive(dt);
+        AXFieldObject* object = m_objects[size_t(index)];
+        object->animateIfActive(dt);
+        // An object the distance fade put beyond its display range (state 3) is not collided
+        // with; every other one is (a body the navigation suspended stays off).
+        const bool beyondRange = object->getFadeState() == kBeyondRangeState;
+        for (AXCollisionBody* body : object->getCollisionBodies())
+            if (body != nullptr) {
+                if (beyondRange)
+                    body->disable();
+                else
+                    body->enable();
+            }
         ++stepped;
     }
     return stepped;

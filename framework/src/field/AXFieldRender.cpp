@@ -9,6 +9,7 @@
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/terrain/Terrain.h"
 #include "vxgl/system/StandInLog.h"
 
 namespace ambrix {
@@ -100,6 +101,11 @@ bool AXField::animateObject(const Job::Arg& arg) {
 
 bool AXField::animateTerrain(const Job::Arg& arg) {
     m_patternMap.update(arg.deltaTime);
+    // The colour passes draw what this finds in the camera's view; without a camera the list
+    // keeps what it had.
+    if (m_terrainEnabled && m_terrain != nullptr && m_displayList != nullptr)
+        if (const vxgl::S_CAMERA* view = viewOf(m_renderManager))
+            m_terrain->cull(m_displayList, *view, Matrix4::identity(), 0.0f);
     return false;
 }
 

@@ -21,6 +21,9 @@
 #include "vxgl/collision/HeightFieldQuery.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
+#include "vxgl/shader/BlendMapTerrainShader.h"
+#include "vxgl/terrain/Terrain.h"
+#include "vxgl/terrain/TerrainDisplayList.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/system/Log.h"
 
@@ -162,11 +165,77 @@ void AXField::release() {
         m_renderManager->setRiver(nullptr);
     m_river.release();
     releaseOccluder();
+    releaseTerrain();
     m_loaded = false;
 }
 
-bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
+void AXField::releaseTerrain() {
+    for (vxgl::CTerrainDisplayList** list : {&m_displayList, &m_shadowDisplayList})
+        if (*list != nullptr) {
+            (*list)->release();
+            *list = nullptr;
+        }
+    if (m_terrain != nullptr) {
+        // The terrain lets go of the shader it was given before the shader goes.
+        if (auto* blendMap = dynamic_cast<vxgl::CBlendMapTerrain*>(m_terrain))
+            blendMap->setShader(nullptr);
+        m_terrain->release();
+        m_terrain = nullptr;
+    }
+    if (m_terrainShader != nullptr) {
+        m_terrainShader->release();
+        m_terrainShader = nullptr;
+    }
+}
+
+void AXField::buildTerrain(const std::vector<uint8_t>* terrain, const std::vector<uint8_t>* shader,
+                           const char* name) {
+    AXResourceReaders* readers = getResourceReaders();
+    if (terrain != nullptr && !terrain->empty()) {
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(terrain->data(), 0, terrain->size());
+        vxgl::CResource* read = readers->readTerrain(&stream, 0, nullptr, AXResourceReaders::kTerrainByMagic);
+        m_terrain = dynamic_cast<vxgl::CTerrain*>(read);
+        if (m_terrain == nullptr && read != nullptr)
+            read->release();
+        if (m_terrain == nullptr)
+            debugPrintf("field: %s: the terrain section is refused\n", name);
+    }
+    if (m_terrain == nullptr) {
+        m_terrainEnabled = false;
+        return;
+    }
+    if (shader != nullptr && !shader->empty()) {
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(shader->data(), 0, shader->size());
+        // The terrain file names the kind of shader it is drawn with (1: physically based).
+        const bool physicallyBased = m_terrain->getParameters().shaderKind() == 1;
+        m_terrainShader = readers->readTerrainShader(&stream, nullptr, physicallyBased);
+        if (m_terrainShader == nullptr)
+            debugPrintf("field: %s: the terrain shader is refused\n", name);
+    }
+    auto* terrainShader = dynamic_cast<vxgl::CBlendMapTerrainShader*>(m_terrainShader);
+    if (terrainShader != nullptr) {
+        if (auto* blendMap = dynamic_cast<vxgl::CBlendMapTerrain*>(m_terrain)) {
+            if (!blendMap->setShader(terrainShader))
+                debugPrintf("field: %s: the terrain shader does not fit the terrain\n", name);
+        } else if (auto* cover = dynamic_cast<vxgl::CCoverTerrain*>(m_terrain)) {
+            cover->setShader(terrainShader);
+        }
+    } else {
+        m_terrainEnabled = false;
+    }
+    m_displayList = vxgl::createTerrainDisplayList(m_terrain->getLeafCount(), nullptr);
+    m_shadowDisplayList = vxgl::createTerrainDisplayList(m_terrain->getLeafCount(), nullptr);
+    if (m_displayList == nullptr || m_shadowDisplayList == nullptr) {
+        debugPrintf("field: %s: the terrain's display lists could not be made\n", name);
+        m_terrainEnabled = false;
+    }
+}
+
+bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terrain) {
     release();
+    m_terrainEnabled = terrain;
     if (name == nullptr || name[0] == '\0')
         return false;
     std::vector<UnpackedSection> sections;
@@ -181,7 +250,13 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
     const std::vector<uint8_t>* river = nullptr;
     const std::vector<uint8_t>* decals = nullptr;
     const std::vector<uint8_t>* decalTextures = nullptr;
+    const std::vector<uint8_t>* terrainFile = nullptr;
+    const std::vector<uint8_t>* terrainShader = nullptr;
     for (UnpackedSection& section : sections) {
+        if (section.index == kTerrainSection)
+            terrainFile = &section.data;
+        if (section.index == kTerrainShaderSection)
+            terrainShader = &section.data;
         if (section.index == kDecalSection)
             decals = &section.data;
         if (section.index == kDecalTextureSection)
@@ -215,6 +290,8 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
                 debugPrintf("field: %s: the light section is refused\n", name);
         }
     }
+    if (m_terrainEnabled)
+        buildTerrain(terrainFile, terrainShader, name);
     if (placement != nullptr)
         buildPlacement(*placement, sectionCount <= kOlderLayoutSections, name, collisionScene);
     if (grass != nullptr)

@@ -302,8 +302,9 @@ bool BtlField::isLoaded() {
 
 void BtlField::finishSetup() {
     m_setupDone = true;
+    // A battle stage takes no terrain from its map: no terrain, shader or display lists.
     if (!m_name.empty())
-        m_field->load(m_name.c_str());
+        m_field->load(m_name.c_str(), nullptr, false);
     const int32_t map = stageToFieldMap(m_stageNo);
     if (m_renderMgr != nullptr && map >= kOpenFieldFirst && map <= kOpenFieldLast)
         m_renderMgr->setDistanceLimit(kNearDistanceLimit);

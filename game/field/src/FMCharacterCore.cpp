@@ -29,7 +29,13 @@ struct CharaCoreSectionDef {
     uint32_t order;
 };
 
+// The player's post-update has a section of its own, run before "CC-Preanimate" (same key, added
+// first): it writes the player's position back from its collision body, and the NPC and enemy
+// brains that "CC-Preanimate" steps read that position. Sharing one section, the two ran at the
+// same time on different workers, so a brain saw this frame's position or the last one's as the
+// workers happened to be scheduled, and a seeded run did not repeat under load.
 constexpr CharaCoreSectionDef kCharaCoreSections[] = {
+    {"CC-PostPlayer", 17},
     {"CC-Preanimate", 17},
     {"CC-Animate", 18},
     {"CC-Postanimate", 19},
@@ -102,7 +108,7 @@ void FMCharacterCore::registerJobs() {
     addJobToSection(jobs, "Physics", "animateClearDrop", &Core::jobAnimateClearDrop);
     addJobToSection(jobs, "Chara", "animatePlayer", &Core::jobAnimatePlayer);
     addJobToSection(jobs, "Chara", "animateBaloon", &Core::jobAnimateBalloon);
-    addJobToSection(jobs, "CC-Preanimate", "postAnimatePlayer", &Core::jobPostAnimatePlayer);
+    addJobToSection(jobs, "CC-PostPlayer", "postAnimatePlayer", &Core::jobPostAnimatePlayer);
     addJobToSection(jobs, "CC-Preanimate", "preAnimateChara", &Core::jobPreAnimateChara);
     for (int32_t i = 0; i < workers; ++i)
         addJobToSection(jobs, "CC-Animate", "animateEnemy", &Core::jobAnimateEnemy);

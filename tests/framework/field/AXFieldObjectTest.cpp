@@ -1,5 +1,6 @@
 // Placed field objects: identifier keys, the bodies made from collision files and placed by the
-// object's transform, the visibility by fade state, the fade box and the motion object's range.
+// object's transform, the visibility by fade state, the fade box, the motion object's range and the
+// frame step that switches bodies by fade state.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "CollisionImageWriter.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXFieldObject.h"
+#include "ambrix/field/AXFieldObjectSet.h"
 #include "vxgl/collision/CollisionRecords.h"
 #include "vxgl/spatial/CollisionEngine.h"
 
@@ -147,6 +149,42 @@ TEST_F(FieldObjectBodyTest, CollisionFilesBecomeBodiesInTheGridAndTheirResources
         EXPECT_EQ(held.destroyed, 0);
     }
     EXPECT_EQ(held.destroyed, 1) << "the object lets go of the file it took over";
+}
+
+// The frame step switches an object's bodies by its fade state: off while the distance fade has
+// it beyond its display range (state 3), on again in any other state; a body the navigation
+// suspended stays off.
+TEST_F(FieldObjectBodyTest, TheFrameStepSwitchesBodiesOffBeyondTheDisplayRange) {
+    vxgl::S_COLL_SPHERE sphere{vxgl::CollVector(0, 0, 0, 1), 4};
+    nerithcollision::CollisionFileShape shape{1, std::vector<uint8_t>(20)};
+    std::memcpy(shape.record.data(), &sphere, 20);
+    const std::vector<uint8_t> image = nerithcollision::buildCollisionFileImage(0, {shape}, {});
+    const std::vector<AXFieldObject::CollisionFile> files = {{image.data(), image.size(), nullptr}};
+    AXFieldObjectSet set;
+    auto owned = std::make_unique<AXFieldObject>();
+    AXFieldObject* object = owned.get();
+    object->createCollisionBodies(files, {}, m_scene.get(), 2);
+    ASSERT_EQ(object->getCollisionBodies().size(), 1u);
+    AXCollisionBody* body = object->getCollisionBodies()[0];
+    set.adoptObject(std::move(owned), "wall");
+
+    struct Step {
+        int32_t fadeState;
+        bool enabled;
+    };
+    for (const Step& step : {Step{3, false}, Step{3, false}, Step{1, true}, Step{0, true}, Step{3, false},
+                             Step{2, true}, Step{4, true}}) {
+        object->setFadeState(step.fadeState);
+        set.resetJobCursor();
+        EXPECT_EQ(set.animateObjects(0.1f), 1);
+        EXPECT_EQ(body->isEnabled(), step.enabled) << "fade state " << step.fadeState;
+    }
+    body->suspend();
+    object->setFadeState(1);
+    set.resetJobCursor();
+    set.animateObjects(0.1f);
+    EXPECT_FALSE(body->isEnabled()) << "a suspended body is not switched on again";
+    // The set destroys the object; the scene keeps the body until it goes.
 }
 
 } // namespace

@@ -20,6 +20,12 @@
 #include "FieldSceneWriter.h"
 #include "HeightFieldImageWriter.h"
 #include "PackArchiveTestSupport.h"
+#include "ShaderFileWriter.h"
+#include "TerrainFileWriter.h"
+#include "platform/GpuDisplay.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/terrain/Terrain.h"
+#include "vxgl/terrain/TerrainDisplayList.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/field/AXField.h"
@@ -411,6 +417,92 @@ TEST_F(FieldSceneTest, RotatingTheFieldTurnsObjectsInPlaceAndDestructionResetsTh
     EXPECT_NEAR(lamp->getLayers().layers[0].translation.getX(), before.translation.getX() + 10.0f, 1e-3f);
     m_field.reset();
     EXPECT_EQ(AXField::getFieldRotation(), 0.0f) << "destruction puts the angle back";
+}
+
+// A terrain shader file whose parameter sets name the grid terrain's batch keys.
+std::vector<uint8_t> fieldTerrainShaderFile() {
+    shaderfile::ShaderFileDesc desc;
+    desc.name = "terrain";
+    desc.programs[0].push_back(shaderfile::programContainer(0));
+    desc.programs[1].push_back(shaderfile::programContainer(1));
+    desc.parameterSetSize = 16;
+    for (uint32_t key : {0x10000000u, 0x30000000u, 0x1001u, 0x2001u}) {
+        std::vector<uint8_t> set(16, 0);
+        for (int i = 0; i < 4; ++i)
+            set[size_t(i)] = uint8_t(key >> (8 * i));
+        desc.parameterSets.push_back(set);
+        desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+    }
+    return shaderfile::writeShaderFile(desc);
+}
+
+class FieldTerrainTest : public FieldSceneTest {
+protected:
+    void SetUp() override {
+        FieldSceneTest::SetUp();
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_device = vxgl::createGraphicsDevice(nullptr, m_system->getAllocator());
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    }
+    void TearDown() override {
+        // The field's terrain lives on the device: it goes first.
+        m_field.reset();
+        if (m_device != nullptr)
+            m_device->release();
+        platform::gpu::resetDisplayControls();
+        FieldSceneTest::TearDown();
+    }
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+};
+
+// The terrain comes from sections 0 and 1 only with the load's terrain flag; its two display
+// lists hold one entry per leaf. A terrain without its shader keeps its lists but stays off; a
+// map without terrain, or a battle stage's load with the flag clear, has neither.
+TEST_F(FieldTerrainTest, TheTerrainFlagTerrainAndShaderDecideWhatTheFieldTakes) {
+    const std::vector<uint8_t> blendMap = terrainfile::writeTerrainFile(terrainfile::gridTerrain(4, 64.0f, false));
+    const std::vector<uint8_t> cover = terrainfile::writeTerrainFile(terrainfile::gridTerrain(4, 64.0f, true));
+    struct Case {
+        const char* map;
+        const std::vector<uint8_t>* terrain;
+        bool shader;
+        bool flag;
+        bool hasTerrain;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"tblend", &blendMap, true, true, true, true},
+        {"tcover", &cover, false, true, true, false},
+        {"tnone", nullptr, true, true, false, false},
+        {"tbattle", &blendMap, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        std::map<uint32_t, std::vector<uint8_t>> sections = {{AXField::kLightSection, fs::buildLightSection({})}};
+        if (c.terrain != nullptr)
+            sections[AXField::kTerrainSection] = *c.terrain;
+        if (c.shader)
+            sections[AXField::kTerrainShaderSection] = fieldTerrainShaderFile();
+        writeMain(c.map, sections);
+        ASSERT_TRUE(m_field->load(c.map, nullptr, c.flag)) << c.map;
+        EXPECT_EQ(m_field->isTerrainEnabled(), c.enabled) << c.map;
+        ASSERT_EQ(m_field->getTerrain() != nullptr, c.hasTerrain) << c.map;
+        EXPECT_EQ(m_field->getDisplayList() != nullptr, c.hasTerrain) << c.map;
+        EXPECT_EQ(m_field->getShadowDisplayList() != nullptr, c.hasTerrain) << c.map;
+        if (c.hasTerrain) {
+            EXPECT_EQ(m_field->getDisplayList()->getCapacity(), m_field->getTerrain()->getLeafCount()) << c.map;
+            EXPECT_EQ(m_field->getShadowDisplayList()->getCapacity(), m_field->getTerrain()->getLeafCount());
+        }
+        EXPECT_EQ(m_field->getTerrainShader() != nullptr, c.shader && c.flag && c.hasTerrain) << c.map;
+        if (auto* blendMap = dynamic_cast<vxgl::CBlendMapTerrain*>(m_field->getTerrain())) {
+            EXPECT_NE(blendMap->getShader(), nullptr) << "the terrain draws with its shader";
+        }
+        EXPECT_EQ(m_field->getJobCount(), 12) << c.map;
+    }
+    // A second load let go of the first map's terrain; the last one (the battle's) has none.
+    m_field->release();
+    EXPECT_EQ(m_field->getTerrain(), nullptr);
+    EXPECT_EQ(m_field->getDisplayList(), nullptr);
 }
 
 } // namespace

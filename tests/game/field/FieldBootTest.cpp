@@ -327,9 +327,14 @@ TEST_F(FieldBootTest, TheWorldRunsItsSectionsInKeyOrderAfterTheCharacterCoreJoin
     ASSERT_NE(g_bootJobs, nullptr);
     field.getWorld()->animate(kBootFrame);
     EXPECT_EQ(g_bootJobs->ranSections,
-              (std::vector<std::string>{"Physics", "Chara", "CC-Preanimate", "GM-Preanimate", "CC-Animate", "GM-Animate",
-                                        "CC-Postanimate", "GM-Postanimate", "Camera", "PostChara", "Animate",
-                                        "DistanceFade", "PostAnimate"}));
+              (std::vector<std::string>{"Physics", "Chara", "CC-PostPlayer", "CC-Preanimate", "GM-Preanimate",
+                                        "CC-Animate", "GM-Animate", "CC-Postanimate", "GM-Postanimate", "Camera",
+                                        "PostChara", "Animate", "DistanceFade", "PostAnimate"}));
+    // The player's post-update writes the position the NPC and enemy pre-updates read: it runs
+    // alone, before them, so no worker sees it half done.
+    ambrix::IJobSection* postPlayer = field.getWorld()->getJobManager()->findSection("CC-PostPlayer");
+    ASSERT_NE(postPlayer, nullptr);
+    EXPECT_EQ(postPlayer->getJobCount(), 1);
 }
 
 TEST_F(FieldBootTest, ARealWorldHasSevenWorkersNamedAfterIt) {

@@ -24,6 +24,9 @@
 
 namespace vxgl {
 class COccluder;
+class CResource;
+class CTerrain;
+class CTerrainDisplayList;
 struct S_CAMERA;
 struct S_COLL_OBB;
 class CDX11PassContext;
@@ -69,6 +72,8 @@ public:
     static constexpr const char* kJobTerrain = "animateTerrain";
 
     // Sections of the main container.
+    static constexpr uint32_t kTerrainSection = 0;
+    static constexpr uint32_t kTerrainShaderSection = 1;
     static constexpr uint32_t kPlacementSection = 3;
     static constexpr uint32_t kHeightFieldSection = 4;
     static constexpr uint32_t kCollisionMeshSections[2] = {5, 7};
@@ -122,12 +127,27 @@ public:
     // paths do not fit 256 bytes is refused. When the framework is asked to quit once the main
     // container is read, the load stops there and the field stays not loaded. A complete load
     // registers the frame jobs in "Animate".
-    bool load(const char* name, AXCollisionScene* collisionScene = nullptr);
+    // With the terrain flag set the field takes the terrain (section 0) and its shader (section
+    // 1, of the kind the terrain file names) and makes the terrain's two display lists, each
+    // as long as the terrain has leaves; a terrain without its shader keeps its lists but leaves
+    // the terrain off, as does a map without terrain. A clear flag (a battle stage) takes neither.
+    bool load(const char* name, AXCollisionScene* collisionScene = nullptr, bool terrain = true);
     // The collision file of mesh 0 or 1; empty when the container has none.
     const std::vector<uint8_t>& getCollisionMesh(uint32_t slot) const;
     // The terrain's height field (not counted for the caller); null when the container has none.
     vxgl::CHeightField* getHeightField() const { return m_heightField; }
     bool isLoaded() const { return m_loaded; }
+    // ---- terrain ----
+    // The map's terrain and its shader (not counted for the caller); null when the map has none
+    // or the load's terrain flag was clear.
+    vxgl::CTerrain* getTerrain() const { return m_terrain; }
+    vxgl::CResource* getTerrainShader() const { return m_terrainShader; }
+    // Whether the terrain is culled and drawn: the load's terrain flag, cleared when the terrain
+    // or its shader is missing.
+    bool isTerrainEnabled() const { return m_terrainEnabled; }
+    // The list the terrain job fills with the camera's view each frame, and the shadow pass's.
+    vxgl::CTerrainDisplayList* getDisplayList() const { return m_displayList; }
+    vxgl::CTerrainDisplayList* getShadowDisplayList() const { return m_shadowDisplayList; }
     // Releases everything the scene load made (objects, lights, height field, meshes); the
     // objects leave the draw list of the render manager the field is handed to, and a later load
     // hands its objects over again.
@@ -270,6 +290,9 @@ private:
     // Builds the placed objects and effect placements of the placement section.
     void buildPlacement(const std::vector<uint8_t>& placement, bool olderLayout, const char* name,
                         AXCollisionScene* collisionScene);
+    // Takes the terrain and its shader from their sections and makes the display lists.
+    void buildTerrain(const std::vector<uint8_t>* terrain, const std::vector<uint8_t>* shader, const char* name);
+    void releaseTerrain();
     // Builds the rivers of the river section.
     void buildRiver(const std::vector<uint8_t>& section, const char* name);
     // Builds the grass of the grass section over the field's ground.
@@ -282,6 +305,11 @@ private:
     // The map's own light section (one reference), null without one.
     AXResourceLight* m_ownLights = nullptr;
     vxgl::CHeightField* m_heightField = nullptr;
+    vxgl::CTerrain* m_terrain = nullptr;
+    vxgl::CResource* m_terrainShader = nullptr;
+    vxgl::CTerrainDisplayList* m_displayList = nullptr;
+    vxgl::CTerrainDisplayList* m_shadowDisplayList = nullptr;
+    bool m_terrainEnabled = true;
 
     Vector4 m_color{1.0f, 1.0f, 1.0f, 1.0f};
     Vector3 m_offset{0.0f, 0.0f, 0.0f};

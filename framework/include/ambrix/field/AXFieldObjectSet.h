@@ -88,8 +88,11 @@ public:
 
     // The frame's object step: the cursor goes back to 0 before the jobs run.
     void resetJobCursor() { m_jobCursor.store(0, std::memory_order_relaxed); }
-    // The body of one "animateObject" job: takes objects through the cursor until none is left
-    // and steps each one's animation by dt. Answers how many this call stepped.
+    // The fade state of an object beyond its display range.
+    static constexpr int32_t kBeyondRangeState = 3;
+    // The body of one "animateObject" job: takes objects through the cursor until none is left,
+    // steps each one's animation by dt, then disables its collision bodies when its fade state is
+    // kBeyondRangeState and enables them otherwise. Answers how many this call stepped.
     int32_t animateObjects(float dt);
 
     // For each object, the two point lights of the set nearest to its position become its model

@@ -65,11 +65,12 @@ public:
     ~FMCharacterCore() override;
 
     // ---- set-up (the element core) ----
-    // Adds "CC-Preanimate" (17), "CC-Animate" (18), "CC-Postanimate" (19) to the world's job
-    // manager when there is one, then registers the jobs.
+    // Adds "CC-PostPlayer" (17: the player's post-update alone), "CC-Preanimate" (17, run after
+    // it), "CC-Animate" (18), "CC-Postanimate" (19) to the world's job manager when there is one,
+    // then registers the jobs.
     void createSections();
     void registerJobs();
-    // Removes every character, takes the jobs out and removes the three sections again.
+    // Removes every character, takes the jobs out and removes the four sections again.
     void teardown();
 
     // ---- player ----
