@@ -3,6 +3,7 @@
 // popping itself (and returning at once: the pop destroys it).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
