@@ -26,7 +26,7 @@
 #include "field/FMWorld.h"
 #include "field/sky/FMSkyManager.h"
 #include "ambrix/field/AXField.h"
-#include "vxgl/collision/HeightField.h"
+#include "vxgl/terrain/Terrain.h"
 #include "field/battle/FMFieldBattleLog.h"
 #include "field/facility/FMStateSaveLoad.h"
 #include "field/item/FMStateGetItem.h"
@@ -361,14 +361,15 @@ void PlaythroughRun::watchMapChange(int32_t frame) {
         return;
     const FMStage* stage = world->getStage();
     const ambrix::AXField* scene = stage != nullptr ? stage->getField() : nullptr;
-    const vxgl::CHeightField* ground = scene != nullptr ? scene->getHeightField() : nullptr;
+    const vxgl::CTerrain* terrain = scene != nullptr ? scene->getTerrain() : nullptr;
     const FMSkyManager* sky = world->getSkyManager();
     const char* tag = getFieldMapTag(map);
     std::string detail = "map " + std::to_string(map) + " (" + (tag != nullptr ? tag : "?") +
                          ") in free movement after the door on map " + std::to_string(m_firstMapAfterContinue) +
-                         "; height field ";
-    if (ground != nullptr)
-        detail += std::to_string(ground->getHeader().cellsX) + "x" + std::to_string(ground->getHeader().cellsZ) + " cells";
+                         "; terrain ";
+    if (terrain != nullptr)
+        detail += std::to_string(terrain->getLeafCount()) + " leaves (" +
+                  (scene->isTerrainEnabled() ? "drawn" : "not drawn: no terrain shader") + ")";
     else
         detail += "none";
     detail += ", sky " + std::string(sky != nullptr ? skyPresetName(sky->getSkyId()) : "none") + ", river " +

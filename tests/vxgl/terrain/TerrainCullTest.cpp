@@ -295,7 +295,7 @@ TEST_F(TerrainCullTest, DrawingAListRecordsChangedStreamsAndOneDrawPerBatch) {
     ASSERT_FALSE(starts.empty());
     for (uint32_t start : starts)
         EXPECT_EQ(start % 4, 0u) << "batch first index + chunk first index";
-    EXPECT_TRUE(topologies.count(vxgl::kTopologyStrip) == 1);
+    EXPECT_TRUE(topologies.count(vxgl::kTerrainTopologyStrip) == 1);
     list->release();
     terrain->release();
     shader->release();

@@ -428,7 +428,7 @@ void CTerrain::drawList(CDX11SynergisticGraphicsContext* context, const CTerrain
                     continue;
                 renderer->setBatch(batch, material);
                 shader->apply();
-                context->drawIndexedPrimitive(batch->drawsPatches() ? kTopologyPatches : kTopologyStrip,
+                context->drawIndexedPrimitive(batch->drawsPatches() ? kTerrainTopologyPatches : kTerrainTopologyStrip,
                                               uint32_t(batch->firstIndex) + m_indexBase + chunk.firstIndex,
                                               uint32_t(batch->indexCount));
                 renderer->endBatch(context);

@@ -31,7 +31,7 @@ enum PlaythroughMilestone : int32_t {
     PLAYTHROUGH_OPTIONS,       // the main menu's options changed a setting and wrote the system file
     PLAYTHROUGH_CRAFT,         // an item was crafted at a making station and free movement is back
     PLAYTHROUGH_PHONE,         // the phone taken out on the field opened two apps and was put away
-    PLAYTHROUGH_MAP_CHANGE,    // a door led to a second field map; its ground, sky and river are named
+    PLAYTHROUGH_MAP_CHANGE,    // a door led to a second field map; its terrain, sky and river are named
     PLAYTHROUGH_MILESTONE_COUNT,
 };
 

@@ -49,8 +49,8 @@ inline constexpr uint32_t kBlendMapTerrainNewest = terrainWord("0820");
 inline constexpr uint32_t kCoverTerrainOldest = terrainWord("0100");
 inline constexpr uint32_t kCoverTerrainNewest = terrainWord("0300");
 // Topologies of the indexed draws: triangle strips, or control-point patches.
-inline constexpr uint32_t kTopologyStrip = 4;
-inline constexpr uint32_t kTopologyPatches = 8;
+inline constexpr uint32_t kTerrainTopologyStrip = 4;
+inline constexpr uint32_t kTerrainTopologyPatches = 8;
 
 // A GPU buffer made by a creation callback and the byte offset (vertex) or first index (index) at
 // which the terrain's data starts in it.
