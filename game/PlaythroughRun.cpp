@@ -326,20 +326,16 @@ void PlaythroughRun::watchPhone(int32_t frame) {
         return;
     // Reached once the phone was put away after it opened at least two different apps.
     std::vector<std::string> names;
-    std::string opened;
-    int32_t distinct = 0;
-    for (int32_t k = 0; k < phone.openedCount; ++k) {
-        if (std::find(phone.opened, phone.opened + k, phone.opened[k]) != phone.opened + k)
-            continue;
-        names.push_back(freespace::getAppName(phone.opened[k]));
-        ++distinct;
-    }
+    for (int32_t k = 0; k < phone.openedCount; ++k)
+        if (std::find(phone.opened, phone.opened + k, phone.opened[k]) == phone.opened + k)
+            names.push_back(freespace::getAppName(phone.opened[k]));
     // "chat", "chat and jukebox", "chat, jukebox and wallpaper".
+    std::string opened;
     for (size_t k = 0; k < names.size(); ++k)
         opened += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
-    if (distinct < 2) {
-        m_tracker.miss(PLAYTHROUGH_PHONE, "the phone was put away after " + countOf(distinct, "app") +
-                                              (distinct > 0 ? " (" + opened + ")" : std::string()));
+    if (names.size() < 2) {
+        m_tracker.miss(PLAYTHROUGH_PHONE, "the phone was put away after " + countOf(int32_t(names.size()), "app") +
+                                              (names.empty() ? std::string() : " (" + opened + ")"));
         return;
     }
     m_tracker.reach(PLAYTHROUGH_PHONE, frame,

@@ -948,16 +948,16 @@ void printRun(const LimitedRunApp& app) {
                 names += std::string(k == 0 ? "" : " ") + freespace::getAppName(apps[k]);
             return names;
         };
+        const char* const variant = phone.variant == freespace::kVariantExtra ? "extras" : "field";
         const std::string apps = appNames(phone.apps, phone.appCount);
-        std::printf("nerith: phone (%s): apps %s; intro %d frames, ", phone.variant == freespace::kVariantExtra ? "extras" : "field",
-                    apps.empty() ? "none" : apps.c_str(), phone.introFrames);
+        std::printf("nerith: phone (%s): apps %s; intro %d frames, ", variant, apps.empty() ? "none" : apps.c_str(),
+                    phone.introFrames);
         if (phone.closedFrame >= 0)
             std::printf("closed at frame %d\n", phone.closedFrame);
         else
             std::printf("still open at the end\n");
         if (phone.openedCount > 0)
-            std::printf("nerith: phone (%s): opened %s\n", phone.variant == freespace::kVariantExtra ? "extras" : "field",
-                        appNames(phone.opened, phone.openedCount).c_str());
+            std::printf("nerith: phone (%s): opened %s\n", variant, appNames(phone.opened, phone.openedCount).c_str());
         if (const freespace::WallpaperRunRecord& wallpaper = freespace::getWallpaperRunRecord(); wallpaper.recorded) {
             std::printf("nerith: phone (%s): wallpaper %d \u2192 %d; ",
                         wallpaper.variant == freespace::kVariantExtra ? "extras" : "field", wallpaper.from, wallpaper.to);
