@@ -330,8 +330,11 @@ TEST(ParticleFieldTest, BadFieldSetsAreRefused) {
         {"region outside", patched(pointAt + kFieldRegion, 0x40000000u), "weight region"},
         {"locator outside", patched(setAt + kFieldLocator, 0x40000000u), "locator"},
         {"module table outside", patched(pointAt + kFieldModuleCount, 1), "module"},
-        // A child that names its own group: an endless tree.
-        {"cycle", patched(setAt + kFieldChildren, uint32_t(-int32_t(kFieldChildren))), "deeper"},
+        // A child that names its own group, and a node listed as two children: resets would write
+        // through one into the other.
+        {"cycle", patched(setAt + kFieldChildren, uint32_t(-int32_t(kFieldChildren))), "shares bytes"},
+        {"child reached twice", patched(setAt + kFieldChildren + 4, uint32_t(int32_t(pointAt) - int32_t(setAt + kFieldChildren + 4))),
+         "shares bytes"},
     };
     for (const Case& c : cases) {
         error.clear();

@@ -59,12 +59,12 @@ bool validateBlock(const S_EFFECT_BLOCK* block) {
     const uint64_t full = uint64_t(1) << order;
     if (!(block->size > full / 2 && block->size <= full))
         return false;
-    if (block->freeBytes != freeBytes(block))
-        return false;
+    // Children first: the free-byte sum walks them, which is only safe once their orders and
+    // splits are known to be sound.
     for (uint32_t j = 1; j <= block->splits; ++j)
         if (!validateBlock(childBlock(const_cast<S_EFFECT_BLOCK*>(block), j)))
             return false;
-    return true;
+    return block->freeBytes == freeBytes(block);
 }
 
 void fillNode(S_EFFECT_NODE* node, const S_EFFECT_NODE_TEMPLATE& type) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <map>
 
 #include "vxgl/effect/Effect.h"
 #include "vxgl/effect/EffectElement.h"
@@ -385,6 +387,11 @@ public:
         if (bytes < least || at + int64_t(bytes) > int64_t(m_length))
             return fail(name + " of " + std::to_string(bytes) + " bytes is shorter than its kind's " + std::to_string(least) +
                         " or runs past the block");
+        // Resets and steps write into a node's own fields (its kind's least bytes with the child
+        // links; a group's size also covers its children): two nodes sharing those (or one node
+        // reached twice) would overwrite each other's kinds and links after this check.
+        if (!claim(at, at + int64_t(least)))
+            return fail(name + " shares bytes with another field node");
         const int32_t base = fldBaseKind(kind);
         if (base == FIELD_NOISE || base == FIELD_NOISE4) {
             if (ew::loadU32(n + 104) > kMaxFieldOctaves)
@@ -432,9 +439,21 @@ public:
     }
 
 private:
+    // Records [begin, end) as a node's bytes; false when it meets a node already seen.
+    bool claim(int64_t begin, int64_t end) {
+        auto next = m_claimed.lower_bound(begin);
+        if (next != m_claimed.end() && next->first < end)
+            return false;
+        if (next != m_claimed.begin() && std::prev(next)->second > begin)
+            return false;
+        m_claimed.emplace(begin, end);
+        return true;
+    }
+
     const uint8_t* m_block;
     uint32_t m_length;
     std::string* m_error;
+    std::map<int64_t, int64_t> m_claimed;
 };
 
 } // namespace
