@@ -354,6 +354,10 @@ TEST_F(EffectElementTest, ValueMessagesChangeTheColourOrTheAttributeOfEveryInsta
 }
 
 TEST_F(EffectElementTest, AContainerRoutesItsMessagesToTheElementsItOwns) {
+    // The routing under test is the shared rows'; an effect system made earlier in the process
+    // leaves the real container kind installed, whose reset walks pools this block does not have.
+    const S_EFFECT_ELEMENT_OPS* installed = &effectElementOps(3);
+    setEffectElementOps(3, nullptr);
     ParticleBlock block;
     // The container keeps a 4-byte child table behind its parameter block.
     block.nodes = {kindElement(3, 0, 2, 344, {}, 8), kindElement(1, 0, 2, 64), kindElement(1, 0, 2, 64)};
@@ -394,6 +398,7 @@ TEST_F(EffectElementTest, AContainerRoutesItsMessagesToTheElementsItOwns) {
     for (uint32_t code : {0xFF009301u, 0x00009502u, 0x01009303u, 0x00009804u})
         effectElementOps(3).handleMessage(container, code, &value);
     setEffectElementOps(1, nullptr);
+    setEffectElementOps(3, installed);
     // 255 and index 0 reach the one child; index 1 is past the count; 152 is no routed category.
     EXPECT_EQ(g_elementEvents, (std::vector<std::string>{"1@22", "2@22"}));
 }
