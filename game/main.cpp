@@ -8,6 +8,7 @@
 //   NERITH_FPS          refresh rate presents wait for (default 60; 0: no waiting)
 //   NERITH_FAIL_DEVICE  1: no GPU device can be created, so start-up fails (exit 1)
 //   NERITH_GPU_DUMP     a folder: the back buffer is written there as PNG every 60th present
+//   NERITH_GPU_DUMP_FRAMES  the presents to write instead, such as 540,3150
 //   NERITH_GPU_INFO     0, 1 or 2: once loading has finished, the graphics device prints its
 //                       information overlay at that level through a debug console with the demo
 //                       font, and the summary gives the overlay's last figures

@@ -54,6 +54,27 @@ void configuredScreenSize(uint32_t* width, uint32_t* height) {
     }
 }
 
+// NERITH_GPU_DUMP_FRAMES: the presents to dump, as comma-separated whole numbers counted from 1
+// (empty: every 60th). A list that does not read is reported and replaced by every 60th.
+std::vector<uint64_t> configuredDumpFrames() {
+    const std::string text = GetEnvironmentVariableA("NERITH_GPU_DUMP_FRAMES");
+    std::vector<uint64_t> frames;
+    const char* at = text.c_str();
+    while (*at != 0) {
+        char* end = nullptr;
+        const unsigned long long value = std::strtoull(at, &end, 10);
+        if (end == at || *at == '-' || value == 0 || (*end != ',' && *end != 0)) {
+            reportReplacedSetting("NERITH_GPU_DUMP_FRAMES", text, "present numbers from 1, separated by commas",
+                                  "every 60th");
+            return {};
+        }
+        frames.push_back(value);
+        at = *end == ',' ? end + 1 : end;
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+
 // Writes rows of 32-bit B8G8R8A8 or R8G8B8A8 texels as an RGBA PNG; false on any failure.
 bool writeDisplayPng(const std::string& path, const uint8_t* texels, uint32_t width, uint32_t height,
                      uint32_t rowPitch, bool bgra) {
@@ -200,6 +221,8 @@ Result Factory::CreateSwapChain(Device* device, const SwapChainDesc* desc, SwapC
     chain->m_desc = *desc;
     chain->m_fullScreen = !desc->Windowed;
     chain->m_dumpFolder = GetEnvironmentVariableA("NERITH_GPU_DUMP");
+    if (!chain->m_dumpFolder.empty())
+        chain->m_dumpFrames = configuredDumpFrames();
     device->internals().completeOnFlush = true;
     g_liveSwapChains.fetch_add(1);
     if (!chain->makeBuffers()) {
@@ -305,7 +328,10 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
             std::this_thread::sleep_for(std::chrono::nanoseconds(m_nextPresentNs - now));
         m_nextPresentNs += interval;
     }
-    if (m_presents % 60 == 0)
+    const bool chosen = m_dumpFrames.empty()
+                            ? m_presents % 60 == 0
+                            : std::binary_search(m_dumpFrames.begin(), m_dumpFrames.end(), m_presents);
+    if (chosen)
         dump(false);
     return kOk;
 }

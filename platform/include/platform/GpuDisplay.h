@@ -5,7 +5,8 @@
 // The swap chain counts presents and, with a sync interval of 1 or more, paces them to the frame
 // rate NERITH_FPS gives (60 when unset; 0 does not wait). Presenting completes the GPU work ended
 // so far, as a real swap chain's frame does. NERITH_GPU_DUMP=folder writes the back buffer as
-// "frame-NNNNNN.png" every 60th present and at the swap chain's end.
+// "frame-NNNNNN.png" every 60th present (or at the presents NERITH_GPU_DUMP_FRAMES lists, such as
+// "300,540") and at the swap chain's end.
 #pragma once
 
 #include "platform/Gpu.h"
@@ -131,6 +132,7 @@ private:
     uint32_t m_lastFlags = 0;
     int64_t m_nextPresentNs = 0;
     std::string m_dumpFolder;
+    std::vector<uint64_t> m_dumpFrames; // sorted; empty: every 60th
 };
 
 // Refresh-rate sources: the compositor's timing (NERITH_FPS as the rate) and the current display

@@ -1,0 +1,104 @@
+// The swap chain's back-buffer dump: chosen presents (or every 60th) and the last frame are
+// written as PNG files holding what was drawn.
+#include "platform/Environment.h"
+#include "platform/Gpu.h"
+#include "platform/GpuDisplay.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::gpu;
+
+// The RGBA texels of a PNG file; empty when it cannot be read.
+std::vector<uint8_t> readPng(const std::string& path, uint32_t* width) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> texels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, texels.data(), 0, nullptr))
+        return {};
+    *width = image.width;
+    return texels;
+}
+
+// Presents `count` frames into a folder, frame n cleared to (n * 40, 255 - n * 40, 0); answers the
+// files written.
+std::vector<std::string> presentFrames(const nerith_test::TempFolder& folder, const char* frames, int count) {
+    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP", folder.path().c_str());
+    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP_FRAMES", frames);
+    platform::SetEnvironmentVariableA("NERITH_FPS", "0");
+    Device* device = nullptr;
+    EXPECT_EQ(CreateDevice(&device), kOk);
+    DeviceContext* context = nullptr;
+    device->GetImmediateContext(&context);
+    Adapter* adapter = nullptr;
+    Factory* factory = nullptr;
+    EXPECT_EQ(GetDeviceAdapter(device, &adapter), kOk);
+    EXPECT_EQ(GetAdapterFactory(adapter, &factory), kOk);
+    SwapChainDesc desc;
+    desc.BufferDesc.Width = 8;
+    desc.BufferDesc.Height = 4;
+    desc.BufferDesc.Format = kFormatR8G8B8A8Unorm;
+    SwapChain* chain = nullptr;
+    EXPECT_EQ(factory->CreateSwapChain(device, &desc, &chain), kOk);
+    Texture2D* buffer = nullptr;
+    EXPECT_EQ(chain->GetBuffer(0, &buffer), kOk);
+    View* view = nullptr;
+    EXPECT_EQ(device->CreateRenderTargetView(buffer, nullptr, &view), kOk);
+    for (int n = 1; n <= count; ++n) {
+        const float colour[4] = {n * 40 / 255.0f, (255 - n * 40) / 255.0f, 0, 1};
+        context->ClearRenderTargetView(view, colour);
+        chain->Present(0, 0);
+    }
+    view->Release();
+    buffer->Release();
+    chain->Release();
+    factory->Release();
+    adapter->Release();
+    context->Release();
+    device->Release();
+    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP", nullptr);
+    platform::SetEnvironmentVariableA("NERITH_GPU_DUMP_FRAMES", nullptr);
+    platform::SetEnvironmentVariableA("NERITH_FPS", nullptr);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(GpuDisplayDump, ChosenPresentsAndTheLastFrameAreWrittenWithWhatWasDrawn) {
+    nerith_test::TempFolder folder;
+    EXPECT_EQ(presentFrames(folder, "3,1", 4),
+              (std::vector<std::string>{"frame-000001.png", "frame-000003.png", "frame-000004-last.png"}));
+    uint32_t width = 0;
+    const std::vector<uint8_t> third = readPng(folder.file("frame-000003.png"), &width);
+    ASSERT_EQ(third.size(), 8u * 4u * 4u);
+    EXPECT_EQ(width, 8u);
+    EXPECT_EQ((std::vector<uint8_t>(third.end() - 4, third.end())), (std::vector<uint8_t>{120, 135, 0, 255}));
+    const std::vector<uint8_t> last = readPng(folder.file("frame-000004-last.png"), &width);
+    ASSERT_EQ(last.size(), 8u * 4u * 4u);
+    EXPECT_EQ((std::vector<uint8_t>(last.begin(), last.begin() + 4)), (std::vector<uint8_t>{160, 95, 0, 255}));
+}
+
+TEST(GpuDisplayDump, AListThatDoesNotReadFallsBackToEverySixtiethPresent) {
+    for (const char* frames : {"0", "2,x", "-3", "4,,5"}) {
+        platform::resetReportedSettings();
+        nerith_test::TempFolder folder;
+        EXPECT_EQ(presentFrames(folder, frames, 61), (std::vector<std::string>{"frame-000060.png", "frame-000061-last.png"}))
+            << frames;
+    }
+}
+
+} // namespace
