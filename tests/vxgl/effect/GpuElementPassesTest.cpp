@@ -55,7 +55,7 @@ protected:
         platform::gpu::resetDisplayControls();
     }
 
-    // An effect of the given nodes; GPU nodes are bound to the manager and get their buffers.
+    // An effect of the given nodes; binding the manager gives the GPU nodes their buffers.
     void makeEffect(const std::vector<particlefile::ParticleElement>& nodes) {
         particlefile::ParticleBlock block;
         block.nodes = nodes;
@@ -65,9 +65,7 @@ protected:
         m_effect->bindParticleManager(m_manager);
         for (uint32_t i = 0; i < nodes.size(); ++i) {
             uint8_t* n = node(i);
-            if ((elementFlags(n) & kElementFlagGpu) != 0) {
-                ASSERT_TRUE(effectElementOps(elementKind(n)).createResources(n, &m_allocator)) << i;
-            }
+            EXPECT_EQ(loadPointer(n + kElementGpuBuffer) != nullptr, (elementFlags(n) & kElementFlagGpu) != 0) << i;
         }
     }
     uint8_t* node(uint32_t index) { return particleElement(m_effect->getSystem(), ParticleList::Nodes, index); }

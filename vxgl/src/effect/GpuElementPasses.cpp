@@ -188,11 +188,11 @@ struct S_GPU_PASS_CONTEXT {
     float dt;
 };
 
-uint32_t counterOffset(const S_GPU_PASS_CONTEXT& p) {
+uint32_t gpuCounterOffset(const S_GPU_PASS_CONTEXT& p) {
     return uint32_t(uint64_t(std::max(0, instanceRecordSize(p.element))) * uint64_t(std::max(0, p.capacity)) + 16);
 }
 
-bool runInitialisePass(const S_GPU_PASS_CONTEXT& p) {
+bool runGpuInitialisePass(const S_GPU_PASS_CONTEXT& p) {
     if ((elementFlags(p.element) & kElementFlagUpload) == 0)
         return false;
     GpuPassRecorder pass(p.list, p.manager, GpuParticleProgram::Initialise, p.kind);
@@ -200,7 +200,7 @@ bool runInitialisePass(const S_GPU_PASS_CONTEXT& p) {
         return false;
     pass.begin();
     pass.integer("nMaxParticleNum", p.capacity);
-    pass.integer("nCounterOffset", int32_t(counterOffset(p)));
+    pass.integer("nCounterOffset", int32_t(gpuCounterOffset(p)));
     uint32_t prototype[8];
     std::memcpy(prototype, elementParameters(p.element), sizeof prototype);
     prototype[1] &= 0xFFFFu;
@@ -214,7 +214,7 @@ bool runInitialisePass(const S_GPU_PASS_CONTEXT& p) {
 
 // The ordinary emission (pass 1), or with a main element the emission of kinds 10 and 11 (pass 7),
 // whose ring walks modulo the main element's capacity.
-bool runEmitPass(const S_GPU_PASS_CONTEXT& p, const S_GPU_SOURCE& source, uint8_t* factory, uint8_t* main) {
+bool runGpuEmitPass(const S_GPU_PASS_CONTEXT& p, const S_GPU_SOURCE& source, uint8_t* factory, uint8_t* main) {
     const uint32_t requested = loadU32(p.element + kElementEmissionCommitted);
     const int32_t ring = main != nullptr ? load32(main + kElementPerBlock) : p.capacity;
     if (requested == 0 || p.capacity <= 0 || ring <= 0)
@@ -235,7 +235,7 @@ bool runEmitPass(const S_GPU_PASS_CONTEXT& p, const S_GPU_SOURCE& source, uint8_
     if (main != nullptr) {
         pass.integer("nMaxMainParticleNum", ring);
         pass.integer("nMainParticleManagerAddress", p.body.address(main));
-        pass.integer("nCounterOffset", int32_t(counterOffset(p)));
+        pass.integer("nCounterOffset", int32_t(gpuCounterOffset(p)));
         pass.integer("fProbability", load32(p.element + kLinkedProbability));
     }
     pass.output(gpuBufferOf(p.element));
@@ -260,7 +260,7 @@ bool runScreenEmitPass(const S_GPU_PASS_CONTEXT& p, const S_GPU_SOURCE& source, 
         return false;
     pass.begin();
     pass.integer("nMaxParticleNum", p.capacity);
-    pass.integer("nCounterOffset", int32_t(counterOffset(p)));
+    pass.integer("nCounterOffset", int32_t(gpuCounterOffset(p)));
     const int32_t size[2] = {int32_t(width), int32_t(uint64_t(width) * height)};
     pass.words("vScreenSize", size, 2);
     const float recip[2] = {1.0f / float(width), 1.0f / float(height)};
@@ -298,18 +298,18 @@ bool runScreenEmitPass(const S_GPU_PASS_CONTEXT& p, const S_GPU_SOURCE& source, 
     return true;
 }
 
-bool runSourcePass(const S_GPU_PASS_CONTEXT& p, uint8_t* main) {
+bool runGpuSourcePass(const S_GPU_PASS_CONTEXT& p, uint8_t* main) {
     const S_GPU_SOURCE source = gpuSourceOf(p.body, p.element);
     uint8_t* factory = linkInBody(p.body, p.element, kElementEmissionSpawner, 4);
     if (source.element == nullptr || factory == nullptr)
         return false;
     if (source.screen)
         return main == nullptr && runScreenEmitPass(p, source, factory);
-    return runEmitPass(p, source, factory, main);
+    return runGpuEmitPass(p, source, factory, main);
 }
 
 // The view matrix of the effect's camera (attachment 1 of the container that plays the effect).
-bool effectCameraView(const S_GPU_BODY& body, Matrix4* view) {
+bool gpuEffectCameraView(const S_GPU_BODY& body, Matrix4* view) {
     if (!body.holds(body.start, kGpuBodyOwner + 8))
         return false;
     const auto* owner = static_cast<const CEffect*>(loadPointer(body.start + kGpuBodyOwner));
@@ -317,7 +317,7 @@ bool effectCameraView(const S_GPU_BODY& body, Matrix4* view) {
     return camera != nullptr && camera->getInverseWorldMatrix(0, view) != nullptr;
 }
 
-bool runUpdatePass(const S_GPU_PASS_CONTEXT& p, int32_t pass) {
+bool runGpuUpdatePass(const S_GPU_PASS_CONTEXT& p, int32_t pass) {
     static constexpr GpuParticleProgram kUpdates[3] = {GpuParticleProgram::Update1, GpuParticleProgram::Update2,
                                                        GpuParticleProgram::Update3};
     GpuPassRecorder update(p.list, p.manager, kUpdates[pass - 2], p.kind);
@@ -329,7 +329,7 @@ bool runUpdatePass(const S_GPU_PASS_CONTEXT& p, int32_t pass) {
     update.integer("nParticleManagerAddress", p.body.address(p.element));
     if (update.recording() && update.handle("vViewZ") != 0) {
         Matrix4 view = Matrix4::identity();
-        effectCameraView(p.body, &view);
+        gpuEffectCameraView(p.body, &view);
         const float* m = view.raw();
         const float column[4] = {m[2], m[6], m[10], m[14]};
         update.words("vViewZ", column, 4);
@@ -379,7 +379,7 @@ uint8_t* gpuMainElement(const S_GPU_BODY& body, uint8_t* element) {
 
 // Whether a kind 10 or 11 element follows an owner: its owner-reference offset, reduced by the
 // shift when it is above the threshold, is not negative.
-bool followsOwner(const uint8_t* element) {
+bool linkedFollowsOwner(const uint8_t* element) {
     int32_t offset = attributeOffset(element, kAttributeOwner);
     if (offset > load32(element + kLinkedOwnerThreshold))
         offset -= load32(element + kLinkedOwnerShift);
@@ -394,7 +394,7 @@ bool runLinkedUpdatePass(const S_GPU_PASS_CONTEXT& p, uint8_t* main) {
     pass.integer("nMaxParticleNum", p.capacity);
     pass.real("dt", p.dt);
     pass.integer("nParticleManagerAddress", p.body.address(p.element));
-    if (followsOwner(p.element))
+    if (linkedFollowsOwner(p.element))
         if (const uint8_t* motion = linkInBody(p.body, p.element, kLinkedParentMotion, kParentMotionBytes)) {
             float m[16];
             std::memcpy(m, motion + kParentMotionToWorld, 64);
@@ -425,18 +425,18 @@ bool runElementGpuPass(uint8_t* element, CDX11SynergisticGraphicsContext* list, 
         if (p.kind == 10 || p.kind == 11) {
             if (uint8_t* main = gpuMainElement(p.body, element)) {
                 if (pass == kGpuPassLinkedInitialise)
-                    ran = runInitialisePass(p);
+                    ran = runGpuInitialisePass(p);
                 else if (pass == kGpuPassLinkedEmit)
-                    ran = runSourcePass(p, main);
+                    ran = runGpuSourcePass(p, main);
                 else if (pass == kGpuPassLinkedUpdate)
                     ran = runLinkedUpdatePass(p, main);
             }
         } else if (pass == kGpuPassInitialise) {
-            ran = runInitialisePass(p);
+            ran = runGpuInitialisePass(p);
         } else if (pass == kGpuPassEmit) {
-            ran = runSourcePass(p, nullptr);
+            ran = runGpuSourcePass(p, nullptr);
         } else if (pass >= 2 && pass <= 4) {
-            ran = runUpdatePass(p, pass);
+            ran = runGpuUpdatePass(p, pass);
         } else if (pass == kGpuPassDepthCollision) {
             ran = runDepthCollisionPass(p);
         }
@@ -448,7 +448,7 @@ bool runElementGpuPass(uint8_t* element, CDX11SynergisticGraphicsContext* list, 
 
 // Moves the emission word at `from` onto the word at `to` and clears it: as floats for a screen
 // source, as 32-bit counts otherwise.
-void moveEmission(uint8_t* element, uint32_t from, uint32_t to) {
+void gpuMoveEmission(uint8_t* element, uint32_t from, uint32_t to) {
     if (hasScreenSource(element))
         storeFloat(element + to, loadFloat(element + to) + loadFloat(element + from));
     else
@@ -631,9 +631,9 @@ bool hasScreenSource(uint8_t* element) {
     return gpuSourceOf(body, element).screen;
 }
 
-void stageEmission(uint8_t* element) { moveEmission(element, kElementEmissionNew, kElementEmissionStaged); }
+void stageEmission(uint8_t* element) { gpuMoveEmission(element, kElementEmissionNew, kElementEmissionStaged); }
 
-void commitEmission(uint8_t* element) { moveEmission(element, kElementEmissionStaged, kElementEmissionCommitted); }
+void commitEmission(uint8_t* element) { gpuMoveEmission(element, kElementEmissionStaged, kElementEmissionCommitted); }
 
 void setScreenSourceDepthOps(const S_SCREEN_SOURCE_DEPTH_OPS* ops) {
     g_screenSourceDepth.store(ops, std::memory_order_release);
