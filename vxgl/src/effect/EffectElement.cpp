@@ -11,6 +11,7 @@
 #include "vxgl/effect/EffectConversions.h"
 #include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EffectSpawner.h"
+#include "vxgl/effect/GpuElementPasses.h"
 #include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/effect/ParticleElements.h"
 #include "vxgl/effect/TrailHistory.h"
@@ -265,8 +266,8 @@ const S_EFFECT_ELEMENT_OPS kSharedElementRow = {
     [](uint8_t* e, void* a, void* b) { return effectElementOps(elementKind(e)).getCollisionShape(e, a, b) != nullptr; },
     [](uint8_t* e, void* user) { storePointer(e + kElementCollisionUserA, user); },
     [](uint8_t* e, void* user) { storePointer(e + kElementCollisionUserB, user); },
-    [](uint8_t*, void*, float, int32_t) { return false; },
-    [](uint8_t*, void*, int32_t) { return false; },
+    recordElementGpuPass,
+    prepareElementGpuPass,
     [](uint8_t*, void*, int32_t) { return false; },
     [](uint8_t*, void*) {},
     [](uint8_t*, void*, int32_t, void*) {},
@@ -392,7 +393,9 @@ void killWalkedInstance(uint8_t* element, uint8_t* instance) {
 }
 
 uint8_t* allocateInstance(uint8_t* element) {
-    if ((elementFlags(element) & kElementFlagGpu) != 0)
+    // Elements on the GPU, and the kinds that exist only there, keep no pool.
+    const int32_t kind = elementKind(element);
+    if ((elementFlags(element) & kElementFlagGpu) != 0 || kind == 10 || kind == 11)
         return nullptr;
     const int32_t recordSize = instanceRecordSize(element);
     if (firstPoolBlock(element) == nullptr) {
@@ -653,17 +656,6 @@ void handleContainerValueMessage(uint8_t* element, const uint8_t* value) {
     const int32_t attribute = valueKindAttribute(kind);
     if (attribute >= 0)
         writeInstanceAttribute(element, attribute, word);
-}
-
-void stageEmission(uint8_t* element) {
-    effectwords::store32(element + kElementEmissionStaged, effectwords::load32(element + kElementEmissionStaged) + effectwords::load32(element + kElementEmissionNew));
-    effectwords::store32(element + kElementEmissionNew, 0);
-}
-
-void commitEmission(uint8_t* element) {
-    effectwords::store32(element + kElementEmissionCommitted,
-            effectwords::load32(element + kElementEmissionCommitted) + effectwords::load32(element + kElementEmissionStaged));
-    effectwords::store32(element + kElementEmissionStaged, 0);
 }
 
 namespace {

@@ -22,7 +22,7 @@ namespace {
 // Fixed parameter-block bytes and least instance record per kind: the render state and, for the
 // kinds with one, the colour word that both keep at the same offset; containers their emitter
 // records and attachment frame.
-constexpr uint32_t kKindParameterBytes[kEffectElementKinds] = {64, 64, 64, 320, 96, 96, 152, 160, 368, 80, 64, 64, 64};
+constexpr uint32_t kKindParameterBytes[kEffectElementKinds] = {64, 64, 64, 320, 96, 96, 152, 160, 368, 80, 76, 100, 64};
 constexpr int32_t kKindRecordBytes[kEffectElementKinds] = {56, 24, 24, 344, 176, 176, 288, 24, 384, 24, 24, 24, 24};
 
 class ElementBodyCheck {

@@ -11,6 +11,7 @@
 
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/effect/GpuElementPasses.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
 #include "vxgl/effect/EffectCamera.h"
 #include "vxgl/effect/EffectCollisionShape.h"
@@ -691,6 +692,9 @@ const S_EFFECT_ELEMENT_OPS* builtElementOps(int32_t kind) {
         return &splineContainerElementOps();
     case 9:
         return &chainElementOps();
+    case 10:
+    case 11:
+        return linkedGpuElementOps(kind);
     case 12:
         return &decalElementOps();
     default:

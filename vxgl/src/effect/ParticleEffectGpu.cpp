@@ -81,6 +81,9 @@ void CParticleEffect::bindParticleManager(void* manager) {
         } else if (isGpuFlagged(n)) {
             anyGpu = true;
             setNodeManager(n, bound);
+            // With a device at hand the node makes its particle buffer now; a node whose buffer
+            // cannot be made keeps none, and its passes record nothing.
+            effectElementOps(elementKind(n)).createResources(n, m_allocator);
         }
     });
     if (bound == nullptr || !anyGpu)
