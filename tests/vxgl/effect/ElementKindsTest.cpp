@@ -8,6 +8,7 @@
 #include "EffectMeshWriter.h"
 #include "EffectTestBody.h"
 #include "ParticleWriter.h"
+#include "RecordedCommands.h"
 #include "platform/GpuDisplay.h"
 #include "platform/GpuTest.h"
 #include "vxgl/dx11/GpuBuffers.h"
@@ -714,12 +715,26 @@ protected:
         m_effect.setAttachList(&m_container.attachments());
     }
     void TearDown() override {
+        m_body.reset();
         for (int32_t kind = 0; kind < kEffectElementKinds; ++kind)
             setEffectElementOps(kind, nullptr);
         EXPECT_TRUE(m_heap.blocks.empty()) << "memory left behind";
     }
     // The body's elements reach the container through the effect that owns the body.
     void own(Body& body) { body.system()->owner = &m_effect; }
+    // A body of the one element, owned by the effect and reset (the volume placed); null when the
+    // verifier refused it.
+    uint8_t* followingElement(const ParticleElement& quad) {
+        ParticleBlock block;
+        block.nodes = {quad};
+        m_body = std::make_unique<Body>(block, &m_heap);
+        if (!m_body->ok())
+            return nullptr;
+        own(*m_body);
+        uint8_t* element = m_body->node(0);
+        resetElement(element);
+        return element;
+    }
     void moveContainer(float x) { m_container.setTranslation(Vector4(x, 0.0f, 0.0f, 1.0f)); }
     static uint8_t* instanceAt(uint8_t* element, float x) {
         uint8_t* instance = allocateInstance(element);
@@ -737,17 +752,13 @@ protected:
     effecttest::TestHeap m_heap;
     CEffectContainer m_container;
     CParticleEffect m_effect;
+    std::unique_ptr<Body> m_body;
 };
 
 TEST_F(FollowerLinkTest, ResetPlacesTheVolumeAtTheContainerAndTheStepRemovesWhatLiesOutside) {
-    ParticleBlock block;
-    block.nodes = {followingQuad(0, 0)};
-    Body body(block, &m_heap);
-    ASSERT_TRUE(body.ok());
-    own(body);
-    uint8_t* element = body.node(0);
     moveContainer(300.0f);
-    resetElement(element);
+    uint8_t* element = followingElement(followingQuad(0, 0));
+    ASSERT_NE(element, nullptr);
     const uint8_t* link = static_cast<uint8_t*>(effectElementOps(0).getAttachmentFrame(element));
     ASSERT_EQ(link, resolveLink(element, kLeafFollower));
     EXPECT_EQ(locatorPointA(link + kAffectorLocator), &m_container) << "attach point 0 is the container";
@@ -765,13 +776,8 @@ TEST_F(FollowerLinkTest, ResetPlacesTheVolumeAtTheContainerAndTheStepRemovesWhat
 
 TEST_F(FollowerLinkTest, TheClockMovesTheVolumeWithTheContainer) {
     // Reaction 1 keeps an inside flag, so the instance shows where the volume is.
-    ParticleBlock block;
-    block.nodes = {followingQuad(1, 0)};
-    Body body(block, &m_heap);
-    ASSERT_TRUE(body.ok());
-    own(body);
-    uint8_t* element = body.node(0);
-    resetElement(element);
+    uint8_t* element = followingElement(followingQuad(1, 0));
+    ASSERT_NE(element, nullptr);
     uint8_t* instance = instanceAt(element, 500.0f);
     ASSERT_NE(instance, nullptr);
 
@@ -791,13 +797,8 @@ TEST_F(FollowerLinkTest, TheClockMovesTheVolumeWithTheContainer) {
 }
 
 TEST_F(FollowerLinkTest, TheIntervalMaskSpacesTheTestsByTheSpawnIndexWord) {
-    ParticleBlock block;
-    block.nodes = {followingQuad(1, 1)};
-    Body body(block, &m_heap);
-    ASSERT_TRUE(body.ok());
-    own(body);
-    uint8_t* element = body.node(0);
-    resetElement(element);
+    uint8_t* element = followingElement(followingQuad(1, 1));
+    ASSERT_NE(element, nullptr);
     uint8_t* instance = instanceAt(element, 10.0f);
     ASSERT_NE(instance, nullptr);
     std::memset(instance + kCounterAt, 0, 4);
@@ -950,18 +951,9 @@ protected:
         return n;
     }
     std::vector<std::string> commandsSince(const uint32_t* from) const {
-        std::istringstream text(disassembleDisplayList(from, m_device->getCursor()));
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(text, line);)
-            lines.push_back(line);
-        return lines;
+        return effecttest::recordedLines(from, m_device->getCursor());
     }
-    static std::string words(const void* pointer) {
-        const uint64_t value = uint64_t(reinterpret_cast<uintptr_t>(pointer));
-        std::ostringstream text;
-        text << std::uppercase << std::hex << "0x" << uint32_t(value) << " 0x" << uint32_t(value >> 32);
-        return text.str();
-    }
+    static std::string words(const void* pointer) { return effecttest::pointerWords(pointer); }
     // The constants command for a handle as the disassembly shows it.
     static std::string constants(uint32_t handle, const std::vector<uint32_t>& values) {
         std::ostringstream text;
