@@ -1,10 +1,12 @@
 // Effect objects and containers over files of the effect file writer: the time-step ring, the
 // container clock and finish rules, element lookups, program masks, cloning, draw-mask stages,
-// list links, teardown from either thread, and the message builders as the emitters receive them.
+// list links, teardown from either thread, the message builders as the emitters receive them, and
+// the element-level messages to a container element's spawners and emitters.
 #include "vxgl/effect/EffectObject.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -15,7 +17,10 @@
 #include "vxgl/effect/EffectCollision.h"
 #include "vxgl/effect/EffectData.h"
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/EffectValue.h"
+#include "vxgl/effect/EffectWords.h"
+#include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
 namespace {
@@ -446,3 +451,98 @@ TEST_F(EffectObjectTest, ContainerMessagesMoveTheMatrixEnableResetAndStart) {
 }
 
 } // namespace
+
+// The element-level messages of a container kind element to the entries of its own lists: the
+// parameter pointers (operations 14 and 15) to its spawners and the rate values (operations 12 and
+// 13) to its emitters, reaching the entry's own routine; an index past a list reaches nothing.
+namespace child_messages_test {
+
+using namespace vxgl;
+using effecttest::appendBytes;
+using effecttest::Body;
+using effecttest::floatAt;
+using effecttest::linkWithin;
+using effecttest::putWord;
+using particlefile::ParticleBlock;
+using particlefile::ParticleElement;
+
+// Node 0: a container with child node 1, one emitter of rate mode 1 through spawner 0, and spawner
+// 0 in its own second list; node 1 a quad.
+ParticleBlock childTree() {
+    particlefile::ContainerDesc tree;
+    tree.children = {1};
+    tree.emitters = {{1, {0}}};
+    ParticleElement container = particlefile::makeContainerNode(tree);
+    const uint32_t table = appendBytes(container, std::vector<uint8_t>(8, 0));
+    putWord(container, kContainerSpawnerCount, 1);
+    linkWithin(container, kContainerSpawnerTable, table);
+    container.generatorLinks.push_back({table, 0});
+    ParticleBlock block;
+    block.nodes = {container, particlefile::makeNode(0, kElementFlagUpdated)};
+    block.generators = {particlefile::makeSpawner(0, 1, 1.0f)};
+    return block;
+}
+
+class ChildMessagesTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_TRUE(m_heap.blocks.empty()) << "memory left behind"; }
+    effecttest::TestHeap m_heap;
+};
+
+TEST_F(ChildMessagesTest, PointersSetAndGetTheParametersOfTheContainersSpawner) {
+    Body body(childTree(), &m_heap);
+    ASSERT_TRUE(body.ok());
+    uint8_t* container = body.node(0);
+
+    S_SPAWNER_PARAMETERS set;
+    set.mode = 2;
+    set.ranges[0] = {1, 4.0f, 0.0f};
+    sendChildPointer14(container, 0, &set);
+    EXPECT_EQ(effectwords::loadU32(body.spawner(0) + kSpawnerFlags) & 0xFu, 2u);
+
+    S_SPAWNER_PARAMETERS got;
+    sendChildPointer15(container, 0, &got);
+    EXPECT_EQ(got.mode, 2u);
+    EXPECT_FLOAT_EQ(got.ranges[0].value, 4.0f) << "the count expression took the new constant";
+
+    // Past the second list, to a leaf, or from no element: nothing is delivered.
+    S_SPAWNER_PARAMETERS untouched;
+    untouched.mode = 9;
+    sendChildPointer15(container, 1, &untouched);
+    sendChildPointer15(body.node(1), 0, &untouched);
+    sendChildPointer15(nullptr, 0, &untouched);
+    EXPECT_EQ(untouched.mode, 9u);
+}
+
+TEST_F(ChildMessagesTest, ValuesSetAndGetTheRateOfTheContainersEmitter) {
+    Body body(childTree(), &m_heap);
+    ASSERT_TRUE(body.ok());
+    uint8_t* container = body.node(0);
+    uint8_t* emitter = resolveSelfRelativeEntry(resolveLink(container, kContainerEmitterTable), 0);
+    ASSERT_NE(emitter, nullptr);
+
+    // Before the emitter ran for a parent instance there is no rate slot to reach.
+    uint64_t before = 0x1234;
+    sendChildValue13(container, 0, &before);
+    EXPECT_EQ(before, 0x1234u);
+
+    uint8_t* parent = allocateInstance(container);
+    ASSERT_NE(parent, nullptr);
+    storePointer(emitter + kChildEmitterRecordParent, parent);
+    effecttest::setFloatAt(parent + kRateSlotBase + 8, 0.75f);
+    sendChildValue12(container, 0, uint64_t(std::bit_cast<uint32_t>(7.5f)) << 32 | 2u);
+    EXPECT_EQ(effectwords::loadU32(emitter + kChildEmitterRecordFlags) & kChildEmitterRateModeMask, 2u);
+    EXPECT_FLOAT_EQ(floatAt(parent + kRateSlotBase + 4), 7.5f);
+    EXPECT_FLOAT_EQ(floatAt(parent + kRateSlotBase + 8), 0.0f) << "the carry starts over";
+
+    uint64_t got = 0;
+    sendChildValue13(container, 0, &got);
+    EXPECT_EQ(uint32_t(got), 2u);
+    EXPECT_FLOAT_EQ(std::bit_cast<float>(uint32_t(got >> 32)), 7.5f);
+
+    // An index past the emitter list changes nothing.
+    sendChildValue12(container, 1, 5u);
+    EXPECT_EQ(effectwords::loadU32(emitter + kChildEmitterRecordFlags) & kChildEmitterRateModeMask, 2u);
+}
+
+} // namespace child_messages_test

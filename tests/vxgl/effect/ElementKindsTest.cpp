@@ -1,31 +1,49 @@
 // The kind rows on bodies made by the particle writer: the shared leaf operations, the parameter
 // messages, the three view tests and the kinds' culling, the containers' parent and child
-// lifetimes, the mesh selection of kind 7, the chain of kind 9 and the spline of kind 8.
+// lifetimes, the mesh selection of kind 7, the chain of kind 9 and the spline of kind 8; then the
+// follower links and the GPU compute passes of the leaf kinds.
 #include "vxgl/effect/ElementKinds.h"
 
 #include "../dx11/Dx11TestSupport.h"
 #include "EffectMeshWriter.h"
 #include "EffectTestBody.h"
+#include "ParticleWriter.h"
+#include "RecordedCommands.h"
+#include "platform/GpuDisplay.h"
 #include "platform/GpuTest.h"
+#include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
-#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/effect/CubicSpline.h"
 #include "vxgl/effect/EffectCamera.h"
 #include "vxgl/effect/EffectConversions.h"
+#include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectEngine.h"
+#include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EffectMesh.h"
+#include "vxgl/effect/EffectObject.h"
 #include "vxgl/effect/EffectWords.h"
+#include "vxgl/effect/EmitterShape.h"
+#include "vxgl/effect/GpuParticleShaderManager.h"
 #include "vxgl/effect/InstanceUpdate.h"
+#include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/effect/TrailDraw.h"
 #include "vxgl/effect/TrailGeometry.h"
 #include "vxgl/effect/TrailHistory.h"
+#include "vxgl/effect/VolumeAffector.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/math/Matrix4.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -639,3 +657,449 @@ TEST_F(ElementKindsTest, ChainsJoinInstancesPairwise) {
 }
 
 } // namespace
+
+// Follower links of kind elements: a volume affector whose locator follows the container the
+// effect plays in. Reset places the volume at the container, the clock moves it along, and every
+// instance step ends with the instance tested against it (removed, flagged, or spaced out by the
+// interval mask). The verifier refuses links that are not whole affectors or that lie over the
+// fields of a kind element.
+namespace follower_link_test {
+
+using namespace vxgl;
+using effecttest::appendBytes;
+using effecttest::Body;
+using effecttest::linkWithin;
+using effecttest::putWord;
+using particlefile::ParticleBlock;
+using particlefile::ParticleElement;
+
+constexpr int32_t kRecord = 128;
+constexpr uint32_t kPositionAt = 80;
+constexpr uint32_t kCounterAt = 112;
+
+// A box of 100 x 100 x 100 around the locator's transform; the locator takes the translation of
+// attach point 0 (the container) and no rotation.
+std::vector<uint8_t> followerAffector(int32_t reaction, uint32_t mask) {
+    std::vector<uint8_t> a(kAffectorShape + emitterShapeBytes(SHAPE_BOX), 0);
+    auto put = [&](uint32_t at, int32_t v) { std::memcpy(a.data() + at, &v, 4); };
+    put(0, int32_t(a.size()));
+    put(kAffectorReaction, reaction);
+    put(kAffectorMask, int32_t(mask));
+    const uint16_t modes = 1u << 8;
+    std::memcpy(a.data() + kAffectorLocator + kLocatorModes, &modes, 2);
+    put(kAffectorLocator + kLocatorIndexA, 0);
+    put(kAffectorLocator + kLocatorIndexB, -1);
+    // The locator's stored transform (and its inverse) until an attach point replaces it.
+    std::memcpy(a.data() + kAffectorLocator + kLocatorTransform, Matrix4::identity().raw(), 64);
+    std::memcpy(a.data() + kAffectorLocator + kLocatorInverse, Matrix4::identity().raw(), 64);
+    std::memcpy(a.data() + kAffectorPlacement, Matrix4::identity().raw(), 64);
+    initEmitterShape(a.data() + kAffectorShape, SHAPE_BOX);
+    return a;
+}
+
+// A kind-0 element whose instances keep their position at 80 and their spawn index at 112.
+ParticleElement followingQuad(int32_t reaction, uint32_t mask) {
+    ParticleElement e = particlefile::makeNode(0, kElementFlagUpdated);
+    putWord(e, kindHeaderBytes(0), kRecord);
+    putWord(e, kElementAttributes + 4 * kAttributePosition, int32_t(kPositionAt));
+    putWord(e, kElementAttributes + 4 * kAttributeSpawnIndex, int32_t(kCounterAt));
+    linkWithin(e, kLeafFollower, appendBytes(e, followerAffector(reaction, mask)));
+    return e;
+}
+
+class FollowerLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installEffectElementKinds();
+        *m_container.getMatrix() = Matrix4::identity();
+        m_effect.setAttachList(&m_container.attachments());
+    }
+    void TearDown() override {
+        m_body.reset();
+        for (int32_t kind = 0; kind < kEffectElementKinds; ++kind)
+            setEffectElementOps(kind, nullptr);
+        EXPECT_TRUE(m_heap.blocks.empty()) << "memory left behind";
+    }
+    // The body's elements reach the container through the effect that owns the body.
+    void own(Body& body) { body.system()->owner = &m_effect; }
+    // A body of the one element, owned by the effect and reset (the volume placed); null when the
+    // verifier refused it.
+    uint8_t* followingElement(const ParticleElement& quad) {
+        ParticleBlock block;
+        block.nodes = {quad};
+        m_body = std::make_unique<Body>(block, &m_heap);
+        if (!m_body->ok())
+            return nullptr;
+        own(*m_body);
+        uint8_t* element = m_body->node(0);
+        resetElement(element);
+        return element;
+    }
+    void moveContainer(float x) { m_container.setTranslation(Vector4(x, 0.0f, 0.0f, 1.0f)); }
+    static uint8_t* instanceAt(uint8_t* element, float x) {
+        uint8_t* instance = allocateInstance(element);
+        const float p[4] = {x, 0.0f, 0.0f, 1.0f};
+        if (instance != nullptr)
+            std::memcpy(instance + kPositionAt, p, 16);
+        return instance;
+    }
+    static uint16_t flagWord(const uint8_t* instance) {
+        uint16_t f;
+        std::memcpy(&f, instance + kParticleFlagWord, 2);
+        return f;
+    }
+
+    effecttest::TestHeap m_heap;
+    CEffectContainer m_container;
+    CParticleEffect m_effect;
+    std::unique_ptr<Body> m_body;
+};
+
+TEST_F(FollowerLinkTest, ResetPlacesTheVolumeAtTheContainerAndTheStepRemovesWhatLiesOutside) {
+    moveContainer(300.0f);
+    uint8_t* element = followingElement(followingQuad(0, 0));
+    ASSERT_NE(element, nullptr);
+    const uint8_t* link = static_cast<uint8_t*>(effectElementOps(0).getAttachmentFrame(element));
+    ASSERT_EQ(link, resolveLink(element, kLeafFollower));
+    EXPECT_EQ(locatorPointA(link + kAffectorLocator), &m_container) << "attach point 0 is the container";
+
+    uint8_t* inside = instanceAt(element, 320.0f);
+    uint8_t* outside = instanceAt(element, 20.0f);
+    ASSERT_NE(inside, nullptr);
+    ASSERT_NE(outside, nullptr);
+    updateElement(element, 0.1f, 0);
+    EXPECT_EQ(countLiveInstances(element), 1);
+    EXPECT_NE(inside[kInstanceFlags] & kInstanceAlive, 0) << "the instance near the container stays";
+    EXPECT_EQ(outside[kInstanceFlags], 0) << "the far one went back to its pool";
+    EXPECT_EQ(outside, poolBlockOf(element, inside)->freeHead);
+}
+
+TEST_F(FollowerLinkTest, TheClockMovesTheVolumeWithTheContainer) {
+    // Reaction 1 keeps an inside flag, so the instance shows where the volume is.
+    uint8_t* element = followingElement(followingQuad(1, 0));
+    ASSERT_NE(element, nullptr);
+    uint8_t* instance = instanceAt(element, 500.0f);
+    ASSERT_NE(instance, nullptr);
+
+    updateElement(element, 0.1f, 0);
+    EXPECT_EQ(flagWord(instance) & kParticleInsideA, 0) << "the volume is still at the origin";
+    moveContainer(500.0f);
+    updateElement(element, 0.1f, 0);
+    EXPECT_EQ(flagWord(instance) & kParticleInsideA, 0) << "without the advance flag the volume stays";
+    updateElement(element, 0.1f, 1);
+    EXPECT_NE(flagWord(instance) & kParticleInsideA, 0) << "the advance moved it to the container";
+
+    moveContainer(0.0f);
+    effectElementOps(0).advanceClock(element, 0.1f);
+    updateElement(element, 0.1f, 0);
+    EXPECT_EQ(flagWord(instance) & kParticleInsideA, 0) << "operation 18 moves it too";
+    EXPECT_EQ(countLiveInstances(element), 1) << "a flagging reaction removes nothing";
+}
+
+TEST_F(FollowerLinkTest, TheIntervalMaskSpacesTheTestsByTheSpawnIndexWord) {
+    uint8_t* element = followingElement(followingQuad(1, 1));
+    ASSERT_NE(element, nullptr);
+    uint8_t* instance = instanceAt(element, 10.0f);
+    ASSERT_NE(instance, nullptr);
+    std::memset(instance + kCounterAt, 0, 4);
+    // Calls 1, 3, 5 test (counter 0, 2, 4 before the call); calls 2 and 4 only count.
+    const float positions[5] = {10.0f, 400.0f, 400.0f, 10.0f, 10.0f};
+    const bool flagged[5] = {true, true, false, false, true};
+    for (int call = 0; call < 5; ++call) {
+        const float p[4] = {positions[call], 0.0f, 0.0f, 1.0f};
+        std::memcpy(instance + kPositionAt, p, 16);
+        updateElement(element, 0.1f, 0);
+        EXPECT_EQ((flagWord(instance) & kParticleInsideA) != 0, flagged[call]) << "call " << call + 1;
+        uint32_t counter;
+        std::memcpy(&counter, instance + kCounterAt, 4);
+        EXPECT_EQ(counter, uint32_t(call + 1));
+    }
+}
+
+TEST_F(FollowerLinkTest, WithoutAPositionOrAnOwnerNothingIsTested) {
+    ParticleElement quad = followingQuad(0, 0);
+    putWord(quad, kElementAttributes + 4 * kAttributePosition, -1);
+    ParticleBlock block;
+    block.nodes = {quad, followingQuad(0, 0)};
+    Body body(block, &m_heap);
+    ASSERT_TRUE(body.ok());
+    // No effect owns the body: the locator follows nothing and the volume stays at the origin.
+    resetElement(body.node(0));
+    resetElement(body.node(1));
+    ASSERT_NE(instanceAt(body.node(0), 900.0f), nullptr);
+    ASSERT_NE(instanceAt(body.node(1), 10.0f), nullptr);
+    ASSERT_NE(instanceAt(body.node(1), 900.0f), nullptr);
+    updateElement(body.node(0), 0.1f, 1);
+    updateElement(body.node(1), 0.1f, 1);
+    EXPECT_EQ(countLiveInstances(body.node(0)), 1) << "an instance without a position is not tested";
+    EXPECT_EQ(countLiveInstances(body.node(1)), 1) << "the volume at the origin keeps only the near one";
+}
+
+TEST_F(FollowerLinkTest, VerifierRefusesLinksThatAreNoWholeAffector) {
+    struct Case {
+        const char* name;
+        std::function<void(ParticleElement&)> patch;
+    };
+    const Case cases[] = {
+        {"reaction outside the table",
+         [](ParticleElement& e) {
+             putWord(e, kLeafFollower, 0);
+             std::vector<uint8_t> a = followerAffector(0, 0);
+             const int32_t reaction = 9;
+             std::memcpy(a.data() + kAffectorReaction, &reaction, 4);
+             linkWithin(e, kLeafFollower, appendBytes(e, a));
+         }},
+        {"size word past the body",
+         [](ParticleElement& e) {
+             putWord(e, kLeafFollower, 0);
+             std::vector<uint8_t> a = followerAffector(0, 0);
+             const uint32_t bytes = 1u << 20;
+             std::memcpy(a.data(), &bytes, 4);
+             linkWithin(e, kLeafFollower, appendBytes(e, a));
+         }},
+        {"inside the element's own fields",
+         [](ParticleElement& e) { putWord(e, kLeafFollower, int32_t(kElementPoolAllocator) - int32_t(kLeafFollower)); }},
+        {"running over the next element's fields",
+         [](ParticleElement& e) {
+             putWord(e, kLeafFollower, 0);
+             std::vector<uint8_t> a = followerAffector(0, 0);
+             const uint32_t bytes = uint32_t(a.size()) + 64;
+             std::memcpy(a.data(), &bytes, 4);
+             linkWithin(e, kLeafFollower, appendBytes(e, a));
+         }},
+    };
+    for (const Case& c : cases) {
+        ParticleElement e = followingQuad(0, 0);
+        c.patch(e);
+        ParticleBlock block;
+        block.nodes = {e, particlefile::makeNode(0, 0)};
+        const std::vector<uint8_t> bytes = particlefile::buildParticleBlock(block);
+        std::vector<uint64_t> storage((bytes.size() + 7) / 8);
+        std::memcpy(storage.data(), bytes.data(), bytes.size());
+        std::string error;
+        EXPECT_FALSE(verifyParticleSystem(reinterpret_cast<const uint8_t*>(storage.data()), bytes.size(), &error))
+            << c.name;
+        EXPECT_NE(error.find("follower"), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+} // namespace follower_link_test
+
+// The compute passes of leaf elements simulated on the GPU (operations 27 and 28), recorded into
+// the display list of the GPU particle shader manager and read back disassembled: the reset of the
+// indirect arguments, the vertex pass with its constants and dispatch size, the lighting
+// constants of the camera-facing quads by shading type, and the cases that record nothing.
+namespace leaf_gpu_passes_test {
+
+using namespace vxgl;
+using Program = GpuParticleProgram;
+
+constexpr int32_t kPerBlock = 40;
+constexpr int32_t kRecord = 128;
+
+particlefile::ParticleElement gpuQuad(int32_t kind, uint32_t flags = kElementFlagGpu) {
+    particlefile::ParticleElement n = particlefile::makeNode(kind, flags);
+    std::memcpy(n.payload.data() + kElementPerBlock - 8, &kPerBlock, 4);
+    std::memcpy(n.payload.data() + kindHeaderBytes(kind) - 8, &kRecord, 4);
+    return n;
+}
+
+class LeafGpuPassesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installEffectElementKinds();
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        m_baseline = platform::gpu::liveObjectsTotal();
+        m_device = createGraphicsDevice(nullptr, &m_allocator);
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        m_test = std::make_unique<platform::gpu::GpuTest>(m_device->getGpuDevice());
+        m_manager = CDX11GPUParticleShaderManager::create(m_device, &m_allocator);
+        ASSERT_NE(m_manager, nullptr);
+        // Looking down -z from the origin: the camera matrix and its inverse are the identity.
+        m_view.setLookAt(Vector4(0.0f, 0.0f, 0.0f, 1.0f), Vector3(0.0f, 0.0f, -1.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
+                         1.5707964f, 1.0f, 1000.0f, 1.0f, 0.0f);
+        m_view.bind(&m_view.getBlock());
+    }
+    void TearDown() override {
+        if (m_effect != nullptr)
+            m_effect->release();
+        if (m_manager != nullptr)
+            m_manager->release();
+        for (int32_t kind = 0; kind < kEffectElementKinds; ++kind)
+            setEffectElementOps(kind, nullptr);
+        EXPECT_TRUE(m_test->validationErrors().empty()) << m_test->validationErrors().front();
+        m_device->release();
+        setGraphicsDevice(nullptr);
+        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
+        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
+        platform::gpu::resetDisplayControls();
+    }
+
+    // One effect with the given node, bound to the manager, the node's GPU buffers made.
+    uint8_t* makeNode(const particlefile::ParticleElement& node) {
+        particlefile::ParticleBlock block;
+        block.nodes = {node};
+        const std::vector<uint8_t> record = particlefile::buildParticleRecord(block);
+        m_effect = CParticleEffect::createFromRecord(record.data(), record.size(), &m_allocator, nullptr, nullptr);
+        if (m_effect == nullptr)
+            return nullptr;
+        m_effect->bindParticleManager(m_manager);
+        uint8_t* n = particleElement(m_effect->getSystem(), ParticleList::Nodes, 0);
+        EXPECT_TRUE(effectElementOps(elementKind(n)).createResources(n, &m_allocator));
+        return n;
+    }
+    std::vector<std::string> commandsSince(const uint32_t* from) const {
+        return effecttest::recordedLines(from, m_device->getCursor());
+    }
+    static std::string words(const void* pointer) { return effecttest::pointerWords(pointer); }
+    // The constants command for a handle as the disassembly shows it.
+    static std::string constants(uint32_t handle, const std::vector<uint32_t>& values) {
+        std::ostringstream text;
+        text << std::uppercase << std::hex << "CONSTANTS_CS(0x" << values.size() << ") 0x" << handle;
+        for (uint32_t v : values)
+            text << " 0x" << v;
+        return text.str();
+    }
+    // The handles the constants commands among the lines write to.
+    static std::vector<uint32_t> handlesWritten(const std::vector<std::string>& lines) {
+        std::vector<uint32_t> out;
+        for (const std::string& line : lines)
+            if (line.rfind("CONSTANTS_CS(", 0) == 0)
+                out.push_back(uint32_t(std::stoul(line.substr(line.find(") ") + 2), nullptr, 16)));
+        return out;
+    }
+    static bool writesAny(const std::vector<std::string>& lines, const uint32_t* h, uint32_t first, uint32_t last) {
+        for (uint32_t handle : handlesWritten(lines))
+            for (uint32_t i = first; i <= last; ++i)
+                if (h[i] == handle)
+                    return true;
+        return false;
+    }
+    static std::string viewOf(uint8_t* n, uint32_t at) {
+        return words(static_cast<CDX11Buffer*>(loadPointer(n + at))->getUnorderedView());
+    }
+    const uint32_t* handles(int32_t kind) const { return m_manager->getConstants(Program::VertexBuilding, kind); }
+
+    dx11test::CountingAllocator m_allocator;
+    int64_t m_baseline = 0;
+    CDX11GraphicsDevice* m_device = nullptr;
+    std::unique_ptr<platform::gpu::GpuTest> m_test;
+    CDX11GPUParticleShaderManager* m_manager = nullptr;
+    CParticleEffect* m_effect = nullptr;
+    CEffectCameraVXGL m_view;
+};
+
+TEST_F(LeafGpuPassesTest, ResetPassWritesTheIndirectArgumentsOnce) {
+    uint8_t* n = makeNode(gpuQuad(0));
+    ASSERT_NE(n, nullptr);
+    const S_EFFECT_ELEMENT_OPS& ops = effectElementOps(0);
+    const uint32_t* reset = m_manager->getConstants(Program::IndirectArguments);
+    ASSERT_NE(reset, nullptr);
+    ASSERT_NE(reset[0], 0u);
+    const uint32_t* from = m_device->getCursor();
+    EXPECT_TRUE(ops.recordGpuSetupPass(n, &m_view, 0));
+    EXPECT_EQ(commandsSince(from), (std::vector<std::string>{
+                                       "COMPUTE_SHADER " + words(m_manager->getShader(Program::IndirectArguments)),
+                                       constants(reset[0], {uint32_t(kRecord * kPerBlock), 1}),
+                                       "COMPUTE_UAV " + viewOf(n, kElementGpuBuffer), "DISPATCH 0x1 0x1 0x1",
+                                       "COMPUTE_UAV 0x0 0x0"}));
+
+    from = m_device->getCursor();
+    EXPECT_FALSE(ops.recordGpuSetupPass(n, &m_view, 2)) << "only passes 0 and 1 exist";
+    EXPECT_FALSE(ops.recordGpuSetupPass(n, &m_view, -1));
+    EXPECT_TRUE(commandsSince(from).empty());
+}
+
+TEST_F(LeafGpuPassesTest, VertexPassWritesItsConstantsAndDispatchesPerThirtyTwoInstances) {
+    uint8_t* n = makeNode(gpuQuad(2));
+    ASSERT_NE(n, nullptr);
+    const uint32_t* h = handles(2);
+    ASSERT_NE(h, nullptr);
+    for (uint32_t i = 0; i < 10; ++i)
+        ASSERT_NE(h[i], 0u) << "the vertex program declares constant " << i;
+    const uint32_t* from = m_device->getCursor();
+    EXPECT_TRUE(effectElementOps(2).recordGpuSetupPass(n, &m_view, 1));
+    const std::vector<std::string> pass1 = commandsSince(from);
+    from = m_device->getCursor();
+    effectElementOps(2).recordGpuVertexPass(n, &m_view);
+    EXPECT_EQ(commandsSince(from), pass1) << "pass 1 and the vertex pass record the same";
+
+    ASSERT_FALSE(pass1.empty());
+    EXPECT_EQ(pass1.front(), "COMPUTE_SHADER " + words(m_manager->getShader(Program::VertexBuilding, 2)));
+    auto has = [&](const std::string& line) { return std::find(pass1.begin(), pass1.end(), line) != pass1.end(); };
+    EXPECT_TRUE(has(constants(h[0], {uint32_t(kPerBlock)})));
+    EXPECT_TRUE(has(constants(h[1], {uint32_t(kRecord * kPerBlock)})));
+    // The projection scaled by 1 / far: x and y scale 1 / (tan(45 degrees) x 1000).
+    EXPECT_TRUE(has(constants(h[3], {std::bit_cast<uint32_t>(0.5f * m_view.getEffectProjection().at(0, 0)),
+                                     std::bit_cast<uint32_t>(0.5f * m_view.getEffectProjection().at(1, 1))})));
+    const std::vector<std::string> tail(pass1.end() - 6, pass1.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"COMPUTE_UAV " + viewOf(n, kElementGpuBuffer2),
+                                              "COMPUTE_UAV(0x1) " + viewOf(n, kElementGpuBuffer), "DISPATCH 0x2 0x1 0x1",
+                                              "COMPUTE_UAV 0x0 0x0", "COMPUTE_UAV(0x1) 0x0 0x0", "COMPUTE_SHADER 0x0 0x0"}))
+        << "ceil(40 / 32) groups";
+    EXPECT_FALSE(writesAny(pass1, h, 5, 9)) << "kind 2 writes no lighting constant";
+}
+
+TEST_F(LeafGpuPassesTest, CameraFacingQuadsPackTheirLightingDirectionsByShadingType) {
+    uint8_t* n = makeNode(gpuQuad(0));
+    ASSERT_NE(n, nullptr);
+    const uint32_t* h = handles(0);
+    ASSERT_NE(h, nullptr);
+    for (uint32_t i = 0; i < 10; ++i)
+        ASSERT_NE(h[i], 0u) << "the vertex program declares constant " << i;
+    auto record = [&](uint16_t shading) {
+        reinterpret_cast<S_EFFECT_RENDER_STATE*>(elementParameters(n) + kParameterRenderState)->shadingType = shading;
+        const uint32_t* from = m_device->getCursor();
+        effectElementOps(0).recordGpuVertexPass(n, &m_view);
+        return commandsSince(from);
+    };
+    auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    // With the identity camera the forward axis is +z: (c + 1) x 127.5 packs (0, 0, 1) as 127, 127, 255.
+    EXPECT_TRUE(has(record(2), constants(h[5], {127, 127, 255})));
+    EXPECT_TRUE(has(record(5), constants(h[5], {127, 127, 255})));
+    const std::vector<std::string> tangent = record(44);
+    EXPECT_TRUE(has(tangent, constants(h[6], {255, 127, 127}))) << "the side axis as the tangent";
+    EXPECT_TRUE(has(tangent, constants(h[5], {127, 127, 255})));
+    // The four volume directions and their reflections about the forward axis (z negated).
+    const std::vector<std::string> volume = record(17);
+    EXPECT_TRUE(has(volume, constants(h[7], {37, 217, 204, 0, 37, 37, 204, 0, 217, 217, 204, 0, 217, 37, 204, 0})));
+    EXPECT_TRUE(has(volume, constants(h[8], {37, 217, 51, 0, 37, 37, 51, 0, 217, 217, 51, 0, 217, 37, 51, 0})));
+    // Types 23 to 25: the side axis as (c + 1) x 127.5, the up axis as (1 - c) x 127.5.
+    EXPECT_TRUE(has(record(24), constants(h[9], {255, 127, 127, 0, 127, 0, 127, 0})));
+    // Any other type writes none of the lighting constants.
+    EXPECT_FALSE(writesAny(record(3), h, 5, 9));
+    EXPECT_FALSE(writesAny(record(16), h, 5, 9));
+}
+
+TEST_F(LeafGpuPassesTest, ElementsWithoutTheGpuOrTheirParameterSetRecordNothing) {
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        bool bind;
+    };
+    const Case cases[] = {{"not on the GPU", 0, true}, {"no parameter set", kElementFlagGpu, false}};
+    for (const Case& c : cases) {
+        particlefile::ParticleBlock block;
+        block.nodes = {gpuQuad(0, c.flags)};
+        const std::vector<uint8_t> record = particlefile::buildParticleRecord(block);
+        CParticleEffect* effect =
+            CParticleEffect::createFromRecord(record.data(), record.size(), &m_allocator, nullptr, nullptr);
+        ASSERT_NE(effect, nullptr);
+        if (c.bind)
+            effect->bindParticleManager(m_manager);
+        uint8_t* n = particleElement(effect->getSystem(), ParticleList::Nodes, 0);
+        const uint32_t* from = m_device->getCursor();
+        EXPECT_TRUE(effectElementOps(0).recordGpuSetupPass(n, &m_view, 0)) << c.name;
+        EXPECT_TRUE(effectElementOps(0).recordGpuSetupPass(n, &m_view, 1)) << c.name;
+        effectElementOps(0).recordGpuVertexPass(n, &m_view);
+        EXPECT_FALSE(effectElementOps(0).recordGpuSetupPass(n, &m_view, 2)) << c.name;
+        EXPECT_TRUE(commandsSince(from).empty()) << c.name;
+        effect->release();
+    }
+}
+
+} // namespace leaf_gpu_passes_test

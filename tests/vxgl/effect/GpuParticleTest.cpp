@@ -4,6 +4,7 @@
 #include "../dx11/Dx11TestSupport.h"
 
 #include "ParticleWriter.h"
+#include "RecordedCommands.h"
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -110,18 +111,9 @@ protected:
     const uint32_t* cursor() const { return m_device->getCursor(); }
     // The commands recorded since from, one disassembled line each.
     std::vector<std::string> commandsSince(const uint32_t* from) const {
-        std::istringstream text(disassembleDisplayList(from, cursor()));
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(text, line);)
-            lines.push_back(line);
-        return lines;
+        return effecttest::recordedLines(from, cursor());
     }
-    static std::string words(const void* pointer) {
-        const uint64_t value = uint64_t(reinterpret_cast<uintptr_t>(pointer));
-        std::ostringstream text;
-        text << std::uppercase << std::hex << "0x" << uint32_t(value) << " 0x" << uint32_t(value >> 32);
-        return text.str();
-    }
+    static std::string words(const void* pointer) { return effecttest::pointerWords(pointer); }
 
     dx11test::CountingAllocator m_allocator;
     int64_t m_baseline = 0;

@@ -78,9 +78,14 @@ void CDX11EffectDisplayList::prepareGraphicsObjects(S_EFFECT_LIST_FRAME& frame) 
 }
 
 bool CDX11EffectDisplayList::drawObject(CEffectObject* object, CEffectRenderer* renderer, IEffectShader*,
-                                        const S_EFFECT_LIGHT_SET*, void*, const S_CAMERA*) {
+                                        const S_EFFECT_LIGHT_SET*, void*, const S_CAMERA* camera) {
     if (object == nullptr || renderer == nullptr || renderer->getContext() == nullptr)
         return false;
+    // The GPU elements build their vertices for an effect camera: the one given, else the list's.
+    CEffectCamera given;
+    if (camera != nullptr)
+        given.bind(camera);
+    CEffectCamera* view = camera != nullptr ? &given : &m_camera;
     S_EFFECT_LIST_FRAME& frame = beginFrameDraw();
     bool drawn = false;
     for (uint32_t c = 0; c < object->getContainerCount(); ++c) {
@@ -88,7 +93,7 @@ bool CDX11EffectDisplayList::drawObject(CEffectObject* object, CEffectRenderer* 
         if (!container->isStarted() || (container->getDrawStage(0) & 1) == 0)
             continue;
         for (uint32_t e = 0; e < container->getEffectCount(); ++e) {
-            container->getEffect(e)->drawGpuNodes(renderer->getContext());
+            container->getEffect(e)->drawGpuNodes(view);
             drawn = true;
         }
     }

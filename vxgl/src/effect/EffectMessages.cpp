@@ -9,7 +9,10 @@
 
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectObject.h"
+#include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/EffectValue.h"
+#include "vxgl/effect/EffectWords.h"
+#include "vxgl/effect/InstanceUpdate.h"
 
 namespace vxgl {
 
@@ -49,6 +52,14 @@ struct S_POINTER_PAIR {
 };
 
 uint64_t addressOf(const void* record) { return uint64_t(reinterpret_cast<uintptr_t>(record)); }
+
+// Entry `index` of one of a container kind element's own lists (count and self-relative table at
+// the given offsets); null for another kind or an index past the list.
+uint8_t* containerListEntry(uint8_t* element, uint32_t countAt, uint32_t tableAt, uint32_t index) {
+    if (element == nullptr || !isContainerKind(elementKind(element)) || index >= effectwords::loadU32(element + countAt))
+        return nullptr;
+    return resolveSelfRelativeEntry(resolveLink(element, tableAt), index);
+}
 
 S_EFFECT_VALUE valueRecord(int32_t selector, uint32_t sizeAndType, uint64_t payload) {
     S_EFFECT_VALUE record;
@@ -291,6 +302,33 @@ void sendChildSelector17(uint8_t* containerElement, uint32_t child, int32_t sub,
 void sendChildSelector16(uint8_t* containerElement, uint32_t child, int32_t sub, uint64_t payload) {
     const S_EFFECT_VALUE record = valueRecord(sub, 0, payload);
     sendElementMessage(containerChild(containerElement, child), kBroadcast | 0x9310u, addressOf(&record));
+}
+
+void sendChildPointer15(uint8_t* containerElement, uint32_t spawner, void* parameters) {
+    if (uint8_t* target = containerListEntry(containerElement, kContainerSpawnerCount, kContainerSpawnerTable, spawner)) {
+        uint64_t word = addressOf(parameters);
+        handleSpawnerMessage(target, kBroadcast | 0x920Fu, &word);
+    }
+}
+
+void sendChildPointer14(uint8_t* containerElement, uint32_t spawner, const void* parameters) {
+    if (uint8_t* target = containerListEntry(containerElement, kContainerSpawnerCount, kContainerSpawnerTable, spawner)) {
+        uint64_t word = addressOf(parameters);
+        handleSpawnerMessage(target, kBroadcast | 0x920Eu, &word);
+    }
+}
+
+void sendChildValue13(uint8_t* containerElement, uint32_t emitter, uint64_t* value) {
+    if (uint8_t* target = containerListEntry(containerElement, kContainerEmitterCount, kContainerEmitterTable, emitter);
+        target != nullptr && value != nullptr)
+        handleEmitterRateMessage(target, kBroadcast | 0x910Du, value);
+}
+
+void sendChildValue12(uint8_t* containerElement, uint32_t emitter, uint64_t value) {
+    if (uint8_t* target = containerListEntry(containerElement, kContainerEmitterCount, kContainerEmitterTable, emitter)) {
+        uint64_t copy = value;
+        handleEmitterRateMessage(target, kBroadcast | 0x910Cu, &copy);
+    }
 }
 
 } // namespace vxgl

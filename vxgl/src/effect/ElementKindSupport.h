@@ -1,5 +1,5 @@
-// What the kind rows share among themselves: the effect an element belongs to, the follower link's
-// clock, the behaviour hook, the tracks and the collision shape at the kind's offsets, the
+// What the kind rows share among themselves: the effect an element belongs to, the follower link,
+// the behaviour hook, the tracks and the collision shape at the kind's offsets, the
 // instance walk, orphan killing, submission and the parameter records of messages 16 and 17.
 #pragma once
 
@@ -18,8 +18,13 @@ uint8_t* effectBody(uint8_t* element);
 // The effect's opacity (the body's float at 52).
 float effectOpacity(uint8_t* element);
 void* effectOwner(uint8_t* element);
+// The follower link at `linkAt` (a volume affector): placed from the attach list of the effect's
+// container at reset, moved with it by the clock, and the end of every instance step, which tests
+// the instance's position against the volume and answers the reaction's result (0 without a link
+// or a position).
 void resetFollower(uint8_t* element, uint32_t linkAt);
 void advanceFollower(uint8_t* element, uint32_t linkAt, float dt);
+uint32_t spawnFollower(uint8_t* element, uint32_t linkAt, uint8_t* instance);
 void resetHook(uint8_t* element, uint32_t hookAt, uint64_t a, uint64_t b, uint64_t c);
 void refreshHook(uint8_t* element, uint32_t hookAt);
 void bindCollisionShapeRow(uint8_t* element, uint32_t shapeAt);
@@ -57,6 +62,14 @@ template <typename T> T* valueRecord(void* value) {
     std::memcpy(&address, value, 8);
     return reinterpret_cast<T*>(uintptr_t(address));
 }
+
+// Operations 27 and 28 of every kind but 10 and 11, for elements simulated on the GPU: pass 0
+// records the reset of the indirect arguments, pass 1 and the vertex pass the kind's vertex
+// program for the view (an effect camera). Without a parameter set (or its display list, or the
+// element's buffers) nothing is recorded and a pass answers true; passes other than 0 and 1
+// answer false.
+bool leafRecordGpuSetupPass(uint8_t* element, void* view, int32_t pass);
+void leafRecordGpuVertexPass(uint8_t* element, void* view);
 
 // The graphics buffers of an element simulated on the GPU: false (both released) when the device
 // refuses one; true without a device.

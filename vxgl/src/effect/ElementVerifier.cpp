@@ -15,6 +15,7 @@
 #include "vxgl/effect/ParticleExpression.h"
 #include "vxgl/effect/ParticleModule.h"
 #include "vxgl/effect/TrailHistory.h"
+#include "vxgl/effect/VolumeAffector.h"
 
 namespace vxgl {
 namespace {
@@ -216,7 +217,8 @@ bool checkSpawnerRecord(ElementBodyCheck& c, int64_t at, const std::vector<int64
 
 // The fields the per-frame step follows: pattern animators, the behaviour hook, the track lists,
 // the follower link, the trail ring and a container's emitters.
-bool checkKindFields(ElementBodyCheck& c, int64_t at, const std::vector<int64_t>& spawners, const std::string& name) {
+bool checkKindFields(ElementBodyCheck& c, int64_t at, const std::vector<int64_t>& spawners,
+                     const std::vector<int64_t>& nodes, const std::string& name) {
     const uint8_t* e = c.m_body + at;
     const int32_t kind = effectwords::load32(e + kElementKind);
     if (kind == 10 || kind == 11)
@@ -268,11 +270,25 @@ bool checkKindFields(ElementBodyCheck& c, int64_t at, const std::vector<int64_t>
         }
         return true;
     };
-    auto inBody = [&](uint32_t field) {
-        return c.link(at + field) != -2 ? true : c.fail(name + " links outside the body at " + std::to_string(field));
+    // The follower link is a volume affector the runtime writes (its locator and world-to-volume
+    // matrix): whole inside the body and clear of every kind element's fields and runtime words.
+    auto follower = [&](uint32_t field) {
+        const int64_t to = c.link(at + field);
+        if (to == -1)
+            return true;
+        if (to < 0)
+            return c.fail(name + " has a follower link outside the body");
+        std::string why;
+        if (!verifyVolumeAffector(c.m_body, c.m_length, to, &why))
+            return c.fail(name + " follower link: " + why);
+        const int64_t end = to + effectwords::loadU32(c.m_body + to);
+        for (int64_t node : nodes)
+            if (to < node + kKindFieldsEnd && node < end)
+                return c.fail(name + " has a follower link over the fields of a kind element");
+        return true;
     };
     if (isContainerKind(kind)) {
-        if (!hook(kContainerHook) || !tracks(kContainerTrackCount, kContainerTrackTable) || !inBody(kContainerFollower))
+        if (!hook(kContainerHook) || !tracks(kContainerTrackCount, kContainerTrackTable) || !follower(kContainerFollower))
             return false;
         if (record < kindStepRecordBytes(kind, 0))
             return c.fail(name + " has an instance record of " + std::to_string(record) + " bytes");
@@ -320,7 +336,7 @@ bool checkKindFields(ElementBodyCheck& c, int64_t at, const std::vector<int64_t>
         return true;
     }
     if (!animator(kLeafPatternAnimator) || !hook(kLeafHook) || !tracks(kLeafTrackCount, kLeafTrackTable) ||
-        !tracks(kLeafSecondTrackCount, kLeafSecondTrackTable) || !inBody(kLeafFollower))
+        !tracks(kLeafSecondTrackCount, kLeafSecondTrackTable) || !follower(kLeafFollower))
         return false;
     if (kind == 4 || kind == 5 || kind == 6) {
         uint16_t capacity;
@@ -378,7 +394,7 @@ bool verifyEffectElements(const uint8_t* body, uint32_t length, std::string* err
              !checkContainerTable(c, nodes[i], kContainerFourthCount, kContainerFourthTable, fourth, name + " fourth-list",
                               nullptr)))
             return false;
-        if (!checkKindFields(c, nodes[i], spawners, name))
+        if (!checkKindFields(c, nodes[i], spawners, nodes, name))
             return false;
     }
     if (!linksAcyclic(children))

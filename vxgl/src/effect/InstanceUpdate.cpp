@@ -1,9 +1,9 @@
 // The per-frame instance step of the kind elements, the container instance step, the container
 // emitters and the collision-object upkeep.
 #include "vxgl/effect/InstanceUpdate.h"
+#include "ElementKindSupport.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -27,8 +27,6 @@ using effectwords::load32;
 using effectwords::loadFloat;
 using effectwords::loadU32;
 using effectwords::storeFloat;
-
-std::atomic<FollowerLinkRoutine> g_followerLink{nullptr};
 
 constexpr uint32_t kMotionTransform = 16;
 constexpr uint32_t kMotionChange = 144;
@@ -87,11 +85,7 @@ void runHook(uint8_t* element, uint32_t hookAt, uint8_t* instance, float dt) {
 }
 
 void runFollower(uint8_t* element, uint32_t linkAt, uint8_t* instance) {
-    uint8_t* link = resolveLink(element, linkAt);
-    if (link == nullptr)
-        return;
-    if (const FollowerLinkRoutine routine = g_followerLink.load(std::memory_order_acquire))
-        routine(link, element, instance);
+    kinds::spawnFollower(element, linkAt, instance);
 }
 
 void advancePattern(const uint8_t* animator, uint8_t* timeRecord) {
@@ -175,8 +169,6 @@ int32_t kindStepRecordBytes(int32_t kind, uint32_t ringCapacity) {
         return hasLeafStep(kind) ? kLeafLayouts[kind].stepBytes : 0;
     }
 }
-
-void setFollowerLinkRoutine(FollowerLinkRoutine routine) { g_followerLink.store(routine, std::memory_order_release); }
 
 void setInstanceDrawn(uint8_t* instance, bool drawn) {
     instance[kInstanceFlags] = drawn ? uint8_t(instance[kInstanceFlags] | kInstanceDraw)

@@ -1,29 +1,33 @@
 // The operations the leaf kinds share, the camera-facing quads (kinds 0 and 1), the quad on two
-// axes (kind 2), the ribbon and line strips (kinds 4 and 5), the three view tests and the row
-// installation.
+// axes (kind 2), the ribbon and line strips (kinds 4 and 5), the three view tests, the row
+// installation, the follower link and the two GPU compute passes of the leaf kinds.
 #include "vxgl/effect/ElementKinds.h"
 #include "ElementKindSupport.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/effect/GpuElementPasses.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
 #include "vxgl/effect/EffectCamera.h"
 #include "vxgl/effect/EffectCollisionShape.h"
 #include "vxgl/effect/EffectConversions.h"
+#include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectEngine.h"
 #include "vxgl/effect/EffectValue.h"
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/effect/MotionOperator.h"
+#include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/effect/ParticleModule.h"
 #include "vxgl/effect/TrailDraw.h"
 #include "vxgl/effect/TrailHistory.h"
+#include "vxgl/effect/VolumeAffector.h"
 
 namespace vxgl {
 
@@ -34,8 +38,6 @@ using effectwords::store32;
 using effectwords::storeFloat;
 
 namespace {
-
-std::atomic<const S_FOLLOWER_LINK_CLOCK*> g_followerClock{nullptr};
 
 // Clip point of a position (row vector times the view-projection).
 void toClip(const float* m, const float p[4], float out[4]) {
@@ -59,20 +61,6 @@ float effectOpacity(uint8_t* element) {
 void* effectOwner(uint8_t* element) {
     const uint8_t* body = effectBody(element);
     return body != nullptr ? loadPointer(body + 56) : nullptr;
-}
-
-void resetFollower(uint8_t* element, uint32_t linkAt) {
-    uint8_t* link = resolveLink(element, linkAt);
-    const S_FOLLOWER_LINK_CLOCK* clock = g_followerClock.load(std::memory_order_acquire);
-    if (link != nullptr && clock != nullptr && clock->reset != nullptr)
-        clock->reset(link, effectOwner(element));
-}
-
-void advanceFollower(uint8_t* element, uint32_t linkAt, float dt) {
-    uint8_t* link = resolveLink(element, linkAt);
-    const S_FOLLOWER_LINK_CLOCK* clock = g_followerClock.load(std::memory_order_acquire);
-    if (link != nullptr && clock != nullptr && clock->advance != nullptr)
-        clock->advance(link, dt, effectOwner(element));
 }
 
 // The behaviour hook's second routine table is chosen while the element carries bounds routine
@@ -629,6 +617,8 @@ S_EFFECT_ELEMENT_OPS makeLeafRow() {
     row.clearRuntime = leafClearRuntime;
     row.setCollisionHandler = leafSetCollisionHandler;
     row.queryCollision = leafQueryCollision;
+    row.recordGpuSetupPass = leafRecordGpuSetupPass;
+    row.recordGpuVertexPass = leafRecordGpuVertexPass;
     return row;
 }
 
@@ -775,8 +765,6 @@ void submitEffectDrawable(void* drawList, void* drawable, float key) {
     if (drawList != nullptr)
         static_cast<IEffectEngine*>(drawList)->registerDrawable(drawable, key);
 }
-
-void setFollowerLinkClock(const S_FOLLOWER_LINK_CLOCK* clock) { g_followerClock.store(clock, std::memory_order_release); }
 
 
 // --- The blade strip (kind 6) and the box decal (kind 12) ---
@@ -937,5 +925,255 @@ const S_EFFECT_ELEMENT_OPS& decalElementOps() {
     static const S_EFFECT_ELEMENT_OPS row = makeDecalRow();
     return row;
 }
+
+// --- The follower link ---
+//
+// The link is a volume affector inside the effect body: its locator follows attach points of the
+// attach list of the container that plays the effect, so the volume moves with the container (or
+// with whatever the container is attached to). The element
+// resets the link with its reset, advances it with its clock and ends every instance step by
+// testing the instance's position against the volume; the affector's reaction decides what
+// happens to the instance (removed, flagged, its event operations run, or wrapped back in).
+namespace kinds {
+
+namespace {
+
+// The attach list of the container that plays the element's effect; null while the effect plays
+// alone (the locator then follows nothing and keeps its own transform).
+const S_EFFECT_ATTACH_LIST* followerAttachList(uint8_t* element) {
+    auto* effect = static_cast<CParticleEffect*>(effectOwner(element));
+    return effect != nullptr ? effect->getAttachList() : nullptr;
+}
+
+} // namespace
+
+void resetFollower(uint8_t* element, uint32_t linkAt) {
+    if (uint8_t* link = resolveLink(element, linkAt))
+        initAffector(link, followerAttachList(element));
+}
+
+void advanceFollower(uint8_t* element, uint32_t linkAt, float dt) {
+    if (uint8_t* link = resolveLink(element, linkAt))
+        updateAffector(link, followerAttachList(element), dt);
+}
+
+uint32_t spawnFollower(uint8_t* element, uint32_t linkAt, uint8_t* instance) {
+    const uint8_t* link = resolveLink(element, linkAt);
+    const int32_t position = attributeOffset(element, kAttributePosition);
+    // An instance without a position has nothing to test against the volume.
+    if (link == nullptr || position < 0)
+        return 0;
+    S_AFFECTOR_NODE node;
+    node.node = element;
+    node.positionOffset = position;
+    // The spawn index word counts the tests, so an interval mask spaces them out per instance.
+    node.counterOffset = attributeOffset(element, kAttributeSpawnIndex);
+    node.block = poolBlockOf(element, instance);
+    return applyVolumeAffector(link, node, instance);
+}
+
+} // namespace kinds
+
+// --- The GPU passes of the leaf kinds ---
+//
+// The two compute passes of a leaf element simulated on the GPU: the reset, which writes the
+// indirect draw arguments at the end of the instance buffer, and the vertex pass, which turns the
+// instances into vertices for the current view. Both record into the display list of the GPU
+// particle shader manager the element holds (its graphics device's recording context).
+namespace kinds {
+
+namespace {
+
+// Threads per group of the vertex pass.
+constexpr uint32_t kLeafGpuGroupThreads = 32;
+
+// The ten constants of the vertex pass, in the manager's lookup order.
+enum LeafGpuConstant : uint32_t {
+    LEAF_GPU_MAX_PARTICLES,
+    LEAF_GPU_INDIRECT_OFFSET,
+    LEAF_GPU_WORLD_TO_CLIP,
+    LEAF_GPU_CLIP_SCALE,
+    LEAF_GPU_LOOK_AT,
+    LEAF_GPU_NORMAL,
+    LEAF_GPU_TANGENT,
+    LEAF_GPU_VOLUME_NORMAL,
+    LEAF_GPU_VOLUME_NORMAL2,
+    LEAF_GPU_DIRECTION,
+    LEAF_GPU_CONSTANTS,
+};
+
+struct S_LEAF_GPU_PASS {
+    CDX11GPUParticleShaderManager* manager = nullptr;
+    CDX11SynergisticGraphicsContext* list = nullptr;
+    CDX11Buffer* instances = nullptr;
+    CDX11Buffer* vertices = nullptr;
+};
+
+// What a pass needs: the element on the GPU with its parameter set, the set's display list and the
+// element's two buffers. False when any is missing (the pass then records nothing).
+bool leafGpuPassOf(uint8_t* element, S_LEAF_GPU_PASS* pass) {
+    if ((elementFlags(element) & kElementFlagGpu) == 0)
+        return false;
+    pass->manager = static_cast<CDX11GPUParticleShaderManager*>(loadPointer(element + kElementGpuManager));
+    pass->list = pass->manager != nullptr ? pass->manager->getDevice() : nullptr;
+    pass->instances = static_cast<CDX11Buffer*>(loadPointer(element + kElementGpuBuffer));
+    pass->vertices = static_cast<CDX11Buffer*>(loadPointer(element + kElementGpuBuffer2));
+    // Without both buffers (not created yet, or released) a dispatch would have nothing to write.
+    return pass->list != nullptr && pass->instances != nullptr && pass->vertices != nullptr;
+}
+
+// Command 61: words copied into the compute constants at a handle; nothing for handle 0.
+void leafGpuConstant(CDX11SynergisticGraphicsContext* list, uint32_t handle, const void* words, uint32_t count) {
+    if (handle == 0 || !list->reserveWords(2 + uint64_t(count)))
+        return;
+    list->writeWords(DLCMD_CONSTANTS_CS | count << 16, handle);
+    list->copyWords(words, count);
+}
+
+platform::gpu::View* leafGpuView(CDX11Buffer* buffer) { return buffer != nullptr ? buffer->getUnorderedView() : nullptr; }
+
+uint32_t leafGpuPerBlock(const uint8_t* element) { return uint32_t(std::max(0, effectwords::load32(element + kElementPerBlock))); }
+
+// The indirect arguments lie behind the instances: record size x instances per block.
+uint32_t leafGpuIndirectOffset(const uint8_t* element) {
+    return uint32_t(uint64_t(std::max(0, instanceRecordSize(element))) * leafGpuPerBlock(element));
+}
+
+// A direction component packed into a byte: the value scaled and offset, clamped, truncated.
+int32_t leafGpuPack(float scaled) { return int32_t(std::clamp(scaled, 0.0f, 255.0f)); }
+
+void leafGpuRow(const Matrix4& m, int32_t row, float out[3]) {
+    for (int c = 0; c < 3; ++c)
+        out[c] = m.at(row, c);
+}
+
+// Rotation part of m applied to the row vector v.
+void leafGpuRotate(const Matrix4& m, const float v[3], float out[3]) {
+    for (int c = 0; c < 3; ++c)
+        out[c] = v[0] * m.at(0, c) + v[1] * m.at(1, c) + v[2] * m.at(2, c);
+}
+
+bool leafGpuVolumeShading(uint32_t type) {
+    return type == 17 || type == 18 || type == 20 || type == 21 || (type >= 36 && type <= 39);
+}
+
+// The lighting constants of the camera-facing quads (kinds 0 and 1), chosen by the shading type.
+void leafGpuLighting(CDX11SynergisticGraphicsContext* list, const uint32_t* handles, uint32_t shading,
+                     const Matrix4& inverseCamera) {
+    auto packRow = [&](int32_t row, float scale, float offset, int32_t* out) {
+        float r[3];
+        leafGpuRow(inverseCamera, row, r);
+        for (int c = 0; c < 3; ++c)
+            out[c] = leafGpuPack((r[c] * scale + offset) * 127.5f);
+    };
+    if (leafGpuVolumeShading(shading)) {
+        if (handles[LEAF_GPU_VOLUME_NORMAL] == 0 || handles[LEAF_GPU_VOLUME_NORMAL2] == 0)
+            return;
+        static constexpr float kDirections[4][3] = {
+            {-0.7071f, 0.7071f, 0.6f}, {-0.7071f, -0.7071f, 0.6f}, {0.7071f, 0.7071f, 0.6f}, {0.7071f, -0.7071f, 0.6f}};
+        float n[3];
+        leafGpuRow(inverseCamera, 2, n);
+        int32_t turned[16] = {}, reflected[16] = {};
+        for (int i = 0; i < 4; ++i) {
+            float d[3];
+            leafGpuRotate(inverseCamera, kDirections[i], d);
+            const float along = d[0] * n[0] + d[1] * n[1] + d[2] * n[2];
+            for (int c = 0; c < 3; ++c) {
+                turned[4 * i + c] = leafGpuPack(d[c] * 127.5f + 127.5f);
+                reflected[4 * i + c] = leafGpuPack((d[c] - 2.0f * along * n[c]) * 127.5f + 127.5f);
+            }
+        }
+        leafGpuConstant(list, handles[LEAF_GPU_VOLUME_NORMAL], turned, 16);
+        leafGpuConstant(list, handles[LEAF_GPU_VOLUME_NORMAL2], reflected, 16);
+        return;
+    }
+    if (shading >= 23 && shading <= 25) {
+        int32_t rows[8] = {};
+        packRow(0, 1.0f, 1.0f, rows);
+        packRow(1, -1.0f, 1.0f, rows + 4);
+        leafGpuConstant(list, handles[LEAF_GPU_DIRECTION], rows, 8);
+        return;
+    }
+    const bool tangent = shading >= 42 && shading <= 47;
+    if (tangent) {
+        int32_t row[3];
+        packRow(0, 1.0f, 1.0f, row);
+        leafGpuConstant(list, handles[LEAF_GPU_TANGENT], row, 3);
+    }
+    if (tangent || shading == 2 || shading == 5) {
+        int32_t row[3];
+        packRow(2, 1.0f, 1.0f, row);
+        leafGpuConstant(list, handles[LEAF_GPU_NORMAL], row, 3);
+    }
+}
+
+// Pass 1 and the vertex pass: the kind's vertex program over the instances of one block.
+void leafGpuVertices(uint8_t* element, const S_LEAF_GPU_PASS& pass, CEffectCameraVXGL* view) {
+    const int32_t kind = elementKind(element);
+    CDX11HLComputeShader* shader = pass.manager->getShader(GpuParticleProgram::VertexBuilding, kind);
+    const uint32_t* handles = pass.manager->getConstants(GpuParticleProgram::VertexBuilding, kind);
+    // A kind without a vertex program has nothing to dispatch.
+    if (shader == nullptr || handles == nullptr || view == nullptr)
+        return;
+    CDX11SynergisticGraphicsContext* list = pass.list;
+    list->setComputeShader(shader);
+    const uint32_t perBlock = leafGpuPerBlock(element);
+    const uint32_t offset = leafGpuIndirectOffset(element);
+    leafGpuConstant(list, handles[LEAF_GPU_MAX_PARTICLES], &perBlock, 1);
+    leafGpuConstant(list, handles[LEAF_GPU_INDIRECT_OFFSET], &offset, 1);
+    const S_EFFECT_VIEW_TERMS terms = effectViewTerms(*view);
+    Matrix4 viewProjection, worldToClip;
+    std::memcpy(viewProjection.raw(), terms.viewProjection, 64);
+    Matrix4::transpose(&worldToClip, viewProjection);
+    leafGpuConstant(list, handles[LEAF_GPU_WORLD_TO_CLIP], worldToClip.raw(), 16);
+    const float clipScale[2] = {0.5f * terms.p00, 0.5f * terms.p11};
+    leafGpuConstant(list, handles[LEAF_GPU_CLIP_SCALE], clipScale, 2);
+    Matrix4 camera, inverseCamera;
+    view->getWorldMatrix(0, &camera);
+    Matrix4::invertOrthonormal(&inverseCamera, camera);
+    leafGpuConstant(list, handles[LEAF_GPU_LOOK_AT], inverseCamera.raw(), 16);
+    if (kind == 0 || kind == 1)
+        leafGpuLighting(list, handles, renderStateOf(element)->shadingType, inverseCamera);
+    list->setComputeUnorderedView(0, leafGpuView(pass.vertices));
+    list->setComputeUnorderedView(1, leafGpuView(pass.instances));
+    list->dispatchCompute((perBlock + kLeafGpuGroupThreads - 1) / kLeafGpuGroupThreads, 1, 1);
+    list->setComputeUnorderedView(0, nullptr);
+    list->setComputeUnorderedView(1, nullptr);
+    list->setComputeShader(nullptr);
+}
+
+} // namespace
+
+bool leafRecordGpuSetupPass(uint8_t* element, void* view, int32_t pass) {
+    if (pass != 0 && pass != 1)
+        return false;
+    S_LEAF_GPU_PASS gpu;
+    if (!leafGpuPassOf(element, &gpu))
+        return true;
+    if (pass == 1) {
+        leafGpuVertices(element, gpu, static_cast<CEffectCameraVXGL*>(view));
+        return true;
+    }
+    CDX11HLComputeShader* shader = gpu.manager->getShader(GpuParticleProgram::IndirectArguments);
+    if (shader == nullptr)
+        return true;
+    gpu.list->setComputeShader(shader);
+    if (const uint32_t* handles = gpu.manager->getConstants(GpuParticleProgram::IndirectArguments)) {
+        const uint32_t arguments[2] = {leafGpuIndirectOffset(element), 1};
+        leafGpuConstant(gpu.list, handles[0], arguments, 2);
+    }
+    gpu.list->setComputeUnorderedView(0, leafGpuView(gpu.instances));
+    gpu.list->dispatchCompute(1, 1, 1);
+    gpu.list->setComputeUnorderedView(0, nullptr);
+    return true;
+}
+
+void leafRecordGpuVertexPass(uint8_t* element, void* view) {
+    S_LEAF_GPU_PASS gpu;
+    if (leafGpuPassOf(element, &gpu))
+        leafGpuVertices(element, gpu, static_cast<CEffectCameraVXGL*>(view));
+}
+
+} // namespace kinds
 
 } // namespace vxgl

@@ -347,6 +347,15 @@ private:
 // entry i of the first list. An index past its list reaches nothing.
 void sendChildSelector17(uint8_t* containerElement, uint32_t child, int32_t sub, uint64_t payload);
 void sendChildSelector16(uint8_t* containerElement, uint32_t child, int32_t sub, uint64_t payload);
+// Operation 15 and 14 of spawner i of the container (its second list): get or set the spawner's
+// parameters through the S_SPAWNER_PARAMETERS record given (EffectSpawner.h).
+void sendChildPointer15(uint8_t* containerElement, uint32_t spawner, void* parameters);
+void sendChildPointer14(uint8_t* containerElement, uint32_t spawner, const void* parameters);
+// Operation 13 and 12 of emitter i of the container (its first list), for the parent instance the
+// emitter last ran for: the value word's low 32 bits are the rate mode, its high 32 bits the rate
+// (a float's bits). 13 reads them into *value; 12 sets them and clears the slot's carry.
+void sendChildValue13(uint8_t* containerElement, uint32_t emitter, uint64_t* value);
+void sendChildValue12(uint8_t* containerElement, uint32_t emitter, uint64_t value);
 // A message to one element's own handler with a one-word copy of the value.
 void sendElementMessage(uint8_t* element, uint32_t code, uint64_t value);
 

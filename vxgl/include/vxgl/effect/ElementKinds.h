@@ -102,14 +102,6 @@ bool decalBoxInView(const S_EFFECT_VIEW_TERMS& view, const float world[16], cons
 // (IEffectEngine); a null list takes nothing.
 void submitEffectDrawable(void* drawList, void* drawable, float key);
 
-// The follower link's clock: reset with the effect's owner and advanced with it. Registered by the
-// particle code; without it the link keeps its state.
-struct S_FOLLOWER_LINK_CLOCK {
-    void (*reset)(uint8_t* link, void* effect);
-    void (*advance)(uint8_t* link, float dt, void* effect);
-};
-void setFollowerLinkClock(const S_FOLLOWER_LINK_CLOCK* clock);
-
 // The rows built here (null for the kinds that are not).
 const S_EFFECT_ELEMENT_OPS* builtElementOps(int32_t kind);
 // Registers every row built here with the operation table.

@@ -113,10 +113,6 @@ void attachCollisionObjects(uint8_t* element);
 // with dt <= 0 or no previous matrix the change is cleared.
 void trackMotion(uint8_t* block, const float current[16], float dt);
 
-// The follower link's spawn routine (link, element, instance), registered by the particle code;
-// without one the link does nothing.
-using FollowerLinkRoutine = void (*)(uint8_t* link, uint8_t* element, uint8_t* instance);
-void setFollowerLinkRoutine(FollowerLinkRoutine routine);
 
 void setInstanceDrawn(uint8_t* instance, bool drawn);
 inline uint8_t* instancePayload(uint8_t* instance) { return instance + 32; }
