@@ -78,6 +78,10 @@ void writeTitleMusic(DemoDataSet& set);
 // The battle music, the victory fanfare and the second map's ambience, VOVS streams loose under
 // Sound/BGM/ and Sound/SE/env/.
 void writeRunMusic(DemoDataSet& set);
+// Encodes interleaved stereo samples as a VOVS stream (looping from loopStart, in frames) and adds
+// it loose at path; false, with the set failed, when the encoder refuses them.
+bool writeStereoVovs(DemoDataSet& set, const std::string& path, const std::vector<int16_t>& samples,
+                     uint32_t sampleRate, float quality, uint32_t loopStart);
 // The effect table's streamed-effect set (a WAV and a VOVS stream), loose under Sound/SE/.
 void writeStreamedEffects(DemoDataSet& set);
 // The battle's skill effect files: the common test file the skills fall back on and the macros

@@ -80,15 +80,18 @@ std::vector<int16_t> ambienceHum() {
     return runMusicMix(notes, 6.0);
 }
 
-bool writeRunStream(DemoDataSet& set, const char* path, const std::vector<int16_t>& samples, uint32_t loopStart) {
-    soundstream::VorbisSpec spec;
-    spec.channels = 2;
-    spec.sampleRate = kRunMusicRate;
-    spec.quality = 0.1f;
+} // namespace
+
+bool writeStereoVovs(DemoDataSet& set, const std::string& path, const std::vector<int16_t>& samples,
+                     uint32_t sampleRate, float quality, uint32_t loopStart) {
+    soundstream::VorbisSpec vorbis;
+    vorbis.channels = 2;
+    vorbis.sampleRate = sampleRate;
+    vorbis.quality = quality;
     std::vector<uint8_t> ogg;
     std::string error;
-    if (!soundstream::encodeVorbis(spec, samples, &ogg, &error)) {
-        set.fail(std::string(path) + ": " + error);
+    if (!soundstream::encodeVorbis(vorbis, samples, &ogg, &error)) {
+        set.fail(path + ": " + error);
         return false;
     }
     soundstream::VovsSpec vovs;
@@ -97,12 +100,10 @@ bool writeRunStream(DemoDataSet& set, const char* path, const std::vector<int16_
     return true;
 }
 
-} // namespace
-
 void writeRunMusic(DemoDataSet& set) {
-    writeRunStream(set, "Data/x64/Sound/BGM/bt_normal04.vvs", battleMarch(), 0) &&
-        writeRunStream(set, "Data/x64/Sound/BGM/sy_btwin01.vvs", victoryFanfare(), 0) &&
-        writeRunStream(set, "Data/x64/Sound/SE/env/49_ura05ENV.vvs", ambienceHum(), 0);
+    writeStereoVovs(set, "Data/x64/Sound/BGM/bt_normal04.vvs", battleMarch(), kRunMusicRate, 0.1f, 0) &&
+        writeStereoVovs(set, "Data/x64/Sound/BGM/sy_btwin01.vvs", victoryFanfare(), kRunMusicRate, 0.1f, 0) &&
+        writeStereoVovs(set, "Data/x64/Sound/SE/env/49_ura05ENV.vvs", ambienceHum(), kRunMusicRate, 0.1f, 0);
 }
 
 } // namespace demodata
