@@ -74,6 +74,7 @@
 #include "core/GameModeManager.h"
 #include "core/Ipu.h"
 #include "core/RunningBattles.h"
+#include "field/FMCore.h"
 #include "core/DataLoadTable.h"
 #include "ambrix/shader/ShaderTable.h"
 #include "core/EventAppSteps.h"
@@ -335,10 +336,23 @@ public:
     const HeapFigures& getHeapsAtEnd() const { return m_heapsAtEnd; }
 
     // Runs under the render lock: the loading screen's thread cannot be printing meanwhile.
+    // What the frames recorded, by the scene that was up: draws (and dispatches) into the display
+    // list, display-list bytes and layout packets, summed and at their peak.
+    enum FrameScene : int32_t { kSceneField, kSceneBattle, kSceneOther, kSceneCount };
+    struct FrameFigures {
+        int32_t frames = 0;
+        uint64_t draws = 0, bytes = 0, packets = 0;
+        uint64_t peakDraws = 0, peakBytes = 0, peakPackets = 0;
+    };
+    const FrameFigures& getFrameFigures(int32_t scene) const { return m_frameFigures[size_t(scene)]; }
+
     int renderFrame(ambrix::AXGraphicsDevice* device) override {
         if (m_gpuInfoLevel >= 0)
             stepGpuInfo();
-        return TernApp::renderFrame(device);
+        const uint64_t packetsBefore = layoutPackets();
+        const int result = TernApp::renderFrame(device);
+        stepFrameFigures(packetsBefore);
+        return result;
     }
 
     int finalize() override {
@@ -397,6 +411,34 @@ public:
     }
 
 private:
+    static uint64_t layoutPackets() {
+        const ambrix::AXLayoutSystem* layouts = ambrix::AXLayoutSystem::findInstance();
+        return layouts != nullptr ? layouts->getPacketsDrawn() : 0;
+    }
+
+    // Adds what the frame's render recorded (still under the render lock, so nothing the loading
+    // screen draws is counted) to the scene that was up.
+    void stepFrameFigures(uint64_t packetsBefore) {
+        const vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+        if (device == nullptr)
+            return;
+        const int32_t scene = getCurrentBattle() != nullptr      ? kSceneBattle
+                              : FMCore::getInstance() != nullptr ? kSceneField
+                                                                 : kSceneOther;
+        FrameFigures& figures = m_frameFigures[size_t(scene)];
+        const uint64_t draws = device->getFrameStats().batches;
+        const uint64_t bytes = device->getFrameBytesSoFar();
+        const uint64_t packetsAfter = layoutPackets();
+        const uint64_t packets = packetsAfter >= packetsBefore ? packetsAfter - packetsBefore : 0;
+        ++figures.frames;
+        figures.draws += draws;
+        figures.bytes += bytes;
+        figures.packets += packets;
+        figures.peakDraws = std::max(figures.peakDraws, draws);
+        figures.peakBytes = std::max(figures.peakBytes, bytes);
+        figures.peakPackets = std::max(figures.peakPackets, packets);
+    }
+
     // Installs the console once loading has finished and gives it the font when that has loaded.
     void stepGpuInfo() {
         vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
@@ -666,6 +708,7 @@ private:
     vxgl::S_DEBUG_CONSOLE m_console;
     ambrix::AXResourceHandle* m_fontHandle = nullptr;
     OverlayFigures m_overlay;
+    FrameFigures m_frameFigures[kSceneCount];
     HeapFigures m_heapsAtFrame;
     HeapFigures m_heapsAtEnd;
     uint64_t m_audioPasses = 0; // mixed so far by a seeded run
@@ -864,6 +907,25 @@ void printTalksAndItems() {
         std::printf("%s %d x%d", index == 0 ? "" : ",", item.itemId, item.count);
     }
     std::printf("\n");
+}
+
+// Per frame, by the scene that was up: the mean and the peak of the draws recorded, the
+// display-list bytes and the layout packets. The figures come from what the game recorded, so a
+// seeded run prints the same line every time.
+void printFrameFigures(const LimitedRunApp& app) {
+    static constexpr const char* kSceneNames[LimitedRunApp::kSceneCount] = {"field", "battle", "title and menus"};
+    for (int32_t scene = 0; scene < LimitedRunApp::kSceneCount; ++scene) {
+        const LimitedRunApp::FrameFigures& f = app.getFrameFigures(scene);
+        if (f.frames == 0)
+            continue;
+        const uint64_t frames = uint64_t(f.frames);
+        std::printf("nerith: per frame (%s, %d frames): draws %llu (peak %llu), display-list bytes %llu (peak %llu), "
+                    "layout packets %llu (peak %llu)\n",
+                    kSceneNames[scene], f.frames, static_cast<unsigned long long>(f.draws / frames),
+                    static_cast<unsigned long long>(f.peakDraws), static_cast<unsigned long long>(f.bytes / frames),
+                    static_cast<unsigned long long>(f.peakBytes), static_cast<unsigned long long>(f.packets / frames),
+                    static_cast<unsigned long long>(f.peakPackets));
+    }
 }
 
 void printRun(const LimitedRunApp& app) {
@@ -1230,6 +1292,7 @@ void printRun(const LimitedRunApp& app) {
                     static_cast<unsigned long long>(layouts.framesRendered),
                     static_cast<unsigned long long>(layouts.packetsDrawn),
                     layouts.shader ? "" : " (no layout shader: nothing is drawn)");
+    printFrameFigures(app);
     printSound(app);
     printHeaps(app.getHeapsAtFrame(), app.getHeapsAtEnd());
 }

@@ -75,6 +75,13 @@ void writeVoiceSeries(DemoDataSet& set);
 void writeSoundEffectBanks(DemoDataSet& set);
 // The title music, a looping VOVS stream, loose under Sound/BGM/.
 void writeTitleMusic(DemoDataSet& set);
+// The battle music, the victory fanfare and the second map's ambience, VOVS streams loose under
+// Sound/BGM/ and Sound/SE/env/.
+void writeRunMusic(DemoDataSet& set);
+// Encodes interleaved stereo samples as a VOVS stream (looping from loopStart, in frames) and adds
+// it loose at path; false, with the set failed, when the encoder refuses them.
+bool writeStereoVovs(DemoDataSet& set, const std::string& path, const std::vector<int16_t>& samples,
+                     uint32_t sampleRate, float quality, uint32_t loopStart);
 // The effect table's streamed-effect set (a WAV and a VOVS stream), loose under Sound/SE/.
 void writeStreamedEffects(DemoDataSet& set);
 // The battle's skill effect files: the common test file the skills fall back on and the macros
@@ -113,6 +120,10 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& reinfo
 // descriptions they are written from.
 void writeCostumeLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& costumeLayoutDescriptions();
+// The head-up layouts of the battle and the field and the portrait balloon window, and the
+// descriptions they are written from.
+void writeHudLayouts(DemoDataSet& set);
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLayoutDescriptions();
 // The options screen's layout "24_config" and the description it is written from.
 void writeOptionLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& optionLayoutDescriptions();

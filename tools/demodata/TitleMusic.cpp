@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "DemoTables.h"
-#include "StreamWriters.h"
-#include "vxsl/VovsHeader.h"
 
 namespace demodata {
 
@@ -69,19 +67,8 @@ std::vector<int16_t> titleTune() {
 } // namespace
 
 void writeTitleMusic(DemoDataSet& set) {
-    soundstream::VorbisSpec spec;
-    spec.channels = 2;
-    spec.sampleRate = kTitleRate;
-    spec.quality = 0.2f;
-    std::vector<uint8_t> ogg;
-    std::string error;
-    if (!soundstream::encodeVorbis(spec, titleTune(), &ogg, &error)) {
-        set.fail("title music: " + error);
-        return;
-    }
-    soundstream::VovsSpec vovs;
-    vovs.loopStart = uint32_t(kTitleIntroBeats * kTitleBeat * kTitleRate);
-    set.addLooseFile(kTitleMusicPath, soundstream::buildVovs(vovs, ogg));
+    writeStereoVovs(set, kTitleMusicPath, titleTune(), kTitleRate, 0.2f,
+                    uint32_t(kTitleIntroBeats * kTitleBeat * kTitleRate));
 }
 
 } // namespace demodata

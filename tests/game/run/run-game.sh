@@ -206,8 +206,8 @@ for text in "${expect_errors[@]}"; do
   grep -qF -- "$text" "$err" || fail "standard error lacks \"$text\""
 done
 # A normal run says nothing on standard error that looks like a problem. The demo set carries the
-# title music only: the lines naming the other music and ambient sound files a run asks for are
-# not taken as problems.
+# music and ambience the playthrough plays only: the lines naming the other music and ambient sound
+# files a run asks for (a boss's music, another map's ambience) are not taken as problems.
 if [ ${#expect_errors[@]} = 0 ] && [ $settings_unwritten = 0 ] &&
    grep -vE '^nerith: the sound file .*[.]vvs cannot be opened; it stays silent$' "$err" |
    grep -qiE 'err[12]_|war[123]_|error|warning|fail|could not|cannot|not found|missing'; then

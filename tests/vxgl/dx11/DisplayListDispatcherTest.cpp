@@ -66,7 +66,11 @@ TEST_F(DispatcherTest, HundredDrawsExecuteInRecordingOrderAcrossSegments) {
         m_recorder->drawPrimitive(vxgl::PRIMITIVE_POINT_LIST, 0, 1 + i % 60);
         expected.push_back(1 + i % 60);
     }
+    // Every draw counts while the frame records, and the frame end hands the count on.
+    EXPECT_EQ(m_recorder->getFrameStats().batches, 100u);
     m_recorder->endFrame();
+    EXPECT_EQ(m_recorder->getLastFrameStats().batches, 100u);
+    EXPECT_EQ(m_recorder->getFrameStats().batches, 0u);
     // 100 draws at 32 per segment close three segments before the frame end closes the fourth.
     EXPECT_EQ(m_recorder->getLastFrameStats().segmentsClosed, 3u);
     m_recorder->finishFrame();
@@ -112,10 +116,18 @@ TEST_F(DispatcherTest, WrapWaitsForTheDispatcherAndCountsTheBufferOncePerWrap) {
         if (m_recorder->getCursor() > before)
             recorded += uint64_t(m_recorder->getCursor() - before) * 4;
     }
+    // The bytes so far count each wrapped buffer whole, as the frame's total does.
+    const uint64_t soFar = m_recorder->getFrameBytesSoFar();
+    const uint32_t wrapsSoFar = m_recorder->getFrameStats().wraps;
+    EXPECT_GE(soFar, recorded);
+    EXPECT_GE(soFar, uint64_t(wrapsSoFar) * 64 * 1024);
+    EXPECT_LT(soFar, uint64_t(wrapsSoFar + 1) * 64 * 1024);
     m_recorder->endFrame();
     const uint32_t wraps = m_recorder->getLastFrameStats().wraps;
     EXPECT_GE(wraps, 4u);
     m_recorder->finishFrame();
+    // A finished frame starts the next one's count afresh.
+    EXPECT_EQ(m_recorder->getFrameBytesSoFar(), 0u);
     EXPECT_EQ(m_test->draws().size(), 40u);
     const uint64_t bytes = m_recorder->getLastFrameBytes();
     EXPECT_GE(bytes, uint64_t(wraps) * 64 * 1024);

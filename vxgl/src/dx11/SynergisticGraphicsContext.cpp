@@ -979,7 +979,14 @@ void CDX11SynergisticGraphicsContext::dispatchCompute(uint32_t x, uint32_t y, ui
     endBatch();
 }
 
+uint64_t CDX11SynergisticGraphicsContext::getFrameBytesSoFar() const {
+    if (m_base == nullptr)
+        return 0;
+    return uint64_t(m_cursor - m_base) * 4 + uint64_t(m_end - m_base) * 4 * m_wrapsThisBuffer;
+}
+
 void CDX11SynergisticGraphicsContext::endBatch() {
+    ++m_stats.batches;
     if (m_countdown-- == 1)
         closeSegment(false, false, false);
 }

@@ -52,6 +52,8 @@ struct S_DISPLAY_LIST_STATS {
     uint32_t fullRingWaits = 0;
     uint32_t commandListsBegun = 0;
     uint32_t droppedCommands = 0;
+    // Draws and compute dispatches recorded.
+    uint32_t batches = 0;
 };
 
 class CDX11SynergisticGraphicsContext : public CDX11GraphicsContext {
@@ -345,6 +347,8 @@ public:
     const S_DISPLAY_LIST_STATS& getLastFrameStats() const { return m_lastStats; }
     uint64_t getLastWaitTicks() const { return m_lastWaitTicks; }
     uint64_t getLastFrameBytes() const { return m_lastFrameBytes; }
+    // The bytes the frame being recorded has written into the display list so far.
+    uint64_t getFrameBytesSoFar() const;
     uint64_t getPeakFrameBytes() const { return m_peakFrameBytes; }
     // Command lists executed on the immediate context since creation.
     uint64_t getExecutedListCount() const { return m_executedLists; }

@@ -1,0 +1,185 @@
+// The head-up layouts of the battle and the field, and the bust-up balloon window, in every
+// language's layout folder: the battle's menus, timeline, party status, reactions, support,
+// result and intro ("00x_battle_..."), the field's banner, gimmick prompts, feeling gauge, item
+// log, mission cards, tweets and message window ("05_field..."), and the portrait balloon
+// "99_cmn_dialog_c". Each holds the panes and animation tags its screen looks up; a name with a
+// number pattern ("%02d") stands for the first few numbers.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DemoTables.h"
+
+namespace demodata {
+
+namespace {
+
+constexpr uint16_t kHudAnimationFrames = 10;
+// Numbered names stand for 0 to this count - 1 (party slots, targets, rows).
+constexpr int32_t kHudNumbered = 4;
+
+uint8_t hudPaneKind(const std::string& pane) {
+    if (pane.rfind("Txt_", 0) == 0 || pane.rfind("Num_", 0) == 0)
+        return 2;
+    if (pane.rfind("Tex_", 0) == 0 || pane.rfind("Gg_", 0) == 0)
+        return 1;
+    return 0;
+}
+
+// "Tex_bdbf_%02d_%02d" -> Tex_bdbf_00_00 ... Tex_bdbf_03_03; a name without a pattern as it is.
+void hudExpand(const std::string& name, std::vector<std::string>& out) {
+    const size_t at = name.find('%');
+    if (at == std::string::npos) {
+        out.push_back(name);
+        return;
+    }
+    const size_t end = name.find_first_of("ds", at);
+    const std::string format = name.substr(at, end - at + 1);
+    for (int32_t n = 0; n < kHudNumbered; ++n) {
+        char number[16];
+        std::snprintf(number, sizeof number, format.c_str(), n);
+        hudExpand(name.substr(0, at) + number + name.substr(end + 1), out);
+    }
+}
+
+// The first name is the root pane; names beginning "Tag_" are animations, the others panes.
+layoutfile::LayoutDescription hudLayout(const std::vector<std::string>& names) {
+    std::vector<std::string> expanded;
+    for (const std::string& name : names)
+        hudExpand(name, expanded);
+    layoutfile::LayoutDescription d;
+    for (const std::string& name : expanded) {
+        if (name.rfind("Tag_", 0) == 0)
+            d.animationTags.push_back({name, 0, kHudAnimationFrames, {}});
+        else
+            d.panes.push_back({name, hudPaneKind(name), false});
+    }
+    return d;
+}
+
+// A list area: the root pane the rows show through, anchored at its top-left corner.
+layoutfile::LayoutDescription hudListArea(const std::string& root, int16_t width, int16_t height) {
+    layoutfile::LayoutDescription d;
+    d.panes = {{root, 0, false, width, height, 0}};
+    return d;
+}
+
+// A list row: its root anchored at the top-left corner.
+layoutfile::LayoutDescription hudRow(const std::vector<std::string>& names, int16_t width, int16_t height) {
+    layoutfile::LayoutDescription d = hudLayout(names);
+    d.panes[0] = {d.panes[0].name, 0, false, width, height, 0};
+    return d;
+}
+
+} // namespace
+
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLayoutDescriptions() {
+    static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
+        // The battle.
+        {"00x_battle_bg_eff",
+         hudLayout({"Root_btl_bg_eff", "Tag_btl_bg_in", "Tag_btl_bg_1st_to_2nd", "Tag_btl_bg_2nd_to_3rd",
+                    "Tag_btl_bg_2nd_to_3rd_pc", "Tag_btl_bg_3rd_out"})},
+        {"00x_battle_1st_menu",
+         hudLayout({"Root_btl_1st_menu", "Null_mm_atk", "Null_mm_sup", "Null_mm_ech", "Null_mm_ovd", "Null_mm_esc",
+                    "btl_1st_box_11", "btl_1st_box_12", "btl_1st_box_13", "btl_1st_box_14", "btl_1st_box_15",
+                    "Tex_btl_num", "Tag_btl_1st_menu_in", "Tag_btl_1st_menu_short_in", "Tag_btl_1st_menu_enter",
+                    "Tag_mm_atk_in", "Tag_mm_atk_loop", "Tag_mm_atk_out", "Tag_mm_atk_enter", "Tag_mm_sup_in",
+                    "Tag_mm_sup_loop", "Tag_mm_sup_out", "Tag_mm_sup_enter", "Tag_mm_ech_in", "Tag_mm_ech_loop",
+                    "Tag_mm_ech_out", "Tag_mm_ech_enter", "Tag_mm_ovd_in", "Tag_mm_ovd_loop", "Tag_mm_ovd_out",
+                    "Tag_mm_ovd_enter", "Tag_mm_esc_in", "Tag_mm_esc_loop", "Tag_mm_esc_out", "Tag_mm_esc_enter",
+                    "Tag_mm_rflc_in", "Tag_mm_rflc_loop", "Tag_mm_rflc_enter", "Tag_ovd_num_in", "Tag_ovd_num_loop",
+                    "Tag_ovd_num_out"})},
+        {"00x_battle_2nd_menu",
+         hudLayout({"Root_2nd_menu", "Null_menu_attack", "Null_menu_support", "Null_menu_aet_charge",
+                    "Null_menu_overdrive", "Null_menu_escape", "Root_fragment_list", "Null_frg_set_%02d",
+                    "Tex_frg_icn_dummy_%02d", "Txt_frg_name_%02d", "Txt_frg_effect_%02d", "Txt_skill_name",
+                    "Txt_skill_detail", "Tex_btl_num_m", "Tag_2nd_atk_in", "Tag_2nd_atk_cancel_out",
+                    "Tag_2nd_atk_to_3rd", "Tag_2nd_sup_in", "Tag_2nd_sup_cancel_out", "Tag_2nd_sup_to_3rd",
+                    "Tag_2nd_ech_in", "Tag_2nd_ech_cancel_out", "Tag_2nd_esc_in", "Tag_2nd_esc_cancel_out",
+                    "Tag_2nd_ovd_in", "Tag_2nd_ovd_cancel_out", "Tag_2nd_ovd_enter", "Tag_2nd_ovd_loop",
+                    "Tag_2nd_fragment_in", "Tag_2nd_fragment_out", "Tag_odv_arrow_u_act", "Tag_odv_arrow_d_act"})},
+        {"00x_battle_2nd_menu_VL", hudListArea("Root_2nd_menu_VL", 360, 4 * 48)},
+        {"00x_battle_2nd_menu_SL",
+         hudRow({"Root_skill_slot", "Tex_btl_menu_icn", "Txt_skill_name", "Num_skill_usemp", "Tag_skill_slot_in",
+                 "Tag_skill_slot_out", "Tag_skill_slot_cursor_in", "Tag_skill_slot_cursor_out",
+                 "Tag_skill_slot_cursor_sub_in", "Tag_skill_slot_cursor_sub_out"},
+                360, 48)},
+        {"00x_battle_3rd_menu",
+         hudLayout({"Root_btl_3rd_menu", "Null_target_data_%02d", "Gg_target_hp_%02d", "Num_target_hp_%02d",
+                    "Txt_target_name_%02d", "Tex_target_icn_%02d", "Tex_eval_%02d", "Tag_3rd_menu_in",
+                    "Tag_3rd_menu_sub_in", "Tag_3rd_menu_enter", "Tag_3rd_menu_cancel_out", "Tag_3rd_cursor_in",
+                    "Tag_3rd_cursor_out"})},
+        {"00x_battle_support",
+         hudLayout({"Root_btl_support", "Tex_sup_icon_%02d", "Tag_btl_support_in", "Tag_btl_support_out",
+                    "Tag_btn_%02d_on"})},
+        {"00x_battle_command",
+         hudLayout({"Root_btl_command", "Tag_btl_command_in", "Tag_btl_command_loop", "Tag_btl_command_out"})},
+        {"00x_battle_live", hudLayout({"Root_btl_live", "Tex_live_face", "Txt_live_com", "Tag_battle_live_in"})},
+        {"00x_battle_basic",
+         hudLayout({"Root_battle_basic", "Root_timeline", "Root_btl_timeflag_all", "Null_timeflag_parts",
+                    "Null_pc_status", "Root_stt_pc_%02d", "Gg_plyr_gg_hp_%02d", "Gg_plyr_gg_mp_%02d",
+                    "Num_hp_pc%02d", "Num_hp_max_pc%02d", "Num_mp_pc%02d", "Num_mp_max_pc%02d", "Gg_grd_body_00",
+                    "Num_grd_per_00", "Tex_bdbf_%02d_%02d", "Null_reflect_gg", "Num_ref_l_%02d_%02d",
+                    "Num_ref_s_%02d_%02d", "Tag_battle_basic_in", "Tag_battle_basic_out", "Tag_timeline_in",
+                    "Tag_timeline_on", "Tag_timeline_loop", "Tag_timeline_out", "Tag_flag_focus_enemy_in",
+                    "Tag_flag_focus_enemy_loop", "Tag_flag_focus_pc_in", "Tag_flag_focus_pc_loop",
+                    "Tag_timeflag_arrow_loop", "Tag_timeflg_ech_loop", "Tag_timeflg_next_ene_in",
+                    "Tag_timeflg_next_pc_in", "Tag_px_status_csr_pc%02d", "Tag_pc_status_3rd_in",
+                    "Tag_pc_status_3rd_out", "Tag_pc_status_sel_pc%02d_in", "Tag_pc_status_sel_pc%02d_out",
+                    "Tag_sub_info_in", "Tag_sub_info_out", "Tag_dur_gauge_0to100", "Tag_guard_on", "Tag_guard_loop",
+                    "Tag_guard_off", "Tag_recover_on", "Tag_recover_loop", "Tag_recover_off", "Tag_support_on",
+                    "Tag_support_loop", "Tag_support_off"})},
+        {"00x_battle_react",
+         hudLayout({"Root_btl_react", "Num_dmg_hp", "Num_dmg_mp", "Num_dmg_critical", "Num_buff_maxhp",
+                    "Num_buff_maxmp", "Tag_react_str_%02d"})},
+        {"00x_battle_info_VL_00", hudListArea("Root_btl_info_VL_00", 320, 3 * 64)},
+        {"00x_battle_info_VL_01", hudListArea("Root_btl_info_VL_01", 320, 3 * 64)},
+        {"00x_battle_info_VL_02", hudListArea("Root_btl_info_VL_02", 320, 3 * 64)},
+        {"00x_battle_info_SL",
+         hudRow({"Root_btl_info_SL", "Tex_btl_inf_base0", "Tex_btl_inf_name", "Tex_btl_inf_thmb", "Gg_sup_gg_hp",
+                 "Gg_sup_gg_mp", "Num_hp_sup", "Num_hp_max_sup", "Num_mp_sup", "Num_mp_max_sup",
+                 "Tag_battle_info_in", "Tag_battle_info_out"},
+                320, 64)},
+        {"00x_battle_actdisp", hudLayout({"Root_btl_actdisp", "Txt_actdisp_00", "Tag_btl_disp_in", "Tag_btl_disp_out"})},
+        {"00x_battle_result",
+         hudLayout({"Root_battle_result", "Null_itemmenu_SL", "Tag_battle_result_in", "Tag_sub_title_%02d_in"})},
+        {"00x_battle_result_VL", hudListArea("Root_battle_result_VL", 400, 5 * 48)},
+        {"00x_battle_intro", hudLayout({"Root_battle_intro", "Tag_battle_intro_in", "Tag_battle_intro_out"})},
+        // The field.
+        {"05_field",
+         hudLayout({"Root_field", "Null_field_name", "Txt_field_name", "Txt_field_name_00", "Txt_field_name_01",
+                    "Tag_field_name_in", "Tag_field_name_out"})},
+        {"05_field_gimmick",
+         hudLayout({"Root_field_gimmick", "Null_gim_10", "Null_gim_10b", "Null_gim_11", "Null_gim_11b",
+                    "Tag_fld_gim_10b_in", "Tag_fld_gim_10b_loop", "Tag_fld_gim_10b_out", "Tag_fld_gim_11b_in",
+                    "Tag_fld_gim_11b_loop", "Tag_fld_gim_11b_out"})},
+        {"05_field_feeling",
+         hudLayout({"Root_fld_feeling", "Tag_fld_feeling_in", "Tag_fld_feeling_out", "Tag_fld_feeling_act",
+                    "Tag_fld_feeling_0to100_0", "Tag_fld_feeling_0to100_1"})},
+        {"05_field_getitem_VL",
+         hudLayout({"Root_field_getitem_VL", "Tex_item_icon0", "Txt_itemname0", "Num_itemstock0",
+                    "Tag_itemget_slot_in", "Tag_itemget_slot_out"})},
+        {"05_field_mission",
+         hudLayout({"Root_mission_target", "Root_missionmenu_SL", "Txt_msn_title0", "Txt_msn_cntr_name0",
+                    "Num_msn_pt0", "Tex_msn_icn0_%02d", "Txt_tgt_title_00", "Num_tgt_pt_00", "Tex_tgt_icon_00",
+                    "Tag_mission_slot_in", "Tag_mission_slot_out", "Tag_mission_slot_clear_in",
+                    "Tag_mission_slot_clear_out", "Tag_mission_target_in", "Tag_mission_target_out",
+                    "Tag_mission_target_clear_in", "Tag_mission_target_clear_out"})},
+        {"05_field_tweet",
+         hudLayout({"Root_field_tweet", "Null_twt_pc0%d", "Txt_tweet", "Tag_fld_tweet_pc0%d_in",
+                    "Tag_fld_tweet_pc0%d_out"})},
+        {"05_field_window",
+         hudLayout({"Root_field_window", "Null_fld_window_00", "Txt_win_name_00", "Txt_win_txt_00", "Tag_fld_win_in",
+                    "Tag_fld_win_out", "Tag_fld_win_arrow_loop", "Tag_fld_win_arrow_off"})},
+        // The portrait balloon.
+        {"99_cmn_dialog_c",
+         hudLayout({"Root_cmn_dialog_c", "dialog_c_base_00", "Txt_msg_00", "Txt_name_00",
+                    "Tag_cmn_dialog_c_00_base_in", "Tag_cmn_dialog_c_00_base_out", "Tag_cmn_dialog_c_00_txt_in",
+                    "Tag_cmn_dialog_c_00_txt_out"})},
+    };
+    return layouts;
+}
+
+void writeHudLayouts(DemoDataSet& set) { writeScreenLayouts(set, hudLayoutDescriptions(), {}); }
+
+} // namespace demodata

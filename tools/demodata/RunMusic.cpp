@@ -1,0 +1,109 @@
+// The streams the playthrough plays besides the title music, where the music and effect tables
+// look for them: the battle music ("DISC:Sound/BGM/bt_normal04.vvs", a looping march), the
+// victory fanfare ("DISC:Sound/BGM/sy_btwin01.vvs", played once) and the ambience of the second
+// field map ("RES:Sound/SE/env/49_ura05ENV.vvs", a looping hum). Each is a VOVS stream written
+// loose, stereo at 32 kHz.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DemoTables.h"
+#include "StreamWriters.h"
+
+namespace demodata {
+
+namespace {
+
+constexpr uint32_t kRunMusicRate = 32000;
+
+struct RunMusicNote {
+    double start;   // seconds
+    double length;  // seconds
+    int semitone;   // from A4
+    double level;
+};
+
+// Mixes square-ish notes (odd partials) with a short attack and a linear release.
+std::vector<int16_t> runMusicMix(const std::vector<RunMusicNote>& notes, double seconds) {
+    std::vector<float> mix(size_t(seconds * kRunMusicRate) * 2, 0.0f);
+    for (const RunMusicNote& note : notes) {
+        const double hertz = 440.0 * std::pow(2.0, note.semitone / 12.0);
+        const uint32_t first = uint32_t(note.start * kRunMusicRate);
+        const uint32_t count = uint32_t(note.length * kRunMusicRate);
+        for (uint32_t n = 0; n < count && (first + n) * 2 + 1 < mix.size(); ++n) {
+            const double t = double(n) / kRunMusicRate;
+            const double gain = note.level * std::min(1.0, t / 0.005) * (1.0 - double(n) / count);
+            const double phase = 2 * M_PI * hertz * t;
+            const double v = gain * (std::sin(phase) + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 5);
+            mix[(first + n) * 2] += float(v);
+            mix[(first + n) * 2 + 1] += float(v * 0.8);
+        }
+    }
+    std::vector<int16_t> out(mix.size());
+    for (size_t i = 0; i < mix.size(); ++i)
+        out[i] = int16_t(std::lround(std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f));
+    return out;
+}
+
+// Eight seconds of a march in D minor: a bass on every beat and a figure on the off-beats.
+std::vector<int16_t> battleMarch() {
+    std::vector<RunMusicNote> notes;
+    const int bass[] = {-19, -19, -14, -16};
+    const int figure[] = {5, 8, 12, 8, 10, 8, 5, 3};
+    for (int beat = 0; beat < 16; ++beat) {
+        notes.push_back({beat * 0.5, 0.4, bass[(beat / 4) % 4], 0.25});
+        notes.push_back({beat * 0.5 + 0.25, 0.2, figure[beat % 8], 0.12});
+    }
+    return runMusicMix(notes, 8.0);
+}
+
+// A rising arpeggio and a held chord, four seconds.
+std::vector<int16_t> victoryFanfare() {
+    std::vector<RunMusicNote> notes;
+    const int steps[] = {3, 7, 10, 15};
+    for (int k = 0; k < 4; ++k)
+        notes.push_back({k * 0.15, 0.3, steps[k], 0.2});
+    for (int step : {3, 7, 10})
+        notes.push_back({0.7, 3.2, step, 0.12});
+    return runMusicMix(notes, 4.0);
+}
+
+// Six seconds of two low beating tones.
+std::vector<int16_t> ambienceHum() {
+    std::vector<RunMusicNote> notes;
+    for (int k = 0; k < 3; ++k) {
+        notes.push_back({k * 2.0, 2.0, -33, 0.1});
+        notes.push_back({k * 2.0, 2.0, -26, 0.06});
+    }
+    return runMusicMix(notes, 6.0);
+}
+
+} // namespace
+
+bool writeStereoVovs(DemoDataSet& set, const std::string& path, const std::vector<int16_t>& samples,
+                     uint32_t sampleRate, float quality, uint32_t loopStart) {
+    soundstream::VorbisSpec vorbis;
+    vorbis.channels = 2;
+    vorbis.sampleRate = sampleRate;
+    vorbis.quality = quality;
+    std::vector<uint8_t> ogg;
+    std::string error;
+    if (!soundstream::encodeVorbis(vorbis, samples, &ogg, &error)) {
+        set.fail(path + ": " + error);
+        return false;
+    }
+    soundstream::VovsSpec vovs;
+    vovs.loopStart = loopStart;
+    set.addLooseFile(path, soundstream::buildVovs(vovs, ogg));
+    return true;
+}
+
+void writeRunMusic(DemoDataSet& set) {
+    writeStereoVovs(set, "Data/x64/Sound/BGM/bt_normal04.vvs", battleMarch(), kRunMusicRate, 0.1f, 0) &&
+        writeStereoVovs(set, "Data/x64/Sound/BGM/sy_btwin01.vvs", victoryFanfare(), kRunMusicRate, 0.1f, 0) &&
+        writeStereoVovs(set, "Data/x64/Sound/SE/env/49_ura05ENV.vvs", ambienceHum(), kRunMusicRate, 0.1f, 0);
+}
+
+} // namespace demodata
