@@ -208,6 +208,21 @@ void AXField::releaseTerrain() {
         }
 }
 
+namespace {
+
+// The handle of a shader parameter, from its own rows or its programs' constants; -1 when neither
+// has it.
+int32_t fieldParameterHandle(vxgl::CShader& shader, const char* name) {
+    vxgl::S_SHADER_PARAMETER_LIST_ENTRY entry{};
+    entry.handle = 0xFFFF;
+    entry.name = name;
+    vxgl::S_SHADER_PARAMETER_LIST list{1, &entry};
+    shader.bindParameterList(&list);
+    return entry.handle == 0xFFFF ? -1 : int32_t(entry.handle);
+}
+
+} // namespace
+
 void AXField::buildTerrain(const std::vector<uint8_t>* terrain, const std::vector<uint8_t>* shader,
                            const std::vector<uint8_t>* texture, const char* name) {
     createPrepassTargets();
@@ -248,7 +263,7 @@ void AXField::buildTerrain(const std::vector<uint8_t>* terrain, const std::vecto
     }
     auto* terrainShader = dynamic_cast<vxgl::CBlendMapTerrainShader*>(m_terrainShader);
     if (terrainShader != nullptr) {
-        m_patternMatrixParam = terrainShader->getParamIndex(kPatternMatrixParameter);
+        m_patternMatrixParam = fieldParameterHandle(*terrainShader, kPatternMatrixParameter);
         setBeginFadeShadow(m_beginFadeShadow);
         setEndFadeShadow(m_endFadeShadow);
         m_terrainShadowShader = dynamic_cast<vxgl::CShader*>(findResourceByName(kTerrainShadowShaderName));

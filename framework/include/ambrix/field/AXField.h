@@ -192,7 +192,7 @@ public:
     vxgl::CShader* getTerrainShadowShader() const { return m_terrainShadowShader; }
     // Main section 6 (one reference held), null without it.
     vxgl::CDX11TexContext* getTerrainTexture() const { return m_terrainTexture; }
-    // The terrain shader's index of "mW2Pt"; -1 without a terrain shader or the parameter.
+    // The terrain shader's handle of "mW2Pt"; -1 without a terrain shader or the parameter.
     int32_t getPatternMatrixParameter() const { return m_patternMatrixParam; }
     // The depth pre-pass targets (0, 1 colour, 2 depth); null without terrain.
     vxgl::CDX11Texture* getPrepassTarget(uint32_t i) const { return i < kPrepassTargets ? m_prepassTargets[i] : nullptr; }
