@@ -9,6 +9,7 @@
 // third) with its texture file of two blade atlases, and four decals on the floor around the
 // entry point with their texture array of four 32 x 32 patterns.
 #include <cmath>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -88,14 +89,16 @@ std::vector<nerithfieldscene::PlacedKind> demoPlacement() {
     return {lanterns, tower};
 }
 
-// A one-pass terrain shader file with the main and depth pre-pass states and the grid's batch keys.
-std::vector<uint8_t> demoTerrainShaderFile() {
+// A one-pass terrain shader file with one state per technique key: for the blend-map terrain its
+// main and depth pre-pass states and the grid's batch keys, for the cover terrain its cover main,
+// main and depth pre-pass states.
+std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys) {
     shaderfile::ShaderFileDesc desc;
     desc.name = "terrain";
     desc.programs[0].push_back(shaderfile::programContainer(0));
     desc.programs[1].push_back(shaderfile::programContainer(1));
     desc.parameterSetSize = 16;
-    for (uint32_t key : {0x10000000u, 0x30000000u, 0x1001u, 0x2001u}) {
+    for (uint32_t key : keys) {
         std::vector<uint8_t> set(16, 0);
         for (int i = 0; i < 4; ++i)
             set[size_t(i)] = uint8_t(key >> (8 * i));
@@ -256,14 +259,15 @@ void writeFieldScenes(DemoDataSet& set) {
         {kFloorMeshSection, demoFloorCollisionFile()},
         {kLightSection, nerithfieldscene::buildLightSection(demoLights())}};
     for (size_t map = 0; map < std::size(kSceneMapFolders); ++map) {
-        // Map 0 stands on a blend-map terrain with its terrain shader, map 1 on a cover terrain;
-        // both have the stream and the brook.
+        // Map 0 stands on a blend-map terrain, map 1 on a cover terrain, each with its terrain
+        // shader; both have the stream and the brook.
         const bool first = map == 0;
         sections[kRiverSection] = nerithfieldscene::buildRiverSection(demoRivers());
         sections[kTerrainSection] = terrainfile::writeTerrainFile(
             terrainfile::gridTerrain(kTerrainLeavesPerSide, kTerrainCell, !first));
+        sections[kTerrainShaderSection] = first ? demoTerrainShaderFile({0x10000000u, 0x30000000u, 0x1001u, 0x2001u})
+                                                : demoTerrainShaderFile({0x70000000u, 0x10000000u, 0x30000000u});
         if (first) {
-            sections[kTerrainShaderSection] = demoTerrainShaderFile();
             sections[kGrassSection] = nerithfieldscene::buildGrassSection(demoGrassLayout());
             sections[kGrassTextureSection] = demoGrassTextures();
             sections[kDecalSection] = nerithfieldscene::buildDecalSection(demoDecals());
@@ -271,7 +275,6 @@ void writeFieldScenes(DemoDataSet& set) {
         } else {
             sections.erase(kDecalSection);
             sections.erase(kDecalTextureSection);
-            sections.erase(kTerrainShaderSection);
             sections.erase(kGrassSection);
             sections.erase(kGrassTextureSection);
         }

@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "ambrix/field/AXFieldObject.h"
+#include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderParamBlock.h"
 
 namespace ambrix {
 
@@ -60,6 +62,8 @@ void AXField::setColor(const Vector4& color) {
     m_color = color;
     for (AXFieldObject* object : m_stageObjects.getObjects())
         object->setColor(color);
+    if (auto* shader = dynamic_cast<vxgl::CShader*>(m_terrainShader))
+        shader->setParameterByName(kColorParameter, vxgl::PARAM_TYPE_FLOAT4, 1, m_color.raw());
 }
 
 void applyFieldLights(const AXResourceLight* resource, int32_t selection, const Vector3& origin) {

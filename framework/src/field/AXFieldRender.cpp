@@ -28,6 +28,9 @@ void AXField::attachToRenderManager(RenderManager* renderManager) {
     for (AXFieldObject* object : m_stageObjects.getObjects())
         if (object != nullptr)
             renderManager->addObject(object, 0);
+    // The map's environment maps (again, after another screen borrowed the shaders).
+    if (m_loaded)
+        bindEnvironmentTextures(renderManager);
 }
 
 void AXField::rebindRenderResources(RenderManager* renderManager) {
@@ -124,11 +127,13 @@ void AXField::setEnvironment(const EnvData* environment) {
 void AXField::prepareTerrain() {
     if (m_heightField != nullptr)
         vxgl::standInLog().add("field.prepareTerrain");
+    preRenderTerrain(recordingContext());
 }
 
 void AXField::drawTerrain(vxgl::CDX11PassContext&) {
     if (m_heightField != nullptr)
         vxgl::standInLog().add("field.drawTerrain");
+    renderTerrain(recordingContext());
 }
 
 void AXField::drawGrass(vxgl::CDX11PassContext&) {
@@ -151,6 +156,7 @@ void AXField::drawSky(vxgl::CDX11PassContext&) {
 void AXField::drawTerrainShadow(int32_t face) {
     if (m_heightField != nullptr)
         vxgl::standInLog().add("field.drawTerrainShadow(" + std::to_string(face) + ")");
+    renderShadow(recordingContext());
 }
 
 int32_t AXField::drawOpaqueMap(vxgl::CDX11PassContext&) {

@@ -8,6 +8,9 @@
 #include <iterator>
 
 #include "ambrix/core/Framework.h"
+#include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/field/AXField.h"
@@ -21,6 +24,7 @@
 #include "vxgl/collision/HeightFieldQuery.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
+#include "vxgl/material/TerrainShaders.h"
 #include "vxgl/shader/BlendMapTerrainShader.h"
 #include "vxgl/terrain/Terrain.h"
 #include "vxgl/terrain/TerrainDisplayList.h"
@@ -165,7 +169,12 @@ void AXField::release() {
         m_renderManager->setRiver(nullptr);
     m_river.release();
     releaseOccluder();
+    // The environment maps leave the shaders (the terrain shader among them) before they go.
+    releaseEnvironmentContainer();
     releaseTerrain();
+    releaseStreamWater();
+    m_mainSectionCount = 0;
+    m_terrainDraws = 0;
     m_loaded = false;
 }
 
@@ -186,10 +195,37 @@ void AXField::releaseTerrain() {
         m_terrainShader->release();
         m_terrainShader = nullptr;
     }
+    m_terrainShadowShader = nullptr;
+    m_patternMatrixParam = -1;
+    if (m_terrainTexture != nullptr) {
+        m_terrainTexture->release();
+        m_terrainTexture = nullptr;
+    }
+    for (vxgl::CDX11Texture*& target : m_prepassTargets)
+        if (target != nullptr) {
+            target->release();
+            target = nullptr;
+        }
 }
 
+namespace {
+
+// The handle of a shader parameter, from its own rows or its programs' constants; -1 when neither
+// has it.
+int32_t fieldParameterHandle(vxgl::CShader& shader, const char* name) {
+    vxgl::S_SHADER_PARAMETER_LIST_ENTRY entry{};
+    entry.handle = 0xFFFF;
+    entry.name = name;
+    vxgl::S_SHADER_PARAMETER_LIST list{1, &entry};
+    shader.bindParameterList(&list);
+    return entry.handle == 0xFFFF ? -1 : int32_t(entry.handle);
+}
+
+} // namespace
+
 void AXField::buildTerrain(const std::vector<uint8_t>* terrain, const std::vector<uint8_t>* shader,
-                           const char* name) {
+                           const std::vector<uint8_t>* texture, const char* name) {
+    createPrepassTargets();
     AXResourceReaders* readers = getResourceReaders();
     if (terrain != nullptr && !terrain->empty()) {
         vxgl::CByteArrayInputStream stream;
@@ -201,10 +237,21 @@ void AXField::buildTerrain(const std::vector<uint8_t>* terrain, const std::vecto
         if (m_terrain == nullptr)
             debugPrintf("field: %s: the terrain section is refused\n", name);
     }
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (texture != nullptr && !texture->empty() && device != nullptr && device->isDeviceCreated()) {
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(texture->data(), 0, texture->size());
+        m_terrainTexture = device->createTextureFromFile(&stream);
+        if (m_terrainTexture == nullptr)
+            debugPrintf("field: %s: the terrain texture is refused\n", name);
+    }
     if (m_terrain == nullptr) {
         m_terrainEnabled = false;
         return;
     }
+    // A terrain whose file brings no texture set 4 borrows the field's.
+    if (m_terrain->getTextureSet4() == nullptr && m_terrainTexture != nullptr)
+        m_terrain->setTextureSet4(m_terrainTexture);
     if (shader != nullptr && !shader->empty()) {
         vxgl::CByteArrayInputStream stream;
         stream.setBuffer(shader->data(), 0, shader->size());
@@ -216,11 +263,18 @@ void AXField::buildTerrain(const std::vector<uint8_t>* terrain, const std::vecto
     }
     auto* terrainShader = dynamic_cast<vxgl::CBlendMapTerrainShader*>(m_terrainShader);
     if (terrainShader != nullptr) {
+        m_patternMatrixParam = fieldParameterHandle(*terrainShader, kPatternMatrixParameter);
+        setBeginFadeShadow(m_beginFadeShadow);
+        setEndFadeShadow(m_endFadeShadow);
+        m_terrainShadowShader = dynamic_cast<vxgl::CShader*>(findResourceByName(kTerrainShadowShaderName));
+        auto* shadowShader = dynamic_cast<vxgl::CTerrainShadowMapShader*>(m_terrainShadowShader);
         if (auto* blendMap = dynamic_cast<vxgl::CBlendMapTerrain*>(m_terrain)) {
             if (!blendMap->setShader(terrainShader))
                 debugPrintf("field: %s: the terrain shader does not fit the terrain\n", name);
+            blendMap->setShadowMapShader(shadowShader);
         } else if (auto* cover = dynamic_cast<vxgl::CCoverTerrain*>(m_terrain)) {
             cover->setShader(terrainShader);
+            cover->setShadowMapShader(shadowShader);
         }
     } else {
         m_terrainEnabled = false;
@@ -238,10 +292,17 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
     m_terrainEnabled = terrain;
     if (name == nullptr || name[0] == '\0')
         return false;
+    // The water shader's stream textures come first: the placed objects' materials may use them.
+    if (m_terrainEnabled)
+        loadStreamWater();
     std::vector<UnpackedSection> sections;
     uint32_t sectionCount = 0;
-    if (!readContainer("RES:Field/%s/%s.ambrix.gz", name, sections, &sectionCount))
+    if (!readContainer("RES:Field/%s/%s.ambrix.gz", name, sections, &sectionCount)) {
+        releaseStreamWater();
         return false;
+    }
+    m_mainSectionCount = sectionCount;
+    loadEnvironmentContainer(name);
     if (quitRequested())
         return false;
     const std::vector<uint8_t>* placement = nullptr;
@@ -252,7 +313,10 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
     const std::vector<uint8_t>* decalTextures = nullptr;
     const std::vector<uint8_t>* terrainFile = nullptr;
     const std::vector<uint8_t>* terrainShader = nullptr;
+    const std::vector<uint8_t>* terrainTexture = nullptr;
     for (UnpackedSection& section : sections) {
+        if (section.index == kTerrainTextureSection)
+            terrainTexture = &section.data;
         if (section.index == kTerrainSection)
             terrainFile = &section.data;
         if (section.index == kTerrainShaderSection)
@@ -291,7 +355,7 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
         }
     }
     if (m_terrainEnabled)
-        buildTerrain(terrainFile, terrainShader, name);
+        buildTerrain(terrainFile, terrainShader, terrainTexture, name);
     if (placement != nullptr)
         buildPlacement(*placement, sectionCount <= kOlderLayoutSections, name, collisionScene);
     if (grass != nullptr)
@@ -308,6 +372,8 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
             m_renderManager->addObject(object, 0);
         if (m_river.hasRiver())
             m_renderManager->setRiver(&m_river);
+        applyEnvironment(m_renderManager);
+        bindEnvironmentTextures(m_renderManager);
     }
     loadOccluder(name);
     registerJobs();
@@ -323,6 +389,33 @@ float heightFieldGround(float x, float z, void* user) {
 }
 
 } // namespace
+
+void AXField::loadEnvironmentContainer(const char* name) {
+    std::vector<UnpackedSection> sections;
+    if (!readContainer("RES:Field/%s/%s_Env.ambrix.gz", name, sections))
+        return;
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    const bool withDevice = device != nullptr && device->isDeviceCreated();
+    for (const UnpackedSection& section : sections) {
+        if (section.data.empty())
+            continue;
+        if (section.index == kEnvRecordSection) {
+            std::string reason;
+            m_environment = readEnvironmentSection(section.data.data(), section.data.size(), nullptr, &reason);
+            if (m_environment == nullptr)
+                debugPrintf("field: %s: the environment record is refused: %s\n", name, reason.c_str());
+            continue;
+        }
+        if (!withDevice)
+            continue;
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(section.data.data(), 0, section.data.size());
+        if (vxgl::CDX11TexContext* texture = device->createTextureFromFile(&stream))
+            m_environmentTextures[section.index] = texture;
+        else
+            debugPrintf("field: %s: environment section %u is refused\n", name, section.index);
+    }
+}
 
 void AXField::buildRiver(const std::vector<uint8_t>& section, const char* name) {
     vxgl::CByteArrayInputStream stream;

@@ -22,6 +22,16 @@
 #include "PackArchiveTestSupport.h"
 #include "ShaderFileWriter.h"
 #include "TerrainFileWriter.h"
+#include "TextureFileWriter.h"
+#include "ambrix/core/GraphicsSettings.h"
+#include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/render/AXPostEffectManager.h"
+#include "ambrix/render/RenderManager.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ShaderTableLookups.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/TextureSet.h"
+#include "vxgl/material/TerrainShaders.h"
 #include "platform/GpuDisplay.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/terrain/Terrain.h"
@@ -503,6 +513,197 @@ TEST_F(FieldTerrainTest, TheTerrainFlagTerrainAndShaderDecideWhatTheFieldTakes) 
     m_field->release();
     EXPECT_EQ(m_field->getTerrain(), nullptr);
     EXPECT_EQ(m_field->getDisplayList(), nullptr);
+}
+
+// A texture file of one 4 x 4 texture.
+std::vector<uint8_t> fieldTextureFile() {
+    texfile::File file;
+    file.textures.push_back(texfile::makeRgbaTexture(std::vector<uint8_t>(4 * 4 * 4, 0x80), 4, 4, false));
+    return texfile::writeTextureFile(file);
+}
+
+std::string environmentContainerPath(const std::string& map) {
+    return "Field/" + map + "/" + map + "_Env.ambrix.gz";
+}
+
+// The twenty presets of an environment record, each the default block.
+std::vector<uint8_t> fieldEnvironmentRecord() {
+    std::vector<uint8_t> bytes(static_cast<size_t>(kEnvSectionBytes));
+    const EnvData block = makeDefaultEnvironmentBlock();
+    for (int32_t preset = 0; preset < kEnvPresets; ++preset)
+        gatherEnvironmentRecord(block, bytes.data() + size_t(preset) * kEnvStoredValues * 4);
+    return bytes;
+}
+
+// Remembers what the field tells the post-effect manager about the environment.
+class EnvironmentSpy : public AXPostEffectManager {
+public:
+    void setEnvironment(EnvData* environment) override {
+        ++calls;
+        last = environment;
+    }
+    int32_t calls = 0;
+    EnvData* last = nullptr;
+};
+
+// The terrain's load with the flag set takes the stream-water texture, the texture of main
+// section 6 as the terrain's set 4 (its file has none), the three pre-pass targets of screen size
+// (the third a depth target); the fade range set before the load is kept. The passes draw only while the terrain is on and the pre-pass targets can be pushed; a
+// battle stage's load takes none of it.
+TEST_F(FieldTerrainTest, TheTerrainTakesItsTextureTargetsAndPassesOnlyWhenItIsOn) {
+    const std::vector<uint8_t> blendMap = terrainfile::writeTerrainFile(terrainfile::gridTerrain(4, 64.0f, false));
+    const std::vector<uint8_t> cover = terrainfile::writeTerrainFile(terrainfile::gridTerrain(4, 64.0f, true));
+    m_field->setBeginFadeShadow(0.25f);
+    m_field->setEndFadeShadow(0.75f);
+    struct Case {
+        const char* map;
+        const std::vector<uint8_t>* terrain;
+        bool shader;
+        bool flag;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"pblend", &blendMap, true, true, true},
+        {"pcover", &cover, false, true, false},
+        {"pbattle", &blendMap, true, false, false},
+    };
+    for (const Case& c : cases) {
+        std::map<uint32_t, std::vector<uint8_t>> sections = {
+            {AXField::kTerrainSection, *c.terrain}, {AXField::kTerrainTextureSection, fieldTextureFile()}};
+        if (c.shader)
+            sections[AXField::kTerrainShaderSection] = fieldTerrainShaderFile();
+        writeMain(c.map, sections);
+        ASSERT_TRUE(m_field->load(c.map, nullptr, c.flag)) << c.map;
+        ASSERT_EQ(m_field->isTerrainEnabled(), c.enabled) << c.map;
+        // Without the resource loader the stream-water request is not even queued.
+        if (!c.flag) {
+            EXPECT_EQ(m_field->getStreamWaterHandle(), nullptr) << c.map;
+        }
+        EXPECT_EQ(m_field->getTerrainTexture() != nullptr, c.flag) << c.map;
+        for (uint32_t i = 0; i < AXField::kPrepassTargets; ++i)
+            EXPECT_EQ(m_field->getPrepassTarget(i) != nullptr, c.flag) << c.map << " target " << i;
+        if (c.flag) {
+            EXPECT_EQ(m_field->getTerrain()->getTextureSet4(), m_field->getTerrainTexture()) << c.map;
+            const vxgl::CDX11Texture* depth = m_field->getPrepassTarget(2);
+            EXPECT_EQ(depth->getData().getFormatCode(), uint32_t(AXField::kPrepassDepthFormat));
+            EXPECT_EQ(depth->getData().width, getScreenWidth());
+            EXPECT_EQ(depth->getSamplerWord() & 0xFC00u, 0u) << "the depth target is read unfiltered";
+        }
+        EXPECT_EQ(m_field->getBeginFadeShadow(), 0.25f);
+        EXPECT_EQ(m_field->getEndFadeShadow(), 0.75f);
+
+        m_field->renderForward(m_device);
+        m_field->preRenderTerrain(m_device);
+        m_field->renderTerrain(m_device);
+        m_field->renderShadow(m_device);
+        // Forward: pre-pass and colour; deferred: pre-pass, then colour; shadow.
+        EXPECT_EQ(m_field->getTerrainDrawCount(), c.enabled ? 5u : 0u) << c.map;
+    }
+    m_field->release();
+    EXPECT_EQ(m_field->getStreamWaterHandle(), nullptr);
+    EXPECT_EQ(m_field->getPrepassTarget(0), nullptr);
+    EXPECT_EQ(m_field->getTerrainTexture(), nullptr);
+}
+
+// Environment textures by row a and entry b: section 4 + 5a + b, an entry that is missing falls
+// back to its row's entry 0, and entry 0 itself, a negative index or a missing row gives none.
+// Without an environment record the post-effect manager is told there is none; with one it takes
+// the record's block.
+TEST_F(FieldTerrainTest, EnvironmentTexturesFallBackToTheirRowAndTheRecordReachesThePostEffects) {
+    std::map<uint32_t, std::vector<uint8_t>> environment;
+    for (uint32_t section : {2u, 3u, 4u, 7u, 10u})
+        environment[section] = fieldTextureFile();
+    writeMain("envmap", {{AXField::kLightSection, fs::buildLightSection({})}});
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(fs::buildSceneContainer(environment, 0, packed));
+    writeFile("Data/x64/" + environmentContainerPath("envmap"), packed);
+    ASSERT_TRUE(m_field->load("envmap", nullptr, false));
+    ASSERT_NE(m_field->getEnvironmentSection(4), nullptr);
+    EXPECT_EQ(m_field->getEnvironment(), nullptr);
+
+    struct Case {
+        int32_t a;
+        int32_t b;
+        int32_t section;  // -1: none
+    };
+    const Case cases[] = {
+        {0, 0, 4}, {0, 3, 7}, {0, 2, 4}, {0, 4, 4}, {0, 5, 4}, {1, 0, -1},
+        {1, 1, 10}, {1, 4, -1}, {-1, 0, -1}, {0, -1, -1}, {0x7FFFFFFF, 1, -1},
+    };
+    for (const Case& c : cases) {
+        vxgl::CDX11TexContext* expected = c.section < 0 ? nullptr : m_field->getEnvironmentSection(uint32_t(c.section));
+        EXPECT_EQ(m_field->getEnvironmentTexture(c.a, c.b), expected) << "(" << c.a << ", " << c.b << ")";
+    }
+
+    RenderManager manager;
+    EnvironmentSpy postEffects;
+    manager.setPostEffectOwner(&postEffects);
+    m_field->applyEnvironment(&manager);
+    EXPECT_EQ(postEffects.calls, 1);
+    EXPECT_EQ(postEffects.last, nullptr) << "no record: the post effects get no environment";
+
+    environment[AXField::kEnvRecordSection] = fieldEnvironmentRecord();
+    ASSERT_TRUE(fs::buildSceneContainer(environment, 0, packed));
+    writeFile("Data/x64/" + environmentContainerPath("envmap"), packed);
+    ASSERT_TRUE(m_field->load("envmap", nullptr, false));
+    ASSERT_NE(m_field->getEnvironment(), nullptr);
+    m_field->applyEnvironment(&manager);
+    EXPECT_NE(postEffects.last, nullptr) << "the record's block reaches the post effects";
+    m_field->release();
+    EXPECT_EQ(m_field->getEnvironment(), nullptr);
+    EXPECT_EQ(m_field->getEnvironmentTexture(0, 0), nullptr);
+}
+
+// A physically based terrain shader takes the environment's ambient maps (element 0 of sections 2
+// and 3, the multi map at weight 1) only when the main container has more than 12 sections; the
+// unbind takes them off again.
+TEST_F(FieldTerrainTest, ThePhysicallyBasedTerrainShaderTakesTheAmbientMapsOnlyFromLargerContainers) {
+    terrainfile::TerrainDesc desc = terrainfile::gridTerrain(4, 64.0f, false);
+    desc.parameters.bytes[vxgl::S_TERRAIN_PARAMETERS::kFlagsOffset] |= 1;
+    const std::vector<uint8_t> terrain = terrainfile::writeTerrainFile(desc);
+    std::map<uint32_t, std::vector<uint8_t>> environment = {{2, fieldTextureFile()}, {3, fieldTextureFile()}};
+    for (const auto& [map, count] : {std::pair{"pbwide", 15u}, std::pair{"pbnarrow", 12u}}) {
+        writeMain(map, {{AXField::kTerrainSection, terrain}, {AXField::kTerrainShaderSection, fieldTerrainShaderFile()}},
+                  count);
+        std::vector<uint8_t> packed;
+        ASSERT_TRUE(fs::buildSceneContainer(environment, 0, packed));
+        writeFile("Data/x64/" + environmentContainerPath(map), packed);
+        ASSERT_TRUE(m_field->load(map, nullptr, true)) << map;
+        auto* shader = dynamic_cast<vxgl::CPhysicallyBasedBlendMapTerrainShader*>(m_field->getTerrainShader());
+        ASSERT_NE(shader, nullptr) << map;
+        m_field->bindEnvironmentTextures(nullptr);
+        const bool wide = count > AXField::kTerrainEnvironmentSections;
+        vxgl::CDX11TexContext* ambient = m_field->getEnvironmentSection(AXField::kEnvAmbientSection);
+        vxgl::CDX11TexContext* multi = m_field->getEnvironmentSection(AXField::kEnvMultiAmbientSection);
+        ASSERT_NE(ambient, nullptr);
+        ASSERT_NE(multi, nullptr);
+        EXPECT_EQ(shader->getAmbientSpecularBinding(), wide ? ambient->getEntry(0) : nullptr) << map;
+        EXPECT_EQ(shader->getMultiBinding(0), wide ? multi->getEntry(0) : nullptr) << map;
+        EXPECT_EQ(shader->getMultiTexture(0), wide ? multi : nullptr) << map;
+        EXPECT_EQ(shader->getMultiWeights()[0], wide ? 1.0f : 0.0f) << map;
+        m_field->unbindEnvironmentTextures();
+        EXPECT_EQ(shader->getAmbientSpecularBinding(), nullptr) << map;
+        EXPECT_EQ(shader->getMultiTexture(0), nullptr) << map;
+    }
+
+    // A shader of the shader table takes the maps whatever the container's size (the last map
+    // loaded has 12 sections), and the unbind takes them off.
+    auto* shader = dynamic_cast<vxgl::CPhysicallyBasedBlendMapTerrainShader*>(m_field->getTerrainShader());
+    ASSERT_NE(shader, nullptr);
+    AXResourceHandle handle(0, 1);
+    handle.setResource(shader);
+    ShaderTableEntry entry;
+    entry.handle = &handle;
+    entry.kind = kShaderKindCollectedA;
+    entry.name = "PBT";
+    shaderTableEntries().assign(1, entry);
+    m_field->bindEnvironmentTextures(nullptr);
+    vxgl::CDX11TexContext* ambient = m_field->getEnvironmentSection(AXField::kEnvAmbientSection);
+    EXPECT_EQ(shader->getAmbientSpecularBinding(), ambient->getEntry(0));
+    m_field->unbindEnvironmentTextures();
+    EXPECT_EQ(shader->getAmbientSpecularBinding(), nullptr);
+    shaderTableEntries().clear();
+    handle.setResource(nullptr);
 }
 
 } // namespace

@@ -303,4 +303,33 @@ TEST_F(WaterShadersTest, AnimatedTexturesFollowTheTimer) {
     stream->release();
 }
 
+// A stream-water texture set binds its first two textures, holding the set once for each; a new
+// set moves every per-draw slot that showed the old textures onto the new ones, and no set lets go
+// of both references and empties those slots.
+TEST_F(WaterShadersTest, StreamTextureSetsMoveTheirSlotsAndHoldTheirOwners) {
+    auto* stream = makeWater<vxgl::CStreamWaterShader>({{0, 0, 0, 0}});
+    ASSERT_NE(stream, nullptr);
+    TextureList first(2);
+    TextureList second(3);
+    const int32_t slot = stream->getFirstClassSlot();
+    stream->setStreamTextureSet(first.get());
+    EXPECT_EQ(first.get()->getRefCount(), 3) << "one reference for each of the two textures";
+    draw(stream);
+    EXPECT_EQ(stream->getPixelTexture(uint32_t(slot + 2)), first.record(0));
+    EXPECT_EQ(stream->getPixelTexture(uint32_t(slot + 3)), first.record(1));
+
+    stream->setStreamTextureSet(second.get());
+    EXPECT_EQ(first.get()->getRefCount(), 1);
+    EXPECT_EQ(second.get()->getRefCount(), 3);
+    EXPECT_EQ(stream->getPixelTexture(uint32_t(slot + 2)), second.record(0)) << "switched without a new draw";
+    EXPECT_EQ(stream->getPixelTexture(uint32_t(slot + 3)), second.record(1));
+    EXPECT_EQ(stream->getStreamTextureOwner(1), second.get());
+
+    stream->setStreamTextureSet(nullptr);
+    EXPECT_EQ(second.get()->getRefCount(), 1);
+    EXPECT_EQ(stream->getPixelTexture(uint32_t(slot + 2)), nullptr);
+    EXPECT_EQ(stream->getStreamTexture(0), nullptr);
+    stream->release();
+}
+
 } // namespace materialoverrides

@@ -486,16 +486,34 @@ void CCalmWaterShader2::apply() {
 
 CStreamWaterShader::~CStreamWaterShader() {
     // The per-draw entries must not outlive the textures they name.
-    for (CDX11TextureBase* texture : {m_textureA, m_textureB})
-        for (uint32_t n = 0; texture != nullptr && n < kPixelTextureSlots; ++n)
-            if (m_pixelTextures[n] == &texture->getData())
-                m_pixelTextures[n] = nullptr;
-    setTextures(nullptr, nullptr);
+    for (uint32_t n = 0; n < 2; ++n)
+        bindStreamTexture(n, nullptr, nullptr);
+}
+
+void CStreamWaterShader::bindStreamTexture(uint32_t n, const S_TEXTURE_DATA* binding, CResource* owner) {
+    const S_TEXTURE_DATA* previous = m_bindings[n];
+    if (previous != nullptr)
+        for (uint32_t slot = 0; slot < kPixelTextureSlots; ++slot)
+            if (m_pixelTextures[slot] == previous)
+                m_pixelTextures[slot] = binding;
+    m_bindings[n] = binding;
+    if (owner != nullptr)
+        owner->addRef();
+    if (m_owners[n] != nullptr)
+        m_owners[n]->release();
+    m_owners[n] = owner;
 }
 
 void CStreamWaterShader::setTextures(CDX11TextureBase* a, CDX11TextureBase* b) {
-    swapWaterTexture(m_textureA, a);
-    swapWaterTexture(m_textureB, b);
+    bindStreamTexture(0, a != nullptr ? &a->getData() : nullptr, a);
+    bindStreamTexture(1, b != nullptr ? &b->getData() : nullptr, b);
+}
+
+void CStreamWaterShader::setStreamTextureSet(CDX11TexContext* set) {
+    for (uint32_t n = 0; n < 2; ++n) {
+        const S_TEXTURE_DATA* binding = set != nullptr ? set->getEntry(int32_t(n)) : nullptr;
+        bindStreamTexture(n, binding, binding != nullptr ? set : nullptr);
+    }
 }
 
 bool CStreamWaterShader::prepareTextureSlots() {
@@ -521,8 +539,8 @@ void CStreamWaterShader::apply() {
         own->setVector4(BASE_ROW_COUNT, transform);
     }
     if ((m_flags & FLAG_TEXTURES) != 0) {
-        setClassTexture(2, m_textureA != nullptr ? &m_textureA->getData() : nullptr);
-        setClassTexture(3, m_textureB != nullptr ? &m_textureB->getData() : nullptr);
+        setClassTexture(2, m_bindings[0]);
+        setClassTexture(3, m_bindings[1]);
     }
     CWaterShaderBase::apply();
 }

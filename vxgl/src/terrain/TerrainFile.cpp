@@ -619,6 +619,14 @@ void CBlendMapTerrain::setShadowMapShader(CTerrainShadowMapShader* shader) {
     m_shadowShader = shader;
 }
 
+void CTerrain::setTextureSet4(CDX11TexContext* set) {
+    if (set != nullptr)
+        set->addRef();
+    if (m_textureSet4 != nullptr)
+        m_textureSet4->release();
+    m_textureSet4 = set;
+}
+
 void CCoverTerrain::setShader(CBlendMapTerrainShader* shader) {
     if (shader != nullptr)
         static_cast<CShader*>(shader)->addRef();

@@ -23,6 +23,9 @@
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
+class CDX11SynergisticGraphicsContext;
+class CDX11Texture;
+class CShader;
 class COccluder;
 class CResource;
 class CTerrain;
@@ -38,6 +41,8 @@ namespace ambrix {
 
 class AXCollisionScene;
 class AXDecalSystem;
+class AXResourceEnv;
+class AXResourceHandle;
 class AXFieldObject;
 class RenderManager;
 struct EnvData;
@@ -77,6 +82,8 @@ public:
     static constexpr uint32_t kPlacementSection = 3;
     static constexpr uint32_t kHeightFieldSection = 4;
     static constexpr uint32_t kCollisionMeshSections[2] = {5, 7};
+    // A texture set the terrain takes as its set 4 when its own file brings none.
+    static constexpr uint32_t kTerrainTextureSection = 6;
     static constexpr uint32_t kLightSection = 8;
     // The decal resource and the decal texture array; the field has decals only with both.
     static constexpr uint32_t kDecalSection = 10;
@@ -90,6 +97,38 @@ public:
     // Containers of this many sections or fewer carry the placement file's older layout (a
     // second group list: the effect placements).
     static constexpr uint32_t kOlderLayoutSections = 12;
+    // Containers of more sections than this pass the environment maps to the terrain shader too.
+    static constexpr uint32_t kTerrainEnvironmentSections = 12;
+
+    // Sections of the environment container: the environment record, the pattern texture, the
+    // ambient specular maps (element 0 of each set is bound) and, from section 4 on, rows of five
+    // textures getEnvironmentTexture serves.
+    static constexpr uint32_t kEnvRecordSection = 0;
+    static constexpr uint32_t kEnvPatternSection = 1;
+    static constexpr uint32_t kEnvAmbientSection = 2;
+    static constexpr uint32_t kEnvMultiAmbientSection = 3;
+    static constexpr uint32_t kEnvTextureFirstSection = 4;
+    static constexpr int32_t kEnvTexturesPerRow = 5;
+
+    // Shared resources the field looks up by name: the stream-water texture and the shader it goes
+    // to, the terrain's shadow-map shader and the effect shader (the last to take the environment
+    // maps).
+    static constexpr const char* kStreamWaterTexturePath = "Shader/texture/StreamWater.g1t";
+    static constexpr const char* kStreamWaterShaderName = "SWATER";
+    static constexpr const char* kTerrainShadowShaderName = "VXFSM";
+    static constexpr const char* kEffectShaderName = "G1E";
+    // Terrain shader parameters: the pattern matrix (looked up once) and the shadow fade range.
+    static constexpr const char* kPatternMatrixParameter = "mW2Pt";
+    static constexpr const char* kBeginFadeShadowParameter = "fBeginFadeShadow";
+    static constexpr const char* kEndFadeShadowParameter = "fEndFadeShadow";
+    static constexpr const char* kColorParameter = "cvColor";
+    // The terrain's depth pre-pass targets: two colour targets and a depth target of screen size.
+    static constexpr int32_t kPrepassColorFormat = 1;
+    static constexpr int32_t kPrepassDepthFormat = 5;
+    static constexpr uint32_t kPrepassTargets = 3;
+    static constexpr uint32_t kForwardPrepassClear = 31;
+    static constexpr uint32_t kDeferredPrepassClear = 16;
+    static constexpr uint32_t kPrepassPop = 3;
 
     // Placement of a kind of object (one group of the placement file): values[0..12] are section
     // numbers of the object container, written as whole float values (anything else, negative or
@@ -148,6 +187,57 @@ public:
     // The list the terrain job fills with the camera's view each frame, and the shadow pass's.
     vxgl::CTerrainDisplayList* getDisplayList() const { return m_displayList; }
     vxgl::CTerrainDisplayList* getShadowDisplayList() const { return m_shadowDisplayList; }
+    // The terrain's shadow-map shader ("VXFSM", not counted for the caller); null without terrain or
+    // when the shader table has none.
+    vxgl::CShader* getTerrainShadowShader() const { return m_terrainShadowShader; }
+    // Main section 6 (one reference held), null without it.
+    vxgl::CDX11TexContext* getTerrainTexture() const { return m_terrainTexture; }
+    // The terrain shader's handle of "mW2Pt"; -1 without a terrain shader or the parameter.
+    int32_t getPatternMatrixParameter() const { return m_patternMatrixParam; }
+    // The depth pre-pass targets (0, 1 colour, 2 depth); null without terrain.
+    vxgl::CDX11Texture* getPrepassTarget(uint32_t i) const { return i < kPrepassTargets ? m_prepassTargets[i] : nullptr; }
+    // The shadow fade range the terrain shader takes: each is kept and given to the terrain shader
+    // (when there is one) now, and again by every later load.
+    void setBeginFadeShadow(float value);
+    void setEndFadeShadow(float value);
+    float getBeginFadeShadow() const { return m_beginFadeShadow; }
+    float getEndFadeShadow() const { return m_endFadeShadow; }
+    // The stream-water texture the load requested (null with the terrain flag clear).
+    AXResourceHandle* getStreamWaterHandle() const { return m_streamWater; }
+
+    // ---- environment container ----
+    // The environment record of section 0 (not counted for the caller); null when the map has none.
+    AXResourceEnv* getEnvironment() const { return m_environment; }
+    // The texture of environment section 4 + 5a + b; when that section is missing and b is not 0,
+    // the one of section 4 + 5a; else null. A negative a or b names none, and b past the row's
+    // five entries falls back like a missing one.
+    vxgl::CDX11TexContext* getEnvironmentTexture(int32_t a, int32_t b) const;
+    // The texture set of an environment section (not counted for the caller); null when missing.
+    vxgl::CDX11TexContext* getEnvironmentSection(uint32_t section) const;
+    // With the map's environment record: the environment set-up with it. Without one the render
+    // manager's post-effect manager (when it has one) is told there is no environment.
+    void applyEnvironment(RenderManager* renderManager);
+    // Every physically based shader takes the map's ambient specular map (section 2, element 0),
+    // its first multi ambient specular map (section 3, element 0, weight 1) and the render
+    // manager's parameter object: the collected shaders of the shader table, then every other
+    // shader of the table, then the terrain shader when the main container has more than 12
+    // sections, last the effect shader "G1E".
+    void bindEnvironmentTextures(RenderManager* renderManager);
+    // The pattern map's shaders lose the pattern texture, and every shader of the first three walks
+    // of bindEnvironmentTextures its environment maps (the parameter objects stay; "G1E" keeps
+    // its maps).
+    void unbindEnvironmentTextures();
+
+    // ---- terrain passes (each does nothing unless the terrain is enabled and the field loaded) ----
+    // Forward path: the depth pre-pass into the pre-pass targets, then the terrain's colour draw.
+    void renderForward(vxgl::CDX11SynergisticGraphicsContext* context);
+    // Deferred path: the depth pre-pass (inside "PreRenderTerrain"), then the colour draw.
+    void preRenderTerrain(vxgl::CDX11SynergisticGraphicsContext* context);
+    void renderTerrain(vxgl::CDX11SynergisticGraphicsContext* context);
+    void renderShadow(vxgl::CDX11SynergisticGraphicsContext* context);
+    // How many terrain draws the passes recorded since the load (pre-pass, colour and shadow).
+    uint32_t getTerrainDrawCount() const { return m_terrainDraws; }
+
     // Releases everything the scene load made (objects, lights, height field, meshes); the
     // objects leave the draw list of the render manager the field is handed to, and a later load
     // hands its objects over again.
@@ -291,8 +381,24 @@ private:
     void buildPlacement(const std::vector<uint8_t>& placement, bool olderLayout, const char* name,
                         AXCollisionScene* collisionScene);
     // Takes the terrain and its shader from their sections and makes the display lists.
-    void buildTerrain(const std::vector<uint8_t>* terrain, const std::vector<uint8_t>* shader, const char* name);
+    void buildTerrain(const std::vector<uint8_t>* terrain, const std::vector<uint8_t>* shader,
+                      const std::vector<uint8_t>* texture, const char* name);
     void releaseTerrain();
+    // Requests the stream-water texture and gives it to the "SWATER" shader; the unbind gives the
+    // shader no textures and lets go of the handle.
+    void loadStreamWater();
+    void releaseStreamWater();
+    // Reads the environment container's record and textures.
+    void loadEnvironmentContainer(const char* name);
+    void releaseEnvironmentContainer();
+    void createPrepassTargets();
+    // Every shader of the first three walks of the environment maps, in order (no repeats).
+    std::vector<vxgl::CShader*> environmentShaders() const;
+    // The pre-pass push and the terrain's pre-render; false when the targets could not be pushed.
+    bool drawPrepass(vxgl::CDX11SynergisticGraphicsContext* context, uint32_t clearMask);
+    void drawTerrainColor(vxgl::CDX11SynergisticGraphicsContext* context);
+    // The context the render manager records on (the device's without a manager).
+    vxgl::CDX11SynergisticGraphicsContext* recordingContext() const;
     // Builds the rivers of the river section.
     void buildRiver(const std::vector<uint8_t>& section, const char* name);
     // Builds the grass of the grass section over the field's ground.
@@ -310,6 +416,19 @@ private:
     vxgl::CTerrainDisplayList* m_displayList = nullptr;
     vxgl::CTerrainDisplayList* m_shadowDisplayList = nullptr;
     bool m_terrainEnabled = true;
+    vxgl::CShader* m_terrainShadowShader = nullptr;
+    vxgl::CDX11TexContext* m_terrainTexture = nullptr;
+    vxgl::CDX11Texture* m_prepassTargets[kPrepassTargets] = {};
+    int32_t m_patternMatrixParam = -1;
+    float m_beginFadeShadow = 0.0f;
+    float m_endFadeShadow = 0.0f;
+    AXResourceHandle* m_streamWater = nullptr;
+    uint32_t m_mainSectionCount = 0;
+    uint32_t m_terrainDraws = 0;
+    AXResourceEnv* m_environment = nullptr;
+    // Environment sections 1 and on that hold a texture file (one reference each).
+    std::map<uint32_t, vxgl::CDX11TexContext*> m_environmentTextures;
+    bool m_environmentBound = false;
 
     Vector4 m_color{1.0f, 1.0f, 1.0f, 1.0f};
     Vector3 m_offset{0.0f, 0.0f, 0.0f};

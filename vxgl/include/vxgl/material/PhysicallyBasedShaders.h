@@ -41,7 +41,23 @@ S_MULTI_AMBIENT_OPTIONS readMultiAmbientOptions(const CShaderFile* file, S_MULTI
 // Mip levels - 1 and 1 / width of a binding; both 0 for null.
 void ambientSourceOfBinding(const S_TEXTURE_DATA* binding, float* mipsMinusOne, float* inverseWidth);
 
-template <class T> class CPhysicallyBasedShaderBase : public T {
+// The environment side every physically based shader shares whatever class it is built over, so
+// that a field can hand its environment maps to each shader of a list without knowing its class.
+class IPhysicallyBasedShader {
+public:
+    // The ambient specular map (null: none), the owner retained while bound.
+    virtual void setAmbientSpecularMapView(const S_TEXTURE_DATA* binding, CResource* texture) = 0;
+    // Multi map element 0 .. 7 with its weight; the owner retained while bound.
+    virtual void setMultiAmbientSpecularMapView(uint32_t element, const S_TEXTURE_DATA* binding, CResource* texture,
+                                                float weight) = 0;
+    // The shared material scalars (retained; null drops them).
+    virtual void setParameterBlock(CPhysicallyBasedShaderParameter* block) = 0;
+
+protected:
+    ~IPhysicallyBasedShader() = default;
+};
+
+template <class T> class CPhysicallyBasedShaderBase : public T, public IPhysicallyBasedShader {
 public:
     static constexpr uint32_t kMultiMaps = 8;
     enum AmbientRow : uint32_t {
@@ -83,9 +99,12 @@ public:
         else
             setMultiAmbientSpecularMapView(element, array->binding(index), array, weight);
     }
+    void setAmbientSpecularMapView(const S_TEXTURE_DATA* binding, CResource* texture) override {
+        this->setTextureImpl(kUsageAmbientSpecularMap, binding, texture);
+    }
     // Elements past 7 are ignored.
     void setMultiAmbientSpecularMapView(uint32_t element, const S_TEXTURE_DATA* binding, CResource* texture,
-                                        float weight) {
+                                        float weight) override {
         if (element >= kMultiMaps)
             return;
         // Source z and w follow element 0 only.
@@ -97,7 +116,7 @@ public:
             m_weightsChanged = true;
         m_weights[element] = weight;
     }
-    void setParameterBlock(CPhysicallyBasedShaderParameter* block) {
+    void setParameterBlock(CPhysicallyBasedShaderParameter* block) override {
         if (block != nullptr)
             block->addRef();
         if (m_parameterBlock != nullptr)

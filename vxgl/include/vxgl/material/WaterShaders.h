@@ -177,10 +177,18 @@ public:
     bool prepareTextureSlots() override;
     void apply() override;
     void setTextures(CDX11TextureBase* a, CDX11TextureBase* b);
+    // Binds elements 0 and 1 of a texture set (null: no textures); the set is retained once for
+    // each of the two. Every per-draw slot that held the texture bound before switches to the new
+    // one, so a draw recorded next uses it without a new apply.
+    void setStreamTextureSet(CDX11TexContext* set);
+    const S_TEXTURE_DATA* getStreamTexture(uint32_t n) const { return n < 2 ? m_bindings[n] : nullptr; }
+    CResource* getStreamTextureOwner(uint32_t n) const { return n < 2 ? m_owners[n] : nullptr; }
 
 private:
-    CDX11TextureBase* m_textureA = nullptr;
-    CDX11TextureBase* m_textureB = nullptr;
+    void bindStreamTexture(uint32_t n, const S_TEXTURE_DATA* binding, CResource* owner);
+
+    const S_TEXTURE_DATA* m_bindings[2] = {};
+    CResource* m_owners[2] = {};
 };
 
 } // namespace vxgl

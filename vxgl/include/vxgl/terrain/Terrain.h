@@ -165,6 +165,8 @@ public:
     const S_TERRAIN_BATCH* batch(uint32_t i) const { return &m_batches[i]; }
     CDX11TexContext* getTextureSet1() const { return m_textureSet1; }
     CDX11TexContext* getTextureSet4() const { return m_textureSet4; }
+    // Lends the terrain a texture set 4 when its file brought none (retained; null lets go).
+    void setTextureSet4(CDX11TexContext* set);
     CHeightField* getHeightField() const { return m_heightField; }
     CDX11VertexDeclaration* getVertexDeclaration() const { return m_declaration; }
     CDX11VertexStream* getVertexStream() const { return m_vertexStream; }
