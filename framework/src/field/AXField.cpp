@@ -58,8 +58,7 @@ void AXField::findObjectsByKey(int32_t key, std::vector<AXFieldObject*>& out) co
 
 void AXField::setColor(const Vector4& color) {
     m_color = color;
-    for (AXFieldObject* object : m_stageObjects.getObjects())
-        object->setColor(color);
+    m_stageObjects.setColor(color);
 }
 
 void applyFieldLights(const AXResourceLight* resource, int32_t selection, const Vector3& origin) {
