@@ -163,8 +163,12 @@ void AXFieldObjectSet::build(const AXResourceOpl2& placement, const char* object
                 std::vector<AXFieldObject::CollisionFile> files = parts.collisions;
                 for (AXFieldObject::CollisionFile& file : files)
                     file.resource->addRef();
-                object->createCollisionBodies(files, parts.placements, collisionScene,
-                                              (flags & AXField::kFlagCollisionKind4) != 0 ? 4 : 2);
+                const bool kind4 = (flags & AXField::kFlagCollisionKind4) != 0;
+                object->createCollisionBodies(files, parts.placements, collisionScene, kind4 ? 4 : 2);
+                // Kind-4 bodies also carry the body flag 0x40.
+                if (kind4)
+                    for (AXCollisionBody* body : object->getCollisionBodies())
+                        body->setFloor(true);
             }
 
             if (animated != nullptr) {

@@ -158,6 +158,7 @@ TEST_F(FieldSceneTest, PlacedObjectsTakeTheirTransformGroupCategoryAndCollisionB
     ASSERT_EQ(lamp->getCollisionBodies().size(), 1u);
     const AXCollisionBody* body = lamp->getCollisionBodies()[0];
     EXPECT_EQ(body->getGroup(), 4u);
+    EXPECT_TRUE(body->isFloor()) << "collision kind 4 carries the flag 0x40";
     EXPECT_NEAR(body->getPosition().getY(), 200.0f, 0.01f);
     EXPECT_NEAR(body->getPosition().getX(), 100.0f, 0.01f);
 
