@@ -470,29 +470,7 @@ TEST_F(FieldSceneTest, ATintSetDuringTheObjectStepLandsAfterIt) {
 
 // A model file without buffers (it reads without a device): two bones and a box from (-2, 0, -4)
 // to (2, 3, 4).
-std::vector<uint8_t> placedModelFile() {
-    modelfile::ModelFile file;
-    modelfile::Skeleton skeleton;
-    skeleton.first = {0, 1};
-    skeleton.bones.resize(2);
-    modelfile::addSkeleton(file, skeleton);
-    modelfile::Geometry geometry;
-    geometry.palettes = {{{0, 0, 0}, {1, 0, 0}}};
-    geometry.submeshes.resize(1);
-    modelfile::MeshGroup group;
-    modelfile::MeshEntry entry;
-    entry.name = "body";
-    entry.submeshes = {0};
-    group.lists[0] = {entry};
-    geometry.meshGroups = {group};
-    geometry.boundsMin[0] = -2.0f;
-    geometry.boundsMin[2] = -4.0f;
-    geometry.boundsMax[0] = 2.0f;
-    geometry.boundsMax[1] = 3.0f;
-    geometry.boundsMax[2] = 4.0f;
-    modelfile::addGeometry(file, geometry);
-    return modelfile::writeModelFile(file);
-}
+std::vector<uint8_t> placedModelFile() { return modelfile::writeBufferlessModel(2, "body", {-2, 0, -4}, {2, 3, 4}); }
 
 // A one-second motion that keeps the bind pose.
 std::vector<uint8_t> placedMotionFile() {
