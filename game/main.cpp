@@ -79,6 +79,7 @@
 #include "ambrix/shader/ShaderTable.h"
 #include "core/EventAppSteps.h"
 #include "ambrix/field/AXField.h"
+#include "ambrix/field/AXFieldObject.h"
 #include "camera/Camera.h"
 #include "camera/CameraCFieldMap.h"
 #include "camera/effect/PostEffectManager.h"
@@ -214,6 +215,9 @@ struct FieldRecord {
     // The map's scene: its placed objects, those the clustered lights light ("xCS<k>_" names),
     // its placed lights and those shining at the time of day (-1 without a framework field).
     int32_t placedObjects = -1;
+    // Those whose model loaded from the map's object container, and those looping its motion.
+    int32_t modelObjects = 0;
+    int32_t loopingObjects = 0;
     int32_t lightTargets = 0;
     int32_t placedLights = 0;
     int32_t shiningLights = 0;
@@ -510,6 +514,11 @@ private:
         if (const FMStage* stage = world->getStage(); stage != nullptr && stage->getField() != nullptr) {
             const ambrix::AXField* scene = stage->getField();
             m_field.placedObjects = int32_t(scene->getObjects().size());
+            for (ambrix::AXFieldObject* object : scene->getObjects()) {
+                m_field.modelObjects += object->m_loaded ? 1 : 0;
+                const auto* animated = dynamic_cast<const ambrix::AXFieldObjectMotion*>(object);
+                m_field.loopingObjects += animated != nullptr && animated->getMotionLoop() ? 1 : 0;
+            }
             for (int32_t k = 0; k < FMStage::kObjectGroups; ++k)
                 m_field.lightTargets += int32_t(stage->getLightObjectList(k).size());
             m_field.placedLights =
@@ -1080,10 +1089,11 @@ void printRun(const LimitedRunApp& app) {
             std::printf("nerith: field map %s: %d NPCs placed, %d camera areas\n", field.tag, field.npcs,
                         field.cameraAreas);
         if (field.placedObjects >= 0)
-            std::printf("nerith: field scene of map %d: %d placed objects, %d of them clustered-light targets; "
+            std::printf("nerith: field scene of map %d: %d placed objects (%d with models from the object container, "
+                        "%d looping a motion), %d of them clustered-light targets; "
                         "%d placed lights, %d shining now; %d frame jobs\n",
-                        field.map, field.placedObjects, field.lightTargets, field.placedLights, field.shiningLights,
-                        field.frameJobs);
+                        field.map, field.placedObjects, field.modelObjects, field.loopingObjects, field.lightTargets,
+                        field.placedLights, field.shiningLights, field.frameJobs);
         std::printf("nerith: sky: preset %s on map %d; %s\n", skyPresetName(field.skyId), field.map,
                     field.environmentTable ? "environment table of 20 records" : "no environment table");
         if (field.environmentTable)

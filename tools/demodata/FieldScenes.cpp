@@ -2,7 +2,10 @@
 // and 1, each holding one collision mesh, a flat floor at height 0 that reaches 50 m every way
 // from the map's origin (the entry point), so the player, the NPCs and the enemies stand on
 // ground wherever the camera's boundary lets them go; and a few placed objects without collision
-// (two lanterns that the clustered lights of map 0's parameter file light, a distant tower) and
+// (two lanterns that the clustered lights of map 0's parameter file light, a distant tower), whose
+// models and motions are in the maps' object containers "RES:Field/<folder>/<folder>_Obj.ambrix.gz"
+// (the demo character's box body stands in for both kinds; the lanterns sway with its idle motion
+// in a loop, the tower holds the motion's first frame), and
 // placed lights, one always, two by day (a lantern and the morning sun) and one by night. Map 0
 // also grows grass: a layout of
 // 64 x 64 cells over the floor's north-east quarter (a meadow of two blade kinds ringed by a
@@ -55,6 +58,14 @@ constexpr uint32_t kGrassAtlasSize = 64;
 constexpr uint32_t kCategory0 = 0x1;
 constexpr uint32_t kCategory2 = 0x4;
 constexpr uint32_t kShrunkenBounds = 0x80;
+// The instance's motion loops from its start to its end (else it holds frame 0).
+constexpr uint32_t kLoopMotion = 0x400;
+// The object container: a kind's model and motion in its own run of 13 sections (the loader reads
+// sections 0 to 2 of each run as models and 11 as a motion).
+constexpr int32_t kObjectKindSections = 13;
+constexpr int32_t kObjectMotionSlot = 11;
+constexpr int32_t kLanternKind = 0;
+constexpr int32_t kTowerKind = 1;
 // Collision file content 1: an embedded hierarchy image.
 constexpr uint8_t kCollisionFileMesh = 1;
 
@@ -72,21 +83,35 @@ std::vector<uint8_t> demoFloorCollisionFile() {
 std::vector<nerithfieldscene::PlacedKind> demoPlacement() {
     nerithfieldscene::PlacedKind lanterns;
     lanterns.name = "xCS0_lantern";
+    lanterns.modelSections[0] = kLanternKind * kObjectKindSections;
+    lanterns.motionSection = kLanternKind * kObjectKindSections + kObjectMotionSlot;
     for (const float x : {-1500.0f, 1500.0f}) {
         nerithfieldscene::PlacedInstance lantern;
         lantern.translation = {x, 0.0f, 2500.0f};
         lantern.groupA = 1;
         lantern.groupB = 0;
-        lantern.flags = kCategory2 | kShrunkenBounds;
+        lantern.flags = kCategory2 | kShrunkenBounds | kLoopMotion;
         lanterns.instances.push_back(lantern);
     }
     nerithfieldscene::PlacedKind tower;
     tower.name = "tower";
+    tower.modelSections[0] = kTowerKind * kObjectKindSections;
+    tower.motionSection = kTowerKind * kObjectKindSections + kObjectMotionSlot;
     nerithfieldscene::PlacedInstance far;
     far.translation = {0.0f, 0.0f, 4800.0f};
     far.flags = kCategory0;
     tower.instances.push_back(far);
     return {lanterns, tower};
+}
+
+// The object container's sections: each kind's model and motion.
+std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
+    std::map<uint32_t, std::vector<uint8_t>> sections;
+    for (const int32_t kind : {kLanternKind, kTowerKind}) {
+        sections[uint32_t(kind * kObjectKindSections)] = demoCharacterModel();
+        sections[uint32_t(kind * kObjectKindSections + kObjectMotionSlot)] = demoIdleMotion();
+    }
+    return sections;
 }
 
 // A one-pass terrain shader file with one state per technique key: for the blend-map terrain its
@@ -286,6 +311,13 @@ void writeFieldScenes(DemoDataSet& set) {
         }
         const char* folder = kSceneMapFolders[map];
         set.addFile(kSceneArchive, std::string("Data/x64/Field/") + folder + "/" + folder + ".ambrix.gz", packed);
+        // The loader enters the object container's sections under their names: each map's own.
+        std::vector<uint8_t> objects;
+        if (!nerithfieldscene::buildSceneContainer(demoObjectSections(), 0, objects, std::string(folder) + "_obj")) {
+            set.fail("the demo object container could not be built");
+            return;
+        }
+        set.addFile(kSceneArchive, "Data/x64/" + nerithfieldscene::objectContainerPath(folder), objects);
     }
 }
 

@@ -32,6 +32,8 @@ void appendGroups(std::vector<uint8_t>& out, const std::vector<PlacedKind>& kind
         appendText(out, kind.name);
         float values[kKindValues];
         std::fill(values, values + kKindValues, -1.0f);
+        for (size_t i = 0; i < kind.modelSections.size(); ++i)
+            values[i] = float(kind.modelSections[i]);
         for (size_t i = 0; i < kind.collisionSections.size() && i < kCollisionSlots; ++i)
             values[3 + i] = float(kind.collisionSections[i]);
         values[kMotionValue] = float(kind.motionSection);
@@ -169,13 +171,13 @@ std::vector<uint8_t> buildRiverSection(const std::vector<RiverRecord>& rivers) {
 }
 
 bool buildSceneContainer(const std::map<uint32_t, std::vector<uint8_t>>& sections, uint32_t minimumCount,
-                         std::vector<uint8_t>& packed) {
+                         std::vector<uint8_t>& packed, const std::string& namePrefix) {
     uint32_t count = minimumCount;
     if (!sections.empty())
         count = std::max(count, sections.rbegin()->first + 1);
     std::vector<nerithcontainer::Section> table(count);
     for (uint32_t i = 0; i < count; ++i)
-        table[i].name = "section" + std::to_string(i);
+        table[i].name = namePrefix + std::to_string(i);
     for (const auto& [index, data] : sections)
         table[index].data = data;
     std::vector<uint8_t> image;

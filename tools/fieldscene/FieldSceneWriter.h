@@ -31,6 +31,8 @@ struct PlacedInstance {
 
 struct PlacedKind {
     std::string name;
+    // Object container sections of the kind's model file and the two files beside it (-1: none).
+    std::array<int32_t, 3> modelSections{-1, -1, -1};
     // Object container sections of the kind's collision files (at most 8) and their placements.
     std::vector<int32_t> collisionSections;
     std::vector<std::array<float, 6>> collisionPlacements;
@@ -130,9 +132,11 @@ std::vector<uint8_t> buildDecalSection(const std::vector<PlacedDecal>& decals, i
 std::vector<uint8_t> buildRiverSection(const std::vector<RiverRecord>& rivers);
 
 // The compressed container of the numbered sections (absent numbers stay absent; the table runs to
-// the highest number given, or to minimumCount sections). False when it cannot be built.
+// the highest number given, or to minimumCount sections). Section i is named namePrefix + i: the
+// resource loader enters an object container's sections under their names, so the object
+// containers of maps loaded together need prefixes of their own. False when it cannot be built.
 bool buildSceneContainer(const std::map<uint32_t, std::vector<uint8_t>>& sections, uint32_t minimumCount,
-                         std::vector<uint8_t>& packed);
+                         std::vector<uint8_t>& packed, const std::string& namePrefix = "section");
 
 // "Field/<map>/<map>.ambrix.gz" and "Field/<map>/<map>_Obj.ambrix.gz".
 std::string mainContainerPath(const std::string& map);

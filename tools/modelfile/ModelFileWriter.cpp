@@ -373,4 +373,32 @@ bool describeModelFile(const std::vector<uint8_t>& bytes, std::string& out, std:
     return true;
 }
 
+std::vector<uint8_t> writeBufferlessModel(uint32_t boneCount, const std::string& meshName,
+                                          const std::array<float, 3>& boundsMin,
+                                          const std::array<float, 3>& boundsMax) {
+    ModelFile file;
+    Skeleton skeleton;
+    Geometry geometry;
+    geometry.palettes.emplace_back();
+    for (uint32_t bone = 0; bone < boneCount; ++bone) {
+        skeleton.first.push_back(uint16_t(bone));
+        geometry.palettes.back().push_back(PaletteEntry{bone, 0, 0});
+    }
+    skeleton.bones.resize(boneCount);
+    addSkeleton(file, skeleton);
+    geometry.submeshes.resize(1);
+    MeshEntry entry;
+    entry.name = meshName;
+    entry.submeshes = {0};
+    MeshGroup group;
+    group.lists[0] = {entry};
+    geometry.meshGroups = {group};
+    for (int axis = 0; axis < 3; ++axis) {
+        geometry.boundsMin[axis] = boundsMin[size_t(axis)];
+        geometry.boundsMax[axis] = boundsMax[size_t(axis)];
+    }
+    addGeometry(file, geometry);
+    return writeModelFile(file);
+}
+
 } // namespace modelfile

@@ -195,6 +195,13 @@ std::vector<uint8_t> clothRecordBytes(ModelFile& file, const ClothRecord& record
 // file's end: the places where a truncated copy of the file stops at a chunk boundary.
 std::vector<size_t> chunkBoundaries(const std::vector<uint8_t>& bytes);
 
+// A model file without vertex or index buffers, which reads without a graphics device: a skeleton
+// of boneCount bones (each at the origin), one mesh group with one entry of the name over one
+// submesh, a palette entry per bone and the given bounds.
+std::vector<uint8_t> writeBufferlessModel(uint32_t boneCount, const std::string& meshName,
+                                          const std::array<float, 3>& boundsMin = {},
+                                          const std::array<float, 3>& boundsMax = {});
+
 // A readable listing of the file header and every chunk frame in out; false with the reason in
 // error when the bytes are not a model file's frame (out then lists the frames up to it).
 bool describeModelFile(const std::vector<uint8_t>& bytes, std::string& out, std::string& error);

@@ -60,8 +60,7 @@ void AXField::findObjectsByKey(int32_t key, std::vector<AXFieldObject*>& out) co
 
 void AXField::setColor(const Vector4& color) {
     m_color = color;
-    for (AXFieldObject* object : m_stageObjects.getObjects())
-        object->setColor(color);
+    m_stageObjects.setColor(color);
     if (auto* shader = dynamic_cast<vxgl::CShader*>(m_terrainShader))
         shader->setParameterByName(kColorParameter, vxgl::PARAM_TYPE_FLOAT4, 1, m_color.raw());
 }

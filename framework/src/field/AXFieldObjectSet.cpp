@@ -1,18 +1,87 @@
-// The field's placed objects: groups, lookups, placement changes and the parallel object step.
+// The field's placed objects: their build from the placement and the object container, groups,
+// lookups, placement changes and the parallel object step.
 #include "ambrix/field/AXFieldObjectSet.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstring>
 
+#include "ambrix/core/Framework.h"
 #include "ambrix/field/AXCollisionScene.h"
+#include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
+#include "ambrix/field/FieldResources.h"
 #include "ambrix/model/AXLightSet.h"
+#include "ambrix/resource/AXResourceData.h"
+#include "ambrix/resource/TypedLoaders.h"
 #include "vxgl/math/Matrix4.h"
+#include "vxgl/model/MotionData.h"
 
 namespace ambrix {
 
 namespace {
+
+// The largest section number a kind may name (the container table's own limit is far below).
+constexpr float kPlacedMaxSectionNumber = 65535.0f;
+
+// The section number a kind's value names (a whole, non-negative float), or -1.
+int32_t placedKindSection(float value) {
+    if (!std::isfinite(value) || value < 0.0f || value > kPlacedMaxSectionNumber || value != std::floor(value))
+        return -1;
+    return int32_t(value);
+}
+
+// The object category of the instance flags: the lowest of bits 0 to 2, 3 without any.
+int32_t placedCategory(uint32_t flags) {
+    if ((flags & AXField::kFlagCategory0) != 0)
+        return 0;
+    if ((flags & AXField::kFlagCategory1) != 0)
+        return 1;
+    if ((flags & AXField::kFlagCategory2) != 0)
+        return 2;
+    return 3;
+}
+
+bool placedQuitRequested() {
+    const AXFramework* framework = AXFramework::getInstance();
+    return framework != nullptr && framework->isQuitRequested();
+}
+
+// The container's section of a kind's value: null when the value names none or a section past
+// the container's table, or when the section is absent.
+AXResourceHandle* placedSection(const AXResourceHandle* container, float value) {
+    const int32_t number = placedKindSection(value);
+    if (container == nullptr || number < 0 || size_t(number) >= container->children().size())
+        return nullptr;
+    return container->children()[size_t(number)];
+}
+
+// What a kind's objects are built from: each handle belongs to the container.
+struct PlacedKindParts {
+    AXResourceHandle* models[AXModelBase::kMainModels] = {};
+    AXResourceHandle* motion = nullptr;
+    std::vector<AXFieldObject::CollisionFile> collisions;
+    std::vector<float> placements;
+};
+
+PlacedKindParts placedKindParts(const AXResourceHandle* container, const AXResourceOpl2::Group& kind) {
+    PlacedKindParts parts;
+    for (int32_t i = 0; i < AXModelBase::kMainModels; ++i)
+        parts.models[i] = placedSection(container, kind.values[i]);
+    // A motion section whose reader failed holds no motion: the kind's objects stay still ones.
+    parts.motion = placedSection(container, kind.values[AXField::kKindMotion]);
+    if (parts.motion != nullptr && dynamic_cast<vxgl::CMotionData*>(parts.motion->getResource()) == nullptr)
+        parts.motion = nullptr;
+    for (int32_t i = 0; i < AXField::kKindCollisionCount; ++i) {
+        AXResourceHandle* section = placedSection(container, kind.values[AXField::kKindFirstCollision + i]);
+        auto* data = section != nullptr ? dynamic_cast<AXResourceData*>(section->getResource()) : nullptr;
+        if (data == nullptr || data->getData() == nullptr || data->getSize() == 0)
+            continue;
+        parts.collisions.push_back({data->getData(), data->getSize(), data});
+        parts.placements.insert(parts.placements.end(), kind.records[i], kind.records[i] + 6);
+    }
+    return parts;
+}
 
 bool contains(const std::string& name, const char* pattern) {
     return pattern != nullptr && name.find(pattern) != std::string::npos;
@@ -37,10 +106,105 @@ void AXFieldObjectSet::clear() {
     m_groups.clear();
     m_namedNodes.clear();
     m_effectPlacements.clear();
-    // The objects go before the data their collision files point into.
     m_owned.clear();
-    m_heldSections.clear();
     resetJobCursor();
+}
+
+void AXFieldObjectSet::build(const AXResourceOpl2& placement, const char* objectContainerPath,
+                             AXResourceHandle* shared, vxgl::CScene* scene, AXCollisionScene* collisionScene) {
+    AXResourceHandle* container =
+        objectContainerPath != nullptr ? loadFieldObjects(objectContainerPath, kFieldLoadChannel, -1) : nullptr;
+    if (container != nullptr)
+        container->waitUntilSettled();
+    // Past a quit nothing waits for a model any more: the objects are placed without.
+    const bool withModels = container != nullptr && !placedQuitRequested();
+    for (const AXResourceOpl2::Group& kind : placement.primary) {
+        const PlacedKindParts parts = placedKindParts(withModels ? container : nullptr, kind);
+        const bool hasModel = parts.models[0] != nullptr || parts.models[1] != nullptr || parts.models[2] != nullptr;
+        for (const AXResourceOpl2::Item& instance : kind.items) {
+            uint32_t flags = 0;
+            std::memcpy(&flags, instance.bytes8, sizeof flags);
+            std::unique_ptr<AXFieldObject> object;
+            AXFieldObjectMotion* animated = nullptr;
+            if (parts.motion != nullptr && hasModel) {
+                auto motionObject = std::make_unique<AXFieldObjectMotion>();
+                animated = motionObject.get();
+                object = std::move(motionObject);
+            } else {
+                object = std::make_unique<AXFieldObject>();
+            }
+            object->m_castsShadow = (flags & kFlagNoShadow) == 0;
+            // Each object holds its own references to what it is built from.
+            ModelResourceRequest request;
+            for (int32_t i = 0; i < AXModelBase::kMainModels; ++i)
+                if (parts.models[i] != nullptr) {
+                    parts.models[i]->addRef();
+                    request.model[i] = parts.models[i];
+                }
+            if (hasModel && shared != nullptr) {
+                shared->addRef();
+                request.texture = shared;
+            }
+            if (animated != nullptr)
+                animated->setModelRequest(request);
+            else
+                object->m_request = request;
+
+            object->setIdPair(int16_t(instance.value0 & 0xFFFFu), int16_t(instance.value1 & 0xFFFFu));
+            object->setKind(placedCategory(flags));
+            object->setFadeTarget((flags & AXField::kFlagShrunkenBounds) != 0);
+            AXCharacterMatrix& placed = object->getLayers().layers[0];
+            placed.translation = Vector3(instance.vectors[0], instance.vectors[1], instance.vectors[2]);
+            placed.rotation = Vector3(instance.vectors[4], instance.vectors[5], instance.vectors[6]);
+            placed.scale = Vector3(instance.vectors[8], instance.vectors[9], instance.vectors[10]);
+            object->getLayers().changed = true;
+
+            if (!parts.collisions.empty()) {
+                std::vector<AXFieldObject::CollisionFile> files = parts.collisions;
+                for (AXFieldObject::CollisionFile& file : files)
+                    file.resource->addRef();
+                const bool kind4 = (flags & AXField::kFlagCollisionKind4) != 0;
+                object->createCollisionBodies(files, parts.placements, collisionScene, kind4 ? 4 : 2);
+                // Kind-4 bodies also carry the body flag 0x40.
+                if (kind4)
+                    for (AXCollisionBody* body : object->getCollisionBodies())
+                        body->setFloor(true);
+            }
+
+            if (animated != nullptr) {
+                parts.motion->addRef();
+                MotionEntry entry;
+                entry.id = kPlacedMotionId;
+                entry.name = kPlacedMotionName;
+                entry.preload = true;
+                entry.resource = wrapMotionHandle(parts.motion);
+                entry.motionData = dynamic_cast<vxgl::CMotionData*>(parts.motion->getResource());
+                animated->m_motion.addMotion(entry);
+            }
+            if (hasModel && object->load(scene)) {
+                if (animated != nullptr) {
+                    if ((flags & kFlagLoopMotion) != 0) {
+                        // Start and end below 0: the motion's whole length.
+                        animated->setMotionRange(-1.0f, -1.0f, 1.0f, 1, true);
+                        animated->replayMotion();
+                    } else {
+                        animated->playMotion(0.0f, 0.0f, 1.0f, false);
+                    }
+                }
+                if (object->isFadeTarget())
+                    object->computeFadeBounds();
+            }
+            adoptObject(std::move(object), kind.name);
+        }
+    }
+    if (container != nullptr)
+        container->release();
+}
+
+void AXFieldObjectSet::setColor(const Vector4& color) {
+    const std::lock_guard<std::mutex> stepping(m_stepLock);
+    for (AXFieldObject* object : m_objects)
+        object->setColor(color);
 }
 
 int32_t AXFieldObjectSet::groupKey(int16_t a, int16_t b) {

@@ -26,8 +26,12 @@ void AXField::attachToRenderManager(RenderManager* renderManager) {
     if (const EnvData* environment = renderManager->getEnvironment())
         setEnvironment(environment);
     for (AXFieldObject* object : m_stageObjects.getObjects())
-        if (object != nullptr)
+        if (object != nullptr) {
+            // Models loaded before the hand-over bind their materials to the manager's scene.
+            if (object->m_loaded)
+                object->bindToScene(renderManager->getScene());
             renderManager->addObject(object, 0);
+        }
     // The map's environment maps (again, after another screen borrowed the shaders).
     if (m_loaded)
         bindEnvironmentTextures(renderManager);
@@ -71,6 +75,7 @@ void AXField::update(float dt) {
     if (!m_loaded || m_jobManager == nullptr)
         return;
     m_stageObjects.resetJobCursor();
+    const std::unique_lock<std::mutex> stepping = m_stageObjects.lockForStep();
     m_jobManager->execute(dt);
 }
 

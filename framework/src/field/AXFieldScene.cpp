@@ -1,6 +1,6 @@
 // The framework field's map load: the main container's placement, height field, collision meshes
-// and lights, and the placed objects built from the placement with their collision files from the
-// object container.
+// and lights, and the placed objects built from the placement with their models, motions and
+// collision files from the object container.
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +20,8 @@
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/resource/AXResourceReaders.h"
 #include "ambrix/resource/ContainerFiles.h"
+#include "ambrix/resource/ResourceLoader.h"
+#include "ambrix/resource/TypedLoaders.h"
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/collision/HeightFieldQuery.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -36,8 +38,6 @@ namespace ambrix {
 namespace {
 
 constexpr size_t kFieldPathBytes = 256;
-// The largest section number a kind may name (the container table's own limit is far below).
-constexpr float kMaxSectionNumber = 65535.0f;
 const std::vector<uint8_t> kNoFieldMesh;
 
 // Reads a compressed container into its present sections; false when it is missing or broken
@@ -56,23 +56,6 @@ bool readContainer(const char* format, const char* name, std::vector<UnpackedSec
     if (!unpacked)
         debugPrintf("field: %s is refused: not a container\n", path);
     return unpacked;
-}
-
-// The section number a kind's value names, or -1.
-int32_t kindSection(float value) {
-    if (!std::isfinite(value) || value < 0.0f || value > kMaxSectionNumber || value != std::floor(value))
-        return -1;
-    return int32_t(value);
-}
-
-int32_t categoryOf(uint32_t flags) {
-    if ((flags & AXField::kFlagCategory0) != 0)
-        return 0;
-    if ((flags & AXField::kFlagCategory1) != 0)
-        return 1;
-    if ((flags & AXField::kFlagCategory2) != 0)
-        return 2;
-    return 3;
 }
 
 } // namespace
@@ -306,6 +289,7 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
     if (quitRequested())
         return false;
     const std::vector<uint8_t>* placement = nullptr;
+    const std::vector<uint8_t>* sharedObjectSection = nullptr;
     const std::vector<uint8_t>* grass = nullptr;
     const std::vector<uint8_t>* grassTextures = nullptr;
     const std::vector<uint8_t>* river = nullptr;
@@ -336,6 +320,8 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
                 m_collisionMeshes[slot] = std::move(section.data);
         if (section.index == kPlacementSection)
             placement = &section.data;
+        if (section.index == kSharedObjectSection)
+            sharedObjectSection = &section.data;
         if (section.index == kHeightFieldSection) {
             m_heightField = vxgl::CHeightField::createFromImage(section.data.data(), section.data.size(), nullptr);
             if (m_heightField == nullptr)
@@ -357,7 +343,7 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
     if (m_terrainEnabled)
         buildTerrain(terrainFile, terrainShader, terrainTexture, name);
     if (placement != nullptr)
-        buildPlacement(*placement, sectionCount <= kOlderLayoutSections, name, collisionScene);
+        buildPlacement(*placement, sharedObjectSection, sectionCount <= kOlderLayoutSections, name, collisionScene);
     if (grass != nullptr)
         buildGrass(*grass, grassTextures, name);
     if (decals != nullptr && decalTextures != nullptr)
@@ -485,8 +471,8 @@ void AXField::buildDecals(const std::vector<uint8_t>& section, const std::vector
     resource->release();
 }
 
-void AXField::buildPlacement(const std::vector<uint8_t>& placement, bool olderLayout, const char* name,
-                             AXCollisionScene* collisionScene) {
+void AXField::buildPlacement(const std::vector<uint8_t>& placement, const std::vector<uint8_t>* shared,
+                             bool olderLayout, const char* name, AXCollisionScene* collisionScene) {
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(placement.data(), 0, placement.size());
     AXResourceOpl2* resource = createResourceOpl2(&stream, nullptr, olderLayout);
@@ -494,42 +480,27 @@ void AXField::buildPlacement(const std::vector<uint8_t>& placement, bool olderLa
         debugPrintf("field: %s: the placement section is refused\n", name);
         return;
     }
-    std::vector<UnpackedSection> objectSections;
-    if (readContainer("RES:Field/%s/%s_Obj.ambrix.gz", name, objectSections))
-        for (UnpackedSection& section : objectSections)
-            m_stageObjects.getHeldSections()[section.index] = std::move(section.data);
-
-    std::map<uint32_t, std::vector<uint8_t>>& held = m_stageObjects.getHeldSections();
-    for (const AXResourceOpl2::Group& kind : resource->primary) {
-        // The kind's collision files and their placements, in the kind's order.
-        std::vector<AXFieldObject::CollisionFile> files;
-        std::vector<float> placements;
-        for (int32_t i = 0; i < kKindCollisionCount; ++i) {
-            const int32_t number = kindSection(kind.values[kKindFirstCollision + i]);
-            const auto found = number >= 0 ? held.find(uint32_t(number)) : held.end();
-            if (found == held.end() || found->second.empty())
-                continue;
-            files.push_back({found->second.data(), found->second.size(), nullptr});
-            placements.insert(placements.end(), kind.records[i], kind.records[i] + 6);
-        }
-        for (const AXResourceOpl2::Item& instance : kind.items) {
-            auto object = std::make_unique<AXFieldObject>();
-            uint32_t flags = 0;
-            std::memcpy(&flags, instance.bytes8, sizeof flags);
-            object->setIdPair(int16_t(instance.value0 & 0xFFFFu), int16_t(instance.value1 & 0xFFFFu));
-            object->setKind(categoryOf(flags));
-            object->setFadeTarget((flags & kFlagShrunkenBounds) != 0);
-            AXCharacterMatrix& placed = object->getLayers().layers[0];
-            placed.translation = Vector3(instance.vectors[0], instance.vectors[1], instance.vectors[2]);
-            placed.rotation = Vector3(instance.vectors[4], instance.vectors[5], instance.vectors[6]);
-            placed.scale = Vector3(instance.vectors[8], instance.vectors[9], instance.vectors[10]);
-            object->getLayers().changed = true;
-            if (!files.empty() && collisionScene != nullptr)
-                object->createCollisionBodies(files, placements, collisionScene,
-                                              (flags & kFlagCollisionKind4) != 0 ? 4 : 2);
-            m_stageObjects.adoptObject(std::move(object), kind.name);
+    char objectPath[kFieldPathBytes];
+    const int length = std::snprintf(objectPath, sizeof objectPath, "Field/%s/%s_Obj.ambrix.gz", name, name);
+    const bool pathFits = length >= 0 && size_t(length) < sizeof objectPath;
+    // The shared section is every model's texture; its handle goes to the cache under the map's
+    // name, the loader's own handles for the object container's sections beside it.
+    AXResourceHandle* sharedHandle = nullptr;
+    if (shared != nullptr && !shared->empty()) {
+        vxgl::CByteArrayInputStream sharedStream;
+        sharedStream.setBuffer(shared->data(), 0, shared->size());
+        if (vxgl::CResource* texture = getResourceReaders()->readTexture(&sharedStream, 0, 0, 0)) {
+            getResourceReaders()->setFieldTextureStates(texture);
+            const std::string sharedName = std::string(name) + "/shared";
+            sharedHandle = registerResource(sharedName.c_str(), texture, kFieldLoadChannel);
+            if (sharedHandle == nullptr)
+                texture->release();
         }
     }
+    m_stageObjects.build(*resource, pathFits ? objectPath : nullptr, sharedHandle,
+                         m_renderManager != nullptr ? m_renderManager->getScene() : nullptr, collisionScene);
+    if (sharedHandle != nullptr)
+        sharedHandle->release();
     // The older layout's second list places effects: each group an effect, each item one place.
     for (const AXResourceOpl2::Group& effect : resource->secondary)
         for (const AXResourceOpl2::Item& place : effect.items) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "ambrix/model/AXEffectGroup.h"
 #include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/model/AXEffectService.h"
 #include "vxgl/effect/EffectObject.h"
@@ -14,21 +15,10 @@ namespace {
 
 constexpr float kEffectMatrixTolerance = 1.1920929e-05f;
 
+// The determinant of the matrix's 3 x 3 part.
 float effectMatrixDeterminant(const Matrix4& m) {
-    const float* a = m.raw();
-    const float s0 = a[0] * a[5] - a[4] * a[1];
-    const float s1 = a[0] * a[6] - a[4] * a[2];
-    const float s2 = a[0] * a[7] - a[4] * a[3];
-    const float s3 = a[1] * a[6] - a[5] * a[2];
-    const float s4 = a[1] * a[7] - a[5] * a[3];
-    const float s5 = a[2] * a[7] - a[6] * a[3];
-    const float c5 = a[10] * a[15] - a[14] * a[11];
-    const float c4 = a[9] * a[15] - a[13] * a[11];
-    const float c3 = a[9] * a[14] - a[13] * a[10];
-    const float c2 = a[8] * a[15] - a[12] * a[11];
-    const float c1 = a[8] * a[14] - a[12] * a[10];
-    const float c0 = a[8] * a[13] - a[12] * a[9];
-    return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    const auto row = [&m](int r) { return Vector3(m.at(r, 0), m.at(r, 1), m.at(r, 2)); };
+    return effectTripleProduct(row(0), row(1), row(2));
 }
 
 } // namespace
@@ -49,10 +39,7 @@ AXEffectObject::~AXEffectObject() {
 }
 
 void AXEffectObject::setEveryContainerParameter(uint32_t index, float value) {
-    if (m_engineEffect == nullptr)
-        return;
-    for (uint32_t i = 0; i < m_engineEffect->getContainerCount(); ++i)
-        m_engineEffect->getContainer(i)->setParameterByIndex(index, value);
+    setEffectGroupParameter(m_engineEffect, index, value);
 }
 
 void AXEffectObject::play(int32_t effectNumber, const EffectParentNode* parent, float duration, float param0,
@@ -81,8 +68,7 @@ void AXEffectObject::play(int32_t effectNumber, const EffectParentNode* parent, 
     if (parent != nullptr && parent->attachment != nullptr) {
         m_attachment = parent->attachment;
         m_attachmentIndex = parent->index;
-        for (uint32_t i = 0; i < m_engineEffect->getContainerCount(); ++i)
-            m_engineEffect->getContainer(i)->setParent(m_attachment, m_attachmentIndex);
+        attachEffectGroup(m_engineEffect, m_attachment, m_attachmentIndex);
         m_attachmentOwner = parent->owner;
         if (m_attachmentOwner != nullptr)
             m_attachmentOwner->changeAttachedEffects(1);
@@ -121,8 +107,7 @@ void AXEffectObject::detach() {
     }
     m_attachment = nullptr;
     m_attachmentIndex = 0;
-    for (uint32_t i = 0; i < m_engineEffect->getContainerCount(); ++i)
-        m_engineEffect->getContainer(i)->setParent(nullptr, 0);
+    detachEffectGroup(m_engineEffect);
     if (m_attachmentOwner != nullptr) {
         m_attachmentOwner->changeAttachedEffects(-1);
         m_attachmentOwner = nullptr;
@@ -137,17 +122,14 @@ void AXEffectObject::update(float dt) {
         m_visible = false;
         return;
     }
-    const uint32_t containers = m_engineEffect->getContainerCount();
-    for (uint32_t i = 0; i < containers; ++i)
-        m_engineEffect->getContainer(i)->setMatrix(m_worldMatrix);
+    setEffectGroupTransform(m_engineEffect, m_worldMatrix);
     if (dt <= 0.0f)
         return;
     if (m_duration >= 0.0f && m_duration <= m_elapsed)
         finishEmitters();
     advance(dt);
     if (!m_started) {
-        for (uint32_t i = 0; i < containers; ++i)
-            m_engineEffect->getContainer(i)->updateFixedSteps();
+        warmUpEffectGroup(m_engineEffect);
         m_started = true;
     }
     m_elapsed += dt;
@@ -167,13 +149,8 @@ bool AXEffectObject::isVisible() const {
 }
 
 void AXEffectObject::advance(float dt) {
-    if (m_engineEffect == nullptr)
-        return;
-    for (uint32_t i = 0; i < m_engineEffect->getContainerCount(); ++i)
-        m_engineEffect->getContainer(i)->update(dt);
     // Effects that run on the graphics processor take the step in their display list's passes.
-    if (m_engineEffect->hasGpuElements())
-        m_engineEffect->pushTimeStep(dt);
+    advanceEffectGroup(m_engineEffect, dt);
 }
 
 bool AXEffectObject::isActive() const {

@@ -36,7 +36,10 @@ private:
 } // namespace
 
 MotionResource* loadMotionResource(const char* name) {
-    AXResourceHandle* handle = loadMotion(name, kMotionChannel, kMotionScope);
+    return wrapMotionHandle(loadMotion(name, kMotionChannel, kMotionScope));
+}
+
+MotionResource* wrapMotionHandle(AXResourceHandle* handle) {
     return handle != nullptr ? new LoadedMotion(handle) : nullptr;
 }
 

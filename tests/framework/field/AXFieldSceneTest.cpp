@@ -1,8 +1,9 @@
-// The framework field's map load: placed objects with their groups, categories and collision
-// bodies, the terrain's height field, the collision meshes, the placed lights and the decals, each
-// section optional and a broken one left out without losing the rest.
+// The framework field's map load: placed objects with their groups, categories, collision bodies,
+// models and motions, the terrain's height field, the collision meshes, the placed lights and the
+// decals, each section optional and a broken one left out without losing the rest.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <atomic>
@@ -19,6 +20,8 @@
 #include "CollisionImageWriter.h"
 #include "FieldSceneWriter.h"
 #include "HeightFieldImageWriter.h"
+#include "ModelFileWriter.h"
+#include "MotionFileWriter.h"
 #include "PackArchiveTestSupport.h"
 #include "ShaderFileWriter.h"
 #include "TerrainFileWriter.h"
@@ -41,6 +44,7 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/resource/AXResourceReaders.h"
+#include "ambrix/resource/ResourceLoader.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/collision/CollisionRecords.h"
 #include "vxgl/system/SimpleThread.h"
@@ -50,8 +54,9 @@ namespace {
 using namespace ambrix;
 namespace fs = nerithfieldscene;
 
-// Object container section of the placed objects' collision file.
-constexpr int32_t kObjectCollisionSection = 2;
+// Object container section of the placed objects' collision file (the loader reads sections 3 to
+// 10 of each run of 13 as data).
+constexpr int32_t kObjectCollisionSection = 3;
 
 class FieldSceneTest : public packtest::FileSystemTest {
 protected:
@@ -61,11 +66,14 @@ protected:
         ASSERT_NE(m_root, nullptr);
         m_scene = std::make_unique<AXCollisionScene>();
         ASSERT_TRUE(m_scene->initialize());
+        // The object container comes through the resource loader.
+        ASSERT_TRUE(initResourceLoader(vxgl::getSystem()->getAllocator(), 5, 64));
         // The field's workers come from the heaps the file system test set up.
         m_field = std::make_unique<AXField>();
     }
     void TearDown() override {
         m_field.reset();
+        terminateResourceLoader();
         m_scene.reset();
         if (m_root != nullptr)
             m_root->release();
@@ -85,7 +93,7 @@ protected:
         std::vector<uint8_t> packed;
         ASSERT_TRUE(fs::buildSceneContainer(
             {{uint32_t(kObjectCollisionSection), nerithcollision::buildCollisionFileImage(0, {shape}, {})}}, 0,
-            packed));
+            packed, map + "_o"));
         writeFile("Data/x64/" + fs::objectContainerPath(map), packed);
     }
 
@@ -160,6 +168,7 @@ TEST_F(FieldSceneTest, PlacedObjectsTakeTheirTransformGroupCategoryAndCollisionB
     ASSERT_EQ(lamp->getCollisionBodies().size(), 1u);
     const AXCollisionBody* body = lamp->getCollisionBodies()[0];
     EXPECT_EQ(body->getGroup(), 4u);
+    EXPECT_TRUE(body->isFloor()) << "collision kind 4 carries the flag 0x40";
     EXPECT_NEAR(body->getPosition().getY(), 200.0f, 0.01f);
     EXPECT_NEAR(body->getPosition().getX(), 100.0f, 0.01f);
 
@@ -427,6 +436,138 @@ TEST_F(FieldSceneTest, RotatingTheFieldTurnsObjectsInPlaceAndDestructionResetsTh
     EXPECT_NEAR(lamp->getLayers().layers[0].translation.getX(), before.translation.getX() + 10.0f, 1e-3f);
     m_field.reset();
     EXPECT_EQ(AXField::getFieldRotation(), 0.0f) << "destruction puts the angle back";
+}
+
+// An object that notes its colour as its step begins and ends; the step waits (at most 100 ms)
+// for the test to say that a tint was set meanwhile.
+class TintWatchingObject : public AXFieldObject {
+public:
+    void animateIfActive(float) override {
+        first = m_color;
+        entered.store(true);
+        for (int i = 0; i < 100 && !tinted.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        last = m_color;
+    }
+    std::atomic<bool> entered{false};
+    std::atomic<bool> tinted{false};
+    Vector4 first{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 last{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// The stage tints the field from one of the world's jobs while another runs the field's frame: the
+// tint waits until the objects' step is over, so no object sees its colour change mid-step.
+TEST_F(FieldSceneTest, ATintSetDuringTheObjectStepLandsAfterIt) {
+    writeMain("f21", {{AXField::kLightSection, fs::buildLightSection(std::vector<fs::PlacedLight>(1))}});
+    ASSERT_TRUE(m_field->load("f21", nullptr));
+    TintWatchingObject object;
+    m_field->addObject(&object, "watched");
+    const Vector4 red(1.0f, 0.0f, 0.0f, 1.0f);
+    std::thread stage([&] {
+        while (!object.entered.load())
+            std::this_thread::yield();
+        m_field->setColor(red);
+        object.tinted.store(true);
+    });
+    m_field->update(1.0f / 60.0f);
+    stage.join();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(object.first[i], object.last[i]) << "the colour did not change during the step (" << i << ")";
+    EXPECT_EQ(object.m_color[0], 1.0f);
+    EXPECT_EQ(object.m_color[1], 0.0f) << "the tint landed once the step was over";
+    m_field->release();
+}
+
+// A model file without buffers (it reads without a device): two bones and a box from (-2, 0, -4)
+// to (2, 3, 4).
+std::vector<uint8_t> placedModelFile() { return modelfile::writeBufferlessModel(2, "body", {-2, 0, -4}, {2, 3, 4}); }
+
+// A one-second motion that keeps the bind pose.
+std::vector<uint8_t> placedMotionFile() {
+    modelfile::CurveMotionFile file;
+    file.duration = 1.0f;
+    file.objects = {{modelfile::MotionChannel{0, 0, {}}}};
+    return modelfile::writeCurveMotion(file);
+}
+
+// The object container gives the placed objects their models and motions: a kind with a model and
+// a motion makes motion objects that loop the motion (flag 0x400) or hold its first frame; a kind
+// with only a model makes plain objects; a kind whose sections the container lacks (or whose
+// motion section is not a motion) makes objects without a model or motion. Flag 0x10 keeps the
+// model's shadow off, and shrunken bounds keep a copy of the model's box with X and Z at 0.85.
+// The objects hold what they are built from: releasing the map lets every cached section go.
+TEST_F(FieldSceneTest, ObjectsTakeTheirModelsAndMotionsFromTheObjectContainer) {
+    fs::PlacedKind swaying;
+    swaying.name = "sway";
+    swaying.modelSections[0] = 0;
+    swaying.motionSection = 11;
+    fs::PlacedInstance looped;
+    looped.flags = AXFieldObjectSet::kFlagLoopMotion | AXFieldObjectSet::kFlagNoShadow | AXField::kFlagShrunkenBounds;
+    fs::PlacedInstance still;
+    still.translation = {10, 0, 0};
+    swaying.instances = {looped, still};
+    fs::PlacedKind plain;
+    plain.name = "plain";
+    plain.modelSections[0] = 13;
+    plain.motionSection = 3;  // a data section: no motion
+    plain.instances = {fs::PlacedInstance{}};
+    fs::PlacedKind missing;
+    missing.name = "missing";
+    missing.modelSections = {40, 13000, -1};  // past the container's table
+    missing.motionSection = 11;
+    missing.instances = {fs::PlacedInstance{}};
+    writeMain("f20", {{AXField::kPlacementSection, fs::buildPlacementSection({swaying, plain, missing})}});
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(fs::buildSceneContainer({{0, placedModelFile()},
+                                         {3, {1, 2, 3, 4}},
+                                         {11, placedMotionFile()},
+                                         {13, placedModelFile()}},
+                                        0, packed, "f20_o"));
+    writeFile("Data/x64/" + fs::objectContainerPath("f20"), packed);
+    ASSERT_TRUE(m_field->load("f20", nullptr));
+    ASSERT_EQ(m_field->getObjects().size(), 4u);
+
+    auto* swayLoop = dynamic_cast<AXFieldObjectMotion*>(m_field->getObjects()[0]);
+    auto* swayStill = dynamic_cast<AXFieldObjectMotion*>(m_field->getObjects()[1]);
+    AXFieldObject* model = m_field->getObjects()[2];
+    AXFieldObject* bare = m_field->getObjects()[3];
+    ASSERT_NE(swayLoop, nullptr);
+    ASSERT_NE(swayStill, nullptr);
+    EXPECT_EQ(dynamic_cast<AXFieldObjectMotion*>(model), nullptr) << "no motion: a plain object";
+    EXPECT_EQ(dynamic_cast<AXFieldObjectMotion*>(bare), nullptr);
+    EXPECT_TRUE(swayLoop->m_loaded);
+    EXPECT_TRUE(swayStill->m_loaded);
+    EXPECT_TRUE(model->m_loaded);
+    EXPECT_FALSE(bare->m_loaded) << "sections past the container's table are none";
+
+    EXPECT_FALSE(swayLoop->m_castsShadow);
+    EXPECT_TRUE(swayStill->m_castsShadow);
+    EXPECT_TRUE(swayLoop->getMotionLoop());
+    EXPECT_FALSE(swayStill->getMotionLoop());
+    EXPECT_EQ(swayLoop->m_motion.currentMotionName(), AXFieldObjectSet::kPlacedMotionName);
+    EXPECT_EQ(swayLoop->m_motion.currentMotionId(), AXFieldObjectSet::kPlacedMotionId);
+    float start = -1.0f, end = -1.0f;
+    swayLoop->m_motion.getCurrentRange(&start, &end);
+    EXPECT_EQ(start, 0.0f);
+    EXPECT_GT(end, 0.5f) << "looping over the motion's whole length";
+    swayStill->m_motion.getCurrentRange(&start, &end);
+    EXPECT_EQ(start, 0.0f);
+    EXPECT_EQ(end, 0.0f) << "a still pose: frame 0 to 0";
+
+    ASSERT_TRUE(swayLoop->isFadeBoundsValid());
+    EXPECT_NEAR(swayLoop->getFadeBounds().halfExtents[0], 0.85f * swayLoop->m_bounds.halfExtents[0], 1e-4f);
+    EXPECT_NEAR(swayLoop->getFadeBounds().halfExtents[2], 0.85f * swayLoop->m_bounds.halfExtents[2], 1e-4f);
+    EXPECT_EQ(swayLoop->getFadeBounds().halfExtents[1], swayLoop->m_bounds.halfExtents[1]);
+    EXPECT_FALSE(swayStill->isFadeBoundsValid());
+
+    // The field's frames play the looping motion on and keep the still one at its first frame.
+    for (int frame = 0; frame < 3; ++frame)
+        m_field->update(0.125f);
+    EXPECT_GT(swayLoop->m_motion.current().frame, 0.0f);
+    EXPECT_EQ(swayStill->m_motion.current().frame, 0.0f);
+
+    m_field->release();
+    EXPECT_EQ(getResourceEntryCount(), 0u) << "the container and every section it cached are released";
 }
 
 // A terrain shader file whose parameter sets name the grid terrain's batch keys.

@@ -14,24 +14,7 @@
 
 namespace {
 
-std::vector<uint8_t> namedMeshFile() {
-    modelfile::ModelFile file;
-    modelfile::Skeleton skeleton;
-    skeleton.first = {0};
-    skeleton.bones.resize(1);
-    modelfile::addSkeleton(file, skeleton);
-    modelfile::Geometry geometry;
-    geometry.palettes = {{{0, 0, 0}}};
-    geometry.submeshes.resize(1);
-    modelfile::MeshGroup group;
-    modelfile::MeshEntry entry;
-    entry.name = "@1F";
-    entry.submeshes = {0};
-    group.lists[0] = {entry};
-    geometry.meshGroups = {group};
-    modelfile::addGeometry(file, geometry);
-    return modelfile::writeModelFile(file);
-}
+std::vector<uint8_t> namedMeshFile() { return modelfile::writeBufferlessModel(1, "@1F"); }
 
 TEST(ModelReaderTest, ReadsModelDataWithEitherCallback) {
     std::vector<uint8_t> memory(1u << 18);

@@ -79,6 +79,8 @@ public:
     // Sections of the main container.
     static constexpr uint32_t kTerrainSection = 0;
     static constexpr uint32_t kTerrainShaderSection = 1;
+    // The texture every placed object's model takes beside its own files.
+    static constexpr uint32_t kSharedObjectSection = 2;
     static constexpr uint32_t kPlacementSection = 3;
     static constexpr uint32_t kHeightFieldSection = 4;
     static constexpr uint32_t kCollisionMeshSections[2] = {5, 7};
@@ -156,8 +158,9 @@ public:
     AXField& operator=(const AXField&) = delete;
 
     // Reads the map's scene: the main container "RES:Field/<name>/<name>.ambrix.gz" (placement,
-    // height field, collision meshes, lights) and, for the placed objects' collision files, the
-    // object container "RES:Field/<name>/<name>_Obj.ambrix.gz". Every section is optional; a grass
+    // height field, collision meshes, lights) and, for the placed objects' models, motions and
+    // collision files, the object container "RES:Field/<name>/<name>_Obj.ambrix.gz" (through the
+    // resource loader, whose cache keeps its sections). Every section is optional; a grass
     // section builds the grass, and the sky loads its stars and clouds ("RES:sky/..."). With a
     // collision scene, the placed objects get their bodies in it. False, with nothing kept, when
     // the map has no main container or it cannot be unpacked; a section that is refused is left
@@ -377,9 +380,10 @@ private:
     // Reads the map's occluder file when there is one.
     void loadOccluder(const char* name);
     void releaseOccluder();
-    // Builds the placed objects and effect placements of the placement section.
-    void buildPlacement(const std::vector<uint8_t>& placement, bool olderLayout, const char* name,
-                        AXCollisionScene* collisionScene);
+    // Builds the placed objects (their models, motions and collision files from the object
+    // container, shared the texture section) and the effect placements of the placement section.
+    void buildPlacement(const std::vector<uint8_t>& placement, const std::vector<uint8_t>* shared, bool olderLayout,
+                        const char* name, AXCollisionScene* collisionScene);
     // Takes the terrain and its shader from their sections and makes the display lists.
     void buildTerrain(const std::vector<uint8_t>* terrain, const std::vector<uint8_t>* shader,
                       const std::vector<uint8_t>* texture, const char* name);

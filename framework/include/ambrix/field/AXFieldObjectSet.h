@@ -1,22 +1,31 @@
 // The placed objects of a field map: the objects in creation order with their names, the groups
-// the field world switches on and off, named entries, the effect placements of the map and the
-// collision data the objects point into. The field's "animateObject" jobs step the objects in
-// parallel, each job taking objects one at a time through an atomic cursor.
+// the field world switches on and off, named entries and the effect placements of the map. The
+// objects are built from the map's placement and its object container (models, motions and
+// collision files by section). The field's "animateObject" jobs step the objects in parallel, each
+// job taking objects one at a time through an atomic cursor.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "vxgl/math/Vector.h"
 
+namespace vxgl {
+class CScene;
+}
+
 namespace ambrix {
 
+class AXCollisionScene;
 class AXFieldObject;
 class AXLightSet;
+class AXResourceHandle;
+class AXResourceOpl2;
 
 // An effect placed in the field's scene; its name tells the game which kind of effect it is.
 struct AXFieldEffectObject {
@@ -39,9 +48,29 @@ public:
     AXFieldObjectSet(const AXFieldObjectSet&) = delete;
     AXFieldObjectSet& operator=(const AXFieldObjectSet&) = delete;
 
-    // Forgets every object (destroying the ones the set owns), group, named entry and effect
-    // placement, and drops the held collision data.
+    // Instance flags the build reads beside the field's category, bounds and collision bits.
+    static constexpr uint32_t kFlagNoShadow = 0x10;
+    static constexpr uint32_t kFlagLoopMotion = 0x400;
+    // The motion a placed object plays: id 0 of its motion table, under this name.
+    static constexpr int32_t kPlacedMotionId = 0;
+    static constexpr const char* kPlacedMotionName = "dummy";
+
+    // Forgets every object (destroying the ones the set owns, which lets their models, motions
+    // and collision data go), group, named entry and effect placement.
     void clear();
+
+    // Builds one object per instance of every kind of the placement, named after its kind. The
+    // object container (path below "RES:") is requested through the resource loader and waited
+    // for; a kind's model files, motion and collision files are its sections, each optional (a
+    // section number the container does not hold is none). A kind with a motion makes motion
+    // objects, which loop the motion from start to end when the instance's flag asks for it and
+    // hold its first frame otherwise. shared (may be null) is every model's texture entry; the
+    // models bind to scene (may be null: the render manager's scene binds them when the field is
+    // handed over). With a collision scene each object gets its bodies in it. Without a running
+    // resource loader the objects are placed without models, motions or collision files. The
+    // set's own reference to the container is dropped at the end; the objects keep theirs.
+    void build(const AXResourceOpl2& placement, const char* objectContainerPath, AXResourceHandle* shared,
+               vxgl::CScene* scene, AXCollisionScene* collisionScene);
 
     // An object the set does not own, under a name; it joins its group when its key is not -1.
     void addObject(AXFieldObject* object, const std::string& name);
@@ -77,8 +106,12 @@ public:
     void findEffectPlacements(const char* pattern, std::vector<AXFieldEffectObject*>& out);
     void findEffectPlacementsExact(const char* name, std::vector<AXFieldEffectObject*>& out);
 
-    // Data the objects point into (the object container's collision sections), kept until clear.
-    std::map<uint32_t, std::vector<uint8_t>>& getHeldSections() { return m_heldSections; }
+    // Tints every object. The objects' colour is read by their own step (their culling bounds),
+    // so the write waits while the objects are being stepped (see lockForStep).
+    void setColor(const Vector4& color);
+    // Held by the field while its jobs step the objects: what changes the objects from outside the
+    // jobs (the tint) waits until the step is over.
+    std::unique_lock<std::mutex> lockForStep() { return std::unique_lock<std::mutex>(m_stepLock); }
 
     // Every object's placement moves by the offset.
     void moveObjects(const Vector3& offset);
@@ -107,8 +140,8 @@ private:
     std::map<int32_t, std::vector<AXFieldObject*>> m_groups;
     std::multimap<std::string, void*> m_namedNodes;
     std::vector<AXFieldEffectObject> m_effectPlacements;
-    std::map<uint32_t, std::vector<uint8_t>> m_heldSections;
     std::atomic<int32_t> m_jobCursor{0};
+    std::mutex m_stepLock;
 };
 
 } // namespace ambrix

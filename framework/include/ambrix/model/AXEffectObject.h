@@ -29,7 +29,8 @@ struct EffectParentNode {
     IEffectAttachmentOwner* owner = nullptr;
 };
 
-// Rows 0 to 2 end in 0 and row 3 in 1 (each within a few float steps), and the determinant is not 0.
+// Rows 0 to 2 end in 0 and row 3 in 1 (each within a few float steps), and the determinant of the
+// 3 x 3 part is not 0.
 bool isValidEffectMatrix(const Matrix4& m);
 
 class AXEffectObject {

@@ -12,6 +12,8 @@
 
 namespace ambrix {
 
+class AXResourceHandle;
+
 struct MotionState {
     float frame = 0.0f;
     float start = 0.0f;
@@ -48,6 +50,9 @@ MotionLoadFunction getMotionLoader();
 // motion (the set's resource when it is a motion, else its first section's); installed while the
 // resource loader runs.
 MotionResource* loadMotionResource(const char* name);
+// The motion of a handle the caller already holds (a motion section of a container), whose
+// reference the answer takes over; null for a null handle.
+MotionResource* wrapMotionHandle(AXResourceHandle* handle);
 
 struct MotionEntry {
     bool preload = false;
