@@ -426,6 +426,7 @@ void AXField::buildPlacement(const std::vector<uint8_t>& placement, bool olderLa
             object->setIdPair(int16_t(instance.value0 & 0xFFFFu), int16_t(instance.value1 & 0xFFFFu));
             object->setKind(categoryOf(flags));
             object->setFadeTarget((flags & kFlagShrunkenBounds) != 0);
+            object->applyPlacementOptions(flags);
             AXCharacterMatrix& placed = object->getLayers().layers[0];
             placed.translation = Vector3(instance.vectors[0], instance.vectors[1], instance.vectors[2]);
             placed.rotation = Vector3(instance.vectors[4], instance.vectors[5], instance.vectors[6]);
