@@ -126,21 +126,23 @@ protected:
     Lines eventsSince(const uint32_t* from) const {
         std::istringstream lines(vxgl::disassembleDisplayList(from, cursor()));
         Lines out;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("BEGIN_EVENT", 0) != 0)
-                continue;
-            std::istringstream words(line.substr(line.find(' ')));
-            std::string word, text;
-            words >> word;
-            while (words >> word) {
-                const uint32_t value = uint32_t(std::stoul(word, nullptr, 16));
-                for (int byte = 0; byte < 4; ++byte)
-                    if (const char c = char(value >> (8 * byte)); c != '\0')
-                        text += c;
-            }
-            out.push_back(text);
-        }
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("BEGIN_EVENT", 0) == 0)
+                out.push_back(eventName(line));
         return out;
+    }
+    // The name a disassembled BEGIN_EVENT line carries in its words.
+    static std::string eventName(const std::string& line) {
+        std::istringstream words(line.substr(line.find(' ')));
+        std::string word, text;
+        words >> word;
+        while (words >> word) {
+            const uint32_t value = uint32_t(std::stoul(word, nullptr, 16));
+            for (int byte = 0; byte < 4; ++byte)
+                if (const char c = char(value >> (8 * byte)); c != '\0')
+                    text += c;
+        }
+        return text;
     }
 
     vxgl::CDX11GraphicsDevice* m_device = nullptr;
@@ -342,28 +344,7 @@ TEST_F(LPVManagerTest, ABakedVolumeSuspendsTheStagesAndPublishesItsMatrices) {
 // A triangle drawn by one colour entry (group 0) and cast by one shadow entry (group 1).
 std::vector<uint8_t> casterModel() {
     modelfile::ModelFile file;
-    modelfile::Skeleton skeleton;
-    skeleton.first = {0};
-    skeleton.bones.push_back({1, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1});
-    modelfile::addSkeleton(file, skeleton);
-    modelfile::Geometry g;
-    std::array<uint8_t, 64> format{};
-    format[28] = 5;
-    g.section1 = {format};
-    modelfile::Material plain;
-    plain.textures.push_back({});
-    g.materials = {plain};
-    g.vertexBuffers = {{12, 0, std::vector<uint8_t>(36, 1)}};
-    modelfile::VertexLayout layout;
-    layout.buffers = {0};
-    layout.elements = {{0, 0, 2, 0, 0, 0}};
-    g.layouts = {layout};
-    g.palettes = {{{0, 0, 0}}};
-    g.indexBuffers = {{16, 0, {0, 1, 2}}};
-    g.submeshes.resize(1);
-    g.submeshes[0].words[0] = 1;
-    g.submeshes[0].words[4] = 2;
-    g.submeshes[0].ranges = {{4, 0, 0, 0, 3}};
+    modelfile::Geometry g = modelfile::addTriangleSkeleton(file);
     modelfile::MeshEntry body;
     body.name = "BODY";
     body.submeshes = {0};
@@ -473,18 +454,9 @@ protected:
         std::map<std::string, Lines> out;
         std::vector<std::string> open;
         for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("BEGIN_EVENT", 0) == 0) {
-                std::istringstream words(line.substr(line.find(' ')));
-                std::string word, text;
-                words >> word;
-                while (words >> word) {
-                    const uint32_t value = uint32_t(std::stoul(word, nullptr, 16));
-                    for (int byte = 0; byte < 4; ++byte)
-                        if (const char c = char(value >> (8 * byte)); c != '\0')
-                            text += c;
-                }
-                open.push_back(text);
-            } else if (line.rfind("END_EVENT", 0) == 0) {
+            if (line.rfind("BEGIN_EVENT", 0) == 0)
+                open.push_back(eventName(line));
+            else if (line.rfind("END_EVENT", 0) == 0) {
                 if (!open.empty())
                     open.pop_back();
             } else if (!open.empty()) {

@@ -35,13 +35,10 @@ T* makeShader(vxgl::CDX11SynergisticGraphicsContext* device, vxgl::IMemoryAlloca
     desc.parameterSetSize = setBytes;
     if (setBytes != 0) {
         words.resize(setBytes / 4);
-        std::vector<uint8_t> set(setBytes);
-        std::memcpy(set.data(), words.data(), setBytes);
-        desc.parameterSets.push_back(set);
+        desc.parameterSets.push_back(shaderfile::wordRecord(std::move(words)));
     }
-    shaderfile::TextureSlotBlock block;
-    block.entries = std::move(slots);
-    desc.blocks.push_back(block);
+    desc.blocks.push_back(shaderfile::TextureSlotBlock{});
+    desc.blocks.back().entries = std::move(slots);
     for (uint32_t p = 0; p < passes; ++p)
         desc.techniques.push_back(compute ? shaderfile::PassRecord{-1, -1, -1, -1, -1, 0, 0}
                                           : shaderfile::PassRecord{0, 0, -1, -1, -1, -1, 0});
