@@ -3,6 +3,7 @@
 // around a history reset, the voxel buffer's hand-over, what is published to the parameter object
 // and the baked volume that suspends the stages.
 #include "ModelFileWriter.h"
+#include "EventTextSupport.h"
 #include "ResourceTestSupport.h"
 #include "../../vxgl/lpv/LpvTestShaders.h"
 
@@ -131,19 +132,7 @@ protected:
                 out.push_back(eventName(line));
         return out;
     }
-    // The name a disassembled BEGIN_EVENT line carries in its words.
-    static std::string eventName(const std::string& line) {
-        std::istringstream words(line.substr(line.find(' ')));
-        std::string word, text;
-        words >> word;
-        while (words >> word) {
-            const uint32_t value = uint32_t(std::stoul(word, nullptr, 16));
-            for (int byte = 0; byte < 4; ++byte)
-                if (const char c = char(value >> (8 * byte)); c != '\0')
-                    text += c;
-        }
-        return text;
-    }
+    static std::string eventName(const std::string& line) { return rendertest::beginEventText(line); }
 
     vxgl::CDX11GraphicsDevice* m_device = nullptr;
     vxgl::CShaderStateManager* m_stateManager = nullptr;
