@@ -1142,8 +1142,10 @@ void printRun(const LimitedRunApp& app) {
                     render.shadowTargetHeight, render.shadowSeparateTargets ? "s" : "", render.shadowFrames,
                     render.shadowCasterPeak);
     if (const ambrix::LightPropagationFigures lpv = ambrix::getLightPropagationFigures(); lpv.framesPropagated > 0)
-        std::printf("nerith: light propagation: %dx%dx%d volume, %d frames propagated (%d iterations)\n", lpv.width,
-                    lpv.height, lpv.depth, lpv.framesPropagated, lpv.iterations);
+        std::printf("nerith: light propagation: %dx%dx%d volume, %d frames propagated (%d iterations), up to %d "
+                    "caster%s voxelised a frame\n",
+                    lpv.width, lpv.height, lpv.depth, lpv.framesPropagated, lpv.iterations, lpv.voxelisedPeak,
+                    lpv.voxelisedPeak == 1 ? "" : "s");
     if (const ambrix::RenderFigures render = ambrix::getRenderFigures(); render.deferredFrames > 0)
         std::printf("nerith: deferred: %d frames; %d passes skipped for missing shaders\n", render.deferredFrames,
                     render.skippedPasses);

@@ -248,6 +248,32 @@ void addSkeleton(ModelFile& file, const Skeleton& skeleton) {
     file.counts[124 / 4] += uint32_t(skeleton.second.size());
 }
 
+Geometry addTriangleSkeleton(ModelFile& file) {
+    Skeleton skeleton;
+    skeleton.first = {0};
+    skeleton.bones.push_back({1, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1});
+    addSkeleton(file, skeleton);
+    Geometry g;
+    std::array<uint8_t, 64> format{};
+    format[28] = 5;
+    g.section1 = {format};
+    Material plain;
+    plain.textures.push_back({});
+    g.materials = {plain};
+    g.vertexBuffers = {{12, 0, std::vector<uint8_t>(36, 1)}};
+    VertexLayout layout;
+    layout.buffers = {0};
+    layout.elements = {{0, 0, 2, 0, 0, 0}};
+    g.layouts = {layout};
+    g.palettes = {{{0, 0, 0}}};
+    g.indexBuffers = {{16, 0, {0, 1, 2}}};
+    g.submeshes.resize(1);
+    g.submeshes[0].words[0] = 1;
+    g.submeshes[0].words[4] = 2;
+    g.submeshes[0].ranges = {{4, 0, 0, 0, 3}};
+    return g;
+}
+
 void addMatrices(ModelFile& file, const std::vector<std::array<float, 16>>& matrices) {
     Bytes body;
     body.u32(uint32_t(matrices.size()));

@@ -154,6 +154,12 @@ struct Skeleton {
 };
 void addSkeleton(ModelFile& file, const Skeleton& skeleton);
 
+// The smallest drawable model: adds a skeleton of one identity bone to the file and answers a
+// geometry of one triangle (a position-only vertex buffer of three vertices, one index buffer,
+// one submesh of material 0 with one texture slot, palette 0) without mesh groups, which the
+// caller adds before addGeometry.
+Geometry addTriangleSkeleton(ModelFile& file);
+
 void addMatrices(ModelFile& file, const std::vector<std::array<float, 16>>& matrices);
 
 // Collision primitives (24 words: kind, extents as floats 4-6, axes as floats 8-19) by group.

@@ -32,6 +32,14 @@ AXFieldObject::~AXFieldObject() {
 
 bool AXFieldObject::isVisible() { return m_fadeState == 0 || m_fadeState == 4 || AXModelBase::isVisible(); }
 
+void AXFieldObject::applyPlacementOptions(uint32_t flags) {
+    const bool casts = (flags & kPlacementNoShadow) == 0;
+    m_castsShadow = casts;
+    m_castsLight = casts;
+    if (casts && (flags & kPlacementNoCulling) != 0)
+        addCullFlags(2);
+}
+
 int32_t AXFieldObject::getIdKey() const {
     if (m_idGroup < 0)
         return -1;

@@ -133,7 +133,7 @@ void AXFieldObjectSet::build(const AXResourceOpl2& placement, const char* object
             } else {
                 object = std::make_unique<AXFieldObject>();
             }
-            object->m_castsShadow = (flags & kFlagNoShadow) == 0;
+            object->applyPlacementOptions(flags);
             // Each object holds its own references to what it is built from.
             ModelResourceRequest request;
             for (int32_t i = 0; i < AXModelBase::kMainModels; ++i)

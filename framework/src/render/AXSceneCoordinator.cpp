@@ -167,10 +167,7 @@ void AXSceneCoordinatorSemiTransZSort::drawBack(vxgl::CScene* scene, const S_AX_
     AXPrimSetTraits::setPass(m_drawState, 1);
     const AXSceneItem* items = backItems();
     auto shaderOf = [scene](const AXSceneItem& item) -> vxgl::CShader* {
-        const int64_t slot = int64_t(scene->getSelectColumn()) +
-                             int64_t(scene->getSelectRow()) *
-                                 (int64_t(item.record->keyBias) + AXPrimSetTraits::materialKey(*item.primitive));
-        return slot < 0 || slot > int64_t(vxgl::CScene::kBoundSlot) ? nullptr : scene->getShader(uint32_t(slot));
+        return scene->shaderForKey(int64_t(item.record->keyBias) + AXPrimSetTraits::materialKey(*item.primitive));
     };
     auto empty = [](const AXSceneItem& item) { return item.record == nullptr || item.primitive == nullptr; };
     uint32_t i = 0;

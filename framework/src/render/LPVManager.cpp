@@ -392,6 +392,7 @@ void LPVManager::collect(const std::vector<AXModelBase*>* models, FrameStack* fr
 }
 
 void LPVManager::collectVoxelList() {
+    m_voxelListCasters = 0;
     if (m_voxelizer == nullptr || m_voxelCoordinator == nullptr)
         return;
     vxgl::CVoxelizeArea area;
@@ -417,6 +418,7 @@ void LPVManager::collectVoxelList() {
             });
         }
         m_voxelCoordinator->sort(nullptr, false, false, false);
+        m_voxelListCasters = int32_t(m_casters.size());
     }
     m_frameStack->release(mark);
 }
@@ -431,6 +433,7 @@ void LPVManager::renderGeometry() {
         m_rsmMapper = nullptr;
     if (m_mainMapper == nullptr || m_rsmCoordinator == nullptr)
         return;
+    m_voxelisedCasters = 0;
     if (m_parameters.injectionType == 2)
         voxelize();
     collectRsm();
@@ -451,8 +454,14 @@ void LPVManager::voxelize() {
                        Vector3(0.0f, 1.0f, 0.0f), 0.0f, m_mainCamera.fov, m_mainCamera.nearPlane,
                        m_mainCamera.farPlane, m_mainCamera.aspect, 0.0f);
         if (m_scene->beginScene(&view.getBlock(), nullptr, m_sceneContext)) {
+            // Every caster primitive draws with the voxelise shader, whatever its material.
+            m_scene->setShaderOverride(m_voxelizeShader);
             m_voxelCoordinator->coordinate(m_scene);
+            m_scene->setShaderOverride(nullptr);
             m_scene->endScene();
+            m_voxelisedCasters = m_voxelListCasters;
+            std::lock_guard<std::mutex> lock(g_figuresMutex);
+            g_figures.voxelisedPeak = std::max(g_figures.voxelisedPeak, m_voxelisedCasters);
         }
         m_voxelizer->endVoxelize();
     }
@@ -483,7 +492,9 @@ void LPVManager::collectRsm() {
             if (second != nullptr) {
                 if (m_rsmMapper->beginCascadeCollection(m_frameStack, count))
                     for (const Caster& caster : m_casters) {
-                        if (m_rsmMapper->collectCaster(boundsOf(caster)) == 0)
+                        // Models that keep to the common draw priority stay out of the RSM.
+                        if (m_rsmMapper->collectCaster(boundsOf(caster)) == 0 ||
+                            caster.model->usesCommonDrawPriority())
                             continue;
                         const float depth = caster.model->m_cameraDistance.load(std::memory_order_relaxed);
                         forEachModelObject(caster.model, [&](AXClothModelObject* object) {

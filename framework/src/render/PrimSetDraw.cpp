@@ -40,15 +40,9 @@ const AXDrawRecord* recordOf(const S_AX_PRIMSET_DRAW_STATE& state) { return stat
 
 bool isEmpty(const AXSceneItem& item) { return item.record == nullptr || item.primitive == nullptr; }
 
-// The slot shader of an item: slot column + row x (material key + key bias) of the scene's
-// selection pair; null outside the slots or when the slot holds no shader.
+// The shader of an item: the scene's override, else its slot shader by the item's sort key.
 vxgl::CShader* shaderOf(const vxgl::CScene& scene, const AXSceneItem& item) {
-    const int64_t slot =
-        int64_t(scene.getSelectColumn()) +
-        int64_t(scene.getSelectRow()) * (int64_t(item.record->keyBias) + AXPrimSetTraits::materialKey(*item.primitive));
-    if (slot < 0 || slot > int64_t(vxgl::CScene::kBoundSlot))
-        return nullptr;
-    return scene.getShader(uint32_t(slot));
+    return scene.shaderForKey(int64_t(item.record->keyBias) + AXPrimSetTraits::materialKey(*item.primitive));
 }
 
 const vxgl::CModelData* secondaryData(const AXClothModelObject* model) {

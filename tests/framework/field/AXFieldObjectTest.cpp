@@ -60,6 +60,26 @@ TEST(FieldObjectTest, APlainObjectHasNoMotion) {
     EXPECT_TRUE(moving.getMotionLoop());
 }
 
+TEST(FieldObjectTest, PlacementFlagsSetShadowLightAndCullOptions) {
+    struct Case {
+        uint32_t flags;
+        bool shadow;
+        bool light;
+        int32_t cull;
+    };
+    // 0x10 keeps the model out of the shadow and the light propagation; 0x40 turns culling off
+    // only for a model that casts.
+    const Case cases[] = {{0x0, true, true, 1}, {0x10, false, false, 1}, {0x40, true, true, 3},
+                          {0x50, false, false, 1}, {0x87, true, true, 1}};
+    for (const Case& c : cases) {
+        AXFieldObject object;
+        object.applyPlacementOptions(c.flags);
+        EXPECT_EQ(object.m_castsShadow, c.shadow) << c.flags;
+        EXPECT_EQ(object.m_castsLight, c.light) << c.flags;
+        EXPECT_EQ(object.m_cullFlags, c.cull) << c.flags;
+    }
+}
+
 TEST(FieldObjectTest, FadeBoundsShrinkTheHorizontalHalfExtents) {
     AXFieldObject object;
     object.m_bounds.halfExtents = Vector4(100.0f, 50.0f, 20.0f, 0.0f);

@@ -847,4 +847,21 @@ TEST_F(FieldTerrainTest, ThePhysicallyBasedTerrainShaderTakesTheAmbientMapsOnlyF
     handle.setResource(nullptr);
 }
 
+TEST_F(FieldSceneTest, PlacedObjectsTakeTheirModelOptionsFromTheFlags) {
+    std::vector<fs::PlacedKind> placed = kinds();
+    placed[0].instances[1].flags |= AXFieldObject::kPlacementNoCulling;
+    placed[1].instances[0].flags = AXFieldObject::kPlacementNoShadow;
+    writeMain("f31", {{AXField::kPlacementSection, fs::buildPlacementSection(placed)}});
+    writeObjects("f31");
+    ASSERT_TRUE(m_field->load("f31", m_scene.get()));
+    const std::vector<AXFieldObject*>& objects = m_field->getObjects();
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_TRUE(objects[0]->m_castsLight);
+    EXPECT_EQ(objects[0]->m_cullFlags, 1);
+    EXPECT_TRUE(objects[1]->m_castsShadow);
+    EXPECT_EQ(objects[1]->m_cullFlags, 3);
+    EXPECT_FALSE(objects[2]->m_castsShadow);
+    EXPECT_FALSE(objects[2]->m_castsLight);
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // The passes are read back as the debug events and commands the recording context wrote.
 #include "ResourceTestSupport.h"
 #include "../../vxgl/shader/ShaderTestSupport.h"
+#include "EventTextSupport.h"
 #include "FieldSceneWriter.h"
 
 #include "ambrix/env/EnvData.h"
@@ -173,20 +174,7 @@ protected:
         }
         return out;
     }
-    // The name a BEGIN_EVENT line carries after its colour word, four characters a word.
-    static std::string eventText(const std::string& line) {
-        std::istringstream words(line.substr(line.find(' ')));
-        std::string word;
-        words >> word; // the colour
-        std::string text;
-        while (words >> word) {
-            const uint32_t value = uint32_t(std::stoul(word, nullptr, 16));
-            for (int byte = 0; byte < 4; ++byte)
-                if (const char c = char(value >> (8 * byte)); c != '\0')
-                    text += c;
-        }
-        return text;
-    }
+    static std::string eventText(const std::string& line) { return rendertest::beginEventText(line); }
     static Lines beginsOnly(const Lines& events) {
         Lines out;
         std::copy_if(events.begin(), events.end(), std::back_inserter(out), [](const std::string& e) { return e != "/"; });

@@ -2,13 +2,24 @@
 // when the volume is rebuilt, the stages of a frame read back as debug events, the temporal factor
 // around a history reset, the voxel buffer's hand-over, what is published to the parameter object
 // and the baked volume that suspends the stages.
+#include "ModelFileWriter.h"
+#include "EventTextSupport.h"
 #include "ResourceTestSupport.h"
+#include "../../vxgl/lpv/LpvTestShaders.h"
 
 #include "ambrix/env/EnvData.h"
 #include "ambrix/env/EnvKeys.h"
 #include "ambrix/render/FrameStack.h"
 #include "ambrix/render/LPVManager.h"
 #include "ambrix/render/SharedRenderResources.h"
+#include "ambrix/model/AXClothModelObject.h"
+#include "ambrix/model/AXModelBase.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ShaderTableLookups.h"
+#include "vxgl/camera/Camera.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/model/ModelData.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
@@ -23,7 +34,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,11 +95,13 @@ protected:
         m_view.farPlane = 100.0f;
         m_view.fov = 1.0f;
         m_view.aspect = 2.0f;
+        registerShaders();
         m_manager = LPVManager::acquire();
     }
     void TearDown() override {
         LPVManager::release();
         EXPECT_EQ(LPVManager::getInstance(), nullptr);
+        releaseShaders();
         m_context->release();
         m_scene->release();
         vxgl::setLPVParameter(nullptr);
@@ -96,6 +113,9 @@ protected:
         vxgl::setGraphicsDevice(nullptr);
         ResourceLoaderTest::TearDown();
     }
+    // The shader table rows the manager looks up when it is made, and their release after it.
+    virtual void registerShaders() {}
+    virtual void releaseShaders() {}
     void frame() {
         m_manager->beginFrame(&m_view, m_scene, m_context);
         m_manager->collect(&m_models, &m_stack);
@@ -107,22 +127,12 @@ protected:
     Lines eventsSince(const uint32_t* from) const {
         std::istringstream lines(vxgl::disassembleDisplayList(from, cursor()));
         Lines out;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("BEGIN_EVENT", 0) != 0)
-                continue;
-            std::istringstream words(line.substr(line.find(' ')));
-            std::string word, text;
-            words >> word;
-            while (words >> word) {
-                const uint32_t value = uint32_t(std::stoul(word, nullptr, 16));
-                for (int byte = 0; byte < 4; ++byte)
-                    if (const char c = char(value >> (8 * byte)); c != '\0')
-                        text += c;
-            }
-            out.push_back(text);
-        }
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("BEGIN_EVENT", 0) == 0)
+                out.push_back(eventName(line));
         return out;
     }
+    static std::string eventName(const std::string& line) { return rendertest::beginEventText(line); }
 
     vxgl::CDX11GraphicsDevice* m_device = nullptr;
     vxgl::CShaderStateManager* m_stateManager = nullptr;
@@ -318,6 +328,215 @@ TEST_F(LPVManagerTest, ABakedVolumeSuspendsTheStagesAndPublishesItsMatrices) {
     vxgl::setLPVParameter(m_parameter);
     set->getEntries()[0] = nullptr;
     set->release();
+}
+
+// A triangle drawn by one colour entry (group 0) and cast by one shadow entry (group 1).
+std::vector<uint8_t> casterModel() {
+    modelfile::ModelFile file;
+    modelfile::Geometry g = modelfile::addTriangleSkeleton(file);
+    modelfile::MeshEntry body;
+    body.name = "BODY";
+    body.submeshes = {0};
+    modelfile::MeshGroup colour;
+    colour.lists[0] = {body};
+    modelfile::MeshGroup shadow = colour;
+    shadow.kind = 1;
+    g.meshGroups = {colour, shadow};
+    modelfile::addGeometry(file, g);
+    return modelfile::writeModelFile(file);
+}
+
+// A placed model that keeps to the common draw priority: the reflective shadow map leaves it out.
+class CommonPriorityModel final : public AXModelBase {
+public:
+    bool usesCommonDrawPriority() override { return true; }
+};
+
+// A field frame: the manager with the table's "LPVINJ", "LPVPROP" and "VOXEL" shaders, a scene whose
+// slot 1 draws the models' shadow entries, the main (directional) light from above and models placed
+// around the camera.
+class LPVManagerFrameTest : public LPVManagerTest {
+protected:
+    void registerShaders() override {
+        vxgl::IMemoryAllocator* allocator = vxgl::getSystem()->getAllocator();
+        m_injection = lpvtest::injectionShader(m_device, allocator, m_stateManager);
+        m_propagation = lpvtest::propagationShader(m_device, allocator, m_stateManager, 2);
+        m_voxelize = lpvtest::voxelizeShader(m_device, allocator, m_stateManager);
+        m_material = lpvtest::plainShader(m_device, allocator, m_stateManager);
+        ASSERT_NE(m_injection, nullptr);
+        ASSERT_NE(m_propagation, nullptr);
+        ASSERT_NE(m_voxelize, nullptr);
+        ASSERT_NE(m_material, nullptr);
+        const std::pair<const char*, vxgl::CShader*> rows[] = {
+            {"LPVINJ", m_injection}, {"LPVPROP", m_propagation}, {"VOXEL", m_voxelize}};
+        shaderTableEntries().clear();
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            m_handles[i].setResource(rows[i].second);
+            ShaderTableEntry entry;
+            entry.handle = &m_handles[i];
+            entry.name = rows[i].first;
+            shaderTableEntries().push_back(entry);
+        }
+        m_scene->setShader(1, m_material);
+        vxgl::CCamera camera;
+        camera.setLookAt(Vector4(0.0f, 0.0f, 0.0f, 1.0f), Vector3(0.0f, 0.0f, -1.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
+                         1.0f, 1.0f, 200.0f, 2.0f, 0.0f);
+        m_view = camera.getBlock();
+        vxgl::S_DIRECTIONAL_LIGHT sun{};
+        sun.direction = Vector4(0.3f, -1.0f, 0.2f, 0.0f);
+        sun.color = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+        m_context->setDirLights(1, &sun);
+        m_memory.resize(1u << 20);
+        m_heap.init(m_memory.data(), m_memory.size(), 4, 4, 16);
+        const std::vector<uint8_t> bytes = casterModel();
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        m_model = vxgl::CModelData::CreateModelData(stream, m_device, &m_heap, nullptr);
+        ASSERT_NE(m_model, nullptr);
+        // The colour entry names slot 2, which holds no shader: only an override draws it. The
+        // shadow entry draws with slot 1.
+        for (uint32_t kind : {0u, 1u})
+            const_cast<vxgl::S_MODEL_MESH_ENTRY*>(m_model->getMeshGroups()->groupOfKind(kind, 0)->entries()[0])
+                ->sceneSlot = uint16_t(kind == 0 ? 2 : 1);
+    }
+    void releaseShaders() override {
+        for (Placed& placed : m_placed) {
+            placed.model->m_modelObjects[0] = nullptr;
+            placed.object->releaseModelData();
+        }
+        m_placed.clear();
+        if (m_model != nullptr)
+            m_model->release();
+        shaderTableEntries().clear();
+        for (AXResourceHandle& handle : m_handles)
+            handle.setResource(nullptr);
+        m_scene->setShader(1, nullptr);
+        for (vxgl::CShader* shader : {static_cast<vxgl::CShader*>(m_injection), static_cast<vxgl::CShader*>(m_propagation),
+                                      static_cast<vxgl::CShader*>(m_voxelize), m_material})
+            if (shader != nullptr)
+                shader->release();
+    }
+
+    // A model of the triangle with its world box of half size 2 around the centre.
+    AXModelBase* place(const Vector3& centre, bool castsLight, bool commonPriority = false) {
+        Placed placed;
+        placed.model = commonPriority ? std::unique_ptr<AXModelBase>(new CommonPriorityModel())
+                                      : std::make_unique<AXModelBase>();
+        placed.object = std::make_unique<AXClothModelObject>();
+        EXPECT_TRUE(placed.object->setup(&m_heap, m_model, nullptr));
+        AXModelBase& model = *placed.model;
+        model.m_modelObjects[0] = placed.object.get();
+        model.m_castsLight = castsLight;
+        model.m_bounds.centre = Vector4(centre[0], centre[1], centre[2], 1.0f);
+        for (int i = 0; i < 3; ++i) {
+            model.m_bounds.axes[i][i] = 1.0f;
+            model.m_bounds.halfExtents[i] = 2.0f;
+        }
+        m_models.push_back(&model);
+        m_placed.push_back(std::move(placed));
+        return &model;
+    }
+
+    // The commands recorded since from, by the innermost debug event open around them.
+    std::map<std::string, Lines> commandsByEvent(const uint32_t* from) const {
+        std::istringstream lines(vxgl::disassembleDisplayList(from, cursor()));
+        std::map<std::string, Lines> out;
+        std::vector<std::string> open;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("BEGIN_EVENT", 0) == 0)
+                open.push_back(eventName(line));
+            else if (line.rfind("END_EVENT", 0) == 0) {
+                if (!open.empty())
+                    open.pop_back();
+            } else if (!open.empty()) {
+                out[open.back()].push_back(line);
+            }
+        }
+        return out;
+    }
+    static int count(const Lines& lines, const std::string& name) {
+        return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.rfind(name, 0) == 0 && (line.size() == name.size() || line[name.size()] == ' ' ||
+                                                 line[name.size()] == '(');
+        }));
+    }
+
+    struct Placed {
+        std::unique_ptr<AXModelBase> model;
+        std::unique_ptr<AXClothModelObject> object;
+    };
+    vxgl::CLPVInjectionShader* m_injection = nullptr;
+    vxgl::CLPVPropagationShader* m_propagation = nullptr;
+    vxgl::CVoxelizeShader* m_voxelize = nullptr;
+    vxgl::CShader* m_material = nullptr;
+    AXResourceHandle m_handles[3] = {{0, 1}, {0, 2}, {0, 3}};
+    std::vector<uint8_t> m_memory;
+    vxgl::CMemoryAllocator m_heap;
+    vxgl::CModelData* m_model = nullptr;
+    std::vector<Placed> m_placed;
+};
+
+TEST_F(LPVManagerFrameTest, TwoCastersUnderTheMainLightAreVoxelisedInjectedPropagatedAndPublished) {
+    EnvLPV block = demoBlock();
+    block.injectionType = 2;
+    m_manager->readEnvironment(block);
+    // Two casters in the grid around the camera; a model that bounces no light, a caster far
+    // outside the grid and a caster that keeps to the common draw priority.
+    AXModelBase* first = place(Vector3(-10.0f, 0.0f, -20.0f), true);
+    AXModelBase* second = place(Vector3(10.0f, 0.0f, -30.0f), true);
+    place(Vector3(0.0f, 0.0f, -25.0f), false);
+    place(Vector3(0.0f, 0.0f, -900.0f), true);
+    AXModelBase* common = place(Vector3(0.0f, 5.0f, -15.0f), true, true);
+
+    const uint32_t* from = cursor();
+    frame();
+    std::vector<AXModelBase*> casters;
+    for (const LPVManager::Caster& caster : m_manager->getCasters())
+        casters.push_back(caster.model);
+    EXPECT_EQ(casters, (std::vector<AXModelBase*>{first, second, common})) << "light casters inside the grid";
+    EXPECT_EQ(m_manager->getVoxelisedCasters(), 3);
+    std::map<std::string, Lines> events = commandsByEvent(from);
+
+    // Voxelisation: every caster's triangle drawn once with the voxelise shader, which holds the
+    // voxel buffer and its grid (the triangle's own slot holds no shader).
+    vxgl::CSceneVoxelBuffer* voxels = m_manager->getVoxelizer()->getVoxelBuffer();
+    ASSERT_NE(voxels, nullptr);
+    EXPECT_EQ(count(events["Voxelize"], "DRAW_INDEXED"), 3) << ::testing::PrintToString(events["Voxelize"]);
+    EXPECT_EQ(m_voxelize->getVoxelBuffer(), voxels->getBuffer());
+    EXPECT_EQ(m_voxelize->getResolution()[0], 8);
+    EXPECT_EQ(std::memcmp(m_voxelize->getGridMatrices(), vxgl::CSceneVoxelizer::axisViewProjection(voxels->getBounds(), 0).raw(), 64), 0);
+    EXPECT_EQ(m_scene->getShaderOverride(), nullptr) << "the override goes with the pass";
+    // The reflective shadow map draws the two casters, not the one left out of it.
+    EXPECT_EQ(count(events["Render RSM"], "DRAW_INDEXED"), 2) << ::testing::PrintToString(events["Render RSM"]);
+    // Injection: one point per texel of the 256 x 256 map, then the geometry points.
+    const Lines& injection = events["Injection VPL"];
+    EXPECT_EQ(std::count(injection.begin(), injection.end(), "DRAW 0x0 0x10000"), 2)
+        << ::testing::PrintToString(injection);
+    // Propagation: the occlusion pre-pass over the voxels and the block's two iterations.
+    EXPECT_EQ(count(events["Propagate LPVBuffer"], "DISPATCH"), 3);
+    EXPECT_TRUE(m_manager->usedVoxelBuffer());
+
+    // Published: the frame's cascade matrices and the grid.
+    vxgl::CCascadeLightPropagationVolume* volume = m_manager->getVolume();
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(std::memcmp(m_parameter->getCascadeMatrix(false, 0), volume->getSnapped(0).raw(), 64), 0);
+    EXPECT_EQ(std::memcmp(m_parameter->getCascadeMatrix(true, 0), volume->getUnsnapped(0).raw(), 64), 0);
+    EXPECT_EQ(m_parameter->getGridWidth(), 8);
+    EXPECT_EQ(m_parameter->getGridHeight(), 8);
+    EXPECT_EQ(m_parameter->getGridDepth(), 8);
+    EXPECT_GE(getLightPropagationFigures().voxelisedPeak, 3);
+
+    // Without voxel injection the pass does not run and nothing is counted as voxelised.
+    block.injectionType = 0;
+    m_manager->readEnvironment(block);
+    from = cursor();
+    frame();
+    events = commandsByEvent(from);
+    EXPECT_EQ(events.count("Voxelize"), 0u);
+    EXPECT_EQ(m_manager->getVoxelisedCasters(), 0);
+    EXPECT_EQ(count(events["Render RSM"], "DRAW_INDEXED"), 2);
+    // The recorded frames replay on the device.
+    m_device->present();
 }
 
 } // namespace

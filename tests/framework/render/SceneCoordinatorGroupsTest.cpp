@@ -109,29 +109,7 @@ modelfile::MeshEntry meshEntry(const std::string& name, std::vector<uint32_t> su
 // and 1). A shadow group (row 1) has one opaque entry.
 std::vector<uint8_t> coordinatedModel() {
     modelfile::ModelFile file;
-    modelfile::Skeleton skeleton;
-    skeleton.first = {0};
-    skeleton.bones.push_back({1, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0, 1});
-    modelfile::addSkeleton(file, skeleton);
-    modelfile::Geometry g;
-    g.version = modelfile::word("0500");
-    std::array<uint8_t, 64> format{};
-    format[28] = 5;
-    g.section1 = {format};
-    modelfile::Material plain;
-    plain.textures.push_back({});
-    g.materials = {plain};
-    g.vertexBuffers = {{12, 0, std::vector<uint8_t>(36, 1)}};
-    modelfile::VertexLayout layout;
-    layout.buffers = {0};
-    layout.elements = {{0, 0, 2, 0, 0, 0}};
-    g.layouts = {layout};
-    g.palettes = {{{0, 0, 0}}};
-    g.indexBuffers = {{16, 0, {0, 1, 2}}};
-    g.submeshes.resize(1);
-    g.submeshes[0].words[0] = 1;
-    g.submeshes[0].words[4] = 2;
-    g.submeshes[0].ranges = {{4, 0, 0, 0, 3}};
+    modelfile::Geometry g = modelfile::addTriangleSkeleton(file);
     modelfile::MeshGroup colour0;
     colour0.lists[0] = {meshEntry("SOLID", {0}), meshEntry("FRONT", {0}, 0, 3)};
     colour0.lists[1] = {meshEntry("GLASS", {0})};

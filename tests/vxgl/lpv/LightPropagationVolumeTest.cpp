@@ -2,7 +2,7 @@
 // axis views, the occupancy buffer's words, the double-buffered volume sets, the clears, and the
 // injection and propagation passes read back as the commands the recording context wrote.
 #include "../dx11/Dx11TestSupport.h"
-#include "../shader/ShaderTestSupport.h"
+#include "LpvTestShaders.h"
 
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GpuBuffers.h"
@@ -10,9 +10,6 @@
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/lpv/LightPropagationVolume.h"
 #include "vxgl/lpv/SceneVoxelizer.h"
-#include "vxgl/material/DeferredPassShaders.h"
-#include "vxgl/material/LightPropagationShaders.h"
-#include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
 
@@ -146,46 +143,10 @@ protected:
         platform::gpu::resetDisplayControls();
     }
 
-    template <class T>
-    T* makeShader(uint32_t passes, bool compute, uint32_t setBytes, std::vector<int32_t> words,
-                  std::vector<shaderfile::TextureSlotEntry> slots) {
-        shaderfile::ShaderFileDesc desc;
-        desc.version = "3000";
-        desc.passCount = passes;
-        if (compute) {
-            desc.targetCode = 44;
-            desc.programs[5].push_back(shaderfile::programContainer(5));
-        } else {
-            desc.programs[0].push_back(shaderfile::programContainer(0));
-            desc.programs[1].push_back(shaderfile::programContainer(1));
-        }
-        desc.parameterSetSize = setBytes;
-        if (setBytes != 0) {
-            words.resize(setBytes / 4);
-            std::vector<uint8_t> set(setBytes);
-            std::memcpy(set.data(), words.data(), setBytes);
-            desc.parameterSets.push_back(set);
-        }
-        shaderfile::TextureSlotBlock block;
-        block.entries = std::move(slots);
-        desc.blocks.push_back(block);
-        for (uint32_t p = 0; p < passes; ++p)
-            desc.techniques.push_back(compute ? shaderfile::PassRecord{-1, -1, -1, -1, -1, 0, 0}
-                                              : shaderfile::PassRecord{0, 0, -1, -1, -1, -1, 0});
-        vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
-        if (file == nullptr)
-            return nullptr;
-        return static_cast<T*>(vxgl::createShader<T>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
-    }
     vxgl::CLPVPropagationShader* propagationShader(uint32_t passes) {
-        return makeShader<vxgl::CLPVPropagationShader>(
-            passes, true, 32, {0, 0, 8, 8, 4, 0, 0, 0},
-            {{128, 0, 0, 8, "s0"}, {129, 0, 1, 8, "s1"}, {130, 0, 2, 8, "s2"}, {131, 0, 3, 8, "acc"}});
+        return lpvtest::propagationShader(m_device, &m_allocator, m_manager, passes);
     }
-    vxgl::CLPVInjectionShader* injectionShader() {
-        return makeShader<vxgl::CLPVInjectionShader>(
-            2, false, 4, {0}, {{128, 0, 0, 8, "sFlux"}, {129, 0, 1, 8, "sNormal"}, {130, 0, 2, 8, "sDepth"}});
-    }
+    vxgl::CLPVInjectionShader* injectionShader() { return lpvtest::injectionShader(m_device, &m_allocator, m_manager); }
     const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
     std::vector<std::string> commandsSince(const uint32_t* from) const {
         const std::vector<uint32_t> words(from, cursor());
@@ -464,7 +425,7 @@ TEST_F(LightPropagationVolumeTest, TheVoxelBufferHoldsTheWordsWrittenUntilItIsCl
 }
 
 TEST_F(LightPropagationVolumeTest, VoxelisationHandsTheShaderTheGridAndRestoresColourWrites) {
-    vxgl::CVoxelizeShader* shader = makeShader<vxgl::CVoxelizeShader>(1, false, 0, {}, {});
+    vxgl::CVoxelizeShader* shader = lpvtest::voxelizeShader(m_device, &m_allocator, m_manager);
     ASSERT_NE(shader, nullptr);
     CSceneVoxelizer* voxelizer = CSceneVoxelizer::createVoxelizer(&m_allocator, m_device, nullptr);
     ASSERT_NE(voxelizer, nullptr);

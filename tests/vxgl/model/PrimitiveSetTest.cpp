@@ -200,6 +200,25 @@ protected:
         platform::gpu::resetDisplayControls();
     }
 
+    // A scene open over an empty light context (handed back for its release) with shaders in slots
+    // 1 and 2, and the first two sets keyed to those slots; null when it cannot open.
+    vxgl::CScene* openScene(vxgl::CShader* slot1, vxgl::CShader* slot2, vxgl::CSceneContext** lights) {
+        vxgl::CScene* scene = vxgl::CScene::create(m_device, &m_heap);
+        *lights = vxgl::CSceneContext::create(0, &m_heap);
+        if (scene == nullptr || *lights == nullptr)
+            return scene;
+        scene->setShader(1, slot1);
+        scene->setShader(2, slot2);
+        const vxgl::S_CAMERA view{};
+        if (!scene->beginScene(&view, nullptr, *lights)) {
+            scene->release();
+            return nullptr;
+        }
+        m_sets[0].materialKey = 1;
+        m_sets[1].materialKey = 2;
+        return scene;
+    }
+
     // Draws one entry in a pass and answers the recorded commands.
     std::vector<std::string> draw(vxgl::S_SG_PRIMSET_DRAW_STATE& state, int set, vxgl::CShader* shader, int32_t pass = 0) {
         const uint32_t* from = m_device->getCursor();
@@ -304,15 +323,9 @@ TEST_F(PrimitiveSetTest, InstanceCountsOfThePassAndBadClothRecords) {
 TEST_F(PrimitiveSetTest, SortedListsDrawInShaderRuns) {
     std::vector<std::string> log;
     LoggingShader one(&log, "one"), two(&log, "two", 2);
-    vxgl::CScene* scene = vxgl::CScene::create(m_device, &m_heap);
-    vxgl::CSceneContext* lights = vxgl::CSceneContext::create(0, &m_heap);
+    vxgl::CSceneContext* lights = nullptr;
+    vxgl::CScene* scene = openScene(&one, &two, &lights);
     ASSERT_NE(scene, nullptr);
-    scene->setShader(1, &one);
-    scene->setShader(2, &two);
-    const vxgl::S_CAMERA view{};
-    ASSERT_TRUE(scene->beginScene(&view, nullptr, lights));
-    m_sets[0].materialKey = 1;
-    m_sets[1].materialKey = 2;
     vxgl::S_SG_PRIMSET cullFree = m_sets[1];
     vxgl::S_SG_PRIMSET_OBJECT noCull = m_record;
     noCull.flags = 0x20;
@@ -346,6 +359,43 @@ TEST_F(PrimitiveSetTest, SortedListsDrawInShaderRuns) {
     quiet->drawPrimitiveList(2, empty, state, false);
     EXPECT_TRUE(lines(start, m_device->getCursor()).empty());
     quiet->release();
+}
+
+TEST_F(PrimitiveSetTest, AShaderOverrideDrawsEveryEntryUntilItIsRemoved) {
+    std::vector<std::string> log;
+    LoggingShader one(&log, "one"), two(&log, "two"), over(&log, "over");
+    vxgl::CSceneContext* lights = nullptr;
+    vxgl::CScene* scene = openScene(&one, &two, &lights);
+    ASSERT_NE(scene, nullptr);
+    // Entries of two slots and one whose key lies outside every slot.
+    vxgl::S_SG_PRIMSET outside = m_sets[0];
+    outside.materialKey = 400;
+    const vxgl::S_SG_PRIMITIVE_ENTRY entries[] = {{&m_record, &m_sets[0]}, {&m_record, &outside}, {&m_record, &m_sets[1]}};
+    vxgl::S_SG_PRIMSET_DRAW_STATE state;
+    scene->setShaderOverride(&over);
+    EXPECT_EQ(scene->getShaderOverride(), &over);
+    EXPECT_EQ(scene->shaderForKey(400), &over);
+    const uint32_t* from = m_device->getCursor();
+    scene->drawPrimitiveList(3, entries, state, false);
+    const size_t overridden = only(lines(from, m_device->getCursor()), "DRAW_INDEXED").size();
+    EXPECT_EQ(log, (std::vector<std::string>{"over.begin", "over.pass0", "over.clear", "over.flush"}))
+        << "one run under the override";
+    // Removing it ends it; the slots draw again and the outside key draws nothing.
+    log.clear();
+    scene->setShaderOverride(nullptr);
+    EXPECT_EQ(scene->shaderForKey(400), nullptr);
+    from = m_device->getCursor();
+    scene->drawPrimitiveList(3, entries, state, false);
+    const size_t bySlots = only(lines(from, m_device->getCursor()), "DRAW_INDEXED").size();
+    EXPECT_GT(bySlots, 0u);
+    EXPECT_GT(overridden, bySlots) << "the override draws the entry no slot holds as well";
+    EXPECT_EQ(log, (std::vector<std::string>{"over.end", "one.begin", "one.pass0", "one.clear", "one.flush", "one.end",
+                                             "two.begin", "two.pass0", "two.clear", "two.flush"}));
+    // A scene released with an override set lets go of it.
+    scene->setShaderOverride(&over);
+    scene->endScene();
+    scene->release();
+    lights->release();
 }
 
 TEST(MaterialHandOver, LayoutWordsDecideEqualityAndTheBaseWraps) {

@@ -22,14 +22,9 @@ const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 bool isEmpty(const S_SG_PRIMITIVE_ENTRY& entry) { return entry.record == nullptr || entry.primitive == nullptr; }
 
-// The slot shader of an entry: slot column + row x (key bias + material key) of the scene's
-// selection pair; null outside the slots or when the slot holds no shader.
+// The shader of an entry: the scene's override, else its slot shader by the entry's sort key.
 CShader* shaderOfEntry(const CScene& scene, const S_SG_PRIMITIVE_ENTRY& entry) {
-    const int64_t slot = int64_t(scene.getSelectColumn()) +
-                         int64_t(scene.getSelectRow()) * (int64_t(entry.record->keyBias) + entry.primitive->materialKey);
-    if (slot < 0 || slot > int64_t(CScene::kBoundSlot))
-        return nullptr;
-    return scene.getShader(uint32_t(slot));
+    return scene.shaderForKey(int64_t(entry.record->keyBias) + entry.primitive->materialKey);
 }
 
 void applyEntryState(CScene& scene, const S_SG_PRIMITIVE_ENTRY& entry, const S_SG_PRIMSET_DRAW_STATE& state) {

@@ -53,6 +53,9 @@ CScene::~CScene() {
         m_boundSlot->release();
     m_boundSlot = nullptr;
     releaseObject(m_parameterObject);
+    if (m_shaderOverride != nullptr)
+        m_shaderOverride->release();
+    m_shaderOverride = nullptr;
     for (uint32_t i = 0; i < kSlotCount; ++i) {
         releaseObject(m_slotObjects[i]);
         releaseObject(m_auxiliary[i]);
@@ -269,6 +272,26 @@ CResource* CScene::getSlotObject(uint32_t index) const {
 CShader* CScene::getShader(uint32_t index) const { return dynamic_cast<CShader*>(getSlotObject(index)); }
 
 void CScene::setShader(uint32_t index, CShader* shader) { setSlotObject(index, shader); }
+
+CShader* CScene::shaderForKey(int64_t key) const {
+    if (m_shaderOverride != nullptr)
+        return m_shaderOverride;
+    const int64_t slot = int64_t(m_selectColumn) + int64_t(m_selectRow) * key;
+    if (slot < 0 || slot > int64_t(kBoundSlot))
+        return nullptr;
+    return getShader(uint32_t(slot));
+}
+
+void CScene::setShaderOverride(CShader* shader) {
+    if (shader == m_shaderOverride)
+        return;
+    endCurrentShader();
+    if (shader != nullptr)
+        shader->addRef();
+    if (m_shaderOverride != nullptr)
+        m_shaderOverride->release();
+    m_shaderOverride = shader;
+}
 
 void CScene::setAuxiliaryObject(uint32_t index, CResource* object) {
     if (index >= kSlotCount)

@@ -59,6 +59,14 @@ public:
     int32_t getFadeState() const { return m_fadeState; }
     void setFadeState(int32_t state) { m_fadeState = state; }
     void addCullFlags(int32_t flags) { m_cullFlags |= flags; }
+    // Placement flag bits that set the model's options.
+    static constexpr uint32_t kPlacementNoShadow = 0x10;
+    static constexpr uint32_t kPlacementNoCulling = 0x40;
+    // The model options of a placement's flag word. With kPlacementNoShadow the model casts no
+    // shadow and bounces none of the main light into the light propagation volume (its
+    // reflective shadow map is a shadow map of that light). Otherwise it does both, and
+    // kPlacementNoCulling adds bit 1 (culling off) to its cull flags.
+    void applyPlacementOptions(uint32_t flags);
     bool hasNameFlags(int32_t mask) const { return (m_nameFlags & mask) != 0; }
     bool isMotionObject() const { return m_isMotionObject != 0; }
 

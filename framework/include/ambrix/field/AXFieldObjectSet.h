@@ -48,7 +48,8 @@ public:
     AXFieldObjectSet(const AXFieldObjectSet&) = delete;
     AXFieldObjectSet& operator=(const AXFieldObjectSet&) = delete;
 
-    // Instance flags the build reads beside the field's category, bounds and collision bits.
+    // Instance flags the build reads beside the field's category, bounds and collision bits (the
+    // no-shadow bit is the object's kPlacementNoShadow, which applyPlacementOptions reads).
     static constexpr uint32_t kFlagNoShadow = 0x10;
     static constexpr uint32_t kFlagLoopMotion = 0x400;
     // The motion a placed object plays: id 0 of its motion table, under this name.

@@ -50,6 +50,8 @@ struct LightPropagationFigures {
     int32_t framesPropagated = 0;
     int32_t iterations = 0;
     int32_t casterPeak = 0;
+    // The most casters one frame's voxelisation pass drew.
+    int32_t voxelisedPeak = 0;
 };
 LightPropagationFigures getLightPropagationFigures();
 
@@ -136,6 +138,8 @@ public:
     float getLastTemporalFactor() const { return m_lastTemporalFactor; }
     // Whether the last propagation was given the voxel buffer.
     bool usedVoxelBuffer() const { return m_usedVoxels; }
+    // The casters the last voxelisation pass drew (0 when it did not run).
+    int32_t getVoxelisedCasters() const { return m_voxelisedCasters; }
     // The grid size in world units: cell size x (X, Y, Z).
     Vector3 regionSize() const;
     // False while the cell size leaves no room for a grid (cells of size 0 or less).
@@ -186,6 +190,9 @@ private:
     bool m_historyReset = false;
     float m_lastTemporalFactor = 0.0f;
     bool m_usedVoxels = false;
+    // Casters in the voxelisation list of this frame, and those the last pass drew.
+    int32_t m_voxelListCasters = 0;
+    int32_t m_voxelisedCasters = 0;
 };
 
 } // namespace ambrix

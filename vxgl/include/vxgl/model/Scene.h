@@ -115,10 +115,21 @@ public:
     // at its stored slot plus offset; null when anything lies outside.
     CResource* getMeshShader(const CModelData* model, uint32_t list, uint32_t group, uint32_t kind, uint32_t column,
                              int32_t offset) const;
+    // The shader a primitive of sort key (key bias + material key) draws with: the override while
+    // one is set, else the slot shader at column + row x key of the selection pair (null outside
+    // the slots or when the slot holds no shader).
+    CShader* shaderForKey(int64_t key) const;
     void setNameResolver(SceneNameResolver resolver, void* user) {
         m_nameResolver = resolver;
         m_nameResolverUser = user;
     }
+
+    // ---- shader override ----
+    // While set, every primitive drawn through the scene uses this shader whatever its slot (a
+    // pass that draws all geometry with one shader, such as voxelisation, installs it around its
+    // draw). The scene keeps a reference; null removes the override. The current shader ends.
+    void setShaderOverride(CShader* shader);
+    CShader* getShaderOverride() const { return m_shaderOverride; }
 
     // ---- scene parameter object ----
     // False when no scene is open, object is null or one is set already; else it binds as slot
@@ -171,6 +182,7 @@ private:
     bool m_boundSlotCounted = false;
     CResource* m_parameterObject = nullptr;
     CShader* m_currentShader = nullptr;
+    CShader* m_shaderOverride = nullptr;
     CResource* m_auxiliary[kSlotCount] = {};
     int32_t m_savedCullMode = 0;
     int32_t m_selectRow = 1;

@@ -57,6 +57,9 @@ public:
     const S_TEXTURE_DATA* getTextureBinding() const { return m_binding; }
     bool isComputeMode() const { return m_computeMode != 0; }
     int32_t getCascadeLevelCount() const { return m_cascadeLevels; }
+    int32_t getGridWidth() const { return m_width; }
+    int32_t getGridHeight() const { return m_height; }
+    int32_t getGridDepth() const { return m_depth; }
     int32_t getMergeMode() const { return m_mergeMode; }
     const float* getMergeValues() const { return m_merge; }
     void setThirdMergeValue(float value) { m_merge[2] = value; }
