@@ -33,6 +33,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
 #include "ambrix/resource/ShaderTableLookups.h"
+#include "vxgl/accessory/MaterialMapAccessories.h"
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/PhysicallyBasedShaderParameter.h"
 #include "vxgl/shadow/CascadeLSPShadowMapper.h"
@@ -823,6 +824,9 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
     case 1:
         coordinateShadowMaps();
         break;
+    case 2:
+        updateObjectsForField();
+        break;
     case 3:
         updateEffects();
         break;
@@ -920,7 +924,6 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
             m_lightPropagation->renderLight();
         break;
     default:
-        // Job 2 drives the objects' field hooks, which draw nothing yet.
         break;
     }
 }
@@ -1088,6 +1091,14 @@ void RenderManager::coordinateShadowMaps() {
     faceStack.release(faceMark);
 }
 
+void RenderManager::updateObjectsForField() {
+    // On a map the field's lights are the manager's light set: each object picks its nearest.
+    const AXLightSet* lights = m_field != nullptr ? &m_lightSet : nullptr;
+    for (AXModelBase*& entry : m_snapshot)
+        if (AXModelBase* model = loadEntry(entry))
+            model->updateForField(lights);
+}
+
 void RenderManager::updateEffects() {
     if (m_effectManager != nullptr)
         m_effectManager->update(m_frameTime, camera);
@@ -1165,8 +1176,14 @@ void RenderManager::shadowPass(vxgl::CDX11PassContext& context) {
         context.beginEventf("ShadowMap Face %d/%d", int(face + 1), int(count));
         context.resetRenderStates();
         // The caster drawing's states: depth written and tested, back faces culled, no blending.
-        if (shared != nullptr)
+        if (shared != nullptr) {
             shared->setShadowPassStates(0, getRecordingContext());
+            // Each face draws with its cascade's bias: the mapper's pair, and the bias the
+            // materials' shadow-bias accessory puts on the mapper while they draw.
+            mapper->setDepthBias(kShadowFaceDepthBias, shared->getSlopeBias(uint32_t(face)));
+            if (vxgl::CShadowBiasSource* source = vxgl::getShadowBiasSource())
+                source->slopeBias = shared->getAccessoryBias(uint32_t(face));
+        }
         // A face the mapper skips (no casters, or only cleared) draws nothing.
         if (scene->beginShadowPass(mapper, nullptr, face, 0)) {
             context.setDepthWriteEnable(true);
