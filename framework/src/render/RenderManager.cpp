@@ -557,23 +557,26 @@ void RenderManager::render(vxgl::CDX11PassContext& context) {
         renderForward(context);
     }
 
-    if (postEffectManager != nullptr) {
+    if (vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext(); rc != nullptr && postEffectManager != nullptr) {
         AXPostEffectManager& owner = *postEffectManager;
         // The scene's result becomes shared target 2, the post effects' source.
-        owner.endPost(context);
-        vxgl::CDX11Texture* target = getSharedRenderTarget(2);
-        if (context.pushRenderTargets(&target, getSharedDepthTarget(), 1, 0, 0, 1.0f, 0)) {
-            owner.renderList(context, 1);
-            context.popRenderTargets(0);
+        owner.endPost(*rc);
+        auto pushSource = [rc] {
+            vxgl::CDX11Texture* source = getSharedRenderTarget(2);
+            vxgl::CDX11Texture* depth = getSharedDepthTarget();
+            vxgl::CDX11Surface* target = source != nullptr ? source->getSurface(0) : nullptr;
+            return target != nullptr && rc->pushRenderTargets(&target, depth != nullptr ? depth->getSurface(0) : nullptr,
+                                                              1, true, 0, 0, 1.0f, 0);
+        };
+        if (pushSource()) {
+            owner.renderList(*rc, 1);
+            rc->popRenderTargets(0);
         }
-        if (m_layoutSystem != nullptr && !m_layoutSystem->isDrawList3Empty()) {
-            target = getSharedRenderTarget(2);
-            if (context.pushRenderTargets(&target, getSharedDepthTarget(), 1, 0, 0, 1.0f, 0)) {
-                m_layoutSystem->render3D();
-                context.popRenderTargets(0);
-            }
+        if (m_layoutSystem != nullptr && !m_layoutSystem->isDrawList3Empty() && pushSource()) {
+            m_layoutSystem->render3D();
+            rc->popRenderTargets(0);
         }
-        owner.beginPost(context, false);
+        owner.beginPost(*rc, false);
         owner.setPostPassDone(true);
     }
     m_frameTime = 0.0f;

@@ -24,6 +24,8 @@
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/render/SharedRenderResources.h"
+#include "ambrix/render/SharedRenderTargets.h"
+#include "TestTextures.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/S4SkinRenderer.h"
@@ -60,16 +62,18 @@ struct RenderPathScope {
 
 class RecordingPostEffects : public ambrix::AXPostEffectManager {
 public:
-    int32_t renderList(vxgl::CDX11PassContext& context, int32_t list) override {
-        calls.push_back("renderList(" + std::to_string(list) + ") over " +
-                        std::to_string(context.getTargetStack().size()) + " sets");
+    int32_t renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) override {
+        const vxgl::S_RENDER_TARGET_SET* set = context.getRenderTargetSet();
+        vxgl::CDX11Texture* source = ambrix::getSharedRenderTarget(2);
+        const bool intoSource = set != nullptr && source != nullptr && set->colors[0] == source->getSurface(0);
+        calls.push_back("renderList(" + std::to_string(list) + (intoSource ? ") into target 2" : ")"));
         return 0;
     }
-    bool beginPost(vxgl::CDX11PassContext&, bool clearColor) override {
+    bool beginPost(vxgl::CDX11SynergisticGraphicsContext&, bool clearColor) override {
         calls.push_back(clearColor ? "beginPost(clear)" : "beginPost");
         return true;
     }
-    void endPost(vxgl::CDX11PassContext&) override { calls.push_back("endPost"); }
+    void endPost(vxgl::CDX11SynergisticGraphicsContext&) override { calls.push_back("endPost"); }
     Lines calls;
 };
 
@@ -590,8 +594,20 @@ TEST_F(RenderFrameTest, TheFinishedSceneGoesToThePostEffectOwner) {
     manager.setPostEffectOwner(nullptr);
     EXPECT_EQ(manager.getPostEffectOwner(), &owner) << "a null owner keeps the one set";
     manager.render(context);
-    EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) over 1 sets", "beginPost"}));
+    EXPECT_TRUE(owner.calls.empty()) << "without a recording context the owner is not reached";
+
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    vxgl::CDX11Texture* targets[3] = {};
+    for (vxgl::CDX11Texture*& target : targets)
+        target = device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    vxgl::CDX11Texture* depth = device->createRenderTarget(64, 32, 1, 2, 0, 0);
+    ambrix::setSceneRenderTargets(targets, 3, depth);
+    const vxgl::S_RENDER_TARGET_SET* outer = device->getRenderTargetSet();
+    manager.render(context);
+    EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) into target 2", "beginPost"}));
     EXPECT_TRUE(owner.isPostPassDone());
+    EXPECT_EQ(device->getRenderTargetSet(), outer) << "every set the frame pushed on the device is popped";
 
     // A refused G-buffer push pops nothing of the caller's.
     owner.calls.clear();
@@ -601,7 +617,11 @@ TEST_F(RenderFrameTest, TheFinishedSceneGoesToThePostEffectOwner) {
     context.refuseNextPushes(1);
     manager.render(context);
     EXPECT_EQ(context.getTargetStack().size(), held);
-    EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) over 2 sets", "beginPost"}));
+    EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) into target 2", "beginPost"}));
+    ambrix::setSceneRenderTargets(nullptr, 0, nullptr);
+    for (vxgl::CDX11Texture* target : targets)
+        target->release();
+    depth->release();
 }
 
 TEST_F(RenderFrameTest, TheFieldHandsItselfOverWithItsPlacedObjects) {
