@@ -25,6 +25,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
+#include "SceneTargets.h"
 #include "TestTextures.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
 #include "ambrix/shader/HeightFogRenderer.h"
@@ -598,11 +599,7 @@ TEST_F(RenderFrameTest, TheFinishedSceneGoesToThePostEffectOwner) {
 
     testsupport::TestGraphicsDevice device;
     ASSERT_NE(device.get(), nullptr);
-    vxgl::CDX11Texture* targets[3] = {};
-    for (vxgl::CDX11Texture*& target : targets)
-        target = device->createRenderTarget(64, 32, 1, 1, 0, 0);
-    vxgl::CDX11Texture* depth = device->createRenderTarget(64, 32, 1, 2, 0, 0);
-    ambrix::setSceneRenderTargets(targets, 3, depth);
+    const testsupport::SceneTargets targets(device.get());
     const vxgl::S_RENDER_TARGET_SET* outer = device->getRenderTargetSet();
     manager.render(context);
     EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) into target 2", "beginPost"}));
@@ -618,10 +615,6 @@ TEST_F(RenderFrameTest, TheFinishedSceneGoesToThePostEffectOwner) {
     manager.render(context);
     EXPECT_EQ(context.getTargetStack().size(), held);
     EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) into target 2", "beginPost"}));
-    ambrix::setSceneRenderTargets(nullptr, 0, nullptr);
-    for (vxgl::CDX11Texture* target : targets)
-        target->release();
-    depth->release();
 }
 
 TEST_F(RenderFrameTest, TheFieldHandsItselfOverWithItsPlacedObjects) {

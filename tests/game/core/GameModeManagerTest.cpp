@@ -11,7 +11,7 @@
 #include "core/TimeScaleController.h"
 #include "RecordedCommands.h"
 #include "TestTextures.h"
-#include "ambrix/render/SharedRenderTargets.h"
+#include "SceneTargets.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/StandInLog.h"
 
@@ -484,11 +484,7 @@ TEST_F(ManagerTest, DestructionPopsEveryLayerWithNotifications) {
 TEST_F(ManagerTest, RenderClosesThePostPassByWhetherASceneRanItAndClearsTheFlag) {
     testsupport::TestGraphicsDevice device;
     ASSERT_NE(device.get(), nullptr);
-    vxgl::CDX11Texture* targets[3] = {};
-    for (vxgl::CDX11Texture*& target : targets)
-        target = device->createRenderTarget(64, 32, 1, 1, 0, 0);
-    vxgl::CDX11Texture* depth = device->createRenderTarget(64, 32, 1, 2, 0, 0);
-    ambrix::setSceneRenderTargets(targets, 3, depth);
+    const testsupport::SceneTargets targets(device.get());
     PostEffectManager* postEffects = manager->getPostEffectManager();
     ASSERT_NE(postEffects, nullptr);
     manager->requestPush(0, data(5, spec("A")));
@@ -512,10 +508,6 @@ TEST_F(ManagerTest, RenderClosesThePostPassByWhetherASceneRanItAndClearsTheFlag)
         EXPECT_EQ(copied, !sceneRanThePostPass);
         EXPECT_EQ(postPopped, !sceneRanThePostPass);
     }
-    ambrix::setSceneRenderTargets(nullptr, 0, nullptr);
-    for (vxgl::CDX11Texture* target : targets)
-        target->release();
-    depth->release();
 }
 
 TEST_F(ManagerTest, CamerasCutBehindACrossFadeAndAskThroughTheQueryPass) {
