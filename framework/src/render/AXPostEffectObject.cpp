@@ -70,9 +70,10 @@ void AXPostEffectObject::render(const vxgl::CDX11Texture* source) {
         m_package->render(source, m_technique, m_parameters);
         return;
     }
-    device->beginEventf("%s", m_name.c_str());
+    vxgl::CDX11PassContext& context = device->getContext();
+    context.beginEventf("%s", m_name.c_str());
     m_package->render(source, m_technique, m_parameters);
-    device->endEvent();
+    context.endEvent();
 }
 
 } // namespace ambrix

@@ -154,9 +154,9 @@ bool Contrast::draw() {
         return false;
     uploadParams();
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
-    vxgl::CDX11SynergisticGraphicsContext* context = m_stream != nullptr ? device : nullptr;
+    vxgl::CDX11PassContext* context = device != nullptr && m_stream != nullptr ? &device->getContext() : nullptr;
     if (context != nullptr) {
-        context->setCullMode(uint32_t(kCullNone));
+        context->setCullMode(kCullNone);
         context->setDepthTestEnable(false);
         context->setBlendEnable(0, true);
         context->setBlendMode(kBlendWord);
