@@ -396,6 +396,16 @@ TEST_F(FieldSceneTest, ALoadRegistersTwelveJobsOnceAndEachFrameStepsEveryObjectO
 TEST_F(FieldSceneTest, QuitAfterTheContainerLeavesTheFieldUnloadedAndDestructible) {
     writeMain("f11", {{AXField::kPlacementSection, fs::buildPlacementSection(kinds())}});
     writeObjects("f11");
+    // The plain loads first: once a quit is asked for, the loader takes no more requests.
+    m_field.reset();
+    m_field = std::make_unique<AXField>(1);
+    EXPECT_EQ(m_field->getJobManager()->getWorkerCount(), 1);
+    ASSERT_TRUE(m_field->load("f11", m_scene.get()));
+    EXPECT_EQ(m_field->getJobCount(), 6) << "one object job for one worker";
+
+    // A map name whose paths do not fit is refused before anything is read.
+    EXPECT_FALSE(m_field->load(std::string(300, 'a').c_str(), m_scene.get()));
+    EXPECT_FALSE(m_field->isLoaded());
     {
         frameworktest::CallLog log;
         frameworktest::RecordingApp app(&log);
@@ -406,14 +416,6 @@ TEST_F(FieldSceneTest, QuitAfterTheContainerLeavesTheFieldUnloadedAndDestructibl
         EXPECT_EQ(m_field->getJobCount(), 0);
     }
     m_field.reset();
-    m_field = std::make_unique<AXField>(1);
-    EXPECT_EQ(m_field->getJobManager()->getWorkerCount(), 1);
-    ASSERT_TRUE(m_field->load("f11", m_scene.get()));
-    EXPECT_EQ(m_field->getJobCount(), 6) << "one object job for one worker";
-
-    // A map name whose paths do not fit is refused before anything is read.
-    EXPECT_FALSE(m_field->load(std::string(300, 'a').c_str(), m_scene.get()));
-    EXPECT_FALSE(m_field->isLoaded());
 }
 
 TEST_F(FieldSceneTest, RotatingTheFieldTurnsObjectsInPlaceAndDestructionResetsTheAngle) {
