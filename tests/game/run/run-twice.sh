@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the game twice through run-game.sh with the same options (a seed among them) and requires
 # the two standard outputs to be the same line for line, frame numbers included. Only the
-# settings line differs by design (each run writes into a Documents folder of its own).
+# settings line differs by design (each run writes into a Documents folder of its own), and the
+# sound line's peak: the mixer mixes the music as the streaming thread delivers its buffers, so the
+# loudest sample of a run that plays several streams depends on that thread's timing.
 #
 # Usage: run-twice.sh <run-game.sh option...>
 set -uo pipefail
@@ -11,7 +13,7 @@ trap 'rm -rf "$temp"' EXIT
 for run in first second; do
   bash "$here/run-game.sh" "$@" --stdout-to "$temp/$run" || { echo "run-twice: the $run run failed"; exit 1; }
 done
-strip() { grep -v '^nerith: settings written to ' "$1"; }
+strip() { grep -v '^nerith: settings written to ' "$1" | sed -E 's/^(nerith: sound: .*), peak [-0-9.]+ dB/\1, peak - dB/'; }
 if ! diff <(strip "$temp/first") <(strip "$temp/second") > "$temp/diff"; then
   echo "run-twice: the two runs printed different lines"
   cat "$temp/diff"
