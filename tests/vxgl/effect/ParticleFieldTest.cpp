@@ -335,6 +335,9 @@ TEST(ParticleFieldTest, BadFieldSetsAreRefused) {
         {"cycle", patched(setAt + kFieldChildren, uint32_t(-int32_t(kFieldChildren))), "shares bytes"},
         {"child reached twice", patched(setAt + kFieldChildren + 4, uint32_t(int32_t(pointAt) - int32_t(setAt + kFieldChildren + 4))),
          "shares bytes"},
+        // The frame rewrites a locator's placement: one laid over its own group would rewrite the links.
+        {"locator over its group", patched(setAt + kFieldLocator, uint32_t(-int32_t(kFieldLocator - 8))),
+         "shares bytes"},
     };
     for (const Case& c : cases) {
         error.clear();

@@ -472,6 +472,40 @@ bool bindWeightRegion(uint8_t* region, const uint8_t* block, uint32_t blockSize,
     return true;
 }
 
+bool checkWeightRegionRecords(const uint8_t* region, uint32_t blockSize, const S_PARTICLE_SPAN& span,
+                              std::string* error, const std::function<bool(const uint8_t* begin, uint64_t bytes)>& record) {
+    RegionChecker checker(blockSize, span, error);
+    if (!checker.check(region, 0))
+        return false;
+    auto visit = [&](auto& self, const uint8_t* r) -> bool {
+        const int32_t kind = i32(r, 4);
+        if (kind <= REGION_AVERAGE) {
+            if (!record(r, 20 + 4 * uint64_t(childCount(r))))
+                return false;
+            for (uint32_t i = 0; i < childCount(r); ++i)
+                if (!self(self, childOf(r, i)))
+                    return false;
+            return true;
+        }
+        const uint8_t* falloff = r + falloffOffsetOf(kind);
+        if (!checkFalloff(falloff, span, error))
+            return false;
+        uint64_t bytes = falloffOffsetOf(kind) + kFalloffExpressionOffset;
+        if (i32(falloff, 4) == FALLOFF_EXPRESSION) {
+            S_EXPR_CHECK check;
+            check.dataBegin = span.begin;
+            check.dataEnd = span.end;
+            check.blockSize = sizeof(float);
+            uint32_t words = 0;
+            checkExpression(ExprKind::Scalar, reinterpret_cast<const uint32_t*>(falloff + kFalloffExpressionOffset), check,
+                            &words, nullptr);
+            bytes += 4 * uint64_t(words);
+        }
+        return record(r, bytes);
+    };
+    return visit(visit, region);
+}
+
 void unbindWeightRegion(uint8_t* region) {
     const int32_t kind = i32(region, 4);
     if (kind < 0 || kind >= kRegionKinds || rowOf<S_REGION_OPS>(region) == nullptr)

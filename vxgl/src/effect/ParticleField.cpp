@@ -391,7 +391,7 @@ public:
         // links; a group's size also covers its children): two nodes sharing those (or one node
         // reached twice) would overwrite each other's kinds and links after this check.
         if (!claim(at, at + int64_t(least)))
-            return fail(name + " shares bytes with another field node");
+            return fail(name + " shares bytes with another field record");
         const int32_t base = fldBaseKind(kind);
         if (base == FIELD_NOISE || base == FIELD_NOISE4) {
             if (ew::loadU32(n + 104) > kMaxFieldOctaves)
@@ -404,12 +404,17 @@ public:
             const int64_t table = target(at + kFieldModules);
             if (table < 0 || table % 4 != 0 || table + 4 * int64_t(modules) > int64_t(m_length))
                 return fail(name + " has a module table outside the block");
+            if (!claim(table, table + 4 * int64_t(modules)))
+                return fail(name + " has a module table that shares bytes with another field record");
             for (uint32_t i = 0; i < modules; ++i) {
                 const int64_t module = target(table + 4 * i);
                 std::string why;
                 if (module < 0 || !verifyFieldNodeModule(m_block, m_length, module, at, bytes,
                                                          parentAt >= 0 ? parentBytes : bytes, kFldValuesEnd[base], &why))
                     return fail(name + " module " + std::to_string(i) + ": " + (module < 0 ? "outside the block" : why));
+                // Binding marks the module in its own bytes.
+                if (!claim(module, module + ew::loadU32(m_block + module)))
+                    return fail(name + " module " + std::to_string(i) + " shares bytes with another field record");
             }
         }
         const int64_t region = target(at + kFieldRegion);
@@ -418,8 +423,19 @@ public:
         if (region >= 0) {
             std::string why;
             const S_PARTICLE_SPAN span{m_block, m_block + m_length};
-            if (region % 4 != 0 || region + 16 > int64_t(m_length) ||
-                !bindWeightRegion(const_cast<uint8_t*>(m_block + region), n, bytes, span, &why))
+            if (region % 4 != 0 || region + 16 > int64_t(m_length))
+                return fail(name + " has a weight region outside the block");
+            // Binding and the frame's updates write into every record of the tree, and the
+            // records hold rows, links and expressions: none may share bytes with another record.
+            bool shared = false;
+            const auto claimRecord = [&](const uint8_t* record, uint64_t size) {
+                shared = !claim(record - m_block, record - m_block + int64_t(size));
+                return !shared;
+            };
+            if (!checkWeightRegionRecords(m_block + region, bytes, span, &why, claimRecord))
+                return fail(name + (shared ? " has a weight region that shares bytes with another field record"
+                                           : " weight region: " + why));
+            if (!bindWeightRegion(const_cast<uint8_t*>(m_block + region), n, bytes, span, &why))
                 return fail(name + " weight region: " + why);
         }
         if (!fldIsGroupKind(kind))
@@ -429,6 +445,9 @@ public:
             return fail(name + " has a locator outside the block");
         if (locator >= 0 && getLocatorKind(m_block + locator) >= kLocatorKinds)
             return fail(name + " has a locator of kind " + std::to_string(getLocatorKind(m_block + locator)));
+        // Every frame rewrites the locator's placement.
+        if (locator >= 0 && !claim(locator, locator + kLocatorBytes))
+            return fail(name + " has a locator that shares bytes with another field record");
         const int64_t owner = target(at + kFieldOwner);
         if (owner != -1 && owner != 0)
             return fail(name + " names an owner that is not its block");

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "vxgl/math/Vector.h"
@@ -86,6 +87,11 @@ inline constexpr int32_t kMaxRegionDepth = 16;
 bool bindWeightRegion(uint8_t* region, const uint8_t* block, uint32_t blockSize, const S_PARTICLE_SPAN& span,
                       std::string* error);
 void unbindWeightRegion(uint8_t* region);
+// Checks the tree as binding does, without binding it, and hands `record` each record's bytes
+// (fields, row, child links, falloff and the falloff's expression); false at the first refusal
+// or when `record` answers false.
+bool checkWeightRegionRecords(const uint8_t* region, uint32_t blockSize, const S_PARTICLE_SPAN& span,
+                              std::string* error, const std::function<bool(const uint8_t* begin, uint64_t bytes)>& record);
 // Refreshes the placement from the owner's block.
 void updateWeightRegion(uint8_t* region, const uint8_t* block);
 float evaluateWeightRegion(const uint8_t* region, const Vector4& point);
