@@ -8,7 +8,10 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/ShaderTableLookups.h"
+#include "ambrix/resource/TypedLoaders.h"
+#include "vxgl/collision/HeightField.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/shader/Shader.h"
@@ -63,22 +66,6 @@ std::vector<vxgl::CShader*> AXField::environmentShaders() const {
     return shaders;
 }
 
-namespace {
-
-// The ambient maps of element 0 of the two sets (none for a missing set) and the parameter object.
-void fieldBindEnvironmentMaps(vxgl::IPhysicallyBasedShader& shader, vxgl::CDX11TexContext* ambient,
-                              vxgl::CDX11TexContext* multi, vxgl::CPhysicallyBasedShaderParameter* parameters) {
-    const vxgl::S_TEXTURE_DATA* ambientMap = ambient != nullptr ? ambient->getEntry(0) : nullptr;
-    const vxgl::S_TEXTURE_DATA* multiMap = multi != nullptr ? multi->getEntry(0) : nullptr;
-    shader.setAmbientSpecularMapView(ambientMap, ambientMap != nullptr ? ambient : nullptr);
-    shader.setMultiAmbientSpecularMapView(0, multiMap, multiMap != nullptr ? multi : nullptr,
-                                          multiMap != nullptr ? 1.0f : 0.0f);
-    // A manager without a parameter object yet leaves each shader the one it has.
-    if (parameters != nullptr)
-        shader.setParameterBlock(parameters);
-}
-
-} // namespace
 
 void AXField::bindEnvironmentTextures(RenderManager* renderManager) {
     vxgl::CDX11TexContext* ambient = getEnvironmentSection(kEnvAmbientSection);
@@ -86,11 +73,11 @@ void AXField::bindEnvironmentTextures(RenderManager* renderManager) {
     vxgl::CPhysicallyBasedShaderParameter* parameters =
         renderManager != nullptr ? renderManager->getLightingBlock() : nullptr;
     for (vxgl::CShader* shader : environmentShaders())
-        if (auto* physicallyBased = dynamic_cast<vxgl::IPhysicallyBasedShader*>(shader))
-            fieldBindEnvironmentMaps(*physicallyBased, ambient, multi, parameters);
+        bindPhysicallyBasedEnvironment(shader, ambient, multi, parameters);
     // The effect shader last, through its physically based side.
-    if (auto* effect = dynamic_cast<vxgl::IPhysicallyBasedShader*>(findResourceByName(kEffectShaderName)))
-        fieldBindEnvironmentMaps(*effect, ambient, multi, parameters);
+    bindPhysicallyBasedEnvironment(findResourceByName(kEffectShaderName), ambient, multi, parameters);
+    // Shaders made while the map is loaded take the same.
+    setPhysicallyBasedShaderDefaults(ambient, multi, parameters);
     m_environmentBound = true;
 }
 
@@ -101,16 +88,84 @@ void AXField::unbindEnvironmentTextures() {
             physicallyBased->setAmbientSpecularMapView(nullptr, nullptr);
             physicallyBased->setMultiAmbientSpecularMapView(0, nullptr, nullptr, 0.0f);
         }
+    clearPhysicallyBasedShaderDefaults();
     m_environmentBound = false;
+}
+
+std::vector<vxgl::CShader*> AXField::patternShaders() const {
+    std::vector<vxgl::CShader*> shaders;
+    std::unordered_set<vxgl::CShader*> seen;
+    if (auto* terrainShader = dynamic_cast<vxgl::CShader*>(m_terrainShader)) {
+        shaders.push_back(terrainShader);
+        seen.insert(terrainShader);
+    }
+    const auto add = [&](vxgl::CResource* resource) {
+        auto* shader = dynamic_cast<vxgl::CShader*>(resource);
+        if (shader != nullptr && shader->findAccessory(kPatternAccessoryName) != nullptr &&
+            seen.insert(shader).second)
+            shaders.push_back(shader);
+    };
+    std::vector<vxgl::CResource*> collected;
+    collectTypedResources(collected);
+    for (vxgl::CResource* resource : collected)
+        add(resource);
+    for (size_t i = 0; i < shaderTableEntries().size(); ++i)
+        add(getResourceByIndex(i));
+    return shaders;
+}
+
+void AXField::setUpPatternProjector() {
+    vxgl::CResource* pattern = getEnvironmentSection(kEnvPatternSection);
+    if (pattern == nullptr) {
+        if (m_whiteTexture != nullptr) {
+            m_whiteTexture->release();
+            m_whiteTexture = nullptr;
+        }
+        m_whiteTexture = getTexture(kWhiteTexturePath, nullptr);
+        if (m_whiteTexture != nullptr) {
+            m_whiteTexture->waitUntilSettled();
+            pattern = m_whiteTexture->getResource();
+        }
+    }
+    if (pattern == nullptr)
+        return;
+    // The projector reads the light entry every frame: it follows the environment's key light.
+    const float* light = nullptr;
+    if (m_renderManager != nullptr)
+        light = reinterpret_cast<const float*>(&m_renderManager->getLightSet().getDirectional(0));
+    m_patternMap.setSource(light, pattern);
+    for (vxgl::CShader* shader : patternShaders())
+        m_patternMap.addShader(shader);
+    if (m_heightField != nullptr)
+        m_patternMap.setProjection(0.0f, 0.0f, m_heightField->getWidth(), m_heightField->getDepth());
+    else
+        m_patternMap.setProjection(kDefaultPatternArea[0], kDefaultPatternArea[1], kDefaultPatternArea[2],
+                                   kDefaultPatternArea[3]);
+    m_patternMap.setDirection(Vector4(0.0f, 0.0f, 0.0f, 1.0f), kPatternDistance);
+}
+
+void AXField::releasePatternProjector() {
+    // The shaders keep no texture that is about to go.
+    if (m_patternMap.isEnabled())
+        m_patternMap.unbindTexture();
+    m_patternMap.reset();
+    if (m_whiteTexture != nullptr) {
+        m_whiteTexture->release();
+        m_whiteTexture = nullptr;
+    }
 }
 
 void AXField::releaseEnvironmentContainer() {
     if (m_environmentBound)
         unbindEnvironmentTextures();
+    releasePatternProjector();
     for (auto& [section, texture] : m_environmentTextures)
         texture->release();
     m_environmentTextures.clear();
     if (m_environment != nullptr) {
+        // The manager no longer works on the record of a map that is gone.
+        if (m_renderManager != nullptr && m_renderManager->getEnvironmentResource() == m_environment)
+            m_renderManager->setEnvironmentResource(nullptr);
         m_environment->release();
         m_environment = nullptr;
     }

@@ -2,6 +2,11 @@
 #include "ambrix/resource/ShaderTableLookups.h"
 
 #include <cstring>
+#include <mutex>
+
+#include "vxgl/dx11/TextureSet.h"
+#include "vxgl/material/PhysicallyBasedShaderParameter.h"
+#include "vxgl/material/PhysicallyBasedShaders.h"
 
 namespace ambrix {
 
@@ -62,6 +67,99 @@ std::string makeNeoPath(const char* path) {
     const std::string base = dot == std::string::npos ? file : file.substr(0, dot);
     const std::string extension = dot == std::string::npos ? "" : file.substr(dot);
     return directory + "neo/neo_" + base + extension;
+}
+
+namespace {
+
+struct PhysicallyBasedDefaults {
+    std::mutex lock;
+    vxgl::CDX11TexContext* ambient = nullptr;
+    vxgl::CDX11TexContext* multiAmbient = nullptr;
+    vxgl::CPhysicallyBasedShaderParameter* parameters = nullptr;
+    bool stored = false;
+};
+
+PhysicallyBasedDefaults& physicallyBasedDefaults() {
+    static PhysicallyBasedDefaults defaults;
+    return defaults;
+}
+
+template <class T> void replaceRetainedDefault(T*& slot, T* value) {
+    if (value != nullptr)
+        value->addRef();
+    if (slot != nullptr)
+        slot->release();
+    slot = value;
+}
+
+} // namespace
+
+void setPhysicallyBasedShaderDefaults(vxgl::CDX11TexContext* ambient, vxgl::CDX11TexContext* multiAmbient,
+                                      vxgl::CPhysicallyBasedShaderParameter* parameters) {
+    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
+    const std::lock_guard<std::mutex> guard(defaults.lock);
+    replaceRetainedDefault(defaults.ambient, ambient);
+    replaceRetainedDefault(defaults.multiAmbient, multiAmbient);
+    replaceRetainedDefault(defaults.parameters, parameters);
+    defaults.stored = true;
+}
+
+void clearPhysicallyBasedShaderDefaults() {
+    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
+    const std::lock_guard<std::mutex> guard(defaults.lock);
+    replaceRetainedDefault<vxgl::CDX11TexContext>(defaults.ambient, nullptr);
+    replaceRetainedDefault<vxgl::CDX11TexContext>(defaults.multiAmbient, nullptr);
+    replaceRetainedDefault<vxgl::CPhysicallyBasedShaderParameter>(defaults.parameters, nullptr);
+    defaults.stored = false;
+}
+
+bool hasPhysicallyBasedShaderDefaults() {
+    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
+    const std::lock_guard<std::mutex> guard(defaults.lock);
+    return defaults.stored;
+}
+
+vxgl::CDX11TexContext* getDefaultAmbientSpecularMap() {
+    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
+    const std::lock_guard<std::mutex> guard(defaults.lock);
+    return defaults.ambient;
+}
+
+vxgl::CDX11TexContext* getDefaultMultiAmbientSpecularMap() {
+    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
+    const std::lock_guard<std::mutex> guard(defaults.lock);
+    return defaults.multiAmbient;
+}
+
+vxgl::CPhysicallyBasedShaderParameter* getDefaultPhysicallyBasedParameters() {
+    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
+    const std::lock_guard<std::mutex> guard(defaults.lock);
+    return defaults.parameters;
+}
+
+void bindPhysicallyBasedEnvironment(vxgl::CResource* shader, vxgl::CDX11TexContext* ambient,
+                                    vxgl::CDX11TexContext* multiAmbient,
+                                    vxgl::CPhysicallyBasedShaderParameter* parameters) {
+    auto* physicallyBased = dynamic_cast<vxgl::IPhysicallyBasedShader*>(shader);
+    if (physicallyBased == nullptr)
+        return;
+    const vxgl::S_TEXTURE_DATA* ambientMap = ambient != nullptr ? ambient->getEntry(0) : nullptr;
+    const vxgl::S_TEXTURE_DATA* multiMap = multiAmbient != nullptr ? multiAmbient->getEntry(0) : nullptr;
+    physicallyBased->setAmbientSpecularMapView(ambientMap, ambientMap != nullptr ? ambient : nullptr);
+    physicallyBased->setMultiAmbientSpecularMapView(0, multiMap, multiMap != nullptr ? multiAmbient : nullptr,
+                                                    multiMap != nullptr ? 1.0f : 0.0f);
+    // Without a parameter object the shader keeps the one it has.
+    if (parameters != nullptr)
+        physicallyBased->setParameterBlock(parameters);
+}
+
+void applyPhysicallyBasedShaderDefaults(vxgl::CResource* shader) {
+    if (shader == nullptr)
+        return;
+    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
+    const std::lock_guard<std::mutex> guard(defaults.lock);
+    if (defaults.stored)
+        bindPhysicallyBasedEnvironment(shader, defaults.ambient, defaults.multiAmbient, defaults.parameters);
 }
 
 } // namespace ambrix

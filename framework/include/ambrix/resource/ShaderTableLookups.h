@@ -8,6 +8,11 @@
 
 #include "ambrix/resource/AXResourceHandle.h"
 
+namespace vxgl {
+class CDX11TexContext;
+class CPhysicallyBasedShaderParameter;
+} // namespace vxgl
+
 namespace ambrix {
 
 // One row of the shader table: the handle of the row's shader (null for rows without one; the
@@ -58,6 +63,27 @@ void setWellKnownShader(WellKnownShader slot, vxgl::CResource* shader);
 vxgl::CResource* getWellKnownShader(WellKnownShader slot);
 // Fills every slot from the entry list (the entry of that name, or null).
 void fillWellKnownShaders();
+
+// The environment maps a shader made from now on takes when it is physically based: the ambient
+// specular map (element 0 of the set), the first multi ambient specular map (element 0, weight 1)
+// and the parameter object. Each is retained while stored; null stores none. Safe from any thread
+// (the shader table creates shaders on the loader threads).
+void setPhysicallyBasedShaderDefaults(vxgl::CDX11TexContext* ambient, vxgl::CDX11TexContext* multiAmbient,
+                                      vxgl::CPhysicallyBasedShaderParameter* parameters);
+void clearPhysicallyBasedShaderDefaults();
+// Whether defaults are stored, and the stored ones (for their holders' checks).
+bool hasPhysicallyBasedShaderDefaults();
+vxgl::CDX11TexContext* getDefaultAmbientSpecularMap();
+vxgl::CDX11TexContext* getDefaultMultiAmbientSpecularMap();
+vxgl::CPhysicallyBasedShaderParameter* getDefaultPhysicallyBasedParameters();
+// A physically based shader takes the ambient specular map (element 0 of ambient), the first
+// multi ambient specular map (element 0 of multiAmbient, weight 1; weight 0 without one) and the
+// parameter object (null: it keeps its own); anything else is left alone.
+void bindPhysicallyBasedEnvironment(vxgl::CResource* shader, vxgl::CDX11TexContext* ambient,
+                                    vxgl::CDX11TexContext* multiAmbient,
+                                    vxgl::CPhysicallyBasedShaderParameter* parameters);
+// Gives a new shader the stored defaults when it is physically based and defaults are stored.
+void applyPhysicallyBasedShaderDefaults(vxgl::CResource* shader);
 
 // "<directory>neo/neo_<base name><extension>".
 std::string makeNeoPath(const char* path);
