@@ -47,12 +47,15 @@ void AXField::applyEnvironment(RenderManager* renderManager) {
         postEffects->setEnvironment(nullptr);
 }
 
-std::vector<vxgl::CShader*> AXField::environmentShaders() const {
-    std::vector<vxgl::CShader*> shaders;
-    std::unordered_set<vxgl::CShader*> seen;
+namespace {
+
+// The shaders the shader manager holds: first those collectTypedResources gathers, then the rest
+// of its list; each once, in that order, after the ones already in shaders.
+void fieldAddManagerShaders(std::vector<vxgl::CShader*>& shaders, std::unordered_set<vxgl::CShader*>& seen,
+                            bool (*wanted)(vxgl::CShader&)) {
     const auto add = [&](vxgl::CResource* resource) {
         auto* shader = dynamic_cast<vxgl::CShader*>(resource);
-        if (shader != nullptr && seen.insert(shader).second)
+        if (shader != nullptr && (wanted == nullptr || wanted(*shader)) && seen.insert(shader).second)
             shaders.push_back(shader);
     };
     std::vector<vxgl::CResource*> collected;
@@ -61,11 +64,24 @@ std::vector<vxgl::CShader*> AXField::environmentShaders() const {
         add(resource);
     for (size_t i = 0; i < shaderTableEntries().size(); ++i)
         add(getResourceByIndex(i));
-    if (m_mainSectionCount > kTerrainEnvironmentSections)
-        add(m_terrainShader);
-    return shaders;
 }
 
+bool fieldSamplesPattern(vxgl::CShader& shader) {
+    return shader.findAccessory(AXField::kPatternAccessoryName) != nullptr;
+}
+
+} // namespace
+
+std::vector<vxgl::CShader*> AXField::environmentShaders() const {
+    std::vector<vxgl::CShader*> shaders;
+    std::unordered_set<vxgl::CShader*> seen;
+    fieldAddManagerShaders(shaders, seen, nullptr);
+    if (m_mainSectionCount > kTerrainEnvironmentSections)
+        if (auto* terrainShader = dynamic_cast<vxgl::CShader*>(m_terrainShader); terrainShader != nullptr &&
+                                                                                  seen.insert(terrainShader).second)
+            shaders.push_back(terrainShader);
+    return shaders;
+}
 
 void AXField::bindEnvironmentTextures(RenderManager* renderManager) {
     vxgl::CDX11TexContext* ambient = getEnvironmentSection(kEnvAmbientSection);
@@ -99,18 +115,7 @@ std::vector<vxgl::CShader*> AXField::patternShaders() const {
         shaders.push_back(terrainShader);
         seen.insert(terrainShader);
     }
-    const auto add = [&](vxgl::CResource* resource) {
-        auto* shader = dynamic_cast<vxgl::CShader*>(resource);
-        if (shader != nullptr && shader->findAccessory(kPatternAccessoryName) != nullptr &&
-            seen.insert(shader).second)
-            shaders.push_back(shader);
-    };
-    std::vector<vxgl::CResource*> collected;
-    collectTypedResources(collected);
-    for (vxgl::CResource* resource : collected)
-        add(resource);
-    for (size_t i = 0; i < shaderTableEntries().size(); ++i)
-        add(getResourceByIndex(i));
+    fieldAddManagerShaders(shaders, seen, &fieldSamplesPattern);
     return shaders;
 }
 

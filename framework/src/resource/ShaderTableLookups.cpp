@@ -71,12 +71,10 @@ std::string makeNeoPath(const char* path) {
 
 namespace {
 
+// The stored defaults behind their lock.
 struct PhysicallyBasedDefaults {
     std::mutex lock;
-    vxgl::CDX11TexContext* ambient = nullptr;
-    vxgl::CDX11TexContext* multiAmbient = nullptr;
-    vxgl::CPhysicallyBasedShaderParameter* parameters = nullptr;
-    bool stored = false;
+    PhysicallyBasedShaderDefaults values;
 };
 
 PhysicallyBasedDefaults& physicallyBasedDefaults() {
@@ -98,43 +96,25 @@ void setPhysicallyBasedShaderDefaults(vxgl::CDX11TexContext* ambient, vxgl::CDX1
                                       vxgl::CPhysicallyBasedShaderParameter* parameters) {
     PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
     const std::lock_guard<std::mutex> guard(defaults.lock);
-    replaceRetainedDefault(defaults.ambient, ambient);
-    replaceRetainedDefault(defaults.multiAmbient, multiAmbient);
-    replaceRetainedDefault(defaults.parameters, parameters);
-    defaults.stored = true;
+    replaceRetainedDefault(defaults.values.ambient, ambient);
+    replaceRetainedDefault(defaults.values.multiAmbient, multiAmbient);
+    replaceRetainedDefault(defaults.values.parameters, parameters);
+    defaults.values.stored = true;
 }
 
 void clearPhysicallyBasedShaderDefaults() {
     PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
     const std::lock_guard<std::mutex> guard(defaults.lock);
-    replaceRetainedDefault<vxgl::CDX11TexContext>(defaults.ambient, nullptr);
-    replaceRetainedDefault<vxgl::CDX11TexContext>(defaults.multiAmbient, nullptr);
-    replaceRetainedDefault<vxgl::CPhysicallyBasedShaderParameter>(defaults.parameters, nullptr);
-    defaults.stored = false;
+    replaceRetainedDefault<vxgl::CDX11TexContext>(defaults.values.ambient, nullptr);
+    replaceRetainedDefault<vxgl::CDX11TexContext>(defaults.values.multiAmbient, nullptr);
+    replaceRetainedDefault<vxgl::CPhysicallyBasedShaderParameter>(defaults.values.parameters, nullptr);
+    defaults.values.stored = false;
 }
 
-bool hasPhysicallyBasedShaderDefaults() {
+PhysicallyBasedShaderDefaults getPhysicallyBasedShaderDefaults() {
     PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
     const std::lock_guard<std::mutex> guard(defaults.lock);
-    return defaults.stored;
-}
-
-vxgl::CDX11TexContext* getDefaultAmbientSpecularMap() {
-    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
-    const std::lock_guard<std::mutex> guard(defaults.lock);
-    return defaults.ambient;
-}
-
-vxgl::CDX11TexContext* getDefaultMultiAmbientSpecularMap() {
-    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
-    const std::lock_guard<std::mutex> guard(defaults.lock);
-    return defaults.multiAmbient;
-}
-
-vxgl::CPhysicallyBasedShaderParameter* getDefaultPhysicallyBasedParameters() {
-    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
-    const std::lock_guard<std::mutex> guard(defaults.lock);
-    return defaults.parameters;
+    return defaults.values;
 }
 
 void bindPhysicallyBasedEnvironment(vxgl::CResource* shader, vxgl::CDX11TexContext* ambient,
@@ -158,8 +138,9 @@ void applyPhysicallyBasedShaderDefaults(vxgl::CResource* shader) {
         return;
     PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
     const std::lock_guard<std::mutex> guard(defaults.lock);
-    if (defaults.stored)
-        bindPhysicallyBasedEnvironment(shader, defaults.ambient, defaults.multiAmbient, defaults.parameters);
+    const PhysicallyBasedShaderDefaults& values = defaults.values;
+    if (values.stored)
+        bindPhysicallyBasedEnvironment(shader, values.ambient, values.multiAmbient, values.parameters);
 }
 
 } // namespace ambrix

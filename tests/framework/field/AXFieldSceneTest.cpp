@@ -851,9 +851,9 @@ TEST_F(FieldTerrainTest, ThePhysicallyBasedTerrainShaderTakesTheAmbientMapsOnlyF
         EXPECT_EQ(shader->getMultiTexture(0), wide ? multi : nullptr) << map;
         EXPECT_EQ(shader->getMultiWeights()[0], wide ? 1.0f : 0.0f) << map;
         // The maps are stored for shaders made while the map is loaded: such a shader takes them.
-        EXPECT_TRUE(hasPhysicallyBasedShaderDefaults());
-        EXPECT_EQ(getDefaultAmbientSpecularMap(), ambient);
-        EXPECT_EQ(getDefaultMultiAmbientSpecularMap(), multi);
+        EXPECT_TRUE(getPhysicallyBasedShaderDefaults().stored);
+        EXPECT_EQ(getPhysicallyBasedShaderDefaults().ambient, ambient);
+        EXPECT_EQ(getPhysicallyBasedShaderDefaults().multiAmbient, multi);
         if (!wide) {
             applyPhysicallyBasedShaderDefaults(shader);
             EXPECT_EQ(shader->getAmbientSpecularBinding(), ambient->getEntry(0));
@@ -861,8 +861,8 @@ TEST_F(FieldTerrainTest, ThePhysicallyBasedTerrainShaderTakesTheAmbientMapsOnlyF
             bindPhysicallyBasedEnvironment(shader, nullptr, nullptr, nullptr);
         }
         m_field->unbindEnvironmentTextures();
-        EXPECT_FALSE(hasPhysicallyBasedShaderDefaults()) << map;
-        EXPECT_EQ(getDefaultAmbientSpecularMap(), nullptr);
+        EXPECT_FALSE(getPhysicallyBasedShaderDefaults().stored) << map;
+        EXPECT_EQ(getPhysicallyBasedShaderDefaults().ambient, nullptr);
         EXPECT_EQ(shader->getAmbientSpecularBinding(), nullptr) << map;
         EXPECT_EQ(shader->getMultiTexture(0), nullptr) << map;
         // Without stored defaults a new shader keeps what it has.
