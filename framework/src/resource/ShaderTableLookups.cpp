@@ -7,6 +7,7 @@
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/material/PhysicallyBasedShaderParameter.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
+#include "vxgl/system/Resource.h"
 
 namespace ambrix {
 
@@ -82,32 +83,24 @@ PhysicallyBasedDefaults& physicallyBasedDefaults() {
     return defaults;
 }
 
-template <class T> void replaceRetainedDefault(T*& slot, T* value) {
-    if (value != nullptr)
-        value->addRef();
-    if (slot != nullptr)
-        slot->release();
-    slot = value;
-}
-
 } // namespace
 
 void setPhysicallyBasedShaderDefaults(vxgl::CDX11TexContext* ambient, vxgl::CDX11TexContext* multiAmbient,
                                       vxgl::CPhysicallyBasedShaderParameter* parameters) {
     PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
     const std::lock_guard<std::mutex> guard(defaults.lock);
-    replaceRetainedDefault(defaults.values.ambient, ambient);
-    replaceRetainedDefault(defaults.values.multiAmbient, multiAmbient);
-    replaceRetainedDefault(defaults.values.parameters, parameters);
+    vxgl::replaceReference(defaults.values.ambient, ambient);
+    vxgl::replaceReference(defaults.values.multiAmbient, multiAmbient);
+    vxgl::replaceReference(defaults.values.parameters, parameters);
     defaults.values.stored = true;
 }
 
 void clearPhysicallyBasedShaderDefaults() {
     PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
     const std::lock_guard<std::mutex> guard(defaults.lock);
-    replaceRetainedDefault<vxgl::CDX11TexContext>(defaults.values.ambient, nullptr);
-    replaceRetainedDefault<vxgl::CDX11TexContext>(defaults.values.multiAmbient, nullptr);
-    replaceRetainedDefault<vxgl::CPhysicallyBasedShaderParameter>(defaults.values.parameters, nullptr);
+    vxgl::replaceReference<vxgl::CDX11TexContext>(defaults.values.ambient, nullptr);
+    vxgl::replaceReference<vxgl::CDX11TexContext>(defaults.values.multiAmbient, nullptr);
+    vxgl::replaceReference<vxgl::CPhysicallyBasedShaderParameter>(defaults.values.parameters, nullptr);
     defaults.values.stored = false;
 }
 
