@@ -183,6 +183,9 @@ void AXFieldObjectSet::build(const AXResourceOpl2& placement, const char* object
             }
             if (hasModel && object->load(scene)) {
                 if (animated != nullptr) {
+                    // Where the loaded model's root stands before any motion moves it: the
+                    // object's culling box follows the root's travel from here.
+                    animated->captureRootOrigin();
                     if ((flags & kFlagLoopMotion) != 0) {
                         // Start and end below 0: the motion's whole length.
                         animated->setMotionRange(-1.0f, -1.0f, 1.0f, 1, true);

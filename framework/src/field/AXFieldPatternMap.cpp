@@ -1,7 +1,9 @@
 // The field's pattern map.
 #include "ambrix/field/AXFieldPatternMap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 #include "ambrix/env/EnvData.h"
@@ -29,6 +31,27 @@ void AXFieldPatternMap::setSource(const float* lightEntry, vxgl::CResource* text
     m_light = lightEntry;
     m_texture = texture;
     m_enabled = true;
+}
+
+void AXFieldPatternMap::reset() {
+    m_light = nullptr;
+    m_texture = nullptr;
+    m_enabled = false;
+    m_textureBound = true;
+    std::fill(std::begin(m_pattern), std::end(m_pattern), 0.0f);
+    m_scrollU = 0.0f;
+    m_scrollV = 0.0f;
+    std::fill(std::begin(m_extent), std::end(m_extent), 0.0f);
+    m_farValue = 0.0f;
+    m_tint = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    m_scrollSpeedU = 0.0f;
+    m_scrollSpeedV = 0.0f;
+    m_areaWidth = 0.0f;
+    m_areaHeight = 0.0f;
+    static constexpr float kStraightDown[kLightFloats] = {0.0f, -1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 100.0f};
+    std::copy(std::begin(kStraightDown), std::end(kStraightDown), m_patternLight);
+    m_worldToPattern = Matrix4::identity();
+    m_shaders.clear();
 }
 
 void AXFieldPatternMap::addShader(vxgl::CShader* shader) {

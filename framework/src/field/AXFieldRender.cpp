@@ -25,6 +25,10 @@ void AXField::attachToRenderManager(RenderManager* renderManager) {
         renderManager->setRiver(&m_river);
     if (const EnvData* environment = renderManager->getEnvironment())
         setEnvironment(environment);
+    // A pattern set up before the hand-over falls along this manager's key light.
+    if (m_patternMap.isEnabled())
+        m_patternMap.setSource(reinterpret_cast<const float*>(&renderManager->getLightSet().getDirectional(0)),
+                               m_patternMap.getTexture());
     for (AXFieldObject* object : m_stageObjects.getObjects())
         if (object != nullptr) {
             // Models loaded before the hand-over bind their materials to the manager's scene.
@@ -50,6 +54,8 @@ void AXField::detachFromRenderManager() {
     if (renderManager == nullptr)
         return;
     m_renderManager = nullptr;
+    // The pattern no longer reads the manager's key light.
+    m_patternMap.forgetLight();
     for (AXFieldObject* object : m_stageObjects.getObjects())
         renderManager->removeObject(object);
     if (renderManager->getField() == this)

@@ -18,6 +18,7 @@
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/field/FieldResources.h"
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/resource/AXResourceReaders.h"
 #include "ambrix/resource/ContainerFiles.h"
 #include "ambrix/resource/ResourceLoader.h"
@@ -259,6 +260,14 @@ void AXField::buildTerrain(const std::vector<uint8_t>* terrain, const std::vecto
             cover->setShader(terrainShader);
             cover->setShadowMapShader(shadowShader);
         }
+        // The terrain is lit without point lights: its light configuration keeps everything but
+        // the point-light count, which goes to 0, and the shader takes the nearest state block.
+        if (const int32_t* current = terrainShader->getLightConfiguration()) {
+            vxgl::S_LIGHT_CONFIGURATION configuration;
+            std::memcpy(configuration.words, current, sizeof configuration.words);
+            configuration.words[kPointLightCountWord] = 0;
+            terrainShader->findStateBlock0(configuration);
+        }
     } else {
         m_terrainEnabled = false;
     }
@@ -342,6 +351,7 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene, bool terr
     }
     if (m_terrainEnabled)
         buildTerrain(terrainFile, terrainShader, terrainTexture, name);
+    setUpPatternProjector();
     if (placement != nullptr)
         buildPlacement(*placement, sharedObjectSection, sectionCount <= kOlderLayoutSections, name, collisionScene);
     if (grass != nullptr)
@@ -502,16 +512,19 @@ void AXField::buildPlacement(const std::vector<uint8_t>& placement, const std::v
     if (sharedHandle != nullptr)
         sharedHandle->release();
     // The older layout's second list places effects: each group an effect, each item one place.
-    for (const AXResourceOpl2::Group& effect : resource->secondary)
+    // The group's name finds the effect's number among the loaded effect packages (-1: none).
+    for (const AXResourceOpl2::Group& effect : resource->secondary) {
+        const int32_t effectNumber = findEffectNumberByName(effect.name.c_str());
         for (const AXResourceOpl2::Item& place : effect.items) {
             AXFieldEffectObject placed;
-            placed.effectNumber = -1;
+            placed.effectNumber = effectNumber;
             placed.name = effect.name;
             placed.position = Vector3(place.vectors[0], place.vectors[1], place.vectors[2]);
             placed.rotation = Vector3(place.vectors[4], place.vectors[5], place.vectors[6]);
             placed.scale = Vector3(place.vectors[8], place.vectors[9], place.vectors[10]);
             m_stageObjects.getEffectPlacements().push_back(placed);
         }
+    }
     resource->release();
 }
 

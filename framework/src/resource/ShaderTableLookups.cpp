@@ -2,6 +2,12 @@
 #include "ambrix/resource/ShaderTableLookups.h"
 
 #include <cstring>
+#include <mutex>
+
+#include "vxgl/dx11/TextureSet.h"
+#include "vxgl/material/PhysicallyBasedShaderParameter.h"
+#include "vxgl/material/PhysicallyBasedShaders.h"
+#include "vxgl/system/Resource.h"
 
 namespace ambrix {
 
@@ -62,6 +68,72 @@ std::string makeNeoPath(const char* path) {
     const std::string base = dot == std::string::npos ? file : file.substr(0, dot);
     const std::string extension = dot == std::string::npos ? "" : file.substr(dot);
     return directory + "neo/neo_" + base + extension;
+}
+
+namespace {
+
+// The stored defaults behind their lock.
+struct PhysicallyBasedDefaults {
+    std::mutex lock;
+    PhysicallyBasedShaderDefaults values;
+};
+
+PhysicallyBasedDefaults& physicallyBasedDefaults() {
+    static PhysicallyBasedDefaults defaults;
+    return defaults;
+}
+
+} // namespace
+
+void setPhysicallyBasedShaderDefaults(vxgl::CDX11TexContext* ambient, vxgl::CDX11TexContext* multiAmbient,
+                                      vxgl::CPhysicallyBasedShaderParameter* parameters) {
+    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
+    const std::lock_guard<std::mutex> guard(defaults.lock);
+    vxgl::replaceReference(defaults.values.ambient, ambient);
+    vxgl::replaceReference(defaults.values.multiAmbient, multiAmbient);
+    vxgl::replaceReference(defaults.values.parameters, parameters);
+    defaults.values.stored = true;
+}
+
+void clearPhysicallyBasedShaderDefaults() {
+    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
+    const std::lock_guard<std::mutex> guard(defaults.lock);
+    vxgl::replaceReference<vxgl::CDX11TexContext>(defaults.values.ambient, nullptr);
+    vxgl::replaceReference<vxgl::CDX11TexContext>(defaults.values.multiAmbient, nullptr);
+    vxgl::replaceReference<vxgl::CPhysicallyBasedShaderParameter>(defaults.values.parameters, nullptr);
+    defaults.values.stored = false;
+}
+
+PhysicallyBasedShaderDefaults getPhysicallyBasedShaderDefaults() {
+    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
+    const std::lock_guard<std::mutex> guard(defaults.lock);
+    return defaults.values;
+}
+
+void bindPhysicallyBasedEnvironment(vxgl::CResource* shader, vxgl::CDX11TexContext* ambient,
+                                    vxgl::CDX11TexContext* multiAmbient,
+                                    vxgl::CPhysicallyBasedShaderParameter* parameters) {
+    auto* physicallyBased = dynamic_cast<vxgl::IPhysicallyBasedShader*>(shader);
+    if (physicallyBased == nullptr)
+        return;
+    const vxgl::S_TEXTURE_DATA* ambientMap = ambient != nullptr ? ambient->getEntry(0) : nullptr;
+    const vxgl::S_TEXTURE_DATA* multiMap = multiAmbient != nullptr ? multiAmbient->getEntry(0) : nullptr;
+    physicallyBased->setAmbientSpecularMapView(ambientMap, ambientMap != nullptr ? ambient : nullptr);
+    physicallyBased->setMultiAmbientSpecularMapView(0, multiMap, multiMap != nullptr ? multiAmbient : nullptr,
+                                                    multiMap != nullptr ? 1.0f : 0.0f);
+    // Without a parameter object the shader keeps the one it has.
+    if (parameters != nullptr)
+        physicallyBased->setParameterBlock(parameters);
+}
+
+void applyPhysicallyBasedShaderDefaults(vxgl::CResource* shader) {
+    if (shader == nullptr)
+        return;
+    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
+    const std::lock_guard<std::mutex> guard(defaults.lock);
+    const PhysicallyBasedShaderDefaults& values = defaults.values;
+    if (values.stored)
+        bindPhysicallyBasedEnvironment(shader, values.ambient, values.multiAmbient, values.parameters);
 }
 
 } // namespace ambrix

@@ -59,7 +59,10 @@ vxgl::CResource* createTableShader(vxgl::IInputStream* stream, AXResourceHandle*
     const ShaderTypeClass* type = Type == kOutlineLoad ? &getOutlineShaderClass() : getShaderTypeClass(Type);
     if (stream == nullptr || type == nullptr || !ShaderCreateArgs::read(params, length, args))
         return nullptr;
-    return type->create(stream, args);
+    vxgl::CShader* shader = type->create(stream, args);
+    // A shader made while a map is loaded takes the map's environment maps.
+    applyPhysicallyBasedShaderDefaults(shader);
+    return shader;
 }
 
 template <size_t... Types>

@@ -11,7 +11,6 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/env/AXResourceEnv.h"
-#include "ambrix/env/EnvironmentApplication.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
@@ -84,9 +83,14 @@ bool FMStage::loadField(const char* tag) {
         return false;
 
     // The framework field's scene; a map without scene files keeps an empty field. Its placed
-    // objects get their collision bodies in the stage's scene.
+    // objects get their collision bodies in the stage's scene. The field is handed to the render
+    // manager first: its load applies the map's environment to the manager (a map without one
+    // keeps the stage's block, the sky then blends nothing) and lets the pattern follow the
+    // manager's key light.
     m_ownedField = std::make_unique<ambrix::AXField>();
     m_field = m_ownedField.get();
+    m_renderManager->environment = m_environment.get();
+    m_field->attachToRenderManager(m_renderManager.get());
     m_field->load(tag, collisionScene);
     if (stageQuitRequested())
         return false;
@@ -103,12 +107,6 @@ bool FMStage::loadField(const char* tag) {
         return false;
     sortPlacedObjects();
 
-    m_field->attachToRenderManager(m_renderManager.get());
-    m_renderManager->environment = m_environment.get();
-    // A map without an environment container keeps the block it has; the sky then blends nothing.
-    loadEnvironment(tag);
-    if (stageQuitRequested())
-        return false;
     storeAperture();
     storeDirectionalLights();
     applyTimeOfDayLights();
@@ -141,27 +139,16 @@ void FMStage::applyRenderValues() {
         manager.setAmbientOcclusion(render.ssaoEnabled, render.ssaoParams);
 }
 
+ambrix::AXResourceEnv* FMStage::getEnvironmentResource() const {
+    return m_field != nullptr ? m_field->getEnvironment() : nullptr;
+}
+
 void FMStage::releaseEnvironment() {
-    if (m_environmentResource == nullptr)
-        return;
-    if (renderManager != nullptr && renderManager->getEnvironmentResource() == m_environmentResource.get()) {
+    ambrix::AXResourceEnv* environment = getEnvironmentResource();
+    if (environment != nullptr && renderManager != nullptr && renderManager->getEnvironmentResource() == environment) {
         renderManager->setEnvironmentResource(nullptr);
         renderManager->environment = m_environment.get();
     }
-    m_environmentResource.reset();
-}
-
-bool FMStage::loadEnvironment(const char* mapFolder) {
-    releaseEnvironment();
-    if (mapFolder == nullptr || mapFolder[0] == '\0')
-        return false;
-    m_environmentResource.reset(ambrix::loadEnvironmentFile(mapFolder));
-    if (m_environmentResource == nullptr)
-        return false;
-    // As the environment loads, the block in force and both ends of a blend are the clear morning.
-    if (renderManager != nullptr)
-        ambrix::applyEnvironment(m_environmentResource.get(), renderManager);
-    return true;
 }
 
 void FMStage::sortPlacedObjects() {

@@ -18,6 +18,8 @@
 #include "CollisionHeapSupport.h"
 #include "FrameworkTestSupport.h"
 #include "CollisionImageWriter.h"
+#include "ContainerWriter.h"
+#include "EffectFileFixtures.h"
 #include "FieldSceneWriter.h"
 #include "HeightFieldImageWriter.h"
 #include "ModelFileWriter.h"
@@ -28,6 +30,7 @@
 #include "TextureFileWriter.h"
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/AXResourceHandle.h"
@@ -304,6 +307,29 @@ TEST_F(FieldSceneTest, TheOlderLayoutPlacesEffects) {
     ASSERT_EQ(m_field->getEffectObjects().size(), 2u);
     EXPECT_EQ(m_field->getEffectObjects()[0].name, "smoke");
     EXPECT_EQ(m_field->getEffectObjects()[0].position.getZ(), 7.0f);
+    EXPECT_EQ(m_field->getEffectObjects()[0].effectNumber, -1) << "no loaded effect is named after it";
+
+    // With a loaded package whose effect entry "070_smoke_a" contains the name, every place of
+    // the effect takes number 70; a name no entry contains keeps -1.
+    const std::string list = "<EffectPackList><Pack no=\"7\" path=\"effect/p007.ambrix\">"
+                             "<Eff number=\"70\"/></Pack></EffectPackList>";
+    ASSERT_TRUE(parseEffectPackageList(list.data(), list.size()));
+    std::vector<uint8_t> package;
+    ASSERT_TRUE(nerithcontainer::buildContainer({{"070_smoke_a", effectfixture::demoEffectFile()},
+                                                 {"p007_shared.g1t", {1, 2, 3, 4}},
+                                                 {"p007_mesh.bin", {1, 2, 3, 4}}},
+                                                1, package));
+    writeFile("Data/x64/effect/p007.ambrix", package);
+    ASSERT_EQ(loadEffectPackage(7, false), 1);
+    fs::PlacedKind mist = smoke;
+    mist.name = "mist";
+    writeMain("f04", {{AXField::kPlacementSection, fs::buildPlacementSection(kinds(), true, {smoke, mist})}}, 12);
+    ASSERT_TRUE(m_field->load("f04", nullptr));
+    ASSERT_EQ(m_field->getEffectObjects().size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(m_field->getEffectObjects()[i].effectNumber, i < 2 ? 70 : -1) << m_field->getEffectObjects()[i].name;
+    m_field->release();
+    releaseEffectPackageList();
 
     // The same section in a newer container (13 sections or more) reads one list: the effect list
     // is not looked for.
@@ -824,9 +850,24 @@ TEST_F(FieldTerrainTest, ThePhysicallyBasedTerrainShaderTakesTheAmbientMapsOnlyF
         EXPECT_EQ(shader->getMultiBinding(0), wide ? multi->getEntry(0) : nullptr) << map;
         EXPECT_EQ(shader->getMultiTexture(0), wide ? multi : nullptr) << map;
         EXPECT_EQ(shader->getMultiWeights()[0], wide ? 1.0f : 0.0f) << map;
+        // The maps are stored for shaders made while the map is loaded: such a shader takes them.
+        EXPECT_TRUE(getPhysicallyBasedShaderDefaults().stored);
+        EXPECT_EQ(getPhysicallyBasedShaderDefaults().ambient, ambient);
+        EXPECT_EQ(getPhysicallyBasedShaderDefaults().multiAmbient, multi);
+        if (!wide) {
+            applyPhysicallyBasedShaderDefaults(shader);
+            EXPECT_EQ(shader->getAmbientSpecularBinding(), ambient->getEntry(0));
+            EXPECT_EQ(shader->getMultiWeights()[0], 1.0f);
+            bindPhysicallyBasedEnvironment(shader, nullptr, nullptr, nullptr);
+        }
         m_field->unbindEnvironmentTextures();
+        EXPECT_FALSE(getPhysicallyBasedShaderDefaults().stored) << map;
+        EXPECT_EQ(getPhysicallyBasedShaderDefaults().ambient, nullptr);
         EXPECT_EQ(shader->getAmbientSpecularBinding(), nullptr) << map;
         EXPECT_EQ(shader->getMultiTexture(0), nullptr) << map;
+        // Without stored defaults a new shader keeps what it has.
+        applyPhysicallyBasedShaderDefaults(shader);
+        EXPECT_EQ(shader->getAmbientSpecularBinding(), nullptr) << map;
     }
 
     // A shader of the shader table takes the maps whatever the container's size (the last map
@@ -864,6 +905,107 @@ TEST_F(FieldSceneTest, PlacedObjectsTakeTheirModelOptionsFromTheFlags) {
     EXPECT_EQ(objects[1]->m_cullFlags, 3);
     EXPECT_FALSE(objects[2]->m_castsShadow);
     EXPECT_FALSE(objects[2]->m_castsLight);
+}
+
+// A terrain shader file with two light configurations (state table 0): the first with two point
+// lights, the second the same without.
+std::vector<uint8_t> fieldLitTerrainShaderFile() {
+    shaderfile::ShaderFileDesc desc;
+    desc.name = "terrainlit";
+    desc.programs[0].push_back(shaderfile::programContainer(0));
+    desc.programs[1].push_back(shaderfile::programContainer(1));
+    for (int32_t points : {2, 0}) {
+        vxgl::S_LIGHT_CONFIGURATION configuration{};
+        configuration.words[1] = 1;
+        configuration.words[AXField::kPointLightCountWord] = points;
+        configuration.words[6] = 1;
+        std::vector<uint8_t> record(sizeof configuration);
+        std::memcpy(record.data(), &configuration, sizeof configuration);
+        desc.states[0].push_back(record);
+        desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+    }
+    return shaderfile::writeShaderFile(desc);
+}
+
+// The terrain shader keeps its light configuration but for the point lights: it selects the state
+// block without them.
+TEST_F(FieldTerrainTest, TheTerrainShaderSelectsItsLightConfigurationWithoutPointLights) {
+    const std::vector<uint8_t> blendMap = terrainfile::writeTerrainFile(terrainfile::gridTerrain(4, 64.0f, false));
+    writeMain("tlit", {{AXField::kTerrainSection, blendMap}, {AXField::kTerrainShaderSection, fieldLitTerrainShaderFile()}});
+    ASSERT_TRUE(m_field->load("tlit", nullptr, true));
+    auto* shader = dynamic_cast<vxgl::CShader*>(m_field->getTerrainShader());
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->getSelection(0), 1) << "the block without point lights";
+    ASSERT_NE(shader->getLightConfiguration(), nullptr);
+    EXPECT_EQ(shader->getLightConfiguration()[AXField::kPointLightCountWord], 0);
+    EXPECT_EQ(shader->getLightConfiguration()[1], 1) << "the other words stay";
+}
+
+// The pattern projector takes environment section 1 (else the white texture), falls along the
+// render manager's directional light 0, draws on the terrain shader first and covers the height
+// field's extent (else the default area), with vector (0, 0, 0, 1) and distance 10000. Releasing
+// the map takes the pattern off its shaders and lets the white texture go.
+TEST_F(FieldTerrainTest, ThePatternProjectorTakesItsTextureLightShadersAndArea) {
+    const std::vector<uint8_t> blendMap = terrainfile::writeTerrainFile(terrainfile::gridTerrain(4, 64.0f, false));
+    writeFile("Data/x64/" + std::string(AXField::kWhiteTexturePath), fieldTextureFile());
+    RenderManager manager;
+    m_field->attachToRenderManager(&manager);
+    const float* keyLight = reinterpret_cast<const float*>(&manager.getLightSet().getDirectional(0));
+    struct Case {
+        const char* map;
+        bool patternSection;
+        bool heightField;
+    };
+    for (const Case& c : {Case{"ppat", true, true}, Case{"pwhite", false, false}}) {
+        std::map<uint32_t, std::vector<uint8_t>> sections = {{AXField::kTerrainSection, blendMap},
+                                                             {AXField::kTerrainShaderSection, fieldTerrainShaderFile()}};
+        if (c.heightField)
+            sections[AXField::kHeightFieldSection] = floorHeightField();
+        writeMain(c.map, sections);
+        std::map<uint32_t, std::vector<uint8_t>> environment = {{AXField::kEnvAmbientSection, fieldTextureFile()}};
+        if (c.patternSection)
+            environment[AXField::kEnvPatternSection] = fieldTextureFile();
+        std::vector<uint8_t> packed;
+        ASSERT_TRUE(fs::buildSceneContainer(environment, 0, packed));
+        writeFile("Data/x64/" + environmentContainerPath(c.map), packed);
+        ASSERT_TRUE(m_field->load(c.map, nullptr, true)) << c.map;
+
+        const AXFieldPatternMap& pattern = m_field->getPatternMap();
+        ASSERT_TRUE(pattern.isEnabled()) << c.map;
+        if (c.patternSection) {
+            EXPECT_EQ(pattern.getTexture(), m_field->getEnvironmentSection(AXField::kEnvPatternSection));
+            EXPECT_EQ(m_field->getWhiteTextureHandle(), nullptr);
+        } else {
+            ASSERT_NE(m_field->getWhiteTextureHandle(), nullptr);
+            EXPECT_EQ(pattern.getTexture(), m_field->getWhiteTextureHandle()->getResource());
+            EXPECT_NE(pattern.getTexture(), nullptr);
+        }
+        EXPECT_EQ(pattern.getLightEntry(), keyLight) << c.map;
+        ASSERT_FALSE(pattern.getShaders().empty());
+        EXPECT_EQ(pattern.getShaders()[0], m_field->getTerrainShader());
+        const float* area = pattern.getProjection();
+        if (c.heightField) {
+            const vxgl::CHeightField* ground = m_field->getHeightField();
+            ASSERT_NE(ground, nullptr);
+            EXPECT_EQ(area[0], 0.0f);
+            EXPECT_EQ(area[1], 0.0f);
+            EXPECT_EQ(area[2], ground->getWidth());
+            EXPECT_EQ(area[3], ground->getDepth());
+        } else {
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(area[i], AXField::kDefaultPatternArea[i]) << i;
+        }
+        EXPECT_EQ(pattern.getDirection().w(), 1.0f);
+        EXPECT_EQ(pattern.getDirection().x(), 0.0f);
+        EXPECT_EQ(pattern.getDistance(), AXField::kPatternDistance);
+    }
+    // A second load did not register the shaders twice; the release lets everything go.
+    EXPECT_EQ(m_field->getPatternMap().getShaders().size(), 1u);
+    m_field->release();
+    EXPECT_FALSE(m_field->getPatternMap().isEnabled());
+    EXPECT_TRUE(m_field->getPatternMap().getShaders().empty());
+    EXPECT_EQ(m_field->getWhiteTextureHandle(), nullptr);
+    m_field->detachFromRenderManager();
 }
 
 } // namespace

@@ -124,6 +124,16 @@ public:
     static constexpr const char* kBeginFadeShadowParameter = "fBeginFadeShadow";
     static constexpr const char* kEndFadeShadowParameter = "fEndFadeShadow";
     static constexpr const char* kColorParameter = "cvColor";
+    // The word of the terrain shader's light configuration (state table 0) that counts point
+    // lights; the field sets it to 0.
+    static constexpr int32_t kPointLightCountWord = 2;
+    // The pattern projector: the texture that stands in for a map without a pattern (environment
+    // section 1), the accessory of the shaders that sample the pattern, the area it covers
+    // without a height field (two leading values, then width and depth), its vector and distance.
+    static constexpr const char* kWhiteTexturePath = "ui/sys_white.g1t";
+    static constexpr const char* kPatternAccessoryName = "PatternMap";
+    static constexpr float kDefaultPatternArea[4] = {0.0777f, 0.0333f, 5000.0f, 5000.0f};
+    static constexpr float kPatternDistance = 10000.0f;
     // The terrain's depth pre-pass targets: two colour targets and a depth target of screen size.
     static constexpr int32_t kPrepassColorFormat = 1;
     static constexpr int32_t kPrepassDepthFormat = 5;
@@ -207,6 +217,8 @@ public:
     float getEndFadeShadow() const { return m_endFadeShadow; }
     // The stream-water texture the load requested (null with the terrain flag clear).
     AXResourceHandle* getStreamWaterHandle() const { return m_streamWater; }
+    // The white texture the load requested for a map without a pattern texture; null otherwise.
+    AXResourceHandle* getWhiteTextureHandle() const { return m_whiteTexture; }
 
     // ---- environment container ----
     // The environment record of section 0 (not counted for the caller); null when the map has none.
@@ -398,6 +410,14 @@ private:
     void createPrepassTargets();
     // Every shader of the first three walks of the environment maps, in order (no repeats).
     std::vector<vxgl::CShader*> environmentShaders() const;
+    // The pattern projector's source and shaders: the pattern texture (environment section 1, else
+    // the white texture) projected along the render manager's directional light 0 onto the
+    // terrain shader and every shader with the pattern accessory, over the height field's extent.
+    void setUpPatternProjector();
+    std::vector<vxgl::CShader*> patternShaders() const;
+    // The projector's shaders lose the pattern, the projector forgets them and its source, and
+    // the white texture is let go.
+    void releasePatternProjector();
     // The pre-pass push and the terrain's pre-render; false when the targets could not be pushed.
     bool drawPrepass(vxgl::CDX11SynergisticGraphicsContext* context, uint32_t clearMask);
     void drawTerrainColor(vxgl::CDX11SynergisticGraphicsContext* context);
@@ -427,6 +447,7 @@ private:
     float m_beginFadeShadow = 0.0f;
     float m_endFadeShadow = 0.0f;
     AXResourceHandle* m_streamWater = nullptr;
+    AXResourceHandle* m_whiteTexture = nullptr;
     uint32_t m_mainSectionCount = 0;
     uint32_t m_terrainDraws = 0;
     AXResourceEnv* m_environment = nullptr;

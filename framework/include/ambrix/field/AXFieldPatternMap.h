@@ -47,6 +47,12 @@ public:
     // good.
     void setSource(const float* lightEntry, vxgl::CResource* texture);
     bool isEnabled() const { return m_enabled; }
+    const float* getLightEntry() const { return m_light; }
+    vxgl::CResource* getTexture() const { return m_texture; }
+    // The light entry's owner is going: the pattern falls straight down from now on.
+    void forgetLight() { m_light = nullptr; }
+    // Back to the state after construction: disabled, no source, no shaders, no values.
+    void reset();
 
     // Lists a shader that samples the pattern; ignored while disabled.
     void addShader(vxgl::CShader* shader);

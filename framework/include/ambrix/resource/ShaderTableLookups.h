@@ -8,6 +8,11 @@
 
 #include "ambrix/resource/AXResourceHandle.h"
 
+namespace vxgl {
+class CDX11TexContext;
+class CPhysicallyBasedShaderParameter;
+} // namespace vxgl
+
 namespace ambrix {
 
 // One row of the shader table: the handle of the row's shader (null for rows without one; the
@@ -58,6 +63,30 @@ void setWellKnownShader(WellKnownShader slot, vxgl::CResource* shader);
 vxgl::CResource* getWellKnownShader(WellKnownShader slot);
 // Fills every slot from the entry list (the entry of that name, or null).
 void fillWellKnownShaders();
+
+// The environment maps a shader made from now on takes when it is physically based: the ambient
+// specular map (element 0 of the set), the first multi ambient specular map (element 0, weight 1)
+// and the parameter object. Each is retained while stored; null stores none. Safe from any thread
+// (the shader table creates shaders on the loader threads).
+void setPhysicallyBasedShaderDefaults(vxgl::CDX11TexContext* ambient, vxgl::CDX11TexContext* multiAmbient,
+                                      vxgl::CPhysicallyBasedShaderParameter* parameters);
+void clearPhysicallyBasedShaderDefaults();
+// The stored defaults (not counted for the caller); stored is false while none are.
+struct PhysicallyBasedShaderDefaults {
+    vxgl::CDX11TexContext* ambient = nullptr;
+    vxgl::CDX11TexContext* multiAmbient = nullptr;
+    vxgl::CPhysicallyBasedShaderParameter* parameters = nullptr;
+    bool stored = false;
+};
+PhysicallyBasedShaderDefaults getPhysicallyBasedShaderDefaults();
+// A physically based shader takes the ambient specular map (element 0 of ambient), the first
+// multi ambient specular map (element 0 of multiAmbient, weight 1; weight 0 without one) and the
+// parameter object (null: it keeps its own); anything else is left alone.
+void bindPhysicallyBasedEnvironment(vxgl::CResource* shader, vxgl::CDX11TexContext* ambient,
+                                    vxgl::CDX11TexContext* multiAmbient,
+                                    vxgl::CPhysicallyBasedShaderParameter* parameters);
+// Gives a new shader the stored defaults when it is physically based and defaults are stored.
+void applyPhysicallyBasedShaderDefaults(vxgl::CResource* shader);
 
 // "<directory>neo/neo_<base name><extension>".
 std::string makeNeoPath(const char* path);

@@ -174,14 +174,11 @@ public:
     // resource of its own.
     ambrix::EnvData* getEnvironmentBlock() const { return m_environment.get(); }
 
-    // ---- the map's environment (its twenty presets), read as the map loads from
-    // "RES:Field/<map>/<map>_Env.ambrix.gz"; the render manager blends between its presets ----
-    // Reads the environment of the map folder, applies its block in force (preset [0][0]) and
-    // hands it to the render manager. False, with the stage left without one and the manager on
-    // the stage's own block, when the container is missing or its section is refused.
-    bool loadEnvironment(const char* mapFolder);
+    // ---- the map's environment (its twenty presets): the field reads it with the map from
+    // "RES:Field/<map>/<map>_Env.ambrix.gz", applies its block in force (preset [0][0]) and hands
+    // it to the render manager, which blends between its presets ----
     // Null while the map has no environment.
-    ambrix::AXResourceEnv* getEnvironmentResource() const { return m_environmentResource.get(); }
+    ambrix::AXResourceEnv* getEnvironmentResource() const;
 
     // ---- lights ----
     // The day (time zones morning and day) or night (evening and night) set of the field's placed
@@ -251,7 +248,7 @@ public:
     ambrix::RenderManager* renderManager = nullptr;  // the renderer characters join; not owned
 
 private:
-    // Lets the map's environment go; a render manager holding it returns to the stage's own block.
+    // A render manager holding the map's environment returns to the stage's own block.
     void releaseEnvironment();
     ambrix::AXField* m_field = nullptr;
     ambrix::AXCamera* m_viewCamera = nullptr;
@@ -272,6 +269,5 @@ private:
     float m_mapAperture = 0.0f;
     ambrix::FieldPathMap* m_navigation = nullptr;
     std::unique_ptr<ambrix::EnvData> m_environment;
-    ambrix::AXResourceEnvPtr m_environmentResource;
     std::unique_ptr<FMStageFades> m_fades;
 };

@@ -1,5 +1,6 @@
-// The stage reads its map's environment from the map's environment container, applies it and
-// hands it to the render manager, which then blends the block in force between its presets.
+// The stage's map load reads the map's environment through the framework field, which applies it
+// and hands it to the render manager; the manager then blends the block in force between its
+// presets.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,20 +9,28 @@
 
 #include "ContainerWriter.h"
 #include "EnvironmentTableWriter.h"
+#include "FieldCollisionSupport.h"
+#include "FieldSceneWriter.h"
 #include "GzBlockWriter.h"
 #include "PackArchiveTestSupport.h"
 #include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "field/FMStage.h"
+#include "vxgl/spatial/CollisionEngine.h"
 
 namespace {
+
+namespace fs = nerithfieldscene;
 
 class FMStageEnvironmentResourceTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         FileSystemTest::SetUp();
-        stage.renderManager = &render;
-        render.environment = stage.getEnvironmentBlock();
+        vxgl::S_COLLISION_ENGINE_SETTINGS settings;
+        settings.systemFileDevice.flags = 0;
+        m_root = vxgl::createCollisionEngine(&m_heap, 1, &settings, 64, false);
+        ASSERT_NE(m_root, nullptr);
         // Preset [w][t] carries w * 10 + t in its fog start and its key light's elevation.
         table = std::make_unique<nerithenv::EnvironmentPresetSet>();
         for (int32_t w = 0; w < 5; ++w)
@@ -32,9 +41,16 @@ protected:
     }
     void TearDown() override {
         // The environment may live in the test heaps, which go before the members.
-        stage.loadEnvironment("");
-        stage.renderManager = nullptr;
+        stage.release();
+        if (m_root != nullptr)
+            m_root->release();
         FileSystemTest::TearDown();
+    }
+    // A main container of the map (without it the field reads nothing of the map).
+    void writeMain(const std::string& folder) {
+        std::vector<uint8_t> packed;
+        ASSERT_TRUE(fs::buildSceneContainer({{ambrix::AXField::kLightSection, fs::buildLightSection({})}}, 15, packed));
+        writeFile("Data/x64/" + fs::mainContainerPath(folder), packed);
     }
     void writeContainer(const std::string& folder, const std::vector<uint8_t>& section) {
         std::vector<nerithcontainer::Section> sections(1);
@@ -47,19 +63,23 @@ protected:
         writeFile("Data/x64/" + nerithenv::environmentContainerPath(folder), packed);
     }
 
+    fieldtest::CountingCollisionHeap m_heap;
+    vxgl::CCollisionEngine* m_root = nullptr;
     FMStage stage;
-    ambrix::RenderManager render;
     std::unique_ptr<nerithenv::EnvironmentPresetSet> table;
 };
 
 TEST_F(FMStageEnvironmentResourceTest, TheMapsEnvironmentStartsAtTheClearMorningAndTheSkyBlendsToAnotherPreset) {
+    writeMain("f30");
     std::vector<uint8_t> container;
     ASSERT_TRUE(nerithenv::writeEnvironmentContainer(*table, container));
     writeFile("Data/x64/" + nerithenv::environmentContainerPath("f30"), container);
     stage.getEnvironmentBlock()->fog.start = -1.0f;
 
-    ASSERT_TRUE(stage.loadEnvironment("f30"));
+    ASSERT_TRUE(stage.loadField("f30"));
+    ambrix::RenderManager& render = *stage.getRenderManager();
     ASSERT_NE(stage.getEnvironmentResource(), nullptr);
+    EXPECT_EQ(stage.getEnvironmentResource(), stage.getField()->getEnvironment()) << "the field's record";
     EXPECT_EQ(render.getEnvironmentResource(), stage.getEnvironmentResource());
     EXPECT_EQ(render.getEnvironment(), &stage.getEnvironmentResource()->current);
     EXPECT_FLOAT_EQ(render.getEnvironment()->fog.start, 0.0f);
@@ -79,20 +99,26 @@ TEST_F(FMStageEnvironmentResourceTest, TheMapsEnvironmentStartsAtTheClearMorning
 TEST_F(FMStageEnvironmentResourceTest, AMissingOrShortSectionLeavesTheMapWithoutOneAndOnTheStagesBlock) {
     // A first map with an environment, then maps whose environments cannot be used: none stays
     // behind.
+    writeMain("f30");
     std::vector<uint8_t> container;
     ASSERT_TRUE(nerithenv::writeEnvironmentContainer(*table, container));
     writeFile("Data/x64/" + nerithenv::environmentContainerPath("f30"), container);
-    ASSERT_TRUE(stage.loadEnvironment("f30"));
+    ASSERT_TRUE(stage.loadField("f30"));
+    ASSERT_NE(stage.getEnvironmentResource(), nullptr);
     stage.getEnvironmentBlock()->fog.start = -1.0f;
 
     std::vector<uint8_t> shortSection = nerithenv::writeEnvironmentSection(*table);
     shortSection.resize(shortSection.size() - 4);
     writeContainer("f31", shortSection);
-    for (const char* folder : {"f31", "f32", ""}) {
-        EXPECT_FALSE(stage.loadEnvironment(folder)) << folder;
+    writeMain("f31");
+    writeMain("f32");
+    for (const char* folder : {"f31", "f32"}) {
+        stage.release();
+        ASSERT_TRUE(stage.loadField(folder)) << folder;
+        const ambrix::RenderManager& render = *stage.getRenderManager();
         EXPECT_EQ(stage.getEnvironmentResource(), nullptr) << folder;
         EXPECT_EQ(render.getEnvironmentResource(), nullptr) << folder;
-        EXPECT_FALSE(render.setEnvironmentTarget(0, 0)) << folder;
+        EXPECT_EQ(render.getEnvironment(), stage.getEnvironmentBlock()) << folder;
         EXPECT_FLOAT_EQ(render.getEnvironment()->fog.start, -1.0f) << folder;
     }
 }
