@@ -108,8 +108,8 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     lpv.width = lpv.height = lpv.depth = 32;
     lpv.voxelSize = 40.0f;
     lpv.iterationNum = 9;
-    // Injection type 2 (the placed objects voxelised every frame) stays off in the demo set:
-    // recorded with casters present, the voxelise pass corrupts the frame's display list.
+    // The placed objects are voxelised so that occupied cells block the propagated light.
+    lpv.injectionType = 2;
     lpv.displacement = 1.0f;
     lpv.lightScale = 1.0f;
     lpv.localLightScale = 1.0f;

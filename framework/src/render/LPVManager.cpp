@@ -433,9 +433,8 @@ void LPVManager::renderGeometry() {
         m_rsmMapper = nullptr;
     if (m_mainMapper == nullptr || m_rsmCoordinator == nullptr)
         return;
-    m_voxelisedCasters = 0;
-    if (m_parameters.injectionType == 2)
-        voxelize();
+    // The voxelisation list collected above is drawn by renderLight: this stage runs on a general
+    // worker while the render worker records into the same display list, so it records nothing.
     collectRsm();
 }
 
@@ -524,6 +523,11 @@ void LPVManager::renderLight() {
         return;
     }
     const Parameters& p = m_parameters;
+    // The voxels first: the propagation below reads them. Drawn here, on the render worker, the
+    // only thread that records while the frame's jobs run.
+    m_voxelisedCasters = 0;
+    if (p.injectionType == 2)
+        voxelize();
     rc->beginEventf("%s", "InjectionAndPropagationLPV");
     rc->beginEventf("%s", "InjectionVPL");
     m_volume->updateCascades(m_mainCamera.view, regionSize(), false);

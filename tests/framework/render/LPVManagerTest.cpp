@@ -539,4 +539,37 @@ TEST_F(LPVManagerFrameTest, TwoCastersUnderTheMainLightAreVoxelisedInjectedPropa
     m_device->present();
 }
 
+// The first three stages run on a general worker while the render worker records the G-buffer into
+// the same display list: they must record nothing, or their words interleave with the render
+// worker's. The voxelisation they prepare is drawn by renderLight, on the render worker, before
+// the injection that follows it; the frame's words then walk cleanly on replay.
+TEST_F(LPVManagerFrameTest, TheGeneralWorkerStagesRecordNothingAndTheVoxelPassDrawsWithTheLight) {
+    EnvLPV block = demoBlock();
+    block.injectionType = 2;
+    m_manager->readEnvironment(block);
+    place(Vector3(-10.0f, 0.0f, -20.0f), true);
+    place(Vector3(10.0f, 0.0f, -30.0f), true);
+
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        const uint32_t* from = cursor();
+        m_manager->beginFrame(&m_view, m_scene, m_context);
+        m_manager->collect(&m_models, &m_stack);
+        m_manager->renderGeometry();
+        EXPECT_EQ(cursor(), from) << "frame " << pass << " recorded on the general worker: "
+                                  << vxgl::disassembleDisplayList(from, cursor());
+
+        m_manager->renderLight();
+        EXPECT_EQ(m_manager->getVoxelisedCasters(), 2);
+        const Lines events = eventsSince(from);
+        const auto voxelize = std::find(events.begin(), events.end(), "Voxelize");
+        const auto light = std::find(events.begin(), events.end(), "InjectionAndPropagationLPV");
+        ASSERT_NE(voxelize, events.end()) << ::testing::PrintToString(events);
+        EXPECT_LT(voxelize, light) << "the voxels are drawn before the propagation reads them";
+        EXPECT_EQ(count(commandsByEvent(from)["Voxelize"], "DRAW_INDEXED"), 2);
+        EXPECT_TRUE(m_manager->usedVoxelBuffer());
+        EXPECT_EQ(vxgl::disassembleDisplayList(from, cursor()).find("not commands"), std::string::npos);
+    }
+    m_device->present();
+}
+
 } // namespace

@@ -7,7 +7,9 @@
 //
 // One reference-counted instance (acquire / release). The stages run one job at a time and take
 // no lock: beginFrame, collect and renderGeometry on a general worker, renderLight on the render
-// worker after them.
+// worker after them. Only renderLight records graphics commands (the voxelisation pass the others
+// prepared among them): the render worker records the G-buffer into the same display list while
+// the general workers run.
 #pragma once
 
 #include <cstdint>
