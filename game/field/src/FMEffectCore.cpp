@@ -8,6 +8,7 @@
 #include "camera/effect/EffectManager.h"
 #include "core/EventManager.h"
 #include "core/GameObjectHeap.h"
+#include "event/chara/Chara.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
 #include "field/FMDataEffect.h"
@@ -20,6 +21,18 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {
+
+// The resolver the field's chains to (the running battle's), kept while the field's is installed.
+Chara::EffectHostResolver g_fieldEffectsOuterResolver = nullptr;
+bool g_fieldEffectsInstalled = false;
+
+CharaEffectHost* fieldCharaEffects(const Chara& chara) {
+    if (g_fieldEffectsOuterResolver != nullptr)
+        if (CharaEffectHost* host = g_fieldEffectsOuterResolver(chara))
+            return host;
+    FMEffectCore* core = FMEffectCore::getInstance();
+    return core != nullptr ? core->getEffectManager() : nullptr;
+}
 
 // The player's position raised by a height; the origin raised without a player.
 Vector3 abovePlayer(float height) {
@@ -49,6 +62,19 @@ const ambrix::AXField* currentField() {
 }
 
 } // namespace
+
+void FMEffectCore::installCharaEffectHost(bool on) {
+    if (on == g_fieldEffectsInstalled)
+        return;
+    if (on) {
+        g_fieldEffectsOuterResolver = Chara::getEffectHostResolver();
+        Chara::setEffectHostResolver(&fieldCharaEffects);
+    } else {
+        Chara::setEffectHostResolver(g_fieldEffectsOuterResolver);
+        g_fieldEffectsOuterResolver = nullptr;
+    }
+    g_fieldEffectsInstalled = on;
+}
 
 FMEffectCore::FMEffectCore() = default;
 
