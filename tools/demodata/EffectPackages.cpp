@@ -44,10 +44,12 @@ std::string packagePath(int number) {
 }
 
 // One container, one particle effect: the demo particle system, whose sphere emitter feeds a
-// spawner of `count` instances a sample into a kind-0 element, and a kind-3 container beside it
+// spawner of `count` instances a sample into a quad element, and a kind-3 container beside it
 // whose emitter spawns camera-facing quads where it stands, started by an emitter of its own.
 std::vector<uint8_t> demoEffectFile(float count) {
     particlefile::ParticleBlock block = particlefile::demoParticleBlock(count);
+    // The sphere emitter's particles are camera-facing quads placed where they are emitted.
+    block.nodes[0] = particlefile::makeQuadNode(0x20, 24.0f, 24.0f);
     const int32_t container = int32_t(block.nodes.size());
     const int32_t containerSpawner = int32_t(block.generators.size());
     particlefile::ContainerDesc tree;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ambrix/field/AXField.h"
+#include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
 #include "camera/effect/EffectManager.h"
 #include "core/EventManager.h"
@@ -95,6 +96,10 @@ void FMEffectCore::release() {
     killAllGrouped();
     stopClearDropEffect();
     stopPlayerEffect();
+    if (FMStage* stage = FMGlobal::getStage())
+        if (ambrix::RenderManager* renderer = stage->getRenderManager();
+            renderer != nullptr && renderer->getEffectManager() == m_effects)
+            renderer->setEffectManager(nullptr);
     destroyGameObject(m_effects);
     m_effects = nullptr;
 }
@@ -343,6 +348,12 @@ bool FMEffectCore::update(float dt) {
     if (!isCullingHeld())
         cullAndCarry(camera);
     m_effects->update(dt, camera);
+    // The stage's render manager registers this manager's effects with the display lists when it
+    // draws the effect layer (a manager another mode gave it is left in place).
+    if (FMStage* stage = FMGlobal::getStage())
+        if (ambrix::RenderManager* renderer = stage->getRenderManager();
+            renderer != nullptr && renderer->getEffectManager() == nullptr)
+            renderer->setEffectManager(m_effects);
     return true;
 }
 
