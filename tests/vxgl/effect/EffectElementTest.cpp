@@ -264,7 +264,10 @@ TEST_F(EffectElementTest, SetUpStepActionsPlaceAndSizeASpawnedQuad) {
         std::memcpy(v.data(), at, 16);
         return v;
     };
-    // Without the set-up steps installed the actions do nothing: the record keeps its zeros.
+    // Without the set-up steps installed (an effect system installs them for the process) the
+    // actions do nothing: the record keeps its zeros.
+    for (int32_t n = 1; n <= kEffectActionSlots; ++n)
+        setEffectAction(n, nullptr);
     uint8_t* bare = spawnInstance(node, 0, 0, 0, 0, 0.0f);
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(vectorAt(bare + 80), std::vector<float>({0.0f, 0.0f, 0.0f, 0.0f}));
