@@ -287,8 +287,9 @@ TEST_F(EffectSystemTest, TheSecondSwitchDrawsTheGraphicsObjectsBetweenTheMarkers
     for (const Case& c : {Case{true, true, "on off "}, Case{true, false, ""}, Case{false, true, ""}}) {
         SCOPED_TRACE(std::to_string(c.graphicsObject) + " " + std::to_string(c.secondSwitch));
         ASSERT_TRUE(system->beginDisplayList(list, &camera, nullptr, nullptr));
-        if (c.graphicsObject)
+        if (c.graphicsObject) {
             ASSERT_TRUE(list->addGraphicsObject(object));
+        }
         system->endDisplayList();
         const uint32_t* from = m_device->getCursor();
         // The demo object runs no graphics-processor particles: its set-up passes record nothing,
