@@ -44,17 +44,19 @@ std::string packagePath(int number) {
 }
 
 // One container, one particle effect: the demo particle system, whose sphere emitter feeds a
-// spawner of `count` instances a sample into a kind-0 element, and a kind-3 container beside it
-// whose emitter spawns kind-0 children, started by an emitter of its own.
+// spawner of `count` instances a sample into a quad element, and a kind-3 container beside it
+// whose emitter spawns camera-facing quads where it stands, started by an emitter of its own.
 std::vector<uint8_t> demoEffectFile(float count) {
     particlefile::ParticleBlock block = particlefile::demoParticleBlock(count);
+    // The sphere emitter's particles are camera-facing quads placed where they are emitted.
+    block.nodes[0] = particlefile::makeQuadNode(0x20, 24.0f, 24.0f);
     const int32_t container = int32_t(block.nodes.size());
     const int32_t containerSpawner = int32_t(block.generators.size());
     particlefile::ContainerDesc tree;
     tree.children = {container + 1};
     tree.emitters = {{1, {containerSpawner + 1}}};
     block.nodes.push_back(particlefile::makeContainerNode(tree));
-    block.nodes.push_back(particlefile::makeNode(0, 0x20));
+    block.nodes.push_back(particlefile::makeQuadNode(0x20, 40.0f, 40.0f));
     block.generators.push_back(particlefile::makeSpawner(0, container, 1.0f));
     block.generators.push_back(particlefile::makeSpawner(0, container + 1, 1.0f));
     // A second emitter starts one container a second.

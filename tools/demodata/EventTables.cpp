@@ -6,9 +6,9 @@
 // light, opens the caption mode and shows name caption 5, binds variable 0 to the
 // map player and variable 1 to classmate 21, has the player play motion 1, the classmate change
 // expression (by its id: the variables do not reach the facial commands) and look at the player's
-// head, and the player walk to the world point (150, 0, -20)
-// (the character's own queue waits for the walk); the player then starts a one-second effect (the
-// demo hit effect, effect number 0, at the walk's end point), waits for it and fades its colour to
+// head, and the player set off to the world point (150, 0, -20)
+// (the character's own queue goes on without waiting for the walk); the player then starts a
+// one-second effect (the demo hit effect, effect number 0, at the walk's end point), waits for it and fades its colour to
 // half over half a second; the event waits a second, turns
 // the field camera a quarter turn over a second while the camera shakes lightly (pattern 2 for a
 // second), shows a range of three messages, asks choice group 0 with the last message as its
@@ -75,7 +75,7 @@ constexpr uint32_t kClassmateVariable = 10028;
 constexpr uint32_t kCharaMotionSet = 0x73000005u;
 constexpr uint32_t kCharaFacialMotionSet = 0x73000057u;
 constexpr uint32_t kCharaLookSetTarget = 0x73000033u;
-constexpr uint32_t kCharaMoveSetWait = 0x73000014u;
+constexpr uint32_t kCharaMoveSet = 0x73000012u;
 constexpr uint32_t kTargetChara = 1;     // OBJ_TYPE_CHARA
 constexpr uint32_t kTargetWorld = 0;     // OBJ_TYPE_WORLD
 constexpr uint32_t kPointHead = 4;       // MODEL_OFFSET_HEAD
@@ -200,7 +200,7 @@ void writeEventTables(DemoDataSet& set) {
                   kVariIndexStart, kVariIndexSetting, 0, kMapPlayer, kVariIndexSetting, 1, kOpenerClassmate,
                   kCharaMotionSet, kPlayerVariable, 1, 0, 0, kCharaFacialMotionSet, kOpenerClassmate, 1,
                   kCharaLookSetTarget, kClassmateVariable, kTargetChara, kPlayerVariable, kPointHead, 0, 0, 0,
-                  kCharaMoveSetWait, kPlayerVariable, kTargetWorld, 0, 0, kWalkX, 0, kWalkZ, kFaceThePath,
+                  kCharaMoveSet, kPlayerVariable, kTargetWorld, 0, 0, kWalkX, 0, kWalkZ, kFaceThePath,
                   kStraightMove, kWalkSpeed, 0, 0, 0,
                   kCharaEffAdd, kPlayerVariable, kOpenerEffectNumber, 0, kOpenerEffectId, kTargetWorld, 0, 0,
                   kWalkX, 0, kWalkZ, kOneSecond, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kDepthTested, 0,

@@ -277,6 +277,35 @@ ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes) {
     return ParticleElement{kind, std::vector<uint8_t>(element.begin() + 8, element.end()), -1, {}, {}};
 }
 
+ParticleElement makeQuadNode(uint32_t flags, float width, float height) {
+    constexpr int32_t kRecordBytes = 96;
+    constexpr int32_t kPositionAt = 80, kWidthAt = 52, kHeightAt = 56;
+    constexpr int32_t kPositionAttribute = 6, kSizeAttribute = 33;
+    // Actions name the set-up steps one above their opcode: 2 placement (variant 0: the spawn
+    // position), 7 scaled parameters (operand 2: the two stored sizes).
+    constexpr int16_t kActions[2][2] = {{2, 0}, {7, 2}};
+    ParticleElement e = makeNode(0, flags);
+    auto put = [&](uint32_t at, const void* value) { std::memcpy(e.payload.data() + at - 8, value, 4); };
+    const uint32_t parameters = vxgl::kindHeaderBytes(0);
+    put(parameters, &kRecordBytes);
+    put(parameters + kWidthAt, &width);
+    put(parameters + kHeightAt, &height);
+    put(vxgl::kElementAttributes + 4 * kPositionAttribute, &kPositionAt);
+    put(vxgl::kElementAttributes + 4 * kSizeAttribute, &kWidthAt);
+    put(vxgl::kElementAttributes + 4 * (kSizeAttribute + 1), &kHeightAt);
+    const uint32_t list = uint32_t(8 + e.payload.size());
+    const int32_t count = 2;
+    e.payload.resize(e.payload.size() + 4 + 4 * count, 0);
+    put(list, &count);
+    for (int32_t i = 0; i < count; ++i) {
+        std::memcpy(e.payload.data() + list - 8 + 4 + 4 * i, &kActions[i][0], 2);
+        std::memcpy(e.payload.data() + list - 8 + 6 + 4 * i, &kActions[i][1], 2);
+    }
+    const int32_t link = int32_t(list) - int32_t(vxgl::kElementActions);
+    put(vxgl::kElementActions, &link);
+    return e;
+}
+
 ParticleElement makeContainerNode(const ContainerDesc& desc) {
     ParticleElement e = makeNode(desc.kind, vxgl::kElementFlagUpdated);
     auto put = [&](uint32_t at, int32_t value) { std::memcpy(e.payload.data() + at - 8, &value, 4); };

@@ -91,6 +91,10 @@ std::vector<uint8_t> buildParticleRecord(const ParticleBlock& block, uint32_t ve
 // list, no attributes; at least `bytes` in all. The link back to the body is filled in when the
 // block is built.
 ParticleElement makeNode(int32_t kind, uint32_t flags, uint32_t bytes = 0);
+// A camera-facing quad element (kind 0) whose instances are placed where they are spawned: a
+// 96-byte record with its size at 52 and 56 and its position at 80, filled at spawn by its action
+// list (the placement step, then the size scaled from the stored width and height).
+ParticleElement makeQuadNode(uint32_t flags, float width, float height);
 // A trail element (kind 4 ribbon, 5 line, 6 blade): its update options, strip options, ring
 // capacity, sample interval, fade rate and smoothing stiffness; the instance record holds the ring.
 struct TrailDesc {

@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include "ambrix/field/AXField.h"
+#include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
 #include "camera/effect/EffectManager.h"
 #include "core/EventManager.h"
 #include "core/GameObjectHeap.h"
+#include "event/chara/Chara.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
 #include "field/FMDataEffect.h"
@@ -20,6 +22,18 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {
+
+// The resolver the field's chains to (the running battle's), kept while the field's is installed.
+Chara::EffectHostResolver g_fieldEffectsOuterResolver = nullptr;
+bool g_fieldEffectsInstalled = false;
+
+CharaEffectHost* fieldCharaEffects(const Chara& chara) {
+    if (g_fieldEffectsOuterResolver != nullptr)
+        if (CharaEffectHost* host = g_fieldEffectsOuterResolver(chara))
+            return host;
+    FMEffectCore* core = FMEffectCore::getInstance();
+    return core != nullptr ? core->getEffectManager() : nullptr;
+}
 
 // The player's position raised by a height; the origin raised without a player.
 Vector3 abovePlayer(float height) {
@@ -50,6 +64,19 @@ const ambrix::AXField* currentField() {
 
 } // namespace
 
+void FMEffectCore::installCharaEffectHost(bool on) {
+    if (on == g_fieldEffectsInstalled)
+        return;
+    if (on) {
+        g_fieldEffectsOuterResolver = Chara::getEffectHostResolver();
+        Chara::setEffectHostResolver(&fieldCharaEffects);
+    } else {
+        Chara::setEffectHostResolver(g_fieldEffectsOuterResolver);
+        g_fieldEffectsOuterResolver = nullptr;
+    }
+    g_fieldEffectsInstalled = on;
+}
+
 FMEffectCore::FMEffectCore() = default;
 
 FMEffectCore::~FMEffectCore() { release(); }
@@ -69,6 +96,10 @@ void FMEffectCore::release() {
     killAllGrouped();
     stopClearDropEffect();
     stopPlayerEffect();
+    if (FMStage* stage = FMGlobal::getStage())
+        if (ambrix::RenderManager* renderer = stage->getRenderManager();
+            renderer != nullptr && renderer->getEffectManager() == m_effects)
+            renderer->setEffectManager(nullptr);
     destroyGameObject(m_effects);
     m_effects = nullptr;
 }
@@ -317,6 +348,12 @@ bool FMEffectCore::update(float dt) {
     if (!isCullingHeld())
         cullAndCarry(camera);
     m_effects->update(dt, camera);
+    // The stage's render manager registers this manager's effects with the display lists when it
+    // draws the effect layer (a manager another mode gave it is left in place).
+    if (FMStage* stage = FMGlobal::getStage())
+        if (ambrix::RenderManager* renderer = stage->getRenderManager();
+            renderer != nullptr && renderer->getEffectManager() == nullptr)
+            renderer->setEffectManager(m_effects);
     return true;
 }
 

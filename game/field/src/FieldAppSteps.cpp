@@ -20,6 +20,7 @@
 #include "field/FMDataInformation.h"
 #include "field/FMDataManager.h"
 #include "field/FMDataNpcMgr.h"
+#include "field/FMEffectCore.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
@@ -283,6 +284,7 @@ void installFieldAppSteps() {
     saveServices().areaOfFieldMap = &areaOfFieldMapFromTable;
     TownMapManager::registerCreator(true);
     FMCore::registerCreator();
+    FMEffectCore::installCharaEffectHost(true);
     setFieldEventCheckServices(true);
     setSchoolMapServices(true);
     setFieldMenuQueries(true);
@@ -302,6 +304,7 @@ void removeFieldAppSteps() {
     saveServices().areaOfFieldMap = nullptr;
     TownMapManager::registerCreator(false);
     registerGameModeCreator(GAME_MODE_TYPE_FIELDMAP, nullptr);
+    FMEffectCore::installCharaEffectHost(false);
     setFieldEventCheckServices(false);
     setSchoolMapServices(false);
     setFieldMenuQueries(false);

@@ -136,7 +136,7 @@ TEST_F(EffectServiceTest, ShaderGetsOneSceneCopyPerNewShaderAndItsColour) {
     firstCopy->addRef();
     EXPECT_EQ(getEffectSceneCopy()->getWidth(), m_device->getBackBufferWidth());
     EXPECT_EQ(getEffectSceneCopy()->getHeight(), m_device->getBackBufferHeight());
-    EXPECT_EQ(shader.getTexture(1), getEffectSceneCopy());
+    EXPECT_EQ(shader.getTexture(1), &getEffectSceneCopy()->getData());
     EXPECT_EQ(shader.getTextureChanges(), 1);
 
     vxgl::CVXGLEffectShader other;
@@ -147,9 +147,9 @@ TEST_F(EffectServiceTest, ShaderGetsOneSceneCopyPerNewShaderAndItsColour) {
     EXPECT_NE(getEffectSceneCopy(), firstCopy) << "a new shader gets a new scene copy";
     firstCopy->release();
     bindEffectTexture(depth.get());
-    EXPECT_EQ(other.getTexture(0), depth.get());
+    EXPECT_EQ(other.getTexture(0), &depth.get()->getData());
     bindEffectSceneCopy();
-    EXPECT_EQ(other.getTexture(1), getEffectSceneCopy());
+    EXPECT_EQ(other.getTexture(1), &getEffectSceneCopy()->getData());
     EXPECT_EQ(other.getTextureChanges(), 3);
 
     setEffectShaderColor({0.25f, 0.5f, 0.75f});

@@ -10,6 +10,7 @@
 #include "ambrix/field/AXField.h"
 #include "camera/Camera.h"
 #include "camera/effect/EffectManager.h"
+#include "event/chara/Chara.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMDataEffect.h"
 #include "field/FMEffectCore.h"
@@ -299,3 +300,31 @@ TEST_F(FMEffectCoreTest, TheAuraFollowsThePlayerAndIsForgottenOnceItsEffectIsGon
 }
 
 } // namespace
+
+// The battle's resolver stands in as the one installed before the field's: it answers for the
+// character with id 7 only.
+namespace {
+EffectManager* g_battleEffectsForTest = nullptr;
+CharaEffectHost* battleEffectsForTest(const Chara& chara) {
+    return chara.getCharaId() == 7 ? g_battleEffectsForTest : nullptr;
+}
+} // namespace
+
+TEST_F(FMEffectCoreTest, CharactersPlayWithTheResolverBeforeTheFieldsElseWithTheFieldsManager) {
+    setUpCore();
+    EffectManager battle;
+    g_battleEffectsForTest = &battle;
+    Chara fighter(7, 0);
+    Chara walker(3, 0);
+    Chara::setEffectHostResolver(&battleEffectsForTest);
+    FMEffectCore::installCharaEffectHost(true);
+    EXPECT_EQ(fighter.getEffectManager(), static_cast<CharaEffectHost*>(&battle));
+    EXPECT_EQ(walker.getEffectManager(), static_cast<CharaEffectHost*>(m_core->getEffectManager()));
+    FMEffectCore::installCharaEffectHost(true); // a second install keeps the chain as it is
+    EXPECT_EQ(fighter.getEffectManager(), static_cast<CharaEffectHost*>(&battle));
+    m_core.reset();
+    EXPECT_EQ(walker.getEffectManager(), nullptr) << "no field core: nothing";
+    FMEffectCore::installCharaEffectHost(false);
+    EXPECT_EQ(Chara::getEffectHostResolver(), &battleEffectsForTest) << "the battle's is back";
+    Chara::setEffectHostResolver(nullptr);
+}

@@ -7,6 +7,7 @@
 #include "vxgl/effect/EffectConversions.h"
 #include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EffectSpawner.h"
+#include "vxgl/effect/InstanceSetupProgram.h"
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/effect/ParticleExpression.h"
 #include "vxgl/math/FixedPermutation.h"
@@ -250,6 +251,40 @@ TEST_F(EffectElementTest, SpawningRunsTheActionsTheUpdateAndSetsTheSpawnIndex) {
     EXPECT_EQ(elementWord(first + 48), 20);
     EXPECT_EQ(elementWord(first + 40), fixedPermute(0));
     EXPECT_EQ(elementWord(second + 40), fixedPermute(1));
+}
+
+TEST_F(EffectElementTest, SetUpStepActionsPlaceAndSizeASpawnedQuad) {
+    ParticleBlock block;
+    block.nodes = {particlefile::makeQuadNode(0, 40.0f, 24.0f)};
+    Body body(block, &m_heap);
+    ASSERT_TRUE(body.ok());
+    uint8_t* node = body.node(0);
+    auto vectorAt = [](const uint8_t* at) {
+        std::vector<float> v(4);
+        std::memcpy(v.data(), at, 16);
+        return v;
+    };
+    // Without the set-up steps installed (an effect system installs them for the process) the
+    // actions do nothing: the record keeps its zeros.
+    for (int32_t n = 1; n <= kEffectActionSlots; ++n)
+        setEffectAction(n, nullptr);
+    uint8_t* bare = spawnInstance(node, 0, 0, 0, 0, 0.0f);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(vectorAt(bare + 80), std::vector<float>({0.0f, 0.0f, 0.0f, 0.0f}));
+
+    installSetupStepActions();
+    const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float position[4] = {150.0f, 2.0f, -20.0f, 1.0f};
+    uint8_t* placed = spawnInstance(node, 0, uint64_t(uintptr_t(matrix)), uint64_t(uintptr_t(position)), 0, 0.0f);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(vectorAt(placed + 80), std::vector<float>({150.0f, 2.0f, -20.0f, 1.0f}));
+    EXPECT_EQ(elementFloatAt(placed + 52), 40.0f);
+    EXPECT_EQ(elementFloatAt(placed + 56), 24.0f);
+    // The list run without spawn arguments places at the origin.
+    runElementActionList(node, placed);
+    EXPECT_EQ(vectorAt(placed + 80), std::vector<float>({0.0f, 0.0f, 0.0f, 1.0f}));
+    for (int32_t n = 1; n <= kEffectActionSlots; ++n)
+        setEffectAction(n, nullptr);
 }
 
 TEST_F(EffectElementTest, ResetRebuildsTheListsAndTrimFreesFromTheFirstBlockNotKept) {

@@ -14,6 +14,8 @@
 
 #include "EffectFileFixtures.h"
 #include "EffectTestBody.h"
+#include "vxgl/dx11/TextureData.h"
+#include "vxgl/dx11/TextureSet.h"
 #include "vxgl/effect/EffectCollision.h"
 #include "vxgl/effect/EffectData.h"
 #include "vxgl/effect/EffectElement.h"
@@ -301,6 +303,37 @@ TEST_F(EffectObjectTest, ClonesDropTheParentAndDrawStagesButKeepFlagsAndTextureS
     EXPECT_EQ(textures.getRefCount(), 1);
     clone->setTextureSet(nullptr);
     EXPECT_EQ(textures.getRefCount(), 0);
+}
+
+TEST_F(EffectObjectTest, TheTextureListIsTheTextureSetsRecords) {
+    CEffectObject* object = make(effectfixture::demoEffectFile());
+    ASSERT_NE(object, nullptr);
+    // A texture context of three entries, the second without a record (no factory: held here).
+    std::vector<uint8_t> storage(sizeof(vxgl::CDX11TexContext) + 3 * sizeof(void*));
+    auto* set = new (storage.data()) vxgl::CDX11TexContext(nullptr, nullptr, 3);
+    set->addRef();
+    vxgl::S_TEXTURE_DATA records[2] = {};
+    set->getEntries()[0] = &records[0];
+    set->getEntries()[2] = &records[1];
+
+    EXPECT_EQ(object->getTextureList().count, 0u) << "no texture set";
+    object->setTextureSet(set);
+    ASSERT_EQ(object->getTextureList().count, 3u);
+    EXPECT_EQ(object->getTextureList().textures[0], &records[0]);
+    EXPECT_EQ(object->getTextureList().textures[1], nullptr);
+    EXPECT_EQ(object->getTextureList().textures[2], &records[1]);
+    CEffectObject* clone = object->clone(&m_heap, nullptr);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->getTextureList().textures, object->getTextureList().textures);
+    clone->release();
+
+    CResource other; // not a texture context: no records
+    object->setTextureSet(&other);
+    EXPECT_EQ(object->getTextureList().count, 0u);
+    EXPECT_EQ(object->getTextureList().textures, nullptr);
+    object->setTextureSet(nullptr);
+    EXPECT_EQ(set->getRefCount(), 1);
+    set->~CDX11TexContext();
 }
 
 TEST_F(EffectObjectTest, ContainersPlaceThemselvesUnderTheirParent) {

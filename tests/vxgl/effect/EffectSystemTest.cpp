@@ -13,6 +13,8 @@
 #include "vxgl/effect/SharedParticleResources.h"
 #include <gtest/gtest.h>
 
+#include "RecordedCommands.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -253,6 +255,54 @@ TEST_F(EffectSystemTest, ADemoEffectPlaysThroughTheSevenListsAndNothingOutlivesS
     }
     system->release();
     // The fixture's tear-down finds every block of the system, object, data and lists given back.
+}
+
+TEST_F(EffectSystemTest, TheSecondSwitchDrawsTheGraphicsObjectsBetweenTheMarkers) {
+    CEffectSystem* system = make(0x10000, false);
+    ASSERT_NE(system, nullptr);
+    vxgl::CEffectData* data = effectfixture::readEffectData(effectfixture::demoEffectFile(), &m_heap);
+    ASSERT_NE(data, nullptr);
+    vxgl::CEffectObject* object = system->createEffectObject(data, nullptr, &m_heap);
+    ASSERT_NE(object, nullptr);
+    vxgl::CDX11EffectDisplayList* list = system->createDisplayList(64, 16, 2, &m_heap, 0);
+    ASSERT_NE(list, nullptr);
+    vxgl::CCamera camera;
+    camera.setLookAt(Vector4(0.0f, 0.0f, 10.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
+                     0.785398f, 1.0f, 100.0f, 1.0f, 1.0f);
+    auto markers = [](const std::vector<std::string>& lines) {
+        std::string found;
+        for (const std::string& line : lines) {
+            if (line.find("PARAM_DEFER_ON") != std::string::npos)
+                found += "on ";
+            else if (line.find("PARAM_DEFER_OFF") != std::string::npos)
+                found += "off ";
+        }
+        return found;
+    };
+    struct Case {
+        bool graphicsObject;
+        bool secondSwitch;
+        const char* markers;
+    };
+    for (const Case& c : {Case{true, true, "on off "}, Case{true, false, ""}, Case{false, true, ""}}) {
+        SCOPED_TRACE(std::to_string(c.graphicsObject) + " " + std::to_string(c.secondSwitch));
+        ASSERT_TRUE(system->beginDisplayList(list, &camera, nullptr, nullptr));
+        if (c.graphicsObject) {
+            ASSERT_TRUE(list->addGraphicsObject(object));
+        }
+        system->endDisplayList();
+        const uint32_t* from = m_device->getCursor();
+        // The demo object runs no graphics-processor particles: its set-up passes record nothing,
+        // so nothing is drawn for it, but the markers bracket its preparation.
+        system->drawDisplayListEx(list, nullptr, nullptr, nullptr, nullptr, true, c.secondSwitch, 0);
+        EXPECT_EQ(markers(effecttest::recordedLines(from, m_device->getCursor())), c.markers);
+        EXPECT_EQ(list->currentFrame().state.load(), vxgl::EFFECT_FRAME_FREE);
+    }
+    object->release();
+    data->release();
+    list->waitFrame();
+    list->release();
+    system->release();
 }
 
 } // namespace effectsystemtest

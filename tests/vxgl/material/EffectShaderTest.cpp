@@ -323,8 +323,9 @@ TEST_F(EffectShaderTest, ScenesAreCopiedAsTheModeAllows) {
 TEST_F(EffectShaderTest, MissingPacketTexturesUseTheWhiteTexture) {
     vxgl::CDX11Texture* own = m_graphics->get()->createTexture(4, 4, 1, 1, 0);
     ASSERT_NE(own, nullptr);
-    vxgl::CDX11Texture* const textures[1] = {own};
+    const vxgl::S_TEXTURE_DATA* const textures[1] = {&own->getData()};
     const vxgl::S_EFFECT_TEXTURE_LIST list{1, textures};
+    const vxgl::S_TEXTURE_DATA* white = &m_renderer->getWhiteTexture()->getData();
     struct Case {
         bool withList;
         uint32_t index;
@@ -335,8 +336,7 @@ TEST_F(EffectShaderTest, MissingPacketTexturesUseTheWhiteTexture) {
         vxgl::S_EFFECT_DRAW_RECORD record = plainRecord(c.index, 4);
         record.material = c.withList ? uint64_t(reinterpret_cast<uintptr_t>(&list)) : 0;
         draw(0, record);
-        EXPECT_EQ(m_shader.getTexture(0), c.white ? static_cast<const vxgl::CDX11Texture*>(m_renderer->getWhiteTexture())
-                                                  : static_cast<const vxgl::CDX11Texture*>(own));
+        EXPECT_EQ(m_shader.getTexture(0), c.white ? white : textures[0]);
     }
     // The second texture of programs 9 and 10 is the next index: past the list, white.
     draw(9, [&] {
@@ -344,8 +344,8 @@ TEST_F(EffectShaderTest, MissingPacketTexturesUseTheWhiteTexture) {
         record.material = uint64_t(reinterpret_cast<uintptr_t>(&list));
         return record;
     }());
-    EXPECT_EQ(m_shader.getTexture(0), own);
-    EXPECT_EQ(m_shader.getTexture(1), m_renderer->getWhiteTexture());
+    EXPECT_EQ(m_shader.getTexture(0), textures[0]);
+    EXPECT_EQ(m_shader.getTexture(1), white);
     own->release();
 }
 

@@ -222,11 +222,12 @@ bool CDX11DefaultEffectShader::prepareEntry(CEffectRenderer* renderer, const S_E
         return false;
     const auto* list = reinterpret_cast<const S_EFFECT_TEXTURE_LIST*>(uintptr_t(record.material));
     const uint32_t index = (record.packed >> 8) & 0xFFF;
-    const CDX11Texture* texture = list != nullptr && index < list->count && list->textures[index] != nullptr
-                                      ? list->textures[index]
-                                      : renderer->getWhiteTexture();
+    const CDX11Texture* white = renderer->getWhiteTexture();
+    const S_TEXTURE_DATA* texture = list != nullptr && index < list->count && list->textures[index] != nullptr
+                                        ? list->textures[index]
+                                        : white != nullptr ? &white->getData() : nullptr;
     if (texture != nullptr)
-        context->setPixelTexture(0, &texture->getData());
+        context->setPixelTexture(0, texture);
     const S_EFFECT_DISPLAY_FRAME* frame = renderer->getDrawingFrame();
     const uint32_t state = (record.packed >> 3) & 7;
     if (frame != nullptr && frame->renderStates != nullptr && state < kEffectBlendKinds)

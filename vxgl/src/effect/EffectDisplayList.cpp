@@ -387,8 +387,11 @@ bool CDX11EffectDisplayList::draw(CEffectRenderer* renderer, IEffectShader* shad
             m_vertexBuffer->unlock();
         }
     }
-    const bool drawn =
+    bool drawn =
         renderer->drawFrame(&frame.display, shader, lightSet, user, nullptr, camera, drawBack, drawFront, backFilter);
+    // The second switch also draws the objects that run graphics-processor particles.
+    if (drawFront)
+        drawn = drawGraphicsObjects(frame, *renderer, camera) || drawn;
     endFrameDraw(frame);
     return drawn;
 }

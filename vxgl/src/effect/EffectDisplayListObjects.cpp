@@ -31,9 +31,8 @@ void CDX11EffectDisplayList::registerEffectObject(CEffectObject* object) {
     if (object == nullptr)
         return;
     ++m_registeredObjects;
-    // The bundle's texture set has no texture-list form yet: the drawables take the renderer's
-    // white texture.
-    setRegisteringTextures(nullptr);
+    // The object's drawables index the records of its bundle's texture set.
+    setRegisteringTextures(&object->getTextureList());
     for (uint32_t i = 0; i < object->getContainerCount(); ++i)
         object->getContainer(i)->collectVisible(&m_register, &m_camera);
     if (!object->hasGpuElements() || m_graphicsPerFrame == 0)
@@ -77,6 +76,18 @@ void CDX11EffectDisplayList::prepareGraphicsObjects(S_EFFECT_LIST_FRAME& frame) 
         frame.graphicsObjects[i]->resetCollectedCount();
 }
 
+bool CDX11EffectDisplayList::drawObjectEffects(CEffectObject* object, CEffectCamera* view) {
+    bool drawn = false;
+    for (uint32_t c = 0; c < object->getContainerCount(); ++c) {
+        CEffectContainer* container = object->getContainer(c);
+        if (!container->isStarted() || (container->getDrawStage(0) & 1) == 0)
+            continue;
+        container->recordGpuVertexPasses(view);
+        drawn = drawn || container->getEffectCount() > 0;
+    }
+    return drawn;
+}
+
 bool CDX11EffectDisplayList::drawObject(CEffectObject* object, CEffectRenderer* renderer, IEffectShader*,
                                         const S_EFFECT_LIGHT_SET*, void*, const S_CAMERA* camera) {
     if (object == nullptr || renderer == nullptr || renderer->getContext() == nullptr)
@@ -87,18 +98,35 @@ bool CDX11EffectDisplayList::drawObject(CEffectObject* object, CEffectRenderer* 
         given.bind(camera);
     CEffectCamera* view = camera != nullptr ? &given : &m_camera;
     S_EFFECT_LIST_FRAME& frame = beginFrameDraw();
-    bool drawn = false;
-    for (uint32_t c = 0; c < object->getContainerCount(); ++c) {
-        CEffectContainer* container = object->getContainer(c);
-        if (!container->isStarted() || (container->getDrawStage(0) & 1) == 0)
-            continue;
-        for (uint32_t e = 0; e < container->getEffectCount(); ++e) {
-            container->getEffect(e)->drawGpuNodes(view);
-            drawn = true;
-        }
-    }
+    const bool drawn = drawObjectEffects(object, view);
     endFrameDraw(frame);
     return drawn;
+}
+
+bool CDX11EffectDisplayList::drawGraphicsObjects(S_EFFECT_LIST_FRAME& frame, CEffectRenderer& renderer,
+                                                 const S_CAMERA* camera) {
+    CDX11SynergisticGraphicsContext* context = renderer.getContext();
+    if (frame.graphicsCount == 0 || context == nullptr)
+        return false;
+    // A camera of this draw only: the one given, else the view the frame was opened with.
+    CEffectCamera view;
+    view.bind(camera != nullptr ? camera : &frame.view);
+    context->setParameterDeferral(true);
+    prepareGraphicsObjects(frame);
+    // Each effect's two preparation steps: the indirect-argument reset (pass 0), then the vertex
+    // build for this view (pass 1), which is what the effect draws from.
+    bool recorded = false;
+    for (uint32_t pass = 0; pass < 2; ++pass)
+        for (uint32_t i = 0; i < frame.graphicsCount; ++i) {
+            CEffectObject* object = frame.graphicsObjects[i];
+            for (uint32_t c = 0; c < object->getContainerCount(); ++c) {
+                CEffectContainer* container = object->getContainer(c);
+                if (container->isStarted() && (container->getDrawStage(0) & 1) != 0)
+                    recorded = container->recordGpuSetupPasses(&view, int32_t(pass)) || recorded;
+            }
+        }
+    context->setParameterDeferral(false);
+    return recorded;
 }
 
 uint32_t CDX11EffectDisplayList::runGpuPass(EffectGpuPass pass, void* const* targets, const S_EFFECT_OUTPUT_PASS&,

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/Threads.h"
+#include "vxgl/dx11/TextureSet.h"
 #include "vxgl/effect/EffectAttributeWriters.h"
 #include "vxgl/effect/EffectCollision.h"
 #include "vxgl/effect/EffectData.h"
@@ -610,6 +611,7 @@ void CEffectObject::destroySelf() {
     if (m_textureSet != nullptr) {
         m_textureSet->release();
         m_textureSet = nullptr;
+        m_textureList = S_EFFECT_TEXTURE_LIST{};
     }
     IMemoryAllocator* allocator = m_allocator;
     this->~CEffectObject();
@@ -817,7 +819,17 @@ void CEffectObject::bindMeshContainer(CResource* meshContainer) {
         m_containers[i].bindMeshContainer(meshContainer);
 }
 
-void CEffectObject::setTextureSet(CResource* textureSet) { replaceReference(m_textureSet, textureSet); }
+void CEffectObject::setTextureSet(CResource* textureSet) {
+    replaceReference(m_textureSet, textureSet);
+    m_textureList = effectTextureListOf(m_textureSet);
+}
+
+S_EFFECT_TEXTURE_LIST effectTextureListOf(CResource* textureSet) {
+    auto* set = dynamic_cast<CDX11TexContext*>(textureSet);
+    if (set == nullptr || set->getCount() <= 0)
+        return {};
+    return {uint32_t(set->getCount()), set->getEntries()};
+}
 
 void CEffectObject::recomputeGpuFlags() {
     int32_t kind10 = 0, kind11 = 0;

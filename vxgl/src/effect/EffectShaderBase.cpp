@@ -324,11 +324,15 @@ bool CVXGLEffectShaderBase::selectStateBlock5(uint32_t n) {
 }
 
 void CVXGLEffectShaderBase::bindTexture(int32_t slot, const CDX11Texture* texture) {
+    bindTexture(slot, texture != nullptr ? &texture->getData() : nullptr);
+}
+
+void CVXGLEffectShaderBase::bindTexture(int32_t slot, const S_TEXTURE_DATA* texture) {
     if (slot >= 0 && slot < kFrameworkTextureSlots)
         m_textures[slot] = texture;
 }
 
-const CDX11Texture* CVXGLEffectShaderBase::getTexture(int32_t slot) const {
+const S_TEXTURE_DATA* CVXGLEffectShaderBase::getTexture(int32_t slot) const {
     return slot >= 0 && slot < kFrameworkTextureSlots ? m_textures[slot] : nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "vxgl/effect/EffectObject.h"
 #include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
+#include "vxgl/effect/InstanceSetupProgram.h"
 #include "vxgl/effect/ParticleRotation.h"
 #include "vxgl/effect/SharedParticleResources.h"
 #include "vxgl/material/EffectShader.h"
@@ -127,6 +128,7 @@ CEffectSystem* CEffectSystem::CreateEffectSystem(CDX11GraphicsDevice* device, co
     writeProgramSet(kEffectThirdSetRecord, effectProgramCopiesScene);
     installRotationPeers();
     installEffectElementKinds();
+    installSetupStepActions();
 
     CCamera start;
     start.setLookAt(Vector4(0.0f, 0.0f, 0.0f, 1.0f), Vector3(0.0f, 0.0f, 1.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,

@@ -671,6 +671,29 @@ void runSetupProgram(const uint8_t* program, uint8_t* node, uint8_t* instance, c
     }
 }
 
+namespace {
+
+// One set-up step as an action of an element's action list: the arguments a spawner hands over are
+// (spawner, spawn matrix, spawn position, user data); a missing matrix is the identity and a
+// missing position the origin.
+void runSetupStepAction(uint8_t* element, uint8_t* record, int32_t argument, int32_t number,
+                        const uint64_t arguments[4]) {
+    SetupContext context;
+    context.generator = reinterpret_cast<const uint8_t*>(uintptr_t(arguments[0]));
+    if (const auto* matrix = reinterpret_cast<const float*>(uintptr_t(arguments[1])))
+        std::memcpy(context.spawnMatrix.raw(), matrix, sizeof(float) * 16);
+    if (const auto* position = reinterpret_cast<const float*>(uintptr_t(arguments[2])))
+        context.spawnPosition = Vector4(position[0], position[1], position[2], position[3]);
+    runSetupStep(element, record, context, number - 1, argument);
+}
+
+} // namespace
+
+void installSetupStepActions() {
+    for (int32_t op = 0; op < kSetupOpcodes; ++op)
+        setEffectAction(op + 1, &runSetupStepAction);
+}
+
 void runFinishProgram(const uint8_t* program, uint8_t* node, uint8_t* instance) {
     if (program == nullptr)
         return;

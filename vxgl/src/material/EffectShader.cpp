@@ -415,15 +415,16 @@ void CVXGLEffectShader::bindRecordTextures(CEffectRenderer* renderer, const S_EF
     CDX11SynergisticGraphicsContext* context = renderer->getContext();
     const auto* list = reinterpret_cast<const S_EFFECT_TEXTURE_LIST*>(uintptr_t(record.material));
     // A missing list or an index past it takes the renderer's white texture.
-    auto pick = [&](uint32_t index) -> const CDX11Texture* {
+    auto pick = [&](uint32_t index) -> const S_TEXTURE_DATA* {
         if (list != nullptr && index < list->count && list->textures[index] != nullptr)
             return list->textures[index];
-        return renderer->getWhiteTexture();
+        const CDX11Texture* white = renderer->getWhiteTexture();
+        return white != nullptr ? &white->getData() : nullptr;
     };
-    auto bind = [&](uint32_t slot, const CDX11Texture* texture) {
+    auto bind = [&](uint32_t slot, const S_TEXTURE_DATA* texture) {
         bindTexture(int32_t(slot), texture);
         if (context != nullptr && texture != nullptr)
-            context->setPixelTexture(slot, &texture->getData());
+            context->setPixelTexture(slot, texture);
     };
     bind(0, pick(textureIndex));
     if ((m_routine.textures & EFFECT_TEXTURE_SECOND) != 0)

@@ -15,6 +15,10 @@ void Chara::setEffectHostResolver(EffectHostResolver resolver) {
     g_effectHostResolver = resolver;
 }
 
+Chara::EffectHostResolver Chara::getEffectHostResolver() {
+    return g_effectHostResolver;
+}
+
 CharaEffectHost* Chara::getEffectManager() const {
     return g_effectHostResolver != nullptr ? g_effectHostResolver(*this) : nullptr;
 }

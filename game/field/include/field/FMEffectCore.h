@@ -38,6 +38,11 @@ public:
     FMEffectCore();
     ~FMEffectCore() override;
 
+    // On: characters outside a battle play their effects (event effect commands, node effects)
+    // with the field's manager; the resolver installed before (the battle's) is asked first. Off
+    // puts that resolver back.
+    static void installCharaEffectHost(bool on);
+
     // Makes the effect manager with the resident groups and restarts the clear-drop effects when
     // the clear drop is on.
     virtual void initialize();

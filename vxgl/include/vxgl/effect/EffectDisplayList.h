@@ -31,6 +31,7 @@
 #include "vxgl/effect/EffectCamera.h"
 #include "vxgl/effect/EffectEngine.h"
 #include "vxgl/effect/EffectRenderer.h"
+#include "vxgl/effect/EffectTextureList.h"
 #include "vxgl/effect/EffectVertexWriter.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -62,12 +63,6 @@ inline constexpr int kEffectBlendKinds = 7;
 using EffectBlendTable = uint32_t[kEffectBlendKinds][2];
 // The block every list starts with.
 const EffectBlendTable& effectDefaultBlendTable();
-
-// The textures of an effect object, as draw packets index them.
-struct S_EFFECT_TEXTURE_LIST {
-    uint32_t count = 0;
-    CDX11Texture* const* textures = nullptr;
-};
 
 // One registered drawable (32 bytes): the drawing payload, the texture list of its effect
 // object, the next item of its bucket (then of the chain), and its mapped key.
@@ -220,7 +215,8 @@ public:
     uint32_t runGpuPass(EffectGpuPass pass, void* const* targets, const S_EFFECT_OUTPUT_PASS& output, int32_t base);
 
     // Draws the current frame: copies its staged vertices into the shared vertex buffer, then the
-    // renderer draws its records. False when nothing was drawn.
+    // renderer draws its records; with drawFront the frame's graphics objects are prepared and
+    // drawn too. False when nothing was drawn.
     bool draw(CEffectRenderer* renderer, IEffectShader* shader, const S_EFFECT_LIGHT_SET* lightSet, void* user,
               const S_CAMERA* camera, bool drawBack = true, bool drawFront = true, int32_t backFilter = 0);
     // Writes the held decal records whose mask matches the target's class; answers the count.
@@ -291,6 +287,12 @@ private:
     // Once per close: each graphics object's collected time steps evaluated by its effects, step
     // by step and sub-step by sub-step across the objects.
     void prepareGraphicsObjects(S_EFFECT_LIST_FRAME& frame);
+    // The effects of one object that are started and drawn in stage 0 record their vertex passes
+    // for the view; true when any has effects.
+    bool drawObjectEffects(CEffectObject* object, CEffectCamera* view);
+    // The draw of the frame's graphics objects: between the two markers, their preparation and
+    // the two set-up passes of every effect drawn in stage 0. True when any pass was recorded.
+    bool drawGraphicsObjects(S_EFFECT_LIST_FRAME& frame, CEffectRenderer& renderer, const S_CAMERA* camera);
 
     CEffectRegister m_register;
     IMemoryAllocator* m_allocator;

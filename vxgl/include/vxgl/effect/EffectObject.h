@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "vxgl/effect/Effect.h"
+#include "vxgl/effect/EffectTextureList.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -297,6 +298,8 @@ public:
     void bindMeshContainer(CResource* meshContainer);
     void setTextureSet(CResource* textureSet);
     CResource* getTextureSet() const { return m_textureSet; }
+    // The texture set's records as the draw packets of this object's drawables index them.
+    const S_EFFECT_TEXTURE_LIST& getTextureList() const { return m_textureList; }
     void recomputeGpuFlags();
     void recomputeCollisionFlag();
     void recomputeGpuElementFlag();
@@ -330,6 +333,7 @@ private:
     CEffectObject* m_next = nullptr;
     IMemoryAllocator* m_allocator;
     CResource* m_textureSet = nullptr;
+    S_EFFECT_TEXTURE_LIST m_textureList;
     float m_steps[kEffectTimeStepSlots] = {};
     uint32_t m_pending = 0;
     uint32_t m_head = 0;

@@ -22,6 +22,7 @@ namespace vxgl {
 
 class CDX11SynergisticGraphicsContext;
 class CDX11Texture;
+struct S_TEXTURE_DATA;
 class CEffectRenderer;
 struct S_EFFECT_DRAW_RECORD;
 
@@ -141,7 +142,8 @@ public:
     // Textures and the colour constant the framework's effect service hands the shader; the
     // concrete effect shader binds them when it draws.
     void bindTexture(int32_t slot, const CDX11Texture* texture);
-    const CDX11Texture* getTexture(int32_t slot) const;
+    void bindTexture(int32_t slot, const S_TEXTURE_DATA* texture);
+    const S_TEXTURE_DATA* getTexture(int32_t slot) const;
     void markTexturesChanged() { ++m_textureChanges; }
     int32_t getTextureChanges() const { return m_textureChanges; }
     Vector4& colorConstant() { return m_colour; }
@@ -187,7 +189,7 @@ private:
     void* m_user = nullptr;
     const uint8_t* m_extensions[3] = {};
     const S_SHADER_STATE_TABLE* m_savedTable = nullptr;
-    const CDX11Texture* m_textures[kFrameworkTextureSlots] = {};
+    const S_TEXTURE_DATA* m_textures[kFrameworkTextureSlots] = {};
     int32_t m_textureChanges = 0;
     Vector4 m_colour{0.0f, 0.0f, 0.0f, 0.0f};
     S_SLOT_NAMES m_slotNames;

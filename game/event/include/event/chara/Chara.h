@@ -178,6 +178,7 @@ public:
     // answers none.
     using EffectHostResolver = CharaEffectHost* (*)(const Chara& chara);
     static void setEffectHostResolver(EffectHostResolver resolver);
+    static EffectHostResolver getEffectHostResolver();
     // Null when none exists; every effect operation then does nothing.
     CharaEffectHost* getEffectManager() const;
     // One slot per effect record of the character, on the record's node (node 0 without the
