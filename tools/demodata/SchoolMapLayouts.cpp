@@ -2,7 +2,7 @@
 // list of the four areas, the place windows of the first three (the school building, the
 // facilities and the other places, whose last row is the changing room) and their animations, and
 // "11_school_map_add" with the person and event marker templates. The rows are as many as the demo
-// set's place table gives each area.
+// set's place table gives each area. Tests open the menu over the same descriptions.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -102,8 +102,12 @@ layoutfile::LayoutDescription schoolMapMarkers() {
 
 } // namespace
 
-void writeSchoolMapLayouts(DemoDataSet& set) {
-    writeScreenLayouts(set, {{"11_school_map", schoolMapScreen()}, {"11_school_map_add", schoolMapMarkers()}}, {});
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& schoolMapLayoutDescriptions() {
+    static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
+        {"11_school_map", schoolMapScreen()}, {"11_school_map_add", schoolMapMarkers()}};
+    return layouts;
 }
+
+void writeSchoolMapLayouts(DemoDataSet& set) { writeScreenLayouts(set, schoolMapLayoutDescriptions(), {}); }
 
 } // namespace demodata
