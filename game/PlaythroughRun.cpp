@@ -36,6 +36,7 @@
 #include "freespace/phone/FreeSpaceApps.h"
 #include "freespace/phone/GameModeFreeSpace.h"
 #include "data/ItemTagTable.h"
+#include "menu/costume/tables/CostumeData.h"
 #include "menu/craft/CraftRules.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/option/OptionRunLog.h"
@@ -166,6 +167,7 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     watchCraft(frame);
     watchPhone(frame);
     watchMapChange(frame);
+    watchCostume(frame);
     // The milestones' frames count the script's frames, which stop while the script waits.
     m_tracker.step(frame - int32_t(platform::currentInputFrame() - platform::currentScriptFrame()));
     return m_tracker.isSettled();
@@ -371,6 +373,39 @@ void PlaythroughRun::watchMapChange(int32_t frame) {
     detail += ", sky " + std::string(sky != nullptr ? skyPresetName(sky->getSkyId()) : "none") + ", river " +
               (scene != nullptr && scene->getRiver().hasRiver() ? "up" : "none");
     m_tracker.reach(PLAYTHROUGH_MAP_CHANGE, frame, detail);
+}
+
+void PlaythroughRun::watchCostume(int32_t frame) {
+    const GameModeManager* modes = getGameModeManager();
+    if (!m_tracker.isOpen(PLAYTHROUGH_COSTUME) || modes == nullptr)
+        return;
+    if (modes->findModeAnyLayer(GAME_MODE_TYPE_SCHOOL_MAP, 0) != nullptr)
+        m_schoolMapSeen = true;
+    const bool costumeUp = modes->findModeAnyLayer(GAME_MODE_TYPE_COSTUME, 0) != nullptr;
+    if (costumeUp && !m_costumeScreenSeen) {
+        m_costumeScreenSeen = true;
+        for (int32_t chara = 0; chara < UserDataCostume::kCharacterCount; ++chara)
+            m_costumesBefore[size_t(chara)] = costume::getSelection(chara);
+    }
+    const FMWorld* world = FMWorld::getInstance();
+    if (!m_costumeScreenSeen || costumeUp || world == nullptr || !isInFreeMovement())
+        return;
+    std::string changes;
+    for (int32_t chara = 0; chara < UserDataCostume::kCharacterCount; ++chara) {
+        const int32_t now = costume::getSelection(chara);
+        const int32_t before = m_costumesBefore[size_t(chara)];
+        if (now != before)
+            changes += (changes.empty() ? "" : ", ") + std::string("character ") + std::to_string(chara) +
+                       " costume " + std::to_string(before) + " → " + std::to_string(now);
+    }
+    const std::string from = m_schoolMapSeen ? "the school map's changing room" : "a screen other than the school map";
+    if (changes.empty()) {
+        m_tracker.miss(PLAYTHROUGH_COSTUME, "the costume screen opened from " + from + " closed with no costume changed");
+        return;
+    }
+    m_tracker.reach(PLAYTHROUGH_COSTUME, frame,
+                    "opened from " + from + "; " + changes + "; back on map " + std::to_string(world->getFieldMapId()) +
+                        " in free movement");
 }
 
 void PlaythroughRun::watchContinue(int32_t frame) {

@@ -13,6 +13,7 @@
 #include "core/PlaythroughTracker.h"
 #include "core/TernApp.h"
 #include "platform/Input.h"
+#include "save/UserDataCostume.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataItem.h"
 
@@ -57,6 +58,9 @@ private:
     void watchCraft(int32_t frame);
     void watchPhone(int32_t frame);
     void watchMapChange(int32_t frame);
+    // The school map opened on the field, its changing room led to the costume screen, a costume
+    // was chosen there and the field came back.
+    void watchCostume(int32_t frame);
 
     PlaythroughTracker m_tracker;
     int32_t m_lastFrontState = -1;
@@ -74,4 +78,8 @@ private:
     // The items held on the field after the save, last seen before the quit.
     int32_t m_itemsAtQuit = 0;
     Snapshot m_saved;
+    bool m_schoolMapSeen = false;
+    bool m_costumeScreenSeen = false;
+    // The costume of each costume character when the costume screen came up.
+    std::array<int32_t, UserDataCostume::kCharacterCount> m_costumesBefore{};
 };

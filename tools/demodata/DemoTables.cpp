@@ -48,6 +48,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"library layouts", &writeLibraryLayouts},
         {"option layouts", &writeOptionLayouts},
         {"costume layouts", &writeCostumeLayouts},
+        {"school map layouts", &writeSchoolMapLayouts},
         {"head-up layouts", &writeHudLayouts},
         {"shader files", &writeDemoShaderFiles},
         {"movies", &writeDemoMovies},

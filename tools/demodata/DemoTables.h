@@ -119,6 +119,10 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& reinfo
 // The costume screen's layouts (title and arrows, background, list row and area) and the
 // descriptions they are written from.
 void writeCostumeLayouts(DemoDataSet& set);
+// The school map screen's layouts (the area list, the place windows and the marker templates) and
+// the descriptions they are written from.
+void writeSchoolMapLayouts(DemoDataSet& set);
+const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& schoolMapLayoutDescriptions();
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& costumeLayoutDescriptions();
 // The head-up layouts of the battle and the field and the portrait balloon window, and the
 // descriptions they are written from.

@@ -17,7 +17,8 @@
 // post-process list is empty. The start conditions ("event/eventCheck/") make event 1 a one-time
 // event and event 2, EVENT_CE01_020, its follow-up: it starts when event 1 ends, marks the unlock
 // events of support members 0, 2 and 7 and the two story events that hand over the phone as run
-// (so the support equipment list has members and R1 takes the phone out on the field), waits
+// (so the support equipment list has members and R1 takes the phone out on the field) and the
+// story event that opens the school map (L1 on a school map), waits
 // half a second and ends. Beside them the caption scene and the item information panel the event modes load.
 #include <cstdio>
 #include <string>
@@ -65,6 +66,8 @@ constexpr uint32_t kEventExecutedSet = 0x77120001u;
 constexpr uint32_t kSupportUnlockEvents[] = {32, 7, 21};
 // EVENT_CE03_120 and EVENT_XF03_050: after both the phone's free time is open on the field.
 constexpr uint32_t kPhoneEvents[] = {36, 1098};
+// EVENT_XF02_010: after it the school map opens from a school map of the field.
+constexpr uint32_t kSchoolMapOpenEvent = 1074;
 // The character commands: variables 10027 (slot 0) and 10028 (slot 1).
 constexpr uint32_t kVariIndexStart = 0x74300001u;
 constexpr uint32_t kVariIndexSetting = 0x74300002u;
@@ -188,6 +191,7 @@ void writeEventTables(DemoDataSet& set) {
         wait.words.insert(wait.words.end(), {kEventExecutedSet, unlock, 1});
     for (uint32_t phone : kPhoneEvents)
         wait.words.insert(wait.words.end(), {kEventExecutedSet, phone, 1});
+    wait.words.insert(wait.words.end(), {kEventExecutedSet, kSchoolMapOpenEvent, 1});
     wait.words.insert(wait.words.end(), {kTimeWait, kOneSecond / 2, kEnd});
     followUp.pages.push_back(wait);
     const std::vector<uint8_t> followUpScript = eventfiles::writeEventScript(followUp);

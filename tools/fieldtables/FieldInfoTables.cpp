@@ -34,8 +34,9 @@ std::string demoFolderName(int32_t map) {
     return tag.rfind("FIELDMAP_", 0) == 0 ? tag.substr(9) : tag;
 }
 
-// Maps 0 and 1 form area 3 (map 1 its main map), map 60 is area 11, map 286 area 0; the others
-// fall into areas 1 to 12 by thirty-one, the first of each being its main map.
+// Map 0 is area 3, map 1 (a main map) area 0, the school's, where the school map opens; map 60 is
+// area 11, map 286 area 0; the others fall into areas 1 to 12 by thirty-one, the first of each
+// being its main map.
 FieldTableRow demoMapRow(int32_t map) {
     int32_t area = 1 + map / 31;
     bool main = map % 31 == 0;
@@ -45,7 +46,7 @@ FieldTableRow demoMapRow(int32_t map) {
     int32_t footstep = area % FMDataInformation::kPairRowCount;
     int32_t number2 = 0;
     if (map == 0 || map == 1) {
-        area = 3;
+        area = map == 1 ? 0 : 3;
         main = map == 1;
         // The one piece of music the demo set builds (the title's): the field keeps it playing.
         bgm = 0;

@@ -81,7 +81,8 @@ TEST_F(FieldDataManagerTest, TheManagerMakesEveryTableFromTheDemoDocumentsAndRel
         EXPECT_EQ(info.getAreaInfo(0)->area, 3);
         EXPECT_EQ(info.getAreaInfo(60)->area, 11);
         EXPECT_EQ(info.getAreaInfo(60)->bgm[2], 57);
-        EXPECT_EQ(info.findMainMap(3), 1);
+        EXPECT_EQ(info.getAreaInfo(1)->area, 0);
+        EXPECT_EQ(info.findMainMap(0), 1);
         const FMDataCollect& collect = *FMDataCollect::getInstance();
         EXPECT_EQ(collect.getPointCount(), 4u);
         ASSERT_NE(collect.findPointsOfMap(0), nullptr);

@@ -1,11 +1,13 @@
 // The school map menu over fixture layouts and place records: which windows it builds, which rows
 // the cursor may rest on or decide, the markers and their shared clones, the way down to a floor
-// and back, the changing-room question, cancelling, and a chosen place reaching the field.
+// and back, the changing-room question, cancelling, and a chosen place reaching the field; and the
+// demo set's layouts leading to the changing room.
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "DemoTables.h"
 #include "LayoutFromDescription.h"
 #include "../../core/SmallModeTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
@@ -431,4 +433,39 @@ TEST_F(SchoolMapMenuTest, ThePlaceChosenOnTheScreenReachesTheField) {
     EXPECT_EQ(top<GameModeSchoolMap>(0), nullptr) << "the screen closed itself";
     setMapLinkLookup(nullptr);
     GameModeSchoolMap::setFieldMapChanger(nullptr);
+}
+
+// The demo set's screen: its layouts and a place table of its shape (four areas, the places from
+// 4 on under area p % 4, so the changing room is the last of the third area's six rows). Every row
+// of every window finds its panes, and the playthrough's presses reach the costume screen's choice.
+TEST_F(SchoolMapMenuTest, TheDemoSetsLayoutsLeadToTheChangingRoom) {
+    for (const auto& [name, description] : demodata::schoolMapLayoutDescriptions())
+        ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description)) << name;
+    std::vector<SchoolMapEntry> places(29);
+    for (size_t p = 0; p < places.size(); ++p)
+        places[p].parent = p < 4 ? -1 : int32_t(p % 4);
+    SchoolMapData::getInstance()->setEntries(places);
+    SchoolMapMenuController& menu = open();
+    // Areas 0 to 2 have windows of their own; area 3 has no window kind, so nothing is built for it.
+    ASSERT_EQ(menu.getPlaceWindows().size(), size_t(4));
+    for (const SchoolMapPlaceWindow* window : menu.getPlaceWindows()) {
+        if (window->getKind() > 2)
+            continue;
+        for (int32_t row = 0; row < int32_t(window->getRows().size()); ++row)
+            EXPECT_NE(window->getRowPane(row), nullptr) << "kind " << window->getKind() << " row " << row;
+    }
+    for (const char* pane : {"Txt_msg_00", "Top_pic", "Select_02_pic", "Swt_select_pic_13", "cursor_16"})
+        EXPECT_NE(menu.getLayout()->findPane(pane), nullptr) << pane;
+    settleIn(4);
+    press("DOWN_ARROW", 4);
+    press("DOWN_ARROW", 4);
+    press("ENTER", 7);
+    ASSERT_EQ(menu.getCurrentWindow(), menu.findWindowOf(2));
+    EXPECT_EQ(menu.getCurrentWindow()->getRows(), (std::vector<int32_t>{6, 10, 14, 18, 22, 26}));
+    for (int32_t step = 0; step < 5; ++step)
+        press("DOWN_ARROW", 7);
+    press("ENTER", 16);
+    press("UP_ARROW", 16);
+    press("ENTER", 11);
+    EXPECT_TRUE(menu.isCostumeChosen());
 }
