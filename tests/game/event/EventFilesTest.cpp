@@ -104,7 +104,7 @@ TEST_F(EventFilesTest, TheDemoSetCarriesTheProcessDataAndTheOpenerInItsArchives)
     for (EventCmdArgList& cmd : commands)
         if ((table.rewrite(cmd) || cmd.getCode() == 0x73000057u) && (cmd.getCode() >> 24) == 0x73u)
             named.insert(named.end(), {cmd.getCode(), cmd.getWord(1)});
-    EXPECT_EQ(named, (Words{0x73000005u, 3, 0x73000057u, 21, 0x73000033u, 21, 0x73000014u, 3, 0x73000026u, 3,
+    EXPECT_EQ(named, (Words{0x73000005u, 3, 0x73000057u, 21, 0x73000033u, 21, 0x73000012u, 3, 0x73000026u, 3,
                             0x73000027u, 3, 0x73000010u, 3}));
     // The player's effect: number 0, attach kind 0, the demo hit effect, for a second.
     const auto effect = std::find_if(commands.begin(), commands.end(),
