@@ -167,6 +167,13 @@ std::vector<uint8_t> packClearColor(uint32_t format, const float color[4]) {
     case kFormatR8Unorm:
         texel = {clearUnorm8(color[0])};
         break;
+    case kFormatB5G6R5Unorm: {
+        // Blue in the low five bits, green in the next six, red in the top five.
+        auto field = [](float value, float scale) { return uint32_t(std::lround(std::clamp(value, 0.0f, 1.0f) * scale)); };
+        const uint32_t word = field(color[2], 31) | field(color[1], 63) << 5 | field(color[0], 31) << 11;
+        texel = {uint8_t(word), uint8_t(word >> 8)};
+        break;
+    }
     case kFormatR11G11B10Float: {
         const uint32_t word =
             clearSmallFloat(color[0], 6) | clearSmallFloat(color[1], 6) << 11 | clearSmallFloat(color[2], 5) << 22;

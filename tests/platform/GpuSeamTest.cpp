@@ -232,6 +232,8 @@ TEST_F(GpuSeamTest, ClearsPackTheColourIntoTheViewFormat) {
         // 6-, 6- and 5-bit mantissas: 1.0 = 0x3C0, 0.5 = 0x380 and 2.0 = 0x200 (packed from bit 0);
         // negatives clamp to 0 and values past the largest finite one to it (0x7BF); halfway
         // mantissas round to even (1 + 1/128 to 1.0, 1 + 3/128 to 1 + 2/64).
+        // Red 31 in bits 11-15, green 32 in bits 5-10, blue 0.
+        {kFormatB5G6R5Unorm, {1, 0.5f, 0, 1}, {0x00, 0xFC}},
         {kFormatR11G11B10Float, {1, 0.5f, 2, 7}, {0xC0, 0x03, 0x1C, 0x80}},
         {kFormatR11G11B10Float, {-1, 1e9f, 0.25f, 0}, {0x00, 0xF8, 0x3D, 0x68}},
         {kFormatR11G11B10Float, {1 + 1.0f / 128, 1 + 3.0f / 128, 0, 0}, {0xC0, 0x13, 0x1E, 0x00}},
