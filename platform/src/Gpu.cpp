@@ -32,7 +32,7 @@ constexpr GpuFormatInfo kGpuFormats[] = {
     {12, 8, false},                        {13, 8, false},  {kFormatR16G16B16A16Sint, 8, false},
     {kFormatR32G32Float, 8, false},        {17, 8, false},  {kFormatR32G32Sint, 8, false},
     {19, 8, false},                        {20, 8, false},  {kFormatR10G10B10A2Unorm, 4, false},
-    {26, 4, false},                        {27, 4, false},  {kFormatR8G8B8A8Unorm, 4, false},
+    {kFormatR11G11B10Float, 4, false},     {27, 4, false},  {kFormatR8G8B8A8Unorm, 4, false},
     {kFormatR8G8B8A8UnormSrgb, 4, false},  {kFormatR8G8B8A8Uint, 4, false},
     {kFormatR8G8B8A8Snorm, 4, false},      {32, 4, false},  {kFormatR16G16Float, 4, false},
     {35, 4, false},                        {36, 4, false},  {37, 4, false},

@@ -83,6 +83,33 @@ float clearLinearToSrgb(float value) {
     return value <= 0.0031308f ? value * 12.92f : 1.055f * std::pow(value, 1.0f / 2.4f) - 0.055f;
 }
 
+// A channel of R11G11B10_FLOAT: an unsigned float of 5 exponent bits (bias 15) and mantissaBits
+// mantissa bits, rounded to nearest even. Negative values and -inf give 0, NaN a NaN, +inf
+// infinity and finite values past the largest one the largest.
+uint32_t clearSmallFloat(float value, int mantissaBits) {
+    const uint32_t infinity = 0x1Fu << mantissaBits;
+    const uint32_t mantissaMask = (1u << mantissaBits) - 1;
+    if (std::isnan(value))
+        return infinity | 1u;
+    if (!(value > 0.0f))
+        return 0;
+    if (std::isinf(value))
+        return infinity;
+    int exponent = 0;
+    const double fraction = std::frexp(double(value), &exponent); // value = fraction * 2^exponent
+    int biased = exponent + 14;
+    if (biased <= 0) // below the smallest normal: a denormal of 2^(-14 - mantissaBits) steps
+        return uint32_t(std::nearbyint(std::ldexp(double(value), 14 + mantissaBits)));
+    uint32_t mantissa = uint32_t(std::nearbyint(std::ldexp(fraction * 2.0, mantissaBits)));
+    if (mantissa == 2u << mantissaBits) {
+        mantissa >>= 1;
+        ++biased;
+    }
+    if (biased >= 31)
+        return (30u << mantissaBits) | mantissaMask;
+    return uint32_t(biased) << mantissaBits | (mantissa & mantissaMask);
+}
+
 // The clear colour as one texel of the view's format; empty for a format the seam cannot clear.
 std::vector<uint8_t> packClearColor(uint32_t format, const float color[4]) {
     std::vector<uint8_t> texel;
@@ -140,6 +167,19 @@ std::vector<uint8_t> packClearColor(uint32_t format, const float color[4]) {
     case kFormatR8Unorm:
         texel = {clearUnorm8(color[0])};
         break;
+    case kFormatB5G6R5Unorm: {
+        // Blue in the low five bits, green in the next six, red in the top five.
+        auto field = [](float value, float scale) { return uint32_t(std::lround(std::clamp(value, 0.0f, 1.0f) * scale)); };
+        const uint32_t word = field(color[2], 31) | field(color[1], 63) << 5 | field(color[0], 31) << 11;
+        texel = {uint8_t(word), uint8_t(word >> 8)};
+        break;
+    }
+    case kFormatR11G11B10Float: {
+        const uint32_t word =
+            clearSmallFloat(color[0], 6) | clearSmallFloat(color[1], 6) << 11 | clearSmallFloat(color[2], 5) << 22;
+        texel = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
+        break;
+    }
     case kFormatR10G10B10A2Unorm: {
         auto field = [](float value, float scale) { return uint32_t(std::lround(std::clamp(value, 0.0f, 1.0f) * scale)); };
         const uint32_t word = field(color[0], 1023) | field(color[1], 1023) << 10 | field(color[2], 1023) << 20 |

@@ -25,7 +25,11 @@ struct Device::Internals {
     int failNext[int(Call::Count)] = {};
     int passFirst[int(Call::Count)] = {};
     bool failAlways[int(Call::Count)] = {};
+    // The first kValidationLimit messages are kept, like a debug layer's message queue; later ones
+    // are only counted, so a fault repeated every frame cannot use up memory.
+    static constexpr size_t kValidationLimit = 1024;
     std::vector<std::string> validation;
+    uint64_t validationDropped = 0;
     std::vector<DrawRecord> draws;
     // GPU timeline: work is numbered as queries end; completeGpuWork reaches all of it.
     uint64_t issued = 0;
@@ -66,7 +70,10 @@ struct Device::Internals {
     }
     void invalid(std::string message) {
         std::lock_guard guard(lock);
-        validation.push_back(std::move(message));
+        if (validation.size() < kValidationLimit)
+            validation.push_back(std::move(message));
+        else
+            ++validationDropped;
     }
 };
 

@@ -83,9 +83,15 @@ void GpuTest::failAlways(Call call, bool on) {
 
 const std::vector<std::string>& GpuTest::validationErrors() const { return m_device->internals().validation; }
 
+uint64_t GpuTest::validationErrorCount() const {
+    std::lock_guard guard(m_device->internals().lock);
+    return m_device->internals().validation.size() + m_device->internals().validationDropped;
+}
+
 void GpuTest::clearValidationErrors() {
     std::lock_guard guard(m_device->internals().lock);
     m_device->internals().validation.clear();
+    m_device->internals().validationDropped = 0;
 }
 
 const std::vector<DrawRecord>& GpuTest::draws() const { return m_device->internals().draws; }

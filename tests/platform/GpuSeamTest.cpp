@@ -106,6 +106,21 @@ TEST_F(GpuSeamTest, MapRulesFollowUsageAccessAndContext) {
     deferred->Release();
 }
 
+TEST_F(GpuSeamTest, TheValidationListKeepsTheFirstMessagesAndCountsTheRest) {
+    // A fault repeated every frame must not grow the list without end.
+    const float black[4] = {};
+    for (int i = 0; i < 1100; ++i)
+        m_immediate->ClearRenderTargetView(nullptr, black);
+    EXPECT_EQ(m_test->validationErrors().size(), 1024u);
+    EXPECT_EQ(m_test->validationErrorCount(), 1100u);
+    EXPECT_NE(m_test->validationErrors()[0].find("ClearRenderTargetView"), std::string::npos);
+    m_test->clearValidationErrors();
+    EXPECT_EQ(m_test->validationErrorCount(), 0u);
+    m_immediate->ClearRenderTargetView(nullptr, black);
+    EXPECT_EQ(m_test->validationErrors().size(), 1u);
+    EXPECT_EQ(m_test->validationErrorCount(), 1u);
+}
+
 TEST_F(GpuSeamTest, CommandListsReplayInOrderAndLeaveBothContextsDefault) {
     const std::vector<uint8_t> vertex = ProgramBuilder(0).build();
     Shader* program = nullptr;
@@ -214,6 +229,14 @@ TEST_F(GpuSeamTest, ClearsPackTheColourIntoTheViewFormat) {
         {kFormatR32Float, {0.25f, 0, 0, 0}, {0x00, 0x00, 0x80, 0x3E}},
         {kFormatR10G10B10A2Unorm, {1, 0, 0, 1}, {0xFF, 0x03, 0x00, 0xC0}},
         {kFormatR16Float, {65504.0f, 0, 0, 0}, {0xFF, 0x7B}},
+        // 6-, 6- and 5-bit mantissas: 1.0 = 0x3C0, 0.5 = 0x380 and 2.0 = 0x200 (packed from bit 0);
+        // negatives clamp to 0 and values past the largest finite one to it (0x7BF); halfway
+        // mantissas round to even (1 + 1/128 to 1.0, 1 + 3/128 to 1 + 2/64).
+        // Red 31 in bits 11-15, green 32 in bits 5-10, blue 0.
+        {kFormatB5G6R5Unorm, {1, 0.5f, 0, 1}, {0x00, 0xFC}},
+        {kFormatR11G11B10Float, {1, 0.5f, 2, 7}, {0xC0, 0x03, 0x1C, 0x80}},
+        {kFormatR11G11B10Float, {-1, 1e9f, 0.25f, 0}, {0x00, 0xF8, 0x3D, 0x68}},
+        {kFormatR11G11B10Float, {1 + 1.0f / 128, 1 + 3.0f / 128, 0, 0}, {0xC0, 0x13, 0x1E, 0x00}},
     };
     for (const Case& c : cases) {
         Texture2D* texture = makeTexture(4, c.format, kBindRenderTarget, 2);

@@ -99,7 +99,7 @@ void AXDX11GraphicsDevice::release() {
         g_lastSummary.commandLists = m_device->getExecutedListCount();
         g_lastSummary.displayListPeakBytes = m_device->getPeakFrameBytes();
         if (platform::gpu::Device* gpu = m_device->getGpuDevice())
-            g_lastSummary.validationErrors = platform::gpu::GpuTest(gpu).validationErrors().size();
+            g_lastSummary.validationErrors = platform::gpu::GpuTest(gpu).validationErrorCount();
     }
     m_device->release();
     destroyObject(this, m_allocator);

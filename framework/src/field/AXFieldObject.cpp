@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "ambrix/field/AXCollisionScene.h"
+#include "ambrix/field/AXFieldObjectSet.h"
+#include "ambrix/model/AXLightSet.h"
 #include "vxgl/system/Resource.h"
 
 namespace ambrix {
@@ -38,6 +40,22 @@ void AXFieldObject::applyPlacementOptions(uint32_t flags) {
     m_castsLight = casts;
     if (casts && (flags & kPlacementNoCulling) != 0)
         addCullFlags(2);
+}
+
+void AXFieldObject::updateForField(const AXLightSet* lights) {
+    if (lights == nullptr)
+        return;
+    const AXPointLight* nearest[2] = {nullptr, nullptr};
+    lights->selectNearestPointLights(getLayers().layers[0].translation, &nearest[0], &nearest[1]);
+    for (int i = 0; i < 2; ++i) {
+        const AXPointLight* light = nearest[i];
+        if (light == nullptr)
+            continue;
+        const auto& names = AXFieldObjectSet::kLightParameterNames[i];
+        setParameterVector4(names[0], Vector4(light->position.x(), light->position.y(), light->position.z(), 0.0f));
+        setParameterVector4(names[1], light->attenuation);
+        setParameterVector4(names[2], light->color);
+    }
 }
 
 int32_t AXFieldObject::getIdKey() const {

@@ -371,19 +371,8 @@ int32_t AXFieldObjectSet::animateObjects(float dt) {
 }
 
 void AXFieldObjectSet::applyNearestPointLights(const AXLightSet& lights) {
-    for (AXFieldObject* object : m_objects) {
-        const AXPointLight* nearest[2] = {nullptr, nullptr};
-        lights.selectNearestPointLights(object->getLayers().layers[0].translation, &nearest[0], &nearest[1]);
-        for (int i = 0; i < 2; ++i) {
-            const AXPointLight* light = nearest[i];
-            if (light == nullptr)
-                continue;
-            object->setParameterVector4(kLightParameterNames[i][0],
-                                        Vector4(light->position.x(), light->position.y(), light->position.z(), 0.0f));
-            object->setParameterVector4(kLightParameterNames[i][1], light->attenuation);
-            object->setParameterVector4(kLightParameterNames[i][2], light->color);
-        }
-    }
+    for (AXFieldObject* object : m_objects)
+        object->updateForField(&lights);
 }
 
 } // namespace ambrix

@@ -2,7 +2,8 @@
 #include "ambrix/render/AXPostEffectManager.h"
 
 #include "ambrix/render/SharedRenderTargets.h"
-#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/dx11/Texture.h"
 
 namespace ambrix {
 
@@ -100,12 +101,20 @@ void AXPostEffectManager::update(float dt) {
     }
 }
 
-int32_t AXPostEffectManager::renderList(vxgl::CDX11PassContext& context, int32_t list) {
+namespace {
+
+vxgl::CDX11Surface* postEffectSurface(vxgl::CDX11Texture* texture) {
+    return texture != nullptr ? texture->getSurface(0) : nullptr;
+}
+
+} // namespace
+
+int32_t AXPostEffectManager::renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) {
     if (!m_enabled || m_lists == nullptr || list < 0 || list >= kLists)
         return 0;
     for (AXPostEffectObject* object : m_lists[list]) {
-        vxgl::CDX11Texture* target = getSharedRenderTarget(1);
-        if (context.pushColorTargets(&target, 1, vxgl::CLEAR_COLOR)) {
+        vxgl::CDX11Surface* target = postEffectSurface(getSharedRenderTarget(1));
+        if (target != nullptr && context.pushColorTargets(&target, 1, true, vxgl::CLEAR_COLOR, 0)) {
             object->render(m_source);
             context.popRenderTargets(0);
         }
@@ -116,39 +125,49 @@ int32_t AXPostEffectManager::renderList(vxgl::CDX11PassContext& context, int32_t
     return 0;
 }
 
-bool AXPostEffectManager::beginScene(vxgl::CDX11PassContext& context, uint32_t clearColor) {
+bool AXPostEffectManager::beginScene(vxgl::CDX11SynergisticGraphicsContext& context, uint32_t clearColor) {
     if (!m_enabled)
         return false;
-    vxgl::CDX11Texture* target = getSharedRenderTarget(0);
-    return context.pushRenderTargets(&target, getSharedDepthTarget(), 1, vxgl::CLEAR_ALL, clearColor, 1.0f, 0);
+    vxgl::CDX11Surface* target = postEffectSurface(getSharedRenderTarget(0));
+    m_setOpen = target != nullptr && context.pushRenderTargets(&target, postEffectSurface(getSharedDepthTarget()), 1,
+                                                               true, vxgl::CLEAR_ALL, clearColor, 1.0f, 0);
+    return m_setOpen;
 }
 
-bool AXPostEffectManager::beginPost(vxgl::CDX11PassContext& context, bool clearColor) {
+bool AXPostEffectManager::beginPost(vxgl::CDX11SynergisticGraphicsContext& context, bool clearColor) {
     if (!m_enabled)
         return false;
     context.setDepthTestEnable(false);
     context.setDepthWriteEnable(false);
-    vxgl::CDX11Texture* target = getSharedRenderTarget(2);
-    return context.pushRenderTargets(&target, context.getDepthTarget(), 1,
-                                     clearColor ? vxgl::CLEAR_ALL : vxgl::CLEAR_DEPTH_STENCIL, 0, 1.0f, 0);
+    vxgl::CDX11Surface* target = postEffectSurface(getSharedRenderTarget(2));
+    m_setOpen = target != nullptr &&
+                context.pushRenderTargets(&target, context.getFrameDepth(), 1, true,
+                                          clearColor ? vxgl::CLEAR_ALL : vxgl::CLEAR_DEPTH_STENCIL, 0, 1.0f, 0);
+    return m_setOpen;
 }
 
-void AXPostEffectManager::endPost(vxgl::CDX11PassContext& context) {
+void AXPostEffectManager::endPost(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (!m_enabled)
         return;
-    context.popRenderTargets(kEndPostPopFlags);
-    vxgl::CDX11Texture* target = getSharedRenderTarget(0);
-    if (context.pushColorTargets(&target, 1, 0)) {
-        context.blitToTarget(0, nullptr, getSharedRenderTarget(2), nullptr);
+    if (m_setOpen)
+        context.popRenderTargets(kEndPostPopFlags);
+    m_setOpen = false;
+    // The scene drawn into target 0 is copied into target 2, the post effects' source.
+    vxgl::CDX11Surface* scene = postEffectSurface(getSharedRenderTarget(0));
+    vxgl::CDX11Surface* source = postEffectSurface(getSharedRenderTarget(2));
+    if (scene != nullptr && source != nullptr && context.pushColorTargets(&scene, 1, true, 0, 0)) {
+        context.copyRenderTarget(0, nullptr, source, nullptr);
         context.popRenderTargets(0);
     }
     m_source = getSceneRenderTarget(2);
 }
 
-void AXPostEffectManager::endScene(vxgl::CDX11PassContext& context) {
+void AXPostEffectManager::endScene(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (!m_enabled)
         return;
-    context.popRenderTargets(0);
+    if (m_setOpen)
+        context.popRenderTargets(0);
+    m_setOpen = false;
     m_source = getSceneRenderTarget(2);
 }
 

@@ -70,10 +70,9 @@ void AXPostEffectObject::render(const vxgl::CDX11Texture* source) {
         m_package->render(source, m_technique, m_parameters);
         return;
     }
-    vxgl::CDX11PassContext& context = device->getContext();
-    context.beginEventf("%s", m_name.c_str());
+    device->beginEventf("%s", m_name.c_str());
     m_package->render(source, m_technique, m_parameters);
-    context.endEvent();
+    device->endEvent();
 }
 
 } // namespace ambrix

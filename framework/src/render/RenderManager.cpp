@@ -33,6 +33,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
 #include "ambrix/resource/ShaderTableLookups.h"
+#include "vxgl/accessory/MaterialMapAccessories.h"
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/PhysicallyBasedShaderParameter.h"
 #include "vxgl/shadow/CascadeLSPShadowMapper.h"
@@ -556,23 +557,26 @@ void RenderManager::render(vxgl::CDX11PassContext& context) {
         renderForward(context);
     }
 
-    if (postEffectManager != nullptr) {
+    if (vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext(); rc != nullptr && postEffectManager != nullptr) {
         AXPostEffectManager& owner = *postEffectManager;
         // The scene's result becomes shared target 2, the post effects' source.
-        owner.endPost(context);
-        vxgl::CDX11Texture* target = getSharedRenderTarget(2);
-        if (context.pushRenderTargets(&target, getSharedDepthTarget(), 1, 0, 0, 1.0f, 0)) {
-            owner.renderList(context, 1);
-            context.popRenderTargets(0);
+        owner.endPost(*rc);
+        auto pushSource = [rc] {
+            vxgl::CDX11Texture* source = getSharedRenderTarget(2);
+            vxgl::CDX11Texture* depth = getSharedDepthTarget();
+            vxgl::CDX11Surface* target = source != nullptr ? source->getSurface(0) : nullptr;
+            return target != nullptr && rc->pushRenderTargets(&target, depth != nullptr ? depth->getSurface(0) : nullptr,
+                                                              1, true, 0, 0, 1.0f, 0);
+        };
+        if (pushSource()) {
+            owner.renderList(*rc, 1);
+            rc->popRenderTargets(0);
         }
-        if (m_layoutSystem != nullptr && !m_layoutSystem->isDrawList3Empty()) {
-            target = getSharedRenderTarget(2);
-            if (context.pushRenderTargets(&target, getSharedDepthTarget(), 1, 0, 0, 1.0f, 0)) {
-                m_layoutSystem->render3D();
-                context.popRenderTargets(0);
-            }
+        if (m_layoutSystem != nullptr && !m_layoutSystem->isDrawList3Empty() && pushSource()) {
+            m_layoutSystem->render3D();
+            rc->popRenderTargets(0);
         }
-        owner.beginPost(context, false);
+        owner.beginPost(*rc, false);
         owner.setPostPassDone(true);
     }
     m_frameTime = 0.0f;
@@ -823,6 +827,9 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
     case 1:
         coordinateShadowMaps();
         break;
+    case 2:
+        updateObjectsForField();
+        break;
     case 3:
         updateEffects();
         break;
@@ -920,7 +927,6 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
             m_lightPropagation->renderLight();
         break;
     default:
-        // Job 2 drives the objects' field hooks, which draw nothing yet.
         break;
     }
 }
@@ -1088,6 +1094,14 @@ void RenderManager::coordinateShadowMaps() {
     faceStack.release(faceMark);
 }
 
+void RenderManager::updateObjectsForField() {
+    // On a map the field's lights are the manager's light set: each object picks its nearest.
+    const AXLightSet* lights = m_field != nullptr ? &m_lightSet : nullptr;
+    for (AXModelBase*& entry : m_snapshot)
+        if (AXModelBase* model = loadEntry(entry))
+            model->updateForField(lights);
+}
+
 void RenderManager::updateEffects() {
     if (m_effectManager != nullptr)
         m_effectManager->update(m_frameTime, camera);
@@ -1165,8 +1179,14 @@ void RenderManager::shadowPass(vxgl::CDX11PassContext& context) {
         context.beginEventf("ShadowMap Face %d/%d", int(face + 1), int(count));
         context.resetRenderStates();
         // The caster drawing's states: depth written and tested, back faces culled, no blending.
-        if (shared != nullptr)
+        if (shared != nullptr) {
             shared->setShadowPassStates(0, getRecordingContext());
+            // Each face draws with its cascade's bias: the mapper's pair, and the bias the
+            // materials' shadow-bias accessory puts on the mapper while they draw.
+            mapper->setDepthBias(kShadowFaceDepthBias, shared->getSlopeBias(uint32_t(face)));
+            if (vxgl::CShadowBiasSource* source = vxgl::getShadowBiasSource())
+                source->slopeBias = shared->getAccessoryBias(uint32_t(face));
+        }
         // A face the mapper skips (no casters, or only cleared) draws nothing.
         if (scene->beginShadowPass(mapper, nullptr, face, 0)) {
             context.setDepthWriteEnable(true);

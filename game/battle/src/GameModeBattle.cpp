@@ -335,10 +335,9 @@ bool GameModeBattle::render() {
     // The movie that draws next wants no depth and no blending.
     if (isMoviePlaying())
         if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice()) {
-            vxgl::CDX11PassContext& context = device->getContext();
-            context.setDepthTestEnable(false);
-            context.setDepthWriteEnable(false);
-            context.setBlendEnable(0, false);
+            device->setDepthTestEnable(false);
+            device->setDepthWriteEnable(false);
+            device->setBlendEnable(0, false);
         }
     return true;
 }

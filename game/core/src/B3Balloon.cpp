@@ -7,8 +7,7 @@ namespace {
 constexpr uint32_t kMotionLock = 0x7500008c;
 constexpr uint32_t kMotionAndFacialLock = 0x75000090;
 constexpr uint32_t kQueueFacial = 0x75000097;
-constexpr int32_t kLipSyncSlot = 0;
-constexpr int32_t kMouthSpeaking = 3;
+constexpr int32_t kMouthChannel = 0;
 
 // Kinds without a speaking character on screen.
 bool isSystemKind(int32_t kind) {
@@ -18,7 +17,7 @@ bool isSystemKind(int32_t kind) {
 } // namespace
 
 B3Balloon::B3Balloon(EventManager* eventManager, B3BalloonManager* owner)
-    : m_eventManager(eventManager), m_owner(owner), m_lipSync(std::make_unique<BalloonLipSync>()) {}
+    : m_eventManager(eventManager), m_owner(owner) {}
 
 std::vector<int32_t>* B3Balloon::coSpeakers() const {
     const BalloonServices& services = getServices();
@@ -31,7 +30,7 @@ void B3Balloon::onMessageShown(int32_t index) {
     if (m == nullptr)
         return;
     BalloonSpeakerMotion* motion = m_owner != nullptr ? &m_owner->getSpeakerMotion() : nullptr;
-    m_lipSync->setSpeakerMotion(motion);
+    m_mouthHost.setSpeakerMotion(motion);
     if (m_eventManager != nullptr && motion != nullptr && m->character != -1) {
         if (isSystemKind(m->mode)) {
             m_speaker = m_speakerMotionSet = m_speakerFacial = -1;
@@ -55,20 +54,20 @@ bool B3Balloon::startVoiceOrTimer() {
         return false;
     if (m_owner != nullptr)
         m_owner->getSpeakerMotion().applyFacial(m_speaker, m_speakerFacial, true);
-    BalloonLipSyncRequest request;
-    request.characters.emplace_back(m_speaker, kMouthSpeaking);
+    vxgl::CBalloonMouthSync::Source source;
+    source.voice = m_voiceId;
+    source.face = m_speakerFacial;
+    if (m_speaker >= 0)
+        source.portraits.push_back(m_speaker);
     if (std::vector<int32_t>* others = coSpeakers())
-        for (int32_t character : *others)
-            request.characters.emplace_back(character, kMouthSpeaking);
-    request.voiceId = m_voiceId;
-    request.facial = m_speakerFacial;
-    m_lipSync->start(kLipSyncSlot, request);
+        source.portraits.insert(source.portraits.end(), others->begin(), others->end());
+    m_mouths.startChannel(kMouthChannel, source);
     return true;
 }
 
 bool B3Balloon::stopVoice() {
     Balloon::stopVoice();
-    m_lipSync->stop(kLipSyncSlot);
+    m_mouths.stopChannel(kMouthChannel);
     onVoiceStopped();
     return true;
 }

@@ -66,7 +66,7 @@ bool B3BalloonManager::update(float dt) {
             break;
         }
     }
-    m_balloon->getLipSync().update(dt);
+    m_balloon->getMouths().update();
     m_portraitFrame->update(dt);
     return true;
 }

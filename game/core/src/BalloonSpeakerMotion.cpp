@@ -87,6 +87,10 @@ void BalloonSpeakerMotion::addFacialCommands(std::vector<uint32_t>& words, int32
                                uint32_t(kMouthBlendHundredths)});
 }
 
+int32_t BalloonSpeakerMotion::getTalkingMouth(int32_t facial) {
+    return facial >= 0 && facial < kFacialCount ? kFacials[size_t(facial)][2] : -1;
+}
+
 void BalloonSpeakerMotion::apply(int32_t character, int32_t motionSet, int32_t facial, bool talking) {
     if (m_eventManager == nullptr || (m_motionLock && m_facialLock))
         return;

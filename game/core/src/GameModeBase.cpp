@@ -56,5 +56,5 @@ void GameModeBase::resetPostEffects() {
     PostEffectManager* postEffects = getPostEffectManager();
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     if (postEffects != nullptr && device != nullptr)
-        postEffects->finishScenePass(device->getContext(), false);
+        postEffects->finishScenePass(*device, false);
 }

@@ -547,7 +547,7 @@ bool GameModeManager::render() {
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     const bool postEffects = m_postEffectManager != nullptr && m_postEffectManager->isEnabled() && device != nullptr;
     if (postEffects)
-        m_postEffectManager->beginScene(device->getContext(), host.getClearColor());
+        m_postEffectManager->beginScene(*device, host.getClearColor());
     {
         PassScope scope(*this);
         std::vector<IGameMode*> modes;
@@ -570,7 +570,7 @@ bool GameModeManager::render() {
     host.drawButtonHelp();
     if (postEffects) {
         // A 3D scene's render manager has already run the post pass and left it open.
-        vxgl::CDX11PassContext& context = device->getContext();
+        vxgl::CDX11GraphicsDevice& context = *device;
         if (m_postEffectManager->isPostPassDone())
             m_postEffectManager->endScene(context);
         else

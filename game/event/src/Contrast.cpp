@@ -154,9 +154,9 @@ bool Contrast::draw() {
         return false;
     uploadParams();
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
-    vxgl::CDX11PassContext* context = device != nullptr && m_stream != nullptr ? &device->getContext() : nullptr;
+    vxgl::CDX11SynergisticGraphicsContext* context = m_stream != nullptr ? device : nullptr;
     if (context != nullptr) {
-        context->setCullMode(kCullNone);
+        context->setCullMode(uint32_t(kCullNone));
         context->setDepthTestEnable(false);
         context->setBlendEnable(0, true);
         context->setBlendMode(kBlendWord);

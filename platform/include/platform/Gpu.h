@@ -68,6 +68,7 @@ enum Format : uint32_t {
     kFormatR32G32Float = 16,
     kFormatR32G32Sint = 18,
     kFormatR10G10B10A2Unorm = 24,
+    kFormatR11G11B10Float = 26,
     kFormatR8G8B8A8Unorm = 28,
     kFormatR8G8B8A8UnormSrgb = 29,
     kFormatR8G8B8A8Uint = 30,

@@ -129,8 +129,10 @@ public:
     // Every call of the kind from now on fails until reset.
     void failAlways(Call call, bool on);
 
-    // Messages of the validation layer, in order; a clean run has none.
+    // Messages of the validation layer, in order; a clean run has none. Only the first 1,024 are
+    // kept; validationErrorCount counts every message.
     const std::vector<std::string>& validationErrors() const;
+    uint64_t validationErrorCount() const;
     void clearValidationErrors();
 
     // Draws and dispatches the immediate context executed, in order.

@@ -5,12 +5,15 @@
 #include "PostEffectRuntime.h"
 
 #include "ambrix/core/Subsystems.h"
+#include "ambrix/render/AXPostEffectManager.h"
+#include "ambrix/render/PostEffectPack.h"
 #include "ambrix/render/EffectRenderTargets.h"
 #include "ambrix/render/ForWrenFunctors.h"
 #include "ambrix/render/FrameworkPostEffects.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "platform/GpuTest.h"
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/shader/ToneMapParameter.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +149,51 @@ TEST_F(FrameworkPostEffectsTest, StartUpMakesTheSetAndShutDownReleasesAllOfIt) {
     for (int i = 0; i < ambrix::kForWrenCreatorCount; ++i)
         EXPECT_EQ(project[i]->getNext(), nullptr) << "unlinked for a later system";
     EXPECT_EQ(getHeapAllocationCount(ambrix::HEAP_KIND_VXGL_SYSTEM), m_heapBlocks) << "heap 1 blocks left";
+}
+
+// The frame of a screen without a 3D scene (the title): the scene pass over the framework's own
+// targets, the post pass's copy, list 2 and the base effect's presentation, executed by the device.
+// Every call must be valid: the scene colour format's clear used to be refused on every frame.
+TEST_F(FrameworkPostEffectsTest, FramesOfThePostChainOverTheSceneTargetsMakeNoInvalidCall) {
+    // A device of the game's frame size, which the scene targets take.
+    m_device->release();
+    vxgl::setGraphicsDevice(nullptr);
+    m_device = vxgl::createGraphicsDevice(nullptr, &m_deviceHeap);
+    ASSERT_NE(m_device, nullptr);
+    ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(1280, 720, 2, 1, 5, 1, 8, 0, 1280, 720, false, 0)));
+    m_hooks.startPostEffectRegistry();
+    vxgl::CPostEffectSystem* system = ambrix::getFrameworkPostEffects();
+    ASSERT_NE(system, nullptr);
+    const std::vector<uint8_t> bytes = posteffectfile::writePackage(posteffectfile::basePackage());
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    vxgl::CPostEffect* base = system->loadPostEffect(&stream, nullptr, nullptr);
+    ASSERT_NE(base, nullptr);
+    ambrix::setPostEffectPack({{"PostEffectBase.vps", base, nullptr}});
+    {
+        ambrix::AXPostEffectManager manager;
+        manager.initialize();
+        ASSERT_NE(manager.getBaseEffect(), nullptr);
+        platform::gpu::GpuTest gpu(m_device->getGpuDevice());
+        auto frame = [&] {
+            ASSERT_TRUE(m_device->beginFrame(vxgl::CLEAR_ALL, 0, 1.0f, 0));
+            EXPECT_TRUE(manager.beginScene(*m_device, 0xff204060u));
+            manager.endPost(*m_device);
+            manager.renderList(*m_device, 2);
+            manager.present();
+            manager.setPostPassDone(false);
+            m_device->endFrame();
+            m_device->present();
+        };
+        for (int i = 0; i < 3; ++i)
+            frame();
+        EXPECT_EQ(gpu.validationErrorCount(), 0u)
+            << (gpu.validationErrors().empty() ? std::string() : gpu.validationErrors()[0]);
+        manager.finalize();
+    }
+    ambrix::setPostEffectPack({});
+    base->release();
+    m_hooks.endPostEffectRegistry();
 }
 
 TEST_F(FrameworkPostEffectsTest, ASceneTargetThatCannotBeMadeStaysEmpty) {

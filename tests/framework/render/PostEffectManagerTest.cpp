@@ -4,13 +4,14 @@
 #include "TestTextures.h"
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/PostEffectPack.h"
 #include "ambrix/render/SharedRenderTargets.h"
-#include "vxgl/graphics/PassContext.h"
+#include "RecordedCommands.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/posteffect/PostEffectParamContainer.h"
 #include "vxgl/posteffect/PostEffectSystem.h"
@@ -37,9 +38,14 @@ private:
 
 class PostEffectPasses : public testing::Test {
 protected:
+    // The targets have the size of the device's frame, whose depth the post pass draws with.
     void SetUp() override {
-        vxgl::CDX11Texture* targets[3] = {m_target0.get(), m_target1.get(), m_target2.get()};
-        setSceneRenderTargets(targets, 3, m_sharedDepth.get());
+        ASSERT_NE(m_runtime.device, nullptr);
+        for (vxgl::CDX11Texture*& target : m_targets)
+            target = m_runtime.device->createRenderTarget(64, 32, 1, 1, 0, 0);
+        m_sharedDepth = m_runtime.device->createRenderTarget(64, 32, 1, kDepthFormat, 0, 0);
+        vxgl::CDX11Texture* targets[3] = {m_targets[0], m_targets[1], m_targets[2]};
+        setSceneRenderTargets(targets, 3, m_sharedDepth);
         m_base = m_runtime.keep(testsupport::packageWithParameters({{"g_gain", 2}}));
         m_glow = m_runtime.keep(posteffectfile::basePackage());
         m_blur = m_runtime.keep(posteffectfile::basePackage());
@@ -48,7 +54,6 @@ protected:
         ASSERT_NE(m_blur, nullptr);
         setPostEffectPack({{"glow.vps", m_glow, nullptr}, {"PostEffectBase.vps", m_base, nullptr},
                            {"blur.vps", m_blur, nullptr}});
-        m_context.setDepthTarget(m_contextDepth.get());
         m_manager.initialize();
         vxgl::standInLog().clear();
     }
@@ -56,10 +61,17 @@ protected:
         m_manager.finalize();
         setPostEffectPack({});
         setSceneRenderTargets(nullptr, 0, nullptr);
+        for (vxgl::CDX11Texture* target : m_targets)
+            if (target != nullptr)
+                target->release();
+        if (m_sharedDepth != nullptr)
+            m_sharedDepth->release();
     }
 
-    testsupport::TestTexture m_target0{64, 64}, m_target1{64, 64}, m_target2{64, 64};
-    testsupport::TestTexture m_sharedDepth{64, 64}, m_contextDepth{64, 64};
+    static constexpr int32_t kDepthFormat = 2;
+    vxgl::CDX11Texture* target(int32_t i) const { return m_targets[size_t(i)]; }
+    vxgl::CDX11Surface* surface(int32_t i) const { return m_targets[size_t(i)]->getSurface(0); }
+    static uint64_t handle(const void* object) { return uint64_t(reinterpret_cast<uintptr_t>(object)); }
     // The scene input each post effect last rendered with.
     static const vxgl::CDX11Texture* lastSource(const vxgl::CPostEffect* effect) {
         return effect->getTextureList()->findTextureBySemantic("INPUT_SCENE");
@@ -69,7 +81,9 @@ protected:
     vxgl::CPostEffect* m_base = nullptr;
     vxgl::CPostEffect* m_glow = nullptr;
     vxgl::CPostEffect* m_blur = nullptr;
-    vxgl::CDX11PassContext m_context;
+    std::array<vxgl::CDX11Texture*, 3> m_targets{};
+    vxgl::CDX11Texture* m_sharedDepth = nullptr;
+    vxgl::CDX11SynergisticGraphicsContext& m_context = *m_runtime.device;
     AXPostEffectManager m_manager;
     std::vector<std::string> m_log;
 };
@@ -124,8 +138,9 @@ TEST_F(PostEffectPasses, PackagesAreFoundByNameAndGiveTheirParameters) {
     orphan.loadPackage("missing.vps");
     EXPECT_EQ(orphan.findParameter("g_gain"), -1);
     EXPECT_FALSE(orphan.setParameter("g_gain", gain, 1));
-    orphan.render(m_target2.get());
-    EXPECT_TRUE(vxgl::standInLog().lines().empty());
+    const testsupport::RecordedCommands recorded(m_context);
+    orphan.render(target(2));
+    EXPECT_TRUE(recorded.names().empty());
 }
 
 TEST_F(PostEffectPasses, UpdateRemovesFinishedAfterStoppingThemAndAnimatesTheRestInListOrder) {
@@ -155,44 +170,59 @@ TEST_F(PostEffectPasses, UpdateRemovesFinishedAfterStoppingThemAndAnimatesTheRes
 }
 
 TEST_F(PostEffectPasses, ScenePassesPushAndPopTheSharedTargets) {
+    const vxgl::S_RENDER_TARGET_SET* outer = m_context.getRenderTargetSet();
+    testsupport::RecordedCommands recorded(m_context);
     EXPECT_TRUE(m_manager.beginScene(m_context, 0xff336699u));
-    ASSERT_EQ(m_context.getTargetStack().size(), 1u);
-    const auto& scene = m_context.getTargetStack().back();
-    EXPECT_EQ(scene.colors, (std::vector<const vxgl::CDX11Texture*>{m_target0.get()}));
-    EXPECT_EQ(scene.depth, m_sharedDepth.get());
-    EXPECT_EQ(scene.clearFlags, 63u);
-    EXPECT_EQ(scene.clearColor, 0xff336699u);
-    EXPECT_EQ(scene.clearDepth, 1.0f);
+    const vxgl::S_RENDER_TARGET_SET* scene = m_context.getRenderTargetSet();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->colors[0], surface(0));
+    EXPECT_EQ(scene->depth, m_sharedDepth->getSurface(0));
+    auto pushes = recorded.operands("PUSH_RENDER_TARGETS");
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ((pushes[0][0] >> 16) & 0xFF, 63u) << "colour, depth and stencil cleared";
+    EXPECT_EQ(pushes[0][1], 0xff336699u);
+    EXPECT_TRUE(m_manager.isSetOpen());
 
+    // The scene in target 0 is copied into target 2, the post effects' source.
     m_manager.endPost(m_context);
-    EXPECT_TRUE(m_context.getTargetStack().empty());
-    EXPECT_EQ(m_context.getPushHistory().back().colors[0], m_target0.get());
-    EXPECT_EQ(m_context.getPushHistory().back().clearFlags, 0u);
-    EXPECT_EQ(m_context.getLastBlitSource(), m_target2.get());
-    EXPECT_EQ(m_manager.getSource(), m_target2.get());
+    EXPECT_EQ(m_context.getRenderTargetSet(), outer);
+    EXPECT_FALSE(m_manager.isSetOpen());
+    const auto pops = recorded.operands("POP_RENDER_TARGETS");
+    ASSERT_FALSE(pops.empty());
+    EXPECT_EQ(pops[0][0], AXPostEffectManager::kEndPostPopFlags);
+    pushes = recorded.operands("PUSH_RENDER_TARGETS");
+    ASSERT_EQ(pushes.size(), 2u);
+    EXPECT_EQ(testsupport::RecordedCommands::pushedColour(pushes[1], 0), handle(surface(0)));
+    EXPECT_EQ(recorded.count("COPY_RENDER_TARGET"), 1);
+    EXPECT_EQ(m_manager.getSource(), target(2));
 
     for (bool clear : {true, false}) {
+        testsupport::RecordedCommands post(m_context);
         EXPECT_TRUE(m_manager.beginPost(m_context, clear));
-        const auto& post = m_context.getTargetStack().back();
-        EXPECT_EQ(post.colors[0], m_target2.get());
-        EXPECT_EQ(post.depth, m_contextDepth.get());
-        EXPECT_EQ(post.clearFlags, clear ? 63u : 48u);
-        EXPECT_FALSE(m_context.getDepthTest());
-        EXPECT_FALSE(m_context.getDepthWrite());
+        ASSERT_NE(m_context.getRenderTargetSet(), nullptr);
+        EXPECT_EQ(m_context.getRenderTargetSet()->colors[0], surface(2));
+        EXPECT_EQ(m_context.getRenderTargetSet()->depth, m_context.getFrameDepth());
+        ASSERT_EQ(post.operands("PUSH_RENDER_TARGETS").size(), 1u);
+        EXPECT_EQ((post.operands("PUSH_RENDER_TARGETS")[0][0] >> 16) & 0xFF, clear ? 63u : 48u);
+        EXPECT_FALSE(m_context.getRecordCache().depthTest);
+        EXPECT_FALSE(m_context.getRecordCache().depthWrite);
         m_manager.endScene(m_context);
-        EXPECT_TRUE(m_context.getTargetStack().empty());
+        EXPECT_EQ(m_context.getRenderTargetSet(), outer);
     }
-    const std::vector<std::string> log = vxgl::standInLog().lines();
-    EXPECT_EQ(log[1], "context.popRenderTargets(1073741825)");
 
-    m_context.refuseNextPushes(1);
+    // A refused scene push (a depth target of another size) leaves nothing open: the closing pass
+    // pops nothing that someone else pushed.
+    vxgl::CDX11Texture* small = m_runtime.device->createRenderTarget(32, 32, 1, kDepthFormat, 0, 0);
+    vxgl::CDX11Texture* targets[3] = {target(0), target(1), target(2)};
+    setSceneRenderTargets(targets, 3, small);
+    small->release();
+    vxgl::CDX11Surface* caller = surface(1);
+    ASSERT_TRUE(m_context.pushColorTargets(&caller, 1, true, 0, 0));
+    const vxgl::S_RENDER_TARGET_SET* callers = m_context.getRenderTargetSet();
     EXPECT_FALSE(m_manager.beginScene(m_context, 0));
-    // A refused push in endPost skips the copy.
-    m_context.refuseNextPushes(1);
-    vxgl::standInLog().clear();
-    m_manager.endPost(m_context);
-    for (const std::string& line : vxgl::standInLog().lines())
-        EXPECT_NE(line, "context.blitToTarget(0)");
+    m_manager.endScene(m_context);
+    EXPECT_EQ(m_context.getRenderTargetSet(), callers);
+    m_context.popRenderTargets(0);
 }
 
 TEST_F(PostEffectPasses, RenderListChainsEffectsThroughSwappedTargetsAndPresentDrawsTheBase) {
@@ -205,31 +235,35 @@ TEST_F(PostEffectPasses, RenderListChainsEffectsThroughSwappedTargetsAndPresentD
 
     // An empty list changes nothing, not even the target table.
     m_manager.renderList(m_context, 2);
-    EXPECT_EQ(getSharedRenderTarget(1), m_target1.get());
+    EXPECT_EQ(getSharedRenderTarget(1), target(1));
     EXPECT_EQ(m_manager.getSource(), nullptr);
 
     m_manager.endScene(m_context);
-    EXPECT_EQ(m_manager.getSource(), m_target2.get());
-    vxgl::standInLog().clear();
+    EXPECT_EQ(m_manager.getSource(), target(2));
+    m_context.setEventMarkersEnabled(true);
+    const testsupport::RecordedCommands recorded(m_context);
     m_manager.renderList(m_context, 1);
     // glow reads target 2 and writes target 1, which becomes 2; blur then reads it.
-    EXPECT_EQ(lastSource(m_glow), m_target2.get());
-    EXPECT_EQ(lastSource(m_blur), m_target1.get());
+    EXPECT_EQ(lastSource(m_glow), target(2));
+    EXPECT_EQ(lastSource(m_blur), target(1));
     EXPECT_EQ(m_glow->getCurrentTechnique(), 0);
     EXPECT_EQ(m_blur->getCurrentTechnique(), 0);
-    EXPECT_EQ(m_context.getPushHistory()[0].colors[0], m_target1.get());
-    EXPECT_EQ(m_context.getPushHistory()[0].clearFlags, 15u);
-    EXPECT_EQ(m_context.getPushHistory()[1].colors[0], m_target2.get());
-    EXPECT_EQ(getSharedRenderTarget(2), m_target2.get());
-    EXPECT_EQ(m_manager.getSource(), m_target2.get());
-    EXPECT_EQ(vxgl::standInLog().lines(),
-              (std::vector<std::string>{"context.pushRenderTargets(1,15)", "context.beginEvent(glowEffect)",
-                                        "context.endEvent", "context.popRenderTargets(0)",
-                                        "context.pushRenderTargets(1,15)", "context.beginEvent(blurEffect)",
-                                        "context.endEvent", "context.popRenderTargets(0)"}));
+    // Each effect draws into the post-effect pair's other target, cleared, inside a debug event
+    // of its name.
+    const auto pushes = recorded.operands("PUSH_RENDER_TARGETS");
+    ASSERT_GE(pushes.size(), 2u);
+    EXPECT_EQ(testsupport::RecordedCommands::pushedColour(pushes[0], 0), handle(surface(1)));
+    EXPECT_EQ((pushes[0][0] >> 16) & 0xFF, 15u);
+    EXPECT_EQ(testsupport::RecordedCommands::pushedColour(pushes.back(), 0), handle(surface(2)));
+    EXPECT_EQ(recorded.count("PUSH_RENDER_TARGETS"), recorded.count("POP_RENDER_TARGETS"));
+    EXPECT_EQ(getSharedRenderTarget(2), target(2));
+    EXPECT_EQ(m_manager.getSource(), target(2));
+    EXPECT_EQ(recorded.eventTexts(), (std::vector<std::string>{"glowEffect", "blurEffect"}));
+    EXPECT_EQ(recorded.count("BEGIN_EVENT"), recorded.count("END_EVENT"));
+    m_context.setEventMarkersEnabled(false);
 
     m_manager.present();
-    EXPECT_EQ(lastSource(m_base), m_target2.get());
+    EXPECT_EQ(lastSource(m_base), target(2));
 }
 
 TEST_F(PostEffectPasses, DisabledManagerDoesNothingAndKeepsItsSource) {
@@ -237,13 +271,14 @@ TEST_F(PostEffectPasses, DisabledManagerDoesNothingAndKeepsItsSource) {
     m_manager.getList(1)[0]->getProgress(1.0f);
     m_manager.setEnabled(false);
     m_manager.update(1.0f);
+    const testsupport::RecordedCommands recorded(m_context);
     EXPECT_FALSE(m_manager.beginScene(m_context, 0));
     EXPECT_FALSE(m_manager.beginPost(m_context, true));
     m_manager.endPost(m_context);
     m_manager.endScene(m_context);
     m_manager.renderList(m_context, 1);
     m_manager.present();
-    EXPECT_TRUE(vxgl::standInLog().lines().empty());
+    EXPECT_TRUE(recorded.names().empty());
     EXPECT_EQ(m_manager.getSource(), nullptr);
     EXPECT_EQ(m_manager.getList(1).size(), 1u);
     EXPECT_EQ(m_log, (std::vector<std::string>{"done.start"}));

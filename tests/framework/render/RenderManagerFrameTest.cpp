@@ -23,9 +23,14 @@
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/render/SharedRenderResources.h"
+#include "ambrix/render/SharedRenderTargets.h"
+#include "SceneTargets.h"
+#include "TestTextures.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/S4SkinRenderer.h"
+#include "vxgl/accessory/MaterialMapAccessories.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/model/ModelNames.h"
 #include "vxgl/model/Scene.h"
@@ -58,16 +63,18 @@ struct RenderPathScope {
 
 class RecordingPostEffects : public ambrix::AXPostEffectManager {
 public:
-    int32_t renderList(vxgl::CDX11PassContext& context, int32_t list) override {
-        calls.push_back("renderList(" + std::to_string(list) + ") over " +
-                        std::to_string(context.getTargetStack().size()) + " sets");
+    int32_t renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) override {
+        const vxgl::S_RENDER_TARGET_SET* set = context.getRenderTargetSet();
+        vxgl::CDX11Texture* source = ambrix::getSharedRenderTarget(2);
+        const bool intoSource = set != nullptr && source != nullptr && set->colors[0] == source->getSurface(0);
+        calls.push_back("renderList(" + std::to_string(list) + (intoSource ? ") into target 2" : ")"));
         return 0;
     }
-    bool beginPost(vxgl::CDX11PassContext&, bool clearColor) override {
+    bool beginPost(vxgl::CDX11SynergisticGraphicsContext&, bool clearColor) override {
         calls.push_back(clearColor ? "beginPost(clear)" : "beginPost");
         return true;
     }
-    void endPost(vxgl::CDX11PassContext&) override { calls.push_back("endPost"); }
+    void endPost(vxgl::CDX11SynergisticGraphicsContext&) override { calls.push_back("endPost"); }
     Lines calls;
 };
 
@@ -336,6 +343,39 @@ TEST_F(RenderFrameTest, ShadowRangeBeforeTheLaterCascadesSkipsTheirFaces) {
     }
 }
 
+TEST_F(RenderFrameTest, EachShadowFaceDrawsWithItsCascadesBiasPair) {
+    ASSERT_TRUE(ambrix::createSharedRenderResources());
+    ambrix::SharedRenderResources* shared = ambrix::getSharedRenderResources();
+    environment.shadowMap.cascadeStart = 10.0f;
+    environment.shadowMap.cascade2Start = 20.0f;
+    environment.shadowMap.cascade3Start = 30.0f;
+    environment.shadowMap.eraseFarEnd = 40.0f;
+    environment.shadowMap.slopeBias = 0.001f;
+    environment.shadowMap.cascade1SlopeBias = 0.002f;
+    environment.shadowMap.biasForShadowBiasAccessory = 0.01f;
+    environment.shadowMap.biasForCascade1BiasAccessory = 0.02f;
+    shared->setEnvironment(&environment);
+    vxgl::CShadowBiasSource* source = vxgl::CShadowBiasSource::create(nullptr);
+    ASSERT_NE(source, nullptr);
+    vxgl::setShadowBiasSource(source);
+    const float splits[4] = {150.0f, 300.0f, 500.0f, 1000.0f};
+    struct Case {
+        uint32_t faces;
+        float slope, accessory;
+    };
+    // The values left behind are the last face's.
+    for (const Case& c : {Case{1, 0.001f, 0.01f}, Case{2, 0.002f, 0.02f}}) {
+        vxgl::CCascadeShadowMapper* mapper = useShadowFaces(c.faces, splits);
+        manager.render(context);
+        EXPECT_EQ(mapper->getDepthBias(), RenderManager::kShadowFaceDepthBias) << c.faces;
+        EXPECT_EQ(mapper->getConstantBias(), c.slope) << c.faces;
+        EXPECT_EQ(source->slopeBias, c.accessory) << c.faces;
+    }
+    vxgl::setShadowBiasSource(nullptr);
+    source->release();
+    ambrix::destroySharedRenderResources();
+}
+
 // A model that notes which thread updated it, and how often.
 class CountedModel : public AXModelBase {
 public:
@@ -555,8 +595,16 @@ TEST_F(RenderFrameTest, TheFinishedSceneGoesToThePostEffectOwner) {
     manager.setPostEffectOwner(nullptr);
     EXPECT_EQ(manager.getPostEffectOwner(), &owner) << "a null owner keeps the one set";
     manager.render(context);
-    EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) over 1 sets", "beginPost"}));
+    EXPECT_TRUE(owner.calls.empty()) << "without a recording context the owner is not reached";
+
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    const testsupport::SceneTargets targets(device.get());
+    const vxgl::S_RENDER_TARGET_SET* outer = device->getRenderTargetSet();
+    manager.render(context);
+    EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) into target 2", "beginPost"}));
     EXPECT_TRUE(owner.isPostPassDone());
+    EXPECT_EQ(device->getRenderTargetSet(), outer) << "every set the frame pushed on the device is popped";
 
     // A refused G-buffer push pops nothing of the caller's.
     owner.calls.clear();
@@ -566,7 +614,7 @@ TEST_F(RenderFrameTest, TheFinishedSceneGoesToThePostEffectOwner) {
     context.refuseNextPushes(1);
     manager.render(context);
     EXPECT_EQ(context.getTargetStack().size(), held);
-    EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) over 2 sets", "beginPost"}));
+    EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) into target 2", "beginPost"}));
 }
 
 TEST_F(RenderFrameTest, TheFieldHandsItselfOverWithItsPlacedObjects) {
@@ -602,6 +650,44 @@ TEST_F(RenderFrameTest, TheFieldHandsItselfOverWithItsPlacedObjects) {
         EXPECT_EQ(manager.getField(), &reloaded) << "the field stays handed over for its next load";
     }
     EXPECT_EQ(manager.getField(), nullptr) << "a field that goes takes itself back";
+}
+
+TEST_F(RenderFrameTest, OnAMapEveryObjectTakesItsNearestLightsFromTheFieldsLightList) {
+    struct ListedLights : AXModelBase {
+        void updateForField(const ambrix::AXLightSet* lights) override {
+            ++calls;
+            seen = lights;
+        }
+        int calls = 0;
+        const ambrix::AXLightSet* seen = nullptr;
+    };
+    ambrix::AXFieldObject lamp;
+    place(lamp, "lit.g1m", 0.0f, 0.0f, 0.0f);
+    ListedLights listed, removed;
+    place(listed, "listed.g1m", 2.0f, 0.0f, 0.0f);
+    place(removed, "removed.g1m", 4.0f, 0.0f, 0.0f);
+    ambrix::AXPointLight light;
+    light.position = Vector4(3.0f, 4.0f, 5.0f, 1.0f);
+    light.color = Vector4(0.5f, 0.25f, 1.0f, 1.0f);
+    light.attenuation = Vector4(1.0f, 0.001f, 0.1f, 100.0f);
+    ASSERT_TRUE(manager.getLightSet().setPointLight(light, -1));
+    vxgl::CModelObject* object = lamp.getCurrentModelObject();
+
+    manager.render(context);
+    EXPECT_EQ(listed.calls, 1) << "off a map the hook still runs, with no light list";
+    EXPECT_EQ(listed.seen, nullptr);
+    EXPECT_EQ(modeltest::parameterValues(object, 1, 2), (std::vector<float>{0, 0, 0, 7}));
+
+    ambrix::AXField field;
+    manager.setField(&field);
+    manager.removeObject(&removed);
+    manager.render(context);
+    EXPECT_EQ(listed.calls, 2);
+    EXPECT_EQ(listed.seen, &manager.getLightSet()) << "the field's lights are the manager's light set";
+    EXPECT_EQ(removed.calls, 1) << "an object that left the list is not handed the lights";
+    EXPECT_EQ(modeltest::parameterValues(object, 1, 2), (std::vector<float>{3, 4, 5, 0}))
+        << "the nearest light's position, w 0";
+    manager.setField(nullptr);
 }
 
 TEST_F(RenderFrameTest, TheFieldsTwoRebindStepsHandItBackAfterAnotherScreenTookTheManager) {

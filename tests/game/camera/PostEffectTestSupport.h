@@ -63,7 +63,8 @@ public:
     vxgl::CPostEffect* effect(const std::string& file) const { return ambrix::findPostEffect(file.c_str()); }
 
     PostEffectRuntime runtime;
-    testsupport::TestTexture target0{64, 64}, target1{64, 64}, target2{64, 64}, depth{64, 64};
+    // The size of the test device's frame, whose depth the post pass draws with.
+    testsupport::TestTexture target0{64, 32}, target1{64, 32}, target2{64, 32}, depth{64, 32};
 
 private:
     std::vector<std::pair<std::string, vxgl::CPostEffect*>> m_packages;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/B3BalloonManager.h"
+#include "core/BalloonMouthHost.h"
 #include "core/BalloonSpeakerMotion.h"
 
 namespace {
@@ -37,6 +38,32 @@ TEST(BalloonSpeakerMotionTest, MotionSetsBecomeLoopCommandsAndIdleVariantsSendNo
     EXPECT_EQ(words, (Words{ECT_CHARA_FACIAL_MOTION_SET_EXP, 7, 13, none, 1, 0, 1,
                             ECT_CHARA_FACIAL_MOTION_SET_MOUTH_BLEND_RATIO, 7, 100, ECT_CHARA_FACIAL_MOTION_SET_EXP, 7,
                             13, none, 1, none, 1, ECT_CHARA_FACIAL_MOTION_SET_MOUTH_BLEND_RATIO, 7, 100}));
+}
+
+TEST(BalloonMouthHostTest, MouthsOpenByTheTalkingFacialAndOnlyTheFourVoiceChannelsHoldVoices) {
+    BalloonMouthHost host;
+    struct Case {
+        int32_t facial, mouth;
+    };
+    for (const Case& c : {Case{0, 0}, Case{12, 0}, Case{14, -1}, Case{29, 0}, Case{-1, -1}, Case{32, -1}})
+        EXPECT_EQ(host.getFaceMouth(c.facial), c.mouth) << c.facial;
+    for (const int32_t channel : {-1, 4}) {
+        EXPECT_EQ(host.getChannelVoice(channel), -1) << channel;
+        EXPECT_EQ(host.getChannelLevel(channel), 0.0f) << channel;
+    }
+    EXPECT_FALSE(host.isVoiceFinished(12345)) << "a voice no channel holds has not ended";
+
+    // Without speaker motions the mouths are left alone; the channel still follows its voice.
+    vxgl::CBalloonMouthSync mouths(&host);
+    vxgl::CBalloonMouthSync::Source source;
+    source.voice = 12345;
+    source.face = 12;
+    source.portraits = {7, 8};
+    mouths.startChannel(0, source);
+    EXPECT_EQ(mouths.getChannel(0).portraits.size(), 2u);
+    mouths.stopChannel(0);
+    EXPECT_TRUE(mouths.getChannel(0).portraits.empty());
+    EXPECT_EQ(mouths.getChannel(0).voice, -1);
 }
 
 TEST(B3BalloonManagerTest, TheMachineRunsOnlyWithACurrentMessageAndRestartsOnANewRange) {

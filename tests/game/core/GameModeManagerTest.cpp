@@ -9,6 +9,9 @@
 #include "camera/PositionTarget.h"
 #include "camera/effect/PostEffectManager.h"
 #include "core/TimeScaleController.h"
+#include "RecordedCommands.h"
+#include "TestTextures.h"
+#include "SceneTargets.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/StandInLog.h"
 
@@ -479,31 +482,32 @@ TEST_F(ManagerTest, DestructionPopsEveryLayerWithNotifications) {
 }
 
 TEST_F(ManagerTest, RenderClosesThePostPassByWhetherASceneRanItAndClearsTheFlag) {
-    vxgl::CDX11GraphicsDevice device;
-    vxgl::setGraphicsDevice(&device);
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    const testsupport::SceneTargets targets(device.get());
     PostEffectManager* postEffects = manager->getPostEffectManager();
     ASSERT_NE(postEffects, nullptr);
     manager->requestPush(0, data(5, spec("A")));
     manager->processRequests();
-    const vxgl::CDX11PassContext& context = device.getContext();
     for (bool sceneRanThePostPass : {true, false}) {
         SCOPED_TRACE(sceneRanThePostPass);
-        vxgl::standInLog().clear();
+        const vxgl::S_RENDER_TARGET_SET* outer = device->getRenderTargetSet();
+        const testsupport::RecordedCommands recorded(*device.get());
         postEffects->setPostPassDone(sceneRanThePostPass);
         EXPECT_TRUE(manager->render());
         EXPECT_FALSE(postEffects->isPostPassDone());
-        EXPECT_TRUE(context.getTargetStack().empty());
-        const Log lines = vxgl::standInLog().lines();
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.front(), "context.pushRenderTargets(1,63)");
-        const bool copied = std::find(lines.begin(), lines.end(), "context.blitToTarget(0)") != lines.end();
-        const bool postPopped =
-            std::find(lines.begin(), lines.end(), "context.popRenderTargets(1073741825)") != lines.end();
+        EXPECT_EQ(device->getRenderTargetSet(), outer) << "the scene's set is closed";
+        const auto pushes = recorded.operands("PUSH_RENDER_TARGETS");
+        ASSERT_FALSE(pushes.empty());
+        EXPECT_EQ((pushes[0][0] >> 16) & 0xFF, 63u) << "the scene pass clears everything";
+        const bool copied = recorded.count("COPY_RENDER_TARGET") > 0;
+        bool postPopped = false;
+        for (const std::vector<uint32_t>& pop : recorded.operands("POP_RENDER_TARGETS"))
+            postPopped = postPopped || (!pop.empty() && pop[0] == ambrix::AXPostEffectManager::kEndPostPopFlags);
         // Closed by the scene's post pass: one plain pop; otherwise the post pass is ended here.
         EXPECT_EQ(copied, !sceneRanThePostPass);
         EXPECT_EQ(postPopped, !sceneRanThePostPass);
     }
-    vxgl::setGraphicsDevice(nullptr);
 }
 
 TEST_F(ManagerTest, CamerasCutBehindACrossFadeAndAskThroughTheQueryPass) {

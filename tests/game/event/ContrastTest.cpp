@@ -6,6 +6,7 @@
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "event/Contrast.h"
 #include "ui/NowLoadingIcon.h"
+#include "RecordedCommands.h"
 #include "TestTextures.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "platform/GpuTest.h"
@@ -127,18 +128,19 @@ TEST(Contrast, TheOverlayIsAScreenQuadDrawnWithAlphaBlendingAndNoDepthTest) {
             for (int k = 0; k < 4; ++k)
                 EXPECT_FLOAT_EQ(vertex[k], expected[v][k]) << "vertex " << v;
         }
+        const testsupport::RecordedCommands recorded(*device.get());
         EXPECT_FALSE(overlay.draw());
-        EXPECT_EQ(device->getContext().getDrawCount(), 0);
+        EXPECT_EQ(recorded.count("DRAW"), 0);
         overlay.start(CONTRAST_MODE_BLACK_OUT, 0.0f);
         EXPECT_TRUE(overlay.draw());
-        const vxgl::CDX11PassContext& context = device->getContext();
-        EXPECT_EQ(context.getDrawCount(), 1);
-        EXPECT_EQ(context.getBlendMode(), 0x554400u);
-        EXPECT_TRUE(context.getBlendEnable());
-        EXPECT_FALSE(context.getDepthTest());
-        EXPECT_EQ(context.getCullMode(), 1);
-        EXPECT_EQ(context.getStreamStride(), 20u);
-        EXPECT_EQ(context.getStream(), overlay.getVertexStream());
+        EXPECT_EQ(recorded.count("DRAW"), 1);
+        const auto& cache = device->getRecordCache();
+        EXPECT_EQ(cache.blendWords[0], 0x554400u);
+        EXPECT_TRUE(cache.blendEnable[0]);
+        EXPECT_FALSE(cache.depthTest);
+        EXPECT_EQ(cache.cullMode, 1u);
+        EXPECT_EQ(cache.strides[0], 20u);
+        EXPECT_EQ(cache.streams[0], overlay.getVertexStream());
     }
     EXPECT_EQ(device->getDeclarationCount(), 0u) << "the declaration went with the overlay";
 }
@@ -149,7 +151,7 @@ namespace {
 // the draw cycle, each pass noting how many quads the device had drawn when it was cleared.
 class ContrastCycleShader : public vxgl::CShader {
 public:
-    explicit ContrastCycleShader(vxgl::CDX11GraphicsDevice& device) : m_device(device) {
+    explicit ContrastCycleShader(vxgl::CDX11GraphicsDevice& device) : m_recorded(device) {
         setParameterTable(m_table.get());
     }
     bool begin() override {
@@ -162,7 +164,7 @@ public:
         return true;
     }
     void apply() override { m_log.push_back("apply"); }
-    void clearPass() override { m_log.push_back("clear after " + std::to_string(m_device.getContext().getDrawCount())); }
+    void clearPass() override { m_log.push_back("clear after " + std::to_string(m_recorded.count("DRAW"))); }
     void flushDeferredParameters() override { m_log.push_back("flush"); }
     void end() override { m_log.push_back("end"); }
 
@@ -170,7 +172,8 @@ public:
         return shadertest::floatAt(m_table->row(uint32_t(m_table->findRow(name))), component);
     }
 
-    vxgl::CDX11GraphicsDevice& m_device;
+    // The quads drawn since the shader was made.
+    testsupport::RecordedCommands m_recorded;
     bool m_accepts = true;
     std::vector<std::string> m_log;
 
@@ -220,14 +223,14 @@ TEST(Contrast, TheOverlayShaderTakesRateAndColoursAndDrawsTheQuadOncePerPass) {
         EXPECT_FLOAT_EQ(shader.value("rate", 0), 0.25f);
         EXPECT_EQ(shader.m_log, (std::vector<std::string>{"begin", "pass 0", "apply", "clear after 1", "pass 1", "apply",
                                                          "clear after 2", "flush", "end"}));
-        EXPECT_EQ(device->getContext().getBlendMode(), Contrast::kBlendWord);
+        EXPECT_EQ(device->getRecordCache().blendWords[0], Contrast::kBlendWord);
 
         // A shader that refuses to begin draws nothing.
         shader.m_log.clear();
         shader.m_accepts = false;
         EXPECT_FALSE(overlay.draw());
         EXPECT_EQ(shader.m_log, std::vector<std::string>{"begin"});
-        EXPECT_EQ(device->getContext().getDrawCount(), 2);
+        EXPECT_EQ(shader.m_recorded.count("DRAW"), 2);
     }
 }
 
@@ -250,6 +253,6 @@ TEST(Contrast, AShaderWithoutTheOverlayInputsOrAnEntryThatIsNoShaderIsLeftAlone)
         Contrast overlay(CONTRAST_TYPE_FIELDMAP);
         overlay.start(CONTRAST_MODE_BLACK_OUT, 0.0f);
         EXPECT_TRUE(overlay.draw()) << "no parameter table: nothing uploaded, the passes still drawn";
-        EXPECT_EQ(device->getContext().getDrawCount(), 2);
+        EXPECT_EQ(shader.m_recorded.count("DRAW"), 2);
     }
 }

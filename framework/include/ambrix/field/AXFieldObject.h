@@ -45,6 +45,10 @@ public:
     virtual AXFieldObject* getMotionObject() { return nullptr; }
 
     bool isVisible() override;
+    // The two point lights of the list nearest to the object's position become its model
+    // parameters "g_lightPos0/1" (position, w 0), "g_lightAtt0/1" and "g_lightCol0/1"; a missing
+    // light (or a null list) leaves its parameters as they are.
+    void updateForField(const AXLightSet* lights) override;
 
     void setIdPair(int16_t group, int16_t index) {
         m_idGroup = group;

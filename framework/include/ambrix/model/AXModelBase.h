@@ -30,6 +30,7 @@ namespace ambrix {
 class AXModelBase;
 class AXResourceHandle;
 struct FieldWindSource;
+class AXLightSet;
 class RenderManager;
 
 // The resource handles a model is built from; any may be null.
@@ -118,6 +119,9 @@ public:
     // The field's wind, or null where there is none.
     virtual void updateSwing(const FieldWindSource* wind) {}
     virtual void updateCloth(const FieldWindSource* wind) {}
+    // The field's hook, run by the render manager on every object of a frame before the opaque
+    // passes: the field's light list (null outside a field). The base takes nothing from it.
+    virtual void updateForField(const AXLightSet* lights) {}
     virtual vxgl::CResource* getExtraResource() { return nullptr; }
     virtual void setColor(const Vector4& color);
     virtual void refresh();

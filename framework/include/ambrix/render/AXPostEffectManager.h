@@ -6,6 +6,9 @@
 // Frame order: beginScene before the modes draw; a render manager with a 3D scene runs endPost,
 // draws list 1 over shared target 2, beginPost without colour clear and sets postPassDone; after
 // every mode, endScene when postPassDone else endPost, renderList 2, present, postPassDone = 0.
+// The passes record on the recording context they are given; the set a pass opens (the scene's or
+// the post pass's) is popped by the pass that closes it only when its push was taken, so a refused
+// push never pops a set someone else pushed.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +17,7 @@
 #include "ambrix/render/AXPostEffectObject.h"
 
 namespace vxgl {
-class CDX11PassContext;
+class CDX11SynergisticGraphicsContext;
 class CDX11Texture;
 } // namespace vxgl
 
@@ -41,11 +44,17 @@ public:
     // Drops finished effects, then animates every list in order.
     virtual void update(float dt);
     // Draws each effect of list i through shared target 1, swapping targets 1 and 2 after each.
-    virtual int32_t renderList(vxgl::CDX11PassContext& context, int32_t list);
-    virtual bool beginScene(vxgl::CDX11PassContext& context, uint32_t clearColor);
-    virtual bool beginPost(vxgl::CDX11PassContext& context, bool clearColor);
-    virtual void endPost(vxgl::CDX11PassContext& context);
-    virtual void endScene(vxgl::CDX11PassContext& context);
+    virtual int32_t renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list);
+    // Pushes shared target 0 with the shared depth, all cleared.
+    virtual bool beginScene(vxgl::CDX11SynergisticGraphicsContext& context, uint32_t clearColor);
+    // Depth test and write off; pushes shared target 2 with the context's frame depth, clearing
+    // depth and stencil (and colour when asked).
+    virtual bool beginPost(vxgl::CDX11SynergisticGraphicsContext& context, bool clearColor);
+    // Pops the open set (copying the depth), then copies shared target 0, where the scene was
+    // drawn, into shared target 2, the post effects' source.
+    virtual void endPost(vxgl::CDX11SynergisticGraphicsContext& context);
+    // Pops the open set.
+    virtual void endScene(vxgl::CDX11SynergisticGraphicsContext& context);
     virtual void setEnvironment(EnvData* environment) {}
     virtual AXPostEffectObject* getExtraEffect() { return nullptr; }
 
@@ -67,6 +76,8 @@ public:
     // The input of the next pass (a pass of a derived manager that writes a shared target).
     void setSource(const vxgl::CDX11Texture* source) { m_source = source; }
     bool isPostPassDone() const { return m_postPassDone; }
+    // Whether the scene's or the post pass's set is pushed and not yet popped.
+    bool isSetOpen() const { return m_setOpen; }
     void setPostPassDone(bool done) { m_postPassDone = done; }
     AXPostEffectObject* getBaseEffect() const { return m_baseEffect; }
     // A copy of list i (empty outside the lists or before initialize).
@@ -81,6 +92,7 @@ private:
     bool m_enabled = true;
     const vxgl::CDX11Texture* m_source = nullptr;
     bool m_postPassDone = false;
+    bool m_setOpen = false;
     bool m_reserved = false;
 };
 

@@ -334,6 +334,9 @@ public:
     static constexpr int32_t kGroupDrawOrder[6] = {0, 3, 4, 1, 5, 2};
     static constexpr int32_t kFrameJobs = 14;
     static constexpr float kDefaultShadowDistance = 30000.0f;
+    // The first value of every shadow face's depth-bias pair; the second is the face's cascade
+    // bias from the shared render resources.
+    static constexpr float kShadowFaceDepthBias = 1.0f;
 
     // Stores the camera, makes the scene on the graphics device (a scene set before is kept),
     // reserves the draw list and sets up the coordinators. The capacity is not read: the manager
@@ -569,6 +572,8 @@ private:
     void noteCoordinatorUse();
     void coordinateDrawLists();
     void coordinateShadowMaps();
+    // Job 2: every object of the snapshot takes the field's light list (null off a map).
+    void updateObjectsForField();
     void updateEffects();
     void renderTerrainAndGrass(vxgl::CDX11PassContext& context);
     void drawOpaqueGroup(int32_t group);

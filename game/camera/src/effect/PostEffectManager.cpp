@@ -21,7 +21,8 @@
 #include "camera/effect/PostEffectTexFilter.h"
 #include "camera/effect/PostEffectWave.h"
 #include "event/EventCmdArgList.h"
-#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/dx11/Texture.h"
 
 namespace {
 
@@ -149,25 +150,26 @@ void PostEffectManager::update(float dt) {
         m_antiAlias->setParameters(dt);
 }
 
-int32_t PostEffectManager::renderList(vxgl::CDX11PassContext& context, int32_t list) {
+int32_t PostEffectManager::renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) {
     if (list == kPostEffectListUnderUi)
         renderHDR(context, m_hdrDofMode ? ambrix::getSceneRenderTarget(0) : getSource());
     return ambrix::AXPostEffectManager::renderList(context, list);
 }
 
-bool PostEffectManager::beginScene(vxgl::CDX11PassContext& context, uint32_t clearColor) {
+bool PostEffectManager::beginScene(vxgl::CDX11SynergisticGraphicsContext& context, uint32_t clearColor) {
     const bool begun = ambrix::AXPostEffectManager::beginScene(context, clearColor);
     if (isEnabled())
         ++m_sceneFrameCount;
     return begun;
 }
 
-void PostEffectManager::renderHDR(vxgl::CDX11PassContext& context, const vxgl::CDX11Texture* source) {
+void PostEffectManager::renderHDR(vxgl::CDX11SynergisticGraphicsContext& context, const vxgl::CDX11Texture* source) {
     if (!isEnabled())
         return;
     context.beginEventf("%s", kRenderHdrEvent);
-    vxgl::CDX11Texture* target = ambrix::getSharedRenderTarget(1);
-    if (context.pushRenderTargets(&target, nullptr, 1, vxgl::CLEAR_COLOR, kSceneClearColor, 1.0f, 0)) {
+    vxgl::CDX11Texture* texture = ambrix::getSharedRenderTarget(1);
+    vxgl::CDX11Surface* target = texture != nullptr ? texture->getSurface(0) : nullptr;
+    if (target != nullptr && context.pushRenderTargets(&target, nullptr, 1, true, vxgl::CLEAR_COLOR, kSceneClearColor, 1.0f, 0)) {
         PostEffectBase* scene = nullptr;
         if (m_hdrDofMode)
             scene = m_useBackgroundVariant ? static_cast<PostEffectBase*>(m_hdrDofBackground) : m_hdrDof;
@@ -182,7 +184,7 @@ void PostEffectManager::renderHDR(vxgl::CDX11PassContext& context, const vxgl::C
     context.endEvent();
 }
 
-void PostEffectManager::finishScenePass(vxgl::CDX11PassContext& context, bool clear) {
+void PostEffectManager::finishScenePass(vxgl::CDX11SynergisticGraphicsContext& context, bool clear) {
     if (!isEnabled() || isPostPassDone())
         return;
     endPost(context);

@@ -7,8 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/BalloonLipSync.h"
+#include "core/BalloonMouthHost.h"
 #include "event/Balloon.h"
+#include "vxgl/model/BalloonMouthSync.h"
 
 class B3BalloonManager;
 class EventManager;
@@ -28,7 +29,9 @@ public:
     bool isMyExtraCommand(const EventCmdArgList& cmd) override;
     bool execExtraCommand(const EventCmdArgList& cmd) override;
 
-    BalloonLipSync& getLipSync() { return *m_lipSync; }
+    // The speakers' mouths, following the voice of the line on channel 0.
+    vxgl::CBalloonMouthSync& getMouths() { return m_mouths; }
+    BalloonMouthHost& getMouthHost() { return m_mouthHost; }
     const std::vector<FacialRequest>& getFacialQueue() const { return m_facialQueue; }
     int32_t getSpeaker() const { return m_speaker; }
 
@@ -43,5 +46,6 @@ private:
     int32_t m_speakerFacial = -1;
     // Flushed whole into one small event, however many requests were queued.
     std::vector<FacialRequest> m_facialQueue;
-    std::unique_ptr<BalloonLipSync> m_lipSync;
+    BalloonMouthHost m_mouthHost;
+    vxgl::CBalloonMouthSync m_mouths{&m_mouthHost};
 };

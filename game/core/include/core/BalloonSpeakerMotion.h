@@ -37,6 +37,9 @@ public:
     // The command words (without the end word) for one character.
     void addMotionSetCommands(std::vector<uint32_t>& words, int32_t character, int32_t set, bool talking);
     static void addFacialCommands(std::vector<uint32_t>& words, int32_t character, int32_t facial, bool talking);
+    // The mouth loop the talking variant of a facial expression plays; -1 (closed) for an
+    // expression outside 0 .. kFacialCount - 1.
+    static int32_t getTalkingMouth(int32_t facial);
     const std::vector<std::pair<int32_t, int32_t>>& getTalkingSets() const { return m_talkingSets; }
 
     // Runs a word list (ending in ECT_END) as a small event in front of the running one.

@@ -19,7 +19,7 @@
 #include "camera/effect/PostEffectSoftDOF.h"
 #include "ambrix/camera/AXCamera.h"
 #include "event/EventCmdArgList.h"
-#include "vxgl/graphics/PassContext.h"
+#include "RecordedCommands.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/posteffect/PostEffectTechnique.h"
 #include "vxgl/system/StandInLog.h"
@@ -81,8 +81,8 @@ protected:
         return done;
     }
     void drawFrameLists() {
-        manager.renderList(device->getContext(), 1);
-        manager.renderList(device->getContext(), 2);
+        manager.renderList(*device.get(), 1);
+        manager.renderList(*device.get(), 2);
     }
 
     testsupport::PostEffectPackFixture pack;
@@ -218,18 +218,19 @@ TEST_F(PostEffectManagerTest, AnEffectFinishingInItsStepIsStillDrawnThatFrame) {
 
 TEST_F(PostEffectManagerTest, PassesClearTheirTargetsAndTheSceneEffectReadsByMode) {
     manager.createPostEffect(POST_EFFECT_FADE, 0, -1.0f, 1, nullptr, nullptr);
-    vxgl::CDX11PassContext& context = device->getContext();
+    vxgl::CDX11SynergisticGraphicsContext& context = *device.get();
     const vxgl::CDX11Texture* earlier = pack.target1.get();
     manager.setSource(earlier);
 
     // High-dynamic-range mode: the scene pass reads the untouched scene in target 0.
+    const testsupport::RecordedCommands recorded(context);
     manager.renderList(context, 1);
-    const auto& pushes = context.getPushHistory();
+    const auto pushes = recorded.operands("PUSH_RENDER_TARGETS");
     ASSERT_EQ(pushes.size(), 2u);
-    EXPECT_EQ(pushes[0].clearFlags, 15u);
-    EXPECT_EQ(pushes[0].clearColor, 0xff000000u);
-    EXPECT_EQ(pushes[1].clearFlags, 15u);
-    EXPECT_EQ(pushes[1].clearColor, 0u);
+    EXPECT_EQ((pushes[0][0] >> 16) & 0xFF, 15u);
+    EXPECT_EQ(pushes[0][1], 0xff000000u);
+    EXPECT_EQ((pushes[1][0] >> 16) & 0xFF, 15u);
+    EXPECT_EQ(pushes[1][1], 0u);
     EXPECT_EQ(managerTestSource("PostEffectSimHDRAndDOF.vps"), pack.target0.get());
     EXPECT_TRUE(managerTestRan("PostEffectSimHDRAndDOF.vps"));
     // Each pass's output became target 2 and the next source.
@@ -255,11 +256,12 @@ TEST_F(PostEffectManagerTest, DisabledNothingIsAgedOrDrawnButEffectsAreStillList
     manager.setEnabled(false);
     manager.createPostEffect(POST_EFFECT_FADE, 0, 0.1f, 1, nullptr, nullptr);
     manager.update(1.0f);
+    const testsupport::RecordedCommands recorded(*device.get());
     drawFrameLists();
-    manager.renderHDR(device->getContext(), pack.target0.get());
+    manager.renderHDR(*device.get(), pack.target0.get());
     ASSERT_EQ(manager.getListedCount(), 1);
     EXPECT_EQ(manager.getList(1).front()->getElapsed(), 0.0f);
-    EXPECT_TRUE(vxgl::standInLog().lines().empty());
+    EXPECT_TRUE(recorded.names().empty());
     EXPECT_FALSE(managerTestRan("PostEffectFade.vps"));
     EXPECT_FALSE(managerTestRan("PostEffectSimHDRAndDOF.vps"));
     manager.setEnabled(true);
@@ -285,15 +287,19 @@ TEST_F(PostEffectManagerTest, WhileQuittingEffectsAreNotListedAndTheCommandPathD
 }
 
 TEST_F(PostEffectManagerTest, FinishingTheScenePassEarlyClosesItOnce) {
-    vxgl::CDX11PassContext& context = device->getContext();
+    vxgl::CDX11SynergisticGraphicsContext& context = *device.get();
+    const testsupport::RecordedCommands recorded(context);
     manager.beginScene(context, 0xff202020u);
     manager.finishScenePass(context, true);
     EXPECT_TRUE(manager.isScenePassDone());
-    const size_t pushes = context.getPushHistory().size();
+    const auto pushes = recorded.operands("PUSH_RENDER_TARGETS");
     manager.finishScenePass(context, true);
-    EXPECT_EQ(context.getPushHistory().size(), pushes);
-    EXPECT_EQ(context.getPushHistory().back().colors.front(), pack.target2.get());
+    EXPECT_EQ(recorded.operands("PUSH_RENDER_TARGETS"), pushes);
+    ASSERT_FALSE(pushes.empty());
+    EXPECT_EQ(testsupport::RecordedCommands::pushedColour(pushes.back(), 0),
+              uint64_t(reinterpret_cast<uintptr_t>(pack.target2->getSurface(0))));
     EXPECT_EQ(manager.getSceneFrameCount(), 1);
+    manager.endScene(context);
 }
 
 } // namespace

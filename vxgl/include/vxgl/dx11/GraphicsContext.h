@@ -93,6 +93,8 @@ enum ClearFlag : uint32_t {
     CLEAR_COLOR = 0x0F,
     CLEAR_DEPTH = 0x10,
     CLEAR_STENCIL = 0x20,
+    CLEAR_DEPTH_STENCIL = CLEAR_DEPTH | CLEAR_STENCIL,
+    CLEAR_ALL = CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL,
 };
 // Pop flag: copy the depth target into its copy texture first.
 inline constexpr uint32_t kPopCopyDepth = 1u << 30;

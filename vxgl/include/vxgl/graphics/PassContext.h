@@ -14,12 +14,6 @@ namespace vxgl {
 
 class CDX11Texture;
 
-// Clear flags of a render-target push, beside CLEAR_COLOR of the executing context.
-enum : uint32_t {
-    CLEAR_DEPTH_STENCIL = CLEAR_DEPTH | CLEAR_STENCIL,
-    CLEAR_ALL = CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL,
-};
-
 class CDX11PassContext {
 public:
     static constexpr int32_t kMaxColorTargets = 8;

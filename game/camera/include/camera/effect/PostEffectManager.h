@@ -74,13 +74,13 @@ public:
     // (always).
     void update(float dt) override;
     // List 1 draws the scene pass first.
-    int32_t renderList(vxgl::CDX11PassContext& context, int32_t list) override;
+    int32_t renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) override;
     // A block switches high-dynamic-range mode on and reaches both scene effects and the
     // anti-aliasing effect; null switches it off and reaches the scene effects only.
     void setEnvironment(ambrix::EnvData* environment) override;
     ambrix::AXPostEffectObject* getExtraEffect() override;
     // Counts the frames drawn through the scene target.
-    bool beginScene(vxgl::CDX11PassContext& context, uint32_t clearColor) override;
+    bool beginScene(vxgl::CDX11SynergisticGraphicsContext& context, uint32_t clearColor) override;
 
     // Creates, binds and (unless the application quits) steps once with dt 0 and lists the effect
     // of an id; null for an id outside the table, a list outside 0 .. 2 or no memory. An effect
@@ -97,10 +97,10 @@ public:
 
     // The scene pass: the scene effect of the mode from source into shared target 1, which then
     // becomes target 2 and the next source. Nothing when disabled.
-    void renderHDR(vxgl::CDX11PassContext& context, const vxgl::CDX11Texture* source);
+    void renderHDR(vxgl::CDX11SynergisticGraphicsContext& context, const vxgl::CDX11Texture* source);
     // Closes the scene part early for a mode without a 3D scene (the scene pass and list 1 are
     // then not drawn this frame).
-    void finishScenePass(vxgl::CDX11PassContext& context, bool clear);
+    void finishScenePass(vxgl::CDX11SynergisticGraphicsContext& context, bool clear);
     bool isScenePassDone() const { return isPostPassDone(); }
 
     void setCamera(ambrix::AXCamera* camera);
