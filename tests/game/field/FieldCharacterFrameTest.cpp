@@ -13,6 +13,7 @@
 
 #include "FieldCollisionSupport.h"
 #include "ambrix/core/Framework.h"
+#include "camera/Movers.h"
 #include "event/chara/Chara.h"
 #include "field/FMBrainBase.h"
 #include "field/FMDataEnemy.h"
@@ -20,6 +21,7 @@
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/brain/FMBrainEnemy.h"
+#include "field/brain/FMBrainEvent.h"
 #include "field/brain/FMScriptCall.h"
 
 namespace {
@@ -164,6 +166,43 @@ TEST_F(WalkingCharacterTest, AWalkOnAFloorMeshGoesEveryWayAcrossIt) {
             m_character.reset();
         }
     }
+    m_world.scene->removeObject(floor);
+}
+
+// An event's walk (a mover on the event brain) carries a character whose body collides: the body
+// moves by the brain's step each frame, the position comes back from the body, and the walk ends
+// on its target, on the floor. Once arrived, the character stays.
+TEST_F(WalkingCharacterTest, AnEventWalkOfACollidingCharacterArrives) {
+    ambrix::AXCollisionBody* floor = m_world.addFloorMesh(0.0f, 5000.0f);
+    ASSERT_NE(floor, nullptr);
+    FMICharacter& character = place(Vector3(0.0f, 0.0f, 0.0f), 20.0f);
+    FMBrainEvent walker(&character, 0);
+    character.setBrain(&walker);
+    walker.bind(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
+    for (int i = 0; i < 5; ++i)
+        character.runFrame(kFrame);
+    const Vector3 target(150.0f, 0.0f, -20.0f);
+    walker.setMoveData(new MdNormal(walker.getPosition(), target, 150.0f, Vector3(0.0f, 0.0f, 0.0f)));
+    int frames = 0;
+    while (walker.isMoving() && frames < 600) {
+        character.runFrame(kFrame);
+        ++frames;
+        if (frames == 30) {
+            EXPECT_GT(character.getStoredPosition().getX(), 20.0f) << "half a second into the walk";
+        }
+    }
+    EXPECT_FALSE(walker.isMoving()) << "the walk never arrived";
+    EXPECT_LT(frames, 75) << "about a second at 150 units a second";
+    for (int i = 0; i < 10; ++i)
+        character.runFrame(kFrame);
+    const Vector3 at = character.getStoredPosition();
+    EXPECT_NEAR(at.getX(), target.getX(), 1.0f);
+    EXPECT_NEAR(at.getZ(), target.getZ(), 1.0f);
+    EXPECT_NEAR(at.getY(), 0.0f, 1e-2f);
+    EXPECT_EQ(walker.getMoveDelta().getX(), 0.0f) << "no move after the walk";
+    EXPECT_EQ(walker.getMoveDelta().getZ(), 0.0f);
+    character.setBrain(&m_brain);
+    m_character.reset();
     m_world.scene->removeObject(floor);
 }
 

@@ -13,7 +13,8 @@ public:
 
     // Sets the position (dropping any mover), the rotation and the scale at once.
     void bind(const Vector3& position, const Vector3& rotation, const Vector3& scale, int32_t unused = 0) override;
-    // Steps a running mover and takes its position; true.
+    // Steps a running mover and takes its position; the step is the move delta (zero when no mover
+    // runs). True.
     bool update(float dt) override;
     int32_t getSubState() const override { return m_subState; }
 
