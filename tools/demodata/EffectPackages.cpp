@@ -1,8 +1,10 @@
 // The effect package list of the demo set and its four resident packages: each package a framework
 // container of one effect file (one container holding one particle effect: a camera-facing quad
-// element and the spawner that fills it), the package's shared entry and its mesh set (an effect
-// mesh file of one quad), under
-// RES:effect/.
+// element and the spawner that fills it), the package's texture set (a texture file of a soft spot
+// and a ring, which the effect's quads draw by index) and its mesh set (an effect mesh file of one
+// quad), under RES:effect/.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "EffectFileWriter.h"
 #include "EffectMeshWriter.h"
 #include "ParticleWriter.h"
+#include "TextureFileWriter.h"
 
 namespace demodata {
 
@@ -22,19 +25,49 @@ struct DemoPackage {
     int number;
     int effect;
     const char* effectName;
+    // The colour (0xRRGGBB) of the package's textures.
+    uint32_t tint;
 };
 constexpr DemoPackage kResidentPackages[] = {
-    {0, 1, "001_demo_hit"},
-    {1, 2, "002_demo_step"},
-    {100, 100, "100_demo_field"},
-    {200, 200, "200_demo_battle"},
+    {0, 1, "001_demo_hit", 0xFFB060},
+    {1, 2, "002_demo_step", 0xC0D0FF},
+    {100, 100, "100_demo_field", 0x80FFA0},
+    {200, 200, "200_demo_battle", 0xFF6050},
 };
 
 // Archive holding language-independent resources.
 constexpr const char* kEffectResourceArchive = "PACK00_01.PAK";
 
-std::vector<uint8_t> bytesOf(const std::string& text) {
-    return {text.begin(), text.end()};
+// Side of the effect textures, in texels.
+constexpr uint32_t kEffectTextureSide = 32;
+
+// A square RGBA picture in the package's tint whose opacity follows the distance from the centre
+// (0 at the centre, 1 at the edge): a soft spot fades out, a ring peaks half way out.
+std::vector<uint8_t> effectTexturePicture(uint32_t tint, bool ring) {
+    const uint32_t n = kEffectTextureSide;
+    std::vector<uint8_t> rgba(size_t(n) * n * 4);
+    for (uint32_t y = 0; y < n; ++y)
+        for (uint32_t x = 0; x < n; ++x) {
+            const float dx = (float(x) + 0.5f) / float(n) * 2.0f - 1.0f;
+            const float dy = (float(y) + 0.5f) / float(n) * 2.0f - 1.0f;
+            const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+            const float opacity = ring ? std::max(0.0f, 1.0f - std::fabs(r - 0.6f) * 4.0f) : (1.0f - r) * (1.0f - r);
+            uint8_t* texel = &rgba[(size_t(y) * n + x) * 4];
+            texel[0] = uint8_t(tint >> 16);
+            texel[1] = uint8_t(tint >> 8);
+            texel[2] = uint8_t(tint);
+            texel[3] = uint8_t(std::lround(opacity * 255.0f));
+        }
+    return rgba;
+}
+
+// The package's texture set: texture 0 the soft spot the quads draw, texture 1 a ring.
+std::vector<uint8_t> demoTextureSet(uint32_t tint) {
+    texfile::File file;
+    for (const bool ring : {false, true})
+        file.textures.push_back(
+            texfile::makeRgbaTexture(effectTexturePicture(tint, ring), kEffectTextureSide, kEffectTextureSide, true));
+    return texfile::writeTextureFile(file);
 }
 
 std::string packagePath(int number) {
@@ -92,7 +125,7 @@ void writeEffectPackages(DemoDataSet& set) {
         const std::string stem = "pack" + std::to_string(package.number);
         const std::vector<nerithcontainer::Section> sections = {
             {package.effectName, demoEffectFile(float(package.effect % 8 + 1))},
-            {stem + "_shared.g1t", bytesOf("shared " + stem)},
+            {stem + "_shared.g1t", demoTextureSet(package.tint)},
             {stem + "_mesh.bin", demoMeshFile()},
         };
         std::vector<uint8_t> image;
