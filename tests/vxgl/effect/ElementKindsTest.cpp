@@ -21,6 +21,8 @@
 #include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EffectMesh.h"
 #include "vxgl/effect/EffectObject.h"
+#include "vxgl/effect/EffectRenderer.h"
+#include "vxgl/effect/EffectAttributeWriters.h"
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/EmitterShape.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
@@ -1073,6 +1075,85 @@ TEST_F(LeafGpuPassesTest, CameraFacingQuadsPackTheirLightingDirectionsByShadingT
     // Any other type writes none of the lighting constants.
     EXPECT_FALSE(writesAny(record(3), h, 5, 9));
     EXPECT_FALSE(writesAny(record(16), h, 5, 9));
+}
+
+// Keeps the records it is asked to draw and the calls around them.
+class GpuElementDrawShader final : public IEffectShader {
+public:
+    GpuElementDrawShader() { m_draw = &GpuElementDrawShader::draw; }
+    bool beginProgram(CEffectRenderer*, uint32_t program, uint32_t stride) override {
+        calls.push_back("program " + std::to_string(program) + "/" + std::to_string(stride));
+        return true;
+    }
+    void endProgram(CEffectRenderer*) override { calls.push_back("end program"); }
+    void flush() override { calls.push_back("flush"); }
+    static void draw(IEffectShader* self, CEffectRenderer* renderer, const S_EFFECT_DRAW_RECORD& record) {
+        auto* shader = static_cast<GpuElementDrawShader*>(self);
+        shader->calls.push_back("draw");
+        shader->records.push_back(record);
+        shader->streams.push_back(renderer->getContext()->getRecordCache().streams[0]);
+    }
+    std::vector<std::string> calls;
+    std::vector<S_EFFECT_DRAW_RECORD> records;
+    std::vector<const CDX11VertexStream*> streams;
+};
+
+// An element on the GPU draws what its vertex pass built: one draw without a vertex count, whose
+// arguments lie in the instance buffer behind the instances, with the vertex buffer as stream 0,
+// the program of its shading type, its record mode and extra state, the object's textures and the
+// alpha reference from its colour's opacity. Primitive class 1 and elements off the GPU draw
+// nothing.
+TEST_F(LeafGpuPassesTest, TheRendererDrawsAGpuElementFromItsBuffers) {
+    uint8_t* n = makeNode(gpuQuad(0));
+    ASSERT_NE(n, nullptr);
+    auto* state = reinterpret_cast<S_EFFECT_RENDER_STATE*>(elementParameters(n) + kParameterRenderState);
+    state->primitiveClass = 0;
+    state->shadingType = 3;
+    state->recordMode = 2;
+    state->extraState = 5;
+    state->renderFlags = kRenderFlagAlphaReference | kRenderFlagFlush;
+    elementParameters(n)[48 + 3] = 0x30; // the parameter colour's opacity byte
+    CEffectRenderer renderer;
+    ASSERT_TRUE(renderer.createResources(m_device));
+    ASSERT_NE(renderer.programTable, nullptr);
+    const uint16_t program = uint16_t(renderer.programTable[3] & 0xFFFF);
+    const S_EFFECT_TEXTURE_LIST textures;
+
+    GpuElementDrawShader shader;
+    EXPECT_EQ(renderer.drawGpuEffectElements(m_effect, shader, &textures), 1u);
+    EXPECT_EQ(shader.calls, (std::vector<std::string>{"flush", "program " + std::to_string(program) + "/32", "draw",
+                                                      "end program"}));
+    ASSERT_EQ(shader.records.size(), 1u);
+    const S_EFFECT_DRAW_RECORD& record = shader.records[0];
+    EXPECT_EQ(record.packed, 3u | 2u << 3 | 5u << 8) << "no vertex count: an indirect draw";
+    EXPECT_EQ(record.start, uint32_t(kRecord * kPerBlock));
+    EXPECT_EQ(record.extra, uint64_t(reinterpret_cast<uintptr_t>(loadPointer(n + kElementGpuBuffer))));
+    EXPECT_EQ(record.material, uint64_t(reinterpret_cast<uintptr_t>(&textures)));
+    EXPECT_EQ(record.program, program);
+    EXPECT_EQ(record.alphaReference, 0xCF);
+    ASSERT_EQ(shader.streams.size(), 1u);
+    EXPECT_EQ(shader.streams[0], static_cast<CDX11Buffer*>(loadPointer(n + kElementGpuBuffer2))->getVertexStream());
+
+    struct Case {
+        int16_t primitiveClass;
+        bool gpu;
+        uint32_t drawn;
+    };
+    for (const Case& c : {Case{2, true, 1}, Case{1, true, 0}, Case{0, false, 0}}) {
+        state->primitiveClass = c.primitiveClass;
+        state->renderFlags = 0;
+        const uint32_t flags = elementFlags(n);
+        setElementFlags(n, c.gpu ? flags : flags & ~kElementFlagGpu);
+        GpuElementDrawShader again;
+        EXPECT_EQ(renderer.drawGpuEffectElements(m_effect, again, &textures), c.drawn) << c.primitiveClass << c.gpu;
+        if (c.drawn == 1) {
+            ASSERT_EQ(again.records.size(), 1u);
+            EXPECT_EQ(again.records[0].alphaReference, 0) << "without flag bit 3 no alpha reference";
+        }
+        setElementFlags(n, flags);
+    }
+    m_device->setVertexStream(0, nullptr, 0, 0);
+    renderer.releaseResources();
 }
 
 TEST_F(LeafGpuPassesTest, ElementsWithoutTheGpuOrTheirParameterSetRecordNothing) {

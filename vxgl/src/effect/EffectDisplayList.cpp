@@ -391,7 +391,7 @@ bool CDX11EffectDisplayList::draw(CEffectRenderer* renderer, IEffectShader* shad
         renderer->drawFrame(&frame.display, shader, lightSet, user, nullptr, camera, drawBack, drawFront, backFilter);
     // The second switch also draws the objects that run graphics-processor particles.
     if (drawFront)
-        drawn = drawGraphicsObjects(frame, *renderer, camera) || drawn;
+        drawn = drawGraphicsObjects(frame, *renderer, shader, lightSet, user, camera) || drawn;
     endFrameDraw(frame);
     return drawn;
 }

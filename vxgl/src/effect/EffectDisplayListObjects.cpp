@@ -104,6 +104,7 @@ bool CDX11EffectDisplayList::drawObject(CEffectObject* object, CEffectRenderer* 
 }
 
 bool CDX11EffectDisplayList::drawGraphicsObjects(S_EFFECT_LIST_FRAME& frame, CEffectRenderer& renderer,
+                                                 IEffectShader* shader, const S_EFFECT_LIGHT_SET* lightSet, void* user,
                                                  const S_CAMERA* camera) {
     CDX11SynergisticGraphicsContext* context = renderer.getContext();
     if (frame.graphicsCount == 0 || context == nullptr)
@@ -126,7 +127,10 @@ bool CDX11EffectDisplayList::drawGraphicsObjects(S_EFFECT_LIST_FRAME& frame, CEf
             }
         }
     context->setParameterDeferral(false);
-    return recorded;
+    // Then the elements draw what their vertex passes built.
+    const bool drawn = renderer.drawGpuElements(frame.graphicsObjects, frame.graphicsCount, &frame.display, shader,
+                                                lightSet, user, camera);
+    return recorded || drawn;
 }
 
 uint32_t CDX11EffectDisplayList::runGpuPass(EffectGpuPass pass, void* const* targets, const S_EFFECT_OUTPUT_PASS&,

@@ -4,11 +4,18 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/effect/Effect.h"
 #include "vxgl/effect/EffectAttributeWriters.h"
+#include "vxgl/effect/EffectConversions.h"
+#include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectObject.h"
+#include "vxgl/effect/EffectWords.h"
+#include "vxgl/effect/ParticleEffect.h"
 
 namespace vxgl {
 
@@ -22,6 +29,10 @@ const S_VERTEX_ELEMENT kEffectVertexElements[4] = {
     {0, 24, VERTEX_TYPE_FLOAT2, 0, VERTEX_USAGE_TEXCOORD, 0},
 };
 constexpr int32_t kFormatBgra8 = 1;
+// A graphics-processor element's draw: the primitive operand of its record (a count of 0 draws
+// from the arguments buffer), and the byte of its parameter colour that holds the opacity.
+constexpr uint32_t kGpuElementOperand = 3;
+constexpr uint32_t kParameterColourOpacity = 3;
 constexpr uint32_t kWhiteTexel = 0xFFFFFFFFu;
 
 CDX11GraphicsDevice* deviceOf(CDX11SynergisticGraphicsContext* context) {
@@ -160,6 +171,107 @@ bool CEffectRenderer::drawFrame(S_EFFECT_DISPLAY_FRAME* frame, IEffectShader* sh
     m_context->setAlphaTestFunc(alphaFunc, alphaReference);
     m_context->setBlendMode(blendWord);
     m_context->setCullMode(cullMode);
+    return true;
+}
+
+bool CEffectRenderer::drawGpuElements(CEffectObject* const* objects, uint32_t count, S_EFFECT_DISPLAY_FRAME* frame,
+                                       IEffectShader* shader, const S_EFFECT_LIGHT_SET* lightSet, void* user,
+                                       const S_CAMERA* camera) {
+    if (m_context == nullptr || frame == nullptr)
+        return false;
+    IEffectShader* drawing = shader != nullptr ? shader : m_defaultShader;
+    if (drawing == nullptr)
+        return false;
+
+    const CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = m_context->getRecordCache();
+    const bool depthWrite = cache.depthWrite;
+    const bool blendEnable = cache.blendEnable[0];
+    const bool alphaTest = cache.alphaTest;
+    const uint32_t alphaFunc = cache.alphaFunc;
+    const uint32_t alphaReference = cache.alphaReference;
+    const uint32_t blendWord = cache.blendWords[0];
+    const uint32_t cullMode = cache.cullMode;
+
+    m_frame = frame;
+    if (drawing->begin(this, camera != nullptr ? camera : frame->camera, frame->parameters, lightSet, user,
+                       frame->hasValue ? frame->value : 0)) {
+        m_context->setVertexDeclaration(m_declarations[0]);
+        m_context->setCullMode(kEffectCullMode);
+        m_context->setBlendEnable(0, true);
+        m_context->setDepthWriteEnable(false);
+        for (uint32_t o = 0; o < count && objects != nullptr; ++o) {
+            CEffectObject* object = objects[o];
+            if (object == nullptr)
+                continue;
+            for (uint32_t c = 0; c < object->getContainerCount(); ++c) {
+                CEffectContainer* container = object->getContainer(c);
+                for (uint32_t e = 0; container != nullptr && e < container->getEffectCount(); ++e)
+                    drawGpuEffectElements(container->getEffect(e), *drawing, &object->getTextureList());
+            }
+        }
+        drawing->end(this);
+    }
+    m_frame = nullptr;
+    // Records nothing when stream 0 is already empty.
+    m_context->setVertexStream(0, nullptr, 0, 0);
+
+    m_context->setDepthWriteEnable(depthWrite);
+    m_context->setBlendEnable(0, blendEnable);
+    m_context->setAlphaTestEnable(alphaTest);
+    m_context->setAlphaTestFunc(alphaFunc, alphaReference);
+    m_context->setBlendMode(blendWord);
+    m_context->setCullMode(cullMode);
+    return true;
+}
+
+uint32_t CEffectRenderer::drawGpuEffectElements(CEffect* effect, IEffectShader& shader,
+                                                const S_EFFECT_TEXTURE_LIST* textures) {
+    auto* particles = dynamic_cast<CParticleEffect*>(effect);
+    S_PARTICLE_SYSTEM* system = particles != nullptr ? particles->getSystem() : nullptr;
+    if (system == nullptr || m_context == nullptr)
+        return 0;
+    uint32_t drawn = 0;
+    const uint32_t nodes = particleListCount(system, ParticleList::Nodes);
+    for (uint32_t n = 0; n < nodes; ++n)
+        drawn += drawGpuElement(particleElement(system, ParticleList::Nodes, n), shader, textures) ? 1 : 0;
+    return drawn;
+}
+
+bool CEffectRenderer::drawGpuElement(uint8_t* element, IEffectShader& shader, const S_EFFECT_TEXTURE_LIST* textures) {
+    if (element == nullptr || (elementFlags(element) & kElementFlagGpu) == 0)
+        return false;
+    const auto* arguments = static_cast<const CDX11Buffer*>(loadPointer(element + kElementGpuBuffer));
+    const auto* vertices = static_cast<const CDX11Buffer*>(loadPointer(element + kElementGpuBuffer2));
+    if (arguments == nullptr || vertices == nullptr || vertices->getVertexStream() == nullptr)
+        return false;
+    uint8_t* parameters = elementParameters(element);
+    S_EFFECT_RENDER_STATE state;
+    std::memcpy(&state, parameters + kParameterRenderState, sizeof state);
+    if ((state.primitiveClass != 0 && state.primitiveClass != 2) || state.shadingType >= kEffectShadingTypes ||
+        programTable == nullptr)
+        return false;
+    const uint16_t program = uint16_t(programTable[state.shadingType] & 0xFFFF);
+    if ((state.renderFlags & kRenderFlagFlush) != 0)
+        shader.flush();
+    shader.beginProgram(this, program, kEffectVertexStride);
+
+    S_EFFECT_DRAW_RECORD record{};
+    record.packed = kGpuElementOperand | (uint32_t(state.recordMode) & 7) << 3 | (uint32_t(state.extraState) & 0xFFF) << 8;
+    // The arguments lie behind the instances: record size x instances per block.
+    const uint64_t offset = uint64_t(std::max(0, instanceRecordSize(element))) *
+                            uint64_t(std::max(0, effectwords::load32(element + kElementPerBlock)));
+    record.start = uint32_t(std::min<uint64_t>(offset, UINT32_MAX));
+    // The records' material word is the object's texture list, as for its other drawables.
+    record.material = uint64_t(reinterpret_cast<uintptr_t>(textures));
+    record.extra = uint64_t(reinterpret_cast<uintptr_t>(arguments));
+    record.program = program;
+    if ((state.renderFlags & kRenderFlagAlphaReference) != 0) {
+        const uint8_t* colour = effectElementOps(elementKind(element)).getParameterColour(element, parameters);
+        record.alphaReference = colour != nullptr ? uint8_t(~colour[kParameterColourOpacity]) : 0;
+    }
+    m_context->setVertexStream(0, vertices->getVertexStream(), kEffectVertexStride, 0);
+    shader.drawRecord(this, record);
+    shader.endProgram(this);
     return true;
 }
 

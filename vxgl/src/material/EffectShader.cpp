@@ -487,10 +487,10 @@ void CVXGLEffectShader::drawPlain(IEffectShader* self, CEffectRenderer* renderer
     if (context == nullptr)
         return;
     if (record.packed < 0x100000) {
-        // No vertex count: the record's buffer view holds the draw's arguments.
+        // No vertex count: the record's buffer holds the draw's arguments, at the record's start.
         const auto* arguments = reinterpret_cast<const CDX11Buffer*>(uintptr_t(record.extra));
         if (arguments != nullptr)
-            context->drawInstancedIndirect(record.packed & 7, arguments, 0);
+            context->drawInstancedIndirect(record.packed & 7, arguments, record.start);
         return;
     }
     if (shader->m_routine.twoPasses) {

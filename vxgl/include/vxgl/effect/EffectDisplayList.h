@@ -291,8 +291,10 @@ private:
     // for the view; true when any has effects.
     bool drawObjectEffects(CEffectObject* object, CEffectCamera* view);
     // The draw of the frame's graphics objects: between the two markers, their preparation and
-    // the two set-up passes of every effect drawn in stage 0. True when any pass was recorded.
-    bool drawGraphicsObjects(S_EFFECT_LIST_FRAME& frame, CEffectRenderer& renderer, const S_CAMERA* camera);
+    // the two set-up passes of every effect drawn in stage 0; then the renderer draws their
+    // graphics-processor elements. True when any pass was recorded or anything drawn.
+    bool drawGraphicsObjects(S_EFFECT_LIST_FRAME& frame, CEffectRenderer& renderer, IEffectShader* shader,
+                             const S_EFFECT_LIGHT_SET* lightSet, void* user, const S_CAMERA* camera);
 
     CEffectRegister m_register;
     IMemoryAllocator* m_allocator;

@@ -12,12 +12,15 @@
 #include <cstdint>
 
 #include "vxgl/effect/EffectShaderBase.h"
+#include "vxgl/effect/EffectTextureList.h"
 #include "vxgl/effect/EffectVertexWriter.h"
 
 namespace vxgl {
 
 class CDX11SynergisticGraphicsContext;
 class CDX11Texture;
+class CEffect;
+class CEffectObject;
 class CDX11VertexDeclaration;
 class CDX11VertexStream;
 
@@ -79,6 +82,21 @@ public:
                    void* user, void* userData, const S_CAMERA* camera, bool drawBack, bool drawFront,
                    int32_t backFilter);
 
+    // Draws the elements of the given effect objects that run on the graphics processor (element
+    // flag 0x200), whose instances the element's vertex pass wrote into its vertex buffer: blended,
+    // culled, without depth writes, one indirect draw per element of primitive class 0 or 2 whose
+    // vertex buffer exists, with the program of its shading type; the draw's arguments lie in the
+    // element's instance buffer behind the instances. Each element's textures are those of its
+    // object. Brackets everything in the shader's begin and end and restores the context's states
+    // like drawFrame; the frame gives the camera (when none is given) and the parameter block.
+    // False without a context, a frame or any shader.
+    bool drawGpuElements(CEffectObject* const* objects, uint32_t count, S_EFFECT_DISPLAY_FRAME* frame,
+                         IEffectShader* shader, const S_EFFECT_LIGHT_SET* lightSet, void* user,
+                         const S_CAMERA* camera);
+    // The part of drawGpuElements for one effect, between the shader's begin and end: draws its
+    // graphics-processor elements with the given texture list; answers how many were drawn.
+    uint32_t drawGpuEffectElements(CEffect* effect, IEffectShader& shader, const S_EFFECT_TEXTURE_LIST* textures);
+
     CDX11SynergisticGraphicsContext* getContext() const { return m_context; }
     CDX11Texture* getWhiteTexture() const { return m_white; }
     const CDX11VertexDeclaration* getDeclaration(int32_t n) const { return n == 0 || n == 1 ? m_declarations[n] : nullptr; }
@@ -92,6 +110,8 @@ private:
     void drawRecords(S_EFFECT_DISPLAY_FRAME& frame, IEffectShader& shader, uint32_t first, uint32_t count,
                      int32_t filter, bool front);
     void bindNarrow(S_EFFECT_DISPLAY_FRAME& frame);
+    // One element of drawGpuElements; true when it was drawn.
+    bool drawGpuElement(uint8_t* element, IEffectShader& shader, const S_EFFECT_TEXTURE_LIST* textures);
     void bindWide(S_EFFECT_DISPLAY_FRAME& frame);
 
     CDX11SynergisticGraphicsContext* m_context = nullptr;
