@@ -265,16 +265,17 @@ TEST_F(EffectElementTest, SetUpStepActionsPlaceAndSizeASpawnedQuad) {
         return v;
     };
     // Without the set-up steps installed (an effect system installs them for the process) the
-    // actions do nothing: the record keeps its zeros.
+    // actions do nothing: the spawn arguments do not reach the record (a spawn does not clear a
+    // record, so what it held before is left as it was).
     for (int32_t n = 1; n <= kEffectActionSlots; ++n)
         setEffectAction(n, nullptr);
-    uint8_t* bare = spawnInstance(node, 0, 0, 0, 0, 0.0f);
-    ASSERT_NE(bare, nullptr);
-    EXPECT_EQ(vectorAt(bare + 80), std::vector<float>({0.0f, 0.0f, 0.0f, 0.0f}));
-
-    installSetupStepActions();
     const float matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float position[4] = {150.0f, 2.0f, -20.0f, 1.0f};
+    uint8_t* bare = spawnInstance(node, 0, uint64_t(uintptr_t(matrix)), uint64_t(uintptr_t(position)), 0, 0.0f);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_NE(vectorAt(bare + 80), std::vector<float>({150.0f, 2.0f, -20.0f, 1.0f}));
+
+    installSetupStepActions();
     uint8_t* placed = spawnInstance(node, 0, uint64_t(uintptr_t(matrix)), uint64_t(uintptr_t(position)), 0, 0.0f);
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(vectorAt(placed + 80), std::vector<float>({150.0f, 2.0f, -20.0f, 1.0f}));

@@ -6,6 +6,7 @@
 #include "../shader/ShaderTestSupport.h"
 
 #include "vxgl/dx11/DisplayList.h"
+#include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/effect/EffectDisplayList.h"
@@ -347,6 +348,34 @@ TEST_F(EffectShaderTest, MissingPacketTexturesUseTheWhiteTexture) {
     EXPECT_EQ(m_shader.getTexture(0), textures[0]);
     EXPECT_EQ(m_shader.getTexture(1), white);
     own->release();
+}
+
+// A plain record without a vertex count draws from its arguments buffer: the indirect draw reads
+// them at the record's start (where a graphics-processor element keeps them, behind its
+// instances); a record without a buffer draws nothing.
+TEST_F(EffectShaderTest, ARecordWithoutAVertexCountDrawsIndirectlyAtItsStart) {
+    vxgl::CDX11Buffer* arguments = m_graphics->get()->createRawBuffer(
+        nullptr, 1024 + 20, 0, platform::gpu::kBindShaderResource | platform::gpu::kBindUnorderedAccess, true);
+    ASSERT_NE(arguments, nullptr);
+    vxgl::S_EFFECT_DRAW_RECORD record = plainRecord(0, 0);
+    record.packed = 3;
+    record.start = 1024;
+    record.extra = uint64_t(reinterpret_cast<uintptr_t>(arguments));
+    const uint32_t* from = static_cast<const uint32_t*>(m_recorder->getCursor());
+    const Lines lines = draw(0, record);
+    const uint32_t* to = static_cast<const uint32_t*>(m_recorder->getCursor());
+    EXPECT_EQ(countOf(lines, "DRAW_INSTANCED_INDIRECT"), 1u);
+    EXPECT_FALSE(contains(lines, "DRAW"));
+    for (const uint32_t* at = from; at < to; at += vxgl::getDisplayListCommandSize(at, to)) {
+        if ((at[0] & 0xFFFF) != vxgl::DLCMD_DRAW_INSTANCED_INDIRECT)
+            continue;
+        EXPECT_EQ(at[0] >> 16, 3u) << "triangle list";
+        EXPECT_EQ(at[1], 1024u) << "the arguments lie at the record's start";
+        EXPECT_EQ(uint64_t(at[2]) | uint64_t(at[3]) << 32, record.extra);
+    }
+    record.extra = 0;
+    EXPECT_FALSE(contains(draw(0, record), "DRAW_INSTANCED_INDIRECT"));
+    arguments->release();
 }
 
 TEST_F(EffectShaderTest, StencilFormsOfTheFirstRoutine) {

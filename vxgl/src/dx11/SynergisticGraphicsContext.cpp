@@ -903,6 +903,16 @@ void CDX11SynergisticGraphicsContext::drawPrimitive(uint32_t type, uint32_t firs
     endBatch();
 }
 
+void CDX11SynergisticGraphicsContext::drawInstancedIndirect(uint32_t type, const CDX11Buffer* arguments,
+                                                            uint32_t offset) {
+    if (arguments == nullptr || !reserveWords(4))
+        return;
+    const uint64_t handle = recordHandle(arguments);
+    writeWords(DLCMD_DRAW_INSTANCED_INDIRECT | type << 16, offset);
+    writeWords(uint32_t(handle), uint32_t(handle >> 32));
+    endBatch();
+}
+
 void CDX11SynergisticGraphicsContext::drawIndexedPrimitive(uint32_t type, uint32_t firstIndex, uint32_t count) {
     if (!reserveWords(3))
         return;

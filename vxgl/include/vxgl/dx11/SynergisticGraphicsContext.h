@@ -24,6 +24,7 @@
 namespace vxgl {
 
 class CDX11ConstantBuffer;
+class CDX11Buffer;
 class CDX11VertexStream;
 
 // Completion-slot kinds.
@@ -258,6 +259,9 @@ public:
     // firstInstance.
     void drawInstancedPrimitive(uint32_t type, uint32_t verticesPerInstance, uint32_t instances, uint32_t firstVertex,
                                 uint32_t firstInstance);
+    // Command 50: an instanced draw whose arguments the GPU reads from the buffer at the byte
+    // offset; nothing without a buffer.
+    void drawInstancedIndirect(uint32_t type, const CDX11Buffer* arguments, uint32_t offset);
     // Command 38: the point-sprite switch the bound programs read; recorded only on a change.
     void setPointSpriteEnable(int32_t enable);
     // Answers the bytes written (0 when the data cannot be recorded).
