@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "DemoDataSet.h"
 #include "DemoTables.h"
+#include "TestTextures.h"
 #include "ambrix/resource/ContainerFiles.h"
 #include "platform/GpuDisplay.h"
 #include "platform/GpuTest.h"
@@ -18,28 +18,17 @@
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/effect/EffectTextureList.h"
 #include "vxgl/file/ByteArrayInputStream.h"
-#include "vxgl/memory/MemoryAllocator.h"
 
 namespace {
 
-class DemoEffectHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
-    }
-    void free(void* pointer) override { std::free(pointer); }
-    bool isThreadSafe() override { return true; }
-};
-
-bool endsWith(const std::string& text, const std::string& tail) {
+bool demoPackageNameEndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 TEST(DemoEffectPackagesTest, EachPackagesTextureSetResolvesToItsOwnNonWhiteTextures) {
     platform::gpu::resetDisplayControls();
     platform::gpu::displayControls().noPacing = true;
-    DemoEffectHeap heap;
+    testsupport::TestTextureHeap heap;
     vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &heap);
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
@@ -49,7 +38,7 @@ TEST(DemoEffectPackagesTest, EachPackagesTextureSetResolvesToItsOwnNonWhiteTextu
     demodata::writeEffectPackages(set);
     int packages = 0;
     for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
-        if (!endsWith(entry.input.name, ".ambrix"))
+        if (!demoPackageNameEndsWith(entry.input.name, ".ambrix"))
             continue;
         SCOPED_TRACE(entry.input.name);
         ++packages;
