@@ -13,7 +13,6 @@
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/TextureFactory.h"
 #include "vxgl/dx11/VertexDeclaration.h"
-#include "vxgl/graphics/PassContext.h"
 #include "vxgl/dx11/Texture.h"
 
 #include "platform/GpuDisplay.h"
@@ -237,8 +236,6 @@ public:
         m_backBufferHeight = height;
         m_backBufferFormat = format;
     }
-    // The context the render passes draw through.
-    CDX11PassContext& getContext() { return m_passContext; }
 
 protected:
     CDX11GraphicsContext* createReplayContext(const S_CONTEXT_CONFIG& config,
@@ -315,7 +312,6 @@ private:
     uint32_t m_backBufferHeight = 720;
     // 28: four 8-bit channels.
     int32_t m_backBufferFormat = 28;
-    CDX11PassContext m_passContext;
 };
 
 // The one device: created on the first call (one reference for the caller); later calls add a
