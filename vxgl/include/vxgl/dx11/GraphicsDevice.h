@@ -5,7 +5,7 @@
 // the allocator, state objects, built-in 2D programs and the constant-buffer size table; and it
 // creates textures, texture sets and textures from texture files (CDX11TextureFactory).
 //
-// The device also keeps the shared vertex declarations and the render-pass context.
+// The device also keeps the shared vertex declarations.
 #pragma once
 
 #include "vxgl/dx11/DeviceServices.h"
