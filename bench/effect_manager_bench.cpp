@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "camera/effect/EffectManager.h"
-#include "vxgl/graphics/PassContext.h"
 #include "vxgl/math/Matrix4.h"
 
 namespace {

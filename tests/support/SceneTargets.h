@@ -1,9 +1,9 @@
-// The framework's scene targets for a test's scope: three colour targets and a depth target of the
-// test device's frame size (64 x 32), made on the device and installed in the scene target table,
-// which is emptied again at the end of the scope.
+// The framework's scene targets for a test's scope: three colour targets (or as many as asked) and
+// a depth target of the test device's frame size (64 x 32), made on the device and installed in the
+// scene target table, which is emptied again at the end of the scope.
 #pragma once
 
-#include <array>
+#include <vector>
 #include <cstdint>
 
 #include "ambrix/render/SharedRenderTargets.h"
@@ -16,7 +16,7 @@ class SceneTargets {
 public:
     static constexpr int32_t kDepthFormat = 2;
 
-    explicit SceneTargets(vxgl::CDX11GraphicsDevice* device) {
+    explicit SceneTargets(vxgl::CDX11GraphicsDevice* device, size_t colours = 3) : m_colours(colours) {
         for (vxgl::CDX11Texture*& target : m_colours)
             target = device->createRenderTarget(64, 32, 1, 1, 0, 0);
         m_depth = device->createRenderTarget(64, 32, 1, kDepthFormat, 0, 0);
@@ -34,7 +34,7 @@ public:
     SceneTargets& operator=(const SceneTargets&) = delete;
 
 private:
-    std::array<vxgl::CDX11Texture*, 3> m_colours{};
+    std::vector<vxgl::CDX11Texture*> m_colours;
     vxgl::CDX11Texture* m_depth = nullptr;
 };
 

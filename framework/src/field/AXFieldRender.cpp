@@ -141,20 +141,20 @@ void AXField::prepareTerrain() {
     preRenderTerrain(recordingContext());
 }
 
-void AXField::drawTerrain(vxgl::CDX11PassContext&) {
+void AXField::drawTerrain(vxgl::CDX11SynergisticGraphicsContext&) {
     if (m_heightField != nullptr)
         vxgl::standInLog().add("field.drawTerrain");
     renderTerrain(recordingContext());
 }
 
-void AXField::drawGrass(vxgl::CDX11PassContext&) {
+void AXField::drawGrass(vxgl::CDX11SynergisticGraphicsContext&) {
     vxgl::CDX11SynergisticGraphicsContext* context = vxgl::getGraphicsDevice();
     const bool drew = context != nullptr && m_grass.draw(*context);
     if (m_heightField != nullptr || drew)
         vxgl::standInLog().add(drew ? "field.drawGrass(drawn)" : "field.drawGrass");
 }
 
-void AXField::drawSky(vxgl::CDX11PassContext&) {
+void AXField::drawSky(vxgl::CDX11SynergisticGraphicsContext&) {
     vxgl::standInLog().add("field.drawSky");
     vxgl::CDX11SynergisticGraphicsContext* context = vxgl::getGraphicsDevice();
     if (context == nullptr || m_renderManager == nullptr)
@@ -170,7 +170,7 @@ void AXField::drawTerrainShadow(int32_t face) {
     renderShadow(recordingContext());
 }
 
-int32_t AXField::drawOpaqueMap(vxgl::CDX11PassContext&) {
+int32_t AXField::drawOpaqueMap(vxgl::CDX11SynergisticGraphicsContext&) {
     // Placed objects handed to a render manager draw through its coordinators; a field drawn
     // without that hand-over draws the shown ones itself.
     int32_t drawn = 0;

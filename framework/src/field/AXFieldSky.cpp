@@ -156,19 +156,7 @@ void AXFieldSky::makeSkyFog(vxgl::S_FOG_RECORD& out, const SceneFogState* base, 
                                         Vector4(skyFog.mie[0], skyFog.mie[1], skyFog.mie[2], 1.0f),
                                         Vector4(skyFog.rayleigh[0], skyFog.rayleigh[1], skyFog.rayleigh[2], 1.0f),
                                         skyFog.g, skyFog.power, skyFog.ambient));
-    out = vxgl::S_FOG_RECORD{};
-    for (int i = 0; i < 4; ++i)
-        out.color[i] = state.color[i];
-    out.kind = state.kind;
-    out.start = state.start;
-    out.end = state.end;
-    for (int i = 0; i < 3; ++i) {
-        out.rayleigh[i] = state.rayleigh[i];
-        out.mie[i] = state.mie[i];
-    }
-    out.sunIntensity = state.rayleigh[3];
-    out.mieAsymmetry = state.mie[3];
-    out.weight = state.ambient;
+    out = state.toRecord();
 }
 
 AXFieldSky::AXFieldSky() : m_lookup(&findResourceByName) { lookUpShaders(); }

@@ -31,7 +31,7 @@ void AXEffectManager::update(float dt, const AXCamera* camera) {
     m_updated = true;
 }
 
-void AXEffectManager::updateGroups(vxgl::CDX11PassContext& context) {
+void AXEffectManager::updateGroups(vxgl::CDX11SynergisticGraphicsContext& context) {
     for (int32_t group : m_groups)
         updateEffectGroup(context, group, 0);
     m_updated = false;
@@ -47,6 +47,10 @@ void AXEffectManager::draw(const AXCamera* camera, const void* firstRecord, cons
         }
         endEffectGroupDraw();
     }
+}
+
+void AXEffectManager::prepareDraw(const AXCamera* camera, const vxgl::S_FOG_RECORD* fog, const vxgl::CSceneContext*) {
+    draw(camera, fog, nullptr);
 }
 
 bool AXEffectManager::isIdle() const {

@@ -7,7 +7,7 @@
 #include "ambrix/core/Framework.h"
 #include "ambrix/memory/Memory.h"
 #include "ambrix/render/SharedRenderTargets.h"
-#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectCollision.h"
 
@@ -146,12 +146,12 @@ void setEffectCamera(const AXCamera* camera) {
         state.system->setCamera(camera->getCamera());
 }
 
-void updateEffectGroup(vxgl::CDX11PassContext& context, int32_t group, uint32_t) {
+void updateEffectGroup(vxgl::CDX11SynergisticGraphicsContext& context, int32_t group, uint32_t) {
     vxgl::CDX11EffectDisplayList* list = effectServiceGroup(group);
     if (list == nullptr)
         return;
     EffectServiceState& state = effectService();
-    context.setPixelTexture(0, state.sceneCopy);
+    context.setPixelTexture(0, state.sceneCopy != nullptr ? &state.sceneCopy->getData() : nullptr);
     if (state.system == nullptr)
         return;
     state.system->drawDisplayList(list, state.shader, nullptr, nullptr, nullptr);

@@ -248,7 +248,7 @@ vxgl::CDX11Texture* RenderManager::depthCopyTarget() {
 
 // ---- the sequence ----
 
-void RenderManager::renderDeferred(vxgl::CDX11PassContext& context) {
+void RenderManager::renderDeferred(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (environment == nullptr)
         return;
     Context* recording = getRecordingContext();
@@ -518,7 +518,7 @@ void RenderManager::deferredRiverPass(Context& rc) {
     }
 }
 
-void RenderManager::skyPreRender(Context& rc, vxgl::CDX11PassContext& fieldContext) {
+void RenderManager::skyPreRender(Context& rc, vxgl::CDX11SynergisticGraphicsContext& fieldContext) {
     if (m_field == nullptr)
         return;
     // The height fog's frame set-up belongs to its own pass; the sky draws through the field.
@@ -838,7 +838,7 @@ void RenderManager::outlinePass(Context& rc) {
     rc.popRenderTargets(0);
 }
 
-void RenderManager::transparentPasses(Context& rc, vxgl::CDX11PassContext& context) {
+void RenderManager::transparentPasses(Context& rc, vxgl::CDX11SynergisticGraphicsContext& context) {
     const vxgl::S_RENDER_TARGET_SET* top = rc.getRenderTargetSet();
     if (top == nullptr)
         return;
@@ -920,7 +920,7 @@ void RenderManager::transMapPass(Context& rc, bool alphaTest) {
     scene->endScene();
 }
 
-void RenderManager::effectsStep(Context& rc, vxgl::CDX11PassContext& context) {
+void RenderManager::effectsStep(Context& rc, vxgl::CDX11SynergisticGraphicsContext& context) {
     stencilOff(rc);
     renderEffect(context);
 }

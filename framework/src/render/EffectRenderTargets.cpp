@@ -5,7 +5,7 @@
 #include "ambrix/shader/RenderResources.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
-#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 
 namespace ambrix {
 
@@ -29,22 +29,37 @@ void dropTarget(vxgl::CDX11Texture*& target) {
     target = nullptr;
 }
 
-void compositeTarget(vxgl::CDX11PassContext& context, vxgl::CDX11Texture* target) {
-    context.resetRenderStates();
-    const bool blend = context.getBlendEnable();
+// A full-screen program for the built-in fill shader (textured fill).
+constexpr uint32_t kCompositeProgramKind = 3;
+
+void compositeTarget(vxgl::CDX11SynergisticGraphicsContext& context, vxgl::CDX11Texture* target) {
+    vxgl::CDX11Surface* colour = context.getRenderTarget(0);
+    if (colour == nullptr)
+        return;
+    // The 2D state save keeps depth testing and culling; blending and the depth states are kept here.
+    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = context.getRecordCache();
+    const bool blend = cache.blendEnable[0];
+    const uint32_t blendWord = cache.blendWords[0];
+    const bool depthWrite = cache.depthWrite;
+    const uint32_t depthFunc = cache.depthFunc;
+    context.pushRenderState();
     context.setDepthTestEnable(false);
     context.setDepthFunc(kDepthAlways);
     context.setDepthWriteEnable(false);
-    context.setAlphaTestEnable(0);
+    context.setAlphaTestEnable(false);
     context.setBlendEnable(0, true);
     context.setBlendMode(kCompositeBlend);
-    context.setShaderProgram(nullptr);
-    context.setPixelTexture(0, target);
-    const float screen[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    context.fillRect(screen, screen, 0xFFFFFFFFu, 0);
-    context.setShaderProgram(nullptr);
+    context.setShaderProgram(kCompositeProgramKind, nullptr);
+    context.setPixelTexture(0, &target->getData());
+    const int32_t screen[4] = {0, 0, int32_t(colour->getWidth()), int32_t(colour->getHeight())};
+    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    context.fillRectFromRect(screen, uv, 0xFFFFFFFFu, 0.0f);
+    context.setPixelTexture(0, nullptr);
+    context.popRenderState();
+    context.setBlendMode(blendWord);
     context.setBlendEnable(0, blend);
-    context.resetRenderStates();
+    context.setDepthWriteEnable(depthWrite);
+    context.setDepthFunc(depthFunc);
 }
 
 } // namespace
@@ -67,25 +82,28 @@ void EffectSurface::release() {
     dropTarget(m_target);
 }
 
-bool EffectSurface::begin(vxgl::CDX11PassContext& context) {
+bool EffectSurface::begin(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (m_target == nullptr)
         return false;
-    vxgl::CDX11Texture* colours[1] = {m_target};
-    if (!context.pushRenderTargets(colours, context.getDepthTarget(), 1, kSurfaceClearFlags, kSurfaceClearColour,
-                                   1.0f, 0))
+    // The effects keep testing against the scene's depth: the current set's depth target stays.
+    vxgl::CDX11Surface* colours[1] = {m_target->getSurface(0)};
+    const vxgl::S_RENDER_TARGET_SET* current = context.getRenderTargetSet();
+    if (colours[0] == nullptr ||
+        !context.pushRenderTargets(colours, current != nullptr ? current->depth : nullptr, 1, true, kSurfaceClearFlags,
+                                   kSurfaceClearColour, 1.0f, 0))
         return false;
     applyDefaultEffectBlendTables(0);
     return true;
 }
 
-void EffectSurface::end(vxgl::CDX11PassContext& context) {
+void EffectSurface::end(vxgl::CDX11SynergisticGraphicsContext& context) {
     context.popRenderTargets(0);
 }
 
-void EffectSurface::composite(vxgl::CDX11PassContext& context) {
+void EffectSurface::composite(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (m_target == nullptr)
         return;
-    context.beginEvent("composite surface");
+    context.beginEventf("composite surface");
     compositeTarget(context, m_target);
     context.endEvent();
 }
@@ -113,25 +131,26 @@ void EffectHalfSurface::release() {
     dropTarget(m_depth);
 }
 
-bool EffectHalfSurface::begin(vxgl::CDX11PassContext& context, float frameSeconds) {
+bool EffectHalfSurface::begin(vxgl::CDX11SynergisticGraphicsContext& context, float frameSeconds) {
     if (!usesHalfEffectSurface(frameSeconds))
         return true;
     if (m_colour == nullptr || m_depth == nullptr)
         return false;
     copyDepthToDepthSurface(m_depth->getSurface(0));
-    vxgl::CDX11Texture* colours[1] = {m_colour};
-    if (!context.pushRenderTargets(colours, m_depth, 1, kSurfaceClearFlags, kSurfaceClearColour, 1.0f, 0))
+    vxgl::CDX11Surface* colours[1] = {m_colour->getSurface(0)};
+    if (colours[0] == nullptr || !context.pushRenderTargets(colours, m_depth->getSurface(0), 1, true, kSurfaceClearFlags,
+                                                            kSurfaceClearColour, 1.0f, 0))
         return false;
     applyServiceEffectBlendTables(0);
     return true;
 }
 
-void EffectHalfSurface::end(vxgl::CDX11PassContext& context, float frameSeconds) {
+void EffectHalfSurface::end(vxgl::CDX11SynergisticGraphicsContext& context, float frameSeconds) {
     if (usesHalfEffectSurface(frameSeconds))
         context.popRenderTargets(0);
 }
 
-void EffectHalfSurface::composite(vxgl::CDX11PassContext& context) {
+void EffectHalfSurface::composite(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (m_colour != nullptr)
         compositeTarget(context, m_colour);
 }

@@ -47,17 +47,17 @@
 
 namespace ambrix {
 
-bool RenderManager::renderSemiTransZSort(vxgl::CDX11PassContext& context, int32_t passValue) {
+bool RenderManager::renderSemiTransZSort(vxgl::CDX11SynergisticGraphicsContext& context, int32_t passValue) {
     // The draw record belongs to the manager's workers, not built yet: preparing it is only recorded.
     vxgl::standInLog().add("renderManager.prepareDrawRecord");
     context.resetRenderStates();
     context.setCullMode(kSemiTransCullMode);
     context.setDepthFunc(kSemiTransDepthFunc);
-    context.beginEvent(kSemiTransEventName);
+    context.beginEventf("%s", kSemiTransEventName);
     if (environment != nullptr)
         loadLightingRecord(environment->indirectStage, RecordColours::Both, true);
     if (beginScene()) {
-        context.setAlphaTestEnable(passValue);
+        context.setAlphaTestEnable(passValue != 0);
         // The draw lists come with the render passes' object lists, which do not exist yet: their
         // hand-over to the coordinator is only recorded.
         if (!drawLists[kSemiTransGroup].empty() && coordinators[kSemiTransGroup] != nullptr)
@@ -129,6 +129,21 @@ const FrameJob kFrameJobTable[RenderManager::kFrameJobs] = {
 // Stencil comparison "always" and operation "replace".
 constexpr uint32_t kGBufferCompareAlways = 7;
 constexpr uint32_t kGBufferWriteReplace = 2;
+// The screen layout's 3D layer: stencil compare "not equal" against reference 2 under mask 15.
+constexpr uint32_t kLayer3DStencilCompare = 5;
+constexpr uint32_t kLayer3DStencilReference = 2;
+constexpr uint32_t kLayer3DStencilMask = 15;
+constexpr uint32_t kLayer3DStencilPass = 0;
+// The effect layer's composite: blend word 0x540100 through the built-in fill shader's program 3.
+constexpr uint32_t kEffectLayerBlend = 0x540100;
+constexpr uint32_t kEffectLayerProgramKind = 3;
+// The forward blend passes' fill mode (render state 12).
+constexpr uint32_t kForwardFillMode = 3;
+// The final composite: scene target 0 where the stencil compare 2 against 0 under mask 255 passes,
+// drawn with program 1.
+constexpr uint32_t kCompositeStencilCompare = 2;
+constexpr uint32_t kCompositeStencilMask = 255;
+constexpr uint32_t kCompositeProgramKind = 1;
 
 // Clear flags of the G-buffer push: every target and the depth and stencil.
 constexpr uint32_t kGBufferClearFlags = 63;
@@ -537,7 +552,7 @@ bool RenderManager::beginScene() {
     return scene != nullptr && scene->beginScene(view, nullptr, sceneContext);
 }
 
-void RenderManager::render(vxgl::CDX11PassContext& context) {
+void RenderManager::render(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (environment == nullptr)
         return;
     // The cluster light lists take this frame's clip range and lights.
@@ -573,7 +588,12 @@ void RenderManager::render(vxgl::CDX11PassContext& context) {
             rc->popRenderTargets(0);
         }
         if (m_layoutSystem != nullptr && !m_layoutSystem->isDrawList3Empty() && pushSource()) {
+            // The 3D layer draws only where the scene's stencil is not the layer-mask value; the
+            // test is switched off again so that the presentation after it is not masked.
+            setStencilState(rc, true, kLayer3DStencilCompare, kLayer3DStencilReference, kLayer3DStencilMask,
+                            kLayer3DStencilPass);
             m_layoutSystem->render3D();
+            setStencilState(rc, false, kLayer3DStencilCompare, 0, 0, 0);
             rc->popRenderTargets(0);
         }
         owner.beginPost(*rc, false);
@@ -584,6 +604,7 @@ void RenderManager::render(vxgl::CDX11PassContext& context) {
         SpinLockGuard guard(&m_objectLock);
         m_snapshotTaken = false;
     }
+    context.setIndexStream(nullptr);
     context.setVertexStream(0, nullptr, 0, 0);
 }
 
@@ -789,7 +810,7 @@ int32_t RenderManager::countPassObjects() const {
     return (occlusion ? 1 : 0) + (fog ? 1 : 0) + (skin ? 1 : 0);
 }
 
-void RenderManager::runFrameJobs(vxgl::CDX11PassContext& context) {
+void RenderManager::runFrameJobs(vxgl::CDX11SynergisticGraphicsContext& context) {
     m_jobOrder.clear();
     if (m_pool.isRunning()) {
         m_jobContext = &context;
@@ -819,7 +840,7 @@ void RenderManager::runFrameJobs(vxgl::CDX11PassContext& context) {
     noteCoordinatorUse();
 }
 
-void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
+void RenderManager::runJob(int32_t job, vxgl::CDX11SynergisticGraphicsContext& context) {
     switch (job) {
     case 0:
         coordinateDrawLists();
@@ -904,10 +925,10 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
         }
         break;
     case 10:
-        lightCullingPass(context);
+        lightCullingPass();
         break;
     case 13:
-        shadowPass(context);
+        shadowPass();
         break;
     case 11:
         // The light propagation's first stages: the volume, the casters, voxels and the RSM's
@@ -1103,21 +1124,27 @@ void RenderManager::updateObjectsForField() {
 }
 
 void RenderManager::updateEffects() {
-    if (m_effectManager != nullptr)
-        m_effectManager->update(m_frameTime, camera);
+    if (m_effectManager == nullptr)
+        return;
+    m_effectManager->update(m_frameTime, camera);
+    const vxgl::S_FOG_RECORD fog = m_fogState.toRecord();
+    m_effectManager->prepareDraw(camera, &fog, sceneContext);
 }
 
-void RenderManager::renderTerrainAndGrass(vxgl::CDX11PassContext& context) {
+void RenderManager::renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (m_field != nullptr && beginScene()) {
         m_field->prepareTerrain();
         scene->endScene();
     }
     context.resetRenderStates();
-    vxgl::CDX11Texture* gBuffer[kGBufferTargets] = {};
+    vxgl::CDX11Surface* gBuffer[kGBufferTargets] = {};
     for (int32_t i = 0; i < kGBufferTargets; ++i)
-        gBuffer[i] = getSceneRenderTarget(i);
-    m_gBufferPushed =
-        context.pushRenderTargets(gBuffer, getSharedDepthTarget(), kGBufferTargets, kGBufferClearFlags, 0, 1.0f, 0);
+        if (vxgl::CDX11Texture* target = getSceneRenderTarget(i))
+            gBuffer[i] = target->getSurface(0);
+    vxgl::CDX11Texture* depth = getSharedDepthTarget();
+    // A missing scene target keeps the current one in its slot.
+    m_gBufferPushed = context.pushRenderTargets(gBuffer, depth != nullptr ? depth->getSurface(0) : nullptr,
+                                                kGBufferTargets, true, kGBufferClearFlags, 0, 1.0f, 0);
     m_sceneBegunForJobs = beginScene();
     if (!m_sceneBegunForJobs || m_field == nullptr)
         return;
@@ -1131,8 +1158,7 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11PassContext& context) {
     gBufferStencilEnd(rc);
 }
 
-void RenderManager::lightCullingPass(vxgl::CDX11PassContext& context) {
-    context.beginEvent("LightCulling");
+void RenderManager::lightCullingPass() {
     vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
     if (rc != nullptr)
         rc->beginEventf("LightCulling");
@@ -1165,22 +1191,26 @@ void RenderManager::lightCullingPass(vxgl::CDX11PassContext& context) {
     }
     if (rc != nullptr)
         rc->endEvent();
-    context.endEvent();
 }
 
-void RenderManager::shadowPass(vxgl::CDX11PassContext& context) {
+void RenderManager::shadowPass() {
     vxgl::CShadowMapper* mapper = getShadowMapper();
     if (environment == nullptr || mapper == nullptr || scene == nullptr)
         return;
+    // The faces record on the main recording context; without one the casters still go through
+    // the scene's own context and only the events and states are left out.
+    vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
     scene->setShadowMapper(mapper);
     SharedRenderResources* shared = getSharedRenderResources();
     const int32_t count = getShadowFaceCount();
     for (int32_t face = 0; face < count; ++face) {
-        context.beginEventf("ShadowMap Face %d/%d", int(face + 1), int(count));
-        context.resetRenderStates();
+        if (rc != nullptr) {
+            rc->beginEventf("ShadowMap Face %d/%d", int(face + 1), int(count));
+            rc->resetRenderStates();
+        }
         // The caster drawing's states: depth written and tested, back faces culled, no blending.
         if (shared != nullptr) {
-            shared->setShadowPassStates(0, getRecordingContext());
+            shared->setShadowPassStates(0, rc);
             // Each face draws with its cascade's bias: the mapper's pair, and the bias the
             // materials' shadow-bias accessory puts on the mapper while they draw.
             mapper->setDepthBias(kShadowFaceDepthBias, shared->getSlopeBias(uint32_t(face)));
@@ -1189,22 +1219,25 @@ void RenderManager::shadowPass(vxgl::CDX11PassContext& context) {
         }
         // A face the mapper skips (no casters, or only cleared) draws nothing.
         if (scene->beginShadowPass(mapper, nullptr, face, 0)) {
-            context.setDepthWriteEnable(true);
-            context.setDepthTestEnable(true);
+            if (rc != nullptr) {
+                rc->setDepthWriteEnable(true);
+                rc->setDepthTestEnable(true);
+            }
             if (m_field != nullptr)
                 m_field->drawTerrainShadow(face);
             m_faceCoordinators[size_t(face)]->coordinate(scene);
             scene->endShadowPass();
         }
-        context.endEvent();
+        if (rc != nullptr)
+            rc->endEvent();
     }
 }
 
-void RenderManager::renderForward(vxgl::CDX11PassContext& context) {
-    lightCullingPass(context);
+void RenderManager::renderForward(vxgl::CDX11SynergisticGraphicsContext& context) {
+    lightCullingPass();
     waitSideJob(1);
     if (beginScene()) {
-        shadowPass(context);
+        shadowPass();
         renderScene(context);
         scene->endScene();
     }
@@ -1219,7 +1252,7 @@ void RenderManager::renderForward(vxgl::CDX11PassContext& context) {
     }
 }
 
-void RenderManager::renderScene(vxgl::CDX11PassContext& context) {
+void RenderManager::renderScene(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (m_field != nullptr) {
         m_materialScaleRow = m_terrainDiffuseScale;
         m_field->drawOpaqueMap(context);
@@ -1233,7 +1266,7 @@ void RenderManager::renderScene(vxgl::CDX11PassContext& context) {
         scene->setCurrentShader(nullptr);
 }
 
-void RenderManager::grassBlendPass(vxgl::CDX11PassContext& context) {
+void RenderManager::grassBlendPass(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (m_field != nullptr)
         m_field->drawGrass(context);
     for (const int32_t group : kGroupDrawOrder)
@@ -1245,10 +1278,10 @@ void RenderManager::grassBlendPass(vxgl::CDX11PassContext& context) {
         objects->drawFrontCulled(scene, nullptr);
 }
 
-void RenderManager::renderEffect(vxgl::CDX11PassContext& context) {
+void RenderManager::renderEffect(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (m_effectManager == nullptr)
         return;
-    context.beginEvent("renderEffect");
+    context.beginEventf("renderEffect");
     vxgl::CDX11Texture* buffer = getEffectTargetInUse(m_frameTime);
     // The half-size surface while the resolution mode asks for it, else the single one. A surface
     // that could not be made is skipped (the effects draw into the current target); one that
@@ -1258,52 +1291,74 @@ void RenderManager::renderEffect(vxgl::CDX11PassContext& context) {
     EffectSurface* single = getEffectSurface();
     if (halfSize && half != nullptr) {
         if (half->begin(context, m_frameTime)) {
-            m_effectManager->draw(camera, nullptr, nullptr);
+            m_effectManager->updateGroups(context);
             half->end(context, m_frameTime);
         }
     } else if (!halfSize && single != nullptr) {
         if (single->begin(context)) {
-            m_effectManager->draw(camera, nullptr, nullptr);
+            m_effectManager->updateGroups(context);
             single->end(context);
         }
     } else {
-        m_effectManager->draw(camera, nullptr, nullptr);
+        m_effectManager->updateGroups(context);
     }
-    if (m_deferredSwitches[2]) {
+    vxgl::CDX11Surface* target = context.getRenderTarget(0);
+    if (m_deferredSwitches[2] && buffer != nullptr && target != nullptr) {
         // The effect layer over the scene.
-        context.setPixelTexture(0, buffer);
+        context.pushRenderState();
+        context.setPixelTexture(0, &buffer->getData());
         context.setBlendEnable(0, true);
-        const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-        context.fillRect(whole, whole, 0xffffffffu, 0);
+        context.setBlendMode(kEffectLayerBlend);
+        context.setShaderProgram(kEffectLayerProgramKind, nullptr);
+        const int32_t whole[4] = {0, 0, int32_t(target->getWidth()), int32_t(target->getHeight())};
+        const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        context.fillRectFromRect(whole, uv, 0xffffffffu, 0.0f);
         context.setPixelTexture(0, nullptr);
+        context.popRenderState();
         // The full-size layer starts the next frame clear.
-        vxgl::CDX11Texture* full = getEffectTargetFull();
-        if (full != nullptr &&
-            context.pushRenderTargets(&full, context.getDepthTarget(), 1, kEffectClearFlags, kEffectClearColor, 1.0f, 0))
-            context.popRenderTargets(0);
+        if (single != nullptr && single->begin(context))
+            single->end(context);
     }
     context.endEvent();
 }
 
-void RenderManager::resetForwardStates(vxgl::CDX11PassContext& context) {
+void RenderManager::resetForwardStates(vxgl::CDX11SynergisticGraphicsContext& context) {
+    context.setRenderState12(kForwardFillMode);
     context.setDepthTestEnable(true);
     context.setDepthWriteEnable(false);
-    context.setAlphaTestEnable(0);
+    context.setAlphaTestEnable(false);
     context.setCullMode(1);
     context.setBlendEnable(0, true);
+    context.setRenderState25(false);
 }
 
-void RenderManager::finalComposite(vxgl::CDX11PassContext& context) {
+void RenderManager::finalComposite(vxgl::CDX11SynergisticGraphicsContext& context) {
     // The composite target is target 4 of the scene targets; a table without it composites nothing.
     vxgl::CDX11Texture* target = getSceneRenderTarget(4);
-    if (target == nullptr)
+    vxgl::CDX11Texture* depth = getSharedDepthTarget();
+    vxgl::CDX11Texture* scene0 = getSceneRenderTarget(0);
+    vxgl::CDX11Surface* colours[1] = {target != nullptr ? target->getSurface(0) : nullptr};
+    if (colours[0] == nullptr ||
+        !context.pushRenderTargets(colours, depth != nullptr ? depth->getSurface(0) : nullptr, 1, true,
+                                   kEffectClearFlags, kEffectClearColor, 1.0f, 0))
         return;
-    if (!context.pushRenderTargets(&target, getSharedDepthTarget(), 1, kEffectClearFlags, kEffectClearColor, 1.0f, 0))
-        return;
-    context.setPixelTexture(0, getSceneRenderTarget(0));
-    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    context.fillRect(whole, whole, 0xffffffffu, 0);
-    context.setPixelTexture(0, nullptr);
+    {
+        context.pushRenderState();
+        const bool stencil = getStencilEnable();
+        const uint32_t compare = getStencilValueB(), reference = getStencilValueC(), mask = getStencilValueD(),
+                       pass = getStencilValueE();
+        setStencilState(&context, true, kCompositeStencilCompare, 0, kCompositeStencilMask, 0);
+        context.setPixelTexture(0, scene0 != nullptr ? &scene0->getData() : nullptr);
+        context.setShaderProgram(kCompositeProgramKind, nullptr);
+        const vxgl::S_VIEWPORT viewport = context.getViewport();
+        const int32_t rect[4] = {int32_t(viewport.x), int32_t(viewport.y), int32_t(viewport.x + viewport.width),
+                                 int32_t(viewport.y + viewport.height)};
+        const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        context.fillRectFromRect(rect, uv, 0xffffffffu, 0.0f);
+        context.setPixelTexture(0, nullptr);
+        setStencilState(&context, stencil, compare, reference, mask, pass);
+        context.popRenderState();
+    }
     context.popRenderTargets(0);
 }
 

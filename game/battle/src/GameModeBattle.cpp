@@ -319,7 +319,7 @@ bool GameModeBattle::render() {
                 m_ipu->render();
             vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
             if (m_renderManager != nullptr && device != nullptr && (m_ipu == nullptr || m_ipu->getPictureId() != 0))
-                m_renderManager->render(device->getContext());
+                m_renderManager->render(*device);
         }
         if (!m_updateSuspended && m_hudMgr != nullptr)
             m_hudMgr->draw();
@@ -328,7 +328,7 @@ bool GameModeBattle::render() {
         // The second manager's screen effects when it holds any.
         if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
             if (m_effectManager2 != nullptr && !m_effectManager2->isIdle())
-                m_effectManager2->render(device->getContext());
+                m_effectManager2->render(*device);
     }
     if (m_contrast != nullptr)
         m_contrast->draw();

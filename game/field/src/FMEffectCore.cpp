@@ -358,9 +358,14 @@ bool FMEffectCore::update(float dt) {
 }
 
 void FMEffectCore::render() {
+    // While the stage's render manager holds this manager, its effect layer draws the effects.
+    if (FMStage* stage = FMGlobal::getStage())
+        if (ambrix::RenderManager* renderer = stage->getRenderManager();
+            renderer != nullptr && m_effects != nullptr && renderer->getEffectManager() == m_effects)
+            return;
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     if (m_effects != nullptr && device != nullptr)
-        m_effects->render(device->getContext());
+        m_effects->render(*device);
 }
 
 void FMEffectCore::cullAndCarry(const Camera* camera) {

@@ -114,7 +114,7 @@ bool FMStage::loadField(const char* tag) {
     return true;
 }
 
-bool FMStage::renderScene(vxgl::CDX11PassContext& context) {
+bool FMStage::renderScene(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (m_renderManager == nullptr)
         return false;
     m_renderManager->render(context);

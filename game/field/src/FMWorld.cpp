@@ -510,7 +510,7 @@ bool FMWorld::renderScene() {
     }
     setHdrRangeInv(0.5f);
     if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
-        m_stage->renderScene(device->getContext());
+        m_stage->renderScene(*device);
     setHdrRangeInv(1.0f);
     return true;
 }

@@ -10,8 +10,8 @@
 #include "ui/UIDataBase.h"
 #include "ui/UIRenderer.h"
 #include "vxgl/dx11/GraphicsContext.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
-#include "vxgl/graphics/PassContext.h"
 #include "vxgl/math/Quaternion.h"
 
 namespace {
@@ -72,10 +72,13 @@ void UIModel::draw(UIRendererBase& renderer) {
     const ColorRGBA8 colour = getEffectiveColor();
     m_character->setColor(Vector4(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f));
     ++m_drawCount;
-    if (vxgl::CDX11SynergisticGraphicsContext* context = renderer.getContext())
+    vxgl::CDX11SynergisticGraphicsContext* context = renderer.getContext();
+    if (context != nullptr)
         context->clear(vxgl::CLEAR_DEPTH, 0, kClearDepth, 0);
-    vxgl::CDX11PassContext pass;
-    m_renderManager->render(pass);
+    else
+        context = vxgl::getGraphicsDevice();
+    if (context != nullptr)
+        m_renderManager->render(*context);
     if (UIDataBase* scene = getScene())
         scene->setupRenderStates();
 }

@@ -265,7 +265,7 @@ TEST_F(EffectManagerTest, ManagerUpdatesOncePerFrameAndDestroysEffectsWithNoActi
     m_manager->update(0.5f, &m_camera); // same frame: nothing
     EXPECT_FLOAT_EQ(running->getEngineEffect()->getContainer(0)->getTime(), 0.5f);
     EXPECT_EQ(paused->getEngineEffect()->getContainer(0)->getTime(), 0.0f);
-    m_manager->updateGroups(m_device.getContext());
+    m_manager->updateGroups(m_device);
 
     ending->getEngineEffect()->getContainer(0)->setEnabled(false);
     m_manager->update(0.5f, &m_camera);
@@ -290,7 +290,7 @@ TEST_F(EffectManagerTest, DrawGoesGroupByGroupInSlotOrderSkippingPausedAndHidden
     m_manager->update(0.1f, &m_camera);
 
     const uint32_t drawnBefore = getEffectServiceStats().listsDrawn;
-    m_manager->updateGroups(m_device.getContext());
+    m_manager->updateGroups(m_device);
     EXPECT_EQ(getEffectServiceStats().listsDrawn, drawnBefore + 2) << "groups 4 and 0; 9 is no group";
     EXPECT_FALSE(m_manager->isUpdated());
 

@@ -100,8 +100,9 @@ TEST_F(EffectServiceTest, WithoutAnEffectSystemNothingIsMadeOrDrawn) {
     EXPECT_EQ(getEffectGroup(0), nullptr);
     AXCamera camera;
     EXPECT_FALSE(beginEffectGroupDraw(0, &camera, nullptr, nullptr));
-    vxgl::CDX11PassContext context;
-    updateEffectGroup(context, 0, 1);
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    updateEffectGroup(*device.get(), 0, 1);
     EXPECT_EQ(gatherEffectGroupData(nullptr, nullptr, nullptr, nullptr, 128), 0);
 }
 
@@ -181,10 +182,13 @@ TEST_F(EffectServiceTest, GroupsOpenCloseAndDrawTheirListsFrameByFrame) {
     EXPECT_EQ(getEffectServiceStats().listsBegun, 1u);
     EXPECT_EQ(getEffectServiceStats().listsEnded, 1u);
 
-    vxgl::CDX11PassContext context;
-    updateEffectGroup(context, 0, 0);
-    updateEffectGroup(context, 7, 0);
-    EXPECT_EQ(context.getPixelTexture(), getEffectSceneCopy());
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    updateEffectGroup(*device.get(), 0, 0);
+    updateEffectGroup(*device.get(), 7, 0);
+    const vxgl::CDX11Texture* copy = getEffectSceneCopy();
+    EXPECT_EQ(device->getRecordCache().views[4][0], copy != nullptr ? copy->getData().getSelectedView() : nullptr)
+        << "the drawn group reads the scene copy at pixel slot 0";
     EXPECT_EQ(list->currentFrame().state.load(), vxgl::EFFECT_FRAME_FREE) << "the drawn frame is handed back";
 
     // No list holds graphics-particle objects: the draw pass adds nothing to the base.

@@ -20,7 +20,7 @@
 #include "vxgl/file/Stream.h"
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/shader/ShaderCreation.h"
-#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/StandInLog.h"
@@ -193,7 +193,6 @@ protected:
     vxgl::S_CAMERA m_view{};
     EnvData m_environment;
     std::unique_ptr<RenderManager> m_manager;
-    vxgl::CDX11PassContext m_passContext;
     std::vector<std::unique_ptr<StencilSpyShader>> m_spies;
     Lines m_draws;
 };
@@ -224,7 +223,7 @@ TEST_F(DeferredSequenceTest, PassOrderFollowsThePrePassPlacementAndTheTransparen
         m_manager->setTransparentFirst(row.transparentFirst);
         const vxgl::S_RENDER_TARGET_SET* before = m_device->getRenderTargetSet();
         const uint32_t* from = cursor();
-        m_manager->renderDeferred(m_passContext);
+        m_manager->renderDeferred(*m_device);
         const Lines events = eventsSince(from);
         // The pre-pass inside the reflection pass is not the sequence's own: keep the top level.
         Lines passes;
@@ -249,7 +248,7 @@ TEST_F(DeferredSequenceTest, PassOrderFollowsThePrePassPlacementAndTheTransparen
 TEST_F(DeferredSequenceTest, EachLightingShaderDrawsUnderItsStencilTest) {
     installSpies();
     const uint32_t* from = cursor();
-    m_manager->renderDeferred(m_passContext);
+    m_manager->renderDeferred(*m_device);
     // Each refraction pass writes depth first, copies the scene, then draws colour over the copy.
     const Lines events = beginsOnly(eventsSince(from));
     const ptrdiff_t first = indexOf(events, "1st refraction");
@@ -266,7 +265,7 @@ TEST_F(DeferredSequenceTest, EachLightingShaderDrawsUnderItsStencilTest) {
 TEST_F(DeferredSequenceTest, MissingShadersAndObjectsSkipTheirPasses) {
     // No shader at all: the lighting draws nothing and counts what it missed.
     const uint32_t* from = cursor();
-    m_manager->renderDeferred(m_passContext);
+    m_manager->renderDeferred(*m_device);
     Lines commands = commandsSince(from);
     EXPECT_EQ(countOf(commands, "DRAW"), 0);
     EXPECT_EQ(m_manager->getSkippedPasses(), 7) << "indirect twice, map, character and skin shading, merge twice";
@@ -277,14 +276,14 @@ TEST_F(DeferredSequenceTest, MissingShadersAndObjectsSkipTheirPasses) {
 
     installSpies();
     m_draws.clear();
-    m_manager->renderDeferred(m_passContext);
+    m_manager->renderDeferred(*m_device);
     EXPECT_EQ(m_manager->getSkippedPasses(), 0);
     EXPECT_FALSE(m_draws.empty());
 
     // Without an environment nothing at all is recorded.
     m_manager->environment = nullptr;
     from = cursor();
-    m_manager->renderDeferred(m_passContext);
+    m_manager->renderDeferred(*m_device);
     EXPECT_EQ(cursor(), from);
 }
 
@@ -297,7 +296,7 @@ TEST_F(DeferredSequenceTest, ARiverOfTheFieldGetsItsOwnPassesBeforeTheSky) {
     m_manager->setRiver(&river);
     m_manager->setRefractionPrePassEarly(1);
     const uint32_t* from = cursor();
-    m_manager->renderDeferred(m_passContext);
+    m_manager->renderDeferred(*m_device);
     const Lines events = beginsOnly(eventsSince(from));
     const ptrdiff_t riverAt = indexOf(events, "deferredRiverPass");
     ASSERT_GE(riverAt, 0);
@@ -326,7 +325,7 @@ TEST_F(DeferredSequenceTest, OrderModesPutTheSemiTransparentGroupsInTheirOrder) 
     for (const Row& row : {Row{1, {"TransChara", "TransMap"}}, Row{2, {"TransMap", "TransChara"}}}) {
         m_manager->setSemiTransOrderMode(row.mode);
         const uint32_t* from = cursor();
-        m_manager->renderDeferred(m_passContext);
+        m_manager->renderDeferred(*m_device);
         const Lines events = beginsOnly(eventsSince(from));
         const ptrdiff_t alpha = indexOf(events, "Alpha");
         ASSERT_GE(alpha, 0) << row.mode;
@@ -336,9 +335,10 @@ TEST_F(DeferredSequenceTest, OrderModesPutTheSemiTransparentGroupsInTheirOrder) 
     m_manager->setSemiTransOrderMode(0);
     vxgl::standInLog().clear();
     const uint32_t* from = cursor();
-    m_manager->renderDeferred(m_passContext);
-    EXPECT_EQ(indexOf(beginsOnly(eventsSince(from)), "Alpha"), -1);
-    EXPECT_GE(indexOf(vxgl::standInLog().lines(), "context.beginEvent(renderSemiTransZSort)"), 0);
+    m_manager->renderDeferred(*m_device);
+    const Lines sorted = beginsOnly(eventsSince(from));
+    EXPECT_EQ(indexOf(sorted, "Alpha"), -1);
+    EXPECT_GE(indexOf(sorted, "renderSemiTransZSort"), 0);
 }
 
 TEST_F(DeferredSequenceTest, NoRaysClearTheReflectionTargetAndTheMergeReadsBlack) {
@@ -366,7 +366,7 @@ TEST_F(DeferredSequenceTest, GBufferDrawingMarksEachClassOfPixelsInTheStencil) {
     AXField field;
     m_manager->setField(&field);
     const uint32_t* from = cursor();
-    m_manager->runFrameJobs(m_passContext);
+    m_manager->runFrameJobs(*m_device);
     // The stencil function each G-buffer drawing starts with: always (7), its value as the
     // reference and its read mask.
     Lines marks;
@@ -435,7 +435,7 @@ TEST_F(DeferredSequenceTest, LightCullingDispatchesEveryPassOfTheTablesShader) {
         entry.name = row.entryName;
         shaderTableEntries() = {entry};
         const uint32_t* from = cursor();
-        m_manager->lightCullingPass(m_passContext);
+        m_manager->lightCullingPass();
         Lines dispatches;
         for (const std::string& line : commandsSince(from))
             if (line.rfind("DISPATCH", 0) == 0)
@@ -465,7 +465,7 @@ TEST_F(DeferredSequenceTest, TheFieldsDecalsRunInFrameJobsEightAndNine) {
     ASSERT_NE(field.getDecals(), nullptr);
     m_manager->setField(&field);
     const uint32_t* from = cursor();
-    m_manager->runFrameJobs(m_passContext);
+    m_manager->runFrameJobs(*m_device);
     const Lines events = beginsOnly(eventsSince(from));
     const ptrdiff_t calc = indexOf(events, "DecalCalc");
     const ptrdiff_t render = indexOf(events, "DecalRender");

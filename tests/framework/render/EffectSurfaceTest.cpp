@@ -6,7 +6,10 @@
 #include "ambrix/model/AXEffectService.h"
 #include "ambrix/render/EffectRenderTargets.h"
 #include "vxgl/dx11/GraphicsDevice.h"
-#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "RecordedCommands.h"
+
+#include <algorithm>
 
 using namespace ambrix;
 
@@ -18,13 +21,21 @@ protected:
         ASSERT_NE(m_device.get(), nullptr);
         ASSERT_TRUE(m_full.create(m_device.get(), 64, 32, 12, 0, 0));
         ASSERT_TRUE(m_half.create(m_device.get(), 32, 16, 12, 108, 0, 0));
+        // The frame's own set: the device's colour and depth surfaces, as a scene pass leaves them.
+        vxgl::CDX11Surface* colours[1] = {m_device->getFrameColor()};
+        ASSERT_TRUE(m_device->pushRenderTargets(colours, m_device->getFrameDepth(), 1, true, 0, 0, 1.0f, 0));
+        m_frame = m_device->getRenderTargetSet();
     }
-    void TearDown() override { setEffectResolutionMode(EFFECT_FRAME_ALWAYS_SLOW); }
+    void TearDown() override {
+        setEffectResolutionMode(EFFECT_FRAME_ALWAYS_SLOW);
+        if (m_device.get() != nullptr)
+            m_device->popRenderTargets(0);
+    }
 
     testsupport::TestGraphicsDevice m_device;
     EffectSurface m_full;
     EffectHalfSurface m_half;
-    vxgl::CDX11PassContext m_context;
+    const vxgl::S_RENDER_TARGET_SET* m_frame = nullptr;
 };
 
 TEST_F(EffectSurfaceTest, TheModeAndTheFrameTimePickTheSurface) {
@@ -45,57 +56,71 @@ TEST_F(EffectSurfaceTest, TheModeAndTheFrameTimePickTheSurface) {
 }
 
 TEST_F(EffectSurfaceTest, TheHalfSurfaceActsOnlyWhileTheModeAsksForIt) {
+    vxgl::CDX11SynergisticGraphicsContext& context = *m_device.get();
+    const testsupport::RecordedCommands recorded(context);
     setEffectResolutionMode(EFFECT_FRAME_NEVER_SLOW);
-    EXPECT_TRUE(m_half.begin(m_context, 0.04f)) << "mode 0: nothing to do";
-    m_half.end(m_context, 0.04f);
-    EXPECT_TRUE(m_context.getTargetStack().empty());
-    EXPECT_TRUE(m_context.getPushHistory().empty());
+    EXPECT_TRUE(m_half.begin(context, 0.04f)) << "mode 0: nothing to do";
+    m_half.end(context, 0.04f);
+    EXPECT_EQ(context.getRenderTargetSet(), m_frame);
+    EXPECT_EQ(recorded.count("PUSH_RENDER_TARGETS"), 0);
 
-    // The effects then draw through the single surface over the context's depth.
-    ASSERT_TRUE(m_full.begin(m_context));
-    ASSERT_EQ(m_context.getTargetStack().size(), 1u);
-    const vxgl::CDX11PassContext::TargetSet& single = m_context.getTargetStack().back();
-    EXPECT_EQ(single.colors[0], m_full.target());
-    EXPECT_EQ(single.depth, m_context.getDepthTarget());
-    EXPECT_EQ(single.clearFlags, 15u);
-    EXPECT_EQ(single.clearColor, 0xFF000000u);
-    m_full.end(m_context);
-    EXPECT_TRUE(m_context.getTargetStack().empty());
+    // The effects then draw through the single surface over the scene's depth, cleared black.
+    ASSERT_TRUE(m_full.begin(context));
+    const vxgl::S_RENDER_TARGET_SET* single = context.getRenderTargetSet();
+    ASSERT_NE(single, m_frame);
+    EXPECT_EQ(single->colors[0], m_full.target()->getSurface(0));
+    EXPECT_EQ(single->depth, m_device->getFrameDepth());
+    const std::vector<std::vector<uint32_t>> pushes = recorded.operands("PUSH_RENDER_TARGETS");
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(pushes[0][1], 0xFF000000u) << "the clear colour";
+    m_full.end(context);
+    EXPECT_EQ(context.getRenderTargetSet(), m_frame);
 
     setEffectResolutionMode(EFFECT_FRAME_BY_TIME);
-    ASSERT_TRUE(m_half.begin(m_context, 0.04f));
-    ASSERT_EQ(m_context.getTargetStack().size(), 1u);
-    EXPECT_EQ(m_context.getTargetStack().back().colors[0], m_half.colour());
-    EXPECT_EQ(m_context.getTargetStack().back().depth, m_half.depth()) << "its own depth";
-    m_half.end(m_context, 0.04f);
-    EXPECT_TRUE(m_context.getTargetStack().empty());
+    ASSERT_TRUE(m_half.begin(context, 0.04f));
+    EXPECT_EQ(context.getRenderTargetSet()->colors[0], m_half.colour()->getSurface(0));
+    EXPECT_EQ(context.getRenderTargetSet()->depth, m_half.depth()->getSurface(0)) << "its own depth";
+    m_half.end(context, 0.04f);
+    EXPECT_EQ(context.getRenderTargetSet(), m_frame);
 
-    m_context.refuseNextPushes(2);
-    EXPECT_FALSE(m_half.begin(m_context, 0.04f)) << "a refused push skips the effects";
-    EXPECT_FALSE(m_full.begin(m_context));
+    // A surface that does not fit the scene's depth is refused, and the effects are skipped.
+    EffectSurface small;
+    ASSERT_TRUE(small.create(m_device.get(), 16, 16, 12, 0, 0));
+    EXPECT_FALSE(small.begin(context));
+    EXPECT_EQ(context.getRenderTargetSet(), m_frame);
 }
 
 TEST_F(EffectSurfaceTest, ASurfaceWithoutItsTargetsAnswersFalse) {
+    vxgl::CDX11SynergisticGraphicsContext& context = *m_device.get();
+    const testsupport::RecordedCommands recorded(context);
     EffectSurface single;
     EffectHalfSurface half;
     EXPECT_FALSE(single.create(nullptr, 64, 32, 12, 0, 0));
     EXPECT_FALSE(half.create(nullptr, 32, 16, 12, 108, 0, 0));
     EXPECT_EQ(half.colour(), nullptr);
-    EXPECT_FALSE(single.begin(m_context)) << "nothing to push";
+    EXPECT_FALSE(single.begin(context)) << "nothing to push";
     setEffectResolutionMode(EFFECT_FRAME_ALWAYS_SLOW);
-    EXPECT_FALSE(half.begin(m_context, 0.0f));
-    EXPECT_TRUE(m_context.getPushHistory().empty());
+    EXPECT_FALSE(half.begin(context, 0.0f));
+    EXPECT_EQ(recorded.count("PUSH_RENDER_TARGETS"), 0);
 }
 
-TEST_F(EffectSurfaceTest, CompositeAddsTheSurfaceOverTheScreenAndRestoresBlending) {
-    m_context.setBlendEnable(0, false);
-    m_full.composite(m_context);
-    EXPECT_EQ(m_context.getLastRect().texture, m_full.target());
-    EXPECT_EQ(m_context.getLastRect().color, 0xFFFFFFFFu);
-    EXPECT_EQ(m_context.getBlendMode(), 0x441100u);
-    EXPECT_FALSE(m_context.getBlendEnable()) << "blending of target 0 as it was";
-    EXPECT_FALSE(m_context.getDepthWrite());
-    EXPECT_EQ(m_context.getOpenEvents(), 0);
+TEST_F(EffectSurfaceTest, CompositeAddsTheSurfaceOverTheScreenAndRestoresTheStates) {
+    vxgl::CDX11SynergisticGraphicsContext& context = *m_device.get();
+    ASSERT_TRUE(m_device->setEventMarkersEnabled(true));
+    context.setBlendEnable(0, false);
+    context.setDepthWriteEnable(true);
+    const testsupport::RecordedCommands recorded(context);
+    m_full.composite(context);
+    EXPECT_EQ(recorded.eventTexts(), std::vector<std::string>{"composite surface"});
+    const std::vector<std::string> names = recorded.names();
+    const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+    EXPECT_LT(at("PUSH_RENDER_STATE"), at("2D_RECT")) << "the fill draws inside the saved states";
+    const std::vector<std::vector<uint32_t>> blends = recorded.operands("BLEND_MODE");
+    ASSERT_FALSE(blends.empty());
+    EXPECT_EQ(blends.front().back(), 0x441100u) << "added over the screen";
+    EXPECT_FALSE(context.getRecordCache().blendEnable[0]) << "blending of target 0 as it was";
+    EXPECT_TRUE(context.getRecordCache().depthWrite) << "depth writing as it was";
+    EXPECT_EQ(context.getRecordCache().views[4][0], nullptr) << "the surface is unbound again";
 }
 
 } // namespace

@@ -20,18 +20,23 @@
 #include "ambrix/camera/AXCamera.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/AXSceneCoordinator.h"
+#include "ambrix/render/EffectRenderTargets.h"
+#include "ambrix/model/AXEffectService.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
+#include "RecordedCommands.h"
 #include "SceneTargets.h"
 #include "TestTextures.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/S4SkinRenderer.h"
 #include "vxgl/accessory/MaterialMapAccessories.h"
-#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/model/ModelNames.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/shadow/CascadeShadowMapper.h"
@@ -80,10 +85,26 @@ public:
 
 class RecordingEffects : public ambrix::AXEffectManager {
 public:
-    void update(float dt, const ambrix::AXCamera*) override { updates.push_back(dt); }
-    void draw(const ambrix::AXCamera*, const void*, const void*) override { ++draws; }
+    void update(float dt, const ambrix::AXCamera*) override {
+        updates.push_back(dt);
+        calls.push_back("update");
+    }
+    void draw(const ambrix::AXCamera*, const void* first, const void*) override {
+        ++draws;
+        fog = first;
+        calls.push_back("prepare");
+    }
+    void updateGroups(vxgl::CDX11SynergisticGraphicsContext& context) override {
+        ++groupDraws;
+        drawnInto = context.getRenderTarget(0);
+        calls.push_back("draw");
+    }
+    Lines calls;
     std::vector<float> updates;
     int draws = 0;
+    int groupDraws = 0;
+    const void* fog = nullptr;
+    const vxgl::CDX11Surface* drawnInto = nullptr;
 };
 
 // One colour mesh group (row 0, column 0) of one opaque mesh entry of slot 1, laid out as model
@@ -182,7 +203,9 @@ protected:
     ambrix::EnvData environment;
     std::optional<RenderManager> m_managerStore;
     RenderManager& manager = m_managerStore.emplace();
-    vxgl::CDX11PassContext context;
+    // The context handed to render: one without display-list memory, which records nothing. A
+    // test that reads what a frame records makes a device and renders into it.
+    vxgl::CDX11SynergisticGraphicsContext context{nullptr};
     vxgl::CShaderStateManager* m_stateManager = nullptr;
 };
 
@@ -255,10 +278,22 @@ TEST_F(RenderFrameTest, VisibilitySortsTheFrameIntoItsCoordinators) {
               (std::vector<const void*>{solid.getCurrentModelObject(), far.getCurrentModelObject()}));
     EXPECT_EQ(itemModels(sorted->backItems(), sorted->backDrawCount()),
               std::vector<const void*>{glass.getCurrentModelObject()});
-    EXPECT_EQ(context.getPushHistory().front().clearFlags, 63u) << "the G-buffer is pushed first, cleared whole";
-    EXPECT_TRUE(context.getTargetStack().empty()) << "every pushed set was popped";
     EXPECT_EQ(manager.getFrameTime(), 0.0f);
     EXPECT_FALSE(manager.isSnapshotTaken());
+
+    // On a device the G-buffer is the frame's first push, cleared whole, and every set is popped.
+    {
+        testsupport::TestGraphicsDevice device;
+        ASSERT_NE(device.get(), nullptr);
+        const testsupport::SceneTargets targets(device.get(), 5); // the G-buffer's five
+        const vxgl::S_RENDER_TARGET_SET* outer = device->getRenderTargetSet();
+        const testsupport::RecordedCommands recorded(*device.get());
+        manager.render(*device.get());
+        const std::vector<std::vector<uint32_t>> pushes = recorded.operands("PUSH_RENDER_TARGETS");
+        ASSERT_FALSE(pushes.empty());
+        EXPECT_EQ(pushes.front()[0] >> 16 & 0xFF, 63u) << "the G-buffer is pushed first, cleared whole";
+        EXPECT_EQ(device->getRenderTargetSet(), outer) << "every pushed set was popped";
+    }
 
     // Another order mode keeps the sorted group to its own sets.
     manager.setSemiTransOrderMode(1);
@@ -283,6 +318,10 @@ TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
     useShadowFaces(2, splits);
     manager.setShadowDistance(20000.0f);
 
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    ASSERT_TRUE(device->setEventMarkersEnabled(true));
+    std::optional<testsupport::RecordedCommands> recorded(std::in_place, *device.get());
     manager.render(context);
 
     EXPECT_FALSE(above.m_visibleThisFrame);
@@ -301,10 +340,12 @@ TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
     EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(1)), std::vector<const void*>{far.getCurrentModelObject()})
         << "each caster goes only to the faces its box reaches";
     EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(2)), std::vector<const void*>{}) << "the mapper has two faces";
-    const Lines lines = passLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.beginEvent(ShadowMap Face 1/2)"), 1);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.beginEvent(ShadowMap Face 2/2)"), 1);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.beginEvent(ShadowMap Face 3/2)"), 0);
+    // The faces record on the main recording context, the device.
+    const Lines events = recorded->eventTexts();
+    recorded.reset();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ShadowMap Face 1/2"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ShadowMap Face 2/2"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "ShadowMap Face 3/2"), 0);
 
     // Beyond the shadow distance nothing casts (the flat box is 100 away, the one above 3000).
     manager.setShadowDistance(500.0f);
@@ -546,11 +587,15 @@ TEST_F(RenderFrameTest, ForwardSequenceDrawsGroupsInItsOrder) {
     manager.setCoordinatorMask(RenderManager::kAllGroupsMask);
     manager.runFrameJobs(context);
     manager.setCoordinatorMask(RenderManager::kAllGroupsMask & ~(1u << 4));
-    vxgl::standInLog().clear();
-    manager.renderForward(context);
-
-    EXPECT_EQ(passLines(), (Lines{"context.beginEvent(LightCulling)", "context.beginEvent(ShadowMap Face 1/1)"}))
-        << "light culling and the shadow faces run again";
+    {
+        testsupport::TestGraphicsDevice device;
+        ASSERT_NE(device.get(), nullptr);
+        ASSERT_TRUE(device->setEventMarkersEnabled(true));
+        const testsupport::RecordedCommands recorded(*device.get());
+        manager.renderForward(*device.get());
+        EXPECT_EQ(recorded.eventTexts(), (Lines{"LightCulling", "ShadowMap Face 1/1"}))
+            << "light culling and the shadow faces run again";
+    }
     // What the forward groups draw: each group's opaque model in its front group, the
     // semi-transparent one of group 0 whole in its back group.
     for (int32_t group = 1; group < 6; ++group) {
@@ -566,27 +611,58 @@ TEST_F(RenderFrameTest, ForwardSequenceDrawsGroupsInItsOrder) {
               std::vector<const void*>{models[0].getCurrentModelObject()});
 }
 
-TEST_F(RenderFrameTest, EffectsDrawOnlyWithAnEffectManagerAndCompositeOnItsSwitch) {
-    manager.renderEffect(context);
-    EXPECT_TRUE(vxgl::standInLog().lines().empty());
+TEST_F(RenderFrameTest, EffectsArePreparedByTheirJobAndDrawnAndCompositedByTheEffectPass) {
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    vxgl::CDX11SynergisticGraphicsContext& rc = *device.get();
+    ASSERT_TRUE(device->setEventMarkersEnabled(true));
+    // The scene's set the effect layer is drawn over, and a full-size effect surface that fits it.
+    vxgl::CDX11Surface* frame[1] = {device->getFrameColor()};
+    ASSERT_TRUE(rc.pushRenderTargets(frame, device->getFrameDepth(), 1, true, 0, 0, 1.0f, 0));
+    ambrix::EffectSurface surface;
+    ASSERT_TRUE(surface.create(device.get(), 64, 32, 12, 0, 0));
+    ambrix::setEffectSurfaces(&surface, nullptr);
+    ambrix::setEffectResolutionMode(ambrix::EFFECT_FRAME_NEVER_SLOW);
+    {
+        const testsupport::RecordedCommands recorded(rc);
+        manager.renderEffect(rc);
+        EXPECT_TRUE(recorded.names().empty()) << "no effect manager: nothing recorded";
+    }
 
     RecordingEffects effects;
     manager.setEffectManager(&effects);
     manager.setFrameTime(0.016f);
-    manager.render(context);
+    manager.render(rc);
     EXPECT_EQ(effects.updates, std::vector<float>{0.016f});
-    EXPECT_EQ(effects.draws, 1);
-    const size_t pushes = context.getPushHistory().size();
-    Lines lines = vxgl::standInLog().lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.fillRect"), 0) << "drawn, not composited";
+    EXPECT_EQ(effects.calls, (Lines{"update", "prepare", "draw"}))
+        << "the effect job updates and prepares the display lists, the effect pass draws them";
+    EXPECT_NE(effects.fog, nullptr) << "prepared with the scene's fog";
 
+    {
+        const testsupport::RecordedCommands recorded(rc);
+        manager.renderEffect(rc);
+        EXPECT_EQ(effects.groupDraws, 2);
+        EXPECT_EQ(effects.drawnInto, surface.target()->getSurface(0)) << "into the effect surface";
+        EXPECT_EQ(recorded.count("PUSH_RENDER_TARGETS"), 1);
+        EXPECT_EQ(recorded.count("2D_RECT"), 0) << "drawn, not composited";
+        EXPECT_EQ(recorded.eventTexts(), Lines{"renderEffect"});
+    }
     manager.setDeferredSwitch(2, true);
-    vxgl::standInLog().clear();
-    manager.renderEffect(context);
-    lines = vxgl::standInLog().lines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.fillRect"), 1);
-    EXPECT_EQ(context.getPushHistory().size(), pushes) << "no effect surfaces: drawn into the target as it is";
-    EXPECT_EQ(effects.draws, 2);
+    {
+        const testsupport::RecordedCommands recorded(rc);
+        manager.renderEffect(rc);
+        EXPECT_EQ(recorded.count("2D_RECT"), 1) << "the layer over the scene";
+        const std::vector<std::vector<uint32_t>> pushes = recorded.operands("PUSH_RENDER_TARGETS");
+        ASSERT_EQ(pushes.size(), 2u) << "drawn into the surface, then the surface cleared for the next frame";
+        EXPECT_EQ(testsupport::RecordedCommands::pushedColour(pushes[1], 0),
+                  testsupport::RecordedCommands::pushedColour(pushes[0], 0));
+        EXPECT_EQ(pushes[1][0] >> 16 & 0xFF, 15u);
+    }
+    EXPECT_EQ(effects.draws, 1) << "the pass only draws what the job prepared";
+    EXPECT_EQ(rc.getRenderTargetSet()->colors[0], device->getFrameColor()) << "every surface push popped";
+    ambrix::setEffectSurfaces(nullptr, nullptr);
+    ambrix::setEffectResolutionMode(ambrix::EFFECT_FRAME_ALWAYS_SLOW);
+    rc.popRenderTargets(0);
 }
 
 TEST_F(RenderFrameTest, TheFinishedSceneGoesToThePostEffectOwner) {
@@ -601,20 +677,76 @@ TEST_F(RenderFrameTest, TheFinishedSceneGoesToThePostEffectOwner) {
     ASSERT_NE(device.get(), nullptr);
     const testsupport::SceneTargets targets(device.get());
     const vxgl::S_RENDER_TARGET_SET* outer = device->getRenderTargetSet();
-    manager.render(context);
+    manager.render(*device.get());
     EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) into target 2", "beginPost"}));
     EXPECT_TRUE(owner.isPostPassDone());
     EXPECT_EQ(device->getRenderTargetSet(), outer) << "every set the frame pushed on the device is popped";
 
-    // A refused G-buffer push pops nothing of the caller's.
+    // Refused pushes (scene targets whose depth does not fit their colours) pop nothing of the
+    // caller's, and the post list is not drawn into a set that was not pushed.
     owner.calls.clear();
-    vxgl::CDX11Texture* const none[1] = {nullptr};
-    ASSERT_TRUE(context.pushColorTargets(none, 1, 0)) << "the caller's scene target";
-    const size_t held = context.getTargetStack().size();
-    context.refuseNextPushes(1);
-    manager.render(context);
-    EXPECT_EQ(context.getTargetStack().size(), held);
-    EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) into target 2", "beginPost"}));
+    vxgl::CDX11Surface* frame[1] = {device->getFrameColor()};
+    ASSERT_TRUE(device->pushRenderTargets(frame, device->getFrameDepth(), 1, true, 0, 0, 1.0f, 0))
+        << "the caller's scene target";
+    const vxgl::S_RENDER_TARGET_SET* held = device->getRenderTargetSet();
+    vxgl::CDX11Texture* colours[3] = {};
+    for (vxgl::CDX11Texture*& colour : colours)
+        colour = device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    vxgl::CDX11Texture* smallDepth = device->createRenderTarget(16, 16, 1, testsupport::SceneTargets::kDepthFormat, 0, 0);
+    ambrix::setSceneRenderTargets(colours, 3, smallDepth);
+    manager.render(*device.get());
+    EXPECT_EQ(device->getRenderTargetSet(), held);
+    EXPECT_EQ(owner.calls, (Lines{"endPost", "beginPost"}));
+    device->popRenderTargets(0);
+    ambrix::setSceneRenderTargets(nullptr, 0, nullptr);
+    for (vxgl::CDX11Texture* colour : colours)
+        colour->release();
+    smallDepth->release();
+}
+
+TEST_F(RenderFrameTest, TheLayout3DLayerDrawsUnderItsStencilTestOnlyWhenItsListHoldsALayout) {
+    RecordingPostEffects owner;
+    manager.setPostEffectOwner(&owner);
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    const testsupport::SceneTargets targets(device.get());
+    ambrix::AXLayoutSystem layouts;
+    manager.setLayoutSystem(&layouts);
+
+    // A frame's commands and the operands of its stencil functions.
+    auto frameCommands = [&] {
+        const testsupport::RecordedCommands recorded(*device.get());
+        manager.render(context);
+        return std::make_pair(recorded.names(), recorded.operands("STENCIL_FUNC"));
+    };
+    frameCommands(); // the first frame makes what later frames reuse
+    const auto [idle, idleStencil] = frameCommands();
+    ambrix::AXLayout handle;
+    ASSERT_TRUE(layouts.draw(&handle, 3));
+    const auto [shown, stencil] = frameCommands();
+    EXPECT_TRUE(layouts.isDrawList3Empty()) << "the layer's list was drawn";
+
+    // The frames differ only by the layer's commands between the post list and the presentation.
+    size_t prefix = 0;
+    while (prefix < idle.size() && prefix < shown.size() && idle[prefix] == shown[prefix])
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < idle.size() - prefix && suffix < shown.size() - prefix &&
+           idle[idle.size() - 1 - suffix] == shown[shown.size() - 1 - suffix])
+        ++suffix;
+    const Lines layer(shown.begin() + ptrdiff_t(prefix), shown.end() - ptrdiff_t(suffix));
+    ASSERT_FALSE(layer.empty());
+    EXPECT_EQ(std::count(layer.begin(), layer.end(), "PUSH_RENDER_TARGETS"), 1)
+        << "the layer pushes the post effects' source once more";
+    EXPECT_EQ(std::count(layer.begin(), layer.end(), "STENCIL_ENABLE"), 2) << "on for the layer, off after it";
+    const auto on = std::find(layer.begin(), layer.end(), "STENCIL_ENABLE");
+    EXPECT_LT(std::find(layer.begin(), layer.end(), "PUSH_RENDER_TARGETS"), on) << "set inside the layer's push";
+    ASSERT_EQ(stencil.size(), idleStencil.size() + 1);
+    const size_t before = size_t(std::count(shown.begin(), shown.begin() + ptrdiff_t(prefix), "STENCIL_FUNC"));
+    ASSERT_LT(before, stencil.size());
+    ASSERT_FALSE(stencil[before].empty());
+    EXPECT_EQ(stencil[before][0] & 0xFFFFFFu, 5u | 2u << 8 | 15u << 16) << "compare 5, reference 2, mask 15";
+    manager.setLayoutSystem(nullptr);
 }
 
 TEST_F(RenderFrameTest, TheFieldHandsItselfOverWithItsPlacedObjects) {

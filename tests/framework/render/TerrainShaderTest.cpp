@@ -3,7 +3,9 @@
 // order against the graphics library's recording stand-ins.
 #include "HeapTestSupport.h"
 
+#include "RecordedCommands.h"
 #include "ShaderFileWriter.h"
+#include "TestTextures.h"
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/AXTerrainShader.h"
 #include "ambrix/render/RenderManager.h"
@@ -17,6 +19,9 @@
 #include "vxgl/system/StandInLog.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 using namespace ambrix;
 using Lines = std::vector<std::string>;
@@ -215,7 +220,10 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     ASSERT_NE(lights, nullptr);
     vxgl::CCamera camera;
     camera.updateMatrices(true, true);
-    vxgl::CDX11PassContext context;
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    vxgl::CDX11SynergisticGraphicsContext& context = *device.get();
+    ASSERT_TRUE(device->setEventMarkersEnabled(true));
     vxgl::CScene scene;
     ambrix::AXSceneCoordinatorSemiTransZSort semiTrans("semiTrans");
     ambrix::AXSceneCoordinatorOpaque group6("group6");
@@ -234,11 +242,24 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     manager.drawLists[RenderManager::kSemiTransGroup] = {&manager, &scene};
     manager.environment = &environment;
 
+    context.setCullMode(0);
+    context.setDepthFunc(0);
+    std::optional<testsupport::RecordedCommands> recorded(std::in_place, context);
     EXPECT_TRUE(manager.renderSemiTransZSort(context, 7)) << "the answer of ending the current shader";
-    EXPECT_EQ(logged(), (Lines{"renderManager.prepareDrawRecord", "context.resetRenderStates", "context.setCullMode(2)",
-                               "context.setDepthFunc(3)", "context.beginEvent(renderSemiTransZSort)",
-                               "context.setAlphaTest(7)", "coordinator(group6).draw(2)",
-                               "renderManager.drawRemainingObjects", "context.endEvent", "lightSet.restore"}));
+    EXPECT_EQ(logged(), (Lines{"renderManager.prepareDrawRecord", "coordinator(group6).draw(2)",
+                               "renderManager.drawRemainingObjects", "lightSet.restore"}));
+    // The states before the pass's event, alpha testing inside it.
+    const Lines commands = recorded->names();
+    const auto at = [&commands](const char* name) {
+        return std::find(commands.begin(), commands.end(), name) - commands.begin();
+    };
+    EXPECT_LT(at("CULL_MODE"), at("BEGIN_EVENT"));
+    EXPECT_LT(at("DEPTH_FUNC"), at("BEGIN_EVENT"));
+    EXPECT_LT(at("BEGIN_EVENT"), at("ALPHA_TEST_ENABLE"));
+    EXPECT_LT(at("ALPHA_TEST_ENABLE"), at("END_EVENT"));
+    EXPECT_EQ(recorded->eventTexts(), Lines{"renderSemiTransZSort"});
+    EXPECT_EQ(context.getRecordCache().cullMode, 2u);
+    EXPECT_EQ(context.getRecordCache().depthFunc, 3u);
     EXPECT_FALSE(scene.isOpen()) << "the pass closes the scene it opened";
     EXPECT_EQ(lights->getRefCount(), 1);
     // The map record in the shared lighting block: scales, fades and both colours.
@@ -250,16 +271,18 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     EXPECT_EQ(block->getOcclusionRatio1(), 9.0f);
     EXPECT_EQ(block->getAmbientDiffuseScale(), Vector4(2.0f, 3.0f, 4.0f, 1.0f));
     EXPECT_EQ(block->getAmbientSpecularScale(), Vector4(5.0f, 6.0f, 7.0f, 1.0f));
-    EXPECT_EQ(context.getOpenEvents(), 0);
+    EXPECT_EQ(recorded->count("END_EVENT"), 1);
 
     // Without a view the scene does not open: nothing is drawn, and nothing is closed.
     vxgl::standInLog().clear();
+    recorded.emplace(context);
     manager.cameraBlock = nullptr;
     manager.renderSemiTransZSort(context, 0);
     const Lines lines = logged();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "coordinator(group6).draw(2)"), 0);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "renderManager.drawRemainingObjects"), 0);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.endEvent"), 1);
+    EXPECT_EQ(recorded->count("END_EVENT"), 1);
+    recorded.reset();
     manager.drawLists[RenderManager::kSemiTransGroup].clear();
 
     lights->release();

@@ -11,7 +11,7 @@
 #include "field/FMFieldCameraData.h"
 #include "field/FMFieldParamFile.h"
 #include "field/FMStage.h"
-#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 
 namespace {
 
@@ -21,7 +21,8 @@ TEST(FMStageRenderTest, TheLoadHandsTheFieldAndTheViewToTheRenderManager) {
     ambrix::AXPostEffectManager postEffects;
     stage.setViewCamera(&camera);
     stage.setPostEffectOwner(&postEffects);
-    vxgl::CDX11PassContext context;
+    // A context without display-list memory: the stage's frame runs, nothing is recorded.
+    vxgl::CDX11SynergisticGraphicsContext context{nullptr};
     EXPECT_FALSE(stage.renderScene(context)) << "no render manager before a load";
 
     ASSERT_TRUE(stage.loadFieldById(69));

@@ -32,7 +32,7 @@ class CTerrain;
 class CTerrainDisplayList;
 struct S_CAMERA;
 struct S_COLL_OBB;
-class CDX11PassContext;
+class CDX11SynergisticGraphicsContext;
 class CDX11TexContext;
 class CHeightField;
 }
@@ -346,9 +346,9 @@ public:
     // sky on the device's recording context (the sky with the render manager's scene, camera,
     // fog and lights).
     void prepareTerrain();
-    void drawTerrain(vxgl::CDX11PassContext& context);
-    void drawGrass(vxgl::CDX11PassContext& context);
-    void drawSky(vxgl::CDX11PassContext& context);
+    void drawTerrain(vxgl::CDX11SynergisticGraphicsContext& context);
+    void drawGrass(vxgl::CDX11SynergisticGraphicsContext& context);
+    void drawSky(vxgl::CDX11SynergisticGraphicsContext& context);
     void drawTerrainShadow(int32_t face);
     AXFieldGrass& getGrass() { return m_grass; }
     AXFieldSky& getSky() { return m_sky; }
@@ -356,7 +356,7 @@ public:
     AXRiver& getRiver() { return m_river; }
     const AXRiver& getRiver() const { return m_river; }
     // Draws the placed objects that are shown; answers how many.
-    int32_t drawOpaqueMap(vxgl::CDX11PassContext& context);
+    int32_t drawOpaqueMap(vxgl::CDX11SynergisticGraphicsContext& context);
 
     // The placed-light resource, null when the scene has none. One set from outside is not owned
     // (a load replaces it with the map's own).

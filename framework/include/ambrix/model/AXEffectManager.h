@@ -9,7 +9,9 @@
 #include "ambrix/model/AXEffectObject.h"
 
 namespace vxgl {
-class CDX11PassContext;
+class CDX11SynergisticGraphicsContext;
+class CSceneContext;
+struct S_FOG_RECORD;
 }
 
 namespace ambrix {
@@ -28,8 +30,13 @@ public:
     // Once per frame (a second call before updateGroups does nothing): hands the camera to the
     // service, updates every visible effect that is not paused and destroys the finished ones.
     virtual void update(float dt, const AXCamera* camera);
-    virtual void updateGroups(vxgl::CDX11PassContext& context);
+    // Draws the display lists the last draw built into the context, group by group.
+    virtual void updateGroups(vxgl::CDX11SynergisticGraphicsContext& context);
+    // Builds the display lists: each listed group's visible effects that are not paused.
     virtual void draw(const AXCamera* camera, const void* firstRecord, const void* secondRecord);
+    // A 3D view's preparation of its effects for drawing: the display lists built with the view's
+    // camera and scene fog (the scene context's lights are the effect system's own).
+    void prepareDraw(const AXCamera* camera, const vxgl::S_FOG_RECORD* fog, const vxgl::CSceneContext* sceneContext);
 
     bool isIdle() const;
     // The slot's effect or null; null outside 0 .. 255.

@@ -10,7 +10,7 @@
 #include "vxgl/effect/EffectSystem.h"
 
 namespace vxgl {
-class CDX11PassContext;
+class CDX11SynergisticGraphicsContext;
 class CDX11Texture;
 class CEffectObject;
 } // namespace vxgl
@@ -63,7 +63,7 @@ void stopEffectService();
 void setEffectCamera(const AXCamera* camera);
 // Draws the group's list (its closed frame) with the effect shader, the scene copy bound to pixel
 // texture 0 of the context.
-void updateEffectGroup(vxgl::CDX11PassContext& context, int32_t group, uint32_t value);
+void updateEffectGroup(vxgl::CDX11SynergisticGraphicsContext& context, int32_t group, uint32_t value);
 // Opens the group's list for this frame from the camera with the shader parameter block and the
 // light set (either may be null); false when the list cannot be opened. The effect objects then
 // registered go to it until endEffectGroupDraw closes it.

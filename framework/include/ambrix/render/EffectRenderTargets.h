@@ -10,7 +10,7 @@
 
 namespace vxgl {
 class CDX11GraphicsDevice;
-class CDX11PassContext;
+class CDX11SynergisticGraphicsContext;
 class CDX11Texture;
 } // namespace vxgl
 
@@ -39,10 +39,10 @@ public:
     void release();
     // Pushes the target with the context's depth target; when pushed, the effect lists take the
     // full-size blend set. Answers whether the push succeeded.
-    bool begin(vxgl::CDX11PassContext& context);
-    void end(vxgl::CDX11PassContext& context);
+    bool begin(vxgl::CDX11SynergisticGraphicsContext& context);
+    void end(vxgl::CDX11SynergisticGraphicsContext& context);
     // Adds the surface over the whole screen (source times one plus destination times source alpha).
-    void composite(vxgl::CDX11PassContext& context);
+    void composite(vxgl::CDX11SynergisticGraphicsContext& context);
     vxgl::CDX11Texture* target() const { return m_target; }
 
 private:
@@ -67,9 +67,9 @@ public:
     // Only while the half size is in use for the frame time (otherwise true at once): copies the
     // scene depth into its depth target and pushes both; when pushed, the effect lists take the
     // half-size blend set.
-    bool begin(vxgl::CDX11PassContext& context, float frameSeconds);
-    void end(vxgl::CDX11PassContext& context, float frameSeconds);
-    void composite(vxgl::CDX11PassContext& context);
+    bool begin(vxgl::CDX11SynergisticGraphicsContext& context, float frameSeconds);
+    void end(vxgl::CDX11SynergisticGraphicsContext& context, float frameSeconds);
+    void composite(vxgl::CDX11SynergisticGraphicsContext& context);
     vxgl::CDX11Texture* colour() const { return m_colour; }
     vxgl::CDX11Texture* depth() const { return m_depth; }
 

@@ -28,7 +28,7 @@
 #include "ambrix/render/LightObject.h"
 #include "ambrix/render/RenderWorkerPool.h"
 #include "ambrix/render/ScatteringParam.h"
-#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/system/SpinLock.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/math/Vector.h"
@@ -220,7 +220,7 @@ public:
 
     // Records and draws the semi-transparent objects depth-sorted; answers the result of ending
     // the scene's current shader.
-    bool renderSemiTransZSort(vxgl::CDX11PassContext& context, int32_t passValue);
+    bool renderSemiTransZSort(vxgl::CDX11SynergisticGraphicsContext& context, int32_t passValue);
 
     AXLightSet& getLightSet() { return m_lightSet; }
     LightObject& getLightObject() { return m_lightObject; }
@@ -344,22 +344,22 @@ public:
     void initialize(AXCamera* camera, int32_t capacity);
     bool isInitialized() const { return m_initialized; }
     // Draws one frame into the context; nothing at all while no environment is set.
-    void render(vxgl::CDX11PassContext& context);
+    void render(vxgl::CDX11SynergisticGraphicsContext& context);
 
     // The frame's parts, in the order render runs them (public for the passes' own tests).
     void prepareFrame();
-    void runFrameJobs(vxgl::CDX11PassContext& context);
+    void runFrameJobs(vxgl::CDX11SynergisticGraphicsContext& context);
     // The deferred sequence: nothing without an environment; its passes record on the recording
     // context (the device's unless one is set), the final composite and the effects on context.
-    void renderDeferred(vxgl::CDX11PassContext& context);
-    void renderForward(vxgl::CDX11PassContext& context);
-    void lightCullingPass(vxgl::CDX11PassContext& context);
-    void shadowPass(vxgl::CDX11PassContext& context);
-    void renderScene(vxgl::CDX11PassContext& context);
-    void grassBlendPass(vxgl::CDX11PassContext& context);
-    void renderEffect(vxgl::CDX11PassContext& context);
-    void resetForwardStates(vxgl::CDX11PassContext& context);
-    void finalComposite(vxgl::CDX11PassContext& context);
+    void renderDeferred(vxgl::CDX11SynergisticGraphicsContext& context);
+    void renderForward(vxgl::CDX11SynergisticGraphicsContext& context);
+    void lightCullingPass();
+    void shadowPass();
+    void renderScene(vxgl::CDX11SynergisticGraphicsContext& context);
+    void grassBlendPass(vxgl::CDX11SynergisticGraphicsContext& context);
+    void renderEffect(vxgl::CDX11SynergisticGraphicsContext& context);
+    void resetForwardStates(vxgl::CDX11SynergisticGraphicsContext& context);
+    void finalComposite(vxgl::CDX11SynergisticGraphicsContext& context);
 
     // Coordinator 0 .. 6 (null outside, or before initialize); shadow face 0 .. 3.
     AXSceneCoordinator* getGroupCoordinator(int32_t index) const;
@@ -517,7 +517,7 @@ public:
     void deferredShadingPass(vxgl::CDX11SynergisticGraphicsContext& rc);
     void deferredRiverPass(vxgl::CDX11SynergisticGraphicsContext& rc);
     // The field's sky draws through the context the field takes.
-    void skyPreRender(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11PassContext& fieldContext);
+    void skyPreRender(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11SynergisticGraphicsContext& fieldContext);
     void heightFogPass(vxgl::CDX11SynergisticGraphicsContext& rc);
     void heightFogPassCore(vxgl::CDX11SynergisticGraphicsContext& rc, const ScatteringParam* fog);
     void drawDeferredLighting(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CShader* shader,
@@ -533,11 +533,11 @@ public:
     void refractionPassInReflection(vxgl::CDX11SynergisticGraphicsContext& rc);
     void refractionColorInReflection(vxgl::CDX11SynergisticGraphicsContext& rc, int32_t pass);
     void outlinePass(vxgl::CDX11SynergisticGraphicsContext& rc);
-    void transparentPasses(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11PassContext& context);
+    void transparentPasses(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11SynergisticGraphicsContext& context);
     void alphaPass(vxgl::CDX11SynergisticGraphicsContext& rc, bool alphaTest);
     void transCharaPass(vxgl::CDX11SynergisticGraphicsContext& rc, bool alphaTest);
     void transMapPass(vxgl::CDX11SynergisticGraphicsContext& rc, bool alphaTest);
-    void effectsStep(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11PassContext& context);
+    void effectsStep(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11SynergisticGraphicsContext& context);
 
     // ---- what the pass uses ----
     AXCamera* camera = nullptr;
@@ -567,7 +567,7 @@ private:
     void waitSnapshotAsync();
     bool isShadowCasterCandidate(const AXModelBase* model, float distance) const;
     void collectShadowCasters(vxgl::CShadowMapper& mapper, const std::vector<AXModelBase*>& objects);
-    void runJob(int32_t job, vxgl::CDX11PassContext& context);
+    void runJob(int32_t job, vxgl::CDX11SynergisticGraphicsContext& context);
     static void runPooledJob(void* owner, int32_t job);
     void noteCoordinatorUse();
     void coordinateDrawLists();
@@ -575,7 +575,7 @@ private:
     // Job 2: every object of the snapshot takes the field's light list (null off a map).
     void updateObjectsForField();
     void updateEffects();
-    void renderTerrainAndGrass(vxgl::CDX11PassContext& context);
+    void renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext& context);
     void drawOpaqueGroup(int32_t group);
     void addToCoordinator(int32_t group, AXClothModelObject* model, float distance, bool semi, const float* colour);
     bool beginScene();
@@ -595,7 +595,7 @@ private:
     std::array<FrameStack, kFrameStacks> m_frameStacks;
     std::array<std::vector<uint32_t>, kFrameStacks> m_frameStackWords;
     // The context the pooled jobs record into while runFrameJobs waits for them.
-    vxgl::CDX11PassContext* m_jobContext = nullptr;
+    vxgl::CDX11SynergisticGraphicsContext* m_jobContext = nullptr;
     std::array<std::atomic<int32_t>, kFrameJobs> m_startedJobs{};
     std::atomic<int32_t> m_startedCount{0};
     uint32_t m_coordinatorMask = 0;

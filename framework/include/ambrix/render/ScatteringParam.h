@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "vxgl/math/Vector.h"
+#include "vxgl/shader/ShaderStateTable.h"
 
 namespace ambrix {
 
@@ -56,6 +57,25 @@ struct SceneFogState {
         rayleigh = Vector4(record.rayleighRGB.x(), record.rayleighRGB.y(), record.rayleighRGB.z(), record.rayleighPow);
         mie = Vector4(record.mieRGB.x(), record.mieRGB.y(), record.mieRGB.z(), record.mieG);
         color = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+
+    // The state as the scene's fog record: the scattering power and asymmetry in their own
+    // fields, the ambient term as the record's weight.
+    vxgl::S_FOG_RECORD toRecord() const {
+        vxgl::S_FOG_RECORD out{};
+        for (int i = 0; i < 4; ++i)
+            out.color[i] = color[i];
+        out.kind = kind;
+        out.start = start;
+        out.end = end;
+        for (int i = 0; i < 3; ++i) {
+            out.rayleigh[i] = rayleigh[i];
+            out.mie[i] = mie[i];
+        }
+        out.sunIntensity = rayleigh[3];
+        out.mieAsymmetry = mie[3];
+        out.weight = ambient;
+        return out;
     }
 };
 

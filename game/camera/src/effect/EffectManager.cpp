@@ -8,7 +8,7 @@
 #include "ambrix/model/AXEffectService.h"
 #include "ambrix/model/AXNode.h"
 #include "ambrix/model/AXClothModelObject.h"
-#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 
 namespace {
 
@@ -396,14 +396,14 @@ void EffectManager::refreshEffect(int32_t handle) {
 
 // ---- frame ----
 
-void EffectManager::render(vxgl::CDX11PassContext& context) {
+void EffectManager::render(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (!m_updated || m_groups.empty())
         return;
-    const bool depthTest = context.getDepthTest();
-    const int32_t cullMode = context.getCullMode();
+    const bool depthTest = context.getRecordCache().depthTest;
+    const uint32_t cullMode = context.getRecordCache().cullMode;
     context.setDepthFunc(kEffectDepthFunc);
     context.setDepthWriteEnable(false);
-    context.setAlphaTestEnable(0);
+    context.setAlphaTestEnable(false);
     context.setBlendEnable(0, true);
     context.setBlendMode(kEffectBlendWord);
     context.setCullMode(kEffectCullMode);

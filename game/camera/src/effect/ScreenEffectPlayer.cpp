@@ -133,7 +133,7 @@ void ScreenEffectPlayer::update(float dt) {
     }
 }
 
-void ScreenEffectPlayer::draw(vxgl::CDX11PassContext& context) {
+void ScreenEffectPlayer::draw(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (m_effectManager == nullptr || m_effectManager->isIdle())
         return;
     m_effectManager->draw(&m_camera, nullptr, nullptr);

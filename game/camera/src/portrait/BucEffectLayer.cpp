@@ -59,7 +59,7 @@ void BucEffectLayer::setEffectPosition(int32_t key, const Vector3& position) {
 
 void BucEffectLayer::update(float dt) { m_manager->update(dt, &m_camera); }
 
-void BucEffectLayer::draw(vxgl::CDX11PassContext& context) {
+void BucEffectLayer::draw(vxgl::CDX11SynergisticGraphicsContext& context) {
     m_manager->draw(&m_camera, nullptr, nullptr);
     m_manager->render(context);
 }

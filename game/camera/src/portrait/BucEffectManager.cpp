@@ -20,7 +20,7 @@ BucEffectLayer* BucEffectManager::getLayer(int32_t index) {
     return index >= 0 && index < kLayerCount ? m_layers[size_t(index)].get() : nullptr;
 }
 
-void BucEffectManager::drawLayer(int32_t index, vxgl::CDX11PassContext& context) {
+void BucEffectManager::drawLayer(int32_t index, vxgl::CDX11SynergisticGraphicsContext& context) {
     if (BucEffectLayer* layer = getLayer(index))
         layer->draw(context);
 }

@@ -27,7 +27,7 @@ class RenderManager;
 struct EnvData;
 }
 namespace vxgl {
-class CDX11PassContext;
+class CDX11SynergisticGraphicsContext;
 class CScene;
 }
 
@@ -124,7 +124,7 @@ public:
     void setViewCamera(ambrix::AXCamera* camera) { m_viewCamera = camera; }
     void setPostEffectOwner(ambrix::AXPostEffectManager* owner) { m_postEffectOwner = owner; }
     // Draws the map's frame through the render manager; false without one.
-    bool renderScene(vxgl::CDX11PassContext& context);
+    bool renderScene(vxgl::CDX11SynergisticGraphicsContext& context);
     // Hands the render manager the values of the map's parameter file (render): the order and
     // depth writing of semi-transparent objects, the shadow distance (when the file set one), the
     // diffuse scalers, the character and rim light directions, the billboard scale, and the

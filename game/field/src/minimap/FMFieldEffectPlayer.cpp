@@ -19,7 +19,7 @@ void FMFieldEffectPlayer::load() {
 
 void FMFieldEffectPlayer::update(float dt) { m_player->update(dt); }
 
-void FMFieldEffectPlayer::draw(vxgl::CDX11PassContext& context) { m_player->draw(context); }
+void FMFieldEffectPlayer::draw(vxgl::CDX11SynergisticGraphicsContext& context) { m_player->draw(context); }
 
 int32_t FMFieldEffectPlayer::play(int32_t n, const Vector3& position, float scale, const Vector3& offset) {
     return m_player->play(n, position, scale, 0.0f, offset);

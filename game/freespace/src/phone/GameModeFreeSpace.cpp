@@ -189,7 +189,7 @@ bool GameModeFreeSpace::render() {
     if (m_effects != nullptr && m_camera != nullptr && !m_effects->isIdle()) {
         m_effects->draw(m_camera, nullptr, nullptr);
         if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
-            m_effects->render(device->getContext());
+            m_effects->render(*device);
     }
     if (m_contrast != nullptr)
         m_contrast->draw();

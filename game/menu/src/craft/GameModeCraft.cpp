@@ -142,7 +142,7 @@ bool GameModeCraft::render() {
         // The pass also ends the frame's effect update: without it the next update would not
         // run, and an ended crafting effect would never be removed.
         if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
-            m_effects->render(device->getContext());
+            m_effects->render(*device);
     }
     return true;
 }

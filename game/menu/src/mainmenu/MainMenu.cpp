@@ -140,7 +140,7 @@ bool MainMenu::render() {
         m_layoutSystem->render(kLayoutDrawLists);
     if (m_effectPlayer != nullptr)
         if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
-            m_effectPlayer->draw(device->getContext());
+            m_effectPlayer->draw(*device);
     return true;
 }
 

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "EffectTestSupport.h"
+#include "RecordedCommands.h"
 #include "camera/EventMoverFactory.h"
 #include "camera/effect/EffectManager.h"
 #include "event/EventCmdArgList.h"
 #include "vxgl/effect/EffectObject.h"
 #include "vxgl/effect/EffectSystem.h"
-#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/model/ModelObject.h"
 
 namespace {
@@ -221,24 +222,31 @@ TEST_F(EffectManagerTest, TransformStartsTakeTheQuaternionAndTheFollowMode) {
 
 TEST_F(EffectManagerTest, RenderSetsItsStatesOncePerUpdateAndRestoresDepthTestAndCull) {
     EffectManager& effects = make();
-    vxgl::CDX11PassContext context;
+    vxgl::CDX11SynergisticGraphicsContext& context = *m_graphics.get();
     context.setDepthTestEnable(true);
     context.setCullMode(2);
+    context.setDepthFunc(0);
     effects.update(0.1f, &m_camera);
-    effects.render(context);
-    EXPECT_EQ(context.getDepthFunc(), 0) << "no groups: nothing";
+    {
+        const testsupport::RecordedCommands recorded(context);
+        effects.render(context);
+        EXPECT_TRUE(recorded.names().empty()) << "no groups: nothing";
+    }
 
     const uint32_t drawnBefore = ambrix::getEffectServiceStats().listsDrawn;
     effects.acquireResidentGroups();
+    const testsupport::RecordedCommands recorded(context);
     effects.render(context);
     const uint32_t drawnOnce = ambrix::getEffectServiceStats().listsDrawn;
     EXPECT_GT(drawnOnce, drawnBefore);
-    EXPECT_EQ(context.getDepthFunc(), kEffectDepthFunc);
-    EXPECT_EQ(context.getBlendMode(), kEffectBlendWord);
-    EXPECT_TRUE(context.getBlendEnable());
-    EXPECT_FALSE(context.getDepthWrite());
-    EXPECT_TRUE(context.getDepthTest());
-    EXPECT_EQ(context.getCullMode(), 2);
+    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = context.getRecordCache();
+    EXPECT_EQ(cache.depthFunc, uint32_t(kEffectDepthFunc));
+    EXPECT_EQ(cache.blendWords[0], uint32_t(kEffectBlendWord));
+    EXPECT_TRUE(cache.blendEnable[0]);
+    EXPECT_FALSE(cache.depthWrite);
+    EXPECT_TRUE(cache.depthTest) << "depth testing as it was";
+    EXPECT_EQ(cache.cullMode, 2u) << "culling as it was";
+    EXPECT_GE(recorded.count("CULL_MODE"), 2) << "the effects' cull mode, then the caller's again";
 
     // A second render without an update draws nothing.
     effects.render(context);

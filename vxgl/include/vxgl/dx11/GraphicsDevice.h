@@ -5,7 +5,7 @@
 // the allocator, state objects, built-in 2D programs and the constant-buffer size table; and it
 // creates textures, texture sets and textures from texture files (CDX11TextureFactory).
 //
-// The device also keeps the shared vertex declarations and the render-pass context.
+// The device also keeps the shared vertex declarations.
 #pragma once
 
 #include "vxgl/dx11/DeviceServices.h"
@@ -13,7 +13,6 @@
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/TextureFactory.h"
 #include "vxgl/dx11/VertexDeclaration.h"
-#include "vxgl/graphics/PassContext.h"
 #include "vxgl/dx11/Texture.h"
 
 #include "platform/GpuDisplay.h"
@@ -237,8 +236,6 @@ public:
         m_backBufferHeight = height;
         m_backBufferFormat = format;
     }
-    // The context the render passes draw through.
-    CDX11PassContext& getContext() { return m_passContext; }
 
 protected:
     CDX11GraphicsContext* createReplayContext(const S_CONTEXT_CONFIG& config,
@@ -315,7 +312,6 @@ private:
     uint32_t m_backBufferHeight = 720;
     // 28: four 8-bit channels.
     int32_t m_backBufferFormat = 28;
-    CDX11PassContext m_passContext;
 };
 
 // The one device: created on the first call (one reference for the caller); later calls add a

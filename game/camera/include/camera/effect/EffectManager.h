@@ -26,7 +26,7 @@ class MoveData;
 struct ScreenEffectEntry;
 
 namespace vxgl {
-class CDX11PassContext;
+class CDX11SynergisticGraphicsContext;
 }
 
 // The effect system's drawing groups: 0 to 3 shared by every manager, 4 to 6 held by one at a time.
@@ -124,7 +124,9 @@ public:
 
     // ---- frame ----
     // The drawing pass: nothing without an update since the last render or without groups.
-    void render(vxgl::CDX11PassContext& context);
+    void render(vxgl::CDX11SynergisticGraphicsContext& context);
+    // A render manager's effect layer draws the groups through this manager's own drawing pass.
+    void updateGroups(vxgl::CDX11SynergisticGraphicsContext& context) override { render(context); }
 
     // ---- effect commands ----
     // The base rotation (radians) the effects the add commands start next take, until it is set

@@ -16,7 +16,7 @@
 class EffectManager;
 
 namespace vxgl {
-class CDX11PassContext;
+class CDX11SynergisticGraphicsContext;
 }
 
 // One started group.
@@ -71,7 +71,7 @@ public:
     bool isFinished(int32_t id) const;
     // Nothing without an effect manager.
     void update(float dt);
-    void draw(vxgl::CDX11PassContext& context);
+    void draw(vxgl::CDX11SynergisticGraphicsContext& context);
 
     const std::vector<ScreenEffectGroup>& getGroups() const { return m_groups; }
     const std::vector<ScreenEffectInstance>& getInstances() const { return m_instances; }

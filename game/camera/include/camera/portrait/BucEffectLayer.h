@@ -14,7 +14,7 @@ class EffectManager;
 class EffectObject;
 
 namespace vxgl {
-class CDX11PassContext;
+class CDX11SynergisticGraphicsContext;
 }
 
 class BucEffectLayer {
@@ -57,7 +57,7 @@ public:
     size_t getKeyCount() const { return m_handles.size(); }
 
     void update(float dt);
-    void draw(vxgl::CDX11PassContext& context);
+    void draw(vxgl::CDX11SynergisticGraphicsContext& context);
     void killAll();
     void clearKeys() { m_handles.clear(); }
 

@@ -11,7 +11,7 @@
 #include "event/EventExec.h"
 
 namespace vxgl {
-class CDX11PassContext;
+class CDX11SynergisticGraphicsContext;
 }
 
 class BucEffectManager : public EventExec {
@@ -25,7 +25,7 @@ public:
     // Layer 0 or 1; null otherwise.
     BucEffectLayer* getLayer(int32_t index);
     // Draws a layer's effects with its camera; nothing for another index.
-    void drawLayer(int32_t index, vxgl::CDX11PassContext& context);
+    void drawLayer(int32_t index, vxgl::CDX11SynergisticGraphicsContext& context);
     void killAll();
     // Forgets the keys; the effects play on.
     void clearKeys();

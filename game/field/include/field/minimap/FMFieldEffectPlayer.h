@@ -12,7 +12,7 @@ class EffectManager;
 class ScreenEffectPlayer;
 
 namespace vxgl {
-class CDX11PassContext;
+class CDX11SynergisticGraphicsContext;
 }
 
 class FMFieldEffectPlayer {
@@ -26,7 +26,7 @@ public:
 
     void load();
     void update(float dt);
-    void draw(vxgl::CDX11PassContext& context);
+    void draw(vxgl::CDX11SynergisticGraphicsContext& context);
     // Starts script entry n at position; the new effect's id, -1 for an entry outside the script.
     int32_t play(int32_t n, const Vector3& position, float scale, const Vector3& offset);
     void clear();

@@ -282,8 +282,8 @@ void CostumePreview::render() {
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     if (m_renderManager == nullptr || device == nullptr)
         return;
-    m_renderManager->render(device->getContext());
-    device->getContext().resetRenderStates();
+    m_renderManager->render(*device);
+    device->resetRenderStates();
 }
 
 // ---- what is shown ----

@@ -242,6 +242,6 @@ bool ExtraStateModel::update(float dt) {
 bool ExtraStateModel::render() {
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     if (device != nullptr)
-        m_renderer->render(device->getContext());
+        m_renderer->render(*device);
     return true;
 }

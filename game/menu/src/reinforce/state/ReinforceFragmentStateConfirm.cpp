@@ -231,6 +231,6 @@ bool ReinforceFragmentStateConfirm::draw() {
         return true;
     m_effects->draw(m_camera, nullptr, nullptr);
     if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
-        m_effects->render(device->getContext());
+        m_effects->render(*device);
     return true;
 }
