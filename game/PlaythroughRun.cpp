@@ -13,6 +13,7 @@
 #include "core/ClearSaveGameMode.h"
 #include "core/EventManager.h"
 #include "core/EventRunLog.h"
+#include "event/EventTables.h"
 #include "core/GameModeManager.h"
 #include "core/GameModeType.h"
 #include "core/TitleMenuCtrl.h"
@@ -426,8 +427,11 @@ void PlaythroughRun::watchExtras(int32_t frame) {
         m_writesBeforeEnding = activity.written;
         return;
     }
-    if (m_clearSaveSlot < 0 && activity.written > m_writesBeforeEnding)
+    // The title takes the game's save data back to a new game's, so the count is read at the save.
+    if (m_clearSaveSlot < 0 && activity.written > m_writesBeforeEnding) {
         m_clearSaveSlot = activity.lastWrittenSlot;
+        m_clearCount = UserDataGlobal::getClearSaveCount();
+    }
     if (!m_titleAfterEnding) {
         if (FMCore::getInstance() != nullptr || modes->findMode(GAME_MODE_TYPE_TITLE, 0) == nullptr)
             return;
@@ -452,10 +456,11 @@ void PlaythroughRun::watchExtras(int32_t frame) {
             opened += (opened.empty() ? "" : ", ") + std::string(freespace::getAppName(phone.opened[k]));
     char file[32];
     std::snprintf(file, sizeof file, "GAMEDATA%02d.pcsave", m_clearSaveSlot);
+    const char* ending = getEventIdName(m_endingEvent);
     m_tracker.reach(PLAYTHROUGH_EXTRAS, frame,
-                    "the ending (event " + std::to_string(m_endingEvent) + ") wrote the clear save " + file +
-                        " (clear count " + std::to_string(UserDataGlobal::getClearSaveCount()) +
-                        "); the title's extras opened " + opened + " and closed at frame " +
+                    std::string("the ending ") + (ending != nullptr ? ending : "?") + " wrote the clear save " + file +
+                        " (clear count " + std::to_string(m_clearCount) +
+                        "); back at the title the extras phone opened " + opened + " and closed at frame " +
                         std::to_string(phone.closedFrame));
 }
 

@@ -86,6 +86,7 @@ private:
     int32_t m_endingEvent = -1;
     int32_t m_writesBeforeEnding = 0;
     int32_t m_clearSaveSlot = -1;
+    int32_t m_clearCount = 0;
     bool m_titleAfterEnding = false;
     // The costume of each costume character when the costume screen came up.
     std::array<int32_t, UserDataCostume::kCharacterCount> m_costumesBefore{};

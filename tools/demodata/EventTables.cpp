@@ -22,7 +22,7 @@
 // half a second and ends. Event 3, EVENT_CE01_025, is the ending: it starts once the player walks
 // a couple of metres from map 1's entry point (any way), opens the balloon and clear-save modes,
 // has the clear-save mode ask and save the clear data, waits until that is decided and then
-// starts the closing picture sequence, which leads back to the title.
+// changes layer 0 to the title.
 // Beside them the caption scene and the item information panel the event modes load.
 #include <cstdio>
 #include <string>
@@ -71,14 +71,14 @@ constexpr int32_t kTriggerMapBox = 0x7000009d;
 constexpr int32_t kEndingMap = 1;
 constexpr int32_t kEndingNear = 200, kEndingFar = 600, kEndingSide = 400, kEndingHeight = 1000;
 // The event mode list of the balloon mode and the clear-save mode, the clear-save commands (start
-// with the clear flag set, wait for the save, the event's wait on the mode) and the mode push of
-// the closing picture sequence.
+// with the clear flag set, wait for the save, the event's wait on the mode) and the change of
+// layer 0 to the title.
 constexpr uint32_t kClearSaveModes = 7;
 constexpr uint32_t kClearSaveStart = 0x75000033u;
 constexpr uint32_t kClearSaveWaitSaved = 0x75000034u;
 constexpr uint32_t kClearSaveWait = 0x75000035u;
-constexpr uint32_t kModePush = 0x7500001bu;
-constexpr uint32_t kClosingPictures = 31;
+constexpr uint32_t kModeChange = 0x7500001du;
+constexpr uint32_t kTitleMode = 3;
 // Marks the event named by the operand as run (the second operand 1) or not run.
 constexpr uint32_t kEventExecutedSet = 0x77120001u;
 // The unlock events of support members 0, 2 and 7.
@@ -238,7 +238,7 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::ScriptPage endingMain;
     endingMain.name = "main";
     endingMain.words = {kOpenEventModes, kClearSaveModes, kClearSaveStart, 0, kClearSaveWaitSaved, kClearSaveWait,
-                        kModePush, kClosingPictures, kEnd};
+                        kModeChange, kTitleMode, kEnd};
     ending.pages.push_back(endingMain);
     const std::vector<uint8_t> endingScript = eventfiles::writeEventScript(ending);
 
