@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "battle/data/BtlSpoils.h"
+#include "core/ClearSaveGameMode.h"
 #include "core/EventManager.h"
 #include "core/EventRunLog.h"
+#include "event/EventTables.h"
 #include "core/GameModeManager.h"
 #include "core/GameModeType.h"
 #include "core/TitleMenuCtrl.h"
@@ -43,6 +45,7 @@
 #include "platform/Folders.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveFiles.h"
+#include "save/SystemData.h"
 #include "save/UserDataGlobal.h"
 
 namespace {
@@ -168,6 +171,7 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     watchPhone(frame);
     watchMapChange(frame);
     watchCostume(frame);
+    watchExtras(frame);
     // The milestones' frames count the script's frames, which stop while the script waits.
     m_tracker.step(frame - int32_t(platform::currentInputFrame() - platform::currentScriptFrame()));
     return m_tracker.isSettled();
@@ -406,6 +410,58 @@ void PlaythroughRun::watchCostume(int32_t frame) {
     m_tracker.reach(PLAYTHROUGH_COSTUME, frame,
                     "opened from " + from + "; " + changes + "; back on map " + std::to_string(world->getFieldMapId()) +
                         " in free movement");
+}
+
+void PlaythroughRun::watchExtras(int32_t frame) {
+    const GameModeManager* modes = getGameModeManager();
+    if (!m_tracker.isOpen(PLAYTHROUGH_EXTRAS) || modes == nullptr)
+        return;
+    const SaveSlotActivity& activity = saveSlotActivity();
+    if (m_endingEvent < 0) {
+        if (ClearSaveGameMode::getRegistry().empty())
+            return;
+        const FMCore* field = FMCore::getInstance();
+        const EventManager* events = field != nullptr ? field->getEventManager() : nullptr;
+        const int32_t running = events != nullptr ? events->getRunningEventIndex() : -1;
+        m_endingEvent = running >= 0 ? running : 0;
+        m_writesBeforeEnding = activity.written;
+        return;
+    }
+    // The title takes the game's save data back to a new game's, so the count is read at the save.
+    if (m_clearSaveSlot < 0 && activity.written > m_writesBeforeEnding) {
+        m_clearSaveSlot = activity.lastWrittenSlot;
+        m_clearCount = UserDataGlobal::getClearSaveCount();
+    }
+    if (!m_titleAfterEnding) {
+        if (FMCore::getInstance() != nullptr || modes->findMode(GAME_MODE_TYPE_TITLE, 0) == nullptr)
+            return;
+        m_titleAfterEnding = true;
+        if (m_clearSaveSlot < 0 || !SystemData::getFlagRecord0()) {
+            m_tracker.miss(PLAYTHROUGH_EXTRAS, "the ending (event " + std::to_string(m_endingEvent) +
+                                                   ") led back to the title without writing the clear save");
+            return;
+        }
+    }
+    // Reached once the extras phone from the title opened a screen and was closed again.
+    const freespace::FreeSpaceRunRecord& phone = freespace::getFreeSpaceRunRecord();
+    if (!phone.recorded || phone.variant != freespace::kVariantExtra || phone.closedFrame < 0)
+        return;
+    if (phone.openedCount == 0) {
+        m_tracker.miss(PLAYTHROUGH_EXTRAS, "the extras closed without opening a screen");
+        return;
+    }
+    std::string opened;
+    for (int32_t k = 0; k < phone.openedCount; ++k)
+        if (std::find(phone.opened, phone.opened + k, phone.opened[k]) == phone.opened + k)
+            opened += (opened.empty() ? "" : ", ") + std::string(freespace::getAppName(phone.opened[k]));
+    char file[32];
+    std::snprintf(file, sizeof file, "GAMEDATA%02d.pcsave", m_clearSaveSlot);
+    const char* ending = getEventIdName(m_endingEvent);
+    m_tracker.reach(PLAYTHROUGH_EXTRAS, frame,
+                    std::string("the ending ") + (ending != nullptr ? ending : "?") + " wrote the clear save " + file +
+                        " (clear count " + std::to_string(m_clearCount) +
+                        "); back at the title the extras phone opened " + opened + " and closed at frame " +
+                        std::to_string(phone.closedFrame));
 }
 
 void PlaythroughRun::watchContinue(int32_t frame) {

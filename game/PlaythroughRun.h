@@ -61,6 +61,7 @@ private:
     // The school map opened on the field, its changing room led to the costume screen, a costume
     // was chosen there and the field came back.
     void watchCostume(int32_t frame);
+    void watchExtras(int32_t frame);
 
     PlaythroughTracker m_tracker;
     int32_t m_lastFrontState = -1;
@@ -80,6 +81,13 @@ private:
     Snapshot m_saved;
     bool m_schoolMapSeen = false;
     bool m_costumeScreenSeen = false;
+    // The ending: the event that opened the clear-save mode, the game files written before it,
+    // the clear save's file and the title after it.
+    int32_t m_endingEvent = -1;
+    int32_t m_writesBeforeEnding = 0;
+    int32_t m_clearSaveSlot = -1;
+    int32_t m_clearCount = 0;
+    bool m_titleAfterEnding = false;
     // The costume of each costume character when the costume screen came up.
     std::array<int32_t, UserDataCostume::kCharacterCount> m_costumesBefore{};
 };

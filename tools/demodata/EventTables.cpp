@@ -19,7 +19,11 @@
 // events of support members 0, 2 and 7 and the two story events that hand over the phone as run
 // (so the support equipment list has members and R1 takes the phone out on the field) and the
 // story event that opens the school map (L1 on a school map), waits
-// half a second and ends. Beside them the caption scene and the item information panel the event modes load.
+// half a second and ends. Event 3, EVENT_CE01_025, is the ending: it starts once the player walks
+// a couple of metres from map 1's entry point (any way), opens the balloon and clear-save modes,
+// has the clear-save mode ask and save the clear data, waits until that is decided and then
+// changes layer 0 to the title.
+// Beside them the caption scene and the item information panel the event modes load.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,6 +64,21 @@ constexpr uint32_t kOneSecond = 100;
 constexpr int32_t kTriggerEventEnd = 0x700000a7;
 constexpr int32_t kOpenerEvent = 1;
 constexpr int32_t kFollowUpEvent = 2;
+constexpr int32_t kEndingEvent = 3;
+// The ending: the trigger "the player entered a box of a map" (box corners in hundredths of a
+// metre), four boxes 2 to 6 m from map 1's entry point, one each way.
+constexpr int32_t kTriggerMapBox = 0x7000009d;
+constexpr int32_t kEndingMap = 1;
+constexpr int32_t kEndingNear = 200, kEndingFar = 600, kEndingSide = 400, kEndingHeight = 1000;
+// The event mode list of the balloon mode and the clear-save mode, the clear-save commands (start
+// with the clear flag set, wait for the save, the event's wait on the mode) and the change of
+// layer 0 to the title.
+constexpr uint32_t kClearSaveModes = 7;
+constexpr uint32_t kClearSaveStart = 0x75000033u;
+constexpr uint32_t kClearSaveWaitSaved = 0x75000034u;
+constexpr uint32_t kClearSaveWait = 0x75000035u;
+constexpr uint32_t kModeChange = 0x7500001du;
+constexpr uint32_t kTitleMode = 3;
 // Marks the event named by the operand as run (the second operand 1) or not run.
 constexpr uint32_t kEventExecutedSet = 0x77120001u;
 // The unlock events of support members 0, 2 and 7.
@@ -124,6 +143,17 @@ std::vector<eventfiles::EventMessage> openerMessages(int32_t language) {
     return messages;
 }
 
+// The ending's balloon mode loads the event's messages: one system line.
+std::vector<eventfiles::EventMessage> endingMessages(int32_t language) {
+    static const char* const kLines[kLanguageCount] = {"The term is over.", "学期结束了。", "学期が終わった。"};
+    eventfiles::EventMessage message;
+    message.kind = 3;
+    message.speakerId = -1;
+    message.voiceIndex = -1;
+    message.text = kLines[language];
+    return {message};
+}
+
 std::vector<std::vector<std::string>> choiceGroups(int32_t language) {
     static const char* const kChoices[kLanguageCount][2] = {
         {"Head to class.", "Look around first."},
@@ -171,17 +201,25 @@ void writeEventTables(DemoDataSet& set) {
         {},
         {{kOpenEventModes, kConversationModes, kEnd}, {kEnd}},
         {{kEnd}, {kEnd}},
+        {{kEnd}, {kEnd}},
     };
     set.addFile("PACK01.PAK", "event/eventprocess/EventProcessDataAll.epd",
                 eventfiles::writeEventProcessData(process));
 
-    std::vector<eventfiles::EventCheckEntry> checks(3);
-    for (int32_t i = 0; i < 3; ++i)
+    std::vector<eventfiles::EventCheckEntry> checks(4);
+    for (int32_t i = 0; i < 4; ++i)
         checks[size_t(i)].id = i;
     checks[kOpenerEvent].repeatable = 0;
     checks[kOpenerEvent].groups = {{}};
     checks[kFollowUpEvent].repeatable = 0;
     checks[kFollowUpEvent].groups = {{}, {kTriggerEventEnd, kOpenerEvent}};
+    checks[kEndingEvent].repeatable = 0;
+    checks[kEndingEvent].groups = {
+        {},
+        {kTriggerMapBox, kEndingMap, -kEndingSide, -kEndingHeight, kEndingNear, kEndingSide, kEndingHeight, kEndingFar},
+        {kTriggerMapBox, kEndingMap, -kEndingSide, -kEndingHeight, -kEndingFar, kEndingSide, kEndingHeight, -kEndingNear},
+        {kTriggerMapBox, kEndingMap, kEndingNear, -kEndingHeight, -kEndingSide, kEndingFar, kEndingHeight, kEndingSide},
+        {kTriggerMapBox, kEndingMap, -kEndingFar, -kEndingHeight, -kEndingSide, -kEndingNear, kEndingHeight, kEndingSide}};
     set.addFile("PACK01.PAK", "event/eventCheck/EventCheckDataAll.ecd", eventfiles::writeEventCheckData(checks));
 
     eventfiles::EventScript followUp;
@@ -195,6 +233,14 @@ void writeEventTables(DemoDataSet& set) {
     wait.words.insert(wait.words.end(), {kTimeWait, kOneSecond / 2, kEnd});
     followUp.pages.push_back(wait);
     const std::vector<uint8_t> followUpScript = eventfiles::writeEventScript(followUp);
+
+    eventfiles::EventScript ending;
+    eventfiles::ScriptPage endingMain;
+    endingMain.name = "main";
+    endingMain.words = {kOpenEventModes, kClearSaveModes, kClearSaveStart, 0, kClearSaveWaitSaved, kClearSaveWait,
+                        kModeChange, kTitleMode, kEnd};
+    ending.pages.push_back(endingMain);
+    const std::vector<uint8_t> endingScript = eventfiles::writeEventScript(ending);
 
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;
@@ -224,6 +270,9 @@ void writeEventTables(DemoDataSet& set) {
         set.addFile(archive, folder + "EVENT_MESSAGE_CE01_010.ebm",
                     eventfiles::writeEventMessages(openerMessages(language)));
         set.addFile(archive, folder + "EVENT_CE01_020.ebd", followUpScript);
+        set.addFile(archive, folder + "EVENT_CE01_025.ebd", endingScript);
+        set.addFile(archive, folder + "EVENT_MESSAGE_CE01_025.ebm",
+                    eventfiles::writeEventMessages(endingMessages(language)));
         static const char* const kSuffixes[kLanguageCount] = {"_EN", "_CH", "_JP"};
         set.addFile("PACK01.PAK", std::string("event/balloonsel/balloonseldata") + kSuffixes[language] + ".bsb",
                     eventfiles::writeBalloonSelectData(choiceGroups(language)));

@@ -16,6 +16,10 @@ void writeTextTables(DemoDataSet& set) {
         // title's too), and the answers of yes/no questions.
         {0x40003E, "Move"},     {0x40003F, "Decide"}, {0x400040, "Back"}, {0x400041, "Page"},
         {0x400047, "Yes"},      {0x400048, "No"},
+        // The clear-save questions at the ending: save the clear data, decline for sure, and
+        // after leaving the file screen without saving.
+        {0x440001, "Save your clear data?"}, {0x440002, "Really go on without saving?"},
+        {0x440003, "Nothing was saved. Go on without saving?"},
         // The battle's item message (one string placeholder, the item's name) and its result
         // screen's row when nothing was obtained.
         {4718603, "Used %s."},  {4718614, "No items obtained"},

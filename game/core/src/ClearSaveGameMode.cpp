@@ -41,6 +41,11 @@ ClearSaveGameMode::~ClearSaveGameMode() {
     std::vector<ClearSaveGameMode*>& modes = clearSaveShared().registry;
     if (auto it = std::find(modes.begin(), modes.end(), this); it != modes.end())
         modes.erase(it);
+    // The registry is a static that lives until the process exits, after the framework's heaps
+    // are gone: storage kept from the heaps would be freed into nothing then. With no mode left it
+    // keeps none.
+    if (modes.empty())
+        std::vector<ClearSaveGameMode*>().swap(modes);
 }
 
 int32_t ClearSaveGameMode::getStep() { return clearSaveShared().step; }

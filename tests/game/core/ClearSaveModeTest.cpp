@@ -182,4 +182,57 @@ TEST_F(ClearSaveModeTest, KeepFlagLeavesTheClearFlagAndAnEarlyWaitEndsAtOnce) {
     EXPECT_TRUE(mode->isBusy());
 }
 
+// The ending event opens the clear-save mode from its mode list, hands it the start and the wait
+// for the save, and waits on the mode's queue: it goes on only once the player has answered.
+TEST_F(ClearSaveModeTest, AnEventWaitsOnTheModeUntilTheSaveIsDecided) {
+    manager->destroyMode(2, mode);
+    mode = nullptr;
+    constexpr uint32_t kOpenEventModes = 0x75000002u;
+    constexpr uint32_t kClearSaveModes = 7;
+    constexpr int32_t kEndingEvent = 3;
+    writeScript(kEndingEvent, {{kOpenEventModes, kClearSaveModes, ClearSaveGameMode::kStart, 0,
+                                ClearSaveGameMode::kWaitSaved, ClearSaveGameMode::kWait, ECT_END}});
+    // ROOT: points at the menu files here.
+    std::filesystem::copy(m_root / "Event", m_menuFiles.root() / "Event", std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(events->startEventByIndex(kEndingEvent, EVENT_QUEUE_BACK));
+    const auto frameWith = [this](std::initializer_list<const char*> keys) {
+        for (const platform::KeyName& key : platform::kKeyNames)
+            platform::setScriptedKey(key.code, false);
+        for (const char* name : keys)
+            platform::setScriptedKey(platform::kKeyNames[platform::findKeyName(name)].code, true);
+        ambrix::updateInput();
+        manager->animate(kDt);
+        frame(kDt);
+        manager->render();
+    };
+    for (int i = 0; i < 5; ++i)
+        frameWith({});
+    ASSERT_NE(events->getRunningEvent(), nullptr) << "the event waits for the answer";
+    auto* opened = dynamic_cast<ClearSaveGameMode*>(manager->findMode(GAME_MODE_TYPE_CLEAR_SAVE, 2));
+    ASSERT_NE(opened, nullptr);
+    EXPECT_TRUE(opened->isBusy());
+    EXPECT_EQ(ClearSaveGameMode::getStep(), Step::STEP_WAIT_SAVE_ANSWER);
+    EXPECT_TRUE(SystemData::getFlagRecord0());
+    ASSERT_TRUE(YesNoPrompt::isActive());
+
+    // Yes: the save screen; the game is saved.
+    frameWith({"UP_ARROW"});
+    frameWith({});
+    frameWith({"ENTER"});
+    for (int i = 0; i < 10 && g_clearSaveScreens == 0; ++i)
+        frameWith({});
+    ASSERT_EQ(g_clearSaveScreens, 1);
+    ASSERT_NE(events->getRunningEvent(), nullptr) << "still waiting on the save screen";
+    saveRequestFlags().saveWritten = 1;
+    for (int i = 0; i < 10 && events->getRunningEvent() != nullptr; ++i)
+        frameWith({});
+    EXPECT_EQ(events->getRunningEvent(), nullptr) << "the event ends once the save is written";
+    EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_CLEAR_SAVE, 2), nullptr) << "its modes close with it";
+    // The registry outlives the heaps the game allocates from: with no mode it holds no storage.
+    EXPECT_TRUE(ClearSaveGameMode::getRegistry().empty());
+    EXPECT_EQ(ClearSaveGameMode::getRegistry().capacity(), 0u);
+    EXPECT_TRUE(SystemData::getFlagRecord0());
+    EXPECT_EQ(UserDataGlobal::getClearSaveCount(), 1);
+}
+
 } // namespace

@@ -44,6 +44,9 @@ public:
         m_styles->loadAll();
     }
 
+    // The folder ROOT: points at once installed.
+    const std::filesystem::path& root() const { return m_root.path(); }
+
 private:
     void write(const std::string& relative, const std::string& text) {
         const std::filesystem::path path = m_root.path() / relative;

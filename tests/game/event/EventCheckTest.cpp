@@ -364,4 +364,31 @@ TEST_F(EventCheckDemoTest, TheOpenersEndStartsItsFollowUpOnce) {
     EXPECT_EQ(checkEventTrigger(EVENT_CHECK_TRIGGER_GROUP_EVENT_END, ended, false).eventIndex, -1);
 }
 
+// The ending starts a few metres from map 1's entry point whichever way the player walks, never at
+// the entry point itself (where the door and the school map leave the player) nor on map 0.
+TEST_F(EventCheckDemoTest, TheEndingStartsAWalkFromMapOnesEntryPoint) {
+    demodata::DemoDataSet set;
+    demodata::writeEventTables(set);
+    std::string error;
+    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+    ASSERT_TRUE(ambrix::mountArchive(0, "ROOT:/Data/PACK01.PAK"));
+    ASSERT_NE(createEventCheckData(), nullptr);
+    loadEventCheckData();
+    ASSERT_NE(getEventCheckRecord(3), nullptr);
+    EXPECT_EQ(getEventCheckRecord(3)->repeatable, 0);
+    const struct {
+        int32_t map;
+        Vector3 at;
+        int32_t expected;
+    } cases[] = {
+        {1, Vector3(0.0f, 0.0f, 0.0f), -1},    {1, Vector3(0.0f, 0.0f, 100.0f), -1},
+        {1, Vector3(0.0f, 0.0f, 200.0f), 3},   {1, Vector3(0.0f, 0.0f, -300.0f), 3},
+        {1, Vector3(250.0f, 0.0f, 0.0f), 3},   {1, Vector3(-500.0f, 0.0f, 100.0f), 3},
+        {1, Vector3(0.0f, 0.0f, 700.0f), -1},  {0, Vector3(0.0f, 0.0f, 200.0f), -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(checkEventAtPosition(c.map, c.at, false).eventIndex, c.expected)
+            << "map " << c.map << " at (" << c.at.getX() << ", " << c.at.getZ() << ")";
+}
+
 } // namespace

@@ -33,6 +33,7 @@ enum PlaythroughMilestone : int32_t {
     PLAYTHROUGH_PHONE,         // the phone taken out on the field opened two apps and was put away
     PLAYTHROUGH_MAP_CHANGE,    // a door led to a second field map; its terrain, sky and river are named
     PLAYTHROUGH_COSTUME,       // the school map's changing room changed a costume and the field came back
+    PLAYTHROUGH_EXTRAS,        // the ending wrote the clear save; the title's extras opened a screen
     PLAYTHROUGH_MILESTONE_COUNT,
 };
 
