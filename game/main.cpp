@@ -1282,10 +1282,12 @@ void printRun(const LimitedRunApp& app) {
         std::snprintf(presents, sizeof presents, "%llu frames presented, %llu command lists, ",
                       static_cast<unsigned long long>(graphics.framesPresented),
                       static_cast<unsigned long long>(graphics.commandLists));
-    std::printf("nerith: graphics: level %d, %ux%u, %sdisplay-list peak %llu bytes, %llu validation errors\n",
+    std::printf("nerith: graphics: level %d, %ux%u, %sdisplay-list peak %llu bytes, %llu validation errors, "
+                "%llu display-list faults\n",
                 graphics.level, graphics.width, graphics.height, presents,
                 static_cast<unsigned long long>(graphics.displayListPeakBytes),
-                static_cast<unsigned long long>(graphics.validationErrors));
+                static_cast<unsigned long long>(graphics.validationErrors),
+                static_cast<unsigned long long>(graphics.displayListFaults));
     // Timer figures vary run for run: only a run that asked for the overlay prints them.
     if (const auto& overlay = app.getOverlayFigures(); app.getGpuInfoLevel() >= 0)
         std::printf("nerith: overlay: level %d, %s; CPU %.3f ms, GPU %.3f ms, draw calls 2D %u, 3D %u\n",

@@ -23,13 +23,21 @@ namespace {
 constexpr const char* kLayoutArchive = "PACK00_01.PAK";
 constexpr const char* kLanguageLayoutFolders[kLanguageCount] = {"Res_EN/", "Res_CH/", "Res_JP/"};
 
+// The title: its background and logo pictures, and text boxes sized for the texts they carry (a
+// text box of no size has no text target, so it would draw nothing).
 layoutfile::LayoutDescription titleLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_title", 0, false}, {"Txt_ver", 2, false}, {"fnt_press_any_btn", 2, false}};
+    d.panes = {{"Root_title", 0, false},
+               {"Pic_title_bg", 1, false, 1920, 1080},
+               {"Pic_title_logo", 1, false, 960, 320},
+               {"Txt_ver", 2, false, 200, 40, 0x11, 1, u"Ver 1.00"},
+               {"fnt_press_any_btn", 2, false, 640, 64, 0x11, 1, u"PRESS ANY BUTTON"}};
     const char* entries[] = {"newgame", "loadgame", "config", "extrachannel", "endgame"};
-    for (const char* entry : entries)
+    const char16_t* captions[] = {u"NEW GAME", u"LOAD GAME", u"CONFIG", u"EXTRA CHANNEL", u"END GAME"};
+    for (size_t entry = 0; entry < std::size(entries); ++entry)
         for (int list = 0; list < 2; ++list)
-            d.panes.push_back({std::string("fnt_") + entry + std::to_string(list), 2, false});
+            d.panes.push_back({std::string("fnt_") + entries[entry] + std::to_string(list), 2, false, 480, 64, 0x11, 1,
+                               captions[entry]});
     d.animationTags = {{"Tag_title_in", 0, 30, {"Root_title"}},
                        {"Tag_title_in_00", 0, 30, {"Root_title"}},
                        {"Tag_title_in_03", 0, 30, {"Root_title"}},
@@ -71,7 +79,7 @@ layoutfile::LayoutDescription dialogLayout() {
 
 layoutfile::LayoutDescription buttonHelpLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_btn_help", 0, false}, {"Txt_btn_help", 2, false}};
+    d.panes = {{"Root_btn_help", 0, false}, {"Txt_btn_help", 2, false, 1200, 40}};
     d.animationTags = {{"Tag_btn_help_in", 0, 8, {"Txt_btn_help"}}, {"Tag_btn_help_out", 0, 8, {"Txt_btn_help"}}};
     return d;
 }

@@ -22,6 +22,8 @@ struct LayoutPaneDescription {
     uint8_t origin = 0x11;
     // Texture stages of a picture pane, one to three (each on the placeholder).
     uint8_t stages = 1;
+    // The text a text box carries in the file (shown until the game sets its own); none when empty.
+    std::u16string text = {};
 };
 
 struct LayoutAnimationDescription {

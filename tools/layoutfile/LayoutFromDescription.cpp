@@ -32,6 +32,10 @@ Layout fromDescription(const LayoutDescription& description) {
         pane.origin = from.origin;
         if (pane.kind == kPicture)
             pane.stages[0].resize(std::clamp<size_t>(from.stages, 1, 3));
+        if (pane.kind == kTextBox && !from.text.empty()) {
+            pane.text = from.text;
+            pane.hasText = true;
+        }
         if (i != 0) {
             const std::string* parentName = description.findParent(from.name);
             const int32_t parent = parentName != nullptr ? findPane(layout, *parentName, i) : -1;

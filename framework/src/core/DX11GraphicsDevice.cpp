@@ -98,6 +98,7 @@ void AXDX11GraphicsDevice::release() {
         g_lastSummary.framesPresented = m_device->getPresentCount();
         g_lastSummary.commandLists = m_device->getExecutedListCount();
         g_lastSummary.displayListPeakBytes = m_device->getPeakFrameBytes();
+        g_lastSummary.displayListFaults = m_device->getReplayFaultCount();
         if (platform::gpu::Device* gpu = m_device->getGpuDevice())
             g_lastSummary.validationErrors = platform::gpu::GpuTest(gpu).validationErrorCount();
     }

@@ -1,7 +1,10 @@
 // The title menu controller: the title animation chosen by the story marks, the prompt, the
 // entries offered by save data and the extras flag, cursor animations, the decision.
+#include <algorithm>
 #include <map>
 
+#include "../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
+#include "DemoTables.h"
 #include "SmallModeTestSupport.h"
 #include "TitleTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
@@ -10,6 +13,7 @@
 #include "core/TitleObserver.h"
 #include "event/Contrast.h"
 #include "screenlayout/AnimatorBase.h"
+#include "screenlayout/LayoutShader.h"
 #include "screenlayout/PaneBase.h"
 
 using namespace modetest;
@@ -208,4 +212,50 @@ TEST_F(TitleMenuCtrlTest, WithoutItsLayoutTheMenuStillReachesADecision) {
     step(ctrl);
     EXPECT_TRUE(ctrl.isDecided());
     EXPECT_EQ(ctrl.getDecidedItem(), TitleMenuCtrl::ITEM_NEW_GAME);
+}
+
+// The demo set's title layout, drawn the way the title draws it: its pictures reach the layout
+// shader as packets and the recording context as draws. (Its texts wait for a font set, which
+// this test does not load; the seeded run draws them.) The layout had no picture and only text
+// boxes of no size, which make no text target, so a title frame drew no packet at all.
+TEST_F(TitleMenuCtrlTest, TheDemoTitleLayoutDrawsThroughTheLayoutShader) {
+    const auto& demo = demodata::demoLayoutDescriptions();
+    const auto title = std::find_if(demo.begin(), demo.end(),
+                                    [](const auto& entry) { return entry.first == TitleMenuCtrl::kLayoutName; });
+    ASSERT_NE(title, demo.end());
+    layoutfile::cacheLayoutDescription(TitleMenuCtrl::kLayoutName, title->second);
+
+    platform::gpu::resetDisplayControls();
+    platform::gpu::displayControls().noPacing = true;
+    dx11test::CountingAllocator gpuAllocator;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &gpuAllocator);
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    vxgl::scl::CLayoutShader* shader = vxgl::scl::CLayoutShader::create(&gpuAllocator);
+    ASSERT_TRUE(shader->initialize(device, nullptr, nullptr));
+    ambrix::AXLayoutSystem* layouts = ambrix::AXLayoutSystem::getInstance();
+    ASSERT_TRUE(layouts->setupDrawing(device, shader));
+    {
+        TitleMenuCtrl ctrl(&observer);
+        ctrl.load(&contrast);
+        runTo(ctrl, TitleMenuCtrl::STEP_PROMPT);
+        step(ctrl);
+        const uint32_t* from = device->getCursor();
+        ctrl.draw();
+        const std::vector<scldraw::RecordedCommand> commands =
+            scldraw::readRecordedCommands(from, device->getCursor());
+        EXPECT_EQ(layouts->getPacketsDrawn(), 2u) << "the background and the logo";
+        EXPECT_EQ(scldraw::countCommands(commands, vxgl::DLCMD_DRAW_INDEXED), 1u) << "one instanced batch";
+        // The prompt and the entries are sized for their texts.
+        for (const char* name : {"fnt_press_any_btn", "fnt_newgame0", "fnt_endgame1"}) {
+            const vxgl::scl::CPaneBase* pane = ctrl.getLayout()->findPane(name);
+            ASSERT_NE(pane, nullptr) << name;
+            EXPECT_GT(pane->getSize()[0], 0) << name;
+            EXPECT_GT(pane->getSize()[1], 0) << name;
+        }
+    }
+    ambrix::AXLayoutSystem::destroyInstance();
+    shader->release();
+    device->release();
+    platform::gpu::resetDisplayControls();
 }

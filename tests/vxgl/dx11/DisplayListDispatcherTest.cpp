@@ -290,3 +290,28 @@ TEST_F(DispatcherTest, EventModeBeginsEventsBetweenListsWithTheTextKept) {
 }
 
 } // namespace
+
+// Faults the replay meets are counted, not only printed: a frame with 17 viewports (the rest
+// ignored) and an undefined command (which ends its segment) counts two once presented; the draw
+// before them still runs, and a clean frame after them adds nothing.
+TEST_F(DispatcherTest, ReplayFaultsAreCountedOnceTheFrameIsExecuted) {
+    startWith({});
+    ASSERT_TRUE(m_recorder->beginFrame());
+    m_recorder->drawPrimitive(vxgl::PRIMITIVE_POINT_LIST, 0, 1);
+    constexpr uint32_t kViewports = 17;
+    ASSERT_TRUE(m_recorder->reserveWords(1 + 6 * kViewports));
+    m_recorder->writeWord(uint32_t(vxgl::DLCMD_SET_VIEWPORTS) | kViewports << 16);
+    for (uint32_t i = 0; i < kViewports; ++i)
+        for (uint32_t word : {64u, 32u, 0u, 0u, 0u, 0x3F800000u})
+            m_recorder->writeWord(word);
+    ASSERT_TRUE(m_recorder->reserveWords(1));
+    m_recorder->writeWord(uint32_t(vxgl::DLCMD_COUNT));
+    m_recorder->finishFrame();
+    EXPECT_EQ(m_recorder->getReplayFaultCount(), 2u);
+    EXPECT_EQ(m_recorder->getReplayContext()->getDisplayListFaultCount(), 2u);
+    EXPECT_EQ(executedVertexCounts(), (std::vector<uint32_t>{1}));
+
+    ASSERT_TRUE(m_recorder->beginFrame());
+    m_recorder->finishFrame();
+    EXPECT_EQ(m_recorder->getReplayFaultCount(), 2u) << "a clean frame";
+}

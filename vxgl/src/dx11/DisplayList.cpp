@@ -73,7 +73,10 @@ inline float listFloatAt(const uint32_t* at) {
     return value;
 }
 
-void reportDisplayListFault(const char* detail) {
+// Counted on the context the list runs on, so that a run can report the faults it met; the line
+// says which one it was.
+void reportDisplayListFault(CDX11GraphicsContext& context, const char* detail) {
+    context.countDisplayListFault();
     std::fprintf(stderr, "display list: %s\n", detail);
 }
 
@@ -144,7 +147,7 @@ uint32_t* executeDisplayListCommand(CDX11GraphicsContext& context, uint32_t* at,
         const bool whole = (at[1] >> 8 & 0xFF) != 0;
         const uint32_t* next = at + 6 + 2 * count;
         if (count > kMaxColorTargets) {
-            reportDisplayListFault("push of more than 8 colour targets refused");
+            reportDisplayListFault(context, "push of more than 8 colour targets refused");
         } else {
             CDX11Surface* colors[kMaxColorTargets] = {};
             for (uint32_t i = 0; i < count; ++i)
@@ -168,7 +171,7 @@ uint32_t* executeDisplayListCommand(CDX11GraphicsContext& context, uint32_t* at,
         S_VIEWPORT viewports[kMaxViewports];
         const uint32_t used = count < kMaxViewports ? count : kMaxViewports;
         if (count > kMaxViewports)
-            reportDisplayListFault("more than 16 viewports; the rest is ignored");
+            reportDisplayListFault(context, "more than 16 viewports; the rest is ignored");
         for (uint32_t i = 0; i < used; ++i) {
             const uint32_t* record = at + 1 + 6 * i;
             viewports[i] = {int32_t(record[2]), int32_t(record[3]), int32_t(record[0]), int32_t(record[1]),
@@ -214,7 +217,7 @@ uint32_t* executeDisplayListCommand(CDX11GraphicsContext& context, uint32_t* at,
         S_SURFACE_VIEWPORT rects[kMaxViewports];
         const uint32_t used = count < kMaxViewports ? count : kMaxViewports;
         if (count > kMaxViewports)
-            reportDisplayListFault("more than 16 scissor rectangles; the rest is ignored");
+            reportDisplayListFault(context, "more than 16 scissor rectangles; the rest is ignored");
         for (uint32_t i = 0; i < used; ++i)
             rects[i] = listRectAt(at + 1 + 4 * i);
         if (used != 0)
@@ -469,14 +472,14 @@ bool executeDisplayList(CDX11GraphicsContext& context, uint32_t* start, uint32_t
         if (number >= DLCMD_COUNT) {
             std::snprintf(line, sizeof line, "undefined command %u at word %td ends the segment", unsigned(number),
                           at - start);
-            reportDisplayListFault(line);
+            reportDisplayListFault(context, line);
             return false;
         }
         const uint64_t size = getDisplayListCommandSize(at, end);
         if (size == 0 || size > uint64_t(end - at)) {
             std::snprintf(line, sizeof line, "command %u at word %td runs past the segment end", unsigned(number),
                           at - start);
-            reportDisplayListFault(line);
+            reportDisplayListFault(context, line);
             assert(!"display-list walk missed its segment end");
             return false;
         }

@@ -146,9 +146,16 @@ void CDX11SynergisticGraphicsContext::releaseSlotLists() {
 }
 
 void CDX11SynergisticGraphicsContext::destroyReplay() {
-    if (m_replay != nullptr)
+    if (m_replay != nullptr) {
+        m_releasedReplayFaults += m_replay->getDisplayListFaultCount();
         m_replay->release();
+    }
     m_replay = nullptr;
+}
+
+uint64_t CDX11SynergisticGraphicsContext::getReplayFaultCount() const {
+    const uint64_t replaying = m_replay != nullptr ? m_replay->getDisplayListFaultCount() : 0;
+    return m_releasedReplayFaults + replaying + getDisplayListFaultCount();
 }
 
 void CDX11SynergisticGraphicsContext::releaseResources() {

@@ -23,6 +23,8 @@ struct AXGraphicsRunSummary {
     uint64_t commandLists = 0;
     uint64_t displayListPeakBytes = 0;
     uint64_t validationErrors = 0;
+    // Display-list faults the replay met (each also a "display list:" line on standard error).
+    uint64_t displayListFaults = 0;
 };
 
 class AXDX11GraphicsDevice final : public AXGraphicsDevice {

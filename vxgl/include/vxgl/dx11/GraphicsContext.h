@@ -20,6 +20,7 @@
 
 #include "platform/Gpu.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -357,6 +358,12 @@ public:
     CDX11GraphicsContext* getNext() const { return m_next; }
     void setNext(CDX11GraphicsContext* next) { m_next = next; }
 
+    // Faults met while display lists were executed on this context (undefined commands, commands
+    // running past their segment, refused or cut operands). The dispatcher thread counts them; any
+    // thread may read the count.
+    uint64_t getDisplayListFaultCount() const { return m_displayListFaults.load(std::memory_order_relaxed); }
+    void countDisplayListFault() { m_displayListFaults.fetch_add(1, std::memory_order_relaxed); }
+
 protected:
     // Takes over one reference of a new GPU context (the device's immediate one once it exists),
     // releasing the previous one.
@@ -407,6 +414,7 @@ private:
     IMemoryAllocator* m_allocator = nullptr;
     CDX11DeviceServices* m_services = nullptr;
     CDX11GraphicsContext* m_next = nullptr;
+    std::atomic<uint64_t> m_displayListFaults{0};
     bool m_immediate = false;
     CDX11CriticalSection* m_lock = nullptr;
     S_CONTEXT_CONFIG m_config{};

@@ -356,6 +356,10 @@ public:
     uint64_t getPeakFrameBytes() const { return m_peakFrameBytes; }
     // Command lists executed on the immediate context since creation.
     uint64_t getExecutedListCount() const { return m_executedLists; }
+    // Display-list faults met replaying this context's lists, over every replay context it has
+    // had, and executing lists on this context itself. A list's faults are counted once the
+    // dispatcher has replayed it (after the present that executes it at the latest).
+    uint64_t getReplayFaultCount() const;
     bool isDirectMode() const { return m_directMode; }
     bool isEventMode() const { return m_eventMode; }
     uint32_t getStackDepth() const { return m_stackDepth; }
@@ -520,6 +524,7 @@ private:
     uint64_t m_lastFrameBytes = 0;
     uint64_t m_peakFrameBytes = 0;
     uint64_t m_executedLists = 0;
+    uint64_t m_releasedReplayFaults = 0;
     // Wraps since the last reset: the bytes-used statistic counts the whole buffer for each.
     uint32_t m_wrapsThisBuffer = 0;
 };
