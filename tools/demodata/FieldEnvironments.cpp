@@ -102,11 +102,13 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
         indirect->emRsmScale = 1.0f;
     }
     block.indirectChara.isCharaLight = true;
-    // Light propagation: a 32-cell grid of 40-unit cells, nine iterations, occlusion and
-    // reflection by the geometry volumes, a second published cascade blended half-way.
+    // Light propagation: a 32-cell grid of 200-unit cells (6,400 units across, so the lanterns
+    // 2,500 units up the path bounce light while the player walks toward them), nine iterations,
+    // occlusion and reflection by the geometry volumes, a second published cascade blended
+    // half-way.
     ambrix::EnvLPV& lpv = block.lpv;
     lpv.width = lpv.height = lpv.depth = 32;
-    lpv.voxelSize = 40.0f;
+    lpv.voxelSize = 200.0f;
     lpv.iterationNum = 9;
     // The placed objects are voxelised so that occupied cells block the propagated light.
     lpv.injectionType = 2;

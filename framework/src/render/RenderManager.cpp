@@ -939,7 +939,13 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11SynergisticGraphicsContext& c
                 view = &camera->getCamera().getBlock();
             FrameStack& stack = m_frameStacks[kLightPropagationStack];
             m_lightPropagation->beginFrame(view, scene, sceneContext);
-            m_lightPropagation->collect(&m_snapshot, stack.getCapacityWords() > 0 ? &stack : nullptr);
+            {
+                // Light bounces off models the camera does not see: the casters are picked from
+                // every registered model, not from the frame's culled snapshot. The live list is
+                // walked under its lock, as the shadow-caster feeding walks it.
+                SpinLockGuard guard(&m_objectLock);
+                m_lightPropagation->collect(&m_objectLists[0], stack.getCapacityWords() > 0 ? &stack : nullptr);
+            }
             m_lightPropagation->renderGeometry();
         }
         break;

@@ -185,7 +185,9 @@ void S4SkinRenderer::render(RenderManager& renderManager, const vxgl::S_CAMERA& 
             if (pass <= 1) {
                 vxgl::CDX11Surface* colour =
                     pass == 0 ? (m_blur != nullptr ? m_blur->getSurface(0) : nullptr) : context->getRenderTarget(0);
-                const bool pushed = colour != nullptr && context->pushColorTargets(&colour, 1, true, pass == 0 ? 15 : 0, 0);
+                // The scene depth-stencil stays bound: the skin pixels are picked by stencil.
+                const bool pushed = colour != nullptr &&
+                                    context->pushRenderTargets(&colour, nullptr, 1, true, pass == 0 ? 15 : 0, 0, 1.0f, 0);
                 if (pushed) {
                     skin->setInputs(pass == 0 ? m_diffuse : m_blur, sceneDepth, m_specular);
                     skin->apply();

@@ -572,4 +572,40 @@ TEST_F(LPVManagerFrameTest, TheGeneralWorkerStagesRecordNothingAndTheVoxelPassDr
     m_device->present();
 }
 
+// In the game the light stage runs while the screen-sized scene colour and depth set is current.
+// The voxeliser's 512 x 512 target and the volume's 8 x 8 slices are pushed as colour targets of
+// their own size: they carry no depth, so the scene depth does not refuse them, and the caster
+// models are drawn into the voxels.
+TEST_F(LPVManagerFrameTest, TheVoxelAndVolumePassesRunUnderTheSceneDepthSet) {
+    vxgl::CDX11Texture* colour = m_device->createRenderTarget(1280, 720, 1, 1, 0, 0);
+    vxgl::CDX11Texture* depth = m_device->createRenderTarget(1280, 720, 1, 5, 0, 0);
+    ASSERT_NE(colour, nullptr);
+    ASSERT_NE(depth, nullptr);
+    vxgl::CDX11Surface* scene[1] = {colour->getSurface(0)};
+    ASSERT_TRUE(m_device->pushRenderTargets(scene, depth->getSurface(0), 1, true, 0, 0, 1.0f, 0));
+    EnvLPV block = demoBlock();
+    block.injectionType = 2;
+    m_manager->readEnvironment(block);
+    place(Vector3(-10.0f, 0.0f, -20.0f), true);
+    place(Vector3(10.0f, 0.0f, -30.0f), true);
+
+    const uint32_t* from = cursor();
+    frame();
+    std::map<std::string, Lines> events = commandsByEvent(from);
+    EXPECT_EQ(m_manager->getVoxelisedCasters(), 2);
+    EXPECT_EQ(count(events["Voxelize"], "DRAW_INDEXED"), 2) << ::testing::PrintToString(events["Voxelize"]);
+    EXPECT_GE(count(events["Clear LPVBuffer"], "PUSH_RENDER_TARGETS"), 1)
+        << ::testing::PrintToString(events["Clear LPVBuffer"]);
+    const Lines& injection = events["Injection VPL"];
+    EXPECT_EQ(std::count(injection.begin(), injection.end(), "DRAW 0x0 0x10000"), 2)
+        << ::testing::PrintToString(injection);
+    // The scene set is current again afterwards, with its depth.
+    ASSERT_NE(m_device->getRenderTargetSet(), nullptr);
+    EXPECT_EQ(m_device->getRenderTargetSet()->depth, depth->getSurface(0));
+    m_device->popRenderTargets();
+    m_device->present();
+    colour->release();
+    depth->release();
+}
+
 } // namespace

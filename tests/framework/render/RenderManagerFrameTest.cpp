@@ -18,6 +18,7 @@
 #include "ambrix/model/AXEffectManager.h"
 #include "ambrix/model/AXModelBase.h"
 #include "ambrix/camera/AXCamera.h"
+#include "ambrix/env/EnvData.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/layout/AXLayout.h"
@@ -26,6 +27,7 @@
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/EffectRenderTargets.h"
 #include "ambrix/model/AXEffectService.h"
+#include "ambrix/render/LPVManager.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
@@ -351,6 +353,34 @@ TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
     manager.setShadowDistance(500.0f);
     manager.render(context);
     EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(0)), std::vector<const void*>{flat.getCurrentModelObject()});
+}
+
+// Light bounces off what the camera does not see: the light propagation picks its casters from
+// every registered model inside its grid, not from the culled snapshot of what is drawn.
+TEST_F(RenderFrameTest, LightCastersOutOfViewStillReachTheLightPropagation) {
+    LPVManager* lpv = LPVManager::getInstance();
+    ASSERT_NE(lpv, nullptr);
+    // 8 cells of 100 around the eye at z 100 looking down -z: the grid spans z -600 to 200.
+    ambrix::EnvLPV block;
+    block.width = block.height = block.depth = 8;
+    block.voxelSize = 100.0f;
+    lpv->readEnvironment(block);
+    AXModelBase seen, behind, outside, dark;
+    place(seen, "seen.g1m", 0.0f, 0.0f, 0.0f);
+    place(behind, "behind.g1m", 0.0f, 0.0f, 150.0f);
+    place(outside, "outside.g1m", 0.0f, 0.0f, -900.0f);
+    place(dark, "dark.g1m", 10.0f, 0.0f, 0.0f);
+    for (AXModelBase* model : {&seen, &behind, &outside})
+        model->m_castsLight = true;
+
+    manager.render(context);
+
+    EXPECT_FALSE(behind.m_visibleThisFrame) << "behind the eye";
+    EXPECT_EQ(std::count(manager.getSnapshot().begin(), manager.getSnapshot().end(), &behind), 0);
+    std::vector<AXModelBase*> casters;
+    for (const LPVManager::Caster& caster : lpv->getCasters())
+        casters.push_back(caster.model);
+    EXPECT_EQ(casters, (std::vector<AXModelBase*>{&seen, &behind}));
 }
 
 // A shadow range that ends before the later cascades start leaves their faces empty.

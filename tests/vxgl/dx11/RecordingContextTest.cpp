@@ -224,6 +224,51 @@ TEST_F(RecordingContextTest, PushOfTargetsThatDoNotFitFails) {
     EXPECT_EQ(m_recorder->getCursor(), before);
 }
 
+// A colour-only push binds no depth target, so a colour target smaller than the current depth
+// can be pushed (the voxeliser's 512 x 512 target under the 1280 x 720 scene depth); pushes
+// that name no depth but ask for one keep the current depth.
+TEST_F(RecordingContextTest, ColourOnlyPushCarriesNoDepthWhileADepthPushKeepsTheCurrentOne) {
+    vxgl::CDX11Surface* small = keep(dx11test::makeTargetSurface(m_device, 8, 8));
+    ASSERT_TRUE(m_recorder->pushRenderTargets(&m_color, m_depth, 1, true, 0, 0, 1.0f, 0));
+
+    const uint32_t* before = m_recorder->getCursor();
+    ASSERT_TRUE(m_recorder->pushColorTargets(&small, 1, true, vxgl::CLEAR_COLOR, 0));
+    const std::vector<uint32_t> words = wordsSince(before);
+    ASSERT_GE(words.size(), 8u);
+    EXPECT_EQ(words[0] & 0xFFFF, uint32_t(vxgl::DLCMD_PUSH_RENDER_TARGETS));
+    EXPECT_EQ(words[4], 0u) << "no depth handle is recorded";
+    EXPECT_EQ(words[5], 0u);
+    EXPECT_EQ(m_recorder->getRenderTargetSet()->depth, nullptr);
+    // Even a colour target of the current depth's size is pushed without it.
+    ASSERT_TRUE(m_recorder->pushColorTargets(&m_color, 1, true, 0, 0));
+    EXPECT_EQ(m_recorder->getRenderTargetSet()->depth, nullptr);
+    m_recorder->popRenderTargets();
+    m_recorder->popRenderTargets();
+    EXPECT_EQ(m_recorder->getRenderTargetSet()->depth, m_depth) << "the pop brings the depth back";
+
+    // A null depth asks for the current one: it must fit the pushed colour target.
+    const uint32_t* refused = m_recorder->getCursor();
+    EXPECT_FALSE(m_recorder->pushRenderTargets(&small, nullptr, 1, true, 0, 0, 1.0f, 0));
+    EXPECT_EQ(m_recorder->getCursor(), refused);
+    ASSERT_TRUE(m_recorder->pushRenderTargets(&m_color, nullptr, 1, true, 0, 0, 1.0f, 0));
+    EXPECT_EQ(m_recorder->getRenderTargetSet()->depth, m_depth);
+    ASSERT_TRUE(m_recorder->pushDepthTarget(nullptr, true, 0, 1.0f, 0));
+    EXPECT_EQ(m_recorder->getRenderTargetSet()->depth, m_depth);
+    EXPECT_EQ(m_recorder->getRenderTargetSet()->colorCount, 0);
+    m_recorder->popRenderTargets();
+    m_recorder->popRenderTargets();
+
+    // The executing side binds what was recorded: the small target alone.
+    ASSERT_TRUE(m_recorder->pushColorTargets(&small, 1, true, 0, 0));
+    drainToReplay();
+    const vxgl::S_RENDER_TARGET_SET* replayed = m_recorder->getReplayContext()->getCurrentSet();
+    ASSERT_NE(replayed, nullptr);
+    EXPECT_EQ(replayed->colors[0], small);
+    EXPECT_EQ(replayed->depth, nullptr);
+    m_recorder->popRenderTargets();
+    m_recorder->popRenderTargets();
+}
+
 TEST_F(RecordingContextTest, PartialClearMakesTheNextShaderRequestsRecordAgain) {
     bindDrawables();
     m_color->m_viewports[0] = {0, 0, 8, 8};

@@ -494,8 +494,6 @@ bool CDX11SynergisticGraphicsContext::pushRenderTargetSet(CDX11Surface* const* c
         if (resolved[i] == nullptr && current != nullptr && int32_t(i) < current->colorCount)
             resolved[i] = current->colors[i];
     }
-    if (depth == nullptr && current != nullptr && count > 0)
-        depth = current->depth;
     if (!targetsFit(resolved, count, depth))
         return false;
     if (!reserveWords(6 + 2 * uint64_t(count) + (wholeTarget ? 0 : 8)))

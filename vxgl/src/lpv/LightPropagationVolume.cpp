@@ -385,6 +385,9 @@ void CLightPropagationVolumeSystem::inject(CCascadeLightPropagationVolume* volum
                 shader->setInjectionFlag(false);
                 shader->setPass(pass);
                 shader->apply();
+                // One point per texel, placed from the vertex index alone: the vertex layout of the
+                // last model drawn must not make the draw read its vertex buffer.
+                rc->setVertexDeclaration(nullptr);
                 rc->drawPrimitive(0, 0, width * height);
                 shader->clearPass();
                 shader->end();
@@ -412,6 +415,7 @@ void CLightPropagationVolumeSystem::inject(CCascadeLightPropagationVolume* volum
                     shader->setInjectionFlag(true);
                     shader->setPass(pass);
                     shader->apply();
+                    rc->setVertexDeclaration(nullptr);
                     rc->drawPrimitive(0, 0, uint32_t(rsmTarget2->getWidth()) * rsmTarget2->getHeight());
                     shader->clearPass();
                     shader->end();

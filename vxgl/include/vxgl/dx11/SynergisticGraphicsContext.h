@@ -185,24 +185,35 @@ public:
     }
 
     // ---- render targets ----
+    // Pushes exactly the given set: null colour entries take the current set's target at that
+    // position, and the depth target is the one given (null pushes the set without depth).
     bool pushRenderTargetSet(CDX11Surface* const* colors, CDX11Surface* depth, uint32_t count, bool wholeTarget,
                              uint32_t clearFlags, uint32_t clearColor, float clearDepth, uint32_t stencil);
+    // A colour-only set: no depth target is bound, whatever the current set holds, so a colour
+    // target of another size than the current depth can be pushed. Draws into it run without
+    // depth and stencil tests.
     bool pushColorTargets(CDX11Surface* const* colors, uint32_t count, bool wholeTarget, uint32_t clearFlags,
                           uint32_t color) {
         return pushRenderTargetSet(colors, nullptr, count, wholeTarget, clearFlags, color, 1.0f, 0);
     }
+    // A null depth keeps the current set's depth target.
     bool pushRenderTargets(CDX11Surface* const* colors, CDX11Surface* depth, uint32_t count, bool wholeTarget,
                            uint32_t clearFlags, uint32_t color, float depthValue, uint32_t stencil) {
-        return pushRenderTargetSet(colors, depth, count, wholeTarget, clearFlags, color, depthValue, stencil);
+        return pushRenderTargetSet(colors, depthOrCurrent(depth), count, wholeTarget, clearFlags, color, depthValue,
+                                   stencil);
     }
     bool pushDepthTarget(CDX11Surface* depth, bool wholeTarget, uint32_t clearFlags, float depthValue,
                          uint32_t stencil) {
-        return pushRenderTargetSet(nullptr, depth, 0, wholeTarget, clearFlags, 0, depthValue, stencil);
+        return pushRenderTargetSet(nullptr, depthOrCurrent(depth), 0, wholeTarget, clearFlags, 0, depthValue, stencil);
     }
     // Answers the position of the written command (null when no set was pushed).
     uint32_t* popRenderTargets(uint32_t flags = 0);
     CDX11Surface* getRenderTarget(uint32_t index) const;
     const S_RENDER_TARGET_SET* getRenderTargetSet() const { return m_top >= 0 ? &m_stack[m_top] : nullptr; }
+    CDX11Surface* depthOrCurrent(CDX11Surface* depth) const {
+        const S_RENDER_TARGET_SET* current = getRenderTargetSet();
+        return depth != nullptr || current == nullptr ? depth : current->depth;
+    }
     bool hasRenderTargets() const { return m_top >= 0; }
     void setViewport(const S_VIEWPORT& viewport) { setViewports(1, &viewport); }
     void setViewports(uint32_t count, const S_VIEWPORT* viewports);
