@@ -21,6 +21,35 @@ namespace vxgl {
 
 namespace {
 
+// The render states a frame's effect drawing changes, taken from the context's record cache before
+// drawing and set again afterwards, with vertex stream 0 emptied (which records nothing when it
+// already is).
+struct EffectDrawStates {
+    bool depthWrite;
+    bool blendEnable;
+    bool alphaTest;
+    uint32_t alphaFunc;
+    uint32_t alphaReference;
+    uint32_t blendWord;
+    uint32_t cullMode;
+
+    static EffectDrawStates capture(CDX11SynergisticGraphicsContext& context) {
+        const CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = context.getRecordCache();
+        return {cache.depthWrite, cache.blendEnable[0], cache.alphaTest, cache.alphaFunc,
+                cache.alphaReference, cache.blendWords[0], cache.cullMode};
+    }
+
+    void restore(CDX11SynergisticGraphicsContext& context) const {
+        context.setVertexStream(0, nullptr, 0, 0);
+        context.setDepthWriteEnable(depthWrite);
+        context.setBlendEnable(0, blendEnable);
+        context.setAlphaTestEnable(alphaTest);
+        context.setAlphaTestFunc(alphaFunc, alphaReference);
+        context.setBlendMode(blendWord);
+        context.setCullMode(cullMode);
+    }
+};
+
 // The 32-byte effect vertex: position as four floats, two packed colour words, two texture floats.
 const S_VERTEX_ELEMENT kEffectVertexElements[4] = {
     {0, 0, VERTEX_TYPE_FLOAT4, 0, VERTEX_USAGE_POSITION, 0},
@@ -135,14 +164,7 @@ bool CEffectRenderer::drawFrame(S_EFFECT_DISPLAY_FRAME* frame, IEffectShader* sh
     if (drawing == nullptr)
         return false;
 
-    const CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = m_context->getRecordCache();
-    const bool depthWrite = cache.depthWrite;
-    const bool blendEnable = cache.blendEnable[0];
-    const bool alphaTest = cache.alphaTest;
-    const uint32_t alphaFunc = cache.alphaFunc;
-    const uint32_t alphaReference = cache.alphaReference;
-    const uint32_t blendWord = cache.blendWords[0];
-    const uint32_t cullMode = cache.cullMode;
+    const EffectDrawStates saved = EffectDrawStates::capture(*m_context);
 
     m_userData = userData;
     m_frame = frame;
@@ -162,15 +184,7 @@ bool CEffectRenderer::drawFrame(S_EFFECT_DISPLAY_FRAME* frame, IEffectShader* sh
     }
     m_userData = nullptr;
     m_frame = nullptr;
-    // Records nothing when stream 0 is already empty.
-    m_context->setVertexStream(0, nullptr, 0, 0);
-
-    m_context->setDepthWriteEnable(depthWrite);
-    m_context->setBlendEnable(0, blendEnable);
-    m_context->setAlphaTestEnable(alphaTest);
-    m_context->setAlphaTestFunc(alphaFunc, alphaReference);
-    m_context->setBlendMode(blendWord);
-    m_context->setCullMode(cullMode);
+    saved.restore(*m_context);
     return true;
 }
 
@@ -183,14 +197,7 @@ bool CEffectRenderer::drawGpuElements(CEffectObject* const* objects, uint32_t co
     if (drawing == nullptr)
         return false;
 
-    const CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = m_context->getRecordCache();
-    const bool depthWrite = cache.depthWrite;
-    const bool blendEnable = cache.blendEnable[0];
-    const bool alphaTest = cache.alphaTest;
-    const uint32_t alphaFunc = cache.alphaFunc;
-    const uint32_t alphaReference = cache.alphaReference;
-    const uint32_t blendWord = cache.blendWords[0];
-    const uint32_t cullMode = cache.cullMode;
+    const EffectDrawStates saved = EffectDrawStates::capture(*m_context);
 
     m_frame = frame;
     if (drawing->begin(this, camera != nullptr ? camera : frame->camera, frame->parameters, lightSet, user,
@@ -212,15 +219,7 @@ bool CEffectRenderer::drawGpuElements(CEffectObject* const* objects, uint32_t co
         drawing->end(this);
     }
     m_frame = nullptr;
-    // Records nothing when stream 0 is already empty.
-    m_context->setVertexStream(0, nullptr, 0, 0);
-
-    m_context->setDepthWriteEnable(depthWrite);
-    m_context->setBlendEnable(0, blendEnable);
-    m_context->setAlphaTestEnable(alphaTest);
-    m_context->setAlphaTestFunc(alphaFunc, alphaReference);
-    m_context->setBlendMode(blendWord);
-    m_context->setCullMode(cullMode);
+    saved.restore(*m_context);
     return true;
 }
 
