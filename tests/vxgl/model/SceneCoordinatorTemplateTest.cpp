@@ -395,3 +395,35 @@ TEST_F(SceneCoordinatorTemplateTest, SplitInstancesGivesEachEntryItsOwnDrawnInst
 }
 
 } // namespace
+
+// A frame stack hands out 4-byte blocks; records that need 8 or 16 bytes of alignment are moved up
+// inside a block taken that much larger, and never past its end.
+TEST(FrameAllocatorTest, AlignedBlocksComeFromWordBlocksMovedUpInside) {
+    class WordAllocator final : public vxgl::IFrameAllocator {
+    public:
+        void* allocateFrameBlock(size_t bytes) override {
+            const size_t words = (bytes + 3) / 4 + 1; // a header word after each block, as the frame stack
+            if (m_used + words > std::size(m_words))
+                return nullptr;
+            void* block = m_words + m_used;
+            lastBlock = static_cast<uint8_t*>(block);
+            lastBytes = bytes;
+            m_used += words;
+            return block;
+        }
+        uint8_t* lastBlock = nullptr;
+        size_t lastBytes = 0;
+
+    private:
+        alignas(16) uint32_t m_words[64] = {};
+        size_t m_used = 1; // the stack's first word
+    } frame;
+    for (const size_t alignment : {size_t(4), size_t(8), size_t(16), size_t(8), size_t(16)}) {
+        auto* block = static_cast<uint8_t*>(frame.allocateAlignedFrameBlock(12, alignment));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignment, 0u) << alignment;
+        EXPECT_GE(block, frame.lastBlock);
+        EXPECT_LE(block + 12, frame.lastBlock + frame.lastBytes) << alignment;
+    }
+    EXPECT_EQ(frame.allocateAlignedFrameBlock(200, 16), nullptr) << "a full stack answers null";
+}

@@ -321,7 +321,7 @@ CSceneCoordinatorTemplate<Traits>::addEntry(Model* model, float depth, uint16_t 
         return nullptr;
     }
     auto* entry = m_frameAllocator != nullptr
-                      ? static_cast<S_SC_ENTRY*>(m_frameAllocator->allocateFrameBlock(sizeof(S_SC_ENTRY)))
+                      ? static_cast<S_SC_ENTRY*>(m_frameAllocator->allocateAlignedFrameBlock(sizeof(S_SC_ENTRY), alignof(S_SC_ENTRY)))
                       : nullptr;
     if (entry == nullptr) {
         ++m_drops.entries;
@@ -348,7 +348,7 @@ CSceneCoordinatorTemplate<Traits>::addEntry(Model* model, float depth, uint16_t 
     if (source != nullptr && source->getInstanceWriter() != nullptr) {
         S_INSTANCE_BATCH* tally = source->findBatch(this);
         if (tally == nullptr) {
-            void* memory = m_frameAllocator->allocateFrameBlock(sizeof(S_INSTANCE_BATCH));
+            void* memory = m_frameAllocator->allocateAlignedFrameBlock(sizeof(S_INSTANCE_BATCH), alignof(S_INSTANCE_BATCH));
             if (memory == nullptr) {
                 ++m_drops.entries;
                 return nullptr;
