@@ -42,35 +42,30 @@
 #include "vxgl/shadow/ShadowMapper.h"
 #include "platform/Threads.h"
 #include "vxgl/system/SimpleThread.h"
-#include "vxgl/system/StandInLog.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {
 
 bool RenderManager::renderSemiTransZSort(vxgl::CDX11SynergisticGraphicsContext& context, int32_t passValue) {
-    // The draw record belongs to the manager's workers, not built yet: preparing it is only recorded.
-    vxgl::standInLog().add("renderManager.prepareDrawRecord");
     context.resetRenderStates();
     context.setCullMode(kSemiTransCullMode);
     context.setDepthFunc(kSemiTransDepthFunc);
     context.beginEventf("%s", kSemiTransEventName);
-    if (environment != nullptr)
+    // The map's lighting record: the shared lighting block and the light set, scaled.
+    if (environment != nullptr) {
         loadLightingRecord(environment->indirectStage, RecordColours::Both, true);
+        uploadLightSet(environment->indirectStage);
+    }
     if (beginScene()) {
         context.setAlphaTestEnable(passValue != 0);
-        // The draw lists come with the render passes' object lists, which do not exist yet: their
-        // hand-over to the coordinator is only recorded.
-        if (!drawLists[kSemiTransGroup].empty() && coordinators[kSemiTransGroup] != nullptr)
-            vxgl::standInLog().add("coordinator(" + coordinators[kSemiTransGroup]->getName() + ").draw(" +
-                                   std::to_string(drawLists[kSemiTransGroup].size()) + ")");
-        // The pass's remaining objects come with the render passes' object lists, which do not
-        // exist yet: the step is only recorded, nothing is drawn.
-        vxgl::standInLog().add("renderManager.drawRemainingObjects");
+        // The sorted group's back group holds every translucent set of the frame, far to near; an
+        // empty group draws nothing and touches no state.
+        drawGroup(kSemiTransGroup, DrawGroup::Back);
         scene->endScene();
     }
     context.endEvent();
-    // The manager's light set is not built yet: restoring it is only recorded.
-    vxgl::standInLog().add("lightSet.restore");
+    // The light set goes back to its own, unscaled lights.
+    m_lightSet.upload();
     return scene != nullptr && scene->setCurrentShader(nullptr);
 }
 
@@ -286,6 +281,8 @@ RenderManager::~RenderManager() {
     if (m_ownedSceneContext != nullptr) {
         if (sceneContext == m_ownedSceneContext)
             sceneContext = nullptr;
+        if (m_lightSet.getSceneContext() == m_ownedSceneContext)
+            m_lightSet.setSceneContext(nullptr);
         m_ownedSceneContext->release();
         m_ownedSceneContext = nullptr;
     }
@@ -308,6 +305,8 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
             nullptr);
         sceneContext = m_ownedSceneContext;
     }
+    // The light set uploads its lights into the scene's context.
+    m_lightSet.setSceneContext(sceneContext);
     {
         SpinLockGuard guard(&m_objectLock);
         m_objectLists[0].reserve(kObjectCapacity);

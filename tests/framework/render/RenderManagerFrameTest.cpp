@@ -303,6 +303,63 @@ TEST_F(RenderFrameTest, VisibilitySortsTheFrameIntoItsCoordinators) {
     EXPECT_TRUE(entryModels(sorted).empty());
 }
 
+// The commands recorded inside the first event of that name (nested events' commands included).
+Lines commandsInEvent(const testsupport::RecordedCommands& recorded, const std::string& event) {
+    const Lines names = recorded.names();
+    const Lines texts = recorded.eventTexts();
+    const auto nth = std::find(texts.begin(), texts.end(), event) - texts.begin();
+    Lines out;
+    ptrdiff_t begins = -1;
+    int depth = 0;
+    for (const std::string& name : names) {
+        if (depth > 0) {
+            depth += name == "BEGIN_EVENT" ? 1 : name == "END_EVENT" ? -1 : 0;
+            if (depth == 0)
+                break;
+            out.push_back(name);
+        } else if (name == "BEGIN_EVENT" && ++begins == nth) {
+            depth = 1;
+        }
+    }
+    return out;
+}
+
+TEST_F(RenderFrameTest, TheSortedPassDrawsTheTranslucentSetsUnderScaledLightsAndPutsTheLightsBack) {
+    AXModelBase solid, glass;
+    place(solid, "solid.g1m", 0.0f, 0.0f, 0.0f);
+    place(glass, "glass.g1m", 0.0f, 0.0f, -50.0f);
+    glass.m_color[3] = 0.5f;
+    ASSERT_TRUE(manager.getLightSet().setAmbient(Vector4(0.25f, 0.5f, 0.75f, 1.0f), 0));
+    environment.indirectStage.ambientLightScale = 2.0f;
+    ASSERT_EQ(manager.getSemiTransOrderMode(), 0u) << "the depth-sorted order is the default";
+
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    ASSERT_TRUE(device->setEventMarkersEnabled(true));
+    // A frame fills the coordinators; the pass then records on the device through a scene there.
+    const auto sortedPass = [&]() {
+        manager.render(context);
+        vxgl::CScene* onDevice = vxgl::CScene::create(device.get(), nullptr);
+        manager.scene = onDevice;
+        const testsupport::RecordedCommands recorded(*device.get());
+        manager.renderSemiTransZSort(*device.get(), 1);
+        manager.scene = &scene;
+        if (onDevice != nullptr)
+            onDevice->release();
+        return commandsInEvent(recorded, RenderManager::kSemiTransEventName);
+    };
+    // The sorted group's back draw ran inside the pass: its state turns depth writes off.
+    EXPECT_EQ(sortedPass(), (Lines{"ALPHA_TEST_ENABLE", "DEPTH_WRITE_ENABLE", "ALPHA_TEST_ENABLE",
+                                   "DEPTH_WRITE_ENABLE", "ALPHA_TEST_ENABLE"}));
+    ASSERT_NE(manager.sceneContext, nullptr);
+    EXPECT_EQ(manager.sceneContext->getAmbientColor(), Vector4(0.25f, 0.5f, 0.75f, 1.0f))
+        << "the lights the pass scaled are put back";
+
+    // In another order mode the sorted group collects nothing, and the pass draws nothing.
+    manager.setSemiTransOrderMode(1);
+    EXPECT_EQ(sortedPass(), Lines{"ALPHA_TEST_ENABLE"});
+}
+
 TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
     ambrix::AXDirectionalLight sun;
     sun.direction = Vector4(0.0f, -1.0f, 0.0f, 0.0f);

@@ -225,8 +225,6 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     vxgl::CDX11SynergisticGraphicsContext& context = *device.get();
     ASSERT_TRUE(device->setEventMarkersEnabled(true));
     vxgl::CScene scene;
-    ambrix::AXSceneCoordinatorSemiTransZSort semiTrans("semiTrans");
-    ambrix::AXSceneCoordinatorOpaque group6("group6");
     EnvData environment;
     // The first eleven values of each indirect block feed the physically based parameters.
     for (int i = 0; i < 11; ++i) {
@@ -237,17 +235,12 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     manager.scene = &scene;
     manager.sceneContext = lights;
     manager.cameraBlock = &camera.getBlock();
-    manager.semiTransCoordinator = &semiTrans;
-    manager.coordinators[RenderManager::kSemiTransGroup] = &group6;
-    manager.drawLists[RenderManager::kSemiTransGroup] = {&manager, &scene};
     manager.environment = &environment;
 
     context.setCullMode(0);
     context.setDepthFunc(0);
     std::optional<testsupport::RecordedCommands> recorded(std::in_place, context);
     EXPECT_TRUE(manager.renderSemiTransZSort(context, 7)) << "the answer of ending the current shader";
-    EXPECT_EQ(logged(), (Lines{"renderManager.prepareDrawRecord", "coordinator(group6).draw(2)",
-                               "renderManager.drawRemainingObjects", "lightSet.restore"}));
     // The states before the pass's event, alpha testing inside it.
     const Lines commands = recorded->names();
     const auto at = [&commands](const char* name) {
@@ -273,17 +266,15 @@ TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
     EXPECT_EQ(block->getAmbientSpecularScale(), Vector4(5.0f, 6.0f, 7.0f, 1.0f));
     EXPECT_EQ(recorded->count("END_EVENT"), 1);
 
-    // Without a view the scene does not open: nothing is drawn, and nothing is closed.
-    vxgl::standInLog().clear();
+    EXPECT_TRUE(context.getRecordCache().alphaTest) << "set to the pass value inside the scene";
+    // Without a view the scene does not open: the reset leaves alpha testing off, and nothing is
+    // closed.
     recorded.emplace(context);
     manager.cameraBlock = nullptr;
-    manager.renderSemiTransZSort(context, 0);
-    const Lines lines = logged();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "coordinator(group6).draw(2)"), 0);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "renderManager.drawRemainingObjects"), 0);
+    manager.renderSemiTransZSort(context, 7);
+    EXPECT_FALSE(context.getRecordCache().alphaTest);
     EXPECT_EQ(recorded->count("END_EVENT"), 1);
     recorded.reset();
-    manager.drawLists[RenderManager::kSemiTransGroup].clear();
 
     lights->release();
     stateManager->release();

@@ -212,7 +212,6 @@ public:
     // The shader table's cluster light-culling shader.
     static constexpr const char* kLightCullingShaderName = "CLC";
 
-    static constexpr int kDrawGroups = 8;
     static constexpr int kSemiTransGroup = 6;
     static constexpr int32_t kSemiTransCullMode = 2;
     static constexpr int32_t kSemiTransDepthFunc = 3;
@@ -542,9 +541,6 @@ public:
     // ---- what the pass uses ----
     AXCamera* camera = nullptr;
     vxgl::CScene* scene = nullptr;
-    AXSceneCoordinator* semiTransCoordinator = nullptr;
-    AXSceneCoordinator* coordinators[kDrawGroups] = {};
-    std::vector<const void*> drawLists[kDrawGroups];
     // The view the passes open the scene with; null: the camera's.
     const vxgl::S_CAMERA* cameraBlock = nullptr;
     // The lights the scene opens with; the manager makes its own at initialize when none is set.
