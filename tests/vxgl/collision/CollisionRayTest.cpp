@@ -4,6 +4,7 @@
 // the closest points of rays and segments.
 #include "vxgl/collision/CollisionBounds.h"
 #include "vxgl/collision/CollisionMesh.h"
+#include "vxgl/collision/CollisionOps.h"
 #include "vxgl/collision/BvhImage.h"
 #include "vxgl/collision/CollisionTransform.h"
 #include "vxgl/collision/HeightField.h"
@@ -19,8 +20,10 @@
 #include "HeightFieldImageWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -351,6 +354,266 @@ TEST_F(CollisionRayMesh, HullsFromOutsideAndInside) {
             expectNear(normal, expected.normal, 1e-3f);
         }
     }
+}
+
+// The mesh casts walk the hierarchy nearest box first and stop opening boxes beyond the best hit;
+// their answers must be those of the per-node walk (every crossed child tested, the marked ones then
+// descended in child order), to the bit, ties between leaves included.
+class CollisionRayMeshWalk : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (CResource* r : m_resources)
+            r->release();
+        EXPECT_EQ(m_heap.blocks, 0);
+    }
+
+    struct Soup {
+        std::vector<HullPoint> vertices;
+        std::vector<uint16_t> indices;
+    };
+
+    // A 16 x 16 grid over x, z in [0, 16]: the half x < 8 rolling, the other half flat at y = 0 with
+    // every other triangle wound the other way, so that rays through its shared edges and corners
+    // meet triangles at exactly one distance whose normals point opposite ways.
+    static Soup terrain() {
+        constexpr int kCells = 16;
+        Soup soup;
+        for (int z = 0; z <= kCells; ++z)
+            for (int x = 0; x <= kCells; ++x) {
+                const float y = x < 8 ? 1.5f * std::sin(float(x) * 0.7f) * std::cos(float(z) * 0.45f) : 0.0f;
+                soup.vertices.push_back({float(x), y, float(z)});
+            }
+        for (int z = 0; z < kCells; ++z)
+            for (int x = 0; x < kCells; ++x) {
+                const auto a = uint16_t(z * (kCells + 1) + x);
+                const auto b = uint16_t(a + 1), c = uint16_t(a + kCells + 1), d = uint16_t(c + 1);
+                const bool turned = x >= 8 && (x + z) % 2 == 1;
+                soup.indices.insert(soup.indices.end(), {a, c, b});
+                if (turned)
+                    soup.indices.insert(soup.indices.end(), {b, d, c});
+                else
+                    soup.indices.insert(soup.indices.end(), {b, c, d});
+            }
+        return soup;
+    }
+
+    // A hierarchy over the soup: ranges split by centroid along their longest axis into 2 to 8
+    // uneven parts, so that leaves and inner nodes sit side by side under one parent. Boxes are
+    // tight. With laterSubtreesFirst the subtrees of a node's later children are stored before those
+    // of its earlier ones, so node order is not the per-node walk's order.
+    S_COLL_MESH buildMesh(Soup soup, uint32_t seed, bool planes, bool laterSubtreesFirst) {
+        std::mt19937 random(seed);
+        std::vector<S_BVH_NODE> nodes(1);
+        const uint32_t triangleCount = uint32_t(soup.indices.size() / 3);
+        std::vector<uint32_t> order(triangleCount);
+        for (uint32_t i = 0; i < triangleCount; ++i)
+            order[i] = i;
+        auto corner = [&](uint32_t t, int k) { return soup.vertices[soup.indices[t * 3 + k]]; };
+        auto coordinate = [](const HullPoint& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
+        std::function<void(uint32_t, uint32_t, uint32_t)> build = [&](uint32_t node, uint32_t first, uint32_t count) {
+            std::array<float, 3> mx{-FLT_MAX, -FLT_MAX, -FLT_MAX}, mn{FLT_MAX, FLT_MAX, FLT_MAX};
+            for (uint32_t i = first; i < first + count; ++i)
+                for (int k = 0; k < 3; ++k)
+                    for (int axis = 0; axis < 3; ++axis) {
+                        mx[axis] = std::max(mx[axis], coordinate(corner(order[i], k), axis));
+                        mn[axis] = std::min(mn[axis], coordinate(corner(order[i], k), axis));
+                    }
+            if (count <= 3) {
+                nodes[node] = nerithcollision::makeBvhNode(mx, mn, 0, S_BVH_NODE::kLeafDistance, count, first);
+                return;
+            }
+            int axis = 0;
+            for (int k = 1; k < 3; ++k)
+                if (mx[k] - mn[k] > mx[axis] - mn[axis])
+                    axis = k;
+            auto centre = [&](uint32_t t) {
+                return coordinate(corner(t, 0), axis) + coordinate(corner(t, 1), axis) + coordinate(corner(t, 2), axis);
+            };
+            std::stable_sort(order.begin() + first, order.begin() + first + count,
+                             [&](uint32_t a, uint32_t b) { return centre(a) < centre(b); });
+            const uint32_t parts = std::min<uint32_t>(count, 2 + random() % 7);
+            std::vector<uint32_t> cuts{first};
+            for (uint32_t p = 1; p < parts; ++p) {
+                const uint32_t rest = first + count - cuts.back();
+                const uint32_t take = 1 + random() % std::max<uint32_t>(1, 2 * rest / (parts - p + 1));
+                cuts.push_back(std::min(cuts.back() + take, first + count - (parts - p)));
+            }
+            cuts.push_back(first + count);
+            const auto firstChild = uint32_t(nodes.size());
+            nodes.resize(nodes.size() + parts);
+            nodes[node] = nerithcollision::makeBvhNode(mx, mn, parts, firstChild - node, count, first);
+            for (uint32_t p = 0; p < parts; ++p) {
+                const uint32_t c = laterSubtreesFirst ? parts - 1 - p : p;
+                build(firstChild + c, cuts[c], cuts[c + 1] - cuts[c]);
+            }
+        };
+        build(0, 0, triangleCount);
+        std::vector<uint16_t> indices;
+        for (uint32_t t : order)
+            indices.insert(indices.end(), {soup.indices[t * 3], soup.indices[t * 3 + 1], soup.indices[t * 3 + 2]});
+        return wrap(nodes, indices, soup.vertices, planes);
+    }
+
+    S_COLL_MESH wrap(const std::vector<S_BVH_NODE>& nodes, const std::vector<uint16_t>& indices,
+                     const std::vector<HullPoint>& vertices, bool planes) {
+        const std::vector<uint8_t> image = nerithcollision::buildBvhImage(nodes, indices, vertices);
+        std::string error;
+        CBvhResource* resource = createBvhResourceFromImage(image.data(), image.size(), &m_heap, planes, &error);
+        EXPECT_NE(resource, nullptr) << error;
+        m_resources.push_back(resource);
+        S_COLL_MESH mesh{};
+        mesh.transform = Matrix4::identity();
+        mesh.scale = 1.0f;
+        mesh.data = resource;
+        mesh.localBounds = getMeshNodeBounds(getMeshRoot(*resource));
+        return mesh;
+    }
+
+    // The per-node walk through the query record's node tests, carried out as rayCastMesh carries
+    // its answer out.
+    struct NodeWalker {
+        S_COLL_MESH_RAY_QUERY& query;
+        const S_COLL_MESH& mesh;
+        bool any;
+        bool stop = false;
+        int testChild(const S_BVH_NODE& node) { return any ? query.visitAny(mesh, node) : query.visitNearest(mesh, node); }
+    };
+    static bool perNodeWalk(CollVector& point, CollVector& normal, const S_COLL_MESH& mesh, const S_COLL_RAY& ray,
+                            uint8_t cull, bool any) {
+        S_COLL_RAY local;
+        rayToLocal(mesh.transform, local, ray);
+        S_COLL_MESH_RAY_QUERY query;
+        query.init(&local, cull);
+        NodeWalker walker{query, mesh, any};
+        const S_BVH_NODE& root = getMeshRoot(*mesh.data);
+        if ((any ? query.visitAny(mesh, root) : query.visitNearest(mesh, root)) == MESH_WALK_DESCEND)
+            walkMeshNodes(walker, root);
+        if (query.hit == 0)
+            return false;
+        point = transformPoint4(mesh.transform, query.hitPoint);
+        point.w() = 1.0f;
+        normal = normalize3(rotateVector(mesh.transform, query.hitNormal));
+        return true;
+    }
+
+    static bool sameBits(const CollVector& a, const CollVector& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+
+    // Every ray, with and without back-face culling, against the per-node walk; answers the number
+    // of nearest hits.
+    static int expectPerNodeAnswers(const S_COLL_MESH& mesh, const std::vector<S_COLL_RAY>& rays) {
+        int hits = 0;
+        for (size_t i = 0; i < rays.size(); ++i)
+            for (uint8_t cull : {uint8_t(0), uint8_t(1)}) {
+                CollVector point, normal, expectedPoint, expectedNormal;
+                const bool expected = perNodeWalk(expectedPoint, expectedNormal, mesh, rays[i], cull, false);
+                const bool got = rayCastMesh(point, normal, mesh, rays[i], &cull);
+                EXPECT_EQ(got, expected) << "ray " << i << " cull " << int(cull);
+                EXPECT_EQ(rayTestMesh(mesh, rays[i], &cull), perNodeWalk(point, normal, mesh, rays[i], cull, true))
+                    << "ray " << i << " cull " << int(cull);
+                if (!got || !expected)
+                    continue;
+                ++hits;
+                rayCastMesh(point, normal, mesh, rays[i], &cull);
+                EXPECT_TRUE(sameBits(point, expectedPoint) && sameBits(normal, expectedNormal))
+                    << "ray " << i << " cull " << int(cull) << ": (" << point.x() << ", " << point.y() << ", "
+                    << point.z() << ") normal y " << normal.y() << " against (" << expectedPoint.x() << ", "
+                    << expectedPoint.y() << ", " << expectedPoint.z() << ") normal y " << expectedNormal.y();
+            }
+        return hits;
+    }
+
+    CountingHeap m_heap;
+    std::vector<CResource*> m_resources;
+};
+
+TEST_F(CollisionRayMeshWalk, AnswersAsThePerNodeWalk) {
+    RandomRays random(5);
+    std::vector<S_COLL_RAY> rays;
+    for (int i = 0; i < 300; ++i)
+        rays.push_back(random.next(CollVector(8, 0, 8, 0), 14.0f, 9.0f));
+    // Straight down through the flat half's corners, edge midpoints and cell centres: exact ties
+    // between triangles of different leaves, settled by the per-node walk's order.
+    for (float x = 8.0f; x <= 16.0f; x += 0.5f)
+        for (float z = 0.0f; z <= 16.0f; z += 0.5f)
+            rays.push_back(makeRay(CollVector(x, 5, z, 0), CollVector(0, -1, 0, 0)));
+    // Nearly level rays, whose tiny rise is below the slab test's parallel limit: boxes the origin
+    // lies above or below on that axis are refused outright.
+    for (float rise : {0.0f, 3e-4f, -3e-4f, 1.1e-3f, -1.1e-3f, 2e-3f}) {
+        for (float y : {-0.01f, 0.0f, 0.2f, 1.0f, 1.49f})
+            rays.push_back(S_COLL_RAY{CollVector(-2, y, 3.3f, 0), normalize3(CollVector(1, rise, 0.31f, 0))});
+    }
+    // From points on the surface (t = 0) and from below it.
+    for (float x : {2.0f, 9.0f, 12.5f})
+        rays.push_back(makeRay(CollVector(x, 0, 4, 0), CollVector(0.3f, -1, 0.2f, 0)));
+    rays.push_back(makeRay(CollVector(5.2f, -4, 5.7f, 0), CollVector(0.1f, 1, 0, 0)));
+
+    for (bool planes : {false, true})
+        for (bool laterSubtreesFirst : {false, true})
+            for (uint8_t flip : {uint8_t(0), uint8_t(1)}) {
+                SCOPED_TRACE(testing::Message() << "planes " << planes << " later subtrees first "
+                                                << laterSubtreesFirst << " flip " << int(flip));
+                S_COLL_MESH mesh = buildMesh(terrain(), 3, planes, laterSubtreesFirst);
+                mesh.flip = flip;
+                EXPECT_GT(expectPerNodeAnswers(mesh, rays), 600);
+                Quaternion q;
+                Quaternion::setEulerAngles(&q, Vector3(0.3f, -0.5f, 0.2f));
+                Matrix4::composeScaleRotationTranslation(&mesh.transform, Vector3(0.5f, 0.5f, 0.5f), q,
+                                                         Vector3(1.0f, 2.0f, -3.0f));
+                mesh.scale = 0.5f;
+                std::vector<S_COLL_RAY> moved;
+                for (const S_COLL_RAY& r : rays) {
+                    S_COLL_RAY m = r;
+                    transformRay(m, mesh.transform);
+                    m.direction = normalize3(m.direction);
+                    moved.push_back(m);
+                }
+                EXPECT_GT(expectPerNodeAnswers(mesh, moved), 600);
+            }
+}
+
+TEST_F(CollisionRayMeshWalk, HierarchiesDeeperThanTheOrderedStack) {
+    // A chain 90 levels deep: each inner node holds a one-triangle leaf and the next inner node, so
+    // rays reaching the lower levels are answered by the per-node walk and the others by the ordered
+    // walk.
+    constexpr uint32_t kLevels = 90;
+    Soup soup;
+    for (uint32_t i = 0; i <= kLevels + 1; ++i) {
+        const float x = float(i) * 0.25f;
+        soup.vertices.push_back({x, 0.0f, 0.0f});
+        soup.vertices.push_back({x, 0.0f, 1.0f});
+    }
+    for (uint32_t i = 0; i <= kLevels; ++i) {
+        const auto a = uint16_t(2 * i);
+        soup.indices.insert(soup.indices.end(), {a, uint16_t(a + 1), uint16_t(a + 2)});
+    }
+    std::vector<S_BVH_NODE> nodes;
+    const float top = 0.1f, bottom = -0.1f;
+    // Node 0 is the root; the children of level k sit at 1 + 2k (leaf) and 2 + 2k (inner, or a
+    // second leaf at the bottom), one node after their parent.
+    nodes.push_back(nerithcollision::makeBvhNode({float(kLevels + 1) * 0.25f, top, 1}, {0, bottom, 0}, 2, 1,
+                                                 kLevels + 1, 0));
+    for (uint32_t k = 0; k < kLevels; ++k) {
+        const float x0 = float(k) * 0.25f;
+        nodes.push_back(nerithcollision::makeBvhNode({x0 + 0.25f, top, 1}, {x0, bottom, 0}, 0,
+                                                     S_BVH_NODE::kLeafDistance, 1, k));
+        const float x1 = x0 + 0.25f;
+        if (k + 1 < kLevels)
+            nodes.push_back(nerithcollision::makeBvhNode({float(kLevels + 1) * 0.25f, top, 1}, {x1, bottom, 0}, 2, 1,
+                                                         kLevels - k, k + 1));
+        else
+            nodes.push_back(nerithcollision::makeBvhNode({x1 + 0.25f, top, 1}, {x1, bottom, 0}, 0,
+                                                         S_BVH_NODE::kLeafDistance, 1, k + 1));
+    }
+    std::string error;
+    const std::vector<uint8_t> image = nerithcollision::buildBvhImage(nodes, soup.indices, soup.vertices);
+    ASSERT_TRUE(checkBvhImage(image.data(), image.size(), &error)) << error;
+    const S_COLL_MESH mesh = wrap(nodes, soup.indices, soup.vertices, false);
+    std::vector<S_COLL_RAY> rays;
+    for (float x = 0.1f; x < float(kLevels) * 0.25f; x += 0.37f)
+        rays.push_back(makeRay(CollVector(x, 2, -0.15f, 0), CollVector(0.2f, -1, 0.1f, 0)));
+    EXPECT_GT(expectPerNodeAnswers(mesh, rays), 80);
 }
 
 class CollisionRayHeightField : public ::testing::Test {

@@ -1,9 +1,13 @@
-// Ray casts against triangle meshes and convex hulls.
+// Ray casts against triangle meshes and convex hulls. The mesh casts run the ordered walk of
+// MeshRayWalk, which gives the per-node walk's answers; the per-node walk below answers the node
+// tests and the hierarchies too deep for the ordered walk's stack.
 #include "vxgl/collision/MeshRayCast.h"
 
 #include "vxgl/collision/CollisionOps.h"
 #include "vxgl/collision/CollisionTransform.h"
 #include "vxgl/collision/RayRoutines.h"
+
+#include "MeshRayWalk.h"
 
 namespace vxgl {
 
@@ -84,13 +88,19 @@ bool rayCastMesh(CollVector& point, CollVector& normal, const S_COLL_MESH& mesh,
                  const uint8_t* cullBackFaces) {
     S_COLL_RAY local;
     rayToLocal(mesh.transform, local, ray);
-    S_COLL_MESH_RAY_QUERY query;
-    query.init(&local, cullBackFaces != nullptr ? *cullBackFaces : 0);
-    walkMesh<false>(query, mesh);
-    if (query.hit == 0)
+    const uint8_t cull = cullBackFaces != nullptr ? *cullBackFaces : 0;
+    const meshraywalk::MeshRayWalkResult walked = meshraywalk::walkMeshRayNearest(mesh, local, cull, point, normal);
+    if (walked == meshraywalk::MeshRayWalkResult::Miss)
         return false;
-    point = query.hitPoint;
-    normal = query.hitNormal;
+    if (walked == meshraywalk::MeshRayWalkResult::TooDeep) {
+        S_COLL_MESH_RAY_QUERY query;
+        query.init(&local, cull);
+        walkMesh<false>(query, mesh);
+        if (query.hit == 0)
+            return false;
+        point = query.hitPoint;
+        normal = query.hitNormal;
+    }
     toWorld(mesh.transform, point, normal);
     point.w() = 1.0f;
     return true;
@@ -99,8 +109,12 @@ bool rayCastMesh(CollVector& point, CollVector& normal, const S_COLL_MESH& mesh,
 bool rayTestMesh(const S_COLL_MESH& mesh, const S_COLL_RAY& ray, const uint8_t* cullBackFaces) {
     S_COLL_RAY local;
     rayToLocal(mesh.transform, local, ray);
+    const uint8_t cull = cullBackFaces != nullptr ? *cullBackFaces : 0;
+    const meshraywalk::MeshRayWalkResult walked = meshraywalk::walkMeshRayAny(mesh, local, cull);
+    if (walked != meshraywalk::MeshRayWalkResult::TooDeep)
+        return walked == meshraywalk::MeshRayWalkResult::Hit;
     S_COLL_MESH_RAY_QUERY query;
-    query.init(&local, cullBackFaces != nullptr ? *cullBackFaces : 0);
+    query.init(&local, cull);
     walkMesh<true>(query, mesh);
     return query.hit != 0;
 }

@@ -309,27 +309,8 @@ bool touchesCylinder(S_COLL_RAY_HIT& scratch, const S_COLL_CYLINDER& cylinder, c
 // --- Triangles ---
 
 bool hitTriangle(CollVector& point, const S_COLL_TRIANGLE& triangle, const S_COLL_RAY& ray) {
-    const CollVector& p = triangle.vertex[0];
-    const CollVector e1 = sub3(triangle.vertex[1], p);
-    const CollVector e2 = sub3(triangle.vertex[2], p);
-    const CollVector N = cross(e1, e2);
-    const float den = -dot3(N, ray.direction);
-    if (isWithinAbs(den, COLL_FINE_EPSILON))
-        return false;
-    const CollVector s = sub3(ray.origin, p);
-    const float t = dot3(N, s) / den;
-    if (!(t >= 0.0f))
-        return false;
-    const CollVector k = cross(s, ray.direction);
-    const float u = dot3(k, e2) / den;
-    if (u < 0.0f)
-        return false;
-    const float v = -dot3(k, e1) / den;
-    if (v < 0.0f || u + v > 1.0f)
-        return false;
-    point = CollVector(ray.origin.x() + ray.direction.x() * t, ray.origin.y() + ray.direction.y() * t,
-                       ray.origin.z() + ray.direction.z() * t, ray.origin.w() + ray.direction.w() * t);
-    return true;
+    float t;
+    return hitTriangleCorners(point, t, triangle.vertex[0], triangle.vertex[1], triangle.vertex[2], ray);
 }
 
 bool rayCastTriangle(CollVector& point, CollVector& normal, const S_COLL_TRIANGLE& triangle, const S_COLL_RAY& ray) {

@@ -77,6 +77,31 @@ CollVector getCylinderExtents(const S_COLL_CYLINDER& shape);
 
 // Both faces are hit; an edge and t = 0 count. point.w = origin.w + direction.w * t.
 bool hitTriangle(CollVector& point, const S_COLL_TRIANGLE& triangle, const S_COLL_RAY& ray);
+// hitTriangle on three corners (only their x, y, z are read), also handing out the parameter t of
+// the hit. The mesh walks call it on corners read in place; both give the same bits.
+inline bool hitTriangleCorners(CollVector& point, float& t, const CollVector& p, const CollVector& c1,
+                               const CollVector& c2, const S_COLL_RAY& ray) {
+    const CollVector e1 = sub3(c1, p);
+    const CollVector e2 = sub3(c2, p);
+    const CollVector N = cross(e1, e2);
+    const float den = -dot3(N, ray.direction);
+    if (isWithinAbs(den, COLL_FINE_EPSILON))
+        return false;
+    const CollVector s = sub3(ray.origin, p);
+    t = dot3(N, s) / den;
+    if (!(t >= 0.0f))
+        return false;
+    const CollVector k = cross(s, ray.direction);
+    const float u = dot3(k, e2) / den;
+    if (u < 0.0f)
+        return false;
+    const float v = -dot3(k, e1) / den;
+    if (v < 0.0f || u + v > 1.0f)
+        return false;
+    point = CollVector(ray.origin.x() + ray.direction.x() * t, ray.origin.y() + ray.direction.y() * t,
+                       ray.origin.z() + ray.direction.z() * t, ray.origin.w() + ray.direction.w() * t);
+    return true;
+}
 // hitTriangle with w = 1 and, on a hit, the plane normal (w = 0).
 bool rayCastTriangle(CollVector& point, CollVector& normal, const S_COLL_TRIANGLE& triangle, const S_COLL_RAY& ray);
 // True when the triangle faces the wrong way for the query's facing flag or is missed.
