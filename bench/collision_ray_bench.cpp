@@ -189,7 +189,8 @@ void BM_MeshRayAnyEmbree(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRays);
 }
 
-// The three nearest-hit answers agree before anything is timed.
+// The three nearest-hit answers, and the any-hit answers of both hierarchies, agree before anything
+// is timed.
 bool checkAgreement() {
     auto& f = fixture();
     int hits = 0;
@@ -203,6 +204,12 @@ bool checkAgreement() {
         rtcIntersect1(f.scene, &context, &hit);
         const bool embree = hit.hit.geomID != RTC_INVALID_GEOMETRY_ID;
         if (ours != reference || ours != embree)
+            return false;
+        RTCRay occlusion = RayFixture::embreeRay(r).ray;
+        rtcInitIntersectContext(&context);
+        rtcOccluded1(f.scene, &context, &occlusion);
+        // An occluded ray comes back with tfar set to minus infinity.
+        if (vxgl::rayTestMesh(f.mesh, r) != (occlusion.tfar < 0.0f))
             return false;
         if (ours) {
             ++hits;
