@@ -1,8 +1,9 @@
 // Convex pair queries against named peers, over the same 1024 seeded overlapping pairs for both
 // sides of each comparison. Portal-refinement penetration (cylinder against cylinder, oriented box
 // against a 258-vertex hull) against libccd's MPR penetration with support functions over the same
-// shapes; oriented box against oriented box against Bullet's box-box detector; capsule against
-// capsule and capsule against box against Bullet's GJK/EPA penetration; the triangle-box
+// shapes, the two sides' answers compared before timing; oriented box against oriented box against
+// Bullet's box-box detector; capsule against capsule and capsule against box against Bullet's
+// GJK/EPA penetration; the triangle-box
 // separating-axis test against a plain reference that projects all three vertices on each of the 13
 // axes without early structure.
 #include <benchmark/benchmark.h>
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -247,8 +249,73 @@ PairBenchShapes& pairShapes() {
 
 // ---- portal refinement against libccd ----
 
+// Before any timing, both sides answer every pair and must agree: the same overlap verdict for every
+// pair, and for every touching pair a finite, non-negative depth with a normal in the hemisphere of
+// libccd's direction. The two refinements restart differently, so their contacts are not the same
+// point: the check holds each side to the same question, not to the other's arithmetic. Returns an
+// empty string or what disagreed.
+template <class Ours, class Peer> std::string comparePortalAnswers(Ours ours, Peer peer) {
+    for (int i = 0; i < kPairs; ++i) {
+        CollVector a, b, n;
+        const bool touching = ours(i, a, b, n);
+        ccd_real_t depth;
+        ccd_vec3_t dir, pos;
+        const bool peerTouching = peer(i, &depth, &dir, &pos);
+        const std::string pair = "pair " + std::to_string(i) + ": ";
+        if (touching != peerTouching)
+            return pair + "overlap verdicts differ";
+        if (!touching)
+            continue;
+        const float ourDepth = vxgl::length3(vxgl::sub3(b, a));
+        if (!std::isfinite(ourDepth) || !std::isfinite(float(depth)) || depth < 0)
+            return pair + "depth not finite or negative";
+        if (!(vxgl::dot3(n, ccdLoad(&dir)) > 0.0f))
+            return pair + "normals point apart";
+    }
+    return {};
+}
+
+bool portalAnswersAgree(benchmark::State& state, const std::string& disagreement) {
+    if (disagreement.empty())
+        return true;
+    state.SkipWithError(disagreement.c_str());
+    return false;
+}
+
+const std::string& cylinderPairDisagreement() {
+    static const std::string result = [] {
+        auto& s = pairShapes();
+        const ccd_t ccd = ccdPairOf(ccdCylinderSupport, ccdCylinderCentre, ccdCylinderSupport, ccdCylinderCentre);
+        return comparePortalAnswers(
+            [&](int i, CollVector& a, CollVector& b, CollVector& n) {
+                return vxgl::getPenetration(a, b, s.cylA[i], s.cylB[i], &n);
+            },
+            [&](int i, ccd_real_t* depth, ccd_vec3_t* dir, ccd_vec3_t* pos) {
+                return ccdMPRPenetration(&s.cylA[i], &s.cylB[i], &ccd, depth, dir, pos) == 0;
+            });
+    }();
+    return result;
+}
+
+const std::string& boxHullPairDisagreement() {
+    static const std::string result = [] {
+        auto& s = pairShapes();
+        const ccd_t ccd = ccdPairOf(ccdObbSupport, ccdObbCentre, ccdHullSupport, ccdHullCentre);
+        return comparePortalAnswers(
+            [&](int i, CollVector& a, CollVector& b, CollVector& n) {
+                return vxgl::getPenetration(a, b, s.boxA[i], s.hulls[i], &n);
+            },
+            [&](int i, ccd_real_t* depth, ccd_vec3_t* dir, ccd_vec3_t* pos) {
+                return ccdMPRPenetration(&s.boxA[i], &s.ccdHulls[i], &ccd, depth, dir, pos) == 0;
+            });
+    }();
+    return result;
+}
+
 void BM_MprPenetrationCylinderCylinder(benchmark::State& state) {
     auto& s = pairShapes();
+    if (!portalAnswersAgree(state, cylinderPairDisagreement()))
+        return;
     for (auto _ : state)
         for (int i = 0; i < kPairs; ++i) {
             CollVector a, b, n;
@@ -260,6 +327,8 @@ BENCHMARK(BM_MprPenetrationCylinderCylinder);
 
 void BM_CcdMprPenetrationCylinderCylinder(benchmark::State& state) {
     auto& s = pairShapes();
+    if (!portalAnswersAgree(state, cylinderPairDisagreement()))
+        return;
     const ccd_t ccd = ccdPairOf(ccdCylinderSupport, ccdCylinderCentre, ccdCylinderSupport, ccdCylinderCentre);
     for (auto _ : state)
         for (int i = 0; i < kPairs; ++i) {
@@ -273,6 +342,8 @@ BENCHMARK(BM_CcdMprPenetrationCylinderCylinder);
 
 void BM_MprPenetrationBoxHull(benchmark::State& state) {
     auto& s = pairShapes();
+    if (!portalAnswersAgree(state, boxHullPairDisagreement()))
+        return;
     for (auto _ : state)
         for (int i = 0; i < kPairs; ++i) {
             CollVector a, b, n;
@@ -284,6 +355,8 @@ BENCHMARK(BM_MprPenetrationBoxHull);
 
 void BM_CcdMprPenetrationBoxHull(benchmark::State& state) {
     auto& s = pairShapes();
+    if (!portalAnswersAgree(state, boxHullPairDisagreement()))
+        return;
     const ccd_t ccd = ccdPairOf(ccdObbSupport, ccdObbCentre, ccdHullSupport, ccdHullCentre);
     for (auto _ : state)
         for (int i = 0; i < kPairs; ++i) {

@@ -86,6 +86,55 @@ TEST_F(CollisionHull, SupportMatchesAFullScanWithAndWithoutOctantLists) {
     EXPECT_EQ(index, 1u);
 }
 
+// The index the support scan must report: the first vertex with the strictly largest product.
+uint32_t firstBestVertex(const CPolytopeResource& data, const CollVector& d) {
+    float best = -COLL_LARGEST_FLOAT;
+    uint32_t pick = 0;
+    for (uint32_t v = 0; v < data.vertexCount(); ++v)
+        if (dot3(data.vertex(v), d) > best) {
+            best = dot3(data.vertex(v), d);
+            pick = v;
+        }
+    return pick;
+}
+
+// The scan over the coordinate arrays kept beside the image reads many vertices at once: ties spread
+// over different lanes and passes still go to the first vertex, a NaN direction still leaves vertex
+// 0, and the cached bounds are the scanned ones.
+TEST_F(CollisionHull, WideSupportScanKeepsTheFirstOfEqualVertices) {
+    std::vector<HullPoint> points;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+    for (int i = 0; i < 43; ++i)
+        points.push_back({coordinate(random), coordinate(random), coordinate(random)});
+    // Three vertices share the largest x, in different lanes, groups and passes of the scan.
+    for (int at : {37, 21, 6})
+        points[at].x = 2.0f;
+    const std::vector<uint16_t> faces = {0, 1, 2, 3, 4, 5};
+    const S_COLL_CONVEX_HULL hull = makeHull(points, faces, false);
+    ASSERT_NE(hull.data->searchTables(), nullptr);
+
+    CollVector p;
+    uint32_t index = ~0u;
+    hull.getLocalSupport(p, CollVector(1, 0, 0, 0), &index);
+    EXPECT_EQ(index, 6u);
+    for (int i = 0; i < 300; ++i) {
+        const CollVector d =
+            normalize3(CollVector(coordinate(random), coordinate(random), coordinate(random), 0));
+        hull.getLocalSupport(p, d, &index);
+        EXPECT_EQ(index, firstBestVertex(*hull.data, d)) << i;
+        expectNear(p, hull.data->vertex(index), 0.0f);
+    }
+    const float nan = std::nanf("");
+    hull.getLocalSupport(p, CollVector(nan, 0, 0, 0), &index);
+    EXPECT_EQ(index, 0u);
+
+    S_COLL_BOUNDS cached, scanned;
+    computeHullVertexBounds(*hull.data, cached);
+    computeHullVertexBoundsByScan(*hull.data, scanned);
+    EXPECT_EQ(std::memcmp(&cached, &scanned, sizeof cached), 0);
+}
+
 TEST_F(CollisionHull, WorldSupportFollowsTheTransform) {
     S_COLL_CONVEX_HULL hull = cube(true);
     hull.setRotation(Quaternion(0, std::sin(0.3926991f), 0, std::cos(0.3926991f))); // 45 degrees about y

@@ -26,40 +26,11 @@ void getBoundsSupport(const S_COLL_BOUNDS& b, CollVector& out, const CollVector&
     out.w() = 0.0f;
 }
 
-void getObbSupport(const S_COLL_OBB& o, CollVector& out, const CollVector& d) {
-    CollVector p = o.centre;
-    for (int i = 0; i < 3; ++i) {
-        const CollVector& axis = supportAxisOf(o, i);
-        const float s = dot3(axis, d) > 0.0f ? 1.0f : -1.0f;
-        p = addScaled4(p, axis, s * getComponent(o.halfExtents, i));
-    }
-    out = p;
-}
-
 void getCapsuleSupport(const S_COLL_CAPSULE& c, CollVector& out, const CollVector& d) {
     S_COLL_SEGMENT core;
     getCoreSegment(c, core);
     const CollVector& p = dot3(d, sub3(core.end, core.start)) > 0.0f ? core.end : core.start;
     out = addScaled4(p, d, c.radius);
-}
-
-void getCylinderSupport(const S_COLL_CYLINDER& c, CollVector& out, const CollVector& d) {
-    const float g = dot3(c.axis, d);
-    const float s = g > 0.0f ? 1.0f : -1.0f;
-    const float ag = std::fabs(g);
-    CollVector capCentre = addScaled4(c.centre, c.axis, s * c.halfHeight);
-    if (1.0f - COLL_FINE_EPSILON <= ag && ag <= 1.0f + COLL_FINE_EPSILON) {
-        out = capCentre;
-        return;
-    }
-    const CollVector q = add3(c.centre, sub3(d, scale3(c.axis, g)), 0.0f);
-    if (equals(q, c.centre)) {
-        out = capCentre;
-        return;
-    }
-    const CollVector r = normalize3(sub3(q, c.centre));
-    out = add3(add3(c.centre, scale3(r, c.radius)), scale3(c.axis, s * c.halfHeight));
-    out.w() = c.centre.w() + c.radius * (0.0f - c.centre.w()) + s * c.halfHeight * c.axis.w();
 }
 
 void getSegmentSupport(const S_COLL_SEGMENT& s, CollVector& out, const CollVector& d) {

@@ -6,6 +6,8 @@
 #include "vxgl/collision/CollisionOps.h"
 #include "vxgl/collision/CollisionTransform.h"
 
+#include <emmintrin.h>
+
 namespace vxgl {
 
 namespace {
@@ -30,6 +32,71 @@ template <class Visit> void forEachHullFace(const CPolytopeResource& data, uint3
     for (uint32_t face = 0; face < data.faceCount(); ++face)
         if (visit(face))
             return;
+}
+
+// Four lanes of the support scan: each keeps its largest product so far and that vertex's index.
+struct S_SUPPORT_LANES {
+    __m128 best;
+    __m128i bestIndex;
+    __m128i index;
+
+    explicit S_SUPPORT_LANES(int first)
+        : best(_mm_set1_ps(-COLL_LARGEST_FLOAT)), bestIndex(_mm_setzero_si128()),
+          index(_mm_setr_epi32(first, first + 1, first + 2, first + 3)) {}
+
+    // Products of the four vertices at xs, ys, zs; a lane takes one only when strictly greater.
+    void take(const float* xs, const float* ys, const float* zs, __m128 dx, __m128 dy, __m128 dz, __m128i step) {
+        const __m128 d =
+            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(xs), dx), _mm_mul_ps(_mm_load_ps(ys), dy)),
+                       _mm_mul_ps(_mm_load_ps(zs), dz));
+        const __m128 greater = _mm_cmpgt_ps(d, best);
+        best = _mm_or_ps(_mm_and_ps(greater, d), _mm_andnot_ps(greater, best));
+        const __m128i taken = _mm_castps_si128(greater);
+        bestIndex = _mm_or_si128(_mm_and_si128(taken, index), _mm_andnot_si128(taken, bestIndex));
+        index = _mm_add_epi32(index, step);
+    }
+
+    // Folds the lanes into the running pick: a larger value wins, an equal one with a smaller index.
+    void fold(float& top, uint32_t& pick) const {
+        alignas(16) float values[4];
+        alignas(16) uint32_t indices[4];
+        _mm_store_ps(values, best);
+        _mm_store_si128(reinterpret_cast<__m128i*>(indices), bestIndex);
+        for (int lane = 0; lane < 4; ++lane)
+            if (values[lane] > top || (values[lane] == top && top > -COLL_LARGEST_FLOAT && indices[lane] < pick)) {
+                top = values[lane];
+                pick = indices[lane];
+            }
+    }
+};
+
+// The first vertex with the largest x * dx + y * dy + z * dz (summed in that order, as dot3 does),
+// sixteen at a time over the coordinate arrays in four independent groups of lanes, so no group
+// waits on another's comparison. Each lane keeps its first strictly greater product; the lanes then
+// give the largest value and, among equal ones, the smallest index, which is the vertex the
+// one-by-one scan keeps. 0 when no product beats the start value.
+uint32_t scanSupportLanes(const S_POLYTOPE_SEARCH_TABLES& tables, const CollVector& direction) {
+    const __m128 dx = _mm_set1_ps(direction.x());
+    const __m128 dy = _mm_set1_ps(direction.y());
+    const __m128 dz = _mm_set1_ps(direction.z());
+    const __m128i step = _mm_set1_epi32(16);
+    const float* xs = tables.xs();
+    const float* ys = tables.ys();
+    const float* zs = tables.zs();
+    S_SUPPORT_LANES a(0), b(4), c(8), d(12);
+    for (uint32_t i = 0; i < tables.laneCount; i += 16) {
+        a.take(xs + i, ys + i, zs + i, dx, dy, dz, step);
+        b.take(xs + i + 4, ys + i + 4, zs + i + 4, dx, dy, dz, step);
+        c.take(xs + i + 8, ys + i + 8, zs + i + 8, dx, dy, dz, step);
+        d.take(xs + i + 12, ys + i + 12, zs + i + 12, dx, dy, dz, step);
+    }
+    float top = -COLL_LARGEST_FLOAT;
+    uint32_t pick = 0;
+    a.fold(top, pick);
+    b.fold(top, pick);
+    c.fold(top, pick);
+    d.fold(top, pick);
+    return pick;
 }
 
 } // namespace
@@ -67,6 +134,8 @@ void S_COLL_CONVEX_HULL::getLocalSupport(CollVector& out, const CollVector& dire
                 bestIndex = v;
             }
         }
+    } else if (const S_POLYTOPE_SEARCH_TABLES* tables = data->searchTables()) {
+        bestIndex = scanSupportLanes(*tables, direction);
     } else {
         bestIndex = 0;
         const uint32_t count = data->vertexCount();
@@ -210,6 +279,16 @@ void S_COLL_CONVEX_HULL::getTopThreeVertices(S_COLL_POINT_SET& out, const CollVe
 }
 
 void computeHullVertexBounds(const CPolytopeResource& data, S_COLL_BOUNDS& out) {
+    if (const S_POLYTOPE_SEARCH_TABLES* tables = data.searchTables()) {
+        const float* b = tables->bounds;
+        out.max = CollVector(b[0], b[1], b[2], b[3]);
+        out.min = CollVector(b[4], b[5], b[6], b[7]);
+        return;
+    }
+    computeHullVertexBoundsByScan(data, out);
+}
+
+void computeHullVertexBoundsByScan(const CPolytopeResource& data, S_COLL_BOUNDS& out) {
     CollVector hi(-COLL_LARGEST_FLOAT, -COLL_LARGEST_FLOAT, -COLL_LARGEST_FLOAT, 0.0f);
     CollVector lo(COLL_LARGEST_FLOAT, COLL_LARGEST_FLOAT, COLL_LARGEST_FLOAT, 0.0f);
     for (uint32_t v = 0; v < data.vertexCount(); ++v) {

@@ -2,7 +2,8 @@
 #include "vxgl/collision/HullPairQueries.h"
 
 #include "vxgl/collision/CollisionTransform.h"
-#include "vxgl/collision/PortalRefinement.h"
+
+#include "PortalRefinementSteps.h"
 
 namespace vxgl {
 
@@ -15,23 +16,26 @@ Matrix4 hullFrameInverse(const S_COLL_CONVEX_HULL& hull) {
     return inverse;
 }
 
-// The refinement over the two callbacks in the hull's frame, its results carried to the world.
-bool hullFrameClosest(CollVector& pointOnShape, CollVector& pointOnHull, const CCollisionSupport& shape,
+// The refinement over the two callbacks in the hull's frame, its results carried to the world. The
+// shape's callback comes with its final class, so its mapping is called directly.
+template <class Support>
+bool hullFrameClosest(CollVector& pointOnShape, CollVector& pointOnHull, const Support& shape,
                       const S_COLL_CONVEX_HULL& hull) {
     const CCollisionSupportLocalHull local(*hull.data);
     S_COLL_MPR_STATE state(shape, local);
-    if (!mprClosestPoints(state))
+    if (!mpr::closestPoints(state, shape, local))
         return false;
     pointOnShape = withW(transformPoint4(hull.transform, state.pointA), 1.0f);
     pointOnHull = withW(transformPoint4(hull.transform, state.pointB), 1.0f);
     return true;
 }
 
-bool hullFramePenetration(CollVector& pointOnShape, CollVector& pointOnHull, const CCollisionSupport& shape,
+template <class Support>
+bool hullFramePenetration(CollVector& pointOnShape, CollVector& pointOnHull, const Support& shape,
                           const S_COLL_CONVEX_HULL& hull, CollVector* normal) {
     const CCollisionSupportLocalHull local(*hull.data);
     S_COLL_MPR_STATE state(shape, local);
-    if (!mprPenetration(state, normal))
+    if (!mpr::penetration(state, shape, local, normal))
         return false;
     pointOnShape = withW(transformPoint4(hull.transform, state.pointA), 1.0f);
     pointOnHull = withW(transformPoint4(hull.transform, state.pointB), 1.0f);
@@ -42,10 +46,10 @@ bool hullFramePenetration(CollVector& pointOnShape, CollVector& pointOnHull, con
     return true;
 }
 
-bool hullFrameOverlap(const CCollisionSupport& shape, const S_COLL_CONVEX_HULL& hull) {
+template <class Support> bool hullFrameOverlap(const Support& shape, const S_COLL_CONVEX_HULL& hull) {
     const CCollisionSupportLocalHull local(*hull.data);
     S_COLL_MPR_STATE state(shape, local);
-    return mprIntersect(state);
+    return mpr::intersect(state, shape, local);
 }
 
 // A shape carried into the hull's frame with its support mapping, then one of the three queries.

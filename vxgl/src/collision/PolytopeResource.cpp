@@ -1,7 +1,10 @@
 // Convex-hull image resources and the check of images from outside.
 #include "vxgl/collision/PolytopeResource.h"
 
+#include <limits>
 #include <new>
+
+#include "vxgl/collision/ConvexHull.h"
 
 #include "vxgl/memory/AllocCategory.h"
 
@@ -40,6 +43,35 @@ CPolytopeResource* CPolytopeResource::constructAt(void* memory, IMemoryAllocator
     auto* resource = new (memory) CPolytopeResource(allocator, size);
     resource->addRef();
     return resource;
+}
+
+void CPolytopeResource::buildSearchTables() {
+    auto* tables = reinterpret_cast<S_POLYTOPE_SEARCH_TABLES*>(reinterpret_cast<uint8_t*>(this) +
+                                                               searchTablesOffset(m_header.imageSize));
+    const uint32_t count = m_header.vertexCount;
+    const uint32_t lanes = (count + S_POLYTOPE_SEARCH_TABLES::kLaneWidth - 1) / S_POLYTOPE_SEARCH_TABLES::kLaneWidth *
+                           S_POLYTOPE_SEARCH_TABLES::kLaneWidth;
+    tables->laneCount = lanes;
+    std::memset(tables->reserved, 0, sizeof tables->reserved);
+    auto* xs = reinterpret_cast<float*>(tables + 1);
+    float* ys = xs + lanes;
+    float* zs = ys + lanes;
+    // A NaN never compares greater, so padding entries never win a scan.
+    const float padding = std::numeric_limits<float>::quiet_NaN();
+    for (uint32_t i = 0; i < lanes; ++i) {
+        if (i < count) {
+            const S_FLOAT_VECTOR4 v = vertex(i);
+            xs[i] = v.x();
+            ys[i] = v.y();
+            zs[i] = v.z();
+        } else {
+            xs[i] = ys[i] = zs[i] = padding;
+        }
+    }
+    S_COLL_BOUNDS bounds;
+    computeHullVertexBoundsByScan(*this, bounds);
+    std::memcpy(tables->bounds, &bounds.max, 16);
+    std::memcpy(tables->bounds + 4, &bounds.min, 16);
 }
 
 void CPolytopeResource::destroySelf() {
@@ -114,7 +146,8 @@ CPolytopeResource* createPolytopeFromImage(const void* image, uint64_t size, IMe
     }
     S_POLYTOPE_HEADER h;
     std::memcpy(&h, image, sizeof h);
-    const uint64_t allocation = CPolytopeResource::kHeaderOffset + uint64_t(h.imageSize);
+    const uint64_t allocation =
+        CPolytopeResource::searchTablesOffset(h.imageSize) + CPolytopeResource::searchTablesSize(h.vertexCount);
     void* memory =
         allocator->allocateAligned(allocation, kPolytopeAlignment, S_ALLOC_TAG{ALLOC_CATEGORY_SPATIAL});
     if (memory == nullptr) {
@@ -125,6 +158,7 @@ CPolytopeResource* createPolytopeFromImage(const void* image, uint64_t size, IMe
     std::memcpy(resource->image(), image, h.imageSize);
     resource->header().magic = S_POLYTOPE_HEADER::kMagic;
     resource->header().version = S_POLYTOPE_HEADER::kVersion;
+    resource->buildSearchTables();
     return resource;
 }
 

@@ -1,7 +1,7 @@
 // Portal-refinement pair queries of the cylinder against the thin and curved shapes.
 #include "vxgl/collision/PortalPairQueries.h"
 
-#include "vxgl/collision/PortalRefinement.h"
+#include "PortalRefinementSteps.h"
 
 namespace vxgl {
 
@@ -12,61 +12,76 @@ void negatePortalNormal(CollVector* normal) {
         negate3(*normal);
 }
 
+// The three queries over callbacks of static types SA and SB: the final classes below, or the base
+// class for the callback-level forms.
+template <class SA, class SB> bool closestBySupport(CollVector& pointA, CollVector& pointB, const SA& a, const SB& b) {
+    S_COLL_MPR_STATE state(a, b);
+    if (!mpr::closestPoints(state, a, b))
+        return false;
+    pointA = withW(state.pointA, 1.0f);
+    pointB = withW(state.pointB, 1.0f);
+    return true;
+}
+
+template <class SA, class SB>
+bool penetrationBySupport(CollVector& pointA, CollVector& pointB, const SA& a, const SB& b, CollVector* normal) {
+    S_COLL_MPR_STATE state(a, b);
+    if (!mpr::penetration(state, a, b, normal))
+        return false;
+    pointA = withW(state.pointA, 1.0f);
+    pointB = withW(state.pointB, 1.0f);
+    return true;
+}
+
+template <class SA, class SB> bool overlapBySupport(const SA& a, const SB& b) {
+    S_COLL_MPR_STATE state(a, b);
+    return mpr::intersect(state, a, b);
+}
+
 } // namespace
 
 bool getClosestPointsBySupport(CollVector& pointA, CollVector& pointB, const CCollisionSupport& a,
                                const CCollisionSupport& b) {
-    S_COLL_MPR_STATE state(a, b);
-    if (!mprClosestPoints(state))
-        return false;
-    pointA = withW(state.pointA, 1.0f);
-    pointB = withW(state.pointB, 1.0f);
-    return true;
+    return closestBySupport(pointA, pointB, a, b);
 }
 
 bool getPenetrationBySupport(CollVector& pointA, CollVector& pointB, const CCollisionSupport& a,
                              const CCollisionSupport& b, CollVector* normal) {
-    S_COLL_MPR_STATE state(a, b);
-    if (!mprPenetration(state, normal))
-        return false;
-    pointA = withW(state.pointA, 1.0f);
-    pointB = withW(state.pointB, 1.0f);
-    return true;
+    return penetrationBySupport(pointA, pointB, a, b, normal);
 }
 
 bool testOverlapBySupport(const CCollisionSupport& a, const CCollisionSupport& b) {
-    S_COLL_MPR_STATE state(a, b);
-    return mprIntersect(state);
+    return overlapBySupport(a, b);
 }
 
 // --- Cylinder, cylinder ---
 
 bool getClosestPoints(CollVector& pointA, CollVector& pointB, const S_COLL_CYLINDER& a, const S_COLL_CYLINDER& b) {
-    return getClosestPointsBySupport(pointA, pointB, CCollisionSupportCylinder(a), CCollisionSupportCylinder(b));
+    return closestBySupport(pointA, pointB, CCollisionSupportCylinder(a), CCollisionSupportCylinder(b));
 }
 bool getPenetration(CollVector& pointA, CollVector& pointB, const S_COLL_CYLINDER& a, const S_COLL_CYLINDER& b,
                     CollVector* normal) {
-    return getPenetrationBySupport(pointA, pointB, CCollisionSupportCylinder(a), CCollisionSupportCylinder(b),
+    return penetrationBySupport(pointA, pointB, CCollisionSupportCylinder(a), CCollisionSupportCylinder(b),
                                    normal);
 }
 bool testOverlap(const S_COLL_CYLINDER& a, const S_COLL_CYLINDER& b) {
-    return testOverlapBySupport(CCollisionSupportCylinder(a), CCollisionSupportCylinder(b));
+    return overlapBySupport(CCollisionSupportCylinder(a), CCollisionSupportCylinder(b));
 }
 
 // --- Cylinder, capsule ---
 
 bool getClosestPoints(CollVector& pointOnCylinder, CollVector& pointOnCapsule, const S_COLL_CYLINDER& a,
                       const S_COLL_CAPSULE& b) {
-    return getClosestPointsBySupport(pointOnCylinder, pointOnCapsule, CCollisionSupportCylinder(a),
+    return closestBySupport(pointOnCylinder, pointOnCapsule, CCollisionSupportCylinder(a),
                                      CCollisionSupportCapsule(b));
 }
 bool getPenetration(CollVector& pointOnCylinder, CollVector& pointOnCapsule, const S_COLL_CYLINDER& a,
                     const S_COLL_CAPSULE& b, CollVector* normal) {
-    return getPenetrationBySupport(pointOnCylinder, pointOnCapsule, CCollisionSupportCylinder(a),
+    return penetrationBySupport(pointOnCylinder, pointOnCapsule, CCollisionSupportCylinder(a),
                                    CCollisionSupportCapsule(b), normal);
 }
 bool testOverlap(const S_COLL_CYLINDER& a, const S_COLL_CAPSULE& b) {
-    return testOverlapBySupport(CCollisionSupportCylinder(a), CCollisionSupportCapsule(b));
+    return overlapBySupport(CCollisionSupportCylinder(a), CCollisionSupportCapsule(b));
 }
 bool getClosestPoints(CollVector& pointOnCapsule, CollVector& pointOnCylinder, const S_COLL_CAPSULE& a,
                       const S_COLL_CYLINDER& b) {
@@ -87,16 +102,16 @@ bool testOverlap(const S_COLL_CAPSULE& a, const S_COLL_CYLINDER& b) {
 
 bool getClosestPoints(CollVector& pointOnCylinder, CollVector& pointOnSegment, const S_COLL_CYLINDER& a,
                       const S_COLL_SEGMENT& b) {
-    return getClosestPointsBySupport(pointOnCylinder, pointOnSegment, CCollisionSupportCylinder(a),
+    return closestBySupport(pointOnCylinder, pointOnSegment, CCollisionSupportCylinder(a),
                                      CCollisionSupportSegment(b));
 }
 bool getPenetration(CollVector& pointOnCylinder, CollVector& pointOnSegment, const S_COLL_CYLINDER& a,
                     const S_COLL_SEGMENT& b, CollVector* normal) {
-    return getPenetrationBySupport(pointOnCylinder, pointOnSegment, CCollisionSupportCylinder(a),
+    return penetrationBySupport(pointOnCylinder, pointOnSegment, CCollisionSupportCylinder(a),
                                    CCollisionSupportSegment(b), normal);
 }
 bool testOverlap(const S_COLL_CYLINDER& a, const S_COLL_SEGMENT& b) {
-    return testOverlapBySupport(CCollisionSupportCylinder(a), CCollisionSupportSegment(b));
+    return overlapBySupport(CCollisionSupportCylinder(a), CCollisionSupportSegment(b));
 }
 bool getClosestPoints(CollVector& pointOnSegment, CollVector& pointOnCylinder, const S_COLL_SEGMENT& a,
                       const S_COLL_CYLINDER& b) {
@@ -117,16 +132,16 @@ bool testOverlap(const S_COLL_SEGMENT& a, const S_COLL_CYLINDER& b) {
 
 bool getClosestPoints(CollVector& pointOnTriangle, CollVector& pointOnCylinder, const S_COLL_TRIANGLE& a,
                       const S_COLL_CYLINDER& b) {
-    return getClosestPointsBySupport(pointOnTriangle, pointOnCylinder, CCollisionSupportTriangle(a),
+    return closestBySupport(pointOnTriangle, pointOnCylinder, CCollisionSupportTriangle(a),
                                      CCollisionSupportCylinder(b));
 }
 bool getPenetration(CollVector& pointOnTriangle, CollVector& pointOnCylinder, const S_COLL_TRIANGLE& a,
                     const S_COLL_CYLINDER& b, CollVector* normal) {
-    return getPenetrationBySupport(pointOnTriangle, pointOnCylinder, CCollisionSupportTriangle(a),
+    return penetrationBySupport(pointOnTriangle, pointOnCylinder, CCollisionSupportTriangle(a),
                                    CCollisionSupportCylinder(b), normal);
 }
 bool testOverlap(const S_COLL_TRIANGLE& a, const S_COLL_CYLINDER& b) {
-    return testOverlapBySupport(CCollisionSupportTriangle(a), CCollisionSupportCylinder(b));
+    return overlapBySupport(CCollisionSupportTriangle(a), CCollisionSupportCylinder(b));
 }
 bool getClosestPoints(CollVector& pointOnCylinder, CollVector& pointOnTriangle, const S_COLL_CYLINDER& a,
                       const S_COLL_TRIANGLE& b) {

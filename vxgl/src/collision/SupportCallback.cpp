@@ -11,14 +11,6 @@ void CCollisionSupport::getCenter(CollVector&) const {}
 void CCollisionSupport::getSupport(CollVector&, const CollVector&, uint32_t&) const {}
 void CCollisionSupport::getClosestPoint(CollVector&, const CollVector&) const {}
 
-void CCollisionSupportCylinder::getCenter(CollVector& out) const {
-    out = m_shape->centre;
-}
-void CCollisionSupportCylinder::getSupport(CollVector& out, const CollVector& direction, uint32_t&) const {
-    CollVector p;
-    getCylinderSupport(*m_shape, p, direction);
-    out = p;
-}
 void CCollisionSupportCylinder::getClosestPoint(CollVector& out, const CollVector& point) const {
     CollVector p;
     closestPointOnCylinder(*m_shape, p, point);
@@ -67,14 +59,6 @@ void CCollisionSupportTriangle::getClosestPoint(CollVector& out, const CollVecto
     out = p;
 }
 
-void CCollisionSupportObb::getCenter(CollVector& out) const {
-    out = m_shape->centre;
-}
-void CCollisionSupportObb::getSupport(CollVector& out, const CollVector& direction, uint32_t&) const {
-    CollVector p;
-    getObbSupport(*m_shape, p, direction);
-    out = p;
-}
 void CCollisionSupportObb::getClosestPoint(CollVector& out, const CollVector& point) const {
     CollVector p;
     closestPointOnObb(*m_shape, p, point);

@@ -12,12 +12,38 @@ namespace vxgl {
 inline constexpr float kCollSideEdgeSine = 0.034899f;
 
 void getBoundsSupport(const S_COLL_BOUNDS& b, CollVector& out, const CollVector& d);
-void getObbSupport(const S_COLL_OBB& o, CollVector& out, const CollVector& d);
 void getCapsuleSupport(const S_COLL_CAPSULE& c, CollVector& out, const CollVector& d);
-void getCylinderSupport(const S_COLL_CYLINDER& c, CollVector& out, const CollVector& d);
 void getSegmentSupport(const S_COLL_SEGMENT& s, CollVector& out, const CollVector& d);
 void getSphereSupport(const S_COLL_SPHERE& s, CollVector& out, const CollVector& d);
 void getTriangleSupport(const S_COLL_TRIANGLE& t, CollVector& out, const CollVector& d);
+// The box and cylinder mappings are inline: the portal refinement calls them in its inner loop.
+inline void getObbSupport(const S_COLL_OBB& o, CollVector& out, const CollVector& d) {
+    const float sx = dot3(o.axisX, d) > 0.0f ? 1.0f : -1.0f;
+    const float sy = dot3(o.axisY, d) > 0.0f ? 1.0f : -1.0f;
+    const float sz = dot3(o.axisZ, d) > 0.0f ? 1.0f : -1.0f;
+    CollVector p = addScaled4(o.centre, o.axisX, sx * o.halfExtents.x());
+    p = addScaled4(p, o.axisY, sy * o.halfExtents.y());
+    out = addScaled4(p, o.axisZ, sz * o.halfExtents.z());
+}
+
+inline void getCylinderSupport(const S_COLL_CYLINDER& c, CollVector& out, const CollVector& d) {
+    const float g = dot3(c.axis, d);
+    const float s = g > 0.0f ? 1.0f : -1.0f;
+    const float ag = std::fabs(g);
+    if (1.0f - COLL_FINE_EPSILON <= ag && ag <= 1.0f + COLL_FINE_EPSILON) {
+        out = addScaled4(c.centre, c.axis, s * c.halfHeight);
+        return;
+    }
+    const CollVector q = add3(c.centre, sub3(d, scale3(c.axis, g)), 0.0f);
+    if (equals(q, c.centre)) {
+        out = addScaled4(c.centre, c.axis, s * c.halfHeight);
+        return;
+    }
+    const CollVector r = normalize3(sub3(q, c.centre));
+    out = add3(add3(c.centre, scale3(r, c.radius)), scale3(c.axis, s * c.halfHeight));
+    out.w() = c.centre.w() + c.radius * (0.0f - c.centre.w()) + s * c.halfHeight * c.axis.w();
+}
+
 // Vertex 0 wins a tie with vertex 1; vertex 2 wins a tie with the best of them.
 int getTriangleSupportIndex(const S_COLL_TRIANGLE& t, const CollVector& d);
 

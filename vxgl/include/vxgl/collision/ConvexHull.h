@@ -31,8 +31,10 @@ struct S_COLL_HULL_CLOSEST_QUERY {
     uint32_t faceIndex = 0;
 };
 
-// Local box of all vertices, grown by 1.001 about its centre.
+// Local box of all vertices, grown by 1.001 about its centre: read from the resource's search tables
+// when it has them (they hold this same box), else computed by the scan below.
 void computeHullVertexBounds(const CPolytopeResource& data, S_COLL_BOUNDS& out);
+void computeHullVertexBoundsByScan(const CPolytopeResource& data, S_COLL_BOUNDS& out);
 // The plane of face i from its vertices in stored order.
 S_COLL_PLANE getHullFacePlane(const CPolytopeResource& data, uint32_t face);
 // True when the point's signed distance from the plane is not greater than 0.

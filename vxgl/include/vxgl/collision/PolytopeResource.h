@@ -53,9 +53,34 @@ inline uint32_t getOctantIndex(const S_FLOAT_VECTOR4& v) {
     return getOctantIndex(v.x(), v.y(), v.z());
 }
 
+// Kept beside the image, in the same allocation, by createPolytopeFromImage: the vertex bounds and
+// the vertex coordinates as three arrays (all x, then all y, then all z), each padded with NaN to a
+// multiple of sixteen entries, so the support scan reads them sixteen at a time. The image is
+// read-only once made, so the copy never goes stale.
+struct alignas(32) S_POLYTOPE_SEARCH_TABLES {
+    static constexpr uint32_t kLaneWidth = 16;
+    // Bounds as computeHullVertexBounds gives them: maximum x, y, z, w, then minimum x, y, z, w.
+    float bounds[8];
+    // Entries in each coordinate array: the vertex count rounded up to kLaneWidth.
+    uint32_t laneCount;
+    uint32_t reserved[7];
+
+    const float* xs() const { return reinterpret_cast<const float*>(this + 1); }
+    const float* ys() const { return xs() + laneCount; }
+    const float* zs() const { return ys() + laneCount; }
+};
+static_assert(sizeof(S_POLYTOPE_SEARCH_TABLES) == 64);
+
 class CPolytopeResource final : public CResource {
 public:
     static constexpr uint32_t kHeaderOffset = 32;
+    // Offset of the search tables from the object's start for an image of imageSize bytes.
+    static uint64_t searchTablesOffset(uint64_t imageSize) { return (kHeaderOffset + imageSize + 31) / 32 * 32; }
+    static uint64_t searchTablesSize(uint32_t vertexCount) {
+        const uint64_t lanes = (uint64_t(vertexCount) + S_POLYTOPE_SEARCH_TABLES::kLaneWidth - 1) /
+                               S_POLYTOPE_SEARCH_TABLES::kLaneWidth * S_POLYTOPE_SEARCH_TABLES::kLaneWidth;
+        return sizeof(S_POLYTOPE_SEARCH_TABLES) + lanes * 3 * sizeof(float);
+    }
 
     // Constructs the object at the start of memory (from allocator, 16-byte aligned, large enough for
     // the object's head and imageSize bytes); the count starts at 1.
@@ -82,6 +107,15 @@ public:
         std::memcpy(out, image() + m_header.faceOffset + uint64_t(i) * 6, 6);
     }
     const uint8_t* vertexTable() const { return image() + m_header.vertexOffset; }
+    // The tables beside the image, or null for a resource made without them.
+    const S_POLYTOPE_SEARCH_TABLES* searchTables() const {
+        const uint64_t offset = searchTablesOffset(m_header.imageSize);
+        if (offset + searchTablesSize(m_header.vertexCount) > m_allocationSize)
+            return nullptr;
+        return reinterpret_cast<const S_POLYTOPE_SEARCH_TABLES*>(reinterpret_cast<const uint8_t*>(this) + offset);
+    }
+    // Fills the tables from the image; the allocation must hold them (createPolytopeFromImage).
+    void buildSearchTables();
     const uint8_t* faceTable() const { return image() + m_header.faceOffset; }
     bool hasOctantVertexLists() const { return m_header.octantVertexLists[0].count != 0; }
     // Entry i of an octant's vertex list.

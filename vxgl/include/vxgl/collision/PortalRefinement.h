@@ -53,10 +53,6 @@ struct S_COLL_MPR_STATE {
     // The feature ids of the final portal points 1 to 3: A's in the order 1, 3, 2, B's in the order
     // 1, 2, 3 (-1 where a support recorded none).
     void getPortalFeatureIds(int32_t idsA[3], int32_t idsB[3]) const;
-
-private:
-    void takeSlot(int to, int from);
-    void swapSlots(int i, int j);
 };
 
 bool mprIntersect(S_COLL_MPR_STATE& state);

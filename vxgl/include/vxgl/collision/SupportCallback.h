@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/collision/CollisionSupport.h"
 
 namespace vxgl {
 
@@ -24,11 +25,15 @@ public:
     virtual void getClosestPoint(CollVector& out, const CollVector& point) const;
 };
 
+// The cylinder's and the box's mappings are defined here so that the portal refinement, called
+// with these final classes, inlines them.
 class CCollisionSupportCylinder final : public CCollisionSupport {
 public:
     explicit CCollisionSupportCylinder(const S_COLL_CYLINDER& shape) : m_shape(&shape) {}
-    void getCenter(CollVector& out) const override;
-    void getSupport(CollVector& out, const CollVector& direction, uint32_t& feature) const override;
+    void getCenter(CollVector& out) const override { out = m_shape->centre; }
+    void getSupport(CollVector& out, const CollVector& direction, uint32_t&) const override {
+        getCylinderSupport(*m_shape, out, direction);
+    }
     void getClosestPoint(CollVector& out, const CollVector& point) const override;
 
 private:
@@ -73,8 +78,10 @@ private:
 class CCollisionSupportObb final : public CCollisionSupport {
 public:
     explicit CCollisionSupportObb(const S_COLL_OBB& shape) : m_shape(&shape) {}
-    void getCenter(CollVector& out) const override;
-    void getSupport(CollVector& out, const CollVector& direction, uint32_t& feature) const override;
+    void getCenter(CollVector& out) const override { out = m_shape->centre; }
+    void getSupport(CollVector& out, const CollVector& direction, uint32_t&) const override {
+        getObbSupport(*m_shape, out, direction);
+    }
     void getClosestPoint(CollVector& out, const CollVector& point) const override;
 
 private:

@@ -1,0 +1,223 @@
+// The steps and drivers of the portal refinement as templates over the two support types. Called
+// with the base class they go through the callbacks' virtual table; the pair queries call them with
+// the final callback classes, whose support mappings are then called directly and inlined into the
+// refinement loop. Both forms run the same arithmetic in the same order, so they give the same bits.
+#pragma once
+
+#include "vxgl/collision/CollisionBounds.h"
+#include "vxgl/collision/PortalRefinement.h"
+
+#include <cmath>
+#include <utility>
+
+namespace vxgl::mpr {
+
+inline bool isNearZero(const CollVector& v, float tolerance) {
+    auto small = [tolerance](float c) { return -tolerance < c && c < tolerance; };
+    return small(v.x()) && small(v.y()) && small(v.z());
+}
+
+// Triple products used by the portal tests: (a x b) . c.
+inline float triple(const CollVector& a, const CollVector& b, const CollVector& c) {
+    return dot3(cross(a, b), c);
+}
+
+// Unit normal of the triangle p0, p1, p2 as the candidate phase builds it.
+inline CollVector planeNormalOf(const CollVector& p0, const CollVector& p1, const CollVector& p2) {
+    return normalize3(cross(sub3(p1, p0), sub3(p2, p0)));
+}
+
+inline void takeSlot(S_COLL_MPR_STATE& s, int to, int from) {
+    s.diff[to] = s.diff[from];
+    s.onA[to] = s.onA[from];
+    s.onB[to] = s.onB[from];
+    s.featureA[to] = s.featureA[from];
+    s.featureB[to] = s.featureB[from];
+}
+
+inline void swapSlots(S_COLL_MPR_STATE& s, int i, int j) {
+    std::swap(s.diff[i], s.diff[j]);
+    std::swap(s.onA[i], s.onA[j]);
+    std::swap(s.onB[i], s.onB[j]);
+    std::swap(s.featureA[i], s.featureA[j]);
+    std::swap(s.featureB[i], s.featureB[j]);
+}
+
+template <class SA, class SB>
+inline void supportStep(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot, const CollVector& n) {
+    a.getSupport(s.onA[slot], CollVector(-n.x(), -n.y(), -n.z(), n.w()), s.featureA[slot]);
+    b.getSupport(s.onB[slot], n, s.featureB[slot]);
+    s.diff[slot] = sub4(s.onB[slot], s.onA[slot]);
+}
+
+template <class SA, class SB> bool findPortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+    s.normal = normalize3(CollVector(-s.diff[0].x(), -s.diff[0].y(), -s.diff[0].z(), 0.0f));
+    supportStep(s, a, b, 1, s.normal);
+    if (!(dot3(s.diff[1], s.normal) > 0.0f))
+        return false;
+    s.normal = cross(s.diff[1], s.diff[0]);
+    if (isNearZero(s.normal, COLL_EPSILON)) {
+        s.hit = true;
+        return true;
+    }
+    s.normal = normalize3(s.normal);
+    supportStep(s, a, b, 2, s.normal);
+    if (!(dot3(s.diff[2], s.normal) > 0.0f))
+        return false;
+    s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
+    if (dot3(s.normal, s.diff[0]) > 0.0f) {
+        swapSlots(s, 1, 2);
+        negate3(s.normal);
+    }
+    for (int step = 0; step < kMprStepLimit; ++step) {
+        supportStep(s, a, b, 3, s.normal);
+        if (!(dot3(s.diff[3], s.normal) > 0.0f))
+            return false;
+        if (triple(s.diff[1], s.diff[3], s.diff[0]) >= 0.0f) {
+            if (triple(s.diff[3], s.diff[2], s.diff[0]) >= 0.0f)
+                return true;
+            takeSlot(s, 1, 3);
+        } else {
+            takeSlot(s, 2, 3);
+        }
+        s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
+    }
+    return true;
+}
+
+inline bool computePortalNormal(S_COLL_MPR_STATE& s) {
+    const CollVector n = cross(sub3(s.diff[2], s.diff[1]), sub3(s.diff[3], s.diff[1]));
+    if (isNearZero(n, COLL_FINE_EPSILON) || isNanVector4(n))
+        return false;
+    s.normal = normalize3(n);
+    if (!s.hit && dot3(s.normal, s.diff[1]) >= 0.0f)
+        s.hit = true;
+    return true;
+}
+
+template <class SA, class SB> inline bool refinePortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+    supportStep(s, a, b, 4, s.normal);
+    // Written so that a NaN stops the refinement as well.
+    if (!(dot3(s.diff[4], s.normal) > 0.0f))
+        return true;
+    return !(dot3(s.normal, sub3(s.diff[4], s.diff[3])) > kMprConvergence);
+}
+
+inline void expandPortal(S_COLL_MPR_STATE& s) {
+    const CollVector t = cross(s.diff[4], s.diff[0]);
+    if (dot3(t, s.diff[1]) > 0.0f) {
+        if (dot3(t, s.diff[2]) > 0.0f)
+            takeSlot(s, 1, 4);
+        else
+            takeSlot(s, 3, 4);
+    } else {
+        if (dot3(t, s.diff[3]) > 0.0f)
+            takeSlot(s, 2, 4);
+        else
+            takeSlot(s, 1, 4);
+    }
+}
+
+inline bool originInPortal(S_COLL_MPR_STATE& s) {
+    S_COLL_TRIANGLE portal;
+    portal.vertex[0] = s.diff[1];
+    portal.vertex[1] = s.diff[2];
+    portal.vertex[2] = s.diff[3];
+    planeFromPoints(portal.plane, s.diff[1], s.diff[2], s.diff[3]);
+    if (isInsideTriangleEdges(portal, CollVector(0.0f, 0.0f, 0.0f, 0.0f)))
+        return true;
+    const float along = dot3(s.normal, s.diff[0]);
+    s.diff[0] = scale4(s.normal, along);
+    s.onB[0] = add4(s.onA[0], s.diff[0]);
+    return false;
+}
+
+void computeContact(S_COLL_MPR_STATE& s, CollVector* normalOut);
+
+// The contact of the portal the refinement stopped at, answered by the hit flag. The caller's normal
+// is written only with a true answer: a false one leaves every output alone.
+inline bool finishPortalContact(S_COLL_MPR_STATE& s, CollVector* normalOut) {
+    computeContact(s, s.hit ? normalOut : nullptr);
+    return s.hit;
+}
+
+template <class SA, class SB> bool intersect(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+    // The overlap test never moves p0, so a pass cut short by a degenerate portal would be repeated
+    // exactly by every further pass: one pass gives the answer all of them would leave.
+    s.resetHit();
+    if (!findPortal(s, a, b))
+        return false;
+    if (s.hit)
+        return true;
+    for (int step = 0; step < kMprStepLimit; ++step) {
+        if (!computePortalNormal(s))
+            break;
+        if (s.hit)
+            return true;
+        if (refinePortal(s, a, b))
+            return false;
+        expandPortal(s);
+    }
+    return s.hit;
+}
+
+template <class SA, class SB>
+bool penetration(S_COLL_MPR_STATE& s, const SA& a, const SB& b, CollVector* normalOut) {
+    for (int pass = 0; pass < kMprStepLimit; ++pass) {
+        s.resetHit();
+        if (!findPortal(s, a, b))
+            return false;
+        if (s.hit) {
+            s.pointA = s.onA[1];
+            s.pointB = s.onB[1];
+            if (normalOut != nullptr) {
+                const CollVector d = sub4(s.pointA, s.pointB);
+                if (isWithinAbs(d.x(), COLL_EPSILON) && isWithinAbs(d.y(), COLL_EPSILON) &&
+                    isWithinAbs(d.z(), COLL_EPSILON))
+                    *normalOut = CollVector(0.0f, 1.0f, 0.0f, 0.0f);
+                else
+                    *normalOut = withW(normalize3(d), d.w());
+            }
+            return true;
+        }
+        bool restart = false;
+        for (int step = 0; step < kMprStepLimit && !restart; ++step) {
+            if (!computePortalNormal(s)) {
+                // Nothing the next pass starts from has changed (only a portal that misses the
+                // origin moves p0), so every remaining pass would repeat this one exactly: go
+                // straight to the answer the last pass leaves.
+                s.normal = normalize3(s.normal);
+                return finishPortalContact(s, normalOut);
+            }
+            if (refinePortal(s, a, b)) {
+                if (!s.hit)
+                    return false;
+                if (originInPortal(s)) {
+                    computeContact(s, normalOut);
+                    return s.hit;
+                }
+                restart = true;
+                break;
+            }
+            expandPortal(s);
+        }
+        if (!restart)
+            return finishPortalContact(s, normalOut);
+    }
+    s.normal = normalize3(s.normal);
+    return finishPortalContact(s, normalOut);
+}
+
+template <class SA, class SB> bool closestPoints(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+    if (intersect(s, a, b))
+        return false;
+    b.getSupport(s.onB[4], s.normal, s.featureB[4]);
+    a.getClosestPoint(s.pointA, s.onB[4]);
+    for (int i = 0; i < 3; ++i) {
+        b.getClosestPoint(s.pointB, s.pointA);
+        a.getClosestPoint(s.pointA, s.pointB);
+    }
+    return true;
+}
+
+} // namespace vxgl::mpr
