@@ -10,12 +10,15 @@
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/effect/EffectCollisionSystem.h"
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/EffectWords.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
 
 namespace vxgl {
 
 namespace {
+
+using effectwords::loadFloat;
 
 EffectPairBinder g_pairBinder;
 EffectQueryBinder g_queryBinder;
@@ -43,11 +46,6 @@ Vec3 load3(const uint8_t* at) {
     return v;
 }
 void store3(uint8_t* at, Vec3 v) { std::memcpy(at, &v, sizeof v); }
-float loadFloat(const uint8_t* at) {
-    float f;
-    std::memcpy(&f, at, 4);
-    return f;
-}
 Matrix4 loadMatrix(const uint8_t* at) {
     Matrix4 m;
     std::memcpy(m.raw(), at, 64);
