@@ -52,6 +52,18 @@ Layout fromDescription(const LayoutDescription& description) {
         }
     for (const std::string& texture : description.textures)
         layout.textures.push_back({texture, 0});
+    // Declared groups first, so that their indices are their places in the description. A name
+    // that matches no pane becomes an index past the panes, which the writer refuses with the
+    // group's name rather than writing a group that lost a pane.
+    for (const LayoutGroupDescription& declared : description.groups) {
+        Group group;
+        group.name = declared.name;
+        for (const std::string& paneName : declared.panes) {
+            const int32_t pane = findPane(layout, paneName, layout.panes.size());
+            group.panes.push_back(uint16_t(pane >= 0 ? size_t(pane) : layout.panes.size()));
+        }
+        layout.groups.push_back(group);
+    }
     for (const LayoutAnimationDescription& animation : description.animationTags) {
         Tag tag;
         tag.name = animation.name;
@@ -71,6 +83,15 @@ Layout fromDescription(const LayoutDescription& description) {
                 tag.groups.push_back(uint16_t(layout.groups.size()));
                 layout.groups.push_back(group);
             }
+        }
+        // A declared group the description does not have becomes an index past the groups, which
+        // the writer refuses with the animation's name.
+        for (const std::string& groupName : animation.groups) {
+            size_t at = 0;
+            while (at < description.groups.size() && description.groups[at].name != groupName)
+                ++at;
+            tag.groups.push_back(uint16_t(at < description.groups.size() ? at : layout.groups.size()));
+            tag.hasGroups = true;
         }
         layout.tags.push_back(tag);
     }
