@@ -1253,6 +1253,13 @@ void printRun(const LimitedRunApp& app) {
             }
         }
     }
+    if (BtlRunStats::getDamageNumbersShown() > 0)
+        std::printf("nerith: battle: damage numbers: %d shown, the first \"%s\" in %s (%dx%d); drawn in %d frames, "
+                    "%d layout packets through the layout shader\n",
+                    BtlRunStats::getDamageNumbersShown(), BtlRunStats::getFirstDamageNumberText(),
+                    BtlRunStats::getFirstDamageNumberPane(), BtlRunStats::getFirstDamageNumberWidth(),
+                    BtlRunStats::getFirstDamageNumberHeight(), BtlRunStats::getDamageNumberFrames(),
+                    BtlRunStats::getDamageNumberPackets());
     if (const PostEffectRunSummary& postEffects = PostEffectManager::getLastRunSummary(); postEffects.recorded)
         std::printf("nerith: post effects: %s; %d frames through the scene pass; %d effects listed at the end\n",
                     postEffects.enabled ? "enabled" : "disabled", postEffects.sceneFrames, postEffects.listed);

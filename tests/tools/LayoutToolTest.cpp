@@ -1,7 +1,7 @@
 // nerith-layout and the demo set's layout files: every layout the landed screens load is in every
 // language's layout folder and loads with the panes and animation tags they look up; the tool
 // writes files from XML in an old version form with a sprite sheet, lists them, and refuses bad
-// descriptions with a reason.
+// descriptions with a reason; short descriptions declare groups of their own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "screenlayout/Layout.h"
 #include "screenlayout/LayoutFileLoader.h"
 #include "screenlayout/PaneBase.h"
+#include "screenlayout/PaneGroup.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
 namespace {
@@ -153,6 +154,111 @@ TEST(LayoutToolTest, BuildsFromXmlInAnOldFormWithASpriteSheet) {
     const auto notLayout = runTool(tool + " info " + folder.file("sheet.vslt"));
     EXPECT_EQ(notLayout.status, 1);
     EXPECT_NE(notLayout.output.find("not a layout file"), std::string::npos) << notLayout.output;
+}
+
+// A group declared on its own is written under its own name with its panes, whether or not an
+// animation plays on it; an animation names declared groups beside the group of its own panes. A
+// group or an animation naming what the description lacks is refused with that name.
+TEST(LayoutToolTest, ADescriptionDeclaresGroupsOfItsOwn) {
+    layoutfile::LayoutDescription d;
+    d.panes = {{"Root", 0, false}, {"tmpl_00", 0, false}, {"Num_00", 2, false, 120, 40}, {"tmpl_01", 0, false}};
+    d.parents = {{"Num_00", "tmpl_00"}};
+    d.groups = {{"Grp_tmpl_00", {"tmpl_00", "Num_00"}}, {"Grp_tmpl_01", {"tmpl_01"}}};
+    d.animationTags = {{"Tag_tmpl_00", 0, 10, {}, {"Grp_tmpl_00"}}, {"Tag_both", 0, 5, {"Root"}, {"Grp_tmpl_01"}}};
+    std::string error;
+    const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(d), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MallocAllocator heap;
+    vxgl::scl::CLayout* layout = loadLayout(bytes, &heap);
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->getPaneGroupCount(), 3u) << "the two declared groups and Tag_both's own";
+    const vxgl::scl::CPaneGroup* first = layout->findPaneGroup("Grp_tmpl_00");
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->getPaneCount(), 2u);
+    EXPECT_STREQ(first->getPane(0)->getName(), "tmpl_00");
+    EXPECT_STREQ(first->getPane(1)->getName(), "Num_00");
+    const vxgl::scl::CPaneGroup* second = layout->findPaneGroup("Grp_tmpl_01");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getPaneCount(), 1u);
+    const auto& only = layout->findAnimationSection("Tag_tmpl_00")->getGroups();
+    ASSERT_EQ(only.getCount(), 1u);
+    EXPECT_EQ(only[0], first);
+    const auto& both = layout->findAnimationSection("Tag_both")->getGroups();
+    ASSERT_EQ(both.getCount(), 2u);
+    EXPECT_STREQ(both[0]->getName(), "Tag_both");
+    EXPECT_EQ(both[1], second);
+    layout->release();
+    EXPECT_EQ(heap.blocks, 0);
+
+    layoutfile::LayoutDescription missingPane = d;
+    missingPane.groups[1].panes.push_back("tmpl_02");
+    EXPECT_TRUE(layoutfile::writeLayout(layoutfile::fromDescription(missingPane), &error).empty());
+    EXPECT_NE(error.find("Grp_tmpl_01"), std::string::npos) << error;
+    layoutfile::LayoutDescription missingGroup = d;
+    missingGroup.animationTags[0].groups = {"Grp_tmpl_02"};
+    EXPECT_TRUE(layoutfile::writeLayout(layoutfile::fromDescription(missingGroup), &error).empty());
+    EXPECT_NE(error.find("Tag_tmpl_00"), std::string::npos) << error;
+}
+
+// Every text box of the demo set's layouts has a size: a box of no size makes no text target, so
+// whatever the screen writes into it would never be drawn. The damage display's templates carry
+// their number panes, groups and animations.
+TEST(LayoutToolTest, EveryDemoTextBoxHasASizeAndTheReactTemplatesTheirGroups) {
+    using Descriptions = std::vector<std::pair<std::string, layoutfile::LayoutDescription>>;
+    const Descriptions* lists[] = {
+        &demodata::demoLayoutDescriptions(),       &demodata::supportEquipLayoutDescriptions(),
+        &demodata::craftLayoutDescriptions(),      &demodata::reinforceLayoutDescriptions(),
+        &demodata::schoolMapLayoutDescriptions(),  &demodata::costumeLayoutDescriptions(),
+        &demodata::hudLayoutDescriptions(),        &demodata::optionLayoutDescriptions(),
+        &demodata::mainMenuLayoutDescriptions(),   &demodata::growthLayoutDescriptions(),
+        &demodata::libraryLayoutDescriptions(),    &demodata::itemScreenLayoutDescriptions(),
+        &demodata::fragmentLayoutDescriptions()};
+    int32_t textBoxes = 0;
+    for (const Descriptions* list : lists)
+        for (const auto& [name, description] : *list)
+            for (const layoutfile::LayoutPaneDescription& pane : description.panes)
+                if (pane.kind == 2) {
+                    ++textBoxes;
+                    EXPECT_GT(pane.width, 0) << name << " " << pane.name;
+                    EXPECT_GT(pane.height, 0) << name << " " << pane.name;
+                }
+    EXPECT_GT(textBoxes, 100);
+
+    const auto& hud = demodata::hudLayoutDescriptions();
+    const auto react = std::find_if(hud.begin(), hud.end(), [](const auto& e) { return e.first == "00x_battle_react"; });
+    ASSERT_NE(react, hud.end());
+    std::string error;
+    const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(react->second), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MallocAllocator heap;
+    vxgl::scl::CLayout* layout = loadLayout(bytes, &heap);
+    ASSERT_NE(layout, nullptr);
+    const struct {
+        const char* templ;
+        const char* shows;
+    } templates[] = {{"react_str_00", "Num_dmg_hp"},     {"react_str_01", "Num_dmg_mp"},
+                     {"react_str_02", "Num_dmg_critical"}, {"react_str_04", "Txt_react_str_04"},
+                     {"react_str_06", "Num_buff_maxhp"}, {"react_str_07", "Num_buff_maxmp"},
+                     {"react_str_47", "Txt_react_str_47"}};
+    for (const auto& t : templates) {
+        const vxgl::scl::CPaneBase* pane = layout->findPane(t.templ);
+        ASSERT_NE(pane, nullptr) << t.templ;
+        EXPECT_FALSE(pane->isVisible()) << t.templ;
+        ASSERT_EQ(pane->getChildCount(), 1u) << t.templ;
+        EXPECT_STREQ(pane->getChild(0)->getName(), t.shows);
+        EXPECT_GT(pane->getChild(0)->getSize()[0], 0) << t.shows;
+        const vxgl::scl::CPaneGroup* group = layout->findPaneGroup((std::string("Grp_") + t.templ).c_str());
+        ASSERT_NE(group, nullptr) << t.templ;
+        ASSERT_EQ(group->getPaneCount(), 1u);
+        EXPECT_EQ(group->getPane(0), pane);
+        const vxgl::scl::CAnimationSectionInfo* tag = layout->findAnimationSection((std::string("Tag_") + t.templ).c_str());
+        ASSERT_NE(tag, nullptr) << t.templ;
+        ASSERT_EQ(tag->getGroups().getCount(), 1u);
+        EXPECT_EQ(tag->getGroups()[0], group);
+    }
+    EXPECT_EQ(layout->findPane("react_str_48"), nullptr) << "one template per reaction the battle raises";
+    layout->release();
+    EXPECT_EQ(heap.blocks, 0);
 }
 
 } // namespace

@@ -19,6 +19,7 @@ constexpr uint32_t kActor = 10000u;
 constexpr uint32_t kTarget = 10001u;
 // Hundredths of a second.
 constexpr uint32_t kQuarterSecond = 25;
+constexpr uint32_t kHalfSecond = 50;
 
 std::vector<uint8_t> onePageScript(std::vector<uint32_t> words) {
     eventfiles::EventScript script;
@@ -33,9 +34,12 @@ std::vector<uint8_t> onePageScript(std::vector<uint32_t> words) {
 
 void writeBattleSkillFiles(DemoDataSet& set) {
     const std::string folder = "event/skill/";
-    // The fallback of every skill: the actor's hit sequence starts and one marker deals its hit.
+    // The fallback of every skill: the actor's hit sequence starts, one marker deals its hit, and
+    // the effect holds half a second on it, so that its damage numbers are on screen before the
+    // end check (which clears them once the battle is decided) follows the action.
     set.addFile("PACK01.PAK", folder + "SKILL_COMMON_SYSTEM_TEST.ebd",
-                onePageScript({kHitStart, kActor, 0, 0, kTarget, kSetMarker, kActor, 0, 0, 0, 100, kEnd}));
+                onePageScript({kHitStart, kActor, 0, 0, kTarget, kSetMarker, kActor, 0, 0, 0, 100, kTimeWait,
+                               kHalfSecond, kEnd}));
     // The start macros (the leader's openings, the others running to their places) and the end
     // macros (the party's victory, a member's automatic revival) pause a moment each.
     const std::vector<uint8_t> pause = onePageScript({kTimeWait, kQuarterSecond, kEnd});

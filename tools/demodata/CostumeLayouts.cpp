@@ -22,7 +22,7 @@ uint8_t costumePaneKind(const std::string& pane) { return pane.rfind("Txt_", 0) 
 layoutfile::LayoutDescription costumeLayout(const std::vector<std::string>& panes, const std::vector<std::string>& tags) {
     layoutfile::LayoutDescription d;
     for (const std::string& pane : panes)
-        d.panes.push_back({pane, costumePaneKind(pane), false});
+        d.panes.push_back(demoPane(pane, costumePaneKind(pane)));
     for (const std::string& tag : tags)
         d.animationTags.push_back({tag, 0, kCostumeAnimationFrames, {}});
     return d;

@@ -47,7 +47,7 @@ layoutfile::LayoutDescription craftDetail() {
             panes.push_back(craftName(format, i));
     layoutfile::LayoutDescription d;
     for (const std::string& pane : panes)
-        d.panes.push_back({pane, craftPaneKind(pane), false});
+        d.panes.push_back(demoPane(pane, craftPaneKind(pane)));
     for (const char* tag : {"Tag_crt_IN", "Tag_crt_OUT", "Tag_crt_mkg_IN", "Tag_crt_mkg_arw_UP", "Tag_crt_mkg_arw_DOWN",
                             "Tag_crt_mkg_num_UP", "Tag_crt_mkg_num_DOWN"})
         d.animationTags.push_back({tag, 0, kCraftAnimationFrames, {}});
@@ -59,7 +59,7 @@ layoutfile::LayoutDescription craftRow() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_creating_SL", 0, false, kCraftRowWidth, kCraftRowHeight, 0}};
     for (int32_t i = 0; i < 2; ++i) {
-        d.panes.push_back({craftName("Txt_item_name_%d", i), 2, false});
+        d.panes.push_back(demoPane(craftName("Txt_item_name_%d", i), 2));
         d.panes.push_back({craftName("icn_skill_dummy_%d", i), 1, false});
     }
     for (const char* tag :

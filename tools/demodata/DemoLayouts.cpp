@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DemoTables.h"
@@ -22,6 +23,18 @@ namespace {
 
 constexpr const char* kLayoutArchive = "PACK00_01.PAK";
 constexpr const char* kLanguageLayoutFolders[kLanguageCount] = {"Res_EN/", "Res_CH/", "Res_JP/"};
+
+// Text boxes are sized for the texts they show: a text box of no size has no text target, so it
+// would draw nothing. A line of a list or a caption is one wide row; a message holds a few lines.
+constexpr int16_t kLineWidth = 480;
+constexpr int16_t kLineHeight = 40;
+constexpr int16_t kRowTextWidth = 320;
+constexpr int16_t kRowTextHeight = 32;
+
+layoutfile::LayoutPaneDescription textBox(const std::string& name, int16_t width = kLineWidth,
+                                          int16_t height = kLineHeight, std::u16string text = {}) {
+    return {name, 2, false, width, height, 0x11, 1, std::move(text)};
+}
 
 // The title: its background and logo pictures, and text boxes sized for the texts they carry (a
 // text box of no size has no text target, so it would draw nothing).
@@ -60,18 +73,18 @@ layoutfile::LayoutDescription dialogLayout() {
     for (int f = 0; f < 3; ++f) {
         const std::string n = "0" + std::to_string(f);
         d.panes.push_back({"Null_cmn_dialog_a_" + n, 0, false});
-        d.panes.push_back({"Txt_msg_" + n, 2, false});
+        d.panes.push_back(textBox("Txt_msg_" + n, 960, 120));
         d.parents.push_back({"Txt_msg_" + n, "Null_cmn_dialog_a_" + n});
         d.animationTags.push_back({"Tag_cmn_dialog_a_" + n + "_in", 0, 5, {"Null_cmn_dialog_a_" + n}});
         d.animationTags.push_back({"Tag_cmn_dialog_a_" + n + "_out", 0, 5, {"Null_cmn_dialog_a_" + n}});
     }
-    d.panes.push_back({"Txt_yes_01", 2, false});
-    d.panes.push_back({"Txt_no_01", 2, false});
+    d.panes.push_back(textBox("Txt_yes_01", 160, kLineHeight, u"YES"));
+    d.panes.push_back(textBox("Txt_no_01", 160, kLineHeight, u"NO"));
     d.animationTags.push_back({"Tag_cmn_dialog_a_01_yes_in", 0, 3, {"Txt_yes_01"}});
     d.animationTags.push_back({"Tag_cmn_dialog_a_01_no_in", 0, 3, {"Txt_no_01"}});
     for (int i = 0; i < 3; ++i) {
         const std::string pane = "Txt_sel_0" + std::to_string(i) + "_02";
-        d.panes.push_back({pane, 2, false});
+        d.panes.push_back(textBox(pane, 640));
         d.animationTags.push_back({"Tag_cmn_dialog_a_02_sel" + std::to_string(i) + "_in", 0, 3, {pane}});
     }
     return d;
@@ -137,7 +150,7 @@ layoutfile::LayoutDescription phoneIntroLayout() {
 layoutfile::LayoutDescription phoneWallpaperLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_freespe_top", 0, false}, {"Pic_wallpaper", 1, false}, {"Pic_obi", 1, false},
-               {"tex_text", 2, false},         {"music_name", 2, false},    {"17_playback02", 1, false}};
+               textBox("tex_text", kLineWidth, kLineHeight, u"PHONE"), textBox("music_name"),    {"17_playback02", 1, false}};
     d.animationTags = {{"top_obi_in", 0, 20, {"Pic_obi", "tex_text"}}, {"top_obi_out", 0, 20, {"Pic_obi", "tex_text"}}};
     return d;
 }
@@ -158,7 +171,7 @@ layoutfile::LayoutDescription phoneIconLayout() {
 
 layoutfile::LayoutDescription phoneMusicLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_freespe_music", 0, false}, {"music_name", 2, false}, {"17_playback02", 1, false}};
+    d.panes = {{"Root_freespe_music", 0, false}, textBox("music_name"), {"17_playback02", 1, false}};
     return d;
 }
 
@@ -181,7 +194,7 @@ layoutfile::LayoutDescription wallpaperChangeLayout() {
         d.panes.push_back({null, 0, false});
         for (const char* kind : {"Tex_wpc_pic_%02d", "Txt_pic_name_%02d", "Swt_wpc_new_%02d"}) {
             const std::string name = numberedName(kind, slot);
-            d.panes.push_back({name, uint8_t(kind[1] == 'x' ? 2 : 1), false});
+            d.panes.push_back(kind[1] == 'x' ? textBox(name, 240, kRowTextHeight) : layoutfile::LayoutPaneDescription{name, 1, false});
             d.parents.push_back({name, null});
         }
         slots.push_back(null);
@@ -201,7 +214,7 @@ constexpr int16_t kJukeboxRowHeight = 40;
 
 layoutfile::LayoutDescription jukeboxFrameLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_jukebox_list_bg", 0, false}, {"Root_viewlayout", 0, false}, {"caption_text", 2, false},
+    d.panes = {{"Root_jukebox_list_bg", 0, false}, {"Root_viewlayout", 0, false}, textBox("caption_text", kLineWidth, kLineHeight, u"JUKEBOX"),
                {"scroll_base", 1, false},          {"scroll_slider", 1, false}};
     d.animationTags = {{"caption", 0, 20, {"caption_text"}}, {"caption_out", 0, 20, {"caption_text"}}};
     return d;
@@ -216,8 +229,8 @@ layoutfile::LayoutDescription jukeboxListLayout() {
 layoutfile::LayoutDescription jukeboxRowLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_jukebox_VL", 0, false, 480, kJukeboxRowHeight, 0},
-               {"music_name_off_0001", 2, false},
-               {"music_name_on_0001", 2, false},
+               textBox("music_name_off_0001", kRowTextWidth, kRowTextHeight),
+               textBox("music_name_on_0001", kRowTextWidth, kRowTextHeight),
                {"17_playback01_0001", 1, false},
                {"17_playback02_0001", 1, false},
                {"17_playlist01_0001", 1, false},
@@ -244,10 +257,10 @@ layoutfile::LayoutDescription phoneListMainLayout(const std::string& prefix, con
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_" + std::string(tag), 0, false},
                {prefix + "_hot_list_on", 1, false},
-               {"Txt_" + prefix + "_hot_on", 2, false},
-               {"Txt_" + prefix + "_hot_off", 2, false},
-               {"Txt_right_title", 2, false},
-               {"Txt_right_detail", 2, false}};
+               textBox("Txt_" + prefix + "_hot_on", kRowTextWidth, kRowTextHeight),
+               textBox("Txt_" + prefix + "_hot_off", kRowTextWidth, kRowTextHeight),
+               textBox("Txt_right_title"),
+               textBox("Txt_right_detail", kLineWidth, 160)};
     if (scrollBar) {
         d.panes.push_back({"scroll_base", 1, false});
         d.panes.push_back({"scroll_slider", 1, false});
@@ -272,8 +285,8 @@ layoutfile::LayoutDescription phoneListRowLayout(const std::string& name, const 
     d.panes = {{"Root_" + name, 0, false, 400, kPhoneListRowHeight, 0},
                {prefix + "_list_on", 1, false},
                {prefix + "_list_off", 1, false},
-               {"Txt_" + prefix + "_list_on", 2, false},
-               {"Txt_" + prefix + "_list_off", 2, false}};
+               textBox("Txt_" + prefix + "_list_on", kRowTextWidth, kRowTextHeight),
+               textBox("Txt_" + prefix + "_list_off", kRowTextWidth, kRowTextHeight)};
     d.animationTags = {{openTag, 0, 20, {"Root_" + name}}, {cursorTag, 0, 30, {prefix + "_list_on"}}};
     return d;
 }
@@ -284,13 +297,13 @@ layoutfile::LayoutDescription phoneListRowLayout(const std::string& name, const 
 layoutfile::LayoutDescription galleryLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_designchannel", 0, false}, {"caption", 1, false}, {"list_bg", 1, false},
-               {"Root_artbook", 0, false},       {"Txt_text", 2, false}, {"Txt_count", 2, false},
+               {"Root_artbook", 0, false},       textBox("Txt_text", 640), textBox("Txt_count", 160),
                {"image_arrow_l", 1, false},      {"arrow01_01", 1, false}, {"arrow01_02", 1, false}};
     d.parents = {{"Txt_text", "Root_artbook"}, {"Txt_count", "Root_artbook"}, {"image_arrow_l", "Root_artbook"}};
     std::vector<std::string> rows;
     for (int row = 0; row < 5; ++row) {
         d.panes.push_back({numberedName("hilight_%02d", row), 1, false});
-        d.panes.push_back({numberedName("material_%02d", row), 2, false});
+        d.panes.push_back(textBox(numberedName("material_%02d", row), kRowTextWidth, kRowTextHeight));
         rows.push_back(numberedName("hilight_%02d", row));
     }
     std::vector<std::string> cells;
@@ -322,13 +335,21 @@ uint8_t paneKindOf(const std::string& name) {
     return name.rfind("Null", 0) == 0 ? 0 : 1;
 }
 
+// A pane of the table chat or the raising window by its name; its texts are one row each.
+layoutfile::LayoutPaneDescription paneOf(const std::string& name) {
+    const uint8_t kind = paneKindOf(name);
+    if (kind == 2)
+        return textBox(name, kRowTextWidth, kRowTextHeight);
+    return {name, kind, false};
+}
+
 layoutfile::LayoutDescription tableChatTopLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_tablechat_top", 0, false}, {"txt_table_name", 2, false}};
+    d.panes = {{"Root_tablechat_top", 0, false}, textBox("txt_table_name")};
     for (int slot = 1; slot <= 6; ++slot)
         for (const char* kind : {"Null_chara_%04d", "tex_char_icon01_%04d", "txt_charaname%02d"}) {
             const std::string name = numberedName(kind, slot);
-            d.panes.push_back({name, paneKindOf(name), false});
+            d.panes.push_back(paneOf(name));
         }
     d.animationTags = {{"caption_in", 0, 15, {"txt_table_name"}},
                        {"caption_out", 0, 15, {"txt_table_name"}},
@@ -344,7 +365,7 @@ layoutfile::LayoutDescription tableChatSelectLayout() {
         for (const char* kind : {"Null_table_select_%04d", "txt_table_name_%04d", "tex_char_icon01_%04d", "txt_%04d",
                                  "w_icon01_%04d", "hilight_%04d"}) {
             const std::string name = numberedName(kind, slot);
-            d.panes.push_back({name, paneKindOf(name), false});
+            d.panes.push_back(paneOf(name));
             d.parents.push_back({name, "Null_rows"});
         }
     d.panes.push_back({"Null_scroll", 0, false});
@@ -380,7 +401,7 @@ layoutfile::LayoutDescription tableChatChatLayout() {
             d.panes.push_back({row, 0, false});
             for (size_t role = 1; role < std::size(roles); ++role) {
                 const std::string name = numberedName(roles[role][side], slot);
-                d.panes.push_back({name, paneKindOf(name), false});
+                d.panes.push_back(paneOf(name));
                 d.parents.push_back({name, row});
             }
         }
@@ -402,8 +423,8 @@ layoutfile::LayoutDescription tableChatChatLayout() {
 
 layoutfile::LayoutDescription tableChatTopicLayout() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_tablechat_03", 0, false}, {"txt_tablename", 2, false}, {"tex_char_icon00", 1, false},
-               {"txt_text", 2, false},          {"scroll_base", 1, false, 8, 200}, {"scroll_slider", 1, false, 8, 100},
+    d.panes = {{"Root_tablechat_03", 0, false}, textBox("txt_tablename"), {"tex_char_icon00", 1, false},
+               textBox("txt_text", kLineWidth, 160), {"scroll_base", 1, false, 8, 200}, {"scroll_slider", 1, false, 8, 100},
                {"Null_accent", 0, false}};
     d.animationTags = {{"talk_in", 0, 15, {"Root_tablechat_03"}},
                        {"talk_out", 0, 15, {"Root_tablechat_03"}},
@@ -422,7 +443,7 @@ layoutfile::LayoutDescription tableChatTopicAreaLayout() {
 layoutfile::LayoutDescription tableChatTopicRowLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_tablechat_03_SL", 0, false, 400, kTopicRowHeight, 0},
-               {"txt_0001", 2, false},
+               textBox("txt_0001", kRowTextWidth, kRowTextHeight),
                {"17_text_new", 1, false},
                {"Pic_hilight", 1, false}};
     d.animationTags = {{"text_in", 0, 10, {"txt_0001"}},
@@ -459,9 +480,9 @@ layoutfile::LayoutDescription nurtureLayout() {
                              "17_text_n01_hilight01_0002", "17_text_n01_hilight01_0003", "17_text_n01_hilight01_0004",
                              "Null_select_b_01", "Null_select_b_02", "Null_select_b_03", "tex_monster_image",
                              "tex_monster_image_0000", "tex_monster_name"})
-        d.panes.push_back({pane, paneKindOf(pane), false});
+        d.panes.push_back(paneOf(pane));
     for (const char* text : {"txt_text", "txt_text_0000", "txt_text_0001"})
-        d.panes.push_back({text, 2, false});
+        d.panes.push_back(textBox(text, kLineWidth, 120));
     for (int n = 1; n <= 4; ++n) {
         d.panes.push_back({numberedName("star%04d", n), 1, false});
         d.panes.push_back({numberedName("17_text_n02_%02d", n), 1, false});

@@ -15,6 +15,19 @@
 
 namespace demodata {
 
+// A pane of a demo layout by its name and kind. A text box (kind 2) is sized for what it shows, a
+// number ("Num_") in a short box and any other text in one wide line: a text box of no size has no
+// text target, so it would draw nothing.
+inline constexpr int16_t kDemoNumberBoxWidth = 128;
+inline constexpr int16_t kDemoTextBoxWidth = 480;
+inline constexpr int16_t kDemoTextBoxHeight = 40;
+inline layoutfile::LayoutPaneDescription demoPane(const std::string& name, uint8_t kind) {
+    if (kind != 2)
+        return {name, kind, false};
+    const bool number = name.rfind("Num_", 0) == 0;
+    return {name, kind, false, number ? kDemoNumberBoxWidth : kDemoTextBoxWidth, kDemoTextBoxHeight};
+}
+
 void writeShaderTables(DemoDataSet& set);
 void writeProjectScripts(DemoDataSet& set);
 // Monsters, skills, party, fragments, layout lists, battle voices, effects, actions, dungeons, the

@@ -48,7 +48,7 @@ uint8_t fragmentPaneKind(const std::string& pane) {
 
 void addPanes(layoutfile::LayoutDescription& d, const std::vector<std::string>& panes) {
     for (const std::string& pane : panes)
-        d.panes.push_back({pane, fragmentPaneKind(pane), false});
+        d.panes.push_back(demoPane(pane, fragmentPaneKind(pane)));
 }
 
 void addAnimations(layoutfile::LayoutDescription& d, const std::vector<std::string>& names, uint16_t frames) {

@@ -45,7 +45,7 @@ uint8_t growthPaneKind(const std::string& pane) {
 
 void addGrowthPanes(layoutfile::LayoutDescription& d, const std::vector<std::string>& panes) {
     for (const std::string& pane : panes)
-        d.panes.push_back({pane, growthPaneKind(pane), false});
+        d.panes.push_back(demoPane(pane, growthPaneKind(pane)));
 }
 
 void addGrowthAnimations(layoutfile::LayoutDescription& d, const std::vector<std::string>& names) {

@@ -2,9 +2,12 @@
 // language's layout folder: the battle's menus, timeline, party status, reactions, support,
 // result and intro ("00x_battle_..."), the field's banner, gimmick prompts, feeling gauge, item
 // log, mission cards, tweets and message window ("05_field..."), and the portrait balloon
-// "99_cmn_dialog_c". Each holds the panes and animation tags its screen looks up; a name with a
-// number pattern ("%02d") stands for the first few numbers.
+// "99_cmn_dialog_c". Each holds the panes and animation tags its screen looks up, its text boxes
+// sized; a name with a number pattern ("%02d") stands for the first few numbers. The reactions
+// layout holds the damage display's templates, one per reaction, with the pane groups their
+// copies join.
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,7 +55,7 @@ layoutfile::LayoutDescription hudLayout(const std::vector<std::string>& names) {
         if (name.rfind("Tag_", 0) == 0)
             d.animationTags.push_back({name, 0, kHudAnimationFrames, {}});
         else
-            d.panes.push_back({name, hudPaneKind(name), false});
+            d.panes.push_back(demoPane(name, hudPaneKind(name)));
     }
     return d;
 }
@@ -68,6 +71,57 @@ layoutfile::LayoutDescription hudListArea(const std::string& root, int16_t width
 layoutfile::LayoutDescription hudRow(const std::vector<std::string>& names, int16_t width, int16_t height) {
     layoutfile::LayoutDescription d = hudLayout(names);
     d.panes[0] = {d.panes[0].name, 0, false, width, height, 0};
+    return d;
+}
+
+// The reaction templates of the damage display, by reaction index: the number pane a template
+// holds (the display writes the signed value into its copy), or the text it shows.
+struct Reaction {
+    const char* numberPane;
+    const char16_t* text;
+};
+constexpr Reaction kReactions[] = {
+    {"Num_dmg_hp", nullptr},       {"Num_dmg_mp", nullptr},     {"Num_dmg_critical", nullptr}, {nullptr, u"REVIVE"},
+    {nullptr, u"WEAK!"},           {nullptr, u"DELAY"},         {"Num_buff_maxhp", nullptr},   {"Num_buff_maxmp", nullptr},
+    {nullptr, u"ATK UP"},          {nullptr, u"DEF UP"},        {nullptr, u"SPD UP"},          {nullptr, u"HIT UP"},
+    {nullptr, u"BUFF"},            {nullptr, u"BUFF"},          {nullptr, u"BUFF"},            {nullptr, u"BUFF"},
+    {nullptr, u"BUFF"},            {nullptr, u"BUFF"},          {nullptr, u"BUFF"},            {nullptr, u"BUFF"},
+    {nullptr, u"BUFF"},            {nullptr, u"ATK DOWN"},      {nullptr, u"DEF DOWN"},        {nullptr, u"SPD DOWN"},
+    {nullptr, u"HIT DOWN"},        {nullptr, u"DEBUFF"},        {nullptr, u"DEBUFF"},          {nullptr, u"DEBUFF"},
+    {nullptr, u"DEBUFF"},          {nullptr, u"DEBUFF"},        {nullptr, u"DEBUFF"},          {nullptr, u"STATUS"},
+    {nullptr, u"STATUS"},          {nullptr, u"STATUS"},        {nullptr, u"STATUS"},          {nullptr, u"RESIST"},
+    {nullptr, u"GUARD"},           {nullptr, u"MISS"},          {nullptr, u"ESCAPE"},          {nullptr, u"CURE"},
+    {nullptr, u"CURE"},            {nullptr, u"HASTE"},         {nullptr, u"DOWN"},            {nullptr, u"DISPEL"},
+    {nullptr, u"STATUS"},          {nullptr, u"CURE"},          {nullptr, u"ETHER UP"},        {nullptr, u"ETHER DOWN"},
+};
+// Sizes of the texts a template shows, in layout units.
+constexpr int16_t kReactNumberWidth = 160;
+constexpr int16_t kReactNumberHeight = 48;
+constexpr int16_t kReactTextWidth = 192;
+constexpr int16_t kReactTextHeight = 32;
+
+// The damage display's layout: one hidden template "react_str_NN" per reaction, holding its number
+// pane or its text box, the pane group "Grp_react_str_NN" the copies of the template join and the
+// animation "Tag_react_str_NN" that plays on that group.
+layoutfile::LayoutDescription reactLayout() {
+    layoutfile::LayoutDescription d;
+    d.panes.push_back({"Root_btl_react", 0, false});
+    for (int32_t n = 0; n < int32_t(std::size(kReactions)); ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "react_str_%02d", n);
+        const std::string templ = name;
+        d.panes.push_back({templ, 0, true});
+        const Reaction& reaction = kReactions[n];
+        if (reaction.numberPane != nullptr) {
+            d.panes.push_back({reaction.numberPane, 2, false, kReactNumberWidth, kReactNumberHeight, 0x11, 1, u"0"});
+            d.parents.push_back({reaction.numberPane, templ});
+        } else {
+            d.panes.push_back({"Txt_" + templ, 2, false, kReactTextWidth, kReactTextHeight, 0x11, 1, reaction.text});
+            d.parents.push_back({"Txt_" + templ, templ});
+        }
+        d.groups.push_back({"Grp_" + templ, {templ}});
+        d.animationTags.push_back({"Tag_" + templ, 0, kHudAnimationFrames, {}, {"Grp_" + templ}});
+    }
     return d;
 }
 
@@ -129,9 +183,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
                     "Tag_sub_info_in", "Tag_sub_info_out", "Tag_dur_gauge_0to100", "Tag_guard_on", "Tag_guard_loop",
                     "Tag_guard_off", "Tag_recover_on", "Tag_recover_loop", "Tag_recover_off", "Tag_support_on",
                     "Tag_support_loop", "Tag_support_off"})},
-        {"00x_battle_react",
-         hudLayout({"Root_btl_react", "Num_dmg_hp", "Num_dmg_mp", "Num_dmg_critical", "Num_buff_maxhp",
-                    "Num_buff_maxmp", "Tag_react_str_%02d"})},
+        {"00x_battle_react", reactLayout()},
         {"00x_battle_info_VL_00", hudListArea("Root_btl_info_VL_00", 320, 3 * 64)},
         {"00x_battle_info_VL_01", hudListArea("Root_btl_info_VL_01", 320, 3 * 64)},
         {"00x_battle_info_VL_02", hudListArea("Root_btl_info_VL_02", 320, 3 * 64)},

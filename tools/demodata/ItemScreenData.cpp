@@ -45,7 +45,7 @@ layoutfile::LayoutDescription fromNames(const std::vector<std::string>& panes,
                                         const std::vector<std::pair<std::string, uint16_t>>& animations) {
     layoutfile::LayoutDescription d;
     for (const std::string& pane : panes)
-        d.panes.push_back({pane, itemPaneKind(pane), false});
+        d.panes.push_back(demoPane(pane, itemPaneKind(pane)));
     for (const auto& [name, frames] : animations)
         d.animationTags.push_back({name, 0, frames, {}});
     return d;
@@ -84,7 +84,7 @@ layoutfile::LayoutDescription itemMenuRow() {
     for (int32_t suffix = 0; suffix < 2; ++suffix)
         for (const char* format : {"Txt_itemname%d", "Num_itemstock%d", "Tex_item_icon%d"}) {
             const std::string name = itemName(format, suffix);
-            d.panes.push_back({name, itemPaneKind(name), false});
+            d.panes.push_back(demoPane(name, itemPaneKind(name)));
         }
     return d;
 }

@@ -47,7 +47,7 @@ std::string libraryName(const char* format, int32_t a, int32_t b) {
 // fragment, monster, item, glossary and help details with their rows, and the tab-change and
 // page-turn animations.
 void addPagePanes(layoutfile::LayoutDescription& d) {
-    auto add = [&](const std::string& pane, uint8_t kind) { d.panes.push_back({pane, kind, false}); };
+    auto add = [&](const std::string& pane, uint8_t kind) { d.panes.push_back(demoPane(pane, kind)); };
     const std::pair<int32_t, int32_t> strips[] = {{0, 4}, {1, 4}, {3, 4}, {4, 5}, {5, 6}};
     for (const auto& [page, tabs] : strips) {
         for (int32_t t = 0; t < tabs; ++t) {
@@ -128,7 +128,7 @@ layoutfile::LayoutDescription entryRow() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_database_SL_01", kNull, false, kEntryRowWidth, kEntryRowHeight, 0}};
     for (const char* pane : {"txt_db_name", "txt_db_name_s", "txt_db_num", "txt_db_num_s"})
-        d.panes.push_back({pane, kText, false});
+        d.panes.push_back(demoPane(pane, kText));
     for (const char* pane : {"new", "new_s", "new_line", "db_frm", "db_frm_s", "db_frm_base", "db_frm_base_s"})
         d.panes.push_back({pane, kPicture, false});
     d.animationTags = animations({"database_SL_01_in", "database_SL_01_out", "database_SL_01_select_on",

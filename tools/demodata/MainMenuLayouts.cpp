@@ -84,7 +84,7 @@ layoutfile::LayoutDescription mainMenuTop() {
     }
     layoutfile::LayoutDescription d;
     for (const std::string& pane : panes)
-        d.panes.push_back({pane, topMenuPaneKind(pane), false});
+        d.panes.push_back(demoPane(pane, topMenuPaneKind(pane)));
     for (const auto& [name, frames] : animations)
         d.animationTags.push_back({name, 0, frames, {}});
     return d;
@@ -112,7 +112,7 @@ layoutfile::LayoutDescription statusMenu() {
     layoutfile::LayoutDescription d;
     d.panes.push_back({panes[0], 0, false});
     for (size_t i = 1; i < panes.size(); ++i)
-        d.panes.push_back({panes[i], topMenuPaneKind(panes[i]), false});
+        d.panes.push_back(demoPane(panes[i], topMenuPaneKind(panes[i])));
     for (int n = 0; n < 3; ++n) {
         // A page's panes hang under its root, so hiding the root hides the page.
         const std::string root = topMenuName("Root_status_pc_%02d", n);
@@ -133,7 +133,7 @@ layoutfile::LayoutDescription statusMenu() {
         for (const std::string& pane : page) {
             // The gauges are pictures the page scales.
             const uint8_t kind = pane.rfind("Gg_", 0) == 0 ? 1 : topMenuPaneKind(pane);
-            d.panes.push_back({pane, kind, false});
+            d.panes.push_back(demoPane(pane, kind));
             d.parents.push_back({pane, root});
         }
         animations.push_back(topMenuName("Tag_status_pc%02d_in", n));
@@ -171,7 +171,7 @@ layoutfile::LayoutDescription missionPanel(const char* root) {
     layoutfile::LayoutDescription d;
     for (const std::string& pane : panes) {
         const bool picture = pane.rfind("msn_", 0) == 0 || pane.rfind("chek_", 0) == 0;
-        d.panes.push_back({pane, uint8_t(picture ? 1 : topMenuPaneKind(pane)), false});
+        d.panes.push_back(demoPane(pane, uint8_t(picture ? 1 : topMenuPaneKind(pane))));
     }
     for (const char* name : {"Tag_missionmenu_in", "Tag_missionmenu_out", "Tag_detail_reload"})
         d.animationTags.push_back({name, 0, kMissionFrames, {}});
@@ -184,7 +184,7 @@ layoutfile::LayoutDescription missionRow() {
     d.panes.push_back({"Root_missionmenu_SL", 0, false, kMissionRowWidth, kMissionRowHeight, 0});
     for (int c = 0; c < 2; ++c) {
         for (const char* format : {"Txt_msn_cntr_name%d", "Txt_msn_title%d", "Num_msn_pt%d"})
-            d.panes.push_back({topMenuName(format, c), 2, false});
+            d.panes.push_back(demoPane(topMenuName(format, c), 2));
         d.panes.push_back({topMenuName("msn_stmp_new%d", c), 1, false});
         for (int k = 0; k < 3; ++k) {
             char name[32];

@@ -23,14 +23,14 @@ std::string movieListName(const char* format, int32_t n) {
 
 layoutfile::LayoutDescription movieChannelList() {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_moviechannel", 0, false}, {"Tex_page01", 2, false}, {"Tex_page03", 2, false}};
+    d.panes = {{"Root_moviechannel", 0, false}, demoPane("Tex_page01", 2), demoPane("Tex_page03", 2)};
     for (int32_t i = 0; i < kMovieListPages; ++i) {
         d.panes.push_back({movieListName("ten_on_%04d", i), 1, false});
         d.panes.push_back({movieListName("ten_off_%04d", i), 1, false});
     }
     for (int32_t r = 0; r < kMovieListRows; ++r) {
         d.panes.push_back({movieListName("Null_hilight%04d", r), 0, false});
-        d.panes.push_back({movieListName("Tex_text_%04d", r), 2, false});
+        d.panes.push_back(demoPane(movieListName("Tex_text_%04d", r), 2));
         d.panes.push_back({movieListName("23_movie_image_list_%04d", r), 1, false});
     }
     for (const char* tag : {"bg_in", "bg_out", "list_bg_in", "list_arrow", "image_scroll_up",

@@ -32,7 +32,7 @@ struct SwitchRowData {
 
 layoutfile::LayoutDescription configLayout() {
     layoutfile::LayoutDescription d;
-    const auto pane = [&d](const std::string& name, uint8_t kind) { d.panes.push_back({name, kind, false}); };
+    const auto pane = [&d](const std::string& name, uint8_t kind) { d.panes.push_back(demoPane(name, kind)); };
     const auto tag = [&d](const std::string& name) {
         d.animationTags.push_back({name, 0, kOptionAnimationFrames, {}});
     };

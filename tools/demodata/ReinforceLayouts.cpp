@@ -37,7 +37,7 @@ uint8_t reinforcePaneKind(const std::string& pane) {
 
 void addReinforcePanes(layoutfile::LayoutDescription& d, const std::vector<std::string>& panes) {
     for (const std::string& pane : panes)
-        d.panes.push_back({pane, reinforcePaneKind(pane), false});
+        d.panes.push_back(demoPane(pane, reinforcePaneKind(pane)));
 }
 
 layoutfile::LayoutDescription memoriesDetail() {

@@ -34,7 +34,7 @@ void schoolMapAddPane(layoutfile::LayoutDescription& d, const std::string& name,
     for (const layoutfile::LayoutPaneDescription& pane : d.panes)
         if (pane.name == name)
             return; // windows share numbered rows
-    d.panes.push_back({name, uint8_t(name.rfind("Txt_", 0) == 0 ? 2 : 0), false});
+    d.panes.push_back(demoPane(name, uint8_t(name.rfind("Txt_", 0) == 0 ? 2 : 0)));
     if (*parent != '\0')
         d.parents.emplace_back(name, parent);
 }

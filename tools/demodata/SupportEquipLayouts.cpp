@@ -38,7 +38,7 @@ layoutfile::LayoutDescription supportPanes(const std::vector<std::string>& names
                                            const std::vector<std::string>& animations) {
     layoutfile::LayoutDescription d;
     for (const std::string& name : names)
-        d.panes.push_back({name, supportPaneKind(name), false});
+        d.panes.push_back(demoPane(name, supportPaneKind(name)));
     for (const std::string& animation : animations)
         d.animationTags.push_back({animation, 0, kSupportAnimationFrames, {}});
     return d;
@@ -90,7 +90,7 @@ layoutfile::LayoutDescription memberRow() {
         for (int32_t k = 0; k < 3; ++k)
             d.panes.push_back({supportName("Swt_equip_icon_01_%02d", k) + suffix, 0, false});
     }
-    d.panes.push_back({"Txt_sup_name", 2, false});
+    d.panes.push_back(demoPane("Txt_sup_name", 2));
     d.panes.push_back({"Tex_frm_chr_thmb", 1, false});
     for (const char* name :
          {"Tag_formation_sl_in", "Tag_formation_sl_out", "Tag_formation_sl_cursor_in",
@@ -143,7 +143,7 @@ layoutfile::LayoutDescription skillSlot() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_growth_slot_00", 0, true, kSupportRowWidth, kSupportRowHeight, 0},
                {"Tex_icn_skill_00", 1, false},
-               {"Txt_skill_name_00", 2, false},
+               demoPane("Txt_skill_name_00", 2),
                {"Tex_grw_skill_00", 1, false}};
     d.animationTags = {{"Tag_growth_slot2_form_in", 0, kSupportAnimationFrames, {}},
                        {"Tag_growth_slot2_form_out", 0, kSupportAnimationFrames, {}}};

@@ -1,6 +1,7 @@
 // A screen layout described the short way the test fixtures and the demo set write them: its panes
-// in pane order (the first is the root, the others hang under it) and its animations, each with a
-// frame range and the panes it drives. LayoutFromDescription turns it into a layout file.
+// in pane order (the first is the root, the others hang under it), its named pane groups and its
+// animations, each with a frame range, the panes it drives and the named groups it plays on.
+// LayoutFromDescription turns it into a layout file.
 #pragma once
 
 #include <cstdint>
@@ -26,17 +27,29 @@ struct LayoutPaneDescription {
     std::u16string text = {};
 };
 
+// A pane group of its own name (screens look groups up by name and add the copies of their
+// templates to them), independent of any animation.
+struct LayoutGroupDescription {
+    std::string name;
+    // Names of the panes the group holds, at least one.
+    std::vector<std::string> panes;
+};
+
 struct LayoutAnimationDescription {
     std::string name;
     uint16_t startFrame = 0;
     uint16_t endFrame = 0;
-    // Names of the panes the animation drives.
+    // Names of the panes the animation drives (they form a group of the animation's name).
     std::vector<std::string> panes;
+    // Names of declared groups (LayoutDescription::groups) the animation also plays on.
+    std::vector<std::string> groups = {};
 };
 
 struct LayoutDescription {
     std::vector<LayoutPaneDescription> panes;
     std::vector<LayoutAnimationDescription> animationTags;
+    // Groups declared on their own; they come first in the file's group section, in this order.
+    std::vector<LayoutGroupDescription> groups = {};
     // Pane name -> the earlier pane it hangs under; panes not named here hang under the root.
     std::vector<std::pair<std::string, std::string>> parents;
     // Textures the layout registers under these names beside its picture panes' placeholder (the

@@ -17,6 +17,10 @@ int32_t findPane(const Layout& layout, const std::string& name, size_t count) {
     return -1;
 }
 
+// An index no layout reaches (a file holds at most 0x7FFF panes and groups), for names the
+// description lacks: the writer refuses it with the name of the group or the animation.
+constexpr uint16_t kMissingIndex = 0xFFFF;
+
 } // namespace
 
 Layout fromDescription(const LayoutDescription& description) {
@@ -52,6 +56,18 @@ Layout fromDescription(const LayoutDescription& description) {
         }
     for (const std::string& texture : description.textures)
         layout.textures.push_back({texture, 0});
+    // Declared groups first, so that their indices are their places in the description. A name
+    // that matches no pane is kept as a missing index rather than written as a group that lost a
+    // pane.
+    for (const LayoutGroupDescription& declared : description.groups) {
+        Group group;
+        group.name = declared.name;
+        for (const std::string& paneName : declared.panes) {
+            const int32_t pane = findPane(layout, paneName, layout.panes.size());
+            group.panes.push_back(pane >= 0 ? uint16_t(pane) : kMissingIndex);
+        }
+        layout.groups.push_back(group);
+    }
     for (const LayoutAnimationDescription& animation : description.animationTags) {
         Tag tag;
         tag.name = animation.name;
@@ -71,6 +87,14 @@ Layout fromDescription(const LayoutDescription& description) {
                 tag.groups.push_back(uint16_t(layout.groups.size()));
                 layout.groups.push_back(group);
             }
+        }
+        // A declared group the description does not have stays a missing index.
+        for (const std::string& groupName : animation.groups) {
+            size_t at = 0;
+            while (at < description.groups.size() && description.groups[at].name != groupName)
+                ++at;
+            tag.groups.push_back(at < description.groups.size() ? uint16_t(at) : kMissingIndex);
+            tag.hasGroups = true;
         }
         layout.tags.push_back(tag);
     }

@@ -1,8 +1,10 @@
 // Layout files from short layout descriptions: the same panes (names, kinds, visibility), the same
-// tree (a pane hangs under the earlier pane its description names, else under the first pane) and,
-// for every animation that drives panes, a group of the animation's name holding them. Test
-// fixtures turn their descriptions into files this way and hand them to the layout system's file
-// cache, where loads by name find them.
+// tree (a pane hangs under the earlier pane its description names, else under the first pane), the
+// groups declared on their own and, for every animation that drives panes, a group of the
+// animation's name holding them; an animation plays on its own group and the declared groups it
+// names. A group or an animation that names what the description lacks makes the file unwritable
+// (writeLayout answers why). Test fixtures turn their descriptions into files this way and hand
+// them to the layout system's file cache, where loads by name find them.
 #pragma once
 
 #include "LayoutFileWriter.h"

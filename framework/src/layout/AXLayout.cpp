@@ -69,6 +69,7 @@ void AXLayout::load(const char* name) {
     if (m_pBuffer == nullptr)
         m_pBuffer = new AXLayoutBuffer(this);
     m_drawCount = 0;
+    m_packetsRecorded = 0;
     m_name = name != nullptr ? name : "";
     m_pLayout = m_pLayoutSystem->load(this, &m_sharedTextures, name);
     buildAnimationTags();
@@ -173,6 +174,7 @@ bool AXLayout::draw() {
 bool AXLayout::render(vxgl::scl::CLayoutDisplayListMaster* master) {
     if (!isReady())
         return false;
+    const uint32_t packetsBefore = master != nullptr ? master->getPacketCount() : 0;
     for (vxgl::scl::ctrl::CListView* view : m_listViews) {
         view->update();
         if (master != nullptr)
@@ -183,8 +185,10 @@ bool AXLayout::render(vxgl::scl::CLayoutDisplayListMaster* master) {
         if (master != nullptr)
             view->draw(master);
     }
-    if (master != nullptr)
+    if (master != nullptr) {
         master->recordLayout(m_pLayout);
+        m_packetsRecorded += master->getPacketCount() - packetsBefore;
+    }
     ++m_drawCount;
     return true;
 }

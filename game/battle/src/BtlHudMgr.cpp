@@ -250,9 +250,18 @@ bool BtlHudMgr::draw() {
         for (ambrix::AXLayoutList* list : m_lists)
             if (list != nullptr)
                 list->drawItems();
+        // The react layout's templates are hidden, so what it records is the damage numbers'
+        // copies.
+        const ambrix::AXLayout* react = m_layouts[kReactLayout];
+        const uint64_t reactPackets = react != nullptr ? react->getPacketsRecorded() : 0;
         // The render's flag argument is not read by the layout system.
         if (m_layoutSystem != nullptr)
             m_layoutSystem->render(0);
+        const auto* damage = static_cast<const BtlHudDamage*>(m_parts[BTL_HUD_DAMAGE]);
+        if (react != nullptr && damage != nullptr && !damage->getLiveNumbers().empty() &&
+            m_layoutSystem != nullptr && m_layoutSystem->hasLayoutShader())
+            if (const uint64_t drawn = react->getPacketsRecorded() - reactPackets; drawn > 0)
+                BtlRunStats::countDamageNumberFrame(int32_t(drawn));
     }
     if (auto* turn = static_cast<BtlHudTurn*>(m_parts[BTL_HUD_TURN]))
         turn->setLayoutDirty(false);

@@ -23,27 +23,22 @@ inline void addLayout(int32_t index, const layoutfile::LayoutDescription& d) {
 }
 
 // The react layout: templates react_str_00 .. (count - 1), each with its group and animation, and
-// the number panes of templates 0 to 2 (attachReactNumbers puts them under their templates).
+// the number panes of templates 0 to 2 under their templates.
 inline void addReactLayout(int count) {
     layoutfile::LayoutDescription d;
     d.panes.push_back({"Root_react", 0, false});
-    for (const char* number : {"Num_dmg_hp", "Num_dmg_mp", "Num_dmg_critical"})
-        d.panes.push_back({number, 2, false});
+    const char* numbers[3] = {"Num_dmg_hp", "Num_dmg_mp", "Num_dmg_critical"};
     for (int i = 0; i < count; ++i) {
-        d.panes.push_back({"react_str_" + two(i), 0, false});
-        d.animationTags.push_back({"Grp_react_str_" + two(i), 0, 5, {"react_str_" + two(i)}});
-        d.animationTags.push_back({"Tag_react_str_" + two(i), 0, 5, {}});
+        const std::string templ = "react_str_" + two(i);
+        d.panes.push_back({templ, 0, false});
+        if (i < 3) {
+            d.panes.push_back({numbers[i], 2, false});
+            d.parents.push_back({numbers[i], templ});
+        }
+        d.groups.push_back({"Grp_" + templ, {templ}});
+        d.animationTags.push_back({"Tag_" + templ, 0, 5, {}, {"Grp_" + templ}});
     }
     addLayout(BtlHudMgr::kReactLayout, d);
-}
-
-inline void attachReactNumbers(const ambrix::AXLayout& react) {
-    const char* numbers[3] = {"Num_dmg_hp", "Num_dmg_mp", "Num_dmg_critical"};
-    for (int d = 0; d < 3; ++d) {
-        vxgl::scl::CPaneBase* parent = react.findPane(("react_str_" + two(d)).c_str());
-        if (parent != nullptr && parent->reserveChildren(1))
-            vxgl::scl::CPaneBase::attachTo(parent, react.findPane(numbers[d]), false);
-    }
 }
 
 inline void addMessageLayout() {

@@ -86,6 +86,9 @@ public:
     // Recordings of the loaded layout into a draw list, so a headless run can tell what was on
     // screen; a load starts again at 0.
     uint32_t getDrawCount() const { return m_drawCount; }
+    // Draw packets the loaded layout's panes (and its views) put into the masters it was recorded
+    // into; a load starts again at 0.
+    uint64_t getPacketsRecorded() const { return m_packetsRecorded; }
 
     vxgl::scl::CLayout* getLayout() const { return m_pLayout; }
     // The name of the last load (empty before one).
@@ -187,6 +190,7 @@ private:
     AXLayoutSystem* m_pLayoutSystem;
     int32_t m_drawList = 0;
     uint32_t m_drawCount = 0;
+    uint64_t m_packetsRecorded = 0;
 };
 
 // Destroys a handle made by AXLayout::create and nulls the pointer; nothing for null.

@@ -4,6 +4,7 @@
 // game thread only, kept outside the heaps so that they outlive the battle.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class BtlRunStats {
@@ -44,6 +45,34 @@ public:
     static int32_t getHudParts() { return s_hudParts; }
     static void countDamageNumberShown() { ++s_damageNumbersShown; }
     static int32_t getDamageNumbersShown() { return s_damageNumbersShown; }
+    // The first number a damage number pane showed: its text (as ASCII, cut to fit), the pane's
+    // name and size.
+    static void noteFirstDamageNumber(const char16_t* text, const char* pane, int32_t width, int32_t height) {
+        if (s_firstNumberText[0] != 0 || text == nullptr || text[0] == 0)
+            return;
+        size_t n = 0;
+        for (; text[n] != 0 && n + 1 < sizeof s_firstNumberText; ++n)
+            s_firstNumberText[n] = text[n] < 0x80 ? char(text[n]) : '?';
+        s_firstNumberText[n] = 0;
+        n = 0;
+        for (; pane != nullptr && pane[n] != 0 && n + 1 < sizeof s_firstNumberPane; ++n)
+            s_firstNumberPane[n] = pane[n];
+        s_firstNumberPane[n] = 0;
+        s_firstNumberSize[0] = width;
+        s_firstNumberSize[1] = height;
+    }
+    static const char* getFirstDamageNumberText() { return s_firstNumberText; }
+    static const char* getFirstDamageNumberPane() { return s_firstNumberPane; }
+    static int32_t getFirstDamageNumberWidth() { return s_firstNumberSize[0]; }
+    static int32_t getFirstDamageNumberHeight() { return s_firstNumberSize[1]; }
+    // A frame in which live damage numbers put packets into a draw list drawn through the layout
+    // shader.
+    static void countDamageNumberFrame(int32_t packets) {
+        ++s_damageNumberFrames;
+        s_damageNumberPackets += packets;
+    }
+    static int32_t getDamageNumberFrames() { return s_damageNumberFrames; }
+    static int32_t getDamageNumberPackets() { return s_damageNumberPackets; }
     // Commentary lines shown.
     static void countLiveLine() { ++s_liveLines; }
     static int32_t getLiveLines() { return s_liveLines; }
@@ -52,6 +81,10 @@ public:
         s_hudLayouts = 0;
         s_hudParts = -1;
         s_damageNumbersShown = 0;
+        s_firstNumberText[0] = 0;
+        s_firstNumberPane[0] = 0;
+        s_firstNumberSize[0] = s_firstNumberSize[1] = 0;
+        s_damageNumberFrames = s_damageNumberPackets = 0;
         s_liveLines = 0;
         for (int32_t& hp : s_partyHp)
             hp = -1;
@@ -73,5 +106,10 @@ private:
     static inline int32_t s_hudLayouts = 0;
     static inline int32_t s_hudParts = -1;
     static inline int32_t s_damageNumbersShown = 0;
+    static inline char s_firstNumberText[16] = {};
+    static inline char s_firstNumberPane[48] = {};
+    static inline int32_t s_firstNumberSize[2] = {0, 0};
+    static inline int32_t s_damageNumberFrames = 0;
+    static inline int32_t s_damageNumberPackets = 0;
     static inline int32_t s_liveLines = 0;
 };

@@ -152,7 +152,11 @@ vxgl::scl::CPaneBase* BtlHudDamage::makeNumberPane(int32_t d, int32_t value) {
         const size_t prefixLength = cloneLength > sourceLength ? cloneLength - sourceLength : 0;
         char name[64];
         std::snprintf(name, sizeof(name), "%.*s%s", int(prefixLength), pane->getName(), numberPane);
-        ambrix::setPaneNumber(m_layout->findPane(name), value, true, false);
+        vxgl::scl::CPaneBase* number = m_layout->findPane(name);
+        ambrix::setPaneNumber(number, value, true, false);
+        if (number != nullptr)
+            BtlRunStats::noteFirstDamageNumber(number->getText(), number->getName(), number->getSize()[0],
+                                               number->getSize()[1]);
     }
     ++m_shownCount;
     BtlRunStats::countDamageNumberShown();

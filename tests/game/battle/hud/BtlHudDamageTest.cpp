@@ -1,11 +1,18 @@
 // Damage numbers and the action line: templates and signs, stacking over a character, screen
-// clamps, life and the live limit, reaction delays, and the item message's placeholder.
+// clamps, life and the live limit, reaction delays, and the item message's placeholder; the demo
+// set's react layout shows a number drawn through the layout shader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "../../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
+#include "DemoTables.h"
+#include "FontsetTestSupport.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "battle/BtlRunStats.h"
 #include "ambrix/layout/AXLayout.h"
 #include "battle/BtlCamera.h"
 #include "battle/BtlHudMgr.h"
@@ -13,6 +20,9 @@
 #include "battle/hud/BtlHudDamageNumber.h"
 #include "battle/hud/BtlHudMessage.h"
 #include "screenlayout/AnimatorBase.h"
+#include "screenlayout/Fontset.h"
+#include "screenlayout/LayoutShader.h"
+#include "screenlayout/LayoutSystem.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {
@@ -32,7 +42,6 @@ protected:
         battle->getHudMgr()->load();
         damage = static_cast<BtlHudDamage*>(battle->getHudMgr()->getPart(BTL_HUD_DAMAGE));
         ASSERT_EQ(damage->getTemplateCount(), 9);
-        btlhudtest::attachReactNumbers(*react());
     }
     void TearDown() override {
         BattleTest::TearDown();
@@ -209,3 +218,104 @@ TEST_F(BtlHudDamageTest, TheActionLineShowsForTwoSecondsAndASecondTextRestartsTh
     message->showFieldActionName(36);
     EXPECT_FALSE(root->isVisible());
 }
+
+namespace {
+
+// The battle HUD with the demo set's react layout, drawn on a graphics device through the layout
+// shader.
+class BtlHudDamageDemoLayoutTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        BtlRunStats::reset();
+        const auto& hud = demodata::hudLayoutDescriptions();
+        const auto react = std::find_if(hud.begin(), hud.end(), [](const auto& entry) {
+            return entry.first == BtlHudMgr::getLayoutName(BtlHudMgr::kReactLayout);
+        });
+        ASSERT_NE(react, hud.end());
+        btlhudtest::addLayout(BtlHudMgr::kReactLayout, react->second);
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        device = vxgl::createGraphicsDevice(nullptr, &gpuAllocator);
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        shader = vxgl::scl::CLayoutShader::create(&gpuAllocator);
+        ASSERT_TRUE(shader->initialize(device, nullptr, nullptr));
+        ASSERT_TRUE(ambrix::AXLayoutSystem::getInstance()->setupDrawing(device, shader));
+        // A font, so that texts turn into draw-text jobs.
+        const std::vector<uint8_t> font = scltext::makeUniformFontset();
+        fontset = vxgl::CFontset::create(font.data(), font.size());
+        mapper = vxgl::CFontsetCacheMapper::create(fontset, 64, nullptr, 1);
+        writer = vxgl::CFontsetWriter::create(16, nullptr);
+        ambrix::AXLayoutSystem::getInstance()->getLayoutLibrarySystem()->setFontSystem(fontset, mapper, writer);
+        makeBattle();
+        chara = addParty(0, 0, 10);
+        ASSERT_NE(chara, nullptr);
+        battle->getCamera()->setScreenView();
+        chara->setModelPosition(Vector3(640.0f, 360.0f, 0.0f));
+        battle->getHudMgr()->load();
+        damage = static_cast<BtlHudDamage*>(battle->getHudMgr()->getPart(BTL_HUD_DAMAGE));
+        ASSERT_NE(damage, nullptr);
+    }
+    void TearDown() override {
+        // The HUD's layouts go with the battle, then the drawing, before the heaps go.
+        destroyGameObject(battle);
+        battle = nullptr;
+        ambrix::AXLayoutSystem::destroyInstance();
+        for (vxgl::CResource* resource : {static_cast<vxgl::CResource*>(writer), static_cast<vxgl::CResource*>(mapper),
+                                          static_cast<vxgl::CResource*>(fontset)})
+            if (resource != nullptr)
+                resource->release();
+        if (shader != nullptr)
+            shader->release();
+        if (device != nullptr)
+            device->release();
+        platform::gpu::resetDisplayControls();
+        BtlRunStats::reset();
+        BattleTest::TearDown();
+    }
+
+    dx11test::CountingAllocator gpuAllocator;
+    vxgl::CDX11GraphicsDevice* device = nullptr;
+    vxgl::scl::CLayoutShader* shader = nullptr;
+    vxgl::CFontset* fontset = nullptr;
+    vxgl::CFontsetCacheMapper* mapper = nullptr;
+    vxgl::CFontsetWriter* writer = nullptr;
+    BtlChara* chara = nullptr;
+    BtlHudDamage* damage = nullptr;
+};
+
+} // namespace
+
+// The hit of the seeded playthrough's battle: 61 damage shows as "-61" in the copy of the HP
+// template's number pane, a box with a size, and the copy reaches the layout shader as packets.
+// Without the templates the layout had no react_str_NN, so the number got no pane at all.
+TEST_F(BtlHudDamageDemoLayoutTest, SixtyOneDamageShowsAndDrawsThroughTheLayoutShader) {
+    ambrix::AXLayout* react = battle->getHudMgr()->getLayout(BtlHudMgr::kReactLayout);
+    ASSERT_NE(react, nullptr);
+    EXPECT_EQ(damage->getTemplateCount(), 48);
+    battle->getHudMgr()->draw();
+    EXPECT_EQ(react->getPacketsRecorded(), 0u) << "the templates are hidden";
+
+    damage->addNumber(61, 0, chara);
+    ASSERT_EQ(damage->getLiveNumbers().size(), 1u);
+    EXPECT_STREQ(damage->getLiveNumbers().back()->getPane()->getName(), "Txt_Dmg_000_react_str_00");
+    const vxgl::scl::CPaneBase* number = react->findPane("Txt_Dmg_000_Num_dmg_hp");
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(btlhudtest::paneText(number), "-61");
+    EXPECT_TRUE(number->isVisibleInTree());
+    EXPECT_GT(number->getSize()[0], 0);
+    EXPECT_GT(number->getSize()[1], 0);
+    EXPECT_STREQ(BtlRunStats::getFirstDamageNumberText(), "-61");
+
+    battle->getHudMgr()->update(0.016f);
+    battle->getHudMgr()->draw();
+    EXPECT_GT(react->getPacketsRecorded(), 0u);
+    EXPECT_EQ(BtlRunStats::getDamageNumberFrames(), 1);
+    EXPECT_EQ(uint64_t(BtlRunStats::getDamageNumberPackets()), react->getPacketsRecorded());
+
+    // A reaction text of the demo set's templates shows too.
+    damage->addMessage(4, chara, 0);
+    EXPECT_EQ(btlhudtest::paneText(react->findPane("Txt_Dmg_001_Txt_react_str_04")), "WEAK!");
+}
+
