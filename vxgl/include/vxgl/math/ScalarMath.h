@@ -3,6 +3,7 @@
 // transform and curve of the program is built on.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 inline constexpr float kPi = 3.1415927f;
@@ -57,12 +58,110 @@ inline float* raiseTo(float* p, float x) {
 // Wraps into [-pi, pi). NaN and infinities give NaN.
 float normalizeAngle(float angle);
 
-// Polynomial sine and cosine (about 1e-3 off the true values at worst). sinCos gives exactly the
-// values of fastSin and fastCos. Infinite or NaN angles give NaN.
-float fastSin(float angle);
-float fastCos(float angle);
-void sinCos(float angle, float* sine, float* cosine);
+// Polynomial sine and cosine (about 1e-3 off the true values at worst): fastSin, fastCos and
+// sinCos below. sinCos gives exactly the values of fastSin and fastCos. Infinite or NaN angles
+// give NaN.
 void sinCosWrapper(float angle, float* sine, float* cosine);
+
+// The fast sine and cosine are defined here so that callers inline them: within two turns the
+// whole evaluation is selects and arithmetic, both polynomials evaluated and one kept, with no
+// branch to mispredict. Angles of two turns and more take the out-of-line reduction loop.
+namespace fasttrig {
+
+// Crossover points between the two polynomials: each is used where it is the more accurate.
+inline constexpr float kSineCrossover = 0.6683185f;
+inline constexpr float kCosineCrossover = 0.9083185f;
+// 1/120 and 1/720, the denominators of the fifth-order sine and sixth-order cosine.
+inline constexpr float kInv120 = 0.008333334f;
+inline constexpr float kInv720 = 0.0013888889f;
+// Below two turns one conditional subtraction of 2pi is the whole one-period-at-a-time loop: for
+// a in [2pi, 4pi) the difference a - 2pi is exact and already below 2pi.
+inline constexpr float kTwoTurns = 2.0f * kTwoPi;
+
+// |angle| reduced below 2pi by subtracting one period at a time, after an exact remainder for
+// large or non-finite magnitudes (a NaN stays NaN).
+float reduceLongMagnitude(float magnitude);
+
+// u - u^3/6 + u^5/120 and 1 - u^2/2 + u^4/24 - u^6/720 of one argument, sharing its square and
+// fourth power. The negated forms are these values with the sign flipped, exactly: every step of
+// them is the mirror of a step here.
+template <typename T> inline void polynomials(T u, T* sine, T* cosine) {
+    const T u2 = u * u;
+    const T u4 = u2 * u2;
+    *sine = u * ((6.0f - u2) * 20.0f + u4) * kInv120;
+    *cosine = ((30.0f - u2) * (360.0f + u4) - 10080.0f) * kInv720;
+}
+inline float negatedIf(float value, bool negative) { return negative ? -value : value; }
+
+struct Reduced {
+    float angle; // in [0, pi/2]
+    bool sineNegative;
+    bool cosineNegative;
+};
+
+inline Reduced reduce(float angle) {
+    float a = std::fabs(angle);
+    if (!(a < kTwoTurns)) [[unlikely]]
+        a = reduceLongMagnitude(a);
+    else
+        a = a >= kTwoPi ? a - kTwoPi : a;
+    const bool pastPi = a >= kPi;
+    const float c = pastPi ? a - kPi : a;
+    const bool pastHalfPi = c >= kHalfPi;
+    return {pastHalfPi ? kPi - c : c, (angle < 0.0f) != pastPi, pastPi != pastHalfPi};
+}
+
+// Below its crossover the sine is the sine polynomial of the angle, above it the cosine
+// polynomial of the complement; the cosine the other way round.
+inline float sineOf(const Reduced& r) {
+    const bool low = r.angle < kSineCrossover;
+    float s, c;
+    polynomials(low ? r.angle : kHalfPi - r.angle, &s, &c);
+    return negatedIf(low ? s : c, r.sineNegative);
+}
+
+inline float cosineOf(const Reduced& r) {
+    const bool low = r.angle < kCosineCrossover;
+    float s, c;
+    polynomials(low ? r.angle : kHalfPi - r.angle, &s, &c);
+    return negatedIf(low ? c : s, r.cosineNegative);
+}
+
+// Both at once: the two arguments go through the polynomials side by side, lane by lane, each
+// lane rounding as the scalar evaluation does.
+inline void sineAndCosineOf(const Reduced& r, float* sine, float* cosine) {
+    // Four lanes, the width of the baseline vector registers; the last two repeat the first two.
+    typedef float Lanes __attribute__((vector_size(16)));
+    const bool sineLow = r.angle < kSineCrossover;
+    const bool cosineLow = r.angle < kCosineCrossover;
+    const float complement = kHalfPi - r.angle;
+    const float sineArgument = sineLow ? r.angle : complement;
+    const float cosineArgument = cosineLow ? r.angle : complement;
+    const Lanes u = {sineArgument, cosineArgument, sineArgument, cosineArgument};
+    Lanes s, c;
+    polynomials(u, &s, &c);
+    *sine = negatedIf(sineLow ? s[0] : c[0], r.sineNegative);
+    *cosine = negatedIf(cosineLow ? c[1] : s[1], r.cosineNegative);
+}
+
+} // namespace fasttrig
+
+inline float fastSin(float angle) {
+    const float s = fasttrig::sineOf(fasttrig::reduce(angle));
+    return angle == 0.0f ? 0.0f : s;
+}
+
+inline float fastCos(float angle) {
+    const float c = fasttrig::cosineOf(fasttrig::reduce(angle));
+    return angle == 0.0f ? 1.0f : c;
+}
+
+inline void sinCos(float angle, float* sine, float* cosine) {
+    float s, c;
+    fasttrig::sineAndCosineOf(fasttrig::reduce(angle), &s, &c);
+    *sine = angle == 0.0f ? 0.0f : s;
+    *cosine = angle == 0.0f ? 1.0f : c;
+}
 
 namespace vxgl {
 
