@@ -3,6 +3,7 @@
 // transform and curve of the program is built on.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -85,13 +86,16 @@ float reduceLongMagnitude(float magnitude);
 // u - u^3/6 + u^5/120 and 1 - u^2/2 + u^4/24 - u^6/720 of one argument, sharing its square and
 // fourth power. The negated forms are these values with the sign flipped, exactly: every step of
 // them is the mirror of a step here.
-template <typename T> inline void polynomials(T u, T* sine, T* cosine) {
-    const T u2 = u * u;
-    const T u4 = u2 * u2;
+inline void polynomials(float u, float* sine, float* cosine) {
+    const float u2 = u * u;
+    const float u4 = u2 * u2;
     *sine = u * ((6.0f - u2) * 20.0f + u4) * kInv120;
     *cosine = ((30.0f - u2) * (360.0f + u4) - 10080.0f) * kInv720;
 }
-inline float negatedIf(float value, bool negative) { return negative ? -value : value; }
+// The sign flipped by its bit, which compilers keep branch-free.
+inline float negatedIf(float value, bool negative) {
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(value) ^ (uint32_t(negative) << 31));
+}
 
 struct Reduced {
     float angle; // in [0, pi/2]
@@ -127,21 +131,18 @@ inline float cosineOf(const Reduced& r) {
     return negatedIf(low ? c : s, r.cosineNegative);
 }
 
-// Both at once: the two arguments go through the polynomials side by side, lane by lane, each
-// lane rounding as the scalar evaluation does.
+// Both at once. Below the sine's crossover both come from the polynomials of the angle, above
+// the cosine's from those of the complement; between the two the sine takes the complement's
+// cosine polynomial and the cosine the angle's own, a third evaluation.
 inline void sineAndCosineOf(const Reduced& r, float* sine, float* cosine) {
-    // Four lanes, the width of the baseline vector registers; the last two repeat the first two.
-    typedef float Lanes __attribute__((vector_size(16)));
     const bool sineLow = r.angle < kSineCrossover;
     const bool cosineLow = r.angle < kCosineCrossover;
-    const float complement = kHalfPi - r.angle;
-    const float sineArgument = sineLow ? r.angle : complement;
-    const float cosineArgument = cosineLow ? r.angle : complement;
-    const Lanes u = {sineArgument, cosineArgument, sineArgument, cosineArgument};
-    Lanes s, c;
-    polynomials(u, &s, &c);
-    *sine = negatedIf(sineLow ? s[0] : c[0], r.sineNegative);
-    *cosine = negatedIf(cosineLow ? c[1] : s[1], r.cosineNegative);
+    float s, c;
+    polynomials(sineLow ? r.angle : kHalfPi - r.angle, &s, &c);
+    float middleSine, middleCosine;
+    polynomials(r.angle, &middleSine, &middleCosine);
+    *sine = negatedIf(sineLow ? s : c, r.sineNegative);
+    *cosine = negatedIf(cosineLow ? (sineLow ? c : middleCosine) : s, r.cosineNegative);
 }
 
 } // namespace fasttrig
