@@ -32,7 +32,24 @@ const std::vector<float>& angles() {
 
 // ---- sine and cosine ----
 
+// The fast functions' documented accuracy against the library's over the inputs, checked before
+// any timing.
+bool trigonometryAgrees() {
+    for (float a : angles()) {
+        float s, c;
+        sinCos(a, &s, &c);
+        if (std::fabs(fastSin(a) - ::sinf(a)) > 2e-3f || std::fabs(fastCos(a) - ::cosf(a)) > 2e-3f ||
+            s != fastSin(a) || c != fastCos(a))
+            return false;
+    }
+    return true;
+}
+
 void BM_FastSin(benchmark::State& state) {
+    if (!trigonometryAgrees()) {
+        state.SkipWithError("the fast sine or cosine is off the library's");
+        return;
+    }
     const auto& in = angles();
     for (auto _ : state)
         for (float a : in)
@@ -49,6 +66,10 @@ void BM_LibSinf(benchmark::State& state) {
 }
 
 void BM_FastCos(benchmark::State& state) {
+    if (!trigonometryAgrees()) {
+        state.SkipWithError("the fast sine or cosine is off the library's");
+        return;
+    }
     const auto& in = angles();
     for (auto _ : state)
         for (float a : in)
@@ -65,6 +86,10 @@ void BM_LibCosf(benchmark::State& state) {
 }
 
 void BM_FastSinCos(benchmark::State& state) {
+    if (!trigonometryAgrees()) {
+        state.SkipWithError("the fast sine or cosine is off the library's");
+        return;
+    }
     const auto& in = angles();
     for (auto _ : state)
         for (float a : in) {

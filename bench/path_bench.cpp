@@ -118,9 +118,17 @@ World& world() {
 const vxgl::S_POINT2 kStart{50.0f, 50.0f};
 const vxgl::S_POINT2 kGoal{float(kSide) * kCell - 50.0f, float(kSide) * kCell - 50.0f};
 
+float heapAStarLength(World& w);
+
 void BM_EngineFindPath(benchmark::State& state) {
     World& w = world();
     vxgl::CPathTracker tracker;
+    // Both searches must find a route of the same length before either is timed.
+    if (!w.handle->findPath(&tracker, kStart, 0, kGoal, 0) ||
+        std::fabs(tracker.pathLength() - heapAStarLength(w)) > 1e-3f * tracker.pathLength()) {
+        state.SkipWithError("the engine's route differs in length from the peer's");
+        return;
+    }
     for (auto _ : state) {
         const bool found = w.handle->findPath(&tracker, kStart, 0, kGoal, 0);
         benchmark::DoNotOptimize(found);
@@ -132,76 +140,81 @@ BENCHMARK(BM_EngineFindPath);
 
 // A* over the same graph: links plus a start and a goal node; moves between links from the link
 // distance table, moves from the start and to the goal walked along their corridor's portals.
-void BM_HeapAStarPeer(benchmark::State& state) {
-    World& w = world();
+// Answers the route's length.
+float heapAStarLength(World& w) {
     vxgl::CPathEngine* engine = w.handle->engine();
     const vxgl::CPathMesh& mesh = engine->mesh();
     const int32_t links = mesh.linkCount();
+    const int32_t startCell = mesh.findCell(kStart, 0);
+    const int32_t goalCell = mesh.findCell(kGoal, 0);
+    const int32_t startNode = links, goalNode = links + 1;
+    std::vector<float> cost(size_t(links + 2), FLT_MAX);
+    std::vector<uint8_t> side(size_t(links + 2), 0);
+    std::vector<uint8_t> done(size_t(links + 2), 0);
+    using Entry = std::pair<float, int32_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    auto point = [&](int32_t node) {
+        return node == startNode  ? kStart
+               : node == goalNode ? kGoal
+                                  : vxgl::S_POINT2{mesh.link(node).x, mesh.link(node).y};
+    };
+    auto push = [&](int32_t node, float c) {
+        if (c < cost[size_t(node)]) {
+            cost[size_t(node)] = c;
+            open.push({c + vxgl::pathgeom::distance(point(node), kGoal), node});
+        }
+    };
+    push(startNode, 0.0f);
+    while (!open.empty()) {
+        const int32_t a = open.top().second;
+        open.pop();
+        if (done[size_t(a)] != 0)
+            continue;
+        done[size_t(a)] = 1;
+        if (a == goalNode)
+            break;
+        const int32_t entryCell =
+            a == startNode ? startCell : (side[size_t(a)] == 0 ? mesh.link(a).cell1 : mesh.link(a).cell0);
+        const int32_t corridor = mesh.cellCorridor(entryCell);
+        if (corridor < 0)
+            continue;
+        if (corridor == mesh.cellCorridor(goalCell))
+            push(goalNode, cost[size_t(a)] + engine->corridorCost(corridor, point(a), kGoal, entryCell,
+                                                                  goalCell, 0.0f, false));
+        const vxgl::S_PATH_CORRIDOR& co = mesh.corridor(corridor);
+        for (int32_t r = 0; r < co.linkRefCount; ++r) {
+            const vxgl::S_PATH_LINK_REF& ref = mesh.linkRef(co.firstLinkRef + r);
+            const int32_t c = ref.link;
+            if (c == a || done[size_t(c)] != 0)
+                continue;
+            float d = FLT_MAX;
+            if (a == startNode) {
+                d = engine->corridorCost(corridor, kStart, point(c), startCell,
+                                         (ref.side & 1) == 0 ? mesh.link(c).cell0 : mesh.link(c).cell1, 0.0f,
+                                         true);
+            } else {
+                const int32_t i = std::min(a, c), j = std::max(a, c);
+                const int32_t end =
+                    i + 1 < links ? mesh.link(i + 1).firstDistance : mesh.header().linkDistances;
+                for (int32_t e = mesh.link(i).firstDistance; e < end; ++e)
+                    if (mesh.linkDistance(e).other == j)
+                        d = mesh.linkDistance(e).distance;
+            }
+            if (d == FLT_MAX)
+                continue;
+            if (cost[size_t(a)] + d < cost[size_t(c)])
+                side[size_t(c)] = ref.side & 1;
+            push(c, cost[size_t(a)] + d);
+        }
+    }
+    return cost[size_t(goalNode)];
+}
+
+void BM_HeapAStarPeer(benchmark::State& state) {
+    World& w = world();
     float length = 0.0f;
     for (auto _ : state) {
-        const int32_t startCell = mesh.findCell(kStart, 0);
-        const int32_t goalCell = mesh.findCell(kGoal, 0);
-        const int32_t startNode = links, goalNode = links + 1;
-        std::vector<float> cost(size_t(links + 2), FLT_MAX);
-        std::vector<uint8_t> side(size_t(links + 2), 0);
-        std::vector<uint8_t> done(size_t(links + 2), 0);
-        using Entry = std::pair<float, int32_t>;
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-        auto point = [&](int32_t node) {
-            return node == startNode  ? kStart
-                   : node == goalNode ? kGoal
-                                      : vxgl::S_POINT2{mesh.link(node).x, mesh.link(node).y};
-        };
-        auto push = [&](int32_t node, float c) {
-            if (c < cost[size_t(node)]) {
-                cost[size_t(node)] = c;
-                open.push({c + vxgl::pathgeom::distance(point(node), kGoal), node});
-            }
-        };
-        push(startNode, 0.0f);
-        while (!open.empty()) {
-            const int32_t a = open.top().second;
-            open.pop();
-            if (done[size_t(a)] != 0)
-                continue;
-            done[size_t(a)] = 1;
-            if (a == goalNode)
-                break;
-            const int32_t entryCell =
-                a == startNode ? startCell : (side[size_t(a)] == 0 ? mesh.link(a).cell1 : mesh.link(a).cell0);
-            const int32_t corridor = mesh.cellCorridor(entryCell);
-            if (corridor < 0)
-                continue;
-            if (corridor == mesh.cellCorridor(goalCell))
-                push(goalNode, cost[size_t(a)] + engine->corridorCost(corridor, point(a), kGoal, entryCell,
-                                                                      goalCell, 0.0f, false));
-            const vxgl::S_PATH_CORRIDOR& co = mesh.corridor(corridor);
-            for (int32_t r = 0; r < co.linkRefCount; ++r) {
-                const vxgl::S_PATH_LINK_REF& ref = mesh.linkRef(co.firstLinkRef + r);
-                const int32_t c = ref.link;
-                if (c == a || done[size_t(c)] != 0)
-                    continue;
-                float d = FLT_MAX;
-                if (a == startNode) {
-                    d = engine->corridorCost(corridor, kStart, point(c), startCell,
-                                             (ref.side & 1) == 0 ? mesh.link(c).cell0 : mesh.link(c).cell1,
-                                             0.0f, true);
-                } else {
-                    const int32_t i = std::min(a, c), j = std::max(a, c);
-                    const int32_t end =
-                        i + 1 < links ? mesh.link(i + 1).firstDistance : mesh.header().linkDistances;
-                    for (int32_t e = mesh.link(i).firstDistance; e < end; ++e)
-                        if (mesh.linkDistance(e).other == j)
-                            d = mesh.linkDistance(e).distance;
-                }
-                if (d == FLT_MAX)
-                    continue;
-                if (cost[size_t(a)] + d < cost[size_t(c)])
-                    side[size_t(c)] = ref.side & 1;
-                push(c, cost[size_t(a)] + d);
-            }
-        }
-        length = cost[size_t(goalNode)];
+        length = heapAStarLength(w);
         benchmark::DoNotOptimize(static_cast<const float&>(length));
     }
     state.counters["length"] = benchmark::Counter(double(length));

@@ -3,7 +3,11 @@
 // callback, over small meshes whose routes are checked by hand.
 #include "PathTestSupport.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace vxgl;
 using namespace pathtest;
@@ -48,6 +52,126 @@ TEST_F(PathSearchTest, RouteThroughLinksAndPortals) {
     ASSERT_GE(reverse.size(), 3u);
     for (size_t i = 1; i + 1 < reverse.size(); ++i)
         EXPECT_LE(reverse[i].x, reverse[i - 1].x);
+}
+
+// The search as a plain loop: each expansion scans every node for the least cost (strictly
+// smaller replaces, so the lowest index wins ties) and looks each pair distance up in the lower
+// link's range of the distance table. No warps or callbacks. Answers the route's link nodes as
+// (link, cell continued in) from the start, and the goal's cost and walked length.
+struct ReferenceRoute {
+    bool reached = false;
+    std::vector<std::pair<int32_t, int32_t>> links;
+    float cost = 0.0f;
+    float length = 0.0f;
+};
+
+ReferenceRoute referenceSearch(const CPathEngine& engine, S_POINT2 start, S_POINT2 goal) {
+    const CPathMesh& mesh = engine.mesh();
+    const int32_t links = mesh.linkCount();
+    const int32_t startNode = links, goalNode = links + 1, count = links + 2;
+    std::vector<float> cost(size_t(count), FLT_MAX), walked(size_t(count), 0.0f);
+    std::vector<int32_t> previous(size_t(count), -1), side(size_t(count), 255);
+    std::vector<bool> done(size_t(count), false);
+    const int32_t startCell = mesh.findCell(start, 0), goalCell = mesh.findCell(goal, 0);
+    auto cellOf = [&](int32_t l, int32_t s) { return s == 0 ? mesh.link(l).cell0 : mesh.link(l).cell1; };
+    auto pointOf = [&](int32_t l) { return S_POINT2{mesh.link(l).x, mesh.link(l).y}; };
+    auto pairDistance = [&](int32_t a, int32_t c) {
+        const int32_t i = std::min(a, c), j = std::max(a, c);
+        const int32_t end = i + 1 < links ? mesh.link(i + 1).firstDistance : mesh.header().linkDistances;
+        for (int32_t e = mesh.link(i).firstDistance; e < end; ++e)
+            if (mesh.linkDistance(e).other == j)
+                return mesh.linkDistance(e).clearance >= 0.0f ? mesh.linkDistance(e).distance : FLT_MAX;
+        return FLT_MAX;
+    };
+    auto offer = [&](int32_t from, int32_t to, int32_t toSide, float d) {
+        if (d != FLT_MAX && cost[size_t(from)] + d + 0.0f < cost[size_t(to)]) {
+            cost[size_t(to)] = cost[size_t(from)] + d + 0.0f;
+            previous[size_t(to)] = from;
+            side[size_t(to)] = toSide;
+            walked[size_t(to)] = walked[size_t(from)] + d;
+        }
+    };
+    cost[size_t(startNode)] = 0.0f;
+    for (;;) {
+        int32_t a = -1;
+        for (int32_t i = 0; i < count; ++i)
+            if (!done[size_t(i)] && cost[size_t(i)] != FLT_MAX &&
+                (a < 0 || cost[size_t(i)] < cost[size_t(a)]))
+                a = i;
+        if (a < 0 || a == goalNode) {
+            if (a == goalNode)
+                done[size_t(a)] = true;
+            break;
+        }
+        done[size_t(a)] = true;
+        const int32_t entryCell = a == startNode ? startCell : cellOf(a, 1 - side[size_t(a)]);
+        const S_POINT2 entry = a == startNode ? start : pointOf(a);
+        const int32_t corridor = mesh.cellCorridor(entryCell);
+        if (corridor < 0)
+            continue;
+        if (corridor == mesh.cellCorridor(goalCell))
+            offer(a, goalNode, 255,
+                  engine.corridorCost(corridor, entry, goal, entryCell, goalCell, 0.0f, false));
+        const S_PATH_CORRIDOR& co = mesh.corridor(corridor);
+        for (int32_t r = 0; r < co.linkRefCount; ++r) {
+            const S_PATH_LINK_REF& ref = mesh.linkRef(co.firstLinkRef + r);
+            const int32_t c = ref.link, s = ref.side & 1;
+            if (c == a || !engine.isLinkPassable(c, s))
+                continue;
+            offer(a, c, s,
+                  a == startNode
+                      ? engine.corridorCost(corridor, start, pointOf(c), startCell, cellOf(c, s), 0.0f, true)
+                      : pairDistance(a, c));
+        }
+    }
+    ReferenceRoute route;
+    route.reached = done[size_t(goalNode)];
+    if (!route.reached)
+        return route;
+    for (int32_t x = previous[size_t(goalNode)]; x != startNode; x = previous[size_t(x)])
+        route.links.insert(route.links.begin(), {x, cellOf(x, 1 - side[size_t(x)])});
+    route.cost = cost[size_t(goalNode)];
+    route.length = walked[size_t(goalNode)];
+    return route;
+}
+
+// A 9 x 7 grid of equal cells has many routes of equal cost between most pairs of points; the
+// route taken must be the one of the plain scan, link for link, with the same cost and length
+// to the bit, also with links closed so routes bend around them.
+TEST_F(PathSearchTest, RoutesMatchAPlainScanOnAGridOfEqualCostAlternatives) {
+    nerithpath::PathDataInput input;
+    input.floors.push_back(nerithpath::gridFloor(9, 7, 100.0f));
+    CPathEngineHandle* handle = create(input);
+    ASSERT_NE(handle, nullptr);
+    const CPathEngine& engine = *handle->engine();
+    const std::vector<std::pair<S_POINT2, S_POINT2>> queries = {
+        {{50.0f, 50.0f}, {850.0f, 650.0f}},   {{850.0f, 650.0f}, {50.0f, 50.0f}},
+        {{450.0f, 50.0f}, {450.0f, 650.0f}},  {{30.0f, 620.0f}, {870.0f, 10.0f}},
+        {{250.0f, 350.0f}, {650.0f, 350.0f}}, {{150.0f, 150.0f}, {160.0f, 640.0f}},
+    };
+    int compared = 0;
+    for (const std::vector<int32_t>& closed :
+         {std::vector<int32_t>{}, std::vector<int32_t>{4, 13, 22, 30, 40, 49}}) {
+        for (int32_t l : closed)
+            ASSERT_TRUE(handle->setLinkOpen(l, false));
+        for (const auto& [start, goal] : queries) {
+            const ReferenceRoute expected = referenceSearch(engine, start, goal);
+            CPathTracker tracker;
+            ASSERT_EQ(handle->findPath(&tracker, start, 0, goal, 0), expected.reached);
+            std::vector<std::pair<int32_t, int32_t>> taken;
+            for (const NodeRow& row : nodesOf(tracker))
+                if (row.link >= 0)
+                    taken.push_back({row.link, row.cell});
+            EXPECT_EQ(taken, expected.links)
+                << start.x << "," << start.y << " -> " << goal.x << "," << goal.y;
+            EXPECT_EQ(tracker.pathCost(), expected.cost);
+            EXPECT_EQ(tracker.pathLength(), expected.length);
+            compared += expected.reached ? 1 : 0;
+        }
+        for (int32_t l : closed)
+            ASSERT_TRUE(handle->setLinkOpen(l, true));
+    }
+    EXPECT_EQ(compared, 12);
 }
 
 TEST_F(PathSearchTest, SameCorridorAndSameCell) {

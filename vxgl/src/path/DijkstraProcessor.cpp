@@ -15,52 +15,36 @@ void CDijkstraProcessor::attach(CPathEngine* engine, S_PATH_SEARCH_NODE* nodes, 
     m_engine = engine;
     m_nodes = nodes;
     m_nodeCount = nodeCount;
-    m_heap = scratch;
-    m_heapIndex = scratch + nodeCount;
-    m_pairEntry = scratch + 2 * nodeCount;
-    for (int32_t i = 0; i < nodeCount; ++i)
-        m_pairEntry[i] = -1;
+    m_heap = reinterpret_cast<S_OPEN_ENTRY*>(scratch);
+    m_heapIndex = scratch + 2 * nodeCount;
     m_heapSize = 0;
     m_task = nullptr;
 }
 
-void CDijkstraProcessor::lowerCost(int32_t node, float cost) {
+inline void CDijkstraProcessor::lowerCost(int32_t node, float cost) {
     m_nodes[node].cost = cost;
     if (m_nodes[node].done != 0)
         return;
     int32_t at = m_heapIndex[node];
     if (at < 0)
         at = m_heapSize++;
+    const S_OPEN_ENTRY entry = openEntry(cost, node);
     while (at > 0) {
         const int32_t parent = (at - 1) / 2;
-        if (!before(node, m_heap[parent]))
+        if (!before(entry, m_heap[parent]))
             break;
         place(at, m_heap[parent]);
         at = parent;
     }
-    place(at, node);
-}
-
-void CDijkstraProcessor::gatherPairs(int32_t link) {
-    int32_t count = 0;
-    const S_LINK_PARTNER* partners = m_engine->linkPartners(link, count);
-    for (int32_t p = 0; p < count; ++p)
-        m_pairEntry[partners[p].link] = partners[p].entry;
-}
-
-void CDijkstraProcessor::releasePairs(int32_t link) {
-    int32_t count = 0;
-    const S_LINK_PARTNER* partners = m_engine->linkPartners(link, count);
-    for (int32_t p = 0; p < count; ++p)
-        m_pairEntry[partners[p].link] = -1;
+    place(at, entry);
 }
 
 int32_t CDijkstraProcessor::popLeast() {
     if (m_heapSize == 0)
         return -1;
-    const int32_t least = m_heap[0];
+    const int32_t least = m_heap[0].node();
     m_heapIndex[least] = -1;
-    const int32_t last = m_heap[--m_heapSize];
+    const S_OPEN_ENTRY last = m_heap[--m_heapSize];
     if (m_heapSize == 0)
         return least;
     int32_t at = 0;
@@ -173,9 +157,11 @@ bool CDijkstraProcessor::expand() {
         // A warp: only a link has a partner to cross to.
         const int32_t partner = a != startNode ? mesh.link(a).partner : -1;
         if (mesh.isLink(partner)) {
-            gatherPairs(a);
-            relax(-1, a, partner, 1);
-            releasePairs(a);
+            const int32_t pair = m_engine->pairEntry(a, partner);
+            if (pair >= 0) {
+                const S_PATH_LINK_DISTANCE& d = mesh.linkDistance(pair);
+                relax(-1, a, partner, 1, pairCost(d.distance, d.clearance));
+            }
         }
         return false;
     }
@@ -190,40 +176,74 @@ bool CDijkstraProcessor::expand() {
             m_nodes[goalNode].distance = m_nodes[a].distance + base;
         }
     }
-    // 5. Every other passable link of the corridor, the pair distances looked up through the
-    // partner list of the expanded link.
-    if (a != startNode)
-        gatherPairs(a);
+    // 5. Every other passable link of the corridor. From a link these are its prepared moves into
+    // the corridor (a link without a distance from the expanded one is never reached from it);
+    // from the start each one is walked along the corridor's portals.
+    if (a != startNode) {
+        relaxMoves(corridor, a, 1 - m_nodes[a].side);
+        return false;
+    }
     const S_PATH_CORRIDOR& co = mesh.corridor(corridor);
+    const float radius = m_task->holder->getRadius();
     for (int32_t r = 0; r < co.linkRefCount; ++r) {
         const S_PATH_LINK_REF& ref = mesh.linkRef(co.firstLinkRef + r);
         const uint8_t side = ref.side & 1;
-        // A link without a distance from the expanded one is never reached from it.
-        if (ref.link != a && (a == startNode || m_pairEntry[ref.link] >= 0) && m_engine->isLinkOpen(ref.link) &&
-            m_engine->isLinkPassable(ref.link, side))
-            relax(corridor, a, ref.link, side);
+        if (m_engine->isLinkOpen(ref.link) && m_engine->isLinkPassable(ref.link, side)) {
+            const int32_t to = ref.link;
+            relax(corridor, a, to, side,
+                  m_engine->corridorCost(corridor, entry, {mesh.link(to).x, mesh.link(to).y},
+                                         m_task->startCell, linkCell(to, side), radius, true));
+        }
     }
-    if (a != startNode)
-        releasePairs(a);
     return false;
 }
 
-void CDijkstraProcessor::relax(int32_t corridor, int32_t from, int32_t to, uint8_t side) {
-    const CPathMesh& mesh = m_engine->mesh();
-    const float radius = m_task->holder->getRadius();
-    float d = FLT_MAX;
-    if (from == m_task->startNode) {
-        d = m_engine->corridorCost(corridor, {m_task->startX, m_task->startY},
-                                   {mesh.link(to).x, mesh.link(to).y}, m_task->startCell, linkCell(to, side),
-                                   radius, true);
-    } else if (m_pairEntry[to] >= 0) {
-        // The first entry of the pair under its lower link, as gathered for the expanded node.
-        const S_PATH_LINK_DISTANCE& entry = mesh.linkDistance(m_pairEntry[to]);
-        if (m_engine->wideClearance())
-            d = entry.clearance - radius > 0.0f ? entry.distance : FLT_MAX;
-        else
-            d = radius <= entry.clearance ? entry.distance : FLT_MAX;
+void CDijkstraProcessor::relaxMoves(int32_t corridor, int32_t from, int32_t cellSide) {
+    const S_LINK_MOVE* end = nullptr;
+    const S_LINK_MOVE* move = m_engine->linkMoves(from, cellSide, end);
+    // With a cost callback every move goes through relax, which asks it.
+    if (m_engine->costCallback() != nullptr) {
+        for (; move != end; ++move)
+            if (m_engine->isLinkPassable(move->link, int32_t(move->side)))
+                relax(corridor, from, move->link, uint8_t(move->side),
+                      pairCost(move->distance, move->clearance));
+        return;
     }
+    const S_LINK_STATE* states = m_engine->linkStates();
+    S_PATH_SEARCH_NODE* nodes = m_nodes;
+    const float radius = m_task->holder->getRadius();
+    const bool wide = m_engine->wideClearance();
+    const float fromCost = nodes[from].cost;
+    const float fromDistance = nodes[from].distance;
+    for (; move != end; ++move) {
+        const int32_t to = move->link;
+        const S_LINK_STATE state = states[to];
+        if (state.closed != 0 || (state.oneWay != 0 && state.allowedSide != move->side))
+            continue;
+        const bool clear = wide ? move->clearance - radius > 0.0f : radius <= move->clearance;
+        if (!clear)
+            continue;
+        // The same sum relax forms, its extra cost 0 (the lists hold no move of distance FLT_MAX,
+        // which relax would refuse).
+        const float d = move->distance;
+        const float total = fromCost + d + 0.0f;
+        if (total < nodes[to].cost) {
+            lowerCost(to, total);
+            nodes[to].previous = int16_t(from);
+            nodes[to].side = uint8_t(move->side);
+            nodes[to].distance = fromDistance + d;
+        }
+    }
+}
+
+float CDijkstraProcessor::pairCost(float distance, float clearance) const {
+    const float radius = m_task->holder->getRadius();
+    if (m_engine->wideClearance())
+        return clearance - radius > 0.0f ? distance : FLT_MAX;
+    return radius <= clearance ? distance : FLT_MAX;
+}
+
+void CDijkstraProcessor::relax(int32_t corridor, int32_t from, int32_t to, uint8_t side, float d) {
     if (d == FLT_MAX)
         return;
     float extra = 0.0f;

@@ -230,14 +230,16 @@ bool CPathEngine::buildSearchBlock() {
         return false;
     // Each distance entry gives at most one partner to each of its two links. A first pass counts
     // into an upper bound; the lists are then filled without repeats.
-    const size_t bytes = (size_t(links) + 1) * sizeof(int32_t) + 2 * size_t(entries) * sizeof(S_LINK_PARTNER) +
-                         2 * CDijkstraProcessor::kScratchPerNode * nodes * sizeof(int32_t);
+    // The scratch starts 8-byte aligned for the processors' heaps.
+    const size_t scratchAt =
+        ((size_t(links) + 1) * sizeof(int32_t) + 2 * size_t(entries) * sizeof(S_LINK_PARTNER) + 7) / 8 * 8;
+    const size_t bytes = scratchAt + 2 * CDijkstraProcessor::kScratchPerNode * nodes * sizeof(int32_t);
     m_searchBlock = m_allocator->allocate(bytes, kPathTag);
     if (m_searchBlock == nullptr)
         return false;
     auto* start = static_cast<int32_t*>(m_searchBlock);
     auto* partners = reinterpret_cast<S_LINK_PARTNER*>(start + (size_t(links) + 1));
-    auto* scratch = reinterpret_cast<int32_t*>(partners + 2 * size_t(entries));
+    auto* scratch = reinterpret_cast<int32_t*>(static_cast<uint8_t*>(m_searchBlock) + scratchAt);
     // Upper bounds per link, turned into starts; each list is filled at its start, then the lists
     // are closed up.
     auto* bound = scratch; // links + 1 counters
@@ -284,6 +286,75 @@ bool CPathEngine::buildSearchBlock() {
     m_partnerStart = start;
     m_partners = partners;
     m_searchScratch = scratch;
+    return buildMoveLists();
+}
+
+int32_t CPathEngine::pairEntry(int32_t link, int32_t other) const {
+    int32_t count = 0;
+    const S_LINK_PARTNER* partners = linkPartners(link, count);
+    for (int32_t p = 0; p < count; ++p)
+        if (partners[p].link == other)
+            return partners[p].entry;
+    return -1;
+}
+
+bool CPathEngine::buildMoveLists() {
+    const int32_t links = m_mesh.linkCount();
+    // The processors' scratch is free until they attach: it maps each partner of the link being
+    // listed to the pair's entry.
+    int32_t* entryOf = m_searchScratch;
+    for (int32_t l = 0; l < links; ++l)
+        entryOf[l] = -1;
+    // Calls take(list, ref, entry) for every move, list by list in order.
+    auto forEachMove = [&](auto&& take) {
+        for (int32_t l = 0; l < links; ++l) {
+            int32_t count = 0;
+            const S_LINK_PARTNER* partners = linkPartners(l, count);
+            for (int32_t p = 0; p < count; ++p)
+                entryOf[partners[p].link] = partners[p].entry;
+            for (int32_t cellSide = 0; cellSide < 2; ++cellSide) {
+                const S_PATH_LINK& link = m_mesh.link(l);
+                const int32_t k = m_mesh.cellCorridor(cellSide == 0 ? link.cell0 : link.cell1);
+                if (k < 0)
+                    continue;
+                const S_PATH_CORRIDOR& co = m_mesh.corridor(k);
+                for (int32_t r = 0; r < co.linkRefCount; ++r) {
+                    const S_PATH_LINK_REF& ref = m_mesh.linkRef(co.firstLinkRef + r);
+                    // A move of distance FLT_MAX is never taken, so it is left out.
+                    if (ref.link != l && m_mesh.isLink(ref.link) && entryOf[ref.link] >= 0 &&
+                        m_mesh.linkDistance(entryOf[ref.link]).distance != FLT_MAX)
+                        take(2 * l + cellSide, ref, entryOf[ref.link]);
+                }
+            }
+            for (int32_t p = 0; p < count; ++p)
+                entryOf[partners[p].link] = -1;
+        }
+    };
+    uint64_t moves = 0;
+    forEachMove([&](int32_t, const S_PATH_LINK_REF&, int32_t) { ++moves; });
+    if (moves > uint64_t(INT32_MAX))
+        return false;
+    const size_t lists = 2 * size_t(links);
+    const size_t startBytes = (lists + 1) * sizeof(int32_t);
+    const size_t movesAt =
+        (startBytes + alignof(S_LINK_MOVE) - 1) / alignof(S_LINK_MOVE) * alignof(S_LINK_MOVE);
+    m_moveBlock = m_allocator->allocate(movesAt + size_t(moves) * sizeof(S_LINK_MOVE), kPathTag);
+    if (m_moveBlock == nullptr)
+        return false;
+    auto* starts = static_cast<int32_t*>(m_moveBlock);
+    auto* list = reinterpret_cast<S_LINK_MOVE*>(static_cast<uint8_t*>(m_moveBlock) + movesAt);
+    int32_t at = 0;
+    size_t nextList = 0;
+    forEachMove([&](int32_t owner, const S_PATH_LINK_REF& ref, int32_t entry) {
+        while (nextList <= size_t(owner))
+            starts[nextList++] = at;
+        const S_PATH_LINK_DISTANCE& d = m_mesh.linkDistance(entry);
+        list[at++] = {ref.link, uint32_t(ref.side & 1), d.distance, d.clearance};
+    });
+    while (nextList <= lists)
+        starts[nextList++] = at;
+    m_moveStart = starts;
+    m_moves = list;
     return true;
 }
 
@@ -303,6 +374,9 @@ CPathEngine::~CPathEngine() {
     if (m_searchBlock != nullptr && allocator != nullptr)
         allocator->free(m_searchBlock);
     m_searchBlock = nullptr;
+    if (m_moveBlock != nullptr && allocator != nullptr)
+        allocator->free(m_moveBlock);
+    m_moveBlock = nullptr;
     if (m_data != nullptr && allocator != nullptr)
         allocator->free(m_data);
     m_data = nullptr;

@@ -3,6 +3,8 @@
 // transform and curve of the program is built on.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 
 inline constexpr float kPi = 3.1415927f;
@@ -57,12 +59,110 @@ inline float* raiseTo(float* p, float x) {
 // Wraps into [-pi, pi). NaN and infinities give NaN.
 float normalizeAngle(float angle);
 
-// Polynomial sine and cosine (about 1e-3 off the true values at worst). sinCos gives exactly the
-// values of fastSin and fastCos. Infinite or NaN angles give NaN.
-float fastSin(float angle);
-float fastCos(float angle);
-void sinCos(float angle, float* sine, float* cosine);
+// Polynomial sine and cosine (about 1e-3 off the true values at worst): fastSin, fastCos and
+// sinCos below. sinCos gives exactly the values of fastSin and fastCos. Infinite or NaN angles
+// give NaN.
 void sinCosWrapper(float angle, float* sine, float* cosine);
+
+// The fast sine and cosine are defined here so that callers inline them: within two turns the
+// whole evaluation is selects and arithmetic, both polynomials evaluated and one kept, with no
+// branch to mispredict. Angles of two turns and more take the out-of-line reduction loop.
+namespace fasttrig {
+
+// Crossover points between the two polynomials: each is used where it is the more accurate.
+inline constexpr float kSineCrossover = 0.6683185f;
+inline constexpr float kCosineCrossover = 0.9083185f;
+// 1/120 and 1/720, the denominators of the fifth-order sine and sixth-order cosine.
+inline constexpr float kInv120 = 0.008333334f;
+inline constexpr float kInv720 = 0.0013888889f;
+// Below two turns one conditional subtraction of 2pi is the whole one-period-at-a-time loop: for
+// a in [2pi, 4pi) the difference a - 2pi is exact and already below 2pi.
+inline constexpr float kTwoTurns = 2.0f * kTwoPi;
+
+// |angle| reduced below 2pi by subtracting one period at a time, after an exact remainder for
+// large or non-finite magnitudes (a NaN stays NaN).
+float reduceLongMagnitude(float magnitude);
+
+// u - u^3/6 + u^5/120 and 1 - u^2/2 + u^4/24 - u^6/720 of one argument, sharing its square and
+// fourth power. The negated forms are these values with the sign flipped, exactly: every step of
+// them is the mirror of a step here.
+inline void polynomials(float u, float* sine, float* cosine) {
+    const float u2 = u * u;
+    const float u4 = u2 * u2;
+    *sine = u * ((6.0f - u2) * 20.0f + u4) * kInv120;
+    *cosine = ((30.0f - u2) * (360.0f + u4) - 10080.0f) * kInv720;
+}
+// The sign flipped by its bit, which compilers keep branch-free.
+inline float negatedIf(float value, bool negative) {
+    return std::bit_cast<float>(std::bit_cast<uint32_t>(value) ^ (uint32_t(negative) << 31));
+}
+
+struct Reduced {
+    float angle; // in [0, pi/2]
+    bool sineNegative;
+    bool cosineNegative;
+};
+
+inline Reduced reduce(float angle) {
+    float a = std::fabs(angle);
+    if (!(a < kTwoTurns)) [[unlikely]]
+        a = reduceLongMagnitude(a);
+    else
+        a = a >= kTwoPi ? a - kTwoPi : a;
+    const bool pastPi = a >= kPi;
+    const float c = pastPi ? a - kPi : a;
+    const bool pastHalfPi = c >= kHalfPi;
+    return {pastHalfPi ? kPi - c : c, (angle < 0.0f) != pastPi, pastPi != pastHalfPi};
+}
+
+// Below its crossover the sine is the sine polynomial of the angle, above it the cosine
+// polynomial of the complement; the cosine the other way round.
+inline float sineOf(const Reduced& r) {
+    const bool low = r.angle < kSineCrossover;
+    float s, c;
+    polynomials(low ? r.angle : kHalfPi - r.angle, &s, &c);
+    return negatedIf(low ? s : c, r.sineNegative);
+}
+
+inline float cosineOf(const Reduced& r) {
+    const bool low = r.angle < kCosineCrossover;
+    float s, c;
+    polynomials(low ? r.angle : kHalfPi - r.angle, &s, &c);
+    return negatedIf(low ? c : s, r.cosineNegative);
+}
+
+// Both at once. Below the sine's crossover both come from the polynomials of the angle, above
+// the cosine's from those of the complement; between the two the sine takes the complement's
+// cosine polynomial and the cosine the angle's own, a third evaluation.
+inline void sineAndCosineOf(const Reduced& r, float* sine, float* cosine) {
+    const bool sineLow = r.angle < kSineCrossover;
+    const bool cosineLow = r.angle < kCosineCrossover;
+    float s, c;
+    polynomials(sineLow ? r.angle : kHalfPi - r.angle, &s, &c);
+    float middleSine, middleCosine;
+    polynomials(r.angle, &middleSine, &middleCosine);
+    *sine = negatedIf(sineLow ? s : c, r.sineNegative);
+    *cosine = negatedIf(cosineLow ? (sineLow ? c : middleCosine) : s, r.cosineNegative);
+}
+
+} // namespace fasttrig
+
+inline float fastSin(float angle) {
+    const float s = fasttrig::sineOf(fasttrig::reduce(angle));
+    return angle == 0.0f ? 0.0f : s;
+}
+
+inline float fastCos(float angle) {
+    const float c = fasttrig::cosineOf(fasttrig::reduce(angle));
+    return angle == 0.0f ? 1.0f : c;
+}
+
+inline void sinCos(float angle, float* sine, float* cosine) {
+    float s, c;
+    fasttrig::sineAndCosineOf(fasttrig::reduce(angle), &s, &c);
+    *sine = angle == 0.0f ? 0.0f : s;
+    *cosine = angle == 0.0f ? 1.0f : c;
+}
 
 namespace vxgl {
 

@@ -1,10 +1,12 @@
 // The link-graph search: Dijkstra's algorithm over the mesh's links plus a start and a goal node,
 // run in steps of at most ten expansions so one search can spread over frames, then turned into a
 // path of points (portal points of each corridor crossed, link points, the goal). The open nodes
-// sit in a binary heap ordered by cost and then by index, so each expansion takes the same node a
-// scan for the least cost (lowest index on ties) would.
+// sit in a binary heap of (cost, node) entries ordered by cost and then by index, so each
+// expansion takes the same node a scan for the least cost (lowest index on ties) would. An
+// expansion reads the expanded link's moves into its corridor from one contiguous list.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,9 +26,9 @@ class CDijkstraProcessor final : public CTaskProcessor<S_PATH_FIND_TASK> {
 public:
     static constexpr int32_t kExpansionsPerStep = 10;
     static constexpr uint8_t kNoSide = 255;
-    // Scratch entries per search node: the heap, each node's place in it, and the distance-table
-    // entry from the node being expanded.
-    static constexpr size_t kScratchPerNode = 3;
+    // Scratch entries per search node: the heap (two each), each node's place in it and one
+    // unused, which keeps the second processor's heap 8-byte aligned.
+    static constexpr size_t kScratchPerNode = 4;
 
     // scratch holds kScratchPerNode * nodeCount entries.
     void attach(CPathEngine* engine, S_PATH_SEARCH_NODE* nodes, int32_t nodeCount, int32_t* scratch);
@@ -43,9 +45,28 @@ public:
     const S_PATH_SEARCH_NODE* nodes() const { return m_nodes; }
 
 private:
+    // One open node as one integer: its cost's bits, mapped so that integer order is float order,
+    // above its index. One compare then orders by cost and then by index. Costs here are never
+    // NaN (a NaN sum improves nothing) and never -0 (sums from the start's +0 cannot give it).
+    struct S_OPEN_ENTRY {
+        uint64_t key;
+        int32_t node() const { return int32_t(uint32_t(key)); }
+    };
+    static S_OPEN_ENTRY openEntry(float cost, int32_t node) {
+        uint32_t bits = std::bit_cast<uint32_t>(cost);
+        bits ^= (bits >> 31) != 0 ? 0xFFFFFFFFu : 0x80000000u;
+        return {(uint64_t(bits) << 32) | uint32_t(node)};
+    }
+
     // True when the search has ended.
     bool expand();
-    void relax(int32_t corridor, int32_t from, int32_t to, uint8_t side);
+    // The moves of an expanded link across the corridor of its cell on cellSide.
+    void relaxMoves(int32_t corridor, int32_t from, int32_t cellSide);
+    // Offers `to` the cost of `from` plus the base cost d of the move (FLT_MAX: blocked).
+    void relax(int32_t corridor, int32_t from, int32_t to, uint8_t side, float d);
+    // The base cost of a move between two links from their distance-table entry: FLT_MAX when the
+    // holder does not fit the pair's clearance.
+    float pairCost(float distance, float clearance) const;
     float callbackCost(int32_t from, int32_t to, uint8_t toSide, float base) const;
     void buildPath();
     bool addCorridorPoints(S_PATH* path, int32_t corridor, int32_t fromCell, int32_t toCell);
@@ -54,16 +75,11 @@ private:
     // Lowers a node's cost; an open node enters the heap or moves up in it. A closed node keeps
     // its place outside, as the search never takes it again.
     void lowerCost(int32_t node, float cost);
-    bool before(int32_t a, int32_t b) const {
-        return m_nodes[a].cost < m_nodes[b].cost || (m_nodes[a].cost == m_nodes[b].cost && a < b);
+    static bool before(const S_OPEN_ENTRY& a, const S_OPEN_ENTRY& b) { return a.key < b.key; }
+    void place(int32_t at, S_OPEN_ENTRY entry) {
+        m_heap[at] = entry;
+        m_heapIndex[entry.node()] = at;
     }
-    void place(int32_t at, int32_t node) {
-        m_heap[at] = node;
-        m_heapIndex[node] = at;
-    }
-    // Marks (and afterwards clears) the pair entries of a link's partners for relax.
-    void gatherPairs(int32_t link);
-    void releasePairs(int32_t link);
     // Takes the open node that comes first, or -1 when none is left.
     int32_t popLeast();
 
@@ -71,13 +87,10 @@ private:
     CPathEngine* m_engine = nullptr;
     S_PATH_SEARCH_NODE* m_nodes = nullptr;
     int32_t m_nodeCount = 0;
-    int32_t* m_heap = nullptr;
+    S_OPEN_ENTRY* m_heap = nullptr;
     // Each node's place in m_heap, -1 when it is not there.
     int32_t* m_heapIndex = nullptr;
     int32_t m_heapSize = 0;
-    // While a node is expanded: for each of its partners the distance-table entry of the pair,
-    // else -1.
-    int32_t* m_pairEntry = nullptr;
 };
 
 } // namespace vxgl

@@ -57,6 +57,18 @@ struct S_LINK_PARTNER {
     int32_t entry;
 };
 
+// One move of the search from a link across the corridor of one of its cells: the link reached,
+// its side lying in that corridor and the pair's distance-table values. A link's moves into one
+// corridor sit together in the corridor's link-reference order, so an expansion reads them in a
+// single pass.
+struct S_LINK_MOVE {
+    int32_t link;
+    uint32_t side;
+    float distance;
+    float clearance;
+};
+static_assert(sizeof(S_LINK_MOVE) == 16);
+
 struct S_LINK_STATE {
     uint8_t closed;
     uint8_t oneWay;
@@ -183,12 +195,24 @@ public:
         count = m_partnerStart[link + 1] - m_partnerStart[link];
         return m_partners + m_partnerStart[link];
     }
+    // The distance-table entry of a link and one of its partners, -1 for none.
+    int32_t pairEntry(int32_t link, int32_t other) const;
+    // The moves from a link across the corridor of its cell on cellSide (0 or 1): links of that
+    // corridor other than this one and with a distance below FLT_MAX from it. Empty when that
+    // cell lies in no corridor.
+    const S_LINK_MOVE* linkMoves(int32_t link, int32_t cellSide, const S_LINK_MOVE*& end) const {
+        const int32_t list = 2 * link + cellSide;
+        end = m_moves + m_moveStart[list + 1];
+        return m_moves + m_moveStart[list];
+    }
+    const S_LINK_STATE* linkStates() const { return m_linkStates; }
 
 private:
     CPathEngine() = default;
     ~CPathEngine() override;
     bool initialise(uint8_t* block, uint64_t blockSize);
     bool buildSearchBlock();
+    bool buildMoveLists();
     void linkObstacle(S_BASE_OBSTACLE* obstacle);
     void registerObstacle(S_BASE_OBSTACLE* obstacle);
     void unregisterObstacle(S_BASE_OBSTACLE* obstacle);
@@ -205,6 +229,10 @@ private:
     const int32_t* m_partnerStart = nullptr;
     const S_LINK_PARTNER* m_partners = nullptr;
     int32_t* m_searchScratch = nullptr;
+    // The move lists, in their own block: starts (two lists per link, then the end), then moves.
+    void* m_moveBlock = nullptr;
+    const int32_t* m_moveStart = nullptr;
+    const S_LINK_MOVE* m_moves = nullptr;
     CPathMesh m_mesh;
     CPathTaskQueue m_queue;
     CFragmentAllocator m_fragments;
