@@ -115,7 +115,7 @@ void* AXHeap::getMemory() { return m_memory; }
 // Statistics of what is in use leave out the blocks resting in the threads' caches.
 #define AXHEAP_COUNTED(call, cached)                                                                         \
     vxgl::CHeapThreadCaches::StatisticsScope scope(m_caches);                                                \
-    const auto value = allocator().call;                                                                     \
+    auto value = allocator().call;                                                                           \
     return value - decltype(value)(cached)
 
 uint64_t AXHeap::getLargestFreeSize() { AXHEAP_LOCKED(getLargestFreeSize()); }

@@ -1,6 +1,7 @@
 // The per-thread caches in front of a locked heap, seen through the engine's locking wrapper:
 // what a resting block counts as, thread ends, blocks freed on another thread, failures, and
 // resets of the heap while threads still hold cached blocks.
+#include "vxgl/memory/AllocCategory.h"
 #include "vxgl/memory/SafeMemoryAllocator.h"
 
 #include "platform/Threads.h"
