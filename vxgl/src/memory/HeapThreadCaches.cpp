@@ -251,6 +251,14 @@ bool CHeapThreadCaches::flushCallerLocked() {
     return flushLocked(cache);
 }
 
+// The heap's category totals read the category of every block in use under the heap lock, while
+// a thread retags a block it holds without it: the category is stored atomically.
+void CHeapThreadCaches::retag(CMemoryAllocator::BlockHeader* header, const S_ALLOC_TAG& tag) {
+    header->tag.line = tag.line;
+    header->tag.file = tag.file;
+    std::atomic_ref<int16_t>(header->tag.category).store(tag.category, std::memory_order_relaxed);
+}
+
 void* CHeapThreadCaches::allocate(uint64_t size, const S_ALLOC_TAG& tag) {
     if (size <= m_largestCached) {
         if (Cache* cache = currentCache()) {
@@ -261,7 +269,7 @@ void* CHeapThreadCaches::allocate(uint64_t size, const S_ALLOC_TAG& tag) {
                 --cache->counts[bin];
                 addToCounter(cache->bytes, -int64_t(rounded));
                 addToCounter(cache->blocks, -1);
-                m_heap.headerOf(block)->tag = S_ALLOC_TAG{tag.category, tag.line, tag.file};
+                retag(m_heap.headerOf(block), tag);
                 return block;
             }
         }
@@ -356,7 +364,7 @@ void CHeapThreadCaches::free(void* pointer) {
         freeLocked(pointer, cache, bin);
         return;
     }
-    header->tag = kRestingTag;
+    retag(header, kRestingTag);
     *static_cast<void**>(pointer) = cache->heads[bin];
     cache->heads[bin] = pointer;
     ++cache->counts[bin];

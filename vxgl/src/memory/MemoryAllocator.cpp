@@ -490,7 +490,9 @@ uint64_t CMemoryAllocator::getUsedSizeOfCategory(int16_t category) {
     }
     uint64_t total = 0;
     for (BlockHeader* block = firstBlock(); block; block = nextBlock(block)) {
-        if (!block->isFree() && block->tag.category == category) {
+        // Atomic: a thread cache in front of the heap retags blocks in use without the lock.
+        if (!block->isFree() &&
+            std::atomic_ref<int16_t>(block->tag.category).load(std::memory_order_relaxed) == category) {
             total += magnitude(block->payload);
         }
     }
