@@ -73,6 +73,14 @@ struct ThreadCachesCloser {
 };
 thread_local ThreadCachesCloser t_closer;
 
+// The heap's category totals read the category of every block in use under the heap lock, while
+// a thread retags a block it holds without it: the category is stored atomically.
+void retag(S_ALLOC_TAG& stored, const S_ALLOC_TAG& tag) {
+    stored.line = tag.line;
+    stored.file = tag.file;
+    std::atomic_ref<int16_t>(stored.category).store(tag.category, std::memory_order_relaxed);
+}
+
 void addToCounter(std::atomic<int64_t>& counter, int64_t delta) {
     counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
@@ -251,14 +259,6 @@ bool CHeapThreadCaches::flushCallerLocked() {
     return flushLocked(cache);
 }
 
-// The heap's category totals read the category of every block in use under the heap lock, while
-// a thread retags a block it holds without it: the category is stored atomically.
-void CHeapThreadCaches::retag(CMemoryAllocator::BlockHeader* header, const S_ALLOC_TAG& tag) {
-    header->tag.line = tag.line;
-    header->tag.file = tag.file;
-    std::atomic_ref<int16_t>(header->tag.category).store(tag.category, std::memory_order_relaxed);
-}
-
 void* CHeapThreadCaches::allocate(uint64_t size, const S_ALLOC_TAG& tag) {
     if (size <= m_largestCached) {
         if (Cache* cache = currentCache()) {
@@ -269,7 +269,7 @@ void* CHeapThreadCaches::allocate(uint64_t size, const S_ALLOC_TAG& tag) {
                 --cache->counts[bin];
                 addToCounter(cache->bytes, -int64_t(rounded));
                 addToCounter(cache->blocks, -1);
-                retag(m_heap.headerOf(block), tag);
+                retag(m_heap.headerOf(block)->tag, tag);
                 return block;
             }
         }
@@ -364,7 +364,7 @@ void CHeapThreadCaches::free(void* pointer) {
         freeLocked(pointer, cache, bin);
         return;
     }
-    retag(header, kRestingTag);
+    retag(header->tag, kRestingTag);
     *static_cast<void**>(pointer) = cache->heads[bin];
     cache->heads[bin] = pointer;
     ++cache->counts[bin];

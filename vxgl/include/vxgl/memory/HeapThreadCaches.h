@@ -111,7 +111,6 @@ private:
     void unlinkLocked(Cache* cache);
     void restartLocked(bool enable);
 
-    static void retag(CMemoryAllocator::BlockHeader* header, const S_ALLOC_TAG& tag);
     void* allocateLocked(uint64_t size, const S_ALLOC_TAG& tag);
     void freeLocked(void* pointer, Cache* cache, uint32_t bin);
 
