@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "vxgl/memory/AllocCategory.h"
 
@@ -182,9 +183,10 @@ CHeapThreadCaches::Cache* CHeapThreadCaches::attach() {
     }
     Cache*& cache = caches->slots[m_slot];
     if (cache == nullptr) {
-        cache = static_cast<Cache*>(std::calloc(1, sizeof(Cache)));
-        if (cache == nullptr)
+        void* memory = std::calloc(1, sizeof(Cache));
+        if (memory == nullptr)
             return nullptr;
+        cache = ::new (memory) Cache();
         cache->epoch.store(kDetached, std::memory_order_relaxed);
     }
     std::lock_guard registry(g_registryLock);
