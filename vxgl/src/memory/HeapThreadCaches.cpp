@@ -28,7 +28,7 @@ constexpr uint16_t kBinLimit = 64;
 // One thread's cache of a heap holds at most this share of the heap's bytes, and never more
 // than kMaxCacheBytes.
 constexpr uint64_t kCacheShareDivisor = 128;
-constexpr uint64_t kMaxCacheBytes = 1u << 20;
+constexpr uint64_t kMaxCacheBytes = 2u << 20;
 constexpr int32_t kHeapSlotCount = 64;
 // A cache that belongs to no heap; no heap's epoch ever has this value.
 constexpr uint64_t kDetached = ~uint64_t{0};

@@ -14,7 +14,7 @@
 // freeing everything in or forgetting a heap's memory drops every thread's cache of it (its
 // blocks belonged to the memory as it was), and so does destroying the owner. A request the heap
 // cannot serve first gives the calling thread's cache back and tries again before it reports the
-// failure. A thread's cache holds at most 1/128 of the heap's bytes (1 MiB at most), so little
+// failure. A thread's cache holds at most 1/128 of the heap's bytes (2 MiB at most), so little
 // memory can rest where other threads cannot reach it.
 #pragma once
 
