@@ -75,9 +75,11 @@ inline constexpr float kCosineCrossover = 0.9083185f;
 // 1/120 and 1/720, the denominators of the fifth-order sine and sixth-order cosine.
 inline constexpr float kInv120 = 0.008333334f;
 inline constexpr float kInv720 = 0.0013888889f;
+// The constants are named with :: here: this header is inlined into files that pull other
+// namespaces' kPi into the global one, and a plain kPi would then be ambiguous.
 // Below two turns one conditional subtraction of 2pi is the whole one-period-at-a-time loop: for
 // a in [2pi, 4pi) the difference a - 2pi is exact and already below 2pi.
-inline constexpr float kTwoTurns = 2.0f * kTwoPi;
+inline constexpr float kTwoTurns = 2.0f * ::kTwoPi;
 
 // |angle| reduced below 2pi by subtracting one period at a time, after an exact remainder for
 // large or non-finite magnitudes (a NaN stays NaN).
@@ -108,11 +110,11 @@ inline Reduced reduce(float angle) {
     if (!(a < kTwoTurns)) [[unlikely]]
         a = reduceLongMagnitude(a);
     else
-        a = a >= kTwoPi ? a - kTwoPi : a;
-    const bool pastPi = a >= kPi;
-    const float c = pastPi ? a - kPi : a;
-    const bool pastHalfPi = c >= kHalfPi;
-    return {pastHalfPi ? kPi - c : c, (angle < 0.0f) != pastPi, pastPi != pastHalfPi};
+        a = a >= ::kTwoPi ? a - ::kTwoPi : a;
+    const bool pastPi = a >= ::kPi;
+    const float c = pastPi ? a - ::kPi : a;
+    const bool pastHalfPi = c >= ::kHalfPi;
+    return {pastHalfPi ? ::kPi - c : c, (angle < 0.0f) != pastPi, pastPi != pastHalfPi};
 }
 
 // Below its crossover the sine is the sine polynomial of the angle, above it the cosine
@@ -120,14 +122,14 @@ inline Reduced reduce(float angle) {
 inline float sineOf(const Reduced& r) {
     const bool low = r.angle < kSineCrossover;
     float s, c;
-    polynomials(low ? r.angle : kHalfPi - r.angle, &s, &c);
+    polynomials(low ? r.angle : ::kHalfPi - r.angle, &s, &c);
     return negatedIf(low ? s : c, r.sineNegative);
 }
 
 inline float cosineOf(const Reduced& r) {
     const bool low = r.angle < kCosineCrossover;
     float s, c;
-    polynomials(low ? r.angle : kHalfPi - r.angle, &s, &c);
+    polynomials(low ? r.angle : ::kHalfPi - r.angle, &s, &c);
     return negatedIf(low ? c : s, r.cosineNegative);
 }
 
@@ -138,7 +140,7 @@ inline void sineAndCosineOf(const Reduced& r, float* sine, float* cosine) {
     const bool sineLow = r.angle < kSineCrossover;
     const bool cosineLow = r.angle < kCosineCrossover;
     float s, c;
-    polynomials(sineLow ? r.angle : kHalfPi - r.angle, &s, &c);
+    polynomials(sineLow ? r.angle : ::kHalfPi - r.angle, &s, &c);
     float middleSine, middleCosine;
     polynomials(r.angle, &middleSine, &middleCosine);
     *sine = negatedIf(sineLow ? s : c, r.sineNegative);
