@@ -16,9 +16,21 @@ set(NERITH_PCH_TEST_HEADERS
 
 # nerith_precompile_headers(<target> LIBRARY|TEST): the target's C++ sources load the precompiled
 # headers of the given set. The header is built with the target's own flags, so the sanitizer and
-# fuzzing instrumentation of a target match its precompiled header.
+# fuzzing instrumentation of a target match its precompiled header. Building it costs about what
+# five unity batches save with it, so a target with fewer batches than six compiles without.
 function(nerith_precompile_headers target kind)
   if(NOT NERITH_PCH OR NOT TARGET ${target})
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  set(batch 1)
+  if(CMAKE_UNITY_BUILD)
+    set(batch ${CMAKE_UNITY_BUILD_BATCH_SIZE})
+  endif()
+  math(EXPR five_batches "5 * ${batch}")
+  if(count LESS_EQUAL five_batches)
     return()
   endif()
   set(headers ${NERITH_PCH_${kind}_HEADERS})
