@@ -106,8 +106,11 @@ bool DataLoadTable::parseShaderParamRecords(const void* text, uint64_t length, s
 bool DataLoadTable::readShaderTableRows(const tinyxml2::XMLElement* root, std::vector<ShaderManager::TableRow>& rows) {
     int32_t index = 0;
     for (const tinyxml2::XMLNode* node = root->FirstChild(); node != nullptr; node = node->NextSibling(), ++index) {
-        const std::string where = std::string("data: ") + DataLoadTable::kShaderTableFile + ": row " +
-                                  std::to_string(index) + " (line " + std::to_string(node->GetLineNum()) + ")";
+        // Appended piece by piece: GCC 12 reports a false out-of-bounds copy in the chain of
+        // temporaries that operator+ builds here.
+        std::string where = "data: ";
+        where.append(DataLoadTable::kShaderTableFile).append(": row ").append(std::to_string(index));
+        where.append(" (line ").append(std::to_string(node->GetLineNum())).append(")");
         const tinyxml2::XMLElement* element = node->ToElement();
         if (element == nullptr) {
             debugPrintf("%s is not an element; skipped\n", where.c_str());
