@@ -63,6 +63,24 @@ void* IMemoryAllocator::allocateAlignedZero(uint64_t size, uint64_t alignment, c
     return pointer;
 }
 
+// Word 0 links the physical chain backwards; word 1 is the payload size, negated while in use;
+// words 2 and 3 are the free-list links of a free block or the tag of a block in use.
+struct CMemoryAllocator::BlockHeader {
+    struct FreeLinks {
+        BlockHeader* prev;
+        BlockHeader* next;
+    };
+
+    BlockHeader* preceding;
+    int64_t payload;
+    union {
+        FreeLinks links;
+        S_ALLOC_TAG tag;
+    };
+
+    bool isFree() const { return payload >= 0; }
+};
+
 void CMemoryAllocator::init(void* memory, uint64_t size, int alignmentExponent, int granularityExponent,
                             int classCount) {
     m_memory = nullptr;
@@ -218,15 +236,11 @@ int64_t CMemoryAllocator::roundedSize(uint64_t size) const {
 }
 
 void* CMemoryAllocator::allocate(uint64_t size, const S_ALLOC_TAG& tag) {
-    void* pointer = tryAllocate(size, tag);
-    if (!pointer) {
-        reportAllocateFailure(size, tag);
-    }
-    return pointer;
-}
-
-void* CMemoryAllocator::tryAllocate(uint64_t size, const S_ALLOC_TAG& tag) {
+    ICMemoryAllocatorCallBack* callback = failureCallback();
     if (!isInitialised()) {
+        if (callback) {
+            callback->onAllocateFailed(size, tag, this);
+        }
         return nullptr;
     }
     const int64_t rounded = roundedSize(size);
@@ -241,40 +255,37 @@ void* CMemoryAllocator::tryAllocate(uint64_t size, const S_ALLOC_TAG& tag) {
         }
     }
     if (!found) {
+        if (callback) {
+            callback->onAllocateFailed(size, tag, this);
+        }
         return nullptr;
     }
     takeBlock(found, rounded, static_cast<int64_t>(m_headerSize) + rounded, true);
     return finishAllocation(found, tag);
 }
 
-void CMemoryAllocator::reportAllocateFailure(uint64_t size, const S_ALLOC_TAG& tag) {
-    if (ICMemoryAllocatorCallBack* callback = failureCallback()) {
-        callback->onAllocateFailed(size, tag, this);
-    }
-}
-
 void* CMemoryAllocator::allocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) {
-    void* pointer = tryAllocateAligned(size, alignment, tag);
-    if (!pointer) {
-        reportAllocateAlignedFailure(size, alignment, tag);
-    }
-    return pointer;
-}
-
-void* CMemoryAllocator::tryAllocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) {
-    if (!isInitialised()) {
+    ICMemoryAllocatorCallBack* callback = failureCallback();
+    auto fail = [&]() -> void* {
+        if (callback) {
+            callback->onAllocateAlignedFailed(size, alignment, tag);
+        }
         return nullptr;
+    };
+    if (!isInitialised()) {
+        return fail();
     }
     if (m_alignment >= alignment) {
-        return tryAllocate(size, tag);
+        void* pointer = allocate(size, tag);
+        return pointer ? pointer : fail();
     }
     // Rounding to anything but a power of two would answer misaligned memory.
     if (!isPowerOfTwo(alignment)) {
-        return nullptr;
+        return fail();
     }
     const int64_t rounded = roundedSize(size);
     if (rounded <= 0 || !settleHint()) {
-        return nullptr;
+        return fail();
     }
     const uint64_t need = m_headerSize + static_cast<uint64_t>(rounded);
     BlockHeader* found = nullptr;
@@ -297,7 +308,7 @@ void* CMemoryAllocator::tryAllocateAligned(uint64_t size, uint64_t alignment, co
         }
     }
     if (!found) {
-        return nullptr;
+        return fail();
     }
     bool inList = true;
     if (gap > 0) {
@@ -320,38 +331,29 @@ void* CMemoryAllocator::tryAllocateAligned(uint64_t size, uint64_t alignment, co
     return finishAllocation(found, tag);
 }
 
-void CMemoryAllocator::reportAllocateAlignedFailure(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) {
-    ICMemoryAllocatorCallBack* callback = failureCallback();
-    if (!callback) {
-        return;
-    }
-    // A request the heap's own alignment covers failed as a plain allocation first.
-    if (isInitialised() && m_alignment >= alignment) {
-        callback->onAllocateFailed(size, tag, this);
-    }
-    callback->onAllocateAlignedFailed(size, alignment, tag);
-}
-
 void* CMemoryAllocator::reallocate(void* pointer, uint64_t size, const S_ALLOC_TAG& tag) {
-    void* moved = tryReallocate(pointer, size, tag);
-    if (!moved) {
-        reportReallocateFailure(pointer, size, tag);
-    }
-    return moved;
-}
-
-void* CMemoryAllocator::tryReallocate(void* pointer, uint64_t size, const S_ALLOC_TAG& tag) {
+    ICMemoryAllocatorCallBack* callback = failureCallback();
     if (!isInitialised()) {
+        if (callback) {
+            callback->onReallocateFailed(pointer, size, tag);
+        }
         return nullptr;
     }
     if (!pointer) {
-        return tryAllocate(size, tag);
+        void* fresh = allocate(size, tag);
+        if (!fresh && callback) {
+            callback->onReallocateFailed(nullptr, size, tag);
+        }
+        return fresh;
     }
     BlockHeader* block = headerOf(pointer);
     const uint64_t current = magnitude(block->payload);
     if (current < size) {
-        void* fresh = tryAllocate(size, tag);
+        void* fresh = allocate(size, tag);
         if (!fresh) {
+            if (callback) {
+                callback->onReallocateFailed(pointer, size, tag);
+            }
             return nullptr;
         }
         std::memcpy(fresh, pointer, current);
@@ -363,40 +365,30 @@ void* CMemoryAllocator::tryReallocate(void* pointer, uint64_t size, const S_ALLO
     return pointer;
 }
 
-void CMemoryAllocator::reportReallocateFailure(void* pointer, uint64_t size, const S_ALLOC_TAG& tag) {
-    ICMemoryAllocatorCallBack* callback = failureCallback();
-    if (!callback) {
-        return;
-    }
-    // An initialised heap failed to allocate the new block first.
-    if (isInitialised()) {
-        callback->onAllocateFailed(size, tag, this);
-    }
-    callback->onReallocateFailed(pointer, size, tag);
-}
-
 void* CMemoryAllocator::reallocateAligned(void* pointer, uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) {
-    void* moved = tryReallocateAligned(pointer, size, alignment, tag);
-    if (!moved) {
-        reportReallocateAlignedFailure(pointer, size, alignment, tag);
-    }
-    return moved;
-}
-
-void* CMemoryAllocator::tryReallocateAligned(void* pointer, uint64_t size, uint64_t alignment,
-                                             const S_ALLOC_TAG& tag) {
+    ICMemoryAllocatorCallBack* callback = failureCallback();
     if (!isInitialised()) {
+        if (callback) {
+            callback->onReallocateAlignedFailed(pointer, size, alignment, tag);
+        }
         return nullptr;
     }
     if (!pointer) {
-        return tryAllocateAligned(size, alignment, tag);
+        void* fresh = allocateAligned(size, alignment, tag);
+        if (!fresh && callback) {
+            callback->onReallocateAlignedFailed(nullptr, size, alignment, tag);
+        }
+        return fresh;
     }
     BlockHeader* block = headerOf(pointer);
     const uint64_t current = magnitude(block->payload);
     const bool misaligned = alignment != 0 && reinterpret_cast<uintptr_t>(pointer) % alignment != 0;
     if (current < size || misaligned) {
-        void* fresh = tryAllocateAligned(size, alignment, tag);
+        void* fresh = allocateAligned(size, alignment, tag);
         if (!fresh) {
+            if (callback) {
+                callback->onReallocateAlignedFailed(pointer, size, alignment, tag);
+            }
             return nullptr;
         }
         // A block moved only for its alignment may land in a smaller one: copy what fits.
@@ -406,18 +398,6 @@ void* CMemoryAllocator::tryReallocateAligned(void* pointer, uint64_t size, uint6
     }
     block->tag = S_ALLOC_TAG{tag.category, tag.line, tag.file};
     return pointer;
-}
-
-void CMemoryAllocator::reportReallocateAlignedFailure(void* pointer, uint64_t size, uint64_t alignment,
-                                                      const S_ALLOC_TAG& tag) {
-    ICMemoryAllocatorCallBack* callback = failureCallback();
-    if (!callback) {
-        return;
-    }
-    if (isInitialised()) {
-        reportAllocateAlignedFailure(size, alignment, tag);
-    }
-    callback->onReallocateAlignedFailed(pointer, size, alignment, tag);
 }
 
 void CMemoryAllocator::free(void* pointer) {
@@ -490,9 +470,7 @@ uint64_t CMemoryAllocator::getUsedSizeOfCategory(int16_t category) {
     }
     uint64_t total = 0;
     for (BlockHeader* block = firstBlock(); block; block = nextBlock(block)) {
-        // Atomic: a thread cache in front of the heap retags blocks in use without the lock.
-        if (!block->isFree() &&
-            std::atomic_ref<int16_t>(block->tag.category).load(std::memory_order_relaxed) == category) {
+        if (!block->isFree() && block->tag.category == category) {
             total += magnitude(block->payload);
         }
     }

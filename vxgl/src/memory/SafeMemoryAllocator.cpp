@@ -1,9 +1,6 @@
 // Locking wrappers around the engine heap.
 #include "vxgl/memory/SafeMemoryAllocator.h"
 
-#include <cstring>
-
-#include "vxgl/memory/AllocCategory.h"
 #include "vxgl/system/CriticalSection.h"
 
 namespace vxgl {
@@ -25,16 +22,6 @@ private:
     platform::CRITICAL_SECTION* m_lock;
 };
 
-void CSafeMemoryAllocator::Lock::lockHeap() {
-    if (m_section != nullptr)
-        platform::EnterCriticalSection(m_section);
-}
-
-void CSafeMemoryAllocator::Lock::unlockHeap() {
-    if (m_section != nullptr)
-        platform::LeaveCriticalSection(m_section);
-}
-
 CSafeMemoryAllocator::CSafeMemoryAllocator(platform::CRITICAL_SECTION* lock) : m_lock(lock) {}
 
 uint64_t CSafeMemoryAllocator::getLargestFreeSize() {
@@ -43,14 +30,13 @@ uint64_t CSafeMemoryAllocator::getLargestFreeSize() {
 }
 
 uint64_t CSafeMemoryAllocator::getUsedSizeOfCategory(int16_t category) {
-    CHeapThreadCaches::StatisticsScope scope(m_caches);
-    const uint64_t used = m_allocator.getUsedSizeOfCategory(category);
-    return category == ALLOC_CATEGORY_THREAD_CACHE ? used - uint64_t(scope.cachedBytes()) : used;
+    Scope scope(m_lock);
+    return m_allocator.getUsedSizeOfCategory(category);
 }
 
 uint64_t CSafeMemoryAllocator::getUsedSize() {
-    CHeapThreadCaches::StatisticsScope scope(m_caches);
-    return m_allocator.getUsedSize() - uint64_t(scope.cachedBytes());
+    Scope scope(m_lock);
+    return m_allocator.getUsedSize();
 }
 
 uint64_t CSafeMemoryAllocator::getTotalSize() {
@@ -58,41 +44,45 @@ uint64_t CSafeMemoryAllocator::getTotalSize() {
     return m_allocator.getTotalSize();
 }
 
-void* CSafeMemoryAllocator::allocate(uint64_t size, const S_ALLOC_TAG& tag) { return m_caches.allocate(size, tag); }
+void* CSafeMemoryAllocator::allocate(uint64_t size, const S_ALLOC_TAG& tag) {
+    Scope scope(m_lock);
+    return m_allocator.allocate(size, tag);
+}
 
 void* CSafeMemoryAllocator::allocateZero(uint64_t size, const S_ALLOC_TAG& tag) {
-    void* pointer = m_caches.allocate(size, tag);
-    if (pointer != nullptr)
-        std::memset(pointer, 0, size);
-    return pointer;
+    Scope scope(m_lock);
+    return m_allocator.allocateZero(size, tag);
 }
 
 void* CSafeMemoryAllocator::allocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) {
-    return m_caches.allocateAligned(size, alignment, tag);
+    Scope scope(m_lock);
+    return m_allocator.allocateAligned(size, alignment, tag);
 }
 
 void* CSafeMemoryAllocator::allocateAlignedZero(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) {
-    void* pointer = m_caches.allocateAligned(size, alignment, tag);
-    if (pointer != nullptr)
-        std::memset(pointer, 0, size);
-    return pointer;
+    Scope scope(m_lock);
+    return m_allocator.allocateAlignedZero(size, alignment, tag);
 }
 
 void* CSafeMemoryAllocator::reallocate(void* pointer, uint64_t size, const S_ALLOC_TAG& tag) {
-    return m_caches.reallocate(pointer, size, tag);
+    Scope scope(m_lock);
+    return m_allocator.reallocate(pointer, size, tag);
 }
 
 void* CSafeMemoryAllocator::reallocateAligned(void* pointer, uint64_t size, uint64_t alignment,
                                               const S_ALLOC_TAG& tag) {
-    return m_caches.reallocateAligned(pointer, size, alignment, tag);
+    Scope scope(m_lock);
+    return m_allocator.reallocateAligned(pointer, size, alignment, tag);
 }
 
-void CSafeMemoryAllocator::free(void* pointer) { m_caches.free(pointer); }
+void CSafeMemoryAllocator::free(void* pointer) {
+    Scope scope(m_lock);
+    m_allocator.free(pointer);
+}
 
 int64_t CSafeMemoryAllocator::getUsedBlockCount() {
-    CHeapThreadCaches::StatisticsScope scope(m_caches);
-    const int64_t blocks = m_allocator.getUsedBlockCount();
-    return blocks < 0 ? blocks : blocks - scope.cachedBlocks();
+    Scope scope(m_lock);
+    return m_allocator.getUsedBlockCount();
 }
 
 int64_t CSafeMemoryAllocator::getPeakUsedSize() {
@@ -117,17 +107,18 @@ const S_ALLOC_TAG* CSafeMemoryAllocator::getAllocTag(const void* pointer) {
 
 void CSafeMemoryAllocator::init(void* memory, uint64_t size, int alignmentExponent, int granularityExponent,
                                 int classCount) {
-    m_caches.resetHeap(true, [&] {
-        m_allocator.init(memory, size, alignmentExponent, granularityExponent, classCount);
-    });
+    Scope scope(m_lock);
+    m_allocator.init(memory, size, alignmentExponent, granularityExponent, classCount);
 }
 
 void CSafeMemoryAllocator::freeAll() {
-    m_caches.resetHeap(true, [&] { m_allocator.freeAll(); });
+    Scope scope(m_lock);
+    m_allocator.freeAll();
 }
 
 void CSafeMemoryAllocator::makeUninitialised() {
-    m_caches.resetHeap(false, [&] { m_allocator.makeUninitialised(); });
+    Scope scope(m_lock);
+    m_allocator.makeUninitialised();
 }
 
 CExclusiveSafeMemoryAllocator::CExclusiveSafeMemoryAllocator(CDX11CriticalSection* section)
