@@ -305,8 +305,9 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
             nullptr);
         sceneContext = m_ownedSceneContext;
     }
-    // The light set uploads its lights into the scene's context.
-    m_lightSet.setSceneContext(sceneContext);
+    // The light set is not connected to the scene's context here: the deferred passes upload it,
+    // scaled, from several render jobs at once, and on one shared context the last writer would
+    // decide what each pass draws with.
     {
         SpinLockGuard guard(&m_objectLock);
         m_objectLists[0].reserve(kObjectCapacity);
