@@ -244,16 +244,7 @@ protected:
             nerithcollision::makeBvhNode(bmx, bmn, 0, 0, uint32_t(n - n / 2), uint32_t(n / 2)),
         };
         const std::vector<uint8_t> image = nerithcollision::buildBvhImage(nodes, indices, vertices);
-        std::string error;
-        CBvhResource* resource = createBvhResourceFromImage(image.data(), image.size(), &m_heap, planes, &error);
-        EXPECT_NE(resource, nullptr) << error;
-        m_resources.push_back(resource);
-        S_COLL_MESH mesh{};
-        mesh.transform = Matrix4::identity();
-        mesh.scale = 1.0f;
-        mesh.data = resource;
-        mesh.localBounds = getMeshNodeBounds(getMeshRoot(*resource));
-        return mesh;
+        return collisiontest::meshFromImage(image, &m_heap, planes, m_resources);
     }
 
     static std::vector<S_COLL_TRIANGLE> worldTriangles(const S_COLL_MESH& mesh) {
@@ -457,16 +448,7 @@ protected:
     S_COLL_MESH wrap(const std::vector<S_BVH_NODE>& nodes, const std::vector<uint16_t>& indices,
                      const std::vector<HullPoint>& vertices, bool planes) {
         const std::vector<uint8_t> image = nerithcollision::buildBvhImage(nodes, indices, vertices);
-        std::string error;
-        CBvhResource* resource = createBvhResourceFromImage(image.data(), image.size(), &m_heap, planes, &error);
-        EXPECT_NE(resource, nullptr) << error;
-        m_resources.push_back(resource);
-        S_COLL_MESH mesh{};
-        mesh.transform = Matrix4::identity();
-        mesh.scale = 1.0f;
-        mesh.data = resource;
-        mesh.localBounds = getMeshNodeBounds(getMeshRoot(*resource));
-        return mesh;
+        return collisiontest::meshFromImage(image, &m_heap, planes, m_resources);
     }
 
     // The per-node walk through the query record's node tests, carried out as rayCastMesh carries

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/collision/BvhImage.h"
+#include "vxgl/collision/CollisionMesh.h"
 #include "vxgl/collision/CollisionRecords.h"
 #include "vxgl/collision/PolytopeResource.h"
 #include "vxgl/collision/SupportCallback.h"
@@ -106,5 +108,26 @@ struct CubeHull {
     vxgl::CPolytopeResource* data = nullptr;
     vxgl::S_COLL_CONVEX_HULL hull{};
 };
+
+// An untransformed mesh of unit scale over the resource read from a mesh image into heap (with
+// its plane table when asked). The resource goes into resources for the fixture to release; a
+// refused image fails the test with the reader's error.
+template <typename Resource>
+vxgl::S_COLL_MESH meshFromImage(const std::vector<uint8_t>& image, vxgl::IMemoryAllocator* heap, bool planes,
+                                std::vector<Resource*>& resources) {
+    std::string error;
+    vxgl::CBvhResource* resource =
+        vxgl::createBvhResourceFromImage(image.data(), image.size(), heap, planes, &error);
+    EXPECT_NE(resource, nullptr) << error;
+    vxgl::S_COLL_MESH mesh{};
+    mesh.transform = Matrix4::identity();
+    mesh.scale = 1.0f;
+    mesh.data = resource;
+    if (resource != nullptr) {
+        resources.push_back(resource);
+        mesh.localBounds = vxgl::getMeshNodeBounds(vxgl::getMeshRoot(*resource));
+    }
+    return mesh;
+}
 
 } // namespace collisiontest

@@ -60,15 +60,7 @@ protected:
     S_COLL_MESH mesh(const S_BVH_NODE& root, const std::vector<uint16_t>& triangles,
                      const std::vector<HullPoint>& vertices, float scale) {
         const std::vector<uint8_t> image = nerithcollision::buildBvhImage({root}, triangles, vertices);
-        std::string error;
-        CBvhResource* resource = createBvhResourceFromImage(image.data(), image.size(), &m_heap, false, &error);
-        EXPECT_NE(resource, nullptr) << error;
-        m_resources.push_back(resource);
-        S_COLL_MESH m{};
-        m.transform = Matrix4::identity();
-        m.scale = 1.0f;
-        m.data = resource;
-        m.localBounds = getMeshNodeBounds(getMeshRoot(*resource));
+        S_COLL_MESH m = collisiontest::meshFromImage(image, &m_heap, false, m_resources);
         if (scale != 1.0f)
             multiplyMeshScale(m, CollVector(scale, scale, scale, 0));
         return m;

@@ -36,16 +36,7 @@ protected:
     S_COLL_MESH makeMesh(const std::vector<S_BVH_NODE>& nodes, const std::vector<uint16_t>& triangles,
                          const std::vector<HullPoint>& vertices, bool planes = false) {
         const std::vector<uint8_t> image = nerithcollision::buildBvhImage(nodes, triangles, vertices);
-        std::string error;
-        CBvhResource* resource = createBvhResourceFromImage(image.data(), image.size(), &m_heap, planes, &error);
-        EXPECT_NE(resource, nullptr) << error;
-        m_resources.push_back(resource);
-        S_COLL_MESH mesh{};
-        mesh.transform = Matrix4::identity();
-        mesh.scale = 1.0f;
-        mesh.data = resource;
-        mesh.localBounds = getMeshNodeBounds(getMeshRoot(*resource));
-        return mesh;
+        return collisiontest::meshFromImage(image, &m_heap, planes, m_resources);
     }
 
     // One leaf of a triangle list (the root is the leaf).

@@ -69,14 +69,15 @@ void sinCosWrapper(float angle, float* sine, float* cosine);
 // branch to mispredict. Angles of two turns and more take the out-of-line reduction loop.
 namespace fasttrig {
 
+// The global constants are named with :: in this namespace: this header is inlined into files that pull other
+// namespaces' kPi into the global one, and a plain kPi would then be ambiguous.
+
 // Crossover points between the two polynomials: each is used where it is the more accurate.
 inline constexpr float kSineCrossover = 0.6683185f;
 inline constexpr float kCosineCrossover = 0.9083185f;
 // 1/120 and 1/720, the denominators of the fifth-order sine and sixth-order cosine.
 inline constexpr float kInv120 = 0.008333334f;
 inline constexpr float kInv720 = 0.0013888889f;
-// The constants are named with :: here: this header is inlined into files that pull other
-// namespaces' kPi into the global one, and a plain kPi would then be ambiguous.
 // Below two turns one conditional subtraction of 2pi is the whole one-period-at-a-time loop: for
 // a in [2pi, 4pi) the difference a - 2pi is exact and already below 2pi.
 inline constexpr float kTwoTurns = 2.0f * ::kTwoPi;
