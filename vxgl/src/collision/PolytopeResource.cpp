@@ -49,8 +49,7 @@ void CPolytopeResource::buildSearchTables() {
     auto* tables = reinterpret_cast<S_POLYTOPE_SEARCH_TABLES*>(reinterpret_cast<uint8_t*>(this) +
                                                                searchTablesOffset(m_header.imageSize));
     const uint32_t count = m_header.vertexCount;
-    const uint32_t lanes = (count + S_POLYTOPE_SEARCH_TABLES::kLaneWidth - 1) / S_POLYTOPE_SEARCH_TABLES::kLaneWidth *
-                           S_POLYTOPE_SEARCH_TABLES::kLaneWidth;
+    const uint32_t lanes = uint32_t(searchLaneCount(count));
     tables->laneCount = lanes;
     std::memset(tables->reserved, 0, sizeof tables->reserved);
     auto* xs = reinterpret_cast<float*>(tables + 1);

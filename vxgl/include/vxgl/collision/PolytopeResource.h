@@ -76,10 +76,14 @@ public:
     static constexpr uint32_t kHeaderOffset = 32;
     // Offset of the search tables from the object's start for an image of imageSize bytes.
     static uint64_t searchTablesOffset(uint64_t imageSize) { return (kHeaderOffset + imageSize + 31) / 32 * 32; }
+    // Entries in each coordinate array of the search tables: the vertex count rounded up to a
+    // whole number of lanes.
+    static uint64_t searchLaneCount(uint32_t vertexCount) {
+        constexpr uint64_t width = S_POLYTOPE_SEARCH_TABLES::kLaneWidth;
+        return (uint64_t(vertexCount) + width - 1) / width * width;
+    }
     static uint64_t searchTablesSize(uint32_t vertexCount) {
-        const uint64_t lanes = (uint64_t(vertexCount) + S_POLYTOPE_SEARCH_TABLES::kLaneWidth - 1) /
-                               S_POLYTOPE_SEARCH_TABLES::kLaneWidth * S_POLYTOPE_SEARCH_TABLES::kLaneWidth;
-        return sizeof(S_POLYTOPE_SEARCH_TABLES) + lanes * 3 * sizeof(float);
+        return sizeof(S_POLYTOPE_SEARCH_TABLES) + searchLaneCount(vertexCount) * 3 * sizeof(float);
     }
 
     // Constructs the object at the start of memory (from allocator, 16-byte aligned, large enough for
