@@ -30,6 +30,15 @@ bool RenderWorkerPool::addJob(int32_t id, Work work, const int32_t* dependencies
         dependencyCount > kMaxDependencies || (dependencyCount > 0 && dependencies == nullptr) ||
         findJob(m_lists[0], id) != nullptr || findJob(m_lists[1], id) != nullptr)
         return false;
+    // The render worker runs its list in list order, so a render job named as a dependency by
+    // one listed before it would never start.
+    if (renderList)
+        for (int32_t i = 0; i < list.count; ++i) {
+            const Job& earlier = list.jobs[size_t(i)];
+            for (int32_t d = 0; d < earlier.dependencyCount; ++d)
+                if (earlier.dependencies[size_t(d)] == id)
+                    return false;
+        }
     Job& job = list.jobs[size_t(list.count)];
     job.id = id;
     job.work = work;
@@ -53,6 +62,7 @@ bool RenderWorkerPool::startWorkers(void* owner) {
         context.own = &m_lists[render ? LIST_RENDER : LIST_GENERAL];
         context.other = &m_lists[render ? LIST_GENERAL : LIST_RENDER];
         context.lock = render ? nullptr : &m_lock;
+        context.inOrder = render;
         context.status.store(2, std::memory_order_relaxed);
         context.stop.store(false, std::memory_order_relaxed);
         context.passes.store(0, std::memory_order_relaxed);
@@ -176,6 +186,8 @@ void RenderWorkerPool::runPass(WorkerContext& context) {
             } else {
                 waiting = true;
             }
+            if (context.inOrder)
+                break;
         }
         if (context.lock != nullptr)
             context.lock->unlock();

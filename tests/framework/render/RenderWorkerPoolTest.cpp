@@ -56,6 +56,8 @@ struct Recorder {
     std::array<int32_t, 128> sleepMicros{};
     std::atomic<std::thread::id> renderThread{};
     std::atomic<int32_t> renderJobsOffThread{0};
+    // The render jobs of the pass in the order they started.
+    std::vector<int32_t> renderStarts;
 };
 
 void recordingWork(void* owner, int32_t id) {
@@ -72,6 +74,8 @@ void recordingWork(void* owner, int32_t id) {
             const std::thread::id self = std::this_thread::get_id();
             if (!recorder.renderThread.compare_exchange_strong(expected, self) && expected != self)
                 recorder.renderJobsOffThread.fetch_add(1);
+            else
+                recorder.renderStarts.push_back(id);
         }
     }
     if (recorder.sleepMicros[size_t(id)] > 0)
@@ -125,6 +129,26 @@ TEST_F(RenderWorkerPoolTest, SixNamedThreadsRunEveryJobOncePerPassAfterItsDepend
         EXPECT_EQ(pool.getPassCount(thread), uint32_t(kFrames)) << "thread " << thread;
 }
 
+TEST_F(RenderWorkerPoolTest, TheRenderWorkerRunsItsListInListOrder) {
+    // Jobs 5, 6 and 13 wait for slow general jobs while jobs 8 and 12 could start at once: the
+    // render worker still waits, so the frame records in the same order every pass.
+    const std::vector<JobSpec> specs = {{0, false, {}}, {1, false, {}},  {5, true, {0}},
+                                        {6, true, {5}}, {8, true, {}},   {13, true, {1}},
+                                        {12, true, {}}};
+    RenderWorkerPool pool;
+    Recorder recorder;
+    addAll(pool, recorder, specs);
+    recorder.sleepMicros[0] = 3000;
+    recorder.sleepMicros[1] = 3000;
+    ASSERT_TRUE(pool.startWorkers(&recorder));
+    for (int32_t pass = 0; pass < 5; ++pass) {
+        recorder.renderStarts.clear();
+        runBounded(pool);
+        EXPECT_EQ(recorder.renderStarts, (std::vector<int32_t>{5, 6, 8, 13, 12})) << "pass " << pass;
+    }
+    EXPECT_EQ(recorder.earlyStarts.load(), 0);
+}
+
 TEST_F(RenderWorkerPoolTest, UnknownDependenciesCountAsDoneAndThePassWaitsForTheSlowestThread) {
     const std::vector<JobSpec> specs = {{0, false, {99}}, {1, true, {77, 0}}, {2, true, {}}};
     RenderWorkerPool pool;
@@ -147,6 +171,18 @@ TEST_F(RenderWorkerPoolTest, RegistrationIsRefusedForBadJobsAndOnceTheWorkersRun
     EXPECT_FALSE(pool.addJob(0, nullptr, nullptr, 0, false)) << "no work";
     EXPECT_FALSE(pool.addJob(0, &recordingWork, five, 5, false)) << "too many dependencies";
     EXPECT_FALSE(pool.addJob(0, &recordingWork, nullptr, 1, false)) << "dependencies missing";
+    {
+        // The render worker runs its list in order: a render job that an earlier one waits for
+        // would never start. A general job or an unknown id may be waited for.
+        RenderWorkerPool ordered;
+        const int32_t later = 2;
+        ASSERT_TRUE(ordered.addJob(1, &recordingWork, &later, 1, true));
+        EXPECT_TRUE(ordered.addJob(2, &recordingWork, nullptr, 0, false));
+        EXPECT_TRUE(ordered.addJob(3, &recordingWork, nullptr, 0, true));
+        const int32_t first = 4;
+        ASSERT_TRUE(ordered.addJob(5, &recordingWork, &first, 1, true));
+        EXPECT_FALSE(ordered.addJob(4, &recordingWork, nullptr, 0, true)) << "waited for by an earlier render job";
+    }
     ASSERT_TRUE(pool.addJob(0, &recordingWork, nullptr, 0, false));
     EXPECT_FALSE(pool.addJob(0, &recordingWork, nullptr, 0, true)) << "id used in the other list";
     for (int32_t id = 1; id < RenderWorkerPool::kMaxJobsPerList; ++id)

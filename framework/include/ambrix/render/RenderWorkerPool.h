@@ -1,7 +1,10 @@
 // The render manager's worker pool: five general workers share one job list and one render worker,
 // the only thread that records into the device's recording context during the frame's jobs, runs
 // the other. A job starts once every job it depends on (in either list) is done; an id found in
-// neither list counts as done. runWorkers wakes all six threads and returns after every thread has
+// neither list counts as done. The general workers take any ready job; the render worker runs its
+// list in list order, waiting for the next job's dependencies rather than starting a later job
+// that is ready: the recording context leaves out states it already holds, so the frame's display
+// list is the same from run to run only when its jobs record in the same order. runWorkers wakes all six threads and returns after every thread has
 // finished its pass, so each job runs exactly once per call.
 //
 // Job states and thread status words are atomics written with release and read with acquire, so a
@@ -58,8 +61,8 @@ public:
     RenderWorkerPool& operator=(const RenderWorkerPool&) = delete;
 
     // Adds a job to the render list (true) or the general list. False, with nothing added, once
-    // the workers run, for a null work, a full list, an id already used in either list or more than
-    // kMaxDependencies dependencies.
+    // the workers run, for a null work, a full list, an id already used in either list, more than
+    // kMaxDependencies dependencies or a render job that a render job listed before it waits for.
     bool addJob(int32_t id, Work work, const int32_t* dependencies, int32_t dependencyCount, bool renderList);
 
     // Creates the six critical sections and threads. False, with everything made so far stopped
@@ -95,6 +98,8 @@ private:
         JobList* own = nullptr;
         JobList* other = nullptr;
         SpinLock* lock = nullptr;
+        // Only the list's first waiting job may start (the render worker's list).
+        bool inOrder = false;
         vxgl::CDX11CriticalSection* section = nullptr;
         std::atomic<int32_t> status{2};
         std::atomic<bool> stop{false};
