@@ -305,9 +305,8 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
             nullptr);
         sceneContext = m_ownedSceneContext;
     }
-    // The light set is not connected to the scene's context here: the deferred passes upload it,
-    // scaled, from several render jobs at once, and on one shared context the last writer would
-    // decide what each pass draws with.
+    // The light set uploads its lights into the scene's context.
+    m_lightSet.setSceneContext(sceneContext);
     {
         SpinLockGuard guard(&m_objectLock);
         m_objectLists[0].reserve(kObjectCapacity);

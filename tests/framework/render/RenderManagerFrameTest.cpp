@@ -329,8 +329,6 @@ TEST_F(RenderFrameTest, TheSortedPassDrawsTheTranslucentSetsUnderScaledLightsAnd
     place(solid, "solid.g1m", 0.0f, 0.0f, 0.0f);
     place(glass, "glass.g1m", 0.0f, 0.0f, -50.0f);
     glass.m_color[3] = 0.5f;
-    ASSERT_NE(manager.sceneContext, nullptr);
-    manager.getLightSet().setSceneContext(manager.sceneContext);
     ASSERT_TRUE(manager.getLightSet().setAmbient(Vector4(0.25f, 0.5f, 0.75f, 1.0f), 0));
     environment.indirectStage.ambientLightScale = 2.0f;
     ASSERT_EQ(manager.getSemiTransOrderMode(), 0u) << "the depth-sorted order is the default";
