@@ -138,6 +138,36 @@ uint32_t Object::Release() {
     return count;
 }
 
+void DeviceBytes::reallocate(size_t size, bool zeroed) {
+    std::free(m_data);
+    m_data = nullptr;
+    m_size = 0;
+    if (size == 0)
+        return;
+    void* memory = zeroed ? std::calloc(size, 1) : std::malloc(size);
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    m_data = static_cast<uint8_t*>(memory);
+    m_size = size;
+}
+
+void DeviceBytes::assign(size_t size, uint8_t value) {
+    if (size != m_size) {
+        reallocate(size, value == 0);
+        if (value == 0)
+            return;
+    }
+    if (size != 0)
+        std::memset(m_data, value, size);
+}
+
+void DeviceBytes::copyFrom(const DeviceBytes& other) {
+    if (other.m_size != m_size)
+        reallocate(other.m_size, false);
+    if (m_size != 0)
+        std::memcpy(m_data, other.m_data, m_size);
+}
+
 Result Object::SetPrivateData(const char* name, uint32_t length) {
     // Debug names are refused the way a device refuses private data when asked to fail.
     if (consumeProcessFailure(Call::SetPrivateData))

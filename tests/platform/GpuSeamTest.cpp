@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -217,6 +218,51 @@ TEST(GpuDeviceRecords, ADeviceMadeWithoutRecordsKeepsNoneButStillValidates) {
     recorded->Release();
 }
 
+// A subresource's bytes: made filled, copied whole whatever the sizes on either side, moved by
+// handing the block over, and empty at size 0.
+TEST(GpuDeviceBytes, FillCopyMoveAndEmptyKeepTheirSizesAndContents) {
+    const auto same = [](const DeviceBytes& bytes, size_t size, uint8_t value) {
+        if (bytes.size() != size || bytes.empty() != (size == 0) || (size == 0) != (bytes.data() == nullptr))
+            return false;
+        for (const uint8_t byte : bytes)
+            if (byte != value)
+                return false;
+        return true;
+    };
+    DeviceBytes zeros(5000);
+    EXPECT_TRUE(same(zeros, 5000, 0));
+    DeviceBytes filled(300, 0xAB);
+    EXPECT_TRUE(same(filled, 300, 0xAB));
+    filled.assign(300, 0);
+    EXPECT_TRUE(same(filled, 300, 0)) << "same size, zero fill";
+    filled.assign(40, 7);
+    EXPECT_TRUE(same(filled, 40, 7)) << "new size, non-zero fill";
+    filled[39] = 9;
+
+    DeviceBytes copy(filled);
+    EXPECT_EQ(copy.size(), 40u);
+    EXPECT_EQ(copy[39], 9);
+    EXPECT_NE(copy.data(), filled.data());
+    zeros = filled; // a larger block takes a smaller one's bytes
+    EXPECT_EQ(zeros.size(), 40u);
+    EXPECT_TRUE(std::equal(zeros.begin(), zeros.end(), filled.begin()));
+    const DeviceBytes& alias = zeros;
+    zeros = alias;
+    EXPECT_EQ(zeros[39], 9) << "self-assignment keeps the bytes";
+
+    const uint8_t* block = copy.data();
+    DeviceBytes moved(std::move(copy));
+    EXPECT_EQ(moved.data(), block);
+    EXPECT_TRUE(same(copy, 0, 0)) << "a moved-from block is empty";
+    copy = std::move(moved);
+    EXPECT_EQ(copy.data(), block);
+    copy.assign(0, 1);
+    EXPECT_TRUE(same(copy, 0, 0));
+    DeviceBytes none;
+    zeros = none;
+    EXPECT_TRUE(same(zeros, 0, 0));
+}
+
 TEST_F(GpuSeamTest, ClearsPackTheColourIntoTheViewFormat) {
     struct Case {
         uint32_t format;
@@ -258,6 +304,8 @@ TEST_F(GpuSeamTest, ClearsPackTheColourIntoTheViewFormat) {
     EXPECT_EQ(m_test->texel(depth, 0, 1, 0), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 7}));
     m_immediate->ClearDepthStencilView(depthView, kClearStencil, 0.0f, 9);
     EXPECT_EQ(m_test->texel(depth, 0, 1, 0), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 9}));
+    m_immediate->ClearDepthStencilView(depthView, kClearDepth, 0.5f, 3);
+    EXPECT_EQ(m_test->texel(depth, 0, 1, 1), (std::vector<uint8_t>{0x00, 0x00, 0x80, 9})) << "depth 0.5, stencil kept";
     depthView->Release();
     depth->Release();
     EXPECT_TRUE(m_test->validationErrors().empty());

@@ -280,22 +280,58 @@ struct Box {
     uint32_t left, top, front, right, bottom, back;
 };
 
-// Allocator of the bytes resources keep: the system allocator directly, since they stand for video
-// memory and take no room from (and are not counted in) the program's own heaps.
-template <class T> struct DeviceMemoryAllocator {
-    using value_type = T;
-    DeviceMemoryAllocator() = default;
-    template <class U> DeviceMemoryAllocator(const DeviceMemoryAllocator<U>&) {}
-    T* allocate(size_t count) {
-        void* memory = std::malloc(count * sizeof(T));
-        if (memory == nullptr)
-            throw std::bad_alloc();
-        return static_cast<T*>(memory);
+// The bytes of one subresource: from the system allocator directly, since they stand for video
+// memory and take no room from (and are not counted in) the program's own heaps. They are made,
+// filled and copied whole (calloc, memset, memcpy), never byte by byte: a build without
+// optimisation would otherwise spend most of its time constructing render targets one byte at a
+// time. Throws std::bad_alloc when the memory cannot be had.
+class DeviceBytes {
+public:
+    DeviceBytes() = default;
+    explicit DeviceBytes(size_t size, uint8_t value = 0) { assign(size, value); }
+    DeviceBytes(const DeviceBytes& other) { copyFrom(other); }
+    DeviceBytes(DeviceBytes&& other) noexcept { take(other); }
+    DeviceBytes& operator=(const DeviceBytes& other) {
+        if (this != &other)
+            copyFrom(other);
+        return *this;
     }
-    void deallocate(T* memory, size_t) { std::free(memory); }
-    bool operator==(const DeviceMemoryAllocator&) const { return true; }
+    DeviceBytes& operator=(DeviceBytes&& other) noexcept {
+        if (this != &other) {
+            std::free(m_data);
+            take(other);
+        }
+        return *this;
+    }
+    ~DeviceBytes() { std::free(m_data); }
+
+    // size bytes, every one of them value.
+    void assign(size_t size, uint8_t value);
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    uint8_t* data() { return m_data; }
+    const uint8_t* data() const { return m_data; }
+    uint8_t& operator[](size_t at) { return m_data[at]; }
+    const uint8_t& operator[](size_t at) const { return m_data[at]; }
+    uint8_t* begin() { return m_data; }
+    uint8_t* end() { return m_data + m_size; }
+    const uint8_t* begin() const { return m_data; }
+    const uint8_t* end() const { return m_data + m_size; }
+
+private:
+    void copyFrom(const DeviceBytes& other);
+    // Replaces the block with one of size bytes (zeroed when asked), or none for 0.
+    void reallocate(size_t size, bool zeroed);
+    void take(DeviceBytes& other) noexcept {
+        m_data = other.m_data;
+        m_size = other.m_size;
+        other.m_data = nullptr;
+        other.m_size = 0;
+    }
+
+    uint8_t* m_data = nullptr;
+    size_t m_size = 0;
 };
-using DeviceBytes = std::vector<uint8_t, DeviceMemoryAllocator<uint8_t>>;
 
 // A buffer, a 2D texture (with mips and array slices) or a volume texture (with mips), kept as
 // bytes per subresource.
