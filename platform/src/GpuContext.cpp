@@ -859,15 +859,14 @@ void DeviceContext::ClearDepthStencilView(View* view, uint32_t flags, float dept
             const uint32_t word = uint32_t(std::lround(clamped * 16777215.0f)) | uint32_t(stencil) << 24;
             fillTexels(bytes, &word, 4);
         } else if (format == kFormatD24UnormS8Uint) {
-            for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
-                uint32_t word;
-                std::memcpy(&word, bytes.data() + at, 4);
-                if (flags & kClearDepth)
-                    word = (word & 0xFF000000u) | uint32_t(std::lround(clamped * 16777215.0f));
-                if (flags & kClearStencil)
-                    word = (word & 0x00FFFFFFu) | uint32_t(stencil) << 24;
-                std::memcpy(bytes.data() + at, &word, 4);
-            }
+            // One of the two: the other keeps its bits. The block comes from the system allocator,
+            // aligned for words, and each texel is one word.
+            const uint32_t keep = ((flags & kClearDepth) ? 0u : 0x00FFFFFFu) | ((flags & kClearStencil) ? 0u : 0xFF000000u);
+            const uint32_t set = ((flags & kClearDepth) ? uint32_t(std::lround(clamped * 16777215.0f)) : 0u) |
+                                 ((flags & kClearStencil) ? uint32_t(stencil) << 24 : 0u);
+            auto* words = reinterpret_cast<uint32_t*>(bytes.data());
+            for (size_t i = 0, count = bytes.size() / 4; i < count; ++i)
+                words[i] = (words[i] & keep) | set;
         } else if (format == kFormatD32Float && (flags & kClearDepth)) {
             fillTexels(bytes, &clamped, 4);
         } else if (format == kFormatD16Unorm && (flags & kClearDepth)) {
