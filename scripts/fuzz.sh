@@ -24,8 +24,13 @@ turn=${NERITH_FUZZ_TURN:-$(($(date +%s) / 3600))}
 # the system allocator), so the same tree also builds the game for the sanitizer playthrough
 # (scripts/sanitize-run.sh --fuzz-tree) without compiling the sources a third time.
 flags="-O0 -gline-tables-only -DNDEBUG"
+# CI builds this tree once from cold, in unity batches of 16 sources as the main build does there.
+options=()
+if [ "${CI:-}" = true ]; then
+  options+=(-DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+fi
 CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DNERITH_FUZZ=ON \
-  -DNERITH_SANITIZE=ON -DNERITH_SYSTEM_HEAPS=ON \
+  -DNERITH_SANITIZE=ON -DNERITH_SYSTEM_HEAPS=ON "${options[@]}" \
   -DNERITH_BUILD_TESTS=OFF -DNERITH_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" >/dev/null
 if [ "${1:-}" = --configure ]; then

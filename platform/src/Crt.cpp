@@ -13,7 +13,7 @@ std::atomic<uint32_t> g_state{1};
 std::atomic<uint32_t> g_seed{1};
 std::atomic<bool> g_seedLocked{false};
 std::atomic<uint32_t> g_lockedSeed{1};
-std::atomic<RandSource> g_source{nullptr};
+std::atomic<RandSource> g_randSource{nullptr};
 thread_local uint32_t* t_scopedState = nullptr;
 
 } // namespace
@@ -39,10 +39,10 @@ ThreadRandScope::ThreadRandScope(uint32_t& state) : m_previous(t_scopedState) { 
 
 ThreadRandScope::~ThreadRandScope() { t_scopedState = m_previous; }
 
-void setRandSource(RandSource source) { g_source.store(source); }
+void setRandSource(RandSource source) { g_randSource.store(source); }
 
 int rand() {
-    if (RandSource source = g_source.load(std::memory_order_relaxed))
+    if (RandSource source = g_randSource.load(std::memory_order_relaxed))
         return source() & kRandMax;
     if (uint32_t* scoped = t_scopedState) {
         *scoped = *scoped * kMultiplier + kIncrement;

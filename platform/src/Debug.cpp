@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 std::mutex g_outputMutex;
-DebugOutputCapture* g_capture = nullptr;
+DebugOutputCapture* g_outputCapture = nullptr;
 std::atomic<uint64_t> g_breaks{0};
 
 bool detectTracer() {
@@ -45,8 +45,8 @@ void OutputDebugStringA(const char* text) {
     if (text == nullptr)
         return;
     std::lock_guard lock(g_outputMutex);
-    if (g_capture != nullptr) {
-        g_capture->m_text += text;
+    if (g_outputCapture != nullptr) {
+        g_outputCapture->m_text += text;
         return;
     }
     if (!outputSilenced())
@@ -72,13 +72,13 @@ uint64_t debugBreakCount() { return g_breaks.load(); }
 
 DebugOutputCapture::DebugOutputCapture() {
     std::lock_guard lock(g_outputMutex);
-    m_previous = g_capture;
-    g_capture = this;
+    m_previous = g_outputCapture;
+    g_outputCapture = this;
 }
 
 DebugOutputCapture::~DebugOutputCapture() {
     std::lock_guard lock(g_outputMutex);
-    g_capture = m_previous;
+    g_outputCapture = m_previous;
 }
 
 std::string DebugOutputCapture::text() const {

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string tag(TagGroup group, int32_t value) { return demoTagName(group, value); }
+std::string menuTag(TagGroup group, int32_t value) { return demoTagName(group, value); }
 
 std::string numbered(const char* format, int n) {
     char name[32];
@@ -30,7 +30,7 @@ std::string textName(const char* prefix, int n) {
 }
 
 std::string lowerCharaName(int member) {
-    std::string name = tag(TagGroup::Chara, member);
+    std::string name = menuTag(TagGroup::Chara, member);
     const std::string prefix = "CHARA_";
     if (name.compare(0, prefix.size(), prefix) == 0)
         name.erase(0, prefix.size());
@@ -146,18 +146,18 @@ std::vector<MissionTableRow> demoMissionRows() {
         row.iconMask = 1 << (k % 4);
         row.points = 10 + 10 * (k % 5);
         row.portrait = k % 16;
-        row.clientName = tag(TagGroup::Name, 1 + k % 20);
+        row.clientName = menuTag(TagGroup::Name, 1 + k % 20);
         // Every mission names its targets; only the first three are ever issued.
-        row.targets[0] = tag(TagGroup::Achievement, 100 + k % 900);
+        row.targets[0] = menuTag(TagGroup::Achievement, 100 + k % 900);
     }
     // The first victory issues missions 0 and 1; collecting the item issues mission 2.
-    rows[0].issue = tag(TagGroup::Achievement, kGoalFirstWin);
-    rows[0].targets = {tag(TagGroup::Achievement, kGoalThreeWins), "", ""};
-    rows[1].issue = tag(TagGroup::Achievement, kGoalFirstWin);
-    rows[1].targets = {tag(TagGroup::Achievement, kGoalKills), tag(TagGroup::Achievement, kGoalThreeWins), ""};
-    rows[2].issue = tag(TagGroup::Achievement, kGoalItems);
-    rows[2].targets = {tag(TagGroup::Achievement, kGoalBoth), "", ""};
-    rows[2].dungeonSet = tag(TagGroup::DungeonSet, 0);
+    rows[0].issue = menuTag(TagGroup::Achievement, kGoalFirstWin);
+    rows[0].targets = {menuTag(TagGroup::Achievement, kGoalThreeWins), "", ""};
+    rows[1].issue = menuTag(TagGroup::Achievement, kGoalFirstWin);
+    rows[1].targets = {menuTag(TagGroup::Achievement, kGoalKills), menuTag(TagGroup::Achievement, kGoalThreeWins), ""};
+    rows[2].issue = menuTag(TagGroup::Achievement, kGoalItems);
+    rows[2].targets = {menuTag(TagGroup::Achievement, kGoalBoth), "", ""};
+    rows[2].dungeonSet = menuTag(TagGroup::DungeonSet, 0);
     return rows;
 }
 
@@ -165,7 +165,7 @@ std::vector<RankTableRow> demoRankRows() {
     std::vector<RankTableRow> rows;
     const int thresholds[] = {30, 80, 150, 300, 600};
     for (int r = 0; r < 5; ++r)
-        rows.push_back(RankTableRow{thresholds[r], tag(TagGroup::Event, 1700 + r)});
+        rows.push_back(RankTableRow{thresholds[r], menuTag(TagGroup::Event, 1700 + r)});
     return rows;
 }
 
@@ -177,14 +177,14 @@ std::vector<GrowthSkillTableRow> demoGrowthSkillRows(int member) {
     std::vector<GrowthSkillTableRow> rows;
     for (int k = 0; k < 6; ++k) {
         GrowthSkillTableRow row;
-        row.learnChara = tag(TagGroup::Chara, member);
-        row.skill = tag(TagGroup::Skill, 100 + 10 * member + k);
+        row.learnChara = menuTag(TagGroup::Chara, member);
+        row.skill = menuTag(TagGroup::Skill, 100 + 10 * member + k);
         row.fragmentSlots = 1 + k % 3;
         row.requirements = requirements[k];
         if (k == 1)
-            row.prerequisites[0] = tag(TagGroup::Skill, 100 + 10 * member);
+            row.prerequisites[0] = menuTag(TagGroup::Skill, 100 + 10 * member);
         if (k == 5)
-            row.prerequisites[0] = tag(TagGroup::Skill, 100 + 10 * member + 2);
+            row.prerequisites[0] = menuTag(TagGroup::Skill, 100 + 10 * member + 2);
         rows.push_back(row);
     }
     return rows;
@@ -221,10 +221,10 @@ std::vector<ItemStatusTableRow> demoItemStatusRows() {
         // Healing items (kind 1) carry an effect; every seventh of them a second one and the
         // potential that adds a rolled effect.
         if (k % 5 == 1) {
-            row.effects[0] = tag(TagGroup::ItemEff, k % 38);
+            row.effects[0] = menuTag(TagGroup::ItemEff, k % 38);
             if (k % 7 == 1) {
-                row.effects[1] = tag(TagGroup::ItemEff, (k + 1) % 38);
-                row.potentials[0] = tag(TagGroup::ItemPotential, 0);
+                row.effects[1] = menuTag(TagGroup::ItemEff, (k + 1) % 38);
+                row.potentials[0] = menuTag(TagGroup::ItemPotential, 0);
             }
         }
     }
@@ -236,13 +236,13 @@ std::vector<ItemEffectTableRow> demoItemEffectRows() {
     for (int e = 0; e < 38; ++e) {
         ItemEffectTableRow& row = rows[size_t(e)];
         row.name = textName("STR_ITEM_EFFECT", e);
-        row.hitSe = tag(TagGroup::Se, 10 + e % 5);
+        row.hitSe = menuTag(TagGroup::Se, 10 + e % 5);
         row.acts[0] = e % 2 == 0 ? "ACT_HEAL_HP" : "ACT_HEAL_MP";
         row.values = {std::to_string(10 + e), std::to_string(20 + e), "0", "0", "", "", "", ""};
         // Every third effect also raises a figure for the area.
         if (e % 3 == 0) {
             row.acts[1] = "ACT_PLUS_PARM_AREA";
-            row.atts[1] = tag(TagGroup::Att, e % 38);
+            row.atts[1] = menuTag(TagGroup::Att, e % 38);
             row.values[4] = "1";
             row.values[5] = "3";
         }

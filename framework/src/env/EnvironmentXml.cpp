@@ -344,7 +344,12 @@ bool writeEnvironmentDocument(const EnvData& block, const char* path) {
 bool applyOverrideEnvironment(RenderManager* renderManager, const char* mapName) {
     if (renderManager == nullptr || mapName == nullptr || renderManager->getEnvironmentParamBlock() == nullptr)
         return false;
-    const std::string path = std::string(kOverrideEnvironmentFolder) + "env_" + mapName + ".xml";
+    // Appended in place: GCC 12 reports a false out-of-bounds copy in a chain of operator+ once
+    // this function is inlined among enough others.
+    std::string path = kOverrideEnvironmentFolder;
+    path += "env_";
+    path += mapName;
+    path += ".xml";
     EnvData& block = *renderManager->getEnvironmentParamBlock();
     if (!readEnvironmentDocument(block, path.c_str()))
         return false;

@@ -20,8 +20,8 @@ namespace ambrix {
 
 namespace {
 
-SharedRenderResources* g_instance = nullptr;
-vxgl::IMemoryAllocator* g_instanceHeap = nullptr;
+SharedRenderResources* g_sharedResources = nullptr;
+vxgl::IMemoryAllocator* g_sharedResourcesHeap = nullptr;
 vxgl::CDX11Texture* g_depthTargets[SharedRenderResources::kCascades] = {};
 vxgl::CDX11Texture* g_colourTargets[SharedRenderResources::kCascades] = {};
 
@@ -231,24 +231,25 @@ void SharedRenderResources::clearTargets(bool skip) {
 }
 
 bool createSharedRenderResources() {
-    if (g_instance != nullptr)
+    if (g_sharedResources != nullptr)
         return false;
     vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_USER);
     if (heap == nullptr && vxgl::getSystem() != nullptr)
         heap = vxgl::getSystem()->getAllocator();
-    g_instance = createObject<SharedRenderResources>(heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT, __LINE__, __FILE__});
-    g_instanceHeap = g_instance != nullptr ? heap : nullptr;
-    return g_instance != nullptr;
+    g_sharedResources = createObject<SharedRenderResources>(
+        heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT, __LINE__, __FILE__});
+    g_sharedResourcesHeap = g_sharedResources != nullptr ? heap : nullptr;
+    return g_sharedResources != nullptr;
 }
 
 void destroySharedRenderResources() {
-    SharedRenderResources* instance = g_instance;
-    g_instance = nullptr;
-    destroyObject(instance, g_instanceHeap);
-    g_instanceHeap = nullptr;
+    SharedRenderResources* instance = g_sharedResources;
+    g_sharedResources = nullptr;
+    destroyObject(instance, g_sharedResourcesHeap);
+    g_sharedResourcesHeap = nullptr;
 }
 
-SharedRenderResources* getSharedRenderResources() { return g_instance; }
+SharedRenderResources* getSharedRenderResources() { return g_sharedResources; }
 
 vxgl::CDX11Texture* getSharedShadowDepthTarget(uint32_t cascade) {
     return cascade < SharedRenderResources::kCascades ? g_depthTargets[cascade] : nullptr;

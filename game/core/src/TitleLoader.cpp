@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kClearDataFlag = 1;
 } // namespace
 
-TitleLoader::TitleLoader(GameModeManager* manager, bool silent) : m_pModeManager(manager), m_isSilent(silent) {
+TitleLoader::TitleLoader(GameModeManager* manager, bool silent) : m_isSilent(silent) {
     m_pSaveData = createGameObject<SaveDataManager>(manager);
     m_pPictures = createGameObject<IpuManager>();
     if (m_pPictures != nullptr)

@@ -17,7 +17,7 @@ namespace {
 
 using uitest::UiSceneTest;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kUIMenuFrame = 1.0f / 60.0f;
 
 // The "framed" template was drawn for 10 rows of 40: its window is 420 high and its bar 400.
 class UIMenuTest : public UiSceneTest {
@@ -123,7 +123,7 @@ TEST_F(UIMenuTest, AMenuWithoutStyleKeepsItsTemplateSizes) {
     ASSERT_NE(menu->getWindow(), nullptr);
     EXPECT_EQ(menu->getWindowHeight(), 420.0f);
     addRows(menu, 4);
-    menu->update(kFrame);
+    menu->update(kUIMenuFrame);
     EXPECT_FALSE(menu->getItemNode(3)->isVisible());
 }
 
@@ -149,14 +149,14 @@ TEST_F(UIMenuTest, ALongListShowsItsWindowOfRowsAndFeedsTheScrollBar) {
     ASSERT_NE(menu, nullptr);
     UIScrollBar* bar = menu->getScrollBar();
     addRows(menu, 10);
-    menu->update(kFrame);
+    menu->update(kUIMenuFrame);
     EXPECT_FALSE(bar->isVisible()) << "the rows fit";
     addRows(menu, 15);
-    menu->update(kFrame);
+    menu->update(kUIMenuFrame);
     EXPECT_TRUE(bar->isVisible());
     menu->setCursor(12);
     menu->setScrollTop(3);
-    menu->update(kFrame);
+    menu->update(kUIMenuFrame);
     for (int i = 0; i < 25; ++i) {
         const bool shown = i >= 3 && i <= 12;
         EXPECT_EQ(menu->getItemNode(i)->isVisible(), shown) << i;
@@ -176,7 +176,7 @@ TEST_F(UIMenuTest, ALongListShowsItsWindowOfRowsAndFeedsTheScrollBar) {
     data.disp_scroll_bar = true;
     menu->setCreateData(data);
     menu->clearItems();
-    menu->update(kFrame);
+    menu->update(kUIMenuFrame);
     EXPECT_TRUE(bar->isVisible()) << "always shown when asked";
     EXPECT_FALSE(menu->getPadController()->hasOption(UIMenu::kButtonPageScroll));
 }
@@ -216,7 +216,7 @@ TEST_F(UIMenuTest, RowsShowTheLookOfTheirState) {
     addRows(menu, 4);
     menu->getPadController()->disableCell(0, 2);
     menu->setCursor(1);
-    menu->update(kFrame);
+    menu->update(kUIMenuFrame);
     UINode* active = UINode::findNode(menu, UIMenu::kCursorActiveName);
     UINode* inactive = UINode::findNode(menu, UIMenu::kCursorInactiveName);
     UINode* cursor = UINode::findNode(menu, UIMenu::kCursorName);
@@ -239,7 +239,7 @@ TEST_F(UIMenuTest, RowsShowTheLookOfTheirState) {
         // Placed directly: the menu's own setter would step off the disabled row.
         menu->getPadController()->setCursor(c.cursor);
         menu->setDecideEnabled(c.inputOn);
-        menu->update(kFrame);
+        menu->update(kUIMenuFrame);
         for (int row = 0; row < 4; ++row)
             EXPECT_EQ(fontOf(menu, row), c.rows[row]) << c.what << " row " << row;
         EXPECT_EQ(cursor->isVisible(), c.cursorShown) << c.what;
@@ -253,11 +253,11 @@ TEST_F(UIMenuTest, RowsShowTheLookOfTheirState) {
 TEST_F(UIMenuTest, ADecisionHoldsForOneInputPassAndSwitchesInputOff) {
     UIMenu* menu = load("<menu name='m' style='framed'/>");
     addRows(menu, 3);
-    menu->update(kFrame);
+    menu->update(kUIMenuFrame);
     auto pass = [&](std::initializer_list<const char*> keys) {
         holdKeys(keys);
-        menu->handleInput(kFrame);
-        menu->update(kFrame);
+        menu->handleInput(kUIMenuFrame);
+        menu->update(kUIMenuFrame);
         return menu->getResult();
     };
     pass({});

@@ -13,8 +13,9 @@ namespace {
 
 using namespace vxgl;
 
-constexpr int32_t kA = 32, kInverse = 96, kWorld = 160, kSpawn = 224, kDirection = 288, kSpin = 304, kMoments = 320,
-                  kPivot = 336, kParentRotation = 352, kParent = 416;
+constexpr int32_t kAOffset = 32, kInverseOffset = 96, kWorldOffset = 160, kSpawnOffset = 224,
+                  kDirectionOffset = 288, kSpinOffset = 304, kMomentsOffset = 320, kPivotOffset = 336,
+                  kParentRotationOffset = 352, kParentOffset = 416;
 
 // A source record holds its value at +16; the test's source operations answer it.
 void evaluateStored(uint8_t* source, uint8_t*, uint8_t*, float* out) { std::memcpy(out, source + 16, 16); }
@@ -27,15 +28,16 @@ protected:
         std::memset(m_node, 0, sizeof m_node);
         for (int32_t a = 0; a < kElementAttributeCount; ++a)
             setField(a, -1);
-        const std::pair<int32_t, int32_t> fields[] = {{7, kA},           {8, kInverse}, {5, kWorld},
-                                                      {12, kSpawn},      {10, kDirection}, {11, kSpin},
-                                                      {16, kMoments},    {15, kPivot},  {18, kParentRotation},
-                                                      {27, kParent}};
+        const std::pair<int32_t, int32_t> fields[] = {
+            {7, kAOffset},        {8, kInverseOffset},    {5, kWorldOffset},
+            {12, kSpawnOffset},   {10, kDirectionOffset}, {11, kSpinOffset},
+            {16, kMomentsOffset}, {15, kPivotOffset},     {18, kParentRotationOffset},
+            {27, kParentOffset}};
         for (auto [id, offset] : fields)
             setField(id, offset);
         std::memset(m_particle, 0, sizeof m_particle);
-        setMatrix(kA, Matrix4::identity());
-        setMatrix(kInverse, Matrix4::identity());
+        setMatrix(kAOffset, Matrix4::identity());
+        setMatrix(kInverseOffset, Matrix4::identity());
         setRotationSourceOps(&kStoredSources);
     }
     void TearDown() override { setRotationSourceOps(nullptr); }
@@ -94,21 +96,21 @@ TEST_F(ParticleRotationTest, AlignAxisKeepsAnAlignedAxisAndFlipsTwoRowsForTheOpp
     std::vector<uint8_t> record = operatorRecord(ROTATION_ALIGN_AXIS);
     record[16] = 0;
     record[18] = 2;
-    setVector(kDirection, {3, 0, 0, 0});
+    setVector(kDirectionOffset, {3, 0, 0, 0});
     apply(record, 0.1f);
-    expectMatrixNear(matrixAt(kA), Matrix4::identity(), "aligned");
+    expectMatrixNear(matrixAt(kAOffset), Matrix4::identity(), "aligned");
 
-    setVector(kDirection, {-1, 0, 0, 0});
+    setVector(kDirectionOffset, {-1, 0, 0, 0});
     apply(record, 0.1f);
     Matrix4 flipped = Matrix4::identity();
     flipped.row(0) = Vector4(-1, 0, 0, 0);
     flipped.row(2) = Vector4(0, 0, -1, 0);
-    expectMatrixNear(matrixAt(kA), flipped, "opposite");
+    expectMatrixNear(matrixAt(kAOffset), flipped, "opposite");
 
-    setMatrix(kA, Matrix4::identity());
-    setVector(kDirection, {0, 2, 0, 0});
+    setMatrix(kAOffset, Matrix4::identity());
+    setVector(kDirectionOffset, {0, 2, 0, 0});
     apply(record, 0.1f);
-    const Matrix4 turned = matrixAt(kA);
+    const Matrix4 turned = matrixAt(kAOffset);
     EXPECT_NEAR(turned.at(0, 1), 1.0f, 1e-5f) << "row 0 now points along the direction";
     EXPECT_NEAR(turned.at(1, 0), -1.0f, 1e-5f) << "the frame turned with it";
 }
@@ -120,15 +122,15 @@ TEST_F(ParticleRotationTest, TurnToSourceIgnoresTargetsWithinTwoDegrees) {
     const float nearTarget[4] = {std::cos(0.03f), std::sin(0.03f), 0, 0};
     std::memcpy(record.data() + 32 + 16, nearTarget, 16);
     apply(record, 0.1f);
-    expectMatrixNear(matrixAt(kA), Matrix4::identity(), "1.7 degrees off");
+    expectMatrixNear(matrixAt(kAOffset), Matrix4::identity(), "1.7 degrees off");
     const float opposite[4] = {-1, 0.01f, 0, 0};
     std::memcpy(record.data() + 32 + 16, opposite, 16);
     apply(record, 0.1f);
-    expectMatrixNear(matrixAt(kA), Matrix4::identity(), "near the opposite");
+    expectMatrixNear(matrixAt(kAOffset), Matrix4::identity(), "near the opposite");
     const float target[4] = {0, 0, 5, 0};
     std::memcpy(record.data() + 32 + 16, target, 16);
     apply(record, 0.1f);
-    EXPECT_NEAR(matrixAt(kA).at(0, 2), 1.0f, 1e-5f) << "the local x axis now points at the target";
+    EXPECT_NEAR(matrixAt(kAOffset).at(0, 2), 1.0f, 1e-5f) << "the local x axis now points at the target";
 }
 
 TEST_F(ParticleRotationTest, AZeroAxisTurnsNothing) {
@@ -137,10 +139,10 @@ TEST_F(ParticleRotationTest, AZeroAxisTurnsNothing) {
         const float target[4] = {0, 1, 0, 0};
         std::memcpy(record.data() + 32 + 16, target, 16);
         apply(record, 0.1f);
-        expectMatrixNear(matrixAt(kA), Matrix4::identity(), "zero axis");
+        expectMatrixNear(matrixAt(kAOffset), Matrix4::identity(), "zero axis");
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
-                EXPECT_FALSE(std::isnan(matrixAt(kA).at(r, c))) << kind;
+                EXPECT_FALSE(std::isnan(matrixAt(kAOffset).at(r, c))) << kind;
     }
 }
 
@@ -152,9 +154,9 @@ TEST_F(ParticleRotationTest, TurnAxisToSourceTurnsTheWholeMatrix) {
     std::memcpy(record.data() + 32 + 16, target, 16);
     Matrix4 a = Matrix4::identity();
     a.row(3) = Vector4(0, 2, 0, 1);
-    setMatrix(kA, a);
+    setMatrix(kAOffset, a);
     apply(record, 0.1f);
-    const Matrix4 turned = matrixAt(kA);
+    const Matrix4 turned = matrixAt(kAOffset);
     EXPECT_NEAR(turned.at(1, 0), 1.0f, 1e-5f);
     EXPECT_NEAR(turned.at(3, 0), 2.0f, 1e-5f) << "the translation row turns too";
 }
@@ -165,7 +167,7 @@ TEST_F(ParticleRotationTest, DampingTorqueAddsMinusTheSpin) {
     std::memcpy(torque.data() + 4, &kind, 4);
     const float p[4] = {1, 1, 1, 0.5f};
     std::memcpy(torque.data() + 16, p, 16);
-    setVector(kSpin, {1, -2, 3, 4});
+    setVector(kSpinOffset, {1, -2, 3, 4});
     ASSERT_TRUE(bindTorqueSource(torque.data()));
     float accumulator[4] = {0, 0, 0, 0};
     applyTorqueSource(torque.data(), m_node, m_particle, accumulator, 0.1f);
@@ -179,30 +181,30 @@ TEST_F(ParticleRotationTest, RigidBodyStepsKeepAFreeSpinAndTheInverse) {
     // Equal moments and no torque: the spin stays, the orientation turns by atan |w dt| and field
     // 8 follows as its inverse.
     for (int32_t kind : {ROTATION_RIGID_BODY, ROTATION_RIGID_BODY_GYRO}) {
-        setMatrix(kA, Matrix4::identity());
-        setMatrix(kInverse, Matrix4::identity());
-        setVector(kMoments, {2, 2, 2, 0});
-        setVector(kSpin, {0, 0, 1, 0});
+        setMatrix(kAOffset, Matrix4::identity());
+        setMatrix(kInverseOffset, Matrix4::identity());
+        setVector(kMomentsOffset, {2, 2, 2, 0});
+        setVector(kSpinOffset, {0, 0, 1, 0});
         std::vector<uint8_t> record = operatorRecord(kind);
         apply(record, 0.5f);
-        const std::vector<float> w = vectorAt(kSpin);
+        const std::vector<float> w = vectorAt(kSpinOffset);
         EXPECT_NEAR(w[2], 1.0f, 1e-5f) << kind;
         EXPECT_NEAR(w[0], 0.0f, 1e-5f) << kind;
-        const Matrix4 a = matrixAt(kA);
+        const Matrix4 a = matrixAt(kAOffset);
         EXPECT_NEAR(std::atan2(a.at(0, 1), a.at(0, 0)), std::atan(0.5f), 1e-5f) << kind;
         Matrix4 product;
-        Matrix4::multiply(&product, a, matrixAt(kInverse));
+        Matrix4::multiply(&product, a, matrixAt(kInverseOffset));
         expectMatrixNear(product, Matrix4::identity(), "A times field 8");
     }
 }
 
 TEST_F(ParticleRotationTest, TheFirstRigidBodyStepKeepsAFreeSpinOnUnequalMoments) {
     // Without torque the drive w (Omega I) vanishes whatever the moments, so the spin stays.
-    setVector(kMoments, {1, 2, 3, 0});
-    setVector(kSpin, {1, 1, 0, 0});
+    setVector(kMomentsOffset, {1, 2, 3, 0});
+    setVector(kSpinOffset, {1, 1, 0, 0});
     std::vector<uint8_t> record = operatorRecord(ROTATION_RIGID_BODY);
     apply(record, 0.1f);
-    const std::vector<float> w = vectorAt(kSpin);
+    const std::vector<float> w = vectorAt(kSpinOffset);
     EXPECT_NEAR(w[0], 1.0f, 1e-5f);
     EXPECT_NEAR(w[1], 1.0f, 1e-5f);
     EXPECT_NEAR(w[2], 0.0f, 1e-5f);
@@ -219,10 +221,10 @@ TEST_F(ParticleRotationTest, RigidBodyTorqueChildrenSpinTheParticleUp) {
     std::memcpy(record.data() + 48 + 4, &torqueKind, 4);
     const float torque[4] = {0, 0, 2, 0};
     std::memcpy(record.data() + 48 + 16, torque, 16);
-    setVector(kMoments, {2, 2, 2, 0});
+    setVector(kMomentsOffset, {2, 2, 2, 0});
     ASSERT_TRUE(bindRotationOperator(record.data()));
     applyRotationOperator(record.data(), m_node, m_particle, 0.25f);
-    EXPECT_NEAR(vectorAt(kSpin)[2], 0.25f, 1e-5f);
+    EXPECT_NEAR(vectorAt(kSpinOffset)[2], 0.25f, 1e-5f);
 }
 
 TEST_F(ParticleRotationTest, ParentKindsWithoutAParentUseTheIdentity) {
@@ -230,15 +232,15 @@ TEST_F(ParticleRotationTest, ParentKindsWithoutAParentUseTheIdentity) {
     // The nested operator at +16 is kind 0.
     Matrix4 spawn = Matrix4::identity();
     spawn.row(3) = Vector4(1, 2, 3, 1);
-    setMatrix(kSpawn, spawn);
-    storePointer(m_particle + kParent, nullptr);
+    setMatrix(kSpawnOffset, spawn);
+    storePointer(m_particle + kParentOffset, nullptr);
     apply(record, 0.1f);
-    expectMatrixNear(matrixAt(kWorld), spawn, "W = A x M x identity");
+    expectMatrixNear(matrixAt(kWorldOffset), spawn, "W = A x M x identity");
 
     std::vector<uint8_t> second = operatorRecord(ROTATION_THEN_PARENT_SECOND);
-    setMatrix(kParentRotation, Matrix4::identity());
+    setMatrix(kParentRotationOffset, Matrix4::identity());
     apply(second, 0.1f);
-    expectMatrixNear(matrixAt(kWorld), spawn, "no parent, identity rotation");
+    expectMatrixNear(matrixAt(kWorldOffset), spawn, "no parent, identity rotation");
 }
 
 TEST_F(ParticleRotationTest, PivotOperatorsMoveTheWorldTranslation) {
@@ -246,13 +248,13 @@ TEST_F(ParticleRotationTest, PivotOperatorsMoveTheWorldTranslation) {
     world.row(0) = Vector4(0, 1, 0, 0);
     world.row(1) = Vector4(-1, 0, 0, 0);
     world.row(3) = Vector4(10, 0, 0, 1);
-    setMatrix(kWorld, world);
-    setVector(kPivot, {1, 0, 0, 0});
+    setMatrix(kWorldOffset, world);
+    setVector(kPivotOffset, {1, 0, 0, 0});
     std::vector<uint8_t> record = operatorRecord(ROTATION_THEN_PIVOT);
     apply(record, 0.1f);
     const std::vector<float> expected = {10, 1, 0, 1};
     for (int c = 0; c < 4; ++c)
-        EXPECT_FLOAT_EQ(matrixAt(kWorld).at(3, c), expected[size_t(c)]) << c;
+        EXPECT_FLOAT_EQ(matrixAt(kWorldOffset).at(3, c), expected[size_t(c)]) << c;
 }
 
 TEST_F(ParticleRotationTest, UnknownKindsAreNotBound) {
@@ -263,7 +265,8 @@ TEST_F(ParticleRotationTest, UnknownKindsAreNotBound) {
     std::memcpy(nested.data() + 16 + 4, &bad, 4);
     ASSERT_TRUE(bindRotationOperator(nested.data()));
     applyRotationOperator(nested.data(), m_node, m_particle, 0.1f);
-    expectMatrixNear(matrixAt(kWorld), Matrix4::identity(), "the unbound nested operator does nothing; W = A");
+    expectMatrixNear(matrixAt(kWorldOffset), Matrix4::identity(),
+                     "the unbound nested operator does nothing; W = A");
     EXPECT_FALSE(bindTorqueSource(record.data()));
 }
 

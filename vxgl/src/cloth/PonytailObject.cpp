@@ -29,7 +29,7 @@ constexpr float kPonytailPi = 3.1415927f;
 // Squared lengths at or below this count as no direction.
 constexpr float kPonytailTinySq = 1e-6f;
 
-float recordFloat(const void* record, uint32_t offset) {
+float ponytailRecordFloat(const void* record, uint32_t offset) {
     float f;
     std::memcpy(&f, static_cast<const uint8_t*>(record) + offset, 4);
     return f;
@@ -72,24 +72,24 @@ PonytailSettings readPonytailSettings(const void* record) {
     PonytailSettings s{};
     s.endBone = int32_t(clothRecordWord(record, 4));
     s.jointCount = clothRecordWord(record, 8);
-    s.gravityScale = recordFloat(record, 16);
-    s.drag = recordFloat(record, 20);
-    s.sideLimitStiffness = recordFloat(record, 24);
-    s.twistStiffness = recordFloat(record, 28);
-    s.bendStiffnessY = recordFloat(record, 32);
-    s.bendStiffnessZ = recordFloat(record, 36);
-    s.maxStretch = recordFloat(record, 40);
-    s.slideFactor = recordFloat(record, 44);
-    s.stepRate = recordFloat(record, 48);
+    s.gravityScale = ponytailRecordFloat(record, 16);
+    s.drag = ponytailRecordFloat(record, 20);
+    s.sideLimitStiffness = ponytailRecordFloat(record, 24);
+    s.twistStiffness = ponytailRecordFloat(record, 28);
+    s.bendStiffnessY = ponytailRecordFloat(record, 32);
+    s.bendStiffnessZ = ponytailRecordFloat(record, 36);
+    s.maxStretch = ponytailRecordFloat(record, 40);
+    s.slideFactor = ponytailRecordFloat(record, 44);
+    s.stepRate = ponytailRecordFloat(record, 48);
     s.stepMultiplier = b[52];
     s.keepRestBends = b[53];
     s.verletByte = b[54];
     s.sideLimitMask = b[55];
-    s.prerollTime = recordFloat(record, 56);
-    s.prerollStep = recordFloat(record, 60);
-    s.windNoiseAmplitude = recordFloat(record, 64);
-    s.windNoiseFrequency = recordFloat(record, 68);
-    s.windDecay = recordFloat(record, 72);
+    s.prerollTime = ponytailRecordFloat(record, 56);
+    s.prerollStep = ponytailRecordFloat(record, 60);
+    s.windNoiseAmplitude = ponytailRecordFloat(record, 64);
+    s.windNoiseFrequency = ponytailRecordFloat(record, 68);
+    s.windDecay = ponytailRecordFloat(record, 72);
     return s;
 }
 

@@ -12,7 +12,7 @@
 #include "data/TextTable.h"
 #include "screenlayout/PaneBase.h"
 
-BtlHudMessage::BtlHudMessage(ambrix::AXLayout* layout) : BtlHud(0), m_layout(layout) {
+BtlHudMessage::BtlHudMessage(ambrix::AXLayout* layout) : BtlHud(0) {
     if (layout == nullptr)
         return;
     m_rootPane = layout->findPane("Root_btl_actdisp");

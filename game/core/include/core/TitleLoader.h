@@ -44,7 +44,6 @@ public:
 private:
     bool finish();
 
-    GameModeManager* m_pModeManager;
     SaveDataManager* m_pSaveData = nullptr;
     IpuManager* m_pPictures = nullptr;
     std::unique_ptr<Balloon> m_pBalloon;

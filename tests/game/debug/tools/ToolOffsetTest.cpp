@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kToolFrame = 1.0f / 60.0f;
 constexpr float kHalfPi = 1.5707964f;
 
 // Keys of the default bindings (the keyboard swaps decide and cancel: Enter is Circle, Escape is
@@ -74,11 +74,11 @@ TEST_F(ToolOffsetTest, CancelLeavesTheEditedVectorsAndApplyWritesThemBack) {
         ToolUIOffsetPos tool(&scene, nullptr, 0, Vector3(100.0f, 0.0f, 0.0f), &offset);
         for (int i = 0; i < 10; ++i) {
             frame({kStickRight});
-            ASSERT_TRUE(tool.update(kFrame));
+            ASSERT_TRUE(tool.update(kToolFrame));
         }
         EXPECT_GT(tool.getOffset().getX(), start.getX());
         frame({cancel ? kCancel : kApply});
-        EXPECT_FALSE(tool.update(kFrame));
+        EXPECT_FALSE(tool.update(kToolFrame));
         EXPECT_FALSE(tool.isActive());
         if (cancel) {
             EXPECT_EQ(offset.getX(), start.getX());
@@ -88,8 +88,8 @@ TEST_F(ToolOffsetTest, CancelLeavesTheEditedVectorsAndApplyWritesThemBack) {
             expectNear(offset, tool.getOffset(), 0.0f);
         }
         frame();
-        EXPECT_FALSE(tool.update(kFrame)) << "a finished tool stays finished";
-        EXPECT_FALSE(tool.apply(kFrame));
+        EXPECT_FALSE(tool.update(kToolFrame)) << "a finished tool stays finished";
+        EXPECT_FALSE(tool.apply(kToolFrame));
     }
 }
 
@@ -100,7 +100,7 @@ TEST_F(ToolOffsetTest, TheRotateFlagsTurnWrittenOffsetsBackByTheHeading) {
                               &targetOffset, 1);
     tool.setRotateSecond(false);
     frame({kApply});
-    EXPECT_FALSE(tool.update(kFrame));
+    EXPECT_FALSE(tool.update(kToolFrame));
     // Written back through the inverse quarter turn; the second offset unturned.
     Matrix4 inverse = Matrix4::identity();
     inverseHeading(inverse, Matrix4::makeRotationY(kHalfPi));
@@ -138,14 +138,14 @@ TEST_F(ToolOffsetTest, CameraSpeedKeysActOnThePressFrameOffsetToolKeysWhileHeld)
     ToolCameraReflection camera(nullptr, nullptr, Vector3(0.0f, 0.0f, 0.0f), &eyeOffset, Vector3(0.0f, 0.0f, 0.0f),
                                 &targetOffset, 1);
     frame({kR1, kTriangle});
-    ASSERT_TRUE(camera.update(kFrame));
+    ASSERT_TRUE(camera.update(kToolFrame));
     const float pressed = camera.getDistanceSpeed();
     frame({kR1, kTriangle});
-    ASSERT_TRUE(camera.update(kFrame));
-    EXPECT_NEAR(pressed, 100.0f * 0.1f * kFrame * 8.0f * 5.0f, 1e-4f);
+    ASSERT_TRUE(camera.update(kToolFrame));
+    EXPECT_NEAR(pressed, 100.0f * 0.1f * kToolFrame * 8.0f * 5.0f, 1e-4f);
     EXPECT_NEAR(camera.getDistanceSpeed(), pressed / 5.0f, 1e-4f) << "held, the key no longer scales";
     frame({kR1, kSquare});
-    ASSERT_TRUE(camera.update(kFrame));
+    ASSERT_TRUE(camera.update(kToolFrame));
     EXPECT_NEAR(camera.getDistanceSpeed(), pressed / 25.0f, 1e-4f);
     // The orbit moves the target offset when applied (mode 1).
     const float before = camera.getDistance();
@@ -155,18 +155,18 @@ TEST_F(ToolOffsetTest, CameraSpeedKeysActOnThePressFrameOffsetToolKeysWhileHeld)
     Vector3 offset(0.0f, 0.0f, 0.0f);
     ToolUIOffsetPos tool(&scene, nullptr, 0, Vector3(0.0f, 0.0f, 0.0f), &offset);
     frame({kStickRight});
-    ASSERT_TRUE(tool.update(kFrame));
+    ASSERT_TRUE(tool.update(kToolFrame));
     const float plain = tool.getOffset().getX();
     for (int i = 0; i < 2; ++i) {
         const float x = tool.getOffset().getX();
         frame({kStickRight, kTriangle});
-        ASSERT_TRUE(tool.update(kFrame));
+        ASSERT_TRUE(tool.update(kToolFrame));
         EXPECT_NEAR(tool.getOffset().getX() - x, 5.0f * plain, 1e-6f) << "frame " << i;
     }
     // L2 raises the offset and the height reference alike, so the grounded point stays put.
     const float y = tool.getOffset().getY();
     frame({kL2});
-    ASSERT_TRUE(tool.update(kFrame));
+    ASSERT_TRUE(tool.update(kToolFrame));
     EXPECT_GT(tool.getOffset().getY(), y);
     EXPECT_NEAR(tool.getGrounded().getY(), 0.0f, 1e-6f);
 }
@@ -180,7 +180,7 @@ TEST_F(ToolOffsetTest, ToolsOwnTheirTextNodes) {
         EXPECT_EQ(child("DemoText"), text);
         EXPECT_EQ(text->getString(), "0, 0, 0");
         EXPECT_EQ(text->getColor(), ColorRGBA8(255, 240, 128, 255));
-        ASSERT_TRUE(tool.apply(kFrame));
+        ASSERT_TRUE(tool.apply(kToolFrame));
         EXPECT_EQ(text->getString(), "-1.00, 2.00, -0.50");
     }
     EXPECT_EQ(child("DemoText"), nullptr) << "the tool removes its node";

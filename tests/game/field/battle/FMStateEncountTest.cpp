@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kEncountFrame = 1.0f / 60.0f;
 
 // What the scripted battle saw of its set-up, and the result it gives.
 struct ScriptedBattle {
@@ -104,8 +104,8 @@ protected:
     // is above the field).
     void frame(FMCore& field) {
         if (manager->findMode(GAME_MODE_TYPE_BATTLE, 0) == nullptr)
-            field.getStateCore().update(kFrame);
-        manager->update(kFrame);
+            field.getStateCore().update(kEncountFrame);
+        manager->update(kEncountFrame);
         manager->processRequests();
     }
 
@@ -142,13 +142,13 @@ TEST_F(FieldBattleTest, AContactStartsTheBattleOnTheSecondFrameAndAWandStrikeWai
         battle = ScriptedBattle{};
         int32_t frames = 0;
         while (battle.started == 0 && frames < 20) {
-            field.getStateCore().update(kFrame);
+            field.getStateCore().update(kEncountFrame);
             ++frames;
         }
         EXPECT_EQ(frames, c.framesBeforeBattle + 1) << c.firstStrike;
         EXPECT_EQ(battle.advantageSide, c.firstStrike ? 1 : 0);
         EXPECT_GE(battle.monsters, 1u) << "encounter row 29 has monsters";
-        manager->update(kFrame);
+        manager->update(kEncountFrame);
         manager->processRequests();
         EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_BATTLE, 0), nullptr);
     }
@@ -278,11 +278,11 @@ TEST_F(FieldBattleTest, AnAnnihilationEndsAtTheTitleLeavesTheDungeonOrRestartsUn
         EXPECT_EQ(field.getStateCore().getCurrentStateId(), FM_STATE_ANNIHILATION);
         // The annihilation event runs in front first; it may set the game-over flag.
         for (int32_t i = 0; i < 2; ++i)
-            field.getStateCore().update(kFrame);
+            field.getStateCore().update(kEncountFrame);
         if (c.gameOverSetByEvent)
             UserDataEvent::setFlagValue(5, 1);
         for (int32_t i = 0; i < 4 && field.getStateCore().getCurrentStateId() == FM_STATE_ANNIHILATION; ++i)
-            field.getStateCore().update(kFrame);
+            field.getStateCore().update(kEncountFrame);
         EXPECT_EQ(field.getStateCore().getCurrentStateId(), c.exitQueued ? FM_STATE_DUNGEON : FM_STATE_NORMAL)
             << c.name;
         EXPECT_EQ(FieldTransition::getPendingAction(), -1) << c.name;

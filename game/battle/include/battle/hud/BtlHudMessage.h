@@ -44,7 +44,6 @@ private:
     void showTextId(int32_t textId);
 
     float m_timeLeft = 0.0f;
-    ambrix::AXLayout* m_layout;
     vxgl::scl::CPaneBase* m_rootPane = nullptr;
     vxgl::scl::CPaneBase* m_textPane = nullptr;
     vxgl::scl::CAnimatorBase* m_dispIn = nullptr;

@@ -37,7 +37,6 @@ private:
 
     int32_t m_page;
     OptionBase* m_optionPage = nullptr;
-    int32_t m_reserved = -1;
     ambrix::AXLayoutSystem* m_layoutSystem = nullptr;
 };
 
