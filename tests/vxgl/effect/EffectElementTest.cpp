@@ -33,6 +33,8 @@ class ElementTestHeap final : public IMemoryAllocator {
 public:
     void* allocate(uint64_t size, const S_ALLOC_TAG&) override {
         void* p = std::malloc(size);
+        if (p != nullptr && fill >= 0)
+            std::memset(p, fill, size);
         blocks.insert(p);
         return p;
     }
@@ -41,6 +43,8 @@ public:
             std::free(p);
     }
     std::set<void*> blocks;
+    // A byte every new allocation is filled with, as a reused heap block holds old data; -1 none.
+    int fill = -1;
 };
 
 void putElementWord(ParticleElement& e, uint32_t at, int32_t value) { std::memcpy(e.payload.data() + at - 8, &value, 4); }
@@ -183,6 +187,28 @@ TEST_F(EffectElementTest, AFullPoolAnswersNullUnlessItMayGrow) {
     Body gpu(gpuBlock, &m_heap);
     EXPECT_EQ(allocateInstance(gpu.node(0)), nullptr);
     EXPECT_EQ(countLiveInstances(gpu.node(0)), 5);
+}
+
+TEST_F(EffectElementTest, RecordsOfANewBlockStartZeroedWhateverTheHeapLeftThere) {
+    // The draw list reads a record's render state at 32 as soon as the record is drawn; a record
+    // that no action wrote must not hand it the heap's old bytes.
+    m_heap.fill = 0xA5;
+    ParticleBlock block;
+    block.nodes = {kindElement(1, 0, 2, 256), kindElement(1, kElementFlagGrowFromAllocator, 3, 256)};
+    Body body(block, &m_heap);
+    ASSERT_TRUE(body.ok());
+    std::vector<uint8_t*> records;
+    for (int i = 0; i < 2; ++i)
+        records.push_back(allocateInstance(body.node(0)));
+    // Four records of the growing pool: three fill its first block, the fourth is in a second.
+    for (int i = 0; i < 4; ++i)
+        records.push_back(allocateInstance(body.node(1)));
+    ASSERT_NE(firstPoolBlock(body.node(1))->next, nullptr);
+    for (size_t r = 0; r < records.size(); ++r) {
+        ASSERT_NE(records[r], nullptr) << "record " << r;
+        for (size_t at = 24; at < 256; ++at)
+            ASSERT_EQ(records[r][at], 0) << "record " << r << ", byte " << at;
+    }
 }
 
 TEST_F(EffectElementTest, KillingReturnsTheRecordAndDropsItsOwnerReference) {

@@ -70,7 +70,9 @@ S_EFFECT_POOL_BLOCK* makePoolBlock(IMemoryAllocator* allocator, int32_t recordSi
     auto* block = static_cast<S_EFFECT_POOL_BLOCK*>(allocator->allocate(uint64_t(1) << k, tag));
     if (block == nullptr)
         return nullptr;
-    std::memset(block, 0, sizeof *block);
+    // The records start zeroed: a record never used before would otherwise hand whatever the heap
+    // left there to the draw list as its render state.
+    std::memset(block, 0, size_t(1) << k);
     block->sizeClass = uint8_t(k);
     block->size = uint32_t(1) << k;
     uint64_t capacity = growable ? (block->size - sizeof(S_EFFECT_POOL_BLOCK)) / uint32_t(recordSize) : count;
