@@ -3,7 +3,11 @@
 // shut-down that leaves no GPU object behind.
 #include "Dx11TestSupport.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/InputLayoutSet.h"
 #include "vxgl/dx11/ShaderObjects.h"
 
 #include "platform/Environment.h"
@@ -192,6 +196,29 @@ TEST_F(GraphicsDeviceTest, RecordedDrawsReachTheGpuAtPresent) {
     stream->release();
     declaration->release();
     pixel->release();
+    vertex->release();
+}
+
+TEST_F(GraphicsDeviceTest, ADestroyedDeclarationTakesItsInputLayoutsWithIt) {
+    // The sets key their layouts by the declaration's address: one left behind would be found by
+    // the next declaration made there, with that one's stream count reading past its slots.
+    ASSERT_NE(makeDevice(), nullptr);
+    ASSERT_TRUE(m_device->createDevice(mode()));
+    const std::vector<uint8_t> vertexProgram = dx11test::basicVertexProgram();
+    vxgl::CDX11HLVertexShader* vertex = vxgl::createVertexShader(m_device, vertexProgram.data(), vertexProgram.size());
+    ASSERT_NE(vertex, nullptr);
+    vxgl::CDX11InputLayoutSet* set = vertex->getInputLayoutSet();
+    ASSERT_NE(set, nullptr);
+    const int64_t layoutsBefore = platform::gpu::liveObjects(platform::gpu::Kind::InputLayout);
+    vxgl::CDX11VertexDeclaration* declaration = m_device->getVertexDeclaration(dx11test::kBasicElements, 2);
+    ASSERT_NE(declaration, nullptr);
+    int32_t stepFlags[32];
+    std::fill(std::begin(stepFlags), std::end(stepFlags), 1);
+    ASSERT_NE(set->getInputLayout(declaration, stepFlags, vertex), nullptr);
+    EXPECT_EQ(set->getNodeCount(), 1u);
+    declaration->release();
+    EXPECT_EQ(set->getNodeCount(), 0u);
+    EXPECT_EQ(platform::gpu::liveObjects(platform::gpu::Kind::InputLayout), layoutsBefore);
     vertex->release();
 }
 

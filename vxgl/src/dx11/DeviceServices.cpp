@@ -146,11 +146,29 @@ platform::gpu::RasterizerState* CDX11DeviceServices::createRasterizerState(uint6
 }
 
 void CDX11DeviceServices::addInputLayoutSet(CDX11InputLayoutSet* set) {
+    std::lock_guard guard(m_inputLayoutSetLock);
     set->setNext(m_inputLayoutSets);
     m_inputLayoutSets = set;
 }
 
+CDX11InputLayoutSet* CDX11DeviceServices::shareInputLayoutSet(platform::gpu::ShaderReflection* reflection) {
+    std::lock_guard guard(m_inputLayoutSetLock);
+    for (CDX11InputLayoutSet* set = m_inputLayoutSets; set != nullptr; set = set->getNext())
+        if (set->matchesSignature(reflection)) {
+            set->addRef();
+            return set;
+        }
+    return nullptr;
+}
+
+void CDX11DeviceServices::dropDeclarationLayouts(const CDX11VertexDeclaration* declaration) {
+    std::lock_guard guard(m_inputLayoutSetLock);
+    for (CDX11InputLayoutSet* set = m_inputLayoutSets; set != nullptr; set = set->getNext())
+        set->removeDeclaration(declaration);
+}
+
 void CDX11DeviceServices::unlinkInputLayoutSet(CDX11InputLayoutSet* set) {
+    std::lock_guard guard(m_inputLayoutSetLock);
     if (m_inputLayoutSets == set)
         m_inputLayoutSets = set->getNext();
     else

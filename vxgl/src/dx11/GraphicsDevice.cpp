@@ -571,8 +571,10 @@ CDX11VertexDeclaration* CDX11GraphicsDevice::getVertexDeclaration(const S_VERTEX
 }
 
 void CDX11VertexDeclaration::destroySelf() {
-    if (m_device != nullptr)
+    if (m_device != nullptr) {
         m_device->forgetDeclaration(this);
+        m_device->dropDeclarationLayouts(this);
+    }
     delete this;
 }
 

@@ -101,6 +101,7 @@ uint32_t CDX11InputLayoutSet::getLayoutSlotCount(const CDX11VertexDeclaration* d
 }
 
 uint32_t CDX11InputLayoutSet::getNodeCount() const {
+    std::lock_guard guard(m_nodeLock);
     uint32_t count = 0;
     for (const Node* node = m_nodes; node != nullptr; node = node->next)
         ++count;
@@ -117,6 +118,7 @@ platform::gpu::InputLayout* CDX11InputLayoutSet::getInputLayout(const CDX11Verte
         reportIgnoredOnce(IgnoredInput::TooManyStreams, "no input layout for the declaration");
         return nullptr;
     }
+    std::lock_guard guard(m_nodeLock);
     Node* node = m_nodes;
     while (node != nullptr && node->declaration != declaration)
         node = node->next;
@@ -192,6 +194,7 @@ platform::gpu::InputLayout* CDX11InputLayoutSet::getInputLayout(const CDX11Verte
 }
 
 bool CDX11InputLayoutSet::removeDeclaration(const CDX11VertexDeclaration* declaration) {
+    std::lock_guard guard(m_nodeLock);
     for (Node** link = &m_nodes; *link != nullptr; link = &(*link)->next) {
         Node* node = *link;
         if (node->declaration != declaration)

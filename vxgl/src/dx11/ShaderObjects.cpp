@@ -120,12 +120,8 @@ struct ShaderObjectBuilder {
             std::memcpy(extra, bytecode, length);
             vertex->m_bytecode = extra;
             vertex->m_bytecodeLength = length;
-            CDX11InputLayoutSet* set = services->getInputLayoutSets();
-            while (set != nullptr && !set->matchesSignature(shader->getReflection()))
-                set = set->getNext();
-            if (set != nullptr) {
-                set->addRef();
-            } else {
+            CDX11InputLayoutSet* set = services->shareInputLayoutSet(shader->getReflection());
+            if (set == nullptr) {
                 set = CDX11InputLayoutSet::create(services, shader->getReflection());
                 if (set == nullptr) {
                     shader->addRef();

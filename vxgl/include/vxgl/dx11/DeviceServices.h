@@ -21,8 +21,10 @@
 #include "vxgl/memory/MemoryAllocator.h"
 
 #include "platform/Gpu.h"
+#include "platform/GpuProgram.h"
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace vxgl {
@@ -76,6 +78,10 @@ public:
     // Input-layout sets of the device's vertex programs.
     CDX11InputLayoutSet* getInputLayoutSets() const { return m_inputLayoutSets; }
     void addInputLayoutSet(CDX11InputLayoutSet* set);
+    // The set whose records are the program's inputs, with one more reference; null when none is.
+    CDX11InputLayoutSet* shareInputLayoutSet(platform::gpu::ShaderReflection* reflection);
+    // Every set releases the layouts it made for the declaration, which is being destroyed.
+    void dropDeclarationLayouts(const CDX11VertexDeclaration* declaration);
     // Unlinks and destroys a set whose last reference went.
     virtual void destroyInputLayoutSet(CDX11InputLayoutSet* set);
     // Takes a set out of the list (nothing when it is not in it).
@@ -103,6 +109,8 @@ private:
     platform::gpu::SamplerState* m_defaultSampler = nullptr;
     uint32_t m_constantBufferSizes[kShaderStageCount][kConstantSlotCount] = {};
     std::vector<CDX11GraphicsContext*> m_contexts;
+    // Programs are made on loading threads while declarations go on any thread.
+    std::mutex m_inputLayoutSetLock;
     CDX11InputLayoutSet* m_inputLayoutSets = nullptr;
     CDX11HLVertexShader* m_vertexProgram2D = nullptr;
     CDX11HLPixelShader* m_pixelPrograms2D[7] = {};

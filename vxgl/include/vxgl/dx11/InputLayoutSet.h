@@ -11,6 +11,7 @@
 #include "platform/GpuProgram.h"
 
 #include <cstdint>
+#include <mutex>
 
 namespace vxgl {
 
@@ -47,7 +48,9 @@ public:
     // null when the declaration has too many streams or the device refuses the layout.
     platform::gpu::InputLayout* getInputLayout(const CDX11VertexDeclaration* declaration, const int32_t* stepFlags,
                                                const CDX11HLVertexShader* shader);
-    // Forgets the declaration's node and releases its layouts; false when there is none.
+    // Forgets the declaration's node and releases its layouts; false when there is none. A
+    // declaration's destruction calls this on every set, so a later declaration made at the same
+    // address never finds the layouts, nor the slot count, of the one before.
     bool removeDeclaration(const CDX11VertexDeclaration* declaration);
     // 2^streams of the declaration (1 without one).
     static uint32_t getLayoutSlotCount(const CDX11VertexDeclaration* declaration);
@@ -68,6 +71,9 @@ private:
     CDX11DeviceServices* m_services = nullptr;
     CDX11InputLayoutSet* m_next = nullptr;
     IMemoryAllocator* m_allocator = nullptr;
+    // The node list is read and grown by the thread that replays the display list and shrunk by
+    // whichever thread releases a declaration's last reference.
+    mutable std::mutex m_nodeLock;
     Node* m_nodes = nullptr;
     uint32_t m_signatureCount = 0;
     S_SIGNATURE_RECORD m_signature[platform::gpu::kProgramMaxInputs] = {};
