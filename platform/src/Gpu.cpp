@@ -176,6 +176,45 @@ Result Object::SetPrivateData(const char* name, uint32_t length) {
     return kOk;
 }
 
+// Repeats one texel over every whole texel of the bytes (a tail shorter than a texel is left as
+// it is): the texel is written once, then the filled part is copied onto the rest, doubling each
+// time, so a full-screen clear costs a few large copies rather than one call per texel.
+void fillDeviceTexels(DeviceBytes& bytes, const void* texel, size_t size) {
+    const size_t total = size == 0 ? 0 : bytes.size() / size * size;
+    if (total == 0)
+        return;
+    std::memcpy(bytes.data(), texel, size);
+    for (size_t filled = size; filled < total;) {
+        const size_t step = std::min(filled, total - filled);
+        std::memcpy(bytes.data() + filled, bytes.data(), step);
+        filled += step;
+    }
+}
+
+void Resource::setFill(uint32_t subresource, const void* texel, uint32_t size) {
+    if (subresource >= m_subresources.size() || size == 0 || size > sizeof(Fill::texel))
+        return;
+    if (m_fills.empty())
+        m_fills.resize(m_subresources.size());
+    Fill& fill = m_fills[subresource];
+    fill.size = size;
+    std::memcpy(fill.texel, texel, size);
+}
+
+uint32_t Resource::getFill(uint32_t subresource, void* texel) const {
+    if (subresource >= m_fills.size() || m_fills[subresource].size == 0)
+        return 0;
+    std::memcpy(texel, m_fills[subresource].texel, sizeof(Fill::texel));
+    return m_fills[subresource].size;
+}
+
+void Resource::writeFill(uint32_t subresource) {
+    Fill& fill = m_fills[subresource];
+    const uint32_t size = fill.size;
+    fill.size = 0;
+    fillDeviceTexels(m_subresources[subresource], fill.texel, size);
+}
+
 Buffer::Buffer(const BufferDesc& desc) : Resource(Kind::Buffer, desc.Usage, desc.BindFlags, desc.CPUAccessFlags), m_desc(desc) {
     m_subresources.emplace_back(desc.ByteWidth, uint8_t(0));
     m_rowPitch.push_back(desc.ByteWidth);

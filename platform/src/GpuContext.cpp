@@ -209,6 +209,43 @@ std::vector<uint32_t> gpuViewSubresources(const View* view) {
 
 bool viewOfResource(const View* a, const Resource* resource) { return a != nullptr && a->resource() == resource; }
 
+// A byte-for-byte copy of a whole subresource whose source waits for a clear: the destination
+// waits for the same one. False, with nothing done, when the source has none waiting or the two
+// differ in size, or a tail shorter than the texel would be left out of the clear.
+bool copyWaitingFill(Resource& destination, uint32_t destinationSubresource, const Resource& source,
+                     uint32_t sourceSubresource) {
+    uint8_t texel[16];
+    const uint32_t size = source.getFill(sourceSubresource, texel);
+    const size_t total = source.byteSize(sourceSubresource);
+    if (size == 0 || total != destination.byteSize(destinationSubresource) || total % size != 0)
+        return false;
+    destination.setFill(destinationSubresource, texel, size);
+    return true;
+}
+
+// Clears of a 32-bit float depth with an 8-bit stencil (8-byte texels: the depth, the stencil
+// byte, 3 unused bytes). Both at once are one waiting clear; one of the two keeps the other's
+// bytes, folded into a clear still waiting or written texel by texel.
+void clearDepthStencilTexels(Resource& resource, uint32_t index, uint32_t flags, float depth, uint8_t stencil) {
+    const bool both = (flags & kClearDepth) && (flags & kClearStencil);
+    uint8_t texel[16] = {};
+    if (!both && resource.getFill(index, texel) != 8) {
+        DeviceBytes& bytes = resource.bytes(index);
+        for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+            if (flags & kClearDepth)
+                std::memcpy(bytes.data() + at, &depth, 4);
+            if (flags & kClearStencil)
+                bytes[at + 4] = stencil;
+        }
+        return;
+    }
+    if (flags & kClearDepth)
+        std::memcpy(texel, &depth, 4);
+    if (flags & kClearStencil)
+        texel[4] = stencil;
+    resource.setFill(index, texel, 8);
+}
+
 // Copies a box of one volume mip into another at (x, y, z); a null box is the whole mip.
 template <typename Bad>
 void copyVolumeRegion(Texture3D& destination, uint32_t destinationMip, uint32_t x, uint32_t y, uint32_t z,
@@ -244,21 +281,6 @@ void copyVolumeRegion(Texture3D& destination, uint32_t destinationMip, uint32_t 
                              size_t(region.top / unit + row) * source.rowPitch(sourceMip) +
                              size_t(region.left / unit) * bytes,
                          rowBytes);
-}
-
-// Repeats one texel over every whole texel of a subresource (a tail shorter than a texel is left
-// as it is): the texel is written once, then the filled part is copied onto the rest, doubling each
-// time, so a full-screen clear costs a few large copies rather than one call per texel.
-void fillTexels(DeviceBytes& bytes, const void* texel, size_t size) {
-    const size_t total = size == 0 ? 0 : bytes.size() / size * size;
-    if (total == 0)
-        return;
-    std::memcpy(bytes.data(), texel, size);
-    for (size_t filled = size; filled < total;) {
-        const size_t step = std::min(filled, total - filled);
-        std::memcpy(bytes.data() + filled, bytes.data(), step);
-        filled += step;
-    }
 }
 
 } // namespace
@@ -677,7 +699,7 @@ void DeviceContext::Unmap(Resource* resource, uint32_t subresource) {
     if (m_deferred)
         record([held = Ref<Resource>(resource), subresource,
                 snapshot = m_listShadows[{resource->id(), subresource}]](DeviceContext&) {
-            held->bytes(subresource) = snapshot;
+            held->overwrite(subresource) = snapshot;
         });
 }
 
@@ -693,7 +715,7 @@ void DeviceContext::CopyResource(Resource* destination, Resource* source) {
         return;
     }
     for (uint32_t i = 0; i < source->subresourceCount(); ++i)
-        if (destination->bytes(i).size() != source->bytes(i).size()) {
+        if (destination->byteSize(i) != source->byteSize(i)) {
             internals.invalid("CopyResource: resources differ in size");
             return;
         }
@@ -704,7 +726,8 @@ void DeviceContext::CopyResource(Resource* destination, Resource* source) {
         return;
     }
     for (uint32_t i = 0; i < source->subresourceCount(); ++i)
-        destination->bytes(i) = source->bytes(i);
+        if (!copyWaitingFill(*destination, i, *source, i))
+            destination->overwrite(i) = source->bytes(i);
 }
 
 void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destinationSubresource, uint32_t x,
@@ -736,9 +759,9 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
         });
         return;
     }
-    DeviceBytes& to = destination->bytes(destinationSubresource);
-    const DeviceBytes& from = source->bytes(sourceSubresource);
     if (source->isBuffer()) {
+        DeviceBytes& to = destination->bytes(destinationSubresource);
+        const DeviceBytes& from = source->bytes(sourceSubresource);
         const uint64_t left = box ? box->left : 0;
         const uint64_t right = box ? box->right : from.size();
         if (left >= right || right > from.size() || x + (right - left) > to.size()) {
@@ -778,7 +801,17 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
     const uint32_t rowBytes = (region.right - region.left + unit - 1) / unit * bytes;
     const uint32_t sourcePitch = source->rowPitch(sourceSubresource);
     const uint32_t destinationPitch = destination->rowPitch(destinationSubresource);
-    for (uint32_t row = 0; row < (region.bottom - region.top + unit - 1) / unit; ++row)
+    const uint32_t rows = (region.bottom - region.top + unit - 1) / unit;
+    // The whole of one subresource onto the whole of another, rows without padding: a clear
+    // the source still waits for becomes the destination's.
+    if (x == 0 && y == 0 && region.left == 0 && region.top == 0 && rowBytes == sourcePitch &&
+        rowBytes == destinationPitch && rows == source->rowCount(sourceSubresource) &&
+        rows == destination->rowCount(destinationSubresource) &&
+        copyWaitingFill(*destination, destinationSubresource, *source, sourceSubresource))
+        return;
+    DeviceBytes& to = destination->bytes(destinationSubresource);
+    const DeviceBytes& from = source->bytes(sourceSubresource);
+    for (uint32_t row = 0; row < rows; ++row)
         std::memmove(to.data() + size_t(y / unit + row) * destinationPitch + size_t(x / unit) * bytes,
                      from.data() + size_t(region.top / unit + row) * sourcePitch + size_t(region.left / unit) * bytes,
                      std::min<size_t>(rowBytes, destinationPitch));
@@ -794,7 +827,7 @@ void DeviceContext::UpdateSubresource(Resource* destination, uint32_t subresourc
         m_device->internals().invalid("UpdateSubresource: needs a default-usage resource and whole subresources");
         return;
     }
-    DeviceBytes copy(destination->bytes(subresource).size());
+    DeviceBytes copy(destination->byteSize(subresource));
     const uint32_t pitch = destination->rowPitch(subresource);
     const uint32_t rows = destination->rowCount(subresource);
     for (uint32_t slice = 0; slice < destination->depthCount(subresource); ++slice)
@@ -803,10 +836,10 @@ void DeviceContext::UpdateSubresource(Resource* destination, uint32_t subresourc
                         static_cast<const uint8_t*>(data) + size_t(slice) * depthPitch + size_t(row) * rowPitch,
                         pitch);
     if (m_deferred) {
-        record([d = Ref<Resource>(destination), subresource, copy](DeviceContext&) { d->bytes(subresource) = copy; });
+        record([d = Ref<Resource>(destination), subresource, copy](DeviceContext&) { d->overwrite(subresource) = copy; });
         return;
     }
-    destination->bytes(subresource) = std::move(copy);
+    destination->overwrite(subresource) = std::move(copy);
 }
 
 void DeviceContext::ClearRenderTargetView(View* view, const float color[4]) {
@@ -832,9 +865,8 @@ void DeviceContext::ClearRenderTargetView(View* view, const float color[4]) {
         return;
     }
     Resource* resource = view->resource();
-    for (uint32_t index : gpuViewSubresources(view)) {
-        fillTexels(resource->bytes(index), texel.data(), texel.size());
-    }
+    for (uint32_t index : gpuViewSubresources(view))
+        resource->setFill(index, texel.data(), uint32_t(texel.size()));
 }
 
 void DeviceContext::ClearDepthStencilView(View* view, uint32_t flags, float depth, uint8_t stencil) {
@@ -853,25 +885,37 @@ void DeviceContext::ClearDepthStencilView(View* view, uint32_t flags, float dept
     }
     const uint32_t format = view->desc().Format;
     const float clamped = std::clamp(depth, 0.0f, 1.0f);
+    Resource* resource = view->resource();
     for (uint32_t index : gpuViewSubresources(view)) {
-        DeviceBytes& bytes = view->resource()->bytes(index);
         if (format == kFormatD24UnormS8Uint && (flags & kClearDepth) && (flags & kClearStencil)) {
             const uint32_t word = uint32_t(std::lround(clamped * 16777215.0f)) | uint32_t(stencil) << 24;
-            fillTexels(bytes, &word, 4);
+            resource->setFill(index, &word, 4);
         } else if (format == kFormatD24UnormS8Uint) {
             // One of the two: the other keeps its bits. The block comes from the system allocator,
             // aligned for words, and each texel is one word.
             const uint32_t keep = ((flags & kClearDepth) ? 0u : 0x00FFFFFFu) | ((flags & kClearStencil) ? 0u : 0xFF000000u);
             const uint32_t set = ((flags & kClearDepth) ? uint32_t(std::lround(clamped * 16777215.0f)) : 0u) |
                                  ((flags & kClearStencil) ? uint32_t(stencil) << 24 : 0u);
+            uint8_t waiting[16];
+            if (resource->getFill(index, waiting) == 4) {
+                // A whole clear still waiting takes the part clear into its one word.
+                uint32_t word;
+                std::memcpy(&word, waiting, 4);
+                word = (word & keep) | set;
+                resource->setFill(index, &word, 4);
+                continue;
+            }
+            DeviceBytes& bytes = resource->bytes(index);
             auto* words = reinterpret_cast<uint32_t*>(bytes.data());
             for (size_t i = 0, count = bytes.size() / 4; i < count; ++i)
                 words[i] = (words[i] & keep) | set;
+        } else if (format == kFormatD32FloatS8X24Uint) {
+            clearDepthStencilTexels(*resource, index, flags, clamped, stencil);
         } else if (format == kFormatD32Float && (flags & kClearDepth)) {
-            fillTexels(bytes, &clamped, 4);
+            resource->setFill(index, &clamped, 4);
         } else if (format == kFormatD16Unorm && (flags & kClearDepth)) {
             const uint16_t value = uint16_t(std::lround(clamped * 65535.0f));
-            fillTexels(bytes, &value, 2);
+            resource->setFill(index, &value, 2);
         }
     }
 }

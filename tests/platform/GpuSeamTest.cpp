@@ -311,6 +311,72 @@ TEST_F(GpuSeamTest, ClearsPackTheColourIntoTheViewFormat) {
     EXPECT_TRUE(m_test->validationErrors().empty());
 }
 
+TEST_F(GpuSeamTest, AClearIsWrittenBeforeAnythingReadsOrPartlyWritesItsTarget) {
+    // Depth and stencil cleared one after the other with no read between: the part clears fold
+    // into the waiting whole clear.
+    Texture2D* depth = makeTexture(2, kFormatD24UnormS8Uint, kBindDepthStencil);
+    View* depthView = nullptr;
+    ASSERT_EQ(m_device->CreateDepthStencilView(depth, nullptr, &depthView), kOk);
+    m_immediate->ClearDepthStencilView(depthView, kClearDepth | kClearStencil, 1.0f, 7);
+    m_immediate->ClearDepthStencilView(depthView, kClearStencil, 0.0f, 9);
+    m_immediate->ClearDepthStencilView(depthView, kClearDepth, 0.5f, 3);
+    EXPECT_EQ(m_test->texel(depth, 0, 1, 1), (std::vector<uint8_t>{0x00, 0x00, 0x80, 9}));
+    // A float depth with a stencil byte: whole, part clears folded in, then a part clear written.
+    Texture2D* wide = makeTexture(2, 19, kBindDepthStencil);
+    View* wideView = nullptr;
+    ViewDesc wideDesc;
+    wideDesc.Format = kFormatD32FloatS8X24Uint;
+    ASSERT_EQ(m_device->CreateDepthStencilView(wide, &wideDesc, &wideView), kOk);
+    m_immediate->ClearDepthStencilView(wideView, kClearDepth | kClearStencil, 1.0f, 7);
+    m_immediate->ClearDepthStencilView(wideView, kClearStencil, 0.0f, 9);
+    EXPECT_EQ(m_test->texel(wide, 0, 1, 0), (std::vector<uint8_t>{0x00, 0x00, 0x80, 0x3F, 9, 0, 0, 0}));
+    m_immediate->ClearDepthStencilView(wideView, kClearDepth, 0.5f, 3);
+    EXPECT_EQ(m_test->texel(wide, 0, 0, 1), (std::vector<uint8_t>{0x00, 0x00, 0x00, 0x3F, 9, 0, 0, 0}));
+    wideView->Release();
+    wide->Release();
+
+    Texture2D* source = makeTexture(4, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    Texture2D* whole = makeTexture(4, kFormatR8G8B8A8Unorm, kBindShaderResource);
+    Texture2D* copied = makeTexture(4, kFormatR8G8B8A8Unorm, kBindShaderResource);
+    Texture2D* patched = makeTexture(4, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    View* view = nullptr;
+    View* patchedView = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTargetView(source, nullptr, &view), kOk);
+    ASSERT_EQ(m_device->CreateRenderTargetView(patched, nullptr, &patchedView), kOk);
+    const float red[4] = {1, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    m_immediate->ClearRenderTargetView(view, red);
+    // Whole copies take the waiting clear; the source's next clear is not theirs.
+    m_immediate->CopySubresourceRegion(whole, 0, 0, 0, 0, source, 0, nullptr);
+    m_immediate->CopyResource(copied, source);
+    m_immediate->ClearRenderTargetView(view, blue);
+    EXPECT_EQ(m_test->texel(whole, 0, 3, 3), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(m_test->texel(copied, 0, 0, 2), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(m_test->texel(source, 0, 1, 1), (std::vector<uint8_t>{0, 0, 255, 255}));
+    // A box copied into a target waiting for its clear lands on the cleared texels.
+    m_immediate->ClearRenderTargetView(patchedView, red);
+    const Box one{1, 1, 0, 2, 2, 1};
+    m_immediate->CopySubresourceRegion(patched, 0, 1, 2, 0, source, 0, &one);
+    EXPECT_EQ(m_test->texel(patched, 0, 1, 2), (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ(m_test->texel(patched, 0, 2, 2), (std::vector<uint8_t>{255, 0, 0, 255}));
+    // A whole write replaces a waiting clear.
+    m_immediate->ClearRenderTargetView(patchedView, red);
+    const std::vector<uint8_t> grey(4 * 4 * 4, 128);
+    m_immediate->UpdateSubresource(patched, 0, nullptr, grey.data(), 16, 64);
+    EXPECT_EQ(m_test->texel(patched, 0, 3, 0), (std::vector<uint8_t>{128, 128, 128, 128}));
+    // A part copy out of a waiting clear reads the cleared texels.
+    m_immediate->ClearRenderTargetView(view, red);
+    const Box corner{0, 0, 0, 2, 2, 1};
+    m_immediate->CopySubresourceRegion(whole, 0, 2, 2, 0, source, 0, &corner);
+    m_immediate->ClearRenderTargetView(view, blue);
+    EXPECT_EQ(m_test->texel(whole, 0, 3, 3), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_TRUE(m_test->validationErrors().empty());
+    for (View* v : {depthView, view, patchedView})
+        v->Release();
+    for (Texture2D* t : {depth, source, whole, copied, patched})
+        t->Release();
+}
+
 TEST_F(GpuSeamTest, CopiesWithBoxesStayInsideBothResources) {
     Texture2D* source = makeTexture(4, kFormatR8G8B8A8Unorm, kBindRenderTarget);
     Texture2D* destination = makeTexture(4, kFormatR8G8B8A8Unorm, kBindShaderResource);

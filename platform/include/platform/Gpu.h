@@ -67,6 +67,7 @@ enum Format : uint32_t {
     kFormatR16G16B16A16Sint = 14,
     kFormatR32G32Float = 16,
     kFormatR32G32Sint = 18,
+    kFormatD32FloatS8X24Uint = 20,
     kFormatR10G10B10A2Unorm = 24,
     kFormatR11G11B10Float = 26,
     kFormatR8G8B8A8Unorm = 28,
@@ -342,8 +343,30 @@ public:
     uint32_t bindFlags() const { return m_bind; }
     uint32_t cpuAccess() const { return m_cpu; }
     uint32_t subresourceCount() const { return uint32_t(m_subresources.size()); }
-    // Bytes of subresource i (a buffer has one); its rows are rowPitch(i) bytes apart.
-    DeviceBytes& bytes(uint32_t subresource) { return m_subresources[subresource]; }
+    // Bytes of subresource i (a buffer has one); its rows are rowPitch(i) bytes apart. A clear
+    // still waiting (setFill) is written into them first.
+    DeviceBytes& bytes(uint32_t subresource) {
+        if (subresource < m_fills.size() && m_fills[subresource].size != 0)
+            writeFill(subresource);
+        return m_subresources[subresource];
+    }
+    // The bytes of subresource i for a caller that replaces every one of them: a waiting clear is
+    // dropped rather than written.
+    DeviceBytes& overwrite(uint32_t subresource) {
+        if (subresource < m_fills.size())
+            m_fills[subresource].size = 0;
+        return m_subresources[subresource];
+    }
+    // The byte size of subresource i, without writing a waiting clear.
+    size_t byteSize(uint32_t subresource) const { return m_subresources[subresource].size(); }
+    // Clears subresource i to one texel of size bytes (1 to 16) repeated over every whole texel
+    // of its bytes, a tail shorter than a texel keeping what it holds. The texel is only noted:
+    // the bytes are written when next asked for, so a target cleared every frame and read by
+    // nothing costs no pass over its memory. A second clear replaces the first.
+    void setFill(uint32_t subresource, const void* texel, uint32_t size);
+    // The size of the texel subresource i waits to be cleared to, copied to texel (16 bytes);
+    // 0 when no clear is waiting.
+    uint32_t getFill(uint32_t subresource, void* texel) const;
     uint32_t rowPitch(uint32_t subresource) const { return m_rowPitch[subresource]; }
     uint32_t rowCount(uint32_t subresource) const { return m_rows[subresource]; }
     // Depth slices of subresource i (1 but for volumes), depthPitch(i) bytes apart.
@@ -363,6 +386,15 @@ protected:
     std::vector<uint32_t> m_rows;
     std::vector<uint32_t> m_depths;
     std::vector<uint8_t> m_mapped;
+
+private:
+    struct Fill {
+        uint32_t size = 0;
+        uint8_t texel[16] = {};
+    };
+    void writeFill(uint32_t subresource);
+    // One entry a subresource once a clear was noted; empty before.
+    std::vector<Fill> m_fills;
 };
 
 class Buffer final : public Resource {
