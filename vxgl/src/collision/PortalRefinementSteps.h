@@ -17,6 +17,17 @@ inline bool isNearZero(const CollVector& v, float tolerance) {
     return small(v.x()) && small(v.y()) && small(v.z());
 }
 
+// v scaled to unit length by one division and three products (v itself when its length is zero or
+// not a number), w = 0. The refinement normalises once a step, on the chain every later step waits
+// for.
+inline CollVector unitOf(const CollVector& v) {
+    const float length = length3(v);
+    if (!(length > 0.0f))
+        return CollVector(v.x(), v.y(), v.z(), 0.0f);
+    const float inverse = 1.0f / length;
+    return CollVector(v.x() * inverse, v.y() * inverse, v.z() * inverse, 0.0f);
+}
+
 // Triple products used by the portal tests: (a x b) . c.
 inline float triple(const CollVector& a, const CollVector& b, const CollVector& c) {
     return dot3(cross(a, b), c);
@@ -24,7 +35,7 @@ inline float triple(const CollVector& a, const CollVector& b, const CollVector& 
 
 // Unit normal of the triangle p0, p1, p2 as the candidate phase builds it.
 inline CollVector planeNormalOf(const CollVector& p0, const CollVector& p1, const CollVector& p2) {
-    return normalize3(cross(sub3(p1, p0), sub3(p2, p0)));
+    return unitOf(cross(sub3(p1, p0), sub3(p2, p0)));
 }
 
 inline void takeSlot(S_COLL_MPR_STATE& s, int to, int from) {
@@ -51,7 +62,7 @@ inline void supportStep(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot,
 }
 
 template <class SA, class SB> bool findPortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
-    s.normal = normalize3(CollVector(-s.diff[0].x(), -s.diff[0].y(), -s.diff[0].z(), 0.0f));
+    s.normal = unitOf(CollVector(-s.diff[0].x(), -s.diff[0].y(), -s.diff[0].z(), 0.0f));
     supportStep(s, a, b, 1, s.normal);
     if (!(dot3(s.diff[1], s.normal) > 0.0f))
         return false;
@@ -60,7 +71,7 @@ template <class SA, class SB> bool findPortal(S_COLL_MPR_STATE& s, const SA& a, 
         s.hit = true;
         return true;
     }
-    s.normal = normalize3(s.normal);
+    s.normal = unitOf(s.normal);
     supportStep(s, a, b, 2, s.normal);
     if (!(dot3(s.diff[2], s.normal) > 0.0f))
         return false;
@@ -89,7 +100,7 @@ inline bool computePortalNormal(S_COLL_MPR_STATE& s) {
     const CollVector n = cross(sub3(s.diff[2], s.diff[1]), sub3(s.diff[3], s.diff[1]));
     if (isNearZero(n, COLL_FINE_EPSILON) || isNanVector4(n))
         return false;
-    s.normal = normalize3(n);
+    s.normal = unitOf(n);
     if (!s.hit && dot3(s.normal, s.diff[1]) >= 0.0f)
         s.hit = true;
     return true;
@@ -103,28 +114,29 @@ template <class SA, class SB> inline bool refinePortal(S_COLL_MPR_STATE& s, cons
     return !(dot3(s.normal, sub3(s.diff[4], s.diff[3])) > kMprConvergence);
 }
 
+// p4 replaces the portal point on the far side of the plane through p0, p4 and the origin. The slot
+// is picked by selects rather than branches: which side each point falls is close to a coin toss
+// from one step to the next.
 inline void expandPortal(S_COLL_MPR_STATE& s) {
     const CollVector t = cross(s.diff[4], s.diff[0]);
-    if (dot3(t, s.diff[1]) > 0.0f) {
-        if (dot3(t, s.diff[2]) > 0.0f)
-            takeSlot(s, 1, 4);
-        else
-            takeSlot(s, 3, 4);
-    } else {
-        if (dot3(t, s.diff[3]) > 0.0f)
-            takeSlot(s, 2, 4);
-        else
-            takeSlot(s, 1, 4);
-    }
+    const bool past1 = dot3(t, s.diff[1]) > 0.0f;
+    const bool past2 = dot3(t, s.diff[2]) > 0.0f;
+    const bool past3 = dot3(t, s.diff[3]) > 0.0f;
+    const int slot = past1 ? (past2 ? 1 : 3) : (past3 ? 2 : 1);
+    takeSlot(s, slot, 4);
 }
 
+// The origin lies within the portal triangle when it is on the inner side of the plane through each
+// edge along the portal normal (s.normal, which computePortalNormal made from these three points).
 inline bool originInPortal(S_COLL_MPR_STATE& s) {
-    S_COLL_TRIANGLE portal;
-    portal.vertex[0] = s.diff[1];
-    portal.vertex[1] = s.diff[2];
-    portal.vertex[2] = s.diff[3];
-    planeFromPoints(portal.plane, s.diff[1], s.diff[2], s.diff[3]);
-    if (isInsideTriangleEdges(portal, CollVector(0.0f, 0.0f, 0.0f, 0.0f)))
+    const CollVector& n = s.normal;
+    bool inside = true;
+    for (int i = 1; i <= 3; ++i) {
+        const CollVector& v = s.diff[i];
+        const CollVector e = sub3(s.diff[i == 3 ? 1 : i + 1], v);
+        inside = inside && !(dot3(CollVector(-v.x(), -v.y(), -v.z(), 0.0f), cross(e, n)) > 0.0f);
+    }
+    if (inside)
         return true;
     const float along = dot3(s.normal, s.diff[0]);
     s.diff[0] = scale4(s.normal, along);
@@ -141,7 +153,7 @@ inline bool finishPortalContact(S_COLL_MPR_STATE& s, CollVector* normalOut) {
     return s.hit;
 }
 
-template <class SA, class SB> bool intersect(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+template <class SA, class SB> [[gnu::flatten]] bool intersect(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
     // The overlap test never moves p0, so a pass cut short by a degenerate portal would be repeated
     // exactly by every further pass: one pass gives the answer all of them would leave.
     s.resetHit();
@@ -162,7 +174,7 @@ template <class SA, class SB> bool intersect(S_COLL_MPR_STATE& s, const SA& a, c
 }
 
 template <class SA, class SB>
-bool penetration(S_COLL_MPR_STATE& s, const SA& a, const SB& b, CollVector* normalOut) {
+[[gnu::flatten]] bool penetration(S_COLL_MPR_STATE& s, const SA& a, const SB& b, CollVector* normalOut) {
     for (int pass = 0; pass < kMprStepLimit; ++pass) {
         s.resetHit();
         if (!findPortal(s, a, b))
@@ -208,7 +220,7 @@ bool penetration(S_COLL_MPR_STATE& s, const SA& a, const SB& b, CollVector* norm
     return finishPortalContact(s, normalOut);
 }
 
-template <class SA, class SB> bool closestPoints(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+template <class SA, class SB> [[gnu::flatten]] bool closestPoints(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
     if (intersect(s, a, b))
         return false;
     b.getSupport(s.onB[4], s.normal, s.featureB[4]);
