@@ -61,9 +61,17 @@ inline void supportStep(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot,
     s.diff[slot] = sub4(s.onB[slot], s.onA[slot]);
 }
 
-template <class SA, class SB> bool findPortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
-    s.normal = unitOf(CollVector(-s.diff[0].x(), -s.diff[0].y(), -s.diff[0].z(), 0.0f));
-    supportStep(s, a, b, 1, s.normal);
+// With firstKnown the search starts along s.normal, whose support points slot 4 already holds: a
+// restart moves p0 onto the line of the last portal normal, behind the origin, so the first
+// direction is that normal again and its support need not be asked for twice.
+template <class SA, class SB>
+bool findPortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool firstKnown = false) {
+    if (firstKnown) {
+        takeSlot(s, 1, 4);
+    } else {
+        s.normal = unitOf(CollVector(-s.diff[0].x(), -s.diff[0].y(), -s.diff[0].z(), 0.0f));
+        supportStep(s, a, b, 1, s.normal);
+    }
     if (!(dot3(s.diff[1], s.normal) > 0.0f))
         return false;
     s.normal = cross(s.diff[1], s.diff[0]);
@@ -175,9 +183,10 @@ template <class SA, class SB> [[gnu::flatten]] bool intersect(S_COLL_MPR_STATE& 
 
 template <class SA, class SB>
 [[gnu::flatten]] bool penetration(S_COLL_MPR_STATE& s, const SA& a, const SB& b, CollVector* normalOut) {
+    bool restartAlongNormal = false;
     for (int pass = 0; pass < kMprStepLimit; ++pass) {
         s.resetHit();
-        if (!findPortal(s, a, b))
+        if (!findPortal(s, a, b, restartAlongNormal))
             return false;
         if (s.hit) {
             s.pointA = s.onA[1];
@@ -208,6 +217,9 @@ template <class SA, class SB>
                     computeContact(s, normalOut);
                     return s.hit;
                 }
+                // p0 now lies on the normal's line; behind the origin the next search starts
+                // along the normal itself.
+                restartAlongNormal = dot3(s.normal, s.diff[0]) < 0.0f;
                 restart = true;
                 break;
             }
