@@ -104,6 +104,49 @@ bool findPortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool firstKnown =
     return true;
 }
 
+// The portal search of a restarted pass begun from the last pass's portal, still in slots 1 to 3:
+// of its edges the one whose plane through the moved p0 has the origin on the far side from the
+// third point is kept, and the search goes on from there as findPortal's does, instead of from two
+// new support points. Its points are already near the origin's ray, so the portal it ends with is
+// small and the refinement after it short. False when no edge qualifies or the search does not
+// end on a portal (s.normal is then changed; slots 0 and 4 never are), so that the caller falls
+// back on findPortal.
+template <class SA, class SB> bool findPortalFromLast(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+    const CollVector& p0 = s.diff[0];
+    int drop = 0;
+    for (int k = 1; k <= 3 && drop == 0; ++k) {
+        const int i = k == 1 ? 2 : 1, j = k == 3 ? 2 : 3;
+        const CollVector n = cross(sub3(s.diff[i], p0), sub3(s.diff[j], p0));
+        const bool originAbove = -dot3(n, p0) > 0.0f;
+        const bool thirdAbove = dot3(n, sub3(s.diff[k], p0)) > 0.0f;
+        if (originAbove != thirdAbove)
+            drop = k;
+    }
+    if (drop == 0)
+        return false;
+    if (drop < 3)
+        takeSlot(s, drop, 3);
+    s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
+    if (dot3(s.normal, s.diff[0]) > 0.0f) {
+        swapSlots(s, 1, 2);
+        negate3(s.normal);
+    }
+    for (int step = 0; step < kMprStepLimit; ++step) {
+        supportStep(s, a, b, 3, s.normal);
+        if (!(dot3(s.diff[3], s.normal) > 0.0f))
+            return false;
+        if (triple(s.diff[1], s.diff[3], s.diff[0]) >= 0.0f) {
+            if (triple(s.diff[3], s.diff[2], s.diff[0]) >= 0.0f)
+                return true;
+            takeSlot(s, 1, 3);
+        } else {
+            takeSlot(s, 2, 3);
+        }
+        s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
+    }
+    return false;
+}
+
 inline bool computePortalNormal(S_COLL_MPR_STATE& s) {
     const CollVector n = cross(sub3(s.diff[2], s.diff[1]), sub3(s.diff[3], s.diff[1]));
     if (isNearZero(n, COLL_FINE_EPSILON) || isNanVector4(n))
@@ -183,11 +226,16 @@ template <class SA, class SB> [[gnu::flatten]] bool intersect(S_COLL_MPR_STATE& 
 
 template <class SA, class SB>
 [[gnu::flatten]] bool penetration(S_COLL_MPR_STATE& s, const SA& a, const SB& b, CollVector* normalOut) {
+    bool restarted = false;
     bool restartAlongNormal = false;
     for (int pass = 0; pass < kMprStepLimit; ++pass) {
         s.resetHit();
-        if (!findPortal(s, a, b, restartAlongNormal))
-            return false;
+        const CollVector lastNormal = s.normal;
+        if (!(restarted && findPortalFromLast(s, a, b))) {
+            s.normal = lastNormal;
+            if (!findPortal(s, a, b, restartAlongNormal))
+                return false;
+        }
         if (s.hit) {
             s.pointA = s.onA[1];
             s.pointB = s.onB[1];
@@ -220,6 +268,7 @@ template <class SA, class SB>
                 // p0 now lies on the normal's line; behind the origin the next search starts
                 // along the normal itself.
                 restartAlongNormal = dot3(s.normal, s.diff[0]) < 0.0f;
+                restarted = true;
                 restart = true;
                 break;
             }
