@@ -127,6 +127,28 @@ TEST(CollisionPortalRefinement, ContactDepthAndNormalOfTwoSpheres) {
     EXPECT_NEAR(length3(sub3(state.pointA, state.pointB)), depth, 2e-3f);
 }
 
+// A sphere sunk into a capsule's rounded end: the shallowest way out is along the line from the
+// end point of the capsule's core through the sphere's centre, which the line between the centres
+// misses, so only the restarted passes along the portal normals reach it. Depth: the two radii less
+// that distance.
+TEST(CollisionPortalRefinement, RestartsReachTheShallowestDirection) {
+    S_COLL_CAPSULE capsule;
+    initCylinder(capsule, CollVector(0, 0, 0, 0), CollVector(0, 1, 0, 0), 1.0f, 1.0f);
+    const CCollisionSupportCapsule capsuleSupport(capsule);
+    const CollVector centres[] = {CollVector(0.3f, 1.4f, 0, 0), CollVector(-0.5f, -1.2f, 0.4f, 0),
+                                  CollVector(0.2f, 1.1f, -0.6f, 0), CollVector(0.05f, -1.6f, 0.1f, 0)};
+    for (const CollVector& centre : centres) {
+        SCOPED_TRACE(testing::Message() << centre.x() << " " << centre.y() << " " << centre.z());
+        const S_COLL_SPHERE sphere{centre, 0.25f};
+        const CCollisionSupportSphere sphereSupport(sphere);
+        const CollVector out = sub3(centre, CollVector(0, centre.y() > 0 ? 1.0f : -1.0f, 0, 0));
+        CollVector onCapsule, onSphere, normal;
+        ASSERT_TRUE(getPenetrationBySupport(onCapsule, onSphere, capsuleSupport, sphereSupport, &normal));
+        EXPECT_NEAR(length3(sub3(onSphere, onCapsule)), 1.25f - length3(out), 2e-3f);
+        EXPECT_GT(std::fabs(dot3(normal, normalize3(out))), 0.999f);
+    }
+}
+
 TEST(CollisionPortalRefinement, DamagedInputEndsWithoutAnAnswer) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const S_COLL_SPHERE a = sphereAt(nan, 0, 0, 1), b = sphereAt(0.5f, 0, 0, 1);

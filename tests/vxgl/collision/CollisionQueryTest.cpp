@@ -205,6 +205,28 @@ TEST(CollisionSupport, MappingsAndTieBreaks) {
     expectNear(out, CollVector(0, 0, 0, 0));
 }
 
+// The refinement's cylinder support against the general one: the same point up to rounding for
+// directions on the caps' side, across the side, on the axis and just off it, on a tilted cylinder
+// placed with w = 1.
+TEST(CollisionSupport, PortalCylinderSupportMatchesTheGeneralOne) {
+    S_COLL_CYLINDER c;
+    initCylinder(c, CollVector(0.3f, -1.2f, 2.0f, 1.0f), normalize3(CollVector(1, 2, -0.5f, 0)), 0.8f, 0.35f);
+    const CollVector directions[] = {
+        CollVector(0, 1, 0, 0),   CollVector(0, -1, 0, 0),      CollVector(1, 0, 0, 0),
+        CollVector(-0.3f, 0.2f, 0.9f, 0), c.axis,                 CollVector(-c.axis.x(), -c.axis.y(), -c.axis.z(), 0),
+        add3(c.axis, CollVector(0, 0, 1e-6f, 0)), add3(c.axis, CollVector(0.02f, 0, 0, 0)),
+        cross(c.axis, CollVector(0, 0, 1, 0)), // g = 0: the lower rim in both
+    };
+    for (const CollVector& raw : directions) {
+        const CollVector d = normalize3(raw);
+        CollVector general, portal;
+        getCylinderSupport(c, general, d);
+        getCylinderPortalSupport(c, portal, d);
+        SCOPED_TRACE(testing::Message() << d.x() << " " << d.y() << " " << d.z());
+        expectNear(portal, general, 1e-5f);
+    }
+}
+
 TEST(CollisionSupport, Features) {
     S_COLL_POINT_SET set{};
     getCapsuleSupportFeature(uprightCapsule(1, 0.5f), set, CollVector(1, 0, 0, 0));

@@ -34,69 +34,45 @@ template <class Visit> void forEachHullFace(const CPolytopeResource& data, uint3
             return;
 }
 
-// Four lanes of the support scan: each keeps its largest product so far and that vertex's index.
-struct S_SUPPORT_LANES {
-    __m128 best;
-    __m128i bestIndex;
-    __m128i index;
+// Products x * dx + y * dy + z * dz of the four vertices at xs, ys, zs, summed in that order as
+// dot3 does.
+inline __m128 supportProducts(const float* xs, const float* ys, const float* zs, __m128 dx, __m128 dy, __m128 dz) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(xs), dx), _mm_mul_ps(_mm_load_ps(ys), dy)),
+                      _mm_mul_ps(_mm_load_ps(zs), dz));
+}
 
-    explicit S_SUPPORT_LANES(int first)
-        : best(_mm_set1_ps(-COLL_LARGEST_FLOAT)), bestIndex(_mm_setzero_si128()),
-          index(_mm_setr_epi32(first, first + 1, first + 2, first + 3)) {}
-
-    // Products of the four vertices at xs, ys, zs; a lane takes one only when strictly greater.
-    void take(const float* xs, const float* ys, const float* zs, __m128 dx, __m128 dy, __m128 dz, __m128i step) {
-        const __m128 d =
-            _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(xs), dx), _mm_mul_ps(_mm_load_ps(ys), dy)),
-                       _mm_mul_ps(_mm_load_ps(zs), dz));
-        const __m128 greater = _mm_cmpgt_ps(d, best);
-        best = _mm_or_ps(_mm_and_ps(greater, d), _mm_andnot_ps(greater, best));
-        const __m128i taken = _mm_castps_si128(greater);
-        bestIndex = _mm_or_si128(_mm_and_si128(taken, index), _mm_andnot_si128(taken, bestIndex));
-        index = _mm_add_epi32(index, step);
-    }
-
-    // Folds the lanes into the running pick: a larger value wins, an equal one with a smaller index.
-    void fold(float& top, uint32_t& pick) const {
-        alignas(16) float values[4];
-        alignas(16) uint32_t indices[4];
-        _mm_store_ps(values, best);
-        _mm_store_si128(reinterpret_cast<__m128i*>(indices), bestIndex);
-        for (int lane = 0; lane < 4; ++lane)
-            if (values[lane] > top || (values[lane] == top && top > -COLL_LARGEST_FLOAT && indices[lane] < pick)) {
-                top = values[lane];
-                pick = indices[lane];
-            }
-    }
-};
-
-// The first vertex with the largest x * dx + y * dy + z * dz (summed in that order, as dot3 does),
-// sixteen at a time over the coordinate arrays in four independent groups of lanes, so no group
-// waits on another's comparison. Each lane keeps its first strictly greater product; the lanes then
-// give the largest value and, among equal ones, the smallest index, which is the vertex the
-// one-by-one scan keeps. 0 when no product beats the start value.
+// The first vertex with the largest product, in two scans over the coordinate arrays. The first
+// keeps only the largest product, sixteen vertices at a time in four independent maxima (a NaN
+// product, as the padding gives, never replaces a maximum); the second computes the same products
+// again and stops at the first equal to that largest one. That is the vertex the one-by-one scan
+// keeps, which takes a vertex only when strictly greater. 0 when no product beats the start value.
 uint32_t scanSupportLanes(const S_POLYTOPE_SEARCH_TABLES& tables, const CollVector& direction) {
     const __m128 dx = _mm_set1_ps(direction.x());
     const __m128 dy = _mm_set1_ps(direction.y());
     const __m128 dz = _mm_set1_ps(direction.z());
-    const __m128i step = _mm_set1_epi32(16);
     const float* xs = tables.xs();
     const float* ys = tables.ys();
     const float* zs = tables.zs();
-    S_SUPPORT_LANES a(0), b(4), c(8), d(12);
-    for (uint32_t i = 0; i < tables.laneCount; i += 16) {
-        a.take(xs + i, ys + i, zs + i, dx, dy, dz, step);
-        b.take(xs + i + 4, ys + i + 4, zs + i + 4, dx, dy, dz, step);
-        c.take(xs + i + 8, ys + i + 8, zs + i + 8, dx, dy, dz, step);
-        d.take(xs + i + 12, ys + i + 12, zs + i + 12, dx, dy, dz, step);
+    const uint32_t lanes = tables.laneCount;
+    __m128 a = _mm_set1_ps(-COLL_LARGEST_FLOAT), b = a, c = a, d = a;
+    for (uint32_t i = 0; i < lanes; i += 16) {
+        // _mm_max_ps answers its second operand when either is NaN.
+        a = _mm_max_ps(supportProducts(xs + i, ys + i, zs + i, dx, dy, dz), a);
+        b = _mm_max_ps(supportProducts(xs + i + 4, ys + i + 4, zs + i + 4, dx, dy, dz), b);
+        c = _mm_max_ps(supportProducts(xs + i + 8, ys + i + 8, zs + i + 8, dx, dy, dz), c);
+        d = _mm_max_ps(supportProducts(xs + i + 12, ys + i + 12, zs + i + 12, dx, dy, dz), d);
     }
-    float top = -COLL_LARGEST_FLOAT;
-    uint32_t pick = 0;
-    a.fold(top, pick);
-    b.fold(top, pick);
-    c.fold(top, pick);
-    d.fold(top, pick);
-    return pick;
+    __m128 top = _mm_max_ps(_mm_max_ps(a, b), _mm_max_ps(c, d));
+    top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(2, 3, 0, 1)));
+    top = _mm_max_ps(top, _mm_shuffle_ps(top, top, _MM_SHUFFLE(1, 0, 3, 2)));
+    if (!(_mm_cvtss_f32(top) > -COLL_LARGEST_FLOAT))
+        return 0;
+    for (uint32_t i = 0; i < lanes; i += 4) {
+        const int equal = _mm_movemask_ps(_mm_cmpeq_ps(supportProducts(xs + i, ys + i, zs + i, dx, dy, dz), top));
+        if (equal != 0)
+            return i + uint32_t(__builtin_ctz(unsigned(equal)));
+    }
+    return 0;
 }
 
 } // namespace

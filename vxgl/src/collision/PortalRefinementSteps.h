@@ -17,6 +17,17 @@ inline bool isNearZero(const CollVector& v, float tolerance) {
     return small(v.x()) && small(v.y()) && small(v.z());
 }
 
+// v scaled to unit length by one division and three products (v itself when its length is zero or
+// not a number), w = 0. The refinement normalises once a step, on the chain every later step waits
+// for.
+inline CollVector unitOf(const CollVector& v) {
+    const float length = length3(v);
+    if (!(length > 0.0f))
+        return CollVector(v.x(), v.y(), v.z(), 0.0f);
+    const float inverse = 1.0f / length;
+    return CollVector(v.x() * inverse, v.y() * inverse, v.z() * inverse, 0.0f);
+}
+
 // Triple products used by the portal tests: (a x b) . c.
 inline float triple(const CollVector& a, const CollVector& b, const CollVector& c) {
     return dot3(cross(a, b), c);
@@ -24,7 +35,7 @@ inline float triple(const CollVector& a, const CollVector& b, const CollVector& 
 
 // Unit normal of the triangle p0, p1, p2 as the candidate phase builds it.
 inline CollVector planeNormalOf(const CollVector& p0, const CollVector& p1, const CollVector& p2) {
-    return normalize3(cross(sub3(p1, p0), sub3(p2, p0)));
+    return unitOf(cross(sub3(p1, p0), sub3(p2, p0)));
 }
 
 inline void takeSlot(S_COLL_MPR_STATE& s, int to, int from) {
@@ -50,9 +61,17 @@ inline void supportStep(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot,
     s.diff[slot] = sub4(s.onB[slot], s.onA[slot]);
 }
 
-template <class SA, class SB> bool findPortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
-    s.normal = normalize3(CollVector(-s.diff[0].x(), -s.diff[0].y(), -s.diff[0].z(), 0.0f));
-    supportStep(s, a, b, 1, s.normal);
+// With firstKnown the search starts along s.normal, whose support points slot 4 already holds: a
+// restart moves p0 onto the line of the last portal normal, behind the origin, so the first
+// direction is that normal again and its support need not be asked for twice.
+template <class SA, class SB>
+bool findPortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool firstKnown = false) {
+    if (firstKnown) {
+        takeSlot(s, 1, 4);
+    } else {
+        s.normal = unitOf(CollVector(-s.diff[0].x(), -s.diff[0].y(), -s.diff[0].z(), 0.0f));
+        supportStep(s, a, b, 1, s.normal);
+    }
     if (!(dot3(s.diff[1], s.normal) > 0.0f))
         return false;
     s.normal = cross(s.diff[1], s.diff[0]);
@@ -60,7 +79,7 @@ template <class SA, class SB> bool findPortal(S_COLL_MPR_STATE& s, const SA& a, 
         s.hit = true;
         return true;
     }
-    s.normal = normalize3(s.normal);
+    s.normal = unitOf(s.normal);
     supportStep(s, a, b, 2, s.normal);
     if (!(dot3(s.diff[2], s.normal) > 0.0f))
         return false;
@@ -85,11 +104,54 @@ template <class SA, class SB> bool findPortal(S_COLL_MPR_STATE& s, const SA& a, 
     return true;
 }
 
+// The portal search of a restarted pass begun from the last pass's portal, still in slots 1 to 3:
+// of its edges the one whose plane through the moved p0 has the origin on the far side from the
+// third point is kept, and the search goes on from there as findPortal's does, instead of from two
+// new support points. Its points are already near the origin's ray, so the portal it ends with is
+// small and the refinement after it short. False when no edge qualifies or the search does not
+// end on a portal (s.normal is then changed; slots 0 and 4 never are), so that the caller falls
+// back on findPortal.
+template <class SA, class SB> bool findPortalFromLast(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+    const CollVector& p0 = s.diff[0];
+    int drop = 0;
+    for (int k = 1; k <= 3 && drop == 0; ++k) {
+        const int i = k == 1 ? 2 : 1, j = k == 3 ? 2 : 3;
+        const CollVector n = cross(sub3(s.diff[i], p0), sub3(s.diff[j], p0));
+        const bool originAbove = -dot3(n, p0) > 0.0f;
+        const bool thirdAbove = dot3(n, sub3(s.diff[k], p0)) > 0.0f;
+        if (originAbove != thirdAbove)
+            drop = k;
+    }
+    if (drop == 0)
+        return false;
+    if (drop < 3)
+        takeSlot(s, drop, 3);
+    s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
+    if (dot3(s.normal, s.diff[0]) > 0.0f) {
+        swapSlots(s, 1, 2);
+        negate3(s.normal);
+    }
+    for (int step = 0; step < kMprStepLimit; ++step) {
+        supportStep(s, a, b, 3, s.normal);
+        if (!(dot3(s.diff[3], s.normal) > 0.0f))
+            return false;
+        if (triple(s.diff[1], s.diff[3], s.diff[0]) >= 0.0f) {
+            if (triple(s.diff[3], s.diff[2], s.diff[0]) >= 0.0f)
+                return true;
+            takeSlot(s, 1, 3);
+        } else {
+            takeSlot(s, 2, 3);
+        }
+        s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
+    }
+    return false;
+}
+
 inline bool computePortalNormal(S_COLL_MPR_STATE& s) {
     const CollVector n = cross(sub3(s.diff[2], s.diff[1]), sub3(s.diff[3], s.diff[1]));
     if (isNearZero(n, COLL_FINE_EPSILON) || isNanVector4(n))
         return false;
-    s.normal = normalize3(n);
+    s.normal = unitOf(n);
     if (!s.hit && dot3(s.normal, s.diff[1]) >= 0.0f)
         s.hit = true;
     return true;
@@ -103,28 +165,29 @@ template <class SA, class SB> inline bool refinePortal(S_COLL_MPR_STATE& s, cons
     return !(dot3(s.normal, sub3(s.diff[4], s.diff[3])) > kMprConvergence);
 }
 
+// p4 replaces the portal point on the far side of the plane through p0, p4 and the origin. The slot
+// is picked by selects rather than branches: which side each point falls is close to a coin toss
+// from one step to the next.
 inline void expandPortal(S_COLL_MPR_STATE& s) {
     const CollVector t = cross(s.diff[4], s.diff[0]);
-    if (dot3(t, s.diff[1]) > 0.0f) {
-        if (dot3(t, s.diff[2]) > 0.0f)
-            takeSlot(s, 1, 4);
-        else
-            takeSlot(s, 3, 4);
-    } else {
-        if (dot3(t, s.diff[3]) > 0.0f)
-            takeSlot(s, 2, 4);
-        else
-            takeSlot(s, 1, 4);
-    }
+    const bool past1 = dot3(t, s.diff[1]) > 0.0f;
+    const bool past2 = dot3(t, s.diff[2]) > 0.0f;
+    const bool past3 = dot3(t, s.diff[3]) > 0.0f;
+    const int slot = past1 ? (past2 ? 1 : 3) : (past3 ? 2 : 1);
+    takeSlot(s, slot, 4);
 }
 
+// The origin lies within the portal triangle when it is on the inner side of the plane through each
+// edge along the portal normal (s.normal, which computePortalNormal made from these three points).
 inline bool originInPortal(S_COLL_MPR_STATE& s) {
-    S_COLL_TRIANGLE portal;
-    portal.vertex[0] = s.diff[1];
-    portal.vertex[1] = s.diff[2];
-    portal.vertex[2] = s.diff[3];
-    planeFromPoints(portal.plane, s.diff[1], s.diff[2], s.diff[3]);
-    if (isInsideTriangleEdges(portal, CollVector(0.0f, 0.0f, 0.0f, 0.0f)))
+    const CollVector& n = s.normal;
+    bool inside = true;
+    for (int i = 1; i <= 3; ++i) {
+        const CollVector& v = s.diff[i];
+        const CollVector e = sub3(s.diff[i == 3 ? 1 : i + 1], v);
+        inside = inside && !(dot3(CollVector(-v.x(), -v.y(), -v.z(), 0.0f), cross(e, n)) > 0.0f);
+    }
+    if (inside)
         return true;
     const float along = dot3(s.normal, s.diff[0]);
     s.diff[0] = scale4(s.normal, along);
@@ -141,7 +204,7 @@ inline bool finishPortalContact(S_COLL_MPR_STATE& s, CollVector* normalOut) {
     return s.hit;
 }
 
-template <class SA, class SB> bool intersect(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+template <class SA, class SB> [[gnu::flatten]] bool intersect(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
     // The overlap test never moves p0, so a pass cut short by a degenerate portal would be repeated
     // exactly by every further pass: one pass gives the answer all of them would leave.
     s.resetHit();
@@ -162,11 +225,17 @@ template <class SA, class SB> bool intersect(S_COLL_MPR_STATE& s, const SA& a, c
 }
 
 template <class SA, class SB>
-bool penetration(S_COLL_MPR_STATE& s, const SA& a, const SB& b, CollVector* normalOut) {
+[[gnu::flatten]] bool penetration(S_COLL_MPR_STATE& s, const SA& a, const SB& b, CollVector* normalOut) {
+    bool restarted = false;
+    bool restartAlongNormal = false;
     for (int pass = 0; pass < kMprStepLimit; ++pass) {
         s.resetHit();
-        if (!findPortal(s, a, b))
-            return false;
+        const CollVector lastNormal = s.normal;
+        if (!(restarted && findPortalFromLast(s, a, b))) {
+            s.normal = lastNormal;
+            if (!findPortal(s, a, b, restartAlongNormal))
+                return false;
+        }
         if (s.hit) {
             s.pointA = s.onA[1];
             s.pointB = s.onB[1];
@@ -196,6 +265,10 @@ bool penetration(S_COLL_MPR_STATE& s, const SA& a, const SB& b, CollVector* norm
                     computeContact(s, normalOut);
                     return s.hit;
                 }
+                // p0 now lies on the normal's line; behind the origin the next search starts
+                // along the normal itself.
+                restartAlongNormal = dot3(s.normal, s.diff[0]) < 0.0f;
+                restarted = true;
                 restart = true;
                 break;
             }
@@ -208,7 +281,7 @@ bool penetration(S_COLL_MPR_STATE& s, const SA& a, const SB& b, CollVector* norm
     return finishPortalContact(s, normalOut);
 }
 
-template <class SA, class SB> bool closestPoints(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+template <class SA, class SB> [[gnu::flatten]] bool closestPoints(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
     if (intersect(s, a, b))
         return false;
     b.getSupport(s.onB[4], s.normal, s.featureB[4]);

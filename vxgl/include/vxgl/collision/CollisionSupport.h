@@ -44,6 +44,25 @@ inline void getCylinderSupport(const S_COLL_CYLINDER& c, CollVector& out, const 
     out.w() = c.centre.w() + c.radius * (0.0f - c.centre.w()) + s * c.halfHeight * c.axis.w();
 }
 
+// The cylinder's support as the portal refinement asks for it, on its chain of dependent steps: the
+// same point as getCylinderSupport up to rounding, the rim point found by scaling the part of d
+// across the axis once to the radius (one square root and one division instead of a normalisation
+// and a product). The cap centre answers d along the axis, as there.
+inline void getCylinderPortalSupport(const S_COLL_CYLINDER& c, CollVector& out, const CollVector& d) {
+    const float g = dot3(c.axis, d);
+    const float h = g > 0.0f ? c.halfHeight : -c.halfHeight;
+    const float ag = std::fabs(g);
+    const CollVector cap = addScaled4(c.centre, c.axis, h);
+    const CollVector across = sub3(d, scale3(c.axis, g));
+    const float across2 = dot3(across, across);
+    if ((1.0f - COLL_FINE_EPSILON <= ag && ag <= 1.0f + COLL_FINE_EPSILON) || !(across2 > 0.0f)) {
+        out = cap;
+        return;
+    }
+    out = add3(cap, scale3(across, c.radius / std::sqrt(across2)),
+               c.centre.w() + c.radius * (0.0f - c.centre.w()) + h * c.axis.w());
+}
+
 // Vertex 0 wins a tie with vertex 1; vertex 2 wins a tie with the best of them.
 int getTriangleSupportIndex(const S_COLL_TRIANGLE& t, const CollVector& d);
 

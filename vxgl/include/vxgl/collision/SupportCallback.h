@@ -32,7 +32,7 @@ public:
     explicit CCollisionSupportCylinder(const S_COLL_CYLINDER& shape) : m_shape(&shape) {}
     void getCenter(CollVector& out) const override { out = m_shape->centre; }
     void getSupport(CollVector& out, const CollVector& direction, uint32_t&) const override {
-        getCylinderSupport(*m_shape, out, direction);
+        getCylinderPortalSupport(*m_shape, out, direction);
     }
     void getClosestPoint(CollVector& out, const CollVector& point) const override;
 

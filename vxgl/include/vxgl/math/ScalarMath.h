@@ -160,11 +160,10 @@ inline float fastCos(float angle) {
     return angle == 0.0f ? 1.0f : c;
 }
 
+// Zero needs no case of its own here: both polynomials of a zero angle are exact, sine +0 and
+// cosine 1, which is what fastSin and fastCos answer for either zero.
 inline void sinCos(float angle, float* sine, float* cosine) {
-    float s, c;
-    fasttrig::sineAndCosineOf(fasttrig::reduce(angle), &s, &c);
-    *sine = angle == 0.0f ? 0.0f : s;
-    *cosine = angle == 0.0f ? 1.0f : c;
+    fasttrig::sineAndCosineOf(fasttrig::reduce(angle), sine, cosine);
 }
 
 namespace vxgl {
