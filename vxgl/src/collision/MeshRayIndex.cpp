@@ -1,0 +1,272 @@
+// Making the ray index of a mesh hierarchy.
+#include "vxgl/collision/MeshRayIndex.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace vxgl {
+
+namespace {
+
+constexpr uint32_t kImageMaxChildren = 8;
+
+uint64_t alignTo16(uint64_t value) {
+    return (value + 15) / 16 * 16;
+}
+
+bool isSoundBox(const S_BVH_NODE& node) {
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(node.min[k]) || !std::isfinite(node.max[k]) || node.min[k] > node.max[k])
+            return false;
+    return true;
+}
+
+// The index's tables as they are made, before they are laid out one after the other.
+class RayIndexBuilder {
+public:
+    explicit RayIndexBuilder(const uint8_t* image) : m_image(image) {
+        std::memcpy(&m_header, image, sizeof m_header);
+    }
+
+    bool build() {
+        // References keep leaf numbers complemented in 32 signed bits.
+        if (m_header.nodeCount == 0 || m_header.nodeCount > uint32_t(INT32_MAX))
+            return false;
+        m_reached.assign(m_header.nodeCount, 0);
+        m_reached[0] = 1;
+        const S_BVH_NODE root = node(0);
+        if (!isSoundBox(root))
+            return false;
+        std::memcpy(m_rootMin, root.min, sizeof m_rootMin);
+        std::memcpy(m_rootMax, root.max, sizeof m_rootMax);
+        if (root.childCount == 0) {
+            m_root = ~int32_t(0);
+            return addLeaf(root, kMeshRayNoParent, 0);
+        }
+        m_root = 0;
+        m_children.emplace_back();
+        if (!addInner(0, 0, kMeshRayNoParent, 0))
+            return false;
+        addWide(0);
+        return true;
+    }
+
+    std::vector<uint8_t> bytes() const {
+        S_MESH_RAY_INDEX index{};
+        std::memcpy(index.rootMin, m_rootMin, sizeof m_rootMin);
+        std::memcpy(index.rootMax, m_rootMax, sizeof m_rootMax);
+        index.root = m_root;
+        index.nodeCount = uint32_t(m_nodes.size());
+        index.wideCount = uint32_t(m_wide.size());
+        index.leafCount = uint32_t(m_leaves.size());
+        index.groupCount = uint32_t(m_groups.size());
+        index.nodeOffset = alignTo16(sizeof index);
+        index.wideOffset = alignTo16(index.nodeOffset + m_nodes.size() * sizeof(S_MESH_RAY_NODE));
+        index.leafOffset = alignTo16(index.wideOffset + m_wide.size() * sizeof(S_MESH_RAY_WIDE_NODE));
+        index.groupOffset = alignTo16(index.leafOffset + m_leaves.size() * sizeof(S_MESH_RAY_LEAF));
+        std::vector<uint8_t> out(index.groupOffset + m_groups.size() * sizeof(S_MESH_RAY_TRIANGLES), 0);
+        std::memcpy(out.data(), &index, sizeof index);
+        copyTable(out, index.nodeOffset, m_nodes);
+        copyTable(out, index.wideOffset, m_wide);
+        copyTable(out, index.leafOffset, m_leaves);
+        copyTable(out, index.groupOffset, m_groups);
+        return out;
+    }
+
+private:
+    template <class T> static void copyTable(std::vector<uint8_t>& out, uint64_t offset, const std::vector<T>& table) {
+        if (!table.empty())
+            std::memcpy(out.data() + offset, table.data(), table.size() * sizeof(T));
+    }
+
+    S_BVH_NODE node(uint64_t i) const {
+        S_BVH_NODE n;
+        std::memcpy(&n, m_image + m_header.nodeOffset + i * sizeof n, sizeof n);
+        return n;
+    }
+
+    // Image node `image` (its box in lane `slot` of index node `parent`) at `depth` below the root,
+    // as the next index node: its leaf children are numbered first, in child
+    // order, then its inner children's subtrees are made in child order, as the per-node walk
+    // meets them.
+    bool addInner(uint32_t image, uint32_t depth, uint32_t parent, uint32_t slot) {
+        if (depth >= kMeshRayIndexDepth)
+            return false;
+        const S_BVH_NODE self = node(image);
+        // The walks read the first eight children alone.
+        const uint32_t count = self.childCount < kImageMaxChildren ? self.childCount : kImageMaxChildren;
+        const uint64_t first = uint64_t(image) + self.childDistance;
+        if (self.childDistance == 0 || first + count > m_header.nodeCount)
+            return false;
+        const uint32_t number = uint32_t(m_nodes.size());
+        S_MESH_RAY_NODE out;
+        std::memset(&out, 0, sizeof out);
+        out.childCount = count;
+        out.parent = parent;
+        out.slot = slot;
+        S_BVH_NODE children[kImageMaxChildren];
+        for (uint32_t c = 0; c < count; ++c) {
+            children[c] = node(first + c);
+            // A node reached twice would be walked once per path to it.
+            if (m_reached[first + c] != 0 || !isSoundBox(children[c]))
+                return false;
+            m_reached[first + c] = 1;
+            out.minX[c] = children[c].min[0];
+            out.minY[c] = children[c].min[1];
+            out.minZ[c] = children[c].min[2];
+            out.maxX[c] = children[c].max[0];
+            out.maxY[c] = children[c].max[1];
+            out.maxZ[c] = children[c].max[2];
+        }
+        m_nodes.push_back(out);
+        for (uint32_t c = 0; c < count; ++c) {
+            if (children[c].childCount != 0)
+                continue;
+            m_children[number].push_back(~int32_t(m_leaves.size()));
+            if (!addLeaf(children[c], number, c))
+                return false;
+        }
+        for (uint32_t c = 0; c < count; ++c) {
+            if (children[c].childCount == 0)
+                continue;
+            m_children[number].push_back(int32_t(m_nodes.size()));
+            m_children.emplace_back();
+            if (!addInner(uint32_t(first + c), depth + 1, number, c))
+                return false;
+        }
+        return true;
+    }
+
+    bool addLeaf(const S_BVH_NODE& leaf, uint32_t parent, uint32_t slot) {
+        const uint64_t end = uint64_t(leaf.firstTriangle) + leaf.triangleCount;
+        if (end > m_header.triangleCount)
+            return false;
+        // Leaves may share triangles, but not so many that the index grows past twice the table.
+        m_listed += leaf.triangleCount;
+        if (m_listed > 2 * uint64_t(m_header.triangleCount))
+            return false;
+        S_MESH_RAY_LEAF out{};
+        out.firstGroup = uint32_t(m_groups.size());
+        out.triangleCount = leaf.triangleCount;
+        out.parent = parent;
+        out.slot = slot;
+        for (int k = 0; k < 3; ++k) {
+            out.common[k] = -FLT_MAX;
+            out.common[3 + k] = FLT_MAX;
+        }
+        for (uint32_t node = parent, lane = slot; node != kMeshRayNoParent;) {
+            const S_MESH_RAY_NODE& n = m_nodes[node];
+            const float lo[3] = {n.minX[lane], n.minY[lane], n.minZ[lane]};
+            const float hi[3] = {n.maxX[lane], n.maxY[lane], n.maxZ[lane]};
+            for (int k = 0; k < 3; ++k) {
+                out.common[k] = std::max(out.common[k], lo[k]);
+                out.common[3 + k] = std::min(out.common[3 + k], hi[k]);
+            }
+            lane = n.slot;
+            node = n.parent;
+        }
+        m_leaves.push_back(out);
+        for (uint64_t base = leaf.firstTriangle; base < end; base += 4) {
+            S_MESH_RAY_TRIANGLES group;
+            for (uint32_t j = 0; j < 4; ++j) {
+                const uint64_t t = base + j < end ? base + j : end - 1;
+                uint16_t index[3];
+                std::memcpy(index, m_image + m_header.triangleOffset + t * 6, sizeof index);
+                float corner[3][4];
+                for (int k = 0; k < 3; ++k) {
+                    if (index[k] >= m_header.vertexCount)
+                        return false;
+                    std::memcpy(corner[k], m_image + m_header.vertexOffset + uint64_t(index[k]) * 16, 16);
+                }
+                group.px[j] = corner[0][0];
+                group.py[j] = corner[0][1];
+                group.pz[j] = corner[0][2];
+                group.e1x[j] = corner[1][0] - corner[0][0];
+                group.e1y[j] = corner[1][1] - corner[0][1];
+                group.e1z[j] = corner[1][2] - corner[0][2];
+                group.e2x[j] = corner[2][0] - corner[0][0];
+                group.e2y[j] = corner[2][1] - corner[0][1];
+                group.e2z[j] = corner[2][2] - corner[0][2];
+                group.triangle[j] = uint32_t(t);
+            }
+            m_groups.push_back(group);
+        }
+        return true;
+    }
+
+    // Lane `lane` of a wide node: the box and reference of an index node or leaf.
+    void copyBox(S_MESH_RAY_WIDE_NODE& out, uint32_t lane, int32_t ref) const {
+        uint32_t parent, slot;
+        if (isMeshRayLeaf(ref)) {
+            parent = m_leaves[meshRayLeafOf(ref)].parent;
+            slot = m_leaves[meshRayLeafOf(ref)].slot;
+        } else {
+            parent = m_nodes[uint32_t(ref)].parent;
+            slot = m_nodes[uint32_t(ref)].slot;
+        }
+        const S_MESH_RAY_NODE& p = m_nodes[parent];
+        out.box[0][lane] = p.minX[slot];
+        out.box[1][lane] = p.minY[slot];
+        out.box[2][lane] = p.minZ[slot];
+        out.box[3][lane] = p.maxX[slot];
+        out.box[4][lane] = p.maxY[slot];
+        out.box[5][lane] = p.maxZ[slot];
+        out.child[lane] = ref;
+    }
+
+    // The wide node over index node `number`: its children, each inner one replaced by its own
+    // children while the node has room; answers the wide node's number.
+    int32_t addWide(uint32_t number) {
+        std::vector<int32_t> refs = m_children[number];
+        for (size_t i = 0; i < refs.size(); ++i) {
+            if (isMeshRayLeaf(refs[i]))
+                continue;
+            const std::vector<int32_t>& grand = m_children[uint32_t(refs[i])];
+            if (refs.size() - 1 + grand.size() > kMeshRayWideChildren)
+                continue;
+            const std::vector<int32_t> expanded = grand;
+            refs.erase(refs.begin() + ptrdiff_t(i));
+            refs.insert(refs.begin() + ptrdiff_t(i), expanded.begin(), expanded.end());
+            i += expanded.size() - 1;
+        }
+        const uint32_t wide = uint32_t(m_wide.size());
+        m_wide.emplace_back();
+        std::memset(&m_wide[wide], 0, sizeof(S_MESH_RAY_WIDE_NODE));
+        m_wide[wide].childCount = uint32_t(refs.size());
+        for (uint32_t c = 0; c < refs.size(); ++c) {
+            int32_t ref = refs[c];
+            if (!isMeshRayLeaf(ref))
+                ref = addWide(uint32_t(ref));
+            copyBox(m_wide[wide], c, refs[c]);
+            m_wide[wide].child[c] = ref;
+        }
+        return int32_t(wide);
+    }
+
+    const uint8_t* m_image;
+    S_BVH_HEADER m_header;
+    std::vector<uint8_t> m_reached;
+    float m_rootMin[4];
+    float m_rootMax[4];
+    int32_t m_root = 0;
+    uint64_t m_listed = 0;
+    std::vector<S_MESH_RAY_NODE> m_nodes;
+    // Per index node, its children as references to index nodes and leaves, in walk order.
+    std::vector<std::vector<int32_t>> m_children;
+    std::vector<S_MESH_RAY_WIDE_NODE> m_wide;
+    std::vector<S_MESH_RAY_LEAF> m_leaves;
+    std::vector<S_MESH_RAY_TRIANGLES> m_groups;
+};
+
+} // namespace
+
+std::vector<uint8_t> makeMeshRayIndex(const uint8_t* image) {
+    RayIndexBuilder builder(image);
+    if (!builder.build())
+        return {};
+    return builder.bytes();
+}
+
+} // namespace vxgl
