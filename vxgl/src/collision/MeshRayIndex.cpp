@@ -42,8 +42,10 @@ public:
         std::memcpy(m_rootMin, root.min, sizeof m_rootMin);
         std::memcpy(m_rootMax, root.max, sizeof m_rootMax);
         if (root.childCount == 0) {
-            m_root = ~int32_t(0);
-            return addLeaf(root, kMeshRayNoParent, 0);
+            if (!addLeaf(root, kMeshRayNoParent, 0))
+                return false;
+            m_root = addCluster({0});
+            return true;
         }
         m_root = 0;
         m_children.emplace_back();
@@ -61,16 +63,19 @@ public:
         index.nodeCount = uint32_t(m_nodes.size());
         index.wideCount = uint32_t(m_wide.size());
         index.leafCount = uint32_t(m_leaves.size());
+        index.clusterCount = uint32_t(m_clusters.size());
         index.groupCount = uint32_t(m_groups.size());
         index.nodeOffset = alignTo16(sizeof index);
         index.wideOffset = alignTo16(index.nodeOffset + m_nodes.size() * sizeof(S_MESH_RAY_NODE));
         index.leafOffset = alignTo16(index.wideOffset + m_wide.size() * sizeof(S_MESH_RAY_WIDE_NODE));
-        index.groupOffset = alignTo16(index.leafOffset + m_leaves.size() * sizeof(S_MESH_RAY_LEAF));
+        index.clusterOffset = alignTo16(index.leafOffset + m_leaves.size() * sizeof(S_MESH_RAY_LEAF));
+        index.groupOffset = alignTo16(index.clusterOffset + m_clusters.size() * sizeof(S_MESH_RAY_CLUSTER));
         std::vector<uint8_t> out(index.groupOffset + m_groups.size() * sizeof(S_MESH_RAY_TRIANGLES), 0);
         std::memcpy(out.data(), &index, sizeof index);
         copyTable(out, index.nodeOffset, m_nodes);
         copyTable(out, index.wideOffset, m_wide);
         copyTable(out, index.leafOffset, m_leaves);
+        copyTable(out, index.clusterOffset, m_clusters);
         copyTable(out, index.groupOffset, m_groups);
         return out;
     }
@@ -144,12 +149,16 @@ private:
         if (end > m_header.triangleCount)
             return false;
         // Leaves may share triangles, but not so many that the index grows past twice the table.
-        m_listed += leaf.triangleCount;
-        if (m_listed > 2 * uint64_t(m_header.triangleCount))
+        if (m_listed + leaf.triangleCount > 2 * uint64_t(m_header.triangleCount))
             return false;
+        for (uint64_t t = leaf.firstTriangle; t < end; ++t) {
+            uint16_t index[3];
+            std::memcpy(index, m_image + m_header.triangleOffset + t * 6, sizeof index);
+            if (index[0] >= m_header.vertexCount || index[1] >= m_header.vertexCount ||
+                index[2] >= m_header.vertexCount)
+                return false;
+        }
         S_MESH_RAY_LEAF out{};
-        out.firstGroup = uint32_t(m_groups.size());
-        out.triangleCount = leaf.triangleCount;
         out.parent = parent;
         out.slot = slot;
         for (int k = 0; k < 3; ++k) {
@@ -168,18 +177,32 @@ private:
             node = n.parent;
         }
         m_leaves.push_back(out);
-        for (uint64_t base = leaf.firstTriangle; base < end; base += 4) {
-            S_MESH_RAY_TRIANGLES group;
+        m_ranges.push_back(LeafRange{leaf.firstTriangle, leaf.triangleCount, uint32_t(m_listed)});
+        m_listed += leaf.triangleCount;
+        return true;
+    }
+
+    // The cluster of the given image leaves' triangles, in order; answers its reference.
+    int32_t addCluster(const std::vector<uint32_t>& leaves) {
+        struct Entry {
+            uint32_t triangle, leaf, order;
+        };
+        std::vector<Entry> entries;
+        for (uint32_t leaf : leaves) {
+            const LeafRange& range = m_ranges[leaf];
+            for (uint32_t i = 0; i < range.count; ++i)
+                entries.push_back(Entry{range.first + i, leaf, range.order + i});
+        }
+        const S_MESH_RAY_CLUSTER cluster{uint32_t(m_groups.size()), uint32_t((entries.size() + 3) / 4)};
+        for (size_t base = 0; base < entries.size(); base += 4) {
+            S_MESH_RAY_TRIANGLES group{};
             for (uint32_t j = 0; j < 4; ++j) {
-                const uint64_t t = base + j < end ? base + j : end - 1;
+                const Entry& e = entries[base + j < entries.size() ? base + j : entries.size() - 1];
                 uint16_t index[3];
-                std::memcpy(index, m_image + m_header.triangleOffset + t * 6, sizeof index);
+                std::memcpy(index, m_image + m_header.triangleOffset + uint64_t(e.triangle) * 6, sizeof index);
                 float corner[3][4];
-                for (int k = 0; k < 3; ++k) {
-                    if (index[k] >= m_header.vertexCount)
-                        return false;
+                for (int k = 0; k < 3; ++k)
                     std::memcpy(corner[k], m_image + m_header.vertexOffset + uint64_t(index[k]) * 16, 16);
-                }
                 group.px[j] = corner[0][0];
                 group.py[j] = corner[0][1];
                 group.pz[j] = corner[0][2];
@@ -189,35 +212,43 @@ private:
                 group.e2x[j] = corner[2][0] - corner[0][0];
                 group.e2y[j] = corner[2][1] - corner[0][1];
                 group.e2z[j] = corner[2][2] - corner[0][2];
-                group.triangle[j] = uint32_t(t);
+                group.triangle[j] = e.triangle;
+                group.leaf[j] = e.leaf;
+                group.order[j] = e.order;
             }
             m_groups.push_back(group);
         }
-        return true;
+        m_clusters.push_back(cluster);
+        return ~int32_t(m_clusters.size() - 1);
     }
 
-    // Lane `lane` of a wide node: the box and reference of an index node or leaf.
-    void copyBox(S_MESH_RAY_WIDE_NODE& out, uint32_t lane, int32_t ref) const {
-        uint32_t parent, slot;
-        if (isMeshRayLeaf(ref)) {
-            parent = m_leaves[meshRayLeafOf(ref)].parent;
-            slot = m_leaves[meshRayLeafOf(ref)].slot;
-        } else {
-            parent = m_nodes[uint32_t(ref)].parent;
-            slot = m_nodes[uint32_t(ref)].slot;
+    // The box of image leaf `leaf` or of index node `node` as it lies in its parent.
+    void boxOf(uint32_t parent, uint32_t slot, float lo[3], float hi[3]) const {
+        if (parent == kMeshRayNoParent) {
+            std::memcpy(lo, m_rootMin, 3 * sizeof(float));
+            std::memcpy(hi, m_rootMax, 3 * sizeof(float));
+            return;
         }
         const S_MESH_RAY_NODE& p = m_nodes[parent];
-        out.box[0][lane] = p.minX[slot];
-        out.box[1][lane] = p.minY[slot];
-        out.box[2][lane] = p.minZ[slot];
-        out.box[3][lane] = p.maxX[slot];
-        out.box[4][lane] = p.maxY[slot];
-        out.box[5][lane] = p.maxZ[slot];
+        lo[0] = p.minX[slot];
+        lo[1] = p.minY[slot];
+        lo[2] = p.minZ[slot];
+        hi[0] = p.maxX[slot];
+        hi[1] = p.maxY[slot];
+        hi[2] = p.maxZ[slot];
+    }
+
+    static void setLane(S_MESH_RAY_WIDE_NODE& out, uint32_t lane, const float lo[3], const float hi[3], int32_t ref) {
+        for (int k = 0; k < 3; ++k) {
+            out.box[k][lane] = lo[k];
+            out.box[3 + k][lane] = hi[k];
+        }
         out.child[lane] = ref;
     }
 
     // The wide node over index node `number`: its children, each inner one replaced by its own
-    // children while the node has room; answers the wide node's number.
+    // children while the node has room, with sibling leaves of few triangles put together; answers
+    // the wide node's number.
     int32_t addWide(uint32_t number) {
         std::vector<int32_t> refs = m_children[number];
         for (size_t i = 0; i < refs.size(); ++i) {
@@ -234,14 +265,47 @@ private:
         const uint32_t wide = uint32_t(m_wide.size());
         m_wide.emplace_back();
         std::memset(&m_wide[wide], 0, sizeof(S_MESH_RAY_WIDE_NODE));
-        m_wide[wide].childCount = uint32_t(refs.size());
-        for (uint32_t c = 0; c < refs.size(); ++c) {
-            int32_t ref = refs[c];
-            if (!isMeshRayLeaf(ref))
-                ref = addWide(uint32_t(ref));
-            copyBox(m_wide[wide], c, refs[c]);
-            m_wide[wide].child[c] = ref;
+        uint32_t lane = 0;
+        std::vector<uint32_t> pending;
+        uint32_t pendingTriangles = 0;
+        float pendingLo[3], pendingHi[3];
+        const auto flush = [&] {
+            if (pending.empty())
+                return;
+            const int32_t cluster = addCluster(pending);
+            setLane(m_wide[wide], lane++, pendingLo, pendingHi, cluster);
+            pending.clear();
+            pendingTriangles = 0;
+        };
+        for (const int32_t ref : refs) {
+            float lo[3], hi[3];
+            if (!isMeshRayLeaf(ref)) {
+                boxOf(m_nodes[uint32_t(ref)].parent, m_nodes[uint32_t(ref)].slot, lo, hi);
+                const int32_t child = addWide(uint32_t(ref));
+                setLane(m_wide[wide], lane++, lo, hi, child);
+                continue;
+            }
+            const uint32_t leaf = meshRayLeafOf(ref);
+            const uint32_t count = m_ranges[leaf].count;
+            // A leaf without triangles gives no hit.
+            if (count == 0)
+                continue;
+            if (pendingTriangles + count > kMeshRayClusterTriangles)
+                flush();
+            boxOf(m_leaves[leaf].parent, m_leaves[leaf].slot, lo, hi);
+            if (pending.empty()) {
+                std::memcpy(pendingLo, lo, sizeof lo);
+                std::memcpy(pendingHi, hi, sizeof hi);
+            }
+            for (int k = 0; k < 3; ++k) {
+                pendingLo[k] = std::min(pendingLo[k], lo[k]);
+                pendingHi[k] = std::max(pendingHi[k], hi[k]);
+            }
+            pending.push_back(leaf);
+            pendingTriangles += count;
         }
+        flush();
+        m_wide[wide].childCount = lane;
         return int32_t(wide);
     }
 
@@ -257,6 +321,13 @@ private:
     std::vector<std::vector<int32_t>> m_children;
     std::vector<S_MESH_RAY_WIDE_NODE> m_wide;
     std::vector<S_MESH_RAY_LEAF> m_leaves;
+    struct LeafRange {
+        uint32_t first, count;
+        // The first triangle's place in the per-node walk's order.
+        uint32_t order;
+    };
+    std::vector<LeafRange> m_ranges;
+    std::vector<S_MESH_RAY_CLUSTER> m_clusters;
     std::vector<S_MESH_RAY_TRIANGLES> m_groups;
 };
 

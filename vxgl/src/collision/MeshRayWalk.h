@@ -387,6 +387,7 @@ public:
         m_nodes = index.nodes();
         m_wide = index.wideNodes();
         m_leaves = index.leaves();
+        m_clusters = index.clusters();
         m_groups = index.groups();
         m_planes = getMeshPlaneArray(m_data);
         const CollVector& o = ray.origin;
@@ -413,7 +414,7 @@ public:
         if ((crossesExactly(rootLo, rootHi, entries) & 1u) == 0)
             return MeshRayWalkResult::Miss;
         if (isMeshRayLeaf(index.root)) {
-            visitLeaf(meshRayLeafOf(index.root));
+            visitCluster(meshRayLeafOf(index.root));
             return result();
         }
         // The stack as two arrays: an entry is written and read a field at a time, so each read
@@ -429,7 +430,7 @@ public:
             if (!kAny && entryAt[size] > m_pruneAt)
                 continue;
             if (isMeshRayLeaf(ref)) {
-                if (visitLeaf(meshRayLeafOf(ref)))
+                if (visitCluster(meshRayLeafOf(ref)))
                     return MeshRayWalkResult::Hit;
                 continue;
             }
@@ -617,33 +618,36 @@ private:
         return S_COLL_PLANE{m_planes[i].a * sign, m_planes[i].b * sign, m_planes[i].c * sign, m_planes[i].d * sign};
     }
 
-    // The triangles of a leaf in index order; true when the walk may stop. The groups hold the
-    // corners unflipped: swapping corners 1 and 2 swaps the edges, which negates the normal, the
+    // The triangles of a cluster; true when the walk may stop. The groups hold the corners
+    // unflipped: swapping corners 1 and 2 swaps the edges, which negates the normal, the
     // denominator and the numerators of t, u and v and swaps u with v, all exactly, so the same
     // triangles are hit at the same points either way.
-    bool visitLeaf(uint32_t number) {
-        const S_MESH_RAY_LEAF& leaf = m_leaves[number];
-        const S_MESH_RAY_TRIANGLES* group = m_groups + leaf.firstGroup;
-        bool checked = false;
-        for (uint32_t base = 0; base < leaf.triangleCount; base += kLaneCount, ++group) {
-            const uint32_t lanes = leaf.triangleCount - base < kLaneCount ? leaf.triangleCount - base : kLaneCount;
+    bool visitCluster(uint32_t number) {
+        const S_MESH_RAY_CLUSTER& cluster = m_clusters[number];
+        const S_MESH_RAY_TRIANGLES* group = m_groups + cluster.firstGroup;
+        // The image leaf last checked, and whether the per-node walk reaches it.
+        uint32_t checkedLeaf = kMeshRayNoParent;
+        bool reached = false;
+        for (uint32_t g = 0; g < cluster.groupCount; ++g, ++group) {
             TriangleLanes hits;
-            for (uint32_t bits = hitGroup(*group, hits) & firstLanes(lanes); bits != 0; bits &= bits - 1) {
+            for (uint32_t bits = hitGroup(*group, hits); bits != 0; bits &= bits - 1) {
                 const uint32_t j = uint32_t(std::countr_zero(bits));
                 const uint32_t i = group->triangle[j];
                 if (m_cull != 0 && dot3(planeNormal(trianglePlane(i)), m_ray.direction) > 0.0f)
                     continue;
-                // Of two hits at the same distance the one in the leaf met first is kept; within a
-                // leaf, the earlier triangle.
+                // Of two hits at the same distance the one the per-node walk meets first is kept.
                 const float d = hits.distanceSq[j];
-                if (!kAny && !(d < m_bestDistanceSq || (m_hit && d == m_bestDistanceSq && number < m_bestLeaf)))
+                const uint32_t order = group->order[j];
+                if (!kAny && !(d < m_bestDistanceSq || (m_hit && d == m_bestDistanceSq && order < m_bestOrder)))
                     continue;
-                if (!checked) {
+                const uint32_t leaf = group->leaf[j];
+                if (leaf != checkedLeaf) {
                     const float point[3] = {hits.point.x[j], hits.point.y[j], hits.point.z[j]};
-                    if (!isReached(leaf, point))
-                        return false;
-                    checked = true;
+                    reached = isReached(m_leaves[leaf], point);
+                    checkedLeaf = leaf;
                 }
+                if (!reached)
+                    continue;
                 m_hit = true;
                 if (kAny)
                     return true;
@@ -652,7 +656,7 @@ private:
                 m_bestDistanceSq = d;
                 const float t = hits.t[j];
                 m_pruneAt = t + t * kPruneMargin;
-                m_bestLeaf = number;
+                m_bestOrder = order;
             }
         }
         return false;
@@ -664,6 +668,7 @@ private:
     const S_MESH_RAY_NODE* m_nodes;
     const S_MESH_RAY_WIDE_NODE* m_wide;
     const S_MESH_RAY_LEAF* m_leaves;
+    const S_MESH_RAY_CLUSTER* m_clusters;
     const S_MESH_RAY_TRIANGLES* m_groups;
     const S_COLL_PLANE* m_planes;
     uint8_t m_flip;
@@ -680,7 +685,7 @@ private:
     float m_pruneAt = FLT_MAX;
     CollVector m_point;
     CollVector m_normal;
-    uint32_t m_bestLeaf = 0;
+    uint32_t m_bestOrder = 0;
 };
 
 // The ray is in mesh space. On Hit, point (w = 1) and normal (w = 0) are in mesh space.

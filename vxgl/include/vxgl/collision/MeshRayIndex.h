@@ -5,11 +5,12 @@
 //   (all min x, then all min y, ...) and a link to its parent. The boxes are the image's, so the
 //   ray casts can test a leaf's boxes, from the leaf up to the root, exactly as the per-node walk
 //   tests them;
-// - a wide tree over the same leaves for the walk itself: a node takes its inner children's
-//   children in place of the children while it has room for sixteen, so the walk descends about
-//   half as many levels.
+// - a wide tree for the walk itself: a node takes its inner children's children in place of the
+//   children while it has room for sixteen, so the walk descends about half as many levels, and
+//   sibling leaves of few triangles are put together into clusters of up to four triangles, so
+//   that one test of four triangles covers them.
 //
-// Each leaf's triangles are stored in groups of four, corner 0 and the two edges from it side by
+// The clusters' triangles are stored in groups of four, corner 0 and the two edges from it side by
 // side. The edges are the differences the triangle test forms itself, so a test on a group does
 // the same arithmetic on the same values as one on the image. Leaves are numbered in the order the
 // per-node walk meets them (at a node its leaf children in child order, then its inner children's
@@ -29,8 +30,11 @@ inline constexpr uint32_t kMeshRayIndexDepth = 64;
 inline constexpr uint32_t kMeshRayWideChildren = 16;
 // A parent number for the root.
 inline constexpr uint32_t kMeshRayNoParent = 0xFFFFFFFFu;
+// Triangles a cluster of several image leaves holds at most.
+inline constexpr uint32_t kMeshRayClusterTriangles = 4;
 
-// A child reference: a node's number, or the bitwise complement of a leaf's number.
+// A child reference: a node's number, or the bitwise complement of a leaf's (in the wide tree, a
+// cluster's) number.
 inline bool isMeshRayLeaf(int32_t ref) {
     return ref < 0;
 }
@@ -58,25 +62,36 @@ struct alignas(16) S_MESH_RAY_WIDE_NODE {
     uint32_t unused[3];
 };
 
+// A leaf of the image's tree.
 struct alignas(16) S_MESH_RAY_LEAF {
     // Where the leaf's box and the boxes of every inner node above it (the root's excepted)
     // overlap: min x, y, z, then max x, y, z (a minimum may lie above its maximum).
     float common[6];
-    uint32_t firstGroup;
-    uint32_t triangleCount;
     // The image node holding the leaf's box in lane `slot`; kMeshRayNoParent for a root leaf.
     uint32_t parent;
     uint32_t slot;
 };
 
-// Four triangles of a leaf, in index order: corner 0 and the edges corner 1 - corner 0 and
-// corner 2 - corner 0 (x, y, z of the image, flip not applied), and the triangle numbers. The
-// lanes of a leaf's last group from its triangle count on repeat the last triangle.
+// A leaf of the wide tree: the triangles of one or more leaves of the image's tree (sibling
+// leaves of a few triangles share one), groupCount groups from firstGroup. Its box in the wide
+// node holds the boxes of its image leaves.
+struct S_MESH_RAY_CLUSTER {
+    uint32_t firstGroup;
+    uint32_t groupCount;
+};
+
+// Four triangles of a cluster: corner 0 and the edges corner 1 - corner 0 and corner 2 - corner 0
+// (x, y, z of the image, flip not applied), the triangle numbers, the image leaf each came from and
+// its place in the per-node walk's order (leaf by leaf, each leaf's triangles in index order). The
+// lanes of a cluster's last group past its triangles repeat its last triangle.
 struct alignas(16) S_MESH_RAY_TRIANGLES {
     float px[4], py[4], pz[4];
     float e1x[4], e1y[4], e1z[4];
     float e2x[4], e2y[4], e2z[4];
     uint32_t triangle[4];
+    uint32_t leaf[4];
+    uint32_t order[4];
+    uint32_t unused[4];
 };
 
 // The index's first record; the tables follow at the offsets given (bytes from the record, each a
@@ -84,21 +99,24 @@ struct alignas(16) S_MESH_RAY_TRIANGLES {
 struct alignas(16) S_MESH_RAY_INDEX {
     float rootMin[4];
     float rootMax[4];
-    // The wide tree's root: wide node 0, or the only leaf.
+    // The wide tree's root: wide node 0, or the only cluster.
     int32_t root;
     uint32_t nodeCount;
     uint32_t wideCount;
     uint32_t leafCount;
+    uint32_t clusterCount;
     uint32_t groupCount;
-    uint32_t unused[3];
+    uint32_t unused[2];
     uint64_t nodeOffset;
     uint64_t wideOffset;
     uint64_t leafOffset;
+    uint64_t clusterOffset;
     uint64_t groupOffset;
 
     const S_MESH_RAY_NODE* nodes() const { return at<S_MESH_RAY_NODE>(nodeOffset); }
     const S_MESH_RAY_WIDE_NODE* wideNodes() const { return at<S_MESH_RAY_WIDE_NODE>(wideOffset); }
     const S_MESH_RAY_LEAF* leaves() const { return at<S_MESH_RAY_LEAF>(leafOffset); }
+    const S_MESH_RAY_CLUSTER* clusters() const { return at<S_MESH_RAY_CLUSTER>(clusterOffset); }
     const S_MESH_RAY_TRIANGLES* groups() const { return at<S_MESH_RAY_TRIANGLES>(groupOffset); }
 
 private:
