@@ -2,6 +2,7 @@
 #include "vxgl/collision/MeshRayIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -332,6 +333,18 @@ private:
 };
 
 } // namespace
+
+namespace {
+std::atomic<bool> g_eightLanesAllowed{true};
+} // namespace
+
+void allowMeshRayEightLanes(bool allow) {
+    g_eightLanesAllowed.store(allow, std::memory_order_relaxed);
+}
+
+bool meshRayEightLanesAllowed() {
+    return g_eightLanesAllowed.load(std::memory_order_relaxed);
+}
 
 std::vector<uint8_t> makeMeshRayIndex(const uint8_t* image) {
     RayIndexBuilder builder(image);

@@ -26,10 +26,27 @@
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
+// On x86-64 the wide tree's box test also comes built for processors with 256-bit vectors, picked
+// when the processor has them. ThreadSanitizer builds keep to the baseline one.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(NERITH_TSAN)
+#define NERITH_MESH_RAY_EIGHT_LANES 1
+#include <immintrin.h>
+#endif
 
 namespace vxgl::meshraywalk {
 
 enum class MeshRayWalkResult { Miss, Hit, TooDeep };
+
+// The index walk's parts are inlined into both of its builds.
+#define NERITH_RAY_INLINE __attribute__((always_inline)) inline
+
+#if defined(NERITH_MESH_RAY_EIGHT_LANES)
+// Whether the walk built for 256-bit vectors runs: the processor has them and the build is allowed.
+inline bool useEightLanes() {
+    static const bool has = __builtin_cpu_supports("avx");
+    return has && meshRayEightLanesAllowed();
+}
+#endif
 
 // Levels the ordered walk keeps on its stack; a deeper hierarchy answers TooDeep and the caller
 // falls back to the per-node walk.
@@ -407,6 +424,24 @@ public:
     }
 
     MeshRayWalkResult run() {
+#if defined(NERITH_MESH_RAY_EIGHT_LANES)
+        if (useEightLanes())
+            return runEight();
+#endif
+        return walk<false>();
+    }
+
+    const CollVector& point() const { return m_point; }
+    const CollVector& normal() const { return m_normal; }
+
+private:
+#if defined(NERITH_MESH_RAY_EIGHT_LANES)
+    // The walk built for processors with 256-bit vectors: the eight-lane box test, and every other
+    // test in the shorter encodings those processors have (the same operations, so the same bits).
+    __attribute__((target("avx"), noinline)) MeshRayWalkResult runEight() { return walk<true>(); }
+#endif
+
+    template <bool kEight> NERITH_RAY_INLINE MeshRayWalkResult walk() {
         const S_MESH_RAY_INDEX& index = m_index;
         Lanes entries;
         const LaneXyz rootLo{splat(index.rootMin[0]), splat(index.rootMin[1]), splat(index.rootMin[2])};
@@ -434,15 +469,17 @@ public:
                     return MeshRayWalkResult::Hit;
                 continue;
             }
+#if defined(NERITH_MESH_RAY_EIGHT_LANES)
+            if constexpr (kEight) {
+                size += pushChildrenEight(m_wide[ref], refs + size, entryAt + size);
+                continue;
+            }
+#endif
             size += pushChildren(m_wide[ref], refs + size, entryAt + size);
         }
         return result();
     }
 
-    const CollVector& point() const { return m_point; }
-    const CollVector& normal() const { return m_normal; }
-
-private:
     static constexpr uint32_t kStackSize = kMeshRayIndexDepth * (kMeshRayWideChildren - 1) + 1;
     // How far beyond its exit a box's entry may lie for the box to count as crossed: a relative
     // part well above the few units in the last place between the two tests' distances, and an
@@ -456,7 +493,7 @@ private:
     MeshRayWalkResult result() const { return m_hit ? MeshRayWalkResult::Hit : MeshRayWalkResult::Miss; }
 
     // OrderedMeshWalk's box test (the per-node walk's bits) on four boxes given side by side.
-    uint32_t crossesExactly(const LaneXyz& lo, const LaneXyz& hi, Lanes& entries) const {
+    NERITH_RAY_INLINE uint32_t crossesExactly(const LaneXyz& lo, const LaneXyz& hi, Lanes& entries) const {
         LaneMask refused{};
         Lanes tmin = splat(-FLT_MAX);
         Lanes tmax = splat(FLT_MAX);
@@ -469,7 +506,7 @@ private:
 
     // The walk's box test on lanes base to base + 3 of a wide node: crossed lanes as bits, and
     // where the ray enters each box.
-    uint32_t crossesWide(const S_MESH_RAY_WIDE_NODE& node, uint32_t base, Lanes& entries) const {
+    NERITH_RAY_INLINE uint32_t crossesWide(const S_MESH_RAY_WIDE_NODE& node, uint32_t base, Lanes& entries) const {
         LaneMask refused{};
         Lanes tmin = splat(-FLT_MAX);
         Lanes tmax = splat(FLT_MAX);
@@ -482,7 +519,7 @@ private:
     }
 
     template <int kAxis>
-    void narrowWide(const S_MESH_RAY_WIDE_NODE& node, uint32_t base, LaneMask& refused, Lanes& tmin,
+    NERITH_RAY_INLINE void narrowWide(const S_MESH_RAY_WIDE_NODE& node, uint32_t base, LaneMask& refused, Lanes& tmin,
                     Lanes& tmax) const {
         const SlabAxis& slab = m_slabs[kAxis];
         if (slab.parallel) {
@@ -504,7 +541,7 @@ private:
 
     // Pushes the crossed children (those starting beyond the best hit left out) so that the nearest
     // is popped first; answers how many.
-    uint32_t pushChildren(const S_MESH_RAY_WIDE_NODE& node, int32_t* refs, float* entryAt) const {
+    NERITH_RAY_INLINE uint32_t pushChildren(const S_MESH_RAY_WIDE_NODE& node, int32_t* refs, float* entryAt) const {
         float entries[kMeshRayWideChildren];
         uint32_t bits = 0;
         for (uint32_t base = 0; base < node.childCount; base += kLaneCount) {
@@ -515,6 +552,57 @@ private:
             std::memcpy(entries + base, &group, sizeof group);
             bits |= groupBits << base;
         }
+        return pushSorted(node, bits, entries, refs, entryAt);
+    }
+
+#if defined(NERITH_MESH_RAY_EIGHT_LANES)
+    // pushChildren with the box test eight boxes at a time, for processors with 256-bit vectors:
+    // the same operations on the same values lane by lane, so the same boxes are crossed.
+    __attribute__((target("avx"))) uint32_t pushChildrenEight(const S_MESH_RAY_WIDE_NODE& node, int32_t* refs,
+                                                              float* entryAt) const {
+        float entries[kMeshRayWideChildren];
+        uint32_t bits = 0;
+        const __m256 zero = _mm256_setzero_ps();
+        for (uint32_t base = 0; base < node.childCount; base += 8) {
+            __m256 refused = zero;
+            __m256 tmin = _mm256_set1_ps(-FLT_MAX);
+            __m256 tmax = _mm256_set1_ps(FLT_MAX);
+            for (int k = 0; k < 3; ++k) {
+                const SlabAxis& slab = m_slabs[k];
+                const __m256 origin = _mm256_set1_ps(slab.origin[0]);
+                if (slab.parallel) {
+                    const __m256 lo = _mm256_loadu_ps(node.box[k] + base);
+                    const __m256 hi = _mm256_loadu_ps(node.box[3 + k] + base);
+                    if (slab.notRising)
+                        refused = _mm256_or_ps(refused, _mm256_cmp_ps(origin, lo, _CMP_LT_OQ));
+                    if (slab.notFalling)
+                        refused = _mm256_or_ps(refused, _mm256_and_ps(_mm256_cmp_ps(lo, origin, _CMP_LE_OQ),
+                                                                      _mm256_cmp_ps(origin, hi, _CMP_GT_OQ)));
+                    continue;
+                }
+                const __m256 inverse = _mm256_set1_ps(m_inverse[k][0]);
+                const __m256 nearT =
+                    _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(node.box[m_nearTable[k]] + base), origin), inverse);
+                const __m256 farT =
+                    _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(node.box[m_farTable[k]] + base), origin), inverse);
+                tmin = _mm256_max_ps(nearT, tmin);
+                tmax = _mm256_min_ps(farT, tmax);
+            }
+            _mm256_storeu_ps(entries + base, tmin);
+            const __m256 reach =
+                _mm256_add_ps(_mm256_mul_ps(tmax, _mm256_set1_ps(kReachFactor)), _mm256_set1_ps(kReachSlack));
+            __m256 crossed = _mm256_andnot_ps(refused, _mm256_and_ps(_mm256_cmp_ps(tmax, zero, _CMP_GE_OQ),
+                                                                     _mm256_cmp_ps(tmin, reach, _CMP_LE_OQ)));
+            if (!kAny)
+                crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, _mm256_set1_ps(m_pruneAt), _CMP_GT_OQ), crossed);
+            bits |= uint32_t(_mm256_movemask_ps(crossed)) << base;
+        }
+        return pushSorted(node, bits, entries, refs, entryAt);
+    }
+#endif
+
+    NERITH_RAY_INLINE uint32_t pushSorted(const S_MESH_RAY_WIDE_NODE& node, uint32_t bits, const float* entries, int32_t* refs,
+                        float* entryAt) const {
         bits &= (1u << node.childCount) - 1u;
         uint32_t count = 0;
         for (; bits != 0; bits &= bits - 1) {
@@ -537,7 +625,7 @@ private:
     // above the rounding of the box test's distances, the ray's span inside each box holds the
     // point's t, and off the parallel axes the per-node walk's test crosses every one of them; on a
     // parallel axis the origin itself lies inside them. Otherwise the boxes are tested.
-    bool isReached(const S_MESH_RAY_LEAF& leaf, const float point[3]) const {
+    NERITH_RAY_INLINE bool isReached(const S_MESH_RAY_LEAF& leaf, const float point[3]) const {
         bool inside = true;
         for (int k = 0; k < 3; ++k) {
             const float lo = leaf.common[k];
@@ -555,7 +643,7 @@ private:
 
     // Whether the leaf's box and those above it up to the root's children pass the per-node walk's
     // box test (the root's box passed it when the walk began).
-    bool crossesAbove(const S_MESH_RAY_LEAF& leaf) const {
+    NERITH_RAY_INLINE bool crossesAbove(const S_MESH_RAY_LEAF& leaf) const {
         uint32_t parent = leaf.parent;
         uint32_t slot = leaf.slot;
         while (parent != kMeshRayNoParent) {
@@ -588,7 +676,7 @@ private:
     }
 
     // OrderedMeshWalk's triangle test on a group of four.
-    uint32_t hitGroup(const S_MESH_RAY_TRIANGLES& group, TriangleLanes& out) const {
+    NERITH_RAY_INLINE uint32_t hitGroup(const S_MESH_RAY_TRIANGLES& group, TriangleLanes& out) const {
         const LaneXyz p{loadLanes(group.px), loadLanes(group.py), loadLanes(group.pz)};
         const LaneXyz e1{loadLanes(group.e1x), loadLanes(group.e1y), loadLanes(group.e1z)};
         const LaneXyz e2{loadLanes(group.e2x), loadLanes(group.e2y), loadLanes(group.e2z)};
@@ -611,7 +699,7 @@ private:
         return laneBits(hit);
     }
 
-    S_COLL_PLANE trianglePlane(uint32_t i) const {
+    NERITH_RAY_INLINE S_COLL_PLANE trianglePlane(uint32_t i) const {
         if (m_planes == nullptr)
             return buildMeshTriangle(m_data, i, m_flip).plane;
         const float sign = m_flip == 1 ? -1.0f : 1.0f;
@@ -622,7 +710,7 @@ private:
     // unflipped: swapping corners 1 and 2 swaps the edges, which negates the normal, the
     // denominator and the numerators of t, u and v and swaps u with v, all exactly, so the same
     // triangles are hit at the same points either way.
-    bool visitCluster(uint32_t number) {
+    NERITH_RAY_INLINE bool visitCluster(uint32_t number) {
         const S_MESH_RAY_CLUSTER& cluster = m_clusters[number];
         const S_MESH_RAY_TRIANGLES* group = m_groups + cluster.firstGroup;
         // The image leaf last checked, and whether the per-node walk reaches it.

@@ -133,6 +133,12 @@ private:
 // or leaves naming more than twice the triangle table between them.
 std::vector<uint8_t> makeMeshRayIndex(const uint8_t* image);
 
+// Whether the ray casts may walk the index with the build for processors with 256-bit vectors
+// where the processor has them (the default). With false every processor runs the baseline build;
+// the two give the same answers, and tests compare them.
+void allowMeshRayEightLanes(bool allow);
+bool meshRayEightLanesAllowed();
+
 inline const S_MESH_RAY_INDEX* getMeshRayIndex(const CBvhResource& resource) {
     return static_cast<const S_MESH_RAY_INDEX*>(resource.rayIndex());
 }
