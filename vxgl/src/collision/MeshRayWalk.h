@@ -421,6 +421,7 @@ public:
             m_nearTable[k] = dk > 0.0f ? k : 3 + k;
             m_farTable[k] = dk > 0.0f ? 3 + k : k;
         }
+        m_anyParallel = m_slabs[0].parallel || m_slabs[1].parallel || m_slabs[2].parallel;
     }
 
     MeshRayWalkResult run() {
@@ -438,7 +439,7 @@ private:
 #if defined(NERITH_MESH_RAY_EIGHT_LANES)
     // The walk built for processors with 256-bit vectors: the eight-lane box test, and every other
     // test in the shorter encodings those processors have (the same operations, so the same bits).
-    __attribute__((target("avx"), noinline)) MeshRayWalkResult runEight() { return walk<true>(); }
+    __attribute__((target("avx"), noinline, flatten)) MeshRayWalkResult runEight() { return walk<true>(); }
 #endif
 
     template <bool kEight> NERITH_RAY_INLINE MeshRayWalkResult walk() {
@@ -563,6 +564,45 @@ private:
         float entries[kMeshRayWideChildren];
         uint32_t bits = 0;
         const __m256 zero = _mm256_setzero_ps();
+        const __m256 factor = _mm256_set1_ps(kReachFactor);
+        const __m256 slack = _mm256_set1_ps(kReachSlack);
+        const __m256 pruneAt = _mm256_set1_ps(m_pruneAt);
+        if (!m_anyParallel) {
+            // No axis is parallel: every axis narrows, and nothing is refused outright.
+            const __m256 ox = _mm256_set1_ps(m_slabs[0].origin[0]);
+            const __m256 oy = _mm256_set1_ps(m_slabs[1].origin[0]);
+            const __m256 oz = _mm256_set1_ps(m_slabs[2].origin[0]);
+            const __m256 ix = _mm256_set1_ps(m_inverse[0][0]);
+            const __m256 iy = _mm256_set1_ps(m_inverse[1][0]);
+            const __m256 iz = _mm256_set1_ps(m_inverse[2][0]);
+            const float* nearX = node.box[m_nearTable[0]];
+            const float* nearY = node.box[m_nearTable[1]];
+            const float* nearZ = node.box[m_nearTable[2]];
+            const float* farX = node.box[m_farTable[0]];
+            const float* farY = node.box[m_farTable[1]];
+            const float* farZ = node.box[m_farTable[2]];
+            for (uint32_t base = 0; base < node.childCount; base += 8) {
+                const __m256 nx = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(nearX + base), ox), ix);
+                const __m256 ny = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(nearY + base), oy), iy);
+                const __m256 nz = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(nearZ + base), oz), iz);
+                const __m256 fx = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(farX + base), ox), ix);
+                const __m256 fy = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(farY + base), oy), iy);
+                const __m256 fz = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(farZ + base), oz), iz);
+                // As narrowed one axis after another from (-FLT_MAX, FLT_MAX), NaNs left out.
+                const __m256 tmin =
+                    _mm256_max_ps(nz, _mm256_max_ps(ny, _mm256_max_ps(nx, _mm256_set1_ps(-FLT_MAX))));
+                const __m256 tmax =
+                    _mm256_min_ps(fz, _mm256_min_ps(fy, _mm256_min_ps(fx, _mm256_set1_ps(FLT_MAX))));
+                _mm256_storeu_ps(entries + base, tmin);
+                const __m256 reach = _mm256_add_ps(_mm256_mul_ps(tmax, factor), slack);
+                __m256 crossed =
+                    _mm256_and_ps(_mm256_cmp_ps(tmax, zero, _CMP_GE_OQ), _mm256_cmp_ps(tmin, reach, _CMP_LE_OQ));
+                if (!kAny)
+                    crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, pruneAt, _CMP_GT_OQ), crossed);
+                bits |= uint32_t(_mm256_movemask_ps(crossed)) << base;
+            }
+            return pushSorted(node, bits, entries, refs, entryAt);
+        }
         for (uint32_t base = 0; base < node.childCount; base += 8) {
             __m256 refused = zero;
             __m256 tmin = _mm256_set1_ps(-FLT_MAX);
@@ -589,12 +629,11 @@ private:
                 tmax = _mm256_min_ps(farT, tmax);
             }
             _mm256_storeu_ps(entries + base, tmin);
-            const __m256 reach =
-                _mm256_add_ps(_mm256_mul_ps(tmax, _mm256_set1_ps(kReachFactor)), _mm256_set1_ps(kReachSlack));
+            const __m256 reach = _mm256_add_ps(_mm256_mul_ps(tmax, factor), slack);
             __m256 crossed = _mm256_andnot_ps(refused, _mm256_and_ps(_mm256_cmp_ps(tmax, zero, _CMP_GE_OQ),
                                                                      _mm256_cmp_ps(tmin, reach, _CMP_LE_OQ)));
             if (!kAny)
-                crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, _mm256_set1_ps(m_pruneAt), _CMP_GT_OQ), crossed);
+                crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, pruneAt, _CMP_GT_OQ), crossed);
             bits |= uint32_t(_mm256_movemask_ps(crossed)) << base;
         }
         return pushSorted(node, bits, entries, refs, entryAt);
@@ -768,6 +807,7 @@ private:
     // Per axis, the box table of the plane the ray meets first and of the one it leaves by.
     int m_nearTable[3];
     int m_farTable[3];
+    bool m_anyParallel;
     bool m_hit = false;
     float m_bestDistanceSq = kNoHitDistanceSq;
     float m_pruneAt = FLT_MAX;
