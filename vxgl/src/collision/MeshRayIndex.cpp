@@ -213,6 +213,10 @@ private:
                 group.e2x[j] = corner[2][0] - corner[0][0];
                 group.e2y[j] = corner[2][1] - corner[0][1];
                 group.e2z[j] = corner[2][2] - corner[0][2];
+                // As the triangle test forms the normal, operation for operation.
+                group.nx[j] = group.e1y[j] * group.e2z[j] - group.e1z[j] * group.e2y[j];
+                group.ny[j] = group.e1z[j] * group.e2x[j] - group.e1x[j] * group.e2z[j];
+                group.nz[j] = group.e1x[j] * group.e2y[j] - group.e1y[j] * group.e2x[j];
                 group.triangle[j] = e.triangle;
                 group.leaf[j] = e.leaf;
                 group.order[j] = e.order;

@@ -721,7 +721,7 @@ private:
         const LaneXyz e2{loadLanes(group.e2x), loadLanes(group.e2y), loadLanes(group.e2z)};
         const LaneXyz& o = m_origin;
         const LaneXyz& d = m_direction;
-        const LaneXyz n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x};
+        const LaneXyz n{loadLanes(group.nx), loadLanes(group.ny), loadLanes(group.nz)};
         const Lanes den = -(n.x * d.x + n.y * d.y + n.z * d.z);
         const LaneXyz s{o.x - p.x, o.y - p.y, o.z - p.z};
         const Lanes t = (n.x * s.x + n.y * s.y + n.z * s.z) / den;

@@ -10,8 +10,8 @@
 //   sibling leaves of few triangles are put together into clusters of up to four triangles, so
 //   that one test of four triangles covers them.
 //
-// The clusters' triangles are stored in groups of four, corner 0 and the two edges from it side by
-// side. The edges are the differences the triangle test forms itself, so a test on a group does
+// The clusters' triangles are stored in groups of four, corner 0, the two edges from it and their
+// cross product side by side. These are the values the triangle test forms itself, so a test on a group does
 // the same arithmetic on the same values as one on the image. Leaves are numbered in the order the
 // per-node walk meets them (at a node its leaf children in child order, then its inner children's
 // subtrees in child order), which is the order that decides between two hits at the same distance.
@@ -80,18 +80,19 @@ struct S_MESH_RAY_CLUSTER {
     uint32_t groupCount;
 };
 
-// Four triangles of a cluster: corner 0 and the edges corner 1 - corner 0 and corner 2 - corner 0
-// (x, y, z of the image, flip not applied), the triangle numbers, the image leaf each came from and
-// its place in the per-node walk's order (leaf by leaf, each leaf's triangles in index order). The
-// lanes of a cluster's last group past its triangles repeat its last triangle.
+// Four triangles of a cluster: corner 0, the edges e1 = corner 1 - corner 0 and e2 = corner 2 -
+// corner 0 and their cross product e1 x e2 (x, y, z of the image, flip not applied), the triangle
+// numbers, the image leaf each came from and its place in the per-node walk's order (leaf by leaf,
+// each leaf's triangles in index order). The lanes of a cluster's last group past its triangles
+// repeat its last triangle.
 struct alignas(16) S_MESH_RAY_TRIANGLES {
     float px[4], py[4], pz[4];
     float e1x[4], e1y[4], e1z[4];
     float e2x[4], e2y[4], e2z[4];
+    float nx[4], ny[4], nz[4];
     uint32_t triangle[4];
     uint32_t leaf[4];
     uint32_t order[4];
-    uint32_t unused[4];
 };
 
 // The index's first record; the tables follow at the offsets given (bytes from the record, each a
