@@ -3,6 +3,8 @@
 // tests and the hierarchies too deep for the ordered walk's stack.
 #include "vxgl/collision/MeshRayCast.h"
 
+#include <cstring>
+
 #include "vxgl/collision/CollisionOps.h"
 #include "vxgl/collision/CollisionTransform.h"
 #include "vxgl/collision/RayRoutines.h"
@@ -62,6 +64,27 @@ int visitMeshNode(S_COLL_MESH_RAY_QUERY& query, const S_COLL_MESH& mesh, const S
     return stopped ? MESH_WALK_STOP : MESH_WALK_SKIP;
 }
 
+// The inverse of the mesh transform this thread last carried a ray in with, kept so that rays cast
+// one after another against the same mesh do not work it out again. It is invertShapeTransform's
+// answer for the same matrix bits, so the rays come out the same.
+struct MeshInverseCache {
+    Matrix4 transform;
+    Matrix4 inverse;
+    bool valid = false;
+};
+static_assert(sizeof(Matrix4) == 16 * sizeof(float), "matrices are compared as their bytes");
+
+void meshRayToLocal(const Matrix4& transform, S_COLL_RAY& out, const S_COLL_RAY& ray) {
+    thread_local MeshInverseCache cache;
+    if (!cache.valid || std::memcmp(&cache.transform, &transform, sizeof transform) != 0) {
+        cache.inverse = invertShapeTransform(transform);
+        cache.transform = transform;
+        cache.valid = true;
+    }
+    out = ray;
+    transformRay(out, cache.inverse);
+}
+
 void toWorld(const Matrix4& transform, CollVector& point, CollVector& normal) {
     point = transformPoint4(transform, point);
     normal = normalize3(rotateVector(transform, normal));
@@ -87,7 +110,7 @@ int S_COLL_MESH_RAY_QUERY::visitAny(const S_COLL_MESH& mesh, const S_BVH_NODE& n
 bool rayCastMesh(CollVector& point, CollVector& normal, const S_COLL_MESH& mesh, const S_COLL_RAY& ray,
                  const uint8_t* cullBackFaces) {
     S_COLL_RAY local;
-    rayToLocal(mesh.transform, local, ray);
+    meshRayToLocal(mesh.transform, local, ray);
     const uint8_t cull = cullBackFaces != nullptr ? *cullBackFaces : 0;
     const meshraywalk::MeshRayWalkResult walked = meshraywalk::walkMeshRayNearest(mesh, local, cull, point, normal);
     if (walked == meshraywalk::MeshRayWalkResult::Miss)
@@ -108,7 +131,7 @@ bool rayCastMesh(CollVector& point, CollVector& normal, const S_COLL_MESH& mesh,
 
 bool rayTestMesh(const S_COLL_MESH& mesh, const S_COLL_RAY& ray, const uint8_t* cullBackFaces) {
     S_COLL_RAY local;
-    rayToLocal(mesh.transform, local, ray);
+    meshRayToLocal(mesh.transform, local, ray);
     const uint8_t cull = cullBackFaces != nullptr ? *cullBackFaces : 0;
     const meshraywalk::MeshRayWalkResult walked = meshraywalk::walkMeshRayAny(mesh, local, cull);
     if (walked != meshraywalk::MeshRayWalkResult::TooDeep)
