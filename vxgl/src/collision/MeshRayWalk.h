@@ -725,11 +725,16 @@ private:
         const Lanes den = -(n.x * d.x + n.y * d.y + n.z * d.z);
         const LaneXyz s{o.x - p.x, o.y - p.y, o.z - p.z};
         const Lanes t = (n.x * s.x + n.y * s.y + n.z * s.z) / den;
+        const Lanes fine = splat(COLL_FINE_EPSILON);
+        const LaneMask flat = (-fine <= den) & (den <= fine);
+        // The nearest walk keeps no hit beyond the best one's prune distance (its squared distance
+        // would be larger, the direction being of unit length), so a group with none before it is
+        // left there.
+        if (!kAny && laneBits(~flat & (t >= 0.0f) & (t <= m_pruneAt)) == 0)
+            return 0;
         const LaneXyz k{s.y * d.z - s.z * d.y, s.z * d.x - s.x * d.z, s.x * d.y - s.y * d.x};
         const Lanes u = (k.x * e2.x + k.y * e2.y + k.z * e2.z) / den;
         const Lanes v = -(k.x * e1.x + k.y * e1.y + k.z * e1.z) / den;
-        const Lanes fine = splat(COLL_FINE_EPSILON);
-        const LaneMask flat = (-fine <= den) & (den <= fine);
         const LaneMask hit = ~flat & (t >= 0.0f) & ~(u < 0.0f) & ~(v < 0.0f) & ~(u + v > 1.0f);
         out.t = t;
         out.point = LaneXyz{o.x + d.x * t, o.y + d.y * t, o.z + d.z * t};
