@@ -1,6 +1,7 @@
-// Ray casts against triangle meshes and convex hulls. The mesh casts run the ordered walk of
-// MeshRayWalk, which gives the per-node walk's answers; the per-node walk below answers the node
-// tests and the hierarchies too deep for the ordered walk's stack.
+// Ray casts against triangle meshes and convex hulls. The mesh casts walk the resource's ray index
+// (MeshRayIndex) when it has one, and the image's own tree with MeshRayWalk's ordered walk when it
+// has not; both give the per-node walk's answers. The per-node walk below answers the node tests and
+// the hierarchies too deep for the ordered walk's stack.
 #include "vxgl/collision/MeshRayCast.h"
 
 #include <cstring>

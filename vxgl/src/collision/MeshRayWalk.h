@@ -1,4 +1,7 @@
-// The ordered hierarchy walk behind the mesh ray casts. It gives the answers of the per-node walk
+// The hierarchy walks behind the mesh ray casts: IndexedMeshWalk on the resource's ray index, and
+// OrderedMeshWalk on the image's own tree for resources without one.
+//
+// The ordered walk gives the answers of the per-node walk
 // (every child whose box the ray crosses is tested, the marked ones are then descended in child
 // order, a leaf's triangles in index order, and a hit replaces the best one only when strictly
 // nearer) but gets there with less work: the children a ray crosses are visited nearest box first,
@@ -384,19 +387,23 @@ private:
 // The walk on the resource's ray index. It finds the hits the per-node walk finds, with less work:
 //
 // - it walks the index's wide tree, nearest box first, and once a hit is known a box that starts
-//   beyond it is not opened (as OrderedMeshWalk);
+//   beyond it is not opened (as OrderedMeshWalk). A cluster's box holds the boxes of its image
+//   leaves, and a wide node's children lie inside the boxes they replaced, so the wide tree leads
+//   to every leaf the image's tree leads to;
 // - its box test multiplies by the inverse of the direction instead of dividing by it, and takes
 //   each axis's near and far plane from the direction's sign. Its distances are then within a few
 //   units in the last place of the per-node walk's, and a box is taken as crossed when its entry
 //   lies within a small fraction beyond its exit, so every box the per-node walk's test crosses is
 //   crossed here too (the index holds no box whose minimum lies above its maximum, for which taking
 //   the planes from the sign would not hold);
-// - a leaf whose triangles give a hit that would count is checked once with the per-node walk's own
-//   box test, on its box and on every box above it in the image's tree. A leaf the per-node walk
-//   does not reach gives no hit.
+// - an image leaf whose triangles give a hit that would count is checked, once per cluster visit,
+//   for whether the per-node walk reaches it: its box and every box above it in the image's tree
+//   pass the per-node walk's own box test (or the hit point lies well inside all of them, which
+//   shows the same). A leaf the per-node walk does not reach gives no hit.
 //
 // The triangle test is OrderedMeshWalk's (the same bits as hitTriangle), and of two hits at exactly
-// the same distance the one in the leaf the per-node walk meets first is kept.
+// the same distance the one the per-node walk meets first is kept (each triangle carries its place
+// in that walk's order).
 template <bool kAny> class IndexedMeshWalk {
 public:
     IndexedMeshWalk(const S_MESH_RAY_INDEX& index, const S_COLL_MESH& mesh, const S_COLL_RAY& ray, uint8_t cull)
