@@ -387,9 +387,9 @@ private:
 // The walk on the resource's ray index. It finds the hits the per-node walk finds, with less work:
 //
 // - it walks the index's wide tree, nearest box first, and once a hit is known a box that starts
-//   beyond it is not opened (as OrderedMeshWalk). A cluster's box holds the boxes of its image
-//   leaves, and a wide node's children lie inside the boxes they replaced, so the wide tree leads
-//   to every leaf the image's tree leads to;
+//   beyond it is not opened (as OrderedMeshWalk). Above each image leaf the wide tree keeps some
+//   of the boxes the image's tree has (and a cluster's box holds its leaves' boxes), so it leads to
+//   every leaf the image's tree leads to;
 // - its box test multiplies by the inverse of the direction instead of dividing by it, and takes
 //   each axis's near and far plane from the direction's sign. Its distances are then within a few
 //   units in the last place of the per-node walk's, and a box is taken as crossed when its entry
