@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vxgl/collision/MeshRayIndex.h"
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/spatial/CollisionBox.h"
 
@@ -236,13 +237,10 @@ vxgl::CBvhResource* buildBvhMesh(vxgl::IMemoryAllocator* allocator, const S_MESH
     const uint64_t totalSize = vertexOffset + uint64_t(vertexCount) * 16;
     if (totalSize > UINT32_MAX)
         return nullptr;
-    const uint64_t allocation = vxgl::CBvhResource::kHeaderOffset + totalSize;
-    void* memory = allocator->allocateAlignedZero(allocation, kBvhAlignment,
-                                                  vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_SPATIAL});
-    if (memory == nullptr)
-        return nullptr;
-    vxgl::CBvhResource* resource = vxgl::CBvhResource::constructAt(memory, allocator, allocation);
-    vxgl::S_BVH_HEADER& header = resource->header();
+    // The image is laid out first so that the ray index can be made from it; the index goes behind
+    // the image in the same block. Without one the ray casts walk the image itself.
+    std::vector<uint8_t> image(totalSize, 0);
+    vxgl::S_BVH_HEADER header{};
     header.magic = vxgl::S_BVH_HEADER::kMagic;
     header.version = vxgl::S_BVH_HEADER::kVersion;
     header.totalSize = uint32_t(totalSize);
@@ -252,15 +250,28 @@ vxgl::CBvhResource* buildBvhMesh(vxgl::IMemoryAllocator* allocator, const S_MESH
     header.triangleOffset = uint32_t(triangleOffset);
     header.vertexCount = vertexCount;
     header.vertexOffset = uint32_t(vertexOffset);
-    uint8_t* image = resource->image();
+    std::memcpy(image.data(), &header, sizeof header);
     if (!nodes.empty())
-        std::memcpy(image + nodeOffset, nodes.data(), nodes.size() * sizeof(vxgl::S_BVH_NODE));
+        std::memcpy(image.data() + nodeOffset, nodes.data(), nodes.size() * sizeof(vxgl::S_BVH_NODE));
     if (!triangles.empty())
-        std::memcpy(image + triangleOffset, triangles.data(), triangles.size() * sizeof(uint16_t));
+        std::memcpy(image.data() + triangleOffset, triangles.data(), triangles.size() * sizeof(uint16_t));
     for (uint32_t v = 0; v < vertexCount; ++v) {
         // The fourth word of a vertex is not carried into the image.
         const float xyz[3] = {vertexCopy[v].x, vertexCopy[v].y, vertexCopy[v].z};
-        std::memcpy(image + vertexOffset + uint64_t(v) * 16, xyz, sizeof xyz);
+        std::memcpy(image.data() + vertexOffset + uint64_t(v) * 16, xyz, sizeof xyz);
+    }
+    const std::vector<uint8_t> rayIndex = vxgl::makeMeshRayIndex(image.data());
+
+    const uint64_t allocation = vxgl::CBvhResource::kHeaderOffset + totalSize + rayIndex.size();
+    void* memory = allocator->allocateAlignedZero(allocation, kBvhAlignment,
+                                                  vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_SPATIAL});
+    if (memory == nullptr)
+        return nullptr;
+    vxgl::CBvhResource* resource = vxgl::CBvhResource::constructAt(memory, allocator, allocation);
+    std::memcpy(resource->image(), image.data(), totalSize);
+    if (!rayIndex.empty()) {
+        std::memcpy(resource->image() + totalSize, rayIndex.data(), rayIndex.size());
+        resource->setRayIndex(resource->image() + totalSize);
     }
     return resource;
 }

@@ -11,6 +11,7 @@
 #include "vxgl/collision/HeightFieldQuery.h"
 #include "vxgl/collision/HeightFieldRayCast.h"
 #include "vxgl/collision/MeshRayCast.h"
+#include "vxgl/collision/MeshRayIndex.h"
 #include "vxgl/collision/RayClosestPoint.h"
 #include "vxgl/collision/RayRoutines.h"
 #include "vxgl/collision/SegmentTriangle.h"
@@ -353,6 +354,7 @@ TEST_F(CollisionRayMesh, HullsFromOutsideAndInside) {
 class CollisionRayMeshWalk : public ::testing::Test {
 protected:
     void TearDown() override {
+        allowMeshRayEightLanes(true);
         for (CResource* r : m_resources)
             r->release();
         EXPECT_EQ(m_heap.blocks, 0);
@@ -391,8 +393,10 @@ protected:
     // A hierarchy over the soup: ranges split by centroid along their longest axis into 2 to 8
     // uneven parts, so that leaves and inner nodes sit side by side under one parent. Boxes are
     // tight. With laterSubtreesFirst the subtrees of a node's later children are stored before those
-    // of its earlier ones, so node order is not the per-node walk's order.
-    S_COLL_MESH buildMesh(Soup soup, uint32_t seed, bool planes, bool laterSubtreesFirst) {
+    // of its earlier ones, so node order is not the per-node walk's order. edit, when given, may
+    // change the nodes before the image is made.
+    S_COLL_MESH buildMesh(Soup soup, uint32_t seed, bool planes, bool laterSubtreesFirst,
+                          const std::function<void(std::vector<S_BVH_NODE>&)>& edit = {}) {
         std::mt19937 random(seed);
         std::vector<S_BVH_NODE> nodes(1);
         const uint32_t triangleCount = uint32_t(soup.indices.size() / 3);
@@ -439,6 +443,8 @@ protected:
             }
         };
         build(0, 0, triangleCount);
+        if (edit)
+            edit(nodes);
         std::vector<uint16_t> indices;
         for (uint32_t t : order)
             indices.insert(indices.end(), {soup.indices[t * 3], soup.indices[t * 3 + 1], soup.indices[t * 3 + 2]});
@@ -531,12 +537,17 @@ TEST_F(CollisionRayMeshWalk, AnswersAsThePerNodeWalk) {
         rays.push_back(makeRay(CollVector(x, 0, 4, 0), CollVector(0.3f, -1, 0.2f, 0)));
     rays.push_back(makeRay(CollVector(5.2f, -4, 5.7f, 0), CollVector(0.1f, 1, 0, 0)));
 
+    // Both builds of the walk (the one for 256-bit vectors runs only where the processor has them).
+    for (bool eightLanes : {false, true})
     for (bool planes : {false, true})
         for (bool laterSubtreesFirst : {false, true})
             for (uint8_t flip : {uint8_t(0), uint8_t(1)}) {
-                SCOPED_TRACE(testing::Message() << "planes " << planes << " later subtrees first "
-                                                << laterSubtreesFirst << " flip " << int(flip));
+                SCOPED_TRACE(testing::Message() << "eight lanes " << eightLanes << " planes " << planes
+                                                << " later subtrees first " << laterSubtreesFirst << " flip "
+                                                << int(flip));
+                allowMeshRayEightLanes(eightLanes);
                 S_COLL_MESH mesh = buildMesh(terrain(), 3, planes, laterSubtreesFirst);
+                ASSERT_NE(getMeshRayIndex(*mesh.data), nullptr);
                 mesh.flip = flip;
                 EXPECT_GT(expectPerNodeAnswers(mesh, rays), 600);
                 Quaternion q;
@@ -553,6 +564,64 @@ TEST_F(CollisionRayMeshWalk, AnswersAsThePerNodeWalk) {
                 }
                 EXPECT_GT(expectPerNodeAnswers(mesh, moved), 600);
             }
+}
+
+TEST_F(CollisionRayMeshWalk, LeafBoxesThatMissTheirTrianglesKeepThemFromRays) {
+    // Every third leaf's box shrunk to the quarter at its low corner: rays through the rest of its
+    // triangles do not reach them in the per-node walk, though they cross the boxes next to it.
+    const auto shrinkLeaves = [](std::vector<S_BVH_NODE>& nodes) {
+        int leaf = 0;
+        for (S_BVH_NODE& node : nodes)
+            if (node.childCount == 0 && leaf++ % 3 == 0)
+                for (int k : {0, 2})
+                    node.max[k] = node.min[k] + 0.25f * (node.max[k] - node.min[k]);
+    };
+    RandomRays random(11);
+    std::vector<S_COLL_RAY> rays;
+    for (int i = 0; i < 400; ++i)
+        rays.push_back(random.next(CollVector(8, 0, 8, 0), 14.0f, 9.0f));
+    for (bool eightLanes : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "eight lanes " << eightLanes);
+        allowMeshRayEightLanes(eightLanes);
+        const S_COLL_MESH mesh = buildMesh(terrain(), 3, true, false, shrinkLeaves);
+        const S_COLL_MESH whole = buildMesh(terrain(), 3, true, false);
+        ASSERT_NE(getMeshRayIndex(*mesh.data), nullptr);
+        int hits = 0, refused = 0;
+        for (size_t i = 0; i < rays.size(); ++i) {
+            CollVector point, normal;
+            const bool expected = perNodeWalk(point, normal, mesh, rays[i], 0, true);
+            EXPECT_EQ(rayTestMesh(mesh, rays[i]), expected) << "ray " << i;
+            hits += expected ? 1 : 0;
+            // Rays that hit some triangle of the soup but none the per-node walk reaches.
+            refused += !expected && rayTestMesh(whole, rays[i]) ? 1 : 0;
+        }
+        EXPECT_GT(hits, 100);
+        EXPECT_GT(refused, 5);
+    }
+}
+
+TEST_F(CollisionRayMeshWalk, HierarchiesTheIndexCannotHoldWalkTheImage) {
+    // A leaf box with its minimum above its maximum on one axis, and one with an infinite side:
+    // no index is made, and the casts walk the image with the per-node walk's answers.
+    const std::array<std::function<void(S_BVH_NODE&)>, 2> edits{
+        [](S_BVH_NODE& leaf) { std::swap(leaf.min[1], leaf.max[1]); },
+        [](S_BVH_NODE& leaf) { leaf.max[0] = std::numeric_limits<float>::infinity(); }};
+    RandomRays random(13);
+    std::vector<S_COLL_RAY> rays;
+    for (int i = 0; i < 200; ++i)
+        rays.push_back(random.next(CollVector(8, 0, 8, 0), 14.0f, 9.0f));
+    for (size_t e = 0; e < edits.size(); ++e) {
+        SCOPED_TRACE(testing::Message() << "edit " << e);
+        const S_COLL_MESH mesh = buildMesh(terrain(), 3, false, false, [&](std::vector<S_BVH_NODE>& nodes) {
+            for (S_BVH_NODE& node : nodes)
+                if (node.childCount == 0) {
+                    edits[e](node);
+                    break;
+                }
+        });
+        EXPECT_EQ(getMeshRayIndex(*mesh.data), nullptr);
+        EXPECT_GT(expectPerNodeAnswers(mesh, rays), 100);
+    }
 }
 
 TEST_F(CollisionRayMeshWalk, HierarchiesDeeperThanTheOrderedStack) {

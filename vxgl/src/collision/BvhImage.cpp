@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vxgl/collision/MeshRayIndex.h"
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/math/Vector.h"
 
@@ -102,7 +103,11 @@ CBvhResource* createBvhResourceFromImage(const void* image, uint64_t size, IMemo
     S_BVH_HEADER h;
     std::memcpy(&h, image, sizeof h);
     const uint64_t planeBytes = computePlanes ? uint64_t(h.triangleCount) * 16 : 0;
-    const uint64_t allocation = CBvhResource::kHeaderOffset + uint64_t(h.totalSize) + planeBytes;
+    // The ray index goes behind the planes (both tables are whole multiples of 16 bytes). Without
+    // one the ray casts walk the image itself.
+    const std::vector<uint8_t> rayIndex = makeMeshRayIndex(static_cast<const uint8_t*>(image));
+    const uint64_t indexOffset = uint64_t(h.totalSize) + planeBytes;
+    const uint64_t allocation = CBvhResource::kHeaderOffset + indexOffset + rayIndex.size();
     void* memory =
         allocator->allocateAligned(allocation, kResourceAlignment, S_ALLOC_TAG{ALLOC_CATEGORY_SPATIAL});
     if (memory == nullptr) {
@@ -113,6 +118,10 @@ CBvhResource* createBvhResourceFromImage(const void* image, uint64_t size, IMemo
     std::memcpy(resource->image(), image, h.totalSize);
     S_BVH_HEADER& header = resource->header();
     header.planeOffset = 0;
+    if (!rayIndex.empty()) {
+        std::memcpy(resource->image() + indexOffset, rayIndex.data(), rayIndex.size());
+        resource->setRayIndex(resource->image() + indexOffset);
+    }
     if (!computePlanes)
         return resource;
     header.planeOffset = header.totalSize;

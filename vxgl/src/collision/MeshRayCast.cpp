@@ -1,7 +1,10 @@
-// Ray casts against triangle meshes and convex hulls. The mesh casts run the ordered walk of
-// MeshRayWalk, which gives the per-node walk's answers; the per-node walk below answers the node
-// tests and the hierarchies too deep for the ordered walk's stack.
+// Ray casts against triangle meshes and convex hulls. The mesh casts walk the resource's ray index
+// (MeshRayIndex) when it has one, and the image's own tree with MeshRayWalk's ordered walk when it
+// has not; both give the per-node walk's answers. The per-node walk below answers the node tests and
+// the hierarchies too deep for the ordered walk's stack.
 #include "vxgl/collision/MeshRayCast.h"
+
+#include <cstring>
 
 #include "vxgl/collision/CollisionOps.h"
 #include "vxgl/collision/CollisionTransform.h"
@@ -62,9 +65,61 @@ int visitMeshNode(S_COLL_MESH_RAY_QUERY& query, const S_COLL_MESH& mesh, const S
     return stopped ? MESH_WALK_STOP : MESH_WALK_SKIP;
 }
 
+// transformPoint4 and rotateVector, all four columns at once: lane c takes the products and sums
+// of column c in the same order (x * m0c + y * m1c + z * m2c, then + 1 * m3c for a point), so every
+// component has the same bits.
+using MatrixRow = float __attribute__((vector_size(16)));
+static_assert(sizeof(Matrix4) == 16 * sizeof(float), "a matrix is its four rows, one after another");
+
+MatrixRow matrixRow(const Matrix4& m, int r) {
+    MatrixRow row;
+    std::memcpy(&row, m.raw() + 4 * r, sizeof row);
+    return row;
+}
+MatrixRow splatRow(float f) {
+    return MatrixRow{f, f, f, f};
+}
+CollVector pointThrough(const Matrix4& m, const CollVector& p) {
+    const MatrixRow r = splatRow(p.x()) * matrixRow(m, 0) + splatRow(p.y()) * matrixRow(m, 1) +
+                        splatRow(p.z()) * matrixRow(m, 2) + splatRow(1.0f) * matrixRow(m, 3);
+    return CollVector(r[0], r[1], r[2], r[3]);
+}
+CollVector directionThrough(const Matrix4& m, const CollVector& v) {
+    const MatrixRow r =
+        splatRow(v.x()) * matrixRow(m, 0) + splatRow(v.y()) * matrixRow(m, 1) + splatRow(v.z()) * matrixRow(m, 2);
+    return CollVector(r[0], r[1], r[2], 0.0f);
+}
+
+// The inverse of the mesh transform this thread last carried a ray in with, kept so that rays cast
+// one after another against the same mesh do not work it out again. It is invertShapeTransform's
+// answer for the same matrix bits, so the rays come out the same.
+struct MeshInverseCache {
+    Matrix4 transform;
+    Matrix4 inverse;
+    bool valid = false;
+};
+
+// rayToLocal, with the inverse kept between calls.
+void meshRayToLocal(const Matrix4& transform, S_COLL_RAY& out, const S_COLL_RAY& ray) {
+    thread_local MeshInverseCache cache;
+    if (!cache.valid || std::memcmp(&cache.transform, &transform, sizeof transform) != 0) {
+        cache.inverse = invertShapeTransform(transform);
+        cache.transform = transform;
+        cache.valid = true;
+    }
+    out.origin = withW(pointThrough(cache.inverse, ray.origin), 0.0f);
+    out.direction = normalize3(directionThrough(cache.inverse, ray.direction));
+}
+
 void toWorld(const Matrix4& transform, CollVector& point, CollVector& normal) {
     point = transformPoint4(transform, point);
     normal = normalize3(rotateVector(transform, normal));
+}
+
+// toWorld for the mesh casts.
+void meshHitToWorld(const Matrix4& transform, CollVector& point, CollVector& normal) {
+    point = pointThrough(transform, point);
+    normal = normalize3(directionThrough(transform, normal));
 }
 
 } // namespace
@@ -87,7 +142,7 @@ int S_COLL_MESH_RAY_QUERY::visitAny(const S_COLL_MESH& mesh, const S_BVH_NODE& n
 bool rayCastMesh(CollVector& point, CollVector& normal, const S_COLL_MESH& mesh, const S_COLL_RAY& ray,
                  const uint8_t* cullBackFaces) {
     S_COLL_RAY local;
-    rayToLocal(mesh.transform, local, ray);
+    meshRayToLocal(mesh.transform, local, ray);
     const uint8_t cull = cullBackFaces != nullptr ? *cullBackFaces : 0;
     const meshraywalk::MeshRayWalkResult walked = meshraywalk::walkMeshRayNearest(mesh, local, cull, point, normal);
     if (walked == meshraywalk::MeshRayWalkResult::Miss)
@@ -101,14 +156,14 @@ bool rayCastMesh(CollVector& point, CollVector& normal, const S_COLL_MESH& mesh,
         point = query.hitPoint;
         normal = query.hitNormal;
     }
-    toWorld(mesh.transform, point, normal);
+    meshHitToWorld(mesh.transform, point, normal);
     point.w() = 1.0f;
     return true;
 }
 
 bool rayTestMesh(const S_COLL_MESH& mesh, const S_COLL_RAY& ray, const uint8_t* cullBackFaces) {
     S_COLL_RAY local;
-    rayToLocal(mesh.transform, local, ray);
+    meshRayToLocal(mesh.transform, local, ray);
     const uint8_t cull = cullBackFaces != nullptr ? *cullBackFaces : 0;
     const meshraywalk::MeshRayWalkResult walked = meshraywalk::walkMeshRayAny(mesh, local, cull);
     if (walked != meshraywalk::MeshRayWalkResult::TooDeep)

@@ -1,4 +1,7 @@
-// The ordered hierarchy walk behind the mesh ray casts. It gives the answers of the per-node walk
+// The hierarchy walks behind the mesh ray casts: IndexedMeshWalk on the resource's ray index, and
+// OrderedMeshWalk on the image's own tree for resources without one.
+//
+// The ordered walk gives the answers of the per-node walk
 // (every child whose box the ray crosses is tested, the marked ones are then descended in child
 // order, a leaf's triangles in index order, and a hit replaces the best one only when strictly
 // nearer) but gets there with less work: the children a ray crosses are visited nearest box first,
@@ -15,19 +18,38 @@
 
 #include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "vxgl/collision/CollisionMesh.h"
+#include "vxgl/collision/MeshRayIndex.h"
 #include "vxgl/collision/RayRoutines.h"
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
+// On x86-64 the wide tree's box test also comes built for processors with 256-bit vectors, picked
+// when the processor has them. ThreadSanitizer builds keep to the baseline one.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(NERITH_TSAN)
+#define NERITH_MESH_RAY_EIGHT_LANES 1
+#include <immintrin.h>
+#endif
 
 namespace vxgl::meshraywalk {
 
 enum class MeshRayWalkResult { Miss, Hit, TooDeep };
+
+// The index walk's parts are inlined into both of its builds.
+#define NERITH_RAY_INLINE __attribute__((always_inline)) inline
+
+#if defined(NERITH_MESH_RAY_EIGHT_LANES)
+// Whether the walk built for 256-bit vectors runs: the processor has them and the build is allowed.
+inline bool useEightLanes() {
+    static const bool has = __builtin_cpu_supports("avx");
+    return has && meshRayEightLanesAllowed();
+}
+#endif
 
 // Levels the ordered walk keeps on its stack; a deeper hierarchy answers TooDeep and the caller
 // falls back to the per-node walk.
@@ -58,6 +80,9 @@ inline Lanes loadLanes(const float* f) {
 }
 // The set lanes as bits 0 to 3.
 inline uint32_t laneBits(LaneMask m) {
+#if defined(__SSE__)
+    return uint32_t(_mm_movemask_ps(__m128(m)));
+#endif
     m &= LaneMask{1, 2, 4, 8};
     m |= __builtin_shufflevector(m, m, 2, 3, 0, 1);
     m |= __builtin_shufflevector(m, m, 1, 0, 3, 2);
@@ -359,9 +384,462 @@ private:
     uint8_t m_bestPath[kMeshRayWalkDepth];
 };
 
+// The walk on the resource's ray index. It finds the hits the per-node walk finds, with less work:
+//
+// - it walks the index's wide tree, nearest box first, and once a hit is known a box that starts
+//   beyond it is not opened (as OrderedMeshWalk). Above each image leaf the wide tree keeps some
+//   of the boxes the image's tree has (and a cluster's box holds its leaves' boxes), so it leads to
+//   every leaf the image's tree leads to;
+// - its box test multiplies by the inverse of the direction instead of dividing by it, and takes
+//   each axis's near and far plane from the direction's sign. Its distances are then within a few
+//   units in the last place of the per-node walk's, and a box is taken as crossed when its entry
+//   lies within a small fraction beyond its exit, so every box the per-node walk's test crosses is
+//   crossed here too (the index holds no box whose minimum lies above its maximum, for which taking
+//   the planes from the sign would not hold);
+// - an image leaf whose triangles give a hit that would count is checked, once per cluster visit,
+//   for whether the per-node walk reaches it: its box and every box above it in the image's tree
+//   pass the per-node walk's own box test (or the hit point lies well inside all of them, which
+//   shows the same). A leaf the per-node walk does not reach gives no hit.
+//
+// The triangle test is OrderedMeshWalk's (the same bits as hitTriangle), and of two hits at exactly
+// the same distance the one the per-node walk meets first is kept (each triangle carries its place
+// in that walk's order).
+template <bool kAny> class IndexedMeshWalk {
+public:
+    IndexedMeshWalk(const S_MESH_RAY_INDEX& index, const S_COLL_MESH& mesh, const S_COLL_RAY& ray, uint8_t cull)
+        : m_index(index), m_data(*mesh.data), m_ray(ray), m_flip(mesh.flip), m_cull(cull) {
+        m_nodes = index.nodes();
+        m_wide = index.wideNodes();
+        m_leaves = index.leaves();
+        m_clusters = index.clusters();
+        m_groups = index.groups();
+        m_planes = getMeshPlaneArray(m_data);
+        const CollVector& o = ray.origin;
+        const CollVector& d = ray.direction;
+        m_slabs[0].set(o.x(), d.x());
+        m_slabs[1].set(o.y(), d.y());
+        m_slabs[2].set(o.z(), d.z());
+        m_origin = LaneXyz{splat(o.x()), splat(o.y()), splat(o.z())};
+        m_direction = LaneXyz{splat(d.x()), splat(d.y()), splat(d.z())};
+        for (int k = 0; k < 3; ++k) {
+            const float dk = k == 0 ? d.x() : k == 1 ? d.y() : d.z();
+            // Off the parallel axes the direction is at least COLL_EPSILON away from 0.
+            m_inverse[k] = splat(m_slabs[k].parallel ? 0.0f : 1.0f / dk);
+            m_nearTable[k] = dk > 0.0f ? k : 3 + k;
+            m_farTable[k] = dk > 0.0f ? 3 + k : k;
+        }
+        m_anyParallel = m_slabs[0].parallel || m_slabs[1].parallel || m_slabs[2].parallel;
+    }
+
+    MeshRayWalkResult run() {
+#if defined(NERITH_MESH_RAY_EIGHT_LANES)
+        if (useEightLanes())
+            return runEight();
+#endif
+        return walk<false>();
+    }
+
+    const CollVector& point() const { return m_point; }
+    const CollVector& normal() const { return m_normal; }
+
+private:
+#if defined(NERITH_MESH_RAY_EIGHT_LANES)
+    // The walk built for processors with 256-bit vectors: the eight-lane box test, and every other
+    // test in the shorter encodings those processors have (the same operations, so the same bits).
+    __attribute__((target("avx"), noinline, flatten)) MeshRayWalkResult runEight() { return walk<true>(); }
+#endif
+
+    template <bool kEight> NERITH_RAY_INLINE MeshRayWalkResult walk() {
+        const S_MESH_RAY_INDEX& index = m_index;
+        Lanes entries;
+        const LaneXyz rootLo{splat(index.rootMin[0]), splat(index.rootMin[1]), splat(index.rootMin[2])};
+        const LaneXyz rootHi{splat(index.rootMax[0]), splat(index.rootMax[1]), splat(index.rootMax[2])};
+        if ((crossesExactly(rootLo, rootHi, entries) & 1u) == 0)
+            return MeshRayWalkResult::Miss;
+        if (isMeshRayLeaf(index.root)) {
+            visitCluster(meshRayLeafOf(index.root));
+            return result();
+        }
+        // The stack as two arrays: an entry is written and read a field at a time, so each read
+        // is served whole from the write before it.
+        int32_t refs[kStackSize];
+        float entryAt[kStackSize];
+        uint32_t size = 0;
+        refs[size] = index.root;
+        entryAt[size++] = entries[0];
+        while (size > 0) {
+            --size;
+            const int32_t ref = refs[size];
+            if (!kAny && entryAt[size] > m_pruneAt)
+                continue;
+            if (isMeshRayLeaf(ref)) {
+                if (visitCluster(meshRayLeafOf(ref)))
+                    return MeshRayWalkResult::Hit;
+                continue;
+            }
+#if defined(NERITH_MESH_RAY_EIGHT_LANES)
+            if constexpr (kEight) {
+                size += pushChildrenEight(m_wide[ref], refs + size, entryAt + size);
+                continue;
+            }
+#endif
+            size += pushChildren(m_wide[ref], refs + size, entryAt + size);
+        }
+        return result();
+    }
+
+    static constexpr uint32_t kStackSize = kMeshRayIndexDepth * (kMeshRayWideChildren - 1) + 1;
+    // How far beyond its exit a box's entry may lie for the box to count as crossed: a relative
+    // part well above the few units in the last place between the two tests' distances, and an
+    // absolute part for distances too small to have a full mantissa.
+    static constexpr float kReachFactor = 1.0f + 1.0f / 262144.0f;
+    static constexpr float kReachSlack = 0x1p-100f;
+    // The margin, relative to the sizes of the numbers involved, by which a point must lie inside
+    // the boxes above a leaf to show that the leaf is reached.
+    static constexpr float kHoldMargin = 1.0f / 65536.0f;
+
+    MeshRayWalkResult result() const { return m_hit ? MeshRayWalkResult::Hit : MeshRayWalkResult::Miss; }
+
+    // OrderedMeshWalk's box test (the per-node walk's bits) on four boxes given side by side.
+    NERITH_RAY_INLINE uint32_t crossesExactly(const LaneXyz& lo, const LaneXyz& hi, Lanes& entries) const {
+        LaneMask refused{};
+        Lanes tmin = splat(-FLT_MAX);
+        Lanes tmax = splat(FLT_MAX);
+        m_slabs[0].narrow(lo.x, hi.x, refused, tmin, tmax);
+        m_slabs[1].narrow(lo.y, hi.y, refused, tmin, tmax);
+        m_slabs[2].narrow(lo.z, hi.z, refused, tmin, tmax);
+        entries = tmin;
+        return laneBits(~refused & ~(tmin > tmax));
+    }
+
+    // The walk's box test on lanes base to base + 3 of a wide node: crossed lanes as bits, and
+    // where the ray enters each box.
+    NERITH_RAY_INLINE uint32_t crossesWide(const S_MESH_RAY_WIDE_NODE& node, uint32_t base, Lanes& entries) const {
+        LaneMask refused{};
+        Lanes tmin = splat(-FLT_MAX);
+        Lanes tmax = splat(FLT_MAX);
+        narrowWide<0>(node, base, refused, tmin, tmax);
+        narrowWide<1>(node, base, refused, tmin, tmax);
+        narrowWide<2>(node, base, refused, tmin, tmax);
+        entries = tmin;
+        const Lanes reach = tmax * splat(kReachFactor) + splat(kReachSlack);
+        return laneBits(~refused & (tmax >= 0.0f) & (tmin <= reach));
+    }
+
+    template <int kAxis>
+    NERITH_RAY_INLINE void narrowWide(const S_MESH_RAY_WIDE_NODE& node, uint32_t base, LaneMask& refused, Lanes& tmin,
+                    Lanes& tmax) const {
+        const SlabAxis& slab = m_slabs[kAxis];
+        if (slab.parallel) {
+            // The per-node walk's refusals, and no narrowing. Off the parallel axes a box the
+            // refusals turn down lies behind the ray, which tmax < 0 sees.
+            const Lanes lo = loadLanes(node.box[kAxis] + base);
+            const Lanes hi = loadLanes(node.box[3 + kAxis] + base);
+            if (slab.notRising)
+                refused |= slab.origin < lo;
+            if (slab.notFalling)
+                refused |= (lo <= slab.origin) & (slab.origin > hi);
+            return;
+        }
+        const Lanes nearT = (loadLanes(node.box[m_nearTable[kAxis]] + base) - slab.origin) * m_inverse[kAxis];
+        const Lanes farT = (loadLanes(node.box[m_farTable[kAxis]] + base) - slab.origin) * m_inverse[kAxis];
+        tmin = laneMax(nearT, tmin);
+        tmax = laneMin(farT, tmax);
+    }
+
+    // Pushes the crossed children (those starting beyond the best hit left out) so that the nearest
+    // is popped first; answers how many.
+    NERITH_RAY_INLINE uint32_t pushChildren(const S_MESH_RAY_WIDE_NODE& node, int32_t* refs, float* entryAt) const {
+        float entries[kMeshRayWideChildren];
+        uint32_t bits = 0;
+        for (uint32_t base = 0; base < node.childCount; base += kLaneCount) {
+            Lanes group;
+            uint32_t groupBits = crossesWide(node, base, group);
+            if (!kAny)
+                groupBits &= ~laneBits(group > m_pruneAt);
+            std::memcpy(entries + base, &group, sizeof group);
+            bits |= groupBits << base;
+        }
+        return pushSorted(node, bits, entries, refs, entryAt);
+    }
+
+#if defined(NERITH_MESH_RAY_EIGHT_LANES)
+    // pushChildren with the box test eight boxes at a time, for processors with 256-bit vectors:
+    // the same operations on the same values lane by lane, so the same boxes are crossed.
+    __attribute__((target("avx"))) uint32_t pushChildrenEight(const S_MESH_RAY_WIDE_NODE& node, int32_t* refs,
+                                                              float* entryAt) const {
+        float entries[kMeshRayWideChildren];
+        uint32_t bits = 0;
+        const __m256 zero = _mm256_setzero_ps();
+        const __m256 factor = _mm256_set1_ps(kReachFactor);
+        const __m256 slack = _mm256_set1_ps(kReachSlack);
+        const __m256 pruneAt = _mm256_set1_ps(m_pruneAt);
+        if (!m_anyParallel) {
+            // No axis is parallel: every axis narrows, and nothing is refused outright.
+            const __m256 ox = _mm256_set1_ps(m_slabs[0].origin[0]);
+            const __m256 oy = _mm256_set1_ps(m_slabs[1].origin[0]);
+            const __m256 oz = _mm256_set1_ps(m_slabs[2].origin[0]);
+            const __m256 ix = _mm256_set1_ps(m_inverse[0][0]);
+            const __m256 iy = _mm256_set1_ps(m_inverse[1][0]);
+            const __m256 iz = _mm256_set1_ps(m_inverse[2][0]);
+            const float* nearX = node.box[m_nearTable[0]];
+            const float* nearY = node.box[m_nearTable[1]];
+            const float* nearZ = node.box[m_nearTable[2]];
+            const float* farX = node.box[m_farTable[0]];
+            const float* farY = node.box[m_farTable[1]];
+            const float* farZ = node.box[m_farTable[2]];
+            for (uint32_t base = 0; base < node.childCount; base += 8) {
+                const __m256 nx = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(nearX + base), ox), ix);
+                const __m256 ny = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(nearY + base), oy), iy);
+                const __m256 nz = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(nearZ + base), oz), iz);
+                const __m256 fx = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(farX + base), ox), ix);
+                const __m256 fy = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(farY + base), oy), iy);
+                const __m256 fz = _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(farZ + base), oz), iz);
+                // As narrowed one axis after another from (-FLT_MAX, FLT_MAX), NaNs left out.
+                const __m256 tmin =
+                    _mm256_max_ps(nz, _mm256_max_ps(ny, _mm256_max_ps(nx, _mm256_set1_ps(-FLT_MAX))));
+                const __m256 tmax =
+                    _mm256_min_ps(fz, _mm256_min_ps(fy, _mm256_min_ps(fx, _mm256_set1_ps(FLT_MAX))));
+                _mm256_storeu_ps(entries + base, tmin);
+                const __m256 reach = _mm256_add_ps(_mm256_mul_ps(tmax, factor), slack);
+                __m256 crossed =
+                    _mm256_and_ps(_mm256_cmp_ps(tmax, zero, _CMP_GE_OQ), _mm256_cmp_ps(tmin, reach, _CMP_LE_OQ));
+                if (!kAny)
+                    crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, pruneAt, _CMP_GT_OQ), crossed);
+                bits |= uint32_t(_mm256_movemask_ps(crossed)) << base;
+            }
+            return pushSorted(node, bits, entries, refs, entryAt);
+        }
+        for (uint32_t base = 0; base < node.childCount; base += 8) {
+            __m256 refused = zero;
+            __m256 tmin = _mm256_set1_ps(-FLT_MAX);
+            __m256 tmax = _mm256_set1_ps(FLT_MAX);
+            for (int k = 0; k < 3; ++k) {
+                const SlabAxis& slab = m_slabs[k];
+                const __m256 origin = _mm256_set1_ps(slab.origin[0]);
+                if (slab.parallel) {
+                    const __m256 lo = _mm256_loadu_ps(node.box[k] + base);
+                    const __m256 hi = _mm256_loadu_ps(node.box[3 + k] + base);
+                    if (slab.notRising)
+                        refused = _mm256_or_ps(refused, _mm256_cmp_ps(origin, lo, _CMP_LT_OQ));
+                    if (slab.notFalling)
+                        refused = _mm256_or_ps(refused, _mm256_and_ps(_mm256_cmp_ps(lo, origin, _CMP_LE_OQ),
+                                                                      _mm256_cmp_ps(origin, hi, _CMP_GT_OQ)));
+                    continue;
+                }
+                const __m256 inverse = _mm256_set1_ps(m_inverse[k][0]);
+                const __m256 nearT =
+                    _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(node.box[m_nearTable[k]] + base), origin), inverse);
+                const __m256 farT =
+                    _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(node.box[m_farTable[k]] + base), origin), inverse);
+                tmin = _mm256_max_ps(nearT, tmin);
+                tmax = _mm256_min_ps(farT, tmax);
+            }
+            _mm256_storeu_ps(entries + base, tmin);
+            const __m256 reach = _mm256_add_ps(_mm256_mul_ps(tmax, factor), slack);
+            __m256 crossed = _mm256_andnot_ps(refused, _mm256_and_ps(_mm256_cmp_ps(tmax, zero, _CMP_GE_OQ),
+                                                                     _mm256_cmp_ps(tmin, reach, _CMP_LE_OQ)));
+            if (!kAny)
+                crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, pruneAt, _CMP_GT_OQ), crossed);
+            bits |= uint32_t(_mm256_movemask_ps(crossed)) << base;
+        }
+        return pushSorted(node, bits, entries, refs, entryAt);
+    }
+#endif
+
+    NERITH_RAY_INLINE uint32_t pushSorted(const S_MESH_RAY_WIDE_NODE& node, uint32_t bits, const float* entries, int32_t* refs,
+                        float* entryAt) const {
+        bits &= (1u << node.childCount) - 1u;
+        uint32_t count = 0;
+        for (; bits != 0; bits &= bits - 1) {
+            const uint32_t c = uint32_t(std::countr_zero(bits));
+            const float entry = entries[c];
+            // Insertion by falling entry distance.
+            uint32_t at = count++;
+            for (; at > 0 && entryAt[at - 1] < entry; --at) {
+                refs[at] = refs[at - 1];
+                entryAt[at] = entryAt[at - 1];
+            }
+            refs[at] = node.child[c];
+            entryAt[at] = entry;
+        }
+        return count;
+    }
+
+    // Whether the per-node walk reaches the leaf, known from a point of the ray at t >= 0 (a hit
+    // the triangle test found): when the point lies inside the boxes above the leaf by a margin far
+    // above the rounding of the box test's distances, the ray's span inside each box holds the
+    // point's t, and off the parallel axes the per-node walk's test crosses every one of them; on a
+    // parallel axis the origin itself lies inside them. Otherwise the boxes are tested.
+    NERITH_RAY_INLINE bool isReached(const S_MESH_RAY_LEAF& leaf, const float point[3]) const {
+        bool inside = true;
+        for (int k = 0; k < 3; ++k) {
+            const float lo = leaf.common[k];
+            const float hi = leaf.common[3 + k];
+            const float o = m_slabs[k].origin[0];
+            if (m_slabs[k].parallel) {
+                inside = inside && lo <= o && o <= hi;
+                continue;
+            }
+            const float margin = kHoldMargin * (std::fabs(lo) + std::fabs(hi) + std::fabs(o)) + kReachSlack;
+            inside = inside && lo + margin <= point[k] && point[k] <= hi - margin;
+        }
+        return inside || crossesAbove(leaf);
+    }
+
+    // Whether the leaf's box and those above it up to the root's children pass the per-node walk's
+    // box test (the root's box passed it when the walk began).
+    NERITH_RAY_INLINE bool crossesAbove(const S_MESH_RAY_LEAF& leaf) const {
+        uint32_t parent = leaf.parent;
+        uint32_t slot = leaf.slot;
+        while (parent != kMeshRayNoParent) {
+            float lo[3][kLaneCount], hi[3][kLaneCount];
+            uint32_t count = 0;
+            for (; count < kLaneCount && parent != kMeshRayNoParent; ++count) {
+                const S_MESH_RAY_NODE& node = m_nodes[parent];
+                lo[0][count] = node.minX[slot];
+                lo[1][count] = node.minY[slot];
+                lo[2][count] = node.minZ[slot];
+                hi[0][count] = node.maxX[slot];
+                hi[1][count] = node.maxY[slot];
+                hi[2][count] = node.maxZ[slot];
+                parent = node.parent;
+                slot = node.slot;
+            }
+            // Unused lanes repeat the last box.
+            for (uint32_t j = count; j < kLaneCount; ++j)
+                for (int k = 0; k < 3; ++k) {
+                    lo[k][j] = lo[k][count - 1];
+                    hi[k][j] = hi[k][count - 1];
+                }
+            Lanes entries;
+            const LaneXyz l{loadLanes(lo[0]), loadLanes(lo[1]), loadLanes(lo[2])};
+            const LaneXyz h{loadLanes(hi[0]), loadLanes(hi[1]), loadLanes(hi[2])};
+            if (crossesExactly(l, h, entries) != firstLanes(kLaneCount))
+                return false;
+        }
+        return true;
+    }
+
+    // OrderedMeshWalk's triangle test on a group of four.
+    NERITH_RAY_INLINE uint32_t hitGroup(const S_MESH_RAY_TRIANGLES& group, TriangleLanes& out) const {
+        const LaneXyz p{loadLanes(group.px), loadLanes(group.py), loadLanes(group.pz)};
+        const LaneXyz e1{loadLanes(group.e1x), loadLanes(group.e1y), loadLanes(group.e1z)};
+        const LaneXyz e2{loadLanes(group.e2x), loadLanes(group.e2y), loadLanes(group.e2z)};
+        const LaneXyz& o = m_origin;
+        const LaneXyz& d = m_direction;
+        const LaneXyz n{loadLanes(group.nx), loadLanes(group.ny), loadLanes(group.nz)};
+        const Lanes den = -(n.x * d.x + n.y * d.y + n.z * d.z);
+        const LaneXyz s{o.x - p.x, o.y - p.y, o.z - p.z};
+        const Lanes t = (n.x * s.x + n.y * s.y + n.z * s.z) / den;
+        const Lanes fine = splat(COLL_FINE_EPSILON);
+        const LaneMask flat = (-fine <= den) & (den <= fine);
+        // The nearest walk keeps no hit beyond the best one's prune distance (its squared distance
+        // would be larger, the direction being of unit length), so a group with none before it is
+        // left there.
+        if (!kAny && laneBits(~flat & (t >= 0.0f) & (t <= m_pruneAt)) == 0)
+            return 0;
+        const LaneXyz k{s.y * d.z - s.z * d.y, s.z * d.x - s.x * d.z, s.x * d.y - s.y * d.x};
+        const Lanes u = (k.x * e2.x + k.y * e2.y + k.z * e2.z) / den;
+        const Lanes v = -(k.x * e1.x + k.y * e1.y + k.z * e1.z) / den;
+        const LaneMask hit = ~flat & (t >= 0.0f) & ~(u < 0.0f) & ~(v < 0.0f) & ~(u + v > 1.0f);
+        out.t = t;
+        out.point = LaneXyz{o.x + d.x * t, o.y + d.y * t, o.z + d.z * t};
+        const LaneXyz r{out.point.x - o.x, out.point.y - o.y, out.point.z - o.z};
+        out.distanceSq = r.x * r.x + r.y * r.y + r.z * r.z;
+        return laneBits(hit);
+    }
+
+    NERITH_RAY_INLINE S_COLL_PLANE trianglePlane(uint32_t i) const {
+        if (m_planes == nullptr)
+            return buildMeshTriangle(m_data, i, m_flip).plane;
+        const float sign = m_flip == 1 ? -1.0f : 1.0f;
+        return S_COLL_PLANE{m_planes[i].a * sign, m_planes[i].b * sign, m_planes[i].c * sign, m_planes[i].d * sign};
+    }
+
+    // The triangles of a cluster; true when the walk may stop. The groups hold the corners
+    // unflipped: swapping corners 1 and 2 swaps the edges, which negates the normal, the
+    // denominator and the numerators of t, u and v and swaps u with v, all exactly, so the same
+    // triangles are hit at the same points either way.
+    NERITH_RAY_INLINE bool visitCluster(uint32_t number) {
+        const S_MESH_RAY_CLUSTER& cluster = m_clusters[number];
+        const S_MESH_RAY_TRIANGLES* group = m_groups + cluster.firstGroup;
+        // The image leaf last checked, and whether the per-node walk reaches it.
+        uint32_t checkedLeaf = kMeshRayNoParent;
+        bool reached = false;
+        for (uint32_t g = 0; g < cluster.groupCount; ++g, ++group) {
+            TriangleLanes hits;
+            for (uint32_t bits = hitGroup(*group, hits); bits != 0; bits &= bits - 1) {
+                const uint32_t j = uint32_t(std::countr_zero(bits));
+                const uint32_t i = group->triangle[j];
+                if (m_cull != 0 && dot3(planeNormal(trianglePlane(i)), m_ray.direction) > 0.0f)
+                    continue;
+                // Of two hits at the same distance the one the per-node walk meets first is kept.
+                const float d = hits.distanceSq[j];
+                const uint32_t order = group->order[j];
+                if (!kAny && !(d < m_bestDistanceSq || (m_hit && d == m_bestDistanceSq && order < m_bestOrder)))
+                    continue;
+                const uint32_t leaf = group->leaf[j];
+                if (leaf != checkedLeaf) {
+                    const float point[3] = {hits.point.x[j], hits.point.y[j], hits.point.z[j]};
+                    reached = isReached(m_leaves[leaf], point);
+                    checkedLeaf = leaf;
+                }
+                if (!reached)
+                    continue;
+                m_hit = true;
+                if (kAny)
+                    return true;
+                m_point = CollVector(hits.point.x[j], hits.point.y[j], hits.point.z[j], 1.0f);
+                m_normal = planeNormal(trianglePlane(i));
+                m_bestDistanceSq = d;
+                const float t = hits.t[j];
+                m_pruneAt = t + t * kPruneMargin;
+                m_bestOrder = order;
+            }
+        }
+        return false;
+    }
+
+    const S_MESH_RAY_INDEX& m_index;
+    const CBvhResource& m_data;
+    const S_COLL_RAY& m_ray;
+    const S_MESH_RAY_NODE* m_nodes;
+    const S_MESH_RAY_WIDE_NODE* m_wide;
+    const S_MESH_RAY_LEAF* m_leaves;
+    const S_MESH_RAY_CLUSTER* m_clusters;
+    const S_MESH_RAY_TRIANGLES* m_groups;
+    const S_COLL_PLANE* m_planes;
+    uint8_t m_flip;
+    uint8_t m_cull;
+    SlabAxis m_slabs[3];
+    LaneXyz m_origin;
+    LaneXyz m_direction;
+    Lanes m_inverse[3];
+    // Per axis, the box table of the plane the ray meets first and of the one it leaves by.
+    int m_nearTable[3];
+    int m_farTable[3];
+    bool m_anyParallel;
+    bool m_hit = false;
+    float m_bestDistanceSq = kNoHitDistanceSq;
+    float m_pruneAt = FLT_MAX;
+    CollVector m_point;
+    CollVector m_normal;
+    uint32_t m_bestOrder = 0;
+};
+
 // The ray is in mesh space. On Hit, point (w = 1) and normal (w = 0) are in mesh space.
 inline MeshRayWalkResult walkMeshRayNearest(const S_COLL_MESH& mesh, const S_COLL_RAY& ray, uint8_t cullBackFaces,
                                      CollVector& point, CollVector& normal) {
+    if (const S_MESH_RAY_INDEX* index = getMeshRayIndex(*mesh.data)) {
+        IndexedMeshWalk<false> walk(*index, mesh, ray, cullBackFaces);
+        const MeshRayWalkResult result = walk.run();
+        if (result == MeshRayWalkResult::Hit) {
+            point = walk.point();
+            normal = walk.normal();
+        }
+        return result;
+    }
     OrderedMeshWalk<false> walk(mesh, ray, cullBackFaces);
     const MeshRayWalkResult result = walk.run();
     if (result == MeshRayWalkResult::Hit) {
@@ -372,6 +850,10 @@ inline MeshRayWalkResult walkMeshRayNearest(const S_COLL_MESH& mesh, const S_COL
 }
 
 inline MeshRayWalkResult walkMeshRayAny(const S_COLL_MESH& mesh, const S_COLL_RAY& ray, uint8_t cullBackFaces) {
+    if (const S_MESH_RAY_INDEX* index = getMeshRayIndex(*mesh.data)) {
+        IndexedMeshWalk<true> walk(*index, mesh, ray, cullBackFaces);
+        return walk.run();
+    }
     OrderedMeshWalk<true> walk(mesh, ray, cullBackFaces);
     return walk.run();
 }

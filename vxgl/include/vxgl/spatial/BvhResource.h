@@ -1,6 +1,8 @@
 // A bounding-volume hierarchy image as an engine resource: the object and its image live in one
 // 16-byte-aligned allocation. The header is the object's last 48 bytes; the node, triangle and
 // vertex arrays follow it directly, at the offsets the header gives (counted from the header).
+// The block may also hold a ray index behind the image (and plane table), made from the image when
+// the resource is created.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +50,7 @@ static_assert(sizeof(S_BVH_NODE) == 48);
 class CBvhResource final : public rh::CAlignedResource {
 public:
     // The header starts this many bytes into the object.
-    static constexpr uint32_t kHeaderOffset = 32;
+    static constexpr uint32_t kHeaderOffset = 48;
 
     // Constructs the object at the start of memory (from allocator, 16-byte aligned and large
     // enough for the object and its image).
@@ -70,12 +72,18 @@ public:
     const float* planes() const {
         return m_header.planeOffset == 0 ? nullptr : reinterpret_cast<const float*>(image() + m_header.planeOffset);
     }
+    // The ray index, null when the resource has none; it lies in the resource's own block.
+    const void* rayIndex() const { return m_rayIndex; }
+    void setRayIndex(const void* index) { m_rayIndex = index; }
 
 private:
     CBvhResource(IMemoryAllocator* allocator, uint64_t size) : CAlignedResource(allocator), m_allocationSize(size) {}
     ~CBvhResource() override = default;
 
     uint64_t m_allocationSize;
+    const void* m_rayIndex = nullptr;
+    // Keeps the header, and so the image, 16-byte aligned.
+    uint64_t m_reserved = 0;
     S_BVH_HEADER m_header{};
 };
 static_assert(sizeof(CBvhResource) == CBvhResource::kHeaderOffset + sizeof(S_BVH_HEADER));

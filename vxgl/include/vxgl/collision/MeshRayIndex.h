@@ -1,0 +1,147 @@
+// The ray index of a mesh hierarchy, made once from the image when the resource is created and kept
+// in the resource's block behind the image. It holds the hierarchy twice:
+//
+// - the image's own tree, each inner node with the boxes of its up to eight children side by side
+//   (all min x, then all min y, ...) and a link to its parent. The boxes are the image's, so the
+//   ray casts can test a leaf's boxes, from the leaf up to the root, exactly as the per-node walk
+//   tests them;
+// - a wide tree for the walk itself: a node takes its inner children's children in place of the
+//   children while it has room for sixteen, so the walk descends about half as many levels, and
+//   sibling leaves of few triangles are put together into clusters of up to four triangles, so
+//   that one test of four triangles covers them.
+//
+// The clusters' triangles are stored in groups of four, corner 0, the two edges from it and their
+// cross product side by side. These are the values the triangle test forms itself, so a test on a group does
+// the same arithmetic on the same values as one on the image. Leaves are numbered in the order the
+// per-node walk meets them (at a node its leaf children in child order, then its inner children's
+// subtrees in child order), which is the order that decides between two hits at the same distance.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "vxgl/spatial/BvhResource.h"
+
+namespace vxgl {
+
+// Levels an inner node may lie below the root for the index to be made; the walk's stack is sized
+// for them.
+inline constexpr uint32_t kMeshRayIndexDepth = 64;
+inline constexpr uint32_t kMeshRayWideChildren = 16;
+// A parent number for the root.
+inline constexpr uint32_t kMeshRayNoParent = 0xFFFFFFFFu;
+// Triangles a cluster of several image leaves holds at most.
+inline constexpr uint32_t kMeshRayClusterTriangles = 4;
+
+// A child reference: a node's number, or the bitwise complement of a leaf's (in the wide tree, a
+// cluster's) number.
+inline bool isMeshRayLeaf(int32_t ref) {
+    return ref < 0;
+}
+inline uint32_t meshRayLeafOf(int32_t ref) {
+    return ~uint32_t(ref);
+}
+
+// An inner node of the image's tree: child c's box in lane c (lanes from childCount on are zero),
+// and where the node's own box lies (lane `slot` of node `parent`).
+struct alignas(16) S_MESH_RAY_NODE {
+    float minX[8], minY[8], minZ[8];
+    float maxX[8], maxY[8], maxZ[8];
+    uint32_t childCount;
+    uint32_t parent;
+    uint32_t slot;
+    uint32_t unused;
+};
+
+// A node of the wide tree: the boxes of up to sixteen children (table t, lane c at box[t][c] with
+// t = min x, min y, min z, max x, max y, max z; lanes from childCount on are zero) and the children.
+struct alignas(16) S_MESH_RAY_WIDE_NODE {
+    float box[6][kMeshRayWideChildren];
+    int32_t child[kMeshRayWideChildren];
+    uint32_t childCount;
+    uint32_t unused[3];
+};
+
+// A leaf of the image's tree.
+struct alignas(16) S_MESH_RAY_LEAF {
+    // Where the leaf's box and the boxes of every inner node above it (the root's excepted)
+    // overlap: min x, y, z, then max x, y, z (a minimum may lie above its maximum).
+    float common[6];
+    // The image node holding the leaf's box in lane `slot`; kMeshRayNoParent for a root leaf.
+    uint32_t parent;
+    uint32_t slot;
+};
+
+// A leaf of the wide tree: the triangles of one or more leaves of the image's tree (sibling
+// leaves of a few triangles share one), groupCount groups from firstGroup. Its box in the wide
+// node holds the boxes of its image leaves.
+struct S_MESH_RAY_CLUSTER {
+    uint32_t firstGroup;
+    uint32_t groupCount;
+};
+
+// Four triangles of a cluster: corner 0, the edges e1 = corner 1 - corner 0 and e2 = corner 2 -
+// corner 0 and their cross product e1 x e2 (x, y, z of the image, flip not applied), the triangle
+// numbers, the image leaf each came from and its place in the per-node walk's order (leaf by leaf,
+// each leaf's triangles in index order). The lanes of a cluster's last group past its triangles
+// repeat its last triangle.
+struct alignas(16) S_MESH_RAY_TRIANGLES {
+    float px[4], py[4], pz[4];
+    float e1x[4], e1y[4], e1z[4];
+    float e2x[4], e2y[4], e2z[4];
+    float nx[4], ny[4], nz[4];
+    uint32_t triangle[4];
+    uint32_t leaf[4];
+    uint32_t order[4];
+};
+
+// The index's first record; the tables follow at the offsets given (bytes from the record, each a
+// multiple of 16).
+struct alignas(16) S_MESH_RAY_INDEX {
+    float rootMin[4];
+    float rootMax[4];
+    // The wide tree's root: wide node 0, or the only cluster.
+    int32_t root;
+    uint32_t nodeCount;
+    uint32_t wideCount;
+    uint32_t leafCount;
+    uint32_t clusterCount;
+    uint32_t groupCount;
+    uint32_t unused[2];
+    uint64_t nodeOffset;
+    uint64_t wideOffset;
+    uint64_t leafOffset;
+    uint64_t clusterOffset;
+    uint64_t groupOffset;
+
+    const S_MESH_RAY_NODE* nodes() const { return at<S_MESH_RAY_NODE>(nodeOffset); }
+    const S_MESH_RAY_WIDE_NODE* wideNodes() const { return at<S_MESH_RAY_WIDE_NODE>(wideOffset); }
+    const S_MESH_RAY_LEAF* leaves() const { return at<S_MESH_RAY_LEAF>(leafOffset); }
+    const S_MESH_RAY_CLUSTER* clusters() const { return at<S_MESH_RAY_CLUSTER>(clusterOffset); }
+    const S_MESH_RAY_TRIANGLES* groups() const { return at<S_MESH_RAY_TRIANGLES>(groupOffset); }
+
+private:
+    template <class T> const T* at(uint64_t offset) const {
+        return reinterpret_cast<const T*>(reinterpret_cast<const uint8_t*>(this) + offset);
+    }
+};
+
+// The ray index of a hierarchy image (its header at image[0], its tables at the header's offsets,
+// read without alignment), to be copied to a 16-byte-aligned place. Empty when the hierarchy does
+// not suit the index, and the ray casts then walk the image itself: no nodes, a child or triangle
+// range outside its table, a vertex number beyond the vertex table, a node reached twice, an inner
+// node deeper than kMeshRayIndexDepth, a box that is not finite or has a minimum above its maximum,
+// or leaves naming more than twice the triangle table between them.
+std::vector<uint8_t> makeMeshRayIndex(const uint8_t* image);
+
+// Whether the ray casts may walk the index with the build for processors with 256-bit vectors
+// where the processor has them (the default). With false every processor runs the baseline build;
+// the two give the same answers, and tests compare them.
+void allowMeshRayEightLanes(bool allow);
+bool meshRayEightLanesAllowed();
+
+inline const S_MESH_RAY_INDEX* getMeshRayIndex(const CBvhResource& resource) {
+    return static_cast<const S_MESH_RAY_INDEX*>(resource.rayIndex());
+}
+
+} // namespace vxgl
