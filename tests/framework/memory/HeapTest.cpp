@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -188,6 +189,41 @@ TEST_F(FrameworkHeaps, HeapsServeManyThreadsAtOnce) {
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(heap->getUsedBlockCount(), 0);
     EXPECT_EQ(heap->getUsedSize(), 0u);
+    EXPECT_EQ(heap->getBaseAllocator()->getUsedBlockCount(), 0) << "each thread's cache went back as it ended";
+}
+
+TEST_F(FrameworkHeaps, BlocksFreedOnAnotherThreadThanTheirsLeaveNothingBehind) {
+    vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_USER);
+    const int64_t blocksBefore = heap->getUsedBlockCount();
+    ASSERT_TRUE(pushHeapCheckPoint(HEAP_KIND_USER));
+    std::vector<uint8_t*> mine;
+    for (int i = 0; i < 300; ++i) {
+        mine.push_back(static_cast<uint8_t*>(allocateMemory(16 + (i * 29) % 500, heap, kObjectTag)));
+        ASSERT_NE(mine.back(), nullptr);
+        mine.back()[0] = uint8_t(i);
+    }
+    // The worker frees the main thread's blocks, takes blocks of its own (partly the ones it just
+    // freed) and leaves those for the main thread to free after it has ended.
+    std::vector<uint8_t*> theirs;
+    int damaged = 0;
+    std::thread worker([&] {
+        for (size_t i = 0; i < mine.size(); ++i) {
+            damaged += mine[i][0] != uint8_t(i);
+            freeMemory(mine[i], heap);
+        }
+        for (int i = 0; i < 300; ++i)
+            theirs.push_back(static_cast<uint8_t*>(allocateMemory(16 + (i * 31) % 500, heap, kObjectTag)));
+    });
+    worker.join();
+    EXPECT_EQ(damaged, 0);
+    EXPECT_EQ(heap->getUsedBlockCount(), blocksBefore + 300);
+    std::set<uint8_t*> distinct(theirs.begin(), theirs.end());
+    EXPECT_EQ(distinct.size(), 300u);
+    EXPECT_EQ(distinct.count(nullptr), 0u);
+    for (uint8_t* block : theirs)
+        freeMemory(block, heap);
+    EXPECT_EQ(popHeapCheckPoint(), 0);
+    EXPECT_EQ(heap->getUsedBlockCount(), blocksBefore);
 }
 
 namespace {
