@@ -118,7 +118,12 @@ void* AXHeap::getMemory() { return m_memory; }
     auto value = allocator().call;                                                                           \
     return value - decltype(value)(cached)
 
-uint64_t AXHeap::getLargestFreeSize() { AXHEAP_LOCKED(getLargestFreeSize()); }
+// Resting blocks go back first: they are free memory to callers, and merged with their
+// neighbours they may make a larger free block.
+uint64_t AXHeap::getLargestFreeSize() {
+    vxgl::CHeapThreadCaches::DrainedScope scope(m_caches);
+    return allocator().getLargestFreeSize();
+}
 uint64_t AXHeap::getUsedSizeOfCategory(int16_t category) {
     AXHEAP_COUNTED(getUsedSizeOfCategory(category),
                    category == vxgl::ALLOC_CATEGORY_THREAD_CACHE ? scope.cachedBytes() : 0);

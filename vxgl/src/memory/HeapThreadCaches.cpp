@@ -4,8 +4,14 @@
 // Each thread keeps a table of caches indexed by the heap's slot (a heap takes a free slot when
 // it is made; heaps beyond the table's size run uncached). A cache is a set of bins, one per
 // payload size, each a list threaded through the first word of the resting blocks' payloads.
-// The registry lock orders the attaching and dropping of caches, thread ends and statistics
-// against each other; it is always taken before a heap's lock.
+// The registry lock orders the attaching and dropping of caches, thread ends, drains and
+// statistics against each other; it is always taken before a heap's lock.
+//
+// Hand-over: a cache's bins and counters change only while its own gate is held. The owning
+// thread holds it for a few instructions around each push or pop and never waits for it: when
+// the gate is shut it goes to the heap under the heap's lock instead. Another thread shuts it
+// (with the registry and heap locks held) to give the resting blocks back or to count them; the
+// owner never waits for the heap's lock with its gate shut, so that cannot deadlock.
 #include "vxgl/memory/HeapThreadCaches.h"
 
 #include <algorithm>
@@ -27,8 +33,8 @@ constexpr uint32_t kMaxBins = 512;
 constexpr uint16_t kBinLimit = 64;
 // One thread's cache of a heap holds at most this share of the heap's bytes, and never more
 // than kMaxCacheBytes.
-constexpr uint64_t kCacheShareDivisor = 128;
-constexpr uint64_t kMaxCacheBytes = 2u << 20;
+constexpr uint64_t kCacheShareDivisor = 256;
+constexpr uint64_t kMaxCacheBytes = 1u << 20;
 constexpr int32_t kHeapSlotCount = 64;
 // A cache that belongs to no heap; no heap's epoch ever has this value.
 constexpr uint64_t kDetached = ~uint64_t{0};
@@ -45,12 +51,14 @@ constinit uint64_t g_nextEpoch = 1;
 } // namespace
 
 struct CHeapThreadCaches::Cache {
+    // Shut (1) while a thread works on the bins; see the hand-over note above.
+    std::atomic<uint32_t> gate;
     std::atomic<uint64_t> epoch;
     // Under the registry lock: the heap attached to and the links of its list.
     CHeapThreadCaches* owner;
     Cache* previous;
     Cache* next;
-    // Written by the owning thread only; read for statistics.
+    // Written with the gate shut; read for statistics.
     std::atomic<int64_t> bytes;
     std::atomic<int64_t> blocks;
     void* heads[kMaxBins];
@@ -86,6 +94,21 @@ void addToCounter(std::atomic<int64_t>& counter, int64_t delta) {
     counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
 
+// The owner's attempt: false when another thread has the gate shut.
+bool tryShut(CHeapThreadCaches::Cache* cache) {
+    return cache->gate.exchange(1, std::memory_order_acquire) == 0;
+}
+
+// Waits for the holder, who keeps the gate shut for a few instructions and never waits itself.
+void shut(CHeapThreadCaches::Cache* cache) {
+    while (cache->gate.exchange(1, std::memory_order_acquire) != 0) {
+        while (cache->gate.load(std::memory_order_relaxed) != 0)
+            __builtin_ia32_pause();
+    }
+}
+
+void open(CHeapThreadCaches::Cache* cache) { cache->gate.store(0, std::memory_order_release); }
+
 } // namespace
 
 CHeapThreadCaches::CHeapThreadCaches(CMemoryAllocator& heap, IHeapLock& lock) : m_heap(heap), m_lock(lock) {
@@ -116,18 +139,35 @@ CHeapThreadCaches::ExclusiveScope::~ExclusiveScope() {
     g_registryLock.unlock();
 }
 
+// Every gate stays shut for the scope, so no block moves between a cache and its caller while
+// the heap's figures are read: the totals and the figures describe the same moment.
 CHeapThreadCaches::StatisticsScope::StatisticsScope(CHeapThreadCaches& caches) : m_caches(caches) {
     g_registryLock.lock();
     m_caches.m_lock.lockHeap();
     for (Cache* cache = m_caches.m_caches; cache != nullptr; cache = cache->next) {
+        shut(cache);
         m_bytes += cache->bytes.load(std::memory_order_relaxed);
         m_blocks += cache->blocks.load(std::memory_order_relaxed);
     }
 }
 
 CHeapThreadCaches::StatisticsScope::~StatisticsScope() {
+    for (Cache* cache = m_caches.m_caches; cache != nullptr; cache = cache->next)
+        open(cache);
     m_caches.m_lock.unlockHeap();
     g_registryLock.unlock();
+}
+
+CHeapThreadCaches::DrainedScope::DrainedScope(CHeapThreadCaches& caches) : m_scope(caches) {
+    caches.drainAllLocked();
+}
+
+void CHeapThreadCaches::drainAllLocked() {
+    for (Cache* cache = m_caches; cache != nullptr; cache = cache->next) {
+        shut(cache);
+        flushLocked(cache);
+        open(cache);
+    }
 }
 
 void CHeapThreadCaches::restartLocked(bool enable) {
@@ -187,6 +227,7 @@ CHeapThreadCaches::Cache* CHeapThreadCaches::attach() {
         if (memory == nullptr)
             return nullptr;
         cache = ::new (memory) Cache();
+        cache->gate.store(0, std::memory_order_relaxed);
         cache->epoch.store(kDetached, std::memory_order_relaxed);
     }
     std::lock_guard registry(g_registryLock);
@@ -222,7 +263,9 @@ void CHeapThreadCaches::closeThread() {
                 continue;
             CHeapThreadCaches* owner = cache->owner;
             owner->m_lock.lockHeap();
+            shut(cache);
             owner->flushLocked(cache);
+            open(cache);
             owner->m_lock.unlockHeap();
             owner->unlinkLocked(cache);
         }
@@ -251,41 +294,46 @@ bool CHeapThreadCaches::flushLocked(Cache* cache) {
     return true;
 }
 
-bool CHeapThreadCaches::flushCallerLocked() {
-    ThreadCaches* caches = t_caches;
-    if (caches == nullptr || m_slot < 0)
-        return false;
-    Cache* cache = caches->slots[m_slot];
-    if (cache == nullptr || cache->epoch.load(std::memory_order_relaxed) != m_epoch.load(std::memory_order_relaxed))
-        return false;
-    return flushLocked(cache);
-}
-
 void* CHeapThreadCaches::allocate(uint64_t size, const S_ALLOC_TAG& tag) {
     if (size <= m_largestCached) {
         if (Cache* cache = currentCache()) {
             const uint64_t rounded = size == 0 ? m_alignment : (size + m_alignment - 1) & ~(m_alignment - 1);
             const uint32_t bin = uint32_t(rounded >> m_shift) - 1;
-            if (void* block = cache->heads[bin]) {
-                cache->heads[bin] = *static_cast<void**>(block);
-                --cache->counts[bin];
-                addToCounter(cache->bytes, -int64_t(rounded));
-                addToCounter(cache->blocks, -1);
-                retag(m_heap.headerOf(block)->tag, tag);
-                return block;
+            if (tryShut(cache)) {
+                void* block = cache->heads[bin];
+                if (block != nullptr) {
+                    cache->heads[bin] = *static_cast<void**>(block);
+                    --cache->counts[bin];
+                    addToCounter(cache->bytes, -int64_t(rounded));
+                    addToCounter(cache->blocks, -1);
+                    retag(m_heap.headerOf(block)->tag, tag);
+                }
+                open(cache);
+                if (block != nullptr)
+                    return block;
             }
         }
     }
     return allocateLocked(size, tag);
 }
 
+// A request the heap cannot serve as it stands may fit once every thread's resting blocks are
+// back and merged with their neighbours.
+template <class Attempt>
+void* CHeapThreadCaches::attemptLocked(Attempt&& attempt) {
+    m_lock.lockHeap();
+    void* block = attempt();
+    m_lock.unlockHeap();
+    if (block == nullptr && m_epoch.load(std::memory_order_relaxed) != 0) {
+        DrainedScope drained(*this);
+        block = attempt();
+    }
+    return block;
+}
+
 // The failure is reported after the lock is let go, so a callback may use the heaps itself.
 void* CHeapThreadCaches::allocateLocked(uint64_t size, const S_ALLOC_TAG& tag) {
-    m_lock.lockHeap();
-    void* block = m_heap.tryAllocate(size, tag);
-    if (block == nullptr && flushCallerLocked())
-        block = m_heap.tryAllocate(size, tag);
-    m_lock.unlockHeap();
+    void* block = attemptLocked([&] { return m_heap.tryAllocate(size, tag); });
     if (block == nullptr)
         m_heap.reportAllocateFailure(size, tag);
     return block;
@@ -301,22 +349,14 @@ void* CHeapThreadCaches::allocateAligned(uint64_t size, uint64_t alignment, cons
             callback->onAllocateAlignedFailed(size, alignment, tag);
         return nullptr;
     }
-    m_lock.lockHeap();
-    void* block = m_heap.tryAllocateAligned(size, alignment, tag);
-    if (block == nullptr && flushCallerLocked())
-        block = m_heap.tryAllocateAligned(size, alignment, tag);
-    m_lock.unlockHeap();
+    void* block = attemptLocked([&] { return m_heap.tryAllocateAligned(size, alignment, tag); });
     if (block == nullptr)
         m_heap.reportAllocateAlignedFailure(size, alignment, tag);
     return block;
 }
 
 void* CHeapThreadCaches::reallocate(void* pointer, uint64_t size, const S_ALLOC_TAG& tag) {
-    m_lock.lockHeap();
-    void* moved = m_heap.tryReallocate(pointer, size, tag);
-    if (moved == nullptr && flushCallerLocked())
-        moved = m_heap.tryReallocate(pointer, size, tag);
-    m_lock.unlockHeap();
+    void* moved = attemptLocked([&] { return m_heap.tryReallocate(pointer, size, tag); });
     if (moved == nullptr)
         m_heap.reportReallocateFailure(pointer, size, tag);
     return moved;
@@ -324,11 +364,7 @@ void* CHeapThreadCaches::reallocate(void* pointer, uint64_t size, const S_ALLOC_
 
 void* CHeapThreadCaches::reallocateAligned(void* pointer, uint64_t size, uint64_t alignment,
                                            const S_ALLOC_TAG& tag) {
-    m_lock.lockHeap();
-    void* moved = m_heap.tryReallocateAligned(pointer, size, alignment, tag);
-    if (moved == nullptr && flushCallerLocked())
-        moved = m_heap.tryReallocateAligned(pointer, size, alignment, tag);
-    m_lock.unlockHeap();
+    void* moved = attemptLocked([&] { return m_heap.tryReallocateAligned(pointer, size, alignment, tag); });
     if (moved == nullptr)
         m_heap.reportReallocateAlignedFailure(pointer, size, alignment, tag);
     return moved;
@@ -357,13 +393,15 @@ void CHeapThreadCaches::free(void* pointer) {
         return;
     }
     const uint32_t bin = uint32_t(size >> m_shift) - 1;
-    const int64_t bytes = cache->bytes.load(std::memory_order_relaxed);
-    if (uint64_t(bytes) + size > m_budget) {
+    if (!tryShut(cache)) {
         freeLocked(pointer, nullptr, 0);
         return;
     }
-    if (cache->counts[bin] >= kBinLimit) {
-        freeLocked(pointer, cache, bin);
+    const int64_t bytes = cache->bytes.load(std::memory_order_relaxed);
+    if (uint64_t(bytes) + size > m_budget || cache->counts[bin] >= kBinLimit) {
+        const bool binFull = cache->counts[bin] >= kBinLimit;
+        open(cache);
+        freeLocked(pointer, binFull ? cache : nullptr, bin);
         return;
     }
     retag(header->tag, kRestingTag);
@@ -372,11 +410,13 @@ void CHeapThreadCaches::free(void* pointer) {
     ++cache->counts[bin];
     cache->bytes.store(bytes + int64_t(size), std::memory_order_relaxed);
     addToCounter(cache->blocks, 1);
+    open(cache);
 }
 
 void CHeapThreadCaches::freeLocked(void* pointer, Cache* cache, uint32_t bin) {
     m_lock.lockHeap();
     if (cache != nullptr) {
+        shut(cache);
         // A full bin gives half of its blocks back with the one that overflowed it.
         const uint16_t keep = kBinLimit / 2;
         const uint64_t size = uint64_t(bin + 1) << m_shift;
@@ -390,6 +430,7 @@ void CHeapThreadCaches::freeLocked(void* pointer, Cache* cache, uint32_t bin) {
         }
         addToCounter(cache->bytes, -released * int64_t(size));
         addToCounter(cache->blocks, -released);
+        open(cache);
     }
     m_heap.free(pointer);
     m_lock.unlockHeap();

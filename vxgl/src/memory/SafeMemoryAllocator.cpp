@@ -37,8 +37,10 @@ void CSafeMemoryAllocator::Lock::unlockHeap() {
 
 CSafeMemoryAllocator::CSafeMemoryAllocator(platform::CRITICAL_SECTION* lock) : m_lock(lock) {}
 
+// Resting blocks go back first: they are free memory to callers, and merged with their
+// neighbours they may make a larger free block.
 uint64_t CSafeMemoryAllocator::getLargestFreeSize() {
-    Scope scope(m_lock);
+    CHeapThreadCaches::DrainedScope scope(m_caches);
     return m_allocator.getLargestFreeSize();
 }
 

@@ -4,18 +4,23 @@
 // cache that is full, for the set-up operations and when a thread ends. Without this every call
 // of every thread queues on the one lock, which is what limits a heap shared by several threads.
 //
-// Accounting: a cached block stays in use in the heap underneath (it is not free for other
-// threads), but the owner's statistics of what is in use leave it out: bytes in use, blocks in
-// use and bytes by category count only the blocks callers hold. Cached blocks carry the tag
-// category ALLOC_CATEGORY_THREAD_CACHE while they rest, so category totals never see them. The
-// largest free size and the peak are the heap's own: memory resting in a cache is taken.
+// Accounting: a cached block stays in use in the heap underneath, but the owner's statistics of
+// what is in use leave it out: bytes in use, blocks in use and bytes by category count only the
+// blocks callers hold, read while no block can move between a cache and a caller. Cached blocks
+// carry the tag category ALLOC_CATEGORY_THREAD_CACHE while they rest, so category totals never
+// see them. The owner's largest free size is read after every thread's cache has gone back
+// (DrainedScope), so it is the largest request the heap can serve. The peak is the heap's own:
+// it counts blocks that rested in caches at the time.
+//
+// Room: only blocks of up to 8 KiB of payload are cached, and a thread's cache of a heap holds at
+// most 1/256 of the heap's bytes (1 MiB at most). A request the heap cannot serve as it stands
+// takes every thread's cache back into the heap (see the hand-over note in the source), where the
+// blocks merge with their free neighbours, and tries once more before it reports the failure:
+// blocks resting in caches never make a request fail that the heap would serve without them.
 //
 // Lifetime: a thread's caches go back into their heaps when the thread ends. Re-initialising,
 // freeing everything in or forgetting a heap's memory drops every thread's cache of it (its
-// blocks belonged to the memory as it was), and so does destroying the owner. A request the heap
-// cannot serve first gives the calling thread's cache back and tries again before it reports the
-// failure. A thread's cache holds at most 1/128 of the heap's bytes (2 MiB at most), so little
-// memory can rest where other threads cannot reach it.
+// blocks belonged to the memory as it was), and so does destroying the owner.
 #pragma once
 
 #include <atomic>
@@ -45,7 +50,7 @@ public:
 
     // The heap's operations of the same names, through the calling thread's cache where it can
     // serve them and under the heap lock otherwise. Failures are reported as the heap reports
-    // them, after one retry with the caller's cache given back.
+    // them, after one retry with every thread's cache given back.
     void* allocate(uint64_t size, const S_ALLOC_TAG& tag);
     void* allocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag);
     void* reallocate(void* pointer, uint64_t size, const S_ALLOC_TAG& tag);
@@ -64,6 +69,19 @@ public:
         restartLocked(enable);
     }
 
+private:
+    class ExclusiveScope {
+    public:
+        explicit ExclusiveScope(CHeapThreadCaches& caches);
+        ~ExclusiveScope();
+        ExclusiveScope(const ExclusiveScope&) = delete;
+        ExclusiveScope& operator=(const ExclusiveScope&) = delete;
+
+    private:
+        CHeapThreadCaches& m_caches;
+    };
+
+public:
     // Holds the heap lock, with the caches' membership fixed, for a statistics query; the totals
     // are what rests in the caches at that moment.
     class StatisticsScope {
@@ -82,31 +100,34 @@ public:
         int64_t m_blocks = 0;
     };
 
+    // Holds the heap lock after every thread's cache has gone back into the heap, for a query
+    // that must see resting blocks as free memory of the heap (its largest free size).
+    class DrainedScope {
+    public:
+        explicit DrainedScope(CHeapThreadCaches& caches);
+        DrainedScope(const DrainedScope&) = delete;
+        DrainedScope& operator=(const DrainedScope&) = delete;
+
+    private:
+        ExclusiveScope m_scope;
+    };
+
     struct Cache;
     // Gives the calling thread's caches back to their heaps; nothing is cached on the thread
     // afterwards. Runs by itself when a thread ends.
     static void closeThread();
 
 private:
-
-    class ExclusiveScope {
-    public:
-        explicit ExclusiveScope(CHeapThreadCaches& caches);
-        ~ExclusiveScope();
-        ExclusiveScope(const ExclusiveScope&) = delete;
-        ExclusiveScope& operator=(const ExclusiveScope&) = delete;
-
-    private:
-        CHeapThreadCaches& m_caches;
-    };
-
     // The calling thread's cache of this heap, attached on first use; null when caching is off.
     Cache* currentCache();
     Cache* attach();
     // With the heap lock held: every block of the cache goes back to the heap.
     bool flushLocked(Cache* cache);
-    // With the heap lock held: the calling thread's cache goes back; false when it held nothing.
-    bool flushCallerLocked();
+    // With the registry and heap locks held: every thread's cache goes back.
+    void drainAllLocked();
+    // attempt under the heap lock; on null once more after drainAllLocked.
+    template <class Attempt>
+    void* attemptLocked(Attempt&& attempt);
     // With the registry lock held.
     void unlinkLocked(Cache* cache);
     void restartLocked(bool enable);
