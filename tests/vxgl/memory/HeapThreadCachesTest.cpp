@@ -1,6 +1,7 @@
 // The per-thread caches in front of a locked heap, seen through the engine's locking wrapper:
-// what a resting block counts as, thread ends, blocks freed on another thread, failures, and
-// resets of the heap while threads still hold cached blocks.
+// what a resting block counts as, thread ends, blocks freed on another thread, failures (also
+// where only another running thread's resting blocks make room), and resets of the heap while
+// threads still hold cached blocks.
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/memory/SafeMemoryAllocator.h"
 
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <latch>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -42,7 +45,7 @@ protected:
     }
     CMemoryAllocator& base() { return *static_cast<CMemoryAllocator*>(m_heap.getBaseAllocator()); }
 
-    // A thread's cache holds at most 1/128 of the heap: 8 KiB here.
+    // A thread's cache holds at most 1/256 of the heap: 4 KiB here.
     static constexpr size_t kBytes = 1 << 20;
     platform::CRITICAL_SECTION m_section;
     std::vector<unsigned char> m_memory;
@@ -146,6 +149,155 @@ TEST_F(CachedHeap, ARequestGivesTheCallersCacheBackBeforeItFails) {
         if (i < 100 || i >= 108)
             m_heap.free(blocks[i]);
     EXPECT_EQ(m_heap.getUsedBlockCount(), 0);
+}
+
+// A thread that parks with blocks resting in its cache of the heap until it is let go.
+class ParkedThread {
+public:
+    template <class Work>
+    explicit ParkedThread(Work work) : m_thread([this, work] {
+        work();
+        m_parked.count_down();
+        m_release.wait();
+    }) {
+        m_parked.wait();
+    }
+    ~ParkedThread() { join(); }
+    void join() {
+        if (m_thread.joinable()) {
+            m_release.count_down();
+            m_thread.join();
+        }
+    }
+
+private:
+    std::latch m_parked{1};
+    std::latch m_release{1};
+    std::thread m_thread;
+};
+
+// The heap is filled with 16-byte blocks; ten neighbours among them are freed on another thread,
+// which keeps them in its cache and goes on running. Only those ten merged (10 x 48 - 32 = 448
+// bytes) can serve each request below, and only once the other thread's cache is given back.
+class FullHeapWithRoomInAnotherCache : public CachedHeap {
+protected:
+    void fill() {
+        while (void* block = m_heap.allocate(16, kCacheTestTag))
+            m_blocks.push_back(block);
+        ASSERT_GT(m_blocks.size(), 200u);
+        m_resting = std::make_unique<ParkedThread>([this] {
+            for (size_t i = 100; i < 110; ++i)
+                m_heap.free(m_blocks[i]);
+        });
+        ASSERT_EQ(m_heap.getUsedBlockCount(), int64_t(m_blocks.size()) - 10);
+        ASSERT_EQ(base().getUsedBlockCount(), int64_t(m_blocks.size())) << "the ten rest in the other cache";
+    }
+    void empty() {
+        m_resting.reset();
+        for (size_t i = 0; i < m_blocks.size(); ++i)
+            if (i < 100 || i >= 110)
+                m_heap.free(m_blocks[i]);
+        m_blocks.clear();
+        EXPECT_EQ(m_heap.getUsedBlockCount(), 0);
+        // Reading the largest free size gives this thread's cache back too.
+        EXPECT_EQ(m_heap.getLargestFreeSize(), base().getTotalSize() - base().headerSize());
+        EXPECT_EQ(base().getUsedBlockCount(), 0);
+        EXPECT_EQ(base().validate(), 0);
+        EXPECT_TRUE(base().lastValidationPassed());
+    }
+
+    std::vector<void*> m_blocks;
+    std::unique_ptr<ParkedThread> m_resting;
+};
+
+TEST_F(FullHeapWithRoomInAnotherCache, RequestsTakeTheOtherCacheBackBeforeTheyFail) {
+    struct Case {
+        const char* name;
+        std::function<void*(CSafeMemoryAllocator&, void* held)> request;
+        bool takesHeld = false;
+    };
+    const Case cases[] = {
+        {"allocate", [](CSafeMemoryAllocator& heap, void*) { return heap.allocate(400, kCacheTestTag); }},
+        {"allocateZero", [](CSafeMemoryAllocator& heap, void*) { return heap.allocateZero(400, kCacheTestTag); }},
+        {"allocateAligned",
+         [](CSafeMemoryAllocator& heap, void*) { return heap.allocateAligned(256, 128, kCacheTestTag); }},
+        // The held block sits right before the ten: it grows into them or moves there.
+        {"reallocate",
+         [](CSafeMemoryAllocator& heap, void* held) { return heap.reallocate(held, 400, kCacheTestTag); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingFailures failures;
+        fill();
+        ASSERT_EQ(failures.plain, 1) << "the heap is full";
+        void* served = c.request(m_heap, m_blocks[99]);
+        EXPECT_NE(served, nullptr);
+        EXPECT_EQ(failures.plain, 1) << "served, nothing reported";
+        EXPECT_EQ(failures.aligned, 0);
+        if (served != nullptr && c.takesHeld)
+            m_blocks[99] = nullptr; // the old block is the served one or free now
+        m_heap.free(served);
+        empty();
+    }
+}
+
+TEST_F(FullHeapWithRoomInAnotherCache, TheLargestFreeSizeCountsRestingBlocksAsFree) {
+    fill();
+    EXPECT_GE(m_heap.getLargestFreeSize(), 448u);
+    EXPECT_EQ(base().getUsedBlockCount(), m_heap.getUsedBlockCount()) << "the other cache went back to tell it";
+    empty();
+}
+
+TEST_F(FullHeapWithRoomInAnotherCache, ARequestTooLargeEvenWithTheCachesBackIsReportedOnce) {
+    CountingFailures failures;
+    fill();
+    EXPECT_EQ(m_heap.allocate(1000, kCacheTestTag), nullptr);
+    EXPECT_EQ(m_heap.allocateAligned(1000, 128, kCacheTestTag), nullptr);
+    EXPECT_EQ(failures.plain, 2);
+    EXPECT_EQ(failures.aligned, 1);
+    empty();
+}
+
+// What the wrapper reports while blocks rest in the caches of running threads is what the heap
+// underneath reports once every cache has gone back and only the callers' blocks are taken.
+TEST_F(CachedHeap, FiguresWithBlocksRestingEqualTheHeapsOnceTheCachesAreBack) {
+    constexpr int16_t kCategories[] = {3, 7, 47};
+    std::vector<void*> kept[2];
+    std::vector<std::unique_ptr<ParkedThread>> workers;
+    for (int t = 0; t < 2; ++t)
+        workers.push_back(std::make_unique<ParkedThread>([&, t] {
+            std::vector<void*> live;
+            for (int i = 0; i < 600; ++i) {
+                const S_ALLOC_TAG tag{kCategories[(i + t) % 3], int16_t(i), nullptr};
+                live.push_back(m_heap.allocate(16 + uint32_t(i * 53 + t * 17) % 700, tag));
+                if (i % 3 != 0) {
+                    m_heap.free(live[size_t(i * 7) % live.size()]);
+                    live[size_t(i * 7) % live.size()] = nullptr;
+                }
+            }
+            for (void* block : live)
+                if (block != nullptr)
+                    kept[t].push_back(block);
+        }));
+    const uint64_t used = m_heap.getUsedSize();
+    const int64_t blocks = m_heap.getUsedBlockCount();
+    uint64_t byCategory[3];
+    for (int c = 0; c < 3; ++c)
+        byCategory[c] = m_heap.getUsedSizeOfCategory(kCategories[c]);
+    EXPECT_EQ(m_heap.getUsedSizeOfCategory(ALLOC_CATEGORY_THREAD_CACHE), 0u);
+    EXPECT_GT(base().getUsedBlockCount(), blocks) << "blocks rest in the workers' caches";
+    EXPECT_EQ(blocks, int64_t(kept[0].size() + kept[1].size()));
+
+    workers.clear();
+    EXPECT_EQ(base().getUsedSize(), used);
+    EXPECT_EQ(base().getUsedBlockCount(), blocks);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(base().getUsedSizeOfCategory(kCategories[c]), byCategory[c]) << "category " << kCategories[c];
+    EXPECT_EQ(base().getUsedSizeOfCategory(ALLOC_CATEGORY_THREAD_CACHE), 0u);
+    for (auto& list : kept)
+        for (void* block : list)
+            m_heap.free(block);
+    EXPECT_EQ(m_heap.getUsedSize(), 0u);
 }
 
 TEST_F(CachedHeap, ResettingTheHeapDropsTheCachesOfThreadsStillRunning) {

@@ -29,8 +29,9 @@ namespace {
 // Blocks of up to this payload are cached; larger ones always go to the heap.
 constexpr uint64_t kLargestCachedPayload = 8192;
 constexpr uint32_t kMaxBins = 512;
-// A bin that reaches this many blocks gives half of them back at once.
-constexpr uint16_t kBinLimit = 64;
+// A bin that reaches this many blocks gives half of them back at once. Few blocks per size
+// leave a cache's bytes to many sizes: mixed requests find their size more often.
+constexpr uint16_t kBinLimit = 16;
 // One thread's cache of a heap holds at most this share of the heap's bytes, and never more
 // than kMaxCacheBytes.
 constexpr uint64_t kCacheShareDivisor = 256;
