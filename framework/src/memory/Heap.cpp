@@ -159,7 +159,11 @@ int64_t AXHeap::getUsedBlockCount() {
     return blocks < 0 ? blocks : blocks - scope.cachedBlocks();
 }
 int64_t AXHeap::getPeakUsedSize() { AXHEAP_LOCKED(getPeakUsedSize()); }
-int64_t AXHeap::resetPeakUsedSize() { AXHEAP_LOCKED(resetPeakUsedSize()); }
+// With the caches back in the heap, the new peak is what callers hold.
+int64_t AXHeap::resetPeakUsedSize() {
+    vxgl::CHeapThreadCaches::DrainedScope scope(m_caches);
+    return allocator().resetPeakUsedSize();
+}
 uint64_t AXHeap::getBlockSize(const void* pointer) { AXHEAP_LOCKED(getBlockSize(pointer)); }
 const vxgl::S_ALLOC_TAG* AXHeap::getAllocTag(const void* pointer) { AXHEAP_LOCKED(getAllocTag(pointer)); }
 

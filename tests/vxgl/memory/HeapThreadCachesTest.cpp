@@ -248,6 +248,15 @@ TEST_F(FullHeapWithRoomInAnotherCache, TheLargestFreeSizeCountsRestingBlocksAsFr
     empty();
 }
 
+TEST_F(FullHeapWithRoomInAnotherCache, APeakResetStartsFromWhatCallersHold) {
+    fill();
+    const int64_t held = int64_t(m_heap.getUsedSize());
+    EXPECT_GT(m_heap.getPeakUsedSize(), held) << "the peak was reached with the ten in use";
+    EXPECT_EQ(m_heap.resetPeakUsedSize(), held);
+    EXPECT_EQ(m_heap.getPeakUsedSize(), held);
+    empty();
+}
+
 TEST_F(FullHeapWithRoomInAnotherCache, ARequestTooLargeEvenWithTheCachesBackIsReportedOnce) {
     CountingFailures failures;
     fill();

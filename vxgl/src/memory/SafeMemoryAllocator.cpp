@@ -102,8 +102,9 @@ int64_t CSafeMemoryAllocator::getPeakUsedSize() {
     return m_allocator.getPeakUsedSize();
 }
 
+// With the caches back in the heap, the new peak is what callers hold.
 int64_t CSafeMemoryAllocator::resetPeakUsedSize() {
-    Scope scope(m_lock);
+    CHeapThreadCaches::DrainedScope scope(m_caches);
     return m_allocator.resetPeakUsedSize();
 }
 

@@ -10,7 +10,8 @@
 // carry the tag category ALLOC_CATEGORY_THREAD_CACHE while they rest, so category totals never
 // see them. The owner's largest free size is read after every thread's cache has gone back
 // (DrainedScope), so it is the largest request the heap can serve. The peak is the heap's own:
-// it counts blocks that rested in caches at the time.
+// it counts blocks that rested in caches at the time; resetting it gives the caches back first,
+// so it starts again from what callers hold.
 //
 // Room: only blocks of up to 8 KiB of payload are cached, and a thread's cache of a heap holds at
 // most 1/256 of the heap's bytes (1 MiB at most). A request the heap cannot serve as it stands
@@ -101,7 +102,8 @@ public:
     };
 
     // Holds the heap lock after every thread's cache has gone back into the heap, for a query
-    // that must see resting blocks as free memory of the heap (its largest free size).
+    // that must see resting blocks as free memory of the heap (its largest free size, a reset
+    // of its peak).
     class DrainedScope {
     public:
         explicit DrainedScope(CHeapThreadCaches& caches);
