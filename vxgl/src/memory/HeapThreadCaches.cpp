@@ -37,6 +37,14 @@ constexpr uint16_t kBinLimit = 16;
 constexpr uint64_t kCacheShareDivisor = 256;
 constexpr uint64_t kMaxCacheBytes = 1u << 20;
 constexpr int32_t kHeapSlotCount = 64;
+// A request of a cached size that no cache serves spares the heap's free blocks of this payload
+// or more while one of the next kSparingCandidates fitting blocks is smaller. Without caches a
+// freed small block is the first the heap reuses; with them, small frees rest in the caches, and
+// first fit would carve the misses out of whatever large block was freed last (a frame's worth
+// of pixels, say). Blocks of callers that live long then sit in the middle of the large free
+// ranges, which a later request of that size no longer finds whole.
+constexpr uint64_t kSparedFreeBlock = 16u << 10;
+constexpr int kSparingCandidates = 64;
 // A cache that belongs to no heap; no heap's epoch ever has this value.
 constexpr uint64_t kDetached = ~uint64_t{0};
 
@@ -334,7 +342,11 @@ void* CHeapThreadCaches::attemptLocked(Attempt&& attempt) {
 
 // The failure is reported after the lock is let go, so a callback may use the heaps itself.
 void* CHeapThreadCaches::allocateLocked(uint64_t size, const S_ALLOC_TAG& tag) {
-    void* block = attemptLocked([&] { return m_heap.tryAllocate(size, tag); });
+    const bool spare = size <= m_largestCached && m_epoch.load(std::memory_order_relaxed) != 0;
+    void* block = attemptLocked([&] {
+        return spare ? m_heap.tryAllocateSparing(size, tag, kSparedFreeBlock, kSparingCandidates)
+                     : m_heap.tryAllocate(size, tag);
+    });
     if (block == nullptr)
         m_heap.reportAllocateFailure(size, tag);
     return block;

@@ -247,6 +247,41 @@ void* CMemoryAllocator::tryAllocate(uint64_t size, const S_ALLOC_TAG& tag) {
     return finishAllocation(found, tag);
 }
 
+void* CMemoryAllocator::tryAllocateSparing(uint64_t size, const S_ALLOC_TAG& tag, uint64_t large, int candidates) {
+    if (!isInitialised()) {
+        return nullptr;
+    }
+    const int64_t rounded = roundedSize(size);
+    BlockHeader* found = nullptr;
+    if (rounded > 0 && settleHint()) {
+        BlockHeader* firstFit = nullptr;
+        int seen = 0;
+        for (BlockHeader* block = m_freeLists[m_hint]; block; block = block->links.next) {
+            if (block->payload < rounded) {
+                continue;
+            }
+            if (uint64_t(block->payload) < large) {
+                found = block;
+                break;
+            }
+            if (!firstFit) {
+                firstFit = block;
+            }
+            if (++seen >= candidates) {
+                break;
+            }
+        }
+        if (!found) {
+            found = firstFit;
+        }
+    }
+    if (!found) {
+        return nullptr;
+    }
+    takeBlock(found, rounded, static_cast<int64_t>(m_headerSize) + rounded, true);
+    return finishAllocation(found, tag);
+}
+
 void CMemoryAllocator::reportAllocateFailure(uint64_t size, const S_ALLOC_TAG& tag) {
     if (ICMemoryAllocatorCallBack* callback = failureCallback()) {
         callback->onAllocateFailed(size, tag, this);

@@ -18,6 +18,10 @@
 // takes every thread's cache back into the heap (see the hand-over note in the source), where the
 // blocks merge with their free neighbours, and tries once more before it reports the failure:
 // blocks resting in caches never make a request fail that the heap would serve without them.
+// A request of a cached size that misses the caches takes a small free block of the heap in
+// preference to carving a large one: with small frees resting in caches, plain first fit would
+// carve such misses out of the large block freed last and scatter long-lived blocks over the
+// ranges that large requests need whole.
 //
 // Lifetime: a thread's caches go back into their heaps when the thread ends. Re-initialising,
 // freeing everything in or forgetting a heap's memory drops every thread's cache of it (its

@@ -126,6 +126,10 @@ public:
     // that operation makes on its failure, so tryX followed by reportXFailure on null behaves as
     // X. A locking owner uses them to retry a failed request after giving cached blocks back.
     void* tryAllocate(uint64_t size, const S_ALLOC_TAG& tag);
+    // tryAllocate, but sparing large free blocks: the first fitting block of the searched list
+    // below `large` bytes of payload is taken when one comes within the first `candidates`
+    // fitting blocks of `large` or more; otherwise the first fitting block, as tryAllocate.
+    void* tryAllocateSparing(uint64_t size, const S_ALLOC_TAG& tag, uint64_t large, int candidates);
     void* tryAllocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag);
     void* tryReallocate(void* pointer, uint64_t size, const S_ALLOC_TAG& tag);
     void* tryReallocateAligned(void* pointer, uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag);
