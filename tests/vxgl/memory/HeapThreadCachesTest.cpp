@@ -45,7 +45,7 @@ protected:
     }
     CMemoryAllocator& base() { return *static_cast<CMemoryAllocator*>(m_heap.getBaseAllocator()); }
 
-    // A thread's cache holds at most 1/256 of the heap: 4 KiB here.
+    // A thread's cache holds at most 1/128 of the heap: 8 KiB here.
     static constexpr size_t kBytes = 1 << 20;
     platform::CRITICAL_SECTION m_section;
     std::vector<unsigned char> m_memory;

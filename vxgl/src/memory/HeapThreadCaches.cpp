@@ -33,9 +33,11 @@ constexpr uint32_t kMaxBins = 512;
 // leave a cache's bytes to many sizes: mixed requests find their size more often.
 constexpr uint16_t kBinLimit = 16;
 // One thread's cache of a heap holds at most this share of the heap's bytes, and never more
-// than kMaxCacheBytes.
-constexpr uint64_t kCacheShareDivisor = 256;
-constexpr uint64_t kMaxCacheBytes = 1u << 20;
+// than kMaxCacheBytes; all the threads' caches of a heap together at most kCachesShareDivisor
+// of it, split evenly among the caches attached.
+constexpr uint64_t kCacheShareDivisor = 128;
+constexpr uint64_t kCachesShareDivisor = 16;
+constexpr uint64_t kMaxCacheBytes = 2u << 20;
 constexpr int32_t kHeapSlotCount = 64;
 // A request of a cached size that no cache serves spares the heap's free blocks of this payload
 // or more while one of the next kSparingCandidates fitting blocks is smaller. Without caches a
@@ -192,8 +194,15 @@ void CHeapThreadCaches::restartLocked(bool enable) {
     while ((uint64_t{1} << m_shift) < m_alignment)
         ++m_shift;
     m_largestCached = std::min<uint64_t>(kLargestCachedPayload, uint64_t{kMaxBins} << m_shift);
-    m_budget = std::min(kMaxCacheBytes, m_heap.getTotalSize() / kCacheShareDivisor);
+    m_cacheCount = 0;
+    updateBudgetLocked();
     m_epoch.store(g_nextEpoch++, std::memory_order_release);
+}
+
+void CHeapThreadCaches::updateBudgetLocked() {
+    const uint64_t total = m_heap.isInitialised() ? m_heap.getTotalSize() : 0;
+    const uint64_t shared = total / kCachesShareDivisor / std::max<uint64_t>(m_cacheCount, 1);
+    m_budget.store(std::min({kMaxCacheBytes, total / kCacheShareDivisor, shared}), std::memory_order_relaxed);
 }
 
 void CHeapThreadCaches::unlinkLocked(Cache* cache) {
@@ -206,6 +215,8 @@ void CHeapThreadCaches::unlinkLocked(Cache* cache) {
     cache->previous = cache->next = nullptr;
     cache->owner = nullptr;
     cache->epoch.store(kDetached, std::memory_order_relaxed);
+    --m_cacheCount;
+    updateBudgetLocked();
 }
 
 inline CHeapThreadCaches::Cache* CHeapThreadCaches::currentCache() {
@@ -255,6 +266,8 @@ CHeapThreadCaches::Cache* CHeapThreadCaches::attach() {
     if (m_caches != nullptr)
         m_caches->previous = cache;
     m_caches = cache;
+    ++m_cacheCount;
+    updateBudgetLocked();
     cache->epoch.store(epoch, std::memory_order_relaxed);
     return cache;
 }
@@ -411,7 +424,7 @@ void CHeapThreadCaches::free(void* pointer) {
         return;
     }
     const int64_t bytes = cache->bytes.load(std::memory_order_relaxed);
-    if (uint64_t(bytes) + size > m_budget || cache->counts[bin] >= kBinLimit) {
+    if (uint64_t(bytes) + size > m_budget.load(std::memory_order_relaxed) || cache->counts[bin] >= kBinLimit) {
         const bool binFull = cache->counts[bin] >= kBinLimit;
         open(cache);
         freeLocked(pointer, binFull ? cache : nullptr, bin);

@@ -13,8 +13,10 @@
 // it counts blocks that rested in caches at the time; resetting it gives the caches back first,
 // so it starts again from what callers hold.
 //
-// Room: only blocks of up to 8 KiB of payload are cached, and a thread's cache of a heap holds at
-// most 1/256 of the heap's bytes (1 MiB at most). A request the heap cannot serve as it stands
+// Room: only blocks of up to 8 KiB of payload are cached. A thread's cache of a heap takes in
+// blocks while it holds less than 1/128 of the heap's bytes (2 MiB at most) and less than 1/(16 n)
+// of them with n caches of the heap attached, so the caches of many threads together rest about
+// 1/16 of the heap at most (a cache filled before others attached keeps what it holds). A request the heap cannot serve as it stands
 // takes every thread's cache back into the heap (see the hand-over note in the source), where the
 // blocks merge with their free neighbours, and tries once more before it reports the failure:
 // blocks resting in caches never make a request fail that the heap would serve without them.
@@ -137,6 +139,7 @@ private:
     // With the registry lock held.
     void unlinkLocked(Cache* cache);
     void restartLocked(bool enable);
+    void updateBudgetLocked();
 
     void* allocateLocked(uint64_t size, const S_ALLOC_TAG& tag);
     void freeLocked(void* pointer, Cache* cache, uint32_t bin);
@@ -149,7 +152,9 @@ private:
     uint32_t m_shift = 0;      // log2 of the heap's alignment: a bin per payload size
     uint64_t m_alignment = 0;
     uint64_t m_largestCached = 0;
-    uint64_t m_budget = 0;     // bytes one thread's cache may hold
+    // Bytes one thread's cache may hold; set under the registry lock as caches attach and go.
+    std::atomic<uint64_t> m_budget{0};
+    uint64_t m_cacheCount = 0; // attached caches, under the registry lock
     Cache* m_caches = nullptr; // attached caches, under the registry lock
 };
 
