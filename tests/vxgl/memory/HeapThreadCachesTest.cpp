@@ -176,6 +176,33 @@ private:
     std::thread m_thread;
 };
 
+// A thread's cache rests at most 1/128 of the heap, and less when many threads share the heap:
+// all caches together 1/16 of it.
+TEST_F(CachedHeap, AThreadsCacheRestsItsShareOfTheHeap) {
+    auto restedByANewThread = [this] {
+        uint64_t rested = 0;
+        std::thread thread([&] {
+            const uint64_t before = base().getUsedSize() - m_heap.getUsedSize();
+            std::vector<void*> blocks;
+            for (int i = 0; i < 100; ++i)
+                blocks.push_back(m_heap.allocate(16 * (1 + i % 50), kCacheTestTag));
+            for (void* block : blocks)
+                m_heap.free(block);
+            rested = base().getUsedSize() - m_heap.getUsedSize() - before;
+        });
+        thread.join();
+        return rested;
+    };
+    const uint64_t alone = restedByANewThread();
+    EXPECT_LE(alone, kBytes / 128);
+    EXPECT_GT(alone, kBytes / 256) << "the cache fills up to its share";
+
+    std::vector<std::unique_ptr<ParkedThread>> others;
+    for (int i = 0; i < 16; ++i)
+        others.push_back(std::make_unique<ParkedThread>([this] { m_heap.free(m_heap.allocate(16, kCacheTestTag)); }));
+    EXPECT_LE(restedByANewThread(), kBytes / 16 / 17) << "17 caches share 1/16 of the heap";
+}
+
 // The heap is filled with 16-byte blocks; ten neighbours among them are freed on another thread,
 // which keeps them in its cache and goes on running. Only those ten merged (10 x 48 - 32 = 448
 // bytes) can serve each request below, and only once the other thread's cache is given back.
