@@ -56,38 +56,41 @@ vxgl::IMemoryAllocator& AXHeap::allocator() {
 }
 
 void AXHeap::setMemory(void* memory, uint64_t size, int classCount) {
-    SpinLockGuard guard(&m_lock);
+    m_caches.resetHeap(!usesSystemHeaps(), [&] {
 #if defined(NERITH_SYSTEM_HEAPS)
-    // The system-served heap uses the size as its budget; there is no block.
-    if (usesSystemHeaps())
-        m_systemAllocator.init(memory, size, kHeapAlignmentExponent, kHeapGranularityExponent, classCount);
+        // The system-served heap uses the size as its budget; there is no block.
+        if (usesSystemHeaps())
+            m_systemAllocator.init(memory, size, kHeapAlignmentExponent, kHeapGranularityExponent, classCount);
 #endif
-    // Without a block the heap stays uninitialised and every allocation from it fails.
-    if (!usesSystemHeaps() && memory != nullptr)
-        m_allocator.init(memory, size, kHeapAlignmentExponent, kHeapGranularityExponent, classCount);
-    m_memorySize = uint32_t(size);
-    m_memory = memory;
+        // Without a block the heap stays uninitialised and every allocation from it fails.
+        if (!usesSystemHeaps() && memory != nullptr)
+            m_allocator.init(memory, size, kHeapAlignmentExponent, kHeapGranularityExponent, classCount);
+        m_memorySize = uint32_t(size);
+        m_memory = memory;
+    });
 }
 
 void AXHeap::reset() {
-    SpinLockGuard guard(&m_lock);
+    m_caches.resetHeap(false, [&] {
 #if defined(NERITH_SYSTEM_HEAPS)
-    m_systemAllocator.makeUninitialised();
+        m_systemAllocator.makeUninitialised();
 #endif
-    m_allocator.makeUninitialised();
-    m_memorySize = 0;
-    m_memory = nullptr;
+        m_allocator.makeUninitialised();
+        m_memorySize = 0;
+        m_memory = nullptr;
+    });
 }
 
 void AXHeap::freeAll() {
-    SpinLockGuard guard(&m_lock);
+    m_caches.resetHeap(!usesSystemHeaps(), [&] {
 #if defined(NERITH_SYSTEM_HEAPS)
-    if (usesSystemHeaps()) {
-        m_systemAllocator.freeAll();
-        return;
-    }
+        if (usesSystemHeaps()) {
+            m_systemAllocator.freeAll();
+            return;
+        }
 #endif
-    m_allocator.freeAll();
+        m_allocator.freeAll();
+    });
 }
 
 uint32_t AXHeap::getMemorySize() { return m_memorySize; }
@@ -97,31 +100,75 @@ void* AXHeap::getMemory() { return m_memory; }
     SpinLockGuard guard(&m_lock);                                                                            \
     return allocator().call
 
-uint64_t AXHeap::getLargestFreeSize() { AXHEAP_LOCKED(getLargestFreeSize()); }
-uint64_t AXHeap::getUsedSizeOfCategory(int16_t category) { AXHEAP_LOCKED(getUsedSizeOfCategory(category)); }
-uint64_t AXHeap::getUsedSize() { AXHEAP_LOCKED(getUsedSize()); }
+// Calls the thread caches can serve go to them over the engine allocator, and to the locked
+// system allocator in system-served heaps.
+#if defined(NERITH_SYSTEM_HEAPS)
+#define AXHEAP_CACHED(call)                                                                                  \
+    if (usesSystemHeaps()) {                                                                                 \
+        AXHEAP_LOCKED(call);                                                                                 \
+    }                                                                                                        \
+    return m_caches.call
+#else
+#define AXHEAP_CACHED(call) return m_caches.call
+#endif
+
+// Statistics of what is in use leave out the blocks resting in the threads' caches.
+#define AXHEAP_COUNTED(call, cached)                                                                         \
+    vxgl::CHeapThreadCaches::StatisticsScope scope(m_caches);                                                \
+    auto value = allocator().call;                                                                           \
+    return value - decltype(value)(cached)
+
+// Resting blocks go back first: they are free memory to callers, and merged with their
+// neighbours they may make a larger free block.
+uint64_t AXHeap::getLargestFreeSize() {
+    vxgl::CHeapThreadCaches::DrainedScope scope(m_caches);
+    return allocator().getLargestFreeSize();
+}
+uint64_t AXHeap::getUsedSizeOfCategory(int16_t category) {
+    AXHEAP_COUNTED(getUsedSizeOfCategory(category),
+                   category == vxgl::ALLOC_CATEGORY_THREAD_CACHE ? scope.cachedBytes() : 0);
+}
+uint64_t AXHeap::getUsedSize() { AXHEAP_COUNTED(getUsedSize(), scope.cachedBytes()); }
 uint64_t AXHeap::getTotalSize() { AXHEAP_LOCKED(getTotalSize()); }
-void* AXHeap::allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) { AXHEAP_LOCKED(allocate(size, tag)); }
-void* AXHeap::allocateZero(uint64_t size, const vxgl::S_ALLOC_TAG& tag) { AXHEAP_LOCKED(allocateZero(size, tag)); }
+void* AXHeap::allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) { AXHEAP_CACHED(allocate(size, tag)); }
+void* AXHeap::allocateZero(uint64_t size, const vxgl::S_ALLOC_TAG& tag) {
+    void* pointer = allocate(size, tag);
+    if (pointer != nullptr)
+        std::memset(pointer, 0, size);
+    return pointer;
+}
 void* AXHeap::allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) {
-    AXHEAP_LOCKED(allocateAligned(size, alignment, tag));
+    AXHEAP_CACHED(allocateAligned(size, alignment, tag));
 }
 void* AXHeap::allocateAlignedZero(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) {
-    AXHEAP_LOCKED(allocateAlignedZero(size, alignment, tag));
+    void* pointer = allocateAligned(size, alignment, tag);
+    if (pointer != nullptr)
+        std::memset(pointer, 0, size);
+    return pointer;
 }
 void* AXHeap::reallocate(void* pointer, uint64_t size, const vxgl::S_ALLOC_TAG& tag) {
-    AXHEAP_LOCKED(reallocate(pointer, size, tag));
+    AXHEAP_CACHED(reallocate(pointer, size, tag));
 }
 void* AXHeap::reallocateAligned(void* pointer, uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) {
-    AXHEAP_LOCKED(reallocateAligned(pointer, size, alignment, tag));
+    AXHEAP_CACHED(reallocateAligned(pointer, size, alignment, tag));
 }
-void AXHeap::free(void* pointer) { AXHEAP_LOCKED(free(pointer)); }
-int64_t AXHeap::getUsedBlockCount() { AXHEAP_LOCKED(getUsedBlockCount()); }
+void AXHeap::free(void* pointer) { AXHEAP_CACHED(free(pointer)); }
+int64_t AXHeap::getUsedBlockCount() {
+    vxgl::CHeapThreadCaches::StatisticsScope scope(m_caches);
+    const int64_t blocks = allocator().getUsedBlockCount();
+    return blocks < 0 ? blocks : blocks - scope.cachedBlocks();
+}
 int64_t AXHeap::getPeakUsedSize() { AXHEAP_LOCKED(getPeakUsedSize()); }
-int64_t AXHeap::resetPeakUsedSize() { AXHEAP_LOCKED(resetPeakUsedSize()); }
+// With the caches back in the heap, the new peak is what callers hold.
+int64_t AXHeap::resetPeakUsedSize() {
+    vxgl::CHeapThreadCaches::DrainedScope scope(m_caches);
+    return allocator().resetPeakUsedSize();
+}
 uint64_t AXHeap::getBlockSize(const void* pointer) { AXHEAP_LOCKED(getBlockSize(pointer)); }
 const vxgl::S_ALLOC_TAG* AXHeap::getAllocTag(const void* pointer) { AXHEAP_LOCKED(getAllocTag(pointer)); }
 
+#undef AXHEAP_COUNTED
+#undef AXHEAP_CACHED
 #undef AXHEAP_LOCKED
 
 vxgl::IMemoryAllocator* AXHeap::getBaseAllocator() { return &allocator(); }

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "HeapTestSupport.h"
+#include "ambrix/core/FrameworkDX11.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
 #include "platform/Debug.h"
+#include "vxgl/system/Log.h"
 
 using namespace ambrix;
 using testsupport::kSmallHeapSizes;
@@ -188,6 +193,41 @@ TEST_F(FrameworkHeaps, HeapsServeManyThreadsAtOnce) {
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(heap->getUsedBlockCount(), 0);
     EXPECT_EQ(heap->getUsedSize(), 0u);
+    EXPECT_EQ(heap->getBaseAllocator()->getUsedBlockCount(), 0) << "each thread's cache went back as it ended";
+}
+
+TEST_F(FrameworkHeaps, BlocksFreedOnAnotherThreadThanTheirsLeaveNothingBehind) {
+    vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_USER);
+    const int64_t blocksBefore = heap->getUsedBlockCount();
+    ASSERT_TRUE(pushHeapCheckPoint(HEAP_KIND_USER));
+    std::vector<uint8_t*> mine;
+    for (int i = 0; i < 300; ++i) {
+        mine.push_back(static_cast<uint8_t*>(allocateMemory(16 + (i * 29) % 500, heap, kObjectTag)));
+        ASSERT_NE(mine.back(), nullptr);
+        mine.back()[0] = uint8_t(i);
+    }
+    // The worker frees the main thread's blocks, takes blocks of its own (partly the ones it just
+    // freed) and leaves those for the main thread to free after it has ended.
+    std::vector<uint8_t*> theirs;
+    int damaged = 0;
+    std::thread worker([&] {
+        for (size_t i = 0; i < mine.size(); ++i) {
+            damaged += mine[i][0] != uint8_t(i);
+            freeMemory(mine[i], heap);
+        }
+        for (int i = 0; i < 300; ++i)
+            theirs.push_back(static_cast<uint8_t*>(allocateMemory(16 + (i * 31) % 500, heap, kObjectTag)));
+    });
+    worker.join();
+    EXPECT_EQ(damaged, 0);
+    EXPECT_EQ(heap->getUsedBlockCount(), blocksBefore + 300);
+    std::set<uint8_t*> distinct(theirs.begin(), theirs.end());
+    EXPECT_EQ(distinct.size(), 300u);
+    EXPECT_EQ(distinct.count(nullptr), 0u);
+    for (uint8_t* block : theirs)
+        freeMemory(block, heap);
+    EXPECT_EQ(popHeapCheckPoint(), 0);
+    EXPECT_EQ(heap->getUsedBlockCount(), blocksBefore);
 }
 
 namespace {
@@ -227,4 +267,67 @@ TEST(MemoryDiagnostics, FlagsAreStoredAsOneWordAndCanBeQueried) {
     EXPECT_EQ(setMemoryDiagnosticsFlags(true, false, true, false), 0b101u);
     EXPECT_EQ(setMemoryDiagnosticsFlags(false, false, false, true), 0b101u) << "a query changes nothing";
     EXPECT_EQ(setMemoryDiagnosticsFlags(false, true, false, false), 0b010u);
+}
+
+namespace {
+
+// Keeps the log's messages for one test and puts the previous writer back.
+struct RecordedLog : vxgl::IDebugLogWriter {
+    RecordedLog() : previous(vxgl::getLogWriter()) { vxgl::setLogWriter(this); }
+    ~RecordedLog() override { vxgl::setLogWriter(previous); }
+    void write(int32_t, uint64_t, const char*, uint32_t, const char*, const char* message) override {
+        messages.emplace_back(message);
+    }
+    vxgl::IDebugLogWriter* previous;
+    std::vector<std::string> messages;
+};
+
+} // namespace
+
+// The framework's shut-down names the blocks still in a heap as its memory goes. Blocks resting
+// in threads' caches are free and are not named, also those of a thread still running then.
+TEST(FrameworkHeapShutDown, TheReportNamesALeakedBlockButNoRestingOne) {
+    std::vector<uint8_t> engineBlock(SmallFrameworkHeaps::kEngineBlockBytes);
+    vxgl::CDX11System* system = vxgl::createSystem(engineBlock.data(), engineBlock.size(), nullptr);
+    ASSERT_NE(system, nullptr);
+    ASSERT_TRUE(createFrameworkHeaps());
+    AXFrameworkDX11 framework;
+    framework.setMemorySizes(engineBlock.size(), kSmallHeapSizes);
+    framework.allocateHeapMemory();
+    // This program keeps the host's operator new.
+    setDefaultHeap(nullptr, nullptr, 0);
+
+    vxgl::IMemoryAllocator* user = getHeapByKind(HEAP_KIND_USER);
+    auto restSome = [user] {
+        std::vector<void*> blocks;
+        for (int i = 0; i < 20; ++i)
+            blocks.push_back(allocateMemory(32 + 16 * (i % 4), user, kObjectTag));
+        for (void* block : blocks)
+            freeMemory(block, user);
+    };
+    void* leaked = allocateMemory(100, user, kObjectTag);
+    ASSERT_NE(leaked, nullptr);
+    restSome();
+    std::latch rested(1);
+    std::latch shutDown(1);
+    std::thread worker([&] {
+        restSome();
+        rested.count_down();
+        shutDown.wait();
+    });
+    rested.wait();
+    EXPECT_EQ(user->getUsedBlockCount(), 1);
+    EXPECT_GT(user->getBaseAllocator()->getUsedBlockCount(), 1) << "blocks rest in the two threads' caches";
+
+    std::vector<std::string> messages;
+    {
+        RecordedLog log;
+        framework.freeHeapMemory();
+        messages = log.messages;
+    }
+    shutDown.count_down();
+    worker.join();
+    EXPECT_EQ(messages, std::vector<std::string>{"1 blocks are still in the User heap as it is taken down\n"});
+    destroyFrameworkHeaps();
+    system->release();
 }

@@ -306,6 +306,45 @@ TEST_F(MemoryAllocatorTest, FirstFitInTheHintListTakesTheLastFreedBlockFirst) {
     }
 }
 
+// Blocks 0 and 1 (1,000 and 40,000 bytes) are freed, with the tail behind them in the list; a
+// sparing request of 16 KiB or more spares blocks of 16 KiB or more while a smaller one fits
+// among the next `candidates` fitting blocks.
+TEST_F(MemoryAllocatorTest, ASparingRequestTakesASmallFittingBlockBehindLargeOnes) {
+    struct Case {
+        std::vector<int> freeOrder;  // 0: the 1,000-byte block, 1: the 40,000-byte block
+        uint64_t request;
+        int candidates;
+        int expected;  // index of the block that serves it; 2: the tail
+    };
+    const Case cases[] = {
+        {{0, 1}, 100, 4, 0},   // the large block heads the list: the small one behind it serves
+        {{1, 0}, 100, 4, 0},   // the small one heads the list anyway
+        {{0, 1}, 100, 1, 1},   // only one large candidate may be passed: first fit
+        {{0, 1}, 2000, 4, 1},  // the small one does not fit: the first large block that does
+        {{0, 1}, 50000, 4, 2}, // only the tail fits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.freeOrder) + " request " + std::to_string(c.request));
+        initHeap();
+        void* candidates[3];
+        candidates[0] = heap.allocate(1000, kTag);
+        heap.allocate(16, kTag);
+        candidates[1] = heap.allocate(40000, kTag);
+        heap.allocate(16, kTag);
+        candidates[2] = heap.allocate(0, kTag);
+        heap.free(candidates[2]);
+        for (int index : c.freeOrder) {
+            heap.free(candidates[index]);
+        }
+        EXPECT_EQ(heap.tryAllocateSparing(c.request, kTag, 16 * 1024, c.candidates), candidates[c.expected]);
+        expectConsistent(3);
+    }
+    initHeap();
+    void* full = heap.allocate(kMiB - 4096, kTag);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(heap.tryAllocateSparing(8192, kTag, 16 * 1024, 4), nullptr) << "nothing fits";
+}
+
 TEST_F(MemoryAllocatorTest, FreedNeighboursMergeIntoOneBlockWhateverTheOrder) {
     const std::vector<std::vector<int>> orders = {{0, 1}, {1, 0}, {0, 2, 1}, {1, 2, 0}, {2, 0, 1}};
     for (const auto& order : orders) {

@@ -63,24 +63,6 @@ void* IMemoryAllocator::allocateAlignedZero(uint64_t size, uint64_t alignment, c
     return pointer;
 }
 
-// Word 0 links the physical chain backwards; word 1 is the payload size, negated while in use;
-// words 2 and 3 are the free-list links of a free block or the tag of a block in use.
-struct CMemoryAllocator::BlockHeader {
-    struct FreeLinks {
-        BlockHeader* prev;
-        BlockHeader* next;
-    };
-
-    BlockHeader* preceding;
-    int64_t payload;
-    union {
-        FreeLinks links;
-        S_ALLOC_TAG tag;
-    };
-
-    bool isFree() const { return payload >= 0; }
-};
-
 void CMemoryAllocator::init(void* memory, uint64_t size, int alignmentExponent, int granularityExponent,
                             int classCount) {
     m_memory = nullptr;
@@ -236,11 +218,15 @@ int64_t CMemoryAllocator::roundedSize(uint64_t size) const {
 }
 
 void* CMemoryAllocator::allocate(uint64_t size, const S_ALLOC_TAG& tag) {
-    ICMemoryAllocatorCallBack* callback = failureCallback();
+    void* pointer = tryAllocate(size, tag);
+    if (!pointer) {
+        reportAllocateFailure(size, tag);
+    }
+    return pointer;
+}
+
+void* CMemoryAllocator::tryAllocate(uint64_t size, const S_ALLOC_TAG& tag) {
     if (!isInitialised()) {
-        if (callback) {
-            callback->onAllocateFailed(size, tag, this);
-        }
         return nullptr;
     }
     const int64_t rounded = roundedSize(size);
@@ -255,37 +241,75 @@ void* CMemoryAllocator::allocate(uint64_t size, const S_ALLOC_TAG& tag) {
         }
     }
     if (!found) {
-        if (callback) {
-            callback->onAllocateFailed(size, tag, this);
-        }
         return nullptr;
     }
     takeBlock(found, rounded, static_cast<int64_t>(m_headerSize) + rounded, true);
     return finishAllocation(found, tag);
 }
 
-void* CMemoryAllocator::allocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) {
-    ICMemoryAllocatorCallBack* callback = failureCallback();
-    auto fail = [&]() -> void* {
-        if (callback) {
-            callback->onAllocateAlignedFailed(size, alignment, tag);
-        }
-        return nullptr;
-    };
+void* CMemoryAllocator::tryAllocateSparing(uint64_t size, const S_ALLOC_TAG& tag, uint64_t large, int candidates) {
     if (!isInitialised()) {
-        return fail();
+        return nullptr;
+    }
+    const int64_t rounded = roundedSize(size);
+    BlockHeader* found = nullptr;
+    if (rounded > 0 && settleHint()) {
+        BlockHeader* firstFit = nullptr;
+        int seen = 0;
+        for (BlockHeader* block = m_freeLists[m_hint]; block; block = block->links.next) {
+            if (block->payload < rounded) {
+                continue;
+            }
+            if (uint64_t(block->payload) < large) {
+                found = block;
+                break;
+            }
+            if (!firstFit) {
+                firstFit = block;
+            }
+            if (++seen >= candidates) {
+                break;
+            }
+        }
+        if (!found) {
+            found = firstFit;
+        }
+    }
+    if (!found) {
+        return nullptr;
+    }
+    takeBlock(found, rounded, static_cast<int64_t>(m_headerSize) + rounded, true);
+    return finishAllocation(found, tag);
+}
+
+void CMemoryAllocator::reportAllocateFailure(uint64_t size, const S_ALLOC_TAG& tag) {
+    if (ICMemoryAllocatorCallBack* callback = failureCallback()) {
+        callback->onAllocateFailed(size, tag, this);
+    }
+}
+
+void* CMemoryAllocator::allocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) {
+    void* pointer = tryAllocateAligned(size, alignment, tag);
+    if (!pointer) {
+        reportAllocateAlignedFailure(size, alignment, tag);
+    }
+    return pointer;
+}
+
+void* CMemoryAllocator::tryAllocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) {
+    if (!isInitialised()) {
+        return nullptr;
     }
     if (m_alignment >= alignment) {
-        void* pointer = allocate(size, tag);
-        return pointer ? pointer : fail();
+        return tryAllocate(size, tag);
     }
     // Rounding to anything but a power of two would answer misaligned memory.
     if (!isPowerOfTwo(alignment)) {
-        return fail();
+        return nullptr;
     }
     const int64_t rounded = roundedSize(size);
     if (rounded <= 0 || !settleHint()) {
-        return fail();
+        return nullptr;
     }
     const uint64_t need = m_headerSize + static_cast<uint64_t>(rounded);
     BlockHeader* found = nullptr;
@@ -308,7 +332,7 @@ void* CMemoryAllocator::allocateAligned(uint64_t size, uint64_t alignment, const
         }
     }
     if (!found) {
-        return fail();
+        return nullptr;
     }
     bool inList = true;
     if (gap > 0) {
@@ -331,29 +355,38 @@ void* CMemoryAllocator::allocateAligned(uint64_t size, uint64_t alignment, const
     return finishAllocation(found, tag);
 }
 
-void* CMemoryAllocator::reallocate(void* pointer, uint64_t size, const S_ALLOC_TAG& tag) {
+void CMemoryAllocator::reportAllocateAlignedFailure(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) {
     ICMemoryAllocatorCallBack* callback = failureCallback();
+    if (!callback) {
+        return;
+    }
+    // A request the heap's own alignment covers failed as a plain allocation first.
+    if (isInitialised() && m_alignment >= alignment) {
+        callback->onAllocateFailed(size, tag, this);
+    }
+    callback->onAllocateAlignedFailed(size, alignment, tag);
+}
+
+void* CMemoryAllocator::reallocate(void* pointer, uint64_t size, const S_ALLOC_TAG& tag) {
+    void* moved = tryReallocate(pointer, size, tag);
+    if (!moved) {
+        reportReallocateFailure(pointer, size, tag);
+    }
+    return moved;
+}
+
+void* CMemoryAllocator::tryReallocate(void* pointer, uint64_t size, const S_ALLOC_TAG& tag) {
     if (!isInitialised()) {
-        if (callback) {
-            callback->onReallocateFailed(pointer, size, tag);
-        }
         return nullptr;
     }
     if (!pointer) {
-        void* fresh = allocate(size, tag);
-        if (!fresh && callback) {
-            callback->onReallocateFailed(nullptr, size, tag);
-        }
-        return fresh;
+        return tryAllocate(size, tag);
     }
     BlockHeader* block = headerOf(pointer);
     const uint64_t current = magnitude(block->payload);
     if (current < size) {
-        void* fresh = allocate(size, tag);
+        void* fresh = tryAllocate(size, tag);
         if (!fresh) {
-            if (callback) {
-                callback->onReallocateFailed(pointer, size, tag);
-            }
             return nullptr;
         }
         std::memcpy(fresh, pointer, current);
@@ -365,30 +398,40 @@ void* CMemoryAllocator::reallocate(void* pointer, uint64_t size, const S_ALLOC_T
     return pointer;
 }
 
-void* CMemoryAllocator::reallocateAligned(void* pointer, uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) {
+void CMemoryAllocator::reportReallocateFailure(void* pointer, uint64_t size, const S_ALLOC_TAG& tag) {
     ICMemoryAllocatorCallBack* callback = failureCallback();
+    if (!callback) {
+        return;
+    }
+    // An initialised heap failed to allocate the new block first.
+    if (isInitialised()) {
+        callback->onAllocateFailed(size, tag, this);
+    }
+    callback->onReallocateFailed(pointer, size, tag);
+}
+
+void* CMemoryAllocator::reallocateAligned(void* pointer, uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) {
+    void* moved = tryReallocateAligned(pointer, size, alignment, tag);
+    if (!moved) {
+        reportReallocateAlignedFailure(pointer, size, alignment, tag);
+    }
+    return moved;
+}
+
+void* CMemoryAllocator::tryReallocateAligned(void* pointer, uint64_t size, uint64_t alignment,
+                                             const S_ALLOC_TAG& tag) {
     if (!isInitialised()) {
-        if (callback) {
-            callback->onReallocateAlignedFailed(pointer, size, alignment, tag);
-        }
         return nullptr;
     }
     if (!pointer) {
-        void* fresh = allocateAligned(size, alignment, tag);
-        if (!fresh && callback) {
-            callback->onReallocateAlignedFailed(nullptr, size, alignment, tag);
-        }
-        return fresh;
+        return tryAllocateAligned(size, alignment, tag);
     }
     BlockHeader* block = headerOf(pointer);
     const uint64_t current = magnitude(block->payload);
     const bool misaligned = alignment != 0 && reinterpret_cast<uintptr_t>(pointer) % alignment != 0;
     if (current < size || misaligned) {
-        void* fresh = allocateAligned(size, alignment, tag);
+        void* fresh = tryAllocateAligned(size, alignment, tag);
         if (!fresh) {
-            if (callback) {
-                callback->onReallocateAlignedFailed(pointer, size, alignment, tag);
-            }
             return nullptr;
         }
         // A block moved only for its alignment may land in a smaller one: copy what fits.
@@ -398,6 +441,18 @@ void* CMemoryAllocator::reallocateAligned(void* pointer, uint64_t size, uint64_t
     }
     block->tag = S_ALLOC_TAG{tag.category, tag.line, tag.file};
     return pointer;
+}
+
+void CMemoryAllocator::reportReallocateAlignedFailure(void* pointer, uint64_t size, uint64_t alignment,
+                                                      const S_ALLOC_TAG& tag) {
+    ICMemoryAllocatorCallBack* callback = failureCallback();
+    if (!callback) {
+        return;
+    }
+    if (isInitialised()) {
+        reportAllocateAlignedFailure(size, alignment, tag);
+    }
+    callback->onReallocateAlignedFailed(pointer, size, alignment, tag);
 }
 
 void CMemoryAllocator::free(void* pointer) {
@@ -470,7 +525,9 @@ uint64_t CMemoryAllocator::getUsedSizeOfCategory(int16_t category) {
     }
     uint64_t total = 0;
     for (BlockHeader* block = firstBlock(); block; block = nextBlock(block)) {
-        if (!block->isFree() && block->tag.category == category) {
+        // Atomic: a thread cache in front of the heap retags blocks in use without the lock.
+        if (!block->isFree() &&
+            std::atomic_ref<int16_t>(block->tag.category).load(std::memory_order_relaxed) == category) {
             total += magnitude(block->payload);
         }
     }

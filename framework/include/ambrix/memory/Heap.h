@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ambrix/memory/SystemMemoryAllocator.h"
+#include "vxgl/memory/HeapThreadCaches.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/SpinLock.h"
 
@@ -51,7 +52,10 @@ inline constexpr FrameworkHeapSizes kFrameworkHeapSizes = {
 // The engine block, which holds heap kind 0 and the engine system object at its end.
 inline constexpr uint64_t kEngineBlockSize = 512ull << 20;
 
-// A framework heap. Every call of the allocator interface is serialised by the heap's spin lock.
+// A framework heap. Every call of the allocator interface is serialised by the heap's spin lock,
+// except allocations and frees the calling thread's cache of freed blocks serves
+// (vxgl::CHeapThreadCaches: the statistics of what is in use leave resting blocks out, and a
+// thread's cache goes back into the heap when the thread ends or the heap's memory is reset).
 class AXHeap final : public vxgl::IMemoryAllocator {
 public:
     AXHeap() = default;
@@ -95,8 +99,21 @@ private:
     // system-served heaps (unless the run asks for the real ones) the system allocator.
     vxgl::IMemoryAllocator& allocator();
 
+    class Lock final : public vxgl::IHeapLock {
+    public:
+        explicit Lock(SpinLock* spin) : m_spin(spin) {}
+        void lockHeap() override { m_spin->lock(); }
+        void unlockHeap() override { m_spin->unlock(); }
+
+    private:
+        SpinLock* m_spin;
+    };
+
     SpinLock m_lock{1000, 0};
     vxgl::CMemoryAllocator m_allocator;
+    Lock m_heapLock{&m_lock};
+    // Only over the engine allocator: system-served heaps keep every block visible to the tools.
+    vxgl::CHeapThreadCaches m_caches{m_allocator, m_heapLock};
 #if defined(NERITH_SYSTEM_HEAPS)
     // Sanitizer and valgrind builds: every block is its own system allocation.
     SystemMemoryAllocator m_systemAllocator;

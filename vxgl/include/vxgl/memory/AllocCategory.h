@@ -7,6 +7,9 @@
 namespace vxgl {
 
 enum AllocCategory : int16_t {
+    // Blocks resting in a thread's cache in front of a heap (CHeapThreadCaches): free as far as
+    // callers are concerned, so the heaps' category totals leave them out.
+    ALLOC_CATEGORY_THREAD_CACHE = -1,
     ALLOC_CATEGORY_CONTAINER = 1,       // container storage
     ALLOC_CATEGORY_ENGINE = 2,          // engine objects from the engine allocator
     ALLOC_CATEGORY_WORK = 3,            // zlib work memory, parameter copies, loader entries

@@ -3,7 +3,7 @@
 // boundary-tag heap over one caller-supplied block with segregated free lists.
 //
 // CMemoryAllocator takes no lock; the owners (framework heaps, the engine system's allocator)
-// serialise calls.
+// serialise calls, with per-thread caches of freed blocks in front (CHeapThreadCaches).
 #pragma once
 
 #include <cstddef>
@@ -121,8 +121,44 @@ public:
     uint64_t headerSize() const { return m_headerSize; }
     uint64_t alignment() const { return m_alignment; }
 
+    // The allocating operations without the failure callback: null where the operation of the
+    // same name fails, nothing else changed. The report calls make exactly the callback calls
+    // that operation makes on its failure, so tryX followed by reportXFailure on null behaves as
+    // X. A locking owner uses them to retry a failed request after giving cached blocks back.
+    void* tryAllocate(uint64_t size, const S_ALLOC_TAG& tag);
+    // tryAllocate, but sparing large free blocks: the first fitting block of the searched list
+    // below `large` bytes of payload is taken when one comes within the first `candidates`
+    // fitting blocks of `large` or more; otherwise the first fitting block, as tryAllocate.
+    void* tryAllocateSparing(uint64_t size, const S_ALLOC_TAG& tag, uint64_t large, int candidates);
+    void* tryAllocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag);
+    void* tryReallocate(void* pointer, uint64_t size, const S_ALLOC_TAG& tag);
+    void* tryReallocateAligned(void* pointer, uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag);
+    void reportAllocateFailure(uint64_t size, const S_ALLOC_TAG& tag);
+    void reportAllocateAlignedFailure(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag);
+    void reportReallocateFailure(void* pointer, uint64_t size, const S_ALLOC_TAG& tag);
+    void reportReallocateAlignedFailure(void* pointer, uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag);
+
 private:
-    struct BlockHeader;
+    // The thread caches read and retag the headers of blocks in use without the owner's lock.
+    friend class CHeapThreadCaches;
+
+    // Word 0 links the physical chain backwards; word 1 is the payload size, negated while in
+    // use; words 2 and 3 are the free-list links of a free block or the tag of a block in use.
+    struct BlockHeader {
+        struct FreeLinks {
+            BlockHeader* prev;
+            BlockHeader* next;
+        };
+
+        BlockHeader* preceding;
+        int64_t payload;
+        union {
+            FreeLinks links;
+            S_ALLOC_TAG tag;
+        };
+
+        bool isFree() const { return payload >= 0; }
+    };
 
     BlockHeader* headerOf(const void* pointer) const;
     BlockHeader* firstBlock() const;

@@ -1,9 +1,11 @@
 // Locking wrappers around CMemoryAllocator. The engine system embeds a CSafeMemoryAllocator that
 // serialises on the system's allocator lock; a CExclusiveSafeMemoryAllocator serialises on a
 // critical section of its own, for a library that wants its allocations kept apart from the
-// engine heap's lock.
+// engine heap's lock. Both keep per-thread caches of freed blocks in front of the lock
+// (CHeapThreadCaches), so threads allocating at once rarely meet on it.
 #pragma once
 
+#include "vxgl/memory/HeapThreadCaches.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
 #include "platform/Threads.h"
@@ -13,13 +15,15 @@ namespace vxgl {
 class CDX11CriticalSection;
 
 // Every call except isThreadSafe and getBaseAllocator holds the lock while it forwards to the
-// embedded allocator. The lock belongs to the owner (the engine system passes its allocator
-// lock) and must outlive every call; a null lock means calls are not serialised.
+// embedded allocator, apart from allocations and frees the calling thread's cache serves. The
+// statistics leave out blocks resting in caches (see CHeapThreadCaches). The lock belongs to the
+// owner (the engine system passes its allocator lock) and must outlive every call; a null lock
+// means calls are not serialised.
 class CSafeMemoryAllocator : public IMemoryAllocator {
 public:
     explicit CSafeMemoryAllocator(platform::CRITICAL_SECTION* lock);
     // Takes no lock: the owner destroys the allocator after its last use, possibly after the
-    // lock itself is gone.
+    // lock itself is gone. The threads' caches of the heap are dropped.
     ~CSafeMemoryAllocator() override = default;
     CSafeMemoryAllocator(const CSafeMemoryAllocator&) = delete;
     CSafeMemoryAllocator& operator=(const CSafeMemoryAllocator&) = delete;
@@ -53,9 +57,20 @@ public:
 
 private:
     class Scope;
+    class Lock final : public IHeapLock {
+    public:
+        explicit Lock(platform::CRITICAL_SECTION* section) : m_section(section) {}
+        void lockHeap() override;
+        void unlockHeap() override;
+
+    private:
+        platform::CRITICAL_SECTION* m_section;
+    };
 
     platform::CRITICAL_SECTION* m_lock;
     CMemoryAllocator m_allocator;
+    Lock m_heapLock{m_lock};
+    CHeapThreadCaches m_caches{m_allocator, m_heapLock};
 };
 
 // Serialises on the given critical section, which it holds a reference to: construction adds one,
