@@ -159,6 +159,20 @@ struct SlabAxis {
     }
 };
 
+// The slab test of a ray's three axes on four boxes: the crossed lanes as bits, and where the ray
+// enters each box.
+NERITH_RAY_INLINE uint32_t crossSlabs(const SlabAxis (&slabs)[3], const LaneXyz& lo, const LaneXyz& hi,
+                                      Lanes& entries) {
+    LaneMask refused{};
+    Lanes tmin = splat(-FLT_MAX);
+    Lanes tmax = splat(FLT_MAX);
+    slabs[0].narrow(lo.x, hi.x, refused, tmin, tmax);
+    slabs[1].narrow(lo.y, hi.y, refused, tmin, tmax);
+    slabs[2].narrow(lo.z, hi.z, refused, tmin, tmax);
+    entries = tmin;
+    return laneBits(~refused & ~(tmin > tmax));
+}
+
 struct WalkEntry {
     const S_BVH_NODE* node;
     // Where the ray enters the node's box (negative from inside).
@@ -237,14 +251,7 @@ private:
                                         loadLanes(nodes[3]->max));
         const LaneXyz lo = transposeXyz(loadLanes(nodes[0]->min), loadLanes(nodes[1]->min), loadLanes(nodes[2]->min),
                                         loadLanes(nodes[3]->min));
-        LaneMask refused{};
-        Lanes tmin = splat(-FLT_MAX);
-        Lanes tmax = splat(FLT_MAX);
-        m_slabs[0].narrow(lo.x, hi.x, refused, tmin, tmax);
-        m_slabs[1].narrow(lo.y, hi.y, refused, tmin, tmax);
-        m_slabs[2].narrow(lo.z, hi.z, refused, tmin, tmax);
-        entries = tmin;
-        return laneBits(~refused & ~(tmin > tmax));
+        return crossSlabs(m_slabs, lo, hi, entries);
     }
 
     // Pushes the crossed children so that the nearest is popped first; answers how many.
@@ -502,14 +509,7 @@ private:
 
     // OrderedMeshWalk's box test (the per-node walk's bits) on four boxes given side by side.
     NERITH_RAY_INLINE uint32_t crossesExactly(const LaneXyz& lo, const LaneXyz& hi, Lanes& entries) const {
-        LaneMask refused{};
-        Lanes tmin = splat(-FLT_MAX);
-        Lanes tmax = splat(FLT_MAX);
-        m_slabs[0].narrow(lo.x, hi.x, refused, tmin, tmax);
-        m_slabs[1].narrow(lo.y, hi.y, refused, tmin, tmax);
-        m_slabs[2].narrow(lo.z, hi.z, refused, tmin, tmax);
-        entries = tmin;
-        return laneBits(~refused & ~(tmin > tmax));
+        return crossSlabs(m_slabs, lo, hi, entries);
     }
 
     // The walk's box test on lanes base to base + 3 of a wide node: crossed lanes as bits, and

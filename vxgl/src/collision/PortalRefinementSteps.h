@@ -61,6 +61,33 @@ inline void supportStep(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot,
     s.diff[slot] = sub4(s.onB[slot], s.onA[slot]);
 }
 
+// The portal search's last stage, with p0 and two points in slots 0 to 2: the plane through them
+// faces away from p0, then a third support point is taken along its normal and replaces a point
+// of the pair until the three enclose the origin's ray. True when they do; false when a support
+// point falls short of the plane; endsOnLimit when the step limit runs out first.
+template <class SA, class SB>
+bool searchPortalTriangle(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool endsOnLimit) {
+    s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
+    if (dot3(s.normal, s.diff[0]) > 0.0f) {
+        swapSlots(s, 1, 2);
+        negate3(s.normal);
+    }
+    for (int step = 0; step < kMprStepLimit; ++step) {
+        supportStep(s, a, b, 3, s.normal);
+        if (!(dot3(s.diff[3], s.normal) > 0.0f))
+            return false;
+        if (triple(s.diff[1], s.diff[3], s.diff[0]) >= 0.0f) {
+            if (triple(s.diff[3], s.diff[2], s.diff[0]) >= 0.0f)
+                return true;
+            takeSlot(s, 1, 3);
+        } else {
+            takeSlot(s, 2, 3);
+        }
+        s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
+    }
+    return endsOnLimit;
+}
+
 // With firstKnown the search starts along s.normal, whose support points slot 4 already holds: a
 // restart moves p0 onto the line of the last portal normal, behind the origin, so the first
 // direction is that normal again and its support need not be asked for twice.
@@ -83,25 +110,7 @@ bool findPortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool firstKnown =
     supportStep(s, a, b, 2, s.normal);
     if (!(dot3(s.diff[2], s.normal) > 0.0f))
         return false;
-    s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
-    if (dot3(s.normal, s.diff[0]) > 0.0f) {
-        swapSlots(s, 1, 2);
-        negate3(s.normal);
-    }
-    for (int step = 0; step < kMprStepLimit; ++step) {
-        supportStep(s, a, b, 3, s.normal);
-        if (!(dot3(s.diff[3], s.normal) > 0.0f))
-            return false;
-        if (triple(s.diff[1], s.diff[3], s.diff[0]) >= 0.0f) {
-            if (triple(s.diff[3], s.diff[2], s.diff[0]) >= 0.0f)
-                return true;
-            takeSlot(s, 1, 3);
-        } else {
-            takeSlot(s, 2, 3);
-        }
-        s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
-    }
-    return true;
+    return searchPortalTriangle(s, a, b, true);
 }
 
 // The portal search of a restarted pass begun from the last pass's portal, still in slots 1 to 3:
@@ -126,25 +135,7 @@ template <class SA, class SB> bool findPortalFromLast(S_COLL_MPR_STATE& s, const
         return false;
     if (drop < 3)
         takeSlot(s, drop, 3);
-    s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
-    if (dot3(s.normal, s.diff[0]) > 0.0f) {
-        swapSlots(s, 1, 2);
-        negate3(s.normal);
-    }
-    for (int step = 0; step < kMprStepLimit; ++step) {
-        supportStep(s, a, b, 3, s.normal);
-        if (!(dot3(s.diff[3], s.normal) > 0.0f))
-            return false;
-        if (triple(s.diff[1], s.diff[3], s.diff[0]) >= 0.0f) {
-            if (triple(s.diff[3], s.diff[2], s.diff[0]) >= 0.0f)
-                return true;
-            takeSlot(s, 1, 3);
-        } else {
-            takeSlot(s, 2, 3);
-        }
-        s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
-    }
-    return false;
+    return searchPortalTriangle(s, a, b, false);
 }
 
 inline bool computePortalNormal(S_COLL_MPR_STATE& s) {
