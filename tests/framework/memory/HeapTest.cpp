@@ -287,6 +287,9 @@ struct RecordedLog : vxgl::IDebugLogWriter {
 // The framework's shut-down names the blocks still in a heap as its memory goes. Blocks resting
 // in threads' caches are free and are not named, also those of a thread still running then.
 TEST(FrameworkHeapShutDown, TheReportNamesALeakedBlockButNoRestingOne) {
+#if defined(NERITH_SYSTEM_HEAPS)
+    GTEST_SKIP() << "system-served heaps keep no thread caches";
+#endif
     std::vector<uint8_t> engineBlock(SmallFrameworkHeaps::kEngineBlockBytes);
     vxgl::CDX11System* system = vxgl::createSystem(engineBlock.data(), engineBlock.size(), nullptr);
     ASSERT_NE(system, nullptr);
