@@ -179,7 +179,7 @@ Result Object::SetPrivateData(const char* name, uint32_t length) {
 // Repeats one texel over every whole texel of the bytes (a tail shorter than a texel is left as
 // it is): the texel is written once, then the filled part is copied onto the rest, doubling each
 // time, so a full-screen clear costs a few large copies rather than one call per texel.
-void fillDeviceTexels(DeviceBytes& bytes, const void* texel, size_t size) {
+static void fillDeviceTexels(DeviceBytes& bytes, const void* texel, size_t size) {
     const size_t total = size == 0 ? 0 : bytes.size() / size * size;
     if (total == 0)
         return;
