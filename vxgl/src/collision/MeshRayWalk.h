@@ -159,6 +159,17 @@ struct SlabAxis {
     }
 };
 
+// The ray's slab axes and its origin and direction spread over four lanes.
+inline void setRayLanes(const S_COLL_RAY& ray, SlabAxis (&slabs)[3], LaneXyz& origin, LaneXyz& direction) {
+    const CollVector& o = ray.origin;
+    const CollVector& d = ray.direction;
+    slabs[0].set(o.x(), d.x());
+    slabs[1].set(o.y(), d.y());
+    slabs[2].set(o.z(), d.z());
+    origin = LaneXyz{splat(o.x()), splat(o.y()), splat(o.z())};
+    direction = LaneXyz{splat(d.x()), splat(d.y()), splat(d.z())};
+}
+
 // The slab test of a ray's three axes on four boxes: the crossed lanes as bits, and where the ray
 // enters each box.
 NERITH_RAY_INLINE uint32_t crossSlabs(const SlabAxis (&slabs)[3], const LaneXyz& lo, const LaneXyz& hi,
@@ -198,13 +209,7 @@ public:
         m_planes = getMeshPlaneArray(m_data);
         m_indices = m_data.triangles();
         m_vertices = m_data.vertices();
-        const CollVector& o = ray.origin;
-        const CollVector& d = ray.direction;
-        m_slabs[0].set(o.x(), d.x());
-        m_slabs[1].set(o.y(), d.y());
-        m_slabs[2].set(o.z(), d.z());
-        m_origin = LaneXyz{splat(o.x()), splat(o.y()), splat(o.z())};
-        m_direction = LaneXyz{splat(d.x()), splat(d.y()), splat(d.z())};
+        setRayLanes(ray, m_slabs, m_origin, m_direction);
     }
 
     MeshRayWalkResult run() {
@@ -421,13 +426,8 @@ public:
         m_clusters = index.clusters();
         m_groups = index.groups();
         m_planes = getMeshPlaneArray(m_data);
-        const CollVector& o = ray.origin;
+        setRayLanes(ray, m_slabs, m_origin, m_direction);
         const CollVector& d = ray.direction;
-        m_slabs[0].set(o.x(), d.x());
-        m_slabs[1].set(o.y(), d.y());
-        m_slabs[2].set(o.z(), d.z());
-        m_origin = LaneXyz{splat(o.x()), splat(o.y()), splat(o.z())};
-        m_direction = LaneXyz{splat(d.x()), splat(d.y()), splat(d.z())};
         for (int k = 0; k < 3; ++k) {
             const float dk = k == 0 ? d.x() : k == 1 ? d.y() : d.z();
             // Off the parallel axes the direction is at least COLL_EPSILON away from 0.
