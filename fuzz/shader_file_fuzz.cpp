@@ -85,7 +85,8 @@ void walkShaderFile(const vxgl::CShaderFile& file) {
         for (uint32_t n = 0; n < file.getStateCount(t); ++n)
             touchShaderBytes(file.getStateRecord(t, n), vxgl::kShaderStateRecordSizes[t]);
     }
-    for (uint32_t n = 0; n < file.getParameterSetCount(); ++n)
+    // Sets of no bytes have nothing to touch, however many the header counts.
+    for (uint32_t n = 0; file.getParameterSetSize() != 0 && n < file.getParameterSetCount(); ++n)
         touchShaderBytes(file.getParameterSet(n), file.getParameterSetSize());
     for (int s = 0; s < vxgl::kShaderFileStageCount; ++s) {
         for (uint32_t n = 0; n < file.getProgramCount(s); ++n)
