@@ -8,7 +8,8 @@
 # in turn. Each target starts from a seed corpus of valid inputs that nerith-fuzzseeds (built with
 # the main build) writes afresh for the run, so the time goes past the header checks. Exits
 # non-zero when a target finds a crash, after every target has run. With --configure it only
-# configures build-fuzz and prints its path.
+# configures build-fuzz and prints its path; with --build [target...] it only builds the fuzz
+# targets and the named targets of that tree, in one go (CI adds the sanitizer playthrough's game).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="$root/build-fuzz"
@@ -37,21 +38,29 @@ if [ "${1:-}" = --configure ]; then
   echo "$build_dir"
   exit 0
 fi
+build_only=0
+extra_targets=()
+if [ "${1:-}" = --build ]; then
+  build_only=1
+  shift
+  extra_targets=("$@")
+fi
 
 targets=()
 for source in "$root"/fuzz/*_fuzz.cpp; do
   targets+=("$(basename "$source" .cpp)")
 done
 count=${#targets[@]}
-# Only the fuzz targets and the libraries they link are built here.
+# Only the fuzz targets and the libraries they link are built here (and what --build names).
 build_log="$build_dir/fuzz-build.log"
 started=$SECONDS
-if ! cmake --build "$build_dir" --target "${targets[@]}" >"$build_log" 2>&1; then
+if ! cmake --build "$build_dir" --target "${targets[@]}" "${extra_targets[@]}" >"$build_log" 2>&1; then
   grep -E -B2 -A6 'error|FAILED' "$build_log" | head -n 60
   echo "fuzz: building the targets FAILED (whole log: $build_log)"
   exit 1
 fi
-echo "fuzz: $count targets built in $((SECONDS - started))s"
+echo "fuzz: $count targets${extra_targets:+ and ${extra_targets[*]}} built in $((SECONDS - started))s"
+[ "$build_only" = 0 ] || exit 0
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -11,21 +11,28 @@
 #                   scripts/fuzz.sh with both sanitizers and system-served heaps) instead of
 #                   build-asan, so a run after scripts/fuzz.sh (as in CI) compiles only what the
 #                   fuzz targets did not link
+#   --built         with --fuzz-tree: that tree is already built (scripts/fuzz.sh --build nerith
+#                   nerith-demodata), so the run neither configures nor builds it and can play
+#                   while other steps use the tree
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 heaps=(--system-heaps)
 fuzz_tree=0
+built=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --engine-heaps) heaps=() ;;
     --fuzz-tree) fuzz_tree=1 ;;
+    --built) built=1 ;;
     *) break ;;
   esac
   shift
 done
 
-if [ $fuzz_tree = 1 ]; then
+if [ $fuzz_tree = 1 ] && [ $built = 1 ]; then
+  build_dir="$root/build-fuzz"
+elif [ $fuzz_tree = 1 ]; then
   build_dir=$(bash "$root/scripts/fuzz.sh" --configure)
   cmake --build "$build_dir" --target nerith nerith-demodata -- "$@" >&2
 else

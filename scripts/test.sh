@@ -5,13 +5,42 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 bash "$root/scripts/setup.sh"
 build_dir=$(bash "$root/scripts/build.sh" )
+
+# CI also plays the sanitizer playthrough with the game built in the fuzz targets' tree, which is
+# already compiled with both sanitizers. The playthrough keeps about one core busy for minutes, so
+# it plays in the background beside the fuzzing (a fixed budget of time) and the tests, and its
+# log is shown when it has ended.
+playthrough_pid=
+playthrough_log=
+if [ "${CI:-}" = true ]; then
+  bash "$root/scripts/fuzz.sh" --build nerith nerith-demodata
+  playthrough_log=$(mktemp)
+  trap 'rm -f "$playthrough_log"; [ -z "$playthrough_pid" ] || kill "$playthrough_pid" 2>/dev/null || true' EXIT
+  started=$SECONDS
+  bash "$root/scripts/sanitize-run.sh" --fuzz-tree --built >"$playthrough_log" 2>&1 &
+  playthrough_pid=$!
+fi
+
+status=0
 # In CI every fuzz target also runs for a short, bounded time (scripts/fuzz.sh).
 if [ "${CI:-}" = true ] || [ "${NERITH_FUZZ_SMOKE:-0}" = 1 ]; then
-  bash "$root/scripts/fuzz.sh"
+  bash "$root/scripts/fuzz.sh" || status=1
 fi
-# CI plays the sanitizer playthrough with the game built in the fuzz targets' tree, which is
-# already compiled with both sanitizers.
-if [ "${CI:-}" = true ]; then bash "$root/scripts/sanitize-run.sh" --fuzz-tree; fi
-cd "$build_dir"
 # Diagnostics of the code under test go to the test log only when a test fails.
-NERITH_DEBUG_OUTPUT=${NERITH_DEBUG_OUTPUT:-off} ctest --output-on-failure -j "$(nproc)" --timeout 300
+(cd "$build_dir" &&
+  NERITH_DEBUG_OUTPUT=${NERITH_DEBUG_OUTPUT:-off} ctest --output-on-failure -j "$(nproc)" --timeout 300) ||
+  status=1
+
+if [ -n "$playthrough_pid" ]; then
+  playthrough_status=0
+  wait "$playthrough_pid" || playthrough_status=$?
+  playthrough_pid=
+  cat "$playthrough_log"
+  if [ "$playthrough_status" = 0 ]; then
+    echo "sanitizer playthrough: passed, ended $((SECONDS - started))s after it started"
+  else
+    echo "sanitizer playthrough: FAILED ($playthrough_status)"
+    status=1
+  fi
+fi
+exit "$status"
