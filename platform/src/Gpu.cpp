@@ -345,6 +345,15 @@ Result Device::CreateTexture2D(const Texture2DDesc* desc, const SubresourceData*
     if (m_internals->fail(Call::CreateTexture2D))
         return kErrorOutOfMemory;
     auto* made = new Texture2D(*desc);
+    // A depth-stencil target's bytes start as zero texels, noted as a waiting clear: a later
+    // clear of its depth or its stencil alone then folds into that texel instead of passing over
+    // every texel of a target that nothing has written.
+    const uint8_t zero[16] = {};
+    const uint32_t texelBytes = formatBytes(desc->Format);
+    for (uint32_t i = 0; i < made->subresourceCount(); ++i)
+        if ((desc->BindFlags & kBindDepthStencil) && texelBytes <= sizeof zero &&
+            (initial == nullptr || initial[i].pSysMem == nullptr))
+            made->setFill(i, zero, texelBytes);
     if (initial != nullptr)
         for (uint32_t i = 0; i < made->subresourceCount(); ++i) {
             if (initial[i].pSysMem == nullptr)

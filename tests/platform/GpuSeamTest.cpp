@@ -377,6 +377,51 @@ TEST_F(GpuSeamTest, AClearIsWrittenBeforeAnythingReadsOrPartlyWritesItsTarget) {
         t->Release();
 }
 
+TEST_F(GpuSeamTest, ANewDepthTargetWaitsAsZeroTexelsSoItsPartClearsFoldIn) {
+    uint8_t texel[16];
+    // Never cleared whole: a depth-only clear folds into the zero texel, and a whole copy takes it.
+    Texture2D* depth = makeTexture(2, kFormatD24UnormS8Uint, kBindDepthStencil | kBindShaderResource);
+    Texture2D* copy = makeTexture(2, kFormatD24UnormS8Uint, kBindShaderResource);
+    EXPECT_EQ(depth->getFill(0, texel), 4u);
+    EXPECT_EQ(copy->getFill(0, texel), 0u) << "only depth-stencil targets start waiting";
+    View* view = nullptr;
+    ASSERT_EQ(m_device->CreateDepthStencilView(depth, nullptr, &view), kOk);
+    m_immediate->ClearDepthStencilView(view, kClearDepth, 1.0f, 5);
+    EXPECT_EQ(depth->getFill(0, texel), 4u);
+    m_immediate->CopyResource(copy, depth);
+    EXPECT_EQ(copy->getFill(0, texel), 4u);
+    EXPECT_EQ(m_test->texel(copy, 0, 1, 1), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0})) << "stencil stays 0";
+    m_immediate->ClearDepthStencilView(view, kClearStencil, 0.0f, 6);
+    EXPECT_EQ(m_test->texel(depth, 0, 0, 1), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 6}));
+    // Mips and array slices of a float depth with stencil each wait on their own.
+    Texture2DDesc desc;
+    desc.Width = desc.Height = 4;
+    desc.Format = 19;
+    desc.BindFlags = kBindDepthStencil;
+    desc.MipLevels = 2;
+    desc.ArraySize = 2;
+    Texture2D* layered = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&desc, nullptr, &layered), kOk);
+    for (uint32_t i = 0; i < layered->subresourceCount(); ++i)
+        EXPECT_EQ(layered->getFill(i, texel), 8u) << i;
+    // Given bytes are kept, not cleared.
+    desc.MipLevels = 1;
+    desc.ArraySize = 1;
+    desc.Format = kFormatD24UnormS8Uint;
+    const std::vector<uint8_t> given(4 * 4 * 4, 0x5A);
+    SubresourceData data;
+    data.pSysMem = given.data();
+    data.SysMemPitch = 16;
+    Texture2D* filled = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&desc, &data, &filled), kOk);
+    EXPECT_EQ(filled->getFill(0, texel), 0u);
+    EXPECT_EQ(m_test->texel(filled, 0, 3, 3), (std::vector<uint8_t>{0x5A, 0x5A, 0x5A, 0x5A}));
+    EXPECT_TRUE(m_test->validationErrors().empty());
+    view->Release();
+    for (Texture2D* t : {depth, copy, layered, filled})
+        t->Release();
+}
+
 TEST_F(GpuSeamTest, CopiesWithBoxesStayInsideBothResources) {
     Texture2D* source = makeTexture(4, kFormatR8G8B8A8Unorm, kBindRenderTarget);
     Texture2D* destination = makeTexture(4, kFormatR8G8B8A8Unorm, kBindShaderResource);
