@@ -423,7 +423,6 @@ public:
         m_nodes = index.nodes();
         m_wide = index.wideNodes();
         m_leaves = index.leaves();
-        m_clusters = index.clusters();
         m_groups = index.groups();
         m_planes = getMeshPlaneArray(m_data);
         setRayLanes(ray, m_slabs, m_origin, m_direction);
@@ -464,7 +463,9 @@ private:
         if ((crossesExactly(rootLo, rootHi, entries) & 1u) == 0)
             return MeshRayWalkResult::Miss;
         if (isMeshRayLeaf(index.root)) {
-            visitCluster(meshRayLeafOf(index.root));
+            // A root leaf without triangles leaves the index without groups.
+            if (index.groupCount != 0)
+                visitCluster(meshRayLeafOf(index.root));
             return result();
         }
         // The stack as two arrays: an entry is written and read a field at a time, so each read
@@ -649,7 +650,7 @@ private:
 
     NERITH_RAY_INLINE uint32_t pushSorted(const S_MESH_RAY_WIDE_NODE& node, uint32_t bits, const float* entries, int32_t* refs,
                         float* entryAt) const {
-        bits &= (1u << node.childCount) - 1u;
+        bits &= uint32_t((uint64_t(1) << node.childCount) - 1u);
         uint32_t count = 0;
         for (; bits != 0; bits &= bits - 1) {
             const uint32_t c = uint32_t(std::countr_zero(bits));
@@ -660,10 +661,23 @@ private:
                 refs[at] = refs[at - 1];
                 entryAt[at] = entryAt[at - 1];
             }
-            refs[at] = node.child[c];
+            const int32_t child = node.child[c];
+            refs[at] = child;
             entryAt[at] = entry;
+            prefetchChild(child);
         }
         return count;
+    }
+
+    // Asks for the lines the walk reads first when it pops the child: a wide node's boxes and
+    // children, or the triangle test's part of a cluster's first group. A child pushed below the
+    // nearest one is popped after that one's work, by which time its lines have mostly come in.
+    NERITH_RAY_INLINE void prefetchChild(int32_t child) const {
+        const char* at = isMeshRayLeaf(child) ? reinterpret_cast<const char*>(m_groups + meshRayLeafOf(child))
+                                              : reinterpret_cast<const char*>(m_wide + child);
+        const uint32_t lines = isMeshRayLeaf(child) ? 3 : (sizeof(S_MESH_RAY_WIDE_NODE) + 63) / 64;
+        for (uint32_t l = 0; l < lines; ++l)
+            __builtin_prefetch(at + 64 * l);
     }
 
     // Whether the per-node walk reaches the leaf, known from a point of the ray at t >= 0 (a hit
@@ -761,13 +775,13 @@ private:
     // unflipped: swapping corners 1 and 2 swaps the edges, which negates the normal, the
     // denominator and the numerators of t, u and v and swaps u with v, all exactly, so the same
     // triangles are hit at the same points either way.
-    NERITH_RAY_INLINE bool visitCluster(uint32_t number) {
-        const S_MESH_RAY_CLUSTER& cluster = m_clusters[number];
-        const S_MESH_RAY_TRIANGLES* group = m_groups + cluster.firstGroup;
+    NERITH_RAY_INLINE bool visitCluster(uint32_t firstGroup) {
+        const S_MESH_RAY_TRIANGLES* group = m_groups + firstGroup;
         // The image leaf last checked, and whether the per-node walk reaches it.
         uint32_t checkedLeaf = kMeshRayNoParent;
         bool reached = false;
-        for (uint32_t g = 0; g < cluster.groupCount; ++g, ++group) {
+        for (bool more = true; more; ++group) {
+            more = group->last == 0;
             TriangleLanes hits;
             for (uint32_t bits = hitGroup(*group, hits); bits != 0; bits &= bits - 1) {
                 const uint32_t j = uint32_t(std::countr_zero(bits));
@@ -807,7 +821,6 @@ private:
     const S_MESH_RAY_NODE* m_nodes;
     const S_MESH_RAY_WIDE_NODE* m_wide;
     const S_MESH_RAY_LEAF* m_leaves;
-    const S_MESH_RAY_CLUSTER* m_clusters;
     const S_MESH_RAY_TRIANGLES* m_groups;
     const S_COLL_PLANE* m_planes;
     uint8_t m_flip;
