@@ -648,24 +648,35 @@ private:
     }
 #endif
 
-    NERITH_RAY_INLINE uint32_t pushSorted(const S_MESH_RAY_WIDE_NODE& node, uint32_t bits, const float* entries, int32_t* refs,
-                        float* entryAt) const {
+    // Pushes the crossed children (bits, the lanes from childCount on cleared first) with the nearest
+    // on top, so that it is popped first; the others lie below it in child order but for the one
+    // each nearer child displaced from the top. A child popped later is still passed over if it
+    // starts beyond the best hit by then, so the order below the top decides no answer. The top is
+    // kept by selecting, not by branching on how the children compare. Answers how many were
+    // pushed.
+    NERITH_RAY_INLINE uint32_t pushSorted(const S_MESH_RAY_WIDE_NODE& node, uint32_t bits, const float* entries,
+                                          int32_t* refs, float* entryAt) const {
         bits &= uint32_t((uint64_t(1) << node.childCount) - 1u);
-        uint32_t count = 0;
-        for (; bits != 0; bits &= bits - 1) {
-            const uint32_t c = uint32_t(std::countr_zero(bits));
-            const float entry = entries[c];
-            // Insertion by falling entry distance.
-            uint32_t at = count++;
-            for (; at > 0 && entryAt[at - 1] < entry; --at) {
-                refs[at] = refs[at - 1];
-                entryAt[at] = entryAt[at - 1];
-            }
+        if (bits == 0)
+            return 0;
+        uint32_t c = uint32_t(std::countr_zero(bits));
+        int32_t topRef = node.child[c];
+        float topEntry = entries[c];
+        prefetchChild(topRef);
+        uint32_t count = 1;
+        for (bits &= bits - 1; bits != 0; bits &= bits - 1, ++count) {
+            c = uint32_t(std::countr_zero(bits));
             const int32_t child = node.child[c];
-            refs[at] = child;
-            entryAt[at] = entry;
+            const float entry = entries[c];
             prefetchChild(child);
+            const bool nearer = entry < topEntry;
+            refs[count - 1] = nearer ? topRef : child;
+            entryAt[count - 1] = nearer ? topEntry : entry;
+            topRef = nearer ? child : topRef;
+            topEntry = nearer ? entry : topEntry;
         }
+        refs[count - 1] = topRef;
+        entryAt[count - 1] = topEntry;
         return count;
     }
 
