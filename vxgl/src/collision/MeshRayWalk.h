@@ -684,11 +684,23 @@ private:
     // children, or the triangle test's part of a cluster's first group. A child pushed below the
     // nearest one is popped after that one's work, by which time its lines have mostly come in.
     NERITH_RAY_INLINE void prefetchChild(int32_t child) const {
-        const char* at = isMeshRayLeaf(child) ? reinterpret_cast<const char*>(m_groups + meshRayLeafOf(child))
-                                              : reinterpret_cast<const char*>(m_wide + child);
-        const uint32_t lines = isMeshRayLeaf(child) ? 3 : (sizeof(S_MESH_RAY_WIDE_NODE) + 63) / 64;
-        for (uint32_t l = 0; l < lines; ++l)
-            __builtin_prefetch(at + 64 * l);
+        if (isMeshRayLeaf(child)) {
+            const char* at = reinterpret_cast<const char*>(m_groups + meshRayLeafOf(child));
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + 64);
+            __builtin_prefetch(at + 128);
+            return;
+        }
+        static_assert(sizeof(S_MESH_RAY_WIDE_NODE) <= 7 * 64 + 16, "a wide node spans at most eight lines");
+        const char* at = reinterpret_cast<const char*>(m_wide + child);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+        __builtin_prefetch(at + 128);
+        __builtin_prefetch(at + 192);
+        __builtin_prefetch(at + 256);
+        __builtin_prefetch(at + 320);
+        __builtin_prefetch(at + 384);
+        __builtin_prefetch(at + 448);
     }
 
     // Whether the per-node walk reaches the leaf, known from a point of the ray at t >= 0 (a hit
