@@ -758,8 +758,9 @@ private:
         return true;
     }
 
-    // OrderedMeshWalk's triangle test on a group of four.
-    NERITH_RAY_INLINE uint32_t hitGroup(const S_MESH_RAY_TRIANGLES& group, TriangleLanes& out) const {
+    // OrderedMeshWalk's triangle test on a group of four: the hit lanes as bits and each lane's
+    // parameter. The points of the hits are worked out by hitPoint, for the hit lanes alone.
+    NERITH_RAY_INLINE uint32_t hitGroup(const S_MESH_RAY_TRIANGLES& group, Lanes& out) const {
         const LaneXyz p{loadLanes(group.px), loadLanes(group.py), loadLanes(group.pz)};
         const LaneXyz e1{loadLanes(group.e1x), loadLanes(group.e1y), loadLanes(group.e1z)};
         const LaneXyz e2{loadLanes(group.e2x), loadLanes(group.e2y), loadLanes(group.e2z)};
@@ -780,11 +781,22 @@ private:
         const Lanes u = (k.x * e2.x + k.y * e2.y + k.z * e2.z) / den;
         const Lanes v = -(k.x * e1.x + k.y * e1.y + k.z * e1.z) / den;
         const LaneMask hit = ~flat & (t >= 0.0f) & ~(u < 0.0f) & ~(v < 0.0f) & ~(u + v > 1.0f);
-        out.t = t;
-        out.point = LaneXyz{o.x + d.x * t, o.y + d.y * t, o.z + d.z * t};
-        const LaneXyz r{out.point.x - o.x, out.point.y - o.y, out.point.z - o.z};
-        out.distanceSq = r.x * r.x + r.y * r.y + r.z * r.z;
+        out = t;
         return laneBits(hit);
+    }
+
+    // The point at parameter t and its squared distance from the origin, as OrderedMeshWalk's
+    // triangle test forms them lane by lane (the same operations, so the same bits).
+    NERITH_RAY_INLINE float hitPoint(float t, float (&point)[3]) const {
+        const CollVector& o = m_ray.origin;
+        const CollVector& d = m_ray.direction;
+        point[0] = o.x() + d.x() * t;
+        point[1] = o.y() + d.y() * t;
+        point[2] = o.z() + d.z() * t;
+        const float rx = point[0] - o.x();
+        const float ry = point[1] - o.y();
+        const float rz = point[2] - o.z();
+        return rx * rx + ry * ry + rz * rz;
     }
 
     NERITH_RAY_INLINE S_COLL_PLANE trianglePlane(uint32_t i) const {
@@ -805,20 +817,21 @@ private:
         bool reached = false;
         for (bool more = true; more; ++group) {
             more = group->last == 0;
-            TriangleLanes hits;
+            Lanes hits;
             for (uint32_t bits = hitGroup(*group, hits); bits != 0; bits &= bits - 1) {
                 const uint32_t j = uint32_t(std::countr_zero(bits));
                 const uint32_t i = group->triangle[j];
                 if (m_cull != 0 && dot3(planeNormal(trianglePlane(i)), m_ray.direction) > 0.0f)
                     continue;
+                const float t = hits[j];
+                float point[3];
                 // Of two hits at the same distance the one the per-node walk meets first is kept.
-                const float d = hits.distanceSq[j];
+                const float d = hitPoint(t, point);
                 const uint32_t order = group->order[j];
                 if (!kAny && !(d < m_bestDistanceSq || (m_hit && d == m_bestDistanceSq && order < m_bestOrder)))
                     continue;
                 const uint32_t leaf = group->leaf[j];
                 if (leaf != checkedLeaf) {
-                    const float point[3] = {hits.point.x[j], hits.point.y[j], hits.point.z[j]};
                     reached = isReached(m_leaves[leaf], point);
                     checkedLeaf = leaf;
                 }
@@ -827,10 +840,9 @@ private:
                 m_hit = true;
                 if (kAny)
                     return true;
-                m_point = CollVector(hits.point.x[j], hits.point.y[j], hits.point.z[j], 1.0f);
+                m_point = CollVector(point[0], point[1], point[2], 1.0f);
                 m_normal = planeNormal(trianglePlane(i));
                 m_bestDistanceSq = d;
-                const float t = hits.t[j];
                 m_pruneAt = t + t * kPruneMargin;
                 m_bestOrder = order;
             }
