@@ -398,8 +398,9 @@ private:
 
 // The walk on the resource's ray index. It finds the hits the per-node walk finds, with less work:
 //
-// - it walks the index's wide tree, nearest box first, and once a hit is known a box that starts
-//   beyond it is not opened (as OrderedMeshWalk). Above each image leaf the wide tree keeps some
+// - it walks the index's wide tree, each node's nearest crossed box first (the others in no set
+//   order, which decides no answer), and once a hit is known a box that starts beyond it is not
+//   opened (as OrderedMeshWalk). Above each image leaf the wide tree keeps some
 //   of the boxes the image's tree has (and a cluster's box holds its leaves' boxes), so it leads to
 //   every leaf the image's tree leads to;
 // - its box test multiplies by the inverse of the direction instead of dividing by it, and takes
@@ -561,7 +562,7 @@ private:
             std::memcpy(entries + base, &group, sizeof group);
             bits |= groupBits << base;
         }
-        return pushSorted(node, bits, entries, refs, entryAt);
+        return pushNearestOnTop(node, bits, entries, refs, entryAt);
     }
 
 #if defined(NERITH_MESH_RAY_EIGHT_LANES)
@@ -609,7 +610,7 @@ private:
                     crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, pruneAt, _CMP_GT_OQ), crossed);
                 bits |= uint32_t(_mm256_movemask_ps(crossed)) << base;
             }
-            return pushSorted(node, bits, entries, refs, entryAt);
+            return pushNearestOnTop(node, bits, entries, refs, entryAt);
         }
         for (uint32_t base = 0; base < node.childCount; base += 8) {
             __m256 refused = zero;
@@ -644,7 +645,7 @@ private:
                 crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, pruneAt, _CMP_GT_OQ), crossed);
             bits |= uint32_t(_mm256_movemask_ps(crossed)) << base;
         }
-        return pushSorted(node, bits, entries, refs, entryAt);
+        return pushNearestOnTop(node, bits, entries, refs, entryAt);
     }
 #endif
 
@@ -654,7 +655,7 @@ private:
     // starts beyond the best hit by then, so the order below the top decides no answer. The top is
     // kept by selecting, not by branching on how the children compare. Answers how many were
     // pushed.
-    NERITH_RAY_INLINE uint32_t pushSorted(const S_MESH_RAY_WIDE_NODE& node, uint32_t bits, const float* entries,
+    NERITH_RAY_INLINE uint32_t pushNearestOnTop(const S_MESH_RAY_WIDE_NODE& node, uint32_t bits, const float* entries,
                                           int32_t* refs, float* entryAt) const {
         bits &= uint32_t((uint64_t(1) << node.childCount) - 1u);
         if (bits == 0)
