@@ -14,8 +14,6 @@ namespace ambrix {
 
 namespace {
 
-constexpr uint32_t kBvhAlignment = 16;
-
 uint32_t align16(uint64_t value) { return uint32_t((value + 15) & ~uint64_t(15)); }
 
 class Builder {
@@ -262,16 +260,18 @@ vxgl::CBvhResource* buildBvhMesh(vxgl::IMemoryAllocator* allocator, const S_MESH
     }
     const std::vector<uint8_t> rayIndex = vxgl::makeMeshRayIndex(image.data());
 
-    const uint64_t allocation = vxgl::CBvhResource::kHeaderOffset + totalSize + rayIndex.size();
-    void* memory = allocator->allocateAlignedZero(allocation, kBvhAlignment,
+    // The index lies on a 64-byte boundary of a 64-byte-aligned block.
+    const uint64_t indexOffset = vxgl::meshRayIndexOffset(totalSize);
+    const uint64_t allocation = vxgl::CBvhResource::kHeaderOffset + indexOffset + rayIndex.size();
+    void* memory = allocator->allocateAlignedZero(allocation, vxgl::kMeshRayIndexAlignment,
                                                   vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_SPATIAL});
     if (memory == nullptr)
         return nullptr;
     vxgl::CBvhResource* resource = vxgl::CBvhResource::constructAt(memory, allocator, allocation);
     std::memcpy(resource->image(), image.data(), totalSize);
     if (!rayIndex.empty()) {
-        std::memcpy(resource->image() + totalSize, rayIndex.data(), rayIndex.size());
-        resource->setRayIndex(resource->image() + totalSize);
+        std::memcpy(resource->image() + indexOffset, rayIndex.data(), rayIndex.size());
+        resource->setRayIndex(resource->image() + indexOffset);
     }
     return resource;
 }

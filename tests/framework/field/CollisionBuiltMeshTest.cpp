@@ -1,12 +1,14 @@
 // The collision mesh over hierarchies made by the framework's builder: the builder's images pass
 // the hierarchy check, and on a closed sphere mesh (where ranking by cosine is ranking by dot
 // product) the support walk finds the vertex a full scan finds, in mesh space and placed in the
-// world; points just inside the faces are inside, points far out are not.
+// world; points just inside the faces are inside, points far out are not; the ray index lies on a
+// cache line.
 #include "ambrix/field/BvhMeshBuilder.h"
 #include "vxgl/collision/BvhImage.h"
 #include "vxgl/collision/CollisionMesh.h"
 #include "vxgl/collision/CollisionOps.h"
 #include "vxgl/collision/CollisionTransform.h"
+#include "vxgl/collision/MeshRayIndex.h"
 #include "vxgl/collision/MeshSupport.h"
 
 #include "CollisionImageWriter.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -87,6 +90,23 @@ protected:
     vxgl::CBvhResource* m_resource = nullptr;
     vxgl::S_COLL_MESH m_mesh{};
 };
+
+// Both makers of resources put the ray index on a 64-byte boundary, where the walk reads its
+// triangle groups a cache line at a time.
+TEST_P(CollisionBuiltMesh, RayIndexLiesOnACacheLine) {
+    const auto [branching, adaptive] = GetParam();
+    vxgl::CBvhResource* built = ambrix::buildBvhMesh(&m_heap, m_vertices.data(), uint32_t(m_vertices.size()),
+                                                     m_indices.data(), uint32_t(m_indices.size()), branching, adaptive);
+    ASSERT_NE(built, nullptr);
+    for (const vxgl::CBvhResource* resource : {static_cast<const vxgl::CBvhResource*>(built),
+                                               static_cast<const vxgl::CBvhResource*>(m_resource)}) {
+        const vxgl::S_MESH_RAY_INDEX* index = vxgl::getMeshRayIndex(*resource);
+        ASSERT_NE(index, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(index) % vxgl::kMeshRayIndexAlignment, 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(index->groups()) % vxgl::kMeshRayIndexAlignment, 0u);
+    }
+    built->release();
+}
 
 TEST_P(CollisionBuiltMesh, SupportWalkFindsTheFarthestVertex) {
     std::mt19937 random(21);

@@ -12,7 +12,9 @@ namespace vxgl {
 
 namespace {
 
-constexpr uint64_t kResourceAlignment = 16;
+// The ray index's triangle groups are read a cache line at a time, so the block and the index in
+// it lie on 64-byte boundaries.
+constexpr uint64_t kResourceAlignment = kMeshRayIndexAlignment;
 
 bool fail(std::string* error, const std::string& message) {
     if (error != nullptr)
@@ -106,7 +108,7 @@ CBvhResource* createBvhResourceFromImage(const void* image, uint64_t size, IMemo
     // The ray index goes behind the planes (both tables are whole multiples of 16 bytes). Without
     // one the ray casts walk the image itself.
     const std::vector<uint8_t> rayIndex = makeMeshRayIndex(static_cast<const uint8_t*>(image));
-    const uint64_t indexOffset = uint64_t(h.totalSize) + planeBytes;
+    const uint64_t indexOffset = meshRayIndexOffset(uint64_t(h.totalSize) + planeBytes);
     const uint64_t allocation = CBvhResource::kHeaderOffset + indexOffset + rayIndex.size();
     void* memory =
         allocator->allocateAligned(allocation, kResourceAlignment, S_ALLOC_TAG{ALLOC_CATEGORY_SPATIAL});

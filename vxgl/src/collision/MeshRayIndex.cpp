@@ -13,8 +13,8 @@ namespace {
 
 constexpr uint32_t kImageMaxChildren = 8;
 
-uint64_t alignTo16(uint64_t value) {
-    return (value + 15) / 16 * 16;
+uint64_t alignTo64(uint64_t value) {
+    return (value + 63) / 64 * 64;
 }
 
 bool isSoundBox(const S_BVH_NODE& node) {
@@ -53,7 +53,8 @@ public:
         if (!addInner(0, 0, kMeshRayNoParent, 0))
             return false;
         addWide(0);
-        return true;
+        // Clusters are referred to by their first group's number in 31 bits.
+        return m_groups.size() <= uint64_t(INT32_MAX);
     }
 
     std::vector<uint8_t> bytes() const {
@@ -64,19 +65,16 @@ public:
         index.nodeCount = uint32_t(m_nodes.size());
         index.wideCount = uint32_t(m_wide.size());
         index.leafCount = uint32_t(m_leaves.size());
-        index.clusterCount = uint32_t(m_clusters.size());
         index.groupCount = uint32_t(m_groups.size());
-        index.nodeOffset = alignTo16(sizeof index);
-        index.wideOffset = alignTo16(index.nodeOffset + m_nodes.size() * sizeof(S_MESH_RAY_NODE));
-        index.leafOffset = alignTo16(index.wideOffset + m_wide.size() * sizeof(S_MESH_RAY_WIDE_NODE));
-        index.clusterOffset = alignTo16(index.leafOffset + m_leaves.size() * sizeof(S_MESH_RAY_LEAF));
-        index.groupOffset = alignTo16(index.clusterOffset + m_clusters.size() * sizeof(S_MESH_RAY_CLUSTER));
+        index.nodeOffset = alignTo64(sizeof index);
+        index.wideOffset = alignTo64(index.nodeOffset + m_nodes.size() * sizeof(S_MESH_RAY_NODE));
+        index.leafOffset = alignTo64(index.wideOffset + m_wide.size() * sizeof(S_MESH_RAY_WIDE_NODE));
+        index.groupOffset = alignTo64(index.leafOffset + m_leaves.size() * sizeof(S_MESH_RAY_LEAF));
         std::vector<uint8_t> out(index.groupOffset + m_groups.size() * sizeof(S_MESH_RAY_TRIANGLES), 0);
         std::memcpy(out.data(), &index, sizeof index);
         copyTable(out, index.nodeOffset, m_nodes);
         copyTable(out, index.wideOffset, m_wide);
         copyTable(out, index.leafOffset, m_leaves);
-        copyTable(out, index.clusterOffset, m_clusters);
         copyTable(out, index.groupOffset, m_groups);
         return out;
     }
@@ -183,7 +181,8 @@ private:
         return true;
     }
 
-    // The cluster of the given image leaves' triangles, in order; answers its reference.
+    // The cluster of the given image leaves' triangles, in order; answers its reference (that of
+    // its first group).
     int32_t addCluster(const std::vector<uint32_t>& leaves) {
         struct Entry {
             uint32_t triangle, leaf, order;
@@ -194,7 +193,7 @@ private:
             for (uint32_t i = 0; i < range.count; ++i)
                 entries.push_back(Entry{range.first + i, leaf, range.order + i});
         }
-        const S_MESH_RAY_CLUSTER cluster{uint32_t(m_groups.size()), uint32_t((entries.size() + 3) / 4)};
+        const uint32_t firstGroup = uint32_t(m_groups.size());
         for (size_t base = 0; base < entries.size(); base += 4) {
             S_MESH_RAY_TRIANGLES group{};
             for (uint32_t j = 0; j < 4; ++j) {
@@ -223,8 +222,9 @@ private:
             }
             m_groups.push_back(group);
         }
-        m_clusters.push_back(cluster);
-        return ~int32_t(m_clusters.size() - 1);
+        if (!m_groups.empty() && m_groups.size() > firstGroup)
+            m_groups.back().last = 1;
+        return ~int32_t(firstGroup);
     }
 
     // The box of image leaf `leaf` or of index node `node` as it lies in its parent.
@@ -332,7 +332,6 @@ private:
         uint32_t order;
     };
     std::vector<LeafRange> m_ranges;
-    std::vector<S_MESH_RAY_CLUSTER> m_clusters;
     std::vector<S_MESH_RAY_TRIANGLES> m_groups;
 };
 

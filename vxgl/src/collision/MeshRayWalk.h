@@ -398,8 +398,9 @@ private:
 
 // The walk on the resource's ray index. It finds the hits the per-node walk finds, with less work:
 //
-// - it walks the index's wide tree, nearest box first, and once a hit is known a box that starts
-//   beyond it is not opened (as OrderedMeshWalk). Above each image leaf the wide tree keeps some
+// - it walks the index's wide tree, each node's nearest crossed box first (the others in no set
+//   order, which decides no answer), and once a hit is known a box that starts beyond it is not
+//   opened (as OrderedMeshWalk). Above each image leaf the wide tree keeps some
 //   of the boxes the image's tree has (and a cluster's box holds its leaves' boxes), so it leads to
 //   every leaf the image's tree leads to;
 // - its box test multiplies by the inverse of the direction instead of dividing by it, and takes
@@ -423,7 +424,6 @@ public:
         m_nodes = index.nodes();
         m_wide = index.wideNodes();
         m_leaves = index.leaves();
-        m_clusters = index.clusters();
         m_groups = index.groups();
         m_planes = getMeshPlaneArray(m_data);
         setRayLanes(ray, m_slabs, m_origin, m_direction);
@@ -464,7 +464,9 @@ private:
         if ((crossesExactly(rootLo, rootHi, entries) & 1u) == 0)
             return MeshRayWalkResult::Miss;
         if (isMeshRayLeaf(index.root)) {
-            visitCluster(meshRayLeafOf(index.root));
+            // A root leaf without triangles leaves the index without groups.
+            if (index.groupCount != 0)
+                visitCluster(meshRayLeafOf(index.root));
             return result();
         }
         // The stack as two arrays: an entry is written and read a field at a time, so each read
@@ -560,7 +562,7 @@ private:
             std::memcpy(entries + base, &group, sizeof group);
             bits |= groupBits << base;
         }
-        return pushSorted(node, bits, entries, refs, entryAt);
+        return pushNearestOnTop(node, bits, entries, refs, entryAt);
     }
 
 #if defined(NERITH_MESH_RAY_EIGHT_LANES)
@@ -608,7 +610,7 @@ private:
                     crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, pruneAt, _CMP_GT_OQ), crossed);
                 bits |= uint32_t(_mm256_movemask_ps(crossed)) << base;
             }
-            return pushSorted(node, bits, entries, refs, entryAt);
+            return pushNearestOnTop(node, bits, entries, refs, entryAt);
         }
         for (uint32_t base = 0; base < node.childCount; base += 8) {
             __m256 refused = zero;
@@ -643,27 +645,63 @@ private:
                 crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, pruneAt, _CMP_GT_OQ), crossed);
             bits |= uint32_t(_mm256_movemask_ps(crossed)) << base;
         }
-        return pushSorted(node, bits, entries, refs, entryAt);
+        return pushNearestOnTop(node, bits, entries, refs, entryAt);
     }
 #endif
 
-    NERITH_RAY_INLINE uint32_t pushSorted(const S_MESH_RAY_WIDE_NODE& node, uint32_t bits, const float* entries, int32_t* refs,
-                        float* entryAt) const {
-        bits &= (1u << node.childCount) - 1u;
-        uint32_t count = 0;
-        for (; bits != 0; bits &= bits - 1) {
-            const uint32_t c = uint32_t(std::countr_zero(bits));
+    // Pushes the crossed children (bits, the lanes from childCount on cleared first) with the nearest
+    // on top, so that it is popped first; the others lie below it in child order but for the one
+    // each nearer child displaced from the top. A child popped later is still passed over if it
+    // starts beyond the best hit by then, so the order below the top decides no answer. The top is
+    // kept by selecting, not by branching on how the children compare. Answers how many were
+    // pushed.
+    NERITH_RAY_INLINE uint32_t pushNearestOnTop(const S_MESH_RAY_WIDE_NODE& node, uint32_t bits, const float* entries,
+                                          int32_t* refs, float* entryAt) const {
+        bits &= uint32_t((uint64_t(1) << node.childCount) - 1u);
+        if (bits == 0)
+            return 0;
+        uint32_t c = uint32_t(std::countr_zero(bits));
+        int32_t topRef = node.child[c];
+        float topEntry = entries[c];
+        prefetchChild(topRef);
+        uint32_t count = 1;
+        for (bits &= bits - 1; bits != 0; bits &= bits - 1, ++count) {
+            c = uint32_t(std::countr_zero(bits));
+            const int32_t child = node.child[c];
             const float entry = entries[c];
-            // Insertion by falling entry distance.
-            uint32_t at = count++;
-            for (; at > 0 && entryAt[at - 1] < entry; --at) {
-                refs[at] = refs[at - 1];
-                entryAt[at] = entryAt[at - 1];
-            }
-            refs[at] = node.child[c];
-            entryAt[at] = entry;
+            prefetchChild(child);
+            const bool nearer = entry < topEntry;
+            refs[count - 1] = nearer ? topRef : child;
+            entryAt[count - 1] = nearer ? topEntry : entry;
+            topRef = nearer ? child : topRef;
+            topEntry = nearer ? entry : topEntry;
         }
+        refs[count - 1] = topRef;
+        entryAt[count - 1] = topEntry;
         return count;
+    }
+
+    // Asks for the lines the walk reads first when it pops the child: a wide node's boxes and
+    // children, or the triangle test's part of a cluster's first group. A child pushed below the
+    // nearest one is popped after that one's work, by which time its lines have mostly come in.
+    NERITH_RAY_INLINE void prefetchChild(int32_t child) const {
+        if (isMeshRayLeaf(child)) {
+            const char* at = reinterpret_cast<const char*>(m_groups + meshRayLeafOf(child));
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + 64);
+            __builtin_prefetch(at + 128);
+            return;
+        }
+        static_assert(sizeof(S_MESH_RAY_WIDE_NODE) <= 7 * 64 + 16, "a wide node spans at most eight lines");
+        const char* at = reinterpret_cast<const char*>(m_wide + child);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+        __builtin_prefetch(at + 128);
+        __builtin_prefetch(at + 192);
+        __builtin_prefetch(at + 256);
+        __builtin_prefetch(at + 320);
+        __builtin_prefetch(at + 384);
+        __builtin_prefetch(at + 448);
     }
 
     // Whether the per-node walk reaches the leaf, known from a point of the ray at t >= 0 (a hit
@@ -721,8 +759,9 @@ private:
         return true;
     }
 
-    // OrderedMeshWalk's triangle test on a group of four.
-    NERITH_RAY_INLINE uint32_t hitGroup(const S_MESH_RAY_TRIANGLES& group, TriangleLanes& out) const {
+    // OrderedMeshWalk's triangle test on a group of four: the hit lanes as bits and each lane's
+    // parameter. The points of the hits are worked out by hitPoint, for the hit lanes alone.
+    NERITH_RAY_INLINE uint32_t hitGroup(const S_MESH_RAY_TRIANGLES& group, Lanes& out) const {
         const LaneXyz p{loadLanes(group.px), loadLanes(group.py), loadLanes(group.pz)};
         const LaneXyz e1{loadLanes(group.e1x), loadLanes(group.e1y), loadLanes(group.e1z)};
         const LaneXyz e2{loadLanes(group.e2x), loadLanes(group.e2y), loadLanes(group.e2z)};
@@ -743,11 +782,22 @@ private:
         const Lanes u = (k.x * e2.x + k.y * e2.y + k.z * e2.z) / den;
         const Lanes v = -(k.x * e1.x + k.y * e1.y + k.z * e1.z) / den;
         const LaneMask hit = ~flat & (t >= 0.0f) & ~(u < 0.0f) & ~(v < 0.0f) & ~(u + v > 1.0f);
-        out.t = t;
-        out.point = LaneXyz{o.x + d.x * t, o.y + d.y * t, o.z + d.z * t};
-        const LaneXyz r{out.point.x - o.x, out.point.y - o.y, out.point.z - o.z};
-        out.distanceSq = r.x * r.x + r.y * r.y + r.z * r.z;
+        out = t;
         return laneBits(hit);
+    }
+
+    // The point at parameter t and its squared distance from the origin, as OrderedMeshWalk's
+    // triangle test forms them lane by lane (the same operations, so the same bits).
+    NERITH_RAY_INLINE float hitPoint(float t, float (&point)[3]) const {
+        const CollVector& o = m_ray.origin;
+        const CollVector& d = m_ray.direction;
+        point[0] = o.x() + d.x() * t;
+        point[1] = o.y() + d.y() * t;
+        point[2] = o.z() + d.z() * t;
+        const float rx = point[0] - o.x();
+        const float ry = point[1] - o.y();
+        const float rz = point[2] - o.z();
+        return rx * rx + ry * ry + rz * rz;
     }
 
     NERITH_RAY_INLINE S_COLL_PLANE trianglePlane(uint32_t i) const {
@@ -761,27 +811,28 @@ private:
     // unflipped: swapping corners 1 and 2 swaps the edges, which negates the normal, the
     // denominator and the numerators of t, u and v and swaps u with v, all exactly, so the same
     // triangles are hit at the same points either way.
-    NERITH_RAY_INLINE bool visitCluster(uint32_t number) {
-        const S_MESH_RAY_CLUSTER& cluster = m_clusters[number];
-        const S_MESH_RAY_TRIANGLES* group = m_groups + cluster.firstGroup;
+    NERITH_RAY_INLINE bool visitCluster(uint32_t firstGroup) {
+        const S_MESH_RAY_TRIANGLES* group = m_groups + firstGroup;
         // The image leaf last checked, and whether the per-node walk reaches it.
         uint32_t checkedLeaf = kMeshRayNoParent;
         bool reached = false;
-        for (uint32_t g = 0; g < cluster.groupCount; ++g, ++group) {
-            TriangleLanes hits;
+        for (bool more = true; more; ++group) {
+            more = group->last == 0;
+            Lanes hits;
             for (uint32_t bits = hitGroup(*group, hits); bits != 0; bits &= bits - 1) {
                 const uint32_t j = uint32_t(std::countr_zero(bits));
                 const uint32_t i = group->triangle[j];
                 if (m_cull != 0 && dot3(planeNormal(trianglePlane(i)), m_ray.direction) > 0.0f)
                     continue;
+                const float t = hits[j];
+                float point[3];
                 // Of two hits at the same distance the one the per-node walk meets first is kept.
-                const float d = hits.distanceSq[j];
+                const float d = hitPoint(t, point);
                 const uint32_t order = group->order[j];
                 if (!kAny && !(d < m_bestDistanceSq || (m_hit && d == m_bestDistanceSq && order < m_bestOrder)))
                     continue;
                 const uint32_t leaf = group->leaf[j];
                 if (leaf != checkedLeaf) {
-                    const float point[3] = {hits.point.x[j], hits.point.y[j], hits.point.z[j]};
                     reached = isReached(m_leaves[leaf], point);
                     checkedLeaf = leaf;
                 }
@@ -790,10 +841,9 @@ private:
                 m_hit = true;
                 if (kAny)
                     return true;
-                m_point = CollVector(hits.point.x[j], hits.point.y[j], hits.point.z[j], 1.0f);
+                m_point = CollVector(point[0], point[1], point[2], 1.0f);
                 m_normal = planeNormal(trianglePlane(i));
                 m_bestDistanceSq = d;
-                const float t = hits.t[j];
                 m_pruneAt = t + t * kPruneMargin;
                 m_bestOrder = order;
             }
@@ -807,7 +857,6 @@ private:
     const S_MESH_RAY_NODE* m_nodes;
     const S_MESH_RAY_WIDE_NODE* m_wide;
     const S_MESH_RAY_LEAF* m_leaves;
-    const S_MESH_RAY_CLUSTER* m_clusters;
     const S_MESH_RAY_TRIANGLES* m_groups;
     const S_COLL_PLANE* m_planes;
     uint8_t m_flip;

@@ -33,8 +33,8 @@ inline constexpr uint32_t kMeshRayNoParent = 0xFFFFFFFFu;
 // Triangles a cluster of several image leaves holds at most.
 inline constexpr uint32_t kMeshRayClusterTriangles = 4;
 
-// A child reference: a node's number, or the bitwise complement of a leaf's (in the wide tree, a
-// cluster's) number.
+// A child reference: a node's number, or the bitwise complement of a leaf's number (in the wide
+// tree, of a cluster's first group).
 inline bool isMeshRayLeaf(int32_t ref) {
     return ref < 0;
 }
@@ -72,20 +72,19 @@ struct alignas(16) S_MESH_RAY_LEAF {
     uint32_t slot;
 };
 
-// A leaf of the wide tree: the triangles of one or more leaves of the image's tree (sibling
-// leaves of a few triangles share one), groupCount groups from firstGroup. Its box in the wide
-// node holds the boxes of its image leaves.
-struct S_MESH_RAY_CLUSTER {
-    uint32_t firstGroup;
-    uint32_t groupCount;
-};
-
+// A leaf of the wide tree (a cluster) holds the triangles of one or more leaves of the image's tree
+// (sibling leaves of a few triangles share one) as consecutive groups of four, the last of them
+// marked; its reference in the wide node is the complement of its first group's number, so the walk
+// goes from the node straight to the triangles. Its box in the wide node holds the boxes of its image
+// leaves.
+//
 // Four triangles of a cluster: corner 0, the edges e1 = corner 1 - corner 0 and e2 = corner 2 -
-// corner 0 and their cross product e1 x e2 (x, y, z of the image, flip not applied), the triangle
-// numbers, the image leaf each came from and its place in the per-node walk's order (leaf by leaf,
-// each leaf's triangles in index order). The lanes of a cluster's last group past its triangles
-// repeat its last triangle.
-struct alignas(16) S_MESH_RAY_TRIANGLES {
+// corner 0 and their cross product e1 x e2 (x, y, z of the image, flip not applied), then the
+// triangle numbers, the image leaf each came from and its place in the per-node walk's order (leaf
+// by leaf, each leaf's triangles in index order). The lanes of a cluster's last group past its
+// triangles repeat its last triangle. The triangle test reads the first three cache lines; the
+// fourth, with the numbers, is read for hits alone.
+struct alignas(64) S_MESH_RAY_TRIANGLES {
     float px[4], py[4], pz[4];
     float e1x[4], e1y[4], e1z[4];
     float e2x[4], e2y[4], e2z[4];
@@ -93,31 +92,32 @@ struct alignas(16) S_MESH_RAY_TRIANGLES {
     uint32_t triangle[4];
     uint32_t leaf[4];
     uint32_t order[4];
+    // Nonzero on a cluster's last group.
+    uint32_t last;
+    uint32_t unused[3];
 };
+static_assert(sizeof(S_MESH_RAY_TRIANGLES) == 256);
 
 // The index's first record; the tables follow at the offsets given (bytes from the record, each a
-// multiple of 16).
-struct alignas(16) S_MESH_RAY_INDEX {
+// multiple of 64). The record itself lies on a 64-byte boundary.
+struct alignas(64) S_MESH_RAY_INDEX {
     float rootMin[4];
     float rootMax[4];
-    // The wide tree's root: wide node 0, or the only cluster.
+    // The wide tree's root: wide node 0, or the only cluster (none when groupCount is 0).
     int32_t root;
     uint32_t nodeCount;
     uint32_t wideCount;
     uint32_t leafCount;
-    uint32_t clusterCount;
     uint32_t groupCount;
-    uint32_t unused[2];
+    uint32_t unused[3];
     uint64_t nodeOffset;
     uint64_t wideOffset;
     uint64_t leafOffset;
-    uint64_t clusterOffset;
     uint64_t groupOffset;
 
     const S_MESH_RAY_NODE* nodes() const { return at<S_MESH_RAY_NODE>(nodeOffset); }
     const S_MESH_RAY_WIDE_NODE* wideNodes() const { return at<S_MESH_RAY_WIDE_NODE>(wideOffset); }
     const S_MESH_RAY_LEAF* leaves() const { return at<S_MESH_RAY_LEAF>(leafOffset); }
-    const S_MESH_RAY_CLUSTER* clusters() const { return at<S_MESH_RAY_CLUSTER>(clusterOffset); }
     const S_MESH_RAY_TRIANGLES* groups() const { return at<S_MESH_RAY_TRIANGLES>(groupOffset); }
 
 private:
@@ -127,7 +127,7 @@ private:
 };
 
 // The ray index of a hierarchy image (its header at image[0], its tables at the header's offsets,
-// read without alignment), to be copied to a 16-byte-aligned place. Empty when the hierarchy does
+// read without alignment), to be copied to a 64-byte-aligned place. Empty when the hierarchy does
 // not suit the index, and the ray casts then walk the image itself: no nodes, a child or triangle
 // range outside its table, a vertex number beyond the vertex table, a node reached twice, an inner
 // node deeper than kMeshRayIndexDepth, a box that is not finite or has a minimum above its maximum,
@@ -139,6 +139,16 @@ std::vector<uint8_t> makeMeshRayIndex(const uint8_t* image);
 // the two give the same answers, and tests compare them.
 void allowMeshRayEightLanes(bool allow);
 bool meshRayEightLanesAllowed();
+
+// The alignment of a resource block holding a ray index, and where in it the index goes when it
+// follows image bytes up to imageEnd (counted from the header): the next 64-byte boundary of the
+// block, as an offset from the header.
+inline constexpr uint64_t kMeshRayIndexAlignment = 64;
+inline uint64_t meshRayIndexOffset(uint64_t imageEnd) {
+    const uint64_t block = CBvhResource::kHeaderOffset + imageEnd;
+    return (block + kMeshRayIndexAlignment - 1) / kMeshRayIndexAlignment * kMeshRayIndexAlignment -
+           CBvhResource::kHeaderOffset;
+}
 
 inline const S_MESH_RAY_INDEX* getMeshRayIndex(const CBvhResource& resource) {
     return static_cast<const S_MESH_RAY_INDEX*>(resource.rayIndex());
