@@ -73,6 +73,22 @@ inline void supportStep(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot,
     lanes::store(s.diff[slot], lanes::sub(lanes::load(s.onB[slot]), lanes::load(s.onA[slot])));
 }
 
+// Support classes whose getSupportAnyLength answers any positive multiple of a direction as the
+// direction itself: the refinement then asks along the portal normal as the cross product gives
+// it, and the normalisation runs beside the supports instead of before them.
+template <class S>
+inline constexpr bool kSupportTakesAnyLength = requires { requires S::kSupportTakesAnyLength; };
+
+// supportStep along n, of any positive length, with w = 0.
+template <class SA, class SB>
+inline void supportStepAnyLength(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot, Lanes n) {
+    const CollVector away = lanes::toVector(lanes::negate3(n));
+    const CollVector along = lanes::toVector(n);
+    a.getSupportAnyLength(s.onA[slot], away);
+    b.getSupportAnyLength(s.onB[slot], along);
+    lanes::store(s.diff[slot], lanes::sub(lanes::load(s.onB[slot]), lanes::load(s.onA[slot])));
+}
+
 // The portal search's last stage, with p0 and two points in slots 0 to 2: the plane through them
 // faces away from p0, then a third support point is taken along its normal and replaces a point
 // of the pair until the three enclose the origin's ray. True when they do; false when a support
@@ -151,11 +167,14 @@ template <class SA, class SB> bool findPortalFromLast(S_COLL_MPR_STATE& s, const
     return searchPortalTriangle(s, a, b, false);
 }
 
-inline bool computePortalNormal(S_COLL_MPR_STATE& s) {
+// raw, when given, receives the normal before its normalisation.
+inline bool computePortalNormal(S_COLL_MPR_STATE& s, Lanes* raw = nullptr) {
     const Lanes p1 = lanes::load(s.diff[1]);
     const Lanes n = lanes::cross(lanes::sub3(lanes::load(s.diff[2]), p1), lanes::sub3(lanes::load(s.diff[3]), p1));
     if (lanes::isNearZero3(n, COLL_FINE_EPSILON) || lanes::nanLanes(n) != 0)
         return false;
+    if (raw != nullptr)
+        *raw = n;
     const Lanes unit = unitOf(n);
     lanes::store(s.normal, unit);
     if (!s.hit && lanes::dot3(unit, p1) >= 0.0f)
@@ -163,8 +182,17 @@ inline bool computePortalNormal(S_COLL_MPR_STATE& s) {
     return true;
 }
 
-template <class SA, class SB> inline bool refinePortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
-    supportStep(s, a, b, 4, s.normal);
+// raw: the portal normal before its normalisation, used by supports that take any length.
+template <class SA, class SB>
+inline bool refinePortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b, const Lanes* raw = nullptr) {
+    if constexpr (kSupportTakesAnyLength<SA> && kSupportTakesAnyLength<SB>) {
+        if (raw != nullptr)
+            supportStepAnyLength(s, a, b, 4, *raw);
+        else
+            supportStep(s, a, b, 4, s.normal);
+    } else {
+        supportStep(s, a, b, 4, s.normal);
+    }
     const Lanes n = lanes::load(s.normal), p4 = lanes::load(s.diff[4]);
     // Written so that a NaN stops the refinement as well.
     if (!(lanes::dot3(p4, n) > 0.0f))
@@ -263,14 +291,15 @@ template <class SA, class SB>
         }
         bool restart = false;
         for (int step = 0; step < kMprStepLimit && !restart; ++step) {
-            if (!computePortalNormal(s)) {
+            Lanes raw;
+            if (!computePortalNormal(s, &raw)) {
                 // Nothing the next pass starts from has changed (only a portal that misses the
                 // origin moves p0), so every remaining pass would repeat this one exactly: go
                 // straight to the answer the last pass leaves.
                 s.normal = normalize3(s.normal);
                 return finishPortalContact(s, normalOut);
             }
-            if (refinePortal(s, a, b)) {
+            if (refinePortal(s, a, b, &raw)) {
                 if (!s.hit)
                     return false;
                 if (originInPortal(s)) {

@@ -49,16 +49,25 @@ inline void getCylinderSupport(const S_COLL_CYLINDER& c, CollVector& out, const 
 // same point as getCylinderSupport up to rounding, the rim point found by scaling the part of d
 // across the axis once to the radius (one square root and one division instead of a normalisation
 // and a product). The cap centre answers d along the axis, as there.
-// Worked in SSE registers (CollisionLanes.h), with the bits of the scalar arithmetic.
+// Worked in SSE registers (CollisionLanes.h), with the bits of the scalar arithmetic. With
+// anyLength, d may have any positive length: the cap centre then answers when the part of d across
+// the axis is within the same angle of zero (its square within 2 * COLL_FINE_EPSILON of d's).
+template <bool anyLength = false>
 inline void getCylinderPortalSupport(const S_COLL_CYLINDER& c, CollVector& out, const CollVector& d) {
     const lanes::Lanes axis = lanes::load(c.axis), dir = lanes::load(d);
     const float g = lanes::dot3(axis, dir);
     const float h = g > 0.0f ? c.halfHeight : -c.halfHeight;
-    const float ag = std::fabs(g);
     const lanes::Lanes cap = lanes::addScaled4(lanes::load(c.centre), axis, h);
     const lanes::Lanes across = lanes::sub3(dir, lanes::scale3(axis, g));
     const float across2 = lanes::dot3(across, across);
-    if ((1.0f - COLL_FINE_EPSILON <= ag && ag <= 1.0f + COLL_FINE_EPSILON) || !(across2 > 0.0f)) {
+    bool alongAxis;
+    if constexpr (anyLength) {
+        alongAxis = !(across2 > 2.0f * COLL_FINE_EPSILON * lanes::dot3(dir, dir));
+    } else {
+        const float ag = std::fabs(g);
+        alongAxis = (1.0f - COLL_FINE_EPSILON <= ag && ag <= 1.0f + COLL_FINE_EPSILON) || !(across2 > 0.0f);
+    }
+    if (alongAxis) {
         lanes::store(out, cap);
         return;
     }
