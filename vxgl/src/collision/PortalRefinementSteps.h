@@ -42,12 +42,6 @@ inline float triple(const CollVector& a, const CollVector& b, const CollVector& 
     return triple(lanes::load(a), lanes::load(b), lanes::load(c));
 }
 
-// Unit normal of the triangle p0, p1, p2 as the candidate phase builds it.
-inline CollVector planeNormalOf(const CollVector& p0, const CollVector& p1, const CollVector& p2) {
-    const Lanes q0 = lanes::load(p0);
-    return lanes::toVector(unitOf(lanes::cross(lanes::sub3(lanes::load(p1), q0), lanes::sub3(lanes::load(p2), q0))));
-}
-
 inline void takeSlot(S_COLL_MPR_STATE& s, int to, int from) {
     s.diff[to] = s.diff[from];
     s.onA[to] = s.onA[from];
@@ -89,19 +83,37 @@ inline void supportStepAnyLength(S_COLL_MPR_STATE& s, const SA& a, const SB& b, 
     lanes::store(s.diff[slot], lanes::sub(lanes::load(s.onB[slot]), lanes::load(s.onA[slot])));
 }
 
+// The support step along s.normal, which is unitOf(raw): along raw itself for callbacks that take
+// any length, so that the step need not wait for the normalisation.
+template <class SA, class SB>
+inline void supportStepAlongNormal(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot, Lanes raw) {
+    if constexpr (kSupportTakesAnyLength<SA> && kSupportTakesAnyLength<SB>)
+        supportStepAnyLength(s, a, b, slot, raw);
+    else
+        supportStep(s, a, b, slot, s.normal);
+}
+
+// The normal of the plane through p0, p1 and p2 before its normalisation.
+inline Lanes planeCrossOf(const S_COLL_MPR_STATE& s) {
+    const Lanes p0 = lanes::load(s.diff[0]);
+    return lanes::cross(lanes::sub3(lanes::load(s.diff[1]), p0), lanes::sub3(lanes::load(s.diff[2]), p0));
+}
+
 // The portal search's last stage, with p0 and two points in slots 0 to 2: the plane through them
 // faces away from p0, then a third support point is taken along its normal and replaces a point
 // of the pair until the three enclose the origin's ray. True when they do; false when a support
 // point falls short of the plane; endsOnLimit when the step limit runs out first.
 template <class SA, class SB>
 bool searchPortalTriangle(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool endsOnLimit) {
-    s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
+    Lanes raw = planeCrossOf(s);
+    lanes::store(s.normal, unitOf(raw));
     if (dot3(s.normal, s.diff[0]) > 0.0f) {
         swapSlots(s, 1, 2);
         negate3(s.normal);
+        raw = lanes::negate3(raw);
     }
     for (int step = 0; step < kMprStepLimit; ++step) {
-        supportStep(s, a, b, 3, s.normal);
+        supportStepAlongNormal(s, a, b, 3, raw);
         const Lanes p0 = lanes::load(s.diff[0]), p3 = lanes::load(s.diff[3]);
         if (!(lanes::dot3(p3, lanes::load(s.normal)) > 0.0f))
             return false;
@@ -112,7 +124,8 @@ bool searchPortalTriangle(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool en
         } else {
             takeSlot(s, 2, 3);
         }
-        s.normal = planeNormalOf(s.diff[0], s.diff[1], s.diff[2]);
+        raw = planeCrossOf(s);
+        lanes::store(s.normal, unitOf(raw));
     }
     return endsOnLimit;
 }
@@ -125,18 +138,20 @@ bool findPortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool firstKnown =
     if (firstKnown) {
         takeSlot(s, 1, 4);
     } else {
-        s.normal = unitOf(CollVector(-s.diff[0].x(), -s.diff[0].y(), -s.diff[0].z(), 0.0f));
-        supportStep(s, a, b, 1, s.normal);
+        const Lanes towardsOrigin = lanes::clearW(lanes::negate3(lanes::load(s.diff[0])));
+        lanes::store(s.normal, unitOf(towardsOrigin));
+        supportStepAlongNormal(s, a, b, 1, towardsOrigin);
     }
     if (!(dot3(s.diff[1], s.normal) > 0.0f))
         return false;
-    s.normal = cross(s.diff[1], s.diff[0]);
+    const Lanes across = lanes::cross(lanes::load(s.diff[1]), lanes::load(s.diff[0]));
+    lanes::store(s.normal, across);
     if (isNearZero(s.normal, COLL_EPSILON)) {
         s.hit = true;
         return true;
     }
-    s.normal = unitOf(s.normal);
-    supportStep(s, a, b, 2, s.normal);
+    lanes::store(s.normal, unitOf(across));
+    supportStepAlongNormal(s, a, b, 2, across);
     if (!(dot3(s.diff[2], s.normal) > 0.0f))
         return false;
     return searchPortalTriangle(s, a, b, true);
