@@ -232,6 +232,39 @@ inline void expandPortal(S_COLL_MPR_STATE& s) {
         takeSlot(s, 3, 4);
 }
 
+// The products p0 x p1, p0 x p2 and p0 x p3 of the portal, kept up to date as expandPortalBySpokes
+// replaces its points: with them the sides of p4 are (p4 x p0) . pi = p4 . (p0 x pi), three dot
+// products once p4 is known instead of a cross product and then three.
+struct PortalSpokes {
+    Lanes arm[3];
+
+    explicit PortalSpokes(const S_COLL_MPR_STATE& s) {
+        const Lanes p0 = lanes::load(s.diff[0]);
+        for (int i = 0; i < 3; ++i)
+            arm[i] = lanes::cross(p0, lanes::load(s.diff[i + 1]));
+    }
+};
+
+// expandPortal with the sides taken from the spokes, which it updates.
+inline void expandPortalBySpokes(S_COLL_MPR_STATE& s, PortalSpokes& spokes) {
+    const Lanes p4 = lanes::load(s.diff[4]);
+    const bool past1 = lanes::dot3(p4, spokes.arm[0]) > 0.0f;
+    const bool past2 = lanes::dot3(p4, spokes.arm[1]) > 0.0f;
+    const bool past3 = lanes::dot3(p4, spokes.arm[2]) > 0.0f;
+    const int slot = past1 ? (past2 ? 1 : 3) : (past3 ? 2 : 1);
+    const Lanes arm = lanes::cross(lanes::load(s.diff[0]), p4);
+    if (slot == 1) {
+        takeSlot(s, 1, 4);
+        spokes.arm[0] = arm;
+    } else if (slot == 2) {
+        takeSlot(s, 2, 4);
+        spokes.arm[1] = arm;
+    } else {
+        takeSlot(s, 3, 4);
+        spokes.arm[2] = arm;
+    }
+}
+
 // The origin lies within the portal triangle when it is on the inner side of the plane through each
 // edge along the portal normal (s.normal, which computePortalNormal made from these three points).
 inline bool originInPortal(S_COLL_MPR_STATE& s) {
@@ -305,6 +338,7 @@ template <class SA, class SB>
             return true;
         }
         bool restart = false;
+        PortalSpokes spokes(s);
         for (int step = 0; step < kMprStepLimit && !restart; ++step) {
             Lanes raw;
             if (!computePortalNormal(s, &raw)) {
@@ -328,7 +362,7 @@ template <class SA, class SB>
                 restart = true;
                 break;
             }
-            expandPortal(s);
+            expandPortalBySpokes(s, spokes);
         }
         if (!restart)
             return finishPortalContact(s, normalOut);
