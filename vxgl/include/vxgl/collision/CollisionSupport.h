@@ -4,6 +4,9 @@
 // Capsule and sphere mappings add radius x direction unnormalised, so callers pass unit directions.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "vxgl/collision/CollisionLanes.h"
 #include "vxgl/collision/CollisionRecords.h"
 
@@ -56,7 +59,8 @@ template <bool anyLength = false>
 inline void getCylinderPortalSupport(const S_COLL_CYLINDER& c, CollVector& out, const CollVector& d) {
     const lanes::Lanes axis = lanes::load(c.axis), dir = lanes::load(d);
     const float g = lanes::dot3(axis, dir);
-    const float h = g > 0.0f ? c.halfHeight : -c.halfHeight;
+    // halfHeight with its sign flipped unless g > 0, without a branch on g.
+    const float h = std::bit_cast<float>(std::bit_cast<uint32_t>(c.halfHeight) ^ (g > 0.0f ? 0u : 0x80000000u));
     const lanes::Lanes cap = lanes::addScaled4(lanes::load(c.centre), axis, h);
     const lanes::Lanes across = lanes::sub3(dir, lanes::scale3(axis, g));
     const float across2 = lanes::dot3(across, across);
