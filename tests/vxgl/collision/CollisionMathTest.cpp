@@ -1,6 +1,8 @@
 // Tests of the collision arithmetic: the tolerances by bit pattern, the tie-breaks of the scalar
 // selections, perpendicular vectors, range tests, planes and triangles, and the math additions the
-// layer stands on (quaternion of a matrix with its sign, rotation plus translation, NaN test).
+// layer stands on (quaternion of a matrix with its sign, rotation plus translation, NaN test), and
+// the register forms of the vector operations against the scalar ones.
+#include "vxgl/collision/CollisionLanes.h"
 #include "vxgl/collision/CollisionMath.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Quaternion.h"
@@ -10,7 +12,9 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -101,6 +105,46 @@ TEST(CollisionMath, VectorOperations) {
     EXPECT_FLOAT_EQ(getMatrixScale(m), 5.0f);
     const S_COLL_SEGMENT s{{1, 1, 1, 0}, {1, 4, 5, 0}};
     EXPECT_FLOAT_EQ(segmentLength(s), 5.0f);
+}
+
+// The portal refinement relies on its register forms giving the scalar forms' bits, w included:
+// random vectors over many magnitudes, signed zeros and w values that are not 0.
+TEST(CollisionMath, LanesGiveTheScalarBits) {
+    auto same = [](const CollVector& a, const CollVector& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    auto sameFloat = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+    std::mt19937 rng(99u);
+    std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    auto value = [&] { return std::ldexp(mantissa(rng), exponent(rng)); };
+    std::vector<CollVector> vectors = {CollVector(0.0f, -0.0f, 0.0f, 1.0f), CollVector(-0.0f, -0.0f, -0.0f, -0.0f),
+                                       CollVector(1.0f, 2.0f, 3.0f, 7.0f)};
+    for (int i = 0; i < 400; ++i)
+        vectors.push_back(CollVector(value(), value(), value(), value()));
+    for (size_t i = 0; i + 1 < vectors.size(); ++i) {
+        const CollVector& u = vectors[i];
+        const CollVector& v = vectors[i + 1];
+        const float s = v.y();
+        const lanes::Lanes lu = lanes::load(u), lv = lanes::load(v);
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(sameFloat(lanes::dot3(lu, lv), dot3(u, v)));
+        EXPECT_TRUE(same(lanes::toVector(lanes::cross(lu, lv)), cross(u, v)));
+        EXPECT_TRUE(same(lanes::toVector(lanes::sub3(lu, lv)), sub3(u, v)));
+        EXPECT_TRUE(same(lanes::toVector(lanes::sub(lu, lv)), sub4(u, v)));
+        EXPECT_TRUE(same(lanes::toVector(lanes::add(lu, lv)), add4(u, v)));
+        EXPECT_TRUE(same(lanes::toVector(lanes::scale3(lu, s)), scale3(u, s)));
+        EXPECT_TRUE(same(lanes::toVector(lanes::addScaled4(lu, lv, s)), addScaled4(u, v, s)));
+        EXPECT_TRUE(same(lanes::toVector(lanes::withW(lu, s)), withW(u, s)));
+        CollVector negated;
+        negate3(negated, u);
+        EXPECT_TRUE(same(lanes::toVector(lanes::negate3(lu)), negated));
+        EXPECT_EQ(lanes::isNearZero3(lu, 1e-3f),
+                  -1e-3f < u.x() && u.x() < 1e-3f && -1e-3f < u.y() && u.y() < 1e-3f && -1e-3f < u.z() && u.z() < 1e-3f);
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(lanes::nanLanes(lanes::load(CollVector(nan, 0, 0, 0))), 1);
+    EXPECT_EQ(lanes::nanLanes(lanes::load(CollVector(0, 0, 0, nan))), 8);
+    EXPECT_FALSE(lanes::isNearZero3(lanes::load(CollVector(nan, 0, 0, 0)), 1.0f));
+    EXPECT_TRUE(lanes::isNearZero3(lanes::load(CollVector(0, 0, 0, 5.0f)), 1e-3f));
 }
 
 TEST(CollisionMath, Planes) {

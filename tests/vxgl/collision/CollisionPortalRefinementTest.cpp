@@ -1,14 +1,16 @@
 // Tests of the portal refinement and its support callbacks: the query counts of the closest-point
 // walk, outputs left alone on false, the interior-point nudge for shapes sharing a centre, the origin
-// on the segment p0-p1, contact depth and normal against two spheres, damaged input that must end,
-// and the callback classes' own answers.
+// on the segment p0-p1, contact depth and normal against two spheres, restarts that creep against a
+// sampled least depth, damaged input that must end, and the callback classes' own answers.
 #include "vxgl/collision/PortalPairQueries.h"
 #include "vxgl/collision/PortalRefinement.h"
 
 #include "CollisionTestSupport.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -146,6 +148,76 @@ TEST(CollisionPortalRefinement, RestartsReachTheShallowestDirection) {
         ASSERT_TRUE(getPenetrationBySupport(onCapsule, onSphere, capsuleSupport, sphereSupport, &normal));
         EXPECT_NEAR(length3(sub3(onSphere, onCapsule)), 1.25f - length3(out), 2e-3f);
         EXPECT_GT(std::fabs(dot3(normal, normalize3(out))), 0.999f);
+    }
+}
+
+// Cylinder pairs whose restarted passes creep along a gently curved part of the difference set for
+// many passes (the line between the centres first meets it 0.3 to 0.5 deeper than the answer): the
+// restarts must end at the least support depth and its direction, found here by sampling directions
+// and narrowing around the best.
+TEST(CollisionPortalRefinement, CreepingRestartsEndAtTheLeastDepth) {
+    struct Pair {
+        S_COLL_CYLINDER a, b;
+    };
+    auto cylinder = [](float cx, float cy, float cz, float ax, float ay, float az, float h, float r) {
+        S_COLL_CYLINDER c;
+        initCylinder(c, CollVector(cx, cy, cz, 0), CollVector(ax, ay, az, 0), h, r);
+        return c;
+    };
+    const Pair pairs[] = {
+        {cylinder(0x1.286d14p-3f, -0x1.b5a644p-3f, -0x1.7044fap-2f, -0x1.c29938p-1f, 0x1.dae7cap-3f, 0x1.a84e7ap-2f,
+                  0x1.1378eap-1f, 0x1.a9c93ap-2f),
+         cylinder(-0x1.688058p-4f, -0x1.008588p-3f, 0x1.41abp-8f, -0x1.2dae98p-2f, -0x1.38ae2ep-1f, 0x1.7853bp-1f,
+                  0x1.e17198p-1f, 0x1.65a304p-1f)},
+        {cylinder(-0x1.de3c06p-3f, 0x1.7c6012p-2f, 0x1.346484p-3f, 0x1.cc1b1p-4f, 0x1.9adf84p-1f, 0x1.2c0858p-1f,
+                  0x1.da8acp-1f, 0x1.8ec9ecp-2f),
+         cylinder(-0x1.fc6a58p-3f, -0x1.c33648p-4f, 0x1.255892p-2f, 0x1.a0a382p-4f, -0x1.e0367p-1f, 0x1.5392ccp-2f,
+                  0x1.db81dp-1f, 0x1.c2e108p-2f)},
+        {cylinder(0x1.81feaep-2f, -0x1.6762p-2f, 0x1.cc653p-5f, 0x1.e9218p-4f, -0x1.b22c9ep-2f, -0x1.cba69ep-1f,
+                  0x1.43a212p-1f, 0x1.04da44p-1f),
+         cylinder(0x1.389842p-2f, 0x1.142a68p-4f, -0x1.4c0432p-2f, -0x1.41406cp-2f, -0x1.37dadcp-2f, 0x1.cc7796p-1f,
+                  0x1.79e52cp-1f, 0x1.d99c34p-2f)},
+    };
+    for (const Pair& pair : pairs) {
+        auto supportDepth = [&pair](const CollVector& d) {
+            CollVector onA, onB;
+            getCylinderSupport(pair.a, onA, CollVector(-d.x(), -d.y(), -d.z(), 0.0f));
+            getCylinderSupport(pair.b, onB, d);
+            return dot3(d, sub3(onB, onA));
+        };
+        // Least over a spiral of directions of the support depth of B - A, then narrowed around
+        // the best by ever smaller random turns.
+        float least = std::numeric_limits<float>::max();
+        CollVector leastDirection;
+        constexpr int kDirections = 20000;
+        for (int k = 0; k < kDirections; ++k) {
+            const float z = 1.0f - 2.0f * (float(k) + 0.5f) / float(kDirections);
+            const float r = std::sqrt(1.0f - z * z), turn = float(k) * 2.3999632f;
+            const CollVector d(r * std::cos(turn), r * std::sin(turn), z, 0.0f);
+            const float depth = supportDepth(d);
+            if (depth < least) {
+                least = depth;
+                leastDirection = d;
+            }
+        }
+        std::mt19937 rng(5u);
+        std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+        for (float reach = 0.05f; reach > 1e-5f; reach *= 0.7f)
+            for (int k = 0; k < 60; ++k) {
+                const CollVector d = normalize3(
+                    add3(leastDirection, CollVector(jitter(rng) * reach, jitter(rng) * reach, jitter(rng) * reach, 0.0f)));
+                const float depth = supportDepth(d);
+                if (depth < least) {
+                    least = depth;
+                    leastDirection = d;
+                }
+            }
+        CollVector a, b, normal;
+        ASSERT_TRUE(getPenetration(a, b, pair.a, pair.b, &normal));
+        const float depth = length3(sub3(b, a));
+        SCOPED_TRACE(testing::Message() << "least " << least << " depth " << depth);
+        EXPECT_NEAR(depth, least, 1e-3f);
+        EXPECT_GT(std::fabs(dot3(normal, leastDirection)), 0.999f);
     }
 }
 

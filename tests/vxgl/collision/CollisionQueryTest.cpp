@@ -207,7 +207,8 @@ TEST(CollisionSupport, MappingsAndTieBreaks) {
 
 // The refinement's cylinder support against the general one: the same point up to rounding for
 // directions on the caps' side, across the side, on the axis and just off it, on a tilted cylinder
-// placed with w = 1.
+// placed with w = 1; the form for directions of any length gives it for the direction scaled short,
+// long and very long (on the axis and 1e-6 off it, the cap centre in every form).
 TEST(CollisionSupport, PortalCylinderSupportMatchesTheGeneralOne) {
     S_COLL_CYLINDER c;
     initCylinder(c, CollVector(0.3f, -1.2f, 2.0f, 1.0f), normalize3(CollVector(1, 2, -0.5f, 0)), 0.8f, 0.35f);
@@ -224,6 +225,12 @@ TEST(CollisionSupport, PortalCylinderSupportMatchesTheGeneralOne) {
         getCylinderPortalSupport(c, portal, d);
         SCOPED_TRACE(testing::Message() << d.x() << " " << d.y() << " " << d.z());
         expectNear(portal, general, 1e-5f);
+        for (const float length : {0.003f, 7.5f, 4000.0f}) {
+            CollVector anyLength;
+            getCylinderPortalSupport<true>(c, anyLength, scale3(d, length));
+            SCOPED_TRACE(length);
+            expectNear(anyLength, general, 1e-5f);
+        }
     }
 }
 

@@ -4,6 +4,10 @@
 // Capsule and sphere mappings add radius x direction unnormalised, so callers pass unit directions.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
+#include "vxgl/collision/CollisionLanes.h"
 #include "vxgl/collision/CollisionRecords.h"
 
 namespace vxgl {
@@ -48,19 +52,31 @@ inline void getCylinderSupport(const S_COLL_CYLINDER& c, CollVector& out, const 
 // same point as getCylinderSupport up to rounding, the rim point found by scaling the part of d
 // across the axis once to the radius (one square root and one division instead of a normalisation
 // and a product). The cap centre answers d along the axis, as there.
+// Worked in SSE registers (CollisionLanes.h), with the bits of the scalar arithmetic. With
+// anyLength, d may have any positive length: the cap centre then answers when the part of d across
+// the axis is within the same angle of zero (its square within 2 * COLL_FINE_EPSILON of d's).
+template <bool anyLength = false>
 inline void getCylinderPortalSupport(const S_COLL_CYLINDER& c, CollVector& out, const CollVector& d) {
-    const float g = dot3(c.axis, d);
-    const float h = g > 0.0f ? c.halfHeight : -c.halfHeight;
-    const float ag = std::fabs(g);
-    const CollVector cap = addScaled4(c.centre, c.axis, h);
-    const CollVector across = sub3(d, scale3(c.axis, g));
-    const float across2 = dot3(across, across);
-    if ((1.0f - COLL_FINE_EPSILON <= ag && ag <= 1.0f + COLL_FINE_EPSILON) || !(across2 > 0.0f)) {
-        out = cap;
+    const lanes::Lanes axis = lanes::load(c.axis), dir = lanes::load(d);
+    const float g = lanes::dot3(axis, dir);
+    // halfHeight with its sign flipped unless g > 0, without a branch on g.
+    const float h = std::bit_cast<float>(std::bit_cast<uint32_t>(c.halfHeight) ^ (g > 0.0f ? 0u : 0x80000000u));
+    const lanes::Lanes cap = lanes::addScaled4(lanes::load(c.centre), axis, h);
+    const lanes::Lanes across = lanes::sub3(dir, lanes::scale3(axis, g));
+    const float across2 = lanes::dot3(across, across);
+    bool alongAxis;
+    if constexpr (anyLength) {
+        alongAxis = !(across2 > 2.0f * COLL_FINE_EPSILON * lanes::dot3(dir, dir));
+    } else {
+        const float ag = std::fabs(g);
+        alongAxis = (1.0f - COLL_FINE_EPSILON <= ag && ag <= 1.0f + COLL_FINE_EPSILON) || !(across2 > 0.0f);
+    }
+    if (alongAxis) {
+        lanes::store(out, cap);
         return;
     }
-    out = add3(cap, scale3(across, c.radius / std::sqrt(across2)),
-               c.centre.w() + c.radius * (0.0f - c.centre.w()) + h * c.axis.w());
+    const lanes::Lanes rim = lanes::add(cap, lanes::scale3(across, c.radius / std::sqrt(across2)));
+    lanes::store(out, lanes::withW(rim, c.centre.w() + c.radius * (0.0f - c.centre.w()) + h * c.axis.w()));
 }
 
 // Vertex 0 wins a tie with vertex 1; vertex 2 wins a tie with the best of them.

@@ -34,6 +34,12 @@ public:
     void getSupport(CollVector& out, const CollVector& direction, uint32_t&) const override {
         getCylinderPortalSupport(*m_shape, out, direction);
     }
+    // The same support for a direction of any positive length, which lets the portal refinement
+    // ask along a portal normal before it is normalised.
+    static constexpr bool kSupportTakesAnyLength = true;
+    void getSupportAnyLength(CollVector& out, const CollVector& direction) const {
+        getCylinderPortalSupport<true>(*m_shape, out, direction);
+    }
     void getClosestPoint(CollVector& out, const CollVector& point) const override;
 
 private:
