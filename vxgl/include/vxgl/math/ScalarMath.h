@@ -64,9 +64,10 @@ float normalizeAngle(float angle);
 // give NaN.
 void sinCosWrapper(float angle, float* sine, float* cosine);
 
-// The fast sine and cosine are defined here so that callers inline them: within two turns the
-// whole evaluation is selects and arithmetic, both polynomials evaluated and one kept, with no
-// branch to mispredict. Angles of two turns and more take the out-of-line reduction loop.
+// The fast sine and cosine are defined here so that callers inline them. Within two turns the
+// cosine and sinCos are selects and arithmetic, both polynomials evaluated and one kept; the sine
+// evaluates only the polynomial its angle needs. Angles of two turns and more take the
+// out-of-line reduction loop.
 namespace fasttrig {
 
 // The global constants are named with :: in this namespace: this header is inlined into files that pull other
@@ -118,13 +119,37 @@ inline Reduced reduce(float angle) {
     return {pastHalfPi ? ::kPi - c : c, (angle < 0.0f) != pastPi, pastPi != pastHalfPi};
 }
 
-// Below its crossover the sine is the sine polynomial of the angle, above it the cosine
+// Below its crossover the sine is the sine polynomial of the reduced angle, above it the cosine
 // polynomial of the complement; the cosine the other way round.
-inline float sineOf(const Reduced& r) {
-    const bool low = r.angle < kSineCrossover;
-    float s, c;
-    polynomials(low ? r.angle : ::kHalfPi - r.angle, &s, &c);
-    return negatedIf(low ? s : c, r.sineNegative);
+//
+// The sine on its own: the arithmetic of reduce and polynomials, evaluating only the polynomial
+// needed. Its sign is a factor of one, flipped when a half turn is taken off and multiplied into
+// the polynomial's last constant; negating a factor negates the product exactly, so the values
+// are those of negatedIf. Kept a float, the sign stays in the vector registers: built as a bit in
+// an integer register from a comparison flag, it tied each call to that register's previous
+// value. Zero of either sign gives +0 with no test of its own (the angle's sign is taken by
+// comparison, so -0 counts as positive).
+inline float sine(float angle) {
+    float sign = angle < 0.0f ? -1.0f : 1.0f;
+    float a = std::fabs(angle);
+    if (!(a < kTwoTurns)) [[unlikely]]
+        a = reduceLongMagnitude(a);
+    else
+        a = a >= ::kTwoPi ? a - ::kTwoPi : a;
+    if (a >= ::kPi) {
+        a -= ::kPi;
+        sign = -sign;
+    }
+    const float r = a >= ::kHalfPi ? ::kPi - a : a;
+    if (r < kSineCrossover) {
+        const float u2 = r * r;
+        const float u4 = u2 * u2;
+        return r * ((6.0f - u2) * 20.0f + u4) * (kInv120 * sign);
+    }
+    const float u = ::kHalfPi - r;
+    const float u2 = u * u;
+    const float u4 = u2 * u2;
+    return ((30.0f - u2) * (360.0f + u4) - 10080.0f) * (kInv720 * sign);
 }
 
 inline float cosineOf(const Reduced& r) {
@@ -150,10 +175,7 @@ inline void sineAndCosineOf(const Reduced& r, float* sine, float* cosine) {
 
 } // namespace fasttrig
 
-inline float fastSin(float angle) {
-    const float s = fasttrig::sineOf(fasttrig::reduce(angle));
-    return angle == 0.0f ? 0.0f : s;
-}
+inline float fastSin(float angle) { return fasttrig::sine(angle); }
 
 inline float fastCos(float angle) {
     const float c = fasttrig::cosineOf(fasttrig::reduce(angle));
