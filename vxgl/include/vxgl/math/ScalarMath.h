@@ -64,10 +64,10 @@ float normalizeAngle(float angle);
 // give NaN.
 void sinCosWrapper(float angle, float* sine, float* cosine);
 
-// The fast sine and cosine are defined here so that callers inline them. Within two turns the
-// cosine and sinCos are selects and arithmetic, both polynomials evaluated and one kept; the sine
-// evaluates only the polynomial its angle needs. Angles of two turns and more take the
-// out-of-line reduction loop.
+// The fast sine and cosine are defined here so that callers inline them. The sine and the cosine
+// each evaluate only the polynomial their angle needs; within two turns sinCos is selects and
+// arithmetic, its polynomials all evaluated and the right ones kept. Angles of two turns and more
+// take the out-of-line reduction loop.
 namespace fasttrig {
 
 // The global constants are named with :: in this namespace: this header is inlined into files that pull other
@@ -152,11 +152,33 @@ inline float sine(float angle) {
     return ((30.0f - u2) * (360.0f + u4) - 10080.0f) * (kInv720 * sign);
 }
 
-inline float cosineOf(const Reduced& r) {
-    const bool low = r.angle < kCosineCrossover;
-    float s, c;
-    polynomials(low ? r.angle : ::kHalfPi - r.angle, &s, &c);
-    return negatedIf(low ? c : s, r.cosineNegative);
+// The cosine on its own, in the same way; its sign flips with the half turn taken off and with
+// the reflection about a quarter turn, and does not depend on the angle's. Zero gives 1, the
+// cosine polynomial of zero being exact.
+inline float cosine(float angle) {
+    float sign = 1.0f;
+    float a = std::fabs(angle);
+    if (!(a < kTwoTurns)) [[unlikely]]
+        a = reduceLongMagnitude(a);
+    else
+        a = a >= ::kTwoPi ? a - ::kTwoPi : a;
+    if (a >= ::kPi) {
+        a -= ::kPi;
+        sign = -sign;
+    }
+    if (a >= ::kHalfPi) {
+        a = ::kPi - a;
+        sign = -sign;
+    }
+    if (a < kCosineCrossover) {
+        const float u2 = a * a;
+        const float u4 = u2 * u2;
+        return ((30.0f - u2) * (360.0f + u4) - 10080.0f) * (kInv720 * sign);
+    }
+    const float u = ::kHalfPi - a;
+    const float u2 = u * u;
+    const float u4 = u2 * u2;
+    return u * ((6.0f - u2) * 20.0f + u4) * (kInv120 * sign);
 }
 
 // Both at once. Below the sine's crossover both come from the polynomials of the angle, above
@@ -177,10 +199,7 @@ inline void sineAndCosineOf(const Reduced& r, float* sine, float* cosine) {
 
 inline float fastSin(float angle) { return fasttrig::sine(angle); }
 
-inline float fastCos(float angle) {
-    const float c = fasttrig::cosineOf(fasttrig::reduce(angle));
-    return angle == 0.0f ? 1.0f : c;
-}
+inline float fastCos(float angle) { return fasttrig::cosine(angle); }
 
 // Zero needs no case of its own here: both polynomials of a zero angle are exact, sine +0 and
 // cosine 1, which is what fastSin and fastCos answer for either zero.
