@@ -65,9 +65,8 @@ float normalizeAngle(float angle);
 void sinCosWrapper(float angle, float* sine, float* cosine);
 
 // The fast sine and cosine are defined here so that callers inline them. The sine and the cosine
-// each evaluate only the polynomial their angle needs; within two turns sinCos is selects and
-// arithmetic, its polynomials all evaluated and the right ones kept. Angles of two turns and more
-// take the out-of-line reduction loop.
+// each evaluate only the polynomial their angle needs; sinCos evaluates its polynomials and keeps
+// the right ones. Angles of two turns and more take the out-of-line reduction loop.
 namespace fasttrig {
 
 // The global constants are named with :: in this namespace: this header is inlined into files that pull other
@@ -96,89 +95,66 @@ inline void polynomials(float u, float* sine, float* cosine) {
     *sine = u * ((6.0f - u2) * 20.0f + u4) * kInv120;
     *cosine = ((30.0f - u2) * (360.0f + u4) - 10080.0f) * kInv720;
 }
-// The sign flipped by its bit, which compilers keep branch-free.
-inline float negatedIf(float value, bool negative) {
-    return std::bit_cast<float>(std::bit_cast<uint32_t>(value) ^ (uint32_t(negative) << 31));
-}
 
+// Signs are factors of one rather than flags: negating a factor of a product negates the
+// product exactly, so a sign can be multiplied into a polynomial's last constant (or into its
+// value) and give the bits of the value negated. Kept floats, they stay in the vector registers;
+// made into a sign bit in an integer register from comparison flags they tied each call to that
+// register's previous value (the byte-setting instructions keep its upper bits).
 struct Reduced {
     float angle; // in [0, pi/2]
-    bool sineNegative;
-    bool cosineNegative;
+    float sineSign;
+    float cosineSign;
 };
 
+// The sine's sign is the angle's, taken by comparison so that -0 counts as positive; each flips
+// with the half turn taken off, the cosine's also with the reflection about a quarter turn.
 inline Reduced reduce(float angle) {
-    float a = std::fabs(angle);
-    if (!(a < kTwoTurns)) [[unlikely]]
-        a = reduceLongMagnitude(a);
+    Reduced r{std::fabs(angle), angle < 0.0f ? -1.0f : 1.0f, 1.0f};
+    if (!(r.angle < kTwoTurns)) [[unlikely]]
+        r.angle = reduceLongMagnitude(r.angle);
     else
-        a = a >= ::kTwoPi ? a - ::kTwoPi : a;
-    const bool pastPi = a >= ::kPi;
-    const float c = pastPi ? a - ::kPi : a;
-    const bool pastHalfPi = c >= ::kHalfPi;
-    return {pastHalfPi ? ::kPi - c : c, (angle < 0.0f) != pastPi, pastPi != pastHalfPi};
+        r.angle = r.angle >= ::kTwoPi ? r.angle - ::kTwoPi : r.angle;
+    if (r.angle >= ::kPi) {
+        r.angle -= ::kPi;
+        r.sineSign = -r.sineSign;
+        r.cosineSign = -r.cosineSign;
+    }
+    if (r.angle >= ::kHalfPi) {
+        r.angle = ::kPi - r.angle;
+        r.cosineSign = -r.cosineSign;
+    }
+    return r;
 }
 
 // Below its crossover the sine is the sine polynomial of the reduced angle, above it the cosine
-// polynomial of the complement; the cosine the other way round.
-//
-// The sine on its own: the arithmetic of reduce and polynomials, evaluating only the polynomial
-// needed. Its sign is a factor of one, flipped when a half turn is taken off and multiplied into
-// the polynomial's last constant; negating a factor negates the product exactly, so the values
-// are those of negatedIf. Kept a float, the sign stays in the vector registers: built as a bit in
-// an integer register from a comparison flag, it tied each call to that register's previous
-// value. Zero of either sign gives +0 with no test of its own (the angle's sign is taken by
-// comparison, so -0 counts as positive).
+// polynomial of the complement; the cosine the other way round. Each alone evaluates only the
+// polynomial it needs, its sign in the last constant. Zero of either sign gives sine +0 and
+// cosine 1 with no test of its own: both polynomials of zero are exact.
 inline float sine(float angle) {
-    float sign = angle < 0.0f ? -1.0f : 1.0f;
-    float a = std::fabs(angle);
-    if (!(a < kTwoTurns)) [[unlikely]]
-        a = reduceLongMagnitude(a);
-    else
-        a = a >= ::kTwoPi ? a - ::kTwoPi : a;
-    if (a >= ::kPi) {
-        a -= ::kPi;
-        sign = -sign;
-    }
-    const float r = a >= ::kHalfPi ? ::kPi - a : a;
-    if (r < kSineCrossover) {
-        const float u2 = r * r;
+    const Reduced r = reduce(angle);
+    if (r.angle < kSineCrossover) {
+        const float u2 = r.angle * r.angle;
         const float u4 = u2 * u2;
-        return r * ((6.0f - u2) * 20.0f + u4) * (kInv120 * sign);
+        return r.angle * ((6.0f - u2) * 20.0f + u4) * (kInv120 * r.sineSign);
     }
-    const float u = ::kHalfPi - r;
+    const float u = ::kHalfPi - r.angle;
     const float u2 = u * u;
     const float u4 = u2 * u2;
-    return ((30.0f - u2) * (360.0f + u4) - 10080.0f) * (kInv720 * sign);
+    return ((30.0f - u2) * (360.0f + u4) - 10080.0f) * (kInv720 * r.sineSign);
 }
 
-// The cosine on its own, in the same way; its sign flips with the half turn taken off and with
-// the reflection about a quarter turn, and does not depend on the angle's. Zero gives 1, the
-// cosine polynomial of zero being exact.
 inline float cosine(float angle) {
-    float sign = 1.0f;
-    float a = std::fabs(angle);
-    if (!(a < kTwoTurns)) [[unlikely]]
-        a = reduceLongMagnitude(a);
-    else
-        a = a >= ::kTwoPi ? a - ::kTwoPi : a;
-    if (a >= ::kPi) {
-        a -= ::kPi;
-        sign = -sign;
-    }
-    if (a >= ::kHalfPi) {
-        a = ::kPi - a;
-        sign = -sign;
-    }
-    if (a < kCosineCrossover) {
-        const float u2 = a * a;
+    const Reduced r = reduce(angle);
+    if (r.angle < kCosineCrossover) {
+        const float u2 = r.angle * r.angle;
         const float u4 = u2 * u2;
-        return ((30.0f - u2) * (360.0f + u4) - 10080.0f) * (kInv720 * sign);
+        return ((30.0f - u2) * (360.0f + u4) - 10080.0f) * (kInv720 * r.cosineSign);
     }
-    const float u = ::kHalfPi - a;
+    const float u = ::kHalfPi - r.angle;
     const float u2 = u * u;
     const float u4 = u2 * u2;
-    return u * ((6.0f - u2) * 20.0f + u4) * (kInv120 * sign);
+    return u * ((6.0f - u2) * 20.0f + u4) * (kInv120 * r.cosineSign);
 }
 
 // Both at once. Below the sine's crossover both come from the polynomials of the angle, above
@@ -191,8 +167,8 @@ inline void sineAndCosineOf(const Reduced& r, float* sine, float* cosine) {
     polynomials(sineLow ? r.angle : ::kHalfPi - r.angle, &s, &c);
     float middleSine, middleCosine;
     polynomials(r.angle, &middleSine, &middleCosine);
-    *sine = negatedIf(sineLow ? s : c, r.sineNegative);
-    *cosine = negatedIf(cosineLow ? (sineLow ? c : middleCosine) : s, r.cosineNegative);
+    *sine = (sineLow ? s : c) * r.sineSign;
+    *cosine = (cosineLow ? (sineLow ? c : middleCosine) : s) * r.cosineSign;
 }
 
 } // namespace fasttrig
