@@ -64,9 +64,8 @@ float normalizeAngle(float angle);
 // give NaN.
 void sinCosWrapper(float angle, float* sine, float* cosine);
 
-// The fast sine and cosine are defined here so that callers inline them. The sine and the cosine
-// each evaluate only the polynomial their angle needs; sinCos evaluates its polynomials and keeps
-// the right ones. Angles of two turns and more take the out-of-line reduction loop.
+// The fast sine and cosine are defined here so that callers inline them. Each evaluates only the
+// polynomials its angle needs. Angles of two turns and more take the out-of-line reduction loop.
 namespace fasttrig {
 
 // The global constants are named with :: in this namespace: this header is inlined into files that pull other
@@ -159,16 +158,21 @@ inline float cosine(float angle) {
 
 // Both at once. Below the sine's crossover both come from the polynomials of the angle, above
 // the cosine's from those of the complement; between the two the sine takes the complement's
-// cosine polynomial and the cosine the angle's own, a third evaluation.
+// cosine polynomial and the cosine the angle's own. Only the polynomials of the angle's stretch
+// are evaluated.
 inline void sineAndCosineOf(const Reduced& r, float* sine, float* cosine) {
-    const bool sineLow = r.angle < kSineCrossover;
-    const bool cosineLow = r.angle < kCosineCrossover;
     float s, c;
-    polynomials(sineLow ? r.angle : ::kHalfPi - r.angle, &s, &c);
-    float middleSine, middleCosine;
-    polynomials(r.angle, &middleSine, &middleCosine);
-    *sine = (sineLow ? s : c) * r.sineSign;
-    *cosine = (cosineLow ? (sineLow ? c : middleCosine) : s) * r.cosineSign;
+    if (r.angle < kSineCrossover) {
+        polynomials(r.angle, &s, &c);
+    } else if (r.angle < kCosineCrossover) {
+        float unused;
+        polynomials(::kHalfPi - r.angle, &unused, &s);
+        polynomials(r.angle, &unused, &c);
+    } else {
+        polynomials(::kHalfPi - r.angle, &c, &s);
+    }
+    *sine = s * r.sineSign;
+    *cosine = c * r.cosineSign;
 }
 
 } // namespace fasttrig
