@@ -64,9 +64,8 @@ float normalizeAngle(float angle);
 // give NaN.
 void sinCosWrapper(float angle, float* sine, float* cosine);
 
-// The fast sine and cosine are defined here so that callers inline them: within two turns the
-// whole evaluation is selects and arithmetic, both polynomials evaluated and one kept, with no
-// branch to mispredict. Angles of two turns and more take the out-of-line reduction loop.
+// The fast sine and cosine are defined here so that callers inline them. Each evaluates only the
+// polynomials its angle needs. Angles of two turns and more take the out-of-line reduction loop.
 namespace fasttrig {
 
 // The global constants are named with :: in this namespace: this header is inlined into files that pull other
@@ -95,70 +94,92 @@ inline void polynomials(float u, float* sine, float* cosine) {
     *sine = u * ((6.0f - u2) * 20.0f + u4) * kInv120;
     *cosine = ((30.0f - u2) * (360.0f + u4) - 10080.0f) * kInv720;
 }
-// The sign flipped by its bit, which compilers keep branch-free.
-inline float negatedIf(float value, bool negative) {
-    return std::bit_cast<float>(std::bit_cast<uint32_t>(value) ^ (uint32_t(negative) << 31));
-}
 
+// Signs are factors of one rather than flags: negating a factor of a product negates the
+// product exactly, so a sign can be multiplied into a polynomial's last constant (or into its
+// value) and give the bits of the value negated. Kept floats, they stay in the vector registers;
+// made into a sign bit in an integer register from comparison flags they tied each call to that
+// register's previous value (the byte-setting instructions keep its upper bits).
 struct Reduced {
     float angle; // in [0, pi/2]
-    bool sineNegative;
-    bool cosineNegative;
+    float sineSign;
+    float cosineSign;
 };
 
+// The sine's sign is the angle's, taken by comparison so that -0 counts as positive; each flips
+// with the half turn taken off, the cosine's also with the reflection about a quarter turn.
 inline Reduced reduce(float angle) {
-    float a = std::fabs(angle);
-    if (!(a < kTwoTurns)) [[unlikely]]
-        a = reduceLongMagnitude(a);
+    Reduced r{std::fabs(angle), angle < 0.0f ? -1.0f : 1.0f, 1.0f};
+    if (!(r.angle < kTwoTurns)) [[unlikely]]
+        r.angle = reduceLongMagnitude(r.angle);
     else
-        a = a >= ::kTwoPi ? a - ::kTwoPi : a;
-    const bool pastPi = a >= ::kPi;
-    const float c = pastPi ? a - ::kPi : a;
-    const bool pastHalfPi = c >= ::kHalfPi;
-    return {pastHalfPi ? ::kPi - c : c, (angle < 0.0f) != pastPi, pastPi != pastHalfPi};
+        r.angle = r.angle >= ::kTwoPi ? r.angle - ::kTwoPi : r.angle;
+    if (r.angle >= ::kPi) {
+        r.angle -= ::kPi;
+        r.sineSign = -r.sineSign;
+        r.cosineSign = -r.cosineSign;
+    }
+    if (r.angle >= ::kHalfPi) {
+        r.angle = ::kPi - r.angle;
+        r.cosineSign = -r.cosineSign;
+    }
+    return r;
 }
 
-// Below its crossover the sine is the sine polynomial of the angle, above it the cosine
-// polynomial of the complement; the cosine the other way round.
-inline float sineOf(const Reduced& r) {
-    const bool low = r.angle < kSineCrossover;
-    float s, c;
-    polynomials(low ? r.angle : ::kHalfPi - r.angle, &s, &c);
-    return negatedIf(low ? s : c, r.sineNegative);
+// Below its crossover the sine is the sine polynomial of the reduced angle, above it the cosine
+// polynomial of the complement; the cosine the other way round. Each alone evaluates only the
+// polynomial it needs, its sign in the last constant. Zero of either sign gives sine +0 and
+// cosine 1 with no test of its own: both polynomials of zero are exact.
+inline float sine(float angle) {
+    const Reduced r = reduce(angle);
+    if (r.angle < kSineCrossover) {
+        const float u2 = r.angle * r.angle;
+        const float u4 = u2 * u2;
+        return r.angle * ((6.0f - u2) * 20.0f + u4) * (kInv120 * r.sineSign);
+    }
+    const float u = ::kHalfPi - r.angle;
+    const float u2 = u * u;
+    const float u4 = u2 * u2;
+    return ((30.0f - u2) * (360.0f + u4) - 10080.0f) * (kInv720 * r.sineSign);
 }
 
-inline float cosineOf(const Reduced& r) {
-    const bool low = r.angle < kCosineCrossover;
-    float s, c;
-    polynomials(low ? r.angle : ::kHalfPi - r.angle, &s, &c);
-    return negatedIf(low ? c : s, r.cosineNegative);
+inline float cosine(float angle) {
+    const Reduced r = reduce(angle);
+    if (r.angle < kCosineCrossover) {
+        const float u2 = r.angle * r.angle;
+        const float u4 = u2 * u2;
+        return ((30.0f - u2) * (360.0f + u4) - 10080.0f) * (kInv720 * r.cosineSign);
+    }
+    const float u = ::kHalfPi - r.angle;
+    const float u2 = u * u;
+    const float u4 = u2 * u2;
+    return u * ((6.0f - u2) * 20.0f + u4) * (kInv120 * r.cosineSign);
 }
 
 // Both at once. Below the sine's crossover both come from the polynomials of the angle, above
 // the cosine's from those of the complement; between the two the sine takes the complement's
-// cosine polynomial and the cosine the angle's own, a third evaluation.
+// cosine polynomial and the cosine the angle's own. Only the polynomials of the angle's stretch
+// are evaluated.
 inline void sineAndCosineOf(const Reduced& r, float* sine, float* cosine) {
-    const bool sineLow = r.angle < kSineCrossover;
-    const bool cosineLow = r.angle < kCosineCrossover;
     float s, c;
-    polynomials(sineLow ? r.angle : ::kHalfPi - r.angle, &s, &c);
-    float middleSine, middleCosine;
-    polynomials(r.angle, &middleSine, &middleCosine);
-    *sine = negatedIf(sineLow ? s : c, r.sineNegative);
-    *cosine = negatedIf(cosineLow ? (sineLow ? c : middleCosine) : s, r.cosineNegative);
+    if (r.angle < kSineCrossover) {
+        polynomials(r.angle, &s, &c);
+    } else if (r.angle < kCosineCrossover) {
+        float unused;
+        polynomials(::kHalfPi - r.angle, &unused, &s);
+        polynomials(r.angle, &unused, &c);
+    } else {
+        polynomials(::kHalfPi - r.angle, &c, &s);
+    }
+    *sine = s * r.sineSign;
+    *cosine = c * r.cosineSign;
 }
 
 } // namespace fasttrig
 
-inline float fastSin(float angle) {
-    const float s = fasttrig::sineOf(fasttrig::reduce(angle));
-    return angle == 0.0f ? 0.0f : s;
-}
+inline float fastSin(float angle) { return fasttrig::sine(angle); }
 
-inline float fastCos(float angle) {
-    const float c = fasttrig::cosineOf(fasttrig::reduce(angle));
-    return angle == 0.0f ? 1.0f : c;
-}
+inline float fastCos(float angle) { return fasttrig::cosine(angle); }
 
 // Zero needs no case of its own here: both polynomials of a zero angle are exact, sine +0 and
 // cosine 1, which is what fastSin and fastCos answer for either zero.
