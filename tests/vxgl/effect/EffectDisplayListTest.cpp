@@ -357,17 +357,21 @@ TEST_F(EffectDisplayListTest, DecalsExportByTargetClass) {
 TEST_F(EffectDisplayListTest, FramesAreHandedOverBetweenThreads) {
     // One thread fills frames whose quads all carry the frame's number; the other takes each
     // current frame for drawing and finds it whole: every vertex of the same frame, as many as
-    // the close wrote.
+    // the close wrote. The filler goes on past its 300 frames until the drawer has taken a few,
+    // however the two threads are scheduled.
     constexpr uint32_t kDrawables = 16;
     constexpr int kFrames = 300;
+    constexpr int kInspectedAtLeast = 10;
+    constexpr int kFramesAtMost = 10000000;
     vxgl::CDX11EffectDisplayList* list = make(16, kDrawables, 2);
     ASSERT_NE(list, nullptr);
     std::atomic<bool> done{false};
+    std::atomic<int> inspected{0};
     std::thread filler([&] {
         vxgl::CEffectRenderer renderer;
         const vxgl::S_CAMERA view = viewOf(1.0f, 1000.0f);
         std::vector<Payload> payloads(kDrawables);
-        for (int f = 1; f <= kFrames; ++f) {
+        for (int f = 1; f <= kFrames || (inspected.load() < kInspectedAtLeast && f <= kFramesAtMost); ++f) {
             if (!list->begin(1, &view, nullptr, nullptr))
                 break;
             for (uint32_t i = 0; i < kDrawables; ++i) {
@@ -378,7 +382,6 @@ TEST_F(EffectDisplayListTest, FramesAreHandedOverBetweenThreads) {
         }
         done = true;
     });
-    int inspected = 0;
     bool whole = true;
     while (!done.load()) {
         vxgl::S_EFFECT_LIST_FRAME& frame = list->beginFrameDraw();
@@ -392,7 +395,7 @@ TEST_F(EffectDisplayListTest, FramesAreHandedOverBetweenThreads) {
     }
     filler.join();
     EXPECT_TRUE(whole);
-    EXPECT_GT(inspected, 0);
+    EXPECT_GE(inspected.load(), kInspectedAtLeast);
     list->release();
 }
 
