@@ -17,7 +17,12 @@ if [ "${CI:-}" = true ]; then
   playthrough_log=$(mktemp)
   trap 'rm -f "$playthrough_log"; [ -z "$playthrough_pid" ] || kill "$playthrough_pid" 2>/dev/null || true' EXIT
   started=$SECONDS
-  bash "$root/scripts/sanitize-run.sh" --fuzz-tree --built >"$playthrough_log" 2>&1 &
+  (
+    played=0
+    bash "$root/scripts/sanitize-run.sh" --fuzz-tree --built || played=$?
+    echo "sanitizer playthrough: ended ${SECONDS}s into the test command, $((SECONDS - started))s after it started"
+    exit "$played"
+  ) >"$playthrough_log" 2>&1 &
   playthrough_pid=$!
 fi
 
@@ -37,7 +42,7 @@ if [ -n "$playthrough_pid" ]; then
   playthrough_pid=
   cat "$playthrough_log"
   if [ "$playthrough_status" = 0 ]; then
-    echo "sanitizer playthrough: passed, ended $((SECONDS - started))s after it started"
+    echo "sanitizer playthrough: passed"
   else
     echo "sanitizer playthrough: FAILED ($playthrough_status)"
     status=1
