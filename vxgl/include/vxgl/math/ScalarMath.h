@@ -85,14 +85,21 @@ inline constexpr float kTwoTurns = 2.0f * ::kTwoPi;
 // large or non-finite magnitudes (a NaN stays NaN).
 float reduceLongMagnitude(float magnitude);
 
-// u - u^3/6 + u^5/120 and 1 - u^2/2 + u^4/24 - u^6/720 of one argument, sharing its square and
-// fourth power. The negated forms are these values with the sign flipped, exactly: every step of
-// them is the mirror of a step here.
-inline void polynomials(float u, float* sine, float* cosine) {
+// u - u^3/6 + u^5/120 and 1 - u^2/2 + u^4/24 - u^6/720, each times a last factor (the
+// denominator's reciprocal, or it times a sign of one).
+inline float sinePolynomial(float u, float last) {
     const float u2 = u * u;
-    const float u4 = u2 * u2;
-    *sine = u * ((6.0f - u2) * 20.0f + u4) * kInv120;
-    *cosine = ((30.0f - u2) * (360.0f + u4) - 10080.0f) * kInv720;
+    return u * ((6.0f - u2) * 20.0f + u2 * u2) * last;
+}
+inline float cosinePolynomial(float u, float last) {
+    const float u2 = u * u;
+    return ((30.0f - u2) * (360.0f + u2 * u2) - 10080.0f) * last;
+}
+
+// Both polynomials of one argument (the compiler shares its square and fourth power).
+inline void polynomials(float u, float* sine, float* cosine) {
+    *sine = sinePolynomial(u, kInv120);
+    *cosine = cosinePolynomial(u, kInv720);
 }
 
 // Signs are factors of one rather than flags: negating a factor of a product negates the
@@ -132,28 +139,16 @@ inline Reduced reduce(float angle) {
 // cosine 1 with no test of its own: both polynomials of zero are exact.
 inline float sine(float angle) {
     const Reduced r = reduce(angle);
-    if (r.angle < kSineCrossover) {
-        const float u2 = r.angle * r.angle;
-        const float u4 = u2 * u2;
-        return r.angle * ((6.0f - u2) * 20.0f + u4) * (kInv120 * r.sineSign);
-    }
-    const float u = ::kHalfPi - r.angle;
-    const float u2 = u * u;
-    const float u4 = u2 * u2;
-    return ((30.0f - u2) * (360.0f + u4) - 10080.0f) * (kInv720 * r.sineSign);
+    if (r.angle < kSineCrossover)
+        return sinePolynomial(r.angle, kInv120 * r.sineSign);
+    return cosinePolynomial(::kHalfPi - r.angle, kInv720 * r.sineSign);
 }
 
 inline float cosine(float angle) {
     const Reduced r = reduce(angle);
-    if (r.angle < kCosineCrossover) {
-        const float u2 = r.angle * r.angle;
-        const float u4 = u2 * u2;
-        return ((30.0f - u2) * (360.0f + u4) - 10080.0f) * (kInv720 * r.cosineSign);
-    }
-    const float u = ::kHalfPi - r.angle;
-    const float u2 = u * u;
-    const float u4 = u2 * u2;
-    return u * ((6.0f - u2) * 20.0f + u4) * (kInv120 * r.cosineSign);
+    if (r.angle < kCosineCrossover)
+        return cosinePolynomial(r.angle, kInv720 * r.cosineSign);
+    return sinePolynomial(::kHalfPi - r.angle, kInv120 * r.cosineSign);
 }
 
 // Both at once. Below the sine's crossover both come from the polynomials of the angle, above
