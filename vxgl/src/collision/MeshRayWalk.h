@@ -92,6 +92,17 @@ inline uint32_t firstLanes(uint32_t count) {
     return (1u << count) - 1u;
 }
 
+// a when c holds, b otherwise, chosen by a mask: the empty asm hides the mask's origin, so the
+// compiler cannot turn the choice back into a branch (which mispredicts when c follows no pattern).
+template <class T> inline T pickBits(bool c, T a, T b) {
+    static_assert(sizeof(T) == sizeof(uint32_t));
+    uint32_t mask = 0u - uint32_t(c);
+    __asm__("" : "+r"(mask));
+    const uint32_t x = std::bit_cast<uint32_t>(a);
+    const uint32_t y = std::bit_cast<uint32_t>(b);
+    return std::bit_cast<T>(uint32_t(y ^ ((x ^ y) & mask)));
+}
+
 struct LaneXyz {
     Lanes x, y, z;
 };
@@ -671,10 +682,10 @@ private:
             const float entry = entries[c];
             prefetchChild(child);
             const bool nearer = entry < topEntry;
-            refs[count - 1] = nearer ? topRef : child;
-            entryAt[count - 1] = nearer ? topEntry : entry;
-            topRef = nearer ? child : topRef;
-            topEntry = nearer ? entry : topEntry;
+            refs[count - 1] = pickBits(nearer, topRef, child);
+            entryAt[count - 1] = pickBits(nearer, topEntry, entry);
+            topRef = pickBits(nearer, child, topRef);
+            topEntry = pickBits(nearer, entry, topEntry);
         }
         refs[count - 1] = topRef;
         entryAt[count - 1] = topEntry;
