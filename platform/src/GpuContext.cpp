@@ -223,27 +223,21 @@ bool copyWaitingFill(Resource& destination, uint32_t destinationSubresource, con
     return true;
 }
 
-// Clears of a 32-bit float depth with an 8-bit stencil (8-byte texels: the depth, the stencil
-// byte, 3 unused bytes). Both at once are one waiting clear; one of the two keeps the other's
-// bytes, folded into a clear still waiting or written texel by texel.
-void clearDepthStencilTexels(Resource& resource, uint32_t index, uint32_t flags, float depth, uint8_t stencil) {
-    const bool both = (flags & kClearDepth) && (flags & kClearStencil);
+// Clears part of every texel of subresource index (texels of size bytes): byte i of each becomes
+// (byte & keep[i]) | set[i]. A whole clear still waiting takes the part clear into its texel;
+// otherwise every texel is written.
+void clearTexelBytes(Resource& resource, uint32_t index, uint32_t size, const uint8_t* keep, const uint8_t* set) {
     uint8_t texel[16] = {};
-    if (!both && resource.getFill(index, texel) != 8) {
-        DeviceBytes& bytes = resource.bytes(index);
-        for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
-            if (flags & kClearDepth)
-                std::memcpy(bytes.data() + at, &depth, 4);
-            if (flags & kClearStencil)
-                bytes[at + 4] = stencil;
-        }
+    if (resource.getFill(index, texel) == size) {
+        for (uint32_t i = 0; i < size; ++i)
+            texel[i] = uint8_t((texel[i] & keep[i]) | set[i]);
+        resource.setFill(index, texel, size);
         return;
     }
-    if (flags & kClearDepth)
-        std::memcpy(texel, &depth, 4);
-    if (flags & kClearStencil)
-        texel[4] = stencil;
-    resource.setFill(index, texel, 8);
+    DeviceBytes& bytes = resource.bytes(index);
+    for (size_t at = 0; at + size <= bytes.size(); at += size)
+        for (uint32_t i = 0; i < size; ++i)
+            bytes[at + i] = uint8_t((bytes[at + i] & keep[i]) | set[i]);
 }
 
 // Copies a box of one volume mip into another at (x, y, z); a null box is the whole mip.
@@ -887,30 +881,29 @@ void DeviceContext::ClearDepthStencilView(View* view, uint32_t flags, float dept
     const float clamped = std::clamp(depth, 0.0f, 1.0f);
     Resource* resource = view->resource();
     for (uint32_t index : gpuViewSubresources(view)) {
-        if (format == kFormatD24UnormS8Uint && (flags & kClearDepth) && (flags & kClearStencil)) {
-            const uint32_t word = uint32_t(std::lround(clamped * 16777215.0f)) | uint32_t(stencil) << 24;
-            resource->setFill(index, &word, 4);
-        } else if (format == kFormatD24UnormS8Uint) {
-            // One of the two: the other keeps its bits. The block comes from the system allocator,
-            // aligned for words, and each texel is one word.
-            const uint32_t keep = ((flags & kClearDepth) ? 0u : 0x00FFFFFFu) | ((flags & kClearStencil) ? 0u : 0xFF000000u);
-            const uint32_t set = ((flags & kClearDepth) ? uint32_t(std::lround(clamped * 16777215.0f)) : 0u) |
-                                 ((flags & kClearStencil) ? uint32_t(stencil) << 24 : 0u);
-            uint8_t waiting[16];
-            if (resource->getFill(index, waiting) == 4) {
-                // A whole clear still waiting takes the part clear into its one word.
-                uint32_t word;
-                std::memcpy(&word, waiting, 4);
-                word = (word & keep) | set;
-                resource->setFill(index, &word, 4);
-                continue;
+        if (format == kFormatD24UnormS8Uint || format == kFormatD32FloatS8X24Uint) {
+            // The depth in the texel's first bytes (24-bit unsigned or a float), the stencil byte
+            // after it; a float depth's texel ends with 3 unused bytes. Both at once clear the
+            // whole texel, the unused bytes to 0; one of the two keeps the other's bytes.
+            const bool wide = format == kFormatD32FloatS8X24Uint;
+            const uint32_t size = wide ? 8 : 4;
+            const uint32_t depthBytes = wide ? 4 : 3;
+            uint8_t set[8] = {};
+            uint8_t keep[8];
+            std::fill(std::begin(keep), std::end(keep), uint8_t(0xFF));
+            if (flags & kClearDepth) {
+                const uint32_t unorm = uint32_t(std::lround(clamped * 16777215.0f));
+                std::memcpy(set, wide ? static_cast<const void*>(&clamped) : static_cast<const void*>(&unorm), depthBytes);
+                std::fill(keep, keep + depthBytes, uint8_t(0));
             }
-            DeviceBytes& bytes = resource->bytes(index);
-            auto* words = reinterpret_cast<uint32_t*>(bytes.data());
-            for (size_t i = 0, count = bytes.size() / 4; i < count; ++i)
-                words[i] = (words[i] & keep) | set;
-        } else if (format == kFormatD32FloatS8X24Uint) {
-            clearDepthStencilTexels(*resource, index, flags, clamped, stencil);
+            if (flags & kClearStencil) {
+                set[depthBytes] = stencil;
+                keep[depthBytes] = 0;
+            }
+            if ((flags & kClearDepth) && (flags & kClearStencil))
+                resource->setFill(index, set, size);
+            else
+                clearTexelBytes(*resource, index, size, keep, set);
         } else if (format == kFormatD32Float && (flags & kClearDepth)) {
             resource->setFill(index, &clamped, 4);
         } else if (format == kFormatD16Unorm && (flags & kClearDepth)) {
