@@ -8,6 +8,7 @@
 #include "CollisionTestSupport.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -151,73 +152,163 @@ TEST(CollisionPortalRefinement, RestartsReachTheShallowestDirection) {
     }
 }
 
+// The least over unit directions d of the support depth d . (B's support along d - A's along -d),
+// and its direction: the least over a spiral of directions, narrowed around the best by ever smaller
+// random turns. The depth of the shallowest way out, within the sampling's reach.
+struct LeastDepth {
+    float depth;
+    CollVector direction;
+};
+template <class SupportDepth> LeastDepth findLeastDepth(SupportDepth supportDepth, int directions) {
+    LeastDepth least{std::numeric_limits<float>::max(), CollVector()};
+    auto consider = [&](const CollVector& d) {
+        const float depth = supportDepth(d);
+        if (depth < least.depth)
+            least = LeastDepth{depth, d};
+    };
+    for (int k = 0; k < directions; ++k) {
+        const float z = 1.0f - 2.0f * (float(k) + 0.5f) / float(directions);
+        const float r = std::sqrt(1.0f - z * z), turn = float(k) * 2.3999632f;
+        consider(CollVector(r * std::cos(turn), r * std::sin(turn), z, 0.0f));
+    }
+    std::mt19937 rng(5u);
+    std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+    for (float reach = 0.05f; reach > 1e-5f; reach *= 0.7f)
+        for (int k = 0; k < 60; ++k)
+            consider(normalize3(add3(least.direction,
+                                     CollVector(jitter(rng) * reach, jitter(rng) * reach, jitter(rng) * reach, 0.0f))));
+    return least;
+}
+
+S_COLL_CYLINDER makeCylinder(float cx, float cy, float cz, float ax, float ay, float az, float h, float r) {
+    S_COLL_CYLINDER c;
+    initCylinder(c, CollVector(cx, cy, cz, 0), CollVector(ax, ay, az, 0), h, r);
+    return c;
+}
+
+float cylinderSupportDepth(const S_COLL_CYLINDER& a, const S_COLL_CYLINDER& b, const CollVector& d) {
+    CollVector onA, onB;
+    getCylinderSupport(a, onA, CollVector(-d.x(), -d.y(), -d.z(), 0.0f));
+    getCylinderSupport(b, onB, d);
+    return dot3(d, sub3(onB, onA));
+}
+
 // Cylinder pairs whose restarted passes creep along a gently curved part of the difference set for
 // many passes (the line between the centres first meets it 0.3 to 0.5 deeper than the answer): the
-// restarts must end at the least support depth and its direction, found here by sampling directions
-// and narrowing around the best.
+// restarts must end at the least support depth and its direction.
 TEST(CollisionPortalRefinement, CreepingRestartsEndAtTheLeastDepth) {
     struct Pair {
         S_COLL_CYLINDER a, b;
     };
-    auto cylinder = [](float cx, float cy, float cz, float ax, float ay, float az, float h, float r) {
-        S_COLL_CYLINDER c;
-        initCylinder(c, CollVector(cx, cy, cz, 0), CollVector(ax, ay, az, 0), h, r);
-        return c;
-    };
     const Pair pairs[] = {
-        {cylinder(0x1.286d14p-3f, -0x1.b5a644p-3f, -0x1.7044fap-2f, -0x1.c29938p-1f, 0x1.dae7cap-3f, 0x1.a84e7ap-2f,
-                  0x1.1378eap-1f, 0x1.a9c93ap-2f),
-         cylinder(-0x1.688058p-4f, -0x1.008588p-3f, 0x1.41abp-8f, -0x1.2dae98p-2f, -0x1.38ae2ep-1f, 0x1.7853bp-1f,
-                  0x1.e17198p-1f, 0x1.65a304p-1f)},
-        {cylinder(-0x1.de3c06p-3f, 0x1.7c6012p-2f, 0x1.346484p-3f, 0x1.cc1b1p-4f, 0x1.9adf84p-1f, 0x1.2c0858p-1f,
-                  0x1.da8acp-1f, 0x1.8ec9ecp-2f),
-         cylinder(-0x1.fc6a58p-3f, -0x1.c33648p-4f, 0x1.255892p-2f, 0x1.a0a382p-4f, -0x1.e0367p-1f, 0x1.5392ccp-2f,
-                  0x1.db81dp-1f, 0x1.c2e108p-2f)},
-        {cylinder(0x1.81feaep-2f, -0x1.6762p-2f, 0x1.cc653p-5f, 0x1.e9218p-4f, -0x1.b22c9ep-2f, -0x1.cba69ep-1f,
-                  0x1.43a212p-1f, 0x1.04da44p-1f),
-         cylinder(0x1.389842p-2f, 0x1.142a68p-4f, -0x1.4c0432p-2f, -0x1.41406cp-2f, -0x1.37dadcp-2f, 0x1.cc7796p-1f,
-                  0x1.79e52cp-1f, 0x1.d99c34p-2f)},
+        {makeCylinder(0x1.286d14p-3f, -0x1.b5a644p-3f, -0x1.7044fap-2f, -0x1.c29938p-1f, 0x1.dae7cap-3f,
+                      0x1.a84e7ap-2f, 0x1.1378eap-1f, 0x1.a9c93ap-2f),
+         makeCylinder(-0x1.688058p-4f, -0x1.008588p-3f, 0x1.41abp-8f, -0x1.2dae98p-2f, -0x1.38ae2ep-1f,
+                      0x1.7853bp-1f, 0x1.e17198p-1f, 0x1.65a304p-1f)},
+        {makeCylinder(-0x1.de3c06p-3f, 0x1.7c6012p-2f, 0x1.346484p-3f, 0x1.cc1b1p-4f, 0x1.9adf84p-1f,
+                      0x1.2c0858p-1f, 0x1.da8acp-1f, 0x1.8ec9ecp-2f),
+         makeCylinder(-0x1.fc6a58p-3f, -0x1.c33648p-4f, 0x1.255892p-2f, 0x1.a0a382p-4f, -0x1.e0367p-1f,
+                      0x1.5392ccp-2f, 0x1.db81dp-1f, 0x1.c2e108p-2f)},
+        {makeCylinder(0x1.81feaep-2f, -0x1.6762p-2f, 0x1.cc653p-5f, 0x1.e9218p-4f, -0x1.b22c9ep-2f,
+                      -0x1.cba69ep-1f, 0x1.43a212p-1f, 0x1.04da44p-1f),
+         makeCylinder(0x1.389842p-2f, 0x1.142a68p-4f, -0x1.4c0432p-2f, -0x1.41406cp-2f, -0x1.37dadcp-2f,
+                      0x1.cc7796p-1f, 0x1.79e52cp-1f, 0x1.d99c34p-2f)},
     };
     for (const Pair& pair : pairs) {
-        auto supportDepth = [&pair](const CollVector& d) {
-            CollVector onA, onB;
-            getCylinderSupport(pair.a, onA, CollVector(-d.x(), -d.y(), -d.z(), 0.0f));
-            getCylinderSupport(pair.b, onB, d);
-            return dot3(d, sub3(onB, onA));
-        };
-        // Least over a spiral of directions of the support depth of B - A, then narrowed around
-        // the best by ever smaller random turns.
-        float least = std::numeric_limits<float>::max();
-        CollVector leastDirection;
-        constexpr int kDirections = 20000;
-        for (int k = 0; k < kDirections; ++k) {
-            const float z = 1.0f - 2.0f * (float(k) + 0.5f) / float(kDirections);
-            const float r = std::sqrt(1.0f - z * z), turn = float(k) * 2.3999632f;
-            const CollVector d(r * std::cos(turn), r * std::sin(turn), z, 0.0f);
-            const float depth = supportDepth(d);
-            if (depth < least) {
-                least = depth;
-                leastDirection = d;
-            }
-        }
-        std::mt19937 rng(5u);
-        std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
-        for (float reach = 0.05f; reach > 1e-5f; reach *= 0.7f)
-            for (int k = 0; k < 60; ++k) {
-                const CollVector d = normalize3(
-                    add3(leastDirection, CollVector(jitter(rng) * reach, jitter(rng) * reach, jitter(rng) * reach, 0.0f)));
-                const float depth = supportDepth(d);
-                if (depth < least) {
-                    least = depth;
-                    leastDirection = d;
-                }
-            }
+        const LeastDepth least = findLeastDepth(
+            [&pair](const CollVector& d) { return cylinderSupportDepth(pair.a, pair.b, d); }, 20000);
         CollVector a, b, normal;
         ASSERT_TRUE(getPenetration(a, b, pair.a, pair.b, &normal));
         const float depth = length3(sub3(b, a));
-        SCOPED_TRACE(testing::Message() << "least " << least << " depth " << depth);
-        EXPECT_NEAR(depth, least, 1e-3f);
-        EXPECT_GT(std::fabs(dot3(normal, leastDirection)), 0.999f);
+        SCOPED_TRACE(testing::Message() << "least " << least.depth << " depth " << depth);
+        EXPECT_NEAR(depth, least.depth, 1e-3f);
+        EXPECT_GT(std::fabs(dot3(normal, least.direction)), 0.999f);
+    }
+}
+
+// Seeded overlapping pairs, cylinder against cylinder (supports inlined, asked along unnormalised
+// normals) and box against cylinder (through the callbacks' virtual table): every pair's verdict is
+// the sampled least depth's, every depth is the support depth along the answer's normal, and the
+// depths stay as close to the least (or below the sampled one) as the restarted passes bring them. The restarts end when the
+// origin falls inside a refined portal, which on curved parts of the difference set can be short of
+// the least: the bounds sit a little above what this seeded set gave with every pass refined to the
+// designed tolerance and single restart strides (mean excess 0.021 and 0.046; 21% and 29% of the
+// pairs beyond 1e-3).
+TEST(CollisionPortalRefinement, SeededPairsEndNearTheLeastDepth) {
+    std::mt19937 rng(2024u);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), size(0.3f, 1.0f);
+    auto direction = [&] {
+        for (;;) {
+            const CollVector v(unit(rng), unit(rng), unit(rng), 0.0f);
+            const float l = length3(v);
+            if (l > 0.1f && l <= 1.0f)
+                return scale3(v, 1.0f / l);
+        }
+    };
+    auto centre = [&] { return CollVector(0.4f * unit(rng), 0.4f * unit(rng), 0.4f * unit(rng), 0.0f); };
+    auto cylinder = [&] {
+        S_COLL_CYLINDER c;
+        initCylinder(c, centre(), direction(), size(rng), 0.7f * size(rng));
+        return c;
+    };
+    auto box = [&] {
+        S_COLL_OBB o;
+        const CollVector axis = direction();
+        const float half = 0.75f * unit(rng);
+        initObbFromQuaternion(o, centre(),
+                              Quaternion(axis.x() * std::sin(half), axis.y() * std::sin(half),
+                                         axis.z() * std::sin(half), std::cos(half)),
+                              CollVector(size(rng), size(rng), size(rng), 0.0f));
+        return o;
+    };
+    struct Kind {
+        const char* name;
+        float meanExcess;
+        float beyondShare;
+    };
+    for (const Kind kind : {Kind{"cylinder-cylinder", 0.025f, 0.25f}, Kind{"box-cylinder", 0.053f, 0.33f}}) {
+        SCOPED_TRACE(kind.name);
+        const bool boxes = kind.name[0] == 'b';
+        constexpr int kPairs = 300;
+        double excess = 0.0;
+        int touching = 0, beyond = 0;
+        for (int i = 0; i < kPairs; ++i) {
+            const S_COLL_OBB o = box();
+            const S_COLL_CYLINDER ca = cylinder(), cb = cylinder();
+            const CCollisionSupportObb boxSupport(o);
+            const CCollisionSupportCylinder supportA(ca), supportB(cb);
+            const CCollisionSupport& a = boxes ? static_cast<const CCollisionSupport&>(boxSupport) : supportA;
+            auto supportDepth = [&](const CollVector& d) {
+                CollVector onA, onB;
+                uint32_t feature = 0;
+                if (boxes)
+                    getObbSupport(o, onA, CollVector(-d.x(), -d.y(), -d.z(), 0.0f));
+                else
+                    getCylinderSupport(ca, onA, CollVector(-d.x(), -d.y(), -d.z(), 0.0f));
+                supportB.getSupport(onB, d, feature);
+                return dot3(d, sub3(onB, onA));
+            };
+            const LeastDepth least = findLeastDepth(supportDepth, 4000);
+            CollVector pa, pb, normal;
+            const bool touches = boxes ? getPenetrationBySupport(pa, pb, a, supportB, &normal)
+                                       : getPenetration(pa, pb, ca, cb, &normal);
+            SCOPED_TRACE(i);
+            if (std::fabs(least.depth) > 1e-3f)
+                EXPECT_EQ(touches, least.depth > 0.0f);
+            if (!touches)
+                continue;
+            ++touching;
+            const float depth = length3(sub3(pb, pa));
+            EXPECT_NEAR(depth, supportDepth(scale3(normal, -1.0f)), 1e-4f);
+            // The sampling can miss a basin the refinement finds: the answer is then the least.
+            const float over = std::fmax(depth - least.depth, 0.0f);
+            excess += over;
+            beyond += over > 1e-3f;
+        }
+        ASSERT_GT(touching, kPairs * 9 / 10);
+        EXPECT_LT(excess / touching, kind.meanExcess);
+        EXPECT_LT(float(beyond) / float(touching), kind.beyondShare);
+        std::printf("%s: mean excess %.4f, %d of %d beyond 1e-3\n", kind.name, excess / touching, beyond, touching);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "vxgl/collision/PortalRefinement.h"
 
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace vxgl::mpr {
@@ -99,18 +100,44 @@ inline Lanes planeCrossOf(const S_COLL_MPR_STATE& s) {
     return lanes::cross(lanes::sub3(lanes::load(s.diff[1]), p0), lanes::sub3(lanes::load(s.diff[2]), p0));
 }
 
+// The support step along d, of any positive length: along d itself for callbacks that take any
+// length, along d scaled to unit length otherwise.
+template <class SA, class SB>
+inline void supportStepAlong(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot, Lanes d) {
+    if constexpr (kSupportTakesAnyLength<SA> && kSupportTakesAnyLength<SB>)
+        supportStepAnyLength(s, a, b, slot, d);
+    else
+        supportStep(s, a, b, slot, lanes::toVector(unitOf(d)));
+}
+
+// The tests a third point p3 passes to close the portal over p1 and p2: beyond the origin along
+// s.normal, and on the inner side of the planes through p0, p3 and each of p1 and p2.
+inline bool closesPortal(const S_COLL_MPR_STATE& s, Lanes p3) {
+    const Lanes p0 = lanes::load(s.diff[0]);
+    return lanes::dot3(p3, lanes::load(s.normal)) > 0.0f && triple(lanes::load(s.diff[1]), p3, p0) >= 0.0f &&
+           triple(p3, lanes::load(s.diff[2]), p0) >= 0.0f;
+}
+
 // The portal search's last stage, with p0 and two points in slots 0 to 2: the plane through them
 // faces away from p0, then a third support point is taken along its normal and replaces a point
 // of the pair until the three enclose the origin's ray. True when they do; false when a support
-// point falls short of the plane; endsOnLimit when the step limit runs out first.
+// point falls short of the plane; endsOnLimit when the step limit runs out first. With a guess (a
+// direction of any positive length) the support point along it is tried first as the third point:
+// one step when it closes the portal, one more than the search alone when it does not.
 template <class SA, class SB>
-bool searchPortalTriangle(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool endsOnLimit) {
+bool searchPortalTriangle(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool endsOnLimit,
+                          const Lanes* guess = nullptr) {
     Lanes raw = planeCrossOf(s);
     lanes::store(s.normal, unitOf(raw));
     if (dot3(s.normal, s.diff[0]) > 0.0f) {
         swapSlots(s, 1, 2);
         negate3(s.normal);
         raw = lanes::negate3(raw);
+    }
+    if (guess != nullptr) {
+        supportStepAlong(s, a, b, 3, *guess);
+        if (closesPortal(s, lanes::load(s.diff[3])))
+            return true;
     }
     for (int step = 0; step < kMprStepLimit; ++step) {
         supportStepAlongNormal(s, a, b, 3, raw);
@@ -163,8 +190,9 @@ bool findPortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b, bool firstKnown =
 // new support points. Its points are already near the origin's ray, so the portal it ends with is
 // small and the refinement after it short. False when no edge qualifies or the search does not
 // end on a portal (s.normal is then changed; slots 0 and 4 never are), so that the caller falls
-// back on findPortal.
-template <class SA, class SB> bool findPortalFromLast(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+// back on findPortal. guess: as searchPortalTriangle's.
+template <class SA, class SB>
+bool findPortalFromLast(S_COLL_MPR_STATE& s, const SA& a, const SB& b, const Lanes* guess) {
     const Lanes p0 = lanes::load(s.diff[0]);
     int drop = 0;
     for (int k = 1; k <= 3 && drop == 0; ++k) {
@@ -179,17 +207,14 @@ template <class SA, class SB> bool findPortalFromLast(S_COLL_MPR_STATE& s, const
         return false;
     if (drop < 3)
         takeSlot(s, drop, 3);
-    return searchPortalTriangle(s, a, b, false);
+    return searchPortalTriangle(s, a, b, false, guess);
 }
 
-// raw, when given, receives the normal before its normalisation.
-inline bool computePortalNormal(S_COLL_MPR_STATE& s, Lanes* raw = nullptr) {
+inline bool computePortalNormal(S_COLL_MPR_STATE& s) {
     const Lanes p1 = lanes::load(s.diff[1]);
     const Lanes n = lanes::cross(lanes::sub3(lanes::load(s.diff[2]), p1), lanes::sub3(lanes::load(s.diff[3]), p1));
     if (lanes::isNearZero3(n, COLL_FINE_EPSILON) || lanes::nanLanes(n) != 0)
         return false;
-    if (raw != nullptr)
-        *raw = n;
     const Lanes unit = unitOf(n);
     lanes::store(s.normal, unit);
     if (!s.hit && lanes::dot3(unit, p1) >= 0.0f)
@@ -197,17 +222,8 @@ inline bool computePortalNormal(S_COLL_MPR_STATE& s, Lanes* raw = nullptr) {
     return true;
 }
 
-// raw: the portal normal before its normalisation, used by supports that take any length.
-template <class SA, class SB>
-inline bool refinePortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b, const Lanes* raw = nullptr) {
-    if constexpr (kSupportTakesAnyLength<SA> && kSupportTakesAnyLength<SB>) {
-        if (raw != nullptr)
-            supportStepAnyLength(s, a, b, 4, *raw);
-        else
-            supportStep(s, a, b, 4, s.normal);
-    } else {
-        supportStep(s, a, b, 4, s.normal);
-    }
+template <class SA, class SB> inline bool refinePortal(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+    supportStep(s, a, b, 4, s.normal);
     const Lanes n = lanes::load(s.normal), p4 = lanes::load(s.diff[4]);
     // Written so that a NaN stops the refinement as well.
     if (!(lanes::dot3(p4, n) > 0.0f))
@@ -232,50 +248,23 @@ inline void expandPortal(S_COLL_MPR_STATE& s) {
         takeSlot(s, 3, 4);
 }
 
-// The products p0 x p1, p0 x p2 and p0 x p3 of the portal, kept up to date as expandPortalBySpokes
-// replaces its points: with them the sides of p4 are (p4 x p0) . pi = p4 . (p0 x pi), three dot
-// products once p4 is known instead of a cross product and then three.
-struct PortalSpokes {
-    Lanes arm[3];
-
-    explicit PortalSpokes(const S_COLL_MPR_STATE& s) {
-        const Lanes p0 = lanes::load(s.diff[0]);
-        for (int i = 0; i < 3; ++i)
-            arm[i] = lanes::cross(p0, lanes::load(s.diff[i + 1]));
+// The origin lies within the triangle p1, p2, p3 when it is on the inner side of the plane through
+// each edge along the triangle's normal n.
+inline bool originInsideTriangle(Lanes p1, Lanes p2, Lanes p3, Lanes n) {
+    const Lanes v[3] = {p1, p2, p3};
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        const Lanes e = lanes::sub3(v[i == 2 ? 0 : i + 1], v[i]);
+        inside = inside && !(lanes::dot3(lanes::clearW(lanes::negate3(v[i])), lanes::cross(e, n)) > 0.0f);
     }
-};
-
-// expandPortal with the sides taken from the spokes, which it updates.
-inline void expandPortalBySpokes(S_COLL_MPR_STATE& s, PortalSpokes& spokes) {
-    const Lanes p4 = lanes::load(s.diff[4]);
-    const bool past1 = lanes::dot3(p4, spokes.arm[0]) > 0.0f;
-    const bool past2 = lanes::dot3(p4, spokes.arm[1]) > 0.0f;
-    const bool past3 = lanes::dot3(p4, spokes.arm[2]) > 0.0f;
-    const int slot = past1 ? (past2 ? 1 : 3) : (past3 ? 2 : 1);
-    const Lanes arm = lanes::cross(lanes::load(s.diff[0]), p4);
-    if (slot == 1) {
-        takeSlot(s, 1, 4);
-        spokes.arm[0] = arm;
-    } else if (slot == 2) {
-        takeSlot(s, 2, 4);
-        spokes.arm[1] = arm;
-    } else {
-        takeSlot(s, 3, 4);
-        spokes.arm[2] = arm;
-    }
+    return inside;
 }
 
-// The origin lies within the portal triangle when it is on the inner side of the plane through each
-// edge along the portal normal (s.normal, which computePortalNormal made from these three points).
+// The origin lies within the portal triangle (s.normal is the normal computePortalNormal made from
+// its three points). When it does not, p0 moves onto the normal's line.
 inline bool originInPortal(S_COLL_MPR_STATE& s) {
-    const Lanes n = lanes::load(s.normal);
-    bool inside = true;
-    for (int i = 1; i <= 3; ++i) {
-        const Lanes v = lanes::load(s.diff[i]);
-        const Lanes e = lanes::sub3(lanes::load(s.diff[i == 3 ? 1 : i + 1]), v);
-        inside = inside && !(lanes::dot3(lanes::clearW(lanes::negate3(v)), lanes::cross(e, n)) > 0.0f);
-    }
-    if (inside)
+    if (originInsideTriangle(lanes::load(s.diff[1]), lanes::load(s.diff[2]), lanes::load(s.diff[3]),
+                             lanes::load(s.normal)))
         return true;
     const float along = dot3(s.normal, s.diff[0]);
     s.diff[0] = scale4(s.normal, along);
@@ -312,14 +301,155 @@ template <class SA, class SB> [[gnu::flatten]] bool intersect(S_COLL_MPR_STATE& 
     return s.hit;
 }
 
+// How a penetration pass's refinement ended.
+enum class PortalEnd {
+    // refinePortal stopped: the origin lies outside, or the portal reached the boundary.
+    Boundary,
+    // A coarse tolerance was reached with the origin inside the set but outside the portal.
+    MissesOrigin,
+    Degenerate,
+    OutOfSteps,
+};
+
+// The tolerances a penetration pass refines to, coarse to fine; the last is the designed one. A pass
+// whose portal misses the origin restarts along the portal's normal, and for that normal a coarse
+// portal serves: only the portal the answer comes from has to reach the designed tolerance. At each
+// coarse tolerance reached the pass restarts when the origin (known to be inside) falls outside the
+// portal, and otherwise refines on to the next; at the last, refinePortal's stop holds as it is.
+inline constexpr float kMprPassTolerances[] = {0.002f, kMprConvergence};
+
+// The support step along the unnormalised portal normal raw (s.normal is its unit form), with p4 kept
+// in a register.
+template <class SA, class SB> inline Lanes portalSupport(S_COLL_MPR_STATE& s, const SA& a, const SB& b, Lanes raw) {
+    if constexpr (kSupportTakesAnyLength<SA> && kSupportTakesAnyLength<SB>) {
+        CollVector onA, onB;
+        a.getSupportAnyLength(onA, lanes::toVector(lanes::negate3(raw)));
+        b.getSupportAnyLength(onB, lanes::toVector(raw));
+        const Lanes p4 = lanes::sub(lanes::load(onB), lanes::load(onA));
+        s.onA[4] = onA;
+        s.onB[4] = onB;
+        lanes::store(s.diff[4], p4);
+        return p4;
+    } else {
+        supportStep(s, a, b, 4, s.normal);
+        return lanes::load(s.diff[4]);
+    }
+}
+
+// The refinement of a penetration pass: computePortalNormal, refinePortal (to the tolerances of
+// kMprPassTolerances in turn) and expandPortal step by step, with the portal's points and their
+// products with p0 (which place p4 by three dot products, (p4 x p0) . pi = p4 . (p0 x pi)) held in
+// registers. The state's slots are kept up to date as the steps go, so every end leaves them as the
+// single steps would.
+template <class SA, class SB> PortalEnd refineToBoundary(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+    const Lanes p0 = lanes::load(s.diff[0]);
+    Lanes p1 = lanes::load(s.diff[1]), p2 = lanes::load(s.diff[2]), p3 = lanes::load(s.diff[3]);
+    Lanes arm1 = lanes::cross(p0, p1), arm2 = lanes::cross(p0, p2), arm3 = lanes::cross(p0, p3);
+    int level = 0;
+    float tolerance = kMprPassTolerances[0];
+    for (int step = 0; step < kMprStepLimit; ++step) {
+        // The cross product's x, y and z do not read the w of its factors, and its w is 0.
+        const Lanes raw = lanes::cross(lanes::sub(p2, p1), lanes::sub(p3, p1));
+        if (lanes::isNearZero3(raw, COLL_FINE_EPSILON) || lanes::nanLanes(raw) != 0)
+            return PortalEnd::Degenerate;
+        const Lanes n = unitOf(raw);
+        lanes::store(s.normal, n);
+        if (!s.hit && lanes::dot3(n, p1) >= 0.0f)
+            s.hit = true;
+        const Lanes p4 = portalSupport(s, a, b, raw);
+        // Written so that a NaN stops the refinement as well.
+        if (!(lanes::dot3(p4, n) > 0.0f))
+            return PortalEnd::Boundary;
+        const float advance = lanes::dot3(n, lanes::sub3(p4, p3));
+        if (!(advance > tolerance)) {
+            do {
+                if (level == int(std::size(kMprPassTolerances)) - 1)
+                    return PortalEnd::Boundary;
+                if (s.hit && !originInsideTriangle(p1, p2, p3, n))
+                    return PortalEnd::MissesOrigin;
+                tolerance = kMprPassTolerances[++level];
+            } while (!(advance > tolerance));
+        }
+        // expandPortal: p4 replaces the point on the far side of the plane through p0, p4 and the
+        // origin.
+        const bool past1 = lanes::dot3(p4, arm1) > 0.0f;
+        const bool past2 = lanes::dot3(p4, arm2) > 0.0f;
+        const bool past3 = lanes::dot3(p4, arm3) > 0.0f;
+        const Lanes arm = lanes::cross(p0, p4);
+        if (past1 ? past2 : !past3) {
+            takeSlot(s, 1, 4);
+            p1 = p4;
+            arm1 = arm;
+        } else if (past1) {
+            takeSlot(s, 3, 4);
+            p3 = p4;
+            arm3 = arm;
+        } else {
+            takeSlot(s, 2, 4);
+            p2 = p4;
+            arm2 = arm;
+        }
+    }
+    return PortalEnd::OutOfSteps;
+}
+
+// The course of the restarts. Each pass ends on a portal whose normal n turns the pass's ray r (from
+// p0 through the origin) a little towards the direction of least depth, and the next pass takes n as
+// its ray: on a flat part of the difference set that is the answer at once, but across a gently
+// curved one the turn per pass is small and alike from one pass to the next, and the passes creep.
+// While the turns keep their direction the stride along them doubles (up to kMprRestartStride
+// turns), so a creep takes a few passes instead of dozens; a turn that breaks the line goes back to
+// single strides. The answer is still the first refined portal the origin's ray passes through. The
+// guess is where the next pass's portal search looks first for its third point: a little past the
+// new ray along the turn, where the pass after a small turn finds its portal in one step.
+inline constexpr float kMprRestartStride = 8.0f;
+inline constexpr float kMprTurnAlignment = 0.9f;
+inline constexpr float kMprGuessLead = 3.0f;
+
+struct RestartCourse {
+    // A direction of any positive length.
+    Lanes guess = _mm_setzero_ps();
+    Lanes lastTurn = _mm_setzero_ps();
+    float stride = 1.0f;
+    bool hasTurn = false;
+
+    // After originInPortal moved p0 onto the line of the normal, with ray the pass's unit ray: a
+    // longer stride moves p0 onto the line of the ray ahead instead, at the same distance from the
+    // origin. Returns whether the next search can start along the normal (alongNormal when the
+    // stride stays single).
+    bool steer(S_COLL_MPR_STATE& s, Lanes ray, bool alongNormal) {
+        const Lanes n = lanes::load(s.normal);
+        const Lanes turn = lanes::sub3(n, ray);
+        const float lengths = std::sqrt(lanes::dot3(turn, turn) * lanes::dot3(lastTurn, lastTurn));
+        if (hasTurn && lanes::dot3(turn, lastTurn) > kMprTurnAlignment * lengths)
+            stride = stride * 2.0f < kMprRestartStride ? stride * 2.0f : kMprRestartStride;
+        else
+            stride = 1.0f;
+        hasTurn = true;
+        lastTurn = turn;
+        Lanes next = n;
+        if (stride > 1.0f && alongNormal) {
+            next = unitOf(lanes::addScaled4(n, turn, stride - 1.0f));
+            const Lanes p0 = lanes::clearW(lanes::mul(next, lanes::splat(lanes::dot3(n, lanes::load(s.diff[0])))));
+            lanes::store(s.diff[0], p0);
+            lanes::store(s.onB[0], lanes::add(lanes::load(s.onA[0]), p0));
+            alongNormal = false;
+        }
+        guess = lanes::addScaled4(next, turn, kMprGuessLead * stride);
+        return alongNormal;
+    }
+};
+
 template <class SA, class SB>
 [[gnu::flatten]] bool penetration(S_COLL_MPR_STATE& s, const SA& a, const SB& b, CollVector* normalOut) {
     bool restarted = false;
     bool restartAlongNormal = false;
+    RestartCourse course;
     for (int pass = 0; pass < kMprStepLimit; ++pass) {
         s.resetHit();
         const CollVector lastNormal = s.normal;
-        if (!(restarted && findPortalFromLast(s, a, b))) {
+        const Lanes ray = unitOf(lanes::negate3(lanes::load(s.diff[0])));
+        if (!(restarted && findPortalFromLast(s, a, b, &course.guess))) {
             s.normal = lastNormal;
             if (!findPortal(s, a, b, restartAlongNormal))
                 return false;
@@ -337,35 +467,30 @@ template <class SA, class SB>
             }
             return true;
         }
-        bool restart = false;
-        PortalSpokes spokes(s);
-        for (int step = 0; step < kMprStepLimit && !restart; ++step) {
-            Lanes raw;
-            if (!computePortalNormal(s, &raw)) {
-                // Nothing the next pass starts from has changed (only a portal that misses the
-                // origin moves p0), so every remaining pass would repeat this one exactly: go
-                // straight to the answer the last pass leaves.
-                s.normal = normalize3(s.normal);
-                return finishPortalContact(s, normalOut);
-            }
-            if (refinePortal(s, a, b, &raw)) {
-                if (!s.hit)
-                    return false;
-                if (originInPortal(s)) {
-                    computeContact(s, normalOut);
-                    return s.hit;
-                }
-                // p0 now lies on the normal's line; behind the origin the next search starts
-                // along the normal itself.
-                restartAlongNormal = dot3(s.normal, s.diff[0]) < 0.0f;
-                restarted = true;
-                restart = true;
-                break;
-            }
-            expandPortalBySpokes(s, spokes);
-        }
-        if (!restart)
+        switch (refineToBoundary(s, a, b)) {
+        case PortalEnd::Degenerate:
+            // Nothing the next pass starts from has changed (only a portal that misses the origin
+            // moves p0), so every remaining pass would repeat this one exactly: go straight to the
+            // answer the last pass leaves.
+            s.normal = normalize3(s.normal);
             return finishPortalContact(s, normalOut);
+        case PortalEnd::OutOfSteps:
+            return finishPortalContact(s, normalOut);
+        case PortalEnd::Boundary:
+            if (!s.hit)
+                return false;
+            [[fallthrough]];
+        case PortalEnd::MissesOrigin:
+            if (originInPortal(s)) {
+                computeContact(s, normalOut);
+                return s.hit;
+            }
+            break;
+        }
+        // p0 now lies on the normal's line; behind the origin the next search starts along the
+        // normal itself, unless the course strides further.
+        restartAlongNormal = course.steer(s, ray, dot3(s.normal, s.diff[0]) < 0.0f);
+        restarted = true;
     }
     s.normal = normalize3(s.normal);
     return finishPortalContact(s, normalOut);

@@ -62,7 +62,8 @@ inline void getCylinderPortalSupport(const S_COLL_CYLINDER& c, CollVector& out, 
     // halfHeight with its sign flipped unless g > 0, without a branch on g.
     const float h = std::bit_cast<float>(std::bit_cast<uint32_t>(c.halfHeight) ^ (g > 0.0f ? 0u : 0x80000000u));
     const lanes::Lanes cap = lanes::addScaled4(lanes::load(c.centre), axis, h);
-    const lanes::Lanes across = lanes::sub3(dir, lanes::scale3(axis, g));
+    // sub3 clears the w that the product's w would give.
+    const lanes::Lanes across = lanes::sub3(dir, lanes::mul(axis, lanes::splat(g)));
     const float across2 = lanes::dot3(across, across);
     bool alongAxis;
     if constexpr (anyLength) {
@@ -75,8 +76,11 @@ inline void getCylinderPortalSupport(const S_COLL_CYLINDER& c, CollVector& out, 
         lanes::store(out, cap);
         return;
     }
-    const lanes::Lanes rim = lanes::add(cap, lanes::scale3(across, c.radius / std::sqrt(across2)));
-    lanes::store(out, lanes::withW(rim, c.centre.w() + c.radius * (0.0f - c.centre.w()) + h * c.axis.w()));
+    // The rim point's w is set on the cap centre beforehand, off the chain of the square root: the w
+    // of across is 0, and so is its product with the finite scale.
+    const float w = c.centre.w() + c.radius * (0.0f - c.centre.w()) + h * c.axis.w();
+    const lanes::Lanes rim = lanes::add(lanes::withW(cap, w), lanes::mul(across, lanes::splat(c.radius / std::sqrt(across2))));
+    lanes::store(out, rim);
 }
 
 // Vertex 0 wins a tie with vertex 1; vertex 2 wins a tie with the best of them.
