@@ -1,7 +1,8 @@
 // Tests of the portal refinement and its support callbacks: the query counts of the closest-point
 // walk, outputs left alone on false, the interior-point nudge for shapes sharing a centre, the origin
 // on the segment p0-p1, contact depth and normal against two spheres, restarts that creep against a
-// sampled least depth, damaged input that must end, and the callback classes' own answers.
+// sampled least depth, seeded pairs held near it, damaged input that must end, and the callback
+// classes' own answers.
 #include "vxgl/collision/PortalPairQueries.h"
 #include "vxgl/collision/PortalRefinement.h"
 
