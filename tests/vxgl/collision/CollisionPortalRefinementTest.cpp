@@ -176,8 +176,8 @@ template <class SupportDepth> LeastDepth findLeastDepth(SupportDepth supportDept
     std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
     for (float reach = 0.05f; reach > 1e-5f; reach *= 0.7f)
         for (int k = 0; k < 60; ++k)
-            consider(normalize3(add3(least.direction,
-                                     CollVector(jitter(rng) * reach, jitter(rng) * reach, jitter(rng) * reach, 0.0f))));
+            consider(normalize3(add3(least.direction, CollVector(jitter(rng) * reach, jitter(rng) * reach,
+                                                                 jitter(rng) * reach, 0.0f))));
     return least;
 }
 
@@ -230,11 +230,11 @@ TEST(CollisionPortalRefinement, CreepingRestartsEndAtTheLeastDepth) {
 // Seeded overlapping pairs, cylinder against cylinder (supports inlined, asked along unnormalised
 // normals) and box against cylinder (through the callbacks' virtual table): every pair's verdict is
 // the sampled least depth's, every depth is the support depth along the answer's normal, and the
-// depths stay as close to the least (or below the sampled one) as the restarted passes bring them. The restarts end when the
-// origin falls inside a refined portal, which on curved parts of the difference set can be short of
-// the least: the bounds sit a little above what this seeded set gave with every pass refined to the
-// designed tolerance and single restart strides (mean excess 0.021 and 0.046; 21% and 29% of the
-// pairs beyond 1e-3).
+// depths stay as close to the least (or below the sampled one) as the restarted passes bring them. The
+// restarts end when the origin falls inside a refined portal, which on curved parts of the difference set can
+// be short of the least: the bounds sit a little above what this seeded set gave with every pass refined to
+// the designed tolerance and single restart strides (mean excess 0.021 and 0.046; 21% and 29% of the pairs
+// beyond 1e-3).
 TEST(CollisionPortalRefinement, SeededPairsEndNearTheLeastDepth) {
     std::mt19937 rng(2024u);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f), size(0.3f, 1.0f);
@@ -294,8 +294,9 @@ TEST(CollisionPortalRefinement, SeededPairsEndNearTheLeastDepth) {
             const bool touches = boxes ? getPenetrationBySupport(pa, pb, a, supportB, &normal)
                                        : getPenetration(pa, pb, ca, cb, &normal);
             SCOPED_TRACE(i);
-            if (std::fabs(least.depth) > 1e-3f)
+            if (std::fabs(least.depth) > 1e-3f) {
                 EXPECT_EQ(touches, least.depth > 0.0f);
+            }
             if (!touches)
                 continue;
             ++touching;
@@ -309,7 +310,8 @@ TEST(CollisionPortalRefinement, SeededPairsEndNearTheLeastDepth) {
         ASSERT_GT(touching, kPairs * 9 / 10);
         EXPECT_LT(excess / touching, kind.meanExcess);
         EXPECT_LT(float(beyond) / float(touching), kind.beyondShare);
-        std::printf("%s: mean excess %.4f, %d of %d beyond 1e-3\n", kind.name, excess / touching, beyond, touching);
+        std::printf("%s: mean excess %.4f, %d of %d beyond 1e-3\n", kind.name, excess / touching, beyond,
+                    touching);
     }
 }
 
@@ -329,7 +331,8 @@ TEST(CollisionPortalRefinement, DamagedInputEndsWithoutAnAnswer) {
     // Two flat shapes in one plane make degenerate portals over and over: the restarts are bounded.
     S_COLL_TRIANGLE t1, t2;
     initTriangle(t1, CollVector(0, 0, 0, 0), CollVector(1, 0, 0, 0), CollVector(0, 0, 1, 0));
-    initTriangle(t2, CollVector(0.2f, 0, 0.2f, 0), CollVector(1.2f, 0, 0.2f, 0), CollVector(0.2f, 0, 1.2f, 0));
+    initTriangle(t2, CollVector(0.2f, 0, 0.2f, 0), CollVector(1.2f, 0, 0.2f, 0),
+                 CollVector(0.2f, 0, 1.2f, 0));
     const CCollisionSupportTriangle c1(t1), c2(t2);
     S_COLL_MPR_STATE flat(c1, c2);
     const bool overlap = mprIntersect(flat);
@@ -342,7 +345,8 @@ TEST(CollisionPortalRefinement, AFalseAnswerAfterTheLastPortalLeavesTheNormalAlo
     // origin, and the contact it computes there must not reach the caller's normal.
     const S_COLL_SEGMENT segment{CollVector(-0.5f, -1, 0, 0), CollVector(0, 1, 0.5f, 0)};
     S_COLL_TRIANGLE triangle;
-    initTriangle(triangle, CollVector(0, 0.5f, 0, 0), CollVector(-0.5f, -1, 0, 0), CollVector(0.5f, 1, -1, 0));
+    initTriangle(triangle, CollVector(0, 0.5f, 0, 0), CollVector(-0.5f, -1, 0, 0),
+                 CollVector(0.5f, 1, -1, 0));
     const CCollisionSupportSegment a(segment);
     const CCollisionSupportTriangle b(triangle);
     S_COLL_MPR_STATE state(a, b);
@@ -387,7 +391,8 @@ TEST(CollisionPortalRefinement, PointTriangleAgainstACylinder) {
     S_COLL_CYLINDER cylinder;
     initCylinder(cylinder, CollVector(0, 0, 0, 0), CollVector(0, 1, 0, 0), 1.0f, 0.5f);
     S_COLL_TRIANGLE inside, outside;
-    initTriangle(inside, CollVector(0.2f, 0.3f, 0, 0), CollVector(0.2f, 0.3f, 0, 0), CollVector(0.2f, 0.3f, 0, 0));
+    initTriangle(inside, CollVector(0.2f, 0.3f, 0, 0), CollVector(0.2f, 0.3f, 0, 0),
+                 CollVector(0.2f, 0.3f, 0, 0));
     initTriangle(outside, CollVector(2, 0.3f, 0, 0), CollVector(2, 0.3f, 0, 0), CollVector(2, 0.3f, 0, 0));
     EXPECT_TRUE(testOverlap(inside, cylinder));
     EXPECT_FALSE(testOverlap(outside, cylinder));

@@ -71,8 +71,9 @@ inline void supportStep(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot,
 // Support classes whose getSupportAnyLength answers any positive multiple of a direction as the
 // direction itself: the refinement then asks along the portal normal as the cross product gives
 // it, and the normalisation runs beside the supports instead of before them.
-template <class S>
-inline constexpr bool kSupportTakesAnyLength = requires { requires S::kSupportTakesAnyLength; };
+template <class S> inline constexpr bool kSupportTakesAnyLength = requires {
+    requires S::kSupportTakesAnyLength;
+};
 
 // supportStep along n, of any positive length, with w = 0.
 template <class SA, class SB>
@@ -197,7 +198,8 @@ bool findPortalFromLast(S_COLL_MPR_STATE& s, const SA& a, const SB& b, const Lan
     int drop = 0;
     for (int k = 1; k <= 3 && drop == 0; ++k) {
         const int i = k == 1 ? 2 : 1, j = k == 3 ? 2 : 3;
-        const Lanes n = lanes::cross(lanes::sub3(lanes::load(s.diff[i]), p0), lanes::sub3(lanes::load(s.diff[j]), p0));
+        const Lanes n =
+            lanes::cross(lanes::sub3(lanes::load(s.diff[i]), p0), lanes::sub3(lanes::load(s.diff[j]), p0));
         const bool originAbove = -lanes::dot3(n, p0) > 0.0f;
         const bool thirdAbove = lanes::dot3(n, lanes::sub3(lanes::load(s.diff[k]), p0)) > 0.0f;
         if (originAbove != thirdAbove)
@@ -212,7 +214,8 @@ bool findPortalFromLast(S_COLL_MPR_STATE& s, const SA& a, const SB& b, const Lan
 
 inline bool computePortalNormal(S_COLL_MPR_STATE& s) {
     const Lanes p1 = lanes::load(s.diff[1]);
-    const Lanes n = lanes::cross(lanes::sub3(lanes::load(s.diff[2]), p1), lanes::sub3(lanes::load(s.diff[3]), p1));
+    const Lanes n =
+        lanes::cross(lanes::sub3(lanes::load(s.diff[2]), p1), lanes::sub3(lanes::load(s.diff[3]), p1));
     if (lanes::isNearZero3(n, COLL_FINE_EPSILON) || lanes::nanLanes(n) != 0)
         return false;
     const Lanes unit = unitOf(n);
@@ -320,7 +323,8 @@ inline constexpr float kMprPassTolerances[] = {0.002f, kMprConvergence};
 
 // The support step along the unnormalised portal normal raw (s.normal is its unit form), with p4 kept
 // in a register.
-template <class SA, class SB> inline Lanes portalSupport(S_COLL_MPR_STATE& s, const SA& a, const SB& b, Lanes raw) {
+template <class SA, class SB>
+inline Lanes portalSupport(S_COLL_MPR_STATE& s, const SA& a, const SB& b, Lanes raw) {
     if constexpr (kSupportTakesAnyLength<SA> && kSupportTakesAnyLength<SB>) {
         CollVector onA, onB;
         a.getSupportAnyLength(onA, lanes::toVector(lanes::negate3(raw)));
@@ -430,7 +434,8 @@ struct RestartCourse {
         Lanes next = n;
         if (stride > 1.0f && alongNormal) {
             next = unitOf(lanes::addScaled4(n, turn, stride - 1.0f));
-            const Lanes p0 = lanes::clearW(lanes::mul(next, lanes::splat(lanes::dot3(n, lanes::load(s.diff[0])))));
+            const Lanes p0 =
+                lanes::clearW(lanes::mul(next, lanes::splat(lanes::dot3(n, lanes::load(s.diff[0])))));
             lanes::store(s.diff[0], p0);
             lanes::store(s.onB[0], lanes::add(lanes::load(s.onA[0]), p0));
             alongNormal = false;
@@ -496,7 +501,8 @@ template <class SA, class SB>
     return finishPortalContact(s, normalOut);
 }
 
-template <class SA, class SB> [[gnu::flatten]] bool closestPoints(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
+template <class SA, class SB>
+[[gnu::flatten]] bool closestPoints(S_COLL_MPR_STATE& s, const SA& a, const SB& b) {
     if (intersect(s, a, b))
         return false;
     b.getSupport(s.onB[4], s.normal, s.featureB[4]);

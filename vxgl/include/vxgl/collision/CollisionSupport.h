@@ -60,7 +60,8 @@ inline void getCylinderPortalSupport(const S_COLL_CYLINDER& c, CollVector& out, 
     const lanes::Lanes axis = lanes::load(c.axis), dir = lanes::load(d);
     const float g = lanes::dot3(axis, dir);
     // halfHeight with its sign flipped unless g > 0, without a branch on g.
-    const float h = std::bit_cast<float>(std::bit_cast<uint32_t>(c.halfHeight) ^ (g > 0.0f ? 0u : 0x80000000u));
+    const float h =
+        std::bit_cast<float>(std::bit_cast<uint32_t>(c.halfHeight) ^ (g > 0.0f ? 0u : 0x80000000u));
     const lanes::Lanes cap = lanes::addScaled4(lanes::load(c.centre), axis, h);
     // sub3 clears the w that the product's w would give.
     const lanes::Lanes across = lanes::sub3(dir, lanes::mul(axis, lanes::splat(g)));
@@ -79,7 +80,8 @@ inline void getCylinderPortalSupport(const S_COLL_CYLINDER& c, CollVector& out, 
     // The rim point's w is set on the cap centre beforehand, off the chain of the square root: the w
     // of across is 0, and so is its product with the finite scale.
     const float w = c.centre.w() + c.radius * (0.0f - c.centre.w()) + h * c.axis.w();
-    const lanes::Lanes rim = lanes::add(lanes::withW(cap, w), lanes::mul(across, lanes::splat(c.radius / std::sqrt(across2))));
+    const lanes::Lanes rim =
+        lanes::add(lanes::withW(cap, w), lanes::mul(across, lanes::splat(c.radius / std::sqrt(across2))));
     lanes::store(out, rim);
 }
 
