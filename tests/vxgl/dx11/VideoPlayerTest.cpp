@@ -382,6 +382,30 @@ TEST_F(VideoPlayerTest, PresenterCapsSurfacesAndFetchesSlotZeroBeforeAnyFrame) {
     static_cast<platform::media::IImagePresenter*>(unknown)->Release();
 }
 
+// A movie stopped in the middle of a frame may still be drawn by display lists the dispatcher has
+// yet to run: the presenter's ring textures and views go to the device's release queue, and go
+// when the frame has been presented.
+TEST_F(VideoPlayerTest, TerminatedPresenterTexturesWaitForThePresent) {
+    ASSERT_NE(makePlayer(), nullptr);
+    vxgl::CDX11VXGLVMRAllocator* presenter = m_player->getPresenter();
+    platform::media::AllocationInfo info;
+    info.Width = 4;
+    info.Height = 2;
+    uint32_t buffers = 4;
+    ASSERT_EQ(presenter->InitializeDevice(0, &info, &buffers), platform::S_OK);
+    const size_t queued = m_device->getReleaseQueueLength();
+    presenter->TerminateDevice(0);
+    EXPECT_EQ(presenter->getRingTexture(0), nullptr);
+    EXPECT_EQ(m_device->getReleaseQueueLength(), queued + 1);
+    const int64_t objects = platform::gpu::liveObjectsTotal();
+    m_device->beginFrame();
+    m_device->endFrame();
+    m_device->present();
+    EXPECT_EQ(m_device->getReleaseQueueLength(), 0u);
+    EXPECT_EQ(platform::gpu::liveObjectsTotal(), objects - 2 * int64_t(vxgl::CDX11VXGLVMRAllocator::kRingSize))
+        << "each ring slot's texture and view";
+}
+
 TEST_F(VideoPlayerTest, FetchedFrameHoldsTheDecodedTexelsOfTheNewestSlot) {
     ASSERT_NE(makePlayer(), nullptr);
     ASSERT_TRUE(m_player->open(m_set, 0, 0));

@@ -356,16 +356,20 @@ void CDX11SynergisticGraphicsContext::pushCacheToReplay() {
                                                        static_cast<uintptr_t>(c.pixelProgram2D)));
 }
 
+void CDX11SynergisticGraphicsContext::waitDispatcherFinished() {
+    for (;;) {
+        const uint32_t finished = m_finished.load(std::memory_order_acquire);
+        if (finished == m_produced.load(std::memory_order_relaxed))
+            return;
+        m_finished.wait(finished, std::memory_order_acquire);
+    }
+}
+
 void CDX11SynergisticGraphicsContext::resetDisplayList(uint32_t index) {
     if (m_base == nullptr)
         return;
     // The replay context is about to be written from this thread: the dispatcher must be done.
-    for (;;) {
-        const uint32_t finished = m_finished.load(std::memory_order_acquire);
-        if (finished == m_produced.load(std::memory_order_relaxed))
-            break;
-        m_finished.wait(finished, std::memory_order_acquire);
-    }
+    waitDispatcherFinished();
     m_bufferIndex = index;
     m_segmentStart = m_cursor = m_lastRestore = m_base;
     m_countdown = int32_t(m_recorderConfig.recorderWords[WORD_DRAWS_PER_SEGMENT]);

@@ -412,6 +412,8 @@ bool CDX11GraphicsDevice::createDevice(const S_DISPLAY_MODE& requested, const S_
 }
 
 void CDX11GraphicsDevice::releaseSizeDependentResources() {
+    // What waits in the release queue may still be named by segments the dispatcher is running.
+    waitDispatcherFinished();
     processReleaseQueue();
     releaseResources();
     for (CDX11GraphicsContext* context : m_contextList)

@@ -97,8 +97,11 @@ void CDX11VXGLVMRAllocator::releaseSurfaces() {
     if (m_sharedTexture != nullptr)
         m_sharedTexture->Release();
     m_sharedTexture = nullptr;
+    // The ring's views may sit in display lists the dispatcher thread has yet to run (a movie
+    // drawn this frame and stopped before its end): the device destroys the set once the frames'
+    // lists have run.
     if (m_textures != nullptr)
-        m_textures->release();
+        m_device->releaseLater(CDX11GraphicsDevice::RELEASE_TEXTURE_SET, m_textures);
     m_textures = nullptr;
     std::fill(std::begin(m_copied), std::end(m_copied), uint8_t(0));
 }

@@ -307,6 +307,9 @@ public:
     void waitGpuFence(uint64_t token);
     bool recordTimestamp(uint32_t index);
     bool isDispatcherIdle() const;
+    // Returns once the dispatcher has run every segment handed to it (called by the producing
+    // thread, which hands it no more meanwhile).
+    void waitDispatcherFinished();
     bool isRingFull() const;
     // Runs one ring entry on the calling thread as the dispatcher would.
     void executeSegment(const S_RING_ENTRY& entry);
