@@ -43,6 +43,13 @@ using Lines = std::vector<std::string>;
 
 // A slot shader that logs what the drawing asks of it; it may refuse to begin, take each item
 // through all its passes, or carry the subsurface accessory.
+// Ends the scene when it leaves scope. A body declares it after its local shaders, so that the
+// scene, whose current shader may be one of them, is ended before they go.
+struct SceneEnd {
+    vxgl::CScene* scene;
+    ~SceneEnd() { scene->endScene(); }
+};
+
 class LoggingShader final : public vxgl::CShader {
 public:
     LoggingShader(Lines* log, std::string name, uint32_t passes = 1, bool begins = true)
@@ -294,6 +301,7 @@ TEST_F(SceneCoordinatorGroupsTest, TheEngineInstanceCollectsAndDrawsEngineModels
     // The last shader stays current until the next one begins: compare what each draw logged.
     const Lines engineDraw = engineLog;
     LoggingShader frameworkSlot1(&frameworkLog, "s1"), frameworkSlot2(&frameworkLog, "s2");
+    const SceneEnd sceneEnd{m_scene};
     m_scene->setShader(1, &frameworkSlot1);
     m_scene->setShader(2, &frameworkSlot2);
     auto framework = collect(SceneCoordinatorKind::Normal, {{0, 1, 0, 0}, {1, 0, 1, 0}});
@@ -328,6 +336,7 @@ void runDraw(AXSceneCoordinator& c, vxgl::CScene* scene, int draw, const ambrix:
 TEST_F(SceneCoordinatorGroupsTest, EachDrawSetsItsStatesAndLeavesItsAfterStates) {
     // Shaders that refuse to begin: the runs are skipped, the states around them stay recorded.
     LoggingShader refusing(nullptr, "r", 1, false);
+    const SceneEnd sceneEnd{m_scene};
     m_scene->setShader(1, &refusing);
     m_scene->setShader(2, &refusing);
     using K = SceneCoordinatorKind;
@@ -371,6 +380,7 @@ TEST_F(SceneCoordinatorGroupsTest, EachDrawSetsItsStatesAndLeavesItsAfterStates)
 
 TEST_F(SceneCoordinatorGroupsTest, EmptyGroupsRecordNothingAndTheShadowKindDrawsItsFrontOnly) {
     LoggingShader refusing(nullptr, "r", 1, false);
+    const SceneEnd sceneEnd{m_scene};
     m_scene->setShader(1, &refusing);
     m_scene->setShader(2, &refusing);
     auto frontOnly = collect(SceneCoordinatorKind::Opaque, {{0, 0, 2, 0}});
@@ -395,6 +405,7 @@ TEST_F(SceneCoordinatorGroupsTest, EmptyGroupsRecordNothingAndTheShadowKindDraws
 
 TEST_F(SceneCoordinatorGroupsTest, BlendOverrideReplacesTheWordWhereTheDrawTakesIt) {
     LoggingShader refusing(nullptr, "r", 1, false);
+    const SceneEnd sceneEnd{m_scene};
     m_scene->setShader(1, &refusing);
     const ambrix::S_AX_BLEND_OVERRIDE override{this, 0x114400};
     auto opaque = collect(SceneCoordinatorKind::Opaque, {{0, 0, 2, 0}});
@@ -414,6 +425,7 @@ TEST_F(SceneCoordinatorGroupsTest, BlendOverrideReplacesTheWordWhereTheDrawTakes
 TEST_F(SceneCoordinatorGroupsTest, SortedRunsSelectTheirBlockOncePerKindChange) {
     RunHostLog host;
     LoggingShader one(nullptr, "one", 1, false), two(nullptr, "two", 1, false);
+    const SceneEnd sceneEnd{m_scene};
     m_scene->setShader(1, &one);
     m_scene->setShader(2, &two);
     // Processed: MIST (slot 1, kind 7), VEIL (slot 2, kind 2), GLASS (slot 2 after SOLID and FRONT
@@ -480,6 +492,7 @@ protected:
 TEST_F(PrimSetDrawTest, RunsDrawPassByPassAndSkipItemsWithoutRecords) {
     Lines log;
     LoggingShader one(&log, "one"), two(&log, "two", 2);
+    const SceneEnd sceneEnd{m_scene};
     m_scene->setShader(1, &one);
     m_scene->setShader(2, &two);
     ambrix::AXDrawRecord r = record(0);
@@ -509,6 +522,7 @@ TEST_F(PrimSetDrawTest, RunsDrawPassByPassAndSkipItemsWithoutRecords) {
 
 TEST_F(PrimSetDrawTest, CullModesFollowTheFlagsOfThePassAndTheEntry) {
     LoggingShader one(nullptr, "one");
+    const SceneEnd sceneEnd{m_scene};
     m_scene->setShader(1, &one);
     ambrix::AXDrawRecord plain = record(0), noCullFront = record(0, 0x20), noCullBack = record(0, 0x40);
     struct CullCase {
@@ -538,6 +552,7 @@ TEST_F(PrimSetDrawTest, CullModesFollowTheFlagsOfThePassAndTheEntry) {
 
 TEST_F(PrimSetDrawTest, PerPassRecordsAndTheSubsurfaceMark) {
     LoggingShader one(nullptr, "one");
+    const SceneEnd sceneEnd{m_scene};
     m_scene->setShader(1, &one);
     const ambrix::S_AX_DRAW_EXTRA backOnly{{0, 1}, nullptr, 0, nullptr};
     ambrix::AXDrawRecord r = record(0, 0, &backOnly);

@@ -346,6 +346,8 @@ TEST_F(ContactDispatch, EveryConvexPairInBothOrders) {
         hull.transform.at(3, 0) = 0.15f + d.x();
         hull.transform.at(3, 1) = -0.1f + d.y();
         hull.transform.at(3, 2) = 0.05f + d.z();
+        // The object adopts a reference to the data: each copy is given its own.
+        data->addRef();
         objects[copy][5] = keep(m_context.createPolytopeObject(hull));
     }
     for (int ka = 0; ka < 6; ++ka) {
