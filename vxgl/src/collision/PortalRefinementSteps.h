@@ -1,7 +1,9 @@
 // The steps and drivers of the portal refinement as templates over the two support types. Called
 // with the base class they go through the callbacks' virtual table; the pair queries call them with
 // the final callback classes, whose support mappings are then called directly and inlined into the
-// refinement loop. Both forms run the same arithmetic in the same order, so they give the same bits.
+// refinement loop. Both forms run the same steps; supports that take directions of any length (the
+// cylinder's) are asked along unnormalised ones in the final form, which agrees with the virtual
+// form up to rounding.
 #pragma once
 
 #include "vxgl/collision/CollisionBounds.h"
