@@ -96,6 +96,37 @@ TEST_F(ChoppyWaterWorkersTest, ASkippedSpectrumPhaseKeepsTheSpectrumItHad) {
     EXPECT_EQ(std::memcmp(late.data(), direct.data(), late.size() * sizeof(late[0])), 0);
 }
 
+// The workers read the parameters copied when their frame was kicked: a setter called while the
+// frame runs changes the next frame, not this one.
+TEST_F(ChoppyWaterWorkersTest, ASetterCalledWhileAFrameRunsTakesEffectWithTheNextFrame) {
+    TileSpec spec;
+    spec.workers = 2;
+    TileRun* a = make(spec);
+    TileRun* b = make(spec);
+    TileRun* choppier = make(spec);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(choppier, nullptr);
+    setWaves(a->tile, 0.8f);
+    setWaves(b->tile, 0.8f);
+    setWaves(choppier->tile, 1.6f);
+    a->copyAt(1.0f);
+    b->copyAt(1.0f);
+    choppier->copyAt(1.0f);
+    a->tile->BeginFrame(2.0f);
+    a->tile->SetChoppyFactor(1.6f);
+    const vxgl::ChoppyWaterVertex* grid = a->tile->AcquireFinishedGrid();
+    ASSERT_NE(grid, nullptr);
+    const std::vector<vxgl::ChoppyWaterVertex> during(grid, grid + a->tile->GetGridVertexCount());
+    const auto before = b->copyAt(2.0f);
+    ASSERT_NE(std::memcmp(choppier->copyAt(2.0f).data(), before.data(), before.size() * sizeof(before[0])), 0)
+        << "the factor moves the grid";
+    EXPECT_EQ(std::memcmp(during.data(), before.data(), before.size() * sizeof(before[0])), 0);
+    b->tile->SetChoppyFactor(1.6f);
+    const auto next = a->copyAt(3.0f);
+    EXPECT_EQ(std::memcmp(next.data(), b->copyAt(3.0f).data(), next.size() * sizeof(next[0])), 0);
+}
+
 TEST_F(ChoppyWaterWorkersTest, DestroyingJoinsTheWorkersAndReturnsTheBlock) {
     enginetest::TestHeap heap(true, 4u << 20);
     for (bool acquired : {true, false}) {

@@ -252,13 +252,27 @@ ChoppyWaterVertex* CDX11ChoppyWaterTile::AcquireFinishedGrid() {
 
 // ---- phases ----
 
+CDX11ChoppyWaterTile::FrameParameters CDX11ChoppyWaterTile::currentParameters() const {
+    return FrameParameters{m_wind,
+                           m_gravity,
+                           m_smallWavesSupressLength,
+                           m_directionalDependence,
+                           m_phillipsConstant,
+                           m_choppyFactor};
+}
+
 void CDX11ChoppyWaterTile::ComputeH0Rows(uint32_t firstRow, uint32_t endRow) {
+    ComputeH0Rows(firstRow, endRow, currentParameters());
+}
+
+void CDX11ChoppyWaterTile::ComputeH0Rows(uint32_t firstRow, uint32_t endRow, const FrameParameters& parameters) {
     const uint32_t X = m_resolutionX;
     const uint32_t Z = m_resolutionZ;
-    const float w2 = m_wind.x() * m_wind.x() + m_wind.y() * m_wind.y() + m_wind.z() * m_wind.z();
-    const float largest = w2 / m_gravity;
+    const Vector4& wind = parameters.wind;
+    const float w2 = wind.x() * wind.x() + wind.y() * wind.y() + wind.z() * wind.z();
+    const float largest = w2 / parameters.gravity;
     const float L2 = largest * largest;
-    const float l2 = m_smallWavesSupressLength * m_smallWavesSupressLength;
+    const float l2 = parameters.smallWavesSupressLength * parameters.smallWavesSupressLength;
     for (uint32_t j = firstRow; j < endRow; ++j) {
         const float kz = (float(j) - float(Z / 2)) * kTwoPi / m_sizeZ;
         for (uint32_t k = 0; k < X; ++k) {
@@ -268,10 +282,10 @@ void CDX11ChoppyWaterTile::ComputeH0Rows(uint32_t firstRow, uint32_t endRow) {
             float amplitude = 0.0f;
             // A zero wind or the zero wave vector has no energy (instead of a division by zero).
             if (w2 != 0.0f && k2 != 0.0f) {
-                const float along = kx * m_wind.x() + kz * m_wind.z();
+                const float along = kx * wind.x() + kz * wind.z();
                 const float c = std::min(along * along / (k2 * w2), 1.0f);
-                const float p = m_phillipsConstant * std::exp(-1.0f / (k2 * L2)) / (k2 * k2) *
-                                std::pow(c, m_directionalDependence * 0.5f) * std::exp(-k2 * l2);
+                const float p = parameters.phillipsConstant * std::exp(-1.0f / (k2 * L2)) / (k2 * k2) *
+                                std::pow(c, parameters.directionalDependence * 0.5f) * std::exp(-k2 * l2);
                 amplitude = std::sqrt(p) * kHalfAmplitude;
             }
             m_h0Real[i] = amplitude * m_noiseReal[i];
@@ -294,6 +308,11 @@ void CDX11ChoppyWaterTile::ComputeMirroredRows(uint32_t firstRow, uint32_t endRo
 }
 
 void CDX11ChoppyWaterTile::ComputeTimeStepRows(uint32_t firstRow, uint32_t endRow) {
+    ComputeTimeStepRows(firstRow, endRow, currentParameters());
+}
+
+void CDX11ChoppyWaterTile::ComputeTimeStepRows(uint32_t firstRow, uint32_t endRow,
+                                               const FrameParameters& parameters) {
     const uint32_t X = m_resolutionX;
     const uint32_t Z = m_resolutionZ;
     // Frequencies are quantised to whole multiples of 2π/T so the surface repeats after T
@@ -315,7 +334,7 @@ void CDX11ChoppyWaterTile::ComputeTimeStepRows(uint32_t firstRow, uint32_t endRo
             const uint64_t i = uint64_t(j) * X + k;
             const float kx = (float(k) - float(X / 2)) * kTwoPi / m_sizeX;
             const float length = std::sqrt(kx * kx + kz * kz);
-            float omega = std::sqrt(m_gravity * length);
+            float omega = std::sqrt(parameters.gravity * length);
             if (perCycle > 0.0f)
                 omega = std::floor(omega * perCycle) / perCycle;
             const float theta = omega * m_time;
@@ -370,9 +389,14 @@ void CDX11ChoppyWaterTile::TransformColumns(uint32_t firstColumn, uint32_t endCo
 
 void CDX11ChoppyWaterTile::FinaliseRows(uint32_t firstRow, uint32_t endRow, ChoppyWaterVertex* grid,
                                         float bounds[7]) const {
+    FinaliseRows(firstRow, endRow, grid, bounds, currentParameters());
+}
+
+void CDX11ChoppyWaterTile::FinaliseRows(uint32_t firstRow, uint32_t endRow, ChoppyWaterVertex* grid,
+                                        float bounds[7], const FrameParameters& parameters) const {
     const uint32_t X = m_resolutionX;
     const uint32_t width = GetGridWidth();
-    const float lambda = m_choppyFactor;
+    const float lambda = parameters.choppyFactor;
     const float cellX = m_sizeX / float(X);
     const float cellZ = m_sizeZ / float(m_resolutionZ);
     for (uint32_t j = firstRow; j < endRow; ++j) {

@@ -55,12 +55,16 @@ void CDX11ChoppyWaterTile::KickWorkers() {
     if (m_useGpu)
         return;
     for (uint32_t w = 0; w < m_workerCount; ++w) {
-        ChoppyWaterWorker& worker = m_workers[w];
-        while (worker.waiting.load(std::memory_order_acquire) == 0) {
+        while (m_workers[w].waiting.load(std::memory_order_acquire) == 0) {
             if (m_quitting.load(std::memory_order_acquire))
                 return;
             platform::Sleep(0);
         }
+    }
+    // Every worker is parked: the frame's copy of the parameters can be taken.
+    m_frameParameters = currentParameters();
+    for (uint32_t w = 0; w < m_workerCount; ++w) {
+        ChoppyWaterWorker& worker = m_workers[w];
         worker.waiting.store(0, std::memory_order_relaxed);
         worker.thread->wake();
     }
@@ -106,17 +110,17 @@ void CDX11ChoppyWaterTile::RunWorkerFrame(ChoppyWaterWorker& self) {
     const uint32_t firstColumn = self.index * columns;
     const uint32_t buffer = m_bufferIndex;
     if (m_updateH0[buffer].load(std::memory_order_acquire) != 0) {
-        ComputeH0Rows(firstRow, firstRow + rows);
+        ComputeH0Rows(firstRow, firstRow + rows, m_frameParameters);
         ArriveAtBarrier(0, self);
         ComputeMirroredRows(firstRow, firstRow + rows);
     }
-    ComputeTimeStepRows(firstRow, firstRow + rows);
+    ComputeTimeStepRows(firstRow, firstRow + rows, m_frameParameters);
     TransformRows(firstRow, firstRow + rows);
     ArriveAtBarrier(1, self);
     TransformColumns(firstColumn, firstColumn + columns);
     ArriveAtBarrier(2, self);
     resetWorkerBounds(self.bounds);
-    FinaliseRows(firstRow, firstRow + rows, m_grids[buffer], self.bounds);
+    FinaliseRows(firstRow, firstRow + rows, m_grids[buffer], self.bounds, m_frameParameters);
     if (self.index == 0)
         WriteBorderRows(m_grids[buffer], self.bounds);
     MergeBounds(buffer, self.bounds);

@@ -296,6 +296,24 @@ private:
     void BuildTwiddleTables();
     void markOtherBufferForH0() { m_updateH0[m_bufferIndex ^ 1].store(1, std::memory_order_release); }
 
+    // The spectrum parameters the phases read. The phases a caller runs read the setters' fields;
+    // a frame in flight reads the copy KickWorkers took with every worker parked, so that a setter
+    // called while the workers run takes effect with the next frame instead of partway through
+    // this one.
+    struct FrameParameters {
+        Vector4 wind;
+        float gravity;
+        float smallWavesSupressLength;
+        float directionalDependence;
+        float phillipsConstant;
+        float choppyFactor;
+    };
+    FrameParameters currentParameters() const;
+    void ComputeH0Rows(uint32_t firstRow, uint32_t endRow, const FrameParameters& parameters);
+    void ComputeTimeStepRows(uint32_t firstRow, uint32_t endRow, const FrameParameters& parameters);
+    void FinaliseRows(uint32_t firstRow, uint32_t endRow, ChoppyWaterVertex* grid, float bounds[7],
+                      const FrameParameters& parameters) const;
+
     bool StartWorkers(const S_PD_OCEAN_INIT_PARAMS& params);
     void KickWorkers();
     void StopWorkers();
@@ -307,6 +325,7 @@ private:
     bool CreateStreamOutPrograms(CDX11GraphicsDevice* device);
     void PrepareGpuGrid();
 
+    FrameParameters m_frameParameters{};
     uint32_t m_vertexMode = 0;
     float* m_mirroredReal = nullptr;
     float* m_mirroredImag = nullptr;
