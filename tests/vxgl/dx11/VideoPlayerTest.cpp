@@ -202,6 +202,14 @@ protected:
         return m_player;
     }
 
+    // The allocation a 4 x 2 movie asks of the presenter.
+    static platform::media::AllocationInfo smallMovie() {
+        platform::media::AllocationInfo info;
+        info.Width = 4;
+        info.Height = 2;
+        return info;
+    }
+
     int32_t state() {
         int32_t value = -1;
         EXPECT_TRUE(m_player->getState(&value));
@@ -347,9 +355,7 @@ TEST_F(VideoPlayerTest, OpenReconnectsTheAudioDecoderWithItsHighResolutionOutput
 TEST_F(VideoPlayerTest, PresenterCapsSurfacesAndFetchesSlotZeroBeforeAnyFrame) {
     ASSERT_NE(makePlayer(), nullptr);
     vxgl::CDX11VXGLVMRAllocator* presenter = m_player->getPresenter();
-    platform::media::AllocationInfo info;
-    info.Width = 4;
-    info.Height = 2;
+    platform::media::AllocationInfo info = smallMovie();
     uint32_t buffers = 20;
     const int64_t objects = platform::media::liveMediaObjects();
     ASSERT_EQ(presenter->InitializeDevice(0, &info, &buffers), platform::S_OK);
@@ -388,9 +394,7 @@ TEST_F(VideoPlayerTest, PresenterCapsSurfacesAndFetchesSlotZeroBeforeAnyFrame) {
 TEST_F(VideoPlayerTest, TerminatedPresenterTexturesWaitForThePresent) {
     ASSERT_NE(makePlayer(), nullptr);
     vxgl::CDX11VXGLVMRAllocator* presenter = m_player->getPresenter();
-    platform::media::AllocationInfo info;
-    info.Width = 4;
-    info.Height = 2;
+    platform::media::AllocationInfo info = smallMovie();
     uint32_t buffers = 4;
     ASSERT_EQ(presenter->InitializeDevice(0, &info, &buffers), platform::S_OK);
     const size_t queued = m_device->getReleaseQueueLength();
