@@ -94,7 +94,10 @@ CShaderParamBlock* CShaderParamBlock::build(void* memory, const S_PARAM_SET_DESC
     if (memory == nullptr || description == nullptr || getDescriptionRowCount(description) > kMaxRows)
         return nullptr;
     auto* block = static_cast<CShaderParamBlock*>(memory);
-    std::memset(block, 0, sizeof *block);
+    // The header is plain data built in place; its reference count is a lock-free atomic whose
+    // zero bytes are the count 0.
+    static_assert(std::atomic<uint32_t>::is_always_lock_free && sizeof(std::atomic<uint32_t>) == 4);
+    std::memset(static_cast<void*>(block), 0, sizeof *block);
     block->description = description;
     block->referenceCount = 1;
     block->rowCount = getDescriptionRowCount(description);

@@ -9,6 +9,7 @@
 // storage, and matrix and array setters on rows without storage are ignored.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace vxgl {
@@ -131,7 +132,8 @@ public:
     const void* boundStageShaders[kParamStageCount];
     const S_PARAM_SET_DESC* description;
     IMemoryAllocator* allocator;
-    uint32_t referenceCount;
+    // Shaders made on different threads take and drop references to one shared table.
+    std::atomic<uint32_t> referenceCount;
     uint32_t rowCount;
     uint32_t stageRowCounts[kParamStageCount];
 
