@@ -77,24 +77,31 @@ template <class S> inline constexpr bool kSupportTakesAnyLength = requires {
     requires S::kSupportTakesAnyLength;
 };
 
-// supportStep along n, of any positive length, with w = 0.
+// supportStep along n, of any positive length, with w = 0. Returns the new difference point, which
+// the caller's next step reads from a register rather than from the state.
 template <class SA, class SB>
-inline void supportStepAnyLength(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot, Lanes n) {
-    const CollVector away = lanes::toVector(lanes::negate3(n));
-    const CollVector along = lanes::toVector(n);
-    a.getSupportAnyLength(s.onA[slot], away);
-    b.getSupportAnyLength(s.onB[slot], along);
-    lanes::store(s.diff[slot], lanes::sub(lanes::load(s.onB[slot]), lanes::load(s.onA[slot])));
+inline Lanes supportStepAnyLength(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot, Lanes n) {
+    CollVector onA, onB;
+    a.getSupportAnyLength(onA, lanes::toVector(lanes::negate3(n)));
+    b.getSupportAnyLength(onB, lanes::toVector(n));
+    const Lanes p = lanes::sub(lanes::load(onB), lanes::load(onA));
+    s.onA[slot] = onA;
+    s.onB[slot] = onB;
+    lanes::store(s.diff[slot], p);
+    return p;
 }
 
 // The support step along s.normal, which is unitOf(raw): along raw itself for callbacks that take
-// any length, so that the step need not wait for the normalisation.
+// any length, so that the step need not wait for the normalisation. Returns the new difference
+// point.
 template <class SA, class SB>
-inline void supportStepAlongNormal(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot, Lanes raw) {
-    if constexpr (kSupportTakesAnyLength<SA> && kSupportTakesAnyLength<SB>)
-        supportStepAnyLength(s, a, b, slot, raw);
-    else
+inline Lanes supportStepAlongNormal(S_COLL_MPR_STATE& s, const SA& a, const SB& b, int slot, Lanes raw) {
+    if constexpr (kSupportTakesAnyLength<SA> && kSupportTakesAnyLength<SB>) {
+        return supportStepAnyLength(s, a, b, slot, raw);
+    } else {
         supportStep(s, a, b, slot, s.normal);
+        return lanes::load(s.diff[slot]);
+    }
 }
 
 // The normal of the plane through p0, p1 and p2 before its normalisation.
@@ -323,25 +330,6 @@ enum class PortalEnd {
 // portal, and otherwise refines on to the next; at the last, refinePortal's stop holds as it is.
 inline constexpr float kMprPassTolerances[] = {0.002f, kMprConvergence};
 
-// The support step along the unnormalised portal normal raw (s.normal is its unit form), with p4 kept
-// in a register.
-template <class SA, class SB>
-inline Lanes portalSupport(S_COLL_MPR_STATE& s, const SA& a, const SB& b, Lanes raw) {
-    if constexpr (kSupportTakesAnyLength<SA> && kSupportTakesAnyLength<SB>) {
-        CollVector onA, onB;
-        a.getSupportAnyLength(onA, lanes::toVector(lanes::negate3(raw)));
-        b.getSupportAnyLength(onB, lanes::toVector(raw));
-        const Lanes p4 = lanes::sub(lanes::load(onB), lanes::load(onA));
-        s.onA[4] = onA;
-        s.onB[4] = onB;
-        lanes::store(s.diff[4], p4);
-        return p4;
-    } else {
-        supportStep(s, a, b, 4, s.normal);
-        return lanes::load(s.diff[4]);
-    }
-}
-
 // The refinement of a penetration pass: computePortalNormal, refinePortal (to the tolerances of
 // kMprPassTolerances in turn) and expandPortal step by step, with the portal's points and their
 // products with p0 (which place p4 by three dot products, (p4 x p0) . pi = p4 . (p0 x pi)) held in
@@ -362,7 +350,7 @@ template <class SA, class SB> PortalEnd refineToBoundary(S_COLL_MPR_STATE& s, co
         lanes::store(s.normal, n);
         if (!s.hit && lanes::dot3(n, p1) >= 0.0f)
             s.hit = true;
-        const Lanes p4 = portalSupport(s, a, b, raw);
+        const Lanes p4 = supportStepAlongNormal(s, a, b, 4, raw);
         // Written so that a NaN stops the refinement as well.
         if (!(lanes::dot3(p4, n) > 0.0f))
             return PortalEnd::Boundary;
