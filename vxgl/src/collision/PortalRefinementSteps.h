@@ -33,9 +33,6 @@ inline Lanes unitOf(Lanes v) {
         return lanes::clearW(v);
     return lanes::scale3(v, 1.0f / length);
 }
-inline CollVector unitOf(const CollVector& v) {
-    return lanes::toVector(unitOf(lanes::load(v)));
-}
 
 // Triple products used by the portal tests: (a x b) . c.
 inline float triple(Lanes a, Lanes b, Lanes c) {
