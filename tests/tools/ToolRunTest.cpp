@@ -217,6 +217,15 @@ TEST_F(GameSaveFilesTest, DumpReadsEveryFileTheGameWrites) {
     const ToolRun bad = runTool(std::string(NERITH_SAVE_TOOL) + " dump " + copy);
     EXPECT_EQ(bad.status, 1) << bad.output;
     EXPECT_NE(bad.output.find("malformed record at 32"), std::string::npos) << bad.output;
+
+    // A zero first length ends the records at once with the sections still behind it: refused too.
+    damaged = nerith_test::readWholeFile(game);
+    std::fill_n(damaged.begin() + kSaveArchiveHeaderBytes, 4, '\0');
+    nerith_test::writeWholeFile(copy, damaged);
+    const ToolRun cut = runTool(std::string(NERITH_SAVE_TOOL) + " dump " + copy);
+    EXPECT_EQ(cut.status, 1) << cut.output;
+    EXPECT_NE(cut.output.find("refused: the records end at offset 32 but data follows"), std::string::npos)
+        << cut.output;
 }
 
 TEST(SqRunToolTest, OnlyTheSystemFlagOffersGetenvRemoveAndRename) {

@@ -138,7 +138,10 @@ int dump(const char* path) {
     const bool accepted = isAcceptedArchiveVersion(version);
     std::printf("%zu bytes, version stamp %u (%s)\n", bytes.size(), version, accepted ? "accepted" : "rejected");
     const bool listed = listRecords(bytes, kSaveArchiveHeaderBytes, uint32_t(bytes.size()), 0);
-    return accepted && listed && isWellFormedArchive(buffer) ? 0 : 1;
+    const std::string fault = describeArchiveFault(buffer);
+    if (!fault.empty())
+        std::printf("refused: %s\n", fault.c_str());
+    return accepted && listed && fault.empty() ? 0 : 1;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Header stamp and top-level record chain checks of the save archive.
 #include "save/SaveArchive.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "data/ByteBuffer.h"
@@ -43,22 +44,39 @@ RecordScan scanRecord(const uint8_t* data, uint32_t at, uint32_t limit, RecordHe
     return RecordScan::Record;
 }
 
-bool isWellFormedArchive(const ByteBuffer& buffer) {
-    if (!isAcceptedArchiveVersion(readArchiveVersion(buffer)))
-        return false;
+std::string describeArchiveFault(const ByteBuffer& buffer) {
+    char text[160];
+    const uint32_t version = readArchiveVersion(buffer);
+    if (!isAcceptedArchiveVersion(version)) {
+        std::snprintf(text, sizeof text, "version stamp %u is outside %u to %u", version, kSaveArchiveOldestVersion,
+                      kSaveArchiveNewestVersion);
+        return text;
+    }
     const uint8_t* data = buffer.data();
     const uint32_t size = buffer.size();
     uint32_t at = kSaveArchiveHeaderBytes;
     while (size - at >= kRecordLengthBytes) {
         RecordHeader record;
         const RecordScan scan = scanRecord(data, at, size, record);
-        if (scan != RecordScan::Record)
-            return scan == RecordScan::End;
+        if (scan == RecordScan::End)
+            break;
+        if (scan == RecordScan::Malformed) {
+            std::snprintf(text, sizeof text, "the record at offset %u is malformed (length %u of %u bytes left)", at,
+                          readRecordLength(data + at), size - at);
+            return text;
+        }
         at += record.length;
     }
-    // Too short for another length: only padding may stand here.
+    // The writer pads the archive with zero bytes after its last record, so anything else past the
+    // end of the chain means a length sent the scan off its records (a changed length that lands
+    // on zeros inside a record would otherwise end the chain early and drop every later section).
+    const uint32_t end = at;
     for (; at < size; ++at)
-        if (data[at] != 0)
-            return false;
-    return true;
+        if (data[at] != 0) {
+            std::snprintf(text, sizeof text, "the records end at offset %u but data follows at offset %u", end, at);
+            return text;
+        }
+    return {};
 }
+
+bool isWellFormedArchive(const ByteBuffer& buffer) { return describeArchiveFault(buffer).empty(); }

@@ -277,7 +277,7 @@ int SaveDataManager::poll() {
             return kSavePollGameLoaded;
         const uint32_t version = readArchiveVersion(m_gameBuffer);
         noticeRefusedGameLoad(isAcceptedArchiveVersion(version)
-                                  ? "its records are damaged"
+                                  ? ("its records are damaged: " + describeArchiveFault(m_gameBuffer)).c_str()
                                   : ("it is not a save of this game: version stamp " + std::to_string(version)).c_str());
         return kSavePollGameRejected;
     }

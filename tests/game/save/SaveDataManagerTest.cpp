@@ -156,6 +156,13 @@ TEST_F(SaveDataManagerTest, DamagedArchivesAreRejectedBeforeAnySectionChanges) {
              std::memset(&b[last + 4], 'x', end - last - 4);
          }},
         {"an empty name", [](Bytes& b, uint32_t third, uint32_t, uint32_t) { b[third + 4] = 0; }},
+        {"the first record's length zeroed",
+         [](Bytes& b, uint32_t, uint32_t, uint32_t) { writeRecordLength(&b[kSaveArchiveHeaderBytes], 0); }},
+        {"a length that jumps onto zero bytes inside a later record",
+         [](Bytes& b, uint32_t third, uint32_t, uint32_t) {
+             std::memset(&b[third], 0, 8);
+             writeRecordLength(&b[kSaveArchiveHeaderBytes], third - kSaveArchiveHeaderBytes);
+         }},
         {"a broken chain inside the records",
          [](Bytes& b, uint32_t third, uint32_t, uint32_t) { writeRecordLength(&b[third], readRecordLength(&b[third]) + 3); }},
         {"stray bytes too short for a length",
@@ -183,7 +190,21 @@ TEST_F(SaveDataManagerTest, DamagedArchivesAreRejectedBeforeAnySectionChanges) {
         for (const char* name : kGameSectionNames)
             EXPECT_EQ(probeStates()[name].reads, 0) << name;
         EXPECT_EQ(probeStates()["StagedInstall"].value, 1000 * 70 + 7);
+        EXPECT_FALSE(describeArchiveFault(loader.gameBuffer()).empty());
     }
+    // The reason names where the chain went wrong.
+    Bytes image = good;
+    writeRecordLength(&image[kSaveArchiveHeaderBytes], 0);
+    ByteBuffer zeroed;
+    copyInto(zeroed, image);
+    EXPECT_EQ(describeArchiveFault(zeroed), "the records end at offset 32 but data follows at offset 36");
+    image = good;
+    writeRecordLength(&image[third], 5);
+    copyInto(zeroed, image);
+    EXPECT_EQ(describeArchiveFault(zeroed), "the record at offset " + std::to_string(third) + " is malformed (length 5 of " +
+                                                std::to_string(end - third) + " bytes left)");
+    copyInto(zeroed, good);
+    EXPECT_EQ(describeArchiveFault(zeroed), "");
 }
 
 TEST_F(SaveDataManagerTest, ArchivesThatWouldNotFitFailTheSave) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstddef>
+#include <string>
 
 class ByteBuffer;
 
@@ -44,7 +45,9 @@ RecordScan scanRecord(const uint8_t* data, uint32_t at, uint32_t limit, RecordHe
 uint32_t readArchiveVersion(const ByteBuffer& buffer);
 bool isAcceptedArchiveVersion(uint32_t version);
 
-// True when the buffer holds a whole header with an accepted stamp and, from offset 32, a chain
+// Empty when the buffer holds a whole header with an accepted stamp and, from offset 32, a chain
 // of well-formed top-level records (each long enough for its header, inside the buffer, its name
-// non-empty and terminated inside it) that ends at a zero length or exactly at the buffer's end.
+// non-empty and terminated inside it) that ends at the buffer's end or at a zero length followed
+// only by zero padding; otherwise what is wrong and where.
+std::string describeArchiveFault(const ByteBuffer& buffer);
 bool isWellFormedArchive(const ByteBuffer& buffer);
