@@ -1,9 +1,8 @@
 // Installs the field's application steps.
 #include "field/FieldAppSteps.h"
 
-#include <cstring>
-
 #include "core/AppSteps.h"
+#include "core/ContinueGame.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
 #include "core/GameModeSchoolMap.h"
@@ -42,7 +41,6 @@
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
 #include "data/SchoolMapData.h"
-#include "save/UserDataGlobal.h"
 
 namespace {
 
@@ -79,22 +77,6 @@ bool releaseFieldData() {
 }
 
 // A loaded game replaces the title by the field at the place the save data resumes at.
-void startLoadedGameOnField(SaveDataManager&) {
-    GameModeManager* manager = getGameModeManager();
-    if (manager == nullptr)
-        return;
-    int32_t words[UserDataGlobal::kResumeWords] = {};
-    UserDataGlobal::getResumeBlock(words);
-    FieldMapDestination destination;
-    destination.mapNumber = words[1];
-    std::memcpy(&destination.linkValue, &words[2], sizeof(float));
-    std::memcpy(destination.position, &words[3], sizeof(destination.position));
-    destination.value = words[7];
-    GAMEMODE_CREATE_DATA data;
-    data.setFieldMapDestination(destination, false);
-    manager->requestChange(0, data);
-}
-
 // What the event check asks of the field: whether it runs, its map and area, the player's place
 // and its characters.
 bool fieldModeExists() { return FMCore::getInstance() != nullptr; }
@@ -293,7 +275,7 @@ void installFieldAppSteps() {
     setMainMenuFieldSaveHook(&FMStateSaveLoad::settleFieldForSave);
     setMainMenuTopQueries({nullptr, &currentStorySummary});
     TitleServices title = getTitleServices();
-    title.startLoadedGame = &startLoadedGameOnField;
+    title.startLoadedGame = &startLoadedGame;
     setTitleServices(title);
 }
 
