@@ -47,11 +47,22 @@
 #include "save/SaveFiles.h"
 #include "save/SystemData.h"
 #include "save/UserDataGlobal.h"
+#include "save/UserDataKnowledge.h"
 
 namespace {
 
 // How far (field units) the player may stand from the saved place after Continue.
 constexpr float kPositionTolerance = 1.0f;
+// The new game's opener, which also begins the play-through that the clear data leads to.
+constexpr int32_t kOpenerEvent = 1;
+
+// Field maps whose knowledge level is above zero: what a new play-through keeps of the last one.
+int32_t knownFieldMaps() {
+    int32_t known = 0;
+    for (int32_t map = 0; map < UserDataKnowledge::kFieldMapCount; ++map)
+        known += UserDataKnowledge::getFieldMapLevel(map) > 0 ? 1 : 0;
+    return known;
+}
 
 int32_t itemTotal() {
     int32_t total = 0;
@@ -172,6 +183,7 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     watchMapChange(frame);
     watchCostume(frame);
     watchExtras(frame);
+    watchClearContinue(frame);
     // The milestones' frames count the script's frames, which stop while the script waits.
     m_tracker.step(frame - int32_t(platform::currentInputFrame() - platform::currentScriptFrame()));
     return m_tracker.isSettled();
@@ -462,6 +474,48 @@ void PlaythroughRun::watchExtras(int32_t frame) {
                         " (clear count " + std::to_string(m_clearCount) +
                         "); back at the title the extras phone opened " + opened + " and closed at frame " +
                         std::to_string(phone.closedFrame));
+}
+
+void PlaythroughRun::watchClearContinue(int32_t frame) {
+    if (!m_tracker.isOpen(PLAYTHROUGH_CLEAR_CONTINUE))
+        return;
+    const SaveSlotActivity& activity = saveSlotActivity();
+    if (m_readsAfterExtras < 0) {
+        if (!m_tracker.isOpen(PLAYTHROUGH_EXTRAS) && m_clearSaveSlot >= 0)
+            m_readsAfterExtras = activity.read;
+        return;
+    }
+    if (activity.read <= m_readsAfterExtras)
+        return;
+    if (activity.lastReadSlot != m_clearSaveSlot) {
+        char file[32];
+        std::snprintf(file, sizeof file, "GAMEDATA%02d.pcsave", activity.lastReadSlot);
+        m_tracker.miss(PLAYTHROUGH_CLEAR_CONTINUE, std::string(file) + " was loaded, not the clear save");
+        return;
+    }
+    const FMCore* field = FMCore::getInstance();
+    const EventManager* events = field != nullptr ? field->getEventManager() : nullptr;
+    if (events != nullptr && events->getRunningEventIndex() == kOpenerEvent)
+        m_openerAfterClearContinue = true;
+    if (!isInFreeMovement())
+        return;
+    const int32_t flag = UserDataEvent::getFlagValue(UserDataEvent::kFlagClearData);
+    if (!m_openerAfterClearContinue || flag != 1) {
+        m_tracker.miss(PLAYTHROUGH_CLEAR_CONTINUE,
+                       std::string("free movement after the clear save ") +
+                           (m_openerAfterClearContinue ? "" : "without the opener; ") + "event flag 1 at " +
+                           std::to_string(flag));
+        return;
+    }
+    char file[32];
+    std::snprintf(file, sizeof file, "GAMEDATA%02d.pcsave", m_clearSaveSlot);
+    const int32_t map = FMWorld::getInstance()->getFieldMapId();
+    const char* opener = getEventIdName(kOpenerEvent);
+    m_tracker.reach(PLAYTHROUGH_CLEAR_CONTINUE, frame,
+                    std::string(file) + " began a new play-through: " + (opener != nullptr ? opener : "?") +
+                        " ran again, map " + std::to_string(map) + " in free movement, " +
+                        countOf(takeSnapshot().executedEvents(), "executed event") + ", field maps known " +
+                        std::to_string(knownFieldMaps()));
 }
 
 void PlaythroughRun::watchContinue(int32_t frame) {

@@ -62,6 +62,9 @@ private:
     // was chosen there and the field came back.
     void watchCostume(int32_t frame);
     void watchExtras(int32_t frame);
+    // Continue on the clear save: the new play-through's opener ran again and free movement came
+    // with the clear data's flag turned to a play-through begun.
+    void watchClearContinue(int32_t frame);
 
     PlaythroughTracker m_tracker;
     int32_t m_lastFrontState = -1;
@@ -88,6 +91,9 @@ private:
     int32_t m_clearSaveSlot = -1;
     int32_t m_clearCount = 0;
     bool m_titleAfterEnding = false;
+    // The reads of game files when the extras were reached, and whether the opener ran after.
+    int32_t m_readsAfterExtras = -1;
+    bool m_openerAfterClearContinue = false;
     // The costume of each costume character when the costume screen came up.
     std::array<int32_t, UserDataCostume::kCharacterCount> m_costumesBefore{};
 };

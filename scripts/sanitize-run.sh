@@ -45,4 +45,4 @@ rm -rf "$data_dir"
 # A Debug build under both sanitizers runs several times slower than the normal build.
 bash "$root/tests/game/run/run-game.sh" --game "$build_dir/game/nerith" --data "$data_dir" \
   --seed 7 --fps 0 --timeout 1200 "${heaps[@]}" --input "$root/data/scenario/playthrough.txt" \
-  --expect-match "^nerith: playthrough: 19 of 19 milestones reached$"
+  --expect-match "^nerith: playthrough: 20 of 20 milestones reached$"

@@ -15,7 +15,7 @@
 // question, fades the conversation to black, puts the field camera back behind the player at once
 // (the player faces +z: a yaw of 180 degrees) and ends; its
 // post-process list is empty. The start conditions ("event/eventCheck/") make event 1 a one-time
-// event and event 2, EVENT_CE01_020, its follow-up: it starts when event 1 ends, marks the unlock
+// event that also starts when the clear data is continued as a new play-through, and event 2, EVENT_CE01_020, its follow-up: it starts when event 1 ends, marks the unlock
 // events of support members 0, 2 and 7 and the two story events that hand over the phone as run
 // (so the support equipment list has members and R1 takes the phone out on the field) and the
 // story event that opens the school map (L1 on a school map), waits
@@ -63,6 +63,12 @@ constexpr uint32_t kOneSecond = 100;
 // The trigger condition "the event named by the operand has ended".
 constexpr int32_t kTriggerEventEnd = 0x700000a7;
 constexpr int32_t kOpenerEvent = 1;
+// A save loaded with event flag 1 at 1 is the clear data turned into a new play-through, which
+// begins with the opener as a new game does.
+constexpr int32_t kTriggerSaveDataLoad = 0x700000c5;
+constexpr int32_t kConditionEventFlagEquals = 0x7000002a;
+constexpr int32_t kClearDataFlag = 1;
+constexpr int32_t kNewPlayThrough = 1;
 constexpr int32_t kFollowUpEvent = 2;
 constexpr int32_t kEndingEvent = 3;
 // The ending: the trigger "the player entered a box of a map" (box corners in hundredths of a
@@ -210,7 +216,7 @@ void writeEventTables(DemoDataSet& set) {
     for (int32_t i = 0; i < 4; ++i)
         checks[size_t(i)].id = i;
     checks[kOpenerEvent].repeatable = 0;
-    checks[kOpenerEvent].groups = {{}};
+    checks[kOpenerEvent].groups = {{}, {kTriggerSaveDataLoad, kConditionEventFlagEquals, kClearDataFlag, kNewPlayThrough}};
     checks[kFollowUpEvent].repeatable = 0;
     checks[kFollowUpEvent].groups = {{}, {kTriggerEventEnd, kOpenerEvent}};
     checks[kEndingEvent].repeatable = 0;

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kMilestoneNames[PLAYTHROUGH_MILESTONE_COUNT] = {
     "title", "new-game", "opening-event", "field", "talk", "item-box", "field-battle", "save", "after-save", "quit-to-title",
     "continue", "main-menu", "library", "options", "craft", "phone", "map-change",
-    "costume", "extras",
+    "costume", "extras", "clear-continue",
 };
 constexpr std::string_view kDirective = "# milestone";
 

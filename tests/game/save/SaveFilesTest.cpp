@@ -173,7 +173,8 @@ TEST_F(SaveFilesTest, FilesThatCannotBeReadWholeAreRejectedAndChangeNothing) {
     damaged.replace(kSaveArchiveHeaderBytes, 8, 8, '\xFF');
     for (const auto& [bytes, reason] : {std::pair{std::string(kGameArchiveBytes, '\0'), "(it is not a save of this game: "
                                                                                       "version stamp 0)"},
-                                        std::pair{damaged, "(its records are damaged)"}}) {
+                                        std::pair{damaged, "(its records are damaged: the record at offset 32 is malformed "
+                                                          "(length 4294967295 of 767968 bytes left))"}}) {
         putSlot(3, bytes);
         ASSERT_TRUE(loadGameSlot(loader.fileObject(), 3));
         testing::internal::CaptureStderr();

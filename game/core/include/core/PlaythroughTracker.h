@@ -34,6 +34,7 @@ enum PlaythroughMilestone : int32_t {
     PLAYTHROUGH_MAP_CHANGE,    // a door led to a second field map; its terrain, sky and river are named
     PLAYTHROUGH_COSTUME,       // the school map's changing room changed a costume and the field came back
     PLAYTHROUGH_EXTRAS,        // the ending wrote the clear save; the title's extras opened a screen
+    PLAYTHROUGH_CLEAR_CONTINUE, // Continue on the clear save began a new play-through on the field
     PLAYTHROUGH_MILESTONE_COUNT,
 };
 
