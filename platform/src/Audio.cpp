@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "AudioEngineImpl.h"
 
@@ -239,6 +244,28 @@ bool submissionFails() { return g_submissionFails.load(); }
 bool engineFails() { return g_engineFails.load(); }
 bool audioOutputFails() { return g_outputFails.load(); }
 
+namespace {
+
+// The WAV file is opened without waiting for a reader: a named pipe that nothing reads fails
+// here at once instead of holding the sound device's creation for ever. The writes then wait as
+// usual (a pipe's reader takes the mix as it comes).
+FILE* openWavOutput(const std::string& path, std::string* problem) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        *problem = errno == ENXIO ? "a named pipe that nothing reads" : std::strerror(errno);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    FILE* file = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (file == nullptr) {
+        *problem = std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
+
+} // namespace
+
 uint32_t openOutput(uint32_t channels, uint32_t sampleRate) {
     std::string path;
     const AudioOutputKind kind = audioOutputKind(&path);
@@ -250,9 +277,11 @@ uint32_t openOutput(uint32_t channels, uint32_t sampleRate) {
         return id; // a further engine mixes too, but only the first one's output is kept
     g_primaryOutput = id;
     if (kind == AudioOutputKind::wav) {
-        g_wav = std::fopen(path.c_str(), "wb");
+        std::string problem;
+        g_wav = openWavOutput(path, &problem);
         if (g_wav == nullptr) {
-            std::fprintf(stderr, "nerith: audio: cannot write %s; the mix is not kept\n", path.c_str());
+            std::fprintf(stderr, "nerith: audio: cannot write %s (%s); the mix is not kept\n", path.c_str(),
+                         problem.c_str());
             g_summary.outputFailed = true;
         } else {
             g_wavFrames = 0;
@@ -291,8 +320,9 @@ void closeOutput(uint32_t output) {
         return;
     g_primaryOutput = 0;
     if (g_wav != nullptr) {
-        std::fseek(g_wav, 0, SEEK_SET);
-        writeWavHeader(g_wav, g_wavChannels, XAUDIO2_MIX_RATE, g_wavFrames);
+        // A pipe cannot go back: its reader keeps the header written first, with sizes of 0.
+        if (std::fseek(g_wav, 0, SEEK_SET) == 0)
+            writeWavHeader(g_wav, g_wavChannels, XAUDIO2_MIX_RATE, g_wavFrames);
         const bool writeFailed = std::ferror(g_wav) != 0;
         if (std::fclose(g_wav) != 0 || writeFailed)
             g_summary.outputFailed = true;

@@ -25,6 +25,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "FileRefusals.h"
+
 // One allocation per open file: the host path is stored right after the object (see
 // newFileObject), since opening and closing small files is the loading path's common case.
 struct platform::FileObject {
@@ -765,7 +767,47 @@ void deleteFileObject(FileObject* file) {
     ::operator delete(file);
 }
 
+// A file is a regular file; only a write may go to a character device (such as /dev/null). A
+// named pipe, a socket or a device read (such as /dev/zero) would be waited on or read without
+// end, and the positional transfers cannot go to a pipe or a socket at all, so they are refused
+// as a folder is.
+bool refusedKind(mode_t mode, bool read) {
+    return !S_ISREG(mode) && !S_ISDIR(mode) && (read || !S_ISCHR(mode));
+}
+
+const char* notRegularReason(mode_t mode) {
+    if (S_ISFIFO(mode))
+        return "it is a named pipe, not a regular file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device, not a regular file";
+    return "it is not a regular file";
+}
+
 } // namespace
+
+// One line on standard error for each path refused, even when the debug output is off: the
+// player put something there that the game cannot read. Later refusals of the same path stay
+// quiet (the game may ask for a file more than once). The paths said are remembered by a hash in
+// a fixed table: a block of the heap would outlive the framework heap that served it.
+void reportNotRegularFile(const char* hostPath, mode_t mode) {
+    constexpr size_t kRememberedPaths = 64;
+    static std::mutex mutex;
+    static uint64_t reported[kRememberedPaths];
+    static size_t reportedCount = 0;
+    uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char* c = hostPath; *c != '\0'; ++c)
+        hash = (hash ^ uint8_t(*c)) * 1099511628211ull;
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (std::find(reported, reported + reportedCount, hash) != reported + reportedCount)
+            return;
+        if (reportedCount < kRememberedPaths)
+            reported[reportedCount++] = hash;
+    }
+    std::fprintf(stderr, "nerith: the file %s is not opened (%s)\n", hostPath, notRegularReason(mode));
+}
 
 FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, uint32_t creation,
                        uint32_t attributes) {
@@ -832,9 +874,21 @@ FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, u
     if ((flags & O_CREAT) != 0)
         fixedCase();
     const mode_t mode = (attributes & kFileAttributeReadOnly) != 0 ? 0444 : 0666;
-    int fd = ::open(hostPath, flags, mode);
+    // Opened without waiting: the open of a named pipe waits for its other end, for ever when
+    // there is none (a pipe opened for writing with no reader fails at once instead).
+    int fd = ::open(hostPath, flags | O_NONBLOCK, mode);
     if (fd < 0 && errno == ENOENT && (flags & O_CREAT) == 0 && fixedCase())
-        fd = ::open(hostPath, flags, mode);
+        fd = ::open(hostPath, flags | O_NONBLOCK, mode);
+    if (fd < 0 && errno == ENXIO) {
+        // A pipe with no reader, or a socket: refused below as when it opens.
+        const int error = errno;
+        struct stat info;
+        if (::stat(hostPath, &info) == 0 && refusedKind(info.st_mode, read)) {
+            reportNotRegularFile(hostPath, info.st_mode);
+            return fail(kErrorAccessDenied), kInvalidFileHandle;
+        }
+        errno = error;
+    }
     if (fd < 0)
         return failErrno(), kInvalidFileHandle;
     struct stat info;
@@ -842,6 +896,17 @@ FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, u
     if (known && S_ISDIR(info.st_mode)) {
         ::close(fd);
         return fail(kErrorAccessDenied), kInvalidFileHandle;
+    }
+    if (known && refusedKind(info.st_mode, read)) {
+        reportNotRegularFile(hostPath, info.st_mode);
+        ::close(fd);
+        return fail(kErrorAccessDenied), kInvalidFileHandle;
+    }
+    // The transfers wait as usual.
+    if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        failErrno();
+        ::close(fd);
+        return kInvalidFileHandle;
     }
     if (opened != nullptr) {
         if (!known) {

@@ -9,6 +9,8 @@
 
 #include "platform/Library.h"
 
+#include "FileRefusals.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -19,6 +21,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace platform::media {
 
@@ -235,6 +239,13 @@ std::unique_ptr<MediaSource> openFfmpegSource(const std::string& hostPath) {
     const FfmpegCalls* ff = ffmpegCalls();
     if (ff == nullptr)
         return nullptr;
+    // The file protocol's open would wait for ever on a named pipe and read a device without end.
+    struct stat info;
+    if (::stat(hostPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (!S_ISDIR(info.st_mode))
+            reportNotRegularFile(hostPath.c_str(), info.st_mode);
+        return nullptr;
+    }
     auto source = std::make_unique<FfmpegSource>(*ff);
     if (!source->open(hostPath))
         return nullptr;

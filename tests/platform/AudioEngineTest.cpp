@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "TempFolder.h"
 #include "platform/Audio.h"
 #include "platform/AudioEffects.h"
@@ -693,6 +695,32 @@ TEST(AudioOutputFileTest, WritesTheMixAsAFloatWaveFile) {
     uint32_t dataSize = 0;
     std::memcpy(&dataSize, bytes.data() + 64, 4);
     EXPECT_EQ(dataSize, dataBytes);
+}
+
+// A named pipe that nothing reads is refused at once with a line: the output device is still
+// made and mixes, without keeping the mix.
+TEST(AudioOutputFileTest, ANamedPipeThatNothingReadsIsRefusedAtOnce) {
+    nerith_test::TempFolder folder;
+    const std::string path = folder.file("mix.fifo");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    setenv("NERITH_AUDIO", ("wav:" + path).c_str(), 1);
+    resetAudioFaults();
+    resetAudioRunSummary();
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IXAudio2* engine = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_XAudio2, nullptr, 1, IID_IXAudio2, reinterpret_cast<void**>(&engine)), S_OK);
+    ASSERT_EQ(engine->Initialize(0, XAUDIO2_DEFAULT_PROCESSOR), S_OK);
+    IXAudio2MasteringVoice* master = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(engine->CreateMasteringVoice(&master, 0, 0, 0, 0, nullptr), S_OK);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "nerith: audio: cannot write " + path + " (a named pipe that nothing reads); the mix is not kept\n");
+    EXPECT_TRUE(audioRunSummary().outputFailed);
+    if (master != nullptr)
+        master->DestroyVoice();
+    engine->Release();
+    CoUninitialize();
+    unsetenv("NERITH_AUDIO");
 }
 
 } // namespace

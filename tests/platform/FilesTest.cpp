@@ -8,13 +8,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -432,4 +439,110 @@ TEST_F(FilesTest, FaultInjectorFailsFlushesAndMoves) {
     EXPECT_EQ(GetLastError(), kErrorDiskFull);
     EXPECT_EQ(get("f/a.bin"), "a");
     EXPECT_EQ(get("f/b.tmp"), "b");
+}
+
+namespace {
+
+// Should an open wait on a named pipe after all, this opens the pipe's other end after a while so
+// that the open returns, and the test fails on the time rather than hanging.
+class PipeUnblocker {
+public:
+    explicit PipeUnblocker(std::string pipe)
+        : m_pipe(std::move(pipe)), m_thread([this] {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (!m_done.wait_for(lock, std::chrono::seconds(5), [this] { return m_finished; }))
+                  ::close(::open(m_pipe.c_str(), O_RDWR | O_NONBLOCK));
+          }) {}
+    ~PipeUnblocker() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::string m_pipe;
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+// What is not a regular file is refused at once, without waiting on a pipe's other end or reading a
+// device without end, with one line naming it; writes still go to a device.
+TEST_F(FilesTest, OpensRefuseWhatIsNotARegularFileAtOnce) {
+    put("plain.bin", "data");
+    const std::string pipe = (m_folder / "pipe").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_directory(m_folder / "dir");
+    const PipeUnblocker unblocker(pipe);
+
+    struct Case {
+        const char* name;
+        std::u16string path;
+        uint32_t access;
+        uint32_t creation;
+        bool opens;
+        uint32_t error; // when it does not open
+    };
+    const Case cases[] = {
+        {"a regular file", path("plain.bin"), kGenericRead, kOpenExisting, true, 0},
+        {"a new file written", path("new.bin"), kGenericWrite, kCreateAlways, true, 0},
+        {"a named pipe read", path("pipe"), kGenericRead, kOpenExisting, false, kErrorAccessDenied},
+        {"a named pipe read and written", path("pipe"), kGenericRead | kGenericWrite, kOpenAlways, false,
+         kErrorAccessDenied},
+        {"a named pipe written with no reader", path("pipe"), kGenericWrite, kCreateAlways, false, kErrorAccessDenied},
+        {"a folder", path("dir"), kGenericRead, kOpenExisting, false, kErrorAccessDenied},
+        {"an endless device", u"Z:\\dev\\zero", kGenericRead, kOpenExisting, false, kErrorAccessDenied},
+        {"a device written", u"Z:\\dev\\null", kGenericWrite, kOpenExisting, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        FileHandle file = CreateFileW(c.path.c_str(), c.access, 0, c.creation, kFileAttributeNormal);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "the open waited";
+        EXPECT_EQ(file != kInvalidFileHandle, c.opens);
+        if (file == kInvalidFileHandle) {
+            EXPECT_EQ(GetLastError(), c.error);
+            continue;
+        }
+        uint32_t moved = 0;
+        if ((c.access & kGenericWrite) != 0) {
+            EXPECT_TRUE(WriteFile(file, "ab", 2, &moved, nullptr));
+            EXPECT_EQ(moved, 2u);
+        } else {
+            char buffer[8] = {};
+            EXPECT_TRUE(ReadFile(file, buffer, sizeof buffer, &moved, nullptr));
+            EXPECT_EQ(std::string(buffer, moved), "data");
+        }
+        EXPECT_TRUE(CloseFileHandle(file));
+    }
+    EXPECT_EQ(get("new.bin"), "ab");
+
+    // A reader at its other end makes no difference: the positional writes cannot go to a pipe.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(CreateFileW(path("pipe").c_str(), kGenericWrite, 0, kOpenExisting, kFileAttributeNormal),
+              kInvalidFileHandle);
+    EXPECT_EQ(GetLastError(), kErrorAccessDenied);
+    ::close(reader);
+
+    // One line names the refused file; asking again for it adds none.
+    testing::internal::CaptureStderr();
+    CreateFileW(path("pipe").c_str(), kGenericRead, 0, kOpenExisting, 0);
+    CreateFileW(u"Z:\\dev\\zero", kGenericRead, 0, kOpenExisting, 0);
+    CreateFileW(path("pipe").c_str(), kGenericRead, 0, kOpenExisting, 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "") << "both were named by the table above already";
+    const std::string other = (m_folder / "other").string();
+    ASSERT_EQ(mkfifo(other.c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    CreateFileW(path("other").c_str(), kGenericRead, 0, kOpenExisting, 0);
+    CreateFileW(path("other").c_str(), kGenericRead, 0, kOpenExisting, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "nerith: the file " + other + " is not opened (it is a named pipe, not a regular file)\n");
 }

@@ -7,7 +7,12 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
+
+#include <sys/stat.h>
+
+#include "TempFolder.h"
 
 namespace {
 
@@ -227,6 +232,24 @@ TEST_F(MediaGraphTest, SharedRenderTargetIsTheGpuTexturesBytes) {
     EXPECT_EQ(OpenSharedTexture(gpuDevice, handle, &texture), E_INVALIDARG) << "the surface is gone";
     device->Release();
     gpuDevice->Release();
+}
+
+// The built-in backend refuses a named pipe at once, with one line, where opening it would wait
+// for a writer for ever.
+TEST(MediaGraphFiles, ANamedPipeIsNotOpened) {
+    nerith_test::TempFolder folder;
+    const std::string pipe = folder.file("movie.wmv");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    installMediaSource(nullptr);
+    GraphBuilder* graph = nullptr;
+    ASSERT_EQ(CreateFilterGraph(&graph), S_OK);
+    const std::u16string wide(pipe.begin(), pipe.end());
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(FAILED(graph->RenderFile(wide.c_str())));
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (builtInMediaSource() != nullptr)
+        EXPECT_EQ(said, "nerith: the file " + pipe + " is not opened (it is a named pipe, not a regular file)\n");
+    graph->Release();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// Every tool, given a folder, an empty file, an endless device or a file larger than it takes where
-// it reads a file (or anything but a folder where it writes a folder), says in one line what is
+// Every tool, given a folder, an empty file, an endless device, a named pipe or a file larger than it
+// takes where it reads a file (or anything but a folder where it writes a folder), says in one line what is
 // wrong and fails without aborting or hanging; and the tools fail, one line each, when their
 // output cannot be written or their input is of another format.
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "TempFolder.h"
 #include "ToolRun.h"
@@ -49,6 +51,8 @@ protected:
         // Sparse: one byte more than 4 GiB, without taking the disk space.
         nerith_test::writeWholeFile(m_temp.file("huge"), "");
         std::filesystem::resize_file(m_temp.file("huge"), (uint64_t(1) << 32) + 1);
+        // Nothing writes to it: a tool that opened it to read would wait for ever.
+        ASSERT_EQ(mkfifo(m_temp.file("pipe").c_str(), 0600), 0);
     }
     std::string out(const std::string& name) const { return m_temp.file(name); }
     nerith_test::TempFolder m_temp;
@@ -58,8 +62,8 @@ TEST_F(ToolBadInputTest, EveryToolRefusesWhatIsNoInputFile) {
     const std::string o = out("out");
     struct Case {
         std::string command; // "@" stands for the input
-        // Expected reasons for a folder, an empty file, /dev/zero and a file over 4 GiB; null: not
-        // a wrong input for this tool (checked elsewhere).
+        // Expected reasons for a folder, an empty file, /dev/zero (and a named pipe) and a file
+        // over 4 GiB; null: not a wrong input for this tool (checked elsewhere).
         const char* reasons[4];
     };
     const std::vector<Case> cases = {
@@ -87,6 +91,9 @@ TEST_F(ToolBadInputTest, EveryToolRefusesWhatIsNoInputFile) {
         // Sound files and streams are read as they play, so their size is not held against them.
         {std::string(NERITH_SOUNDBANK_TOOL) + " --write " + o + " @", {kFolder, kEmpty, kDevice, "not recognised"}},
         {std::string(NERITH_SOUNDSTREAM_TOOL) + " render @ " + out("out.wav") + " 1", {kFolder, kEmpty, kDevice, "no stream the readers play"}},
+        {std::string(NERITH_SQRUN_TOOL) + " @", {kFolder, kEmpty, kDevice, kTooLarge}},
+        {std::string(NERITH_SQRUN_TOOL) + " -s @", {kFolder, kEmpty, kDevice, kTooLarge}},
+        {std::string(NERITH_SQRUN_TOOL) + " -c " + o + " @", {kFolder, kEmpty, kDevice, kTooLarge}},
         // Tools that take a folder.
         {std::string(NERITH_PACK_TOOL) + " " + o + " @", {nullptr, "cannot list", "cannot list", "cannot list"}},
         {std::string(NERITH_DEMODATA_TOOL) + " @", {nullptr, kNotAFolder, kNotAFolder, kNotAFolder}},
@@ -94,14 +101,16 @@ TEST_F(ToolBadInputTest, EveryToolRefusesWhatIsNoInputFile) {
         {std::string(NERITH_FUZZSEEDS_TOOL) + " @", {nullptr, kNotAFolder, kNotAFolder, kNotAFolder}},
 #endif
     };
-    const std::string inputs[4] = {out("folder"), out("empty"), "/dev/zero", out("huge")};
+    const std::string inputs[5] = {out("folder"), out("empty"), "/dev/zero", out("huge"), out("pipe")};
+    const int reasonOf[5] = {0, 1, 2, 3, 2};
     for (const Case& c : cases) {
-        for (int kind = 0; kind < 4; ++kind) {
-            if (c.reasons[kind] == nullptr)
+        for (int kind = 0; kind < 5; ++kind) {
+            const char* reason = c.reasons[reasonOf[kind]];
+            if (reason == nullptr)
                 continue;
             const std::string command = fill(c.command, inputs[kind]);
             SCOPED_TRACE(command);
-            expectOneLineFailure(runTool(command), inputs[kind], c.reasons[kind]);
+            expectOneLineFailure(runTool(command), inputs[kind], reason);
         }
     }
 }

@@ -4,6 +4,10 @@
 // "Error [text]" line; the exit status is then non-zero. A script that runs out of memory ends with the
 // error "not enough memory". With -c it compiles a source file to a compiled file instead of running
 // it. With -s the script also gets the system library's host functions (getenv, remove, rename).
+// The script given is checked first: a folder, a pipe, a device, an empty file or one over the
+// size cap is refused with one line on standard error and the status 1 (a missing one is a load
+// error).
+#include "ToolFiles.h"
 #include "squirrel.h"
 #include "sqstdaux.h"
 #include "sqstdblob.h"
@@ -14,8 +18,12 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -23,6 +31,8 @@ constexpr SQInteger kInitialStackSize = 1024;
 constexpr int kExitOk = 0;
 constexpr int kExitScriptError = 1;
 constexpr int kExitUsage = 2;
+// The compiler takes a script whole; a larger file is no script of this project.
+constexpr uint64_t kMaxScriptBytes = uint64_t(64) << 20;
 
 void printFunction(HSQUIRRELVM /*v*/, const SQChar* format, ...)
 {
@@ -63,8 +73,28 @@ bool registerLibraries(HSQUIRRELVM v)
     return ok;
 }
 
+// Whether path is a script file to read: false once its refusal is said. A missing file is left
+// to the loader, whose error closes the output as any load error does.
+bool checkScriptFile(const char* path)
+{
+    std::error_code failure;
+    if (std::filesystem::status(path, failure).type() == std::filesystem::file_type::not_found) {
+        return true;
+    }
+    uint64_t size = 0;
+    std::string error;
+    if (toolfiles::checkInputFile(path, kMaxScriptBytes, &size, &error)) {
+        return true;
+    }
+    toolfiles::fail("sqrun", error);
+    return false;
+}
+
 int compileToFile(HSQUIRRELVM v, const char* source, const char* output)
 {
+    if (!checkScriptFile(source)) {
+        return kExitScriptError;
+    }
     if (SQ_FAILED(sqstd_loadfile(v, source, SQTrue))) {
         printClosingError(v);
         return kExitScriptError;
@@ -81,6 +111,9 @@ int compileToFile(HSQUIRRELVM v, const char* source, const char* output)
 
 int runScript(HSQUIRRELVM v, const char* script, int argc, char** argv)
 {
+    if (!checkScriptFile(script)) {
+        return kExitScriptError;
+    }
     if (SQ_FAILED(sqstd_loadfile(v, script, SQTrue))) {
         printClosingError(v);
         return kExitScriptError;

@@ -115,6 +115,9 @@ struct OVERLAPPED {
 };
 
 // kInvalidFileHandle on failure. Sharing is not enforced by the host; it is accepted and ignored.
+// The open never waits: what is not a regular file is refused with kErrorAccessDenied, as a folder
+// is (a named pipe, a socket, a device; only a write may go to a character device such as
+// /dev/null), and one line on standard error names it the first time.
 FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, uint32_t creation,
                        uint32_t attributes);
 bool CloseFileHandle(FileHandle file);

@@ -7,10 +7,18 @@
 
 namespace platform {
 
-// Catches SIGINT, SIGTERM and SIGHUP. Answers false when a handler could not be installed.
+// The seconds a run has, after the first caught signal, to take the handlers down again.
+constexpr uint32_t kDefaultCloseGraceSeconds = 10;
+
+// Catches SIGINT, SIGTERM and SIGHUP. Answers false when a handler could not be installed. The
+// first signal caught also starts the grace (SIGALRM): when the handlers are still in when it is
+// over, one line says so on standard error and that signal ends the process with its default
+// action, so a run ends whatever state it is in.
 bool installCloseRequestHandlers();
-// Puts the previous handlers back.
+// Puts the previous handlers back and calls off a grace that runs.
 void removeCloseRequestHandlers();
+// The grace after the first signal (0: none, the run is only asked to close).
+void setCloseGraceSeconds(uint32_t seconds);
 
 // Records one close request, as the handlers do (safe inside a signal handler).
 void postCloseRequest();

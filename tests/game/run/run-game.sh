@@ -10,6 +10,10 @@
 #   --input-pipe      NERITH_INPUT_SCRIPT names a named pipe that nothing writes to
 #   --save-slot N     puts an empty game save file (768,000 zero bytes) into slot N of the
 #                     SAVEDATA folder, so the title offers to continue
+#   --documents-pipe PATH  puts a named pipe that nothing writes to at PATH below the Documents
+#                     folder (such as MarlQuint/NERITH/SAVEDATA/SYSTEM.DAT; repeatable)
+#   --data-pipe PATH  runs on a copy of the data folder with a named pipe that nothing writes to
+#                     at PATH in place of what is there (such as Data/PACK00_03.PAK; repeatable)
 #   --term-on TEXT    sends SIGTERM once the game's diagnostics (standard error) show TEXT
 #   --term-delay S    waits S seconds between seeing TEXT and sending SIGTERM (default 0)
 #   --signal NAME     the signal --term-on sends instead of TERM (such as HUP)
@@ -71,6 +75,8 @@ documents_from=""
 extra_env=()
 heaps_flat=""
 input_pipe=0
+documents_pipes=()
+data_pipes=()
 
 while [ $# -gt 0 ]; do
   option=$1
@@ -105,6 +111,8 @@ while [ $# -gt 0 ]; do
     --documents-from) documents_from=$value ;;
     --env) extra_env+=("$value") ;;
     --heaps-flat) heaps_flat=$value ;;
+    --documents-pipe) documents_pipes+=("$value") ;;
+    --data-pipe) data_pipes+=("$value") ;;
     *) echo "run-game: unknown option $option" >&2; exit 2 ;;
   esac
 done
@@ -133,6 +141,18 @@ fi
 if [ $input_pipe = 1 ]; then
   input="$temp/input.fifo"
   mkfifo "$input"
+fi
+for pipe in "${documents_pipes[@]}"; do
+  mkdir -p "$(dirname "$temp/documents/$pipe")"
+  mkfifo "$temp/documents/$pipe"
+done
+if [ ${#data_pipes[@]} -gt 0 ]; then
+  cp -r "$data"/. "$temp/data"
+  data=$temp/data
+  for pipe in "${data_pipes[@]}"; do
+    rm -rf "$data/$pipe"
+    mkfifo "$data/$pipe"
+  done
 fi
 if [ -n "$save_slot" ]; then
   saves="$temp/documents/MarlQuint/NERITH/SAVEDATA"
