@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
@@ -161,6 +162,54 @@ bool ReplaceFileContents(const std::string& requested, const std::string& conten
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The suffix mkostemp fills in: '.' and six characters of its alphabet.
+constexpr size_t kReplaceSuffixLength = 7;
+
+bool isReplaceTemporaryName(const std::string& name, const std::string& base) {
+    if (name.size() != base.size() + kReplaceSuffixLength || name.compare(0, base.size(), base) != 0 ||
+        name[base.size()] != '.')
+        return false;
+    for (size_t i = base.size() + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RemoveStaleReplaceTemporaries(const std::string& requested) {
+    // The temporaries lie beside the file a link points to, as ReplaceFileContents makes them.
+    std::string path = requested;
+    char resolved[PATH_MAX];
+    if (realpath(requested.c_str(), resolved))
+        path = resolved;
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.empty())
+        return 0;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isReplaceTemporaryName(name, base))
+            continue;
+        const std::string candidate = folder + "/" + name;
+        struct stat info;
+        if (lstat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(candidate.c_str()) == 0)
+            ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 WholeFileRead readWholeFile(const std::string& path, uint64_t maxBytes, std::string& content,
