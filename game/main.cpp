@@ -23,7 +23,8 @@
 // close the main window, so the run shuts down in order. The game's files are read from the
 // current directory (ROOT:). An input script with "# milestone" lines is a playthrough
 // (PlaythroughRun.h): the run ends once each is reached or missed, prints them last and exits
-// with 1 when one was missed.
+// with 1 when one was missed. A run that finds another instance holding the lock says so on
+// standard error and exits with 1.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -157,6 +158,7 @@
 #include "platform/Environment.h"
 #include "platform/Gpu.h"
 #include "platform/Folders.h"
+#include "platform/InstanceLock.h"
 #include "platform/Profile.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
@@ -1394,10 +1396,14 @@ int main() {
         ambrix::WinMain(platform::GetModuleHandleA(nullptr), nullptr, "", platform::kSwShowNormal);
     platform::removeCloseRequestHandlers();
 
+    // Another instance holding the lock leaves WinMain with 0 before anything started; this run
+    // did nothing, which is no success for whoever started it.
+    const bool anotherInstance = result == 0 && !g_app.wasInitialized();
     if (result != 0)
         std::printf("nerith: start-up failed (no graphics device level could be created)\n");
-    else if (!g_app.wasInitialized())
-        std::printf("nerith: another instance is running\n");
+    else if (anotherInstance)
+        std::fprintf(stderr, "nerith: another instance is running (it holds the lock in %s); this one exits\n",
+                     platform::instanceLockDirectory().c_str());
     else
         printRun(g_app);
     // Shut-down saves the settings whenever start-up began (not when another instance runs).
@@ -1408,6 +1414,8 @@ int main() {
     PlaythroughRun& playthrough = g_app.getPlaythrough();
     playthrough.print(g_app.getFrameCount());
     std::fflush(stdout);
+    if (anotherInstance)
+        return 1;
     if (result == 0 && playthrough.isActive() && !playthrough.allReached())
         return 1;
     return result;
