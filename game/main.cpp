@@ -953,9 +953,10 @@ void printRun(const LimitedRunApp& app) {
                              : "\n");
 
     const int32_t systemData = app.getSystemDataStatus();
+    const std::string notRestored = std::string("no valid file (") + app.getSystemDataProblem() + "), defaults kept";
     std::printf("nerith: system data (SYSTEM.DAT): %s\n",
                 systemData == kSavePollSystemApplied       ? "read and applied"
-                : systemData == kSavePollSystemNotRestored ? "no valid file, defaults kept"
+                : systemData == kSavePollSystemNotRestored ? notRestored.c_str()
                 : systemData == kSavePollLoadAbandoned     ? "read abandoned"
                                                            : "not read");
     std::printf("nerith: boot states passed:");

@@ -2,6 +2,7 @@
 // and shut-down.
 #include "core/TernApp.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -412,6 +413,10 @@ int32_t TernApp::pollSystemDataRead() {
     const int32_t status = m_pBootSaveManager != nullptr ? m_pBootSaveManager->poll() : kSavePollSystemNotRestored;
     if (status != kSavePollPending)
         m_systemDataStatus = status;
+    if (status == kSavePollSystemNotRestored)
+        std::snprintf(m_systemDataProblem, sizeof m_systemDataProblem, "%s",
+                      m_pBootSaveManager != nullptr ? lastSystemFileProblem()
+                                                    : "the save-data manager could not be made");
     return status;
 }
 
