@@ -998,9 +998,18 @@ void printRun(const LimitedRunApp& app) {
     const int64_t loadMilliseconds = app.isSeeded() ? -1 : DataLoadTable::getLoadMilliseconds();
     const std::string loadTime =
         loadMilliseconds >= 0 ? " in " + std::to_string(loadMilliseconds) + " ms" : std::string();
-    std::printf("nerith: data-load table: %d of %d installed entries loaded%s, %d of %d not built yet\n",
+    std::string failedTables;
+    for (int32_t index = 0; index < DataLoadTable::kEntryCount; ++index)
+        if (DataLoadTable::isEntryFailed(index))
+            appendName(failedTables, DataLoadTable::getEntryName(index));
+    const std::string failedEntries = failedTables.empty()
+                                          ? std::string()
+                                          : ", " + std::to_string(DataLoadTable::getFailedEntryCount()) + " failed (" +
+                                                failedTables + ")";
+    std::printf("nerith: data-load table: %d of %d installed entries loaded%s%s, %d of %d not built yet\n",
                 DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount(), loadTime.c_str(),
-                DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(), DataLoadTable::kEntryCount);
+                failedEntries.c_str(), DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(),
+                DataLoadTable::kEntryCount);
     if (const MenuTableCounts& menus = getMenuTableCountsAtRelease(); menus.recorded)
         std::printf("nerith: menu tables: library %d/%d/%d/%d/%d/%d, craft recipes %d (%d with a result), "
                     "support-member fields %d, music catalogue %d targets / %d packs\n",

@@ -246,7 +246,7 @@ int TernApp::loadResources() {
     step(APP_STEP_CREATE_UTILITY_SHADERS);
     if (quitCheck())
         return 0;
-    // A failed table ends the data-load pass but not this sequence.
+    // A table that fails is named and stays empty; the others load and this sequence goes on.
     if (!DataLoadTable::loadAll())
         debugPrintf("loading: the data tables did not all load\n");
     m_dataTablesSettled.store(true, std::memory_order_release);
