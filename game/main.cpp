@@ -889,9 +889,12 @@ void printSound(const LimitedRunApp& app) {
     const std::string music = app.getMusic() >= 0 ? "music " + musicName(app.getMusic()) + " playing since frame " +
                                                         std::to_string(app.getMusicSince())
                                                   : std::string("no music playing");
-    std::printf("nerith: sound: %s, peak %.1f dB (%u channels at %u Hz, %s, %llu passes)\n", music.c_str(), peakDb,
+    // A WAV file that could not be written whole was said on standard error when it happened.
+    const std::string lost = sound.outputFailed ? std::string("; the mix was not kept (") + sound.outputProblem + ")"
+                                                : std::string();
+    std::printf("nerith: sound: %s, peak %.1f dB (%u channels at %u Hz, %s, %llu passes)%s\n", music.c_str(), peakDb,
                 sound.channels, sound.sampleRate, sound.kind == platform::AudioOutputKind::wav ? "wav" : "null",
-                static_cast<unsigned long long>(sound.passes));
+                static_cast<unsigned long long>(sound.passes), lost.c_str());
 }
 
 // The player's talks with NPCs (the first one's NPC, lines and choice) and the items obtained on

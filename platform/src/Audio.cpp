@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@ std::vector<float> g_capture;
 FILE* g_wav = nullptr;
 uint64_t g_wavFrames = 0;
 uint32_t g_wavChannels = 0;
+char g_wavPath[256] = {}; // in place: the path outlives the heaps of a run
 uint32_t g_nextOutput = 1;
 uint32_t g_primaryOutput = 0; // the output the WAV file, the capture and the summary follow
 
@@ -60,6 +62,19 @@ void writeWavHeader(FILE* f, uint32_t channels, uint32_t rate, uint64_t frames) 
 }
 
 audio::Engine* newestEngine() { return g_engines.empty() ? nullptr : g_engines.back(); }
+
+// The mix cannot be kept: one line says so, the summary records it and nothing more is written
+// (the file stays as far as it got). Called with g_lock held.
+void failWavOutput(const char* what, int error) {
+    std::snprintf(g_summary.outputProblem, sizeof g_summary.outputProblem, "%s %s: %s", what, g_wavPath,
+                  error != 0 ? std::strerror(error) : "the data did not all go out");
+    std::fprintf(stderr, "nerith: audio: %s; the mix is not kept whole\n", g_summary.outputProblem);
+    g_summary.outputFailed = true;
+    if (g_wav != nullptr) {
+        std::fclose(g_wav);
+        g_wav = nullptr;
+    }
+}
 
 } // namespace
 
@@ -250,10 +265,10 @@ uint32_t openOutput(uint32_t channels, uint32_t sampleRate) {
         return id; // a further engine mixes too, but only the first one's output is kept
     g_primaryOutput = id;
     if (kind == AudioOutputKind::wav) {
+        std::snprintf(g_wavPath, sizeof g_wavPath, "%s", path.c_str());
         g_wav = std::fopen(path.c_str(), "wb");
         if (g_wav == nullptr) {
-            std::fprintf(stderr, "nerith: audio: cannot write %s; the mix is not kept\n", path.c_str());
-            g_summary.outputFailed = true;
+            failWavOutput("cannot create", errno);
         } else {
             g_wavFrames = 0;
             g_wavChannels = channels;
@@ -280,7 +295,11 @@ void deliverOutput(uint32_t output, const float* samples, uint32_t channels, uin
     if (g_capturing)
         g_capture.insert(g_capture.end(), samples, samples + count);
     if (g_wav != nullptr && channels == g_wavChannels) {
-        std::fwrite(samples, sizeof(float), count, g_wav);
+        errno = 0;
+        if (std::fwrite(samples, sizeof(float), count, g_wav) != count) {
+            failWavOutput("writing the mix to", errno);
+            return;
+        }
         g_wavFrames += frames;
     }
 }
@@ -291,12 +310,22 @@ void closeOutput(uint32_t output) {
         return;
     g_primaryOutput = 0;
     if (g_wav != nullptr) {
-        std::fseek(g_wav, 0, SEEK_SET);
-        writeWavHeader(g_wav, g_wavChannels, XAUDIO2_MIX_RATE, g_wavFrames);
-        const bool writeFailed = std::ferror(g_wav) != 0;
-        if (std::fclose(g_wav) != 0 || writeFailed)
-            g_summary.outputFailed = true;
+        // The header's sizes go in last; the buffered data reaches the file with the flush.
+        errno = 0;
+        bool ok = std::fflush(g_wav) == 0;
+        ok = ok && std::fseek(g_wav, 0, SEEK_SET) == 0;
+        if (ok) {
+            writeWavHeader(g_wav, g_wavChannels, XAUDIO2_MIX_RATE, g_wavFrames);
+            ok = std::fflush(g_wav) == 0 && std::ferror(g_wav) == 0;
+        }
+        if (!ok) {
+            failWavOutput("finishing the mix in", errno);
+            return;
+        }
+        const int closed = std::fclose(g_wav);
         g_wav = nullptr;
+        if (closed != 0)
+            failWavOutput("closing", errno);
     }
 }
 
