@@ -113,6 +113,34 @@ TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShu
     EXPECT_EQ(DataLoadTable::getInstalledEntryCount(), 1);
 }
 
+// Whichever core table fails, the others load without it: no loader after it relies on its data.
+TEST_F(DataLoadTableTest, EachCoreTableThatFailsLeavesTheOthersLoading) {
+    mountDemoSet(true);
+    installCoreDataTables();
+    std::vector<int32_t> installed;
+    for (int32_t index = 1; index < DataLoadTable::kEntryCount; ++index)
+        if (DataLoadTable::isEntryInstalled(index))
+            installed.push_back(index);
+    ASSERT_EQ(installed.size(), 12u);
+    for (const int32_t failing : installed) {
+        SCOPED_TRACE(DataLoadTable::getEntryName(failing));
+        installCoreDataTables();
+        DataLoadTable::setEntry(failing, [] { return false; });
+        platform::DebugOutputCapture log;
+        EXPECT_FALSE(DataLoadTable::loadAll());
+        DataLoadQueue::finish();
+        EXPECT_EQ(DataLoadTable::getLoadedEntryCount(), 12);
+        EXPECT_EQ(DataLoadTable::getFailedEntryCount(), 1);
+        EXPECT_TRUE(DataLoadTable::isEntryFailed(failing));
+        EXPECT_NE(log.text().find("data-load entry " + std::to_string(failing) + " (" +
+                                  DataLoadTable::getEntryName(failing) + ") failed: "),
+                  std::string::npos)
+            << log.text();
+        DataLoadTable::releaseAll();
+    }
+    removeCoreDataTables();
+}
+
 TEST_F(DataLoadTableTest, TheCurveDataLoadsThroughItsEntryAndGoesAtShutDown) {
     demodata::DemoDataSet set;
     demodata::writeShaderTables(set);
