@@ -23,7 +23,8 @@
 // close the main window, so the run shuts down in order. The game's files are read from the
 // current directory (ROOT:). An input script with "# milestone" lines is a playthrough
 // (PlaythroughRun.h): the run ends once each is reached or missed, prints them last and exits
-// with 1 when one was missed.
+// with 1 when one was missed. A run that finds another instance holding the lock says so on
+// standard error and exits with 1.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -157,6 +158,7 @@
 #include "platform/Environment.h"
 #include "platform/Gpu.h"
 #include "platform/Folders.h"
+#include "platform/InstanceLock.h"
 #include "platform/Profile.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
@@ -887,9 +889,12 @@ void printSound(const LimitedRunApp& app) {
     const std::string music = app.getMusic() >= 0 ? "music " + musicName(app.getMusic()) + " playing since frame " +
                                                         std::to_string(app.getMusicSince())
                                                   : std::string("no music playing");
-    std::printf("nerith: sound: %s, peak %.1f dB (%u channels at %u Hz, %s, %llu passes)\n", music.c_str(), peakDb,
+    // A WAV file that could not be written whole was said on standard error when it happened.
+    const std::string lost = sound.outputFailed ? std::string("; the mix was not kept (") + sound.outputProblem + ")"
+                                                : std::string();
+    std::printf("nerith: sound: %s, peak %.1f dB (%u channels at %u Hz, %s, %llu passes)%s\n", music.c_str(), peakDb,
                 sound.channels, sound.sampleRate, sound.kind == platform::AudioOutputKind::wav ? "wav" : "null",
-                static_cast<unsigned long long>(sound.passes));
+                static_cast<unsigned long long>(sound.passes), lost.c_str());
 }
 
 // The player's talks with NPCs (the first one's NPC, lines and choice) and the items obtained on
@@ -951,9 +956,10 @@ void printRun(const LimitedRunApp& app) {
                              : "\n");
 
     const int32_t systemData = app.getSystemDataStatus();
+    const std::string notRestored = std::string("no valid file (") + app.getSystemDataProblem() + "), defaults kept";
     std::printf("nerith: system data (SYSTEM.DAT): %s\n",
                 systemData == kSavePollSystemApplied       ? "read and applied"
-                : systemData == kSavePollSystemNotRestored ? "no valid file, defaults kept"
+                : systemData == kSavePollSystemNotRestored ? notRestored.c_str()
                 : systemData == kSavePollLoadAbandoned     ? "read abandoned"
                                                            : "not read");
     std::printf("nerith: boot states passed:");
@@ -995,9 +1001,18 @@ void printRun(const LimitedRunApp& app) {
     const int64_t loadMilliseconds = app.isSeeded() ? -1 : DataLoadTable::getLoadMilliseconds();
     const std::string loadTime =
         loadMilliseconds >= 0 ? " in " + std::to_string(loadMilliseconds) + " ms" : std::string();
-    std::printf("nerith: data-load table: %d of %d installed entries loaded%s, %d of %d not built yet\n",
+    std::string failedTables;
+    for (int32_t index = 0; index < DataLoadTable::kEntryCount; ++index)
+        if (DataLoadTable::isEntryFailed(index))
+            appendName(failedTables, DataLoadTable::getEntryName(index));
+    const std::string failedEntries = failedTables.empty()
+                                          ? std::string()
+                                          : ", " + std::to_string(DataLoadTable::getFailedEntryCount()) + " failed (" +
+                                                failedTables + ")";
+    std::printf("nerith: data-load table: %d of %d installed entries loaded%s%s, %d of %d not built yet\n",
                 DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount(), loadTime.c_str(),
-                DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(), DataLoadTable::kEntryCount);
+                failedEntries.c_str(), DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(),
+                DataLoadTable::kEntryCount);
     if (const MenuTableCounts& menus = getMenuTableCountsAtRelease(); menus.recorded)
         std::printf("nerith: menu tables: library %d/%d/%d/%d/%d/%d, craft recipes %d (%d with a result), "
                     "support-member fields %d, music catalogue %d targets / %d packs\n",
@@ -1394,10 +1409,14 @@ int main() {
         ambrix::WinMain(platform::GetModuleHandleA(nullptr), nullptr, "", platform::kSwShowNormal);
     platform::removeCloseRequestHandlers();
 
+    // Another instance holding the lock leaves WinMain with 0 before anything started; this run
+    // did nothing, which is no success for whoever started it.
+    const bool anotherInstance = result == 0 && !g_app.wasInitialized();
     if (result != 0)
         std::printf("nerith: start-up failed (no graphics device level could be created)\n");
-    else if (!g_app.wasInitialized())
-        std::printf("nerith: another instance is running\n");
+    else if (anotherInstance)
+        std::fprintf(stderr, "nerith: another instance is running (it holds the lock in %s); this one exits\n",
+                     platform::instanceLockDirectory().c_str());
     else
         printRun(g_app);
     // Shut-down saves the settings whenever start-up began (not when another instance runs).
@@ -1408,6 +1427,8 @@ int main() {
     PlaythroughRun& playthrough = g_app.getPlaythrough();
     playthrough.print(g_app.getFrameCount());
     std::fflush(stdout);
+    if (anotherInstance)
+        return 1;
     if (result == 0 && playthrough.isActive() && !playthrough.allReached())
         return 1;
     return result;

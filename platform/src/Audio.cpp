@@ -31,6 +31,7 @@ std::vector<float> g_capture;
 FILE* g_wav = nullptr;
 uint64_t g_wavFrames = 0;
 uint32_t g_wavChannels = 0;
+char g_wavPath[256] = {}; // in place: the path outlives the heaps of a run
 uint32_t g_nextOutput = 1;
 uint32_t g_primaryOutput = 0; // the output the WAV file, the capture and the summary follow
 
@@ -65,6 +66,22 @@ void writeWavHeader(FILE* f, uint32_t channels, uint32_t rate, uint64_t frames) 
 }
 
 audio::Engine* newestEngine() { return g_engines.empty() ? nullptr : g_engines.back(); }
+
+// The mix cannot be kept: one line says so, the summary records it and nothing more is written
+// (the file stays as far as it got). Called with g_lock held.
+void failWavOutput(const char* what, const char* reason) {
+    std::snprintf(g_summary.outputProblem, sizeof g_summary.outputProblem, "%s %s: %s", what, g_wavPath, reason);
+    std::fprintf(stderr, "nerith: audio: %s; the mix is not kept whole\n", g_summary.outputProblem);
+    g_summary.outputFailed = true;
+    if (g_wav != nullptr) {
+        std::fclose(g_wav);
+        g_wav = nullptr;
+    }
+}
+
+void failWavOutput(const char* what, int error) {
+    failWavOutput(what, error != 0 ? std::strerror(error) : "the data did not all go out");
+}
 
 } // namespace
 
@@ -277,12 +294,11 @@ uint32_t openOutput(uint32_t channels, uint32_t sampleRate) {
         return id; // a further engine mixes too, but only the first one's output is kept
     g_primaryOutput = id;
     if (kind == AudioOutputKind::wav) {
+        std::snprintf(g_wavPath, sizeof g_wavPath, "%s", path.c_str());
         std::string problem;
         g_wav = openWavOutput(path, &problem);
         if (g_wav == nullptr) {
-            std::fprintf(stderr, "nerith: audio: cannot write %s (%s); the mix is not kept\n", path.c_str(),
-                         problem.c_str());
-            g_summary.outputFailed = true;
+            failWavOutput("cannot create", problem.c_str());
         } else {
             g_wavFrames = 0;
             g_wavChannels = channels;
@@ -309,7 +325,11 @@ void deliverOutput(uint32_t output, const float* samples, uint32_t channels, uin
     if (g_capturing)
         g_capture.insert(g_capture.end(), samples, samples + count);
     if (g_wav != nullptr && channels == g_wavChannels) {
-        std::fwrite(samples, sizeof(float), count, g_wav);
+        errno = 0;
+        if (std::fwrite(samples, sizeof(float), count, g_wav) != count) {
+            failWavOutput("writing the mix to", errno);
+            return;
+        }
         g_wavFrames += frames;
     }
 }
@@ -320,13 +340,24 @@ void closeOutput(uint32_t output) {
         return;
     g_primaryOutput = 0;
     if (g_wav != nullptr) {
-        // A pipe cannot go back: its reader keeps the header written first, with sizes of 0.
-        if (std::fseek(g_wav, 0, SEEK_SET) == 0)
+        // The header's sizes go in last; the buffered data reaches the file with the flush. A
+        // pipe cannot go back: its reader keeps the header written first, with sizes of 0.
+        errno = 0;
+        bool ok = std::fflush(g_wav) == 0;
+        if (ok && std::fseek(g_wav, 0, SEEK_SET) == 0) {
             writeWavHeader(g_wav, g_wavChannels, XAUDIO2_MIX_RATE, g_wavFrames);
-        const bool writeFailed = std::ferror(g_wav) != 0;
-        if (std::fclose(g_wav) != 0 || writeFailed)
-            g_summary.outputFailed = true;
+            ok = std::fflush(g_wav) == 0 && std::ferror(g_wav) == 0;
+        } else if (ok && errno != ESPIPE) {
+            ok = false;
+        }
+        if (!ok) {
+            failWavOutput("finishing the mix in", errno);
+            return;
+        }
+        const int closed = std::fclose(g_wav);
         g_wav = nullptr;
+        if (closed != 0)
+            failWavOutput("closing", errno);
     }
 }
 

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
@@ -111,6 +113,10 @@ bool flushFolderOf(const std::string& path) {
 
 } // namespace
 
+namespace {
+constexpr const char* kReplaceTemporaryInfix = ".partial-";
+} // namespace
+
 bool ReplaceFileContents(const std::string& requested, const std::string& content,
                          std::string* problem) {
     // Replace the file a link points to, not the link.
@@ -125,7 +131,9 @@ bool ReplaceFileContents(const std::string& requested, const std::string& conten
                                                   : "something other than a file is in the way");
         return false;
     }
-    std::string temporary = path + ".XXXXXX";
+    // A name of its own ("<file>.partial-" and mkostemp's six characters), so that removing the
+    // temporaries a killed replacement left can never take a file of the user's.
+    std::string temporary = path + kReplaceTemporaryInfix + "XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         setProblem(problem, hostErrorText(errno));
@@ -161,6 +169,55 @@ bool ReplaceFileContents(const std::string& requested, const std::string& conten
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The infix and the six characters of mkostemp's alphabet it fills in.
+constexpr size_t kReplaceRandomLength = 6;
+
+bool isReplaceTemporaryName(const std::string& name, const std::string& base) {
+    const std::string_view infix = kReplaceTemporaryInfix;
+    if (name.size() != base.size() + infix.size() + kReplaceRandomLength || name.compare(0, base.size(), base) != 0 ||
+        name.compare(base.size(), infix.size(), infix) != 0)
+        return false;
+    for (size_t i = base.size() + infix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RemoveStaleReplaceTemporaries(const std::string& requested) {
+    // The temporaries lie beside the file a link points to, as ReplaceFileContents makes them.
+    std::string path = requested;
+    char resolved[PATH_MAX];
+    if (realpath(requested.c_str(), resolved))
+        path = resolved;
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (base.empty())
+        return 0;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (!isReplaceTemporaryName(name, base))
+            continue;
+        const std::string candidate = folder + "/" + name;
+        struct stat info;
+        if (lstat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && unlink(candidate.c_str()) == 0)
+            ++removed;
+    }
+    closedir(dir);
+    return removed;
 }
 
 WholeFileRead readWholeFile(const std::string& path, uint64_t maxBytes, std::string& content,

@@ -3,6 +3,7 @@
 // file and the injected failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -714,13 +715,59 @@ TEST(AudioOutputFileTest, ANamedPipeThatNothingReadsIsRefusedAtOnce) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(engine->CreateMasteringVoice(&master, 0, 0, 0, 0, nullptr), S_OK);
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(said, "nerith: audio: cannot write " + path + " (a named pipe that nothing reads); the mix is not kept\n");
+    EXPECT_EQ(said, "nerith: audio: cannot create " + path + ": a named pipe that nothing reads; the mix is not kept whole\n");
     EXPECT_TRUE(audioRunSummary().outputFailed);
     if (master != nullptr)
         master->DestroyVoice();
     engine->Release();
     CoUninitialize();
     unsetenv("NERITH_AUDIO");
+}
+
+// A WAV file that cannot take the mix (a full disk, a missing folder): one line names the file
+// and the system's reason, the summary records the failure, and the mixing goes on.
+TEST(AudioOutputFileTest, AFileThatCannotTakeTheMixIsNamedOnceWithItsReason) {
+    nerith_test::TempFolder folder;
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/dev/full", "/dev/full: No space left on device"},
+        {folder.file("missing/mix.wav"), "cannot create "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        setenv("NERITH_AUDIO", ("wav:" + c.path).c_str(), 1);
+        resetAudioFaults();
+        resetAudioRunSummary();
+        setAudioPacing(AudioPacing::manual);
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        IXAudio2* engine = nullptr;
+        ASSERT_EQ(CoCreateInstance(CLSID_XAudio2, nullptr, 1, IID_IXAudio2, reinterpret_cast<void**>(&engine)), S_OK);
+        ASSERT_EQ(engine->Initialize(0, XAUDIO2_DEFAULT_PROCESSOR), S_OK);
+        testing::internal::CaptureStderr();
+        IXAudio2MasteringVoice* master = nullptr;
+        ASSERT_EQ(engine->CreateMasteringVoice(&master, 0, 0, 0, 0, nullptr), S_OK);
+        EXPECT_EQ(renderAudioPasses(20), 20u) << "the mix goes on without its file";
+        master->DestroyVoice();
+        engine->Release();
+        const std::string said = testing::internal::GetCapturedStderr();
+        CoUninitialize();
+        unsetenv("NERITH_AUDIO");
+        setAudioPacing(AudioPacing::clock);
+
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(said.rfind("nerith: audio: ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.path), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_NE(said.find("; the mix is not kept whole\n"), std::string::npos) << said;
+        const AudioRunSummary summary = audioRunSummary();
+        EXPECT_TRUE(summary.outputFailed);
+        EXPECT_NE(std::string(summary.outputProblem).find(c.path), std::string::npos) << summary.outputProblem;
+        EXPECT_EQ(summary.passes, 20u);
+    }
+    resetAudioRunSummary();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "TempFolder.h"
 #include "platform/Environment.h"
 
@@ -138,6 +140,59 @@ TEST(FoldersTest, ReplacingRefusesWhatIsNotAFileAndSaysWhy) {
     EXPECT_EQ(problem, "Not a directory");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
               2);
+}
+
+// A replacement stopped between making its temporary and renaming it leaves
+// "<file>.partial-XXXXXX";
+// only files of that form beside the file (or beside the file a link points to) go.
+TEST(FoldersTest, StaleReplacementTemporariesAreRemovedAndNothingElse) {
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const std::string file = folder.file("settings.ini");
+    nerith_test::writeWholeFile(file, "live\n");
+    struct Entry {
+        const char* name;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {"settings.ini.partial-Zk3q9W", true},  {"settings.ini.partial-000000", true},
+        {"settings.ini.Zk3q9W", false},         {"settings.ini.backup", false},
+        {"settings.ini.partial-Zk3q9", false},  {"settings.ini.partial-Zk3q9W0", false},
+        {"settings.ini.partial-Zk3-9W", false}, {"settings.ini.partial_Zk3q9W", false},
+        {"other.ini.partial-Zk3q9W", false},    {"settings.ini.bak", false},
+    };
+    for (const Entry& e : entries)
+        nerith_test::writeWholeFile(folder.file(e.name), "[Lang]\nLan");
+    // A folder and a link of the temporary's form are not the writer's files.
+    fs::create_directory(folder.file("settings.ini.partial-Dir000"));
+    fs::create_symlink(file, folder.file("settings.ini.partial-Link00"));
+    // What a replacement that was killed really leaves: mkostemp's name.
+    std::string made = file + ".partial-XXXXXX";
+    const int fd = mkstemp(made.data());
+    ASSERT_GE(fd, 0);
+    close(fd);
+
+    EXPECT_EQ(platform::RemoveStaleReplaceTemporaries(file), 3);
+    for (const Entry& e : entries)
+        EXPECT_EQ(fs::exists(folder.file(e.name)), !e.removed) << e.name;
+    EXPECT_FALSE(fs::exists(made));
+    EXPECT_TRUE(fs::is_directory(folder.file("settings.ini.partial-Dir000")));
+    EXPECT_TRUE(fs::is_symlink(folder.file("settings.ini.partial-Link00")));
+    EXPECT_EQ(nerith_test::readWholeFile(file), "live\n");
+    EXPECT_EQ(platform::RemoveStaleReplaceTemporaries(file), 0);
+
+    // Through a link: the temporaries lie beside its target, where the replacement makes them.
+    const std::string target = folder.file("real/settings.ini");
+    fs::create_directory(folder.file("real"));
+    nerith_test::writeWholeFile(target, "target\n");
+    nerith_test::writeWholeFile(target + ".partial-Q1w2E3", "half");
+    const std::string link = folder.file("linked.ini");
+    fs::create_symlink(target, link);
+    EXPECT_EQ(platform::RemoveStaleReplaceTemporaries(link), 1);
+    EXPECT_FALSE(fs::exists(target + ".partial-Q1w2E3"));
+    EXPECT_EQ(nerith_test::readWholeFile(target), "target\n");
+    // No folder: nothing to do.
+    EXPECT_EQ(platform::RemoveStaleReplaceTemporaries(folder.file("missing/settings.ini")), 0);
 }
 
 } // namespace

@@ -153,7 +153,7 @@ TEST_F(ToolBadInputTest, PrintsFailOnFilesOfAnotherFormat) {
     expectOneLineFailure(runTool(std::string(NERITH_FONTSET_TOOL) + " font " + out("f.g1n") + " " + plain + " 16"),
                          plain, "not a font FreeType reads");
 
-    // A texture file cut inside its offset table.
+    // A texture file cut inside its header's attribute words.
     const std::string texture = out("solid.g1t");
     ASSERT_EQ(runTool(std::string(NERITH_TEXTURE_TOOL) + " solid " + texture + " 4 4 ff0000ff").status, 0);
     const ToolRun good = runTool(std::string(NERITH_TEXTURE_TOOL) + " print " + texture);
@@ -162,7 +162,8 @@ TEST_F(ToolBadInputTest, PrintsFailOnFilesOfAnotherFormat) {
     std::filesystem::resize_file(texture, 20);
     const ToolRun cut = runTool(std::string(NERITH_TEXTURE_TOOL) + " print " + texture);
     EXPECT_EQ(cut.status, 1) << cut.output;
-    EXPECT_NE(cut.output.find("the offset table runs past the end of the file"), std::string::npos) << cut.output;
+    EXPECT_NE(cut.output.find("cut short: the file holds 20 bytes, inside its 28-byte header"), std::string::npos)
+        << cut.output;
 
     expectOneLineFailure(runTool(std::string(NERITH_VPS_TOOL) + " print " + plain), plain,
                          "not a post-effect package");

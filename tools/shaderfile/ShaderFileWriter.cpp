@@ -1,5 +1,6 @@
 // Writer of shader files and of the program containers they carry.
 #include "ShaderFileWriter.h"
+#include "TextureFileWriter.h"
 
 #include "platform/GpuProgram.h"
 
@@ -357,7 +358,10 @@ std::string printable(std::string tag) {
 bool describeShaderFile(const std::vector<uint8_t>& bytes, std::string* text) {
     std::ostringstream out;
     if (bytes.size() < 184) {
-        *text = "not a shader file: " + std::to_string(bytes.size()) + " bytes";
+        const bool shaderMagic = bytes.size() >= 4 && (std::memcmp(bytes.data(), "_S2G", 4) == 0 ||
+                                                       std::memcmp(bytes.data(), "LHSV", 4) == 0);
+        *text = (shaderMagic ? "cut short: the file holds " : "not a shader file: ") + std::to_string(bytes.size()) +
+                " bytes" + (shaderMagic ? ", inside its header" : "");
         return false;
     }
     auto word = [&](uint32_t at) {
@@ -371,6 +375,31 @@ bool describeShaderFile(const std::vector<uint8_t>& bytes, std::string* text) {
     const uint32_t c = headerSizeOf(version);
     if ((magic != "_S2G" && magic != "LHSV") || c == 0) {
         *text = "not a shader file: magic " + printable(magic) + " version " + printable(version);
+        return false;
+    }
+    // The game reads the header, the tables up to the program section and the section itself,
+    // which ends the file the header's size gives: a file cut anywhere is short of one of them.
+    const uint64_t fileBytes = word(8);
+    const uint64_t sectionEnd = uint64_t(word(176)) + word(180);
+    if (c > bytes.size()) {
+        *text = "cut short: the file holds " + std::to_string(bytes.size()) + " bytes, inside its " +
+                std::to_string(c) + "-byte header";
+        return false;
+    }
+    if (fileBytes > bytes.size()) {
+        *text = "cut short: the header gives " + std::to_string(fileBytes) + " bytes, the file holds " +
+                std::to_string(bytes.size());
+        return false;
+    }
+    if (sectionEnd > bytes.size()) {
+        *text = "cut short: the program section (" + std::to_string(word(180)) + " bytes at " +
+                std::to_string(word(176)) + ") runs past the end of the file's " + std::to_string(bytes.size()) +
+                " bytes";
+        return false;
+    }
+    if (word(164) != 0 && uint64_t(word(164)) + word(168) > bytes.size()) {
+        *text = "cut short: the BRDF atlas (" + std::to_string(word(168)) + " bytes at " + std::to_string(word(164)) +
+                ") runs past the end of the file's " + std::to_string(bytes.size()) + " bytes";
         return false;
     }
     out << "magic " << magic << " version " << version << " header " << c << " bytes, file " << word(8)
@@ -438,12 +467,39 @@ std::vector<uint8_t> writeBrdfAtlas(const BrdfAtlasDesc& desc) {
 }
 
 bool describeBrdfAtlas(const std::vector<uint8_t>& bytes, std::string* text) {
-    if (bytes.size() < 32 || std::memcmp(bytes.data(), "BCLS", 4) != 0) {
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), "BCLS", 4) != 0) {
         *text = "no BRDF atlas (magic BCLS)";
+        return false;
+    }
+    if (bytes.size() < 32) {
+        *text = "cut short: the atlas holds " + std::to_string(bytes.size()) + " bytes, inside its 32-byte header";
         return false;
     }
     uint32_t words[8];
     std::memcpy(words, bytes.data(), 32);
+    // Records, names and the texture file behind them: a cut atlas is short of one of them.
+    const uint64_t recordEnd = 32 + 96 * uint64_t(words[3]);
+    if (recordEnd > bytes.size()) {
+        *text = "cut short: " + std::to_string(words[3]) + " records need " + std::to_string(recordEnd) +
+                " bytes, the atlas holds " + std::to_string(bytes.size());
+        return false;
+    }
+    if (uint64_t(words[4]) + words[5] > bytes.size()) {
+        *text = "cut short: the names (" + std::to_string(words[5]) + " bytes at " + std::to_string(words[4]) +
+                ") run past the end of the atlas's " + std::to_string(bytes.size()) + " bytes";
+        return false;
+    }
+    if (words[6] > bytes.size()) {
+        *text = "cut short: the texture at " + std::to_string(words[6]) + " lies past the end of the atlas's " +
+                std::to_string(bytes.size()) + " bytes";
+        return false;
+    }
+    std::string textureText, textureProblem;
+    if (!texfile::describeTextureFile(bytes.data() + words[6], bytes.size() - words[6], &textureText,
+                                      &textureProblem)) {
+        *text = "the texture at " + std::to_string(words[6]) + ": " + textureProblem;
+        return false;
+    }
     std::ostringstream out;
     out << "BRDF atlas version " << std::string(reinterpret_cast<const char*>(bytes.data()) + 4, 4) << ": "
         << words[3] << " records, names at " << words[4] << " (" << words[5] << " bytes), texture at " << words[6]

@@ -143,11 +143,13 @@ struct BrdfAtlasDesc {
     std::vector<uint8_t> texture;
 };
 std::vector<uint8_t> writeBrdfAtlas(const BrdfAtlasDesc& desc);
-// The atlas header, records and names as text; false, with the reason, for bytes that are no atlas.
+// The atlas header, records and names as text; false, with the reason, for bytes that are no atlas
+// or whose records, names or texture file are cut short.
 bool describeBrdfAtlas(const std::vector<uint8_t>& bytes, std::string* text);
 
 // The file's header and tables as text in *text; false, with the reason as *text, for bytes that
-// are no shader file.
+// are no shader file or end before the size its header gives, its program section or its BRDF
+// atlas.
 bool describeShaderFile(const std::vector<uint8_t>& bytes, std::string* text);
 
 } // namespace shaderfile

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace spritesheet {
 
@@ -18,6 +19,20 @@ uint32_t get32(const std::vector<uint8_t>& in, size_t at) {
     uint32_t value = 0;
     std::memcpy(&value, in.data() + at, 4);
     return value;
+}
+
+// The pixel bytes the game's reader takes from a block: height rows of the row size (codes 1 to 3:
+// rows of 4 x 4 blocks), or the stored size for the codes kept in one piece (4 to 6).
+uint64_t readPixelBytes(const std::vector<uint8_t>& in, size_t block) {
+    const uint32_t code = get32(in, block);
+    uint16_t height = 0;
+    std::memcpy(&height, in.data() + block + 6, 2);
+    const uint64_t rowBytes = get32(in, block + 32);
+    if (code >= 1 && code <= 3)
+        return uint64_t(height / 4) * rowBytes;
+    if (code >= 4 && code <= 6)
+        return get32(in, block + 28);
+    return uint64_t(height) * rowBytes;
 }
 
 } // namespace
@@ -116,8 +131,13 @@ std::vector<uint8_t> writeSheet(const Sheet& sheet, std::string* error) {
 }
 
 bool describeSheet(const std::vector<uint8_t>& bytes, std::string* text) {
-    if (bytes.size() < kHeaderBytes || get32(bytes, 0) != kMagic) {
+    if (bytes.size() < 4 || get32(bytes, 0) != kMagic) {
         *text = "not a sprite sheet (no \"TLSV\" header)";
+        return false;
+    }
+    if (bytes.size() < kHeaderBytes) {
+        *text = "cut short: the file holds " + std::to_string(bytes.size()) + " bytes, inside its " +
+                std::to_string(kHeaderBytes) + "-byte header";
         return false;
     }
     const std::string version(reinterpret_cast<const char*>(bytes.data()) + 4, 4);
@@ -130,7 +150,8 @@ bool describeSheet(const std::vector<uint8_t>& bytes, std::string* text) {
     const uint64_t nameBytes = get32(bytes, 20);
     const uint64_t tableBytes = count * (modern ? 76 : 8);
     if (kHeaderBytes + tableBytes + nameBytes > bytes.size()) {
-        *text = "entry tables and names do not fit the file";
+        *text = "cut short: the entry tables and names (" + std::to_string(tableBytes + nameBytes) +
+                " bytes) do not fit the file's " + std::to_string(bytes.size()) + " bytes";
         return false;
     }
     char line[256];
@@ -149,15 +170,29 @@ bool describeSheet(const std::vector<uint8_t>& bytes, std::string* text) {
         nameOffset += uint64_t(length) + 1;
         if (noTexture) {
             std::snprintf(line, sizeof(line), "  %s: no texture\n", name.c_str());
-        } else if (uint64_t(block) + kTextureHeaderBytes <= bytes.size()) {
-            int16_t width = 0, height = 0;
-            std::memcpy(&width, bytes.data() + block + 4, 2);
-            std::memcpy(&height, bytes.data() + block + 6, 2);
-            std::snprintf(line, sizeof(line), "  %s: code %u, %d x %d, block at %u\n", name.c_str(),
-                          get32(bytes, block), width, height, block);
-        } else {
-            std::snprintf(line, sizeof(line), "  %s: block at %u outside the file\n", name.c_str(), block);
+            *text += line;
+            continue;
         }
+        // The game reads the block's header and then its pixel bytes: a cut sheet is short of one.
+        const uint64_t pixelsAt = uint64_t(block) + kTextureHeaderBytes;
+        if (pixelsAt > bytes.size()) {
+            *text = "cut short: entry " + std::to_string(i) + " (" + name + ") has its texture block at " +
+                    std::to_string(block) + ", but the file holds " + std::to_string(bytes.size()) +
+                    " bytes, too few for the block's " + std::to_string(kTextureHeaderBytes) + "-byte header";
+            return false;
+        }
+        const uint64_t pixelBytes = readPixelBytes(bytes, block);
+        if (pixelsAt + pixelBytes > bytes.size()) {
+            *text = "cut short: entry " + std::to_string(i) + " (" + name + ") needs " + std::to_string(pixelBytes) +
+                    " pixel bytes from byte " + std::to_string(pixelsAt) + ", but the file holds " +
+                    std::to_string(bytes.size()) + " bytes";
+            return false;
+        }
+        int16_t width = 0, height = 0;
+        std::memcpy(&width, bytes.data() + block + 4, 2);
+        std::memcpy(&height, bytes.data() + block + 6, 2);
+        std::snprintf(line, sizeof(line), "  %s: code %u, %d x %d, block at %u\n", name.c_str(), get32(bytes, block),
+                      width, height, block);
         *text += line;
     }
     return true;

@@ -49,7 +49,7 @@ std::vector<uint8_t> writeSheet(const Sheet& sheet, std::string* error);
 uint32_t versionWord(const std::string& digits);
 
 // One line per entry of a sheet's tables (name, code, size, block offset); false with a reason when
-// the header or tables are short.
+// the header or tables are short, or a texture block or its pixel bytes run past the end.
 bool describeSheet(const std::vector<uint8_t>& bytes, std::string* text);
 
 } // namespace spritesheet

@@ -1,5 +1,6 @@
 // Writes terrain files from their description.
 #include "TerrainFileWriter.h"
+#include "TextureFileWriter.h"
 
 #include <cstring>
 
@@ -236,8 +237,13 @@ bool readTerrainInfo(const std::vector<uint8_t>& bytes, TerrainInfo* info, std::
         *error = why;
         return false;
     };
-    if (bytes.size() < 8)
-        return fail("shorter than a terrain file's head");
+    if (bytes.size() < 8) {
+        const bool terrainMagic = bytes.size() >= 4 && (std::memcmp(bytes.data(), "KFXV", 4) == 0 ||
+                                                        std::memcmp(bytes.data(), "CFXV", 4) == 0);
+        return fail(terrainMagic
+                        ? "cut short: the file holds " + std::to_string(bytes.size()) + " bytes, inside its 8-byte head"
+                        : std::string("shorter than a terrain file's head"));
+    }
     info->magic.assign(reinterpret_cast<const char*>(bytes.data()), 4);
     info->version.assign(reinterpret_cast<const char*>(bytes.data()) + 4, 4);
     const bool cover = info->magic == "CFXV";
@@ -246,9 +252,11 @@ bool readTerrainInfo(const std::vector<uint8_t>& bytes, TerrainInfo* info, std::
     const uint32_t version = word(info->version);
     const uint32_t flagWords = cover ? (version > word("0100") ? 5 : 4) : (version > word("0420") ? 7 : 6);
     const bool countsFlags = !cover && version > word("0620");
-    const size_t need = 8 + flagWords * 4 + (countsFlags ? 36 : 32) + 80;
+    const size_t need = 8 + flagWords * 4 + (countsFlags ? 36 : 32) + sizeof(vxgl::S_TERRAIN_PARAMETERS) +
+                        sizeof(vxgl::S_TERRAIN_VERTEX_LAYOUT);
     if (bytes.size() < need)
-        return fail("ends inside its head blocks");
+        return fail("cut short: the file holds " + std::to_string(bytes.size()) + " bytes, inside its " +
+                    std::to_string(need) + " bytes of head blocks");
     uint32_t words[16] = {};
     std::memcpy(words, bytes.data() + 8, flagWords * 4);
     info->presentSections = 0;
@@ -270,6 +278,57 @@ bool readTerrainInfo(const std::vector<uint8_t>& bytes, TerrainInfo* info, std::
     info->lodLevels = bytes[at + vxgl::S_TERRAIN_PARAMETERS::kLodLevelsOffset];
     info->indexSize = bytes[at + vxgl::S_TERRAIN_PARAMETERS::kIndexSizeOffset];
     info->shaderFlags = bytes[at + vxgl::S_TERRAIN_PARAMETERS::kFlagsOffset];
+
+    // What the game's reader takes after the head, in file order: a cut file is short of one.
+    if (info->leaves > info->nodes)
+        return fail("it counts " + std::to_string(info->leaves) + " leaves among " + std::to_string(info->nodes) +
+                    " nodes");
+    const bool extras = countsFlags && (info->countsFlags & 1) != 0;
+    const uint64_t branches = uint64_t(info->nodes) - info->leaves;
+    uint64_t end = need;
+    auto take = [&](uint64_t length, const std::string& what) {
+        if (end + length > bytes.size())
+            return fail("cut short: " + what + " (" + std::to_string(length) + " bytes from byte " +
+                        std::to_string(end) + ") run past the end of the file's " + std::to_string(bytes.size()) +
+                        " bytes");
+        end += length;
+        return true;
+    };
+    const uint64_t tableBytes =
+        uint64_t(info->layers) * (sizeof(vxgl::S_TERRAIN_LAYER) + (extras ? sizeof(vxgl::S_TERRAIN_LAYER_EXTRA) : 0)) +
+        uint64_t(info->materials) * sizeof(vxgl::S_TERRAIN_MATERIAL) +
+        uint64_t(info->leaves) * vxgl::S_TERRAIN_NODE::kFileLeafBytes +
+        branches * vxgl::S_TERRAIN_NODE::kFileBranchBytes + uint64_t(info->chunks) * 24 + uint64_t(info->batches) * 24;
+    if (!take(tableBytes, "the tables") || !take(info->vertexBytes, "the vertex data") ||
+        !take(info->indexBytes, "the index data"))
+        return false;
+    // The sections present, in file order: texture files and the height field.
+    static const char* const kBlendSections[5] = {"texture set 1", "texture set 2", "texture set 3", "the height field",
+                                                  "texture set 4"};
+    static const char* const kCoverSections[3] = {"texture set 1", "the height field", "texture set 4"};
+    for (uint32_t i = 2; i < flagWords; ++i) {
+        if (words[i] == 0)
+            continue;
+        const std::string what = cover ? kCoverSections[i - 2] : kBlendSections[i - 2];
+        if (what == "the height field") {
+            if (!take(16, what + "'s header"))
+                return false;
+            uint32_t fieldBytes = 0;
+            std::memcpy(&fieldBytes, bytes.data() + end - 4, 4);
+            end -= 16;
+            if (fieldBytes < 32)
+                return fail(what + " at byte " + std::to_string(end) + " gives a size of " +
+                            std::to_string(fieldBytes) + " bytes, less than its header");
+            if (!take(fieldBytes, what))
+                return false;
+            continue;
+        }
+        uint64_t consumed = 0;
+        std::string problem;
+        if (!texfile::textureFileStreamBytes(bytes.data() + end, bytes.size() - end, &consumed, &problem))
+            return fail(what + " at byte " + std::to_string(end) + ": " + problem);
+        end += consumed;
+    }
     return true;
 }
 

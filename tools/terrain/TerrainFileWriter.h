@@ -73,7 +73,8 @@ struct TerrainInfo {
     uint8_t lodLevels = 0, indexSize = 0, shaderFlags = 0;
 };
 // The head, the counts and the parameter bytes that name the file; false for a file that is not
-// a terrain file or ends inside those blocks.
+// a terrain file or ends before what the game's reader takes: its head blocks, tables, vertex and
+// index data, and the texture files and height field its section flags announce.
 bool readTerrainInfo(const std::vector<uint8_t>& bytes, TerrainInfo* info, std::string* error);
 
 } // namespace terrainfile

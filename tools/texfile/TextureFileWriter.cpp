@@ -2,6 +2,7 @@
 #include "TextureFileWriter.h"
 
 #include "vxgl/dx11/TextureFactory.h"
+#include "vxgl/dx11/TextureFormats.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +19,13 @@ void putWord(std::vector<uint8_t>& out, uint32_t value) {
 
 uint32_t getWord(const uint8_t* bytes) {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+// The bytes are the first ones of a texture file's magic: a file cut inside it.
+bool isMagicPrefix(const uint8_t* bytes, size_t size) {
+    const uint8_t magic[4] = {uint8_t(vxgl::kTextureFileMagic), uint8_t(vxgl::kTextureFileMagic >> 8),
+                              uint8_t(vxgl::kTextureFileMagic >> 16), uint8_t(vxgl::kTextureFileMagic >> 24)};
+    return size < 4 && std::memcmp(bytes, magic, size) == 0;
 }
 
 uint32_t log2Of(uint32_t value) {
@@ -153,8 +161,14 @@ Texture makeRgbaTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32
 
 bool describeTextureFile(const uint8_t* bytes, size_t size, std::string* text, std::string* problem) {
     text->clear();
-    if (size < 20 || getWord(bytes) != vxgl::kTextureFileMagic) {
-        *problem = "not a texture file";
+    if (size < 4 || getWord(bytes) != vxgl::kTextureFileMagic) {
+        *problem = isMagicPrefix(bytes, size) ? "cut short: the file holds " + std::to_string(size) +
+                                                    " bytes, inside its 20-byte header"
+                                              : std::string("not a texture file");
+        return false;
+    }
+    if (size < 20) {
+        *problem = "cut short: the file holds " + std::to_string(size) + " bytes, inside its 20-byte header";
         return false;
     }
     std::ostringstream out;
@@ -171,31 +185,130 @@ bool describeTextureFile(const uint8_t* bytes, size_t size, std::string* text, s
     out << "\n";
     problem->clear();
     const uint64_t table = headerSize;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (table + 4 * uint64_t(i) + 4 > size) {
-            *problem = "the offset table runs past the end of the file";
-            break;
-        }
+    const uint64_t fixedSize = version >= kVersion0500 ? 28 : 20;
+    // What the game's reader reads before the records: the header, the offset table and the
+    // attribute block (a cut file is short of one of them).
+    if (fixedSize > size)
+        *problem = "cut short: the file holds " + std::to_string(size) + " bytes, inside its " +
+                   std::to_string(fixedSize) + "-byte header";
+    else if (headerSize < fixedSize)
+        *problem = "the header gives its size as " + std::to_string(headerSize) + " bytes, less than its " +
+                   std::to_string(fixedSize) + " fixed bytes";
+    else if (table > size)
+        *problem = "cut short: the header of " + std::to_string(headerSize) + " bytes runs past the end of the file";
+    else if (table + 4 * uint64_t(count) > size)
+        *problem = "cut short: the offset table of " + std::to_string(count) + " entries runs past the end of the file";
+    else if (table + 4 * uint64_t(count) + attributeBytes > size)
+        *problem = "cut short: the attribute block of " + std::to_string(attributeBytes) +
+                   " bytes runs past the end of the file";
+    for (uint32_t i = 0; i < count && problem->empty(); ++i) {
         const uint64_t at = table + getWord(bytes + table + 4 * uint64_t(i));
+        const std::string name = "texture " + std::to_string(i);
         if (at + 8 > size) {
-            *problem = "texture " + std::to_string(i) + ": its record lies past the end of the file";
+            *problem = "cut short: " + name + ": its record lies past the end of the file";
             break;
         }
         const uint32_t word0 = getWord(bytes + at);
         const uint32_t word1 = getWord(bytes + at + 4);
-        out << "texture " << i << ": kind " << (word0 & 0xF) << ", code " << ((word0 >> 8) & 0x7F) << ", "
+        const bool extension = (word1 >> 28) != 0 && version >= kVersion0600;
+        if (extension && at + 20 > size) {
+            *problem = "cut short: " + name + ": its header extension runs past the end of the file";
+            break;
+        }
+        out << name << ": kind " << (word0 & 0xF) << ", code " << ((word0 >> 8) & 0x7F) << ", "
             << (1u << ((word0 >> 16) & 0xF)) << "x" << (1u << ((word0 >> 20) & 0xF));
         if ((word0 & 0xF) == 2)
             out << "x" << (1u << ((word0 >> 24) & 0xF));
         out << ", " << ((word0 >> 4) & 0xF) << " mips, " << (word0 >> 28) << " attributes";
-        if ((word1 >> 28) != 0 && version >= kVersion0600 && at + 20 <= size) {
+        Texture texture;
+        texture.kind = word0 & 0xF;
+        texture.mipCount = (word0 >> 4) & 0xF;
+        texture.code = (word0 >> 8) & 0x7F;
+        texture.log2Width = (word0 >> 16) & 0xF;
+        texture.log2Height = (word0 >> 20) & 0xF;
+        texture.log2Depth = (word0 >> 24) & 0xF;
+        if (extension) {
             const uint32_t flags = getWord(bytes + at + 16);
-            out << ", elements " << ((flags >> 4) & 0xFFF) << ((flags >> 24 & 1) ? ", sRGB" : "");
+            texture.elementCount = (flags >> 4) & 0xFFF;
+            out << ", elements " << texture.elementCount << ((flags >> 24 & 1) ? ", sRGB" : "");
         }
         out << "\n";
+        // The reader passes over records of kinds it does not know; the others carry their
+        // levels right after the header.
+        if (texture.kind > 4)
+            continue;
+        if (vxgl::getFormatCodeBitsPerPixel(int32_t(texture.code)) == 0) {
+            *problem = name + ": format code " + std::to_string(texture.code) + " is not one the game reads";
+            break;
+        }
+        const uint64_t dataAt = at + (extension ? 20 : 8);
+        const uint64_t dataBytes = textureDataBytes(texture);
+        if (dataAt + dataBytes > size) {
+            *problem = "cut short: " + name + ": its texels need " + std::to_string(dataBytes) + " bytes from byte " +
+                       std::to_string(dataAt) + ", the file ends " + std::to_string(size - dataAt) + " bytes after it";
+            break;
+        }
     }
     *text = out.str();
     return problem->empty();
+}
+
+bool textureFileStreamBytes(const uint8_t* bytes, size_t size, uint64_t* consumed, std::string* problem) {
+    if (isMagicPrefix(bytes, size) || (size >= 4 && getWord(bytes) == vxgl::kTextureFileMagic && size < 20)) {
+        *problem = "cut short: " + std::to_string(size) + " bytes, inside its 20-byte header";
+        return false;
+    }
+    if (size < 4 || getWord(bytes) != vxgl::kTextureFileMagic) {
+        *problem = "not a texture file";
+        return false;
+    }
+    const uint32_t version = getWord(bytes + 4);
+    const uint64_t headerSize = getWord(bytes + 12);
+    const uint32_t count = getWord(bytes + 16);
+    const bool attributes = version >= kVersion0500;
+    if (attributes && size < 28) {
+        *problem = "cut short: its header runs past the end";
+        return false;
+    }
+    uint64_t at = headerSize + 4 * uint64_t(count) + (attributes ? getWord(bytes + 24) : 0);
+    if (at > size) {
+        *problem = "cut short: its header, offset table or attribute block runs past the end";
+        return false;
+    }
+    // Records follow one another as the reader takes them, whatever the offset table says.
+    for (uint32_t i = 0; i < count; ++i) {
+        if (at + 8 > size) {
+            *problem = "cut short: texture " + std::to_string(i) + ": its record runs past the end";
+            return false;
+        }
+        const uint32_t word0 = getWord(bytes + at);
+        const uint32_t word1 = getWord(bytes + at + 4);
+        const bool extension = (word1 >> 28) != 0 && version >= kVersion0600;
+        if (extension && at + 20 > size) {
+            *problem = "cut short: texture " + std::to_string(i) + ": its header extension runs past the end";
+            return false;
+        }
+        Texture texture;
+        texture.kind = word0 & 0xF;
+        texture.mipCount = (word0 >> 4) & 0xF;
+        texture.code = (word0 >> 8) & 0x7F;
+        texture.log2Width = (word0 >> 16) & 0xF;
+        texture.log2Height = (word0 >> 20) & 0xF;
+        texture.log2Depth = (word0 >> 24) & 0xF;
+        texture.elementCount = extension ? (getWord(bytes + at + 16) >> 4) & 0xFFF : 0;
+        at += extension ? 20 : 8;
+        if (texture.kind > 4)
+            continue;
+        const uint64_t data = textureDataBytes(texture);
+        if (at + data > size) {
+            *problem = "cut short: texture " + std::to_string(i) + ": its texels (" + std::to_string(data) +
+                       " bytes) run past the end";
+            return false;
+        }
+        at += data;
+    }
+    *consumed = at;
+    return true;
 }
 
 } // namespace texfile

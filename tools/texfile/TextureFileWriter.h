@@ -59,7 +59,12 @@ std::vector<uint8_t> writeTextureFile(const File& file);
 // width x height RGBA texels; both sizes powers of two.
 Texture makeRgbaTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, bool mips);
 // One line per header and texture in *text. False, with the reason in *problem, for bytes that are
-// no texture file or whose tables run past its end (*text then holds what could be read before).
+// no texture file, whose header, tables or attribute block run past its end, or that end before a
+// texture's texels do (what the game's reader refuses); *text then holds what could be read before.
 bool describeTextureFile(const uint8_t* bytes, size_t size, std::string* text, std::string* problem);
+// The bytes the game's reader takes from a stream that holds a texture file at bytes: the header,
+// the offset table, the attribute block, then each record's header and texels one after another
+// (records of kinds it does not know carry none). False, with the reason, when the bytes end first.
+bool textureFileStreamBytes(const uint8_t* bytes, size_t size, uint64_t* consumed, std::string* problem);
 
 } // namespace texfile

@@ -44,6 +44,11 @@ int AXFramework::initializeFramework() {
     setMemoryDiagnosticsFlags(false, false, false, false);
     vxgl::setAllocatorFailureCallback(&MemoryAllocatorCallBack::instance(), false);
     vxgl::setLogFlags(vxgl::kLogFlagsStartup);
+    // WinMain holds the single-instance lock by now: no other run is saving the settings file, so
+    // temporaries beside it are left from a run stopped in the middle of its save.
+    if (const int removed = m_profile.removeStaleTemporaries(); removed > 0)
+        vxgl::logPrint(vxgl::kLogLevelInfoF, false, __FILE__, __LINE__, "Framework",
+                       "removed %d temporary settings file(s) left by an interrupted save\n", removed);
     m_profile.load();
     // Made now, while operator new still uses the system allocator, so that the tracker (which
     // is never destroyed) does not live in a heap that shut-down takes away.

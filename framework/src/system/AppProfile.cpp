@@ -117,6 +117,12 @@ void AppProfile::setPath(const char* path) {
         std::memcpy(m_path, path, length + 1);
 }
 
+int AppProfile::removeStaleTemporaries() const {
+    if (m_path[0] == '\0')
+        return 0;
+    return platform::RemoveStaleReplaceTemporaries(platform::toHostPath(m_path));
+}
+
 ProfileSection* AppProfile::findSection(const char* name) const {
     for (ProfileSection* section = m_sections; section; section = section->next)
         if (sameName(section->name, name, ProfileSection::kNameSize))

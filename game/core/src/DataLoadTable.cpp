@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <cstdlib>
@@ -30,6 +31,9 @@ const char* const kSharedCharaTextures[DataLoadTable::kSharedCharaTextureCount] 
 std::atomic<DataLoadTable::Entry> g_entries[DataLoadTable::kEntryCount];
 std::atomic<DataLoadTable::Release> g_releases[DataLoadTable::kEntryCount];
 std::atomic<int32_t> g_loadedEntries{0};
+// Bit n: entry n answered false in the last pass (42 entries fit in 64 bits).
+std::atomic<uint64_t> g_failedEntries{0};
+static_assert(DataLoadTable::kEntryCount <= 64);
 std::atomic<int64_t> g_loadMilliseconds{-1};
 bool g_shaderParamsLoaded = false;
 std::vector<DataLoadTable::ShaderParamRecord> g_shaderParams;
@@ -168,6 +172,12 @@ void DataLoadTable::releaseAll() {
 
 int32_t DataLoadTable::getLoadedEntryCount() { return g_loadedEntries.load(); }
 
+int32_t DataLoadTable::getFailedEntryCount() { return int32_t(std::popcount(g_failedEntries.load())); }
+
+bool DataLoadTable::isEntryFailed(int32_t index) {
+    return index >= 0 && index < kEntryCount && (g_failedEntries.load() >> index & 1) != 0;
+}
+
 int32_t DataLoadTable::getInstalledEntryCount() {
     int32_t installed = 0;
     for (int32_t index = 0; index < kEntryCount; ++index)
@@ -196,29 +206,18 @@ void DataLoadTable::reportFailedEntry(int32_t index) {
         problem = ambrix::AXXMLDocument::takeFirstLoadFailure();
     if (problem.empty())
         problem = "its loader gave no file problem (a bad record)";
-    std::string skipped;
-    for (int32_t later = index + 1; later < kEntryCount; ++later) {
-        if (g_entries[later].load() == nullptr)
-            continue;
-        skipped += skipped.empty() ? "" : ", ";
-        skipped += getEntryName(later);
-    }
-    // One line each, so the buffer of a debug line never cuts the list.
-    debugPrintf("data: data-load entry %d (%s) failed: %s\n", index, getEntryName(index).c_str(), problem.c_str());
-    if (skipped.empty())
-        debugPrintf("data: no later table was waiting to load\n");
-    else
-        debugPrintf("data: the later tables were skipped: %.900s\n", skipped.c_str());
+    debugPrintf("data: data-load entry %d (%s) failed: %.900s; the other tables still load\n", index,
+                getEntryName(index).c_str(), problem.c_str());
 }
 
 bool DataLoadTable::loadAll() {
     g_loadMilliseconds.store(-1);
     const int64_t started = performanceTicks();
-    const bool loaded = loadEntries();
+    const bool ranThrough = loadEntries();
     int64_t frequency = 0;
-    if (loaded && platform::QueryPerformanceFrequency(&frequency) && frequency > 0)
+    if (ranThrough && platform::QueryPerformanceFrequency(&frequency) && frequency > 0)
         g_loadMilliseconds.store((performanceTicks() - started) * 1000 / frequency);
-    return loaded;
+    return ranThrough && g_failedEntries.load() == 0;
 }
 
 int64_t DataLoadTable::getLoadMilliseconds() { return g_loadMilliseconds.load(); }
@@ -226,6 +225,7 @@ int64_t DataLoadTable::getLoadMilliseconds() { return g_loadMilliseconds.load();
 bool DataLoadTable::loadEntries() {
     DataLoadQueue::start();
     g_loadedEntries.store(0);
+    g_failedEntries.store(0);
     for (int32_t index = 0; index < kEntryCount; ++index) {
         if (quitRequested())
             return false;
@@ -237,9 +237,13 @@ bool DataLoadTable::loadEntries() {
         ambrix::AXXMLDocument::takeFirstLoadFailure();
         if (!entry()) {
             // A quit asked for while an entry loads stops it early; that is no failure to report.
-            if (!quitRequested())
-                reportFailedEntry(index);
-            return false;
+            if (quitRequested())
+                return false;
+            // Each table reads files of its own: one that does not load keeps its table empty,
+            // and the tables after it still load.
+            reportFailedEntry(index);
+            g_failedEntries.fetch_or(uint64_t(1) << index);
+            continue;
         }
         g_loadedEntries.fetch_add(1);
     }

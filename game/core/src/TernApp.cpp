@@ -2,6 +2,7 @@
 // and shut-down.
 #include "core/TernApp.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -245,7 +246,7 @@ int TernApp::loadResources() {
     step(APP_STEP_CREATE_UTILITY_SHADERS);
     if (quitCheck())
         return 0;
-    // A failed table ends the data-load pass but not this sequence.
+    // A table that fails is named and stays empty; the others load and this sequence goes on.
     if (!DataLoadTable::loadAll())
         debugPrintf("loading: the data tables did not all load\n");
     m_dataTablesSettled.store(true, std::memory_order_release);
@@ -412,6 +413,10 @@ int32_t TernApp::pollSystemDataRead() {
     const int32_t status = m_pBootSaveManager != nullptr ? m_pBootSaveManager->poll() : kSavePollSystemNotRestored;
     if (status != kSavePollPending)
         m_systemDataStatus = status;
+    if (status == kSavePollSystemNotRestored)
+        std::snprintf(m_systemDataProblem, sizeof m_systemDataProblem, "%s",
+                      m_pBootSaveManager != nullptr ? lastSystemFileProblem()
+                                                    : "the save-data manager could not be made");
     return status;
 }
 

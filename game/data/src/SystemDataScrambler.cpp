@@ -78,24 +78,31 @@ bool scramble(DataCodecContext& context, uint8_t* buffer, size_t length, size_t*
     return true;
 }
 
-bool restore(DataCodecContext& context, uint8_t* buffer, size_t length, size_t* lengthOut) {
-    const size_t total = roundUpTo16(trimmedLength(buffer, length));
+bool restore(DataCodecContext& context, uint8_t* buffer, size_t length, size_t* lengthOut, const char** problem) {
+    const size_t trimmed = trimmedLength(buffer, length);
+    const size_t total = roundUpTo16(trimmed);
     context.multiplier = kCodecBaseMultiplier;
-    auto fail = [&](size_t zeroed) {
+    auto fail = [&](size_t zeroed, const char* why) {
         std::memset(buffer, 0, std::min(zeroed, length));
         context.multiplier = kCodecBaseMultiplier;
+        if (problem != nullptr)
+            *problem = why;
         return false;
     };
+    if (problem != nullptr)
+        *problem = "";
+    if (trimmed == 0)
+        return fail(total, "it holds only zero bytes");
     // The smallest coded form is one 16-byte block of gamma code and the trailer block.
     if (total > length || total < 2 * kSystemDataTrailerBytes)
-        return fail(total);
+        return fail(total, "its coded data is shorter than the smallest coded form");
     const size_t span = std::min<size_t>(total, kSystemDataBlockBytes);
     if (!permuteBitPairs(context, buffer + total - span, span, kSystemDataPermutationSeed, kSystemDataBlockBytes))
-        return fail(total);
+        return fail(total, "no work memory could be had to restore it");
     unmaskSystemDataWords(context, buffer, total);
     const size_t n = total - kSystemDataTrailerBytes;
     if (buffer[n] != kTerminator)
-        return fail(total);
+        return fail(total, "its coded data has no end marker where its last non-zero byte puts it");
     const uint32_t storedXor = readBigEndian32(buffer + total - 12);
     const uint32_t storedSum = readBigEndian32(buffer + total - 8);
     context.multiplier = kCodecBaseMultiplier + readBigEndian32(buffer + total - 4);
@@ -103,13 +110,13 @@ bool restore(DataCodecContext& context, uint8_t* buffer, size_t length, size_t* 
     buffer[n] = 0;
     const CheckWords check = systemDataCheckWords(buffer, n);
     if (check.sum != storedSum || check.xorWord != storedXor)
-        return fail(total);
+        return fail(total, "its check words do not match its contents");
     std::memset(buffer + n, 0, kSystemDataTrailerBytes);
     uint32_t symbols = 0;
     size_t decoded = 0;
     if (!gammaDecodeBytesInPlace(buffer, n, length, kGammaBase, symbols) ||
         !expandAlphabet(buffer, symbols, decoded))
-        return fail(total);
+        return fail(total, "its coded data does not decode");
     context.multiplier = kCodecBaseMultiplier;
     if (lengthOut != nullptr)
         *lengthOut = decoded;
@@ -129,6 +136,11 @@ bool scrambleSystemData(DataCodecContext& context, uint8_t* buffer, size_t lengt
     if (direction == kScrambleDirectionScramble)
         return scramble(context, buffer, length, lengthOut);
     if (direction == kScrambleDirectionRestore)
-        return restore(context, buffer, length, lengthOut);
+        return restore(context, buffer, length, lengthOut, nullptr);
     return false;
+}
+
+bool restoreSystemData(DataCodecContext& context, uint8_t* buffer, size_t length, size_t* lengthOut,
+                       const char** problem) {
+    return restore(context, buffer, length, lengthOut, problem);
 }

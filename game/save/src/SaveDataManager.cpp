@@ -283,7 +283,16 @@ int SaveDataManager::poll() {
     }
     if (flags.systemFileRead) {
         flags.systemFileRead = 0;
-        return applyOptions() != 0 ? kSavePollSystemNotRestored : kSavePollSystemApplied;
+        if (applyOptions() == 0)
+            return kSavePollSystemApplied;
+        const uint32_t version = readArchiveVersion(m_systemBuffer);
+        noteSystemArchiveRefused(isAcceptedArchiveVersion(version)
+                                     ? "its records are damaged"
+                                     : ("it is not system data of this game: version stamp " + std::to_string(version))
+                                           .c_str());
+        if (lastSystemFileFound())
+            noticeRefusedSystemFile();
+        return kSavePollSystemNotRestored;
     }
     return kSavePollPending;
 }

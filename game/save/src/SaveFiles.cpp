@@ -186,20 +186,60 @@ void noticeRefusedGameLoad(const char* archiveProblem) {
     platform::noticeUser("the save file " + file + " was refused (" + reason + "); nothing was loaded");
 }
 
+namespace {
+
+bool g_systemFileFound = false;
+char g_systemFileProblem[256] = {};
+
+void setSystemFileProblem(const char* problem) {
+    std::snprintf(g_systemFileProblem, sizeof g_systemFileProblem, "%s", problem);
+}
+
+} // namespace
+
+bool lastSystemFileFound() { return g_systemFileFound; }
+
+const char* lastSystemFileProblem() { return g_systemFileProblem; }
+
+void noteSystemArchiveRefused(const char* problem) {
+    // The first reason stands: a file refused while read leaves zeros the archive check refuses too.
+    if (g_systemFileProblem[0] == '\0')
+        setSystemFileProblem(problem);
+}
+
+void noticeRefusedSystemFile() {
+    platform::noticeUser(std::string("the system data file SYSTEM.DAT was refused (") + g_systemFileProblem +
+                         "); the default settings are kept");
+}
+
 void readSystemFile(const SaveFileObject& files) {
+    g_systemFileFound = false;
+    setSystemFileProblem("");
     if (files.system != nullptr && files.system->resize(kSystemArchiveBytes)) {
         ByteBuffer& buffer = *files.system;
         const std::u16string path = getSystemDataPath();
-        if (!path.empty() && saveFileExists(path)) {
+        if (path.empty()) {
+            setSystemFileProblem("the save folder is not known");
+        } else if (!saveFileExists(path)) {
+            setSystemFileProblem("none in the save folder");
+        } else {
+            g_systemFileFound = true;
             std::memset(buffer.data(), 0, kSystemArchiveBytes);
             DataCodecContext context;
             initDataCodec(context);
             // A file that cannot be read whole or fails the scrambler's check leaves zeros, which
             // the header check rejects.
-            if (!readFileExactly(path, buffer.data(), kSystemArchiveBytes) ||
-                !scrambleSystemData(context, buffer.data(), kSystemArchiveBytes, nullptr, kScrambleDirectionRestore))
+            const char* problem = "";
+            if (!readFileExactly(path, buffer.data(), kSystemArchiveBytes)) {
+                setSystemFileProblem(lastSaveFileProblem());
                 std::memset(buffer.data(), 0, kSystemArchiveBytes);
+            } else if (!restoreSystemData(context, buffer.data(), kSystemArchiveBytes, nullptr, &problem)) {
+                setSystemFileProblem(problem);
+                std::memset(buffer.data(), 0, kSystemArchiveBytes);
+            }
         }
+    } else {
+        setSystemFileProblem("no memory for the system data could be had");
     }
     saveRequestFlags().systemFileRead = 1;
     setSaveReady(true);

@@ -51,6 +51,9 @@ struct AudioRunSummary {
     uint64_t passes = 0;
     float peak = 0.0f; // largest absolute output sample
     bool outputFailed = false; // the WAV file could not be created or written whole
+    // When it failed: what was tried on which file and why ("writing /dev/full: No space left on
+    // device"), said once on standard error when it happened. Kept in place, not in a heap.
+    char outputProblem[384] = {};
 };
 AudioRunSummary audioRunSummary();
 void resetAudioRunSummary();

@@ -35,6 +35,12 @@ bool CreateDirectoryTree(const std::string& path);
 bool ReplaceFileContents(const std::string& path, const std::string& content,
                          std::string* problem = nullptr);
 
+// Removes the temporary files a replacement of path leaves behind when the process is stopped
+// between making one and renaming it (path + "." + six letters or digits, beside the file a link
+// at path points to): regular files only, never path itself, links to files are left alone. Only
+// safe while no other process can be replacing that file. Answers how many were removed.
+int RemoveStaleReplaceTemporaries(const std::string& path);
+
 enum class WholeFileRead { Read, Missing, Refused };
 // Reads a whole regular file of at most maxBytes into content (files the platform reads whole
 // are capped, so a huge or endless file cannot exhaust memory). Missing: nothing at that path

@@ -113,6 +113,34 @@ TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShu
     EXPECT_EQ(DataLoadTable::getInstalledEntryCount(), 1);
 }
 
+// Whichever core table fails, the others load without it: no loader after it relies on its data.
+TEST_F(DataLoadTableTest, EachCoreTableThatFailsLeavesTheOthersLoading) {
+    mountDemoSet(true);
+    installCoreDataTables();
+    std::vector<int32_t> installed;
+    for (int32_t index = 1; index < DataLoadTable::kEntryCount; ++index)
+        if (DataLoadTable::isEntryInstalled(index))
+            installed.push_back(index);
+    ASSERT_EQ(installed.size(), 12u);
+    for (const int32_t failing : installed) {
+        SCOPED_TRACE(DataLoadTable::getEntryName(failing));
+        installCoreDataTables();
+        DataLoadTable::setEntry(failing, [] { return false; });
+        platform::DebugOutputCapture log;
+        EXPECT_FALSE(DataLoadTable::loadAll());
+        DataLoadQueue::finish();
+        EXPECT_EQ(DataLoadTable::getLoadedEntryCount(), 12);
+        EXPECT_EQ(DataLoadTable::getFailedEntryCount(), 1);
+        EXPECT_TRUE(DataLoadTable::isEntryFailed(failing));
+        EXPECT_NE(log.text().find("data-load entry " + std::to_string(failing) + " (" +
+                                  DataLoadTable::getEntryName(failing) + ") failed: "),
+                  std::string::npos)
+            << log.text();
+        DataLoadTable::releaseAll();
+    }
+    removeCoreDataTables();
+}
+
 TEST_F(DataLoadTableTest, TheCurveDataLoadsThroughItsEntryAndGoesAtShutDown) {
     demodata::DemoDataSet set;
     demodata::writeShaderTables(set);
@@ -154,7 +182,7 @@ TEST_F(DataLoadTableTest, RecordsBeyondThirteenAreLeftOutSoTheTextureSlotsStayWi
     EXPECT_EQ(DataLoadTable::getShaderTextureSlots().size(), 16u);
 }
 
-TEST_F(DataLoadTableTest, BrokenTablesFailTheEntryAndEndThePass) {
+TEST_F(DataLoadTableTest, BrokenTablesFailTheirEntryAndTheOthersStillLoad) {
     const std::string goodRow = "<S Type=\"7\" Id=\"3\" String=\"a\" OutlineFlg=\"0\" File=\"a.g1s\"/>";
     struct Case {
         const char* label;
@@ -185,14 +213,18 @@ TEST_F(DataLoadTableTest, BrokenTablesFailTheEntryAndEndThePass) {
         platform::DebugOutputCapture log;
         EXPECT_FALSE(DataLoadTable::loadAll());
         EXPECT_FALSE(isShaderTableLoaded());
-        EXPECT_EQ(laterEntries, 0);
-        // The report names the entry, the file and the reason, and the tables skipped after it.
+        EXPECT_EQ(laterEntries, 2) << "the tables after the broken one load";
+        EXPECT_EQ(DataLoadTable::getLoadedEntryCount(), 2);
+        EXPECT_EQ(DataLoadTable::getFailedEntryCount(), 1);
+        EXPECT_TRUE(DataLoadTable::isEntryFailed(0));
+        EXPECT_FALSE(DataLoadTable::isEntryFailed(1));
+        EXPECT_GE(DataLoadTable::getLoadMilliseconds(), 0) << "the pass ran through";
+        // The report names the entry, the file and the reason.
         const std::string text = log.text();
         EXPECT_NE(text.find("data-load entry 0 (shader parameters and shader table) failed: "), std::string::npos)
             << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
-        EXPECT_NE(text.find("the later tables were skipped: character database, enemy data"), std::string::npos)
-            << text;
+        EXPECT_NE(text.find("; the other tables still load"), std::string::npos) << text;
     }
     DataLoadTable::setEntry(20, nullptr);
 }
@@ -238,16 +270,33 @@ TEST_F(DataLoadTableTest, ShaderTableRowsLackingAttributesOrWithOverlongPathsAre
         EXPECT_NE(logged.find(line), std::string::npos) << line << "\n" << logged;
 }
 
-TEST_F(DataLoadTableTest, EntriesRunInOrderUntilOneFailsOrAQuitArrives) {
+TEST_F(DataLoadTableTest, EntriesRunInOrderPastFailuresUntilAQuitArrives) {
     writeParams(1);
     writeShaderTable("<S Type=\"7\" Id=\"3\" String=\"a\" OutlineFlg=\"0\" File=\"a.g1s\"/>");
     static std::vector<int> ran;
     ran.clear();
     DataLoadTable::setEntry(2, [] { return ran.push_back(2), true; });
     DataLoadTable::setEntry(7, [] { return ran.push_back(7), false; });
+    DataLoadTable::setEntry(8, [] { return ran.push_back(8), false; });
     DataLoadTable::setEntry(9, [] { return ran.push_back(9), true; });
-    EXPECT_FALSE(DataLoadTable::loadAll());
-    EXPECT_EQ(ran, (std::vector<int>{2, 7}));
+    {
+        platform::DebugOutputCapture log;
+        EXPECT_FALSE(DataLoadTable::loadAll());
+        EXPECT_EQ(ran, (std::vector<int>{2, 7, 8, 9}));
+        // Each failed entry is named once; the counts are those of the whole pass.
+        for (const char* named : {"data-load entry 7 (", "data-load entry 8 ("})
+            EXPECT_NE(log.text().find(named), std::string::npos) << log.text();
+        EXPECT_EQ(DataLoadTable::getLoadedEntryCount(), 3);
+        EXPECT_EQ(DataLoadTable::getFailedEntryCount(), 2);
+        EXPECT_TRUE(DataLoadTable::isEntryFailed(7) && DataLoadTable::isEntryFailed(8));
+    }
+    // A pass where every entry loads answers true and forgets the earlier failures.
+    DataLoadTable::setEntry(7, [] { return ran.push_back(7), true; });
+    DataLoadTable::setEntry(8, nullptr);
+    ran.clear();
+    EXPECT_TRUE(DataLoadTable::loadAll());
+    EXPECT_EQ(ran, (std::vector<int>{2, 7, 9}));
+    EXPECT_EQ(DataLoadTable::getFailedEntryCount(), 0);
 
     // A quit ends the pass before the next entry (entry 0 has loaded and answers at once).
     DataLoadTable::setEntry(7, nullptr);
@@ -267,6 +316,8 @@ TEST_F(DataLoadTableTest, EntriesRunInOrderUntilOneFailsOrAQuitArrives) {
     EXPECT_FALSE(DataLoadTable::loadAll());
     EXPECT_EQ(ran, (std::vector<int>{2, 7}));
     EXPECT_EQ(log.text().find("failed"), std::string::npos) << log.text();
+    EXPECT_EQ(DataLoadTable::getFailedEntryCount(), 0);
+    EXPECT_EQ(DataLoadTable::getLoadMilliseconds(), -1) << "a pass a quit stopped has no time";
     DataLoadTable::setEntry(7, nullptr);
 }
 

@@ -14,6 +14,7 @@
 #                     folder (such as MarlQuint/NERITH/SAVEDATA/SYSTEM.DAT; repeatable)
 #   --data-pipe PATH  runs on a copy of the data folder with a named pipe that nothing writes to
 #                     at PATH in place of what is there (such as Data/PACK00_03.PAK; repeatable)
+#   --system-file-zeros N  puts a SYSTEM.DAT of N zero bytes into the SAVEDATA folder
 #   --term-on TEXT    sends SIGTERM once the game's diagnostics (standard error) show TEXT
 #   --term-delay S    waits S seconds between seeing TEXT and sending SIGTERM (default 0)
 #   --signal NAME     the signal --term-on sends instead of TERM (such as HUP)
@@ -23,6 +24,11 @@
 #   --expect-error TEXT  standard error must contain TEXT (a fixed string; repeatable); without
 #                     one, standard error must hold nothing that looks like an error or warning
 #   --settings-folder puts a folder where the settings file NRsetting.ini belongs
+#   --settings-temporaries  puts what a settings save killed before its rename leaves beside
+#                     NRsetting.ini (NRsetting.ini.partial-Zk3q9W), and files of other names (.bak, .Backup, a
+#                     folder of the temporary's form): the run must remove the temporary only
+#   --lock-held       another holder keeps the single-instance lock through the run; the run
+#                     must leave the settings file unwritten
 #   --documents-file  makes the Documents folder a plain file, so nothing can be written below it
 #   --settings-unwritten  the run must warn that the settings were not written (and must not say
 #                     they were)
@@ -55,6 +61,7 @@ data=""
 frames=0
 input=""
 save_slot=""
+system_zeros=""
 term_on=""
 term_delay=0
 signal=TERM
@@ -62,6 +69,8 @@ expects=()
 matches=()
 expect_errors=()
 settings_folder=0
+settings_temporaries=0
+lock_held=0
 documents_file=0
 settings_unwritten=0
 expected_exit=0
@@ -83,6 +92,8 @@ while [ $# -gt 0 ]; do
   case "$option" in
     --system-heaps) real_heaps=0; shift; continue ;;
     --settings-folder) settings_folder=1; shift; continue ;;
+    --settings-temporaries) settings_temporaries=1; shift; continue ;;
+    --lock-held) lock_held=1; shift; continue ;;
     --documents-file) documents_file=1; shift; continue ;;
     --settings-unwritten) settings_unwritten=1; shift; continue ;;
     --input-pipe) input_pipe=1; shift; continue ;;
@@ -96,6 +107,7 @@ while [ $# -gt 0 ]; do
     --frames) frames=$value ;;
     --input) input=$value ;;
     --save-slot) save_slot=$value ;;
+    --system-file-zeros) system_zeros=$value ;;
     --term-on) term_on=$value ;;
     --term-delay) term_delay=$value ;;
     --signal) signal=$value ;;
@@ -134,6 +146,18 @@ fi
 if [ $settings_folder = 1 ]; then
   mkdir -p "$temp/documents/MarlQuint/NERITH/NRsetting.ini"
 fi
+settings="${documents:-$temp/documents}/MarlQuint/NERITH"
+if [ $settings_temporaries = 1 ]; then
+  mkdir -p "$settings/NRsetting.ini.partial-Dir000"
+  printf '[Lang]\nLangu' > "$settings/NRsetting.ini.partial-Zk3q9W"
+  printf 'kept\n' > "$settings/NRsetting.ini.bak"
+  printf 'kept\n' > "$settings/NRsetting.ini.Backup"
+fi
+if [ $lock_held = 1 ]; then
+  # Descriptor 9 holds the lock until this script ends; the game is started without it.
+  exec 9> "$temp/lock/LarkinSteam.lock"
+  flock -n 9 || { echo "run-game: the lock could not be taken for --lock-held"; exit 1; }
+fi
 if [ $documents_file = 1 ]; then
   rm -rf "$temp/documents"
   : > "$temp/documents"
@@ -159,6 +183,10 @@ if [ -n "$save_slot" ]; then
   mkdir -p "$saves"
   head -c 768000 /dev/zero > "$saves/$(printf 'GAMEDATA%02d.pcsave' "$save_slot")"
 fi
+if [ -n "$system_zeros" ]; then
+  mkdir -p "$settings/SAVEDATA"
+  head -c "$system_zeros" /dev/zero > "$settings/SAVEDATA/SYSTEM.DAT"
+fi
 out="$temp/stdout"
 err="$temp/stderr"
 : > "$out"
@@ -170,7 +198,7 @@ env_vars=(NERITH_DOCUMENTS_DIR="${documents:-$temp/documents}" NERITH_LOCK_DIR="
 [ -n "$seed" ] && env_vars+=(NERITH_SEED="$seed")
 [ -n "$fps" ] && env_vars+=(NERITH_FPS="$fps")
 
-(cd "$data" && exec env "${env_vars[@]}" "$game") > "$out" 2> "$err" &
+(cd "$data" && exec env "${env_vars[@]}" "$game") > "$out" 2> "$err" 9>&- &
 pid=$!
 
 fail() {
@@ -215,6 +243,14 @@ if [ $status = 0 ]; then
   else
     grep -q '^nerith: settings written to ' "$out" || fail "the summary's settings line is missing"
   fi
+fi
+if [ $settings_temporaries = 1 ]; then
+  [ -e "$settings/NRsetting.ini.partial-Zk3q9W" ] && fail "the settings temporary left by an interrupted save is still there"
+  [ -f "$settings/NRsetting.ini.bak" ] && [ -f "$settings/NRsetting.ini.Backup" ] && [ -d "$settings/NRsetting.ini.partial-Dir000" ] ||
+    fail "files beside the settings that are not the writer's temporaries were removed"
+fi
+if [ $lock_held = 1 ] && [ -e "$settings/NRsetting.ini" ]; then
+  fail "the settings file was written though another instance held the lock"
 fi
 for text in "${expects[@]}"; do
   grep -qF -- "$text" "$out" || fail "standard output lacks \"$text\""

@@ -17,6 +17,8 @@
 #include "platform/FileFaults.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveFileIo.h"
+#include "data/CodecRandom.h"
+#include "data/SystemDataScrambler.h"
 
 using namespace savetest;
 using nerith_test::readWholeFile;
@@ -332,11 +334,16 @@ TEST_F(SaveFilesTest, CrashBetweenWritingAndRenamingLeavesTheOldSlotIntact) {
 }
 
 TEST_F(SaveFilesTest, SystemFileIsScrambledAndRestored) {
-    // Without a system file the boot read reports the archive as not restored.
+    // Without a system file the boot read reports the archive as not restored, says why in its
+    // record and nothing on standard error (a first start has none).
     SaveDataManager boot;
     boot.loadSystemData();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(boot.poll(), kSavePollSystemNotRestored);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(isSaveReady());
+    EXPECT_FALSE(lastSystemFileFound());
+    EXPECT_STREQ(lastSystemFileProblem(), "none in the save folder");
 
     fillProbeStates(1);
     SaveDataManager saver;
@@ -353,18 +360,34 @@ TEST_F(SaveFilesTest, SystemFileIsScrambledAndRestored) {
     reader.loadSystemData();
     EXPECT_EQ(reader.poll(), kSavePollSystemApplied);
     EXPECT_EQ(probeStates()["option"].value, 1000 * (1 + kGameSectionCount + 1) + 7);
+    EXPECT_TRUE(lastSystemFileFound());
+    EXPECT_STREQ(lastSystemFileProblem(), "");
 
-    // Damaged and cut files are not restored; the options keep their values.
+    // Damaged and cut files are not restored; the options keep their values, and one line names
+    // the check the file failed.
     struct Case {
         const char* what;
         std::string bytes;
+        const char* reason;
     };
     std::string flipped = stored;
     flipped[100] = char(flipped[100] ^ 0x40);
+    // Sound scrambling around an archive whose stamp is not this game's.
+    std::vector<uint8_t> foreign(kSystemArchiveBytes, 0);
+    foreign[0] = 0x01;
+    foreign[40] = 0x7F;
+    DataCodecContext context;
+    initDataCodec(context);
+    ASSERT_TRUE(scrambleSystemData(context, foreign.data(), foreign.size(), nullptr, kScrambleDirectionScramble));
     const Case cases[] = {
-        {"a flipped byte", flipped},
-        {"cut short", stored.substr(0, kSystemArchiveBytes - 16)},
-        {"one byte short", stored.substr(0, kSystemArchiveBytes - 1)},
+        {"a flipped byte", flipped, "its check words do not match its contents"},
+        {"cut short", stored.substr(0, kSystemArchiveBytes - 16),
+         "it holds 51184 bytes, fewer than the 51200 of a whole file"},
+        {"one byte short", stored.substr(0, kSystemArchiveBytes - 1),
+         "it holds 51199 bytes, fewer than the 51200 of a whole file"},
+        {"only zeros", std::string(kSystemArchiveBytes, '\0'), "it holds only zero bytes"},
+        {"another stamp", std::string(foreign.begin(), foreign.end()),
+         "it is not system data of this game: version stamp 16777216"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -372,7 +395,12 @@ TEST_F(SaveFilesTest, SystemFileIsScrambledAndRestored) {
         fillProbeStates(80);
         SaveDataManager damaged;
         damaged.loadSystemData();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(damaged.poll(), kSavePollSystemNotRestored);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("nerith: the system data file SYSTEM.DAT was refused (") + c.reason +
+                      "); the default settings are kept\n");
+        EXPECT_STREQ(lastSystemFileProblem(), c.reason);
         EXPECT_EQ(probeStates()["option"].reads, 0);
     }
 

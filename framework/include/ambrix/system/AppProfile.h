@@ -55,6 +55,10 @@ public:
     const char* path() const { return m_path; }
     // Points the profile at another file (tests, tools). A path that does not fit leaves it empty.
     void setPath(const char* path);
+    // Removes the temporary files a save stopped half-way (a kill before the rename) left beside
+    // the settings file; answers how many. Only while no other run can be saving it (the
+    // single-instance lock held).
+    int removeStaleTemporaries() const;
     const ProfileSection* sections() const { return m_sections; }
     // Whether the last save wrote the file; when not, why (text for the user, empty before a
     // save). A failed save leaves the old file as it was. The text is kept in the profile itself:

@@ -1,8 +1,8 @@
 // The fixed list of the game's data-table loads that the loading sequence runs once, in order, on
 // the loading thread. Entry 0 is the character shader parameters with the shader table; the other
 // 41 entries belong to their tables, which install their load functions here as they are built
-// (an entry without a function is passed over). The first entry that fails, or a quit request
-// between entries, ends the pass.
+// (an entry without a function is passed over). An entry that fails is named and the pass goes
+// on with the next (each table reads files of its own); a quit request between entries ends it.
 #pragma once
 
 #include <cstdint>
@@ -52,19 +52,24 @@ public:
     static int32_t getReleaseEntry(int32_t index);
     // The name of entry 0..41's table, as in the release order ("entry N" for one without).
     static std::string getEntryName(int32_t index);
-    // Starts the data-load queue, then runs the entries in order with a 1 ms pause before each;
-    // false at the first failure or quit (the queue keeps running until the loading sequence
-    // finishes it). A failure is reported with the entry's table, the file and the reason its
-    // readers noted (DataFileProblem.h), and the installed tables after it that were skipped.
+    // Starts the data-load queue, then runs the entries in order with a 1 ms pause before each
+    // (the queue keeps running until the loading sequence finishes it). An entry that answers
+    // false is reported with its table, the file and the reason its readers noted
+    // (DataFileProblem.h), and the entries after it still run; a table's own load still stops at
+    // its first failing step. A quit ends the pass before the next entry. True when every entry
+    // loaded; false after a failure or a quit.
     static bool loadAll();
-    // Of the last loadAll: entries whose load answered true, and installed entries it did not
-    // reach or that failed.
+    // Of the last loadAll: entries whose load answered true, and those that answered false (a
+    // quit while an entry loads is no failure).
     static int32_t getLoadedEntryCount();
+    static int32_t getFailedEntryCount();
+    static bool isEntryFailed(int32_t index);
+    // Entries with a load function now.
     static int32_t getInstalledEntryCount();
     // Whether entry 0..41 has a load function (entry 0 always has).
     static bool isEntryInstalled(int32_t index);
     // Milliseconds the last loadAll took on its thread, start of the queue and pauses included;
-    // -1 before one has run through or when it stopped early.
+    // -1 before one has run through or when a quit stopped it early (failed entries do not).
     static int64_t getLoadMilliseconds();
     // Entry 0; runs once (later calls answer true). False when a file cannot be read or holds a
     // malformed row, or on a quit request.

@@ -85,6 +85,9 @@ public:
     // The save-data manager's final answer to the boot's system data read (3 applied, 4 abandoned,
     // -1 no valid file); pending while none has come.
     int32_t getSystemDataStatus() const { return m_systemDataStatus; }
+    // With -1, why the file gave nothing to apply (lastSystemFileProblem as the boot's read left
+    // it); empty otherwise.
+    const char* getSystemDataProblem() const { return m_systemDataProblem; }
     // The frame on which the title mode was first up; -1 before.
     int32_t getTitleFrame() const { return m_titleFrame; }
     // What the title showed on the last frame it was up (kept after it is gone, so it holds no
@@ -134,6 +137,7 @@ private:
     int32_t m_titleFrame = -1;
     TitleRecord m_titleRecord;
     int32_t m_systemDataStatus = kSavePollPending;
+    char m_systemDataProblem[256] = {};
 
     std::atomic<int32_t> m_bootState{kNoBootSequence};
     std::atomic<bool> m_isTitleReady{false};

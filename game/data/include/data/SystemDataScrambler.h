@@ -30,3 +30,9 @@ size_t trimmedLength(const uint8_t* buffer, size_t length);
 // mismatch or a malformed coded form; the coded bytes are then zeroed.
 bool scrambleSystemData(DataCodecContext& context, uint8_t* buffer, size_t length, size_t* lengthOut,
                         int direction);
+
+// Direction 0 of scrambleSystemData that also says which check refused the bytes: *problem (when
+// given) is a fixed text for the user ("its check words do not match its contents"), empty after
+// a restore.
+bool restoreSystemData(DataCodecContext& context, uint8_t* buffer, size_t length, size_t* lengthOut,
+                       const char** problem);

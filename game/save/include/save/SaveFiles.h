@@ -77,8 +77,19 @@ const SaveSlotActivity& saveSlotActivity();
 void noticeRefusedGameLoad(const char* archiveProblem);
 
 // Sizes the system buffer to 51,200 bytes; when SYSTEM.DAT exists, reads it whole and unscrambles
-// it in place (a damaged file leaves zeros). Raises the system-file-read and ready flags.
+// it in place (a damaged file leaves zeros). Raises the system-file-read and ready flags, and
+// records what it found (below).
 void readSystemFile(const SaveFileObject& files);
+// Of the last readSystemFile: whether a SYSTEM.DAT was there, and why it left no archive to apply,
+// as text for the user ("it holds 100 bytes, fewer than the 51200 of a whole file"; "none in the
+// save folder" when there was no file); empty when the file was read and unscrambled.
+// noteSystemArchiveRefused records an unscrambled archive that failed the archive's own checks.
+// The text is kept in place, not in a heap.
+bool lastSystemFileFound();
+const char* lastSystemFileProblem();
+void noteSystemArchiveRefused(const char* problem);
+// Says on standard error that SYSTEM.DAT was there but refused, with lastSystemFileProblem.
+void noticeRefusedSystemFile();
 // Sizes the system buffer to 51,200 bytes, scrambles it in place (it stays scrambled) and writes
 // SYSTEM.DAT. Raises save written on success; on failure raises save cancelled and answers false
 // (a failed write is said on standard error).
