@@ -7,8 +7,9 @@
 
 namespace platform {
 
-// The seconds a run has, after the first caught signal, to take the handlers down again.
-constexpr uint32_t kDefaultCloseGraceSeconds = 10;
+// The seconds a run has, after the first caught signal, to take the handlers down again: long
+// enough for an orderly shut-down on a busy two-core machine (a few seconds when idle).
+constexpr uint32_t kDefaultCloseGraceSeconds = 30;
 
 // Catches SIGINT, SIGTERM and SIGHUP. Answers false when a handler could not be installed. The
 // first signal caught also starts the grace (SIGALRM): when the handlers are still in when it is
