@@ -25,7 +25,7 @@
 #include "vxgl/spatial/BvhResource.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/spatial/CollisionObjectList.h"
-#include "vxgl/system/Log.h"
+#include "vxgl/system/Refusal.h"
 
 namespace ambrix {
 
@@ -132,8 +132,7 @@ vxgl::CResource* AXResourceReaders::readEffect(vxgl::IInputStream* stream, void*
     vxgl::CEffectData* data = vxgl::CEffectData::CreateEffectData(stream, allocator, &error);
     if (data == nullptr) {
         ++g_effectsRefused;
-        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource", "effect file refused: %s\n",
-                       error.c_str());
+        vxgl::noteRefusal(error.empty() ? std::string("not an effect file") : error);
         return nullptr;
     }
     ++g_effectFiles;
@@ -149,7 +148,7 @@ vxgl::CResource* AXResourceReaders::readEffectMesh(vxgl::IInputStream* stream, v
     vxgl::CEffectMeshContainer* meshes =
         vxgl::CEffectMeshContainer::CreateEffectMeshContainer(graphics, stream, allocator);
     if (meshes == nullptr)
-        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource", "effect mesh file refused\n");
+        vxgl::noteRefusal("the effect mesh reader refused it");
     return meshes;
 }
 
@@ -184,8 +183,7 @@ vxgl::CResource* AXResourceReaders::readPostEffect(vxgl::IInputStream* stream, v
     const char* error = "no post-effect system";
     vxgl::CPostEffect* effect = system != nullptr ? system->loadPostEffect(stream, nullptr, &error) : nullptr;
     if (effect == nullptr)
-        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource",
-                       "post-effect package refused: %s\n", error);
+        vxgl::noteRefusal(error != nullptr ? error : "not a post-effect package");
     return effect;
 }
 

@@ -18,6 +18,7 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/Log.h"
+#include "vxgl/system/Refusal.h"
 
 namespace ambrix {
 
@@ -57,12 +58,14 @@ public:
             return nullptr;
         AXResourceInputStream view;
         view.setView(m_stream, 0, section(index).size);
+        vxgl::takeRefusal();
         vxgl::CResource* resource = builder(view, section(index));
+        const std::string reason = vxgl::takeRefusal();
         while (view.remaining() != 0 && view.skip(view.remaining()) != 0) {
         }
+        char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
+        std::memcpy(name, section(index).name, S_CONTAINER_SECTION::kNameBytes);
         if (view.remaining() != 0) {
-            char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
-            std::memcpy(name, section(index).name, S_CONTAINER_SECTION::kNameBytes);
             vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource",
                            "container \"%s\": section %u \"%s\" ends after %llu of its %u bytes\n",
                            m_container->getName().c_str(), index, name,
@@ -72,6 +75,11 @@ public:
                 resource->release();
             return nullptr;
         }
+        // The section's reader knew why it refused; the container's name and the section's are
+        // known here. Written whatever the log levels, like the field's.
+        if (resource == nullptr && !reason.empty())
+            debugPrintf("resource: %s: section %u (%s) is refused: %s\n", m_container->getName().c_str(),
+                        index, name, reason.c_str());
         return resource;
     }
 

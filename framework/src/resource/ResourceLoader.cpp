@@ -15,6 +15,7 @@
 #include "platform/Threads.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/system/Log.h"
+#include "vxgl/system/Refusal.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {
@@ -133,12 +134,19 @@ void loadRequest(S_IO_RSC_LOAD_CHANNEL& channel, S_IO_RSC_LOAD_REQUEST* request)
     uint32_t result = AXResourceHandle::kStateOpenFailed;
     if (openResourceFile(channel.stream, request->path, entry, request->fileStream, request->zlibStream,
                          g_loaderState.allocator)) {
+        vxgl::takeRefusal();
         vxgl::CResource* resource =
             request->createFunc(channel.stream.getInner(), entry, request->paramsLength, request->params);
         if (resource != nullptr) {
             entry->setCreateFunc(request->createFunc);
             entry->setResource(resource);
         }
+        // A container's sections report their own refusals as they are walked; what is left is
+        // the refusal of a single file. A missing file reads as an empty one and is not refused.
+        // Written whatever the log levels, like the field's.
+        if (const std::string reason = vxgl::takeRefusal();
+            resource == nullptr && !reason.empty() && request->fileStream.isOpened())
+            debugPrintf("resource: %s is refused: %s\n", request->path, reason.c_str());
         result = entry->isContainerDamaged() ? AXResourceHandle::kStateOpenFailed : AXResourceHandle::kStateDone;
         if (entry->isContainerDamaged()) {
             std::memcpy(g_loaderState.lastFailedPath, request->path, kRequestPathCapacity);
@@ -159,6 +167,8 @@ void loadRequest(S_IO_RSC_LOAD_CHANNEL& channel, S_IO_RSC_LOAD_REQUEST* request)
             entry->setCreateFunc(request->createFunc);
             entry->setResource(resource);
         }
+        // A file that could not be opened is logged above, not refused for its empty stream.
+        vxgl::takeRefusal();
         channel.stream.setView(nullptr, 0, 0);
     }
     request->zlibStream.release();
