@@ -148,8 +148,11 @@ TEST_F(ContainerTest, VersionZeroNamesHoldThirtyTwoCharacters) {
 }
 
 TEST_F(ContainerTest, AFailedSectionReaderDoesNotMisalignTheNextSection) {
+    platform::DebugOutputCapture log;
     AXResourceHandle* set = load(loadTextureSet, "fail.ambrix",
                                  container({{"bad", bytesOf("FAILING-SECTION")}, {"good", bytesOf("GOOD")}}));
+    EXPECT_EQ(log.text(), "resource: fail.ambrix: section 0 (bad) is refused: the test reader refuses it\n")
+        << "once, with the container's and the section's names";
     ASSERT_EQ(set->children().size(), 2u);
     ASSERT_NE(set->children()[0], nullptr) << "still entered under its name";
     EXPECT_EQ(set->children()[0]->getResource(), nullptr);
