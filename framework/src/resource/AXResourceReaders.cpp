@@ -132,6 +132,8 @@ vxgl::CResource* AXResourceReaders::readEffect(vxgl::IInputStream* stream, void*
     vxgl::CEffectData* data = vxgl::CEffectData::CreateEffectData(stream, allocator, &error);
     if (data == nullptr) {
         ++g_effectsRefused;
+        // The reader's own message stands for the file, whatever a check inside it noted.
+        vxgl::takeRefusal();
         vxgl::noteRefusal(error.empty() ? std::string("not an effect file") : error);
         return nullptr;
     }
@@ -182,8 +184,11 @@ vxgl::CResource* AXResourceReaders::readPostEffect(vxgl::IInputStream* stream, v
     auto* system = static_cast<vxgl::CPostEffectSystem*>(postEffectSystem);
     const char* error = "no post-effect system";
     vxgl::CPostEffect* effect = system != nullptr ? system->loadPostEffect(stream, nullptr, &error) : nullptr;
-    if (effect == nullptr)
+    if (effect == nullptr) {
+        // The system's own message stands for the package, whatever a check inside it noted.
+        vxgl::takeRefusal();
         vxgl::noteRefusal(error != nullptr ? error : "not a post-effect package");
+    }
     return effect;
 }
 
