@@ -160,7 +160,7 @@ vxgl::CResource* createRefusing(vxgl::IInputStream* stream, AXResourceHandle*, u
 } // namespace
 
 // A file the reader refuses is logged once with its path and the reader's reason; a missing file is
-// not (its open failure is the loader's own warning), nor one that loads.
+// not (it reaches the reader as an empty stream, which the reader refuses), nor one that loads.
 TEST_F(LoaderTest, ARefusedFileIsLoggedOnceWithItsPathAndReason) {
     writeResource("damaged.bin", restest::bytesOf("DAMAGED"));
     writeResource("fine.bin", restest::bytesOf("fine"));
