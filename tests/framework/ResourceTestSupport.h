@@ -15,6 +15,7 @@
 #include "PackArchiveTestSupport.h"
 #include "ambrix/resource/AXResourceReaders.h"
 #include "ambrix/resource/ResourceLoader.h"
+#include "vxgl/system/Refusal.h"
 #include "vxgl/system/System.h"
 
 namespace restest {
@@ -50,8 +51,9 @@ inline std::string text(const vxgl::CResource* resource) {
 
 inline std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
 
-// Reads every graphics kind as bytes. A payload starting with "FAIL" is read one byte and
-// refused, so tests see that the next section still starts where it should.
+// Reads every graphics kind as bytes. A payload starting with "F" is read one byte and refused
+// (the refusal noted for the loader to log), so tests see that the next section still starts where
+// it should.
 class RecordingReaders : public ambrix::AXResourceReaders {
 public:
     struct Call {
@@ -121,6 +123,7 @@ private:
         std::vector<uint8_t> bytes(first, first + got);
         if (got == 1 && first[0] == 'F') {
             record(kind, "FAIL", flag);
+            vxgl::noteRefusal("the test reader refuses it");
             return nullptr;
         }
         const auto rest = readAll(stream);

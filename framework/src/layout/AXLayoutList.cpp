@@ -17,6 +17,8 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/system/Refusal.h"
 
 namespace ambrix {
 
@@ -232,6 +234,7 @@ void AXLayoutList::loadTextureList(const char* name) {
     stream.setBuffer(file.getData(), 0, file.getSize());
     vxgl::scl::CVSLTFileReader<vxgl::CByteArrayInputStream> reader(vxgl::getGraphicsDevice(),
                                                                     getHeapByKind(HEAP_KIND_SCREEN_LAYOUT));
+    vxgl::takeRefusal();
     if (reader.open(&stream, 0, nullptr, nullptr, false)) {
         for (int32_t i = 0; i < reader.getTextureCount(); ++i) {
             vxgl::scl::CTextureObject* texture = reader.createTexture(uint32_t(i));
@@ -241,6 +244,8 @@ void AXLayoutList::loadTextureList(const char* name) {
             m_textures.push_back(KeptTexture{texture, int32_t(calcNameHash(entry != nullptr ? entry : ""))});
         }
         reader.close();
+    } else if (const std::string reason = vxgl::takeRefusal(); !reason.empty()) {
+        debugPrintf("layout: %s is refused: %s\n", path.c_str(), reason.c_str());
     }
     file.close();
 }

@@ -28,6 +28,8 @@
 #include "screenlayout/TextConverter.h"
 #include "screenlayout/VSLTFileReader.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/system/Refusal.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
 namespace ambrix {
@@ -81,6 +83,12 @@ void releaseLayoutObject(T*& object) {
 using SheetReader = vxgl::scl::CVSLTFileReader<vxgl::CByteArrayInputStream>;
 
 namespace {
+
+// Opens a sprite sheet at base in stream, with no stale refusal left from an earlier read.
+bool openSheet(SheetReader& sheet, vxgl::CByteArrayInputStream& stream, uint32_t base) {
+    vxgl::takeRefusal();
+    return sheet.open(&stream, base, nullptr, nullptr, false);
+}
 
 // Registers each named texture of the sheet under its own name (skipping names the layout already
 // holds when told to); answers how many the layout took.
@@ -446,6 +454,13 @@ const std::vector<uint8_t>* AXLayoutSystem::fileBytes(
     return &held;
 }
 
+void AXLayoutSystem::logRefusal(const std::string& file) {
+    const std::string reason = vxgl::takeRefusal();
+    if (reason.empty() || !m_refusedFiles.insert(file).second)
+        return;
+    debugPrintf("layout: %s is refused: %s\n", file.c_str(), reason.c_str());
+}
+
 vxgl::scl::CLayout* AXLayoutSystem::load(AXLayout*, std::vector<vxgl::scl::CTextureObject*>* sharedTextures,
                                          const char* name) {
     if (name == nullptr)
@@ -464,16 +479,19 @@ vxgl::scl::CLayout* AXLayoutSystem::load(AXLayout*, std::vector<vxgl::scl::CText
     vxgl::scl::CLayout* layout = nullptr;
     {
         vxgl::scl::CVSCLFileLoader loader(vxgl::getGraphicsDevice(), m_system, allocator, allocator);
+        vxgl::takeRefusal();
         if (loader.open(&stream, nullptr, file->size()))
             layout = loader.load(0, 0, 0, 0, 0, 0, 1);
         loader.reset();
     }
-    if (layout == nullptr)
+    if (layout == nullptr) {
+        logRefusal(m_rootFolder + name + ".vscl");
         return nullptr;
+    }
     if (std::find(m_loadStats.loadedFromFiles.begin(), m_loadStats.loadedFromFiles.end(), name) ==
         m_loadStats.loadedFromFiles.end())
         m_loadStats.loadedFromFiles.push_back(name);
-    bindTextures(layout, *file, sharedTextures);
+    bindTextures(layout, *file, sharedTextures, m_rootFolder + name + ".vscl");
     return layout;
 }
 
@@ -488,8 +506,10 @@ vxgl::scl::CTextureObject* AXLayoutSystem::sharedTexture(const char* name) {
     stream.setBuffer(file.getData(), 0, file.getSize());
     SheetReader reader(vxgl::getGraphicsDevice(), layoutAllocator());
     vxgl::scl::CTextureObject* texture = nullptr;
-    if (reader.open(&stream, 0, nullptr, nullptr, false))
+    if (openSheet(reader, stream, 0))
         texture = reader.createTexture(name);
+    else
+        logRefusal(m_commonSheetPath);
     reader.close();
     if (texture != nullptr)
         m_sharedTextures.push_back({name, texture});
@@ -497,7 +517,8 @@ vxgl::scl::CTextureObject* AXLayoutSystem::sharedTexture(const char* name) {
 }
 
 void AXLayoutSystem::bindTextures(vxgl::scl::CLayout* layout, const std::vector<uint8_t>& file,
-                                  std::vector<vxgl::scl::CTextureObject*>* sharedTextures) {
+                                  std::vector<vxgl::scl::CTextureObject*>* sharedTextures,
+                                  const std::string& layoutPath) {
     // The layout's own sheet: the dictionary 1 entry that the framework section's record names.
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(file.data(), 0, file.size());
@@ -511,8 +532,10 @@ void AXLayoutSystem::bindTextures(vxgl::scl::CLayout* layout, const std::vector<
     if (!found)
         return;
     SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
-    if (!sheet.open(&stream, uint32_t(sections.getPosition()), nullptr, nullptr, false))
+    if (!openSheet(sheet, stream, uint32_t(sections.getPosition()))) {
+        logRefusal(layoutPath + " (its sprite sheet)");
         return;
+    }
     // Pending slots one at a time; a name found nowhere, or a texture the layout refuses, ends it.
     while (layout->getPendingTextureCount() != 0) {
         vxgl::scl::CLayout::S_PENDING_TEXTURE pending;
@@ -549,8 +572,12 @@ bool AXLayoutSystem::loadExternalTextures(vxgl::scl::CLayout* layout, const char
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(file->data(), 0, file->size());
     SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
-    if (layout != nullptr && sheet.open(&stream, 0, nullptr, nullptr, false))
-        m_loadStats.texturesBound += registerSheetTextures(layout, sheet, false);
+    if (layout != nullptr) {
+        if (openSheet(sheet, stream, 0))
+            m_loadStats.texturesBound += registerSheetTextures(layout, sheet, false);
+        else
+            logRefusal(m_rootFolder + path + ".vslt");
+    }
     return true;
 }
 
@@ -565,7 +592,10 @@ bool AXLayoutSystem::loadListViewTextures(vxgl::scl::ctrl::CListView* view, cons
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(file.getData(), 0, file.getSize());
     SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
-    if (view != nullptr && sheet.open(&stream, 0, nullptr, nullptr, false)) {
+    const bool opened = view != nullptr && openSheet(sheet, stream, 0);
+    if (view != nullptr && !opened)
+        logRefusal(m_rootFolder + path + ".vslt");
+    if (opened) {
         for (int32_t i = 0; i < sheet.getTextureCount(); ++i) {
             const char* name = sheet.getTextureName(i);
             vxgl::scl::CTextureObject* texture = name != nullptr ? sheet.createTexture(uint32_t(i)) : nullptr;
@@ -595,8 +625,12 @@ bool AXLayoutSystem::loadExternalTexture(vxgl::scl::CLayout* layout, const char*
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(file->data(), 0, file->size());
     SheetReader sheet(vxgl::getGraphicsDevice(), layoutAllocator());
-    if (layout == nullptr || !sheet.open(&stream, 0, nullptr, nullptr, false))
+    if (layout == nullptr)
         return true;
+    if (!openSheet(sheet, stream, 0)) {
+        logRefusal(m_rootFolder + path + ".vslt");
+        return true;
+    }
     vxgl::scl::CTextureObject* texture = sheet.createTexture(textureName);
     if (texture == nullptr)
         return false;

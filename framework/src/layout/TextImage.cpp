@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/memory/Heap.h"
@@ -12,6 +13,8 @@
 #include "screenlayout/VSLTFileReader.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/system/Refusal.h"
 
 namespace ambrix {
 
@@ -46,8 +49,12 @@ TextImage::~TextImage() { unload(); }
 void TextImage::load() {
     const std::string path = m_layoutFolder + kSheetPath;
     AXBufferedFileInputStreamMemory file;
-    if (file.open(path.c_str()))
-        loadSheet(file.getData(), size_t(file.getSize()));
+    if (file.open(path.c_str())) {
+        vxgl::takeRefusal();
+        if (!loadSheet(file.getData(), size_t(file.getSize())))
+            if (const std::string reason = vxgl::takeRefusal(); !reason.empty())
+                debugPrintf("layout: %s is refused: %s\n", path.c_str(), reason.c_str());
+    }
     noteLoad(path, m_pictures.size());
 }
 

@@ -25,7 +25,7 @@
 #include "vxgl/spatial/BvhResource.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/spatial/CollisionObjectList.h"
-#include "vxgl/system/Log.h"
+#include "vxgl/system/Refusal.h"
 
 namespace ambrix {
 
@@ -132,8 +132,9 @@ vxgl::CResource* AXResourceReaders::readEffect(vxgl::IInputStream* stream, void*
     vxgl::CEffectData* data = vxgl::CEffectData::CreateEffectData(stream, allocator, &error);
     if (data == nullptr) {
         ++g_effectsRefused;
-        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource", "effect file refused: %s\n",
-                       error.c_str());
+        // The reader's own message stands for the file, whatever a check inside it noted.
+        vxgl::takeRefusal();
+        vxgl::noteRefusal(error.empty() ? std::string("not an effect file") : error);
         return nullptr;
     }
     ++g_effectFiles;
@@ -149,7 +150,7 @@ vxgl::CResource* AXResourceReaders::readEffectMesh(vxgl::IInputStream* stream, v
     vxgl::CEffectMeshContainer* meshes =
         vxgl::CEffectMeshContainer::CreateEffectMeshContainer(graphics, stream, allocator);
     if (meshes == nullptr)
-        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource", "effect mesh file refused\n");
+        vxgl::noteRefusal("the effect mesh reader refused it");
     return meshes;
 }
 
@@ -183,9 +184,11 @@ vxgl::CResource* AXResourceReaders::readPostEffect(vxgl::IInputStream* stream, v
     auto* system = static_cast<vxgl::CPostEffectSystem*>(postEffectSystem);
     const char* error = "no post-effect system";
     vxgl::CPostEffect* effect = system != nullptr ? system->loadPostEffect(stream, nullptr, &error) : nullptr;
-    if (effect == nullptr)
-        vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource",
-                       "post-effect package refused: %s\n", error);
+    if (effect == nullptr) {
+        // The system's own message stands for the package, whatever a check inside it noted.
+        vxgl::takeRefusal();
+        vxgl::noteRefusal(error != nullptr ? error : "not a post-effect package");
+    }
     return effect;
 }
 

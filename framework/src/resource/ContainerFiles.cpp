@@ -18,6 +18,7 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/Log.h"
+#include "vxgl/system/Refusal.h"
 
 namespace ambrix {
 
@@ -57,21 +58,28 @@ public:
             return nullptr;
         AXResourceInputStream view;
         view.setView(m_stream, 0, section(index).size);
+        vxgl::takeRefusal();
         vxgl::CResource* resource = builder(view, section(index));
+        const std::string reason = vxgl::takeRefusal();
         while (view.remaining() != 0 && view.skip(view.remaining()) != 0) {
         }
+        char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
+        std::memcpy(name, section(index).name, S_CONTAINER_SECTION::kNameBytes);
         if (view.remaining() != 0) {
-            char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
-            std::memcpy(name, section(index).name, S_CONTAINER_SECTION::kNameBytes);
-            vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource",
-                           "container \"%s\": section %u \"%s\" ends after %llu of its %u bytes\n",
-                           m_container->getName().c_str(), index, name,
-                           (unsigned long long)(section(index).size - view.remaining()), section(index).size);
+            // The loader logs the container's refusal with this reason.
+            vxgl::noteRefusal("section " + std::to_string(index) + " \"" + name + "\" ends after " +
+                              std::to_string(section(index).size - view.remaining()) + " of its " +
+                              std::to_string(section(index).size) + " bytes");
             m_container->setContainerDamaged(true);
             if (resource != nullptr)
                 resource->release();
             return nullptr;
         }
+        // The section's reader knew why it refused; the container's name and the section's are
+        // known here. Written whatever the log levels, like the field's.
+        if (resource == nullptr && !reason.empty())
+            debugPrintf("resource: %s: section %u (%s) is refused: %s\n", m_container->getName().c_str(),
+                        index, name, reason.c_str());
         return resource;
     }
 
@@ -200,6 +208,10 @@ bool openResourceFile(AXResourceInputStream& channelStream, const char* path, AX
         const uint64_t available =
             entry->isCompressed() ? fileStream.getSize() * kZlibMaxExpansion : fileStream.getSize();
         if (!readContainerTable(inner, available, entry->header(), entry->sections())) {
+            // A missing container fails here too; only one that is there is refused (the loader
+            // logs it with this reason).
+            if (fileStream.isOpened())
+                vxgl::noteRefusal("its section table is cut short or does not fit the file");
             entry->sections().clear();
             fileStream.close();
             return false;

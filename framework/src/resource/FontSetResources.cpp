@@ -1,10 +1,14 @@
 // Font-set resources of the framework layouts.
 #include "ambrix/resource/FontSetResources.h"
 
+#include <string>
+
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/system/Refusal.h"
 
 namespace ambrix {
 
@@ -42,9 +46,13 @@ bool FontSetResources::create(const char* path) {
     }
     vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_SCREEN_LAYOUT);
     AXBufferedFileInputStreamMemory stream;
-    stream.open(path);
+    const bool opened = stream.open(path);
+    vxgl::takeRefusal();
     m_fontset = vxgl::CFontset::load(&stream, heap);
     stream.close();
+    // A missing font set is not worth a line (the layouts then draw no text); a damaged one is.
+    if (const std::string reason = vxgl::takeRefusal(); m_fontset == nullptr && opened && !reason.empty())
+        debugPrintf("layout: %s is refused: %s\n", path, reason.c_str());
     if (m_fontset == nullptr) {
         release();
         return false;

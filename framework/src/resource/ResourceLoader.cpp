@@ -15,6 +15,7 @@
 #include "platform/Threads.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/system/Log.h"
+#include "vxgl/system/Refusal.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {
@@ -131,6 +132,8 @@ void signalOpenFailure(const char* path) {
 void loadRequest(S_IO_RSC_LOAD_CHANNEL& channel, S_IO_RSC_LOAD_REQUEST* request) {
     AXResourceHandle* entry = request->entry;
     uint32_t result = AXResourceHandle::kStateOpenFailed;
+    // No reason left from an earlier read on this thread is taken for this file's.
+    vxgl::takeRefusal();
     if (openResourceFile(channel.stream, request->path, entry, request->fileStream, request->zlibStream,
                          g_loaderState.allocator)) {
         vxgl::CResource* resource =
@@ -139,16 +142,25 @@ void loadRequest(S_IO_RSC_LOAD_CHANNEL& channel, S_IO_RSC_LOAD_REQUEST* request)
             entry->setCreateFunc(request->createFunc);
             entry->setResource(resource);
         }
+        // A container's sections report their own refusals as they are walked; what is left is
+        // the refusal of a single file, or of a container cut short inside a section. A missing
+        // file reads as an empty one and is not refused. Written whatever the log levels, like the
+        // field's.
+        if (const std::string reason = vxgl::takeRefusal();
+            resource == nullptr && !reason.empty() && request->fileStream.isOpened())
+            debugPrintf("resource: %s is refused: %s\n", request->path, reason.c_str());
         result = entry->isContainerDamaged() ? AXResourceHandle::kStateOpenFailed : AXResourceHandle::kStateDone;
-        if (entry->isContainerDamaged()) {
+        if (entry->isContainerDamaged())
             std::memcpy(g_loaderState.lastFailedPath, request->path, kRequestPathCapacity);
-            vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource",
-                           "\"%s\" is cut short and was refused\n", request->path);
-        }
         channel.stream.close();
     } else {
         std::memcpy(g_loaderState.lastFailedPath, request->path, kRequestPathCapacity);
-        signalOpenFailure(request->path);
+        // A container that is there but whose table is refused is named with the reason; a file
+        // that is not there only warns.
+        if (const std::string reason = vxgl::takeRefusal(); !reason.empty())
+            debugPrintf("resource: %s is refused: %s\n", request->path, reason.c_str());
+        else
+            signalOpenFailure(request->path);
         // The creation function still runs once on an empty stream. It gets the entry itself (not
         // a null one): container kinds see that no table was read and answer null.
         vxgl::CByteArrayInputStream empty;
@@ -159,6 +171,9 @@ void loadRequest(S_IO_RSC_LOAD_CHANNEL& channel, S_IO_RSC_LOAD_REQUEST* request)
             entry->setCreateFunc(request->createFunc);
             entry->setResource(resource);
         }
+        // A file that could not be opened is logged above once, not refused again for its empty
+        // stream.
+        vxgl::takeRefusal();
         channel.stream.setView(nullptr, 0, 0);
     }
     request->zlibStream.release();

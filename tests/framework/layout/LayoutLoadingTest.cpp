@@ -22,6 +22,7 @@
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/layout/PaneText.h"
 #include "ambrix/layout/TextImage.h"
+#include "platform/Debug.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/LayoutControls.h"
 #include "screenlayout/LayoutShader.h"
@@ -221,6 +222,36 @@ TEST_F(LayoutLoadingTest, ExternalSheetsAddTheirTextures) {
     const uint32_t before = handle.getLayout()->getTextureCount();
     EXPECT_FALSE(m_system->loadExternalTexture(handle.getLayout(), "External/x0_cmn_btn", "btn_9", "other"));
     EXPECT_EQ(handle.getLayout()->getTextureCount(), before);
+}
+
+// A damaged layout or sheet is logged with its file and the reader's reason, once however often it
+// is asked for; a missing file is not logged.
+TEST_F(LayoutLoadingTest, DamagedFilesAreLoggedOnceWithTheirNameAndReason) {
+    Bytes damaged = layoutFile({"own_a"}, {}, sheetOf({"own_a"}));
+    damaged[0] ^= 0xFF;
+    writeFile(m_root / "layout" / "31_damaged.vscl", damaged);
+    Bytes badSheet = sheetOf({"btn_0"});
+    badSheet.resize(20);
+    writeFile(m_root / "layout" / "External" / "x0_cut.vslt", badSheet);
+    const Bytes good = layoutFile({}, {}, sheetOf({"own"}));
+    ASSERT_TRUE(m_system->cacheLayoutFileData("31_good", good.data(), good.size()));
+
+    platform::DebugOutputCapture log;
+    for (int i = 0; i < 2; ++i) {
+        AXLayout handle;
+        handle.load("31_damaged");
+        EXPECT_FALSE(handle.isReady());
+        AXLayout missing;
+        missing.load("31_nowhere");
+        AXLayout withSheet;
+        withSheet.load("31_good");
+        ASSERT_TRUE(withSheet.isReady());
+        withSheet.loadExternal("x0_cut");
+    }
+    EXPECT_EQ(log.text(),
+              "layout: ROOT:/layout/31_damaged.vscl is refused: bad magic\n"
+              "layout: ROOT:/layout/External/x0_cut.vslt is refused: file shorter than its header\n");
+    EXPECT_EQ(m_system->getLoadStats().missing, 2u) << "counts unchanged";
 }
 
 TEST_F(LayoutLoadingTest, UnloadsQueueTheirLayoutsForTheNextUpdate) {

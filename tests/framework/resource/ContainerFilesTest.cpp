@@ -148,8 +148,11 @@ TEST_F(ContainerTest, VersionZeroNamesHoldThirtyTwoCharacters) {
 }
 
 TEST_F(ContainerTest, AFailedSectionReaderDoesNotMisalignTheNextSection) {
+    platform::DebugOutputCapture log;
     AXResourceHandle* set = load(loadTextureSet, "fail.ambrix",
                                  container({{"bad", bytesOf("FAILING-SECTION")}, {"good", bytesOf("GOOD")}}));
+    EXPECT_EQ(log.text(), "resource: fail.ambrix: section 0 (bad) is refused: the test reader refuses it\n")
+        << "once, with the container's and the section's names";
     ASSERT_EQ(set->children().size(), 2u);
     ASSERT_NE(set->children()[0], nullptr) << "still entered under its name";
     EXPECT_EQ(set->children()[0]->getResource(), nullptr);
@@ -170,12 +173,23 @@ TEST_F(ContainerTest, DamagedTablesFailCleanly) {
         image[21] = uint8_t(c.count >> 8);
         image[22] = uint8_t(c.count >> 16);
         image[23] = uint8_t(c.count >> 24);
+        platform::DebugOutputCapture log;
         AXResourceHandle* handle = load(loadTextureSet, c.name, c.compress ? compressed(image) : image);
         EXPECT_EQ(handle->getState(), AXResourceHandle::kStateOpenFailed) << c.name;
         EXPECT_TRUE(handle->sections().empty()) << c.name;
         EXPECT_TRUE(handle->children().empty()) << c.name;
+        EXPECT_EQ(log.text(), "resource: RES:" + std::string(c.name) +
+                                  " is refused: its section table is cut short or does not fit the file\n");
         handle->release();
     }
+    // A container that is not there is not refused.
+    platform::DebugOutputCapture log;
+    AXResourceHandle* absent = loadTextureSet("absent.ambrix", kFieldLoadChannel, 0);
+    ASSERT_NE(absent, nullptr);
+    absent->waitUntilSettled();
+    EXPECT_EQ(absent->getState(), AXResourceHandle::kStateOpenFailed);
+    EXPECT_EQ(log.text().find("refused"), std::string::npos) << log.text();
+    absent->release();
     EXPECT_TRUE(readers.calls().empty());
 }
 
@@ -189,21 +203,21 @@ TEST_F(ContainerTest, ASectionCutShortByTheEndOfTheFileRefusesTheContainer) {
         const char* name;
         std::vector<uint8_t> bytes;
     };
-    // The warning is written under the engine's initial log levels; a framework started earlier in
-    // the same process leaves narrower ones.
-    const uint32_t flags = vxgl::getLogFlags();
-    vxgl::setLogFlags(vxgl::kLogFlagsInitial);
+    // The refusal is one line, whatever the log levels, naming the file and the section cut (after
+    // the test reader's refusal of "FIRST").
     for (const Case& c : {Case{"cut.ambrix", cut}, Case{"cut.ambrix.gz", compressed(cut)}}) {
         SCOPED_TRACE(c.name);
         platform::DebugOutputCapture log;
         AXResourceHandle* handle = load(loadTextureSet, c.name, c.bytes);
         EXPECT_EQ(handle->getState(), AXResourceHandle::kStateOpenFailed);
         EXPECT_EQ(childNames(handle), (std::vector<std::string>{"first", "-", "-"})) << "nothing from the cut part";
-        EXPECT_NE(log.text().find("section 1 \"second\" ends after 300 of its 1300 bytes"), std::string::npos)
-            << log.text();
+        const std::string name = c.name;
+        EXPECT_EQ(log.text(), "resource: " + name +
+                                  ": section 0 (first) is refused: the test reader refuses it\n" +
+                                  "resource: RES:" + name +
+                                  " is refused: section 1 \"second\" ends after 300 of its 1300 bytes\n");
         handle->release();
     }
-    vxgl::setLogFlags(flags);
     // The whole file still loads.
     AXResourceHandle* handle = load(loadTextureSet, "whole.ambrix", whole);
     EXPECT_EQ(handle->getState(), AXResourceHandle::kStateDone);

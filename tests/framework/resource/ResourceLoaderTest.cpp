@@ -5,7 +5,9 @@
 
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/ResourceLoader.h"
+#include "platform/Debug.h"
 #include "platform/Threads.h"
+#include "vxgl/system/Refusal.h"
 
 #include <atomic>
 #include <cstring>
@@ -143,6 +145,39 @@ TEST_F(LoaderTest, MissingFilesSettleWithoutAResource) {
     EXPECT_EQ(m_log.names[1], "missing.gz");
     plain->release();
     packed->release();
+}
+
+namespace {
+// A reader that refuses an empty stream and one starting with 'D', noting why.
+vxgl::CResource* createRefusing(vxgl::IInputStream* stream, AXResourceHandle*, uint32_t, const void*) {
+    const auto bytes = restest::readAll(stream);
+    if (bytes.empty())
+        return vxgl::refused("file shorter than its header");
+    if (bytes[0] == 'D')
+        return vxgl::refused("bad magic");
+    return new BytesResource("", bytes);
+}
+} // namespace
+
+// A file the reader refuses is logged once with its path and the reader's reason; a missing file is
+// not (it reaches the reader as an empty stream, which the reader refuses), nor one that loads.
+TEST_F(LoaderTest, ARefusedFileIsLoggedOnceWithItsPathAndReason) {
+    writeResource("damaged.bin", restest::bytesOf("DAMAGED"));
+    writeResource("fine.bin", restest::bytesOf("fine"));
+    platform::DebugOutputCapture log;
+    for (const char* name : {"damaged.bin", "absent.bin", "fine.bin"}) {
+        AXResourceHandle* handle = requestResource(name, 1, createRefusing, nullptr, 0);
+        ASSERT_NE(handle, nullptr);
+        settle(handle);
+        EXPECT_EQ(handle->getResource() != nullptr, std::strcmp(name, "fine.bin") == 0) << name;
+        handle->release();
+    }
+    EXPECT_EQ(log.text().find("absent.bin is refused"), std::string::npos) << log.text();
+    const std::string line = "resource: RES:damaged.bin is refused: bad magic\n";
+    const size_t at = log.text().find(line);
+    EXPECT_NE(at, std::string::npos) << log.text();
+    EXPECT_EQ(log.text().find(line, at + 1), std::string::npos) << "once";
+    EXPECT_EQ(log.text().find("fine.bin"), std::string::npos) << log.text();
 }
 
 TEST_F(LoaderTest, CompressedFilesInflateBeforeTheCreationFunctionReads) {

@@ -7,6 +7,7 @@
 
 #include "vxgl/dx11/TextureFactory.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/Refusal.h"
 
 #include <cstring>
 
@@ -398,35 +399,48 @@ TEST_F(TextureFileTest, DamagedFilesAreRefused) {
     noCubes.data = texfile::patternData(noCubes, 1);
     const std::vector<uint8_t> whole = bytesOf(oneTextureFile(good));
 
+    // What the refusal names: the header check that failed, or the record that was refused.
+    constexpr const char* kRecord = "a texture record is refused (its kind, format, size or pixel data)";
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
+        const char* reason;
     };
     std::vector<Case> cases = {
-        {"wrong magic", patched(oneTextureFile(good), 0, 0x47315448)},
-        {"unknown version", patched(oneTextureFile(good), 4, 0x30303730)},
-        {"header size below the fixed size", patched(oneTextureFile(good), 12, 20)},
-        {"count beyond the data", patched(oneTextureFile(good), 16, 0x7FFFFFF0)},
-        {"count above the signed range", patched(oneTextureFile(good), 16, 0x80000001)},
-        {"attribute block past the stream", patched(attributed, 24, 0x10000000)},
-        {"attribute record past its block", [&] {
+        {"wrong magic", patched(oneTextureFile(good), 0, 0x47315448), "bad magic"},
+        {"header cut", std::vector<uint8_t>(whole.begin(), whole.begin() + 10),
+         "file shorter than its header"},
+        {"unknown version", patched(oneTextureFile(good), 4, 0x30303730), "unknown version"},
+        {"header size below the fixed size", patched(oneTextureFile(good), 12, 20),
+         "header size outside the file"},
+        {"count beyond the data", patched(oneTextureFile(good), 16, 0x7FFFFFF0),
+         "texture count beyond the file (offset table cut short)"},
+        {"count above the signed range", patched(oneTextureFile(good), 16, 0x80000001),
+         "texture count out of range"},
+        {"attribute block past the stream", patched(attributed, 24, 0x10000000), "attribute block cut short"},
+        {"attribute record past its block",
+         [&] {
              // The record claims three words where its block holds two.
              std::vector<uint8_t> bytes = bytesOf(attributed);
              bytes[28 + 4 + 2] = 3;
              return bytes;
-         }()},
-        {"no mip levels", bytesOf(oneTextureFile(noMips))},
-        {"cube-map array of no cubes", bytesOf(oneTextureFile(noCubes))},
-        {"image larger than the data left", std::vector<uint8_t>(whole.begin(), whole.end() - 1)},
-        {"record header cut", std::vector<uint8_t>(whole.begin(), whole.begin() + 28 + 4 + 5)},
+         }(),
+         kRecord},
+        {"no mip levels", bytesOf(oneTextureFile(noMips)), kRecord},
+        {"cube-map array of no cubes", bytesOf(oneTextureFile(noCubes)), kRecord},
+        {"image larger than the data left", std::vector<uint8_t>(whole.begin(), whole.end() - 1), kRecord},
+        {"record header cut", std::vector<uint8_t>(whole.begin(), whole.begin() + 28 + 4 + 5), kRecord},
     };
     // Declared 64 MB of level 0 (4096x4096 RGBA) with almost nothing behind it.
     texfile::Texture huge = rgbaTexture(1, 1, 1);
     huge.log2Width = 12;
     huge.log2Height = 12;
-    cases.push_back({"huge image with little data", bytesOf(oneTextureFile(huge))});
-    for (const Case& c : cases)
+    cases.push_back({"huge image with little data", bytesOf(oneTextureFile(huge)), kRecord});
+    for (const Case& c : cases) {
+        vxgl::takeRefusal();
         EXPECT_EQ(load(c.bytes), nullptr) << c.name;
+        EXPECT_EQ(vxgl::takeRefusal(), c.reason) << c.name;
+    }
 
     // A header pass must not make room for an attribute block the stream does not hold.
     const std::vector<uint8_t> lying = patched(attributed, 24, 0xA9000000u);

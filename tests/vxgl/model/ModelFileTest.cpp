@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/model/ModelData.h"
+#include "vxgl/system/Refusal.h"
 
 namespace {
 
@@ -225,6 +227,69 @@ TEST(ModelFileTest, RefusedFilesLeaveNothingAllocated) {
     modelfile::setCount(large, 168, 1u << 22); // 4 MiB of raw bytes: under the cap, over the heap
     EXPECT_EQ(load(modelfile::writeModelFile(large), &heap.allocator), nullptr);
     EXPECT_EQ(heap.allocator.getUsedBlockCount(), 0);
+}
+
+// Each refusal names the check that failed, for the loader that logs it with the file's name.
+TEST(ModelFileTest, RefusalsNameTheCheckThatFailed) {
+    modelfile::ModelFile file;
+    file.chunks.push_back(unknownChunk(word("ABCD"), 20));
+    file.chunks.push_back(unknownChunk(word("EFGH"), 3));
+    const std::vector<uint8_t> good = modelfile::writeModelFile(file);
+    const std::vector<size_t> boundaries = modelfile::chunkBoundaries(good);
+    ASSERT_EQ(boundaries.size(), 4u);
+    auto putWord = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = uint8_t(v >> (8 * i));
+    };
+    auto cutAt = [](size_t size) { return [size](std::vector<uint8_t>& b) { b.resize(size); }; };
+    modelfile::ModelFile lying;
+    modelfile::setCount(lying, 4, 0xFFFFFFFFu);
+    modelfile::setCount(lying, 8, 0xFFFFFFFFu);
+    modelfile::ModelFile large;
+    modelfile::setCount(large, 168, 1u << 22);
+    modelfile::ModelFile moreChunks = file;
+    moreChunks.chunkCountOverride = 4;
+    const struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::function<void(std::vector<uint8_t>&)> breakIt;
+        const char* reason;
+    } cases[] = {
+        {"magic", good, [](auto& b) { b[0] ^= 0xFF; }, "bad magic"},
+        {"cut in the header", good, cutAt(10), "file shorter than its header"},
+        {"version", good, [&](auto& b) { putWord(b, 4, word("9300")); }, "unknown version"},
+        {"header size", good, [&](auto& b) { putWord(b, 12, 20); }, "header size outside the file"},
+        {"no counts chunk", good, cutAt(boundaries[0]), "no counts chunk after the header"},
+        {"cut in the counts", good, cutAt(boundaries[0] + 20), "counts record cut short"},
+        {"counts too large",
+         modelfile::writeModelFile(lying),
+         {},
+         "counts record asks for more than a model block holds"},
+        {"block over the heap", modelfile::writeModelFile(large), {}, "no memory for the model block"},
+        {"more chunks than the file",
+         modelfile::writeModelFile(moreChunks),
+         {},
+         "chunk 3 of 4: header cut short or size below its header"},
+        {"chunk size below its frame", good, [&](auto& b) { putWord(b, boundaries[2] + 8, 11); },
+         "chunk 2 of 3: header cut short or size below its header"},
+        {"cut in a chunk", good, cutAt(boundaries[1] + 12 + 5), "chunk ABCD cut short"},
+        {"second counts chunk", good, [&](auto& b) { putWord(b, boundaries[1], word("FM1G")); },
+         "chunk FM1G is refused (a count, offset or index outside the data, or the data cut short)"},
+    };
+    Heap heap;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = c.bytes;
+        if (c.breakIt)
+            c.breakIt(bytes);
+        vxgl::takeRefusal();
+        EXPECT_EQ(load(bytes, &heap.allocator), nullptr) << c.name;
+        EXPECT_EQ(vxgl::takeRefusal(), c.reason) << c.name;
+    }
+    EXPECT_EQ(heap.allocator.getUsedBlockCount(), 0);
+    vxgl::CModelData* data = load(good, &heap.allocator);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(vxgl::takeRefusal(), "") << "a file that loads notes nothing";
+    data->release();
 }
 
 std::vector<uint8_t> valueBytes(size_t count, uint8_t first) {

@@ -23,6 +23,7 @@
 #include "vxgl/model/Curve.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/ModelSkeleton.h"
+#include "vxgl/system/Refusal.h"
 
 namespace motiontest {
 
@@ -49,6 +50,12 @@ vxgl::CMotionData* loadCurve(const std::vector<uint8_t>& bytes, vxgl::IMemoryAll
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(bytes.data(), 0, bytes.size());
     return vxgl::CMotionData::createMotionData(stream, allocator);
+}
+
+vxgl::CResource* readMotion(const std::vector<uint8_t>& bytes, vxgl::IMemoryAllocator* allocator) {
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    return vxgl::readMotionFile(stream, allocator);
 }
 
 uint32_t word(const std::vector<uint8_t>& bytes, size_t at) {
@@ -112,26 +119,35 @@ TEST(CurveMotionTest, BrokenFilesAreRefusedAndFreed) {
     const size_t block = 32 + size_t(word(good, 32)) * 16;
     const size_t channel = block + size_t(word(good, block + 8)) * 16;
     const size_t firstCurve = channel + size_t(word(good, channel + 8)) * 16;
+    constexpr const char* kOutside = "a track, count or offset outside the file";
     const struct Case {
         const char* name;
         std::function<void(std::vector<uint8_t>&)> breakIt;
+        const char* reason;
     } cases[] = {
-        {"size below the header", [](auto& b) { putWord(b, 8, 2); }},
-        {"size beyond the data (short read)", [](auto& b) { putWord(b, 8, word(b, 8) + 1); }},
-        {"object table beyond the file", [](auto& b) { putWord(b, 32, 0x100000); }},
-        {"second object beyond the file", [&](auto& b) { putWord(b, 36, 0xFFFF); }},
-        {"entry count beyond the file", [&](auto& b) { putWord(b, block, 0xFFFF); }},
-        {"channel beyond the file", [&](auto& b) { putWord(b, block + 8, 0x10000); }},
-        {"curve of no segments", [&](auto& b) { putWord(b, channel + 4, 0); }},
-        {"segments beyond the file", [&](auto& b) { putWord(b, channel + 4, 0x10000000); }},
-        {"curve offset beyond the file", [&](auto& b) { putWord(b, channel + 8, 0x1000000); }},
-        {"end time NaN", [&](auto& b) { putWord(b, firstCurve + 16, 0x7FC00000); }},
-        {"end time negative", [&](auto& b) { putWord(b, firstCurve + 16, std::bit_cast<uint32_t>(-1.0f)); }},
+        {"bad magic", [](auto& b) { b[0] ^= 0xFF; }, "bad magic"},
+        {"cut inside the header", [](auto& b) { b.resize(20); }, "file shorter than its header"},
+        {"size below the header", [](auto& b) { putWord(b, 8, 2); }, "stored size smaller than the header"},
+        {"size beyond the data (short read)", [](auto& b) { putWord(b, 8, word(b, 8) + 1); },
+         "file shorter than its stored size"},
+        {"object table beyond the file", [](auto& b) { putWord(b, 32, 0x100000); }, kOutside},
+        {"second object beyond the file", [&](auto& b) { putWord(b, 36, 0xFFFF); }, kOutside},
+        {"entry count beyond the file", [&](auto& b) { putWord(b, block, 0xFFFF); }, kOutside},
+        {"channel beyond the file", [&](auto& b) { putWord(b, block + 8, 0x10000); }, kOutside},
+        {"curve of no segments", [&](auto& b) { putWord(b, channel + 4, 0); }, kOutside},
+        {"segments beyond the file", [&](auto& b) { putWord(b, channel + 4, 0x10000000); }, kOutside},
+        {"curve offset beyond the file", [&](auto& b) { putWord(b, channel + 8, 0x1000000); }, kOutside},
+        {"end time NaN", [&](auto& b) { putWord(b, firstCurve + 16, 0x7FC00000); }, kOutside},
+        {"end time negative", [&](auto& b) { putWord(b, firstCurve + 16, std::bit_cast<uint32_t>(-1.0f)); },
+         kOutside},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
         c.breakIt(bytes);
-        vxgl::CMotionData* motion = loadCurve(bytes, &heap.allocator);
+        // Read through the reader of both formats, which the loaders call.
+        vxgl::takeRefusal();
+        vxgl::CMotionData* motion = dynamic_cast<vxgl::CMotionData*>(readMotion(bytes, &heap.allocator));
+        EXPECT_EQ(vxgl::takeRefusal(), c.reason) << c.name;
         EXPECT_EQ(motion, nullptr) << c.name;
         if (motion != nullptr)
             motion->release();
@@ -390,15 +406,19 @@ TEST(PackedMotionTest, BrokenFilesAreRefusedAndFreed) {
     for (const Case& c : cases) {
         modelfile::PackedMotionFile file = base();
         c.breakIt(file);
+        vxgl::takeRefusal();
         vxgl::CMotionData2* motion = loadPacked(writePackedMotion(file), &fresh.allocator);
         EXPECT_EQ(motion, nullptr) << c.name;
+        EXPECT_EQ(vxgl::takeRefusal(), "a channel, key or bone entry outside its table") << c.name;
         if (motion != nullptr)
             motion->release();
         EXPECT_EQ(fresh.allocator.getUsedBlockCount(), 0) << c.name;
     }
     std::vector<uint8_t> cut = writePackedMotion(base());
     cut.pop_back();
+    vxgl::takeRefusal();
     EXPECT_EQ(loadPacked(cut, &fresh.allocator), nullptr) << "short read";
+    EXPECT_EQ(vxgl::takeRefusal(), "file shorter than its tables");
     EXPECT_EQ(fresh.allocator.getUsedBlockCount(), 0);
 }
 

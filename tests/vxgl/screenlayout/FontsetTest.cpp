@@ -10,6 +10,7 @@
 #include "LayoutTestSupport.h"
 #include "screenlayout/Fontset.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/Refusal.h"
 
 namespace {
 
@@ -68,31 +69,41 @@ TEST(FontsetTest, LoadsAValidFileAndAddressesItInPlace) {
 
 TEST(FontsetTest, RejectsBadHeadersSizesAndTablesAndReturnsTheMemory) {
     const std::vector<uint8_t> good = threeGlyphSet();
+    // Each refusal names the check that failed.
+    constexpr const char* kTables = "a font, glyph or palette table outside the file";
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
+        const char* reason;
     };
     std::vector<Case> cases;
-    auto edit = [&](const char* name, auto change) {
+    auto edit = [&](const char* name, const char* reason, auto change) {
         std::vector<uint8_t> bytes = good;
         change(bytes);
-        cases.push_back({name, bytes});
+        cases.push_back({name, bytes, reason});
     };
-    edit("version 0001", [](std::vector<uint8_t>& b) { b[7] = '1'; });
-    edit("magic reordered", [](std::vector<uint8_t>& b) { std::memcpy(b.data(), "G1N_", 4); });
-    edit("declared size below the header", [](std::vector<uint8_t>& b) { putU32(b, 8, 16); });
-    edit("body shorter than declared", [](std::vector<uint8_t>& b) { putU32(b, 8, uint32_t(b.size() + 1)); });
-    edit("font table past the end", [](std::vector<uint8_t>& b) { putU32(b, 32, uint32_t(b.size() - 100)); });
-    edit("glyph index past the records", [](std::vector<uint8_t>& b) {
+    edit("version 0001", "unknown version", [](std::vector<uint8_t>& b) { b[7] = '1'; });
+    edit("magic reordered", "bad magic", [](std::vector<uint8_t>& b) { std::memcpy(b.data(), "G1N_", 4); });
+    edit("declared size below the header", "stored size smaller than the header",
+         [](std::vector<uint8_t>& b) { putU32(b, 8, 16); });
+    edit("body shorter than declared", "file shorter than its stored size",
+         [](std::vector<uint8_t>& b) { putU32(b, 8, uint32_t(b.size() + 1)); });
+    edit("font table past the end", kTables,
+         [](std::vector<uint8_t>& b) { putU32(b, 32, uint32_t(b.size() - 100)); });
+    edit("glyph index past the records", kTables, [](std::vector<uint8_t>& b) {
         const uint32_t table = 32 + 4 + 2 * 64;
         b[table + 2 * u'z'] = 4;
     });
-    edit("font count past the file", [](std::vector<uint8_t>& b) { putU32(b, 28, 0x40000000u); });
-    edit("bitmap area past the end", [](std::vector<uint8_t>& b) { putU32(b, 20, uint32_t(b.size() + 1)); });
-    cases.push_back({"short header", std::vector<uint8_t>(good.begin(), good.begin() + 31)});
+    edit("font count past the file", kTables, [](std::vector<uint8_t>& b) { putU32(b, 28, 0x40000000u); });
+    edit("bitmap area past the end", kTables,
+         [](std::vector<uint8_t>& b) { putU32(b, 20, uint32_t(b.size() + 1)); });
+    cases.push_back({"short header", std::vector<uint8_t>(good.begin(), good.begin() + 31),
+                     "file shorter than its header"});
     for (const Case& c : cases) {
         scltest::TestHeap heap(1 << 20);
+        vxgl::takeRefusal();
         EXPECT_EQ(loadBytes(c.bytes, heap.get()), nullptr) << c.name;
+        EXPECT_EQ(vxgl::takeRefusal(), c.reason) << c.name;
         EXPECT_EQ(heap.usedBlocks(), 0) << c.name;
     }
 }

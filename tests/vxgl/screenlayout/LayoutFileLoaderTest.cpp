@@ -17,6 +17,7 @@
 #include "screenlayout/PaneGroup.h"
 #include "screenlayout/TextBoxPane.h"
 #include "screenlayout/TextureStage.h"
+#include "vxgl/system/Refusal.h"
 
 using namespace vxgl::scl;
 namespace vscl = vxgl::scl::vscl;
@@ -301,8 +302,17 @@ TEST_F(LayoutFileLoaderFixture, VersionsOutsideTheTwoRunsAreRefused) {
     std::vector<uint8_t> bytes = write(richLayout("8300"));
     for (const char* version : {"3200", "9300", "0400", "1200"}) {
         std::memcpy(bytes.data() + 4, version, 4);
+        vxgl::takeRefusal();
         EXPECT_EQ(load(bytes), nullptr) << version;
+        EXPECT_EQ(vxgl::takeRefusal(), "unknown version") << version;
     }
+    std::memcpy(bytes.data() + 4, "8300", 4);
+    bytes[0] ^= 0xFF;
+    EXPECT_EQ(load(bytes), nullptr);
+    EXPECT_EQ(vxgl::takeRefusal(), "bad magic");
+    bytes.resize(6);
+    EXPECT_EQ(load(bytes), nullptr);
+    EXPECT_EQ(vxgl::takeRefusal(), "file shorter than its header");
 }
 
 TEST_F(LayoutFileLoaderFixture, EveryTruncationFailsCleanly) {
@@ -321,29 +331,43 @@ TEST_F(LayoutFileLoaderFixture, EveryTruncationFailsCleanly) {
 
 TEST_F(LayoutFileLoaderFixture, DamagedSizesAndIndicesFailTheLoad) {
     const std::vector<uint8_t> good = write(richLayout("8300"));
+    // Each refusal names the section whose check failed.
+    auto refusedSection = [](const char* kind) {
+        return std::string("the ") + kind + " section is refused (a count, entry or index outside it)";
+    };
+    const std::string kTextures = refusedSection("texture"), kPanes = refusedSection("pane"),
+                      kCurves = refusedSection("curve"), kGroups = refusedSection("group"),
+                      kTags = refusedSection("animation tag");
     struct Case {
         const char* what;
         void (*damage)(std::vector<uint8_t>& f);
+        std::string reason;
     };
     const Case cases[] = {
         {"a dictionary counting more entries than it holds",
          [](std::vector<uint8_t>& f) {
              const size_t s = sectionAt(f, vscl::kSectionPanes);
              put<uint32_t>(f, s + get<uint32_t>(f, s + 24) + 4, 0x7FFFFFFFu);
-         }},
+         },
+         kPanes},
         {"an entry offset outside its dictionary",
          [](std::vector<uint8_t>& f) {
              const size_t s = sectionAt(f, vscl::kSectionPanes);
              put<uint32_t>(f, s + get<uint32_t>(f, s + 24) + 12, 5000u);
-         }},
-        {"a pane of kind 7", [](std::vector<uint8_t>& f) { put<int8_t>(f, paneRecordAt(f, 1) + 48, 7); }},
-        {"more pane records than the header counts",
-         [](std::vector<uint8_t>& f) { put<uint16_t>(f, 18, 5); }},
-        {"a parent past the panes", [](std::vector<uint8_t>& f) { put<int16_t>(f, paneRecordAt(f, 2) + 46, 6); }},
-        {"a parent below -1", [](std::vector<uint8_t>& f) { put<int16_t>(f, paneRecordAt(f, 2) + 46, -2); }},
-        {"a pane that is its own parent", [](std::vector<uint8_t>& f) { put<int16_t>(f, paneRecordAt(f, 5) + 46, 5); }},
+         },
+         kPanes},
+        {"a pane of kind 7", [](std::vector<uint8_t>& f) { put<int8_t>(f, paneRecordAt(f, 1) + 48, 7); },
+         kPanes},
+        {"more pane records than the header counts", [](std::vector<uint8_t>& f) { put<uint16_t>(f, 18, 5); },
+         kPanes},
+        {"a parent past the panes",
+         [](std::vector<uint8_t>& f) { put<int16_t>(f, paneRecordAt(f, 2) + 46, 6); }, kPanes},
+        {"a parent below -1", [](std::vector<uint8_t>& f) { put<int16_t>(f, paneRecordAt(f, 2) + 46, -2); },
+         kPanes},
+        {"a pane that is its own parent",
+         [](std::vector<uint8_t>& f) { put<int16_t>(f, paneRecordAt(f, 5) + 46, 5); }, kPanes},
         {"two panes that are each other's ancestors",
-         [](std::vector<uint8_t>& f) { put<int16_t>(f, paneRecordAt(f, 5) + 46, 4); }},
+         [](std::vector<uint8_t>& f) { put<int16_t>(f, paneRecordAt(f, 5) + 46, 4); }, kPanes},
         {"a stage naming a texture past section 0",
          [](std::vector<uint8_t>& f) {
              // The first stage list entry: dictionary 4's data holds the stage records.
@@ -357,7 +381,8 @@ TEST_F(LayoutFileLoaderFixture, DamagedSizesAndIndicesFailTheLoad) {
              }
              const size_t data = cursor + 12 + 4 * size_t(get<uint32_t>(f, cursor + 4)) + 4;
              put<uint16_t>(f, data + 4, 3);
-         }},
+         },
+         kPanes},
         {"a frame list naming a texture past section 0",
          [](std::vector<uint8_t>& f) {
              const size_t s = sectionAt(f, vscl::kSectionPanes);
@@ -369,32 +394,60 @@ TEST_F(LayoutFileLoaderFixture, DamagedSizesAndIndicesFailTheLoad) {
                      cursor += 4 + get<uint32_t>(f, cursor);
              }
              put<uint16_t>(f, cursor + 12 + 4 * size_t(get<uint32_t>(f, cursor + 4)) + 4 + 2, 9);
-         }},
+         },
+         kPanes},
         {"a curve targeting a pane past section 1",
-         [](std::vector<uint8_t>& f) { put<uint16_t>(f, sectionAt(f, vscl::kSectionCurves) + 28 + 26, 6); }},
+         [](std::vector<uint8_t>& f) { put<uint16_t>(f, sectionAt(f, vscl::kSectionCurves) + 28 + 26, 6); },
+         kCurves},
         {"a curve whose key list is missing",
-         [](std::vector<uint8_t>& f) { put<uint16_t>(f, sectionAt(f, vscl::kSectionCurves) + 28 + 24, 0x8000); }},
-        {"a key list with a stray byte", [](std::vector<uint8_t>& f) { (void)growLastEntry(f, vscl::kSectionCurves, 1); }},
-        {"a group pane list with a stray byte", [](std::vector<uint8_t>& f) { (void)growLastEntry(f, vscl::kSectionGroups, 1); }},
+         [](std::vector<uint8_t>& f) {
+             put<uint16_t>(f, sectionAt(f, vscl::kSectionCurves) + 28 + 24, 0x8000);
+         },
+         kCurves},
+        {"a key list with a stray byte",
+         [](std::vector<uint8_t>& f) { (void)growLastEntry(f, vscl::kSectionCurves, 1); }, kCurves},
+        {"a group pane list with a stray byte",
+         [](std::vector<uint8_t>& f) { (void)growLastEntry(f, vscl::kSectionGroups, 1); }, kGroups},
         {"a group naming a pane past section 1",
-         [](std::vector<uint8_t>& f) { put<uint16_t>(f, growLastEntry(f, vscl::kSectionGroups, 2), 6); }},
+         [](std::vector<uint8_t>& f) { put<uint16_t>(f, growLastEntry(f, vscl::kSectionGroups, 2), 6); },
+         kGroups},
         {"a tag group list of 0x8000",
-         [](std::vector<uint8_t>& f) { put<uint16_t>(f, sectionAt(f, vscl::kSectionAnimationTags) + 28 + 2, 0x8000); }},
+         [](std::vector<uint8_t>& f) {
+             put<uint16_t>(f, sectionAt(f, vscl::kSectionAnimationTags) + 28 + 2, 0x8000);
+         },
+         kTags},
         {"a tag group list naming an entry equal to the count",
-         [](std::vector<uint8_t>& f) { put<uint16_t>(f, sectionAt(f, vscl::kSectionAnimationTags) + 28 + 2, 1); }},
+         [](std::vector<uint8_t>& f) {
+             put<uint16_t>(f, sectionAt(f, vscl::kSectionAnimationTags) + 28 + 2, 1);
+         },
+         kTags},
         {"a tag naming a group past section 3",
-         [](std::vector<uint8_t>& f) { put<uint16_t>(f, growLastEntry(f, vscl::kSectionAnimationTags, 2), 2); }},
-        {"section 2 straight after section 0", [](std::vector<uint8_t>& f) { removeSection(f, vscl::kSectionPanes); }},
+         [](std::vector<uint8_t>& f) {
+             put<uint16_t>(f, growLastEntry(f, vscl::kSectionAnimationTags, 2), 2);
+         },
+         kTags},
+        {"section 2 straight after section 0",
+         [](std::vector<uint8_t>& f) { removeSection(f, vscl::kSectionPanes); },
+         "the pane section is missing or leaves the file"},
         {"a texture record larger than 8 bytes",
-         [](std::vector<uint8_t>& f) { replaceRecords(f, vscl::kSectionTextures, std::vector<uint8_t>(27, 0), 3); }},
+         [](std::vector<uint8_t>& f) {
+             replaceRecords(f, vscl::kSectionTextures, std::vector<uint8_t>(27, 0), 3);
+         },
+         kTextures},
         {"a texture name entry that names nothing",
-         [](std::vector<uint8_t>& f) { put<uint16_t>(f, sectionAt(f, vscl::kSectionTextures) + 28 + 2, 0x7000); }},
+         [](std::vector<uint8_t>& f) {
+             put<uint16_t>(f, sectionAt(f, vscl::kSectionTextures) + 28 + 2, 0x7000);
+         },
+         kTextures},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bad = good;
         c.damage(bad);
+        vxgl::takeRefusal();
         EXPECT_EQ(load(bad), nullptr) << c.what;
+        EXPECT_EQ(vxgl::takeRefusal(), c.reason) << c.what;
         EXPECT_EQ(load(bad, 0), nullptr) << c.what << " (fixed containers)";
+        EXPECT_EQ(vxgl::takeRefusal(), c.reason) << c.what << " (fixed containers)";
     }
     CLayout* layout = load(good);
     ASSERT_NE(layout, nullptr) << "the undamaged file loads";

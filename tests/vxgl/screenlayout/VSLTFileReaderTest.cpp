@@ -13,6 +13,7 @@
 #include "screenlayout/VSLTFileReader.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/TextureFormats.h"
+#include "vxgl/system/Refusal.h"
 
 using Reader = vxgl::scl::CVSLTFileReader<vxgl::CByteArrayInputStream>;
 using Bytes = std::vector<uint8_t>;
@@ -289,7 +290,9 @@ TEST_F(VSLTFileReaderTest, TablesAndNamesOutsideTheDataAreRefused) {
     std::memcpy(huge.data() + 8, &count, 4);
     Reader hugeReader(m_device, &m_allocator);
     const size_t before = m_allocator.liveBlocks();
+    vxgl::takeRefusal();
     EXPECT_FALSE(open(hugeReader, huge));
+    EXPECT_EQ(vxgl::takeRefusal(), "entry count or name block larger than the file");
     EXPECT_EQ(m_allocator.liveBlocks(), before);
     hugeReader.close();
 
@@ -315,19 +318,28 @@ TEST_F(VSLTFileReaderTest, TablesAndNamesOutsideTheDataAreRefused) {
     if (second != nullptr)
         second->release();
 
-    // Short or foreign headers are refused.
-    for (const Bytes& bad : {Bytes(bytes.begin(), bytes.begin() + 63), [&] {
-                                 Bytes b = bytes;
-                                 b[4] = '4';
-                                 return b;
-                             }(),
-                             [&] {
-                                 Bytes b = bytes;
-                                 b[0] = 'X';
-                                 return b;
-                             }()}) {
+    // Short or foreign headers are refused, each with its reason.
+    const struct {
+        Bytes bytes;
+        const char* reason;
+    } headers[] = {{Bytes(bytes.begin(), bytes.begin() + 63), "file shorter than its header"},
+                   {[&] {
+                        Bytes b = bytes;
+                        b[4] = '4';
+                        return b;
+                    }(),
+                    "unknown version"},
+                   {[&] {
+                        Bytes b = bytes;
+                        b[0] = 'X';
+                        return b;
+                    }(),
+                    "bad magic"}};
+    for (const auto& bad : headers) {
         Reader reader(m_device, &m_allocator);
-        EXPECT_FALSE(open(reader, bad));
+        vxgl::takeRefusal();
+        EXPECT_FALSE(open(reader, bad.bytes));
+        EXPECT_EQ(vxgl::takeRefusal(), bad.reason);
     }
 }
 

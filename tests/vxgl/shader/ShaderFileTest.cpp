@@ -5,10 +5,11 @@
 
 #include "ShaderFileWriter.h"
 
-#include "vxgl/file/ByteArrayInputStream.h"
 #include "ShaderAccessorySupport.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "vxgl/shader/ShaderFile.h"
+#include "vxgl/system/Refusal.h"
 
 #include <gtest/gtest.h>
 
@@ -117,65 +118,81 @@ TEST_F(ShaderFileTest, DamagedFilesAreRefusedWithNothingAllocated) {
         return v;
     };
     auto put = [](std::vector<uint8_t>& b, uint32_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    // What each refusal names: the header check that failed, or the table the checks found outside.
+    constexpr const char* kHead = "bad magic or unknown version";
+    constexpr const char* kSection = "program section offset or size does not match the file size";
+    constexpr const char* kTables = "a table, count, offset or name outside the file";
     struct Damage {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> apply;
+        const char* reason;
     };
     const std::vector<Damage> damages = {
-        {"short header", [](std::vector<uint8_t>& b) { b.resize(100); }},
-        {"short body", [](std::vector<uint8_t>& b) { b.resize(300); }},
-        {"short program section", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }},
-        {"magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
-        {"version", [](std::vector<uint8_t>& b) { std::memcpy(b.data() + 4, "4000", 4); }},
+        {"short header", [](std::vector<uint8_t>& b) { b.resize(100); }, "file shorter than its header"},
+        {"short body", [](std::vector<uint8_t>& b) { b.resize(300); }, "file shorter than its tables"},
+        {"short program section", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); },
+         "program section cut short"},
+        {"magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, kHead},
+        {"version", [](std::vector<uint8_t>& b) { std::memcpy(b.data() + 4, "4000", 4); }, kHead},
         {"older magic with a newer version",
-         [](std::vector<uint8_t>& b) { std::memcpy(b.data(), "LHSV", 4); }},
+         [](std::vector<uint8_t>& b) { std::memcpy(b.data(), "LHSV", 4); }, kHead},
         {"section at 256",
          [&](std::vector<uint8_t>& b) {
              const uint32_t size = word(b, 8);
              put(b, 176, 256);
              put(b, 180, size - 256);
-         }},
+         },
+         kSection},
         {"section not ending at the file size",
-         [&](std::vector<uint8_t>& b) { put(b, 180, word(b, 180) + 1); }},
+         [&](std::vector<uint8_t>& b) { put(b, 180, word(b, 180) + 1); }, kSection},
         {"target code 1 with usage bit 35",
          [](std::vector<uint8_t>& b) {
              b[14] = 1;
              b[64 + 4] = 0x08;
-         }},
-        {"state table past the image", [&](std::vector<uint8_t>& b) { put(b, 72, 0x10000000); }},
+         },
+         "usage mask not allowed for its target"},
+        {"state table past the image", [&](std::vector<uint8_t>& b) { put(b, 72, 0x10000000); }, kTables},
         {"technique count product in 64 bits",
          [&](std::vector<uint8_t>& b) {
              for (uint32_t t = 1; t < 6; ++t)
                  put(b, 72 + 4 * t, 0xFFFFFFFFu);
-         }},
+         },
+         kTables},
         {"program entry outside the section",
-         [&](std::vector<uint8_t>& b) { put(b, word(b, 152) + 4, 0x7FFFFFFF); }},
-        {"program index past the stage's table", [&](std::vector<uint8_t>& b) { b[word(b, 148)] = 5; }},
+         [&](std::vector<uint8_t>& b) { put(b, word(b, 152) + 4, 0x7FFFFFFF); }, kTables},
+        {"program index past the stage's table", [&](std::vector<uint8_t>& b) { b[word(b, 148)] = 5; },
+         kTables},
         {"texture-slot block past the image",
-         [&](std::vector<uint8_t>& b) { put(b, word(b, 148) + 4, 0x7FFFFFF0); }},
+         [&](std::vector<uint8_t>& b) { put(b, word(b, 148) + 4, 0x7FFFFFF0); }, kTables},
         // Records read in place must start at a 4-byte boundary.
-        {"technique table off a 4-byte boundary", [&](std::vector<uint8_t>& b) { put(b, 148, word(b, 148) + 2); }},
-        {"program table off a 4-byte boundary", [&](std::vector<uint8_t>& b) { put(b, 152, word(b, 152) + 2); }},
+        {"technique table off a 4-byte boundary",
+         [&](std::vector<uint8_t>& b) { put(b, 148, word(b, 148) + 2); }, kTables},
+        {"program table off a 4-byte boundary",
+         [&](std::vector<uint8_t>& b) { put(b, 152, word(b, 152) + 2); }, kTables},
         {"texture-slot block off a 4-byte boundary",
-         [&](std::vector<uint8_t>& b) { put(b, word(b, 148) + 4, word(b, word(b, 148) + 4) + 1); }},
+         [&](std::vector<uint8_t>& b) { put(b, word(b, 148) + 4, word(b, word(b, 148) + 4) + 1); }, kTables},
         {"texture-slot name past the image",
-         [&](std::vector<uint8_t>& b) { put(b, word(b, word(b, 148) + 4) - 0 + 12, 0x7FFFFFF0); }},
+         [&](std::vector<uint8_t>& b) { put(b, word(b, word(b, 148) + 4) - 0 + 12, 0x7FFFFFF0); }, kTables},
         {"name without terminator",
          [&](std::vector<uint8_t>& b) {
              put(b, 116, 0);
              std::memset(b.data() + 16, 'a', 36);
-         }},
+         },
+         kTables},
         {"parameter sets past the image",
          [&](std::vector<uint8_t>& b) {
              put(b, 96, 2);
              put(b, 100, 0x40000000);
-         }},
+         },
+         kTables},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
         std::vector<uint8_t> bytes = good;
         damage.apply(bytes);
+        vxgl::takeRefusal();
         EXPECT_EQ(loadShaderBytes(bytes, &m_allocator), nullptr);
+        EXPECT_EQ(vxgl::takeRefusal(), damage.reason);
         EXPECT_EQ(m_allocator.liveBlocks(), 0u);
     }
     CShaderFile* file = loadShaderBytes(good, &m_allocator);
@@ -183,8 +200,10 @@ TEST_F(ShaderFileTest, DamagedFilesAreRefusedWithNothingAllocated) {
     file->release();
     m_allocator.refuseNext(1);
     EXPECT_EQ(loadShaderBytes(good, &m_allocator), nullptr) << "no room for the image";
+    EXPECT_EQ(vxgl::takeRefusal(), "no memory for the file's image");
     m_allocator.refuseAfter(1, 1);
     EXPECT_EQ(loadShaderBytes(good, &m_allocator), nullptr) << "no room for the program section";
+    EXPECT_EQ(vxgl::takeRefusal(), "no memory for the program section");
 }
 
 // An older file whose second pass names a "block" just before the technique table: its entry's

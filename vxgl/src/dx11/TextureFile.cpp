@@ -3,6 +3,7 @@
 // come from outside: every table, attribute list and image is checked against what the stream
 // really holds before it is used, and nothing larger than the data delivered is allocated ahead.
 #include "vxgl/dx11/TextureFactory.h"
+#include "vxgl/system/Refusal.h"
 
 #include <algorithm>
 #include <cstring>
@@ -96,30 +97,44 @@ bool isTextureFileVersionAccepted(uint32_t version) {
 
 bool readTextureFileHeader(IInputStream& stream, S_TEXTURE_FILE_HEADER& header) {
     uint8_t bytes[kTextureFileFixedSizeAttributes] = {};
-    if (!readTextureBytes(stream, bytes, kTextureFileFixedSize))
+    if (!readTextureBytes(stream, bytes, kTextureFileFixedSize)) {
+        noteRefusal("file shorter than its header");
         return false;
+    }
     header = S_TEXTURE_FILE_HEADER{};
     header.magic = readLittle32(bytes);
     header.version = readLittle32(bytes + 4);
     header.unused = readLittle32(bytes + 8);
     header.headerSize = readLittle32(bytes + 12);
     header.textureCount = readLittle32(bytes + 16);
-    if (header.magic != kTextureFileMagic || !isTextureFileVersionAccepted(header.version))
+    if (header.magic != kTextureFileMagic) {
+        noteRefusal("bad magic");
         return false;
+    }
+    if (!isTextureFileVersionAccepted(header.version)) {
+        noteRefusal("unknown version");
+        return false;
+    }
     uint32_t fixedSize = kTextureFileFixedSize;
     if (header.version >= kTextureFileVersionAttributes) {
-        if (!readTextureBytes(stream, bytes + kTextureFileFixedSize, 8))
+        if (!readTextureBytes(stream, bytes + kTextureFileFixedSize, 8)) {
+            noteRefusal("file shorter than its header");
             return false;
+        }
         header.flags = readLittle32(bytes + 20);
         header.attributeBytes = readLittle32(bytes + 24);
-        if (header.flags != 0 && header.flags != 10)
+        if (header.flags != 0 && header.flags != 10) {
+            noteRefusal("unknown header flags");
             return false;
+        }
         fixedSize = kTextureFileFixedSizeAttributes;
     }
     // The offset table cannot start inside the fixed header.
-    if (header.headerSize < fixedSize)
+    if (header.headerSize < fixedSize || !skipTextureBytes(stream, header.headerSize - fixedSize)) {
+        noteRefusal("header size outside the file");
         return false;
-    return skipTextureBytes(stream, header.headerSize - fixedSize);
+    }
+    return true;
 }
 
 uint32_t skipTextureMips(uint32_t& word0, uint32_t drop, uint32_t maxLog2) {
@@ -508,16 +523,18 @@ CDX11TexContext* CDX11TextureFactory::createTextureFromFile(IInputStream* stream
 
 CDX11TexContext* CDX11TextureFactory::createTextureFromFileEx(IInputStream* stream, uint32_t drop, uint32_t maxLog2) {
     S_TEXTURE_FILE_HEADER header;
-    if (stream == nullptr || !readTextureFileHeader(*stream, header) || header.textureCount > 0x7FFFFFFF)
+    if (stream == nullptr || !readTextureFileHeader(*stream, header))
         return nullptr;
+    if (header.textureCount > 0x7FFFFFFF)
+        return refused("texture count out of range");
     // The table is read rather than skipped: a count beyond the data fails before any allocation.
     std::vector<uint32_t> offsets;
     if (!readTextureOffsets(*stream, header.textureCount, offsets))
-        return nullptr;
+        return refused("texture count beyond the file (offset table cut short)");
     // So is the attribute block: its size must be there before a set is made to hold it.
     std::vector<uint8_t> attributes;
     if (header.version >= kTextureFileVersionAttributes && !readGrowing(*stream, header.attributeBytes, attributes))
-        return nullptr;
+        return refused("attribute block cut short");
     CDX11TexContextMaster* master = createTexContextMaster(int32_t(header.textureCount), attributeStorageBytes(header));
     if (master == nullptr)
         return nullptr;
@@ -530,7 +547,7 @@ CDX11TexContext* CDX11TextureFactory::createTextureFromFileEx(IInputStream* stre
     CTextureFileReader reader(*this, *stream);
     if (!reader.readRecords(header, *master, kTexturePassHeaders | kTexturePassData, nullptr, drop, maxLog2, true)) {
         context->release();
-        return nullptr;
+        return refused("a texture record is refused (its kind, format, size or pixel data)");
     }
     return context;
 }

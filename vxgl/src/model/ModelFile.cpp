@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/ModelTables.h"
+#include "vxgl/system/Refusal.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
@@ -47,6 +49,20 @@ bool readChunkHeader(IInputStream& stream, ChunkHeader& header) {
 
 // The object sits in front of the tables, rounded so the tables start 16-byte aligned.
 constexpr uint64_t kObjectBytes = (sizeof(CModelData) + 15) & ~uint64_t(15);
+
+// The reason given for a chunk whose reader refused it.
+constexpr const char* kChunkRefused =
+    "is refused (a count, offset or index outside the data, or the data cut short)";
+
+// "chunk GM1G <what>", the tag as its four bytes stand in the file (a byte outside ' '..'~' as '?').
+std::string chunkReason(uint32_t tag, const char* what) {
+    std::string text = "chunk ";
+    for (int i = 0; i < 4; ++i) {
+        const char c = char((tag >> (8 * i)) & 0xFF);
+        text += c >= ' ' && c <= '~' ? c : '?';
+    }
+    return text + " " + what;
+}
 
 } // namespace
 
@@ -90,11 +106,15 @@ uint64_t modelBlockSize(const S_MODEL_COUNTS& counts) {
 
 bool readModelCounts(IInputStream& stream, S_MODEL_COUNTS& counts) {
     ChunkHeader header;
-    if (!readChunkHeader(stream, header) || header.tag != kModelChunkCounts)
+    if (!readChunkHeader(stream, header) || header.tag != kModelChunkCounts) {
+        noteRefusal("no counts chunk after the header");
         return false;
+    }
     uint8_t record[S_MODEL_COUNTS::kWordCount * 4] = {};
-    if (!readExactly(stream, record, modelCountsRecordBytes(header.version)))
+    if (!readExactly(stream, record, modelCountsRecordBytes(header.version))) {
+        noteRefusal("counts record cut short");
         return false;
+    }
     for (uint32_t i = 0; i < S_MODEL_COUNTS::kWordCount; ++i)
         counts.words[i] = wordAt(record + 4 * i);
     return true;
@@ -111,15 +131,24 @@ bool measureModelData(IInputStream& stream, uint64_t* size) {
 
 bool checkModelHeader(IInputStream& stream, uint32_t* chunkCount) {
     uint8_t header[kModelFileHeaderBytes];
-    if (!readExactly(stream, header, sizeof header))
+    if (!readExactly(stream, header, sizeof header)) {
+        noteRefusal("file shorter than its header");
         return false;
-    if (wordAt(header) != kModelFileMagic ||
-        wordAt(header + 4) - kModelFileOldestVersion > kModelFileNewestVersion - kModelFileOldestVersion)
+    }
+    if (wordAt(header) != kModelFileMagic) {
+        noteRefusal("bad magic");
         return false;
+    }
+    if (wordAt(header + 4) - kModelFileOldestVersion > kModelFileNewestVersion - kModelFileOldestVersion) {
+        noteRefusal("unknown version");
+        return false;
+    }
     const uint32_t headerSize = wordAt(header + 12);
     // A header size below 24 would point into the header itself.
-    if (headerSize < kModelFileHeaderBytes || !skipExactly(stream, headerSize - kModelFileHeaderBytes))
+    if (headerSize < kModelFileHeaderBytes || !skipExactly(stream, headerSize - kModelFileHeaderBytes)) {
+        noteRefusal("header size outside the file");
         return false;
+    }
     if (chunkCount != nullptr)
         *chunkCount = wordAt(header + 20);
     return true;
@@ -1161,14 +1190,14 @@ CModelData* CModelData::CreateModelData(IInputStream& input, CDX11GraphicsDevice
         return nullptr;
     const uint64_t tableBytes = modelBlockSize(counts);
     if (tableBytes > kModelBlockMaxBytes)
-        return nullptr;
+        return refused("counts record asks for more than a model block holds");
     if (allocator == nullptr && getSystem() != nullptr)
         allocator = getSystem()->getAllocator();
     if (allocator == nullptr)
         return nullptr;
     void* block = allocator->allocateZero(kObjectBytes + tableBytes, S_ALLOC_TAG{7, 0, nullptr});
     if (block == nullptr)
-        return nullptr;
+        return refused("no memory for the model block");
     auto* data = new (block) CModelData();
     data->m_pAllocator = allocator;
     data->m_blockBytes = kObjectBytes + tableBytes;
@@ -1186,6 +1215,8 @@ CModelData* CModelData::CreateModelData(IInputStream& input, CDX11GraphicsDevice
     for (uint32_t chunk = 1; read && chunk < chunkCount; ++chunk) {
         ChunkHeader header;
         if (!readChunkHeader(stream, header) || header.size < kModelChunkHeaderBytes) {
+            noteRefusal("chunk " + std::to_string(chunk) + " of " + std::to_string(chunkCount) +
+                        ": header cut short or size below its header");
             read = false;
             break;
         }
@@ -1243,6 +1274,7 @@ CModelData* CModelData::CreateModelData(IInputStream& input, CDX11GraphicsDevice
             break;
         }
         if (!read || (seen & kindBit) != 0) {
+            noteRefusal(chunkReason(header.tag, read ? "comes twice" : kChunkRefused));
             read = false;
             break;
         }
@@ -1251,8 +1283,14 @@ CModelData* CModelData::CreateModelData(IInputStream& input, CDX11GraphicsDevice
         // (and any chunk no reader knows) is skipped.
         const uint64_t used = stream.consumed() - start;
         read = used <= bodyBytes && skipExactly(stream, bodyBytes - used);
+        if (!read)
+            noteRefusal(chunkReason(header.tag, used > bodyBytes ? "reads past its size" : "cut short"));
     }
-    if (!read || !data->finalizeMeshGroups(geometryVersion)) {
+    if (read && !data->finalizeMeshGroups(geometryVersion)) {
+        noteRefusal("mesh groups do not match the geometry");
+        read = false;
+    }
+    if (!read) {
         data->release();
         return nullptr;
     }

@@ -14,6 +14,7 @@
 #include "vxgl/model/Curve.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/ModelSkeleton.h"
+#include "vxgl/system/Refusal.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
@@ -217,15 +218,17 @@ uint32_t CMotionData::curveCount(uint32_t kind) {
 CMotionData* CMotionData::createMotionData(IInputStream& stream, IMemoryAllocator* allocator) {
     uint8_t header[kHeaderBytes];
     if (stream.read(header, 0, kHeaderBytes) != kHeaderBytes)
-        return nullptr;
-    if (readU32(header) != kMagic || readU32(header + 4) - kVersionFirst > kVersionSpan)
-        return nullptr;
+        return refused("file shorter than its header");
+    if (readU32(header) != kMagic)
+        return refused("bad magic");
+    if (readU32(header + 4) - kVersionFirst > kVersionSpan)
+        return refused("unknown version");
     const float duration = readF32(header + 16) - kDurationMargin;
     if (!(duration >= 0.0f))
-        return nullptr;
+        return refused("duration out of range");
     const uint64_t size = uint64_t(readU32(header + 8)) * kCurveUnit;
     if (size < kHeaderBytes)
-        return nullptr;
+        return refused("stored size smaller than the header");
     if (allocator == nullptr && getSystem() != nullptr)
         allocator = getSystem()->getAllocator();
     if (allocator == nullptr)
@@ -233,7 +236,7 @@ CMotionData* CMotionData::createMotionData(IInputStream& stream, IMemoryAllocato
     const uint64_t objectOffset = (size + kCurveUnit * 2 + kObjectAlignment - 1) / kObjectAlignment * kObjectAlignment;
     void* block = allocator->allocate(objectOffset + sizeof(CMotionData), S_ALLOC_TAG{7, 0, nullptr});
     if (block == nullptr)
-        return nullptr;
+        return refused("no memory for the motion");
     auto* data = static_cast<uint8_t*>(block);
     auto* motion = new (data + objectOffset) CMotionData();
     motion->m_allocator = allocator;
@@ -242,9 +245,13 @@ CMotionData* CMotionData::createMotionData(IInputStream& stream, IMemoryAllocato
     motion->addRef();
     std::memcpy(data, header, kHeaderBytes);
     std::memcpy(data + 16, &duration, sizeof duration);
-    if (stream.read(data, kHeaderBytes, size - kHeaderBytes) != size - kHeaderBytes || !motion->validate()) {
+    if (stream.read(data, kHeaderBytes, size - kHeaderBytes) != size - kHeaderBytes) {
         motion->release();
-        return nullptr;
+        return refused("file shorter than its stored size");
+    }
+    if (!motion->validate()) {
+        motion->release();
+        return refused("a track, count or offset outside the file");
     }
     const uint32_t address = uint32_t(reinterpret_cast<uintptr_t>(data));
     std::memcpy(data + kAddressWord, &address, sizeof address);

@@ -10,6 +10,7 @@
 #include "vxgl/file/ByteRead.h"
 #include "vxgl/file/Stream.h"
 #include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/Refusal.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
@@ -57,14 +58,16 @@ void CMotionData2::decodeKeyWord(uint64_t word, float out[3]) {
 
 CMotionData2* CMotionData2::createMotionData2(IInputStream& stream, IMemoryAllocator* allocator) {
     uint8_t head[kHeadBytes + kInfoBytesLong] = {};
-    if (stream.read(head, 0, kHeadBytes) != kHeadBytes || u32(head) != kMagic)
-        return nullptr;
+    if (stream.read(head, 0, kHeadBytes) != kHeadBytes)
+        return refused("file shorter than its header");
+    if (u32(head) != kMagic)
+        return refused("bad magic");
     const uint32_t version = u32(head + 4);
     if (version != kVersion0100 && version != kVersion0200 && version != kVersion0300 && version != kVersion0400)
-        return nullptr;
+        return refused("unknown version");
     const size_t infoBytes = version == kVersion0400 ? kInfoBytesLong : kInfoBytesShort;
     if (stream.read(head, kHeadBytes, infoBytes) != infoBytes)
-        return nullptr;
+        return refused("file shorter than its header");
     const uint8_t* info = head + kHeadBytes;
     const float framesPerSecond = readUnaligned<float>(info + 4);
     uint16_t boneWord = u16(info + 10);
@@ -79,14 +82,14 @@ CMotionData2* CMotionData2::createMotionData2(IInputStream& stream, IMemoryAlloc
     const uint64_t keyOffset = (objectBytes + tablesBytes + kKeyRecordBytes - 1) / kKeyRecordBytes * kKeyRecordBytes;
     const uint64_t total = keyOffset + uint64_t(keyRecords) * kKeyRecordBytes;
     if (total > kMaxBlockBytes)
-        return nullptr;
+        return refused("bone, channel or key counts out of range");
     if (allocator == nullptr && getSystem() != nullptr)
         allocator = getSystem()->getAllocator();
     if (allocator == nullptr)
         return nullptr;
     void* block = allocator->allocateAligned(total, kKeyRecordBytes, S_ALLOC_TAG{7, 0, nullptr});
     if (block == nullptr)
-        return nullptr;
+        return refused("no memory for the motion");
     auto* base = static_cast<uint8_t*>(block);
     auto* motion = new (block) CMotionData2();
     motion->m_allocator = allocator;
@@ -110,7 +113,8 @@ CMotionData2* CMotionData2::createMotionData2(IInputStream& stream, IMemoryAlloc
                           uint64_t(keyRecords) * kKeyRecordBytes;
     if (!read || !motion->validate()) {
         motion->release();
-        return nullptr;
+        return refused(!read ? "file shorter than its tables"
+                             : "a channel, key or bone entry outside its table");
     }
     return motion;
 }

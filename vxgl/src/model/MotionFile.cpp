@@ -7,6 +7,7 @@
 #include "vxgl/file/Stream.h"
 #include "vxgl/model/MotionData.h"
 #include "vxgl/model/MotionData2.h"
+#include "vxgl/system/Refusal.h"
 
 namespace vxgl {
 
@@ -44,7 +45,7 @@ private:
 CResource* readMotionFile(IInputStream& stream, IMemoryAllocator* allocator) {
     uint8_t magic[4];
     if (stream.read(magic, 0, 4) != 4)
-        return nullptr;
+        return refused("file shorter than its magic");
     uint32_t word;
     std::memcpy(&word, magic, 4);
     MagicReplayStream replay(magic, stream);
@@ -52,7 +53,7 @@ CResource* readMotionFile(IInputStream& stream, IMemoryAllocator* allocator) {
         return CMotionData::createMotionData(replay, allocator);
     if (word == CMotionData2::kMagic)
         return CMotionData2::createMotionData2(replay, allocator);
-    return nullptr;
+    return refused("bad magic");
 }
 
 } // namespace vxgl

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/CodePage.h"
+#include "vxgl/system/Refusal.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
@@ -76,17 +77,19 @@ bool CFontset::isVersionMismatch(const uint8_t* header) { return readU32(header 
 
 CFontset* CFontset::build(IMemoryAllocator* allocator, const uint8_t header[kFontsetHeaderBytes],
                           IInputStream* stream, const uint8_t* body) {
-    if (readU32(header) != kFontsetMagic || isVersionMismatch(header))
-        return nullptr;
+    if (readU32(header) != kFontsetMagic)
+        return refused("bad magic");
+    if (isVersionMismatch(header))
+        return refused("unknown version");
     const uint64_t size = readU32(header + 8);
     if (size < kFontsetHeaderBytes)
-        return nullptr;
+        return refused("stored size smaller than the header");
     allocator = fontsetAllocator(allocator);
     const S_ALLOC_TAG tag{kFontAllocCategory, 0, nullptr};
     const uint64_t objectBytes = (sizeof(CFontset) + 15) & ~uint64_t(15);
     void* block = allocator->allocateAligned(objectBytes + size, 16, tag);
     if (block == nullptr)
-        return nullptr;
+        return refused("no memory for the font set");
     auto* fontset = new (block) CFontset();
     fontset->m_allocator = allocator;
     fontset->m_image = static_cast<uint8_t*>(block) + objectBytes;
@@ -102,7 +105,8 @@ CFontset* CFontset::build(IMemoryAllocator* allocator, const uint8_t header[kFon
     }
     if (!complete || !fontTablesInside(fontset->m_image, size)) {
         fontset->destroySelf();
-        return nullptr;
+        return refused(!complete ? "file shorter than its stored size"
+                                 : "a font, glyph or palette table outside the file");
     }
     fontset->m_bitmaps = fontset->m_image + readU32(header + 20);
     fontset->addRef();
@@ -114,7 +118,7 @@ CFontset* CFontset::load(IInputStream* stream, IMemoryAllocator* allocator) {
         return nullptr;
     uint8_t header[kFontsetHeaderBytes];
     if (readFully(stream, header, kFontsetHeaderBytes) != kFontsetHeaderBytes)
-        return nullptr;
+        return refused("file shorter than its header");
     return build(allocator, header, stream, nullptr);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "screenlayout/AnimationSectionInfo.h"
 #include "screenlayout/BasicPanes.h"
@@ -16,6 +17,7 @@
 #include "screenlayout/TextBoxPane.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Quaternion.h"
+#include "vxgl/system/Refusal.h"
 
 namespace vxgl::scl {
 
@@ -171,11 +173,19 @@ bool CVSCLFileLoader::open(IInputStream* stream, void* extra, uint64_t streamLen
     if (m_version != 0)
         return false;
     if (!m_reader.open(kSectionTextures, stream, streamLength)) {
+        // A header of a version outside the accepted runs may be read in the wrong form: the
+        // version is the better reason then.
+        const uint32_t version = m_reader.getVersion();
+        noteRefusal(version != 0 && !isAcceptedVersion(version)
+                        ? "unknown version"
+                        : "no texture section (the section table is cut short or a size leaves the file)");
         m_reader.close();
         return false;
     }
-    if (!isAcceptedVersion(m_reader.getVersion()))
+    if (!isAcceptedVersion(m_reader.getVersion())) {
+        noteRefusal("unknown version");
         return false;
+    }
     m_stream = stream;
     m_extra = extra;
     m_streamLength = streamLength;
@@ -212,11 +222,18 @@ CLayout* CVSCLFileLoader::load(uint32_t minTextures, uint32_t minPanes, uint32_t
     builder.layoutOption = m_system != nullptr ? m_system->getLayoutMode() : 0;
     CLayout* layout = builder.makeLayout(m_system, estimateObjectBytes(m_header, m_streamLength), (mode & 1) != 0);
     if (layout == nullptr)
-        return nullptr;
-    bool loaded = readSections(layout) && m_reader.nextSection() && m_reader.getCurrentSection().id() == kSectionLayout;
+        return refused("no memory for the layout's objects");
+    bool loaded = readSections(layout);
+    if (loaded && !(m_reader.nextSection() && m_reader.getCurrentSection().id() == kSectionLayout)) {
+        noteRefusal("the layout section is missing or leaves the file");
+        loaded = false;
+    }
     if (loaded) {
         readLayoutSection(layout);
         loaded = buildLayout(layout, minTextures, minPanes, minGroups, minSections);
+        if (!loaded)
+            noteRefusal(
+                "the layout does not build (a texture, pane, group or section index outside its table)");
     }
     if (!loaded) {
         layout->release();
@@ -226,17 +243,42 @@ CLayout* CVSCLFileLoader::load(uint32_t minTextures, uint32_t minPanes, uint32_t
     return layout;
 }
 
+namespace {
+
+// Why readSections stopped: the next section is not the one the order asks for, or its reader
+// refused it.
+bool missingSection(const char* kind) {
+    noteRefusal(std::string("the ") + kind + " section is missing or leaves the file");
+    return false;
+}
+
+bool refusedSection(const char* kind) {
+    noteRefusal(std::string("the ") + kind + " section is refused (a count, entry or index outside it)");
+    return false;
+}
+
+} // namespace
+
 bool CVSCLFileLoader::readSections(CLayout* layout) {
     if (m_reader.getCurrentSection().id() != kSectionTextures || !readTextureSection())
-        return false;
-    if (!m_reader.nextSection() || m_reader.getCurrentSection().id() != kSectionPanes || !readPaneSection(layout))
-        return false;
-    if (!m_reader.nextSection() || m_reader.getCurrentSection().id() != kSectionCurves || !readCurveSection(layout))
-        return false;
-    if (!m_reader.nextSection() || m_reader.getCurrentSection().id() != kSectionGroups || !readGroupSection(layout))
-        return false;
-    return m_reader.nextSection() && m_reader.getCurrentSection().id() == kSectionAnimationTags &&
-           readAnimTagSection(layout);
+        return refusedSection("texture");
+    if (!m_reader.nextSection() || m_reader.getCurrentSection().id() != kSectionPanes)
+        return missingSection("pane");
+    if (!readPaneSection(layout))
+        return refusedSection("pane");
+    if (!m_reader.nextSection() || m_reader.getCurrentSection().id() != kSectionCurves)
+        return missingSection("curve");
+    if (!readCurveSection(layout))
+        return refusedSection("curve");
+    if (!m_reader.nextSection() || m_reader.getCurrentSection().id() != kSectionGroups)
+        return missingSection("group");
+    if (!readGroupSection(layout))
+        return refusedSection("group");
+    if (!m_reader.nextSection() || m_reader.getCurrentSection().id() != kSectionAnimationTags)
+        return missingSection("animation tag");
+    if (!readAnimTagSection(layout))
+        return refusedSection("animation tag");
+    return true;
 }
 
 bool CVSCLFileLoader::readName(uint32_t dictionary, uint16_t entry, prvt::S_SCL_ARRAY_EX<char>* out) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "vxgl/system/Refusal.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl::scl::prvt {
@@ -281,22 +282,30 @@ template <typename T, typename S> bool CVSCLFileReaderTemplate<T, S>::readHeader
         return false;
     uint8_t raw[vscl::kOldHeaderBytes] = {};
     uint32_t magic = 0;
-    if (!readExact(raw, 8))
+    if (!readExact(raw, 8)) {
+        noteRefusal("file shorter than its header");
         return false;
+    }
     std::memcpy(&magic, raw, 4);
-    if (magic != vscl::kMagic)
+    if (magic != vscl::kMagic) {
+        noteRefusal("bad magic");
         return false;
+    }
     uint32_t version = 0;
     std::memcpy(&version, raw + 4, 4);
     vscl::S_VSCL_HEADER header{};
     if (version >= vscl::kVersion1300) {
-        if (!readExact(raw + 8, vscl::kHeaderBytes - 8))
+        if (!readExact(raw + 8, vscl::kHeaderBytes - 8)) {
+            noteRefusal("file shorter than its header");
             return false;
+        }
         std::memcpy(&header, raw, vscl::kHeaderBytes);
         m_headerSize = vscl::kHeaderBytes;
     } else {
-        if (!readExact(raw + 8, vscl::kOldHeaderBytes - 8))
+        if (!readExact(raw + 8, vscl::kOldHeaderBytes - 8)) {
+            noteRefusal("file shorter than its header");
             return false;
+        }
         // The old form keeps its counts further on and has no window pane count.
         std::memcpy(&header, raw, 16);
         std::memcpy(&header.textureCount, raw + vscl::kOldHeaderFirstCounts, 10);

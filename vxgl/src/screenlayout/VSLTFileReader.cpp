@@ -10,6 +10,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/TextureFormats.h"
+#include "vxgl/system/Refusal.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl::scl {
@@ -77,18 +78,28 @@ bool CVSLTFileReader<Stream>::open(Stream* stream, uint32_t base, CDX11GraphicsD
     if (m_allocator == nullptr || m_device == nullptr)
         return false;
     uint8_t header[vslt::kHeaderBytes];
-    if (read(header, vslt::kHeaderBytes) != vslt::kHeaderBytes)
+    if (read(header, vslt::kHeaderBytes) != vslt::kHeaderBytes) {
+        noteRefusal("file shorter than its header");
         return false;
+    }
     const uint32_t version = headerWord(header, 4);
-    if (headerWord(header, 0) != vslt::kMagic || !isKnownVersion(version))
+    if (headerWord(header, 0) != vslt::kMagic) {
+        noteRefusal("bad magic");
         return false;
+    }
+    if (!isKnownVersion(version)) {
+        noteRefusal("unknown version");
+        return false;
+    }
     const uint32_t count = headerWord(header, vslt::kHeaderEntryCountOffset);
     const uint32_t nameBytes = headerWord(header, vslt::kHeaderNameBlockOffset);
     // The tables and the name block must fit the data before anything is reserved for them.
     const uint64_t recordBytes = version >= vslt::kVersion3100 ? vslt::kEntryBytes + vslt::kLocatorBytes
                                                                : vslt::kOldEntryBytes;
-    if (uint64_t(count) * recordBytes + nameBytes > dataBytes() - vslt::kHeaderBytes)
+    if (uint64_t(count) * recordBytes + nameBytes > dataBytes() - vslt::kHeaderBytes) {
+        noteRefusal("entry count or name block larger than the file");
         return false;
+    }
     std::memcpy(m_header, header, sizeof(m_header));
     if (count != 0) {
         m_properties = static_cast<S_TEXTURE_READ_PROPERTY*>(
@@ -99,8 +110,10 @@ bool CVSLTFileReader<Stream>::open(Stream* stream, uint32_t base, CDX11GraphicsD
             new (m_properties + i) S_TEXTURE_READ_PROPERTY();
         m_propertyCount = count;
         const bool read = version >= vslt::kVersion3100 ? readProperties(count) : readPropertiesOld(count);
-        if (!read)
+        if (!read) {
+            noteRefusal("entry table cut short or name block empty or cut short");
             return false;
+        }
     }
     m_opened = true;
     m_bulkRead = bulkRead;

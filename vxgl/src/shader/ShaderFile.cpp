@@ -10,6 +10,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/shader/ShaderAccessory.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
+#include "vxgl/system/Refusal.h"
 #include "vxgl/system/System.h"
 
 #include <algorithm>
@@ -192,15 +193,15 @@ CShaderFile* CShaderFile::readWith(Source& source, IMemoryAllocator* allocator) 
         return nullptr;
     alignas(8) uint8_t head[kHeaderSize] = {};
     if (source.read(head, kOldestHeaderSize) != kOldestHeaderSize)
-        return nullptr;
+        return refused("file shorter than its header");
     const uint32_t magic = shaderFileWord(head, 0);
     const uint32_t version = shaderFileWord(head, 4);
     const uint32_t c = shaderFileHeaderSize(magic, version);
     if (c == 0)
-        return nullptr;
+        return refused("bad magic or unknown version");
     if (c > kOldestHeaderSize &&
         source.read(head + kOldestHeaderSize, c - kOldestHeaderSize) != c - kOldestHeaderSize)
-        return nullptr;
+        return refused("file shorter than its header");
     const uint32_t g = kHeaderSize - c;
     const bool old = magic == kOldMagic;
     const uint32_t originalSection = shaderFileWord(head, 176);
@@ -218,18 +219,18 @@ CShaderFile* CShaderFile::readWith(Source& source, IMemoryAllocator* allocator) 
     std::memcpy(&h, head, sizeof h);
     const uint64_t d = h.programSectionOffset;
     if (d <= kHeaderSize || originalSection < c || d + uint64_t(h.programSectionSize) != h.fileSize)
-        return nullptr;
+        return refused("program section offset or size does not match the file size");
     // An older file's technique table is rebuilt behind the image; its old records must lie inside.
     uint64_t oldRecords = 0;
     if (old) {
         oldRecords = getTechniqueRecordCount(h);
         if (!shaderRecordsFit(h.techniqueOffset, oldRecords, 8, d))
-            return nullptr;
+            return refused("technique count out of range");
     }
     const uint64_t imageBytes = d + 16 * oldRecords;
     void* block = allocator->allocateAligned(kObjectBytes + imageBytes, 16, shaderFileTag());
     if (block == nullptr)
-        return nullptr;
+        return refused("no memory for the file's image");
     auto* file = new (block) CShaderFile();
     file->m_imageAllocator = allocator;
     file->m_imageSize = imageBytes;
@@ -239,16 +240,20 @@ CShaderFile* CShaderFile::readWith(Source& source, IMemoryAllocator* allocator) 
     std::memcpy(image, head, kHeaderSize);
     if (source.read(image + kHeaderSize, d - kHeaderSize) != d - kHeaderSize) {
         file->destroySelf();
-        return nullptr;
+        return refused("file shorter than its tables");
     }
     if (g > 0 && !file->convert(version, oldRecords, g)) {
         file->destroySelf();
-        return nullptr;
+        return refused("a pass or texture block outside the file (older layout)");
     }
     const S_SHADER_FILE_HEADER& converted = file->header();
-    if ((converted.targetCode == 1 && (converted.generalUsageMask >> 35 & 1) != 0) || !file->validate()) {
+    if (converted.targetCode == 1 && (converted.generalUsageMask >> 35 & 1) != 0) {
         file->destroySelf();
-        return nullptr;
+        return refused("usage mask not allowed for its target");
+    }
+    if (!file->validate()) {
+        file->destroySelf();
+        return refused("a table, count, offset or name outside the file");
     }
     file->m_refCount.store(1, std::memory_order_release);
     return file;
@@ -433,7 +438,7 @@ CShaderFile* CShaderFile::load(IInputStream* stream, IMemoryAllocator* allocator
         static_cast<uint8_t*>(programAllocator->allocateAligned(size != 0 ? size : 1, 16, shaderFileTag()));
     if (buffer == nullptr) {
         file->release();
-        return nullptr;
+        return refused("no memory for the program section");
     }
     file->m_programBuffer = buffer;
     file->m_programAllocator = programAllocator;
@@ -441,7 +446,7 @@ CShaderFile* CShaderFile::load(IInputStream* stream, IMemoryAllocator* allocator
     source.stream = stream;
     if (source.read(buffer, size) != size) {
         file->release();
-        return nullptr;
+        return refused("program section cut short");
     }
     return file;
 }

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -209,8 +210,11 @@ private:
     const std::vector<uint8_t>* fileBytes(const std::map<std::string, std::vector<uint8_t>, std::less<>>& cache,
                                           const char* name, const char* extension, std::vector<uint8_t>& held) const;
     vxgl::scl::CTextureObject* sharedTexture(const char* name);
+    // Logs the reason a reader noted for file's refusal, unless that file was logged before.
+    void logRefusal(const std::string& file);
+    // layoutPath names the layout file in the log when its sprite sheet is refused.
     void bindTextures(vxgl::scl::CLayout* layout, const std::vector<uint8_t>& file,
-                      std::vector<vxgl::scl::CTextureObject*>* sharedTextures);
+                      std::vector<vxgl::scl::CTextureObject*>* sharedTextures, const std::string& layoutPath);
 
     std::vector<AXLayout*> m_drawLists[kDrawListCount];
     std::vector<vxgl::scl::CLayout*> m_pendingReleases;
@@ -232,6 +236,8 @@ private:
     std::map<std::string, std::vector<uint8_t>, std::less<>> m_layoutFiles;
     std::map<std::string, std::vector<uint8_t>, std::less<>> m_sheetFiles;
     AXLayoutLoadStats m_loadStats;
+    // The files whose refusal was logged: a damaged file asked for again is not logged again.
+    std::set<std::string, std::less<>> m_refusedFiles;
     uint64_t m_framesRendered = 0;
     uint64_t m_packetsDrawn = 0;
     // Loads may come from the loading thread while the game thread draws.

@@ -3,7 +3,8 @@
 // packages, collision data, bounding-volume hierarchies, lights and environment data. Each reader
 // belongs to its own graphics subsystem and replaces its hook's body here as that subsystem comes
 // into being; until then a hook reads nothing and answers null, which the loaders treat as a
-// section whose reader failed. Tests install a table that records what it is given.
+// section whose reader failed. A reader that refuses a file notes why (vxgl/system/Refusal.h); the
+// loader, which knows the file's name, logs it. Tests install a table that records what it is given.
 #pragma once
 
 #include <cstdint>
@@ -57,18 +58,18 @@ public:
     // framework's blend-map terrain shader for the older one.
     virtual vxgl::CResource* readTerrainShader(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator,
                                                bool physicallyBased);
-    // One effect file as effect data (null, logged, for a file the reader refuses). Counted in
-    // getEffectReadCounts.
+    // One effect file as effect data (null for a file the reader refuses, its reason noted for the
+    // loader's log line). Counted in getEffectReadCounts.
     virtual vxgl::CResource* readEffect(vxgl::IInputStream* stream, void* device, vxgl::IMemoryAllocator* allocator);
     // An effect mesh file as an effect mesh container on the graphics device given by pointer
-    // (device 0 when null); null, logged, without a created device or for a file the reader
-    // refuses.
+    // (device 0 when null); null without a created device, or for a file the reader refuses (noted
+    // for the loader's log line).
     virtual vxgl::CResource* readEffectMesh(vxgl::IInputStream* stream, void* device,
                                             vxgl::IMemoryAllocator* allocator);
     // A texture created on the graphics device given by pointer (an effect set's texture).
     virtual vxgl::CResource* readTextureOnDevice(vxgl::IInputStream* stream, void* device, uint8_t a, uint8_t b);
-    // A post effect loaded by the post-effect system given by pointer; null (the reason logged)
-    // without a system or for a package the system refuses.
+    // A post effect loaded by the post-effect system given by pointer; null (the reason noted for
+    // the loader's log line) without a system or for a package the system refuses.
     virtual vxgl::CResource* readPostEffect(vxgl::IInputStream* stream, void* postEffectSystem);
     // A collision file's object list, read by the collision engine root (null without one).
     virtual vxgl::CResource* readCollisionData(vxgl::IInputStream* stream, void* collisionWorld);

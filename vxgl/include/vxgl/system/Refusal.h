@@ -1,0 +1,25 @@
+// Why the last file reader on this thread refused its input. A reader sees only a stream and does
+// not know the file's name; it notes the failed check here, and the caller that knows the name
+// takes the reason after the refusal and writes the one log line for it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace vxgl {
+
+// Keeps reason unless one was noted since the last take: the innermost check that failed is the
+// one reported, not the outer readers that merely pass the failure on.
+void noteRefusal(const char* reason);
+void noteRefusal(const std::string& reason);
+// The reason noted on this thread since the last take (empty when none), and forgets it. A caller
+// takes once before a read to drop a stale reason, and again after the read refuses.
+std::string takeRefusal();
+
+// Notes reason and answers null, for `return refused("...")` in readers that return a pointer.
+inline std::nullptr_t refused(const char* reason) {
+    noteRefusal(reason);
+    return nullptr;
+}
+
+} // namespace vxgl
