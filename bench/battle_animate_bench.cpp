@@ -17,8 +17,8 @@
 #include "ambrix/task/JobSection.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "event/chara/CharaRegistry.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/data/BtlPlacementGrid.h"
 #include "battle/data/BtlSetupData.h"
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "event/chara/CharaRegistry.h"
 #include "vxgl/math/Random.h"
 

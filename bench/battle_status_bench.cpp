@@ -13,8 +13,8 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "event/chara/CharaRegistry.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 #include "event/chara/CharaDataTable.h"
 #include "vxgl/system/System.h"
 

@@ -12,9 +12,9 @@
 #include "vxgl/sky/CloudParticleQuads.h"
 #include "vxgl/sky/CloudParticleTexture.h"
 
-#include "platform/Gpu.h"
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <cstdlib>
 #include <vector>

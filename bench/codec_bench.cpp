@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "data/BitPairPermutation.h"
-#include "data/ByteOrder.h"
-#include "data/DataFileEncoder.h"
-#include "data/EncodedDataFile.h"
-#include "data/GammaCode.h"
-#include "data/TokenCompression.h"
+#include "data/codec/BitPairPermutation.h"
+#include "data/codec/ByteOrder.h"
+#include "data/files/DataFileEncoder.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/codec/GammaCode.h"
+#include "data/codec/TokenCompression.h"
 
 namespace {
 

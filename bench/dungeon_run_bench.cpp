@@ -8,8 +8,8 @@
 #include <map>
 #include <vector>
 
-#include "data/DungeonData.h"
-#include "field/FMIState.h"
+#include "data/story/DungeonData.h"
+#include "field/states/FMIState.h"
 #include "field/dungeon/FMDungeonGimmickLoader.h"
 #include "field/dungeon/FMDungeonSetup.h"
 

@@ -17,9 +17,9 @@
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/dx11/GpuBuffers.h"
 
-#include "platform/Gpu.h"
-#include "platform/GpuProgram.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <algorithm>
 #include <cstdlib>

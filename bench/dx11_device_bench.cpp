@@ -8,9 +8,9 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/ShaderObjects.h"
 
-#include "platform/GpuDisplay.h"
-#include "platform/GpuProgram.h"
-#include "platform/GpuTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <cstdlib>
 #include <cstring>

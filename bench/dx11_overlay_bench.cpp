@@ -14,9 +14,9 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/system/System.h"
 
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
-#include "platform/MediaGraphTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
+#include "platform/media/MediaGraphTest.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -14,9 +14,9 @@
 #include "vxgl/dx11/TextureFactory.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
-#include "platform/Gpu.h"
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <cstdlib>
 #include <cstring>

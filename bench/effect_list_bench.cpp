@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectDisplayList.h"
 

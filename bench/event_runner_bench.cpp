@@ -9,10 +9,10 @@
 
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
-#include "core/EventExecGameModeBase.h"
-#include "core/EventManager.h"
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/EventExecGameModeBase.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "event/EventData.h"
 #include "vxgl/system/System.h"
 

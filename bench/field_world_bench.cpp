@@ -11,11 +11,11 @@
 
 #include "BenchFrameworkSupport.h"
 #include "ambrix/task/JobManager.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMDataEnemy.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/data/FMDataEnemy.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
 
 namespace {
 

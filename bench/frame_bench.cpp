@@ -8,7 +8,7 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/Subsystems.h"
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 
 namespace {
 

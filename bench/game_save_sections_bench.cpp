@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "save/GameSaveSections.h"
-#include "save/SaveArchive.h"
-#include "save/SaveDataManager.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataFMap.h"
-#include "save/UserDataItem.h"
+#include "save/saveload/GameSaveSections.h"
+#include "save/archive/SaveArchive.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataFMap.h"
+#include "save/sections/UserDataItem.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "screenlayout/Fontset.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 
 namespace {
 

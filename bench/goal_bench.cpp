@@ -9,11 +9,11 @@
 
 #include <tinyxml2.h>
 
-#include "data/TagTables.h"
-#include "save/AchievementBase.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementXml.h"
-#include "save/UserDataAchievement.h"
+#include "data/tags/TagTables.h"
+#include "save/achievement/AchievementBase.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementXml.h"
+#include "save/sections/UserDataAchievement.h"
 
 namespace {
 

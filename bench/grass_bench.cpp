@@ -9,7 +9,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/grass/GrassScene.h"
 
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 
 #include <cstdio>
 #include <cstdlib>

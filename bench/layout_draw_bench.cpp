@@ -19,8 +19,8 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/GpuBuffers.h"
 
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "screenlayout/TextConverter.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 
 namespace {
 

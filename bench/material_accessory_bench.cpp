@@ -19,8 +19,8 @@
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
 
-#include "platform/Gpu.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <cstdlib>
 #include <memory>

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "data/MissionXml.h"
-#include "data/TagTables.h"
+#include "data/story/MissionXml.h"
+#include "data/tags/TagTables.h"
 #include "menu/MissionManager.h"
-#include "save/AchievementBase.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementUpdater.h"
-#include "save/AchievementXml.h"
-#include "save/UserDataAchievement.h"
-#include "save/UserDataMission.h"
+#include "save/achievement/AchievementBase.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/archive/AchievementUpdater.h"
+#include "save/achievement/AchievementXml.h"
+#include "save/sections/UserDataAchievement.h"
+#include "save/sections/UserDataMission.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
-#include "data/DataFileSystem.h"
+#include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "data/TagTables.h"
-#include "field/FMDataNpcXml.h"
+#include "data/tags/TagTables.h"
+#include "field/data/FMDataNpcXml.h"
 #include "vxgl/system/System.h"
 
 namespace {

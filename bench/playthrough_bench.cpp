@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "ambrix/core/Framework.h"
-#include "core/GameModeManager.h"
-#include "platform/GpuDisplay.h"
+#include "core/gamemode/GameModeManager.h"
+#include "platform/display/GpuDisplay.h"
 
 extern char** environ;
 

@@ -25,7 +25,7 @@
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/resource/ResourceLoader.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/system/System.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/JFontManager.h"
-#include "ui/JText.h"
+#include "ui/text/JFontManager.h"
+#include "ui/text/JText.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "vxgl/system/System.h"
 #include "vxgl/water/River.h"
 
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 
 #include <chrono>
 #include <cmath>

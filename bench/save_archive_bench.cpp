@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "ambrix/file/PathAlias.h"
-#include "save/SaveArchive.h"
-#include "save/SaveDataManager.h"
-#include "save/SaveFiles.h"
-#include "save/SaveSections.h"
-#include "save/UserDataBase.h"
+#include "save/archive/SaveArchive.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/saveload/SaveFiles.h"
+#include "save/archive/SaveSections.h"
+#include "save/archive/UserDataBase.h"
 
 namespace {
 

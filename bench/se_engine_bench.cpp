@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "WaveBankWriter.h"
-#include "platform/Audio.h"
-#include "platform/AudioAdpcm.h"
-#include "platform/Com.h"
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/CVxslSeManager.h"
-#include "vxsl/SoundCalls.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioAdpcm.h"
+#include "platform/audio/Com.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/soundeffects/CVxslSeManager.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shader/ShaderStateManager.h"
 
-#include "platform/Gpu.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -12,8 +12,8 @@
 
 #include "ModelFileWriter.h"
 #include "ShapeFileWriter.h"
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"

@@ -11,12 +11,12 @@
 #include <new>
 #include <vector>
 
-#include "platform/Audio.h"
-#include "platform/Com.h"
-#include "vxsl/Biquad.h"
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/CVxslFXBiquadFilter.h"
-#include "vxsl/SoundCalls.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/Com.h"
+#include "vxsl/effects/Biquad.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/effects/CVxslFXBiquadFilter.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "BenchFrameworkSupport.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/task/JobManager.h"
-#include "field/FMStage.h"
-#include "field/FMWorld.h"
+#include "field/world/FMStage.h"
+#include "field/world/FMWorld.h"
 #include "field/fade/FMStageFades.h"
 
 namespace {

@@ -16,18 +16,18 @@
 
 #include "StreamWriters.h"
 #include "WaveBankWriter.h"
-#include "platform/Audio.h"
-#include "platform/Com.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/Com.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/file/FileDevice.h"
-#include "vxgl/SoundDevice.h"
-#include "vxgl/SoundStreamset.h"
+#include "vxgl/frontend/SoundDevice.h"
+#include "vxgl/frontend/SoundStreamset.h"
 #include "vxgl/system/System.h"
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/CVxslSeManager.h"
-#include "vxsl/CVxslStreamChannel.h"
-#include "vxsl/CVxslTrackPlayer.h"
-#include "vxsl/SoundCalls.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/soundeffects/CVxslSeManager.h"
+#include "vxsl/streams/CVxslStreamChannel.h"
+#include "vxsl/streams/CVxslTrackPlayer.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace {
 

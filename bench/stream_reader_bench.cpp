@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "StreamWriters.h"
-#include "platform/Audio.h"
-#include "platform/Com.h"
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/CVxslStrPlayer.h"
-#include "vxsl/SoundCalls.h"
-#include "vxsl/VovsHeader.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/Com.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/streams/CVxslStrPlayer.h"
+#include "vxsl/calls/SoundCalls.h"
+#include "vxsl/streams/VovsHeader.h"
 
 namespace {
 

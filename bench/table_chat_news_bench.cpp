@@ -12,12 +12,12 @@
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
-#include "data/DataFileSystem.h"
+#include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "freespace/tablechat/TableChatRules.h"
 #include "freespace/tables/ChatIdTables.h"
 #include "freespace/tables/FreeSpaceXml.h"
-#include "save/UserDataSNS.h"
+#include "save/sections/UserDataSNS.h"
 #include "vxgl/system/System.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "DemoTableNames.h"
 #include "MenuTables.h"
 #include "TableXml.h"
-#include "data/DataFileEncoder.h"
-#include "data/EncodedDataFile.h"
-#include "data/EnemyXml.h"
-#include "data/ItemTagTable.h"
+#include "data/files/DataFileEncoder.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/battle/EnemyXml.h"
+#include "data/items/ItemTagTable.h"
 #include "menu/library/LibraryData.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "ui/UIAnimCurve.h"
+#include "ui/scene/UIAnimCurve.h"
 
 namespace {
 

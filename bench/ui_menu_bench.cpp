@@ -7,10 +7,10 @@
 
 #include <vector>
 
-#include "ui/UIDataBase.h"
-#include "ui/UIMenu.h"
-#include "ui/UINode.h"
-#include "ui/UIText.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/nodes/UINode.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <tinyxml2.h>
 
 #include "ambrix/file/AXXMLDocument.h"
-#include "ui/UIDataBase.h"
-#include "ui/UINode.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UINode.h"
 #include "vxgl/math/Matrix4.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <tinyxml2.h>
 
-#include "data/FileXmlLoader.h"
-#include "data/XmlRecordList.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/records/XmlRecordList.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
-#include "data/DataFileSystem.h"
+#include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "vxgl/system/System.h"
 

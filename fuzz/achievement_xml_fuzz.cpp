@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "save/AchievementXml.h"
+#include "save/achievement/AchievementXml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AchievementXml* table = AchievementXml::getInstance();

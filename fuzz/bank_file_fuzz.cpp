@@ -3,10 +3,10 @@
 // header file's length; the rest is the data file. A size field larger than the stream, or below
 // the fixed head, must give no resource and leave no memory behind.
 #include "vxgl/file/ByteArrayInputStream.h"
-#include "vxgl/SoundBank.h"
-#include "vxgl/SoundDevice.h"
+#include "vxgl/frontend/SoundBank.h"
+#include "vxgl/frontend/SoundDevice.h"
 #include "vxgl/system/System.h"
-#include "vxsl/WaveBank.h"
+#include "vxsl/soundeffects/WaveBank.h"
 
 #include <algorithm>
 #include <cstddef>

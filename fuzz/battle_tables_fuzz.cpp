@@ -14,9 +14,9 @@
 #include "battle/data/ChannelTable.h"
 #include "battle/data/BtlPlacementGrid.h"
 #include "battle/live/BtlLiveData.h"
-#include "data/EnemyXml.h"
-#include "data/DataFileEncoder.h"
-#include "data/EncodedDataFile.h"
+#include "data/battle/EnemyXml.h"
+#include "data/files/DataFileEncoder.h"
+#include "data/files/EncodedDataFile.h"
 #include "freespace/channel/ChannelArticleReader.h"
 
 namespace {

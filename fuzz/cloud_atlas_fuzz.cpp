@@ -12,7 +12,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/sky/CloudParticleTexture.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 namespace {
 

@@ -6,19 +6,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/BattleVoiceTable.h"
-#include "data/DataFileEncoder.h"
-#include "data/DungeonData.h"
-#include "data/EncodedDataFile.h"
-#include "data/EnemyXml.h"
-#include "data/FragmentData.h"
-#include "data/ItemStatusData.h"
-#include "data/MissionXml.h"
-#include "data/PartyData.h"
-#include "data/ResidentEffectData.h"
-#include "data/SchoolMapData.h"
-#include "data/SkillData.h"
-#include "data/WrenActionList.h"
+#include "data/battle/BattleVoiceTable.h"
+#include "data/files/DataFileEncoder.h"
+#include "data/story/DungeonData.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/battle/EnemyXml.h"
+#include "data/items/FragmentData.h"
+#include "data/items/ItemStatusData.h"
+#include "data/story/MissionXml.h"
+#include "data/battle/PartyData.h"
+#include "data/character/ResidentEffectData.h"
+#include "data/story/SchoolMapData.h"
+#include "data/battle/SkillData.h"
+#include "data/character/WrenActionList.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <cstring>
 #include <vector>
 
-#include "data/AlphabetCode.h"
-#include "data/ByteOrder.h"
-#include "data/DataFileCodec.h"
-#include "data/EncodedDataFile.h"
-#include "data/GammaCode.h"
-#include "data/SystemDataScrambler.h"
-#include "data/TokenCompression.h"
+#include "data/codec/AlphabetCode.h"
+#include "data/codec/ByteOrder.h"
+#include "data/codec/DataFileCodec.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/codec/GammaCode.h"
+#include "data/codec/SystemDataScrambler.h"
+#include "data/codec/TokenCompression.h"
 
 namespace {
 

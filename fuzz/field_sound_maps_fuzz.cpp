@@ -8,7 +8,7 @@
 
 #include "FuzzGameFolder.h"
 #include "TableFiles.h"
-#include "field/FMSoundMapData.h"
+#include "field/sound/FMSoundMapData.h"
 
 namespace {
 

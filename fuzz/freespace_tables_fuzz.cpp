@@ -21,8 +21,8 @@
 #include "freespace/tables/StorySummary.h"
 #include "freespace/talktopic/TalkMatterStatus.h"
 #include "freespace/talktopic/TalkMatterTable.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataSNS.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataSNS.h"
 
 namespace {
 

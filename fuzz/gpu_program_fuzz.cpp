@@ -15,8 +15,8 @@
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
-#include "platform/Gpu.h"
-#include "platform/GpuProgram.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuProgram.h"
 
 namespace {
 

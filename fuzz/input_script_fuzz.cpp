@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -10,13 +10,13 @@
 
 #include "FuzzGameFolder.h"
 #include "MenuTables.h"
-#include "data/ItemTagTable.h"
+#include "data/items/ItemTagTable.h"
 #include "menu/craft/CraftRecipeData.h"
 #include "menu/library/LibraryData.h"
 #include "menu/music/DLCBgm.h"
 #include "menu/reinforce/ReinforcementBoardData.h"
 #include "menu/reinforce/SupportMemberFieldTable.h"
-#include "save/UserDataLibrary.h"
+#include "save/sections/UserDataLibrary.h"
 
 namespace {
 

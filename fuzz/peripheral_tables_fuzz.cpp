@@ -11,9 +11,9 @@
 
 #include "FuzzGameFolder.h"
 #include "PeripheralTables.h"
-#include "data/SkinStringChain.h"
-#include "data/SkinStringController.h"
-#include "data/TagTables.h"
+#include "data/character/SkinStringChain.h"
+#include "data/character/SkinStringController.h"
+#include "data/tags/TagTables.h"
 #include "vxgl/model/ModelObject.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ui/JFontManager.h"
-#include "ui/JText.h"
+#include "ui/text/JFontManager.h"
+#include "ui/text/JText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)

@@ -9,11 +9,11 @@
 #include <memory>
 #include <utility>
 
-#include "data/ByteOrder.h"
-#include "save/SaveArchive.h"
-#include "save/SaveDataManager.h"
-#include "save/SaveSections.h"
-#include "save/UserDataBase.h"
+#include "data/codec/ByteOrder.h"
+#include "save/archive/SaveArchive.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/archive/SaveSections.h"
+#include "save/archive/UserDataBase.h"
 
 namespace {
 

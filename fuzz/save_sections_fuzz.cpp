@@ -11,16 +11,16 @@
 #include <cstring>
 #include <vector>
 
-#include "data/ByteOrder.h"
-#include "save/GameSaveSections.h"
-#include "save/SaveArchive.h"
-#include "save/SaveDataManager.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataFMap.h"
-#include "save/UserDataInfo.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataMoney.h"
-#include "save/UserDataParty.h"
+#include "data/codec/ByteOrder.h"
+#include "save/saveload/GameSaveSections.h"
+#include "save/archive/SaveArchive.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataFMap.h"
+#include "save/sections/UserDataInfo.h"
+#include "save/sections/UserDataItem.h"
+#include "save/sections/UserDataMoney.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

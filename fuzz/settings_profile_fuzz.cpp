@@ -9,7 +9,7 @@
 #include <string>
 
 #include "ambrix/system/AppProfile.h"
-#include "platform/Profile.h"
+#include "platform/files/Profile.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/shader/ShaderFile.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 namespace {
 

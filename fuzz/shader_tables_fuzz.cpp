@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ambrix/file/AXXMLDocument.h"
-#include "core/DataLoadTable.h"
+#include "core/dataload/DataLoadTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<DataLoadTable::ShaderParamRecord> records;

@@ -12,7 +12,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/sky/StarField.h"
 
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the end; a description is queried as well.
 // Sizes, loop points and chunk walks from the input must never read outside it, and a damaged
 // stream must end instead of looping for ever.
-#include "vxsl/CVxslStrSource.h"
+#include "vxsl/streams/CVxslStrSource.h"
 
 #include <cstddef>
 #include <cstdint>

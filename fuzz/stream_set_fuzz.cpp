@@ -3,10 +3,10 @@
 // to the real stream readers for its description. Counts and sizes that disagree with the data
 // must be refused before anything is sized from them, and every read must stay inside the set.
 #include "vxgl/file/ByteArrayInputStream.h"
-#include "vxgl/SoundDevice.h"
-#include "vxgl/SoundStreamset.h"
+#include "vxgl/frontend/SoundDevice.h"
+#include "vxgl/frontend/SoundStreamset.h"
 #include "vxgl/system/System.h"
-#include "vxsl/SoundCalls.h"
+#include "vxsl/calls/SoundCalls.h"
 
 #include <cstddef>
 #include <cstdint>

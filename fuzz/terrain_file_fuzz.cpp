@@ -14,7 +14,7 @@
 #include "vxgl/terrain/Terrain.h"
 #include "vxgl/terrain/TerrainDisplayList.h"
 
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 namespace {
 

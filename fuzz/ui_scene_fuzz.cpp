@@ -8,8 +8,8 @@
 #include <tinyxml2.h>
 
 #include "ambrix/file/AXXMLDocument.h"
-#include "ui/UIDataBase.h"
-#include "ui/UINode.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UINode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ambrix::AXXMLDocument document;

@@ -10,11 +10,11 @@
 #include <tinyxml2.h>
 
 #include "ambrix/file/AXXMLDocument.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIAnimSet.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
-#include "ui/UIStyleTable.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/scene/UIAnimSet.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/scene/UIStyleTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ambrix::AXXMLDocument document;

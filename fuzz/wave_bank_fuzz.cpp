@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "vxsl/CSeEngine.h"
-#include "vxsl/WaveBank.h"
+#include "vxsl/soundeffects/CSeEngine.h"
+#include "vxsl/soundeffects/WaveBank.h"
 
 namespace {
 

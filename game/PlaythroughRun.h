@@ -1,5 +1,5 @@
 // The executable's watch over a scripted playthrough: each frame it looks at the title, the field
-// and the save data for the milestones the input script expects (core/PlaythroughTracker.h) and
+// and the save data for the milestones the input script expects (core/devtools/PlaythroughTracker.h) and
 // notes those it sees. At the save it keeps where the player stood and what the save data held,
 // and after Continue it compares the field it finds with that. A milestone's "by" frame counts the
 // input script's own frames, which stop while a wait line holds the script; the frames it prints
@@ -10,12 +10,12 @@
 #include <cstdint>
 #include <string>
 
-#include "core/PlaythroughTracker.h"
-#include "core/TernApp.h"
-#include "platform/Input.h"
-#include "save/UserDataCostume.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataItem.h"
+#include "core/devtools/PlaythroughTracker.h"
+#include "core/app/TernApp.h"
+#include "platform/input/Input.h"
+#include "save/sections/UserDataCostume.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataItem.h"
 
 class PlaythroughRun {
 public:

@@ -19,9 +19,9 @@
 #include "ambrix/memory/Memory.h"
 #include "ambrix/core/NowLoading.h"
 #include "ambrix/core/Subsystems.h"
-#include "platform/Clock.h"
-#include "platform/Threads.h"
-#include "platform/Window.h"
+#include "platform/system/Clock.h"
+#include "platform/threads/Threads.h"
+#include "platform/window/Window.h"
 
 namespace frameworktest {
 

@@ -7,7 +7,7 @@
 #include "HeapTestSupport.h"
 #include "ambrix/system/AppProfile.h"
 #include "ambrix/input/Input.h"
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 namespace inputtest {
 

@@ -6,7 +6,7 @@
 #include "../sound/SoundTestSupport.h"
 #include "ambrix/sound/AXSoundEffectPool.h"
 #include "ambrix/sound/SoundFrontEnd.h"
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 
 namespace testsupport {
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/Audio.h"
-#include "platform/Environment.h"
-#include "platform/Gpu.h"
-#include "platform/GpuDisplay.h"
+#include "platform/audio/Audio.h"
+#include "platform/system/Environment.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/display/GpuDisplay.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "SeTestSupport.h"
 #include "WaveBankWriter.h"
-#include "platform/AudioAdpcm.h"
+#include "platform/audio/AudioAdpcm.h"
 
 namespace {
 

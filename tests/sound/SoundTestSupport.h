@@ -18,12 +18,12 @@
 
 #include "../platform/TempFolder.h"
 
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 #include "vxgl/file/FileDevice.h"
 #include "vxgl/memory/MemoryAllocator.h"
-#include "vxgl/SoundDevice.h"
+#include "vxgl/frontend/SoundDevice.h"
 #include "vxgl/system/System.h"
-#include "vxsl/SoundCallLog.h"
+#include "vxsl/calls/SoundCallLog.h"
 
 namespace soundtest {
 

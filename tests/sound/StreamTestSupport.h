@@ -14,10 +14,10 @@
 
 #include "../platform/TempFolder.h"
 #include "StreamWriters.h"
-#include "platform/Audio.h"
-#include "platform/Com.h"
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/SoundCalls.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/Com.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace streamtest {
 

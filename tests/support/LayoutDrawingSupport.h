@@ -6,7 +6,7 @@
 
 #include "../vxgl/dx11/Dx11TestSupport.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
 namespace testsupport {

@@ -4,7 +4,7 @@
 
 #include "PostEffectWriter.h"
 
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/posteffect/PostEffectSystem.h"

@@ -8,7 +8,7 @@
 #include "vxgl/dx11/TextureFactory.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -15,11 +15,11 @@
 #include "ToolRun.h"
 #include "WaveBankWriter.h"
 #include "ambrix/file/PathAlias.h"
-#include "data/FriendData.h"
-#include "save/GameSaveSections.h"
-#include "save/SaveArchive.h"
-#include "save/SaveDataManager.h"
-#include "save/SaveFiles.h"
+#include "data/story/FriendData.h"
+#include "save/saveload/GameSaveSections.h"
+#include "save/archive/SaveArchive.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/saveload/SaveFiles.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/System.h"
 
-#include "platform/Clock.h"
-#include "platform/Cpu.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Cpu.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "vxgl/file/FileDevice.h"
 #include "vxgl/system/System.h"
 
-#include "platform/FileFaults.h"
-#include "platform/Files.h"
+#include "platform/files/FileFaults.h"
+#include "platform/files/Files.h"
 
 #include <gtest/gtest.h>
 

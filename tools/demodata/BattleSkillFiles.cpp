@@ -5,7 +5,7 @@
 #include "DemoDataTables.h"
 #include "DemoTables.h"
 #include "EventFileWriter.h"
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 
 namespace demodata {
 

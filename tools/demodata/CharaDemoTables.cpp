@@ -9,7 +9,7 @@
 #include "PeripheralTables.h"
 #include "DemoSetTableSink.h"
 #include "DemoTables.h"
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 
 namespace demodata {
 

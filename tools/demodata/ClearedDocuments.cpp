@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "DemoTables.h"
-#include "data/CodecRandom.h"
-#include "data/SystemDataScrambler.h"
-#include "save/GameSaveSections.h"
-#include "save/SaveArchive.h"
-#include "save/SaveDataManager.h"
-#include "save/SaveSections.h"
-#include "save/SystemData.h"
+#include "data/codec/CodecRandom.h"
+#include "data/codec/SystemDataScrambler.h"
+#include "save/saveload/GameSaveSections.h"
+#include "save/archive/SaveArchive.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/archive/SaveSections.h"
+#include "save/systemdata/SystemData.h"
 
 namespace demodata {
 

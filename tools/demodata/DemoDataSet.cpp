@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "data/DataFileEncoder.h"
+#include "data/files/DataFileEncoder.h"
 
 namespace demodata {
 

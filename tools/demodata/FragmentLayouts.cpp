@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "DemoTables.h"
-#include "save/UserDataFragment.h"
+#include "save/sections/UserDataFragment.h"
 
 namespace demodata {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "data/BonusData.h"
-#include "data/TagTables.h"
+#include "data/items/BonusData.h"
+#include "data/tags/TagTables.h"
 
 namespace demodata {
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "DemoTables.h"
-#include "save/GameSaveSections.h"
-#include "save/SaveArchive.h"
-#include "save/SaveDataManager.h"
-#include "save/SaveSections.h"
-#include "save/UserDataFragment.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataParty.h"
+#include "save/saveload/GameSaveSections.h"
+#include "save/archive/SaveArchive.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/archive/SaveSections.h"
+#include "save/sections/UserDataFragment.h"
+#include "save/sections/UserDataItem.h"
+#include "save/party/UserDataParty.h"
 
 namespace demodata {
 

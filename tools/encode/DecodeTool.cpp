@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ToolFiles.h"
-#include "data/ByteBuffer.h"
-#include "data/DataFileCodec.h"
-#include "data/EncodedDataFile.h"
+#include "data/files/ByteBuffer.h"
+#include "data/codec/DataFileCodec.h"
+#include "data/files/EncodedDataFile.h"
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {

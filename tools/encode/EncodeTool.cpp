@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ToolFiles.h"
-#include "data/ByteBuffer.h"
-#include "data/DataFileEncoder.h"
-#include "data/EncodedDataFile.h"
+#include "data/files/ByteBuffer.h"
+#include "data/files/DataFileEncoder.h"
+#include "data/files/EncodedDataFile.h"
 
 namespace {
 

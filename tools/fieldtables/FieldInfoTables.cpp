@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "core/EventStateSeams.h"
-#include "data/TagTables.h"
-#include "field/FMDataCollect.h"
-#include "field/FMDataEnemy.h"
-#include "field/FMDataInformation.h"
-#include "field/FMDataTweet.h"
-#include "field/FMSkyIds.h"
+#include "core/event/EventStateSeams.h"
+#include "data/tags/TagTables.h"
+#include "field/data/FMDataCollect.h"
+#include "field/data/FMDataEnemy.h"
+#include "field/data/FMDataInformation.h"
+#include "field/data/FMDataTweet.h"
+#include "field/sky/FMSkyIds.h"
 #include "field/sky/FMSkyManager.h"
 #include "field/sky/SkyEffectSet.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "data/TagTables.h"
-#include "field/FMDataNpcXml.h"
+#include "data/tags/TagTables.h"
+#include "field/data/FMDataNpcXml.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "data/TagTables.h"
-#include "field/FMDataInformation.h"
-#include "field/FMDataNpcXml.h"
+#include "data/tags/TagTables.h"
+#include "field/data/FMDataInformation.h"
+#include "field/data/FMDataNpcXml.h"
 
 namespace {
 

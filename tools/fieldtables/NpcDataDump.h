@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "field/FMDataNpcTables.h"
+#include "field/data/FMDataNpcTables.h"
 
 class FMDataNpcXml;
 

@@ -5,8 +5,8 @@
 
 #include "FieldDataTables.h"
 #include "NpcCacheWriter.h"
-#include "data/TagTables.h"
-#include "field/FMDataNpcXml.h"
+#include "data/tags/TagTables.h"
+#include "field/data/FMDataNpcXml.h"
 
 namespace {
 

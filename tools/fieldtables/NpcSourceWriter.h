@@ -9,7 +9,7 @@
 #include <string>
 
 #include "TableFiles.h"
-#include "field/FMDataNpcTables.h"
+#include "field/data/FMDataNpcTables.h"
 
 class FMDataNpcXml;
 

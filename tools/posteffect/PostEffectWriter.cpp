@@ -1,7 +1,7 @@
 // Writer and printer of post-effect packages.
 #include "PostEffectWriter.h"
 
-#include "platform/GpuProgram.h"
+#include "platform/gpu/GpuProgram.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/posteffect/PostEffectShader.h"
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "ToolFiles.h"
-#include "data/ByteBuffer.h"
-#include "data/CodecRandom.h"
-#include "data/SystemDataScrambler.h"
-#include "save/SaveArchive.h"
+#include "data/files/ByteBuffer.h"
+#include "data/codec/CodecRandom.h"
+#include "data/codec/SystemDataScrambler.h"
+#include "save/archive/SaveArchive.h"
 
 namespace {
 

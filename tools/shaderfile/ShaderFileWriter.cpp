@@ -2,7 +2,7 @@
 #include "ShaderFileWriter.h"
 #include "TextureFileWriter.h"
 
-#include "platform/GpuProgram.h"
+#include "platform/gpu/GpuProgram.h"
 
 #include <algorithm>
 #include <cstring>

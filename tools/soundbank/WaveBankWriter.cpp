@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "vxsl/WaveBank.h"
+#include "vxsl/soundeffects/WaveBank.h"
 
 namespace soundbank {
 namespace {

@@ -13,7 +13,7 @@
 #include "StreamRender.h"
 #include "StreamWriters.h"
 #include "ToolFiles.h"
-#include "vxsl/VovsHeader.h"
+#include "vxsl/streams/VovsHeader.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/Audio.h"
-#include "platform/Com.h"
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/CVxslStrPlayer.h"
-#include "vxsl/SoundCalls.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/Com.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/streams/CVxslStrPlayer.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace soundstream {
 

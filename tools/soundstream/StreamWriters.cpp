@@ -12,7 +12,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "vxsl/VovsHeader.h"
+#include "vxsl/streams/VovsHeader.h"
 
 namespace soundstream {
 

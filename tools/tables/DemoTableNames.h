@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 
 // The tag of value in the group's table; the empty text outside the table.
 inline std::string demoTagName(TagGroup group, int32_t value) { return getTagName(group, value, ""); }

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "DemoTableNames.h"
-#include "data/ItemTagTable.h"
-#include "data/TextNameTable.h"
+#include "data/items/ItemTagTable.h"
+#include "data/tables/TextNameTable.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "DemoTableNames.h"
 #include "TableXml.h"
-#include "data/ItemTagTable.h"
-#include "data/TextNameTable.h"
+#include "data/items/ItemTagTable.h"
+#include "data/tables/TextNameTable.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "DemoTableNames.h"
 #include "TableXml.h"
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 #include "vxgl/math/ScalarMath.h"
 
 namespace {

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "TableFiles.h"
-#include "data/BonusData.h"
-#include "data/DayEventData.h"
-#include "data/DynamicsValidityXml.h"
-#include "data/EffectPackData.h"
-#include "data/EventShadowParamTable.h"
-#include "data/FriendData.h"
-#include "data/SkinClothExtensionCore.h"
-#include "data/SkinStringXml.h"
-#include "data/SystemMessageXml.h"
+#include "data/items/BonusData.h"
+#include "data/story/DayEventData.h"
+#include "data/character/DynamicsValidityXml.h"
+#include "data/character/EffectPackData.h"
+#include "data/story/EventShadowParamTable.h"
+#include "data/story/FriendData.h"
+#include "data/character/SkinClothExtensionCore.h"
+#include "data/character/SkinStringXml.h"
+#include "data/text/SystemMessageXml.h"
 
 // Values equal to kXmlFloatUnset are left out of their record.
 bool writeEventShadowParamTable(TableSink& sink, const std::vector<EventShadowParam>& sets);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "data/DataFileEncoder.h"
-#include "data/ByteBuffer.h"
+#include "data/files/DataFileEncoder.h"
+#include "data/files/ByteBuffer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // nerith-uifont: renders the UI bitmap fonts.
 //   nerith-uifont <folder> [<glyph-table.cpp>]
 //       writes <folder>/MainFontHD720_0.g1t and <folder>/SubFont_hd720.g1t and, when named, the
-//       glyph-table source the game is built with (game/ui/src/UiGlyphTables.cpp)
+//       glyph-table source the game is built with (game/ui/src/tables/UiGlyphTables.cpp)
 #include "ToolFiles.h"
 #include "UiFontWriter.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #if NERITH_WITH_FFMPEG
-#include "platform/Library.h"
+#include "platform/system/Library.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

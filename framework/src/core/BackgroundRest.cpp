@@ -4,7 +4,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {

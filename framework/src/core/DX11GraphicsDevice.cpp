@@ -2,7 +2,7 @@
 #include "ambrix/core/DX11GraphicsDevice.h"
 
 #include "ambrix/memory/Memory.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
 #include <mutex>

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "ambrix/core/Framework.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 namespace ambrix {
 

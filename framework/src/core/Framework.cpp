@@ -9,7 +9,7 @@
 #include "ambrix/core/NowLoading.h"
 #include "ambrix/core/Subsystems.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/memory/RangeHeap.h"
 

@@ -4,7 +4,7 @@
 #include "ambrix/core/FrameLocks.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/Subsystems.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {

@@ -8,9 +8,9 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/Subsystems.h"
-#include "platform/Crt.h"
-#include "platform/Signals.h"
-#include "platform/Threads.h"
+#include "platform/system/Crt.h"
+#include "platform/window/Signals.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/system/Log.h"
 
 namespace ambrix {

@@ -6,7 +6,7 @@
 
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 namespace {
 

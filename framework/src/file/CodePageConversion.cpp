@@ -1,7 +1,7 @@
 // Shift-JIS and UTF-8 conversions over the platform layer's converter.
 #include "ambrix/file/CodePageConversion.h"
 
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 
 namespace ambrix {
 

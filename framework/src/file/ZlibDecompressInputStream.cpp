@@ -5,7 +5,7 @@
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/system/System.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <algorithm>
 #include <cstring>

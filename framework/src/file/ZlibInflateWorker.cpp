@@ -2,7 +2,7 @@
 // inflater, or with zlib's memory taken from an arena on the worker's own stack.
 #include "ambrix/file/ZlibInflateWorker.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <libdeflate.h>
 #include <zlib.h>

@@ -15,7 +15,7 @@
 #include "ambrix/core/FrameworkDX11.h"
 #include "ambrix/system/IAppProfile.h"
 #include "ambrix/memory/Memory.h"
-#include "platform/Power.h"
+#include "platform/input/Power.h"
 #include "vxgl/input/StandardPad.h"
 
 namespace ambrix {

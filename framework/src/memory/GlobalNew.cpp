@@ -11,7 +11,7 @@
 #include <new>
 
 #include "ambrix/memory/Memory.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 
 void* allocateMemory(uint64_t size, vxgl::IMemoryAllocator* heap, const vxgl::S_ALLOC_TAG& tag) {
     return heap != nullptr ? heap->allocate(size, tag) : nullptr;

@@ -8,7 +8,7 @@
 
 #include "ambrix/camera/AXCamera.h"
 #include "ambrix/curve/Easing.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/model/PoseBuffer.h"

@@ -5,7 +5,7 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/file/PathAlias.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 namespace ambrix {
 

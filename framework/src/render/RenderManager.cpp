@@ -40,7 +40,7 @@
 #include "vxgl/math/Quaternion.h"
 #include "vxgl/model/ModelNames.h"
 #include "vxgl/shadow/ShadowMapper.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/system/SimpleThread.h"
 #include "vxgl/system/System.h"
 

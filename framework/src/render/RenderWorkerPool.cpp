@@ -1,7 +1,7 @@
 // The render manager's worker pool.
 #include "ambrix/render/RenderWorkerPool.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/system/CriticalSection.h"
 #include "vxgl/system/SimpleThread.h"
 #include "vxgl/system/System.h"

@@ -4,7 +4,7 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/resource/ResourceLoader.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 namespace ambrix {
 

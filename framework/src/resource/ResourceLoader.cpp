@@ -12,7 +12,7 @@
 #include "ambrix/core/BackgroundRest.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/memory/Memory.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/system/Refusal.h"

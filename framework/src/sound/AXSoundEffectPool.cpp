@@ -7,13 +7,13 @@
 
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/sound/SoundFrontEnd.h"
-#include "platform/Debug.h"
-#include "vxgl/SoundBank.h"
-#include "vxgl/SoundDevice.h"
+#include "platform/system/Debug.h"
+#include "vxgl/frontend/SoundBank.h"
+#include "vxgl/frontend/SoundDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"
-#include "vxsl/SoundCallLog.h"
-#include "vxsl/SoundCalls.h"
-#include "vxsl/WaveBank.h"
+#include "vxsl/calls/SoundCallLog.h"
+#include "vxsl/calls/SoundCalls.h"
+#include "vxsl/soundeffects/WaveBank.h"
 
 namespace ambrix {
 

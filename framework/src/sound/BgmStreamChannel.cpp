@@ -8,11 +8,11 @@
 #include <string>
 
 #include "ambrix/core/Framework.h"
-#include "platform/Debug.h"
-#include "vxgl/SoundStreamset.h"
+#include "platform/system/Debug.h"
+#include "vxgl/frontend/SoundStreamset.h"
 #include "vxgl/file/ByteArrayInputStream.h"
-#include "vxsl/CVxslStrSource.h"
-#include "vxsl/SoundCalls.h"
+#include "vxsl/streams/CVxslStrSource.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace ambrix {
 

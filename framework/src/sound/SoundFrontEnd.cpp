@@ -10,9 +10,9 @@
 #include "vxgl/system/Log.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
-#include "vxsl/CVxslStrPlayer.h"
-#include "vxsl/PacedMix.h"
-#include "vxsl/SoundCalls.h"
+#include "vxsl/streams/CVxslStrPlayer.h"
+#include "vxsl/device/PacedMix.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace ambrix {
 

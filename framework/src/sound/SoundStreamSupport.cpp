@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "vxsl/SoundCalls.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace ambrix {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Folders.h"
-#include "platform/Profile.h"
+#include "platform/files/Folders.h"
+#include "platform/files/Profile.h"
 
 namespace ambrix {
 namespace {

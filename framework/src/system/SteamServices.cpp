@@ -5,7 +5,7 @@
 #include <new>
 
 #include "ambrix/system/SteamAchievements.h"
-#include "platform/Steam.h"
+#include "platform/store/Steam.h"
 
 namespace {
 

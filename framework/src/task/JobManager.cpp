@@ -9,7 +9,7 @@
 
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {

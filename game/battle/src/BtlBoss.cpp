@@ -10,9 +10,9 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlCharaMonster.h"
 #include "battle/data/BtlBossTable.h"
-#include "core/MonsterDataManager.h"
-#include "data/BgmRequest.h"
-#include "data/EnemyXml.h"
+#include "core/rules/MonsterDataManager.h"
+#include "data/sound/BgmRequest.h"
+#include "data/battle/EnemyXml.h"
 #include "event/chara/Chara.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "battle/GameModeBattle.h"
-#include "core/GameModeManager.h"
+#include "core/gamemode/GameModeManager.h"
 #include "event/EventCmdArgList.h"
 
 namespace btlcamera {

@@ -10,8 +10,8 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaAction.h"
 #include "battle/chara/BtlCharaMgr.h"
-#include "data/SeRequest.h"
-#include "save/UserDataEvent.h"
+#include "data/sound/SeRequest.h"
+#include "save/sections/UserDataEvent.h"
 #include "vxgl/math/Random.h"
 
 namespace {

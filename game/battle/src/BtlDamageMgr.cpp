@@ -22,10 +22,10 @@
 #include "battle/hud/BtlHudDamage.h"
 #include "battle/hud/BtlHudMessage.h"
 #include "battle/voice/BtlVoice.h"
-#include "core/SkillQueries.h"
-#include "data/RandomRange.h"
-#include "data/SeRequest.h"
-#include "save/AchievementManager.h"
+#include "core/rules/SkillQueries.h"
+#include "data/items/RandomRange.h"
+#include "data/sound/SeRequest.h"
+#include "save/achievement/AchievementManager.h"
 #include "vxgl/math/Random.h"
 
 namespace {

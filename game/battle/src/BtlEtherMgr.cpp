@@ -19,10 +19,10 @@
 #include "camera/PositionTarget.h"
 #include "camera/effect/PostEffectBase.h"
 #include "camera/effect/PostEffectManager.h"
-#include "data/PadCaptions.h"
-#include "data/SeRequest.h"
+#include "data/text/PadCaptions.h"
+#include "data/sound/SeRequest.h"
 #include "event/EventCmdArgList.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include "camera/effect/EffectManager.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
-#include "data/ByteBuffer.h"
-#include "data/FileXmlLoader.h"
+#include "data/files/ByteBuffer.h"
+#include "data/records/FileXmlLoader.h"
 #include "ambrix/file/XmlElementUtil.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaAction.h"
 #include "battle/hud/BtlHudSupportChara.h"
-#include "core/GameObjectHeap.h"
-#include "data/SeRequest.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/sound/SeRequest.h"
 
 namespace {
 

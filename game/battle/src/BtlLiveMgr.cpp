@@ -13,8 +13,8 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/hud/BtlHudLive.h"
 #include "battle/live/BtlLiveData.h"
-#include "data/SupportMember.h"
-#include "save/UserDataEvent.h"
+#include "data/battle/SupportMember.h"
+#include "save/sections/UserDataEvent.h"
 #include "vxgl/math/Random.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "battle/chara/BtlChara.h"
-#include "core/SupportCharge.h"
-#include "data/PartyData.h"
+#include "core/rules/SupportCharge.h"
+#include "data/battle/PartyData.h"
 
 BtlSupportChara::BtlSupportChara(BtlChara* owner, int32_t supportId) : m_owner(owner), m_supportId(supportId) {
     initParams();

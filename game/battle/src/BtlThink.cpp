@@ -4,7 +4,7 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlCharaMonster.h"
-#include "core/MonsterDataManager.h"
+#include "core/rules/MonsterDataManager.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/system/Log.h"
 

@@ -9,7 +9,7 @@
 #include "camera/CameraCManual.h"
 #include "camera/CameraViewMath.h"
 #include "camera/EventExecCamera.h"
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/ScalarMath.h"
 

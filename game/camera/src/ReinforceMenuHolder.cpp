@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 
 ReinforceMenuHolder::ReinforceMenuHolder() : m_scene(new (std::nothrow) UIDataBase()) {}
 

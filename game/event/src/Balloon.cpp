@@ -5,14 +5,14 @@
 
 #include "ambrix/input/Input.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/SoundUtil.h"
-#include "data/TextTable.h"
+#include "data/sound/SoundUtil.h"
+#include "data/text/TextTable.h"
 #include "event/EventFiles.h"
 #include "event/EventMessageLogManager.h"
 #include "event/EventTables.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UINode.h"
-#include "ui/UIText.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/nodes/UINode.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/TextTable.h"
+#include "data/text/TextTable.h"
 #include "event/BucFrameGp.h"
 #include "event/chara/CharaSpeakers.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UINode.h"
-#include "ui/UIText.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/nodes/UINode.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

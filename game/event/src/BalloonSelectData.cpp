@@ -8,7 +8,7 @@
 #include "event/EventExec.h"
 #include "event/EventFiles.h"
 #include "vxgl/system/Log.h"
-#include "ui/SharedScreenQueries.h"
+#include "ui/widgets/SharedScreenQueries.h"
 
 namespace {
 

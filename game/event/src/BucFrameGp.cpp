@@ -6,7 +6,7 @@
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/PaneBase.h"
-#include "ui/ButtonHelp.h"
+#include "ui/widgets/ButtonHelp.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ambrix/resource/ShaderTableLookups.h"
-#include "ui/NowLoadingIcon.h"
+#include "ui/overlays/NowLoadingIcon.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderParamBlock.h"

@@ -7,8 +7,8 @@
 #include "event/EventConditionCodes.h"
 #include "event/EventExec.h"
 #include "event/EventFiles.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataEvent.h"
 #include "vxgl/math/Random.h"
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "ui/UIImage.h"
-#include "ui/UINode.h"
-#include "ui/UIText.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/nodes/UINode.h"
+#include "ui/text/UIText.h"
 
 #include "ambrix/input/Input.h"
-#include "data/PadCaptions.h"
-#include "data/SoundUtil.h"
+#include "data/text/PadCaptions.h"
+#include "data/sound/SoundUtil.h"
 #include "event/EventMessageLogManager.h"
 
 

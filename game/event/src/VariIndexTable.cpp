@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <span>
 
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

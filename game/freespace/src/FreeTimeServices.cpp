@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "core/AppSteps.h"
-#include "core/DataLoadTable.h"
-#include "core/TitleServices.h"
-#include "data/JukeboxDataTable.h"
+#include "core/app/AppSteps.h"
+#include "core/dataload/DataLoadTable.h"
+#include "core/title/TitleServices.h"
+#include "data/sound/JukeboxDataTable.h"
 #include "freespace/music/BgmListMgr.h"
 #include "freespace/raising/FreeSpaceGrowData.h"
 #include "freespace/tablechat/TableChatRules.h"
@@ -15,8 +15,8 @@
 #include "freespace/tables/StorySummary.h"
 #include "freespace/talktopic/TalkMatterStatus.h"
 #include "freespace/talktopic/TalkMatterTable.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataSNS.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataSNS.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 
 template <class T>
 class FreeTimeSingleton {

@@ -6,18 +6,18 @@
 #include <iterator>
 #include <limits>
 
-#include "core/SkillGrowth.h"
-#include "core/SkillQueries.h"
-#include "data/FragmentData.h"
-#include "data/PartyData.h"
-#include "data/RandomRange.h"
+#include "core/rules/SkillGrowth.h"
+#include "core/rules/SkillQueries.h"
+#include "data/items/FragmentData.h"
+#include "data/battle/PartyData.h"
+#include "data/items/RandomRange.h"
 #include "menu/GrowthSkillXml.h"
-#include "save/PartyMember.h"
-#include "save/PlatformAchievement.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataFragment.h"
-#include "save/UserDataLibrary.h"
-#include "save/UserDataParty.h"
+#include "save/party/PartyMember.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataFragment.h"
+#include "save/sections/UserDataLibrary.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <new>
 
-#include "core/GameObjectHeap.h"
-#include "data/FileXmlLoader.h"
-#include "data/PartyData.h"
-#include "data/TagTables.h"
-#include "data/XmlFieldBinding.h"
-#include "data/XmlRecordList.h"
-#include "save/PartyMember.h"
-#include "save/UserDataParty.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/battle/PartyData.h"
+#include "data/tags/TagTables.h"
+#include "data/records/XmlFieldBinding.h"
+#include "data/records/XmlRecordList.h"
+#include "save/party/PartyMember.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

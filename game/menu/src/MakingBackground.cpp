@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "ambrix/layout/AXLayout.h"
-#include "core/IpuManager.h"
+#include "core/picture/IpuManager.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/AnimatorSteps.h"
 #include "screenlayout/PaneBase.h"

@@ -1,8 +1,8 @@
 // Installation of the main menu's data-load entries and services.
 #include "menu/MenuDataTables.h"
 
-#include "core/DataLoadTable.h"
-#include "data/MissionXml.h"
+#include "core/dataload/DataLoadTable.h"
+#include "data/story/MissionXml.h"
 #include "menu/FragmentUtil.h"
 #include "menu/GrowthSkillXml.h"
 #include "menu/MissionManager.h"

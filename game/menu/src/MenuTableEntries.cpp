@@ -1,16 +1,16 @@
 // Installation of the menus' start-up tables.
 #include "menu/MenuTableEntries.h"
 
-#include "core/AppSteps.h"
-#include "core/DataLoadTable.h"
-#include "core/GameObjectHeap.h"
+#include "core/app/AppSteps.h"
+#include "core/dataload/DataLoadTable.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "menu/craft/CraftRecipeData.h"
 #include "menu/library/LibraryData.h"
 #include "menu/mainmenu/MenuReleaseConditions.h"
 #include "menu/music/DLCBgm.h"
 #include "menu/reinforce/ReinforcementBoardData.h"
 #include "menu/reinforce/SupportMemberFieldTable.h"
-#include "save/SaveSectionServices.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 
 #include <new>
 
-#include "core/GameObjectHeap.h"
-#include "data/MissionXml.h"
-#include "save/AchievementServices.h"
-#include "save/AchievementUpdater.h"
-#include "save/PlatformAchievement.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataAchievement.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataMission.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/story/MissionXml.h"
+#include "save/achievement/AchievementServices.h"
+#include "save/archive/AchievementUpdater.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataAchievement.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataMission.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/TextTable.h"
+#include "data/text/TextTable.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/AnimatorSteps.h"
 #include "screenlayout/PaneBase.h"

@@ -1,11 +1,11 @@
 #include "script/ScriptAppSteps.h"
 
 #include "ambrix/file/ScriptVmHooks.h"
-#include "core/AppSteps.h"
+#include "core/app/AppSteps.h"
 #include "field/brain/FMScriptCall.h"
 #include "field/gimmick/FMGimmickBehaviorWandAction.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataEvent.h"
 #include "script/ScriptCore.h"
 #include "script/ScriptSaveQueries.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "field/FMBrainBase.h"
-#include "field/FMICharacter.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMICharacter.h"
 
 namespace nspSQ {
 

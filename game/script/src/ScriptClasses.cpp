@@ -5,7 +5,7 @@
 #include <cstring>
 #include <map>
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 

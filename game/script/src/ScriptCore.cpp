@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ambrix/file/PathAlias.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "script/ScriptClasses.h"
 #include "script/ScriptConstants.h"
 #include "script/ScriptEntry.h"

@@ -1,8 +1,8 @@
 // The FMChara class: 62 methods in binding order, on the character or on its brain.
 #include "script/ScriptFieldChara.h"
 
-#include "field/FMBrainBase.h"
-#include "field/FMICharacter.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMICharacter.h"
 #include "script/ScriptBinding.h"
 
 namespace nspSQ {

@@ -1,6 +1,6 @@
 // The audio output (null or a WAV file), the pacing choice, the run summary and the test aids.
-#include "platform/Audio.h"
-#include "platform/Environment.h"
+#include "platform/audio/Audio.h"
+#include "platform/system/Environment.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 // The MS ADPCM block decoder: a 7-byte header per channel (predictor, delta, two history
 // samples) followed by 4-bit codes, high nibble first, channels interleaved nibble by nibble.
-#include "platform/AudioAdpcm.h"
+#include "platform/audio/AudioAdpcm.h"
 
 #include <algorithm>
 #include <cstring>

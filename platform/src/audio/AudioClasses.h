@@ -3,9 +3,9 @@
 
 #include <atomic>
 
-#include "platform/AudioEffects.h"
-#include "platform/AudioEngine.h"
-#include "platform/Com.h"
+#include "platform/audio/AudioEffects.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/Com.h"
 
 namespace platform {
 

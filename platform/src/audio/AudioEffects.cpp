@@ -1,12 +1,12 @@
 // The engine's reverb stand-in, its volume meter and the I3DL2 conversion.
-#include "platform/AudioEffects.h"
+#include "platform/audio/AudioEffects.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "AudioClasses.h"
-#include "platform/Xapo.h"
+#include "platform/audio/Xapo.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "AudioClasses.h"
 #include "AudioEngineImpl.h"
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 namespace platform::audio {
 namespace {

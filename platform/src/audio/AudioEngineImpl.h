@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Audio.h"
-#include "platform/AudioEngine.h"
-#include "platform/Xapo.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/Xapo.h"
 
 namespace platform::audio {
 

@@ -1,9 +1,9 @@
 // Wave format helpers.
-#include "platform/AudioFormat.h"
+#include "platform/audio/AudioFormat.h"
 
 #include <cstring>
 
-#include "platform/AudioAdpcm.h"
+#include "platform/audio/AudioAdpcm.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "AudioEngineImpl.h"
-#include "platform/AudioAdpcm.h"
+#include "platform/audio/AudioAdpcm.h"
 
 namespace platform::audio {
 namespace {

@@ -1,5 +1,5 @@
 // Apartment entry per thread and a fixed registry of the classes this layer serves.
-#include "platform/Com.h"
+#include "platform/audio/Com.h"
 
 #include <atomic>
 #include <mutex>

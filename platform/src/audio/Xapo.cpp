@@ -1,5 +1,5 @@
 // The effect base classes.
-#include "platform/Xapo.h"
+#include "platform/audio/Xapo.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
 // The display side of the GPU seam: outputs, the swap chain with its back buffers, presents paced
 // to the configured frame rate, and the PNG dump of the back buffer.
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 
-#include "platform/Environment.h"
-#include "platform/GpuTest.h"
+#include "platform/system/Environment.h"
+#include "platform/gpu/GpuTest.h"
 
-#include "GpuInternals.h"
+#include "../gpu/GpuInternals.h"
 
 #include <png.h>
 

@@ -1,5 +1,5 @@
 // Texts for the Windows error codes the platform layer reports.
-#include "platform/ErrorCodes.h"
+#include "platform/files/ErrorCodes.h"
 
 namespace platform {
 

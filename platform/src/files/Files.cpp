@@ -4,8 +4,8 @@
 //
 // The calls that opening, reading and closing a file passes through are marked hot, like the file
 // device's path above them, so that the linker keeps them in the same stretch of code.
-#include "platform/FileFaults.h"
-#include "platform/Files.h"
+#include "platform/files/FileFaults.h"
+#include "platform/files/Files.h"
 
 #include <algorithm>
 #include <atomic>

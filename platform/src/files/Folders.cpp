@@ -1,5 +1,5 @@
 // The user's Documents folder and the executable's place, from the environment and /proc.
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 
 #include <cerrno>
 #include <cstdio>

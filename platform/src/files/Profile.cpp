@@ -1,8 +1,8 @@
 // INI settings files: parsed into lines (kept while the file is unchanged), changed line by line,
 // replaced whole. Files over the size cap and anything that is not a regular file are not read.
-#include "platform/Profile.h"
+#include "platform/files/Profile.h"
 
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 
 #include <sys/stat.h>
 

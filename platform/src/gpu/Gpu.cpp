@@ -1,9 +1,9 @@
 // The GPU device seam: objects, the format table and the device's creation calls.
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include "GpuInternals.h"
-#include "platform/Environment.h"
-#include "platform/GpuProgram.h"
+#include "platform/system/Environment.h"
+#include "platform/gpu/GpuProgram.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 // Device contexts of the GPU seam. The immediate context applies every call to its state and
 // executes draws by recording them; a deferred context applies calls to its own state too (for
 // validation) and keeps them as commands that its command list replays on the immediate context.
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include "GpuInternals.h"
-#include "platform/GpuProgram.h"
-#include "platform/GpuTest.h"
-#include "platform/Threads.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuTest.h"
+#include "platform/threads/Threads.h"
 
 #include <Imath/half.h>
 

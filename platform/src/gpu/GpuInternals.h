@@ -2,8 +2,8 @@
 // validation messages, draw records and the GPU timeline.
 #pragma once
 
-#include "platform/Gpu.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <atomic>
 #include <mutex>

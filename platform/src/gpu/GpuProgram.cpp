@@ -1,5 +1,5 @@
 // The program container: reader, writer, builder and reflection.
-#include "platform/GpuProgram.h"
+#include "platform/gpu/GpuProgram.h"
 
 #include "GpuInternals.h"
 

@@ -1,8 +1,8 @@
 // Test controls of the GPU seam.
-#include "platform/GpuTest.h"
+#include "platform/gpu/GpuTest.h"
 
 #include "GpuInternals.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 namespace platform::gpu {
 

@@ -1,7 +1,7 @@
 // The scripted keyboard and pads behind the DirectInput-style and XInput-style interfaces, and the
 // input script reader. Device state lives in static storage and an installed script in malloc
 // memory, so nothing here holds blocks of the framework heaps that operator new may be bound to.
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,9 +10,9 @@
 #include <new>
 #include <sstream>
 
-#include "platform/Debug.h"
-#include "platform/Environment.h"
-#include "platform/Folders.h"
+#include "platform/system/Debug.h"
+#include "platform/system/Environment.h"
+#include "platform/files/Folders.h"
 
 namespace platform {
 

@@ -1,5 +1,5 @@
 // Execution state: kept and counted; the host's power management is not asked.
-#include "platform/Power.h"
+#include "platform/input/Power.h"
 
 #include <atomic>
 

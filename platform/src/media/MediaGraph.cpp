@@ -1,6 +1,6 @@
 // The media graph: graph, renderers, controls, surfaces and the scripted test source.
-#include "platform/MediaGraph.h"
-#include "platform/MediaGraphTest.h"
+#include "platform/media/MediaGraph.h"
+#include "platform/media/MediaGraphTest.h"
 
 #include <algorithm>
 #include <chrono>

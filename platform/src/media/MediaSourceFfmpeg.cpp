@@ -3,13 +3,13 @@
 // dropped. Built only with NERITH_WITH_FFMPEG; otherwise there is no backend. FFmpeg's libraries are
 // opened when the backend is first asked for, not at start: they bring in over a hundred shared
 // libraries, whose loading would otherwise slow every start of every program that links this layer.
-#include "platform/MediaGraph.h"
+#include "platform/media/MediaGraph.h"
 
 #if NERITH_WITH_FFMPEG
 
-#include "platform/Library.h"
+#include "platform/system/Library.h"
 
-#include "FileRefusals.h"
+#include "../files/FileRefusals.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

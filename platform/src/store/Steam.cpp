@@ -1,9 +1,9 @@
 // Store-client stand-ins: a notice queue with registrations, the null service and the local
 // achievements store.
-#include "platform/Steam.h"
+#include "platform/store/Steam.h"
 
-#include "platform/Environment.h"
-#include "platform/Folders.h"
+#include "platform/system/Environment.h"
+#include "platform/files/Folders.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,5 +1,5 @@
 // The performance counter (the host's monotonic clock in nanoseconds) and the process clock.
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 #include <atomic>
 #include <chrono>

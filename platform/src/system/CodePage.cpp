@@ -1,5 +1,5 @@
 // Code-page conversion over the C library's iconv.
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 
 #include <cerrno>
 #include <iconv.h>

@@ -1,5 +1,5 @@
 // CPUID through the compiler's intrinsic.
-#include "platform/Cpu.h"
+#include "platform/system/Cpu.h"
 
 #include <atomic>
 

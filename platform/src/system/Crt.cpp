@@ -1,6 +1,6 @@
 // The runtime library's linear congruential generator: state * 214013 + 2531011, answering bits
 // 16 to 30 of the new state.
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 
 #include <atomic>
 

@@ -1,5 +1,5 @@
 // Debugger output and breaks. A debugger counts as attached when the host reports a tracer.
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 
 #include <atomic>
 #include <csignal>

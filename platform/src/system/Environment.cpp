@@ -1,11 +1,11 @@
 // Environment variables through the C library.
-#include "platform/Environment.h"
+#include "platform/system/Environment.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 
 namespace platform {
 

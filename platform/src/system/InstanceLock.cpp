@@ -1,5 +1,5 @@
 // Single-instance lock over flock(2) on a per-user lock file.
-#include "platform/InstanceLock.h"
+#include "platform/system/InstanceLock.h"
 
 #include <cerrno>
 #include <cstdlib>

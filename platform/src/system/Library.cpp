@@ -1,5 +1,5 @@
 // Shared libraries through the dynamic loader.
-#include "platform/Library.h"
+#include "platform/system/Library.h"
 
 #include <dlfcn.h>
 

@@ -1,5 +1,5 @@
 // Threads, events and critical sections over POSIX threads.
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <algorithm>
 #include <atomic>

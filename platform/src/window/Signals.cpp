@@ -3,7 +3,7 @@
 // signal also arms an alarm: a run that has not taken its handlers down by then (a thread that
 // never gets to the close, a shut-down that waits on something that never comes) is ended by the
 // signal itself.
-#include "platform/Signals.h"
+#include "platform/window/Signals.h"
 
 #include <atomic>
 #include <csignal>

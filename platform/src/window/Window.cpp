@@ -1,7 +1,7 @@
 // The display-less window layer: fixed tables of classes, windows and per-thread queues under one
 // lock. Window procedures are always called with the lock released, so they may create, destroy,
 // post and send freely.
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/Clock.h"
-#include "platform/Signals.h"
-#include "platform/Threads.h"
+#include "platform/system/Clock.h"
+#include "platform/window/Signals.h"
+#include "platform/threads/Threads.h"
 
 namespace platform {
 

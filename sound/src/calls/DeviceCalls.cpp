@@ -3,7 +3,7 @@
 #include <new>
 
 #include "SoundCallSupport.h"
-#include "vxsl/SoundCalls.h"
+#include "vxsl/calls/SoundCalls.h"
 
 using vxsl::logged;
 

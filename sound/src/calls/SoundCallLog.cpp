@@ -1,5 +1,5 @@
 // The process-wide call log of the sound library.
-#include "vxsl/SoundCallLog.h"
+#include "vxsl/calls/SoundCallLog.h"
 
 #include <mutex>
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "vxsl/SoundCallLog.h"
-#include "vxsl/VxslTypes.h"
+#include "vxsl/calls/SoundCallLog.h"
+#include "vxsl/device/VxslTypes.h"
 
 namespace vxsl {
 

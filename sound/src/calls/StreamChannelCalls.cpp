@@ -2,9 +2,9 @@
 #include <new>
 
 #include "SoundCallSupport.h"
-#include "vxsl/CVxslStrSource.h"
-#include "vxsl/CVxslStreamChannel.h"
-#include "vxsl/SoundCalls.h"
+#include "vxsl/streams/CVxslStrSource.h"
+#include "vxsl/streams/CVxslStreamChannel.h"
+#include "vxsl/calls/SoundCalls.h"
 
 using vxsl::logged;
 

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "SoundCallSupport.h"
-#include "vxsl/CVxslTrackPlayer.h"
-#include "vxsl/SoundCalls.h"
+#include "vxsl/streams/CVxslTrackPlayer.h"
+#include "vxsl/calls/SoundCalls.h"
 
 using vxsl::logged;
 

@@ -1,10 +1,10 @@
 // Device core: creation of the engine and the voice graph on the worker thread, the step,
 // release, and the operations on master volume, limiter, equaliser, levels, buses, ducking,
 // reverb and listener.
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/CVxslSeManager.h"
-#include "vxsl/CVxslStreamChannel.h"
-#include "vxsl/CVxslTrackPlayer.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/soundeffects/CVxslSeManager.h"
+#include "vxsl/streams/CVxslStreamChannel.h"
+#include "vxsl/streams/CVxslTrackPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +12,12 @@
 #include <new>
 #include <vector>
 
-#include "platform/Com.h"
-#include "platform/Cpu.h"
-#include "vxsl/CVxslFXLevelDetector.h"
-#include "vxsl/CVxslFXLevelMeter.h"
-#include "vxsl/CVxslFXParamEQ.h"
-#include "vxsl/CVxslFXSimpleLimiter.h"
+#include "platform/audio/Com.h"
+#include "platform/system/Cpu.h"
+#include "vxsl/effects/CVxslFXLevelDetector.h"
+#include "vxsl/effects/CVxslFXLevelMeter.h"
+#include "vxsl/effects/CVxslFXParamEQ.h"
+#include "vxsl/effects/CVxslFXSimpleLimiter.h"
 
 using namespace platform;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "vxsl/CVxslDeviceCore.h"
+#include "vxsl/device/CVxslDeviceCore.h"
 
 namespace {
 

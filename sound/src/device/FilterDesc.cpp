@@ -1,5 +1,5 @@
 // Filter description validation: which fields each filter type uses and their ranges.
-#include "vxsl/VxslTypes.h"
+#include "vxsl/device/VxslTypes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The caller-paced mix: one pass at a time, each once the stream players have come to rest.
-#include "vxsl/PacedMix.h"
+#include "vxsl/device/PacedMix.h"
 
 #include <chrono>
 
-#include "platform/Audio.h"
-#include "platform/Threads.h"
-#include "vxsl/CVxslStrPlayer.h"
+#include "platform/audio/Audio.h"
+#include "platform/threads/Threads.h"
+#include "vxsl/streams/CVxslStrPlayer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // kernels that run them. The fixed kernels handle groups of four channels at once; they compute
 // every sample with the same float expression as the generic kernel, so all give equal output.
 // One channel alone runs four frames at a time, in the generic kernel as in the fixed one.
-#include "vxsl/Biquad.h"
+#include "vxsl/effects/Biquad.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 // Registration properties of the five effects, built as constants before main runs, and the
 // shared effect base.
-#include "vxsl/CVxslFXBase.h"
+#include "vxsl/effects/CVxslFXBase.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "vxsl/CVxslFXBiquadFilter.h"
-#include "vxsl/CVxslFXLevelDetector.h"
-#include "vxsl/CVxslFXLevelMeter.h"
-#include "vxsl/CVxslFXParamEQ.h"
-#include "vxsl/CVxslFXSimpleLimiter.h"
+#include "vxsl/effects/CVxslFXBiquadFilter.h"
+#include "vxsl/effects/CVxslFXLevelDetector.h"
+#include "vxsl/effects/CVxslFXLevelMeter.h"
+#include "vxsl/effects/CVxslFXParamEQ.h"
+#include "vxsl/effects/CVxslFXSimpleLimiter.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Biquad filter processing.
-#include "vxsl/CVxslFXBiquadFilter.h"
+#include "vxsl/effects/CVxslFXBiquadFilter.h"
 
 void CVxslFXBiquadFilter::Process(uint32_t, const platform::XAPO_PROCESS_BUFFER_PARAMETERS* inputs, uint32_t,
                                   platform::XAPO_PROCESS_BUFFER_PARAMETERS* outputs, bool enabled) {

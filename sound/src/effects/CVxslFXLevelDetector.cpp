@@ -1,5 +1,5 @@
 // Level detector processing.
-#include "vxsl/CVxslFXLevelDetector.h"
+#include "vxsl/effects/CVxslFXLevelDetector.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Level meter processing.
-#include "vxsl/CVxslFXLevelMeter.h"
+#include "vxsl/effects/CVxslFXLevelMeter.h"
 
 #include <algorithm>
 #include <cmath>

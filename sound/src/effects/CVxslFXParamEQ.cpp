@@ -1,5 +1,5 @@
 // Parametric equaliser processing.
-#include "vxsl/CVxslFXParamEQ.h"
+#include "vxsl/effects/CVxslFXParamEQ.h"
 
 void CVxslFXParamEQ::clearBands() {
     for (S_BIQUAD_STATE& band : m_bands)

@@ -1,5 +1,5 @@
 // Simple limiter processing.
-#include "vxsl/CVxslFXSimpleLimiter.h"
+#include "vxsl/effects/CVxslFXSimpleLimiter.h"
 
 #include <cmath>
 

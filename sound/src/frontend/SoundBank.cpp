@@ -1,14 +1,14 @@
 // The engine's wave bank resources and the sound-effect manager resource over the sound library's
 // manager.
-#include "vxgl/SoundBank.h"
+#include "vxgl/frontend/SoundBank.h"
 
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "SoundResourceSupport.h"
-#include "vxgl/SoundDevice.h"
-#include "vxsl/SoundCalls.h"
+#include "vxgl/frontend/SoundDevice.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace vxgl {
 

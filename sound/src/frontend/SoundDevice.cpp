@@ -1,6 +1,6 @@
 // The engine's sound device, its slot table, the present step, and the factories of its players
 // and stream sets.
-#include "vxgl/SoundDevice.h"
+#include "vxgl/frontend/SoundDevice.h"
 
 #include <atomic>
 #include <cstring>
@@ -9,12 +9,12 @@
 
 #include "SoundResourceSupport.h"
 #include "vxgl/dx11/GraphicsDevice.h"
-#include "vxgl/SoundStreamPlayer.h"
-#include "vxgl/SoundStreamset.h"
+#include "vxgl/frontend/SoundStreamPlayer.h"
+#include "vxgl/frontend/SoundStreamset.h"
 #include "vxgl/system/System.h"
-#include "vxsl/CVxslStreamChannel.h"
-#include "vxsl/CVxslTrackPlayer.h"
-#include "vxsl/SoundCalls.h"
+#include "vxsl/streams/CVxslStreamChannel.h"
+#include "vxsl/streams/CVxslTrackPlayer.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace vxgl {
 

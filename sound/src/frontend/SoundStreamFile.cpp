@@ -1,5 +1,5 @@
 // The engine's stream file: reads from memory or through the engine's file device.
-#include "vxgl/SoundStreamFile.h"
+#include "vxgl/frontend/SoundStreamFile.h"
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
 // The sound-effect engine's pools, plays with their limits and stealing, the per-tick update of
 // instances and voices, and the master fade and mute.
-#include "vxsl/CSeEngine.h"
+#include "vxsl/soundeffects/CSeEngine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 
-#include "vxsl/CVxslDeviceCore.h"
+#include "vxsl/device/CVxslDeviceCore.h"
 
 using namespace platform;
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/CodePage.h"
-#include "vxsl/CSeEngine.h"
-#include "vxsl/CVxslDeviceCore.h"
+#include "platform/system/CodePage.h"
+#include "vxsl/soundeffects/CSeEngine.h"
+#include "vxsl/device/CVxslDeviceCore.h"
 
 namespace vxsl::impl::se {
 namespace {

@@ -1,6 +1,6 @@
 // The sound-effect manager: handle pools and ids, the requests callers set on handles, the command
 // pass that applies them to the engine once a device step, and the recycling of ended handles.
-#include "vxsl/CVxslSeManager.h"
+#include "vxsl/soundeffects/CVxslSeManager.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,8 +10,8 @@
 #include <new>
 #include <string>
 
-#include "platform/Debug.h"
-#include "vxsl/CVxslDeviceCore.h"
+#include "platform/system/Debug.h"
+#include "vxsl/device/CVxslDeviceCore.h"
 
 using namespace platform;
 using namespace vxsl::impl::se;

@@ -1,5 +1,5 @@
 // Wave bank container files, the checks of untrusted banks, the lookups and the voice format.
-#include "vxsl/WaveBank.h"
+#include "vxsl/soundeffects/WaveBank.h"
 
 #include <cstring>
 

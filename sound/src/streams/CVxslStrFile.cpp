@@ -1,5 +1,5 @@
 // Stream file: disk files read at explicit offsets, or memory blocks, with counted references.
-#include "vxsl/CVxslStrFile.h"
+#include "vxsl/streams/CVxslStrFile.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
 // Stream requests and slot groups: the request setters, the merge of a request into its slot's
 // staged command block, and the group step that glides the group volume and posts the blocks.
-#include "vxsl/CVxslStrGroup.h"
+#include "vxsl/streams/CVxslStrGroup.h"
 
 #include <algorithm>
 #include <atomic>
 #include <new>
 
-#include "vxsl/CVxslDeviceCore.h"
+#include "vxsl/device/CVxslDeviceCore.h"
 
 namespace {
 

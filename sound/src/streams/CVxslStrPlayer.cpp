@@ -1,6 +1,6 @@
 // Stream player: posting command blocks, the control thread that applies them, the glides it
 // steps on the sound clock, and the voice events it turns into notifications.
-#include "vxsl/CVxslStrPlayer.h"
+#include "vxsl/streams/CVxslStrPlayer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/Com.h"
-#include "vxsl/CVxslDeviceCore.h"
+#include "platform/audio/Com.h"
+#include "vxsl/device/CVxslDeviceCore.h"
 
 using namespace platform;
 

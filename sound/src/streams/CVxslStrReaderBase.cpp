@@ -1,12 +1,12 @@
 // Stream reader base: the ring of not-yet-played data, its reader thread and the buffer hand-out
 // shared by the WAV and Vorbis readers.
-#include "vxsl/CVxslStrReaderBase.h"
+#include "vxsl/streams/CVxslStrReaderBase.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Com.h"
-#include "vxsl/CVxslStreamVoiceOutput.h"
+#include "platform/audio/Com.h"
+#include "vxsl/voices/CVxslStreamVoiceOutput.h"
 
 using namespace platform;
 

@@ -1,6 +1,6 @@
 // Stream source: reader choice by the stream's first bytes, start positions, and the forwarders
 // the streaming voice and the player call.
-#include "vxsl/CVxslStrSource.h"
+#include "vxsl/streams/CVxslStrSource.h"
 
 #include <algorithm>
 #include <cstring>

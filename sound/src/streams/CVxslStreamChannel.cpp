@@ -1,11 +1,11 @@
 // Stream channel: staging requests into one command block, settling conflicts as they are staged,
 // and handing the block to the player at the device step.
-#include "vxsl/CVxslStreamChannel.h"
+#include "vxsl/streams/CVxslStreamChannel.h"
 
 #include <algorithm>
 
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/CVxslStrGroup.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/streams/CVxslStrGroup.h"
 
 using namespace platform;
 

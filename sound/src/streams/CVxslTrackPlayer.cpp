@@ -1,11 +1,11 @@
 // Track player: track choice, the active-track list, the per-track requests by id or mask and the
 // device step that hands the requests to the slot group.
-#include "vxsl/CVxslTrackPlayer.h"
+#include "vxsl/streams/CVxslTrackPlayer.h"
 
 #include <cmath>
 #include <new>
 
-#include "vxsl/CVxslDeviceCore.h"
+#include "vxsl/device/CVxslDeviceCore.h"
 
 using namespace platform;
 

@@ -1,6 +1,6 @@
 // Vorbis stream reader: the VOVS header and bare Ogg streams, decoding through libvorbisfile over
 // callbacks that read the stream's data window from the stream file.
-#include "vxsl/CVxslVorbisStrReader.h"
+#include "vxsl/streams/CVxslVorbisStrReader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "vxsl/VovsHeader.h"
+#include "vxsl/streams/VovsHeader.h"
 
 using namespace platform;
 

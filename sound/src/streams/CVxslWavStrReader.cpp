@@ -1,10 +1,10 @@
 // WAV stream reader: the RIFF chunk walk, the format and loop checks, raw data reads.
-#include "vxsl/CVxslWavStrReader.h"
+#include "vxsl/streams/CVxslWavStrReader.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "vxsl/CVxslStreamVoiceOutput.h"
+#include "vxsl/voices/CVxslStreamVoiceOutput.h"
 
 using namespace platform;
 

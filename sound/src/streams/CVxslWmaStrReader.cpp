@@ -1,12 +1,12 @@
 // xWMA stream reader: the RIFF chunk walk, the format and table checks, seeking by the table and
 // one packet a buffer.
-#include "vxsl/CVxslWmaStrReader.h"
+#include "vxsl/streams/CVxslWmaStrReader.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/AudioFormat.h"
-#include "vxsl/CVxslStreamVoiceOutput.h"
+#include "platform/audio/AudioFormat.h"
+#include "vxsl/voices/CVxslStreamVoiceOutput.h"
 
 using namespace platform;
 

@@ -1,12 +1,12 @@
 // Streaming voice: the streaming thread, its commands, starting a stream and the pump that keeps
 // the voice's buffers queued until the stream ends.
-#include "vxsl/CVxslXA2Stream.h"
+#include "vxsl/streams/CVxslXA2Stream.h"
 
 #include <cstring>
 
-#include "platform/Com.h"
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/CVxslStrSource.h"
+#include "platform/audio/Com.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/streams/CVxslStrSource.h"
 
 using namespace platform;
 

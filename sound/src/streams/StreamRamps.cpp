@@ -1,5 +1,5 @@
 // Stream ramps and fades: linear glides that freeze and resume, and curved fades.
-#include "vxsl/StreamRamps.h"
+#include "vxsl/streams/StreamRamps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Sound-effect voice outputs: voice re-use by shape, routing toward the device's sends, mono
 // placement and pans, the effect send and the low-pass.
-#include "vxsl/CVxslSeVoiceOutput.h"
+#include "vxsl/voices/CVxslSeVoiceOutput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include <new>
 #include <vector>
 
-#include "platform/AudioAdpcm.h"
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/VoicePanLaws.h"
+#include "platform/audio/AudioAdpcm.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/voices/VoicePanLaws.h"
 
 using namespace platform;
 

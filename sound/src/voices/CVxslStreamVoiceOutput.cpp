@@ -1,15 +1,15 @@
 // Stream voice outputs: voice creation with its chain and channel shape, the speaker maps, the
 // main, effect and mono send matrices, and the per-voice controls.
-#include "vxsl/CVxslStreamVoiceOutput.h"
+#include "vxsl/voices/CVxslStreamVoiceOutput.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 
-#include "platform/AudioEffects.h"
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/VoicePanLaws.h"
+#include "platform/audio/AudioEffects.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/voices/VoicePanLaws.h"
 
 using namespace platform;
 

@@ -1,10 +1,10 @@
 // Pan laws of the voice outputs: equal-power sine/cosine pans over the front pair, the front-back
 // axis between the front speakers and the surround pair, and the spread toward the centre.
-#include "vxsl/VoicePanLaws.h"
+#include "vxsl/voices/VoicePanLaws.h"
 
 #include <cmath>
 
-#include "platform/AudioFormat.h"
+#include "platform/audio/AudioFormat.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "HeapTestSupport.h"
 #include "ambrix/core/BackgroundRest.h"
 #include "ambrix/file/FileWorkerThread.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "FrameworkTestSupport.h"
 #include "ambrix/core/FrameLocks.h"
 #include "ambrix/core/WinMain.h"
-#include "platform/Environment.h"
-#include "platform/InstanceLock.h"
-#include "platform/Signals.h"
+#include "platform/system/Environment.h"
+#include "platform/system/InstanceLock.h"
+#include "platform/window/Signals.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/system/System.h"
 

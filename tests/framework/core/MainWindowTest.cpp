@@ -8,8 +8,8 @@
 #include "../platform/TempFolder.h"
 #include "ambrix/system/AppProfile.h"
 #include "ambrix/core/FrameworkDX11.h"
-#include "platform/Debug.h"
-#include "platform/Window.h"
+#include "platform/system/Debug.h"
+#include "platform/window/Window.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ambrix/field/AXFieldGrass.h"
 #include "ambrix/field/FieldResources.h"
 #include "ambrix/render/RenderManager.h"
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 #include "vxgl/camera/Camera.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"

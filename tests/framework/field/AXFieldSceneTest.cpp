@@ -38,7 +38,7 @@
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/material/TerrainShaders.h"
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/terrain/Terrain.h"
 #include "vxgl/terrain/TerrainDisplayList.h"

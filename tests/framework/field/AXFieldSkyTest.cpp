@@ -11,7 +11,7 @@
 #include "ambrix/env/EnvData.h"
 #include "ambrix/field/AXFieldSky.h"
 #include "ambrix/model/AXLightSet.h"
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"

@@ -8,7 +8,7 @@
 #include "MountedRootSupport.h"
 #include "ShaderFileWriter.h"
 #include "ambrix/field/FieldResources.h"
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 #include "vxgl/camera/Camera.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"

@@ -6,7 +6,7 @@
 #include "vxgl/file/FileDevice.h"
 #include "vxgl/system/System.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <gtest/gtest.h>
 

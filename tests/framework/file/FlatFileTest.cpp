@@ -3,7 +3,7 @@
 #include "ambrix/file/FlatDataFile.h"
 
 #include "MountedRootSupport.h"
-#include "platform/FileFaults.h"
+#include "platform/files/FileFaults.h"
 
 #include <cstring>
 #include <string>

@@ -6,7 +6,7 @@
 
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/file/PathAlias.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 
 using namespace ambrix;
 using packtest::input;

@@ -8,8 +8,8 @@
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/file/PathStrings.h"
-#include "platform/Environment.h"
-#include "platform/Folders.h"
+#include "platform/system/Environment.h"
+#include "platform/files/Folders.h"
 #include "vxgl/file/FileDevice.h"
 
 using namespace ambrix;

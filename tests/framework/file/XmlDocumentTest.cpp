@@ -4,7 +4,7 @@
 
 #include "MountedRootSupport.h"
 #include "PackArchiveTestSupport.h"
-#include "platform/FileFaults.h"
+#include "platform/files/FileFaults.h"
 
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
 #include "InputTestSupport.h"
-#include "platform/Power.h"
+#include "platform/input/Power.h"
 #include "vxgl/input/StandardPad.h"
 
 using namespace ambrix;

@@ -2,7 +2,7 @@
 #include <iterator>
 
 #include "InputTestSupport.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 
 using namespace ambrix;
 using inputtest::InputLayerTest;

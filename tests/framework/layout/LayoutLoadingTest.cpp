@@ -22,7 +22,7 @@
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/layout/PaneText.h"
 #include "ambrix/layout/TextImage.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/LayoutControls.h"
 #include "screenlayout/LayoutShader.h"

@@ -19,7 +19,7 @@
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
-#include "platform/GpuTest.h"
+#include "platform/gpu/GpuTest.h"
 
 using namespace ambrix;
 

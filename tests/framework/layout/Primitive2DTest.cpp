@@ -13,7 +13,7 @@
 #include "TestTextures.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
-#include "platform/GpuTest.h"
+#include "platform/gpu/GpuTest.h"
 
 using namespace ambrix;
 

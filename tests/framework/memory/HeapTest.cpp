@@ -12,7 +12,7 @@
 #include "ambrix/core/FrameworkDX11.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 #include "vxgl/system/Log.h"
 
 using namespace ambrix;

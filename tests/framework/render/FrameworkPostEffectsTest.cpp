@@ -11,7 +11,7 @@
 #include "ambrix/render/ForWrenFunctors.h"
 #include "ambrix/render/FrameworkPostEffects.h"
 #include "ambrix/render/SharedRenderTargets.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/shader/ToneMapParameter.h"

@@ -12,7 +12,7 @@
 #include "ambrix/render/PrimSetDraw.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/shader/RenderResources.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"

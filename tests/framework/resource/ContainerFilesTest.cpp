@@ -11,7 +11,7 @@
 #include "ambrix/resource/ContainerFiles.h"
 #include "ambrix/field/FieldResources.h"
 #include "ambrix/resource/TypedLoaders.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 #include "vxgl/system/Log.h"
 
 using namespace ambrix;

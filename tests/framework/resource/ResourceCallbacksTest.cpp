@@ -9,7 +9,7 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/terrain/Terrain.h"
 
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 
 #include <gtest/gtest.h>
 

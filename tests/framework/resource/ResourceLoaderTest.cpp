@@ -5,8 +5,8 @@
 
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/ResourceLoader.h"
-#include "platform/Debug.h"
-#include "platform/Threads.h"
+#include "platform/system/Debug.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/system/Refusal.h"
 
 #include <atomic>

@@ -6,7 +6,7 @@
 
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/shader/RenderResources.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/GpuTest.h"
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GpuBuffers.h"

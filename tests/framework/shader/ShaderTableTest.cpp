@@ -13,7 +13,7 @@
 #include "ambrix/shader/ShaderTable.h"
 #include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/ShaderTypes.h"
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 #include "screenlayout/LayoutShader.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/model/ModelNames.h"

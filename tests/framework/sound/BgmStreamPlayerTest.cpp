@@ -7,10 +7,10 @@
 #include "../sound/SoundTestSupport.h"
 #include "ambrix/sound/BgmStreamPlayer.h"
 #include "ambrix/core/Framework.h"
-#include "vxsl/SoundCalls.h"
+#include "vxsl/calls/SoundCalls.h"
 #include "StreamWriters.h"
-#include "platform/Audio.h"
-#include "vxsl/CVxslDeviceCore.h"
+#include "platform/audio/Audio.h"
+#include "vxsl/device/CVxslDeviceCore.h"
 
 namespace {
 

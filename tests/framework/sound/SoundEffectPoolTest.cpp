@@ -15,10 +15,10 @@
 #include "WaveBankSupport.h"
 #include "ambrix/sound/AXSoundEffectPool.h"
 #include "ambrix/sound/SoundFrontEnd.h"
-#include "platform/Audio.h"
-#include "vxgl/SoundBank.h"
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/SoundCalls.h"
+#include "platform/audio/Audio.h"
+#include "vxgl/frontend/SoundBank.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/calls/SoundCalls.h"
 
 using ambrix::AXSoundBuffer;
 using ambrix::AXSoundBuffer3D;

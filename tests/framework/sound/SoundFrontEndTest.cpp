@@ -1,8 +1,8 @@
 // The framework's sound front end over sound device 0.
 #include "ambrix/sound/SoundFrontEnd.h"
 #include "../sound/SoundTestSupport.h"
-#include "platform/Debug.h"
-#include "vxsl/SoundCalls.h"
+#include "platform/system/Debug.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "../sound/SoundTestSupport.h"
 #include "ambrix/sound/SoundStreamSupport.h"
-#include "vxgl/SoundDevice.h"
+#include "vxgl/frontend/SoundDevice.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "VoiceSeriesListSupport.h"
 #include "ambrix/sound/AXVoicePlayer.h"
 #include "ambrix/sound/SoundFrontEnd.h"
-#include "vxgl/SoundDevice.h"
-#include "vxgl/SoundStreamPlayer.h"
-#include "vxsl/SoundCallLog.h"
-#include "vxsl/SoundCalls.h"
+#include "vxgl/frontend/SoundDevice.h"
+#include "vxgl/frontend/SoundStreamPlayer.h"
+#include "vxsl/calls/SoundCallLog.h"
+#include "vxsl/calls/SoundCalls.h"
 #include "StreamWriters.h"
-#include "platform/Audio.h"
+#include "platform/audio/Audio.h"
 
 using ambrix::AXVoicePlayer;
 using ambrix::VoiceListEntry;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "../platform/TempFolder.h"
-#include "platform/Environment.h"
-#include "platform/Folders.h"
+#include "platform/system/Environment.h"
+#include "platform/files/Folders.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../platform/TempFolder.h"
-#include "platform/Environment.h"
-#include "platform/Steam.h"
+#include "platform/system/Environment.h"
+#include "platform/store/Steam.h"
 
 namespace {
 

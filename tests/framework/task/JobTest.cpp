@@ -15,7 +15,7 @@
 #include "ambrix/task/JobHelper.h"
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/system/System.h"
 
 using namespace ambrix;

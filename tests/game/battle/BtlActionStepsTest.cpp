@@ -22,12 +22,12 @@
 #include "battle/state/BtlStateSelectCharge.h"
 #include "battle/state/BtlStateSelectOverDrive.h"
 #include "battle/state/BtlStateSupportMacro.h"
-#include "core/GameModeFactory.h"
-#include "data/PartyData.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "data/battle/PartyData.h"
 #include "event/chara/Chara.h"
-#include "field/BattleSetupFactory.h"
-#include "platform/Input.h"
-#include "save/UserDataEvent.h"
+#include "field/battle/BattleSetupFactory.h"
+#include "platform/input/Input.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "battle/BtlHudMgr.h"
 #include "TableXml.h"
 #include "battle/chara/BtlCharaMonster.h"
-#include "core/MonsterDataManager.h"
-#include "data/EnemyXml.h"
-#include "data/TagTables.h"
+#include "core/rules/MonsterDataManager.h"
+#include "data/battle/EnemyXml.h"
+#include "data/tags/TagTables.h"
 #include "event/EventCmdArgList.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlField.h"
@@ -20,7 +20,7 @@
 #include "battle/state/BtlStateReviveBoss.h"
 #include "battle/BtlSkillEffect.h"
 #include "event/chara/Chara.h"
-#include "field/BattleSetupFactory.h"
+#include "field/battle/BattleSetupFactory.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "battle/hud/BtlHudDamage.h"
 #include "battle/BtlTimeline.h"
 #include "battle/BtlEtherMgr.h"
-#include "field/BattleSetupFactory.h"
+#include "field/battle/BattleSetupFactory.h"
 
 namespace {
 

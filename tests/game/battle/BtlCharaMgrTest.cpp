@@ -14,9 +14,9 @@
 #include "battle/BtlSupportChara.h"
 #include "battle/data/BtlBossTable.h"
 #include "battle/data/BtlPlacementGrid.h"
-#include "data/PartyData.h"
-#include "save/UserDataEvent.h"
-#include "field/BattleSetupFactory.h"
+#include "data/battle/PartyData.h"
+#include "save/sections/UserDataEvent.h"
+#include "field/battle/BattleSetupFactory.h"
 
 namespace {
 

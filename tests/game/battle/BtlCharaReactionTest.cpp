@@ -8,7 +8,7 @@
 #include "BattleTestSupport.h"
 #include "battle/BtlHelpMgr.h"
 #include "battle/BtlSupportChara.h"
-#include "data/PartyData.h"
+#include "data/battle/PartyData.h"
 
 namespace {
 

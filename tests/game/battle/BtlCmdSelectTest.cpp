@@ -7,7 +7,7 @@
 #include <map>
 
 #include "BattleTestSupport.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

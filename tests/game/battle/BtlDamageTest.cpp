@@ -22,13 +22,13 @@
 #include "battle/damage/BtlDamageStatus.h"
 #include "battle/hud/BtlHudChain.h"
 #include "battle/hud/BtlHudDamage.h"
-#include "core/GameObjectHeap.h"
-#include "core/SkillQueries.h"
-#include "data/BattleVoiceTable.h"
-#include "data/PartyData.h"
-#include "data/SkillData.h"
-#include "platform/Crt.h"
-#include "save/PartyMember.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/rules/SkillQueries.h"
+#include "data/battle/BattleVoiceTable.h"
+#include "data/battle/PartyData.h"
+#include "data/battle/SkillData.h"
+#include "platform/system/Crt.h"
+#include "save/party/PartyMember.h"
 
 namespace {
 

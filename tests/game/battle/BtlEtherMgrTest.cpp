@@ -14,7 +14,7 @@
 #include "battle/chara/BtlChara.h"
 #include "camera/PositionTarget.h"
 #include "camera/effect/EffectManager.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "battle/BtlCamera.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "battle/BtlSupportChara.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
-#include "data/PartyData.h"
+#include "data/battle/PartyData.h"
 
 namespace {
 

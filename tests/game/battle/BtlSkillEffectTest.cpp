@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
-#include "core/Event.h"
-#include "core/MonsterDataManager.h"
-#include "save/UserDataEvent.h"
-#include "save/PartyDataManager.h"
-#include "core/SkillQueries.h"
+#include "core/event/Event.h"
+#include "core/rules/MonsterDataManager.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/party/PartyDataManager.h"
+#include "core/rules/SkillQueries.h"
 #include "event/EventAnalyzer.h"
-#include "data/SkillData.h"
+#include "data/battle/SkillData.h"
 
 namespace {
 

@@ -23,12 +23,12 @@
 #include "battle/state/BtlStateSelectCommand.h"
 #include "battle/state/BtlStateSelectTarget.h"
 #include "battle/state/BtlStateWaitTurn.h"
-#include "core/GameModeFactory.h"
-#include "data/SkillData.h"
-#include "field/BattleSetupFactory.h"
-#include "platform/Input.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "data/battle/SkillData.h"
+#include "field/battle/BattleSetupFactory.h"
+#include "platform/input/Input.h"
 #include "screenlayout/AnimatorBase.h"
-#include "save/UserDataGlobal.h"
+#include "save/sections/UserDataGlobal.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "battle/state/BtlStateStartWait.h"
 #include "battle/state/BtlStateWaitAction.h"
 #include "battle/BtlCmdSelect.h"
-#include "core/GameHost.h"
-#include "core/GameModeFactory.h"
-#include "field/BattleSetupFactory.h"
+#include "core/gamemode/GameHost.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "field/battle/BattleSetupFactory.h"
 
 namespace {
 

@@ -15,18 +15,18 @@
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlCharaMonster.h"
 #include "camera/effect/EffectManager.h"
-#include "core/GameModeFactory.h"
-#include "core/Ipu.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "core/picture/Ipu.h"
 #include "event/chara/Chara.h"
-#include "ui/NowLoadingIcon.h"
+#include "ui/overlays/NowLoadingIcon.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
-#include "core/RunningBattles.h"
+#include "core/gamemode/RunningBattles.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/System.h"
-#include "field/BattleSetupFactory.h"
+#include "field/battle/BattleSetupFactory.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "UiSceneFixtures.h"
 #include "battle/state/ItemListMenu.h"
 #include "battle/state/TabGroup.h"
-#include "save/UserDataItem.h"
-#include "ui/UIImage.h"
-#include "ui/UIMenu.h"
+#include "save/sections/UserDataItem.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/widgets/UIMenu.h"
 
 namespace {
 

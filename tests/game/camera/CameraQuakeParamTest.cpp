@@ -17,7 +17,7 @@
 #include "camera/CameraQuakeRandomData.h"
 #include "camera/PositionTarget.h"
 #include "event/chara/Chara.h"
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 #include "vxgl/math/ScalarMath.h"
 
 namespace {

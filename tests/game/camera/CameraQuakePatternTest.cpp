@@ -11,7 +11,7 @@
 #include "CameraQuakeWriter.h"
 #include "camera/CameraQuakeData.h"
 #include "camera/CameraQuakeManager.h"
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
 // The goal bonus entries this layer applies: a goal achieved with a bonus that holds a store
 // achievement entry unlocks that position, and a goal-reset entry clears another goal's words.
-#include "core/AchievementAppSteps.h"
+#include "core/app/AchievementAppSteps.h"
 
 #include <gtest/gtest.h>
 
 #include "PeripheralTables.h"
 #include "TableTestSupport.h"
-#include "core/AppSteps.h"
-#include "core/DataLoadTable.h"
-#include "core/GoalReward.h"
-#include "core/TitleServices.h"
-#include "data/BonusData.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementServices.h"
-#include "save/AchievementXml.h"
-#include "save/PlatformAchievement.h"
-#include "save/UserDataAchievement.h"
+#include "core/app/AppSteps.h"
+#include "core/dataload/DataLoadTable.h"
+#include "core/rules/GoalReward.h"
+#include "core/title/TitleServices.h"
+#include "data/items/BonusData.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementServices.h"
+#include "save/achievement/AchievementXml.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "save/sections/UserDataAchievement.h"
 
 namespace {
 

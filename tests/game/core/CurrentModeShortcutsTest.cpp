@@ -1,11 +1,11 @@
 // Current-mode shortcuts: neutral answers without a manager, forwarding to the newest manager,
 // the screen-position query's words and the on-screen test's edges; the item reward picks.
-#include "core/CurrentModeShortcuts.h"
+#include "core/gamemode/CurrentModeShortcuts.h"
 
 #include <gtest/gtest.h>
 
 #include "GameModeTestSupport.h"
-#include "core/RewardTable.h"
+#include "core/rules/RewardTable.h"
 
 namespace {
 

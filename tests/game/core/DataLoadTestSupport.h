@@ -14,9 +14,9 @@
 #include "PackArchiveTestSupport.h"
 #include "ambrix/file/AXXMLDocument.h"
 #include "ambrix/file/PackArchive.h"
-#include "core/DataLoadQueue.h"
-#include "core/DataLoadTable.h"
-#include "data/DataFileSystem.h"
+#include "core/dataload/DataLoadQueue.h"
+#include "core/dataload/DataLoadTable.h"
+#include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "vxgl/shader/ShaderManager.h"
 

@@ -13,12 +13,12 @@
 #include "GameModeTestSupport.h"
 #include "PackArchiveTestSupport.h"
 #include "ambrix/file/PathAlias.h"
-#include "core/EventExecGameModeBase.h"
-#include "core/EventManager.h"
-#include "core/EventRunLog.h"
+#include "core/gamemode/EventExecGameModeBase.h"
+#include "core/event/EventManager.h"
+#include "core/event/EventRunLog.h"
 #include "event/EventProcessData.h"
 #include "event/EventTables.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace eventtest {
 

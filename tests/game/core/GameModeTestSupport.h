@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "HeapTestSupport.h"
-#include "core/EventManager.h"
-#include "core/GameHost.h"
-#include "core/GameModeBase.h"
-#include "core/GameModeFactory.h"
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameHost.h"
+#include "core/gamemode/GameModeBase.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
 
 namespace modetest {
 

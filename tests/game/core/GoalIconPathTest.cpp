@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TableTestSupport.h"
-#include "save/AchievementXml.h"
+#include "save/achievement/AchievementXml.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "TempFolder.h"
 #include "ambrix/file/PathAlias.h"
-#include "ui/UICommonStyleMgr.h"
+#include "ui/scene/UICommonStyleMgr.h"
 
 namespace modetest {
 

@@ -8,13 +8,13 @@
 #include "DataLoadTestSupport.h"
 #include "DemoDataSet.h"
 #include "DemoTables.h"
-#include "core/DataLoadTable.h"
-#include "core/SystemMessage.h"
-#include "save/UserDataDate.h"
-#include "ui/CalendarHud.h"
-#include "ui/CaptionGp.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIImage.h"
+#include "core/dataload/DataLoadTable.h"
+#include "core/dialog/SystemMessage.h"
+#include "save/sections/UserDataDate.h"
+#include "ui/overlays/CalendarHud.h"
+#include "ui/overlays/CaptionGp.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/nodes/UIImage.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/system/AppProfile.h"
 #include "ambrix/input/Input.h"
-#include "platform/Input.h"
-#include "core/SmallModeCreators.h"
+#include "platform/input/Input.h"
+#include "core/smallmode/SmallModeCreators.h"
 #include "../../sound/SoundTestSupport.h"
 #include "ambrix/sound/SoundFrontEnd.h"
-#include "data/BgmTable.h"
-#include "data/SoundUtil.h"
-#include "data/TextDataXml.h"
-#include "vxsl/SoundCallLog.h"
+#include "data/sound/BgmTable.h"
+#include "data/sound/SoundUtil.h"
+#include "data/text/TextDataXml.h"
+#include "vxsl/calls/SoundCallLog.h"
 
 namespace modetest {
 

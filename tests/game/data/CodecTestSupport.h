@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "data/BitPairPermutation.h"
-#include "data/ByteOrder.h"
-#include "data/CodecStages.h"
-#include "data/DataFileCodec.h"
-#include "data/GammaCode.h"
-#include "data/ByteBuffer.h"
+#include "data/codec/BitPairPermutation.h"
+#include "data/codec/ByteOrder.h"
+#include "data/codec/CodecStages.h"
+#include "data/codec/DataFileCodec.h"
+#include "data/codec/GammaCode.h"
+#include "data/files/ByteBuffer.h"
 
 namespace codectest {
 

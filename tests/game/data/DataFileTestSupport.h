@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "PackArchiveTestSupport.h"
-#include "data/DataFileEncoder.h"
-#include "data/DataFileSystem.h"
+#include "data/files/DataFileEncoder.h"
+#include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
 
 namespace datatest {

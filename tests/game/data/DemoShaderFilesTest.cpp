@@ -4,7 +4,7 @@
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 #include "screenlayout/LayoutShader.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/ShaderObjects.h"

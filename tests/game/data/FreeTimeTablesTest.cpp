@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "TableTestSupport.h"
-#include "data/ArticleEventTag.h"
-#include "data/BonusData.h"
-#include "data/JukeboxDataTable.h"
+#include "data/tags/ArticleEventTag.h"
+#include "data/items/BonusData.h"
+#include "data/sound/JukeboxDataTable.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "DemoTables.h"
 #include "PeripheralTableTestSupport.h"
 #include "ambrix/file/PackArchive.h"
-#include "data/TagForwarders.h"
+#include "data/tags/TagForwarders.h"
 
 namespace {
 

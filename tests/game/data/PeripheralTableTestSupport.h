@@ -12,14 +12,14 @@
 #include "DataFileTestSupport.h"
 #include "PeripheralTables.h"
 #include "TableXml.h"
-#include "data/BonusData.h"
-#include "data/DayEventData.h"
-#include "data/EffectPackData.h"
-#include "data/EventShadowParamTable.h"
-#include "data/FriendData.h"
-#include "data/SkinClothExtensionCore.h"
-#include "data/SkinStringXml.h"
-#include "data/TagTables.h"
+#include "data/items/BonusData.h"
+#include "data/story/DayEventData.h"
+#include "data/character/EffectPackData.h"
+#include "data/story/EventShadowParamTable.h"
+#include "data/story/FriendData.h"
+#include "data/character/SkinClothExtensionCore.h"
+#include "data/character/SkinStringXml.h"
+#include "data/tags/TagTables.h"
 
 namespace peripheraltest {
 

@@ -15,9 +15,9 @@
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/sound/SoundFrontEnd.h"
 #include "ambrix/sound/SoundUtil.h"
-#include "data/SeRequest.h"
-#include "data/VoiceRequest.h"
-#include "platform/Audio.h"
+#include "data/sound/SeRequest.h"
+#include "data/sound/VoiceRequest.h"
+#include "platform/audio/Audio.h"
 
 namespace soundtest {
 

@@ -5,11 +5,11 @@
 #include "../../vxgl/shader/ShaderParamTestSupport.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "event/Contrast.h"
-#include "ui/NowLoadingIcon.h"
+#include "ui/overlays/NowLoadingIcon.h"
 #include "RecordedCommands.h"
 #include "TestTextures.h"
 #include "vxgl/dx11/GraphicsDevice.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/GpuTest.h"
 #include "vxgl/shader/Shader.h"
 
 #include <cstring>

@@ -13,11 +13,11 @@
 #include "PackArchiveTestSupport.h"
 #include "event/EventCheck.h"
 #include "event/EventConditionCodes.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataMoney.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataItem.h"
+#include "save/sections/UserDataMoney.h"
 
 namespace {
 

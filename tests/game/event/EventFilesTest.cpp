@@ -13,7 +13,7 @@
 #include "event/EventProcessData.h"
 #include "event/EventTables.h"
 #include "event/VariIndexTable.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

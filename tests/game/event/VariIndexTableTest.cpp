@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "CollisionImageWriter.h"
 #include "HeightFieldImageWriter.h"
 #include "ambrix/field/AXCollisionScene.h"
-#include "field/FMGlobal.h"
-#include "field/FMStage.h"
+#include "field/mode/FMGlobal.h"
+#include "field/world/FMStage.h"
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/spatial/CollisionEngine.h"
 

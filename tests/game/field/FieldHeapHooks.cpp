@@ -3,13 +3,13 @@
 // finds another's leftovers in heaps made after them.
 #include "HeapTestSupport.h"
 
-#include "data/BonusData.h"
-#include "data/LayoutList.h"
-#include "data/MissionXml.h"
+#include "data/items/BonusData.h"
+#include "data/screens/LayoutList.h"
+#include "data/story/MissionXml.h"
 #include "event/chara/CharaDataTable.h"
 #include "menu/MissionManager.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementXml.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementXml.h"
 
 namespace {
 const testsupport::HeapTeardownHook kReleaseMissions(&MissionManager::release);

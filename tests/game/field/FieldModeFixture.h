@@ -7,15 +7,15 @@
 #include "../core/GameModeTestSupport.h"
 #include "FieldSyncJobs.h"
 
-#include "core/FieldTransition.h"
+#include "core/gamemode/FieldTransition.h"
 #include "event/chara/CharaDataTable.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementXml.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementXml.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataKnowledge.h"
 
 namespace fieldtest {
 

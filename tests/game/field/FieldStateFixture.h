@@ -11,20 +11,20 @@
 #include <vector>
 
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "core/SystemMessage.h"
-#include "data/TextDataXml.h"
+#include "core/dialog/SystemMessage.h"
+#include "data/text/TextDataXml.h"
 #include "event/EventCheck.h"
 #include "event/chara/CharaDataTable.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementXml.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementXml.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataKnowledge.h"
 
 namespace fieldstate {
 

@@ -8,7 +8,7 @@
 
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
-#include "field/FMWorld.h"
+#include "field/world/FMWorld.h"
 
 class FieldSyncJobs final : public ambrix::IJobManager {
 public:

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "core/SystemMessage.h"
-#include "data/PadCaptions.h"
-#include "data/TextDataXml.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementXml.h"
-#include "ui/CalendarHud.h"
+#include "core/dialog/SystemMessage.h"
+#include "data/text/PadCaptions.h"
+#include "data/text/TextDataXml.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementXml.h"
+#include "ui/overlays/CalendarHud.h"
 
 namespace fieldtest {
 

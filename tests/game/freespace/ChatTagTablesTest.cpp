@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "data/TagForwarders.h"
+#include "data/tags/TagForwarders.h"
 #include "freespace/tables/ChatIdTables.h"
-#include "save/SaveSectionServices.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

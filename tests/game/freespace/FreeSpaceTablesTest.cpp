@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FreeTimeTestSupport.h"
-#include "data/XmlLoaderParseArg.h"
+#include "data/records/XmlLoaderParseArg.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 
 #include "../../sound/SoundTestSupport.h"
 #include "ambrix/sound/SoundFrontEnd.h"
-#include "data/BgmRequest.h"
-#include "data/BgmTable.h"
-#include "data/JukeboxDataTable.h"
-#include "data/SoundUtil.h"
-#include "data/TagTables.h"
+#include "data/sound/BgmRequest.h"
+#include "data/sound/BgmTable.h"
+#include "data/sound/JukeboxDataTable.h"
+#include "data/sound/SoundUtil.h"
+#include "data/tags/TagTables.h"
 #include "freespace/FreeTimeServices.h"
 #include "freespace/music/BgmListMgr.h"
-#include "save/SystemData.h"
-#include "save/UserDataSNS.h"
-#include "vxsl/SoundCallLog.h"
+#include "save/systemdata/SystemData.h"
+#include "save/sections/UserDataSNS.h"
+#include "vxsl/calls/SoundCallLog.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "FreeTimeTestSupport.h"
 #include "freespace/tablechat/TableChatRules.h"
-#include "save/SaveSectionServices.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

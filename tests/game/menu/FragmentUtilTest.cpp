@@ -7,15 +7,15 @@
 #include "DemoDataTables.h"
 #include "DemoTableNames.h"
 #include "TableTestSupport.h"
-#include "core/SkillGrowth.h"
-#include "core/SkillQueries.h"
-#include "data/RandomRange.h"
+#include "core/rules/SkillGrowth.h"
+#include "core/rules/SkillQueries.h"
+#include "data/items/RandomRange.h"
 #include "menu/FragmentUtil.h"
-#include "save/PartyMember.h"
-#include "save/PlatformAchievement.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataFragment.h"
-#include "save/UserDataLibrary.h"
+#include "save/party/PartyMember.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataFragment.h"
+#include "save/sections/UserDataLibrary.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "TableTestSupport.h"
 #include "menu/FragmentUtil.h"
 #include "menu/GrowthSkillXml.h"
-#include "core/SkillQueries.h"
-#include "save/PartyMember.h"
-#include "save/UserDataFragment.h"
-#include "save/UserDataParty.h"
+#include "core/rules/SkillQueries.h"
+#include "save/party/PartyMember.h"
+#include "save/sections/UserDataFragment.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

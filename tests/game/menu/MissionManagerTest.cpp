@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "MenuDataTables.h"
-#include "data/MissionXml.h"
-#include "data/TagTables.h"
+#include "data/story/MissionXml.h"
+#include "data/tags/TagTables.h"
 #include "menu/MissionManager.h"
-#include "save/AchievementBase.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementServices.h"
-#include "save/AchievementXml.h"
-#include "save/PlatformAchievement.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataAchievement.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataMission.h"
+#include "save/achievement/AchievementBase.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementServices.h"
+#include "save/achievement/AchievementXml.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataAchievement.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataMission.h"
 
 namespace {
 

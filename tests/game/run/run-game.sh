@@ -6,7 +6,7 @@
 #
 # Usage: run-game.sh --game <nerith> --data <demo data folder> [option...]
 #   --frames N        NERITH_FRAMES (default 0: the run ends only when closed)
-#   --input FILE      NERITH_INPUT_SCRIPT (format at the top of platform/include/platform/Input.h)
+#   --input FILE      NERITH_INPUT_SCRIPT (format at the top of platform/include/platform/input/Input.h)
 #   --input-pipe      NERITH_INPUT_SCRIPT names a named pipe that nothing writes to
 #   --save-slot N     puts an empty game save file (768,000 zero bytes) into slot N of the
 #                     SAVEDATA folder, so the title offers to continue

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "data/ByteBuffer.h"
-#include "save/SaveArchive.h"
-#include "save/SaveRequestFlags.h"
-#include "save/SaveSections.h"
-#include "save/UserDataBase.h"
+#include "data/files/ByteBuffer.h"
+#include "save/archive/SaveArchive.h"
+#include "save/saveload/SaveRequestFlags.h"
+#include "save/archive/SaveSections.h"
+#include "save/archive/UserDataBase.h"
 
 namespace savetest {
 

@@ -11,13 +11,13 @@
 #include <functional>
 #include <vector>
 
-#include "data/ByteBuffer.h"
-#include "data/FriendData.h"
-#include "save/AchievementUpdater.h"
-#include "save/GameSaveSections.h"
-#include "save/SaveArchive.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataBase.h"
+#include "data/files/ByteBuffer.h"
+#include "data/story/FriendData.h"
+#include "save/archive/AchievementUpdater.h"
+#include "save/saveload/GameSaveSections.h"
+#include "save/archive/SaveArchive.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/archive/UserDataBase.h"
 
 namespace savetest {
 

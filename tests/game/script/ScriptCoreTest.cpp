@@ -3,7 +3,7 @@
 #include "ScriptTestSupport.h"
 
 #include "PackWriter.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 #include "script/ScriptCore.h"
 
 using nspSQ::kScriptLoadFailed;

@@ -4,8 +4,8 @@
 #include "ScriptTestSupport.h"
 
 #include "camera/PositionTarget.h"
-#include "core/EventManager.h"
-#include "core/GameModeManager.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameModeManager.h"
 #include "script/ScriptProgramTables.h"
 
 using namespace scripttest;

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "event/chara/Chara.h"
-#include "field/FMBrainBase.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMElementHelper.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/character/FMElementHelper.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 
 namespace scripttest {
 

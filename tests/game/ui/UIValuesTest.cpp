@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "ui/ColorRGBA8.h"
-#include "ui/StringUtf8.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIScreenPointer.h"
+#include "ui/nodes/ColorRGBA8.h"
+#include "ui/text/StringUtf8.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIScreenPointer.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "PackArchiveTestSupport.h"
 #include "ambrix/system/AppProfile.h"
 #include "ambrix/input/Input.h"
-#include "data/TextDataXml.h"
-#include "platform/Input.h"
-#include "ui/UICommonStyleMgr.h"
+#include "data/text/TextDataXml.h"
+#include "platform/input/Input.h"
+#include "ui/scene/UICommonStyleMgr.h"
 
 namespace uitest {
 

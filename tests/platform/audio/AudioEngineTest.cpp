@@ -13,12 +13,12 @@
 
 #include <sys/stat.h>
 
-#include "TempFolder.h"
-#include "platform/Audio.h"
-#include "platform/AudioEffects.h"
-#include "platform/AudioEngine.h"
-#include "platform/Com.h"
-#include "platform/Xapo.h"
+#include "../TempFolder.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioEffects.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/audio/Com.h"
+#include "platform/audio/Xapo.h"
 
 namespace {
 

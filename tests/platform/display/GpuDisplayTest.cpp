@@ -1,10 +1,10 @@
 // The swap chain's back-buffer dump: chosen presents (or every 60th) and the last frame are
 // written as PNG files holding what was drawn.
-#include "platform/Environment.h"
-#include "platform/Gpu.h"
-#include "platform/GpuDisplay.h"
+#include "platform/system/Environment.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/display/GpuDisplay.h"
 
-#include "TempFolder.h"
+#include "../TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,8 +1,8 @@
 // The Windows-style file calls over the host file system: text conversion, drive letters,
 // case-insensitive lookup, positional transfers, error codes, times, enumeration and the
 // fault-injection hook.
-#include "platform/FileFaults.h"
-#include "platform/Files.h"
+#include "platform/files/FileFaults.h"
+#include "platform/files/Files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // User folders from the environment, and whole-file replacement.
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "TempFolder.h"
-#include "platform/Environment.h"
+#include "../TempFolder.h"
+#include "platform/system/Environment.h"
 
 namespace {
 

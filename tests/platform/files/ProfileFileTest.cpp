@@ -1,13 +1,13 @@
 // INI file calls: section lists in file order, section lines, and writes that change one line and
 // leave the rest of the file as it was.
-#include "platform/Profile.h"
+#include "platform/files/Profile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "../TempFolder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The GPU seam's contract: map rules, command lists, clears, copies, queries, programs,
 // injected failures and the validation list.
-#include "platform/Gpu.h"
-#include "platform/GpuProgram.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 
-#include "TempFolder.h"
+#include "../TempFolder.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 // The media graph on a scripted source and manual time: rendering results, the audio decoder's
 // connection and its high-resolution output, states with their intermediate answers, seeking in
 // media time only, the end of the stream, and the shared surface aliased into a GPU texture.
-#include "platform/MediaGraphTest.h"
+#include "platform/media/MediaGraphTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include <sys/stat.h>
 
-#include "TempFolder.h"
+#include "../TempFolder.h"
 
 namespace {
 

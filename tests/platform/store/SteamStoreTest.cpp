@@ -1,13 +1,13 @@
 // Store-client stand-ins: notice delivery to registrations, the local achievements store's round
 // trip through its file, and the null service.
-#include "platform/Steam.h"
+#include "platform/store/Steam.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "../TempFolder.h"
 
 namespace {
 

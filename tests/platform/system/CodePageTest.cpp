@@ -1,5 +1,5 @@
 // Conversions between code page 932 and UTF-8, strict and with replacement characters.
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Single-instance lock: refused while held (in this process and from another), free again after
 // release, private to the user, and not handed to child processes.
-#include "platform/InstanceLock.h"
+#include "platform/system/InstanceLock.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "TempFolder.h"
-#include "platform/Environment.h"
+#include "../TempFolder.h"
+#include "platform/system/Environment.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Shared libraries opened at run time: a present library and export resolve, a missing library or
 // export gives null, and the typed lookup leaves its pointer null on failure.
-#include "platform/Library.h"
+#include "platform/system/Library.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/Clock.h"
-#include "platform/Cpu.h"
-#include "platform/Crt.h"
-#include "platform/Debug.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Cpu.h"
+#include "platform/system/Crt.h"
+#include "platform/system/Debug.h"
 
 #include <thread>
 

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "platform/Signals.h"
+#include "platform/window/Signals.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Signals.h"
-#include "platform/Threads.h"
-#include "platform/Window.h"
+#include "platform/system/Clock.h"
+#include "platform/window/Signals.h"
+#include "platform/threads/Threads.h"
+#include "platform/window/Window.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Audio.h"
-#include "platform/Com.h"
-#include "platform/Cpu.h"
-#include "platform/Threads.h"
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/CVxslFXSimpleLimiter.h"
-#include "vxsl/SoundCalls.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/Com.h"
+#include "platform/system/Cpu.h"
+#include "platform/threads/Threads.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/effects/CVxslFXSimpleLimiter.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace {
 

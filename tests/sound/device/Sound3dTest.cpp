@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "vxsl/CVxslDeviceCore.h"
+#include "vxsl/device/CVxslDeviceCore.h"
 
 namespace {
 

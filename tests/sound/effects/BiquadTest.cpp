@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "vxsl/Biquad.h"
+#include "vxsl/effects/Biquad.h"
 
 namespace {
 

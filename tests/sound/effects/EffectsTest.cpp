@@ -6,11 +6,11 @@
 #include <new>
 #include <vector>
 
-#include "vxsl/CVxslFXBiquadFilter.h"
-#include "vxsl/CVxslFXLevelDetector.h"
-#include "vxsl/CVxslFXLevelMeter.h"
-#include "vxsl/CVxslFXParamEQ.h"
-#include "vxsl/CVxslFXSimpleLimiter.h"
+#include "vxsl/effects/CVxslFXBiquadFilter.h"
+#include "vxsl/effects/CVxslFXLevelDetector.h"
+#include "vxsl/effects/CVxslFXLevelMeter.h"
+#include "vxsl/effects/CVxslFXParamEQ.h"
+#include "vxsl/effects/CVxslFXSimpleLimiter.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <limits>
 #include <vector>
 
-#include "SoundTestSupport.h"
+#include "../SoundTestSupport.h"
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/file/ByteArrayInputStream.h"
-#include "vxgl/SoundDevice.h"
-#include "vxgl/SoundStreamPlayer.h"
-#include "vxgl/SoundStreamset.h"
-#include "vxsl/SoundCalls.h"
+#include "vxgl/frontend/SoundDevice.h"
+#include "vxgl/frontend/SoundStreamPlayer.h"
+#include "vxgl/frontend/SoundStreamset.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <cstring>
 #include <vector>
 
-#include "SoundTestSupport.h"
-#include "StreamTestSupport.h"
+#include "../SoundTestSupport.h"
+#include "../StreamTestSupport.h"
 #include "WaveBankWriter.h"
 #include "vxgl/file/ByteArrayInputStream.h"
-#include "vxgl/SoundBank.h"
-#include "vxgl/SoundDevice.h"
-#include "vxgl/SoundStreamPlayer.h"
-#include "vxgl/SoundStreamset.h"
-#include "vxsl/CVxslSeManager.h"
-#include "vxsl/CVxslStreamChannel.h"
-#include "vxsl/SoundCalls.h"
+#include "vxgl/frontend/SoundBank.h"
+#include "vxgl/frontend/SoundDevice.h"
+#include "vxgl/frontend/SoundStreamPlayer.h"
+#include "vxgl/frontend/SoundStreamset.h"
+#include "vxsl/soundeffects/CVxslSeManager.h"
+#include "vxsl/streams/CVxslStreamChannel.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "SeTestSupport.h"
+#include "../SeTestSupport.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "SeTestSupport.h"
+#include "../SeTestSupport.h"
 
 namespace {
 

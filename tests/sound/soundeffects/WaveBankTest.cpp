@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "SeTestSupport.h"
-#include "vxsl/CSeEngine.h"
-#include "vxsl/WaveBank.h"
+#include "../SeTestSupport.h"
+#include "vxsl/soundeffects/CSeEngine.h"
+#include "vxsl/soundeffects/WaveBank.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <mutex>
 #include <vector>
 
-#include "StreamTestSupport.h"
-#include "vxsl/CVxslStreamChannel.h"
-#include "vxsl/SoundCalls.h"
+#include "../StreamTestSupport.h"
+#include "vxsl/streams/CVxslStreamChannel.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "StreamTestSupport.h"
-#include "platform/Files.h"
-#include "vxsl/CVxslStrFile.h"
+#include "../StreamTestSupport.h"
+#include "platform/files/Files.h"
+#include "vxsl/streams/CVxslStrFile.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "StreamTestSupport.h"
-#include "vxsl/CVxslStrPlayer.h"
-#include "vxsl/PacedMix.h"
-#include "vxsl/StreamRamps.h"
+#include "../StreamTestSupport.h"
+#include "vxsl/streams/CVxslStrPlayer.h"
+#include "vxsl/device/PacedMix.h"
+#include "vxsl/streams/StreamRamps.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "StreamTestSupport.h"
-#include "vxsl/CVxslStrSource.h"
-#include "vxsl/CVxslStreamVoiceOutput.h"
-#include "vxsl/CVxslVorbisStrReader.h"
-#include "vxsl/VovsHeader.h"
+#include "../StreamTestSupport.h"
+#include "vxsl/streams/CVxslStrSource.h"
+#include "vxsl/voices/CVxslStreamVoiceOutput.h"
+#include "vxsl/streams/CVxslVorbisStrReader.h"
+#include "vxsl/streams/VovsHeader.h"
 
 namespace {
 

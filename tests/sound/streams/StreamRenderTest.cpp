@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "StreamRender.h"
-#include "StreamTestSupport.h"
-#include "vxsl/VovsHeader.h"
+#include "../StreamTestSupport.h"
+#include "vxsl/streams/VovsHeader.h"
 
 namespace {
 

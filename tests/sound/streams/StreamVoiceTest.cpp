@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "StreamTestSupport.h"
-#include "vxsl/CVxslStrSource.h"
-#include "vxsl/CVxslXA2Stream.h"
-#include "vxsl/VovsHeader.h"
+#include "../StreamTestSupport.h"
+#include "vxsl/streams/CVxslStrSource.h"
+#include "vxsl/streams/CVxslXA2Stream.h"
+#include "vxsl/streams/VovsHeader.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "SoundTestSupport.h"
-#include "StreamTestSupport.h"
-#include "vxgl/SoundDevice.h"
-#include "vxgl/SoundStreamPlayer.h"
-#include "vxsl/CVxslStrGroup.h"
-#include "vxsl/CVxslTrackPlayer.h"
-#include "vxsl/SoundCalls.h"
+#include "../SoundTestSupport.h"
+#include "../StreamTestSupport.h"
+#include "vxgl/frontend/SoundDevice.h"
+#include "vxgl/frontend/SoundStreamPlayer.h"
+#include "vxsl/streams/CVxslStrGroup.h"
+#include "vxsl/streams/CVxslTrackPlayer.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "StreamTestSupport.h"
-#include "platform/Audio.h"
-#include "vxsl/CVxslStrSource.h"
-#include "vxsl/CVxslStreamVoiceOutput.h"
-#include "vxsl/CVxslWmaStrReader.h"
+#include "../StreamTestSupport.h"
+#include "platform/audio/Audio.h"
+#include "vxsl/streams/CVxslStrSource.h"
+#include "vxsl/voices/CVxslStreamVoiceOutput.h"
+#include "vxsl/streams/CVxslWmaStrReader.h"
 
 namespace {
 

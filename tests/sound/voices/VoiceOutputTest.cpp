@@ -8,11 +8,11 @@
 #include <functional>
 #include <vector>
 
-#include "SeTestSupport.h"
-#include "platform/AudioAdpcm.h"
-#include "vxsl/CVxslSeVoiceOutput.h"
-#include "vxsl/CVxslStreamVoiceOutput.h"
-#include "vxsl/VoicePanLaws.h"
+#include "../SeTestSupport.h"
+#include "platform/audio/AudioAdpcm.h"
+#include "vxsl/voices/CVxslSeVoiceOutput.h"
+#include "vxsl/voices/CVxslStreamVoiceOutput.h"
+#include "vxsl/voices/VoicePanLaws.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and event texts.
 #include "vxgl/dx11/DX11Support.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <gtest/gtest.h>
 

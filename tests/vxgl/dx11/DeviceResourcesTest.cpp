@@ -6,7 +6,7 @@
 
 #include "vxgl/dx11/GraphicsDevice.h"
 
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 
 #include <functional>
 #include <numeric>

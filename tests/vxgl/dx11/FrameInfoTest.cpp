@@ -10,8 +10,8 @@
 #include "vxgl/dx11/HeadUpDisplay.h"
 #include "vxgl/input/InputSource.h"
 
-#include "platform/Clock.h"
-#include "platform/GpuDisplay.h"
+#include "platform/system/Clock.h"
+#include "platform/display/GpuDisplay.h"
 
 #include <string>
 

@@ -10,8 +10,8 @@
 #include "vxgl/dx11/InputLayoutSet.h"
 #include "vxgl/dx11/ShaderObjects.h"
 
-#include "platform/Environment.h"
-#include "platform/GpuDisplay.h"
+#include "platform/system/Environment.h"
+#include "platform/display/GpuDisplay.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the seam's own, the depth and block sets, and the codes without formats.
 #include <gtest/gtest.h>
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 #include "vxgl/dx11/TextureFormats.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "vxgl/dx11/VideoPlayer.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
-#include "platform/GpuDisplay.h"
-#include "platform/MediaGraphTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/media/MediaGraphTest.h"
 
 #include <cstdint>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/math/Matrix4.h"
 
-#include "platform/GpuTest.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <gtest/gtest.h>
 

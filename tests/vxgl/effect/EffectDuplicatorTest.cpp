@@ -10,7 +10,7 @@
 #include "../dx11/Dx11TestSupport.h"
 #include "EffectFileFixtures.h"
 #include "EffectTestBody.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectCamera.h"
 #include "vxgl/effect/EffectObject.h"

@@ -10,7 +10,7 @@
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
-#include "platform/GpuTest.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/math/Random.h"
 
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "../EngineSystemSupport.h"
 #include "EffectFileFixtures.h"
 #include "../dx11/Dx11TestSupport.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectCollision.h"
 #include "vxgl/effect/EffectObject.h"

@@ -15,8 +15,8 @@
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/effect/ParticleElements.h"
 
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <gtest/gtest.h>
 

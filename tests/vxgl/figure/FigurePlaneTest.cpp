@@ -8,8 +8,8 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/figure/FigurePlane.h"
 
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/grass/GrassScene.h"
 
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <gtest/gtest.h>
 

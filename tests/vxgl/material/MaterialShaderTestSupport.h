@@ -20,7 +20,7 @@
 #include "vxgl/shader/ShaderStateTable.h"
 #include "vxgl/shadow/ShadowMapper.h"
 
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 
 #include <gtest/gtest.h>
 

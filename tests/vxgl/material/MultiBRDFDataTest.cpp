@@ -10,7 +10,7 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/material/MultiBRDFData.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // must not draw) and of the engine's linear congruential generator.
 #include "vxgl/math/Random.h"
 
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 
 #include <gtest/gtest.h>
 

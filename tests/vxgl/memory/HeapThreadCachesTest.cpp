@@ -5,7 +5,7 @@
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/memory/SafeMemoryAllocator.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <gtest/gtest.h>
 

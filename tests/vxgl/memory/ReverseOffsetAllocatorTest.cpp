@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "../dx11/Dx11TestSupport.h"
 #include "ModelFileWriter.h"
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"

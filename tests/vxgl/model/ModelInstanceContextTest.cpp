@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../dx11/Dx11TestSupport.h"
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/VertexDeclaration.h"

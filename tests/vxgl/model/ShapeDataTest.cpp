@@ -12,7 +12,7 @@
 #include "ModelFileWriter.h"
 #include "MotionFileWriter.h"
 #include "ShapeFileWriter.h"
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/file/ByteArrayInputStream.h"

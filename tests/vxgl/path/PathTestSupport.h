@@ -8,7 +8,7 @@
 #include "vxgl/path/PathEngineHandle.h"
 #include "vxgl/system/System.h"
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 #include "PathDataWriter.h"
 

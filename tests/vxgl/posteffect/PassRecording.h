@@ -6,8 +6,8 @@
 #include "PostEffectRuntime.h"
 #include "PostEffectWriter.h"
 
-#include "platform/Gpu.h"
-#include "platform/GpuTest.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/posteffect/PostEffectParamContainer.h"

@@ -4,9 +4,9 @@
 #include "PostEffectRuntime.h"
 #include "PostEffectWriter.h"
 
-#include "platform/Gpu.h"
-#include "platform/GpuTest.h"
-#include "platform/GpuProgram.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuTest.h"
+#include "platform/gpu/GpuProgram.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/Texture.h"

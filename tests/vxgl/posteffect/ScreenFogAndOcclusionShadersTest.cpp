@@ -16,8 +16,8 @@
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
 
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <gtest/gtest.h>
 

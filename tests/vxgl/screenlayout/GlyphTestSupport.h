@@ -13,7 +13,7 @@
 #include "screenlayout/Fontset.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
-#include "platform/GpuTest.h"
+#include "platform/gpu/GpuTest.h"
 
 namespace glyphtest {
 

@@ -15,7 +15,7 @@
 #include "vxgl/shadow/CascadeShadowMapper.h"
 #include "vxgl/shadow/CubeShadowMapper.h"
 #include "vxgl/shadow/LSPShadowMapper.h"
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/sky/StarField.h"
 
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // hex dump.
 #include "vxgl/system/Log.h"
 
-#include "platform/Debug.h"
-#include "platform/Threads.h"
+#include "platform/system/Debug.h"
+#include "platform/threads/Threads.h"
 
 #include <gtest/gtest.h>
 

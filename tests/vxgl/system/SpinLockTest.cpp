@@ -5,8 +5,8 @@
 #include "vxgl/system/Stopwatch.h"
 #include "vxgl/system/ThreadUtil.h"
 
-#include "platform/Clock.h"
-#include "platform/Threads.h"
+#include "platform/system/Clock.h"
+#include "platform/threads/Threads.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "vxgl/system/System.h"
 #include "vxgl/system/ThreadUtil.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include "vxgl/water/RiverCausticsAccessory.h"
 #include "vxgl/water/River.h"
 
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 namespace vxgl {
 class CDX11CriticalSection;

@@ -3,7 +3,7 @@
 
 #include "vxgl/system/Log.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <atomic>
 #include <cfloat>

@@ -11,7 +11,7 @@
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/system/System.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/system/System.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <algorithm>
 #include <cstdarg>

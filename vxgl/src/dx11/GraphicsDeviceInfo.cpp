@@ -9,7 +9,7 @@
 #include "vxgl/dx11/HeadUpDisplay.h"
 #include "vxgl/system/System.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Containers of the built-in 2D programs.
 #include "vxgl/dx11/Primitive2DPrograms.h"
 
-#include "platform/GpuProgram.h"
+#include "platform/gpu/GpuProgram.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // per-mip unordered-access views.
 #include "vxgl/dx11/TextureFactory.h"
 
-#include "platform/GpuDisplay.h"
+#include "platform/display/GpuDisplay.h"
 
 #include <algorithm>
 #include <new>

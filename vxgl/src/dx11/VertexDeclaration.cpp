@@ -1,7 +1,7 @@
 // Vertex declarations: elements, stream list and the vertex-type formats.
 #include "vxgl/dx11/VertexDeclaration.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <algorithm>
 #include <cstring>

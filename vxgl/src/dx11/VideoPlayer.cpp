@@ -1,14 +1,14 @@
 // The video player over the media graph.
 #include "vxgl/dx11/VideoPlayer.h"
 
-#include "platform/Clock.h"
+#include "platform/system/Clock.h"
 
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/VMRAllocator.h"
 #include "vxgl/system/CriticalSection.h"
 #include "vxgl/system/System.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/GpuProgram.h"
+#include "platform/gpu/GpuProgram.h"
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/ShaderObjects.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/effect/Effect.h"
 
 namespace vxgl {

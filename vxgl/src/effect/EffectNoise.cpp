@@ -5,7 +5,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/math/Random.h"

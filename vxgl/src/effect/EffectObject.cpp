@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/effect/EffectAttributeWriters.h"
 #include "vxgl/effect/EffectCollision.h"

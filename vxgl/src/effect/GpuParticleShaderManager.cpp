@@ -9,7 +9,7 @@
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/ParticleEffect.h"
 
-#include "platform/GpuProgram.h"
+#include "platform/gpu/GpuProgram.h"
 
 #include <cstring>
 #include <new>

@@ -1,6 +1,6 @@
 #include "vxgl/effect/SharedParticleResources.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/CriticalSection.h"

@@ -5,7 +5,7 @@
 
 #include "vxgl/file/FileDeviceTypes.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 
 #include "vxgl/system/Log.h"
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,8 +7,8 @@
 #include "vxgl/file/FileDeviceTypes.h"
 #include "vxgl/file/FileLock.h"
 
-#include "platform/Files.h"
-#include "platform/Threads.h"
+#include "platform/files/Files.h"
+#include "platform/threads/Threads.h"
 
 #include <atomic>
 #include <cstdint>

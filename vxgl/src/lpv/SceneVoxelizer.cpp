@@ -14,7 +14,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/System.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 namespace vxgl {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "vxgl/memory/MemoryAllocator.h"
 
-#include <platform/Debug.h>
+#include <platform/system/Debug.h>
 
 #include <cinttypes>
 #include <cstdio>

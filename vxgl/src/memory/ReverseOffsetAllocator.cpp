@@ -1,7 +1,7 @@
 // Reverse offset allocator over the range heap.
 #include "vxgl/memory/ReverseOffsetAllocator.h"
 
-#include <platform/Debug.h>
+#include <platform/system/Debug.h>
 
 namespace vxgl {
 

@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "platform/CodePage.h"
+#include "platform/system/CodePage.h"
 #include "vxgl/system/Refusal.h"
 #include "vxgl/system/System.h"
 

@@ -16,7 +16,7 @@
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/system/System.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 namespace vxgl::scl {
 

@@ -25,7 +25,7 @@
 #include "vxgl/system/CriticalSection.h"
 #include "vxgl/system/System.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 namespace vxgl::scl {
 

@@ -11,7 +11,7 @@
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "vxgl/dx11/Texture.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 namespace vxgl::scl::prvt {
 

@@ -1,8 +1,8 @@
 // Log flag word, level filter, the standard line writer, formatted debugger output and hex dumps.
 #include "vxgl/system/Log.h"
 
-#include "platform/Debug.h"
-#include "platform/Threads.h"
+#include "platform/system/Debug.h"
+#include "platform/threads/Threads.h"
 
 #include <atomic>
 #include <cstdarg>

@@ -5,8 +5,8 @@
 #include "vxgl/file/FileDevice.h"
 #include "vxgl/system/Log.h"
 
-#include "platform/Clock.h"
-#include "platform/Cpu.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Cpu.h"
 
 #include <atomic>
 #include <cstring>

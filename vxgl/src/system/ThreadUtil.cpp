@@ -3,7 +3,7 @@
 
 #include "vxgl/system/System.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <vector>
 

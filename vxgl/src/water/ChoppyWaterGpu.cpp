@@ -11,7 +11,7 @@
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/system/CriticalSection.h"
 
-#include "platform/GpuProgram.h"
+#include "platform/gpu/GpuProgram.h"
 
 #include <bit>
 #include <cstring>

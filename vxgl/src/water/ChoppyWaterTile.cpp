@@ -6,7 +6,7 @@
 #include "vxgl/water/ChoppyWaterFft.h"
 #include "vxgl/water/ChoppyWaterLod.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <algorithm>
 #include <bit>

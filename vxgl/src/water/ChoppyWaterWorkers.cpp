@@ -9,7 +9,7 @@
 #include "vxgl/system/SimpleThread.h"
 #include "vxgl/system/System.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <cfloat>
 #include <new>

@@ -15,7 +15,7 @@
 #include "vxgl/system/System.h"
 #include "vxgl/water/ChoppyWaterLod.h"
 
-#include "platform/GpuProgram.h"
+#include "platform/gpu/GpuProgram.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {

@@ -7,7 +7,7 @@
 
 #include "ambrix/core/FrameworkBase.h"
 #include "ambrix/system/IAppProfile.h"
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 namespace ambrix {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/InstanceLock.h"
-#include "platform/Window.h"
+#include "platform/system/InstanceLock.h"
+#include "platform/window/Window.h"
 
 namespace ambrix {
 

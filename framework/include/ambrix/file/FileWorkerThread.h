@@ -5,7 +5,7 @@
 
 #include "vxgl/system/SimpleThread.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <atomic>
 #include <cstdint>

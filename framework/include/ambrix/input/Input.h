@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 namespace ambrix {
 

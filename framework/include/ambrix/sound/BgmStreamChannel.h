@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "vxgl/SoundDevice.h"
-#include "vxgl/SoundStreamPlayer.h"
-#include "vxgl/SoundStreamset.h"
+#include "vxgl/frontend/SoundDevice.h"
+#include "vxgl/frontend/SoundStreamPlayer.h"
+#include "vxgl/frontend/SoundStreamset.h"
 
 namespace ambrix {
 

@@ -8,7 +8,7 @@
 
 #include "ambrix/sound/BgmStreamPlayer.h"
 #include "vxgl/memory/MemoryAllocator.h"
-#include "vxgl/SoundDevice.h"
+#include "vxgl/frontend/SoundDevice.h"
 
 namespace vxgl {
 class IVideoSoundDevice;

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "vxgl/SoundStreamPlayer.h"
-#include "vxsl/CVxslStrFile.h"
-#include "vxsl/VxslTypes.h"
+#include "vxgl/frontend/SoundStreamPlayer.h"
+#include "vxsl/streams/CVxslStrFile.h"
+#include "vxsl/device/VxslTypes.h"
 
 namespace ambrix {
 

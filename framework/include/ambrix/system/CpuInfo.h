@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cpu.h"
+#include "platform/system/Cpu.h"
 
 struct CpuInfo {
     static constexpr uint32_t kExtendedBase = 0x80000000u;

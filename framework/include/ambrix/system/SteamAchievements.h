@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Steam.h"
+#include "platform/store/Steam.h"
 
 class CSteamAchievements {
 public:

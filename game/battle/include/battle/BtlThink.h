@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/EnemyXml.h"
+#include "data/battle/EnemyXml.h"
 
 class BtlCharaMonster;
 class GameModeBattle;

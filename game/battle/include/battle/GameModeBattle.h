@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/GameModeBase.h"
+#include "core/gamemode/GameModeBase.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {

@@ -5,7 +5,7 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlEventExecChara.h"
-#include "core/GameModeManager.h"
+#include "core/gamemode/GameModeManager.h"
 #include "event/EventCmdArgList.h"
 #include "event/EventCommandQueue.h"
 #include "event/chara/Chara.h"

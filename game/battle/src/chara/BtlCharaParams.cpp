@@ -11,9 +11,9 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlFormula.h"
 #include "battle/damage/BtlDamage.h"
-#include "core/SkillQueries.h"
-#include "data/SeRequest.h"
-#include "save/UserDataDate.h"
+#include "core/rules/SkillQueries.h"
+#include "data/sound/SeRequest.h"
+#include "save/sections/UserDataDate.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
 

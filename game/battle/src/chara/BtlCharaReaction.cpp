@@ -7,8 +7,8 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
-#include "core/GameObjectHeap.h"
-#include "core/SkillQueries.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/rules/SkillQueries.h"
 
 namespace {
 

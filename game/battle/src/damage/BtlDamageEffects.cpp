@@ -16,7 +16,7 @@
 #include "battle/chara/BtlHitRecord.h"
 #include "battle/damage/BtlDamage.h"
 #include "battle/damage/BtlDamageStatus.h"
-#include "core/MonsterDataManager.h"
+#include "core/rules/MonsterDataManager.h"
 #include "vxgl/math/ScalarMath.h"
 
 namespace {

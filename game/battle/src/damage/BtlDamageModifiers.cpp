@@ -15,7 +15,7 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlHitRecord.h"
 #include "camera/AttrModifiers.h"
-#include "core/SkillQueries.h"
+#include "core/rules/SkillQueries.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
 

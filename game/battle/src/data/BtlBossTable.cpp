@@ -4,11 +4,11 @@
 #include <new>
 #include <string>
 
-#include "core/DataLoadTable.h"
-#include "core/GameObjectHeap.h"
-#include "data/FileXmlLoader.h"
-#include "data/TagTables.h"
-#include "data/XmlRecordList.h"
+#include "core/dataload/DataLoadTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagTables.h"
+#include "data/records/XmlRecordList.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/MonsterDataManager.h"
+#include "core/rules/MonsterDataManager.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
 

@@ -9,8 +9,8 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlCharaMonster.h"
 #include "battle/data/BtlPlacementGrid.h"
-#include "core/MonsterDataManager.h"
-#include "save/UserDataParty.h"
+#include "core/rules/MonsterDataManager.h"
+#include "save/party/UserDataParty.h"
 #include "vxgl/math/Random.h"
 
 void BtlSetupData::clear() {

@@ -1,10 +1,10 @@
 // The last battle's spoils.
 #include "battle/data/BtlSpoils.h"
 
-#include "data/ItemTagTable.h"
-#include "save/PartyMember.h"
-#include "save/UserDataBonus.h"
-#include "save/UserDataParty.h"
+#include "data/items/ItemTagTable.h"
+#include "save/party/PartyMember.h"
+#include "save/sections/UserDataBonus.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlFormula.h"
-#include "save/SystemDataOption.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataKnowledge.h"
+#include "save/systemdata/SystemDataOption.h"
+#include "save/sections/UserDataItem.h"
+#include "save/sections/UserDataKnowledge.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
 

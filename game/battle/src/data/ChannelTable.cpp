@@ -5,9 +5,9 @@
 #include <iterator>
 #include <new>
 
-#include "core/GameObjectHeap.h"
-#include "data/TagTables.h"
-#include "data/XMLDocumentEncrypt.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/tags/TagTables.h"
+#include "data/records/XMLDocumentEncrypt.h"
 
 namespace {
 

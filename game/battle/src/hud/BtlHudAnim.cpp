@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "ambrix/layout/AXLayout.h"
-#include "data/LayoutList.h"
+#include "data/screens/LayoutList.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/TextureStage.h"

@@ -11,7 +11,7 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/hud/BtlHudAnim.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {

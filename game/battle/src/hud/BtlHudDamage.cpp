@@ -16,7 +16,7 @@
 #include "battle/hud/BtlHudAnim.h"
 #include "battle/hud/BtlHudDamageNumber.h"
 #include "camera/PositionTarget.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {

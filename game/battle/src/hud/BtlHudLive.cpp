@@ -11,9 +11,9 @@
 #include "battle/GameModeBattle.h"
 #include "battle/hud/BtlHudAnim.h"
 #include "battle/live/BtlLiveData.h"
-#include "data/SupportMember.h"
-#include "data/TextTable.h"
-#include "data/VoiceRequest.h"
+#include "data/battle/SupportMember.h"
+#include "data/text/TextTable.h"
+#include "data/sound/VoiceRequest.h"
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/TextFormat.h"
 

@@ -7,9 +7,9 @@
 #include "ambrix/layout/PaneText.h"
 #include "battle/BtlBuiltInSkills.h"
 #include "battle/hud/BtlHudAnim.h"
-#include "core/SkillQueries.h"
-#include "data/ItemStatusData.h"
-#include "data/TextTable.h"
+#include "core/rules/SkillQueries.h"
+#include "data/items/ItemStatusData.h"
+#include "data/text/TextTable.h"
 #include "screenlayout/PaneBase.h"
 
 BtlHudMessage::BtlHudMessage(ambrix::AXLayout* layout) : BtlHud(0) {

@@ -7,9 +7,9 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/GameModeBattle.h"
 #include "battle/hud/BtlHudAnim.h"
-#include "data/ItemStatusData.h"
-#include "data/LayoutList.h"
-#include "data/TextTable.h"
+#include "data/items/ItemStatusData.h"
+#include "data/screens/LayoutList.h"
+#include "data/text/TextTable.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/hud/BtlHudAnim.h"
 #include "battle/hud/BtlHudCommand.h"
-#include "core/SkillQueries.h"
-#include "data/FragmentData.h"
-#include "data/LayoutList.h"
-#include "data/TextTable.h"
-#include "save/UserDataFragment.h"
+#include "core/rules/SkillQueries.h"
+#include "data/items/FragmentData.h"
+#include "data/screens/LayoutList.h"
+#include "data/text/TextTable.h"
+#include "save/sections/UserDataFragment.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "battle/hud/BtlHudTargetMonster.h"
 #include "battle/hud/BtlHudTargetParty.h"
 #include "camera/AttrModifiers.h"
-#include "core/MonsterDataManager.h"
-#include "data/TextTable.h"
+#include "core/rules/MonsterDataManager.h"
+#include "data/text/TextTable.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 

@@ -5,12 +5,12 @@
 #include <new>
 #include <string>
 
-#include "core/DataLoadTable.h"
-#include "core/GameObjectHeap.h"
-#include "data/FileXmlLoader.h"
-#include "data/TagTables.h"
-#include "data/TextTable.h"
-#include "data/XmlRecordList.h"
+#include "core/dataload/DataLoadTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagTables.h"
+#include "data/text/TextTable.h"
+#include "data/records/XmlRecordList.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "battle/data/BtlReturn.h"
 #include "battle/data/BtlSpoils.h"
 #include "battle/data/BtlTreasure.h"
-#include "data/BgmRequest.h"
+#include "data/sound/BgmRequest.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "battle/hud/BtlHudAnim.h"
 #include "battle/voice/BtlVoice.h"
 #include "camera/effect/PostEffectWave.h"
-#include "core/GameHost.h"
+#include "core/gamemode/GameHost.h"
 #include "vxgl/math/Random.h"
 
 void BtlStateEnter::enter() {

@@ -12,7 +12,7 @@
 #include "battle/state/BtlStateInfo.h"
 #include "battle/state/BtlStateReStart.h"
 #include "camera/effect/PostEffectWave.h"
-#include "data/SeRequest.h"
+#include "data/sound/SeRequest.h"
 #include "event/chara/Chara.h"
 
 namespace {

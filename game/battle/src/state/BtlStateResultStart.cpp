@@ -13,11 +13,11 @@
 #include "battle/data/BtlReturn.h"
 #include "battle/data/BtlSpoils.h"
 #include "battle/voice/BtlVoice.h"
-#include "data/BgmRequest.h"
+#include "data/sound/BgmRequest.h"
 #include "event/chara/Chara.h"
-#include "save/AchievementManager.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataGlobal.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataGlobal.h"
 
 namespace {
 

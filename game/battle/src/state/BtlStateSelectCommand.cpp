@@ -16,7 +16,7 @@
 #include "battle/hud/BtlHudBgEff.h"
 #include "battle/hud/BtlHudCommand.h"
 #include "battle/voice/BtlVoice.h"
-#include "data/SeRequest.h"
+#include "data/sound/SeRequest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
-#include "ui/ItemInfo.h"
+#include "ui/overlays/ItemInfo.h"
 
 namespace {
 constexpr int32_t kMenuPartUnderItems = 5;

@@ -12,7 +12,7 @@
 #include "battle/hud/BtlHudBgEff.h"
 #include "battle/hud/BtlHudCommand.h"
 #include "battle/hud/BtlHudSkill.h"
-#include "data/SeRequest.h"
+#include "data/sound/SeRequest.h"
 
 namespace {
 

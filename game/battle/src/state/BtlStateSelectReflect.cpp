@@ -8,7 +8,7 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/hud/BtlHudCommand.h"
-#include "data/SeRequest.h"
+#include "data/sound/SeRequest.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "battle/hud/BtlHudBgEff.h"
 #include "battle/hud/BtlHudCommand.h"
 #include "battle/hud/BtlHudTargetBase.h"
-#include "core/GameHost.h"
+#include "core/gamemode/GameHost.h"
 
 void BtlStateSelectTarget::setupCursor() {
     GameModeBattle* battle = getBattle();

@@ -4,8 +4,8 @@
 #include "battle/BtlBoss.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
-#include "core/GameModeManager.h"
-#include "core/GameModeType.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameModeType.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The held-item list with its tab row.
 #include "battle/state/ItemListMenu.h"
 
-#include "save/UserDataItem.h"
-#include "ui/UIMenu.h"
-#include "ui/UINode.h"
+#include "save/sections/UserDataItem.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/nodes/UINode.h"
 
 namespace {
 

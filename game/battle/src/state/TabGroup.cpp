@@ -1,8 +1,8 @@
 // The tab row cursor.
 #include "battle/state/TabGroup.h"
 
-#include "ui/UIImage.h"
-#include "ui/UINode.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/nodes/UINode.h"
 
 namespace {
 

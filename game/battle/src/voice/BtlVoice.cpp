@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "battle/chara/BtlChara.h"
-#include "data/BattleVoiceTable.h"
-#include "data/VoiceRequest.h"
+#include "data/battle/BattleVoiceTable.h"
+#include "data/sound/VoiceRequest.h"
 #include "vxgl/math/Random.h"
 
 int32_t BtlVoice::occasionRow(int32_t kind) {

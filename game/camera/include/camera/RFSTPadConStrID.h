@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "data/PadConStrID.h"
+#include "data/text/PadConStrID.h"
 
 class RFSTPadConStrID : public PadConStrID {
 public:

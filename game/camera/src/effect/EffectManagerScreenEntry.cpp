@@ -4,7 +4,7 @@
 
 #include "camera/Movers.h"
 #include "camera/effect/ScreenEffectScript.h"
-#include "data/SeRequest.h"
+#include "data/sound/SeRequest.h"
 #include "vxgl/math/ScalarMath.h"
 
 namespace {

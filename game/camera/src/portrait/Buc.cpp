@@ -3,8 +3,8 @@
 
 #include "camera/portrait/BucCommands.h"
 #include "camera/portrait/BucIcon.h"
-#include "save/SystemData.h"
-#include "ui/UINode.h"
+#include "save/systemdata/SystemData.h"
+#include "ui/nodes/UINode.h"
 
 namespace {
 

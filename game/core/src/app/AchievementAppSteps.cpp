@@ -1,16 +1,16 @@
 // Installs the goal and store achievement steps of the application, and the services the goal
 // conditions ask of this layer.
-#include "core/AchievementAppSteps.h"
+#include "core/app/AchievementAppSteps.h"
 
-#include "core/AppSteps.h"
-#include "core/DataLoadTable.h"
-#include "core/GoalReward.h"
-#include "core/MonsterDataManager.h"
-#include "core/TitleServices.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementServices.h"
-#include "save/AchievementXml.h"
-#include "save/PlatformAchievement.h"
+#include "core/app/AppSteps.h"
+#include "core/dataload/DataLoadTable.h"
+#include "core/rules/GoalReward.h"
+#include "core/rules/MonsterDataManager.h"
+#include "core/title/TitleServices.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementServices.h"
+#include "save/achievement/AchievementXml.h"
+#include "save/achievement/PlatformAchievement.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The step table of the application.
-#include "core/AppSteps.h"
+#include "core/app/AppSteps.h"
 
 #include <atomic>
 

@@ -1,9 +1,9 @@
 // Loading the camera-shake pattern table during the application's resource loading and releasing
 // it at shut-down.
-#include "core/CameraAppSteps.h"
+#include "core/app/CameraAppSteps.h"
 
 #include "camera/CameraQuakeData.h"
-#include "core/AppSteps.h"
+#include "core/app/AppSteps.h"
 
 namespace {
 

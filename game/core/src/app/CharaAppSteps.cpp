@@ -1,11 +1,11 @@
 // The character registry in the application's start-up (its lists created), loading (the NPC
 // list built on the loading thread) and shut-down (every resident character deleted).
-#include "core/CharaAppSteps.h"
+#include "core/app/CharaAppSteps.h"
 
-#include "core/AppSteps.h"
+#include "core/app/AppSteps.h"
 #include "event/chara/CharaRegistry.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataParty.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Loading the effect package list during the application's resource loading and releasing the
 // packages at shut-down.
-#include "core/EffectPackageAppSteps.h"
+#include "core/app/EffectPackageAppSteps.h"
 
 #include "ambrix/model/AXEffectPackageList.h"
-#include "core/AppSteps.h"
+#include "core/app/AppSteps.h"
 
 namespace {
 

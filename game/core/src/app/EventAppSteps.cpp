@@ -1,12 +1,12 @@
 // Loading and releasing the event process data, the event start conditions and the choice texts;
 // the conversation modes; the event check's questions to the event manager.
-#include "core/EventAppSteps.h"
+#include "core/app/EventAppSteps.h"
 
 #include "ambrix/core/Framework.h"
-#include "core/AppSteps.h"
-#include "core/EventModeCreators.h"
-#include "core/EventRunLog.h"
-#include "core/EventManager.h"
+#include "core/app/AppSteps.h"
+#include "core/eventmode/EventModeCreators.h"
+#include "core/event/EventRunLog.h"
+#include "core/event/EventManager.h"
 #include "event/BalloonSelectData.h"
 #include "event/EventCheck.h"
 #include "event/EventProcessData.h"

@@ -1,5 +1,5 @@
 // The game-speed control's per-frame choice and the frame-time adjustment.
-#include "core/GameSpeedControl.h"
+#include "core/app/GameSpeedControl.h"
 
 void GameSpeedControl::beginFrame() {
     if (m_isBypassed)

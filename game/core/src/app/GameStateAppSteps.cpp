@@ -1,19 +1,19 @@
 // Installs the game-state parts of the application's start-up, loading and shut-down.
-#include "core/GameStateAppSteps.h"
+#include "core/app/GameStateAppSteps.h"
 
-#include "core/AppSteps.h"
-#include "core/DataLoadQueue.h"
-#include "core/DataLoadTable.h"
-#include "core/FieldTransition.h"
-#include "core/PartyParamsAccess.h"
-#include "core/SystemDataQueries.h"
-#include "core/TitleServices.h"
-#include "data/EventExecutedQuery.h"
-#include "save/GameSaveSections.h"
-#include "save/SystemData.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataFMap.h"
-#include "save/UserDataParty.h"
+#include "core/app/AppSteps.h"
+#include "core/dataload/DataLoadQueue.h"
+#include "core/dataload/DataLoadTable.h"
+#include "core/gamemode/FieldTransition.h"
+#include "core/rules/PartyParamsAccess.h"
+#include "core/rules/SystemDataQueries.h"
+#include "core/title/TitleServices.h"
+#include "data/story/EventExecutedQuery.h"
+#include "save/saveload/GameSaveSections.h"
+#include "save/systemdata/SystemData.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataFMap.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The peripheral tables' places in the data-load table and the skin-cloth creation step.
-#include "core/PeripheralTableEntries.h"
+#include "core/app/PeripheralTableEntries.h"
 
-#include "core/AppSteps.h"
-#include "core/DataLoadTable.h"
-#include "data/BonusData.h"
-#include "data/DayEventData.h"
-#include "data/EffectPackData.h"
-#include "data/EventShadowParamTable.h"
-#include "data/FriendData.h"
-#include "data/SkinClothExtensionCore.h"
-#include "data/SkinStringXml.h"
+#include "core/app/AppSteps.h"
+#include "core/dataload/DataLoadTable.h"
+#include "data/items/BonusData.h"
+#include "data/story/DayEventData.h"
+#include "data/character/EffectPackData.h"
+#include "data/story/EventShadowParamTable.h"
+#include "data/story/FriendData.h"
+#include "data/character/SkinClothExtensionCore.h"
+#include "data/character/SkinStringXml.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // once with the data tables and again once the title is ready; the second load replaces the held
 // container, and the pack is released at shut-down. It counts as loaded when it holds the base
 // package that presents every frame.
-#include "core/PostEffectAppSteps.h"
+#include "core/app/PostEffectAppSteps.h"
 
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/PostEffectPack.h"
-#include "core/AppSteps.h"
+#include "core/app/AppSteps.h"
 #include "vxgl/posteffect/PostEffectSystem.h"
 
 namespace {

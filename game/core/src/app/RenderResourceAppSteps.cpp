@@ -1,8 +1,8 @@
 // The utility-shader steps: the framework's shared render resources made while the application
 // loads its resources and released when it finalises.
-#include "core/RenderResourceAppSteps.h"
+#include "core/app/RenderResourceAppSteps.h"
 
-#include "core/AppSteps.h"
+#include "core/app/AppSteps.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The boot state machine.
-#include "core/SequenceBoot.h"
+#include "core/app/SequenceBoot.h"
 
 #include "ambrix/core/Framework.h"
-#include "core/GameObjectHeap.h"
-#include "core/Ipu.h"
-#include "save/SaveDataManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/picture/Ipu.h"
+#include "save/saveload/SaveDataManager.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Game-mode sequences.
-#include "core/SequenceGameMode.h"
+#include "core/app/SequenceGameMode.h"
 
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
-#include "core/GameModeType.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/gamemode/GameModeType.h"
 
 SequenceGameMode::SequenceGameMode() : m_pModeManager(createGameObject<GameModeManager>()) {}
 

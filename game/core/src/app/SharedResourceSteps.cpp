@@ -1,11 +1,11 @@
 // Loading and holding the shared resources of the application's loading sequence.
-#include "core/SharedResourceSteps.h"
+#include "core/app/SharedResourceSteps.h"
 
 #include <iterator>
 
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
-#include "core/AppSteps.h"
+#include "core/app/AppSteps.h"
 
 namespace {
 

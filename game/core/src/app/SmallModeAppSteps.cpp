@@ -2,24 +2,24 @@
 // button-help bar, the UI bitmap fonts and the UI scene registry and shared styles at the
 // application's fixed places; registering the small modes' creators and the shared dialog's
 // system-message texts.
-#include "core/SmallModeAppSteps.h"
+#include "core/app/SmallModeAppSteps.h"
 
 #include <string>
 
 #include "ambrix/language/LanguageSetting.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/layout/TextImage.h"
-#include "core/AppSteps.h"
-#include "core/GameObjectHeap.h"
-#include "core/SmallModeCreators.h"
-#include "core/SystemMessage.h"
-#include "data/TextTable.h"
-#include "ui/ButtonHelp.h"
-#include "ui/CaptionGp.h"
-#include "ui/JFontManager.h"
-#include "ui/SharedScreenQueries.h"
-#include "ui/UICommonStyleMgr.h"
-#include "ui/UIDataBaseMgr.h"
+#include "core/app/AppSteps.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/smallmode/SmallModeCreators.h"
+#include "core/dialog/SystemMessage.h"
+#include "data/text/TextTable.h"
+#include "ui/widgets/ButtonHelp.h"
+#include "ui/overlays/CaptionGp.h"
+#include "ui/text/JFontManager.h"
+#include "ui/widgets/SharedScreenQueries.h"
+#include "ui/scene/UICommonStyleMgr.h"
+#include "ui/scene/UIDataBaseMgr.h"
 
 namespace {
 

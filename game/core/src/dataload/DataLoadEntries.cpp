@@ -2,13 +2,13 @@
 // table's release order: in which order the tables are destroyed at shut-down, by the releases
 // their entries installed. A table that is not part of the game yet has installed nothing; its
 // place is kept so the order stays fixed.
-#include "core/DataLoadTable.h"
+#include "core/dataload/DataLoadTable.h"
 
 #include <iterator>
 
 #include "ambrix/curve/CurveData.h"
 #include "ambrix/curve/CurveDataFile.h"
-#include "data/TextDataXml.h"
+#include "data/text/TextDataXml.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The "parse" worker and its job list.
-#include "core/DataLoadQueue.h"
+#include "core/dataload/DataLoadQueue.h"
 
 #include <atomic>
 #include <deque>
 
-#include "data/XmlLoaderParseArg.h"
-#include "platform/Threads.h"
+#include "data/records/XmlLoaderParseArg.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/system/SpinLock.h"
 
 namespace {

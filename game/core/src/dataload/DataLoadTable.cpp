@@ -1,5 +1,5 @@
 // The data-load pass and entry 0: the character shader parameter records and the shader table.
-#include "core/DataLoadTable.h"
+#include "core/dataload/DataLoadTable.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,13 +10,13 @@
 
 #include "ambrix/file/AXXMLDocument.h"
 #include "ambrix/shader/ShaderTable.h"
-#include "core/DataLoadQueue.h"
-#include "core/GameHost.h"
-#include "data/DataFileProblem.h"
-#include "data/FileXmlLoader.h"
-#include "data/XmlRecordList.h"
-#include "platform/Clock.h"
-#include "platform/Threads.h"
+#include "core/dataload/DataLoadQueue.h"
+#include "core/gamemode/GameHost.h"
+#include "data/files/DataFileProblem.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/records/XmlRecordList.h"
+#include "platform/system/Clock.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/system/Log.h"
 
 namespace {

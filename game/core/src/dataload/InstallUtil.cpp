@@ -1,5 +1,5 @@
 // Flags of the install utility.
-#include "core/InstallUtil.h"
+#include "core/dataload/InstallUtil.h"
 
 int32_t InstallUtil::markArchivesMounted() {
     m_archivesMounted.store(true, std::memory_order_release);

@@ -1,4 +1,4 @@
-#include "core/DebugTimeCountHud.h"
+#include "core/devtools/DebugTimeCountHud.h"
 
 uint32_t DebugTimeCountHud::add(uint64_t key, uint32_t amount) {
     for (Entry& entry : m_entries)

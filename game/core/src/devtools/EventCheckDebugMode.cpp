@@ -1,21 +1,21 @@
 // The event check debugger.
-#include "core/EventCheckDebugMode.h"
+#include "core/devtools/EventCheckDebugMode.h"
 
 #include <cstdio>
 
 #include "ambrix/input/Input.h"
-#include "core/Event.h"
-#include "core/EventManager.h"
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
-#include "core/IpuManager.h"
-#include "data/PadConStrID.h"
+#include "core/event/Event.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/picture/IpuManager.h"
+#include "data/text/PadConStrID.h"
 #include "event/EventProcessData.h"
 #include "event/EventTables.h"
-#include "save/UserDataEvent.h"
-#include "ui/SimpleMenu.h"
-#include "ui/SimpleMenuCtrl.h"
-#include "ui/UIMenu.h"
+#include "save/sections/UserDataEvent.h"
+#include "ui/widgets/SimpleMenu.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
+#include "ui/widgets/UIMenu.h"
 
 namespace {
 

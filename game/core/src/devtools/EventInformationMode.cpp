@@ -1,14 +1,14 @@
 // The event information overlay.
-#include "core/EventInformationMode.h"
+#include "core/devtools/EventInformationMode.h"
 
 #include <cstdio>
 
 #include "ambrix/input/Input.h"
-#include "core/Event.h"
-#include "core/EventManager.h"
-#include "core/GameModeManager.h"
+#include "core/event/Event.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameModeManager.h"
 #include "event/EventTables.h"
-#include "ui/UIText.h"
+#include "ui/text/UIText.h"
 
 EventInformationMode::EventInformationMode(GameModeManager* manager)
     : GameModeBase(manager, GAME_MODE_TYPE_EVENT_INFORMATION) {

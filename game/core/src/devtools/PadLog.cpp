@@ -1,8 +1,8 @@
 // The pad log: opening, binding and closing the log file around the pad's hooks.
-#include "core/PadLog.h"
+#include "core/devtools/PadLog.h"
 
 #include "ambrix/input/Input.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "vxgl/input/PadLog.h"
 #include "vxgl/file/SimpleFileStream.h"
 #include "vxgl/input/StandardPad.h"

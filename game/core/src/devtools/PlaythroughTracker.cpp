@@ -1,5 +1,5 @@
 // The playthrough's milestones: the scenario's lines, the outcomes and the summary.
-#include "core/PlaythroughTracker.h"
+#include "core/devtools/PlaythroughTracker.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,5 @@
 // The memory-check development sequence.
-#include "core/SequenceHeapTest.h"
+#include "core/devtools/SequenceHeapTest.h"
 
 #include <cstdio>
 

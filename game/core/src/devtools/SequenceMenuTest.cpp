@@ -1,10 +1,10 @@
 // The simple-menu development sequence.
-#include "core/SequenceMenuTest.h"
+#include "core/devtools/SequenceMenuTest.h"
 
 #include "ambrix/task/AXSequenceManager.h"
 #include "ambrix/input/Input.h"
-#include "core/GameHost.h"
-#include "ui/UIText.h"
+#include "core/gamemode/GameHost.h"
+#include "ui/text/UIText.h"
 
 SequenceMenuTest::SequenceMenuTest(ambrix::AXSequenceManager& manager) : m_manager(manager) {
     getGameHost().setClearColor(0);

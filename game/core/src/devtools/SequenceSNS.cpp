@@ -1,11 +1,11 @@
 // The channel-screen development sequence.
-#include "core/SequenceSNS.h"
+#include "core/devtools/SequenceSNS.h"
 
 #include "ambrix/task/AXSequenceManager.h"
 #include "ambrix/input/Input.h"
-#include "core/GameHost.h"
-#include "ui/UIMenu.h"
-#include "ui/UIText.h"
+#include "core/gamemode/GameHost.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/text/UIText.h"
 
 SequenceSNS::SequenceSNS(ambrix::AXSequenceManager& manager) : m_manager(manager) {
     getGameHost().setClearColor(0);

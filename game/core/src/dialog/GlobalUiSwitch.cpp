@@ -1,5 +1,5 @@
 // The global UI switch byte.
-#include "core/GlobalUiSwitch.h"
+#include "core/dialog/GlobalUiSwitch.h"
 
 #include <atomic>
 

@@ -1,8 +1,8 @@
 // The message, selection and yes/no dialogs.
-#include "core/LocalGameModeDialogs.h"
+#include "core/dialog/LocalGameModeDialogs.h"
 
-#include "core/MenuChoices.h"
-#include "core/SystemMessage.h"
+#include "core/dialog/MenuChoices.h"
+#include "core/dialog/SystemMessage.h"
 
 // ---- message balloon ----
 

@@ -1,7 +1,7 @@
 // The yes/no rows of the confirmations.
-#include "core/MenuChoices.h"
+#include "core/dialog/MenuChoices.h"
 
-#include "ui/SimpleMenuCtrl.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 void setYesNoChoices(SimpleMenuCtrl& menu, int32_t headingTextId) {
     static constexpr int32_t kRows[] = {kTextChoiceYes, kTextChoiceNo, -1};

@@ -1,5 +1,5 @@
 // Scroll bar thumb sizing and placement.
-#include "core/ScrollBarGeometry.h"
+#include "core/dialog/ScrollBarGeometry.h"
 
 void ScrollBarGeometry::init(int32_t id, int32_t trackStart, int32_t trackEnd, int32_t itemCount,
                              int32_t visibleCount, int32_t minThumbLength) {

@@ -1,9 +1,9 @@
 // The system message table and its conversion into balloon messages.
-#include "core/SystemMessage.h"
+#include "core/dialog/SystemMessage.h"
 
-#include "core/DataLoadTable.h"
-#include "core/GameObjectHeap.h"
-#include "data/SystemMessageXml.h"
+#include "core/dataload/DataLoadTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/text/SystemMessageXml.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // The event runner: the commands an event claims, how it waits, and how its pages end.
-#include "core/Event.h"
+#include "core/event/Event.h"
 
-#include "core/EventStateSeams.h"
+#include "core/event/EventStateSeams.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "ambrix/input/Input.h"
-#include "core/EventManager.h"
-#include "core/GameModeManager.h"
-#include "data/TextTable.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameModeManager.h"
+#include "data/text/TextTable.h"
 #include "event/EventFiles.h"
 #include "event/EventProcessData.h"
 #include "event/EventTables.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 #include "vxgl/system/Log.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The event queue: starting, preparing, running and ending events.
-#include "core/EventManager.h"
+#include "core/event/EventManager.h"
 
 #include <algorithm>
 #include <string>
@@ -7,21 +7,21 @@
 
 #include "ambrix/model/MotionController.h"
 #include "ambrix/render/EventDisplayFlags.h"
-#include "core/BalloonBucMode.h"
-#include "core/EventRunLog.h"
-#include "core/GameHost.h"
-#include "core/GameModeFactory.h"
-#include "core/GameModeManager.h"
-#include "core/GameModeType.h"
-#include "core/GameObjectHeap.h"
-#include "core/IGameMode.h"
-#include "core/RunningBattles.h"
+#include "core/eventmode/BalloonBucMode.h"
+#include "core/event/EventRunLog.h"
+#include "core/gamemode/GameHost.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameModeType.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/gamemode/IGameMode.h"
+#include "core/gamemode/RunningBattles.h"
 #include "event/EventAnalyzer.h"
 #include "event/EventMessageLogManager.h"
 #include "event/EventProcessData.h"
 #include "event/EventTables.h"
 #include "event/VariIndexTable.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 #include "vxgl/system/Log.h"
 
 namespace {

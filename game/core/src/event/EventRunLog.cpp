@@ -1,15 +1,15 @@
 // The run's record of numbered events.
-#include "core/EventRunLog.h"
+#include "core/event/EventRunLog.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "camera/PositionTarget.h"
-#include "core/Event.h"
+#include "core/event/Event.h"
 #include "event/EventTables.h"
 #include "event/chara/Chara.h"
 #include "event/chara/EventExecChara.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

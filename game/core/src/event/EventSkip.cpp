@@ -4,10 +4,10 @@
 #include <iterator>
 #include <vector>
 
-#include "core/Event.h"
-#include "core/EventManager.h"
-#include "core/GameObjectHeap.h"
-#include "core/IpuManager.h"
+#include "core/event/Event.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/picture/IpuManager.h"
 #include "event/EventData.h"
 #include "event/EventSequenceData.h"
 #include "event/EventTables.h"

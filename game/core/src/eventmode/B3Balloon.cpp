@@ -1,7 +1,7 @@
 // The conversation balloon's speaker motions, facial queue and lip sync.
-#include "core/B3Balloon.h"
+#include "core/eventmode/B3Balloon.h"
 
-#include "core/B3BalloonManager.h"
+#include "core/eventmode/B3BalloonManager.h"
 
 namespace {
 constexpr uint32_t kMotionLock = 0x7500008c;

@@ -1,5 +1,5 @@
 // The conversation balloon executor and its three-mode machine.
-#include "core/B3BalloonManager.h"
+#include "core/eventmode/B3BalloonManager.h"
 
 B3BalloonManager::B3BalloonManager(EventManager* eventManager)
     : m_speakerMotion(std::make_unique<BalloonSpeakerMotion>(eventManager)),

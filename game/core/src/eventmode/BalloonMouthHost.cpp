@@ -1,8 +1,8 @@
 // The conversation balloon's bridge between the voice player and the speakers' mouths.
-#include "core/BalloonMouthHost.h"
+#include "core/eventmode/BalloonMouthHost.h"
 
 #include "ambrix/sound/AXVoicePlayer.h"
-#include "core/BalloonSpeakerMotion.h"
+#include "core/eventmode/BalloonSpeakerMotion.h"
 
 namespace {
 bool isVoiceChannel(int32_t channel) { return channel >= 0 && channel < BalloonMouthHost::kVoiceChannels; }

@@ -1,14 +1,14 @@
 // The choice mode.
-#include "core/BalloonSelectMode.h"
+#include "core/eventmode/BalloonSelectMode.h"
 
-#include "core/BalloonBucMode.h"
-#include "core/GameModeManager.h"
-#include "core/GameModeType.h"
+#include "core/eventmode/BalloonBucMode.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameModeType.h"
 #include "event/BalloonSelectData.h"
 #include "event/EventMessageLogManager.h"
 #include "event/EventTables.h"
-#include "save/UserDataEvent.h"
-#include "ui/CommonDialogWindow.h"
+#include "save/sections/UserDataEvent.h"
+#include "ui/widgets/CommonDialogWindow.h"
 
 namespace {
 constexpr int32_t kCaptionChoices = 0x40003e;

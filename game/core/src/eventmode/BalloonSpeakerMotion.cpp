@@ -1,12 +1,12 @@
 // The speaker motion tables and the small events that play them.
-#include "core/BalloonSpeakerMotion.h"
+#include "core/eventmode/BalloonSpeakerMotion.h"
 
 #include <algorithm>
 #include <array>
 
-#include "core/Event.h"
-#include "core/EventManager.h"
-#include "core/GameObjectHeap.h"
+#include "core/event/Event.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameObjectHeap.h"
 
 namespace {
 

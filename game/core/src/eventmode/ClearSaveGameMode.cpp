@@ -1,14 +1,14 @@
 // The clear-save mode: the clear marks, the question and save-screen sequence and its registry.
-#include "core/ClearSaveGameMode.h"
+#include "core/eventmode/ClearSaveGameMode.h"
 
 #include <algorithm>
 
-#include "core/GameModeType.h"
-#include "core/YesNoPrompt.h"
-#include "save/SaveDataManager.h"
-#include "save/SystemData.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataGlobal.h"
+#include "core/gamemode/GameModeType.h"
+#include "core/savescreen/YesNoPrompt.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/systemdata/SystemData.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataGlobal.h"
 
 namespace {
 

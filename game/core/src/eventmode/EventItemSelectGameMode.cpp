@@ -1,11 +1,11 @@
 // The item-select mode: its commands, the choice by decide or cancel and the chosen-item query.
-#include "core/EventItemSelectGameMode.h"
+#include "core/eventmode/EventItemSelectGameMode.h"
 
 #include <algorithm>
 
 #include "ambrix/input/Input.h"
-#include "core/GameModeType.h"
-#include "ui/ItemInfo.h"
+#include "core/gamemode/GameModeType.h"
+#include "ui/overlays/ItemInfo.h"
 
 namespace {
 std::vector<EventItemSelectGameMode*>& itemSelectRegistry() {

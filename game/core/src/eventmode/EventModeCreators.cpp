@@ -1,16 +1,16 @@
 // The conversation modes' creators and the balloon services.
-#include "core/EventModeCreators.h"
+#include "core/eventmode/EventModeCreators.h"
 
-#include "core/BalloonBucMode.h"
-#include "core/BalloonSelectMode.h"
-#include "core/EventManager.h"
-#include "core/ClearSaveGameMode.h"
-#include "core/EventItemSelectGameMode.h"
-#include "core/EventTelopGameMode.h"
-#include "core/GameModeFactory.h"
-#include "core/GameModeManager.h"
-#include "core/GameModeType.h"
-#include "core/GameObjectHeap.h"
+#include "core/eventmode/BalloonBucMode.h"
+#include "core/eventmode/BalloonSelectMode.h"
+#include "core/event/EventManager.h"
+#include "core/eventmode/ClearSaveGameMode.h"
+#include "core/eventmode/EventItemSelectGameMode.h"
+#include "core/eventmode/EventTelopGameMode.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameModeType.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "event/BalloonFrame.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The caption executor: caption names, moves, fades and the waits on them.
-#include "core/EventTelop.h"
+#include "core/eventmode/EventTelop.h"
 
 #include <cstdio>
 
-#include "core/EventRunLog.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UINode.h"
+#include "core/event/EventRunLog.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/nodes/UINode.h"
 
 namespace {
 

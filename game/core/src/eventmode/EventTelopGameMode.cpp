@@ -1,7 +1,7 @@
 // The caption mode and its registry.
-#include "core/EventTelopGameMode.h"
+#include "core/eventmode/EventTelopGameMode.h"
 
-#include "core/GameModeType.h"
+#include "core/gamemode/GameModeType.h"
 
 EventTelopGameMode::EventTelopGameMode(GameModeManager* manager)
     : GameModeBase(manager, GAME_MODE_TYPE_EVENT_TELOP), m_telop(std::make_unique<EventTelop>()) {

@@ -1,12 +1,12 @@
 // Shortcuts over the current game-mode manager.
-#include "core/CurrentModeShortcuts.h"
+#include "core/gamemode/CurrentModeShortcuts.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "ambrix/core/Framework.h"
-#include "core/EventManager.h"
-#include "core/GameModeManager.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameModeManager.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The values handed to the field-map mode across mode changes.
-#include "core/FieldTransition.h"
+#include "core/gamemode/FieldTransition.h"
 
 #include <cstring>
 
-#include "save/UserDataParty.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

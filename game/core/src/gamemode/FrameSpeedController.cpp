@@ -1,5 +1,5 @@
 // Frame speed choice and frame-time adjustment.
-#include "core/FrameSpeedController.h"
+#include "core/gamemode/FrameSpeedController.h"
 
 void FrameSpeedController::beginFrame() {
     if (m_fast) {

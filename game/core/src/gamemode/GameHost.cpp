@@ -1,12 +1,12 @@
 // The default game host: the framework's quit flag, frame clock, loading indicator, input state
 // clear colour and the button-help bar.
-#include "core/GameHost.h"
+#include "core/gamemode/GameHost.h"
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/core/NowLoading.h"
 #include "event/chara/CharaRegistry.h"
-#include "ui/ButtonHelp.h"
+#include "ui/widgets/ButtonHelp.h"
 
 namespace {
 

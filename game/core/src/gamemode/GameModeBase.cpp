@@ -1,7 +1,7 @@
 // Request operations and manager accessors of the game-mode base.
-#include "core/GameModeBase.h"
+#include "core/gamemode/GameModeBase.h"
 
-#include "core/GameModeManager.h"
+#include "core/gamemode/GameModeManager.h"
 #include "camera/effect/PostEffectManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 

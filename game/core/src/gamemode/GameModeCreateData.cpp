@@ -1,5 +1,5 @@
 // The create-data record's reset, setters and link-table constructor.
-#include "core/GameModeCreateData.h"
+#include "core/gamemode/GameModeCreateData.h"
 
 namespace {
 

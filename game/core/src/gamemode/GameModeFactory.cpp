@@ -1,7 +1,7 @@
 // The creator table of the game-mode factory.
-#include "core/GameModeFactory.h"
+#include "core/gamemode/GameModeFactory.h"
 
-#include "core/GameModeType.h"
+#include "core/gamemode/GameModeType.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The game-mode manager: request processing, passes, event-command routing and the registry.
-#include "core/GameModeManager.h"
+#include "core/gamemode/GameModeManager.h"
 
 #include <algorithm>
 
@@ -8,14 +8,14 @@
 #include "camera/PositionTarget.h"
 #include "camera/effect/PostEffectManager.h"
 #include "camera/effect/PostEffectServices.h"
-#include "core/Event.h"
-#include "core/EventManager.h"
-#include "core/GameHost.h"
-#include "core/GameModeFactory.h"
-#include "core/GameObjectHeap.h"
-#include "core/IGameMode.h"
-#include "core/ScreenCaptureList.h"
-#include "core/TimeScaleController.h"
+#include "core/event/Event.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameHost.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/gamemode/IGameMode.h"
+#include "core/picture/ScreenCaptureList.h"
+#include "core/gamemode/TimeScaleController.h"
 #include "event/EventCmdArgList.h"
 #include "event/EventQueryResult.h"
 #include "vxgl/dx11/GraphicsDevice.h"

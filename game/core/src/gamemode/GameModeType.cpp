@@ -1,5 +1,5 @@
 // The mode-type name table.
-#include "core/GameModeType.h"
+#include "core/gamemode/GameModeType.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Local game modes and their stack.
-#include "core/LocalGameMode.h"
+#include "core/gamemode/LocalGameMode.h"
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 
 LocalGameModeBase::~LocalGameModeBase() {
     if (m_parent != nullptr)

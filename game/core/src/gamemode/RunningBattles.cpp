@@ -1,6 +1,6 @@
 // The list of running battles and the battle's message-event answer. Fixed storage: the list
 // outlives the heaps (it is a static), and only one battle runs at a time in the game.
-#include "core/RunningBattles.h"
+#include "core/gamemode/RunningBattles.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // Timed scalar over the framework's curve.
-#include "core/TimeEffect.h"
+#include "core/gamemode/TimeEffect.h"
 
 TimeEffect::TimeEffect(float from, float to, float duration, int curveKind, bool hold) {
     setData(from, to, duration, curveKind, hold);

@@ -1,8 +1,8 @@
 // The manager's time-scale channels.
-#include "core/TimeScaleController.h"
+#include "core/gamemode/TimeScaleController.h"
 
 #include "ambrix/memory/Memory.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 
 TimeScaleController::TimeScaleController() {
     for (TimeEffect*& effect : m_channels)

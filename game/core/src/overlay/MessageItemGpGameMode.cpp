@@ -1,9 +1,9 @@
 // The item window overlay and its two windows.
-#include "core/MessageItemGpGameMode.h"
+#include "core/overlay/MessageItemGpGameMode.h"
 
 #include <atomic>
 
-#include "ui/UIImage.h"
+#include "ui/nodes/UIImage.h"
 
 namespace {
 

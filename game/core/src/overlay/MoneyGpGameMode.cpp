@@ -1,11 +1,11 @@
 // The pocket money overlay.
-#include "core/MoneyGpGameMode.h"
+#include "core/overlay/MoneyGpGameMode.h"
 
 #include <algorithm>
 #include <string>
 
-#include "save/UserDataMoney.h"
-#include "ui/UIText.h"
+#include "save/sections/UserDataMoney.h"
+#include "ui/text/UIText.h"
 
 MoneyWindow::MoneyWindow() : m_pScene(std::make_unique<UIDataBase>()) {
     m_pScene->load(kScenePath);

@@ -1,13 +1,13 @@
 // The movie mode.
-#include "core/Movie.h"
+#include "core/overlay/Movie.h"
 
 #include "ambrix/input/Input.h"
-#include "core/IpuManager.h"
-#include "core/MoviePlayback.h"
-#include "core/MovieTable.h"
+#include "core/picture/IpuManager.h"
+#include "core/overlay/MoviePlayback.h"
+#include "core/overlay/MovieTable.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "save/SystemDataOption.h"
-#include "ui/UIDataBase.h"
+#include "save/systemdata/SystemDataOption.h"
+#include "ui/scene/UIDataBase.h"
 
 namespace {
 

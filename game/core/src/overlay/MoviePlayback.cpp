@@ -1,10 +1,10 @@
 // Opening a movie by id with its path and volume.
-#include "core/MoviePlayback.h"
+#include "core/overlay/MoviePlayback.h"
 
 #include <string>
 
-#include "core/MovieTable.h"
-#include "save/UserDataSystem.h"
+#include "core/overlay/MovieTable.h"
+#include "save/systemdata/UserDataSystem.h"
 
 MoviePlayback::MoviePlayback() : m_pPlayer(std::make_unique<ambrix::AXMoviePlayer>()) {}
 

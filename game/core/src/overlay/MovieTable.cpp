@@ -1,5 +1,5 @@
 // The movie table and the movie file paths.
-#include "core/MovieTable.h"
+#include "core/overlay/MovieTable.h"
 
 #include "ambrix/language/LanguageSetting.h"
 

@@ -1,14 +1,14 @@
 // The creators of the overlay, movie and screen modes: each builds its class in the User heap
 // from the request.
-#include "core/PeripheralModeCreators.h"
+#include "core/overlay/PeripheralModeCreators.h"
 
-#include "core/GameModeFactory.h"
-#include "core/GameObjectHeap.h"
-#include "core/MessageItemGpGameMode.h"
-#include "core/MoneyGpGameMode.h"
-#include "core/Movie.h"
-#include "core/ScreenControl.h"
-#include "core/SkipIconGpGameMode.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/overlay/MessageItemGpGameMode.h"
+#include "core/overlay/MoneyGpGameMode.h"
+#include "core/overlay/Movie.h"
+#include "core/overlay/ScreenControl.h"
+#include "core/overlay/SkipIconGpGameMode.h"
 
 namespace {
 

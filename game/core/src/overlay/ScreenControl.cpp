@@ -1,14 +1,14 @@
 // The screen adjustment mode.
-#include "core/ScreenControl.h"
+#include "core/overlay/ScreenControl.h"
 
 #include <algorithm>
 
 #include "ambrix/input/AXPadConSystem.h"
 #include "ambrix/input/Input.h"
-#include "core/Ipu.h"
-#include "data/SoundUtil.h"
-#include "save/SaveDataManager.h"
-#include "save/SystemDataOption.h"
+#include "core/picture/Ipu.h"
+#include "data/sound/SoundUtil.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/systemdata/SystemDataOption.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // One full-screen picture: choosing its texture, its quad, camera, pan and fade.
-#include "core/Ipu.h"
+#include "core/picture/Ipu.h"
 
 #include <atomic>
 #include <cmath>
 
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/resource/TypedLoaders.h"
-#include "core/IpuPictureTable.h"
-#include "core/ScreenCaptureList.h"
+#include "core/picture/IpuPictureTable.h"
+#include "core/picture/ScreenCaptureList.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "save/UserDataSystem.h"
+#include "save/systemdata/UserDataSystem.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The picture queue: showing, cross-fading, shaking and retiring pictures, and their commands.
-#include "core/IpuManager.h"
+#include "core/picture/IpuManager.h"
 
 namespace {
 

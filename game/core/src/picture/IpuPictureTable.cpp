@@ -1,6 +1,6 @@
 // The picture table, built once from its groups: a name number maps to a file number written
 // with two digits (three for the chapter and time-zone cards), and a few rows reuse a file.
-#include "core/IpuPictureTable.h"
+#include "core/picture/IpuPictureTable.h"
 
 #include "ambrix/language/LanguageSetting.h"
 

@@ -1,5 +1,5 @@
 // The picture shake's countdown and its random offsets.
-#include "core/IpuShake.h"
+#include "core/picture/IpuShake.h"
 
 #include <cmath>
 

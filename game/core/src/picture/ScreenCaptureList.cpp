@@ -1,6 +1,6 @@
 // The capture list and its one blit pass. The list is touched by the game thread and, while the
 // game thread waits for the loading thread, by the loading-screen thread; a mutex keeps them apart.
-#include "core/ScreenCaptureList.h"
+#include "core/picture/ScreenCaptureList.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,23 +1,23 @@
 // Goal rewards: the entry kinds, the follow-up of the lead member's hit and skill points after
 // every entry, and the treasure gift.
-#include "core/GoalReward.h"
+#include "core/rules/GoalReward.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
-#include "core/RewardTable.h"
-#include "data/BonusData.h"
-#include "save/PartyMember.h"
-#include "save/PlatformAchievement.h"
-#include "save/UserDataAchievement.h"
-#include "save/UserDataBonus.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataKnowledge.h"
-#include "save/UserDataMoney.h"
-#include "save/UserDataParty.h"
+#include "core/rules/RewardTable.h"
+#include "data/items/BonusData.h"
+#include "save/party/PartyMember.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "save/sections/UserDataAchievement.h"
+#include "save/sections/UserDataBonus.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataItem.h"
+#include "save/sections/UserDataKnowledge.h"
+#include "save/sections/UserDataMoney.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

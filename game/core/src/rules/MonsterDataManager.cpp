@@ -1,14 +1,14 @@
 // Monster data queries over the enemy table.
-#include "core/MonsterDataManager.h"
+#include "core/rules/MonsterDataManager.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
-#include "data/TextTable.h"
-#include "save/SystemDataOption.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
+#include "data/text/TextTable.h"
+#include "save/systemdata/SystemDataOption.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataKnowledge.h"
 #include <cstddef>
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/PartyParamsAccess.h"
+#include "core/rules/PartyParamsAccess.h"
 
 namespace {
 PartyParamsAccess g_none;

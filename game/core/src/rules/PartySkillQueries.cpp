@@ -1,17 +1,17 @@
 // Party member skill queries over the skill table.
-#include "core/PartySkillQueries.h"
+#include "core/rules/PartySkillQueries.h"
 
 #include <algorithm>
 
 #include "camera/AttrModifiers.h"
-#include "core/SkillQueries.h"
-#include "data/ResistanceSlotTable.h"
-#include "data/RandomRange.h"
-#include "data/SkillData.h"
-#include "save/PartyMember.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataBonus.h"
-#include "save/UserDataParty.h"
+#include "core/rules/SkillQueries.h"
+#include "data/battle/ResistanceSlotTable.h"
+#include "data/items/RandomRange.h"
+#include "data/battle/SkillData.h"
+#include "save/party/PartyMember.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataBonus.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The item reward table and the picks over it.
-#include "core/RewardTable.h"
+#include "core/rules/RewardTable.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Skill growth slots and their effects.
-#include "core/SkillGrowth.h"
+#include "core/rules/SkillGrowth.h"
 
 namespace {
 

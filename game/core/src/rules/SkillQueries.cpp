@@ -1,11 +1,11 @@
 // Skill queries over the skill table, and the timed skill effects.
-#include "core/SkillQueries.h"
+#include "core/rules/SkillQueries.h"
 
 #include <atomic>
 #include <iterator>
 
-#include "data/RandomRange.h"
-#include "data/SkillData.h"
+#include "data/items/RandomRange.h"
+#include "data/battle/SkillData.h"
 #include "vxgl/math/Random.h"
 
 namespace {

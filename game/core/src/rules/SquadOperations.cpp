@@ -1,7 +1,7 @@
 // Squad accessors and passes by place.
-#include "core/SquadOperations.h"
+#include "core/rules/SquadOperations.h"
 
-#include "save/UserDataParty.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 constexpr int32_t kPlaces = UserDataParty::kSlotCount;

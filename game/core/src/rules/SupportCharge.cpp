@@ -1,7 +1,7 @@
 // The support members' charge reduction.
-#include "core/SupportCharge.h"
+#include "core/rules/SupportCharge.h"
 
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 #include "vxgl/math/ScalarMath.h"
 
 int32_t getSupportChargeReduction(int32_t chargeTime, int32_t member) {

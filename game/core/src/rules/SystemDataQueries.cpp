@@ -1,4 +1,4 @@
-#include "core/SystemDataQueries.h"
+#include "core/rules/SystemDataQueries.h"
 
 namespace {
 SystemDataQueries g_queries;

@@ -1,16 +1,16 @@
 // The save/load select screen.
-#include "core/GameModeSaveLoadMenuSelect.h"
+#include "core/savescreen/GameModeSaveLoadMenuSelect.h"
 
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
-#include "core/IpuManager.h"
-#include "core/SaveLoadMenuParts.h"
-#include "core/SystemDataQueries.h"
-#include "data/SoundUtil.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/picture/IpuManager.h"
+#include "core/savescreen/SaveLoadMenuParts.h"
+#include "core/rules/SystemDataQueries.h"
+#include "data/sound/SoundUtil.h"
 #include "event/EventMessageLogManager.h"
-#include "ui/CommonDialogWindow.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "ui/widgets/CommonDialogWindow.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 namespace {
 

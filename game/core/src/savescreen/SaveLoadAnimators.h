@@ -3,7 +3,7 @@
 #pragma once
 
 #include "screenlayout/AnimatorBase.h"
-#include "ui/UIAccessors.h"
+#include "ui/widgets/UIAccessors.h"
 
 namespace saveload {
 

@@ -1,9 +1,9 @@
 // The default parts of the save/load select screen; the save-data actions run on the save-data
 // manager.
-#include "core/SaveLoadMenuParts.h"
+#include "core/savescreen/SaveLoadMenuParts.h"
 
-#include "core/GameObjectHeap.h"
-#include "save/SaveDataManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "save/saveload/SaveDataManager.h"
 
 namespace {
 

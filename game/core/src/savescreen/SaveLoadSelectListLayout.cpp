@@ -1,5 +1,5 @@
 // The save menu's choice list: rows, cursor animations and the list's in and out animations.
-#include "core/SaveLoadSelectListLayout.h"
+#include "core/savescreen/SaveLoadSelectListLayout.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,8 +7,8 @@
 #include "SaveLoadAnimators.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/PadConStrID.h"
-#include "data/TextTable.h"
+#include "data/text/PadConStrID.h"
+#include "data/text/TextTable.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {

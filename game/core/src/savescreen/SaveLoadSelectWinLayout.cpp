@@ -1,5 +1,5 @@
 // The save menu's window and its in and out animations.
-#include "core/SaveLoadSelectWinLayout.h"
+#include "core/savescreen/SaveLoadSelectWinLayout.h"
 
 #include "ambrix/layout/AXLayout.h"
 #include "SaveLoadAnimators.h"

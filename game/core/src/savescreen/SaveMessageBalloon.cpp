@@ -1,7 +1,7 @@
 // The system message balloon of the save screens.
-#include "core/SaveMessageBalloon.h"
+#include "core/savescreen/SaveMessageBalloon.h"
 
-#include "core/SystemMessage.h"
+#include "core/dialog/SystemMessage.h"
 
 SaveMessageBalloon::SaveMessageBalloon() : m_balloon(std::make_unique<Balloon>()), m_portraits(std::make_unique<BucManager>()) {}
 

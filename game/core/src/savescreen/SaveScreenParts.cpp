@@ -1,10 +1,10 @@
 // The save/load select screen's parts from the save screens.
-#include "core/SaveScreenParts.h"
+#include "core/savescreen/SaveScreenParts.h"
 
-#include "core/GameObjectHeap.h"
-#include "core/SaveLoadSelectListLayout.h"
-#include "core/SaveLoadSelectWinLayout.h"
-#include "core/SaveMessageBalloon.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/savescreen/SaveLoadSelectListLayout.h"
+#include "core/savescreen/SaveLoadSelectWinLayout.h"
+#include "core/savescreen/SaveMessageBalloon.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Caption and detail texts of the listed save files.
-#include "core/SaveSlotEntry.h"
+#include "core/savescreen/SaveSlotEntry.h"
 
 #include <cstdio>
 
 #include "ambrix/language/LanguageSetting.h"
-#include "data/TextTable.h"
-#include "save/SaveDataManager.h"
-#include "save/SaveFiles.h"
-#include "save/UserDataInfo.h"
+#include "data/text/TextTable.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/saveload/SaveFiles.h"
+#include "save/sections/UserDataInfo.h"
 
 namespace {
 

@@ -1,24 +1,24 @@
 // The file screen: slot list, confirmation, and the file read or write.
-#include "core/StdSaveLoad.h"
+#include "core/savescreen/StdSaveLoad.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "ambrix/core/GraphicsSettings.h"
-#include "core/GameModeFactory.h"
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
-#include "core/MenuChoices.h"
-#include "core/SaveMessageBalloon.h"
-#include "data/ByteBuffer.h"
-#include "data/TextTable.h"
-#include "save/SaveArchive.h"
-#include "save/SaveFileIo.h"
-#include "save/SaveFiles.h"
-#include "save/SaveRequestFlags.h"
-#include "save/SaveScreenRequest.h"
-#include "ui/NowLoadingIcon.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/dialog/MenuChoices.h"
+#include "core/savescreen/SaveMessageBalloon.h"
+#include "data/files/ByteBuffer.h"
+#include "data/text/TextTable.h"
+#include "save/archive/SaveArchive.h"
+#include "save/saveload/SaveFileIo.h"
+#include "save/saveload/SaveFiles.h"
+#include "save/saveload/SaveRequestFlags.h"
+#include "save/saveload/SaveScreenRequest.h"
+#include "ui/overlays/NowLoadingIcon.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The yes/no prompt over the simple menu and the save message balloon.
-#include "core/YesNoPrompt.h"
+#include "core/savescreen/YesNoPrompt.h"
 
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "ambrix/core/GraphicsSettings.h"
-#include "core/MenuChoices.h"
-#include "core/SaveMessageBalloon.h"
-#include "data/TextTable.h"
+#include "core/dialog/MenuChoices.h"
+#include "core/savescreen/SaveMessageBalloon.h"
+#include "data/text/TextTable.h"
 #include "event/BalloonSelectData.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 namespace {
 

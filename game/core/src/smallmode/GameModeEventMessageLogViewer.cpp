@@ -1,7 +1,7 @@
 // The message-log viewer mode.
-#include "core/GameModeEventMessageLogViewer.h"
+#include "core/smallmode/GameModeEventMessageLogViewer.h"
 
-#include "core/GameModeManager.h"
+#include "core/gamemode/GameModeManager.h"
 
 GameModeEventMessageLogViewer::GameModeEventMessageLogViewer(GameModeManager* manager, IGameMode* caller)
     : GameModeBase(manager, GAME_MODE_TYPE_MESSAGE_LOG), m_pCaller(caller) {}

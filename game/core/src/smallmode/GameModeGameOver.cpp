@@ -1,10 +1,10 @@
 // The game-over screen's phases.
-#include "core/GameModeGameOver.h"
+#include "core/smallmode/GameModeGameOver.h"
 
-#include "core/GameObjectHeap.h"
-#include "data/SoundUtil.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/sound/SoundUtil.h"
 #include "event/Contrast.h"
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 
 namespace {
 // Music on whatever channel is active.

@@ -1,10 +1,10 @@
 // The fragment reinforcement mode and the factories of its parts.
-#include "core/GameModeReinforceFragment.h"
+#include "core/smallmode/GameModeReinforceFragment.h"
 
 #include "camera/effect/EffectManager.h"
-#include "core/GameObjectHeap.h"
-#include "core/PartyParamsAccess.h"
-#include "core/ReinforceFragmentScreens.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/rules/PartyParamsAccess.h"
+#include "core/smallmode/ReinforceFragmentScreens.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The school map mode.
-#include "core/GameModeSchoolMap.h"
+#include "core/smallmode/GameModeSchoolMap.h"
 
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
-#include "core/IpuManager.h"
-#include "core/SchoolMapMenu.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/picture/IpuManager.h"
+#include "core/smallmode/SchoolMapMenu.h"
 
 namespace {
 GameModeSchoolMap::FieldMapChanger g_fieldMapChanger = nullptr;

@@ -1,10 +1,10 @@
 // The support equipment mode.
-#include "core/GameModeSupportEquip.h"
+#include "core/smallmode/GameModeSupportEquip.h"
 
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
-#include "core/SupportEquipMain.h"
-#include "ui/ButtonHelp.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/smallmode/SupportEquipMain.h"
+#include "ui/widgets/ButtonHelp.h"
 
 GameModeSupportEquip::GameModeSupportEquip(GameModeManager* manager)
     : GameModeBase(manager, GAME_MODE_TYPE_SUPPORT_EQUIP), m_pManager(manager) {

@@ -1,13 +1,13 @@
 // The chapter and time-zone title cards.
-#include "core/GameModeTitleCards.h"
+#include "core/smallmode/GameModeTitleCards.h"
 
 #include <cstdio>
 #include <string>
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/PaneBase.h"

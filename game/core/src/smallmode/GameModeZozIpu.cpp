@@ -1,9 +1,9 @@
 // The closing picture sequence's phases.
-#include "core/GameModeZozIpu.h"
+#include "core/smallmode/GameModeZozIpu.h"
 
-#include "core/GameObjectHeap.h"
-#include "core/IpuManager.h"
-#include "data/SoundUtil.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/picture/IpuManager.h"
+#include "data/sound/SoundUtil.h"
 
 namespace {
 constexpr int32_t kZozIpuAnyMusicChannel = -1;

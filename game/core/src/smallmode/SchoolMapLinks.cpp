@@ -1,9 +1,9 @@
 // The school map's link table behind the game-mode request's link lookup.
-#include "core/SchoolMapLinks.h"
+#include "core/smallmode/SchoolMapLinks.h"
 
-#include "core/FieldTransition.h"
-#include "core/GameModeCreateData.h"
-#include "ui/SchoolMapLinkTable.h"
+#include "core/gamemode/FieldTransition.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "ui/overlays/SchoolMapLinkTable.h"
 
 namespace {
 

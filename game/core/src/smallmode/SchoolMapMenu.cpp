@@ -1,6 +1,6 @@
-#include "core/SchoolMapMenu.h"
+#include "core/smallmode/SchoolMapMenu.h"
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 
 namespace {
 SchoolMapMenu::Factory g_schoolMapMenuFactory = nullptr;

@@ -1,20 +1,20 @@
 // The creators of the small game modes: each builds its class in the User heap from the request.
-#include "core/SmallModeCreators.h"
+#include "core/smallmode/SmallModeCreators.h"
 
 #include <cstdint>
 
-#include "core/GameModeEventMessageLogViewer.h"
-#include "core/GameModeFactory.h"
-#include "core/GameModeManager.h"
-#include "core/GameModeGameOver.h"
-#include "core/GameModeReinforceFragment.h"
-#include "core/GameModeSaveLoad.h"
-#include "core/GameModeSaveLoadMenuSelect.h"
-#include "core/GameModeSchoolMap.h"
-#include "core/GameModeSupportEquip.h"
-#include "core/GameModeTitleCards.h"
-#include "core/GameObjectHeap.h"
-#include "core/StdSaveLoad.h"
+#include "core/smallmode/GameModeEventMessageLogViewer.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/smallmode/GameModeGameOver.h"
+#include "core/smallmode/GameModeReinforceFragment.h"
+#include "core/savescreen/GameModeSaveLoad.h"
+#include "core/savescreen/GameModeSaveLoadMenuSelect.h"
+#include "core/smallmode/GameModeSchoolMap.h"
+#include "core/smallmode/GameModeSupportEquip.h"
+#include "core/smallmode/GameModeTitleCards.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/savescreen/StdSaveLoad.h"
 
 namespace {
 

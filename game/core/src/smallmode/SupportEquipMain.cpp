@@ -1,6 +1,6 @@
-#include "core/SupportEquipMain.h"
+#include "core/smallmode/SupportEquipMain.h"
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 
 namespace {
 SupportEquipMain::Factory g_supportEquipFactory = nullptr;

@@ -1,5 +1,5 @@
 // Resuming a restored game: the saved place, or a new play-through from the clear data.
-#include "core/ContinueGame.h"
+#include "core/title/ContinueGame.h"
 
 #include <array>
 #include <cstring>
@@ -7,19 +7,19 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
-#include "core/FieldTransition.h"
-#include "core/GameModeCreateData.h"
-#include "core/GameModeManager.h"
-#include "core/GameModeType.h"
+#include "core/gamemode/FieldTransition.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameModeType.h"
 #include "event/EventCheck.h"
-#include "platform/Debug.h"
-#include "save/GameSaveSections.h"
-#include "save/SaveDataManager.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataEventCheck.h"
-#include "save/UserDataGlobal.h"
-#include "save/UserDataKnowledge.h"
-#include "save/UserDataLibrary.h"
+#include "platform/system/Debug.h"
+#include "save/saveload/GameSaveSections.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataEventCheck.h"
+#include "save/sections/UserDataGlobal.h"
+#include "save/sections/UserDataKnowledge.h"
+#include "save/sections/UserDataLibrary.h"
 
 namespace {
 

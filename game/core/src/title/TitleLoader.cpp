@@ -1,14 +1,14 @@
 // The title's continue step.
-#include "core/TitleLoader.h"
+#include "core/title/TitleLoader.h"
 
-#include "core/FieldTransition.h"
-#include "core/GameObjectHeap.h"
-#include "core/IpuManager.h"
-#include "core/SystemDataQueries.h"
-#include "core/SystemMessage.h"
-#include "core/TitleServices.h"
-#include "save/SaveDataManager.h"
-#include "save/SaveRequestFlags.h"
+#include "core/gamemode/FieldTransition.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/picture/IpuManager.h"
+#include "core/rules/SystemDataQueries.h"
+#include "core/dialog/SystemMessage.h"
+#include "core/title/TitleServices.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/saveload/SaveRequestFlags.h"
 
 namespace {
 // Event flag 1 is not 0 once the saved game had reached clear data.

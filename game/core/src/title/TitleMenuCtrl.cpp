@@ -1,20 +1,20 @@
 // The title menu controller.
-#include "core/TitleMenuCtrl.h"
+#include "core/title/TitleMenuCtrl.h"
 
 #include <cstdio>
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/input/Input.h"
-#include "core/GameHost.h"
-#include "core/GameObjectHeap.h"
-#include "core/SystemDataQueries.h"
-#include "core/TitleObserver.h"
-#include "data/SoundUtil.h"
+#include "core/gamemode/GameHost.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/rules/SystemDataQueries.h"
+#include "core/title/TitleObserver.h"
+#include "data/sound/SoundUtil.h"
 #include "event/Contrast.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
-#include "ui/UIAccessors.h"
+#include "ui/widgets/UIAccessors.h"
 
 namespace {
 

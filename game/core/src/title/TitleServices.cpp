@@ -1,5 +1,5 @@
 // The installed title services.
-#include "core/TitleServices.h"
+#include "core/title/TitleServices.h"
 
 namespace {
 TitleServices g_services;

@@ -1,13 +1,13 @@
 // The battle voice lists: records in file order, sorted by party slot, monster or support group.
 // A record whose tag does not resolve belongs to the slot or monster of the record before.
-#include "data/BattleVoiceTable.h"
+#include "data/battle/BattleVoiceTable.h"
 
 #include <string>
 
-#include "DataTableHolder.h"
-#include "TableRows.h"
-#include "TableTagLookups.h"
-#include "data/PartyData.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableRows.h"
+#include "../text/TableTagLookups.h"
+#include "data/battle/PartyData.h"
 #include "vxgl/math/Random.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // The monster data: nine files read into row records (every tag still text), then built into the
 // tables; a row whose key tag does not resolve continues the monster of the row before.
-#include "data/EnemyXml.h"
+#include "data/battle/EnemyXml.h"
 
 #include <cstddef>
 
-#include "DataTableHolder.h"
-#include "TableFileReport.h"
-#include "TableRows.h"
-#include "TableTagLookups.h"
-#include "data/XmlLoaderParseArg.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableFileReport.h"
+#include "../records/TableRows.h"
+#include "../text/TableTagLookups.h"
+#include "data/records/XmlLoaderParseArg.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The party data: seven files, each read into row records and built into its table.
-#include "data/PartyData.h"
+#include "data/battle/PartyData.h"
 
 #include <string>
 
-#include "DataTableHolder.h"
-#include "TableFileReport.h"
-#include "TableIndex.h"
-#include "TableRows.h"
-#include "TableTagLookups.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableFileReport.h"
+#include "../records/TableIndex.h"
+#include "../records/TableRows.h"
+#include "../text/TableTagLookups.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The resistance slot rows: attribute keys are ATT_ values, effect keys ACT_ values, in the order
 // of their tag tables.
-#include "data/ResistanceSlotTable.h"
+#include "data/battle/ResistanceSlotTable.h"
 
 #include <algorithm>
 #include <span>

@@ -1,11 +1,11 @@
 // The skill table: one record per row of the skill file, tags resolved through the tag tables.
-#include "data/SkillData.h"
+#include "data/battle/SkillData.h"
 
 #include <cstring>
 
-#include "DataTableHolder.h"
-#include "TableRows.h"
-#include "TableTagLookups.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableRows.h"
+#include "../text/TableTagLookups.h"
 
 namespace {
 

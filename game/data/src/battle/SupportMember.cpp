@@ -1,8 +1,8 @@
 // The support members' fixed rows: tag, unlock event (EVENT_ value) and status entries.
-#include "data/SupportMember.h"
+#include "data/battle/SupportMember.h"
 
-#include "TableTagLookups.h"
-#include "data/EventExecutedQuery.h"
+#include "../text/TableTagLookups.h"
+#include "data/story/EventExecutedQuery.h"
 
 namespace {
 

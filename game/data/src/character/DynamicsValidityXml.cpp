@@ -1,12 +1,12 @@
 // Reading the dynamics validity folder and answering cloth and swing switches.
-#include "data/DynamicsValidityXml.h"
+#include "data/character/DynamicsValidityXml.h"
 
 #include <vector>
 
-#include "DataTableHolder.h"
-#include "TableRows.h"
-#include "data/DataFolderListing.h"
-#include "data/TagTables.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableRows.h"
+#include "data/files/DataFolderListing.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

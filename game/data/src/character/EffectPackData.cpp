@@ -1,12 +1,12 @@
 // Loading the effect pack table and its two lookups.
-#include "data/EffectPackData.h"
+#include "data/character/EffectPackData.h"
 
 #include <string>
 #include <vector>
 
-#include "DataTableHolder.h"
-#include "TableRows.h"
-#include "data/TagTables.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableRows.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

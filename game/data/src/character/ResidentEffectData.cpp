@@ -1,10 +1,10 @@
 // The resident effect groups: the root's element children are groups, their element children
 // entries; element names are not looked at.
-#include "data/ResidentEffectData.h"
+#include "data/character/ResidentEffectData.h"
 
-#include "DataTableHolder.h"
-#include "TableRows.h"
-#include "TableTagLookups.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableRows.h"
+#include "../text/TableTagLookups.h"
 #include "ambrix/file/AXXMLDocument.h"
 #include "ambrix/file/XmlElementUtil.h"
 

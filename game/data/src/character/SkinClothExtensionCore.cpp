@@ -1,13 +1,13 @@
 // Reading the skin-cloth folders and keeping the cloth registry.
-#include "data/SkinClothExtensionCore.h"
+#include "data/character/SkinClothExtensionCore.h"
 
 #include <algorithm>
 
-#include "DataTableHolder.h"
-#include "TableRows.h"
-#include "TableFileReport.h"
-#include "data/DataFolderListing.h"
-#include "data/TagTables.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableRows.h"
+#include "../records/TableFileReport.h"
+#include "data/files/DataFolderListing.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

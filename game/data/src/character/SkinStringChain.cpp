@@ -1,10 +1,10 @@
 // The pendulum step of a skin-string chain and its collision push-out.
-#include "data/SkinStringChain.h"
+#include "data/character/SkinStringChain.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "data/SkinStringController.h"
+#include "data/character/SkinStringController.h"
 #include "vxgl/model/ModelObject.h"
 #include "vxgl/math/Quaternion.h"
 #include "vxgl/math/Random.h"

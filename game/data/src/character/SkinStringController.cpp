@@ -1,7 +1,7 @@
 // Registration of skin-string controllers with the skin-string table.
-#include "data/SkinStringController.h"
+#include "data/character/SkinStringController.h"
 
-#include "data/SkinStringXml.h"
+#include "data/character/SkinStringXml.h"
 
 SkinStringController::SkinStringController() {
     if (SkinStringXml* table = SkinStringXml::getInstance())

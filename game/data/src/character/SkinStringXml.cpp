@@ -1,13 +1,13 @@
 // Reading the skin-string folders and keeping the controller list.
-#include "data/SkinStringXml.h"
+#include "data/character/SkinStringXml.h"
 
 #include <algorithm>
 
-#include "DataTableHolder.h"
-#include "TableRows.h"
-#include "data/DataFolderListing.h"
-#include "data/SkinStringController.h"
-#include "data/TagTables.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableRows.h"
+#include "data/files/DataFolderListing.h"
+#include "data/character/SkinStringController.h"
+#include "data/tags/TagTables.h"
 #include "vxgl/math/ScalarMath.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // The action list: character entries hold actions, actions hold groups ("EfDp" effects, "MdDp"
 // models, "CmDp" cameras), groups hold entries. Other element names are skipped.
-#include "data/WrenActionList.h"
+#include "data/character/WrenActionList.h"
 
 #include <atomic>
 #include <cstring>
 
-#include "DataTableHolder.h"
-#include "TableRows.h"
-#include "TableTagLookups.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableRows.h"
+#include "../text/TableTagLookups.h"
 #include "ambrix/file/AXXMLDocument.h"
 #include "ambrix/file/XmlElementUtil.h"
 

@@ -1,10 +1,10 @@
 // Alphabet coding in place.
-#include "data/AlphabetCode.h"
+#include "data/codec/AlphabetCode.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "data/ByteOrder.h"
+#include "data/codec/ByteOrder.h"
 
 namespace {
 constexpr size_t kValueCount = 256;

@@ -1,5 +1,5 @@
 // The bit-pair permutation, computed literally over a list of remaining positions.
-#include "data/BitPairPermutation.h"
+#include "data/codec/BitPairPermutation.h"
 
 #include <algorithm>
 #include <cstring>

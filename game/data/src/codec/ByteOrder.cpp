@@ -1,5 +1,5 @@
 // In-place element byte swap.
-#include "data/ByteOrder.h"
+#include "data/codec/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>

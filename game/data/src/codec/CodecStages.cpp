@@ -1,7 +1,7 @@
 // The keyed scrambling stages.
-#include "data/CodecStages.h"
+#include "data/codec/CodecStages.h"
 
-#include "data/ByteOrder.h"
+#include "data/codec/ByteOrder.h"
 
 void applyXorStage(DataCodecContext& context, uint8_t* data, size_t count, const XorStageKey& key) {
     uint32_t states[3] = {key.seeds[0], key.seeds[1], key.seeds[2]};

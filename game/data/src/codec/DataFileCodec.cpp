@@ -1,14 +1,14 @@
 // The data-file decoder: outer permutation, word stage, terminator, keyed XOR, check words,
 // inner permutation, decompression.
-#include "data/DataFileCodec.h"
+#include "data/codec/DataFileCodec.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "data/BitPairPermutation.h"
-#include "data/ByteOrder.h"
-#include "data/CodecStages.h"
-#include "data/TokenCompression.h"
+#include "data/codec/BitPairPermutation.h"
+#include "data/codec/ByteOrder.h"
+#include "data/codec/CodecStages.h"
+#include "data/codec/TokenCompression.h"
 
 int getEncodedHeaderVersion(const uint8_t* buffer, size_t length) {
     if (buffer == nullptr || length < kEncodedHeaderBytes)

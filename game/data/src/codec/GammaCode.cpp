@@ -1,5 +1,5 @@
 // Gamma coding with a 64-bit bit cache in each direction.
-#include "data/GammaCode.h"
+#include "data/codec/GammaCode.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 
 #include "GammaBitReader.h"
 #include "WorkBuffer.h"
-#include "data/ByteOrder.h"
+#include "data/codec/ByteOrder.h"
 
 namespace {
 

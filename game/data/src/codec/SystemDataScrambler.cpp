@@ -1,16 +1,16 @@
 // Scrambling and restoring the system data.
-#include "data/SystemDataScrambler.h"
+#include "data/codec/SystemDataScrambler.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "WorkBuffer.h"
-#include "data/AlphabetCode.h"
-#include "data/BitPairPermutation.h"
-#include "data/ByteOrder.h"
-#include "data/CodecStages.h"
-#include "data/GammaCode.h"
-#include "platform/Clock.h"
+#include "data/codec/AlphabetCode.h"
+#include "data/codec/BitPairPermutation.h"
+#include "data/codec/ByteOrder.h"
+#include "data/codec/CodecStages.h"
+#include "data/codec/GammaCode.h"
+#include "platform/system/Clock.h"
 
 namespace {
 

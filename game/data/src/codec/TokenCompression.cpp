@@ -1,5 +1,5 @@
 // Token compression: the scoring encoder and the bounds-checked decoder.
-#include "data/TokenCompression.h"
+#include "data/codec/TokenCompression.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,8 +8,8 @@
 
 #include "GammaBitReader.h"
 #include "WorkBuffer.h"
-#include "data/ByteOrder.h"
-#include "data/GammaCode.h"
+#include "data/codec/ByteOrder.h"
+#include "data/codec/GammaCode.h"
 
 namespace {
 

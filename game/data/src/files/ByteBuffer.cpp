@@ -1,5 +1,5 @@
 // Storage of ByteBuffer: heap choice, growth, appending and release.
-#include "data/ByteBuffer.h"
+#include "data/files/ByteBuffer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,14 +1,14 @@
 // The data-file encoder: each step is the inverse of one step of decodeDataFile, in reverse order.
-#include "data/DataFileEncoder.h"
+#include "data/files/DataFileEncoder.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "WorkBuffer.h"
-#include "data/BitPairPermutation.h"
-#include "data/ByteOrder.h"
-#include "data/CodecStages.h"
-#include "data/TokenCompression.h"
+#include "../codec/WorkBuffer.h"
+#include "data/codec/BitPairPermutation.h"
+#include "data/codec/ByteOrder.h"
+#include "data/codec/CodecStages.h"
+#include "data/codec/TokenCompression.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The first data-file problem of the current data-load entry, per thread.
-#include "data/DataFileProblem.h"
+#include "data/files/DataFileProblem.h"
 
 #include <cstdio>
 

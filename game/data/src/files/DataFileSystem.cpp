@@ -1,5 +1,5 @@
 // The whole-file reader over the framework's file layer and the call that installs it.
-#include "data/DataFileSystem.h"
+#include "data/files/DataFileSystem.h"
 
 #include <cstring>
 

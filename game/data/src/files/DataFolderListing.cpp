@@ -1,5 +1,5 @@
 // Folder listings through the engine file device's finder.
-#include "data/DataFolderListing.h"
+#include "data/files/DataFolderListing.h"
 
 #include <cstring>
 

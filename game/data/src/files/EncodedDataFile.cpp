@@ -1,13 +1,13 @@
 // The encoded-file reader over the installed whole-file reader and path localiser.
-#include "data/EncodedDataFile.h"
+#include "data/files/EncodedDataFile.h"
 
-#include "data/DataFileProblem.h"
+#include "data/files/DataFileProblem.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 
-#include "data/DataFileCodec.h"
+#include "data/codec/DataFileCodec.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Loading the bonus table; the bonus value slots.
-#include "data/BonusData.h"
+#include "data/items/BonusData.h"
 
 #include <string>
 
-#include "DataTableHolder.h"
-#include "TableIndex.h"
-#include "TableRows.h"
-#include "data/TagTables.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableIndex.h"
+#include "../records/TableRows.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

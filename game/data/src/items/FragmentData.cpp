@@ -1,13 +1,13 @@
 // The fragment tables: each file read into row records and built into its table.
-#include "data/FragmentData.h"
+#include "data/items/FragmentData.h"
 
 #include <string>
 
-#include "DataTableHolder.h"
-#include "TableFileReport.h"
-#include "TableIndex.h"
-#include "TableRows.h"
-#include "TableTagLookups.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableFileReport.h"
+#include "../records/TableIndex.h"
+#include "../records/TableRows.h"
+#include "../text/TableTagLookups.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The four item tables read from their encoded files, and the rules over them.
-#include "data/ItemStatusData.h"
+#include "data/items/ItemStatusData.h"
 
 #include <iterator>
 #include <string>
 
-#include "DataTableHolder.h"
-#include "FrameworkQuit.h"
-#include "TableIndex.h"
-#include "TableRows.h"
-#include "TableTagLookups.h"
+#include "../records/DataTableHolder.h"
+#include "../records/FrameworkQuit.h"
+#include "../records/TableIndex.h"
+#include "../records/TableRows.h"
+#include "../text/TableTagLookups.h"
 #include "vxgl/math/Random.h"
 
 namespace {

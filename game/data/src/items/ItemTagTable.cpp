@@ -1,11 +1,11 @@
 // The item tag tables, built by families into fixed storage (nothing on any heap: the lookups are
 // used from the data load until the very end of the run).
-#include "data/ItemTagTable.h"
+#include "data/items/ItemTagTable.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "data/TagForwarders.h"
+#include "data/tags/TagForwarders.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "data/RandomRange.h"
+#include "data/items/RandomRange.h"
 
 #include "vxgl/math/Random.h"
 

@@ -1,5 +1,5 @@
 // Reading a table's text into the loader's buffer.
-#include "data/FileXmlLoader.h"
+#include "data/records/FileXmlLoader.h"
 
 #include "ambrix/file/AXXMLDocument.h"
 

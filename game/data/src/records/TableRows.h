@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "data/EncodedDataFile.h"
-#include "data/FileXmlLoader.h"
-#include "data/XmlFieldBinding.h"
-#include "data/XmlRecordList.h"
-#include "data/ByteBuffer.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/records/XmlFieldBinding.h"
+#include "data/records/XmlRecordList.h"
+#include "data/files/ByteBuffer.h"
 
 // Formats an attribute name with one or two numbers ("skill_tag_%d", "param%02d%02d").
 inline std::string attributeName(const char* format, int a, int b = 0) {

@@ -1,9 +1,9 @@
 // Loading a document from an encoded data file.
-#include "data/XMLDocumentEncrypt.h"
+#include "data/records/XMLDocumentEncrypt.h"
 
-#include "data/EncodedDataFile.h"
-#include "data/FileXmlLoader.h"
-#include "data/ByteBuffer.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/files/ByteBuffer.h"
 
 int XMLDocumentEncrypt::loadFile(const char* path) {
     // Only the encoded file is looked for: it is the one that is read, and tables may ship

@@ -1,5 +1,5 @@
 // Converting one attribute into one record field.
-#include "data/XmlFieldBinding.h"
+#include "data/records/XmlFieldBinding.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The hand-over point between the tables and the data-load queue.
-#include "data/XmlLoaderParseArg.h"
+#include "data/records/XmlLoaderParseArg.h"
 
 #include <atomic>
 

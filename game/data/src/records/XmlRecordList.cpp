@@ -1,5 +1,5 @@
 // The non-template halves of the record-list walk.
-#include "data/XmlRecordList.h"
+#include "data/records/XmlRecordList.h"
 
 namespace xmlrecords {
 

@@ -1,5 +1,5 @@
 // The costume change controller: preparing the field, forwarding to the menu, applying.
-#include "data/CostumeChangeController.h"
+#include "data/screens/CostumeChangeController.h"
 
 namespace {
 CostumeChangeServices g_none;

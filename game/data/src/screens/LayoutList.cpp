@@ -1,11 +1,11 @@
 // The layout file lists. Names are kept and compared in small letters: lists found on disk may
 // carry capitals in their file names, and the screens ask in either case.
-#include "data/LayoutList.h"
+#include "data/screens/LayoutList.h"
 
 #include <cstring>
 
-#include "DataTableHolder.h"
-#include "TableRows.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableRows.h"
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "vxgl/file/FileFind.h"

@@ -1,5 +1,5 @@
 // The status panel's panes by name.
-#include "data/StatusPanelPanes.h"
+#include "data/screens/StatusPanelPanes.h"
 
 #include <cstdio>
 

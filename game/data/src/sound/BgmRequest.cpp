@@ -1,8 +1,8 @@
 // Music requests, the cross-fade and the music queries over the framework's stream player.
-#include "data/BgmRequest.h"
+#include "data/sound/BgmRequest.h"
 
 #include "ambrix/sound/SoundFrontEnd.h"
-#include "vxsl/VxslTypes.h"
+#include "vxsl/device/VxslTypes.h"
 
 namespace SoundUtil {
 

@@ -1,5 +1,5 @@
 // The 70 rows of the music table.
-#include "data/BgmTable.h"
+#include "data/sound/BgmTable.h"
 
 #include <cstring>
 

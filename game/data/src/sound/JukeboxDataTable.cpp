@@ -1,8 +1,8 @@
 // Loading the jukebox tracks.
-#include "data/JukeboxDataTable.h"
+#include "data/sound/JukeboxDataTable.h"
 
-#include "DataTableHolder.h"
-#include "TableRows.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableRows.h"
 
 namespace {
 

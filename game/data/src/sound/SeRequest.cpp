@@ -1,10 +1,10 @@
 // Sound-effect requests by id and the sound start-up.
-#include "data/SeRequest.h"
+#include "data/sound/SeRequest.h"
 
 #include "ambrix/sound/SoundUtil.h"
-#include "data/SoundPlacement.h"
-#include "data/VoiceRequest.h"
-#include "FrameworkQuit.h"
+#include "data/sound/SoundPlacement.h"
+#include "data/sound/VoiceRequest.h"
+#include "../records/FrameworkQuit.h"
 #include "vxgl/system/Log.h"
 
 namespace SoundUtil {

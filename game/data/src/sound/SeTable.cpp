@@ -1,6 +1,6 @@
 // The constant kind, source, streamed-slot and environment-slot tables of the sound effects, and
 // the run table computed from the kinds at start-up.
-#include "data/SeTable.h"
+#include "data/sound/SeTable.h"
 
 #include <array>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The sound tables' id cache in its state before start.
-#include "data/SoundIdCache.h"
+#include "data/sound/SoundIdCache.h"
 
 namespace {
 SoundIdCache g_cache;

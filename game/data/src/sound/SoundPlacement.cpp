@@ -1,5 +1,5 @@
 // Pan, gain, rate and polyline placement math of the sound requests.
-#include "data/SoundPlacement.h"
+#include "data/sound/SoundPlacement.h"
 
 #include <cmath>
 

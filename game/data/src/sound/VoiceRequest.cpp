@@ -1,11 +1,11 @@
 // Voice requests and the voice bank list.
-#include "data/VoiceRequest.h"
+#include "data/sound/VoiceRequest.h"
 
 #include <cstdio>
 
 #include "ambrix/sound/AXVoicePlayer.h"
-#include "data/SoundPlacement.h"
-#include "FrameworkQuit.h"
+#include "data/sound/SoundPlacement.h"
+#include "../records/FrameworkQuit.h"
 
 namespace SoundUtil {
 

@@ -1,12 +1,12 @@
 // Loading the day-event table.
-#include "data/DayEventData.h"
+#include "data/story/DayEventData.h"
 
 #include <string>
 
-#include "DataTableHolder.h"
-#include "TableIndex.h"
-#include "TableRows.h"
-#include "data/TagTables.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableIndex.h"
+#include "../records/TableRows.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

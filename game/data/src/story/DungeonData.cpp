@@ -1,14 +1,14 @@
 // The dungeon tables. A joint cell value the codes do not know is stored as no cell at its own
 // position, so the cells after it keep their places in the grid.
-#include "data/DungeonData.h"
+#include "data/story/DungeonData.h"
 
 #include <atomic>
 #include <string>
 
-#include "DataTableHolder.h"
-#include "TableFileReport.h"
-#include "TableRows.h"
-#include "TableTagLookups.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableFileReport.h"
+#include "../records/TableRows.h"
+#include "../text/TableTagLookups.h"
 
 namespace {
 

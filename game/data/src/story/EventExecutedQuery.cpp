@@ -1,4 +1,4 @@
-#include "data/EventExecutedQuery.h"
+#include "data/story/EventExecutedQuery.h"
 
 #include <atomic>
 

@@ -1,8 +1,8 @@
 // Loading the event shadow sets and laying one over the scene's values.
-#include "data/EventShadowParamTable.h"
+#include "data/story/EventShadowParamTable.h"
 
-#include "DataTableHolder.h"
-#include "TableRows.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableRows.h"
 
 namespace {
 

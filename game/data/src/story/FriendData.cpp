@@ -1,13 +1,13 @@
 // Loading the six friend tables and their lookups.
-#include "data/FriendData.h"
+#include "data/story/FriendData.h"
 
 #include <string>
 
-#include "DataTableHolder.h"
-#include "TableFileReport.h"
-#include "TableRows.h"
-#include "data/TagForwarders.h"
-#include "data/TagTables.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableFileReport.h"
+#include "../records/TableRows.h"
+#include "data/tags/TagForwarders.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The mission and rank tables read from their plain XML files.
-#include "data/MissionXml.h"
+#include "data/story/MissionXml.h"
 
 #include <string>
 
-#include "DataTableHolder.h"
-#include "TableRows.h"
-#include "TableTagLookups.h"
+#include "../records/DataTableHolder.h"
+#include "../records/TableRows.h"
+#include "../text/TableTagLookups.h"
 
 namespace {
 

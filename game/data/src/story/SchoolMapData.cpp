@@ -1,12 +1,12 @@
-#include "data/SchoolMapData.h"
+#include "data/story/SchoolMapData.h"
 
 #include <string>
 
-#include "DataTableHolder.h"
-#include "data/TextTable.h"
-#include "TableIndex.h"
-#include "TableRows.h"
-#include "TableTagLookups.h"
+#include "../records/DataTableHolder.h"
+#include "data/text/TextTable.h"
+#include "../records/TableIndex.h"
+#include "../records/TableRows.h"
+#include "../text/TableTagLookups.h"
 
 namespace {
 

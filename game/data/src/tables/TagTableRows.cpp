@@ -1,7 +1,7 @@
 // The rows of the 112 tag tables and their sorted indexes, fixed when the program is built.
 // Generated once from the game's tag lists; rows whose tags are not published carry placeholders
 // of the same form ("<group>NAMED_<row>") so every value keeps its position.
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The STR_ name table: 92 name groups (prefix, category, suffixes with their text ids), 13,805
 // names in all. Generated once from the game's list of text names; edit with care, since the
 // ids are what the text files carry.
-#include "data/TextNameTable.h"
+#include "data/tables/TextNameTable.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The forwarding tag lookups over the installed item and table-chat lookups.
-#include "data/TagForwarders.h"
+#include "data/tags/TagForwarders.h"
 
 namespace {
 

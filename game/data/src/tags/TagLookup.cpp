@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "TagResolverPrefixes.h"
-#include "data/TagForwarders.h"
-#include "data/TagTables.h"
+#include "data/tags/TagForwarders.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

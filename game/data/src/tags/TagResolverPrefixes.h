@@ -1,7 +1,7 @@
 // The general resolver's prefixes in the order they are tried. Generated with TagTables.h.
 #pragma once
 
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 
 namespace tagresolver {
 

@@ -1,8 +1,8 @@
 // The free caption caches over the framework's input queries.
-#include "data/PadCaptions.h"
+#include "data/text/PadCaptions.h"
 
 #include "ambrix/input/Input.h"
-#include "data/TextTable.h"
+#include "data/text/TextTable.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Reading the system message file.
-#include "data/SystemMessageXml.h"
+#include "data/text/SystemMessageXml.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "TableRows.h"
-#include "data/TagTables.h"
-#include "data/TextTable.h"
+#include "../records/TableRows.h"
+#include "data/tags/TagTables.h"
+#include "data/text/TextTable.h"
 
 namespace {
 

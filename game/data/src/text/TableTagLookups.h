@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "data/TagForwarders.h"
-#include "data/TagTables.h"
-#include "data/TextTable.h"
+#include "data/tags/TagForwarders.h"
+#include "data/tags/TagTables.h"
+#include "data/text/TextTable.h"
 
 // The text id of a "STR_" name; -1 for the empty name.
 inline int32_t findTableTextId(const std::string& name) { return TextTable::findTextId(name.c_str()); }

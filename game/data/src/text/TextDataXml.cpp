@@ -1,13 +1,13 @@
 // Reading the text file into the id-to-text map.
-#include "data/TextDataXml.h"
+#include "data/text/TextDataXml.h"
 
 #include <new>
 #include <vector>
 
 #include "ambrix/memory/Memory.h"
-#include "data/PadCaptions.h"
-#include "data/XmlLoaderParseArg.h"
-#include "data/XmlRecordList.h"
+#include "data/text/PadCaptions.h"
+#include "data/records/XmlLoaderParseArg.h"
+#include "data/records/XmlRecordList.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The shared text services over the text table and the STR_ name table.
-#include "data/TextTable.h"
+#include "data/text/TextTable.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 
-#include "data/TextDataXml.h"
-#include "data/TextNameTable.h"
+#include "data/text/TextDataXml.h"
+#include "data/tables/TextNameTable.h"
 
 namespace TextTable {
 

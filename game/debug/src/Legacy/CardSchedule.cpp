@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "Legacy/ScheduleConstants.h"
-#include "data/SeRequest.h"
+#include "data/sound/SeRequest.h"
 #include "vxgl/system/Log.h"
 
 namespace schedule_legacy {

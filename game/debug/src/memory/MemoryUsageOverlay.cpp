@@ -8,7 +8,7 @@
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
 #include "ambrix/resource/ResourceLoader.h"
-#include "core/GlobalUiSwitch.h"
+#include "core/dialog/GlobalUiSwitch.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
 namespace {

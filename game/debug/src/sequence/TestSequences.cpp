@@ -5,7 +5,7 @@
 
 #include "ambrix/input/Input.h"
 #include "ambrix/task/AXSequenceManager.h"
-#include "core/GameHost.h"
+#include "core/gamemode/GameHost.h"
 #include "vxgl/system/Stopwatch.h"
 
 SequenceUISample::SequenceUISample(ambrix::AXSequenceManager& manager) : m_manager(manager) {

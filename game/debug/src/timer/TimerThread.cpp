@@ -2,7 +2,7 @@
 // message queue.
 #include "debug/timer/TimerThread.h"
 
-#include "platform/Window.h"
+#include "platform/window/Window.h"
 
 bool startThread(TimerThread& timer, platform::ThreadEntry body) {
     timer.m_thread = platform::BeginThreadEx(0, body, &timer, false, &timer.m_threadId);

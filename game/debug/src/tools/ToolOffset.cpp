@@ -8,12 +8,12 @@
 #include "camera/Camera.h"
 #include "camera/CameraC.h"
 #include "camera/PositionTarget.h"
-#include "core/IGameMode.h"
-#include "data/EnemyXml.h"
-#include "data/PartyData.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIRenderer.h"
-#include "ui/UIText.h"
+#include "core/gamemode/IGameMode.h"
+#include "data/battle/EnemyXml.h"
+#include "data/battle/PartyData.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIRenderer.h"
+#include "ui/text/UIText.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {

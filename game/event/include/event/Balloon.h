@@ -18,7 +18,7 @@
 
 #include "event/BalloonFrame.h"
 #include "event/EventExec.h"
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 #include "vxgl/math/Vector.h"
 
 // One line of event text (fields in record order). Text ids of 0x7FFF0000 and above are not

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 #include "vxgl/math/Vector.h"
 
 class UINode;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "event/EventStartRecord.h"
-#include "save/CalendarDate.h"
+#include "save/sections/CalendarDate.h"
 #include "vxgl/math/Vector.h"
 
 inline constexpr const char* kEventCheckDataPath = "eventCheck/EventCheckDataAll.ecd";

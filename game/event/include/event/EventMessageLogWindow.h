@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "data/PadConStrID.h"
-#include "ui/UIDataBase.h"
+#include "data/text/PadConStrID.h"
+#include "ui/scene/UIDataBase.h"
 
 class EventMessageLogWindow {
 public:

@@ -14,8 +14,8 @@
 #include "ambrix/resource/TypedLoaders.h"
 #include "event/chara/CharaRegistry.h"
 #include "event/chara/EventExecChara.h"
-#include "platform/Threads.h"
-#include "save/UserDataEvent.h"
+#include "platform/threads/Threads.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

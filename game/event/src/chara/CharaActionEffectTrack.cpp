@@ -1,7 +1,7 @@
 // The action's effect keys against the motion time: start, hand-over, firing, ending and following.
 #include "event/chara/CharaActionEffectTrack.h"
 
-#include "data/WrenActionList.h"
+#include "data/character/WrenActionList.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaActionTimeline.h"
 

@@ -1,7 +1,7 @@
 // The character's action: lookup, start with or without its motion, and the effects it leaves.
 #include "event/chara/CharaActionTimeline.h"
 
-#include "data/WrenActionList.h"
+#include "data/character/WrenActionList.h"
 #include "event/chara/Chara.h"
 
 const WrenAction* CharaActionTimeline::findAction(int32_t baseId, int32_t actNo) {

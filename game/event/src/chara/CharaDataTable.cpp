@@ -12,10 +12,10 @@
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
-#include "data/FileXmlLoader.h"
-#include "data/TagTables.h"
-#include "data/TextTable.h"
-#include "data/XmlRecordList.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagTables.h"
+#include "data/text/TextTable.h"
+#include "data/records/XmlRecordList.h"
 #include "vxgl/memory/AllocCategory.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // the sounds that fire on motion frames.
 #include <map>
 
-#include "data/SeRequest.h"
-#include "data/VoiceRequest.h"
+#include "data/sound/SeRequest.h"
+#include "data/sound/VoiceRequest.h"
 #include "event/chara/Chara.h"
 #include "vxgl/math/Random.h"
 

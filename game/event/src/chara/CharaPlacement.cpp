@@ -4,7 +4,7 @@
 
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
-#include "save/UserDataParty.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "ambrix/core/Framework.h"
 #include "event/chara/CharaSpeakers.h"
 #include "event/chara/UiModelCharacters.h"
-#include "platform/Threads.h"
-#include "save/PartyMember.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataParty.h"
+#include "platform/threads/Threads.h"
+#include "save/party/PartyMember.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

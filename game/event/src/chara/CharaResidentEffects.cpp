@@ -6,7 +6,7 @@
 
 #include "ambrix/model/AXClothModelObject.h"
 #include "vxgl/model/ModelData.h"
-#include "data/ResidentEffectData.h"
+#include "data/character/ResidentEffectData.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaDataTable.h"
 

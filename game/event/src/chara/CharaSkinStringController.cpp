@@ -1,7 +1,7 @@
 // A character's skin strings.
 #include "event/chara/CharaSkinStringController.h"
 
-#include "data/SkinStringXml.h"
+#include "data/character/SkinStringXml.h"
 #include "event/chara/Chara.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/model/ModelObject.h"

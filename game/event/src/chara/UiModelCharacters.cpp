@@ -5,7 +5,7 @@
 
 #include "ambrix/render/RenderManager.h"
 #include "event/chara/CharaRegistry.h"
-#include "ui/UIModel.h"
+#include "ui/nodes/UIModel.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Quaternion.h"
 

@@ -1,15 +1,15 @@
 // The battle set-up factory.
-#include "field/BattleSetupFactory.h"
+#include "field/battle/BattleSetupFactory.h"
 
 #include <memory>
 
 #include "battle/BtlStageServices.h"
 #include "battle/data/BtlEncountSource.h"
 #include "battle/data/BtlSetupData.h"
-#include "core/GameObjectHeap.h"
-#include "field/EncountTable.h"
-#include "field/FMDataInformation.h"
-#include "field/FMWorld.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "field/battle/EncountTable.h"
+#include "field/data/FMDataInformation.h"
+#include "field/world/FMWorld.h"
 #include "field/sky/SkyEffectSet.h"
 
 static_assert(kEncountRowColumns == kEncountColumnCount);

@@ -3,7 +3,7 @@
 // remaining rows are placeholders until the game's encounter data is supplied: each is an ordinary
 // encounter (kind 0) of one to three enemies drawn from the demo enemies, so every id still leads
 // to a fight.
-#include "field/EncountTable.h"
+#include "field/battle/EncountTable.h"
 
 #include <cstddef>
 #include <vector>

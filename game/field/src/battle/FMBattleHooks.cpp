@@ -1,12 +1,12 @@
 // Free movement's battle triggers.
 #include "field/battle/FMBattleHooks.h"
 
-#include "core/FieldTransition.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMPlayer.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "core/gamemode/FieldTransition.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMPlayer.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 #include "field/battle/FMBattleStart.h"
 #include "field/movement/FMFreeMovementHooks.h"
 

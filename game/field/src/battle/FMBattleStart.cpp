@@ -2,16 +2,16 @@
 #include "field/battle/FMBattleStart.h"
 
 #include "battle/data/BtlSetupData.h"
-#include "core/GameModeCreateData.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "event/EventCheck.h"
-#include "field/BattleSetupFactory.h"
-#include "field/EncountTable.h"
-#include "field/FMCore.h"
-#include "field/FMDataInformation.h"
-#include "field/FMSkyIds.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "field/battle/BattleSetupFactory.h"
+#include "field/battle/EncountTable.h"
+#include "field/mode/FMCore.h"
+#include "field/data/FMDataInformation.h"
+#include "field/sky/FMSkyIds.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 
 bool startFieldBattle(int32_t encountRow, int32_t firstStrikeKind, BtlReturn* result) {
     FMCore* mode = FMCore::getInstance();

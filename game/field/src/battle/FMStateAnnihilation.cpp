@@ -3,20 +3,20 @@
 
 #include <bit>
 
-#include "core/FieldTransition.h"
-#include "core/GameModeCreateData.h"
-#include "data/DungeonData.h"
-#include "data/SoundUtil.h"
+#include "core/gamemode/FieldTransition.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "data/story/DungeonData.h"
+#include "data/sound/SoundUtil.h"
 #include "event/Contrast.h"
 #include "event/EventCheck.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/mode/FMCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 #include "field/battle/FMBattleStart.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataFMap.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataFMap.h"
 
 namespace {
 

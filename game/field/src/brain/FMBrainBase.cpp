@@ -1,5 +1,5 @@
 // The common base of the field brains.
-#include "field/FMBrainBase.h"
+#include "field/brain/FMBrainBase.h"
 
 FMBrainBase::FMBrainBase(FMICharacter* owner)
     : m_move(std::make_unique<Move>()), m_rotation(std::make_unique<FMRotation>()),

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "field/EncountTable.h"
-#include "field/FMDataEnemy.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/battle/EncountTable.h"
+#include "field/data/FMDataEnemy.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 #include "field/brain/FMScriptCall.h"
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 #include "vxgl/math/Random.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "field/FMICharacter.h"
+#include "field/character/FMICharacter.h"
 #include "field/brain/FMBrainEvent.h"
 #include "field/brain/FMBrainKinds.h"
 #include "field/brain/FMBrainUser.h"

@@ -3,8 +3,8 @@
 
 #include <new>
 
-#include "field/FMEnemy.h"
-#include "field/FMICharacter.h"
+#include "field/character/FMEnemy.h"
+#include "field/character/FMICharacter.h"
 #include "field/brain/FMBrainEnemy.h"
 #include "field/brain/FMBrainNpc.h"
 

@@ -6,10 +6,10 @@
 
 #include "camera/Camera.h"
 #include "camera/PositionTarget.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMFieldCamera.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/camera/FMFieldCamera.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 
 namespace {
 

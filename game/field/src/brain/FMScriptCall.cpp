@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "field/FMICharacter.h"
+#include "field/character/FMICharacter.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The field's conversation camera.
-#include "field/FMCameraHelper.h"
+#include "field/camera/FMCameraHelper.h"
 
 #include <cmath>
 #include <numbers>

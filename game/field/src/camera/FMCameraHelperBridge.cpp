@@ -1,16 +1,16 @@
 // The conversation camera's view of the running field.
-#include "field/FMCameraHelperBridge.h"
+#include "field/camera/FMCameraHelperBridge.h"
 
 #include "camera/FieldCameraServices.h"
 #include "event/Contrast.h"
 #include "event/chara/Chara.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMStage.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMStage.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 #include "field/fade/FMStageFades.h"
 
 namespace {

@@ -1,26 +1,26 @@
 // The field's answers to the field-map camera.
-#include "field/FMCameraServices.h"
+#include "field/camera/FMCameraServices.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <new>
 
 #include "camera/CameraCFieldMap.h"
-#include "core/EventManager.h"
-#include "core/GameModeManager.h"
-#include "data/PadCaptions.h"
-#include "field/FMBrainBase.h"
-#include "field/FMFieldCameraData.h"
-#include "field/FMCharacterCore.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameModeManager.h"
+#include "data/text/PadCaptions.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/camera/FMFieldCameraData.h"
+#include "field/character/FMCharacterCore.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "vxgl/collision/CollisionBody.h"
-#include "field/FMStage.h"
+#include "field/world/FMStage.h"
 #include "field/fade/FMStageFades.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
-#include "save/SystemDataOption.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
+#include "save/systemdata/SystemDataOption.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The field world's camera holder.
-#include "field/FMFieldCamera.h"
+#include "field/camera/FMFieldCamera.h"
 
 #include "camera/Camera.h"
 #include "camera/CameraCFieldMap.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 
 FMFieldCamera::~FMFieldCamera() { destroy(); }
 

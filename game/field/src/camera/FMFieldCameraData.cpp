@@ -1,5 +1,5 @@
 // Field camera data: the areas and points of a map and the camera point at a position.
-#include "field/FMFieldCameraData.h"
+#include "field/camera/FMFieldCameraData.h"
 
 #include <cfloat>
 #include <cmath>
@@ -9,9 +9,9 @@
 #include <tinyxml2.h>
 
 #include "ambrix/file/XmlElementUtil.h"
-#include "field/FMFieldParamFile.h"
-#include "field/FMGlobal.h"
-#include "field/FMStage.h"
+#include "field/world/FMFieldParamFile.h"
+#include "field/mode/FMGlobal.h"
+#include "field/world/FMStage.h"
 
 namespace {
 

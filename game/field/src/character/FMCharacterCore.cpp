@@ -1,5 +1,5 @@
 // The field's character core: lists, lookups and the frame jobs.
-#include "field/FMCharacterCore.h"
+#include "field/character/FMCharacterCore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,19 +8,19 @@
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
 #include "camera/Camera.h"
-#include "core/EventManager.h"
+#include "core/event/EventManager.h"
 #include "event/Balloon.h"
 #include "event/chara/Chara.h"
-#include "field/FMBrainBase.h"
-#include "field/FMCore.h"
-#include "field/FMEnemy.h"
-#include "field/FMNpc.h"
-#include "field/FMObject.h"
-#include "field/FMPlayer.h"
-#include "field/FMFieldCamera.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/mode/FMCore.h"
+#include "field/character/FMEnemy.h"
+#include "field/character/FMNpc.h"
+#include "field/character/FMObject.h"
+#include "field/character/FMPlayer.h"
+#include "field/camera/FMFieldCamera.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
 
 namespace {
 

@@ -4,19 +4,19 @@
 #include <cmath>
 #include <limits>
 
-#include "core/CurrentModeShortcuts.h"
-#include "core/EventManager.h"
+#include "core/gamemode/CurrentModeShortcuts.h"
+#include "core/event/EventManager.h"
 #include "event/chara/Chara.h"
-#include "field/FMBrainBase.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMCore.h"
-#include "field/FMDataEnemy.h"
-#include "field/FMDataInformation.h"
-#include "field/FMEffectCore.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMCore.h"
+#include "field/data/FMDataEnemy.h"
+#include "field/data/FMDataInformation.h"
+#include "field/effect/FMEffectCore.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
 #include "menu/MissionManager.h"
-#include "save/UserDataDate.h"
+#include "save/sections/UserDataDate.h"
 #include "vxgl/math/Random.h"
 
 namespace {

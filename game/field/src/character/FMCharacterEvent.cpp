@@ -1,5 +1,5 @@
 // A field character's own event commands and the hand-over to its model's executor.
-#include "field/FMCharacterEvent.h"
+#include "field/character/FMCharacterEvent.h"
 
 #include <cmath>
 #include <new>
@@ -10,10 +10,10 @@
 #include "camera/PositionTarget.h"
 #include "event/chara/Chara.h"
 #include "event/chara/EventExecChara.h"
-#include "field/FMBrainBase.h"
-#include "field/FMElementHelper.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMElementHelper.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Instance numbers of the field's event characters.
-#include "field/FMElementHelper.h"
+#include "field/character/FMElementHelper.h"
 
 #include <algorithm>
 

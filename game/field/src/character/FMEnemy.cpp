@@ -1,13 +1,13 @@
 // Field enemies: construction from a placement and the in-view frame step.
-#include "field/FMEnemy.h"
+#include "field/character/FMEnemy.h"
 
-#include "field/FMBrainBase.h"
-#include "field/FMDataEnemy.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/data/FMDataEnemy.h"
 #include "event/chara/Chara.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMIconEmotion.h"
-#include "field/FMStage.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/notices/FMIconEmotion.h"
+#include "field/world/FMStage.h"
 
 FMEnemy::FMEnemy(int32_t charaId, int32_t b, int32_t c, const FMEnemyPlacement* placement, int32_t enemyNumber,
                  int32_t modelOption)

@@ -1,9 +1,9 @@
 // Field character: the frame steps (brain, collision and ground following, fade and alpha, motion
 // queue and animation), the distance fade, the brain and model life, motions, placement, looks and
 // field queries.
-#include "field/FMICharacter.h"
+#include "field/character/FMICharacter.h"
 
-#include "field/FMCharacterEvent.h"
+#include "field/character/FMCharacterEvent.h"
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -15,24 +15,24 @@
 #include "camera/Camera.h"
 #include "camera/FieldCameraServices.h"
 #include "camera/Movers.h"
-#include "core/CurrentModeShortcuts.h"
-#include "data/PadCaptions.h"
-#include "data/SeRequest.h"
+#include "core/gamemode/CurrentModeShortcuts.h"
+#include "data/text/PadCaptions.h"
+#include "data/sound/SeRequest.h"
 #include "event/chara/Chara.h"
-#include "field/FMCharacterEvent.h"
+#include "field/character/FMCharacterEvent.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaRegistry.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMBrainBase.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/brain/FMBrainBase.h"
 #include "field/brain/FMBrainFactory.h"
-#include "field/FMDataInformation.h"
-#include "field/FMDataNpcTables.h"
-#include "field/FMElementHelper.h"
-#include "field/FMFieldCamera.h"
-#include "field/FMGlobal.h"
-#include "field/FMPlayerOutfit.h"
-#include "field/FMWorld.h"
-#include "field/FMStage.h"
+#include "field/data/FMDataInformation.h"
+#include "field/data/FMDataNpcTables.h"
+#include "field/character/FMElementHelper.h"
+#include "field/camera/FMFieldCamera.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMPlayerOutfit.h"
+#include "field/world/FMWorld.h"
+#include "field/world/FMStage.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Random.h"
 

@@ -1,7 +1,7 @@
 // NPCs: construction from a placement, the walk and wait motions, the appearance from the people
 // record and the parts configuration, the marker, the talk icon, the ground probe and the model
 // resources around overlays.
-#include "field/FMNpc.h"
+#include "field/character/FMNpc.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -11,15 +11,15 @@
 #include "event/chara/Chara.h"
 #include "event/chara/CharaEffectSlot.h"
 #include "event/chara/CharaRegistry.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMBrainBase.h"
-#include "field/FMDataNpcMgr.h"
-#include "field/FMDataNpcPartsConfigXml.h"
-#include "field/FMDataNpcTables.h"
-#include "field/FMEffectCore.h"
-#include "field/FMFieldSurroundings.h"
-#include "field/FMGlobal.h"
-#include "field/FMStage.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/data/FMDataNpcMgr.h"
+#include "field/data/FMDataNpcPartsConfigXml.h"
+#include "field/data/FMDataNpcTables.h"
+#include "field/effect/FMEffectCore.h"
+#include "field/world/FMFieldSurroundings.h"
+#include "field/mode/FMGlobal.h"
+#include "field/world/FMStage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Field objects: the update without physics, the shape made from the scale once the model is
 // loaded, and the rotation shared by the model and the shape.
-#include "field/FMObject.h"
+#include "field/character/FMObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include "ambrix/field/AXCollisionScene.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaDataTable.h"
-#include "field/FMBrainBase.h"
-#include "field/FMGlobal.h"
-#include "field/FMStage.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/mode/FMGlobal.h"
+#include "field/world/FMStage.h"
 #include "vxgl/math/Quaternion.h"
 
 namespace {

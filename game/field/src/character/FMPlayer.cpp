@@ -1,6 +1,6 @@
 // The player character: construction and model, the following light, the hit flash, footsteps,
 // the map's outfit parts and skirt cloth, the reach, and the player's frame variants.
-#include "field/FMPlayer.h"
+#include "field/character/FMPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,23 +8,23 @@
 #include "ambrix/model/AXLightSet.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/render/RenderManager.h"
-#include "core/CurrentModeShortcuts.h"
-#include "data/SeRequest.h"
+#include "core/gamemode/CurrentModeShortcuts.h"
+#include "data/sound/SeRequest.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
-#include "field/FMBrainBase.h"
+#include "field/brain/FMBrainBase.h"
 #include "field/brain/FMBrainUser.h"
-#include "field/FMCameraHelper.h"
-#include "field/FMCharacterEvent.h"
-#include "field/FMDataInformation.h"
-#include "field/FMEffectCore.h"
-#include "field/FMElementHelper.h"
-#include "field/FMFieldSurroundings.h"
-#include "field/FMGlobal.h"
-#include "field/FMPlayerOutfit.h"
-#include "field/FMStage.h"
-#include "field/FMWorld.h"
-#include "save/UserDataEvent.h"
+#include "field/camera/FMCameraHelper.h"
+#include "field/character/FMCharacterEvent.h"
+#include "field/data/FMDataInformation.h"
+#include "field/effect/FMEffectCore.h"
+#include "field/character/FMElementHelper.h"
+#include "field/world/FMFieldSurroundings.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMPlayerOutfit.h"
+#include "field/world/FMStage.h"
+#include "field/world/FMWorld.h"
+#include "save/sections/UserDataEvent.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // The player's field outfit and wet level.
-#include "field/FMPlayerOutfit.h"
+#include "field/character/FMPlayerOutfit.h"
 
 #include <algorithm>
 
-#include "field/FMDataInformation.h"
+#include "field/data/FMDataInformation.h"
 #include "menu/costume/tables/CostumeData.h"
-#include "save/UserDataFMap.h"
+#include "save/sections/UserDataFMap.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // Collection points and their drops.
-#include "field/FMDataCollect.h"
+#include "field/data/FMDataCollect.h"
 
 #include <algorithm>
 
-#include "data/FileXmlLoader.h"
-#include "data/XmlRecordList.h"
-#include "field/FMDataInformation.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/records/XmlRecordList.h"
+#include "field/data/FMDataInformation.h"
 #include "field/gimmick/FMGimmickManager.h"
-#include "field/FMGlobal.h"
-#include "platform/Crt.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
+#include "field/mode/FMGlobal.h"
+#include "platform/system/Crt.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataKnowledge.h"
 #include "vxgl/system/Log.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The effect-object names.
-#include "field/FMDataEffect.h"
+#include "field/data/FMDataEffect.h"
 
 #include <cstring>
 
-#include "core/GameObjectHeap.h"
-#include "save/UserDataEvent.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

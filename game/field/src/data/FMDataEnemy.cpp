@@ -1,11 +1,11 @@
 // The enemy placements and enemy records.
-#include "field/FMDataEnemy.h"
+#include "field/data/FMDataEnemy.h"
 
 #include <string>
 
-#include "data/FileXmlLoader.h"
-#include "data/XmlRecordList.h"
-#include "save/UserDataEvent.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/records/XmlRecordList.h"
+#include "save/sections/UserDataEvent.h"
 #include "vxgl/system/Log.h"
 
 namespace {

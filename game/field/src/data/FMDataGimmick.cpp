@@ -1,5 +1,5 @@
 // The gimmick types.
-#include "field/FMDataGimmick.h"
+#include "field/data/FMDataGimmick.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The field maps' information.
-#include "field/FMDataInformation.h"
+#include "field/data/FMDataInformation.h"
 
 #include <algorithm>
 
-#include "data/FileXmlLoader.h"
-#include "data/TagTables.h"
-#include "data/XmlRecordList.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagTables.h"
+#include "data/records/XmlRecordList.h"
 #include "vxgl/system/Log.h"
 
 namespace {

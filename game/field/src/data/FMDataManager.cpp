@@ -1,14 +1,14 @@
 // The field data manager.
-#include "field/FMDataManager.h"
+#include "field/data/FMDataManager.h"
 
-#include "core/GameObjectHeap.h"
-#include "field/FMDataCollect.h"
-#include "field/FMDataEffect.h"
-#include "field/FMDataEnemy.h"
-#include "field/FMDataGimmick.h"
-#include "field/FMDataInformation.h"
-#include "field/FMDataNpcMgr.h"
-#include "field/FMDataTweet.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "field/data/FMDataCollect.h"
+#include "field/data/FMDataEffect.h"
+#include "field/data/FMDataEnemy.h"
+#include "field/data/FMDataGimmick.h"
+#include "field/data/FMDataInformation.h"
+#include "field/data/FMDataNpcMgr.h"
+#include "field/data/FMDataTweet.h"
 
 FMDataManager::FMDataManager() { m_tables.reserve(16); }
 

@@ -1,11 +1,11 @@
 // Map controls: the three documents and the visibility queries.
-#include "field/FMDataMapControlXml.h"
+#include "field/data/FMDataMapControlXml.h"
 
-#include "core/EventStateSeams.h"
-#include "data/TagTables.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataFMapEffect.h"
+#include "core/event/EventStateSeams.h"
+#include "data/tags/TagTables.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataFMapEffect.h"
 
 namespace {
 

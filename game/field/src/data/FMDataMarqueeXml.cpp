@@ -1,13 +1,13 @@
 // The marquee table.
-#include "field/FMDataMarqueeXml.h"
+#include "field/data/FMDataMarqueeXml.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "data/FileXmlLoader.h"
-#include "data/TagTables.h"
-#include "data/XmlRecordList.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagTables.h"
+#include "data/records/XmlRecordList.h"
 
 namespace {
 

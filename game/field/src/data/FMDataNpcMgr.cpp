@@ -1,20 +1,20 @@
 // The NPC data manager: the active appearance entries of the current map and the lookups the
 // field's characters and talk states make.
-#include "field/FMDataNpcMgr.h"
+#include "field/data/FMDataNpcMgr.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/EventStateSeams.h"
-#include "field/FMBrainBase.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMDataNpcXml.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMSkyIds.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataMission.h"
+#include "core/event/EventStateSeams.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/data/FMDataNpcXml.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/sky/FMSkyIds.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataMission.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The NPC costume-part table.
-#include "field/FMDataNpcPartsConfigXml.h"
+#include "field/data/FMDataNpcPartsConfigXml.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // and texts are named whole.
 #include <cstdio>
 
-#include "data/EncodedDataFile.h"
-#include "data/FileXmlLoader.h"
-#include "data/TagTables.h"
-#include "data/TextTable.h"
-#include "data/XmlRecordList.h"
-#include "field/FMDataNpcXml.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagTables.h"
+#include "data/text/TextTable.h"
+#include "data/records/XmlRecordList.h"
+#include "field/data/FMDataNpcXml.h"
 #include "ambrix/core/Framework.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Reading one NPC table set from the cache. Ids of the four NPC tag tables, field maps and a
 // message's quest travel as tag names and are looked up again; every other id travels as its raw
 // index.
-#include "field/FMDataNpcTables.h"
+#include "field/data/FMDataNpcTables.h"
 
 #include "ambrix/file/FlatDataFile.h"
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The NPC table owner and the reading of the NPC cache file.
-#include "field/FMDataNpcXml.h"
+#include "field/data/FMDataNpcXml.h"
 
-#include "data/EncodedDataFile.h"
-#include "data/FileXmlLoader.h"
-#include "data/XmlLoaderParseArg.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/records/XmlLoaderParseArg.h"
 #include "vxgl/system/Log.h"
 
 namespace {

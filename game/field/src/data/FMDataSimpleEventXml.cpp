@@ -1,7 +1,7 @@
 // The simple-event table.
-#include "field/FMDataSimpleEventXml.h"
+#include "field/data/FMDataSimpleEventXml.h"
 
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

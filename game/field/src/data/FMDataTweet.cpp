@@ -1,8 +1,8 @@
 // The party's field comments.
-#include "field/FMDataTweet.h"
+#include "field/data/FMDataTweet.h"
 
-#include "data/FileXmlLoader.h"
-#include "data/XmlRecordList.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/records/XmlRecordList.h"
 #include "vxgl/system/Log.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The field XML tables' two-step loading.
-#include "field/FieldXmlTable.h"
+#include "field/data/FieldXmlTable.h"
 
 void FieldXmlTable::addDocument(const char* path, std::function<void(FileXmlLoader&)> bind,
                                 std::function<void(FileXmlLoader&)> parse) {

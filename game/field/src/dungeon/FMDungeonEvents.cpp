@@ -3,12 +3,12 @@
 
 #include <initializer_list>
 
-#include "core/Event.h"
-#include "core/EventManager.h"
-#include "core/GameObjectHeap.h"
+#include "core/event/Event.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "event/EventCmdArgList.h"
-#include "field/FMCore.h"
-#include "field/FMStateCore.h"
+#include "field/mode/FMCore.h"
+#include "field/states/FMStateCore.h"
 
 namespace dungeonevent {
 

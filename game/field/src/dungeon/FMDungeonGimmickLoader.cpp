@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "data/DungeonData.h"
-#include "data/TagTables.h"
-#include "field/FMIState.h"
+#include "data/story/DungeonData.h"
+#include "data/tags/TagTables.h"
+#include "field/states/FMIState.h"
 #include "field/dungeon/FMDungeonSetup.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "vxgl/math/Random.h"

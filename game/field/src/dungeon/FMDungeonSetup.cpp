@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "data/DungeonData.h"
+#include "data/story/DungeonData.h"
 #include "vxgl/math/Random.h"
 
 namespace {

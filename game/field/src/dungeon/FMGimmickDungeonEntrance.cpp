@@ -1,7 +1,7 @@
 // The dungeon entrance gimmick.
 #include "field/dungeon/FMGimmickDungeonEntrance.h"
 
-#include "field/FMStateCore.h"
+#include "field/states/FMStateCore.h"
 
 void FMGimmickDungeonEntrance::execute() {
     const int32_t* p = getParameters();

@@ -1,7 +1,7 @@
 // The gimmick services of the dungeon and encounter states.
 #include "field/dungeon/FMGimmickServices.h"
 
-#include "field/FMGlobal.h"
+#include "field/mode/FMGlobal.h"
 #include "field/dungeon/FMDungeonGimmickLoader.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"

@@ -1,5 +1,5 @@
 // The field effect core: scene, grouped, clear-drop and aura effects and distance culling.
-#include "field/FMEffectCore.h"
+#include "field/effect/FMEffectCore.h"
 
 #include <algorithm>
 
@@ -7,18 +7,18 @@
 #include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
 #include "camera/effect/EffectManager.h"
-#include "core/EventManager.h"
-#include "core/GameObjectHeap.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "event/chara/Chara.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMCore.h"
-#include "field/FMDataEffect.h"
-#include "field/FMFieldCamera.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMStage.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMCore.h"
+#include "field/data/FMDataEffect.h"
+#include "field/camera/FMFieldCamera.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMStage.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The visual effect set.
-#include "field/FMVisualEffectSet.h"
+#include "field/effect/FMVisualEffectSet.h"
 
 #include <cmath>
 
 #include "camera/effect/EffectManager.h"
-#include "field/FMEffectCore.h"
+#include "field/effect/FMEffectCore.h"
 #include "vxgl/math/Matrix4.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The visual effect groups.
-#include "field/FMVisualEffectTable.h"
+#include "field/effect/FMVisualEffectTable.h"
 
 #include <numbers>
 
-#include "data/FileXmlLoader.h"
-#include "data/XmlRecordList.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/records/XmlRecordList.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The field stage's look beyond its scene: the field colour and its curve, the glow values, the
 // depth-of-field aperture around events, the day and night lights and the override environment
 // documents.
-#include "field/FMStage.h"
+#include "field/world/FMStage.h"
 
 #include <string>
 
@@ -10,9 +10,9 @@
 #include "ambrix/render/RenderManager.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
-#include "core/GameModeManager.h"
-#include "field/FMCore.h"
-#include "field/FMSkyIds.h"
+#include "core/gamemode/GameModeManager.h"
+#include "field/mode/FMCore.h"
+#include "field/sky/FMSkyIds.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The player's place for the event commands that save and restore it.
 #include "field/event/FMEventPlayerPlacement.h"
 
-#include "core/EventStateSeams.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMStage.h"
-#include "field/FMWorld.h"
+#include "core/event/EventStateSeams.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMStage.h"
+#include "field/world/FMWorld.h"
 
 namespace {
 

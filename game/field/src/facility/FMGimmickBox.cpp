@@ -2,8 +2,8 @@
 #include "field/facility/FMGimmickBox.h"
 
 #include "ambrix/field/AXCollisionScene.h"
-#include "field/FMGlobal.h"
-#include "field/FMStage.h"
+#include "field/mode/FMGlobal.h"
+#include "field/world/FMStage.h"
 #include "field/gimmick/FMGimmickProperty.h"
 #include "vxgl/math/Quaternion.h"
 

@@ -1,8 +1,8 @@
 // The call gimmick.
 #include "field/facility/FMGimmickCall.h"
 
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
 
 void FMGimmickCall::update(float dt) {
     const int32_t* p = getParameters();

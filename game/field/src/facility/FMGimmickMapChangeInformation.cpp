@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "data/TextTable.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMGlobal.h"
+#include "data/text/TextTable.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/mode/FMGlobal.h"
 
 void FMGimmickMapChangeInformation::execute() {
     const int32_t* p = getParameters();

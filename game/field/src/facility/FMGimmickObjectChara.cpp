@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "event/chara/Chara.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickProperty.h"
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 #include "vxgl/math/Matrix4.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // The gimmick icon object.
 #include "field/facility/FMGimmickObjectIcon.h"
 
-#include "core/EventManager.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMCore.h"
-#include "field/FMDataGimmick.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "core/event/EventManager.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/mode/FMCore.h"
+#include "field/data/FMDataGimmick.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/gimmick/FMGimmickProperty.h"

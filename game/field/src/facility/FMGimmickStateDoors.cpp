@@ -1,7 +1,7 @@
 // The facility gimmicks that ask for a field state.
 #include "field/facility/FMGimmickStateDoors.h"
 
-#include "field/FMStateCore.h"
+#include "field/states/FMStateCore.h"
 #include "field/facility/FMFacilityRequests.h"
 
 void FMGimmickSaveAndLoad::execute() {

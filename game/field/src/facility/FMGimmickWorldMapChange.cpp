@@ -1,8 +1,8 @@
 // The world-map door gimmick.
 #include "field/facility/FMGimmickWorldMapChange.h"
 
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 
 void FMGimmickWorldMapChange::execute() {
     const int32_t* p = getParameters();

@@ -1,12 +1,12 @@
 // The area-map state.
 #include "field/facility/FMStateAreamap.h"
 
-#include "data/SoundUtil.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMPlayer.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "data/sound/SoundUtil.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMPlayer.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 
 namespace {
 

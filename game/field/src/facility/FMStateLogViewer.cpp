@@ -1,14 +1,14 @@
 // The log viewer state.
 #include "field/facility/FMStateLogViewer.h"
 
-#include "core/GameModeCreateData.h"
-#include "core/GameModeManager.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMPlayer.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeManager.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMPlayer.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 
 namespace {
 

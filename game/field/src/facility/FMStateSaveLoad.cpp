@@ -3,18 +3,18 @@
 
 #include <cstdint>
 
-#include "core/GameModeCreateData.h"
-#include "core/GameModeManager.h"
-#include "data/SoundUtil.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeManager.h"
+#include "data/sound/SoundUtil.h"
 #include "event/EventCheck.h"
-#include "field/FMCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "field/mode/FMCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/sound/FMSoundCore.h"
-#include "save/UserDataDate.h"
+#include "save/sections/UserDataDate.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "core/SystemMessage.h"
-#include "data/TextTable.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMPlayer.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "core/dialog/SystemMessage.h"
+#include "data/text/TextTable.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMPlayer.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 #include "field/battle/FMBattleStart.h"
-#include "ui/CommonDialogWindow.h"
+#include "ui/widgets/CommonDialogWindow.h"
 
 namespace {
 

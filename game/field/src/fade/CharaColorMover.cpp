@@ -1,5 +1,5 @@
 // A character's colour mover.
-#include "field/CharaColorMover.h"
+#include "field/fade/CharaColorMover.h"
 
 void CharaColorMover::init() {
     m_mover = std::make_unique<UtilMove<Vector3>>();

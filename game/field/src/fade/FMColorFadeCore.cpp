@@ -1,5 +1,5 @@
 // The field's colour fade core.
-#include "field/FMColorFadeCore.h"
+#include "field/fade/FMColorFadeCore.h"
 
 #include <algorithm>
 #include <limits>
@@ -7,9 +7,9 @@
 
 #include "ambrix/model/AXModelBase.h"
 #include "event/chara/Chara.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "ambrix/model/AXModelBase.h"
-#include "core/EventManager.h"
+#include "core/event/EventManager.h"
 #include "event/chara/Chara.h"
-#include "field/FMCore.h"
-#include "field/FMDataGimmick.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
+#include "field/mode/FMCore.h"
+#include "field/data/FMDataGimmick.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
 #include "field/gimmick/FMGimmickBehaviorNormal.h"
 #include "field/gimmick/FMGimmickBehaviorReactHaveItem.h"
 #include "field/gimmick/FMGimmickBehaviorSelectItem.h"
@@ -19,7 +19,7 @@
 #include "field/gimmick/FMGimmickObjectDummy.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 #include "field/gimmick/FMGimmickProperty.h"
-#include "save/UserDataFMap.h"
+#include "save/sections/UserDataFMap.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The button behaviour.
 #include "field/gimmick/FMGimmickBehaviorNormal.h"
 
-#include "data/PadCaptions.h"
-#include "field/FMDataGimmick.h"
-#include "field/FMICharacter.h"
+#include "data/text/PadCaptions.h"
+#include "field/data/FMDataGimmick.h"
+#include "field/character/FMICharacter.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 

@@ -1,10 +1,10 @@
 // The have-item behaviour.
 #include "field/gimmick/FMGimmickBehaviorReactHaveItem.h"
 
-#include "field/FMAdvertiseCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMStateCore.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/states/FMStateCore.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 
 namespace {

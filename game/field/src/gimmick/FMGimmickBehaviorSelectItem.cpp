@@ -1,8 +1,8 @@
 // The item-use behaviour.
 #include "field/gimmick/FMGimmickBehaviorSelectItem.h"
 
-#include "field/FMICharacter.h"
-#include "field/FMStateCore.h"
+#include "field/character/FMICharacter.h"
+#include "field/states/FMStateCore.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 

@@ -2,7 +2,7 @@
 #include "field/gimmick/FMGimmickBehaviorWandAction.h"
 
 #include "event/chara/Chara.h"
-#include "field/FMICharacter.h"
+#include "field/character/FMICharacter.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMIGimmickObject.h"
 #include "field/gimmick/FMGimmickPlayer.h"

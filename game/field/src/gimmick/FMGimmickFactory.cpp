@@ -4,7 +4,7 @@
 #include <array>
 #include <mutex>
 
-#include "field/FMDataGimmick.h"
+#include "field/data/FMDataGimmick.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickProperty.h"
 #include "vxgl/system/Log.h"

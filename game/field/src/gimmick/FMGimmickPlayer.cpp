@@ -1,8 +1,8 @@
 // The player as gimmicks see it.
 #include "field/gimmick/FMGimmickPlayer.h"
 
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include <tinyxml2.h>
 
-#include "data/FileXmlLoader.h"
-#include "data/TagForwarders.h"
-#include "data/TagTables.h"
-#include "data/TextTable.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagForwarders.h"
+#include "data/tags/TagTables.h"
+#include "data/text/TextTable.h"
 #include "ambrix/file/XmlElementUtil.h"
 #include "vxgl/system/Log.h"
 

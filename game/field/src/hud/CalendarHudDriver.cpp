@@ -1,8 +1,8 @@
 // The calendar HUD's day-count driver.
 #include "field/hud/CalendarHudDriver.h"
 
-#include "save/UserDataDate.h"
-#include "ui/CalendarHud.h"
+#include "save/sections/UserDataDate.h"
+#include "ui/overlays/CalendarHud.h"
 
 CalendarHudDriver::CalendarHudDriver() : m_hud(CalendarHud::getInstance()) {
     m_mover.setValue(0.0f);

@@ -6,7 +6,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "event/chara/CharaDataTable.h"
 #include "field/hud/FMHudElementBase.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 

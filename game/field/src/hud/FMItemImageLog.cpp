@@ -6,8 +6,8 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/ItemStatusData.h"
-#include "data/TextTable.h"
+#include "data/items/ItemStatusData.h"
+#include "data/text/TextTable.h"
 #include "screenlayout/PaneBase.h"
 
 // ---- a row ----

@@ -1,5 +1,5 @@
 // The field's item log.
-#include "field/FMItemLog.h"
+#include "field/hud/FMItemLog.h"
 
 void FMItemLog::add(const FMItemLogRecord& record) {
     if (record.itemId != -1)

@@ -1,5 +1,5 @@
 // Phases of a field HUD element.
-#include "field/FMTimedHudElement.h"
+#include "field/hud/FMTimedHudElement.h"
 
 void FMTimedHudElement::enter(Phase phase) {
     m_phase = phase;

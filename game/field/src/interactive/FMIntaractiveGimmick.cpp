@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "field/FMStateCore.h"
+#include "field/states/FMStateCore.h"
 #include "field/gimmick/FMGimmickFactory.h"
 
 void FMIntaractiveGimmickBase::initialize() {

@@ -1,8 +1,8 @@
 // The enemy-appearance area.
 #include "field/item/FMGimmickAppearEnemy.h"
 
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
 
 FMGimmickAppearEnemy::FMGimmickAppearEnemy(int32_t index, int32_t state, FMGimmickProperty* record)
     : FMGimmickBase(index, state, record) {

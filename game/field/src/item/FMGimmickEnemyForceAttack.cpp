@@ -1,9 +1,9 @@
 // The forced-encounter area.
 #include "field/item/FMGimmickEnemyForceAttack.h"
 
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMStateCore.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/states/FMStateCore.h"
 #include "field/gimmick/FMIGimmickObject.h"
 
 FMICharacter* FMGimmickEnemyForceAttack::findEnemy() const {

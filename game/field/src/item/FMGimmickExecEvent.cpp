@@ -2,7 +2,7 @@
 #include "field/item/FMGimmickExecEvent.h"
 
 #include "event/EventCheck.h"
-#include "field/FMStateCore.h"
+#include "field/states/FMStateCore.h"
 
 void FMGimmickExecEvent::execute() {
     const int32_t* p = getParameters();

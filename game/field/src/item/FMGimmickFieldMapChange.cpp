@@ -1,9 +1,9 @@
 // The map door.
 #include "field/item/FMGimmickFieldMapChange.h"
 
-#include "field/FMDataGimmick.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "field/data/FMDataGimmick.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "field/FMDataCollect.h"
-#include "field/FMStateCore.h"
-#include "save/UserDataDate.h"
+#include "field/data/FMDataCollect.h"
+#include "field/states/FMStateCore.h"
+#include "save/sections/UserDataDate.h"
 
 void mergeGimmickDraws(FMGimmickItemList& list, int32_t item, int32_t count) {
     const auto found =

@@ -1,8 +1,8 @@
 // The gather point.
 #include "field/item/FMGimmickItemDMultiple.h"
 
-#include "field/FMDataCollect.h"
-#include "field/FMStateCore.h"
+#include "field/data/FMDataCollect.h"
+#include "field/states/FMStateCore.h"
 #include "field/item/FMGimmickItemBox.h"
 #include "vxgl/math/Random.h"
 

@@ -1,7 +1,7 @@
 // The talk-topic gimmick.
 #include "field/item/FMGimmickTalkMatter.h"
 
-#include "field/FMStateCore.h"
+#include "field/states/FMStateCore.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The get-item state.
 #include "field/item/FMStateGetItem.h"
 
-#include "field/FMFieldPlayLog.h"
-#include "field/FMWorld.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataKnowledge.h"
+#include "field/mode/FMFieldPlayLog.h"
+#include "field/world/FMWorld.h"
+#include "save/sections/UserDataItem.h"
+#include "save/sections/UserDataKnowledge.h"
 
 FMStateGetItem::FMStateGetItem() : m_runner(std::make_unique<UtilMode<FMStateGetItem>>(this)) {
     m_runner->setHooks(nullptr, nullptr, nullptr, &FMStateGetItem::drawWorld);

@@ -1,10 +1,10 @@
 // The prize state.
 #include "field/item/FMStateGetPrizeItem.h"
 
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
-#include "save/AchievementUpdater.h"
-#include "save/UserDataKnowledge.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
+#include "save/archive/AchievementUpdater.h"
+#include "save/sections/UserDataKnowledge.h"
 
 FMStateGetPrizeItem::FMStateGetPrizeItem() : m_runner(std::make_unique<UtilMode<FMStateGetPrizeItem>>(this)) {
     m_runner->setHooks(nullptr, nullptr, nullptr, &FMStateGetPrizeItem::drawWorld);

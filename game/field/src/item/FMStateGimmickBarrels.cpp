@@ -1,13 +1,13 @@
 // The message state of a motion-and-message gimmick.
 #include "field/item/FMStateGimmickBarrels.h"
 
-#include "core/SaveMessageBalloon.h"
-#include "core/SystemMessage.h"
-#include "field/FMBrainBase.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
+#include "core/savescreen/SaveMessageBalloon.h"
+#include "core/dialog/SystemMessage.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
 
 FMStateGimmickBarrels::FMStateGimmickBarrels(int32_t gimmickIndex, int32_t systemMessage)
     : m_runner(std::make_unique<UtilMode<FMStateGimmickBarrels>>(this)), m_gimmickIndex(gimmickIndex),

@@ -1,10 +1,10 @@
 // The container state.
 #include "field/item/FMStateGimmickContainer.h"
 
-#include "core/GameModeManager.h"
-#include "core/GameModeType.h"
-#include "field/FMCore.h"
-#include "field/FMWorld.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameModeType.h"
+#include "field/mode/FMCore.h"
+#include "field/world/FMWorld.h"
 
 FMStateGimmickContainer::FMStateGimmickContainer() : m_runner(std::make_unique<UtilMode<FMStateGimmickContainer>>(this)) {
     m_runner->setHooks(nullptr, nullptr, nullptr, &FMStateGimmickContainer::drawWorld);

@@ -2,13 +2,13 @@
 #include "field/item/FMStateGimmickExec.h"
 
 #include "event/EventCheck.h"
-#include "field/FMGlobal.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "field/mode/FMGlobal.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/hud/FMTweet.h"
-#include "save/AchievementManager.h"
+#include "save/achievement/AchievementManager.h"
 
 namespace {
 

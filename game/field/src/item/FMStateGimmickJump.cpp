@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "ambrix/field/AXCollisionScene.h"
-#include "data/VoiceRequest.h"
+#include "data/sound/VoiceRequest.h"
 #include "event/chara/Chara.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMBrainBase.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
-#include "platform/Crt.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
+#include "platform/system/Crt.h"
 
 namespace {
 

@@ -1,21 +1,21 @@
 // The reaction stream.
 #include "field/item/FMStateGimmickReactMainStream.h"
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "event/EventCmdArgList.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMBrainBase.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMCore.h"
-#include "field/FMDataGimmick.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMCore.h"
+#include "field/data/FMDataGimmick.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/item/FMGimmickReactComponents.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 
 #include <algorithm>
 
-#include "core/SaveMessageBalloon.h"
-#include "data/ItemStatusData.h"
+#include "core/savescreen/SaveMessageBalloon.h"
+#include "data/items/ItemStatusData.h"
 #include "event/Balloon.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMBrainBase.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
-#include "ui/ItemInfo.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
+#include "ui/overlays/ItemInfo.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 namespace {
 

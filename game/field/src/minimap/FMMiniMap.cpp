@@ -6,17 +6,17 @@
 #include <numbers>
 
 #include "camera/CameraCFieldMap.h"
-#include "core/GameHost.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMDataInformation.h"
-#include "field/FMDataNpcTables.h"
-#include "field/FMFieldCamera.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "core/gamemode/GameHost.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/data/FMDataInformation.h"
+#include "field/data/FMDataNpcTables.h"
+#include "field/camera/FMFieldCamera.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The field-map game mode.
-#include "field/FMCore.h"
+#include "field/mode/FMCore.h"
 
 #include <chrono>
 #include <thread>
@@ -8,25 +8,25 @@
 #include "ambrix/core/NowLoading.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "camera/PositionTarget.h"
-#include "core/EventManager.h"
-#include "core/EventStateSeams.h"
-#include "core/FieldTransition.h"
-#include "core/GameHost.h"
-#include "core/GameModeFactory.h"
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
-#include "core/IpuManager.h"
+#include "core/event/EventManager.h"
+#include "core/event/EventStateSeams.h"
+#include "core/gamemode/FieldTransition.h"
+#include "core/gamemode/GameHost.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/picture/IpuManager.h"
 #include "event/chara/CharaActionEffectTrack.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMEffectCore.h"
-#include "field/FMElementHelper.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/effect/FMEffectCore.h"
+#include "field/character/FMElementHelper.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
 #include "field/brain/FMScriptCall.h"
 #include "field/sound/FMSoundCore.h"
-#include "save/UserDataEvent.h"
-#include "ui/SharedScreenQueries.h"
+#include "save/sections/UserDataEvent.h"
+#include "ui/widgets/SharedScreenQueries.h"
 
 namespace {
 

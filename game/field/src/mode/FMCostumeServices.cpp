@@ -1,17 +1,18 @@
 // The field's part of the costume screen.
-#include "field/FMCostumeServices.h"
+#include "field/mode/FMCostumeServices.h"
 
 #include "ambrix/env/EnvironmentApplication.h"
 #include "ambrix/field/AXField.h"
+#include "camera/Camera.h"
 #include "camera/effect/PostEffectManager.h"
-#include "core/GameModeManager.h"
+#include "core/gamemode/GameModeManager.h"
 #include "event/chara/Chara.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMFieldCamera.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMStage.h"
-#include "field/FMWorld.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/camera/FMFieldCamera.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMStage.h"
+#include "field/world/FMWorld.h"
 #include "menu/costume/preview/CostumePreview.h"
 
 namespace {

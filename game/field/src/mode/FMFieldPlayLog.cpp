@@ -1,5 +1,5 @@
 // The record of the player's talks and obtained items.
-#include "field/FMFieldPlayLog.h"
+#include "field/mode/FMFieldPlayLog.h"
 
 #include <array>
 

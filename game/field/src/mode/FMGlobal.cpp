@@ -1,7 +1,7 @@
 // Registry of the current field objects.
-#include "field/FMGlobal.h"
+#include "field/mode/FMGlobal.h"
 
-#include "field/FMCharacterCore.h"
+#include "field/character/FMCharacterCore.h"
 
 FMICharacter* FMGlobal::getPlayer() {
     if (s_player != nullptr)

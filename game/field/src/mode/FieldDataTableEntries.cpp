@@ -1,16 +1,16 @@
 // Installation of the field tables' data-load entries.
-#include "field/FieldDataTableEntries.h"
+#include "field/mode/FieldDataTableEntries.h"
 
-#include "core/DataLoadTable.h"
-#include "field/FMDataMapControlXml.h"
-#include "field/FMDataMarqueeXml.h"
-#include "field/FMMarqueeManager.h"
-#include "field/FMDataNpcPartsConfigXml.h"
-#include "field/FMDataNpcXml.h"
-#include "field/FMDataSimpleEventXml.h"
-#include "field/FMVisualEffectTable.h"
-#include "field/SkyWeatherTable.h"
-#include "save/SaveSectionServices.h"
+#include "core/dataload/DataLoadTable.h"
+#include "field/data/FMDataMapControlXml.h"
+#include "field/data/FMDataMarqueeXml.h"
+#include "field/notices/FMMarqueeManager.h"
+#include "field/data/FMDataNpcPartsConfigXml.h"
+#include "field/data/FMDataNpcXml.h"
+#include "field/data/FMDataSimpleEventXml.h"
+#include "field/effect/FMVisualEffectTable.h"
+#include "field/sky/SkyWeatherTable.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

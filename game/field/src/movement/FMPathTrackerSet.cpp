@@ -1,9 +1,9 @@
 // The field's path-tracker set.
-#include "field/FMPathTrackerSet.h"
+#include "field/movement/FMPathTrackerSet.h"
 
 #include "ambrix/field/FieldPathMap.h"
 #include "ambrix/memory/Memory.h"
-#include "field/TrackingNormal.h"
+#include "field/movement/TrackingNormal.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Field path trackers: the base and the NPC walker.
-#include "field/TrackingBase.h"
+#include "field/movement/TrackingBase.h"
 
 #include <cmath>
 
 #include "ambrix/field/FieldPathMap.h"
-#include "field/FMICharacter.h"
-#include "field/TrackingNormal.h"
+#include "field/character/FMICharacter.h"
+#include "field/movement/TrackingNormal.h"
 #include "vxgl/path/PathTracker.h"
 
 namespace {

@@ -1,16 +1,16 @@
 // The field notices.
-#include "field/FMAdvertiseCore.h"
+#include "field/notices/FMAdvertiseCore.h"
 
 #include <cstdio>
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "field/FMGlobal.h"
-#include "field/FMMarqueeManager.h"
+#include "field/mode/FMGlobal.h"
+#include "field/notices/FMMarqueeManager.h"
 #include "menu/mission/MissionInfoPanel.h"
 #include "menu/MissionManager.h"
-#include "save/AchievementServices.h"
-#include "save/SaveSectionServices.h"
+#include "save/achievement/AchievementServices.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // Icons above field characters.
-#include "field/FMIconEmotion.h"
+#include "field/notices/FMIconEmotion.h"
 
 #include <cmath>
 
-#include "core/CurrentModeShortcuts.h"
+#include "core/gamemode/CurrentModeShortcuts.h"
 #include "event/chara/Chara.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMConstants.h"
-#include "field/FMDataEnemy.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "save/UserDataEvent.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/character/FMConstants.h"
+#include "field/data/FMDataEnemy.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

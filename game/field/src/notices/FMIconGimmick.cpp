@@ -1,5 +1,5 @@
 // Icons above field gimmicks.
-#include "field/FMIconGimmick.h"
+#include "field/notices/FMIconGimmick.h"
 
 void FMIconGimmick::setIcon(int32_t kind, const std::string& paneName) {
     if (kind == -1) {

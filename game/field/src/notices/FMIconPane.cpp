@@ -1,5 +1,5 @@
 // A field icon's copy of its kind's panes and animations.
-#include "field/FMIconPane.h"
+#include "field/notices/FMIconPane.h"
 
 #include <cstdio>
 

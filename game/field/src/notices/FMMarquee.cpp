@@ -1,10 +1,10 @@
 // The field's news header and its line.
-#include "field/FMMarquee.h"
+#include "field/notices/FMMarquee.h"
 
-#include "data/TextTable.h"
-#include "field/FMDataMarqueeXml.h"
-#include "field/FMMarqueeManager.h"
-#include "save/UserDataEvent.h"
+#include "data/text/TextTable.h"
+#include "field/data/FMDataMarqueeXml.h"
+#include "field/notices/FMMarqueeManager.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The field news queue.
-#include "field/FMMarqueeManager.h"
+#include "field/notices/FMMarqueeManager.h"
 
 #include <algorithm>
 
-#include "field/FMDataMarqueeXml.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataFMap.h"
+#include "field/data/FMDataMarqueeXml.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataFMap.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "core/GameObjectHeap.h"
-#include "data/PadConStrID.h"
-#include "data/SchoolMapData.h"
-#include "data/TextTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/text/PadConStrID.h"
+#include "data/story/SchoolMapData.h"
+#include "data/text/TextTable.h"
 #include "field/hud/FMHudElementBase.h"
 #include "field/schoolmap/SchoolMapPlaceWindow.h"
 #include "field/schoolmap/SchoolMapTopSelect.h"
 #include "screenlayout/AnimatorBase.h"
-#include "ui/CommonDialogWindow.h"
+#include "ui/widgets/CommonDialogWindow.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <array>
 
 #include "event/EventCheck.h"
-#include "field/FMDataManager.h"
-#include "field/FMDataNpcMgr.h"
-#include "field/FMDataNpcTables.h"
-#include "field/FMWorld.h"
+#include "field/data/FMDataManager.h"
+#include "field/data/FMDataNpcMgr.h"
+#include "field/data/FMDataNpcTables.h"
+#include "field/world/FMWorld.h"
 
 namespace schoolmapevents {
 

@@ -5,13 +5,13 @@
 #include <cstdio>
 
 #include "ambrix/layout/AXLayout.h"
-#include "core/GameObjectHeap.h"
-#include "data/PadConStrID.h"
-#include "data/SchoolMapData.h"
-#include "field/FMWorld.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/text/PadConStrID.h"
+#include "data/story/SchoolMapData.h"
+#include "field/world/FMWorld.h"
 #include "field/hud/FMHudElementBase.h"
 #include "field/schoolmap/SchoolMapIcon.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 #include "screenlayout/AnimatorBase.h"
 
 namespace {

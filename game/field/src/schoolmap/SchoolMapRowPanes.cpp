@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "ambrix/layout/AXLayout.h"
-#include "data/PadConStrID.h"
+#include "data/text/PadConStrID.h"
 #include "field/hud/FMHudElementBase.h"
 #include "field/schoolmap/SchoolMapIcon.h"
 

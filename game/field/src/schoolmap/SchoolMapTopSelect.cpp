@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "ambrix/layout/AXLayout.h"
-#include "core/GameObjectHeap.h"
-#include "data/PadConStrID.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/text/PadConStrID.h"
 #include "field/hud/FMHudElementBase.h"
 #include "field/schoolmap/SchoolMapIcon.h"
 #include "screenlayout/AnimatorBase.h"

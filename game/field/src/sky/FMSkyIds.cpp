@@ -1,13 +1,13 @@
 // Sky ids, names and the calendar's sky.
-#include "field/FMSkyIds.h"
+#include "field/sky/FMSkyIds.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "core/EventStateSeams.h"
-#include "field/SkyWeatherTable.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataEvent.h"
+#include "core/event/EventStateSeams.h"
+#include "field/sky/SkyWeatherTable.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

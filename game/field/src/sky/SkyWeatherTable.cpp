@@ -1,10 +1,10 @@
 // The weather rules.
-#include "field/SkyWeatherTable.h"
+#include "field/sky/SkyWeatherTable.h"
 
-#include "data/FileXmlLoader.h"
-#include "data/TagTables.h"
-#include "data/XmlRecordList.h"
-#include "field/FMSkyIds.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagTables.h"
+#include "data/records/XmlRecordList.h"
+#include "field/sky/FMSkyIds.h"
 
 namespace {
 

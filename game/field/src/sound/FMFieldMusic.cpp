@@ -1,14 +1,14 @@
 // Field music selection, its hand-over to the music list, and the environment sound.
 #include "field/sound/FMFieldMusic.h"
 
-#include "data/SoundUtil.h"
-#include "field/FMDataInformation.h"
-#include "field/FMWorld.h"
+#include "data/sound/SoundUtil.h"
+#include "field/data/FMDataInformation.h"
+#include "field/world/FMWorld.h"
 #include "field/sky/FMSkyManager.h"
 #include "freespace/apps/JukeBoxMenuWnd.h"
 #include "freespace/music/BgmListMgr.h"
-#include "save/UserDataDLCBgm.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataDLCBgm.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

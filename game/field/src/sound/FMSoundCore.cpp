@@ -10,11 +10,11 @@
 #include "ambrix/sound/SoundFrontEnd.h"
 #include "camera/Camera.h"
 #include "camera/CameraC.h"
-#include "data/SoundUtil.h"
-#include "field/FMFieldCamera.h"
-#include "field/FMGlobal.h"
-#include "field/FMSoundMapData.h"
-#include "field/FMStage.h"
+#include "data/sound/SoundUtil.h"
+#include "field/camera/FMFieldCamera.h"
+#include "field/mode/FMGlobal.h"
+#include "field/sound/FMSoundMapData.h"
+#include "field/world/FMStage.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Loading and querying the field sound maps, and their place in the data-load table.
-#include "field/FMSoundMapData.h"
+#include "field/sound/FMSoundMapData.h"
 
 #include <new>
 
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
-#include "core/DataLoadTable.h"
-#include "data/FileXmlLoader.h"
-#include "data/TagTables.h"
-#include "data/XmlRecordList.h"
+#include "core/dataload/DataLoadTable.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagTables.h"
+#include "data/records/XmlRecordList.h"
 #include "vxgl/memory/AllocCategory.h"
 
 namespace {

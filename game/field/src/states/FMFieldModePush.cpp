@@ -1,10 +1,10 @@
 // Full-screen modes opened from the field.
 #include "field/states/FMFieldModePush.h"
 
-#include "core/GameModeCreateData.h"
-#include "core/GameModeManager.h"
-#include "field/FMCore.h"
-#include "field/FMWorld.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeManager.h"
+#include "field/mode/FMCore.h"
+#include "field/world/FMWorld.h"
 #include "field/sound/FMSoundCore.h"
 #include "vxgl/system/Log.h"
 

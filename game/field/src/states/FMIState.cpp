@@ -1,5 +1,5 @@
 // What every field state shares: the event it waits for and its drop flag.
-#include "field/FMIState.h"
+#include "field/states/FMIState.h"
 
 #include "event/EventCheck.h"
 

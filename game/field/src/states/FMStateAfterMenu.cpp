@@ -1,9 +1,9 @@
 // The field's return from a menu.
-#include "field/FMStateAfterMenu.h"
+#include "field/states/FMStateAfterMenu.h"
 
-#include "field/FMGlobal.h"
-#include "field/FMPlayer.h"
-#include "field/FMWorld.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMPlayer.h"
+#include "field/world/FMWorld.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // The world-map change state.
-#include "field/FMStateChangeWorldMap.h"
+#include "field/states/FMStateChangeWorldMap.h"
 
-#include "core/FieldTransition.h"
-#include "core/GameModeCreateData.h"
+#include "core/gamemode/FieldTransition.h"
+#include "core/gamemode/GameModeCreateData.h"
 #include "event/Contrast.h"
 #include "event/EventCheck.h"
-#include "field/FMCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
-#include "save/UserDataEvent.h"
-#include "ui/NowLoadingIcon.h"
+#include "field/mode/FMCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
+#include "save/sections/UserDataEvent.h"
+#include "ui/overlays/NowLoadingIcon.h"
 
 namespace {
 

@@ -3,20 +3,20 @@
 
 #include <initializer_list>
 
-#include "core/EventManager.h"
-#include "core/GameModeCreateData.h"
-#include "core/GameModeType.h"
-#include "data/SoundUtil.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeType.h"
+#include "data/sound/SoundUtil.h"
 #include "event/EventCmdArgList.h"
 #include "event/chara/Chara.h"
-#include "field/FMBrainBase.h"
-#include "field/FMCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/mode/FMCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
 #include "field/dungeon/FMDungeonEvents.h"
 #include "field/states/FMFieldModePush.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

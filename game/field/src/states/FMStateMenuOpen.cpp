@@ -5,18 +5,18 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
-#include "core/GameModeCreateData.h"
-#include "core/GameModeType.h"
-#include "data/SoundUtil.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeType.h"
+#include "data/sound/SoundUtil.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
 #include "field/states/FMFieldModePush.h"
-#include "save/UserDataParty.h"
+#include "save/party/UserDataParty.h"
 
 // ---- main menu ----
 

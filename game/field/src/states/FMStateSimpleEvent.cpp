@@ -5,17 +5,17 @@
 
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
-#include "core/SystemMessage.h"
-#include "data/PadCaptions.h"
+#include "core/dialog/SystemMessage.h"
+#include "data/text/PadCaptions.h"
 #include "event/Balloon.h"
 #include "event/chara/Chara.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMDataSimpleEventXml.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMPlayer.h"
-#include "field/FMStage.h"
-#include "field/FMWorld.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/data/FMDataSimpleEventXml.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/character/FMPlayer.h"
+#include "field/world/FMStage.h"
+#include "field/world/FMWorld.h"
 
 namespace {
 

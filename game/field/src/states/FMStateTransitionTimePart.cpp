@@ -3,12 +3,12 @@
 
 #include "event/Contrast.h"
 #include "event/EventCheck.h"
-#include "field/FMGlobal.h"
-#include "field/FMPlayer.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataParty.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMPlayer.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
+#include "save/sections/UserDataDate.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

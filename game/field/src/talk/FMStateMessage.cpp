@@ -2,11 +2,11 @@
 #include "field/talk/FMStateMessage.h"
 
 #include "event/EventCmdArgList.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMWorld.h"
-#include "save/UserDataEvent.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/world/FMWorld.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The shop state.
 #include "field/talk/FMStateShop.h"
 
-#include "data/VoiceRequest.h"
-#include "field/FMCameraHelper.h"
-#include "field/FMGlobal.h"
-#include "field/FMWorld.h"
+#include "data/sound/VoiceRequest.h"
+#include "field/camera/FMCameraHelper.h"
+#include "field/mode/FMGlobal.h"
+#include "field/world/FMWorld.h"
 #include "field/sound/FMSoundCore.h"
-#include "ui/CalendarHud.h"
+#include "ui/overlays/CalendarHud.h"
 
 void FMStateShop::initialize() {
     FMStateTalk::initialize();

@@ -1,12 +1,12 @@
 // The town map's point list for development.
-#include "field/TownMapDebug.h"
+#include "field/townmap/TownMapDebug.h"
 
 #include <string>
 #include <vector>
 
 #include "ambrix/input/Input.h"
-#include "core/GameObjectHeap.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The town map game mode.
-#include "field/TownMapManager.h"
+#include "field/townmap/TownMapManager.h"
 
-#include "core/GameModeFactory.h"
-#include "core/GameObjectHeap.h"
-#include "field/TownMapWin.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "field/townmap/TownMapWin.h"
 #include "vxgl/system/Log.h"
 
 namespace {

@@ -1,18 +1,18 @@
 // The town map presentation and its modes.
-#include "field/TownMapWin.h"
+#include "field/townmap/TownMapWin.h"
 
 #include <cstdio>
 
 #include "ambrix/input/Input.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "core/GameObjectHeap.h"
-#include "data/SeRequest.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/sound/SeRequest.h"
 #include "event/Contrast.h"
-#include "save/UserDataTownMap.h"
+#include "save/sections/UserDataTownMap.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
-#include "ui/UIAccessors.h"
+#include "ui/widgets/UIAccessors.h"
 
 using vxgl::scl::CAnimatorBase;
 

@@ -1,19 +1,19 @@
 // The field's element holder: creation order, notifications and event-command routing.
-#include "field/FMElementCore.h"
+#include "field/world/FMElementCore.h"
 
 #include <set>
 
 #include "event/Balloon.h"
 #include "event/chara/Chara.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMBrainBase.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMDataNpcMgr.h"
-#include "field/FMElementHelper.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/data/FMDataNpcMgr.h"
+#include "field/character/FMElementHelper.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 #include "field/gimmick/FMGimmickManager.h"
-#include "save/AchievementManager.h"
+#include "save/achievement/AchievementManager.h"
 
 FMElementCore::FMElementCore(FMAdvertiseHost* advertiseHost, FMMarqueeHost* marqueeHost) {
     m_elementEvent = std::make_unique<FMElementEvent>();

@@ -1,5 +1,5 @@
 // Reading a field map's parameter file into the camera data, the stage and the light list.
-#include "field/FMFieldParamFile.h"
+#include "field/world/FMFieldParamFile.h"
 
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/shader/RenderResources.h"
@@ -12,13 +12,13 @@
 
 #include <tinyxml2.h>
 
-#include "data/ByteBuffer.h"
-#include "data/EncodedDataFile.h"
-#include "data/FileXmlLoader.h"
-#include "data/TagTables.h"
+#include "data/files/ByteBuffer.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagTables.h"
 #include "ambrix/file/XmlElementUtil.h"
-#include "field/FMFieldCameraData.h"
-#include "field/FMStage.h"
+#include "field/camera/FMFieldCameraData.h"
+#include "field/world/FMStage.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The installed field surroundings, neutral until the world installs its own.
-#include "field/FMFieldSurroundings.h"
+#include "field/world/FMFieldSurroundings.h"
 
 namespace {
 

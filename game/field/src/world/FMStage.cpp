@@ -1,6 +1,6 @@
 // The field stage's scene: loading and releasing a map's render manager, framework field and
 // collision scene, and the stage's frame jobs.
-#include "field/FMStage.h"
+#include "field/world/FMStage.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,8 +18,8 @@
 #include "ambrix/model/MotionController.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/field/AXFieldObject.h"
-#include "field/FMDataInformation.h"
-#include "field/FMDataMapControlXml.h"
+#include "field/data/FMDataInformation.h"
+#include "field/data/FMDataMapControlXml.h"
 #include "field/fade/FMStageFades.h"
 #include "vxgl/system/Log.h"
 

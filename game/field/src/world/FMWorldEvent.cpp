@@ -1,11 +1,11 @@
 // The field world's event-command executor.
-#include "field/FMWorldEvent.h"
+#include "field/world/FMWorldEvent.h"
 
 #include <cmath>
 
-#include "field/EncountTable.h"
-#include "field/FMDataMapControlXml.h"
-#include "field/FMWorldEventHost.h"
+#include "field/battle/EncountTable.h"
+#include "field/data/FMDataMapControlXml.h"
+#include "field/world/FMWorldEventHost.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The field world's side of its event executor.
-#include "field/FMWorldEventBridge.h"
+#include "field/world/FMWorldEventBridge.h"
 
 #include <string>
 #include <vector>
@@ -7,19 +7,19 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "camera/Camera.h"
-#include "data/DungeonData.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMCore.h"
-#include "field/FMEffectCore.h"
-#include "field/FMFieldCamera.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
+#include "data/story/DungeonData.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMCore.h"
+#include "field/effect/FMEffectCore.h"
+#include "field/camera/FMFieldCamera.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
 #include "field/dungeon/FMDungeonSetup.h"
 #include "field/dungeon/FMGimmickServices.h"
 #include "menu/MissionManager.h"
-#include "save/UserDataParty.h"
+#include "save/party/UserDataParty.h"
 #include "vxgl/system/Log.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "freespace/screen/FreeSpaceLayoutUtil.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataSNS.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataSNS.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "core/GameModeCreateData.h"
-#include "core/GameModeManager.h"
-#include "core/GameModeType.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameModeType.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "freespace/music/BgmListMgr.h"
 #include "freespace/screen/FSPadConStrID.h"
 #include "menu/MovieChannelList.h"

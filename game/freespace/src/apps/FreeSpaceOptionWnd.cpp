@@ -6,13 +6,13 @@
 
 #include "ambrix/input/Input.h"
 #include "ambrix/layout/AXLayout.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "freespace/phone/FreeSpaceTop.h"
 #include "freespace/phone/FreeSpaceWallpapers.h"
 #include "freespace/phone/GameModeFreeSpace.h"
 #include "freespace/screen/FreeSpaceLayoutUtil.h"
-#include "save/SystemData.h"
-#include "save/UserDataSNS.h"
+#include "save/systemdata/SystemData.h"
+#include "save/sections/UserDataSNS.h"
 #include "screenlayout/AnimatorBase.h"
 
 namespace freespace {

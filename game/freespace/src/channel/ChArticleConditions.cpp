@@ -2,9 +2,9 @@
 #include "freespace/channel/ChArticleConditions.h"
 
 #include "ArticleSlotAttributes.h"
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 #include "ambrix/file/XmlElementUtil.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "battle/data/ChannelTable.h"
-#include "data/TextTable.h"
+#include "data/text/TextTable.h"
 #include "ambrix/file/XmlElementUtil.h"
 #include "freespace/channel/ChArticleConditions.h"
 #include "freespace/channel/ChArticleResults.h"

@@ -2,7 +2,7 @@
 #include "freespace/channel/ChannelUpdateData.h"
 
 #include "battle/data/ChannelTable.h"
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 #include "ambrix/file/XmlElementUtil.h"
 
 std::unique_ptr<ChannelUpdateData> ChannelUpdateData::create(const tinyxml2::XMLElement& element) {

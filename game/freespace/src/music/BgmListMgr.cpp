@@ -5,14 +5,14 @@
 #include <atomic>
 #include <cmath>
 
-#include "core/GameObjectHeap.h"
-#include "data/BgmRequest.h"
-#include "data/JukeboxDataTable.h"
-#include "data/TagTables.h"
-#include "data/TextTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/sound/BgmRequest.h"
+#include "data/sound/JukeboxDataTable.h"
+#include "data/tags/TagTables.h"
+#include "data/text/TextTable.h"
 #include "freespace/FreeTimeServices.h"
-#include "save/SystemData.h"
-#include "save/UserDataSNS.h"
+#include "save/systemdata/SystemData.h"
+#include "save/sections/UserDataSNS.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "freespace/phone/FreeSpaceWallpapers.h"
 #include "freespace/tables/FreeSpaceXml.h"
-#include "save/SystemData.h"
-#include "save/UserDataSNS.h"
+#include "save/systemdata/SystemData.h"
+#include "save/sections/UserDataSNS.h"
 
 namespace freespace {
 

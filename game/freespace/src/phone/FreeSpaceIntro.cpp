@@ -4,8 +4,8 @@
 #include <atomic>
 #include <chrono>
 
-#include "core/GameObjectHeap.h"
-#include "data/SeRequest.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/sound/SeRequest.h"
 #include "freespace/phone/FreeSpaceApps.h"
 #include "freespace/phone/FreeSpaceTop.h"
 #include "screenlayout/AnimatorBase.h"

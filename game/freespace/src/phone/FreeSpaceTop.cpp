@@ -2,13 +2,13 @@
 #include "freespace/phone/FreeSpaceTop.h"
 
 #include "ambrix/core/Framework.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "freespace/music/BgmListMgr.h"
 #include "freespace/phone/FreeSpaceApps.h"
 #include "freespace/phone/FreeSpaceIntro.h"
 #include "freespace/phone/FreeSpaceTopScreen.h"
 #include "freespace/phone/GameModeFreeSpace.h"
-#include "save/SaveDataManager.h"
+#include "save/saveload/SaveDataManager.h"
 
 namespace freespace {
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "data/LayoutList.h"
+#include "data/screens/LayoutList.h"
 #include "freespace/phone/FreeSpaceApps.h"
 #include "freespace/phone/FreeSpaceMusicStrip.h"
 #include "freespace/phone/FreeSpaceWallpapers.h"
 #include "freespace/screen/FreeSpaceLayoutUtil.h"
 #include "freespace/tables/FreeSpaceXml.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 #include "screenlayout/AnimatorBase.h"
 
 namespace freespace {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "../FreeTimeSingleton.h"
-#include "data/FileXmlLoader.h"
-#include "data/TagTables.h"
-#include "data/TextTable.h"
-#include "data/XmlRecordList.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagTables.h"
+#include "data/text/TextTable.h"
+#include "data/records/XmlRecordList.h"
 
 namespace freespace {
 

@@ -1,7 +1,7 @@
 // The monster-raising app.
 #include "freespace/raising/FreeSpaceGrowManager.h"
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "freespace/phone/FreeSpaceApps.h"
 #include "freespace/phone/GameModeFreeSpace.h"
 #include "freespace/raising/FreeSpaceGrowState.h"

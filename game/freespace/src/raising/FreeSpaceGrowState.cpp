@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "save/UserDataSNS.h"
+#include "save/sections/UserDataSNS.h"
 #include "vxgl/math/Random.h"
 
 namespace freespace {

@@ -5,8 +5,8 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/LayoutList.h"
-#include "data/TextTable.h"
+#include "data/screens/LayoutList.h"
+#include "data/text/TextTable.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/PaneGroup.h"

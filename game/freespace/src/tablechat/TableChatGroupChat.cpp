@@ -7,7 +7,7 @@
 
 #include "freespace/screen/FreeSpaceLayoutUtil.h"
 #include "freespace/tablechat/TableChatRules.h"
-#include "save/UserDataSNS.h"
+#include "save/sections/UserDataSNS.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 

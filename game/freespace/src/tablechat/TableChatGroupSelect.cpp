@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "data/PadCaptions.h"
+#include "data/text/PadCaptions.h"
 #include "freespace/screen/FreeSpaceLayoutUtil.h"
 #include "freespace/tablechat/TableChatRules.h"
 #include "freespace/talktopic/TalkMatterStatus.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 

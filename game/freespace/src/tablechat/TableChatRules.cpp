@@ -2,9 +2,9 @@
 #include "freespace/tablechat/TableChatRules.h"
 
 #include "freespace/FreeTimeServices.h"
-#include "save/PlatformAchievement.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataSNS.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataSNS.h"
 
 using freespace::ChatListRecord;
 using freespace::ChatRecord;

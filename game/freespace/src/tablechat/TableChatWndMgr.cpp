@@ -1,7 +1,7 @@
 // The table chat app.
 #include "freespace/tablechat/TableChatWndMgr.h"
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "freespace/phone/FreeSpaceApps.h"
 #include "freespace/tablechat/TableChatGroupChat.h"
 #include "freespace/tablechat/TableChatGroupSelect.h"
@@ -10,7 +10,7 @@
 #include "freespace/talktopic/TalkMatterListWin.h"
 #include "freespace/talktopic/TalkMatterTable.h"
 #include "freespace/talktopic/TalkMatterWin.h"
-#include "save/UserDataSNS.h"
+#include "save/sections/UserDataSNS.h"
 
 namespace freespace {
 

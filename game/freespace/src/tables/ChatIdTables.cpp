@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "data/TagForwarders.h"
-#include "save/SaveSectionServices.h"
+#include "data/tags/TagForwarders.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "../FreeTimeSingleton.h"
-#include "data/FileXmlLoader.h"
-#include "data/TagForwarders.h"
-#include "data/TagTables.h"
-#include "data/TextTable.h"
-#include "data/XmlLoaderParseArg.h"
-#include "data/XmlRecordList.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagForwarders.h"
+#include "data/tags/TagTables.h"
+#include "data/text/TextTable.h"
+#include "data/records/XmlLoaderParseArg.h"
+#include "data/records/XmlRecordList.h"
 #include "freespace/tables/ChatIdTables.h"
 
 namespace freespace {

@@ -6,8 +6,8 @@
 
 #include "ambrix/layout/AXLayoutList.h"
 #include "ambrix/layout/PaneText.h"
-#include "core/GameObjectHeap.h"
-#include "data/TextTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/text/TextTable.h"
 #include "freespace/screen/FreeSpaceLayoutUtil.h"
 #include "freespace/talktopic/TalkMatterStatus.h"
 #include "freespace/talktopic/TalkMatterTable.h"

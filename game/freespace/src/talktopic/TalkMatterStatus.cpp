@@ -4,8 +4,8 @@
 #include "freespace/FreeTimeServices.h"
 #include "freespace/tablechat/TableChatRules.h"
 #include "freespace/talktopic/TalkMatterTable.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataSNS.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataSNS.h"
 
 namespace {
 

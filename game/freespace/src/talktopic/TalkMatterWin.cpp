@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "ambrix/layout/PaneText.h"
-#include "data/TextTable.h"
+#include "data/text/TextTable.h"
 #include "freespace/screen/FreeSpaceLayoutUtil.h"
 #include "freespace/tablechat/TableChatRules.h"
 #include "freespace/talktopic/TalkMatterTable.h"

@@ -6,7 +6,7 @@
 
 #include <deque>
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 
 namespace menu_state_stack {
 

@@ -6,9 +6,9 @@
 #include "CraftPanes.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "core/GameObjectHeap.h"
-#include "data/PadConStrID.h"
-#include "data/TextTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/text/PadConStrID.h"
+#include "data/text/TextTable.h"
 #include "screenlayout/AnimatorSteps.h"
 
 using namespace craft_panes;

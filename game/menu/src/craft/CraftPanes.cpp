@@ -1,7 +1,7 @@
 // Pane and animator steps of the craft windows.
 #include "CraftPanes.h"
 
-#include "data/LayoutList.h"
+#include "data/screens/LayoutList.h"
 
 namespace craft_panes {
 

@@ -1,8 +1,8 @@
 #include "menu/craft/CraftRecipeItems.h"
 
-#include "data/ItemStatusData.h"
+#include "data/items/ItemStatusData.h"
 #include "menu/craft/CraftRecipeData.h"
-#include "save/UserDataKnowledge.h"
+#include "save/sections/UserDataKnowledge.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "CraftPanes.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/ItemStatusData.h"
+#include "data/items/ItemStatusData.h"
 #include "menu/craft/CraftRecipeData.h"
 #include "menu/library/LibraryData.h"
-#include "save/UserDataItem.h"
+#include "save/sections/UserDataItem.h"
 #include "screenlayout/AnimatorSteps.h"
 #include "screenlayout/PaneBase.h"
 

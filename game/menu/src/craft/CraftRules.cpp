@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "menu/craft/CraftRecipeData.h"
-#include "save/PlatformAchievement.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataKnowledge.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataItem.h"
+#include "save/sections/UserDataKnowledge.h"
 
 namespace craft_rules {
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "battle/chara/BtlFormula.h"
-#include "core/MonsterDataManager.h"
-#include "data/ItemStatusData.h"
+#include "core/rules/MonsterDataManager.h"
+#include "data/items/ItemStatusData.h"
 #include "menu/craft/CraftRecipeData.h"
 #include "menu/library/LibraryData.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataKnowledge.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataKnowledge.h"
 #include "vxgl/math/ScalarMath.h"
 
 namespace {

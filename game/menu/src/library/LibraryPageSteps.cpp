@@ -6,8 +6,8 @@
 
 #include "ambrix/input/Input.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/SeRequest.h"
-#include "data/TextTable.h"
+#include "data/sound/SeRequest.h"
+#include "data/text/TextTable.h"
 
 namespace library_page {
 

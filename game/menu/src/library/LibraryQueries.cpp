@@ -1,10 +1,10 @@
 // The library queries over the loaded tables and the library and knowledge save sections.
 #include "menu/library/LibraryData.h"
 
-#include "data/TextTable.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
-#include "save/UserDataLibrary.h"
+#include "data/text/TextTable.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataKnowledge.h"
+#include "save/sections/UserDataLibrary.h"
 
 namespace library {
 

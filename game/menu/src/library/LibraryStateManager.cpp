@@ -1,7 +1,7 @@
 // The library's state stack.
 #include "menu/library/LibraryStateManager.h"
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "menu/StateStackSteps.h"
 #include "menu/library/GameModeLibrary.h"
 #include "menu/library/LibraryStates.h"

@@ -2,9 +2,9 @@
 #include "menu/library/LibraryTabStrip.h"
 
 #include "ambrix/layout/AXLayout.h"
-#include "core/GameObjectHeap.h"
-#include "data/PadConStrID.h"
-#include "data/TextTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/text/PadConStrID.h"
+#include "data/text/TextTable.h"
 #include "menu/MenuLayoutSteps.h"
 #include "screenlayout/AnimatorSteps.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "../MenuObjectHolder.h"
-#include "data/FileXmlLoader.h"
-#include "data/TagForwarders.h"
-#include "data/TagTables.h"
-#include "data/TextTable.h"
-#include "data/XmlRecordList.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagForwarders.h"
+#include "data/tags/TagTables.h"
+#include "data/text/TextTable.h"
+#include "data/records/XmlRecordList.h"
 #include "vxgl/system/Log.h"
 
 namespace {

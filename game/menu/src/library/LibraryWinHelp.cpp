@@ -5,7 +5,7 @@
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "core/IpuManager.h"
+#include "core/picture/IpuManager.h"
 #include "menu/MenuLayoutSteps.h"
 #include "menu/library/LibraryData.h"
 #include "screenlayout/AnimatorBase.h"

@@ -5,13 +5,13 @@
 #include "LibraryPageSteps.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "core/MonsterDataManager.h"
-#include "data/ItemStatusData.h"
-#include "data/LayoutList.h"
+#include "core/rules/MonsterDataManager.h"
+#include "data/items/ItemStatusData.h"
+#include "data/screens/LayoutList.h"
 #include "menu/MenuLayoutSteps.h"
 #include "menu/library/LibraryData.h"
 #include "menu/library/LibraryPageContents.h"
-#include "save/SystemDataOption.h"
+#include "save/systemdata/SystemDataOption.h"
 #include "screenlayout/AnimatorSteps.h"
 
 using menu_steps::Name;

@@ -1,7 +1,7 @@
 // The library mode's window slots.
 #include "menu/library/LibraryWinManager.h"
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "menu/library/GameModeLibrary.h"
 #include "menu/library/LibraryWinBG.h"
 #include "menu/library/LibraryWinFragEff.h"

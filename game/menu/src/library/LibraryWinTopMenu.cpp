@@ -5,13 +5,13 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
-#include "core/GameObjectHeap.h"
-#include "data/PadConStrID.h"
-#include "data/TextTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/text/PadConStrID.h"
+#include "data/text/TextTable.h"
 #include "menu/MenuLayoutSteps.h"
 #include "menu/library/LibraryData.h"
-#include "save/UserDataKnowledge.h"
-#include "save/UserDataLibrary.h"
+#include "save/sections/UserDataKnowledge.h"
+#include "save/sections/UserDataLibrary.h"
 #include "screenlayout/AnimatorSteps.h"
 
 namespace steps = vxgl::scl::steps;

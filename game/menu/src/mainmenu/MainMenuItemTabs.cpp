@@ -1,8 +1,8 @@
 // The item screen's tabs.
 #include "menu/mainmenu/MainMenuItemTabs.h"
 
-#include "data/ItemStatusData.h"
-#include "save/UserDataItem.h"
+#include "data/items/ItemStatusData.h"
+#include "save/sections/UserDataItem.h"
 
 namespace itemmenu {
 

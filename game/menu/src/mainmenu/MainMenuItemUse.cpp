@@ -1,9 +1,9 @@
 // Item use: drawing, testing and applying an item's actions.
 #include "menu/mainmenu/MainMenuItemUse.h"
 
-#include "data/ItemStatusData.h"
-#include "save/PartyMember.h"
-#include "save/UserDataParty.h"
+#include "data/items/ItemStatusData.h"
+#include "save/party/PartyMember.h"
+#include "save/party/UserDataParty.h"
 #include "vxgl/math/Random.h"
 
 namespace itemmenu {

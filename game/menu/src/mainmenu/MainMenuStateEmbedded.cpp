@@ -1,14 +1,14 @@
 // The save, database and options items of the main menu.
 #include "menu/mainmenu/MainMenuStateEmbedded.h"
 
-#include "core/GameModeManager.h"
-#include "core/GameModeSaveLoadMenuSelect.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/savescreen/GameModeSaveLoadMenuSelect.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "menu/library/GameModeLibrary.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/option/Option.h"
-#include "save/UserDataGlobal.h"
+#include "save/sections/UserDataGlobal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "ambrix/input/AXPadController.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/layout/AXLayout.h"
-#include "data/TextTable.h"
+#include "data/text/TextTable.h"
 #include "menu/FragmentUtil.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuFragmentLists.h"
@@ -14,8 +14,8 @@
 #include "menu/mainmenu/MainMenuWinFragment.h"
 #include "menu/mainmenu/MainMenuWinStatusBackGround.h"
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
-#include "save/PartyMember.h"
-#include "save/UserDataParty.h"
+#include "save/party/PartyMember.h"
+#include "save/party/UserDataParty.h"
 #include "screenlayout/PaneBase.h"
 
 using Pad = ambrix::AXPadController;

@@ -6,7 +6,7 @@
 #include "menu/mainmenu/MainMenuWinGrowth.h"
 #include "menu/mainmenu/MainMenuWinStatusBackGround.h"
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
-#include "save/AchievementManager.h"
+#include "save/achievement/AchievementManager.h"
 
 MainMenuStateGrowth::MainMenuStateGrowth(MainMenu* owner, int32_t index) : MainMenuStateBase(owner, index) {}
 

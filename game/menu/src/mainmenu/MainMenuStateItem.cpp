@@ -3,16 +3,16 @@
 
 #include "ambrix/input/AXPadController.h"
 #include "ambrix/input/Input.h"
-#include "data/ItemStatusData.h"
-#include "data/SeRequest.h"
+#include "data/items/ItemStatusData.h"
+#include "data/sound/SeRequest.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuItemTabs.h"
 #include "menu/mainmenu/MainMenuRunLog.h"
 #include "menu/mainmenu/MainMenuItemWindows.h"
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
-#include "save/PartyMember.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataParty.h"
+#include "save/party/PartyMember.h"
+#include "save/sections/UserDataItem.h"
+#include "save/party/UserDataParty.h"
 
 using Pad = ambrix::AXPadController;
 

@@ -1,7 +1,7 @@
 // The main menu's state stack and its state factory.
 #include "menu/mainmenu/MainMenuStateManager.h"
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuStateBase.h"
 #include "menu/mainmenu/MainMenuStateCommon.h"

@@ -9,7 +9,7 @@
 #include "menu/mainmenu/MainMenuWinMission.h"
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
 #include "menu/mission/MissionInfoPanel.h"
-#include "save/UserDataMission.h"
+#include "save/sections/UserDataMission.h"
 
 namespace {
 

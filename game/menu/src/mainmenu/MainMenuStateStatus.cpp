@@ -7,7 +7,7 @@
 #include "menu/mainmenu/MainMenuWinStatus.h"
 #include "menu/mainmenu/MainMenuWinStatusBackGround.h"
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
-#include "save/UserDataParty.h"
+#include "save/party/UserDataParty.h"
 
 MainMenuStateStatus::MainMenuStateStatus(MainMenu* owner, int32_t index) : MainMenuStateBase(owner, index) {}
 

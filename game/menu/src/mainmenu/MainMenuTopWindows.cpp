@@ -5,12 +5,12 @@
 #include <string>
 
 #include "ambrix/layout/PaneText.h"
-#include "data/TextTable.h"
+#include "data/text/TextTable.h"
 #include "menu/mainmenu/MainMenuLayoutNames.h"
 #include "menu/mainmenu/MainMenuTopQueries.h"
 #include "menu/mainmenu/MenuReleaseConditions.h"
-#include "save/PartyMember.h"
-#include "save/UserDataParty.h"
+#include "save/party/PartyMember.h"
+#include "save/party/UserDataParty.h"
 #include "screenlayout/AnimatorSteps.h"
 
 namespace steps = vxgl::scl::steps;

@@ -3,7 +3,7 @@
 
 #include "ambrix/input/AXPadController.h"
 #include "ambrix/layout/AXLayout.h"
-#include "data/PadConStrID.h"
+#include "data/text/PadConStrID.h"
 #include "menu/FragmentUtil.h"
 #include "menu/MissionManager.h"
 #include "menu/library/LibraryData.h"
@@ -11,7 +11,7 @@
 #include "menu/mainmenu/MainMenuTopQueries.h"
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
 #include "menu/mainmenu/MenuReleaseConditions.h"
-#include "save/UserDataParty.h"
+#include "save/party/UserDataParty.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/AnimatorSteps.h"
 #include "screenlayout/PaneBase.h"

@@ -11,7 +11,7 @@
 #include "menu/mainmenu/MainMenuWinMission.h"
 #include "menu/mainmenu/MainMenuWinStatus.h"
 #include "menu/mainmenu/MainMenuWinStatusBackGround.h"
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 
 MainMenuWindowRegistry::MainMenuWindowRegistry(MainMenu* owner) : m_owner(owner) {
     m_scene = createGameObject<UIDataBase>();

@@ -5,9 +5,9 @@
 
 #include <tinyxml2.h>
 
-#include "data/FileXmlLoader.h"
-#include "data/TagTables.h"
-#include "save/UserDataEvent.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagTables.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

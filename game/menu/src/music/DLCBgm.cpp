@@ -6,8 +6,8 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/file/AXXMLDocument.h"
-#include "data/TagTables.h"
-#include "data/TextTable.h"
+#include "data/tags/TagTables.h"
+#include "data/text/TextTable.h"
 #include "ambrix/file/XmlElementUtil.h"
 #include "vxgl/system/Log.h"
 

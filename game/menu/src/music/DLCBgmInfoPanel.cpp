@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "data/TextTable.h"
+#include "data/text/TextTable.h"
 #include "menu/music/DLCBgm.h"
-#include "save/UserDataDLCBgm.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
-#include "ui/UINode.h"
-#include "ui/UIText.h"
+#include "save/sections/UserDataDLCBgm.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/nodes/UINode.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

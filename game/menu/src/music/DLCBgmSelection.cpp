@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "data/BgmTable.h"
-#include "data/SoundUtil.h"
-#include "save/UserDataDLCBgm.h"
-#include "save/UserDataEvent.h"
+#include "data/sound/BgmTable.h"
+#include "data/sound/SoundUtil.h"
+#include "save/sections/UserDataDLCBgm.h"
+#include "save/sections/UserDataEvent.h"
 
 DLCBgmSelection::DLCBgmSelection(const DLCBgm& catalogue) : m_catalogue(catalogue) {}
 

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "core/GameModeCreateData.h"
-#include "core/GameModeFactory.h"
-#include "core/GameObjectHeap.h"
-#include "core/TernApp.h"
-#include "data/SoundUtil.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/app/TernApp.h"
+#include "data/sound/SoundUtil.h"
 #include "menu/option/OptionBase.h"
-#include "save/SaveSectionServices.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/GameModeManager.h"
-#include "core/GameObjectHeap.h"
-#include "data/PadCaptions.h"
-#include "data/PadConStrID.h"
-#include "data/SoundUtil.h"
-#include "data/TextTable.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/text/PadCaptions.h"
+#include "data/text/PadConStrID.h"
+#include "data/sound/SoundUtil.h"
+#include "data/text/TextTable.h"
 #include "menu/option/OptionItem.h"
 #include "menu/option/OptionRunLog.h"
 #include "menu/option/OptionWindow.h"
-#include "save/SaveDataManager.h"
-#include "save/SystemData.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/systemdata/SystemData.h"
 
 using Pad = ambrix::AXPadController;
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "save/SaveDataManager.h"
+#include "save/saveload/SaveDataManager.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "ambrix/layout/AXLayout.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "menu/option/OptionItem.h"
-#include "save/SystemDataOption.h"
+#include "save/systemdata/SystemDataOption.h"
 #include "screenlayout/AnimatorSteps.h"
 
 namespace steps = vxgl::scl::steps;

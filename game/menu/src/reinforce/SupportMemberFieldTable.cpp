@@ -3,9 +3,9 @@
 
 #include "../MenuObjectHolder.h"
 #include "ambrix/file/AXXMLDocument.h"
-#include "data/DataFileProblem.h"
-#include "data/FileXmlLoader.h"
-#include "data/TagTables.h"
+#include "data/files/DataFileProblem.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/tags/TagTables.h"
 #include "ambrix/file/XmlElementUtil.h"
 
 namespace {

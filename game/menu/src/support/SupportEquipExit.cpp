@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "ambrix/input/AXPadController.h"
-#include "core/GameObjectHeap.h"
-#include "core/SystemMessage.h"
-#include "data/TextTable.h"
-#include "ui/CommonDialogWindow.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/dialog/SystemMessage.h"
+#include "data/text/TextTable.h"
+#include "ui/widgets/CommonDialogWindow.h"
 
 namespace {
 

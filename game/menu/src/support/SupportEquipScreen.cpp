@@ -3,20 +3,20 @@
 
 #include "ambrix/input/AXPadController.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "core/GameObjectHeap.h"
-#include "core/TernApp.h"
-#include "data/PadCaptions.h"
-#include "data/PadConStrID.h"
-#include "data/SoundUtil.h"
-#include "data/SupportMember.h"
-#include "data/TextTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/app/TernApp.h"
+#include "data/text/PadCaptions.h"
+#include "data/text/PadConStrID.h"
+#include "data/sound/SoundUtil.h"
+#include "data/battle/SupportMember.h"
+#include "data/text/TextTable.h"
 #include "menu/support/SupportEquipExit.h"
 #include "menu/support/SupportEquipWinBG.h"
 #include "menu/support/SupportEquipWinFormation.h"
 #include "menu/support/SupportEquipWinList.h"
 #include "menu/support/SupportEquipWinSkill.h"
 #include "menu/support/SupportEquipWinTab.h"
-#include "save/UserDataParty.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

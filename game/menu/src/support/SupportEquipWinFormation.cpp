@@ -6,15 +6,15 @@
 #include "SupportEquipSteps.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "core/SupportCharge.h"
-#include "data/PartyData.h"
-#include "data/SkillData.h"
-#include "data/SupportMember.h"
+#include "core/rules/SupportCharge.h"
+#include "data/battle/PartyData.h"
+#include "data/battle/SkillData.h"
+#include "data/battle/SupportMember.h"
 #include "event/chara/CharaDataTable.h"
 #include "menu/support/SupportEquipScreen.h"
 #include "menu/support/SupportEquipWinSkill.h"
-#include "save/PartyMember.h"
-#include "save/UserDataParty.h"
+#include "save/party/PartyMember.h"
+#include "save/party/UserDataParty.h"
 
 using namespace support_steps;
 

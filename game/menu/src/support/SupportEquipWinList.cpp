@@ -7,7 +7,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/SupportMember.h"
+#include "data/battle/SupportMember.h"
 #include "menu/support/SupportEquipScreen.h"
 #include "screenlayout/PaneBase.h"
 

@@ -4,9 +4,9 @@
 #include "SupportEquipSteps.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
-#include "data/LayoutList.h"
-#include "data/SkillData.h"
-#include "data/SupportMember.h"
+#include "data/screens/LayoutList.h"
+#include "data/battle/SkillData.h"
+#include "data/battle/SupportMember.h"
 #include "menu/support/SupportEquipScreen.h"
 
 using namespace support_steps;

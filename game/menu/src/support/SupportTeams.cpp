@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "data/SupportMember.h"
+#include "data/battle/SupportMember.h"
 
 namespace support_team {
 

@@ -1,10 +1,10 @@
 // Scope, unlock, progress and achievement rules shared by every goal condition.
-#include "save/AchievementBase.h"
+#include "save/achievement/AchievementBase.h"
 
-#include "save/AchievementManager.h"
-#include "save/AchievementServices.h"
-#include "save/UserDataAchievement.h"
-#include "save/UserDataEvent.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementServices.h"
+#include "save/sections/UserDataAchievement.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 #include <array>
 #include <vector>
 
-#include "save/AchievementFamilies.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementServices.h"
-#include "save/PartyMember.h"
-#include "save/UserDataAchievement.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataMission.h"
-#include "save/UserDataMoney.h"
-#include "save/UserDataParty.h"
+#include "save/achievement/AchievementFamilies.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementServices.h"
+#include "save/party/PartyMember.h"
+#include "save/sections/UserDataAchievement.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataItem.h"
+#include "save/sections/UserDataMission.h"
+#include "save/sections/UserDataMoney.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

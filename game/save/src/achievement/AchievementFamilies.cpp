@@ -1,5 +1,5 @@
 // The goal condition families.
-#include "save/AchievementFamilies.h"
+#include "save/achievement/AchievementFamilies.h"
 
 void AchievementNormalCount::getValues(int32_t& current, int32_t& target) const {
     target = getParams()[m_targetParam];

@@ -1,11 +1,11 @@
 // The goal manager: conditions by goal id, watchers by event kind, dispatch and the full check.
-#include "save/AchievementManager.h"
+#include "save/achievement/AchievementManager.h"
 
 #include <new>
 
-#include "save/AchievementBase.h"
-#include "save/AchievementServices.h"
-#include "save/UserDataAchievement.h"
+#include "save/achievement/AchievementBase.h"
+#include "save/achievement/AchievementServices.h"
+#include "save/sections/UserDataAchievement.h"
 
 namespace {
 

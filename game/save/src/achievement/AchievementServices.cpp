@@ -1,5 +1,5 @@
 // The goal conditions' services of higher layers.
-#include "save/AchievementServices.h"
+#include "save/achievement/AchievementServices.h"
 
 AchievementServices& achievementServices() {
     static AchievementServices services;

@@ -1,6 +1,6 @@
 // The goal definition table: reading the goal file, converting its rows and the work-condition
 // lookups.
-#include "save/AchievementXml.h"
+#include "save/achievement/AchievementXml.h"
 
 #include <array>
 #include <cstdio>
@@ -9,11 +9,11 @@
 
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
-#include "data/EncodedDataFile.h"
-#include "data/FileXmlLoader.h"
-#include "data/LayoutList.h"
-#include "data/TagTables.h"
-#include "data/XmlRecordList.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/screens/LayoutList.h"
+#include "data/tags/TagTables.h"
+#include "data/records/XmlRecordList.h"
 #include "vxgl/memory/AllocCategory.h"
 
 namespace {

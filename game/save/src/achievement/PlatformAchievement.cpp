@@ -1,5 +1,5 @@
 // The store achievement bridge: marks, suppression and the complete-all rule.
-#include "save/PlatformAchievement.h"
+#include "save/achievement/PlatformAchievement.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // Forwards the save sections' goal notifications to the installed sink.
-#include "save/AchievementUpdater.h"
+#include "save/archive/AchievementUpdater.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Header stamp and top-level record chain checks of the save archive.
-#include "save/SaveArchive.h"
+#include "save/archive/SaveArchive.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "data/ByteBuffer.h"
-#include "data/ByteOrder.h"
+#include "data/files/ByteBuffer.h"
+#include "data/codec/ByteOrder.h"
 
 uint32_t readArchiveVersion(const ByteBuffer& buffer) {
     if (buffer.data() == nullptr || buffer.size() < kSaveArchiveHeaderBytes)

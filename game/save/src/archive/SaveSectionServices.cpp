@@ -1,5 +1,5 @@
 // The process-wide service entries of the save sections.
-#include "save/SaveSectionServices.h"
+#include "save/archive/SaveSectionServices.h"
 
 SaveSectionServices& saveServices() {
     static SaveSectionServices services;

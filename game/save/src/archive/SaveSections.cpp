@@ -1,9 +1,9 @@
 // The creators of the save sections, one slot per entry of the section tables.
-#include "save/SaveSections.h"
+#include "save/archive/SaveSections.h"
 
 #include <cstring>
 
-#include "save/UserDataBase.h"
+#include "save/archive/UserDataBase.h"
 
 namespace {
 

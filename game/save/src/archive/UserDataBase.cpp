@@ -1,13 +1,13 @@
 // The archive cursor: element-reversed writes, record framing and the bounded record scan.
-#include "save/UserDataBase.h"
+#include "save/archive/UserDataBase.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "data/ByteBuffer.h"
-#include "data/ByteOrder.h"
-#include "save/SaveArchive.h"
+#include "data/files/ByteBuffer.h"
+#include "data/codec/ByteOrder.h"
+#include "save/archive/SaveArchive.h"
 
 // The element reversal turns host values into the archive's most-significant-first order only on
 // a little-endian host.

@@ -1,11 +1,11 @@
 // Party slot queries over the party data tables.
-#include "save/PartyDataManager.h"
+#include "save/party/PartyDataManager.h"
 
 #include <algorithm>
 
-#include "data/PartyData.h"
-#include "data/TagTables.h"
-#include "save/UserDataParty.h"
+#include "data/battle/PartyData.h"
+#include "data/tags/TagTables.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Party member records: parameters, derived stats, growth branches and skill lists.
-#include "save/PartyMember.h"
+#include "save/party/PartyMember.h"
 
 #include <algorithm>
 #include <numeric>
 
-#include "save/PartyDataManager.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataParty.h"
+#include "save/party/PartyDataManager.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Release conditions by level or by event progress.
-#include "save/ReleaseCondition.h"
+#include "save/party/ReleaseCondition.h"
 
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 bool isReleased(const ReleaseCondition& condition, int32_t level) {
     if (condition.minimum == -1)

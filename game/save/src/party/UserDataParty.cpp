@@ -1,11 +1,11 @@
 // The party section: member records, squad rules, boosts, supporters and their save record.
-#include "save/UserDataParty.h"
+#include "save/party/UserDataParty.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "save/PartyDataManager.h"
-#include "save/UserDataEvent.h"
+#include "save/party/PartyDataManager.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -1,24 +1,24 @@
 // Serialising and restoring the section lists, the requests and the poll.
-#include "save/SaveDataManager.h"
+#include "save/saveload/SaveDataManager.h"
 
 #include <chrono>
 #include <cstring>
 #include <ctime>
 #include <string>
 
-#include "data/TextTable.h"
-#include "save/PlatformAchievement.h"
-#include "save/SaveArchive.h"
-#include "save/SaveRequestFlags.h"
-#include "save/SaveScreenRequest.h"
-#include "save/SaveSectionServices.h"
-#include "save/SaveSections.h"
-#include "save/SystemData.h"
-#include "save/SystemDataOption.h"
-#include "save/UserDataBase.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataInfo.h"
-#include "save/UserDataTime.h"
+#include "data/text/TextTable.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "save/archive/SaveArchive.h"
+#include "save/saveload/SaveRequestFlags.h"
+#include "save/saveload/SaveScreenRequest.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/archive/SaveSections.h"
+#include "save/systemdata/SystemData.h"
+#include "save/systemdata/SystemDataOption.h"
+#include "save/archive/UserDataBase.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataInfo.h"
+#include "save/sections/UserDataTime.h"
 #include "vxgl/system/Log.h"
 
 static_assert(kSaveListGame == 0 && kSaveListSystem == 1);

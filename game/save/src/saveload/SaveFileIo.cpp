@@ -1,9 +1,9 @@
 // Durable writes and exact reads of save files over the platform file calls.
-#include "save/SaveFileIo.h"
+#include "save/saveload/SaveFileIo.h"
 
 #include <cstdio>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 #include "vxgl/system/Log.h"
 
 namespace {

@@ -1,18 +1,18 @@
 // Paths of the save files, their reading and writing, and the system file's scrambling.
-#include "save/SaveFiles.h"
+#include "save/saveload/SaveFiles.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "ambrix/file/PathAlias.h"
-#include "data/ByteBuffer.h"
-#include "data/CodecRandom.h"
-#include "data/SystemDataScrambler.h"
-#include "platform/Debug.h"
-#include "platform/Files.h"
-#include "save/SaveArchive.h"
-#include "save/SaveFileIo.h"
-#include "save/SaveRequestFlags.h"
+#include "data/files/ByteBuffer.h"
+#include "data/codec/CodecRandom.h"
+#include "data/codec/SystemDataScrambler.h"
+#include "platform/system/Debug.h"
+#include "platform/files/Files.h"
+#include "save/archive/SaveArchive.h"
+#include "save/saveload/SaveFileIo.h"
+#include "save/saveload/SaveRequestFlags.h"
 #include "vxgl/system/Log.h"
 
 static_assert(kSystemDataBytes == kSystemArchiveBytes);

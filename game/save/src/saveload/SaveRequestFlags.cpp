@@ -1,5 +1,5 @@
 // The completion flags' single instance.
-#include "save/SaveRequestFlags.h"
+#include "save/saveload/SaveRequestFlags.h"
 
 namespace {
 SaveRequestFlags g_flags;

@@ -1,8 +1,8 @@
 // Requests for the file screen through the installed requester.
-#include "save/SaveScreenRequest.h"
+#include "save/saveload/SaveScreenRequest.h"
 
-#include "save/SaveFiles.h"
-#include "save/SaveRequestFlags.h"
+#include "save/saveload/SaveFiles.h"
+#include "save/saveload/SaveRequestFlags.h"
 
 namespace {
 

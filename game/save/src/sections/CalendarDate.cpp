@@ -1,5 +1,5 @@
 // Calendar arithmetic of CalendarDate and its code page 932 text.
-#include "save/CalendarDate.h"
+#include "save/sections/CalendarDate.h"
 
 #include <algorithm>
 #include <cstdint>

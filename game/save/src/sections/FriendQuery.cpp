@@ -1,14 +1,14 @@
 // Friendship queries over the friend tables, the item table and the friend, event and date save
 // sections.
-#include "save/FriendQuery.h"
+#include "save/sections/FriendQuery.h"
 
 #include <vector>
 
-#include "data/FriendData.h"
-#include "data/ItemStatusData.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataFriend.h"
+#include "data/story/FriendData.h"
+#include "data/items/ItemStatusData.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataFriend.h"
 #include "vxgl/math/Random.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Goal condition values and NPC message marks.
-#include "save/UserDataAchievement.h"
+#include "save/sections/UserDataAchievement.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // Bonus values and bonus experience. The values are the bonus table's value slots, which granted
 // bonuses add into; this section saves and restores them.
-#include "save/UserDataBonus.h"
+#include "save/sections/UserDataBonus.h"
 
-#include "data/BonusData.h"
+#include "data/items/BonusData.h"
 
 static_assert(UserDataBonus::kValueCount == kBonusValueCount);
 

@@ -1,9 +1,9 @@
 // Costume availability, new marks and current costumes.
-#include "save/UserDataCostume.h"
+#include "save/sections/UserDataCostume.h"
 
 #include <cstring>
 
-#include "save/SaveSectionServices.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

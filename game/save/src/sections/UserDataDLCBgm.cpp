@@ -1,9 +1,9 @@
 // Downloadable music assignments per track.
-#include "save/UserDataDLCBgm.h"
+#include "save/sections/UserDataDLCBgm.h"
 
 #include <cstring>
 
-#include "save/SaveSectionServices.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The calendar: date, time zone, weather odds and the one-step-a-day forecast.
-#include "save/UserDataDate.h"
+#include "save/sections/UserDataDate.h"
 
 #include <algorithm>
 
-#include "save/SaveSectionServices.h"
-#include "save/UserDataFMap.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataFMap.h"
 #include "vxgl/math/Random.h"
 
 namespace {

@@ -1,12 +1,12 @@
 // Event progress: execution records, dates, story flags and their save record.
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 #include <cstring>
 
-#include "save/AchievementUpdater.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataGlobal.h"
+#include "save/archive/AchievementUpdater.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataGlobal.h"
 
 namespace {
 

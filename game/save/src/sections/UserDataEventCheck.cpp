@@ -1,5 +1,5 @@
 // The event check byte.
-#include "save/UserDataEventCheck.h"
+#include "save/sections/UserDataEventCheck.h"
 
 namespace {
 uint8_t g_eventCheck = 0;

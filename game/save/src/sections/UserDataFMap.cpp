@@ -1,13 +1,13 @@
 // Per-map gimmick and NPC states and the other field values, stored per map under its tag name.
-#include "save/UserDataFMap.h"
+#include "save/sections/UserDataFMap.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
 
-#include "data/TagTables.h"
-#include "save/SaveSectionServices.h"
+#include "data/tags/TagTables.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Map-control visibility and animation records with their word-reversed file form.
-#include "save/UserDataFMapEffect.h"
+#include "save/sections/UserDataFMapEffect.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "data/ByteOrder.h"
-#include "save/SaveSectionServices.h"
+#include "data/codec/ByteOrder.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Fragment records and marks.
-#include "save/UserDataFragment.h"
+#include "save/sections/UserDataFragment.h"
 
-#include "save/SaveSectionServices.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

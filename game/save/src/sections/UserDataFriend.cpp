@@ -1,15 +1,15 @@
 // Friendship points per category, presents and friend dates.
-#include "save/UserDataFriend.h"
+#include "save/sections/UserDataFriend.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "data/FriendData.h"
-#include "save/FriendQuery.h"
-#include "save/GameSaveSections.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataEvent.h"
+#include "data/story/FriendData.h"
+#include "save/sections/FriendQuery.h"
+#include "save/saveload/GameSaveSections.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

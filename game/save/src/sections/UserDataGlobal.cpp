@@ -1,5 +1,5 @@
 // Resume point, counters and field values of a play-through.
-#include "save/UserDataGlobal.h"
+#include "save/sections/UserDataGlobal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,11 @@
 // Slot description block of a save.
-#include "save/UserDataInfo.h"
+#include "save/sections/UserDataInfo.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
-#include "save/SaveSectionServices.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Held item counts.
-#include "save/UserDataItem.h"
+#include "save/sections/UserDataItem.h"
 
 #include <cstring>
 
-#include "save/AchievementUpdater.h"
+#include "save/archive/AchievementUpdater.h"
 
 namespace {
 uint8_t g_counts[UserDataItem::kItemCount] = {};

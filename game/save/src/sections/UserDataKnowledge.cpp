@@ -1,11 +1,11 @@
 // Knowledge levels: raise-only setters over six tables.
-#include "save/UserDataKnowledge.h"
+#include "save/sections/UserDataKnowledge.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "save/SaveSectionServices.h"
-#include "save/UserDataLibrary.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataLibrary.h"
 
 namespace {
 

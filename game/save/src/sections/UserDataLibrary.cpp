@@ -1,5 +1,5 @@
 // Library notice and new marks.
-#include "save/UserDataLibrary.h"
+#include "save/sections/UserDataLibrary.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Mission states, points and the stored item log.
-#include "save/UserDataMission.h"
+#include "save/sections/UserDataMission.h"
 
 #include <cstring>
 
-#include "save/AchievementUpdater.h"
-#include "save/SaveSectionServices.h"
+#include "save/archive/AchievementUpdater.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

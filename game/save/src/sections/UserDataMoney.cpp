@@ -1,11 +1,11 @@
 // The two wallets and their clamped changes.
-#include "save/UserDataMoney.h"
+#include "save/sections/UserDataMoney.h"
 
 #include <algorithm>
 
-#include "save/AchievementUpdater.h"
-#include "data/SeRequest.h"
-#include "save/UserDataEvent.h"
+#include "save/archive/AchievementUpdater.h"
+#include "data/sound/SeRequest.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

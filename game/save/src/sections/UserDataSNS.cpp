@@ -1,11 +1,11 @@
 // Free-time app state and the table chat with its master-table matching on load.
-#include "save/UserDataSNS.h"
+#include "save/sections/UserDataSNS.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "save/SaveSectionServices.h"
-#include "save/UserDataEvent.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

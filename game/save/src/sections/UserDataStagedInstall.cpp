@@ -1,5 +1,5 @@
 // The reserved StagedInstall byte.
-#include "save/UserDataStagedInstall.h"
+#include "save/sections/UserDataStagedInstall.h"
 
 namespace {
 uint8_t g_value = 0;

@@ -1,5 +1,5 @@
 // Play time: whole seconds accumulated between marks.
-#include "save/UserDataTime.h"
+#include "save/sections/UserDataTime.h"
 
 #include <cmath>
 

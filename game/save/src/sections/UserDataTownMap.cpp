@@ -1,5 +1,5 @@
 // Town map visited marks.
-#include "save/UserDataTownMap.h"
+#include "save/sections/UserDataTownMap.h"
 
 #include <cstring>
 

@@ -1,13 +1,13 @@
 // The program-wide record of what any play-through reached, and its merge.
-#include "save/SystemData.h"
+#include "save/systemdata/SystemData.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
-#include "save/UserDataParty.h"
-#include "save/UserDataSystem.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataKnowledge.h"
+#include "save/party/UserDataParty.h"
+#include "save/systemdata/UserDataSystem.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The option block: layout, defaults and how volumes and vibration are applied.
-#include "save/SystemDataOption.h"
+#include "save/systemdata/SystemDataOption.h"
 
 #include <cstring>
 
-#include "save/SaveSectionServices.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Pictures, music, movies and balloons seen in this play-through.
-#include "save/UserDataSystem.h"
+#include "save/systemdata/UserDataSystem.h"
 
 namespace {
 

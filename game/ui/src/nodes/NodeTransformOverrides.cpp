@@ -1,5 +1,5 @@
 // Node transform overrides and their curves, multiplied into a character model's pose.
-#include "ui/NodeTransformOverrides.h"
+#include "ui/nodes/NodeTransformOverrides.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 // Fan nodes.
-#include "ui/UIFan.h"
+#include "ui/nodes/UIFan.h"
 
 #include <tinyxml2.h>
 
 #include "ambrix/layout/AXPrimShapes2D.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
-#include "ui/UIRenderer.h"
-#include "ui/UIStyleTable.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/nodes/UIRenderer.h"
+#include "ui/scene/UIStyleTable.h"
 #include "vxgl/system/Log.h"
 
 namespace {

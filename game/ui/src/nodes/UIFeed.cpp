@@ -1,12 +1,12 @@
 // Feed nodes.
-#include "ui/UIFeed.h"
+#include "ui/nodes/UIFeed.h"
 
 #include "ambrix/layout/AXPrimShapes2D.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "ambrix/resource/TypedLoaders.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIRenderer.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIRenderer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Image nodes: the parameter record, the texture, the primitive by drawing mode, flick-books and
 // sizes that follow an image ancestor.
-#include "ui/UIImage.h"
+#include "ui/nodes/UIImage.h"
 
 #include <tinyxml2.h>
 
@@ -11,9 +11,9 @@
 #include "ambrix/layout/AXPrimShapes2D.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIRenderer.h"
-#include "ui/UIStyleTable.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIRenderer.h"
+#include "ui/scene/UIStyleTable.h"
 #include "vxgl/system/Log.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Model and model-node nodes.
-#include "ui/UIModel.h"
+#include "ui/nodes/UIModel.h"
 
 #include <tinyxml2.h>
 
 #include <cmath>
 
 #include "ambrix/render/RenderManager.h"
-#include "data/TagTables.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIRenderer.h"
+#include "data/tags/TagTables.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIRenderer.h"
 #include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"

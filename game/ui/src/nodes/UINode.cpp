@@ -1,6 +1,6 @@
 // UI nodes: names and their hashes, tree links, path lookup, transforms and colours, walks and the
 // common attributes of the file.
-#include "ui/UINode.h"
+#include "ui/nodes/UINode.h"
 
 #include <tinyxml2.h>
 
@@ -10,12 +10,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
-#include "ui/UIMenu.h"
-#include "ui/UIText.h"
-#include "ui/UITraverser.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/text/UIText.h"
+#include "ui/nodes/UITraverser.h"
 #include "vxgl/math/ScalarMath.h"
 
 namespace {

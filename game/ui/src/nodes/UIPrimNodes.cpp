@@ -1,8 +1,8 @@
 // Line and quad nodes.
-#include "ui/UIPrimNodes.h"
+#include "ui/nodes/UIPrimNodes.h"
 
 #include "ambrix/layout/AXPrimShapes2D.h"
-#include "ui/UIRenderer.h"
+#include "ui/nodes/UIRenderer.h"
 
 UILines::UILines(UIDataBase* owner) : UINode(owner), m_primitive(std::make_unique<ambrix::AXPrimLines2D>()) {}
 UILines::~UILines() = default;

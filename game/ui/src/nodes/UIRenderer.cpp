@@ -1,12 +1,12 @@
 // The scene renderers: plain drawing, masked drawing and depth-sorted drawing.
-#include "ui/UIRenderer.h"
+#include "ui/nodes/UIRenderer.h"
 
 #include <algorithm>
 
-#include "ui/UIDataBase.h"
-#include "ui/UINode.h"
-#include "ui/UIScreenPointer.h"
-#include "ui/UITraverser.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UINode.h"
+#include "ui/nodes/UIScreenPointer.h"
+#include "ui/nodes/UITraverser.h"
 #include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 

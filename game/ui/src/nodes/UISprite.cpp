@@ -1,8 +1,8 @@
 // Sprite nodes.
-#include "ui/UISprite.h"
+#include "ui/nodes/UISprite.h"
 
 #include "ambrix/layout/AXPrimShapes2D.h"
-#include "ui/UIRenderer.h"
+#include "ui/nodes/UIRenderer.h"
 
 UISprite::UISprite(UIDataBase* owner) : UINode(owner), m_sprite(std::make_unique<ambrix::AXPrimSprite2D>()) {}
 

@@ -1,5 +1,5 @@
 // Texture references of UI nodes.
-#include "ui/UITextureRef.h"
+#include "ui/nodes/UITextureRef.h"
 
 #include "ambrix/resource/AXResourceHandle.h"
 #include "vxgl/dx11/TextureData.h"

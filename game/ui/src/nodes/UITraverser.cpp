@@ -1,10 +1,10 @@
 // The traversers of a scene's passes.
-#include "ui/UITraverser.h"
+#include "ui/nodes/UITraverser.h"
 
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIDataBase.h"
-#include "ui/UINode.h"
-#include "ui/UIRenderer.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UINode.h"
+#include "ui/nodes/UIRenderer.h"
 
 int32_t TrvAnimate::enter(UINode* node) {
     if (!node->isShown() || !node->isAnimateEnabled() || node->getScene() != m_scene)

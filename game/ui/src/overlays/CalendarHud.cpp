@@ -1,13 +1,13 @@
 // The calendar and clock overlay: the hand's target, speed and steps, the date-gap rule, the
 // weather image and the spring slide.
-#include "ui/CalendarHud.h"
+#include "ui/overlays/CalendarHud.h"
 
 #include <algorithm>
 #include <numbers>
 
-#include "save/UserDataDate.h"
-#include "ui/UIImage.h"
-#include "ui/UINode.h"
+#include "save/sections/UserDataDate.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/nodes/UINode.h"
 #include "vxgl/math/Random.h"
 
 namespace {

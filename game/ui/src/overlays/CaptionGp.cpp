@@ -1,11 +1,11 @@
 // The screen caption: loading its scene, switching and fading.
-#include "ui/CaptionGp.h"
+#include "ui/overlays/CaptionGp.h"
 
 #include <utility>
 
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIImage.h"
-#include "ui/UINode.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/nodes/UINode.h"
 
 CaptionGp::CaptionGp(int32_t imageIndex, bool deferLoad) : m_currentImage(imageIndex) {
     if (!deferLoad)

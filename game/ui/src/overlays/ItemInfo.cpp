@@ -1,5 +1,5 @@
 // The item information panel.
-#include "ui/ItemInfo.h"
+#include "ui/overlays/ItemInfo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "ambrix/input/Input.h"
-#include "data/ItemStatusData.h"
-#include "data/PadCaptions.h"
-#include "data/SeRequest.h"
-#include "save/UserDataParty.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIImage.h"
-#include "ui/UINode.h"
-#include "ui/UIText.h"
+#include "data/items/ItemStatusData.h"
+#include "data/text/PadCaptions.h"
+#include "data/sound/SeRequest.h"
+#include "save/party/UserDataParty.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/nodes/UINode.h"
+#include "ui/text/UIText.h"
 #include "vxgl/system/Log.h"
 
 namespace {

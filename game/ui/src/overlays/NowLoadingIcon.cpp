@@ -1,5 +1,5 @@
 // The loading indicator on the loading-screen thread.
-#include "ui/NowLoadingIcon.h"
+#include "ui/overlays/NowLoadingIcon.h"
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutManager.h"

@@ -1,7 +1,7 @@
 // The school map's 21 links and their lookup.
-#include "ui/SchoolMapLinkTable.h"
+#include "ui/overlays/SchoolMapLinkTable.h"
 
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

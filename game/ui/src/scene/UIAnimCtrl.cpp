@@ -1,16 +1,16 @@
 // UI animation controllers: the timeline, its node bindings and their visibility rules.
-#include "ui/UIAnimCtrl.h"
+#include "ui/scene/UIAnimCtrl.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/UIAnimSet.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
-#include "ui/UIModel.h"
-#include "ui/UITraverser.h"
+#include "ui/scene/UIAnimSet.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/nodes/UIModel.h"
+#include "ui/nodes/UITraverser.h"
 
 namespace {
 

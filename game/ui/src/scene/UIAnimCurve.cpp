@@ -1,5 +1,5 @@
 // UI animation curves: reading keys and evaluating them.
-#include "ui/UIAnimCurve.h"
+#include "ui/scene/UIAnimCurve.h"
 
 #include <tinyxml2.h>
 

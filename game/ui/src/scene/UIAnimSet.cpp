@@ -1,12 +1,12 @@
 // UI animation files and evaluating an animation into its values.
-#include "ui/UIAnimSet.h"
+#include "ui/scene/UIAnimSet.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/UIFile.h"
+#include "ui/scene/UIFile.h"
 
 namespace {
 

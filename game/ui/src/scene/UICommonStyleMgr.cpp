@@ -1,5 +1,5 @@
 // The shared style table and the style folders it is filled from.
-#include "ui/UICommonStyleMgr.h"
+#include "ui/scene/UICommonStyleMgr.h"
 
 #include <cstring>
 #include <string>

@@ -1,9 +1,9 @@
 // The registry of live UI scenes.
-#include "ui/UIDataBaseMgr.h"
+#include "ui/scene/UIDataBaseMgr.h"
 
 #include <algorithm>
 
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 
 void UIDataBaseMgr::registerScene(UIDataBase* scene) {
     SpinLockGuard guard(&m_lock);

@@ -1,5 +1,5 @@
 // UI style files: image, image-list, menu and scroll-bar styles.
-#include "ui/UIStyleTable.h"
+#include "ui/scene/UIStyleTable.h"
 
 #include <tinyxml2.h>
 
@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "ambrix/language/LanguageSetting.h"
-#include "ui/UIFile.h"
-#include "ui/UINode.h"
+#include "ui/scene/UIFile.h"
+#include "ui/nodes/UINode.h"
 
 namespace {
 

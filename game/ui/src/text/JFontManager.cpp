@@ -1,5 +1,5 @@
 // The UI bitmap fonts: texture loading, glyph look-up and UTF-8 glyph lists.
-#include "ui/JFontManager.h"
+#include "ui/text/JFontManager.h"
 
 #include <algorithm>
 #include <cstring>

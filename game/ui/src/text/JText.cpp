@@ -1,6 +1,6 @@
 // Rich text: tag expansion, the glyph walk that turns tags into colours and line breaks, line
 // placement with alignment and automatic breaks, the quad primitive and its drawing.
-#include "ui/JText.h"
+#include "ui/text/JText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,8 +12,8 @@
 
 #include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/layout/AXPrimShapes2D.h"
-#include "data/TextTable.h"
-#include "ui/JFontManager.h"
+#include "data/text/TextTable.h"
+#include "ui/text/JFontManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/Log.h"

@@ -1,9 +1,9 @@
 // UTF-8 character counting.
-#include "ui/StringUtf8.h"
+#include "ui/text/StringUtf8.h"
 
 #include <algorithm>
 
-#include "ui/JFontManager.h"
+#include "ui/text/JFontManager.h"
 
 int32_t StringUtf8::length() const {
     int32_t count = 0;

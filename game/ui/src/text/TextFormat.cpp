@@ -1,6 +1,6 @@
 // Checked printf-style formatting: each conversion is parsed, matched with its argument and then
 // formatted alone through snprintf with a rebuilt, known-safe conversion.
-#include "ui/TextFormat.h"
+#include "ui/text/TextFormat.h"
 
 #include <cstdio>
 #include <cstring>

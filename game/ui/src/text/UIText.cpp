@@ -1,5 +1,5 @@
 // UI text nodes: attributes, copies, updates and drawing of the node's rich text.
-#include "ui/UIText.h"
+#include "ui/text/UIText.h"
 
 #include <cfloat>
 #include <cstring>
@@ -7,10 +7,10 @@
 
 #include <tinyxml2.h>
 
-#include "data/TextTable.h"
-#include "ui/JFontManager.h"
-#include "ui/JText.h"
-#include "ui/UIRenderer.h"
+#include "data/text/TextTable.h"
+#include "ui/text/JFontManager.h"
+#include "ui/text/JText.h"
+#include "ui/nodes/UIRenderer.h"
 
 namespace {
 

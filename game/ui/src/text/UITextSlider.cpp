@@ -1,12 +1,12 @@
 // Text slider nodes.
-#include "ui/UITextSlider.h"
+#include "ui/text/UITextSlider.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
 
-#include "ui/JText.h"
-#include "ui/UIText.h"
+#include "ui/text/JText.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

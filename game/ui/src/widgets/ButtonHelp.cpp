@@ -1,5 +1,5 @@
 // The button-help bar: composing the line from the frame's captions, showing and hiding it.
-#include "ui/ButtonHelp.h"
+#include "ui/widgets/ButtonHelp.h"
 
 #include <cstring>
 
@@ -10,9 +10,9 @@
 #include "ambrix/layout/PaneText.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
-#include "ui/UIAccessors.h"
-#include "ui/UIDataBase.h"
-#include "ui/UINode.h"
+#include "ui/widgets/UIAccessors.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UINode.h"
 
 namespace {
 

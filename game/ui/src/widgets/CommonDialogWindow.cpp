@@ -1,18 +1,18 @@
 // The shared dialog window.
-#include "ui/CommonDialogWindow.h"
+#include "ui/widgets/CommonDialogWindow.h"
 
 #include <cstdio>
 
 #include "ambrix/input/AXPadController.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/PadConStrID.h"
-#include "data/TextTable.h"
+#include "data/text/PadConStrID.h"
+#include "data/text/TextTable.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
-#include "ui/ButtonHelp.h"
-#include "ui/SharedScreenQueries.h"
-#include "ui/UIAccessors.h"
+#include "ui/widgets/ButtonHelp.h"
+#include "ui/widgets/SharedScreenQueries.h"
+#include "ui/widgets/UIAccessors.h"
 
 namespace {
 

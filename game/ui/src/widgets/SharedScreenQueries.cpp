@@ -1,5 +1,5 @@
 // The installed queries of the shared screens.
-#include "ui/SharedScreenQueries.h"
+#include "ui/widgets/SharedScreenQueries.h"
 
 namespace uiqueries {
 

@@ -1,9 +1,9 @@
 // Simple menus: the scene built from the shared templates and its rows.
-#include "ui/SimpleMenu.h"
+#include "ui/widgets/SimpleMenu.h"
 
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIMenu.h"
-#include "ui/UIText.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/text/UIText.h"
 
 std::string SimpleMenu::lineFormatOf(const std::string& templatePath) {
     const std::string prefix = kMenuTemplatePrefix;

@@ -1,15 +1,15 @@
 // The simple-menu controller: entries, building and placing the list, the per-frame steps.
-#include "ui/SimpleMenuCtrl.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 #include <algorithm>
 
-#include "data/PadConStrID.h"
-#include "data/TextTable.h"
-#include "ui/JText.h"
-#include "ui/SharedScreenQueries.h"
-#include "ui/SimpleMenu.h"
-#include "ui/UIMenu.h"
-#include "ui/UIText.h"
+#include "data/text/PadConStrID.h"
+#include "data/text/TextTable.h"
+#include "ui/text/JText.h"
+#include "ui/widgets/SharedScreenQueries.h"
+#include "ui/widgets/SimpleMenu.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/UIAccessors.h"
+#include "ui/widgets/UIAccessors.h"
 
 #include "screenlayout/AnimatorBase.h"
 

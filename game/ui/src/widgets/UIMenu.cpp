@@ -1,20 +1,20 @@
 // UI menus: building from a template, layout from the style, items, the row window, cursor and
 // input.
-#include "ui/UIMenu.h"
+#include "ui/widgets/UIMenu.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "ui/JText.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
-#include "ui/UIScrollBar.h"
-#include "ui/UIStyleTable.h"
-#include "ui/UIText.h"
-#include "ui/UITraverser.h"
+#include "ui/text/JText.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/widgets/UIScrollBar.h"
+#include "ui/scene/UIStyleTable.h"
+#include "ui/text/UIText.h"
+#include "ui/nodes/UITraverser.h"
 #include "vxgl/system/Log.h"
 
 namespace {

@@ -1,15 +1,15 @@
 // Scroll bars: the template read from the style, and the knob's length and place.
-#include "ui/UIScrollBar.h"
+#include "ui/widgets/UIScrollBar.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <cstdint>
 
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
-#include "ui/UIStyleTable.h"
-#include "ui/UITraverser.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/scene/UIStyleTable.h"
+#include "ui/nodes/UITraverser.h"
 #include "vxgl/system/Log.h"
 
 namespace {

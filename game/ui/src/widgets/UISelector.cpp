@@ -1,12 +1,12 @@
 // Selector nodes.
-#include "ui/UISelector.h"
+#include "ui/widgets/UISelector.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
 
-#include "data/PadConStrID.h"
-#include "ui/UITraverser.h"
+#include "data/text/PadConStrID.h"
+#include "ui/nodes/UITraverser.h"
 
 namespace {
 

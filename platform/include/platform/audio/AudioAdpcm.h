@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/AudioFormat.h"
+#include "platform/audio/AudioFormat.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/Com.h"
+#include "platform/audio/Com.h"
 
 namespace platform {
 

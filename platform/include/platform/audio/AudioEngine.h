@@ -3,13 +3,13 @@
 // voices, buffers with play and loop regions, sends with output matrices, effect chains of audio
 // processing objects, engine and voice callbacks, and operation sets that defer changes until
 // they are committed. Audio is mixed in passes of 10 ms (480 frames at 48,000 Hz, 32-bit float)
-// on the engine's own thread; platform/Audio.h chooses the output and how passes are paced.
+// on the engine's own thread; platform/audio/Audio.h chooses the output and how passes are paced.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/AudioFormat.h"
-#include "platform/Com.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/Com.h"
 
 namespace platform {
 
@@ -207,7 +207,7 @@ class IXAudio2 : public IUnknown {
 public:
     virtual HRESULT GetDeviceCount(uint32_t* count) = 0;
     virtual HRESULT GetDeviceDetails(uint32_t index, XAUDIO2_DEVICE_DETAILS* details) = 0;
-    // Starts the engine thread; passes run from then on at the pacing of platform/Audio.h.
+    // Starts the engine thread; passes run from then on at the pacing of platform/audio/Audio.h.
     virtual HRESULT Initialize(uint32_t flags, uint32_t processor) = 0;
     virtual HRESULT RegisterForCallbacks(IXAudio2EngineCallback* callback) = 0;
     virtual void UnregisterForCallbacks(IXAudio2EngineCallback* callback) = 0;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/Com.h"
+#include "platform/audio/Com.h"
 
 namespace platform {
 

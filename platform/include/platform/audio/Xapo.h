@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/AudioFormat.h"
-#include "platform/Com.h"
+#include "platform/audio/AudioFormat.h"
+#include "platform/audio/Com.h"
 
 namespace platform {
 

@@ -9,8 +9,8 @@
 // "300,540") and at the swap chain's end.
 #pragma once
 
-#include "platform/Gpu.h"
-#include "platform/Window.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/window/Window.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 // make a written file durable.
 #pragma once
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "platform/ErrorCodes.h"
+#include "platform/files/ErrorCodes.h"
 
 namespace platform {
 
@@ -21,7 +21,7 @@ using WCHAR = char16_t;
 // Path buffers of the host's classic limit.
 constexpr int kMaxPath = 260;
 
-// Windows error codes: platform/ErrorCodes.h.
+// Windows error codes: platform/files/ErrorCodes.h.
 
 uint32_t GetLastError();
 void SetLastError(uint32_t error);

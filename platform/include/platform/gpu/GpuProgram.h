@@ -12,7 +12,7 @@
 // file data: every count and size is bounded and checked against the bytes present.
 #pragma once
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the GPU timeline that completes queries, and peeks at texels and recorded draws.
 #pragma once
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <cstdint>
 #include <string>

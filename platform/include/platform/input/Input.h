@@ -47,8 +47,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Files.h"
-#include "platform/Window.h"
+#include "platform/files/Files.h"
+#include "platform/window/Window.h"
 
 namespace platform {
 
@@ -203,7 +203,7 @@ DiResult DirectInput8Create(InstanceHandle instance, uint32_t version, IDirectIn
 // ---- the XInput-style interface ----
 
 constexpr uint32_t kXUserMaxCount = 4;
-// kErrorSuccess and kErrorBadArguments come from platform/ErrorCodes.h.
+// kErrorSuccess and kErrorBadArguments come from platform/files/ErrorCodes.h.
 constexpr uint32_t kErrorDeviceNotConnected = 1167;
 
 constexpr uint16_t kXInputGamepadDpadUp = 0x0001;

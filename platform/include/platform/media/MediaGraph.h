@@ -9,8 +9,8 @@
 // fails, as no movie can be decoded.
 #pragma once
 
-#include "platform/Com.h"
-#include "platform/Gpu.h"
+#include "platform/audio/Com.h"
+#include "platform/gpu/Gpu.h"
 
 #include <atomic>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // for a while, a scripted source with frames in memory, and live-object counts.
 #pragma once
 
-#include "platform/MediaGraph.h"
+#include "platform/media/MediaGraph.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // page 932 (Shift-JIS with the vendor extensions) and UTF-8 (65001).
 #pragma once
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <cstddef>
 #include <cstdint>

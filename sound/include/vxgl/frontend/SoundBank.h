@@ -8,7 +8,7 @@
 
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
-#include "vxsl/SeTypes.h"
+#include "vxsl/soundeffects/SeTypes.h"
 
 class CVxslSeManager;
 

@@ -10,8 +10,8 @@
 #include "vxgl/file/Stream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
-#include "vxsl/SeTypes.h"
-#include "vxsl/VxslTypes.h"
+#include "vxsl/soundeffects/SeTypes.h"
+#include "vxsl/device/VxslTypes.h"
 
 class CVxslDeviceCore;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vxsl/CVxslStrFile.h"
+#include "vxsl/streams/CVxslStrFile.h"
 
 namespace vxgl {
 

@@ -9,7 +9,7 @@
 
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
-#include "vxgl/SoundStreamFile.h"
+#include "vxgl/frontend/SoundStreamFile.h"
 
 namespace vxgl {
 

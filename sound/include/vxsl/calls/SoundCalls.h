@@ -12,12 +12,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/AudioEngine.h"
-#include "vxsl/CVxslDeviceCore.h"
-#include "vxsl/CVxslSeManager.h"
-#include "vxsl/CVxslStrFile.h"
-#include "vxsl/CVxslStrPlayer.h"
-#include "vxsl/VxslTypes.h"
+#include "platform/audio/AudioEngine.h"
+#include "vxsl/device/CVxslDeviceCore.h"
+#include "vxsl/soundeffects/CVxslSeManager.h"
+#include "vxsl/streams/CVxslStrFile.h"
+#include "vxsl/streams/CVxslStrPlayer.h"
+#include "vxsl/device/VxslTypes.h"
 
 class CVxslStreamChannel;
 class CVxslTrackPlayer;

@@ -10,12 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/AudioEffects.h"
-#include "platform/AudioEngine.h"
-#include "platform/Threads.h"
-#include "vxsl/Biquad.h"
-#include "vxsl/Sound3d.h"
-#include "vxsl/VxslTypes.h"
+#include "platform/audio/AudioEffects.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/threads/Threads.h"
+#include "vxsl/effects/Biquad.h"
+#include "vxsl/device/Sound3d.h"
+#include "vxsl/device/VxslTypes.h"
 
 class CVxslStreamChannel;
 class CVxslSeManager;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vxsl/VxslTypes.h"
+#include "vxsl/device/VxslTypes.h"
 
 // b0, b1, b2 and the feedback terms with their sign changed (so kernels add them), all over a0.
 struct S_BIQUAD_COEFFS {

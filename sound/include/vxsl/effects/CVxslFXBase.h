@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/Xapo.h"
+#include "platform/audio/Xapo.h"
 
 using VxslClassId = platform::GUID;
 using VxslApoRegistrationProperties = platform::XAPO_REGISTRATION_PROPERTIES;

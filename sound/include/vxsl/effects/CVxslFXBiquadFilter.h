@@ -2,8 +2,8 @@
 // record. Each voice output carries one.
 #pragma once
 
-#include "vxsl/Biquad.h"
-#include "vxsl/CVxslFXBase.h"
+#include "vxsl/effects/Biquad.h"
+#include "vxsl/effects/CVxslFXBase.h"
 
 class CVxslFXBiquadFilter final : public CVxslFXBase {
 public:

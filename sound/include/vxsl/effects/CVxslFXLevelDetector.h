@@ -2,7 +2,7 @@
 // threshold or was within the hold time, negated otherwise. The device ducks its buses on it.
 #pragma once
 
-#include "vxsl/CVxslFXBase.h"
+#include "vxsl/effects/CVxslFXBase.h"
 
 struct S_LEVEL_DETECTOR_PARAMS {
     float threshold; // linear amplitude

@@ -2,7 +2,7 @@
 // the last 30 passes. It produces its parameter record for the client.
 #pragma once
 
-#include "vxsl/CVxslFXBase.h"
+#include "vxsl/effects/CVxslFXBase.h"
 
 struct S_LEVEL_METER_PARAMS {
     float peak[8];

@@ -2,8 +2,8 @@
 // buffer in place, band 0 first.
 #pragma once
 
-#include "vxsl/Biquad.h"
-#include "vxsl/CVxslFXBase.h"
+#include "vxsl/effects/Biquad.h"
+#include "vxsl/effects/CVxslFXBase.h"
 
 struct S_PARAM_EQ_FX_PARAMS {
     S_BIQUAD_COEFFS bands[4];

@@ -3,7 +3,7 @@
 // published after every pass for the owner to read from any thread.
 #pragma once
 
-#include "vxsl/CVxslFXBase.h"
+#include "vxsl/effects/CVxslFXBase.h"
 
 struct S_LIMITER_FX_PARAMS {
     float ratioShare; // 0 limits the peak to the threshold; 1 or more switches limiting off

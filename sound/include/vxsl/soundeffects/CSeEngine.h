@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vxsl/CSeInstance.h"
-#include "vxsl/CSeVoice.h"
-#include "vxsl/SeTypes.h"
-#include "vxsl/WaveBank.h"
+#include "vxsl/soundeffects/CSeInstance.h"
+#include "vxsl/soundeffects/CSeVoice.h"
+#include "vxsl/soundeffects/SeTypes.h"
+#include "vxsl/soundeffects/WaveBank.h"
 
 class CVxslDeviceCore;
 

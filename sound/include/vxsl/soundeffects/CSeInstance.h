@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "vxsl/CSeVoice.h"
-#include "vxsl/Sound3d.h"
-#include "vxsl/WaveBank.h"
+#include "vxsl/soundeffects/CSeVoice.h"
+#include "vxsl/device/Sound3d.h"
+#include "vxsl/soundeffects/WaveBank.h"
 
 namespace vxsl::impl::se {
 

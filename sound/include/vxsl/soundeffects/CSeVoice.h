@@ -7,9 +7,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/AudioEngine.h"
-#include "vxsl/CVxslSeVoiceOutput.h"
-#include "vxsl/WaveBank.h"
+#include "platform/audio/AudioEngine.h"
+#include "vxsl/voices/CVxslSeVoiceOutput.h"
+#include "vxsl/soundeffects/WaveBank.h"
 
 namespace vxsl::impl::se {
 

@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Threads.h"
-#include "vxsl/CSeEngine.h"
-#include "vxsl/SeTypes.h"
+#include "platform/threads/Threads.h"
+#include "vxsl/soundeffects/CSeEngine.h"
+#include "vxsl/soundeffects/SeTypes.h"
 
 class CVxslDeviceCore;
 

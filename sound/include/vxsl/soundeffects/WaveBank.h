@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/AudioAdpcm.h"
-#include "platform/AudioFormat.h"
+#include "platform/audio/AudioAdpcm.h"
+#include "platform/audio/AudioFormat.h"
 
 inline constexpr uint32_t kWaveBankHeaderFileMagic = 0x5742485F; // "_HBW"
 inline constexpr uint32_t kWaveBankDataFileMagic = 0x5742445F;   // "_DBW"

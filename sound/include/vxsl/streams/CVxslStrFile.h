@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 class CVxslStrFile {
 public:

@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vxsl/CVxslStrPlayer.h"
-#include "vxsl/Sound3d.h"
-#include "vxsl/StreamRamps.h"
-#include "vxsl/VxslTypes.h"
+#include "vxsl/streams/CVxslStrPlayer.h"
+#include "vxsl/device/Sound3d.h"
+#include "vxsl/streams/StreamRamps.h"
+#include "vxsl/device/VxslTypes.h"
 
 class CVxslDeviceCore;
 

@@ -9,12 +9,12 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/Threads.h"
-#include "vxsl/CVxslStrSource.h"
-#include "vxsl/CVxslXA2Stream.h"
-#include "vxsl/Sound3d.h"
-#include "vxsl/StreamRamps.h"
-#include "vxsl/VxslTypes.h"
+#include "platform/threads/Threads.h"
+#include "vxsl/streams/CVxslStrSource.h"
+#include "vxsl/streams/CVxslXA2Stream.h"
+#include "vxsl/device/Sound3d.h"
+#include "vxsl/streams/StreamRamps.h"
+#include "vxsl/device/VxslTypes.h"
 
 class CVxslDeviceCore;
 

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/AudioEngine.h"
-#include "platform/Threads.h"
-#include "vxsl/CVxslStrFile.h"
-#include "vxsl/VxslTypes.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/threads/Threads.h"
+#include "vxsl/streams/CVxslStrFile.h"
+#include "vxsl/device/VxslTypes.h"
 
 class CVxslStreamVoiceOutput;
 

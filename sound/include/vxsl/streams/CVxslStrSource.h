@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/Threads.h"
-#include "vxsl/CVxslStrReaderBase.h"
-#include "vxsl/CVxslVorbisStrReader.h"
-#include "vxsl/CVxslWavStrReader.h"
-#include "vxsl/CVxslWmaStrReader.h"
+#include "platform/threads/Threads.h"
+#include "vxsl/streams/CVxslStrReaderBase.h"
+#include "vxsl/streams/CVxslVorbisStrReader.h"
+#include "vxsl/streams/CVxslWavStrReader.h"
+#include "vxsl/streams/CVxslWmaStrReader.h"
 
 // A start position: kind 0 frames, 1 milliseconds, 2 a float fraction of the stream.
 struct S_STREAM_START_POINT {

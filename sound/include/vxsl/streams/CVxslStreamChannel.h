@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Threads.h"
-#include "vxsl/CVxslStrPlayer.h"
-#include "vxsl/VxslTypes.h"
+#include "platform/threads/Threads.h"
+#include "vxsl/streams/CVxslStrPlayer.h"
+#include "vxsl/device/VxslTypes.h"
 
 class CVxslDeviceCore;
 

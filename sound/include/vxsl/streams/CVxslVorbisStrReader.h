@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "vxsl/CVxslStrReaderBase.h"
+#include "vxsl/streams/CVxslStrReaderBase.h"
 
 class CVxslVorbisStrReader final : public CVxslStrReaderBase {
 public:

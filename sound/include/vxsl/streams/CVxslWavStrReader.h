@@ -3,7 +3,7 @@
 // the ring unchanged; a memory file without a loop goes to the voice as one buffer.
 #pragma once
 
-#include "vxsl/CVxslStrReaderBase.h"
+#include "vxsl/streams/CVxslStrReaderBase.h"
 
 class CVxslWavStrReader final : public CVxslStrReaderBase {
 public:

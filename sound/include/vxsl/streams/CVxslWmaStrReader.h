@@ -5,7 +5,7 @@
 // front of the work memory with the ring after it.
 #pragma once
 
-#include "vxsl/CVxslStrReaderBase.h"
+#include "vxsl/streams/CVxslStrReaderBase.h"
 
 class CVxslWmaStrReader final : public CVxslStrReaderBase {
 public:

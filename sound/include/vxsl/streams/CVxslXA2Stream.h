@@ -8,12 +8,12 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/AudioEngine.h"
-#include "platform/Threads.h"
-#include "vxsl/Biquad.h"
-#include "vxsl/CVxslStrReaderBase.h"
-#include "vxsl/CVxslStreamVoiceOutput.h"
-#include "vxsl/VxslTypes.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/threads/Threads.h"
+#include "vxsl/effects/Biquad.h"
+#include "vxsl/streams/CVxslStrReaderBase.h"
+#include "vxsl/voices/CVxslStreamVoiceOutput.h"
+#include "vxsl/device/VxslTypes.h"
 
 class CVxslDeviceCore;
 class CVxslStrSource;

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/AudioEngine.h"
-#include "vxsl/Biquad.h"
-#include "vxsl/CVxslFXBiquadFilter.h"
+#include "platform/audio/AudioEngine.h"
+#include "vxsl/effects/Biquad.h"
+#include "vxsl/effects/CVxslFXBiquadFilter.h"
 
 class CVxslDeviceCore;
 

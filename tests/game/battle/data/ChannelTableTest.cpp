@@ -8,7 +8,7 @@
 #include "ChannelTables.h"
 #include "DataFileTestSupport.h"
 #include "battle/data/ChannelTable.h"
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "battle/BtlTimeline.h"
 #include "battle/hud/BtlHudDamage.h"
 #include "battle/hud/BtlHudTurn.h"
-#include "core/GlobalUiSwitch.h"
+#include "core/dialog/GlobalUiSwitch.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 

@@ -9,7 +9,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/hud/BtlHudChain.h"
 #include "battle/hud/BtlHudResult.h"
-#include "data/ItemStatusData.h"
+#include "data/items/ItemStatusData.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 

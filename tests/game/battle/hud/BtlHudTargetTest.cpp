@@ -15,7 +15,7 @@
 #include "battle/hud/BtlHudSupportChara.h"
 #include "battle/hud/BtlHudTargetMonster.h"
 #include "battle/hud/BtlHudTargetParty.h"
-#include "data/PartyData.h"
+#include "data/battle/PartyData.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 

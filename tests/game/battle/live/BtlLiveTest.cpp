@@ -15,9 +15,9 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/hud/BtlHudLive.h"
 #include "battle/live/BtlLiveData.h"
-#include "data/PartyData.h"
-#include "data/SupportMember.h"
-#include "data/TagTables.h"
+#include "data/battle/PartyData.h"
+#include "data/battle/SupportMember.h"
+#include "data/tags/TagTables.h"
 #include "vxgl/math/Random.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "BattleTestSupport.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/voice/BtlVoice.h"
-#include "data/BattleVoiceTable.h"
+#include "data/battle/BattleVoiceTable.h"
 
 TEST(BtlVoiceKinds, SituationsChooseTheirKinds) {
     struct Case {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "camera/portrait/BucCommands.h"
-#include "save/SystemData.h"
-#include "ui/UINode.h"
+#include "save/systemdata/SystemData.h"
+#include "ui/nodes/UINode.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ambrix/input/Input.h"
-#include "core/GameSpeedControl.h"
-#include "core/ScreenCaptureList.h"
-#include "core/TernApp.h"
+#include "core/app/GameSpeedControl.h"
+#include "core/picture/ScreenCaptureList.h"
+#include "core/app/TernApp.h"
 
 namespace {
 

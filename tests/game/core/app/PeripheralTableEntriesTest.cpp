@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "DataLoadTestSupport.h"
-#include "core/AppSteps.h"
-#include "core/PeripheralTableEntries.h"
-#include "data/BonusData.h"
-#include "data/DayEventData.h"
-#include "data/EventShadowParamTable.h"
-#include "data/FriendData.h"
-#include "data/SkinClothExtensionCore.h"
-#include "data/TagTables.h"
+#include "../DataLoadTestSupport.h"
+#include "core/app/AppSteps.h"
+#include "core/app/PeripheralTableEntries.h"
+#include "data/items/BonusData.h"
+#include "data/story/DayEventData.h"
+#include "data/story/EventShadowParamTable.h"
+#include "data/story/FriendData.h"
+#include "data/character/SkinClothExtensionCore.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

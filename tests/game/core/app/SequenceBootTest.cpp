@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "HeapTestSupport.h"
-#include "core/Ipu.h"
-#include "core/SequenceBoot.h"
-#include "save/SaveDataManager.h"
+#include "core/picture/Ipu.h"
+#include "core/app/SequenceBoot.h"
+#include "save/saveload/SaveDataManager.h"
 
 namespace {
 

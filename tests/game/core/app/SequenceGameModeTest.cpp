@@ -2,10 +2,10 @@
 // on layer 0, changeMode replaces layer 0 at once, and a sequence whose layer 0 empties pops itself.
 #include <gtest/gtest.h>
 
-#include "GameModeTestSupport.h"
+#include "../GameModeTestSupport.h"
 #include "ambrix/task/AXSequenceManager.h"
-#include "core/SequenceGameMode.h"
-#include "core/Title.h"
+#include "core/app/SequenceGameMode.h"
+#include "core/title/Title.h"
 
 namespace {
 

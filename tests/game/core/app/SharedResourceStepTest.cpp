@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ResourceTestSupport.h"
-#include "core/AppSteps.h"
-#include "core/SharedResourceSteps.h"
+#include "core/app/AppSteps.h"
+#include "core/app/SharedResourceSteps.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/DataLoadQueue.h"
-#include "core/DataLoadTable.h"
-#include "data/XmlLoaderParseArg.h"
-#include "platform/Threads.h"
+#include "core/dataload/DataLoadQueue.h"
+#include "core/dataload/DataLoadTable.h"
+#include "data/records/XmlLoaderParseArg.h"
+#include "platform/threads/Threads.h"
 
 namespace {
 

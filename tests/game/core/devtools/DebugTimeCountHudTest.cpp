@@ -1,7 +1,7 @@
 // The debug time-count sums: per-key totals and counts in the order of first addition.
 #include <gtest/gtest.h>
 
-#include "core/DebugTimeCountHud.h"
+#include "core/devtools/DebugTimeCountHud.h"
 
 TEST(DebugTimeCountHud, SumsPerKeyInOrderOfFirstAddition) {
     DebugTimeCountHud hud;

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "../ui/UiSceneFixtures.h"
+#include "../../ui/UiSceneFixtures.h"
 #include "ambrix/task/AXSequenceManager.h"
-#include "core/GameHost.h"
-#include "core/SequenceHeapTest.h"
-#include "core/SequenceMenuTest.h"
-#include "core/SequenceSNS.h"
-#include "ui/UIMenu.h"
-#include "ui/UIText.h"
+#include "core/gamemode/GameHost.h"
+#include "core/devtools/SequenceHeapTest.h"
+#include "core/devtools/SequenceMenuTest.h"
+#include "core/devtools/SequenceSNS.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 // an event's process lists.
 #include <cstring>
 
-#include "MenuFilesSupport.h"
-#include "SmallModeTestSupport.h"
+#include "../MenuFilesSupport.h"
+#include "../SmallModeTestSupport.h"
 #include "ambrix/file/PathAlias.h"
-#include "core/Event.h"
-#include "core/EventCheckDebugMode.h"
+#include "core/event/Event.h"
+#include "core/devtools/EventCheckDebugMode.h"
 #include "event/EventCmdArgList.h"
 #include "event/EventProcessData.h"
 #include "event/EventSequenceData.h"
 #include "event/EventTables.h"
-#include "save/UserDataEvent.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "save/sections/UserDataEvent.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 using namespace modetest;
 

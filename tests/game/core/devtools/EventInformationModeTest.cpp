@@ -1,10 +1,10 @@
 // The event information overlay: hidden until L1, and a label that follows newly started
 // numbered events only.
-#include "SmallModeTestSupport.h"
-#include "core/Event.h"
-#include "core/EventInformationMode.h"
+#include "../SmallModeTestSupport.h"
+#include "core/event/Event.h"
+#include "core/devtools/EventInformationMode.h"
 #include "event/EventTables.h"
-#include "ui/UIText.h"
+#include "ui/text/UIText.h"
 
 using namespace modetest;
 

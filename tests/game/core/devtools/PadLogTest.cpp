@@ -6,8 +6,8 @@
 #include "MountedRootSupport.h"
 #include "ambrix/system/AppProfile.h"
 #include "ambrix/input/Input.h"
-#include "core/PadLog.h"
-#include "platform/Input.h"
+#include "core/devtools/PadLog.h"
+#include "platform/input/Input.h"
 #include "vxgl/input/StandardPad.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/PlaythroughTracker.h"
+#include "core/devtools/PlaythroughTracker.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // selection list that reports to its owner.
 #include <gtest/gtest.h>
 
-#include "MenuFilesSupport.h"
-#include "SmallModeTestSupport.h"
-#include "core/LocalGameModeDialogs.h"
-#include "core/SystemMessage.h"
-#include "data/TextDataXml.h"
+#include "../MenuFilesSupport.h"
+#include "../SmallModeTestSupport.h"
+#include "core/dialog/LocalGameModeDialogs.h"
+#include "core/dialog/SystemMessage.h"
+#include "data/text/TextDataXml.h"
 
 using namespace modetest;
 

@@ -1,6 +1,6 @@
 // Scroll bar geometry: thumb length with its minimum, scrolling that keeps the cursor visible and
 // the thumb's place on the track.
-#include "core/ScrollBarGeometry.h"
+#include "core/dialog/ScrollBarGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "EventTestSupport.h"
+#include "../EventTestSupport.h"
 #include "ambrix/model/MotionController.h"
 #include "ambrix/render/EventDisplayFlags.h"
 #include "event/EventAnalyzer.h"
@@ -13,7 +13,7 @@
 #include "event/VariIndexTable.h"
 #include "event/chara/Chara.h"
 #include "event/chara/EventExecChara.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 using namespace eventtest;
 

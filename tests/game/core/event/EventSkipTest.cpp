@@ -2,8 +2,8 @@
 // main page with and without sub-page calls), a skip run to its end between the picture capture
 // and erase with the post-process page, the refusals, and the variable character index
 // operations.
-#include "EventTestSupport.h"
-#include "core/GameModeType.h"
+#include "../EventTestSupport.h"
+#include "core/gamemode/GameModeType.h"
 #include "event/EventData.h"
 #include "event/EventSequenceData.h"
 #include "event/VariIndexTable.h"

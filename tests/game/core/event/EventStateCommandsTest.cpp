@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "DemoDataTables.h"
-#include "EventTestSupport.h"
+#include "../EventTestSupport.h"
 #include "TableFiles.h"
 #include "ambrix/render/RenderManager.h"
-#include "core/EventStateSeams.h"
-#include "data/BgmRequest.h"
+#include "core/event/EventStateSeams.h"
+#include "data/sound/BgmRequest.h"
 #include "event/SystemSaveQueue.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataKnowledge.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataMoney.h"
-#include "data/DataFileSystem.h"
+#include "save/sections/UserDataItem.h"
+#include "save/sections/UserDataKnowledge.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataMoney.h"
+#include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "data/PartyData.h"
-#include "save/UserDataParty.h"
-#include "ui/CalendarHud.h"
+#include "data/battle/PartyData.h"
+#include "save/party/UserDataParty.h"
+#include "ui/overlays/CalendarHud.h"
 
 using namespace eventtest;
 

@@ -3,9 +3,9 @@
 // and the conversation balloon manager showing the next line one frame after a press.
 #include <gtest/gtest.h>
 
-#include "core/B3BalloonManager.h"
-#include "core/BalloonMouthHost.h"
-#include "core/BalloonSpeakerMotion.h"
+#include "core/eventmode/B3BalloonManager.h"
+#include "core/eventmode/BalloonMouthHost.h"
+#include "core/eventmode/BalloonSpeakerMotion.h"
 
 namespace {
 

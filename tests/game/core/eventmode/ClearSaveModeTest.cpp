@@ -1,23 +1,23 @@
 // The clear-save mode: its phase table driven by dt with the yes/no prompt answered through scripted
 // keys and the save screen's outcome set on the save flags, the marks taken back or kept, the
 // counter and the commands' waits.
-#include "EventTestSupport.h"
-#include "MenuFilesSupport.h"
+#include "../EventTestSupport.h"
+#include "../MenuFilesSupport.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
-#include "core/ClearSaveGameMode.h"
-#include "core/EventModeCreators.h"
-#include "core/GameModeType.h"
-#include "core/YesNoPrompt.h"
-#include "data/TextDataXml.h"
-#include "platform/Input.h"
-#include "save/SaveDataManager.h"
-#include "save/SaveRequestFlags.h"
-#include "save/SaveScreenRequest.h"
-#include "save/SystemData.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataGlobal.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "core/eventmode/ClearSaveGameMode.h"
+#include "core/eventmode/EventModeCreators.h"
+#include "core/gamemode/GameModeType.h"
+#include "core/savescreen/YesNoPrompt.h"
+#include "data/text/TextDataXml.h"
+#include "platform/input/Input.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/saveload/SaveRequestFlags.h"
+#include "save/saveload/SaveScreenRequest.h"
+#include "save/systemdata/SystemData.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataGlobal.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 namespace {
 

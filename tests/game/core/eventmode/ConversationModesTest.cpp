@@ -5,21 +5,21 @@
 
 #include <fstream>
 
-#include "EventTestSupport.h"
+#include "../EventTestSupport.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
-#include "core/BalloonBucMode.h"
-#include "core/BalloonSelectMode.h"
-#include "core/EventItemSelectGameMode.h"
-#include "core/EventModeCreators.h"
-#include "core/GameModeType.h"
-#include "core/RunningBattles.h"
-#include "data/TextDataXml.h"
+#include "core/eventmode/BalloonBucMode.h"
+#include "core/eventmode/BalloonSelectMode.h"
+#include "core/eventmode/EventItemSelectGameMode.h"
+#include "core/eventmode/EventModeCreators.h"
+#include "core/gamemode/GameModeType.h"
+#include "core/gamemode/RunningBattles.h"
+#include "data/text/TextDataXml.h"
 #include "event/BalloonSelectData.h"
 #include "event/EventMessageLogManager.h"
-#include "platform/Input.h"
-#include "save/SystemDataOption.h"
-#include "ui/CommonDialogWindow.h"
+#include "platform/input/Input.h"
+#include "save/systemdata/SystemDataOption.h"
+#include "ui/widgets/CommonDialogWindow.h"
 
 using namespace eventtest;
 

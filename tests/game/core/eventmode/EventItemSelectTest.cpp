@@ -2,14 +2,14 @@
 // the panel is closed and waits for decide or cancel while it is open, and the chosen-item query.
 #include <fstream>
 
-#include "EventTestSupport.h"
+#include "../EventTestSupport.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
-#include "core/EventItemSelectGameMode.h"
-#include "core/EventModeCreators.h"
-#include "core/GameModeType.h"
-#include "platform/Input.h"
-#include "ui/ItemInfo.h"
+#include "core/eventmode/EventItemSelectGameMode.h"
+#include "core/eventmode/EventModeCreators.h"
+#include "core/gamemode/GameModeType.h"
+#include "platform/input/Input.h"
+#include "ui/overlays/ItemInfo.h"
 
 namespace {
 

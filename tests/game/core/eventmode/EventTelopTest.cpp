@@ -1,12 +1,12 @@
 // The caption mode: which node a caption number shows, moves and fades driven by dt, the instant
 // line controllers and the waits that hold the caption executor's queue.
-#include "EventTestSupport.h"
-#include "core/EventModeCreators.h"
-#include "core/EventRunLog.h"
-#include "core/EventTelopGameMode.h"
-#include "core/GameModeType.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UINode.h"
+#include "../EventTestSupport.h"
+#include "core/eventmode/EventModeCreators.h"
+#include "core/event/EventRunLog.h"
+#include "core/eventmode/EventTelopGameMode.h"
+#include "core/gamemode/GameModeType.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/nodes/UINode.h"
 
 namespace {
 

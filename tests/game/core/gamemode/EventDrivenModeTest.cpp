@@ -2,7 +2,7 @@
 // queues; the queued commands run in updateEventCommands, strictly in order.
 #include <gtest/gtest.h>
 
-#include "EventTestSupport.h"
+#include "../EventTestSupport.h"
 
 using namespace eventtest;
 

@@ -2,7 +2,7 @@
 // member marks, and the gather-point holder the field library provides.
 #include <gtest/gtest.h>
 
-#include "core/FieldTransition.h"
+#include "core/gamemode/FieldTransition.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "HeapTestSupport.h"
-#include "core/FrameSpeedController.h"
-#include "core/TimeEffect.h"
-#include "core/TimeScaleController.h"
+#include "core/gamemode/FrameSpeedController.h"
+#include "core/gamemode/TimeEffect.h"
+#include "core/gamemode/TimeScaleController.h"
 
 namespace {
 

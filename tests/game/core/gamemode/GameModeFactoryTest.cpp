@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "GameModeTestSupport.h"
-#include "core/GameModeCreateData.h"
-#include "core/GameModeFactory.h"
+#include "../GameModeTestSupport.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeFactory.h"
 
 using namespace modetest;
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "GameModeTestSupport.h"
-#include "core/EventManager.h"
+#include "../GameModeTestSupport.h"
+#include "core/event/EventManager.h"
 #include "camera/CameraCPreset.h"
 #include "camera/PositionTarget.h"
 #include "camera/effect/PostEffectManager.h"
-#include "core/TimeScaleController.h"
+#include "core/gamemode/TimeScaleController.h"
 #include "RecordedCommands.h"
 #include "TestTextures.h"
 #include "SceneTargets.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "HeapTestSupport.h"
-#include "core/GameObjectHeap.h"
-#include "core/LocalGameMode.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/gamemode/LocalGameMode.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "GameModeTestSupport.h"
-#include "core/UtilMode.h"
+#include "../GameModeTestSupport.h"
+#include "core/gamemode/UtilMode.h"
 
 namespace {
 

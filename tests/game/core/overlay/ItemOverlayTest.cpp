@@ -1,11 +1,11 @@
 // The item window overlay: each window answers only the commands with its own index, places its
 // scene, shows an item's picture for items 0 to 264 only, and draws while visible; the overlay
 // draws above the lower-priority overlays.
-#include "core/MessageItemGpGameMode.h"
+#include "core/overlay/MessageItemGpGameMode.h"
 
-#include "SmallModeTestSupport.h"
-#include "core/PeripheralModeCreators.h"
-#include "ui/UIImage.h"
+#include "../SmallModeTestSupport.h"
+#include "core/overlay/PeripheralModeCreators.h"
+#include "ui/nodes/UIImage.h"
 
 namespace {
 

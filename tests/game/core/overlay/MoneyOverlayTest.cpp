@@ -1,11 +1,11 @@
 // The pocket money overlay: hidden until its command shows it, the value clamped to 0..999999 and
 // rewritten only when the money changes.
-#include "core/MoneyGpGameMode.h"
+#include "core/overlay/MoneyGpGameMode.h"
 
-#include "SmallModeTestSupport.h"
-#include "core/PeripheralModeCreators.h"
-#include "save/UserDataMoney.h"
-#include "ui/UIText.h"
+#include "../SmallModeTestSupport.h"
+#include "core/overlay/PeripheralModeCreators.h"
+#include "save/sections/UserDataMoney.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The movie mode over the engine's video player, on scripted movies in manual time: file choice by
 // language, volume, START skipping, the stop and hold commands, the refused ids and the clean end
 // when nothing can be played.
-#include "core/Movie.h"
-#include "core/PeripheralModeCreators.h"
+#include "core/overlay/Movie.h"
+#include "core/overlay/PeripheralModeCreators.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,17 +10,17 @@
 #include <fstream>
 #include <random>
 
-#include "SmallModeTestSupport.h"
-#include "core/IpuManager.h"
-#include "core/MoviePlayback.h"
-#include "core/MovieTable.h"
-#include "core/SkipIconGpGameMode.h"
+#include "../SmallModeTestSupport.h"
+#include "core/picture/IpuManager.h"
+#include "core/overlay/MoviePlayback.h"
+#include "core/overlay/MovieTable.h"
+#include "core/overlay/SkipIconGpGameMode.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "platform/GpuDisplay.h"
-#include "platform/MediaGraphTest.h"
-#include "save/SystemDataOption.h"
-#include "save/UserDataSystem.h"
-#include "ui/UIDataBase.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/media/MediaGraphTest.h"
+#include "save/systemdata/SystemDataOption.h"
+#include "save/systemdata/UserDataSystem.h"
+#include "ui/scene/UIDataBase.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/VideoPlayer.h"
 #include "vxgl/file/FileDevice.h"

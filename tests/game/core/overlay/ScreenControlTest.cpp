@@ -1,14 +1,14 @@
 // The screen adjustment mode driven frame by frame: the fade-in that ignores input, moves pulled
 // back into 80 to 100, confirmation that stores the values, and the close with or without the
 // system data write.
-#include "core/ScreenControl.h"
+#include "core/overlay/ScreenControl.h"
 
-#include "SmallModeTestSupport.h"
+#include "../SmallModeTestSupport.h"
 #include "ambrix/input/AXPadConSystem.h"
-#include "core/Ipu.h"
-#include "core/PeripheralModeCreators.h"
-#include "save/SaveRequestFlags.h"
-#include "save/SystemDataOption.h"
+#include "core/picture/Ipu.h"
+#include "core/overlay/PeripheralModeCreators.h"
+#include "save/saveload/SaveRequestFlags.h"
+#include "save/systemdata/SystemDataOption.h"
 
 namespace {
 

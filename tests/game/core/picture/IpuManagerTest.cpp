@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/IpuManager.h"
+#include "core/picture/IpuManager.h"
 
 TEST(IpuManager, ACrossFadeRetiresTheOldPictureOnceTheNewOneIsOpaque) {
     IpuManager pictures;

@@ -7,10 +7,10 @@
 #include "HeapTestSupport.h"
 #include "ambrix/system/AppProfile.h"
 #include "ambrix/core/GraphicsSettings.h"
-#include "core/IpuManager.h"
-#include "core/IpuPictureTable.h"
+#include "core/picture/IpuManager.h"
+#include "core/picture/IpuPictureTable.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "save/UserDataSystem.h"
+#include "save/systemdata/UserDataSystem.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // Goal rewards over fixture reward records: the entry kinds that change the save data, the
 // kinds that do nothing, nested records with their own follow-up and the stop on a record still
 // being applied, and the hit-point gain added again after every later entry.
-#include "core/GoalReward.h"
+#include "core/rules/GoalReward.h"
 
 #include <gtest/gtest.h>
 
 #include "PeripheralTables.h"
 #include "TableTestSupport.h"
-#include "data/BonusData.h"
-#include "save/PartyMember.h"
-#include "save/UserDataBonus.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataMoney.h"
-#include "save/UserDataParty.h"
+#include "data/items/BonusData.h"
+#include "save/party/PartyMember.h"
+#include "save/sections/UserDataBonus.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataMoney.h"
+#include "save/party/UserDataParty.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // Monster data queries over the demo enemy tables: header, size, drop, mode, think and skill
 // answers inside the table, and the fixed answers outside every range.
-#include "core/MonsterDataManager.h"
+#include "core/rules/MonsterDataManager.h"
 
 #include <gtest/gtest.h>
 
 #include "DemoDataTables.h"
 #include "TableTestSupport.h"
 #include "TableXml.h"
-#include "data/TagForwarders.h"
-#include "data/TextTable.h"
-#include "save/SystemDataOption.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
+#include "data/tags/TagForwarders.h"
+#include "data/text/TextTable.h"
+#include "save/systemdata/SystemDataOption.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataKnowledge.h"
 
 namespace {
 

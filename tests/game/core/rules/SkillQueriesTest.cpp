@@ -8,12 +8,12 @@
 #include "PackArchiveTestSupport.h"
 #include "TableFiles.h"
 #include "TableXml.h"
-#include "core/PartySkillQueries.h"
-#include "core/SkillQueries.h"
-#include "data/DataFileSystem.h"
+#include "core/rules/PartySkillQueries.h"
+#include "core/rules/SkillQueries.h"
+#include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "data/RandomRange.h"
-#include "data/SkillData.h"
+#include "data/items/RandomRange.h"
+#include "data/battle/SkillData.h"
 
 namespace {
 

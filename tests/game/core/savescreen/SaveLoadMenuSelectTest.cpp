@@ -2,15 +2,15 @@
 // edges, the save-data statuses, the hosted mode, and a screen without its list.
 #include <deque>
 
-#include "SmallModeTestSupport.h"
-#include "core/GameModeSaveLoadMenuSelect.h"
-#include "core/IpuManager.h"
-#include "core/SaveLoadMenuParts.h"
-#include "core/SystemDataQueries.h"
+#include "../SmallModeTestSupport.h"
+#include "core/savescreen/GameModeSaveLoadMenuSelect.h"
+#include "core/picture/IpuManager.h"
+#include "core/savescreen/SaveLoadMenuParts.h"
+#include "core/rules/SystemDataQueries.h"
 #include "event/EventMessageLogManager.h"
-#include "ui/CommonDialogWindow.h"
-#include "ui/SharedScreenQueries.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "ui/widgets/CommonDialogWindow.h"
+#include "ui/widgets/SharedScreenQueries.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 using namespace modetest;
 

@@ -3,13 +3,13 @@
 // cancel or a decision.
 #include <string>
 
-#include "SmallModeTestSupport.h"
+#include "../SmallModeTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
-#include "core/SaveLoadSelectListLayout.h"
-#include "core/SaveLoadSelectWinLayout.h"
-#include "core/SaveMessageBalloon.h"
-#include "core/SaveScreenParts.h"
-#include "data/TextDataXml.h"
+#include "core/savescreen/SaveLoadSelectListLayout.h"
+#include "core/savescreen/SaveLoadSelectWinLayout.h"
+#include "core/savescreen/SaveMessageBalloon.h"
+#include "core/savescreen/SaveScreenParts.h"
+#include "data/text/TextDataXml.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 

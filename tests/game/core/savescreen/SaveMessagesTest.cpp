@@ -2,13 +2,13 @@
 // and detail texts.
 #include <gtest/gtest.h>
 
-#include "SmallModeTestSupport.h"
-#include "core/SaveMessageBalloon.h"
-#include "core/SaveSlotEntry.h"
-#include "core/SystemMessage.h"
+#include "../SmallModeTestSupport.h"
+#include "core/savescreen/SaveMessageBalloon.h"
+#include "core/savescreen/SaveSlotEntry.h"
+#include "core/dialog/SystemMessage.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "data/TextDataXml.h"
-#include "data/TextTable.h"
+#include "data/text/TextDataXml.h"
+#include "data/text/TextTable.h"
 
 using namespace modetest;
 

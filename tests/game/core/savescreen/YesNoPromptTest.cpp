@@ -5,18 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "EventFileWriter.h"
-#include "MenuFilesSupport.h"
-#include "SmallModeTestSupport.h"
-#include "core/SaveMessageBalloon.h"
-#include "core/YesNoPrompt.h"
+#include "../MenuFilesSupport.h"
+#include "../SmallModeTestSupport.h"
+#include "core/savescreen/SaveMessageBalloon.h"
+#include "core/savescreen/YesNoPrompt.h"
 #include "event/BalloonSelectData.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 using namespace modetest;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kPromptDt = 1.0f / 60.0f;
 
 class YesNoPromptTest : public SmallModeTest {
 protected:
@@ -35,7 +35,7 @@ protected:
     // One frame with exactly the named keys held; true when the prompt finished in it.
     bool frame(std::initializer_list<const char*> keys = {}) {
         holdKeys(keys);
-        const bool finished = YesNoPrompt::update(kDt);
+        const bool finished = YesNoPrompt::update(kPromptDt);
         YesNoPrompt::render();
         return finished;
     }
@@ -88,7 +88,7 @@ TEST_F(YesNoPromptTest, UpdateWithoutAPromptAnswersFinishedAndKeepsTheAnswer) {
     YesNoPrompt::show("Sure?", 0);
     ASSERT_TRUE(press({"UP_ARROW", "ENTER"}));
     ASSERT_TRUE(YesNoPrompt::isFirstChoice());
-    EXPECT_TRUE(YesNoPrompt::update(kDt));
+    EXPECT_TRUE(YesNoPrompt::update(kPromptDt));
     YesNoPrompt::render();
     EXPECT_TRUE(YesNoPrompt::isFirstChoice()) << "nothing was touched";
     EXPECT_FALSE(YesNoPrompt::isActive());
@@ -98,7 +98,7 @@ TEST_F(YesNoPromptTest, UpdateWithoutAPromptAnswersFinishedAndKeepsTheAnswer) {
     EXPECT_FALSE(YesNoPrompt::isFirstChoice());
     YesNoPrompt::close();
     EXPECT_FALSE(YesNoPrompt::isActive());
-    EXPECT_TRUE(YesNoPrompt::update(kDt));
+    EXPECT_TRUE(YesNoPrompt::update(kPromptDt));
 }
 
 TEST_F(YesNoPromptTest, AnswersComeFromChoiceGroupZeroAndTheQuestionFromItsText) {

@@ -2,14 +2,14 @@
 // once done, the party recomputed on leaving, the button-help style restored only when changed.
 #include <memory>
 
-#include "SmallModeTestSupport.h"
+#include "../SmallModeTestSupport.h"
 #include "camera/effect/EffectManager.h"
-#include "core/GameModeReinforceFragment.h"
-#include "core/GameModeSupportEquip.h"
-#include "core/PartyParamsAccess.h"
-#include "core/ReinforceFragmentScreens.h"
-#include "core/SupportEquipMain.h"
-#include "ui/ButtonHelp.h"
+#include "core/smallmode/GameModeReinforceFragment.h"
+#include "core/smallmode/GameModeSupportEquip.h"
+#include "core/rules/PartyParamsAccess.h"
+#include "core/smallmode/ReinforceFragmentScreens.h"
+#include "core/smallmode/SupportEquipMain.h"
+#include "ui/widgets/ButtonHelp.h"
 
 using namespace modetest;
 

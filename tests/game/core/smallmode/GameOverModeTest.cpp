@@ -2,12 +2,12 @@
 // (timer tested before it is decreased), the title request and what happens once covered.
 #include <vector>
 
-#include "SmallModeTestSupport.h"
-#include "core/GameModeGameOver.h"
-#include "core/GameModeZozIpu.h"
-#include "core/IpuManager.h"
+#include "../SmallModeTestSupport.h"
+#include "core/smallmode/GameModeGameOver.h"
+#include "core/smallmode/GameModeZozIpu.h"
+#include "core/picture/IpuManager.h"
 #include "event/Contrast.h"
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 
 using namespace modetest;
 

@@ -1,7 +1,7 @@
 // The message-log viewer: the caller keeps updating and drawing under it but is not animated by
 // it; how it removes itself depends on the caller; the opening press is swallowed.
-#include "SmallModeTestSupport.h"
-#include "core/GameModeEventMessageLogViewer.h"
+#include "../SmallModeTestSupport.h"
+#include "core/smallmode/GameModeEventMessageLogViewer.h"
 #include "event/EventMessageLogManager.h"
 
 using namespace modetest;

@@ -5,10 +5,10 @@
 #include <array>
 #include <string>
 
-#include "core/FieldTransition.h"
-#include "core/GameModeCreateData.h"
-#include "core/SchoolMapLinks.h"
-#include "ui/SchoolMapLinkTable.h"
+#include "core/gamemode/FieldTransition.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/smallmode/SchoolMapLinks.h"
+#include "ui/overlays/SchoolMapLinkTable.h"
 
 namespace {
 

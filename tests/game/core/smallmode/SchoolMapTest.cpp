@@ -1,8 +1,8 @@
 // The school map mode's requests: costume, travel inside and outside the field, a blocked place,
 // cancel, and a screen without its menu.
-#include "SmallModeTestSupport.h"
-#include "core/GameModeSchoolMap.h"
-#include "core/SchoolMapMenu.h"
+#include "../SmallModeTestSupport.h"
+#include "core/smallmode/GameModeSchoolMap.h"
+#include "core/smallmode/SchoolMapMenu.h"
 
 using namespace modetest;
 

@@ -1,8 +1,8 @@
 // Chapter and time-zone title cards: the animation chosen from the request, clamping, the
 // self-removal on the mode's own layer, no animation, and the time-zone card frozen under a menu.
-#include "SmallModeTestSupport.h"
+#include "../SmallModeTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
-#include "core/GameModeTitleCards.h"
+#include "core/smallmode/GameModeTitleCards.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"

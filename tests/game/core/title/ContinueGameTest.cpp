@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "EventFileWriter.h"
-#include "GameModeTestSupport.h"
-#include "core/ContinueGame.h"
-#include "core/FieldTransition.h"
-#include "core/GameModeType.h"
+#include "../GameModeTestSupport.h"
+#include "core/title/ContinueGame.h"
+#include "core/gamemode/FieldTransition.h"
+#include "core/gamemode/GameModeType.h"
 #include "event/EventCheck.h"
 #include "event/EventConditionCodes.h"
-#include "save/GameSaveSections.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataGlobal.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataKnowledge.h"
-#include "save/UserDataLibrary.h"
+#include "save/saveload/GameSaveSections.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataGlobal.h"
+#include "save/sections/UserDataItem.h"
+#include "save/sections/UserDataKnowledge.h"
+#include "save/sections/UserDataLibrary.h"
 
 using namespace modetest;
 

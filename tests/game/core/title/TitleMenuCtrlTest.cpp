@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <map>
 
-#include "../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
+#include "../../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
 #include "DemoTables.h"
-#include "SmallModeTestSupport.h"
-#include "TitleTestSupport.h"
+#include "../SmallModeTestSupport.h"
+#include "../TitleTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
-#include "core/SystemDataQueries.h"
-#include "core/TitleMenuCtrl.h"
-#include "core/TitleObserver.h"
+#include "core/rules/SystemDataQueries.h"
+#include "core/title/TitleMenuCtrl.h"
+#include "core/title/TitleObserver.h"
 #include "event/Contrast.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/LayoutShader.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "DemoDataTables.h"
-#include "TableTestSupport.h"
-#include "data/XmlLoaderParseArg.h"
+#include "../TableTestSupport.h"
+#include "data/records/XmlLoaderParseArg.h"
 
 using namespace tabletest;
 

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "DemoDataTables.h"
-#include "TableTestSupport.h"
-#include "data/SupportMember.h"
-#include "data/EventExecutedQuery.h"
+#include "../TableTestSupport.h"
+#include "data/battle/SupportMember.h"
+#include "data/story/EventExecutedQuery.h"
 
 using namespace tabletest;
 

@@ -1,7 +1,7 @@
 // The resistance slot table: the two groups never answer for each other.
 #include <gtest/gtest.h>
 
-#include "data/ResistanceSlotTable.h"
+#include "data/battle/ResistanceSlotTable.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoDataTables.h"
-#include "TableTestSupport.h"
+#include "../TableTestSupport.h"
 
 using namespace tabletest;
 

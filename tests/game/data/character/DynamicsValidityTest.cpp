@@ -1,15 +1,15 @@
 // The dynamics validity folder: files keyed by their base model (unknown names under -1, two
 // files of one base into one map), records by motion (the later of a motion wins), the enable and
 // disable lists' order, unlisted and unset numbers, and a file that does not parse.
-#include "PeripheralTableTestSupport.h"
+#include "../PeripheralTableTestSupport.h"
 
-#include "data/DynamicsValidityXml.h"
+#include "data/character/DynamicsValidityXml.h"
 
 using namespace peripheraltest;
 
 namespace {
 
-constexpr int32_t kBase = 2;
+constexpr int32_t kValidityBase = 2;
 
 std::string baseName(int32_t base) {
     return tagName(TagGroup::CharaBase, base).substr(std::char_traits<char>::length("CHARA_BASE_"));
@@ -36,7 +36,7 @@ TEST_F(DynamicsValidityTest, FilesAreKeyedByBaseModelAndLaterRecordsWin) {
     rows[0] = {"WAIT", {3}, {}, {}, {}};
     rows[1] = {"B_RUN", {}, {4}, {5}, {}};
     rows[2] = {"WAIT", {}, {3}, {}, {}};  // the same motion again: replaces the first
-    ASSERT_TRUE(writeDynamicsValidityFile(sink(), baseName(kBase), rows));
+    ASSERT_TRUE(writeDynamicsValidityFile(sink(), baseName(kValidityBase), rows));
     ASSERT_TRUE(writeDynamicsValidityFile(sink(), "NO_SUCH_BASE", {{"WAIT", {7}, {}, {}, {}}}));
     writeText(std::string(DynamicsValidityXml::kFolder) + "/broken.xml", "<root><row", false);
     writeText(std::string(DynamicsValidityXml::kFolder) + "/notes.txt", "<root/>", false);
@@ -45,20 +45,20 @@ TEST_F(DynamicsValidityTest, FilesAreKeyedByBaseModelAndLaterRecordsWin) {
     ASSERT_EQ(DynamicsValidityXml::getInstance(), table);
     EXPECT_TRUE(table->load());
     EXPECT_EQ(table->getModelCount(), 2u) << "the base and -1 (the unknown and the broken file)";
-    EXPECT_EQ(DynamicsValidityXml::clothValidity(valuesOf(kBase, "MOTION_WAIT"), 3), DynamicsValidityXml::kDisabled);
-    EXPECT_EQ(DynamicsValidityXml::clothValidity(valuesOf(kBase, "MOTION_B_RUN"), 4), DynamicsValidityXml::kDisabled);
-    EXPECT_EQ(DynamicsValidityXml::swingValidity(valuesOf(kBase, "MOTION_B_RUN"), 5), DynamicsValidityXml::kEnabled);
+    EXPECT_EQ(DynamicsValidityXml::clothValidity(valuesOf(kValidityBase, "MOTION_WAIT"), 3), DynamicsValidityXml::kDisabled);
+    EXPECT_EQ(DynamicsValidityXml::clothValidity(valuesOf(kValidityBase, "MOTION_B_RUN"), 4), DynamicsValidityXml::kDisabled);
+    EXPECT_EQ(DynamicsValidityXml::swingValidity(valuesOf(kValidityBase, "MOTION_B_RUN"), 5), DynamicsValidityXml::kEnabled);
     EXPECT_EQ(DynamicsValidityXml::clothValidity(valuesOf(-1, "MOTION_WAIT"), 7), DynamicsValidityXml::kEnabled);
-    EXPECT_EQ(table->findModel(kBase + 1), nullptr);
-    EXPECT_EQ(DynamicsValidityXml::findMotion(table->findModel(kBase), findCharaMotionTag("MOTION_DAMAGE")), nullptr);
+    EXPECT_EQ(table->findModel(kValidityBase + 1), nullptr);
+    EXPECT_EQ(DynamicsValidityXml::findMotion(table->findModel(kValidityBase), findCharaMotionTag("MOTION_DAMAGE")), nullptr);
     EXPECT_EQ(DynamicsValidityXml::findMotion(nullptr, 0), nullptr);
 
     // A second file of the same base writes into the same map; a load starts over.
-    ASSERT_TRUE(writeDynamicsValidityFile(sink(), baseName(kBase) + ".old", {{"DAMAGE", {}, {}, {}, {9}}}));
+    ASSERT_TRUE(writeDynamicsValidityFile(sink(), baseName(kValidityBase) + ".old", {{"DAMAGE", {}, {}, {}, {9}}}));
     EXPECT_TRUE(table->load());
     ASSERT_NE(table->findModel(-1), nullptr);
     EXPECT_EQ(DynamicsValidityXml::swingValidity(valuesOf(-1, "MOTION_DAMAGE"), 9), DynamicsValidityXml::kDisabled)
-        << "\"" << baseName(kBase) << ".old\" is no base model";
+        << "\"" << baseName(kValidityBase) << ".old\" is no base model";
     table->release();
     EXPECT_EQ(table->getModelCount(), 0u);
 }
@@ -96,23 +96,23 @@ TEST_F(DynamicsValidityTest, FirstSlotHoldingTheNumberDecidesEnableBeforeDisable
 TEST_F(DynamicsValidityTest, MissingAttributesReadUnsetAndBadTextKeepsTheMap) {
     DynamicsValidityXml* table = DynamicsValidityXml::createInstance();
     const std::string text = "<root><r motion_tag='WAIT' enable_cno_00='4'/><r enable_sno_03='2'/></root>";
-    ASSERT_TRUE(table->parseFile(kBase, text.data(), text.size()));
-    const DynamicsMotionValues& wait = valuesOf(kBase, "MOTION_WAIT");
+    ASSERT_TRUE(table->parseFile(kValidityBase, text.data(), text.size()));
+    const DynamicsMotionValues& wait = valuesOf(kValidityBase, "MOTION_WAIT");
     EXPECT_EQ(wait[0], 4);
     for (size_t i = 1; i < wait.size(); ++i)
         EXPECT_EQ(wait[i], -1) << i;
-    EXPECT_NE(table->findModel(kBase)->find(-1), table->findModel(kBase)->end()) << "a record without a tag";
+    EXPECT_NE(table->findModel(kValidityBase)->find(-1), table->findModel(kValidityBase)->end()) << "a record without a tag";
     const std::string bad = "<root><r motion_tag='WAIT' enable_cno_00='9'";
-    EXPECT_FALSE(table->parseFile(kBase, bad.data(), bad.size()));
-    EXPECT_EQ(valuesOf(kBase, "MOTION_WAIT")[0], 4);
+    EXPECT_FALSE(table->parseFile(kValidityBase, bad.data(), bad.size()));
+    EXPECT_EQ(valuesOf(kValidityBase, "MOTION_WAIT")[0], 4);
 }
 
 TEST_F(DynamicsValidityTest, TheDemoFileSwitchesThePlayersClothAndSwing) {
-    ASSERT_TRUE(writeDemoDynamicsValidity(sink(), baseName(kBase)));
+    ASSERT_TRUE(writeDemoDynamicsValidity(sink(), baseName(kValidityBase)));
     DynamicsValidityXml* table = DynamicsValidityXml::createInstance();
     table->load();
-    EXPECT_EQ(DynamicsValidityXml::clothValidity(valuesOf(kBase, "MOTION_WAIT"), 0), DynamicsValidityXml::kEnabled);
-    EXPECT_EQ(DynamicsValidityXml::swingValidity(valuesOf(kBase, "MOTION_B_RUN"), 1), DynamicsValidityXml::kEnabled);
+    EXPECT_EQ(DynamicsValidityXml::clothValidity(valuesOf(kValidityBase, "MOTION_WAIT"), 0), DynamicsValidityXml::kEnabled);
+    EXPECT_EQ(DynamicsValidityXml::swingValidity(valuesOf(kValidityBase, "MOTION_B_RUN"), 1), DynamicsValidityXml::kEnabled);
     EXPECT_FALSE(writeDynamicsValidityFile(sink(), "X", {{"WAIT", std::vector<int32_t>(11, 1), {}, {}, {}}}))
         << "ten slots per list";
 }

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "DemoDataTables.h"
-#include "TableTestSupport.h"
+#include "../TableTestSupport.h"
 
 using namespace tabletest;
 

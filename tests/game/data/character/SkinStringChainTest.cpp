@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "data/SkinStringChain.h"
-#include "data/SkinStringController.h"
+#include "data/character/SkinStringChain.h"
+#include "data/character/SkinStringController.h"
 #include "vxgl/model/ModelObject.h"
 #include "vxgl/math/Quaternion.h"
 

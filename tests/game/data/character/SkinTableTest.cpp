@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "PeripheralTableTestSupport.h"
-#include "data/SkinStringController.h"
+#include "../PeripheralTableTestSupport.h"
+#include "data/character/SkinStringController.h"
 #include "cloth/ClothModelBuilder.h"
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/cloth/ClothObjectSet.h"

@@ -2,8 +2,8 @@
 // the keyed stages being their own inverses.
 #include <gtest/gtest.h>
 
-#include "CodecTestSupport.h"
-#include "data/SystemDataScrambler.h"
+#include "../CodecTestSupport.h"
+#include "data/codec/SystemDataScrambler.h"
 
 using namespace codectest;
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <random>
 
-#include "CodecTestSupport.h"
-#include "data/AlphabetCode.h"
-#include "data/TokenCompression.h"
+#include "../CodecTestSupport.h"
+#include "data/codec/AlphabetCode.h"
+#include "data/codec/TokenCompression.h"
 
 using namespace codectest;
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "CodecTestSupport.h"
-#include "data/DataFileEncoder.h"
-#include "data/EncodedDataFile.h"
-#include "data/SystemDataScrambler.h"
-#include "data/TokenCompression.h"
+#include "../CodecTestSupport.h"
+#include "data/files/DataFileEncoder.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/codec/SystemDataScrambler.h"
+#include "data/codec/TokenCompression.h"
 
 using namespace codectest;
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "CodecTestSupport.h"
-#include "data/SystemDataScrambler.h"
-#include "platform/Clock.h"
+#include "../CodecTestSupport.h"
+#include "data/codec/SystemDataScrambler.h"
+#include "platform/system/Clock.h"
 
 using namespace codectest;
 

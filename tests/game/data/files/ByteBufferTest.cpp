@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "../../framework/HeapTestSupport.h"
-#include "data/ByteBuffer.h"
+#include "../../../framework/HeapTestSupport.h"
+#include "data/files/ByteBuffer.h"
 
 namespace {
 

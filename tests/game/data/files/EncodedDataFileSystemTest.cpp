@@ -7,11 +7,11 @@
 
 #include "PackArchiveTestSupport.h"
 #include "ambrix/system/AppProfile.h"
-#include "data/DataFileEncoder.h"
-#include "data/DataFileSystem.h"
-#include "data/EncodedDataFile.h"
+#include "data/files/DataFileEncoder.h"
+#include "data/files/DataFileSystem.h"
+#include "data/files/EncodedDataFile.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "platform/Debug.h"
+#include "platform/system/Debug.h"
 
 namespace {
 

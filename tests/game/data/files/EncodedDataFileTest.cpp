@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "CodecTestSupport.h"
-#include "data/DataFileEncoder.h"
-#include "data/EncodedDataFile.h"
+#include "../CodecTestSupport.h"
+#include "data/files/DataFileEncoder.h"
+#include "data/files/EncodedDataFile.h"
 
 using namespace codectest;
 

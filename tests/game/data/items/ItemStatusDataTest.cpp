@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "MenuDataTables.h"
-#include "TableTestSupport.h"
-#include "data/ItemStatusData.h"
-#include "data/ItemTagTable.h"
-#include "data/TagForwarders.h"
+#include "../TableTestSupport.h"
+#include "data/items/ItemStatusData.h"
+#include "data/items/ItemTagTable.h"
+#include "data/tags/TagForwarders.h"
 
 using namespace tabletest;
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "data/ItemTagTable.h"
-#include "data/TagForwarders.h"
+#include "data/items/ItemTagTable.h"
+#include "data/tags/TagForwarders.h"
 
 namespace {
 

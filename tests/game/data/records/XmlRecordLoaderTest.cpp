@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "DataFileTestSupport.h"
-#include "data/FileXmlLoader.h"
-#include "data/XMLDocumentEncrypt.h"
-#include "data/XmlRecordList.h"
+#include "../DataFileTestSupport.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/records/XMLDocumentEncrypt.h"
+#include "data/records/XmlRecordList.h"
 
 namespace {
 

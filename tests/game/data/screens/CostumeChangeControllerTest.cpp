@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/CostumeChangeController.h"
+#include "data/screens/CostumeChangeController.h"
 
 namespace {
 

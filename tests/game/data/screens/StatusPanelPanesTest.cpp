@@ -6,7 +6,7 @@
 #include "HeapTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "data/StatusPanelPanes.h"
+#include "data/screens/StatusPanelPanes.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 

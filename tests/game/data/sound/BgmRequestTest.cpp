@@ -2,12 +2,12 @@
 // library, with placeholder files where the tables point (no test steps the device to play them).
 #include <string>
 
-#include "../../sound/SoundTestSupport.h"
+#include "../../../sound/SoundTestSupport.h"
 #include "ambrix/sound/SoundFrontEnd.h"
-#include "data/BgmRequest.h"
-#include "data/SeRequest.h"
-#include "data/SeTable.h"
-#include "vxsl/SoundCallLog.h"
+#include "data/sound/BgmRequest.h"
+#include "data/sound/SeRequest.h"
+#include "data/sound/SeTable.h"
+#include "vxsl/calls/SoundCallLog.h"
 
 using ambrix::BgmStreamChannel;
 

@@ -1,8 +1,8 @@
 // Sound-effect requests by id against the framework's effect pool, and the sound start-up.
-#include "SoundRequestTestSupport.h"
+#include "../SoundRequestTestSupport.h"
 #include "ambrix/core/Framework.h"
-#include "vxgl/SoundBank.h"
-#include "vxsl/SoundCalls.h"
+#include "vxgl/frontend/SoundBank.h"
+#include "vxsl/calls/SoundCalls.h"
 
 using ambrix::AXSoundBuffer;
 

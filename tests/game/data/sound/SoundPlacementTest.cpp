@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "data/SoundPlacement.h"
+#include "data/sound/SoundPlacement.h"
 
 using namespace SoundUtil;
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "data/BgmTable.h"
-#include "data/SeTable.h"
-#include "data/TagTables.h"
-#include "data/VoiceRequest.h"
+#include "data/sound/BgmTable.h"
+#include "data/sound/SeTable.h"
+#include "data/tags/TagTables.h"
+#include "data/sound/VoiceRequest.h"
 
 using namespace SoundUtil;
 

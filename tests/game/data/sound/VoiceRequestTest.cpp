@@ -1,10 +1,10 @@
 // Voice requests by id against the framework's voice player, set up by the sound front end over
 // sound device 0.
-#include "SoundRequestTestSupport.h"
+#include "../SoundRequestTestSupport.h"
 
 #include <cmath>
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include "DemoDataSet.h"
 #include "DemoTables.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "DemoDataTables.h"
-#include "TableTestSupport.h"
+#include "../TableTestSupport.h"
 
 using namespace tabletest;
 

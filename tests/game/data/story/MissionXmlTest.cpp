@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "MenuDataTables.h"
-#include "TableTestSupport.h"
-#include "data/MissionXml.h"
+#include "../TableTestSupport.h"
+#include "data/story/MissionXml.h"
 
 using namespace tabletest;
 

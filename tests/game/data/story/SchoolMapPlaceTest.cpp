@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "data/SchoolMapData.h"
+#include "data/story/SchoolMapData.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "data/TagForwarders.h"
-#include "data/TagTables.h"
+#include "data/tags/TagForwarders.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

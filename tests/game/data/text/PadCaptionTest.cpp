@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "DataFileTestSupport.h"
+#include "../DataFileTestSupport.h"
 #include "ambrix/input/Input.h"
-#include "data/PadCaptions.h"
-#include "data/PadConStrID.h"
-#include "data/TextDataXml.h"
+#include "data/text/PadCaptions.h"
+#include "data/text/PadConStrID.h"
+#include "data/text/TextDataXml.h"
 
 namespace {
 

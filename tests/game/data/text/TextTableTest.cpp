@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "DataFileTestSupport.h"
-#include "data/TextDataXml.h"
-#include "data/TextNameTable.h"
-#include "data/TextTable.h"
-#include "data/XmlLoaderParseArg.h"
+#include "../DataFileTestSupport.h"
+#include "data/text/TextDataXml.h"
+#include "data/tables/TextNameTable.h"
+#include "data/text/TextTable.h"
+#include "data/records/XmlLoaderParseArg.h"
 
 namespace {
 

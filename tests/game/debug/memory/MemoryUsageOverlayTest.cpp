@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ambrix/memory/Memory.h"
-#include "core/GlobalUiSwitch.h"
+#include "core/dialog/GlobalUiSwitch.h"
 #include "debug/memory/MemoryUsageOverlay.h"
 #include "vxgl/memory/MemoryAllocator.h"
 

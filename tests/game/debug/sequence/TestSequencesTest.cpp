@@ -6,7 +6,7 @@
 
 #include "UiSceneFixtures.h"
 #include "ambrix/task/AXSequenceManager.h"
-#include "core/GameHost.h"
+#include "core/gamemode/GameHost.h"
 #include "debug/sequence/TestSequences.h"
 
 namespace {

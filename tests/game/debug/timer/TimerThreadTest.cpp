@@ -5,8 +5,8 @@
 #include <atomic>
 
 #include "debug/timer/TimerThread.h"
-#include "platform/Clock.h"
-#include "platform/Threads.h"
+#include "platform/system/Clock.h"
+#include "platform/threads/Threads.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "UiSceneFixtures.h"
 #include "camera/PositionTarget.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIText.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

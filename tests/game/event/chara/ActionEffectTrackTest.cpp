@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "CharaTestSupport.h"
-#include "data/WrenActionList.h"
+#include "data/character/WrenActionList.h"
 #include "event/chara/CharaActionTimeline.h"
 
 namespace {

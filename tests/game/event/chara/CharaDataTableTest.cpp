@@ -11,8 +11,8 @@
 #include "CharaTables.h"
 #include "MountedRootSupport.h"
 #include "ambrix/core/Framework.h"
-#include "data/TagTables.h"
-#include "data/TextTable.h"
+#include "data/tags/TagTables.h"
+#include "data/text/TextTable.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "CharaTestSupport.h"
-#include "data/DataFileSystem.h"
+#include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "data/SeTable.h"
-#include "data/TagTables.h"
-#include "data/WrenActionList.h"
+#include "data/sound/SeTable.h"
+#include "data/tags/TagTables.h"
+#include "data/character/WrenActionList.h"
 #include "event/chara/EventExecChara.h"
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 
 namespace {
 

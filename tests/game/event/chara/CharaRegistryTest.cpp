@@ -14,9 +14,9 @@
 #include "ambrix/core/Framework.h"
 #include "ambrix/render/RenderManager.h"
 #include "event/chara/CharaSpeakers.h"
-#include "data/TagTables.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIModel.h"
+#include "data/tags/TagTables.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIModel.h"
 
 #include <tinyxml2.h>
 

@@ -10,9 +10,9 @@
 
 #include "CharaTestSupport.h"
 #include "TableFiles.h"
-#include "data/DataFileSystem.h"
+#include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "data/ResidentEffectData.h"
+#include "data/character/ResidentEffectData.h"
 #include "event/chara/CharaResidentEffects.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "CharaTestSupport.h"
 #include "ambrix/resource/ResourceLoader.h"
-#include "data/SkinClothExtensionCore.h"
+#include "data/character/SkinClothExtensionCore.h"
 #include "vxgl/system/System.h"
 
 namespace {

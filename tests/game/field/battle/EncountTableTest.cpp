@@ -6,9 +6,9 @@
 
 #include "HeapTestSupport.h"
 #include "battle/data/BtlSetupData.h"
-#include "core/GameObjectHeap.h"
-#include "field/BattleSetupFactory.h"
-#include "field/EncountTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "field/battle/BattleSetupFactory.h"
+#include "field/battle/EncountTable.h"
 
 namespace {
 

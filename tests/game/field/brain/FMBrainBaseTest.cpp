@@ -7,8 +7,8 @@
 
 #include "camera/Movers.h"
 #include "event/EventCmdArgList.h"
-#include "field/FMBrainBase.h"
-#include "field/FMICharacter.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMICharacter.h"
 #include "field/brain/FMBrainEvent.h"
 #include "field/brain/FMBrainUser.h"
 

@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "field/FMCharacterCore.h"
-#include "field/FMDataEnemy.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/data/FMDataEnemy.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 #include "field/brain/FMBrainEnemy.h"
 #include "field/brain/FMScriptCall.h"
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 
 namespace {
 

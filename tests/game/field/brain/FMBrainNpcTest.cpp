@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "event/chara/Chara.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMDataNpcTables.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/data/FMDataNpcTables.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 #include "field/brain/FMBrainNpc.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "camera/Camera.h"
 #include "camera/CameraCFieldMap.h"
 #include "event/Contrast.h"
-#include "field/FMCameraHelper.h"
-#include "field/FMCameraServices.h"
-#include "field/FMGlobal.h"
+#include "field/camera/FMCameraHelper.h"
+#include "field/camera/FMCameraServices.h"
+#include "field/mode/FMGlobal.h"
 
 namespace {
 

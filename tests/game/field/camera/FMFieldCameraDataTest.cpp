@@ -6,7 +6,7 @@
 
 #include <tinyxml2.h>
 
-#include "field/FMFieldCameraData.h"
+#include "field/camera/FMFieldCameraData.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The field world's camera holder: nothing before create, the field-map controller at a map entry,
 // another controller type answering no field-map controller, and the camera gone after destroy.
-#include "field/FMFieldCamera.h"
+#include "field/camera/FMFieldCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "camera/Camera.h"
 #include "camera/CameraC.h"
 #include "camera/CameraCFieldMap.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 
 namespace {
 

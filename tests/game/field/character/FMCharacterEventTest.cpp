@@ -8,13 +8,13 @@
 #include "HeapTestSupport.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaDataTable.h"
-#include "field/FMBrainBase.h"
-#include "field/FMCharacterEvent.h"
-#include "field/FMDataEnemy.h"
-#include "field/FMElementHelper.h"
-#include "field/FMEnemy.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMCharacterEvent.h"
+#include "field/data/FMDataEnemy.h"
+#include "field/character/FMElementHelper.h"
+#include "field/character/FMEnemy.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 
 namespace {
 

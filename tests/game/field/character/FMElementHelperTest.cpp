@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "field/FMElementHelper.h"
+#include "field/character/FMElementHelper.h"
 
 namespace {
 

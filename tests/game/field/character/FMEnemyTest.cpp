@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "../event/chara/CharaTestSupport.h"
+#include "../../event/chara/CharaTestSupport.h"
 
 #include "event/chara/Chara.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaEffectSlot.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMBrainBase.h"
-#include "field/FMDataEnemy.h"
-#include "field/FMEnemy.h"
-#include "field/FMGlobal.h"
-#include "field/FMIconEmotion.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/data/FMDataEnemy.h"
+#include "field/character/FMEnemy.h"
+#include "field/mode/FMGlobal.h"
+#include "field/notices/FMIconEmotion.h"
 
 namespace {
 

@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "MountedRootSupport.h"
-#include "data/DataFileSystem.h"
+#include "data/files/DataFileSystem.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/language/LanguageSetting.h"
 #include "event/chara/Chara.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMBrainBase.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMDataNpcMgr.h"
-#include "field/FMDataNpcPartsConfigXml.h"
-#include "field/FMDataNpcXml.h"
-#include "field/FMFieldSurroundings.h"
-#include "field/FMGlobal.h"
-#include "field/FMIconEmotion.h"
-#include "field/FMNpc.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/data/FMDataNpcMgr.h"
+#include "field/data/FMDataNpcPartsConfigXml.h"
+#include "field/data/FMDataNpcXml.h"
+#include "field/world/FMFieldSurroundings.h"
+#include "field/mode/FMGlobal.h"
+#include "field/notices/FMIconEmotion.h"
+#include "field/character/FMNpc.h"
 
 namespace {
 

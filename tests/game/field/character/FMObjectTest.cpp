@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "FieldCollisionSupport.h"
+#include "../FieldCollisionSupport.h"
 #include "event/chara/Chara.h"
-#include "field/FMBrainBase.h"
-#include "field/FMObject.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/character/FMObject.h"
 
 namespace {
 

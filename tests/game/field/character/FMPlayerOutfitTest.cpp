@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "field/FMDataInformation.h"
-#include "field/FMPlayerOutfit.h"
+#include "field/data/FMDataInformation.h"
+#include "field/character/FMPlayerOutfit.h"
 #include "menu/costume/tables/CostumeData.h"
-#include "save/UserDataCostume.h"
-#include "save/UserDataFMap.h"
+#include "save/sections/UserDataCostume.h"
+#include "save/sections/UserDataFMap.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <memory>
 #include <thread>
 
-#include "FieldCollisionSupport.h"
+#include "../FieldCollisionSupport.h"
 #include "ambrix/core/Framework.h"
 #include "camera/Movers.h"
 #include "event/chara/Chara.h"
-#include "field/FMBrainBase.h"
-#include "field/FMDataEnemy.h"
-#include "field/FMEnemy.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/data/FMDataEnemy.h"
+#include "field/character/FMEnemy.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 #include "field/brain/FMBrainEnemy.h"
 #include "field/brain/FMBrainEvent.h"
 #include "field/brain/FMScriptCall.h"

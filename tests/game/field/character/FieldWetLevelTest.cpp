@@ -1,10 +1,10 @@
 // The player's wet level follows the weather of each map the field world enters.
-#include "FieldStateFixture.h"
+#include "../FieldStateFixture.h"
 
 #include <memory>
 
-#include "field/FMDataInformation.h"
-#include "save/UserDataFMap.h"
+#include "field/data/FMDataInformation.h"
+#include "save/sections/UserDataFMap.h"
 
 namespace {
 

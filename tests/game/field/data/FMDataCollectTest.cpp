@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "FieldDataTables.h"
-#include "field/FMDataCollect.h"
-#include "field/FMDataInformation.h"
+#include "field/data/FMDataCollect.h"
+#include "field/data/FMDataInformation.h"
 #include "field/gimmick/FMGimmickManager.h"
-#include "field/FMGlobal.h"
-#include "platform/Crt.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
+#include "field/mode/FMGlobal.h"
+#include "platform/system/Crt.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataKnowledge.h"
 
 namespace {
 

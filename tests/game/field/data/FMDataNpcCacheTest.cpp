@@ -11,10 +11,10 @@
 #include "NpcCacheWriter.h"
 #include "NpcDataDump.h"
 #include "NpcSourceWriter.h"
-#include "data/DataFileSystem.h"
+#include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "data/TagTables.h"
-#include "field/FMDataNpcXml.h"
+#include "data/tags/TagTables.h"
+#include "field/data/FMDataNpcXml.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <set>
 #include <vector>
 
-#include "field/FMBrainBase.h"
-#include "field/FMDataNpcMgr.h"
-#include "field/FMDataNpcXml.h"
-#include "field/FMICharacter.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/data/FMDataNpcMgr.h"
+#include "field/data/FMDataNpcXml.h"
+#include "field/character/FMICharacter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "data/DungeonData.h"
+#include "data/story/DungeonData.h"
 #include "field/dungeon/FMDungeonSetup.h"
 
 namespace {

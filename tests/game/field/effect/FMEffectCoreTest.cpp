@@ -5,21 +5,21 @@
 
 #include <memory>
 
-#include "FieldEffectCoreFixture.h"
+#include "../FieldEffectCoreFixture.h"
 #include "HeapTestSupport.h"
 #include "ambrix/field/AXField.h"
 #include "camera/Camera.h"
 #include "camera/effect/EffectManager.h"
 #include "event/chara/Chara.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMDataEffect.h"
-#include "field/FMEffectCore.h"
-#include "field/FMFieldCamera.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMStage.h"
-#include "field/FMStateCore.h"
-#include "field/FMWorld.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/data/FMDataEffect.h"
+#include "field/effect/FMEffectCore.h"
+#include "field/camera/FMFieldCamera.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMStage.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMWorld.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "FieldEffectCoreFixture.h"
+#include "../FieldEffectCoreFixture.h"
 #include "camera/effect/EffectManager.h"
 #include "camera/effect/EffectObject.h"
-#include "field/FMVisualEffectSet.h"
-#include "field/FMVisualEffectTable.h"
+#include "field/effect/FMVisualEffectSet.h"
+#include "field/effect/FMVisualEffectTable.h"
 #include "vxgl/math/Matrix4.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
-#include "field/FMStage.h"
+#include "field/world/FMStage.h"
 #include "vxgl/spatial/CollisionEngine.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
-#include "field/FMStage.h"
-#include "save/UserDataDate.h"
+#include "field/world/FMStage.h"
+#include "save/sections/UserDataDate.h"
 
 namespace {
 

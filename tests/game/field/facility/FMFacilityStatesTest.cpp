@@ -7,10 +7,10 @@
 
 #include "../../core/GameModeTestSupport.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "core/SystemMessage.h"
-#include "data/TextDataXml.h"
-#include "field/FMCore.h"
-#include "field/FMStateCore.h"
+#include "core/dialog/SystemMessage.h"
+#include "data/text/TextDataXml.h"
+#include "field/mode/FMCore.h"
+#include "field/states/FMStateCore.h"
 #include "field/facility/FMFacilityRequests.h"
 #include "field/facility/FMGimmickJump.h"
 #include "field/facility/FMGimmickMessage.h"
@@ -22,7 +22,7 @@
 #include "field/item/FMStateGimmickContainer.h"
 #include "field/item/FMStateGimmickJump.h"
 #include "field/talk/FMStateMessage.h"
-#include "ui/CommonDialogWindow.h"
+#include "ui/widgets/CommonDialogWindow.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "../FieldEffectCoreFixture.h"
 #include "camera/effect/EffectManager.h"
-#include "field/FMVisualEffectTable.h"
+#include "field/effect/FMVisualEffectTable.h"
 #include "field/facility/FMGimmickObjectEffect.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickProperty.h"

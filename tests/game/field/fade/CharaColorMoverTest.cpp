@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "field/CharaColorMover.h"
+#include "field/fade/CharaColorMover.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "MountedRootSupport.h"
 #include "ambrix/model/AXModelBase.h"
-#include "field/FMColorFadeCore.h"
+#include "field/fade/FMColorFadeCore.h"
 
 namespace {
 

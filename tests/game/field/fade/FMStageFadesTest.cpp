@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ambrix/field/AXFieldObject.h"
-#include "field/FMStage.h"
+#include "field/world/FMStage.h"
 
 namespace {
 

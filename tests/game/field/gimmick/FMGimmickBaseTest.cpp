@@ -6,10 +6,10 @@
 
 #include "GimmickTestSupport.h"
 #include "ambrix/model/AXModelBase.h"
-#include "field/FMDataGimmick.h"
+#include "field/data/FMDataGimmick.h"
 #include "field/gimmick/FMGimmickObjectDummy.h"
 #include "field/item/FMGimmickItemDMultiple.h"
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 
 namespace {
 

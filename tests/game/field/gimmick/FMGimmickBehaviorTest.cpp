@@ -5,7 +5,7 @@
 
 #include "GimmickTestSupport.h"
 #include "InputTestSupport.h"
-#include "data/TextDataXml.h"
+#include "data/text/TextDataXml.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaDataTable.h"
 #include "field/gimmick/FMGimmickBehaviorNormal.h"

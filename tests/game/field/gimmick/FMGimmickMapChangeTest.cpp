@@ -6,20 +6,20 @@
 
 #include <memory>
 
-#include "core/FieldTransition.h"
+#include "core/gamemode/FieldTransition.h"
 #include "event/chara/CharaDataTable.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/gimmick/FMGimmickProperty.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementXml.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataFMap.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementXml.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataFMap.h"
 
 namespace {
 

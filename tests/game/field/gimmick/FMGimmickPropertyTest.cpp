@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GimmickXmlWriter.h"
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 #include "field/gimmick/FMGimmickProperty.h"
 
 namespace {

@@ -7,15 +7,15 @@
 
 #include <memory>
 
-#include "field/FMBrainBase.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 #include "field/gimmick/FMGimmickProperty.h"
-#include "platform/Crt.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataFMap.h"
+#include "platform/system/Crt.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataFMap.h"
 
 namespace gimmicktest {
 

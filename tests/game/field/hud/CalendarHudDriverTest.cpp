@@ -4,8 +4,8 @@
 
 #include "PackArchiveTestSupport.h"
 #include "field/hud/CalendarHudDriver.h"
-#include "save/UserDataDate.h"
-#include "ui/CalendarHud.h"
+#include "save/sections/UserDataDate.h"
+#include "ui/overlays/CalendarHud.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "HudLayoutFixtures.h"
 #include "ambrix/layout/AXLayout.h"
 #include "field/hud/FMFieldFeeling.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 

@@ -6,7 +6,7 @@
 #include "HudLayoutFixtures.h"
 #include "LayoutDrawingSupport.h"
 #include "MenuDataTables.h"
-#include "data/ItemStatusData.h"
+#include "data/items/ItemStatusData.h"
 #include "field/hud/FMItemImageLog.h"
 
 using hudtest::kFrame;

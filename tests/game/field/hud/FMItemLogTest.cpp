@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "field/FMItemLog.h"
+#include "field/hud/FMItemLog.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "HudLayoutFixtures.h"
-#include "field/FMDataInformation.h"
-#include "field/FMDataTweet.h"
-#include "field/FMIState.h"
-#include "field/FMStateCore.h"
+#include "field/data/FMDataInformation.h"
+#include "field/data/FMDataTweet.h"
+#include "field/states/FMIState.h"
+#include "field/states/FMStateCore.h"
 #include "field/hud/FMTweet.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 #include "vxgl/math/Random.h"
 #include "screenlayout/AnimatorBase.h"
 

@@ -12,8 +12,8 @@
 #include "LayoutFromDescription.h"
 #include "HeapTestSupport.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "core/GameObjectHeap.h"
-#include "field/FMIState.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "field/states/FMIState.h"
 
 namespace hudtest {
 

@@ -2,11 +2,11 @@
 // the flight, the message state's portrait wait, and the container state's wait for the menu.
 #include "../FieldStateFixture.h"
 
-#include "core/SaveMessageBalloon.h"
-#include "field/FMBrainBase.h"
+#include "core/savescreen/SaveMessageBalloon.h"
+#include "field/brain/FMBrainBase.h"
 #include "field/item/FMStateGimmickBarrels.h"
-#include "field/FMStateAfterMenu.h"
-#include "field/FMWorld.h"
+#include "field/states/FMStateAfterMenu.h"
+#include "field/world/FMWorld.h"
 #include "field/item/FMStateGimmickContainer.h"
 #include "field/item/FMStateGimmickJump.h"
 

@@ -12,8 +12,8 @@
 #include "EventFileWriter.h"
 #include "FieldDataTables.h"
 #include "event/EventConditionCodes.h"
-#include "field/FMDataCollect.h"
-#include "field/FMItemLog.h"
+#include "field/data/FMDataCollect.h"
+#include "field/hud/FMItemLog.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/gimmick/FMGimmickProperty.h"
 #include "field/item/FMGimmickEnemyForceAttack.h"
@@ -25,10 +25,10 @@
 #include "field/item/FMStateGimmickExec.h"
 #include "field/item/FMStateGimmickReactMainStream.h"
 #include "field/item/FieldItemGimmicks.h"
-#include "field/FMStateChangeFieldMap.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataFMap.h"
-#include "save/UserDataItem.h"
+#include "field/states/FMStateChangeFieldMap.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataFMap.h"
+#include "save/sections/UserDataItem.h"
 
 namespace {
 

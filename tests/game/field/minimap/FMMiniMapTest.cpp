@@ -6,11 +6,11 @@
 #include <numbers>
 
 #include "PackArchiveTestSupport.h"
-#include "field/FMICharacter.h"
+#include "field/character/FMICharacter.h"
 #include "field/gimmick/FMIGimmick.h"
 #include "field/minimap/FMMiniMap.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
 
 namespace {
 

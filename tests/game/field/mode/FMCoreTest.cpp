@@ -1,9 +1,9 @@
 // The field-map mode while it lives: dialogs and selection lists pause their input while the
 // message log is open over the field.
-#include "../core/GameModeTestSupport.h"
-#include "field/FMCore.h"
-#include "field/FMEffectCore.h"
-#include "ui/CommonDialogWindow.h"
+#include "../../core/GameModeTestSupport.h"
+#include "field/mode/FMCore.h"
+#include "field/effect/FMEffectCore.h"
+#include "ui/widgets/CommonDialogWindow.h"
 
 namespace {
 
@@ -45,14 +45,14 @@ TEST_F(FMCoreTest, TheFieldOwnsItsEffectCoreAndStepsItEveryFrame) {
 
 #include "camera/FieldCameraServices.h"
 #include "camera/PositionTarget.h"
-#include "field/FMBrainBase.h"
-#include "field/FMFieldCameraData.h"
+#include "field/brain/FMBrainBase.h"
+#include "field/camera/FMFieldCameraData.h"
 #include "event/chara/CharaActionEffectTrack.h"
-#include "field/FMCameraServices.h"
-#include "FieldCollisionSupport.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
+#include "field/camera/FMCameraServices.h"
+#include "../FieldCollisionSupport.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/character/FMICharacter.h"
 
 namespace {
 

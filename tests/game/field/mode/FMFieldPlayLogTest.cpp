@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "field/FMFieldPlayLog.h"
+#include "field/mode/FMFieldPlayLog.h"
 
 namespace {
 

@@ -15,15 +15,15 @@
 #include "HeapTestSupport.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "camera/CameraCFieldMap.h"
-#include "field/FMFieldCamera.h"
-#include "field/FMGlobal.h"
+#include "field/camera/FMFieldCamera.h"
+#include "field/mode/FMGlobal.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
-#include "data/PadCaptions.h"
-#include "field/FMICharacter.h"
+#include "data/text/PadCaptions.h"
+#include "field/character/FMICharacter.h"
 #include "field/brain/FMBrainUser.h"
-#include "platform/Crt.h"
-#include "platform/Input.h"
+#include "platform/system/Crt.h"
+#include "platform/input/Input.h"
 
 namespace {
 

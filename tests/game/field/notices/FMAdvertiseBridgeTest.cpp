@@ -7,16 +7,16 @@
 #include "PackArchiveTestSupport.h"
 #include "TableFiles.h"
 #include "ambrix/model/AXModelBase.h"
-#include "data/DataFileSystem.h"
-#include "data/JukeboxDataTable.h"
+#include "data/files/DataFileSystem.h"
+#include "data/sound/JukeboxDataTable.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "data/TagTables.h"
-#include "field/FMAdvertiseBridge.h"
+#include "data/tags/TagTables.h"
+#include "field/notices/FMAdvertiseBridge.h"
 #include "freespace/music/BgmListMgr.h"
 #include "freespace/tables/FreeSpaceXml.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataMission.h"
-#include "save/UserDataSNS.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataMission.h"
+#include "save/sections/UserDataSNS.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <map>
 #include <string>
 
-#include "FieldIconLayout.h"
+#include "../FieldIconLayout.h"
 #include "MountedRootSupport.h"
-#include "field/FMAdvertiseCore.h"
-#include "field/FMGlobal.h"
-#include "save/AchievementServices.h"
-#include "save/SaveSectionServices.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/mode/FMGlobal.h"
+#include "save/achievement/AchievementServices.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

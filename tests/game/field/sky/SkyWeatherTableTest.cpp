@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "core/EventStateSeams.h"
-#include "data/TagTables.h"
-#include "field/FMSkyIds.h"
-#include "field/SkyWeatherTable.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataEvent.h"
+#include "core/event/EventStateSeams.h"
+#include "data/tags/TagTables.h"
+#include "field/sky/FMSkyIds.h"
+#include "field/sky/SkyWeatherTable.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <string>
 
 #include "SmallModeTestSupport.h"
-#include "field/FMDataInformation.h"
-#include "field/FMStateChangeFieldMap.h"
+#include "field/data/FMDataInformation.h"
+#include "field/states/FMStateChangeFieldMap.h"
 #include "field/sky/FMSkyManager.h"
-#include "data/JukeboxDataTable.h"
-#include "data/TagTables.h"
+#include "data/sound/JukeboxDataTable.h"
+#include "data/tags/TagTables.h"
 #include "freespace/music/BgmListMgr.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementXml.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataSNS.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementXml.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataSNS.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "SoundFrontEndScope.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
-#include "data/SoundUtil.h"
-#include "data/TagTables.h"
-#include "field/FMGlobal.h"
-#include "field/FMSoundMapData.h"
-#include "field/FMStage.h"
+#include "data/sound/SoundUtil.h"
+#include "data/tags/TagTables.h"
+#include "field/mode/FMGlobal.h"
+#include "field/sound/FMSoundMapData.h"
+#include "field/world/FMStage.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The field sound maps read from fixture tables in a temporary ROOT:: tags to numbers, defaults of
 // absent values, lookups at and past their ranges, line groups, time entries and the load entry.
-#include "field/FMSoundMapData.h"
+#include "field/sound/FMSoundMapData.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "FieldSoundTables.h"
 #include "MountedRootSupport.h"
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

@@ -6,21 +6,21 @@
 
 #include <string>
 
-#include "core/EventManager.h"
-#include "core/FieldTransition.h"
+#include "core/event/EventManager.h"
+#include "core/gamemode/FieldTransition.h"
 #include "event/chara/CharaDataTable.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMCore.h"
-#include "field/FMDataInformation.h"
-#include "field/FMICharacter.h"
-#include "field/FMWorld.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/mode/FMCore.h"
+#include "field/data/FMDataInformation.h"
+#include "field/character/FMICharacter.h"
+#include "field/world/FMWorld.h"
 #include "field/sky/FMSkyManager.h"
 #include "field/sound/FMFieldMusic.h"
 #include "field/sound/FMSoundCore.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementXml.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementXml.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataKnowledge.h"
 
 namespace {
 

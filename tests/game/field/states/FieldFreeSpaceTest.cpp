@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "core/EventManager.h"
+#include "core/event/EventManager.h"
 #include "event/EventCmdArgList.h"
 
-#include "core/GameModeFactory.h"
+#include "core/gamemode/GameModeFactory.h"
 #include "field/states/FMStateFreeSpace.h"
-#include "data/JukeboxDataTable.h"
-#include "data/LayoutList.h"
+#include "data/sound/JukeboxDataTable.h"
+#include "data/screens/LayoutList.h"
 #include "freespace/music/BgmListMgr.h"
 #include "freespace/phone/FreeSpaceIntro.h"
 #include "freespace/phone/FreeSpaceTop.h"

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "core/GameModeCreateData.h"
-#include "core/GameModeFactory.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeFactory.h"
 #include "event/Contrast.h"
 #include "field/facility/FMStateSaveLoad.h"
 #include "field/facility/FMStateSelectAlternative.h"
@@ -16,9 +16,9 @@
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuStateEmbedded.h"
 #include "menu/mainmenu/MainMenuStateManager.h"
-#include "save/UserDataGlobal.h"
-#include "save/UserDataDate.h"
-#include "data/PartyData.h"
+#include "save/sections/UserDataGlobal.h"
+#include "save/sections/UserDataDate.h"
+#include "data/battle/PartyData.h"
 
 namespace {
 

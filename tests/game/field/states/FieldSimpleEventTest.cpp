@@ -9,9 +9,9 @@
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
 #include "event/Balloon.h"
-#include "field/FMDataSimpleEventXml.h"
+#include "field/data/FMDataSimpleEventXml.h"
 #include "field/states/FMStateSimpleEvent.h"
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // records in the save section, the landmark sounds, the hold and the refused point arguments.
 #include <set>
 
-#include "../core/MenuFilesSupport.h"
-#include "../core/SmallModeTestSupport.h"
+#include "../../core/MenuFilesSupport.h"
+#include "../../core/SmallModeTestSupport.h"
 #include "ambrix/file/PathAlias.h"
-#include "field/TownMapDebug.h"
-#include "field/TownMapManager.h"
-#include "field/TownMapWin.h"
-#include "save/UserDataTownMap.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "field/townmap/TownMapDebug.h"
+#include "field/townmap/TownMapManager.h"
+#include "field/townmap/TownMapWin.h"
+#include "save/sections/UserDataTownMap.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 using namespace modetest;
 

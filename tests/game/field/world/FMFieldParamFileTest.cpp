@@ -4,12 +4,12 @@
 
 #include <tinyxml2.h>
 
-#include "field/FMFieldCameraData.h"
-#include "field/FMFieldParamFile.h"
-#include "field/FMStage.h"
+#include "field/camera/FMFieldCameraData.h"
+#include "field/world/FMFieldParamFile.h"
+#include "field/world/FMStage.h"
 #include "ambrix/shader/RenderResources.h"
-#include "platform/GpuDisplay.h"
-#include "platform/GpuTest.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/memory/MemoryAllocator.h"

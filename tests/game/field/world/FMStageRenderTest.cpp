@@ -8,9 +8,9 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/RenderManager.h"
-#include "field/FMFieldCameraData.h"
-#include "field/FMFieldParamFile.h"
-#include "field/FMStage.h"
+#include "field/camera/FMFieldCameraData.h"
+#include "field/world/FMFieldParamFile.h"
+#include "field/world/FMStage.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 
 namespace {

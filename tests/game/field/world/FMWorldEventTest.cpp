@@ -9,8 +9,8 @@
 
 #include "ambrix/curve/CurveData.h"
 #include "ambrix/curve/Easing.h"
-#include "field/FMWorldEvent.h"
-#include "field/FMWorldEventHost.h"
+#include "field/world/FMWorldEvent.h"
+#include "field/world/FMWorldEventHost.h"
 
 namespace {
 

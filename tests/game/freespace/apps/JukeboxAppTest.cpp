@@ -5,12 +5,12 @@
 // hands the music back to the field.
 #include "AppTestSupport.h"
 
-#include "data/JukeboxDataTable.h"
+#include "data/sound/JukeboxDataTable.h"
 #include "freespace/apps/JukeBoxMenuWnd.h"
 #include "freespace/music/BgmListMgr.h"
-#include "save/SystemData.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataSNS.h"
+#include "save/systemdata/SystemData.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataSNS.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "AppTestSupport.h"
 
 #include "freespace/apps/FreeSpaceListApps.h"
-#include "save/UserDataSNS.h"
+#include "save/sections/UserDataSNS.h"
 
 namespace {
 

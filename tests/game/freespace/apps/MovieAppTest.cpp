@@ -3,10 +3,10 @@
 // the movie and resumes after it, unless the player had paused it before (or there is none).
 #include "../phone/PhoneTestSupport.h"
 
-#include "core/GameModeBase.h"
-#include "core/GameModeFactory.h"
-#include "data/BgmRequest.h"
-#include "data/JukeboxDataTable.h"
+#include "core/gamemode/GameModeBase.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "data/sound/BgmRequest.h"
+#include "data/sound/JukeboxDataTable.h"
 #include "freespace/apps/FreeSpaceMovie.h"
 #include "freespace/music/BgmListMgr.h"
 #include "menu/MovieChannelList.h"

@@ -4,8 +4,8 @@
 #include "../phone/PhoneTestSupport.h"
 
 #include "freespace/apps/FreeSpaceOptionWnd.h"
-#include "save/SystemData.h"
-#include "save/UserDataSNS.h"
+#include "save/systemdata/SystemData.h"
+#include "save/sections/UserDataSNS.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ChannelTestSupport.h"
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 #include "freespace/channel/ChArticleResults.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "ChannelTestSupport.h"
 #include "DataFileTestSupport.h"
 #include "battle/data/ChannelTable.h"
-#include "data/TagTables.h"
-#include "data/TextTable.h"
+#include "data/tags/TagTables.h"
+#include "data/text/TextTable.h"
 #include "freespace/channel/ChArticleConditions.h"
 #include "freespace/channel/ChArticleResults.h"
 #include "freespace/channel/ChannelArticleReader.h"
 #include "freespace/channel/ChannelMgr.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace {
 

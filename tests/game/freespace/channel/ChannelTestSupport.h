@@ -9,8 +9,8 @@
 
 #include <tinyxml2.h>
 
-#include "data/TagTables.h"
-#include "save/UserDataEvent.h"
+#include "data/tags/TagTables.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace channeltest {
 

@@ -6,7 +6,7 @@
 
 #include "ChannelTestSupport.h"
 #include "battle/data/ChannelTable.h"
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 #include "freespace/channel/ChannelUpdateData.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "ambrix/file/PathAlias.h"
 #include "freespace/phone/FreeSpaceMusicStrip.h"
-#include "save/SystemData.h"
-#include "save/UserDataSNS.h"
+#include "save/systemdata/SystemData.h"
+#include "save/sections/UserDataSNS.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "../../../sound/SoundTestSupport.h"
 #include "ambrix/sound/SoundFrontEnd.h"
-#include "data/BgmTable.h"
-#include "data/JukeboxDataTable.h"
-#include "data/SoundUtil.h"
-#include "data/TagTables.h"
+#include "data/sound/BgmTable.h"
+#include "data/sound/JukeboxDataTable.h"
+#include "data/sound/SoundUtil.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

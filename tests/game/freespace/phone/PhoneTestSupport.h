@@ -14,17 +14,17 @@
 #include "ambrix/input/Input.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/system/AppProfile.h"
-#include "core/GameModeManager.h"
-#include "core/GameModeType.h"
-#include "core/GameObjectHeap.h"
-#include "core/LocalGameMode.h"
-#include "data/LayoutList.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameModeType.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/gamemode/LocalGameMode.h"
+#include "data/screens/LayoutList.h"
 #include "freespace/phone/FreeSpaceApps.h"
 #include "freespace/phone/FreeSpaceIntro.h"
 #include "freespace/phone/FreeSpaceTop.h"
 #include "freespace/phone/FreeSpaceTopScreen.h"
 #include "freespace/phone/GameModeFreeSpace.h"
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 namespace phonetest {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "../FreeTimeTestSupport.h"
-#include "data/TextTable.h"
+#include "data/text/TextTable.h"
 #include "freespace/raising/FreeSpaceGrowData.h"
 #include "freespace/raising/FreeSpaceGrowState.h"
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "freespace/raising/FreeSpaceGrowState.h"
 #include "freespace/raising/FreeSpaceGrowWin.h"
 #include "freespace/raising/FreeSpaceGrowWinMonsterMove.h"
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <typeinfo>
 
 #include "freespace/raising/FreeSpaceGrowWinMonsterMove.h"
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 #include "vxgl/math/Random.h"
 
 namespace {

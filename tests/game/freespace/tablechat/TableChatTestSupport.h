@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "../phone/PhoneTestSupport.h"
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 #include "freespace/tablechat/TableChatRules.h"
 #include "freespace/tablechat/TableChatWndMgr.h"
 #include "freespace/talktopic/TalkMatterStatus.h"

@@ -7,7 +7,7 @@
 #include "SectionTestSupport.h"
 #include "event/chara/CharaRegistry.h"
 #include "menu/costume/tables/CostumeData.h"
-#include "save/UserDataCostume.h"
+#include "save/sections/UserDataCostume.h"
 
 using namespace costume;
 

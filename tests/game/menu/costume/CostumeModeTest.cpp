@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "../../core/GameModeTestSupport.h"
-#include "core/GameModeCreateData.h"
-#include "core/GameModeType.h"
-#include "data/CostumeChangeController.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeType.h"
+#include "data/screens/CostumeChangeController.h"
 #include "menu/costume/mode/GameModeCostume.h"
 
 using namespace modetest;

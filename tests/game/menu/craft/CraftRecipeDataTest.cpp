@@ -12,13 +12,13 @@
 #include "MenuTables.h"
 #include "TableTestSupport.h"
 #include "TableXml.h"
-#include "data/ItemStatusData.h"
-#include "data/ItemTagTable.h"
-#include "data/TagForwarders.h"
-#include "data/TextTable.h"
+#include "data/items/ItemStatusData.h"
+#include "data/items/ItemTagTable.h"
+#include "data/tags/TagForwarders.h"
+#include "data/text/TextTable.h"
 #include "menu/craft/CraftRecipeData.h"
 #include "menu/craft/CraftRecipeItems.h"
-#include "save/UserDataKnowledge.h"
+#include "save/sections/UserDataKnowledge.h"
 
 namespace {
 

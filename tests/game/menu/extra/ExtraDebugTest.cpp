@@ -11,13 +11,13 @@
 #include "menu/extra/catalogue/ExtraCatalog.h"
 #include "menu/extra/debug/ExtraDebug.h"
 #include "menu/extra/debug/SequenceExtraDebug.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementXml.h"
-#include "save/SystemData.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
-#include "save/UserDataParty.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementXml.h"
+#include "save/systemdata/SystemData.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataKnowledge.h"
+#include "save/party/UserDataParty.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 using namespace modetest;
 

@@ -8,9 +8,9 @@
 
 #include "../../core/SmallModeTestSupport.h"
 #include "ExtrasSceneFixtures.h"
-#include "core/GameObjectHeap.h"
-#include "data/BgmRequest.h"
-#include "data/SoundUtil.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/sound/BgmRequest.h"
+#include "data/sound/SoundUtil.h"
 #include "menu/extra/catalogue/ExtraCatalog.h"
 #include "menu/extra/core/ExtraCore.h"
 #include "menu/extra/core/ExtraStateCreators.h"
@@ -18,11 +18,11 @@
 #include "menu/extra/rooms/ExtraRoomStates.h"
 #include "menu/extra/rooms/ExtraStateMusic.h"
 #include "menu/extra/rooms/ExtraStateVoice.h"
-#include "save/SystemData.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIMenu.h"
-#include "ui/UIText.h"
-#include "vxsl/SoundCallLog.h"
+#include "save/systemdata/SystemData.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/text/UIText.h"
+#include "vxsl/calls/SoundCallLog.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "menu/extra/catalogue/ExtraCatalog.h"
-#include "save/SystemData.h"
+#include "save/systemdata/SystemData.h"
 
 namespace {
 

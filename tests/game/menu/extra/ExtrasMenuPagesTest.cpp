@@ -8,11 +8,11 @@
 
 #include "ExtrasSceneFixtures.h"
 #include "menu/extra/catalogue/ExtraCatalog.h"
-#include "ui/JText.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIImage.h"
-#include "ui/UIMenu.h"
-#include "ui/UIText.h"
+#include "ui/text/JText.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

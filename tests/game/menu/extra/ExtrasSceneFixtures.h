@@ -7,8 +7,8 @@
 
 #include "../../ui/UiSceneFixtures.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "data/DataFileSystem.h"
-#include "data/TextDataXml.h"
+#include "data/files/DataFileSystem.h"
+#include "data/text/TextDataXml.h"
 #include "menu/extra/menu/ExtraMenuPages.h"
 
 namespace extrastest {

@@ -11,13 +11,13 @@
 
 #include "MenuTables.h"
 #include "TableTestSupport.h"
-#include "data/ItemTagTable.h"
-#include "data/TagForwarders.h"
-#include "data/TextTable.h"
+#include "data/items/ItemTagTable.h"
+#include "data/tags/TagForwarders.h"
+#include "data/text/TextTable.h"
 #include "menu/library/LibraryData.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
-#include "save/UserDataLibrary.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataKnowledge.h"
+#include "save/sections/UserDataLibrary.h"
 
 namespace {
 

@@ -10,17 +10,17 @@
 
 #include "LibraryPageFixtures.h"
 #include "TableTestSupport.h"
-#include "core/MonsterDataManager.h"
-#include "data/ItemStatusData.h"
-#include "data/ItemTagTable.h"
-#include "data/TagForwarders.h"
-#include "data/TextNameTable.h"
-#include "data/TextTable.h"
+#include "core/rules/MonsterDataManager.h"
+#include "data/items/ItemStatusData.h"
+#include "data/items/ItemTagTable.h"
+#include "data/tags/TagForwarders.h"
+#include "data/tables/TextNameTable.h"
+#include "data/text/TextTable.h"
 #include "menu/craft/CraftRecipeData.h"
 #include "menu/library/LibraryData.h"
 #include "menu/library/LibraryPageContents.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataKnowledge.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataKnowledge.h"
 
 namespace library_page_contents_test {
 

@@ -16,9 +16,9 @@
 #include "TableXml.h"
 #include "ambrix/input/AXPadController.h"
 #include "ambrix/layout/AXLayoutList.h"
-#include "core/SkillQueries.h"
-#include "data/PadConStrID.h"
-#include "data/RandomRange.h"
+#include "core/rules/SkillQueries.h"
+#include "data/text/PadConStrID.h"
+#include "data/items/RandomRange.h"
 #include "event/chara/CharaDataTable.h"
 #include "menu/FragmentUtil.h"
 #include "menu/GrowthSkillXml.h"
@@ -27,8 +27,8 @@
 #include "menu/mainmenu/MainMenuStateStatus.h"
 #include "menu/mainmenu/MainMenuWinFragment.h"
 #include "menu/mainmenu/MainMenuWinStatusBackGround.h"
-#include "save/PartyMember.h"
-#include "save/UserDataFragment.h"
+#include "save/party/PartyMember.h"
+#include "save/sections/UserDataFragment.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 
 #include "MenuDataTables.h"
 #include "MenuScreenFixture.h"
-#include "data/PadConStrID.h"
+#include "data/text/PadConStrID.h"
 #include "menu/GrowthSkillXml.h"
 #include "menu/mainmenu/MainMenuGrowthSkill.h"
 #include "menu/mainmenu/MainMenuStateGrowth.h"
 #include "menu/mainmenu/MainMenuStateStatus.h"
 #include "menu/mainmenu/MainMenuWinGrowth.h"
 #include "menu/mainmenu/MainMenuWinStatusBackGround.h"
-#include "save/PartyDataManager.h"
-#include "save/PartyMember.h"
-#include "save/PlatformAchievement.h"
-#include "ui/CommonDialogWindow.h"
+#include "save/party/PartyDataManager.h"
+#include "save/party/PartyMember.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "ui/widgets/CommonDialogWindow.h"
 
 namespace {
 

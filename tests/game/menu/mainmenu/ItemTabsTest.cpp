@@ -7,9 +7,9 @@
 
 #include "DemoTableNames.h"
 #include "MenuDataTables.h"
-#include "data/ItemStatusData.h"
+#include "data/items/ItemStatusData.h"
 #include "menu/mainmenu/MainMenuItemTabs.h"
-#include "save/UserDataItem.h"
+#include "save/sections/UserDataItem.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "../../core/SmallModeTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "camera/effect/ScreenEffectPlayer.h"
-#include "core/GameModeCreateData.h"
-#include "core/GameModeFactory.h"
-#include "core/GameModeManager.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "core/gamemode/GameModeManager.h"
 #include "menu/library/GameModeLibrary.h"
 #include "menu/mainmenu/MainMenu.h"
 #include "menu/mainmenu/MainMenuLayoutNames.h"
@@ -24,8 +24,8 @@
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
 #include "menu/option/Option.h"
 #include "menu/option/OptionBase.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataGlobal.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataGlobal.h"
 #include "screenlayout/AnimatorBase.h"
 
 using namespace modetest;

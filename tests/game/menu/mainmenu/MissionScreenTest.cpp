@@ -9,16 +9,16 @@
 #include "MenuDataTables.h"
 #include "MenuScreenFixture.h"
 #include "ambrix/layout/AXLayoutList.h"
-#include "data/BonusData.h"
-#include "data/MissionXml.h"
-#include "data/PadConStrID.h"
+#include "data/items/BonusData.h"
+#include "data/story/MissionXml.h"
+#include "data/text/PadConStrID.h"
 #include "menu/mainmenu/MainMenuStateMission.h"
 #include "menu/mainmenu/MainMenuWinMission.h"
 #include "menu/mission/MissionInfoPanel.h"
 #include "event/chara/CharaDataTable.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementXml.h"
-#include "save/UserDataMission.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/achievement/AchievementXml.h"
+#include "save/sections/UserDataMission.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 
 #include "MenuScreenFixture.h"
 #include "ambrix/input/AXPadController.h"
-#include "data/PadConStrID.h"
+#include "data/text/PadConStrID.h"
 #include "menu/mainmenu/MainMenuStateGrowth.h"
 #include "menu/mainmenu/MainMenuStateStatus.h"
 #include "menu/mainmenu/MainMenuWinStatus.h"
 #include "menu/mainmenu/MainMenuWinStatusBackGround.h"
-#include "save/PartyMember.h"
-#include "save/SaveSectionServices.h"
+#include "save/party/PartyMember.h"
+#include "save/archive/SaveSectionServices.h"
 
 namespace {
 

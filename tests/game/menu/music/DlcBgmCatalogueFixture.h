@@ -10,8 +10,8 @@
 
 #include "MenuTables.h"
 #include "TableTestSupport.h"
-#include "data/SoundUtil.h"
-#include "data/TextTable.h"
+#include "data/sound/SoundUtil.h"
+#include "data/text/TextTable.h"
 
 namespace dlcfixture {
 

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "../../ui/UiSceneFixtures.h"
-#include "data/TextTable.h"
+#include "data/text/TextTable.h"
 #include "menu/music/DLCBgmInfoPanel.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
-#include "ui/UINode.h"
-#include "ui/UIText.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/nodes/UINode.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

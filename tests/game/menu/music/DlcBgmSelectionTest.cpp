@@ -10,13 +10,13 @@
 
 #include "../../core/SmallModeTestSupport.h"
 #include "DlcBgmCatalogueFixture.h"
-#include "data/BgmTable.h"
-#include "data/SoundUtil.h"
-#include "data/TextTable.h"
+#include "data/sound/BgmTable.h"
+#include "data/sound/SoundUtil.h"
+#include "data/text/TextTable.h"
 #include "menu/music/DLCBgm.h"
 #include "menu/music/DLCBgmSelection.h"
-#include "save/UserDataDLCBgm.h"
-#include "save/UserDataEvent.h"
+#include "save/sections/UserDataDLCBgm.h"
+#include "save/sections/UserDataEvent.h"
 
 namespace dlc_selection_test {
 

@@ -7,7 +7,7 @@
 
 #include "MenuTables.h"
 #include "TableTestSupport.h"
-#include "data/TextTable.h"
+#include "data/text/TextTable.h"
 #include "menu/music/DLCBgm.h"
 
 namespace {

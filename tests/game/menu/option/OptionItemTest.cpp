@@ -11,7 +11,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "menu/option/OptionItem.h"
 #include "menu/option/OptionWindow.h"
-#include "save/SystemDataOption.h"
+#include "save/systemdata/SystemDataOption.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 

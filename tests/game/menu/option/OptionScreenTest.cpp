@@ -16,17 +16,17 @@
 #include "TempFolder.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/sound/BgmStreamChannel.h"
-#include "core/GameModeCreateData.h"
-#include "core/GameModeManager.h"
-#include "data/PadConStrID.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeManager.h"
+#include "data/text/PadConStrID.h"
 #include "menu/option/Option.h"
 #include "menu/option/OptionBase.h"
 #include "menu/option/OptionItem.h"
 #include "menu/option/OptionRunLog.h"
 #include "menu/option/OptionWindow.h"
-#include "save/GameSaveSections.h"
-#include "save/SaveDataManager.h"
-#include "save/SystemDataOption.h"
+#include "save/saveload/GameSaveSections.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/systemdata/SystemDataOption.h"
 
 namespace option_screen_test {
 

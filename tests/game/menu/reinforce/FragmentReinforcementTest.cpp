@@ -8,14 +8,14 @@
 
 #include "DemoDataTables.h"
 #include "TableTestSupport.h"
-#include "data/ItemTagTable.h"
-#include "data/TagForwarders.h"
+#include "data/items/ItemTagTable.h"
+#include "data/tags/TagForwarders.h"
 #include "menu/FragmentUtil.h"
 #include "menu/reinforce/state/FragmentReinforcement.h"
-#include "save/PlatformAchievement.h"
-#include "save/UserDataFragment.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataLibrary.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "save/sections/UserDataFragment.h"
+#include "save/sections/UserDataItem.h"
+#include "save/sections/UserDataLibrary.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "../../core/SmallModeTestSupport.h"
-#include "core/GameModeCreateData.h"
-#include "core/GameModeReinforceFragment.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/smallmode/GameModeReinforceFragment.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "menu/reinforce/state/ReinforceFragmentStateConfirm.h"
 #include "menu/reinforce/state/ReinforceFragmentStateList.h"
 #include "menu/reinforce/state/ReinforceFragmentStates.h"

@@ -1,21 +1,21 @@
 // The goal manager and condition kinds over small generated definitions: dispatch by kind, the
 // scope and unlock rules, achievement with its notifications and bonus, the disabled manager, the
 // NPC talk marks, the stand-in for goals without a condition class, and the condition families.
-#include "save/AchievementManager.h"
+#include "save/achievement/AchievementManager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "data/TagTables.h"
-#include "save/AchievementBase.h"
-#include "save/AchievementServices.h"
-#include "save/AchievementXml.h"
-#include "save/UserDataAchievement.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataMoney.h"
+#include "data/tags/TagTables.h"
+#include "save/achievement/AchievementBase.h"
+#include "save/achievement/AchievementServices.h"
+#include "save/achievement/AchievementXml.h"
+#include "save/sections/UserDataAchievement.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataItem.h"
+#include "save/sections/UserDataMoney.h"
 
 namespace {
 

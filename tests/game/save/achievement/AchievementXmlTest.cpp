@@ -1,6 +1,6 @@
 // Goal definitions: attribute defaults and tag conversion, ids by element position, the empty
 // definition outside the table, the work-condition lookups, and the file read encoded or plain.
-#include "save/AchievementXml.h"
+#include "save/achievement/AchievementXml.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "data/DataFileEncoder.h"
-#include "data/EncodedDataFile.h"
-#include "data/TagTables.h"
+#include "data/files/DataFileEncoder.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/tags/TagTables.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The store achievement bridge against the platform layer's local achievements store: positions
 // map to indices, each is sent once between resets, suppression drops unlocks, and the
 // complete-all rule runs on the framework's stats-ready report.
-#include "save/PlatformAchievement.h"
+#include "save/achievement/PlatformAchievement.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "TempFolder.h"
 #include "ambrix/system/SteamAchievements.h"
 #include "ambrix/system/SteamServices.h"
-#include "platform/Steam.h"
+#include "platform/store/Steam.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "SaveTestSupport.h"
-#include "data/ByteBuffer.h"
-#include "save/UserDataBase.h"
+#include "../SaveTestSupport.h"
+#include "data/files/ByteBuffer.h"
+#include "save/archive/UserDataBase.h"
 
 using savetest::bytesOf;
 using savetest::copyInto;

@@ -7,16 +7,16 @@
 
 #include "DemoTableNames.h"
 #include "PackArchiveTestSupport.h"
-#include "SectionTestSupport.h"
+#include "../SectionTestSupport.h"
 #include "TableFiles.h"
 #include "TableXml.h"
-#include "data/DataFileSystem.h"
-#include "data/FriendData.h"
+#include "data/files/DataFileSystem.h"
+#include "data/story/FriendData.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "data/PartyData.h"
-#include "save/PartyDataManager.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataParty.h"
+#include "data/battle/PartyData.h"
+#include "save/party/PartyDataManager.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/party/UserDataParty.h"
 
 using namespace savetest;
 

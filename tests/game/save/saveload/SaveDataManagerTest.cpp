@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "SaveTestSupport.h"
-#include "data/ByteOrder.h"
-#include "save/SaveDataManager.h"
-#include "save/PlatformAchievement.h"
-#include "save/SaveRequestFlags.h"
-#include "save/SaveScreenRequest.h"
+#include "../SaveTestSupport.h"
+#include "data/codec/ByteOrder.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "save/saveload/SaveRequestFlags.h"
+#include "save/saveload/SaveScreenRequest.h"
 
 using namespace savetest;
 using Bytes = std::vector<uint8_t>;

@@ -8,17 +8,17 @@
 #include <string>
 #include <utility>
 
-#include "SaveFolderSupport.h"
-#include "SaveTestSupport.h"
+#include "../SaveFolderSupport.h"
+#include "../SaveTestSupport.h"
 #include "TempFolder.h"
 #include "ambrix/file/PathAlias.h"
-#include "platform/Debug.h"
-#include "platform/ErrorCodes.h"
-#include "platform/FileFaults.h"
-#include "save/SaveDataManager.h"
-#include "save/SaveFileIo.h"
-#include "data/CodecRandom.h"
-#include "data/SystemDataScrambler.h"
+#include "platform/system/Debug.h"
+#include "platform/files/ErrorCodes.h"
+#include "platform/files/FileFaults.h"
+#include "save/saveload/SaveDataManager.h"
+#include "save/saveload/SaveFileIo.h"
+#include "data/codec/CodecRandom.h"
+#include "data/codec/SystemDataScrambler.h"
 
 using namespace savetest;
 using nerith_test::readWholeFile;

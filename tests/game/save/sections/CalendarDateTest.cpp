@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "save/CalendarDate.h"
+#include "save/sections/CalendarDate.h"
 
 namespace {
 

@@ -2,19 +2,19 @@
 // notifications and index checks.
 #include <gtest/gtest.h>
 
-#include "SectionTestSupport.h"
-#include "save/UserDataDate.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataFMap.h"
-#include "save/UserDataGlobal.h"
-#include "save/UserDataItem.h"
-#include "save/UserDataKnowledge.h"
-#include "save/UserDataLibrary.h"
-#include "save/UserDataMoney.h"
-#include "save/UserDataTime.h"
+#include "../SectionTestSupport.h"
+#include "save/sections/UserDataDate.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataFMap.h"
+#include "save/sections/UserDataGlobal.h"
+#include "save/sections/UserDataItem.h"
+#include "save/sections/UserDataKnowledge.h"
+#include "save/sections/UserDataLibrary.h"
+#include "save/sections/UserDataMoney.h"
+#include "save/sections/UserDataTime.h"
 #include "vxgl/math/Random.h"
 
-#include "platform/Crt.h"
+#include "platform/system/Crt.h"
 
 using namespace savetest;
 

@@ -2,12 +2,12 @@
 // lowered, and the option block with its layout, defaults and how it is applied.
 #include <gtest/gtest.h>
 
-#include "SectionTestSupport.h"
-#include "save/SystemData.h"
-#include "save/SystemDataOption.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
-#include "save/UserDataSystem.h"
+#include "../SectionTestSupport.h"
+#include "save/systemdata/SystemData.h"
+#include "save/systemdata/SystemDataOption.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataKnowledge.h"
+#include "save/systemdata/UserDataSystem.h"
 
 using namespace savetest;
 

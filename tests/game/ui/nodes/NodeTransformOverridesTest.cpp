@@ -2,7 +2,7 @@
 // their target, and the override multiplied into a node record after the node's own transform.
 #include <gtest/gtest.h>
 
-#include "ui/NodeTransformOverrides.h"
+#include "ui/nodes/NodeTransformOverrides.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Quaternion.h"
 

@@ -2,10 +2,10 @@
 // deletion, built in code on an empty scene.
 #include <gtest/gtest.h>
 
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
-#include "ui/UINode.h"
-#include "ui/UIText.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/nodes/UINode.h"
+#include "ui/text/UIText.h"
 #include "vxgl/math/Matrix4.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
-#include "ui/UIDataBase.h"
-#include "ui/UINode.h"
-#include "ui/UIRenderer.h"
-#include "ui/UITraverser.h"
+#include "../../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UINode.h"
+#include "ui/nodes/UIRenderer.h"
+#include "ui/nodes/UITraverser.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/shader/ShaderStateManager.h"
 

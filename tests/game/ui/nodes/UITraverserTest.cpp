@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIDataBase.h"
-#include "ui/UINode.h"
-#include "ui/UITraverser.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UINode.h"
+#include "ui/nodes/UITraverser.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "PackArchiveTestSupport.h"
-#include "save/UserDataDate.h"
-#include "ui/CalendarHud.h"
-#include "ui/UIImage.h"
-#include "ui/UINode.h"
+#include "save/sections/UserDataDate.h"
+#include "ui/overlays/CalendarHud.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/nodes/UINode.h"
 
 namespace {
 

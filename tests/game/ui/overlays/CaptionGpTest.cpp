@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "UiSceneFixtures.h"
-#include "ui/CaptionGp.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIImage.h"
+#include "../UiSceneFixtures.h"
+#include "ui/overlays/CaptionGp.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/nodes/UIImage.h"
 
 namespace {
 

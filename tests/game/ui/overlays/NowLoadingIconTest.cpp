@@ -13,7 +13,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "screenlayout/AnimatorBase.h"
-#include "ui/NowLoadingIcon.h"
+#include "ui/overlays/NowLoadingIcon.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "UiSceneFixtures.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIAnimSet.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
+#include "../UiSceneFixtures.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/scene/UIAnimSet.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
 
 namespace {
 

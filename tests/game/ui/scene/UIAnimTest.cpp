@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "UiSceneFixtures.h"
+#include "../UiSceneFixtures.h"
 #include "ambrix/curve/Easing.h"
-#include "ui/UIAnimSet.h"
+#include "ui/scene/UIAnimSet.h"
 
 namespace {
 

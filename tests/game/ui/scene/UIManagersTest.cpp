@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "UiSceneFixtures.h"
-#include "ui/UICommonStyleMgr.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIDataBaseMgr.h"
-#include "ui/UINode.h"
+#include "../UiSceneFixtures.h"
+#include "ui/scene/UICommonStyleMgr.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/scene/UIDataBaseMgr.h"
+#include "ui/nodes/UINode.h"
 
 namespace {
 

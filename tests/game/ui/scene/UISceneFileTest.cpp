@@ -1,11 +1,11 @@
 // UI scene files: the document element, the camera, commands, skipped elements, the common node
 // attributes, templates, clones and nested loads, animation controllers and the frame-time clamp.
-#include "UiSceneFixtures.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIDataBase.h"
-#include "ui/UINode.h"
-#include "ui/UIImage.h"
-#include "ui/UIText.h"
+#include "../UiSceneFixtures.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UINode.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/text/UIText.h"
 
 #include <cmath>
 

@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "UiSceneFixtures.h"
-#include "ui/UICommonStyleMgr.h"
-#include "ui/UIDataBase.h"
-#include "ui/UINode.h"
-#include "ui/UIStyleTable.h"
+#include "../UiSceneFixtures.h"
+#include "ui/scene/UICommonStyleMgr.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UINode.h"
+#include "ui/scene/UIStyleTable.h"
 
 namespace {
 

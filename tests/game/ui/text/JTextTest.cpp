@@ -15,8 +15,8 @@
 #include "UiFontWriter.h"
 #include "ambrix/layout/AXPrimBufferManager2D.h"
 #include "ambrix/layout/AXPrimShapes2D.h"
-#include "ui/JFontManager.h"
-#include "ui/JText.h"
+#include "ui/text/JFontManager.h"
+#include "ui/text/JText.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST(JFontTables, TheCommittedTablesMatchTheFontRendering) {
     std::stringstream committed;
     committed << file.rdbuf();
     EXPECT_TRUE(committed.str() == uifont::glyphTableSource(fonts))
-        << "regenerate with nerith-uifont <folder> game/ui/src/UiGlyphTables.cpp";
+        << "regenerate with nerith-uifont <folder> game/ui/src/tables/UiGlyphTables.cpp";
     EXPECT_EQ(fonts.mainRgba.size(), size_t(uifont::kMainWidth) * uifont::kMainHeight * 4);
     EXPECT_EQ(fonts.numberRgba.size(), size_t(uifont::kNumberWidth) * uifont::kNumberHeight * 4);
 }

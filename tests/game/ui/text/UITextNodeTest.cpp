@@ -1,18 +1,18 @@
 // Text nodes from scene snippets: defaults, the text attributes and their copy and reset rules,
 // string ids, the text setters, drawing state handed to the rich text, and the checked formatter
 // behind text-table formats.
-#include "UiSceneFixtures.h"
-#include "data/TextDataXml.h"
-#include "data/DataFileSystem.h"
+#include "../UiSceneFixtures.h"
+#include "data/text/TextDataXml.h"
+#include "data/files/DataFileSystem.h"
 #include "ambrix/language/LanguageSetting.h"
-#include "ui/JText.h"
-#include "ui/SimpleMenu.h"
-#include "ui/SimpleMenuCtrl.h"
-#include "ui/TextFormat.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIMenu.h"
-#include "ui/UIRenderer.h"
-#include "ui/UIText.h"
+#include "ui/text/JText.h"
+#include "ui/widgets/SimpleMenu.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
+#include "ui/text/TextFormat.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/nodes/UIRenderer.h"
+#include "ui/text/UIText.h"
 
 #include <optional>
 #include <string>

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "InputTestSupport.h"
-#include "UiLayoutFixtures.h"
+#include "../UiLayoutFixtures.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "ui/ButtonHelp.h"
+#include "ui/widgets/ButtonHelp.h"
 
 namespace {
 

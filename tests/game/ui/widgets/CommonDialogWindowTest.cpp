@@ -7,19 +7,19 @@
 #include <memory>
 
 #include "InputTestSupport.h"
-#include "UiLayoutFixtures.h"
+#include "../UiLayoutFixtures.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/layout/PaneText.h"
-#include "data/PadConStrID.h"
-#include "data/TextDataXml.h"
+#include "data/text/PadConStrID.h"
+#include "data/text/TextDataXml.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/PaneBase.h"
-#include "ui/ButtonHelp.h"
-#include "ui/CommonDialogWindow.h"
-#include "ui/SharedScreenQueries.h"
-#include "ui/UIAccessors.h"
+#include "ui/widgets/ButtonHelp.h"
+#include "ui/widgets/CommonDialogWindow.h"
+#include "ui/widgets/SharedScreenQueries.h"
+#include "ui/widgets/UIAccessors.h"
 
 namespace {
 

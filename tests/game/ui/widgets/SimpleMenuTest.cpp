@@ -1,12 +1,12 @@
 // The simple menu built from the shared templates and the simple-menu controller over it: line
 // formats, rows and the cursor window, moves, decisions, cancels, re-enabling, size and placement.
-#include "UiSceneFixtures.h"
-#include "ui/JText.h"
-#include "ui/SharedScreenQueries.h"
-#include "ui/SimpleMenu.h"
-#include "ui/SimpleMenuCtrl.h"
-#include "ui/UIMenu.h"
-#include "ui/UIText.h"
+#include "../UiSceneFixtures.h"
+#include "ui/text/JText.h"
+#include "ui/widgets/SharedScreenQueries.h"
+#include "ui/widgets/SimpleMenu.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "UiSceneFixtures.h"
-#include "ui/JText.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
-#include "ui/UIMenu.h"
-#include "ui/UIScrollBar.h"
-#include "ui/UIText.h"
+#include "../UiSceneFixtures.h"
+#include "ui/text/JText.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/widgets/UIScrollBar.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

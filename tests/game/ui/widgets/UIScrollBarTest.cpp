@@ -7,14 +7,14 @@
 
 #include "HeapTestSupport.h"
 #include "TestTextures.h"
-#include "UiSceneFixtures.h"
+#include "../UiSceneFixtures.h"
 #include "ambrix/layout/AXPrimBufferManager2D.h"
 #include "ambrix/layout/AXPrimShapes2D.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
-#include "ui/UIRenderer.h"
-#include "ui/UIScrollBar.h"
-#include "ui/UISprite.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/nodes/UIRenderer.h"
+#include "ui/widgets/UIScrollBar.h"
+#include "ui/nodes/UISprite.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {

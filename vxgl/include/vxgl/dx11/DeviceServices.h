@@ -20,8 +20,8 @@
 #include "vxgl/dx11/StateKeys.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
-#include "platform/Gpu.h"
-#include "platform/GpuProgram.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuProgram.h"
 
 #include <cstdint>
 #include <mutex>

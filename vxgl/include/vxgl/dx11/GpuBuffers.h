@@ -7,7 +7,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <cstdint>
 #include <new>

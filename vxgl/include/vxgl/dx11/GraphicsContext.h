@@ -18,7 +18,7 @@
 #include "vxgl/system/CriticalSection.h"
 #include "vxgl/system/Resource.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <atomic>
 #include <cstdint>

@@ -15,8 +15,8 @@
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/dx11/Texture.h"
 
-#include "platform/GpuDisplay.h"
-#include "platform/Window.h"
+#include "platform/display/GpuDisplay.h"
+#include "platform/window/Window.h"
 
 #include <atomic>
 #include <cstdint>

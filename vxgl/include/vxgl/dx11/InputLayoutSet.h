@@ -7,8 +7,8 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
 
-#include "platform/Gpu.h"
-#include "platform/GpuProgram.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuProgram.h"
 
 #include <cstdint>
 #include <mutex>

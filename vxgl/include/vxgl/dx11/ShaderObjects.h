@@ -9,8 +9,8 @@
 
 #include "vxgl/system/Resource.h"
 
-#include "platform/Gpu.h"
-#include "platform/GpuProgram.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuProgram.h"
 
 #include <cstddef>
 #include <cstdint>

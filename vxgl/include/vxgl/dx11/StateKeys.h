@@ -3,7 +3,7 @@
 // code tables behind them, and the expansion of each key into a GPU state description.
 #pragma once
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 
 #include "vxgl/system/Resource.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <cstdint>
 

@@ -11,7 +11,7 @@
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/system/Resource.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <cstdint>
 #include <cstring>

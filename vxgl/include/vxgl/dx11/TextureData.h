@@ -4,7 +4,7 @@
 // each GPU object it names; the owner releases them.
 #pragma once
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <cstdint>
 

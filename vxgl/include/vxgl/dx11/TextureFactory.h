@@ -11,7 +11,7 @@
 #include "vxgl/file/Stream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
-#include "platform/Gpu.h"
+#include "platform/gpu/Gpu.h"
 
 #include <cstdint>
 #include <mutex>

@@ -8,7 +8,7 @@
 #include "vxgl/dx11/TextureData.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
-#include "platform/MediaGraph.h"
+#include "platform/media/MediaGraph.h"
 
 #include <atomic>
 #include <cstdint>

@@ -9,8 +9,8 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
 
-#include "platform/AudioEngine.h"
-#include "platform/MediaGraph.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/media/MediaGraph.h"
 
 #include <cstdint>
 

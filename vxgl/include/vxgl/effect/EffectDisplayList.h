@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/effect/EffectBatch.h"

@@ -9,7 +9,7 @@
 #include "vxgl/file/FileLock.h"
 #include "vxgl/system/System.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <atomic>
 #include <cstdint>

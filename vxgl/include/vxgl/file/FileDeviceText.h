@@ -5,7 +5,7 @@
 
 #include "vxgl/file/FileDeviceTypes.h"
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <cstdint>
 

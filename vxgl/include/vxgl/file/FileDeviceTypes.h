@@ -2,7 +2,7 @@
 // open flags, request states, file information, date-times and the callback-file descriptor.
 #pragma once
 
-#include "platform/Files.h"
+#include "platform/files/Files.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 #include "vxgl/input/PadLog.h"
 #include "vxgl/system/Resource.h"
 

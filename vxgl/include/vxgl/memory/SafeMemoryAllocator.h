@@ -8,7 +8,7 @@
 #include "vxgl/memory/HeapThreadCaches.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 namespace vxgl {
 

@@ -4,7 +4,7 @@
 
 #include "vxgl/system/Resource.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 namespace vxgl {
 

@@ -5,7 +5,7 @@
 
 #include "vxgl/system/Resource.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <cstdint>
 

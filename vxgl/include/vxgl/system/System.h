@@ -9,7 +9,7 @@
 #include "vxgl/memory/SafeMemoryAllocator.h"
 #include "vxgl/system/SimpleThread.h"
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "battle/chara/BtlChara.h"
-#include "data/RandomRange.h"
+#include "data/items/RandomRange.h"
 
 class PartyMember;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "save/UserDataItem.h"
+#include "save/sections/UserDataItem.h"
 
 class BtlSpoils {
 public:

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "battle/state/BtlState.h"
-#include "data/PadConStrID.h"
+#include "data/text/PadConStrID.h"
 
 class BtlStateSelectSkill final : public BtlState {
 public:

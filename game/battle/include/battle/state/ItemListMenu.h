@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "battle/state/TabGroup.h"
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 
 class UIMenu;
 class UINode;

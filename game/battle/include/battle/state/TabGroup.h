@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "data/PadConStrID.h"
+#include "data/text/PadConStrID.h"
 
 class UINode;
 

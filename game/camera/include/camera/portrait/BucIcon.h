@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 #include "vxgl/math/Vector.h"
 
 class BucIcon {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "ambrix/task/AXSequenceBase.h"
-#include "core/GameModeCreateData.h"
+#include "core/gamemode/GameModeCreateData.h"
 
 class EventManager;
 class GameModeManager;

@@ -15,9 +15,9 @@
 
 #include "ambrix/core/AXSingleton.h"
 #include "ambrix/core/Framework.h"
-#include "core/AppSteps.h"
-#include "core/SequenceBoot.h"
-#include "save/SaveDataManager.h"
+#include "core/app/AppSteps.h"
+#include "core/app/SequenceBoot.h"
+#include "save/saveload/SaveDataManager.h"
 
 class Title;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/GameModeBase.h"
-#include "core/UtilMode.h"
+#include "core/gamemode/GameModeBase.h"
+#include "core/gamemode/UtilMode.h"
 
 class IpuManager;
 class PadConStrID;

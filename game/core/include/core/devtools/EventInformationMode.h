@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/GameModeBase.h"
-#include "ui/UIDataBase.h"
+#include "core/gamemode/GameModeBase.h"
+#include "ui/scene/UIDataBase.h"
 
 class UIText;
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ambrix/task/AXSequenceBase.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 namespace ambrix {
 class AXSequenceManager;

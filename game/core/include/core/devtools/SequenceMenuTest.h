@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ambrix/task/AXSequenceBase.h"
-#include "ui/SimpleMenu.h"
+#include "ui/widgets/SimpleMenu.h"
 
 namespace ambrix {
 class AXSequenceManager;

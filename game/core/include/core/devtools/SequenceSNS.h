@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ambrix/task/AXSequenceBase.h"
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 
 namespace ambrix {
 class AXSequenceManager;

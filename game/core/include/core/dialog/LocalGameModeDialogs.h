@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/LocalGameMode.h"
+#include "core/gamemode/LocalGameMode.h"
 #include "event/Balloon.h"
-#include "ui/SimpleMenuCtrl.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
 
 class LocalGameModeCommonBalloon : public LocalGameModeBase {
 public:

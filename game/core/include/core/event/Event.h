@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "core/GameModeCreateData.h"
+#include "core/gamemode/GameModeCreateData.h"
 #include "event/EventData.h"
 #include "event/EventExec.h"
 #include "event/EventStartRecord.h"

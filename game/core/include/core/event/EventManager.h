@@ -10,7 +10,7 @@
 #include <list>
 #include <memory>
 
-#include "core/Event.h"
+#include "core/event/Event.h"
 
 class EventAnalyzer;
 class GameModeManager;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/BalloonMouthHost.h"
+#include "core/eventmode/BalloonMouthHost.h"
 #include "event/Balloon.h"
 #include "vxgl/model/BalloonMouthSync.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/B3Balloon.h"
-#include "core/BalloonSpeakerMotion.h"
+#include "core/eventmode/B3Balloon.h"
+#include "core/eventmode/BalloonSpeakerMotion.h"
 #include "event/BucFrameGp.h"
 #include "event/EventExec.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/B3BalloonManager.h"
-#include "core/EventExecGameModeBase.h"
+#include "core/eventmode/B3BalloonManager.h"
+#include "core/gamemode/EventExecGameModeBase.h"
 #include "event/Contrast.h"
 
 namespace ambrix {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/EventExecGameModeBase.h"
+#include "core/gamemode/EventExecGameModeBase.h"
 
 class ItemInfo;
 

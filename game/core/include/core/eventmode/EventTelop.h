@@ -9,7 +9,7 @@
 
 #include "camera/UtilMove.h"
 #include "event/EventExec.h"
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 
 class UINode;
 

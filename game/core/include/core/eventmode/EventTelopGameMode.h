@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "camera/TelopList.h"
-#include "core/EventTelop.h"
-#include "core/GameModeBase.h"
+#include "core/eventmode/EventTelop.h"
+#include "core/gamemode/GameModeBase.h"
 
 class EventTelopGameMode : public GameModeBase {
 public:

@@ -5,7 +5,7 @@
 // the mode's updateEventCommands, one after the other in the order taken.
 #pragma once
 
-#include "core/GameModeBaseWrapper.h"
+#include "core/gamemode/GameModeBaseWrapper.h"
 #include "event/EventExec.h"
 
 class EventExecGameModeBase : public GameModeBaseWrapper {

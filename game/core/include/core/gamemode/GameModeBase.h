@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/GameModeCreateData.h"
-#include "core/IGameMode.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/IGameMode.h"
 
 class EventManager;
 class GameModeManager;

@@ -4,7 +4,7 @@
 // derive from EventExecGameModeBase, which routes those operations through an executor.
 #pragma once
 
-#include "core/GameModeBase.h"
+#include "core/gamemode/GameModeBase.h"
 #include "event/EventCmdArgList.h"
 
 class GameModeBaseWrapper : public GameModeBase {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/GameModeType.h"
+#include "core/gamemode/GameModeType.h"
 
 class BtlReturn;
 class BtlSetupData;

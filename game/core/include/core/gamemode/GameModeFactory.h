@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/GameModeCreateData.h"
+#include "core/gamemode/GameModeCreateData.h"
 
 class GameModeManager;
 class IGameMode;

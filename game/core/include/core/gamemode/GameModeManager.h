@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "core/GameModeCreateData.h"
+#include "core/gamemode/GameModeCreateData.h"
 #include "event/EventCmdArgList.h"
 
 class EventManager;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/GameModeType.h"
+#include "core/gamemode/GameModeType.h"
 #include "event/EventCmdArgList.h"
 #include "vxgl/math/Vector.h"
 

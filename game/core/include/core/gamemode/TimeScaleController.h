@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/TimeEffect.h"
+#include "core/gamemode/TimeEffect.h"
 #include "event/EventCmdArgList.h"
 
 inline constexpr int32_t kTimeScaleChannelCount = 3;

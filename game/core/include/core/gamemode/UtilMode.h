@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "core/GameHost.h"
+#include "core/gamemode/GameHost.h"
 
 template <class T>
 class UtilMode {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "core/GameModeBase.h"
+#include "core/gamemode/GameModeBase.h"
 #include "event/EventExec.h"
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 
 inline constexpr uint32_t kEventCmdItemWindowPosition = 0x75400001;
 inline constexpr uint32_t kEventCmdItemWindowItem = 0x75400002;

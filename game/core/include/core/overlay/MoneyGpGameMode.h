@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/EventExecGameModeBase.h"
-#include "ui/UIDataBase.h"
+#include "core/gamemode/EventExecGameModeBase.h"
+#include "ui/scene/UIDataBase.h"
 
 inline constexpr uint32_t kEventCmdMoneyWindowVisible = 0x75000028;
 

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "ambrix/input/Input.h"
-#include "core/EventExecGameModeBase.h"
-#include "core/GameModeCreateData.h"
-#include "core/GameModeManager.h"
+#include "core/gamemode/EventExecGameModeBase.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeManager.h"
 
 class IpuManager;
 class MoviePlayback;

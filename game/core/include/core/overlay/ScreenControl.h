@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/GameModeBase.h"
+#include "core/gamemode/GameModeBase.h"
 
 namespace ambrix {
 class AXPadConSystem;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/EventExecGameModeBase.h"
+#include "core/gamemode/EventExecGameModeBase.h"
 
 inline constexpr uint32_t kEventCmdSkipIcon = 0x75000032;
 

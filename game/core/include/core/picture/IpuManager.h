@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "core/Ipu.h"
-#include "core/IpuShake.h"
+#include "core/picture/Ipu.h"
+#include "core/picture/IpuShake.h"
 #include "event/EventCmdArgList.h"
 
 enum IpuPictureId : int32_t {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/SkillQueries.h"
-#include "data/EnemyXml.h"
+#include "core/rules/SkillQueries.h"
+#include "data/battle/EnemyXml.h"
 
 // A field-enemy placement as the map queries read it.
 struct MonsterFieldPlacement {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/RandomRange.h"
+#include "data/items/RandomRange.h"
 
 class SkillGrowth {
 public:

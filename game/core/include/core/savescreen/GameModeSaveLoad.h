@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/GameModeBase.h"
+#include "core/gamemode/GameModeBase.h"
 
 class IpuManager;
 class SaveDataManager;

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/SaveLoadMenuParts.h"
-#include "core/UtilMode.h"
+#include "core/savescreen/SaveLoadMenuParts.h"
+#include "core/gamemode/UtilMode.h"
 
 namespace ambrix {
 class AXLayout;

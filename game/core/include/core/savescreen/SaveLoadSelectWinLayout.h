@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/SaveLoadMenuParts.h"
-#include "core/UtilMode.h"
+#include "core/savescreen/SaveLoadMenuParts.h"
+#include "core/gamemode/UtilMode.h"
 
 namespace ambrix {
 class AXLayout;

@@ -9,7 +9,7 @@
 
 #include "event/Balloon.h"
 #include "camera/portrait/BucManager.h"
-#include "core/SaveLoadMenuParts.h"
+#include "core/savescreen/SaveLoadMenuParts.h"
 
 class SaveMessageBalloon : public SaveLoadMessage {
 public:

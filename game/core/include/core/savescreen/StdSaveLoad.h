@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/GameModeBase.h"
-#include "core/SaveSlotEntry.h"
-#include "core/UtilMode.h"
+#include "core/gamemode/GameModeBase.h"
+#include "core/savescreen/SaveSlotEntry.h"
+#include "core/gamemode/UtilMode.h"
 
 class ByteBuffer;
 class GameModeManager;

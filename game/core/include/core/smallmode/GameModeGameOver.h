@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/GameModeBase.h"
-#include "core/UtilMode.h"
+#include "core/gamemode/GameModeBase.h"
+#include "core/gamemode/UtilMode.h"
 
 class Contrast;
 class UIDataBase;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/GameModeBase.h"
+#include "core/gamemode/GameModeBase.h"
 
 namespace ambrix {
 class AXLayoutSystem;

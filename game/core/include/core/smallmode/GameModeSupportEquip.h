@@ -4,7 +4,7 @@
 // screen switched out of its event style gets it back when the screen closes.
 #pragma once
 
-#include "core/GameModeBase.h"
+#include "core/gamemode/GameModeBase.h"
 
 class SupportEquipMain;
 

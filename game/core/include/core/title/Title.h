@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "core/GameModeBase.h"
-#include "core/TitleObserver.h"
-#include "core/UtilMode.h"
+#include "core/gamemode/GameModeBase.h"
+#include "core/title/TitleObserver.h"
+#include "core/gamemode/UtilMode.h"
 
 class Contrast;
 class SaveDataManager;

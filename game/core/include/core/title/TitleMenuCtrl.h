@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/UtilMode.h"
-#include "data/PadConStrID.h"
+#include "core/gamemode/UtilMode.h"
+#include "data/text/PadConStrID.h"
 
 namespace ambrix {
 class AXLayout;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "data/ByteBuffer.h"
+#include "data/files/ByteBuffer.h"
 #include "vxgl/math/Vector.h"
 
 inline constexpr int32_t kEnemyMonsterCount = 146;   // MONSTER_ values

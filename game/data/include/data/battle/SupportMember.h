@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "data/PartyData.h"
+#include "data/battle/PartyData.h"
 
 inline constexpr int32_t kSupportStatusEntryWidth = 5;
 

@@ -9,8 +9,8 @@
 
 #include <tinyxml2.h>
 
-#include "data/FileXmlLoader.h"
-#include "data/ResidentEffectEntry.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/character/ResidentEffectEntry.h"
 
 inline constexpr int32_t kResidentEffectKeyCount = 32;  // RE_ values
 

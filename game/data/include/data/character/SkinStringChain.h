@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/SkinStringXml.h"
+#include "data/character/SkinStringXml.h"
 #include "vxgl/math/Matrix4.h"
 
 class SkinStringController;

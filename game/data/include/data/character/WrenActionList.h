@@ -9,8 +9,8 @@
 
 #include <tinyxml2.h>
 
-#include "data/FileXmlLoader.h"
-#include "data/ResidentEffectEntry.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/character/ResidentEffectEntry.h"
 #include "vxgl/math/Vector.h"
 
 inline constexpr int32_t kCharaBaseCount = 737;  // CHARA_BASE_ values

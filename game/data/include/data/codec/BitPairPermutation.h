@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/CodecRandom.h"
+#include "data/codec/CodecRandom.h"
 
 // Bit positions of a block must fit in 16 bits.
 inline constexpr uint32_t kMaxPermutationBlockBytes = 8191;

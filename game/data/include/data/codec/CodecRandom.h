@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "data/DataCodecConstants.h"
+#include "data/codec/DataCodecConstants.h"
 
 struct DataCodecContext {
     uint32_t multiplier = kCodecBaseMultiplier;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/CodecRandom.h"
+#include "data/codec/CodecRandom.h"
 
 // XORs count bytes with the low 8 bits of the generator in rotating runs (self-inverse). Slot j
 // resumes its own generator state on each of its turns; the context's multiplier is used.

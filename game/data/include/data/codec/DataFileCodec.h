@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/CodecRandom.h"
+#include "data/codec/CodecRandom.h"
 
 inline constexpr size_t kEncodedHeaderBytes = 16;
 inline constexpr size_t kEncodedTrailerBytes = 12;

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/CodecRandom.h"
+#include "data/codec/CodecRandom.h"
 
 inline constexpr size_t kSystemDataBytes = 51200;
 inline constexpr uint32_t kSystemDataBlockBytes = 2048;

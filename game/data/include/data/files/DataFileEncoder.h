@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/DataFileCodec.h"
-#include "data/EncodedDataFile.h"
-#include "data/ByteBuffer.h"
+#include "data/codec/DataFileCodec.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/files/ByteBuffer.h"
 
 inline constexpr uint32_t kDefaultEncoderKeyOffset = 0x6A3C5F10u;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "data/EncodedDataFile.h"
+#include "data/files/EncodedDataFile.h"
 
 class FileSystemDataFileReader : public IDataFileReader {
 public:

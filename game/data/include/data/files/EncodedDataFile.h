@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "data/ByteBuffer.h"
+#include "data/files/ByteBuffer.h"
 
 // Every caller of readEncodedDataFile passes this extra capacity.
 inline constexpr uint32_t kDefaultExtraCapacity = 0x40000;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/RandomRange.h"
+#include "data/items/RandomRange.h"
 
 inline constexpr int32_t kFragmentCount = 132;      // FRAGMENT_ values
 inline constexpr int32_t kFragmentBaseCount = 224;  // FRAGMENT_BASE_ values

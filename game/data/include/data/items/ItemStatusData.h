@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "data/RandomRange.h"
+#include "data/items/RandomRange.h"
 
 inline constexpr int32_t kItemIdCount = 265;
 inline constexpr int32_t kItemEffectIdCount = 39;

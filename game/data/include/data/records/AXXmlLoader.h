@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "data/XmlFieldBinding.h"
+#include "data/records/XmlFieldBinding.h"
 
 namespace ambrix {
 

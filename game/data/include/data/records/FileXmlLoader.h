@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "data/AXXmlLoader.h"
-#include "data/EncodedDataFile.h"
-#include "data/ByteBuffer.h"
+#include "data/records/AXXmlLoader.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/files/ByteBuffer.h"
 
 class FileXmlLoader : public ambrix::AXXmlLoader {
 public:

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "ambrix/file/AXXMLDocument.h"
-#include "data/AXXmlLoader.h"
-#include "data/EncodedDataFile.h"
-#include "data/FileXmlLoader.h"
-#include "data/ByteBuffer.h"
-#include "data/DataFileProblem.h"
+#include "data/records/AXXmlLoader.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/files/ByteBuffer.h"
+#include "data/files/DataFileProblem.h"
 
 namespace xmlrecords {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ambrix/sound/BgmStreamPlayer.h"
-#include "data/BgmTable.h"
+#include "data/sound/BgmTable.h"
 
 struct BgmRequest {
     int32_t id = -1;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "data/SeTable.h"
+#include "data/sound/SeTable.h"
 #include "vxgl/math/Vector.h"
 
 struct SeRequest {

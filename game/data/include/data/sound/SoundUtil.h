@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ambrix/sound/SoundUtil.h"
-#include "data/BgmRequest.h"
-#include "data/SeRequest.h"
-#include "data/SoundPlacement.h"
-#include "data/VoiceRequest.h"
+#include "data/sound/BgmRequest.h"
+#include "data/sound/SeRequest.h"
+#include "data/sound/SoundPlacement.h"
+#include "data/sound/VoiceRequest.h"

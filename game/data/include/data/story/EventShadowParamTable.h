@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/FileXmlLoader.h"
+#include "data/records/FileXmlLoader.h"
 
 inline constexpr int kEventShadowValueCount = 18;
 using EventShadowValues = std::array<float, kEventShadowValueCount>;

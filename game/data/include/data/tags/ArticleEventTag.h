@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "data/TagTables.h"
+#include "data/tags/TagTables.h"
 
 inline int32_t findArticleEventTag(const char* name) {
     return name != nullptr && name[0] != '\0' ? findTagByScan(TagGroup::Event, name) : -1;

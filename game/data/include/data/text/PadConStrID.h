@@ -6,7 +6,7 @@
 
 #include "ambrix/input/AXPadController.h"
 #include "ambrix/input/AXPadControllerNo.h"
-#include "data/TextTable.h"
+#include "data/text/TextTable.h"
 
 // The id bookkeeping shared by both controllers; Base is the framework controller.
 template <class Base>

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "data/FileXmlLoader.h"
+#include "data/records/FileXmlLoader.h"
 
 // Text ids: category x 65,536 + n (n >= 1); these two are special.
 inline constexpr int32_t kTextIdNone = -1;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "ambrix/task/AXSequenceBase.h"
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 
 namespace ambrix {
 class AXSequenceManager;

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/Threads.h"
+#include "platform/threads/Threads.h"
 
 class TimerThread {
 public:

@@ -15,7 +15,7 @@
 #include "ambrix/model/AXCharacterBase.h"
 #include "ambrix/model/PartVisibilityBinding.h"
 #include "ambrix/curve/AXCurve.h"
-#include "data/SkinClothExtensionCore.h"
+#include "data/character/SkinClothExtensionCore.h"
 #include "event/EventCmdArgList.h"
 #include "event/chara/CharaActionTimeline.h"
 #include "event/chara/CharaColorParam.h"
@@ -26,7 +26,7 @@
 #include "event/chara/CharaResidentEffects.h"
 #include "event/chara/CharaWeaponSwitch.h"
 #include "event/chara/TintMover.h"
-#include "ui/NodeTransformOverrides.h"
+#include "ui/nodes/NodeTransformOverrides.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {

@@ -10,8 +10,8 @@
 #include <set>
 #include <vector>
 
-#include "data/SkinStringChain.h"
-#include "data/SkinStringController.h"
+#include "data/character/SkinStringChain.h"
+#include "data/character/SkinStringController.h"
 #include "vxgl/math/Vector.h"
 
 class Chara;

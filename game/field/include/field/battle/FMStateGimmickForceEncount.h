@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/UtilMode.h"
-#include "field/FMIState.h"
+#include "core/gamemode/UtilMode.h"
+#include "field/states/FMIState.h"
 #include "vxgl/math/Vector.h"
 
 class BtlReturn;

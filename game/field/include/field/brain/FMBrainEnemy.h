@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "field/FMBrainBase.h"
+#include "field/brain/FMBrainBase.h"
 
 class FMICharacter;
 struct FMEnemyPlacement;

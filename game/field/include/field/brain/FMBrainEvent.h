@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "field/FMBrainBase.h"
+#include "field/brain/FMBrainBase.h"
 
 class FMBrainEvent final : public FMBrainBase {
 public:

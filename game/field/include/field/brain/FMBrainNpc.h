@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "field/FMBrainBase.h"
+#include "field/brain/FMBrainBase.h"
 
 class FMICharacter;
 class TrackingBase;

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "camera/UtilMove.h"
-#include "field/FMBrainBase.h"
+#include "field/brain/FMBrainBase.h"
 
 class FMBrainUser final : public FMBrainBase {
 public:

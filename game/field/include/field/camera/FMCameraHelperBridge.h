@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "field/FMCameraHelper.h"
+#include "field/camera/FMCameraHelper.h"
 
 // What the conversation camera asks of the field world.
 class FMCameraHelperBridge final : public FMCameraHelperHost {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "camera/FieldCameraServices.h"
-#include "field/FMCameraHelper.h"
+#include "field/camera/FMCameraHelper.h"
 
 namespace ambrix {
 class AXCollisionBody;

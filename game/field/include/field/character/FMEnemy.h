@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "field/FMICharacter.h"
+#include "field/character/FMICharacter.h"
 
 struct FMEnemyPlacement;
 struct FMEnemyRecord;

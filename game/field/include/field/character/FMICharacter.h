@@ -16,7 +16,7 @@
 
 #include "ambrix/curve/AXCurve.h"
 #include "camera/UtilMove.h"
-#include "field/FMCharacterSteps.h"
+#include "field/character/FMCharacterSteps.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {

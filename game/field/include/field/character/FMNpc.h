@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "field/FMICharacter.h"
+#include "field/character/FMICharacter.h"
 
 struct FMDataNpcOutput;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "field/FMICharacter.h"
+#include "field/character/FMICharacter.h"
 
 class FMObject : public FMICharacter {
 public:

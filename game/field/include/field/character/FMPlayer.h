@@ -10,7 +10,7 @@
 
 #include "camera/UtilBlink.h"
 #include "camera/UtilMove.h"
-#include "field/FMICharacter.h"
+#include "field/character/FMICharacter.h"
 
 namespace vxgl {
 class ClothObjectSet;

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "ambrix/core/AXSingleton.h"
-#include "field/FMIData.h"
+#include "field/data/FMIData.h"
 
 struct FMCollectPoint {
     int32_t dropGroup = 0;

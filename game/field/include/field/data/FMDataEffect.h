@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "ambrix/core/AXSingleton.h"
-#include "field/FMIData.h"
+#include "field/data/FMIData.h"
 #include "vxgl/math/Vector.h"
 
 struct FMEffectObjectRecord {

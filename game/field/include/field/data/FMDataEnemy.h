@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "ambrix/core/AXSingleton.h"
-#include "field/FMIData.h"
+#include "field/data/FMIData.h"
 #include "vxgl/math/Vector.h"
 
 struct FMEnemyPlacement {

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "ambrix/core/AXSingleton.h"
-#include "field/FMIData.h"
+#include "field/data/FMIData.h"
 
 // Behaviour kinds of the behaviour slots.
 enum FMGimmickBehaviorKind : int32_t {

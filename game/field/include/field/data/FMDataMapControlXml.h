@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "field/FieldXmlTable.h"
+#include "field/data/FieldXmlTable.h"
 
 struct FMMapAnimationRow {
     int32_t fieldMap = -1;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ambrix/core/AXSingleton.h"
-#include "field/FMDataNpcTables.h"
+#include "field/data/FMDataNpcTables.h"
 
 class FMICharacter;
 

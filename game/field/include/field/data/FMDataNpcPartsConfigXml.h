@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "field/FieldXmlTable.h"
+#include "field/data/FieldXmlTable.h"
 #include "vxgl/math/Vector.h"
 
 struct FMDataNpcPartsConfig {

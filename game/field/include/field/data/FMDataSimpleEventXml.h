@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "field/FieldXmlTable.h"
+#include "field/data/FieldXmlTable.h"
 
 struct FMSimpleEventRow {
     int32_t sysMess = -1;

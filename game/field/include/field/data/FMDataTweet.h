@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "ambrix/core/AXSingleton.h"
-#include "field/FMIData.h"
+#include "field/data/FMIData.h"
 
 struct FMTweetCondition {
     int32_t id = 0;

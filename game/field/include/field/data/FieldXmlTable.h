@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "data/FileXmlLoader.h"
-#include "data/XmlLoaderParseArg.h"
-#include "data/XmlRecordList.h"
+#include "data/records/FileXmlLoader.h"
+#include "data/records/XmlLoaderParseArg.h"
+#include "data/records/XmlRecordList.h"
 
 class FieldXmlTable {
 public:

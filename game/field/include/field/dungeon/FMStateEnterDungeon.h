@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "core/UtilMode.h"
-#include "field/FMIState.h"
+#include "core/gamemode/UtilMode.h"
+#include "field/states/FMIState.h"
 
 class MissionInfoPanel;
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "field/FMVisualEffectTable.h"
+#include "field/effect/FMVisualEffectTable.h"
 #include "vxgl/math/Vector.h"
 
 class FMVisualEffectSet {

@@ -3,7 +3,7 @@
 // queue of its own so that its fades can be waited on.
 #pragma once
 
-#include "core/IpuManager.h"
+#include "core/picture/IpuManager.h"
 #include "event/EventExec.h"
 
 class FMPictureEventExec final : public EventExec {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "field/FMVisualEffectSet.h"
+#include "field/effect/FMVisualEffectSet.h"
 #include "field/gimmick/FMIGimmickObject.h"
 #include "vxgl/math/Vector.h"
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "core/UtilMode.h"
-#include "field/FMIState.h"
+#include "core/gamemode/UtilMode.h"
+#include "field/states/FMIState.h"
 
 class FMStateLogViewer final : public FMIState {
 public:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "field/FMItemLog.h"
+#include "field/hud/FMItemLog.h"
 #include "field/gimmick/FMIElement.h"
 #include "vxgl/math/Vector.h"
 

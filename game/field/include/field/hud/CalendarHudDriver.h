@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "camera/UtilMove.h"
-#include "save/CalendarDate.h"
+#include "save/sections/CalendarDate.h"
 
 class CalendarHud;
 

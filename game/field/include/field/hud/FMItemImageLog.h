@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "field/FMItemLog.h"
+#include "field/hud/FMItemLog.h"
 #include "field/hud/FMHudElementBase.h"
 
 namespace ambrix {

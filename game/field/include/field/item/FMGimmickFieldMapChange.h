@@ -3,7 +3,7 @@
 // position in centimetres, kept in metres as every map entry is.
 #pragma once
 
-#include "field/FMIState.h"
+#include "field/states/FMIState.h"
 #include "field/gimmick/FMGimmickBase.h"
 
 class FMGimmickFieldMapChange final : public FMGimmickBase {

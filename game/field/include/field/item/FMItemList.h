@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "field/FMItemLog.h"
+#include "field/hud/FMItemLog.h"
 
 using FMItemEntry = FMItemLogRecord;
 using FMItemList = std::vector<FMItemEntry>;

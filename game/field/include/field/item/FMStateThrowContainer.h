@@ -2,6 +2,6 @@
 // back in one frame.
 #pragma once
 
-#include "field/FMStateAfterMenu.h"
+#include "field/states/FMStateAfterMenu.h"
 
 class FMStateThrowContainer final : public FMStateAfterMenu {};

@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "core/GameModeBase.h"
-#include "field/FMCameraServices.h"
-#include "field/FMIState.h"
-#include "field/FMStateCore.h"
+#include "core/gamemode/GameModeBase.h"
+#include "field/camera/FMCameraServices.h"
+#include "field/states/FMIState.h"
+#include "field/states/FMStateCore.h"
 
 class FMEffectCore;
 class FMSoundCore;

@@ -10,7 +10,7 @@
 // flag, so a press that closed a menu does not open another.
 #pragma once
 
-#include "field/FMIState.h"
+#include "field/states/FMIState.h"
 
 class FMStateNormal final : public FMIState {
 public:

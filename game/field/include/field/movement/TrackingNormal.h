@@ -3,7 +3,7 @@
 // without a started path it walks straight ahead.
 #pragma once
 
-#include "field/TrackingBase.h"
+#include "field/movement/TrackingBase.h"
 
 class TrackingNormal final : public TrackingBase {
 public:

@@ -4,8 +4,8 @@
 // free-time apps' unlocks and news, new missions and the sound effects.
 #pragma once
 
-#include "field/FMAdvertiseCore.h"
-#include "field/FMMarquee.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/notices/FMMarquee.h"
 #include "vxgl/math/Matrix4.h"
 
 namespace ambrix {

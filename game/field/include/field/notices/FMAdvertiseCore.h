@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "field/FMIconEmotion.h"
-#include "field/FMIconGimmick.h"
-#include "field/FMMarquee.h"
+#include "field/notices/FMIconEmotion.h"
+#include "field/notices/FMIconGimmick.h"
+#include "field/notices/FMMarquee.h"
 #include "field/hud/FMHudElementBase.h"
 #include "field/hud/FMFieldFeeling.h"
 #include "field/hud/FMItemImageLog.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "field/FMAdvertise.h"
-#include "field/FMIconPane.h"
+#include "field/notices/FMAdvertise.h"
+#include "field/notices/FMIconPane.h"
 #include "vxgl/math/Vector.h"
 
 class FMICharacter;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "camera/UtilBlink.h"
-#include "field/FMAdvertise.h"
-#include "field/FMIconPane.h"
+#include "field/notices/FMAdvertise.h"
+#include "field/notices/FMIconPane.h"
 #include "vxgl/math/Vector.h"
 
 class FMIconGimmick : public FMAdvertise {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "field/FMTimedHudElement.h"
+#include "field/hud/FMTimedHudElement.h"
 
 class FMMarqueeManager;
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/SchoolMapMenu.h"
-#include "core/UtilMode.h"
+#include "core/smallmode/SchoolMapMenu.h"
+#include "core/gamemode/UtilMode.h"
 
 class CommonDialogWindow;
 class SchoolMapPlaceWindow;

@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "core/GameModeCreateData.h"
+#include "core/gamemode/GameModeCreateData.h"
 
 struct EventCheckQuery;
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/UtilMode.h"
-#include "field/FMIState.h"
+#include "core/gamemode/UtilMode.h"
+#include "field/states/FMIState.h"
 
 class FMStateChangeFieldMap final : public FMIState {
 public:

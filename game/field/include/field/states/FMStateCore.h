@@ -9,7 +9,7 @@
 #include <deque>
 #include <vector>
 
-#include "field/FMIState.h"
+#include "field/states/FMIState.h"
 #include "vxgl/math/Vector.h"
 
 class FMICharacter;

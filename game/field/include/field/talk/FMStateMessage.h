@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/UtilMode.h"
+#include "core/gamemode/UtilMode.h"
 #include "event/Balloon.h"
-#include "field/FMIState.h"
+#include "field/states/FMIState.h"
 
 class FMStateMessage final : public FMIState {
 public:

@@ -2,6 +2,6 @@
 // frame.
 #pragma once
 
-#include "field/FMStateAfterMenu.h"
+#include "field/states/FMStateAfterMenu.h"
 
 class FMStateShopAutoRep final : public FMStateAfterMenu {};

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/UtilMode.h"
+#include "core/gamemode/UtilMode.h"
 #include "event/Balloon.h"
-#include "field/FMDataNpcTables.h"
-#include "field/FMIState.h"
+#include "field/data/FMDataNpcTables.h"
+#include "field/states/FMIState.h"
 
 class CommonDialogWindow;
 class FMICharacter;

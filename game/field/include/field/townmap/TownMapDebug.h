@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "core/GameModeBase.h"
-#include "core/UtilMode.h"
-#include "ui/UIDataBase.h"
+#include "core/gamemode/GameModeBase.h"
+#include "core/gamemode/UtilMode.h"
+#include "ui/scene/UIDataBase.h"
 
 class SimpleMenuCtrl;
 

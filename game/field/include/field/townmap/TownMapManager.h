@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/GameModeBase.h"
+#include "core/gamemode/GameModeBase.h"
 
 class TownMapWin;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/UtilMode.h"
+#include "core/gamemode/UtilMode.h"
 
 namespace ambrix {
 class AXLayout;

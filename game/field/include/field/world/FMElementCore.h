@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "field/FMElementEvent.h"
+#include "field/world/FMElementEvent.h"
 
 class EventCmdArgList;
 class FMAdvertiseCore;

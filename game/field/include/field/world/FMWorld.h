@@ -18,7 +18,7 @@
 
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/task/JobHelper.h"
-#include "field/FMIState.h"
+#include "field/states/FMIState.h"
 #include "field/dungeon/FMDungeonSetup.h"
 #include "field/movement/FMFreeMovementHooks.h"
 

@@ -5,7 +5,7 @@
 // environment block take their commands without effect.
 #pragma once
 
-#include "field/FMWorldEventHost.h"
+#include "field/world/FMWorldEventHost.h"
 
 class FMWorld;
 

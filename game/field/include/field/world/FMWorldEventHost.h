@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ambrix/curve/AXCurve.h"
-#include "data/EventShadowParamTable.h"
-#include "field/FMStage.h"
+#include "data/story/EventShadowParamTable.h"
+#include "field/world/FMStage.h"
 #include "vxgl/math/Vector.h"
 
 class EventCmdArgList;

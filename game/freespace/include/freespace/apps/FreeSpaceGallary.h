@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/LocalGameMode.h"
-#include "core/UtilMode.h"
+#include "core/gamemode/LocalGameMode.h"
+#include "core/gamemode/UtilMode.h"
 #include "freespace/phone/FreeSpaceApps.h"
 #include "freespace/screen/FSPadConStrID.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/LocalGameMode.h"
+#include "core/gamemode/LocalGameMode.h"
 #include "freespace/phone/FreeSpaceApps.h"
 
 class BgmListMgr;

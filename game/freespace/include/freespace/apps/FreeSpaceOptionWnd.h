@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/LocalGameMode.h"
+#include "core/gamemode/LocalGameMode.h"
 #include "freespace/phone/FreeSpaceApps.h"
 #include "freespace/screen/FSPadConStrID.h"
 #include "freespace/tables/FreeSpaceXml.h"

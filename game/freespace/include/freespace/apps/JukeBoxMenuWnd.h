@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/LocalGameMode.h"
+#include "core/gamemode/LocalGameMode.h"
 #include "freespace/phone/FreeSpaceApps.h"
 
 class BgmListEntry;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "ambrix/layout/AXLayout.h"
-#include "core/LocalGameMode.h"
+#include "core/gamemode/LocalGameMode.h"
 
 class GameModeManager;
 

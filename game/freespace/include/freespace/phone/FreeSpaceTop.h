@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/LocalGameMode.h"
+#include "core/gamemode/LocalGameMode.h"
 #include "freespace/screen/FSPadConStrID.h"
 
 class GameModeManager;

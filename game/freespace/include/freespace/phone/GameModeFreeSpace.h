@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "core/GameModeBase.h"
-#include "core/IpuManager.h"
-#include "core/LocalGameMode.h"
+#include "core/gamemode/GameModeBase.h"
+#include "core/picture/IpuManager.h"
+#include "core/gamemode/LocalGameMode.h"
 #include "freespace/phone/FreeSpaceApps.h"
 
 class Camera;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/LocalGameMode.h"
+#include "core/gamemode/LocalGameMode.h"
 #include "freespace/raising/FreeSpaceGrowData.h"
 
 class Camera;

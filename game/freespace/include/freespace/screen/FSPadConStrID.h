@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "data/PadConStrID.h"
+#include "data/text/PadConStrID.h"
 
 namespace freespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ambrix/layout/AXLayout.h"
-#include "core/UtilMode.h"
+#include "core/gamemode/UtilMode.h"
 #include "freespace/screen/FSPadConStrID.h"
 
 namespace vxgl::scl {

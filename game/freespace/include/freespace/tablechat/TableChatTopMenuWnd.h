@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "ambrix/layout/AXLayout.h"
-#include "core/UtilMode.h"
+#include "core/gamemode/UtilMode.h"
 
 namespace vxgl::scl {
 class CAnimatorBase;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/LocalGameMode.h"
-#include "core/UtilMode.h"
+#include "core/gamemode/LocalGameMode.h"
+#include "core/gamemode/UtilMode.h"
 
 namespace freespace {
 

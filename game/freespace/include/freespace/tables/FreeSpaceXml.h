@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/FileXmlLoader.h"
+#include "data/records/FileXmlLoader.h"
 
 namespace freespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ambrix/layout/AXLayout.h"
-#include "core/UtilMode.h"
+#include "core/gamemode/UtilMode.h"
 #include "freespace/screen/FSPadConStrID.h"
 
 struct TalkMatterRecord;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "ambrix/layout/AXLayout.h"
-#include "core/UtilMode.h"
+#include "core/gamemode/UtilMode.h"
 
 struct TalkMatterRecord;
 

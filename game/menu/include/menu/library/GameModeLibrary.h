@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/GameModeBase.h"
+#include "core/gamemode/GameModeBase.h"
 
 class GAMEMODE_CREATE_DATA;
 class IpuManager;

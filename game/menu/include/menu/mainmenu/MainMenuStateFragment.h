@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/UtilMode.h"
+#include "core/gamemode/UtilMode.h"
 #include "menu/mainmenu/MainMenuStateBase.h"
 
 class MainMenuFragmentList;

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/UtilMode.h"
+#include "core/gamemode/UtilMode.h"
 #include "menu/mainmenu/MainMenuItemUse.h"
 #include "menu/mainmenu/MainMenuStateBase.h"
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/UtilMode.h"
+#include "core/gamemode/UtilMode.h"
 #include "menu/GrowthSkillXml.h"
 #include "menu/mainmenu/MainMenuWinBase.h"
 

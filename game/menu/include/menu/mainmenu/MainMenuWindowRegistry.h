@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "menu/mainmenu/MainMenuWinBase.h"
 
 class MainMenu;

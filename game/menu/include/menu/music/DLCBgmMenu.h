@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/GameModeBase.h"
-#include "core/UtilMode.h"
+#include "core/gamemode/GameModeBase.h"
+#include "core/gamemode/UtilMode.h"
 #include "menu/music/DLCBgm.h"
 #include "menu/music/DLCBgmSelection.h"
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 
 class Balloon;
 class CaptionWheel;

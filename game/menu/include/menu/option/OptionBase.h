@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "core/UtilMode.h"
-#include "save/SystemDataOption.h"
+#include "core/gamemode/UtilMode.h"
+#include "save/systemdata/SystemDataOption.h"
 
 class GameModeManager;
 class OptionWindow;

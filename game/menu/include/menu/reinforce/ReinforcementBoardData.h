@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/FragmentData.h"
+#include "data/items/FragmentData.h"
 #include "menu/reinforce/FragmentField.h"
 
 struct SkillGroup {

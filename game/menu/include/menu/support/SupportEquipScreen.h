@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/SupportEquipMain.h"
-#include "core/UtilMode.h"
+#include "core/smallmode/SupportEquipMain.h"
+#include "core/gamemode/UtilMode.h"
 #include "menu/support/SupportTeams.h"
 #include "screenlayout/PaneBase.h"
 

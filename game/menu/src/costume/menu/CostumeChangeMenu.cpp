@@ -2,15 +2,15 @@
 #include "menu/costume/menu/CostumeChangeMenu.h"
 
 #include "ambrix/input/AXPadController.h"
-#include "core/GameObjectHeap.h"
-#include "data/PadCaptions.h"
-#include "data/PadConStrID.h"
-#include "data/SeRequest.h"
-#include "data/TextTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/text/PadCaptions.h"
+#include "data/text/PadConStrID.h"
+#include "data/sound/SeRequest.h"
+#include "data/text/TextTable.h"
 #include "menu/costume/preview/CostumePreview.h"
 #include "menu/costume/tables/CostumeData.h"
 #include "menu/costume/mode/GameModeCostume.h"
-#include "ui/CommonDialogWindow.h"
+#include "ui/widgets/CommonDialogWindow.h"
 
 namespace {
 

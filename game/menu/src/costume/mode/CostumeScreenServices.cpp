@@ -3,7 +3,7 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "event/chara/CharaRegistry.h"
 #include "menu/costume/menu/CostumeChangeMenu.h"
 #include "menu/costume/mode/CostumeFieldRebuild.h"

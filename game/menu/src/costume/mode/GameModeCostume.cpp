@@ -1,9 +1,9 @@
 // The costume mode.
 #include "menu/costume/mode/GameModeCostume.h"
 
-#include "core/GameModeFactory.h"
-#include "core/GameObjectHeap.h"
-#include "data/CostumeChangeController.h"
+#include "core/gamemode/GameModeFactory.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/screens/CostumeChangeController.h"
 #include "menu/costume/mode/CostumeScreenServices.h"
 
 GameModeCostume::GameModeCostume(GameModeManager* manager, int32_t /*flag*/)

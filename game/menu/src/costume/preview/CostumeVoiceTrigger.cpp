@@ -1,7 +1,7 @@
 // The costume preview's voice lines.
 #include "menu/costume/preview/CostumeVoiceTrigger.h"
 
-#include "data/VoiceRequest.h"
+#include "data/sound/VoiceRequest.h"
 #include "menu/costume/tables/CostumeData.h"
 #include "vxgl/math/Random.h"
 

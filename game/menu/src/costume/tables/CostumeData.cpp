@@ -2,8 +2,8 @@
 #include "menu/costume/tables/CostumeData.h"
 
 #include "event/chara/CharaRegistry.h"
-#include "save/SaveSectionServices.h"
-#include "save/UserDataCostume.h"
+#include "save/archive/SaveSectionServices.h"
+#include "save/sections/UserDataCostume.h"
 
 namespace costume {
 

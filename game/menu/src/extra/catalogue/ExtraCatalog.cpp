@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "save/SystemData.h"
-#include "save/UserDataKnowledge.h"
+#include "save/systemdata/SystemData.h"
+#include "save/sections/UserDataKnowledge.h"
 
 namespace {
 

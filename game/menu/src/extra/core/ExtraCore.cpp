@@ -2,18 +2,18 @@
 #include "menu/extra/core/ExtraCore.h"
 
 #include "camera/portrait/BucManager.h"
-#include "core/GameHost.h"
-#include "core/GameModeType.h"
-#include "core/GameObjectHeap.h"
-#include "core/IpuManager.h"
-#include "data/BgmRequest.h"
+#include "core/gamemode/GameHost.h"
+#include "core/gamemode/GameModeType.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/picture/IpuManager.h"
+#include "data/sound/BgmRequest.h"
 #include "event/Contrast.h"
 #include "menu/costume/tables/CostumeData.h"
 #include "menu/extra/menu/ExtraMenuPages.h"
 #include "menu/extra/menu/ExtraStateMenu.h"
-#include "save/PlatformAchievement.h"
-#include "ui/CaptionGp.h"
-#include "ui/UIScreenPointer.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "ui/overlays/CaptionGp.h"
+#include "ui/nodes/UIScreenPointer.h"
 
 namespace {
 

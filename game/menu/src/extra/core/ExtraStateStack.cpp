@@ -3,8 +3,8 @@
 #include <array>
 
 #include "camera/portrait/BucManager.h"
-#include "core/GameObjectHeap.h"
-#include "core/IpuManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/picture/IpuManager.h"
 #include "menu/extra/core/ExtraCore.h"
 #include "menu/extra/core/ExtraStateBase.h"
 #include "menu/extra/core/ExtraStateCreators.h"

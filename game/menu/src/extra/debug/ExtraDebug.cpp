@@ -2,16 +2,16 @@
 #include "menu/extra/debug/ExtraDebug.h"
 
 #include "ambrix/input/Input.h"
-#include "core/GameObjectHeap.h"
-#include "data/TextTable.h"
-#include "save/AchievementManager.h"
-#include "save/SystemData.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
-#include "save/UserDataParty.h"
-#include "ui/SimpleMenu.h"
-#include "ui/SimpleMenuCtrl.h"
-#include "ui/UIMenu.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/text/TextTable.h"
+#include "save/achievement/AchievementManager.h"
+#include "save/systemdata/SystemData.h"
+#include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataKnowledge.h"
+#include "save/party/UserDataParty.h"
+#include "ui/widgets/SimpleMenu.h"
+#include "ui/widgets/SimpleMenuCtrl.h"
+#include "ui/widgets/UIMenu.h"
 
 uint8_t extraDebugRunning = 1;
 

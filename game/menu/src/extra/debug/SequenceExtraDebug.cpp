@@ -2,9 +2,9 @@
 #include "menu/extra/debug/SequenceExtraDebug.h"
 
 #include "ambrix/input/Input.h"
-#include "core/GameModeCreateData.h"
-#include "core/GameModeManager.h"
-#include "core/GameModeType.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameModeType.h"
 #include "menu/extra/debug/ExtraDebug.h"
 
 SequenceExtraDebug::SequenceExtraDebug() : m_manager(std::make_unique<GameModeManager>()) {

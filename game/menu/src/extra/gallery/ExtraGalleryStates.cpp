@@ -1,21 +1,21 @@
 // The wallpaper and movie galleries of the extras mode.
 #include "menu/extra/gallery/ExtraGalleryStates.h"
 
-#include "core/GameModeCreateData.h"
-#include "core/GameModeManager.h"
-#include "core/GameModeType.h"
-#include "core/GameObjectHeap.h"
-#include "core/IpuManager.h"
-#include "data/BgmRequest.h"
-#include "data/PadCaptions.h"
-#include "data/PadConStrID.h"
-#include "data/SeRequest.h"
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameModeType.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/picture/IpuManager.h"
+#include "data/sound/BgmRequest.h"
+#include "data/text/PadCaptions.h"
+#include "data/text/PadConStrID.h"
+#include "data/sound/SeRequest.h"
 #include "menu/extra/core/ExtraCore.h"
 #include "menu/extra/core/ExtraStateCreators.h"
 #include "menu/extra/menu/ExtraMenuPages.h"
 #include "menu/extra/viewer/ExtraStateModel.h"
-#include "save/SystemData.h"
-#include "ui/UIMenu.h"
+#include "save/systemdata/SystemData.h"
+#include "ui/widgets/UIMenu.h"
 
 namespace {
 

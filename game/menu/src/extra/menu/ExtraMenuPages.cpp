@@ -3,14 +3,14 @@
 
 #include <algorithm>
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "menu/extra/catalogue/ExtraCatalog.h"
-#include "ui/JText.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIImage.h"
-#include "ui/UIMenu.h"
-#include "ui/UINode.h"
-#include "ui/UIText.h"
+#include "ui/text/JText.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/nodes/UINode.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "core/GameObjectHeap.h"
-#include "core/IpuManager.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/picture/IpuManager.h"
 #include "menu/extra/core/ExtraCore.h"
 #include "menu/extra/core/ExtraStateCreators.h"
 #include "menu/extra/menu/ExtraMenuPages.h"

@@ -1,7 +1,7 @@
 // The rooms' creators for the extras' state table.
 #include "menu/extra/rooms/ExtraRoomStates.h"
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "menu/extra/core/ExtraStateCreators.h"
 #include "menu/extra/rooms/ExtraStateMusic.h"
 #include "menu/extra/rooms/ExtraStateVoice.h"

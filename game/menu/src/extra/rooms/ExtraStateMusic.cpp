@@ -1,17 +1,17 @@
 // The extras music room.
 #include "menu/extra/rooms/ExtraStateMusic.h"
 
-#include "data/BgmRequest.h"
-#include "data/PadCaptions.h"
-#include "data/PadConStrID.h"
-#include "data/SoundUtil.h"
+#include "data/sound/BgmRequest.h"
+#include "data/text/PadCaptions.h"
+#include "data/text/PadConStrID.h"
+#include "data/sound/SoundUtil.h"
 #include "menu/extra/core/ExtraCore.h"
 #include "menu/extra/menu/ExtraMenuPages.h"
-#include "save/SystemData.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIMenu.h"
-#include "ui/UINode.h"
-#include "ui/UIText.h"
+#include "save/systemdata/SystemData.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/nodes/UINode.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

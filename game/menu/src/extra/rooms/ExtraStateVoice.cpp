@@ -1,12 +1,12 @@
 // The extras voice room.
 #include "menu/extra/rooms/ExtraStateVoice.h"
 
-#include "data/BgmRequest.h"
-#include "data/PadConStrID.h"
-#include "data/SoundUtil.h"
+#include "data/sound/BgmRequest.h"
+#include "data/text/PadConStrID.h"
+#include "data/sound/SoundUtil.h"
 #include "menu/extra/core/ExtraCore.h"
 #include "menu/extra/menu/ExtraMenuPages.h"
-#include "ui/UIMenu.h"
+#include "ui/widgets/UIMenu.h"
 
 ExtraStateVoice::ExtraStateVoice(ExtraCore* core) : ExtraStateBase(core) {
     m_core->getCatalog().listVoices(m_entries, false);

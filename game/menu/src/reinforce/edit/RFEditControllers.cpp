@@ -1,7 +1,7 @@
 // The controllers of the reinforcement edit screen.
 #include "menu/reinforce/edit/RFEditControllers.h"
 
-#include "data/PadCaptions.h"
+#include "data/text/PadCaptions.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <cstddef>
 
-#include "core/GameObjectHeap.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
-#include "ui/UIMenu.h"
-#include "ui/UINode.h"
-#include "ui/UIText.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/nodes/UINode.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

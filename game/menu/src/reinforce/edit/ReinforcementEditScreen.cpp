@@ -1,12 +1,12 @@
 // The reinforcement edit screen: its scene, windows and controller stack.
 #include "menu/reinforce/edit/ReinforcementEditScreen.h"
 
-#include "core/GameObjectHeap.h"
+#include "core/gamemode/GameObjectHeap.h"
 #include "menu/reinforce/ReinforcementBoardData.h"
 #include "menu/reinforce/edit/RFEditControllers.h"
 #include "menu/reinforce/edit/RFEditWindows.h"
-#include "ui/UIDataBase.h"
-#include "ui/UINode.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UINode.h"
 
 void ReinforcementEditScreen::create(ReinforcementEditScreen*& screen) {
     screen = createGameObject<ReinforcementEditScreen>();

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "data/FragmentData.h"
+#include "data/items/FragmentData.h"
 #include "menu/FragmentUtil.h"
-#include "save/PlatformAchievement.h"
-#include "save/UserDataItem.h"
+#include "save/achievement/PlatformAchievement.h"
+#include "save/sections/UserDataItem.h"
 
 namespace fragment_reinforcement {
 

@@ -3,9 +3,9 @@
 
 #include "ambrix/input/AXPadController.h"
 #include "camera/RFSTPadConStrID.h"
-#include "core/GameObjectHeap.h"
-#include "data/SeRequest.h"
-#include "data/TextTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/sound/SeRequest.h"
+#include "data/text/TextTable.h"
 #include "menu/MakingBackground.h"
 #include "menu/reinforce/window/ReinforceFragmentWinBG.h"
 #include "menu/reinforce/window/ReinforceFragmentWinInfo.h"

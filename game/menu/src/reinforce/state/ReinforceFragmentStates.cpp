@@ -1,9 +1,9 @@
 // The fragment reinforcement screen's state stack and the install of its parts.
 #include "menu/reinforce/state/ReinforceFragmentStates.h"
 
-#include "core/GameModeReinforceFragment.h"
-#include "core/GameObjectHeap.h"
-#include "data/VoiceRequest.h"
+#include "core/smallmode/GameModeReinforceFragment.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/sound/VoiceRequest.h"
 #include "menu/StateStackSteps.h"
 #include "menu/reinforce/state/ReinforceFragmentStateConfirm.h"
 #include "menu/reinforce/state/ReinforceFragmentStateList.h"

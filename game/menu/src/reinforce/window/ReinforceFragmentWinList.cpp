@@ -6,9 +6,9 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
-#include "core/GameObjectHeap.h"
-#include "data/PadConStrID.h"
-#include "data/TextTable.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "data/text/PadConStrID.h"
+#include "data/text/TextTable.h"
 #include "menu/FragmentUtil.h"
 #include "menu/MenuLayoutSteps.h"
 #include "screenlayout/AnimatorSteps.h"

@@ -2,9 +2,9 @@
 #include "menu/reinforce/window/ReinforceFragmentWinSet.h"
 
 #include "ambrix/layout/AXLayoutSystem.h"
-#include "core/GameModeReinforceFragment.h"
-#include "core/GameObjectHeap.h"
-#include "core/TernApp.h"
+#include "core/smallmode/GameModeReinforceFragment.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "core/app/TernApp.h"
 #include "menu/reinforce/window/ReinforceFragmentWinBG.h"
 #include "menu/reinforce/window/ReinforceFragmentWinInfo.h"
 #include "menu/reinforce/window/ReinforceFragmentWinList.h"

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "save/AchievementUpdater.h"
-#include "save/AchievementXml.h"
+#include "save/archive/AchievementUpdater.h"
+#include "save/achievement/AchievementXml.h"
 
 class AchievementManager;
 

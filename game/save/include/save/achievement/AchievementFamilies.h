@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "save/AchievementBase.h"
+#include "save/achievement/AchievementBase.h"
 
 class AchievementNormalCount : public AchievementBase {
 public:

@@ -12,7 +12,7 @@
 #include <map>
 #include <vector>
 
-#include "save/AchievementUpdater.h"
+#include "save/archive/AchievementUpdater.h"
 
 class AchievementBase;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "save/ReleaseCondition.h"
+#include "save/party/ReleaseCondition.h"
 
 struct PartySkillEntry {
     int32_t skillId = -1;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "save/PartyMember.h"
-#include "save/UserDataBase.h"
+#include "save/party/PartyMember.h"
+#include "save/archive/UserDataBase.h"
 
 class UserDataParty : public UserDataBase {
 public:

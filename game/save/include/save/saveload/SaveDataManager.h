@@ -13,9 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "data/ByteBuffer.h"
-#include "save/SaveFiles.h"
-#include "save/SaveSections.h"
+#include "data/files/ByteBuffer.h"
+#include "save/saveload/SaveFiles.h"
+#include "save/archive/SaveSections.h"
 
 class GameModeManager;
 class UserDataBase;

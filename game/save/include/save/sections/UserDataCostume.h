@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "save/UserDataBase.h"
+#include "save/archive/UserDataBase.h"
 
 class UserDataCostume : public UserDataBase {
 public:

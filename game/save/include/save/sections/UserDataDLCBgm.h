@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "save/UserDataBase.h"
+#include "save/archive/UserDataBase.h"
 
 struct DlcBgmPlace {
     int32_t firstId = -1;

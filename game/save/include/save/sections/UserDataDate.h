@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "save/CalendarDate.h"
-#include "save/UserDataBase.h"
+#include "save/sections/CalendarDate.h"
+#include "save/archive/UserDataBase.h"
 
 class UserDataDate : public UserDataBase {
 public:

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "save/CalendarDate.h"
-#include "save/UserDataBase.h"
+#include "save/sections/CalendarDate.h"
+#include "save/archive/UserDataBase.h"
 
 class UserDataEvent : public UserDataBase {
 public:

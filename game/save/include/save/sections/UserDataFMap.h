@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "save/UserDataBase.h"
+#include "save/archive/UserDataBase.h"
 
 struct FMapGimmickEntry {
     int32_t gimmickId = 0;

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "save/CalendarDate.h"
-#include "save/SaveBitSet.h"
-#include "save/UserDataBase.h"
+#include "save/sections/CalendarDate.h"
+#include "save/archive/SaveBitSet.h"
+#include "save/archive/UserDataBase.h"
 
 class UserDataFriend : public UserDataBase {
 public:

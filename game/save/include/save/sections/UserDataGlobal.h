@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "save/UserDataBase.h"
+#include "save/archive/UserDataBase.h"
 
 // Where a loaded game resumes on the field.
 struct ResumeRecord {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "save/UserDataBase.h"
+#include "save/archive/UserDataBase.h"
 
 // Local time of a save: year, month, day of the week, day, hour, minute, second, millisecond.
 struct SaveLocalTime {

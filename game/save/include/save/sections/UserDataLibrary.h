@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "save/SaveBitSet.h"
-#include "save/UserDataBase.h"
+#include "save/archive/SaveBitSet.h"
+#include "save/archive/UserDataBase.h"
 
 class UserDataLibrary : public UserDataBase {
 public:

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "save/UserDataBase.h"
+#include "save/archive/UserDataBase.h"
 
 class UserDataMission : public UserDataBase {
 public:

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "save/UserDataBase.h"
+#include "save/archive/UserDataBase.h"
 
 struct TableChatGroup {
     std::vector<int16_t> m_lines;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "save/UserDataBase.h"
+#include "save/archive/UserDataBase.h"
 
 class UserDataStagedInstall : public UserDataBase {
 public:

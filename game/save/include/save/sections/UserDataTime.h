@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "save/UserDataBase.h"
+#include "save/archive/UserDataBase.h"
 
 class UserDataTime : public UserDataBase {
 public:

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "save/SaveBitSet.h"
-#include "save/UserDataBase.h"
+#include "save/archive/SaveBitSet.h"
+#include "save/archive/UserDataBase.h"
 
 class SystemData : public UserDataBase {
 public:

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "save/UserDataBase.h"
+#include "save/archive/UserDataBase.h"
 
 class SystemDataOption : public UserDataBase {
 public:

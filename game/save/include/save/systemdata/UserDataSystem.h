@@ -2,8 +2,8 @@
 // seen in this play-through, kept in their in-memory form (48, 16, 4 and 4 bytes).
 #pragma once
 
-#include "save/SaveBitSet.h"
-#include "save/UserDataBase.h"
+#include "save/archive/SaveBitSet.h"
+#include "save/archive/UserDataBase.h"
 
 class UserDataSystem : public UserDataBase {
 public:

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "ui/UINode.h"
-#include "ui/UITextureRef.h"
+#include "ui/nodes/UINode.h"
+#include "ui/nodes/UITextureRef.h"
 
 namespace ambrix {
 class AXPrimFan2D;

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "ui/UINode.h"
-#include "ui/UITextureRef.h"
+#include "ui/nodes/UINode.h"
+#include "ui/nodes/UITextureRef.h"
 
 namespace ambrix {
 class AXPrimSprite2D;

@@ -16,9 +16,9 @@
 #include <memory>
 #include <string>
 
-#include "ui/ColorRGBA8.h"
-#include "ui/UINode.h"
-#include "ui/UITextureRef.h"
+#include "ui/nodes/ColorRGBA8.h"
+#include "ui/nodes/UINode.h"
+#include "ui/nodes/UITextureRef.h"
 
 namespace ambrix {
 class AXPrimBase2D;

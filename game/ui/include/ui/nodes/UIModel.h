@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/UINode.h"
+#include "ui/nodes/UINode.h"
 
 namespace ambrix {
 class RenderManager;

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/ColorRGBA8.h"
+#include "ui/nodes/ColorRGBA8.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 

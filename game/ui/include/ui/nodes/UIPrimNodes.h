@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "ui/UINode.h"
+#include "ui/nodes/UINode.h"
 
 namespace ambrix {
 class AXPrimLines2D;

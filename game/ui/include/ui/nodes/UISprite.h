@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "ui/UINode.h"
+#include "ui/nodes/UINode.h"
 
 namespace ambrix {
 class AXPrimSprite2D;

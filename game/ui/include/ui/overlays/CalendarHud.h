@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "save/CalendarDate.h"
-#include "ui/UIDataBase.h"
+#include "save/sections/CalendarDate.h"
+#include "ui/scene/UIDataBase.h"
 #include "vxgl/math/Vector.h"
 
 class UIImage;

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 
 class UIAnimCtrl;
 class UIImage;

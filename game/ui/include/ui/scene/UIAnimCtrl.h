@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/UINode.h"
+#include "ui/nodes/UINode.h"
 
 class UIAnim;
 class UIAnimCtrl;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/ColorRGBA8.h"
-#include "ui/UIAnimCurve.h"
+#include "ui/nodes/ColorRGBA8.h"
+#include "ui/scene/UIAnimCurve.h"
 #include "vxgl/math/Vector.h"
 
 // What an animation writes: the fields its attribute mask names are meaningful.

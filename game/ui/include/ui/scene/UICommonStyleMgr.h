@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "ambrix/core/AXSingleton.h"
-#include "ui/UIStyleTable.h"
+#include "ui/scene/UIStyleTable.h"
 
 class UICommonStyleMgr final : public ambrix::AXSingleton<UICommonStyleMgr> {
 public:

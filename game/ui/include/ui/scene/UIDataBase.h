@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/UIAnimSet.h"
-#include "ui/UIStyleTable.h"
+#include "ui/scene/UIAnimSet.h"
+#include "ui/scene/UIStyleTable.h"
 #include "vxgl/camera/Camera.h"
 #include "vxgl/shader/ShaderStateTable.h"
 #include "vxgl/system/SpinLock.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/ColorRGBA8.h"
+#include "ui/nodes/ColorRGBA8.h"
 #include "vxgl/math/Vector.h"
 
 namespace tinyxml2 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ambrix/core/AXSingleton.h"
-#include "ui/JGlyph.h"
+#include "ui/text/JGlyph.h"
 
 namespace ambrix {
 class AXPrimQuads2D;

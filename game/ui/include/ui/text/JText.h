@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/JGlyph.h"
-#include "ui/TextFormat.h"
+#include "ui/text/JGlyph.h"
+#include "ui/text/TextFormat.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 

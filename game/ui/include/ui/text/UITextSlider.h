@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ui/UINode.h"
+#include "ui/nodes/UINode.h"
 
 struct UITextSliderParam {
     float slideAreaWidth = 0.0f;

@@ -10,7 +10,7 @@
 // beyond the entries are emptied and their rows cannot be chosen.
 //
 // Panes or animations the layout lacks are treated as absent. System-message texts and choice
-// groups come from the queries the layers above install (ui/SharedScreenQueries.h).
+// groups come from the queries the layers above install (ui/widgets/SharedScreenQueries.h).
 #pragma once
 
 #include <cstdint>

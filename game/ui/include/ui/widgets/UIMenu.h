@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <string>
 
-#include "data/PadConStrID.h"
-#include "ui/UINode.h"
+#include "data/text/PadConStrID.h"
+#include "ui/nodes/UINode.h"
 
 class UIStyleMenu;
 class UIImage;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/UINode.h"
+#include "ui/nodes/UINode.h"
 
 class PadConStrID;
 

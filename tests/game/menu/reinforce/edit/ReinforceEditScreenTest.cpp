@@ -12,12 +12,12 @@
 #include "menu/reinforce/edit/RFEditControllers.h"
 #include "menu/reinforce/edit/RFEditWindows.h"
 #include "menu/reinforce/edit/ReinforcementEditScreen.h"
-#include "ui/UIAnimCtrl.h"
-#include "ui/UIDataBase.h"
-#include "ui/UIImage.h"
-#include "ui/UIMenu.h"
-#include "ui/UINode.h"
-#include "ui/UIText.h"
+#include "ui/scene/UIAnimCtrl.h"
+#include "ui/scene/UIDataBase.h"
+#include "ui/nodes/UIImage.h"
+#include "ui/widgets/UIMenu.h"
+#include "ui/nodes/UINode.h"
+#include "ui/text/UIText.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/UtilMode.h"
-#include "data/CostumeChangeController.h"
+#include "core/gamemode/UtilMode.h"
+#include "data/screens/CostumeChangeController.h"
 #include "menu/costume/list/CostumeListWindow.h"
 
 class CommonDialogWindow;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/CostumeChangeController.h"
+#include "data/screens/CostumeChangeController.h"
 
 namespace costume {
 struct CostumePlayerState;

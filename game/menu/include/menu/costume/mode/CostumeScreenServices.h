@@ -3,7 +3,7 @@
 // the field's part goes through the costume field services.
 #pragma once
 
-#include "data/CostumeChangeController.h"
+#include "data/screens/CostumeChangeController.h"
 #include "menu/costume/mode/CostumeFieldServices.h"
 
 class CostumeScreenServices final : public CostumeChangeServices {

@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "ambrix/core/AXSingleton.h"
-#include "core/GameModeBase.h"
-#include "core/UtilMode.h"
+#include "core/gamemode/GameModeBase.h"
+#include "core/gamemode/UtilMode.h"
 #include "menu/extra/catalogue/ExtraCatalog.h"
 #include "menu/extra/core/ExtraStateBase.h"
 

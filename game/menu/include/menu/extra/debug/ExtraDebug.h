@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/GameModeBase.h"
-#include "core/UtilMode.h"
+#include "core/gamemode/GameModeBase.h"
+#include "core/gamemode/UtilMode.h"
 #include "menu/extra/catalogue/ExtraCatalog.h"
 
 class SimpleMenuCtrl;

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/UIDataBase.h"
+#include "ui/scene/UIDataBase.h"
 
 class PadConStrID;
 class UIAnimCtrl;

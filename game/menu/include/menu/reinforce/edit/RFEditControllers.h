@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "core/UtilMode.h"
-#include "data/PadConStrID.h"
+#include "core/gamemode/UtilMode.h"
+#include "data/text/PadConStrID.h"
 #include "menu/reinforce/edit/RFEditWindows.h"
 #include "menu/reinforce/edit/ReinforcementEditScreen.h"
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "core/ReinforceFragmentScreens.h"
+#include "core/smallmode/ReinforceFragmentScreens.h"
 
 class GameModeReinforceFragment;
 class ReinforceFragmentStateManager;

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/ReinforceFragmentScreens.h"
+#include "core/smallmode/ReinforceFragmentScreens.h"
 
 class GameModeReinforceFragment;
 class MakingBackground;
