@@ -51,6 +51,11 @@ void retireDefaultHeap() { g_defaultHeap.heap.store(nullptr); }
 
 vxgl::IMemoryAllocator* getDefaultHeap() { return g_defaultHeap.heap.load(std::memory_order_relaxed); }
 
+bool defaultHeapCanTake(uint64_t size) {
+    vxgl::IMemoryAllocator* heap = getDefaultHeap();
+    return heap == nullptr || heap->getLargestFreeSize() > size;
+}
+
 bool isInDefaultHeap(const void* pointer) {
     auto* address = static_cast<const uint8_t*>(pointer);
     return address >= g_defaultHeap.begin.load(std::memory_order_relaxed) &&

@@ -60,6 +60,10 @@ vxgl::IMemoryAllocator* getDefaultHeap();
 void retireDefaultHeap();
 // True when pointer lies inside the default heap's memory.
 bool isInDefaultHeap(const void* pointer);
+// True when operator new can serve a block of size bytes now: no default heap is bound (the
+// system allocator serves), or its largest free block is larger. A failed new ends the process,
+// so readers that copy outside data into operator new's heap ask before they copy.
+bool defaultHeapCanTake(uint64_t size);
 
 // The heap container storage allocates from.
 void setContainerHeap(vxgl::IMemoryAllocator* heap);
