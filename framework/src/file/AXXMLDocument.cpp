@@ -11,6 +11,7 @@
 #include "ambrix/file/AXXMLFilePrinter.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
+#include "platform/Debug.h"
 #include "vxgl/file/FileDevice.h"
 #include "vxgl/system/System.h"
 
@@ -118,6 +119,11 @@ std::string AXXMLDocument::describeError() const {
         return "the file is missing or cannot be read";
     case AX_XML_ERROR_EMPTY_DOCUMENT:
         return "the document is empty";
+    case AX_XML_ERROR_FILE_TOO_LARGE:
+        if (m_refusedSize <= m_sizeLimit)
+            return "its " + std::to_string(m_refusedSize) + " bytes do not fit into the User heap now";
+        return "the file is " + std::to_string(m_refusedSize) + " bytes, more than the " +
+               std::to_string(m_sizeLimit) + " bytes a document takes";
     default:
         break;
     }
@@ -157,15 +163,30 @@ AXXMLError AXXMLDocument::loadPath(const char* path) {
     uint64_t size = 0;
     // The read block is only a staging copy: Parse keeps its own.
     vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_VXGL_SYSTEM);
-    if (!fileaccess::readWholeFile(path, heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW, __LINE__, __FILE__}, 1,
-                                   &data, &size))
-        return m_error = AX_XML_ERROR_FILE_NOT_FOUND;
+    uint64_t refused = 0;
+    if (!fileaccess::readWholeFile(path, heap,
+                                   vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW, __LINE__, __FILE__}, 1, &data,
+                                   &size, m_sizeLimit, &refused)) {
+        m_refusedSize = refused;
+        return m_error = refused != 0 ? AX_XML_ERROR_FILE_TOO_LARGE : AX_XML_ERROR_FILE_NOT_FOUND;
+    }
     const AXXMLError result = parseBytes(reinterpret_cast<const char*>(data), size);
     freeMemory(data, heap);
+    // A file over the limit was refused by the read; this is a heap without room for the copy.
+    if (result == AX_XML_ERROR_FILE_TOO_LARGE)
+        platform::noticeUser(std::string("the file ") + path + " (" + std::to_string(size) +
+                             " bytes) does not fit into the User heap now; it was not read");
     return result;
 }
 
 AXXMLError AXXMLDocument::parseBytes(const char* data, uint64_t length) {
+    m_refusedSize = 0;
+    // The parser copies the text (and a terminator) into operator new's heap before parsing.
+    if (length > m_sizeLimit || !defaultHeapCanTake(length + 1)) {
+        Clear();
+        m_refusedSize = length;
+        return m_error = AX_XML_ERROR_FILE_TOO_LARGE;
+    }
     if (length == 0 || holdsNoMarkup(data, length)) {
         Clear();
         return m_error = AX_XML_ERROR_EMPTY_DOCUMENT;

@@ -138,6 +138,36 @@ TEST_F(XmlDocumentTest, LoadErrors) {
     }
 }
 
+TEST_F(XmlDocumentTest, FilesAndTextsOverTheSizeLimitAreRefusedByName) {
+    EXPECT_EQ(AXXMLDocument().sizeLimit(), AXXMLDocument::kMaxFileBytes);
+    writeHostFile("Saves_EN/big.xml", "<a>over</a>"); // 11 bytes
+    setXmlPathLocalizer(localizeToEnglish);
+    AXXMLDocument::takeFirstLoadFailure();
+    AXXMLDocument document;
+    ASSERT_EQ(document.parseMemory("<stale/>", 8), AX_XML_SUCCESS);
+    document.setSizeLimit(10);
+    const int64_t staging = getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(document.loadFile("Saves/big.xml"), AX_XML_ERROR_FILE_TOO_LARGE);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        said,
+        "nerith: the file ROOT:Saves_EN/big.xml is 11 bytes, more than the 10 bytes its reader takes; it "
+        "was not read\n");
+    EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), staging) << "nothing staged";
+    EXPECT_EQ(document.RootElement(), nullptr) << "the old tree is gone";
+    EXPECT_EQ(AXXMLDocument::takeFirstLoadFailure(),
+              "ROOT:Saves_EN/big.xml: the file is 11 bytes, more than the 10 bytes a document takes");
+
+    // Texts from memory meet the same limit; one of exactly the limit parses.
+    EXPECT_EQ(document.parseMemory("<a>over</a>", 11), AX_XML_ERROR_FILE_TOO_LARGE);
+    EXPECT_EQ(document.RootElement(), nullptr);
+    ASSERT_EQ(document.parseMemory("<a>ten</a>", 10), AX_XML_SUCCESS);
+    document.setSizeLimit(11);
+    ASSERT_EQ(document.loadFile("Saves/big.xml"), AX_XML_SUCCESS);
+    EXPECT_STREQ(document.RootElement()->GetText(), "over");
+}
+
 TEST_F(XmlDocumentTest, NamesPassThroughTheLanguageFolderRewrite) {
     writeHostFile("Saves_EN/curve/curve_data.xml", "<english/>");
     setXmlPathLocalizer(localizeToEnglish);
