@@ -56,6 +56,15 @@ bool defaultHeapCanTake(uint64_t size) {
     return heap == nullptr || heap->getLargestFreeSize() > size;
 }
 
+bool defaultHeapHasFree(uint64_t bytes) {
+    vxgl::IMemoryAllocator* heap = getDefaultHeap();
+    if (heap == nullptr)
+        return true;
+    const uint64_t total = heap->getTotalSize();
+    const uint64_t used = heap->getUsedSize();
+    return used < total && total - used > bytes;
+}
+
 bool isInDefaultHeap(const void* pointer) {
     auto* address = static_cast<const uint8_t*>(pointer);
     return address >= g_defaultHeap.begin.load(std::memory_order_relaxed) &&

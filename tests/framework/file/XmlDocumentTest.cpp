@@ -1,6 +1,8 @@
 // The framework's XML document: loading and saving through the mounted ROOT: folder, error
 // numbers, safe saving, parsing from memory and the document-order element walk.
 #include "ambrix/file/AXXMLDocument.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 
 #include "MountedRootSupport.h"
 #include "PackArchiveTestSupport.h"
@@ -166,6 +168,29 @@ TEST_F(XmlDocumentTest, FilesAndTextsOverTheSizeLimitAreRefusedByName) {
     document.setSizeLimit(11);
     ASSERT_EQ(document.loadFile("Saves/big.xml"), AX_XML_SUCCESS);
     EXPECT_STREQ(document.RootElement()->GetText(), "over");
+}
+
+// A text whose nodes operator new's heap has no room for is not parsed (a failed allocation there
+// would end the process). The small User heap is bound as that heap only around the parse, which
+// takes nothing from it when it refuses.
+TEST_F(XmlDocumentTest, ATextWhoseNodesTheHeapCannotHoldIsRefused) {
+    if (usesSystemHeaps())
+        GTEST_SKIP() << "system-served heaps have no block operator new could be bound to";
+    auto* user = static_cast<AXHeap*>(getHeapByKind(HEAP_KIND_USER));
+    std::string text = "<r>";
+    while (text.size() < user->getMemorySize() / 8)
+        text += "<a b=\"1\"/>";
+    text += "</r>";
+    ASSERT_GT(user->getLargestFreeSize(), text.size() + 1) << "the copy alone would fit";
+    AXXMLDocument document;
+    setDefaultHeap(user, user->getMemory(), user->getMemorySize());
+    const AXXMLError refused = document.parseMemory(text.data(), text.size());
+    setDefaultHeap(nullptr, nullptr, 0);
+    EXPECT_EQ(refused, AX_XML_ERROR_FILE_TOO_LARGE);
+    EXPECT_EQ(document.describeError(), "its " + std::to_string(text.size()) +
+                                            " bytes and their nodes do not fit into the User heap now");
+    EXPECT_EQ(document.parseMemory(text.data(), text.size()), AX_XML_SUCCESS)
+        << "the host's allocator takes them";
 }
 
 TEST_F(XmlDocumentTest, NamesPassThroughTheLanguageFolderRewrite) {

@@ -66,16 +66,16 @@ public:
     AXXMLError loadFile(const char* name);
     AXXMLError saveFile(const char* name);
     // Parses a copy of length bytes; the bytes need no terminating zero. More bytes than the size
-    // limit, or than operator new's heap has a free block for, give AX_XML_ERROR_FILE_TOO_LARGE
-    // and an empty document.
+    // limit, or a text whose copy and nodes operator new's heap has no room for at the time, give
+    // AX_XML_ERROR_FILE_TOO_LARGE and an empty document.
     AXXMLError parseMemory(const void* data, uint64_t length);
 
     // Loads a file by device path (pack archives first, then the disk). A missing file gives
     // AX_XML_ERROR_FILE_NOT_FOUND and an empty document; a file holding nothing but white space
     // and a byte-order mark gives AX_XML_ERROR_EMPTY_DOCUMENT. A file larger than the size limit
     // is refused before anything is allocated for it (one line names it, its size and the limit):
-    // AX_XML_ERROR_FILE_TOO_LARGE and an empty document; so is, with a line, one whose copy
-    // operator new's heap has no room for.
+    // AX_XML_ERROR_FILE_TOO_LARGE and an empty document; so is, with a line, one whose copy and
+    // nodes operator new's heap has no room for.
     AXXMLError loadPath(const char* path);
     // Prints the document into path + ".tmp" and, once every byte is written, puts it in place of
     // path, so a failed save leaves the previous file untouched. AX_XML_ERROR_FILE_COULD_NOT_BE_OPENED

@@ -64,6 +64,9 @@ bool isInDefaultHeap(const void* pointer);
 // system allocator serves), or its largest free block is larger. A failed new ends the process,
 // so readers that copy outside data into operator new's heap ask before they copy.
 bool defaultHeapCanTake(uint64_t size);
+// True when operator new's heap has more than bytes free in all (or none is bound): room for many
+// smaller blocks of that total.
+bool defaultHeapHasFree(uint64_t bytes);
 
 // The heap container storage allocates from.
 void setContainerHeap(vxgl::IMemoryAllocator* heap);
