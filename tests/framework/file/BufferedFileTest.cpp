@@ -129,11 +129,8 @@ TEST_F(BufferedFileTest, FilesOverTheSizeLimitAreRefusedByNameBeforeAnythingIsTa
 }
 
 // A reader that copies the bytes into operator new's heap has a file refused that the heap has
-// no free block for; the test binds the small User heap as that heap only around the open (every
-// block taken from it meanwhile is freed again inside the open).
+// no free block for; the small User heap stands in as that heap around the open.
 TEST_F(BufferedFileTest, CopiesIntoOperatorNewsHeapAreRefusedWhenItHasNoRoom) {
-    if (usesSystemHeaps())
-        GTEST_SKIP() << "system-served heaps have no block operator new could be bound to";
     auto* user = static_cast<AXHeap*>(getHeapByKind(HEAP_KIND_USER));
     const uint64_t size = user->getMemorySize() + 1;
     ASSERT_LT(size, getHeapByKind(HEAP_KIND_VXGL_SYSTEM)->getLargestFreeSize())
@@ -142,10 +139,15 @@ TEST_F(BufferedFileTest, CopiesIntoOperatorNewsHeapAreRefusedWhenItHasNoRoom) {
     AXBufferedFileInputStreamMemory stream;
     stream.setCopiedToDefaultHeap(true);
     testing::internal::CaptureStderr();
+    // This program keeps the host's allocator: the User heap only stands in as operator new's heap.
     setDefaultHeap(user, user->getMemory(), user->getMemorySize());
+    setOperatorNewUsesDefaultHeap(true);
     const bool opened = stream.open("ROOT:/wide.bin");
     const uint64_t refused = stream.getRefusedSize();
     const uint8_t* data = stream.getData();
+    stream.setCopiedToDefaultHeap(false);
+    const bool keptOpens = stream.open("ROOT:/wide.bin");
+    setOperatorNewUsesDefaultHeap(false);
     setDefaultHeap(nullptr, nullptr, 0);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(opened);
@@ -153,9 +155,7 @@ TEST_F(BufferedFileTest, CopiesIntoOperatorNewsHeapAreRefusedWhenItHasNoRoom) {
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(said, "nerith: the file ROOT:/wide.bin (" + std::to_string(size) +
                         " bytes) does not fit into the User heap now; it was not read\n");
-
-    stream.setCopiedToDefaultHeap(false);
-    ASSERT_TRUE(stream.open("ROOT:/wide.bin")) << "a reader that keeps the staged bytes takes it";
+    EXPECT_TRUE(keptOpens) << "a reader that keeps the staged bytes takes it";
     EXPECT_EQ(stream.getSize(), size);
 }
 

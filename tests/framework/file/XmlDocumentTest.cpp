@@ -171,11 +171,8 @@ TEST_F(XmlDocumentTest, FilesAndTextsOverTheSizeLimitAreRefusedByName) {
 }
 
 // A text whose nodes operator new's heap has no room for is not parsed (a failed allocation there
-// would end the process). The small User heap is bound as that heap only around the parse, which
-// takes nothing from it when it refuses.
+// would end the process). The small User heap stands in as that heap around the parse.
 TEST_F(XmlDocumentTest, ATextWhoseNodesTheHeapCannotHoldIsRefused) {
-    if (usesSystemHeaps())
-        GTEST_SKIP() << "system-served heaps have no block operator new could be bound to";
     auto* user = static_cast<AXHeap*>(getHeapByKind(HEAP_KIND_USER));
     std::string text = "<r>";
     while (text.size() < user->getMemorySize() / 8)
@@ -183,8 +180,11 @@ TEST_F(XmlDocumentTest, ATextWhoseNodesTheHeapCannotHoldIsRefused) {
     text += "</r>";
     ASSERT_GT(user->getLargestFreeSize(), text.size() + 1) << "the copy alone would fit";
     AXXMLDocument document;
+    // This program keeps the host's allocator: the User heap only stands in as operator new's heap.
     setDefaultHeap(user, user->getMemory(), user->getMemorySize());
+    setOperatorNewUsesDefaultHeap(true);
     const AXXMLError refused = document.parseMemory(text.data(), text.size());
+    setOperatorNewUsesDefaultHeap(false);
     setDefaultHeap(nullptr, nullptr, 0);
     EXPECT_EQ(refused, AX_XML_ERROR_FILE_TOO_LARGE);
     EXPECT_EQ(document.describeError(), "its " + std::to_string(text.size()) +

@@ -28,8 +28,7 @@ public:
     // Reads the whole file; true when data is available. False for a name in no archive and not
     // on disk, an empty file (isOpened still true then), a file larger than the size limit
     // (getRefusedSize then answers its size; isOpened is false), a failed allocation or a short
-    // read. A refused
-    // size or a failed allocation is told in one line naming the file.
+    // read. A refused size or a failed allocation is told in one line naming the file.
     bool open(const char* name, uint32_t flags = kDefaultFlags, int32_t priority = kDefaultPriority,
               void* user = nullptr);
     // Frees the data; size and position become 0. isOpened keeps its value.
