@@ -38,6 +38,18 @@ void DemoDataSet::addFile(const std::string& archive, const std::string& path, c
     m_entries.push_back({archive, {name, bytes, nerithpack::makeEntryKey(name, kKeySeed)}});
 }
 
+size_t DemoDataSet::replaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::string name = storedName(path);
+    size_t replaced = 0;
+    for (Entry& entry : m_entries) {
+        if (entry.input.name == name) {
+            entry.input.data = bytes;
+            ++replaced;
+        }
+    }
+    return replaced;
+}
+
 void DemoDataSet::addTable(const std::string& savesPath, TableForm form, const std::string& text) {
     std::vector<uint8_t> bytes(text.begin(), text.end());
     std::string suffix;

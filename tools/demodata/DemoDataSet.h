@@ -29,6 +29,9 @@ public:
     void addTable(const std::string& savesPath, TableForm form, const std::string& text);
     // A file for one archive (a name from archiveNames), stored under "\" + path in lower case.
     void addFile(const std::string& archive, const std::string& path, const std::vector<uint8_t>& bytes);
+    // Puts bytes in place of the data of every file added under path (in any archive); answers
+    // how many were replaced.
+    size_t replaceFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
     // A file written as it stands below root (a loose file beside the archives), such as
     // "Data/x64/Sound/SE/bank_se.wh2"; a later file of the same path replaces it.

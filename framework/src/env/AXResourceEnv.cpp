@@ -203,6 +203,7 @@ AXResourceEnv* loadEnvironmentFile(const char* mapFolder) {
         return nullptr;
     // Many maps of a data set lack an environment: a missing container is not worth a message.
     AXBufferedFileInputStreamMemory file;
+    file.setSizeLimit(kMaxUnpackedContainerBytes);
     if (!file.open(path))
         return nullptr;
     std::vector<UnpackedSection> sections;

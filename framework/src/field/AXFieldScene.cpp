@@ -50,6 +50,7 @@ bool readContainer(const char* format, const char* name, std::vector<UnpackedSec
     if (length < 0 || size_t(length) >= sizeof path)
         return false;
     AXBufferedFileInputStreamMemory file;
+    file.setSizeLimit(kMaxUnpackedContainerBytes);
     if (!file.open(path))
         return false;
     const bool unpacked = unpackContainer(file.getData(), file.getSize(), true, sections, {}, tableCount);

@@ -3,17 +3,35 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 
-#include "ambrix/memory/Heap.h"
-#include "ambrix/memory/Memory.h"
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/file/PathAlias.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "platform/system/Debug.h"
 
 namespace ambrix {
 
 namespace {
 std::atomic<uint32_t> g_openCount{0};
 vxgl::IMemoryAllocator* dataHeap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
+
+// True (with one line naming the file) when a file of size bytes is refused for its size.
+bool refusedForSize(const char* name, uint64_t size, uint64_t limit, bool copiedToDefaultHeap) {
+    if (size > limit) {
+        platform::noticeUser(std::string("the file ") + name + " is " + std::to_string(size) +
+                             " bytes, more than the " + std::to_string(limit) +
+                             " bytes its reader takes; it was not read");
+        return true;
+    }
+    if (copiedToDefaultHeap && size != 0 && !defaultHeapCanTake(size)) {
+        platform::noticeUser(std::string("the file ") + name + " (" + std::to_string(size) +
+                             " bytes) does not fit into the User heap now; it was not read");
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 uint32_t AXBufferedFileInputStreamMemory::getOpenCount() { return g_openCount.load(); }
@@ -25,9 +43,16 @@ bool AXBufferedFileInputStreamMemory::open(const char* name, uint32_t flags, int
     g_openCount.fetch_add(1);
     close();
     m_opened = false;
+    m_refusedSize = 0;
     if (name == nullptr)
         return false;
     if (isAnyArchiveMounted()) {
+        // The entry's size comes from the directory, so a refused entry is never read.
+        if (const uint64_t archived = existsInArchives(name);
+            refusedForSize(name, archived, m_sizeLimit, m_copiedToDefaultHeap)) {
+            m_refusedSize = archived;
+            return false;
+        }
         uint64_t size = 0;
         int32_t mode = 0;
         if (uint8_t* data = findInArchives(name, &size, &mode)) {
@@ -45,8 +70,15 @@ bool AXBufferedFileInputStreamMemory::open(const char* name, uint32_t flags, int
         m_opened = true;
         const uint64_t size = m_file.getSize();
         vxgl::IMemoryAllocator* heap = dataHeap();
-        if (size != 0 && heap != nullptr) {
+        if (refusedForSize(name, size, m_sizeLimit, m_copiedToDefaultHeap)) {
+            // Not opened: a refused file is no empty one.
+            m_opened = false;
+            m_refusedSize = size;
+        } else if (size != 0 && heap != nullptr) {
             auto* data = static_cast<uint8_t*>(allocateMemory(size, heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW}));
+            if (data == nullptr)
+                platform::noticeUser(std::string("the file ") + name + " (" + std::to_string(size) +
+                                     " bytes) does not fit into the VXGL-System heap; it was not read");
             if (data != nullptr) {
                 uint64_t done = 0;
                 while (done < size) {

@@ -2,6 +2,7 @@
 // element walk.
 #include "ambrix/file/AXXMLDocument.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "ambrix/file/AXXMLFilePrinter.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
+#include "platform/system/Debug.h"
 #include "vxgl/file/FileDevice.h"
 #include "vxgl/system/System.h"
 
@@ -49,6 +51,35 @@ bool holdsNoMarkup(const char* data, uint64_t length) {
         }
     }
     return true;
+}
+
+// At most what the parser takes from operator new's heap for a text: its copy with a terminator,
+// a node for every markup start ("<" but not "</") and for every run of text that is not white
+// space between markup (the parser makes none for white space alone), and an attribute for every
+// '=' inside markup.
+uint64_t parseFootprint(const char* data, uint64_t length) {
+    uint64_t nodes = 0;
+    uint64_t equals = 0;
+    bool inMarkup = false;
+    bool pendingText = false;
+    for (uint64_t i = 0; i < length; ++i) {
+        const char c = data[i];
+        if (c == '<') {
+            nodes += (pendingText ? 1 : 0) + (i + 1 < length && data[i + 1] == '/' ? 0 : 1);
+            pendingText = false;
+            inMarkup = true;
+        } else if (inMarkup) {
+            inMarkup = c != '>';
+            equals += c == '=' ? 1 : 0;
+        } else if (!isXmlWhiteSpace(c)) {
+            pendingText = true;
+        }
+    }
+    nodes += pendingText ? 1 : 0;
+    constexpr uint64_t kNodeBytes =
+        std::max({sizeof(tinyxml2::XMLElement), sizeof(tinyxml2::XMLText), sizeof(tinyxml2::XMLComment),
+                  sizeof(tinyxml2::XMLDeclaration), sizeof(tinyxml2::XMLUnknown)});
+    return length + 1 + nodes * kNodeBytes + equals * sizeof(tinyxml2::XMLAttribute);
 }
 
 // The text after the last separator of a device path: the name renameFile takes.
@@ -118,6 +149,12 @@ std::string AXXMLDocument::describeError() const {
         return "the file is missing or cannot be read";
     case AX_XML_ERROR_EMPTY_DOCUMENT:
         return "the document is empty";
+    case AX_XML_ERROR_FILE_TOO_LARGE:
+        if (m_refusedSize <= m_sizeLimit)
+            return "its " + std::to_string(m_refusedSize) +
+                   " bytes and their nodes do not fit into the User heap now";
+        return "the file is " + std::to_string(m_refusedSize) + " bytes, more than the " +
+               std::to_string(m_sizeLimit) + " bytes a document takes";
     default:
         break;
     }
@@ -157,15 +194,32 @@ AXXMLError AXXMLDocument::loadPath(const char* path) {
     uint64_t size = 0;
     // The read block is only a staging copy: Parse keeps its own.
     vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_VXGL_SYSTEM);
-    if (!fileaccess::readWholeFile(path, heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW, __LINE__, __FILE__}, 1,
-                                   &data, &size))
-        return m_error = AX_XML_ERROR_FILE_NOT_FOUND;
+    uint64_t refused = 0;
+    if (!fileaccess::readWholeFile(path, heap,
+                                   vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW, __LINE__, __FILE__}, 1, &data,
+                                   &size, m_sizeLimit, &refused)) {
+        m_refusedSize = refused;
+        return m_error = refused != 0 ? AX_XML_ERROR_FILE_TOO_LARGE : AX_XML_ERROR_FILE_NOT_FOUND;
+    }
     const AXXMLError result = parseBytes(reinterpret_cast<const char*>(data), size);
     freeMemory(data, heap);
+    // A file over the limit was refused by the read; this is a heap without room for the copy.
+    if (result == AX_XML_ERROR_FILE_TOO_LARGE)
+        platform::noticeUser(std::string("the file ") + path + " (" + std::to_string(size) +
+                             " bytes) does not fit into the User heap now; it was not read");
     return result;
 }
 
 AXXMLError AXXMLDocument::parseBytes(const char* data, uint64_t length) {
+    m_refusedSize = 0;
+    // The parser copies the text (and a terminator) into operator new's heap and builds its nodes
+    // there, where a failed allocation ends the process: a text they may not fit is not parsed.
+    if (length > m_sizeLimit || !defaultHeapCanTake(length + 1) ||
+        !defaultHeapHasFree(parseFootprint(data, length))) {
+        Clear();
+        m_refusedSize = length;
+        return m_error = AX_XML_ERROR_FILE_TOO_LARGE;
+    }
     if (length == 0 || holdsNoMarkup(data, length)) {
         Clear();
         return m_error = AX_XML_ERROR_EMPTY_DOCUMENT;

@@ -14,6 +14,8 @@ namespace ambrix {
 namespace {
 
 vxgl::IMemoryAllocator* readHeap() { return getHeapByKind(HEAP_KIND_USER); }
+// The largest file read: a quarter of the User heap (64 MiB) its bytes go into.
+constexpr uint64_t kMaxReadFileBytes = 16ull << 20;
 
 } // namespace
 
@@ -89,8 +91,9 @@ bool FlatDataFile::openForRead(const char* path) {
     m_readPosition = 0;
     uint8_t* data = nullptr;
     uint64_t size = 0;
-    if (!fileaccess::readWholeFile(path, readHeap(), vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT, __LINE__, __FILE__},
-                                   kReadSpareBytes, &data, &size))
+    if (!fileaccess::readWholeFile(path, readHeap(),
+                                   vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT, __LINE__, __FILE__},
+                                   kReadSpareBytes, &data, &size, kMaxReadFileBytes))
         return false;
     m_readData = data;
     m_readSize = size;

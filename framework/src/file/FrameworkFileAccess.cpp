@@ -3,9 +3,11 @@
 #include "FrameworkFileAccess.h"
 
 #include <cstring>
+#include <string>
 
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/memory/Memory.h"
+#include "platform/system/Debug.h"
 #include "vxgl/file/FileDevice.h"
 #include "vxgl/system/System.h"
 
@@ -23,14 +25,22 @@ vxgl::CFileDevice* fileDevice() {
 
 } // namespace
 
-bool readWholeFile(const char* path, vxgl::IMemoryAllocator* heap, const vxgl::S_ALLOC_TAG& tag, uint64_t spare,
-                   uint8_t** data, uint64_t* size) {
+bool readWholeFile(const char* path, vxgl::IMemoryAllocator* heap, const vxgl::S_ALLOC_TAG& tag,
+                   uint64_t spare, uint8_t** data, uint64_t* size, uint64_t maxSize, uint64_t* refusedSize) {
     *data = nullptr;
     *size = 0;
+    if (refusedSize != nullptr)
+        *refusedSize = 0;
     if (path == nullptr || heap == nullptr)
         return false;
     AXBufferedFileInputStreamMemory stream;
+    stream.setSizeLimit(maxSize);
     if (!stream.open(path, kReadOpenFlags, kReadPriority, nullptr)) {
+        if (stream.getRefusedSize() != 0) {
+            if (refusedSize != nullptr)
+                *refusedSize = stream.getRefusedSize();
+            return false;
+        }
         // An empty file opens without data and still counts as found; a file with bytes that
         // could not be taken (no room, a short read) does not.
         vxgl::CFileDevice* device = fileDevice();
@@ -46,8 +56,11 @@ bool readWholeFile(const char* path, vxgl::IMemoryAllocator* heap, const vxgl::S
     if (blockSize == 0)
         blockSize = 1;
     auto* block = static_cast<uint8_t*>(allocateMemory(blockSize, heap, tag));
-    if (block == nullptr)
+    if (block == nullptr) {
+        platform::noticeUser(std::string("the file ") + path + " (" + std::to_string(fileSize) +
+                             " bytes) does not fit into the heap it is read into; it was not read");
         return false;
+    }
     if (fileSize != 0 && stream.read(block, 0, fileSize) != fileSize) {
         freeMemory(block, heap);
         return false;

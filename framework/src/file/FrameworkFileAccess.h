@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-#include "vxgl/memory/MemoryAllocator.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "vxgl/file/Stream.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 namespace ambrix::fileaccess {
 
@@ -14,8 +15,12 @@ namespace ambrix::fileaccess {
 // into a block of its size plus spare bytes from heap (the spare bytes are zeroed). An empty
 // file gives a block of spare bytes (at least one) and size 0.
 // False when the file cannot be opened or read whole or the heap has no room; *data is then null.
-bool readWholeFile(const char* path, vxgl::IMemoryAllocator* heap, const vxgl::S_ALLOC_TAG& tag, uint64_t spare,
-                   uint8_t** data, uint64_t* size);
+// A file larger than maxSize is refused before anything is allocated for it (one line names it),
+// and *refusedSize, when given, gets its size (0 for every other answer).
+bool readWholeFile(const char* path, vxgl::IMemoryAllocator* heap, const vxgl::S_ALLOC_TAG& tag,
+                   uint64_t spare, uint8_t** data, uint64_t* size,
+                   uint64_t maxSize = AXBufferedFileInputStreamMemory::kDefaultMaxFileBytes,
+                   uint64_t* refusedSize = nullptr);
 
 // A file opened for writing on the engine file device (write, create, truncate), each write waiting
 // for completion. A write that moves fewer bytes than asked marks the writer failed.

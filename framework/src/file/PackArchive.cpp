@@ -328,8 +328,12 @@ uint8_t* AXPackArchive::loadFile(const char* name, uint64_t* size) const {
     if (heap == nullptr)
         return nullptr;
     auto* buffer = static_cast<uint8_t*>(allocateMemory(entry->size, heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW}));
-    if (buffer == nullptr)
+    if (buffer == nullptr) {
+        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
+                       "pack archive %s: entry %s (%u bytes) does not fit into its heap; not read\n", m_path,
+                       key, entry->size);
         return nullptr;
+    }
     vxgl::CSimpleFileInputStream stream;
     bool read = false;
     if (stream.open(m_path, kArchiveOpenFlags, kArchivePriority, 0)) {

@@ -21,6 +21,9 @@ struct ScriptFile {
 vxgl::IMemoryAllocator* fileObjectHeap() { return getHeapByKind(HEAP_KIND_USER); }
 vxgl::IMemoryAllocator* fileDataHeap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
 vxgl::IMemoryAllocator* vmHeap() { return getHeapByKind(HEAP_KIND_SYSTEM); }
+// The largest script file opened: the VM compiles its text into the VM heap (System, 128 MiB),
+// several times the text's size, so the text may take an eighth of that heap at most.
+constexpr uint64_t kMaxScriptFileBytes = 16ull << 20;
 
 ScriptFile* asScriptFile(SQFILE file) { return static_cast<ScriptFile*>(file); }
 
@@ -36,8 +39,9 @@ SQFILE fileOpen(const SQChar* name, const SQChar* mode) {
                                                 vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT, __LINE__, __FILE__});
     if (file == nullptr)
         return nullptr;
-    if (!fileaccess::readWholeFile(name, fileDataHeap(), vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW, __LINE__, __FILE__},
-                                   0, &file->data, &file->size)) {
+    if (!fileaccess::readWholeFile(name, fileDataHeap(),
+                                   vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW, __LINE__, __FILE__}, 0,
+                                   &file->data, &file->size, kMaxScriptFileBytes)) {
         destroyObject(file, fileObjectHeap());
         return nullptr;
     }

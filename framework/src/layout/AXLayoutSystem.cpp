@@ -41,6 +41,10 @@ AXLayoutRunSummary g_lastRunSummary;
 
 // Bytes the loaded layouts may hold together.
 constexpr uint64_t kLayoutMemoryBudget = 32ull << 20;
+// The largest layout or sprite sheet file read: its bytes are copied into operator new's heap
+// (User, 64 MiB) and what is built from them goes into the layout heap above, so a file may take
+// half the layout heap at most. A larger file is refused as its stream opens.
+constexpr uint64_t kMaxLayoutFileBytes = kLayoutMemoryBudget / 2;
 constexpr int kLayoutHeapSizeClasses = 16;
 constexpr int32_t kLayoutMode = 1;
 
@@ -447,6 +451,8 @@ const std::vector<uint8_t>* AXLayoutSystem::fileBytes(
     if (auto found = cache.find(name); found != cache.end())
         return &found->second;
     AXBufferedFileInputStreamMemory file;
+    file.setSizeLimit(kMaxLayoutFileBytes);
+    file.setCopiedToDefaultHeap(true);
     if (!file.open((m_rootFolder + name + extension).c_str()))
         return nullptr;
     held.assign(file.getData(), file.getData() + file.getSize());
@@ -500,6 +506,7 @@ vxgl::scl::CTextureObject* AXLayoutSystem::sharedTexture(const char* name) {
         if (entry.name == name)
             return entry.texture;
     AXBufferedFileInputStreamMemory file;
+    file.setSizeLimit(kMaxLayoutFileBytes);
     if (!file.open(m_commonSheetPath.c_str()))
         return nullptr;
     vxgl::CByteArrayInputStream stream;
@@ -587,6 +594,7 @@ bool AXLayoutSystem::loadListViewTextures(vxgl::scl::ctrl::CListView* view, cons
     SpinLockGuard guard(&m_lock);
     // Always the file: a cached sheet of the same name is not looked at.
     AXBufferedFileInputStreamMemory file;
+    file.setSizeLimit(kMaxLayoutFileBytes);
     if (!file.open((m_rootFolder + path + ".vslt").c_str()))
         return false;
     vxgl::CByteArrayInputStream stream;
@@ -649,6 +657,8 @@ bool cacheFile(std::map<std::string, std::vector<uint8_t>, std::less<>>& cache, 
     if (cache.find(name) != cache.end())
         return true;
     AXBufferedFileInputStreamMemory file;
+    file.setSizeLimit(kMaxLayoutFileBytes);
+    file.setCopiedToDefaultHeap(true);
     if (!file.open((root + name + extension).c_str()))
         return false;
     cache[name].assign(file.getData(), file.getData() + file.getSize());

@@ -39,6 +39,13 @@ void* allocateForNew(std::size_t size, std::size_t alignment, vxgl::IMemoryAlloc
     std::abort();
 }
 
+// Readers that copy outside data into operator new's heap ask it for room first (a failed new
+// ends the process); this tells them the heap is the default one.
+[[maybe_unused]] const bool g_announced = [] {
+    setOperatorNewUsesDefaultHeap(true);
+    return true;
+}();
+
 void* newOrDie(std::size_t size, std::size_t alignment, vxgl::IMemoryAllocator* heap) {
     void* pointer = allocateForNew(size, alignment, heap);
     if (pointer == nullptr)

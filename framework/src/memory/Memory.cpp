@@ -37,6 +37,7 @@ struct DefaultHeapRecord {
 };
 constinit DefaultHeapRecord g_defaultHeap;
 constinit std::atomic<vxgl::IMemoryAllocator*> g_containerHeap{nullptr};
+constinit std::atomic<bool> g_operatorNewUsesDefaultHeap{false};
 
 } // namespace
 
@@ -50,6 +51,27 @@ void setDefaultHeap(vxgl::IMemoryAllocator* heap, void* memory, uint64_t size) {
 void retireDefaultHeap() { g_defaultHeap.heap.store(nullptr); }
 
 vxgl::IMemoryAllocator* getDefaultHeap() { return g_defaultHeap.heap.load(std::memory_order_relaxed); }
+
+void setOperatorNewUsesDefaultHeap(bool uses) {
+    g_operatorNewUsesDefaultHeap.store(uses);
+}
+bool operatorNewUsesDefaultHeap() {
+    return g_operatorNewUsesDefaultHeap.load();
+}
+
+bool defaultHeapCanTake(uint64_t size) {
+    vxgl::IMemoryAllocator* heap = getDefaultHeap();
+    return !operatorNewUsesDefaultHeap() || heap == nullptr || heap->getLargestFreeSize() > size;
+}
+
+bool defaultHeapHasFree(uint64_t bytes) {
+    vxgl::IMemoryAllocator* heap = getDefaultHeap();
+    if (!operatorNewUsesDefaultHeap() || heap == nullptr)
+        return true;
+    const uint64_t total = heap->getTotalSize();
+    const uint64_t used = heap->getUsedSize();
+    return used < total && total - used > bytes;
+}
 
 bool isInDefaultHeap(const void* pointer) {
     auto* address = static_cast<const uint8_t*>(pointer);

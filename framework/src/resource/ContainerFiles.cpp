@@ -460,13 +460,20 @@ vxgl::CResource* createPostEffectSetContainer(vxgl::IInputStream* stream, AXReso
 
 bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std::vector<UnpackedSection>& out,
                      const std::string& prefix, uint32_t* tableCount) {
-    if (bytes == nullptr)
+    if (bytes == nullptr || length > kMaxUnpackedContainerBytes)
+        return false;
+    // Inflated bytes past the cap are never read: such a container fails as cut short.
+    const uint64_t capacity =
+        compressed ? std::min<uint64_t>(length * kUnpackExpansion, kMaxUnpackedContainerBytes) : 0;
+    // The inflated buffer and the sections copied out of it (at most as many bytes again) are
+    // taken from operator new's heap, which must have room for them.
+    if (!defaultHeapCanTake(compressed ? 2 * capacity : length))
         return false;
     std::vector<uint8_t> inflated;
     const uint8_t* data = bytes;
     uint64_t available = length;
     if (compressed) {
-        inflated.resize(length * kUnpackExpansion);
+        inflated.resize(size_t(capacity));
         vxgl::CByteArrayInputStream source;
         source.setBuffer(bytes, 0, length);
         vxgl::CZlibDecompressInputStream zlib;
@@ -513,14 +520,14 @@ bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std
 
 bool loadContainerFile(const char* path, std::vector<UnpackedSection>& out) {
     AXBufferedFileInputStreamMemory file;
+    file.setSizeLimit(kMaxUnpackedContainerBytes);
     if (path == nullptr || !file.open(path, 1, 2)) {
         debugPrintf("\nCould not open the file.[%s]\n", path != nullptr ? path : "");
         return false;
     }
     debugPrintf("Open reading the file [%s].\n", path);
-    std::vector<uint8_t> bytes(file.getData(), file.getData() + file.getSize());
-    file.close();
-    return unpackContainer(bytes.data(), bytes.size(), std::strstr(path, ".gz") != nullptr, out);
+    // Unpacked from the stream's own buffer: the sections are the only copy made.
+    return unpackContainer(file.getData(), file.getSize(), std::strstr(path, ".gz") != nullptr, out);
 }
 
 } // namespace ambrix

@@ -13,6 +13,9 @@ constexpr const char* kEventRoot = "ROOT:Event/";
 constexpr size_t kPageRecordBytes = 16;
 // The smallest message record: eight words and the text length.
 constexpr size_t kMessageRecordBytes = 36;
+// The largest event file read: its bytes are copied into operator new's heap (User, 64 MiB), with
+// the records parsed from them beside it. A larger file is refused as its stream opens.
+constexpr uint64_t kMaxEventFileBytes = 16ull << 20;
 
 // A word list of count words (held to the bytes left).
 std::vector<uint32_t> readWords(EventFileBytes& in, int32_t count) {
@@ -35,6 +38,8 @@ std::string eventFilePath(const char* relative) {
 std::vector<uint8_t> readEventFile(const char* relative) {
     const std::string path = eventFilePath(relative);
     ambrix::AXBufferedFileInputStreamMemory stream;
+    stream.setSizeLimit(kMaxEventFileBytes);
+    stream.setCopiedToDefaultHeap(true);
     std::vector<uint8_t> bytes;
     if (stream.open(path.c_str()) && stream.getData() != nullptr)
         bytes.assign(stream.getData(), stream.getData() + stream.getSize());

@@ -4,6 +4,8 @@
 
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/file/AXFileObject.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 
 using namespace ambrix;
 using packtest::input;
@@ -95,6 +97,66 @@ TEST_F(BufferedFileTest, ArchiveCopyWinsOverTheDisk) {
     const int64_t blocks = getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM);
     ASSERT_TRUE(stream.open("ROOT:/data/shared.txt"));
     EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), blocks);
+}
+
+TEST_F(BufferedFileTest, FilesOverTheSizeLimitAreRefusedByNameBeforeAnythingIsTaken) {
+    writeFile("loose.bin", packtest::bytesOf("0123456789"));
+    const std::string path = writeArchive("p.pak", {input("\\packed.bin", "0123456789")}, true);
+    ASSERT_TRUE(mountArchive(0, path.c_str()));
+    for (const char* name : {"ROOT:/loose.bin", "ROOT:/packed.bin"}) {
+        SCOPED_TRACE(name);
+        AXBufferedFileInputStreamMemory stream;
+        EXPECT_EQ(stream.getSizeLimit(), AXBufferedFileInputStreamMemory::kDefaultMaxFileBytes);
+        stream.setSizeLimit(9);
+        const int64_t blocks = getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM);
+        const uint64_t used = getHeapByKind(HEAP_KIND_VXGL_SYSTEM)->getUsedSize();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(stream.open(name));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, std::string("nerith: the file ") + name +
+                            " is 10 bytes, more than the 9 bytes its reader takes; it was not read\n");
+        EXPECT_FALSE(stream.isOpened()) << "a refused file is not an empty one";
+        EXPECT_EQ(stream.getRefusedSize(), 10u);
+        EXPECT_EQ(stream.getData(), nullptr);
+        EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), blocks);
+        EXPECT_EQ(getHeapByKind(HEAP_KIND_VXGL_SYSTEM)->getUsedSize(), used);
+
+        stream.setSizeLimit(10);
+        ASSERT_TRUE(stream.open(name)) << "a file of exactly the limit is read";
+        EXPECT_EQ(stream.getSize(), 10u);
+        EXPECT_EQ(stream.getRefusedSize(), 0u);
+    }
+}
+
+// A reader that copies the bytes into operator new's heap has a file refused that the heap has
+// no free block for; the small User heap stands in as that heap around the open.
+TEST_F(BufferedFileTest, CopiesIntoOperatorNewsHeapAreRefusedWhenItHasNoRoom) {
+    auto* user = static_cast<AXHeap*>(getHeapByKind(HEAP_KIND_USER));
+    const uint64_t size = user->getMemorySize() + 1;
+    ASSERT_LT(size, getHeapByKind(HEAP_KIND_VXGL_SYSTEM)->getLargestFreeSize())
+        << "the staging heap takes it";
+    writeFile("wide.bin", std::vector<uint8_t>(size_t(size), 7));
+    AXBufferedFileInputStreamMemory stream;
+    stream.setCopiedToDefaultHeap(true);
+    testing::internal::CaptureStderr();
+    // This program keeps the host's allocator: the User heap only stands in as operator new's heap.
+    setDefaultHeap(user, user->getMemory(), user->getMemorySize());
+    setOperatorNewUsesDefaultHeap(true);
+    const bool opened = stream.open("ROOT:/wide.bin");
+    const uint64_t refused = stream.getRefusedSize();
+    const uint8_t* data = stream.getData();
+    stream.setCopiedToDefaultHeap(false);
+    const bool keptOpens = stream.open("ROOT:/wide.bin");
+    setOperatorNewUsesDefaultHeap(false);
+    setDefaultHeap(nullptr, nullptr, 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(refused, size);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(said, "nerith: the file ROOT:/wide.bin (" + std::to_string(size) +
+                        " bytes) does not fit into the User heap now; it was not read\n");
+    EXPECT_TRUE(keptOpens) << "a reader that keeps the staged bytes takes it";
+    EXPECT_EQ(stream.getSize(), size);
 }
 
 TEST_F(FileObjectTest, SameBaseNameSharesOneObject) {

@@ -1,6 +1,8 @@
 // The framework's XML document: loading and saving through the mounted ROOT: folder, error
 // numbers, safe saving, parsing from memory and the document-order element walk.
 #include "ambrix/file/AXXMLDocument.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 
 #include "MountedRootSupport.h"
 #include "PackArchiveTestSupport.h"
@@ -136,6 +138,59 @@ TEST_F(XmlDocumentTest, LoadErrors) {
             EXPECT_EQ(document.RootElement(), nullptr) << c.name << ": the old tree is gone";
         }
     }
+}
+
+TEST_F(XmlDocumentTest, FilesAndTextsOverTheSizeLimitAreRefusedByName) {
+    EXPECT_EQ(AXXMLDocument().sizeLimit(), AXXMLDocument::kMaxFileBytes);
+    writeHostFile("Saves_EN/big.xml", "<a>over</a>"); // 11 bytes
+    setXmlPathLocalizer(localizeToEnglish);
+    AXXMLDocument::takeFirstLoadFailure();
+    AXXMLDocument document;
+    ASSERT_EQ(document.parseMemory("<stale/>", 8), AX_XML_SUCCESS);
+    document.setSizeLimit(10);
+    const int64_t staging = getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(document.loadFile("Saves/big.xml"), AX_XML_ERROR_FILE_TOO_LARGE);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        said,
+        "nerith: the file ROOT:Saves_EN/big.xml is 11 bytes, more than the 10 bytes its reader takes; it "
+        "was not read\n");
+    EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), staging) << "nothing staged";
+    EXPECT_EQ(document.RootElement(), nullptr) << "the old tree is gone";
+    EXPECT_EQ(AXXMLDocument::takeFirstLoadFailure(),
+              "ROOT:Saves_EN/big.xml: the file is 11 bytes, more than the 10 bytes a document takes");
+
+    // Texts from memory meet the same limit; one of exactly the limit parses.
+    EXPECT_EQ(document.parseMemory("<a>over</a>", 11), AX_XML_ERROR_FILE_TOO_LARGE);
+    EXPECT_EQ(document.RootElement(), nullptr);
+    ASSERT_EQ(document.parseMemory("<a>ten</a>", 10), AX_XML_SUCCESS);
+    document.setSizeLimit(11);
+    ASSERT_EQ(document.loadFile("Saves/big.xml"), AX_XML_SUCCESS);
+    EXPECT_STREQ(document.RootElement()->GetText(), "over");
+}
+
+// A text whose nodes operator new's heap has no room for is not parsed (a failed allocation there
+// would end the process). The small User heap stands in as that heap around the parse.
+TEST_F(XmlDocumentTest, ATextWhoseNodesTheHeapCannotHoldIsRefused) {
+    auto* user = static_cast<AXHeap*>(getHeapByKind(HEAP_KIND_USER));
+    std::string text = "<r>";
+    while (text.size() < user->getMemorySize() / 8)
+        text += "<a b=\"1\"/>";
+    text += "</r>";
+    ASSERT_GT(user->getLargestFreeSize(), text.size() + 1) << "the copy alone would fit";
+    AXXMLDocument document;
+    // This program keeps the host's allocator: the User heap only stands in as operator new's heap.
+    setDefaultHeap(user, user->getMemory(), user->getMemorySize());
+    setOperatorNewUsesDefaultHeap(true);
+    const AXXMLError refused = document.parseMemory(text.data(), text.size());
+    setOperatorNewUsesDefaultHeap(false);
+    setDefaultHeap(nullptr, nullptr, 0);
+    EXPECT_EQ(refused, AX_XML_ERROR_FILE_TOO_LARGE);
+    EXPECT_EQ(document.describeError(), "its " + std::to_string(text.size()) +
+                                            " bytes and their nodes do not fit into the User heap now");
+    EXPECT_EQ(document.parseMemory(text.data(), text.size()), AX_XML_SUCCESS)
+        << "the host's allocator takes them";
 }
 
 TEST_F(XmlDocumentTest, NamesPassThroughTheLanguageFolderRewrite) {

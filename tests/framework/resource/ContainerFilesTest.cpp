@@ -365,6 +365,8 @@ TEST_F(ContainerTest, UnpackingInMemoryChecksTheTableAgainstTheBytes) {
     auto longLast = image;
     longLast[28 + 2 * 56 + 4] = 0xFF; // the last section runs past the data, the first fits
     EXPECT_FALSE(unpackContainer(longLast.data(), longLast.size(), false, out));
+    // A length over the limit is refused before a byte is looked at (the table here fits it).
+    EXPECT_FALSE(unpackContainer(image.data(), kMaxUnpackedContainerBytes + 1, false, out));
     EXPECT_TRUE(out.empty()) << "a container that fails hands out none of its sections";
 }
 

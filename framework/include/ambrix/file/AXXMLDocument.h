@@ -38,6 +38,9 @@ enum AXXMLError : int {
     AX_XML_ERROR_ELEMENT_DEPTH_EXCEEDED = 20,
     // A save whose data did not all reach the file; the previous file is left as it was.
     AX_XML_ERROR_FILE_WRITE_FAILED = 21,
+    // A file or text larger than the document's size limit, or than operator new's heap can take
+    // at the time; nothing of it was parsed.
+    AX_XML_ERROR_FILE_TOO_LARGE = 22,
 };
 
 // The framework number of a tinyxml2 error; AX_XML_ERROR_PARSING for a number it does not know.
@@ -52,24 +55,37 @@ class AXXMLDocument : public tinyxml2::XMLDocument {
 public:
     // Prefix of the names loadFile and saveFile take.
     static constexpr const char* kRootPrefix = "ROOT:";
+    // The largest file or text a document takes. The parser copies the text into operator new's
+    // heap (User, 64 MiB) and builds its nodes there, where a failed allocation ends the process,
+    // so the text may take a quarter of that heap at most.
+    static constexpr uint64_t kMaxFileBytes = 16ull << 20;
 
     AXXMLDocument();
 
     // "ROOT:" + name, language folders substituted, loaded or saved as by loadPath / savePath.
     AXXMLError loadFile(const char* name);
     AXXMLError saveFile(const char* name);
-    // Parses a copy of length bytes; the bytes need no terminating zero.
+    // Parses a copy of length bytes; the bytes need no terminating zero. More bytes than the size
+    // limit, or a text whose copy and nodes operator new's heap has no room for at the time, give
+    // AX_XML_ERROR_FILE_TOO_LARGE and an empty document.
     AXXMLError parseMemory(const void* data, uint64_t length);
 
     // Loads a file by device path (pack archives first, then the disk). A missing file gives
     // AX_XML_ERROR_FILE_NOT_FOUND and an empty document; a file holding nothing but white space
-    // and a byte-order mark gives AX_XML_ERROR_EMPTY_DOCUMENT.
+    // and a byte-order mark gives AX_XML_ERROR_EMPTY_DOCUMENT. A file larger than the size limit
+    // is refused before anything is allocated for it (one line names it, its size and the limit):
+    // AX_XML_ERROR_FILE_TOO_LARGE and an empty document; so is, with a line, one whose copy and
+    // nodes operator new's heap has no room for.
     AXXMLError loadPath(const char* path);
     // Prints the document into path + ".tmp" and, once every byte is written, puts it in place of
     // path, so a failed save leaves the previous file untouched. AX_XML_ERROR_FILE_COULD_NOT_BE_OPENED
     // when the temporary file cannot be created, AX_XML_ERROR_FILE_WRITE_FAILED when writing or
     // replacing fails.
     AXXMLError savePath(const char* path);
+
+    // The largest file or text this document takes (kMaxFileBytes until set).
+    void setSizeLimit(uint64_t bytes) { m_sizeLimit = bytes; }
+    uint64_t sizeLimit() const { return m_sizeLimit; }
 
     // The result of the last load, save or parse in framework numbers. The base's ErrorID keeps
     // tinyxml2's own numbers and knows nothing of failures to open or write files.
@@ -87,6 +103,9 @@ private:
     AXXMLError parseBytes(const char* data, uint64_t length);
 
     AXXMLError m_error = AX_XML_SUCCESS;
+    uint64_t m_sizeLimit = kMaxFileBytes;
+    // The size of the file or text the last load or parse refused for its size.
+    uint64_t m_refusedSize = 0;
 };
 
 // The element after element in document order: its first child element, else the next sibling

@@ -60,6 +60,16 @@ vxgl::IMemoryAllocator* getDefaultHeap();
 void retireDefaultHeap();
 // True when pointer lies inside the default heap's memory.
 bool isInDefaultHeap(const void* pointer);
+// Whether operator new is the framework's replacement, which serves from the default heap. The
+// replacement says so as the program starts; programs without it keep the host's allocator.
+void setOperatorNewUsesDefaultHeap(bool uses);
+bool operatorNewUsesDefaultHeap();
+// True when operator new can serve a block of size bytes now: it does not serve from a default
+// heap (the host's allocator does), or that heap's largest free block is larger. A failed new
+// ends the process, so readers that copy outside data into operator new's heap ask before.
+bool defaultHeapCanTake(uint64_t size);
+// As defaultHeapCanTake, for more than bytes free in all: room for many smaller blocks.
+bool defaultHeapHasFree(uint64_t bytes);
 
 // The heap container storage allocates from.
 void setContainerHeap(vxgl::IMemoryAllocator* heap);

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 
 #include "data/codec/DataFileCodec.h"
+#include "platform/system/Debug.h"
 
 namespace {
 
@@ -27,6 +29,17 @@ uint32_t fileSize(const char* name) {
 bool readWhole(const char* name, uint8_t* destination, uint32_t size) {
     IDataFileReader* reader = g_reader.load();
     return reader != nullptr && name != nullptr && reader->readFile(name, destination, size);
+}
+
+// Refuses a table text of more than kMaxDataTextBytes with one line and the file problem.
+bool refusedForSize(const char* name, uint64_t size, const char* what) {
+    if (size <= kMaxDataTextBytes)
+        return false;
+    const std::string reason = std::string(what) + " " + std::to_string(size) + " bytes, more than the " +
+                               std::to_string(kMaxDataTextBytes) + " bytes a table may have";
+    platform::noticeUser(std::string("the file ") + name + ": " + reason + "; it was not read");
+    noteDataFileProblem(name, reason);
+    return true;
 }
 
 } // namespace
@@ -69,6 +82,8 @@ uint32_t getDataFileSize(const char* path) { return path != nullptr ? fileSize(l
 bool readDataFile(const char* path, ByteBuffer& buffer) {
     const uint32_t size = getDataFileSize(path);
     buffer.resize(0);
+    if (refusedForSize(path, size, "it is"))
+        return false;
     if (!buffer.resize(size, 0))
         return false;
     return readWhole(path, buffer.data(), size);
@@ -93,6 +108,8 @@ bool readEncodedDataFile(const char* path, ByteBuffer& buffer, uint32_t extraCap
         noteDataFileProblem(localized, "missing or empty");
         return false;
     }
+    if (refusedForSize(localized, encodedSize, "it is"))
+        return false;
     ByteBuffer encoded;
     if (!encoded.resize(encodedSize, 0) || !readWhole(localized, encoded.data(), encodedSize)) {
         noteDataFileProblem(localized, "could not be read");
@@ -100,6 +117,10 @@ bool readEncodedDataFile(const char* path, ByteBuffer& buffer, uint32_t extraCap
     }
     if (!decodeEncodedDataBytes(encoded.data(), encodedSize, buffer, extraCapacity)) {
         noteDataFileProblem(localized, "does not decode (not an encoded data file, or damaged)");
+        return false;
+    }
+    if (refusedForSize(localized, buffer.size(), "its text decodes to")) {
+        buffer.release();
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 
 #include "../CodecTestSupport.h"
 #include "data/files/DataFileEncoder.h"
+#include "data/files/DataFileProblem.h"
 #include "data/files/EncodedDataFile.h"
 
 using namespace codectest;
@@ -15,15 +16,21 @@ namespace {
 class FakeFiles final : public IDataFileReader {
 public:
     std::map<std::string, Bytes> files;
+    // Files that only claim a size: their bytes are never there to read.
+    std::map<std::string, uint32_t> claimed;
     std::vector<std::string> asked;
+    std::vector<std::string> read;
     bool failReads = false;
 
     uint32_t getFileSize(const char* name) override {
         asked.push_back(name);
+        if (auto only = claimed.find(name); only != claimed.end())
+            return only->second;
         auto it = files.find(name);
         return it != files.end() ? uint32_t(it->second.size()) : 0;
     }
     bool readFile(const char* name, uint8_t* destination, uint32_t size) override {
+        read.push_back(name);
         auto it = files.find(name);
         if (failReads || it == files.end() || it->second.size() != size)
             return false;
@@ -111,6 +118,30 @@ TEST_F(EncodedDataFileTest, PlainReaders) {
     m_files.failReads = true;
     EXPECT_FALSE(readDataFile("ROOT:Saves_EN/Bonus.xml", buffer));
     EXPECT_EQ(toBytes(buffer), Bytes(4, 0)); // the file's size, zero-filled
+}
+
+TEST_F(EncodedDataFileTest, TablesOverTheTextLimitAreRefusedByNameBeforeTheyAreRead) {
+    struct Case {
+        const char* file;
+        bool encoded;
+    };
+    for (const Case& c : {Case{"ROOT:Saves_EN/huge.xml", false}, Case{"ROOT:Saves_EN/huge.xml.e", true}}) {
+        SCOPED_TRACE(c.file);
+        m_files.claimed = {{c.file, kMaxDataTextBytes + 1}};
+        m_files.read.clear();
+        takeDataFileProblem();
+        ByteBuffer buffer;
+        buffer.resize(3, 'k');
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.encoded ? readEncodedDataFile("ROOT:Saves/huge.xml", buffer)
+                               : readDataFile("ROOT:Saves_EN/huge.xml", buffer));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(m_files.read.empty()) << "nothing was read";
+        const std::string reason = "it is 16777217 bytes, more than the 16777216 bytes a table may have";
+        EXPECT_EQ(said, std::string("nerith: the file ") + c.file + ": " + reason + "; it was not read\n");
+        EXPECT_EQ(takeDataFileProblem(), std::string(c.file) + ": " + reason);
+        EXPECT_EQ(buffer.size(), c.encoded ? 3u : 0u) << "as a missing file of each reader leaves it";
+    }
 }
 
 } // namespace

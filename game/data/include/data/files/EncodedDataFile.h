@@ -21,6 +21,10 @@ inline constexpr uint32_t kDecodeCapacityAlignment = 16;
 // No data table comes near this; larger capacities are refused before anything is allocated.
 inline constexpr uint64_t kMaxDecodeCapacity = 256ull << 20;
 inline constexpr const char* kEncodedFileSuffix = ".e";
+// The largest table text read: the texts are parsed as XML documents, which take no more (the
+// framework's AXXMLDocument::kMaxFileBytes). A larger plain or encoded file, or a larger decoded
+// text, is refused with one line naming the file, its size and the limit.
+inline constexpr uint32_t kMaxDataTextBytes = 16u << 20;
 // Longest name (suffix included) the readers build.
 inline constexpr int kMaxDataPathLength = 255;
 
@@ -63,9 +67,12 @@ uint32_t getDataFileSize(const char* path);
 
 // Reads a plain file whole into buffer (exactly its size, new bytes zero). path is used as given
 // for the read. False when it cannot be read; the buffer then has the file's size, zero-filled.
+// A file larger than kMaxDataTextBytes answers false with the buffer empty, before anything is
+// allocated for it.
 bool readDataFile(const char* path, ByteBuffer& buffer);
 
 // Reads path + ".e" (after the language rewrite) and decodes it into buffer. A missing or
 // unreadable file answers false and leaves the buffer as it was; a decoding failure answers false
-// with the buffer empty.
+// with the buffer empty. An encoded file larger than kMaxDataTextBytes is refused before it is
+// read, as an unreadable one is; a decoded text larger than that is refused with the buffer empty.
 bool readEncodedDataFile(const char* path, ByteBuffer& buffer, uint32_t extraCapacity = kDefaultExtraCapacity);
