@@ -34,9 +34,6 @@ public:
 private:
     friend void OutputDebugStringA(const char* text);
 
-// One line for the user on standard error, "nerith: <text>", never silenced like debugger output:
-// something the user chose or relies on was refused, failed or replaced (a save, a sound file).
-void noticeUser(const std::string& text);
     std::string m_text;
     DebugOutputCapture* m_previous;
 };
