@@ -1053,7 +1053,12 @@ uint32_t GetFileAttributesW(const WCHAR* path) {
         if (errno != ENOENT || !fixCase(host) || ::stat(host.c_str(), &info) != 0)
             return failErrno(), kInvalidFileAttributes;
     }
-    uint32_t attributes = S_ISDIR(info.st_mode) ? kFileAttributeDirectory : kFileAttributeNormal;
+    uint32_t attributes = S_ISDIR(info.st_mode)   ? kFileAttributeDirectory
+                          : S_ISREG(info.st_mode) ? kFileAttributeNormal
+                                                  : kFileAttributeDevice;
+    // Whoever asks is about to treat it as a file: the player hears once what is in the way.
+    if (attributes == kFileAttributeDevice)
+        reportNotRegularFile(host.c_str(), info.st_mode);
     if ((info.st_mode & S_IWUSR) == 0)
         attributes |= kFileAttributeReadOnly;
     return attributes;

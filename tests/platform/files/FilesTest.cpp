@@ -522,6 +522,10 @@ TEST_F(FilesTest, OpensRefuseWhatIsNotARegularFileAtOnce) {
         EXPECT_TRUE(CloseFileHandle(file));
     }
     EXPECT_EQ(get("new.bin"), "ab");
+    // Asked for its attributes, the pipe is neither a file nor a folder, as /dev/zero is not.
+    EXPECT_EQ(GetFileAttributesW(path("pipe").c_str()), kFileAttributeDevice);
+    EXPECT_EQ(GetFileAttributesW(u"Z:\\dev\\zero") & kFileAttributeDevice, kFileAttributeDevice);
+    EXPECT_EQ(GetFileAttributesW(path("plain.bin").c_str()), kFileAttributeNormal);
 
     // A reader at its other end makes no difference: the positional writes cannot go to a pipe.
     const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);

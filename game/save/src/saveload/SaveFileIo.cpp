@@ -120,5 +120,7 @@ const char* lastSaveFileProblem() { return g_lastProblem; }
 
 bool saveFileExists(const std::u16string& path) {
     const uint32_t attributes = platform::GetFileAttributesW(path.c_str());
-    return attributes != platform::kInvalidFileAttributes && (attributes & platform::kFileAttributeDirectory) == 0;
+    // A folder or a named pipe of a save's name is no save: the title offers no Continue for it.
+    return attributes != platform::kInvalidFileAttributes &&
+           (attributes & (platform::kFileAttributeDirectory | platform::kFileAttributeDevice)) == 0;
 }

@@ -220,6 +220,9 @@ void readSystemFile(const SaveFileObject& files) {
         const std::u16string path = getSystemDataPath();
         if (path.empty()) {
             setSystemFileProblem("the save folder is not known");
+        } else if (const uint32_t attributes = platform::GetFileAttributesW(path.c_str());
+                   attributes != platform::kInvalidFileAttributes && (attributes & platform::kFileAttributeDevice) != 0) {
+            setSystemFileProblem("it is not a regular file");
         } else if (!saveFileExists(path)) {
             setSystemFileProblem("none in the save folder");
         } else {
