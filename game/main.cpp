@@ -22,7 +22,7 @@
 // NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT, SIGTERM and SIGHUP
 // close the main window, so the run shuts down in order. The game's files are read from the
 // current directory (ROOT:). An input script with "# milestone" lines is a playthrough
-// (PlaythroughRun.h): the run ends once each is reached or missed, prints them last and exits
+// (run/PlaythroughRun.h): the run ends once each is reached or missed, prints them last and exits
 // with 1 when one was missed. A run that finds another instance holding the lock says so on
 // standard error and exits with 1.
 #include <algorithm>
@@ -66,7 +66,7 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/data/BtlReturn.h"
-#include "PlaythroughRun.h"
+#include "run/PlaythroughRun.h"
 #include "core/app/AchievementAppSteps.h"
 #include "core/app/AppSteps.h"
 #include "core/app/CameraAppSteps.h"
