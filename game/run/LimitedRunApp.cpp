@@ -1,0 +1,401 @@
+#include "LimitedRunApp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/field/AXFieldObject.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/render/RenderManager.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/TypedLoaders.h"
+#include "ambrix/sound/SoundFrontEnd.h"
+#include "battle/BtlBoss.h"
+#include "battle/BtlRunStats.h"
+#include "battle/BtlTimeline.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "camera/Camera.h"
+#include "camera/CameraCFieldMap.h"
+#include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/RunningBattles.h"
+#include "data/sound/BgmRequest.h"
+#include "field/battle/BattleSetupFactory.h"
+#include "field/battle/FMFieldBattleLog.h"
+#include "field/camera/FMFieldCamera.h"
+#include "field/camera/FMFieldCameraData.h"
+#include "field/character/FMCharacterCore.h"
+#include "field/character/FMICharacter.h"
+#include "field/data/FMDataGimmick.h"
+#include "field/data/FMDataInformation.h"
+#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMGimmickManager.h"
+#include "field/mode/FMCore.h"
+#include "field/mode/FMGlobal.h"
+#include "field/notices/FMAdvertiseCore.h"
+#include "field/sky/FMSkyManager.h"
+#include "field/states/FMStateCore.h"
+#include "field/world/FMStage.h"
+#include "field/world/FMWorld.h"
+#include "field/world/FMWorldEvent.h"
+#include "platform/system/Crt.h"
+#include "save/saveload/GameSaveSections.h"
+#include "ui/overlays/CalendarHud.h"
+#include "ui/widgets/ButtonHelp.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/TextureSet.h"
+#include "vxsl/device/VxslTypes.h"
+
+int LimitedRunApp::renderFrame(ambrix::AXGraphicsDevice* device) {
+    if (m_gpuInfoLevel >= 0)
+        stepGpuInfo();
+    const uint64_t packetsBefore = layoutPackets();
+    const int result = TernApp::renderFrame(device);
+    stepFrameFigures(packetsBefore);
+    return result;
+}
+
+int LimitedRunApp::finalize() {
+    // The game's objects are all still there: these are the heaps as the last frame left them.
+    m_heapsAtEnd.take();
+    if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+        device != nullptr && device->getInfoConsole() == &m_console)
+        device->setInfoPrinter(nullptr, 0);
+    if (m_fontHandle != nullptr) {
+        m_fontHandle->cancelOrWaitUntilSettled();
+        m_fontHandle->release();
+        m_fontHandle = nullptr;
+    }
+    return TernApp::finalize();
+}
+
+int LimitedRunApp::initialize() {
+    m_initialized = true;
+    // After the start-up hooks seeded the generator from the clock.
+    if (m_seed >= 0) {
+        // Held for the whole run: the game's own reseeds from the clock (the new game's first
+        // weather draw) start from this seed too.
+        platform::lockSeed(uint32_t(m_seed));
+        setFixedFrameDelta(1.0f / 60.0f);
+        setRestBeforeFrame(true);
+    }
+    return TernApp::initialize();
+}
+
+int LimitedRunApp::animate(float dt) {
+    const int result = TernApp::animate(dt);
+    ++m_frames;
+    if (m_frames == HeapFigures::kFrame)
+        m_heapsAtFrame.take();
+    if (m_seed >= 0)
+        paceAudio();
+    trackMusic();
+    if (m_battleRow >= 0)
+        stepBattleStart();
+    if (m_field.frame < 0)
+        recordField();
+    else
+        trackWalk();
+    if (!m_fieldBattleReturn.back && FMFieldBattleLog::first().recorded)
+        recordFieldBattleReturn();
+    recordGimmicks();
+    recordFieldCamera();
+    recordNotices();
+    recordCalendar();
+    recordButtonHelp();
+    // A playthrough ends once each milestone it expects is reached or missed.
+    if (m_playthrough.step(*this, getFrameCount()) && !isQuitRequested())
+        requestQuit();
+    if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
+        requestQuit();
+    return result;
+}
+
+uint64_t LimitedRunApp::layoutPackets() {
+    const ambrix::AXLayoutSystem* layouts = ambrix::AXLayoutSystem::findInstance();
+    return layouts != nullptr ? layouts->getPacketsDrawn() : 0;
+}
+
+void LimitedRunApp::stepFrameFigures(uint64_t packetsBefore) {
+    const vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device == nullptr)
+        return;
+    const int32_t scene = getCurrentBattle() != nullptr      ? kSceneBattle
+                          : FMCore::getInstance() != nullptr ? kSceneField
+                                                             : kSceneOther;
+    FrameFigures& figures = m_frameFigures[size_t(scene)];
+    const uint64_t draws = device->getFrameStats().batches;
+    const uint64_t bytes = device->getFrameBytesSoFar();
+    const uint64_t packetsAfter = layoutPackets();
+    const uint64_t packets = packetsAfter >= packetsBefore ? packetsAfter - packetsBefore : 0;
+    ++figures.frames;
+    figures.draws += draws;
+    figures.bytes += bytes;
+    figures.packets += packets;
+    figures.peakDraws = std::max(figures.peakDraws, draws);
+    figures.peakBytes = std::max(figures.peakBytes, bytes);
+    figures.peakPackets = std::max(figures.peakPackets, packets);
+}
+
+void LimitedRunApp::stepGpuInfo() {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device == nullptr || !device->isDeviceCreated() || !isLoadingFinished())
+        return;
+    if (device->getInfoConsole() != &m_console) {
+        m_console.initFont(device, 16, 16, 100, 128, 128, 8, 16, nullptr, 0);
+        device->setInfoPrinter(&m_console, m_gpuInfoLevel);
+        m_fontHandle = ambrix::loadTexture("Font/debug_font.g1t", 0, 0);
+    }
+    if (m_fontHandle != nullptr && m_console.font == nullptr && m_fontHandle->isSettled())
+        m_console.font = static_cast<vxgl::CDX11TexContext*>(m_fontHandle->getResource());
+    m_overlay.shown = true;
+    m_overlay.cpuMs = device->getCpuFrameTime();
+    m_overlay.gpuMs = device->getGpuFrameTime();
+    m_overlay.draws2D = device->getInfoDraws2D();
+    m_overlay.draws3D = device->getInfoDraws3D();
+    m_overlay.font = m_console.font != nullptr;
+}
+
+void LimitedRunApp::paceAudio() {
+    const uint64_t due = uint64_t(m_frames) * kAudioPassesPerSecond / 60;
+    if (due > m_audioPasses)
+        m_audioPasses += ambrix::renderSoundPasses(uint32_t(due - m_audioPasses));
+}
+
+void LimitedRunApp::trackMusic() {
+    int32_t playing = -1;
+    for (int32_t channel = 0; channel < SoundUtil::kBgmChannelCount && playing < 0; ++channel)
+        if ((SoundUtil::getBgmStatus(channel) & VXSL_STREAM_PLAYING) != 0)
+            playing = SoundUtil::getCurrentBgm(channel);
+    if (playing != m_music) {
+        m_music = playing;
+        m_musicSince = playing >= 0 ? getFrameCount() : -1;
+    }
+}
+
+void LimitedRunApp::recordField() {
+    const FMWorld* world = FMWorld::getInstance();
+    if (world == nullptr || world->getFieldMapId() < 0)
+        return;
+    m_field.frame = getFrameCount();
+    m_field.map = world->getFieldMapId();
+    const char* tag = getFieldMapTag(m_field.map);
+    std::snprintf(m_field.tag, sizeof(m_field.tag), "%s", tag != nullptr ? tag : "?");
+    if (const FMSkyManager* sky = world->getSkyManager())
+        m_field.skyId = sky->getSkyId();
+    const ambrix::AXResourceEnv* environment =
+        world->getStage() != nullptr ? world->getStage()->getEnvironmentResource() : nullptr;
+    m_field.environmentTable = environment != nullptr;
+    if (environment != nullptr) {
+        const ambrix::EnvData& current = environment->current;
+        for (int32_t w = 0; w < ambrix::kEnvWeathers && m_field.envWeather < 0; ++w)
+            for (int32_t t = 0; t < ambrix::kEnvTimesOfDay && m_field.envWeather < 0; ++t)
+                if (std::memcmp(&current, &environment->presets[w][t], sizeof current) == 0) {
+                    m_field.envWeather = w;
+                    m_field.envTime = t;
+                }
+        m_field.envAzimuth = current.parallelLights[0].azimuth;
+        m_field.envElevation = current.parallelLights[0].elevation;
+        m_field.envFogStart = current.fog.start;
+        m_field.envFogEnd = current.fog.end;
+    }
+    if (const FMStage* stage = world->getStage(); stage != nullptr && stage->getField() != nullptr) {
+        const ambrix::AXField* scene = stage->getField();
+        m_field.placedObjects = int32_t(scene->getObjects().size());
+        for (ambrix::AXFieldObject* object : scene->getObjects()) {
+            m_field.modelObjects += object->m_loaded ? 1 : 0;
+            const auto* animated = dynamic_cast<const ambrix::AXFieldObjectMotion*>(object);
+            m_field.loopingObjects += animated != nullptr && animated->getMotionLoop() ? 1 : 0;
+        }
+        for (int32_t k = 0; k < FMStage::kObjectGroups; ++k)
+            m_field.lightTargets += int32_t(stage->getLightObjectList(k).size());
+        m_field.placedLights =
+            scene->getLightResource() != nullptr ? int32_t(scene->getLightResource()->lights.size()) : 0;
+        m_field.shiningLights = int32_t(ambrix::getDynamicPointLights().size());
+        m_field.frameJobs = scene->getJobCount();
+    }
+    const FMFieldCamera* camera = world->getFieldCamera();
+    const CameraCFieldMap* controller = camera != nullptr ? camera->getFieldMapController() : nullptr;
+    if (auto* data = controller != nullptr ? dynamic_cast<FMFieldCameraData*>(controller->getCameraData()) : nullptr)
+        m_field.cameraAreas = int32_t(data->getAreas().size());
+    if (const FMCharacterCore* characters = FMGlobal::getCharacterCore()) {
+        if (const FMICharacter* player = characters->getPlayer()) {
+            const Vector3 at = player->getPosition();
+            m_field.hasPlayer = true;
+            m_field.player[0] = at.getX();
+            m_field.player[1] = at.getY();
+            m_field.player[2] = at.getZ();
+        }
+        m_field.npcs = int32_t(characters->getNpcCount());
+        m_field.enemies = int32_t(characters->getEnemyCount());
+    }
+    if (const FMStateCore* states = FMStateCore::getInstance())
+        m_field.state = states->getCurrentStateId();
+}
+
+void LimitedRunApp::recordFieldBattleReturn() {
+    const FMStateCore* states = FMStateCore::getInstance();
+    const FMWorld* world = FMWorld::getInstance();
+    if (states == nullptr || world == nullptr || getCurrentBattle() != nullptr ||
+        states->getCurrentStateId() != FM_STATE_NORMAL)
+        return;
+    m_fieldBattleReturn = FieldBattleReturn{true, world->getFieldMapId(), states->getCurrentStateId()};
+}
+
+void LimitedRunApp::trackWalk() {
+    const FMWorld* world = FMWorld::getInstance();
+    const FMStateCore* states = FMStateCore::getInstance();
+    const FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    const FMICharacter* player = characters != nullptr ? characters->getPlayer() : nullptr;
+    const bool free = world != nullptr && states != nullptr && player != nullptr &&
+                      states->getCurrentStateId() == FM_STATE_NORMAL;
+    if (!free) {
+        m_walkFrom.valid = false;
+        return;
+    }
+    const Vector3 at = player->getPosition();
+    const int32_t map = world->getFieldMapId();
+    if (m_walkFrom.valid && m_walkFrom.map == map) {
+        const double dx = double(at.getX()) - m_walkFrom.x;
+        const double dz = double(at.getZ()) - m_walkFrom.z;
+        m_field.walked += std::sqrt(dx * dx + dz * dz);
+        m_field.walkMap = map;
+        m_field.walkGrounded = player->isGrounded();
+        for (int axis = 0; axis < 3; ++axis)
+            m_field.walkEnd[axis] = at[axis];
+    }
+    m_walkFrom = WalkSample{true, map, at.getX(), at.getZ()};
+}
+
+void LimitedRunApp::recordGimmicks() {
+    const FMWorld* world = FMWorld::getInstance();
+    const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+    if (world == nullptr || world->getFieldMapId() < 0 || gimmicks == nullptr)
+        return;
+    m_gimmicks.map = world->getFieldMapId();
+    m_gimmicks.placed = int32_t(gimmicks->getPlacedGimmicks().size());
+    const FMGimmickBase* target = gimmicks->getAccessTarget();
+    m_gimmicks.targetIndex = target != nullptr ? target->getIndex() : -1;
+    const FMGimmickTypeRecord* type = target != nullptr ? target->getTypeRecord() : nullptr;
+    std::snprintf(m_gimmicks.targetType, sizeof(m_gimmicks.targetType), "%s",
+                  type != nullptr ? type->typeName : "?");
+}
+
+void LimitedRunApp::recordFieldCamera() {
+    const FMWorld* world = FMWorld::getInstance();
+    const FMStateCore* states = FMStateCore::getInstance();
+    if (world == nullptr || states == nullptr || states->getCurrentStateId() != FM_STATE_NORMAL)
+        return;
+    const FMFieldCamera* fieldCamera = world->getFieldCamera();
+    CameraCFieldMap* controller = fieldCamera != nullptr ? fieldCamera->getFieldMapController() : nullptr;
+    const Camera* camera = fieldCamera != nullptr ? fieldCamera->getCamera() : nullptr;
+    if (controller == nullptr || camera == nullptr)
+        return;
+    constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+    float yaw = std::fmod(controller->getYaw() * kDegrees, 360.0f);
+    if (yaw < 0.0f)
+        yaw += 360.0f;
+    m_fieldCamera.frame = getFrameCount();
+    m_fieldCamera.yaw = yaw;
+    m_fieldCamera.pitch = controller->getPitch() * kDegrees;
+    m_fieldCamera.distance = (camera->getEyePosition() - camera->getTarget()).length();
+}
+
+void LimitedRunApp::recordButtonHelp() {
+    const ButtonHelp* bar = ButtonHelp::getInstance();
+    if (m_buttonHelp.frame >= 0 || getTitleFrame() < 0 || bar == nullptr || !bar->isShown() ||
+        bar->getText().empty())
+        return;
+    m_buttonHelp.frame = getFrameCount();
+    std::snprintf(m_buttonHelp.line, sizeof(m_buttonHelp.line), "%s", bar->getText().c_str());
+}
+
+void LimitedRunApp::recordCalendar() {
+    const FMWorld* world = FMWorld::getInstance();
+    const CalendarHud* calendar = world != nullptr ? world->getCalendar() : nullptr;
+    if (calendar == nullptr || world->getFieldMapId() < 0)
+        return;
+    m_calendar.recorded = true;
+    m_calendar.dialDay = calendar->getDialDate().getDay();
+    m_calendar.weather = calendar->getWeatherShown();
+    ++m_calendar.fieldFrames;
+    if (calendar->isVisible())
+        ++m_calendar.shownFrames;
+}
+
+void LimitedRunApp::recordNotices() {
+    const FMWorld* world = FMWorld::getInstance();
+    if (world == nullptr)
+        return;
+    if (const FMWorldEvent* executor = world->getWorldEvent())
+        m_notices.commandsTaken = std::max(m_notices.commandsTaken, executor->getCommandsTaken());
+    FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    if (const FMIconEmotion* access = notices != nullptr ? notices->getAccessIcon() : nullptr;
+        access != nullptr && m_notices.accessFrame < 0 && access->isShown()) {
+        m_notices.accessFrame = getFrameCount();
+        m_notices.accessOwner = notices->getAccessOwner();
+        m_notices.accessKind = access->getKind();
+    }
+    const FMAdvertiseCore::MapName* banner = notices != nullptr ? notices->getMapName() : nullptr;
+    if (m_notices.bannerFrame >= 0 || banner == nullptr || !banner->isIn())
+        return;
+    m_notices.bannerFrame = getFrameCount();
+    const char* tag = getFieldMapTag(world->getFieldMapId());
+    std::snprintf(m_notices.bannerTag, sizeof(m_notices.bannerTag), "%s", tag != nullptr ? tag : "?");
+}
+
+void LimitedRunApp::stepBattleStart() {
+    if (!m_battleRequested) {
+        GameModeManager* manager = getGameModeManager();
+        if (getTitleFrame() < 0 || manager == nullptr)
+            return;
+        resetGameSections(true);
+        startNewGame();
+        // Seeded again here: how many numbers the title drew depends on when loading ended.
+        if (m_seed >= 0)
+            platform::srand(uint32_t(m_seed));
+        GAMEMODE_CREATE_DATA data;
+        data.setBattle(createBattleSetup(m_battleRow), &m_return, true, true, true);
+        manager->requestChange(0, data);
+        m_battleRequested = true;
+        return;
+    }
+    if (m_battle.frame >= 0) {
+        if (auto* running = static_cast<GameModeBattle*>(getCurrentBattle()); running != nullptr)
+            m_battle.bossPhases = std::max(m_battle.bossPhases, running->getChainCount() + 1);
+        if (m_battle.endFrame < 0 && BtlRunStats::hasOutcome()) {
+            m_battle.endFrame = getFrameCount();
+            m_battle.result = m_return.getResult();
+            for (int32_t member = 0; member < 3; ++member)
+                m_battle.memberFlags[member] = m_return.getMemberFlag(member);
+            m_battle.treasureItems = BtlRunStats::getTreasureItems();
+        }
+        return;
+    }
+    auto* battle = static_cast<GameModeBattle*>(getCurrentBattle());
+    if (battle == nullptr || battle->getSetupData() != nullptr || battle->getTimeline() == nullptr ||
+        battle->getTimeline()->getEntries().empty())
+        return;
+    m_battle.frame = getFrameCount();
+    if (const BtlBoss* boss = battle->getBoss(); boss != nullptr && boss->getBossType() != -1) {
+        m_battle.bossType = boss->getBossType();
+        m_battle.bossPhases = battle->getChainCount() + 1;
+    }
+    std::vector<BtlChara*> group;
+    battle->getCharaMgr()->collectCharas(group, BtlCharaMgr::kSelectParty, 0);
+    m_battle.party = int32_t(group.size());
+    group.clear();
+    battle->getCharaMgr()->collectCharas(group, BtlCharaMgr::kSelectMonsters, 0);
+    m_battle.monsters = int32_t(group.size());
+    std::vector<int32_t> order;
+    battle->getTimeline()->getTurnOrder(order);
+    for (int32_t id : order)
+        if (m_battle.orderCount < BtlTimeline::kEntryCount)
+            m_battle.order[m_battle.orderCount++] = id;
+}
