@@ -28,6 +28,18 @@ bool isMagicPrefix(const uint8_t* bytes, size_t size) {
     return size < 4 && std::memcmp(bytes, magic, size) == 0;
 }
 
+// The texture a record's first word describes (its element count lies in the extension).
+Texture recordTexture(uint32_t word0) {
+    Texture texture;
+    texture.kind = word0 & 0xF;
+    texture.mipCount = (word0 >> 4) & 0xF;
+    texture.code = (word0 >> 8) & 0x7F;
+    texture.log2Width = (word0 >> 16) & 0xF;
+    texture.log2Height = (word0 >> 20) & 0xF;
+    texture.log2Depth = (word0 >> 24) & 0xF;
+    return texture;
+}
+
 uint32_t log2Of(uint32_t value) {
     uint32_t log = 0;
     while ((1u << (log + 1)) <= value)
@@ -220,13 +232,7 @@ bool describeTextureFile(const uint8_t* bytes, size_t size, std::string* text, s
         if ((word0 & 0xF) == 2)
             out << "x" << (1u << ((word0 >> 24) & 0xF));
         out << ", " << ((word0 >> 4) & 0xF) << " mips, " << (word0 >> 28) << " attributes";
-        Texture texture;
-        texture.kind = word0 & 0xF;
-        texture.mipCount = (word0 >> 4) & 0xF;
-        texture.code = (word0 >> 8) & 0x7F;
-        texture.log2Width = (word0 >> 16) & 0xF;
-        texture.log2Height = (word0 >> 20) & 0xF;
-        texture.log2Depth = (word0 >> 24) & 0xF;
+        Texture texture = recordTexture(word0);
         if (extension) {
             const uint32_t flags = getWord(bytes + at + 16);
             texture.elementCount = (flags >> 4) & 0xFFF;
@@ -288,13 +294,7 @@ bool textureFileStreamBytes(const uint8_t* bytes, size_t size, uint64_t* consume
             *problem = "cut short: texture " + std::to_string(i) + ": its header extension runs past the end";
             return false;
         }
-        Texture texture;
-        texture.kind = word0 & 0xF;
-        texture.mipCount = (word0 >> 4) & 0xF;
-        texture.code = (word0 >> 8) & 0x7F;
-        texture.log2Width = (word0 >> 16) & 0xF;
-        texture.log2Height = (word0 >> 20) & 0xF;
-        texture.log2Depth = (word0 >> 24) & 0xF;
+        Texture texture = recordTexture(word0);
         texture.elementCount = extension ? (getWord(bytes + at + 16) >> 4) & 0xFFF : 0;
         at += extension ? 20 : 8;
         if (texture.kind > 4)
