@@ -982,10 +982,14 @@ void DeviceContext::recordDraw(int call, const uint32_t* counts) {
         const uint32_t start = call == int(Call::Draw) ? counts[2] : counts[2];
         const uint64_t begin = uint64_t(state.offsets[0]) + uint64_t(start) * state.strides[0];
         const uint64_t end = begin + uint64_t(counts[0]) * state.strides[0];
-        if (end > bytes.size())
-            m_device->internals().invalid("draw reads past the end of vertex buffer 0");
-        else if (m_device->internals().records)
+        // Without an input layout nothing reads the buffer still bound: a draw past its end is no
+        // fault then, and its vertices are not recorded.
+        if (end > bytes.size()) {
+            if (state.inputLayout)
+                m_device->internals().invalid("draw reads past the end of vertex buffer 0");
+        } else if (m_device->internals().records) {
             draw.slot0Vertices.assign(bytes.begin() + std::ptrdiff_t(begin), bytes.begin() + std::ptrdiff_t(end));
+        }
     }
     std::lock_guard guard(m_device->internals().lock);
     if (m_device->internals().records)

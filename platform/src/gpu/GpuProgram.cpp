@@ -197,6 +197,12 @@ ProgramBuilder& ProgramBuilder::input(const std::string& semantic, uint32_t inde
     return *this;
 }
 
+ProgramBuilder& ProgramBuilder::systemValueInput(const std::string& semantic, uint32_t systemValue,
+                                                 uint32_t registerIndex) {
+    m_image.inputs.push_back({semantic, 0, registerIndex, systemValue, 1, 0x1, 0x1});
+    return *this;
+}
+
 Result ShaderVariableReflection::GetDesc(ShaderVariableDesc* desc) const {
     if (m_variable == nullptr || desc == nullptr)
         return kErrorFail;
