@@ -66,15 +66,17 @@ std::vector<uint8_t> wordRecord(std::vector<int32_t> words) {
     return bytes;
 }
 
-std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>& constants) {
+std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>& constants, VertexInputs inputs) {
     platform::gpu::ProgramBuilder builder(kContainerStage[stage]);
     if (!constants.empty()) {
         builder.constantBuffer("Constants", uint32_t(16 * constants.size()), 0);
         for (size_t i = 0; i < constants.size(); ++i)
             builder.variable(constants[i], uint32_t(16 * i), 16);
     }
-    if (stage == 0)
+    if (stage == 0 && inputs == VertexInputs::Position)
         builder.input("POSITION", 0, 0);
+    else if (stage == 0 && inputs == VertexInputs::VertexId)
+        builder.systemValueInput("SV_VertexID", platform::gpu::kSystemValueVertexId, 0);
     if (stage == 2)
         builder.controlPoints(3, 3);
     return builder.build();
