@@ -1,12 +1,15 @@
 // The executing graphics context over the GPU seam: creation and release, constant shadows,
 // draws, timestamps and debug events.
 #include "Dx11TestSupport.h"
+#include "ShaderFileWriter.h"
 
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/TextureData.h"
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/dx11/GpuBuffers.h"
+
+#include "platform/system/Debug.h"
 
 #include <cstring>
 
@@ -275,6 +278,90 @@ TEST_F(DrawingContextTest, InlineVerticesGoThroughTheRingAndTooManyDrawNothing) 
     std::vector<uint8_t> tooMuch(1025 * 24);
     m_context->drawInlineVertices(vxgl::PRIMITIVE_TRIANGLE_LIST, 1025, tooMuch.data(), 24);
     EXPECT_EQ(m_test->draws().size(), 2u);
+    expectNoValidationErrors();
+}
+
+// Full-screen strips whose vertex program reads nothing, or only the vertex id, draw with no
+// input layout, whether or not a declaration is still bound from the draw before.
+TEST_F(DrawingContextTest, InputFreeFullScreenStripDrawsWithNoInputLayout) {
+    struct Case {
+        shaderfile::VertexInputs inputs;
+        bool keepDeclaration;
+    };
+    for (const Case& c : {Case{shaderfile::VertexInputs::None, false}, Case{shaderfile::VertexInputs::VertexId, false},
+                          Case{shaderfile::VertexInputs::VertexId, true}}) {
+        SCOPED_TRACE(int(c.inputs) * 2 + int(c.keepDeclaration));
+        const std::vector<uint8_t> program = shaderfile::programContainer(0, {"cDiff"}, c.inputs);
+        vxgl::CDX11HLVertexShader* fullScreen = vxgl::createVertexShader(m_services.get(), program.data(), program.size());
+        ASSERT_NE(fullScreen, nullptr);
+        m_test->clearDraws();
+        // A textured draw first binds a layout for the position and texture coordinates.
+        bindAll();
+        m_context->draw(vxgl::PRIMITIVE_TRIANGLE_LIST, 0, 3);
+        m_context->setVertexShader(fullScreen);
+        if (!c.keepDeclaration)
+            m_context->setVertexDeclaration(nullptr);
+        m_context->draw(vxgl::PRIMITIVE_TRIANGLE_STRIP, 0, 4);
+        ASSERT_EQ(m_test->draws().size(), 2u);
+        EXPECT_NE(m_test->draws()[0].inputLayout, 0u);
+        const platform::gpu::DrawRecord& strip = m_test->draws()[1];
+        EXPECT_EQ(strip.inputLayout, 0u);
+        EXPECT_EQ(strip.topology, uint32_t(platform::gpu::kTopologyTriangleStrip));
+        EXPECT_EQ(strip.counts[0], 4u);
+        EXPECT_EQ(m_context->getDroppedDrawCount(vxgl::DroppedDraw::NoInputLayout), 0u);
+        m_context->unbindAll();
+        fullScreen->release();
+        expectNoValidationErrors();
+    }
+}
+
+// Each draw or dispatch that cannot be made is counted under its reason on the context and the
+// services; only the first of a reason writes a line, naming the programs bound.
+TEST_F(DrawingContextTest, DroppedDrawsAreCountedByReasonAndLoggedOnce) {
+    platform::DebugOutputCapture capture;
+    m_vertexShader->setDebugName("Lit vs 0");
+    m_context->draw(vxgl::PRIMITIVE_TRIANGLE_LIST, 0, 3);
+    m_context->setVertexShader(m_vertexShader);
+    m_context->setPixelShader(m_pixelShader);
+    // The program reads a position and texture coordinates; without a declaration nothing feeds them.
+    m_context->draw(vxgl::PRIMITIVE_TRIANGLE_LIST, 0, 3);
+    m_context->draw(vxgl::PRIMITIVE_TRIANGLE_STRIP, 0, 4);
+    m_context->drawIndexed(vxgl::PRIMITIVE_TRIANGLE_LIST, 0, 3);
+    m_context->drawInstancedIndirect(vxgl::PRIMITIVE_TRIANGLE_LIST, nullptr, 0);
+    m_context->draw(10u, 0, 3);
+    m_context->dispatch(1, 1, 1);
+    m_context->dispatch(2, 1, 1);
+    EXPECT_TRUE(m_test->draws().empty());
+    EXPECT_EQ(m_context->getDrawCount(), 0u);
+    using vxgl::DroppedDraw;
+    const std::pair<DroppedDraw, uint64_t> expected[] = {
+        {DroppedDraw::NoVertexProgram, 1}, {DroppedDraw::NoInputLayout, 2},   {DroppedDraw::NoIndexBuffer, 1},
+        {DroppedDraw::NoArgumentBuffer, 1}, {DroppedDraw::NoTopology, 1},     {DroppedDraw::NoVertexData, 0},
+        {DroppedDraw::NoComputeProgram, 2},
+    };
+    for (const auto& [reason, count] : expected) {
+        SCOPED_TRACE(vxgl::getDroppedDrawName(reason));
+        EXPECT_EQ(m_context->getDroppedDrawCount(reason), count);
+        EXPECT_EQ(m_services->getDroppedDrawTotal(reason), count);
+    }
+    const std::string text = capture.text();
+    EXPECT_NE(text.find("dx11: draw dropped (no vertex program): vertex program none, pixel program none\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("dx11: draw dropped (no input layout): vertex program Lit vs 0, pixel program unnamed\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("dx11: dispatch dropped (no compute program)\n"), std::string::npos) << text;
+    size_t lines = 0;
+    for (size_t at = text.find(" dropped ("); at != std::string::npos; at = text.find(" dropped (", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 6u) << text;
+    // A declaration feeding the program's inputs lets the same draw through.
+    m_context->setVertexDeclaration(m_declaration);
+    m_context->setVertexBuffer(0, m_stream, 24, 0, 1);
+    m_context->draw(vxgl::PRIMITIVE_TRIANGLE_LIST, 0, 3);
+    EXPECT_EQ(m_test->draws().size(), 1u);
+    EXPECT_EQ(m_context->getDroppedDrawCount(DroppedDraw::NoInputLayout), 2u);
     expectNoValidationErrors();
 }
 

@@ -51,6 +51,11 @@ uint32_t randomBlendWord(std::mt19937& random) {
 
 TEST_F(GpuFixture, SeededSetterSequencesKeepTheKeysOfAModelAndDirtyOnlyOnChange) {
     m_context = makeContext();
+    // A draw needs a vertex program; one that reads no inputs needs no declaration either.
+    const std::vector<uint8_t> program = platform::gpu::ProgramBuilder(0).build();
+    vxgl::CDX11HLVertexShader* vertex = vxgl::createVertexShader(m_services.get(), program.data(), program.size());
+    ASSERT_NE(vertex, nullptr);
+    m_context->setVertexShader(vertex);
     StateKeyModel model;
     std::mt19937 random(20261214);
     for (int step = 0; step < 4000; ++step) {
@@ -165,6 +170,8 @@ TEST_F(GpuFixture, SeededSetterSequencesKeepTheKeysOfAModelAndDirtyOnlyOnChange)
             ASSERT_NE(call.a, 0) << platform::gpu::callName(call.call) << " bound no state";
         }
     }
+    m_context->unbindAll();
+    vertex->release();
     expectNoValidationErrors();
 }
 

@@ -8,7 +8,7 @@
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/TextureData.h"
 #include "vxgl/dx11/VertexDeclaration.h"
-#include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/system/Log.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +23,27 @@ constexpr uint32_t kPrimitiveTopologies[8] = {
     platform::gpu::kTopologyTriangleList, platform::gpu::kTopologyTriangleStrip, 0, 0, 0,
 };
 
+// What a drop line calls the program bound at a stage.
+const char* programName(const CDX11ShaderConstTable* program) {
+    if (program == nullptr)
+        return "none";
+    return program->getDebugName()[0] != '\0' ? program->getDebugName() : "unnamed";
+}
+
 } // namespace
+
+void CDX11GraphicsContext::dropDraw(DroppedDraw reason) {
+    const uint64_t before = m_droppedDraws[int(reason)].fetch_add(1, std::memory_order_relaxed);
+    if (m_services != nullptr)
+        m_services->countDroppedDraw(reason);
+    if (before != 0)
+        return;
+    if (reason == DroppedDraw::NoComputeProgram)
+        debugPrintf("dx11: dispatch dropped (%s)\n", getDroppedDrawName(reason));
+    else
+        debugPrintf("dx11: draw dropped (%s): vertex program %s, pixel program %s\n", getDroppedDrawName(reason),
+                    programName(m_shaders[0]), programName(m_shaders[4]));
+}
 
 void CDX11GraphicsContext::checkConstantBufferSizes(int stage, const CDX11ShaderConstTable* shader) {
     // Entry i of the program's table pairs with slot i: programs list their blocks in slot order.
@@ -274,6 +294,7 @@ bool CDX11GraphicsContext::prepareDraw(uint32_t code) {
             // Patches need the hull program's input control points.
             if (m_controlPoints == 0 || m_controlPoints > 32) {
                 reportIgnoredOnce(IgnoredInput::PatchWithoutControlPoints, "patch draw skipped");
+                dropDraw(DroppedDraw::NoTopology);
                 return false;
             }
             topology = platform::gpu::kTopologyPatchListBase + m_controlPoints;
@@ -282,17 +303,34 @@ bool CDX11GraphicsContext::prepareDraw(uint32_t code) {
         } else if (code != PRIMITIVE_NONE) {
             reportIgnoredOnce(IgnoredInput::UndefinedCode, "primitive code");
         }
-        if (topology == 0)
+        if (topology == 0) {
+            dropDraw(DroppedDraw::NoTopology);
             return false;
+        }
         m_context->IASetPrimitiveTopology(topology);
         m_primitiveCode = code;
     }
+    const auto* vertex = static_cast<const CDX11HLVertexShader*>(m_shaders[0]);
+    if (vertex == nullptr) {
+        dropDraw(DroppedDraw::NoVertexProgram);
+        return false;
+    }
     if (m_stateDirty & STATE_DIRTY_VERTEX_DECLARATION) {
-        const auto* vertex = static_cast<const CDX11HLVertexShader*>(m_shaders[0]);
-        CDX11InputLayoutSet* set = vertex ? vertex->getInputLayoutSet() : nullptr;
-        platform::gpu::InputLayout* layout = set ? set->getInputLayout(m_declaration, m_stepFlags, vertex) : nullptr;
-        if (layout == nullptr)
+        CDX11InputLayoutSet* set = vertex->getInputLayoutSet();
+        if (set == nullptr) {
+            dropDraw(DroppedDraw::NoInputLayout);
             return false;
+        }
+        // A program that reads only system values (or nothing) draws with no layout, as the GPU
+        // allows; the declaration, if any, is not read.
+        platform::gpu::InputLayout* layout = nullptr;
+        if (set->readsVertexInputs()) {
+            layout = set->getInputLayout(m_declaration, m_stepFlags, vertex);
+            if (layout == nullptr) {
+                dropDraw(DroppedDraw::NoInputLayout);
+                return false;
+            }
+        }
         m_context->IASetInputLayout(layout);
         m_stateDirty &= ~STATE_DIRTY_VERTEX_DECLARATION;
     }
@@ -327,6 +365,7 @@ void CDX11GraphicsContext::draw(uint32_t code, uint32_t startVertex, uint32_t ve
 void CDX11GraphicsContext::drawIndexed(uint32_t code, uint32_t startIndex, uint32_t indexCount) {
     if (m_indexStream == nullptr) {
         reportIgnoredOnce(IgnoredInput::DrawWithoutBuffer, "indexed draw without an index buffer");
+        dropDraw(DroppedDraw::NoIndexBuffer);
         return;
     }
     if (!prepareDraw(code))
@@ -338,6 +377,7 @@ void CDX11GraphicsContext::drawIndexed(uint32_t code, uint32_t startIndex, uint3
 void CDX11GraphicsContext::drawIndexedInstancedAll(uint32_t code, uint32_t instanceCount) {
     if (m_indexStream == nullptr) {
         reportIgnoredOnce(IgnoredInput::DrawWithoutBuffer, "indexed draw without an index buffer");
+        dropDraw(DroppedDraw::NoIndexBuffer);
         return;
     }
     if (!prepareDraw(code))
@@ -350,6 +390,7 @@ void CDX11GraphicsContext::drawIndexedInstanced(uint32_t code, uint32_t startInd
                                                 uint32_t instanceCount) {
     if (m_indexStream == nullptr) {
         reportIgnoredOnce(IgnoredInput::DrawWithoutBuffer, "indexed draw without an index buffer");
+        dropDraw(DroppedDraw::NoIndexBuffer);
         return;
     }
     if (!prepareDraw(code))
@@ -369,6 +410,7 @@ void CDX11GraphicsContext::drawInstanced(uint32_t code, uint32_t vertexCount, ui
 void CDX11GraphicsContext::drawInstancedIndirect(uint32_t code, const CDX11Buffer* arguments, uint32_t offset) {
     if (arguments == nullptr || arguments->getBuffer() == nullptr) {
         reportIgnoredOnce(IgnoredInput::DrawWithoutBuffer, "indirect draw without an argument buffer");
+        dropDraw(DroppedDraw::NoArgumentBuffer);
         return;
     }
     if (!prepareDraw(code))
@@ -385,22 +427,30 @@ void CDX11GraphicsContext::drawAuto(uint32_t code) {
 }
 
 void CDX11GraphicsContext::drawInlineVertices(uint32_t code, uint32_t count, const void* data, uint32_t stride) {
-    if (m_stream2D == nullptr || data == nullptr)
+    if (m_stream2D == nullptr || data == nullptr) {
+        dropDraw(DroppedDraw::NoVertexData);
         return;
+    }
     flushPrimitive2D();
     const uint32_t capacity = m_resourceConfig.vertexCapacity2D;
     const uint64_t bytes = uint64_t(count) * stride;
     const uint64_t units = (bytes + kVertexUnit2D - 1) / kVertexUnit2D;
-    if (units > capacity || bytes == 0)
+    if (bytes == 0)
         return;
+    if (units > capacity) {
+        dropDraw(DroppedDraw::NoVertexData);
+        return;
+    }
     if (m_ringPosition + units > capacity)
         m_ringPosition = 0;
     platform::gpu::Buffer* buffer = m_stream2D->getBuffer();
     platform::gpu::MappedSubresource mapped;
     const uint32_t mapType =
         m_ringPosition != 0 ? platform::gpu::kMapWriteNoOverwrite : platform::gpu::kMapWriteDiscard;
-    if (!platform::gpu::succeeded(m_context->Map(buffer, 0, mapType, 0, &mapped)))
+    if (!platform::gpu::succeeded(m_context->Map(buffer, 0, mapType, 0, &mapped))) {
+        dropDraw(DroppedDraw::NoVertexData);
         return;
+    }
     std::memcpy(static_cast<uint8_t*>(mapped.pData) + size_t(m_ringPosition) * kVertexUnit2D, data, size_t(bytes));
     m_context->Unmap(buffer, 0);
     const uint32_t position = m_ringPosition;
@@ -415,7 +465,11 @@ void CDX11GraphicsContext::drawInlineVertices(uint32_t code, uint32_t count, con
 }
 
 void CDX11GraphicsContext::dispatch(uint32_t x, uint32_t y, uint32_t z) {
-    if (m_dirtyMasks[5] != 0 && m_shaders[5] != nullptr)
+    if (m_shaders[5] == nullptr) {
+        dropDraw(DroppedDraw::NoComputeProgram);
+        return;
+    }
+    if (m_dirtyMasks[5] != 0)
         flushConstantBuffers(5, m_shaders[5]);
     m_context->Dispatch(x, y, z);
     ++m_dispatches;

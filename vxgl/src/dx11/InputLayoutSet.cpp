@@ -96,6 +96,13 @@ bool CDX11InputLayoutSet::matchesSignature(platform::gpu::ShaderReflection* refl
     return true;
 }
 
+bool CDX11InputLayoutSet::readsVertexInputs() const {
+    for (uint32_t i = 0; i < m_signatureCount; ++i)
+        if (m_signature[i].systemValue == 0)
+            return true;
+    return false;
+}
+
 uint32_t CDX11InputLayoutSet::getLayoutSlotCount(const CDX11VertexDeclaration* declaration) {
     return declaration == nullptr ? 1u : 1u << declaration->getStreamCount();
 }

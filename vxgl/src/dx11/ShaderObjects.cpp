@@ -137,6 +137,12 @@ struct ShaderObjectBuilder {
     }
 };
 
+void CDX11ShaderConstTable::setDebugName(const char* name) {
+    const size_t length = name != nullptr ? strnlen(name, kShaderDebugNameLength - 1) : 0;
+    std::memcpy(m_debugName, name, length);
+    m_debugName[length] = '\0';
+}
+
 CDX11ShaderConstTable::~CDX11ShaderConstTable() {
     for (uint32_t i = 0; i < m_blockCount; ++i)
         if (m_blocks[i].buffer != nullptr)

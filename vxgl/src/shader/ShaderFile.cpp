@@ -14,6 +14,7 @@
 #include "vxgl/system/System.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -522,20 +523,36 @@ CDX11ShaderConstTable* CShaderFile::createProgram(int stage, CDX11SynergisticGra
     CDX11DeviceServices* services = static_cast<CDX11GraphicsContext*>(context)->getServices();
     if (services == nullptr)
         return nullptr;
+    CDX11ShaderConstTable* program = nullptr;
     switch (stage) {
     case 0:
-        return createVertexShader(services, bytes, entry->size);
+        program = createVertexShader(services, bytes, entry->size);
+        break;
     case 1:
-        return createPixelShader(services, bytes, entry->size);
+        program = createPixelShader(services, bytes, entry->size);
+        break;
     case 2:
-        return createHullShader(services, bytes, entry->size);
+        program = createHullShader(services, bytes, entry->size);
+        break;
     case 3:
-        return createDomainShader(services, bytes, entry->size);
+        program = createDomainShader(services, bytes, entry->size);
+        break;
     case 4:
-        return createGeometryShader(services, bytes, entry->size);
+        program = createGeometryShader(services, bytes, entry->size);
+        break;
     default:
-        return createComputeShader(services, bytes, entry->size);
+        program = createComputeShader(services, bytes, entry->size);
+        break;
     }
+    // Diagnostics name the program by its file and entry, e.g. "DS-Cll vs 0".
+    static constexpr const char* kStageTags[kShaderFileStageCount] = {"vs", "ps", "hs", "ds", "gs", "cs"};
+    if (program != nullptr) {
+        char name[kShaderDebugNameLength];
+        const char* file = getName();
+        std::snprintf(name, sizeof name, "%s %s %u", file != nullptr ? file : "", kStageTags[stage], unsigned(n));
+        program->setDebugName(name);
+    }
+    return program;
 }
 
 bool CShaderFile::measureAccessories(uint32_t count, const S_SHADER_ACCESSORY_RECORD* const* records,

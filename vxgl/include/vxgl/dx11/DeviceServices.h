@@ -14,7 +14,8 @@
 //   created, else on first ask) and kept until released; null when the device refuses one;
 // - the debug-event marker functions, which this platform has none of;
 // - the list of input-layout sets shared by vertex programs of the same input signature, and the
-//   destruction of shader objects and sets when their last reference goes.
+//   destruction of shader objects and sets when their last reference goes;
+// - the tally, by reason, of the draws and dispatches its contexts could not make.
 #pragma once
 
 #include "vxgl/dx11/StateKeys.h"
@@ -23,6 +24,7 @@
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/GpuProgram.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -40,6 +42,21 @@ inline constexpr int kShaderStageCount = 6;
 inline constexpr int kConstantSlotCount = 14;
 // Allocation tag category of graphics objects.
 inline constexpr int16_t kGraphicsAllocCategory = 5;
+
+// Why a context left a draw or a dispatch out instead of handing it to the GPU context.
+enum class DroppedDraw : int {
+    NoVertexProgram,  // a draw without a vertex program
+    NoInputLayout,    // the vertex program reads inputs the declaration (or its absence) cannot give
+    NoIndexBuffer,    // an indexed draw without an index buffer
+    NoArgumentBuffer, // an indirect draw without its argument buffer
+    NoTopology,       // an undefined primitive code, or patches without the hull's control points
+    NoVertexData,     // inline vertices without the 2D stream, without data or past its capacity
+    NoComputeProgram, // a dispatch without a compute program
+    Count,
+};
+inline constexpr int kDroppedDrawReasons = int(DroppedDraw::Count);
+// The reason's words in log lines and summaries ("no input layout").
+const char* getDroppedDrawName(DroppedDraw reason);
 
 class CDX11DeviceServices {
 public:
@@ -89,6 +106,14 @@ public:
     // Destroys a shader object whose last reference went and frees its memory.
     virtual void destroyShaderObject(CDX11ShaderConstTable* shader);
 
+    // Draws and dispatches the contexts over these services left out, by reason (any thread).
+    void countDroppedDraw(DroppedDraw reason) {
+        m_droppedDraws[int(reason)].fetch_add(1, std::memory_order_relaxed);
+    }
+    uint64_t getDroppedDrawTotal(DroppedDraw reason) const {
+        return m_droppedDraws[int(reason)].load(std::memory_order_relaxed);
+    }
+
 protected:
     // The GPU device once it exists (the services do not reference it).
     void setGpuDevice(platform::gpu::Device* device) { m_device = device; }
@@ -115,6 +140,7 @@ private:
     CDX11HLVertexShader* m_vertexProgram2D = nullptr;
     CDX11HLPixelShader* m_pixelPrograms2D[7] = {};
     CDX11VertexDeclaration* m_declaration2D = nullptr;
+    std::atomic<uint64_t> m_droppedDraws[kDroppedDrawReasons] = {};
 };
 
 } // namespace vxgl

@@ -314,7 +314,10 @@ public:
     void setConstantBuffer(int stage, uint32_t slot, CDX11ConstantBuffer* buffer, const void* data = nullptr);
     void unbindAll();
 
-    // Draws and dispatch.
+    // Draws and dispatch. A draw or dispatch that cannot be made is left out and counted by reason
+    // (here and in the services); the first of each reason on a context writes a line naming it
+    // and the programs bound. A vertex program that reads only system values (or nothing) draws
+    // with no input layout, with or without a declaration.
     bool prepareDraw(uint32_t code);
     void draw(uint32_t code, uint32_t startVertex, uint32_t vertexCount);
     void drawIndexed(uint32_t code, uint32_t startIndex, uint32_t indexCount);
@@ -354,6 +357,10 @@ public:
     uint32_t getLastDrawCount() const { return m_lastDraws; }
     uint32_t getLastDispatchCount() const { return m_lastDispatches; }
     uint32_t getDrawCount() const { return m_draws; }
+    // Draws and dispatches this context left out for the reason.
+    uint64_t getDroppedDrawCount(DroppedDraw reason) const {
+        return m_droppedDraws[int(reason)].load(std::memory_order_relaxed);
+    }
 
     CDX11GraphicsContext* getNext() const { return m_next; }
     void setNext(CDX11GraphicsContext* next) { m_next = next; }
@@ -378,6 +385,8 @@ private:
     struct StageShadow;
 
     bool validStage(int stage) const;
+    // Counts a draw or dispatch left out; the first of its reason on this context is logged.
+    void dropDraw(DroppedDraw reason);
     bool validSlot(uint32_t slot, uint32_t limit) const;
     uint8_t* constantTarget(int stage, uint32_t location, uint32_t bytes, uint32_t* slotOut);
     void setDefaultStates();
@@ -415,6 +424,7 @@ private:
     CDX11DeviceServices* m_services = nullptr;
     CDX11GraphicsContext* m_next = nullptr;
     std::atomic<uint64_t> m_displayListFaults{0};
+    std::atomic<uint64_t> m_droppedDraws[kDroppedDrawReasons] = {};
     bool m_immediate = false;
     CDX11CriticalSection* m_lock = nullptr;
     S_CONTEXT_CONFIG m_config{};

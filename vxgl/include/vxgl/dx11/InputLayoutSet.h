@@ -55,6 +55,9 @@ public:
     // 2^streams of the declaration (1 without one).
     static uint32_t getLayoutSlotCount(const CDX11VertexDeclaration* declaration);
 
+    // Whether an input is other than a system value (vertex or instance id): only then does a
+    // draw need a layout.
+    bool readsVertexInputs() const;
     uint32_t getSignatureCount() const { return m_signatureCount; }
     const S_SIGNATURE_RECORD* getSignature() const { return m_signature; }
     CDX11InputLayoutSet* getNext() const { return m_next; }

@@ -27,6 +27,7 @@ inline constexpr uint32_t kMaxConstantBindPoint = 13;
 // Shader objects grow the device's constant-buffer sizes in steps of this many bytes.
 inline constexpr uint32_t kConstantSizeGranule = 1024;
 inline constexpr uint32_t kMaxClipPlanes = 8;
+inline constexpr size_t kShaderDebugNameLength = 48;
 
 inline constexpr uint32_t makeConstantHandle(uint32_t slot, uint32_t offset, uint32_t count) {
     return offset | ((count | (slot & 15) << 12) << 16);
@@ -58,6 +59,10 @@ public:
     platform::gpu::ShaderReflection* getReflection() const { return m_reflection; }
     uint32_t getBlockCount() const { return m_blockCount; }
     const S_CONSTANT_BLOCK* getBlocks() const { return m_blocks; }
+    // What diagnostics call the program (its shader file and entry); empty until set, cut to
+    // kShaderDebugNameLength - 1 bytes.
+    void setDebugName(const char* name);
+    const char* getDebugName() const { return m_debugName; }
 
     // Releases the program, the reflection and every block's buffer (run by the device).
     ~CDX11ShaderConstTable() override;
@@ -74,6 +79,7 @@ protected:
     S_CONSTANT_BLOCK* m_blocks = nullptr;
     platform::gpu::Shader* m_shader = nullptr;
     int m_stage = 0;
+    char m_debugName[kShaderDebugNameLength] = {};
 };
 
 // The clip-plane location and count of vertex, domain and geometry programs.
