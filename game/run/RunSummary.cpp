@@ -550,12 +550,28 @@ void printRun(const LimitedRunApp& app) {
         std::snprintf(presents, sizeof presents, "%llu frames presented, %llu command lists, ",
                       static_cast<unsigned long long>(graphics.framesPresented),
                       static_cast<unsigned long long>(graphics.commandLists));
+    // Dropped draws are named by reason when there are any: "3 draws dropped (no input layout 3)".
+    uint64_t dropped = 0;
+    std::string reasons;
+    for (int reason = 0; reason < vxgl::kDroppedDrawReasons; ++reason) {
+        const uint64_t count = graphics.droppedDraws[reason];
+        if (count == 0)
+            continue;
+        dropped += count;
+        reasons += reasons.empty() ? " (" : ", ";
+        reasons += vxgl::getDroppedDrawName(vxgl::DroppedDraw(reason));
+        reasons += ' ';
+        reasons += std::to_string(count);
+    }
+    if (!reasons.empty())
+        reasons += ')';
     std::printf("nerith: graphics: level %d, %ux%u, %sdisplay-list peak %llu bytes, %llu validation errors, "
-                "%llu display-list faults\n",
+                "%llu display-list faults, %llu draws dropped%s\n",
                 graphics.level, graphics.width, graphics.height, presents,
                 static_cast<unsigned long long>(graphics.displayListPeakBytes),
                 static_cast<unsigned long long>(graphics.validationErrors),
-                static_cast<unsigned long long>(graphics.displayListFaults));
+                static_cast<unsigned long long>(graphics.displayListFaults), static_cast<unsigned long long>(dropped),
+                reasons.c_str());
     // Timer figures vary run for run: only a run that asked for the overlay prints them.
     if (const auto& overlay = app.getOverlayFigures(); app.getGpuInfoLevel() >= 0)
         std::printf("nerith: overlay: level %d, %s; CPU %.3f ms, GPU %.3f ms, draw calls 2D %u, 3D %u\n",

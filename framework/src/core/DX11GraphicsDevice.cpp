@@ -99,6 +99,8 @@ void AXDX11GraphicsDevice::release() {
         g_lastSummary.commandLists = m_device->getExecutedListCount();
         g_lastSummary.displayListPeakBytes = m_device->getPeakFrameBytes();
         g_lastSummary.displayListFaults = m_device->getReplayFaultCount();
+        for (int reason = 0; reason < vxgl::kDroppedDrawReasons; ++reason)
+            g_lastSummary.droppedDraws[reason] = m_device->getDroppedDrawTotal(vxgl::DroppedDraw(reason));
         if (platform::gpu::Device* gpu = m_device->getGpuDevice())
             g_lastSummary.validationErrors = platform::gpu::GpuTest(gpu).validationErrorCount();
     }

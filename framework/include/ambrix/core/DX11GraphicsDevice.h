@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ambrix/core/GraphicsDevice.h"
+#include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
 namespace vxgl {
@@ -25,6 +26,9 @@ struct AXGraphicsRunSummary {
     uint64_t validationErrors = 0;
     // Display-list faults the replay met (each also a "display list:" line on standard error).
     uint64_t displayListFaults = 0;
+    // Draws and dispatches the device's contexts left out, by reason (each reason's first also a
+    // "dx11: draw dropped" line on standard error).
+    uint64_t droppedDraws[vxgl::kDroppedDrawReasons] = {};
 };
 
 class AXDX11GraphicsDevice final : public AXGraphicsDevice {
