@@ -22,11 +22,12 @@ namespace {
 constexpr const char* kShaderArchive = "PACK00_01.PAK";
 
 shaderfile::ShaderFileDesc demoShaderDesc(const std::string& name, std::vector<std::string> textures,
-                                           const std::vector<std::string>& constants) {
+                                           const std::vector<std::string>& constants,
+                                           shaderfile::VertexInputs inputs = shaderfile::VertexInputs::Position) {
     shaderfile::ShaderFileDesc desc;
     desc.name = name;
     desc.states[0].push_back(shaderfile::wordRecord({0, 1, 0, 0, 0, 0, 0, 1}));
-    desc.programs[0].push_back(shaderfile::programContainer(0, constants));
+    desc.programs[0].push_back(shaderfile::programContainer(0, constants, inputs));
     desc.programs[1].push_back(shaderfile::programContainer(1, constants));
     shaderfile::TextureSlotBlock block;
     for (size_t i = 0; i < textures.size(); ++i)
@@ -146,7 +147,10 @@ std::vector<shaderfile::Accessory> mapMaterialBlocks() {
 // G-buffer inputs (kinds 128, 129). Sets of 4 bytes: word 0 the deferred flag.
 std::vector<uint8_t> physicallyBasedShaderFile(const std::string& name,
                                                const std::vector<shaderfile::Accessory>& accessories, bool deferred) {
-    shaderfile::ShaderFileDesc desc = demoShaderDesc(name, {"sStage0"}, {"cDiff", "vAmbParam"});
+    // The deferred lighting passes are full-screen: their vertex program reads no vertex data.
+    shaderfile::ShaderFileDesc desc =
+        demoShaderDesc(name, {"sStage0"}, {"cDiff", "vAmbParam"},
+                       deferred ? shaderfile::VertexInputs::None : shaderfile::VertexInputs::Position);
     std::vector<shaderfile::TextureSlotEntry>& slots = desc.blocks.front().entries;
     slots.push_back({26, 0, 1, 8, "AmbientSpecularMap"});
     slots.push_back({27, 0, 2, 8, "MultiAmbientSpecularMap"});
@@ -181,15 +185,17 @@ std::vector<uint8_t> clusterLightCullingShaderFile() {
 }
 
 // A full-screen or scene pass file of the deferred frame: one pass reading the given texture
-// slots, parameter sets of the given words (none when empty).
+// slots, parameter sets of the given words (none when empty). A full-screen pass draws without a
+// vertex declaration, so its vertex program reads no vertex data (nothing, or the vertex id).
 std::vector<uint8_t> passShaderFile(const std::string& name, const std::string& version,
                                     std::vector<shaderfile::TextureSlotEntry> slots, uint32_t setBytes,
-                                    std::vector<int32_t> words, uint32_t passes = 1) {
+                                    std::vector<int32_t> words, uint32_t passes = 1,
+                                    shaderfile::VertexInputs inputs = shaderfile::VertexInputs::Position) {
     shaderfile::ShaderFileDesc desc;
     desc.name = name;
     desc.version = version;
     desc.passCount = passes;
-    desc.programs[0].push_back(shaderfile::programContainer(0, {"cDiff"}));
+    desc.programs[0].push_back(shaderfile::programContainer(0, {"cDiff"}, inputs));
     desc.programs[1].push_back(shaderfile::programContainer(1, {"cDiff"}));
     shaderfile::TextureSlotBlock block;
     block.entries = std::move(slots);
@@ -311,7 +317,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_wid.g1s",
                 passShaderFile("WID", "3000", {{8, 0, 0, 8, "sIndirect"}, {128, 0, 1, 8, "sNormal"},
                                                {129, 0, 2, 8, "sColor"}, {130, 0, 3, 8, "sGBuffer2"}},
-                               8, {1, 0}));
+                               8, {1, 0}, 1, shaderfile::VertexInputs::None));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_decal.g1s",
                 passShaderFile("DDecal", "3000", {{8, 0, 0, 8, "sDepth"}, {134, 0, 4, 8, "sDecalAlbedo"},
                                                   {135, 0, 8, 8, "sDecalNormal"}},
@@ -321,7 +327,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_inject.g1s",
                 passShaderFile("LPVInject", "3000", {{128, 0, 0, 8, "sRsmFlux"}, {129, 0, 1, 8, "sRsmNormal"},
                                                      {130, 0, 2, 8, "sRsmDepth"}},
-                               4, {0}));
+                               4, {0}, 1, shaderfile::VertexInputs::VertexId));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_propagate.g1s", propagationShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s", passShaderFile("Voxelize", "3000", {}, 0, {}));
     for (const auto& [file, name] : {std::pair{"demo_stream_water.g1s", "StreamWater"},
