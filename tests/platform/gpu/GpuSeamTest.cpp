@@ -122,6 +122,49 @@ TEST_F(GpuSeamTest, TheValidationListKeepsTheFirstMessagesAndCountsTheRest) {
     EXPECT_EQ(m_test->validationErrorCount(), 1u);
 }
 
+// A vertex program reading only the vertex id draws with no input layout; the vertex buffer
+// left bound is not read then, so a draw past its end is no fault, while the same draw through a
+// layout that reads the buffer is one.
+TEST_F(GpuSeamTest, ADrawWithoutALayoutReadsNoVertexBuffer) {
+    const std::vector<uint8_t> idOnly = ProgramBuilder(0).systemValueInput("SV_VertexID", kSystemValueVertexId, 0).build();
+    const std::vector<uint8_t> position = ProgramBuilder(0).input("POSITION", 0, 0).build();
+    Shader* idProgram = nullptr;
+    Shader* positionProgram = nullptr;
+    ASSERT_EQ(m_device->CreateVertexShader(idOnly.data(), idOnly.size(), nullptr, &idProgram), kOk);
+    ASSERT_EQ(m_device->CreateVertexShader(position.data(), position.size(), nullptr, &positionProgram), kOk);
+    const InputElementDesc element{"POSITION", 0, kFormatR32G32B32A32Float, 0, 0, kInputPerVertex, 0};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(&element, 1, position.data(), position.size(), &layout), kOk);
+    InputLayout* refused = nullptr;
+    EXPECT_NE(m_device->CreateInputLayout(&element, 0, idOnly.data(), idOnly.size(), &refused), kOk);
+    Texture2D* target = makeTexture(2, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    View* targetView = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTargetView(target, nullptr, &targetView), kOk);
+    Buffer* vertices = makeBuffer(64, kUsageDynamic, kBindVertexBuffer, kCpuAccessWrite);
+    const uint32_t stride = 16, offset = 0;
+    m_immediate->OMSetRenderTargets(1, &targetView, nullptr);
+    m_immediate->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    m_immediate->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    m_immediate->VSSetShader(idProgram);
+    m_immediate->Draw(8, 0);
+    ASSERT_EQ(m_test->draws().size(), 1u);
+    EXPECT_EQ(m_test->draws()[0].inputLayout, 0u);
+    EXPECT_TRUE(m_test->draws()[0].slot0Vertices.empty());
+    EXPECT_TRUE(m_test->validationErrors().empty());
+    m_immediate->VSSetShader(positionProgram);
+    m_immediate->IASetInputLayout(layout);
+    m_immediate->Draw(8, 0);
+    ASSERT_EQ(m_test->validationErrors().size(), 1u);
+    EXPECT_NE(m_test->validationErrors()[0].find("past the end of vertex buffer 0"), std::string::npos);
+    m_immediate->ClearState();
+    vertices->Release();
+    targetView->Release();
+    target->Release();
+    layout->Release();
+    positionProgram->Release();
+    idProgram->Release();
+}
+
 TEST_F(GpuSeamTest, CommandListsReplayInOrderAndLeaveBothContextsDefault) {
     const std::vector<uint8_t> vertex = ProgramBuilder(0).build();
     Shader* program = nullptr;
