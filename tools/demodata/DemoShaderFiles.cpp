@@ -21,9 +21,10 @@ namespace {
 
 constexpr const char* kShaderArchive = "PACK00_01.PAK";
 
-shaderfile::ShaderFileDesc demoShaderDesc(const std::string& name, std::vector<std::string> textures,
-                                           const std::vector<std::string>& constants,
-                                           shaderfile::VertexInputs inputs = shaderfile::VertexInputs::Position) {
+shaderfile::ShaderFileDesc
+demoShaderDesc(const std::string& name, std::vector<std::string> textures,
+               const std::vector<std::string>& constants,
+               shaderfile::VertexInputs inputs = shaderfile::VertexInputs::Position) {
     shaderfile::ShaderFileDesc desc;
     desc.name = name;
     desc.states[0].push_back(shaderfile::wordRecord({0, 1, 0, 0, 0, 0, 0, 1}));
@@ -315,8 +316,11 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 passShaderFile("MRLR", "2000", {{17, 0, 0, 8, "sReflection"}, {6, 0, 1, 8, "sEnvironment"}}, 4,
                                {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_wid.g1s",
-                passShaderFile("WID", "3000", {{8, 0, 0, 8, "sIndirect"}, {128, 0, 1, 8, "sNormal"},
-                                               {129, 0, 2, 8, "sColor"}, {130, 0, 3, 8, "sGBuffer2"}},
+                passShaderFile("WID", "3000",
+                               {{8, 0, 0, 8, "sIndirect"},
+                                {128, 0, 1, 8, "sNormal"},
+                                {129, 0, 2, 8, "sColor"},
+                                {130, 0, 3, 8, "sGBuffer2"}},
                                8, {1, 0}, 1, shaderfile::VertexInputs::None));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_decal.g1s",
                 passShaderFile("DDecal", "3000", {{8, 0, 0, 8, "sDepth"}, {134, 0, 4, 8, "sDecalAlbedo"},
@@ -325,9 +329,10 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_gb_edit.g1s",
                 passShaderFile("GbEdit", "3000", {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sGBuffer0"}}, 8, {0, 0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_inject.g1s",
-                passShaderFile("LPVInject", "3000", {{128, 0, 0, 8, "sRsmFlux"}, {129, 0, 1, 8, "sRsmNormal"},
-                                                     {130, 0, 2, 8, "sRsmDepth"}},
-                               4, {0}, 1, shaderfile::VertexInputs::VertexId));
+                passShaderFile(
+                    "LPVInject", "3000",
+                    {{128, 0, 0, 8, "sRsmFlux"}, {129, 0, 1, 8, "sRsmNormal"}, {130, 0, 2, 8, "sRsmDepth"}},
+                    4, {0}, 1, shaderfile::VertexInputs::VertexId));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_propagate.g1s", propagationShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s", passShaderFile("Voxelize", "3000", {}, 0, {}));
     for (const auto& [file, name] : {std::pair{"demo_stream_water.g1s", "StreamWater"},

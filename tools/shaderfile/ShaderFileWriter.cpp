@@ -66,7 +66,8 @@ std::vector<uint8_t> wordRecord(std::vector<int32_t> words) {
     return bytes;
 }
 
-std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>& constants, VertexInputs inputs) {
+std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>& constants,
+                                      VertexInputs inputs) {
     platform::gpu::ProgramBuilder builder(kContainerStage[stage]);
     if (!constants.empty()) {
         builder.constantBuffer("Constants", uint32_t(16 * constants.size()), 0);

@@ -126,7 +126,8 @@ TEST_F(GpuSeamTest, TheValidationListKeepsTheFirstMessagesAndCountsTheRest) {
 // left bound is not read then, so a draw past its end is no fault, while the same draw through a
 // layout that reads the buffer is one.
 TEST_F(GpuSeamTest, ADrawWithoutALayoutReadsNoVertexBuffer) {
-    const std::vector<uint8_t> idOnly = ProgramBuilder(0).systemValueInput("SV_VertexID", kSystemValueVertexId, 0).build();
+    const std::vector<uint8_t> idOnly =
+        ProgramBuilder(0).systemValueInput("SV_VertexID", kSystemValueVertexId, 0).build();
     const std::vector<uint8_t> position = ProgramBuilder(0).input("POSITION", 0, 0).build();
     Shader* idProgram = nullptr;
     Shader* positionProgram = nullptr;

@@ -288,11 +288,13 @@ TEST_F(DrawingContextTest, InputFreeFullScreenStripDrawsWithNoInputLayout) {
         shaderfile::VertexInputs inputs;
         bool keepDeclaration;
     };
-    for (const Case& c : {Case{shaderfile::VertexInputs::None, false}, Case{shaderfile::VertexInputs::VertexId, false},
-                          Case{shaderfile::VertexInputs::VertexId, true}}) {
+    for (const Case& c :
+         {Case{shaderfile::VertexInputs::None, false}, Case{shaderfile::VertexInputs::VertexId, false},
+          Case{shaderfile::VertexInputs::VertexId, true}}) {
         SCOPED_TRACE(int(c.inputs) * 2 + int(c.keepDeclaration));
         const std::vector<uint8_t> program = shaderfile::programContainer(0, {"cDiff"}, c.inputs);
-        vxgl::CDX11HLVertexShader* fullScreen = vxgl::createVertexShader(m_services.get(), program.data(), program.size());
+        vxgl::CDX11HLVertexShader* fullScreen =
+            vxgl::createVertexShader(m_services.get(), program.data(), program.size());
         ASSERT_NE(fullScreen, nullptr);
         m_test->clearDraws();
         // A textured draw first binds a layout for the position and texture coordinates.
@@ -335,8 +337,8 @@ TEST_F(DrawingContextTest, DroppedDrawsAreCountedByReasonAndLoggedOnce) {
     EXPECT_EQ(m_context->getDrawCount(), 0u);
     using vxgl::DroppedDraw;
     const std::pair<DroppedDraw, uint64_t> expected[] = {
-        {DroppedDraw::NoVertexProgram, 1}, {DroppedDraw::NoInputLayout, 2},   {DroppedDraw::NoIndexBuffer, 1},
-        {DroppedDraw::NoArgumentBuffer, 1}, {DroppedDraw::NoTopology, 1},     {DroppedDraw::NoVertexData, 0},
+        {DroppedDraw::NoVertexProgram, 1},  {DroppedDraw::NoInputLayout, 2}, {DroppedDraw::NoIndexBuffer, 1},
+        {DroppedDraw::NoArgumentBuffer, 1}, {DroppedDraw::NoTopology, 1},    {DroppedDraw::NoVertexData, 0},
         {DroppedDraw::NoComputeProgram, 2},
     };
     for (const auto& [reason, count] : expected) {
@@ -348,8 +350,9 @@ TEST_F(DrawingContextTest, DroppedDrawsAreCountedByReasonAndLoggedOnce) {
     EXPECT_NE(text.find("dx11: draw dropped (no vertex program): vertex program none, pixel program none\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("dx11: draw dropped (no input layout): vertex program Lit vs 0, pixel program unnamed\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("dx11: draw dropped (no input layout): vertex program Lit vs 0, pixel program unnamed\n"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("dx11: dispatch dropped (no compute program)\n"), std::string::npos) << text;
     size_t lines = 0;

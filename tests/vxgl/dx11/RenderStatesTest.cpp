@@ -53,7 +53,8 @@ TEST_F(GpuFixture, SeededSetterSequencesKeepTheKeysOfAModelAndDirtyOnlyOnChange)
     m_context = makeContext();
     // A draw needs a vertex program; one that reads no inputs needs no declaration either.
     const std::vector<uint8_t> program = platform::gpu::ProgramBuilder(0).build();
-    vxgl::CDX11HLVertexShader* vertex = vxgl::createVertexShader(m_services.get(), program.data(), program.size());
+    vxgl::CDX11HLVertexShader* vertex =
+        vxgl::createVertexShader(m_services.get(), program.data(), program.size());
     ASSERT_NE(vertex, nullptr);
     m_context->setVertexShader(vertex);
     StateKeyModel model;

@@ -373,7 +373,9 @@ TEST_F(ShaderFileProgramTest, OpenedFilesReadEachProgramFromTheHandle) {
             vxgl::CDX11ShaderConstTable* program = file->createProgram(stage, m_recorder, 0);
             ASSERT_NE(program, nullptr) << stage;
             // Diagnostics name a program by its file, stage and entry.
-            EXPECT_STREQ(program->getDebugName(), stage == 0 ? "shared vs 0" : stage == 1 ? "shared ps 0" : "shared gs 0");
+            EXPECT_STREQ(program->getDebugName(), stage == 0   ? "shared vs 0"
+                                                  : stage == 1 ? "shared ps 0"
+                                                               : "shared gs 0");
             program->release();
         }
         file->release();

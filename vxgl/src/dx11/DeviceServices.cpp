@@ -19,8 +19,8 @@ CDX11DeviceServices::~CDX11DeviceServices() { releaseBuiltIns(); }
 
 const char* getDroppedDrawName(DroppedDraw reason) {
     static constexpr const char* kNames[kDroppedDrawReasons] = {
-        "no vertex program", "no input layout",  "no index buffer",    "no argument buffer",
-        "no topology",       "no vertex data",   "no compute program",
+        "no vertex program", "no input layout", "no index buffer",    "no argument buffer",
+        "no topology",       "no vertex data",  "no compute program",
     };
     const int index = int(reason);
     return index >= 0 && index < kDroppedDrawReasons ? kNames[index] : "unknown reason";

@@ -41,8 +41,8 @@ void CDX11GraphicsContext::dropDraw(DroppedDraw reason) {
     if (reason == DroppedDraw::NoComputeProgram)
         debugPrintf("dx11: dispatch dropped (%s)\n", getDroppedDrawName(reason));
     else
-        debugPrintf("dx11: draw dropped (%s): vertex program %s, pixel program %s\n", getDroppedDrawName(reason),
-                    programName(m_shaders[0]), programName(m_shaders[4]));
+        debugPrintf("dx11: draw dropped (%s): vertex program %s, pixel program %s\n",
+                    getDroppedDrawName(reason), programName(m_shaders[0]), programName(m_shaders[4]));
 }
 
 void CDX11GraphicsContext::checkConstantBufferSizes(int stage, const CDX11ShaderConstTable* shader) {

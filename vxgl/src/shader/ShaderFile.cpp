@@ -549,7 +549,8 @@ CDX11ShaderConstTable* CShaderFile::createProgram(int stage, CDX11SynergisticGra
     if (program != nullptr) {
         char name[kShaderDebugNameLength];
         const char* file = getName();
-        std::snprintf(name, sizeof name, "%s %s %u", file != nullptr ? file : "", kStageTags[stage], unsigned(n));
+        std::snprintf(name, sizeof name, "%s %s %u", file != nullptr ? file : "", kStageTags[stage],
+                      unsigned(n));
         program->setDebugName(name);
     }
     return program;

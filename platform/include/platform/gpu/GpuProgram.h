@@ -33,7 +33,11 @@ inline constexpr uint32_t kProgramMaxBufferBytes = 1u << 20;
 
 enum ConstantBufferType : uint32_t { kCBufferType = 0, kTBufferType = 1 };
 // System-value types of program inputs (0: an input the vertex data feeds).
-enum SystemValueType : uint32_t { kSystemValueNone = 0, kSystemValueVertexId = 6, kSystemValueInstanceId = 8 };
+enum SystemValueType : uint32_t {
+    kSystemValueNone = 0,
+    kSystemValueVertexId = 6,
+    kSystemValueInstanceId = 8
+};
 enum ShaderInputType : uint32_t {
     kInputCBuffer = 0,
     kInputTBuffer = 1,
@@ -97,7 +101,8 @@ public:
                           uint32_t componentType = 3, uint8_t mask = 0xF);
     // An input the GPU generates (SV_VertexID, SV_InstanceID): one uint component, no layout
     // element feeds it.
-    ProgramBuilder& systemValueInput(const std::string& semantic, uint32_t systemValue, uint32_t registerIndex);
+    ProgramBuilder& systemValueInput(const std::string& semantic, uint32_t systemValue,
+                                     uint32_t registerIndex);
     const ProgramImage& image() const { return m_image; }
     std::vector<uint8_t> build() const { return writeProgram(m_image); }
 
