@@ -328,8 +328,18 @@ int32_t DeviceContext::BeginEvent(const char16_t* name) {
     const std::u16string text = name ? name : u"";
     if (!m_replaying)
         internals.log(Call::BeginEvent, this, -1, int64_t(text.size()), 0);
+    // A deferred context's events open on the context that executes its list, around the draws
+    // recorded with them.
+    if (m_deferred)
+        record([text](DeviceContext& target) { target.BeginEvent(text.c_str()); });
+    else {
+        m_eventStarts.push_back(m_eventPath.size());
+        if (!m_eventPath.empty())
+            m_eventPath += u'/';
+        m_eventPath += text;
+    }
     std::lock_guard guard(internals.lock);
-    if (internals.records)
+    if (internals.records && !m_replaying)
         internals.eventNames.push_back(text);
     return ++internals.eventsBegun;
 }
@@ -337,6 +347,12 @@ int32_t DeviceContext::BeginEvent(const char16_t* name) {
 int32_t DeviceContext::EndEvent() {
     if (!m_replaying)
         m_device->internals().log(Call::EndEvent, this, -1, 0, 0);
+    if (m_deferred) {
+        record([](DeviceContext& target) { target.EndEvent(); });
+    } else if (!m_eventStarts.empty()) {
+        m_eventPath.resize(m_eventStarts.back());
+        m_eventStarts.pop_back();
+    }
     return 0;
 }
 
@@ -992,6 +1008,7 @@ void DeviceContext::recordDraw(int call, const uint32_t* counts) {
         }
     }
     std::lock_guard guard(m_device->internals().lock);
+    ++m_device->internals().drawsByEvent[m_eventPath];
     if (m_device->internals().records)
         m_device->internals().draws.push_back(std::move(draw));
 }

@@ -6,6 +6,7 @@
 #include "platform/gpu/GpuTest.h"
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ struct Device::Internals {
     bool completeOnFlush = false;
     std::vector<std::u16string> eventNames;
     int32_t eventsBegun = 0;
+    // Draws and dispatches executed under each path of open debug events (empty: outside any),
+    // kept whether records are on or not: the count is small and says what a frame is made of.
+    std::map<std::u16string, uint64_t> drawsByEvent;
     // Multithread protection of the immediate context: its calls hold this lock while it is on.
     std::atomic<bool> multithreadProtected{false};
     std::recursive_mutex immediateLock;

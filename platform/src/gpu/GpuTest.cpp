@@ -132,6 +132,11 @@ void GpuTest::markNextFrameDisjoint() {
     m_device->internals().nextDisjoint = true;
 }
 
+std::map<std::u16string, uint64_t> GpuTest::drawsByEvent() const {
+    std::lock_guard guard(m_device->internals().lock);
+    return m_device->internals().drawsByEvent;
+}
+
 std::vector<std::u16string> GpuTest::eventNames() const {
     std::lock_guard guard(m_device->internals().lock);
     return m_device->internals().eventNames;

@@ -219,6 +219,60 @@ TEST_F(GpuSeamTest, CommandListsReplayInOrderAndLeaveBothContextsDefault) {
     program->Release();
 }
 
+// Draws count under the path of the events open on the context that executes them: nested events
+// join with '/', a deferred context's events replay around its own draws when its list runs.
+TEST_F(GpuSeamTest, DrawsCountUnderTheEventsOpenWhereTheyExecute) {
+    const std::vector<uint8_t> vertex = ProgramBuilder(0).build();
+    Shader* program = nullptr;
+    ASSERT_EQ(m_device->CreateVertexShader(vertex.data(), vertex.size(), nullptr, &program), kOk);
+    Texture2D* target = makeTexture(2, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    View* targetView = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTargetView(target, nullptr, &targetView), kOk);
+    DeviceContext* deferred = nullptr;
+    ASSERT_EQ(m_device->CreateDeferredContext(0, &deferred), kOk);
+    Annotation* immediateEvents = nullptr;
+    Annotation* deferredEvents = nullptr;
+    ASSERT_EQ(m_immediate->QueryAnnotation(&immediateEvents), kOk);
+    ASSERT_EQ(deferred->QueryAnnotation(&deferredEvents), kOk);
+    for (DeviceContext* context : {m_immediate, deferred}) {
+        context->VSSetShader(program);
+        context->OMSetRenderTargets(1, &targetView, nullptr);
+        context->IASetPrimitiveTopology(kTopologyTriangleList);
+    }
+
+    m_immediate->Draw(3, 0);
+    immediateEvents->BeginEvent(u"Frame");
+    m_immediate->Draw(3, 0);
+    immediateEvents->BeginEvent(u"Shadow");
+    m_immediate->Draw(3, 0);
+    m_immediate->Draw(3, 0);
+    immediateEvents->EndEvent();
+    deferredEvents->BeginEvent(u"Lights");
+    deferred->Draw(3, 0);
+    deferredEvents->EndEvent();
+    deferred->Draw(3, 0);
+    deferred->VSSetShader(program);
+    deferred->OMSetRenderTargets(1, &targetView, nullptr);
+    CommandList* list = nullptr;
+    ASSERT_EQ(deferred->FinishCommandList(0, &list), kOk);
+    EXPECT_EQ(m_test->drawsByEvent().count(u"Lights"), 0u) << "a list's draws count once it runs";
+    m_immediate->ExecuteCommandList(list, 1);
+    immediateEvents->EndEvent();
+    immediateEvents->EndEvent(); // one end too many changes nothing
+    m_immediate->Draw(3, 0);
+
+    const std::map<std::u16string, uint64_t> expected = {
+        {u"", 2}, {u"Frame", 2}, {u"Frame/Shadow", 2}, {u"Frame/Lights", 1}};
+    EXPECT_EQ(m_test->drawsByEvent(), expected);
+    EXPECT_TRUE(m_test->validationErrors().empty());
+    m_immediate->ClearState();
+    list->Release();
+    deferred->Release();
+    targetView->Release();
+    target->Release();
+    program->Release();
+}
+
 // A device made after records were switched off keeps no log of calls, draws or event names (a
 // long run would grow them without end) but still validates; devices made after they are
 // switched on again keep them.

@@ -763,6 +763,9 @@ private:
     std::map<std::pair<uint64_t, uint32_t>, DeviceBytes> m_listShadows;
     std::atomic<uint32_t> m_busyThread{0};
     int m_depth = 0;
+    // The debug events open on this context, their names joined by '/', and where each began.
+    std::u16string m_eventPath;
+    std::vector<size_t> m_eventStarts;
 };
 
 // Function of a device: creation of every object, the immediate context and deferred contexts.

@@ -6,6 +6,7 @@
 #include "platform/gpu/Gpu.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,9 @@ public:
 
     // Debug-event names the contexts' annotation received, in order.
     std::vector<std::u16string> eventNames() const;
+    // Draws and dispatches executed so far under each path of open debug events (names joined by
+    // '/', outermost first; empty: outside any event), kept whether records are on or not.
+    std::map<std::u16string, uint64_t> drawsByEvent() const;
 
     // Marks the calling thread as inside a call of the context until leaveContext, as a thread
     // that is in the middle of a call would be; another thread's call then is a threading error,
