@@ -378,8 +378,15 @@ void AXLayoutSystem::renderList(int32_t list) {
     vxgl::scl::CLayoutDisplayListMaster* newest = displayList->acquireForDrawing(true);
     if (newest == nullptr)
         return;
+    // The list's draws under one event: a capture (or the run's count of draws by event) tells the
+    // screen layouts apart from the scene.
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device != nullptr)
+        device->beginEventf("Layout list %d", int(list));
     if (m_renderer != nullptr && m_renderer->render(newest, nullptr) && m_hasShader)
         m_packetsDrawn += newest->getPacketCount();
+    if (device != nullptr)
+        device->endEvent();
     displayList->releaseDrawing();
 }
 

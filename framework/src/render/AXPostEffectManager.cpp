@@ -112,6 +112,11 @@ vxgl::CDX11Surface* postEffectSurface(vxgl::CDX11Texture* texture) {
 int32_t AXPostEffectManager::renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) {
     if (!m_enabled || m_lists == nullptr || list < 0 || list >= kLists)
         return 0;
+    // The list's draws under one event, so a capture (or the run's count of draws by event) tells
+    // post effects apart from the scene.
+    const bool named = !m_lists[list].empty();
+    if (named)
+        context.beginEventf("PostEffectList %d", int(list));
     for (AXPostEffectObject* object : m_lists[list]) {
         vxgl::CDX11Surface* target = postEffectSurface(getSharedRenderTarget(1));
         if (target != nullptr && context.pushColorTargets(&target, 1, true, vxgl::CLEAR_COLOR, 0)) {
@@ -122,6 +127,8 @@ int32_t AXPostEffectManager::renderList(vxgl::CDX11SynergisticGraphicsContext& c
         swapSceneTargets();
         m_source = getSceneRenderTarget(2);
     }
+    if (named)
+        context.endEvent();
     return 0;
 }
 

@@ -249,7 +249,7 @@ TEST_F(PostEffectPasses, RenderListChainsEffectsThroughSwappedTargetsAndPresentD
     EXPECT_EQ(m_glow->getCurrentTechnique(), 0);
     EXPECT_EQ(m_blur->getCurrentTechnique(), 0);
     // Each effect draws into the post-effect pair's other target, cleared, inside a debug event
-    // of its name.
+    // of its name, all of them inside one event of the list.
     const auto pushes = recorded.operands("PUSH_RENDER_TARGETS");
     ASSERT_GE(pushes.size(), 2u);
     EXPECT_EQ(testsupport::RecordedCommands::pushedColour(pushes[0], 0), handle(surface(1)));
@@ -258,7 +258,7 @@ TEST_F(PostEffectPasses, RenderListChainsEffectsThroughSwappedTargetsAndPresentD
     EXPECT_EQ(recorded.count("PUSH_RENDER_TARGETS"), recorded.count("POP_RENDER_TARGETS"));
     EXPECT_EQ(getSharedRenderTarget(2), target(2));
     EXPECT_EQ(m_manager.getSource(), target(2));
-    EXPECT_EQ(recorded.eventTexts(), (std::vector<std::string>{"glowEffect", "blurEffect"}));
+    EXPECT_EQ(recorded.eventTexts(), (std::vector<std::string>{"PostEffectList 1", "glowEffect", "blurEffect"}));
     EXPECT_EQ(recorded.count("BEGIN_EVENT"), recorded.count("END_EVENT"));
     m_context.setEventMarkersEnabled(false);
 
