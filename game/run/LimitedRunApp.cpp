@@ -44,6 +44,7 @@
 #include "field/world/FMStage.h"
 #include "field/world/FMWorld.h"
 #include "field/world/FMWorldEvent.h"
+#include "platform/gpu/GpuTest.h"
 #include "platform/system/Crt.h"
 #include "save/saveload/GameSaveSections.h"
 #include "ui/overlays/CalendarHud.h"
@@ -55,6 +56,10 @@
 int LimitedRunApp::renderFrame(ambrix::AXGraphicsDevice* device) {
     if (m_gpuInfoLevel >= 0)
         stepGpuInfo();
+    // The frame's passes open debug events; with markers on they reach the device, which counts
+    // its draws by them for the summary.
+    if (vxgl::CDX11GraphicsDevice* graphics = vxgl::getGraphicsDevice(); graphics != nullptr && !m_eventMarkersOn)
+        m_eventMarkersOn = graphics->setEventMarkersEnabled(true);
     const uint64_t packetsBefore = layoutPackets();
     const int result = TernApp::renderFrame(device);
     stepFrameFigures(packetsBefore);
@@ -141,6 +146,44 @@ void LimitedRunApp::stepFrameFigures(uint64_t packetsBefore) {
     figures.peakDraws = std::max(figures.peakDraws, draws);
     figures.peakBytes = std::max(figures.peakBytes, bytes);
     figures.peakPackets = std::max(figures.peakPackets, packets);
+    stepEventDraws(*device, scene);
+}
+
+LimitedRunApp::EventDraws& LimitedRunApp::eventDrawRow(const std::u16string& path) {
+    char text[kEventPathLength];
+    const bool fits = path.size() < kEventPathLength;
+    if (fits) {
+        // Event names are ASCII; anything else reads as '?'.
+        for (size_t i = 0; i < path.size(); ++i)
+            text[i] = path[i] < 0x80 ? char(path[i]) : '?';
+        text[path.size()] = '\0';
+    }
+    for (size_t row = 0; fits && row < m_eventDrawRows; ++row)
+        if (std::strcmp(m_eventDraws[row].path, text) == 0)
+            return m_eventDraws[row];
+    if (fits && m_eventDrawRows + 1 < kEventPaths) {
+        EventDraws& row = m_eventDraws[m_eventDrawRows++];
+        std::memcpy(row.path, text, path.size() + 1);
+        return row;
+    }
+    EventDraws& other = m_eventDraws[kEventPaths - 1];
+    std::strcpy(other.path, "(other)");
+    return other;
+}
+
+void LimitedRunApp::stepEventDraws(const vxgl::CDX11GraphicsDevice& device, int32_t scene) {
+    platform::gpu::Device* gpu = device.getGpuDevice();
+    if (gpu == nullptr)
+        return;
+    for (const auto& [path, count] : platform::gpu::GpuTest(gpu).drawsByEvent()) {
+        EventDraws& row = eventDrawRow(path);
+        // The device's count only grows while it lives; "(other)" sums several of its paths, so
+        // its share is what the frame added, not a difference against one path's total.
+        if (&row == &m_eventDraws[kEventPaths - 1])
+            continue;
+        row.draws[size_t(scene)] += count - std::min(count, row.deviceTotal);
+        row.deviceTotal = count;
+    }
 }
 
 void LimitedRunApp::stepGpuInfo() {

@@ -62,6 +62,19 @@ public:
         uint64_t peakDraws = 0, peakBytes = 0, peakPackets = 0;
     };
     const FrameFigures& getFrameFigures(int32_t scene) const { return m_frameFigures[size_t(scene)]; }
+    // Draws and dispatches the device executed, by the path of debug events they ran under (names
+    // joined by '/', empty outside any) and the scene that was up. The table is fixed (the run's
+    // heaps are gone when the summary prints); paths past its end or its width share the last row,
+    // "(other)".
+    static constexpr size_t kEventPaths = 160;
+    static constexpr size_t kEventPathLength = 120;
+    struct EventDraws {
+        char path[kEventPathLength] = {};
+        uint64_t draws[kSceneCount] = {};
+        uint64_t deviceTotal = 0; // the device's count for the path at the last frame
+    };
+    const EventDraws* getEventDraws() const { return m_eventDraws; }
+    size_t getEventDrawRows() const { return m_eventDrawRows; }
 
     int renderFrame(ambrix::AXGraphicsDevice* device) override;
     int finalize() override;
@@ -74,6 +87,8 @@ private:
     // Adds what the frame's render recorded (still under the render lock, so nothing the loading
     // screen draws is counted) to the scene that was up.
     void stepFrameFigures(uint64_t packetsBefore);
+    void stepEventDraws(const vxgl::CDX11GraphicsDevice& device, int32_t scene);
+    EventDraws& eventDrawRow(const std::u16string& path);
 
     // Installs the console once loading has finished and gives it the font when that has loaded.
     void stepGpuInfo();
@@ -109,6 +124,9 @@ private:
     ambrix::AXResourceHandle* m_fontHandle = nullptr;
     OverlayFigures m_overlay;
     FrameFigures m_frameFigures[kSceneCount];
+    EventDraws m_eventDraws[kEventPaths];
+    size_t m_eventDrawRows = 0;
+    bool m_eventMarkersOn = false;
     HeapFigures m_heapsAtFrame;
     HeapFigures m_heapsAtEnd;
     uint64_t m_audioPasses = 0; // mixed so far by a seeded run

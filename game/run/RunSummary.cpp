@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <cstring>
 
 #include "ambrix/core/DX11GraphicsDevice.h"
 #include "ambrix/env/AXResourceEnv.h"
@@ -44,6 +46,7 @@
 #include "menu/option/OptionRunLog.h"
 #include "platform/audio/Audio.h"
 #include "platform/files/Folders.h"
+#include "platform/system/Environment.h"
 #include "save/saveload/SaveDataManager.h"
 #include "vxgl/effect/EffectSystem.h"
 #include "vxgl/shader/ShaderAccessoryRegistry.h"
@@ -167,6 +170,92 @@ void printTalksAndItems() {
     std::printf("\n");
 }
 
+// The kinds of pass the summary counts draws by, from the outermost debug event a draw ran under.
+enum PassKind : int32_t {
+    kPassObjects,
+    kPassTerrain,
+    kPassShadow, // one count per shadow face follows
+    kPassLighting = kPassShadow + 4,
+    kPassTranslucent,
+    kPassEffects,
+    kPassPostEffects,
+    kPassLayouts,
+    kPassOutside,
+    kPassLoading,
+    kPassKinds,
+};
+
+struct PassKindRow {
+    const char* event;
+    PassKind kind;
+};
+
+// Events opened by the frame's passes, by the kind of their draws; an event not listed counts
+// under the lighting and other scene passes.
+constexpr PassKindRow kPassKindRows[] = {
+    {"SC_OPAQUE", kPassObjects},
+    {"SC_MAP_OPAQUE", kPassObjects},
+    {"PreRenderTerrain", kPassTerrain},
+    {"Terrain", kPassTerrain},
+    {"Grass", kPassTerrain},
+    {"Alpha", kPassTranslucent},
+    {"TransChara", kPassTranslucent},
+    {"TransMap", kPassTranslucent},
+    {"renderSemiTransZSort", kPassTranslucent},
+    {"renderEffect", kPassEffects},
+    {"composite surface", kPassEffects},
+    {"PostEffectManager::renderHDR", kPassPostEffects},
+    // The loading list draws on the loading screen's thread at the clock's pace: apart, so the
+    // other counts repeat run for run.
+    {"Layout list 4", kPassLoading},
+};
+
+int32_t passKindOf(const char* path) {
+    const char* slash = std::strchr(path, '/');
+    const std::string_view top(path, slash != nullptr ? size_t(slash - path) : std::strlen(path));
+    if (top.empty())
+        return kPassOutside;
+    for (const PassKindRow& row : kPassKindRows)
+        if (top == row.event)
+            return row.kind;
+    if (int face = 0, faces = 0; std::sscanf(std::string(top).c_str(), "ShadowMap Face %d/%d", &face, &faces) == 2)
+        return face >= 1 && face <= 4 ? kPassShadow + face - 1 : kPassLighting;
+    if (top.starts_with("PostEffectList "))
+        return kPassPostEffects;
+    if (top.starts_with("Layout list "))
+        return kPassLayouts;
+    return kPassLighting;
+}
+
+// What the device drew in each scene, by pass kind: "draws by pass (field): G-buffer objects 120,
+// ...". With NERITH_PASS_DRAWS set, every event path follows with its own count.
+void printPassDraws(const LimitedRunApp& app, const char* const* sceneNames) {
+    const bool detail = !platform::GetEnvironmentVariableA("NERITH_PASS_DRAWS").empty();
+    for (int32_t scene = 0; scene < LimitedRunApp::kSceneCount; ++scene) {
+        uint64_t kinds[kPassKinds] = {};
+        bool any = false;
+        for (size_t row = 0; row < app.getEventDrawRows(); ++row) {
+            const LimitedRunApp::EventDraws& draws = app.getEventDraws()[row];
+            kinds[passKindOf(draws.path)] += draws.draws[scene];
+            any = any || draws.draws[scene] > 0;
+        }
+        if (!any)
+            continue;
+        auto n = [&kinds](int32_t kind) { return static_cast<unsigned long long>(kinds[kind]); };
+        std::printf("nerith: draws by pass (%s): G-buffer objects %llu, terrain and grass %llu, shadow faces "
+                    "%llu/%llu/%llu/%llu, lighting and scene passes %llu, translucent %llu, effects %llu, post "
+                    "effects %llu, layouts %llu, outside passes %llu\n",
+                    sceneNames[scene], n(kPassObjects), n(kPassTerrain), n(kPassShadow), n(kPassShadow + 1),
+                    n(kPassShadow + 2), n(kPassShadow + 3), n(kPassLighting), n(kPassTranslucent), n(kPassEffects),
+                    n(kPassPostEffects), n(kPassLayouts), n(kPassOutside));
+        for (size_t row = 0; detail && row < app.getEventDrawRows(); ++row)
+            if (const LimitedRunApp::EventDraws& draws = app.getEventDraws()[row]; draws.draws[scene] > 0)
+                std::printf("nerith: pass draws (%s): %s: %llu\n", sceneNames[scene],
+                            draws.path[0] != '\0' ? draws.path : "(outside events)",
+                            static_cast<unsigned long long>(draws.draws[scene]));
+    }
+}
+
 // Per frame, by the scene that was up: the mean and the peak of the draws recorded, the
 // display-list bytes and the layout packets. The figures come from what the game recorded, so a
 // seeded run prints the same line every time.
@@ -184,6 +273,7 @@ void printFrameFigures(const LimitedRunApp& app) {
                     static_cast<unsigned long long>(f.peakBytes), static_cast<unsigned long long>(f.packets / frames),
                     static_cast<unsigned long long>(f.peakPackets));
     }
+    printPassDraws(app, kSceneNames);
 }
 
 } // namespace

@@ -144,6 +144,7 @@ public:
     uint64_t getPresentCount() const { return m_presents; }
     uint32_t getFrameNumber() const override { return m_frameNumber; }
     bool isDeviceCreated() const { return m_gpuDevice != nullptr; }
+    platform::gpu::Device* getGpuDevice() const { return m_gpuDevice; }
     // The device behind the one reference given at creation, and the live ones.
     static int64_t liveDevices();
 
