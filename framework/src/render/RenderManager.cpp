@@ -28,6 +28,7 @@
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/RenderResources.h"
 #include "ambrix/shader/S4SkinRenderer.h"
+#include "ambrix/shader/ShaderTable.h"
 #include "vxgl/collision/BoxSeparatingAxis.h"
 #include "vxgl/collision/Frustum.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -295,6 +296,9 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
         scene = m_ownedScene;
     }
     if (scene != nullptr) {
+        // The slots carry the shader table's names before any model binds its mesh entries to them:
+        // an entry whose name finds no slot is never drawn.
+        bindAutoloadShaders(*scene);
         scene->setNameResolver(&RenderManager::onMissingShaderName, this);
         if (vxgl::CShadowMapper* mapper = getShadowMapper())
             scene->setShadowMapper(mapper);
@@ -869,6 +873,8 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11SynergisticGraphicsContext& c
                 m_materialScaleRow = m_objectDiffuseScale;
             }
             drawOpaqueGroup(3);
+            if (scene != nullptr && m_sceneBegunForJobs)
+                scene->setCurrentShader(nullptr);
             gBufferStencilEnd(rc);
         }
         break;
@@ -879,6 +885,8 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11SynergisticGraphicsContext& c
             if (environment != nullptr)
                 setEmissiveScale(environment->indirectChara);
             drawOpaqueGroup(0);
+            if (scene != nullptr && m_sceneBegunForJobs)
+                scene->setCurrentShader(nullptr);
             gBufferStencilEnd(rc);
         }
         if (m_sceneBegunForJobs) {
@@ -889,6 +897,9 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11SynergisticGraphicsContext& c
             context.popRenderTargets(0);
             m_gBufferPushed = false;
         }
+        // The passes after the G-buffer draw with the table's own shaders again.
+        if (scene != nullptr)
+            bindGBufferVariant(1, *scene);
         break;
     case 7:
         // Ambient occlusion over the G-buffer the opaque jobs wrote, while the field's settings
@@ -1142,6 +1153,10 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext&
         scene->endScene();
     }
     context.resetRenderStates();
+    // The G-buffer fill draws every slot with its G-buffer variant; the lighting passes bind the
+    // table's own shaders back.
+    if (scene != nullptr)
+        bindGBufferVariant(2, *scene);
     vxgl::CDX11Surface* gBuffer[kGBufferTargets] = {};
     for (int32_t i = 0; i < kGBufferTargets; ++i)
         if (vxgl::CDX11Texture* target = getSceneRenderTarget(i))

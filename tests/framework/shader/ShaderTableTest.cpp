@@ -286,6 +286,23 @@ TEST_F(ShaderTableTest, BindingsFollowTheRowsAndNeverLeaveTheSlotRange) {
     }
 }
 
+// A render manager names its scene's slots after the autoloaded rows when it starts, before any
+// model binds its mesh entries to them: an entry whose name finds no slot would never draw.
+TEST_F(ShaderTableTest, ARenderManagersSceneCarriesTheAutoloadedRowsFromItsStart) {
+    ASSERT_TRUE(loadShaderTable(tableRows()));
+    vxgl::CScene scene;
+    {
+        RenderManager manager;
+        manager.scene = &scene;
+        manager.initialize(nullptr, RenderManager::kObjectCapacity);
+        EXPECT_EQ(scene.findSlot(vxgl::hashName("CharaToon", vxgl::CScene::kSlotNameLength)), 0);
+        EXPECT_EQ(scene.getShader(0), at(0));
+        EXPECT_EQ(scene.findSlot(vxgl::hashName("Rrahp-glass", vxgl::CScene::kSlotNameLength)), 5);
+        EXPECT_EQ(scene.getSlotHash(7), 0u) << "a row that is not autoloaded names nothing";
+    }
+    scene.setShadowMapper(nullptr);
+}
+
 TEST_F(ShaderTableTest, TwoDRowsAreHandedOverAndPublished) {
     for (const char* name : {"2d_tex.g1s", "2d_tex_hdr_off.g1s", "2d_color.g1s"})
         writeResource(std::string("Shader/") + name, shaderFile());
