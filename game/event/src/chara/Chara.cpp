@@ -381,6 +381,9 @@ void Chara::updateIfActive() {
     if (!m_updatePending && m_childCharas.empty())
         return;
     AXCharacterBase::updateIfActive();
+    // A character moves: its culling box follows its new matrices, or the visibility pass would
+    // test the box of the place it was loaded at.
+    refresh();
     // The post step's head turn, pitch and yaw exchanged into the node's own axes; after the
     // framework's step, which evaluates the node matrices afresh.
     if (m_lookActive) {

@@ -65,7 +65,12 @@ TEST_F(CharaRegistryTest, RegisteredIdsShareOneObjectAndOthersAreBuiltEachTime) 
     Chara* npc = createChara(200, nullptr);
     ASSERT_NE(npc, nullptr);
     EXPECT_EQ(getCharaListSize(kCharaListNpcs), 65u) << "the first NPC asked for builds the whole list";
+    // Handed out again, the character is a model the visibility pass tests like any other, even
+    // after a field fade left it excluded from the view.
+    npc->m_viewExcluded = true;
     EXPECT_EQ(createChara(200, nullptr), npc);
+    EXPECT_FALSE(npc->m_viewExcluded);
+    EXPECT_FALSE(npc->isViewCulled());
     EXPECT_EQ(findCharaList(200), kCharaListNpcs);
     EXPECT_EQ(npc->getBaseId(), 200);
 

@@ -12,6 +12,7 @@
 #include "CharaTestSupport.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "data/character/SkinClothExtensionCore.h"
+#include "vxgl/model/ModelData.h"
 #include "vxgl/system/System.h"
 
 namespace {
@@ -154,6 +155,31 @@ TEST_F(CharaObjectTest, AMoverPlacesTheCharacterAndTurnsItAtFiveHundredDegreesAS
     chara.update(0.02f);
     EXPECT_NEAR(chara.getRotation().getY(), 190.0f * kObjectPi / 180.0f, 1e-3f);
     EXPECT_NEAR(Chara::shortestAngle(0.1f, 2.0f * kObjectPi + 0.2f), 0.1f, 1e-5f);
+}
+
+// The culling box follows the character: the visibility pass tests it where the character stands
+// now, not where its model was loaded.
+TEST_F(CharaObjectTest, TheCullingBoxFollowsTheCharacterItsUpdateMoves) {
+    load(tables());
+    Chara chara(5, 10);
+    // A model of one node whose box runs from (-1, -2, -3) to (1, 2, 3).
+    vxgl::S_MODEL_DATA_DESC desc;
+    desc.nodes = {vxgl::S_MODEL_NODE{}};
+    vxgl::S_MODEL_GROUP group;
+    group.nodeCount = 1;
+    group.paletteEntryCount = 1;
+    group.meshes = {{0, {0}}};
+    desc.groups = {group};
+    desc.paletteSets = {{0}};
+    desc.boxMin = Vector4(-1.0f, -2.0f, -3.0f, 0.0f);
+    desc.boxMax = Vector4(1.0f, 2.0f, 3.0f, 0.0f);
+    chara.m_request.model[0] = ambrix::registerResource("walker.g1m", vxgl::CModelData::create(desc), 0);
+    ASSERT_TRUE(chara.load(nullptr));
+    const Vector4 loadedAt = chara.m_bounds.centre;
+    chara.setPosition(Vector3(500.0f, 0.0f, -300.0f));
+    chara.updateIfActive();
+    EXPECT_NEAR(chara.m_bounds.centre[0], loadedAt[0] + 500.0f, 1e-3f);
+    EXPECT_NEAR(chara.m_bounds.centre[2], loadedAt[2] - 300.0f, 1e-3f);
 }
 
 TEST_F(CharaObjectTest, ReleaseReturnsTheResetFieldsAndLetsTheClothRegistryGo) {

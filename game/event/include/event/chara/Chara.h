@@ -278,8 +278,11 @@ public:
     void setNodeVisible(int32_t node, bool visible);
     bool isNodeVisible(int32_t node) const;
     vxgl::CScene* getScene() const { return m_scene; }
-    bool isViewCulled() const { return !m_viewExcluded; }
-    void setViewCulling(bool on) { m_viewExcluded = !on; }
+    // The switch is the model's view exclusion, which the visibility pass reads: on keeps the
+    // character out of the main view (the field's characters set it while they fade out), off
+    // lets the pass test it like any model.
+    bool isViewCulled() const { return m_viewExcluded; }
+    void setViewCulling(bool on) { m_viewExcluded = on; }
     void setBoundingScale(float scale) { m_boundsScale = scale; }
     void setWaitFlagA() { m_waitFlagA = true; }
     void setWaitFlagB() { m_waitFlagB = true; }
