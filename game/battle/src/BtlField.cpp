@@ -302,9 +302,9 @@ bool BtlField::isLoaded() {
 
 void BtlField::finishSetup() {
     m_setupDone = true;
-    // A battle stage takes no terrain from its map: no terrain, shader or display lists.
+    // The stage's map draws whole, its terrain included: the ground the battle is fought on.
     if (!m_name.empty())
-        m_field->load(m_name.c_str(), nullptr, false);
+        m_field->load(m_name.c_str(), nullptr, true);
     const int32_t map = stageToFieldMap(m_stageNo);
     if (m_renderMgr != nullptr && map >= kOpenFieldFirst && map <= kOpenFieldLast)
         m_renderMgr->setDistanceLimit(kNearDistanceLimit);
@@ -565,6 +565,10 @@ void BtlField::update(float dt) {
     if (!m_ready)
         return;
     ++m_updateCount;
+    // The stage's own jobs: the terrain's and the grass's view of the battle camera, the sky, the
+    // river and the placed objects.
+    if (m_field != nullptr)
+        m_field->update(dt);
     if (m_hasSkyEffects && m_battle != nullptr)
         if (EffectManager* effects = m_battle->getEffectManager()) {
             const BtlCamera* camera = m_battle->getCamera();

@@ -912,6 +912,35 @@ TEST_F(BtlMotionScriptTest, AModelJoinsTheSceneAtOnceOrWhenItIsSetUpAfterLoading
     EXPECT_TRUE(partner->isShown());
 }
 
+// A resident character another renderer draws (the field's player) is taken into the battle's
+// scene and handed back when the battle lets its model go.
+TEST_F(BtlMotionScriptTest, AModelAnotherRendererDrawsMovesIntoTheBattleAndBack) {
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_TRUE(isCharaRegistered(member->getCharaId())) << "the registry keeps the model past the battle";
+    member->createModel(member->getCharaId(), -1, true);
+    Chara* model = member->getModel();
+    ASSERT_NE(model, nullptr);
+    ambrix::RenderManager field;
+    model->addToRenderer(&field);
+    ambrix::RenderManager* renderer = battle->getRenderManager();
+    auto drawnBy = [model](ambrix::RenderManager& manager) {
+        const std::vector<ambrix::AXModelBase*> list = manager.getObjects(0);
+        return std::count(list.begin(), list.end(), model);
+    };
+
+    ASSERT_TRUE(member->setupModel());
+    EXPECT_EQ(drawnBy(*renderer), 1);
+    EXPECT_EQ(drawnBy(field), 0);
+    EXPECT_EQ(model->getRenderer(), renderer);
+
+    // Another model replaces it: the first goes back to the renderer it came from.
+    member->createModel(member->getCharaId() == 0 ? 1 : 0, -1, false);
+    EXPECT_EQ(drawnBy(*renderer), 0);
+    EXPECT_EQ(drawnBy(field), 1);
+    field.removeObject(model);
+}
+
 TEST_F(BtlMotionScriptTest, TheCharactersAndItsModelsCommandsShareOneQueueInOrder) {
     BtlChara* member = addParty(0, 0, 10);
     ASSERT_NE(member, nullptr);

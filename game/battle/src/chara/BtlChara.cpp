@@ -266,10 +266,12 @@ bool BtlChara::setupModel() {
 }
 
 void BtlChara::joinScene() {
-    // A model another scene still draws (a resident character the field shows) is left there.
+    // The battle draws the character: a model another scene draws (a resident character the field
+    // shows) moves to the battle's renderer and goes back when the battle releases it.
     ambrix::RenderManager* renderer = battleRenderer(m_battle);
-    if (m_model == nullptr || m_body != nullptr || renderer == nullptr || m_model->getRenderer() != nullptr)
+    if (m_model == nullptr || m_body != nullptr || renderer == nullptr || m_model->getRenderer() == renderer)
         return;
+    m_previousRenderer = m_model->getRenderer();
     m_model->addToRenderer(renderer);
     m_sceneRenderer = renderer;
 }
@@ -278,9 +280,14 @@ void BtlChara::releaseModel() {
     if (m_model == nullptr || m_body != nullptr)
         return;
     // The render manager must not keep a model that goes (or that the registry hands on).
-    if (m_sceneRenderer != nullptr && m_model->getRenderer() == m_sceneRenderer)
-        m_model->removeFromRenderer(m_sceneRenderer);
+    if (m_sceneRenderer != nullptr && m_model->getRenderer() == m_sceneRenderer) {
+        if (m_previousRenderer != nullptr)
+            m_model->addToRenderer(m_previousRenderer);
+        else
+            m_model->removeFromRenderer(m_sceneRenderer);
+    }
     m_sceneRenderer = nullptr;
+    m_previousRenderer = nullptr;
     // The registry may keep the model for its next user: it must not run executors that go.
     for (EventExec* exec : {static_cast<EventExec*>(m_model->getEventExec1()),
                             static_cast<EventExec*>(m_model->getEventExec2())})

@@ -516,6 +516,9 @@ private:
     Chara* m_model = nullptr;
     // The render manager this character added its model to (null: none).
     ambrix::RenderManager* m_sceneRenderer = nullptr;
+    // The renderer the model drew with before the battle took it (the field's for a resident
+    // character); it gets the model back when the battle lets it go.
+    ambrix::RenderManager* m_previousRenderer = nullptr;
     std::vector<BtlChara*> m_children;
     BtlChara* m_creator = nullptr;
     int32_t m_modelNo = -1;
