@@ -1,7 +1,7 @@
 // The character database of the demo set: rows for the player, the party, the classmates and the
 // school NPCs (character ids 0 to 247), one base model and motion set each, the base motions and
-// a few emissive groups. Only character 0's model set exists (DemoModels.cpp), so the other tables
-// are empty. Beside them, the player base's dynamics validity file, loose in each language folder.
+// a few emissive groups. Every base shares character 0's model set (DemoModels.cpp), so each
+// character the game shows has a body to draw; the other tables are empty. Beside them, the player base's dynamics validity file, loose in each language folder.
 #include <cstdio>
 #include <string>
 
@@ -63,8 +63,7 @@ void writeCharaTables(DemoDataSet& set) {
             .set("bbScale", "1")
             .set("Height", "1.6")
             .set("Radius", "0.3");
-        const std::string directory = numbered("Chara%03d", id);
-        tables.base(directory, numbered("chara%03d", id), numbered("chara%03d", id))
+        tables.base("Chara000", numbered("chara%03d", id), "chara000")
             .set("FMrad", "0.3")
             .set("FMhig", "1.6")
             // A field character takes slopes up to 45 degrees and slides along walls and other

@@ -35,6 +35,7 @@ constexpr float kBoneHeights[3] = {0.0f, 0.8f, 1.5f};
 constexpr uint8_t kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
 constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2;
 constexpr uint32_t kBodyStride = 20;
+constexpr uint32_t kTriangleList = 4;
 
 std::array<float, 12> bone(float y) {
     return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
@@ -42,7 +43,7 @@ std::array<float, 12> bone(float y) {
 
 // A box of half width 0.3 from the feet to 1.6 m, its lower corners on bone 0, its upper ones on
 // bone 2.
-void addBody(modelfile::Geometry& geometry) {
+void addBody(modelfile::Geometry& geometry, const std::string& shader) {
     modelfile::Bytes vertices;
     for (int corner = 0; corner < 8; ++corner) {
         const bool upper = (corner & 4) != 0;
@@ -62,12 +63,18 @@ void addBody(modelfile::Geometry& geometry) {
     geometry.indexBuffers = {{16, 0, {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
                                       2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5}}};
     geometry.palettes = {{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}};
+    // One triangle list over the 36 indices, with its own format record (zero colours, mask 0).
+    geometry.section1 = {std::array<uint8_t, 64>{}};
     modelfile::Submesh submesh;
+    submesh.words[0] = 1;
     submesh.words[2] = 0;
+    submesh.words[3] = 0;
+    submesh.ranges = {{kTriangleList, 0, 0, 0, 36}};
     geometry.submeshes = {submesh};
     geometry.materials = {modelfile::Material{}};
     modelfile::MeshEntry body;
-    body.name = "body";
+    // A mesh entry is named after the shader-table row it draws with (its scene slot).
+    body.name = shader;
     body.submeshes = {0};
     modelfile::MeshGroup skinned;
     skinned.lists[0] = {body};
@@ -82,7 +89,7 @@ void addBody(modelfile::Geometry& geometry) {
 
 } // namespace
 
-std::vector<uint8_t> demoCharacterModel() {
+std::vector<uint8_t> demoCharacterModel(const std::string& shader) {
     modelfile::ModelFile file;
     modelfile::Skeleton body;
     body.first = {0, 1, 2};
@@ -93,7 +100,7 @@ std::vector<uint8_t> demoCharacterModel() {
     cape.bones = {bone(1.4f), bone(0.9f)};
     modelfile::addSkeleton(file, cape);
     modelfile::Geometry geometry;
-    addBody(geometry);
+    addBody(geometry, shader);
     modelfile::addGeometry(file, geometry);
     // A cape: two points hung from the shoulders, one constraint between them.
     modelfile::ClothRecord cape0;
@@ -267,7 +274,7 @@ void writeSharedModels(DemoDataSet& set) {
 void writeDemoModels(DemoDataSet& set) {
     std::vector<uint8_t> image;
     std::vector<uint8_t> packed;
-    if (!nerithcontainer::buildContainer({{"default.g1m", demoCharacterModel()},
+    if (!nerithcontainer::buildContainer({{"default.g1m", demoCharacterModel(kCharacterShader)},
                                           {"face.g1h", demoCharacterShape()},
                                           {"hair.swg", demoCharacterSwing()}},
                                          1, image) ||

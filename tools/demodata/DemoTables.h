@@ -69,8 +69,13 @@ void writeCharaTables(DemoDataSet& set);
 // The demo character's model set (RES:Chara000/chara000.ambrix.gz) and its motions (motion set
 // 0: an idle, motion 0, and a walk, motion 11).
 void writeDemoModels(DemoDataSet& set);
-// The model file of the set and the motion files inside the idle's and the walk's containers.
-std::vector<uint8_t> demoCharacterModel();
+// The shader-table rows the demo models draw with: the characters' toon shader and the placed
+// objects' physically based map shader.
+inline constexpr const char* kCharacterShader = "CharaToon";
+inline constexpr const char* kMapObjectShader = "PBB-Map-demo";
+// The model file of the set (the demo body: a skinned box on two skeletons with a cape, its mesh
+// drawn with the shader row) and the motion files inside the idle's and the walk's containers.
+std::vector<uint8_t> demoCharacterModel(const std::string& shader);
 std::vector<uint8_t> demoIdleMotion();
 std::vector<uint8_t> demoWalkMotion();
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").

@@ -1,5 +1,5 @@
 // The demo field maps' environment containers: "RES:Field/<folder>/<folder>_Env.ambrix.gz" for
-// maps 0 and 1, whose environment section holds twenty presets that differ by weather (fog and
+// maps 0 and 1 and the demo battle stage, whose environment section holds twenty presets that differ by weather (fog and
 // ambient light) and by time of day (the key light's colour and elevation), so that a change of
 // sky visibly moves the live environment. Every preset also lights the stage and the characters
 // indirectly and carries reflection, sky, cloud, gust and outline values.
@@ -14,7 +14,7 @@ namespace demodata {
 
 namespace {
 
-constexpr const char* kEnvironmentMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN"};
+constexpr const char* kEnvironmentMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN", "BF_POINT00"};
 constexpr const char* kEnvironmentArchive = "PACK00_01.PAK";
 
 // Key light colour by time of day: morning, day, evening, night.

@@ -29,7 +29,9 @@ namespace demodata {
 
 namespace {
 
-constexpr const char* kSceneMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN"};
+// Maps 0 and 1, and the stage the demo encounters fight on (a battle stage is a field map of its
+// own).
+constexpr const char* kSceneMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN", "BF_POINT00"};
 constexpr const char* kSceneArchive = "PACK00_01.PAK";
 // Field units (metres x 100).
 constexpr float kFloorHalfSize = 5000.0f;
@@ -108,7 +110,7 @@ std::vector<nerithfieldscene::PlacedKind> demoPlacement() {
 std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
     std::map<uint32_t, std::vector<uint8_t>> sections;
     for (const int32_t kind : {kLanternKind, kTowerKind}) {
-        sections[uint32_t(kind * kObjectKindSections)] = demoCharacterModel();
+        sections[uint32_t(kind * kObjectKindSections)] = demoCharacterModel(kMapObjectShader);
         sections[uint32_t(kind * kObjectKindSections + kObjectMotionSlot)] = demoIdleMotion();
     }
     return sections;
@@ -284,8 +286,8 @@ void writeFieldScenes(DemoDataSet& set) {
         {kFloorMeshSection, demoFloorCollisionFile()},
         {kLightSection, nerithfieldscene::buildLightSection(demoLights())}};
     for (size_t map = 0; map < std::size(kSceneMapFolders); ++map) {
-        // Map 0 stands on a blend-map terrain, map 1 on a cover terrain, each with its terrain
-        // shader; both have the stream and the brook.
+        // Map 0 stands on a blend-map terrain, map 1 and the battle stage on a cover terrain, each
+        // with its terrain shader; all have the stream and the brook.
         const bool first = map == 0;
         sections[kRiverSection] = nerithfieldscene::buildRiverSection(demoRivers());
         sections[kTerrainSection] = terrainfile::writeTerrainFile(

@@ -57,7 +57,7 @@ TEST(DemoMotionsTest, TheSetCarriesAnIdleAndAWalkInMotionSetZero) {
 }
 
 TEST(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
-    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel();
+    const std::vector<uint8_t> modelBytes = demodata::demoCharacterModel(demodata::kCharacterShader);
     vxgl::CByteArrayInputStream modelStream;
     modelStream.setBuffer(modelBytes.data(), 0, modelBytes.size());
     Heap modelHeap;

@@ -97,9 +97,11 @@ TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShu
     EXPECT_EQ(ItemStatusData::getInstance()->getStatusCount(), kItemIdCount);
     EXPECT_EQ(ItemStatusData::getInstance()->getEffectCount(), kItemEffectIdCount);
     EXPECT_EQ(ItemStatusData::getInstance()->getPotentialCount(), kItemPotentialIdCount);
-    // The character database of entry 1: the school NPCs have rows and bases.
+    // The character database of entry 1: the school NPCs have rows and bases, every base drawing
+    // the one demo body.
     EXPECT_EQ(CharaDataTable::getInstance()->getCharaRows()[247].baseId, 247);
-    EXPECT_EQ(CharaDataTable::getInstance()->getBaseRows()[247].Directory, "Chara247");
+    EXPECT_EQ(CharaDataTable::getInstance()->getBaseRows()[247].Directory, "Chara000");
+    EXPECT_EQ(CharaDataTable::getInstance()->getBaseRows()[247].Model, "chara000");
     EXPECT_EQ(PartyData::getInstance()->getPartyCount(), 3);
     ASSERT_NE(EnemyXml::getInstance()->getEnemy(5), nullptr);  // built by the queued job
     EXPECT_EQ(EnemyXml::getInstance()->getEnemy(5)->modes.size(), 2u);
