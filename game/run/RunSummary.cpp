@@ -211,6 +211,9 @@ constexpr PassKindRow kPassKindRows[] = {
 };
 
 int32_t passKindOf(const char* path) {
+    // A shadow face's event name holds a '/' of its own ("ShadowMap Face 1/2").
+    if (int face = 0, faces = 0; std::sscanf(path, "ShadowMap Face %d/%d", &face, &faces) == 2)
+        return face >= 1 && face <= 4 ? kPassShadow + face - 1 : kPassLighting;
     const char* slash = std::strchr(path, '/');
     const std::string_view top(path, slash != nullptr ? size_t(slash - path) : std::strlen(path));
     if (top.empty())
@@ -218,8 +221,6 @@ int32_t passKindOf(const char* path) {
     for (const PassKindRow& row : kPassKindRows)
         if (top == row.event)
             return row.kind;
-    if (int face = 0, faces = 0; std::sscanf(std::string(top).c_str(), "ShadowMap Face %d/%d", &face, &faces) == 2)
-        return face >= 1 && face <= 4 ? kPassShadow + face - 1 : kPassLighting;
     if (top.starts_with("PostEffectList "))
         return kPassPostEffects;
     if (top.starts_with("Layout list "))
