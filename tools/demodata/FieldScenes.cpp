@@ -100,7 +100,8 @@ std::vector<nerithfieldscene::PlacedKind> demoPlacement() {
     tower.modelSections[0] = kTowerKind * kObjectKindSections;
     tower.motionSection = kTowerKind * kObjectKindSections + kObjectMotionSlot;
     nerithfieldscene::PlacedInstance far;
-    far.translation = {0.0f, 0.0f, 4800.0f};
+    // Ahead of the entry point, past the demo enemy: in view on the way to the battle.
+    far.translation = {0.0f, 0.0f, -3000.0f};
     far.flags = kCategory0;
     tower.instances.push_back(far);
     return {lanterns, tower};
