@@ -175,15 +175,23 @@ void LimitedRunApp::stepEventDraws(const vxgl::CDX11GraphicsDevice& device, int3
     platform::gpu::Device* gpu = device.getGpuDevice();
     if (gpu == nullptr)
         return;
+    // The device's counts only grow while it lives. "(other)" stands for several of its paths, so
+    // its share is what the frame added in all less what the rows of their own took.
+    EventDraws& other = m_eventDraws[kEventPaths - 1];
+    uint64_t total = 0, takenByRows = 0;
     for (const auto& [path, count] : platform::gpu::GpuTest(gpu).drawsByEvent()) {
+        total += count;
         EventDraws& row = eventDrawRow(path);
-        // The device's count only grows while it lives; "(other)" sums several of its paths, so
-        // its share is what the frame added, not a difference against one path's total.
-        if (&row == &m_eventDraws[kEventPaths - 1])
+        if (&row == &other)
             continue;
-        row.draws[size_t(scene)] += count - std::min(count, row.deviceTotal);
+        const uint64_t added = count - std::min(count, row.deviceTotal);
+        row.draws[size_t(scene)] += added;
         row.deviceTotal = count;
+        takenByRows += added;
     }
+    const uint64_t frameAdded = total - std::min(total, m_deviceEventTotal);
+    other.draws[size_t(scene)] += frameAdded - std::min(frameAdded, takenByRows);
+    m_deviceEventTotal = total;
 }
 
 void LimitedRunApp::stepGpuInfo() {

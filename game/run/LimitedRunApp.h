@@ -74,7 +74,9 @@ public:
         uint64_t deviceTotal = 0; // the device's count for the path at the last frame
     };
     const EventDraws* getEventDraws() const { return m_eventDraws; }
-    size_t getEventDrawRows() const { return m_eventDrawRows; }
+    // The rows in use; up to the end of the table once "(other)" took a path (the rows between
+    // are empty).
+    size_t getEventDrawRows() const { return m_eventDraws[kEventPaths - 1].path[0] != '\0' ? kEventPaths : m_eventDrawRows; }
 
     int renderFrame(ambrix::AXGraphicsDevice* device) override;
     int finalize() override;
@@ -126,6 +128,7 @@ private:
     FrameFigures m_frameFigures[kSceneCount];
     EventDraws m_eventDraws[kEventPaths];
     size_t m_eventDrawRows = 0;
+    uint64_t m_deviceEventTotal = 0; // the device's count over every path at the last frame
     bool m_eventMarkersOn = false;
     HeapFigures m_heapsAtFrame;
     HeapFigures m_heapsAtEnd;
