@@ -205,6 +205,8 @@ constexpr PassKindRow kPassKindRows[] = {
     {"renderEffect", kPassEffects},
     {"composite surface", kPassEffects},
     {"PostEffectManager::renderHDR", kPassPostEffects},
+    // The base post effect presents the frame.
+    {"base", kPassPostEffects},
     // The loading list draws on the loading screen's thread at the clock's pace: apart, so the
     // other counts repeat run for run.
     {"Layout list 4", kPassLoading},

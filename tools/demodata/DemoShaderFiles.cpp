@@ -188,10 +188,10 @@ std::vector<uint8_t> clusterLightCullingShaderFile() {
 // A full-screen or scene pass file of the deferred frame: one pass reading the given texture
 // slots, parameter sets of the given words (none when empty). A full-screen pass draws without a
 // vertex declaration, so its vertex program reads no vertex data (nothing, or the vertex id).
-std::vector<uint8_t> passShaderFile(const std::string& name, const std::string& version,
-                                    std::vector<shaderfile::TextureSlotEntry> slots, uint32_t setBytes,
-                                    std::vector<int32_t> words, uint32_t passes = 1,
-                                    shaderfile::VertexInputs inputs = shaderfile::VertexInputs::Position) {
+shaderfile::ShaderFileDesc passShaderDesc(const std::string& name, const std::string& version,
+                                          std::vector<shaderfile::TextureSlotEntry> slots, uint32_t setBytes,
+                                          std::vector<int32_t> words, uint32_t passes = 1,
+                                          shaderfile::VertexInputs inputs = shaderfile::VertexInputs::Position) {
     shaderfile::ShaderFileDesc desc;
     desc.name = name;
     desc.version = version;
@@ -209,6 +209,30 @@ std::vector<uint8_t> passShaderFile(const std::string& name, const std::string& 
         desc.parameterSets.push_back(set);
     }
     desc.techniques.assign(passes, {0, 0, -1, -1, -1, -1, 0});
+    return desc;
+}
+
+std::vector<uint8_t> passShaderFile(const std::string& name, const std::string& version,
+                                    std::vector<shaderfile::TextureSlotEntry> slots, uint32_t setBytes,
+                                    std::vector<int32_t> words, uint32_t passes = 1,
+                                    shaderfile::VertexInputs inputs = shaderfile::VertexInputs::Position) {
+    return shaderfile::writeShaderFile(
+        passShaderDesc(name, version, std::move(slots), setBytes, std::move(words), passes, inputs));
+}
+
+// The horizon-based occlusion: passes 0-6 and 64-byte sets holding the keys the occlusion pass
+// sets (linear depth, normal mode 1, normals, Gaussian weights, field 36, layer mode 63, extra
+// input mode 4, two layers, field 52 = 7, field 56). Passes 5 and 6 are the blur's compute
+// passes (rows, then columns), which run a compute program.
+std::vector<uint8_t> occlusionShaderFile() {
+    shaderfile::ShaderFileDesc desc =
+        passShaderDesc("HBAO", "3000",
+                       {{8, 0, 0, 8, "sDepth"}, {3, 0, 1, 8, "sNormal"}, {129, 0, 2, 8, "sNoise"},
+                        {130, 0, 3, 8, "sExtra"}, {131, 0, 4, 8, "sBlur"}, {128, 0, 5, 8, "sDepthCs"}},
+                       64, {1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 63, 4, 2, 7, 1, 0}, 7);
+    desc.programs[5].push_back(shaderfile::programContainer(5, {"cDiff"}));
+    for (size_t pass : {5u, 6u})
+        desc.techniques[pass] = {-1, -1, -1, -1, -1, 0, 0};
     return shaderfile::writeShaderFile(desc);
 }
 
@@ -346,14 +370,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/HeightFog.g1s",
                 passShaderFile("HeightFog", "3000", {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sColor"}}, 32,
                                {1, 0, 0, 0, 0, 0, 1, 0}));
-    // The horizon-based occlusion: passes 0-6 and 64-byte sets holding the keys the occlusion pass
-    // sets (linear depth, normal mode 1, normals, Gaussian weights, field 36, layer mode 63, extra
-    // input mode 4, two layers, field 52 = 7, field 56).
-    set.addFile(kShaderArchive, "Data/x64/Shader/HBAO.g1s",
-                passShaderFile("HBAO", "3000",
-                               {{8, 0, 0, 8, "sDepth"}, {3, 0, 1, 8, "sNormal"}, {129, 0, 2, 8, "sNoise"},
-                                {130, 0, 3, 8, "sExtra"}, {131, 0, 4, 8, "sBlur"}, {128, 0, 5, 8, "sDepthCs"}},
-                               64, {1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 63, 4, 2, 7, 1, 0}, 7));
+    set.addFile(kShaderArchive, "Data/x64/Shader/HBAO.g1s", occlusionShaderFile());
     // The skin blur of the S4 path: two passes over the depth, source and second light inputs.
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_s4.g1s",
                 passShaderFile("S4", "3000", {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sSource"},

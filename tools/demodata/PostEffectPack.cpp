@@ -1,8 +1,9 @@
 // The post-effect pack of the demo set: a block-compressed framework container of post-effect
 // packages under RES:PostEffect/: the base package that presents every frame (one technique
 // copying the scene through the default functor) and colour-correction packages on either side of
-// it in name order, and a lens package (depth-of-field merge, star and multi-level blur on the
-// built-in functors). The game finds entries by bisection, so they are written sorted by name.
+// it in name order, a lens package (depth-of-field merge, star and multi-level blur on the
+// built-in functors), and the scene packages of the game's scene pass, which chain those passes.
+// The game finds entries by bisection, so they are written sorted by name.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -22,6 +23,11 @@ void writePostEffectPack(DemoDataSet& set) {
         {"PostEffectBase.vps", posteffectfile::writePackage(posteffectfile::basePackage())},
         {"PostEffectAdjust.vps", posteffectfile::writePackage(posteffectfile::colorCorrectionPackage())},
         {"PostEffectLens.vps", posteffectfile::writePackage(posteffectfile::lensPackage())},
+        // The scene pass of the field (high dynamic range and depth of field, and its background
+        // variant) and of the battle (glow).
+        {"PostEffectSimHDRAndDOF.vps", posteffectfile::writePackage(posteffectfile::scenePackage(true))},
+        {"PostEffectSimHDRAndDOF_sbg.vps", posteffectfile::writePackage(posteffectfile::scenePackage(true))},
+        {"PostEffectGlow.vps", posteffectfile::writePackage(posteffectfile::scenePackage(false))},
     };
     std::sort(sections.begin(), sections.end(),
               [](const nerithcontainer::Section& a, const nerithcontainer::Section& b) {

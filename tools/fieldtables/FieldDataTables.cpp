@@ -206,8 +206,12 @@ bool writeDemoFieldDataTables(TableSink& sink) {
                          {"hair_color", i >= 55 ? "20,20,20" : "180,120,60"},
                          {"skin_color", "255,220,200"}});
     ok = writeNpcPartsConfigTable(sink, parts) && ok;
-    // The first demo map: its parameter file (two camera areas, a light, fog and clustered lights)
-    // and its gimmick placement file.
+    // The demo maps switch the screen-space ambient occlusion on, with the loader's default values.
+    constexpr const char* kDemoOcclusion =
+        "  <ssao enable=\"true\" radius=\"10\" angleBias=\"10\" contrast=\"5\" maxOcc=\"0.4\" rayNum=\"10\" "
+        "stepNum=\"10\" blurSharpness=\"15\" blurSize=\"15\"/>\n";
+    // The first demo map: its parameter file (two camera areas, a light, fog, clustered lights and
+    // the occlusion) and its gimmick placement file.
     const int32_t center = findFieldMapTag("FIELDMAP_S01_M_CENTER");
     const std::string parameters =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
@@ -225,8 +229,14 @@ bool writeDemoFieldDataTables(TableSink& sink) {
         "  <light ambient=\"0.4,0.4,0.45,1\"><param type=\"PARALLEL\" rot=\"40,30,0\"/>"
         "<param type=\"POINT\" pos=\"0,3,0\" range=\"6\" name=\"fountain\"/></light>\n"
         "  <clustered_forward_light><point pos=\"5,2,5\" radius=\"4\" rgb=\"1,0.8,0.6\"/></clustered_forward_light>\n"
-        "  <hdr threshold=\"0.8\"/>\n  <disp_range shadow=\"60\"/>\n</root>\n";
+        "  <hdr threshold=\"0.8\"/>\n  <disp_range shadow=\"60\"/>\n" + std::string(kDemoOcclusion) + "</root>\n";
     ok = sink.addTable(FMFieldParamFile::fileName(center), parameters, true) && ok;
+    // The second demo map's parameter file holds the ambient occlusion only: its cameras and
+    // lights are those of its data and environment.
+    const std::string secondParameters =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n" + std::string(kDemoOcclusion) + "</root>\n";
+    ok = sink.addTable(FMFieldParamFile::fileName(findFieldMapTag("FIELDMAP_S02_L_HAP_MAIN")), secondParameters, true) &&
+         ok;
     // Around the entry point (the origin, facing +z): a MIX gimmick a few metres ahead, an item box
     // and a message to the sides, a door to map 1 behind, away from the way ahead, and the entrance
     // of the three-floor dungeon (set 4) further to the right. Map 1 has the door back.

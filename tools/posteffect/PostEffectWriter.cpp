@@ -374,7 +374,8 @@ PackageDesc lensPackage() {
         d.parameters.push_back({std::string("g_f") + semantic, semantic, 21, 0, true, -1, floatBytes({value})});
 
     d.vertexShaders.push_back({4, 2, quadVertexProgram(true)});
-    d.pixelShaders.push_back(pixelProgram({}, {"sScene", "sWeight"}));
+    // The merge draws into the scene input, so it samples the weight table only.
+    d.pixelShaders.push_back(pixelProgram({}, {"sWeight"}));
     d.pixelShaders.push_back(pixelProgramArrays({{"g_vStarWeight", 8}, {"g_fStarMergeWeight", 0}}, {"sBright"}));
     d.pixelShaders.push_back(pixelProgram({}, {"sScene"}));
     d.pixelShaders.push_back(pixelProgram({}, {"sLevel"}));
@@ -383,7 +384,7 @@ PackageDesc lensPackage() {
     Pass merge;
     merge.name = "Merge";
     merge.functor = "PostEffectFunctorDOFMerge";
-    merge.samplers = {S_SCENE, S_WEIGHT};
+    merge.samplers = {S_WEIGHT};
     d.techniques.push_back({"DepthOfFieldMerge", {merge}});
 
     Pass star;
@@ -422,6 +423,110 @@ PackageDesc lensPackage() {
     d.techniques.push_back({"MultiLevelBlur",
                             {reduce, filter("BlurA", BLUR_A, 3, S_LEVEL), filter("BlurB", LEVEL, 4, S_BLUR_A),
                              filter("Gather", BLOOM, 3, S_LEVEL)}});
+    return d;
+}
+
+PackageDesc scenePackage(bool lens) {
+    PackageDesc d;
+    addSceneInput(d);
+    // Render-target descriptions: 0 the screen, 1 the one-row weight table, 2 half the screen.
+    d.renderTargets.push_back({24, 256, 1, 0.0f, 0.0f, 1, 0, 0});
+    d.renderTargets.push_back({1, 0, 0, 0.5f, 0.5f, 1, 0, 0});
+    d.textures.push_back({"texWeight", "", 5, 1});
+    d.textures.push_back({"texBright", "", 3, 2});
+    d.textures.push_back({"texStar", "", 3, 2});
+    d.textures.push_back({"texLevel", "", 3, 2});
+    d.textures.push_back({"texBlurA", "", 3, 2});
+    d.textures.push_back({"texBloom", "", 3, 2});
+    enum { SCENE, WEIGHT, BRIGHT, STAR, LEVEL, BLUR_A, BLOOM };
+    d.samplers.push_back({"sWeight", "", WEIGHT});
+    d.samplers.push_back({"sBright", "", BRIGHT});
+    d.samplers.push_back({"sLevel", "", LEVEL});
+    d.samplers.push_back({"sBlurA", "", BLUR_A});
+    enum { S_SCENE, S_WEIGHT, S_BRIGHT, S_LEVEL, S_BLUR_A };
+
+    Parameter weights{"g_vStarWeight", "", 4, 8, false, -1, std::vector<uint8_t>(128, 0)};
+    d.parameters.push_back(weights);
+    d.parameters.push_back({"g_fStarMergeWeight", "", 21, 0, false, -1, floatBytes({1.0f})});
+    d.parameters.push_back({"g_fBrightness", "", 1, 0, true, -1, floatBytes({0.0f})});
+    d.parameters.push_back({"g_fContrast", "", 1, 0, true, -1, floatBytes({1.0f})});
+    enum { P_STAR_WEIGHT, P_STAR_MERGE, P_BRIGHTNESS, P_CONTRAST };
+    const std::pair<const char*, float> camera[] = {{"CAMERA_PARAM_EYE_TO_AT_LENGTH", 10.0f},
+                                                    {"CAMERA_PARAM_FOV", 0.8f},
+                                                    {"CAMERA_PARAM_APERTURE", 0.05f},
+                                                    {"CAMERA_PARAM_NEAR", 0.1f},
+                                                    {"CAMERA_PARAM_FAR", 1000.0f}};
+    for (const auto& [semantic, value] : camera)
+        d.parameters.push_back({std::string("g_f") + semantic, semantic, 21, 0, true, -1, floatBytes({value})});
+
+    d.vertexShaders.push_back({4, 2, quadVertexProgram(true)});
+    enum { PS_MERGE, PS_STAR, PS_SCENE, PS_LEVEL, PS_BLUR_A, PS_COLOR };
+    d.pixelShaders.push_back(pixelProgram({}, {"sWeight"}));
+    d.pixelShaders.push_back(pixelProgramArrays({{"g_vStarWeight", 8}, {"g_fStarMergeWeight", 0}}, {"sBright"}));
+    d.pixelShaders.push_back(pixelProgram({}, {"sScene"}));
+    d.pixelShaders.push_back(pixelProgram({}, {"sLevel"}));
+    d.pixelShaders.push_back(pixelProgram({}, {"sBlurA"}));
+    d.pixelShaders.push_back(pixelProgram({"g_fBrightness", "g_fContrast"}, {"sScene"}));
+
+    std::vector<Pass> passes;
+    if (lens) {
+        // The blur weights go into the scene's alpha, which the passes after it read with the scene:
+        // the merge pass draws into the scene input, so it samples the weight table only.
+        Pass merge;
+        merge.name = "Merge";
+        merge.functor = "PostEffectFunctorDOFMerge";
+        merge.pixelShader = PS_MERGE;
+        merge.samplers = {S_WEIGHT};
+        passes.push_back(merge);
+    }
+    // The blur reduces the scene into texLevel; the three passes its options name (the next three
+    // of the technique) blur there and back and gather into texBloom.
+    const uint8_t first = uint8_t(passes.size());
+    Pass reduce;
+    reduce.name = "Reduce";
+    reduce.functor = "PostEffectFunctorMGF";
+    reduce.options[0] = uint8_t(first + 1);
+    reduce.options[1] = uint8_t(first + 2);
+    reduce.options[2] = uint8_t(first + 3);
+    reduce.targetKey = LEVEL;
+    reduce.pixelShader = PS_SCENE;
+    reduce.samplers = {S_SCENE};
+    passes.push_back(reduce);
+    auto filter = [](const char* name, uint16_t target, uint32_t shader, uint32_t sampler) {
+        Pass pass;
+        pass.name = name;
+        pass.record = true;
+        pass.targetKey = target;
+        pass.pixelShader = shader;
+        pass.samplers = {sampler};
+        return pass;
+    };
+    passes.push_back(filter("BlurA", BLUR_A, PS_LEVEL, S_LEVEL));
+    passes.push_back(filter("BlurB", LEVEL, PS_BLUR_A, S_BLUR_A));
+    passes.push_back(filter("Gather", BLOOM, PS_LEVEL, S_LEVEL));
+    if (lens) {
+        Pass star;
+        star.name = "Star";
+        star.functor = "PostEffectFunctorRenderStar";
+        star.arguments[0] = 4.0f;
+        star.arguments[1] = float(BRIGHT);
+        star.targetKey = STAR;
+        star.clear = 1;
+        star.vertexShader = 1;
+        star.pixelShader = PS_STAR;
+        star.parameters = {P_STAR_WEIGHT, P_STAR_MERGE};
+        star.samplers = {S_BRIGHT};
+        passes.push_back(star);
+    }
+    // The colour correction writes the pass's own target last.
+    Pass color;
+    color.name = "BrightnessAndContrast";
+    color.functor = "BrightnessAndContrast";
+    color.pixelShader = PS_COLOR;
+    color.parameters = {P_BRIGHTNESS, P_CONTRAST};
+    color.samplers = {S_SCENE};
+    passes.push_back(color);
+    d.techniques.push_back({lens ? "SimHDRAndDOF" : "Glow", passes});
     return d;
 }
 

@@ -209,6 +209,27 @@ std::vector<uint32_t> gpuViewSubresources(const View* view) {
 
 bool viewOfResource(const View* a, const Resource* resource) { return a != nullptr && a->resource() == resource; }
 
+// Whether a target view writes what a shader-resource view reads: the same resource and, for a
+// texture, a shared subresource (the target's mip slice among the source's mips, and a shared array
+// slice), as a device tells a hazard apart from writing one mip while reading another.
+bool targetOverlapsSource(const View* target, const View* source) {
+    if (!viewOfResource(target, source->resource()))
+        return false;
+    const Kind kind = source->resource()->kind();
+    if (kind != Kind::Texture2D && kind != Kind::Texture3D)
+        return true;
+    const ViewDesc& t = target->desc();
+    const ViewDesc& s = source->desc();
+    const uint64_t sourceMipEnd = uint64_t(s.MostDetailedMip) + (s.MipLevels == 0 ? UINT32_MAX : s.MipLevels);
+    if (t.MostDetailedMip < s.MostDetailedMip || t.MostDetailedMip >= sourceMipEnd)
+        return false;
+    if (kind == Kind::Texture3D)
+        return true;
+    const uint64_t targetSliceEnd = uint64_t(t.FirstArraySlice) + std::max(1u, t.ArraySize);
+    const uint64_t sourceSliceEnd = uint64_t(s.FirstArraySlice) + std::max(1u, s.ArraySize);
+    return t.FirstArraySlice < sourceSliceEnd && s.FirstArraySlice < targetSliceEnd;
+}
+
 // A byte-for-byte copy of a whole subresource whose source waits for a clear: the destination
 // waits for the same one. False, with nothing done, when the source has none waiting or the two
 // differ in size, or a tail shorter than the texel would be left out of the clear.
@@ -359,10 +380,9 @@ int32_t DeviceContext::EndEvent() {
 void DeviceContext::checkTargetHazard(const View* view, int stage, uint32_t slot) {
     if (view == nullptr)
         return;
-    const Resource* resource = view->resource();
-    bool hazard = viewOfResource(m_state->depthTarget.get(), resource);
+    bool hazard = targetOverlapsSource(m_state->depthTarget.get(), view);
     for (const Ref<View>& target : m_state->renderTargets)
-        hazard = hazard || viewOfResource(target.get(), resource);
+        hazard = hazard || targetOverlapsSource(target.get(), view);
     if (hazard)
         m_device->internals().invalid("stage " + std::to_string(stage) + " resource slot " + std::to_string(slot) +
                                       ": resource is bound as a render target at the same time");

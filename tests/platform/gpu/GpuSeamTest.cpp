@@ -727,6 +727,43 @@ TEST_F(GpuSeamTest, ValidationReportsDrawHazardsAndUndefinedValues) {
     vertex->Release();
 }
 
+// A target and a shader view of one texture clash only where they share a subresource: writing
+// one mip while reading another (a mip chain filled pass by pass) is not a hazard.
+TEST_F(GpuSeamTest, ATargetClashesWithAShaderViewOnlyOverASharedMip) {
+    Texture2D* texture = makeTexture(8, kFormatR8G8B8A8Unorm, kBindRenderTarget | kBindShaderResource, 3);
+    ViewDesc mip1;
+    mip1.MostDetailedMip = 1;
+    View* target = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTargetView(texture, &mip1, &target), kOk);
+    struct Case {
+        const char* name;
+        uint32_t firstMip, mips; // 0 mips: the whole texture (no description)
+        bool hazard;
+    };
+    const Case cases[] = {
+        {"the mip below", 0, 1, false},
+        {"the mip above", 2, 1, false},
+        {"the target's own mip", 1, 1, true},
+        {"mips 0 and 1", 0, 2, true},
+        {"the whole texture", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        ViewDesc range;
+        range.MostDetailedMip = c.firstMip;
+        range.MipLevels = c.mips;
+        View* source = nullptr;
+        ASSERT_EQ(m_device->CreateShaderResourceView(texture, c.mips == 0 ? nullptr : &range, &source), kOk) << c.name;
+        m_test->clearValidationErrors();
+        m_immediate->OMSetRenderTargets(1, &target, nullptr);
+        m_immediate->PSSetShaderResources(0, 1, &source);
+        EXPECT_EQ(m_test->validationErrors().size(), c.hazard ? 1u : 0u) << c.name;
+        m_immediate->ClearState();
+        source->Release();
+    }
+    target->Release();
+    texture->Release();
+}
+
 TEST_F(GpuSeamTest, TwoThreadsInOneContextAreReported) {
     // The same thread nesting its calls is no error.
     m_test->enterContext(m_immediate);

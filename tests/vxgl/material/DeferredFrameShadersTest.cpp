@@ -267,6 +267,37 @@ TEST_F(DeferredFrameShadersTest, ReflectionFirstPassRowsAndTargets) {
         t->release();
 }
 
+// The reflection chain is smaller than the scene: each pass pushes its mip as a colour-only set,
+// so a screen-sized depth target open around the pass does not stop it.
+TEST_F(DeferredFrameShadersTest, ReflectionPassesPushTheirMipWithoutTheScenesDepth) {
+    Reflection* shader = makeShader<Reflection>(reflectionFile({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    ASSERT_NE(shader, nullptr);
+    vxgl::CDX11Texture* scene = target(64, 32);
+    vxgl::CDX11Surface* depth = m_device->createDepthSurface(64, 32, 5, 0, 0);
+    vxgl::CDX11Texture* chain = target(32, 16, 4);
+    ASSERT_NE(depth, nullptr);
+    ASSERT_TRUE(shader->setReflectionTarget(chain));
+    vxgl::CDX11Surface* colour = scene->getSurface(0);
+    ASSERT_TRUE(m_device->pushRenderTargets(&colour, depth, 1, true, 0, 0, 1.0f, 0));
+    const uint32_t passes = shader->getPassCountCommitted();
+    ASSERT_EQ(passes, 4u);
+    ASSERT_TRUE(shader->begin());
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        ASSERT_TRUE(shader->setPass(int32_t(pass))) << pass;
+        EXPECT_EQ(m_device->getRenderTarget(0), chain->getSurface(pass)) << pass;
+        EXPECT_EQ(m_device->getRenderTargetSet()->depth, nullptr) << pass;
+        EXPECT_EQ(m_device->getViewport().width, 32u >> pass) << pass;
+        shader->clearPass2();
+        EXPECT_EQ(m_device->getRenderTarget(0), colour) << "the scene's set is back after the pass";
+    }
+    shader->end();
+    m_device->popRenderTargets(0);
+    shader->release();
+    depth->release();
+    chain->release();
+    scene->release();
+}
+
 // ---- light propagation ----
 
 TEST_F(DeferredFrameShadersTest, InjectionBindsByInputKindAndKeepsTheSliceWhenAsked) {

@@ -330,12 +330,9 @@ bool CPhysicallyBasedRealtimeLocalReflectionShader::setPass(int32_t pass) {
     for (uint32_t k = 0; k < count; ++k)
         if (surfaces[k] == nullptr)
             return CShader::clearPass(), false;
-    // The set keeps the current depth target. The down-sampling passes write one mip of the
-    // reflection chain while its shader view over the whole texture is bound as their source,
-    // which no device allows; under the screen-sized depth only the passes of that size push,
-    // as they always have, until the chain reads each mip through a view of its own.
-    if (m_context == nullptr || count == 0 ||
-        !m_context->pushRenderTargets(surfaces, nullptr, count, true, 0, 0, 1.0f, 0)) {
+    // Colour targets only: the reflection chain is smaller than the scene's depth, and its passes
+    // test no depth.
+    if (m_context == nullptr || count == 0 || !m_context->pushColorTargets(surfaces, count, true, 0, 0)) {
         CShader::clearPass();
         return false;
     }

@@ -1,0 +1,85 @@
+// The scene packages of the demo set's post-effect pack: technique 0 chains the depth-of-field
+// merge, the multi-level blur, the star and the colour correction (the glow package the blur and
+// the colour correction), every pass of it records its draws, and the merge, which draws into the
+// scene input, does not sample that input.
+#include "PassRecording.h"
+
+#include <string>
+
+namespace {
+
+using passtest::Command;
+using passtest::only;
+
+class ScenePackagesTest : public passtest::PassFixture {
+protected:
+    // The draws one technique of the package records over the scene picture, into a target of
+    // the scene's size, with the package's own parameters (the merge reads its camera values
+    // there).
+    size_t drawsOf(const posteffectfile::PackageDesc& desc, int32_t technique) {
+        vxgl::CPostEffect* effect = load(desc);
+        vxgl::CDX11Texture* output = target(64, 32);
+        if (effect == nullptr || output == nullptr)
+            return 0;
+        vxgl::CDX11Surface* surface = output->getSurface(0);
+        if (!device()->pushColorTargets(&surface, 1, true, 0, 0))
+            return 0;
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        const std::vector<Command> commands = run(effect, technique, container);
+        device()->popRenderTargets(0);
+        if (container != nullptr)
+            container->release();
+        return only(commands, "DRAW").size() + only(commands, "2D_RECT").size();
+    }
+};
+
+// The names of the passes of a package's description, in order.
+std::string passNames(const std::string& text) {
+    std::string names;
+    for (size_t at = text.find("  pass "); at != std::string::npos; at = text.find("  pass ", at + 1)) {
+        const size_t name = text.find(' ', at + 7) + 1;
+        names += (names.empty() ? "" : " ") + text.substr(name, text.find(':', name) - name);
+    }
+    return names;
+}
+
+TEST_F(ScenePackagesTest, TheFirstTechniqueChainsThePassesOfTheLensAndColourPackages) {
+    for (bool lens : {true, false}) {
+        SCOPED_TRACE(lens ? "lens" : "glow");
+        std::string text;
+        ASSERT_TRUE(posteffectfile::describePackage(posteffectfile::writePackage(posteffectfile::scenePackage(lens)),
+                                                    &text))
+            << text;
+        EXPECT_EQ(passNames(text), lens ? "Merge Reduce BlurA BlurB Gather Star BrightnessAndContrast"
+                                        : "Reduce BlurA BlurB Gather BrightnessAndContrast");
+        EXPECT_EQ(text.find("technique 1"), std::string::npos) << "the scene pass runs technique 0 only";
+    }
+}
+
+TEST_F(ScenePackagesTest, EveryPassOfTheChainDrawsAsItDoesInItsOwnPackage) {
+    // Lens techniques: 0 the depth-of-field merge, 1 the star, 2 the multi-level blur.
+    const size_t merge = drawsOf(posteffectfile::lensPackage(), 0);
+    const size_t star = drawsOf(posteffectfile::lensPackage(), 1);
+    const size_t blur = drawsOf(posteffectfile::lensPackage(), 2);
+    const size_t colour = drawsOf(posteffectfile::colorCorrectionPackage(), 0);
+    EXPECT_EQ(merge, 1u);
+    EXPECT_GT(star, 0u);
+    EXPECT_GT(blur, 4u) << "the reduction and the three filter passes of at least one level";
+    EXPECT_EQ(colour, 1u);
+    EXPECT_EQ(drawsOf(posteffectfile::scenePackage(false), 0), blur + colour);
+    EXPECT_EQ(drawsOf(posteffectfile::scenePackage(true), 0), merge + blur + star + colour);
+}
+
+TEST_F(ScenePackagesTest, TheMergeDrawingIntoTheSceneInputSamplesOnlyItsWeights) {
+    for (const posteffectfile::PackageDesc& desc : {posteffectfile::scenePackage(true), posteffectfile::lensPackage()}) {
+        std::string text;
+        ASSERT_TRUE(posteffectfile::describePackage(posteffectfile::writePackage(desc), &text)) << text;
+        const size_t merge = text.find(" Merge: ");
+        ASSERT_NE(merge, std::string::npos) << text;
+        const size_t samplers = text.find("    samplers", merge);
+        ASSERT_NE(samplers, std::string::npos);
+        EXPECT_EQ(text.substr(samplers, text.find('\n', samplers) - samplers), "    samplers sWeight");
+    }
+}
+
+} // namespace
