@@ -180,6 +180,7 @@ enum PassKind : int32_t {
     kPassEffects,
     kPassPostEffects,
     kPassLayouts,
+    kPassPictures,
     kPassOutside,
     kPassLoading,
     kPassKinds,
@@ -224,6 +225,9 @@ int32_t passKindOf(const char* path) {
         return kPassPostEffects;
     if (top.starts_with("Layout list "))
         return kPassLayouts;
+    // A full-screen picture draws inside an event of its picture name.
+    if (top.starts_with("IPU_"))
+        return kPassPictures;
     return kPassLighting;
 }
 
@@ -244,10 +248,10 @@ void printPassDraws(const LimitedRunApp& app, const char* const* sceneNames) {
         auto n = [&kinds](int32_t kind) { return static_cast<unsigned long long>(kinds[kind]); };
         std::printf("nerith: draws by pass (%s): G-buffer objects %llu, terrain and grass %llu, shadow faces "
                     "%llu/%llu/%llu/%llu, lighting and scene passes %llu, translucent %llu, effects %llu, post "
-                    "effects %llu, layouts %llu, outside passes %llu\n",
+                    "effects %llu, layouts %llu, pictures %llu, outside passes %llu\n",
                     sceneNames[scene], n(kPassObjects), n(kPassTerrain), n(kPassShadow), n(kPassShadow + 1),
                     n(kPassShadow + 2), n(kPassShadow + 3), n(kPassLighting), n(kPassTranslucent), n(kPassEffects),
-                    n(kPassPostEffects), n(kPassLayouts), n(kPassOutside));
+                    n(kPassPostEffects), n(kPassLayouts), n(kPassPictures), n(kPassOutside));
         for (size_t row = 0; detail && row < app.getEventDrawRows(); ++row)
             if (const LimitedRunApp::EventDraws& draws = app.getEventDraws()[row]; draws.draws[scene] > 0)
                 std::printf("nerith: pass draws (%s): %s: %llu\n", sceneNames[scene],
