@@ -209,6 +209,7 @@ constexpr PassKindRow kPassKindRows[] = {
     // The loading list draws on the loading screen's thread at the clock's pace: apart, so the
     // other counts repeat run for run.
     {"Layout list 4", kPassLoading},
+    {"Loading picture", kPassLoading},
 };
 
 int32_t passKindOf(const char* path) {

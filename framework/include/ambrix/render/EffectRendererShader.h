@@ -7,7 +7,8 @@ class CShader;
 
 namespace ambrix {
 
-// Null (absent) or the shader it already has changes nothing.
+// Null (absent) or the shader it already has changes nothing. An effect shader also becomes the
+// effect service's shader, which the effect display lists are drawn with.
 void setEffectRendererShader(vxgl::CShader* shader);
 vxgl::CShader* getEffectRendererShader();
 
