@@ -508,10 +508,13 @@ void printRun(const LimitedRunApp& app) {
     if (const ambrix::EffectServiceStats& effects = ambrix::getEffectServiceStats(); effects.listsMade > 0) {
         std::printf("nerith: effects: system up (%u MiB pool, %d display lists)\n", effects.poolBytes >> 20,
                     effects.listsMade);
-        if (vxgl::CEffectSystem::objectsBuilt() > 0)
-            std::printf("nerith: effects: %u objects played, peak %u drawables per frame, %llu refused\n",
+        if (vxgl::CEffectSystem::objectsBuilt() > 0) {
+            std::printf("nerith: effects: %u objects played, peak %u drawables per frame, %llu refused; %llu "
+                        "graphics-processor element draws\n",
                         vxgl::CEffectSystem::objectsBuilt(), effects.peakDrawables,
-                        static_cast<unsigned long long>(effects.drawablesRefused));
+                        static_cast<unsigned long long>(effects.drawablesRefused),
+                        static_cast<unsigned long long>(effects.gpuElementDraws));
+        }
     }
     if (app.getFieldRecord().frame >= 0) {
         const NoticeRecord& notices = app.getNoticeRecord();

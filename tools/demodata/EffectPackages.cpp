@@ -16,6 +16,8 @@
 #include "ParticleWriter.h"
 #include "TextureFileWriter.h"
 
+#include "vxgl/effect/EffectElement.h"
+
 namespace demodata {
 
 namespace {
@@ -92,11 +94,21 @@ std::vector<uint8_t> demoEffectFile(float count) {
     block.nodes.push_back(particlefile::makeQuadNode(0x20, 40.0f, 40.0f));
     block.generators.push_back(particlefile::makeSpawner(0, container, 1.0f));
     block.generators.push_back(particlefile::makeSpawner(0, container + 1, 1.0f));
+    // A quad element simulated on the graphics processor, fed by an emitter and a spawner of its
+    // own.
+    const int32_t gpuNode = int32_t(block.nodes.size());
+    const int32_t gpuSpawner = int32_t(block.generators.size());
+    block.nodes.push_back(particlefile::makeQuadNode(0x20 | vxgl::kElementFlagGpu, 16.0f, 16.0f));
+    block.generators.push_back(particlefile::makeSpawner(0, gpuNode, 4.0f));
     // A second emitter starts one container a second.
     particlefile::EmitterDesc trees;
     trees.rate = 1.0f;
     trees.targets = {containerSpawner};
     block.emitters.push_back(particlefile::makeEmitter(trees));
+    particlefile::EmitterDesc sparks;
+    sparks.rate = 8.0f;
+    sparks.targets = {gpuSpawner};
+    block.emitters.push_back(particlefile::makeEmitter(sparks));
     effectfile::EffectFile file;
     file.containers.emplace_back();
     file.containers.back().records.push_back(particlefile::buildParticleRecord(block));

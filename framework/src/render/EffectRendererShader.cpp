@@ -19,6 +19,13 @@ void setEffectRendererShader(vxgl::CShader* shader) {
     setEffectShader(dynamic_cast<vxgl::CVXGLEffectShaderBase*>(shader));
 }
 
+void clearEffectRendererShader() {
+    if (g_effectShader == nullptr)
+        return;
+    forgetEffectShader(dynamic_cast<vxgl::CVXGLEffectShaderBase*>(g_effectShader));
+    g_effectShader = nullptr;
+}
+
 vxgl::CShader* getEffectRendererShader() { return g_effectShader; }
 
 } // namespace ambrix
