@@ -1,8 +1,8 @@
 // The effect package list of the demo set and its four resident packages: each package a framework
-// container of one effect file (one container holding one particle effect: a camera-facing quad
-// element and the spawner that fills it), the package's texture set (a texture file of a soft spot
-// and a ring, which the effect's quads draw by index) and its mesh set (an effect mesh file of one
-// quad), under RES:effect/.
+// container of one effect file (one container holding one particle effect: camera-facing quad
+// elements, one of them simulated on the graphics processor, and the spawners that fill them),
+// the package's texture set (a texture file of a soft spot and a ring, which the effect's quads
+// draw by index) and its mesh set (an effect mesh file of one quad), under RES:effect/.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -79,8 +79,9 @@ std::string packagePath(int number) {
 }
 
 // One container, one particle effect: the demo particle system, whose sphere emitter feeds a
-// spawner of `count` instances a sample into a quad element, and a kind-3 container beside it
-// whose emitter spawns camera-facing quads where it stands, started by an emitter of its own.
+// spawner of `count` instances a sample into a quad element, a kind-3 container beside it whose
+// emitter spawns camera-facing quads where it stands, started by an emitter of its own, and a quad
+// element simulated on the graphics processor with an emitter and a spawner of its own.
 std::vector<uint8_t> demoEffectFile(float count) {
     particlefile::ParticleBlock block = particlefile::demoParticleBlock(count);
     // The sphere emitter's particles are camera-facing quads placed where they are emitted.
