@@ -18,7 +18,8 @@ using vxgl::S_EFFECT_SPRITE_RECORD;
 using vxgl::S_EFFECT_VERTEX;
 
 struct SpriteFrame {
-    SpriteFrame(uint32_t vertexCapacity, uint32_t recordCapacity) : vertices(vertexCapacity), records(recordCapacity) {
+    SpriteFrame(uint32_t vertexCapacity, uint32_t recordCapacity)
+        : vertices(vertexCapacity), records(recordCapacity) {
         list.records = records.data();
         list.capacity = recordCapacity;
         vxgl::initWriterContext(writer);
@@ -76,7 +77,8 @@ TEST(EffectSpriteDrawers, AQuadFacesTheCameraAroundTheCentre) {
 
 TEST(EffectSpriteDrawers, TheRecordTakesTheShadingsProgramAndTheAlphaReference) {
     SpriteFrame frame(16, 4);
-    ASSERT_TRUE(vxgl::drawCameraFacingSprite(frame.writer, makeSprite(1, vxgl::kRenderFlagAlphaReference, 0x30FFFFFFu)));
+    ASSERT_TRUE(vxgl::drawCameraFacingSprite(frame.writer,
+                                             makeSprite(1, vxgl::kRenderFlagAlphaReference, 0x30FFFFFFu)));
     EXPECT_EQ(frame.records[0].program, vxgl::S_EFFECT_PROGRAM_IDS[1] & 0xFFFF);
     EXPECT_EQ(frame.records[0].alphaReference, uint8_t(~0x30u));
 }

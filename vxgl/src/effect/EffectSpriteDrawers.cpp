@@ -12,7 +12,8 @@ bool drawCameraFacingSprite(CEffectVertexWriter& writer, const S_EFFECT_SPRITE_R
     const S_EFFECT_DRAW_PAYLOAD& payload = sprite.payload;
     writer.setIdentityTransform();
     selectShading(writer, payload);
-    setAlphaReference(writer, uint8_t(~(payload.colour >> 24)), (payload.renderFlags & kRenderFlagAlphaReference) != 0);
+    setAlphaReference(writer, uint8_t(~(payload.colour >> 24)),
+                      (payload.renderFlags & kRenderFlagAlphaReference) != 0);
     const float* right = &writer.camera[0];
     const float* up = &writer.camera[4];
     const float hw = 0.5f * payload.size;

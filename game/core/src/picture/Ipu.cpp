@@ -291,7 +291,8 @@ bool Ipu::render() {
         return false;
     ++m_drawCount;
     vxgl::CShader* shader = findShader();
-    if (shader == nullptr || m_declaration == nullptr || m_stream == nullptr || vxgl::getGraphicsDevice() == nullptr)
+    if (shader == nullptr || m_declaration == nullptr || m_stream == nullptr ||
+        vxgl::getGraphicsDevice() == nullptr)
         return true;
     if (!m_quadUploaded && !uploadQuad())
         return true;
