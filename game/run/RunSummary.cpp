@@ -180,6 +180,7 @@ enum PassKind : int32_t {
     kPassEffects,
     kPassPostEffects,
     kPassLayouts,
+    kPassPictures,
     kPassOutside,
     kPassLoading,
     kPassKinds,
@@ -210,6 +211,7 @@ constexpr PassKindRow kPassKindRows[] = {
     // The loading list draws on the loading screen's thread at the clock's pace: apart, so the
     // other counts repeat run for run.
     {"Layout list 4", kPassLoading},
+    {"Loading picture", kPassLoading},
 };
 
 int32_t passKindOf(const char* path) {
@@ -227,6 +229,9 @@ int32_t passKindOf(const char* path) {
         return kPassPostEffects;
     if (top.starts_with("Layout list "))
         return kPassLayouts;
+    // A full-screen picture draws inside an event of its picture name.
+    if (top.starts_with("IPU_"))
+        return kPassPictures;
     return kPassLighting;
 }
 
@@ -247,10 +252,10 @@ void printPassDraws(const LimitedRunApp& app, const char* const* sceneNames) {
         auto n = [&kinds](int32_t kind) { return static_cast<unsigned long long>(kinds[kind]); };
         std::printf("nerith: draws by pass (%s): G-buffer objects %llu, terrain and grass %llu, shadow faces "
                     "%llu/%llu/%llu/%llu, lighting and scene passes %llu, translucent %llu, effects %llu, post "
-                    "effects %llu, layouts %llu, outside passes %llu\n",
+                    "effects %llu, layouts %llu, pictures %llu, outside passes %llu\n",
                     sceneNames[scene], n(kPassObjects), n(kPassTerrain), n(kPassShadow), n(kPassShadow + 1),
                     n(kPassShadow + 2), n(kPassShadow + 3), n(kPassLighting), n(kPassTranslucent), n(kPassEffects),
-                    n(kPassPostEffects), n(kPassLayouts), n(kPassOutside));
+                    n(kPassPostEffects), n(kPassLayouts), n(kPassPictures), n(kPassOutside));
         for (size_t row = 0; detail && row < app.getEventDrawRows(); ++row)
             if (const LimitedRunApp::EventDraws& draws = app.getEventDraws()[row]; draws.draws[scene] > 0)
                 std::printf("nerith: pass draws (%s): %s: %llu\n", sceneNames[scene],
@@ -506,10 +511,13 @@ void printRun(const LimitedRunApp& app) {
     if (const ambrix::EffectServiceStats& effects = ambrix::getEffectServiceStats(); effects.listsMade > 0) {
         std::printf("nerith: effects: system up (%u MiB pool, %d display lists)\n", effects.poolBytes >> 20,
                     effects.listsMade);
-        if (vxgl::CEffectSystem::objectsBuilt() > 0)
-            std::printf("nerith: effects: %u objects played, peak %u drawables per frame, %llu refused\n",
+        if (vxgl::CEffectSystem::objectsBuilt() > 0) {
+            std::printf("nerith: effects: %u objects played, peak %u drawables per frame, %llu refused; %llu "
+                        "graphics-processor element draws\n",
                         vxgl::CEffectSystem::objectsBuilt(), effects.peakDrawables,
-                        static_cast<unsigned long long>(effects.drawablesRefused));
+                        static_cast<unsigned long long>(effects.drawablesRefused),
+                        static_cast<unsigned long long>(effects.gpuElementDraws));
+        }
     }
     if (app.getFieldRecord().frame >= 0) {
         const NoticeRecord& notices = app.getNoticeRecord();

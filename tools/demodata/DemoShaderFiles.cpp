@@ -388,7 +388,18 @@ void writeDemoShaderFiles(DemoDataSet& set) {
         set.addFile(kShaderArchive, std::string("Data/x64/ShaderOriginal/") + name, shaderfile::programContainer(1));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_hl.g1s",
                 accessoryShaderFile("CharaToonHighLight", {"cvHighLight"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect.g1s", demoShaderFile("G1E", {}, {"HdrRangeInv"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect.g1s",
+                shaderfile::writeShaderFile(demoShaderDesc("G1E", {"sStage0"}, {"HdrRangeInv"},
+                                                           shaderfile::VertexInputs::EffectVertex)));
+    // The full-screen pictures: the plain one fades by "fAlphaRate"; the other also takes the
+    // screen rates.
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_picture.g1s",
+                shaderfile::writeShaderFile(demoShaderDesc("Picture", {"sStage0"}, {"fAlphaRate"},
+                                                           shaderfile::VertexInputs::PositionColourTexture)));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_picture_rate.g1s",
+                shaderfile::writeShaderFile(demoShaderDesc("PictureRate", {"sStage0"},
+                                                           {"fAlphaRate", "rate", "widthRate", "heightRate"},
+                                                           shaderfile::VertexInputs::PositionColourTexture)));
     for (const char* name : {"demo_2d_tex.g1s", "demo_2d_tex_hdr_off.g1s", "demo_2d_color.g1s"})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name,
                     demoShaderFile(name, {"sStage0"}, {"materialColor", "maskFlag", "ignoreVtxColorFlag"}));

@@ -1,8 +1,8 @@
 // The effect package list of the demo set and its four resident packages: each package a framework
-// container of one effect file (one container holding one particle effect: a camera-facing quad
-// element and the spawner that fills it), the package's texture set (a texture file of a soft spot
-// and a ring, which the effect's quads draw by index) and its mesh set (an effect mesh file of one
-// quad), under RES:effect/.
+// container of one effect file (one container holding one particle effect: camera-facing quad
+// elements, one of them simulated on the graphics processor, and the spawners that fill them),
+// the package's texture set (a texture file of a soft spot and a ring, which the effect's quads
+// draw by index) and its mesh set (an effect mesh file of one quad), under RES:effect/.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +15,8 @@
 #include "EffectMeshWriter.h"
 #include "ParticleWriter.h"
 #include "TextureFileWriter.h"
+
+#include "vxgl/effect/EffectElement.h"
 
 namespace demodata {
 
@@ -77,8 +79,9 @@ std::string packagePath(int number) {
 }
 
 // One container, one particle effect: the demo particle system, whose sphere emitter feeds a
-// spawner of `count` instances a sample into a quad element, and a kind-3 container beside it
-// whose emitter spawns camera-facing quads where it stands, started by an emitter of its own.
+// spawner of `count` instances a sample into a quad element, a kind-3 container beside it whose
+// emitter spawns camera-facing quads where it stands, started by an emitter of its own, and a quad
+// element simulated on the graphics processor with an emitter and a spawner of its own.
 std::vector<uint8_t> demoEffectFile(float count) {
     particlefile::ParticleBlock block = particlefile::demoParticleBlock(count);
     // The sphere emitter's particles are camera-facing quads placed where they are emitted.
@@ -92,11 +95,21 @@ std::vector<uint8_t> demoEffectFile(float count) {
     block.nodes.push_back(particlefile::makeQuadNode(0x20, 40.0f, 40.0f));
     block.generators.push_back(particlefile::makeSpawner(0, container, 1.0f));
     block.generators.push_back(particlefile::makeSpawner(0, container + 1, 1.0f));
+    // A quad element simulated on the graphics processor, fed by an emitter and a spawner of its
+    // own.
+    const int32_t gpuNode = int32_t(block.nodes.size());
+    const int32_t gpuSpawner = int32_t(block.generators.size());
+    block.nodes.push_back(particlefile::makeQuadNode(0x20 | vxgl::kElementFlagGpu, 16.0f, 16.0f));
+    block.generators.push_back(particlefile::makeSpawner(0, gpuNode, 4.0f));
     // A second emitter starts one container a second.
     particlefile::EmitterDesc trees;
     trees.rate = 1.0f;
     trees.targets = {containerSpawner};
     block.emitters.push_back(particlefile::makeEmitter(trees));
+    particlefile::EmitterDesc sparks;
+    sparks.rate = 8.0f;
+    sparks.targets = {gpuSpawner};
+    block.emitters.push_back(particlefile::makeEmitter(sparks));
     effectfile::EffectFile file;
     file.containers.emplace_back();
     file.containers.back().records.push_back(particlefile::buildParticleRecord(block));

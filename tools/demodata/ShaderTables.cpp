@@ -1,6 +1,7 @@
 // The shader tables of the demo set: the character shader parameters (encoded) and the shader
 // table (plain), which the first entry of the data-load table reads. The boot sequence shows its
-// logos once the shader table has loaded.
+// logos once the shader table has loaded. Rows 24 and 25 are the full-screen picture shaders,
+// which pictures take by row.
 #include "DemoTables.h"
 
 namespace demodata {
@@ -49,9 +50,9 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"32\" Id=\"21\" String=\"LPVPROP\" OutlineFlg=\"0\" "
                  "File=\"demo_lpv_propagate.g1s\"/>\n"
                  "  <Shader Type=\"34\" Id=\"22\" String=\"VOXEL\" OutlineFlg=\"0\" File=\"demo_voxelize.g1s\"/>\n"
-                 "  <Shader Type=\"8\" Id=\"23\" String=\"PBB-Map-demo\" Autoload=\"1\" OutlineFlg=\"0\" "
-                 "GbString=\"PBB-Map-demo\" File=\"demo_pbb_map.g1s\"/>\n"
-                 "  <Shader Type=\"2\" Id=\"24\" String=\"StreamWater\" OutlineFlg=\"0\" File=\"demo_stream_water.g1s\"/>\n"
+                 "  <Shader Type=\"7\" Id=\"-1\" String=\"Picture\" OutlineFlg=\"0\" File=\"demo_picture.g1s\"/>\n"
+                 "  <Shader Type=\"7\" Id=\"-1\" String=\"PictureRate\" OutlineFlg=\"0\" "
+                 "File=\"demo_picture_rate.g1s\"/>\n"
                  "  <Shader Type=\"3\" Id=\"25\" String=\"CalmWater\" OutlineFlg=\"0\" File=\"demo_calm_water.g1s\"/>\n"
                  "  <Shader Type=\"4\" Id=\"26\" String=\"CalmWater2\" OutlineFlg=\"0\" File=\"demo_calm_water2.g1s\"/>\n"
                  "  <Shader Type=\"23\" Id=\"27\" String=\"NOISE\" OutlineFlg=\"0\" File=\"demo_noise.g1s\"/>\n"
@@ -73,6 +74,9 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"24\" Id=\"46\" String=\"STAR\" OutlineFlg=\"0\" File=\"demo_star.g1s\"/>\n"
                  "  <Shader Type=\"11\" Id=\"47\" String=\"RiverPBS-Gb\" OutlineFlg=\"0\" "
                  "File=\"demo_river_gb.g1s\"/>\n"
+                 "  <Shader Type=\"8\" Id=\"23\" String=\"PBB-Map-demo\" Autoload=\"1\" OutlineFlg=\"0\" "
+                 "GbString=\"PBB-Map-demo\" File=\"demo_pbb_map.g1s\"/>\n"
+                 "  <Shader Type=\"2\" Id=\"24\" String=\"StreamWater\" OutlineFlg=\"0\" File=\"demo_stream_water.g1s\"/>\n"
                  "</ShaderTable>\n");
 }
 

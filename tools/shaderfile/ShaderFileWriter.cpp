@@ -78,6 +78,10 @@ std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>&
         builder.input("POSITION", 0, 0);
     else if (stage == 0 && inputs == VertexInputs::VertexId)
         builder.systemValueInput("SV_VertexID", platform::gpu::kSystemValueVertexId, 0);
+    else if (stage == 0 && inputs == VertexInputs::PositionColourTexture)
+        builder.input("POSITION", 0, 0).input("COLOR", 0, 1).input("TEXCOORD", 0, 2, 3, 0x3);
+    else if (stage == 0 && inputs == VertexInputs::EffectVertex)
+        builder.input("POSITION", 0, 0).input("COLOR", 0, 1).input("COLOR", 1, 2).input("TEXCOORD", 0, 3, 3, 0x3);
     if (stage == 2)
         builder.controlPoints(3, 3);
     return builder.build();

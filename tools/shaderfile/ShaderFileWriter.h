@@ -123,8 +123,10 @@ std::vector<uint8_t> wordRecord(std::vector<int32_t> words);
 // A program container of a stage (parameter order: 0 vertex, 1 pixel, 2 hull, 3 domain,
 // 4 geometry, 5 compute) with one constant buffer holding the named float4 variables.
 // A vertex program reads a float4 POSITION unless told otherwise: a full-screen pass reads nothing
-// or only the vertex id and draws with no vertex declaration.
-enum class VertexInputs { Position, None, VertexId };
+// or only the vertex id and draws with no vertex declaration; a picture quad reads the position, a
+// colour and two texture coordinates; an effect vertex the position, two colours and two texture
+// coordinates.
+enum class VertexInputs { Position, None, VertexId, PositionColourTexture, EffectVertex };
 std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>& constants = {},
                                       VertexInputs inputs = VertexInputs::Position);
 // The same with variables of their own sizes in bytes, packed one after another (each rounded up

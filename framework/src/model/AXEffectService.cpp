@@ -10,6 +10,8 @@
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/effect/EffectCollision.h"
+#include "vxgl/effect/EffectRenderer.h"
+#include "vxgl/effect/EffectSystem.h"
 
 namespace ambrix {
 
@@ -156,6 +158,7 @@ void updateEffectGroup(vxgl::CDX11SynergisticGraphicsContext& context, int32_t g
         return;
     state.system->drawDisplayList(list, state.shader, nullptr, nullptr, nullptr);
     ++state.stats.listsDrawn;
+    state.stats.gpuElementDraws = state.system->renderer().getGpuElementDraws();
 }
 
 bool beginEffectGroupDraw(int32_t group, const AXCamera* camera, const void* parameters, const void* lightSet) {
@@ -212,6 +215,17 @@ void setEffectShader(vxgl::CVXGLEffectShaderBase* shader) {
     shader->bindTexture(1, state.sceneCopy);
     shader->setDepthTexture(state.sharedDepth, kSharedDepthKind, nullptr, false, true);
     shader->markTexturesChanged();
+}
+
+void forgetEffectShader(const vxgl::CVXGLEffectShaderBase* shader) {
+    EffectServiceState& state = effectService();
+    if (shader == nullptr || shader != state.shader)
+        return;
+    state.shader = nullptr;
+    if (state.sceneCopy != nullptr) {
+        state.sceneCopy->release();
+        state.sceneCopy = nullptr;
+    }
 }
 
 void bindEffectTexture(const vxgl::CDX11Texture* texture) {
@@ -306,6 +320,10 @@ bool* getEffectGroupTaken() {
 
 const EffectServiceStats& getEffectServiceStats() {
     return effectService().stats;
+}
+
+vxgl::CVXGLEffectShaderBase* getEffectShader() {
+    return effectService().shader;
 }
 
 vxgl::CDX11Texture* getEffectSceneCopy() {

@@ -223,6 +223,7 @@ void collectKinds(std::vector<vxgl::CResource*>& out, int32_t kind) {
 
 void destroyShaderTables() {
     Tables& t = tables();
+    clearEffectRendererShader();
     std::vector<int32_t>().swap(t.refraction);
     for (ShaderTableEntry& entry : shaderTableEntries()) {
         if (entry.handle != nullptr)

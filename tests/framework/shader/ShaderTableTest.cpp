@@ -8,6 +8,7 @@
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/env/EnvironmentApplication.h"
 #include "ambrix/layout/AXPrimShaders2D.h"
+#include "ambrix/model/AXEffectService.h"
 #include "ambrix/render/EffectRendererShader.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/shader/ShaderTable.h"
@@ -324,10 +325,15 @@ TEST_F(ShaderTableTest, TwoDRowsAreHandedOverAndPublished) {
     EXPECT_EQ(getEffectRendererShader(), at(2)) << "the effect shader hands over its shader part";
     EXPECT_NE(static_cast<void*>(getEffectRendererShader()), static_cast<void*>(effect))
         << "the shader part is not where the effect shader starts";
+    EXPECT_EQ(getEffectShader(), static_cast<vxgl::CVXGLEffectShaderBase*>(effect))
+        << "the effect service draws its display lists with the whole effect shader";
     EXPECT_TRUE(are2DShadersReady());
     EXPECT_EQ(getWellKnownShader(kShaderVertexColorOnly2D), at(0));
     EXPECT_EQ(getWellKnownShader(kShaderWid), at(4));
     EXPECT_EQ(getWellKnownShader(kShaderDsCll), nullptr) << "a missing row publishes null";
+    destroyShaderTables();
+    EXPECT_EQ(getEffectRendererShader(), nullptr);
+    EXPECT_EQ(getEffectShader(), nullptr) << "no display list is drawn with a shader that is gone";
 }
 
 TEST_F(ShaderTableTest, RefractionShadersTakeTheTwoSceneTargets) {

@@ -13,13 +13,15 @@
 #include "vxgl/effect/EffectAttributeWriters.h"
 #include "vxgl/effect/EffectObject.h"
 #include "vxgl/effect/EffectShaderBase.h"
+#include "vxgl/effect/EffectSpriteDrawers.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
 
 namespace {
 
-std::atomic<EffectDrawableDrawer> g_drawers[kEffectDrawableClasses] = {};
+// Camera-facing sprites are built in; the other classes are installed by their kinds.
+std::atomic<EffectDrawableDrawer> g_drawers[kEffectDrawableClasses] = {&drawSpriteDrawable};
 
 constexpr uint64_t alignUp(uint64_t n, uint64_t a) {
     return (n + a - 1) & ~(a - 1);

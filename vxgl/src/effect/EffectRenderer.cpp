@@ -270,6 +270,7 @@ bool CEffectRenderer::drawGpuElement(uint8_t* element, IEffectShader& shader, co
     }
     m_context->setVertexStream(0, vertices->getVertexStream(), kEffectVertexStride, 0);
     shader.drawRecord(this, record);
+    ++m_gpuElementDraws;
     shader.endProgram(this);
     return true;
 }

@@ -51,6 +51,8 @@ struct EffectServiceStats {
     uint64_t drawablesHeld = 0;
     uint32_t peakDrawables = 0;
     uint64_t drawablesRefused = 0;
+    // Graphics-processor element draws the effect renderer issued.
+    uint64_t gpuElementDraws = 0;
 };
 const EffectServiceStats& getEffectServiceStats();
 
@@ -74,6 +76,12 @@ void endEffectGroupDraw();
 // The scene copy is made again for every new shader and bound as its texture 1; the shared depth
 // target becomes its depth texture (kind 3, decoded with the viewport's depth range).
 void setEffectShader(vxgl::CVXGLEffectShaderBase* shader);
+// When the shader is the one set, the service holds none from here on (the display lists draw with
+// the effect renderer's default shader) and releases its scene copy; any other shader changes
+// nothing.
+void forgetEffectShader(const vxgl::CVXGLEffectShaderBase* shader);
+// The shader the display lists are drawn with (null: the effect renderer's default shader).
+vxgl::CVXGLEffectShaderBase* getEffectShader();
 void bindEffectTexture(const vxgl::CDX11Texture* texture);
 void bindEffectSceneCopy();
 struct EffectShaderColor {

@@ -32,6 +32,7 @@
 #include "ambrix/language/LanguageSetting.h"
 #include "platform/threads/Threads.h"
 #include "save/saveload/SaveDataManager.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "ui/overlays/CalendarHud.h"
 #include "ui/overlays/NowLoadingIcon.h"
 #include "ui/scene/UIDataBaseMgr.h"
@@ -74,7 +75,16 @@ public:
     }
     void update(float dt) override { m_picture.update(dt); }
     void show() override { m_picture.show(kLoadingPictureId, true); }
-    void render() override { m_picture.render(); }
+    // Drawn on the loading thread at the clock's pace, inside an event of its own so that its
+    // draws can be told from the game thread's.
+    void render() override {
+        vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+        if (device != nullptr)
+            device->beginEventf("Loading picture");
+        m_picture.render();
+        if (device != nullptr)
+            device->endEvent();
+    }
 
 private:
     static constexpr float kPictureInset = 0.25f;

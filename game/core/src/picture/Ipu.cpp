@@ -3,13 +3,24 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "ambrix/core/GraphicsSettings.h"
+#include "ambrix/language/LanguageSetting.h"
+#include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/resource/TypedLoaders.h"
 #include "core/picture/IpuPictureTable.h"
 #include "core/picture/ScreenCaptureList.h"
-#include "ambrix/language/LanguageSetting.h"
+#include "data/tags/TagTables.h"
 #include "save/systemdata/UserDataSystem.h"
+#include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/TextureData.h"
+#include "vxgl/dx11/TextureSet.h"
+#include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderParamBlock.h"
 
 namespace {
 
@@ -21,11 +32,66 @@ constexpr int32_t kIpuTextureChannel = 0;
 std::atomic<int32_t> g_ipuTexturesLoaded{0};
 std::atomic<int32_t> g_ipuTexturesMissing{0};
 
+// Position as four floats, the colour word, the texture coordinates: 28 bytes a vertex.
+const vxgl::S_VERTEX_ELEMENT kIpuVertexElements[3] = {
+    {0, 0, vxgl::VERTEX_TYPE_FLOAT4, 0, vxgl::VERTEX_USAGE_POSITION, 0},
+    {0, 16, vxgl::VERTEX_TYPE_BGRA8N, 0, vxgl::VERTEX_USAGE_COLOR, 0},
+    {0, 20, vxgl::VERTEX_TYPE_FLOAT2, 0, vxgl::VERTEX_USAGE_TEXCOORD, 0},
+};
+static_assert(sizeof(Ipu::Vertex) == Ipu::kVertexStride);
+
+// The picture's texture record: the first texture of its file.
+vxgl::S_TEXTURE_DATA* firstTextureOf(vxgl::CResource* resource) {
+    auto* file = dynamic_cast<vxgl::CDX11TexContext*>(resource);
+    return file != nullptr ? file->getEntry(0) : nullptr;
+}
+
 } // namespace
 
 Ipu::Ipu(int32_t shader)
     : m_shader(shader), m_width(ambrix::getScreenWidth()), m_height(ambrix::getScreenHeight()) {
     placeCamera(float(m_width), float(m_height), 0.0f, 0.0f);
+    createBundle();
+}
+
+void Ipu::DeclarationRelease::operator()(vxgl::CDX11VertexDeclaration* declaration) const {
+    declaration->release();
+}
+
+void Ipu::StreamRelease::operator()(vxgl::CDX11VertexStream* stream) const {
+    if (stream->isLocked())
+        stream->unlock();
+    stream->release();
+}
+
+void Ipu::createBundle() {
+    if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice()) {
+        m_declaration.reset(device->getVertexDeclaration(kIpuVertexElements, 3));
+        m_stream.reset(device->createVertexStream(nullptr, kStreamBytes, 1));
+    }
+    findShader();
+}
+
+// The shader is a row of the shader table; a picture made before the table has loaded (the
+// loading screen's) finds it at its first draw after the load.
+vxgl::CShader* Ipu::findShader() {
+    if (m_pShader != nullptr || m_shader < 0 || size_t(m_shader) >= ambrix::shaderTableEntries().size())
+        return m_pShader;
+    m_pShader = dynamic_cast<vxgl::CShader*>(ambrix::getResourceByIndex(size_t(m_shader)));
+    if (m_pShader == nullptr)
+        return nullptr;
+    m_alphaParam = m_pShader->getParamIndex("fAlphaRate");
+    if (m_shader == kIpuRateShader) {
+        const float one = 1.0f;
+        const float widthRate = 1.0f / float(m_width > 0 ? m_width : 1);
+        const float heightRate = 1.0f / float(m_height > 0 ? m_height : 1);
+        // A shader without one of the parameters leaves it out.
+        for (const auto& [name, value] : {std::pair{"rate", &one}, std::pair{"widthRate", &widthRate},
+                                          std::pair{"heightRate", &heightRate}})
+            if (const int32_t index = m_pShader->getParamIndex(name); index >= 0)
+                m_pShader->setParam(uint32_t(index), vxgl::PARAM_TYPE_FLOAT, 1, value, nullptr);
+    }
+    return m_pShader;
 }
 
 Ipu::~Ipu() {
@@ -75,6 +141,8 @@ void Ipu::pollTexture() {
         return;
     m_textureCounted = true;
     (m_texture->getResource() != nullptr ? g_ipuTexturesLoaded : g_ipuTexturesMissing).fetch_add(1);
+    // The texture's size is known now: the quad's texture coordinates follow it.
+    buildQuad();
 }
 
 vxgl::CResource* Ipu::getTexture() const {
@@ -101,11 +169,31 @@ void Ipu::buildQuad() {
     const IpuPicture* picture = getIpuPicture(m_pictureId);
     const float w = picture != nullptr ? float(picture->width) * picture->scaleX : float(m_width);
     const float h = picture != nullptr ? float(picture->height) * picture->scaleY : float(m_height);
-    const float u = 1.0f, v = 1.0f;
+    float u = 1.0f, v = 1.0f;
+    // A texture picture maps one texel to one unit of the quad; a texture that failed to load (or
+    // has no size) keeps the whole-texture coordinates.
+    if (m_source == SOURCE_TEXTURE)
+        if (const vxgl::S_TEXTURE_DATA* texture = firstTextureOf(getTexture());
+            texture != nullptr && texture->width > 0 && texture->height > 0) {
+            u = w / float(texture->width);
+            v = h / float(texture->height);
+        }
     const float corners[4][2] = {{0.0f, 0.0f}, {0.0f, h}, {w, 0.0f}, {w, h}};
     const float uv[4][2] = {{0.0f, 0.0f}, {0.0f, v}, {u, 0.0f}, {u, v}};
     for (size_t i = 0; i < 4; ++i)
         m_quad[i] = {corners[i][0], corners[i][1], 0.0f, 1.0f, 0xFFFFFFFFu, uv[i][0], uv[i][1]};
+    m_quadUploaded = false;
+}
+
+bool Ipu::uploadQuad() {
+    void* memory = nullptr;
+    m_stream->lock(&memory, vxgl::GPU_LOCK_DISCARD);
+    if (memory == nullptr)
+        return false;
+    std::memcpy(memory, m_quad.data(), kStreamBytes);
+    m_stream->unlock();
+    m_quadUploaded = true;
+    return true;
 }
 
 void Ipu::hide() {
@@ -150,6 +238,13 @@ void Ipu::placeCamera(float width, float height, float x, float y) {
     m_eye[1] = height / 2.0f + y;
     m_eye[2] = -(height / 2.0f) / kHalfViewTangent;
     m_aspect = width / height;
+    Matrix4 view, projection, viewProjection;
+    if (!Matrix4::lookAtRH(&view, Vector3(m_eye[0], m_eye[1], m_eye[2]), Vector3(m_eye[0], m_eye[1], 0.0f),
+                           Vector3(0.0f, -1.0f, 0.0f)) ||
+        !Matrix4::perspectiveFovRH(&projection, kFieldOfView, m_aspect, kNearPlane, kFarPlane))
+        return; // a degenerate screen keeps the last framing
+    Matrix4::multiply(&viewProjection, view, projection);
+    std::memcpy(m_viewProjection, viewProjection.raw(), sizeof(m_viewProjection));
 }
 
 int32_t Ipu::update(float dt) {
@@ -195,5 +290,47 @@ bool Ipu::render() {
     if (!m_isActive)
         return false;
     ++m_drawCount;
+    vxgl::CShader* shader = findShader();
+    if (shader == nullptr || m_declaration == nullptr || m_stream == nullptr ||
+        vxgl::getGraphicsDevice() == nullptr)
+        return true;
+    if (!m_quadUploaded && !uploadQuad())
+        return true;
+    drawQuad(*shader);
+    return true;
+}
+
+bool Ipu::drawQuad(vxgl::CShader& shader) {
+    vxgl::CDX11GraphicsDevice& context = *vxgl::getGraphicsDevice();
+    if (m_alphaParam >= 0)
+        shader.setParam(uint32_t(m_alphaParam), vxgl::PARAM_TYPE_FLOAT, 1, &m_alpha, nullptr);
+    if (!shader.begin())
+        return false;
+    context.beginEventf("%s", getTagName(TagGroup::Ipu, m_pictureId, "IPU_NONE"));
+    const bool depthTest = context.getRecordCache().depthTest;
+    const bool depthWrite = context.getRecordCache().depthWrite;
+    context.setDepthTestEnable(false);
+    context.setDepthWriteEnable(false);
+    // The capture's pixels stay on the processor side: it draws with no texture of its own.
+    vxgl::S_TEXTURE_DATA* texture = m_source == SOURCE_TEXTURE ? firstTextureOf(getTexture()) : nullptr;
+    const uint32_t passes = shader.getPassCountCommitted();
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        shader.setPass(int32_t(pass));
+        shader.setParamRange(0, 1);
+        shader.setMatrixParam(0, m_viewProjection);
+        shader.commitParams();
+        shader.apply();
+        context.setPixelTexture(0, texture);
+        context.setVertexDeclaration(m_declaration.get());
+        context.setVertexStream(0, m_stream.get(), kVertexStride, 0);
+        context.drawPrimitive(kQuadStrip, 0, 4);
+        ++m_deviceDrawCount;
+        shader.clearPass();
+    }
+    shader.flushDeferredParameters();
+    shader.end();
+    context.setDepthTestEnable(depthTest);
+    context.setDepthWriteEnable(depthWrite);
+    context.endEvent();
     return true;
 }

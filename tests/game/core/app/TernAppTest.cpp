@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 #include <vector>
 
 #include "DemoDataSet.h"
+#include "platform/gpu/GpuTest.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "ambrix/model/AXEffectPackageList.h"
 #include "camera/CameraQuakeData.h"
 #include "core/app/CameraAppSteps.h"
@@ -60,6 +63,15 @@ public:
     int32_t pollSystemDataRead() override {
         return holdSystemData.load() ? kSavePollPending : TernApp::pollSystemDataRead();
     }
+    // With event markers on, the device counts its draws by the debug events they ran under.
+    int renderFrame(ambrix::AXGraphicsDevice* device) override {
+        if (vxgl::CDX11GraphicsDevice* graphics = vxgl::getGraphicsDevice(); graphics != nullptr && !m_markersOn)
+            m_markersOn = graphics->setEventMarkersEnabled(true);
+        return TernApp::renderFrame(device);
+    }
+
+private:
+    bool m_markersOn = false;
 };
 
 class TernAppRunTest : public ::testing::Test {
@@ -207,6 +219,14 @@ TEST_F(TernAppRunTest, OnTheDemoDataSetTheLanguagesArchivesMountAndTheShaderTabl
     // Loaded, not given up on: the boot waited for it.
     EXPECT_TRUE(isShaderTableLoaded());
     EXPECT_EQ(bootStates(), (std::vector<int32_t>{0, 2, 3, 7, 8, 9, 10, 11, 12, 13}));
+    // The two logos were drawn on the device through the table's picture shader.
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    ASSERT_NE(device, nullptr);
+    const std::map<std::u16string, uint64_t> draws = platform::gpu::GpuTest(device->getGpuDevice()).drawsByEvent();
+    for (const char16_t* logo : {u"IPU_MARL_LOGO", u"IPU_TERN_LOGO"}) {
+        const auto found = draws.find(logo);
+        EXPECT_TRUE(found != draws.end() && found->second > 0) << "no draw of a boot logo";
+    }
 }
 
 TEST_F(TernAppRunTest, QuitWhileTheBootWaitsForTheDataEndsCleanly) {

@@ -58,9 +58,9 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
     ASSERT_TRUE(DataLoadTable::loadAll());
     EXPECT_TRUE(isShaderTableLoaded());
     const ShaderManager* shaders = ShaderManager::getInstance();
-    ASSERT_EQ(shaders->getRows().size(), 41u);
+    ASSERT_EQ(shaders->getRows().size(), 43u);
     // Every row has its entry in the shader table, in file order, whether or not a shader was made.
-    ASSERT_EQ(ambrix::shaderTableEntries().size(), 41u);
+    ASSERT_EQ(ambrix::shaderTableEntries().size(), 43u);
     EXPECT_EQ(ambrix::shaderTableEntries()[1].name, "Layout");
     EXPECT_EQ(ambrix::shaderTableEntries()[12].position, 12);
     EXPECT_EQ(ambrix::shaderTableEntries()[12].name, "CLC");
@@ -68,7 +68,9 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
     EXPECT_EQ(ambrix::shaderTableEntries()[14].name, "PBB-Skin-demo");
     EXPECT_EQ(ambrix::shaderTableEntries()[16].name, "RLR");
     EXPECT_EQ(ambrix::shaderTableEntries()[23].name, "VOXEL");
-    EXPECT_EQ(ambrix::shaderTableEntries()[24].name, "PBB-Map-demo");
+    // The full-screen pictures take their shaders by row.
+    EXPECT_EQ(ambrix::shaderTableEntries()[24].name, "Picture");
+    EXPECT_EQ(ambrix::shaderTableEntries()[25].name, "PictureRate");
     EXPECT_EQ(ambrix::shaderTableEntries()[30].name, "S4");
     ASSERT_NE(shaders->findRow("CharaToon"), nullptr);
     EXPECT_EQ(shaders->findRow("CharaToon")->file, "demo_chara_toon.g1s");

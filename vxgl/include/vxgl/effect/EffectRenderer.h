@@ -103,6 +103,8 @@ public:
     // The user data and the frame of the draw in progress (null between draws).
     void* getUserData() const { return m_userData; }
     const S_EFFECT_DISPLAY_FRAME* getDrawingFrame() const { return m_frame; }
+    // Graphics-processor element draws issued over the renderer's life.
+    uint64_t getGpuElementDraws() const { return m_gpuElementDraws; }
 
 private:
     void drawBackRecords(S_EFFECT_DISPLAY_FRAME& frame, IEffectShader& shader, int32_t backFilter);
@@ -120,6 +122,7 @@ private:
     void* m_userData = nullptr;
     const S_EFFECT_DISPLAY_FRAME* m_frame = nullptr;
     IEffectShader* m_defaultShader = nullptr;
+    uint64_t m_gpuElementDraws = 0;
 };
 
 } // namespace vxgl

@@ -3,9 +3,12 @@
 // boot sequence drives single pictures for its logos; screens keep a queue of them
 // (IpuManager.h).
 //
-// The quad, the camera that frames it and the texture's path are computed here; the draw call
-// itself belongs to the graphics device, so render answers whether a picture would draw and
-// counts it.
+// The picture draws itself on the graphics device: its quad of four 28-byte vertices (position,
+// colour word, texture coordinates) in a vertex stream of its own, through the picture shader of
+// the shader table (row 24, or 25 with its rate parameters), framed by a camera that makes the
+// picture's size fill the screen. Each draw runs inside a debug event named by the picture's
+// symbolic name ("IPU_MARL_LOGO"). Without a device or a shader (tools, tests) render still
+// answers whether the picture would draw and counts it.
 #pragma once
 
 #include <array>
@@ -19,6 +22,11 @@
 namespace ambrix {
 class AXResourceHandle;
 }
+namespace vxgl {
+class CDX11VertexDeclaration;
+class CDX11VertexStream;
+class CShader;
+} // namespace vxgl
 
 // Picture ids of the start-up logos.
 inline constexpr int32_t kIpuWarningText = 9;
@@ -38,6 +46,11 @@ public:
     };
     static constexpr float kFieldOfView = 0.7853982f; // pi / 4
     static constexpr float kFarPlane = 10000.0f;
+    static constexpr float kNearPlane = 1.0f;
+    static constexpr uint32_t kVertexStride = 28;
+    static constexpr uint32_t kStreamBytes = 4 * kVertexStride;
+    // Primitive type 4 of the graphics context: the quad as a strip.
+    static constexpr uint32_t kQuadStrip = 4;
 
     explicit Ipu(int32_t shader);
     ~Ipu();
@@ -87,6 +100,10 @@ public:
     float getAspect() const { return m_aspect; }
     uint32_t getLoadCount() const { return m_loadCount; }
     uint32_t getDrawCount() const { return m_drawCount; }
+    // Quads the graphics device was given (render passes without a device or shader count none).
+    uint32_t getDeviceDrawCount() const { return m_deviceDrawCount; }
+    // The camera's view-projection (row vectors) as the shader receives it.
+    const float* getViewProjection() const { return m_viewProjection; }
     // The picture's texture once its file has loaded; null while loading, for a missing or
     // unreadable file and for the capture.
     vxgl::CResource* getTexture() const;
@@ -98,6 +115,19 @@ private:
     struct TextureRelease {
         void operator()(ambrix::AXResourceHandle* handle) const;
     };
+    struct DeclarationRelease {
+        void operator()(vxgl::CDX11VertexDeclaration* declaration) const;
+    };
+    struct StreamRelease {
+        void operator()(vxgl::CDX11VertexStream* stream) const;
+    };
+    // The declaration, the stream and the shader, when a device and the shader table have them.
+    void createBundle();
+    vxgl::CShader* findShader();
+    // Writes the quad into the locked stream; false when the stream refuses the lock.
+    bool uploadQuad();
+    // Draws the quad with every pass of the shader; false when the shader does not begin.
+    bool drawQuad(vxgl::CShader& shader);
     // Counts the texture request once it has settled.
     void pollTexture();
 
@@ -132,6 +162,13 @@ private:
     std::array<Vertex, 4> m_quad{};
     float m_eye[3] = {0.0f, 0.0f, 0.0f};
     float m_aspect = 0.0f;
+    float m_viewProjection[16] = {};
+    std::unique_ptr<vxgl::CDX11VertexDeclaration, DeclarationRelease> m_declaration;
+    std::unique_ptr<vxgl::CDX11VertexStream, StreamRelease> m_stream;
+    vxgl::CShader* m_pShader = nullptr;
+    int32_t m_alphaParam = -1;
+    bool m_quadUploaded = false;
+    uint32_t m_deviceDrawCount = 0;
     uint32_t m_loadCount = 0;
     uint32_t m_drawCount = 0;
 };

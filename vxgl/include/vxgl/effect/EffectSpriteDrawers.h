@@ -1,0 +1,37 @@
+// The built-in drawer of the effect display list for camera-facing sprites (primitive class 0):
+// the payload a drawing kind registers is its instance's draw record, which starts with the
+// element's 16-byte render state and holds the sprite's colour word, its two sizes, its texture
+// rectangle and its centre. The drawer writes one quad of four vertices through the renderer's
+// vertex writer, filled by column 0 of the selected attribute row, and commits one draw record.
+#pragma once
+
+#include <cstdint>
+
+#include "vxgl/effect/EffectAttributeWriters.h"
+
+namespace vxgl {
+
+class CEffectRenderer;
+class CEffectVertexWriter;
+
+// A camera-facing sprite's payload (64 bytes).
+struct S_EFFECT_SPRITE_RECORD {
+    S_EFFECT_DRAW_PAYLOAD payload; // render state, colour word at 16, width at 20, height at 24
+    float rect[4];                 // left, top, right, bottom
+    float centre[4];
+};
+static_assert(sizeof(S_EFFECT_SPRITE_RECORD) == 64);
+
+inline constexpr int32_t kEffectSpriteClass = 0;
+
+// One camera-facing quad around the centre: the camera's right and up axes (the writer's camera
+// rows 0 and 1) scaled by half the width and half the height, in strip order top-left,
+// bottom-left, top-right, bottom-right, texture coordinates from the rectangle. The alpha
+// reference is the complement of the colour's opacity when render flag bit 3 is set. False when
+// the writer refuses the quad (nothing is written then).
+bool drawCameraFacingSprite(CEffectVertexWriter& writer, const S_EFFECT_SPRITE_RECORD& sprite);
+
+// The display-list drawer form of the above (the drawable is the sprite record).
+void drawSpriteDrawable(CEffectRenderer& renderer, const void* drawable);
+
+} // namespace vxgl

@@ -1,0 +1,57 @@
+// Camera-facing sprites of the effect display list.
+#include "vxgl/effect/EffectSpriteDrawers.h"
+
+#include <cstring>
+
+#include "vxgl/effect/EffectRenderer.h"
+#include "vxgl/effect/EffectVertexWriter.h"
+
+namespace vxgl {
+
+bool drawCameraFacingSprite(CEffectVertexWriter& writer, const S_EFFECT_SPRITE_RECORD& sprite) {
+    const S_EFFECT_DRAW_PAYLOAD& payload = sprite.payload;
+    writer.setIdentityTransform();
+    selectShading(writer, payload);
+    setAlphaReference(writer, uint8_t(~(payload.colour >> 24)),
+                      (payload.renderFlags & kRenderFlagAlphaReference) != 0);
+    const float* right = &writer.camera[0];
+    const float* up = &writer.camera[4];
+    const float hw = 0.5f * payload.size;
+    float height;
+    std::memcpy(&height, reinterpret_cast<const uint8_t*>(&payload) + 24, sizeof(height));
+    const float hh = 0.5f * height;
+    // Corner signs along right and up, in strip order, with their texture coordinates.
+    const float corners[4][2] = {{-1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}};
+    const float uv[4][2] = {{sprite.rect[0], sprite.rect[1]},
+                            {sprite.rect[0], sprite.rect[3]},
+                            {sprite.rect[2], sprite.rect[1]},
+                            {sprite.rect[2], sprite.rect[3]}};
+    S_EFFECT_VERTEX quad[4];
+    for (int i = 0; i < 4; ++i) {
+        const float sx = corners[i][0] * hw, sy = corners[i][1] * hh;
+        quad[i].x = sprite.centre[0] + sx * right[0] + sy * up[0];
+        quad[i].y = sprite.centre[1] + sx * right[1] + sy * up[1];
+        quad[i].z = sprite.centre[2] + sx * right[2] + sy * up[2];
+        quad[i].w = sprite.centre[3];
+        quad[i].c0 = payload.colour;
+        quad[i].c1 = 0;
+        quad[i].u = uv[i][0];
+        quad[i].v = uv[i][1];
+    }
+    if (!writer.beginQuad())
+        return false;
+    if (writer.row != nullptr)
+        writer.row->quad(writer, quad, payload);
+    for (const S_EFFECT_VERTEX& vertex : quad)
+        writer.emitVertex(vertex);
+    writer.commitPrimitive();
+    return true;
+}
+
+void drawSpriteDrawable(CEffectRenderer& renderer, const void* drawable) {
+    S_EFFECT_SPRITE_RECORD sprite;
+    std::memcpy(&sprite, drawable, sizeof(sprite));
+    drawCameraFacingSprite(renderer, sprite);
+}
+
+} // namespace vxgl
