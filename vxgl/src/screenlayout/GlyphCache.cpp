@@ -19,7 +19,7 @@ uint32_t glyphWord(const uint8_t* at) {
     return value;
 }
 
-uint64_t alignUp(uint64_t value) { return (value + 15) & ~uint64_t(15); }
+uint64_t alignToCacheBlock(uint64_t value) { return (value + 15) & ~uint64_t(15); }
 
 } // namespace
 
@@ -28,8 +28,8 @@ CFontsetCacheMapper* CFontsetCacheMapper::create(CFontset* fontset, uint32_t cap
     if (fontset == nullptr || capacity > kMaxCapacity)
         return nullptr;
     allocator = fontsetAllocator(allocator);
-    const uint64_t indexOffset = alignUp(sizeof(CFontsetCacheMapper));
-    const uint64_t slotOffset = alignUp(indexOffset + kCharacterIndexEntries * sizeof(uint16_t));
+    const uint64_t indexOffset = alignToCacheBlock(sizeof(CFontsetCacheMapper));
+    const uint64_t slotOffset = alignToCacheBlock(indexOffset + kCharacterIndexEntries * sizeof(uint16_t));
     const uint64_t bytes = slotOffset + (uint64_t(capacity) + 1) * sizeof(S_FONTSET_CACHE_SLOT);
     void* block = allocator->allocateAligned(bytes, 16, S_ALLOC_TAG{kGlyphCacheAllocCategory, 0, nullptr});
     if (block == nullptr)
