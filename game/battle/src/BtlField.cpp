@@ -285,9 +285,18 @@ BtlField::~BtlField() {
         m_battle->stopEffect(m_extraEffect);
     if (m_fieldEffectHandle >= 0 && m_battle != nullptr)
         m_battle->stopEffect(m_fieldEffectHandle);
+    releaseRenderManager();
+}
+
+void BtlField::releaseRenderManager() {
+    if (m_renderMgr == nullptr)
+        return;
     // The render manager keeps nothing of the stage's environment.
-    if (m_renderMgr != nullptr && m_environment != nullptr && m_renderMgr->getEnvironmentResource() == m_environment.get())
+    if (m_environment != nullptr && m_renderMgr->getEnvironmentResource() == m_environment.get())
         m_renderMgr->setEnvironmentResource(nullptr);
+    if (m_field != nullptr && m_field->getRenderManager() == m_renderMgr)
+        m_field->detachFromRenderManager();
+    m_renderMgr = nullptr;
 }
 
 bool BtlField::isLoaded() {

@@ -145,6 +145,9 @@ void GameModeBattle::term() {
 }
 
 void GameModeBattle::deleteSubManagers() {
+    // The stage goes after the render manager: it gives back what it lent the manager first.
+    if (m_field != nullptr)
+        m_field->releaseRenderManager();
     deleteMember(m_renderManager);
     deleteMember(m_treasure);
     deleteMember(m_liveMgr);

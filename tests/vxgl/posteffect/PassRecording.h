@@ -89,6 +89,10 @@ protected:
         m_runtime->device->setBackBuffer(1280, 720, 28);
     }
     void TearDown() override {
+        // The dispatcher may still replay segments that push the targets below: it finishes
+        // before they go.
+        if (m_runtime != nullptr && m_runtime->device != nullptr)
+            m_runtime->device->waitDispatcherFinished();
         for (vxgl::CDX11Texture* texture : m_made)
             texture->release();
         delete m_runtime;

@@ -122,6 +122,9 @@ public:
     BtlField(GameModeBattle* battle, ambrix::RenderManager* renderMgr, int32_t stageNo, int32_t skyId, bool flag,
              bool deferLoad);
     virtual ~BtlField();
+    // Gives back what the stage lent the battle's render manager (its environment, the framework
+    // field and its objects) and forgets the manager; the battle calls it before the manager goes.
+    void releaseRenderManager();
     BtlField(const BtlField&) = delete;
     BtlField& operator=(const BtlField&) = delete;
 
