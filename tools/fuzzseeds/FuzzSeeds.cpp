@@ -62,8 +62,9 @@
 #include "save/saveload/GameSaveSections.h"
 #include "save/archive/SaveArchive.h"
 #include "save/saveload/SaveDataManager.h"
+#include "platform/gpu/GpuProgram.h"
+#include "shaderprograms/ShaderPrograms.h"
 #include "squirrel.h"
-#include "vxgl/dx11/Primitive2DPrograms.h"
 #include "vxgl/effect/ParticleCurves.h"
 #include "vxgl/effect/ParticleExpression.h"
 #include "vxgl/effect/ParticleField.h"
@@ -751,12 +752,22 @@ void addShapeAndFaceFiles(Corpus& corpus) {
     corpus.add("occluder_file_fuzz", modelfile::writeOccluderFile(occluder));
 }
 
-// The 2D drawing's built-in GPU programs as their containers (first byte 0: the bytes as they are).
+// GPU program containers (first byte 0: the bytes as they are): every compiled built-in program
+// (version 2, code and reflection) and a reflection-only one of each stage layout (version 1).
 void addGpuPrograms(Corpus& corpus) {
-    corpus.add("gpu_program_fuzz", prefixed(0, vxgl::buildPrimitiveVertexProgram()));
-    for (int role = 0; role < vxgl::kPrimitivePixelPrograms; ++role)
-        if (const Bytes program = vxgl::buildPrimitivePixelProgram(role); !program.empty())
-            corpus.add("gpu_program_fuzz", prefixed(0, program));
+    for (const shaderprograms::Program& program : shaderprograms::programs())
+        corpus.add("gpu_program_fuzz", prefixed(0, Bytes(program.bytes, program.bytes + program.size)));
+    corpus.add("gpu_program_fuzz", prefixed(0, platform::gpu::ProgramBuilder(0)
+                                                   .constantBuffer("Params", 32, 0)
+                                                   .variable("vScale", 0, 16)
+                                                   .variable("vOffsets", 16, 16, 2)
+                                                   .input("POSITION", 0, 0)
+                                                   .systemValueInput("SV_InstanceID", platform::gpu::kSystemValueInstanceId, 1)
+                                                   .build()));
+    corpus.add("gpu_program_fuzz", prefixed(0, platform::gpu::ProgramBuilder(1)
+                                                   .controlPoints(3, 3)
+                                                   .resource("tex", platform::gpu::kInputTexture, 2)
+                                                   .build()));
 }
 
 // Texture files from the writer: a 2D texture with mips, a cube map, a 2D array with attributes
