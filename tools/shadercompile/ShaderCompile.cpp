@@ -6,6 +6,7 @@
 #include "SpirvReflect.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -22,8 +23,12 @@ bool readBytes(const std::string& path, std::vector<uint8_t>& bytes) {
     return !in.bad();
 }
 
-// Written beside and renamed over, so a failed run leaves no half file the build takes as done.
+// Written beside and renamed over, so a failed run leaves no half file the build takes as done. A
+// file that already holds the bytes is left as it is, so nothing built from it is built again.
 bool writeBytes(const std::string& path, const void* data, size_t size) {
+    std::vector<uint8_t> existing;
+    if (readBytes(path, existing) && existing.size() == size && std::memcmp(existing.data(), data, size) == 0)
+        return true;
     const std::string temporary = path + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -88,10 +93,6 @@ int embed(const std::string& output, int count, char** pairs) {
     source << "};\nextern const size_t kProgramCount = " << names.size()
            << ";\n\n} // namespace shaderprograms\n";
     const std::string text = source.str();
-    // An unchanged table is not rewritten, so nothing that includes it rebuilds.
-    std::vector<uint8_t> existing;
-    if (readBytes(output, existing) && std::string(existing.begin(), existing.end()) == text)
-        return 0;
     if (!writeBytes(output, text.data(), text.size())) {
         std::fprintf(stderr, "%s: cannot write\n", output.c_str());
         return 1;
