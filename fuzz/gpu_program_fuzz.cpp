@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data + 1, data + size);
     if ((data[0] & 1) != 0 && bytes.size() >= 8) {
         std::memcpy(bytes.data(), "NGPC", 4);
-        const uint8_t version[4] = {uint8_t((data[0] & 2) != 0 ? platform::gpu::kProgramCodeVersion
-                                                               : platform::gpu::kProgramVersion),
-                                    0, 0, 0};
+        const uint8_t version[4] = {
+            uint8_t((data[0] & 2) != 0 ? platform::gpu::kProgramCodeVersion : platform::gpu::kProgramVersion),
+            0, 0, 0};
         std::memcpy(bytes.data() + 4, version, 4);
     }
     platform::gpu::ProgramImage image;

@@ -7,7 +7,9 @@ namespace shaderprograms {
 extern const Program kPrograms[];
 extern const size_t kProgramCount;
 
-std::span<const Program> programs() { return {kPrograms, kProgramCount}; }
+std::span<const Program> programs() {
+    return {kPrograms, kProgramCount};
+}
 
 std::span<const uint8_t> findProgram(std::string_view name) {
     for (const Program& program : programs())

@@ -24,9 +24,9 @@ protected:
         const std::string path = m_folder.file("program.hlsl");
         const std::string spirv = m_folder.file("program.spv");
         nerith_test::writeWholeFile(path, source);
-        const tooltest::ToolRun run = tooltest::runTool(std::string(NERITH_SHADER_COMPILE_COMMAND) +
-                                                        " -fshader-stage=" + stage + " -fentry-point=main -o " +
-                                                        spirv + " " + path);
+        const tooltest::ToolRun run =
+            tooltest::runTool(std::string(NERITH_SHADER_COMPILE_COMMAND) + " -fshader-stage=" + stage +
+                              " -fentry-point=main -o " + spirv + " " + path);
         log = run.output;
         if (run.status != 0)
             return {};
@@ -192,7 +192,8 @@ float4 main(float2 uv : TEXCOORD0) : SV_Target0 { return tFar.Sample(sPoint, uv)
 
 TEST_F(ShaderCompileTest, ACompileErrorNamesTheSourceAndLine) {
     std::string log;
-    EXPECT_TRUE(compile("float4 main() : SV_Target0 {\n    return undefinedValue;\n}\n", "fragment", log).empty());
+    EXPECT_TRUE(
+        compile("float4 main() : SV_Target0 {\n    return undefinedValue;\n}\n", "fragment", log).empty());
     EXPECT_NE(log.find("program.hlsl:2"), std::string::npos) << log;
 }
 

@@ -26,7 +26,9 @@ public:
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
     spvc_context get() const { return m_context; }
-    std::string lastError() const { return m_context != nullptr ? spvc_context_get_last_error_string(m_context) : ""; }
+    std::string lastError() const {
+        return m_context != nullptr ? spvc_context_get_last_error_string(m_context) : "";
+    }
 
 private:
     spvc_context m_context = nullptr;
@@ -80,7 +82,8 @@ uint32_t memberBytes(spvc_compiler compiler, spvc_type_id blockId, unsigned inde
     if (columns > 1) {
         // Each row (row-major) or column starts a 16-byte register: the matrix's stride, which the
         // declared size of a lone matrix shows (the reflection library does not answer it).
-        const bool rowMajor = spvc_compiler_has_member_decoration(compiler, blockId, index, SpvDecorationRowMajor);
+        const bool rowMajor =
+            spvc_compiler_has_member_decoration(compiler, blockId, index, SpvDecorationRowMajor);
         const uint32_t vectors = rowMajor ? rows : columns;
         const uint32_t length = rowMajor ? columns : rows;
         const uint32_t stride = elements == 0 ? uint32_t(declared) / vectors : 16;
@@ -88,8 +91,8 @@ uint32_t memberBytes(spvc_compiler compiler, spvc_type_id blockId, unsigned inde
     }
     if (elements == 0)
         return element;
-    const uint32_t stride =
-        spvc_compiler_get_decoration(compiler, spvc_type_get_member_type(block, index), SpvDecorationArrayStride);
+    const uint32_t stride = spvc_compiler_get_decoration(compiler, spvc_type_get_member_type(block, index),
+                                                         SpvDecorationArrayStride);
     return (elements - 1) * stride + element;
 }
 
@@ -107,10 +110,11 @@ bool reflectBuffer(spvc_compiler compiler, const spvc_reflected_resource& resour
         ProgramVariable variable;
         const char* member = spvc_compiler_get_member_name(compiler, resource.base_type_id, i);
         variable.name = member != nullptr ? member : "";
-        variable.offset = spvc_compiler_get_member_decoration(compiler, resource.base_type_id, i, SpvDecorationOffset);
+        variable.offset =
+            spvc_compiler_get_member_decoration(compiler, resource.base_type_id, i, SpvDecorationOffset);
         variable.size = memberBytes(compiler, resource.base_type_id, i);
-        variable.elements = arrayElements(
-            spvc_compiler_get_type_handle(compiler, spvc_type_get_member_type(block, i)));
+        variable.elements =
+            arrayElements(spvc_compiler_get_type_handle(compiler, spvc_type_get_member_type(block, i)));
         end = std::max(end, variable.offset + variable.size);
         buffer.variables.push_back(std::move(variable));
     }
@@ -137,7 +141,8 @@ bool bindPointOf(spvc_compiler compiler, const spvc_reflected_resource& resource
     if (set != 0 || binding < range.base || binding >= range.base + range.count) {
         error = std::string(resource.name) + ": binding " + std::to_string(binding) + " in set " +
                 std::to_string(set) + " is outside the " + range.letter + " registers (bindings " +
-                std::to_string(range.base) + "-" + std::to_string(range.base + range.count - 1) + " of set 0)";
+                std::to_string(range.base) + "-" + std::to_string(range.base + range.count - 1) +
+                " of set 0)";
         return false;
     }
     bindPoint = binding - range.base;
@@ -187,7 +192,8 @@ bool reflectInputs(spvc_compiler compiler, spvc_resources resources, int stage, 
     std::vector<ProgramInput> inputs;
     for (size_t i = 0; i < count; ++i) {
         ProgramInput input;
-        const char* semantic = spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationUserSemantic);
+        const char* semantic =
+            spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationUserSemantic);
         splitSemantic(semantic != nullptr && *semantic != '\0' ? semantic : list[i].name, input.semanticName,
                       input.semanticIndex);
         input.registerIndex = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation);
@@ -203,14 +209,15 @@ bool reflectInputs(spvc_compiler compiler, spvc_resources resources, int stage, 
     // Values the GPU generates follow the fed inputs; a compute program's thread numbers are no
     // signature entries.
     const spvc_reflected_builtin_resource* builtins = nullptr;
-    spvc_resources_get_builtin_resource_list_for_type(resources, SPVC_BUILTIN_RESOURCE_TYPE_STAGE_INPUT, &builtins,
-                                                      &count);
+    spvc_resources_get_builtin_resource_list_for_type(resources, SPVC_BUILTIN_RESOURCE_TYPE_STAGE_INPUT,
+                                                      &builtins, &count);
     for (size_t i = 0; i < count && stage != 5; ++i)
         for (const SystemValue& known : kSystemValues)
             if (known.builtin == builtins[i].builtin) {
                 const spvc_type type = spvc_compiler_get_type_handle(compiler, builtins[i].value_type_id);
                 const uint8_t mask = uint8_t((1u << std::min(spvc_type_get_vector_size(type), 4u)) - 1);
-                inputs.push_back({known.semantic, 0, nextRegister++, known.value, componentTypeOf(type), mask, mask});
+                inputs.push_back(
+                    {known.semantic, 0, nextRegister++, known.value, componentTypeOf(type), mask, mask});
             }
     if (inputs.size() > platform::gpu::kProgramMaxInputs)
         return false;
@@ -239,7 +246,8 @@ bool reflectSpirv(const std::vector<uint32_t>& words, const std::string& entryPo
     for (size_t i = 0; i < entryCount && entry == nullptr; ++i)
         if (entryPoint == entries[i].name)
             entry = &entries[i];
-    if (entry == nullptr || spvc_compiler_set_entry_point(compiler, entry->name, entry->execution_model) != SPVC_SUCCESS) {
+    if (entry == nullptr ||
+        spvc_compiler_set_entry_point(compiler, entry->name, entry->execution_model) != SPVC_SUCCESS) {
         error = "no entry point " + entryPoint;
         return false;
     }
@@ -251,7 +259,8 @@ bool reflectSpirv(const std::vector<uint32_t>& words, const std::string& entryPo
     }
     made.stage = uint32_t(stage);
     if (stage == 1) {
-        made.outputControlPoints = spvc_compiler_get_execution_mode_argument(compiler, SpvExecutionModeOutputVertices);
+        made.outputControlPoints =
+            spvc_compiler_get_execution_mode_argument(compiler, SpvExecutionModeOutputVertices);
     }
     spvc_resources resources = nullptr;
     if (spvc_compiler_create_shader_resources(compiler, &resources) != SPVC_SUCCESS) {
@@ -275,7 +284,8 @@ bool reflectSpirv(const std::vector<uint32_t>& words, const std::string& entryPo
     for (const auto& [bindPoint, resource] : buffers) {
         if (!reflectBuffer(compiler, resource, made, error))
             return false;
-        made.resources.push_back({made.constantBuffers.back().name, platform::gpu::kInputCBuffer, bindPoint, 1});
+        made.resources.push_back(
+            {made.constantBuffers.back().name, platform::gpu::kInputCBuffer, bindPoint, 1});
     }
 
     // Then the textures, buffers, samplers and unordered views, each kind in register order.
@@ -312,8 +322,8 @@ bool reflectSpirv(const std::vector<uint32_t>& words, const std::string& entryPo
                 const spvc_type block = spvc_compiler_get_type_handle(compiler, list[i].base_type_id);
                 bool readOnly = spvc_type_get_num_member_types(block) > 0;
                 for (unsigned m = 0; m < spvc_type_get_num_member_types(block); ++m)
-                    readOnly = readOnly && spvc_compiler_has_member_decoration(compiler, list[i].base_type_id, m,
-                                                                               SpvDecorationNonWritable);
+                    readOnly = readOnly && spvc_compiler_has_member_decoration(compiler, list[i].base_type_id,
+                                                                               m, SpvDecorationNonWritable);
                 if (readOnly) {
                     resource.type = platform::gpu::kInputStructured;
                 } else {

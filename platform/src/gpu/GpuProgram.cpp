@@ -106,8 +106,7 @@ bool readProgram(const void* bytes, size_t length, ProgramImage& image) {
     uint32_t version = 0;
     uint32_t count = 0;
     if (!in.magic() || !in.u32(version) || (version != kProgramVersion && version != kProgramCodeVersion) ||
-        !in.u32(read.stage) ||
-        read.stage >= uint32_t(kStageCount) || !in.u32(read.inputControlPoints) ||
+        !in.u32(read.stage) || read.stage >= uint32_t(kStageCount) || !in.u32(read.inputControlPoints) ||
         !in.u32(read.outputControlPoints) || read.inputControlPoints > kProgramMaxControlPoints ||
         read.outputControlPoints > kProgramMaxControlPoints)
         return false;
@@ -133,8 +132,9 @@ bool readProgram(const void* bytes, size_t length, ProgramImage& image) {
             !in.u8(input.readWriteMask))
             return false;
     if (version == kProgramCodeVersion) {
-        if (!in.name(read.entryPoint) || read.entryPoint.empty() || !in.u32(count) || count < kProgramMinCodeWords ||
-            count > kProgramMaxCodeWords || !in.words(count, read.code) || read.code[0] != kSpirvMagic)
+        if (!in.name(read.entryPoint) || read.entryPoint.empty() || !in.u32(count) ||
+            count < kProgramMinCodeWords || count > kProgramMaxCodeWords || !in.words(count, read.code) ||
+            read.code[0] != kSpirvMagic)
             return false;
     }
     if (!in.atEnd())

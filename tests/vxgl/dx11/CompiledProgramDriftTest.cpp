@@ -36,20 +36,22 @@ const ProgramVariable* findConstant(const ProgramImage& image, const char* name)
 void expectConstant(const char* program, const ProgramImage& image, const char* name, uint32_t bytes) {
     const ProgramVariable* variable = findConstant(image, name);
     ASSERT_NE(variable, nullptr) << "program " << program << " has no constant " << name;
-    EXPECT_GE(variable->size, bytes) << "program " << program << ": constant " << name << " holds " << variable->size
-                                     << " bytes, the engine writes " << bytes;
+    EXPECT_GE(variable->size, bytes) << "program " << program << ": constant " << name << " holds "
+                                     << variable->size << " bytes, the engine writes " << bytes;
 }
 
-bool isUav(uint32_t type) { return type == kInputUavRwTyped || type == kInputUavRwStructured; }
+bool isUav(uint32_t type) {
+    return type == kInputUavRwTyped || type == kInputUavRwStructured;
+}
 
-template <size_t N>
-bool oneOf(uint32_t slot, const uint32_t (&slots)[N]) {
+template <size_t N> bool oneOf(uint32_t slot, const uint32_t (&slots)[N]) {
     return std::find(std::begin(slots), std::end(slots), slot) != std::end(slots);
 }
 
 TEST(CompiledProgramDrift, ThePrimitiveProgramsTakeTheViewportAndTheTextureAtTheirSlot) {
     ProgramImage vertex;
-    ASSERT_TRUE(compiledProgram(vxgl::kPrimitiveVertexProgramName, vertex)) << vxgl::kPrimitiveVertexProgramName;
+    ASSERT_TRUE(compiledProgram(vxgl::kPrimitiveVertexProgramName, vertex))
+        << vxgl::kPrimitiveVertexProgramName;
     EXPECT_EQ(vertex.stage, 0u);
     expectConstant(vxgl::kPrimitiveVertexProgramName, vertex, vxgl::kPrimitiveViewportName,
                    vxgl::kPrimitiveViewportBytes);
@@ -60,8 +62,8 @@ TEST(CompiledProgramDrift, ThePrimitiveProgramsTakeTheViewportAndTheTextureAtThe
                                          return input.semanticName == vxgl::getSemanticName(element.usage) &&
                                                 input.semanticIndex == element.usageIndex;
                                      });
-        EXPECT_TRUE(fed) << "program " << vxgl::kPrimitiveVertexProgramName << " reads input " << input.semanticName
-                         << input.semanticIndex << " the 2D declaration does not feed";
+        EXPECT_TRUE(fed) << "program " << vxgl::kPrimitiveVertexProgramName << " reads input "
+                         << input.semanticName << input.semanticIndex << " the 2D declaration does not feed";
     }
 
     for (int role = 0; role < vxgl::kPrimitivePixelPrograms; ++role) {
@@ -110,7 +112,8 @@ TEST(CompiledProgramDrift, TheChoppyWaterPassesTakeEveryConstantAndBufferTheTile
     ASSERT_TRUE(compiledProgram(vxgl::kChoppyWaterStreamOutVertexProgramName, vertex));
     ASSERT_EQ(vertex.inputs.size(), 1u) << "the stream-out draws with no vertex buffer";
     EXPECT_EQ(vertex.inputs[0].systemValue, uint32_t(kSystemValueVertexId));
-    for (const char* name : {vxgl::kChoppyWaterStreamOutProgramName, vxgl::kChoppyWaterStreamOutUVProgramName}) {
+    for (const char* name :
+         {vxgl::kChoppyWaterStreamOutProgramName, vxgl::kChoppyWaterStreamOutUVProgramName}) {
         ProgramImage geometry;
         ASSERT_TRUE(compiledProgram(name, geometry)) << name;
         EXPECT_EQ(geometry.stage, 3u) << name;
@@ -131,7 +134,8 @@ TEST(CompiledProgramDrift, EveryEmbeddedProgramIsACompiledContainerOfAUniqueName
     for (const shaderprograms::Program& program : shaderprograms::programs()) {
         ProgramImage image;
         EXPECT_TRUE(compiledProgram(program.name, image)) << program.name;
-        EXPECT_EQ(shaderprograms::findProgram(program.name).data(), program.bytes) << program.name << " is listed twice";
+        EXPECT_EQ(shaderprograms::findProgram(program.name).data(), program.bytes)
+            << program.name << " is listed twice";
     }
     EXPECT_TRUE(shaderprograms::findProgram("no_such_program").empty());
 }

@@ -533,7 +533,8 @@ void CDX11GraphicsContext::copyRenderTarget(uint32_t index, const S_SURFACE_RECT
     const bool savedBlend = (m_blendKey.control & 1u) != 0;
     const bool savedAlphaTest = m_alphaTestEnable;
 
-    setTextureView(4, kPrimitiveTextureSlot, target->m_shaderView, sameSize ? kCopySamplerPoint : kCopySamplerLinear);
+    setTextureView(4, kPrimitiveTextureSlot, target->m_shaderView,
+                   sameSize ? kCopySamplerPoint : kCopySamplerLinear);
     setPrimitiveVertexShader(nullptr);
     if (target->m_shaderViewArray)
         setPrimitivePixelShader(5, m_pixelPrograms2D[kArrayCopyPixelProgram]);

@@ -27,7 +27,9 @@ const char* primitivePixelProgramName(int role) {
     return kPrimitivePixelProgramNames[role];
 }
 
-std::vector<uint8_t> buildPrimitiveVertexProgram() { return compiledPrimitiveProgram(kPrimitiveVertexProgramName); }
+std::vector<uint8_t> buildPrimitiveVertexProgram() {
+    return compiledPrimitiveProgram(kPrimitiveVertexProgramName);
+}
 
 std::vector<uint8_t> buildPrimitivePixelProgram(int role) {
     const char* name = primitivePixelProgramName(role);

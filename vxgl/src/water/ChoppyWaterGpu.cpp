@@ -113,8 +113,10 @@ bool CDX11ChoppyWaterTile::CreateStreamOutPrograms(CDX11GraphicsDevice* device) 
     if (m_streamOutGeometryShader == nullptr)
         return false;
     if (withUV) {
-        m_geometryConstants[0] = m_streamOutGeometryShader->getConstantHandle(kChoppyWaterStreamOutConstants[0].name);
-        m_geometryConstants[1] = m_streamOutGeometryShader->getConstantHandle(kChoppyWaterStreamOutConstants[1].name);
+        m_geometryConstants[0] =
+            m_streamOutGeometryShader->getConstantHandle(kChoppyWaterStreamOutConstants[0].name);
+        m_geometryConstants[1] =
+            m_streamOutGeometryShader->getConstantHandle(kChoppyWaterStreamOutConstants[1].name);
         if (m_geometryConstants[0] == 0 || m_geometryConstants[1] == 0)
             return false;
     }
@@ -130,7 +132,8 @@ bool CDX11ChoppyWaterTile::CreateComputeResources(CDX11GraphicsDevice* device) {
         if (m_computeShaders[pass] == nullptr)
             return false;
         for (uint32_t c = 0; c < kChoppyWaterGlobalCount; ++c) {
-            m_computeConstants[pass][c] = m_computeShaders[pass]->getConstantHandle(kChoppyWaterGlobals[c].name);
+            m_computeConstants[pass][c] =
+                m_computeShaders[pass]->getConstantHandle(kChoppyWaterGlobals[c].name);
             if (m_computeConstants[pass][c] == 0)
                 return false;
         }
@@ -217,7 +220,8 @@ void CDX11ChoppyWaterTile::ReleaseGpuResources() {
 void CDX11ChoppyWaterTile::RecordComputePasses(CDX11SynergisticGraphicsContext* context) {
     if (context == nullptr || m_computeShaders[0] == nullptr)
         return;
-    const CDX11Buffer* uavs[] = {m_gpuH0Real, m_gpuH0Imag, m_gpuMirroredReal, m_gpuMirroredImag, m_gpuGrid, m_gpuSpectrum};
+    const CDX11Buffer* uavs[] = {m_gpuH0Real,       m_gpuH0Imag, m_gpuMirroredReal,
+                                 m_gpuMirroredImag, m_gpuGrid,   m_gpuSpectrum};
     static_assert(std::size(uavs) == std::size(kChoppyWaterComputeUavSlots));
     for (size_t i = 0; i < std::size(uavs); ++i)
         recordComputeUav(context, kChoppyWaterComputeUavSlots[i], uavs[i]);
@@ -235,7 +239,8 @@ void CDX11ChoppyWaterTile::RecordComputePasses(CDX11SynergisticGraphicsContext* 
                             m_cycleTime,
                             m_time,
                             m_choppyFactor};
-    static_assert(kChoppyWaterGlobals[5].words == 4 && sizeof(Vector4) == 16, "vWind is one four-float register");
+    static_assert(kChoppyWaterGlobals[5].words == 4 && sizeof(Vector4) == 16,
+                  "vWind is one four-float register");
     // The passes always recompute h0: the GPU keeps no per-buffer flag.
     const uint32_t updateH0 = 1;
     for (uint32_t pass = 0; pass < kComputePassCount; ++pass) {

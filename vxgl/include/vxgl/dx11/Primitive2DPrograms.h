@@ -34,11 +34,14 @@ inline constexpr uint32_t kPrimitiveTextureSlot = 0;
 // role 5, the caller's custom one).
 inline constexpr const char* kPrimitiveVertexProgramName = "primitive2d_vertex";
 inline constexpr const char* kPrimitivePixelProgramNames[] = {
-    "primitive2d_colour", "primitive2d_modulate", "primitive2d_texture_alpha", "primitive2d_copy",
-    "primitive2d_textured", nullptr, "primitive2d_copy_array"};
+    "primitive2d_colour",    "primitive2d_modulate", "primitive2d_texture_alpha",
+    "primitive2d_copy",      "primitive2d_textured", nullptr,
+    "primitive2d_copy_array"};
 static_assert(std::size(kPrimitivePixelProgramNames) == kPrimitivePixelPrograms);
 // Whether a role's program reads the texture at kPrimitiveTextureSlot.
-inline constexpr bool primitiveRoleReadsTexture(int role) { return role > 0 && role != 5; }
+inline constexpr bool primitiveRoleReadsTexture(int role) {
+    return role > 0 && role != 5;
+}
 
 // The compiled program's name of a pixel role; null for role 5 and any role out of range.
 const char* primitivePixelProgramName(int role);

@@ -11,8 +11,8 @@ inline constexpr uint32_t kChoppyWaterComputePasses = 6;
 // The passes in the order they run: h0, its mirror, the spectrum, the transform's rows and
 // columns, the vertex grid.
 inline constexpr const char* kChoppyWaterComputeProgramNames[kChoppyWaterComputePasses] = {
-    "choppy_water_h0",        "choppy_water_mirror",      "choppy_water_spectrum",
-    "choppy_water_fft_rows",  "choppy_water_fft_columns", "choppy_water_grid"};
+    "choppy_water_h0",       "choppy_water_mirror",      "choppy_water_spectrum",
+    "choppy_water_fft_rows", "choppy_water_fft_columns", "choppy_water_grid"};
 inline constexpr const char* kChoppyWaterStreamOutVertexProgramName = "choppy_water_stream_out_vertex";
 // The geometry program without and with the texture coordinates of vertex mode 1.
 inline constexpr const char* kChoppyWaterStreamOutProgramName = "choppy_water_stream_out";
@@ -41,7 +41,8 @@ inline constexpr ChoppyWaterConstant kChoppyWaterGlobals[kChoppyWaterGlobalCount
     {"nIsUpdateH0", 1},
 };
 // The geometry program's constants in vertex mode 1.
-inline constexpr ChoppyWaterConstant kChoppyWaterStreamOutConstants[2] = {{"nResolutionX", 1}, {"nResolutionZ", 1}};
+inline constexpr ChoppyWaterConstant kChoppyWaterStreamOutConstants[2] = {{"nResolutionX", 1},
+                                                                          {"nResolutionZ", 1}};
 
 // Unordered-view slots of the compute passes: h0 real and imaginary, their mirror real and
 // imaginary, the vertex grid, the ten spectrum fields.
