@@ -2,7 +2,8 @@
 // reflection, the GPU program, the shader object of its stage (constant blocks, bind slots,
 // the constants the context writes) and, for vertex programs, the input-layout set and a layout
 // for a small declaration. The first byte picks the form: the bytes as they are, or with the magic
-// and version put right so the fuzzer reaches the counts and sizes behind them.
+// and a version (1, or 2 with bit 1 set: a compiled program with its entry point and words) put
+// right so the fuzzer reaches the counts and sizes behind them.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data + 1, data + size);
     if ((data[0] & 1) != 0 && bytes.size() >= 8) {
         std::memcpy(bytes.data(), "NGPC", 4);
-        const uint8_t version[4] = {1, 0, 0, 0};
+        const uint8_t version[4] = {
+            uint8_t((data[0] & 2) != 0 ? platform::gpu::kProgramCodeVersion : platform::gpu::kProgramVersion),
+            0, 0, 0};
         std::memcpy(bytes.data() + 4, version, 4);
     }
     platform::gpu::ProgramImage image;

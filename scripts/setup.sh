@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the benchmarks need (Lua, glm, Bullet, libccd, Recast and Embree
-# are benchmark peers only, FFTW a test and benchmark reference; nothing in the program links them).
+# are benchmark peers only, FFTW a test and benchmark reference; nothing in the program links them). glslc, the SPIR-V
+# tools and SPIRV-Cross compile and reflect the GPU programs at build time.
 # Safe to run again: packages already present are left alone and apt is not asked.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev lld
   liblua5.4-dev libglm-dev libbullet-dev libccd-dev librecast-dev libembree-dev
   libfftw3-dev
+  glslc spirv-tools libspirv-cross-c-shared-dev
 )
 
 missing=()

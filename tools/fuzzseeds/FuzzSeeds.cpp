@@ -18,52 +18,53 @@
 #include <utility>
 #include <vector>
 
-#include "FieldSceneWriter.h"
 #include "ChannelTables.h"
+#include "CloudAtlasWriter.h"
 #include "CollisionImageWriter.h"
 #include "ContainerWriter.h"
 #include "DemoDataSet.h"
 #include "DemoDataTables.h"
 #include "DemoTables.h"
-#include "MenuDataTables.h"
+#include "EffectFileWriter.h"
+#include "EffectMeshWriter.h"
 #include "EnvironmentTableWriter.h"
+#include "FieldSceneWriter.h"
 #include "FontsetFileWriter.h"
 #include "GzBlockWriter.h"
 #include "HeightFieldImageWriter.h"
-#include "TerrainFileWriter.h"
 #include "LayoutFileWriter.h"
-#include "SpriteSheetWriter.h"
+#include "MenuDataTables.h"
+#include "MenuTables.h"
 #include "ModelFileWriter.h"
 #include "MotionFileWriter.h"
 #include "OccluderFileWriter.h"
-#include "ShapeFileWriter.h"
 #include "PackWriter.h"
-#include "EffectFileWriter.h"
-#include "EffectMeshWriter.h"
 #include "ParticleWriter.h"
-#include "MenuTables.h"
 #include "PeripheralTables.h"
 #include "PostEffectWriter.h"
 #include "ShaderFileWriter.h"
+#include "ShapeFileWriter.h"
+#include "SpriteSheetWriter.h"
 #include "StarFileWriter.h"
 #include "StreamWriters.h"
 #include "TableFiles.h"
-#include "CloudAtlasWriter.h"
+#include "TerrainFileWriter.h"
 #include "TextureFileWriter.h"
 #include "TgaWriter.h"
 #include "ToolFiles.h"
 #include "VideoStreamsetWriter.h"
 #include "WaveBankWriter.h"
-#include "data/files/ByteBuffer.h"
 #include "data/codec/DataFileCodec.h"
-#include "data/files/EncodedDataFile.h"
 #include "data/codec/SystemDataScrambler.h"
 #include "data/codec/TokenCompression.h"
-#include "save/saveload/GameSaveSections.h"
+#include "data/files/ByteBuffer.h"
+#include "data/files/EncodedDataFile.h"
+#include "platform/gpu/GpuProgram.h"
 #include "save/archive/SaveArchive.h"
+#include "save/saveload/GameSaveSections.h"
 #include "save/saveload/SaveDataManager.h"
+#include "shaderprograms/ShaderPrograms.h"
 #include "squirrel.h"
-#include "vxgl/dx11/Primitive2DPrograms.h"
 #include "vxgl/effect/ParticleCurves.h"
 #include "vxgl/effect/ParticleExpression.h"
 #include "vxgl/effect/ParticleField.h"
@@ -751,12 +752,24 @@ void addShapeAndFaceFiles(Corpus& corpus) {
     corpus.add("occluder_file_fuzz", modelfile::writeOccluderFile(occluder));
 }
 
-// The 2D drawing's built-in GPU programs as their containers (first byte 0: the bytes as they are).
+// GPU program containers (first byte 0: the bytes as they are): every compiled built-in program
+// (version 2, code and reflection) and two reflection-only ones, a vertex and a hull program
+// (version 1).
 void addGpuPrograms(Corpus& corpus) {
-    corpus.add("gpu_program_fuzz", prefixed(0, vxgl::buildPrimitiveVertexProgram()));
-    for (int role = 0; role < vxgl::kPrimitivePixelPrograms; ++role)
-        if (const Bytes program = vxgl::buildPrimitivePixelProgram(role); !program.empty())
-            corpus.add("gpu_program_fuzz", prefixed(0, program));
+    for (const shaderprograms::Program& program : shaderprograms::programs())
+        corpus.add("gpu_program_fuzz", prefixed(0, Bytes(program.bytes, program.bytes + program.size)));
+    corpus.add("gpu_program_fuzz",
+               prefixed(0, platform::gpu::ProgramBuilder(0)
+                               .constantBuffer("Params", 32, 0)
+                               .variable("vScale", 0, 16)
+                               .variable("vOffsets", 16, 16, 2)
+                               .input("POSITION", 0, 0)
+                               .systemValueInput("SV_InstanceID", platform::gpu::kSystemValueInstanceId, 1)
+                               .build()));
+    corpus.add("gpu_program_fuzz", prefixed(0, platform::gpu::ProgramBuilder(1)
+                                                   .controlPoints(3, 3)
+                                                   .resource("tex", platform::gpu::kInputTexture, 2)
+                                                   .build()));
 }
 
 // Texture files from the writer: a 2D texture with mips, a cube map, a 2D array with attributes

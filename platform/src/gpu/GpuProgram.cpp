@@ -41,6 +41,15 @@ public:
         advance(length);
         return true;
     }
+    // `count` little-endian words, refused unless all of them are present.
+    bool words(uint32_t count, std::vector<uint32_t>& out) {
+        if (m_left / 4 < count)
+            return false;
+        out.resize(count);
+        for (uint32_t& word : out)
+            u32(word);
+        return true;
+    }
     bool magic() {
         if (m_left < 4 || std::memcmp(m_bytes, kProgramMagic, 4) != 0)
             return false;
@@ -96,8 +105,8 @@ bool readProgram(const void* bytes, size_t length, ProgramImage& image) {
     ProgramImage read;
     uint32_t version = 0;
     uint32_t count = 0;
-    if (!in.magic() || !in.u32(version) || version != kProgramVersion || !in.u32(read.stage) ||
-        read.stage >= uint32_t(kStageCount) || !in.u32(read.inputControlPoints) ||
+    if (!in.magic() || !in.u32(version) || (version != kProgramVersion && version != kProgramCodeVersion) ||
+        !in.u32(read.stage) || read.stage >= uint32_t(kStageCount) || !in.u32(read.inputControlPoints) ||
         !in.u32(read.outputControlPoints) || read.inputControlPoints > kProgramMaxControlPoints ||
         read.outputControlPoints > kProgramMaxControlPoints)
         return false;
@@ -122,6 +131,12 @@ bool readProgram(const void* bytes, size_t length, ProgramImage& image) {
             !in.u32(input.systemValue) || !in.u32(input.componentType) || !in.u8(input.mask) ||
             !in.u8(input.readWriteMask))
             return false;
+    if (version == kProgramCodeVersion) {
+        if (!in.name(read.entryPoint) || read.entryPoint.empty() || !in.u32(count) ||
+            count < kProgramMinCodeWords || count > kProgramMaxCodeWords || !in.words(count, read.code) ||
+            read.code[0] != kSpirvMagic)
+            return false;
+    }
     if (!in.atEnd())
         return false;
     image = std::move(read);
@@ -130,7 +145,8 @@ bool readProgram(const void* bytes, size_t length, ProgramImage& image) {
 
 std::vector<uint8_t> writeProgram(const ProgramImage& image) {
     std::vector<uint8_t> out(kProgramMagic, kProgramMagic + 4);
-    putProgramU32(out, kProgramVersion);
+    const bool compiled = !image.code.empty();
+    putProgramU32(out, compiled ? kProgramCodeVersion : kProgramVersion);
     putProgramU32(out, image.stage);
     putProgramU32(out, image.inputControlPoints);
     putProgramU32(out, image.outputControlPoints);
@@ -163,6 +179,12 @@ std::vector<uint8_t> writeProgram(const ProgramImage& image) {
         putProgramU32(out, input.componentType);
         out.push_back(input.mask);
         out.push_back(input.readWriteMask);
+    }
+    if (compiled) {
+        putProgramName(out, image.entryPoint);
+        putProgramU32(out, uint32_t(image.code.size()));
+        for (uint32_t word : image.code)
+            putProgramU32(out, word);
     }
     return out;
 }

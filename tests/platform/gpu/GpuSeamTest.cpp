@@ -642,6 +642,95 @@ TEST_F(GpuSeamTest, ProgramReaderRefusesEveryTruncationAndBoundViolation) {
     EXPECT_FALSE(readProgram(written.data(), written.size(), image)) << "buffer too large";
 }
 
+namespace {
+
+// A compiled program: reflection, entry point and words (a SPIR-V header and one more word).
+ProgramImage compiledProgramImage() {
+    ProgramImage image;
+    image.stage = 4;
+    image.constantBuffers.push_back({"Tint", kCBufferType, 16, {{"vTint", 0, 16, 0}}});
+    image.resources.push_back({"Tint", kInputCBuffer, 2, 1});
+    image.resources.push_back({"tex", kInputTexture, 3, 1});
+    image.inputs.push_back({"TEXCOORD", 0, 0, 0, 3, 0x3, 0x3});
+    image.entryPoint = "main";
+    image.code = {kSpirvMagic, 0x00010000, 0, 12, 0, 0x00020011};
+    return image;
+}
+
+} // namespace
+
+TEST_F(GpuSeamTest, CompiledProgramContainersKeepEntryPointAndCodeAndMakePrograms) {
+    const ProgramImage source = compiledProgramImage();
+    const std::vector<uint8_t> bytes = writeProgram(source);
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(bytes[4], kProgramCodeVersion);
+    ProgramImage image;
+    ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image));
+    EXPECT_EQ(image.entryPoint, "main");
+    EXPECT_EQ(image.code, source.code);
+    ASSERT_EQ(image.resources.size(), 2u);
+    EXPECT_EQ(image.resources[1].bindPoint, 3u);
+    EXPECT_EQ(image.inputs.at(0).mask, 0x3);
+    // A reflection-only image still writes version 1, byte for byte as before.
+    EXPECT_EQ(writeProgram(ProgramBuilder(0).input("POSITION", 0, 0).image())[4], kProgramVersion);
+
+    // The recording device makes programs of both versions and reflects them alike.
+    Shader* shader = nullptr;
+    ASSERT_EQ(m_device->CreateShader(4, bytes.data(), bytes.size(), &shader), kOk);
+    shader->Release();
+    ShaderReflection* reflection = nullptr;
+    ASSERT_EQ(Reflect(bytes.data(), bytes.size(), &reflection), kOk);
+    ShaderDesc desc{};
+    ASSERT_EQ(reflection->GetDesc(&desc), kOk);
+    EXPECT_EQ(desc.BoundResources, 2u);
+    reflection->Release();
+}
+
+TEST_F(GpuSeamTest, CompiledProgramReaderRefusesTruncationsAndBadCode) {
+    const std::vector<uint8_t> bytes = writeProgram(compiledProgramImage());
+    ProgramImage image;
+    ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image));
+    for (size_t length = 0; length < bytes.size(); ++length)
+        EXPECT_FALSE(readProgram(bytes.data(), length, image)) << length;
+    std::vector<uint8_t> trailing = bytes;
+    trailing.push_back(0);
+    EXPECT_FALSE(readProgram(trailing.data(), trailing.size(), image));
+    std::vector<uint8_t> version3 = bytes;
+    version3[4] = 3;
+    EXPECT_FALSE(readProgram(version3.data(), version3.size(), image));
+    // A version-1 container that claims version 2 has no entry point behind its inputs.
+    std::vector<uint8_t> claimed = writeProgram(ProgramBuilder(0).input("POSITION", 0, 0).image());
+    claimed[4] = uint8_t(kProgramCodeVersion);
+    EXPECT_FALSE(readProgram(claimed.data(), claimed.size(), image));
+
+    struct BadCode {
+        const char* what;
+        std::string entryPoint;
+        std::vector<uint32_t> code;
+    };
+    const BadCode cases[] = {
+        {"no entry point", "", {kSpirvMagic, 0x00010000, 0, 12, 0}},
+        {"shorter than a header", "main", {kSpirvMagic, 0x00010000, 0, 12}},
+        {"not SPIR-V", "main", {0x12345678, 0x00010000, 0, 12, 0}},
+        {"more words than allowed", "main", std::vector<uint32_t>(kProgramMaxCodeWords + 1, kSpirvMagic)},
+    };
+    for (const BadCode& bad : cases) {
+        ProgramImage made = compiledProgramImage();
+        made.entryPoint = bad.entryPoint;
+        made.code = bad.code;
+        const std::vector<uint8_t> written = writeProgram(made);
+        EXPECT_FALSE(readProgram(written.data(), written.size(), image)) << bad.what;
+    }
+    // A word count beyond the bytes present: the count is the last four bytes before the words.
+    std::vector<uint8_t> counted = bytes;
+    const size_t countAt = bytes.size() - 4 * compiledProgramImage().code.size() - 4;
+    counted[countAt] = 0xFF;
+    counted[countAt + 1] = 0x00;
+    counted[countAt + 2] = 0x01;
+    EXPECT_FALSE(readProgram(counted.data(), counted.size(), image)) << "word count past the end";
+    EXPECT_EQ(image.code, compiledProgramImage().code) << "a refused container leaves the image untouched";
+}
+
 TEST_F(GpuSeamTest, InjectedFailuresLeaveNothingAlive) {
     const int64_t buffers = liveObjects(Kind::Buffer);
     m_test->failNext(Call::CreateBuffer, 2);

@@ -69,6 +69,7 @@ void CDX11GraphicsContext::writePrimitiveTransform() {
         return;
     const float transform[4] = {2.0f * m_scale2D[0] / float(viewport.width),
                                 -2.0f * m_scale2D[1] / float(viewport.height), -1.0f, 1.0f};
+    static_assert(sizeof transform == kPrimitiveViewportBytes);
     writeConstant128(0, m_viewportLocation2D, transform);
 }
 

@@ -525,15 +525,16 @@ void CDX11GraphicsContext::copyRenderTarget(uint32_t index, const S_SURFACE_RECT
             std::memcpy(savedConstants[i], m_shadowData[stage][0], 16);
     }
     beginPrimitive2D();
-    platform::gpu::View* savedView = m_views[4][0];
-    const uint64_t savedKey = m_samplerKeys[4][0];
+    platform::gpu::View* savedView = m_views[4][kPrimitiveTextureSlot];
+    const uint64_t savedKey = m_samplerKeys[4][kPrimitiveTextureSlot];
     CDX11HLVertexShader* savedOverride = m_vertexOverride2D;
     const uint32_t savedSelection = m_pixelSelection2D;
     CDX11HLPixelShader* savedCustom = m_customPixel2D;
     const bool savedBlend = (m_blendKey.control & 1u) != 0;
     const bool savedAlphaTest = m_alphaTestEnable;
 
-    setTextureView(4, 0, target->m_shaderView, sameSize ? kCopySamplerPoint : kCopySamplerLinear);
+    setTextureView(4, kPrimitiveTextureSlot, target->m_shaderView,
+                   sameSize ? kCopySamplerPoint : kCopySamplerLinear);
     setPrimitiveVertexShader(nullptr);
     if (target->m_shaderViewArray)
         setPrimitivePixelShader(5, m_pixelPrograms2D[kArrayCopyPixelProgram]);
@@ -549,7 +550,7 @@ void CDX11GraphicsContext::copyRenderTarget(uint32_t index, const S_SURFACE_RECT
     fillRect(rect, uv, 0xFFFFFFFFu, 0);
     flushPrimitive2D();
 
-    setTextureView(4, 0, savedView, savedKey);
+    setTextureView(4, kPrimitiveTextureSlot, savedView, savedKey);
     setPrimitiveVertexShader(savedOverride);
     setPrimitivePixelShader(savedSelection, savedCustom);
     setBlendEnable(0, savedBlend);

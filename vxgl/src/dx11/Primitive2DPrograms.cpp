@@ -1,9 +1,8 @@
-// Containers of the built-in 2D programs.
+// Containers of the built-in 2D programs: compiled from data/shaders/Primitive2D*.hlsl at build
+// time.
 #include "vxgl/dx11/Primitive2DPrograms.h"
 
-#include "platform/gpu/GpuProgram.h"
-
-#include <string>
+#include "shaderprograms/ShaderPrograms.h"
 
 namespace vxgl {
 
@@ -13,25 +12,28 @@ const S_VERTEX_ELEMENT kPrimitiveElements[kPrimitiveElementCount] = {
     {0, 16, VERTEX_TYPE_FLOAT2, 0, VERTEX_USAGE_TEXCOORD, 0},
 };
 
+namespace {
+
+std::vector<uint8_t> compiledPrimitiveProgram(const char* name) {
+    const std::span<const uint8_t> program = shaderprograms::findProgram(name);
+    return std::vector<uint8_t>(program.begin(), program.end());
+}
+
+} // namespace
+
+const char* primitivePixelProgramName(int role) {
+    if (role < 0 || role >= kPrimitivePixelPrograms)
+        return nullptr;
+    return kPrimitivePixelProgramNames[role];
+}
+
 std::vector<uint8_t> buildPrimitiveVertexProgram() {
-    return platform::gpu::ProgramBuilder(0)
-        .constantBuffer("vxglPrimitive2D", 16, 0)
-        .variable(kPrimitiveViewportName, 0, 16)
-        .input("POSITION", 0, 0)
-        .input("COLOR", 0, 1)
-        .input("TEXCOORD", 0, 2)
-        .build();
+    return compiledPrimitiveProgram(kPrimitiveVertexProgramName);
 }
 
 std::vector<uint8_t> buildPrimitivePixelProgram(int role) {
-    if (role < 0 || role > kArrayCopyPixelProgram || role == 5)
-        return {};
-    platform::gpu::ProgramBuilder builder(4);
-    builder.input("COLOR", 0, 0).input("TEXCOORD", 0, 1);
-    // The role is in the name of the program's first resource; role 0 reads no texture.
-    const std::string name = "vxglPrimitivePixel" + std::to_string(role);
-    builder.resource(name, role == 0 ? platform::gpu::kInputSampler : platform::gpu::kInputTexture, 0);
-    return builder.build();
+    const char* name = primitivePixelProgramName(role);
+    return name != nullptr ? compiledPrimitiveProgram(name) : std::vector<uint8_t>();
 }
 
 } // namespace vxgl

@@ -1,8 +1,10 @@
 // The choppy water tile's GPU path: six compute passes fill the vertex grid in a GPU buffer, a
 // geometry program streams it out to the river's vertex buffer, and a read-back keeps the tile's
-// CPU grid current for the height queries. The passes' programs are built into the engine (their
-// containers are made here); everything is recorded into the caller's display-list context.
+// CPU grid current for the height queries. The programs are compiled into the engine
+// (data/shaders/ChoppyWater*.hlsl); everything is recorded into the caller's display-list context.
 #include "vxgl/water/ChoppyWaterTile.h"
+
+#include "vxgl/water/ChoppyWaterPrograms.h"
 
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GpuBuffers.h"
@@ -11,10 +13,13 @@
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/system/CriticalSection.h"
 
-#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/Gpu.h"
+
+#include "shaderprograms/ShaderPrograms.h"
 
 #include <bit>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace vxgl {
@@ -23,80 +28,16 @@ namespace {
 
 constexpr int kComputeStage = 5;
 constexpr int kGeometryStage = 3;
-constexpr uint32_t kComputePassCount = 6;
+constexpr uint32_t kComputePassCount = kChoppyWaterComputePasses;
 constexpr uint32_t kThreadsPerGroup = 256;
 constexpr uint32_t kDispatchGroups = 256;
 // The passes are built for grids of at most this many points (one thread each).
 constexpr uint64_t kMaxGpuPoints = uint64_t(kThreadsPerGroup) * kDispatchGroups;
-constexpr uint32_t kGlobalsBytes = 80;
 constexpr float kStaticBoxMargin = 1000.0f;
 
-// The $Globals constants, in the order the tile keeps their handles.
-struct GlobalConstant {
-    const char* name;
-    uint32_t offset;
-    uint32_t size;
-};
-constexpr GlobalConstant kGlobals[14] = {
-    {"nResolutionX", 4, 4},
-    {"nResolutionZ", 8, 4},
-    {"nXxZ", 12, 4},
-    {"fSizeX", 16, 4},
-    {"fSizeZ", 20, 4},
-    {"vWind", 32, 16},
-    {"fGravity", 48, 4},
-    {"fSmallWavesSupressLength", 52, 4},
-    {"fDirectionalDependence", 56, 4},
-    {"fPhillipsConst", 60, 4},
-    {"fCycleTime", 64, 4},
-    {"fTime", 68, 4},
-    {"fChoppyFactor", 72, 4},
-    {"nIsUpdateH0", 0, 4},
-};
-
-struct PassResource {
-    const char* name;
-    uint32_t type;
-    uint32_t bindPoint;
-};
-
-std::vector<uint8_t> computeProgram(uint32_t pass) {
-    using namespace platform::gpu;
-    ProgramBuilder builder(kComputeStage);
-    builder.constantBuffer("$Globals", kGlobalsBytes, 0);
-    for (const GlobalConstant& constant : kGlobals)
-        builder.variable(constant.name, constant.offset, constant.size);
-    static const std::vector<PassResource> kResources[kComputePassCount] = {
-        {{"XiReal", kInputStructured, 32}, {"XiImag", kInputStructured, 33},
-         {"Height0RealBuffer", kInputUavRwTyped, 0}, {"Height0ImagBuffer", kInputUavRwTyped, 1}},
-        {{"Height0RealBuffer", kInputUavRwTyped, 0}, {"Height0ImagBuffer", kInputUavRwTyped, 1},
-         {"HeightNegRealBuffer", kInputUavRwTyped, 2}, {"HeightNegImagBuffer", kInputUavRwTyped, 3}},
-        {{"Height0RealBuffer", kInputUavRwTyped, 0}, {"Height0ImagBuffer", kInputUavRwTyped, 1},
-         {"HeightNegRealBuffer", kInputUavRwTyped, 2}, {"HeightNegImagBuffer", kInputUavRwTyped, 3},
-         {"UAVBuffer", kInputUavRwTyped, 4}},
-        {{"TwiddleTableRowReal", kInputStructured, 18}, {"TwiddleTableRowImag", kInputStructured, 19},
-         {"UAVBuffer", kInputUavRwTyped, 4}},
-        {{"TwiddleTableRowReal", kInputStructured, 18}, {"TwiddleTableRowImag", kInputStructured, 19},
-         {"UAVBuffer", kInputUavRwTyped, 4}},
-        {{"UAVBuffer", kInputUavRwTyped, 4}, {"DoubleBuffer0", kInputUavRwTyped, 5}},
-    };
-    for (const PassResource& resource : kResources[pass])
-        builder.resource(resource.name, resource.type, resource.bindPoint);
-    return builder.build();
-}
-
-std::vector<uint8_t> streamOutVertexProgram() {
-    return platform::gpu::ProgramBuilder(0).input("SV_VertexID", 0, 0, 1, 0x1).build();
-}
-
-std::vector<uint8_t> streamOutGeometryProgram(bool withUV) {
-    using namespace platform::gpu;
-    ProgramBuilder builder(kGeometryStage);
-    if (withUV)
-        builder.constantBuffer("$Globals", 16, 0).variable("nResolutionX", 0, 4).variable("nResolutionZ", 4, 4);
-    builder.resource("VertexBuffer", kInputStructured, 0);
-    builder.input("BLENDINDICES", 0, 0, 1, 0x1);
-    return builder.build();
+std::vector<uint8_t> compiledWaterProgram(const char* name) {
+    const std::span<const uint8_t> program = shaderprograms::findProgram(name);
+    return std::vector<uint8_t>(program.begin(), program.end());
 }
 
 template <typename T>
@@ -156,12 +97,13 @@ bool CDX11ChoppyWaterTile::CreateGpuResources(CDX11GraphicsDevice* device) {
 }
 
 bool CDX11ChoppyWaterTile::CreateStreamOutPrograms(CDX11GraphicsDevice* device) {
-    const std::vector<uint8_t> vertex = streamOutVertexProgram();
+    const std::vector<uint8_t> vertex = compiledWaterProgram(kChoppyWaterStreamOutVertexProgramName);
     m_streamOutVertexShader = createVertexShader(device, vertex.data(), vertex.size());
     if (m_streamOutVertexShader == nullptr)
         return false;
     const bool withUV = IsVertexUVMode();
-    const std::vector<uint8_t> geometry = streamOutGeometryProgram(withUV);
+    const std::vector<uint8_t> geometry =
+        compiledWaterProgram(withUV ? kChoppyWaterStreamOutUVProgramName : kChoppyWaterStreamOutProgramName);
     // TEXCOORD 0: position x, y, z; TEXCOORD 1: the packed slope word; in vertex mode 1 also
     // BLENDINDICES 0: two floats of texture coordinates.
     const S_STREAM_OUT_ENTRY entries[3] = {{0, 5, 0, 0, 3, 0, 0}, {0, 5, 1, 0, 1, 0, 0}, {0, 2, 0, 0, 2, 0, 0}};
@@ -171,8 +113,10 @@ bool CDX11ChoppyWaterTile::CreateStreamOutPrograms(CDX11GraphicsDevice* device) 
     if (m_streamOutGeometryShader == nullptr)
         return false;
     if (withUV) {
-        m_geometryConstants[0] = m_streamOutGeometryShader->getConstantHandle("nResolutionX");
-        m_geometryConstants[1] = m_streamOutGeometryShader->getConstantHandle("nResolutionZ");
+        m_geometryConstants[0] =
+            m_streamOutGeometryShader->getConstantHandle(kChoppyWaterStreamOutConstants[0].name);
+        m_geometryConstants[1] =
+            m_streamOutGeometryShader->getConstantHandle(kChoppyWaterStreamOutConstants[1].name);
         if (m_geometryConstants[0] == 0 || m_geometryConstants[1] == 0)
             return false;
     }
@@ -183,12 +127,13 @@ bool CDX11ChoppyWaterTile::CreateComputeResources(CDX11GraphicsDevice* device) {
     if (device == nullptr || uint64_t(m_resolutionX) * m_resolutionZ > kMaxGpuPoints)
         return false;
     for (uint32_t pass = 0; pass < kComputePassCount; ++pass) {
-        const std::vector<uint8_t> program = computeProgram(pass);
+        const std::vector<uint8_t> program = compiledWaterProgram(kChoppyWaterComputeProgramNames[pass]);
         m_computeShaders[pass] = createComputeShader(device, program.data(), program.size());
         if (m_computeShaders[pass] == nullptr)
             return false;
-        for (uint32_t c = 0; c < 14; ++c) {
-            m_computeConstants[pass][c] = m_computeShaders[pass]->getConstantHandle(kGlobals[c].name);
+        for (uint32_t c = 0; c < kChoppyWaterGlobalCount; ++c) {
+            m_computeConstants[pass][c] =
+                m_computeShaders[pass]->getConstantHandle(kChoppyWaterGlobals[c].name);
             if (m_computeConstants[pass][c] == 0)
                 return false;
         }
@@ -275,16 +220,15 @@ void CDX11ChoppyWaterTile::ReleaseGpuResources() {
 void CDX11ChoppyWaterTile::RecordComputePasses(CDX11SynergisticGraphicsContext* context) {
     if (context == nullptr || m_computeShaders[0] == nullptr)
         return;
-    recordComputeUav(context, 0, m_gpuH0Real);
-    recordComputeUav(context, 1, m_gpuH0Imag);
-    recordComputeUav(context, 2, m_gpuMirroredReal);
-    recordComputeUav(context, 3, m_gpuMirroredImag);
-    recordComputeUav(context, 5, m_gpuGrid);
-    recordComputeUav(context, 4, m_gpuSpectrum);
-    recordShaderView(context, kComputeStage, 32, m_gpuNoiseReal);
-    recordShaderView(context, kComputeStage, 33, m_gpuNoiseImag);
-    recordShaderView(context, kComputeStage, 18, m_gpuTwiddleCos);
-    recordShaderView(context, kComputeStage, 19, m_gpuTwiddleMinusSin);
+    const CDX11Buffer* uavs[] = {m_gpuH0Real,       m_gpuH0Imag, m_gpuMirroredReal,
+                                 m_gpuMirroredImag, m_gpuGrid,   m_gpuSpectrum};
+    static_assert(std::size(uavs) == std::size(kChoppyWaterComputeUavSlots));
+    for (size_t i = 0; i < std::size(uavs); ++i)
+        recordComputeUav(context, kChoppyWaterComputeUavSlots[i], uavs[i]);
+    const CDX11Buffer* views[] = {m_gpuNoiseReal, m_gpuNoiseImag, m_gpuTwiddleCos, m_gpuTwiddleMinusSin};
+    static_assert(std::size(views) == std::size(kChoppyWaterComputeViewSlots));
+    for (size_t i = 0; i < std::size(views); ++i)
+        recordShaderView(context, kComputeStage, kChoppyWaterComputeViewSlots[i], views[i]);
     const uint32_t ints[3] = {m_resolutionX, m_resolutionZ, m_resolutionX * m_resolutionZ};
     const float floats[] = {m_sizeX,
                             m_sizeZ,
@@ -295,18 +239,21 @@ void CDX11ChoppyWaterTile::RecordComputePasses(CDX11SynergisticGraphicsContext* 
                             m_cycleTime,
                             m_time,
                             m_choppyFactor};
+    static_assert(kChoppyWaterGlobals[5].words == 4 && sizeof(Vector4) == 16,
+                  "vWind is one four-float register");
     // The passes always recompute h0: the GPU keeps no per-buffer flag.
     const uint32_t updateH0 = 1;
     for (uint32_t pass = 0; pass < kComputePassCount; ++pass) {
         const uint32_t* handles = m_computeConstants[pass];
+        const ChoppyWaterConstant* globals = kChoppyWaterGlobals;
         for (uint32_t c = 0; c < 3; ++c)
-            recordConstant(context, DLCMD_CONSTANTS_CS, handles[c], &ints[c], 1);
-        recordConstant(context, DLCMD_CONSTANTS_CS, handles[3], &floats[0], 1);
-        recordConstant(context, DLCMD_CONSTANTS_CS, handles[4], &floats[1], 1);
-        recordConstant(context, DLCMD_CONSTANTS_CS, handles[5], m_wind.raw(), 4);
+            recordConstant(context, DLCMD_CONSTANTS_CS, handles[c], &ints[c], globals[c].words);
+        recordConstant(context, DLCMD_CONSTANTS_CS, handles[3], &floats[0], globals[3].words);
+        recordConstant(context, DLCMD_CONSTANTS_CS, handles[4], &floats[1], globals[4].words);
+        recordConstant(context, DLCMD_CONSTANTS_CS, handles[5], m_wind.raw(), globals[5].words);
         for (uint32_t c = 6; c < 13; ++c)
-            recordConstant(context, DLCMD_CONSTANTS_CS, handles[c], &floats[c - 4], 1);
-        recordConstant(context, DLCMD_CONSTANTS_CS, handles[13], &updateH0, 1);
+            recordConstant(context, DLCMD_CONSTANTS_CS, handles[c], &floats[c - 4], globals[c].words);
+        recordConstant(context, DLCMD_CONSTANTS_CS, handles[13], &updateH0, globals[13].words);
     }
     for (uint32_t pass = 0; pass < kComputePassCount; ++pass) {
         context->setComputeShader(m_computeShaders[pass]);
@@ -317,9 +264,9 @@ void CDX11ChoppyWaterTile::RecordComputePasses(CDX11SynergisticGraphicsContext* 
 void CDX11ChoppyWaterTile::RecordUnbindCompute(CDX11SynergisticGraphicsContext* context) {
     if (context == nullptr)
         return;
-    for (uint32_t slot : {0u, 1u, 2u, 3u, 5u, 4u})
+    for (uint32_t slot : kChoppyWaterComputeUavSlots)
         recordComputeUav(context, slot, nullptr);
-    for (uint32_t slot : {32u, 33u, 18u, 19u})
+    for (uint32_t slot : kChoppyWaterComputeViewSlots)
         recordShaderView(context, kComputeStage, slot, nullptr);
     context->setComputeShader(nullptr);
 }
@@ -327,18 +274,20 @@ void CDX11ChoppyWaterTile::RecordUnbindCompute(CDX11SynergisticGraphicsContext* 
 void CDX11ChoppyWaterTile::RecordBindVertexSource(CDX11SynergisticGraphicsContext* context) {
     if (context == nullptr)
         return;
-    recordShaderView(context, kGeometryStage, 0, m_gpuGrid);
+    recordShaderView(context, kGeometryStage, kChoppyWaterStreamOutViewSlot, m_gpuGrid);
     if (IsVertexUVMode()) {
         const uint32_t resolution[2] = {m_resolutionX, m_resolutionZ};
-        recordConstant(context, DLCMD_CONSTANTS_GS, m_geometryConstants[0], &resolution[0], 1);
-        recordConstant(context, DLCMD_CONSTANTS_GS, m_geometryConstants[1], &resolution[1], 1);
+        recordConstant(context, DLCMD_CONSTANTS_GS, m_geometryConstants[0], &resolution[0],
+                       kChoppyWaterStreamOutConstants[0].words);
+        recordConstant(context, DLCMD_CONSTANTS_GS, m_geometryConstants[1], &resolution[1],
+                       kChoppyWaterStreamOutConstants[1].words);
     }
 }
 
 void CDX11ChoppyWaterTile::RecordUnbindVertexSource(CDX11SynergisticGraphicsContext* context) {
     if (context == nullptr)
         return;
-    recordShaderView(context, kGeometryStage, 0, nullptr);
+    recordShaderView(context, kGeometryStage, kChoppyWaterStreamOutViewSlot, nullptr);
 }
 
 bool CDX11ChoppyWaterTile::ReadBackGrid() {

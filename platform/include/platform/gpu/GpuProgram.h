@@ -1,15 +1,22 @@
-// GPU programs: our own container in place of compiled shader bytecode (no bytecode tool on this
-// machine serves), its builder, and a reflection shaped like the one the graphics library reads:
-// the stage, the constant buffers with their variables, the bound resources in order, the input
-// signature and the patch control points.
+// GPU programs: our own container in place of compiled shader bytecode, its builder, and a
+// reflection shaped like the one the graphics library reads: the stage, the constant buffers with
+// their variables, the bound resources in order, the input signature and the patch control points.
 //
-// Container, little-endian: "NGPC", uint32 version 1, uint32 stage, uint32 input control points,
-// uint32 output control points; uint32 constant-buffer count, each {name, uint32 type, uint32 size,
-// uint32 variable count, each {name, uint32 offset, uint32 size, uint32 elements}}; uint32 resource
-// count, each {name, uint32 type, uint32 bind point, uint32 bind count}; uint32 input count, each
-// {name, uint32 semantic index, uint32 register, uint32 system value, uint32 component type,
-// uint8 mask, uint8 read-write mask}. A name is a uint16 length and that many bytes. Programs are
-// file data: every count and size is bounded and checked against the bytes present.
+// Container, little-endian: "NGPC", uint32 version (1 or 2), uint32 stage, uint32 input control
+// points, uint32 output control points; uint32 constant-buffer count, each {name, uint32 type,
+// uint32 size, uint32 variable count, each {name, uint32 offset, uint32 size, uint32 elements}};
+// uint32 resource count, each {name, uint32 type, uint32 bind point, uint32 bind count}; uint32
+// input count, each {name, uint32 semantic index, uint32 register, uint32 system value, uint32
+// component type, uint8 mask, uint8 read-write mask}. A name is a uint16 length and that many bytes.
+//
+// Version 2, a compiled program, goes on after the inputs: the entry point's name (1 to 255 bytes),
+// uint32 word count (kProgramMinCodeWords to kProgramMaxCodeWords) and that many uint32 words of
+// SPIR-V, the first of them the SPIR-V magic number. Its reflection is generated from those words
+// at build time (tools/shadercompile); bind points are in register numbering (b, t, s, u), and the
+// words bind register bN at binding N, tN at 16 + N, sN at 160 + N and uN at 192 + N, all in
+// descriptor set 0. Version 1 holds the reflection alone.
+//
+// Programs are file data: every count and size is bounded and checked against the bytes present.
 #pragma once
 
 #include "platform/gpu/Gpu.h"
@@ -21,7 +28,13 @@
 
 namespace platform::gpu {
 
+// The version a reflection-only container is written with; a container with code is version 2.
 inline constexpr uint32_t kProgramVersion = 1;
+inline constexpr uint32_t kProgramCodeVersion = 2;
+inline constexpr uint32_t kSpirvMagic = 0x07230203;
+// A SPIR-V module has a five-word header; 4 MiB of code is far beyond any program we build.
+inline constexpr uint32_t kProgramMinCodeWords = 5;
+inline constexpr uint32_t kProgramMaxCodeWords = 1u << 20;
 inline constexpr uint32_t kProgramMaxConstantBuffers = 16;
 inline constexpr uint32_t kProgramMaxVariables = 256;
 inline constexpr uint32_t kProgramMaxResources = 160;
@@ -35,8 +48,11 @@ enum ConstantBufferType : uint32_t { kCBufferType = 0, kTBufferType = 1 };
 // System-value types of program inputs (0: an input the vertex data feeds).
 enum SystemValueType : uint32_t {
     kSystemValueNone = 0,
+    kSystemValuePosition = 1,
     kSystemValueVertexId = 6,
-    kSystemValueInstanceId = 8
+    kSystemValuePrimitiveId = 7,
+    kSystemValueInstanceId = 8,
+    kSystemValueIsFrontFace = 9
 };
 enum ShaderInputType : uint32_t {
     kInputCBuffer = 0,
@@ -45,6 +61,7 @@ enum ShaderInputType : uint32_t {
     kInputSampler = 3,
     kInputUavRwTyped = 4,
     kInputStructured = 5,
+    kInputUavRwStructured = 6,
 };
 
 struct ProgramVariable {
@@ -81,10 +98,16 @@ struct ProgramImage {
     std::vector<ProgramConstantBuffer> constantBuffers;
     std::vector<ProgramResource> resources;
     std::vector<ProgramInput> inputs;
+    // A compiled program's entry point and SPIR-V words; both empty in a version-1 container.
+    std::string entryPoint;
+    std::vector<uint32_t> code;
 };
 
-// Parses a container; false (image untouched) for anything malformed or out of bounds.
+// Parses a container of version 1 or 2; false (image untouched) for anything malformed or out of
+// bounds.
 bool readProgram(const void* bytes, size_t length, ProgramImage& image);
+// Writes version 2 when the image has code, version 1 otherwise. An image with code needs an entry
+// point; a name longer than kProgramMaxNameLength is cut.
 std::vector<uint8_t> writeProgram(const ProgramImage& image);
 
 // Builds a container step by step.

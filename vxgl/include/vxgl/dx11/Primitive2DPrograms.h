@@ -1,13 +1,14 @@
 // The built-in programs and vertex layout of the 2D primitives: one vertex program that maps pixel
 // coordinates through its "vxglViewport" constant, and the pixel programs by role (0 the vertex
 // colour, 1 colour times texture, 2 texture alpha, 3 the texture at pixel slot 0, 4 the default
-// textured one, 6 one slice of an array texture). The containers carry their role in their names,
-// so every device that makes them makes the same ones.
+// textured one, 6 one slice of an array texture). They are compiled programs (data/shaders); the
+// textured roles read the texture and sampler at pixel slot 0.
 #pragma once
 
 #include "vxgl/dx11/VertexDeclaration.h"
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace vxgl {
@@ -24,9 +25,26 @@ static_assert(sizeof(S_PRIMITIVE_VERTEX) == 24);
 inline constexpr int kPrimitivePixelPrograms = 7;
 // Role of the array-copy pixel program (5 is the caller's custom one).
 inline constexpr int kArrayCopyPixelProgram = 6;
-// Name of the vertex program's pixel-to-clip constant.
+// Name of the vertex program's pixel-to-clip constant, and the bytes the context writes to it.
 inline constexpr const char* kPrimitiveViewportName = "vxglViewport";
+inline constexpr uint32_t kPrimitiveViewportBytes = 16;
+// The pixel slot the textured roles read their texture and sampler at.
+inline constexpr uint32_t kPrimitiveTextureSlot = 0;
+// Names of the compiled programs: the vertex program and the pixel program of each role (null for
+// role 5, the caller's custom one).
+inline constexpr const char* kPrimitiveVertexProgramName = "primitive2d_vertex";
+inline constexpr const char* kPrimitivePixelProgramNames[] = {
+    "primitive2d_colour",    "primitive2d_modulate", "primitive2d_texture_alpha",
+    "primitive2d_copy",      "primitive2d_textured", nullptr,
+    "primitive2d_copy_array"};
+static_assert(std::size(kPrimitivePixelProgramNames) == kPrimitivePixelPrograms);
+// Whether a role's program reads the texture at kPrimitiveTextureSlot.
+inline constexpr bool primitiveRoleReadsTexture(int role) {
+    return role > 0 && role != 5;
+}
 
+// The compiled program's name of a pixel role; null for role 5 and any role out of range.
+const char* primitivePixelProgramName(int role);
 // The vertex program's container.
 std::vector<uint8_t> buildPrimitiveVertexProgram();
 // The pixel program of a role (0-4 or 6); empty for any other role.

@@ -1,0 +1,143 @@
+// The compiled built-in programs against the C++ that binds them: every constant the engine looks
+// up by name is in the program with room for what the engine writes, every texture, sampler and
+// buffer the program reads sits at a slot the engine binds, and the vertex programs' inputs are fed.
+// The names, sizes and slots come from the engine's own tables.
+#include "vxgl/dx11/DX11Support.h"
+#include "vxgl/dx11/Primitive2DPrograms.h"
+#include "vxgl/water/ChoppyWaterPrograms.h"
+
+#include "platform/gpu/GpuProgram.h"
+
+#include "shaderprograms/ShaderPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace platform::gpu;
+
+bool compiledProgram(const char* name, ProgramImage& image) {
+    const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+    return !bytes.empty() && readProgram(bytes.data(), bytes.size(), image) && !image.code.empty();
+}
+
+const ProgramVariable* findConstant(const ProgramImage& image, const char* name) {
+    for (const ProgramConstantBuffer& buffer : image.constantBuffers)
+        for (const ProgramVariable& variable : buffer.variables)
+            if (variable.name == name)
+                return &variable;
+    return nullptr;
+}
+
+void expectConstant(const char* program, const ProgramImage& image, const char* name, uint32_t bytes) {
+    const ProgramVariable* variable = findConstant(image, name);
+    ASSERT_NE(variable, nullptr) << "program " << program << " has no constant " << name;
+    EXPECT_GE(variable->size, bytes) << "program " << program << ": constant " << name << " holds "
+                                     << variable->size << " bytes, the engine writes " << bytes;
+}
+
+bool isUav(uint32_t type) {
+    return type == kInputUavRwTyped || type == kInputUavRwStructured;
+}
+
+template <size_t N> bool oneOf(uint32_t slot, const uint32_t (&slots)[N]) {
+    return std::find(std::begin(slots), std::end(slots), slot) != std::end(slots);
+}
+
+TEST(CompiledProgramDrift, ThePrimitiveProgramsTakeTheViewportAndTheTextureAtTheirSlot) {
+    ProgramImage vertex;
+    ASSERT_TRUE(compiledProgram(vxgl::kPrimitiveVertexProgramName, vertex))
+        << vxgl::kPrimitiveVertexProgramName;
+    EXPECT_EQ(vertex.stage, 0u);
+    expectConstant(vxgl::kPrimitiveVertexProgramName, vertex, vxgl::kPrimitiveViewportName,
+                   vxgl::kPrimitiveViewportBytes);
+    // Every input is fed by the 2D vertex declaration.
+    for (const ProgramInput& input : vertex.inputs) {
+        const bool fed = std::any_of(std::begin(vxgl::kPrimitiveElements), std::end(vxgl::kPrimitiveElements),
+                                     [&](const vxgl::S_VERTEX_ELEMENT& element) {
+                                         return input.semanticName == vxgl::getSemanticName(element.usage) &&
+                                                input.semanticIndex == element.usageIndex;
+                                     });
+        EXPECT_TRUE(fed) << "program " << vxgl::kPrimitiveVertexProgramName << " reads input "
+                         << input.semanticName << input.semanticIndex << " the 2D declaration does not feed";
+    }
+
+    for (int role = 0; role < vxgl::kPrimitivePixelPrograms; ++role) {
+        const char* name = vxgl::primitivePixelProgramName(role);
+        if (role == 5) {
+            EXPECT_EQ(name, nullptr);
+            continue;
+        }
+        ProgramImage pixel;
+        ASSERT_TRUE(compiledProgram(name, pixel)) << "role " << role << ": " << (name ? name : "(none)");
+        EXPECT_EQ(pixel.stage, 4u) << name;
+        bool texture = false;
+        bool sampler = false;
+        for (const ProgramResource& resource : pixel.resources) {
+            EXPECT_EQ(resource.bindPoint, vxgl::kPrimitiveTextureSlot)
+                << "program " << name << ": " << resource.name << " is at a slot the 2D batch never binds";
+            texture = texture || resource.type == kInputTexture;
+            sampler = sampler || resource.type == kInputSampler;
+        }
+        EXPECT_EQ(texture, vxgl::primitiveRoleReadsTexture(role)) << "program " << name << " texture";
+        EXPECT_EQ(sampler, vxgl::primitiveRoleReadsTexture(role)) << "program " << name << " sampler";
+    }
+}
+
+TEST(CompiledProgramDrift, TheChoppyWaterPassesTakeEveryConstantAndBufferTheTileBinds) {
+    for (const char* name : vxgl::kChoppyWaterComputeProgramNames) {
+        ProgramImage pass;
+        ASSERT_TRUE(compiledProgram(name, pass)) << name;
+        EXPECT_EQ(pass.stage, 5u) << name;
+        for (const vxgl::ChoppyWaterConstant& constant : vxgl::kChoppyWaterGlobals)
+            expectConstant(name, pass, constant.name, 4 * constant.words);
+        for (const ProgramResource& resource : pass.resources) {
+            if (resource.type == kInputCBuffer)
+                continue;
+            if (isUav(resource.type))
+                EXPECT_TRUE(oneOf(resource.bindPoint, vxgl::kChoppyWaterComputeUavSlots))
+                    << "program " << name << ": " << resource.name << " at u" << resource.bindPoint;
+            else
+                EXPECT_TRUE(resource.type == kInputStructured &&
+                            oneOf(resource.bindPoint, vxgl::kChoppyWaterComputeViewSlots))
+                    << "program " << name << ": " << resource.name << " at t" << resource.bindPoint;
+        }
+    }
+
+    ProgramImage vertex;
+    ASSERT_TRUE(compiledProgram(vxgl::kChoppyWaterStreamOutVertexProgramName, vertex));
+    ASSERT_EQ(vertex.inputs.size(), 1u) << "the stream-out draws with no vertex buffer";
+    EXPECT_EQ(vertex.inputs[0].systemValue, uint32_t(kSystemValueVertexId));
+    for (const char* name :
+         {vxgl::kChoppyWaterStreamOutProgramName, vxgl::kChoppyWaterStreamOutUVProgramName}) {
+        ProgramImage geometry;
+        ASSERT_TRUE(compiledProgram(name, geometry)) << name;
+        EXPECT_EQ(geometry.stage, 3u) << name;
+        for (const ProgramResource& resource : geometry.resources)
+            if (resource.type != kInputCBuffer)
+                EXPECT_TRUE(resource.type == kInputStructured &&
+                            resource.bindPoint == vxgl::kChoppyWaterStreamOutViewSlot)
+                    << "program " << name << ": " << resource.name << " at t" << resource.bindPoint;
+    }
+    ProgramImage withUV;
+    ASSERT_TRUE(compiledProgram(vxgl::kChoppyWaterStreamOutUVProgramName, withUV));
+    for (const vxgl::ChoppyWaterConstant& constant : vxgl::kChoppyWaterStreamOutConstants)
+        expectConstant(vxgl::kChoppyWaterStreamOutUVProgramName, withUV, constant.name, 4 * constant.words);
+}
+
+TEST(CompiledProgramDrift, EveryEmbeddedProgramIsACompiledContainerOfAUniqueName) {
+    ASSERT_FALSE(shaderprograms::programs().empty());
+    for (const shaderprograms::Program& program : shaderprograms::programs()) {
+        ProgramImage image;
+        EXPECT_TRUE(compiledProgram(program.name, image)) << program.name;
+        EXPECT_EQ(shaderprograms::findProgram(program.name).data(), program.bytes)
+            << program.name << " is listed twice";
+    }
+    EXPECT_TRUE(shaderprograms::findProgram("no_such_program").empty());
+}
+
+} // namespace
