@@ -140,7 +140,9 @@ void printSound(const LimitedRunApp& app) {
     const std::string lost = sound.outputFailed ? std::string("; the mix was not kept (") + sound.outputProblem + ")"
                                                 : std::string();
     std::printf("nerith: sound: %s, peak %.1f dB (%u channels at %u Hz, %s, %llu passes)%s\n", music.c_str(), peakDb,
-                sound.channels, sound.sampleRate, sound.kind == platform::AudioOutputKind::wav ? "wav" : "null",
+                sound.channels, sound.sampleRate, sound.kind == platform::AudioOutputKind::wav   ? "wav"
+                : sound.kind == platform::AudioOutputKind::sdl ? "sdl"
+                                                               : "null",
                 static_cast<unsigned long long>(sound.passes), lost.c_str());
 }
 
