@@ -1,0 +1,33 @@
+// Between the SDL device reader and the backend of the input interfaces: the state the reader
+// keeps for the backend, taken whole once per frame.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/input/Input.h"
+
+namespace platform::input {
+
+constexpr int kMaxDevicePads = kMaxScriptedControllers;
+
+struct DevicePad {
+    bool present = false;
+    Guid instance;
+    Guid product;
+    // The DirectInput state, its axes as SDL gives them: -32768..32767, triggers 0..32767.
+    DiJoyState2 state;
+    XInputGamepad gamepad;
+    int32_t userIndex = -1; // XInput user index, -1 when the four are taken
+};
+
+struct DeviceSnapshot {
+    uint8_t keys[kKeyStateBytes] = {};
+    DevicePad pads[kMaxDevicePads];
+};
+
+// Copies the reader's state; false (and nothing copied) while device input does not run.
+bool takeDeviceSnapshot(DeviceSnapshot* snapshot);
+// The speeds the XInput pad of that user index is to rumble at (sent at the next pump).
+void setDeviceRumble(uint32_t userIndex, const XInputVibration& vibration);
+
+} // namespace platform::input
