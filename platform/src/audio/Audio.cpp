@@ -89,7 +89,9 @@ void failWavOutput(const char* what, int error) {
 }
 
 // The layout a sound device of `channels` speakers gets: the mix folds down to 2, 6 or 8.
-uint32_t foldedChannels(int channels) { return channels >= 8 ? 8 : channels >= 6 ? 6 : 2; }
+uint32_t foldedChannels(int channels) {
+    return channels >= 8 ? 8 : channels >= 6 ? 6 : 2;
+}
 
 // The default sound device's channel count, 0 when SDL cannot tell.
 int soundDeviceChannels() {
@@ -137,7 +139,9 @@ int64_t soundDeviceBacklog() {
     if (g_device == 0)
         return -1;
     if (SDL_GetAudioDeviceStatus(g_device) != SDL_AUDIO_PLAYING) {
-        std::fprintf(stderr, "nerith: audio: the sound device stopped taking the mix; the run goes on without sound\n");
+        std::fprintf(
+            stderr,
+            "nerith: audio: the sound device stopped taking the mix; the run goes on without sound\n");
         g_summary.deviceLost = true;
         closeSoundDevice();
         return -1;
@@ -378,8 +382,10 @@ uint32_t openOutput(uint32_t channels, uint32_t sampleRate) {
     } else if (kind == AudioOutputKind::sdl) {
         std::string problem;
         if (!openSoundDevice(channels, sampleRate, &problem)) {
-            std::fprintf(stderr, "nerith: audio: no sound device (%s); the mix goes nowhere, as with NERITH_AUDIO=null\n",
-                         problem.c_str());
+            std::fprintf(
+                stderr,
+                "nerith: audio: no sound device (%s); the mix goes nowhere, as with NERITH_AUDIO=null\n",
+                problem.c_str());
             kind = AudioOutputKind::null;
         }
     }
@@ -414,7 +420,8 @@ void deliverOutput(uint32_t output, const float* samples, uint32_t channels, uin
         // Under manual pacing the passes may run ahead of the device: what it would hold beyond
         // its bound is not queued. Paced by the device, the queue stays near its target.
         const int64_t held = soundDeviceBacklog();
-        if (held >= 0 && channels * sizeof(float) == g_deviceFrameBytes && held + frames <= kMaxAudioDeviceQueueFrames &&
+        if (held >= 0 && channels * sizeof(float) == g_deviceFrameBytes &&
+            held + frames <= kMaxAudioDeviceQueueFrames &&
             SDL_QueueAudio(g_device, samples, uint32_t(count * sizeof(float))) == 0) {
             g_summary.deviceFrames += frames;
         } else {

@@ -68,8 +68,7 @@ constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_PAGEUP, 0xC9}, {SDL_SCANCODE_LEFT, 0xCB}, {SDL_SCANCODE_RIGHT, 0xCD}, {SDL_SCANCODE_END, 0xCF},
     {SDL_SCANCODE_DOWN, 0xD0}, {SDL_SCANCODE_PAGEDOWN, 0xD1}, {SDL_SCANCODE_INSERT, 0xD2},
     {SDL_SCANCODE_DELETE, 0xD3}, {SDL_SCANCODE_LGUI, 0xDB}, {SDL_SCANCODE_RGUI, 0xDC},
-    {SDL_SCANCODE_APPLICATION, 0xDD},
-};
+    {SDL_SCANCODE_APPLICATION, 0xDD}};
 
 // The Japanese keyboard's keys at the places of US =, [ and ': the layout's character tells them.
 struct CharacterKey {
@@ -129,8 +128,7 @@ void readPad(PadReader& reader) {
         SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_A,
         SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_INVALID,
         SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_INVALID,
-        SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_START,
-    };
+        SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_START};
     for (size_t i = 0; i < std::size(kButtons); ++i)
         if (kButtons[i] != SDL_CONTROLLER_BUTTON_INVALID && button(kButtons[i]))
             s.rgbButtons[i] = kKeyDownBit;
@@ -158,8 +156,7 @@ void readPad(PadReader& reader) {
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kXInputGamepadLeftShoulder},
         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kXInputGamepadRightShoulder},
         {SDL_CONTROLLER_BUTTON_A, kXInputGamepadA}, {SDL_CONTROLLER_BUTTON_B, kXInputGamepadB},
-        {SDL_CONTROLLER_BUTTON_X, kXInputGamepadX}, {SDL_CONTROLLER_BUTTON_Y, kXInputGamepadY},
-    };
+        {SDL_CONTROLLER_BUTTON_X, kXInputGamepadX}, {SDL_CONTROLLER_BUTTON_Y, kXInputGamepadY}};
     for (const auto& entry : kBits)
         if (button(entry.button))
             g.wButtons = uint16_t(g.wButtons | entry.bit);

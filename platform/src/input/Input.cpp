@@ -1,6 +1,7 @@
 // The scripted keyboard and pads behind the DirectInput-style and XInput-style interfaces, filled
-// from the machine's devices once per frame while device input runs, and the input script reader. Device state lives in static storage and an installed script in malloc
-// memory, so nothing here holds blocks of the framework heaps that operator new may be bound to.
+// from the machine's devices once per frame while device input runs, and the input script reader.
+// Device state lives in static storage and an installed script in malloc memory, so nothing here
+// holds blocks of the framework heaps that operator new may be bound to.
 #include "platform/input/Input.h"
 
 #include <cstdint>
@@ -10,10 +11,10 @@
 #include <new>
 #include <sstream>
 
+#include "DeviceInput.h"
+#include "platform/files/Folders.h"
 #include "platform/system/Debug.h"
 #include "platform/system/Environment.h"
-#include "platform/files/Folders.h"
-#include "DeviceInput.h"
 
 namespace platform {
 
@@ -273,7 +274,8 @@ public:
         std::memcpy(data, &slot().state, sizeof(DiJoyState2));
         if (slot().device) {
             auto* state = static_cast<DiJoyState2*>(data);
-            int32_t* axes[kScriptedAxisCount] = {&state->lX, &state->lY, &state->lZ, &state->lRx, &state->lRy, &state->lRz};
+            int32_t* axes[kScriptedAxisCount] = {&state->lX,  &state->lY,  &state->lZ,
+                                                 &state->lRx, &state->lRy, &state->lRz};
             for (uint32_t axis = 0; axis < kScriptedAxisCount; ++axis)
                 *axes[axis] = scaled(*axes[axis], axis);
         }

@@ -26,6 +26,8 @@ bool startParts(uint32_t parts, std::string* error) {
     return false;
 }
 
-void stopParts(uint32_t parts) { SDL_QuitSubSystem(parts); }
+void stopParts(uint32_t parts) {
+    SDL_QuitSubSystem(parts);
+}
 
 } // namespace platform::sdl

@@ -12,8 +12,8 @@
 
 #include "platform/input/Input.h"
 #include "platform/system/Clock.h"
-#include "platform/window/Signals.h"
 #include "platform/threads/Threads.h"
+#include "platform/window/Signals.h"
 
 namespace platform {
 

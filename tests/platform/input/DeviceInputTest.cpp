@@ -156,10 +156,14 @@ TEST_F(DeviceInputTest, AVirtualPadFillsTheDirectInputAndXInputStates) {
         uint16_t xinput;
     };
     const Case cases[] = {
-        {VirtualPadButton::west, 0, kXInputGamepadX},          {VirtualPadButton::east, 1, kXInputGamepadB},
-        {VirtualPadButton::north, 3, kXInputGamepadY},         {VirtualPadButton::leftShoulder, 4, kXInputGamepadLeftShoulder},
-        {VirtualPadButton::leftStick, 6, kXInputGamepadLeftThumb}, {VirtualPadButton::rightShoulder, 7, kXInputGamepadRightShoulder},
-        {VirtualPadButton::rightStick, 9, kXInputGamepadRightThumb}, {VirtualPadButton::back, 10, kXInputGamepadBack},
+        {VirtualPadButton::west, 0, kXInputGamepadX},
+        {VirtualPadButton::east, 1, kXInputGamepadB},
+        {VirtualPadButton::north, 3, kXInputGamepadY},
+        {VirtualPadButton::leftShoulder, 4, kXInputGamepadLeftShoulder},
+        {VirtualPadButton::leftStick, 6, kXInputGamepadLeftThumb},
+        {VirtualPadButton::rightShoulder, 7, kXInputGamepadRightShoulder},
+        {VirtualPadButton::rightStick, 9, kXInputGamepadRightThumb},
+        {VirtualPadButton::back, 10, kXInputGamepadBack},
         {VirtualPadButton::guide, 12, 0},
     };
     setVirtualPadButton(pad, VirtualPadButton::south, false);
@@ -171,7 +175,8 @@ TEST_F(DeviceInputTest, AVirtualPadFillsTheDirectInputAndXInputStates) {
         ASSERT_TRUE(read(device, &state));
         ASSERT_EQ(XInputGetState(0, &xinput), kErrorSuccess);
         for (int button = 0; button < 16; ++button)
-            EXPECT_EQ(state.rgbButtons[button] != 0, button == c.directInput) << c.directInput << " " << button;
+            EXPECT_EQ(state.rgbButtons[button] != 0, button == c.directInput)
+                << c.directInput << " " << button;
         EXPECT_EQ(xinput.Gamepad.wButtons & ~(kXInputGamepadDpadUp | kXInputGamepadDpadRight), c.xinput);
         setVirtualPadButton(pad, c.button, false);
     }
@@ -209,7 +214,8 @@ TEST_F(DeviceInputTest, PadsAttachAndDetachAtRunTimeAndAPadPluggedInAgainReadsTh
     XInputState xinput;
     EXPECT_EQ(XInputGetState(0, &xinput), kErrorSuccess);
     EXPECT_EQ(XInputGetState(1, &xinput), kErrorSuccess);
-    const Guid firstInstance = found[0].guidProduct.data1 >> 16 == 1 ? found[0].guidInstance : found[1].guidInstance;
+    const Guid firstInstance =
+        found[0].guidProduct.data1 >> 16 == 1 ? found[0].guidInstance : found[1].guidInstance;
     IDirectInputDevice8* device = openController(firstInstance);
     ASSERT_NE(device, nullptr);
 
@@ -245,13 +251,30 @@ TEST_F(DeviceInputTest, KeyEventsSetTheKeysOfTheirKeyCodes) {
         const char* name;
     };
     const Case cases[] = {
-        {4, 0, "A"},          {29, 0, "Z"},           {30, 0, "KEY_1"},      {40, 0, "ENTER"},
-        {41, 0, "ESC"},       {44, 0, "SPACE"},       {58, 0, "F1"},         {69, 0, "F12"},
-        {82, 0, "UP_ARROW"},  {80, 0, "LEFT_ARROW"},  {88, 0, "KPAD_ENTER"}, {84, 0, "KPAD_SLASH"},
-        {98, 0, "KPAD_0"},    {224, 0, "CTRL_L"},     {228, 0, "CTRL_R"},    {230, 0, "ALT_R"},
-        {231, 0, "WINDOWS_R"}, {137, 0, "JP_YEN"},    {138, 0, "HENKAN"},    {46, 0, "EN_EQUAL"},
+        {4, 0, "A"},
+        {29, 0, "Z"},
+        {30, 0, "KEY_1"},
+        {40, 0, "ENTER"},
+        {41, 0, "ESC"},
+        {44, 0, "SPACE"},
+        {58, 0, "F1"},
+        {69, 0, "F12"},
+        {82, 0, "UP_ARROW"},
+        {80, 0, "LEFT_ARROW"},
+        {88, 0, "KPAD_ENTER"},
+        {84, 0, "KPAD_SLASH"},
+        {98, 0, "KPAD_0"},
+        {224, 0, "CTRL_L"},
+        {228, 0, "CTRL_R"},
+        {230, 0, "ALT_R"},
+        {231, 0, "WINDOWS_R"},
+        {137, 0, "JP_YEN"},
+        {138, 0, "HENKAN"},
+        {46, 0, "EN_EQUAL"},
         // The Japanese layout's keys at the US =, [ and ' places, told by their characters.
-        {46, '^', "^"},       {47, '@', "@"},         {52, ':', ":"},
+        {46, '^', "^"},
+        {47, '@', "@"},
+        {52, ':', ":"},
     };
     for (const Case& c : cases) {
         const uint8_t keyCode = code(c.name);

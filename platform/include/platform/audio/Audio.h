@@ -68,7 +68,7 @@ struct AudioRunSummary {
     // pacing ahead of the device, or the device gone).
     uint64_t deviceFrames = 0;
     uint64_t deviceFramesDropped = 0;
-    bool deviceLost = false; // the device stopped taking the mix during the run
+    bool deviceLost = false;   // the device stopped taking the mix during the run
     bool outputFailed = false; // the WAV file could not be created or written whole
     // When it failed: what was tried on which file and why ("writing /dev/full: No space left on
     // device"), said once on standard error when it happened. Kept in place, not in a heap.

@@ -360,8 +360,21 @@ void pumpDeviceInput();
 // Test aids: a pad of SDL's virtual joysticks, seen by SDL as a game controller, pressed and moved
 // through SDL as a real one would be.
 enum class VirtualPadButton {
-    south, east, west, north, back, guide, start, leftStick, rightStick, leftShoulder, rightShoulder,
-    dpadUp, dpadDown, dpadLeft, dpadRight,
+    south,
+    east,
+    west,
+    north,
+    back,
+    guide,
+    start,
+    leftStick,
+    rightStick,
+    leftShoulder,
+    rightShoulder,
+    dpadUp,
+    dpadDown,
+    dpadLeft,
+    dpadRight
 };
 enum class VirtualPadAxis { leftX, leftY, rightX, rightY, leftTrigger, rightTrigger };
 constexpr int kMaxVirtualPads = 4;
