@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 #include "platform/files/ErrorCodes.h"
 
@@ -326,4 +327,18 @@ TEST(DeviceInputStart, ARunWithAnInputScriptReadsNoDevices) {
     EXPECT_FALSE(deviceInputRunning());
     unsetenv("NERITH_INPUT_SCRIPT");
     EXPECT_EQ(attachVirtualPad(1), -1);
+}
+
+TEST_F(DeviceInputTest, TheMessagePumpOfTheStartingThreadPumpsSdlsEventsAndNoOtherThreadDoes) {
+    ASSERT_TRUE(pushDeviceKeyEvent(40, true)); // Enter
+    std::thread([] {
+        Msg message;
+        PeekMessageA(&message, nullptr, 0, 0, kPmRemove);
+        beginInputFrame();
+    }).join();
+    EXPECT_EQ(key(kKeyEnter), 0);
+    Msg message;
+    EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, kPmRemove));
+    beginInputFrame();
+    EXPECT_EQ(key(kKeyEnter), kKeyDownBit);
 }
