@@ -70,12 +70,16 @@ constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_DELETE, 0xD3}, {SDL_SCANCODE_LGUI, 0xDB}, {SDL_SCANCODE_RGUI, 0xDC},
     {SDL_SCANCODE_APPLICATION, 0xDD}};
 
-// The Japanese keyboard's keys at the places of US =, [ and ': the layout's character tells them.
+// The Japanese keyboard's keys at the places of US =, [ and ': the layout's character at that
+// place tells them (other layouts put these characters elsewhere, at keys of their own codes).
 struct CharacterKey {
+    SDL_Scancode scancode;
     SDL_Keycode character;
     uint8_t code;
 };
-constexpr CharacterKey kCharacterKeys[] = {{SDLK_CARET, 0x90}, {SDLK_AT, 0x91}, {SDLK_COLON, 0x92}};
+constexpr CharacterKey kCharacterKeys[] = {{SDL_SCANCODE_EQUALS, SDLK_CARET, 0x90},
+                                           {SDL_SCANCODE_LEFTBRACKET, SDLK_AT, 0x91},
+                                           {SDL_SCANCODE_APOSTROPHE, SDLK_COLON, 0x92}};
 
 struct PadReader {
     SDL_GameController* controller = nullptr;
@@ -262,7 +266,7 @@ void takeKeyEvent(const SDL_KeyboardEvent& event) {
 
 uint8_t keyCodeForDeviceKey(uint32_t scancode, uint32_t character) {
     for (const CharacterKey& key : kCharacterKeys)
-        if (character != 0 && SDL_Keycode(character) == key.character)
+        if (uint32_t(key.scancode) == scancode && character != 0 && SDL_Keycode(character) == key.character)
             return key.code;
     for (const ScancodeKey& key : kScancodeKeys)
         if (uint32_t(key.scancode) == scancode)

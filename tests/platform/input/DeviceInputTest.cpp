@@ -276,6 +276,9 @@ TEST_F(DeviceInputTest, KeyEventsSetTheKeysOfTheirKeyCodes) {
         {46, '^', "^"},
         {47, '@', "@"},
         {52, ':', ":"},
+        // Elsewhere those characters are keys of other codes: German ^ left of 1, French ^ right of P.
+        {53, '^', "ACCENT"},
+        {47, '^', "["},
     };
     for (const Case& c : cases) {
         const uint8_t keyCode = code(c.name);
@@ -298,8 +301,9 @@ TEST(DeviceKeyTable, EveryNamedKeyHasAKeyPosition) {
     std::set<uint8_t> reached;
     for (uint32_t scancode = 0; scancode < 512; ++scancode)
         reached.insert(keyCodeForDeviceKey(scancode));
-    for (uint32_t character : {'^', '@', ':'})
-        reached.insert(keyCodeForDeviceKey(46, character));
+    reached.insert(keyCodeForDeviceKey(46, '^'));
+    reached.insert(keyCodeForDeviceKey(47, '@'));
+    reached.insert(keyCodeForDeviceKey(52, ':'));
     for (const KeyName& name : kKeyNames)
         EXPECT_TRUE(reached.count(name.code) != 0) << name.name;
 }

@@ -340,7 +340,8 @@ uint32_t scriptedXInputGetStateCount(uint32_t userIndex);
 //   positive), lRx and lRy the left and right trigger from the middle of the range (at rest) to
 //   its top, each in the range the program sets for it (SetAxisRange).
 // Keys come from SDL's key events by the key's position (scancode) in the key codes of
-// kKeyNames; the Japanese keyboard's ^, @ and : keys by the character the layout gives them.
+// kKeyNames; the Japanese keyboard's ^, @ and : keys (at the places of US =, [ and ') by the
+// character the layout gives them there.
 // Without a window SDL delivers no key events of the machine's keyboard.
 //
 // Device state reaches the backend at beginInputFrame, so every update reads one consistent
