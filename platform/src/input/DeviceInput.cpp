@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -274,6 +275,45 @@ uint8_t keyCodeForDeviceKey(uint32_t scancode, uint32_t character) {
     return 0;
 }
 
+namespace {
+
+// NERITH_VIRTUAL_PAD: the input frame its south button goes down (-1: no such pad), and the pad.
+constexpr const char* kVirtualPadVariable = "NERITH_VIRTUAL_PAD";
+constexpr int64_t kVirtualPadHoldFrames = 30;
+int64_t g_optionPressFrame = -1;
+int g_optionPad = -1;
+
+void attachOptionPad() {
+    g_optionPressFrame = -1;
+    const std::string value = GetEnvironmentVariableA(kVirtualPadVariable);
+    if (value.empty())
+        return;
+    char* end = nullptr;
+    const long long frame = std::strtoll(value.c_str(), &end, 10);
+    if (end == value.c_str() || *end != '\0' || frame < 0 || frame > (int64_t(1) << 40)) {
+        reportReplacedSetting(kVirtualPadVariable, value, "an input frame number", "none");
+        return;
+    }
+    g_optionPad = attachVirtualPad(0xFFFF);
+    if (g_optionPad >= 0)
+        g_optionPressFrame = frame;
+}
+
+} // namespace
+
+namespace input {
+
+void driveOptionPad(int64_t frame) {
+    if (g_optionPressFrame < 0)
+        return;
+    if (frame == g_optionPressFrame)
+        setVirtualPadButton(g_optionPad, VirtualPadButton::south, true);
+    else if (frame == g_optionPressFrame + kVirtualPadHoldFrames)
+        setVirtualPadButton(g_optionPad, VirtualPadButton::south, false);
+}
+
+} // namespace input
+
 bool startDeviceInput() {
     if (g_running.load())
         return true;
@@ -291,6 +331,7 @@ bool startDeviceInput() {
     }
     g_thread = std::this_thread::get_id();
     g_running.store(true);
+    attachOptionPad();
     // Pads present at start come as attach events at the first pump.
     return true;
 }
@@ -298,6 +339,8 @@ bool startDeviceInput() {
 void stopDeviceInput() {
     if (!g_running.exchange(false))
         return;
+    g_optionPressFrame = -1;
+    g_optionPad = -1;
     {
         std::lock_guard<std::mutex> guard(g_lock);
         closeAllPads();

@@ -30,4 +30,8 @@ bool takeDeviceSnapshot(DeviceSnapshot* snapshot);
 // The speeds the XInput pad of that user index is to rumble at (sent at the next pump).
 void setDeviceRumble(uint32_t userIndex, const XInputVibration& vibration);
 
+// The pad NERITH_VIRTUAL_PAD attaches: its south button goes down at its input frame and up 30
+// frames later, through SDL as a player's press would (game thread, at each frame's start).
+void driveOptionPad(int64_t frame);
+
 } // namespace platform::input

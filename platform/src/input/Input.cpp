@@ -664,6 +664,7 @@ void beginInputFrame() {
     ensureEnvironment();
     applyDevices();
     ++g_backend.frame;
+    input::driveOptionPad(g_backend.frame);
     if (g_backend.waitIndex != kNoWait && !stepWait())
         return;
     ++g_backend.scriptFrame;

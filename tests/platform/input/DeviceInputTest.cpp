@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/files/ErrorCodes.h"
+#include "platform/system/Environment.h"
 
 using namespace platform;
 
@@ -345,4 +346,35 @@ TEST_F(DeviceInputTest, TheMessagePumpOfTheStartingThreadPumpsSdlsEventsAndNoOth
     EXPECT_FALSE(PeekMessageA(&message, nullptr, 0, 0, kPmRemove));
     beginInputFrame();
     EXPECT_EQ(key(kKeyEnter), kKeyDownBit);
+}
+
+TEST(DeviceInputStart, TheVirtualPadOfTheEnvironmentPressesSouthFromItsFrameFor30Frames) {
+    resetScriptedInput();
+    resetReportedSettings();
+    setenv("NERITH_VIRTUAL_PAD", "abc", 1);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(startDeviceInput());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "nerith: NERITH_VIRTUAL_PAD=abc is not an input frame number; using none\n");
+    pumpDeviceInput();
+    beginInputFrame();
+    XInputState xinput;
+    EXPECT_EQ(XInputGetState(0, &xinput), kErrorDeviceNotConnected);
+    stopDeviceInput();
+
+    setenv("NERITH_VIRTUAL_PAD", "2", 1);
+    ASSERT_TRUE(startDeviceInput());
+    std::vector<int64_t> down;
+    for (int frame = 0; frame < 40; ++frame) {
+        pumpDeviceInput();
+        beginInputFrame();
+        if (XInputGetState(0, &xinput) == kErrorSuccess && xinput.Gamepad.wButtons == kXInputGamepadA)
+            down.push_back(currentInputFrame());
+    }
+    // Pressed at the start of frame 2, it reaches the state at the next frame's start.
+    ASSERT_EQ(down.size(), 30u);
+    EXPECT_EQ(down.front(), 3);
+    stopDeviceInput();
+    unsetenv("NERITH_VIRTUAL_PAD");
+    resetScriptedInput();
 }

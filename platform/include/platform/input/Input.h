@@ -350,7 +350,9 @@ uint32_t scriptedXInputGetStateCount(uint32_t userIndex);
 
 // Starts device input on the calling thread, whose message pump then pumps SDL's events
 // (PeekMessageA calls pumpDeviceInput there). False, with a line on standard error when SDL
-// cannot start, when it does not run.
+// cannot start, when it does not run. With NERITH_VIRTUAL_PAD=<frame> it also attaches a virtual
+// pad (below) whose south button goes down at that input frame and up 30 frames later: the whole
+// way from SDL to the game, in a run.
 bool startDeviceInput();
 void stopDeviceInput();
 bool deviceInputRunning();
