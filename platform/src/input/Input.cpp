@@ -613,11 +613,16 @@ namespace {
 
 // The devices' state of this frame into the backend: pads present attach (to the controller slot
 // of their instance when they had one, so an opened device of it reads again), pads gone detach,
-// the first four fill their XInput user indexes, and the keys are the devices' keys.
+// the first four fill their XInput user indexes, and the keys are the devices' keys. Once a
+// script is installed (or device input stops), the device pads detach and the keys are left to
+// the script.
 void applyDevices() {
-    if (g_backend.stepCount > 0 || !input::takeDeviceSnapshot(&g_deviceSnapshot))
-        return;
-    std::memcpy(g_backend.keys, g_deviceSnapshot.keys, kKeyStateBytes);
+    if (g_backend.stepCount == 0 && input::takeDeviceSnapshot(&g_deviceSnapshot)) {
+        std::memcpy(g_backend.keys, g_deviceSnapshot.keys, kKeyStateBytes);
+    } else {
+        for (input::DevicePad& pad : g_deviceSnapshot.pads)
+            pad.present = false;
+    }
     bool seen[kMaxScriptedControllers] = {};
     bool users[kXUserMaxCount] = {};
     for (const input::DevicePad& pad : g_deviceSnapshot.pads) {

@@ -312,6 +312,8 @@ TEST(DeviceKeyTable, EveryNamedKeyHasAKeyPosition) {
 TEST_F(DeviceInputTest, AnInstalledScriptKeepsTheDevicesOut) {
     const int pad = attachVirtualPad(3);
     ASSERT_GE(pad, 0);
+    frame();
+    ASSERT_EQ(controllers().size(), 1u); // attached before the script: taken away with it
     InputScript script;
     std::string error;
     ASSERT_TRUE(parseInputScript("0 SPACE\n", &script, &error)) << error;
