@@ -60,6 +60,7 @@
 #include "menu/support/SupportEquipScreen.h"
 #include "platform/audio/Audio.h"
 #include "platform/gpu/Gpu.h"
+#include "platform/input/Input.h"
 #include "platform/system/Environment.h"
 #include "platform/system/InstanceLock.h"
 #include "platform/window/Signals.h"
@@ -145,10 +146,14 @@ int main() {
     const std::string folderProblem = makeSettingsFolder(g_app.getProfile().path());
     checkSettingsFile(g_app.getProfile().path());
 
+    // A person plays with the machine's keyboard and game pads, pumped by this thread's message
+    // pump; a run with an input script reads none of them.
+    platform::startDeviceInput();
     platform::installCloseRequestHandlers();
     const int result =
         ambrix::WinMain(platform::GetModuleHandleA(nullptr), nullptr, "", platform::kSwShowNormal);
     platform::removeCloseRequestHandlers();
+    platform::stopDeviceInput();
 
     // Another instance holding the lock leaves WinMain with 0 before anything started; this run
     // did nothing, which is no success for whoever started it.

@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libdeflate-dev libtinyxml2-dev libogg-dev libvorbis-dev libsndfile1-dev libimath-dev libpng-dev libstb-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libfreetype-dev fonts-dejavu-core fonts-droid-fallback
+  libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
   liblua5.4-dev libglm-dev libbullet-dev libccd-dev librecast-dev libembree-dev

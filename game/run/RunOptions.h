@@ -17,10 +17,10 @@
 //                       by frames (a seed and an input script fix the run)
 // The platform layer also reads NERITH_AUDIO and NERITH_AUDIO_CHANNELS (the sound output),
 // NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the single-instance lock),
-// NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. The game's files are read
-// from the current directory (ROOT:). An input script with "# milestone" lines is a playthrough
-// (PlaythroughRun.h): the run ends once each is reached or missed, prints them last and exits
-// with 1 when one was missed.
+// NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT (without one, the machine's
+// game pads and keys are read). The game's files are read from the current directory (ROOT:). An
+// input script with "# milestone" lines is a playthrough (PlaythroughRun.h): the run ends once
+// each is reached or missed, prints them last and exits with 1 when one was missed.
 #pragma once
 
 #include <string>

@@ -139,8 +139,11 @@ void printSound(const LimitedRunApp& app) {
     // A WAV file that could not be written whole was said on standard error when it happened.
     const std::string lost = sound.outputFailed ? std::string("; the mix was not kept (") + sound.outputProblem + ")"
                                                 : std::string();
-    std::printf("nerith: sound: %s, peak %.1f dB (%u channels at %u Hz, %s, %llu passes)%s\n", music.c_str(), peakDb,
-                sound.channels, sound.sampleRate, sound.kind == platform::AudioOutputKind::wav ? "wav" : "null",
+    std::printf("nerith: sound: %s, peak %.1f dB (%u channels at %u Hz, %s, %llu passes)%s\n", music.c_str(),
+                peakDb, sound.channels, sound.sampleRate,
+                sound.kind == platform::AudioOutputKind::wav   ? "wav"
+                : sound.kind == platform::AudioOutputKind::sdl ? "sdl"
+                                                               : "null",
                 static_cast<unsigned long long>(sound.passes), lost.c_str());
 }
 

@@ -44,6 +44,8 @@ std::string outputInUse() {
         return "off";
     case platform::AudioOutputKind::wav:
         return "wav";
+    case platform::AudioOutputKind::sdl:
+        return "sdl";
     }
     return "?";
 }
@@ -69,8 +71,8 @@ TEST(SettingsReportTest, AValueOutOfRangeIsReplacedWithALineNamingTheValueUsed) 
         {"NERITH_AUDIO_CHANNELS", "3", channelsInUse, "2", "nerith: NERITH_AUDIO_CHANNELS=3 is not 2, 6 or 8; using 2\n"},
         {"NERITH_AUDIO_CHANNELS", "6", channelsInUse, "6", ""},
         {"NERITH_AUDIO", "speakers", outputInUse, "null",
-         "nerith: NERITH_AUDIO=speakers is not null, off or wav:<file>; using null\n"},
-        {"NERITH_AUDIO", "wav:", outputInUse, "null", "nerith: NERITH_AUDIO=wav: is not null, off or wav:<file>; using null\n"},
+         "nerith: NERITH_AUDIO=speakers is not null, off, sdl or wav:<file>; using null\n"},
+        {"NERITH_AUDIO", "wav:", outputInUse, "null", "nerith: NERITH_AUDIO=wav: is not null, off, sdl or wav:<file>; using null\n"},
         {"NERITH_AUDIO", "off", outputInUse, "off", ""},
         {"NERITH_FPS", "abc", fpsInUse, "60", "nerith: NERITH_FPS=abc is not a whole number from 0 to 1000; using 60\n"},
         {"NERITH_FPS", "1001", fpsInUse, "60", "nerith: NERITH_FPS=1001 is not a whole number from 0 to 1000; using 60\n"},

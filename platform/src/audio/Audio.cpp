@@ -1,4 +1,5 @@
-// The audio output (null or a WAV file), the pacing choice, the run summary and the test aids.
+// The audio output (null, a WAV file or a sound device), the pacing choice, the run summary and
+// the test aids.
 #include "platform/audio/Audio.h"
 #include "platform/system/Environment.h"
 
@@ -12,9 +13,11 @@
 #include <mutex>
 #include <string>
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "../system/SdlSubsystems.h"
 #include "AudioEngineImpl.h"
 
 namespace platform {
@@ -32,6 +35,8 @@ FILE* g_wav = nullptr;
 uint64_t g_wavFrames = 0;
 uint32_t g_wavChannels = 0;
 char g_wavPath[256] = {}; // in place: the path outlives the heaps of a run
+SDL_AudioDeviceID g_device = 0; // the sound device of the primary output, 0 when none
+uint32_t g_deviceFrameBytes = 0;
 uint32_t g_nextOutput = 1;
 uint32_t g_primaryOutput = 0; // the output the WAV file, the capture and the summary follow
 
@@ -83,6 +88,67 @@ void failWavOutput(const char* what, int error) {
     failWavOutput(what, error != 0 ? std::strerror(error) : "the data did not all go out");
 }
 
+// The layout a sound device of `channels` speakers gets: the mix folds down to 2, 6 or 8.
+uint32_t foldedChannels(int channels) {
+    return channels >= 8 ? 8 : channels >= 6 ? 6 : 2;
+}
+
+// The default sound device's channel count, 0 when SDL cannot tell.
+int soundDeviceChannels() {
+    if (!sdl::startParts(SDL_INIT_AUDIO, nullptr))
+        return 0;
+    SDL_AudioSpec spec{};
+    const int channels = SDL_GetDefaultAudioInfo(nullptr, &spec, 0) == 0 ? spec.channels : 0;
+    sdl::stopParts(SDL_INIT_AUDIO);
+    return channels;
+}
+
+// Opens the sound device for 32-bit float frames of `channels` at `rate`, converted by SDL to
+// what the device takes, and starts it. Called with g_lock held.
+bool openSoundDevice(uint32_t channels, uint32_t rate, std::string* problem) {
+    if (!sdl::startParts(SDL_INIT_AUDIO, problem))
+        return false;
+    SDL_AudioSpec wanted{};
+    wanted.freq = int(rate);
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = uint8_t(channels);
+    wanted.samples = 512;
+    SDL_AudioSpec obtained{};
+    g_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (g_device == 0) {
+        *problem = SDL_GetError();
+        sdl::stopParts(SDL_INIT_AUDIO);
+        return false;
+    }
+    g_deviceFrameBytes = channels * uint32_t(sizeof(float));
+    SDL_PauseAudioDevice(g_device, 0);
+    return true;
+}
+
+void closeSoundDevice() {
+    if (g_device == 0)
+        return;
+    SDL_CloseAudioDevice(g_device);
+    g_device = 0;
+    sdl::stopParts(SDL_INIT_AUDIO);
+}
+
+// Frames the sound device holds; a device that stopped playing (unplugged, its server gone) is
+// closed with one line, and the mix goes on unheard on the clock. Called with g_lock held.
+int64_t soundDeviceBacklog() {
+    if (g_device == 0)
+        return -1;
+    if (SDL_GetAudioDeviceStatus(g_device) != SDL_AUDIO_PLAYING) {
+        std::fprintf(
+            stderr,
+            "nerith: audio: the sound device stopped taking the mix; the run goes on without sound\n");
+        g_summary.deviceLost = true;
+        closeSoundDevice();
+        return -1;
+    }
+    return int64_t(SDL_GetQueuedAudioSize(g_device) / g_deviceFrameBytes);
+}
+
 } // namespace
 
 AudioOutputKind audioOutputKind(std::string* wavPath) {
@@ -91,12 +157,14 @@ AudioOutputKind audioOutputKind(std::string* wavPath) {
         return AudioOutputKind::null;
     if (std::strcmp(value, "off") == 0)
         return AudioOutputKind::off;
+    if (std::strcmp(value, "sdl") == 0)
+        return AudioOutputKind::sdl;
     if (std::strncmp(value, "wav:", 4) == 0 && value[4] != '\0') {
         if (wavPath != nullptr)
             *wavPath = value + 4;
         return AudioOutputKind::wav;
     }
-    reportReplacedSetting("NERITH_AUDIO", value, "null, off or wav:<file>", "null");
+    reportReplacedSetting("NERITH_AUDIO", value, "null, off, sdl or wav:<file>", "null");
     return AudioOutputKind::null;
 }
 
@@ -108,7 +176,9 @@ AudioDeviceShape audioDeviceShape() {
     }
     const char* value = std::getenv("NERITH_AUDIO_CHANNELS");
     uint32_t channels = 2;
-    if (value != nullptr && (std::strcmp(value, "6") == 0 || std::strcmp(value, "8") == 0))
+    if ((value == nullptr || *value == '\0') && audioOutputKind() == AudioOutputKind::sdl) {
+        channels = foldedChannels(soundDeviceChannels());
+    } else if (value != nullptr && (std::strcmp(value, "6") == 0 || std::strcmp(value, "8") == 0))
         channels = uint32_t(std::atoi(value));
     else if (value != nullptr && *value != '\0' && std::strcmp(value, "2") != 0)
         reportReplacedSetting("NERITH_AUDIO_CHANNELS", value, "2, 6 or 8", "2");
@@ -166,6 +236,11 @@ uint64_t audioUnderrunCount() {
     std::lock_guard<std::mutex> guard(g_lock);
     audio::Engine* engine = newestEngine();
     return engine != nullptr ? engine->underruns() : 0;
+}
+
+int64_t audioDeviceQueuedFrames() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return soundDeviceBacklog();
 }
 
 int32_t liveAudioVoices() { return g_liveVoices.load(); }
@@ -285,7 +360,7 @@ FILE* openWavOutput(const std::string& path, std::string* problem) {
 
 uint32_t openOutput(uint32_t channels, uint32_t sampleRate) {
     std::string path;
-    const AudioOutputKind kind = audioOutputKind(&path);
+    AudioOutputKind kind = audioOutputKind(&path);
     if (kind == AudioOutputKind::off || g_outputFails.load())
         return 0;
     std::lock_guard<std::mutex> guard(g_lock);
@@ -303,6 +378,15 @@ uint32_t openOutput(uint32_t channels, uint32_t sampleRate) {
             g_wavFrames = 0;
             g_wavChannels = channels;
             writeWavHeader(g_wav, channels, sampleRate, 0);
+        }
+    } else if (kind == AudioOutputKind::sdl) {
+        std::string problem;
+        if (!openSoundDevice(channels, sampleRate, &problem)) {
+            std::fprintf(
+                stderr,
+                "nerith: audio: no sound device (%s); the mix goes nowhere, as with NERITH_AUDIO=null\n",
+                problem.c_str());
+            kind = AudioOutputKind::null;
         }
     }
     g_summary.opened = true;
@@ -332,6 +416,23 @@ void deliverOutput(uint32_t output, const float* samples, uint32_t channels, uin
         }
         g_wavFrames += frames;
     }
+    if (g_device != 0) {
+        // Under manual pacing the passes may run ahead of the device: what it would hold beyond
+        // its bound is not queued. Paced by the device, the queue stays near its target.
+        const int64_t held = soundDeviceBacklog();
+        if (held >= 0 && channels * sizeof(float) == g_deviceFrameBytes &&
+            held + frames <= kMaxAudioDeviceQueueFrames &&
+            SDL_QueueAudio(g_device, samples, uint32_t(count * sizeof(float))) == 0) {
+            g_summary.deviceFrames += frames;
+        } else {
+            g_summary.deviceFramesDropped += frames;
+        }
+    }
+}
+
+int64_t outputBacklogFrames(uint32_t output) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return output == g_primaryOutput ? soundDeviceBacklog() : -1;
 }
 
 void closeOutput(uint32_t output) {
@@ -339,6 +440,7 @@ void closeOutput(uint32_t output) {
     if (output != g_primaryOutput)
         return;
     g_primaryOutput = 0;
+    closeSoundDevice();
     if (g_wav != nullptr) {
         // The header's sizes go in last; the buffered data reaches the file with the flush. A
         // pipe cannot go back: its reader keeps the header written first, with sizes of 0.

@@ -86,8 +86,10 @@ HRESULT Engine::GetDeviceDetails(uint32_t index, XAUDIO2_DEVICE_DETAILS* details
     const AudioDeviceShape shape = audioDeviceShape();
     *details = XAUDIO2_DEVICE_DETAILS{};
     copyText(details->DeviceID, "nerith-audio-0");
-    copyText(details->DisplayName,
-             audioOutputKind() == AudioOutputKind::wav ? "Software mix (WAV file)" : "Software mix (null)");
+    const AudioOutputKind kind = audioOutputKind();
+    copyText(details->DisplayName, kind == AudioOutputKind::wav   ? "Software mix (WAV file)"
+                                   : kind == AudioOutputKind::sdl ? "Software mix (sound device)"
+                                                                  : "Software mix (null)");
     details->Role = GlobalDefaultDevice;
     details->OutputFormat = makeFloatFormat(shape.channels, XAUDIO2_MIX_RATE, shape.channelMask);
     return S_OK;
@@ -337,6 +339,10 @@ void Engine::runPass() {
     m_retired.clear();
 }
 
+int64_t Engine::deviceBacklog() {
+    return mastering != nullptr && mastering->output != 0 ? outputBacklogFrames(mastering->output) : -1;
+}
+
 void Engine::threadMain() {
     if (m_manual) {
         std::unique_lock<std::recursive_mutex> held(lock);
@@ -366,7 +372,26 @@ void Engine::threadMain() {
     if (!counter)
         next = 0;
     std::unique_lock<std::recursive_mutex> held(lock);
+    bool devicePaced = false;
     while (!m_quit) {
+        // A sound device paces the passes by what it still holds: one more pass whenever it runs
+        // below its target, so the mix follows the device's clock.
+        const int64_t backlog = deviceBacklog();
+        if (backlog >= 0) {
+            devicePaced = true;
+            if (m_running && backlog < int64_t(kAudioDeviceQueueFrames)) {
+                held.unlock();
+                runPass();
+                held.lock();
+            } else {
+                m_wake.wait_for(held, std::chrono::milliseconds(2), [this] { return m_quit; });
+            }
+            continue;
+        }
+        if (devicePaced) { // the device went: the clock takes over from now
+            devicePaced = false;
+            next = now();
+        }
         const int64_t t = now();
         if (t >= next) {
             held.unlock();

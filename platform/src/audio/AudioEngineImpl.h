@@ -162,6 +162,7 @@ private:
     void threadMain();
     void runPass();
     bool anySourceStarved();
+    int64_t deviceBacklog();
     void stopThread();
 
     std::atomic<int32_t> m_references{1};
@@ -202,6 +203,8 @@ bool engineFails();
 uint32_t openOutput(uint32_t channels, uint32_t sampleRate);
 void deliverOutput(uint32_t output, const float* samples, uint32_t channels, uint32_t frames);
 void closeOutput(uint32_t output);
+// Frames the output's sound device holds; -1 when the output has none (the clock paces it).
+int64_t outputBacklogFrames(uint32_t output);
 
 // The engine registry the test aids address (newest last).
 void registerEngine(Engine* engine);

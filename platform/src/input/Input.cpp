@@ -1,6 +1,7 @@
-// The scripted keyboard and pads behind the DirectInput-style and XInput-style interfaces, and the
-// input script reader. Device state lives in static storage and an installed script in malloc
-// memory, so nothing here holds blocks of the framework heaps that operator new may be bound to.
+// The scripted keyboard and pads behind the DirectInput-style and XInput-style interfaces, filled
+// from the machine's devices once per frame while device input runs, and the input script reader.
+// Device state lives in static storage and an installed script in malloc memory, so nothing here
+// holds blocks of the framework heaps that operator new may be bound to.
 #include "platform/input/Input.h"
 
 #include <cstdint>
@@ -10,9 +11,10 @@
 #include <new>
 #include <sstream>
 
+#include "DeviceInput.h"
+#include "platform/files/Folders.h"
 #include "platform/system/Debug.h"
 #include "platform/system/Environment.h"
-#include "platform/files/Folders.h"
 
 namespace platform {
 
@@ -67,6 +69,8 @@ struct ControllerSlot {
     DiJoyState2 state;
     ScriptedControllerFaults faults;
     int openCount = 0;
+    // A device's controller: its axes are SDL's, scaled to each opened device's ranges.
+    bool device = false;
 };
 
 struct XInputSlot {
@@ -76,6 +80,7 @@ struct XInputSlot {
     uint32_t setCount = 0;
     uint32_t getCount = 0;
     uint32_t packet = 0;
+    bool device = false; // filled from a device pad
 };
 
 constexpr size_t kNoWait = SIZE_MAX;
@@ -102,6 +107,7 @@ struct Backend {
 };
 
 Backend g_backend;
+input::DeviceSnapshot g_deviceSnapshot; // static: the frame's copy of the devices
 bool g_environmentRead = false;
 
 void freeScript() {
@@ -233,7 +239,12 @@ public:
         return kDiOk;
     }
     DiResult SetAxisRange(uint32_t objectType, int32_t minimum, int32_t maximum) override {
-        return (objectType & kDidftAxis) != 0 && minimum < maximum ? kDiOk : kDiErrInvalidParam;
+        const uint32_t axis = (objectType >> 8) & 0xFF;
+        if ((objectType & kDidftAxis) == 0 || minimum >= maximum || axis >= kScriptedAxisCount)
+            return kDiErrInvalidParam;
+        m_minimum[axis] = minimum;
+        m_maximum[axis] = maximum;
+        return kDiOk;
     }
     DiResult SetAxisMode(uint32_t mode) override {
         return mode == kDipropAxisModeAbsolute ? kDiOk : kDiErrInvalidParam;
@@ -261,12 +272,28 @@ public:
         if (!m_acquired || !slot().attached || slot().faults.readFails)
             return kDiErrNotAcquired;
         std::memcpy(data, &slot().state, sizeof(DiJoyState2));
+        if (slot().device) {
+            auto* state = static_cast<DiJoyState2*>(data);
+            int32_t* axes[kScriptedAxisCount] = {&state->lX,  &state->lY,  &state->lZ,
+                                                 &state->lRx, &state->lRy, &state->lRz};
+            for (uint32_t axis = 0; axis < kScriptedAxisCount; ++axis)
+                *axes[axis] = scaled(*axes[axis], axis);
+        }
         return kDiOk;
     }
 
 private:
     ControllerSlot& slot() { return g_backend.controllers[m_slot]; }
+    // A device's axis value (-32768..32767) in the axis's range, the middle of one the middle of
+    // the other.
+    int32_t scaled(int32_t value, uint32_t axis) const {
+        const int64_t span = int64_t(m_maximum[axis]) - m_minimum[axis];
+        return int32_t(m_minimum[axis] + ((int64_t(value) + 32768) * span + 32767) / 65535);
+    }
     int m_slot;
+    // The axes' ranges, DirectInput's 0..65535 until set.
+    int32_t m_minimum[kScriptedAxisCount] = {};
+    int32_t m_maximum[kScriptedAxisCount] = {65535, 65535, 65535, 65535, 65535, 65535};
     uint32_t m_format = 0;
     bool m_acquired = false;
 };
@@ -582,9 +609,67 @@ bool stepWait() {
 
 } // namespace
 
+namespace {
+
+// The devices' state of this frame into the backend: pads present attach (to the controller slot
+// of their instance when they had one, so an opened device of it reads again), pads gone detach,
+// the first four fill their XInput user indexes, and the keys are the devices' keys. Once a
+// script is installed (or device input stops), the device pads detach and the keys are left to
+// the script.
+void applyDevices() {
+    if (g_backend.stepCount == 0 && input::takeDeviceSnapshot(&g_deviceSnapshot)) {
+        std::memcpy(g_backend.keys, g_deviceSnapshot.keys, kKeyStateBytes);
+    } else {
+        for (input::DevicePad& pad : g_deviceSnapshot.pads)
+            pad.present = false;
+    }
+    bool seen[kMaxScriptedControllers] = {};
+    bool users[kXUserMaxCount] = {};
+    for (const input::DevicePad& pad : g_deviceSnapshot.pads) {
+        if (!pad.present)
+            continue;
+        int index = -1;
+        for (int i = 0; i < kMaxScriptedControllers && index < 0; ++i)
+            if (g_backend.controllers[i].device && g_backend.controllers[i].instance == pad.instance)
+                index = i;
+        if (index < 0) {
+            index = attachScriptedController(pad.instance, pad.product);
+            if (index < 0)
+                continue;
+            g_backend.controllers[index].device = true;
+        }
+        ControllerSlot& slot = g_backend.controllers[index];
+        slot.attached = true;
+        slot.product = pad.product;
+        slot.state = pad.state;
+        seen[index] = true;
+        if (pad.userIndex >= 0 && pad.userIndex < int32_t(kXUserMaxCount)) {
+            XInputSlot& user = g_backend.xinput[pad.userIndex];
+            user.connected = true;
+            user.device = true;
+            user.gamepad = pad.gamepad;
+            users[pad.userIndex] = true;
+        }
+    }
+    for (int i = 0; i < kMaxScriptedControllers; ++i)
+        if (g_backend.controllers[i].device && !seen[i])
+            g_backend.controllers[i].attached = false;
+    for (uint32_t u = 0; u < kXUserMaxCount; ++u) {
+        if (g_backend.xinput[u].device && !users[u]) {
+            g_backend.xinput[u].connected = false;
+            g_backend.xinput[u].device = false;
+            g_backend.xinput[u].gamepad = XInputGamepad{};
+        }
+    }
+}
+
+} // namespace
+
 void beginInputFrame() {
     ensureEnvironment();
+    applyDevices();
     ++g_backend.frame;
+    input::driveOptionPad(g_backend.frame);
     if (g_backend.waitIndex != kNoWait && !stepWait())
         return;
     ++g_backend.scriptFrame;
@@ -706,6 +791,8 @@ uint32_t XInputSetState(uint32_t userIndex, XInputVibration* vibration) {
         return kErrorDeviceNotConnected;
     slot.vibration = *vibration;
     ++slot.setCount;
+    if (slot.device)
+        input::setDeviceRumble(userIndex, *vibration);
     return kErrorSuccess;
 }
 

@@ -10,9 +10,10 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/input/Input.h"
 #include "platform/system/Clock.h"
-#include "platform/window/Signals.h"
 #include "platform/threads/Threads.h"
+#include "platform/window/Signals.h"
 
 namespace platform {
 
@@ -695,6 +696,9 @@ bool peekLocked(QueueSlot* queue, Msg* message, WindowHandle window, uint32_t fi
 } // namespace
 
 bool PeekMessageA(Msg* message, WindowHandle window, uint32_t first, uint32_t last, uint32_t remove) {
+    // The message pump is SDL's too: on the thread that started device input, its events are
+    // taken first.
+    pumpDeviceInput();
     std::lock_guard lock(g_windowLock);
     return peekLocked(ownQueue(), message, window, first, last, remove);
 }

@@ -2,14 +2,22 @@
 // drive and observe it.
 //
 // The output is chosen by NERITH_AUDIO when an engine is created: unset or "null" mixes and
-// discards the result, "wav:<file>" also writes the mix to a 32-bit float WAV file, "off" offers
-// no output device (creating a mastering voice fails). NERITH_AUDIO_CHANNELS gives the device's
-// speaker layout: 2 (mask 0x3, the default), 6 (0x60F) or 8 (0x63F).
+// discards the result, "wav:<file>" also writes the mix to a 32-bit float WAV file, "sdl" plays
+// it on the machine's sound device through SDL (32-bit float at 48 kHz), "off" offers no output
+// device (creating a mastering voice fails). NERITH_AUDIO_CHANNELS gives the device's speaker
+// layout: 2 (mask 0x3, the default), 6 (0x60F) or 8 (0x63F); with "sdl" and no
+// NERITH_AUDIO_CHANNELS the layout follows the sound device's channel count (8 or more: 8, 6 or
+// 7: 6, else 2), and SDL converts the mix to what the device takes. A sound device that cannot be
+// opened makes the output "null", said in one line on standard error.
 //
-// Pacing: by default the engine thread runs one pass per 10 ms of the platform clock. Under
-// manual pacing passes run only when renderAudioPasses asks, still on the engine thread; a
-// started source voice whose queue ran dry before its end of stream makes the pass wait for a
-// submission (bounded) and, when none comes, counts an underrun.
+// Pacing: by default the engine thread runs one pass per 10 ms of the platform clock; while a
+// sound device takes the mix, it runs a pass whenever the device holds fewer than
+// kAudioDeviceQueueFrames frames, so the mix keeps the device's clock and the two cannot drift.
+// Under manual pacing passes run only when renderAudioPasses asks, still on the engine thread
+// (a sound device then gets what the passes make, up to kMaxAudioDeviceQueueFrames held; passes
+// beyond that are not queued); a started source voice whose queue ran dry before its end of
+// stream makes the pass wait for a submission (bounded) and, when none comes, counts an
+// underrun.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +28,20 @@
 
 namespace platform {
 
-enum class AudioOutputKind { off, null, wav };
+enum class AudioOutputKind { off, null, wav, sdl };
+
+// Frames the engine keeps queued at a sound device (a shorter queue lost samples), and the most a
+// device is given under manual pacing.
+constexpr uint32_t kAudioDeviceQueueFrames = 4096;
+constexpr uint32_t kMaxAudioDeviceQueueFrames = 48000;
 
 struct AudioDeviceShape {
     uint32_t channels = 2;
     uint32_t channelMask = 0x3;
 };
 
-// The output NERITH_AUDIO asks for, and the WAV path when it is "wav:<file>".
+// The output NERITH_AUDIO asks for, and the WAV path when it is "wav:<file>". A sound device
+// that could not be opened does not change this answer; the run summary's kind does.
 AudioOutputKind audioOutputKind(std::string* wavPath = nullptr);
 // The device's shape: a test's override, else NERITH_AUDIO_CHANNELS.
 AudioDeviceShape audioDeviceShape();
@@ -45,11 +59,16 @@ uint32_t renderAudioPasses(uint32_t n);
 // What the process's audio output did: filled while a mastering voice is open, kept afterwards.
 struct AudioRunSummary {
     bool opened = false; // a mastering voice was created
-    AudioOutputKind kind = AudioOutputKind::null;
+    AudioOutputKind kind = AudioOutputKind::null; // null when a sound device could not be opened
     uint32_t channels = 0;
     uint32_t sampleRate = 0;
     uint64_t passes = 0;
     float peak = 0.0f; // largest absolute output sample
+    // A sound device: the frames queued to it and those of passes it was not given (manual
+    // pacing ahead of the device, or the device gone).
+    uint64_t deviceFrames = 0;
+    uint64_t deviceFramesDropped = 0;
+    bool deviceLost = false;   // the device stopped taking the mix during the run
     bool outputFailed = false; // the WAV file could not be created or written whole
     // When it failed: what was tried on which file and why ("writing /dev/full: No space left on
     // device"), said once on standard error when it happened. Kept in place, not in a heap.
@@ -59,6 +78,8 @@ AudioRunSummary audioRunSummary();
 void resetAudioRunSummary();
 
 // ---- test aids ----
+// Frames the sound device holds now; -1 when no sound device takes the mix.
+int64_t audioDeviceQueuedFrames();
 uint64_t audioPassCount();    // passes of the newest live engine
 uint64_t audioUnderrunCount(); // underruns of the newest live engine
 int32_t liveAudioVoices();    // over every engine

@@ -2,9 +2,11 @@
 // a DirectInput-style interface that opens the keyboard (a 256-byte key state indexed by key code)
 // and game controllers (a 272-byte joystick state), and XInput-style pads read by user index.
 //
-// There are no physical devices here: every device is scripted. Tests drive the backend through
-// the calls at the end of this header; headless runs drive it from an input script file named by
-// the environment variable NERITH_INPUT_SCRIPT.
+// The devices behind both interfaces are those of the backend at the end of this header. Tests
+// drive it through its calls; headless runs drive it from an input script file named by the
+// environment variable NERITH_INPUT_SCRIPT; a person plays through device input (startDeviceInput,
+// below), which fills the same devices from the machine's keyboard and game controllers (SDL),
+// once per frame, in runs without an input script.
 //
 // Input script format (plain text, one step per line):
 //   # a comment runs to the end of the line; blank lines are ignored
@@ -320,5 +322,79 @@ void setScriptedXInputPad(uint32_t userIndex, bool connected, const XInputGamepa
 XInputVibration scriptedXInputVibration(uint32_t userIndex);
 uint32_t scriptedXInputSetStateCount(uint32_t userIndex);
 uint32_t scriptedXInputGetStateCount(uint32_t userIndex);
+
+// ---- device input: the machine's keyboard and game controllers ----
+//
+// SDL's game controllers attach and detach at any time. Each one present is a DirectInput game
+// controller (its instance GUID follows the device, so a pad plugged in again is the same
+// controller and its opened device reads again; the product GUID's first word holds the USB
+// vendor id in its low 16 bits and the product id above) and, the first four, an XInput pad (the
+// lowest free user index at attach; XInputSetState's speeds make it rumble). The DirectInput
+// state of such a controller:
+//   buttons 0 west (X), 1 east (B), 2 south (A), 3 north (Y), 4 left shoulder, 5 left trigger,
+//   6 left stick press, 7 right shoulder, 8 right trigger, 9 right stick press, 10 back,
+//   11 start, 12 guide; a trigger counts as pressed past 30 of 255, as on an XInput pad. The order
+//   is that of the settings file's [GamePad] names, so its defaults (SQUARE=0 ... START=11) give
+//   each button its usual control, decide on the south button;
+//   hat 0 the D-pad; axes lX and lY the left stick, lZ and lRz the right stick (down and right
+//   positive), lRx and lRy the left and right trigger from the middle of the range (at rest) to
+//   its top, each in the range the program sets for it (SetAxisRange).
+// Keys come from SDL's key events by the key's position (scancode) in the key codes of
+// kKeyNames; the Japanese keyboard's ^, @ and : keys (at the places of US =, [ and ') by the
+// character the layout gives them there.
+// Without a window SDL delivers no key events of the machine's keyboard.
+//
+// Device state reaches the backend at beginInputFrame, so every update reads one consistent
+// state. A run with an input script never reads devices: startDeviceInput refuses while
+// NERITH_INPUT_SCRIPT is set, and an installed script keeps the devices out.
+
+// Starts device input on the calling thread, whose message pump then pumps SDL's events
+// (PeekMessageA calls pumpDeviceInput there). False, with a line on standard error when SDL
+// cannot start, when it does not run. With NERITH_VIRTUAL_PAD=<frame> it also attaches a virtual
+// pad (below) whose south button goes down at that input frame and up 30 frames later: the whole
+// way from SDL to the game, in a run.
+bool startDeviceInput();
+void stopDeviceInput();
+bool deviceInputRunning();
+// Takes SDL's events: pads attached and detached, key events, the pads' states, and sends the
+// rumble the XInput pads were given. Does nothing on other threads than the starting one.
+void pumpDeviceInput();
+
+// Test aids: a pad of SDL's virtual joysticks, seen by SDL as a game controller, pressed and moved
+// through SDL as a real one would be.
+enum class VirtualPadButton {
+    south,
+    east,
+    west,
+    north,
+    back,
+    guide,
+    start,
+    leftStick,
+    rightStick,
+    leftShoulder,
+    rightShoulder,
+    dpadUp,
+    dpadDown,
+    dpadLeft,
+    dpadRight
+};
+enum class VirtualPadAxis { leftX, leftY, rightX, rightY, leftTrigger, rightTrigger };
+constexpr int kMaxVirtualPads = 4;
+// Attaches a pad (the same `identity` gives the same device, as a pad plugged in again); answers
+// its index, or -1 when SDL refuses or all are in use. Needs device input running.
+int attachVirtualPad(uint16_t identity);
+void detachVirtualPad(int pad);
+void setVirtualPadButton(int pad, VirtualPadButton button, bool down);
+// Sticks -32768..32767 (down and right positive), triggers 0..32767.
+void setVirtualPadAxis(int pad, VirtualPadAxis axis, int16_t value);
+// The motor speeds SDL last asked the pad to rumble at, and how many times it asked.
+XInputVibration virtualPadRumble(int pad);
+uint32_t virtualPadRumbleCount(int pad);
+// Pushes a key event into SDL's queue as the keyboard would: `scancode` is SDL's key position (the
+// USB usage id, 4 for A), `character` SDL's key code for the layout (0: the scancode's default).
+bool pushDeviceKeyEvent(uint32_t scancode, bool down, uint32_t character = 0);
+// The key code a key event gives (0 when the key has none).
+uint8_t keyCodeForDeviceKey(uint32_t scancode, uint32_t character = 0);
 
 } // namespace platform

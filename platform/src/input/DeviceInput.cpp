@@ -1,0 +1,518 @@
+// The machine's keyboard and game controllers through SDL: SDL's events are pumped on the thread
+// that started device input, and the pads' states and the key states kept here, in static
+// storage, for the backend to take once per frame.
+#include "DeviceInput.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <SDL.h>
+
+#include "../system/SdlSubsystems.h"
+#include "platform/system/Environment.h"
+
+namespace platform {
+namespace {
+
+constexpr uint32_t kSdlParts = SDL_INIT_GAMECONTROLLER;
+// A trigger counts as a button past this (of 255), as on an XInput pad.
+constexpr uint8_t kTriggerThreshold = 30;
+// SDL keeps a rumble going for at most this long; a steady speed is sent again before it ends.
+constexpr uint32_t kRumbleMilliseconds = 0xFFFF;
+constexpr uint32_t kRumbleRenewMilliseconds = 30000;
+constexpr uint8_t kButtonGuide = 12;
+
+// SDL key positions (USB usage ids) and the key codes of the key-name table they give.
+struct ScancodeKey {
+    SDL_Scancode scancode;
+    uint8_t code;
+};
+constexpr ScancodeKey kScancodeKeys[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04},
+    {SDL_SCANCODE_4, 0x05}, {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07}, {SDL_SCANCODE_7, 0x08},
+    {SDL_SCANCODE_8, 0x09}, {SDL_SCANCODE_9, 0x0A}, {SDL_SCANCODE_0, 0x0B}, {SDL_SCANCODE_MINUS, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0x0D}, {SDL_SCANCODE_BACKSPACE, 0x0E}, {SDL_SCANCODE_TAB, 0x0F},
+    {SDL_SCANCODE_Q, 0x10}, {SDL_SCANCODE_W, 0x11}, {SDL_SCANCODE_E, 0x12}, {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_T, 0x14}, {SDL_SCANCODE_Y, 0x15}, {SDL_SCANCODE_U, 0x16}, {SDL_SCANCODE_I, 0x17},
+    {SDL_SCANCODE_O, 0x18}, {SDL_SCANCODE_P, 0x19}, {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, 0x1C}, {SDL_SCANCODE_LCTRL, 0x1D},
+    {SDL_SCANCODE_A, 0x1E}, {SDL_SCANCODE_S, 0x1F}, {SDL_SCANCODE_D, 0x20}, {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22}, {SDL_SCANCODE_H, 0x23}, {SDL_SCANCODE_J, 0x24}, {SDL_SCANCODE_K, 0x25},
+    {SDL_SCANCODE_L, 0x26}, {SDL_SCANCODE_SEMICOLON, 0x27}, {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29}, {SDL_SCANCODE_LSHIFT, 0x2A}, {SDL_SCANCODE_BACKSLASH, 0x2B},
+    {SDL_SCANCODE_NONUSHASH, 0x2B}, {SDL_SCANCODE_Z, 0x2C}, {SDL_SCANCODE_X, 0x2D}, {SDL_SCANCODE_C, 0x2E},
+    {SDL_SCANCODE_V, 0x2F}, {SDL_SCANCODE_B, 0x30}, {SDL_SCANCODE_N, 0x31}, {SDL_SCANCODE_M, 0x32},
+    {SDL_SCANCODE_COMMA, 0x33}, {SDL_SCANCODE_PERIOD, 0x34}, {SDL_SCANCODE_SLASH, 0x35},
+    {SDL_SCANCODE_RSHIFT, 0x36}, {SDL_SCANCODE_KP_MULTIPLY, 0x37}, {SDL_SCANCODE_LALT, 0x38},
+    {SDL_SCANCODE_SPACE, 0x39}, {SDL_SCANCODE_CAPSLOCK, 0x3A}, {SDL_SCANCODE_F1, 0x3B}, {SDL_SCANCODE_F2, 0x3C},
+    {SDL_SCANCODE_F3, 0x3D}, {SDL_SCANCODE_F4, 0x3E}, {SDL_SCANCODE_F5, 0x3F}, {SDL_SCANCODE_F6, 0x40},
+    {SDL_SCANCODE_F7, 0x41}, {SDL_SCANCODE_F8, 0x42}, {SDL_SCANCODE_F9, 0x43}, {SDL_SCANCODE_F10, 0x44},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45}, {SDL_SCANCODE_SCROLLLOCK, 0x46}, {SDL_SCANCODE_KP_7, 0x47},
+    {SDL_SCANCODE_KP_8, 0x48}, {SDL_SCANCODE_KP_9, 0x49}, {SDL_SCANCODE_KP_MINUS, 0x4A}, {SDL_SCANCODE_KP_4, 0x4B},
+    {SDL_SCANCODE_KP_5, 0x4C}, {SDL_SCANCODE_KP_6, 0x4D}, {SDL_SCANCODE_KP_PLUS, 0x4E}, {SDL_SCANCODE_KP_1, 0x4F},
+    {SDL_SCANCODE_KP_2, 0x50}, {SDL_SCANCODE_KP_3, 0x51}, {SDL_SCANCODE_KP_0, 0x52},
+    {SDL_SCANCODE_KP_PERIOD, 0x53}, {SDL_SCANCODE_NONUSBACKSLASH, 0x56}, {SDL_SCANCODE_F11, 0x57},
+    {SDL_SCANCODE_F12, 0x58}, {SDL_SCANCODE_F13, 0x64}, {SDL_SCANCODE_F14, 0x65}, {SDL_SCANCODE_F15, 0x66},
+    {SDL_SCANCODE_INTERNATIONAL2, 0x70}, {SDL_SCANCODE_INTERNATIONAL1, 0x73},
+    {SDL_SCANCODE_INTERNATIONAL4, 0x79}, {SDL_SCANCODE_INTERNATIONAL5, 0x7B},
+    {SDL_SCANCODE_INTERNATIONAL3, 0x7D}, {SDL_SCANCODE_KP_EQUALS, 0x8D}, {SDL_SCANCODE_KP_ENTER, 0x9C},
+    {SDL_SCANCODE_RCTRL, 0x9D}, {SDL_SCANCODE_MUTE, 0xA0}, {SDL_SCANCODE_VOLUMEDOWN, 0xAE},
+    {SDL_SCANCODE_VOLUMEUP, 0xB0}, {SDL_SCANCODE_KP_DIVIDE, 0xB5}, {SDL_SCANCODE_PRINTSCREEN, 0xB7},
+    {SDL_SCANCODE_RALT, 0xB8}, {SDL_SCANCODE_PAUSE, 0xC5}, {SDL_SCANCODE_HOME, 0xC7}, {SDL_SCANCODE_UP, 0xC8},
+    {SDL_SCANCODE_PAGEUP, 0xC9}, {SDL_SCANCODE_LEFT, 0xCB}, {SDL_SCANCODE_RIGHT, 0xCD}, {SDL_SCANCODE_END, 0xCF},
+    {SDL_SCANCODE_DOWN, 0xD0}, {SDL_SCANCODE_PAGEDOWN, 0xD1}, {SDL_SCANCODE_INSERT, 0xD2},
+    {SDL_SCANCODE_DELETE, 0xD3}, {SDL_SCANCODE_LGUI, 0xDB}, {SDL_SCANCODE_RGUI, 0xDC},
+    {SDL_SCANCODE_APPLICATION, 0xDD}};
+
+// The Japanese keyboard's keys at the places of US =, [ and ': the layout's character at that
+// place tells them (other layouts put these characters elsewhere, at keys of their own codes).
+struct CharacterKey {
+    SDL_Scancode scancode;
+    SDL_Keycode character;
+    uint8_t code;
+};
+constexpr CharacterKey kCharacterKeys[] = {{SDL_SCANCODE_EQUALS, SDLK_CARET, 0x90},
+                                           {SDL_SCANCODE_LEFTBRACKET, SDLK_AT, 0x91},
+                                           {SDL_SCANCODE_APOSTROPHE, SDLK_COLON, 0x92}};
+
+struct PadReader {
+    SDL_GameController* controller = nullptr;
+    SDL_JoystickID id = -1;
+    input::DevicePad pad;
+    XInputVibration rumble;     // wanted
+    XInputVibration sent;       // last sent
+    uint32_t sentAt = 0;
+};
+
+struct VirtualPad {
+    int deviceIndex = -1; // SDL's virtual joystick index, -1 when free
+    SDL_JoystickID id = -1;
+    uint16_t identity = 0;
+    XInputVibration rumble;
+    uint32_t rumbleCount = 0;
+};
+
+std::mutex g_lock; // everything below but g_running and g_thread
+std::atomic<bool> g_running{false};
+std::thread::id g_thread;
+uint8_t g_keys[kKeyStateBytes] = {};
+PadReader g_pads[input::kMaxDevicePads];
+VirtualPad g_virtual[kMaxVirtualPads];
+
+uint8_t axisToTrigger(int16_t value) { return value <= 0 ? 0 : uint8_t(int32_t(value) * 255 / 32767); }
+int16_t flipped(int16_t value) { return int16_t(-1 - value); } // SDL's down-positive to up-positive
+
+// The pad's state as SDL reports it now, in both forms.
+void readPad(PadReader& reader) {
+    SDL_GameController* c = reader.controller;
+    auto button = [c](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
+    auto axis = [c](SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(c, a); };
+    const int16_t leftX = axis(SDL_CONTROLLER_AXIS_LEFTX), leftY = axis(SDL_CONTROLLER_AXIS_LEFTY);
+    const int16_t rightX = axis(SDL_CONTROLLER_AXIS_RIGHTX), rightY = axis(SDL_CONTROLLER_AXIS_RIGHTY);
+    const uint8_t leftTrigger = axisToTrigger(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    const uint8_t rightTrigger = axisToTrigger(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+
+    DiJoyState2& s = reader.pad.state;
+    s = DiJoyState2{};
+    for (uint32_t& pov : s.rgdwPOV)
+        pov = kPovCentred;
+    s.lX = leftX;
+    s.lY = leftY;
+    s.lZ = rightX;
+    s.lRz = rightY;
+    s.lRx = std::max<int16_t>(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), 0);
+    s.lRy = std::max<int16_t>(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), 0);
+    static constexpr SDL_GameControllerButton kButtons[] = {
+        SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_A,
+        SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_INVALID,
+        SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_INVALID,
+        SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_START};
+    for (size_t i = 0; i < std::size(kButtons); ++i)
+        if (kButtons[i] != SDL_CONTROLLER_BUTTON_INVALID && button(kButtons[i]))
+            s.rgbButtons[i] = kKeyDownBit;
+    s.rgbButtons[5] = leftTrigger > kTriggerThreshold ? kKeyDownBit : 0;
+    s.rgbButtons[8] = rightTrigger > kTriggerThreshold ? kKeyDownBit : 0;
+    s.rgbButtons[kButtonGuide] = button(SDL_CONTROLLER_BUTTON_GUIDE) ? kKeyDownBit : 0;
+    const bool up = button(SDL_CONTROLLER_BUTTON_DPAD_UP), down = button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    const bool left = button(SDL_CONTROLLER_BUTTON_DPAD_LEFT), right = button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    const int vertical = up == down ? 0 : up ? -1 : 1;
+    const int horizontal = left == right ? 0 : right ? 1 : -1;
+    // Hundredths of a degree clockwise from up, for the eight directions.
+    static constexpr uint32_t kHat[3][3] = {{31500, 0, 4500}, {27000, kPovCentred, 9000}, {22500, 18000, 13500}};
+    s.rgdwPOV[0] = kHat[vertical + 1][horizontal + 1];
+
+    XInputGamepad& g = reader.pad.gamepad;
+    g = XInputGamepad{};
+    static constexpr struct {
+        SDL_GameControllerButton button;
+        uint16_t bit;
+    } kBits[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, kXInputGamepadDpadUp},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kXInputGamepadDpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kXInputGamepadDpadLeft}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kXInputGamepadDpadRight},
+        {SDL_CONTROLLER_BUTTON_START, kXInputGamepadStart},         {SDL_CONTROLLER_BUTTON_BACK, kXInputGamepadBack},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, kXInputGamepadLeftThumb}, {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kXInputGamepadRightThumb},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kXInputGamepadLeftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kXInputGamepadRightShoulder},
+        {SDL_CONTROLLER_BUTTON_A, kXInputGamepadA}, {SDL_CONTROLLER_BUTTON_B, kXInputGamepadB},
+        {SDL_CONTROLLER_BUTTON_X, kXInputGamepadX}, {SDL_CONTROLLER_BUTTON_Y, kXInputGamepadY}};
+    for (const auto& entry : kBits)
+        if (button(entry.button))
+            g.wButtons = uint16_t(g.wButtons | entry.bit);
+    g.bLeftTrigger = leftTrigger;
+    g.bRightTrigger = rightTrigger;
+    g.sThumbLX = leftX;
+    g.sThumbLY = flipped(leftY);
+    g.sThumbRX = rightX;
+    g.sThumbRY = flipped(rightY);
+}
+
+// The instance GUID of a pad: SDL's GUID of the device, made unique among the pads present, so
+// the same pad plugged in again is the same DirectInput controller.
+Guid instanceFor(SDL_Joystick* joystick, const PadReader* except) {
+    const SDL_JoystickGUID sdlGuid = SDL_JoystickGetGUID(joystick);
+    Guid guid;
+    std::memcpy(&guid.data1, sdlGuid.data, 4);
+    std::memcpy(&guid.data2, sdlGuid.data + 4, 2);
+    std::memcpy(&guid.data3, sdlGuid.data + 6, 2);
+    std::memcpy(guid.data4, sdlGuid.data + 8, 8);
+    for (bool taken = true; taken;) {
+        taken = false;
+        for (const PadReader& other : g_pads)
+            if (&other != except && other.controller != nullptr && other.pad.instance == guid)
+                taken = true;
+        if (taken)
+            ++guid.data4[7];
+    }
+    return guid;
+}
+
+void addPad(int deviceIndex) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (const PadReader& reader : g_pads)
+        if (reader.controller != nullptr && reader.id == id)
+            return;
+    PadReader* free = nullptr;
+    for (PadReader& reader : g_pads)
+        if (reader.controller == nullptr && free == nullptr)
+            free = &reader;
+    if (free == nullptr)
+        return; // as many pads as the backend's table holds are in use
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr)
+        return;
+    *free = PadReader{};
+    free->controller = controller;
+    free->id = id;
+    SDL_Joystick* joystick = SDL_GameControllerGetJoystick(controller);
+    free->pad.present = true;
+    free->pad.instance = instanceFor(joystick, free);
+    free->pad.product.data1 =
+        uint32_t(SDL_GameControllerGetVendor(controller)) | uint32_t(SDL_GameControllerGetProduct(controller)) << 16;
+    bool used[kXUserMaxCount] = {};
+    for (const PadReader& reader : g_pads)
+        if (reader.controller != nullptr && reader.pad.userIndex >= 0)
+            used[reader.pad.userIndex] = true;
+    for (uint32_t user = 0; user < kXUserMaxCount && free->pad.userIndex < 0; ++user)
+        if (!used[user])
+            free->pad.userIndex = int32_t(user);
+    readPad(*free);
+}
+
+void removePad(SDL_JoystickID id) {
+    for (PadReader& reader : g_pads) {
+        if (reader.controller == nullptr || reader.id != id)
+            continue;
+        SDL_GameControllerClose(reader.controller);
+        reader = PadReader{};
+    }
+}
+
+void closeAllPads() {
+    for (PadReader& reader : g_pads) {
+        if (reader.controller != nullptr)
+            SDL_GameControllerClose(reader.controller);
+        reader = PadReader{};
+    }
+}
+
+void sendRumble(PadReader& reader) {
+    const uint32_t now = SDL_GetTicks();
+    const bool changed = reader.rumble.wLeftMotorSpeed != reader.sent.wLeftMotorSpeed ||
+                         reader.rumble.wRightMotorSpeed != reader.sent.wRightMotorSpeed;
+    const bool moving = reader.sent.wLeftMotorSpeed != 0 || reader.sent.wRightMotorSpeed != 0;
+    if (!changed && !(moving && now - reader.sentAt >= kRumbleRenewMilliseconds))
+        return;
+    SDL_GameControllerRumble(reader.controller, reader.rumble.wLeftMotorSpeed, reader.rumble.wRightMotorSpeed,
+                             kRumbleMilliseconds);
+    reader.sent = reader.rumble;
+    reader.sentAt = now;
+}
+
+void removeVirtual(VirtualPad& pad);
+
+void takeKeyEvent(const SDL_KeyboardEvent& event) {
+    const uint8_t code = keyCodeForDeviceKey(uint32_t(event.keysym.scancode), uint32_t(event.keysym.sym));
+    if (code != 0)
+        g_keys[code] = event.state == SDL_PRESSED ? kKeyDownBit : 0;
+}
+
+} // namespace
+
+uint8_t keyCodeForDeviceKey(uint32_t scancode, uint32_t character) {
+    for (const CharacterKey& key : kCharacterKeys)
+        if (uint32_t(key.scancode) == scancode && character != 0 && SDL_Keycode(character) == key.character)
+            return key.code;
+    for (const ScancodeKey& key : kScancodeKeys)
+        if (uint32_t(key.scancode) == scancode)
+            return key.code;
+    return 0;
+}
+
+namespace {
+
+// NERITH_VIRTUAL_PAD: the input frame its south button goes down (-1: no such pad), and the pad.
+constexpr const char* kVirtualPadVariable = "NERITH_VIRTUAL_PAD";
+constexpr int64_t kVirtualPadHoldFrames = 30;
+int64_t g_optionPressFrame = -1;
+int g_optionPad = -1;
+
+void attachOptionPad() {
+    g_optionPressFrame = -1;
+    const std::string value = GetEnvironmentVariableA(kVirtualPadVariable);
+    if (value.empty())
+        return;
+    char* end = nullptr;
+    const long long frame = std::strtoll(value.c_str(), &end, 10);
+    if (end == value.c_str() || *end != '\0' || frame < 0 || frame > (int64_t(1) << 40)) {
+        reportReplacedSetting(kVirtualPadVariable, value, "an input frame number", "none");
+        return;
+    }
+    g_optionPad = attachVirtualPad(0xFFFF);
+    if (g_optionPad >= 0)
+        g_optionPressFrame = frame;
+}
+
+} // namespace
+
+namespace input {
+
+void driveOptionPad(int64_t frame) {
+    if (g_optionPressFrame < 0)
+        return;
+    if (frame == g_optionPressFrame)
+        setVirtualPadButton(g_optionPad, VirtualPadButton::south, true);
+    else if (frame == g_optionPressFrame + kVirtualPadHoldFrames)
+        setVirtualPadButton(g_optionPad, VirtualPadButton::south, false);
+}
+
+} // namespace input
+
+bool startDeviceInput() {
+    if (g_running.load())
+        return true;
+    if (!GetEnvironmentVariableA("NERITH_INPUT_SCRIPT").empty())
+        return false;
+    std::string error;
+    if (!sdl::startParts(kSdlParts, &error)) {
+        std::fprintf(stderr, "nerith: input: game pads and keys are not read (%s)\n", error.c_str());
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        std::memset(g_keys, 0, sizeof g_keys);
+        closeAllPads();
+    }
+    g_thread = std::this_thread::get_id();
+    g_running.store(true);
+    attachOptionPad();
+    // Pads present at start come as attach events at the first pump.
+    return true;
+}
+
+void stopDeviceInput() {
+    if (!g_running.exchange(false))
+        return;
+    g_optionPressFrame = -1;
+    g_optionPad = -1;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        closeAllPads();
+        for (VirtualPad& pad : g_virtual)
+            if (pad.deviceIndex >= 0)
+                removeVirtual(pad);
+        std::memset(g_keys, 0, sizeof g_keys);
+    }
+    sdl::stopParts(kSdlParts);
+}
+
+bool deviceInputRunning() { return g_running.load(); }
+
+void pumpDeviceInput() {
+    if (!g_running.load() || std::this_thread::get_id() != g_thread)
+        return;
+    std::lock_guard<std::mutex> guard(g_lock);
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) {
+        switch (event.type) {
+        case SDL_CONTROLLERDEVICEADDED: addPad(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: removePad(event.cdevice.which); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: takeKeyEvent(event.key); break;
+        default: break;
+        }
+    }
+    for (PadReader& reader : g_pads) {
+        if (reader.controller == nullptr)
+            continue;
+        readPad(reader);
+        sendRumble(reader);
+    }
+}
+
+namespace input {
+
+bool takeDeviceSnapshot(DeviceSnapshot* snapshot) {
+    if (!g_running.load())
+        return false;
+    std::lock_guard<std::mutex> guard(g_lock);
+    std::memcpy(snapshot->keys, g_keys, sizeof g_keys);
+    for (int i = 0; i < kMaxDevicePads; ++i)
+        snapshot->pads[i] = g_pads[i].controller != nullptr ? g_pads[i].pad : DevicePad{};
+    return true;
+}
+
+void setDeviceRumble(uint32_t userIndex, const XInputVibration& vibration) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    for (PadReader& reader : g_pads)
+        if (reader.controller != nullptr && reader.pad.userIndex == int32_t(userIndex))
+            reader.rumble = vibration;
+}
+
+} // namespace input
+
+// ---- virtual pads ----
+
+namespace {
+
+int rumbleVirtual(void* userdata, Uint16 low, Uint16 high) {
+    // Called by SDL inside SDL_GameControllerRumble, on the pumping thread with g_lock held.
+    VirtualPad* pad = static_cast<VirtualPad*>(userdata);
+    pad->rumble = {low, high};
+    ++pad->rumbleCount;
+    return 0;
+}
+
+VirtualPad* virtualPad(int pad) {
+    return pad >= 0 && pad < kMaxVirtualPads && g_virtual[pad].deviceIndex >= 0 ? &g_virtual[pad] : nullptr;
+}
+
+SDL_Joystick* virtualJoystick(const VirtualPad& pad) { return SDL_JoystickFromInstanceID(pad.id); }
+
+// Closes the virtual pad's joystick and takes the device away.
+void removeVirtual(VirtualPad& pad) {
+    if (SDL_Joystick* joystick = virtualJoystick(pad))
+        SDL_JoystickClose(joystick);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == pad.id)
+            SDL_JoystickDetachVirtual(i);
+    pad = VirtualPad{};
+}
+
+} // namespace
+
+int attachVirtualPad(uint16_t identity) {
+    if (!g_running.load())
+        return -1;
+    std::lock_guard<std::mutex> guard(g_lock);
+    int index = -1;
+    for (int i = 0; i < kMaxVirtualPads && index < 0; ++i)
+        if (g_virtual[i].deviceIndex < 0)
+            index = i;
+    if (index < 0)
+        return -1;
+    VirtualPad& pad = g_virtual[index];
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.vendor_id = 0x1209; // a vendor id of open hardware, and a product of its own per identity
+    desc.product_id = identity;
+    desc.name = "nerith virtual pad";
+    desc.userdata = &pad;
+    desc.Rumble = &rumbleVirtual;
+    const int deviceIndex = SDL_JoystickAttachVirtualEx(&desc);
+    if (deviceIndex < 0)
+        return -1;
+    pad = VirtualPad{};
+    pad.deviceIndex = deviceIndex;
+    pad.id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    pad.identity = identity;
+    // The virtual joystick's inputs are set through an opened joystick.
+    if (SDL_JoystickOpen(deviceIndex) == nullptr) {
+        SDL_JoystickDetachVirtual(deviceIndex);
+        pad = VirtualPad{};
+        return -1;
+    }
+    return index;
+}
+
+void detachVirtualPad(int index) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (VirtualPad* pad = virtualPad(index))
+        removeVirtual(*pad);
+}
+
+void setVirtualPadButton(int index, VirtualPadButton button, bool down) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (VirtualPad* pad = virtualPad(index))
+        SDL_JoystickSetVirtualButton(virtualJoystick(*pad), int(button), down ? SDL_PRESSED : SDL_RELEASED);
+}
+
+void setVirtualPadAxis(int index, VirtualPadAxis axis, int16_t value) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    // SDL maps a trigger's whole joystick axis onto the trigger's 0..32767.
+    const bool trigger = axis == VirtualPadAxis::leftTrigger || axis == VirtualPadAxis::rightTrigger;
+    const int32_t fromRest = std::max<int32_t>(value, 0) * 2 - 32768;
+    const int16_t joystickValue = !trigger ? value : value == 32767 ? int16_t(32767) : int16_t(fromRest);
+    if (VirtualPad* pad = virtualPad(index))
+        SDL_JoystickSetVirtualAxis(virtualJoystick(*pad), int(axis), joystickValue);
+}
+
+XInputVibration virtualPadRumble(int index) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    const VirtualPad* pad = virtualPad(index);
+    return pad != nullptr ? pad->rumble : XInputVibration{};
+}
+
+uint32_t virtualPadRumbleCount(int index) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    const VirtualPad* pad = virtualPad(index);
+    return pad != nullptr ? pad->rumbleCount : 0;
+}
+
+bool pushDeviceKeyEvent(uint32_t scancode, bool down, uint32_t character) {
+    if (!g_running.load() || scancode >= SDL_NUM_SCANCODES)
+        return false;
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = SDL_Scancode(scancode);
+    event.key.keysym.sym = character != 0 ? SDL_Keycode(character) : SDL_GetKeyFromScancode(SDL_Scancode(scancode));
+    return SDL_PushEvent(&event) == 1;
+}
+
+static_assert(int(VirtualPadButton::south) == SDL_CONTROLLER_BUTTON_A &&
+              int(VirtualPadButton::dpadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT &&
+              int(VirtualPadButton::leftShoulder) == SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+static_assert(int(VirtualPadAxis::leftX) == SDL_CONTROLLER_AXIS_LEFTX &&
+              int(VirtualPadAxis::rightTrigger) == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+
+} // namespace platform

@@ -1,0 +1,16 @@
+// Starting and stopping the parts of SDL the platform layer uses (sound, game controllers, events).
+// SDL counts each part's starts itself; here every start first sets the hints the program needs,
+// so SDL never installs signal handlers of its own (the platform's close requests own SIGINT and
+// SIGTERM) and game controllers keep reporting while no window has the focus.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::sdl {
+
+// `parts` are SDL_INIT_* flags. False with SDL's reason in `error` when a part cannot start.
+bool startParts(uint32_t parts, std::string* error);
+void stopParts(uint32_t parts);
+
+} // namespace platform::sdl
