@@ -6,6 +6,7 @@
 #include "vxgl/dx11/Primitive2DPrograms.h"
 #include "vxgl/effect/DefaultEffectPrograms.h"
 #include "vxgl/water/ChoppyWaterPrograms.h"
+#include "vxgl/water/RiverCausticsPrograms.h"
 
 #include "platform/gpu/GpuProgram.h"
 
@@ -175,6 +176,44 @@ TEST(CompiledProgramDrift, TheDefaultEffectProgramsTakeTheFogConstantsAndTheEntr
         }
         EXPECT_TRUE(texture && sampler) << "program " << name << " reads the entry's texture";
     }
+}
+
+TEST(CompiledProgramDrift, TheRiverCausticsProgramsTakeTheTileSizesAndTheNormalMap) {
+    ProgramImage vertex;
+    ASSERT_TRUE(compiledProgram(vxgl::kRiverCausticsVertexProgramName, vertex));
+    EXPECT_EQ(vertex.stage, 0u);
+    for (const vxgl::RiverCausticsConstant& constant : vxgl::kRiverCausticsVertexConstants)
+        expectConstant(vxgl::kRiverCausticsVertexProgramName, vertex, constant.name, 4 * constant.words);
+    // The pass draws with the caustics declaration, not the river's whole one.
+    expectInputsFed(vxgl::kRiverCausticsVertexProgramName, vertex, vxgl::kRiverDrawElements,
+                    vxgl::kRiverCausticsElementCount);
+
+    ProgramImage geometry;
+    ASSERT_TRUE(compiledProgram(vxgl::kRiverCausticsGeometryProgramName, geometry));
+    EXPECT_EQ(geometry.stage, 3u);
+    EXPECT_TRUE(geometry.resources.empty()) << "the river binds nothing to the geometry stage";
+    const bool position =
+        std::any_of(geometry.inputs.begin(), geometry.inputs.end(), [](const ProgramInput& input) {
+            return input.semanticName == "SV_Position" && input.systemValue == kSystemValuePosition;
+        });
+    EXPECT_TRUE(position) << "the triangle's corners come in with their positions";
+
+    ProgramImage pixel;
+    ASSERT_TRUE(compiledProgram(vxgl::kRiverCausticsPixelProgramName, pixel));
+    EXPECT_EQ(pixel.stage, 4u);
+    for (const vxgl::RiverCausticsConstant& constant : vxgl::kRiverCausticsPixelConstants)
+        expectConstant(vxgl::kRiverCausticsPixelProgramName, pixel, constant.name, 4 * constant.words);
+    bool texture = false;
+    bool sampler = false;
+    for (const ProgramResource& resource : pixel.resources) {
+        if (resource.type == kInputCBuffer)
+            continue;
+        EXPECT_EQ(resource.bindPoint, vxgl::kRiverCausticsNormalMapSlot)
+            << resource.name << " is at a slot the caustics pass never binds";
+        texture = texture || resource.type == kInputTexture;
+        sampler = sampler || resource.type == kInputSampler;
+    }
+    EXPECT_TRUE(texture && sampler) << "the pixel program reads the normal map";
 }
 
 TEST(CompiledProgramDrift, EveryEmbeddedProgramIsACompiledContainerOfAUniqueName) {
