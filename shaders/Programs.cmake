@@ -19,3 +19,13 @@ nerith_shader_program(choppy_water_grid ChoppyWaterGrid.hlsl compute main)
 nerith_shader_program(choppy_water_stream_out_vertex ChoppyWaterStreamOut.hlsl vertex vertexMain)
 nerith_shader_program(choppy_water_stream_out ChoppyWaterStreamOut.hlsl geometry geometryMain)
 nerith_shader_program(choppy_water_stream_out_uv ChoppyWaterStreamOut.hlsl geometry geometryMain DEFINES UV)
+
+# The effects' default shader (vxgl/effect/DefaultEffectShader).
+nerith_shader_program(default_effect_vertex DefaultEffectVertex.hlsl vertex main)
+nerith_shader_program(default_effect_modulate DefaultEffectPixel.hlsl fragment modulate)
+nerith_shader_program(default_effect_screen DefaultEffectPixel.hlsl fragment screen)
+
+# The river's caustics pass (vxgl/water/River).
+nerith_shader_program(river_caustics_vertex RiverCausticsVertex.hlsl vertex main)
+nerith_shader_program(river_caustics_geometry RiverCausticsGeometry.hlsl geometry main)
+nerith_shader_program(river_caustics_pixel RiverCausticsPixel.hlsl fragment main)

@@ -4,7 +4,9 @@
 // The names, sizes and slots come from the engine's own tables.
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/Primitive2DPrograms.h"
+#include "vxgl/effect/DefaultEffectPrograms.h"
 #include "vxgl/water/ChoppyWaterPrograms.h"
+#include "vxgl/water/RiverCausticsPrograms.h"
 
 #include "platform/gpu/GpuProgram.h"
 
@@ -38,6 +40,22 @@ void expectConstant(const char* program, const ProgramImage& image, const char* 
     ASSERT_NE(variable, nullptr) << "program " << program << " has no constant " << name;
     EXPECT_GE(variable->size, bytes) << "program " << program << ": constant " << name << " holds "
                                      << variable->size << " bytes, the engine writes " << bytes;
+}
+
+// Every input the vertex program reads (system values aside) is fed by an element of the
+// declaration it draws with.
+void expectInputsFed(const char* program, const ProgramImage& image, const vxgl::S_VERTEX_ELEMENT* elements,
+                     uint32_t count) {
+    for (const ProgramInput& input : image.inputs) {
+        if (input.systemValue != 0)
+            continue;
+        const bool fed = std::any_of(elements, elements + count, [&](const vxgl::S_VERTEX_ELEMENT& element) {
+            return input.semanticName == vxgl::getSemanticName(element.usage) &&
+                   input.semanticIndex == element.usageIndex;
+        });
+        EXPECT_TRUE(fed) << "program " << program << " reads input " << input.semanticName
+                         << input.semanticIndex << " its declaration does not feed";
+    }
 }
 
 bool isUav(uint32_t type) {
@@ -127,6 +145,75 @@ TEST(CompiledProgramDrift, TheChoppyWaterPassesTakeEveryConstantAndBufferTheTile
     ASSERT_TRUE(compiledProgram(vxgl::kChoppyWaterStreamOutUVProgramName, withUV));
     for (const vxgl::ChoppyWaterConstant& constant : vxgl::kChoppyWaterStreamOutConstants)
         expectConstant(vxgl::kChoppyWaterStreamOutUVProgramName, withUV, constant.name, 4 * constant.words);
+}
+
+TEST(CompiledProgramDrift, TheDefaultEffectProgramsTakeTheFogConstantsAndTheEntrysTexture) {
+    ProgramImage vertex;
+    ASSERT_TRUE(compiledProgram(vxgl::kDefaultEffectVertexProgramName, vertex));
+    EXPECT_EQ(vertex.stage, 0u);
+    for (const vxgl::DefaultEffectConstant& constant : vxgl::kDefaultEffectVertexConstants)
+        expectConstant(vxgl::kDefaultEffectVertexProgramName, vertex, constant.name, constant.bytes);
+    expectInputsFed(vxgl::kDefaultEffectVertexProgramName, vertex, vxgl::kEffectVertexElements,
+                    vxgl::kEffectVertexElementCount);
+    EXPECT_TRUE(vertex.resources.size() == 1 && vertex.resources[0].type == kInputCBuffer)
+        << "the vertex program reads nothing but its constants";
+
+    for (const char* name :
+         {vxgl::kDefaultEffectModulateProgramName, vxgl::kDefaultEffectScreenProgramName}) {
+        ProgramImage pixel;
+        ASSERT_TRUE(compiledProgram(name, pixel)) << name;
+        EXPECT_EQ(pixel.stage, 4u) << name;
+        expectConstant(name, pixel, vxgl::kDefaultEffectFogColour.name, vxgl::kDefaultEffectFogColour.bytes);
+        bool texture = false;
+        bool sampler = false;
+        for (const ProgramResource& resource : pixel.resources) {
+            if (resource.type == kInputCBuffer)
+                continue;
+            EXPECT_EQ(resource.bindPoint, vxgl::kDefaultEffectTextureSlot)
+                << "program " << name << ": " << resource.name << " is at a slot the entry draw never binds";
+            texture = texture || resource.type == kInputTexture;
+            sampler = sampler || resource.type == kInputSampler;
+        }
+        EXPECT_TRUE(texture && sampler) << "program " << name << " reads the entry's texture";
+    }
+}
+
+TEST(CompiledProgramDrift, TheRiverCausticsProgramsTakeTheTileSizesAndTheNormalMap) {
+    ProgramImage vertex;
+    ASSERT_TRUE(compiledProgram(vxgl::kRiverCausticsVertexProgramName, vertex));
+    EXPECT_EQ(vertex.stage, 0u);
+    for (const vxgl::RiverCausticsConstant& constant : vxgl::kRiverCausticsVertexConstants)
+        expectConstant(vxgl::kRiverCausticsVertexProgramName, vertex, constant.name, 4 * constant.words);
+    // The pass draws with the caustics declaration, not the river's whole one.
+    expectInputsFed(vxgl::kRiverCausticsVertexProgramName, vertex, vxgl::kRiverDrawElements,
+                    vxgl::kRiverCausticsElementCount);
+
+    ProgramImage geometry;
+    ASSERT_TRUE(compiledProgram(vxgl::kRiverCausticsGeometryProgramName, geometry));
+    EXPECT_EQ(geometry.stage, 3u);
+    EXPECT_TRUE(geometry.resources.empty()) << "the river binds nothing to the geometry stage";
+    const bool position =
+        std::any_of(geometry.inputs.begin(), geometry.inputs.end(), [](const ProgramInput& input) {
+            return input.semanticName == "SV_Position" && input.systemValue == kSystemValuePosition;
+        });
+    EXPECT_TRUE(position) << "the triangle's corners come in with their positions";
+
+    ProgramImage pixel;
+    ASSERT_TRUE(compiledProgram(vxgl::kRiverCausticsPixelProgramName, pixel));
+    EXPECT_EQ(pixel.stage, 4u);
+    for (const vxgl::RiverCausticsConstant& constant : vxgl::kRiverCausticsPixelConstants)
+        expectConstant(vxgl::kRiverCausticsPixelProgramName, pixel, constant.name, 4 * constant.words);
+    bool texture = false;
+    bool sampler = false;
+    for (const ProgramResource& resource : pixel.resources) {
+        if (resource.type == kInputCBuffer)
+            continue;
+        EXPECT_EQ(resource.bindPoint, vxgl::kRiverCausticsNormalMapSlot)
+            << resource.name << " is at a slot the caustics pass never binds";
+        texture = texture || resource.type == kInputTexture;
+        sampler = sampler || resource.type == kInputSampler;
+    }
+    EXPECT_TRUE(texture && sampler) << "the pixel program reads the normal map";
 }
 
 TEST(CompiledProgramDrift, EveryEmbeddedProgramIsACompiledContainerOfAUniqueName) {

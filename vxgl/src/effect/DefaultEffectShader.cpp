@@ -1,12 +1,16 @@
 #include "vxgl/effect/DefaultEffectShader.h"
 
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/effect/DefaultEffectPrograms.h"
 #include "vxgl/effect/EffectDisplayList.h"
 
+#include "shaderprograms/ShaderPrograms.h"
+
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <vector>
 
-#include "platform/gpu/GpuProgram.h"
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/ShaderObjects.h"
@@ -22,32 +26,10 @@ constexpr int kFogPixelStage = 4;
 // Alpha test state the effects draw with: comparison 6 against reference 0.
 constexpr uint32_t kAlphaComparison = 6;
 
-// The vertex program: position, two colours and texture coordinates in, the four fog and
-// transform constants in "$Globals".
-std::vector<uint8_t> fogVertexProgram() {
-    return platform::gpu::ProgramBuilder(kFogVertexStage)
-        .constantBuffer("$Globals", 96, 0)
-        .variable("bFog0", 0, 4)
-        .variable("bFog1", 4, 4)
-        .variable("vFog", 8, 8)
-        .variable("mLC", 16, 64)
-        .input("POSITION", 0, 0)
-        .input("COLOR", 0, 1)
-        .input("COLOR", 1, 2)
-        .input("TEXCOORD", 0, 3, 3, 0x3)
-        .build();
-}
-
-// Both pixel programs read the colour and the texture through "tex"/"smp" and blend to "clFog".
-std::vector<uint8_t> fogPixelProgram() {
-    return platform::gpu::ProgramBuilder(kFogPixelStage)
-        .constantBuffer("$Globals", 16, 0)
-        .variable("clFog", 0, 12)
-        .resource("tex", platform::gpu::kInputTexture, 0)
-        .resource("smp", platform::gpu::kInputSampler, 0)
-        .input("COLOR", 0, 0)
-        .input("TEXCOORD", 0, 1, 3, 0x7)
-        .build();
+// A compiled program's container (empty when the build embedded none of that name).
+std::vector<uint8_t> compiledEffectProgram(const char* name) {
+    const std::span<const uint8_t> program = shaderprograms::findProgram(name);
+    return std::vector<uint8_t>(program.begin(), program.end());
 }
 
 // One constant-array command with its payload; a handle of 0 (a name the program lacks) records
@@ -77,25 +59,30 @@ CDX11DefaultEffectShader::~CDX11DefaultEffectShader() {
 
 bool CDX11DefaultEffectShader::create(CDX11DeviceServices* services) {
     if (m_vertex == nullptr) {
-        const std::vector<uint8_t> program = fogVertexProgram();
+        const std::vector<uint8_t> program = compiledEffectProgram(kDefaultEffectVertexProgramName);
         m_vertex = createVertexShader(services, program.data(), program.size());
         if (m_vertex == nullptr)
             return false;
     }
-    const std::vector<uint8_t> pixel = fogPixelProgram();
-    for (CDX11HLPixelShader** shader : {&m_modulate, &m_screen}) {
-        if (*shader == nullptr) {
-            *shader = createPixelShader(services, pixel.data(), pixel.size());
-            if (*shader == nullptr)
+    const struct {
+        CDX11HLPixelShader** shader;
+        const char* name;
+    } pixels[] = {{&m_modulate, kDefaultEffectModulateProgramName},
+                  {&m_screen, kDefaultEffectScreenProgramName}};
+    for (const auto& pixel : pixels) {
+        if (*pixel.shader == nullptr) {
+            const std::vector<uint8_t> program = compiledEffectProgram(pixel.name);
+            *pixel.shader = createPixelShader(services, program.data(), program.size());
+            if (*pixel.shader == nullptr)
                 return false;
         }
     }
-    m_matrixHandle = m_vertex->getConstantHandle("mLC");
-    m_fog0Handle = m_vertex->getConstantHandle("bFog0");
-    m_fog1Handle = m_vertex->getConstantHandle("bFog1");
-    m_fogHandle = m_vertex->getConstantHandle("vFog");
-    m_modulateColorHandle = m_modulate->getConstantHandle("clFog");
-    m_screenColorHandle = m_screen->getConstantHandle("clFog");
+    uint32_t* vertexHandles[] = {&m_matrixHandle, &m_fog0Handle, &m_fog1Handle, &m_fogHandle};
+    static_assert(std::size(vertexHandles) == std::size(kDefaultEffectVertexConstants));
+    for (size_t i = 0; i < std::size(vertexHandles); ++i)
+        *vertexHandles[i] = m_vertex->getConstantHandle(kDefaultEffectVertexConstants[i].name);
+    m_modulateColorHandle = m_modulate->getConstantHandle(kDefaultEffectFogColour.name);
+    m_screenColorHandle = m_screen->getConstantHandle(kDefaultEffectFogColour.name);
     return true;
 }
 
@@ -121,16 +108,21 @@ void CDX11DefaultEffectShader::releaseShaders(CDX11SynergisticGraphicsContext* c
 void CDX11DefaultEffectShader::recordVertexConstants(CDX11SynergisticGraphicsContext* context) const {
     const uint32_t fog0 = m_fog0 ? 1u : 0u, fog1 = m_fog1 ? 1u : 0u;
     const float fog[2] = {m_fogScale, m_fogOffset};
+    static_assert(kDefaultEffectVertexConstants[0].bytes == sizeof m_matrix &&
+                  kDefaultEffectVertexConstants[1].bytes == sizeof fog0 &&
+                  kDefaultEffectVertexConstants[2].bytes == sizeof fog1 &&
+                  kDefaultEffectVertexConstants[3].bytes == sizeof fog);
     recordFogConstant(context, kFogVertexStage, m_matrixHandle, m_matrix, sizeof m_matrix);
-    recordFogConstant(context, kFogVertexStage, m_fog0Handle, &fog0, 4);
-    recordFogConstant(context, kFogVertexStage, m_fog1Handle, &fog1, 4);
+    recordFogConstant(context, kFogVertexStage, m_fog0Handle, &fog0, sizeof fog0);
+    recordFogConstant(context, kFogVertexStage, m_fog1Handle, &fog1, sizeof fog1);
     recordFogConstant(context, kFogVertexStage, m_fogHandle, fog, sizeof fog);
 }
 
 void CDX11DefaultEffectShader::recordFogColor(CDX11SynergisticGraphicsContext* context, uint32_t handle,
                                               bool black) const {
     const float none[3] = {};
-    recordFogConstant(context, kFogPixelStage, handle, black ? none : m_fogColor, 12);
+    static_assert(kDefaultEffectFogColour.bytes == sizeof none);
+    recordFogConstant(context, kFogPixelStage, handle, black ? none : m_fogColor, sizeof none);
 }
 
 bool CDX11DefaultEffectShader::beginEffectShader(CDX11SynergisticGraphicsContext* context,
@@ -227,7 +219,7 @@ bool CDX11DefaultEffectShader::prepareEntry(CEffectRenderer* renderer, const S_E
                                         ? list->textures[index]
                                         : white != nullptr ? &white->getData() : nullptr;
     if (texture != nullptr)
-        context->setPixelTexture(0, texture);
+        context->setPixelTexture(kDefaultEffectTextureSlot, texture);
     const S_EFFECT_DISPLAY_FRAME* frame = renderer->getDrawingFrame();
     const uint32_t state = (record.packed >> 3) & 7;
     if (frame != nullptr && frame->renderStates != nullptr && state < kEffectBlendKinds)

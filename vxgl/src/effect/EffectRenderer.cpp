@@ -9,6 +9,7 @@
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/effect/DefaultEffectPrograms.h"
 #include "vxgl/effect/Effect.h"
 #include "vxgl/effect/EffectAttributeWriters.h"
 #include "vxgl/effect/EffectConversions.h"
@@ -50,13 +51,6 @@ struct EffectDrawStates {
     }
 };
 
-// The 32-byte effect vertex: position as four floats, two packed colour words, two texture floats.
-const S_VERTEX_ELEMENT kEffectVertexElements[4] = {
-    {0, 0, VERTEX_TYPE_FLOAT4, 0, VERTEX_USAGE_POSITION, 0},
-    {0, 16, VERTEX_TYPE_BGRA8N, 0, VERTEX_USAGE_COLOR, 0},
-    {0, 20, VERTEX_TYPE_BGRA8N, 0, VERTEX_USAGE_COLOR, 1},
-    {0, 24, VERTEX_TYPE_FLOAT2, 0, VERTEX_USAGE_TEXCOORD, 0},
-};
 constexpr int32_t kFormatBgra8 = 1;
 // A graphics-processor element's draw: the primitive operand of its record (a count of 0 draws
 // from the arguments buffer), and the byte of its parameter colour that holds the opacity.
@@ -110,7 +104,7 @@ bool CEffectRenderer::createResources(CDX11SynergisticGraphicsContext* context) 
         return false;
     for (CDX11VertexDeclaration*& declaration : m_declarations) {
         if (declaration == nullptr && device != nullptr)
-            declaration = device->getVertexDeclaration(kEffectVertexElements, 4);
+            declaration = device->getVertexDeclaration(kEffectVertexElements, kEffectVertexElementCount);
         if (declaration == nullptr)
             return false;
     }

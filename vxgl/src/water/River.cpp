@@ -14,14 +14,16 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/System.h"
 #include "vxgl/water/ChoppyWaterLod.h"
+#include "vxgl/water/RiverCausticsPrograms.h"
 
-#include "platform/gpu/GpuProgram.h"
+#include "shaderprograms/ShaderPrograms.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <span>
 #include <vector>
 
 namespace vxgl {
@@ -46,25 +48,6 @@ constexpr uint32_t kRiverCausticsStride = 52;
 // 24-bit depth, 8-bit stencil.
 constexpr int32_t kRiverCausticsDepthFormat = 5;
 
-// Stream 0: wave displacement, packed normal, grid coordinate. Stream 1: the segment record.
-// Stream 2: the static texture coordinate.
-constexpr S_VERTEX_ELEMENT kRiverDrawElements[11] = {
-    {0, 0, VERTEX_TYPE_FLOAT3, 0, VERTEX_USAGE_POSITION, 0},
-    {0, 12, VERTEX_TYPE_HALF2, 0, VERTEX_USAGE_NORMAL, 0},
-    {0, 16, VERTEX_TYPE_FLOAT2, 0, VERTEX_USAGE_BLENDINDICES, 0},
-    {1, 0, VERTEX_TYPE_FLOAT3, 0, VERTEX_USAGE_TEXCOORD, 0},
-    {1, 12, VERTEX_TYPE_FLOAT3, 0, VERTEX_USAGE_TEXCOORD, 3},
-    {1, 24, VERTEX_TYPE_FLOAT3, 0, VERTEX_USAGE_TEXCOORD, 4},
-    {1, 36, VERTEX_TYPE_FLOAT3, 0, VERTEX_USAGE_TEXCOORD, 5},
-    {1, 48, VERTEX_TYPE_FLOAT3, 0, VERTEX_USAGE_TEXCOORD, 6},
-    {1, 60, VERTEX_TYPE_FLOAT3, 0, VERTEX_USAGE_TEXCOORD, 7},
-    {1, 72, VERTEX_TYPE_FLOAT4, 0, VERTEX_USAGE_COLOR, 0},
-    {2, 0, VERTEX_TYPE_HALF2, 0, VERTEX_USAGE_TEXCOORD, 1},
-};
-constexpr uint32_t kRiverDrawElementCount = 10;
-constexpr uint32_t kRiverDrawElementCountWithUV = 11;
-constexpr uint32_t kRiverCausticsElementCount = 2;
-
 template <typename T>
 void releaseRiverObject(T*& object) {
     if (object != nullptr)
@@ -85,32 +68,10 @@ ICreateRiverCallback& defaultRiverCallback() {
     return callback;
 }
 
-// The caustics programs: the vertex program places the grid in the tile's square, the geometry
-// program builds the tangent frame of each triangle and the pixel program samples the normal map.
-std::vector<uint8_t> riverCausticsVertexProgram() {
-    return platform::gpu::ProgramBuilder(0)
-        .constantBuffer("$Globals", 80, 0)
-        .variable("fSizeX", 0, 4)
-        .variable("fSizeZ", 4, 4)
-        .variable("mLC", 16, 64)
-        .input("POSITION", 0, 0)
-        .input("NORMAL", 0, 1)
-        .input("TEXCOORD", 0, 2)
-        .build();
-}
-
-std::vector<uint8_t> riverCausticsPixelProgram() {
-    return platform::gpu::ProgramBuilder(4)
-        .constantBuffer("$Globals", 16, 0)
-        .variable("fInvNormalMapSize", 0, 4)
-        .variable("compress", 4, 4)
-        .resource("NormalSampler", platform::gpu::kInputSampler, 0)
-        .resource("NormalMap", platform::gpu::kInputTexture, 0)
-        .build();
-}
-
-std::vector<uint8_t> riverCausticsGeometryProgram() {
-    return platform::gpu::ProgramBuilder(3).input("SV_Position", 0, 0).input("TEXCOORD", 0, 1, 3, 0x3).build();
+// A compiled program's container (empty when the build embedded none of that name).
+std::vector<uint8_t> compiledRiverProgram(const char* name) {
+    const std::span<const uint8_t> program = shaderprograms::findProgram(name);
+    return std::vector<uint8_t>(program.begin(), program.end());
 }
 
 } // namespace
@@ -431,9 +392,11 @@ bool CRiver::createCausticsResources() {
         return false;
     m_causticsTarget->getData().samplerKey &= ~uint64_t(0xF);
 
-    const std::vector<uint8_t> vertex = riverCausticsVertexProgram();
-    const std::vector<uint8_t> pixel = riverCausticsPixelProgram();
-    const std::vector<uint8_t> geometry = riverCausticsGeometryProgram();
+    // The vertex program places the grid in the tile's square, the geometry program builds the
+    // tangent frame of each triangle and the pixel program samples the normal map.
+    const std::vector<uint8_t> vertex = compiledRiverProgram(kRiverCausticsVertexProgramName);
+    const std::vector<uint8_t> pixel = compiledRiverProgram(kRiverCausticsPixelProgramName);
+    const std::vector<uint8_t> geometry = compiledRiverProgram(kRiverCausticsGeometryProgramName);
     m_causticsVertexShader = createVertexShader(m_device, vertex.data(), vertex.size());
     m_causticsPixelShader = createPixelShader(m_device, pixel.data(), pixel.size());
     // SV_Position, NORMAL, TANGENT and BINORMAL of stream 0 into slot 0; stream 0 is rasterised.
@@ -444,10 +407,10 @@ bool CRiver::createCausticsResources() {
         createStreamOutGeometryShader(m_device, geometry.data(), geometry.size(), entries, 4, &stride, 1);
     if (m_causticsVertexShader == nullptr || m_causticsPixelShader == nullptr || m_causticsGeometryShader == nullptr)
         return false;
-    m_causticsSizeX = m_causticsVertexShader->getConstantHandle("fSizeX");
-    m_causticsSizeZ = m_causticsVertexShader->getConstantHandle("fSizeZ");
-    m_causticsInvSize = m_causticsPixelShader->getConstantHandle("fInvNormalMapSize");
-    m_causticsCompress = m_causticsPixelShader->getConstantHandle("compress");
+    m_causticsSizeX = m_causticsVertexShader->getConstantHandle(kRiverCausticsVertexConstants[0].name);
+    m_causticsSizeZ = m_causticsVertexShader->getConstantHandle(kRiverCausticsVertexConstants[1].name);
+    m_causticsCompress = m_causticsPixelShader->getConstantHandle(kRiverCausticsPixelConstants[0].name);
+    m_causticsInvSize = m_causticsPixelShader->getConstantHandle(kRiverCausticsPixelConstants[1].name);
     return m_causticsSizeX != 0 && m_causticsSizeZ != 0 && m_causticsInvSize != 0 && m_causticsCompress != 0;
 }
 

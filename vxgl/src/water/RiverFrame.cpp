@@ -17,6 +17,7 @@
 #include "vxgl/shader/ShaderFile.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/water/RiverCausticsAccessory.h"
+#include "vxgl/water/RiverCausticsPrograms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -410,8 +411,10 @@ void CRiver::drawCaustics(CShader* shader) {
     context->setVertexDeclaration(m_causticsDeclaration);
     context->setVertexStream(0, grid.buffer, kGridVertexBytes, grid.offset);
     const float halfSizes[2] = {m_tileSizeX * 0.5f, m_tileSizeZ * 0.5f};
-    recordRiverConstant(context, DLCMD_CONSTANTS_VS, m_causticsSizeX, &halfSizes[0], 1);
-    recordRiverConstant(context, DLCMD_CONSTANTS_VS, m_causticsSizeZ, &halfSizes[1], 1);
+    recordRiverConstant(context, DLCMD_CONSTANTS_VS, m_causticsSizeX, &halfSizes[0],
+                        kRiverCausticsVertexConstants[0].words);
+    recordRiverConstant(context, DLCMD_CONSTANTS_VS, m_causticsSizeZ, &halfSizes[1],
+                        kRiverCausticsVertexConstants[1].words);
 
     CDX11TexContext* normalMap = getNormalMap();
     const int32_t frames = normalMap != nullptr ? normalMap->getCount() : 0;
@@ -422,15 +425,18 @@ void CRiver::drawCaustics(CShader* shader) {
         S_TEXTURE_DATA* texture = normalMap->getEntry(frame);
         if (texture != nullptr) {
             texture->samplerKey &= ~uint64_t(0xF);
-            context->setPixelTexture(0, texture);
+            context->setPixelTexture(kRiverCausticsNormalMapSlot, texture);
             int32_t compress = 0;
             if (const CShaderFile* file = shader->getShaderFile(); file != nullptr)
                 for (uint32_t n = 0; n < file->getAccessoryCount(); ++n)
                     if (const int32_t* value = findShaderParameter(file->getAccessory(n), "Compress"); value != nullptr)
                         compress = value[1];
             const float inverseSize = texture->width != 0 ? 1.0f / float(texture->width) : 0.0f;
-            recordRiverConstant(context, DLCMD_CONSTANTS_PS, m_causticsCompress, &compress, 1);
-            recordRiverConstant(context, DLCMD_CONSTANTS_PS, m_causticsInvSize, &inverseSize, 1);
+            static_assert(sizeof compress == 4 && sizeof inverseSize == 4);
+            recordRiverConstant(context, DLCMD_CONSTANTS_PS, m_causticsCompress, &compress,
+                                kRiverCausticsPixelConstants[0].words);
+            recordRiverConstant(context, DLCMD_CONSTANTS_PS, m_causticsInvSize, &inverseSize,
+                                kRiverCausticsPixelConstants[1].words);
         }
     }
     const uint32_t* table = m_tile->GetLodRangeTable();

@@ -35,8 +35,8 @@ public:
     CDX11DefaultEffectShader& operator=(const CDX11DefaultEffectShader&) = delete;
     ~CDX11DefaultEffectShader() override;
 
-    // Builds the three programs and creates whichever is still missing (vertex first), then
-    // looks up the constant handles; false when the device refuses a program.
+    // Creates whichever of the three compiled programs (DefaultEffectPrograms.h) is still missing
+    // (vertex first), then looks up the constant handles; false when the device refuses a program.
     bool create(CDX11DeviceServices* services);
     // Clears a stage whose current program is one of these, then releases the three.
     void releaseShaders(CDX11SynergisticGraphicsContext* context);
