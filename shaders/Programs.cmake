@@ -29,3 +29,21 @@ nerith_shader_program(default_effect_screen DefaultEffectPixel.hlsl fragment scr
 nerith_shader_program(river_caustics_vertex RiverCausticsVertex.hlsl vertex main)
 nerith_shader_program(river_caustics_geometry RiverCausticsGeometry.hlsl geometry main)
 nerith_shader_program(river_caustics_pixel RiverCausticsPixel.hlsl fragment main)
+
+# The post-effect passes the demo packages carry (tools/posteffect): the vertex program of each
+# shared vertex kind (vxgl/posteffect/PostEffectPrograms.h) and the pixel programs by family.
+nerith_shader_program(posteffect_quad posteffect/PostEffectQuad.hlsl vertex main)
+nerith_shader_program(posteffect_quad_sampling_4 posteffect/PostEffectQuad.hlsl vertex main DEFINES SAMPLING_REGISTERS=2)
+nerith_shader_program(posteffect_quad_sampling_8 posteffect/PostEffectQuad.hlsl vertex main DEFINES SAMPLING_REGISTERS=4)
+nerith_shader_program(posteffect_quad_sampling_16 posteffect/PostEffectQuad.hlsl vertex main DEFINES SAMPLING_REGISTERS=8)
+nerith_shader_program(posteffect_quad_sampling_5 posteffect/PostEffectQuad.hlsl vertex main DEFINES SAMPLING_REGISTERS=3)
+nerith_shader_program(posteffect_quad_sampling_7 posteffect/PostEffectQuad.hlsl vertex main DEFINES SAMPLING_REGISTERS=4)
+nerith_shader_program(posteffect_quad_sampling_9 posteffect/PostEffectQuad.hlsl vertex main DEFINES SAMPLING_REGISTERS=5)
+nerith_shader_program(posteffect_quad_sampling_11 posteffect/PostEffectQuad.hlsl vertex main DEFINES SAMPLING_REGISTERS=6)
+nerith_shader_program(posteffect_quad_sampling_13 posteffect/PostEffectQuad.hlsl vertex main DEFINES SAMPLING_REGISTERS=7)
+nerith_shader_program(posteffect_copy_scene posteffect/PostEffectCopy.hlsl fragment copyScene)
+nerith_shader_program(posteffect_copy_level posteffect/PostEffectCopy.hlsl fragment copyLevel)
+nerith_shader_program(posteffect_copy_blur_a posteffect/PostEffectCopy.hlsl fragment copyBlurA)
+nerith_shader_program(posteffect_merge_weight posteffect/PostEffectCopy.hlsl fragment mergeWeight)
+nerith_shader_program(posteffect_color_correction posteffect/PostEffectColorCorrection.hlsl fragment main)
+nerith_shader_program(posteffect_star posteffect/PostEffectStar.hlsl fragment main)

@@ -3,12 +3,16 @@
 
 #include "platform/gpu/GpuProgram.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/posteffect/PostEffectPrograms.h"
 #include "vxgl/posteffect/PostEffectShader.h"
+
+#include "shaderprograms/ShaderPrograms.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <span>
 #include <sstream>
 
 namespace posteffectfile {
@@ -262,6 +266,17 @@ std::vector<uint8_t> floatBytes(const std::vector<float>& values) {
     return bytes;
 }
 
+std::vector<uint8_t> compiledProgram(const char* name) {
+    const std::span<const uint8_t> program = shaderprograms::findProgram(name);
+    return std::vector<uint8_t>(program.begin(), program.end());
+}
+
+std::vector<uint8_t> vertexProgram(int32_t kind) {
+    if (kind < 0 || kind >= vxgl::kPostEffectSharedKinds)
+        return {};
+    return compiledProgram(vxgl::kPostEffectVertexPrograms[kind].name);
+}
+
 std::vector<uint8_t> quadVertexProgram(bool withSampling) {
     platform::gpu::ProgramBuilder builder(0);
     builder.constantBuffer("PostEffectVertex", withSampling ? 32 + 16 * 8 : 32, 0);
@@ -295,8 +310,12 @@ std::vector<uint8_t> pixelProgramArrays(const std::vector<std::pair<std::string,
             offset += 16 * std::max<uint32_t>(elements, 1);
         }
     }
+    // The texture takes the sampler's name with a "t" for its leading "s", as the compiled
+    // programs name their pairs; the engine finds the pair by the sampler's name.
     for (size_t i = 0; i < samplers.size(); ++i) {
-        builder.resource(samplers[i], platform::gpu::kInputTexture, uint32_t(i));
+        const std::string texture =
+            samplers[i].empty() || samplers[i][0] != 's' ? "t" + samplers[i] : "t" + samplers[i].substr(1);
+        builder.resource(texture, platform::gpu::kInputTexture, uint32_t(i));
         builder.resource(samplers[i], platform::gpu::kInputSampler, uint32_t(i));
     }
     return builder.build();
@@ -304,13 +323,21 @@ std::vector<uint8_t> pixelProgramArrays(const std::vector<std::pair<std::string,
 
 namespace {
 
+// The demo packages' pixel programs, compiled from data/shaders/posteffect.
+constexpr const char* kCopySceneProgram = "posteffect_copy_scene";
+constexpr const char* kCopyLevelProgram = "posteffect_copy_level";
+constexpr const char* kCopyBlurAProgram = "posteffect_copy_blur_a";
+constexpr const char* kMergeWeightProgram = "posteffect_merge_weight";
+constexpr const char* kStarProgram = "posteffect_star";
+constexpr const char* kColorCorrectionProgram = "posteffect_color_correction";
+
 // The scene input (a pooled screen-size target the render replaces with the scene picture) and
 // the sampler reading it.
 void addSceneInput(PackageDesc& d) {
     d.renderTargets.push_back({});
     d.textures.push_back({"texScene", "INPUT_SCENE", 3, 0});
     d.samplers.push_back({"sScene", "", 0});
-    d.vertexShaders.push_back({4, 0, quadVertexProgram()});
+    d.vertexShaders.push_back({4, vxgl::PE_VS_SAMPLING_1, vertexProgram(vxgl::PE_VS_SAMPLING_1)});
 }
 
 } // namespace
@@ -318,7 +345,7 @@ void addSceneInput(PackageDesc& d) {
 PackageDesc basePackage() {
     PackageDesc d;
     addSceneInput(d);
-    d.pixelShaders.push_back(pixelProgram({}, {"sScene"}));
+    d.pixelShaders.push_back(compiledProgram(kCopySceneProgram));
     Pass copy;
     copy.name = "Copy";
     copy.functor = "PostEffectFunctorDefault";
@@ -332,7 +359,7 @@ PackageDesc colorCorrectionPackage() {
     addSceneInput(d);
     d.parameters.push_back({"g_fBrightness", "", 1, 0, true, -1, floatBytes({0.0f})});
     d.parameters.push_back({"g_fContrast", "", 1, 0, true, -1, floatBytes({1.0f})});
-    d.pixelShaders.push_back(pixelProgram({"g_fBrightness", "g_fContrast"}, {"sScene"}));
+    d.pixelShaders.push_back(compiledProgram(kColorCorrectionProgram));
     Pass pass;
     pass.name = "BrightnessAndContrast";
     pass.functor = "BrightnessAndContrast";
@@ -373,13 +400,13 @@ PackageDesc lensPackage() {
     for (const auto& [semantic, value] : camera)
         d.parameters.push_back({std::string("g_f") + semantic, semantic, 21, 0, true, -1, floatBytes({value})});
 
-    d.vertexShaders.push_back({4, 2, quadVertexProgram(true)});
+    d.vertexShaders.push_back({4, vxgl::PE_VS_SAMPLING_8, vertexProgram(vxgl::PE_VS_SAMPLING_8)});
     // The merge draws into the scene input, so it samples the weight table only.
-    d.pixelShaders.push_back(pixelProgram({}, {"sWeight"}));
-    d.pixelShaders.push_back(pixelProgramArrays({{"g_vStarWeight", 8}, {"g_fStarMergeWeight", 0}}, {"sBright"}));
-    d.pixelShaders.push_back(pixelProgram({}, {"sScene"}));
-    d.pixelShaders.push_back(pixelProgram({}, {"sLevel"}));
-    d.pixelShaders.push_back(pixelProgram({}, {"sBlurA"}));
+    d.pixelShaders.push_back(compiledProgram(kMergeWeightProgram));
+    d.pixelShaders.push_back(compiledProgram(kStarProgram));
+    d.pixelShaders.push_back(compiledProgram(kCopySceneProgram));
+    d.pixelShaders.push_back(compiledProgram(kCopyLevelProgram));
+    d.pixelShaders.push_back(compiledProgram(kCopyBlurAProgram));
 
     Pass merge;
     merge.name = "Merge";
@@ -459,14 +486,14 @@ PackageDesc scenePackage(bool lens) {
     for (const auto& [semantic, value] : camera)
         d.parameters.push_back({std::string("g_f") + semantic, semantic, 21, 0, true, -1, floatBytes({value})});
 
-    d.vertexShaders.push_back({4, 2, quadVertexProgram(true)});
+    d.vertexShaders.push_back({4, vxgl::PE_VS_SAMPLING_8, vertexProgram(vxgl::PE_VS_SAMPLING_8)});
     enum { PS_MERGE, PS_STAR, PS_SCENE, PS_LEVEL, PS_BLUR_A, PS_COLOR };
-    d.pixelShaders.push_back(pixelProgram({}, {"sWeight"}));
-    d.pixelShaders.push_back(pixelProgramArrays({{"g_vStarWeight", 8}, {"g_fStarMergeWeight", 0}}, {"sBright"}));
-    d.pixelShaders.push_back(pixelProgram({}, {"sScene"}));
-    d.pixelShaders.push_back(pixelProgram({}, {"sLevel"}));
-    d.pixelShaders.push_back(pixelProgram({}, {"sBlurA"}));
-    d.pixelShaders.push_back(pixelProgram({"g_fBrightness", "g_fContrast"}, {"sScene"}));
+    d.pixelShaders.push_back(compiledProgram(kMergeWeightProgram));
+    d.pixelShaders.push_back(compiledProgram(kStarProgram));
+    d.pixelShaders.push_back(compiledProgram(kCopySceneProgram));
+    d.pixelShaders.push_back(compiledProgram(kCopyLevelProgram));
+    d.pixelShaders.push_back(compiledProgram(kCopyBlurAProgram));
+    d.pixelShaders.push_back(compiledProgram(kColorCorrectionProgram));
 
     std::vector<Pass> passes;
     if (lens) {

@@ -121,8 +121,15 @@ uint32_t tableOffset(const std::vector<uint8_t>& bytes, int table);
 // The bytes of float values, as default values are stored.
 std::vector<uint8_t> floatBytes(const std::vector<float>& values);
 
-// Program containers for post-effect passes: a quad vertex program with the placing constants,
-// and a pixel program with the named float4 constants and samplers.
+// A compiled program (data/shaders) by name; empty when there is none.
+std::vector<uint8_t> compiledProgram(const char* name);
+// The compiled vertex program of a shared vertex kind (0-8); empty for any other kind.
+std::vector<uint8_t> vertexProgram(int32_t kind);
+
+// Hand-described program containers for the tests' own packages, whose constants and samplers
+// are whatever a test names: a quad vertex program with the placing constants (and 8 offset
+// registers), and a pixel program with the named float4 constants and, per sampler, the sampler
+// and its texture (the sampler's name with "t" for its leading "s") at one slot.
 std::vector<uint8_t> quadVertexProgram(bool withSampling = false);
 std::vector<uint8_t> pixelProgram(const std::vector<std::string>& constants, const std::vector<std::string>& samplers);
 // The same with an element count per constant (float4 arrays).

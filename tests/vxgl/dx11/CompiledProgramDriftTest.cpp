@@ -5,12 +5,15 @@
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/Primitive2DPrograms.h"
 #include "vxgl/effect/DefaultEffectPrograms.h"
+#include "vxgl/posteffect/PostEffectPrograms.h"
 #include "vxgl/water/ChoppyWaterPrograms.h"
 #include "vxgl/water/RiverCausticsPrograms.h"
 
 #include "platform/gpu/GpuProgram.h"
 
 #include "shaderprograms/ShaderPrograms.h"
+
+#include "PostEffectWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +217,89 @@ TEST(CompiledProgramDrift, TheRiverCausticsProgramsTakeTheTileSizesAndTheNormalM
         sampler = sampler || resource.type == kInputSampler;
     }
     EXPECT_TRUE(texture && sampler) << "the pixel program reads the normal map";
+}
+
+TEST(CompiledProgramDrift, EachPostEffectVertexKindHasAProgramWithItsPlacingConstantsAndTapOffsets) {
+    for (int32_t kind = 0; kind < vxgl::kPostEffectSharedKinds; ++kind) {
+        const vxgl::PostEffectVertexProgram& entry = vxgl::kPostEffectVertexPrograms[kind];
+        ProgramImage vertex;
+        ASSERT_TRUE(compiledProgram(entry.name, vertex)) << "kind " << kind << ": " << entry.name;
+        EXPECT_EQ(vertex.stage, 0u) << entry.name;
+        expectConstant(entry.name, vertex, vxgl::kPostEffectPositionOffsetName,
+                       vxgl::kPostEffectPlacingBytes);
+        expectConstant(entry.name, vertex, vxgl::kPostEffectTextureParameterName,
+                       vxgl::kPostEffectPlacingBytes);
+        // The shader writes its kind's registers of offsets, two taps to a register.
+        EXPECT_EQ(entry.registers, kind == vxgl::PE_VS_SAMPLING_1 ? 0u : (entry.taps + 1) / 2) << entry.name;
+        if (entry.registers == 0) {
+            EXPECT_EQ(findConstant(vertex, vxgl::kPostEffectSamplingOffsetsName), nullptr) << entry.name;
+        } else {
+            expectConstant(entry.name, vertex, vxgl::kPostEffectSamplingOffsetsName, 16 * entry.registers);
+        }
+        for (const ProgramInput& input : vertex.inputs)
+            EXPECT_TRUE((input.semanticName == "POSITION" || input.semanticName == "TEXCOORD") &&
+                        input.semanticIndex == 0)
+                << "program " << entry.name << " reads input " << input.semanticName << input.semanticIndex
+                << " the quad does not feed";
+    }
+}
+
+// The demo packages' passes: the package's parameters a pass uses are constants of its pixel
+// program with room for their values, and each sampler the pass names is a sampler of the program
+// with its texture at the same slot, where the pass binds the sampler's texture.
+TEST(CompiledProgramDrift, TheDemoPostEffectPassesTakeTheirParametersAndSamplers) {
+    const std::pair<const char*, posteffectfile::PackageDesc> packages[] = {
+        {"base", posteffectfile::basePackage()},
+        {"color", posteffectfile::colorCorrectionPackage()},
+        {"lens", posteffectfile::lensPackage()},
+        {"scene lens", posteffectfile::scenePackage(true)},
+        {"scene glow", posteffectfile::scenePackage(false)},
+    };
+    for (const auto& [label, desc] : packages) {
+        for (const posteffectfile::VertexShader& vertex : desc.vertexShaders)
+            EXPECT_EQ(vertex.code, posteffectfile::vertexProgram(vertex.kind))
+                << label << ": vertex kind " << vertex.kind;
+        for (const posteffectfile::Technique& technique : desc.techniques) {
+            for (const posteffectfile::Pass& pass : technique.passes) {
+                const std::string where = std::string(label) + " " + technique.name + "/" + pass.name;
+                ASSERT_LT(pass.pixelShader, desc.pixelShaders.size()) << where;
+                const std::vector<uint8_t>& bytes = desc.pixelShaders[pass.pixelShader];
+                ProgramImage pixel;
+                ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), pixel) && !pixel.code.empty())
+                    << where << ": the pixel program is not a compiled container";
+                EXPECT_EQ(pixel.stage, 4u) << where;
+                for (uint32_t index : pass.parameters) {
+                    const posteffectfile::Parameter& parameter = desc.parameters.at(index);
+                    expectConstant(where.c_str(), pixel, parameter.name.c_str(),
+                                   uint32_t(parameter.value.size()));
+                }
+                for (uint32_t index : pass.samplers) {
+                    const std::string& name = desc.samplers.at(index).name;
+                    const auto sampler = std::find_if(
+                        pixel.resources.begin(), pixel.resources.end(), [&](const ProgramResource& resource) {
+                            return resource.type == kInputSampler && resource.name == name;
+                        });
+                    ASSERT_NE(sampler, pixel.resources.end()) << where << ": no sampler " << name;
+                    const bool texture = std::any_of(
+                        pixel.resources.begin(), pixel.resources.end(), [&](const ProgramResource& resource) {
+                            return resource.type == kInputTexture && resource.bindPoint == sampler->bindPoint;
+                        });
+                    EXPECT_TRUE(texture) << where << ": no texture at the slot of sampler " << name;
+                }
+                // Everything the program reads is something the pass binds.
+                for (const ProgramResource& resource : pixel.resources) {
+                    if (resource.type != kInputSampler)
+                        continue;
+                    const bool bound =
+                        std::any_of(pass.samplers.begin(), pass.samplers.end(), [&](uint32_t index) {
+                            return desc.samplers.at(index).name == resource.name;
+                        });
+                    EXPECT_TRUE(bound) << where << ": the program samples " << resource.name
+                                       << ", which the pass never binds";
+                }
+            }
+        }
+    }
 }
 
 TEST(CompiledProgramDrift, EveryEmbeddedProgramIsACompiledContainerOfAUniqueName) {

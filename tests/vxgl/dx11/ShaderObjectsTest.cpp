@@ -5,6 +5,8 @@
 #include "vxgl/dx11/InputLayoutSet.h"
 #include "vxgl/dx11/VertexDeclaration.h"
 
+#include "shaderprograms/ShaderPrograms.h"
+
 namespace {
 
 using dx11test::GpuFixture;
@@ -17,6 +19,34 @@ protected:
         m_context = makeContext();
     }
 };
+
+// Passes bind a texture at the slot of the sampler of a given name: the texture's own name never
+// answers, and a texture sharing the sampler's name does not move the slot off the sampler's.
+TEST_F(ShaderObjectTest, SamplerSlotsAreFoundByTheSamplersNameOnly) {
+    const std::span<const uint8_t> compiled = shaderprograms::findProgram("posteffect_copy_scene");
+    ASSERT_FALSE(compiled.empty());
+    vxgl::CDX11HLPixelShader* copy =
+        vxgl::createPixelShader(m_services.get(), compiled.data(), compiled.size());
+    ASSERT_NE(copy, nullptr);
+    uint32_t slot = 99;
+    EXPECT_TRUE(copy->findSamplerSlot("sScene", &slot));
+    EXPECT_EQ(slot, 0u);
+    EXPECT_FALSE(copy->findSamplerSlot("tScene", &slot));
+    EXPECT_FALSE(copy->findSamplerSlot(nullptr, &slot));
+    copy->release();
+
+    const std::vector<uint8_t> bytes = platform::gpu::ProgramBuilder(4)
+                                           .resource("sIn", platform::gpu::kInputTexture, 1)
+                                           .resource("tIn", platform::gpu::kInputTexture, 2)
+                                           .resource("sIn", platform::gpu::kInputSampler, 2)
+                                           .build();
+    vxgl::CDX11HLPixelShader* shared = vxgl::createPixelShader(m_services.get(), bytes.data(), bytes.size());
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(shared->findSamplerSlot("sIn", &slot));
+    EXPECT_EQ(slot, 2u);
+    EXPECT_FALSE(shared->findSamplerSlot("tIn", &slot));
+    shared->release();
+}
 
 TEST_F(ShaderObjectTest, ConstantHandlesPackSlotCountAndOffset) {
     const std::vector<uint8_t> bytes = platform::gpu::ProgramBuilder(4)

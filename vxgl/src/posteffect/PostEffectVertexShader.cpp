@@ -14,6 +14,7 @@
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/posteffect/PostEffectFile.h"
+#include "vxgl/posteffect/PostEffectPrograms.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
@@ -52,7 +53,7 @@ public:
 
 protected:
     bool resolveParameters() override {
-        static const char* const names[1] = {"g_vUVOffsetSampling"};
+        static const char* const names[1] = {kPostEffectSamplingOffsetsName};
         return resolveHandles(1, names, &m_samplingHandle);
     }
 
@@ -70,9 +71,16 @@ public:
     CPostEffectVertexShaderUser() : CPostEffectVertexShader(PE_VS_USER) {}
 };
 
-template <int N, int M, int32_t Kind> class Sampling final : public CPostEffectVertexShaderSampling<N, M> {
+// The taps and registers of a kind are the program table's.
+template <int32_t Kind> constexpr int kTaps = int(kPostEffectVertexPrograms[Kind].taps);
+template <int32_t Kind> constexpr int kRegisters = int(kPostEffectVertexPrograms[Kind].registers);
+
+template <int32_t Kind>
+class Sampling final : public CPostEffectVertexShaderSampling<kTaps<Kind>, kRegisters<Kind>> {
+    using Base = CPostEffectVertexShaderSampling<kTaps<Kind>, kRegisters<Kind>>;
+
 public:
-    Sampling() : CPostEffectVertexShaderSampling<N, M>(Kind) {}
+    Sampling() : Base(Kind) {}
 };
 
 template <typename T> CPostEffectVertexShader* construct(void* memory) { return new (memory) T(); }
@@ -84,16 +92,17 @@ struct KindEntry {
 
 template <typename T> constexpr KindEntry entryOf() { return {sizeof(T), &construct<T>}; }
 
+static_assert(kPostEffectVertexPrograms[PE_VS_SAMPLING_1].registers == 0);
 const KindEntry kSharedKinds[kPostEffectSharedKinds] = {
     entryOf<CPostEffectVertexShaderSampling_1>(),
-    entryOf<Sampling<4, 2, PE_VS_SAMPLING_4>>(),
-    entryOf<Sampling<8, 4, PE_VS_SAMPLING_8>>(),
-    entryOf<Sampling<16, 8, PE_VS_SAMPLING_16>>(),
-    entryOf<Sampling<5, 3, PE_VS_SAMPLING_5>>(),
-    entryOf<Sampling<7, 4, PE_VS_SAMPLING_7>>(),
-    entryOf<Sampling<9, 5, PE_VS_SAMPLING_9>>(),
-    entryOf<Sampling<11, 6, PE_VS_SAMPLING_11>>(),
-    entryOf<Sampling<13, 7, PE_VS_SAMPLING_13>>(),
+    entryOf<Sampling<PE_VS_SAMPLING_4>>(),
+    entryOf<Sampling<PE_VS_SAMPLING_8>>(),
+    entryOf<Sampling<PE_VS_SAMPLING_16>>(),
+    entryOf<Sampling<PE_VS_SAMPLING_5>>(),
+    entryOf<Sampling<PE_VS_SAMPLING_7>>(),
+    entryOf<Sampling<PE_VS_SAMPLING_9>>(),
+    entryOf<Sampling<PE_VS_SAMPLING_11>>(),
+    entryOf<Sampling<PE_VS_SAMPLING_13>>(),
 };
 const KindEntry kUserKind = entryOf<CPostEffectVertexShaderUser>();
 
@@ -140,7 +149,7 @@ bool CPostEffectVertexShader::create(CDX11GraphicsDevice* device, const void* by
     m_shader = createVertexShader(device, bytecode, length);
     if (m_shader == nullptr || !resolveParameters())
         return false;
-    static const char* const names[2] = {"g_vPosOffset", "g_vTexParam"};
+    static const char* const names[2] = {kPostEffectPositionOffsetName, kPostEffectTextureParameterName};
     uint32_t handles[2] = {};
     resolveHandles(2, names, handles);
     m_positionOffsetHandle = handles[0];
