@@ -19,3 +19,13 @@ nerith_shader_program(choppy_water_grid ChoppyWaterGrid.hlsl compute main)
 nerith_shader_program(choppy_water_stream_out_vertex ChoppyWaterStreamOut.hlsl vertex vertexMain)
 nerith_shader_program(choppy_water_stream_out ChoppyWaterStreamOut.hlsl geometry geometryMain)
 nerith_shader_program(choppy_water_stream_out_uv ChoppyWaterStreamOut.hlsl geometry geometryMain DEFINES UV)
+
+# The demo data set's programs (tools/demodata), in files of the names the engine opens.
+nerith_shader_program(demo_copy_depth_to_color demo/CopyDepthToColor.hlsl fragment main)
+nerith_shader_program(demo_copy_depth_to_depth demo/CopyDepthToDepth.hlsl fragment main)
+nerith_shader_program(demo_alpha_channel demo/AlphaChannel.hlsl fragment main)
+nerith_shader_program(demo_l8_blend demo/L8Blend.hlsl fragment main)
+nerith_shader_program(demo_decal_clear_count demo/DecalClearCount.hlsl compute main)
+nerith_shader_program(demo_decal_cluster_culling demo/DecalClusterCulling.hlsl compute main)
+nerith_shader_program(demo_terrain_vertex demo/TerrainPassThrough.hlsl vertex vertexMain)
+nerith_shader_program(demo_terrain_pixel demo/TerrainPassThrough.hlsl fragment pixelMain)
