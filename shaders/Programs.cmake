@@ -47,3 +47,13 @@ nerith_shader_program(posteffect_copy_blur_a posteffect/PostEffectCopy.hlsl frag
 nerith_shader_program(posteffect_merge_weight posteffect/PostEffectCopy.hlsl fragment mergeWeight)
 nerith_shader_program(posteffect_color_correction posteffect/PostEffectColorCorrection.hlsl fragment main)
 nerith_shader_program(posteffect_star posteffect/PostEffectStar.hlsl fragment main)
+
+# The demo data set's programs (tools/demodata), in files of the names the engine opens.
+nerith_shader_program(demo_copy_depth_to_color demo/CopyDepthToColor.hlsl fragment main)
+nerith_shader_program(demo_copy_depth_to_depth demo/CopyDepthToDepth.hlsl fragment main)
+nerith_shader_program(demo_alpha_channel demo/AlphaChannel.hlsl fragment main)
+nerith_shader_program(demo_l8_blend demo/L8Blend.hlsl fragment main)
+nerith_shader_program(demo_decal_clear_count demo/DecalClearCount.hlsl compute main)
+nerith_shader_program(demo_decal_cluster_culling demo/DecalClusterCulling.hlsl compute main)
+nerith_shader_program(demo_terrain_vertex demo/TerrainPassThrough.hlsl vertex vertexMain)
+nerith_shader_program(demo_terrain_pixel demo/TerrainPassThrough.hlsl fragment pixelMain)

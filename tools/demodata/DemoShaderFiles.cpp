@@ -314,6 +314,15 @@ std::vector<uint8_t> noiseShaderFile() {
     return shaderfile::writeShaderFile(desc);
 }
 
+const std::pair<const char*, const char*> kDemoStandAlonePrograms[kDemoStandAloneProgramCount] = {
+    {"L8Blend.fpo", "demo_l8_blend"},
+    {"ClearCountBufferCS.cpo", "demo_decal_clear_count"},
+    {"ClusterDecalCullingCS.cpo", "demo_decal_cluster_culling"},
+    {"CopyDepthToColor.fpo", "demo_copy_depth_to_color"},
+    {"CopyDepthToDepth.fpo", "demo_copy_depth_to_depth"},
+    {"alpha_channel.fpo", "demo_alpha_channel"},
+};
+
 void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon.g1s", charaToonShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_layout.g1s", layoutShaderFile());
@@ -376,16 +385,11 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 passShaderFile("S4", "3000", {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sSource"},
                                               {130, 0, 2, 8, "sSecond"}},
                                12, {1, 1, 0}, 2));
-    set.addFile(kShaderArchive, "Data/x64/ShaderOriginal/L8Blend.fpo", shaderfile::programContainer(1));
-    // The decals' compute programs: the counter clear and the cluster culling.
-    set.addFile(kShaderArchive, "Data/x64/ShaderOriginal/ClearCountBufferCS.cpo",
-                shaderfile::programContainerSized(5, {{"nClearValue", 4}}));
-    set.addFile(kShaderArchive, "Data/x64/ShaderOriginal/ClusterDecalCullingCS.cpo",
-                shaderfile::programContainerSized(5, {{"vScreenSize", 8}, {"mP2V", 64}, {"mW2V", 64},
-                                                      {"nDecalNum", 4}, {"fClusterZ", 68}}));
-    // The utility pixel programs of the render resources.
-    for (const char* name : {"CopyDepthToColor.fpo", "CopyDepthToDepth.fpo", "alpha_channel.fpo"})
-        set.addFile(kShaderArchive, std::string("Data/x64/ShaderOriginal/") + name, shaderfile::programContainer(1));
+    // The stand-alone compiled programs: the occlusion composite, the decals' compute programs (the
+    // counter clear and the cluster culling) and the utility pixel programs of the render resources.
+    for (const auto& [file, program] : kDemoStandAlonePrograms)
+        set.addFile(kShaderArchive, std::string("Data/x64/ShaderOriginal/") + file,
+                    shaderfile::compiledProgram(program));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_hl.g1s",
                 accessoryShaderFile("CharaToonHighLight", {"cvHighLight"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect.g1s",

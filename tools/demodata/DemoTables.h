@@ -3,6 +3,7 @@
 // (DemoTables.cpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <string>
@@ -176,6 +177,13 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& fragme
 void setDemoSaveFragments();
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);
+// The stand-alone program files under ShaderOriginal/ and the compiled programs they carry
+// {file name, program name}.
+inline constexpr size_t kDemoStandAloneProgramCount = 6;
+extern const std::pair<const char*, const char*> kDemoStandAlonePrograms[kDemoStandAloneProgramCount];
+// The compiled programs of the field's terrain shader files.
+inline constexpr const char* kDemoTerrainVertexProgram = "demo_terrain_vertex";
+inline constexpr const char* kDemoTerrainPixelProgram = "demo_terrain_pixel";
 // The opening movie, loose under Movie/.
 void writeDemoMovies(DemoDataSet& set);
 // The selection list's UI scenes ("ui/...": style, template, row format, fades).

@@ -123,8 +123,8 @@ std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
 std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys) {
     shaderfile::ShaderFileDesc desc;
     desc.name = "terrain";
-    desc.programs[0].push_back(shaderfile::programContainer(0));
-    desc.programs[1].push_back(shaderfile::programContainer(1));
+    desc.programs[0].push_back(shaderfile::compiledProgram(kDemoTerrainVertexProgram));
+    desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPixelProgram));
     desc.parameterSetSize = 16;
     for (uint32_t key : keys) {
         std::vector<uint8_t> set(16, 0);

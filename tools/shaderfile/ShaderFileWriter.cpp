@@ -4,9 +4,12 @@
 
 #include "platform/gpu/GpuProgram.h"
 
+#include "shaderprograms/ShaderPrograms.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 
 namespace shaderfile {
 
@@ -101,6 +104,13 @@ std::vector<uint8_t> programContainerSized(int stage, const std::vector<std::pai
         }
     }
     return builder.build();
+}
+
+std::vector<uint8_t> compiledProgram(std::string_view name) {
+    const std::span<const uint8_t> program = shaderprograms::findProgram(name);
+    if (program.empty())
+        throw std::invalid_argument("no compiled program named " + std::string(name));
+    return std::vector<uint8_t>(program.begin(), program.end());
 }
 
 std::vector<uint8_t> writeSceneFile(const SceneFileDesc& d) {

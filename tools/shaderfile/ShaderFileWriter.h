@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -132,6 +133,10 @@ std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>&
 // The same with variables of their own sizes in bytes, packed one after another (each rounded up
 // to 16 bytes).
 std::vector<uint8_t> programContainerSized(int stage, const std::vector<std::pair<std::string, uint32_t>>& constants);
+// The compiled program container of that name (shaders/Programs.cmake, built from data/shaders).
+// The two builders above make the shader tests' fixtures; data files carry compiled programs.
+// Throws std::invalid_argument for a name the build compiled no program for.
+std::vector<uint8_t> compiledProgram(std::string_view name);
 
 // A BRDF atlas block: records (scale, atlas offset, atlas size, ambient), optional names (one per
 // record, NUL-ended in the name block) and the bytes of a texture file.

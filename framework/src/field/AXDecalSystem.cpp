@@ -172,7 +172,7 @@ void AXDecalSystem::loadComputeShaders() {
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     m_clearShader = loadComputeShader(device, kClearShaderPath);
     if (m_clearShader != nullptr)
-        m_clearParam = m_clearShader->getConstantHandle("nClearValue");
+        m_clearParam = m_clearShader->getConstantHandle(kClearParameterName);
     m_cullShader = loadComputeShader(device, kCullShaderPath);
     if (m_cullShader != nullptr)
         for (uint32_t i = 0; i < 5; ++i)
@@ -342,13 +342,13 @@ void AXDecalSystem::cullPass(const vxgl::S_CAMERA* view, vxgl::CDX11SynergisticG
         rc->setComputeShader(m_cullShader);
         Matrix4 projectionToView = Matrix4::identity();
         Matrix4::inverse(&projectionToView, view->projection);
-        recordComputeConstant(*rc, m_cullParams[0], size, 2);
-        recordComputeConstant(*rc, m_cullParams[1], projectionToView.raw(), 16);
-        recordComputeConstant(*rc, m_cullParams[2], view->view.raw(), 16);
-        recordComputeConstant(*rc, m_cullParams[3], &m_visibleCount, 1);
+        recordComputeConstant(*rc, m_cullParams[0], size, kCullParameterWords[0]);
+        recordComputeConstant(*rc, m_cullParams[1], projectionToView.raw(), kCullParameterWords[1]);
+        recordComputeConstant(*rc, m_cullParams[2], view->view.raw(), kCullParameterWords[2]);
+        recordComputeConstant(*rc, m_cullParams[3], &m_visibleCount, kCullParameterWords[3]);
         const float* slices = getClusterSliceDistances();
         if (slices != nullptr)
-            recordComputeConstant(*rc, m_cullParams[4], slices, kSlices + 1);
+            recordComputeConstant(*rc, m_cullParams[4], slices, kCullParameterWords[4]);
         rc->setShaderResourceBuffer(kComputeStage, 0, m_boundsBuffer);
         rc->setShaderResourceBuffer(kComputeStage, 1, m_indexBuffer);
         bindWritable(*rc, 0, m_clusterBuffer);

@@ -63,6 +63,11 @@ public:
     static constexpr const char* kEditShaderName = "PBGE_DECAL";
     // Constants of the culling shader, in the order of getCullParameter.
     static constexpr const char* kCullParameterNames[5] = {"vScreenSize", "mP2V", "mW2V", "nDecalNum", "fClusterZ"};
+    // The 4-byte words written to each of them: the screen size, two matrices, the decal count and
+    // the slice distances.
+    static constexpr uint32_t kCullParameterWords[5] = {2, 16, 16, 1, kSlices + 1};
+    // The clear shader's one constant, a word.
+    static constexpr const char* kClearParameterName = "nClearValue";
 
     // One decal as the resource stores it (96 bytes, little-endian).
     struct Record {

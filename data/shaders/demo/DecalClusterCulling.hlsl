@@ -1,0 +1,63 @@
+// The decal cluster culling: one group a cluster (64-pixel tiles, 16 depth slices); every visible
+// decal's bounds (t0, two float4 a decal: centre and radius) against the cluster's view-space box,
+// the decal indices (t1) of the hits appended to the cluster list (u0, three entries a cluster:
+// offset, count, spare) from the pool counter (u1).
+cbuffer DecalClusterCulling : register(b0) {
+    float2 vScreenSize;
+    float4x4 mP2V;
+    float4x4 mW2V;
+    uint nDecalNum;
+    // The 17 slice distances packed four to a register, as the CPU writes them one after another.
+    float4 fClusterZ[5];
+};
+
+Buffer<float4> DecalBounds : register(t0);
+Buffer<uint> DecalIndices : register(t1);
+RWBuffer<uint> ClusterList : register(u0);
+RWBuffer<uint> ClusterCounter : register(u1);
+
+static const uint kTileSize = 64;
+static const uint kSlices = 16;
+static const uint kClusterEntries = 3;
+
+float sliceDistance(uint slice) {
+    return fClusterZ[slice / 4][slice % 4];
+}
+
+float3 viewPoint(float2 ndc) {
+    const float4 p = mul(float4(ndc, 1.0, 1.0), mP2V);
+    return p.xyz / p.w;
+}
+
+[numthreads(1, 1, 1)]
+void main(uint3 cluster : SV_GroupID) {
+    const float2 tiles = ceil(vScreenSize / float(kTileSize));
+    const float2 low = float2(cluster.xy) / tiles * 2.0 - 1.0;
+    const float2 high = float2(cluster.xy + 1) / tiles * 2.0 - 1.0;
+    const float nearZ = sliceDistance(cluster.z);
+    const float farZ = sliceDistance(cluster.z + 1);
+    const float3 a = viewPoint(low) / max(abs(viewPoint(low).z), 1e-6) * farZ;
+    const float3 b = viewPoint(high) / max(abs(viewPoint(high).z), 1e-6) * farZ;
+    const float3 boxMin = float3(min(min(a.xy, b.xy), 0.0), nearZ);
+    const float3 boxMax = float3(max(max(a.xy, b.xy), 0.0), farZ);
+
+    uint count = 0;
+    uint first = 0;
+    InterlockedAdd(ClusterCounter[0], 0, first);
+    for (uint i = 0; i < nDecalNum; ++i) {
+        const uint decal = DecalIndices[i];
+        const float4 centre = mul(float4(DecalBounds[2 * decal].xyz, 1.0), mW2V);
+        const float radius = DecalBounds[2 * decal + 1].x;
+        const float3 nearest = clamp(centre.xyz, boxMin, boxMax);
+        if (dot(nearest - centre.xyz, nearest - centre.xyz) <= radius * radius) {
+            uint at = 0;
+            InterlockedAdd(ClusterCounter[0], 1, at);
+            ClusterList[at] = decal;
+            count += 1;
+        }
+    }
+    const uint index = ((cluster.z * uint(tiles.y) + cluster.y) * uint(tiles.x) + cluster.x) * kClusterEntries;
+    ClusterList[index] = first;
+    ClusterList[index + 1] = count;
+    ClusterList[index + 2] = 0;
+}

@@ -1,0 +1,11 @@
+// The occlusion composite: the scene copy at slot 0 darkened by the one-channel occlusion at
+// slot 1 (the target's colour writes are limited to alpha by the caller).
+#include "DemoScreenCopy.hlsli"
+
+Texture2D occlusionTexture : register(t1);
+
+float4 main(Primitive2DPixel input) : SV_Target0 {
+    const float4 scene = primitiveTexture.Sample(primitiveSampler, input.uv);
+    const float occlusion = occlusionTexture.Sample(primitiveSampler, input.uv).r;
+    return float4(scene.rgb, scene.a * occlusion);
+}
