@@ -99,7 +99,7 @@ struct VirtualPad {
     uint32_t rumbleCount = 0;
 };
 
-std::mutex g_lock; // everything below but g_running and g_thread
+std::mutex g_deviceLock; // everything below but g_running and g_thread
 std::atomic<bool> g_running{false};
 std::thread::id g_thread;
 uint8_t g_keys[kKeyStateBytes] = {};
@@ -325,7 +325,7 @@ bool startDeviceInput() {
         return false;
     }
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_deviceLock);
         std::memset(g_keys, 0, sizeof g_keys);
         closeAllPads();
     }
@@ -342,7 +342,7 @@ void stopDeviceInput() {
     g_optionPressFrame = -1;
     g_optionPad = -1;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_deviceLock);
         closeAllPads();
         for (VirtualPad& pad : g_virtual)
             if (pad.deviceIndex >= 0)
@@ -357,7 +357,7 @@ bool deviceInputRunning() { return g_running.load(); }
 void pumpDeviceInput() {
     if (!g_running.load() || std::this_thread::get_id() != g_thread)
         return;
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_deviceLock);
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
         switch (event.type) {
@@ -381,7 +381,7 @@ namespace input {
 bool takeDeviceSnapshot(DeviceSnapshot* snapshot) {
     if (!g_running.load())
         return false;
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_deviceLock);
     std::memcpy(snapshot->keys, g_keys, sizeof g_keys);
     for (int i = 0; i < kMaxDevicePads; ++i)
         snapshot->pads[i] = g_pads[i].controller != nullptr ? g_pads[i].pad : DevicePad{};
@@ -389,7 +389,7 @@ bool takeDeviceSnapshot(DeviceSnapshot* snapshot) {
 }
 
 void setDeviceRumble(uint32_t userIndex, const XInputVibration& vibration) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_deviceLock);
     for (PadReader& reader : g_pads)
         if (reader.controller != nullptr && reader.pad.userIndex == int32_t(userIndex))
             reader.rumble = vibration;
@@ -402,7 +402,7 @@ void setDeviceRumble(uint32_t userIndex, const XInputVibration& vibration) {
 namespace {
 
 int rumbleVirtual(void* userdata, Uint16 low, Uint16 high) {
-    // Called by SDL inside SDL_GameControllerRumble, on the pumping thread with g_lock held.
+    // Called by SDL inside SDL_GameControllerRumble, on the pumping thread with g_deviceLock held.
     VirtualPad* pad = static_cast<VirtualPad*>(userdata);
     pad->rumble = {low, high};
     ++pad->rumbleCount;
@@ -430,7 +430,7 @@ void removeVirtual(VirtualPad& pad) {
 int attachVirtualPad(uint16_t identity) {
     if (!g_running.load())
         return -1;
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_deviceLock);
     int index = -1;
     for (int i = 0; i < kMaxVirtualPads && index < 0; ++i)
         if (g_virtual[i].deviceIndex < 0)
@@ -465,19 +465,19 @@ int attachVirtualPad(uint16_t identity) {
 }
 
 void detachVirtualPad(int index) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_deviceLock);
     if (VirtualPad* pad = virtualPad(index))
         removeVirtual(*pad);
 }
 
 void setVirtualPadButton(int index, VirtualPadButton button, bool down) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_deviceLock);
     if (VirtualPad* pad = virtualPad(index))
         SDL_JoystickSetVirtualButton(virtualJoystick(*pad), int(button), down ? SDL_PRESSED : SDL_RELEASED);
 }
 
 void setVirtualPadAxis(int index, VirtualPadAxis axis, int16_t value) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_deviceLock);
     // SDL maps a trigger's whole joystick axis onto the trigger's 0..32767.
     const bool trigger = axis == VirtualPadAxis::leftTrigger || axis == VirtualPadAxis::rightTrigger;
     const int32_t fromRest = std::max<int32_t>(value, 0) * 2 - 32768;
@@ -487,13 +487,13 @@ void setVirtualPadAxis(int index, VirtualPadAxis axis, int16_t value) {
 }
 
 XInputVibration virtualPadRumble(int index) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_deviceLock);
     const VirtualPad* pad = virtualPad(index);
     return pad != nullptr ? pad->rumble : XInputVibration{};
 }
 
 uint32_t virtualPadRumbleCount(int index) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_deviceLock);
     const VirtualPad* pad = virtualPad(index);
     return pad != nullptr ? pad->rumbleCount : 0;
 }
