@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the benchmarks need (Lua, glm, Bullet, libccd, Recast and Embree
 # are benchmark peers only, FFTW a test and benchmark reference; nothing in the program links them). glslc, the SPIR-V
-# tools and SPIRV-Cross compile and reflect the GPU programs at build time.
+# tools and SPIRV-Cross compile and reflect the GPU programs at build time; the Vulkan loader, Mesa's drivers (a software
+# rasterizer among them) and the validation layer run them.
 # Safe to run again: packages already present are left alone and apt is not asked.
 set -euo pipefail
 
@@ -16,6 +17,7 @@ packages=(
   liblua5.4-dev libglm-dev libbullet-dev libccd-dev librecast-dev libembree-dev
   libfftw3-dev
   glslc spirv-tools libspirv-cross-c-shared-dev
+  libvulkan-dev mesa-vulkan-drivers vulkan-validationlayers
 )
 
 missing=()
