@@ -10,6 +10,7 @@
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/GpuElementPasses.h"
+#include "vxgl/effect/GpuParticlePrograms.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/effect/ParticleElements.h"
@@ -97,6 +98,15 @@ protected:
     std::optional<float> constantFloat(const uint32_t* from, uint32_t location) const {
         const std::optional<uint32_t> word = constant(from, location);
         return word ? std::optional<float>(std::bit_cast<float>(*word)) : std::nullopt;
+    }
+    // The compute-stage buffer bindings at `slot` recorded since `from`, in order (null: unbound).
+    std::vector<const void*> computeBuffers(const uint32_t* from, uint32_t slot) const {
+        std::vector<const void*> bound;
+        for (const uint32_t* w = from; w + 2 < cursor(); ++w)
+            if (*w == (DLCMD_SHADER_RESOURCE_OBJECT | 5u << 16 | slot << 24))
+                bound.push_back(
+                    reinterpret_cast<const void*>(uintptr_t(w[1]) | uintptr_t(uint64_t(w[2]) << 32)));
+        return bound;
     }
     // The dispatches recorded since `from`, as their group counts in x.
     std::vector<uint32_t> dispatches(const uint32_t* from) const {
@@ -332,6 +342,10 @@ TEST_F(GpuElementPassesTest, LinkedKindsFollowTheirMainElement) {
     EXPECT_EQ(constant(from, handle(Program::Emit, 10, "nMaxMainParticleNum")), 8u);
     EXPECT_EQ(constantFloat(from, handle(Program::Emit, 10, "fProbability")), 0.75f);
     EXPECT_EQ(constant(from, handle(Program::Emit, 10, "nMainParticleManagerAddress")), uint32_t(main - body()));
+    // The emission and the update read the main element's particles at t1, unbound afterwards.
+    const std::vector<const void*> mainBound{loadPointer(main + kElementGpuBuffer), nullptr};
+    ASSERT_NE(mainBound[0], nullptr);
+    EXPECT_EQ(computeBuffers(from, kGpuParticleMainSlot), mainBound);
 
     // The update follows the owner through the parent-motion record.
     EXPECT_TRUE(ops.prepareGpuPass(linked, nullptr, 8));
@@ -341,6 +355,7 @@ TEST_F(GpuElementPassesTest, LinkedKindsFollowTheirMainElement) {
     effectwords::storeFloat(motion + kParentMotionSubDistance, 3.5f);
     from = cursor();
     EXPECT_TRUE(ops.recordGpuPass(linked, m_device, 0.016f, 8));
+    EXPECT_EQ(computeBuffers(from, kGpuParticleMainSlot), mainBound);
     EXPECT_EQ(constantFloat(from, handle(Program::LinkedUpdate, 10, "fSubDistance")), 3.5f);
     EXPECT_TRUE(constant(from, handle(Program::LinkedUpdate, 10, "matP2W")).has_value());
     // Above the threshold the shift takes the offset below 0: no owner to follow.

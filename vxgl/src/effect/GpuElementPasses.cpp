@@ -8,17 +8,18 @@
 #include <bit>
 #include <cstring>
 
+#include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
-#include "vxgl/camera/ViewBlock.h"
 #include "vxgl/effect/Effect.h"
 #include "vxgl/effect/EffectConversions.h"
 #include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EffectWords.h"
+#include "vxgl/effect/GpuParticlePrograms.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
 #include "vxgl/effect/ParticleEffect.h"
 #include "vxgl/math/Matrix4.h"
@@ -35,7 +36,7 @@ using effectwords::storeFloat;
 namespace {
 
 constexpr int kGpuPassComputeStage = 5;
-constexpr uint32_t kGpuPassOutputSlot = 0;
+constexpr uint32_t kGpuPassOutputSlot = kGpuParticleOutputSlot;
 // The body's fade parameter and the effect that owns the body.
 constexpr uint32_t kGpuBodyFade = 52;
 constexpr uint32_t kGpuBodyOwner = 56;
@@ -237,10 +238,14 @@ bool runGpuEmitPass(const S_GPU_PASS_CONTEXT& p, const S_GPU_SOURCE& source, uin
         pass.integer("nMainParticleManagerAddress", p.body.address(main));
         pass.integer("nCounterOffset", int32_t(gpuCounterOffset(p)));
         pass.integer("fProbability", load32(p.element + kLinkedProbability));
+        // The new particles start on the main element's particles.
+        pass.input(kGpuParticleMainSlot, gpuBufferOf(main));
     }
     pass.output(gpuBufferOf(p.element));
     pass.dispatch(gpuGroups(amount));
     pass.output(nullptr);
+    if (main != nullptr)
+        pass.input(kGpuParticleMainSlot, nullptr);
     store32(p.element + kElementEmissionWord, int32_t((uint64_t(start) + amount) % uint32_t(ring)));
     store32(p.element + kElementEmissionCommitted, 0);
     return true;
@@ -288,11 +293,13 @@ bool runScreenEmitPass(const S_GPU_PASS_CONTEXT& p, const S_GPU_SOURCE& source, 
     pass.words("vDPort", dPort, 4);
     pass.random("nRandomNumber");
     pass.output(gpuBufferOf(p.element));
-    pass.texture(1, static_cast<CDX11TextureBase*>(loadPointer(screen + kScreenSourceColour)));
-    pass.texture(2, static_cast<CDX11TextureBase*>(loadPointer(screen + kScreenSourceDepth)));
+    pass.texture(kGpuParticleFirstTextureSlot,
+                 static_cast<CDX11TextureBase*>(loadPointer(screen + kScreenSourceColour)));
+    pass.texture(kGpuParticleSecondTextureSlot,
+                 static_cast<CDX11TextureBase*>(loadPointer(screen + kScreenSourceDepth)));
     pass.dispatch(gpuGroups(uint64_t(width) * height));
-    pass.texture(1, nullptr);
-    pass.texture(2, nullptr);
+    pass.texture(kGpuParticleFirstTextureSlot, nullptr);
+    pass.texture(kGpuParticleSecondTextureSlot, nullptr);
     pass.output(nullptr);
     storeFloat(p.element + kElementEmissionCommitted, 0.0f);
     return true;
@@ -362,11 +369,11 @@ bool runDepthCollisionPass(const S_GPU_PASS_CONTEXT& p) {
     pass.words("vDDot", p.manager->getDDot(), 4);
     pass.words("vDPort", p.manager->getDPort(), 4);
     pass.output(gpuBufferOf(p.element));
-    pass.texture(1, p.manager->getDepthTexture());
-    pass.texture(2, p.manager->getNormalTexture());
+    pass.texture(kGpuParticleFirstTextureSlot, p.manager->getDepthTexture());
+    pass.texture(kGpuParticleSecondTextureSlot, p.manager->getNormalTexture());
     pass.dispatch(gpuGroups(uint64_t(std::max(0, p.capacity))));
-    pass.texture(1, nullptr);
-    pass.texture(2, nullptr);
+    pass.texture(kGpuParticleFirstTextureSlot, nullptr);
+    pass.texture(kGpuParticleSecondTextureSlot, nullptr);
     pass.output(nullptr);
     return true;
 }
@@ -408,7 +415,9 @@ bool runLinkedUpdatePass(const S_GPU_PASS_CONTEXT& p, uint8_t* main) {
     pass.integer("nMaxMainParticleNum", load32(main + kElementPerBlock));
     pass.integer("nMainParticleManagerAddress", p.body.address(main));
     pass.output(gpuBufferOf(p.element));
+    pass.input(kGpuParticleMainSlot, gpuBufferOf(main));
     pass.dispatch(gpuGroups(uint64_t(std::max(0, p.capacity))));
+    pass.input(kGpuParticleMainSlot, nullptr);
     pass.output(nullptr);
     return true;
 }
@@ -617,11 +626,11 @@ void drawLinkedGpuAttributes(uint8_t* element, void* displayList, int32_t startI
         pass.real("fOccRate", std::clamp(loadFloat(element + kLinkedOcclusionRate), 0.0f, 1.0f));
         pass.words("vScatterAttr", element + kLinkedScatter, 2);
         pass.integer("nStartIndex", startIndex);
-        pass.input(1, gpuBufferOf(element));
-        pass.input(2, gpuBufferOf(main));
+        pass.input(kGpuParticleLightParticleSlot, gpuBufferOf(element));
+        pass.input(kGpuParticleLightMainSlot, gpuBufferOf(main));
         pass.dispatch(gpuGroups(uint64_t(std::max(0, capacity))));
-        pass.input(1, nullptr);
-        pass.input(2, nullptr);
+        pass.input(kGpuParticleLightParticleSlot, nullptr);
+        pass.input(kGpuParticleLightMainSlot, nullptr);
     }
     list->setComputeShader(nullptr);
 }

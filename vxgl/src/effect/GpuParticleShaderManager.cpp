@@ -1,6 +1,8 @@
-// The GPU particle programs: their containers, creation in pass order with the constant lookups,
-// the depth source with its decoding vectors, and the GPU pass fan-out over a block's nodes.
+// The GPU particle programs: their compiled containers (data/shaders/particle), creation in pass
+// order with the constant lookups, the depth source with its decoding vectors, and the GPU pass
+// fan-out over a block's nodes.
 #include "vxgl/effect/GpuParticleShaderManager.h"
+#include "vxgl/effect/GpuParticlePrograms.h"
 
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -9,163 +11,60 @@
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/ParticleEffect.h"
 
-#include "platform/gpu/GpuProgram.h"
+#include "shaderprograms/ShaderPrograms.h"
 
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <new>
-#include <string>
-#include <vector>
+#include <span>
 
 namespace vxgl {
 
 namespace {
 
-constexpr int kGpuComputeStage = 5;
-
-// Every named constant of the programs, with its byte size and array elements.
-struct S_GPU_CONSTANT {
-    const char* name;
-    uint32_t size;
-    uint32_t elements;
+// The names of a pass's constants in lookup order, taken from its table; a slot keeps a handle
+// for each.
+template <const auto& Table> struct S_NAMES_OF {
+    static_assert(std::size(Table) <= kGpuParticleMaxConstants);
+    static constexpr auto names = [] {
+        std::array<const char*, std::size(Table)> out{};
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = Table[i].name;
+        return out;
+    }();
 };
-
-const S_GPU_CONSTANT kGpuConstants[] = {
-    {"nMaxParticleNum", 4, 0},
-    {"nCounterOffset", 4, 0},
-    {"prototype", 32, 2},
-    {"nCreateNum", 4, 0},
-    {"nStartIndex", 4, 0},
-    {"nSourceAddress", 4, 0},
-    {"nFactoryAddress", 4, 0},
-    {"nParticleManagerAddress", 4, 0},
-    {"nRandomNumber", 4, 0},
-    {"nMaxMainParticleNum", 4, 0},
-    {"nMainParticleManagerAddress", 4, 0},
-    {"fProbability", 4, 0},
-    {"vScreenSize", 8, 0},
-    {"vRecipScreenSize", 8, 0},
-    {"fProbabilityScale", 4, 0},
-    {"matC2W", 64, 0},
-    {"matW2C", 64, 0},
-    {"matW2V", 64, 0},
-    {"matV2W", 64, 0},
-    {"matLookAt", 64, 0},
-    {"nDepthFormat", 4, 0},
-    {"vDDot", 16, 0},
-    {"vDPort", 16, 0},
-    {"dt", 4, 0},
-    {"vViewZ", 16, 0},
-    {"fFadeParam", 4, 0},
-    {"matP2W", 64, 0},
-    {"matW2P", 64, 0},
-    {"matVelocity", 64, 0},
-    {"fSubDistance", 4, 0},
-    {"nIndirectOffset", 4, 0},
-    {"vecCameraClipScale", 8, 0},
-    {"clrSpriteNormal", 16, 0},
-    {"clrSpriteTangent", 16, 0},
-    {"clrSpriteVolumeNormal", 16, 0},
-    {"clrSpriteVolumeNormal2", 16, 0},
-    {"clrSpriteDir", 16, 0},
-    {"nExAttrFlags", 4, 0},
-    {"nExAttrNum", 4, 0},
-    {"nAttType", 4, 0},
-    {"fOccRate", 4, 0},
-    {"vScatterAttr", 8, 0},
-};
-
-const S_GPU_CONSTANT* findGpuConstant(const char* name) {
-    for (const S_GPU_CONSTANT& constant : kGpuConstants)
-        if (std::strcmp(constant.name, name) == 0)
-            return &constant;
-    return nullptr;
-}
-
-// Lookup orders (the first table, then the second where a pass has one).
-const char* const kInitialiseNames[] = {"nMaxParticleNum", "nCounterOffset", "prototype"};
-const char* const kEmitNames[] = {"nMaxParticleNum", "nCreateNum",          "nStartIndex",
-                                  "nSourceAddress",  "nFactoryAddress",     "nParticleManagerAddress",
-                                  "nRandomNumber",   "nMaxMainParticleNum", "nMainParticleManagerAddress",
-                                  "nCounterOffset",  "fProbability"};
-const char* const kScreenEmitNames[] = {"nMaxParticleNum",
-                                        "nCounterOffset",
-                                        "vScreenSize",
-                                        "vRecipScreenSize",
-                                        "fProbabilityScale",
-                                        "nSourceAddress",
-                                        "nFactoryAddress",
-                                        "nParticleManagerAddress",
-                                        "matC2W",
-                                        "nDepthFormat",
-                                        "vDDot",
-                                        "vDPort",
-                                        "nRandomNumber"};
-const char* const kUpdateNames[] = {"nMaxParticleNum",
-                                    "dt",
-                                    "nParticleManagerAddress",
-                                    "vViewZ",
-                                    "fFadeParam",
-                                    "matP2W",
-                                    "matW2P",
-                                    "matVelocity",
-                                    "fSubDistance",
-                                    "nMaxMainParticleNum",
-                                    "nMainParticleManagerAddress"};
-const char* const kDepthCollisionNames[] = {"nMaxParticleNum", "dt",     "nParticleManagerAddress",
-                                            "matW2V",          "matV2W", "matW2C",
-                                            "nDepthFormat",    "vDDot",  "vDPort"};
-const char* const kIndirectNames[] = {"nIndirectOffset"};
-const char* const kVertexNames[] = {"nMaxParticleNum",
-                                    "nIndirectOffset",
-                                    "matW2C",
-                                    "vecCameraClipScale",
-                                    "matLookAt",
-                                    "clrSpriteNormal",
-                                    "clrSpriteTangent",
-                                    "clrSpriteVolumeNormal",
-                                    "clrSpriteVolumeNormal2",
-                                    "clrSpriteDir"};
-const char* const kLightNames[] = {"nMaxParticleNum",
-                                   "nParticleManagerAddress",
-                                   "nMaxMainParticleNum",
-                                   "nMainParticleManagerAddress",
-                                   "nExAttrFlags",
-                                   "nExAttrNum",
-                                   "nAttType",
-                                   "fOccRate",
-                                   "vScatterAttr",
-                                   "nStartIndex"};
 
 struct S_NAME_LIST {
     const char* const* names;
     uint32_t count;
 };
-template <size_t N> constexpr S_NAME_LIST nameList(const char* const (&names)[N]) {
-    return {names, uint32_t(N)};
+template <const auto& Table> constexpr S_NAME_LIST nameList(uint32_t count = uint32_t(std::size(Table))) {
+    return {S_NAMES_OF<Table>::names.data(), count};
 }
 
 S_NAME_LIST namesOf(GpuParticleProgram program) {
     switch (program) {
     case GpuParticleProgram::Initialise:
-        return nameList(kInitialiseNames);
+        return nameList<kGpuParticleInitialiseConstants>();
     case GpuParticleProgram::Emit:
-        return nameList(kEmitNames);
+        return nameList<kGpuParticleEmitConstants>();
     case GpuParticleProgram::ScreenEmit:
-        return nameList(kScreenEmitNames);
+        return nameList<kGpuParticleScreenEmitConstants>();
     case GpuParticleProgram::LinkedUpdate:
-        return nameList(kUpdateNames);
+        return nameList<kGpuParticleUpdateConstants>();
     case GpuParticleProgram::Update1:
     case GpuParticleProgram::Update2:
     case GpuParticleProgram::Update3:
-        return {kUpdateNames, 9};
+        return nameList<kGpuParticleUpdateConstants>(kGpuParticleUpdateLookups);
     case GpuParticleProgram::DepthCollision:
-        return nameList(kDepthCollisionNames);
+        return nameList<kGpuParticleDepthCollisionConstants>();
     case GpuParticleProgram::IndirectArguments:
-        return nameList(kIndirectNames);
+        return nameList<kGpuParticleIndirectConstants>();
     case GpuParticleProgram::VertexBuilding:
-        return nameList(kVertexNames);
+        return nameList<kGpuParticleVertexConstants>();
     case GpuParticleProgram::LightAttributes:
-        return nameList(kLightNames);
+        return nameList<kGpuParticleLightConstants>();
     case GpuParticleProgram::ClearCount:
         break;
     }
@@ -202,143 +101,10 @@ S_PROGRAM_KINDS kindsOf(GpuParticleProgram program) {
     }
 }
 
-bool isLinkedKind(int32_t kind) {
-    return kind == 10 || kind == 11;
-}
-
-// Whether a program declares a name: the update programs declare none of the parent-motion names,
-// only update 1 reads the camera block, and only the linked kinds read a main node.
-bool declaresConstant(GpuParticleProgram program, int32_t kind, const char* name) {
-    const std::string n = name;
-    const bool mainNode = n == "nMaxMainParticleNum" || n == "nMainParticleManagerAddress";
-    switch (program) {
-    case GpuParticleProgram::Emit:
-        return isLinkedKind(kind) || !(mainNode || n == "fProbability" || n == "nCounterOffset");
-    case GpuParticleProgram::Update1:
-    case GpuParticleProgram::Update2:
-    case GpuParticleProgram::Update3:
-        if (n == "matP2W" || n == "matW2P" || n == "matVelocity" || n == "fSubDistance")
-            return false;
-        return program == GpuParticleProgram::Update1 || (n != "vViewZ" && n != "fFadeParam");
-    default:
-        return true;
-    }
-}
-
-bool inCameraBlock(const char* name) {
-    return std::strcmp(name, "vViewZ") == 0 || std::strcmp(name, "fFadeParam") == 0;
-}
-
-// Lays a constant at the next offset the register packing allows: arrays and values of 16 bytes
-// or more start a register, smaller ones never straddle one.
-uint32_t packConstant(uint32_t& cursor, const S_GPU_CONSTANT& constant) {
-    if (constant.size >= 16 || constant.elements != 0 || cursor % 16 + constant.size > 16)
-        cursor = (cursor + 15) / 16 * 16;
-    const uint32_t at = cursor;
-    cursor += constant.size;
-    return at;
-}
-
-struct S_GPU_RESOURCE {
-    const char* name;
-    uint32_t type;
-    uint32_t bindPoint;
-};
-
-std::vector<S_GPU_RESOURCE> resourcesOf(GpuParticleProgram program, int32_t kind) {
-    using namespace platform::gpu;
-    const S_GPU_RESOURCE particles{"ParticleBuffer", kInputUavRwTyped, 0};
-    const S_GPU_RESOURCE objects{"EffectObjectBuffer", kInputStructured, 0};
-    const S_GPU_RESOURCE permutation{"_permutation_table", kInputStructured, 125};
-    switch (program) {
-    case GpuParticleProgram::Initialise:
-        return {particles};
-    case GpuParticleProgram::Emit:
-        if (isLinkedKind(kind))
-            return {particles, objects, {"MainParticleBuffer", kInputStructured, 1}, permutation};
-        return {particles, objects, permutation};
-    case GpuParticleProgram::ScreenEmit:
-        return {particles,
-                objects,
-                {"texSource", kInputTexture, 1},
-                {"smplSource", kInputSampler, 1},
-                {"texDepth", kInputTexture, 2},
-                {"smplDepth", kInputSampler, 2},
-                permutation};
-    case GpuParticleProgram::LinkedUpdate:
-        return {particles, objects, {"MainParticleBuffer", kInputStructured, 1}};
-    case GpuParticleProgram::Update2:
-        return {particles,
-                objects,
-                {"ParticleCountBuffer", kInputUavRwTyped, 1},
-                permutation,
-                {"_tableValueNoise", kInputStructured, 126},
-                {"_tableVectorNoise", kInputStructured, 127}};
-    case GpuParticleProgram::Update1:
-    case GpuParticleProgram::Update3:
-        return {particles, objects};
-    case GpuParticleProgram::DepthCollision:
-        return {particles,
-                objects,
-                {"texDepth", kInputTexture, 1},
-                {"smplDepth", kInputSampler, 1},
-                {"texNormal", kInputTexture, 2},
-                {"smplNormal", kInputSampler, 2}};
-    case GpuParticleProgram::IndirectArguments:
-        return {{"VertexBuffer", kInputUavRwTyped, 0}};
-    case GpuParticleProgram::VertexBuilding:
-        return {{"VertexBuffer", kInputUavRwTyped, 0}, {"ParticleBuffer", kInputUavRwTyped, 1}};
-    case GpuParticleProgram::LightAttributes:
-        return {
-            {"LightCullingBuffer", kInputUavRwTyped, 0},     {"LightAttributeBuffer", kInputUavRwTyped, 1},
-            {"LightExAttributeBuffer", kInputUavRwTyped, 2}, {"ScatterAttributeBuffer", kInputUavRwTyped, 3},
-            {"ParticleBuffer", kInputStructured, 1},         {"MainParticleBuffer", kInputStructured, 2}};
-    case GpuParticleProgram::ClearCount:
-        return {{"ParticleCountBuffer", kInputUavRwTyped, 0}};
-    }
-    return {};
-}
-
-// The container of one program: the names it declares in "$Globals" (b0), the camera values in
-// "CameraConstBuf" (b1), then its resources.
-std::vector<uint8_t> gpuParticleProgram(GpuParticleProgram program, int32_t kind) {
-    platform::gpu::ProgramBuilder builder(kGpuComputeStage);
-    const S_NAME_LIST names = namesOf(program);
-    // The indirect-arguments program reads the offset and the instance count as one pair.
-    const bool pairedOffset = program == GpuParticleProgram::IndirectArguments;
-    struct Placed {
-        const char* name;
-        uint32_t offset;
-        uint32_t size;
-        uint32_t elements;
-    };
-    std::vector<Placed> globals, camera;
-    uint32_t globalBytes = 0, cameraBytes = 0;
-    for (uint32_t i = 0; i < names.count; ++i) {
-        const char* name = names.names[i];
-        if (!declaresConstant(program, kind, name))
-            continue;
-        S_GPU_CONSTANT constant = *findGpuConstant(name);
-        if (pairedOffset)
-            constant.size = 8;
-        if (inCameraBlock(name))
-            camera.push_back({name, packConstant(cameraBytes, constant), constant.size, constant.elements});
-        else
-            globals.push_back({name, packConstant(globalBytes, constant), constant.size, constant.elements});
-    }
-    if (!globals.empty()) {
-        builder.constantBuffer("$Globals", (globalBytes + 15) / 16 * 16, 0);
-        for (const Placed& p : globals)
-            builder.variable(p.name, p.offset, p.size, p.elements);
-    }
-    if (!camera.empty()) {
-        builder.constantBuffer("CameraConstBuf", (cameraBytes + 15) / 16 * 16, 1);
-        for (const Placed& p : camera)
-            builder.variable(p.name, p.offset, p.size, p.elements);
-    }
-    for (const S_GPU_RESOURCE& resource : resourcesOf(program, kind))
-        builder.resource(resource.name, resource.type, resource.bindPoint);
-    return builder.build();
+// The compiled container of a pass and kind; empty when the table has none.
+std::span<const uint8_t> compiledGpuParticleProgram(GpuParticleProgram program, int32_t kind) {
+    const GpuParticleProgramEntry* entry = findGpuParticleProgram(program, kind);
+    return entry != nullptr ? shaderprograms::findProgram(entry->name) : std::span<const uint8_t>{};
 }
 
 } // namespace
@@ -408,7 +174,9 @@ bool CDX11GPUParticleShaderManager::initialize() {
                     slot.shader->addRef();
                 continue;
             }
-            const std::vector<uint8_t> container = gpuParticleProgram(program, kind);
+            const std::span<const uint8_t> container = compiledGpuParticleProgram(program, kind);
+            if (container.empty())
+                return false;
             slot.shader = createComputeShader(m_device, container.data(), container.size());
             if (slot.shader == nullptr)
                 return false;

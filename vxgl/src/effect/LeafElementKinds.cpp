@@ -12,8 +12,6 @@
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/ShaderObjects.h"
-#include "vxgl/effect/GpuElementPasses.h"
-#include "vxgl/effect/GpuParticleShaderManager.h"
 #include "vxgl/effect/EffectCamera.h"
 #include "vxgl/effect/EffectCollisionShape.h"
 #include "vxgl/effect/EffectConversions.h"
@@ -21,6 +19,9 @@
 #include "vxgl/effect/EffectEngine.h"
 #include "vxgl/effect/EffectValue.h"
 #include "vxgl/effect/EffectWords.h"
+#include "vxgl/effect/GpuElementPasses.h"
+#include "vxgl/effect/GpuParticlePrograms.h"
+#include "vxgl/effect/GpuParticleShaderManager.h"
 #include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/effect/MotionOperator.h"
 #include "vxgl/effect/ParticleEffect.h"
@@ -1134,11 +1135,11 @@ void leafGpuVertices(uint8_t* element, const S_LEAF_GPU_PASS& pass, CEffectCamer
     leafGpuConstant(list, handles[LEAF_GPU_LOOK_AT], inverseCamera.raw(), 16);
     if (kind == 0 || kind == 1)
         leafGpuLighting(list, handles, renderStateOf(element)->shadingType, inverseCamera);
-    list->setComputeUnorderedView(0, leafGpuView(pass.vertices));
-    list->setComputeUnorderedView(1, leafGpuView(pass.instances));
+    list->setComputeUnorderedView(kGpuParticleVertexSlot, leafGpuView(pass.vertices));
+    list->setComputeUnorderedView(kGpuParticleInstanceSlot, leafGpuView(pass.instances));
     list->dispatchCompute((perBlock + kLeafGpuGroupThreads - 1) / kLeafGpuGroupThreads, 1, 1);
-    list->setComputeUnorderedView(0, nullptr);
-    list->setComputeUnorderedView(1, nullptr);
+    list->setComputeUnorderedView(kGpuParticleVertexSlot, nullptr);
+    list->setComputeUnorderedView(kGpuParticleInstanceSlot, nullptr);
     list->setComputeShader(nullptr);
 }
 
@@ -1162,9 +1163,9 @@ bool leafRecordGpuSetupPass(uint8_t* element, void* view, int32_t pass) {
         const uint32_t arguments[2] = {leafGpuIndirectOffset(element), 1};
         leafGpuConstant(gpu.list, handles[0], arguments, 2);
     }
-    gpu.list->setComputeUnorderedView(0, leafGpuView(gpu.instances));
+    gpu.list->setComputeUnorderedView(kGpuParticleOutputSlot, leafGpuView(gpu.instances));
     gpu.list->dispatchCompute(1, 1, 1);
-    gpu.list->setComputeUnorderedView(0, nullptr);
+    gpu.list->setComputeUnorderedView(kGpuParticleOutputSlot, nullptr);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/effect/EffectElement.h"
+#include "vxgl/effect/GpuParticlePrograms.h"
 #include "vxgl/effect/GpuParticleShaderManager.h"
 
 #include <cstring>
@@ -21,10 +22,10 @@ namespace {
 
 // The block buffer's binding: compute stage, register t0.
 constexpr int kGpuBlockStage = 5;
-constexpr uint32_t kGpuBlockSlot = 0;
+constexpr uint32_t kGpuBlockSlot = kGpuParticleBlockSlot;
 // The live counter's unordered-access slots: 0 for the clear pass, 1 for the counting pass.
 constexpr uint32_t kGpuClearCounterSlot = 0;
-constexpr uint32_t kGpuCountingCounterSlot = 1;
+constexpr uint32_t kGpuCountingCounterSlot = kGpuParticleCounterSlot;
 // The pass whose nodes count their live particles.
 constexpr int32_t kGpuCountingPass = 3;
 // The i32 at 12 of a linked node: its draw size.

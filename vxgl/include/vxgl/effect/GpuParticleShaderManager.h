@@ -4,8 +4,8 @@
 // handle is not 0. The manager also keeps the depth source of screen-space collision and derives
 // the two vectors the programs decode depth with.
 //
-// The programs are built into the engine: their containers (constant layout and resource
-// registers) are made here and created on the graphics device once, at creation.
+// The programs are compiled into the engine (data/shaders/particle, named by the table of
+// GpuParticlePrograms.h) and created on the graphics device once, at creation.
 #pragma once
 
 #include "vxgl/memory/MemoryAllocator.h"
