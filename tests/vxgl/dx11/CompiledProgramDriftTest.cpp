@@ -5,6 +5,7 @@
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/Primitive2DPrograms.h"
 #include "vxgl/effect/DefaultEffectPrograms.h"
+#include "vxgl/effect/GpuParticlePrograms.h"
 #include "vxgl/posteffect/PostEffectPrograms.h"
 #include "vxgl/water/ChoppyWaterPrograms.h"
 #include "vxgl/water/RiverCausticsPrograms.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
 
 namespace {
@@ -299,6 +301,91 @@ TEST(CompiledProgramDrift, TheDemoPostEffectPassesTakeTheirParametersAndSamplers
                 }
             }
         }
+    }
+}
+
+// ---- The GPU particle passes ----
+
+// The x, y and z threads per group of a compute program's entry point (zeros when its code sets
+// none).
+struct ThreadGroup {
+    uint32_t x = 0, y = 0, z = 0;
+};
+ThreadGroup threadGroupOf(const ProgramImage& image) {
+    constexpr uint32_t kOpExecutionMode = 16;
+    constexpr uint32_t kExecutionModeLocalSize = 17;
+    ThreadGroup group;
+    for (size_t at = 5; at < image.code.size();) {
+        const uint32_t words = image.code[at] >> 16;
+        if (words == 0 || at + words > image.code.size())
+            break;
+        if ((image.code[at] & 0xFFFF) == kOpExecutionMode && words == 6 &&
+            image.code[at + 2] == kExecutionModeLocalSize)
+            group = {image.code[at + 3], image.code[at + 4], image.code[at + 5]};
+        at += words;
+    }
+    return group;
+}
+
+bool slotIn(uint32_t slot, const uint32_t* slots, uint32_t count) {
+    return std::find(slots, slots + count, slot) != slots + count;
+}
+
+// Each program of the manager's table: the constants it declares hold what its pass writes, every
+// buffer and texture it reads sits at a slot the pass binds (unordered views as structured
+// buffers, as the particle, vertex, counter and light buffers are), each texture has its sampler at
+// its slot, and its groups are as wide as the dispatches count them.
+TEST(CompiledProgramDrift, TheGpuParticleProgramsTakeTheConstantsAndBuffersTheirPassesBind) {
+    for (const vxgl::GpuParticleProgramEntry& entry : vxgl::kGpuParticleProgramTable) {
+        EXPECT_EQ(vxgl::findGpuParticleProgram(entry.program, entry.kind), &entry)
+            << entry.name << ": another entry takes its pass and kind";
+        ProgramImage program;
+        ASSERT_TRUE(compiledProgram(entry.name, program)) << entry.name;
+        EXPECT_EQ(program.stage, 5u) << entry.name;
+        const std::span<const vxgl::GpuParticleConstant> constants =
+            vxgl::gpuParticleConstants(entry.program);
+        ASSERT_LT(constants.size(), 32u);
+        EXPECT_EQ(entry.declared >> constants.size(), 0u)
+            << entry.name << " declares names its pass never looks up";
+        for (size_t i = 0; i < constants.size(); ++i)
+            if ((entry.declared >> i & 1) != 0)
+                expectConstant(entry.name, program, constants[i].name, 4 * constants[i].words);
+
+        const vxgl::GpuParticleSlots slots = vxgl::gpuParticleSlots(entry.program);
+        for (const ProgramResource& resource : program.resources) {
+            switch (resource.type) {
+            case kInputCBuffer:
+                break;
+            case kInputUavRwStructured:
+                EXPECT_TRUE(slotIn(resource.bindPoint, slots.uavs, slots.uavCount))
+                    << entry.name << ": " << resource.name << " at u" << resource.bindPoint;
+                break;
+            case kInputStructured:
+                EXPECT_TRUE(slotIn(resource.bindPoint, slots.buffers, slots.bufferCount))
+                    << entry.name << ": " << resource.name << " at t" << resource.bindPoint;
+                break;
+            case kInputTexture:
+            case kInputSampler: {
+                EXPECT_TRUE(slotIn(resource.bindPoint, slots.textures, slots.textureCount))
+                    << entry.name << ": " << resource.name << " at slot " << resource.bindPoint;
+                const uint32_t other = resource.type == kInputTexture ? kInputSampler : kInputTexture;
+                const bool paired = std::any_of(
+                    program.resources.begin(), program.resources.end(), [&](const ProgramResource& r) {
+                        return r.type == other && r.bindPoint == resource.bindPoint;
+                    });
+                EXPECT_TRUE(paired) << entry.name << ": " << resource.name
+                                    << " has no texture and sampler pair at its slot, as the pass binds them";
+                break;
+            }
+            default:
+                ADD_FAILURE() << entry.name << ": " << resource.name << " is of type " << resource.type
+                              << ", no view the passes bind";
+            }
+        }
+        const ThreadGroup group = threadGroupOf(program);
+        EXPECT_EQ(group.x, vxgl::CDX11GPUParticleShaderManager::threadGroupSize(entry.program)) << entry.name;
+        EXPECT_EQ(group.y, 1u) << entry.name;
+        EXPECT_EQ(group.z, 1u) << entry.name;
     }
 }
 
