@@ -521,7 +521,10 @@ void RenderManager::deferredRiverPass(Context& rc) {
 void RenderManager::skyPreRender(Context& rc, vxgl::CDX11SynergisticGraphicsContext& fieldContext) {
     if (m_field == nullptr)
         return;
-    // The height fog's frame set-up belongs to its own pass; the sky draws through the field.
+    // The materials' height fog starts the frame with no fog type; the fog pass writes this
+    // frame's layers once its scene has begun.
+    if (m_heightFog != nullptr)
+        HeightFogRenderer::resetFogTypes();
     m_field->drawSky(fieldContext);
     rc.setDepthWriteEnable(true);
 }
@@ -533,8 +536,10 @@ void RenderManager::heightFogPassCore(Context& rc, const ScatteringParam* fog) {
     if (fog != nullptr)
         m_fogState.setScattering(*fog);
     if (beginDeferredScene()) {
-        if (m_heightFog != nullptr)
+        if (m_heightFog != nullptr) {
+            m_heightFog->applyToAccessories();
             m_heightFog->draw(getSharedRenderTarget(3), getSharedRenderTarget(0), getSceneDepthTarget());
+        }
         scene->endScene();
     }
     m_fogState = kept;

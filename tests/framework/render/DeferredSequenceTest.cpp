@@ -13,7 +13,9 @@
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "ambrix/resource/ShaderTableLookups.h"
+#include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/RenderResources.h"
+#include "vxgl/accessory/HeightFogAccessory.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
@@ -313,6 +315,36 @@ TEST_F(DeferredSequenceTest, ARiverOfTheFieldGetsItsOwnPassesBeforeTheSky) {
     // The recorded frame still names the river's target: it runs before the target goes.
     m_device->present();
     river.indirect->release();
+}
+
+TEST_F(DeferredSequenceTest, TheFogPassHandsItsLayersToTheMaterialsAccessories) {
+    AXField field;
+    m_manager->setField(&field);
+    HeightFogRenderer* fog = m_manager->getHeightFogRenderer();
+    ASSERT_NE(fog, nullptr);
+    EnvDataHeightFog layers{};
+    layers.layers[0].mode = 5; // fog type 1, heights relative to the camera
+    layers.layers[0].start = 10.0f;
+    layers.layers[0].end = 30.0f;
+    layers.layers[0].color[0] = 0.5f;
+    layers.layers[1].mode = 0; // no fog
+    fog->setEnvironment(layers);
+    fog->setHeightOffset(20.0f);
+    // A type left from an earlier frame on the layer the pass never writes.
+    vxgl::CHeightFogAccessory::setFogType(2, 2);
+    vxgl::CHeightFogAccessory::setFogType(0, 1);
+
+    m_manager->renderDeferred(*m_device);
+    const vxgl::S_HEIGHT_FOG_STATE& state = vxgl::CHeightFogAccessory::getState();
+    EXPECT_EQ(state.fogType[0], 1);
+    EXPECT_EQ(state.fogType[1], -1);
+    EXPECT_EQ(state.fogType[2], -1) << "the frame starts with no fog type";
+    // Heights 30 .. 50 after the camera's offset.
+    EXPECT_FLOAT_EQ(state.range[0][0], 1.0f / 20.0f);
+    EXPECT_FLOAT_EQ(state.range[0][1], -1.5f);
+    EXPECT_FLOAT_EQ(state.color[0][0], 0.5f);
+    m_manager->setField(nullptr);
+    vxgl::CHeightFogAccessory::resetStateForTests();
 }
 
 TEST_F(DeferredSequenceTest, OrderModesPutTheSemiTransparentGroupsInTheirOrder) {
