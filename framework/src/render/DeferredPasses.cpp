@@ -325,7 +325,8 @@ void RenderManager::drawIndirectLighting(Context& rc, int32_t) {
         wid->setGBufferTexture(getRenderTargetA(2), 0);
         wid->setGBufferTexture(getRenderTargetA(0), 1);
         wid->setGBufferTexture(getRenderTargetA(4), 2);
-        wid->setGBufferTexture(getSceneDepthTarget(), 3);
+        // The scene depth is the shader's depth input (usage kind 8), not a G-buffer input.
+        wid->setIndirectTexture(getSceneDepthTarget());
         wid->setIndirectMode(1);
         wid->setAmbientMerge(0, 0.0f, 0.0f, 0.0f);
     }
@@ -344,9 +345,11 @@ void RenderManager::drawIndirectLighting(Context& rc, int32_t) {
         }
         scene->setCurrentShader(nullptr);
     }
-    if (wid != nullptr)
-        for (uint32_t i = 0; i < 4; ++i)
+    if (wid != nullptr) {
+        for (uint32_t i = 0; i < 3; ++i)
             wid->setGBufferTexture(nullptr, i);
+        wid->setIndirectTexture(nullptr);
+    }
     scene->endScene();
 }
 

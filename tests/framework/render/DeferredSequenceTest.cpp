@@ -7,6 +7,7 @@
 #include "EventTextSupport.h"
 #include "FieldSceneWriter.h"
 
+#include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/env/EnvData.h"
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/field/AXField.h"
@@ -21,6 +22,7 @@
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/file/Stream.h"
 #include "vxgl/material/ClusterLightCulling.h"
+#include "vxgl/material/DeferredPassShaders.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/shader/Shader.h"
@@ -61,6 +63,22 @@ private:
     std::string m_name;
     vxgl::CDX11SynergisticGraphicsContext* m_context;
     Lines* m_draws;
+};
+
+// The indirect-light writer of the pass, noting at each draw which texture each input holds.
+class IndirectSpyShader : public vxgl::CWriteIndirectPassShader {
+public:
+    bool begin() override { return true; }
+    void end() override {}
+    uint32_t getPassCountCommitted() override { return 1; }
+    bool setPass(int32_t) override { return true; }
+    void apply() override {
+        indirect.push_back(getIndirectBinding());
+        fourthInput.push_back(getInputBinding(3));
+    }
+
+    std::vector<const vxgl::S_TEXTURE_DATA*> indirect;
+    std::vector<const vxgl::S_TEXTURE_DATA*> fourthInput;
 };
 
 class RecordingRiver : public DeferredRiver {
@@ -315,6 +333,32 @@ TEST_F(DeferredSequenceTest, ARiverOfTheFieldGetsItsOwnPassesBeforeTheSky) {
     // The recorded frame still names the river's target: it runs before the target goes.
     m_device->present();
     river.indirect->release();
+}
+
+TEST_F(DeferredSequenceTest, TheIndirectWriterReadsTheSceneDepthAsItsDepthInput) {
+    // The resources borrow the scene depth of the target set-up: a screen-sized one stands in and
+    // the resources are made again over it.
+    vxgl::CDX11Texture* shared[4] = {};
+    for (int32_t i = 0; i < 4; ++i)
+        shared[i] = getSharedRenderTarget(i);
+    vxgl::CDX11Texture* depth = m_device->createRenderTarget(uint32_t(getScreenWidth()), uint32_t(getScreenHeight()),
+                                                             1, 5, 0, 0);
+    ASSERT_NE(depth, nullptr);
+    setSceneRenderTargets(shared, 4, depth);
+    depth->release();
+    releaseRenderResources();
+    ASSERT_TRUE(initRenderResources(m_device));
+    ASSERT_NE(getSceneDepthTarget(), nullptr);
+    IndirectSpyShader wid;
+    setWellKnownShader(kShaderWid, &wid);
+    m_manager->renderDeferred(*m_device);
+    ASSERT_EQ(wid.indirect.size(), 2u) << "the map's and the characters' indirect light";
+    for (size_t i = 0; i < wid.indirect.size(); ++i) {
+        EXPECT_EQ(wid.indirect[i], &getSceneDepthTarget()->getData());
+        EXPECT_EQ(wid.fourthInput[i], nullptr) << "only G-buffer inputs 0 to 2 are read";
+    }
+    EXPECT_EQ(wid.getIndirectBinding(), nullptr) << "the pass lets the depth go afterwards";
+    setWellKnownShader(kShaderWid, nullptr);
 }
 
 TEST_F(DeferredSequenceTest, TheFogPassHandsItsLayersToTheMaterialsAccessories) {
