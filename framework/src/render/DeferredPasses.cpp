@@ -694,12 +694,27 @@ void RenderManager::mergeRLR(Context& rc) {
     if (shader == nullptr || !beginDeferredScene())
         return;
     auto* merge = dynamic_cast<vxgl::CPhysicallyBasedDeferredShadingShader*>(shader);
+    auto* mrlr = dynamic_cast<vxgl::CPhysicallyBasedMergeRLR2Shader*>(shader);
     if (merge != nullptr) {
-        vxgl::CDX11Texture* inputs[4] = {getRenderTargetA(0), getRenderTargetA(1), getRenderTargetA(2),
-                                         mergeReflectionInput()};
-        merge->setGBufferInputs(inputs, 4);
+        vxgl::CDX11Texture* inputs[3] = {getRenderTargetA(0), getRenderTargetA(1), getRenderTargetA(2)};
+        merge->setGBufferInputs(inputs, 3);
         merge->setDepthInput(getSceneDepthTarget());
         merge->setDeferredFlag(true);
+    }
+    if (mrlr != nullptr) {
+        // The reflection reaches the merge as its reflection texture (usage kind 17), then the
+        // merge's eight options in their order.
+        vxgl::CDX11Texture* reflection = mergeReflectionInput();
+        mrlr->setTextureImpl(vxgl::CPhysicallyBasedMergeRLR2Shader::kUsageMergeReflection,
+                             reflection != nullptr ? &reflection->getData() : nullptr, reflection);
+        mrlr->setMergeWord1(0);
+        mrlr->setMergeWord2(2);
+        mrlr->setMergeWord3(1); // fog on
+        mrlr->setMergeWord4(0);
+        mrlr->setMergeWord5(0);
+        mrlr->setMergeX(1.0f);
+        mrlr->setMergeY(0.0f);
+        mrlr->setMergeZ(1.0f);
     }
     const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = rc.getRecordCache();
     const bool blend = cache.blendEnable[0];
@@ -719,6 +734,8 @@ void RenderManager::mergeRLR(Context& rc) {
         merge->setDepthInput(nullptr);
         merge->setGBufferInputs(nullptr, 0);
     }
+    if (mrlr != nullptr)
+        mrlr->setTextureImpl(vxgl::CPhysicallyBasedMergeRLR2Shader::kUsageMergeReflection, nullptr, nullptr);
     scene->endScene();
 }
 

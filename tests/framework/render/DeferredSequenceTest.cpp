@@ -81,6 +81,24 @@ public:
     std::vector<const vxgl::S_TEXTURE_DATA*> fourthInput;
 };
 
+// The reflection merge of the pass, noting at each draw what it was given.
+class MergeSpyShader : public vxgl::CPhysicallyBasedMergeRLR2Shader {
+public:
+    bool begin() override { return true; }
+    void end() override {}
+    uint32_t getPassCountCommitted() override { return 1; }
+    bool setPass(int32_t) override { return true; }
+    void apply() override {
+        reflections.push_back(getMergeBinding(kUsageMergeReflection));
+        fourthInputs.push_back(getInputBinding(1 + 3));
+        mergeZ.push_back(getMerge()[2]);
+    }
+
+    std::vector<const vxgl::S_TEXTURE_DATA*> reflections;
+    std::vector<const vxgl::S_TEXTURE_DATA*> fourthInputs;
+    std::vector<float> mergeZ;
+};
+
 class RecordingRiver : public DeferredRiver {
 public:
     void preRender() override { ++preRenders; }
@@ -359,6 +377,21 @@ TEST_F(DeferredSequenceTest, TheIndirectWriterReadsTheSceneDepthAsItsDepthInput)
     }
     EXPECT_EQ(wid.getIndirectBinding(), nullptr) << "the pass lets the depth go afterwards";
     setWellKnownShader(kShaderWid, nullptr);
+}
+
+TEST_F(DeferredSequenceTest, TheReflectionReachesTheMergeAsItsReflectionTexture) {
+    MergeSpyShader merge;
+    setWellKnownShader(kShaderMrlr, &merge);
+    m_manager->renderDeferred(*m_device);
+    ASSERT_EQ(merge.reflections.size(), 2u) << "the map's and the characters' merge";
+    for (size_t i = 0; i < merge.reflections.size(); ++i) {
+        EXPECT_NE(merge.reflections[i], nullptr);
+        EXPECT_EQ(merge.fourthInputs[i], nullptr) << "G-buffer inputs 0 to 2 only";
+        EXPECT_FLOAT_EQ(merge.mergeZ[i], 0.9999f) << "the options' third merge value, kept below 1";
+    }
+    EXPECT_EQ(merge.getMergeTexture(vxgl::CPhysicallyBasedMergeRLR2Shader::kUsageMergeReflection), nullptr)
+        << "let go after the draw";
+    setWellKnownShader(kShaderMrlr, nullptr);
 }
 
 TEST_F(DeferredSequenceTest, TheFogPassHandsItsLayersToTheMaterialsAccessories) {
