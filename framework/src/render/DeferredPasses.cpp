@@ -325,7 +325,8 @@ void RenderManager::drawIndirectLighting(Context& rc, int32_t) {
         wid->setGBufferTexture(getRenderTargetA(2), 0);
         wid->setGBufferTexture(getRenderTargetA(0), 1);
         wid->setGBufferTexture(getRenderTargetA(4), 2);
-        wid->setGBufferTexture(getSceneDepthTarget(), 3);
+        // The scene depth is the shader's depth input (usage kind 8), not a G-buffer input.
+        wid->setIndirectTexture(getSceneDepthTarget());
         wid->setIndirectMode(1);
         wid->setAmbientMerge(0, 0.0f, 0.0f, 0.0f);
     }
@@ -344,9 +345,11 @@ void RenderManager::drawIndirectLighting(Context& rc, int32_t) {
         }
         scene->setCurrentShader(nullptr);
     }
-    if (wid != nullptr)
-        for (uint32_t i = 0; i < 4; ++i)
+    if (wid != nullptr) {
+        for (uint32_t i = 0; i < 3; ++i)
             wid->setGBufferTexture(nullptr, i);
+        wid->setIndirectTexture(nullptr);
+    }
     scene->endScene();
 }
 
@@ -521,7 +524,10 @@ void RenderManager::deferredRiverPass(Context& rc) {
 void RenderManager::skyPreRender(Context& rc, vxgl::CDX11SynergisticGraphicsContext& fieldContext) {
     if (m_field == nullptr)
         return;
-    // The height fog's frame set-up belongs to its own pass; the sky draws through the field.
+    // The materials' height fog starts the frame with no fog type; the fog pass writes this
+    // frame's layers once its scene has begun.
+    if (m_heightFog != nullptr)
+        HeightFogRenderer::resetFogTypes();
     m_field->drawSky(fieldContext);
     rc.setDepthWriteEnable(true);
 }
@@ -533,8 +539,10 @@ void RenderManager::heightFogPassCore(Context& rc, const ScatteringParam* fog) {
     if (fog != nullptr)
         m_fogState.setScattering(*fog);
     if (beginDeferredScene()) {
-        if (m_heightFog != nullptr)
+        if (m_heightFog != nullptr) {
+            m_heightFog->applyToAccessories();
             m_heightFog->draw(getSharedRenderTarget(3), getSharedRenderTarget(0), getSceneDepthTarget());
+        }
         scene->endScene();
     }
     m_fogState = kept;
@@ -686,12 +694,27 @@ void RenderManager::mergeRLR(Context& rc) {
     if (shader == nullptr || !beginDeferredScene())
         return;
     auto* merge = dynamic_cast<vxgl::CPhysicallyBasedDeferredShadingShader*>(shader);
+    auto* mrlr = dynamic_cast<vxgl::CPhysicallyBasedMergeRLR2Shader*>(shader);
     if (merge != nullptr) {
-        vxgl::CDX11Texture* inputs[4] = {getRenderTargetA(0), getRenderTargetA(1), getRenderTargetA(2),
-                                         mergeReflectionInput()};
-        merge->setGBufferInputs(inputs, 4);
+        vxgl::CDX11Texture* inputs[3] = {getRenderTargetA(0), getRenderTargetA(1), getRenderTargetA(2)};
+        merge->setGBufferInputs(inputs, 3);
         merge->setDepthInput(getSceneDepthTarget());
         merge->setDeferredFlag(true);
+    }
+    if (mrlr != nullptr) {
+        // The reflection reaches the merge as its reflection texture (usage kind 17), then the
+        // merge's eight options in their order.
+        vxgl::CDX11Texture* reflection = mergeReflectionInput();
+        mrlr->setTextureImpl(vxgl::CPhysicallyBasedMergeRLR2Shader::kUsageMergeReflection,
+                             reflection != nullptr ? &reflection->getData() : nullptr, reflection);
+        mrlr->setMergeWord1(0);
+        mrlr->setMergeWord2(2);
+        mrlr->setMergeWord3(1); // fog on
+        mrlr->setMergeWord4(0);
+        mrlr->setMergeWord5(0);
+        mrlr->setMergeX(1.0f);
+        mrlr->setMergeY(0.0f);
+        mrlr->setMergeZ(1.0f);
     }
     const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = rc.getRecordCache();
     const bool blend = cache.blendEnable[0];
@@ -711,6 +734,8 @@ void RenderManager::mergeRLR(Context& rc) {
         merge->setDepthInput(nullptr);
         merge->setGBufferInputs(nullptr, 0);
     }
+    if (mrlr != nullptr)
+        mrlr->setTextureImpl(vxgl::CPhysicallyBasedMergeRLR2Shader::kUsageMergeReflection, nullptr, nullptr);
     scene->endScene();
 }
 

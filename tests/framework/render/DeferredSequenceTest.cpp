@@ -7,18 +7,22 @@
 #include "EventTextSupport.h"
 #include "FieldSceneWriter.h"
 
+#include "ambrix/core/GraphicsSettings.h"
 #include "ambrix/env/EnvData.h"
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "ambrix/resource/ShaderTableLookups.h"
+#include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/RenderResources.h"
+#include "vxgl/accessory/HeightFogAccessory.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/file/Stream.h"
 #include "vxgl/material/ClusterLightCulling.h"
+#include "vxgl/material/DeferredPassShaders.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/shader/Shader.h"
@@ -59,6 +63,40 @@ private:
     std::string m_name;
     vxgl::CDX11SynergisticGraphicsContext* m_context;
     Lines* m_draws;
+};
+
+// The indirect-light writer of the pass, noting at each draw which texture each input holds.
+class IndirectSpyShader : public vxgl::CWriteIndirectPassShader {
+public:
+    bool begin() override { return true; }
+    void end() override {}
+    uint32_t getPassCountCommitted() override { return 1; }
+    bool setPass(int32_t) override { return true; }
+    void apply() override {
+        indirect.push_back(getIndirectBinding());
+        fourthInput.push_back(getInputBinding(3));
+    }
+
+    std::vector<const vxgl::S_TEXTURE_DATA*> indirect;
+    std::vector<const vxgl::S_TEXTURE_DATA*> fourthInput;
+};
+
+// The reflection merge of the pass, noting at each draw what it was given.
+class MergeSpyShader : public vxgl::CPhysicallyBasedMergeRLR2Shader {
+public:
+    bool begin() override { return true; }
+    void end() override {}
+    uint32_t getPassCountCommitted() override { return 1; }
+    bool setPass(int32_t) override { return true; }
+    void apply() override {
+        reflections.push_back(getMergeBinding(kUsageMergeReflection));
+        fourthInputs.push_back(getInputBinding(1 + 3));
+        mergeZ.push_back(getMerge()[2]);
+    }
+
+    std::vector<const vxgl::S_TEXTURE_DATA*> reflections;
+    std::vector<const vxgl::S_TEXTURE_DATA*> fourthInputs;
+    std::vector<float> mergeZ;
 };
 
 class RecordingRiver : public DeferredRiver {
@@ -313,6 +351,77 @@ TEST_F(DeferredSequenceTest, ARiverOfTheFieldGetsItsOwnPassesBeforeTheSky) {
     // The recorded frame still names the river's target: it runs before the target goes.
     m_device->present();
     river.indirect->release();
+}
+
+TEST_F(DeferredSequenceTest, TheIndirectWriterReadsTheSceneDepthAsItsDepthInput) {
+    // The resources borrow the scene depth of the target set-up: a screen-sized one stands in and
+    // the resources are made again over it.
+    vxgl::CDX11Texture* shared[4] = {};
+    for (int32_t i = 0; i < 4; ++i)
+        shared[i] = getSharedRenderTarget(i);
+    vxgl::CDX11Texture* depth = m_device->createRenderTarget(uint32_t(getScreenWidth()), uint32_t(getScreenHeight()),
+                                                             1, 5, 0, 0);
+    ASSERT_NE(depth, nullptr);
+    setSceneRenderTargets(shared, 4, depth);
+    depth->release();
+    releaseRenderResources();
+    ASSERT_TRUE(initRenderResources(m_device));
+    ASSERT_NE(getSceneDepthTarget(), nullptr);
+    IndirectSpyShader wid;
+    setWellKnownShader(kShaderWid, &wid);
+    m_manager->renderDeferred(*m_device);
+    ASSERT_EQ(wid.indirect.size(), 2u) << "the map's and the characters' indirect light";
+    for (size_t i = 0; i < wid.indirect.size(); ++i) {
+        EXPECT_EQ(wid.indirect[i], &getSceneDepthTarget()->getData());
+        EXPECT_EQ(wid.fourthInput[i], nullptr) << "only G-buffer inputs 0 to 2 are read";
+    }
+    EXPECT_EQ(wid.getIndirectBinding(), nullptr) << "the pass lets the depth go afterwards";
+    setWellKnownShader(kShaderWid, nullptr);
+}
+
+TEST_F(DeferredSequenceTest, TheReflectionReachesTheMergeAsItsReflectionTexture) {
+    MergeSpyShader merge;
+    setWellKnownShader(kShaderMrlr, &merge);
+    m_manager->renderDeferred(*m_device);
+    ASSERT_EQ(merge.reflections.size(), 2u) << "the map's and the characters' merge";
+    for (size_t i = 0; i < merge.reflections.size(); ++i) {
+        EXPECT_NE(merge.reflections[i], nullptr);
+        EXPECT_EQ(merge.fourthInputs[i], nullptr) << "G-buffer inputs 0 to 2 only";
+        EXPECT_FLOAT_EQ(merge.mergeZ[i], 0.9999f) << "the options' third merge value, kept below 1";
+    }
+    EXPECT_EQ(merge.getMergeTexture(vxgl::CPhysicallyBasedMergeRLR2Shader::kUsageMergeReflection), nullptr)
+        << "let go after the draw";
+    setWellKnownShader(kShaderMrlr, nullptr);
+}
+
+TEST_F(DeferredSequenceTest, TheFogPassHandsItsLayersToTheMaterialsAccessories) {
+    AXField field;
+    m_manager->setField(&field);
+    HeightFogRenderer* fog = m_manager->getHeightFogRenderer();
+    ASSERT_NE(fog, nullptr);
+    EnvDataHeightFog layers{};
+    layers.layers[0].mode = 5; // fog type 1, heights relative to the camera
+    layers.layers[0].start = 10.0f;
+    layers.layers[0].end = 30.0f;
+    layers.layers[0].color[0] = 0.5f;
+    layers.layers[1].mode = 0; // no fog
+    fog->setEnvironment(layers);
+    fog->setHeightOffset(20.0f);
+    // A type left from an earlier frame on the layer the pass never writes.
+    vxgl::CHeightFogAccessory::setFogType(2, 2);
+    vxgl::CHeightFogAccessory::setFogType(0, 1);
+
+    m_manager->renderDeferred(*m_device);
+    const vxgl::S_HEIGHT_FOG_STATE& state = vxgl::CHeightFogAccessory::getState();
+    EXPECT_EQ(state.fogType[0], 1);
+    EXPECT_EQ(state.fogType[1], -1);
+    EXPECT_EQ(state.fogType[2], -1) << "the frame starts with no fog type";
+    // Heights 30 .. 50 after the camera's offset.
+    EXPECT_FLOAT_EQ(state.range[0][0], 1.0f / 20.0f);
+    EXPECT_FLOAT_EQ(state.range[0][1], -1.5f);
+    EXPECT_FLOAT_EQ(state.color[0][0], 0.5f);
+    m_manager->setField(nullptr);
+    vxgl::CHeightFogAccessory::resetStateForTests();
 }
 
 TEST_F(DeferredSequenceTest, OrderModesPutTheSemiTransparentGroupsInTheirOrder) {

@@ -10,10 +10,13 @@
 #include <numbers>
 #include <string>
 
+#include "ambrix/render/RenderManager.h"
+#include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
 #include "core/event/EventStateSeams.h"
 #include "core/gamemode/FieldTransition.h"
+#include "camera/Camera.h"
 #include "camera/CameraCFieldMap.h"
 #include "event/Contrast.h"
 #include "event/chara/CharaDataTable.h"
@@ -562,6 +565,25 @@ TEST_F(FieldBootTest, AMapEntryPutsTheCameraBehindThePlayerAndHoldsTheYaw) {
     EXPECT_EQ(controller->getTargetId(), 0);
     EXPECT_FLOAT_EQ(controller->getBasePoint().getX(), 400.0f) << "the orbit turns about the player";
     EXPECT_FLOAT_EQ(controller->getBasePoint().getZ(), -200.0f);
+}
+
+TEST_F(FieldBootTest, TheCameraStepGivesTheHeightFogTheCameraHeight) {
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMMapEntry entry;
+    entry.mapNo = 1;
+    world.loadMap(entry, false);
+    ambrix::RenderManager* render = world.getStage()->getRenderManager();
+    ASSERT_NE(render, nullptr);
+    ambrix::HeightFogRenderer* fog = render->getHeightFogRenderer();
+    ASSERT_NE(fog, nullptr);
+    fog->setHeightOffset(-12345.0f);
+    world.animate(kBootFrame);
+    const Camera* camera = FMGlobal::getFieldCamera()->getCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FLOAT_EQ(fog->getHeightOffset(), camera->getEyePosition()[1]);
+    EXPECT_NE(fog->getHeightOffset(), -12345.0f);
 }
 
 TEST(FieldCameraYawTest, TheYawBehindThePlayerWrapsOnlyBeyondAFullTurn) {

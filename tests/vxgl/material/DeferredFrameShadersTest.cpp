@@ -10,6 +10,7 @@
 #include "vxgl/material/DeferredPassShaders.h"
 #include "vxgl/material/GBufferEditShaders.h"
 #include "vxgl/material/LightPropagationShaders.h"
+#include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/material/RealtimeLocalReflectionShader.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/shader/ShaderParamBlock.h"
@@ -468,6 +469,90 @@ TEST_F(DeferredFrameShadersTest, AmbientMergeAndItsSetSize) {
     EXPECT_EQ(shader->getAmbientLerp()[0], 0.0f) << "12-byte sets ignore the setters";
     EXPECT_EQ(shader->getLiveParameterSet()[0], 0);
     EXPECT_EQ(shader->getWord(1), 0);
+    shader->release();
+}
+
+TEST_F(DeferredFrameShadersTest, MergeTakesOnlyItsVersionsAndStartsWithItsMergeRow) {
+    using Merge = vxgl::CPhysicallyBasedMergeRLR2Shader;
+    FileSpec spec;
+    spec.version = "3000";
+    EXPECT_EQ(makeShader<Merge>(spec), nullptr) << "a 3000 file fails its slot preparation";
+    for (const char* version : {"1000", "2000"}) {
+        spec.version = version;
+        auto* shader = makeShader<Merge>(spec);
+        ASSERT_NE(shader, nullptr) << version;
+        const float* merge = rowFloats(shader, Merge::kRowMerge);
+        EXPECT_EQ((std::vector<float>(merge, merge + 4)), (std::vector<float>{1.0f, 1.0f, 0.5f, 1.0f}));
+        shader->setMergeZ(1.0f);
+        EXPECT_FLOAT_EQ(merge[2], 0.9999f) << "z is kept below 1";
+        shader->setMergeZ(-2.0f);
+        EXPECT_EQ(merge[2], 0.0f);
+        shader->setMergeY(0.25f);
+        EXPECT_EQ(merge[1], 0.25f);
+        shader->release();
+    }
+}
+
+TEST_F(DeferredFrameShadersTest, MergeBindsItsOwnTexturesWithTheirAddressing) {
+    using Merge = vxgl::CPhysicallyBasedMergeRLR2Shader;
+    FileSpec spec;
+    spec.version = "2000";
+    spec.slots = {{17, 0, 0, 8, "sReflection"}, {6, 0, 1, 8, "sEnvironment"}, {9, 0, 2, 8, "sExtra"}};
+    auto* shader = makeShader<Merge>(spec);
+    ASSERT_NE(shader, nullptr);
+    vxgl::CDX11Texture* reflection = target(8, 8);
+    vxgl::CDX11Texture* environment = target(8, 8);
+    vxgl::CDX11Texture* extra = target(8, 8);
+    shader->setTextureImpl(17, &reflection->getData(), reflection);
+    shader->setTextureImpl(6, &environment->getData(), environment);
+    shader->setTextureImpl(9, &extra->getData(), extra);
+    EXPECT_EQ(shader->getMergeTexture(17), reflection);
+    EXPECT_EQ(shader->getMultiBinding(0), nullptr) << "kind 6 is the merge's own texture, not a multi map";
+    ASSERT_TRUE(shader->begin());
+    ASSERT_TRUE(shader->setPass(0));
+    shader->apply();
+    EXPECT_EQ(shader->getPixelTexture(0), &reflection->getData());
+    EXPECT_EQ(shader->getPixelTexture(1), &environment->getData());
+    EXPECT_EQ(shader->getPixelTexture(2), &extra->getData());
+    // Address modes U, V, W in bits 0-5 of the sampler word: (1, 1, 2) and (1, 1, 0).
+    EXPECT_EQ(environment->getSamplerWord() & 0x3Fu, 1u | 1u << 2 | 2u << 4);
+    EXPECT_EQ(extra->getSamplerWord() & 0x3Fu, 1u | 1u << 2);
+    shader->clearPass();
+    shader->end();
+    shader->setTextureImpl(17, nullptr, nullptr);
+    EXPECT_EQ(shader->getMergeBinding(17), nullptr);
+    shader->release();
+    reflection->release();
+    environment->release();
+    extra->release();
+}
+
+TEST_F(DeferredFrameShadersTest, MergeComparesWordsOneToFiveWithinItsSets) {
+    using Merge = vxgl::CPhysicallyBasedMergeRLR2Shader;
+    FileSpec spec;
+    spec.version = "2000";
+    spec.setBytes = 20;
+    auto* shader = makeShader<Merge>(spec);
+    ASSERT_NE(shader, nullptr);
+    int32_t a[6] = {1, 0, 2, 1, 0, 7};
+    int32_t b[6] = {1, 0, 2, 1, 0, 9};
+    auto bytes = [](const int32_t* w) { return reinterpret_cast<const uint8_t*>(w); };
+    EXPECT_TRUE(shader->isParameterSetEqual(bytes(a), bytes(b))) << "word 5 lies past 20-byte sets";
+    b[3] = 0;
+    EXPECT_FALSE(shader->isParameterSetEqual(bytes(a), bytes(b)));
+    shader->setMergeWord2(2);
+    shader->setMergeWord5(1);
+    EXPECT_EQ(shader->getWord(2), 2);
+    EXPECT_EQ(shader->getWord(5), 0) << "word 5 needs 24-byte sets";
+    shader->release();
+
+    spec.setBytes = 24;
+    shader = makeShader<Merge>(spec);
+    ASSERT_NE(shader, nullptr);
+    b[3] = 1;
+    EXPECT_FALSE(shader->isParameterSetEqual(bytes(a), bytes(b)));
+    shader->setMergeWord5(1);
+    EXPECT_EQ(shader->getWord(5), 1);
     shader->release();
 }
 

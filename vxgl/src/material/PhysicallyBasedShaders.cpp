@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "vxgl/camera/ViewBlock.h"
+#include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/math/Matrix4.h"
+#include "vxgl/shader/ShaderFile.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
 
@@ -207,6 +209,124 @@ const S_PARAM_SET_DESC* CPhysicallyBasedMergeRLR2Shader::getParameterDescription
     static const S_PARAM_SET_DESC description =
         chainParamSetDesc(CPhysicallyBasedDeferredShadingShader::getParameterDescription(), kMergeRows);
     return &description;
+}
+
+CPhysicallyBasedMergeRLR2Shader::~CPhysicallyBasedMergeRLR2Shader() {
+    for (uint32_t n = 0; n < 3; ++n) {
+        exchange(m_mergeTextures[n], nullptr);
+        m_mergeBindings[n] = nullptr;
+    }
+}
+
+int32_t CPhysicallyBasedMergeRLR2Shader::mergeIndex(uint32_t usageKind) {
+    switch (usageKind) {
+    case kUsageMergeEnvironment: return 0;
+    case kUsageMergeReflection: return 1;
+    case kUsageMergeExtra: return 2;
+    default: return -1;
+    }
+}
+
+const S_TEXTURE_DATA* CPhysicallyBasedMergeRLR2Shader::getMergeBinding(uint32_t usageKind) const {
+    const int32_t n = mergeIndex(usageKind);
+    return n >= 0 ? m_mergeBindings[n] : nullptr;
+}
+
+CResource* CPhysicallyBasedMergeRLR2Shader::getMergeTexture(uint32_t usageKind) const {
+    const int32_t n = mergeIndex(usageKind);
+    return n >= 0 ? m_mergeTextures[n] : nullptr;
+}
+
+void CPhysicallyBasedMergeRLR2Shader::setMergeWord5(uint8_t value) {
+    if (parameterSetBytes() >= 24)
+        setWord(5, value);
+}
+
+void CPhysicallyBasedMergeRLR2Shader::setMergeZ(float value) {
+    setMergeComponent(2, value < 0.0f ? 0.0f : value > 0.9999f ? 0.9999f : value);
+}
+
+void CPhysicallyBasedMergeRLR2Shader::setMergeComponent(uint32_t component, float value) {
+    m_merge[component] = value;
+    if (m_ownTable != nullptr) {
+        const uint32_t row = getParameterDescription()->firstRow;
+        if (row < m_ownTable->rowCount)
+            m_ownTable->setVector4(row, m_merge);
+    }
+}
+
+void CPhysicallyBasedMergeRLR2Shader::setTextureImpl(uint32_t usageKind, const S_TEXTURE_DATA* binding,
+                                                     CResource* texture) {
+    const int32_t n = mergeIndex(usageKind);
+    if (n < 0) {
+        CPhysicallyBasedDeferredShadingShader::setTextureImpl(usageKind, binding, texture);
+        return;
+    }
+    exchange(m_mergeTextures[n], texture);
+    m_mergeBindings[n] = binding;
+}
+
+namespace {
+
+// Address modes U, V and W of the sampler word a texture's binding carries; only a binding the
+// texture itself owns is changed.
+void setMergeAddressing(CResource* owner, const S_TEXTURE_DATA* binding, uint32_t u, uint32_t v, uint32_t w) {
+    auto* texture = dynamic_cast<CDX11TextureBase*>(owner);
+    if (texture == nullptr || binding != &texture->getData())
+        return;
+    S_TEXTURE_DATA& data = texture->getData();
+    data.setSamplerWord(uint16_t((data.getSamplerWord() & ~0x3Fu) | (w & 3u) << 4 | (v & 3u) << 2 | (u & 3u)));
+}
+
+} // namespace
+
+void CPhysicallyBasedMergeRLR2Shader::apply() {
+    commitAndRefresh();
+    const int32_t reflection = getRegisterEntry(kUsageMergeReflection);
+    if (reflection >= 0 && reflection < int32_t(kSinkSlot))
+        setPixelTextureEntry(uint32_t(reflection), m_mergeBindings[1]);
+    const int32_t environment = getRegisterEntry(kUsageMergeEnvironment);
+    if (environment >= 0 && environment < int32_t(kSinkSlot)) {
+        setMergeAddressing(m_mergeTextures[0], m_mergeBindings[0], 1, 1, 2);
+        setPixelTextureEntry(uint32_t(environment), m_mergeBindings[0]);
+    }
+    const int32_t extra = getRegisterEntry(kUsageMergeExtra);
+    if (extra >= 0 && extra < int32_t(kSinkSlot)) {
+        setMergeAddressing(m_mergeTextures[2], m_mergeBindings[2], 1, 1, 0);
+        setPixelTextureEntry(uint32_t(extra), m_mergeBindings[2]);
+    }
+    CPhysicallyBasedDeferredShadingShader::apply();
+}
+
+bool CPhysicallyBasedMergeRLR2Shader::prepareTextureSlots() {
+    if (!CPhysicallyBasedDeferredShadingShader::prepareTextureSlots())
+        return false;
+    // Versions "1000" to "2000", four ASCII digits read as a little-endian word.
+    constexpr uint32_t kVersion1000 = 0x30303031u;
+    constexpr uint32_t kVersion2000 = 0x30303032u;
+    const uint32_t version = m_file != nullptr ? m_file->getSourceVersion() : 0;
+    if (version < kVersion1000 || version > kVersion2000)
+        return false;
+    m_merge[0] = 1.0f;
+    m_merge[1] = 1.0f;
+    m_merge[2] = 0.5f;
+    m_merge[3] = 1.0f;
+    setMergeComponent(0, 1.0f);
+    return true;
+}
+
+bool CPhysicallyBasedMergeRLR2Shader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {
+    if (!CPhysicallyBasedDeferredShadingShader::isParameterSetEqual(a, b))
+        return false;
+    // Words 1 to 4, and 5 where the sets hold it; never past the sets' end.
+    const uint32_t bytes = parameterSetBytes();
+    for (uint32_t word = 1; word <= 5; ++word) {
+        if (4 * (word + 1) > bytes)
+            break;
+        if (std::memcmp(a + 4 * word, b + 4 * word, 4) != 0)
+            return false;
+    }
+    return true;
 }
 
 const S_PARAM_SET_DESC* AXPhysicallyBasedStandardShader::getParameterDescription() {

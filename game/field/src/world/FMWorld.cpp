@@ -18,6 +18,7 @@
 #include "ambrix/field/FieldPathMap.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/shader/HeightFogRenderer.h"
 #include "camera/effect/PostEffectManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "ambrix/task/JobManager.h"
@@ -557,6 +558,11 @@ bool FMWorld::jobAnimateCamera(const ambrix::Job::Arg& arg) {
         m_cameraHelper->update(arg.deltaTime);
     }
     followCameraOnGroundGrid();
+    // The height fog's relative layers follow the camera height.
+    if (ambrix::RenderManager* render = m_stage->getRenderManager())
+        if (ambrix::HeightFogRenderer* fog = render->getHeightFogRenderer())
+            if (const Camera* camera = m_fieldCamera->getCamera())
+                fog->setHeightOffset(camera->getEyePosition()[1]);
     return false;
 }
 

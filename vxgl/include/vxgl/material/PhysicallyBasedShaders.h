@@ -321,10 +321,49 @@ private:
     float m_viewToWorld[16] = {};
 };
 
-// Row 8: "vMerge".
+// The merge of the screen-space reflection into the lit scene, over the deferred shading shader:
+// three textures of its own (usage kinds 6, 17 and 9), row 8 "vMerge" and parameter-set words 1
+// to 5. Only files of versions "1000" to "2000" are taken.
 class CPhysicallyBasedMergeRLR2Shader : public CPhysicallyBasedDeferredShadingShader {
 public:
+    static constexpr uint32_t kUsageMergeEnvironment = 6;
+    static constexpr uint32_t kUsageMergeReflection = 17;
+    static constexpr uint32_t kUsageMergeExtra = 9;
+    static constexpr uint32_t kRowMerge = 8;
     static const S_PARAM_SET_DESC* getParameterDescription();
+
+    ~CPhysicallyBasedMergeRLR2Shader() override;
+
+    // Words 1 and 3 and 5 take a byte, 2 and 4 an integer; word 5 only while the file's sets hold
+    // 24 bytes. A word the sets do not hold is not written; each marks the set changed on a change.
+    void setMergeWord1(uint8_t value) { setWord(1, value); }
+    void setMergeWord2(int32_t value) { setWord(2, value); }
+    void setMergeWord3(uint8_t value) { setWord(3, value); }
+    void setMergeWord4(int32_t value) { setWord(4, value); }
+    void setMergeWord5(uint8_t value);
+    // One component of "vMerge" each; z is kept to [0, 0.9999].
+    void setMergeX(float value) { setMergeComponent(0, value); }
+    void setMergeY(float value) { setMergeComponent(1, value); }
+    void setMergeZ(float value);
+    void setMergeW(float value) { setMergeComponent(3, value); }
+    const float* getMerge() const { return m_merge; }
+    const S_TEXTURE_DATA* getMergeBinding(uint32_t usageKind) const;
+    CResource* getMergeTexture(uint32_t usageKind) const;
+
+    void apply() override;
+    // Kinds 6, 17 and 9 are the merge's own textures (a reference kept); others go to the
+    // deferred shading shader.
+    void setTextureImpl(uint32_t usageKind, const S_TEXTURE_DATA* binding, CResource* texture) override;
+    bool prepareTextureSlots() override;
+    bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override;
+
+private:
+    static int32_t mergeIndex(uint32_t usageKind);
+    void setMergeComponent(uint32_t component, float value);
+
+    CResource* m_mergeTextures[3] = {};
+    const S_TEXTURE_DATA* m_mergeBindings[3] = {};
+    float m_merge[4] = {1.0f, 1.0f, 0.5f, 1.0f};
 };
 
 // Row 6: the material colour "cvColor".
