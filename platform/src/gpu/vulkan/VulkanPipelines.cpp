@@ -18,7 +18,11 @@ namespace {
 enum : uint32_t {
     kOpExtension = 10,
     kOpEntryPoint = 15,
+    kOpExecutionMode = 16,
+    kOpCapability = 17,
     kOpTypeInt = 21,
+    kOpTypeFloat = 22,
+    kOpTypeVector = 23,
     kOpTypeImage = 25,
     kOpTypeSampler = 26,
     kOpTypeSampledImage = 27,
@@ -29,12 +33,20 @@ enum : uint32_t {
     kOpConstant = 43,
     kOpVariable = 59,
     kOpDecorate = 71,
+    kOpMemberDecorate = 72,
+    kOpDecorationGroup = 73,
+    kOpGroupDecorate = 74,
+    kOpGroupMemberDecorate = 75,
+    kOpExecutionModeId = 331,
     kOpDecorateId = 332,
     kOpDecorateString = 5632,
     kOpMemberDecorateString = 5633,
 };
 enum : uint32_t {
     kDecorationBlock = 2,
+    kDecorationOffset = 35,
+    kDecorationXfbBuffer = 36,
+    kDecorationXfbStride = 37,
     kDecorationBufferBlock = 3,
     kDecorationBuiltIn = 11,
     kDecorationLocation = 30,
@@ -55,6 +67,8 @@ enum : uint32_t {
     kStorageStorageBuffer = 12,
 };
 constexpr uint32_t kDimBuffer = 5;
+constexpr uint32_t kCapabilityTransformFeedback = 53;
+constexpr uint32_t kExecutionModeXfb = 11;
 constexpr uint32_t kExecutionModelFragment = 4;
 constexpr uint32_t kSpirvHeaderWords = 5;
 // Arrays of descriptors larger than a register class holds are not the programs' doing.
@@ -127,6 +141,38 @@ uint32_t vkStageFlag(int stage) {
     case 4: return VK_SHADER_STAGE_FRAGMENT_BIT;
     default: return VK_SHADER_STAGE_COMPUTE_BIT;
     }
+}
+
+// A literal string in the words from `at` to `end` (nul-terminated, or cut at the end).
+std::string literalString(const std::vector<uint32_t>& code, size_t at, size_t end) {
+    std::string out;
+    for (size_t i = at; i < end; ++i) {
+        for (int b = 0; b < 4; ++b) {
+            const char c = char((code[i] >> (8 * b)) & 0xFF);
+            if (c == '\0')
+                return out;
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A semantic as Direct3D names it: upper case, its trailing digits the index.
+void splitSemantic(const std::string& semantic, std::string& name, uint32_t& index) {
+    size_t digits = semantic.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(semantic[digits - 1])))
+        --digits;
+    name.clear();
+    for (size_t i = 0; i < digits; ++i)
+        name += char(std::toupper(static_cast<unsigned char>(semantic[i])));
+    index = 0;
+    for (size_t i = digits; i < semantic.size() && i < digits + 6; ++i)
+        index = index * 10 + uint32_t(semantic[i] - '0');
+}
+
+bool isAnnotation(uint32_t opcode) {
+    return (opcode >= kOpDecorate && opcode <= kOpGroupMemberDecorate) || opcode == kOpDecorateId ||
+           opcode == kOpDecorateString || opcode == kOpMemberDecorateString;
 }
 
 } // namespace
@@ -316,6 +362,148 @@ bool stripReflectionDecorations(std::vector<uint32_t>& code) {
     return true;
 }
 
+bool addTransformFeedback(std::vector<uint32_t>& code, const StreamOutDeclaration& declaration, std::string* why) {
+    if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
+        return fail(why, "not SPIR-V");
+    struct Output {
+        uint32_t id = 0;
+        std::string semantic; // the string as the words have it
+        std::string name;
+        uint32_t index = 0;
+        uint32_t components = 0;
+        uint32_t location = 0;
+    };
+    std::unordered_map<uint32_t, uint32_t> components; // type id -> 32-bit components (0: other)
+    std::unordered_map<uint32_t, uint32_t> pointee;    // output pointer type id -> pointee
+    std::unordered_map<uint32_t, std::string> semantics;
+    std::unordered_map<uint32_t, uint32_t> locations;
+    std::vector<std::pair<uint32_t, uint32_t>> outputs; // variable, pointer type
+    uint32_t entry = 0;
+    size_t afterCapability = 0, afterModes = 0, firstAnnotation = 0;
+    for (size_t at = kSpirvHeaderWords; at < code.size();) {
+        const uint32_t count = code[at] >> 16;
+        const uint32_t opcode = code[at] & 0xFFFF;
+        if (count == 0 || at + count > code.size())
+            return fail(why, "SPIR-V instruction runs past the words");
+        const uint32_t* w = &code[at];
+        if (opcode == kOpCapability && afterCapability == 0)
+            afterCapability = at + count;
+        if ((opcode == kOpEntryPoint || opcode == kOpExecutionMode || opcode == kOpExecutionModeId))
+            afterModes = at + count;
+        if (opcode == kOpEntryPoint && count >= 3 && entry == 0)
+            entry = w[2];
+        if (isAnnotation(opcode) && firstAnnotation == 0)
+            firstAnnotation = at;
+        if ((opcode == kOpTypeInt || opcode == kOpTypeFloat) && count >= 3)
+            components[w[1]] = w[2] == 32 ? 1 : 0;
+        if (opcode == kOpTypeVector && count >= 4) {
+            const auto element = components.find(w[2]);
+            components[w[1]] = element != components.end() && element->second == 1 ? w[3] : 0;
+        }
+        if (opcode == kOpTypePointer && count >= 4 && w[2] == kStorageOutput)
+            pointee[w[1]] = w[3];
+        if (opcode == kOpVariable && count >= 4 && w[3] == kStorageOutput)
+            outputs.push_back({w[2], w[1]});
+        if (opcode == kOpDecorateString && count >= 4 && w[2] == kDecorationUserSemantic)
+            semantics[w[1]] = literalString(code, at + 3, at + count);
+        if (opcode == kOpDecorate && count >= 4 && w[2] == kDecorationLocation)
+            locations[w[1]] = w[3];
+        at += count;
+    }
+    if (afterCapability == 0 || afterModes == 0 || firstAnnotation == 0 || entry == 0)
+        return fail(why, "the words lack a section transform feedback is added to");
+
+    // The outputs with semantics; outputs sharing one string (an array the front end split)
+    // take consecutive indices in location order.
+    std::vector<Output> named;
+    for (const auto& [id, pointer] : outputs) {
+        const auto semantic = semantics.find(id);
+        if (semantic == semantics.end())
+            continue;
+        Output o;
+        o.id = id;
+        o.semantic = semantic->second;
+        splitSemantic(o.semantic, o.name, o.index);
+        const auto type = pointee.find(pointer);
+        const auto size = type == pointee.end() ? components.end() : components.find(type->second);
+        o.components = size == components.end() ? 0 : size->second;
+        const auto location = locations.find(id);
+        o.location = location == locations.end() ? 0 : location->second;
+        named.push_back(o);
+    }
+    std::sort(named.begin(), named.end(), [](const Output& a, const Output& b) {
+        return a.semantic != b.semantic ? a.semantic < b.semantic : a.location < b.location;
+    });
+    for (size_t i = 1; i < named.size(); ++i)
+        if (named[i].semantic == named[i - 1].semantic)
+            named[i].index = named[i - 1].index + 1;
+
+    struct Capture {
+        uint32_t id, buffer, offset;
+    };
+    std::vector<Capture> captures;
+    uint32_t offsets[kStreamOutSlots] = {};
+    for (const StreamOutElement& e : declaration.elements) {
+        if (e.outputSlot >= uint32_t(kStreamOutSlots))
+            return fail(why, "stream-out slot " + std::to_string(e.outputSlot) + " out of range");
+        if (e.stream != 0)
+            return fail(why, "stream-out entries on stream " + std::to_string(e.stream) + " are not made");
+        if (e.componentCount == 0 || e.startComponent + e.componentCount > 4)
+            return fail(why, "stream-out entry with components out of range");
+        if (e.semantic.empty()) {
+            offsets[e.outputSlot] += 4 * e.componentCount;
+            continue;
+        }
+        std::string name;
+        uint32_t ignored = 0;
+        splitSemantic(e.semantic, name, ignored);
+        const Output* match = nullptr;
+        for (const Output& o : named)
+            if (o.name == name && o.index == e.semanticIndex)
+                match = &o;
+        if (match == nullptr)
+            return fail(why, "the program writes no " + e.semantic + std::to_string(e.semanticIndex));
+        if (e.startComponent != 0 || e.componentCount != match->components)
+            return fail(why, "stream out of part of " + e.semantic + std::to_string(e.semanticIndex) +
+                                 " (transform feedback captures whole outputs)");
+        for (const Capture& c : captures)
+            if (c.id == match->id)
+                return fail(why, "stream out of " + e.semantic + std::to_string(e.semanticIndex) + " twice");
+        captures.push_back({match->id, e.outputSlot, offsets[e.outputSlot]});
+        offsets[e.outputSlot] += 4 * e.componentCount;
+    }
+    if (captures.empty())
+        return fail(why, "the stream-out declaration captures nothing");
+    for (const Capture& c : captures) {
+        const uint32_t stride = declaration.strides[c.buffer];
+        if (stride == 0 || stride % 4 != 0 || offsets[c.buffer] > stride)
+            return fail(why, "stream-out slot " + std::to_string(c.buffer) + " has a stride of " +
+                                 std::to_string(stride) + " for " + std::to_string(offsets[c.buffer]) + " bytes");
+    }
+
+    std::vector<uint32_t> decorations;
+    for (const Capture& c : captures) {
+        const uint32_t words[][4] = {{kOpDecorate | 4u << 16, c.id, kDecorationXfbBuffer, c.buffer},
+                                     {kOpDecorate | 4u << 16, c.id, kDecorationXfbStride, declaration.strides[c.buffer]},
+                                     {kOpDecorate | 4u << 16, c.id, kDecorationOffset, c.offset}};
+        for (const auto& instruction : words)
+            decorations.insert(decorations.end(), instruction, instruction + 4);
+    }
+    const uint32_t capability[] = {kOpCapability | 2u << 16, kCapabilityTransformFeedback};
+    const uint32_t mode[] = {kOpExecutionMode | 3u << 16, entry, kExecutionModeXfb};
+    std::vector<uint32_t> out;
+    out.reserve(code.size() + decorations.size() + 5);
+    out.insert(out.end(), code.begin(), code.begin() + long(afterCapability));
+    out.insert(out.end(), std::begin(capability), std::end(capability));
+    out.insert(out.end(), code.begin() + long(afterCapability), code.begin() + long(afterModes));
+    out.insert(out.end(), std::begin(mode), std::end(mode));
+    out.insert(out.end(), code.begin() + long(afterModes), code.begin() + long(firstAnnotation));
+    out.insert(out.end(), decorations.begin(), decorations.end());
+    out.insert(out.end(), code.begin() + long(firstAnnotation), code.end());
+    code = std::move(out);
+    return true;
+}
+
 struct PipelineCache::Impl {
     PipelineDevice device;
     PFN_vkCmdPushDescriptorSetKHR pushDescriptorSet = nullptr;
@@ -350,9 +538,16 @@ struct PipelineCache::Impl {
             vkDestroySampler(d, sampler, nullptr);
         for (auto& [key, module] : modulesByWords)
             vkDestroyShaderModule(d, module->module, nullptr);
+        for (auto& [key, module] : streamOutModules)
+            vkDestroyShaderModule(d, module->module, nullptr);
     }
 
+    // Modules with transform feedback added, by base module and declaration.
+    std::unordered_map<std::vector<uint32_t>, std::unique_ptr<ShaderModule>, WordsHash> streamOutModules;
+
     const ShaderModule* module(const Shader& shader, std::string* why);
+    const ShaderModule* streamOutModule(const ShaderModule& base, const StreamOutDeclaration& declaration,
+                                        std::string* why);
     VkSampler sampler(const SamplerState* state);
     const PipelineLayout* layout(const ShaderModule* const* modules, std::string* why);
     bool vertexFormatSupported(VkFormat format);
@@ -393,8 +588,13 @@ const ShaderModule* PipelineCache::Impl::module(const Shader& shader, std::strin
     for (const ProgramInput& input : image.inputs)
         if (input.systemValue == kSystemValueNone)
             made->interface.vertexInputs.push_back({input.semanticName, input.semanticIndex, input.registerIndex});
-    std::vector<uint32_t> words = image.code;
-    if (!rebindProgram(words, uint32_t(made->stage) * kStageBindingStride) || !stripReflectionDecorations(words)) {
+    made->words = image.code;
+    if (!rebindProgram(made->words, uint32_t(made->stage) * kStageBindingStride)) {
+        fail(why, "malformed SPIR-V");
+        return nullptr;
+    }
+    std::vector<uint32_t> words = made->words;
+    if (!stripReflectionDecorations(words)) {
         fail(why, "malformed SPIR-V");
         return nullptr;
     }
@@ -411,6 +611,46 @@ const ShaderModule* PipelineCache::Impl::module(const Shader& shader, std::strin
     const ShaderModule* answer = made.get();
     modulesByWords.emplace(std::move(key), std::move(made));
     modulesByShader[shader.id()] = answer;
+    return answer;
+}
+
+const ShaderModule* PipelineCache::Impl::streamOutModule(const ShaderModule& base,
+                                                         const StreamOutDeclaration& declaration, std::string* why) {
+    std::vector<uint32_t> key{uint32_t(base.serial), uint32_t(base.serial >> 32), declaration.rasterized ? 1u : 0u};
+    key.insert(key.end(), std::begin(declaration.strides), std::end(declaration.strides));
+    for (const StreamOutElement& e : declaration.elements) {
+        key.push_back(uint32_t(e.semantic.size()));
+        for (char c : e.semantic)
+            key.push_back(uint32_t(std::toupper(static_cast<unsigned char>(c))));
+        key.insert(key.end(), {e.semanticIndex, e.startComponent, e.componentCount, e.outputSlot, e.stream});
+    }
+    const auto same = streamOutModules.find(key);
+    if (same != streamOutModules.end())
+        return same->second.get();
+    auto made = std::make_unique<ShaderModule>();
+    made->stage = base.stage;
+    made->entryPoint = base.entryPoint;
+    made->interface = base.interface;
+    made->words = base.words;
+    if (!addTransformFeedback(made->words, declaration, why))
+        return nullptr;
+    std::vector<uint32_t> words = made->words;
+    if (!stripReflectionDecorations(words)) {
+        fail(why, "malformed SPIR-V");
+        return nullptr;
+    }
+    auto info = vkStruct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
+    info.codeSize = words.size() * sizeof(uint32_t);
+    info.pCode = words.data();
+    const VkResult result = vkCreateShaderModule(device.device, &info, nullptr, &made->module);
+    if (result != VK_SUCCESS) {
+        fail(why, "vkCreateShaderModule failed (" + std::to_string(int(result)) + ")");
+        return nullptr;
+    }
+    made->serial = nextSerial++;
+    ++stats.modules;
+    const ShaderModule* answer = made.get();
+    streamOutModules.emplace(std::move(key), std::move(made));
     return answer;
 }
 
@@ -547,8 +787,6 @@ PipelineCache::Stats PipelineCache::stats() const {
 bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFormats& targets, BoundPipeline& out,
                                      std::string* why, const StreamOutDeclaration* streamOut) {
     out = BoundPipeline{};
-    if (streamOut != nullptr)
-        return fail(why, "stream output is not made on Vulkan yet");
     if (!state.shaders[0])
         return fail(why, "no vertex program");
     if (bool(state.shaders[1]) != bool(state.shaders[2]))
@@ -574,6 +812,17 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
         if (modules[stage] == nullptr)
             return fail(why, "stage " + std::to_string(stage) + ": " + reason);
     }
+    if (streamOut != nullptr) {
+        if (!impl.device.transformFeedback)
+            return fail(why, "stream output needs transform feedback, which the device does not offer");
+        // The declaration belongs to the last stage before the rasterizer.
+        const int last = modules[3] ? 3 : modules[2] ? 2 : 0;
+        std::string reason;
+        modules[last] = impl.streamOutModule(*modules[last], *streamOut, &reason);
+        if (modules[last] == nullptr)
+            return fail(why, "stream output: " + reason);
+    }
+    const bool discard = streamOut != nullptr && !streamOut->rasterized;
     const ShaderModule* pixel = modules[4];
 
     // The key: everything the pipeline is made from.
@@ -663,6 +912,8 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
     const RasterizerDesc& raster = state.rasterizer ? state.rasterizer->GetDesc() : defaultRasterizer();
     VkPipelineRasterizationDepthClipStateCreateInfoEXT clip{};
     VkPipelineRasterizationStateCreateInfo rasterization = rasterizationState(raster, impl.device.state, &clip);
+    rasterization.rasterizerDiscardEnable = discard ? VK_TRUE : VK_FALSE;
+    key.push_back(discard ? 1u : 0u);
     key.push_back(uint32_t(rasterization.polygonMode));
     key.push_back(rasterization.depthClampEnable);
     key.push_back(rasterization.pNext ? clip.depthClipEnable + 2u : 0u);
@@ -765,7 +1016,6 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
         VK_DYNAMIC_STATE_SCISSOR_WITH_COUNT,
         VK_DYNAMIC_STATE_PRIMITIVE_TOPOLOGY,
         VK_DYNAMIC_STATE_PRIMITIVE_RESTART_ENABLE,
-        VK_DYNAMIC_STATE_VERTEX_INPUT_BINDING_STRIDE,
         VK_DYNAMIC_STATE_CULL_MODE,
         VK_DYNAMIC_STATE_FRONT_FACE,
         VK_DYNAMIC_STATE_DEPTH_BIAS,
@@ -779,9 +1029,12 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
         VK_DYNAMIC_STATE_STENCIL_WRITE_MASK,
         VK_DYNAMIC_STATE_STENCIL_REFERENCE,
         VK_DYNAMIC_STATE_BLEND_CONSTANTS,
+        // Last: only a pipeline that reads vertex buffers has the stride dynamic, since it makes
+        // every draw bind buffers with strides.
+        VK_DYNAMIC_STATE_VERTEX_INPUT_BINDING_STRIDE,
     };
     auto dynamic = vkStruct<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
-    dynamic.dynamicStateCount = uint32_t(std::size(kDynamic));
+    dynamic.dynamicStateCount = uint32_t(std::size(kDynamic)) - (bindings.empty() ? 1 : 0);
     dynamic.pDynamicStates = kDynamic;
 
     auto rendering = vkStruct<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);

@@ -71,6 +71,8 @@ struct ShaderModule {
     std::string entryPoint;
     ProgramInterface interface;
     uint64_t serial = 0; // unique per module, part of pipeline keys
+    // The words as made into the module but with their semantic strings, for variants (stream out).
+    std::vector<uint32_t> words;
 };
 
 // One descriptor of the joined push set.
@@ -116,19 +118,28 @@ struct BoundPipeline {
     bool stencilAttachment = false;
 };
 
-// Stream-out of a geometry (or vertex) program's outputs into transform-feedback buffers: the
-// seam's Shader does not carry such a declaration yet, so nothing passes one today.
+// Stream-out of a geometry program's outputs (or a vertex program's, without a geometry stage)
+// into transform-feedback buffers, as Direct3D declares it: per entry a semantic (empty: a gap of
+// componentCount components), the components taken and the output slot; entries of a slot are
+// packed in order. The seam's Shader carries no such declaration yet (see the executor's notes).
 struct StreamOutElement {
-    std::string semantic; // upper case, without its index
+    std::string semantic; // without its index; any case
     uint32_t semanticIndex = 0;
     uint32_t startComponent = 0, componentCount = 4;
     uint32_t outputSlot = 0;
+    uint32_t stream = 0;
 };
 struct StreamOutDeclaration {
     std::vector<StreamOutElement> elements;
     uint32_t strides[kStreamOutSlots] = {};
     bool rasterized = true; // stream 0 goes on to the rasterizer
 };
+// Adds the transform-feedback capability, execution mode and decorations (XfbBuffer, XfbStride,
+// Offset) for the declaration to a program's words; it needs the words' semantic strings, so it
+// runs before stripReflectionDecorations. False with a reason for a declaration Vulkan cannot
+// express: an entry on a stream other than 0, a part of an output rather than all its components,
+// a semantic the program does not write, or a stride that is no multiple of 4.
+bool addTransformFeedback(std::vector<uint32_t>& code, const StreamOutDeclaration& declaration, std::string* why);
 
 // The descriptor of one seam object, as the executor mirrors it.
 struct DescriptorInfo {

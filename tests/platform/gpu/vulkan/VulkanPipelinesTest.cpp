@@ -134,6 +134,114 @@ TEST(VulkanProgramTest, MalformedWordsAndBindingsOutsideTheRangesAreRefused) {
     EXPECT_EQ(findBinding(interface, 161)->slotClass, SlotClass::Sampler);
 }
 
+// Decorations of the words by target id, and the semantic strings by id.
+struct Decorated {
+    std::map<uint32_t, std::map<uint32_t, uint32_t>> decorations;
+    std::multimap<std::string, uint32_t> idBySemantic;
+    // The decorations of the output of a semantic: the one variable of that semantic with an
+    // Offset (a program's input may share the semantic).
+    const std::map<uint32_t, uint32_t>* captured(const std::string& semantic) const {
+        const std::map<uint32_t, uint32_t>* found = nullptr;
+        const auto range = idBySemantic.equal_range(semantic);
+        for (auto it = range.first; it != range.second; ++it) {
+            const auto d = decorations.find(it->second);
+            if (d != decorations.end() && d->second.count(35))
+                found = found ? nullptr : &d->second;
+        }
+        return found;
+    }
+    bool capability = false, mode = false;
+};
+Decorated decorationsOf(const std::vector<uint32_t>& code) {
+    Decorated out;
+    for (size_t at = 5; at < code.size();) {
+        const uint32_t count = code[at] >> 16, opcode = code[at] & 0xFFFF;
+        if (count == 0)
+            break;
+        if (opcode == 71 && count >= 4)
+            out.decorations[code[at + 1]][code[at + 2]] = code[at + 3];
+        if (opcode == 5632 && count >= 4 && code[at + 2] == 5635)
+            out.idBySemantic.emplace(reinterpret_cast<const char*>(&code[at + 3]), code[at + 1]);
+        out.capability = out.capability || (opcode == 17 && code[at + 1] == 53);
+        out.mode = out.mode || (opcode == 16 && count >= 3 && code[at + 2] == 11);
+        at += count;
+    }
+    return out;
+}
+
+StreamOutDeclaration choppyWaterStreamOut(bool uv) {
+    StreamOutDeclaration declaration;
+    declaration.elements = {{"TEXCOORD", 0, 0, 3, 0, 0}, {"TEXCOORD", 1, 0, 1, 0, 0}};
+    if (uv)
+        declaration.elements.push_back({"BLENDINDICES", 0, 0, 2, 0, 0});
+    declaration.strides[0] = uv ? 24 : 16;
+    declaration.rasterized = false;
+    return declaration;
+}
+
+TEST(VulkanProgramTest, TransformFeedbackDecoratesTheDeclaredOutputs) {
+    std::vector<uint32_t> words = programWords("choppy_water_stream_out_uv");
+    ASSERT_FALSE(words.empty());
+    std::string why;
+    ASSERT_TRUE(addTransformFeedback(words, choppyWaterStreamOut(true), &why)) << why;
+    const Decorated d = decorationsOf(words);
+    EXPECT_TRUE(d.capability);
+    EXPECT_TRUE(d.mode);
+    struct Expected {
+        const char* semantic;
+        uint32_t offset;
+    };
+    for (const Expected& e : {Expected{"TEXCOORD0", 0}, Expected{"TEXCOORD1", 12}, Expected{"BLENDINDICES0", 16}}) {
+        // One variable each: the geometry program's input of the same semantic is left alone.
+        const std::map<uint32_t, uint32_t>* found = d.captured(e.semantic);
+        ASSERT_NE(found, nullptr) << e.semantic;
+        const auto& decorations = *found;
+        EXPECT_EQ(decorations.at(35), e.offset) << e.semantic;
+        EXPECT_EQ(decorations.at(36), 0u) << e.semantic;
+        EXPECT_EQ(decorations.at(37), 24u) << e.semantic;
+    }
+    // What the program's words still have to pass inspection.
+    ProgramInterface interface;
+    EXPECT_TRUE(inspectProgram(words, interface, &why)) << why;
+
+    struct Refused {
+        const char* what;
+        StreamOutDeclaration declaration;
+        const char* reason;
+    };
+    auto changed = [](auto change) {
+        StreamOutDeclaration declaration = choppyWaterStreamOut(false);
+        change(declaration);
+        return declaration;
+    };
+    const Refused refused[] = {
+        {"a part of an output", changed([](StreamOutDeclaration& d) { d.elements[0].componentCount = 2; }), "part of"},
+        {"an output the program lacks", changed([](StreamOutDeclaration& d) { d.elements[0].semantic = "NORMAL"; }),
+         "writes no NORMAL0"},
+        {"a second stream", changed([](StreamOutDeclaration& d) { d.elements[1].stream = 1; }), "stream 1"},
+        {"a stride short of the entries", changed([](StreamOutDeclaration& d) { d.strides[0] = 12; }), "stride"},
+        {"a stride of odd bytes", changed([](StreamOutDeclaration& d) { d.strides[0] = 18; }), "stride"},
+        {"a slot out of range", changed([](StreamOutDeclaration& d) { d.elements[0].outputSlot = 4; }), "slot"},
+        {"nothing captured", changed([](StreamOutDeclaration& d) { d.elements.clear(); }), "captures nothing"},
+    };
+    for (const Refused& r : refused) {
+        std::vector<uint32_t> code = programWords("choppy_water_stream_out");
+        const std::vector<uint32_t> before = code;
+        EXPECT_FALSE(addTransformFeedback(code, r.declaration, &why)) << r.what;
+        EXPECT_NE(why.find(r.reason), std::string::npos) << r.what << ": " << why;
+        EXPECT_EQ(code, before) << r.what;
+    }
+    // A gap entry moves the next output on.
+    std::vector<uint32_t> gapped = programWords("choppy_water_stream_out");
+    StreamOutDeclaration gap = choppyWaterStreamOut(false);
+    gap.elements.insert(gap.elements.begin() + 1, StreamOutElement{"", 0, 0, 2, 0, 0});
+    gap.strides[0] = 24;
+    ASSERT_TRUE(addTransformFeedback(gapped, gap, &why)) << why;
+    const Decorated g = decorationsOf(gapped);
+    ASSERT_NE(g.captured("TEXCOORD1"), nullptr);
+    EXPECT_EQ(g.captured("TEXCOORD1")->at(35), 20u);
+}
+
 // The executor's side of descriptors in these tests: Vulkan handles for seam objects, and which
 // objects were asked for.
 class TestResolver : public DescriptorResolver {
@@ -682,6 +790,82 @@ TEST_F(VulkanPipelinesTest, ViewportsThatCoverNothingSkipTheDraw) {
         m_state->viewports[0].Width = float(kTarget);
         EXPECT_TRUE(m_cache->recordDynamicState(commands, *m_state, pipeline, nullptr, {kTarget, kTarget}));
     });
+}
+
+TEST_F(VulkanPipelinesTest, StreamOutCapturesTheGeometryProgramsPoints) {
+    if (!m_vulkan->pipelineDevice().transformFeedback || !m_vulkan->pipelineDevice().geometryShader)
+        GTEST_SKIP() << "the Vulkan device offers no transform feedback or geometry programs";
+    m_state = std::make_unique<PipelineState>();
+    m_state->shaders[0] = shader("choppy_water_stream_out_vertex");
+    m_state->shaders[3] = shader("choppy_water_stream_out");
+    m_state->topology = kTopologyPointList;
+    m_state->viewports[0] = Viewport{0, 0, float(kTarget), float(kTarget), 0, 1};
+    m_state->viewportCount = 1;
+
+    // The grid: position and packed slopes, 16 bytes a point, read from the geometry stage's t0.
+    constexpr uint32_t kPoints = 5;
+    struct Point {
+        float position[3];
+        uint32_t slopes;
+    };
+    vulkantest::VulkanTestDevice::Buffer grid =
+        m_vulkan->makeBuffer(sizeof(Point) * kPoints, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
+    Point* points = static_cast<Point*>(grid.mapped);
+    for (uint32_t i = 0; i < kPoints; ++i)
+        points[i] = Point{{float(i), 0.5f * float(i), -float(i)}, 0xA0000000u + i};
+    BufferDesc desc;
+    desc.ByteWidth = sizeof(Point) * kPoints;
+    desc.BindFlags = kBindShaderResource;
+    desc.MiscFlags = kMiscBufferStructured;
+    desc.StructureByteStride = sizeof(Point);
+    Buffer* seamGrid = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(&desc, nullptr, &seamGrid), kOk);
+    auto gridRef = adopt(seamGrid);
+    ViewDesc viewDesc;
+    viewDesc.Dimension = kViewBuffer;
+    viewDesc.NumElements = kPoints;
+    View* gridView = nullptr;
+    ASSERT_EQ(m_device->CreateShaderResourceView(seamGrid, &viewDesc, &gridView), kOk);
+    m_state->resources[3][0] = adopt(gridView);
+    m_resolver.buffers[gridView] = grid.buffer;
+
+    const StreamOutDeclaration declaration = choppyWaterStreamOut(false);
+    BoundPipeline pipeline;
+    std::string why;
+    ASSERT_TRUE(m_cache->graphicsPipeline(*m_state, TargetFormats{}, pipeline, &why, &declaration)) << why;
+    BoundPipeline plain;
+    ASSERT_TRUE(m_cache->graphicsPipeline(*m_state, TargetFormats{}, plain, &why)) << why;
+    EXPECT_NE(plain.pipeline, pipeline.pipeline);
+
+    vulkantest::VulkanTestDevice::Buffer captured = m_vulkan->makeBuffer(
+        sizeof(Point) * (kPoints + 1), VK_BUFFER_USAGE_TRANSFORM_FEEDBACK_BUFFER_BIT_EXT);
+    std::memset(captured.mapped, 0xEE, sizeof(Point) * (kPoints + 1));
+    m_vulkan->submit([&](VkCommandBuffer commands) {
+        auto rendering = vkStruct<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
+        rendering.renderArea = {{0, 0}, {kTarget, kTarget}};
+        rendering.layerCount = 1;
+        vkCmdBeginRendering(commands, &rendering);
+        vkCmdBindPipeline(commands, pipeline.bindPoint, pipeline.pipeline);
+        std::string reason;
+        EXPECT_TRUE(m_cache->pushDescriptors(commands, *m_state, pipeline, m_resolver, &reason)) << reason;
+        EXPECT_TRUE(m_cache->recordDynamicState(commands, *m_state, pipeline, nullptr, {kTarget, kTarget}));
+        const VkDeviceSize offset = 0, size = sizeof(Point) * (kPoints + 1);
+        m_vulkan->bindTransformFeedbackBuffers(commands, 0, 1, &captured.buffer, &offset, &size);
+        m_vulkan->beginTransformFeedback(commands, 0, 0, nullptr, nullptr);
+        vkCmdDraw(commands, kPoints, 1, 0, 0);
+        m_vulkan->endTransformFeedback(commands, 0, 0, nullptr, nullptr);
+        vkCmdEndRendering(commands);
+        auto barrier = vkStruct<VkMemoryBarrier>(VK_STRUCTURE_TYPE_MEMORY_BARRIER);
+        barrier.srcAccessMask = VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT;
+        barrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
+        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFORM_FEEDBACK_BIT_EXT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1,
+                             &barrier, 0, nullptr, 0, nullptr);
+    });
+    // Every point as the grid has it, and nothing past the last.
+    EXPECT_EQ(std::memcmp(captured.mapped, grid.mapped, sizeof(Point) * kPoints), 0);
+    const auto* tail = static_cast<const uint8_t*>(captured.mapped) + sizeof(Point) * kPoints;
+    EXPECT_EQ(tail[0], 0xEE);
+    EXPECT_EQ(tail[sizeof(Point) - 1], 0xEE);
 }
 
 } // namespace

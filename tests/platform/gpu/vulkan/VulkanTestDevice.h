@@ -34,6 +34,10 @@ public:
     VkDevice device() const { return m_device; }
     VkPhysicalDevice physicalDevice() const { return m_physical; }
     const platform::gpu::vulkan::PipelineDevice& pipelineDevice() const { return m_pipelineDevice; }
+    // Transform-feedback entry points (null without the extension).
+    PFN_vkCmdBindTransformFeedbackBuffersEXT bindTransformFeedbackBuffers = nullptr;
+    PFN_vkCmdBeginTransformFeedbackEXT beginTransformFeedback = nullptr;
+    PFN_vkCmdEndTransformFeedbackEXT endTransformFeedback = nullptr;
 
     struct Buffer {
         VkBuffer buffer = VK_NULL_HANDLE;
@@ -227,6 +231,7 @@ private:
         const bool border = want(VK_EXT_CUSTOM_BORDER_COLOR_EXTENSION_NAME);
         const bool clip = want(VK_EXT_DEPTH_CLIP_ENABLE_EXTENSION_NAME);
         const bool divisor = want(VK_EXT_VERTEX_ATTRIBUTE_DIVISOR_EXTENSION_NAME);
+        const bool feedback = want(VK_EXT_TRANSFORM_FEEDBACK_EXTENSION_NAME);
 
         // What the device offers, then the same chain enabled.
         auto borderFeatures = vkStruct<VkPhysicalDeviceCustomBorderColorFeaturesEXT>(
@@ -235,6 +240,8 @@ private:
             VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_DEPTH_CLIP_ENABLE_FEATURES_EXT);
         auto divisorFeatures = vkStruct<VkPhysicalDeviceVertexAttributeDivisorFeaturesEXT>(
             VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VERTEX_ATTRIBUTE_DIVISOR_FEATURES_EXT);
+        auto feedbackFeatures = vkStruct<VkPhysicalDeviceTransformFeedbackFeaturesEXT>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_TRANSFORM_FEEDBACK_FEATURES_EXT);
         auto v12 = vkStruct<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES);
         auto v13 = vkStruct<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
         auto features = vkStruct<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
@@ -252,6 +259,10 @@ private:
         if (divisor) {
             *tail = &divisorFeatures;
             tail = &divisorFeatures.pNext;
+        }
+        if (feedback) {
+            *tail = &feedbackFeatures;
+            tail = &feedbackFeatures.pNext;
         }
         vkGetPhysicalDeviceFeatures2(m_physical, &features);
         if (!v13.dynamicRendering) {
@@ -344,6 +355,15 @@ private:
         p.maxPushDescriptors = pushProperties.maxPushDescriptors;
         p.vertexAttributeDivisor = divisor && divisorFeatures.vertexAttributeInstanceRateDivisor;
         p.vertexAttributeZeroDivisor = false;
+        p.transformFeedback = feedback && feedbackFeatures.transformFeedback;
+        if (p.transformFeedback) {
+            bindTransformFeedbackBuffers = reinterpret_cast<PFN_vkCmdBindTransformFeedbackBuffersEXT>(
+                vkGetDeviceProcAddr(m_device, "vkCmdBindTransformFeedbackBuffersEXT"));
+            beginTransformFeedback = reinterpret_cast<PFN_vkCmdBeginTransformFeedbackEXT>(
+                vkGetDeviceProcAddr(m_device, "vkCmdBeginTransformFeedbackEXT"));
+            endTransformFeedback = reinterpret_cast<PFN_vkCmdEndTransformFeedbackEXT>(
+                vkGetDeviceProcAddr(m_device, "vkCmdEndTransformFeedbackEXT"));
+        }
         p.multiViewport = f.multiViewport;
         p.maxViewports = limits.maxViewports;
         p.geometryShader = f.geometryShader;
