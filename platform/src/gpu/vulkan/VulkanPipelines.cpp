@@ -189,11 +189,13 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
         uint32_t set = 0, binding = 0, location = 0;
     };
     std::unordered_map<uint32_t, Decorations> decorations;
+    std::unordered_map<uint32_t, std::string> semantics;
     struct Variable {
         uint32_t id, type, storage;
     };
     std::vector<Variable> variables;
     uint32_t executionModel = ~0u;
+    std::unordered_map<uint32_t, std::string> stageStrings;
 
     for (size_t at = kSpirvHeaderWords; at < code.size();) {
         const uint32_t count = code[at] >> 16;
@@ -220,6 +222,10 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
                 default: break;
                 }
             }
+            break;
+        case kOpDecorateString:
+            if (count >= 4 && w[2] == kDecorationUserSemantic)
+                semantics[w[1]] = literalString(code, at + 3, at + count);
             break;
         case kOpConstant:
             if (count >= 4)
@@ -255,6 +261,18 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
         if (variable.storage == kStorageOutput && executionModel == kExecutionModelFragment && d.hasLocation &&
             !d.builtIn && d.location < 32) {
             out.fragmentOutputs |= 1u << d.location;
+            continue;
+        }
+        if ((variable.storage == kStorageInput || variable.storage == kStorageOutput) && d.hasLocation && !d.builtIn) {
+            const auto semantic = semantics.find(variable.id);
+            if (semantic == semantics.end())
+                continue;
+            ProgramStageValue value;
+            value.id = variable.id;
+            value.location = d.location;
+            splitSemantic(semantic->second, value.semantic, value.semanticIndex);
+            (variable.storage == kStorageInput ? out.stageInputs : out.stageOutputs).push_back(value);
+            stageStrings[variable.id] = semantic->second;
             continue;
         }
         if (variable.storage != kStorageUniformConstant && variable.storage != kStorageUniform &&
@@ -313,6 +331,36 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
     }
     std::sort(out.bindings.begin(), out.bindings.end(),
               [](const ProgramBinding& a, const ProgramBinding& b) { return a.binding < b.binding; });
+    // An array the front end split into one variable an element keeps one semantic string on
+    // each: the elements take consecutive indices in location order, as Direct3D numbers them.
+    for (std::vector<ProgramStageValue>* values : {&out.stageInputs, &out.stageOutputs}) {
+        std::sort(values->begin(), values->end(), [&](const ProgramStageValue& a, const ProgramStageValue& b) {
+            const std::string& sa = stageStrings[a.id];
+            const std::string& sb = stageStrings[b.id];
+            return sa != sb ? sa < sb : a.location < b.location;
+        });
+        for (size_t i = 1; i < values->size(); ++i)
+            if (stageStrings[(*values)[i].id] == stageStrings[(*values)[i - 1].id])
+                (*values)[i].semanticIndex = (*values)[i - 1].semanticIndex + 1;
+        std::sort(values->begin(), values->end(),
+                  [](const ProgramStageValue& a, const ProgramStageValue& b) { return a.location < b.location; });
+    }
+    return true;
+}
+
+bool relocateProgram(std::vector<uint32_t>& code, const std::vector<std::pair<uint32_t, uint32_t>>& locations) {
+    if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
+        return false;
+    for (size_t at = kSpirvHeaderWords; at < code.size();) {
+        const uint32_t count = code[at] >> 16;
+        if (count == 0 || at + count > code.size())
+            return false;
+        if ((code[at] & 0xFFFF) == kOpDecorate && count >= 4 && code[at + 2] == kDecorationLocation)
+            for (const auto& [id, location] : locations)
+                if (code[at + 1] == id)
+                    code[at + 3] = location;
+        at += count;
+    }
     return true;
 }
 
@@ -540,12 +588,21 @@ struct PipelineCache::Impl {
             vkDestroyShaderModule(d, module->module, nullptr);
         for (auto& [key, module] : streamOutModules)
             vkDestroyShaderModule(d, module->module, nullptr);
+        for (auto& module : linkedModules)
+            vkDestroyShaderModule(d, module->module, nullptr);
     }
 
     // Modules with transform feedback added, by base module and declaration.
     std::unordered_map<std::vector<uint32_t>, std::unique_ptr<ShaderModule>, WordsHash> streamOutModules;
 
+    // Consumers moved to their producers' locations, by (consumer, producer) serials.
+    std::map<std::pair<uint64_t, uint64_t>, const ShaderModule*> links;
+    std::vector<std::unique_ptr<ShaderModule>> linkedModules;
+
+    // Makes the Vulkan module of words that still have their semantic strings.
+    bool create(ShaderModule& made, std::string* why);
     const ShaderModule* module(const Shader& shader, std::string* why);
+    const ShaderModule* linked(const ShaderModule& consumer, const ShaderModule& producer, std::string* why);
     const ShaderModule* streamOutModule(const ShaderModule& base, const StreamOutDeclaration& declaration,
                                         std::string* why);
     VkSampler sampler(const SamplerState* state);
@@ -553,6 +610,76 @@ struct PipelineCache::Impl {
     bool vertexFormatSupported(VkFormat format);
     bool blendable(VkFormat format);
 };
+
+bool PipelineCache::Impl::create(ShaderModule& made, std::string* why) {
+    std::vector<uint32_t> words = made.words;
+    if (!stripReflectionDecorations(words))
+        return fail(why, "malformed SPIR-V");
+    auto info = vkStruct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
+    info.codeSize = words.size() * sizeof(uint32_t);
+    info.pCode = words.data();
+    const VkResult result = vkCreateShaderModule(device.device, &info, nullptr, &made.module);
+    if (result != VK_SUCCESS)
+        return fail(why, "vkCreateShaderModule failed (" + std::to_string(int(result)) + ")");
+    made.serial = nextSerial++;
+    ++stats.modules;
+    return true;
+}
+
+const ShaderModule* PipelineCache::Impl::linked(const ShaderModule& consumer, const ShaderModule& producer,
+                                                std::string* why) {
+    const std::pair<uint64_t, uint64_t> key{consumer.serial, producer.serial};
+    const auto known = links.find(key);
+    if (known != links.end())
+        return known->second;
+    // Each input at the location its semantic is written at; an input the producer does not write
+    // (Direct3D would refuse the pair) keeps its location unless a moved input takes it, then it
+    // goes past every location the producer writes.
+    std::vector<ProgramStageValue> inputs = consumer.interface.stageInputs;
+    std::vector<bool> fed(inputs.size(), false);
+    uint32_t past = 0;
+    for (const ProgramStageValue& output : producer.interface.stageOutputs)
+        past = std::max(past, output.location + 1);
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        for (const ProgramStageValue& output : producer.interface.stageOutputs) {
+            if (output.semantic == inputs[i].semantic && output.semanticIndex == inputs[i].semanticIndex) {
+                inputs[i].location = output.location;
+                fed[i] = true;
+            }
+        }
+    }
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (fed[i])
+            continue;
+        for (size_t j = 0; j < inputs.size(); ++j)
+            if (fed[j] && inputs[j].location == inputs[i].location)
+                inputs[i].location = past++;
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> moves;
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (inputs[i].location != consumer.interface.stageInputs[i].location)
+            moves.push_back({inputs[i].id, inputs[i].location});
+    if (moves.empty()) {
+        links[key] = &consumer;
+        return &consumer;
+    }
+    auto made = std::make_unique<ShaderModule>();
+    made->stage = consumer.stage;
+    made->entryPoint = consumer.entryPoint;
+    made->interface = consumer.interface;
+    made->interface.stageInputs = inputs;
+    made->words = consumer.words;
+    if (!relocateProgram(made->words, moves)) {
+        fail(why, "malformed SPIR-V");
+        return nullptr;
+    }
+    if (!create(*made, why))
+        return nullptr;
+    const ShaderModule* answer = made.get();
+    linkedModules.push_back(std::move(made));
+    links[key] = answer;
+    return answer;
+}
 
 const ShaderModule* PipelineCache::Impl::module(const Shader& shader, std::string* why) {
     const auto known = modulesByShader.find(shader.id());
@@ -593,21 +720,8 @@ const ShaderModule* PipelineCache::Impl::module(const Shader& shader, std::strin
         fail(why, "malformed SPIR-V");
         return nullptr;
     }
-    std::vector<uint32_t> words = made->words;
-    if (!stripReflectionDecorations(words)) {
-        fail(why, "malformed SPIR-V");
+    if (!create(*made, why))
         return nullptr;
-    }
-    auto info = vkStruct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
-    info.codeSize = words.size() * sizeof(uint32_t);
-    info.pCode = words.data();
-    const VkResult result = vkCreateShaderModule(device.device, &info, nullptr, &made->module);
-    if (result != VK_SUCCESS) {
-        fail(why, "vkCreateShaderModule failed (" + std::to_string(int(result)) + ")");
-        return nullptr;
-    }
-    made->serial = nextSerial++;
-    ++stats.modules;
     const ShaderModule* answer = made.get();
     modulesByWords.emplace(std::move(key), std::move(made));
     modulesByShader[shader.id()] = answer;
@@ -634,21 +748,8 @@ const ShaderModule* PipelineCache::Impl::streamOutModule(const ShaderModule& bas
     made->words = base.words;
     if (!addTransformFeedback(made->words, declaration, why))
         return nullptr;
-    std::vector<uint32_t> words = made->words;
-    if (!stripReflectionDecorations(words)) {
-        fail(why, "malformed SPIR-V");
+    if (!create(*made, why))
         return nullptr;
-    }
-    auto info = vkStruct<VkShaderModuleCreateInfo>(VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO);
-    info.codeSize = words.size() * sizeof(uint32_t);
-    info.pCode = words.data();
-    const VkResult result = vkCreateShaderModule(device.device, &info, nullptr, &made->module);
-    if (result != VK_SUCCESS) {
-        fail(why, "vkCreateShaderModule failed (" + std::to_string(int(result)) + ")");
-        return nullptr;
-    }
-    made->serial = nextSerial++;
-    ++stats.modules;
     const ShaderModule* answer = made.get();
     streamOutModules.emplace(std::move(key), std::move(made));
     return answer;
@@ -821,6 +922,20 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
         modules[last] = impl.streamOutModule(*modules[last], *streamOut, &reason);
         if (modules[last] == nullptr)
             return fail(why, "stream output: " + reason);
+    }
+    // Stage inputs at the locations the stage before writes their semantics (hull and domain
+    // stages keep the compiler's locations).
+    {
+        const ShaderModule* producer = modules[2] ? modules[2] : modules[0];
+        for (int stage : {3, 4}) {
+            if (modules[stage] == nullptr)
+                continue;
+            std::string reason;
+            modules[stage] = impl.linked(*modules[stage], *producer, &reason);
+            if (modules[stage] == nullptr)
+                return fail(why, "stage " + std::to_string(stage) + ": " + reason);
+            producer = modules[stage];
+        }
     }
     const bool discard = streamOut != nullptr && !streamOut->rasterized;
     const ShaderModule* pixel = modules[4];

@@ -48,17 +48,31 @@ struct ProgramVertexInput {
     uint32_t location = 0;
 };
 // What a program's SPIR-V declares for the pipeline.
+// A value handed between stages: a stage input or output with a semantic and a location.
+struct ProgramStageValue {
+    uint32_t id = 0; // the variable in the words
+    std::string semantic; // upper case, without its index
+    uint32_t semanticIndex = 0;
+    uint32_t location = 0;
+};
 struct ProgramInterface {
     std::vector<ProgramBinding> bindings;
     std::vector<ProgramVertexInput> vertexInputs;
     // Pixel programs: bit N for each target location N it writes.
     uint32_t fragmentOutputs = 0;
+    // Inputs and outputs between stages (system values aside). The compiler numbers locations in
+    // declaration order, Direct3D matches by semantic: a pipeline moves a stage's inputs to the
+    // locations the stage before it writes the same semantics at.
+    std::vector<ProgramStageValue> stageInputs, stageOutputs;
 };
 // Reads the decorations, variables and types of SPIR-V words; false with a reason for words that
 // are no SPIR-V or declare a binding outside the register ranges.
 bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, std::string* why);
 // Moves every Binding decoration up by offset (set 0 stays). False for malformed words.
 bool rebindProgram(std::vector<uint32_t>& code, uint32_t offset);
+// Sets the Location decoration of the variables named in `locations` (id, location). False for
+// malformed words.
+bool relocateProgram(std::vector<uint32_t>& code, const std::vector<std::pair<uint32_t, uint32_t>>& locations);
 // Drops what the HLSL front end adds for reflection alone (the semantic and user-type strings,
 // counter-buffer links and the extensions declaring them), so a module needs no device extension
 // for them. False for malformed words.

@@ -868,4 +868,32 @@ TEST_F(VulkanPipelinesTest, StreamOutCapturesTheGeometryProgramsPoints) {
     EXPECT_EQ(tail[sizeof(Point) - 1], 0xEE);
 }
 
+TEST_F(VulkanPipelinesTest, StageInputsMeetTheOutputsOfTheirSemantics) {
+    primitive2DState("primitive2d_colour");
+    // The colour program as a compiler would number it had it declared a texture coordinate
+    // first: COLOR0 read at location 1, where the vertex program writes TEXCOORD0.
+    const std::span<const uint8_t> bytes = shaderprograms::findProgram("primitive2d_colour");
+    ProgramImage image;
+    ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image));
+    ProgramInterface interface;
+    std::string why;
+    ASSERT_TRUE(inspectProgram(image.code, interface, &why)) << why;
+    ASSERT_EQ(interface.stageInputs.size(), 1u);
+    EXPECT_EQ(interface.stageInputs[0].semantic, "COLOR");
+    EXPECT_EQ(interface.stageInputs[0].location, 0u);
+    ASSERT_TRUE(relocateProgram(image.code, {{interface.stageInputs[0].id, 1}}));
+    const std::vector<uint8_t> moved = writeProgram(image);
+    Shader* pixelShader = nullptr;
+    ASSERT_EQ(m_device->CreateShader(4, moved.data(), moved.size(), &pixelShader), kOk);
+    m_state->shaders[4] = adopt(pixelShader);
+
+    const std::vector<uint8_t> pixels = draw(topLeftTriangle());
+    ASSERT_FALSE(pixels.empty());
+    const uint8_t* p = pixel(pixels, 1, 1);
+    EXPECT_EQ(p[0], 255);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_EQ(p[2], 0);
+    EXPECT_EQ(p[3], 255);
+}
+
 } // namespace
