@@ -4,6 +4,7 @@
 #include "platform/gpu/GpuProgram.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -571,6 +572,15 @@ struct PipelineCache::Impl {
         uint32_t vertexSlots = 0;
     };
     std::unordered_map<std::vector<uint32_t>, Pipeline, WordsHash> pipelines;
+    // Pipelines by the identities of the state objects and targets they were asked for: most
+    // draws repeat the last state, and ids are never reused, so this answers them without
+    // building the key. Emptied when it grows large.
+    using Identity = std::array<uint32_t, 32>;
+    struct IdentityHash {
+        size_t operator()(const Identity& words) const { return size_t(hashWords(words.data(), words.size())); }
+    };
+    static constexpr size_t kMaxIdentities = 4096;
+    std::unordered_map<Identity, Pipeline, IdentityHash> identities;
     std::unordered_map<uint32_t, bool> vertexFormatSupport;
     std::unordered_map<uint32_t, bool> blendSupport;
 
@@ -902,8 +912,58 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
     if (targets.colorCount > uint32_t(kRenderTargetSlots))
         return fail(why, "more targets than the seam binds");
 
+    Impl::Identity identity{};
+    {
+        size_t at = 0;
+        auto put = [&](uint64_t value) {
+            identity[at++] = uint32_t(value);
+            identity[at++] = uint32_t(value >> 32);
+        };
+        for (int stage = 0; stage < kComputeStage; ++stage)
+            put(state.shaders[stage] ? state.shaders[stage]->id() : 0);
+        put(state.inputLayout ? state.inputLayout->id() : 0);
+        put(state.blend ? state.blend->id() : 0);
+        put(state.rasterizer ? state.rasterizer->id() : 0);
+        identity[at++] = uint32_t(topology);
+        identity[at++] = patchControlPoints(state.topology);
+        identity[at++] = state.sampleMask;
+        identity[at++] = targets.colorCount;
+        for (uint32_t i = 0; i < targets.colorCount; ++i)
+            identity[at++] = uint32_t(targets.color[i]);
+        at = 31 - 3;
+        identity[at++] = uint32_t(targets.depth);
+        identity[at++] = uint32_t(targets.stencil);
+        identity[at++] = uint32_t(targets.samples);
+    }
+    const auto fillOut = [&](const Impl::Pipeline& p) {
+        out.pipeline = p.pipeline;
+        out.layout = p.layout;
+        out.vertexSlots = p.vertexSlots;
+        out.depthAttachment = targets.depth != VK_FORMAT_UNDEFINED;
+        out.stencilAttachment = targets.stencil != VK_FORMAT_UNDEFINED;
+    };
+
     std::lock_guard guard(m_impl->lock);
     Impl& impl = *m_impl;
+    if (streamOut == nullptr) {
+        const auto known = impl.identities.find(identity);
+        if (known != impl.identities.end()) {
+            ++impl.stats.hits;
+            fillOut(known->second);
+            return true;
+        }
+    }
+    const auto remember = [&](const Impl::Pipeline& p) {
+        if (streamOut != nullptr)
+            return;
+        if (impl.identities.size() >= Impl::kMaxIdentities)
+            impl.identities.clear();
+        impl.identities.emplace(identity, p);
+    };
+    if (state.shaders[3] && !impl.device.geometryShader)
+        return fail(why, "the device runs no geometry programs");
+    if (tessellated && !impl.device.tessellationShader)
+        return fail(why, "the device runs no tessellation programs");
     const ShaderModule* modules[kStageCount] = {};
     for (int stage = 0; stage < kComputeStage; ++stage) {
         if (!state.shaders[stage])
@@ -1056,6 +1116,18 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
                       uint32_t(a.srcAlphaBlendFactor) << 16 | uint32_t(a.dstAlphaBlendFactor) << 24);
         key.push_back(uint32_t(a.colorBlendOp) | uint32_t(a.alphaBlendOp) << 8 | a.colorWriteMask << 16);
     }
+    for (uint32_t i = 0; i < targets.colorCount; ++i) {
+        const VkPipelineColorBlendAttachmentState& a = attachments[i];
+        const auto dual = [](VkBlendFactor f) {
+            return f >= VK_BLEND_FACTOR_SRC1_COLOR && f <= VK_BLEND_FACTOR_ONE_MINUS_SRC1_ALPHA;
+        };
+        if (a.blendEnable && !impl.device.state.dualSrcBlend &&
+            (dual(a.srcColorBlendFactor) || dual(a.dstColorBlendFactor) || dual(a.srcAlphaBlendFactor) ||
+             dual(a.dstAlphaBlendFactor)))
+            return fail(why, "dual-source blending needs the dualSrcBlend feature");
+        if (!impl.device.independentBlend && i > 0)
+            attachments[i] = attachments[0];
+    }
     key.push_back(targets.colorCount);
     key.push_back(uint32_t(targets.depth));
     key.push_back(uint32_t(targets.stencil));
@@ -1066,11 +1138,8 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
     const auto found = impl.pipelines.find(key);
     if (found != impl.pipelines.end()) {
         ++impl.stats.hits;
-        out.pipeline = found->second.pipeline;
-        out.layout = found->second.layout;
-        out.vertexSlots = found->second.vertexSlots;
-        out.depthAttachment = targets.depth != VK_FORMAT_UNDEFINED;
-        out.stencilAttachment = targets.stencil != VK_FORMAT_UNDEFINED;
+        fillOut(found->second);
+        remember(found->second);
         return true;
     }
 
@@ -1179,11 +1248,10 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
     if (result != VK_SUCCESS)
         return fail(why, "vkCreateGraphicsPipelines failed (" + std::to_string(int(result)) + ")");
     ++impl.stats.graphicsPipelines;
-    impl.pipelines.emplace(std::move(key), Impl::Pipeline{pipeline, layout, out.vertexSlots});
-    out.pipeline = pipeline;
-    out.layout = layout;
-    out.depthAttachment = targets.depth != VK_FORMAT_UNDEFINED;
-    out.stencilAttachment = targets.stencil != VK_FORMAT_UNDEFINED;
+    const Impl::Pipeline made{pipeline, layout, out.vertexSlots};
+    impl.pipelines.emplace(std::move(key), made);
+    fillOut(made);
+    remember(made);
     return true;
 }
 
@@ -1352,7 +1420,8 @@ bool PipelineCache::pushDescriptors(VkCommandBuffer commands, const PipelineStat
         return true;
     if (!pipeline.layout->push)
         return fail(why, "the layout holds more descriptors than can be pushed");
-    DescriptorWrites writes;
+    // Kept per thread between draws, so a draw allocates nothing once the arrays have grown.
+    thread_local DescriptorWrites writes;
     if (!descriptorWrites(state, pipeline, resolver, writes, why))
         return false;
     m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0, uint32_t(writes.writes.size()),

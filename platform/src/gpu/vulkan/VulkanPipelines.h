@@ -203,6 +203,9 @@ struct PipelineDevice {
     uint32_t maxViewports = 1;
     bool geometryShader = false;
     bool tessellationShader = false;
+    // independentBlend enabled: targets may blend and mask differently (without it every target
+    // takes target 0's state).
+    bool independentBlend = false;
     // Optional: a VkPipelineCache the pipelines are made through.
     VkPipelineCache pipelineCache = VK_NULL_HANDLE;
 };

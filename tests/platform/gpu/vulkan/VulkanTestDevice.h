@@ -364,6 +364,7 @@ private:
             endTransformFeedback = reinterpret_cast<PFN_vkCmdEndTransformFeedbackEXT>(
                 vkGetDeviceProcAddr(m_device, "vkCmdEndTransformFeedbackEXT"));
         }
+        p.independentBlend = f.independentBlend;
         p.multiViewport = f.multiViewport;
         p.maxViewports = limits.maxViewports;
         p.geometryShader = f.geometryShader;
