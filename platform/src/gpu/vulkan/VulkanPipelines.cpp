@@ -58,8 +58,8 @@ enum : uint32_t {
     kDecorationUserType = 5636,
 };
 // The extensions of the decorations above.
-constexpr const char* kReflectionExtensions[] = {"SPV_GOOGLE_hlsl_functionality1", "SPV_GOOGLE_decorate_string",
-                                                 "SPV_GOOGLE_user_type"};
+constexpr const char* kReflectionExtensions[] = {"SPV_GOOGLE_hlsl_functionality1",
+                                                 "SPV_GOOGLE_decorate_string", "SPV_GOOGLE_user_type"};
 enum : uint32_t {
     kStorageUniformConstant = 0,
     kStorageInput = 1,
@@ -121,7 +121,9 @@ uint64_t hashWords(const uint32_t* words, size_t count, uint64_t seed = 14695981
 }
 
 struct WordsHash {
-    size_t operator()(const std::vector<uint32_t>& words) const { return size_t(hashWords(words.data(), words.size())); }
+    size_t operator()(const std::vector<uint32_t>& words) const {
+        return size_t(hashWords(words.data(), words.size()));
+    }
 };
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
@@ -135,12 +137,18 @@ bool equalsIgnoringCase(const std::string& a, const std::string& b) {
 
 uint32_t vkStageFlag(int stage) {
     switch (stage) {
-    case 0: return VK_SHADER_STAGE_VERTEX_BIT;
-    case 1: return VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT;
-    case 2: return VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT;
-    case 3: return VK_SHADER_STAGE_GEOMETRY_BIT;
-    case 4: return VK_SHADER_STAGE_FRAGMENT_BIT;
-    default: return VK_SHADER_STAGE_COMPUTE_BIT;
+    case 0:
+        return VK_SHADER_STAGE_VERTEX_BIT;
+    case 1:
+        return VK_SHADER_STAGE_TESSELLATION_CONTROL_BIT;
+    case 2:
+        return VK_SHADER_STAGE_TESSELLATION_EVALUATION_BIT;
+    case 3:
+        return VK_SHADER_STAGE_GEOMETRY_BIT;
+    case 4:
+        return VK_SHADER_STAGE_FRAGMENT_BIT;
+    default:
+        return VK_SHADER_STAGE_COMPUTE_BIT;
     }
 }
 
@@ -214,13 +222,26 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
                 Decorations& d = decorations[w[1]];
                 const uint32_t value = count >= 4 ? w[3] : 0;
                 switch (w[2]) {
-                case kDecorationBlock: d.block = true; break;
-                case kDecorationBufferBlock: d.bufferBlock = true; break;
-                case kDecorationBuiltIn: d.builtIn = true; break;
-                case kDecorationLocation: d.hasLocation = true, d.location = value; break;
-                case kDecorationBinding: d.hasBinding = true, d.binding = value; break;
-                case kDecorationDescriptorSet: d.hasSet = true, d.set = value; break;
-                default: break;
+                case kDecorationBlock:
+                    d.block = true;
+                    break;
+                case kDecorationBufferBlock:
+                    d.bufferBlock = true;
+                    break;
+                case kDecorationBuiltIn:
+                    d.builtIn = true;
+                    break;
+                case kDecorationLocation:
+                    d.hasLocation = true, d.location = value;
+                    break;
+                case kDecorationBinding:
+                    d.hasBinding = true, d.binding = value;
+                    break;
+                case kDecorationDescriptorSet:
+                    d.hasSet = true, d.set = value;
+                    break;
+                default:
+                    break;
                 }
             }
             break;
@@ -251,7 +272,8 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
                 std::copy(w + 2, w + 2 + t.operandCount, t.operands);
             }
             break;
-        default: break;
+        default:
+            break;
         }
         at += count;
     }
@@ -259,12 +281,13 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
     for (const Variable& variable : variables) {
         const auto dec = decorations.find(variable.id);
         const Decorations d = dec == decorations.end() ? Decorations{} : dec->second;
-        if (variable.storage == kStorageOutput && executionModel == kExecutionModelFragment && d.hasLocation &&
-            !d.builtIn && d.location < 32) {
+        if (variable.storage == kStorageOutput && executionModel == kExecutionModelFragment &&
+            d.hasLocation && !d.builtIn && d.location < 32) {
             out.fragmentOutputs |= 1u << d.location;
             continue;
         }
-        if ((variable.storage == kStorageInput || variable.storage == kStorageOutput) && d.hasLocation && !d.builtIn) {
+        if ((variable.storage == kStorageInput || variable.storage == kStorageOutput) && d.hasLocation &&
+            !d.builtIn) {
             const auto semantic = semantics.find(variable.id);
             if (semantic == semantics.end())
                 continue;
@@ -282,9 +305,11 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
         if (!d.hasBinding)
             continue;
         if (d.set != 0)
-            return fail(why, "binding " + std::to_string(d.binding) + " is in descriptor set " + std::to_string(d.set));
+            return fail(why, "binding " + std::to_string(d.binding) + " is in descriptor set " +
+                                 std::to_string(d.set));
         const auto pointer = types.find(variable.type);
-        if (pointer == types.end() || pointer->second.opcode != kOpTypePointer || pointer->second.operandCount < 2)
+        if (pointer == types.end() || pointer->second.opcode != kOpTypePointer ||
+            pointer->second.operandCount < 2)
             return fail(why, "variable without a pointer type");
         uint32_t typeId = pointer->second.operands[1];
         uint32_t arraySize = 1;
@@ -294,7 +319,8 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
         if (type != types.end() && type->second.opcode == kOpTypeArray) {
             const auto length = constants.find(type->second.operands[1]);
             if (length == constants.end() || length->second == 0 || length->second > kMaxDescriptorArray)
-                return fail(why, "binding " + std::to_string(d.binding) + " has an array length out of range");
+                return fail(why,
+                            "binding " + std::to_string(d.binding) + " has an array length out of range");
             arraySize = length->second;
             typeId = type->second.operands[0];
             type = types.find(typeId);
@@ -306,25 +332,32 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
         binding.count = arraySize;
         const SpirvType& t = type->second;
         switch (t.opcode) {
-        case kOpTypeSampler: binding.type = VK_DESCRIPTOR_TYPE_SAMPLER; break;
-        case kOpTypeSampledImage: binding.type = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER; break;
+        case kOpTypeSampler:
+            binding.type = VK_DESCRIPTOR_TYPE_SAMPLER;
+            break;
+        case kOpTypeSampledImage:
+            binding.type = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+            break;
         case kOpTypeImage: {
             // Operands: sampled type, dim, depth, arrayed, multisampled, sampled (2: storage).
             const bool storage = t.operandCount >= 6 && t.operands[5] == 2;
             const bool buffer = t.operandCount >= 2 && t.operands[1] == kDimBuffer;
-            binding.type = buffer ? (storage ? VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER
-                                             : VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER)
-                                  : (storage ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE);
+            binding.type =
+                buffer ? (storage ? VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER
+                                  : VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER)
+                       : (storage ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE);
             break;
         }
         case kOpTypeStruct: {
             const auto structDec = decorations.find(typeId);
             const bool bufferBlock = structDec != decorations.end() && structDec->second.bufferBlock;
-            binding.type = variable.storage == kStorageStorageBuffer || bufferBlock ? VK_DESCRIPTOR_TYPE_STORAGE_BUFFER
-                                                                                     : VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+            binding.type = variable.storage == kStorageStorageBuffer || bufferBlock
+                               ? VK_DESCRIPTOR_TYPE_STORAGE_BUFFER
+                               : VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
             break;
         }
-        default: return fail(why, "binding " + std::to_string(d.binding) + " has a type no descriptor holds");
+        default:
+            return fail(why, "binding " + std::to_string(d.binding) + " has a type no descriptor holds");
         }
         if (!classify(binding.binding, binding.count, binding.slotClass, binding.slot))
             return fail(why, "binding " + std::to_string(d.binding) + " lies outside the register ranges");
@@ -335,21 +368,24 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
     // An array the front end split into one variable an element keeps one semantic string on
     // each: the elements take consecutive indices in location order, as Direct3D numbers them.
     for (std::vector<ProgramStageValue>* values : {&out.stageInputs, &out.stageOutputs}) {
-        std::sort(values->begin(), values->end(), [&](const ProgramStageValue& a, const ProgramStageValue& b) {
-            const std::string& sa = stageStrings[a.id];
-            const std::string& sb = stageStrings[b.id];
-            return sa != sb ? sa < sb : a.location < b.location;
-        });
+        std::sort(values->begin(), values->end(),
+                  [&](const ProgramStageValue& a, const ProgramStageValue& b) {
+                      const std::string& sa = stageStrings[a.id];
+                      const std::string& sb = stageStrings[b.id];
+                      return sa != sb ? sa < sb : a.location < b.location;
+                  });
         for (size_t i = 1; i < values->size(); ++i)
             if (stageStrings[(*values)[i].id] == stageStrings[(*values)[i - 1].id])
                 (*values)[i].semanticIndex = (*values)[i - 1].semanticIndex + 1;
-        std::sort(values->begin(), values->end(),
-                  [](const ProgramStageValue& a, const ProgramStageValue& b) { return a.location < b.location; });
+        std::sort(values->begin(), values->end(), [](const ProgramStageValue& a, const ProgramStageValue& b) {
+            return a.location < b.location;
+        });
     }
     return true;
 }
 
-bool relocateProgram(std::vector<uint32_t>& code, const std::vector<std::pair<uint32_t, uint32_t>>& locations) {
+bool relocateProgram(std::vector<uint32_t>& code,
+                     const std::vector<std::pair<uint32_t, uint32_t>>& locations) {
     if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
         return false;
     for (size_t at = kSpirvHeaderWords; at < code.size();) {
@@ -411,7 +447,8 @@ bool stripReflectionDecorations(std::vector<uint32_t>& code) {
     return true;
 }
 
-bool addTransformFeedback(std::vector<uint32_t>& code, const StreamOutDeclaration& declaration, std::string* why) {
+bool addTransformFeedback(std::vector<uint32_t>& code, const StreamOutDeclaration& declaration,
+                          std::string* why) {
     if (code.size() < kSpirvHeaderWords || code[0] != kSpirvMagic)
         return fail(why, "not SPIR-V");
     struct Output {
@@ -527,14 +564,16 @@ bool addTransformFeedback(std::vector<uint32_t>& code, const StreamOutDeclaratio
         const uint32_t stride = declaration.strides[c.buffer];
         if (stride == 0 || stride % 4 != 0 || offsets[c.buffer] > stride)
             return fail(why, "stream-out slot " + std::to_string(c.buffer) + " has a stride of " +
-                                 std::to_string(stride) + " for " + std::to_string(offsets[c.buffer]) + " bytes");
+                                 std::to_string(stride) + " for " + std::to_string(offsets[c.buffer]) +
+                                 " bytes");
     }
 
     std::vector<uint32_t> decorations;
     for (const Capture& c : captures) {
-        const uint32_t words[][4] = {{kOpDecorate | 4u << 16, c.id, kDecorationXfbBuffer, c.buffer},
-                                     {kOpDecorate | 4u << 16, c.id, kDecorationXfbStride, declaration.strides[c.buffer]},
-                                     {kOpDecorate | 4u << 16, c.id, kDecorationOffset, c.offset}};
+        const uint32_t words[][4] = {
+            {kOpDecorate | 4u << 16, c.id, kDecorationXfbBuffer, c.buffer},
+            {kOpDecorate | 4u << 16, c.id, kDecorationXfbStride, declaration.strides[c.buffer]},
+            {kOpDecorate | 4u << 16, c.id, kDecorationOffset, c.offset}};
         for (const auto& instruction : words)
             decorations.insert(decorations.end(), instruction, instruction + 4);
     }
@@ -577,7 +616,9 @@ struct PipelineCache::Impl {
     // building the key. Emptied when it grows large.
     using Identity = std::array<uint32_t, 32>;
     struct IdentityHash {
-        size_t operator()(const Identity& words) const { return size_t(hashWords(words.data(), words.size())); }
+        size_t operator()(const Identity& words) const {
+            return size_t(hashWords(words.data(), words.size()));
+        }
     };
     static constexpr size_t kMaxIdentities = 4096;
     std::unordered_map<Identity, Pipeline, IdentityHash> identities;
@@ -724,7 +765,8 @@ const ShaderModule* PipelineCache::Impl::module(const Shader& shader, std::strin
         return nullptr;
     for (const ProgramInput& input : image.inputs)
         if (input.systemValue == kSystemValueNone)
-            made->interface.vertexInputs.push_back({input.semanticName, input.semanticIndex, input.registerIndex});
+            made->interface.vertexInputs.push_back(
+                {input.semanticName, input.semanticIndex, input.registerIndex});
     made->words = image.code;
     if (!rebindProgram(made->words, uint32_t(made->stage) * kStageBindingStride)) {
         fail(why, "malformed SPIR-V");
@@ -739,8 +781,10 @@ const ShaderModule* PipelineCache::Impl::module(const Shader& shader, std::strin
 }
 
 const ShaderModule* PipelineCache::Impl::streamOutModule(const ShaderModule& base,
-                                                         const StreamOutDeclaration& declaration, std::string* why) {
-    std::vector<uint32_t> key{uint32_t(base.serial), uint32_t(base.serial >> 32), declaration.rasterized ? 1u : 0u};
+                                                         const StreamOutDeclaration& declaration,
+                                                         std::string* why) {
+    std::vector<uint32_t> key{uint32_t(base.serial), uint32_t(base.serial >> 32),
+                              declaration.rasterized ? 1u : 0u};
     key.insert(key.end(), std::begin(declaration.strides), std::end(declaration.strides));
     for (const StreamOutElement& e : declaration.elements) {
         key.push_back(uint32_t(e.semantic.size()));
@@ -823,7 +867,8 @@ const PipelineLayout* PipelineCache::Impl::layout(const ShaderModule* const* mod
     std::vector<VkDescriptorSetLayoutBinding> bindings;
     for (const LayoutBinding& b : made->bindings)
         bindings.push_back({b.binding, b.type, b.count, vkStageFlag(b.stage), nullptr});
-    auto setInfo = vkStruct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+    auto setInfo =
+        vkStruct<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
     setInfo.flags = made->push ? VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR : 0;
     setInfo.bindingCount = uint32_t(bindings.size());
     setInfo.pBindings = bindings.data();
@@ -864,7 +909,8 @@ bool PipelineCache::Impl::blendable(VkFormat format) {
         return known->second;
     VkFormatProperties properties{};
     vkGetPhysicalDeviceFormatProperties(device.physicalDevice, format, &properties);
-    const bool supported = (properties.optimalTilingFeatures & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BLEND_BIT) != 0;
+    const bool supported =
+        (properties.optimalTilingFeatures & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BLEND_BIT) != 0;
     blendSupport[uint32_t(format)] = supported;
     return supported;
 }
@@ -895,8 +941,9 @@ PipelineCache::Stats PipelineCache::stats() const {
     return m_impl->stats;
 }
 
-bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFormats& targets, BoundPipeline& out,
-                                     std::string* why, const StreamOutDeclaration* streamOut) {
+bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFormats& targets,
+                                     BoundPipeline& out, std::string* why,
+                                     const StreamOutDeclaration* streamOut) {
     out = BoundPipeline{};
     if (!state.shaders[0])
         return fail(why, "no vertex program");
@@ -1016,7 +1063,8 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
         int slotClass[kVertexBufferSlots];
         uint32_t slotRate[kVertexBufferSlots] = {};
         std::fill(std::begin(slotClass), std::end(slotClass), -1);
-        const std::vector<StoredInputElement>* elements = state.inputLayout ? &state.inputLayout->elements() : nullptr;
+        const std::vector<StoredInputElement>* elements =
+            state.inputLayout ? &state.inputLayout->elements() : nullptr;
         std::vector<bool> fed(modules[0]->interface.vertexInputs.size(), false);
         if (elements) {
             for (const StoredInputElement& element : *elements) {
@@ -1024,23 +1072,27 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
                 if (e.InputSlot >= uint32_t(kVertexBufferSlots))
                     return fail(why, "input element slot out of range");
                 const uint32_t size = formatBytes(e.Format);
-                uint32_t offset = e.AlignedByteOffset == 0xFFFFFFFFu ? slotEnd[e.InputSlot] : e.AlignedByteOffset;
+                uint32_t offset =
+                    e.AlignedByteOffset == 0xFFFFFFFFu ? slotEnd[e.InputSlot] : e.AlignedByteOffset;
                 slotEnd[e.InputSlot] = offset + size;
                 const auto& inputs = modules[0]->interface.vertexInputs;
                 size_t match = inputs.size();
                 for (size_t i = 0; i < inputs.size() && match == inputs.size(); ++i)
-                    if (inputs[i].semanticIndex == e.SemanticIndex && equalsIgnoringCase(inputs[i].semantic, element.semanticName))
+                    if (inputs[i].semanticIndex == e.SemanticIndex &&
+                        equalsIgnoringCase(inputs[i].semantic, element.semanticName))
                         match = i;
                 if (match == inputs.size())
                     continue;
                 const VkFormat format = vertexFormat(e.Format);
                 if (format == VK_FORMAT_UNDEFINED || !impl.vertexFormatSupported(format))
-                    return fail(why, "vertex format " + std::to_string(e.Format) + " cannot feed a vertex program");
+                    return fail(why, "vertex format " + std::to_string(e.Format) +
+                                         " cannot feed a vertex program");
                 fed[match] = true;
                 attributes.push_back({inputs[match].location, e.InputSlot, format, offset});
                 if (slotClass[e.InputSlot] < 0) {
                     slotClass[e.InputSlot] = int(e.InputSlotClass);
-                    slotRate[e.InputSlot] = e.InputSlotClass == kInputPerInstance ? e.InstanceDataStepRate : 0;
+                    slotRate[e.InputSlot] =
+                        e.InputSlotClass == kInputPerInstance ? e.InstanceDataStepRate : 0;
                 }
             }
         }
@@ -1053,11 +1105,14 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
             if (slotClass[slot] < 0)
                 continue;
             const bool instance = slotClass[slot] == int(kInputPerInstance);
-            bindings.push_back({slot, 0, instance ? VK_VERTEX_INPUT_RATE_INSTANCE : VK_VERTEX_INPUT_RATE_VERTEX});
+            bindings.push_back(
+                {slot, 0, instance ? VK_VERTEX_INPUT_RATE_INSTANCE : VK_VERTEX_INPUT_RATE_VERTEX});
             out.vertexSlots |= 1u << slot;
             if (instance && slotRate[slot] != 1) {
-                if (!impl.device.vertexAttributeDivisor || (slotRate[slot] == 0 && !impl.device.vertexAttributeZeroDivisor))
-                    return fail(why, "instance step rate " + std::to_string(slotRate[slot]) + " needs a vertex divisor");
+                if (!impl.device.vertexAttributeDivisor ||
+                    (slotRate[slot] == 0 && !impl.device.vertexAttributeZeroDivisor))
+                    return fail(why, "instance step rate " + std::to_string(slotRate[slot]) +
+                                         " needs a vertex divisor");
                 divisors.push_back({slot, slotRate[slot]});
             }
         }
@@ -1075,6 +1130,7 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
             key.push_back(b.binding);
             key.push_back(uint32_t(b.inputRate));
         }
+        key.push_back(uint32_t(divisors.size()));
         for (const auto& d : divisors) {
             key.push_back(d.binding);
             key.push_back(d.divisor);
@@ -1086,7 +1142,8 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
 
     const RasterizerDesc& raster = state.rasterizer ? state.rasterizer->GetDesc() : defaultRasterizer();
     VkPipelineRasterizationDepthClipStateCreateInfoEXT clip{};
-    VkPipelineRasterizationStateCreateInfo rasterization = rasterizationState(raster, impl.device.state, &clip);
+    VkPipelineRasterizationStateCreateInfo rasterization =
+        rasterizationState(raster, impl.device.state, &clip);
     rasterization.rasterizerDiscardEnable = discard ? VK_TRUE : VK_FALSE;
     key.push_back(discard ? 1u : 0u);
     key.push_back(uint32_t(rasterization.polygonMode));
@@ -1159,39 +1216,55 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
         s.pName = modules[stage]->entryPoint.c_str();
     }
 
-    auto divisorInfo = vkStruct<VkPipelineVertexInputDivisorStateCreateInfoEXT>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_DIVISOR_STATE_CREATE_INFO_EXT);
+    auto divisorInfo = vkStruct<VkPipelineVertexInputDivisorStateCreateInfoEXT>(
+        VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_DIVISOR_STATE_CREATE_INFO_EXT);
     divisorInfo.vertexBindingDivisorCount = uint32_t(divisors.size());
     divisorInfo.pVertexBindingDivisors = divisors.data();
-    auto vertexInput = vkStruct<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
+    auto vertexInput = vkStruct<VkPipelineVertexInputStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
     vertexInput.pNext = divisors.empty() ? nullptr : &divisorInfo;
     vertexInput.vertexBindingDescriptionCount = uint32_t(bindings.size());
     vertexInput.pVertexBindingDescriptions = bindings.data();
     vertexInput.vertexAttributeDescriptionCount = uint32_t(attributes.size());
     vertexInput.pVertexAttributeDescriptions = attributes.data();
 
-    auto inputAssembly = vkStruct<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
+    auto inputAssembly = vkStruct<VkPipelineInputAssemblyStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
     switch (topology) {
-    case TopologyClass::Point: inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST; break;
-    case TopologyClass::Line: inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_LINE_LIST; break;
-    case TopologyClass::Patch: inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_PATCH_LIST; break;
-    default: inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST; break;
+    case TopologyClass::Point:
+        inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
+        break;
+    case TopologyClass::Line:
+        inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+        break;
+    case TopologyClass::Patch:
+        inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_PATCH_LIST;
+        break;
+    default:
+        inputAssembly.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+        break;
     }
-    auto tessellation = vkStruct<VkPipelineTessellationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_TESSELLATION_STATE_CREATE_INFO);
+    auto tessellation = vkStruct<VkPipelineTessellationStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_TESSELLATION_STATE_CREATE_INFO);
     tessellation.patchControlPoints = patchControlPoints(state.topology);
 
-    auto viewportState = vkStruct<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
+    auto viewportState =
+        vkStruct<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
 
-    auto multisample = vkStruct<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
+    auto multisample = vkStruct<VkPipelineMultisampleStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
     multisample.rasterizationSamples = targets.samples;
     const VkSampleMask sampleMask = state.sampleMask;
     multisample.pSampleMask = &sampleMask;
     multisample.alphaToCoverageEnable = blend.AlphaToCoverageEnable ? VK_TRUE : VK_FALSE;
 
-    auto depthStencil = vkStruct<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
+    auto depthStencil = vkStruct<VkPipelineDepthStencilStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
     depthStencil.depthCompareOp = VK_COMPARE_OP_LESS;
     depthStencil.maxDepthBounds = 1;
 
-    auto colorBlend = vkStruct<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
+    auto colorBlend = vkStruct<VkPipelineColorBlendStateCreateInfo>(
+        VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
     colorBlend.attachmentCount = targets.colorCount;
     colorBlend.pAttachments = attachments;
 
@@ -1217,11 +1290,13 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
         // every draw bind buffers with strides.
         VK_DYNAMIC_STATE_VERTEX_INPUT_BINDING_STRIDE,
     };
-    auto dynamic = vkStruct<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
+    auto dynamic =
+        vkStruct<VkPipelineDynamicStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO);
     dynamic.dynamicStateCount = uint32_t(std::size(kDynamic)) - (bindings.empty() ? 1 : 0);
     dynamic.pDynamicStates = kDynamic;
 
-    auto rendering = vkStruct<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
+    auto rendering =
+        vkStruct<VkPipelineRenderingCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO);
     rendering.colorAttachmentCount = targets.colorCount;
     rendering.pColorAttachmentFormats = targets.color;
     rendering.depthAttachmentFormat = targets.depth;
@@ -1243,8 +1318,8 @@ bool PipelineCache::graphicsPipeline(const PipelineState& state, const TargetFor
     info.layout = layout->layout;
 
     VkPipeline pipeline = VK_NULL_HANDLE;
-    const VkResult result =
-        vkCreateGraphicsPipelines(impl.device.device, impl.device.pipelineCache, 1, &info, nullptr, &pipeline);
+    const VkResult result = vkCreateGraphicsPipelines(impl.device.device, impl.device.pipelineCache, 1, &info,
+                                                      nullptr, &pipeline);
     if (result != VK_SUCCESS)
         return fail(why, "vkCreateGraphicsPipelines failed (" + std::to_string(int(result)) + ")");
     ++impl.stats.graphicsPipelines;
@@ -1280,7 +1355,8 @@ bool PipelineCache::computePipeline(const PipelineState& state, BoundPipeline& o
     if (layout == nullptr)
         return false;
     auto info = vkStruct<VkComputePipelineCreateInfo>(VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO);
-    info.stage = vkStruct<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
+    info.stage =
+        vkStruct<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
     info.stage.stage = VK_SHADER_STAGE_COMPUTE_BIT;
     info.stage.module = modules[kComputeStage]->module;
     info.stage.pName = modules[kComputeStage]->entryPoint.c_str();
@@ -1301,7 +1377,8 @@ bool PipelineCache::recordDynamicState(VkCommandBuffer commands, const PipelineS
                                        const BoundPipeline& pipeline, const float blendFactor[4],
                                        VkExtent2D target) const {
     const RasterizerDesc& raster = state.rasterizer ? state.rasterizer->GetDesc() : defaultRasterizer();
-    const uint32_t maxViewports = m_impl->device.multiViewport ? std::max(m_impl->device.maxViewports, 1u) : 1u;
+    const uint32_t maxViewports =
+        m_impl->device.multiViewport ? std::max(m_impl->device.maxViewports, 1u) : 1u;
     const uint32_t count = std::min({state.viewportCount, maxViewports, uint32_t(kViewportSlots)});
     VkViewport viewports[kViewportSlots];
     VkRect2D scissors[kViewportSlots];
@@ -1315,7 +1392,8 @@ bool PipelineCache::recordDynamicState(VkCommandBuffer commands, const PipelineS
             continue;
         }
         viewports[i] = viewport(v);
-        scissors[i] = scissor(i < state.scissorCount ? &state.scissors[i] : nullptr, raster.ScissorEnable != 0, target);
+        scissors[i] =
+            scissor(i < state.scissorCount ? &state.scissors[i] : nullptr, raster.ScissorEnable != 0, target);
         any = true;
     }
     if (!any)
@@ -1341,8 +1419,9 @@ bool PipelineCache::recordDynamicState(VkCommandBuffer commands, const PipelineS
     const StencilOpDesc* faces[2] = {&ds.FrontFace, &ds.BackFace};
     const VkStencilFaceFlags flags[2] = {VK_STENCIL_FACE_FRONT_BIT, VK_STENCIL_FACE_BACK_BIT};
     for (int i = 0; i < 2; ++i)
-        vkCmdSetStencilOp(commands, flags[i], stencilOp(faces[i]->StencilFailOp), stencilOp(faces[i]->StencilPassOp),
-                          stencilOp(faces[i]->StencilDepthFailOp), compareOp(faces[i]->StencilFunc));
+        vkCmdSetStencilOp(commands, flags[i], stencilOp(faces[i]->StencilFailOp),
+                          stencilOp(faces[i]->StencilPassOp), stencilOp(faces[i]->StencilDepthFailOp),
+                          compareOp(faces[i]->StencilFunc));
     vkCmdSetStencilCompareMask(commands, VK_STENCIL_FACE_FRONT_AND_BACK, ds.StencilReadMask);
     vkCmdSetStencilWriteMask(commands, VK_STENCIL_FACE_FRONT_AND_BACK, ds.StencilWriteMask);
     vkCmdSetStencilReference(commands, VK_STENCIL_FACE_FRONT_AND_BACK, state.stencilRef & 0xFF);
@@ -1371,7 +1450,8 @@ bool PipelineCache::descriptorWrites(const PipelineState& state, const BoundPipe
         write.dstBinding = b.binding;
         write.descriptorCount = b.count;
         write.descriptorType = b.type;
-        const size_t firstImage = out.images.size(), firstBuffer = out.buffers.size(), firstTexel = out.texelViews.size();
+        const size_t firstImage = out.images.size(), firstBuffer = out.buffers.size(),
+                     firstTexel = out.texelViews.size();
         for (uint32_t j = 0; j < b.count; ++j) {
             const uint32_t slot = b.slot + j;
             DescriptorInfo info;
@@ -1380,12 +1460,15 @@ bool PipelineCache::descriptorWrites(const PipelineState& state, const BoundPipe
             case SlotClass::ConstantBuffer:
                 ok = resolver.constantBuffer(state.constantBuffers[b.stage][slot].get(), info);
                 break;
-            case SlotClass::Sampler: info.image.sampler = sampler(state.samplers[b.stage][slot].get()); break;
+            case SlotClass::Sampler:
+                info.image.sampler = sampler(state.samplers[b.stage][slot].get());
+                break;
             case SlotClass::Resource:
                 ok = resolver.view(state.resources[b.stage][slot].get(), b.type, false, info);
                 break;
             case SlotClass::Uav: {
-                View* uav = b.stage == kComputeStage ? state.computeUavs[slot].get() : state.outputUavs[slot].get();
+                View* uav =
+                    b.stage == kComputeStage ? state.computeUavs[slot].get() : state.outputUavs[slot].get();
                 ok = resolver.view(uav, b.type, true, info);
                 break;
             }
@@ -1395,10 +1478,16 @@ bool PipelineCache::descriptorWrites(const PipelineState& state, const BoundPipe
                                      std::to_string(b.binding - uint32_t(b.stage) * kStageBindingStride));
             switch (b.type) {
             case VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER:
-            case VK_DESCRIPTOR_TYPE_STORAGE_BUFFER: out.buffers.push_back(info.buffer); break;
+            case VK_DESCRIPTOR_TYPE_STORAGE_BUFFER:
+                out.buffers.push_back(info.buffer);
+                break;
             case VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER:
-            case VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER: out.texelViews.push_back(info.texelView); break;
-            default: out.images.push_back(info.image); break;
+            case VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER:
+                out.texelViews.push_back(info.texelView);
+                break;
+            default:
+                out.images.push_back(info.image);
+                break;
             }
         }
         if (out.buffers.size() > firstBuffer)
@@ -1413,7 +1502,8 @@ bool PipelineCache::descriptorWrites(const PipelineState& state, const BoundPipe
 }
 
 bool PipelineCache::pushDescriptors(VkCommandBuffer commands, const PipelineState& state,
-                                    const BoundPipeline& pipeline, DescriptorResolver& resolver, std::string* why) {
+                                    const BoundPipeline& pipeline, DescriptorResolver& resolver,
+                                    std::string* why) {
     if (pipeline.layout == nullptr)
         return fail(why, "no pipeline layout");
     if (pipeline.layout->bindings.empty())
@@ -1424,8 +1514,8 @@ bool PipelineCache::pushDescriptors(VkCommandBuffer commands, const PipelineStat
     thread_local DescriptorWrites writes;
     if (!descriptorWrites(state, pipeline, resolver, writes, why))
         return false;
-    m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0, uint32_t(writes.writes.size()),
-                              writes.writes.data());
+    m_impl->pushDescriptorSet(commands, pipeline.bindPoint, pipeline.layout->layout, 0,
+                              uint32_t(writes.writes.size()), writes.writes.data());
     return true;
 }
 

@@ -50,7 +50,7 @@ struct ProgramVertexInput {
 // What a program's SPIR-V declares for the pipeline.
 // A value handed between stages: a stage input or output with a semantic and a location.
 struct ProgramStageValue {
-    uint32_t id = 0; // the variable in the words
+    uint32_t id = 0;      // the variable in the words
     std::string semantic; // upper case, without its index
     uint32_t semanticIndex = 0;
     uint32_t location = 0;
@@ -72,7 +72,8 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
 bool rebindProgram(std::vector<uint32_t>& code, uint32_t offset);
 // Sets the Location decoration of the variables named in `locations` (id, location). False for
 // malformed words.
-bool relocateProgram(std::vector<uint32_t>& code, const std::vector<std::pair<uint32_t, uint32_t>>& locations);
+bool relocateProgram(std::vector<uint32_t>& code,
+                     const std::vector<std::pair<uint32_t, uint32_t>>& locations);
 // Drops what the HLSL front end adds for reflection alone (the semantic and user-type strings,
 // counter-buffer links and the extensions declaring them), so a module needs no device extension
 // for them. False for malformed words.
@@ -153,12 +154,13 @@ struct StreamOutDeclaration {
 // runs before stripReflectionDecorations. False with a reason for a declaration Vulkan cannot
 // express: an entry on a stream other than 0, a part of an output rather than all its components,
 // a semantic the program does not write, or a stride that is no multiple of 4.
-bool addTransformFeedback(std::vector<uint32_t>& code, const StreamOutDeclaration& declaration, std::string* why);
+bool addTransformFeedback(std::vector<uint32_t>& code, const StreamOutDeclaration& declaration,
+                          std::string* why);
 
 // The descriptor of one seam object, as the executor mirrors it.
 struct DescriptorInfo {
-    VkDescriptorImageInfo image{};   // sampled and storage images (sampler left null)
-    VkDescriptorBufferInfo buffer{}; // uniform and storage buffers
+    VkDescriptorImageInfo image{};           // sampled and storage images (sampler left null)
+    VkDescriptorBufferInfo buffer{};         // uniform and storage buffers
     VkBufferView texelView = VK_NULL_HANDLE; // uniform and storage texel buffers
 };
 // The executor's answer for the seam objects a pipeline state binds. A null object is a slot with
@@ -237,12 +239,13 @@ public:
     // primitive restart, cull mode and front face, depth bias, depth and stencil tests, stencil
     // masks and reference, blend constants. False when the viewports cover nothing (no viewport
     // set, or an empty first one): Direct3D draws nothing then, and the draw is to be skipped.
-    bool recordDynamicState(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
-                            const float blendFactor[4], VkExtent2D target) const;
+    bool recordDynamicState(VkCommandBuffer commands, const PipelineState& state,
+                            const BoundPipeline& pipeline, const float blendFactor[4],
+                            VkExtent2D target) const;
     // The descriptor writes for what the state binds to the pipeline's programs (dstSet null:
     // for a push layout; the caller sets dstSet for an ordinary one).
-    bool descriptorWrites(const PipelineState& state, const BoundPipeline& pipeline, DescriptorResolver& resolver,
-                          DescriptorWrites& out, std::string* why = nullptr);
+    bool descriptorWrites(const PipelineState& state, const BoundPipeline& pipeline,
+                          DescriptorResolver& resolver, DescriptorWrites& out, std::string* why = nullptr);
     // descriptorWrites pushed with vkCmdPushDescriptorSetKHR (push layouts only).
     bool pushDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
                          DescriptorResolver& resolver, std::string* why = nullptr);

@@ -15,8 +15,7 @@
 namespace platform::gpu::vulkan {
 
 // A Vulkan structure zeroed but for its type.
-template <typename T>
-T vkStruct(VkStructureType type) {
+template <typename T> T vkStruct(VkStructureType type) {
     T value{};
     value.sType = type;
     return value;
@@ -56,7 +55,8 @@ VkPipelineColorBlendAttachmentState blendAttachment(const BlendDesc& desc, uint3
 VkCompareOp compareOp(uint32_t comparison);
 // D3D11_STENCIL_OP (1..8); unknown answers KEEP.
 VkStencilOp stencilOp(uint32_t op);
-VkStencilOpState stencilFace(const StencilOpDesc& face, uint8_t readMask, uint8_t writeMask, uint32_t reference);
+VkStencilOpState stencilFace(const StencilOpDesc& face, uint8_t readMask, uint8_t writeMask,
+                             uint32_t reference);
 
 // D3D11_CULL_MODE (1..3); unknown answers BACK, the default.
 VkCullModeFlags cullMode(uint32_t mode);
@@ -93,9 +93,9 @@ struct SamplerCreateInfo {
     SamplerCreateInfo& operator=(const SamplerCreateInfo&) = delete;
 };
 // The filter bits (D3D11_FILTER: mip bit 0x1, mag 0x4, min 0x10, anisotropic 0x40, reduction in
-// bits 7-8: comparison 0x80, minimum 0x100, maximum 0x180), address modes (wrap, mirror, clamp, border, mirror once), LOD bias and range,
-// and the border colour: one of Vulkan's three standard colours when it is one, otherwise the
-// custom colour where the extension is on, else the nearest standard colour.
+// bits 7-8: comparison 0x80, minimum 0x100, maximum 0x180), address modes (wrap, mirror, clamp, border,
+// mirror once), LOD bias and range, and the border colour: one of Vulkan's three standard colours when it is
+// one, otherwise the custom colour where the extension is on, else the nearest standard colour.
 void samplerCreateInfo(const SamplerDesc& desc, const StateFeatures& features, SamplerCreateInfo& out);
 // D3D11_TEXTURE_ADDRESS_MODE (1..5); mirror once needs samplerMirrorClampToEdge, else it clamps.
 VkSamplerAddressMode addressMode(uint32_t mode, bool mirrorClampToEdge = true);
@@ -111,8 +111,9 @@ VkRect2D scissor(const Rect* rect, bool scissorEnable, VkExtent2D target);
 
 // The rasterization, depth-stencil and blend state a pipeline is made with, the dynamic state aside.
 // Defaults stand in for a missing state object.
-VkPipelineRasterizationStateCreateInfo rasterizationState(const RasterizerDesc& desc, const StateFeatures& features,
-                                                         VkPipelineRasterizationDepthClipStateCreateInfoEXT* clip);
+VkPipelineRasterizationStateCreateInfo
+rasterizationState(const RasterizerDesc& desc, const StateFeatures& features,
+                   VkPipelineRasterizationDepthClipStateCreateInfoEXT* clip);
 
 // The depth bias of a rasterizer state, for vkCmdSetDepthBias: Direct3D's integer bias in units
 // of the format's minimum resolvable difference is what Vulkan's constant factor is.

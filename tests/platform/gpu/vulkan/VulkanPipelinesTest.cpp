@@ -191,7 +191,8 @@ TEST(VulkanProgramTest, TransformFeedbackDecoratesTheDeclaredOutputs) {
         const char* semantic;
         uint32_t offset;
     };
-    for (const Expected& e : {Expected{"TEXCOORD0", 0}, Expected{"TEXCOORD1", 12}, Expected{"BLENDINDICES0", 16}}) {
+    for (const Expected& e :
+         {Expected{"TEXCOORD0", 0}, Expected{"TEXCOORD1", 12}, Expected{"BLENDINDICES0", 16}}) {
         // One variable each: the geometry program's input of the same semantic is left alone.
         const std::map<uint32_t, uint32_t>* found = d.captured(e.semantic);
         ASSERT_NE(found, nullptr) << e.semantic;
@@ -215,14 +216,18 @@ TEST(VulkanProgramTest, TransformFeedbackDecoratesTheDeclaredOutputs) {
         return declaration;
     };
     const Refused refused[] = {
-        {"a part of an output", changed([](StreamOutDeclaration& d) { d.elements[0].componentCount = 2; }), "part of"},
-        {"an output the program lacks", changed([](StreamOutDeclaration& d) { d.elements[0].semantic = "NORMAL"; }),
-         "writes no NORMAL0"},
+        {"a part of an output", changed([](StreamOutDeclaration& d) { d.elements[0].componentCount = 2; }),
+         "part of"},
+        {"an output the program lacks",
+         changed([](StreamOutDeclaration& d) { d.elements[0].semantic = "NORMAL"; }), "writes no NORMAL0"},
         {"a second stream", changed([](StreamOutDeclaration& d) { d.elements[1].stream = 1; }), "stream 1"},
-        {"a stride short of the entries", changed([](StreamOutDeclaration& d) { d.strides[0] = 12; }), "stride"},
+        {"a stride short of the entries", changed([](StreamOutDeclaration& d) { d.strides[0] = 12; }),
+         "stride"},
         {"a stride of odd bytes", changed([](StreamOutDeclaration& d) { d.strides[0] = 18; }), "stride"},
-        {"a slot out of range", changed([](StreamOutDeclaration& d) { d.elements[0].outputSlot = 4; }), "slot"},
-        {"nothing captured", changed([](StreamOutDeclaration& d) { d.elements.clear(); }), "captures nothing"},
+        {"a slot out of range", changed([](StreamOutDeclaration& d) { d.elements[0].outputSlot = 4; }),
+         "slot"},
+        {"nothing captured", changed([](StreamOutDeclaration& d) { d.elements.clear(); }),
+         "captures nothing"},
     };
     for (const Refused& r : refused) {
         std::vector<uint32_t> code = programWords("choppy_water_stream_out");
@@ -301,7 +306,8 @@ protected:
     void SetUp() override {
         m_vulkan = std::make_unique<vulkantest::VulkanTestDevice>();
         if (!m_vulkan->ok())
-            GTEST_SKIP() << "no Vulkan device here (" << m_vulkan->why() << "); the executor's pipeline tests need one";
+            GTEST_SKIP() << "no Vulkan device here (" << m_vulkan->why()
+                         << "); the executor's pipeline tests need one";
         if (!m_vulkan->validating())
             std::printf("note: the Khronos validation layer is not installed; running without it\n");
         m_cache = std::make_unique<PipelineCache>(m_vulkan->pipelineDevice());
@@ -330,8 +336,7 @@ protected:
             made->Release();
         return ref;
     }
-    template <typename T>
-    static Ref<T> adopt(T* object) {
+    template <typename T> static Ref<T> adopt(T* object) {
         Ref<T> ref(object);
         if (object)
             object->Release();
@@ -369,7 +374,8 @@ protected:
         m_state->viewportCount = 1;
         m_constants = seamBuffer(16, kBindConstantBuffer);
         m_state->constantBuffers[0][0] = m_constants;
-        vulkantest::VulkanTestDevice::Buffer cb = m_vulkan->makeBuffer(16, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
+        vulkantest::VulkanTestDevice::Buffer cb =
+            m_vulkan->makeBuffer(16, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
         const float mapping[4] = {2.0f / kTarget, -2.0f / kTarget, -1, 1};
         std::memcpy(cb.mapped, mapping, sizeof(mapping));
         m_resolver.buffers[m_constants.get()] = cb.buffer;
@@ -402,9 +408,9 @@ protected:
         if (pipeline.pipeline == VK_NULL_HANDLE)
             return pixels;
         EXPECT_EQ(pipeline.vertexSlots, 1u);
-        vulkantest::VulkanTestDevice::Image target = m_vulkan->makeImage(
-            kTarget, kTarget, VK_FORMAT_R8G8B8A8_UNORM,
-            VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+        vulkantest::VulkanTestDevice::Image target =
+            m_vulkan->makeImage(kTarget, kTarget, VK_FORMAT_R8G8B8A8_UNORM,
+                                VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
         vulkantest::VulkanTestDevice::Buffer vb =
             m_vulkan->makeBuffer(vertices.size() * sizeof(Vertex2D), VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
         std::memcpy(vb.mapped, vertices.data(), vertices.size() * sizeof(Vertex2D));
@@ -414,9 +420,11 @@ protected:
         m_vulkan->submit([&](VkCommandBuffer commands) {
             using Device = vulkantest::VulkanTestDevice;
             Device::imageBarrier(commands, target.image, VK_IMAGE_LAYOUT_UNDEFINED,
-                                 VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
-                                 VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
-            auto attachment = vkStruct<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
+                                 VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0,
+                                 VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                                 VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+            auto attachment =
+                vkStruct<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
             attachment.imageView = target.view;
             attachment.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
             attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
@@ -431,7 +439,8 @@ protected:
             std::string reason;
             recorded = m_cache->pushDescriptors(commands, *m_state, pipeline, m_resolver, &reason);
             EXPECT_TRUE(recorded) << reason;
-            EXPECT_TRUE(m_cache->recordDynamicState(commands, *m_state, pipeline, blendFactor, {kTarget, kTarget}));
+            EXPECT_TRUE(
+                m_cache->recordDynamicState(commands, *m_state, pipeline, blendFactor, {kTarget, kTarget}));
             const VkDeviceSize offset = 0, stride = sizeof(Vertex2D);
             vkCmdBindVertexBuffers2(commands, 0, 1, &vb.buffer, &offset, nullptr, &stride);
             vkCmdDraw(commands, uint32_t(vertices.size()), 1, 0, 0);
@@ -443,8 +452,8 @@ protected:
             VkBufferImageCopy copy{};
             copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
             copy.imageExtent = {kTarget, kTarget, 1};
-            vkCmdCopyImageToBuffer(commands, target.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readBack.buffer, 1,
-                                   &copy);
+            vkCmdCopyImageToBuffer(commands, target.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                                   readBack.buffer, 1, &copy);
         });
         if (!recorded)
             return pixels;
@@ -710,7 +719,8 @@ TEST_F(VulkanPipelinesTest, ComputePipelinesAndUnorderedAccessDescriptors) {
     bool uavAsked = false;
     for (size_t i = 0; i < m_resolver.asked.size(); ++i)
         if (m_resolver.asked[i].first == views[2].get())
-            uavAsked = m_resolver.askedUnordered[i] && m_resolver.asked[i].second == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+            uavAsked = m_resolver.askedUnordered[i] &&
+                       m_resolver.asked[i].second == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
     EXPECT_TRUE(uavAsked);
     for (const VkWriteDescriptorSet& w : writes.writes) {
         EXPECT_GE(w.dstBinding, uint32_t(kComputeStage) * kStageBindingStride);
@@ -752,7 +762,8 @@ TEST_F(VulkanPipelinesTest, DrawsThatCannotRunAreRefusedWithAReason) {
     Ref<Shader> bareRef = adopt(bare);
     const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0};
     InputLayout* positionOnly = nullptr;
-    ASSERT_EQ(m_device->CreateInputLayout(&position, 1, reflectionOnly.data(), reflectionOnly.size(), &positionOnly),
+    ASSERT_EQ(m_device->CreateInputLayout(&position, 1, reflectionOnly.data(), reflectionOnly.size(),
+                                          &positionOnly),
               kOk);
     Ref<InputLayout> positionOnlyRef = adopt(positionOnly);
     const Case cases[] = {
@@ -761,8 +772,8 @@ TEST_F(VulkanPipelinesTest, DrawsThatCannotRunAreRefusedWithAReason) {
         {"undefined topology", [](PipelineState& s) { s.topology = kTopologyUndefined; }, "topology"},
         {"patch list without tessellation", [](PipelineState& s) { s.topology = kTopologyPatchListBase + 3; },
          "patch-list"},
-        {"input layout short of the program's inputs", [&](PipelineState& s) { s.inputLayout = positionOnlyRef; },
-         "does not feed vertex input COLOR0"},
+        {"input layout short of the program's inputs",
+         [&](PipelineState& s) { s.inputLayout = positionOnlyRef; }, "does not feed vertex input COLOR0"},
     };
     for (const Case& c : cases) {
         primitive2DState("primitive2d_colour");
@@ -858,8 +869,8 @@ TEST_F(VulkanPipelinesTest, StreamOutCapturesTheGeometryProgramsPoints) {
         auto barrier = vkStruct<VkMemoryBarrier>(VK_STRUCTURE_TYPE_MEMORY_BARRIER);
         barrier.srcAccessMask = VK_ACCESS_TRANSFORM_FEEDBACK_WRITE_BIT_EXT;
         barrier.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFORM_FEEDBACK_BIT_EXT, VK_PIPELINE_STAGE_HOST_BIT, 0, 1,
-                             &barrier, 0, nullptr, 0, nullptr);
+        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFORM_FEEDBACK_BIT_EXT,
+                             VK_PIPELINE_STAGE_HOST_BIT, 0, 1, &barrier, 0, nullptr, 0, nullptr);
     });
     // Every point as the grid has it, and nothing past the last.
     EXPECT_EQ(std::memcmp(captured.mapped, grid.mapped, sizeof(Point) * kPoints), 0);

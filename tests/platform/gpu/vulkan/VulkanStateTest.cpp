@@ -41,8 +41,8 @@ TEST(VulkanStateTest, BlendFactorsAndOperationsFollowTheDirect3DNumbers) {
     EXPECT_EQ(blendFactor(12, false), VK_BLEND_FACTOR_ONE);
     EXPECT_EQ(blendFactor(0, true), VK_BLEND_FACTOR_ZERO);
 
-    const VkBlendOp ops[] = {VK_BLEND_OP_ADD, VK_BLEND_OP_SUBTRACT, VK_BLEND_OP_REVERSE_SUBTRACT, VK_BLEND_OP_MIN,
-                             VK_BLEND_OP_MAX};
+    const VkBlendOp ops[] = {VK_BLEND_OP_ADD, VK_BLEND_OP_SUBTRACT, VK_BLEND_OP_REVERSE_SUBTRACT,
+                             VK_BLEND_OP_MIN, VK_BLEND_OP_MAX};
     for (uint32_t i = 0; i < 5; ++i)
         EXPECT_EQ(blendOp(i + 1), ops[i]) << "D3D blend op " << i + 1;
     EXPECT_EQ(colorWriteMask(0x5), VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_B_BIT);
@@ -65,7 +65,8 @@ TEST(VulkanStateTest, BlendTargetsAreIndependentOnlyWhenAsked) {
     EXPECT_EQ(shared.srcColorBlendFactor, VK_BLEND_FACTOR_SRC_ALPHA);
     EXPECT_EQ(shared.dstColorBlendFactor, VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA);
     EXPECT_EQ(shared.alphaBlendOp, VK_BLEND_OP_MAX);
-    EXPECT_EQ(shared.colorWriteMask, VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT);
+    EXPECT_EQ(shared.colorWriteMask,
+              VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT);
 
     desc.IndependentBlendEnable = 1;
     VkPipelineColorBlendAttachmentState own = blendAttachment(desc, 2);
@@ -75,9 +76,14 @@ TEST(VulkanStateTest, BlendTargetsAreIndependentOnlyWhenAsked) {
 }
 
 TEST(VulkanStateTest, ComparisonsAndStencilOperationsFollowTheDirect3DNumbers) {
-    const VkCompareOp compares[] = {VK_COMPARE_OP_NEVER,   VK_COMPARE_OP_LESS,      VK_COMPARE_OP_EQUAL,
-                                    VK_COMPARE_OP_LESS_OR_EQUAL, VK_COMPARE_OP_GREATER, VK_COMPARE_OP_NOT_EQUAL,
-                                    VK_COMPARE_OP_GREATER_OR_EQUAL, VK_COMPARE_OP_ALWAYS};
+    const VkCompareOp compares[] = {VK_COMPARE_OP_NEVER,
+                                    VK_COMPARE_OP_LESS,
+                                    VK_COMPARE_OP_EQUAL,
+                                    VK_COMPARE_OP_LESS_OR_EQUAL,
+                                    VK_COMPARE_OP_GREATER,
+                                    VK_COMPARE_OP_NOT_EQUAL,
+                                    VK_COMPARE_OP_GREATER_OR_EQUAL,
+                                    VK_COMPARE_OP_ALWAYS};
     for (uint32_t i = 0; i < 8; ++i)
         EXPECT_EQ(compareOp(i + 1), compares[i]) << "D3D comparison " << i + 1;
     EXPECT_EQ(compareOp(0), VK_COMPARE_OP_ALWAYS);
@@ -341,8 +347,8 @@ TEST(VulkanStateTest, BorderColoursAreStandardWherePossibleAndCustomOtherwise) {
         std::copy(c.colour, c.colour + 4, desc.BorderColor);
         SamplerCreateInfo info;
         samplerCreateInfo(desc, features, info);
-        EXPECT_EQ(info.info.borderColor, c.expected) << c.colour[0] << " " << c.colour[1] << " " << c.colour[2] << " "
-                                                     << c.colour[3];
+        EXPECT_EQ(info.info.borderColor, c.expected)
+            << c.colour[0] << " " << c.colour[1] << " " << c.colour[2] << " " << c.colour[3];
         if (c.expected == VK_BORDER_COLOR_FLOAT_CUSTOM_EXT) {
             ASSERT_EQ(info.info.pNext, &info.border);
             EXPECT_EQ(info.border.customBorderColor.float32[0], c.colour[0]);

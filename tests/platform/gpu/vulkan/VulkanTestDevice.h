@@ -59,7 +59,8 @@ public:
             return out;
         VkMemoryRequirements needs;
         vkGetBufferMemoryRequirements(m_device, out.buffer, &needs);
-        out.memory = allocate(needs, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+        out.memory =
+            allocate(needs, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
         vkBindBufferMemory(m_device, out.buffer, out.memory, 0);
         vkMapMemory(m_device, out.memory, 0, VK_WHOLE_SIZE, 0, &out.mapped);
         m_buffers.push_back(out);
@@ -114,7 +115,8 @@ public:
     }
     static void imageBarrier(VkCommandBuffer commands, VkImage image, VkImageLayout from, VkImageLayout to,
                              VkAccessFlags srcAccess, VkAccessFlags dstAccess, VkPipelineStageFlags srcStage,
-                             VkPipelineStageFlags dstStage, VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT) {
+                             VkPipelineStageFlags dstStage,
+                             VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT) {
         auto barrier = vkStruct<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
         barrier.srcAccessMask = srcAccess;
         barrier.dstAccessMask = dstAccess;
@@ -129,7 +131,8 @@ public:
 private:
     static VKAPI_ATTR VkBool32 VKAPI_CALL message(VkDebugUtilsMessageSeverityFlagBitsEXT severity,
                                                   VkDebugUtilsMessageTypeFlagsEXT,
-                                                  const VkDebugUtilsMessengerCallbackDataEXT* data, void* user) {
+                                                  const VkDebugUtilsMessengerCallbackDataEXT* data,
+                                                  void* user) {
         if (severity & VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT)
             static_cast<VulkanTestDevice*>(user)->m_errors.push_back(data->pMessage ? data->pMessage : "");
         return VK_FALSE;
@@ -139,7 +142,8 @@ private:
         VkPhysicalDeviceMemoryProperties properties;
         vkGetPhysicalDeviceMemoryProperties(m_physical, &properties);
         for (uint32_t i = 0; i < properties.memoryTypeCount; ++i) {
-            if ((needs.memoryTypeBits >> i & 1) && (properties.memoryTypes[i].propertyFlags & flags) == flags) {
+            if ((needs.memoryTypeBits >> i & 1) &&
+                (properties.memoryTypes[i].propertyFlags & flags) == flags) {
                 auto info = vkStruct<VkMemoryAllocateInfo>(VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO);
                 info.allocationSize = needs.size;
                 info.memoryTypeIndex = i;
@@ -175,8 +179,8 @@ private:
             VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT);
         messenger.messageSeverity =
             VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT;
-        messenger.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
-                                VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT;
+        messenger.messageType =
+            VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT;
         messenger.pfnUserCallback = &VulkanTestDevice::message;
         messenger.pUserData = this;
         auto info = vkStruct<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
@@ -242,8 +246,10 @@ private:
             VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VERTEX_ATTRIBUTE_DIVISOR_FEATURES_EXT);
         auto feedbackFeatures = vkStruct<VkPhysicalDeviceTransformFeedbackFeaturesEXT>(
             VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_TRANSFORM_FEEDBACK_FEATURES_EXT);
-        auto v12 = vkStruct<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES);
-        auto v13 = vkStruct<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
+        auto v12 =
+            vkStruct<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES);
+        auto v13 =
+            vkStruct<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
         auto features = vkStruct<VkPhysicalDeviceFeatures2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2);
         features.pNext = &v13;
         v13.pNext = &v12;
@@ -284,12 +290,14 @@ private:
         f.dualSrcBlend = offered.dualSrcBlend;
         const VkBool32 minmax = v12.samplerFilterMinmax, mirror = v12.samplerMirrorClampToEdge;
         void* v12Next = v12.pNext;
-        v12 = vkStruct<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES);
+        v12 =
+            vkStruct<VkPhysicalDeviceVulkan12Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_2_FEATURES);
         v12.pNext = v12Next;
         v12.samplerFilterMinmax = minmax;
         v12.samplerMirrorClampToEdge = mirror;
         void* v13Next = v13.pNext;
-        v13 = vkStruct<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
+        v13 =
+            vkStruct<VkPhysicalDeviceVulkan13Features>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_3_FEATURES);
         v13.pNext = v13Next;
         v13.dynamicRendering = VK_TRUE;
         if (divisor)
@@ -331,7 +339,8 @@ private:
 
         auto pushProperties = vkStruct<VkPhysicalDevicePushDescriptorPropertiesKHR>(
             VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PUSH_DESCRIPTOR_PROPERTIES_KHR);
-        auto properties = vkStruct<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
+        auto properties =
+            vkStruct<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
         properties.pNext = &pushProperties;
         vkGetPhysicalDeviceProperties2(m_physical, &properties);
         const VkPhysicalDeviceLimits& limits = properties.properties.limits;
@@ -339,8 +348,8 @@ private:
         platform::gpu::vulkan::PipelineDevice& p = m_pipelineDevice;
         p.physicalDevice = m_physical;
         p.device = m_device;
-        p.state.customBorderColor = border && borderFeatures.customBorderColors &&
-                                    borderFeatures.customBorderColorWithoutFormat;
+        p.state.customBorderColor =
+            border && borderFeatures.customBorderColors && borderFeatures.customBorderColorWithoutFormat;
         p.state.samplerAnisotropy = f.samplerAnisotropy;
         p.state.maxSamplerAnisotropy = limits.maxSamplerAnisotropy;
         p.state.depthClipEnable = clip && clipFeatures.depthClipEnable;
