@@ -398,52 +398,92 @@ protected:
         return adopt(state);
     }
 
-    // Draws the triangles with the current state into a cleared target and reads it back (RGBA8,
-    // rows top down).
-    std::vector<uint8_t> draw(const std::vector<Vertex2D>& vertices, const float* blendFactor = nullptr) {
+    // One draw of a pass: a change to the state, then the triangles.
+    struct Pass {
+        std::function<void(PipelineState&)> change;
+        std::vector<Vertex2D> vertices;
+    };
+    // Draws the passes in order into a cleared target (and, with a depth format, a depth-stencil
+    // target cleared to depth 1, stencil 0) and reads the colour back (RGBA8, rows top down).
+    std::vector<uint8_t> drawPasses(const std::vector<Pass>& passes, const float* blendFactor = nullptr,
+                                    VkFormat depthFormat = VK_FORMAT_UNDEFINED) {
+        using Device = vulkantest::VulkanTestDevice;
         std::vector<uint8_t> pixels;
-        BoundPipeline pipeline;
-        std::string why;
-        EXPECT_TRUE(m_cache->graphicsPipeline(*m_state, colourTarget(), pipeline, &why)) << why;
-        if (pipeline.pipeline == VK_NULL_HANDLE)
-            return pixels;
-        EXPECT_EQ(pipeline.vertexSlots, 1u);
-        vulkantest::VulkanTestDevice::Image target =
+        TargetFormats formats = colourTarget();
+        const bool hasStencil =
+            depthFormat == VK_FORMAT_D32_SFLOAT_S8_UINT || depthFormat == VK_FORMAT_D24_UNORM_S8_UINT;
+        formats.depth = depthFormat;
+        formats.stencil = hasStencil ? depthFormat : VK_FORMAT_UNDEFINED;
+        Device::Image target =
             m_vulkan->makeImage(kTarget, kTarget, VK_FORMAT_R8G8B8A8_UNORM,
                                 VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
-        vulkantest::VulkanTestDevice::Buffer vb =
-            m_vulkan->makeBuffer(vertices.size() * sizeof(Vertex2D), VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
-        std::memcpy(vb.mapped, vertices.data(), vertices.size() * sizeof(Vertex2D));
-        vulkantest::VulkanTestDevice::Buffer readBack =
+        const VkImageAspectFlags depthAspects =
+            VK_IMAGE_ASPECT_DEPTH_BIT | (hasStencil ? VK_IMAGE_ASPECT_STENCIL_BIT : 0);
+        Device::Image depth;
+        if (depthFormat != VK_FORMAT_UNDEFINED)
+            depth = m_vulkan->makeImage(kTarget, kTarget, depthFormat,
+                                        VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT, depthAspects);
+        Device::Buffer readBack =
             m_vulkan->makeBuffer(kTarget * kTarget * 4, VK_BUFFER_USAGE_TRANSFER_DST_BIT);
+        std::vector<Device::Buffer> vertexBuffers;
+        for (const Pass& pass : passes) {
+            vertexBuffers.push_back(m_vulkan->makeBuffer(pass.vertices.size() * sizeof(Vertex2D),
+                                                         VK_BUFFER_USAGE_VERTEX_BUFFER_BIT));
+            std::memcpy(vertexBuffers.back().mapped, pass.vertices.data(),
+                        pass.vertices.size() * sizeof(Vertex2D));
+        }
         bool recorded = true;
         m_vulkan->submit([&](VkCommandBuffer commands) {
-            using Device = vulkantest::VulkanTestDevice;
             Device::imageBarrier(commands, target.image, VK_IMAGE_LAYOUT_UNDEFINED,
                                  VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0,
                                  VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
                                  VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
+            if (depth.image)
+                Device::imageBarrier(commands, depth.image, VK_IMAGE_LAYOUT_UNDEFINED,
+                                     VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, 0,
+                                     VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+                                     VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT,
+                                     VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT, depthAspects);
             auto attachment =
                 vkStruct<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
             attachment.imageView = target.view;
             attachment.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
             attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
             attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+            auto depthAttachment =
+                vkStruct<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
+            depthAttachment.imageView = depth.view;
+            depthAttachment.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+            depthAttachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+            depthAttachment.storeOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+            depthAttachment.clearValue.depthStencil = {1.0f, 0};
             auto rendering = vkStruct<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
             rendering.renderArea = {{0, 0}, {kTarget, kTarget}};
             rendering.layerCount = 1;
             rendering.colorAttachmentCount = 1;
             rendering.pColorAttachments = &attachment;
+            rendering.pDepthAttachment = depth.image ? &depthAttachment : nullptr;
+            rendering.pStencilAttachment = depth.image && hasStencil ? &depthAttachment : nullptr;
             vkCmdBeginRendering(commands, &rendering);
-            vkCmdBindPipeline(commands, pipeline.bindPoint, pipeline.pipeline);
-            std::string reason;
-            recorded = m_cache->pushDescriptors(commands, *m_state, pipeline, m_resolver, &reason);
-            EXPECT_TRUE(recorded) << reason;
-            EXPECT_TRUE(
-                m_cache->recordDynamicState(commands, *m_state, pipeline, blendFactor, {kTarget, kTarget}));
-            const VkDeviceSize offset = 0, stride = sizeof(Vertex2D);
-            vkCmdBindVertexBuffers2(commands, 0, 1, &vb.buffer, &offset, nullptr, &stride);
-            vkCmdDraw(commands, uint32_t(vertices.size()), 1, 0, 0);
+            for (size_t i = 0; i < passes.size() && recorded; ++i) {
+                if (passes[i].change)
+                    passes[i].change(*m_state);
+                BoundPipeline pipeline;
+                std::string reason;
+                recorded = m_cache->graphicsPipeline(*m_state, formats, pipeline, &reason);
+                EXPECT_TRUE(recorded) << reason;
+                if (!recorded)
+                    break;
+                EXPECT_EQ(pipeline.vertexSlots, 1u);
+                vkCmdBindPipeline(commands, pipeline.bindPoint, pipeline.pipeline);
+                recorded = m_cache->pushDescriptors(commands, *m_state, pipeline, m_resolver, &reason);
+                EXPECT_TRUE(recorded) << reason;
+                EXPECT_TRUE(m_cache->recordDynamicState(commands, *m_state, pipeline, blendFactor,
+                                                        {kTarget, kTarget}));
+                const VkDeviceSize offset = 0, stride = sizeof(Vertex2D);
+                vkCmdBindVertexBuffers2(commands, 0, 1, &vertexBuffers[i].buffer, &offset, nullptr, &stride);
+                vkCmdDraw(commands, uint32_t(passes[i].vertices.size()), 1, 0, 0);
+            }
             vkCmdEndRendering(commands);
             Device::imageBarrier(commands, target.image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
                                  VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
@@ -460,6 +500,23 @@ protected:
         const auto* bytes = static_cast<const uint8_t*>(readBack.mapped);
         pixels.assign(bytes, bytes + kTarget * kTarget * 4);
         return pixels;
+    }
+    std::vector<uint8_t> draw(const std::vector<Vertex2D>& vertices, const float* blendFactor = nullptr) {
+        return drawPasses({Pass{nullptr, vertices}}, blendFactor);
+    }
+    Ref<DepthStencilState> depthStencil(const DepthStencilDesc& desc) {
+        DepthStencilState* state = nullptr;
+        EXPECT_EQ(m_device->CreateDepthStencilState(&desc, &state), kOk);
+        return adopt(state);
+    }
+    // Two triangles covering the target, of one colour at one depth.
+    static std::vector<Vertex2D> fullScreen(float r, float g, float b, float z) {
+        const float t = float(kTarget);
+        const Vertex2D v[4] = {{{0, 0, z}, {r, g, b, 1}, {0, 0}},
+                               {{t, 0, z}, {r, g, b, 1}, {1, 0}},
+                               {{0, t, z}, {r, g, b, 1}, {0, 1}},
+                               {{t, t, z}, {r, g, b, 1}, {1, 1}}};
+        return {v[0], v[1], v[2], v[2], v[1], v[3]};
     }
     static const uint8_t* pixel(const std::vector<uint8_t>& pixels, uint32_t x, uint32_t y) {
         return &pixels[(y * kTarget + x) * 4];
@@ -905,6 +962,105 @@ TEST_F(VulkanPipelinesTest, StageInputsMeetTheOutputsOfTheirSemantics) {
     EXPECT_EQ(p[1], 0);
     EXPECT_EQ(p[2], 0);
     EXPECT_EQ(p[3], 255);
+}
+
+TEST_F(VulkanPipelinesTest, SamplersOfEveryKindAreMadeOnTheDevice) {
+    struct Case {
+        const char* what;
+        uint32_t filter;
+        uint32_t address;
+        float border[4];
+    };
+    const Case cases[] = {
+        {"point", kFilterMinMagMipPoint, kAddressWrap, {0, 0, 0, 0}},
+        {"linear mirrored", kFilterMinMagMipLinear, kAddressMirror, {0, 0, 0, 0}},
+        {"anisotropic", kFilterAnisotropic, kAddressClamp, {0, 0, 0, 0}},
+        {"comparison", kFilterComparisonFlag | kFilterMinMagMipLinear, kAddressClamp, {0, 0, 0, 0}},
+        {"comparison anisotropic", 0xD5, kAddressClamp, {0, 0, 0, 0}},
+        {"opaque white border", kFilterMinMagMipPoint, kAddressBorder, {1, 1, 1, 1}},
+        {"custom border", kFilterMinMagMipLinear, kAddressBorder, {0.25f, 0.5f, 0.75f, 1}},
+        {"mirror once", kFilterMinMagMipLinear, 5, {0, 0, 0, 0}},
+    };
+    std::vector<VkSampler> made;
+    std::vector<Ref<SamplerState>> states;
+    for (const Case& c : cases) {
+        SamplerDesc desc;
+        desc.Filter = c.filter;
+        desc.AddressU = desc.AddressV = desc.AddressW = c.address;
+        desc.MaxAnisotropy = 16;
+        desc.ComparisonFunc = 2;
+        desc.MipLODBias = 20; // beyond every device's limit
+        std::copy(c.border, c.border + 4, desc.BorderColor);
+        SamplerState* state = nullptr;
+        ASSERT_EQ(m_device->CreateSamplerState(&desc, &state), kOk) << c.what;
+        states.push_back(adopt(state));
+        const VkSampler sampler = m_cache->sampler(state);
+        EXPECT_NE(sampler, VK_NULL_HANDLE) << c.what;
+        EXPECT_EQ(std::find(made.begin(), made.end(), sampler), made.end()) << c.what;
+        made.push_back(sampler);
+    }
+    EXPECT_EQ(m_cache->stats().samplers, std::size(cases));
+}
+
+TEST_F(VulkanPipelinesTest, DepthAndStencilTestsAreDynamicStateAndNeedTheirTargets) {
+    primitive2DState("primitive2d_colour");
+    DepthStencilDesc less; // depth on, LESS, writes
+    DepthStencilDesc greater;
+    greater.DepthFunc = 5;
+    // Red near (0.25), then green farther (0.75).
+    auto redNear = fullScreen(1, 0, 0, 0.25f);
+    auto greenFar = fullScreen(0, 1, 0, 0.75f);
+    struct Case {
+        const char* what;
+        DepthStencilDesc second;
+        VkFormat depthFormat;
+        uint8_t expectedGreen;
+    };
+    const Case cases[] = {
+        {"the farther draw fails LESS", less, VK_FORMAT_D32_SFLOAT, 0},
+        {"the farther draw passes GREATER", greater, VK_FORMAT_D32_SFLOAT, 255},
+        // Direct3D: without a depth view the test passes.
+        {"no depth target", less, VK_FORMAT_UNDEFINED, 255},
+    };
+    for (const Case& c : cases) {
+        const DepthStencilDesc second = c.second;
+        const std::vector<uint8_t> pixels = drawPasses(
+            {Pass{[&](PipelineState& s) { s.depthStencil = depthStencil(less); }, redNear},
+             Pass{[&, second](PipelineState& s) { s.depthStencil = depthStencil(second); }, greenFar}},
+            nullptr, c.depthFormat);
+        ASSERT_FALSE(pixels.empty()) << c.what;
+        EXPECT_EQ(pixel(pixels, 5, 5)[1], c.expectedGreen) << c.what;
+        EXPECT_EQ(pixel(pixels, 5, 5)[0], 255 - c.expectedGreen) << c.what;
+    }
+
+    // Stencil: the triangle writes the reference where it draws, then a full-screen draw passes
+    // only where the stencil equals it.
+    DepthStencilDesc mark;
+    mark.DepthEnable = 0;
+    mark.StencilEnable = 1;
+    mark.FrontFace.StencilPassOp = 3; // replace
+    mark.FrontFace.StencilFunc = kComparisonAlways;
+    DepthStencilDesc equal = mark;
+    equal.FrontFace.StencilPassOp = kStencilOpKeep;
+    equal.FrontFace.StencilFunc = 3; // equal
+    const std::vector<uint8_t> pixels = drawPasses({Pass{[&](PipelineState& s) {
+                                                             s.depthStencil = depthStencil(mark);
+                                                             s.stencilRef =
+                                                                 0x107; // Direct3D takes the low eight bits
+                                                         },
+                                                         topLeftTriangle()},
+                                                    Pass{[&](PipelineState& s) {
+                                                             s.depthStencil = depthStencil(equal);
+                                                             s.stencilRef = 7;
+                                                         },
+                                                         fullScreen(0, 1, 0, 0.5f)}},
+                                                   nullptr, VK_FORMAT_D32_SFLOAT_S8_UINT);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixel(pixels, 1, 1)[1], 255);
+    EXPECT_EQ(pixel(pixels, 1, 1)[0], 0);
+    EXPECT_EQ(pixel(pixels, kTarget - 2, kTarget - 2)[1], 0);
+    // Depth and stencil state never entered a pipeline's key.
+    EXPECT_EQ(m_cache->stats().graphicsPipelines, 3u); // colour only, with depth, with depth-stencil
 }
 
 } // namespace
