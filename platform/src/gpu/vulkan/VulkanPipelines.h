@@ -8,7 +8,19 @@
 // Bindings: every compiled program binds register bN at N, tN at 16 + N, sN at 160 + N and uN at
 // 192 + N, all in descriptor set 0, whatever its stage. A pipeline joins its stages into one
 // push-descriptor set, so each stage's module is made with its bindings moved up by
-// stage * kStageBindingStride (vertex 0, hull 256, ..., pixel 1024, compute 1280).
+// stage * kStageBindingStride (vertex 0, hull 256, ..., pixel 1024, compute 1280). The modules also
+// lose the HLSL front end's semantic strings (no device extension is needed for them), and a
+// geometry or pixel program's inputs move to the locations the stage before writes their
+// semantics, as Direct3D matches stages.
+//
+// A draw, inside a dynamic-rendering instance on the draw's targets:
+//   graphicsPipeline(state, formats, bound)       false: skip the draw (the reason says why)
+//   vkCmdBindPipeline(bound.pipeline)
+//   recordDynamicState(commands, state, bound, blendFactor, targetExtent)   false: skip
+//   pushDescriptors(commands, state, bound, resolver)                       false: skip
+//   vkCmdBindVertexBuffers2 with strides for every slot in bound.vertexSlots (none: no call)
+//   vkCmdBindIndexBuffer(indexType(state.indexFormat)), vkCmdDraw*
+// A dispatch: computePipeline, vkCmdBindPipeline, pushDescriptors, vkCmdDispatch.
 #pragma once
 
 #include "VulkanState.h"
@@ -237,8 +249,9 @@ public:
 
     // Records the state the graphics pipelines leave dynamic: viewports and scissors, topology and
     // primitive restart, cull mode and front face, depth bias, depth and stencil tests, stencil
-    // masks and reference, blend constants. False when the viewports cover nothing (no viewport
-    // set, or an empty first one): Direct3D draws nothing then, and the draw is to be skipped.
+    // masks and reference, blend constants (null: Direct3D's { 1, 1, 1, 1 }). False when the
+    // viewports cover nothing (none set, or every one empty): Direct3D draws nothing then, and the
+    // draw is to be skipped.
     bool recordDynamicState(VkCommandBuffer commands, const PipelineState& state,
                             const BoundPipeline& pipeline, const float blendFactor[4],
                             VkExtent2D target) const;
