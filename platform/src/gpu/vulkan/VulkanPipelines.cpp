@@ -1519,4 +1519,86 @@ bool PipelineCache::pushDescriptors(VkCommandBuffer commands, const PipelineStat
     return true;
 }
 
+bool PipelineCache::bindDescriptors(VkCommandBuffer commands, const PipelineState& state,
+                                    const BoundPipeline& pipeline, DescriptorResolver& resolver,
+                                    DescriptorPools& pools, std::string* why) {
+    if (pipeline.layout == nullptr)
+        return fail(why, "no pipeline layout");
+    if (pipeline.layout->bindings.empty())
+        return true;
+    if (pipeline.layout->push)
+        return pushDescriptors(commands, state, pipeline, resolver, why);
+    thread_local DescriptorWrites writes;
+    if (!descriptorWrites(state, pipeline, resolver, writes, why))
+        return false;
+    const VkDescriptorSet set = pools.allocate(pipeline.layout->setLayout);
+    if (set == VK_NULL_HANDLE)
+        return fail(why, "no descriptor set could be allocated");
+    for (VkWriteDescriptorSet& write : writes.writes)
+        write.dstSet = set;
+    vkUpdateDescriptorSets(m_impl->device.device, uint32_t(writes.writes.size()), writes.writes.data(), 0,
+                           nullptr);
+    vkCmdBindDescriptorSets(commands, pipeline.bindPoint, pipeline.layout->layout, 0, 1, &set, 0, nullptr);
+    return true;
+}
+
+DescriptorPools::~DescriptorPools() {
+    for (VkDescriptorPool pool : m_pools)
+        vkDestroyDescriptorPool(m_device, pool, nullptr);
+}
+
+VkDescriptorSet DescriptorPools::allocate(VkDescriptorSetLayout layout) {
+    // Each pool holds this many sets, with room for a draw's worth of each kind of descriptor.
+    constexpr uint32_t kSets = 256;
+    static constexpr VkDescriptorPoolSize kSizes[] = {
+        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSets * 4},
+        {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, kSets * 8},
+        {VK_DESCRIPTOR_TYPE_SAMPLER, kSets * 4},
+        {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, kSets * 4},
+        {VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, kSets * 2},
+        {VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER, kSets * 2},
+        {VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER, kSets * 2},
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // A pool is left at its set count even where the driver would hand out more.
+        if (m_current < m_pools.size() && m_setsInCurrent == kSets) {
+            ++m_current;
+            m_setsInCurrent = 0;
+        }
+        if (m_current == m_pools.size()) {
+            auto info = vkStruct<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
+            info.maxSets = kSets;
+            info.poolSizeCount = uint32_t(std::size(kSizes));
+            info.pPoolSizes = kSizes;
+            VkDescriptorPool pool = VK_NULL_HANDLE;
+            if (vkCreateDescriptorPool(m_device, &info, nullptr, &pool) != VK_SUCCESS)
+                return VK_NULL_HANDLE;
+            m_pools.push_back(pool);
+        }
+        auto info = vkStruct<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
+        info.descriptorPool = m_pools[m_current];
+        info.descriptorSetCount = 1;
+        info.pSetLayouts = &layout;
+        VkDescriptorSet set = VK_NULL_HANDLE;
+        const VkResult result = vkAllocateDescriptorSets(m_device, &info, &set);
+        if (result == VK_SUCCESS) {
+            ++m_setsInCurrent;
+            return set;
+        }
+        if (result != VK_ERROR_OUT_OF_POOL_MEMORY && result != VK_ERROR_FRAGMENTED_POOL)
+            return VK_NULL_HANDLE;
+        // This pool is full: the next one (made fresh when there is none).
+        ++m_current;
+        m_setsInCurrent = 0;
+    }
+    return VK_NULL_HANDLE;
+}
+
+void DescriptorPools::reset() {
+    for (VkDescriptorPool pool : m_pools)
+        vkResetDescriptorPool(m_device, pool, 0);
+    m_current = 0;
+    m_setsInCurrent = 0;
+}
+
 } // namespace platform::gpu::vulkan

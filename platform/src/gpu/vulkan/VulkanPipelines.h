@@ -18,6 +18,7 @@
 //   vkCmdBindPipeline(bound.pipeline)
 //   recordDynamicState(commands, state, bound, blendFactor, targetExtent)   false: skip
 //   pushDescriptors(commands, state, bound, resolver)                       false: skip
+//     (or bindDescriptors with the command buffer's DescriptorPools, for any layout)
 //   vkCmdBindVertexBuffers2 with strides for every slot in bound.vertexSlots (none: no call)
 //   vkCmdBindIndexBuffer(indexType(state.indexFormat)), vkCmdDraw*
 // A dispatch: computePipeline, vkCmdBindPipeline, pushDescriptors, vkCmdDispatch.
@@ -224,6 +225,28 @@ struct PipelineDevice {
     VkPipelineCache pipelineCache = VK_NULL_HANDLE;
 };
 
+// Descriptor sets for layouts that cannot be pushed (more descriptors than maxPushDescriptors, or
+// no push-descriptor extension): allocated from pools that grow as needed, all given back by
+// reset(). A set is used by the command buffer it was bound in, so the executor keeps one of these
+// per command buffer in flight and resets it once that command buffer's fence has signalled.
+class DescriptorPools {
+public:
+    explicit DescriptorPools(VkDevice device) : m_device(device) {}
+    ~DescriptorPools();
+    DescriptorPools(const DescriptorPools&) = delete;
+    DescriptorPools& operator=(const DescriptorPools&) = delete;
+    // A set of the layout; VK_NULL_HANDLE when no pool can be made.
+    VkDescriptorSet allocate(VkDescriptorSetLayout layout);
+    void reset();
+    size_t poolCount() const { return m_pools.size(); }
+
+private:
+    VkDevice m_device;
+    std::vector<VkDescriptorPool> m_pools;
+    size_t m_current = 0;
+    uint32_t m_setsInCurrent = 0;
+};
+
 // Shader modules, samplers, layouts and pipelines, made once and kept until the cache goes (the
 // device must be idle then). Safe to call from several threads.
 class PipelineCache {
@@ -262,6 +285,10 @@ public:
     // descriptorWrites pushed with vkCmdPushDescriptorSetKHR (push layouts only).
     bool pushDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
                          DescriptorResolver& resolver, std::string* why = nullptr);
+    // The descriptors of any layout: pushed where the layout allows, otherwise written into a set
+    // from `pools` and bound.
+    bool bindDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
+                         DescriptorResolver& resolver, DescriptorPools& pools, std::string* why = nullptr);
 
     struct Stats {
         uint64_t modules = 0, samplers = 0, layouts = 0;

@@ -476,7 +476,10 @@ protected:
                     break;
                 EXPECT_EQ(pipeline.vertexSlots, 1u);
                 vkCmdBindPipeline(commands, pipeline.bindPoint, pipeline.pipeline);
-                recorded = m_cache->pushDescriptors(commands, *m_state, pipeline, m_resolver, &reason);
+                recorded = m_pools
+                               ? m_cache->bindDescriptors(commands, *m_state, pipeline, m_resolver, *m_pools,
+                                                          &reason)
+                               : m_cache->pushDescriptors(commands, *m_state, pipeline, m_resolver, &reason);
                 EXPECT_TRUE(recorded) << reason;
                 EXPECT_TRUE(m_cache->recordDynamicState(commands, *m_state, pipeline, blendFactor,
                                                         {kTarget, kTarget}));
@@ -531,6 +534,7 @@ protected:
 
     std::unique_ptr<vulkantest::VulkanTestDevice> m_vulkan;
     std::unique_ptr<PipelineCache> m_cache;
+    DescriptorPools* m_pools = nullptr; // set: descriptors bound through these pools
     Device* m_device = nullptr;
     std::unique_ptr<PipelineState> m_state;
     Ref<Buffer> m_constants;
@@ -1061,6 +1065,44 @@ TEST_F(VulkanPipelinesTest, DepthAndStencilTestsAreDynamicStateAndNeedTheirTarge
     EXPECT_EQ(pixel(pixels, kTarget - 2, kTarget - 2)[1], 0);
     // Depth and stencil state never entered a pipeline's key.
     EXPECT_EQ(m_cache->stats().graphicsPipelines, 3u); // colour only, with depth, with depth-stencil
+}
+
+TEST_F(VulkanPipelinesTest, LayoutsThatCannotBePushedBindSetsFromPools) {
+    // A device without push descriptors: every layout is an ordinary set.
+    PipelineDevice noPush = m_vulkan->pipelineDevice();
+    noPush.pushDescriptor = false;
+    m_cache = std::make_unique<PipelineCache>(noPush);
+    DescriptorPools pools(m_vulkan->device());
+    m_pools = &pools;
+    primitive2DState("primitive2d_colour");
+    BoundPipeline bound;
+    std::string why;
+    ASSERT_TRUE(m_cache->graphicsPipeline(*m_state, colourTarget(), bound, &why)) << why;
+    ASSERT_NE(bound.layout, nullptr);
+    EXPECT_FALSE(bound.layout->push);
+    std::vector<uint8_t> pixels = draw(topLeftTriangle());
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixel(pixels, 1, 1)[0], 255);
+    // The vertex program's constants reached it: the triangle is where they place it.
+    EXPECT_EQ(pixel(pixels, kTarget - 2, kTarget - 2)[0], 0);
+    m_vulkan->submit([&](VkCommandBuffer commands) {
+        EXPECT_FALSE(m_cache->pushDescriptors(commands, *m_state, bound, m_resolver, &why));
+    });
+
+    // More sets than a pool holds take further pools; a reset gives them all back.
+    std::vector<VkDescriptorSet> sets;
+    for (int i = 0; i < 600; ++i)
+        sets.push_back(pools.allocate(bound.layout->setLayout));
+    EXPECT_EQ(std::count(sets.begin(), sets.end(), VK_NULL_HANDLE), 0);
+    const size_t grown = pools.poolCount();
+    EXPECT_GE(grown, 3u);
+    pools.reset();
+    for (int i = 0; i < 600; ++i)
+        EXPECT_NE(pools.allocate(bound.layout->setLayout), VK_NULL_HANDLE);
+    EXPECT_EQ(pools.poolCount(), grown);
+    m_pools = nullptr;
+    m_state.reset();
+    m_cache.reset();
 }
 
 } // namespace
