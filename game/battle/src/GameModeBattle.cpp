@@ -309,6 +309,9 @@ bool GameModeBattle::update(float dt) {
         if (m_renderManager != nullptr) {
             m_renderManager->setTimeScale(scales != nullptr ? scales->getScale(3) : 1.0f);
             m_renderManager->setFrameTime(dt);
+            // The draw list is copied on the render manager's side thread until the frame's
+            // preparation waits for it.
+            m_renderManager->startSnapshotAsync();
         }
     }
     return true;

@@ -370,50 +370,37 @@ int32_t CEffectContainer::countKind11Particles() {
     return total;
 }
 
+// The container is one slot entry over its effects: started means live.
+S_EFFECT_SLOT_ENTRY CEffectContainer::slotEntry() const {
+    S_EFFECT_SLOT_ENTRY entry;
+    entry.flags = isStarted() ? S_EFFECT_SLOT_ENTRY::kLive : 0;
+    entry.members = m_effects;
+    entry.memberCount = m_effects != nullptr ? m_effectCount : 0;
+    return entry;
+}
+
 bool CEffectContainer::prepareGpu(void* context, float dt, bool keepBuffers, int32_t pass) {
-    if (!isStarted())
-        return false;
-    bool any = false;
-    for (uint32_t i = 0; i < m_effectCount; ++i)
-        any = m_effects[i]->simulateGpu(context, dt, keepBuffers, pass) || any;
-    return any;
+    return updateMembers(slotEntry(), context, dt, keepBuffers ? 1 : 0, pass) != 0;
 }
 
 bool CEffectContainer::dispatchGpu(void* displayList, float dt, bool keepBuffers, int32_t pass) {
-    if (!isStarted())
-        return false;
-    bool any = false;
-    for (uint32_t i = 0; i < m_effectCount; ++i)
-        any = m_effects[i]->recordGpu(displayList, dt, keepBuffers, pass) || any;
-    return any;
+    return recordMemberUpdates(slotEntry(), displayList, dt, keepBuffers ? 1 : 0, pass) != 0;
 }
 
 int32_t CEffectContainer::runDrawHook1(void* target, void* out, int32_t base) {
-    int32_t total = 0;
-    for (uint32_t i = 0; i < m_effectCount; ++i)
-        total += m_effects[i]->countKind10Draws(target, out, base);
-    return total;
+    return int32_t(collectMembersA(slotEntry(), target, out, uint32_t(base)));
 }
 
 int32_t CEffectContainer::runDrawHook2(void* list, void* out, int32_t base) {
-    int32_t total = 0;
-    for (uint32_t i = 0; i < m_effectCount; ++i)
-        total += m_effects[i]->recordKind10Draws(list, out, base);
-    return total;
+    return int32_t(recordMembersA(slotEntry(), list, out, uint32_t(base)));
 }
 
 int32_t CEffectContainer::runDrawHook3(void* target, void* out, int32_t base) {
-    int32_t total = 0;
-    for (uint32_t i = 0; i < m_effectCount; ++i)
-        total += m_effects[i]->countKind11Draws(target, out, base);
-    return total;
+    return int32_t(collectMembersB(slotEntry(), target, out, uint32_t(base)));
 }
 
 int32_t CEffectContainer::runDrawHook4(void* list, void* out, int32_t base) {
-    int32_t total = 0;
-    for (uint32_t i = 0; i < m_effectCount; ++i)
-        total += m_effects[i]->recordKind11Draws(list, out, base);
-    return total;
+    return int32_t(recordMembersB(slotEntry(), list, out, uint32_t(base)));
 }
 
 void CEffectContainer::setTranslation(const Vector4& translation) {

@@ -449,6 +449,10 @@ bool FMWorld::animate(float dt) {
     if (m_jobs != nullptr)
         m_jobs->execute(dt);
     runQueuedSoundWork();
+    // The frame's draw list is copied on the render manager's side thread while the rest of the
+    // update runs; the frame's preparation waits for it.
+    if (ambrix::RenderManager* render = m_stage != nullptr ? m_stage->getRenderManager() : nullptr)
+        render->startSnapshotAsync();
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "vxgl/effect/Effect.h"
+#include "vxgl/effect/EffectSlotEntry.h"
 #include "vxgl/effect/EffectTextureList.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
@@ -147,6 +148,9 @@ public:
     int32_t runDrawHook2(void* list, void* out, int32_t base);
     int32_t runDrawHook3(void* target, void* out, int32_t base);
     int32_t runDrawHook4(void* list, void* out, int32_t base);
+    // The container as one effect slot entry (its effects the members, live once started); the
+    // GPU passes and drawing hooks above forward through it.
+    S_EFFECT_SLOT_ENTRY slotEntry() const;
 
     // ---- placement ----
     void setTranslation(const Vector4& translation);
