@@ -25,13 +25,13 @@ namespace platform::desktop {
 
 // ---- for the swap chain ----
 
-// The SDL window of a window; null when it has none (desktop windows off, or the window was made
-// off the desktop thread, or SDL could not make one).
+// The SDL window of a window, valid until the window is destroyed; null when it has none (desktop
+// windows off, or the window was made off the desktop thread, or SDL could not make one).
 SDL_Window* sdlWindowOf(WindowHandle window);
 // The instance extensions a Vulkan instance needs for surfaces on SDL's windows (such as
 // VK_KHR_surface and VK_KHR_xlib_surface), appended to `names` (the strings are SDL's and live as
-// long as the program). False, with SDL's reason in `error`, while SDL's video is not running or
-// SDL cannot load Vulkan.
+// long as the program). False, with the reason in `error`, while no desktop window made for Vulkan
+// exists (SDL loads Vulkan with the first) or SDL fails.
 bool vulkanInstanceExtensions(std::vector<const char*>* names, std::string* error);
 // Makes a surface for `instance` (made with the extensions above) on the window's SDL window; the
 // caller destroys it (vkDestroySurfaceKHR) before the window is destroyed. False, with the reason
@@ -52,7 +52,8 @@ bool isDesktopFullScreen(WindowHandle window);
 // start; windows are then records only.
 bool openDesktop();
 // Makes the SDL window of a window just created (slot: its table index), hidden, its client area
-// at `client` (screen coordinates). Nothing on another thread than the desktop thread.
+// at `client` (screen coordinates). Nothing on another thread than the desktop thread; slot -1
+// (a window that was not made after all) only stops SDL's video again when no window uses it.
 void createDesktopWindow(int slot, WindowHandle window, const char* title, uint32_t style,
                          const Rect& client);
 // The SDL window goes with its window; the last one to go stops SDL's video again.

@@ -49,6 +49,9 @@
 #                     area of that size (xwininfo)
 #   --close-on TEXT   once the game's diagnostics (standard error) show TEXT, closes the window as
 #                     a person does: gives it the focus and presses Alt+F4 (xdotool)
+#   --press-on TEXT   once the diagnostics show TEXT, gives the window the focus, waits
+#                     --press-delay seconds (default 0) and holds the key --press names (an X key
+#                     name such as Return) down for a quarter of a second
 #   --heaps-flat N    the summary's heap line must be there, and no framework heap may hold more
 #                     than N bytes more in use at the end than at frame 10000
 #   --system-heaps    in builds that serve the framework heaps from the system allocator
@@ -94,6 +97,9 @@ input_pipe=0
 xvfb_screen=""
 window_size=""
 close_on=""
+press_on=""
+press_key=""
+press_delay=0
 documents_pipes=()
 data_pipes=()
 
@@ -138,6 +144,9 @@ while [ $# -gt 0 ]; do
     --xvfb) xvfb_screen=$value ;;
     --window-size) window_size=$value ;;
     --close-on) close_on=$value ;;
+    --press-on) press_on=$value ;;
+    --press) press_key=$value ;;
+    --press-delay) press_delay=$value ;;
     *) echo "run-game: unknown option $option" >&2; exit 2 ;;
   esac
 done
@@ -240,6 +249,7 @@ mapped_size() {
 deadline=$((SECONDS + timeout))
 termed=0
 closed=0
+pressed=0
 seen_size=""
 while kill -0 "$pid" 2>/dev/null; do
   if [ -n "$term_on" ] && [ $termed = 0 ] && grep -qF -- "$term_on" "$err"; then
@@ -257,6 +267,17 @@ while kill -0 "$pid" 2>/dev/null; do
     xdotool windowfocus --sync "$id" key alt+F4
     closed=1
   fi
+  if [ -n "$press_on" ] && [ $pressed = 0 ] && grep -qF -- "$press_on" "$err"; then
+    id=$(window_id)
+    [ -n "$id" ] || { kill -KILL "$pid"; fail "the diagnostics showed \"$press_on\" but there is no window for the key"; }
+    xdotool windowfocus --sync "$id"
+    sleep "$press_delay"
+    # Held over several frames, as a person's press is: the game reads the key's state each frame.
+    xdotool keydown "$press_key"
+    sleep 0.25
+    xdotool keyup "$press_key"
+    pressed=1
+  fi
   if [ $SECONDS -ge $deadline ]; then
     kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
@@ -269,6 +290,9 @@ status=$?
 
 if [ -n "$term_on" ] && [ $termed = 0 ]; then
   fail "the run ended (status $status) before its diagnostics showed \"$term_on\""
+fi
+if [ -n "$press_on" ] && [ $pressed = 0 ]; then
+  fail "the run ended (status $status) before its diagnostics showed \"$press_on\""
 fi
 if [ -n "$close_on" ] && [ $closed = 0 ]; then
   fail "the run ended (status $status) before its diagnostics showed \"$close_on\""

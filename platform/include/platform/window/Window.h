@@ -63,16 +63,8 @@ constexpr uint32_t kWaInactive = 0;
 constexpr uint32_t kWaActive = 1;
 
 // ---- virtual keys ----
-constexpr uint32_t kVkReturn = 0x0D;
-constexpr uint32_t kVkShift = 0x10;
-constexpr uint32_t kVkControl = 0x11;
 constexpr uint32_t kVkMenu = 0x12; // Alt
-constexpr uint32_t kVkEscape = 0x1B;
-constexpr uint32_t kVkSpace = 0x20;
-constexpr uint32_t kVkLeft = 0x25;
-constexpr uint32_t kVkUp = 0x26;
 constexpr uint32_t kVkRight = 0x27;
-constexpr uint32_t kVkDown = 0x28;
 constexpr uint32_t kVkF1 = 0x70;
 constexpr uint32_t kVkF4 = 0x73;
 constexpr uint32_t kVkF10 = 0x79;
@@ -329,9 +321,9 @@ bool areDesktopWindowsEnabled();
 bool getDesktopClientRect(WindowHandle window, Rect* rect);
 bool isDesktopWindowShown(WindowHandle window);
 // Pushes an SDL event for the window as the desktop would send it; a and b are the new position
-// or size, or for keys SDL's scancode (the USB usage id) and 1 while Alt is held. False without an
-// SDL window or when SDL refuses.
-// `quit` is the session's quit request (the window only says which SDL to ask).
+// or size, or for keys SDL's scancode (the USB usage id) and 1 while Alt is held; `quit` is the
+// session's quit request (the window only has to have an SDL window). False without an SDL window
+// or when SDL refuses.
 enum class DesktopEvent {
     close,
     moved,
