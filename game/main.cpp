@@ -78,7 +78,8 @@ LimitedRunApp g_app;
 } // namespace
 
 int main() {
-    platform::setWindowTrace(numberOption("NERITH_HEADLESS", 1, 0, 1, "1") == 0);
+    platform::setDesktopWindows(numberOption("NERITH_HEADLESS", 1, 0, 1, "1") == 0);
+    platform::setWindowTrace(numberOption("NERITH_WINDOW_TRACE", 0, 0, 1, "0") == 1);
     // The device's records of calls and draws serve tests only and would grow as long as the game runs.
     platform::gpu::setDeviceRecords(false);
     applyScreenOption();

@@ -2,7 +2,8 @@
 # Installs every Debian package the build, the tests and the benchmarks need (Lua, glm, Bullet, libccd, Recast and Embree
 # are benchmark peers only, FFTW a test and benchmark reference; nothing in the program links them). glslc, the SPIR-V
 # tools and SPIRV-Cross compile and reflect the GPU programs at build time; the Vulkan loader, Mesa's drivers (a software
-# rasterizer among them) and the validation layer run them.
+# rasterizer among them) and the validation layer run them. Xvfb gives the window tests an X display of their own, which
+# xwininfo (x11-utils) measures, xwd (x11-apps) photographs and xdotool types and clicks into.
 # Safe to run again: packages already present are left alone and apt is not asked.
 set -euo pipefail
 
@@ -18,6 +19,7 @@ packages=(
   libfftw3-dev
   glslc spirv-tools libspirv-cross-c-shared-dev
   libvulkan-dev mesa-vulkan-drivers vulkan-validationlayers
+  xvfb x11-apps x11-utils xdotool
 )
 
 missing=()

@@ -1,7 +1,11 @@
 // The options the executable reads from the environment (the game itself reads no command line):
 //
 //   NERITH_FRAMES       frames before the run asks to quit (default 600; 0: until closed)
-//   NERITH_HEADLESS     1 (default): no window output; 0: window events are written to stderr
+//   NERITH_HEADLESS     1 (default): the window is a record only; 0: it is also a window on the
+//                       desktop (SDL's video, made for Vulkan), whose events reach the framework
+//                       as its messages, and the screen is the display's
+//   NERITH_WINDOW_TRACE 1: the window's events (created, placed, shown, Close greyed or
+//                       available, destroyed) are written to stderr (default 0)
 //   NERITH_SCREEN       size of the screen the window is centred on, WIDTHxHEIGHT (default 1920x1080)
 //   NERITH_FPS          refresh rate presents wait for (default 60; 0: no waiting)
 //   NERITH_FAIL_DEVICE  1: no GPU device can be created, so start-up fails (exit 1)

@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include "../system/SdlSubsystems.h"
+#include "../window/SdlWindow.h"
 #include "platform/system/Environment.h"
 
 namespace platform {
@@ -354,6 +355,12 @@ void stopDeviceInput() {
 
 bool deviceInputRunning() { return g_running.load(); }
 
+namespace input {
+
+bool pumpsOnThisThread() { return g_running.load() && std::this_thread::get_id() == g_thread; }
+
+} // namespace input
+
 void pumpDeviceInput() {
     if (!g_running.load() || std::this_thread::get_id() != g_thread)
         return;
@@ -367,6 +374,8 @@ void pumpDeviceInput() {
         case SDL_KEYUP: takeKeyEvent(event.key); break;
         default: break;
         }
+        // The desktop windows take their window and key events from the same queue.
+        desktop::takeDesktopEvent(event);
     }
     for (PadReader& reader : g_pads) {
         if (reader.controller == nullptr)

@@ -25,6 +25,10 @@ struct DeviceSnapshot {
     DevicePad pads[kMaxDevicePads];
 };
 
+// Whether device input runs and takes SDL's events on the calling thread (handing the desktop
+// windows theirs).
+bool pumpsOnThisThread();
+
 // Copies the reader's state; false (and nothing copied) while device input does not run.
 bool takeDeviceSnapshot(DeviceSnapshot* snapshot);
 // The speeds the XInput pad of that user index is to rumble at (sent at the next pump).

@@ -1,9 +1,10 @@
-// The display-less window layer: fixed tables of classes, windows and per-thread queues under one
-// lock. Window procedures are always called with the lock released, so they may create, destroy,
-// post and send freely.
+// The window layer: fixed tables of classes, windows and per-thread queues under one lock. Window
+// procedures are always called with the lock released, so they may create, destroy, post and send
+// freely; so is the desktop (SdlWindow.cpp), which takes the lock through the window layer's calls.
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "platform/system/Clock.h"
 #include "platform/threads/Threads.h"
 #include "platform/window/Signals.h"
+#include "SdlWindow.h"
 
 namespace platform {
 
@@ -80,6 +82,7 @@ int32_t g_screenWidth = kDefaultScreenWidth;
 int32_t g_screenHeight = kDefaultScreenHeight;
 int32_t g_cursorCount = 0;
 bool g_trace = false;
+std::atomic<bool> g_desktopWindows{false};
 uint32_t g_imeDisabledThread[kMaxMessageQueues] = {};
 
 template <class Handle>
@@ -224,6 +227,15 @@ Rect frameOf(const WindowSlot& slot) {
     return frame;
 }
 
+// The client area of a window on the screen.
+Rect clientOnScreen(const WindowSlot& slot) {
+    const Rect frame = frameOf(slot);
+    const int32_t left = slot.rect.left - frame.left;
+    const int32_t top = slot.rect.top - frame.top;
+    return Rect{left, top, std::max(slot.rect.right - frame.right, left),
+                std::max(slot.rect.bottom - frame.bottom, top)};
+}
+
 LResult callProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
     WindowProc proc = nullptr;
     {
@@ -354,18 +366,29 @@ WindowHandle CreateWindowExA(uint32_t exStyle, const char* className, const char
                              void* createParams) {
     WindowHandle window = nullptr;
     CreateStruct create;
+    // The display's size is the screen's before the system places the window.
+    const bool onDesktop = g_desktopWindows.load() && desktop::openDesktop();
+    int created = -1;
+    Rect client;
     {
-        std::lock_guard lock(g_windowLock);
+        std::unique_lock lock(g_windowLock);
+        // A desktop opened for a window that is not made closes again.
+        auto refuse = [&]() -> WindowHandle {
+            lock.unlock();
+            if (onDesktop)
+                desktop::createDesktopWindow(-1, nullptr, "", 0, Rect{});
+            return nullptr;
+        };
         const ClassSlot* windowClass = findClass(className);
         QueueSlot* queue = ownQueue();
         if (windowClass == nullptr || queue == nullptr)
-            return nullptr;
+            return refuse();
         int index = -1;
         for (int i = 0; i < kMaxWindows && index < 0; ++i)
             if (!g_windows[i].used)
                 index = i;
         if (index < 0)
-            return nullptr;
+            return refuse();
         WindowSlot& slot = g_windows[index];
         const uint32_t generation = g_nextGeneration++ & 0xFFFFF;
         slot = WindowSlot{};
@@ -387,7 +410,12 @@ WindowHandle CreateWindowExA(uint32_t exStyle, const char* className, const char
         create = CreateStruct{createParams, instance, outerHeight, outerWidth, top, left, style, slot.title,
                               windowClass->name, exStyle};
         trace("created, outer %ldx%ld at (%ld, %ld)", slot.title, outerWidth, outerHeight, left, top);
+        created = index;
+        client = clientOnScreen(slot);
     }
+    // As on the desktop, the window exists (hidden) when its procedure first hears of it.
+    if (onDesktop)
+        desktop::createDesktopWindow(created, window, title != nullptr ? title : "", style, client);
     if (callProc(window, kWmCreate, 0, reinterpret_cast<LParam>(&create)) == -1) {
         DestroyWindow(window);
         return nullptr;
@@ -404,13 +432,17 @@ bool DestroyWindow(WindowHandle window) {
         g_windows[index].destroying = true;
     }
     callProc(window, kWmDestroy, 0, 0);
-    std::lock_guard lock(g_windowLock);
-    const int index = windowSlot(window);
-    if (index < 0)
-        return false;
-    trace("destroyed", g_windows[index].title);
-    dropMessagesOf(window, g_windows[index].threadId);
-    g_windows[index].used = false;
+    int index = -1;
+    {
+        std::lock_guard lock(g_windowLock);
+        index = windowSlot(window);
+        if (index < 0)
+            return false;
+        trace("destroyed", g_windows[index].title);
+        dropMessagesOf(window, g_windows[index].threadId);
+        g_windows[index].used = false;
+    }
+    desktop::destroyDesktopWindow(index);
     return true;
 }
 
@@ -420,14 +452,19 @@ bool IsWindow(WindowHandle window) {
 }
 
 bool ShowWindow(WindowHandle window, int32_t command) {
-    std::lock_guard lock(g_windowLock);
-    const int index = windowSlot(window);
-    if (index < 0)
-        return false;
-    const bool was = g_windows[index].visible;
-    g_windows[index].visible = command != kSwHide;
-    if (was != g_windows[index].visible)
-        trace(g_windows[index].visible ? "shown" : "hidden", g_windows[index].title);
+    int index = -1;
+    bool was = false;
+    {
+        std::lock_guard lock(g_windowLock);
+        index = windowSlot(window);
+        if (index < 0)
+            return false;
+        was = g_windows[index].visible;
+        g_windows[index].visible = command != kSwHide;
+        if (was != g_windows[index].visible)
+            trace(g_windows[index].visible ? "shown" : "hidden", g_windows[index].title);
+    }
+    desktop::showDesktopWindow(index, command);
     return was;
 }
 
@@ -461,23 +498,34 @@ bool GetClientRect(WindowHandle window, Rect* rect) {
 
 bool SetWindowPos(WindowHandle window, WindowHandle, int32_t x, int32_t y, int32_t width, int32_t height,
                   uint32_t flags) {
-    std::lock_guard lock(g_windowLock);
-    const int index = windowSlot(window);
-    if (index < 0)
-        return false;
-    Rect& rect = g_windows[index].rect;
-    const int32_t oldWidth = rect.right - rect.left;
-    const int32_t oldHeight = rect.bottom - rect.top;
-    if (!(flags & kSwpNoMove)) {
-        rect.left = x;
-        rect.top = y;
+    int index = -1;
+    Rect client;
+    {
+        std::lock_guard lock(g_windowLock);
+        index = windowSlot(window);
+        if (index < 0)
+            return false;
+        Rect& rect = g_windows[index].rect;
+        const int32_t oldWidth = rect.right - rect.left;
+        const int32_t oldHeight = rect.bottom - rect.top;
+        if (!(flags & kSwpNoMove)) {
+            rect.left = x;
+            rect.top = y;
+        }
+        const int32_t newWidth = (flags & kSwpNoSize) ? oldWidth : std::max(width, 0);
+        const int32_t newHeight = (flags & kSwpNoSize) ? oldHeight : std::max(height, 0);
+        rect.right = rect.left + newWidth;
+        rect.bottom = rect.top + newHeight;
+        trace("placed, outer %ldx%ld at (%ld, %ld)", g_windows[index].title, newWidth, newHeight, rect.left,
+              rect.top);
+        client = clientOnScreen(g_windows[index]);
     }
-    const int32_t newWidth = (flags & kSwpNoSize) ? oldWidth : std::max(width, 0);
-    const int32_t newHeight = (flags & kSwpNoSize) ? oldHeight : std::max(height, 0);
-    rect.right = rect.left + newWidth;
-    rect.bottom = rect.top + newHeight;
-    trace("placed, outer %ldx%ld at (%ld, %ld)", g_windows[index].title, newWidth, newHeight, rect.left, rect.top);
+    desktop::placeDesktopWindow(index, client);
     return true;
+}
+
+bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool) {
+    return SetWindowPos(window, nullptr, x, y, width, height, kSwpNoZOrder);
 }
 
 bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool, uint32_t exStyle) {
@@ -488,12 +536,13 @@ bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool, uint32_t exStyle) {
 }
 
 intptr_t SetWindowLongPtrA(WindowHandle window, int32_t index, intptr_t value) {
-    std::lock_guard lock(g_windowLock);
+    std::unique_lock lock(g_windowLock);
     const int slot = windowSlot(window);
     if (slot < 0)
         return 0;
     WindowSlot& record = g_windows[slot];
     intptr_t previous = 0;
+    Rect client;
     switch (index) {
     case kGwlpUserData:
         previous = record.userData;
@@ -504,13 +553,18 @@ intptr_t SetWindowLongPtrA(WindowHandle window, int32_t index, intptr_t value) {
         record.proc = reinterpret_cast<WindowProc>(value);
         break;
     case kGwlStyle:
-        previous = intptr_t(record.style);
-        record.style = uint32_t(value);
+    case kGwlExStyle: {
+        // The outer rectangle stays; the client area within it follows the new frame.
+        uint32_t& field = index == kGwlStyle ? record.style : record.exStyle;
+        previous = intptr_t(field);
+        field = uint32_t(value);
+        const uint32_t style = record.style;
+        client = clientOnScreen(record);
+        lock.unlock();
+        desktop::styleDesktopWindow(slot, style);
+        desktop::placeDesktopWindow(slot, client);
         break;
-    case kGwlExStyle:
-        previous = intptr_t(record.exStyle);
-        record.exStyle = uint32_t(value);
-        break;
+    }
     default:
         break;
     }
@@ -696,8 +750,9 @@ bool peekLocked(QueueSlot* queue, Msg* message, WindowHandle window, uint32_t fi
 } // namespace
 
 bool PeekMessageA(Msg* message, WindowHandle window, uint32_t first, uint32_t last, uint32_t remove) {
-    // The message pump is SDL's too: on the thread that started device input, its events are
-    // taken first.
+    // The message pump is SDL's too: on the desktop thread and the thread that started device
+    // input, its events are taken first.
+    desktop::pumpDesktop();
     pumpDeviceInput();
     std::lock_guard lock(g_windowLock);
     return peekLocked(ownQueue(), message, window, first, last, remove);
@@ -707,6 +762,10 @@ bool GetMessageA(Msg* message, WindowHandle window, uint32_t first, uint32_t las
     Msg taken;
     std::unique_lock lock(g_windowLock);
     for (;;) {
+        lock.unlock();
+        desktop::pumpDesktop();
+        pumpDeviceInput();
+        lock.lock();
         QueueSlot* queue = ownQueue();
         if (queue == nullptr)
             return false;
@@ -830,5 +889,51 @@ bool isWindowTraceEnabled() {
     std::lock_guard lock(g_windowLock);
     return g_trace;
 }
+
+// ---- desktop windows ----
+
+void setDesktopWindows(bool enabled) { g_desktopWindows.store(enabled); }
+
+bool areDesktopWindowsEnabled() { return g_desktopWindows.load(); }
+
+namespace desktop {
+
+void adoptDesktopPlacement(WindowHandle window, const int32_t* x, const int32_t* y, const int32_t* width,
+                           const int32_t* height) {
+    std::lock_guard lock(g_windowLock);
+    const int index = windowSlot(window);
+    if (index < 0)
+        return;
+    WindowSlot& slot = g_windows[index];
+    const Rect frame = frameOf(slot);
+    Rect next = slot.rect;
+    if (x != nullptr)
+        next.left = *x + frame.left;
+    if (y != nullptr)
+        next.top = *y + frame.top;
+    const int32_t outerWidth =
+        width != nullptr ? std::max(*width, 0) + frame.right - frame.left : slot.rect.right - slot.rect.left;
+    const int32_t outerHeight =
+        height != nullptr ? std::max(*height, 0) + frame.bottom - frame.top : slot.rect.bottom - slot.rect.top;
+    next.right = next.left + outerWidth;
+    next.bottom = next.top + outerHeight;
+    if (next.left == slot.rect.left && next.top == slot.rect.top && next.right == slot.rect.right &&
+        next.bottom == slot.rect.bottom)
+        return;
+    slot.rect = next;
+    trace("placed by the desktop, outer %ldx%ld at (%ld, %ld)", slot.title, outerWidth, outerHeight, next.left,
+          next.top);
+}
+
+void adoptDesktopVisibility(WindowHandle window, bool visible) {
+    std::lock_guard lock(g_windowLock);
+    const int index = windowSlot(window);
+    if (index < 0 || g_windows[index].visible == visible)
+        return;
+    g_windows[index].visible = visible;
+    trace(visible ? "shown by the desktop" : "hidden by the desktop", g_windows[index].title);
+}
+
+} // namespace desktop
 
 } // namespace platform

@@ -42,6 +42,16 @@
 #   --documents-from DIR  the temporary Documents folder starts as a copy of DIR (relative to
 #                     the data folder)
 #   --env NAME=VALUE  one more variable in the game's environment (repeatable)
+#   --xvfb WxH        runs the game with its window on the desktop (NERITH_HEADLESS=0) of an
+#                     Xvfb of that screen size started for the run; where Xvfb cannot start, the
+#                     test is skipped (exit 77)
+#   --window-size WxH the game's window (titled NERITH) must show on that desktop with a client
+#                     area of that size (xwininfo)
+#   --close-on TEXT   once the game's diagnostics (standard error) show TEXT, closes the window as
+#                     a person does: gives it the focus and presses Alt+F4 (xdotool)
+#   --press-on TEXT   once the diagnostics show TEXT, gives the window the focus, waits
+#                     --press-delay seconds (default 0) and holds the key --press names (an X key
+#                     name such as Return) down for a quarter of a second
 #   --heaps-flat N    the summary's heap line must be there, and no framework heap may hold more
 #                     than N bytes more in use at the end than at frame 10000
 #   --system-heaps    in builds that serve the framework heaps from the system allocator
@@ -84,6 +94,12 @@ documents_from=""
 extra_env=()
 heaps_flat=""
 input_pipe=0
+xvfb_screen=""
+window_size=""
+close_on=""
+press_on=""
+press_key=""
+press_delay=0
 documents_pipes=()
 data_pipes=()
 
@@ -125,6 +141,12 @@ while [ $# -gt 0 ]; do
     --heaps-flat) heaps_flat=$value ;;
     --documents-pipe) documents_pipes+=("$value") ;;
     --data-pipe) data_pipes+=("$value") ;;
+    --xvfb) xvfb_screen=$value ;;
+    --window-size) window_size=$value ;;
+    --close-on) close_on=$value ;;
+    --press-on) press_on=$value ;;
+    --press) press_key=$value ;;
+    --press-delay) press_delay=$value ;;
     *) echo "run-game: unknown option $option" >&2; exit 2 ;;
   esac
 done
@@ -138,7 +160,15 @@ game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
 [ -n "$documents" ] && { mkdir -p "$documents" && documents=$(cd "$documents" && pwd); }
 
 temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-run.XXXXXX")
-trap 'rm -rf "$temp"' EXIT
+source "$(dirname "$0")/../../support/xvfb.sh"
+trap 'stop_xvfb; rm -rf "$temp"' EXIT
+if [ -n "$xvfb_screen" ]; then
+  if ! start_xvfb "$xvfb_screen"; then
+    echo "run-game: skipped: no X display for the window"
+    exit 77
+  fi
+  extra_env+=(NERITH_HEADLESS=0 DISPLAY="$DISPLAY" SDL_AUDIODRIVER=dummy)
+fi
 mkdir -p "$temp/documents" "$temp/lock"
 if [ -n "$documents_from" ]; then
   cp -r "$data/$documents_from/." "$temp/documents/"
@@ -208,14 +238,45 @@ fail() {
   exit 1
 }
 
+# The desktop window titled NERITH: its id, and its size once it is mapped ("" until then).
+window_id() { xdotool search --name '^NERITH$' 2>/dev/null | head -n 1; }
+mapped_size() {
+  xwininfo -id "$1" 2>/dev/null |
+    awk '/Width:/ { w = $2 } /Height:/ { h = $2 } /Map State: IsViewable/ { v = 1 } END { if (v) print w "x" h }'
+}
+
 # Polls every 20 ms: sends SIGTERM once the awaited text shows, kills the run at the time-out.
 deadline=$((SECONDS + timeout))
 termed=0
+closed=0
+pressed=0
+seen_size=""
 while kill -0 "$pid" 2>/dev/null; do
   if [ -n "$term_on" ] && [ $termed = 0 ] && grep -qF -- "$term_on" "$err"; then
     sleep "$term_delay"
     kill -"$signal" "$pid" 2>/dev/null
     termed=1
+  fi
+  if [ -n "$window_size" ] && [ -z "$seen_size" ]; then
+    id=$(window_id)
+    [ -n "$id" ] && seen_size=$(mapped_size "$id")
+  fi
+  if [ -n "$close_on" ] && [ $closed = 0 ] && grep -qF -- "$close_on" "$err"; then
+    id=$(window_id)
+    [ -n "$id" ] || { kill -KILL "$pid"; fail "the diagnostics showed \"$close_on\" but there is no window to close"; }
+    xdotool windowfocus --sync "$id" key alt+F4
+    closed=1
+  fi
+  if [ -n "$press_on" ] && [ $pressed = 0 ] && grep -qF -- "$press_on" "$err"; then
+    id=$(window_id)
+    [ -n "$id" ] || { kill -KILL "$pid"; fail "the diagnostics showed \"$press_on\" but there is no window for the key"; }
+    xdotool windowfocus --sync "$id"
+    sleep "$press_delay"
+    # Held over several frames, as a person's press is: the game reads the key's state each frame.
+    xdotool keydown "$press_key"
+    sleep 0.25
+    xdotool keyup "$press_key"
+    pressed=1
   fi
   if [ $SECONDS -ge $deadline ]; then
     kill -KILL "$pid" 2>/dev/null
@@ -229,6 +290,15 @@ status=$?
 
 if [ -n "$term_on" ] && [ $termed = 0 ]; then
   fail "the run ended (status $status) before its diagnostics showed \"$term_on\""
+fi
+if [ -n "$press_on" ] && [ $pressed = 0 ]; then
+  fail "the run ended (status $status) before its diagnostics showed \"$press_on\""
+fi
+if [ -n "$close_on" ] && [ $closed = 0 ]; then
+  fail "the run ended (status $status) before its diagnostics showed \"$close_on\""
+fi
+if [ -n "$window_size" ] && [ "$seen_size" != "$window_size" ]; then
+  fail "the window on the desktop was ${seen_size:-never seen mapped}, not $window_size"
 fi
 if [ $status -gt 128 ] && [ $status != "$expected_exit" ]; then
   fail "ended by signal $((status - 128)) (SIG$(kill -l $((status - 128)) 2>/dev/null))"

@@ -1,15 +1,20 @@
 // Windows, window classes and per-thread message queues, modelled on the operating-system calls
-// the framework was written against. There is no display: a window is a record with a class, a
-// procedure, a title, a style, an outer rectangle on a configurable screen, a system menu with a
-// Close item, user data and a device context. Messages are posted into the queue of the thread
-// that created the window, peeked with or without removal and dispatched to the procedure; sent
-// messages call the procedure at once on the calling thread.
+// the framework was written against. A window is a record with a class, a procedure, a title, a
+// style, an outer rectangle on a configurable screen, a system menu with a Close item, user data
+// and a device context. Messages are posted into the queue of the thread that created the window,
+// peeked with or without removal and dispatched to the procedure; sent messages call the procedure
+// at once on the calling thread.
+//
+// With desktop windows switched on (setDesktopWindows), a window is also an SDL window on the
+// display (see "desktop windows" below); otherwise there is no display and the screen is the
+// configured size.
 //
 // Windows, classes and queues live in fixed tables of static storage, so this layer never takes
 // memory from the framework heaps that the global operator new may be bound to.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -32,18 +37,35 @@ using WindowProc = LResult (*)(WindowHandle window, uint32_t message, WParam wPa
 constexpr uint32_t kWmNull = 0x0000;
 constexpr uint32_t kWmCreate = 0x0001;
 constexpr uint32_t kWmDestroy = 0x0002;
+constexpr uint32_t kWmMove = 0x0003;   // lParam: the client area's new top left (x low, y high word)
+constexpr uint32_t kWmSize = 0x0005;   // wParam: kSize*; lParam: the client size (width low, height high)
+constexpr uint32_t kWmActivate = 0x0006; // wParam: kWaActive or kWaInactive
+constexpr uint32_t kWmSetFocus = 0x0007;
+constexpr uint32_t kWmKillFocus = 0x0008;
 constexpr uint32_t kWmClose = 0x0010;
-constexpr uint32_t kWmActivateApp = 0x001C;
+constexpr uint32_t kWmActivateApp = 0x001C; // wParam: 1 activated, 0 deactivated
 constexpr uint32_t kWmQuit = 0x0012;
+// Key messages: wParam the virtual key; lParam the repeat count (bits 0..15), the scan code (16..23),
+// the extended-key bit (24), Alt held (29), the key down before (30) and released (31).
 constexpr uint32_t kWmKeyDown = 0x0100;
+constexpr uint32_t kWmKeyUp = 0x0101;
 constexpr uint32_t kWmSysKeyDown = 0x0104;
+constexpr uint32_t kWmSysKeyUp = 0x0105;
 constexpr uint32_t kWmSysCommand = 0x0112;
 constexpr uint32_t kWmTimer = 0x0113;
 // First message number free for a program's own use.
 constexpr uint32_t kWmUser = 0x0400;
 
+constexpr uint32_t kSizeRestored = 0;
+constexpr uint32_t kSizeMinimized = 1;
+constexpr uint32_t kSizeMaximized = 2;
+constexpr uint32_t kWaInactive = 0;
+constexpr uint32_t kWaActive = 1;
+
 // ---- virtual keys ----
 constexpr uint32_t kVkMenu = 0x12; // Alt
+constexpr uint32_t kVkRight = 0x27;
+constexpr uint32_t kVkF1 = 0x70;
 constexpr uint32_t kVkF4 = 0x73;
 constexpr uint32_t kVkF10 = 0x79;
 constexpr uint32_t kVkLMenu = 0xA4;
@@ -199,6 +221,8 @@ bool GetWindowRect(WindowHandle window, Rect* rect);
 bool GetClientRect(WindowHandle window, Rect* rect);
 bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y, int32_t width,
                   int32_t height, uint32_t flags);
+// SetWindowPos with a position and a size; `repaint` is ignored.
+bool MoveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
 // Grows a client rectangle into the outer rectangle of a window of that style.
 bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool hasMenu, uint32_t exStyle);
 // User data, style and extended style; SetWindowLongPtrA answers the previous value.
@@ -270,5 +294,52 @@ int32_t getQueuedMessageCount();
 // state, destroyed) to standard error: what a person would have seen of a real window.
 void setWindowTrace(bool enabled);
 bool isWindowTraceEnabled();
+
+// ---- desktop windows ----
+// While on, each window created afterwards on the desktop thread (the thread of the first such
+// window; it must pump its messages) is also an SDL window on the display, made for Vulkan
+// surfaces: hidden until shown, its client area where the record's is. The screen is then the
+// display's (GetSystemMetrics, and windows at kCwUseDefault), and both sides follow each other:
+//   - SetWindowPos, MoveWindow, ShowWindow and the style (borders with a caption, resizable with a
+//     sizing frame) are carried out on the SDL window;
+//   - what the desktop does to the window arrives as posted messages at the desktop thread's
+//     PeekMessageA or GetMessageA: moved (kWmMove) and sized (kWmSize, with minimised, maximised
+//     and restored) after the record took the new place; focus gained (kWmActivateApp 1,
+//     kWmActivate kWaActive, kWmSetFocus) and lost (kWmActivate kWaInactive, kWmActivateApp 0,
+//     kWmKillFocus); shown and hidden (the record's visibility); its close button (kWmSysCommand
+//     kScClose, so a greyed Close item refuses it, as on the system menu); keys (kWmKeyDown and
+//     kWmKeyUp, kWmSysKeyDown and kWmSysKeyUp while Alt is held and for Alt and F10, so Alt+F4
+//     closes through default processing);
+//   - a quit request of the desktop session counts as a close request (Signals.h).
+// When SDL's video cannot start, one line on standard error says so and windows stay records. The
+// last desktop window destroyed stops SDL's video and gives the screen its configured size back.
+void setDesktopWindows(bool enabled);
+bool areDesktopWindowsEnabled();
+
+// Test aids. The SDL window's client area as SDL reports it (position on the screen, size) and
+// whether it is shown; false for a window without an SDL window.
+bool getDesktopClientRect(WindowHandle window, Rect* rect);
+bool isDesktopWindowShown(WindowHandle window);
+// Pushes an SDL event for the window as the desktop would send it; a and b are the new position
+// or size, or for keys SDL's scancode (the USB usage id) and 1 while Alt is held; `quit` is the
+// session's quit request (the window only has to have an SDL window). False without an SDL window
+// or when SDL refuses.
+enum class DesktopEvent {
+    close,
+    moved,
+    resized,
+    minimized,
+    maximized,
+    restored,
+    focusGained,
+    focusLost,
+    keyDown,
+    keyUp,
+    quit
+};
+bool pushDesktopEvent(WindowHandle window, DesktopEvent event, int32_t a = 0, int32_t b = 0);
+// Makes a Vulkan instance with the extensions SDL names and a surface on the window's SDL window,
+// as the swap chain would, and destroys both again; false with what failed in `problem`.
+bool tryDesktopVulkanSurface(WindowHandle window, std::string* problem);
 
 } // namespace platform

@@ -1,0 +1,278 @@
+// Windows on the desktop: a window's SDL window takes its client area and follows SetWindowPos,
+// MoveWindow and ShowWindow; the desktop's events (moved, sized, focus, close button, keys, quit)
+// arrive as the window's messages; Alt+F4 and the close button close through default processing
+// unless Close is greyed; the screen is the display's while a desktop window exists; and the swap
+// chain's seam makes a Vulkan surface on the window.
+//
+// They need an X display: tests/platform/window/run-on-xvfb.sh starts one and names it in
+// NERITH_TEST_X_DISPLAY (its size in NERITH_TEST_X_SCREEN); without it they are skipped.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/window/Window.h"
+
+using namespace platform;
+
+namespace {
+
+struct Seen {
+    uint32_t message;
+    WParam wParam;
+    LParam lParam;
+};
+std::vector<Seen> g_seen;
+
+LResult recordingProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+    g_seen.push_back({message, wParam, lParam});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+constexpr const char* kClass = "DesktopWindowTest";
+// The framework's window style: a system menu and a minimise box, a client edge.
+constexpr uint32_t kStyle = kWsSysMenu | kWsMinimizeBox;
+constexpr uint32_t kExStyle = kWsExClientEdge;
+constexpr int32_t kConfiguredWidth = 1234;
+constexpr int32_t kConfiguredHeight = 567;
+
+class DesktopWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("NERITH_TEST_X_DISPLAY");
+        if (display == nullptr || display[0] == '\0')
+            GTEST_SKIP() << "no X display for desktop windows (run-on-xvfb.sh starts one)";
+        setenv("DISPLAY", display, 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (const char* screen = std::getenv("NERITH_TEST_X_SCREEN"))
+            std::sscanf(screen, "%dx%d", &m_screenWidth, &m_screenHeight);
+        WindowClassEx windowClass;
+        if (!GetClassInfoExA(nullptr, kClass, &windowClass)) {
+            windowClass.windowProc = &recordingProc;
+            windowClass.className = kClass;
+            RegisterClassExA(&windowClass);
+        }
+        setScreenSize(kConfiguredWidth, kConfiguredHeight);
+        setDesktopWindows(true);
+        g_seen.clear();
+    }
+    void TearDown() override {
+        if (m_window != nullptr)
+            DestroyWindow(m_window);
+        setDesktopWindows(false);
+        drain();
+        setScreenSize(kDefaultScreenWidth, kDefaultScreenHeight);
+    }
+    // A window as the framework makes it: at the system's place, then its client area sized and centred.
+    WindowHandle make(int32_t clientWidth, int32_t clientHeight) {
+        m_window = CreateWindowExA(kExStyle, kClass, "desktop test", kStyle, kCwUseDefault, kCwUseDefault,
+                                   kCwUseDefault, kCwUseDefault, nullptr, nullptr, nullptr, nullptr);
+        if (m_window == nullptr)
+            return nullptr;
+        Rect outer{0, 0, clientWidth, clientHeight};
+        AdjustWindowRectEx(&outer, kStyle, false, kExStyle);
+        const int32_t width = outer.right - outer.left;
+        const int32_t height = outer.bottom - outer.top;
+        SetWindowPos(m_window, nullptr, (GetSystemMetrics(kSmCxScreen) - width) / 2,
+                     (GetSystemMetrics(kSmCyScreen) - height) / 2, width, height, kSwpNoZOrder);
+        ShowWindow(m_window, kSwShowNormal);
+        return m_window;
+    }
+    static void drain() {
+        Msg message;
+        while (PeekMessageA(&message, nullptr, 0, 0, kPmRemove))
+            DispatchMessageA(&message);
+    }
+    // Pumps and dispatches until `done` holds or two seconds pass.
+    static bool pumpUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            drain();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // The client area of the record on the screen.
+    Rect recordClient() const {
+        Rect outer;
+        Rect client;
+        GetWindowRect(m_window, &outer);
+        GetClientRect(m_window, &client);
+        Rect frame{0, 0, 0, 0};
+        AdjustWindowRectEx(&frame, kStyle, false, kExStyle);
+        return Rect{outer.left - frame.left, outer.top - frame.top, outer.left - frame.left + client.right,
+                    outer.top - frame.top + client.bottom};
+    }
+    static bool sameRect(const Rect& a, const Rect& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+    static const Seen* find(uint32_t message, size_t from = 0) {
+        for (size_t i = from; i < g_seen.size(); ++i)
+            if (g_seen[i].message == message)
+                return &g_seen[i];
+        return nullptr;
+    }
+
+    WindowHandle m_window = nullptr;
+    int32_t m_screenWidth = 0;
+    int32_t m_screenHeight = 0;
+};
+
+TEST_F(DesktopWindowTest, TheWindowIsAnSdlWindowOfItsClientAreaOnTheDisplaysScreen) {
+    ASSERT_NE(make(640, 360), nullptr);
+    EXPECT_EQ(GetSystemMetrics(kSmCxScreen), m_screenWidth);
+    EXPECT_EQ(GetSystemMetrics(kSmCyScreen), m_screenHeight);
+    Rect sdl;
+    ASSERT_TRUE(getDesktopClientRect(m_window, &sdl));
+    EXPECT_EQ(sdl.right - sdl.left, 640);
+    EXPECT_EQ(sdl.bottom - sdl.top, 360);
+    // Centred on the display, as the record is (no window manager moves it here).
+    EXPECT_TRUE(pumpUntil([&] {
+        Rect now;
+        return getDesktopClientRect(m_window, &now) && sameRect(now, recordClient());
+    }));
+    EXPECT_EQ(recordClient().left,
+              (m_screenWidth - 650) / 2 + 5); // a client edge and a fixed frame each side
+    EXPECT_TRUE(isDesktopWindowShown(m_window));
+
+    std::string problem;
+    EXPECT_TRUE(tryDesktopVulkanSurface(m_window, &problem)) << problem;
+
+    // The last desktop window gone, the screen is the configured one again.
+    DestroyWindow(m_window);
+    EXPECT_FALSE(getDesktopClientRect(m_window, &sdl));
+    m_window = nullptr;
+    EXPECT_EQ(GetSystemMetrics(kSmCxScreen), kConfiguredWidth);
+    EXPECT_EQ(GetSystemMetrics(kSmCyScreen), kConfiguredHeight);
+}
+
+TEST_F(DesktopWindowTest, SetWindowPosMoveWindowAndShowWindowAreCarriedOutOnTheDesktop) {
+    ASSERT_NE(make(320, 240), nullptr);
+    Rect frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, kStyle, false, kExStyle);
+    const int32_t frameWidth = frame.right - frame.left;
+    const int32_t frameHeight = frame.bottom - frame.top;
+    SetWindowPos(m_window, nullptr, 40, 50, 500 + frameWidth, 300 + frameHeight, kSwpNoZOrder);
+    Rect sdl;
+    ASSERT_TRUE(getDesktopClientRect(m_window, &sdl));
+    EXPECT_EQ(sdl.right - sdl.left, 500);
+    EXPECT_EQ(sdl.bottom - sdl.top, 300);
+    // The desktop's answer comes back as WM_SIZE with the new client size.
+    EXPECT_TRUE(pumpUntil([] {
+        const Seen* size = find(kWmSize);
+        return size != nullptr && size->lParam == LParam(500 | 300 << 16);
+    }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return getDesktopClientRect(m_window, &sdl) && sdl.left == 40 - frame.left; }));
+    EXPECT_EQ(sdl.top, 50 - frame.top);
+
+    MoveWindow(m_window, 100, 120, 200 + frameWidth, 100 + frameHeight, true);
+    ASSERT_TRUE(getDesktopClientRect(m_window, &sdl));
+    EXPECT_EQ(sdl.right - sdl.left, 200);
+    EXPECT_EQ(sdl.bottom - sdl.top, 100);
+
+    ShowWindow(m_window, kSwHide);
+    EXPECT_FALSE(isDesktopWindowShown(m_window));
+    EXPECT_FALSE(IsWindowVisible(m_window));
+    ShowWindow(m_window, kSwShowNormal);
+    EXPECT_TRUE(isDesktopWindowShown(m_window));
+}
+
+TEST_F(DesktopWindowTest, TheDesktopsWindowEventsArriveAsTheWindowsMessages) {
+    ASSERT_NE(make(320, 240), nullptr);
+    ASSERT_TRUE(pumpUntil([] { return find(kWmSize) != nullptr; }));
+    struct Case {
+        DesktopEvent event;
+        int32_t a, b;
+        std::vector<Seen> expected; // in this order, among the messages the event brought
+    } cases[] = {
+        {DesktopEvent::moved, 30, 40, {{kWmMove, 0, LParam(30 | 40 << 16)}}},
+        {DesktopEvent::resized, 500, 280, {{kWmSize, kSizeRestored, LParam(500 | 280 << 16)}}},
+        {DesktopEvent::minimized, 0, 0, {{kWmSize, kSizeMinimized, 0}}},
+        {DesktopEvent::maximized, 0, 0, {{kWmSize, kSizeMaximized, LParam(500 | 280 << 16)}}},
+        {DesktopEvent::restored, 0, 0, {{kWmSize, kSizeRestored, LParam(500 | 280 << 16)}}},
+        {DesktopEvent::focusGained,
+         0,
+         0,
+         {{kWmActivateApp, 1, 0}, {kWmActivate, kWaActive, 0}, {kWmSetFocus, 0, 0}}},
+        {DesktopEvent::focusLost,
+         0,
+         0,
+         {{kWmActivate, kWaInactive, 0}, {kWmActivateApp, 0, 0}, {kWmKillFocus, 0, 0}}},
+        // A: scan code 0x1E; released: the key was down and is going up.
+        {DesktopEvent::keyDown, 4, 0, {{kWmKeyDown, 'A', LParam(1 | 0x1E << 16)}}},
+        {DesktopEvent::keyUp, 4, 0, {{kWmKeyUp, 'A', LParam(1u | 0x1Eu << 16 | 1u << 30 | 1u << 31)}}},
+        // Right arrow: an extended key; with Alt held a system key.
+        {DesktopEvent::keyDown,
+         79,
+         1,
+         {{kWmSysKeyDown, kVkRight, LParam(1u | 0x4Du << 16 | 1u << 24 | 1u << 29)}}},
+        {DesktopEvent::keyDown, 226, 1, {{kWmSysKeyDown, kVkMenu, LParam(1u | 0x38u << 16 | 1u << 29)}}},
+        {DesktopEvent::keyDown, 67, 0, {{kWmSysKeyDown, kVkF10, LParam(1 | 0x44 << 16)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.event));
+        SCOPED_TRACE(c.a);
+        g_seen.clear();
+        ASSERT_TRUE(pushDesktopEvent(m_window, c.event, c.a, c.b));
+        size_t at = 0;
+        for (const Seen& expected : c.expected) {
+            ASSERT_TRUE(pumpUntil([&] { return find(expected.message, at) != nullptr; })) << expected.message;
+            const Seen* seen = find(expected.message, at);
+            EXPECT_EQ(seen->wParam, expected.wParam) << expected.message;
+            EXPECT_EQ(seen->lParam, expected.lParam) << expected.message;
+            at = size_t(seen - g_seen.data()) + 1;
+        }
+    }
+    // The record took the place and the size the desktop gave.
+    const Rect client = recordClient();
+    EXPECT_EQ(client.left, 30);
+    EXPECT_EQ(client.top, 40);
+    EXPECT_EQ(client.right - client.left, 500);
+    EXPECT_EQ(client.bottom - client.top, 280);
+}
+
+TEST_F(DesktopWindowTest, TheCloseButtonAndAltF4CloseUnlessCloseIsGreyed) {
+    for (const bool altF4 : {false, true}) {
+        SCOPED_TRACE(altF4 ? "Alt+F4" : "close button");
+        ASSERT_NE(make(320, 240), nullptr);
+        auto close = [&] {
+            if (altF4)
+                return pushDesktopEvent(m_window, DesktopEvent::keyDown, 61, 1); // F4
+            return pushDesktopEvent(m_window, DesktopEvent::close);
+        };
+        EnableMenuItem(GetSystemMenu(m_window, false), kScClose, kMfGrayed);
+        g_seen.clear();
+        ASSERT_TRUE(close());
+        EXPECT_TRUE(pumpUntil([] { return find(kWmSysCommand) != nullptr; }));
+        drain();
+        EXPECT_TRUE(IsWindow(m_window));
+        EXPECT_EQ(find(kWmClose), nullptr);
+
+        EnableMenuItem(GetSystemMenu(m_window, false), kScClose, kMfEnabled);
+        ASSERT_TRUE(close());
+        EXPECT_TRUE(pumpUntil([&] { return !IsWindow(m_window); }));
+        EXPECT_NE(find(kWmClose), nullptr);
+        Rect sdl;
+        EXPECT_FALSE(getDesktopClientRect(m_window, &sdl));
+        m_window = nullptr;
+    }
+}
+
+TEST_F(DesktopWindowTest, TheSessionsQuitRequestClosesAsATerminationRequestDoes) {
+    ASSERT_NE(make(320, 240), nullptr);
+    // Even with Close greyed: the request does not go through the system menu.
+    EnableMenuItem(GetSystemMenu(m_window, false), kScClose, kMfGrayed);
+    ASSERT_TRUE(pushDesktopEvent(m_window, DesktopEvent::quit));
+    EXPECT_TRUE(pumpUntil([&] { return !IsWindow(m_window); }));
+    EXPECT_NE(find(kWmClose), nullptr);
+    m_window = nullptr;
+}
+
+} // namespace
