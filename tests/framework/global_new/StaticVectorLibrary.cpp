@@ -8,4 +8,6 @@ std::vector<int> g_numbers(64, 7);
 
 } // namespace
 
-extern "C" const int* nerith_test_static_numbers() { return g_numbers.data(); }
+extern "C" const int* nerith_test_static_numbers() {
+    return g_numbers.data();
+}

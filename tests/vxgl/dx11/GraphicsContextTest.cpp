@@ -2,8 +2,8 @@
 // draws, timestamps and debug events.
 #include "Dx11TestSupport.h"
 
-#include <cstdarg>
 #include "ShaderFileWriter.h"
+#include <cstdarg>
 
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/GpuBuffers.h"

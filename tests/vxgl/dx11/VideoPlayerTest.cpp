@@ -516,9 +516,11 @@ TEST_F(VideoPlayerTest, BuiltInBackendOpensAMovieNamedByItsDrivePath) {
     platform::media::installMediaSource(nullptr);
     ASSERT_NE(makePlayer(), nullptr);
     std::string drive = "Z:" + (std::filesystem::temp_directory_path() /
-                                ("nerith-movies-" + std::to_string(::getpid())) / "teaser.wmv").string();
+                                ("nerith-movies-" + std::to_string(::getpid())) / "teaser.wmv")
+                                   .string();
     std::replace(drive.begin(), drive.end(), '/', '\\');
-    vxgl::CVideoStreamset* set = readSetFrom(videoset::writeVideoStreamset({0}, {}), &m_allocator, drive.c_str());
+    vxgl::CVideoStreamset* set =
+        readSetFrom(videoset::writeVideoStreamset({0}, {}), &m_allocator, drive.c_str());
     EXPECT_TRUE(m_player->open(set, 0, 0));
     set->release();
     EXPECT_TRUE(m_player->play(0, -1));

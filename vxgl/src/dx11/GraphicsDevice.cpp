@@ -572,9 +572,9 @@ CDX11VertexDeclaration* CDX11GraphicsDevice::getVertexDeclaration(const S_VERTEX
     return declaration;
 }
 
-CDX11VertexDeclaration* CDX11GraphicsDevice::extendVertexDeclaration(const CDX11VertexDeclaration* declaration,
-                                                                     const S_VERTEX_ELEMENT* elements,
-                                                                     uint32_t count) {
+CDX11VertexDeclaration*
+CDX11GraphicsDevice::extendVertexDeclaration(const CDX11VertexDeclaration* declaration,
+                                             const S_VERTEX_ELEMENT* elements, uint32_t count) {
     if (declaration == nullptr || (elements == nullptr && count != 0))
         return nullptr;
     const uint32_t own = declaration->getElementCount();

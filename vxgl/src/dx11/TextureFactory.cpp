@@ -206,7 +206,9 @@ S_TEXTURE_DATA* CDX11TextureFactory::createTextureData() {
     return static_cast<S_TEXTURE_DATA*>(allocateBlock(sizeof(S_TEXTURE_DATA)));
 }
 
-void CDX11TextureFactory::freeTextureData(S_TEXTURE_DATA* record) { freeBlock(record); }
+void CDX11TextureFactory::freeTextureData(S_TEXTURE_DATA* record) {
+    freeBlock(record);
+}
 
 int32_t CDX11TextureFactory::getTexContextMasterCount() {
     std::lock_guard guard(m_masterLock);

@@ -30,7 +30,8 @@ bool assignTextureData(S_TEXTURE_DATA& destination, const S_TEXTURE_DATA& source
                 object->AddRef();
     if (releaseDestination) {
         platform::gpu::Object* const own[] = {destination.unorderedView, destination.reinterpretView,
-                                              destination.srgbView, destination.linearView, destination.resource};
+                                              destination.srgbView, destination.linearView,
+                                              destination.resource};
         for (platform::gpu::Object* object : own)
             if (object != nullptr)
                 object->Release();

@@ -97,7 +97,7 @@ private:
 // state. The path is held in place: the summary is read after the game's heaps are gone.
 struct MovieRunSummary {
     bool recorded = false;
-    char path[256] = {};  // cut to fit
+    char path[256] = {}; // cut to fit
     uint32_t framesDrawn = 0;
     int32_t lastState = 0;
 };

@@ -235,9 +235,8 @@ void GallaryAlbum::refreshPage() {
 }
 
 void GallaryAlbum::displayPage() {
-    const int32_t texture = m_page >= 0 && size_t(m_page) < m_pageTextures.size()
-                                ? m_pageTextures[size_t(m_page)]
-                                : -1;
+    const int32_t texture =
+        m_page >= 0 && size_t(m_page) < m_pageTextures.size() ? m_pageTextures[size_t(m_page)] : -1;
     const std::string name = numbered("23_design_image_list%02d", texture);
     if (held(ambrix::INPUT_UP) || held(ambrix::INPUT_LEFT)) {
         if (texture >= 0)
@@ -261,9 +260,8 @@ void GallaryAlbum::animate(float) {
     if (!m_pagePending || isScrolling())
         return;
     m_pagePending = false;
-    const int32_t texture = m_page >= 0 && size_t(m_page) < m_pageTextures.size()
-                                ? m_pageTextures[size_t(m_page)]
-                                : -1;
+    const int32_t texture =
+        m_page >= 0 && size_t(m_page) < m_pageTextures.size() ? m_pageTextures[size_t(m_page)] : -1;
     if (texture >= 0)
         setPaneTextureByName(m_layout, "design_image_list_0000", numbered("23_design_image_list%02d", texture).c_str());
     if (m_active)

@@ -38,7 +38,9 @@ void releaseTextureData(S_TEXTURE_DATA& record);
 bool assignTextureData(S_TEXTURE_DATA& destination, const S_TEXTURE_DATA& source, bool addReferences,
                        bool releaseDestination);
 // The whole record, no reference taken or dropped.
-inline void copyTextureData(S_TEXTURE_DATA& destination, const S_TEXTURE_DATA& source) { destination = source; }
+inline void copyTextureData(S_TEXTURE_DATA& destination, const S_TEXTURE_DATA& source) {
+    destination = source;
+}
 
 // Attribute lists: records of {uint16 id, uint8 length in words, uint8 last flag, data}. The first
 // record of the id: its data address (head + 4) and size in bytes; false without a list or match.
