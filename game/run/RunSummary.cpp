@@ -641,7 +641,7 @@ void printRun(const LimitedRunApp& app) {
                     resources.targets, resources.width, resources.height, resources.mipViews, resources.utilityPrograms,
                     resources.tilesX, resources.tilesY, resources.slices);
     if (const ambrix::MovieRunSummary& movie = ambrix::getMovieRunSummary(); movie.recorded)
-        std::printf("nerith: movie: opened %s, %u frames drawn, ended at state %d\n", movie.path.c_str(),
+        std::printf("nerith: movie: opened %s, %u frames drawn, ended at state %d\n", movie.path,
                     unsigned(movie.framesDrawn), int(movie.lastState));
     std::printf("nerith: %d frames\n", app.getAnimatedFrames());
     std::printf("nerith: picture textures: %d loaded, %d missing\n", Ipu::getTexturesLoaded(),

@@ -1,6 +1,7 @@
-// The demo set's movie: the movie table's opening entry, a 2-second pattern movie (WMV2 video with
-// a silent WMA2 track in ASF), loose under Movie/ so the decoder reads it from disk. Without an
-// encoder in the build the set has no movie and the movie mode moves on at once.
+// The demo set's movies: a 2-second pattern movie (WMV2 video with a silent WMA2 track in ASF),
+// loose under Movie/ so the decoder reads it from disk, as the movie table's opening entry and as
+// the teaser, the first entry of the phone's movie channel. Without an encoder in the build the
+// set has no movie and the movie mode moves on at once.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,7 @@ void writeDemoMovies(DemoDataSet& set) {
         return;
     }
     set.addLooseFile("Data/x64/Movie/opening.wmv", bytes);
+    set.addLooseFile("Data/x64/Movie/teaser.wmv", bytes);
 }
 
 } // namespace demodata

@@ -1,6 +1,7 @@
 // The movie player over the engine's video player.
 #include "ambrix/layout/AXMoviePlayer.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "ambrix/core/GraphicsSettings.h"
@@ -68,7 +69,7 @@ AXMoviePlayer::~AXMoviePlayer() {
         return;
     if (!m_path.empty()) {
         g_movieRunSummary.recorded = true;
-        g_movieRunSummary.path = m_path;
+        std::snprintf(g_movieRunSummary.path, sizeof g_movieRunSummary.path, "%s", m_path.c_str());
         g_movieRunSummary.framesDrawn = m_draws;
         g_movieRunSummary.lastState = m_status.state;
     }

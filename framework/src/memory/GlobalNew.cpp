@@ -3,6 +3,9 @@
 // with category 46, and delete gives a block back to the heap when it lies in the heap's memory
 // and to the system allocator otherwise, so objects made before the heaps existed stay valid.
 //
+// While a shared library is being loaded (platform::LoadLibraryA), new on that thread uses the
+// system allocator: the library's static objects live until the process ends, after the heaps.
+//
 // Only the nothrow forms answer null. The throwing forms cannot answer null without breaking
 // every new-expression and container, so on failure they report (the heap has already told the
 // failure callback) and end the process with a clear message.
@@ -12,6 +15,7 @@
 
 #include "ambrix/memory/Memory.h"
 #include "platform/system/Debug.h"
+#include "platform/system/Library.h"
 
 namespace {
 
@@ -39,10 +43,20 @@ void* allocateForNew(std::size_t size, std::size_t alignment, vxgl::IMemoryAlloc
     std::abort();
 }
 
+// Library loads in progress on this thread (they may nest: a library's start-up may load another).
+constinit thread_local int t_libraryLoads = 0;
+
+void enterLibraryLoad() { ++t_libraryLoads; }
+void leaveLibraryLoad() { --t_libraryLoads; }
+
+// The heap new takes a block from: none (the system allocator) during a library load.
+vxgl::IMemoryAllocator* heapForNew() { return t_libraryLoads > 0 ? nullptr : getDefaultHeap(); }
+
 // Readers that copy outside data into operator new's heap ask it for room first (a failed new
 // ends the process); this tells them the heap is the default one.
 [[maybe_unused]] const bool g_announced = [] {
     setOperatorNewUsesDefaultHeap(true);
+    platform::setLibraryLoadHooks(&enterLibraryLoad, &leaveLibraryLoad);
     return true;
 }();
 
@@ -67,23 +81,23 @@ void deleteBlock(void* pointer) {
 
 } // namespace
 
-void* operator new(std::size_t size) { return newOrDie(size, 0, getDefaultHeap()); }
-void* operator new[](std::size_t size) { return newOrDie(size, 0, getDefaultHeap()); }
+void* operator new(std::size_t size) { return newOrDie(size, 0, heapForNew()); }
+void* operator new[](std::size_t size) { return newOrDie(size, 0, heapForNew()); }
 void* operator new(std::size_t size, std::align_val_t alignment) {
-    return newOrDie(size, std::size_t(alignment), getDefaultHeap());
+    return newOrDie(size, std::size_t(alignment), heapForNew());
 }
 void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return newOrDie(size, std::size_t(alignment), getDefaultHeap());
+    return newOrDie(size, std::size_t(alignment), heapForNew());
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateForNew(size, 0, getDefaultHeap()); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocateForNew(size, 0, heapForNew()); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return allocateForNew(size, 0, getDefaultHeap());
+    return allocateForNew(size, 0, heapForNew());
 }
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocateForNew(size, std::size_t(alignment), getDefaultHeap());
+    return allocateForNew(size, std::size_t(alignment), heapForNew());
 }
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-    return allocateForNew(size, std::size_t(alignment), getDefaultHeap());
+    return allocateForNew(size, std::size_t(alignment), heapForNew());
 }
 
 void* operator new(std::size_t size, UserHeapPlacement) {

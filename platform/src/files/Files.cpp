@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include "FileRefusals.h"
+#include "HostPaths.h"
 
 // One allocation per open file: the host path is stored right after the object (see
 // newFileObject), since opening and closing small files is the loading path's common case.
@@ -440,6 +441,17 @@ bool nextFound(FindObject* find, WIN32_FIND_DATAW* data) {
 }
 
 } // namespace
+
+bool hostPathOfDrivePath(const std::string& path, std::string& out) {
+    out.clear();
+    std::u16string wide;
+    if (path.size() < 2 || path[1] != ':' || !toWide(path, wide) || !toHostPath(wide.c_str(), out)) {
+        out.clear();
+        return false;
+    }
+    fixCase(out);
+    return true;
+}
 
 // ---- errors ----
 

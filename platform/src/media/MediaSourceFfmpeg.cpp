@@ -10,6 +10,7 @@
 #include "platform/system/Library.h"
 
 #include "../files/FileRefusals.h"
+#include "../files/HostPaths.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -235,10 +236,14 @@ private:
     bool m_draining = false;
 };
 
-std::unique_ptr<MediaSource> openFfmpegSource(const std::string& hostPath) {
+std::unique_ptr<MediaSource> openFfmpegSource(const std::string& path) {
     const FfmpegCalls* ff = ffmpegCalls();
     if (ff == nullptr)
         return nullptr;
+    // The game names its movies by drive path, as DirectShow takes them; FFmpeg opens host paths.
+    std::string hostPath;
+    if (!hostPathOfDrivePath(path, hostPath))
+        hostPath = path;
     // The file protocol's open would wait for ever on a named pipe and read a device without end.
     struct stat info;
     if (::stat(hostPath.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {

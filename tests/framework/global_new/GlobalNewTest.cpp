@@ -14,6 +14,7 @@
 #include "ambrix/memory/Memory.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/ResourceLoader.h"
+#include "platform/system/Library.h"
 #include "vxgl/system/System.h"
 
 namespace {
@@ -80,6 +81,22 @@ TEST(GlobalNew, NothrowNewAnswersNullWhenTheHeapIsExhausted) {
     SKIP_WITH_SYSTEM_HEAPS();
     void* huge = ::operator new(size_t(1) << 30, std::nothrow);
     EXPECT_EQ(huge, nullptr);
+}
+
+// A library loaded while the heaps are bound builds its static objects as it loads, and they are
+// destroyed at exit, after the heaps' memory is gone: they come from the system allocator, and
+// new goes back to the heap once the load is over.
+TEST(GlobalNew, StaticObjectsOfALibraryLoadedAtRunTimeComeFromTheSystemAllocator) {
+    SKIP_WITH_SYSTEM_HEAPS();
+    void* const library = platform::LoadLibraryA(NERITH_TEST_STATIC_LIBRARY);
+    ASSERT_NE(library, nullptr);
+    const int* (*numbers)() = nullptr;
+    ASSERT_TRUE(platform::GetProcAddress(library, "nerith_test_static_numbers", numbers));
+    EXPECT_FALSE(isInDefaultHeap(numbers()));
+    EXPECT_EQ(numbers()[63], 7);
+    auto* after = new int(2);
+    EXPECT_TRUE(isInDefaultHeap(after));
+    delete after;
 }
 
 TEST(GlobalNewDeathTest, ThrowingNewEndsTheProcessWithAClearMessageInsteadOfAnsweringNull) {

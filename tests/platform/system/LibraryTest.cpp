@@ -1,10 +1,12 @@
 // Shared libraries opened at run time: a present library and export resolve, a missing library or
-// export gives null, and the typed lookup leaves its pointer null on failure.
+// export gives null, the typed lookup leaves its pointer null on failure, and the load hooks
+// bracket every load.
 #include "platform/system/Library.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 TEST(LibraryTest, AnExportOfALoadedLibraryIsCalledThroughItsAddress) {
     void* const libc = platform::LoadLibraryA("libc.so.6");
@@ -28,4 +30,20 @@ TEST(LibraryTest, AMissingLibraryOrExportGivesNull) {
     length = &std::strlen;
     EXPECT_FALSE(platform::GetProcAddress(nullptr, "strlen", length));
     EXPECT_EQ(length, nullptr);
+}
+
+namespace {
+
+std::string g_hookCalls;
+
+} // namespace
+
+TEST(LibraryTest, TheLoadHooksBracketEveryLoadThatIsTried) {
+    platform::setLibraryLoadHooks([] { g_hookCalls += '('; }, [] { g_hookCalls += ')'; });
+    EXPECT_NE(platform::LoadLibraryA("libc.so.6"), nullptr);
+    EXPECT_EQ(platform::LoadLibraryA("libnerith-no-such-library.so.1"), nullptr);
+    EXPECT_EQ(platform::LoadLibraryA(nullptr), nullptr);
+    platform::setLibraryLoadHooks(nullptr, nullptr);
+    EXPECT_NE(platform::LoadLibraryA("libc.so.6"), nullptr);
+    EXPECT_EQ(g_hookCalls, "()()") << "a null name loads nothing; null hooks are not called";
 }

@@ -519,6 +519,34 @@ TEST_F(DeviceResourcesTest, BufferObjectsLiveInBlocksOfTheDeviceAllocator) {
     }
 }
 
+// A declaration extended by more elements is the declaration of all of them, shared with a direct
+// request for the same elements; more than 32 in all make none.
+TEST_F(DeviceResourcesTest, ExtendedDeclarationsAreSharedAndBoundedByTheElementLimit) {
+    const vxgl::S_VERTEX_ELEMENT base[2] = {{0, 0, 2, 0, 0, 0}, {0, 12, 1, 0, 5, 0}};
+    const vxgl::S_VERTEX_ELEMENT extra[1] = {{1, 0, 13, 0, 10, 0}};
+    vxgl::CDX11VertexDeclaration* declaration = m_device->getVertexDeclaration(base, 2);
+    ASSERT_NE(declaration, nullptr);
+    vxgl::CDX11VertexDeclaration* extended = m_device->extendVertexDeclaration(declaration, extra, 1);
+    ASSERT_NE(extended, nullptr);
+    EXPECT_EQ(extended->getElementCount(), 3u);
+    EXPECT_EQ(extended->getStreamCount(), 2u);
+    const vxgl::S_VERTEX_ELEMENT all[3] = {base[0], base[1], extra[0]};
+    vxgl::CDX11VertexDeclaration* direct = m_device->getVertexDeclaration(all, 3);
+    EXPECT_EQ(direct, extended);
+    vxgl::S_VERTEX_ELEMENT many[31] = {};
+    for (uint32_t i = 0; i < 31; ++i)
+        many[i] = {0, uint16_t(4 * i), 0, 0, 5, uint8_t(i)};
+    EXPECT_EQ(m_device->extendVertexDeclaration(declaration, many, 31), nullptr) << "33 elements";
+    vxgl::CDX11VertexDeclaration* full = m_device->extendVertexDeclaration(declaration, many, 30);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->getElementCount(), 32u);
+    EXPECT_EQ(m_device->extendVertexDeclaration(nullptr, extra, 1), nullptr);
+    full->release();
+    direct->release();
+    extended->release();
+    declaration->release();
+}
+
 TEST_F(DeviceResourcesTest, ReleaseQueueUnlinksAtOnceAndDestroysAtPresent) {
     vxgl::CDX11TexContextMaster* master = m_device->createTexContextMaster(2, 0);
     ASSERT_NE(master, nullptr);

@@ -1,7 +1,9 @@
 // The executing graphics context over the GPU seam: creation and release, constant shadows,
 // draws, timestamps and debug events.
 #include "Dx11TestSupport.h"
+
 #include "ShaderFileWriter.h"
+#include <cstdarg>
 
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/GpuBuffers.h"
@@ -557,10 +559,19 @@ TEST_F(GpuFixture, NoTimestampQueriesAreMadeWhenTheConfigurationAsksForNone) {
     EXPECT_FALSE(m_context->issueTimestamp(0));
 }
 
+bool beginEventThroughList(vxgl::CDX11GraphicsContext& context, uint32_t color, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const bool begun = context.beginEventv(color, format, arguments);
+    va_end(arguments);
+    return begun;
+}
+
 TEST_F(GpuFixture, DebugEventsGoToTheAnnotationAsBoundedUtf16) {
     m_context = makeContext();
     m_test->clearCalls();
     EXPECT_FALSE(m_context->beginEvent(0xFF0000FFu, "off"));
+    EXPECT_FALSE(beginEventThroughList(*m_context, 0, "off %d", 1));
     m_context->endEvent();
     EXPECT_TRUE(m_test->calls().empty());
     ASSERT_TRUE(m_context->setEventsEnabled(true));
@@ -568,11 +579,13 @@ TEST_F(GpuFixture, DebugEventsGoToTheAnnotationAsBoundedUtf16) {
     m_context->endEvent();
     std::string longText(2000, 'x');
     EXPECT_TRUE(m_context->beginEventf(0, "%s", longText.c_str()));
+    EXPECT_TRUE(beginEventThroughList(*m_context, 0, "Shadow %d/%d", 2, 4));
     const auto names = m_test->eventNames();
-    ASSERT_EQ(names.size(), 2u);
+    ASSERT_EQ(names.size(), 3u);
     EXPECT_EQ(names[0], std::u16string(u"Pass \u2192 \U0001F3AE"));
     // beginEventf formats into 1,024 bytes.
     EXPECT_EQ(names[1].size(), 1023u);
+    EXPECT_EQ(names[2], std::u16string(u"Shadow 2/4"));
     EXPECT_EQ(m_test->countCalls(Call::EndEvent), 1);
 }
 

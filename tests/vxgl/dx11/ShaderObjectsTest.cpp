@@ -110,6 +110,34 @@ TEST_F(ShaderObjectTest, GeometryProgramsRefuseTheirPointConstantsByName) {
     shader->release();
 }
 
+// The domain stage answers its clip planes and the names of its exclusion list as absent by name;
+// the vertex stage refuses only its clip planes.
+TEST_F(ShaderObjectTest, DomainProgramsRefuseTheirExcludedConstantsByName) {
+    auto program = [](int stage) {
+        return platform::gpu::ProgramBuilder(stage)
+            .constantBuffer("Planes", 128, 0)
+            .variable("vizClipPlane", 0, 16)
+            .variable("vsgClipPlane", 16, 32, 2)
+            .variable("vTess", 48, 16)
+            .build();
+    };
+    const std::vector<uint8_t> domainBytes = program(2);
+    vxgl::CDX11HLDomainShader* domain =
+        vxgl::createDomainShader(m_services.get(), domainBytes.data(), domainBytes.size());
+    ASSERT_NE(domain, nullptr);
+    EXPECT_EQ(domain->getConstantHandle("vizClipPlane"), 0u);
+    EXPECT_EQ(domain->getConstantHandle("vsgClipPlane"), 0u);
+    EXPECT_EQ(domain->getConstantHandle("vTess"), vxgl::makeConstantHandle(0, 48, 1));
+    domain->release();
+    const std::vector<uint8_t> vertexBytes = program(0);
+    vxgl::CDX11HLVertexShader* vertex =
+        vxgl::createVertexShader(m_services.get(), vertexBytes.data(), vertexBytes.size());
+    ASSERT_NE(vertex, nullptr);
+    EXPECT_EQ(vertex->getConstantHandle("vizClipPlane"), vxgl::makeConstantHandle(0, 0, 1));
+    EXPECT_EQ(vertex->getConstantHandle("vsgClipPlane"), 0u);
+    vertex->release();
+}
+
 TEST_F(ShaderObjectTest, LargeBlocksGrowTheDeviceSlotToWholeKilobytes) {
     const std::vector<uint8_t> bytes =
         platform::gpu::ProgramBuilder(0).constantBuffer("Big", 1040, 4).variable("v", 0, 16).build();

@@ -6,6 +6,7 @@
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/TextureFactory.h"
+#include "vxgl/dx11/TextureSet.h"
 
 #include <cstring>
 #include <functional>
@@ -368,8 +369,80 @@ TEST_F(TextureObjectsTest, SurfacesSwitchTheirViewAndKeepItOnFailure) {
     ASSERT_TRUE(m_factory->recreateSurfaceView(surface, 1));
     EXPECT_EQ(surface->m_view->desc().Format, uint32_t(platform::gpu::kFormatB8G8R8A8UnormSrgb));
     EXPECT_EQ(surface->m_viewVariant, 1);
+    // The rectangles it keeps as a reference target start at the whole surface.
+    EXPECT_EQ(surface->getViewportRects(), surface->m_viewports);
+    EXPECT_EQ(surface->getScissorRects(), surface->m_scissors);
+    EXPECT_EQ(surface->getScissorRects()[0].width, 16);
+    EXPECT_EQ(surface->getViewportRects()[0].height, 16);
     target->release();
     surface->release();
+}
+
+// Records handed between holders: assigning takes or drops references as asked (the teardown
+// finds any left over), a copy takes none, and a record of the factory's own is zero-filled.
+TEST_F(TextureObjectsTest, RecordsAreAssignedCopiedAndMadeByTheFactory) {
+    vxgl::CDX11Texture* texture = m_factory->createTexture(8, 8, 1, 0, 0);
+    ASSERT_NE(texture, nullptr);
+    const vxgl::S_TEXTURE_DATA& source = texture->getData();
+    vxgl::S_TEXTURE_DATA* held = m_factory->createTextureData();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->resource, nullptr);
+    EXPECT_EQ(held->samplerKey, 0u);
+    EXPECT_TRUE(vxgl::assignTextureData(*held, source, true, false));
+    EXPECT_EQ(held->resource, source.resource);
+    EXPECT_EQ(held->srgbView, source.srgbView);
+    EXPECT_EQ(held->samplerKey, 0u) << "only the five GPU objects are assigned";
+    // Assigning the same objects again, releasing the held ones: the count stays one above.
+    EXPECT_TRUE(vxgl::assignTextureData(*held, source, true, true));
+    vxgl::S_TEXTURE_DATA copy{};
+    vxgl::copyTextureData(copy, source);
+    EXPECT_EQ(copy.samplerKey, source.samplerKey);
+    EXPECT_EQ(copy.linearView, source.linearView);
+    const vxgl::S_TEXTURE_DATA empty{};
+    vxgl::S_TEXTURE_DATA other{};
+    EXPECT_FALSE(vxgl::assignTextureData(other, empty, true, true));
+    vxgl::releaseTextureData(*held);
+    m_factory->freeTextureData(held);
+    m_factory->freeTextureData(nullptr);
+    texture->release();
+}
+
+// Contexts over one set: a clone points at the set's records, a duplicate at the entries of the
+// context it copies; an entry's view switch changes that record only.
+TEST_F(TextureObjectsTest, ContextsAreClonedDuplicatedAndSwitchTheirEntries) {
+    vxgl::CDX11Texture* texture = m_factory->createTexture(8, 8, 1, 0, 0);
+    ASSERT_NE(texture, nullptr);
+    vxgl::CDX11TexContextMaster* master = m_factory->createTexContextMaster(2, 0);
+    ASSERT_NE(master, nullptr);
+    vxgl::assignTextureData(master->getRecord(0), texture->getData(), true, false);
+    master->getRecord(0).description = texture->getData().description;
+    vxgl::CDX11TexContext* context = m_factory->createBoundTexContext(master, 2);
+    master->release();
+    ASSERT_NE(context, nullptr);
+    vxgl::S_TEXTURE_DATA elsewhere{};
+    context->getEntries()[1] = &elsewhere;
+    vxgl::CDX11TexContext* clone = m_factory->cloneTexContext(context);
+    vxgl::CDX11TexContext* duplicate = m_factory->duplicateTexContext(context);
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(duplicate, nullptr);
+    EXPECT_EQ(clone->getMaster(), master);
+    EXPECT_EQ(clone->getEntry(1), &master->getRecord(1));
+    EXPECT_EQ(duplicate->getMaster(), master);
+    EXPECT_EQ(duplicate->getEntry(0), &master->getRecord(0));
+    EXPECT_EQ(duplicate->getEntry(1), &elsewhere);
+    EXPECT_EQ(m_factory->duplicateTexContext(nullptr), nullptr);
+
+    const vxgl::S_TEXTURE_DATA& record = master->getRecord(0);
+    EXPECT_EQ(record.getSelectedView(), record.linearView);
+    context->switchEntryShaderView(0, 1);
+    EXPECT_EQ(record.getSelectedView(), record.srgbView);
+    context->switchEntryShaderView(2, 0);
+    context->switchEntryShaderView(-1, 0);
+    EXPECT_EQ(record.getSelectedView(), record.srgbView) << "entries outside the context change nothing";
+    duplicate->release();
+    clone->release();
+    context->release();
+    texture->release();
 }
 
 TEST_F(TextureObjectsTest, ClonesShareTheTexelsButNotTheObject) {

@@ -1,7 +1,7 @@
 // Video stream sets and the video player over the media graph: the set reader's checks, player
 // states and refusals on a scripted movie in manual time, the volume levels, the presenter's
 // surface count, ring and first fetch, texels of a fetched frame, and a real movie decoded by the
-// built-in backend.
+// built-in backend, named by its host path or by its drive path.
 #include "Dx11TestSupport.h"
 #include "VideoStreamsetWriter.h"
 
@@ -15,6 +15,7 @@
 #include "platform/display/GpuDisplay.h"
 #include "platform/media/MediaGraphTest.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -494,6 +495,41 @@ TEST_F(VideoPlayerTest, BuiltInBackendDecodesAWrittenMovie) {
     platform::media::advanceMediaTime(m_player->getGraph(), 10'000'000);
     EXPECT_EQ(state(), vxgl::VIDEO_STATE_STOPPED);
     std::filesystem::remove(file);
+}
+
+// The game names a movie by its drive path, in the lower case it asks in, as DirectShow takes it:
+// the built-in backend opens the host file that the file calls would open for that path.
+TEST_F(VideoPlayerTest, BuiltInBackendOpensAMovieNamedByItsDrivePath) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("Nerith-Movies-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "Teaser.wmv";
+    std::string error;
+    if (!videoset::writePatternMovie(file.string(), 32, 16, 10, 10, true, &error)) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "no movie encoder: " << error;
+    }
+    if (platform::media::builtInMediaSource() == nullptr) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << "built without a decoding backend";
+    }
+    platform::media::installMediaSource(nullptr);
+    ASSERT_NE(makePlayer(), nullptr);
+    std::string drive = "Z:" + (std::filesystem::temp_directory_path() /
+                                ("nerith-movies-" + std::to_string(::getpid())) / "teaser.wmv")
+                                   .string();
+    std::replace(drive.begin(), drive.end(), '/', '\\');
+    vxgl::CVideoStreamset* set =
+        readSetFrom(videoset::writeVideoStreamset({0}, {}), &m_allocator, drive.c_str());
+    EXPECT_TRUE(m_player->open(set, 0, 0));
+    set->release();
+    EXPECT_TRUE(m_player->play(0, -1));
+    platform::media::advanceMediaTime(m_player->getGraph(), 2'500'000);
+    const vxgl::S_TEXTURE_DATA* frame = m_player->getFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->width, 32);
+    m_player->stop();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -511,13 +511,18 @@ bool CDX11GraphicsContext::beginEvent(uint32_t, const char* text) {
 }
 
 bool CDX11GraphicsContext::beginEventf(uint32_t color, const char* format, ...) {
-    if (!m_eventsEnabled)
-        return false;
-    char text[1024];
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
+    const bool begun = beginEventv(color, format, arguments);
     va_end(arguments);
+    return begun;
+}
+
+bool CDX11GraphicsContext::beginEventv(uint32_t color, const char* format, va_list arguments) {
+    if (!m_eventsEnabled || format == nullptr)
+        return false;
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, arguments);
     return beginEvent(color, text);
 }
 

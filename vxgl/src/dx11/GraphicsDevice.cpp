@@ -572,6 +572,21 @@ CDX11VertexDeclaration* CDX11GraphicsDevice::getVertexDeclaration(const S_VERTEX
     return declaration;
 }
 
+CDX11VertexDeclaration*
+CDX11GraphicsDevice::extendVertexDeclaration(const CDX11VertexDeclaration* declaration,
+                                             const S_VERTEX_ELEMENT* elements, uint32_t count) {
+    if (declaration == nullptr || (elements == nullptr && count != 0))
+        return nullptr;
+    const uint32_t own = declaration->getElementCount();
+    if (own + uint64_t(count) > kMaxVertexElements)
+        return nullptr;
+    S_VERTEX_ELEMENT joined[kMaxVertexElements];
+    declaration->copyElements(joined);
+    if (count != 0)
+        std::memcpy(joined + own, elements, count * sizeof(S_VERTEX_ELEMENT));
+    return getVertexDeclaration(joined, own + count);
+}
+
 void CDX11VertexDeclaration::destroySelf() {
     if (m_device != nullptr) {
         m_device->forgetDeclaration(this);

@@ -3,6 +3,7 @@
 
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/InputLayoutSet.h"
+#include "vxgl/shader/ShaderConstantExclusions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -208,6 +209,9 @@ uint32_t CDX11HLVertexShader::getConstantHandle(const char* name) {
     return getConstantHandleExcept(name, kVertexRefused, 1);
 }
 uint32_t CDX11HLDomainShader::getConstantHandle(const char* name) {
+    // The domain stage's exclusion list answers before its constant tables are consulted.
+    if (isExcludedDomainShaderConstant(name))
+        return 0;
     return getConstantHandleExcept(name, kVertexRefused, 1);
 }
 uint32_t CDX11HLGeometryShader::getConstantHandle(const char* name) {

@@ -194,6 +194,22 @@ CDX11TexContext* CDX11TextureFactory::copyTexContext(CDX11TexContext* context) {
     return context != nullptr ? createBoundTexContext(context->getMaster(), context->getCount()) : nullptr;
 }
 
+CDX11TexContext* CDX11TextureFactory::duplicateTexContext(CDX11TexContext* context) {
+    CDX11TexContext* copy = copyTexContext(context);
+    if (copy != nullptr)
+        for (int32_t i = 0; i < context->getCount(); ++i)
+            copy->getEntries()[i] = context->getEntries()[i];
+    return copy;
+}
+
+S_TEXTURE_DATA* CDX11TextureFactory::createTextureData() {
+    return static_cast<S_TEXTURE_DATA*>(allocateBlock(sizeof(S_TEXTURE_DATA)));
+}
+
+void CDX11TextureFactory::freeTextureData(S_TEXTURE_DATA* record) {
+    freeBlock(record);
+}
+
 int32_t CDX11TextureFactory::getTexContextMasterCount() {
     std::lock_guard guard(m_masterLock);
     int32_t count = 0;

@@ -20,6 +20,30 @@ void releaseTextureData(S_TEXTURE_DATA& record) {
     record.reinterpretFormat = kNoFormatCode;
 }
 
+bool assignTextureData(S_TEXTURE_DATA& destination, const S_TEXTURE_DATA& source, bool addReferences,
+                       bool releaseDestination) {
+    platform::gpu::Object* const objects[] = {source.resource, source.linearView, source.srgbView,
+                                              source.reinterpretView, source.unorderedView};
+    if (addReferences)
+        for (platform::gpu::Object* object : objects)
+            if (object != nullptr)
+                object->AddRef();
+    if (releaseDestination) {
+        platform::gpu::Object* const own[] = {destination.unorderedView, destination.reinterpretView,
+                                              destination.srgbView, destination.linearView,
+                                              destination.resource};
+        for (platform::gpu::Object* object : own)
+            if (object != nullptr)
+                object->Release();
+    }
+    destination.resource = source.resource;
+    destination.linearView = source.linearView;
+    destination.srgbView = source.srgbView;
+    destination.reinterpretView = source.reinterpretView;
+    destination.unorderedView = source.unorderedView;
+    return source.resource != nullptr;
+}
+
 bool findTextureAttribute(const S_TEXTURE_DATA& record, uint16_t id, const void** data, uint32_t* size) {
     const auto* head = static_cast<const uint8_t*>(record.attributes);
     if (head == nullptr)
@@ -79,6 +103,11 @@ void CDX11TexContext::bindToMaster() {
         return;
     for (int32_t i = 0; i < m_count && i < m_master->getCount(); ++i)
         getEntries()[i] = &m_master->getRecord(i);
+}
+
+void CDX11TexContext::switchEntryShaderView(int32_t index, uint32_t variant) {
+    if (S_TEXTURE_DATA* entry = getEntry(index); entry != nullptr && m_factory != nullptr)
+        m_factory->switchShaderView(*entry, variant);
 }
 
 } // namespace vxgl

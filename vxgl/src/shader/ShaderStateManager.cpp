@@ -662,7 +662,7 @@ const float* CShaderStateManager::getMatrixRegisters(uint32_t slot) const {
 
 void CShaderStateManager::setSceneSwitches() {
     std::fill(std::begin(m_sceneSwitches), std::end(m_sceneSwitches), 1);
-    std::fill(std::begin(m_stageChanged), std::end(m_stageChanged), 1);
+    invalidateStages();
 }
 
 float* CShaderStateManager::getTextureIndexStorage() { return m_storage->textureIndices; }

@@ -94,10 +94,10 @@ private:
 };
 
 // What the run prints of the movies played: the last movie opened, the frames drawn and its last
-// state.
+// state. The path is held in place: the summary is read after the game's heaps are gone.
 struct MovieRunSummary {
     bool recorded = false;
-    std::string path;
+    char path[256] = {}; // cut to fit
     uint32_t framesDrawn = 0;
     int32_t lastState = 0;
 };

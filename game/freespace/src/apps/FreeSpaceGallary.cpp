@@ -67,11 +67,14 @@ int32_t getGallaryRowCategory(int32_t row) {
     return row >= 0 && row < int32_t(kRowCategories.size()) ? kRowCategories[size_t(row)] : -1;
 }
 
-const std::vector<int32_t>& getGallaryRowPageTextures(int32_t row) {
-    static const std::array<std::vector<int32_t>, 5> pages = {
-        std::vector<int32_t>{0, 1, 2}, {3}, {4}, {5}, {6, 7, 8}};
-    static const std::vector<int32_t> none;
-    return row >= 0 && row < int32_t(pages.size()) ? pages[size_t(row)] : none;
+std::span<const int32_t> getGallaryRowPageTextures(int32_t row) {
+    // Constant arrays, not containers: the pages outlive the game's heaps, which go before exit.
+    static constexpr int32_t kTextures[] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    static constexpr std::array<std::span<const int32_t>, 5> kPages = {
+        std::span<const int32_t>(kTextures, 3), std::span<const int32_t>(kTextures + 3, 1),
+        std::span<const int32_t>(kTextures + 4, 1), std::span<const int32_t>(kTextures + 5, 1),
+        std::span<const int32_t>(kTextures + 6, 3)};
+    return row >= 0 && row < int32_t(kPages.size()) ? kPages[size_t(row)] : std::span<const int32_t>();
 }
 
 void registerGalleryApp(bool install) { registerFreeSpaceApp(kAppGallery, install ? &createGalleryApp : nullptr); }
@@ -203,7 +206,7 @@ void GallaryAlbum::rebuild(int32_t menuRow) {
     for (const GallaryArtEntry& entry : getGallaryArtTable())
         if (entry.enabled && entry.category == category)
             m_items.push_back({entry.pictureId, entry.titleTextId, int32_t(m_items.size())});
-    m_pageTextures = &getGallaryRowPageTextures(menuRow);
+    m_pageTextures = getGallaryRowPageTextures(menuRow);
     m_page = 0;
     m_lastPage = std::max((int32_t(m_items.size()) + kCells - 1) / kCells - 1, 0);
     m_pad.setPosition(0, 0);
@@ -232,9 +235,8 @@ void GallaryAlbum::refreshPage() {
 }
 
 void GallaryAlbum::displayPage() {
-    const int32_t texture = m_pageTextures != nullptr && m_page >= 0 && size_t(m_page) < m_pageTextures->size()
-                                ? (*m_pageTextures)[size_t(m_page)]
-                                : -1;
+    const int32_t texture =
+        m_page >= 0 && size_t(m_page) < m_pageTextures.size() ? m_pageTextures[size_t(m_page)] : -1;
     const std::string name = numbered("23_design_image_list%02d", texture);
     if (held(ambrix::INPUT_UP) || held(ambrix::INPUT_LEFT)) {
         if (texture >= 0)
@@ -258,9 +260,8 @@ void GallaryAlbum::animate(float) {
     if (!m_pagePending || isScrolling())
         return;
     m_pagePending = false;
-    const int32_t texture = m_pageTextures != nullptr && m_page >= 0 && size_t(m_page) < m_pageTextures->size()
-                                ? (*m_pageTextures)[size_t(m_page)]
-                                : -1;
+    const int32_t texture =
+        m_page >= 0 && size_t(m_page) < m_pageTextures.size() ? m_pageTextures[size_t(m_page)] : -1;
     if (texture >= 0)
         setPaneTextureByName(m_layout, "design_image_list_0000", numbered("23_design_image_list%02d", texture).c_str());
     if (m_active)

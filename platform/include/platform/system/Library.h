@@ -7,6 +7,13 @@ namespace platform {
 // Opens a shared library by file name (searched the system's way) for the rest of the process;
 // null when it cannot be loaded. Opening one again returns the same library.
 void* LoadLibraryA(const char* fileName);
+// Run on the loading thread just before and just after every load by LoadLibraryA. A library's
+// start-up builds its static objects with the program's operator new, and those objects live
+// until the process ends, past the program's own heaps: the layer that replaces operator new
+// sets these so that such objects come from the system allocator. Null hooks are not called.
+using LibraryLoadHook = void (*)();
+void setLibraryLoadHooks(LibraryLoadHook enter, LibraryLoadHook leave);
+
 // The address of an exported function of a library LoadLibraryA returned; null when it has none.
 void* GetProcAddress(void* library, const char* name);
 

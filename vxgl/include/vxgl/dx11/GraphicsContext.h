@@ -21,6 +21,7 @@
 #include "platform/gpu/Gpu.h"
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 
@@ -222,6 +223,7 @@ public:
     // text is UTF-8; colour is RGBA8.
     bool beginEvent(uint32_t color, const char* text);
     [[gnu::format(printf, 3, 4)]] bool beginEventf(uint32_t color, const char* format, ...);
+    [[gnu::format(printf, 3, 0)]] bool beginEventv(uint32_t color, const char* format, va_list arguments);
     void endEvent();
 
     // GPU timestamps: issue once per frame and index; results arrive frameCount - 1 frames late.

@@ -175,6 +175,10 @@ public:
     // A declaration with the caller's reference: an existing one with the same elements, or a new
     // one. Null when count is 0, above 32, or elements is null.
     CDX11VertexDeclaration* getVertexDeclaration(const S_VERTEX_ELEMENT* elements, uint32_t count);
+    // The declaration of the given one's elements followed by count more (at most 32 in all, else
+    // null), shared as getVertexDeclaration shares it.
+    CDX11VertexDeclaration* extendVertexDeclaration(const CDX11VertexDeclaration* declaration,
+                                                    const S_VERTEX_ELEMENT* elements, uint32_t count);
     uint32_t getDeclarationCount();
     // Called by a declaration as its last reference goes.
     void forgetDeclaration(CDX11VertexDeclaration* declaration);

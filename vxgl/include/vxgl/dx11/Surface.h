@@ -42,6 +42,9 @@ public:
     int32_t getFormatCode() const { return m_formatCode; }
     int32_t getWidth() const { return m_width; }
     int32_t getHeight() const { return m_height; }
+    // The rectangles the surface keeps while it is a set's reference target, kRectCount each.
+    S_SURFACE_VIEWPORT* getScissorRects() { return m_scissors; }
+    S_SURFACE_VIEWPORT* getViewportRects() { return m_viewports; }
 
     platform::gpu::Texture2D* m_texture;
     // The copy texture of a depth surface (popRenderTargets copies into it on request).

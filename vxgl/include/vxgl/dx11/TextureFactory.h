@@ -177,6 +177,15 @@ public:
     CDX11TexContext* createBoundTexContext(CDX11TexContextMaster* master, int32_t count);
     // A new context of the same count on the same set, bound to its records.
     CDX11TexContext* copyTexContext(CDX11TexContext* context);
+    // The same as copyTexContext (the texture-set side's name for it).
+    CDX11TexContext* cloneTexContext(CDX11TexContext* context) { return copyTexContext(context); }
+    // A new context of the same count on the same set whose entries are the context's own (which
+    // may lead elsewhere than the set's records).
+    CDX11TexContext* duplicateTexContext(CDX11TexContext* context);
+    // A zero-filled texture record from the factory's allocator, or null; and its release (null is
+    // ignored). The record's GPU objects are its holder's to release first.
+    S_TEXTURE_DATA* createTextureData();
+    void freeTextureData(S_TEXTURE_DATA* record);
     int32_t getTexContextMasterCount();
     // Called by a set or context whose last reference went.
     void destroyTexContextMaster(CDX11TexContextMaster* master);

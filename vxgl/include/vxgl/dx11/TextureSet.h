@@ -32,6 +32,15 @@ inline uint32_t getTextureMipCount(const S_TEXTURE_DATA& record) { return (recor
 // Releases the record's five GPU objects and resets the reinterpreting format; the attribute
 // list stays.
 void releaseTextureData(S_TEXTURE_DATA& record);
+// Gives destination the source's five GPU objects: with addReferences one more reference on each
+// of the source's, with releaseDestination the destination's own released first. The other fields
+// stay. True when the source has a resource.
+bool assignTextureData(S_TEXTURE_DATA& destination, const S_TEXTURE_DATA& source, bool addReferences,
+                       bool releaseDestination);
+// The whole record, no reference taken or dropped.
+inline void copyTextureData(S_TEXTURE_DATA& destination, const S_TEXTURE_DATA& source) {
+    destination = source;
+}
 
 // Attribute lists: records of {uint16 id, uint8 length in words, uint8 last flag, data}. The first
 // record of the id: its data address (head + 4) and size in bytes; false without a list or match.
@@ -79,6 +88,8 @@ public:
     S_TEXTURE_DATA* getEntry(int32_t index) { return index >= 0 && index < m_count ? getEntries()[index] : nullptr; }
     // Points entry i at master record i (as far as both reach).
     void bindToMaster();
+    // Selects the linear (0) or sRGB (1) view of entry index (nothing outside the entries).
+    void switchEntryShaderView(int32_t index, uint32_t variant);
 
 private:
     CDX11TextureFactory* m_factory;

@@ -228,6 +228,11 @@ public:
         if (stage >= 0 && stage < 6)
             m_stageChanged[stage] = 1;
     }
+    // All six stages so (a scene's begin, or code that recorded programs of its own).
+    void invalidateStages() {
+        for (uint8_t& changed : m_stageChanged)
+            changed = 1;
+    }
 
     // ---- material and skinning values the variant selection writes ----
     void applyFormatMask(uint32_t mask, const float colors[4][4]);

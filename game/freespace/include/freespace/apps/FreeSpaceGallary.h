@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/gamemode/LocalGameMode.h"
@@ -37,7 +38,7 @@ inline constexpr int32_t kGallaryArtCount = 83;
 const std::array<GallaryArtEntry, kGallaryArtCount>& getGallaryArtTable();
 // The category a menu row shows (-1 outside rows 0..4) and the row's page textures.
 int32_t getGallaryRowCategory(int32_t row);
-const std::vector<int32_t>& getGallaryRowPageTextures(int32_t row);
+std::span<const int32_t> getGallaryRowPageTextures(int32_t row);
 
 struct GallaryAlbumItem {
     int32_t pictureId = -1;
@@ -139,7 +140,7 @@ private:
     int32_t m_lastPage = 0;
     int32_t m_lastRow = 0;
     int32_t m_lastColumn = 0;
-    const std::vector<int32_t>* m_pageTextures = nullptr;
+    std::span<const int32_t> m_pageTextures;
     int32_t m_cell = 0;
     bool m_pagePending = false;
     bool m_inputEnabled = false;
