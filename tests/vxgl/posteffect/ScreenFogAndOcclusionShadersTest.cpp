@@ -287,6 +287,40 @@ TEST_F(ScreenFogAndOcclusionShadersTest, OcclusionKeyFieldsExistByTheSetSize) {
     large->release();
 }
 
+// Byte fields exist only once the set reaches past their whole word: a 34-byte set has no field
+// 32, a 36-byte one has it.
+TEST_F(ScreenFogAndOcclusionShadersTest, OcclusionByteFieldsNeedTheirWholeWord) {
+    Hbao* short34 = makeShader<Hbao>(7, 34);
+    Hbao* full36 = makeShader<Hbao>(7, 36);
+    ASSERT_NE(short34, nullptr);
+    ASSERT_NE(full36, nullptr);
+    for (Hbao* hbao : {short34, full36}) {
+        clearEdited(hbao);
+        hbao->setKeyField32(true);
+    }
+    EXPECT_FALSE(short34->getKeyField32());
+    EXPECT_FALSE(edited(short34)) << "an absent field marks nothing";
+    EXPECT_TRUE(full36->getKeyField32());
+    short34->release();
+    full36->release();
+}
+
+// The resolution row reaches the vertex program too; the depth and blur rows pixel and compute.
+TEST(ScreenOcclusionRowsTest, RowStagesOfTheOcclusionTable) {
+    const vxgl::S_PARAM_SET_DESC* d = Hbao::getParameterDescription();
+    ASSERT_EQ(d->rowCount, 9u);
+    const struct {
+        uint32_t row;
+        const char* name;
+        uint8_t stages;
+    } rows[] = {{0, "vResolutionParam", 0x23}, {1, "vDepthParam", 0x22}, {2, "vViewParam", 0x02},
+                {6, "vBlurParam", 0x22},        {7, "nSwitchRef", 0x02}};
+    for (const auto& r : rows) {
+        EXPECT_STREQ(d->rows[r.row].name, r.name);
+        EXPECT_EQ(d->rows[r.row].stageMask, r.stages) << r.name;
+    }
+}
+
 TEST_F(ScreenFogAndOcclusionShadersTest, OcclusionCameraRowsTargetsAndDispatch) {
     Hbao* hbao = makeShader<Hbao>(7, 64, 1);
     ASSERT_NE(hbao, nullptr);
