@@ -124,13 +124,22 @@ std::vector<shaderfile::Accessory> skinMaterialBlocks() {
               {demoOptionHash("DepthMapType"), 9}}}};
 }
 
+// The characters' G-buffer shader: hair highlight rows with their diffuse control.
+std::vector<uint8_t> charaToonGBufferShaderFile() {
+    shaderfile::ShaderFileDesc desc = demoShaderDesc("CharaToonGb", {}, {"cDiff"});
+    desc.accessories = {{"HairHighlight", 0, {{demoOptionHash("DiffuseControl"), 1}}}};
+    return shaderfile::writeShaderFile(desc);
+}
+
 // The demo map material: a baked light map, physically based weathering with the dirt texture,
-// albedo retouch lighting and the cluster light lists of both light sets (64-pixel tiles, 16
-// slices, faded out).
+// albedo retouch lighting, the occlusion fade rates, the shadow mask fade and the cluster light
+// lists of both light sets (64-pixel tiles, 16 slices, faded out).
 std::vector<shaderfile::Accessory> mapMaterialBlocks() {
     return {{"LightMap", 0, {}},
             {"Weathering", 0, {{demoOptionHash("IsPB"), 1}, {demoOptionHash("DirtMode"), 1}}},
             {"AlbedoRetouch", 0, {}},
+            {"OccFader", 0, {}},
+            {"ShadowMask", 0, {}},
             {"ClusterLightList",
              0,
              {{demoOptionHash("IndicesSlot"), 8},
@@ -407,7 +416,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     for (const char* name : {"demo_2d_tex.g1s", "demo_2d_tex_hdr_off.g1s", "demo_2d_color.g1s"})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name,
                     demoShaderFile(name, {"sStage0"}, {"materialColor", "maskFlag", "ignoreVtxColorFlag"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_gb.g1s", demoShaderFile("CharaToonGb", {}, {"cDiff"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_gb.g1s", charaToonGBufferShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_rrahp.g1s",
                 accessoryShaderFile("Rrahp-demo", {"Refraction", "RefractionPrePass"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_map.g1s",

@@ -625,21 +625,23 @@ void RenderManager::realtimeLocalReflectionPass(Context& rc) {
     rlr->setReflectionFade(s.viewFadeStart, s.viewFadeEnd);
     rlr->setDepthFade(s.depthFadeStart, s.depthFadeEnd);
     rlr->setEdgeFade(s.edgeFadeRange);
-    // The fixed options: plain down-sampled mips drawn as pixel passes, two blur taps.
+    // The fixed options: plain down-sampled mips drawn as pixel passes, the G-buffer input read
+    // unclamped (word 4 = 5), the second input never clamped (word 10 = -1), no second output,
+    // two blur taps and no blur variance.
     using Rlr = vxgl::CPhysicallyBasedRealtimeLocalReflectionShader;
-    rlr->setWord(Rlr::WORD_MODE, 0);
-    rlr->setWord(1, 5);
+    rlr->setWord(1, 0);
+    rlr->setWord(Rlr::WORD_INPUT130_ADDRESSING, 5);
+    rlr->setWord(5, 0);
     rlr->setWord(2, 0);
-    rlr->setWord(3, 0);
-    rlr->setWord(Rlr::WORD_INPUT130_ADDRESSING, 0);
-    rlr->setWord(5, -1);
+    rlr->setWord(Rlr::WORD_SECOND_OUTPUT, 0);
+    rlr->setWord(Rlr::WORD_INPUT131_ADDRESSING, -1);
     rlr->setThickness(0.0f);
-    rlr->setWord(6, 0);
+    rlr->setWord(3, 0);
     rlr->setWord(Rlr::WORD_COMPUTE, 0);
     rlr->setWord(Rlr::WORD_GROUP_WIDTH, 128);
-    rlr->setWord(Rlr::WORD_INPUT131_ADDRESSING, 0);
+    rlr->setWord(Rlr::WORD_MODE, 0);
     rlr->setWord(Rlr::WORD_TAPS, 2);
-    rlr->setMergeThreshold(-1.0f);
+    rlr->setBlurVariance(-1.0f);
     if (const vxgl::S_CAMERA* view = cameraBlock != nullptr ? cameraBlock
                                      : camera != nullptr   ? &camera->getCamera().getBlock()
                                                            : nullptr)
@@ -664,6 +666,7 @@ void RenderManager::realtimeLocalReflectionPass(Context& rc) {
                 rc.drawPrimitive(kTriangleList, 0, 3);
             rlr->clearPass2();
         }
+        rlr->flushDeferredParameters();
         rlr->end();
         rc.setBlendEnable(0, blend);
         rc.setAlphaTestEnable(alphaTest);

@@ -23,6 +23,7 @@
 #include "vxgl/file/Stream.h"
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/DeferredPassShaders.h"
+#include "vxgl/material/RealtimeLocalReflectionShader.h"
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/shader/Shader.h"
@@ -584,6 +585,47 @@ TEST_F(DeferredSequenceTest, TheFieldsDecalsRunInFrameJobsEightAndNine) {
     EXPECT_EQ(indexOf(events, "GBufferEditPassDecal"), render + 2);
     EXPECT_EQ(field.getDecals()->getDecalCount(), 3u);
     m_manager->setField(nullptr);
+}
+
+// The reflection pass writes its fixed options into the words that carry them: of two stored sets,
+// the one with the G-buffer input unclamped (word 4 = 5) and the second input never clamped
+// (word 10 = -1) is the one drawn, not one with those values in words 1 and 5.
+TEST_F(DeferredSequenceTest, TheReflectionPassSelectsTheSetOfItsFixedOptions) {
+    using Rlr = vxgl::CPhysicallyBasedRealtimeLocalReflectionShader;
+    shaderfile::ShaderFileDesc desc;
+    desc.version = "3000";
+    desc.passCount = 3;
+    desc.programs[0].push_back(shaderfile::programContainer(0, {"cDiff"}, shaderfile::VertexInputs::None));
+    desc.programs[1].push_back(shaderfile::programContainer(1, {"cDiff"}));
+    shaderfile::TextureSlotBlock block;
+    block.entries = {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"}, {130, 0, 2, 8, "sGBuffer2"}};
+    desc.blocks.push_back(block);
+    desc.parameterSetSize = 60;
+    const std::vector<int32_t> sets[2] = {{0, 5, 0, 0, 0, -1, 0, 2, 0, 128, 0, 0, 0, 0, 0},
+                                          {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1, 0, 0, 0, 0}};
+    for (const std::vector<int32_t>& words : sets) {
+        std::vector<uint8_t> set(60);
+        std::memcpy(set.data(), words.data(), 60);
+        desc.parameterSets.push_back(set);
+    }
+    desc.techniques.assign(desc.parameterSets.size() * desc.passCount, {0, 0, -1, -1, -1, -1, 0});
+    vxgl::CShaderFile* file =
+        shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), vxgl::getSystem()->getAllocator());
+    ASSERT_NE(file, nullptr);
+    auto* rlr = static_cast<Rlr*>(vxgl::createShader<Rlr>(m_device, file, 0, nullptr,
+                                                          vxgl::getSystem()->getAllocator(), true, m_stateManager));
+    ASSERT_NE(rlr, nullptr);
+    setWellKnownShader(kShaderRlr, rlr);
+    m_environment.rlr.maxRaySamples = 8.0f;
+    m_manager->realtimeLocalReflectionPass(*m_device);
+    EXPECT_EQ(rlr->getSelection(6), 1) << "the stored set drawn";
+    EXPECT_EQ(rlr->getWord(Rlr::WORD_INPUT130_ADDRESSING), 5);
+    EXPECT_EQ(rlr->getWord(Rlr::WORD_INPUT131_ADDRESSING), -1);
+    EXPECT_EQ(rlr->getWord(1), 0);
+    EXPECT_EQ(rlr->getWord(5), 0);
+    EXPECT_EQ(rlr->getBlurVariance(), -1.0f);
+    setWellKnownShader(kShaderRlr, nullptr);
+    rlr->release();
 }
 
 TEST(ReflectionSettingsTest, EachValueIsClampedFromTheRecord) {

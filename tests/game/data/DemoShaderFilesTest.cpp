@@ -102,6 +102,39 @@ TEST(DemoShaderFilesTest, CharacterShaderNamesTheToneMapAndLightPropagationAcces
     EXPECT_EQ(heap.live, 0);
 }
 
+// The drawn map material carries the occlusion fader and the shadow mask, and the characters'
+// G-buffer shader the hair highlight with its diffuse control, so the field's draws run them.
+TEST(DemoShaderFilesTest, DrawnMaterialsCarryTheFaderHighlightAndMaskAccessories) {
+    demodata::DemoDataSet set;
+    demodata::writeDemoShaderFiles(set);
+    const auto blocksOf = [&](const std::string& path, std::map<std::string, std::vector<int32_t>>* blocks) {
+        std::vector<uint8_t> bytes;
+        for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
+            if (entry.input.name == path)
+                bytes = entry.input.data;
+        }
+        ASSERT_FALSE(bytes.empty()) << path;
+        DemoShaderHeap heap;
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        vxgl::CShaderFile* file = vxgl::CShaderFile::load(&stream, &heap, nullptr);
+        ASSERT_NE(file, nullptr) << path;
+        for (uint32_t i = 0; i < file->getAccessoryCount(); ++i) {
+            const int32_t* diffuse = vxgl::findShaderParameter(file->getAccessory(i), "DiffuseControl");
+            (*blocks)[file->getAccessory(i)->name()].push_back(diffuse != nullptr ? diffuse[1] : -1);
+        }
+        file->release();
+        EXPECT_EQ(heap.live, 0);
+    };
+    std::map<std::string, std::vector<int32_t>> map;
+    std::map<std::string, std::vector<int32_t>> characters;
+    blocksOf("\\data\\x64\\shader\\demo_pbb_map.g1s", &map);
+    blocksOf("\\data\\x64\\shader\\demo_chara_toon_gb.g1s", &characters);
+    EXPECT_EQ(map.count("OccFader"), 1u);
+    EXPECT_EQ(map.count("ShadowMask"), 1u);
+    EXPECT_EQ(characters["HairHighlight"], std::vector<int32_t>{1}) << "the diffuse control row is declared";
+}
+
 TEST(DemoShaderFilesTest, LayoutShaderReadsItsFourVariantsAndSevenParametersFromItsFile) {
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);

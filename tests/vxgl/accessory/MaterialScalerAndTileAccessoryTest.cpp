@@ -8,6 +8,9 @@
 #include "vxgl/accessory/TileLightListAccessory.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/TextureData.h"
+#include "vxgl/dx11/TextureSet.h"
+
+#include <new>
 
 namespace {
 
@@ -158,6 +161,32 @@ TEST_F(SmallAccessoryTest, ParallaxBlendFillsTheEntriesUpToTheNormalMapEntry) {
     accessory<vxgl::CParallaxMapBlendAccessory>(shader, "ParallaxMapBlend")->apply(shader);
     EXPECT_EQ(shader->getPixelTexture(2), nullptr) << "the material has no normal maps";
     EXPECT_EQ(shader->getPixelTexture(3), nullptr);
+
+    // Each normal-map slot passes on the material's texture at the slot's index, whatever usage
+    // code the material's entry carries.
+    alignas(16) uint8_t memory[sizeof(vxgl::CDX11TexContext) + 4 * sizeof(void*)];
+    auto* textures = new (memory) vxgl::CDX11TexContext(nullptr, nullptr, 4);
+    textures->addRef();
+    vxgl::S_TEXTURE_DATA maps[4] = {};
+    for (int i = 0; i < 4; ++i)
+        textures->getEntries()[i] = &maps[i];
+    vxgl::S_MATERIAL_TEXTURE_LIST list{};
+    list.primaryCount = 4;
+    list.totalCount = 4;
+    list.specialIndex = -1;
+    for (uint16_t i = 0; i < 4; ++i)
+        list.entries[i].textureIndex = uint16_t(3 - i);
+    ASSERT_TRUE(shader->setTextureList(list, textures, 0));
+    accessory<vxgl::CParallaxMapBlendAccessory>(shader, "ParallaxMapBlend")->apply(shader);
+    EXPECT_EQ(shader->getPixelTexture(2), &maps[1]) << "slot 2's texture before the kind-3 entry";
+    EXPECT_EQ(shader->getPixelTexture(3), &maps[0]) << "slot 3's texture into the kind-3 entry";
+    list.totalCount = 3;
+    ASSERT_TRUE(shader->setTextureList(list, textures, 0));
+    accessory<vxgl::CParallaxMapBlendAccessory>(shader, "ParallaxMapBlend")->apply(shader);
+    EXPECT_EQ(shader->getPixelTexture(3), nullptr) << "slot 3 lies outside a material of three textures";
+    // The shader lets the texture set go before the set leaves the stack.
+    ASSERT_TRUE(shader->setTextureList(list, nullptr, 0));
+    textures->~CDX11TexContext();
 
     // A kind-3 entry at 0 has no entry before it: nothing is written.
     vxgl::CShader* first = make(accessorytest::materialDesc({block("ParallaxMapBlend", options)}, {}, {{3, 0}}));

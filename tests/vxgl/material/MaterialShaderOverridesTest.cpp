@@ -5,12 +5,19 @@
 
 #include "vxgl/material/OutlineShader.h"
 #include "vxgl/material/ShadowMapShader.h"
+#include "vxgl/material/ReflectiveShadowMapShader.h"
+#include "vxgl/dx11/TextureSet.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/shadow/ShadowMapper.h"
 #include "vxgl/material/WriteDepthShader.h"
+#include "vxgl/material/TextureArray.h"
+#include "vxgl/dx11/DisplayList.h"
 
 #include <limits>
+#include <new>
+#include <string>
+#include <type_traits>
 
 namespace materialoverrides {
 
@@ -224,6 +231,32 @@ TEST_F(MaterialShaderOverridesTest, OutlineDefaultsAspectAndScreenSizeVariants) 
     const std::vector<uint8_t> b = setOfWords({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_FALSE(outline->isParameterSetEqual(a.data(), b.data())) << "all ten words compare";
     outline->release();
+}
+
+// An array element goes to the vertex slot; an index outside the array unbinds it.
+TEST_F(MaterialShaderOverridesTest, OutlineBindsAnArrayElementToAVertexSlot) {
+    vxgl::CTextureArray* array = vxgl::createTextureArray(m_device, 2, 8, 8, 1, 1, 0, 0, &m_allocator);
+    ASSERT_NE(array, nullptr);
+    const auto recorded = [&](auto bind) {
+        const void* from = m_device->getCursor();
+        bind();
+        return vxgl::disassembleDisplayList(static_cast<const uint32_t*>(from),
+                                            static_cast<const uint32_t*>(m_device->getCursor()));
+    };
+    using O = vxgl::COutlineShader;
+    const auto fromFirst = [&](auto bind) {
+        O::bindArrayElementToVertexSlot(m_device, 3, array, 0);
+        return recorded(bind);
+    };
+    const std::string second = fromFirst([&] { O::bindArrayElementToVertexSlot(m_device, 3, array, 1); });
+    const std::string direct = fromFirst([&] { m_device->setTexture(0, 3, array->binding(1)); });
+    const std::string unbound = fromFirst([&] { m_device->setTexture(0, 3, nullptr); });
+    EXPECT_FALSE(second.empty());
+    EXPECT_EQ(second, direct) << "element 1 into vertex slot 3";
+    EXPECT_NE(second, unbound);
+    for (int32_t outside : {2, -1})
+        EXPECT_EQ(fromFirst([&] { O::bindArrayElementToVertexSlot(m_device, 3, array, outside); }), unbound) << outside;
+    array->release();
 }
 
 TEST_F(MaterialShaderOverridesTest, OutlineTextureKeepsItsReferenceWhenOnlyTheBindingChanges) {
@@ -466,6 +499,57 @@ TEST_F(MaterialShaderOverridesTest, ShadowMapSetsFollowTheCascadeAndTheAlphaStat
     other->release();
     mapper->release();
     vxgl::CShaderParamBlock::destroy(cascadeTable);
+}
+
+// The shadow-map shader takes word 2 from the format of the material's first texture; the
+// reflective-shadow-map shader draws through the base apply and leaves the word alone.
+TEST_F(MaterialShaderOverridesTest, ReflectiveShadowMapDrawsThroughTheBaseApply) {
+    vxgl::CShadowMapper* mapper = vxgl::CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    ASSERT_NE(mapper, nullptr);
+    const auto load = [&](auto* tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        shaderfile::ShaderFileDesc desc;
+        desc.version = "3000";
+        desc.programs[0].push_back(shaderfile::programContainer(0));
+        desc.programs[1].push_back(shaderfile::programContainer(1));
+        desc.parameterSetSize = 12;
+        for (const auto& words : std::vector<std::vector<int32_t>>{{0, 0, 0}, {0, 0, 3}})
+            desc.parameterSets.push_back(setOfWords(words));
+        desc.techniques.assign(2, {0, 0, -1, -1, -1, -1, -1});
+        const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(desc);
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        return static_cast<T*>(vxgl::loadShadowMapShader<T>(m_device, &stream, mapper, 0, nullptr, &m_allocator, true,
+                                                            m_manager, nullptr));
+    };
+    alignas(16) uint8_t memory[sizeof(vxgl::CDX11TexContext) + sizeof(void*)];
+    auto* textures = new (memory) vxgl::CDX11TexContext(nullptr, nullptr, 1);
+    textures->addRef();
+    vxgl::S_TEXTURE_DATA first{};
+    first.description = uint16_t(3u << 7);
+    textures->getEntries()[0] = &first;
+    vxgl::S_MATERIAL_TEXTURE_LIST list{};
+    list.primaryCount = 1;
+    list.totalCount = 1;
+    list.specialIndex = -1;
+    list.entries[0].firstCode = 1;
+
+    vxgl::CShadowMapShader* shadow = load(static_cast<vxgl::CShadowMapShader*>(nullptr));
+    vxgl::CReflectiveShadowMapShader* rsm = load(static_cast<vxgl::CReflectiveShadowMapShader*>(nullptr));
+    ASSERT_NE(shadow, nullptr);
+    ASSERT_NE(rsm, nullptr);
+    for (vxgl::CShader* shader : {static_cast<vxgl::CShader*>(shadow), static_cast<vxgl::CShader*>(rsm)}) {
+        shader->setTextureList(list, textures, 0);
+        shader->apply();
+    }
+    EXPECT_EQ(requested(shadow, 2), 3) << "the format class of the first texture";
+    EXPECT_EQ(requested(rsm, 2), 0);
+    for (vxgl::CShader* shader : {static_cast<vxgl::CShader*>(shadow), static_cast<vxgl::CShader*>(rsm)}) {
+        shader->setTextureList(list, nullptr, 0);
+        shader->release();
+    }
+    textures->~CDX11TexContext();
+    mapper->release();
 }
 
 TEST_F(MaterialShaderOverridesTest, WavingRowsFollowTheirInputsPerAnimationMode) {

@@ -23,6 +23,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace screen_fog_occlusion_test {
 
@@ -62,13 +64,15 @@ protected:
 
     // A shader over a file of passes pixel passes with one stored parameter set of setBytes bytes
     // whose first byte is firstByte (a set the shader's writes must match to be committed).
+    // The programs read the given constants in both stages.
     template <class T> T* makeShader(uint32_t passes, uint32_t setBytes, uint8_t firstByte = 0,
-                                     std::vector<shaderfile::TextureSlotEntry> slots = {}) {
+                                     std::vector<shaderfile::TextureSlotEntry> slots = {},
+                                     const std::vector<std::string>& constants = {}) {
         shaderfile::ShaderFileDesc desc;
         desc.version = "3000";
         desc.passCount = passes;
-        desc.programs[0].push_back(shaderfile::programContainer(0));
-        desc.programs[1].push_back(shaderfile::programContainer(1));
+        desc.programs[0].push_back(shaderfile::programContainer(0, constants));
+        desc.programs[1].push_back(shaderfile::programContainer(1, constants));
         desc.parameterSetSize = setBytes;
         if (setBytes != 0) {
             desc.parameterSets.push_back(std::vector<uint8_t>(setBytes));
@@ -107,9 +111,13 @@ protected:
 
 // ---- height fog ----
 
+const std::vector<std::string> kFogRows = {"hfogStart",  "vP2V",       "mV2W",    "hfogFadeIn",
+                                           "hfogParams", "hfogColors", "uvOffset"};
+
 TEST_F(ScreenFogAndOcclusionShadersTest, FogStartFadeInAndDepthTermsFollowTheCamera) {
-    Fog* fog = makeShader<Fog>(1, 32);
+    Fog* fog = makeShader<Fog>(1, 32, 0, {}, kFogRows);
     ASSERT_NE(fog, nullptr);
+    ASSERT_TRUE(fog->begin()) << "the pass binds the rows its programs read";
     EXPECT_EQ(fog->getFadeIn()[0], 1.0f);
     EXPECT_EQ(fog->getLayerParams(3)[0], 1.0f) << "layers start as (1, 0)";
 
@@ -149,6 +157,24 @@ TEST_F(ScreenFogAndOcclusionShadersTest, FogStartFadeInAndDepthTermsFollowTheCam
     EXPECT_EQ(fog->getFogStart(), 0.0f);
     EXPECT_EQ(fog->getFadeIn()[0], 1.0f);
     EXPECT_EQ(fog->getWord(Fog::WORD_FADE_IN), 0);
+    fog->end();
+    fog->release();
+}
+
+// A row the programs do not read is not computed: programs reading only the fog start leave the
+// depth terms and the fade-in as they were.
+TEST_F(ScreenFogAndOcclusionShadersTest, FogRowsAreComputedOnlyWhereTheProgramsReadThem) {
+    Fog* fog = makeShader<Fog>(1, 32, 0, {}, {"hfogStart"});
+    ASSERT_NE(fog, nullptr);
+    ASSERT_TRUE(fog->begin());
+    m_camera.projection = Matrix4(Vector4(1, 0, 0, 0), Vector4(0, 1, 0, 0), Vector4(0, 0, 2, 1), Vector4(0, 0, 3, 0));
+    fog->setFadeIn(true, 10.0f, 30.0f);
+    fog->apply();
+    EXPECT_FLOAT_EQ(rowFloats(fog, Fog::ROW_FOG_START)[0], (-20.0f + 3.0f) / -10.0f);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(rowFloats(fog, Fog::ROW_PROJECTION_TO_VIEW)[c], 0.0f) << c;
+    EXPECT_EQ(rowFloats(fog, Fog::ROW_FADE_IN)[0], 0.0f) << "the fade-in row keeps its start value";
+    fog->end();
     fog->release();
 }
 
@@ -285,6 +311,40 @@ TEST_F(ScreenFogAndOcclusionShadersTest, OcclusionKeyFieldsExistByTheSetSize) {
     normals->release();
     small->release();
     large->release();
+}
+
+// Byte fields exist only once the set reaches past their whole word: a 34-byte set has no field
+// 32, a 36-byte one has it.
+TEST_F(ScreenFogAndOcclusionShadersTest, OcclusionByteFieldsNeedTheirWholeWord) {
+    Hbao* short34 = makeShader<Hbao>(7, 34);
+    Hbao* full36 = makeShader<Hbao>(7, 36);
+    ASSERT_NE(short34, nullptr);
+    ASSERT_NE(full36, nullptr);
+    for (Hbao* hbao : {short34, full36}) {
+        clearEdited(hbao);
+        hbao->setKeyField32(true);
+    }
+    EXPECT_FALSE(short34->getKeyField32());
+    EXPECT_FALSE(edited(short34)) << "an absent field marks nothing";
+    EXPECT_TRUE(full36->getKeyField32());
+    short34->release();
+    full36->release();
+}
+
+// The resolution row reaches the vertex program too; the depth and blur rows pixel and compute.
+TEST(ScreenOcclusionRowsTest, RowStagesOfTheOcclusionTable) {
+    const vxgl::S_PARAM_SET_DESC* d = Hbao::getParameterDescription();
+    ASSERT_EQ(d->rowCount, 9u);
+    const struct {
+        uint32_t row;
+        const char* name;
+        uint8_t stages;
+    } rows[] = {{0, "vResolutionParam", 0x23}, {1, "vDepthParam", 0x22}, {2, "vViewParam", 0x02},
+                {6, "vBlurParam", 0x22},        {7, "nSwitchRef", 0x02}};
+    for (const auto& r : rows) {
+        EXPECT_STREQ(d->rows[r.row].name, r.name);
+        EXPECT_EQ(d->rows[r.row].stageMask, r.stages) << r.name;
+    }
 }
 
 TEST_F(ScreenFogAndOcclusionShadersTest, OcclusionCameraRowsTargetsAndDispatch) {

@@ -71,10 +71,11 @@ bool CParallaxMapBlendAccessory::onAttach(CShader* shader) {
     return true;
 }
 
-// The material's first two normal maps go into the entry before the kind-3 entry and into the
-// kind-3 entry itself. The kind-3 entry is that of the file's last kind-3 slot, so two adjacent
-// normal-map slots receive their maps in slot order. Without a kind-3 entry, or with it at entry 0,
-// there is no entry before it and nothing is written.
+// The textures bound at the file's first two normal-map slots (the material's entry at each slot's
+// index, null outside the material) go into the entry before the kind-3 entry and into the kind-3
+// entry itself. The kind-3 entry is that of the file's last kind-3 slot, so two adjacent normal-map
+// slots receive their maps in slot order. Without a kind-3 entry, or with it at entry 0, there is
+// no entry before it and nothing is written.
 void CParallaxMapBlendAccessory::applyTextures(CShader* shader) {
     if (shader == nullptr)
         return;
@@ -86,22 +87,16 @@ void CParallaxMapBlendAccessory::applyTextures(CShader* shader) {
         return;
     const S_MATERIAL_TEXTURE_LIST& list = shader->getTextureList();
     CDX11TexContext* textures = shader->getTexContext();
+    const int32_t total = list.totalCount < S_MATERIAL_TEXTURE_LIST::kMaxEntries ? list.totalCount
+                                                                                 : S_MATERIAL_TEXTURE_LIST::kMaxEntries;
     uint32_t found = 0;
-    uint32_t listPosition = 0;
     for (uint32_t i = 0; i < slots->entryCount && found < 2; ++i) {
-        if (slots->entries()[i].firstCode != int16_t(kNormalMapKind))
+        const S_TEXTURE_SLOT_ENTRY& slot = slots->entries()[i];
+        if (slot.firstCode != int16_t(kNormalMapKind))
             continue;
-        // The material's next kind-3 texture, null when the material has no further one.
-        const S_TEXTURE_DATA* texture = nullptr;
-        const uint32_t total = list.totalCount < S_MATERIAL_TEXTURE_LIST::kMaxEntries ? list.totalCount
-                                                                                      : S_MATERIAL_TEXTURE_LIST::kMaxEntries;
-        for (; listPosition < total; ++listPosition) {
-            if (list.entries[listPosition].firstCode == kNormalMapKind) {
-                texture = materialTexture(textures, list.entries[listPosition].textureIndex);
-                ++listPosition;
-                break;
-            }
-        }
+        const S_TEXTURE_DATA* texture = slot.slot >= 0 && slot.slot < total
+                                            ? materialTexture(textures, list.entries[slot.slot].textureIndex)
+                                            : nullptr;
         shader->setPixelTextureEntry(uint32_t(found == 0 ? entry - 1 : entry), texture);
         ++found;
     }

@@ -6,6 +6,7 @@
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/TextureSet.h"
+#include "vxgl/material/TextureArray.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
 
@@ -37,6 +38,13 @@ constexpr int kVertexStage = 0;
 
 const S_PARAM_SET_DESC* COutlineShader::getParameterDescription() {
     return &kOutline;
+}
+
+void COutlineShader::bindArrayElementToVertexSlot(CDX11SynergisticGraphicsContext* context, uint32_t slot,
+                                                  const CTextureArray* array, int32_t n) {
+    if (context == nullptr)
+        return;
+    context->setTexture(kVertexStage, slot, array != nullptr ? array->binding(n) : nullptr);
 }
 
 COutlineShader::~COutlineShader() {

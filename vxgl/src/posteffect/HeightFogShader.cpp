@@ -125,42 +125,49 @@ void CHeightFogShader::apply() {
     if (colorEntry >= 0 && colorEntry < int32_t(kPixelTextureSlots))
         setPixelTextureEntry(uint32_t(colorEntry), m_colorSource != nullptr ? &m_colorSource->getData() : nullptr);
 
-    CShaderParamBlock* table = m_ownTable;
+    // Each row is computed only when the current technique reads it.
+    CShaderParamBlock* table = fogTableHolds(m_ownTable, ROW_UV_OFFSET) ? m_ownTable : nullptr;
+    const auto used = [table](uint32_t row) { return table != nullptr && table->isUsed(row); };
     const S_CAMERA* camera = accessoryCamera(this);
-    if (fogTableHolds(table, ROW_UV_OFFSET) && camera != nullptr) {
+    if (table != nullptr && camera != nullptr) {
         const float n = camera->nearPlane;
         const float f = camera->farPlane;
-        const float* p = camera->projection.raw();
-        const float s = m_fogStart;
-        // The depth-buffer value of the view-space point (0, 0, -s).
-        float start = 0.0f;
-        if (s >= f)
-            start = 1.0f;
-        else if (s >= n)
-            start = (-s * p[10] + p[14]) / (-s * p[11] + p[15]);
-        table->setFloat(ROW_FOG_START, start);
-
-        const bool reversed = (camera->flags & S_CAMERA::kReversedDepth) != 0;
-        const float c = reversed ? n : f;
-        const float b = reversed ? f : n;
-        const float t = std::tan(camera->fov * 0.5f);
-        const float projectionToView[4] = {c / (b - c), c * b / (c - b), t * camera->aspect, t};
-        table->setVector4(ROW_PROJECTION_TO_VIEW, projectionToView);
-
+        if (used(ROW_FOG_START)) {
+            const float* p = camera->projection.raw();
+            const float s = m_fogStart;
+            // The depth-buffer value of the view-space point (0, 0, -s).
+            float start = 0.0f;
+            if (s >= f)
+                start = 1.0f;
+            else if (s >= n)
+                start = (-s * p[10] + p[14]) / (-s * p[11] + p[15]);
+            table->setFloat(ROW_FOG_START, start);
+        }
+        if (used(ROW_PROJECTION_TO_VIEW)) {
+            const bool reversed = (camera->flags & S_CAMERA::kReversedDepth) != 0;
+            const float c = reversed ? n : f;
+            const float b = reversed ? f : n;
+            const float t = std::tan(camera->fov * 0.5f);
+            const float projectionToView[4] = {c / (b - c), c * b / (c - b), t * camera->aspect, t};
+            table->setVector4(ROW_PROJECTION_TO_VIEW, projectionToView);
+        }
         Matrix4 inverse;
-        if (Matrix4::inverse(&inverse, camera->view) && std::memcmp(inverse.raw(), m_viewToWorld, 64) != 0) {
+        if (used(ROW_VIEW_TO_WORLD) && Matrix4::inverse(&inverse, camera->view) &&
+            std::memcmp(inverse.raw(), m_viewToWorld, 64) != 0) {
             std::memcpy(m_viewToWorld, inverse.raw(), 64);
             table->markRangeDirty(ROW_VIEW_TO_WORLD, 0, 1);
         }
     }
-    if (fogTableHolds(table, ROW_UV_OFFSET)) {
+    if (used(ROW_FADE_IN))
         table->setFloat2(ROW_FADE_IN, m_fadeIn[0], m_fadeIn[1]);
+    if (used(ROW_LAYER_PARAMS))
         table->markRangeDirty(ROW_LAYER_PARAMS, 0, kLayers);
+    if (used(ROW_LAYER_COLORS))
         table->markRangeDirty(ROW_LAYER_COLORS, 0, kLayers);
-        // The programs take the offset per viewport texel; the pass samples texel centres as they
-        // are, so the offset is 0 / width and 0 / height.
+    // The programs take the offset per viewport texel; the pass samples texel centres as they
+    // are, so the offset is 0 / width and 0 / height.
+    if (used(ROW_UV_OFFSET))
         table->setFloat2(ROW_UV_OFFSET, 0.0f, 0.0f);
-    }
     CShader::apply();
 }
 

@@ -19,9 +19,11 @@ namespace {
 
 constexpr uint8_t kHbaoComputeStage = 0x20;
 constexpr uint8_t kHbaoPixelCompute = PARAM_STAGE_MASK_PIXEL | kHbaoComputeStage;
+// The output size is read by the full-screen vertex program as well.
+constexpr uint8_t kHbaoAllStages = PARAM_STAGE_MASK_VERTEX | kHbaoPixelCompute;
 
 const S_PARAM_ROW_DESC kOcclusionRows[] = {
-    {"vResolutionParam", kHbaoPixelCompute, PARAM_TYPE_FLOAT4, 0, 0},
+    {"vResolutionParam", kHbaoAllStages, PARAM_TYPE_FLOAT4, 0, 0},
     {"vDepthParam", kHbaoPixelCompute, PARAM_TYPE_FLOAT4, 0, 0},
     {"vViewParam", PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT4, 0, 0},
     {"vRadiusParam", PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT4, 8, 0},

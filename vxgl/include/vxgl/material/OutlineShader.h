@@ -15,6 +15,8 @@
 
 namespace vxgl {
 
+class CTextureArray;
+
 class COutlineShader : public CShader {
 public:
     static constexpr uint32_t kRowCount = 13;
@@ -42,6 +44,9 @@ public:
     static const S_PARAM_SET_DESC* getParameterDescription();
     // The declaration list derived shaders chain theirs behind.
     static const S_PARAM_SET_DESC* getDeclarationList() { return getParameterDescription(); }
+    // Element n of the array into the vertex-stage slot; an n outside the array unbinds the slot.
+    static void bindArrayElementToVertexSlot(CDX11SynergisticGraphicsContext* context, uint32_t slot,
+                                             const CTextureArray* array, int32_t n);
 
     ~COutlineShader() override;
 

@@ -1,5 +1,7 @@
 // The reflective-shadow-map shader: a shadow-map shader drawn into the light-propagation passes'
 // reflective shadow map, which does not take part in the layout-aware drawing its base asks for.
+// It draws through the shader base's apply: the material's textures are bound as any material's,
+// and its parameter set does not follow the format of the first texture.
 #pragma once
 
 #include "vxgl/material/ShadowMapShader.h"
@@ -9,6 +11,7 @@ namespace vxgl {
 class CReflectiveShadowMapShader : public CShadowMapShader {
 public:
     CReflectiveShadowMapShader() { m_flags &= ~FLAG_LAYOUT_AWARE; }
+    void apply() override { CShader::apply(); }
 };
 
 } // namespace vxgl

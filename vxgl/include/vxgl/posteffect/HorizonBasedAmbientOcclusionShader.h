@@ -190,7 +190,9 @@ public:
     bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override;
 
 private:
-    bool hasKey(uint32_t offset, uint32_t width) const { return offset + width <= parameterSetBytes(); }
+    // A field exists when the set reaches past its word: byte fields count as whole words, so the
+    // byte at 32 needs a set of 36 bytes.
+    bool hasKey(uint32_t offset, uint32_t) const { return offset + 4 <= parameterSetBytes(); }
     int32_t keyWord(uint32_t offset, int32_t fallback) const;
     int32_t keyByte(uint32_t offset, int32_t fallback) const;
     void writeKeyWord(uint32_t offset, int32_t value);
