@@ -8,7 +8,17 @@
 
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
+#include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/RenderResources.h"
+#include "vxgl/material/ClusterLightCulling.h"
+#include "vxgl/material/DeferredPassShaders.h"
+#include "vxgl/material/GrassShaders.h"
+#include "vxgl/material/GBufferEditShaders.h"
+#include "vxgl/material/LightPropagationShaders.h"
+#include "vxgl/material/NoiseShader.h"
+#include "vxgl/material/RealtimeLocalReflectionShader.h"
+#include "vxgl/material/WriteDepthShader.h"
+#include "vxgl/sky/SkyShaders.h"
 
 #include "platform/gpu/GpuProgram.h"
 
@@ -137,6 +147,134 @@ TEST(CompiledProgramDrift, TheDemoTerrainProgramsReadOnlyThePosition) {
     ASSERT_TRUE(readCompiled(demodata::kDemoTerrainPixelProgram, pixel));
     EXPECT_EQ(pixel.stage, 4u);
     EXPECT_TRUE(pixel.resources.empty());
+}
+
+// A converted demo shader file with the parameter table of the shader class the engine makes for
+// it, and the buffers its dispatch binds itself (read at t, written at u).
+struct MaterialCase {
+    const char* file;
+    const demodata::DemoShaderPrograms* programs;
+    const vxgl::S_PARAM_SET_DESC* description;
+    std::initializer_list<uint32_t> buffers;
+    std::initializer_list<uint32_t> uavs;
+};
+
+// Every row of the class's table (its own rows and its bases') that the stage reads is a constant
+// of the stage's program: a single value with room for the row's element, an array row an array of
+// at most the row's elements (the engine writes no more than the program holds), each element a
+// register apart with room for the row's element.
+void expectRowsOf(const std::string& program, const ProgramImage& image, const vxgl::S_PARAM_SET_DESC* description,
+                  uint8_t stageBit) {
+    for (const vxgl::S_PARAM_SET_DESC* d = description; d != nullptr; d = d->parent) {
+        for (uint32_t k = 0; k < d->rowCount; ++k) {
+            const vxgl::S_PARAM_ROW_DESC& row = d->rows[k];
+            if ((row.stageMask & stageBit) == 0)
+                continue;
+            const ProgramVariable* variable = findConstant(image, row.name);
+            ASSERT_NE(variable, nullptr) << "program " << program << " has no constant " << row.name;
+            const uint32_t element = vxgl::kParamTypeBytes[row.type];
+            const uint32_t stride = row.type == vxgl::PARAM_TYPE_FLOAT4X4 ? 64 : 16;
+            if (row.elementCount == 0) {
+                EXPECT_EQ(variable->elements, 0u) << program << ": " << row.name << " is a single value";
+                EXPECT_GE(variable->size, element) << program << ": " << row.name;
+            } else {
+                ASSERT_GT(variable->elements, 0u) << program << ": " << row.name << " is an array";
+                EXPECT_LE(variable->elements, row.elementCount) << program << ": " << row.name;
+                EXPECT_GE(variable->size, stride * (variable->elements - 1) + element) << program << ": " << row.name;
+            }
+        }
+    }
+}
+
+// Every texture and sampler of the program sits at a register of the file's texture-slot block,
+// each texture named as the block's entry there; buffers sit where the dispatch binds them.
+void expectSlotsOf(const std::string& program, const ProgramImage& image, const MaterialCase& c) {
+    const demodata::DemoShaderPrograms& programs = *c.programs;
+    auto in = [](std::initializer_list<uint32_t> slots, uint32_t slot) {
+        return std::find(slots.begin(), slots.end(), slot) != slots.end();
+    };
+    for (const ProgramResource& resource : image.resources) {
+        if (resource.type == kInputCBuffer)
+            continue;
+        if (isUav(resource.type)) {
+            EXPECT_TRUE(in(c.uavs, resource.bindPoint)) << program << ": " << resource.name << " at u" << resource.bindPoint;
+            continue;
+        }
+        if (resource.type != kInputSampler && in(c.buffers, resource.bindPoint))
+            continue;
+        const auto entry = std::find_if(programs.slots.begin(), programs.slots.end(),
+                                        [&](const demodata::DemoTextureSlot& s) { return uint32_t(s.slot) == resource.bindPoint; });
+        ASSERT_NE(entry, programs.slots.end()) << program << ": " << resource.name << " at register "
+                                               << resource.bindPoint << ", which the block names nothing at";
+        if (resource.type != kInputSampler) {
+            EXPECT_EQ(resource.name, entry->name) << program << ": the texture at t" << resource.bindPoint;
+        }
+    }
+}
+
+TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderClassesBind) {
+    const MaterialCase cases[] = {
+        {"demo_write_depth.g1s", &demodata::kDemoWriteDepthShader, vxgl::CWriteDepthShader::getParameterDescription(), {}, {}},
+        {"demo_noise.g1s", &demodata::kDemoNoiseShader, vxgl::CNoiseShader::getParameterDescription(), {}, {}},
+        // The culling's light buffers at t0-t2, its cluster list (or the light pre-pass) at u0 and
+        // the pool counter at u1.
+        {"demo_clc.g1s", &demodata::kDemoClusterLightCullingShader,
+         vxgl::CClusterLightCullingShader::getParameterDescription(), {0, 1, 2}, {0, 1}},
+        {"demo_lpv_inject.g1s", &demodata::kDemoLightInjectionShader,
+         vxgl::CLPVInjectionShader::getParameterDescription(), {}, {}},
+        // The three propagated volumes at u0-u2 and the accumulation at u3.
+        {"demo_lpv_propagate.g1s", &demodata::kDemoLightPropagationShader,
+         vxgl::CLPVPropagationShader::getParameterDescription(), {}, {0, 1, 2, 3}},
+        {"Outline.g1s", &demodata::kDemoOutlineShader, ambrix::AXOutlineShader::getParameterDescription(), {}, {}},
+        {"demo_gb_edit.g1s", &demodata::kDemoGBufferEditShader,
+         vxgl::CPhysicallyBasedGBufferEditShader::getParameterDescription(), {}, {}},
+        {"demo_decal.g1s", &demodata::kDemoDeferredDecalShader,
+         vxgl::CPhysicallyBasedDeferredDecalShader::getParameterDescription(), {}, {}},
+        {"demo_voxelize.g1s", &demodata::kDemoVoxelizeShader, vxgl::CVoxelizeShader::getParameterDescription(), {}, {}},
+        {"demo_sky_plane.g1s", &demodata::kDemoSkyPlaneShader, vxgl::CSkyPlane::getParameterDescription(), {}, {}},
+        {"demo_star.g1s", &demodata::kDemoStarShader, vxgl::CStarShader::getParameterDescription(), {}, {}},
+        {"demo_cloud_plane.g1s", &demodata::kDemoCloudPlaneShader, vxgl::CCloudPlaneShader::getParameterDescription(),
+         {}, {}},
+        {"demo_cloud_height.g1s", &demodata::kDemoCloudHeightShader,
+         vxgl::CCloudHeightShader::getParameterDescription(), {}, {}},
+        {"demo_cloud_particle.g1s", &demodata::kDemoCloudParticleShader,
+         vxgl::CCloudParticleShader::getParameterDescription(), {}, {}},
+        {"demo_grass.g1s", &demodata::kDemoGrassShader, vxgl::AXPhysicallyBasedGrassShader::getParameterDescription(),
+         {}, {}},
+        {"demo_rlr.g1s", &demodata::kDemoLocalReflectionShader,
+         vxgl::CPhysicallyBasedRealtimeLocalReflectionShader::getParameterDescription(), {}, {}},
+    };
+    for (const MaterialCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_NE(c.description, nullptr);
+        const struct {
+            const char* program;
+            uint32_t stage;
+            uint8_t stageBit;
+        } stages[] = {{c.programs->vertex, 0, vxgl::PARAM_STAGE_MASK_VERTEX},
+                      {c.programs->pixel, 4, vxgl::PARAM_STAGE_MASK_PIXEL},
+                      {c.programs->compute, 5, uint8_t(1u << vxgl::SHADER_STAGE_COMPUTE)}};
+        for (const auto& stage : stages) {
+            if (stage.program == nullptr)
+                continue;
+            ProgramImage image;
+            ASSERT_TRUE(readCompiled(stage.program, image)) << stage.program;
+            EXPECT_EQ(image.stage, stage.stage) << stage.program;
+            expectRowsOf(stage.program, image, c.description, stage.stageBit);
+            expectSlotsOf(stage.program, image, c);
+            if (stage.stage != 0)
+                continue;
+            // The vertex program reads what the draws feed: the position, or the vertex id alone.
+            if (c.programs->vertexId) {
+                for (const ProgramInput& input : image.inputs)
+                    EXPECT_NE(input.systemValue, 0u) << stage.program << " reads " << input.semanticName;
+            } else {
+                ASSERT_EQ(image.inputs.size(), 1u) << stage.program;
+                EXPECT_EQ(image.inputs[0].semanticName, "POSITION") << stage.program;
+                EXPECT_EQ(image.inputs[0].semanticIndex, 0u) << stage.program;
+            }
+        }
+    }
 }
 
 TEST(CompiledProgramDrift, AProgramNameTheBuildNeverCompiledIsRefused) {

@@ -8,6 +8,7 @@
 // files name the optional accessories their rows are about.
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,36 @@ namespace demodata {
 namespace {
 
 constexpr const char* kShaderArchive = "PACK00_01.PAK";
+
+// Puts the file's compiled programs in place of its programs and its texture-slot block in place
+// of the first block (the file's passes share the one vertex and pixel program, or compute program).
+void useCompiledPrograms(shaderfile::ShaderFileDesc& desc, const DemoShaderPrograms& programs) {
+    for (auto& stage : desc.programs)
+        stage.clear();
+    if (programs.vertex != nullptr)
+        desc.programs[0].push_back(shaderfile::compiledProgram(programs.vertex));
+    if (programs.pixel != nullptr)
+        desc.programs[1].push_back(shaderfile::compiledProgram(programs.pixel));
+    if (programs.compute != nullptr)
+        desc.programs[5].push_back(shaderfile::compiledProgram(programs.compute));
+    shaderfile::TextureSlotBlock block;
+    for (const DemoTextureSlot& slot : programs.slots)
+        block.entries.push_back({slot.firstCode, slot.secondCode, slot.slot, slot.valueSlot, slot.name});
+    if (desc.blocks.empty())
+        desc.blocks.push_back(block);
+    else
+        desc.blocks.front() = block;
+}
+
+// A one-pass file of the newest layout over compiled programs.
+shaderfile::ShaderFileDesc compiledShaderDesc(const std::string& name, const DemoShaderPrograms& programs) {
+    shaderfile::ShaderFileDesc desc;
+    desc.name = name;
+    desc.states[0].push_back(shaderfile::wordRecord({0, 1, 0, 0, 0, 0, 0, 1}));
+    useCompiledPrograms(desc, programs);
+    desc.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
+    return desc;
+}
 
 shaderfile::ShaderFileDesc
 demoShaderDesc(const std::string& name, std::vector<std::string> textures,
@@ -46,7 +77,7 @@ std::vector<uint8_t> demoShaderFile(const std::string& name, std::vector<std::st
 // The depth-only shader: word 0 names the plain (0) or the alpha-tested (1) variant; the alpha-
 // tested one samples the diffuse texture against the "atest" threshold.
 std::vector<uint8_t> writeDepthShaderFile() {
-    shaderfile::ShaderFileDesc desc = demoShaderDesc("WriteDepth", {"sDiffuse"}, {"atest"});
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc("WriteDepth", kDemoWriteDepthShader);
     desc.parameterSetSize = 4;
     desc.parameterSets = {shaderfile::wordRecord({0}), shaderfile::wordRecord({1})};
     desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
@@ -177,7 +208,8 @@ std::vector<uint8_t> clusterLightCullingShaderFile() {
     desc.name = "CLC";
     desc.targetCode = 44;
     desc.passCount = 2;
-    desc.programs[5].push_back(shaderfile::programContainer(5, {"vScrnSize"}));
+    useCompiledPrograms(desc, kDemoClusterLightCullingShader);
+    desc.blocks.clear();
     desc.parameterSetSize = 48;
     for (int32_t orthographic : {0, 1})
         desc.parameterSets.push_back(shaderfile::wordRecord({3, 64, 16, 0, 0, 1, 0, 0, 0, 0, orthographic, 0}));
@@ -220,6 +252,15 @@ std::vector<uint8_t> passShaderFile(const std::string& name, const std::string& 
         passShaderDesc(name, version, std::move(slots), setBytes, std::move(words), passes, inputs));
 }
 
+// A pass file of the deferred frame over compiled programs and their texture-slot block.
+std::vector<uint8_t> compiledPassShaderFile(const std::string& name, const std::string& version,
+                                            const DemoShaderPrograms& programs, uint32_t setBytes,
+                                            std::vector<int32_t> words, uint32_t passes = 1) {
+    shaderfile::ShaderFileDesc desc = passShaderDesc(name, version, {}, setBytes, std::move(words), passes);
+    useCompiledPrograms(desc, programs);
+    return shaderfile::writeShaderFile(desc);
+}
+
 // The horizon-based occlusion: passes 0-6 and 64-byte sets holding the keys the occlusion pass
 // sets (linear depth, normal mode 1, normals, Gaussian weights, field 36, layer mode 63, extra
 // input mode 4, two layers, field 52 = 7, field 56). Passes 5 and 6 are the blur's compute
@@ -242,11 +283,7 @@ std::vector<uint8_t> propagationShaderFile() {
     shaderfile::ShaderFileDesc desc;
     desc.name = "LPVPropagate";
     desc.targetCode = 44;
-    desc.programs[5].push_back(shaderfile::programContainer(5, {"fFluxAmplifier"}));
-    shaderfile::TextureSlotBlock block;
-    block.entries = {{128, 0, 0, 8, "sSrcR"}, {129, 0, 1, 8, "sSrcG"}, {130, 0, 2, 8, "sSrcB"},
-                     {131, 0, 3, 8, "sAccum"}};
-    desc.blocks.push_back(block);
+    useCompiledPrograms(desc, kDemoLightPropagationShader);
     desc.parameterSetSize = 32;
     desc.parameterSets.push_back(shaderfile::wordRecord({0, 0, 8, 8, 4, 0, 0, 0}));
     desc.techniques.assign(1, {-1, -1, -1, -1, -1, 0, 0});
@@ -309,8 +346,7 @@ std::vector<uint8_t> materialSceneFile() {
 
 // The noise shader: its permutation table goes to the one slot of usage kind 128.
 std::vector<uint8_t> noiseShaderFile() {
-    shaderfile::ShaderFileDesc desc = demoShaderDesc("Noise", {}, {"vSamplingRangeU", "nOctave", "vNoiseScale"});
-    desc.blocks.front().entries.push_back({128, 0, 0, 8, "sPermutation"});
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc("Noise", kDemoNoiseShader);
     return shaderfile::writeShaderFile(desc);
 }
 
@@ -326,8 +362,9 @@ const std::pair<const char*, const char*> kDemoStandAlonePrograms[kDemoStandAlon
 void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon.g1s", charaToonShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_layout.g1s", layoutShaderFile());
-    set.addFile(kShaderArchive, "Data/x64/Shader/Outline.g1s", demoShaderFile("Outline", {}, {"cDiff"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/OutlineC.g1s", demoShaderFile("OutlineC", {}, {"cDiff"}));
+    for (const char* name : {"Outline", "OutlineC"})
+        set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name + ".g1s",
+                    shaderfile::writeShaderFile(compiledShaderDesc(name, kDemoOutlineShader)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb.g1s",
                 physicallyBasedShaderFile("PBB-Mm0N-demo", characterMaterialBlocks(), false));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_skin.g1s",
@@ -342,9 +379,8 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 physicallyBasedShaderFile("DSCharaS4-Cll", {}, true));
     // Reflection: down-sampling chain, two blur taps, 60-byte sets (the ray march, then the chain).
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_rlr.g1s",
-                passShaderFile("RLR", "3000", {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"},
-                                               {130, 0, 2, 8, "sGBuffer2"}},
-                               60, {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1}, 3));
+                compiledPassShaderFile("RLR", "3000", kDemoLocalReflectionShader, 60,
+                                       {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1}, 3));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_mrlr.g1s",
                 passShaderFile("MRLR", "2000", {{17, 0, 0, 8, "sReflection"}, {6, 0, 1, 8, "sEnvironment"}}, 4,
                                {0}));
@@ -356,18 +392,13 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                                 {130, 0, 3, 8, "sGBuffer2"}},
                                8, {1, 0}, 1, shaderfile::VertexInputs::None));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_decal.g1s",
-                passShaderFile("DDecal", "3000", {{8, 0, 0, 8, "sDepth"}, {134, 0, 4, 8, "sDecalAlbedo"},
-                                                  {135, 0, 8, 8, "sDecalNormal"}},
-                               28, {0}));
+                compiledPassShaderFile("DDecal", "3000", kDemoDeferredDecalShader, 28, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_gb_edit.g1s",
-                passShaderFile("GbEdit", "3000", {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sGBuffer0"}}, 8, {0, 0}));
+                compiledPassShaderFile("GbEdit", "3000", kDemoGBufferEditShader, 8, {0, 0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_inject.g1s",
-                passShaderFile(
-                    "LPVInject", "3000",
-                    {{128, 0, 0, 8, "sRsmFlux"}, {129, 0, 1, 8, "sRsmNormal"}, {130, 0, 2, 8, "sRsmDepth"}},
-                    4, {0}, 1, shaderfile::VertexInputs::VertexId));
+                compiledPassShaderFile("LPVInject", "3000", kDemoLightInjectionShader, 4, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_propagate.g1s", propagationShaderFile());
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s", passShaderFile("Voxelize", "3000", {}, 0, {}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s", compiledPassShaderFile("Voxelize", "3000", kDemoVoxelizeShader, 0, {}));
     for (const auto& [file, name] : {std::pair{"demo_stream_water.g1s", "StreamWater"},
                                       std::pair{"demo_calm_water.g1s", "CalmWater"},
                                       std::pair{"demo_calm_water2.g1s", "CalmWater2"}})
@@ -415,25 +446,15 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     // The field's grass (forward and G-buffer) and sky shaders.
     for (const auto& [file, name] : {std::pair{"demo_grass.g1s", "GrassPBS"}, std::pair{"demo_grass_gb.g1s", "GrassPBS-Gb"}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,
-                    demoShaderFile(name, {"sStage0"},
-                                   {"g_vWindCurrentDir", "g_vEyePosition", "g_fFarClipBegin", "g_fFarClipEnd",
-                                    "g_fNearClip", "cvColor"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_sky_plane.g1s",
-                demoShaderFile("SKYPLANE", {"sSky0", "sSky1"},
-                               {"mC2W", "gbOff", "fProjFarZ", "skyPos", "bkSc", "bkEms", "sdSc", "vGlowDir",
-                                "cGlow", "hGlowParam"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_cloud_plane.g1s",
-                demoShaderFile("CLOUDPLANE", {"sCloudHeight", "sCloudNoise"},
-                               {"vPosOf", "vTexOf", "vRange", "cDif", "fNoiseScale", "fAttScale", "vTraceParams",
-                                "vTraceDeltaScale"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_cloud_height.g1s",
-                demoShaderFile("CLOUDHEIGHT", {"sNoise"},
-                               {"vTexOffset01", "vTexOffset23", "vThreshold", "vSharpness", "vThinness",
-                                "vHeightScale"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_cloud_particle.g1s",
-                demoShaderFile("CLOUDPARTICLE", {"sPiece"}, {"litCol"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_star.g1s",
-                demoShaderFile("STAR", {"sStar"}, {"mLC", "vConst", "vPhaze", "vTable", "skyPos"}));
+                    shaderfile::writeShaderFile(compiledShaderDesc(name, kDemoGrassShader)));
+    for (const auto& [file, name, programs] :
+         {std::tuple{"demo_sky_plane.g1s", "SKYPLANE", &kDemoSkyPlaneShader},
+          std::tuple{"demo_cloud_plane.g1s", "CLOUDPLANE", &kDemoCloudPlaneShader},
+          std::tuple{"demo_cloud_height.g1s", "CLOUDHEIGHT", &kDemoCloudHeightShader},
+          std::tuple{"demo_cloud_particle.g1s", "CLOUDPARTICLE", &kDemoCloudParticleShader},
+          std::tuple{"demo_star.g1s", "STAR", &kDemoStarShader}})
+        set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,
+                    shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
     // The rivers' G-buffer shader: the wave normal map, the scene and depth copies, the surface.
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_river_gb.g1s",
                 demoShaderFile("RiverPBS-Gb", {"sWaveNormal", "sReflection", "sRefraction", "sSurface"},

@@ -181,6 +181,63 @@ void writeDemoShaderFiles(DemoDataSet& set);
 // {file name, program name}.
 inline constexpr size_t kDemoStandAloneProgramCount = 6;
 extern const std::pair<const char*, const char*> kDemoStandAlonePrograms[kDemoStandAloneProgramCount];
+// A texture-slot entry of a demo shader file: its two usage codes, register, value slot and name.
+struct DemoTextureSlot {
+    int16_t firstCode;
+    int16_t secondCode;
+    int16_t slot;
+    int16_t valueSlot;
+    const char* name;
+};
+// A demo shader file that carries compiled programs: the vertex and pixel programs of its passes
+// or its compute program (null for a stage it has none of), whether its vertex program draws from
+// the vertex id alone (no vertex data) rather than the position, and its texture-slot block.
+struct DemoShaderPrograms {
+    const char* vertex;
+    const char* pixel;
+    const char* compute;
+    bool vertexId;
+    std::vector<DemoTextureSlot> slots;
+};
+inline const DemoShaderPrograms kDemoWriteDepthShader = {
+    "demo_write_depth_vertex", "demo_write_depth_pixel", nullptr, false, {{1, 0, 0, 0, "sDiffuse"}}};
+inline const DemoShaderPrograms kDemoNoiseShader = {
+    "demo_noise_vertex", "demo_noise_pixel", nullptr, false, {{128, 0, 0, 8, "sPermutation"}}};
+inline const DemoShaderPrograms kDemoClusterLightCullingShader = {nullptr, nullptr, "demo_cluster_light_culling",
+                                                                  false, {}};
+inline const DemoShaderPrograms kDemoLightInjectionShader = {
+    "demo_lpv_inject_vertex", "demo_lpv_inject_pixel", nullptr, true,
+    {{128, 0, 0, 8, "sRsmFlux"}, {129, 0, 1, 8, "sRsmNormal"}, {130, 0, 2, 8, "sRsmDepth"}}};
+inline const DemoShaderPrograms kDemoLightPropagationShader = {
+    nullptr, nullptr, "demo_lpv_propagate", false,
+    {{128, 0, 0, 8, "sSrcR"}, {129, 0, 1, 8, "sSrcG"}, {130, 0, 2, 8, "sSrcB"}, {131, 0, 3, 8, "sAccum"}}};
+// Outline.g1s and OutlineC.g1s.
+inline const DemoShaderPrograms kDemoOutlineShader = {"demo_outline_vertex", "demo_outline_pixel", nullptr, false, {}};
+inline const DemoShaderPrograms kDemoGBufferEditShader = {
+    "demo_gbuffer_edit_vertex", "demo_gbuffer_edit_pixel", nullptr, false,
+    {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sGBuffer0"}}};
+inline const DemoShaderPrograms kDemoDeferredDecalShader = {
+    "demo_gbuffer_edit_vertex", "demo_deferred_decal_pixel", nullptr, false,
+    {{8, 0, 0, 8, "sDepth"}, {134, 0, 4, 8, "sDecalAlbedo"}, {135, 0, 8, 8, "sDecalNormal"}}};
+inline const DemoShaderPrograms kDemoVoxelizeShader = {"demo_voxelize_vertex", "demo_voxelize_pixel", nullptr, false,
+                                                       {}};
+inline const DemoShaderPrograms kDemoLocalReflectionShader = {
+    "demo_local_reflection_vertex", "demo_local_reflection_pixel", nullptr, false,
+    {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"}, {130, 0, 2, 8, "sGBuffer2"}}};
+inline const DemoShaderPrograms kDemoSkyPlaneShader = {
+    "demo_sky_plane_vertex", "demo_sky_plane_pixel", nullptr, false, {{1, 0, 0, 0, "sSky0"}, {2, 0, 1, 1, "sSky1"}}};
+inline const DemoShaderPrograms kDemoStarShader = {"demo_star_vertex", "demo_star_pixel", nullptr, false,
+                                                   {{1, 0, 0, 0, "sStar"}}};
+inline const DemoShaderPrograms kDemoCloudPlaneShader = {
+    "demo_cloud_plane_vertex", "demo_cloud_plane_pixel", nullptr, false,
+    {{1, 0, 0, 0, "sCloudHeight"}, {2, 0, 1, 1, "sCloudNoise"}}};
+inline const DemoShaderPrograms kDemoCloudHeightShader = {"demo_cloud_height_vertex", "demo_cloud_height_pixel",
+                                                          nullptr, false, {{1, 0, 0, 0, "sNoise"}}};
+inline const DemoShaderPrograms kDemoCloudParticleShader = {"demo_cloud_particle_vertex", "demo_cloud_particle_pixel",
+                                                            nullptr, false, {{1, 0, 0, 0, "sPiece"}}};
+// demo_grass.g1s and demo_grass_gb.g1s.
+inline const DemoShaderPrograms kDemoGrassShader = {"demo_grass_vertex", "demo_grass_pixel", nullptr, false,
+                                                    {{1, 0, 0, 0, "sStage0"}}};
 // The compiled programs of the field's terrain shader files.
 inline constexpr const char* kDemoTerrainVertexProgram = "demo_terrain_vertex";
 inline constexpr const char* kDemoTerrainPixelProgram = "demo_terrain_pixel";
