@@ -16,8 +16,11 @@
 #include "vxgl/material/GBufferEditShaders.h"
 #include "vxgl/material/LightPropagationShaders.h"
 #include "vxgl/material/NoiseShader.h"
+#include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/material/RealtimeLocalReflectionShader.h"
+#include "vxgl/material/WaterShaders.h"
 #include "vxgl/material/WriteDepthShader.h"
+#include "vxgl/shader/ShaderParameterDescriptions.h"
 #include "vxgl/sky/SkyShaders.h"
 
 #include "platform/gpu/GpuProgram.h"
@@ -157,7 +160,24 @@ struct MaterialCase {
     const vxgl::S_PARAM_SET_DESC* description;
     std::initializer_list<uint32_t> buffers;
     std::initializer_list<uint32_t> uavs;
+    // A table the scene hands the shader beside its own (null for none).
+    const vxgl::S_PARAM_SET_DESC* shared = nullptr;
 };
+
+// The inputs the draws of each kind feed {semantic, index}.
+std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInputs inputs) {
+    switch (inputs) {
+    case demodata::DemoVertexInputs::Position:
+        return {{"POSITION", 0}};
+    case demodata::DemoVertexInputs::VertexId:
+        return {};
+    case demodata::DemoVertexInputs::EffectVertex:
+        return {{"POSITION", 0}, {"COLOR", 0}, {"COLOR", 1}, {"TEXCOORD", 0}};
+    case demodata::DemoVertexInputs::PositionColourTexture:
+        return {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    }
+    return {};
+}
 
 // Every row of the class's table (its own rows and its bases') that the stage reads is a constant
 // of the stage's program: a single value with room for the row's element, an array row an array of
@@ -241,6 +261,22 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
          vxgl::CCloudParticleShader::getParameterDescription(), {}, {}},
         {"demo_grass.g1s", &demodata::kDemoGrassShader, vxgl::AXPhysicallyBasedGrassShader::getParameterDescription(),
          {}, {}},
+        {"demo_ds_cll.g1s", &demodata::kDemoDeferredShadingShader,
+         vxgl::CPhysicallyBasedDeferredShadingShader::getParameterDescription(), {}, {}},
+        {"demo_mrlr.g1s", &demodata::kDemoMergeReflectionShader,
+         vxgl::CPhysicallyBasedMergeRLR2Shader::getParameterDescription(), {}, {}},
+        {"demo_wid.g1s", &demodata::kDemoWriteIndirectShader, vxgl::CWriteIndirectPassShader::getParameterDescription(),
+         {}, {}},
+        // The water files also read the depth range of the scene's shared water table.
+        {"demo_stream_water.g1s", &demodata::kDemoStreamWaterShader, vxgl::CStreamWaterShader::getParameterDescription(),
+         {}, {}, vxgl::getWaterSharedParameterDescription()},
+        {"demo_calm_water.g1s", &demodata::kDemoCalmWaterShader, vxgl::CCalmWaterShader::getParameterDescription(), {},
+         {}, vxgl::getWaterSharedParameterDescription()},
+        {"demo_calm_water2.g1s", &demodata::kDemoCalmWater2Shader, vxgl::CCalmWaterShader2::getParameterDescription(),
+         {}, {}, vxgl::getWaterSharedParameterDescription()},
+        {"demo_s4.g1s", &demodata::kDemoS4SkinShader, ambrix::AXS4SkinShader::getParameterDescription(), {}, {}},
+        {"demo_eye.g1s", &demodata::kDemoTwinkleEyeShader, ambrix::AXEyeTShader::getParameterDescription(), {}, {}},
+        {"demo_effect.g1s", &demodata::kDemoEffectShader, ambrix::AXEffectShader::getParameterDescription(), {}, {}},
         {"demo_rlr.g1s", &demodata::kDemoLocalReflectionShader,
          vxgl::CPhysicallyBasedRealtimeLocalReflectionShader::getParameterDescription(), {}, {}},
     };
@@ -261,18 +297,24 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
             ASSERT_TRUE(readCompiled(stage.program, image)) << stage.program;
             EXPECT_EQ(image.stage, stage.stage) << stage.program;
             expectRowsOf(stage.program, image, c.description, stage.stageBit);
+            if (c.shared != nullptr)
+                expectRowsOf(stage.program, image, c.shared, stage.stageBit);
             expectSlotsOf(stage.program, image, c);
             if (stage.stage != 0)
                 continue;
-            // The vertex program reads what the draws feed: the position, or the vertex id alone.
-            if (c.programs->vertexId) {
-                for (const ProgramInput& input : image.inputs)
-                    EXPECT_NE(input.systemValue, 0u) << stage.program << " reads " << input.semanticName;
-            } else {
-                ASSERT_EQ(image.inputs.size(), 1u) << stage.program;
-                EXPECT_EQ(image.inputs[0].semanticName, "POSITION") << stage.program;
-                EXPECT_EQ(image.inputs[0].semanticIndex, 0u) << stage.program;
+            // The vertex program reads only what the draws feed (system values aside), and a program
+            // over vertex data reads its position.
+            const auto fed = fedInputs(c.programs->inputs);
+            bool readsPosition = false;
+            for (const ProgramInput& input : image.inputs) {
+                if (input.systemValue != 0)
+                    continue;
+                const std::pair<std::string, uint32_t> read{input.semanticName, input.semanticIndex};
+                EXPECT_NE(std::find(fed.begin(), fed.end(), read), fed.end())
+                    << stage.program << " reads " << input.semanticName << input.semanticIndex;
+                readsPosition = readsPosition || read.first == "POSITION";
             }
+            EXPECT_EQ(readsPosition, !fed.empty()) << stage.program;
         }
     }
 }

@@ -191,6 +191,8 @@ std::vector<uint8_t> physicallyBasedShaderFile(const std::string& name,
         slots.push_back({128, 0, 5, 8, "sGBuffer0"});
         slots.push_back({129, 0, 6, 8, "sGBuffer1"});
     }
+    if (deferred)
+        useCompiledPrograms(desc, kDemoDeferredShadingShader);
     desc.accessories = accessories;
     desc.accessories.push_back(
         {"MultiAmbientSpecularMap", 0, {{demoOptionHash("Count"), 2}, {demoOptionHash("Branch"), 1}}});
@@ -382,15 +384,9 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 compiledPassShaderFile("RLR", "3000", kDemoLocalReflectionShader, 60,
                                        {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1}, 3));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_mrlr.g1s",
-                passShaderFile("MRLR", "2000", {{17, 0, 0, 8, "sReflection"}, {6, 0, 1, 8, "sEnvironment"}}, 4,
-                               {0}));
+                compiledPassShaderFile("MRLR", "2000", kDemoMergeReflectionShader, 4, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_wid.g1s",
-                passShaderFile("WID", "3000",
-                               {{8, 0, 0, 8, "sIndirect"},
-                                {128, 0, 1, 8, "sNormal"},
-                                {129, 0, 2, 8, "sColor"},
-                                {130, 0, 3, 8, "sGBuffer2"}},
-                               8, {1, 0}, 1, shaderfile::VertexInputs::None));
+                compiledPassShaderFile("WID", "3000", kDemoWriteIndirectShader, 8, {1, 0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_decal.g1s",
                 compiledPassShaderFile("DDecal", "3000", kDemoDeferredDecalShader, 28, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_gb_edit.g1s",
@@ -399,13 +395,14 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 compiledPassShaderFile("LPVInject", "3000", kDemoLightInjectionShader, 4, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_propagate.g1s", propagationShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s", compiledPassShaderFile("Voxelize", "3000", kDemoVoxelizeShader, 0, {}));
-    for (const auto& [file, name] : {std::pair{"demo_stream_water.g1s", "StreamWater"},
-                                      std::pair{"demo_calm_water.g1s", "CalmWater"},
-                                      std::pair{"demo_calm_water2.g1s", "CalmWater2"}})
+    for (const auto& [file, name, programs] : {std::tuple{"demo_stream_water.g1s", "StreamWater", &kDemoStreamWaterShader},
+                                                std::tuple{"demo_calm_water.g1s", "CalmWater", &kDemoCalmWaterShader},
+                                                std::tuple{"demo_calm_water2.g1s", "CalmWater2", &kDemoCalmWater2Shader}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,
-                    demoShaderFile(name, {"sReflection", "sSecond"}, {"wtCol0", "wtF0", "wtRGBS", "wtDRange"}));
+                    shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_noise.g1s", noiseShaderFile());
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_eye.g1s", demoShaderFile("EyeT", {"sDiffuse"}, {"mTwinkleW2V", "prvSpMax"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_eye.g1s",
+                shaderfile::writeShaderFile(compiledShaderDesc("EyeT", kDemoTwinkleEyeShader)));
     // The height fog: depth and colour inputs, layer 0 of kind 1 over the scene colour (32-byte sets).
     set.addFile(kShaderArchive, "Data/x64/Shader/HeightFog.g1s",
                 passShaderFile("HeightFog", "3000", {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sColor"}}, 32,
@@ -413,9 +410,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/HBAO.g1s", occlusionShaderFile());
     // The skin blur of the S4 path: two passes over the depth, source and second light inputs.
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_s4.g1s",
-                passShaderFile("S4", "3000", {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sSource"},
-                                              {130, 0, 2, 8, "sSecond"}},
-                               12, {1, 1, 0}, 2));
+                compiledPassShaderFile("S4", "3000", kDemoS4SkinShader, 12, {1, 1, 0}, 2));
     // The stand-alone compiled programs: the occlusion composite, the decals' compute programs (the
     // counter clear and the cluster culling) and the utility pixel programs of the render resources.
     for (const auto& [file, program] : kDemoStandAlonePrograms)
@@ -424,8 +419,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_hl.g1s",
                 accessoryShaderFile("CharaToonHighLight", {"cvHighLight"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect.g1s",
-                shaderfile::writeShaderFile(demoShaderDesc("G1E", {"sStage0"}, {"HdrRangeInv"},
-                                                           shaderfile::VertexInputs::EffectVertex)));
+                shaderfile::writeShaderFile(compiledShaderDesc("G1E", kDemoEffectShader)));
     // The full-screen pictures: the plain one fades by "fAlphaRate"; the other also takes the
     // screen rates.
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_picture.g1s",

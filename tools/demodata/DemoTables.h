@@ -189,55 +189,91 @@ struct DemoTextureSlot {
     int16_t valueSlot;
     const char* name;
 };
+// What the draws of a demo shader file feed its vertex program: the position, nothing (the vertex
+// id alone), the effect vertex (position, two colours, texture coordinates) or the picture vertex
+// (position, colour, texture coordinates).
+enum class DemoVertexInputs { Position, VertexId, EffectVertex, PositionColourTexture };
 // A demo shader file that carries compiled programs: the vertex and pixel programs of its passes
-// or its compute program (null for a stage it has none of), whether its vertex program draws from
-// the vertex id alone (no vertex data) rather than the position, and its texture-slot block.
+// or its compute program (null for a stage it has none of), what its vertex program reads and its
+// texture-slot block.
 struct DemoShaderPrograms {
     const char* vertex;
     const char* pixel;
     const char* compute;
-    bool vertexId;
+    DemoVertexInputs inputs;
     std::vector<DemoTextureSlot> slots;
 };
 inline const DemoShaderPrograms kDemoWriteDepthShader = {
-    "demo_write_depth_vertex", "demo_write_depth_pixel", nullptr, false, {{1, 0, 0, 0, "sDiffuse"}}};
+    "demo_write_depth_vertex", "demo_write_depth_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sDiffuse"}}};
 inline const DemoShaderPrograms kDemoNoiseShader = {
-    "demo_noise_vertex", "demo_noise_pixel", nullptr, false, {{128, 0, 0, 8, "sPermutation"}}};
+    "demo_noise_vertex", "demo_noise_pixel", nullptr, DemoVertexInputs::Position, {{128, 0, 0, 8, "sPermutation"}}};
 inline const DemoShaderPrograms kDemoClusterLightCullingShader = {nullptr, nullptr, "demo_cluster_light_culling",
-                                                                  false, {}};
+                                                                  DemoVertexInputs::Position, {}};
 inline const DemoShaderPrograms kDemoLightInjectionShader = {
-    "demo_lpv_inject_vertex", "demo_lpv_inject_pixel", nullptr, true,
+    "demo_lpv_inject_vertex", "demo_lpv_inject_pixel", nullptr, DemoVertexInputs::VertexId,
     {{128, 0, 0, 8, "sRsmFlux"}, {129, 0, 1, 8, "sRsmNormal"}, {130, 0, 2, 8, "sRsmDepth"}}};
 inline const DemoShaderPrograms kDemoLightPropagationShader = {
-    nullptr, nullptr, "demo_lpv_propagate", false,
+    nullptr, nullptr, "demo_lpv_propagate", DemoVertexInputs::Position,
     {{128, 0, 0, 8, "sSrcR"}, {129, 0, 1, 8, "sSrcG"}, {130, 0, 2, 8, "sSrcB"}, {131, 0, 3, 8, "sAccum"}}};
 // Outline.g1s and OutlineC.g1s.
-inline const DemoShaderPrograms kDemoOutlineShader = {"demo_outline_vertex", "demo_outline_pixel", nullptr, false, {}};
+inline const DemoShaderPrograms kDemoOutlineShader = {"demo_outline_vertex", "demo_outline_pixel", nullptr, DemoVertexInputs::Position, {}};
 inline const DemoShaderPrograms kDemoGBufferEditShader = {
-    "demo_gbuffer_edit_vertex", "demo_gbuffer_edit_pixel", nullptr, false,
+    "demo_gbuffer_edit_vertex", "demo_gbuffer_edit_pixel", nullptr, DemoVertexInputs::Position,
     {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sGBuffer0"}}};
 inline const DemoShaderPrograms kDemoDeferredDecalShader = {
-    "demo_gbuffer_edit_vertex", "demo_deferred_decal_pixel", nullptr, false,
+    "demo_gbuffer_edit_vertex", "demo_deferred_decal_pixel", nullptr, DemoVertexInputs::Position,
     {{8, 0, 0, 8, "sDepth"}, {134, 0, 4, 8, "sDecalAlbedo"}, {135, 0, 8, 8, "sDecalNormal"}}};
-inline const DemoShaderPrograms kDemoVoxelizeShader = {"demo_voxelize_vertex", "demo_voxelize_pixel", nullptr, false,
+inline const DemoShaderPrograms kDemoVoxelizeShader = {"demo_voxelize_vertex", "demo_voxelize_pixel", nullptr, DemoVertexInputs::Position,
                                                        {}};
 inline const DemoShaderPrograms kDemoLocalReflectionShader = {
-    "demo_local_reflection_vertex", "demo_local_reflection_pixel", nullptr, false,
+    "demo_local_reflection_vertex", "demo_local_reflection_pixel", nullptr, DemoVertexInputs::Position,
     {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sColor"}, {130, 0, 2, 8, "sGBuffer2"}}};
 inline const DemoShaderPrograms kDemoSkyPlaneShader = {
-    "demo_sky_plane_vertex", "demo_sky_plane_pixel", nullptr, false, {{1, 0, 0, 0, "sSky0"}, {2, 0, 1, 1, "sSky1"}}};
-inline const DemoShaderPrograms kDemoStarShader = {"demo_star_vertex", "demo_star_pixel", nullptr, false,
+    "demo_sky_plane_vertex", "demo_sky_plane_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sSky0"}, {2, 0, 1, 1, "sSky1"}}};
+inline const DemoShaderPrograms kDemoStarShader = {"demo_star_vertex", "demo_star_pixel", nullptr, DemoVertexInputs::Position,
                                                    {{1, 0, 0, 0, "sStar"}}};
 inline const DemoShaderPrograms kDemoCloudPlaneShader = {
-    "demo_cloud_plane_vertex", "demo_cloud_plane_pixel", nullptr, false,
+    "demo_cloud_plane_vertex", "demo_cloud_plane_pixel", nullptr, DemoVertexInputs::Position,
     {{1, 0, 0, 0, "sCloudHeight"}, {2, 0, 1, 1, "sCloudNoise"}}};
 inline const DemoShaderPrograms kDemoCloudHeightShader = {"demo_cloud_height_vertex", "demo_cloud_height_pixel",
-                                                          nullptr, false, {{1, 0, 0, 0, "sNoise"}}};
+                                                          nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sNoise"}}};
 inline const DemoShaderPrograms kDemoCloudParticleShader = {"demo_cloud_particle_vertex", "demo_cloud_particle_pixel",
-                                                            nullptr, false, {{1, 0, 0, 0, "sPiece"}}};
+                                                            nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sPiece"}}};
 // demo_grass.g1s and demo_grass_gb.g1s.
-inline const DemoShaderPrograms kDemoGrassShader = {"demo_grass_vertex", "demo_grass_pixel", nullptr, false,
+inline const DemoShaderPrograms kDemoGrassShader = {"demo_grass_vertex", "demo_grass_pixel", nullptr, DemoVertexInputs::Position,
                                                     {{1, 0, 0, 0, "sStage0"}}};
+// The four deferred lighting files.
+inline const DemoShaderPrograms kDemoDeferredShadingShader = {
+    "demo_deferred_shading_vertex", "demo_deferred_shading_pixel", nullptr, DemoVertexInputs::VertexId,
+    {{1, 0, 0, 0, "sStage0"},
+     {26, 0, 1, 8, "AmbientSpecularMap"},
+     {27, 0, 2, 8, "MultiAmbientSpecularMap"},
+     {8, 0, 4, 8, "sDepth"},
+     {128, 0, 5, 8, "sGBuffer0"},
+     {129, 0, 6, 8, "sGBuffer1"}}};
+inline const DemoShaderPrograms kDemoMergeReflectionShader = {
+    "demo_merge_reflection_vertex", "demo_merge_reflection_pixel", nullptr, DemoVertexInputs::Position,
+    {{17, 0, 0, 8, "sReflection"}, {6, 0, 1, 8, "sEnvironment"}}};
+inline const DemoShaderPrograms kDemoWriteIndirectShader = {
+    "demo_write_indirect_vertex", "demo_write_indirect_pixel", nullptr, DemoVertexInputs::VertexId,
+    {{8, 0, 0, 8, "sIndirect"}, {128, 0, 1, 8, "sNormal"}, {129, 0, 2, 8, "sColor"}, {130, 0, 3, 8, "sGBuffer2"}}};
+inline const DemoShaderPrograms kDemoStreamWaterShader = {
+    "demo_stream_water_vertex", "demo_stream_water_pixel", nullptr, DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sReflection"}, {2, 0, 1, 1, "sSecond"}}};
+inline const DemoShaderPrograms kDemoCalmWaterShader = {
+    "demo_calm_water_vertex", "demo_calm_water_pixel", nullptr, DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sReflection"}, {2, 0, 1, 1, "sSecond"}}};
+inline const DemoShaderPrograms kDemoCalmWater2Shader = {
+    "demo_calm_water2_vertex", "demo_calm_water2_pixel", nullptr, DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sReflection"}, {2, 0, 1, 1, "sSecond"}}};
+inline const DemoShaderPrograms kDemoS4SkinShader = {
+    "demo_s4_skin_vertex", "demo_s4_skin_pixel", nullptr, DemoVertexInputs::Position,
+    {{128, 0, 0, 8, "sDepth"}, {129, 0, 1, 8, "sSource"}, {130, 0, 2, 8, "sSecond"}}};
+inline const DemoShaderPrograms kDemoTwinkleEyeShader = {"demo_twinkle_eye_vertex", "demo_twinkle_eye_pixel",
+                                                         nullptr, DemoVertexInputs::Position,
+                                                         {{1, 0, 0, 0, "sDiffuse"}}};
+inline const DemoShaderPrograms kDemoEffectShader = {"demo_effect_vertex", "demo_effect_pixel", nullptr,
+                                                     DemoVertexInputs::EffectVertex, {{1, 0, 0, 0, "sStage0"}}};
 // The compiled programs of the field's terrain shader files.
 inline constexpr const char* kDemoTerrainVertexProgram = "demo_terrain_vertex";
 inline constexpr const char* kDemoTerrainPixelProgram = "demo_terrain_pixel";
