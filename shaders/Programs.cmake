@@ -107,3 +107,8 @@ nerith_shader_program(demo_twinkle_eye_vertex material/TwinkleEye.hlsl vertex ve
 nerith_shader_program(demo_twinkle_eye_pixel material/TwinkleEye.hlsl fragment pixelMain)
 nerith_shader_program(demo_effect_vertex material/Effect.hlsl vertex vertexMain)
 nerith_shader_program(demo_effect_pixel material/Effect.hlsl fragment pixelMain)
+nerith_shader_program(demo_height_fog_vertex material/HeightFog.hlsl vertex vertexMain)
+nerith_shader_program(demo_height_fog_pixel material/HeightFog.hlsl fragment pixelMain)
+nerith_shader_program(demo_occlusion_vertex material/HorizonBasedOcclusion.hlsl vertex vertexMain)
+nerith_shader_program(demo_occlusion_pixel material/HorizonBasedOcclusion.hlsl fragment pixelMain)
+nerith_shader_program(demo_occlusion_blur material/HorizonBasedOcclusion.hlsl compute blurMain)

@@ -20,6 +20,8 @@
 #include "vxgl/material/RealtimeLocalReflectionShader.h"
 #include "vxgl/material/WaterShaders.h"
 #include "vxgl/material/WriteDepthShader.h"
+#include "vxgl/posteffect/HeightFogShader.h"
+#include "vxgl/posteffect/HorizonBasedAmbientOcclusionShader.h"
 #include "vxgl/shader/ShaderParameterDescriptions.h"
 #include "vxgl/sky/SkyShaders.h"
 
@@ -277,6 +279,10 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         {"demo_s4.g1s", &demodata::kDemoS4SkinShader, ambrix::AXS4SkinShader::getParameterDescription(), {}, {}},
         {"demo_eye.g1s", &demodata::kDemoTwinkleEyeShader, ambrix::AXEyeTShader::getParameterDescription(), {}, {}},
         {"demo_effect.g1s", &demodata::kDemoEffectShader, ambrix::AXEffectShader::getParameterDescription(), {}, {}},
+        {"HeightFog.g1s", &demodata::kDemoHeightFogShader, vxgl::CHeightFogShader::getParameterDescription(), {}, {}},
+        // The blur writes its pass's output at u0.
+        {"HBAO.g1s", &demodata::kDemoOcclusionShader,
+         vxgl::CHorizonBasedAmbientOcclusionShader::getParameterDescription(), {}, {0}},
         {"demo_rlr.g1s", &demodata::kDemoLocalReflectionShader,
          vxgl::CPhysicallyBasedRealtimeLocalReflectionShader::getParameterDescription(), {}, {}},
     };

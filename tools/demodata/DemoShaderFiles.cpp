@@ -219,22 +219,18 @@ std::vector<uint8_t> clusterLightCullingShaderFile() {
     return shaderfile::writeShaderFile(desc);
 }
 
-// A full-screen or scene pass file of the deferred frame: one pass reading the given texture
-// slots, parameter sets of the given words (none when empty). A full-screen pass draws without a
-// vertex declaration, so its vertex program reads no vertex data (nothing, or the vertex id).
+// A full-screen or scene pass file of the deferred frame over its compiled programs and their
+// texture-slot block: the given passes, parameter sets of the given words (none when empty). A
+// full-screen pass draws without a vertex declaration, so its vertex program reads no vertex data
+// (nothing, or the vertex id).
 shaderfile::ShaderFileDesc passShaderDesc(const std::string& name, const std::string& version,
-                                          std::vector<shaderfile::TextureSlotEntry> slots, uint32_t setBytes,
-                                          std::vector<int32_t> words, uint32_t passes = 1,
-                                          shaderfile::VertexInputs inputs = shaderfile::VertexInputs::Position) {
+                                          const DemoShaderPrograms& programs, uint32_t setBytes,
+                                          std::vector<int32_t> words, uint32_t passes = 1) {
     shaderfile::ShaderFileDesc desc;
     desc.name = name;
     desc.version = version;
     desc.passCount = passes;
-    desc.programs[0].push_back(shaderfile::programContainer(0, {"cDiff"}, inputs));
-    desc.programs[1].push_back(shaderfile::programContainer(1, {"cDiff"}));
-    shaderfile::TextureSlotBlock block;
-    block.entries = std::move(slots);
-    desc.blocks.push_back(block);
+    useCompiledPrograms(desc, programs);
     desc.parameterSetSize = setBytes;
     if (setBytes != 0) {
         words.resize(setBytes / 4);
@@ -247,20 +243,9 @@ shaderfile::ShaderFileDesc passShaderDesc(const std::string& name, const std::st
 }
 
 std::vector<uint8_t> passShaderFile(const std::string& name, const std::string& version,
-                                    std::vector<shaderfile::TextureSlotEntry> slots, uint32_t setBytes,
-                                    std::vector<int32_t> words, uint32_t passes = 1,
-                                    shaderfile::VertexInputs inputs = shaderfile::VertexInputs::Position) {
-    return shaderfile::writeShaderFile(
-        passShaderDesc(name, version, std::move(slots), setBytes, std::move(words), passes, inputs));
-}
-
-// A pass file of the deferred frame over compiled programs and their texture-slot block.
-std::vector<uint8_t> compiledPassShaderFile(const std::string& name, const std::string& version,
-                                            const DemoShaderPrograms& programs, uint32_t setBytes,
-                                            std::vector<int32_t> words, uint32_t passes = 1) {
-    shaderfile::ShaderFileDesc desc = passShaderDesc(name, version, {}, setBytes, std::move(words), passes);
-    useCompiledPrograms(desc, programs);
-    return shaderfile::writeShaderFile(desc);
+                                    const DemoShaderPrograms& programs, uint32_t setBytes,
+                                    std::vector<int32_t> words, uint32_t passes = 1) {
+    return shaderfile::writeShaderFile(passShaderDesc(name, version, programs, setBytes, std::move(words), passes));
 }
 
 // The horizon-based occlusion: passes 0-6 and 64-byte sets holding the keys the occlusion pass
@@ -269,11 +254,7 @@ std::vector<uint8_t> compiledPassShaderFile(const std::string& name, const std::
 // passes (rows, then columns), which run a compute program.
 std::vector<uint8_t> occlusionShaderFile() {
     shaderfile::ShaderFileDesc desc =
-        passShaderDesc("HBAO", "3000",
-                       {{8, 0, 0, 8, "sDepth"}, {3, 0, 1, 8, "sNormal"}, {129, 0, 2, 8, "sNoise"},
-                        {130, 0, 3, 8, "sExtra"}, {131, 0, 4, 8, "sBlur"}, {128, 0, 5, 8, "sDepthCs"}},
-                       64, {1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 63, 4, 2, 7, 1, 0}, 7);
-    desc.programs[5].push_back(shaderfile::programContainer(5, {"cDiff"}));
+        passShaderDesc("HBAO", "3000", kDemoOcclusionShader, 64, {1, 1, 0, 1, 0, 1, 0, 0, 0, 1, 63, 4, 2, 7, 1, 0}, 7);
     for (size_t pass : {5u, 6u})
         desc.techniques[pass] = {-1, -1, -1, -1, -1, 0, 0};
     return shaderfile::writeShaderFile(desc);
@@ -381,20 +362,20 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 physicallyBasedShaderFile("DSCharaS4-Cll", {}, true));
     // Reflection: down-sampling chain, two blur taps, 60-byte sets (the ray march, then the chain).
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_rlr.g1s",
-                compiledPassShaderFile("RLR", "3000", kDemoLocalReflectionShader, 60,
+                passShaderFile("RLR", "3000", kDemoLocalReflectionShader, 60,
                                        {0, 0, 0, 0, 5, 0, 0, 2, 0, 128, -1}, 3));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_mrlr.g1s",
-                compiledPassShaderFile("MRLR", "2000", kDemoMergeReflectionShader, 4, {0}));
+                passShaderFile("MRLR", "2000", kDemoMergeReflectionShader, 4, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_wid.g1s",
-                compiledPassShaderFile("WID", "3000", kDemoWriteIndirectShader, 8, {1, 0}));
+                passShaderFile("WID", "3000", kDemoWriteIndirectShader, 8, {1, 0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_decal.g1s",
-                compiledPassShaderFile("DDecal", "3000", kDemoDeferredDecalShader, 28, {0}));
+                passShaderFile("DDecal", "3000", kDemoDeferredDecalShader, 28, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_gb_edit.g1s",
-                compiledPassShaderFile("GbEdit", "3000", kDemoGBufferEditShader, 8, {0, 0}));
+                passShaderFile("GbEdit", "3000", kDemoGBufferEditShader, 8, {0, 0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_inject.g1s",
-                compiledPassShaderFile("LPVInject", "3000", kDemoLightInjectionShader, 4, {0}));
+                passShaderFile("LPVInject", "3000", kDemoLightInjectionShader, 4, {0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_lpv_propagate.g1s", propagationShaderFile());
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s", compiledPassShaderFile("Voxelize", "3000", kDemoVoxelizeShader, 0, {}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_voxelize.g1s", passShaderFile("Voxelize", "3000", kDemoVoxelizeShader, 0, {}));
     for (const auto& [file, name, programs] : {std::tuple{"demo_stream_water.g1s", "StreamWater", &kDemoStreamWaterShader},
                                                 std::tuple{"demo_calm_water.g1s", "CalmWater", &kDemoCalmWaterShader},
                                                 std::tuple{"demo_calm_water2.g1s", "CalmWater2", &kDemoCalmWater2Shader}})
@@ -405,12 +386,11 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 shaderfile::writeShaderFile(compiledShaderDesc("EyeT", kDemoTwinkleEyeShader)));
     // The height fog: depth and colour inputs, layer 0 of kind 1 over the scene colour (32-byte sets).
     set.addFile(kShaderArchive, "Data/x64/Shader/HeightFog.g1s",
-                passShaderFile("HeightFog", "3000", {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sColor"}}, 32,
-                               {1, 0, 0, 0, 0, 0, 1, 0}));
+                passShaderFile("HeightFog", "3000", kDemoHeightFogShader, 32, {1, 0, 0, 0, 0, 0, 1, 0}));
     set.addFile(kShaderArchive, "Data/x64/Shader/HBAO.g1s", occlusionShaderFile());
     // The skin blur of the S4 path: two passes over the depth, source and second light inputs.
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_s4.g1s",
-                compiledPassShaderFile("S4", "3000", kDemoS4SkinShader, 12, {1, 1, 0}, 2));
+                passShaderFile("S4", "3000", kDemoS4SkinShader, 12, {1, 1, 0}, 2));
     // The stand-alone compiled programs: the occlusion composite, the decals' compute programs (the
     // counter clear and the cluster culling) and the utility pixel programs of the render resources.
     for (const auto& [file, program] : kDemoStandAlonePrograms)

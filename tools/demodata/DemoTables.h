@@ -274,6 +274,20 @@ inline const DemoShaderPrograms kDemoTwinkleEyeShader = {"demo_twinkle_eye_verte
                                                          {{1, 0, 0, 0, "sDiffuse"}}};
 inline const DemoShaderPrograms kDemoEffectShader = {"demo_effect_vertex", "demo_effect_pixel", nullptr,
                                                      DemoVertexInputs::EffectVertex, {{1, 0, 0, 0, "sStage0"}}};
+inline const DemoShaderPrograms kDemoHeightFogShader = {"demo_height_fog_vertex", "demo_height_fog_pixel", nullptr,
+                                                        DemoVertexInputs::Position,
+                                                        {{8, 0, 0, 8, "sDepth"}, {128, 0, 1, 8, "sColor"}}};
+// The occlusion passes and the blur's compute passes.
+inline const DemoShaderPrograms kDemoOcclusionShader = {"demo_occlusion_vertex",
+                                                        "demo_occlusion_pixel",
+                                                        "demo_occlusion_blur",
+                                                        DemoVertexInputs::Position,
+                                                        {{8, 0, 0, 8, "sDepth"},
+                                                         {3, 0, 1, 8, "sNormal"},
+                                                         {129, 0, 2, 8, "sNoise"},
+                                                         {130, 0, 3, 8, "sExtra"},
+                                                         {131, 0, 4, 8, "sBlur"},
+                                                         {128, 0, 5, 8, "sDepthCs"}}};
 // The compiled programs of the field's terrain shader files.
 inline constexpr const char* kDemoTerrainVertexProgram = "demo_terrain_vertex";
 inline constexpr const char* kDemoTerrainPixelProgram = "demo_terrain_pixel";
