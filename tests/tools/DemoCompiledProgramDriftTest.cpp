@@ -283,12 +283,22 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         // The blur writes its pass's output at u0.
         {"HBAO.g1s", &demodata::kDemoOcclusionShader,
          vxgl::CHorizonBasedAmbientOcclusionShader::getParameterDescription(), {}, {0}},
+        // General shaders (the pictures and the layouts' 2D primitives): their rows come from the file.
+        {"demo_picture.g1s", &demodata::kDemoPictureShader, nullptr, {}, {}},
+        {"demo_picture_rate.g1s", &demodata::kDemoPictureRateShader, nullptr, {}, {}},
+        {"demo_2d_tex.g1s", &demodata::kDemoLayout2DTextureShader, nullptr, {}, {}},
+        {"demo_2d_color.g1s", &demodata::kDemoLayout2DColourShader, nullptr, {}, {}},
         {"demo_rlr.g1s", &demodata::kDemoLocalReflectionShader,
          vxgl::CPhysicallyBasedRealtimeLocalReflectionShader::getParameterDescription(), {}, {}},
     };
     for (const MaterialCase& c : cases) {
         SCOPED_TRACE(c.file);
-        ASSERT_NE(c.description, nullptr);
+        // A general shader's own rows are the parameters of its file's defaults section.
+        std::vector<vxgl::S_PARAM_ROW_DESC> fileRows;
+        for (const demodata::DemoParameterRow& row : c.programs->parameters)
+            fileRows.push_back({row.name, row.stages, row.type, row.elementCount, 0});
+        const vxgl::S_PARAM_SET_DESC fileDescription = {nullptr, 0, uint32_t(fileRows.size()), fileRows.data()};
+        ASSERT_TRUE(c.description != nullptr || !fileRows.empty());
         const struct {
             const char* program;
             uint32_t stage;
@@ -303,6 +313,7 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
             ASSERT_TRUE(readCompiled(stage.program, image)) << stage.program;
             EXPECT_EQ(image.stage, stage.stage) << stage.program;
             expectRowsOf(stage.program, image, c.description, stage.stageBit);
+            expectRowsOf(stage.program, image, &fileDescription, stage.stageBit);
             if (c.shared != nullptr)
                 expectRowsOf(stage.program, image, c.shared, stage.stageBit);
             expectSlotsOf(stage.program, image, c);

@@ -40,6 +40,17 @@ void useCompiledPrograms(shaderfile::ShaderFileDesc& desc, const DemoShaderProgr
         desc.blocks.push_back(block);
     else
         desc.blocks.front() = block;
+    // A defaults entry names the stages that do not read it: vertex, pixel, hull, domain, geometry
+    // and compute at these bits.
+    static constexpr uint32_t kAbsentFrom[6] = {0x01, 0x02, 0x10, 0x20, 0x40, 0x80};
+    for (const DemoParameterRow& row : programs.parameters) {
+        uint32_t flags = 0;
+        for (int stage = 0; stage < 6; ++stage)
+            if ((row.stages & (1u << stage)) == 0)
+                flags |= kAbsentFrom[stage];
+        desc.defaults.push_back({row.name, flags, uint32_t(row.type), row.elementCount, row.value});
+        desc.hasDefaults = true;
+    }
 }
 
 // A one-pass file of the newest layout over compiled programs.
@@ -403,15 +414,14 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     // The full-screen pictures: the plain one fades by "fAlphaRate"; the other also takes the
     // screen rates.
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_picture.g1s",
-                shaderfile::writeShaderFile(demoShaderDesc("Picture", {"sStage0"}, {"fAlphaRate"},
-                                                           shaderfile::VertexInputs::PositionColourTexture)));
+                shaderfile::writeShaderFile(compiledShaderDesc("Picture", kDemoPictureShader)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_picture_rate.g1s",
-                shaderfile::writeShaderFile(demoShaderDesc("PictureRate", {"sStage0"},
-                                                           {"fAlphaRate", "rate", "widthRate", "heightRate"},
-                                                           shaderfile::VertexInputs::PositionColourTexture)));
-    for (const char* name : {"demo_2d_tex.g1s", "demo_2d_tex_hdr_off.g1s", "demo_2d_color.g1s"})
+                shaderfile::writeShaderFile(compiledShaderDesc("PictureRate", kDemoPictureRateShader)));
+    for (const auto& [name, programs] : {std::pair{"demo_2d_tex.g1s", &kDemoLayout2DTextureShader},
+                                         std::pair{"demo_2d_tex_hdr_off.g1s", &kDemoLayout2DTextureShader},
+                                         std::pair{"demo_2d_color.g1s", &kDemoLayout2DColourShader}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name,
-                    demoShaderFile(name, {"sStage0"}, {"materialColor", "maskFlag", "ignoreVtxColorFlag"}));
+                    shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_gb.g1s", demoShaderFile("CharaToonGb", {}, {"cDiff"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_rrahp.g1s",
                 accessoryShaderFile("Rrahp-demo", {"Refraction", "RefractionPrePass"}));

@@ -193,15 +193,26 @@ struct DemoTextureSlot {
 // id alone), the effect vertex (position, two colours, texture coordinates) or the picture vertex
 // (position, colour, texture coordinates).
 enum class DemoVertexInputs { Position, VertexId, EffectVertex, PositionColourTexture };
+// A parameter of a general shader's file (its defaults section, which a general shader makes its
+// own rows from): name, the stages that read it (bit n for stage n: vertex, pixel, hull, domain,
+// geometry, compute), type code, elements (0 for a single value) and start value (empty: none).
+struct DemoParameterRow {
+    const char* name;
+    uint8_t stages;
+    int8_t type;
+    uint16_t elementCount;
+    std::vector<float> value;
+};
 // A demo shader file that carries compiled programs: the vertex and pixel programs of its passes
-// or its compute program (null for a stage it has none of), what its vertex program reads and its
-// texture-slot block.
+// or its compute program (null for a stage it has none of), what its vertex program reads, its
+// texture-slot block and, for a general shader's file, the parameters of its defaults section.
 struct DemoShaderPrograms {
     const char* vertex;
     const char* pixel;
     const char* compute;
     DemoVertexInputs inputs;
     std::vector<DemoTextureSlot> slots;
+    std::vector<DemoParameterRow> parameters = {};
 };
 inline const DemoShaderPrograms kDemoWriteDepthShader = {
     "demo_write_depth_vertex", "demo_write_depth_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sDiffuse"}}};
@@ -288,6 +299,31 @@ inline const DemoShaderPrograms kDemoOcclusionShader = {"demo_occlusion_vertex",
                                                          {130, 0, 3, 8, "sExtra"},
                                                          {131, 0, 4, 8, "sBlur"},
                                                          {128, 0, 5, 8, "sDepthCs"}}};
+// The full-screen pictures: the plain one fades by "fAlphaRate", the other also takes the screen
+// rates (the picture writes the four, floats read by the pixel and the vertex program).
+inline const DemoShaderPrograms kDemoPictureShader = {"demo_picture_vertex",
+                                                      "demo_picture_pixel",
+                                                      nullptr,
+                                                      DemoVertexInputs::PositionColourTexture,
+                                                      {{1, 0, 0, 0, "sStage0"}},
+                                                      {{"fAlphaRate", 0x02, 1, 0, {1}}}};
+inline const DemoShaderPrograms kDemoPictureRateShader = {
+    "demo_picture_rate_vertex",
+    "demo_picture_rate_pixel",
+    nullptr,
+    DemoVertexInputs::PositionColourTexture,
+    {{1, 0, 0, 0, "sStage0"}},
+    {{"fAlphaRate", 0x02, 1, 0, {1}}, {"rate", 0x01, 1, 0, {1}}, {"widthRate", 0x01, 1, 0, {0}}, {"heightRate", 0x01, 1, 0, {0}}}};
+// The layouts' 2D primitive shaders: the material colour (float4), the mask and the vertex-colour
+// flags (ints) the primitives write, all read by the pixel program.
+inline const std::vector<DemoParameterRow> kDemoLayout2DParameters = {
+    {"materialColor", 0x02, 4, 0, {1, 1, 1, 1}}, {"maskFlag", 0x02, 5, 0, {}}, {"ignoreVtxColorFlag", 0x02, 5, 0, {}}};
+inline const DemoShaderPrograms kDemoLayout2DTextureShader = {"demo_layout_2d_vertex", "demo_layout_2d_texture_pixel",
+                                                              nullptr, DemoVertexInputs::Position,
+                                                              {{1, 0, 0, 0, "sStage0"}}, kDemoLayout2DParameters};
+inline const DemoShaderPrograms kDemoLayout2DColourShader = {"demo_layout_2d_vertex", "demo_layout_2d_colour_pixel",
+                                                             nullptr, DemoVertexInputs::Position,
+                                                             {{1, 0, 0, 0, "sStage0"}}, kDemoLayout2DParameters};
 // The compiled programs of the field's terrain shader files.
 inline constexpr const char* kDemoTerrainVertexProgram = "demo_terrain_vertex";
 inline constexpr const char* kDemoTerrainPixelProgram = "demo_terrain_pixel";
