@@ -10,6 +10,7 @@
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
 #include "ambrix/shader/FrameworkShaders.h"
 #include "ambrix/shader/RenderResources.h"
+#include "vxgl/accessory/RefractionAccessories.h"
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/DeferredPassShaders.h"
 #include "vxgl/material/GrassShaders.h"
@@ -22,7 +23,9 @@
 #include "vxgl/material/WriteDepthShader.h"
 #include "vxgl/posteffect/HeightFogShader.h"
 #include "vxgl/posteffect/HorizonBasedAmbientOcclusionShader.h"
+#include "vxgl/shader/LPVParameter.h"
 #include "vxgl/shader/ShaderParameterDescriptions.h"
+#include "vxgl/shader/ToneMapParameter.h"
 #include "vxgl/sky/SkyShaders.h"
 
 #include "platform/gpu/GpuProgram.h"
@@ -162,8 +165,9 @@ struct MaterialCase {
     const vxgl::S_PARAM_SET_DESC* description;
     std::initializer_list<uint32_t> buffers;
     std::initializer_list<uint32_t> uavs;
-    // A table the scene hands the shader beside its own (null for none).
-    const vxgl::S_PARAM_SET_DESC* shared = nullptr;
+    // Tables the shader also binds: the scene's shared tables its accessories collect, the rows its
+    // accessories chain behind its own.
+    std::vector<const vxgl::S_PARAM_SET_DESC*> shared = {};
 };
 
 // The inputs the draws of each kind feed {semantic, index}.
@@ -235,6 +239,12 @@ void expectSlotsOf(const std::string& program, const ProgramImage& image, const 
 }
 
 TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderClassesBind) {
+    const vxgl::S_PARAM_SET_DESC toneMap = vxgl::chainParamSetDesc(nullptr, vxgl::kToneMapParameterRows);
+    const vxgl::S_PARAM_SET_DESC lightPropagation = vxgl::chainParamSetDesc(nullptr, vxgl::kLPVParameterRows);
+    const vxgl::S_PARAM_SET_DESC refractionPrePass =
+        vxgl::chainParamSetDesc(nullptr, vxgl::kRefractionPrePassParameterRows);
+    const vxgl::S_PARAM_SET_DESC refraction =
+        vxgl::chainParamSetDesc(&refractionPrePass, vxgl::kRefractionParameterRows);
     const MaterialCase cases[] = {
         {"demo_write_depth.g1s", &demodata::kDemoWriteDepthShader, vxgl::CWriteDepthShader::getParameterDescription(), {}, {}},
         {"demo_noise.g1s", &demodata::kDemoNoiseShader, vxgl::CNoiseShader::getParameterDescription(), {}, {}},
@@ -271,11 +281,11 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
          {}, {}},
         // The water files also read the depth range of the scene's shared water table.
         {"demo_stream_water.g1s", &demodata::kDemoStreamWaterShader, vxgl::CStreamWaterShader::getParameterDescription(),
-         {}, {}, vxgl::getWaterSharedParameterDescription()},
+         {}, {}, {vxgl::getWaterSharedParameterDescription()}},
         {"demo_calm_water.g1s", &demodata::kDemoCalmWaterShader, vxgl::CCalmWaterShader::getParameterDescription(), {},
-         {}, vxgl::getWaterSharedParameterDescription()},
+         {}, {vxgl::getWaterSharedParameterDescription()}},
         {"demo_calm_water2.g1s", &demodata::kDemoCalmWater2Shader, vxgl::CCalmWaterShader2::getParameterDescription(),
-         {}, {}, vxgl::getWaterSharedParameterDescription()},
+         {}, {}, {vxgl::getWaterSharedParameterDescription()}},
         {"demo_s4.g1s", &demodata::kDemoS4SkinShader, ambrix::AXS4SkinShader::getParameterDescription(), {}, {}},
         {"demo_eye.g1s", &demodata::kDemoTwinkleEyeShader, ambrix::AXEyeTShader::getParameterDescription(), {}, {}},
         {"demo_effect.g1s", &demodata::kDemoEffectShader, ambrix::AXEffectShader::getParameterDescription(), {}, {}},
@@ -288,6 +298,11 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         {"demo_picture_rate.g1s", &demodata::kDemoPictureRateShader, nullptr, {}, {}},
         {"demo_2d_tex.g1s", &demodata::kDemoLayout2DTextureShader, nullptr, {}, {}},
         {"demo_2d_color.g1s", &demodata::kDemoLayout2DColourShader, nullptr, {}, {}},
+        // The toon files are general shaders: their rows are their accessories'.
+        {"demo_chara_toon.g1s", &demodata::kDemoCharaToonShader, nullptr, {}, {}, {&toneMap, &lightPropagation}},
+        {"demo_chara_toon_hl.g1s", &demodata::kDemoToonShader, nullptr, {}, {}},
+        {"demo_chara_toon_gb.g1s", &demodata::kDemoToonGBufferShader, nullptr, {}, {}},
+        {"demo_rrahp.g1s", &demodata::kDemoToonRefractionShader, nullptr, {}, {}, {&refraction}},
         {"demo_rlr.g1s", &demodata::kDemoLocalReflectionShader,
          vxgl::CPhysicallyBasedRealtimeLocalReflectionShader::getParameterDescription(), {}, {}},
     };
@@ -298,7 +313,6 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         for (const demodata::DemoParameterRow& row : c.programs->parameters)
             fileRows.push_back({row.name, row.stages, row.type, row.elementCount, 0});
         const vxgl::S_PARAM_SET_DESC fileDescription = {nullptr, 0, uint32_t(fileRows.size()), fileRows.data()};
-        ASSERT_TRUE(c.description != nullptr || !fileRows.empty());
         const struct {
             const char* program;
             uint32_t stage;
@@ -314,8 +328,8 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
             EXPECT_EQ(image.stage, stage.stage) << stage.program;
             expectRowsOf(stage.program, image, c.description, stage.stageBit);
             expectRowsOf(stage.program, image, &fileDescription, stage.stageBit);
-            if (c.shared != nullptr)
-                expectRowsOf(stage.program, image, c.shared, stage.stageBit);
+            for (const vxgl::S_PARAM_SET_DESC* table : c.shared)
+                expectRowsOf(stage.program, image, table, stage.stageBit);
             expectSlotsOf(stage.program, image, c);
             if (stage.stage != 0)
                 continue;

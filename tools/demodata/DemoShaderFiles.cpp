@@ -130,16 +130,16 @@ int32_t demoOptionHash(const char* name) {
 }
 
 std::vector<uint8_t> charaToonShaderFile() {
-    shaderfile::ShaderFileDesc desc =
-        demoShaderDesc("CharaToon", {"sStage0", "g_ToonRampTex", "g_RimTex"}, {"cDiff", "vEye"});
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc("CharaToon", kDemoCharaToonShader);
     desc.accessories = {{"ToneMap", 0, {{demoOptionHash("Type"), 2}, {demoOptionHash("Exposure"), 0}}},
                         {"LPV", 0, {}}};
     return shaderfile::writeShaderFile(desc);
 }
 
 // A one-pass file naming optional accessories without options.
-std::vector<uint8_t> accessoryShaderFile(const std::string& name, const std::vector<std::string>& accessories) {
-    shaderfile::ShaderFileDesc desc = demoShaderDesc(name, {"sStage0"}, {"cDiff"});
+std::vector<uint8_t> accessoryShaderFile(const std::string& name, const DemoShaderPrograms& programs,
+                                         const std::vector<std::string>& accessories) {
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc(name, programs);
     for (const std::string& accessory : accessories)
         desc.accessories.push_back({accessory, 0, {}});
     return shaderfile::writeShaderFile(desc);
@@ -408,7 +408,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
         set.addFile(kShaderArchive, std::string("Data/x64/ShaderOriginal/") + file,
                     shaderfile::compiledProgram(program));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_hl.g1s",
-                accessoryShaderFile("CharaToonHighLight", {"cvHighLight"}));
+                accessoryShaderFile("CharaToonHighLight", kDemoToonShader, {"cvHighLight"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect.g1s",
                 shaderfile::writeShaderFile(compiledShaderDesc("G1E", kDemoEffectShader)));
     // The full-screen pictures: the plain one fades by "fAlphaRate"; the other also takes the
@@ -422,9 +422,10 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                                          std::pair{"demo_2d_color.g1s", &kDemoLayout2DColourShader}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name,
                     shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_gb.g1s", demoShaderFile("CharaToonGb", {}, {"cDiff"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon_gb.g1s",
+                shaderfile::writeShaderFile(compiledShaderDesc("CharaToonGb", kDemoToonGBufferShader)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_rrahp.g1s",
-                accessoryShaderFile("Rrahp-demo", {"Refraction", "RefractionPrePass"}));
+                accessoryShaderFile("Rrahp-demo", kDemoToonRefractionShader, {"Refraction", "RefractionPrePass"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_pbb_map.g1s",
                 physicallyBasedShaderFile("PBB-Map-demo", mapMaterialBlocks(), false));
     // The field's grass (forward and G-buffer) and sky shaders.

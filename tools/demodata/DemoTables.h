@@ -324,6 +324,19 @@ inline const DemoShaderPrograms kDemoLayout2DTextureShader = {"demo_layout_2d_ve
 inline const DemoShaderPrograms kDemoLayout2DColourShader = {"demo_layout_2d_vertex", "demo_layout_2d_colour_pixel",
                                                              nullptr, DemoVertexInputs::Position,
                                                              {{1, 0, 0, 0, "sStage0"}}, kDemoLayout2DParameters};
+// The characters' toon files: the character's (its ramp and rim textures beside the stage texture,
+// and the shared tone-map and light-propagation tables of its accessories), the plain one of the
+// highlight file, the G-buffer file's without textures and the refracting one.
+inline const DemoShaderPrograms kDemoCharaToonShader = {
+    "demo_chara_toon_vertex", "demo_chara_toon_pixel", nullptr, DemoVertexInputs::Position,
+    {{1, 0, 0, 0, "sStage0"}, {2, 0, 1, 1, "g_ToonRampTex"}, {3, 0, 2, 2, "g_RimTex"}}};
+inline const DemoShaderPrograms kDemoToonShader = {"demo_toon_vertex", "demo_toon_pixel", nullptr,
+                                                   DemoVertexInputs::Position, {{1, 0, 0, 0, "sStage0"}}};
+inline const DemoShaderPrograms kDemoToonGBufferShader = {"demo_toon_vertex", "demo_toon_gbuffer_pixel", nullptr,
+                                                          DemoVertexInputs::Position, {}};
+inline const DemoShaderPrograms kDemoToonRefractionShader = {"demo_toon_vertex", "demo_toon_refraction_pixel",
+                                                             nullptr, DemoVertexInputs::Position,
+                                                             {{1, 0, 0, 0, "sStage0"}}};
 // The compiled programs of the field's terrain shader files.
 inline constexpr const char* kDemoTerrainVertexProgram = "demo_terrain_vertex";
 inline constexpr const char* kDemoTerrainPixelProgram = "demo_terrain_pixel";
